@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kListRows = 10;
 constexpr int16_t kReadOnly = 1;  // FileOpen
-constexpr int16_t kWheelBack = -11;
-constexpr int16_t kWheelOn = -12;
-constexpr int16_t kViewsRedraw = -99;
-constexpr int16_t kFieldsChanged = -1;
 
 // Panels of the file list.
 enum : int16_t {

@@ -10,6 +10,13 @@ namespace grading {
 
 inline constexpr int16_t kSheetTexts = 11;  // message category of the check sheet
 
+// Answers of the panels' wait beside the panels: the mouse wheel, a
+// redraw of the views, an edited field.
+inline constexpr int16_t kWheelBack = -11;
+inline constexpr int16_t kWheelOn = -12;
+inline constexpr int16_t kViewsRedraw = -99;
+inline constexpr int16_t kFieldsChanged = -1;
+
 // The lines of a key (up to 12, each cut at `width`).
 std::vector<std::string> SheetLines(const char* key, int width = 40);
 // A text up to its first blank or zero, at most n bytes.

@@ -57,6 +57,16 @@ void RowMove(CheckSheetTable& t, CheckSheetItems& items, int from, int to) {
   std::memcpy(items.records[to], items.records[from], kCheckItemBytes);
 }
 
+// What a caller gives of a row: kind, compute flag, name, tag and record.
+void RowStore(CheckSheetTable& t, CheckSheetItems& items, int r, int16_t kind, int16_t computeFlag,
+              const char* name, const char* tag, const uint8_t* record) {
+  t.kinds[r] = kind;
+  t.computeFlags[r] = computeFlag;
+  std::memcpy(t.names[r], name, kCheckNameBytes);
+  std::memcpy(t.tags[r], tag, kCheckTagBytes);
+  std::memcpy(items.records[r], record, kCheckItemBytes);
+}
+
 void RowClear(CheckSheetTable& t, CheckSheetItems& items, int r) {
   t.kinds[r] = 0;
   t.computeFlags[r] = 0;
@@ -118,12 +128,7 @@ int16_t CheckSheetRowIo(int16_t mode, int16_t* kind, int16_t* computeFlag, char*
         CheckSheetError(kErrorTagTaken, CheckSheetCheckSize(), nullptr, nullptr, tag);
         return kRowTagTaken;
       }
-      const int r = *row - 1;
-      t.kinds[r] = *kind;
-      t.computeFlags[r] = *computeFlag;
-      std::memcpy(t.names[r], name, kCheckNameBytes);
-      std::memcpy(t.tags[r], tag, kCheckTagBytes);
-      std::memcpy(items.records[r], record, kCheckItemBytes);
+      RowStore(t, items, *row - 1, *kind, *computeFlag, name, tag, record);
       return 0;
     }
     case kRowInsert: {
@@ -149,11 +154,7 @@ int16_t CheckSheetRowIo(int16_t mode, int16_t* kind, int16_t* computeFlag, char*
       for (int j = n; j > at; --j) RowMove(t, items, j - 1, j);
       RowClear(t, items, at);
       ++t.itemCount;
-      t.kinds[at] = *kind;
-      t.computeFlags[at] = *computeFlag;
-      std::memcpy(t.names[at], name, kCheckNameBytes);
-      std::memcpy(t.tags[at], tag, kCheckTagBytes);
-      std::memcpy(items.records[at], record, kCheckItemBytes);
+      RowStore(t, items, at, *kind, *computeFlag, name, tag, record);
       *row = static_cast<int16_t>(at + 1);
       return 0;
     }

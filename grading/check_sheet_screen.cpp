@@ -30,10 +30,6 @@ constexpr int kRowsPage = 12;
 constexpr int kSizesPage = 9;
 constexpr int kPageShorts = 9;
 constexpr float kNearZero = 0.0001f;
-constexpr int16_t kWheelBack = -11;
-constexpr int16_t kWheelOn = -12;
-constexpr int16_t kViewsRedraw = -99;
-constexpr int16_t kNumberAnswers = -2;
 
 // Panels of the screen.
 enum : int16_t {
