@@ -115,8 +115,7 @@ int16_t GradingPointMove(const GradingControlEntry& e, PointF& p, int16_t mode, 
       found = true;
     }
   }
-  if (!found)
-    m = Dist(f, anchors[0]) >= Dist(f, anchors[k - 1]) ? e.amounts[k - 1] : e.amounts[0];
+  if (!found) m = Dist(f, anchors[0]) >= Dist(f, anchors[k - 1]) ? e.amounts[k - 1] : e.amounts[0];
   if (mode == kMoveWeighted) m = tau != 0 ? m * std::fabs(weight) : m * weight;
   const PointF n = sigma == 1 ? PointF{u.y, -u.x} : PointF{-u.y, u.x};
   p.x += m * n.x;
@@ -127,7 +126,8 @@ int16_t GradingPointMove(const GradingControlEntry& e, PointF& p, int16_t mode, 
 float GradingEaseWeight(float t, int16_t sign, int16_t shape, float sum) {
   const double pi = std::acos(-1.0);
   const double l = (std::sin(pi * (t - 0.5)) + 1.0) / 2.0;
-  double c = (shape == 1 && sum > 0.0f) ? 0.0 : std::fabs(l - 0.5) * (1.0 - 2.0 * std::fabs(l - 0.5));
+  double c =
+      (shape == 1 && sum > 0.0f) ? 0.0 : std::fabs(l - 0.5) * (1.0 - 2.0 * std::fabs(l - 0.5));
   if (l > 0.5) {
     if (shape == 0 && sum < 0.0f) c /= 2.0;
     return static_cast<float>((l + c) * sign);
@@ -234,7 +234,8 @@ void GradingCurveMove(const GradingControlEntry& e, PointF* c, int n) {
     }
     w[static_cast<size_t>(i)] = v;
   }
-  for (int i = 1; i <= n; ++i) GradingPointMove(e, c[i - 1], kMoveWeighted, w[static_cast<size_t>(i)]);
+  for (int i = 1; i <= n; ++i)
+    GradingPointMove(e, c[i - 1], kMoveWeighted, w[static_cast<size_t>(i)]);
 }
 
 void GradingKindMove(const GradingControlEntry& e, int16_t kind, int16_t count, float* g) {
@@ -262,9 +263,7 @@ void GradingKindMove(const GradingControlEntry& e, int16_t kind, int16_t count, 
       g[4] = l.length;
       return;
     }
-    case store::kKindCurve:
-      GradingCurveMove(e, reinterpret_cast<PointF*>(g), count);
-      return;
+    case store::kKindCurve: GradingCurveMove(e, reinterpret_cast<PointF*>(g), count); return;
     case store::kKindNotchMark: {
       PointF q{g[4], g[5]};
       if (GradingPointMove(e, q, kMoveAcross, 1.0f) == 0) Shift(g, 5, {q.x - g[4], q.y - g[5]});

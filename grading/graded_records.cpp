@@ -70,7 +70,8 @@ int16_t GradedValueRecordIo(int16_t mode, store::ValueHandle& value, int16_t& ki
     const int16_t had = value.kind == store::kValueGraded ? kGradedTextKind : value.kind;
     if (Records(GradedRecordUnits(had, value.count)) < Records(units)) return 1;
     uint16_t first = value.first;
-    if (store::ValueRecordIo(store::kRecordsWrite, first, 1, buf.data(), Records(units)) != 0) return 1;
+    if (store::ValueRecordIo(store::kRecordsWrite, first, 1, buf.data(), Records(units)) != 0)
+      return 1;
     value.count = count;
     return 0;
   }
@@ -80,22 +81,43 @@ int16_t GradedValueRecordIo(int16_t mode, store::ValueHandle& value, int16_t& ki
   return store::ValueIsEmpty(value) ? 1 : 0;
 }
 
-std::vector<int16_t> GradingPickInSize(int16_t size, geometry::PointF a, geometry::PointF b,
-                                       const std::vector<int16_t>& exclude) {
+std::vector<int16_t> ElementsInBox(geometry::PointF a, geometry::PointF b,
+                                   const std::function<bool(int16_t size)>& sizeTest) {
   std::vector<int16_t> out;
   if (!store::WorkFileIsOpen(1)) return out;
-  const float x0 = std::min(a.x, b.x) - geometry::kBoxBand, x1 = std::max(a.x, b.x) + geometry::kBoxBand;
-  const float y0 = std::min(a.y, b.y) - geometry::kBoxBand, y1 = std::max(a.y, b.y) + geometry::kBoxBand;
+  const float band = geometry::kBoxBand;
+  const float x0 = std::min(a.x, b.x) - band, x1 = std::max(a.x, b.x) + band;
+  const float y0 = std::min(a.y, b.y) - band, y1 = std::max(a.y, b.y) + band;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   store::ElementScratchBuffers& s = store::ElementScratch();
-  for (int16_t n = 1; n <= count && n > 0; ++n) {
+  for (int n = 1; n <= count; ++n) {
     int16_t kind = 0;
-    if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) continue;
-    if (kind <= 0 || kind >= store::kKindRetired || s.attrs[store::kAttrSize] != size) continue;
-    if (s.extent[0] < x0 || s.extent[2] > x1 || s.extent[1] < y0 || s.extent[3] > y1) continue;
-    if (std::find(exclude.begin(), exclude.end(), n) != exclude.end()) continue;
-    out.push_back(n);
+    if (store::ElementGet(1, static_cast<int16_t>(n), &kind, s.attrs, s.extent, s.rec, s.aux) != 0)
+      continue;
+    if (kind <= 0 || kind >= store::kKindRetired || !sizeTest(s.attrs[store::kAttrSize])) continue;
+    // Points and lines come without their box: it is their points.
+    float box[4] = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
+    if (kind == store::kKindPoint || kind == store::kKindLine) {
+      const int last = kind == store::kKindLine ? 2 : 0;
+      box[0] = std::min(s.rec[0], s.rec[last]);
+      box[1] = std::min(s.rec[1], s.rec[last + 1]);
+      box[2] = std::max(s.rec[0], s.rec[last]);
+      box[3] = std::max(s.rec[1], s.rec[last + 1]);
+    }
+    if (box[0] < x0 || box[2] > x1 || box[1] < y0 || box[3] > y1) continue;
+    out.push_back(static_cast<int16_t>(n));
   }
+  return out;
+}
+
+std::vector<int16_t> GradingPickInSize(int16_t size, geometry::PointF a, geometry::PointF b,
+                                       const std::vector<int16_t>& exclude) {
+  std::vector<int16_t> out = ElementsInBox(a, b, [size](int16_t s) { return s == size; });
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [&](int16_t n) {
+                             return std::find(exclude.begin(), exclude.end(), n) != exclude.end();
+                           }),
+            out.end());
   return out;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/records.h"
@@ -31,6 +32,12 @@ int GradedRecordUnits(int16_t gradedKind, int16_t count);
 // curve's point count); a text keeps its count block. 0; 1 refused or failed.
 int16_t GradedValueRecordIo(int16_t mode, store::ValueHandle& value, int16_t& kind, float* geometry,
                             int16_t* counts);
+
+// The live elements of work file 1 whose size passes the test and whose
+// box lies inside the box of the two corners (within the border band), in
+// number order.
+std::vector<int16_t> ElementsInBox(geometry::PointF a, geometry::PointF b,
+                                   const std::function<bool(int16_t size)>& sizeTest);
 
 // The live elements of work file 1 in `size` whose box lies inside the box
 // of the two corners (within the border band), less the elements of

@@ -31,19 +31,19 @@ namespace {
 
 using geometry::PointF;
 
-constexpr float kPointReach = 0.05f;       // a point grading point takes what lies this near
-constexpr float kArcSweepMin = 0.01f;      // degrees: an arc below this stays an arc
-constexpr int16_t kBaseMarkerKind = 11;    // the mark kind of a base-point marker
-constexpr int16_t kBaseMarkColour = 5;     // the base point given by hand
-constexpr int16_t kAreaBoxColour = 3;      // an area box once taken
-constexpr int16_t kOwnerSeamLine = 21;     // owner codes whose owner record a copy drops
+constexpr float kPointReach = 0.05f;     // a point grading point takes what lies this near
+constexpr float kArcSweepMin = 0.01f;    // degrees: an arc below this stays an arc
+constexpr int16_t kBaseMarkerKind = 11;  // the mark kind of a base-point marker
+constexpr int16_t kBaseMarkColour = 5;   // the base point given by hand
+constexpr int16_t kAreaBoxColour = 3;    // an area box once taken
+constexpr int16_t kOwnerSeamLine = 21;   // owner codes whose owner record a copy drops
 constexpr int16_t kOwnerNotchMark = 33;
 constexpr int16_t kSmoothLevel = 3;
 constexpr int16_t kTwoCornersOrNone = -2;
 constexpr int16_t kOneOrNone = -1;
 constexpr int16_t kUnchangedPickMax = -1000;
-constexpr int16_t kAskUnchanged = 1;       // the start screen's choice to ask for unmoved elements
-constexpr int16_t kHeapSlotArea = 97;      // heap slots of the computation's temporaries
+constexpr int16_t kAskUnchanged = 1;   // the start screen's choice to ask for unmoved elements
+constexpr int16_t kHeapSlotArea = 97;  // heap slots of the computation's temporaries
 
 GradingFollowUps& FollowUps() {
   static GradingFollowUps f;
@@ -54,26 +54,9 @@ int16_t CurrentSize() { return store::DrawAttrsCurrent().size; }
 
 bool Live(int16_t kind) { return kind > 0 && kind < store::kKindRetired; }
 
-// The live elements of work file 1 of a size in `sizes` (index = size)
-// whose box lies inside the box of a and b (within the border band).
 template <typename SizeTest>
 std::vector<int16_t> InBox(PointF a, PointF b, SizeTest sizeTest) {
-  std::vector<int16_t> out;
-  if (!store::WorkFileIsOpen(1)) return out;
-  const float band = geometry::kBoxBand;
-  const float x0 = std::min(a.x, b.x) - band, x1 = std::max(a.x, b.x) + band;
-  const float y0 = std::min(a.y, b.y) - band, y1 = std::max(a.y, b.y) + band;
-  const int16_t count = store::WorkFileSlot(1).elementCount;
-  store::ElementScratchBuffers& s = store::ElementScratch();
-  for (int n = 1; n <= count; ++n) {
-    int16_t kind = 0;
-    if (store::ElementGet(1, static_cast<int16_t>(n), &kind, s.attrs, s.extent, s.rec, s.aux) != 0)
-      continue;
-    if (!Live(kind) || !sizeTest(s.attrs[store::kAttrSize])) continue;
-    if (s.extent[0] < x0 || s.extent[2] > x1 || s.extent[1] < y0 || s.extent[3] > y1) continue;
-    out.push_back(static_cast<int16_t>(n));
-  }
-  return out;
+  return ElementsInBox(a, b, sizeTest);
 }
 
 // Every live element of size 200.
@@ -108,9 +91,7 @@ bool MarkerIn(PointF a, PointF b, PointF& found) {
   return false;
 }
 
-bool StrictlyInside(PointF p, PointF a, PointF b) {
-  return geometry::PointInBoxTest(p, a, b) == 1;
-}
+bool StrictlyInside(PointF p, PointF a, PointF b) { return geometry::PointInBoxTest(p, a, b) == 1; }
 
 std::string Prompt(const char* key) { return GradingLine(key, 1); }
 
@@ -388,7 +369,8 @@ void TableRestore(std::vector<GradingControlEntry>& table) {
 // ---- moving and storing ----
 
 bool Finite(const PreparedElement& e) {
-  return std::all_of(e.geometry.begin(), e.geometry.end(), [](float v) { return std::isfinite(v); });
+  return std::all_of(e.geometry.begin(), e.geometry.end(),
+                     [](float v) { return std::isfinite(v); });
 }
 
 // The reference points of an element.
@@ -411,7 +393,8 @@ void ShiftPoints(float* g, int points, PointF d) {
 }
 
 // The element rebuilt from its moved reference points.
-void Rebuild(PreparedElement& e, const std::vector<PointF>& before, const std::vector<PointF>& after) {
+void Rebuild(PreparedElement& e, const std::vector<PointF>& before,
+             const std::vector<PointF>& after) {
   float* g = e.geometry.data();
   if (e.kind == store::kKindLine) {
     geometry::LineRec l;
@@ -603,7 +586,8 @@ void GradingElementMove(std::vector<GradingControlEntry>& table, const std::vect
     if (t.type != kGradingPoint) continue;
     for (size_t i = 0; i < after.size(); ++i) {
       if (fixed[i]) continue;
-      if (std::hypot(before[i].x - t.positions[0].x, before[i].y - t.positions[0].y) <= kPointReach) {
+      if (std::hypot(before[i].x - t.positions[0].x, before[i].y - t.positions[0].y) <=
+          kPointReach) {
         after[i].x += t.amounts[0];
         after[i].y += t.amounts[1];
         fixed[i] = anyFixed = true;
@@ -656,7 +640,8 @@ int16_t GradingCompute(GradingAreaTable& t) {
     store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotArea);
     // The old copies of the sizes to grade go first.
     for (int16_t old : InBox(area.corner1, area.corner2, graded)) store::ElementDelete(1, old);
-    std::vector<int16_t> list = InBox(area.corner1, area.corner2, [&](int16_t s) { return s == base; });
+    std::vector<int16_t> list =
+        InBox(area.corner1, area.corner2, [&](int16_t s) { return s == base; });
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](int16_t n) {
                                 return std::find(area.unchanged.begin(), area.unchanged.end(), n) !=
@@ -698,8 +683,8 @@ int16_t GradingCompute(GradingAreaTable& t) {
             kind != store::kKindCompositeMark) {
           if (std::find(seamLines.begin(), seamLines.end(), source.number) == seamLines.end())
             seamLines.push_back(source.number);
-          if (owner > 0 && std::find(seamRecords.begin(), seamRecords.end(), owner) ==
-                               seamRecords.end())
+          if (owner > 0 &&
+              std::find(seamRecords.begin(), seamRecords.end(), owner) == seamRecords.end())
             seamRecords.push_back(owner);
         }
         PreparedElement moved = source;

@@ -1,0 +1,108 @@
+// A small piece drafted in base size 3 with grading points of every type,
+// built for the tests of the grading computation. Base point (0, 0):
+//  - lines L1 (0,0)-(20,0), L2 (20,0)-(20,30), L3 (0,30)-(20,30);
+//  - a curve (0,10) (5,11) (8,12) (12,13) (15,14) (20,15) across x = 10;
+//  - a half circle about (40,0) of radius 5 (0 to 180 degrees);
+//  - a point element (40,30);
+//  - an x control line (10,-5)-(10,40): size 2 -1, size 4 +1;
+//  - a y control line (-5,20)-(40,20): size 2 -2, size 4 +2;
+//  - a point grading point at (0,30): size 2 (0.5, -1), size 4 (-0.5, 1);
+//  - an area grading point (30,25)-(50,35): size 2 (-1, -1), size 4 (1, 1);
+//  - an oblique control line (100,-20)-(110,-10): size 4 3, with a point
+//    element (110,-20) across it.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "geometry/records.h"
+#include "grading/grading_point.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+
+namespace gradingtest {
+
+struct GradedPiece {
+  int16_t l1 = 0, l2 = 0, l3 = 0, curve = 0, arc = 0, point = 0, farPoint = 0;
+  int16_t xLine = 0, yLine = 0, gradingPoint = 0, area = 0, slant = 0;
+};
+
+inline int16_t StoreElement(int16_t kind, int16_t size, std::vector<float> rec,
+                            std::vector<int16_t> aux = {}) {
+  rec.resize(store::kElementRecFloats, 0.0f);
+  aux.resize(store::kElementAuxShorts, 0);
+  int16_t attrs[store::kAttrCount] = {size, 1, 1, 1, 0, 0};
+  int16_t n = 0;
+  store::DrawAttrsCurrent().size = size;
+  store::ElementStore(1, kind, attrs, rec.data(), aux.data(), &n);
+  return n;
+}
+
+inline int16_t Line(float x1, float y1, float x2, float y2, int16_t size = 3) {
+  return StoreElement(store::kKindLine, size, {x1, y1, x2, y2});
+}
+
+inline int16_t Curve(const std::vector<geometry::PointF>& points, int16_t size = 3) {
+  std::vector<float> rec;
+  for (const geometry::PointF& p : points) {
+    rec.push_back(p.x);
+    rec.push_back(p.y);
+  }
+  rec.push_back(0.0f);
+  rec.push_back(0.0f);
+  return StoreElement(store::kKindCurve, size, rec, {static_cast<int16_t>(points.size())});
+}
+
+inline int16_t Arc(float cx, float cy, float r, float start, float end, int16_t size = 3) {
+  return StoreElement(store::kKindArc, size, {cx, cy, r, start, end});
+}
+
+// A grading point with one amount row a size (two for areas and points):
+// amounts[s] = {x, y} of size s (y unused for control lines).
+inline int16_t GradingPoint(int16_t type, const std::vector<geometry::PointF>& positions,
+                            const std::vector<std::pair<int, geometry::PointF>>& amounts) {
+  int16_t k = 0, pitch = 0, flags[2] = {type, 0};
+  grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, positions.data(),
+                               static_cast<int16_t>(positions.size()), &pitch);
+  grading::GradingPointWork().valuesPerRow = grading::kGradingSizes;
+  float a[2 * grading::kGradingSizes] = {};
+  for (const auto& [s, v] : amounts) {
+    a[s - 1] = v.x;
+    a[grading::kGradingSizes + s - 1] = v.y;
+  }
+  char texts[2 * grading::kGradingTextBytes];
+  std::memset(texts, ' ', sizeof texts);
+  int16_t rowFlags[2] = {0, 0};
+  k = 1;
+  grading::GradingRecordAccess(grading::kAccessPut, &k, a, texts, rowFlags, nullptr, 0, &pitch);
+  if (grading::GradingAreaClass(type)) {
+    float y[2 * grading::kGradingSizes] = {};
+    std::memcpy(y, a + grading::kGradingSizes, sizeof(float) * grading::kGradingSizes);
+    k = 2;
+    grading::GradingRecordAccess(grading::kAccessPut, &k, y, texts, rowFlags, nullptr, 0, &pitch);
+  }
+  return grading::GradingPointStoreNew();
+}
+
+inline GradedPiece GradedPieceBuild() {
+  GradedPiece p;
+  p.l1 = Line(0, 0, 20, 0);
+  p.l2 = Line(20, 0, 20, 30);
+  p.l3 = Line(0, 30, 20, 30);
+  p.curve = Curve({{0, 10}, {5, 11}, {8, 12}, {12, 13}, {15, 14}, {20, 15}});
+  p.arc = Arc(40, 0, 5, 0, 180);
+  p.point = StoreElement(store::kKindPoint, 3, {40, 30});
+  p.xLine = GradingPoint(grading::kGradingXLine, {{10, -5}, {10, 40}}, {{2, {-1, 0}}, {4, {1, 0}}});
+  p.yLine = GradingPoint(grading::kGradingYLine, {{-5, 20}, {40, 20}}, {{2, {-2, 0}}, {4, {2, 0}}});
+  p.gradingPoint =
+      GradingPoint(grading::kGradingPoint, {{0, 30}}, {{2, {0.5f, -1}}, {4, {-0.5f, 1}}});
+  p.area = GradingPoint(grading::kGradingArea, {{30, 35}, {30, 25}, {50, 25}, {50, 35}, {30, 35}},
+                        {{2, {-1, -1}}, {4, {1, 1}}});
+  p.farPoint = StoreElement(store::kKindPoint, 3, {110, -20});
+  p.slant = GradingPoint(grading::kGradingSlantLine, {{100, -20}, {110, -10}}, {{4, {3, 0}}});
+  store::DrawAttrsCurrent().size = 3;
+  return p;
+}
+
+}  // namespace gradingtest
