@@ -8,8 +8,11 @@
 //  - a y control line (-5,20)-(40,20): size 2 -2, size 4 +2;
 //  - a point grading point at (0,30): size 2 (0.5, -1), size 4 (-0.5, 1);
 //  - an area grading point (30,25)-(50,35): size 2 (-1, -1), size 4 (1, 1);
-//  - an oblique control line (100,-20)-(110,-10): size 4 3, with a point
-//    element (110,-20) across it.
+//  - an oblique control line (60,-20)-(70,-10): size 4 3, with a point
+//    element (70,-20) across it.
+// The grading area around it all: (-10,-30)-(80,70). The builder takes
+// another base size (its sizes 2 and 4 are then base - 1 and base + 1) and
+// an origin that moves the whole piece.
 #pragma once
 
 #include <cstring>
@@ -85,23 +88,28 @@ inline int16_t GradingPoint(int16_t type, const std::vector<geometry::PointF>& p
   return grading::GradingPointStoreNew();
 }
 
-inline GradedPiece GradedPieceBuild() {
+inline GradedPiece GradedPieceBuild(int16_t base = 3, geometry::PointF o = {0, 0}) {
+  const int lo = base - 1, hi = base + 1;
+  auto at = [o](float x, float y) { return geometry::PointF{x + o.x, y + o.y}; };
   GradedPiece p;
-  p.l1 = Line(0, 0, 20, 0);
-  p.l2 = Line(20, 0, 20, 30);
-  p.l3 = Line(0, 30, 20, 30);
-  p.curve = Curve({{0, 10}, {5, 11}, {8, 12}, {12, 13}, {15, 14}, {20, 15}});
-  p.arc = Arc(40, 0, 5, 0, 180);
-  p.point = StoreElement(store::kKindPoint, 3, {40, 30});
-  p.xLine = GradingPoint(grading::kGradingXLine, {{10, -5}, {10, 40}}, {{2, {-1, 0}}, {4, {1, 0}}});
-  p.yLine = GradingPoint(grading::kGradingYLine, {{-5, 20}, {40, 20}}, {{2, {-2, 0}}, {4, {2, 0}}});
+  p.l1 = Line(o.x, o.y, 20 + o.x, o.y, base);
+  p.l2 = Line(20 + o.x, o.y, 20 + o.x, 30 + o.y, base);
+  p.l3 = Line(o.x, 30 + o.y, 20 + o.x, 30 + o.y, base);
+  p.curve = Curve({at(0, 10), at(5, 11), at(8, 12), at(12, 13), at(15, 14), at(20, 15)}, base);
+  p.arc = Arc(40 + o.x, o.y, 5, 0, 180, base);
+  p.point = StoreElement(store::kKindPoint, base, {40 + o.x, 30 + o.y});
+  p.farPoint = StoreElement(store::kKindPoint, base, {70 + o.x, -20 + o.y});
+  p.xLine =
+      GradingPoint(grading::kGradingXLine, {at(10, -5), at(10, 40)}, {{lo, {-1, 0}}, {hi, {1, 0}}});
+  p.yLine =
+      GradingPoint(grading::kGradingYLine, {at(-5, 20), at(40, 20)}, {{lo, {-2, 0}}, {hi, {2, 0}}});
   p.gradingPoint =
-      GradingPoint(grading::kGradingPoint, {{0, 30}}, {{2, {0.5f, -1}}, {4, {-0.5f, 1}}});
-  p.area = GradingPoint(grading::kGradingArea, {{30, 35}, {30, 25}, {50, 25}, {50, 35}, {30, 35}},
-                        {{2, {-1, -1}}, {4, {1, 1}}});
-  p.farPoint = StoreElement(store::kKindPoint, 3, {110, -20});
-  p.slant = GradingPoint(grading::kGradingSlantLine, {{100, -20}, {110, -10}}, {{4, {3, 0}}});
-  store::DrawAttrsCurrent().size = 3;
+      GradingPoint(grading::kGradingPoint, {at(0, 30)}, {{lo, {0.5f, -1}}, {hi, {-0.5f, 1}}});
+  p.area = GradingPoint(grading::kGradingArea,
+                        {at(30, 35), at(30, 25), at(50, 25), at(50, 35), at(30, 35)},
+                        {{lo, {-1, -1}}, {hi, {1, 1}}});
+  p.slant = GradingPoint(grading::kGradingSlantLine, {at(60, -20), at(70, -10)}, {{hi, {3, 0}}});
+  store::DrawAttrsCurrent().size = base;
   return p;
 }
 

@@ -155,7 +155,7 @@ class GradingRunTest : public storetest::WorkValueTest {
     t.baseSize = 3;
     t.marks[2] = t.marks[4] = 1;
     t.options.values[grading::kOptionLinesMoveEnds] = 0;
-    t.areas.push_back({{-10, -30}, {120, 70}, {0, 0}, {}});
+    t.areas.push_back({{-10, -30}, {80, 70}, {0, 0}, {}});
     return t;
   }
 
@@ -189,8 +189,8 @@ TEST_F(GradingRunTest, SmallPieceGradedIntoTwoSizes) {
        {0, 10, 4.9431356f, 11, 7.7078899f, 12, 11.2921101f, 13, 14.0568644f, 14, 19, 15}},
       {"point in the area", p.point, 4, {41, 31}},
       {"point in the area, size 2", p.point, 2, {39, 29}},
-      {"point across x and the oblique line", p.farPoint, 4, {113.1213203f, -22.1213203f}},
-      {"point size 2: oblique amount 0", p.farPoint, 2, {109, -20}},
+      {"point across x and the oblique line", p.farPoint, 4, {73.1213203f, -22.1213203f}},
+      {"point size 2: oblique amount 0", p.farPoint, 2, {69, -20}},
   };
   for (const Expect& c : cases) {
     const auto copies = Copies(c.base);
