@@ -22,6 +22,7 @@
 #include "store/heap_slot_modes.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
+#include "store/undo_journal.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
 
@@ -39,6 +40,7 @@ constexpr int16_t kAreaBoxColour = 3;    // an area box once taken
 constexpr int16_t kOwnerSeamLine = 21;   // owner codes whose owner record a copy drops
 constexpr int16_t kOwnerNotchMark = 33;
 constexpr int16_t kSmoothLevel = 3;
+constexpr int16_t kRetireExchange = 3;  // ElementRetire: retire, revive and exchange entries
 constexpr int16_t kTwoCornersOrNone = -2;
 constexpr int16_t kOneOrNone = -1;
 constexpr int16_t kUnchangedPickMax = -1000;
@@ -195,8 +197,7 @@ void BoxOf(const PreparedElement& e, float box[4]) {
 }
 
 // The arc turned into a curve for good, keeping the arc's number.
-bool ArcToCurve(int16_t number, const int16_t* attrs, const float* arc,
-                store::ElementScratchBuffers& s) {
+bool ArcToCurve(int16_t number, const int16_t* attrs, const float* arc) {
   float sweep = arc[4] - arc[3];
   if (sweep < 0.0f) sweep += 360.0f;
   const int n = sweep < 20.0f ? 3 : sweep >= 140.0f ? 15 : static_cast<int>(sweep / 10.0f) + 2;
@@ -213,13 +214,17 @@ bool ArcToCurve(int16_t number, const int16_t* attrs, const float* arc,
   std::copy(attrs, attrs + store::kAttrCount, a);
   uint8_t links[18] = {};
   store::ElementInfoFieldIo(1, store::kInfoRead, number, store::kInfoLinks, links);
+  // The journal keeps the arc as it was and the curve under its number, so
+  // that one undo brings the arc back: the exchange of the two entries is
+  // not journalled by itself.
+  store::UndoControl(store::kUndoRecord, static_cast<int16_t>(-number));
   int16_t curve = 0;
   if (store::ElementStore(1, store::kKindCurve, a, rec.data(), aux.data(), &curve) != 0 ||
       curve == 0)
     return false;
-  store::ElementInfoIo(1, store::kInfoWrite, curve, store::kInfoLinks, links);
-  store::ElementRetire(3, number, curve);
-  (void)s;
+  store::ElementInfoFieldIo(1, store::kInfoWrite, curve, store::kInfoLinks, links);
+  store::ElementRetire(kRetireExchange, number, curve);
+  store::UndoControl(store::kUndoRecord, number);
   return true;
 }
 
@@ -239,7 +244,7 @@ bool ElementsPrepare(const std::vector<int16_t>& list, std::vector<PreparedEleme
         float arc[5];
         std::copy(s.attrs, s.attrs + store::kAttrCount, attrs);
         std::copy(s.rec, s.rec + 5, arc);
-        if (!ArcToCurve(n, attrs, arc, s)) return false;
+        if (!ArcToCurve(n, attrs, arc)) return false;
         if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) continue;
       }
     }
@@ -513,7 +518,9 @@ int16_t GradingAreasInput() {
   display::ViewSizesShow(kSizesAlso, 0, kGradingMarkSize, kGradingMarkSize);
   if (MarkElements().empty()) return 1;
   GradingSizesPremark(t.marks);
-  for (;;) {
+  for (bool first = true;; first = false) {
+    // The prompts of the areas leave the views as the screen found them.
+    if (!first) display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
     store::DrawAttrsCurrent().size = t.baseSize;
     if (t.baseSize >= 1 && t.baseSize <= kGradingSizes) t.marks[t.baseSize] = 0;
     int16_t flags[2] = {2, 0};
