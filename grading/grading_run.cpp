@@ -20,6 +20,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/heap_slot_modes.h"
+#include "store/le_codec.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
@@ -476,6 +477,19 @@ int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
 
 bool IsControlLine(const GradingControlEntry& e) { return e.type >= 1 && e.type <= 3; }
 
+// The notch parameter kept with a notch definition (byte 250 of its first
+// block): 2 marks a definition whose marks are placed afresh.
+constexpr int kNotchKeptAt = 250;
+constexpr int16_t kNotchPlacedAfresh = 2;
+int16_t NotchKept(int16_t definition) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  if (store::ElementGet(1, definition, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
+      kind != store::kKindNotchDef)
+    return 0;
+  return store::LeShortGet(reinterpret_cast<const uint8_t*>(sc.rec) + kNotchKeptAt);
+}
+
 }  // namespace
 
 GradingAreaTable& GradingAreas() {
@@ -719,7 +733,9 @@ int16_t GradingCompute(GradingAreaTable& t) {
     for (int16_t s = 1; s <= kGradingSizes; ++s) {
       if (!graded(s)) continue;
       for (int16_t def : notchDefs)
-        FollowUps().notchMarksPlace(def, s, t.options.values[kOptionNotchesAfresh] != 0);
+        FollowUps().notchMarksPlace(
+            def, s,
+            t.options.values[kOptionNotchesAfresh] != 0 && NotchKept(def) == kNotchPlacedAfresh);
     }
   }
   if (t.options.values[kOptionSeams] != 0 && !seamLines.empty() && FollowUps().seamAllowanceUpdate)
