@@ -12,7 +12,8 @@
 //    element (70,-20) across it.
 // The grading area around it all: (-10,-30)-(80,70). The builder takes
 // another base size (its sizes 2 and 4 are then base - 1 and base + 1) and
-// an origin that moves the whole piece.
+// an origin that moves the whole piece; `everySize` gives every size s the
+// amounts of size 4 times (s - base) instead (for runs over many sizes).
 #pragma once
 
 #include <cstring>
@@ -61,6 +62,22 @@ inline int16_t Arc(float cx, float cy, float r, float start, float end, int16_t 
   return StoreElement(store::kKindArc, size, {cx, cy, r, start, end});
 }
 
+// Every size but the base gets (s - base) times the amounts given for
+// base + 1, when asked.
+inline std::vector<std::pair<int, geometry::PointF>> Spread(
+    std::vector<std::pair<int, geometry::PointF>> amounts, int base, bool everySize) {
+  if (!everySize) return amounts;
+  geometry::PointF unit{};
+  for (const auto& [s, v] : amounts)
+    if (s == base + 1) unit = v;
+  std::vector<std::pair<int, geometry::PointF>> out;
+  for (int s = 1; s <= grading::kGradingSizes; ++s)
+    if (s != base)
+      out.push_back(
+          {s, {unit.x * static_cast<float>(s - base), unit.y * static_cast<float>(s - base)}});
+  return out;
+}
+
 // A grading point with one amount row a size (two for areas and points):
 // amounts[s] = {x, y} of size s (y unused for control lines).
 inline int16_t GradingPoint(int16_t type, const std::vector<geometry::PointF>& positions,
@@ -88,7 +105,8 @@ inline int16_t GradingPoint(int16_t type, const std::vector<geometry::PointF>& p
   return grading::GradingPointStoreNew();
 }
 
-inline GradedPiece GradedPieceBuild(int16_t base = 3, geometry::PointF o = {0, 0}) {
+inline GradedPiece GradedPieceBuild(int16_t base = 3, geometry::PointF o = {0, 0},
+                                    bool everySize = false) {
   const int lo = base - 1, hi = base + 1;
   auto at = [o](float x, float y) { return geometry::PointF{x + o.x, y + o.y}; };
   GradedPiece p;
@@ -99,16 +117,17 @@ inline GradedPiece GradedPieceBuild(int16_t base = 3, geometry::PointF o = {0, 0
   p.arc = Arc(40 + o.x, o.y, 5, 0, 180, base);
   p.point = StoreElement(store::kKindPoint, base, {40 + o.x, 30 + o.y});
   p.farPoint = StoreElement(store::kKindPoint, base, {70 + o.x, -20 + o.y});
-  p.xLine =
-      GradingPoint(grading::kGradingXLine, {at(10, -5), at(10, 40)}, {{lo, {-1, 0}}, {hi, {1, 0}}});
-  p.yLine =
-      GradingPoint(grading::kGradingYLine, {at(-5, 20), at(40, 20)}, {{lo, {-2, 0}}, {hi, {2, 0}}});
-  p.gradingPoint =
-      GradingPoint(grading::kGradingPoint, {at(0, 30)}, {{lo, {0.5f, -1}}, {hi, {-0.5f, 1}}});
+  p.xLine = GradingPoint(grading::kGradingXLine, {at(10, -5), at(10, 40)},
+                         Spread({{lo, {-1, 0}}, {hi, {1, 0}}}, base, everySize));
+  p.yLine = GradingPoint(grading::kGradingYLine, {at(-5, 20), at(40, 20)},
+                         Spread({{lo, {-2, 0}}, {hi, {2, 0}}}, base, everySize));
+  p.gradingPoint = GradingPoint(grading::kGradingPoint, {at(0, 30)},
+                                Spread({{lo, {0.5f, -1}}, {hi, {-0.5f, 1}}}, base, everySize));
   p.area = GradingPoint(grading::kGradingArea,
                         {at(30, 35), at(30, 25), at(50, 25), at(50, 35), at(30, 35)},
-                        {{lo, {-1, -1}}, {hi, {1, 1}}});
-  p.slant = GradingPoint(grading::kGradingSlantLine, {at(60, -20), at(70, -10)}, {{hi, {3, 0}}});
+                        Spread({{lo, {-1, -1}}, {hi, {1, 1}}}, base, everySize));
+  p.slant = GradingPoint(grading::kGradingSlantLine, {at(60, -20), at(70, -10)},
+                         Spread({{hi, {3, 0}}}, base, everySize));
   store::DrawAttrsCurrent().size = base;
   return p;
 }
