@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "grading/grading_run.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
+#include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/tests/input_double.h"
@@ -248,6 +250,47 @@ TEST_F(GradingRunTest, AreaWithoutGradingPointsOrElementsGradesNothing) {
   const int16_t before = store::WorkFileSlot(1).elementCount;
   EXPECT_EQ(grading::GradingCompute(t), 0);
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, before);
+}
+
+TEST_F(GradingRunTest, TheThreeHundredthGradingPointIsNotTaken) {
+  gradingtest::Line(0, 0, 10, 0);
+  for (int i = 0; i < 300; ++i)
+    gradingtest::GradingPoint(grading::kGradingPoint,
+                              {{static_cast<float>(i % 30), static_cast<float>(i / 30)}},
+                              {{4, {1, 0}}});
+  std::vector<grading::GradingControlEntry> table;
+  const grading::GradingArea area{{-1, -1}, {40, 20}, {0, 0}, {}};
+  EXPECT_TRUE(grading::GradingControlTableBuild(area, {}, table));
+  EXPECT_EQ(table.size(), 299u);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "Grading");
+}
+
+TEST_F(GradingRunTest, AFailingFormulaStopsTheRun) {
+  const int16_t line = gradingtest::Line(20, 0, 20, 10);
+  // An x control line whose row is a formula that cannot be worked out.
+  int16_t k = 0, pitch = 0, flags[2] = {grading::kGradingXLine, 0};
+  const PointF at[2] = {{10, -5}, {10, 20}};
+  grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, at, 2, &pitch);
+  grading::GradingPointWork().valuesPerRow = grading::kGradingSizes;
+  float amounts[2 * grading::kGradingSizes] = {};
+  char texts[80];
+  std::memset(texts, ' ', sizeof texts);
+  std::memcpy(texts, "1/", 2);
+  int16_t rowFlags[2] = {1, 0};
+  k = 1;
+  grading::GradingRecordAccess(grading::kAccessPut, &k, amounts, texts, rowFlags, nullptr, 0,
+                               &pitch);
+  grading::GradingPointStoreNew();
+  grading::GradingAreaTable& t = Table();
+  platform::ui::ScriptReset();
+  platform::ui::ScriptAppend("box OK\nbox OK\n");
+  EXPECT_EQ(grading::GradingCompute(t), 1);
+  EXPECT_TRUE(Copies(line).empty()) << "no size graded with the amounts of another";
+  bool formulaBox = false;
+  for (const auto& e : platform::ui::ScriptLogTake())
+    if (e.kind == "box" && e.title == "Formula error") formulaBox = true;
+  EXPECT_TRUE(formulaBox) << "the formula's own box tells why";
 }
 
 TEST_F(GradingRunTest, ArcsBecomeCurvesByTheirSweep) {
