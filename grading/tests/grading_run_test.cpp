@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "display/tests/display_test_support.h"
@@ -250,6 +251,40 @@ TEST_F(GradingRunTest, AreaWithoutGradingPointsOrElementsGradesNothing) {
   const int16_t before = store::WorkFileSlot(1).elementCount;
   EXPECT_EQ(grading::GradingCompute(t), 0);
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, before);
+}
+
+TEST_F(GradingRunTest, SeamLinesDropTheirOwnerRecordAndAreHandedOn) {
+  const gradingtest::GradedPiece p = gradingtest::GradedPieceBuild();
+  // L2 stands as a seam line of record 99 (owner code 21), L1 as a line of
+  // owner code 4 with owner 7: only the seam line's copies drop the owner.
+  int16_t code = 21, owner = 99;
+  store::ElementInfoIo(1, store::kInfoWrite, p.l2, store::kInfoOwnerCode, &code);
+  store::ElementInfoIo(1, store::kInfoWrite, p.l2, store::kInfoOwner, &owner);
+  code = 4;
+  owner = 7;
+  store::ElementInfoIo(1, store::kInfoWrite, p.l1, store::kInfoOwnerCode, &code);
+  store::ElementInfoIo(1, store::kInfoWrite, p.l1, store::kInfoOwner, &owner);
+  std::vector<int16_t> handed;
+  grading::GradingFollowUps f;
+  f.seamAllowanceUpdate = [&](const std::vector<int16_t>& lines) { handed = lines; };
+  grading::GradingFollowUpsSet(f);
+  grading::GradingAreaTable& t = Table();
+  t.options.values[grading::kOptionSeams] = 1;
+  EXPECT_EQ(grading::GradingCompute(t), 0);
+  grading::GradingFollowUpsSet({});
+  EXPECT_EQ(handed, (std::vector<int16_t>{p.l2}));
+  for (const auto& [base, expectCode, expectOwner] :
+       {std::tuple<int16_t, int16_t, int16_t>{p.l2, 21, 0}, {p.l1, 4, 7}}) {
+    const auto copies = Copies(base);
+    ASSERT_EQ(copies.size(), 2u);
+    for (const auto& [size, list] : copies) {
+      int16_t c = 0, o = -1;
+      store::ElementInfoIo(1, store::kInfoRead, list[0], store::kInfoOwnerCode, &c);
+      store::ElementInfoIo(1, store::kInfoRead, list[0], store::kInfoOwner, &o);
+      EXPECT_EQ(c, expectCode) << base << " size " << size;
+      EXPECT_EQ(o, expectOwner) << base << " size " << size;
+    }
+  }
 }
 
 TEST_F(GradingRunTest, TheThreeHundredthGradingPointIsNotTaken) {
