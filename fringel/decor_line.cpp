@@ -49,12 +49,9 @@ constexpr int32_t kPointsMax = 1 << 20;
 FringeAlignment AlignmentOfLineId(int32_t lineId) {
   if (lineId < 100) return FringeAlignment::Centre;
   switch (static_cast<FringeStartPosition>(lineId / 1000)) {
-    case FringeStartPosition::Left:
-      return FringeAlignment::TopEdge;
-    case FringeStartPosition::Right:
-      return FringeAlignment::BottomEdge;
-    default:
-      return FringeAlignment::Centre;
+    case FringeStartPosition::Left: return FringeAlignment::TopEdge;
+    case FringeStartPosition::Right: return FringeAlignment::BottomEdge;
+    default: return FringeAlignment::Centre;
   }
 }
 
@@ -236,12 +233,9 @@ void FringeLineDrawer::CellsSet(double width, int32_t sizeAlong, int32_t sizeAcr
 
 double FringeLineDrawer::Across(double c) const {
   switch (alignment_) {
-    case FringeAlignment::TopEdge:
-      return -c;
-    case FringeAlignment::BottomEdge:
-      return cellHeight_ - c;
-    case FringeAlignment::Centre:
-      break;
+    case FringeAlignment::TopEdge: return -c;
+    case FringeAlignment::BottomEdge: return cellHeight_ - c;
+    case FringeAlignment::Centre: break;
   }
   return cellHeight_ / 2 - c;
 }
@@ -409,9 +403,9 @@ void FringeLineDrawer::End() {
   }
 }
 
-void FringeLineDrawer::Draw(ui::Hdc dc, const FringeRegisterFile& reg, bool ok,
-                            ui::ColorRef colour, FringeAlignment alignment,
-                            const int32_t* clipRect, const std::string& blockFolder) {
+void FringeLineDrawer::Draw(ui::Hdc dc, const FringeRegisterFile& reg, bool ok, ui::ColorRef colour,
+                            FringeAlignment alignment, const int32_t* clipRect,
+                            const std::string& blockFolder) {
   if (v_.size() < 2 || cells_ < 2 || cellLength_ < 0.1) return;
   Begin(dc, ok ? colour : ui::Rgb(255, 0, 0), alignment, clipRect);
   FringePattern pattern;
@@ -479,8 +473,8 @@ extern "C" int32_t FringelDraw(FringelParamBlock* block) {
   if (!path) return ok ? 1 : 0;
   drawer.CellsSet(reg.width, block->sizeAlong, block->sizeAcross);
   auto channel = [](int32_t v) { return std::clamp<int32_t>(v, 0, 255); };
-  const ui::ColorRef colour = ui::Rgb(channel(block->lineRgb[0]), channel(block->lineRgb[1]),
-                                      channel(block->lineRgb[2]));
+  const ui::ColorRef colour =
+      ui::Rgb(channel(block->lineRgb[0]), channel(block->lineRgb[1]), channel(block->lineRgb[2]));
   drawer.Draw(block->dc, reg, ok, colour, ref.alignment, block->clipRect, folder);
   return ok ? 1 : 0;
 }
@@ -489,8 +483,8 @@ extern "C" int32_t FringelIsEnable(FringelParamBlock* block) {
   using namespace fringel;
   if (block == nullptr) return 0;
   ExeFolderFill(block->folder, kFolderBytes);
-  const std::string path = BoundedText(block->folder, kFolderBytes) +
-                           IntToText(block->lineId) + "." + kRegisterExtension;
+  const std::string path = BoundedText(block->folder, kFolderBytes) + IntToText(block->lineId) +
+                           "." + kRegisterExtension;
   if (path.size() > kFringePathMax) return 0;
   std::error_code error;
   return std::filesystem::is_regular_file(path, error) ? 1 : 0;

@@ -35,8 +35,8 @@ struct Keyword {
   const char* name;
 };
 constexpr Keyword kKeywords[] = {
-    {FglWord::Line, "<LINE>"},       {FglWord::Bezier, "<BEZIER>"}, {FglWord::Width, "WIDTH="},
-    {FglWord::PointCount, "NP="},    {FglWord::XyList, "XYLIST="},
+    {FglWord::Line, "<LINE>"},    {FglWord::Bezier, "<BEZIER>"}, {FglWord::Width, "WIDTH="},
+    {FglWord::PointCount, "NP="}, {FglWord::XyList, "XYLIST="},
 };
 // Case matters; the first match counts.
 const Keyword* KeywordFind(const std::string& name) {
@@ -46,8 +46,7 @@ const Keyword* KeywordFind(const std::string& name) {
 }
 
 // Draws a polyline with a solid pen, giving the context its pen back.
-void PenPolyline(ui::Hdc dc, const std::vector<ui::Point>& points, int width,
-                 ui::ColorRef colour) {
+void PenPolyline(ui::Hdc dc, const std::vector<ui::Point>& points, int width, ui::ColorRef colour) {
   if (points.size() < 2) return;
   const ui::Hgdi pen = ui::PenCreate(ui::PenStyle::Solid, std::max(1, width), colour);
   const ui::Hgdi old = ui::ObjectSelect(dc, pen);
@@ -225,8 +224,8 @@ void FringeFileList::Scan(const std::string& folder, const std::string& extensio
   }
 }
 
-void FringeFileList::ScanNumbered(const std::string& folder, const std::string& extension,
-                                  int low, int high) {
+void FringeFileList::ScanNumbered(const std::string& folder, const std::string& extension, int low,
+                                  int high) {
   entries_.Clear();
   for (const std::string& name : FolderScan(folder, extension)) {
     FringeFileEntry entry;
@@ -303,8 +302,7 @@ bool FringePattern::MoveElement(int index, double dx, double dy) {
 
 bool FringePattern::MovePoint(int index, int point, double dx, double dy) {
   FringeElement* e = elements_.At(index);
-  if (e == nullptr || point < 0 || point >= std::min(e->pointCount, kFringePointsMax))
-    return false;
+  if (e == nullptr || point < 0 || point >= std::min(e->pointCount, kFringePointsMax)) return false;
   e->x[point] += dx;
   e->y[point] += dy;
   return true;
@@ -340,7 +338,8 @@ void FringePattern::DrawAll(ui::Hdc dc, double zoom) {
 }
 
 void FringePattern::DrawAllScaled(ui::Hdc dc) const {
-  for (int i = 0; i < Count(); ++i) ElementDrawScaled(dc, *elements_.At(i), box_, ColourOf(*elements_.At(i)));
+  for (int i = 0; i < Count(); ++i)
+    ElementDrawScaled(dc, *elements_.At(i), box_, ColourOf(*elements_.At(i)));
 }
 
 void FringePattern::Highlight(ui::Hdc dc, int index, int dx, int dy) const {
@@ -355,8 +354,9 @@ void FringePattern::MarkPoints(ui::Hdc dc, int index, int dx, int dy) const {
   for (int i = 0; i < std::clamp(e->pointCount, 0, kFringePointsMax); ++i) {
     const int x = dx + Trunc(ZoomApply(e->x[i], e->zoom));
     const int y = dy + Trunc(ZoomApply(e->y[i], e->zoom));
-    PenPolyline(dc, {{x - h, y - h}, {x + h, y - h}, {x + h, y + h}, {x - h, y + h}, {x - h, y - h}},
-                1, ui::Rgb(0, 255, 0));
+    PenPolyline(dc,
+                {{x - h, y - h}, {x + h, y - h}, {x + h, y + h}, {x - h, y + h}, {x - h, y - h}}, 1,
+                ui::Rgb(0, 255, 0));
   }
 }
 
@@ -442,9 +442,7 @@ void FringePattern::Parse(const std::string& bytes) {
   for (;;) {
     if (!skipTo('<') || !collect(">", true, &text, nullptr)) return;
     const Keyword* tag = KeywordFind(text);
-    if (tag == nullptr ||
-        (tag->code != FglWord::Line && tag->code != FglWord::Bezier))
-      return;
+    if (tag == nullptr || (tag->code != FglWord::Line && tag->code != FglWord::Bezier)) return;
     work.kind = static_cast<int32_t>(tag->code);
     if (!skipTo('[')) return;
     ++i;
