@@ -3,6 +3,7 @@
 // patterns bent round corners, and the two drawing exports on bitmaps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -430,3 +431,38 @@ TEST_F(FringeDrawExport, IsEnableLooksForTheLineIdAsItStands) {
 }
 
 }  // namespace
+
+// Each starter line along a curve with a sharp corner, its pattern's centre,
+// top edge and bottom edge on the path (top to bottom), against the reviewed
+// pictures.
+TEST(FringeStarterLines, DrawnAlongACurveWithASharpCorner) {
+  std::vector<int32_t> base;
+  for (int i = 0; i <= 12; ++i) {
+    const double a = 3.14159265358979 * (1 - i / 24.0);
+    base.push_back(static_cast<int32_t>(100 + 80 * std::cos(a)));
+    base.push_back(static_cast<int32_t>(95 - 70 * std::sin(a)));
+  }
+  // A sharp corner at the top of the arc, a blunt one at the foot.
+  base.insert(base.end(), {130, 100, 280, 100});
+  char name[fringel::kNameBytes] = {};
+  const std::string folder = std::string(QUELMAR_BIN_DIR) + "/";
+  for (int number = 101; number <= 110; ++number) {
+    SCOPED_TRACE(number);
+    Canvas canvas(300, 330);
+    for (int row = 0; row < 3; ++row) {
+      std::vector<int32_t> points = base;
+      for (size_t i = 1; i < points.size(); i += 2) points[i] += 110 * row;
+      FringelParamBlock b = fringel::BlockMake();
+      folder.copy(b.folder, folder.size());
+      b.lineId = number + 1000 * (row + 1);
+      b.nameBuffer = name;
+      b.dc = canvas.Dc();
+      b.pointCount = static_cast<int32_t>(points.size() / 2);
+      b.points = points.data();
+      b.sizeAlong = 200;  // cells of about 20 pixels, 20 high
+      b.sizeAcross = 200;
+      ASSERT_EQ(FringelDraw(&b), 1);
+    }
+    EXPECT_EQ(canvas.Differences("fringel_line_" + std::to_string(number) + ".png"), 0);
+  }
+}
