@@ -139,6 +139,8 @@ bool FringeRegisterFile::Text(std::string* bytes) const {
 bool FringeRegisterFile::Load(const std::string& path) {
   std::string bytes;
   if (!FileReadAll(path, &bytes)) return false;
+  // Nothing of a register read before stays in a part this file leaves out.
+  Reset();
   path_ = path;
   Parse(bytes);
   return true;

@@ -466,3 +466,31 @@ TEST(FringeStarterLines, DrawnAlongACurveWithASharpCorner) {
     EXPECT_EQ(canvas.Differences("fringel_line_" + std::to_string(number) + ".png"), 0);
   }
 }
+
+// The preview of a register: each part drawn its number of times, moved on
+// by the step, in the pattern's colour override; a register read after it
+// keeps nothing of it.
+TEST_F(ScratchTest, RegisterPreviewDrawsEachPartMovedOnByTheStep) {
+  Write("DOT.FGL", "<LINE>[3][WIDTH=1][NP=2][XYLIST=0,50,50,50]\r\n");
+  Write("1.FGR", "START=\"DOT.FGL\"\r\nMIDDLE=\"DOT.FGL\"\r\nEND=\"DOT.FGL\"\r\nHABA=20\r\n");
+  Write("2.FGR", "START=\"DOT.FGL\"\r\nHABA=20\r\n");
+  FringeRegisterFile reg;
+  ASSERT_TRUE(reg.Load(Folder() + "1.FGR"));
+  Canvas canvas(200, 40);
+  FringePattern pattern;
+  pattern.SetOrigin(0, 0);
+  pattern.SetScalePercent(20, 20);  // a cell of 20 pixels
+  pattern.SetColourOverride(0, 128, 0);
+  fringel::FringeRegisterPreview(canvas.Dc(), reg, &pattern, 1, 2, 1, 20, 0);
+  const ui::ColorRef green = ui::Rgb(0, 128, 0);
+  // Four half-cell dashes on row 10: x 0-9, 20-29, 40-49, 60-69.
+  EXPECT_EQ(canvas.RowCount(10, green), 40);
+  EXPECT_EQ(canvas.At(65, 10), green);
+  EXPECT_EQ(canvas.At(85, 10), ui::Rgb(255, 255, 255));
+  EXPECT_EQ(pattern.ScaleBox().originX, 80);
+  ASSERT_TRUE(reg.Load(Folder() + "2.FGR"));
+  EXPECT_FALSE(reg.AllSet()) << "the middle and end of register 1 are gone";
+  Canvas empty(200, 40);
+  fringel::FringeRegisterPreview(empty.Dc(), reg, &pattern, 1, 2, 1, 20, 0);
+  EXPECT_EQ(empty.Count(green), 0);
+}
