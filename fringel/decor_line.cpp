@@ -172,8 +172,10 @@ FringeRegisterRef RegisterOfLineId(int32_t lineId, const std::string& folder,
 
 bool FringeLineDrawer::Prepare(const int32_t* points, int32_t count) {
   v_.clear();
+  front_ = 0;
   total_ = 0;
   if (points == nullptr || count < 2 || count > kPointsMax) return false;
+  v_.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     FringePathVertex p;
     p.x = points[2 * i];
@@ -244,8 +246,8 @@ double FringeLineDrawer::Across(double c) const {
 
 int FringeLineDrawer::SegmentOf(double a) const {
   double sum = 0;
-  for (size_t k = 0; k + 1 < v_.size(); ++k) {
-    sum += v_[k].remaining;
+  for (size_t k = 0; k + 1 < Left(); ++k) {
+    sum += At(k).remaining;
     if (sum + 0.001 >= a) return static_cast<int>(k);
   }
   return -1;
@@ -253,7 +255,7 @@ int FringeLineDrawer::SegmentOf(double a) const {
 
 double FringeLineDrawer::RemainingBefore(int k) const {
   double sum = 0;
-  for (int j = 0; j < k; ++j) sum += v_[static_cast<size_t>(j)].remaining;
+  for (int j = 0; j < k; ++j) sum += At(static_cast<size_t>(j)).remaining;
   return sum;
 }
 
@@ -262,8 +264,8 @@ FringeLineDrawer::Image FringeLineDrawer::Map(double x, double y) const {
   const double a = x * cellLength_ / 100, c = y * cellHeight_ / 100;
   const int k = SegmentOf(a);
   if (k < 0) return image;
-  const FringePathVertex& p = v_[static_cast<size_t>(k)];
-  const FringePathVertex& q = v_[static_cast<size_t>(k) + 1];
+  const FringePathVertex& p = At(static_cast<size_t>(k));
+  const FringePathVertex& q = At(static_cast<size_t>(k) + 1);
   if (!(p.length > 0)) return image;
   const double s = Across(c);
   const double t = a - RemainingBefore(k) + p.length - p.remaining;
@@ -313,7 +315,7 @@ void FringeLineDrawer::LineAlong(const FringeElement& e) {
     c0 += q * ey;
     a0 = g;
     ++k;
-    const FringePathVertex& v = v_[static_cast<size_t>(k)];
+    const FringePathVertex& v = At(static_cast<size_t>(k));
     const double s = Across(c0);
     out.push_back(ui::Point{Trunc(v.x + s * v.nx), Trunc(v.y + s * v.ny)});
   }
@@ -341,11 +343,11 @@ void FringeLineDrawer::CurveAlong(const FringeElement& e) {
 
 void FringeLineDrawer::CellDraw(ui::Hdc dc, const FringePattern& pattern) {
   dc_ = dc;
-  if (v_.size() < 2) return;
+  if (Left() < 2) return;
   if (clip_ != nullptr) {
     const int m = Trunc(cellLength_ < cellHeight_ ? cellHeight_ : cellLength_);
     const int h = 3 * m / 2;
-    const FringePathVertex& p = v_[0];
+    const FringePathVertex& p = At(0);
     const int px = Trunc(p.x + p.consumed * p.ux), py = Trunc(p.y + p.consumed * p.uy);
     if (px + h < clip_[0] || px - h > clip_[2] || py + h < clip_[1] || py - h > clip_[3]) return;
   }
@@ -367,11 +369,11 @@ void FringeLineDrawer::Advance() {
   const double c = cellLength_;
   double acc = 0;
   size_t i = 0;
-  while (i < v_.size() && acc + v_[i].remaining < c) acc += v_[i++].remaining;
-  if (i >= v_.size()) return;
-  v_[i].remaining = acc + v_[i].remaining - c;
-  v_[i].consumed += c - acc;
-  v_.erase(v_.begin(), v_.begin() + static_cast<std::ptrdiff_t>(i));
+  while (i < Left() && acc + At(i).remaining < c) acc += At(i++).remaining;
+  if (i >= Left()) return;
+  Mut(i).remaining = acc + At(i).remaining - c;
+  Mut(i).consumed += c - acc;
+  front_ += i;  // the vertices before i are used up
 }
 
 void FringeLineDrawer::Begin(ui::Hdc dc, ui::ColorRef colour, FringeAlignment alignment,
@@ -408,7 +410,7 @@ void FringeLineDrawer::End() {
 void FringeLineDrawer::Draw(ui::Hdc dc, const FringeRegisterFile& reg, bool ok, ui::ColorRef colour,
                             FringeAlignment alignment, const int32_t* clipRect,
                             const std::string& blockFolder) {
-  if (v_.size() < 2 || cells_ < 2 || cellLength_ < 0.1) return;
+  if (Left() < 2 || cells_ < 2 || cellLength_ < 0.1) return;
   Begin(dc, ok ? colour : ui::Rgb(255, 0, 0), alignment, clipRect);
   FringePattern pattern;
   auto load = [&](FringeRegisterFile::Part part) {
@@ -420,13 +422,13 @@ void FringeLineDrawer::Draw(ui::Hdc dc, const FringeRegisterFile& reg, bool ok, 
   Advance();
   if (cells_ > 2) {
     load(FringeRegisterFile::Part::Middle);
-    for (int i = 0; i < cells_ - 2 && v_.size() >= 2; ++i) {
+    for (int i = 0; i < cells_ - 2 && Left() >= 2; ++i) {
       CellDraw(dc, pattern);
       Advance();
     }
   }
   load(FringeRegisterFile::Part::End);
-  if (v_.size() >= 2) CellDraw(dc, pattern);
+  if (Left() >= 2) CellDraw(dc, pattern);
   End();
 }
 

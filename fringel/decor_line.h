@@ -69,7 +69,9 @@ class FringeLineDrawer {
   double CellLength() const { return cellLength_; }
   double CellHeight() const { return cellHeight_; }
   double Total() const { return total_; }
-  const std::vector<FringePathVertex>& Vertices() const { return v_; }
+  // The vertices of the path not used up by earlier cells.
+  size_t Left() const { return v_.size() - front_; }
+  const FringePathVertex& At(size_t i) const { return v_[front_ + i]; }
 
   // Draws start, middle and end patterns of the register along the path.
   void Draw(platform::ui::Hdc dc, const FringeRegisterFile& reg, bool ok,
@@ -97,7 +99,10 @@ class FringeLineDrawer {
   void LineAlong(const FringeElement& e);
   void CurveAlong(const FringeElement& e);
 
+  FringePathVertex& Mut(size_t i) { return v_[front_ + i]; }
+
   std::vector<FringePathVertex> v_;
+  size_t front_ = 0;
   double total_ = 0;
   double cellLength_ = 0, cellHeight_ = 0;
   int cells_ = 0;

@@ -278,7 +278,7 @@ TEST(FringeLineDrawer, CellsFillThePathExactly) {
   for (const auto& w : widths) {
     fringel::FringeLineDrawer drawer;
     ASSERT_TRUE(drawer.Prepare(points, 4));
-    EXPECT_EQ(drawer.Vertices().size(), 2u);
+    EXPECT_EQ(drawer.Left(), 2u);
     drawer.CellsSet(w.width, w.size, w.size);
     EXPECT_EQ(drawer.Cells(), w.cells) << w.width;
     EXPECT_DOUBLE_EQ(drawer.CellHeight(), w.cellHeight) << w.width;
@@ -316,17 +316,17 @@ TEST(FringeLineDrawer, ALineIsBentAtTheCornerAlongTheBisectorNormal) {
   EXPECT_EQ(lines[0].penWidth, 2);  // 20 high x width 10 / 100
   EXPECT_EQ(lines[0].penColour, ui::Rgb(0, 0, 255));
   // The first cell used 40 of the path: 10 of the second segment.
-  ASSERT_EQ(drawer.Vertices().size(), 2u);
-  EXPECT_DOUBLE_EQ(drawer.Vertices()[0].remaining, 40);
-  EXPECT_DOUBLE_EQ(drawer.Vertices()[0].consumed, 10);
+  ASSERT_EQ(drawer.Left(), 2u);
+  EXPECT_DOUBLE_EQ(drawer.At(0).remaining, 40);
+  EXPECT_DOUBLE_EQ(drawer.At(0).consumed, 10);
 }
 
 TEST(FringeLineDrawer, APathTurningBackKeepsTheIncomingNormal) {
   const int32_t points[] = {0, 0, 40, 0, 10, 0};
   fringel::FringeLineDrawer drawer;
   ASSERT_TRUE(drawer.Prepare(points, 3));
-  EXPECT_EQ(drawer.Vertices()[1].nx, 0);
-  EXPECT_EQ(drawer.Vertices()[1].ny, -1);
+  EXPECT_EQ(drawer.At(1).nx, 0);
+  EXPECT_EQ(drawer.At(1).ny, -1);
 }
 
 // The exports on a white bitmap, with a register in a scratch folder naming
