@@ -12,6 +12,7 @@ namespace fringel {
 enum DialogNumber : int {
   kDialogHatchEditor = 104,
   kDialogHatchSelect = 105,
+  kDialogLineSelect = 103,
 };
 
 // The template of a dialog; false (and an error line) when the text holds

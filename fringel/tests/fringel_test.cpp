@@ -76,7 +76,7 @@ TEST(FringelLibrary, EveryExportIsFoundByNameAndTakesTheBlock) {
   d.lineId = 111;
   EXPECT_EQ(isEnable(&d), 0);
   // The decorative-line dialogs do not open yet.
-  for (const char* name : {"FringelPaternMake", "FringelRegister", "FringelSelect"})
+  for (const char* name : {"FringelPaternMake", "FringelRegister"})
     EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, name))(&b), 0) << name;
   dlclose(library);
 }
