@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "platform/ui/gdi.h"
@@ -490,6 +489,5 @@ extern "C" int32_t FringelIsEnable(FringelParamBlock* block) {
   const std::string path = BoundedText(block->folder, kFolderBytes) + IntToText(block->lineId) +
                            "." + kRegisterExtension;
   if (path.size() > kFringePathMax) return 0;
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error) ? 1 : 0;
+  return FileExists(path) ? 1 : 0;
 }

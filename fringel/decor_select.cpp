@@ -11,6 +11,7 @@
 #include "fringel/call_utility.h"
 #include "fringel/decor_line.h"
 #include "fringel/decor_pattern.h"
+#include "fringel/decor_register.h"
 #include "fringel/dialog_support.h"
 #include "fringel/dialog_templates.h"
 #include "fringel/fringel.h"
@@ -180,6 +181,19 @@ class FringeSelectDialog {
     ui::DialogItemEnable(d, kLineChange, selected_ >= 0);
   }
 
+  // The register dialog for a line id, over this dialog; the block gets its
+  // line id and owner back.
+  int32_t Nested(ui::Hwnd d, int32_t lineId) {
+    const int32_t id = block_->lineId;
+    const ui::Hwnd owner = block_->ownerWindow;
+    block_->lineId = lineId;
+    block_->ownerWindow = d;
+    const int32_t result = RegisterDialogRun(block_);
+    block_->lineId = id;
+    block_->ownerWindow = owner;
+    return result;
+  }
+
   void NotYet(ui::Hwnd d, const std::string& what) {
     ui::MessageBoxShow(d, what + " is not available yet.", kCaption,
                        ui::MB_OK | ui::MB_ICONINFORMATION);
@@ -200,17 +214,28 @@ class FringeSelectDialog {
       case kCancel:
       case ui::IDCANCEL: ui::DialogEnd(d, static_cast<int>(SelectEnding::Cancel)); return true;
       case kPatternMake: NotYet(d, "The pattern editor"); return true;
-      case kLineAdd:
-        if (RegisterNumberPropose(used_) < 0) {
+      case kLineAdd: {
+        const int number = RegisterNumberPropose(used_);
+        if (number < 0) {
           ui::MessageBoxShow(d,
                              "Every register number from 101 to 255 is in use. Delete a "
                              "register file to add a decorative line.",
                              kCaption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
           return true;
         }
-        NotYet(d, "The decorative-line register dialog");
+        if (Nested(d, number) == 1) {
+          ListBuild();
+          Paint(d);
+          ButtonsRenew(d);
+        }
         return true;
-      case kLineChange: NotYet(d, "The decorative-line register dialog"); return true;
+      }
+      case kLineChange: {
+        FringeFileEntry entry;
+        if (selected_ >= 0 && list_.Get(selected_, &entry) && Nested(d, entry.number + 1000) == 1)
+          Paint(d);
+        return true;
+      }
       case kPositionLeft:
       case kPositionCenter:
       case kPositionRight: return true;

@@ -149,3 +149,115 @@ TEST_F(LineSelect, TenAPageAndAddRefusedWhenEveryNumberIsUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The register dialog through the same library, alone and from the
+// selection's add and change buttons.
+class LineRegister : public LineSelect {
+ protected:
+  int32_t RunRegister(const std::string& script) {
+    auto* call =
+        reinterpret_cast<int32_t (*)(FringelParamBlock*)>(dlsym(library_, "FringelRegister"));
+    EXPECT_NE(call, nullptr);
+    select_ = call;
+    return Run(script);
+  }
+  static std::string Fgr(const std::string& start, const std::string& middle,
+                         const std::string& end, const std::string& comment,
+                         const std::string& width) {
+    return "START=\"" + start + "\"\r\nMIDDLE=\"" + middle + "\"\r\nEND=\"" + end +
+           "\"\r\nCOMMENT=\"" + comment + "\"\r\nHABA=" + width + "\r\n";
+  }
+};
+
+TEST_F(LineRegister, ChangeShowsWidthAndCommentAndWritesTheRegisterAgain) {
+  Write("105.FGR", Fgr("WAVE.FGL", "WAVE.FGL", "WAVE.FGL", "Old", "12.5"));
+  block_.lineId = 1105;
+  EXPECT_EQ(RunRegister("control 1137 read\ncontrol 1140 read\ncontrol 1019 read\n"
+                        "control 1090 read\ncontrol 1092 read\n"
+                        "control 1140 text New\n"
+                        "control 1092 click\n"),
+            1);
+  const std::vector<std::string> reads = {"1137 12.5 enabled", "1140 Old enabled",
+                                          "1019 WAVE enabled", "1090 Add disabled",
+                                          "1092 Change enabled"};
+  EXPECT_EQ(reads_, reads);
+  EXPECT_EQ(Read(Folder() + "105.FGR"), Fgr("WAVE.FGL", "WAVE.FGL", "WAVE.FGL", "New", "12.5"));
+  // A comment with a quotation mark could not be read back: refused, the
+  // dialog stays open and the file as it was.
+  EXPECT_EQ(RunRegister("control 1140 text 6\" hem\ncontrol 1092 click\nbox OK\n"
+                        "control 1119 click\n"),
+            0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "A comment cannot hold a double quotation mark.");
+  EXPECT_EQ(Read(Folder() + "105.FGR"), Fgr("WAVE.FGL", "WAVE.FGL", "WAVE.FGL", "New", "12.5"));
+}
+
+TEST_F(LineRegister, PatternsPageByFiveAndTickedPartsTakeTheClickedOne) {
+  for (int i = 1; i <= 11; ++i)
+    Write("P" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".FGL",
+          "<LINE>[3][WIDTH=3][NP=2][XYLIST=0,50,100,50]\r\n");
+  // P01 to P11 and WAVE.FGL: 12 files, pages at 0, 5 and 10.
+  block_.lineId = 200;
+  EXPECT_EQ(RunRegister("control 1035 click\ncontrol 1035 click\n"
+                        "control 1025 read\ncontrol 1030 read\ncontrol 1031 read\n"
+                        "control 1035 read\n"
+                        "control 1026 point 5 5\ncontrol 1019 read\n"
+                        "control 1018 click\ncontrol 1020 click\ncontrol 1022 click\n"
+                        "control 1024 point 5 5\n"
+                        "control 1019 read\ncontrol 1023 read\ncontrol 1090 read\n"
+                        "control 1137 text 8\n"
+                        "shot " +
+                        ::testing::TempDir() +
+                        "fringel_line_register.png\n"
+                        "control 1090 click\n"),
+            1);
+  const std::vector<std::string> reads = {
+      "1025 P11 enabled",          "1030 WAVE enabled", "1031  enabled",    "1035 Next disabled",
+      "1019 ************ enabled", "1019 P11 enabled",  "1023 P11 enabled", "1090 Add enabled"};
+  EXPECT_EQ(reads_, reads);
+  const std::string p11 = Folder() + "P11.FGL";
+  EXPECT_EQ(Read(Folder() + "200.FGR"), Fgr(p11, p11, p11, "", "8"));
+}
+
+TEST_F(LineRegister, RegisterAsWritesANamedFileWithAnEmptyCommentAndWidthTwenty) {
+  block_.lineId = 0;
+  EXPECT_EQ(RunRegister("control 1039 read\n"
+                        "control 1018 click\ncontrol 1020 click\ncontrol 1022 click\n"
+                        "control 1024 point 5 5\n"
+                        "control 1039 click\ndialog " +
+                        Folder() +
+                        "MINE\n"
+                        "control 1115 click\n"),
+            1);
+  EXPECT_EQ(reads_, (std::vector<std::string>{"1039 Register... disabled"}));
+  const std::string wave = Folder() + "WAVE.FGL";
+  EXPECT_EQ(Read(Folder() + "MINE.FGR"), Fgr(wave, wave, wave, "", "20"));
+}
+
+TEST_F(LineRegister, TheSelectionAddsRegister200AndChangesRegister105) {
+  Register("101", "Plain");
+  Register("105", "Five");
+  block_.lineId = 101;
+  ui::ScriptAppend(
+      "control 1135 click\n"
+      "control 1018 click\ncontrol 1020 click\ncontrol 1022 click\n"
+      "control 1024 point 5 5\ncontrol 1140 text Added\n"
+      "control 1090 click\n"
+      "control 1046 read\ncontrol 1047 read\ncontrol 1062 read\n"
+      "control 1042 point 5 5\ncontrol 1141 click\n"
+      "control 1140 text Changed\ncontrol 1092 click\n"
+      "control 1061 read\n"
+      "control 1119 click\n");
+  EXPECT_EQ(Run(""), 0);
+  const std::vector<std::string> reads = {"1046 105 enabled", "1047 200 enabled",
+                                          "1062 Added enabled", "1061 Changed enabled"};
+  EXPECT_EQ(reads_, reads);
+  const std::string wave = Folder() + "WAVE.FGL";
+  EXPECT_EQ(Read(Folder() + "200.FGR"), Fgr(wave, wave, wave, "Added", "20"));
+  EXPECT_EQ(Read(Folder() + "105.FGR"), Fgr("WAVE.FGL", "WAVE.FGL", "WAVE.FGL", "Changed", "20"));
+  EXPECT_EQ(block_.lineId, 101) << "the block's line id is given back";
+}
+
+}  // namespace
