@@ -556,11 +556,8 @@ int16_t GradingValueScreen(const ValueScreenArgs& args) {
   }
   if (s.a.mode == kScreenGrade && s.a.flags != nullptr) s.a.flags[0] = s.askChoice;
   if (s.a.mode != kScreenGrade && !s.readOnly) ToValues(s);
-  // The panels are emptied, and no longer take the clicks: a reset starts a
-  // dialog, which would leave them waiting for input with nothing shown, and
-  // the window would hand the next click in the drawing to them instead of
-  // to the pick that asks for it.
   display::PanelsReset(kPanelsStart);
+  // The screen is gone: clicks in the views are input steps again.
   display::PanelInputActiveSet(false);
   if (formulaOnEntry) display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   return answer;
