@@ -552,20 +552,16 @@ void AamaEntitiesRead() {
   }
 }
 
-int16_t AamaImportInfoShow() {
-  const ExchangeState& s = Exchange();
+int16_t DxfImportInfoPanel(const char* key, int16_t first, const char* const values[6]) {
   for (;;) {
     display::PanelsReset(display::kPanelsNewDialog);
-    const std::string title = ExchangeLine("ai_info1", 1);
-    display::PanelPlace(1, 30, 55, 500, 475, title.c_str(), static_cast<int16_t>(title.size()), 2,
-                        2);
-    const char* values[6] = {s.header[kHeaderStyle],      s.header[kHeaderCreation],
-                             s.header[kHeaderSampleSize], s.header[kHeaderUnits],
-                             s.header[kHeaderAuthor],     s.header[kHeaderGradeRule]};
+    const std::string title = ExchangeLine(key, 1);
+    display::PanelPlace(first, 30, 55, 500, 475, title.c_str(), static_cast<int16_t>(title.size()),
+                        2, 2);
     constexpr int16_t kLabelPanel = 2, kButtonPanel = 1;
     for (int16_t k = 0; k < 6; ++k) {
       const auto row = static_cast<int16_t>(4 + 2 * k);
-      const std::string label = ExchangeLine("ai_info1", k + 2);
+      const std::string label = ExchangeLine(key, k + 2);
       display::PanelLayoutSet(row, 6, 0, 0, 0, 7);
       display::PanelItemAdd(display::kItemAddNew, kLabelPanel, 0, 0, 0,
                             static_cast<int16_t>(label.size()), label.c_str(),
@@ -578,7 +574,7 @@ int16_t AamaImportInfoShow() {
     }
     display::PanelChoicesDefine(kLabelPanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
     for (int16_t k = 0; k < 2; ++k) {
-      const std::string label = ExchangeLine("ai_info1", 8 + k);
+      const std::string label = ExchangeLine(key, 8 + k);
       display::PanelLayoutSet(16, static_cast<int16_t>(8 + 14 * k), 0, 1, 15, 7);
       display::PanelItemAdd(display::kItemAddNew, kButtonPanel, 0, 0, 0, 10, label.c_str(),
                             static_cast<int16_t>(label.size()));
@@ -596,6 +592,14 @@ int16_t AamaImportInfoShow() {
     if (panel == kButtonPanel && (item == 1 || item == 2)) return item;
     if (panel == 0 && item == 0) return 2;
   }
+}
+
+int16_t AamaImportInfoShow() {
+  const ExchangeState& s = Exchange();
+  const char* values[6] = {s.header[kHeaderStyle],      s.header[kHeaderCreation],
+                           s.header[kHeaderSampleSize], s.header[kHeaderUnits],
+                           s.header[kHeaderAuthor],     s.header[kHeaderGradeRule]};
+  return DxfImportInfoPanel("ai_info1", 1, values);
 }
 
 int16_t AamaImportRead(const char* path) {
