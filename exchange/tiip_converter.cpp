@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "exchange/exchange_state.h"
+#include "exchange/export_collect.h"
 #include "exchange/import_params.h"
 #include "exchange/tiip_import.h"
 #include "platform/files.h"
@@ -72,9 +73,8 @@ std::vector<std::string> TiipConverterArguments(int16_t size) {
   const std::string program = FieldWord(p.converter1);
   const std::string output = TiipConverterOutputPath(p);
   if (program.empty() || output.empty()) return {};
-  char name[8] = {};
-  DxfSizeNameGet(size, name);
-  std::string sizeName(name);
+  // A size without a name goes by its number, as in the exports.
+  std::string sizeName = DxfBlockSizeName(size);
   sizeName = sizeName.substr(0, sizeName.find(' '));
   return {program, "/OT_OutputFile", output, "/OT_MasterSize", sizeName};
 }

@@ -26,7 +26,7 @@ int16_t TiipConverterRun(int16_t mode);
 
 // The converter's arguments for the settings in force and the size (its
 // name to the first blank): program, "/OT_OutputFile", the output path,
-// "/OT_MasterSize", the size name. Empty when no program or no output file
+// "/OT_MasterSize", the size name (its number when it has none). Empty when no program or no output file
 // is named.
 std::vector<std::string> TiipConverterArguments(int16_t size);
 
