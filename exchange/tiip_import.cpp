@@ -92,6 +92,15 @@ struct Entity {
   char name[kDxfLineMax + 1] = {};
 };
 
+// Point kinds the table is given: none (a drill point), a turn point.
+constexpr int16_t kPointPlain = 0;
+constexpr int16_t kPointTurn = 1;
+
+// A point-table mode that takes no point: the table file, the cursor.
+int16_t PointTable(int16_t mode, int16_t n = 0) {
+  return DxfImportPointTable(mode, n, 0, 0, kPointPlain, 0, 0, 0, 0);
+}
+
 int16_t EntityRead(Entity* e) {
   for (;;) {
     int16_t integer = 0;
@@ -215,8 +224,7 @@ int16_t BlockBodyRead(int16_t n) {
     if (code < 0) return 1;
     if (code == 8) continue;
     if (code != 0) return 1;
-    if (std::strcmp(name, "ENDBLK") == 0)
-      return DxfImportPointTable(kPointsSave, n, 0, 0, 0, 0, 0, 0, 0) == 0 ? 0 : 1;
+    if (std::strcmp(name, "ENDBLK") == 0) return PointTable(kPointsSave, n) == 0 ? 0 : 1;
     Entity e;
     int16_t end = kReadDone;
     if (std::strcmp(name, "POLYLINE") == 0) {
@@ -234,7 +242,8 @@ int16_t BlockBodyRead(int16_t n) {
     } else if (std::strcmp(name, "LINE") == 0) {
       end = EntityRead(&e);
       for (const PointF p : {PointF{e.x, e.y}, PointF{e.x2, e.y2}}) {
-        if (DxfImportPointTable(kPointsAddAll, 0, p.x, p.y, 1, 0, 0, 0, e.lineType) == kPointsFull)
+        if (DxfImportPointTable(kPointsAddAll, 0, p.x, p.y, kPointTurn, 0, 0, 0, e.lineType) ==
+            kPointsFull)
           return 1;
         BoxGrow(b, p);
       }
@@ -245,7 +254,8 @@ int16_t BlockBodyRead(int16_t n) {
       }
     } else if (std::strcmp(name, "POINT") == 0) {
       end = EntityRead(&e);
-      if (DxfImportPointTable(kPointsAdd, 0, e.x, e.y, 0, 0, kDxfNone, kDxfNone, 0) == kPointsFull)
+      if (DxfImportPointTable(kPointsAdd, 0, e.x, e.y, kPointPlain, 0, kDxfNone, kDxfNone, 0) ==
+          kPointsFull)
         return 1;
     } else if (std::strcmp(name, "TEXT") == 0) {
       end = EntityRead(&e);
@@ -407,14 +417,14 @@ void TextMake() {
 std::vector<PointF> OutlineOf(const DxfBlockRecord& b) {
   std::vector<PointF> out;
   if (b.firstPoint <= 0 || b.lastPoint < b.firstPoint) return out;
-  const int16_t cursor = DxfImportPointTable(kPointsCursor, 0, 0, 0, 0, 0, 0, 0, 0);
-  DxfImportPointTable(kPointsSeek, static_cast<int16_t>(b.firstPoint - 1), 0, 0, 0, 0, 0, 0, 0);
+  const int16_t cursor = PointTable(kPointsCursor);
+  PointTable(kPointsSeek, static_cast<int16_t>(b.firstPoint - 1));
   for (int16_t k = b.firstPoint; k <= b.lastPoint; ++k) {
     DxfPointRecord r;
     DxfPointNext(&r);
     out.push_back({r.x, r.y});
   }
-  DxfImportPointTable(kPointsSeek, cursor, 0, 0, 0, 0, 0, 0, 0);
+  PointTable(kPointsSeek, cursor);
   DxfPointsToPiece(out.data(), static_cast<int>(out.size()));
   return out;
 }
@@ -602,7 +612,7 @@ bool BlockMake(int16_t n) {
   if (DxfFilePosition(kDxfPositionRestore, &b.bodyPosition) != 0) return false;
   s.currentSize = DxfFileSizeList(kSizeListFind, b.sizeName);
   DxfCreatedElements(kCreatedEmpty, 0);
-  if (DxfImportPointTable(kPointsLoad, n, 0, 0, 0, 0, 0, 0, 0) != 0) return false;
+  if (PointTable(kPointsLoad, n) != 0) return false;
   if (BlockHeaderRead(nullptr) != kReadDone) return false;
   for (;;) {
     char name[kDxfLineMax + 1] = {};
@@ -653,7 +663,7 @@ int16_t SectionScan() {
 }
 
 void FilesClose() {
-  DxfImportPointTable(kPointsClose, 0, 0, 0, 0, 0, 0, 0, 0);
+  PointTable(kPointsClose);
   DxfFileOpenClose(kDxfClose, nullptr);
 }
 
@@ -701,7 +711,7 @@ int16_t TiipBlocksRead() {
     if (std::strcmp(text, "ENDSEC") == 0) return 0;
     if (std::strcmp(text, "BLOCK") != 0) continue;
     if (s.blockCount >= kDxfBlockMax) return 1;
-    DxfImportPointTable(kPointsEmpty, 0, 0, 0, 0, 0, 0, 0, 0);
+    PointTable(kPointsEmpty);
     const auto n = static_cast<int16_t>(++s.blockCount);
     DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
     b = DxfBlockRecord{};
@@ -772,7 +782,7 @@ int16_t TiipImportRead(const char* path) {
   if (DxfFileOpenClose(kDxfRead, path) != kDxfOpened) return 1;
   store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
   store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);
-  if (DxfImportPointTable(kPointsCreate, 0, 0, 0, 0, 0, 0, 0, 0) != 0) return Failed();
+  if (PointTable(kPointsCreate) != 0) return Failed();
   g_phase = kPhaseReading;
   if (SectionScan() != 0 || s.blockCount == 0) return Failed();
   return 0;
