@@ -35,12 +35,4 @@ int16_t AamaImportInfoShow();
 // chosen (1 import, 2 cancel).
 int16_t DxfImportInfoPanel(const char* key, int16_t first, const char* const values[6]);
 
-// The phase and the pass the creation steps run in (tests set them).
-enum AamaPhase : int16_t {
-  kPhaseReading = 1,
-  kPhaseMaking = 2,
-};
-int16_t& AamaImportPhase();
-int16_t& AamaImportPass();
-
 }  // namespace exchange

@@ -20,6 +20,7 @@
 #include "display/sizes_show_modes.h"
 #include "display/view.h"
 #include "exchange/aama_import.h"
+#include "exchange/block_import.h"
 #include "exchange/dxf_reader.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
@@ -57,40 +58,16 @@ constexpr int16_t kRoleCircle = 10;
 constexpr int16_t kRoleMarked = 11;
 // The point kind of a curve point.
 constexpr int16_t kKindCurvePoint = 2;
-// A closed polyline whose ends lie farther apart than this is closed.
-constexpr float kCloseGap = 0.01f;
 // Piece-text lines stand this many heights apart.
 constexpr float kPieceTextPitch = 1.2f;
 // Sample lines of the text anchor cross the base this far past each step.
 constexpr float kSampleNudge = 0.01f;
 // Far points: the start of the crossings' sort and of the shortest span.
 constexpr float kFar = 9999.0f;
-// Value-heap slot kept over the creation phase.
-constexpr int16_t kHeapSlot = 5;
 // The field 2 of an element's role: 1 a line of a pair or a partner line.
 constexpr int16_t kRolePart = 1;
 
-int16_t g_phase = kPhaseReading;
-int16_t g_pass = 2;
-
-enum ReadEnd : int16_t {
-  kReadDone = 0,   // at the next group 0, which is put back
-  kReadEnded = 1,  // the file ended
-  kReadBad = 2,    // refused (too many vertices, a foreign entity inside)
-};
-
-struct Entity {
-  int16_t layer = 0;
-  int16_t lineType = 0;  // group 6
-  int16_t flag = 0;
-  float x = 0, y = 0, x2 = 0, y2 = 0;
-  float height = 1.0f;  // group 40
-  float angle = kDxfNone;
-  float length = kDxfNone;
-  int16_t attrs[4] = {};
-  char text[kDxfLineMax + 1] = {};
-  char name[kDxfLineMax + 1] = {};
-};
+int16_t& g_pass = DxfImportPassCurrent();
 
 // Point kinds the table is given: none (a drill point), a turn point.
 constexpr int16_t kPointPlain = 0;
@@ -101,105 +78,12 @@ int16_t PointTable(int16_t mode, int16_t n = 0) {
   return DxfImportPointTable(mode, n, 0, 0, kPointPlain, 0, 0, 0, 0);
 }
 
-int16_t EntityRead(Entity* e) {
-  for (;;) {
-    int16_t integer = 0;
-    float real = 0;
-    char text[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(&integer, &real, text);
-    if (code < 0) return kReadEnded;
-    switch (code) {
-      case 0: DxfGroupUnread(1); return kReadDone;
-      case 1: std::memcpy(e->text, text, sizeof text); break;
-      case 2: std::memcpy(e->name, text, sizeof text); break;
-      case 6: e->lineType = integer; break;
-      case 8: e->layer = integer; break;
-      case 10: e->x = real; break;
-      case 20: e->y = real; break;
-      case 11: e->x2 = real; break;
-      case 21: e->y2 = real; break;
-      case 38: e->length = real; break;
-      case 40: e->height = real; break;
-      case 50: e->angle = real; break;
-      case 70: e->flag = integer; break;
-      case 999: TiipAttributesRead(text, e->attrs); break;
-      default: break;
-    }
-  }
-}
-
-// One vertex of a polyline with what the point table keeps of it.
-struct Vertex {
-  PointF at;
-  int16_t kind = 0, notch = 0;
-  float length = kDxfNone, angle = kDxfNone;
-};
-
-// A POLYLINE's header and its vertices up to SEQEND, closed when its flag
-// asks for it. At most kDxfPointMax vertices: a longer one is refused whole.
-int16_t PolylineRead(Entity* head, std::vector<Vertex>* vertices) {
-  vertices->clear();
-  if (const int16_t end = EntityRead(head); end != kReadDone) return end;
-  for (;;) {
-    char text[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, text);
-    if (code < 0) return kReadEnded;
-    if (code != 0) return kReadBad;
-    if (std::strcmp(text, "SEQEND") == 0) {
-      Entity seqend;
-      if (const int16_t end = EntityRead(&seqend); end != kReadDone) return end;
-      break;
-    }
-    if (std::strcmp(text, "VERTEX") != 0) return kReadBad;
-    Entity v;
-    if (const int16_t end = EntityRead(&v); end != kReadDone) return end;
-    if (vertices->size() >= static_cast<size_t>(kDxfPointMax)) return kReadBad;
-    // A curve point with a positive fourth field counts as a turn point.
-    const int16_t kind = v.attrs[1] == kKindCurvePoint && v.attrs[3] > 0 ? int16_t{1} : v.attrs[1];
-    vertices->push_back({{v.x, v.y}, kind, v.attrs[2], v.length, v.angle});
-  }
-  if (head->flag != 1 || vertices->size() < 2) return kReadDone;
-  const PointF first = vertices->front().at, last = vertices->back().at;
-  if (std::hypot(first.x - last.x, first.y - last.y) <= kCloseGap) return kReadDone;
-  if (vertices->size() >= static_cast<size_t>(kDxfPointMax)) return kReadBad;
-  vertices->push_back(vertices->front());
-  return kReadDone;
-}
-
-// Passes over an entity the reader does not know: group 8 may stand in it,
-// anything else refuses the file.
-int16_t ForeignPass() {
-  for (;;) {
-    const int16_t code = DxfGroupRead(nullptr, nullptr, nullptr);
-    if (code < 0) return kReadEnded;
-    if (code == 0) {
-      DxfGroupUnread(1);
-      return kReadDone;
-    }
-    if (code != 8) return kReadBad;
-  }
-}
-
-void Tell(const std::string& text) {
-  ui::MessageBoxShow(store::ScreenWindow(), text, kTitle, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-}
-
-bool KeyValue(const char* text, char* key, char* value) {
-  if (DxfTextSplitAt(text, ':', key, value) == 0) return false;
-  DxfBlanksRemove(key);
-  return true;
-}
-
-void BoxGrow(DxfBlockRecord& b, PointF p) {
-  b.box[0] = std::min(b.box[0], p.x);
-  b.box[1] = std::min(b.box[1], p.y);
-  b.box[2] = std::max(b.box[2], p.x);
-  b.box[3] = std::max(b.box[3], p.y);
-}
+using Entity = DxfEntity;
+using Vertex = DxfVertex;
 
 void BlockText(DxfBlockRecord& b, const Entity& e) {
   char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
-  if (!KeyValue(e.text, key, value)) return;
+  if (!DxfKeyValue(e.text, key, value)) return;
   DxfBlanksRemove(value);
   switch (DxfKeywordMatch(4, key, {"PIEC", "SIZE", "FABR", "QUAN", "COMM"})) {
     case 1: DxfTextCopy(b.pieceName, value); break;
@@ -220,32 +104,29 @@ int16_t BlockBodyRead(int16_t n) {
   std::vector<Vertex> vertices;
   for (;;) {
     char name[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, name);
-    if (code < 0) return 1;
-    if (code == 8) continue;
-    if (code != 0) return 1;
+    if (!DxfEntityNameRead(name)) return 1;
     if (std::strcmp(name, "ENDBLK") == 0) return PointTable(kPointsSave, n) == 0 ? 0 : 1;
     Entity e;
     int16_t end = kReadDone;
     if (std::strcmp(name, "POLYLINE") == 0) {
       if (b.firstPoint == 0) b.firstPoint = static_cast<int16_t>(DxfPointCount() + 1);
-      end = PolylineRead(&e, &vertices);
+      end = DxfPolylineRead(&e, &vertices);
       if (end == kReadDone) {
         for (const Vertex& v : vertices) {
           if (DxfImportPointTable(kPointsAddAll, 0, v.at.x, v.at.y, v.kind, v.notch, v.length,
                                   v.angle, e.lineType) == kPointsFull)
             return 1;
-          BoxGrow(b, v.at);
+          DxfBoxGrow(b.box, v.at);
         }
         if (b.lastPoint == 0) b.lastPoint = DxfPointCount();
       }
     } else if (std::strcmp(name, "LINE") == 0) {
-      end = EntityRead(&e);
+      end = DxfEntityRead(&e);
       for (const PointF p : {PointF{e.x, e.y}, PointF{e.x2, e.y2}}) {
         if (DxfImportPointTable(kPointsAddAll, 0, p.x, p.y, kPointTurn, 0, 0, 0, e.lineType) ==
             kPointsFull)
           return 1;
-        BoxGrow(b, p);
+        DxfBoxGrow(b.box, p);
       }
       if (e.attrs[0] == kRoleMirror) {
         const float line[4] = {e.x, e.y, e.x2, e.y2};
@@ -253,25 +134,18 @@ int16_t BlockBodyRead(int16_t n) {
         b.mirrorFlag = 1;
       }
     } else if (std::strcmp(name, "POINT") == 0) {
-      end = EntityRead(&e);
+      end = DxfEntityRead(&e);
       if (DxfImportPointTable(kPointsAdd, 0, e.x, e.y, kPointPlain, 0, kDxfNone, kDxfNone, 0) ==
           kPointsFull)
         return 1;
     } else if (std::strcmp(name, "TEXT") == 0) {
-      end = EntityRead(&e);
+      end = DxfEntityRead(&e);
       BlockText(b, e);
     } else {
-      end = ForeignPass();
+      end = DxfForeignPass();
     }
     if (end != kReadDone) return 1;
   }
-}
-
-int16_t BlockHeaderRead(char* name) {
-  Entity head;
-  const int16_t end = EntityRead(&head);
-  if (name != nullptr) DxfTextCopy(name, kDxfShortText + 1, head.name);
-  return end;
 }
 
 // ---- creation --------------------------------------------------------------
@@ -312,7 +186,7 @@ void DrillMake(PointF centre) {
 void PolylineMake() {
   Entity head;
   std::vector<Vertex> vertices;
-  if (PolylineRead(&head, &vertices) != kReadDone) return;
+  if (DxfPolylineRead(&head, &vertices) != kReadDone) return;
   std::vector<PointF> points;
   points.reserve(vertices.size());
   for (const Vertex& v : vertices) points.push_back(v.at);
@@ -326,7 +200,7 @@ void PolylineMake() {
 void LineMake() {
   ExchangeState& s = Exchange();
   Entity e;
-  EntityRead(&e);
+  DxfEntityRead(&e);
   DxfPointRecord skipped;
   DxfPointNext(&skipped);
   DxfPointNext(&skipped);
@@ -372,7 +246,7 @@ void LineMake() {
 
 void PointMake() {
   Entity e;
-  EntityRead(&e);
+  DxfEntityRead(&e);
   DxfPointRecord skipped;
   DxfPointNext(&skipped);
   if (g_pass == 1 || e.attrs[0] != kRoleDrill) return;
@@ -401,10 +275,10 @@ void TextMake() {
   const ExchangeState& s = Exchange();
   Entity e;
   e.angle = 0;
-  EntityRead(&e);
+  DxfEntityRead(&e);
   if (g_pass == 1 || s.options.fileTexts != 1) return;
   char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
-  if (!KeyValue(e.text, key, value)) return;
+  if (!DxfKeyValue(e.text, key, value)) return;
   DxfBlanksRemove(value);
   if (DxfKeywordMatch(4, key, {"COMM"}) != 1 || value[0] == 0) return;
   PointF at{e.x, e.y};
@@ -606,20 +480,11 @@ void GrainLineStretch(const DxfBlockRecord& b) {
 // Makes the elements of block n in the pass in force: false when the file is
 // malformed there.
 bool BlockMake(int16_t n) {
-  ExchangeState& s = Exchange();
-  DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
-  s.currentBlock = n;
-  if (DxfFilePosition(kDxfPositionRestore, &b.bodyPosition) != 0) return false;
-  s.currentSize = DxfFileSizeList(kSizeListFind, b.sizeName);
-  DxfCreatedElements(kCreatedEmpty, 0);
-  if (PointTable(kPointsLoad, n) != 0) return false;
-  if (BlockHeaderRead(nullptr) != kReadDone) return false;
+  const DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
+  if (!DxfBlockMakeBegin(n, n)) return false;
   for (;;) {
     char name[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, name);
-    if (code < 0) return false;
-    if (code == 8) continue;
-    if (code != 0) return false;
+    if (!DxfEntityNameRead(name)) return false;
     if (std::strcmp(name, "POLYLINE") == 0) {
       PolylineMake();
     } else if (std::strcmp(name, "TEXT") == 0) {
@@ -636,44 +501,43 @@ bool BlockMake(int16_t n) {
         GrainLineStretch(b);
       }
       return true;
-    } else if (ForeignPass() != kReadDone) {
+    } else if (DxfForeignPass() != kReadDone) {
       return false;
     }
   }
 }
 
-int16_t SectionScan() {
-  for (;;) {
-    char text[kDxfLineMax + 1] = {};
-    if (DxfGroupRead(nullptr, nullptr, text) < 0) return 1;
-    if (std::strcmp(text, "EOF") == 0) return 0;
-    if (DxfGroupRead(nullptr, nullptr, text) < 0) return 1;
-    switch (DxfKeywordMatch(0, text, {"HEADER", "TABLES", "BLOCKS", "ENTITIES"})) {
-      case 1:
-      case 2:
-        if (DxfSectionSkip() != 0) return 1;
-        break;
-      case 3:
-        if (TiipBlocksRead() != 0) return 1;
-        break;
-      case 4: TiipEntitiesRead(); break;
-      default: break;
-    }
+// A TEXT of the ENTITIES section.
+void HeaderText(char* key, char* value) {
+  ExchangeState& s = Exchange();
+  switch (DxfKeywordMatch(4, key, {"MASTER", "UNITS", "DESI", "DATE", "AUTH", "VERS"})) {
+    case 1:
+      DxfBlanksRemove(value);
+      DxfFileSizeList(kSizeListAdd, value);
+      DxfTextCopy(DxfBaseSizeName(), kDxfFileSizeNameBytes, value);
+      DxfTextCopy(s.header[kHeaderSampleSize], value);
+      break;
+    case 2:
+      DxfBlanksRemove(value);
+      s.unitCode = DxfKeywordMatch(4, value, {"METRIC", "INCH"});
+      DxfTextCopy(s.header[kHeaderUnits], value);
+      break;
+    case 3: DxfTextCopy(s.header[kHeaderStyle], value); break;
+    case 4: DxfTextCopy(s.header[kHeaderCreation], value); break;
+    case 5: DxfTextCopy(s.header[kHeaderAuthor], value); break;
+    case 6: DxfTextCopy(s.header[kHeaderVersion], value); break;
+    default: break;
   }
 }
 
-void FilesClose() {
-  PointTable(kPointsClose);
-  DxfFileOpenClose(kDxfClose, nullptr);
+void Tell(const std::string& text) {
+  ui::MessageBoxShow(store::ScreenWindow(), text, kTitle, ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
-int16_t Failed() {
-  store::PieceExtent(1);
-  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  Tell(ExchangeText("ti_inp5"));
-  FilesClose();
-  return 1;
-}
+const DxfImportRoad kRoad = {
+    kTitle, "ti_inp5", "ta_block1",   "ti_inp1",  "ti_inp2", "ti_inp4",
+    false,  false,     BlockBodyRead, HeaderText, BlockMake,
+};
 
 // A 30-character settings field to its first blank.
 std::string FieldWord(const char* field) {
@@ -701,70 +565,8 @@ void TiipAttributesRead(const char* text, int16_t out[4]) {
   }
 }
 
-int16_t TiipBlocksRead() {
-  ExchangeState& s = Exchange();
-  const std::string label = ExchangeLine("ta_block1", 1), after = ExchangeLine("ta_block1", 2);
-  for (;;) {
-    char text[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, text);
-    if (code != 0) return 1;
-    if (std::strcmp(text, "ENDSEC") == 0) return 0;
-    if (std::strcmp(text, "BLOCK") != 0) continue;
-    if (s.blockCount >= kDxfBlockMax) return 1;
-    PointTable(kPointsEmpty);
-    const auto n = static_cast<int16_t>(++s.blockCount);
-    DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
-    b = DxfBlockRecord{};
-    DxfFilePosition(kDxfPositionSave, &b.bodyPosition);
-    DxfProgressShow(label.c_str(), n, -999, after.c_str());
-    if (BlockHeaderRead(b.blockName) != kReadDone) return 1;
-    if (BlockBodyRead(n) != 0) return 1;
-  }
-}
-
-void TiipEntitiesRead() {
-  ExchangeState& s = Exchange();
-  for (;;) {
-    char name[kDxfLineMax + 1] = {};
-    if (DxfGroupRead(nullptr, nullptr, name) != 0) return;
-    if (std::strcmp(name, "ENDSEC") == 0) return;
-    Entity e;
-    if (std::strcmp(name, "INSERT") == 0) {
-      if (EntityRead(&e) != kReadDone) return;
-      for (int16_t n = 1; n <= s.blockCount; ++n) {
-        DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
-        if (std::strcmp(b.blockName, e.name) == 0) {
-          b.insertion[0] = e.x;
-          b.insertion[1] = e.y;
-          break;
-        }
-      }
-      continue;
-    }
-    if (std::strcmp(name, "TEXT") != 0) continue;
-    if (EntityRead(&e) != kReadDone) return;
-    char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
-    if (!KeyValue(e.text, key, value)) continue;
-    switch (DxfKeywordMatch(4, key, {"MASTER", "UNITS", "DESI", "DATE", "AUTH", "VERS"})) {
-      case 1:
-        DxfBlanksRemove(value);
-        DxfFileSizeList(kSizeListAdd, value);
-        DxfTextCopy(DxfBaseSizeName(), kDxfFileSizeNameBytes, value);
-        DxfTextCopy(s.header[kHeaderSampleSize], value);
-        break;
-      case 2:
-        DxfBlanksRemove(value);
-        s.unitCode = DxfKeywordMatch(4, value, {"METRIC", "INCH"});
-        DxfTextCopy(s.header[kHeaderUnits], value);
-        break;
-      case 3: DxfTextCopy(s.header[kHeaderStyle], value); break;
-      case 4: DxfTextCopy(s.header[kHeaderCreation], value); break;
-      case 5: DxfTextCopy(s.header[kHeaderAuthor], value); break;
-      case 6: DxfTextCopy(s.header[kHeaderVersion], value); break;
-      default: break;
-    }
-  }
-}
+int16_t TiipBlocksRead() { return DxfBlocksRead(kRoad); }
+void TiipEntitiesRead() { DxfEntitiesRead(kRoad); }
 
 int16_t TiipImportInfoShow() {
   const ExchangeState& s = Exchange();
@@ -777,48 +579,8 @@ int16_t TiipImportInfoShow() {
   return button;
 }
 
-int16_t TiipImportRead(const char* path) {
-  ExchangeState& s = Exchange();
-  if (DxfFileOpenClose(kDxfRead, path) != kDxfOpened) return 1;
-  store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
-  store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);
-  if (PointTable(kPointsCreate) != 0) return Failed();
-  g_phase = kPhaseReading;
-  if (SectionScan() != 0 || s.blockCount == 0) return Failed();
-  return 0;
-}
-
-int16_t TiipImportMake(bool tell) {
-  ExchangeState& s = Exchange();
-  if (DxfUnitScaleSet() < 0) return Failed();
-  g_phase = kPhaseMaking;
-  const std::string titles[2] = {ExchangeLine("ti_inp1", 1), ExchangeLine("ti_inp1", 2)};
-  const std::string made = ExchangeLine("ti_inp2", 1);
-  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
-  const int16_t first = s.options.passes == 2 ? int16_t{2} : int16_t{1};
-  for (g_pass = first; g_pass <= 2; ++g_pass) {
-    for (int16_t n = 1; n <= s.blockCount; ++n) {
-      DxfProgressShow(titles[g_pass - 1].c_str(), n, s.blockCount, made.c_str());
-      if (!BlockMake(n)) {
-        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-        return Failed();
-      }
-    }
-  }
-  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-  display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 200);
-  store::PieceExtent(1);
-  display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
-  if (tell) {
-    char text[160] = {};
-    messages::MessageFormat(text, sizeof text,
-                            messages::MessageTextGet(messages::kCategoryExchange, "ti_inp4"), "d",
-                            static_cast<int>(s.blockCount));
-    ui::MessageBoxShow(store::ScreenWindow(), text, kTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
-  }
-  FilesClose();
-  return 0;
-}
+int16_t TiipImportRead(const char* path) { return DxfImportFileRead(kRoad, path); }
+int16_t TiipImportMake(bool tell) { return DxfImportBlocksMake(kRoad, tell); }
 
 std::string TiipConverterOutputPath(const DxfImportParams& p) {
   const std::string name = FieldWord(p.converter3), folder = FieldWord(p.folder);
@@ -853,7 +615,7 @@ int16_t TiipImportRun(int16_t mode) {
   if (TiipImportRead(path.c_str()) != 0) return 1;
   if (dialog && TiipImportInfoShow() == 2) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    FilesClose();
+    DxfImportFilesClose();
     return 1;
   }
   TiipImportMake(dialog);
