@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/exchange/python_timed.h"
 #include "exchange/aama_export.h"
 #include "exchange/aama_import.h"
 #include "exchange/dxf_writer.h"
@@ -129,15 +130,8 @@ void Rebuild(benchmark::State& state, const char* file) {
     state.SkipWithError("the export did not run first");
     return;
   }
-  const std::string command = std::string("/usr/bin/python3 ") + QUELMAR_EXCHANGE_DATA +
-                              "/aama_rebuild.py " + file + " jacket_ezdxf.dxf";
-  for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    double seconds = 0;
-    if (pipe == nullptr || fscanf(pipe, "%lf", &seconds) != 1) state.SkipWithError("no python3");
-    if (pipe != nullptr) pclose(pipe);
-    state.SetIterationTime(seconds);
-  }
+  exchangebench::PythonTimed(state, std::string("/usr/bin/python3 ") + QUELMAR_EXCHANGE_DATA +
+                                        "/aama_rebuild.py " + file + " jacket_ezdxf.dxf");
 }
 
 void BM_EzdxfRebuild(benchmark::State& state) { Rebuild(state, kExported); }
@@ -182,16 +176,7 @@ void BM_EzdxfReadfileTiip(benchmark::State& state) {
     state.SkipWithError("the export did not run first");
     return;
   }
-  const std::string command = std::string("/usr/bin/python3 -c \"import ezdxf,time,sys\n") +
-                              "t=time.perf_counter()\nezdxf.readfile('" + kTiipExported +
-                              "')\nprint(time.perf_counter()-t)\"";
-  for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    double seconds = 0;
-    if (pipe == nullptr || fscanf(pipe, "%lf", &seconds) != 1) state.SkipWithError("no python3");
-    if (pipe != nullptr) pclose(pipe);
-    state.SetIterationTime(seconds);
-  }
+  exchangebench::PythonTimed(state, exchangebench::EzdxfReadfileCommand(kTiipExported));
 }
 BENCHMARK(BM_EzdxfReadfileTiip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

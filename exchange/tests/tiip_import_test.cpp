@@ -23,6 +23,7 @@
 namespace exchange {
 namespace {
 
+using exchangetest::BlockNamed;
 using exchangetest::Element;
 using exchangetest::Elements;
 using exchangetest::TextWrite;
@@ -89,14 +90,6 @@ class TiipImportTest : public exporttest::ExportPatternTest {
     Exchange().placement[1] = 20;
     if (TiipImportRead(path.c_str()) != 0) return 1;
     return TiipImportMake(true);
-  }
-
-  static const DxfBlockRecord* BlockNamed(const std::string& name) {
-    const ExchangeState& s = Exchange();
-    for (int16_t n = 1; n <= s.blockCount; ++n)
-      if (name == s.blocks[static_cast<size_t>(n)].blockName)
-        return &s.blocks[static_cast<size_t>(n)];
-    return nullptr;
   }
 
   // A point drawn in piece k (drawing units) as the import places it: the
