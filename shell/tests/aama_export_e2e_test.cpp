@@ -336,8 +336,17 @@ TEST_F(AamaExportEndToEnd, TiipExportedThenImported) {
   fs::remove(Target());
   Run("tiip-export_all.txt");
   ASSERT_TRUE(fs::exists(Target()));
+  // The file with a date of its own, so that its panel is the same in
+  // every run.
   const std::string file = folders_.home + "/coat.dxf";
-  fs::copy_file(Target(), file, fs::copy_options::overwrite_existing);
+  {
+    std::ifstream in(Target(), std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    const size_t at = text.find("DATE: ");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\r', at) - at, "DATE: 2026/12/15 10:30");
+    std::ofstream(file, std::ios::binary) << text;
+  }
   for (const int16_t option : {2, 1}) {
     SCOPED_TRACE(option == 2 ? "options off" : "options on");
     exchange::DxfImportParams q;
@@ -349,6 +358,13 @@ TEST_F(AamaExportEndToEnd, TiipExportedThenImported) {
         .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     const programrun::RunOutput out = Run("tiip-import.txt", false, file);
     EXPECT_NE(out.log.find("9 TIIP blocks were imported."), std::string::npos) << out.log;
+    if (option == 2) {
+      // The information panel with the file's design, date, master size,
+      // units, author and version.
+      const picturetest::Pixels info = picturetest::Load(folders_.home + "/tiip_info.png");
+      picturetest::ExpectLikeReference(picturetest::Crop(info, {0, 40, 800, 720}),
+                                       "tiip_import_info.png", 40);
+    }
     const std::vector<Left> left = LeftInWorkFile(folders_.home);
     int outline = 0, notches = 0, references = 0, grains20 = 0;
     for (const Left& e : left) {
