@@ -2,11 +2,14 @@
 #include "shell/digitizer_hooks.h"
 
 #include "digitize/digitizer_input.h"
+#include "digitize/image_trace.h"
 #include "digitize/tablet_records.h"
 #include "editing/grain_lines.h"
 #include "macros/var_panel_standin.h"
 #include "plot/plot_spool_standin.h"
+#include "shell/command_state.h"
 #include "shell/main_window.h"
+#include "shell/menus.h"
 #include "store/value_heap.h"
 
 namespace shell {
@@ -28,10 +31,28 @@ digitize::DigitizerServices ServicesMake() {
   return s;
 }
 
+digitize::ImageTraceShellServices TraceServicesMake() {
+  digitize::ImageTraceShellServices s;
+  s.menuBar = [](int16_t mode) {
+    // Attaching again shows the bar that was attached before.
+    return MenuBarBuild(mode == 1 ? int16_t{3} : mode);
+  };
+  s.command = [](int16_t* page, int16_t* group, int16_t* item) {
+    const CommandTriple& t = RunningCommand().triple;
+    *page = t.page;
+    *group = t.group;
+    *item = t.item;
+  };
+  return s;
+}
+
 }  // namespace
 
 void DigitizerHooksRegister(bool on) {
   digitize::DigitizerServicesSet(on ? ServicesMake() : digitize::DigitizerServices{});
+  digitize::ImageTraceShellServicesSet(on ? TraceServicesMake()
+                                          : digitize::ImageTraceShellServices{});
+  digitize::ImageTraceHandlersRegister(on);
   digitize::DigitizerMailbox().window = on ? static_cast<intptr_t>(MainWindowHandle()) : 0;
 }
 
