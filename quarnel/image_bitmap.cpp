@@ -47,34 +47,46 @@ ImageHandle Load(const char* path) {
   if (path == nullptr) return 0;
   const std::string native = platform::NativePath(path);
   if (native.empty()) return 0;
-  std::vector<unsigned char> rows;
+  // Rows are kept from the top down (a negative height in the header), so
+  // that a picture whose rows need no padding is decoded straight into its
+  // block.
+  platform::MemHandle block = platform::kNoMemHandle;
+  unsigned char* base = nullptr;
+  std::vector<unsigned char> padded;  // only for rows that need padding
   platform::ui::PictureFileInfo info;
   const bool ok = platform::ui::PictureFileDecode(
       native,
-      [&rows](int w, int h) -> unsigned char* {
-        rows.resize(size_t(w) * size_t(h) * 3);
-        return rows.data();
+      [&](int w, int h) -> unsigned char* {
+        const size_t stride = Stride(w, 24);
+        block = platform::MemMovableAlloc(1, kDibHeaderBytes + stride * size_t(h));
+        if (block == platform::kNoMemHandle) return nullptr;
+        base = static_cast<unsigned char*>(platform::MemMovableLock(block));
+        if (stride == size_t(w) * 3) return base + kDibHeaderBytes;
+        padded.resize(size_t(w) * size_t(h) * 3);
+        return padded.data();
       },
       &info);
-  if (!ok || info.width <= 0 || info.height <= 0) return 0;
+  if (!ok || info.width <= 0 || info.height <= 0 || base == nullptr) {
+    if (block != platform::kNoMemHandle) platform::MemMovableFree(block);
+    return 0;
+  }
   const size_t stride = Stride(info.width, 24);
-  const platform::MemHandle block =
-      platform::MemMovableAlloc(1, kDibHeaderBytes + stride * size_t(info.height));
-  if (block == platform::kNoMemHandle) return 0;
-  auto* p = static_cast<unsigned char*>(platform::MemMovableLock(block));
+  unsigned char* p = base;
   Put32(p, kDibHeaderBytes);
   Put32(p + 4, uint32_t(info.width));
-  Put32(p + 8, uint32_t(info.height));  // positive: rows from the bottom up
-  Put16(p + 12, 1);                     // planes
-  Put16(p + 14, 24);                    // bits a pixel
-  Put32(p + 16, 0);                     // no compression
+  Put32(p + 8, uint32_t(-info.height));  // negative: rows from the top down
+  Put16(p + 12, 1);                      // planes
+  Put16(p + 14, 24);                     // bits a pixel
+  Put32(p + 16, 0);                      // no compression
   Put32(p + 20, uint32_t(stride * size_t(info.height)));
   Put32(p + 24, uint32_t(info.dpiX > 0 ? info.dpiX / kMetresPerInch + 0.5 : 0));
   Put32(p + 28, uint32_t(info.dpiY > 0 ? info.dpiY / kMetresPerInch + 0.5 : 0));
-  const size_t rowBytes = size_t(info.width) * 3;
-  for (int y = 0; y < info.height; ++y)
-    std::memcpy(p + kDibHeaderBytes + stride * size_t(info.height - 1 - y),
-                rows.data() + rowBytes * size_t(y), rowBytes);
+  if (!padded.empty()) {
+    const size_t rowBytes = size_t(info.width) * 3;
+    for (int y = 0; y < info.height; ++y)
+      std::memcpy(p + kDibHeaderBytes + stride * size_t(y), padded.data() + rowBytes * size_t(y),
+                  rowBytes);
+  }
   platform::MemMovableUnlock(block);
   return static_cast<ImageHandle>(block);
 }
@@ -153,7 +165,17 @@ int16_t DibStretch(platform::ui::Hdc dc, ImageHandle image, const platform::ui::
     platform::MemMovableUnlock(block);
     return 1;
   }
-  // Only the source's rows inside the picture are turned into plain rows.
+  if (v.bits == 24) {
+    // The rows as they lie in the block: nothing is copied on the way.
+    const int16_t answer = platform::ui::BgrStridedRowsDraw(dc, dest, v.rows, v.width, v.height,
+                                                            int(v.stride), !v.topDown, source) == 0
+                               ? 0
+                               : 1;
+    platform::MemMovableUnlock(block);
+    return answer;
+  }
+  // Other depths: the source's rows inside the picture are turned into
+  // plain rows first.
   platform::ui::Rect src = source;
   if (src.left > src.right) std::swap(src.left, src.right);
   if (src.top > src.bottom) std::swap(src.top, src.bottom);

@@ -1,7 +1,9 @@
 // The bitmap half of the outside library Quarnel: the pixel size of a BMP,
 // JPEG or TIFF file, the file loaded as a packed device-independent bitmap
 // in a global-memory block (a 40-byte header, no colour table, 24-bit rows
-// from the bottom up, each padded to four bytes), the block stretched into a
+// each padded to four bytes, from the top down: the header's height is
+// negative), the block stretched (any of the layouts such a block may hold,
+// bottom-up rows too) into a
 // rectangle of a device context, and freed. The skin paints its bitmaps the
 // same way.
 #pragma once

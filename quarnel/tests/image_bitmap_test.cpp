@@ -1,5 +1,5 @@
 // Pictures loaded as packed bitmap blocks: the header and bottom-up padded
-// rows of a file made by the test, in each format, its size query, and the
+// padded rows of a file made by the test, in each format, its size query, and the
 // block stretched (whole and in part) into a memory context.
 #include "quarnel/image_bitmap.h"
 
@@ -43,7 +43,7 @@ std::string TempPath(const std::string& ext) {
       .string();
 }
 
-TEST(ImageBitmap, FilesBecomePackedBottomUpBlocks) {
+TEST(ImageBitmap, FilesBecomePackedBlocks) {
   const std::vector<unsigned char> rows = Rows();
   struct Format {
     ui::PictureFileFormat format;
@@ -68,15 +68,15 @@ TEST(ImageBitmap, FilesBecomePackedBottomUpBlocks) {
     const auto* p = static_cast<const unsigned char*>(platform::MemMovableLock(block));
     EXPECT_EQ(Le32(p), 40u);
     EXPECT_EQ(Le32(p + 4), uint32_t(kW));
-    EXPECT_EQ(Le32(p + 8), uint32_t(kH));
+    EXPECT_EQ(int32_t(Le32(p + 8)), -kH);  // rows from the top down
     EXPECT_EQ(p[14], 24);
     EXPECT_EQ(Le32(p + 24), 5906u);  // 150 dots an inch in dots a metre
-    // The first stored row is the picture's bottom (blue), the last its top.
+    // The first stored row is the picture's top (red), the last its bottom.
     const int tolerance = f.exact ? 0 : 40;
-    EXPECT_NEAR(p[40 + 0], 255, tolerance);
-    EXPECT_NEAR(p[40 + 2], 0, tolerance);
-    EXPECT_NEAR(p[40 + (kH - 1) * 56 + 2], 255, tolerance);
-    EXPECT_NEAR(p[40 + (kH - 1) * 56 + 1], 0, tolerance);
+    EXPECT_NEAR(p[40 + 2], 255, tolerance);
+    EXPECT_NEAR(p[40 + 0], 0, tolerance);
+    EXPECT_NEAR(p[40 + (kH - 1) * 56 + 0], 255, tolerance);
+    EXPECT_NEAR(p[40 + (kH - 1) * 56 + 2], 0, tolerance);
     platform::MemMovableUnlock(block);
 
     // Stretched to twice the size, whole and from the white block alone.
@@ -98,6 +98,43 @@ TEST(ImageBitmap, FilesBecomePackedBottomUpBlocks) {
     EXPECT_EQ(quarnel::DllImgBmpFree(0, image), 0);
     EXPECT_EQ(quarnel::DllImgBmpFree(0, image), 1);  // gone
     std::filesystem::remove(path);
+  }
+}
+
+// A block written by another program: rows from the bottom up, 8 bits a
+// pixel with a colour table; both stretch the right way up.
+TEST(ImageBitmap, BottomUpAndPaletteBlocksPaint) {
+  for (const int bits : {8, 24}) {
+    SCOPED_TRACE(bits);
+    const int w = 3, h = 2;
+    const size_t stride = bits == 8 ? 4 : 12;
+    const size_t table = bits == 8 ? 256 * 4 : 0;
+    const platform::MemHandle block = platform::MemMovableAlloc(1, 40 + table + stride * h);
+    auto* p = static_cast<unsigned char*>(platform::MemMovableLock(block));
+    const uint32_t header[4] = {40, uint32_t(w), uint32_t(h), 1u | uint32_t(bits) << 16};
+    for (int i = 0; i < 4; ++i)
+      for (int b = 0; b < 4; ++b) p[4 * i + b] = static_cast<unsigned char>(header[i] >> (8 * b));
+    unsigned char* rows = p + 40 + table;
+    if (bits == 8) {
+      p[40 + 4 * 1 + 2] = 255;  // colour 1: red; colour 2: blue
+      p[40 + 4 * 2 + 0] = 255;
+      for (int x = 0; x < w; ++x) rows[x] = 2, rows[stride + x] = 1;  // bottom blue, top red
+    } else {
+      for (int x = 0; x < w; ++x) rows[3 * x] = 255, rows[stride + 3 * x + 2] = 255;
+    }
+    platform::MemMovableUnlock(block);
+    const ui::Hdc dc = ui::MemoryDcCreate();
+    const ui::Hgdi bitmap = ui::BitmapCreate(w, h);
+    const ui::Hgdi old = ui::ObjectSelect(dc, bitmap);
+    EXPECT_EQ(quarnel::DllImgBmpDisplay(0, dc, static_cast<quarnel::ImageHandle>(block), 0, 0, 0, w,
+                                        h, 0, 0, 0, 0),
+              0);
+    EXPECT_EQ(ui::PixelGet(dc, 1, 0) & 0xFFFFFF, 0x0000FFu);  // top red
+    EXPECT_EQ(ui::PixelGet(dc, 1, 1) & 0xFFFFFF, 0xFF0000u);  // bottom blue
+    ui::ObjectSelect(dc, old);
+    ui::ObjectDelete(bitmap);
+    ui::DcDelete(dc);
+    platform::MemMovableFree(block);
   }
 }
 
