@@ -1,6 +1,7 @@
-// Pictures loaded as packed bitmap blocks: the header and bottom-up padded
-// padded rows of a file made by the test, in each format, its size query, and the
-// block stretched (whole and in part) into a memory context.
+// Pictures loaded as packed bitmap blocks: the header and the top-down
+// padded rows of a file made by the test, in each format, its size query,
+// the block stretched (whole and in part) into a memory context, and blocks
+// of other layouts painted the right way up.
 #include "quarnel/image_bitmap.h"
 
 #include <gtest/gtest.h>
