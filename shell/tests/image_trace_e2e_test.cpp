@@ -234,5 +234,35 @@ TEST_F(ImageTraceEndToEnd, PicturesFromFilesShownAtTrueSize) {
                     fs::copy_options::overwrite_existing);
 }
 
+// The photo digitizer is not in the program folder: the start fails, the
+// user is told, and an old list below the work folder does not come back as
+// new pictures; the screen is given back.
+TEST_F(ImageTraceEndToEnd, MissingPhotoDigitizerIsToldAndAddsNothing) {
+  const std::string h = folders_.home;
+  std::error_code ignored;
+  fs::remove(h + "/photrace", ignored);
+  const std::string old = programrun::WorkFolderOf(h) + "/lumetra/OutData";
+  fs::create_directories(old);
+  const Sheet& sheet = Sheets()[0];
+  SheetWrite(old, sheet);
+  std::ofstream(old + "/PTOutputImgInfo.txt") << "/IMAGE\n"
+                                              << old << "/" << sheet.file << "\n60 600 300\n/END\n";
+  const std::string script = "wait 300\nchars rda\nkey ENTER\nwait 300\nshot " + h +
+                             "/before.png\n"
+                             "chars itrp\nkey ENTER\nwait 200\nclick L 300 300\nwait 200\n"
+                             "click L 296 285\nwait 200\nclick R 296 285\n"
+                             "box OK\nwait 500\nshot " +
+                             h + "/after.png\nclose\nbox OK\n";
+  const programrun::RunOutput out = ScriptTextRun("photo.txt", script, {}, 60);
+  ASSERT_EQ(out.exitCode, 0);
+  EXPECT_NE(out.log.find("could not be started"), std::string::npos) << out.log;
+  EXPECT_EQ(out.log.find("No picture was added"), std::string::npos);
+  EXPECT_FALSE(fs::exists(old + "/PTOutputImgInfo.txt"));
+  const picturetest::Pixels before = picturetest::Load(h + "/before.png");
+  const picturetest::Pixels after = picturetest::Load(h + "/after.png");
+  ASSERT_GT(before.width, 0);
+  EXPECT_TRUE(before.at == after.at);
+}
+
 }  // namespace
 }  // namespace shell
