@@ -53,7 +53,10 @@ void DigitizerHooksRegister(bool on) {
   digitize::ImageTraceShellServicesSet(on ? TraceServicesMake()
                                           : digitize::ImageTraceShellServices{});
   digitize::ImageTraceHandlersRegister(on);
+  // The outside program that fills the tablet's record mailbox finds it in
+  // the runtime folder, with the main window's handle.
   digitize::DigitizerMailbox().window = on ? static_cast<intptr_t>(MainWindowHandle()) : 0;
+  digitize::DigitizerMailboxShare(on);
 }
 
 }  // namespace shell
