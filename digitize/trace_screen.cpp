@@ -234,8 +234,8 @@ int16_t TraceButtonDraw(int16_t number, int16_t state) {
   platform::ui::Rectangle(dc, left, top, right, bottom);
   const int shift = pressed ? 1 : -1;
   const int l = left + shift, t = top + shift, r = right + shift, bt = bottom + shift;
-  quarnel::DllImgBmpDisplay(window, dc, b.bitmap, 0, int16_t(l), int16_t(t), int16_t(r),
-                            int16_t(bt), 0, 0, 0, 0);
+  quarnel::DllImgBmpDisplay(window, dc, b.bitmap, quarnel::kImgDisplayStretched, int16_t(l),
+                            int16_t(t), int16_t(r), int16_t(bt), 0, 0, 0, 0);
   if (screen.captionFont != 0 && b.captionLength > 0) {
     const platform::ui::Hgdi oldFont = platform::ui::ObjectSelect(dc, screen.captionFont);
     platform::ui::BkModeSet(dc, platform::ui::BkMode::Transparent);

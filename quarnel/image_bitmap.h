@@ -33,6 +33,9 @@ ImageHandle DllImgBmpLoad(platform::ui::Hwnd window, const char* path);
 ImageHandle DllImgJpgLoad(platform::ui::Hwnd window, const char* path);
 ImageHandle DllImgTiffLoad(platform::ui::Hwnd window, const char* path);
 
+// The display mode of DllImgBmpDisplay (kept for the callers' sake).
+inline constexpr int16_t kImgDisplayStretched = 0;
+
 // Paints the picture stretched into (left, top)-(right, bottom) of the
 // device context, from the source rectangle (sl, st)-(sr, sb) in picture
 // pixels counted from the top left; a source of four zeros is the whole

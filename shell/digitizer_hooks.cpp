@@ -20,6 +20,9 @@ namespace {
 constexpr int16_t kGrainFree = 5;
 constexpr int16_t kGrainBarbsBothEnds = 3;
 constexpr int16_t kPlotTick = 3;
+// The menu bar's modes the trace screen asks for.
+constexpr int16_t kMenuBarAttachNext = 1;   // what the trace mode calls attach
+constexpr int16_t kMenuBarAttachAgain = 3;  // the bar that was attached before
 
 digitize::DigitizerServices ServicesMake() {
   digitize::DigitizerServices s;
@@ -35,7 +38,7 @@ digitize::ImageTraceShellServices TraceServicesMake() {
   digitize::ImageTraceShellServices s;
   s.menuBar = [](int16_t mode) {
     // Attaching again shows the bar that was attached before.
-    return MenuBarBuild(mode == 1 ? int16_t{3} : mode);
+    return MenuBarBuild(mode == kMenuBarAttachNext ? kMenuBarAttachAgain : mode);
   };
   s.command = [](int16_t* page, int16_t* group, int16_t* item) {
     const CommandTriple& t = RunningCommand().triple;
