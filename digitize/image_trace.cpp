@@ -4,10 +4,9 @@
 // input step and the menu pages call.
 //
 // Tracing itself (points, figures, notches, grain lines, the trace dialogs,
-// the work files and the final layout) is not built yet: a click in the
-// picture adds no point and the prompt line says so, and so do the buttons
-// and menu tools of those tools; the two leaving buttons end the mode (there
-// is nothing traced to lay out or to delete).
+// the work files and the final layout) is a stand-in (trace_tools_standin.h);
+// the two leaving buttons end the mode (there is nothing traced to lay out
+// or to delete).
 #include "digitize/image_trace.h"
 
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "digitize/elastic_line.h"
 #include "digitize/trace_pictures.h"
 #include "digitize/trace_screen.h"
+#include "digitize/trace_tools_standin.h"
 #include "display/draw_attrs.h"
 #include "display/input_state.h"
 #include "display/panel_origin_modes.h"
@@ -73,10 +73,6 @@ constexpr MenuTool kMenuTools[8] = {{},         {3, 10, 2}, {3, 1, 3}, {1, 6, 1}
 constexpr int16_t kToolActions[8] = {0, 7, 8, 14, 15, 16, 17, 18};
 
 bool On() { return modeFlag == kTraceModeOn; }
-
-void PromptKey(const char* key) {
-  store::PromptTextShow(messages::MessageTextGet(messages::kCategoryExchange, key));
-}
 
 // A point of the answer of a one-point step: a point value or a list of one.
 bool OnePoint(store::ValueHandle v, geometry::PointF* p) {
@@ -149,14 +145,7 @@ void PointHandle(store::ValueHandle answer) {
     TraceOverviewCentre(in.mouseX, in.mouseY);
     return;
   }
-  // Tracing points is not built yet: no point is added.
-  PromptKey("dgtrc93");
-}
-
-// The buttons and tools whose work is not built yet.
-void NotBuilt(int16_t action) {
-  PromptKey("dgtrc93");
-  if (action >= 1 && action <= 18) TraceButtonDraw(action, kTraceReleased);
+  TracePointAdd(answer);
 }
 
 void Pass() {
@@ -199,7 +188,7 @@ void Pass() {
     TracePictureSelect(action);
     return;
   }
-  NotBuilt(action);
+  TraceToolRun(action);
 }
 
 }  // namespace
