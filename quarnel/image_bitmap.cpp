@@ -224,13 +224,28 @@ int16_t DllImgBmpDisplay(platform::ui::Hwnd, platform::ui::Hdc dc, ImageHandle i
                          int16_t /*mode*/, int16_t left, int16_t top, int16_t right, int16_t bottom,
                          int16_t sl, int16_t st, int16_t sr, int16_t sb) {
   if (image == 0) return 1;
-  platform::ui::Rect source{sl, st, sr, sb};
-  if (sl == 0 && st == 0 && sr == 0 && sb == 0) {
-    int w = 0, h = 0;
-    if (!DibSize(image, &w, &h)) return 1;
-    source = platform::ui::Rect{0, 0, w, h};
+  const platform::ui::Rect dest{left, top, right, bottom};
+  if (sl != 0 || st != 0 || sr != 0 || sb != 0)
+    return DibStretch(dc, image, dest, platform::ui::Rect{sl, st, sr, sb});
+  // The whole picture, painted as every picture file is (the skin's bitmaps).
+  const auto block = static_cast<platform::MemHandle>(image);
+  const void* locked = platform::MemMovableLock(block);
+  if (locked == nullptr) return 1;
+  DibView v;
+  int16_t answer = 1;
+  if (DibRead(static_cast<const unsigned char*>(locked), platform::MemMovableSize(block), &v)) {
+    if (v.bits == 24) {
+      answer = platform::ui::BgrStridedPictureDraw(dc, dest, v.rows, v.width, v.height,
+                                                   int(v.stride), !v.topDown) == 0
+                   ? 0
+                   : 1;
+    } else {
+      platform::MemMovableUnlock(block);
+      return DibStretch(dc, image, dest, platform::ui::Rect{0, 0, v.width, v.height});
+    }
   }
-  return DibStretch(dc, image, platform::ui::Rect{left, top, right, bottom}, source);
+  platform::MemMovableUnlock(block);
+  return answer;
 }
 
 int16_t DllImgBmpFree(platform::ui::Hwnd, ImageHandle image) {

@@ -489,6 +489,26 @@ int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& sourc
   return PictureRectDraw(d, dest, whole, source);
 }
 
+int BgrStridedPictureDraw(Hdc dc, const Rect& dest, const unsigned char* rows, int width,
+                          int height, int stride, bool bottomUp) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || rows == nullptr || width <= 0 || height <= 0 || stride < width * 3) return 1;
+  if (RecordCall(*d, DrawKind::Picture,
+                 {Point{dest.left, dest.top}, Point{dest.right, dest.bottom}}))
+    return 0;
+  const QRect dr = QRect(dest.left, dest.top, dest.Width(), dest.Height()).normalized();
+  if (dr.isEmpty()) return 0;
+  // Scaled in the 32-bit form a loaded picture has, so that both give the
+  // same pixels.
+  const QImage stored(rows, width, height, stride, QImage::Format_BGR888);
+  const QImage img =
+      (bottomUp ? stored.mirrored(false, true) : stored).convertToFormat(QImage::Format_RGB32);
+  const QImage part = img.size() == dr.size()
+                          ? img
+                          : img.scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return BlitImage(*d, dr, part, Rop3::SrcCopy);
+}
+
 int BgrStridedRowsDraw(Hdc dc, const Rect& dest, const unsigned char* rows, int width, int height,
                        int stride, bool bottomUp, const Rect& source) {
   DcRec* d = DcFind(dc);

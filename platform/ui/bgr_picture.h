@@ -105,6 +105,12 @@ int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& sourc
 int BgrStridedRowsDraw(Hdc dc, const Rect& dest, const unsigned char* rows, int width, int height,
                        int stride, bool bottomUp, const Rect& source);
 
+// The whole of such rows stretched into the destination as PictureDraw
+// paints a picture (smoothly scaled, recorded as a picture by a recording
+// context).
+int BgrStridedPictureDraw(Hdc dc, const Rect& dest, const unsigned char* rows, int width,
+                          int height, int stride, bool bottomUp);
+
 // Copies the top `height` rows of a bitmap, the first `width` pixels of each,
 // into `out` (width * height * 3 bytes).  False when the bitmap is unknown or
 // smaller than width x height, or a size is below 1.
