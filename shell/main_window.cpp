@@ -13,14 +13,14 @@
 // (editing/graded_checks.h); the mouse also goes to the variable
 // panel (macros/var_panel_standin.h), the grading status panel
 // (grading/grading_status_standin.h) and the image trace
-// (digitize/image_trace_standin.h).
+// (digitize/image_trace.h).
 #include "shell/main_window.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "digitize/image_trace_standin.h"
+#include "digitize/image_trace.h"
 #include "display/input_wait.h"
 #include "display/panels.h"
 #include "display/ruler.h"
