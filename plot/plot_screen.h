@@ -33,3 +33,41 @@ bool PlotScaleAcceptable(float scale);
 std::string PlotCounterText();
 
 }  // namespace plot
+
+namespace plot {
+
+// The codes of PlotScreenPanel.
+enum PlotScreenCode : int16_t {
+  kScreenRedraw = 0,
+  kScreenOutput = 1,
+  kScreenLeave = 2,
+  kScreenAutoLayout = 3,
+  kScreenSameForSizes = 4,
+  kScreenPlace = 5,
+  kScreenDelete = 6,
+  kScreenSettings = 7,
+  kScreenMovePages = 8,
+  kScreenRedrawAgain = 9,
+  kScreenClear = 10,
+};
+
+// The screen: runs until the user leaves it; 0.
+int16_t PlotScreenRun();
+
+// The modes of PlotScreenViews.
+enum PlotScreenViewsMode : int16_t {
+  kViewsPageAndWork = 1,  // the page view (view 1) right of the work view (view 2)
+  kViewsTwoPages = 2,     // two page views side by side
+};
+void PlotScreenViews(int16_t mode);
+
+// Draws entry item of page (every entry when item is 0) into view: its
+// frame outline while the frame display is on (or when erasing, colour 0)
+// and its elements moved and turned as the entry says. Colour -1 draws the
+// elements in their own colours.
+void PlotPageItemDraw(int16_t page, int16_t item, int16_t colour, int16_t view);
+
+// The frame display switch (1 at the screen's start: outlines drawn).
+int16_t& PlotFrameDisplay();
+
+}  // namespace plot
