@@ -144,6 +144,13 @@ void CounterDraw() {
                           kCounterColour[screen.mode == 2 ? 1 : 0], text.c_str());
 }
 
+// The chosen flag of the k-th toggle: the letters in use, then the entry of
+// the frames in no fabric area, which is kept last.
+int16_t& FabricChosen(int16_t k) {
+  PlotFabricState& f = PlotFabrics();
+  return f.chosen[k == f.used - 1 ? kFabricEntries - 1 : k];
+}
+
 void FabricPanel(int16_t row) {
   const PlotFabricState& f = PlotFabrics();
   Label(row, 1, Line("plfabric1", 1, 10));
@@ -154,7 +161,9 @@ void FabricPanel(int16_t row) {
     const std::string label = k == f.used - 1 ? std::string(" - ") : std::string(f.labels[k], 3);
     Item(kPFabric, r, c, label, 3);
   }
-  display::PanelChoicesDefine(kPFabric, display::kPanelToggle, -1, 0, nullptr, f.chosen);
+  int16_t chosen[kFabricEntries] = {};
+  for (int16_t k = 0; k < f.used && k < kFabricEntries; ++k) chosen[k] = FabricChosen(k);
+  display::PanelChoicesDefine(kPFabric, display::kPanelToggle, -1, 0, nullptr, chosen);
   Item(kPFabricAll, static_cast<int16_t>(row + 3), 1, Line("plfabric1", 2, 10), 10);
   int16_t none = 0;
   display::PanelChoicesDefine(kPFabricAll, display::kPanelButton, -1, 0, nullptr, &none);
@@ -240,7 +249,8 @@ bool ValuesRead() {
   if (f.used > 1) {
     int16_t chosen[kFabricEntries] = {};
     display::PanelValuesGet(kPFabric, chosen, &count, &changed);
-    for (int16_t k = 0; k < count && k < kFabricEntries; ++k) f.chosen[k] = chosen[k] != 0;
+    for (int16_t k = 0; k < count && k < f.used && k < kFabricEntries; ++k)
+      FabricChosen(k) = chosen[k] != 0 ? 1 : 0;
   }
   int16_t frames[1] = {screen.frameDisplay};
   display::PanelValuesGet(kPFrames, frames, &count, &changed);
@@ -273,9 +283,8 @@ bool ValuesRead() {
 
 bool AnyFabricChosen() {
   const PlotFabricState& f = PlotFabrics();
-  if (f.used <= 1) return true;
-  for (int16_t k = 0; k < f.used; ++k)
-    if (f.chosen[k] != 0) return true;
+  for (int16_t k = 0; k < f.used && k < kFabricEntries; ++k)
+    if (FabricChosen(k) != 0) return true;
   return false;
 }
 
@@ -325,8 +334,7 @@ int16_t ScreenPanel() {
       case kPPageAdd: PlotPageAdd(); return kScreenRedraw;
       case kPPageRemove: PlotPageRemove(); return kScreenRedraw;
       case kPFabricAll: {
-        PlotFabricState& f = PlotFabrics();
-        for (int16_t k = 0; k < f.used; ++k) f.chosen[k] = 1;
+        for (int16_t k = 0; k < PlotFabrics().used && k < kFabricEntries; ++k) FabricChosen(k) = 1;
         return kScreenRedraw;
       }
       case kPFrames: screen.frameDisplay = screen.frameDisplay != 0 ? 0 : 1; return kScreenRedraw;
@@ -463,6 +471,9 @@ int16_t PlotScreenRun() {
   int16_t on = 1;
   store::TextSettingsAccess(12, &on);
   PlotFabricFilter(kFabricCollect);
+  // Every fabric starts chosen: without fabric areas there is no toggle to
+  // choose the frames in no fabric area with, and nothing could be laid out.
+  for (int16_t k = 0; k < PlotFabrics().used && k < kFabricEntries; ++k) FabricChosen(k) = 1;
   PlotSettingsRun(kPlotSettingsLoad);
   store::Input().ToolbarShow(2);
   std::vector<uint8_t> viewState(store::kViewStateBytes);
@@ -490,6 +501,8 @@ int16_t PlotScreenRun() {
           const int16_t current = PlotPages().currentPage;
           float world[4];
           PageWorld(world);
+          // The frames of the sizes the work view shows.
+          display::ViewSelect(2);
           AutoLayoutRun(1, world, PlotterModel());
           if (current < PlotPages().currentPage) PlotPages().currentPage = current;
           break;

@@ -24,7 +24,10 @@ PlotSettingsState state;
 
 constexpr float kScaleMin = 0.01f;
 constexpr float kScaleMax = 100.0f;
-constexpr int kDashReals = kPlotReals - kRealDashTable;  // 30
+// The form edits the dash lengths of the line types 2 to 5 (type 1 is the
+// solid line, 9999 and zeros).
+constexpr int kFormDashFirst = kRealDashTable + 6;
+constexpr int kDashReals = kPlotReals - kFormDashFirst;  // 24
 
 // The plot area by model, in centimetres.
 constexpr float kMaxArea[kPlotterModels][2] = {
@@ -116,7 +119,7 @@ void AreaAndPrinterSet() {
   state.toPrinter = model == 16 && (PlotterVariant() == 1 || PlotterVariant() == 2);
 }
 
-// The form "sys$plt0": numbers 1 to 30 are the dash table, choice panels 1
+// The form "sys$plt0": numbers 1 to 24 are the dash lengths of line types 2 to 5, choice panels 1
 // to 3 the variant and the two force levels; commands 1 to 35 pick a model
 // (their captions are text slots 1 to 35), 90 is OK and 91 Cancel. The
 // dialog redraws the views and shows itself again on its own.
@@ -133,16 +136,19 @@ int16_t FormShow(PlotSettingsBlock& w) {
                 std::min<size_t>(name.size(), kNameSlot - 1));
   }
   float numbers[kDashReals];
-  std::memcpy(numbers, w.reals + kRealDashTable, sizeof numbers);
+  std::memcpy(numbers, w.reals + kFormDashFirst, sizeof numbers);
   int16_t choices[3] = {w.shorts[kShortVariant], w.shorts[kShortCutForce],
                         w.shorts[kShortGapForce]};
   display::PanelCapacity capacity;
   capacity.numbers = kDashReals;
   capacity.choices = 3;
+  // The captions of the model buttons are the text slots: the form has no
+  // text field of its own.
+  capacity.texts = kPlotterModels;
   capacity.textSlots = kPlotterModels;
   const int16_t answer =
       display::PanelDialogRun("sys$plt0", 0, 1, names, 0, numbers, 2, choices, capacity);
-  std::memcpy(w.reals + kRealDashTable, numbers, sizeof numbers);
+  std::memcpy(w.reals + kFormDashFirst, numbers, sizeof numbers);
   w.shorts[kShortVariant] = choices[0];
   w.shorts[kShortCutForce] = choices[1];
   w.shorts[kShortGapForce] = choices[2];

@@ -157,7 +157,8 @@ TEST_F(PlotSettingsTest, FormSwitchesModelsWithAndWithoutEdits) {
 }
 
 TEST_F(PlotSettingsTest, EachModelKeepsItsOwnCopy) {
-  // Model 9 saved with variant 2 and a longer first dash; then model 17
+  // Model 9 saved with variant 2 and a longer first dash of line type 2;
+  // then model 17
   // again, then model 9 picked without edits brings its copy back.
   Answer(9);
   Answer(90, {{0, 2}}, {{0, 5.5f}});
@@ -172,7 +173,7 @@ TEST_F(PlotSettingsTest, EachModelKeepsItsOwnCopy) {
   plot::PlotSettingsRun(plot::kPlotSettingsForm);
   EXPECT_EQ(plot::PlotterModel(), 9);
   EXPECT_EQ(plot::PlotterVariant(), 2);
-  EXPECT_FLOAT_EQ(plot::PlotSettings().block.reals[6], 5.5f);
+  EXPECT_FLOAT_EQ(plot::PlotSettings().block.reals[12], 5.5f);
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
@@ -59,13 +60,61 @@ class PlotLayoutEndToEnd : public programrun::ProgramRunTest {
   }
 };
 
-TEST_F(PlotLayoutEndToEnd, OpenedLaidOutAndLeft) {
+// The pixels of the rectangle (left, top, right, bottom) that differ from c.
+int Unlike(const picturetest::Pixels& p, int left, int top, int right, int bottom, ui::ColorRef c) {
+  int n = 0;
+  for (int y = top; y < bottom && y < p.height; ++y)
+    for (int x = left; x < right && x < p.width; ++x)
+      if (p.at[static_cast<size_t>(y * p.width + x)] != c) ++n;
+  return n;
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int16_t ShortAt(const std::vector<uint8_t>& b, int i) {
+  return static_cast<int16_t>(b[144 + 2 * i] | (b[145 + 2 * i] << 8));
+}
+
+TEST_F(PlotLayoutEndToEnd, OpenedLaidOutSetAndLeft) {
   PatternSave();
   const programrun::RunOutput out = Run("page5-plot_layout.txt");
-  std::error_code ignored;
-  fs::copy_file(folders_.home + "/opened.png", "/tmp/h120_opened.png",
-                fs::copy_options::overwrite_existing, ignored);
-  std::cerr << out.log;
+  EXPECT_EQ(out.log.find("box\t"), out.log.rfind("box\t")) << "only the question at quitting\n"
+                                                           << out.log;
+  const std::string home = folders_.home + "/";
+  const picturetest::Pixels opened = picturetest::Load(home + "opened.png");
+  const picturetest::Pixels laid = picturetest::Load(home + "auto.png");
+  ASSERT_GT(opened.width, 0);
+  ASSERT_GT(laid.width, 0);
+  // The page view (right of the work view, left of the panel): an empty
+  // sheet at first, the twelve frames and their pieces after the layout.
+  const ui::ColorRef sheet = opened.at[static_cast<size_t>(400 * opened.width + 330)];
+  EXPECT_LT(Unlike(opened, 210, 210, 455, 565, sheet), 50);
+  EXPECT_GT(Unlike(laid, 210, 210, 455, 565, sheet), 3000);
+  // Leaving clears the frames: the window looks as before the frames were
+  // made (the prompt line aside).
+  const picturetest::Pixels before = picturetest::Load(home + "before.png");
+  const picturetest::Pixels left = picturetest::Load(home + "left.png");
+  ASSERT_EQ(before.at.size(), left.at.size());
+  int differ = 0;
+  for (int y = 70; y < 700 && y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x)
+      if (before.at[static_cast<size_t>(y * before.width + x)] !=
+          left.at[static_cast<size_t>(y * left.width + x)])
+        ++differ;
+  EXPECT_LT(differ, 200);
+  // Model 23 in the settings and in its own copy: roll paper (kind 3),
+  // orientation 1.
+  const std::string settings = programrun::SettingsFolderOf(folders_.home) + "/";
+  const std::vector<uint8_t> par = Bytes(settings + "$$plot.par");
+  ASSERT_EQ(par.size(), 160u);
+  EXPECT_EQ(ShortAt(par, 0), 23);
+  EXPECT_EQ(ShortAt(par, 1), 3);
+  EXPECT_EQ(ShortAt(par, 2), 1);
+  EXPECT_EQ(Bytes(settings + "config/$$plot_23.par"), par);
+  EXPECT_EQ(Bytes(settings + "config/$$plot_17.par").size(), 160u);
 }
 
 }  // namespace
