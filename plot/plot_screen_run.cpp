@@ -12,6 +12,7 @@
 #include "display/panels.h"
 #include "display/pick.h"
 #include "display/redraw_modes.h"
+#include "display/save_under_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -69,6 +70,10 @@ constexpr int16_t kRedrawCode = -121;
 constexpr int16_t kCounterColour[2] = {4, 5};
 // What the loop does after an answer: ask the panel again.
 constexpr int16_t kAskAgain = -1;
+// The label is painted now (PanelLabelDraw); the automatic layout runs
+// from the screen's button.
+constexpr int16_t kLabelPaint = 1;
+constexpr int16_t kAutoLayoutFromScreen = 1;
 
 struct ScreenState {
   int16_t frameDisplay = 1;
@@ -140,7 +145,7 @@ int16_t PanelWidthPixels() {
 
 void CounterDraw() {
   const std::string text = PlotCounterText();
-  display::PanelLabelDraw(1, static_cast<int16_t>(kPanelRows - 1), 1,
+  display::PanelLabelDraw(kLabelPaint, static_cast<int16_t>(kPanelRows - 1), 1,
                           kCounterColour[screen.mode == 2 ? 1 : 0], text.c_str());
 }
 
@@ -364,12 +369,12 @@ void ScreenLeave(uint8_t* viewState, const store::DrawAttrs& kept) {
   store::Input().ToolbarShow(3);
   PlotWorkReset();
   int16_t off = 2;
-  store::TextSettingsAccess(12, &off);
+  store::TextSettingsAccess(store::kTextDisplayRestore, &off);
   store::SessionViewStateIo(store::kViewStateUnpack, viewState);
   PlotSettingsRun(kPlotSettingsSave);
   store::DrawAttrsCurrent() = kept;
   store::Input().SizeBarSet(1);
-  display::PanelSaveUnder(3, kSaveSlot, 0, 0, 0, 0);
+  display::PanelSaveUnder(display::kSaveUnderForget, kSaveSlot, 0, 0, 0, 0);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 }
 
@@ -469,7 +474,7 @@ int16_t PlotScreenRun() {
   screen = ScreenState{};
   const store::DrawAttrs kept = store::DrawAttrsCurrent();
   int16_t on = 1;
-  store::TextSettingsAccess(12, &on);
+  store::TextSettingsAccess(store::kTextDisplayRestore, &on);
   PlotFabricFilter(kFabricCollect);
   // Every fabric starts chosen: without fabric areas there is no toggle to
   // choose the frames in no fabric area with, and nothing could be laid out.
@@ -503,7 +508,7 @@ int16_t PlotScreenRun() {
           PageWorld(world);
           // The frames of the sizes the work view shows.
           display::ViewSelect(2);
-          AutoLayoutRun(1, world, PlotterModel());
+          AutoLayoutRun(kAutoLayoutFromScreen, world, PlotterModel());
           if (current < PlotPages().currentPage) PlotPages().currentPage = current;
           break;
         }

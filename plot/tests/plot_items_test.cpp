@@ -295,8 +295,7 @@ TEST_F(PlotItemsTest, TheSecondWorkFileIsRegisteredUntilTheToolsAreDone) {
 TEST_F(PlotItemsTest, TheOutputAndSpoolerItemsAreNotAvailableYet) {
   store::ValueHandle values[10] = {};
   // Items 10 to 19 and 40 to 49 open the layout screen (its end-to-end run).
-  for (int16_t item : {20, 29, 31, 39})
-    EXPECT_EQ(plot::PlotCommandRun(item, values), 1) << item;
+  for (int16_t item : {20, 29, 31, 39}) EXPECT_EQ(plot::PlotCommandRun(item, values), 1) << item;
   EXPECT_EQ(plot::PlotCommandRun(50, values), 0);
 }
 
