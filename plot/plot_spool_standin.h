@@ -1,6 +1,7 @@
 // Stand-in for the background plot output as the main window's timers drive
-// it: the spooler, the plotter model that sets the blocks sent per tick, and
-// the wait-over flag of the wait for the communication program.
+// it: the spooler and the wait-over flag of the wait for the communication
+// program (the plotter model and variant that set the blocks sent per tick
+// are the plot settings', plot/plot_settings.h).
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,7 @@
 namespace plot {
 
 struct PlotSpoolState {
-  int16_t plotState = 0;  // 1 while a plot job writes to the plotter
-  int16_t plotterModel = 0;
-  int16_t plotterSubModel = 0;
+  int16_t plotState = 0;     // 1 while a plot job writes to the plotter
   int16_t commWaitOver = 0;  // set by timer 8 of the main window
 };
 PlotSpoolState& PlotSpool();

@@ -32,6 +32,7 @@
 #include "grading/grading_status_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"
+#include "plot/plot_settings.h"
 #include "plot/plot_spool_standin.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
@@ -235,7 +236,7 @@ void Timer(ui::Hwnd window, unsigned id) {
     editing::GradedCheckNotice(-1, 0);
   } else {
     const plot::PlotSpoolState& spool = plot::PlotSpool();
-    const int n = PlotBlocksPerTick(spool.plotState, spool.plotterModel, spool.plotterSubModel);
+    const int n = PlotBlocksPerTick(spool.plotState, plot::PlotterModel(), plot::PlotterVariant());
     for (int i = 0; i < n; ++i) plot::PlotSpoolControl(3);
   }
 }

@@ -292,10 +292,10 @@ TEST_F(PlotItemsTest, TheSecondWorkFileIsRegisteredUntilTheToolsAreDone) {
   store::WorkFileOpenClose(2, store::kWorkFileClose, "", "");
 }
 
-TEST_F(PlotItemsTest, TheLaterPlotItemsAreNotAvailableYet) {
+TEST_F(PlotItemsTest, TheOutputAndSpoolerItemsAreNotAvailableYet) {
   store::ValueHandle values[10] = {};
-  for (int16_t item : {10, 20, 31, 40, 49})
-    EXPECT_EQ(plot::PlotCommandRun(item, values), 1) << item;
+  // Items 10 to 19 and 40 to 49 open the layout screen (its end-to-end run).
+  for (int16_t item : {20, 29, 31, 39}) EXPECT_EQ(plot::PlotCommandRun(item, values), 1) << item;
   EXPECT_EQ(plot::PlotCommandRun(50, values), 0);
 }
 

@@ -1,0 +1,121 @@
+// End-to-end run of the plot layout screen (shell/tests/e2e/page5-plot_layout.txt)
+// on a pattern of three sizes with four pieces each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/pattern_make.h"
+#include "shell/tests/program_run.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+
+const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path() / "e2e";
+
+class PlotLayoutEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  PlotLayoutEndToEnd() : ProgramRunTest("plo") {}
+
+  // Size s's piece k: (10 + 30k, 10) to (20 + 30k + 2s, 30 + 2s), four lines.
+  void PatternSave() {
+    const std::string home = folders_.home;
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
+    for (int16_t s = 1; s <= 3; ++s)
+      for (int k = 0; k < 4; ++k) {
+        const float x1 = 10.0f + 30 * k, y1 = 10, x2 = x1 + 10 + 2 * s, y2 = 30.0f + 2 * s;
+        const float ends[4][4] = {
+            {x1, y1, x2, y1}, {x2, y1, x2, y2}, {x2, y2, x1, y2}, {x1, y2, x1, y1}};
+        for (const auto& e : ends) {
+          store::ElementScratchBuffers& sc = store::ElementScratch();
+          std::fill(sc.rec, sc.rec + 10, 0.0f);
+          std::copy(e, e + 4, sc.rec);
+          sc.aux[0] = 0;
+          const int16_t attrs[store::kAttrCount] = {s, 7, 1, 1, 0, 0};
+          int16_t n = 0;
+          ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+        }
+      }
+    store::DrawAttrsCurrent().size = 1;
+    patterntest::StartViewSet(0, 0, 130, 90);
+    patterntest::InProcessPatternSave(home, "pieces", previous_);
+  }
+
+  programrun::RunOutput Run(const char* script) {
+    std::ifstream in(kScripts / script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (size_t at = text.find("shot "); at != std::string::npos; at = text.find("shot ", at + 5))
+      text.insert(at + 5, folders_.home + "/");
+    return ScriptTextRun(script, text, {folders_.home + "/patterns/pieces.pan"}, 60);
+  }
+};
+
+// The pixels of the rectangle (left, top, right, bottom) that differ from c.
+int Unlike(const picturetest::Pixels& p, int left, int top, int right, int bottom, ui::ColorRef c) {
+  int n = 0;
+  for (int y = top; y < bottom && y < p.height; ++y)
+    for (int x = left; x < right && x < p.width; ++x)
+      if (p.at[static_cast<size_t>(y * p.width + x)] != c) ++n;
+  return n;
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int16_t ShortAt(const std::vector<uint8_t>& b, int i) {
+  return static_cast<int16_t>(b[144 + 2 * i] | (b[145 + 2 * i] << 8));
+}
+
+TEST_F(PlotLayoutEndToEnd, OpenedLaidOutSetAndLeft) {
+  PatternSave();
+  const programrun::RunOutput out = Run("page5-plot_layout.txt");
+  EXPECT_EQ(out.log.find("box\t"), out.log.rfind("box\t")) << "only the question at quitting\n"
+                                                           << out.log;
+  const std::string home = folders_.home + "/";
+  const picturetest::Pixels opened = picturetest::Load(home + "opened.png");
+  const picturetest::Pixels laid = picturetest::Load(home + "auto.png");
+  ASSERT_GT(opened.width, 0);
+  ASSERT_GT(laid.width, 0);
+  // The page view (right of the work view, left of the panel): an empty
+  // sheet at first, the twelve frames and their pieces after the layout.
+  const ui::ColorRef sheet = opened.at[static_cast<size_t>(400 * opened.width + 330)];
+  EXPECT_LT(Unlike(opened, 210, 210, 455, 565, sheet), 50);
+  EXPECT_GT(Unlike(laid, 210, 210, 455, 565, sheet), 3000);
+  // Leaving clears the frames: the window looks as before the frames were
+  // made (the prompt line aside).
+  const picturetest::Pixels before = picturetest::Load(home + "before.png");
+  const picturetest::Pixels left = picturetest::Load(home + "left.png");
+  ASSERT_EQ(before.at.size(), left.at.size());
+  int differ = 0;
+  for (int y = 70; y < 700 && y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x)
+      if (before.at[static_cast<size_t>(y * before.width + x)] !=
+          left.at[static_cast<size_t>(y * left.width + x)])
+        ++differ;
+  EXPECT_LT(differ, 200);
+  // Model 23 in the settings and in its own copy: roll paper (kind 3),
+  // orientation 1.
+  const std::string settings = programrun::SettingsFolderOf(folders_.home) + "/";
+  const std::vector<uint8_t> par = Bytes(settings + "$$plot.par");
+  ASSERT_EQ(par.size(), 160u);
+  EXPECT_EQ(ShortAt(par, 0), 23);
+  EXPECT_EQ(ShortAt(par, 1), 3);
+  EXPECT_EQ(ShortAt(par, 2), 1);
+  EXPECT_EQ(Bytes(settings + "config/$$plot_23.par"), par);
+  EXPECT_EQ(Bytes(settings + "config/$$plot_17.par").size(), 160u);
+}
+
+}  // namespace
+}  // namespace shell
