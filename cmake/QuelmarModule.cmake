@@ -129,8 +129,13 @@ function(quelmar_add_tests name)
 endfunction()
 
 function(quelmar_module name)
-  cmake_parse_arguments(M "" "" "USES;LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(M "" "" "FOLDERS;USES;LINK;TEST_LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # Subfolders that hold a group of the module's own files.
+  foreach(folder IN LISTS M_FOLDERS)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${more})
+  endforeach()
   if(NOT sources)
     # An empty module keeps a stub source.
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)

@@ -10,8 +10,8 @@
 
 #include "digitize/trace_pictures.h"
 #include "display/input_state.h"
-#include "display/panel_origin_modes.h"
-#include "display/panels.h"
+#include "display/panels/panel_origin_modes.h"
+#include "display/panels/panels.h"
 #include "display/redraw_modes.h"
 #include "display/screen_palette.h"
 #include "display/skin.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "files/device_settings.h"
@@ -15,8 +15,8 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
-#include "display/panel_item_add_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panels_reset_modes.h"
 #include "display/layer_file_modes.h"
 
 namespace display {

@@ -4,14 +4,14 @@
 //
 // The skin painters are display/skin.h's. Draws with
 // display/screen_palette.h (text extent, custom colour, rectangle fill) and
-// display/panels.h (panel origin).
+// display/panels/panels.h (panel origin).
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
@@ -20,7 +20,7 @@
 #include "store/element_records.h"
 #include "store/screen_services.h"
 #include "display/world_screen_modes.h"
-#include "display/panel_origin_modes.h"
+#include "display/panels/panel_origin_modes.h"
 
 namespace display {
 inline namespace draw {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/panel_internal.h"
+#include "display/panels/panel_internal.h"
 #include "messages/message_text.h"
 #include "store/par_file.h"
 #include "store/par_file_modes.h"

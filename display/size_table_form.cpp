@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "messages/message_text.h"
 #include "store/value_lists.h"
-#include "display/panel_item_add_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panels_reset_modes.h"
 
 namespace display {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
@@ -16,7 +16,7 @@
 #include "store/file_io.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
-#include "display/panel_origin_modes.h"
+#include "display/panels/panel_origin_modes.h"
 #include "store/file_open_modes.h"
 
 namespace display {

@@ -10,7 +10,7 @@
 #include "display/scale_marks.h"
 #include "display/areas.h"
 #include "display/input_state.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "display/value_codes.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "drafting/curve_template.h"
 #include "drafting/curve_template_choose.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "display/view.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "drafting/design_cut.h"
 #include "drafting/design_input.h"

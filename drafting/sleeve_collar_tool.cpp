@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/input_state.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "drafting/design_input.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "easyorder/easy_grade_state.h"
 #include "easyorder/easy_grade_text.h"

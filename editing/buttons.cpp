@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "editing/edit_asks.h"
 #include "geometry/primitives.h"

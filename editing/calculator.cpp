@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "geometry/value_access.h"

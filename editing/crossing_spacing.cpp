@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "editing/edit_messages.h"
 #include "editing/value_points.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/text_element.h"
 #include "display/view.h"
 #include "editing/edit_asks.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "editing/construct_lines.h"
 #include "editing/edit_asks.h"
 #include "geometry/value_access.h"

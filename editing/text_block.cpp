@@ -9,7 +9,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/input_state.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
 #include "editing/drag_stamp.h"

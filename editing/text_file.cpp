@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "editing/edit_asks.h"
 #include "editing/edit_messages.h"

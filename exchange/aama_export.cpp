@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "exchange/dxf_reader.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "exchange/block_import.h"
@@ -32,9 +32,9 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
-#include "display/panel_item_add_modes.h"
+#include "display/panels/panel_item_add_modes.h"
 #include "display/sizes_show_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panels_reset_modes.h"
 
 namespace exchange {
 

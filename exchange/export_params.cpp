@@ -32,7 +32,7 @@
 
 #include "display/areas.h"
 #include "display/draw_attrs.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "exchange/exchange_command.h"

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "messages/message_text.h"
@@ -44,8 +44,8 @@
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
-#include "display/panel_item_add_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panels_reset_modes.h"
 
 namespace exchange {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "files/file_ops.h"
 #include "grading/check_sheet.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "grading/grading_input.h"
 #include "messages/message_text.h"
 #include "store/bytes.h"

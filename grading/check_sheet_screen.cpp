@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/input_state.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "files/size_settings.h"

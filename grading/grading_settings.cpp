@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "easyorder/formula/formula.h"
 #include "files/device_settings.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "easyorder/formula/formula.h"
 #include "files/size_settings.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "easyorder/formula/formula.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"

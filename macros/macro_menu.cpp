@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/input_state.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "macros/macro_commands_standin.h"
 #include "macros/macro_data.h"

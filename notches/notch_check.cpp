@@ -11,7 +11,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/segment_batch.h"
 #include "display/view.h"
 #include "display/value_codes.h"
@@ -30,10 +30,10 @@
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
-#include "display/panel_item_add_modes.h"
+#include "display/panels/panel_item_add_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/size_visible_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panels_reset_modes.h"
 #include "display/rubber_band_modes.h"
 
 namespace notches {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "messages/message_text.h"
 #include "geometry/chain.h"
 #include "grading/graded_points.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"

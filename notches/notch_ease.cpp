@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"
 #include "notches/notch_display.h"

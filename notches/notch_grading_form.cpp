@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/store_listener.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -30,8 +30,8 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
-#include "display/panel_item_add_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panels_reset_modes.h"
 #include "store/view_state_modes.h"
 
 namespace notches {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "geometry/chain.h"
 #include "geometry/value_access.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/skin.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -21,9 +21,9 @@
 #include "store/screen_services.h"
 #include "store/value_heap.h"
 #include "display/redraw_modes.h"
-#include "display/panel_item_add_modes.h"
-#include "display/panel_origin_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panel_origin_modes.h"
+#include "display/panels/panels_reset_modes.h"
 
 namespace notches {
 

@@ -9,7 +9,7 @@
 #include "display/draw_pass_modes.h"
 #include "display/element_draw.h"
 #include "display/input_state.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/pick.h"
 #include "display/redraw_modes.h"
 #include "display/save_under_modes.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"

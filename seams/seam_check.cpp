@@ -9,7 +9,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/pick.h"
 #include "display/segment_batch.h"
 #include "display/view.h"

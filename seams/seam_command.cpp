@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/pick.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -55,11 +55,11 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
-#include "display/panel_item_add_modes.h"
+#include "display/panels/panel_item_add_modes.h"
 #include "display/highlight_modes.h"
 #include "geometry/value_store_modes.h"
 #include "display/size_visible_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panels_reset_modes.h"
 
 namespace seams {
 

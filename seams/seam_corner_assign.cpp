@@ -5,7 +5,7 @@
 #include <string>
 
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/value_codes.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "geometry/curve.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "grading/graded_variants.h"
 #include "seams/seam_corner.h"

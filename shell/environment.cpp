@@ -3,14 +3,14 @@
 // the derived values (unit factor, plot layout offset, hidden menu entries,
 // colour remapping) and the settings and system-configuration forms.
 //
-// Calls up into the display's panel forms (display/panel_dialog.h).
+// Calls up into the display's panel forms (display/panels/panel_dialog.h).
 #include "shell/environment.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "platform/folders.h"
 #include "platform/ui/dialogs.h"

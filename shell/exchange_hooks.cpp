@@ -8,7 +8,7 @@
 #include "exchange/exchange_command.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
-#include "shell/area_commands.h"
+#include "shell/areas/area_commands.h"
 #include "shell/command_state.h"
 #include "shell/input_step.h"
 #include "store/value_lists.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
-#include "display/panels.h"
+#include "display/panels/panel_dialog.h"
+#include "display/panels/panels.h"
 #include "display/pattern_preview.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -17,8 +17,8 @@
 #include "platform/ui/dialogs.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
-#include "display/panel_item_add_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panels_reset_modes.h"
 #include "display/save_under_modes.h"
 
 namespace shell {

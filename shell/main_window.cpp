@@ -6,7 +6,7 @@
 // Calls up: display/view.h (repaint and layout of the views),
 // display/screen_palette.h (interface fonts), display/drag_rect.h
 // (the entry box's backdrop and frame flag), display/input_wait.h (cursor
-// shapes and the bottom bar's status fields), display/panels.h (panel moves and field focus),
+// shapes and the bottom bar's status fields), display/panels/panels.h (panel moves and field focus),
 // display/ruler.h (the curve ruler's share of the mouse).
 // The timers reach the plot spooler (plot/plot_spool_standin.h), the partner
 // waits (exchange/tiip_converter.h) and the graded-copies notice
@@ -22,7 +22,7 @@
 
 #include "digitize/image_trace.h"
 #include "display/input_wait.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/ruler.h"
 #include "display/drag_rect.h"
 #include "display/screen_palette.h"

@@ -5,7 +5,7 @@
 // Calls up: display/input_wait.h (the input wait and the bottom bar faces),
 // display/screen_palette.h (text extent, frame, the interface font),
 // display/drag_rect.h (the box's backdrop and frame flag), display/view.h (redraw on Insert),
-// display/panels.h (the panel field under the entry box),
+// display/panels/panels.h (the panel field under the entry box),
 // macros/pattern_variables_standin.h (macro mode), macros/macro_play.h
 // (the played macro's tokens, macro symbols typed into a number field), quarnel/calculator.h (the
 // calculator of number fields).
@@ -20,7 +20,7 @@
 
 #include "display/drag_rect.h"
 #include "display/input_wait.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "files/interface_file.h"
@@ -45,7 +45,7 @@
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
-#include "display/panel_origin_modes.h"
+#include "display/panels/panel_origin_modes.h"
 
 namespace shell {
 

@@ -9,7 +9,7 @@
 #include "display/draw_attrs.h"
 #include "display/entry_box.h"
 #include "display/input_wait.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "display/segment_batch.h"
 #include "display/skin.h"
@@ -27,7 +27,7 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/world_screen_modes.h"
-#include "display/panel_origin_modes.h"
+#include "display/panels/panel_origin_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/size_visible_modes.h"
 

@@ -3,7 +3,7 @@
 // macro is switched off while it waits so that the user, not the macro,
 // answers, and the answer is then written into a macro being recorded.
 //
-// Calls up: display panels (display/panels.h, display/input_wait.h);
+// Calls up: display panels (display/panels/panels.h, display/input_wait.h);
 // macros::MacroState, macros::MacroPlaybackToken, macros::MacroLineEdit
 // (macros/).
 #include "shell/standard_prompts.h"
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "display/input_wait.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "macros/macro_answers.h"
 #include "macros/macro_pane.h"
@@ -25,7 +25,7 @@
 #include "shell/prompt_line.h"
 #include "store/value_lists.h"
 #include "shell/prompt_line_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panels_reset_modes.h"
 
 namespace shell {
 

@@ -17,7 +17,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/layers.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/pick_option_standin.h"
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
@@ -52,7 +52,7 @@
 #include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panels_reset_modes.h"
 #include "display/layer_file_modes.h"
 
 namespace shell {

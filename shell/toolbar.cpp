@@ -2,14 +2,14 @@
 // button to its command-table record, the layout in rows across the client
 // width, the hover and press pictures and the tip box with the command's key.
 //
-// Calls up: display/panels.h (save-under of the tip, panel interaction),
+// Calls up: display/panels/panels.h (save-under of the tip, panel interaction),
 // display/screen_palette.h (the tip's box and text).
 #include "shell/toolbar.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"

@@ -10,8 +10,8 @@
 
 #include "display/draw_attrs.h"
 #include "display/input_wait.h"
-#include "display/panel_dialog.h"
-#include "display/panels.h"
+#include "display/panels/panel_dialog.h"
+#include "display/panels/panels.h"
 #include "display/real_size.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -28,11 +28,11 @@
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
-#include "display/panel_item_add_modes.h"
+#include "display/panels/panel_item_add_modes.h"
 #include "shell/prompt_line_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/window_list_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panels_reset_modes.h"
 #include "digitize/tablet_port.h"
 
 namespace shell {

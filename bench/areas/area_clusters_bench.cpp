@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "shell/area_commands.h"
+#include "shell/areas/area_commands.h"
 #include "store/environment_settings.h"
 
 namespace {

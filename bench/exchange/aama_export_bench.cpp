@@ -29,7 +29,7 @@
 #include "exchange/tiip_export.h"
 #include "exchange/tiip_import.h"
 #include "platform/ui/script.h"
-#include "shell/area_commands.h"
+#include "shell/areas/area_commands.h"
 #include "store/drawing_attributes.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"

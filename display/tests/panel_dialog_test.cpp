@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_def_codec.h"
+#include "display/panels/panel_def_codec.h"
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "files/size_settings.h"
 #include "store/work_file.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "display/input_wait.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "display/tests/display_test_support.h"
 #include "display/operation_services.h"

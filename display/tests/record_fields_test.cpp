@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_def_codec.h"
+#include "display/panels/panel_def_codec.h"
 #include "display/stroke_font.h"
 #include "display/tests/display_test_support.h"
 #include "display/view_state.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/value_codes.h"
 #include "drafting/block_kit.h"
 #include "drafting/block_params.h"

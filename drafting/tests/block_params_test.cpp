@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "drafting/block_params.h"
 #include "store/drawing_attributes.h"
 #include "store/le_codec.h"

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/tests/display_test_support.h"
 #include "drafting/collar_draft.h"
 #include "drafting/curve_template_input.h"

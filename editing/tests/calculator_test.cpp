@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "editing/calculator.h"
 #include "store/environment_records.h"
 #include "store/last_value.h"

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/tests/display_test_support.h"
 #include "editing/construct_lines.h"
 #include "editing/tests/mark_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/tests/display_test_support.h"
 #include "editing/aux_colour_mode.h"
 #include "editing/construct_lines.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/tests/display_test_support.h"
 #include "editing/crossing_spacing.h"
 #include "editing/tests/graded_test_lines.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "editing/buttons.h"
 #include "editing/grain_lines.h"
 #include "editing/path_marks.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "editing/memo_text.h"
 #include "editing/text_block.h"
 #include "editing/text_edit.h"

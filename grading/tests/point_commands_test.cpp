@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "display/tests/display_test_support.h"
 #include "files/size_settings.h"

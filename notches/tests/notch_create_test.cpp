@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "notches/notch_command.h"
 #include "notches/notch_graded.h"
 #include "notches/records/ref_index.h"

@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "notches/notch_command.h"
 #include "notches/notch_crossing.h"
 #include "notches/notch_ease.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "grading/size_element_count.h"
 #include "notches/notch_check.h"
 #include "notches/notch_command.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/tests/display_test_support.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"

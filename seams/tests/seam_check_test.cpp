@@ -11,7 +11,7 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_state.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/pick.h"
 #include "display/real_size.h"
 #include "display/screen_palette.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "geometry/curve.h"
 #include "geometry/value_constructors.h"
 #include "seams/seam_corner.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "seams/seam_corner.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_fit.h"
 #include "seams/seam_record.h"

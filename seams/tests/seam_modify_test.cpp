@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "geometry/value_constructors.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_corner_type.h"

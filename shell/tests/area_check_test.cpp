@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "shell/area_check.h"
+#include "shell/areas/area_check.h"
 
 namespace shell {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "plot/plot_layout.h"
 #include "shape/tests/oracle_run.h"
-#include "shell/area_commands.h"
+#include "shell/areas/area_commands.h"
 #include "store/environment_settings.h"
 
 namespace shell {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "display/area_items.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "files/device_settings.h"
 #include "files/tests/device_folder_support.h"
 #include "platform/ui/script.h"
-#include "shell/area_naming.h"
+#include "shell/areas/area_naming.h"
 #include "shell/command_table.h"
 #include "shell/tests/table_fixture.h"
 #include "store/drawing_attributes.h"

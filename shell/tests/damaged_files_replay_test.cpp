@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_def_codec.h"
-#include "display/panel_dialog.h"
-#include "display/panels.h"
+#include "display/panels/panel_def_codec.h"
+#include "display/panels/panel_dialog.h"
+#include "display/panels/panels.h"
 #include "display/stroke_font.h"
 #include "files/file_ops.h"
 #include "files/tests/device_folder_support.h"

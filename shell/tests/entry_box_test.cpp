@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"

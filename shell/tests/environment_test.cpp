@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "platform/ui/script.h"
 #include "shell/command_table.h"
 #include "shell/environment.h"

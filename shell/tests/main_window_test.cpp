@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/view.h"
 #include "display/ruler.h"
 #include "exchange/tiip_converter.h"

@@ -7,7 +7,7 @@
 #include "display/tests/display_test_support.h"
 #include "geometry/value_measure.h"
 #include "shell/command_state.h"
-#include "shell/page_group.h"
+#include "shell/pages/page_group.h"
 #include "store/element_ops.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/value_codes.h"
 #include "editing/dimension_settings.h"
 #include "geometry/chain.h"
@@ -26,8 +26,8 @@
 #include "shape/tests/oracle_run.h"
 #include "shell/command_state.h"
 #include "shell/highlight.h"
-#include "shell/page_dimension.h"
-#include "shell/page_tool_internal.h"
+#include "shell/pages/page_dimension.h"
+#include "shell/pages/page_tool_internal.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_settings.h"

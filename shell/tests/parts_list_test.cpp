@@ -18,7 +18,7 @@
 
 #include "display/dev_draw.h"
 #include "display/layers.h"
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "files/work_folder.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"

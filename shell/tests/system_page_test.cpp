@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/pick_option_standin.h"
 #include "files/file_utility.h"
 #include "files/file_ops.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_def_codec.h"
+#include "display/panels/panel_def_codec.h"
 
 namespace formc {
 

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_internal.h"
-#include "display/panels.h"
+#include "display/panels/panel_internal.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "platform/ui/gdi.h"
 #include "display/skin.h"
 #include "display/input_state.h"
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
-#include "display/panel_origin_modes.h"
+#include "display/panels/panel_origin_modes.h"
 #include "display/save_under_modes.h"
 
 namespace display {

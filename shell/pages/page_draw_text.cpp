@@ -7,7 +7,7 @@
 #include "editing/memo_text.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"
-#include "shell/page_draw_internal.h"
+#include "shell/pages/page_draw_internal.h"
 #include "store/screen_services.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_decode.h"

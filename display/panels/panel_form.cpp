@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_def_codec.h"
-#include "display/panel_dialog.h"
-#include "display/panel_internal.h"
-#include "display/panels.h"
+#include "display/panels/panel_def_codec.h"
+#include "display/panels/panel_dialog.h"
+#include "display/panels/panel_internal.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "files/size_settings.h"
@@ -25,8 +25,8 @@
 #include "store/par_file.h"
 #include "display/segment_batch.h"
 #include "store/value_lists.h"
-#include "display/panel_item_add_modes.h"
-#include "display/panel_origin_modes.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panel_origin_modes.h"
 #include "display/rubber_band_modes.h"
 #include "display/save_under_modes.h"
 

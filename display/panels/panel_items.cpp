@@ -13,12 +13,12 @@
 #include <cstring>
 #include <vector>
 
-#include "display/panel_internal.h"
-#include "display/panels.h"
+#include "display/panels/panel_internal.h"
+#include "display/panels/panels.h"
 #include "store/le_codec.h"
 #include "store/mem_blocks.h"
 #include "store/screen_services.h"
-#include "display/panel_item_add_modes.h"
+#include "display/panels/panel_item_add_modes.h"
 #include "display/save_under_modes.h"
 
 namespace display {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "display/input_wait.h"
-#include "display/panel_internal.h"
-#include "display/panels.h"
+#include "display/panels/panel_internal.h"
+#include "display/panels/panels.h"
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "platform/ui/window.h"
@@ -30,7 +30,7 @@
 #include "display/skin.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
-#include "display/panel_origin_modes.h"
+#include "display/panels/panel_origin_modes.h"
 #include "display/entry_box_modes.h"
 #include "display/save_under_modes.h"
 

@@ -26,7 +26,7 @@
 #include "shell/highlight.h"
 #include "shell/input_step.h"
 #include "shell/input_steps.h"
-#include "shell/page_edit_internal.h"
+#include "shell/pages/page_edit_internal.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"

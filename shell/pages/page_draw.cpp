@@ -6,7 +6,7 @@
 // EditCommandGuard and friends (editing/), plot:: outline, hatch and
 // print operations (plot/), macros::MacroState, macros::MacroRecordPick
 // (macros/), display::DrawAttrsCurrent (display/).
-#include "shell/page_draw.h"
+#include "shell/pages/page_draw.h"
 
 #include "digitize/image_trace.h"
 #include "display/draw_attrs.h"
@@ -21,7 +21,7 @@
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"
 #include "shell/input_step.h"
-#include "shell/page_draw_internal.h"
+#include "shell/pages/page_draw_internal.h"
 #include "shell/pick_values.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"

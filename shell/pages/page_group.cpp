@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/area_commands.h"
+#include "shell/areas/area_commands.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_wait.h"
@@ -33,7 +33,7 @@
 #include "shell/highlight.h"
 #include "shell/input_step.h"
 #include "shell/outline_pick.h"
-#include "shell/page_group.h"
+#include "shell/pages/page_group.h"
 #include "shell/prompt_line.h"
 #include "shell/view_settings.h"
 #include "shell/zoom.h"

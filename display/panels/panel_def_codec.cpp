@@ -1,6 +1,6 @@
 // Codecs of the panel definition files; see the header.  Every field is read
 // and written little-endian, one by one.
-#include "display/panel_def_codec.h"
+#include "display/panels/panel_def_codec.h"
 
 #include <cstring>
 

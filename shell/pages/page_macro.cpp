@@ -1,5 +1,5 @@
 // Menu page 10: the input steps of a macro command, then the command.
-#include "shell/page_macro.h"
+#include "shell/pages/page_macro.h"
 
 #include "macros/macro_menu.h"
 #include "shell/command_state.h"

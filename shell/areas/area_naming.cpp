@@ -1,5 +1,5 @@
 // Naming areas and the area items (see area_naming.h).
-#include "shell/area_naming.h"
+#include "shell/areas/area_naming.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include "display/area_items.h"
 #include "display/areas.h"
 #include "display/layers.h"
-#include "display/panel_dialog.h"
-#include "display/panels.h"
+#include "display/panels/panel_dialog.h"
+#include "display/panels/panels.h"
 #include "display/text_element.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -33,10 +33,10 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
-#include "display/panel_item_add_modes.h"
-#include "display/panel_origin_modes.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panel_origin_modes.h"
 #include "display/area_table_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panels_reset_modes.h"
 #include "display/layer_file_modes.h"
 
 namespace shell {

@@ -22,7 +22,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"
-#include "shell/page_edit_internal.h"
+#include "shell/pages/page_edit_internal.h"
 #include "geometry/element_queries.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "drafting/cut_open.h"
 #include "drafting/dart_drag_rotate.h"
 #include "drafting/dart_rotate.h"
@@ -24,8 +24,8 @@
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"
-#include "shell/page_design_internal.h"
-#include "shell/page_edit.h"
+#include "shell/pages/page_design_internal.h"
+#include "shell/pages/page_edit.h"
 #include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"

@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/panel_internal.h"
-#include "display/panels.h"
+#include "display/panels/panel_internal.h"
+#include "display/panels/panels.h"
 #include "display/operation_services.h"
 #include "store/environment_records.h"
 #include "platform/ui/dialogs.h"

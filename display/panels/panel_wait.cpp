@@ -20,8 +20,8 @@
 #include <cstring>
 
 #include "display/input_wait.h"
-#include "display/panel_internal.h"
-#include "display/panels.h"
+#include "display/panels/panel_internal.h"
+#include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/operation_services.h"
 #include "messages/message_text.h"

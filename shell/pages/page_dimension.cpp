@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "display/value_codes.h"
 #include "editing/dimension_lines.h"
 #include "editing/dimension_settings.h"
@@ -20,7 +20,7 @@
 #include "shell/highlight.h"
 #include "shell/input_step.h"
 #include "shell/main_window.h"
-#include "shell/page_dimension.h"
+#include "shell/pages/page_dimension.h"
 #include "shell/prompt_line.h"
 #include "sleeve/armhole_sleeve_standin.h"
 #include "geometry/value_constructors.h"

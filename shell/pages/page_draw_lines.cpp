@@ -14,7 +14,7 @@
 #include "shell/command_table.h"
 #include "shell/highlight.h"
 #include "shell/input_step.h"
-#include "shell/page_draw_internal.h"
+#include "shell/pages/page_draw_internal.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"

@@ -1,5 +1,5 @@
 // The named-area commands (see area_commands.h).
-#include "shell/area_commands.h"
+#include "shell/areas/area_commands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,8 +16,8 @@
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_layout.h"
-#include "shell/area_check.h"
-#include "shell/area_naming.h"
+#include "shell/areas/area_check.h"
+#include "shell/areas/area_naming.h"
 #include "shell/command_state.h"
 #include "shell/input_step.h"
 #include "shell/pick_box.h"

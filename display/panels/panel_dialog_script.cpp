@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 
 namespace display {
 

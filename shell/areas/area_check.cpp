@@ -1,5 +1,5 @@
 // The area check (see area_check.h).
-#include "shell/area_check.h"
+#include "shell/areas/area_check.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 #include "display/areas.h"
 #include "display/draw_attrs.h"
-#include "display/panels.h"
+#include "display/panels/panels.h"
 #include "display/pick.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -16,7 +16,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "messages/message_text.h"
-#include "shell/area_commands.h"
+#include "shell/areas/area_commands.h"
 #include "shell/child_programs.h"
 #include "shell/highlight.h"
 #include "shell/outline_pick.h"
@@ -29,10 +29,10 @@
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "store/heap_slot_modes.h"
-#include "display/panel_item_add_modes.h"
+#include "display/panels/panel_item_add_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/area_table_modes.h"
-#include "display/panels_reset_modes.h"
+#include "display/panels/panels_reset_modes.h"
 
 namespace shell {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display/panels.h"
+#include "display/panels/panels.h"
 
 namespace display::panel_detail {
 
