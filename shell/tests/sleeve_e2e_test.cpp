@@ -95,6 +95,21 @@ const ScriptCase kCases[] = {
        EXPECT_NEAR(c.x(4), (2 * kx + 20) / 4, 0.01);
        EXPECT_NEAR(c.y(4), 2 * ky / 4, 0.01);
      }},
+    {"simulation_drag.txt",
+     [](const WorkRun& r) {
+       // The two armholes and the four parts: the upper parts from the cap
+       // top, the lower parts mirrored; the guides and the centre line run
+       // down to 50 - 1.5 x 10.
+       EXPECT_EQ(r.Count(store::kKindArc), 6u);
+       EXPECT_NE(r.Line(70, 50, 70, 35), nullptr) << "the centre line";
+       size_t guides = 0;
+       for (const Element& e : r.all)
+         if (e.kind == store::kKindLine && std::fabs(std::min(e.y(0), e.y(1)) - 35) < 0.01 &&
+             std::fabs(e.x(0) - e.x(1)) < 0.01)
+           ++guides;
+       EXPECT_GE(guides, 4u);
+       EXPECT_LE(guides, 5u);
+     }},
     {"intersection_abandon.txt",
      [](const WorkRun& r) { EXPECT_TRUE(r.all.empty()) << "nothing stored"; }},
 };
