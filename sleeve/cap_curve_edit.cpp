@@ -154,6 +154,72 @@ PointF Foot(PointF p, PointF a, PointF b) {
   return PointF{float(a.x + t * dx), float(a.y + t * dy)};
 }
 
+// Whether p lies on the segment a-b (within a small tolerance).
+bool Between(PointF p, PointF a, PointF b) {
+  return Dist(a, p) + Dist(p, b) <= Dist(a, b) + kLengthTolerance;
+}
+
+// The distance of p from the line through the segment of the polyline
+// nearest to it.
+float NearestSegmentLineDistance(const std::vector<PointF>& e, PointF p) {
+  size_t best = 0;
+  float bestD = 1e30f;
+  for (size_t i = 0; i + 1 < e.size(); ++i) {
+    const float d = Dist(p, Foot(p, e[i], e[i + 1]));
+    const PointF f = Foot(p, e[i], e[i + 1]);
+    const float onSegment =
+        Between(f, e[i], e[i + 1]) ? d : std::min(Dist(p, e[i]), Dist(p, e[i + 1]));
+    if (onSegment < bestD) {
+      bestD = onSegment;
+      best = i;
+    }
+  }
+  return Dist(p, Foot(p, e[best], e[best + 1]));
+}
+
+// The frame whose two arcs follow the current curve best: the apex at the
+// middle of one expanded segment, the handles where that segment's line
+// meets the end tangents.
+int16_t BezierFit(const CurveEdit& e) {
+  const std::vector<PointF> ex = Expanded(e.points, *e.count);
+  const size_t m = ex.size();
+  if (m < 4) return 1;
+  PointF corner{};
+  if (!LinesMeet(ex[0], ex[1], ex[m - 2], ex[m - 1], corner)) return 1;
+  float best = 999999.875f;
+  float chosen[12];
+  bool found = false;
+  for (size_t i = 1; i + 2 < m; ++i) {
+    PointF h1{}, h2{};
+    if (!LinesMeet(ex[i], ex[i + 1], corner, ex[0], h1) ||
+        !LinesMeet(ex[i], ex[i + 1], corner, ex[m - 1], h2) || !Between(h1, corner, ex[0]) ||
+        !Between(h2, corner, ex[m - 1]))
+      continue;
+    float frame[12];
+    Put(frame, kCorner, corner);
+    Put(frame, kStart, ex[0]);
+    Put(frame, kEnd, ex[m - 1]);
+    Put(frame, kApex, Mid(ex[i], ex[i + 1]));
+    Put(frame, kHandle1, h1);
+    Put(frame, kHandle2, h2);
+    PointF candidate[kCurveSlotPoints];
+    int16_t n = 0;
+    float length = 0;
+    BezierBuild(frame, candidate, n, length);
+    float sum = 0;
+    for (int k = 1; k + 1 < n; ++k) sum += NearestSegmentLineDistance(ex, candidate[k]);
+    if (sum < best) {
+      best = sum;
+      std::memcpy(chosen, frame, sizeof chosen);
+      found = true;
+    }
+  }
+  if (!found) return 1;
+  std::memcpy(e.frame, chosen, sizeof chosen);
+  BezierBuild(e.frame, e.points, *e.count, *e.length);
+  return 0;
+}
+
 int16_t BezierLengthSet(const CurveEdit& e) {
   float saved[12];
   std::memcpy(saved, e.frame, sizeof saved);
@@ -333,6 +399,7 @@ int16_t BezierCurveEdit(const CurveEdit& e) {
   const float u = store::UnitScale();
   switch (e.mode) {
     case kBezierBuild: break;
+    case kBezierFit: return BezierFit(e);
     case kBezierLengthSet: return BezierLengthSet(e);
     case kBezierHandlesReset: {
       Put(e.frame, kHandle1, Mid(oldC, oldS));

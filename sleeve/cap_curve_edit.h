@@ -39,6 +39,7 @@ enum CapCurveMode : int16_t {
 
 enum BezierMode : int16_t {
   kBezierBuild = 1,
+  kBezierFit = 2,  // the frame fitted to the current curve
   kBezierLengthSet = 3,
   kBezierHandlesReset = 4,
   kBezierCornerMove = 11,

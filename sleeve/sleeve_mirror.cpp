@@ -102,7 +102,7 @@ int16_t IntersectionCurveDrag(int16_t fit, ValueHandle intersection, ValueHandle
   auto show = [&] {
     IntersectionCurvePoints(k, a, b, curve);
     FigureShow(Figure{std::vector<PointF>(curve, curve + 9), {mid(k, a), a}, {mid(k, b), b}});
-    char text[96];
+    char text[400];
     std::snprintf(text, sizeof text, SleeveTextGet(SleeveText::kIntersectionDrag),
                   static_cast<double>(IntersectionCurveLength(k, a, b)));
     store::PromptTextShow(text);

@@ -154,6 +154,24 @@ TEST_F(CapCurveTest, TheTwoArcFormOnAStraightCurveStaysStraight) {
   EXPECT_NEAR(s.length, std::hypot(10.0, 10.0), 1e-3);
 }
 
+TEST_F(CapCurveTest, TheTwoArcsFittedToAnArcFollowIt) {
+  Slot s = Arc(10, 0, 90, 6);
+  ASSERT_EQ(BezierCurveEdit(s.Edit(kBezierFit)), 0);
+  // The apex at the middle of an expanded segment next to the middle ray
+  // (a fortieth of the arc each), the handles near the end tangents x = 10
+  // and y = 10 (the end segments' lines); the curve close to the circle.
+  EXPECT_NEAR(std::atan2(s.frame[7], s.frame[6]), M_PI / 4, M_PI / 80);
+  EXPECT_NEAR(s.frame[8], 10, 0.15);
+  EXPECT_NEAR(s.frame[11], 10, 0.15);
+  for (int i = 0; i < s.count; ++i)
+    EXPECT_NEAR(std::hypot(s.points[i].x, s.points[i].y), 10, 0.1) << i;
+  // A straight curve has no corner: nothing to fit.
+  Slot line;
+  line.count = 2;
+  line.points[1] = {10, 0};
+  EXPECT_EQ(BezierCurveEdit(line.Edit(kBezierFit)), 1);
+}
+
 TEST_F(CapCurveTest, TheApexMovesOnlyBetweenTheHandlesAndClearOfThem) {
   Slot s;
   // Corner (0,10), start (0,0), end (10,10): handles at the middles.
