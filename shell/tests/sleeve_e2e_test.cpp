@@ -111,7 +111,10 @@ const ScriptCase kCases[] = {
        EXPECT_LE(guides, 5u);
      }},
     {"intersection_abandon.txt",
-     [](const WorkRun& r) { EXPECT_TRUE(r.all.empty()) << "nothing stored"; }},
+     [](const WorkRun& r) {
+       ASSERT_EQ(r.all.size(), 1u) << "nothing stored but the line";
+       EXPECT_NE(r.Line(0, -5, 20, -5), nullptr);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SleeveRun, ::testing::ValuesIn(kCases),
