@@ -404,24 +404,12 @@ int16_t ProgramStart() {
 // The size panel that also offers the tablet model.
 constexpr int16_t kSizePanelWithModel = -3;
 
-// The model of command types 1 and 3: chosen with the size (the size panel
-// first, then the tablet model, Enter keeping the one in use). False when
-// the user left without a choice.
+// The model of command types 1 and 3: chosen with the size on the size
+// panel, which writes it back to the tablet's settings. False when the user
+// left without a choice.
 bool ModelChoose() {
   if (store::Input().SizeChoose(kSizePanelWithModel) < 1) return false;
-  const int16_t current = DigitizerModelLoad();
-  std::string prompt = DigitizerLine("qdigi8", 0);
-  prompt += " [" + std::to_string(current >= 1 && current <= kDigitizerModels ? current : 1) + "]:";
-  for (;;) {
-    const store::ValueHandle v = store::Input().Number(prompt.c_str(), 1);
-    if (store::ValueIsEmpty(v)) break;
-    const float typed = store::ValueNumberGet(v);
-    if (typed >= 1 && typed <= kDigitizerModels && typed == std::trunc(typed)) {
-      DigitizerModel() = static_cast<int16_t>(typed);
-      DigitizerModelSave(DigitizerModel());
-      break;
-    }
-  }
+  DigitizerModel() = DigitizerModelLoad();
   return true;
 }
 

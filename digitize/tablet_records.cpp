@@ -6,12 +6,14 @@
 // leading blanks, an optional sign and at most the field width.
 #include "digitize/tablet_records.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "digitize/tablet_port.h"
 #include "files/port_settings.h"
+#include "platform/shared_file.h"
 #include "store/environment_settings.h"
 #include "store/screen_services.h"
 
@@ -25,7 +27,13 @@ struct RecordState {
   bool portGone = false;
 };
 RecordState g_state;
-DigitizerRecordMailbox g_mailbox;
+DigitizerRecordMailbox g_ownMailbox;
+// The shared file's mapping while the mailbox is shared, else null.
+DigitizerRecordMailbox* g_sharedMailbox = nullptr;
+
+DigitizerRecordMailbox& Box() {
+  return g_sharedMailbox != nullptr ? *g_sharedMailbox : g_ownMailbox;
+}
 
 // Positions from..to (1-based) of the record.
 std::string Span(const char* r, int from, int to) {
@@ -53,15 +61,37 @@ int16_t DigitizerLink() {
   return files::PortSettings().digitizerMode == kLinkMailbox ? kLinkMailbox : kLinkPort;
 }
 
-DigitizerRecordMailbox& DigitizerMailbox() { return g_mailbox; }
+DigitizerRecordMailbox& DigitizerMailbox() { return Box(); }
 
 void DigitizerMailboxPut(const char* text, int16_t length) {
+  DigitizerRecordMailbox& box = Box();
   const int16_t n = length < 0 ? 0 : length > kMailboxTextBytes ? kMailboxTextBytes : length;
-  std::memset(g_mailbox.text, 0, sizeof g_mailbox.text);
-  std::memcpy(g_mailbox.text, text, static_cast<size_t>(n));
-  g_mailbox.length = length;
-  g_mailbox.sequence = static_cast<int16_t>(g_mailbox.sequence + 1);
-  if (g_mailbox.sequence == 0) g_mailbox.sequence = 1;
+  std::memset(box.text, 0, sizeof box.text);
+  std::memcpy(box.text, text, static_cast<size_t>(n));
+  box.length = length;
+  // The sequence last: a reader that sees it changed finds the record whole.
+  std::atomic_thread_fence(std::memory_order_release);
+  box.sequence = static_cast<int16_t>(box.sequence + 1);
+  if (box.sequence == 0) box.sequence = 1;
+}
+
+bool DigitizerMailboxShare(bool on) {
+  const intptr_t window = Box().window;
+  if (g_sharedMailbox != nullptr) {
+    platform::SharedFileUnmap(g_sharedMailbox, sizeof(DigitizerRecordMailbox));
+    g_sharedMailbox = nullptr;
+  }
+  if (!on) {
+    g_ownMailbox.window = window;
+    return true;
+  }
+  void* block = platform::SharedFileMap(kMailboxFileName, sizeof(DigitizerRecordMailbox));
+  if (block == nullptr) return false;
+  g_sharedMailbox = static_cast<DigitizerRecordMailbox*>(block);
+  // A record left there by an earlier session is not a new one.
+  g_state.lastSequence = g_sharedMailbox->sequence;
+  g_sharedMailbox->window = window;
+  return true;
 }
 
 RecordVerdict DigitizerRecordDecode(int16_t model, const char* r, int length, float unitScale,
@@ -265,16 +295,28 @@ int16_t LineNext(int port, char* text, int16_t* length, bool fresh) {
     return status == kLineBroken ? kReadBroken : kReadFailed;
   }
   for (;;) {
-    const DigitizerRecordMailbox& m = g_mailbox;
-    const bool usable = m.length > 0 && m.length <= kMailboxTextBytes;
-    if (usable && (m.sequence != g_state.lastSequence || !fresh)) {
+    // Another program may write the mailbox while it is read: its fields
+    // are read once each, the sequence first.
+    const volatile DigitizerRecordMailbox& m = Box();
+    int16_t sequence = 0, n = 0;
+    const auto look = [&] {
+      sequence = m.sequence;
+      std::atomic_thread_fence(std::memory_order_acquire);
+      n = m.length;
+      return n > 0 && n <= kMailboxTextBytes;
+    };
+    if (look() && (sequence != g_state.lastSequence || !fresh)) {
       // A stream record held unchanged is taken again at the pace of a
-      // slice, as a tablet repeats it while the pen rests.
-      if (m.sequence == g_state.lastSequence && DigitizerWaitSlice(10)) return kReadBroken;
-      g_state.lastSequence = m.sequence;
-      std::memcpy(text, m.text, static_cast<size_t>(m.length));
-      text[m.length] = 0;
-      *length = m.length;
+      // slice, as a tablet repeats it while the pen rests; what the mailbox
+      // holds after the slice is taken.
+      if (sequence == g_state.lastSequence) {
+        if (DigitizerWaitSlice(10)) return kReadBroken;
+        if (!look()) continue;
+      }
+      g_state.lastSequence = sequence;
+      for (int16_t k = 0; k < n; ++k) text[k] = m.text[k];
+      text[n] = 0;
+      *length = n;
       return kReadAccepted;
     }
     if (DigitizerWaitSlice(20)) return kReadBroken;
@@ -326,7 +368,7 @@ void DigitizerRememberedButtonClear() { g_state.remembered14 = 0; }
 
 void DigitizerRecordsReset() {
   g_state = RecordState{};
-  g_mailbox = DigitizerRecordMailbox{};
+  Box() = DigitizerRecordMailbox{};
 }
 
 }  // namespace digitize

@@ -3,6 +3,7 @@
 // mailbox and turns it into a button and a point in drawing units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/records.h"
@@ -30,9 +31,22 @@ struct DigitizerRecordMailbox {
   int16_t sequence = 0;
   intptr_t window = 0;
 };
+// The outside program fills it through the runtime folder's file
+// "digitizer.mbx" (see DigitizerMailboxShare): this layout, little-endian,
+// is what it writes.
+static_assert(offsetof(DigitizerRecordMailbox, length) == 30);
+static_assert(offsetof(DigitizerRecordMailbox, sequence) == 32);
+static_assert(offsetof(DigitizerRecordMailbox, window) == 40);
+static_assert(sizeof(DigitizerRecordMailbox) == 48);
+inline constexpr const char* kMailboxFileName = "digitizer.mbx";
 DigitizerRecordMailbox& DigitizerMailbox();
 // Puts a record in the mailbox as a new one (the filler's side).
 void DigitizerMailboxPut(const char* text, int16_t length);
+// On: the mailbox moves into the runtime folder's "digitizer.mbx", shared
+// with the program that fills it; the record it holds then counts as taken.
+// Off: back into the program's own memory. False when the file cannot be
+// mapped (the mailbox stays the program's own).
+bool DigitizerMailboxShare(bool on);
 
 // One decoded record.
 struct DigitizerRecord {

@@ -85,6 +85,14 @@ int16_t PanelLayoutSet(int16_t row, int16_t column, int16_t step, int16_t style,
 int16_t PanelLabelsAdd(int16_t panel, const char* const texts[10]);
 int16_t PanelChoicesDefine(int16_t panel, int16_t kind, int16_t count, int16_t width,
                            const char* texts, const int16_t* choices);
+// The types of PanelDropListDefine: choosing an entry ends the wait; the
+// choice shows in the head and the wait goes on (choices[0] the entry shown
+// chosen); as the first, with the entries whose choices are set marked.
+enum PanelDropListType : int16_t {
+  kDropListReport = 1,
+  kDropListShow = 2,
+  kDropListMarked = 3,
+};
 int16_t PanelDropListDefine(int16_t panel, int16_t type, int16_t count, int16_t width,
                             const char* texts, const int16_t* choices);
 int16_t PanelNumbersDefine(int16_t panel, int16_t count, int16_t width, const float* values);

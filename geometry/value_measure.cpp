@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "geometry/curve.h"
@@ -54,13 +55,67 @@ int GeometryFloats(int16_t kind, const int16_t* counts) {
   }
 }
 
+// Buffers of the largest element record for the store's writes. Clearing
+// the whole record for every write was a sixth of the seam-line generation
+// (a line needs 16 of its 12,000 bytes), so the buffers are kept between
+// writes, zero beyond what the last write filled, and each write clears
+// only that part: what the store reads past the kind's data is zero as
+// before. A write made while another holds the buffers (from a listener of
+// the store) takes buffers of its own.
+class WriteBuffers {
+ public:
+  WriteBuffers() {
+    if (Pool().busy) {
+      own_ = std::make_unique<Kept>();
+      kept_ = own_.get();
+    } else {
+      kept_ = &Pool();
+      kept_->busy = true;
+    }
+  }
+  ~WriteBuffers() {
+    if (!own_) kept_->busy = false;
+  }
+  WriteBuffers(const WriteBuffers&) = delete;
+  WriteBuffers& operator=(const WriteBuffers&) = delete;
+
+  // Cleared up to what was filled last, then `floats` and `shorts` marked
+  // as filled now.
+  void Clear() {
+    std::fill_n(kept_->rec.begin(), kept_->recUsed, 0.0f);
+    std::fill_n(kept_->aux.begin(), kept_->auxUsed, int16_t{0});
+    kept_->recUsed = kept_->auxUsed = 0;
+  }
+  void Filled(int floats, int shorts) {
+    kept_->recUsed = std::max(kept_->recUsed, std::clamp(floats, 0, store::kElementRecFloats));
+    kept_->auxUsed = std::max(kept_->auxUsed, std::clamp(shorts, 0, store::kElementAuxShorts));
+  }
+  float* rec() { return kept_->rec.data(); }
+  int16_t* aux() { return kept_->aux.data(); }
+
+ private:
+  struct Kept {
+    std::vector<float> rec = std::vector<float>(store::kElementRecFloats, 0.0f);
+    std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts, 0);
+    int recUsed = 0, auxUsed = 0;
+    bool busy = false;
+  };
+  static Kept& Pool() {
+    static Kept kept;
+    return kept;
+  }
+  Kept* kept_ = nullptr;
+  std::unique_ptr<Kept> own_;
+};
+
 // The geometry as the element store takes it: a line's LineRec becomes its
-// two end points.
-void StoreBuffers(int16_t kind, const int16_t* counts, const float* geometry,
-                  std::vector<float>& rec, std::vector<int16_t>& aux) {
-  rec.assign(store::kElementRecFloats, 0.0f);
-  aux.assign(store::kElementAuxShorts, 0);
+// two end points. The store may compact a curve's points within what is
+// filled; it writes nothing past it.
+void StoreBuffers(int16_t kind, const int16_t* counts, const float* geometry, WriteBuffers& b) {
+  b.Clear();
   if (kind <= 0) return;  // nothing decoded: nothing to take
+  float* rec = b.rec();
+  int16_t* aux = b.aux();
   // Points, lines, arcs and marks have no counts, curves and polylines one;
   // their decoded buffers may be no larger than that.
   int countShorts = store::kValueGeometryInfoShorts;
@@ -68,19 +123,29 @@ void StoreBuffers(int16_t kind, const int16_t* counts, const float* geometry,
   if (kind == store::kKindPoint || kind == store::kKindLine || kind == store::kKindArc ||
       kind == store::kKindNotchMark || kind == store::kKindCompositeMark)
     countShorts = 0;
-  if (counts) std::copy(counts, counts + countShorts, aux.begin());
+  if (counts) std::copy(counts, counts + countShorts, aux);
   if (kind == store::kKindLine) {
     const LineRec l = LineRecFromGeom(reinterpret_cast<const PointF*>(geometry));
     const PointF a{l.x, l.y};
-    const PointF b = LineRecPointAt(l, a, l.length);
+    const PointF e = LineRecPointAt(l, a, l.length);
     rec[0] = a.x;
     rec[1] = a.y;
-    rec[2] = b.x;
-    rec[3] = b.y;
+    rec[2] = e.x;
+    rec[3] = e.y;
+    b.Filled(4, countShorts);
     return;
   }
-  const int n = GeometryFloats(kind, aux.data());
-  std::copy(geometry, geometry + n, rec.begin());
+  const int n = GeometryFloats(kind, aux);
+  std::copy(geometry, geometry + n, rec);
+  b.Filled(n, countShorts);
+}
+
+// A scratch record for reading an element whose geometry is not used (its
+// kind and attributes are): kept between reads, never cleared. Not the
+// store's own scratch, which a caller may be walking elements with.
+store::ElementScratchBuffers& OldElementScratch() {
+  static store::ElementScratchBuffers scratch;
+  return scratch;
 }
 
 void ReverseCurve(ValueGeom& g) {
@@ -216,15 +281,16 @@ ValueHandle ValueResolve(ValueHandle v) {
 
 ValueHandle ValueGeometryStore(int16_t mode, ValueHandle ref, int16_t kind, const int16_t* counts,
                                const float* geometry) {
-  std::vector<float> rec;
-  std::vector<int16_t> aux;
-  StoreBuffers(kind, counts, geometry, rec, aux);
+  WriteBuffers b;
+  StoreBuffers(kind, counts, geometry, b);
+  float* rec = b.rec();
+  int16_t* aux = b.aux();
   int16_t workFile = 0, element = 0;
   const bool isRef = store::ValueListItems(ref, 1, 1).kind == store::kValueElementRef &&
                      store::ValueElementRef(ref, workFile, element) == 0 && element > 0;
   if (mode == 0 && isRef && workFile == 1) {
     int16_t number = element;
-    if (store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, rec.data(), aux.data()) != 0)
+    if (store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, rec, aux) != 0)
       return store::ValueEmpty();
     return ref;
   }
@@ -232,14 +298,13 @@ ValueHandle ValueGeometryStore(int16_t mode, ValueHandle ref, int16_t kind, cons
   if (isRef) {
     int16_t oldKind = 0;
     float extent[4] = {};
-    std::vector<float> oldRec(store::kElementRecFloats);
-    std::vector<int16_t> oldAux(store::kElementAuxShorts);
-    store::ElementGet(workFile, element, &oldKind, attrs, extent, oldRec.data(), oldAux.data());
+    store::ElementScratchBuffers& old = OldElementScratch();
+    store::ElementGet(workFile, element, &oldKind, attrs, extent, old.rec, old.aux);
   } else {
     attrs[store::kAttrSize] = store::DrawAttrsCurrent().size;
   }
   int16_t number = 0;
-  if (store::ElementStore(1, kind, attrs, rec.data(), aux.data(), &number) != 0 || number == 0)
+  if (store::ElementStore(1, kind, attrs, rec, aux, &number) != 0 || number == 0)
     return store::ValueEmpty();
   if (isRef) store::ElementLinkRenumber(0, workFile, element, 1, number);
   return ElementRefValueMake(1, 0, number, 0.0f, 0.0f);
@@ -253,9 +318,8 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
     return store::ValueEmpty();
   int16_t oldKind = 0, attrs[store::kAttrCount] = {};
   float extent[4] = {};
-  std::vector<float> oldRec(store::kElementRecFloats);
-  std::vector<int16_t> oldAux(store::kElementAuxShorts);
-  store::ElementGet(1, element, &oldKind, attrs, extent, oldRec.data(), oldAux.data());
+  store::ElementScratchBuffers& old = OldElementScratch();
+  store::ElementGet(1, element, &oldKind, attrs, extent, old.rec, old.aux);
   if (oldKind <= 0) return store::ValueEmpty();
   ValueGeom g = ValueGeomGet(geometry);
   if (g.kind <= 0) return store::ValueEmpty();
@@ -295,13 +359,14 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
       store::ElementDelete(1, other);
   }
 
-  std::vector<float> rec;
-  std::vector<int16_t> aux;
-  StoreBuffers(g.kind, g.info.data(), g.coords.data(), rec, aux);
+  WriteBuffers b;
+  StoreBuffers(g.kind, g.info.data(), g.coords.data(), b);
+  float* rec = b.rec();
+  int16_t* aux = b.aux();
   ValueHandle result = item;
   int16_t number = element;
   if (g.kind == oldKind) {
-    if (store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, rec.data(), aux.data()) != 0)
+    if (store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, rec, aux) != 0)
       result = store::ValueEmpty();
   } else {
     // Another kind: store the new shape and exchange index entries, so
@@ -311,8 +376,7 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
     store::ElementInfoIo(1, store::kInfoRead, element, store::kInfoLinks, links);
     store::ElementDelete(1, element);
     int16_t stored = 0;
-    if (store::ElementStore(1, g.kind, attrs, rec.data(), aux.data(), &stored) != 0 ||
-        stored == 0) {
+    if (store::ElementStore(1, g.kind, attrs, rec, aux, &stored) != 0 || stored == 0) {
       store::JournalSuppressStateSet(0);
       store::ElementRetire(2, 0, element);
       result = store::ValueEmpty();

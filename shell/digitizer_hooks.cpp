@@ -32,7 +32,10 @@ digitize::DigitizerServices ServicesMake() {
 
 void DigitizerHooksRegister(bool on) {
   digitize::DigitizerServicesSet(on ? ServicesMake() : digitize::DigitizerServices{});
+  // The outside program that fills the tablet's record mailbox finds it in
+  // the runtime folder, with the main window's handle.
   digitize::DigitizerMailbox().window = on ? static_cast<intptr_t>(MainWindowHandle()) : 0;
+  digitize::DigitizerMailboxShare(on);
 }
 
 }  // namespace shell

@@ -392,6 +392,17 @@ void MacroValueGiven(int16_t kind) {
   state = keptStep;
 }
 
+int16_t MacroNumberGiven(store::ValueHandle* number) {
+  // As above: the naming questions are input steps of their own.
+  CommandStateRecord& s = RunningCommand();
+  const CommandStateRecord keptCommand = s;
+  const StepState keptStep = state;
+  const int16_t r = macros::MacroRecordPick(number, macros::kRecordScalar);
+  RunningCommand() = keptCommand;
+  state = keptStep;
+  return r;
+}
+
 bool MacroSymbolGiven(const StepInput& in, int16_t list) {
   if (in.eventKind != kReaderLineEnded || in.length <= 0 || in.text[0] != '@' ||
       !store::MacroPlayingNow())

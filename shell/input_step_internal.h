@@ -77,6 +77,10 @@ bool MacroOpen();
 // the symbol a played macro waits for, or recorded while recording (kind
 // of macros::MacroRecordPick).
 void MacroValueGiven(int16_t kind);
+// A number typed after a symbol while recording: kept as the symbol's
+// scalar (macros::MacroRecordPick with kRecordScalar); 1 when the user
+// abandoned the naming.
+int16_t MacroNumberGiven(store::ValueHandle* number);
 // A symbol token of a played macro given to a pick (list 2) or point (list
 // 1) step: its value is added to the list, or the user is asked for it.
 // false when the input is no such token.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "macros/macro_data.h"
 #include "macros/pattern_variables_standin.h"
 #include "messages/message_text.h"
 #include "quarnel/calculator.h"
@@ -103,7 +104,11 @@ store::ValueHandle InputStepNumber(int16_t line, int16_t count, const char* text
     if (step::Abandoned(in, collected, 30300)) return store::ValueEmpty();
     if (in.eventKind == kReaderLineEnded && in.length > 0 && step::MacroOpen() && SymbolText(in)) {
       if (!step::MacroRecording()) continue;
-      if (MacroTypedCount() < std::abs(wanted)) step::MacroTextKeep(in.text, in.length);
+      if (MacroTypedCount() < std::abs(wanted)) {
+        step::MacroTextKeep(in.text, in.length);
+        // A symbol typed at a number prompt names the number typed next.
+        if (in.text[0] == '@') macros::MacroPendingAdd(in.text, in.length);
+      }
       if (in.text[0] == '@') continue;
       float point[2] = {0.0f, 0.0f};
       float value = 0.0f;
@@ -126,8 +131,26 @@ store::ValueHandle InputStepNumber(int16_t line, int16_t count, const char* text
     if (step::MacroOpen()) s.inputMode = mode;
     if (result == 3) {
       PromptLineShow(kPromptCutBack, nullptr, 0, 1);
+      store::ValueHandle number = store::ValueNumberMake(value);
+      if (step::MacroRecording() && !step::MacroControlText(in.text, in.length)) {
+        if (MacroTypedCount() > 0) {
+          // The symbol typed before it names the number: the number goes
+          // into the macro's scalar table under that name.
+          if (step::MacroNumberGiven(&number) != 0) {
+            step::MacroTypedClear();
+            step::End();
+            return store::ValueEmpty();
+          }
+          step::MacroTypedClear();
+        } else if (in.eventKind == kReaderLineEnded && in.length > 0) {
+          // A plain number is written into the line as typed, so that the
+          // macro plays it back as the answer of this step.
+          step::MacroTextKeep(in.text, in.length);
+          step::MacroTypedClear();
+        }
+      }
       step::End();
-      return store::ValueNumberMake(value);
+      return number;
     }
     if (result == 1) {
       // A command that produces a number (result mode 5) answers the step.

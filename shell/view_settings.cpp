@@ -33,6 +33,7 @@
 #include "display/sizes_show_modes.h"
 #include "display/window_list_modes.h"
 #include "display/panels_reset_modes.h"
+#include "digitize/tablet_port.h"
 
 namespace shell {
 
@@ -41,6 +42,10 @@ namespace {
 constexpr int16_t kSizeMax = 255;
 constexpr int16_t kPageSizes = 9;
 constexpr int16_t kPanelTitle = 1, kPanelNames = 2, kPanelButtons = 3;
+constexpr int16_t kPanelModelCaption = 4, kPanelModels = 5;
+// The size panel that also offers the tablet model.
+constexpr int16_t kModeWithModels = -3;
+constexpr int kModelLineWidth = 20;
 
 struct SettingsState {
   int16_t pageStart = 1;  // the first size of the size panel's page
@@ -87,8 +92,58 @@ bool Calibrate() {
   return true;
 }
 
+// The tablet models of the pull-down, in model order: the lines of
+// "qlayer6", then those of "qlayer8".
+std::vector<std::string> ModelNames() {
+  std::vector<std::string> names;
+  for (const char* key : {"qlayer6", "qlayer8"}) {
+    char lines[digitize::kDigitizerModels][kModelLineWidth] = {};
+    const int n = MessageLinesGet(messages::kCategorySizePanel, key, lines, kModelLineWidth);
+    for (int k = 0; k < n && names.size() < static_cast<size_t>(digitize::kDigitizerModels); ++k)
+      names.push_back(Line(&lines[0][0], kModelLineWidth, k));
+  }
+  return names;
+}
+
+// Below the buttons: the caption and the pull-down of tablet models, the
+// model shown in its head.
+void ModelListBuild(int16_t row, int16_t model) {
+  char caption[1][kModelLineWidth] = {};
+  MessageLinesGet(messages::kCategorySizePanel, "qlayer7", caption, kModelLineWidth);
+  const std::string c = Line(&caption[0][0], kModelLineWidth, 0);
+  display::PanelLayoutSet(row, 2, 0, 0, 0, 7);
+  display::PanelItemAdd(display::kItemAddNew, kPanelModelCaption, 0, 0, 0, 6, c.c_str(),
+                        static_cast<int16_t>(c.size()));
+  display::PanelChoicesDefine(kPanelModelCaption, display::kPanelStatic, -1, 0, nullptr, nullptr);
+  // The list's items are slices of one width: its head, then the models.
+  const std::vector<std::string> names = ModelNames();
+  if (names.empty()) return;
+  auto entry = [](std::string t) {
+    t.resize(kModelLineWidth, ' ');
+    return t;
+  };
+  const size_t shown =
+      model >= 1 && static_cast<size_t>(model) <= names.size() ? static_cast<size_t>(model - 1) : 0;
+  std::string list = entry(names[shown]);
+  for (const std::string& n : names) list += entry(n);
+  display::PanelLayoutSet(row, 9, 0, 1, 15, 7);
+  const int16_t chosen = static_cast<int16_t>(shown + 1);
+  display::PanelDropListDefine(kPanelModels, display::kDropListShow,
+                               static_cast<int16_t>(names.size() + 1), kModelLineWidth,
+                               list.c_str(), &chosen);
+}
+
+// The model chosen in the pull-down; `model` when none is.
+int16_t ModelChosen(int16_t model) {
+  int16_t entry = 0, count = 0, changed = 0;
+  if (display::PanelValuesGet(kPanelModels, &entry, &count, &changed) != 0) return model;
+  return entry >= 1 && entry <= digitize::kDigitizerModels ? entry : model;
+}
+
 // The panel's page of size names and its buttons.
-void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
+// With models (> 0), the pull-down of tablet models showing that one.
+void SizePanelBuild(int16_t kind, int16_t first, int16_t count, int16_t model) {
+  const bool withModels = model > 0;
   char titles[8][16] = {};
   MessageLinesGet(messages::kCategorySizePanel, "qlayer3", titles, 16);
   char buttons[5][20] = {};
@@ -98,7 +153,7 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
   MessageLinesGet(messages::kCategorySizeCheck, "ckfname4", column, 40);
   const std::string title = Line(&titles[0][0], 16, std::clamp<int>(kind - 1, 0, 7));
   display::PanelsReset(display::kPanelsNewDialog);
-  display::PanelPlace(1, 20, 0, 20 + 30 * 12, (count + 6) * 26, title.c_str(),
+  display::PanelPlace(1, 20, 0, 20 + 30 * 12, (count + (withModels ? 8 : 6)) * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 2, 2);
   char current[24];
   std::snprintf(current, sizeof current, "lay(%3d)", display::DrawAttrsCurrent().size);
@@ -142,6 +197,7 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count) {
                           static_cast<int16_t>(b.size()));
   }
   display::PanelChoicesDefine(kPanelButtons, display::kPanelButton, -1, 0, nullptr, &none);
+  if (withModels) ModelListBuild(static_cast<int16_t>(count + 6), model);
 }
 
 // Kind 6: the groups of sizes of "qlayer5" as buttons.
@@ -279,16 +335,20 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
   int16_t page = static_cast<int16_t>(std::min<int>(kPageSizes, last - first + 1));
   if (t.groupWidth > 0 && t.groupWidth < page) page = t.groupWidth;
   if (chosen != nullptr) *chosen = 0;
+  // The tablet model offered with the sizes, written back on leaving.
+  const bool withModels = mode == kModeWithModels;
+  int16_t model = withModels ? DigitizerModelRead(digitize::kDigitizerModels) : 0;
   for (;;) {
     st.pageStart = static_cast<int16_t>(
         std::clamp<int>(st.pageStart, first, std::max<int>(first, last - page + 1)));
     if (kind == 6) {
       GroupPanelBuild();
     } else {
-      SizePanelBuild(kind, st.pageStart, page);
+      SizePanelBuild(kind, st.pageStart, page, model);
     }
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
+    if (withModels) model = ModelChosen(model);
     if (!store::ValueIsEmpty(value)) {
       // A view command (wheel, view key) is carried out; the panel stays.
       if (display::ValueCommandCode(4, value) != 0) display::ValueCommandCode(2, value);
@@ -339,6 +399,7 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
     break;
   }
 done:
+  if (withModels) digitize::DigitizerModelSave(model);
   if (kind == 2 || kind == 7) ViewSizeBarSet(4);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return 0;

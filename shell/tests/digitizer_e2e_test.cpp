@@ -3,15 +3,24 @@
 // simulated tablet digitizes a piece once the program has set the line up
 // (it sends XON then). The target points are typed, so tablet centimetres
 // land on drawing units.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "digitize/tablet_records.h"
 #include "digitize/tests/tablet_simulator.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_records.h"
 
@@ -32,11 +41,11 @@ class DigitizerEndToEnd : public programrun::ProgramRunTest {
 
   // The port settings: the tablet on COM3 for both inputs, read by the
   // program itself, the modem lines checked or not; the model.
-  void SettingsWrite(int16_t model, int16_t modemCheck) {
+  void SettingsWrite(int16_t model, int16_t modemCheck, int16_t link = digitize::kLinkPort) {
     const std::string settings = programrun::SettingsFolderOf(folders_.home);
     fs::create_directories(settings);
     std::vector<char> bytes(2 * 42, ' ');
-    const int16_t shorts[11] = {3, 1, 3, 1, 1, 1, 1, 1, 1, 1, modemCheck};
+    const int16_t shorts[11] = {3, 1, 3, 1, 1, 1, 1, 1, link, 1, modemCheck};
     for (int16_t s : shorts) {
       bytes.push_back(static_cast<char>(s & 0xFF));
       bytes.push_back(static_cast<char>((s >> 8) & 0xFF));
@@ -129,6 +138,63 @@ TEST_P(DigitizerModels, TabletDigitizesAPieceThroughTheSerialPort) {
 
 INSTANTIATE_TEST_SUITE_P(Models, DigitizerModels, ::testing::Values(1, 12, 14));
 
+// The records come through the mailbox an outside program fills: the test
+// maps the runtime folder's mailbox file, as that program would, and puts
+// one record at a time while the input waits (the references, a
+// four-corner polyline ended by menu box 4, and the end by box 4 again).
+TEST_F(DigitizerEndToEnd, RecordsComeThroughTheMailboxAnOutsideProgramFills) {
+  SettingsWrite(1, 2, digitize::kLinkMailbox);
+  std::vector<std::string> records = {tabletsim::RecordAt(1, 1, 2, 3),
+                                      tabletsim::RecordAt(1, 1, 30, 3)};
+  for (auto [x, y] : {std::pair{5.0, 10.0}, {15.0, 10.0}, {15.0, 20.0}, {5.0, 20.0}})
+    records.push_back(tabletsim::RecordAt(1, 1, x, y));
+  records.push_back(tabletsim::RecordAt(1, 4, 0, 30));
+  records.push_back(tabletsim::RecordAt(1, 4, 0, 30));
+  const std::string path = folders_.runtime + "/quelmar/" + digitize::kMailboxFileName;
+  bool mapped = false;
+  intptr_t window = 0;
+  std::thread filler([&] {
+    int fd = -1;
+    for (int tries = 0; tries < 600 && fd < 0; ++tries) {
+      fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (fd < 0) return;
+    void* block = ::mmap(nullptr, sizeof(digitize::DigitizerRecordMailbox), PROT_READ | PROT_WRITE,
+                         MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (block == MAP_FAILED) return;
+    mapped = true;
+    auto* box = static_cast<volatile digitize::DigitizerRecordMailbox*>(block);
+    // The input starts once the script has typed its two targets.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    window = box->window;
+    for (const std::string& r : records) {
+      for (size_t k = 0; k < r.size(); ++k) box->text[k] = r[k];
+      box->length = static_cast<int16_t>(r.size());
+      std::atomic_thread_fence(std::memory_order_release);
+      box->sequence = static_cast<int16_t>(box->sequence + 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    ::munmap(block, sizeof(digitize::DigitizerRecordMailbox));
+  });
+  const std::string script = std::string(kTwoTargets) + "wait 6000\nkey ENTER\nclose\nbox NO\n";
+  const programrun::RunOutput out = ScriptTextRun("mailbox.txt", script, {}, 90);
+  filler.join();
+  ASSERT_TRUE(mapped) << "the program made its mailbox file";
+  EXPECT_NE(window, 0) << "the main window's handle is left in the mailbox";
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the mailbox is the user's own";
+  int corners = 0;
+  for (const Element& e : Left())
+    if (e.kind == store::kKindLine &&
+        (std::abs(e.rec[0] - 5) < 0.05 || std::abs(e.rec[0] - 15) < 0.05) &&
+        (std::abs(e.rec[1] - 10) < 0.05 || std::abs(e.rec[1] - 20) < 0.05))
+      ++corners;
+  EXPECT_EQ(corners, 3) << "three sides of the polyline\n" << out.log;
+}
+
 TEST_F(DigitizerEndToEnd, SilentModemLinesAreReportedAndNothingIsRead) {
   SettingsWrite(1, 1);
   const programrun::RunOutput out =
@@ -142,6 +208,33 @@ TEST_F(DigitizerEndToEnd, DigitizingProgramIsStartedFromItsSetting) {
       ScriptTextRun("program.txt", "chars dg5\nkey ENTER\nbox OK\nclose\nbox OK\n", {}, 60);
   EXPECT_NE(out.log.find("wmux.exe"), std::string::npos) << out.log;
   EXPECT_NE(out.log.find("cannot be started"), std::string::npos) << "a failed start is told";
+}
+
+// Digitizing to one point chooses the size and the tablet model on the size
+// panel: model 12 is chosen in its pull-down, size 3 among the sizes; on
+// leaving the panel the model is written to the tablet's settings, whose
+// port (modem lines checked, none answering) then says it does not answer.
+TEST_F(DigitizerEndToEnd, SizePanelChoosesTheTabletModel) {
+  SettingsWrite(5, 1);
+  const programrun::RunOutput out = ScriptTextRun("model.txt",
+                                                  "chars dg1\nkey ENTER\n"
+                                                  "chars ax0,ay0\nkey ENTER\nwait 300\n"
+                                                  "click L 430 571\nwait 300\n"
+                                                  "click L 428 259\nwait 300\n"
+                                                  "click L 307 311\nwait 300\n"
+                                                  "shot chosen.png\n"
+                                                  "key ESC\nbox OK\n"
+                                                  "close\nbox OK\n",
+                                                  {}, 60);
+  EXPECT_NE(out.log.find("does not answer"), std::string::npos) << out.log;
+  std::ifstream f(programrun::SettingsFolderOf(folders_.home) + "/$$digtyp.par", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(bytes, std::string("\x0c\x00", 2)) << "the model chosen, as one short";
+  // The panel after the choices: size 3 current, model 12 in the list's head.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/chosen.png");
+  picturetest::ExpectLikeReference(picturetest::Crop(shot, platform::ui::Rect{220, 170, 584, 614}),
+                                   "size_panel_tablet_model.png", 40);
 }
 
 }  // namespace

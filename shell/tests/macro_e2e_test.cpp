@@ -197,6 +197,31 @@ TEST_F(MacroRun, RecordingWritesCommandsTypedPointsAndTheMadeElement) {
             "<<SCAL>>\r\n");
 }
 
+// Numbers typed at a number step are recorded: a plain one into the line
+// as typed, one named by a symbol typed before it into the scalar table;
+// the recording plays back the same circles on a new drawing.
+TEST_F(MacroRun, NumbersTypedWhileRecordingPlayBack) {
+  const programrun::LeftElements recorded = WideRun(kScripts / "macro_record_numbers.txt");
+  SCOPED_TRACE(recorded.Describe());
+  EXPECT_EQ(recorded.Count(store::kKindArc), 2u);
+  const std::string macro = WorkFile("$$temp.mac");
+  EXPECT_EQ(macro,
+            "<<COMMAND>>[$$temp]\r\n"
+            "   1: ci 5 ax10,ay10 >@zp0 \r\n"
+            "   2: ci @r ax40,ay10 >@zp1 \r\n"
+            "<<END>>\r\n"
+            "<<DIG>>\r\n"
+            "<<PICK>>\r\n"
+            "2\r\n"
+            "<<TEXT>>\r\n"
+            "<<SCAL>>\r\n"
+            "@r;12.500:radius\r\n");
+  FoldersRenew("mac2");
+  MacroWritten("numbers.mac", macro);
+  const programrun::LeftElements played = WideRun(kScripts / "macro_play_numbers.txt");
+  EXPECT_EQ(played.Describe(), recorded.Describe());
+}
+
 TEST_F(MacroRun, PlayingDrawsWhatTheMacroRecordedAsDraftingByHandDoes) {
   MacrosGiven({"twolines.mac"});
   const programrun::LeftElements played = ScriptRunElements(kScripts / "macro_play.txt");
