@@ -33,7 +33,6 @@ constexpr int16_t kArmholeSteps = 15;
 constexpr int16_t kFigureHeapSlot = 70;
 constexpr int kDrawSteps = 24;
 constexpr int kPromptWidth = 40;
-constexpr int kFormTextSlot = 80;
 // Answers of the offset form.
 constexpr int16_t kFormBack = 0;
 constexpr int16_t kFormAbandon = 2;
@@ -253,12 +252,11 @@ int16_t SleeveSimulationRun(ValueHandle front, ValueHandle back, ValueHandle top
     }
     if (in.kind == SleeveDragInput::kKey) continue;
     if (in.kind == SleeveDragInput::kRight) {
-      char texts[kFormTextSlot] = {};
-      const std::string prompt = PromptOf(v);
-      std::memcpy(texts, prompt.c_str(), std::min(prompt.size(), sizeof texts - 1));
+      // The prompt line keeps the formatted offset while the form shows.
       float numbers[1] = {v};
+      int16_t choices[1] = {0};  // the buttons' panel
       const int16_t answer =
-          display::PanelDialogRun("sys$ssim", 0, 1, texts, 0, numbers, 2, nullptr, {1, 1, 0});
+          display::PanelDialogRun("sys$ssim", 0, 1, nullptr, 0, numbers, 2, choices, {0, 1, 1});
       if (answer == kFormAbandon) break;
       if (std::isfinite(numbers[0])) v = numbers[0];
       show();

@@ -110,6 +110,17 @@ const ScriptCase kCases[] = {
        EXPECT_GE(guides, 4u);
        EXPECT_LE(guides, 5u);
      }},
+    {"simulation_typed.txt",
+     [](const WorkRun& r) {
+       EXPECT_EQ(r.Count(store::kKindArc), 6u);
+       EXPECT_NE(r.Line(76, 48, 76, 35), nullptr) << "the guide below the front upper part";
+       EXPECT_NE(r.Line(70, 50, 70, 35), nullptr) << "the centre line";
+     }},
+    {"simulation_abandon.txt",
+     [](const WorkRun& r) {
+       EXPECT_EQ(r.all.size(), 2u) << "only the armholes";
+       EXPECT_EQ(r.Count(store::kKindArc), 2u);
+     }},
     {"intersection_abandon.txt",
      [](const WorkRun& r) {
        ASSERT_EQ(r.all.size(), 1u) << "nothing stored but the line";
