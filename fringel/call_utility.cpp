@@ -230,6 +230,11 @@ bool FileReplace(const std::string& path, const std::string& bytes) {
   return true;
 }
 
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
 bool FileDeleteIfAny(const std::string& path) {
   std::error_code error;
   fs::remove(path, error);

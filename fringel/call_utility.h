@@ -114,6 +114,8 @@ std::vector<std::string> FolderScan(const std::string& folder, const std::string
 inline constexpr size_t kTextFileMax = 4u << 20;
 bool FileReadAll(const std::string& path, std::string* bytes);
 bool FileReplace(const std::string& path, const std::string& bytes);
+// Whether a regular file is there.
+bool FileExists(const std::string& path);
 // True when the file is gone afterwards (removed, or never there).
 bool FileDeleteIfAny(const std::string& path);
 

@@ -28,6 +28,7 @@ bool KindOf(const std::string& word, ui::ControlKind* kind) {
       {"static", ui::ControlKind::Static},  {"edit", ui::ControlKind::Edit},
       {"button", ui::ControlKind::Button},  {"default", ui::ControlKind::DefaultButton},
       {"check", ui::ControlKind::CheckBox}, {"picture", ui::ControlKind::Picture},
+      {"radio", ui::ControlKind::Radio},    {"radiogroup", ui::ControlKind::Radio},
   };
   for (const auto& [name, k] : kKinds)
     if (word == name) {
@@ -73,6 +74,7 @@ bool DialogTemplateParse(const std::string& text, int number, ui::DialogTemplate
     ui::ControlSpec c;
     int left = 0, top = 0, width = 0, height = 0;
     if (!KindOf(word, &c.kind)) return fail("unknown control kind " + word);
+    c.groupStart = word == "radiogroup";  // the first radio button of a group
     if (!(in >> c.id >> left >> top >> width >> height) || width <= 0 || height <= 0)
       return fail("a control needs id, left, top, width, height");
     c.rect = ui::Rect{left, top, left + width, top + height};

@@ -12,6 +12,9 @@ namespace fringel {
 enum DialogNumber : int {
   kDialogHatchEditor = 104,
   kDialogHatchSelect = 105,
+  kDialogLineSelect = 103,
+  kDialogLineRegister = 102,
+  kDialogLineAdd = 106,
 };
 
 // The template of a dialog; false (and an error line) when the text holds

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fringel/call_utility.h"
+#include "fringel/dialog_support.h"
 #include "fringel/dialog_templates.h"
 #include "fringel/fringel.h"
 #include "fringel/hatch_draw.h"
@@ -73,78 +74,18 @@ constexpr int kPreviewMargin = 5;
 const ui::ColorRef kWhite = ui::Rgb(255, 255, 255);
 const ui::ColorRef kSelectedFrame = ui::Rgb(255, 0, 0);
 
-int Channel(int32_t v) { return static_cast<int>(v & 0xFF); }
-
-ui::ColorRef ColourOf(const int32_t rgb[3]) {
-  return ui::Rgb(Channel(rgb[0]), Channel(rgb[1]), Channel(rgb[2]));
-}
-
-bool Inside(const ui::Rect& r, int x, int y) {
-  return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-}
-
-// An off-screen picture of a control's size, drawn and then shown in it.
-class OffscreenBitmap {
- public:
-  OffscreenBitmap(int width, int height)
-      : width_(std::max(width, 1)), height_(std::max(height, 1)) {
-    dc_ = ui::MemoryDcCreate();
-    bitmap_ = ui::BitmapCreate(width_, height_);
-    old_ = ui::ObjectSelect(dc_, bitmap_);
-  }
-  ~OffscreenBitmap() {
-    ui::ObjectSelect(dc_, old_);
-    ui::ObjectDelete(bitmap_);
-    ui::DcDelete(dc_);
-  }
-  OffscreenBitmap(const OffscreenBitmap&) = delete;
-  OffscreenBitmap& operator=(const OffscreenBitmap&) = delete;
-  ui::Hdc Dc() const { return dc_; }
-  void Fill(ui::ColorRef colour) {
-    ui::ClipRegionSelect(dc_, 0);
-    const ui::Hgdi brush = ui::BrushCreate(colour);
-    ui::FillRect(dc_, ui::Rect{0, 0, width_, height_}, brush);
-    ui::ObjectDelete(brush);
-  }
-  // The pattern over the whole picture, kept a margin inside its edges.
-  void Preview(const HatchRecord& record, ui::ColorRef background, ui::ColorRef line) {
-    Fill(background);
-    const ui::Hgdi clip = ui::RectRegionCreate(ui::Rect{
-        kPreviewMargin, kPreviewMargin, width_ - kPreviewMargin, height_ - kPreviewMargin});
-    ui::ClipRegionSelect(dc_, clip);
-    ui::ObjectDelete(clip);
-    HatchLineDrawer(line).PairDraw(dc_, HatchBox{0, 0, width_, height_}, record);
-    ui::ClipRegionSelect(dc_, 0);
-  }
-  void Frame(ui::ColorRef colour) {
-    const ui::Hgdi pen = ui::PenCreate(ui::PenStyle::Solid, 1, colour);
-    const ui::Hgdi old = ui::ObjectSelect(dc_, pen);
-    const ui::Hgdi brush = ui::ObjectSelect(dc_, ui::StockObjectGet(ui::StockObject::NullBrush));
-    ui::Rectangle(dc_, 0, 0, width_, height_);
-    ui::ObjectSelect(dc_, brush);
-    ui::ObjectSelect(dc_, old != 0 ? old : ui::StockObjectGet(ui::StockObject::NullPen));
-    ui::ObjectDelete(pen);
-  }
-  void Show(ui::Hwnd dialog, int id) const { ui::DialogPictureSet(dialog, id, bitmap_); }
-
- private:
-  int width_, height_;
-  ui::Hdc dc_ = 0;
-  ui::Hgdi bitmap_ = 0, old_ = 0;
-};
-
-std::unique_ptr<OffscreenBitmap> BitmapFor(ui::Hwnd dialog, int id) {
-  const ui::Rect r = ui::DialogItemRect(dialog, id);
-  return std::make_unique<OffscreenBitmap>(r.Width(), r.Height());
-}
-
-// The dialog's title and the listed controls' texts from the message texts.
-void TextsApply(ui::Hwnd dialog, const MessageTexts& texts, int number, const int* ids,
-                size_t count) {
-  std::string text;
-  if (texts.Get(number, number, &text)) ui::DialogCaptionSet(dialog, text);
-  for (size_t i = 0; i < count; ++i)
-    if (texts.Get(number, ids[i], &text)) ui::DialogItemTextSet(dialog, ids[i], text);
+// The pattern over the whole picture, kept a margin inside its edges.
+void HatchPreview(OffscreenBitmap* bitmap, const HatchRecord& record, ui::ColorRef background,
+                  ui::ColorRef line) {
+  bitmap->Fill(background);
+  const ui::Hdc dc = bitmap->Dc();
+  const ui::Hgdi clip = ui::RectRegionCreate(ui::Rect{kPreviewMargin, kPreviewMargin,
+                                                      bitmap->Width() - kPreviewMargin,
+                                                      bitmap->Height() - kPreviewMargin});
+  ui::ClipRegionSelect(dc, clip);
+  ui::ObjectDelete(clip);
+  HatchLineDrawer(line).PairDraw(dc, HatchBox{0, 0, bitmap->Width(), bitmap->Height()}, record);
+  ui::ClipRegionSelect(dc, 0);
 }
 
 // The table of the block's folder; the folder filled in first.
@@ -155,14 +96,7 @@ void TableOpen(FringelParamBlock* block, HatchTable* table) {
 }
 
 int RunTemplate(ui::Hwnd owner, int number, const ui::DialogHandlers& handlers) {
-  ui::DialogTemplate t;
-  std::string error;
-  if (!DialogTemplateGet(number, &t, &error)) {
-    ui::MessageBoxShow(owner, "The hatching dialog could not be built: " + error, "Hatching",
-                       ui::MB_OK | ui::MB_ICONSTOP);
-    return static_cast<int>(DialogEnding::Cancel);
-  }
-  return ui::DialogRun(owner, t, handlers);
+  return DialogTemplateRun(owner, number, handlers, "Hatching");
 }
 
 // The buttons both dialogs share: the page buttons move the first row of
@@ -255,7 +189,7 @@ class HatchTableDialog {
   }
 
   void LargePaint(ui::Hwnd d) {
-    large_->Preview(current_, kWhite, ui::Rgb(0, 0, 0));
+    HatchPreview(large_.get(), current_, kWhite, ui::Rgb(0, 0, 0));
     large_->Show(d, kLargePreview);
   }
 
@@ -263,7 +197,7 @@ class HatchTableDialog {
     for (int i = 0; i < kEditorPage; ++i) {
       HatchRecord row;
       if (table_.Read(first_ + i, &row)) {
-        cell_->Preview(row, kWhite, ui::Rgb(0, 0, 0));
+        HatchPreview(cell_.get(), row, kWhite, ui::Rgb(0, 0, 0));
       } else {
         cell_->Fill(kWhite);
       }
@@ -420,7 +354,7 @@ class HatchSelectDialog {
     for (int i = 0; i < kSelectPage; ++i) {
       HatchRecord row;
       if (table_.Read(first_ + i, &row)) {
-        cell_->Preview(row, background, line);
+        HatchPreview(cell_.get(), row, background, line);
       } else {
         cell_->Fill(background);
       }

@@ -11,7 +11,6 @@
 namespace grading {
 
 int16_t CoordGradeRun(int16_t mode, store::ValueHandle list);
-int16_t CheckSheetCommand(int16_t item, const store::ValueHandle* values);
 int16_t GradedCurveRun(store::ValueHandle list, int16_t n);
 int16_t GradedIntersectionRun(store::ValueHandle list1, store::ValueHandle list2);
 int16_t GradingModify(int16_t mode, store::ValueHandle list);

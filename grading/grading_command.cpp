@@ -5,9 +5,11 @@
 #include "display/view.h"
 #include "grading/grading_input.h"
 #include "grading/grading_marks.h"
+#include "grading/grading_run.h"
 #include "grading/grading_settings.h"
 #include "grading/point_commands.h"
 #include "store/screen_services.h"
+#include "store/undo_journal.h"
 
 namespace grading {
 
@@ -15,9 +17,8 @@ namespace {
 
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
-// The codes whose subsystems are not built yet: the grading computation
-// (60-69), the grading check sheet (23), the pitch files (43) and the
-// grading files (91-93).
+// The codes whose subsystems are not built yet: the grading check sheet
+// (23), the pitch files (43) and the grading files (91-93).
 int16_t NotYet() {
   store::NotAvailableTell();
   return 1;
@@ -50,7 +51,14 @@ int16_t Run(int16_t code, const store::ValueHandle* values) {
     case 5:
       if (unit >= 1 && unit <= 6) PitchBaseRun(unit, values);
       return 1;
-    case 6: return NotYet();
+    case 6: {
+      // The store reuses no retired space while the run makes its copies,
+      // so that one undo takes the whole run back.
+      store::UndoControl(store::kUndoNoReuseSet, 1);
+      const int16_t answer = GradingRun();
+      store::UndoControl(store::kUndoNoReuseSet, 0);
+      return answer;
+    }
     case 7:
       if (unit <= 2) {
         GradingCutDisplay(kCutLevelSet, unit);

@@ -557,6 +557,8 @@ int16_t GradingValueScreen(const ValueScreenArgs& args) {
   if (s.a.mode == kScreenGrade && s.a.flags != nullptr) s.a.flags[0] = s.askChoice;
   if (s.a.mode != kScreenGrade && !s.readOnly) ToValues(s);
   display::PanelsReset(kPanelsStart);
+  // The screen is gone: clicks in the views are input steps again.
+  display::PanelInputActiveSet(false);
   if (formulaOnEntry) display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   return answer;
 }

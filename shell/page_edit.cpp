@@ -31,6 +31,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
+#include "grading/check_sheet_command.h"
 #include "grading/graded_edit_standin.h"
 #include "notches/edit_followup.h"
 #include "notches/edit_repair.h"

@@ -19,6 +19,11 @@
 #include "plot/decor_screen_standin.h"
 #include "plot/plot_files_standin.h"
 #include "seams/seam_corner.h"
+#include "seams/seam_update.h"
+#include "notches/notch_graded.h"
+#include "shell/area_commands.h"
+#include "geometry/value_measure.h"
+#include "store/value_lists.h"
 #include "shell/menus.h"
 #include "shell/standard_prompts.h"
 #include "shell/toolbar.h"
@@ -31,6 +36,7 @@
 #include "files/port_settings.h"
 #include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
+#include "grading/grading_run.h"
 #include "grading/handlers_register.h"
 #include "macros/macro_data.h"
 #include "macros/macro_menu.h"
@@ -200,6 +206,23 @@ void HandlersRegister() {
   display::DecorLineDrawerSet(plot::DecorLineDcDraw);
   display::PlotFramesDrawerSet(plot::PlotWorkWindowDraw);
   grading::HandlersRegister(true);
+  grading::GradingFollowUps gradingFollowUps;
+  gradingFollowUps.areasAutoBuild = [] { return AreaAutoBuild(0); };  // plain numbers, no dialog
+  gradingFollowUps.notchMarksPlace = [](int16_t definition, int16_t size, bool afresh) {
+    constexpr int16_t kMarksReplaced = 0, kMarksMadeAfresh = 1;
+    float ease[20] = {};
+    if (afresh)
+      notches::NotchMarksPlace(kMarksMadeAfresh, size, definition, ease);
+    else if (notches::NotchPositionsMeasure(definition, size, ease) == 0)
+      notches::NotchMarksPlace(kMarksReplaced, size, definition, ease);
+  };
+  gradingFollowUps.seamAllowanceUpdate = [](const std::vector<int16_t>& seamLines) {
+    store::ValueHandle list{};
+    for (int16_t n : seamLines)
+      list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 1, n, 0, 0));
+    seams::SeamAllowanceUpdate(seams::kUpdateRecords, list);
+  };
+  grading::GradingFollowUpsSet(std::move(gradingFollowUps));
   display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
 
   // The screen side of the pattern-file commands.

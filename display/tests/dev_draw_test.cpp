@@ -401,14 +401,20 @@ TEST_F(DevDrawTest, OutlinesAreDrawnWholeAndDamagedCountsStayInside) {
       for (const ui::Point& p : r.points) EXPECT_LE(p.x, 1000);
   }
 
-  // A merged outline with a decorative style goes to the library once with
-  // all its points; with a plain style part by part.
+  // A merged outline with a decorative style goes to the library, which
+  // draws line 120 (no register file here) in red crosses along all of it;
+  // with a plain style part by part.
   int16_t two[8] = {6, 2, 3, 3};
   const float six[12] = {1, 1, 2, 1, 2, 2, 4, 4, 5, 4, 5, 5};
   Element(41, 1, 120, two, six);
   lines = Of(Take(), ui::DrawKind::Polyline);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].points.size(), 6u);
+  ASSERT_FALSE(lines.empty());
+  int right = 0;
+  for (const ui::DrawRecord& r : lines) {
+    EXPECT_EQ(r.penColour, ui::Rgb(255, 0, 0));
+    for (const ui::Point& p : r.points) right = std::max(right, p.x);
+  }
+  EXPECT_GE(right, 450) << "the crosses reach the last part";
   Element(41, 1, 1, two, six);
   EXPECT_EQ(Of(Take(), ui::DrawKind::Polyline).size(), 2u);
 }
@@ -416,12 +422,12 @@ TEST_F(DevDrawTest, OutlinesAreDrawnWholeAndDamagedCountsStayInside) {
 TEST_F(DevDrawTest, DecorativeLinesThroughTheLibraryAndItsGuard) {
   c_ = Paper(dc_);
   const float line[4] = {1, 1, 3, 1};
-  // Line style 120: the library draws a plain line in the block's colour.
+  // Line style 120: the library draws it, in red crosses since no register
+  // file of that number is there.
   Element(store::kKindLine, 1, 120, nullptr, line);
   auto lines = Of(Take(), ui::DrawKind::Polyline);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].penColour, display::PaletteColour(9));
-  EXPECT_EQ(lines[0].penWidth, 1);
+  ASSERT_FALSE(lines.empty());
+  for (const ui::DrawRecord& r : lines) EXPECT_EQ(r.penColour, ui::Rgb(255, 0, 0));
   // While a library call runs, nothing is drawn and no plain line either.
   display::FringelCallGuard() = 1;
   c_.lineStyle = 120;

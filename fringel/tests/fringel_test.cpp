@@ -1,13 +1,15 @@
 // The library as the main program meets it: loaded by its path with every
-// export found by name, the parameter block it takes, and the stand-in of
-// the decorative lines (a plain line in the block's colour; a damaged block
-// draws nothing).
+// export found by name, the parameter block it takes, and the decorative
+// lines of the program folder drawn through it (a damaged block draws
+// nothing).
 #include "fringel/fringel.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fringel_fixture.h"
@@ -48,10 +50,33 @@ TEST(FringelLibrary, EveryExportIsFoundByNameAndTakesTheBlock) {
   b.pickRect = pick;
   EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, "HatchingPick"))(&b), 1);
   EXPECT_EQ(b.hitFlag, 1);
-  EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, "FringelDraw"))(&b), 1);
-  // No decorative line is registered yet and its dialogs do not open.
-  for (const char* name :
-       {"FringelIsEnable", "FringelPaternMake", "FringelRegister", "FringelSelect"})
+  // A block without a name buffer is refused.
+  EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, "FringelDraw"))(&b), 0);
+  // The starter lines of the program folder, drawn on a clean canvas.
+  Canvas line(100, 60);
+  const int32_t path[] = {5, 30, 95, 30};
+  char name[fringel::kNameBytes] = {};
+  FringelParamBlock d = fringel::BlockMake();
+  const std::string folder = std::string(QUELMAR_BIN_DIR) + "/";
+  folder.copy(d.folder, folder.size());
+  d.nameBuffer = name;
+  d.dc = line.Dc();
+  d.pointCount = 2;
+  d.points = path;
+  d.sizeAlong = 100;
+  d.sizeAcross = 100;
+  auto* isEnable = reinterpret_cast<Export*>(dlsym(library, "FringelIsEnable"));
+  auto* decorDraw = reinterpret_cast<Export*>(dlsym(library, "FringelDraw"));
+  for (int32_t id = 101; id <= 110; ++id) {
+    d.lineId = id;
+    EXPECT_EQ(isEnable(&d), 1) << id;
+    EXPECT_EQ(decorDraw(&d), 1) << id;
+  }
+  EXPECT_GT(line.Count(ui::Rgb(0, 0, 0)), 90);
+  d.lineId = 111;
+  EXPECT_EQ(isEnable(&d), 0);
+  // The pattern editor does not open yet.
+  for (const char* name : {"FringelPaternMake"})
     EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, name))(&b), 0) << name;
   dlclose(library);
 }
@@ -64,6 +89,9 @@ class FringelDrawTest : public ::testing::Test {
     block.lineRgb[1] = 10;
     block.lineRgb[2] = 20;
     block.lineId = 120;
+    block.nameBuffer = name_;
+    block.sizeAlong = 20;
+    block.sizeAcross = 20;
     block.dc = canvas_.Dc();
     block.pointCount = count;
     block.points = points.data();
@@ -71,16 +99,18 @@ class FringelDrawTest : public ::testing::Test {
   }
   int Coloured() { return canvas_.Count(ui::Rgb(200, 10, 20)); }
 
+  char name_[fringel::kNameBytes] = {};
   Canvas canvas_{40, 20};
 };
 
-TEST_F(FringelDrawTest, ADecorativeLineIsAPlainLineInTheBlockColour) {
+TEST_F(FringelDrawTest, AnUnregisteredLineIsDrawnInRedNotTheBlockColour) {
   const std::vector<int32_t> points = {2, 10, 30, 10};
   FringelParamBlock block = Block(points, 2);
-  EXPECT_NE(FringelDraw(&block), 0);
-  EXPECT_GE(Coloured(), 27);
-  EXPECT_EQ(canvas_.At(15, 10), ui::Rgb(200, 10, 20));
-  EXPECT_EQ(canvas_.At(15, 5), ui::Rgb(255, 255, 255));
+  const std::string folder = ::testing::TempDir();
+  folder.copy(block.folder, std::min<size_t>(folder.size(), fringel::kFolderBytes - 1));
+  EXPECT_EQ(FringelDraw(&block), 0);
+  EXPECT_EQ(Coloured(), 0);
+  EXPECT_GT(canvas_.Count(ui::Rgb(255, 0, 0)), 10);
 }
 
 TEST_F(FringelDrawTest, DamagedBlocksDrawNothing) {

@@ -4,6 +4,7 @@ written down (not from the program's code), and prints what it found one
 fact a line.
 
   records_reader.py sheet PATH   a check-sheet data set
+  records_reader.py sheetexact PATH   the same, values to nine digits
   records_reader.py point PATH   a grading point's stored parts, framed as
                                  u16 count-part length, the count part,
                                  u16 coordinate-part length, the coordinate
@@ -15,7 +16,7 @@ import sys
 HEAD_BYTES = {2: 22, 3: 42, 4: 32, 5: 138, 6: 736}
 
 
-def sheet(path):
+def sheet(path, number="%g"):
     data = open(path, "rb").read()
     print("length %d" % len(data))
     flag, = struct.unpack_from("<h", data, 0)
@@ -43,7 +44,7 @@ def sheet(path):
         at += head
         print("row %d %d %d %s %s %g %g %s %d %s" % (
             r + 1, kinds[r], compute[r], name.hex(), tag.hex(), bases[r], steps[r],
-            ",".join("%g" % v for v in values), head, record.hex()))
+            ",".join(number % v for v in values), head, record.hex()))
     groups, = struct.unpack_from("<h", data, at)
     at += 2
     print("groups %d" % groups)
@@ -80,4 +81,5 @@ def point(path):
 
 
 if __name__ == "__main__":
-    {"sheet": sheet, "point": point}[sys.argv[1]](sys.argv[2])
+    {"sheet": sheet, "point": point,
+     "sheetexact": lambda path: sheet(path, "%.9g")}[sys.argv[1]](sys.argv[2])

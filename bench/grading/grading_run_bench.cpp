@@ -1,0 +1,81 @@
+// The grading computation on 20 pieces of the grading tests' graded piece
+// (grading/tests/graded_piece.h: lines, a curve across an x control line, a
+// half circle made a 15-point curve, points, and grading points of all
+// five types), each its own area, graded from base size 10 into sizes 1
+// to 21 (20 sizes), against one full redraw of the graded result in the
+// same run. Goal: the run under one second. docs/performance.md keeps the
+// medians.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "bench/bench_support.h"
+#include "bench/bench_view_window.h"
+#include "display/draw_attrs.h"
+#include "display/view.h"
+#include "files/size_settings.h"
+#include "grading/grading_run.h"
+#include "grading/grading_settings.h"
+#include "grading/tests/graded_piece.h"
+#include "platform/ui/window.h"
+#include "store/element_ops.h"
+#include "store/undo_journal.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace {
+
+constexpr int kPieces = 20;
+constexpr int16_t kBase = 10;
+constexpr int kLastSize = 21;
+
+grading::GradingAreaTable& Build() {
+  store::WorkFilesReset();
+  store::DrawingStateInit(1);
+  store::ValueHeapControl(store::kHeapCreate);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
+  sizes.first = 1;
+  sizes.last = kLastSize;
+  for (int s = 0; s < kLastSize; ++s) std::memcpy(sizes.names[s], "S     ", 6);
+  grading::GradingSettingsReset();
+  grading::GradingAreaTable& t = grading::GradingAreas();
+  t = grading::GradingAreaTable{};
+  t.baseSize = kBase;
+  for (int s = 1; s <= kLastSize; ++s) t.marks[s] = s != kBase ? 1 : 0;
+  for (int i = 0; i < kPieces; ++i) {
+    const geometry::PointF o{static_cast<float>(i % 5) * 150.0f,
+                             static_cast<float>(i / 5) * 150.0f};
+    gradingtest::GradedPieceBuild(kBase, o, true);
+    t.areas.push_back({{o.x - 10, o.y - 30}, {o.x + 80, o.y + 70}, o, {}});
+  }
+  store::DrawAttrsCurrent().size = kBase;
+  return t;
+}
+
+// Arg 0: the run (its copies deleted and made again each time); arg 1: one
+// full redraw of the graded result.
+void BM_GradingRun(benchmark::State& state) {
+  const benchsupport::BenchViewWindow window("GradingRunBench");
+  grading::GradingAreaTable& t = Build();
+  grading::GradingCompute(t);
+  display::ViewSizesShow(4, 0, 1, 255);
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      grading::GradingCompute(t);
+    else
+      display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  }
+  store::ValueHeapControl(store::kHeapClose);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+}
+BENCHMARK(BM_GradingRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)  // each run retires 2,800 copies: the store's numbers run out otherwise
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,212 @@
+// See check_sheet_command.h.
+#include "grading/check_sheet_command.h"
+
+#include <array>
+#include <cstring>
+
+#include "display/element_names.h"
+#include "display/view.h"
+#include "files/pattern_archive.h"
+#include "grading/check_sheet.h"
+#include "grading/check_sheet_compute.h"
+#include "grading/check_sheet_files.h"
+#include "grading/check_sheet_panel.h"
+#include "grading/check_sheet_rows.h"
+#include "grading/check_sheet_screen.h"
+#include "grading/grading_input.h"
+#include "grading/size_element_count.h"
+#include "store/drawing_attributes.h"
+#include "store/environment_blocks.h"
+#include "store/operation_input.h"
+#include "store/screen_services.h"
+#include "store/value_lists.h"
+#include "store/view_state_modes.h"
+
+namespace grading {
+
+namespace {
+
+// Modes of the element-name display and queries.
+constexpr int16_t kNamesOff = -1;
+constexpr int16_t kNamesOn = 0;
+constexpr int16_t kNameWrite = 2;
+constexpr int16_t kNameInSize = 4;
+constexpr int16_t kNameClear = 7;
+
+enum : int16_t {
+  kCommandValues = 1,
+  kCommandModify = 2,
+  kCommandSeam = 4,
+  kCommandNew = 5,
+  kCommandSaveAs = 6,
+  kCommandOpen = 7,
+  kCommandNamesOn = 8,
+  kCommandNamesOff = 9,
+  kCommandName = 10,
+};
+
+// The side-file flag of the check sheet's working copy (".chk").
+constexpr int kCheckSideFlag = 0;
+
+void Names(int16_t mode) {
+  int16_t none = 0, count = 0;
+  display::ElementNameQuery(mode, nullptr, &none, 0, &count);
+}
+
+void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
+
+int16_t WorkWrite() {
+  return CheckSheetFileIo(kSheetWrite, kSheetCheck, CheckSheetFolder().c_str(),
+                          CheckSheetWorkName(kSheetCheck));
+}
+
+void WorkRead() {
+  if (CheckSheetFileIo(kSheetRead, kSheetCheck, CheckSheetFolder().c_str(),
+                       CheckSheetWorkName(kSheetCheck)) == 0)
+    return;
+  CheckSheetClear(kGradingSheet);
+  const std::string title = SheetLines("ckexinp1")[0];
+  std::memcpy(CheckSheet(kGradingSheet).title, title.data(), std::min<size_t>(title.size(), 5));
+}
+
+int16_t NameElement(const store::ValueHandle* values) {
+  int16_t file = 0, element = 0;
+  const store::ValueHandle first = store::ValueListItems(values[0], 1, 1);
+  if (store::ValueIsEmpty(first) || store::ValueElementRef(first, file, element) != 0 ||
+      file != 1 || element < 1) {
+    Names(kNamesOff);
+    Redraw();
+    return 1;
+  }
+  Names(kNamesOn);
+  char text[82] = {};
+  int16_t length = 0;
+  if (store::ValueIsEmpty(values[1]) || store::ValueStringGet(values[1], text, length) != 0)
+    length = 0;
+  char name[8];
+  std::memset(name, ' ', sizeof name);
+  std::memcpy(name, text, static_cast<size_t>(std::clamp<int16_t>(length, 0, 6)));
+  const bool empty = SheetWord(name, 6).empty();
+  int16_t count = 1, count2 = 0;
+  if (!empty) {
+    int16_t holder = 0;
+    display::ElementNameQuery(kNameInSize, name, &holder, store::DrawAttrsCurrent().size, &count);
+    if (holder != 0 && holder != element) {
+      display::ElementNameQuery(kNameClear, nullptr, &holder, 0, &count2);
+      Redraw();
+    }
+  }
+  if (empty) std::memset(name, 0, sizeof name);
+  display::ElementNameQuery(kNameWrite, name, &element, 0, &count2);
+  return 0;
+}
+
+// What a loop keeps and puts back.
+class LoopKept {
+ public:
+  explicit LoopKept(bool values) : values_(values) {
+    if (values_) {
+      store::Input().MenuLevelSet(0);
+      store::SessionViewStateIo(store::kViewStatePack, view_.data());
+    }
+    Names(kNamesOn);
+    if (!values_) Redraw();
+    CheckSheetSizeElementCount(0);
+    WorkRead();
+  }
+  ~LoopKept() {
+    Names(kNamesOff);
+    if (values_) store::SessionViewStateIo(store::kViewStateUnpack, view_.data());
+    store::Input().MenuLevelSet(1);
+    Redraw();
+  }
+  LoopKept(const LoopKept&) = delete;
+  LoopKept& operator=(const LoopKept&) = delete;
+
+ private:
+  bool values_;
+  GradingAttrsKept attrs_;
+  std::array<uint8_t, store::kViewStateBytes> view_{};
+};
+
+}  // namespace
+
+void CheckSheetValuesRun() {
+  LoopKept kept(true);
+  std::array<int16_t, kCheckItemsMax> selection{};
+  int16_t firstRow = 1;
+  for (;;) {
+    const int16_t r = CheckSheetValueScreen(selection.data(), &firstRow);
+    if (r != kAnswerCancelSheet) WorkWrite();
+    switch (r) {
+      case kAnswerEnd: files::SideFileFlags()[kCheckSideFlag] = 1; return;
+      case kAnswerCancelSheet: WorkRead(); return;
+      case kAnswerComputeAll: CheckSheetValuesCompute(0); break;
+      case kAnswerSort: {
+        int16_t next = CheckSheetMarkedCount();
+        const int n = CheckSheet(kGradingSheet).itemCount;
+        for (int i = 0; i < n && i < kCheckItemsMax; ++i)
+          if (selection[static_cast<size_t>(i)] == 0) selection[static_cast<size_t>(i)] = ++next;
+        CheckSheetRowsArrange(kArrangeSort, selection.data());
+        break;
+      }
+      case kAnswerDeleteMarked:
+      case kAnswerComputeOn:
+      case kAnswerComputeOff:
+        CheckSheetRowsArrange(static_cast<int16_t>(r - 6), selection.data());
+        break;
+      case kAnswerOpenTitle: CheckSheetFileRun(kSheetLoad, kSheetCheck); continue;
+      case kAnswerPitchFirst:
+      case kAnswerPitchFirst + 1:
+        // Pitch input comes with the check sheets that change the pattern.
+        store::NotAvailableTell();
+        continue;
+      case kAnswerFileFirst:
+      case kAnswerFileFirst + 1:
+      case kAnswerFileFirst + 2:
+        CheckSheetFileRun(static_cast<int16_t>(r - kAnswerFileFirst), kSheetCheck);
+        break;
+      default:
+        // Element tagging (11 to 15) comes with the item notebooks.
+        if (r >= kAnswerTaggingFirst && r < kAnswerTaggingFirst + 5) store::NotAvailableTell();
+        break;
+    }
+    WorkWrite();
+  }
+}
+
+void CheckSheetActionsRun(int16_t) {
+  // The items that change the pattern come with their own screens; the
+  // working copy stays as it is.
+  store::NotAvailableTell();
+}
+
+int16_t CheckSheetCommand(int16_t item, const store::ValueHandle* values) {
+  switch (item) {
+    case kCommandValues: CheckSheetValuesRun(); return 1;
+    case kCommandModify:
+    case kCommandModify + 1:
+    case kCommandSeam: CheckSheetActionsRun(static_cast<int16_t>(item - 1)); return 1;
+    case kCommandNew:
+      CheckSheetFileRun(kSheetNew, kSheetCheck);
+      CheckSheetValuesRun();
+      return 1;
+    case kCommandSaveAs: return CheckSheetFileRun(kSheetSaveAs, kSheetCheck) != 0 ? 1 : 0;
+    case kCommandOpen:
+      CheckSheetFileRun(kSheetLoad, kSheetCheck);
+      CheckSheetValuesRun();
+      return 1;
+    case kCommandNamesOn:
+      Names(kNamesOn);
+      Redraw();
+      return 0;
+    case kCommandNamesOff:
+      Names(kNamesOff);
+      Redraw();
+      return 0;
+    case kCommandName: return values == nullptr ? 1 : NameElement(values);
+    default: return 0;
+  }
+}
+
+}  // namespace grading

@@ -1,0 +1,24 @@
+// The check-sheet commands of the editing page: the value screen and its
+// loop, new / save as / open, element names on and off, and naming an
+// element from a macro line.
+#pragma once
+
+#include <cstdint>
+
+#include "store/value_heap.h"
+
+namespace grading {
+
+// The commands 1 to 10 (see the .cpp); the values are the two collected by
+// the menu command's input steps (command 10 only).
+int16_t CheckSheetCommand(int16_t item, const store::ValueHandle* values);
+
+// The value loop: the value screen shown until the user leaves it, the
+// working copy written after every action.
+void CheckSheetValuesRun();
+
+// The action loop of the items that change the pattern (1 "modify", 2
+// "aijirs", 3 "nuisro").
+void CheckSheetActionsRun(int16_t type);
+
+}  // namespace grading

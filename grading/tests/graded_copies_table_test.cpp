@@ -1,0 +1,106 @@
+// The copy search of a list of elements and the grading groups that tie
+// per-size elements together, on lines whose sizes and groups are set here.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "geometry/value_measure.h"
+#include "grading/graded_copies_table.h"
+#include "grading/tests/graded_piece.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/tests/work_store_fixture.h"
+#include "store/value_lists.h"
+
+namespace {
+
+class GradedCopiesTableTest : public storetest::WorkValueTest {
+ protected:
+  static int16_t LineIn(int16_t size, float y, int16_t group, float length = 10) {
+    const int16_t n = gradingtest::Line(0, y, length, y, size);
+    if (group != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &group);
+    return n;
+  }
+  static int16_t GroupOf(int16_t n) {
+    int16_t g = 0;
+    store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoMaster, &g);
+    return g;
+  }
+};
+
+TEST_F(GradedCopiesTableTest, CopiesByGroupAndNearestMidPoint) {
+  const int16_t master = LineIn(3, 0, 0);  // group 0: its own master
+  const int16_t copy2 = LineIn(2, 1, master);
+  const int16_t far4 = LineIn(4, 5, master);
+  const int16_t near4 = LineIn(4, 2, master);
+  LineIn(5, 0, 0);  // group 0 in another size: not a copy
+  const int16_t tieA = LineIn(1, -3, master);
+  LineIn(1, 3, master);  // the same distance, a higher number
+  int16_t reference = 0;
+  std::vector<grading::LinkedCopiesRow> rows;
+  EXPECT_EQ(grading::GradedCopiesListFind({master}, 0, reference, rows), 4);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(reference, 3);
+  EXPECT_EQ(rows[0].copy[3], master);
+  EXPECT_EQ(rows[0].copy[2], copy2);
+  EXPECT_EQ(rows[0].copy[4], near4) << "nearer mid point than " << far4;
+  EXPECT_EQ(rows[0].copy[1], tieA) << "a tie goes to the lower number";
+  EXPECT_EQ(rows[0].copy[5], 0);
+  // A size filter: that size only; the reference stays the master's size.
+  EXPECT_EQ(grading::GradedCopiesListFind({copy2}, 4, reference, rows), 1);
+  EXPECT_EQ(rows[0].copy[4], near4);
+  EXPECT_EQ(rows[0].copy[3], 0);
+  EXPECT_EQ(reference, 3);
+}
+
+TEST_F(GradedCopiesTableTest, OneCopyGivesItsSizeAndLongListsAreRefused) {
+  // A master outside the graded sizes has no column: its one copy, in size
+  // 8, is the only one found, and its size becomes the reference.
+  const int16_t master = LineIn(150, 0, 0);
+  const int16_t copy = LineIn(8, 1, master);
+  int16_t reference = 0;
+  std::vector<grading::LinkedCopiesRow> rows;
+  EXPECT_EQ(grading::GradedCopiesListFind({copy}, 0, reference, rows), 1);
+  EXPECT_EQ(rows[0].copy[8], copy);
+  EXPECT_EQ(reference, 8) << "one element, no filter, one copy: that copy's size";
+  const std::vector<int16_t> many(grading::kGradedCopiesMax + 1, copy);
+  EXPECT_EQ(grading::GradedCopiesListFind(many, 0, reference, rows), 0);
+  EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(GradedCopiesTableTest, GroupsUnified) {
+  std::array<int16_t, 100> bySize{};
+  bySize[1] = LineIn(2, 0, 0);
+  bySize[2] = LineIn(3, 1, 0);
+  bySize[4] = LineIn(5, 2, 0);
+  EXPECT_EQ(grading::GradingGroupsUnify(grading::kUnifyElements, bySize.data(), nullptr, 3), 0);
+  for (int s : {1, 2, 4}) EXPECT_EQ(GroupOf(bySize[static_cast<size_t>(s)]), bySize[2]) << s;
+  // Lists of different lengths: the first n positions are tied, n the
+  // reference list's length.
+  std::array<store::ValueHandle, 100> lists{};
+  auto list = [](std::vector<int16_t> elements) {
+    store::ValueHandle v{};
+    for (int16_t e : elements)
+      v = store::ValueListAppend(v, geometry::ElementRefValueMake(1, 1, e, 0, 0));
+    return v;
+  };
+  const int16_t r1 = LineIn(1, 10, 0), r2 = LineIn(1, 11, 0);
+  const int16_t a1 = LineIn(2, 10, 0), a2 = LineIn(2, 11, 0), a3 = LineIn(2, 12, 0);
+  const int16_t b1 = LineIn(3, 10, 0);
+  lists[0] = list({r1, r2});
+  lists[1] = list({a1, a2, a3});
+  lists[2] = list({b1});
+  EXPECT_EQ(grading::GradingGroupsUnify(grading::kUnifyLists, nullptr, lists.data(), 1), 0);
+  EXPECT_EQ(GroupOf(a1), r1);
+  EXPECT_EQ(GroupOf(a2), r2);
+  EXPECT_EQ(GroupOf(a3), 0) << "past the reference list";
+  EXPECT_EQ(GroupOf(b1), r1);
+  // Values in one size only change nothing.
+  std::array<store::ValueHandle, 100> one{};
+  one[1] = list({a3});
+  EXPECT_EQ(grading::GradingGroupsUnify(grading::kUnifyLists, nullptr, one.data(), 2), 0);
+  EXPECT_EQ(GroupOf(a3), 0);
+}
+
+}  // namespace
