@@ -1,16 +1,15 @@
-// Drawing of the elastic line: the segment, box or curve that follows the
-// cursor while a shape is being digitised, drawn with the curve expansion
-// that the finished curve will have.
+// The elastic line: its state, its operations and its drawing with the
+// curve expansion that the finished curve will have.
 #include "digitize/elastic_line.h"
 
 #include <algorithm>
 
-#include "digitize/elastic_line_standin.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/view.h"
 #include "geometry/curve.h"
 #include "store/drawing_attributes.h"
+#include "store/screen_services.h"
 
 namespace digitize {
 
@@ -21,7 +20,13 @@ namespace {
 // Points of the elastic curve closer than this (squared) are dropped.
 constexpr double kDropSquared = 0.01;
 
+ElasticLineState elastic;
+
 }  // namespace
+
+ElasticLineState& ElasticLine() { return elastic; }
+
+void ElasticLineReset() { elastic = ElasticLineState{}; }
 
 int16_t ElasticLineDraw() {
   const ElasticLineState& el = ElasticLine();
@@ -40,6 +45,8 @@ int16_t ElasticLineDraw() {
   attrs.lineStyle = display::kStyleInverting;
   if (el.colour > 0) attrs.colour = el.colour;
   display::DrawModeSet(el.drawMode);
+  const int16_t savedWidth = store::ScreenPenWidth();
+  store::ScreenPenWidthSet(el.penWidth > 0 ? el.penWidth : 1);
 
   const int fixed = std::clamp<int>(el.fixedCount, 0, kElasticFixedMax);
   const PointF first = el.points[0];
@@ -76,6 +83,64 @@ int16_t ElasticLineDraw() {
   attrs.lineStyle = savedStyle;
   attrs.colour = savedColour;
   display::DrawModeSet(savedMode);
+  store::ScreenPenWidthSet(savedWidth);
+  return 1;
+}
+
+int16_t ElasticLineStyleSet(int16_t colour, int16_t penWidth, int16_t curveLevel) {
+  elastic.colour = colour;
+  elastic.penWidth = penWidth;
+  elastic.smoothLevel = curveLevel;
+  return 1;
+}
+
+int16_t ElasticLineBegin(int16_t view, ElasticShape shape, PointF point) {
+  elastic.view = view;
+  elastic.shape = shape;
+  elastic.fixedCount = 0;
+  ElasticLinePointPush(point);
+  elastic.onScreen = false;
+  return 1;
+}
+
+int16_t ElasticLinePointPush(PointF point) {
+  if (elastic.fixedCount >= kElasticFixedMax) return 1;
+  elastic.points[elastic.fixedCount] = point;
+  ++elastic.fixedCount;
+  elastic.points[elastic.fixedCount] = point;
+  return 1;
+}
+
+int16_t ElasticLinePointPop() {
+  if (elastic.fixedCount > 0) --elastic.fixedCount;
+  return 1;
+}
+
+int16_t ElasticLineMove(PointF point) {
+  if (elastic.fixedCount == 0) return 1;
+  if (elastic.onScreen) ElasticLineDraw();
+  elastic.points[elastic.fixedCount] = point;
+  ElasticLineDraw();
+  elastic.onScreen = true;
+  return 1;
+}
+
+int16_t ElasticLineErase() {
+  if (elastic.onScreen) {
+    ElasticLineDraw();
+    elastic.onScreen = false;
+  }
+  return 1;
+}
+
+int16_t ElasticLineEnd() {
+  ElasticLineErase();
+  elastic.fixedCount = 0;
+  return 1;
+}
+
+int16_t ElasticLineColourDrop(int16_t view) {
+  if (view == 0 || view == elastic.view) elastic.onScreen = false;
   return 1;
 }
 

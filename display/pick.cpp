@@ -36,6 +36,9 @@ constexpr int16_t kColourAuxiliary = 4;
 constexpr int16_t kSizeTraceFirst = 101;  // sizes 101..199 belong to the image-trace tools
 constexpr int16_t kSizeTraceLast = 199;
 
+// Whether the image tracing lets its sizes be picked (only while it runs).
+bool traceSizesPickable = false;
+
 // The static hit table: picking allocates only value-heap records.
 store::ValueRecord hits[kPickHitMax];
 
@@ -66,6 +69,8 @@ store::ValueHandle ListOf(int count, const store::ValueRecord* records) {
 }
 
 }  // namespace
+
+void TraceSizesPickableSet(bool on) { traceSizesPickable = on; }
 
 int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::ValueHandle* result,
                     int16_t* count) {
@@ -168,7 +173,9 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (m != 4 && a[store::kAttrColour] == 0) continue;
     // Hidden auxiliary lines cannot be picked: what can be picked is what is drawn.
     if (a[store::kAttrColour] == kColourAuxiliary && store::AuxColourHidden()) continue;
-    if (a[store::kAttrSize] >= kSizeTraceFirst && a[store::kAttrSize] <= kSizeTraceLast) continue;
+    if (!traceSizesPickable && a[store::kAttrSize] >= kSizeTraceFirst &&
+        a[store::kAttrSize] <= kSizeTraceLast)
+      continue;
 
     geometry::BoundBox box;
     if (kind == store::kKindPoint)

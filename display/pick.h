@@ -71,6 +71,10 @@ enum PickMode : int16_t {
 int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::ValueHandle* result,
                     int16_t* count);
 
+// Elements of the image tracing's sizes 101 to 199 can be picked only while
+// it runs, which switches this on and off again.
+void TraceSizesPickableSet(bool on);
+
 // Grid back to the start extent (-5, -5, 126, 84), flag set, mode 0 (tests).
 void PickStateReset();
 

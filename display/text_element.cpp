@@ -153,18 +153,27 @@ ui::Hgdi FontForText(const int16_t* record, int height) {
 
 // Draws the stroke glyph of one character at its origin; true when the
 // element's test is decided and drawing stops.
+// The turn and slant of a text's glyphs, worked out once for all of them.
+struct GlyphTurn {
+  double c, s, t;
+};
+GlyphTurn GlyphTurnOf(double slant, double angle) {
+  return GlyphTurn{std::cos(angle * kRadian), std::sin(angle * kRadian), std::tan(slant * kRadian)};
+}
+
 bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, double unit,
-                     double slant, double angle) {
-  const double c = std::cos(angle * kRadian), s = std::sin(angle * kRadian);
-  const double t = std::tan(slant * kRadian);
-  std::vector<PointF> run;
-  run.reserve(static_cast<size_t>(count));
+                     const GlyphTurn& turn) {
+  const double c = turn.c, s = turn.s, t = turn.t;
+  // A glyph holds at most kStrokeGlyphMax stroke bytes, so one run of
+  // points never needs more room.
+  PointF run[kStrokeGlyphMax];
+  int n = 0;
   auto flush = [&]() {
-    const bool stopped =
-        run.size() >= 2 && StrokeChainDraw(run.data(), static_cast<int>(run.size()));
-    run.clear();
+    const bool stopped = n >= 2 && StrokeChainDraw(run, n);
+    n = 0;
     return stopped;
   };
+  count = std::min(count, kStrokeGlyphMax);
   for (int i = 0; i < count; ++i) {
     const uint8_t q = strokes[i];
     if (q == kStrokePenUp) {
@@ -173,8 +182,7 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
     }
     const double column = q % kStrokeGridColumns, row = q / kStrokeGridColumns;
     const double u = column * unit + t * row * unit, v = row * unit;
-    run.push_back(
-        PointF{static_cast<float>(x + u * c - v * s), static_cast<float>(y + v * c + u * s)});
+    run[n++] = PointF{static_cast<float>(x + u * c - v * s), static_cast<float>(y + v * c + u * s)};
   }
   return flush();
 }
@@ -613,6 +621,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   int32_t position = 0;
   int16_t flag = 0;
   uint8_t strokes[kStrokeGlyphMax];
+  const GlyphTurn turn = GlyphTurnOf(data[6], theta + phi);
   bool stopped = false;
   while (!stopped) {
     const int32_t start = position;
@@ -637,7 +646,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
     if (TextOutlineChar(expanded + start, static_cast<int16_t>(position - start), record, data, x,
                         y) == 1)
       continue;
-    stopped = StrokeGlyphDraw(strokes, count, x, y, unit, data[6], theta + phi);
+    stopped = StrokeGlyphDraw(strokes, count, x, y, unit, turn);
     addCounts();
   }
   attrs.lineStyle = savedStyle;

@@ -204,13 +204,14 @@ void Pan(int16_t window, float dx, float dy) {
 }
 
 void DrawWindow(int16_t window) {
-  // The image-trace hooks and the macro's marks come with the features that
-  // draw them.
+  // The macro's marks come with the feature that draws them.
+  bridge::ImageTracePaint(window);
   GridDraw(window, 4);
   ViewDrawElements(display::kDrawEverything, window, 0, -1);
   if (AreaTableMain().second == 1) AreaFrameDraw(window, 0, 8);
   PlotFramesDraw(window);
   bridge::ViewDrawn(window);
+  bridge::ImageTraceFinish(window);
 }
 
 }  // namespace
@@ -341,9 +342,10 @@ int16_t ViewRedraw(int16_t mode, int16_t window, float* boxOrPoints, float facto
   for (int16_t n = first; n <= last; ++n) {
     if (ViewSlotOf(n) == 0) continue;
     // A redraw starts from the background: what the window showed before
-    // (another box, the start picture) must not stay under the new picture.
-    // Only image tracing keeps its picture windows, and it is not built.
-    if (m != 13 || PreviousIndex() >= 0) ViewWindowRedraw(n);
+    // (another box, the start picture) must not stay under the new picture,
+    // unless the image tracing's picture covers the window.
+    if ((m != 13 || PreviousIndex() >= 0) && bridge::ImageTraceEraseCheck(n) != 0)
+      ViewWindowRedraw(n);
     float box[4] = {0, 0, 0, 0};
     float scale = 0;
     switch (m) {
@@ -516,6 +518,7 @@ int16_t ViewWindowRedraw(int16_t window) {
                     t.displayMode[ViewSlotOf(window)] == 1 ? -1 : 12);
   }
   if (v.surround != nullptr) v.surround();
+  bridge::ImageTraceRedrawn(ViewSlotOf(window) != 0 ? window : int16_t{0});
   return 0;
 }
 

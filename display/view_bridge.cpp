@@ -20,6 +20,25 @@ void SizeBarCorner(int16_t slot, int16_t corner[2]) {
   if (hooks.corner != nullptr) hooks.corner(slot, corner);
 }
 
+namespace {
+ImageTraceViewHooks traceHooks;
+}
+
+void ImageTraceViewHooksSet(const ImageTraceViewHooks& h) { traceHooks = h; }
+
+int16_t ImageTraceEraseCheck(int16_t window) {
+  return traceHooks.eraseCheck != nullptr ? traceHooks.eraseCheck(window) : int16_t{1};
+}
+void ImageTracePaint(int16_t window) {
+  if (traceHooks.paint != nullptr) traceHooks.paint(window);
+}
+void ImageTraceFinish(int16_t window) {
+  if (traceHooks.finish != nullptr) traceHooks.finish(window);
+}
+void ImageTraceRedrawn(int16_t window) {
+  if (traceHooks.redrawn != nullptr) traceHooks.redrawn(window);
+}
+
 void ViewDrawn(int16_t window) {
   if (hooks.drawn != nullptr) hooks.drawn(window);
 }

@@ -1,5 +1,6 @@
 // What the view windows need of the shell's size bars, registered by the
-// shell at start-up (the display may not call the shell), and the
+// shell at start-up (the display may not call the shell), the image
+// tracing's share of a window's redraw, registered by the digitizer, and the
 // second-work-file flag.
 #pragma once
 
@@ -21,5 +22,20 @@ void SizeBarCorner(int16_t slot, int16_t corner[2]);
 // After a window's elements are drawn: its rulers and size bar.
 void ViewDrawn(int16_t window);
 bool SecondFileInUse();
+
+// What the view redraw asks of the image tracing (registered by the
+// digitizer). While the trace mode is off each hook answers -1.
+struct ImageTraceViewHooks {
+  // Non-zero: the window is cleared before it is drawn; 0: the picture covers it.
+  int16_t (*eraseCheck)(int16_t window) = nullptr;
+  int16_t (*paint)(int16_t window) = nullptr;    // after the box is set, before the elements
+  int16_t (*finish)(int16_t window) = nullptr;   // after the elements
+  int16_t (*redrawn)(int16_t window) = nullptr;  // a window (0: all) was cleared and redrawn
+};
+void ImageTraceViewHooksSet(const ImageTraceViewHooks& hooks);
+int16_t ImageTraceEraseCheck(int16_t window);  // 1 without a registration
+void ImageTracePaint(int16_t window);
+void ImageTraceFinish(int16_t window);
+void ImageTraceRedrawn(int16_t window);
 
 }  // namespace display::bridge

@@ -17,6 +17,20 @@ namespace {
 constexpr float kLabelShift = 0.15f;  // alignment offset, in label heights
 constexpr float kLabelPitch = 0.8f;   // character width and pitch, in label heights
 constexpr int kLabelTextMax = 255;
+// How far a label's strokes can reach from its point, in label heights
+// beyond one pitch a character: the alignment shift, the glyph cell and the
+// raise of the top line, with room to spare.
+constexpr float kLabelReach = 3.0f;
+
+// True when no stroke of a label of n characters at (x, y) can reach the
+// view's world box: it is not drawn at all. (A redraw of many graded
+// amounts places most of their lines outside the window.)
+bool LabelOutsideView(const ViewTable& t, int16_t slot, float x, float y, float h, int n) {
+  const geometry::BoundBox& w = t.world[slot];
+  if (!(w.xmax > w.xmin) || !(w.ymax > w.ymin) || !(h > 0.0f)) return false;
+  const float reachX = (static_cast<float>(n) + kLabelReach) * h, reachY = kLabelReach * h;
+  return x + reachX < w.xmin || x - reachX > w.xmax || y + reachY < w.ymin || y - reachY > w.ymax;
+}
 }  // namespace
 
 int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t vAlign,
@@ -24,7 +38,9 @@ int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t 
   ViewSelect(window);
   DrawModeSet(kDrawIntoView);
   const ViewTable& t = ViewTableCurrent();
-  const float h = heightPixels * t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
+  const int16_t slot = std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax);
+  const float h = heightPixels * t.scale[slot];
+  if (LabelOutsideView(t, slot, x, y, h, std::clamp<int>(length, 0, kLabelTextMax))) return 0;
   auto shift = [&](int16_t align) {
     return align == 1 ? kLabelShift * h : (align == 3 ? -kLabelShift * h : 0.0f);
   };

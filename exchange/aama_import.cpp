@@ -16,6 +16,7 @@
 #include "display/panels.h"
 #include "display/value_codes.h"
 #include "display/view.h"
+#include "exchange/block_import.h"
 #include "exchange/dxf_reader.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
@@ -52,17 +53,11 @@ constexpr int16_t kLayerInternal = 8;
 constexpr int16_t kLayerMirror = 11;
 constexpr int16_t kLayerDrill = 13;
 constexpr int16_t kLayerSew = 14;
-// A closed polyline whose ends lie farther apart than this is closed.
-constexpr float kCloseGap = 0.01f;
 // Piece texts: height at most this times the unit factor, lines this far apart.
 constexpr float kPieceTextHeightMax = 0.8f;
 constexpr float kPieceTextPitch = 1.4f;
 constexpr float kPieceTextIndent = 6.0f;
-// Value-heap slot kept over the creation phase.
-constexpr int16_t kHeapSlot = 5;
-
-int16_t g_phase = kPhaseReading;
-int16_t g_pass = 2;
+int16_t& g_pass = DxfImportPassCurrent();
 
 // The attribute state that POINTs of the reading phase set, kept across the
 // BLOCKS section.
@@ -74,118 +69,20 @@ struct AttributeState {
 };
 AttributeState g_attributes;
 
-// How an entity reader ended.
-enum ReadEnd : int16_t {
-  kReadDone = 0,   // at the next group 0, which is put back
-  kReadEnded = 1,  // the file ended
-  kReadBad = 2,    // refused (too many vertices, a foreign entity inside)
-};
+using Entity = DxfEntity;
 
-struct Entity {
-  int16_t layer = 0;
-  float x = 0, y = 0, x2 = 0, y2 = 0;
-  float radius = 0, height = 0;
-  float length = kDxfNone, angle = kDxfNone;
-  int16_t flag = 0;
-  char text[kDxfLineMax + 1] = {};  // group 1
-  char name[kDxfLineMax + 1] = {};  // group 2: a block's name
-};
-
-// Reads the groups of one entity up to the next group 0 (put back): the
-// codes it knows go into the entity, the others are passed over.
-int16_t EntityRead(Entity* e) {
-  for (;;) {
-    int16_t integer = 0;
-    float real = 0;
-    char text[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(&integer, &real, text);
-    if (code < 0) return kReadEnded;
-    switch (code) {
-      case 0: DxfGroupUnread(1); return kReadDone;
-      case 1: std::memcpy(e->text, text, sizeof text); break;
-      case 2: std::memcpy(e->name, text, sizeof text); break;
-      case 8: e->layer = integer; break;
-      case 10: e->x = real; break;
-      case 20: e->y = real; break;
-      case 11: e->x2 = real; break;
-      case 21: e->y2 = real; break;
-      case 38: e->length = real; break;
-      case 40:
-        e->radius = real;
-        e->height = real;
-        break;
-      case 50: e->angle = real; break;
-      case 70: e->flag = integer; break;
-      default: break;
-    }
-  }
-}
-
-// A POLYLINE's layer, flag and vertices up to its SEQEND. At most
-// kDxfPointMax vertices: a longer one is refused whole.
-int16_t PolylineRead(Entity* head, std::vector<PointF>* vertices) {
-  vertices->clear();
-  if (const int16_t end = EntityRead(head); end != kReadDone) return end;
-  for (;;) {
-    char text[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, text);
-    if (code < 0) return kReadEnded;
-    if (code != 0) return kReadBad;
-    if (std::strcmp(text, "SEQEND") == 0) {
-      Entity seqend;
-      return EntityRead(&seqend);
-    }
-    if (std::strcmp(text, "VERTEX") != 0) return kReadBad;
-    Entity v;
-    if (const int16_t end = EntityRead(&v); end != kReadDone) return end;
-    if (vertices->size() >= static_cast<size_t>(kDxfPointMax)) return kReadBad;
-    vertices->push_back({v.x, v.y});
-  }
-}
-
-// The closing vertex of a closed polyline whose ends lie apart.
-int16_t PolylineClose(const Entity& head, std::vector<PointF>* vertices) {
-  if (head.flag != 1 || vertices->size() < 2) return kReadDone;
-  const PointF first = vertices->front(), last = vertices->back();
-  if (std::hypot(first.x - last.x, first.y - last.y) <= kCloseGap) return kReadDone;
-  if (vertices->size() >= static_cast<size_t>(kDxfPointMax)) return kReadBad;
-  vertices->push_back(first);
-  return kReadDone;
-}
-
-int16_t PolylineFetch(Entity* head, std::vector<PointF>* vertices) {
-  const int16_t end = PolylineRead(head, vertices);
-  return end != kReadDone ? end : PolylineClose(*head, vertices);
-}
-
-// Passes over an entity the reader does not know: group 8 may stand in it,
-// anything else refuses the file.
-int16_t ForeignPass() {
-  for (;;) {
-    const int16_t code = DxfGroupRead(nullptr, nullptr, nullptr);
-    if (code < 0) return kReadEnded;
-    if (code == 0) {
-      DxfGroupUnread(1);
-      return kReadDone;
-    }
-    if (code != 8) return kReadBad;
-  }
-}
-
-void Tell(const std::string& text) {
-  ui::MessageBoxShow(store::ScreenWindow(), text, kTitle, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-}
-
-// The key of a "KEY: value" text and its value; false without a colon.
-bool KeyValue(const char* text, char* key, char* value) {
-  if (DxfTextSplitAt(text, ':', key, value) == 0) return false;
-  DxfBlanksRemove(key);
-  return true;
+// A POLYLINE's points.
+int16_t PolylineFetch(Entity* head, std::vector<PointF>* points) {
+  std::vector<DxfVertex> vertices;
+  const int16_t end = DxfPolylineRead(head, &vertices);
+  points->clear();
+  for (const DxfVertex& v : vertices) points->push_back(v.at);
+  return end;
 }
 
 void BlockText(DxfBlockRecord& b, const Entity& e) {
   char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
-  if (!KeyValue(e.text, key, value)) return;
+  if (!DxfKeyValue(e.text, key, value)) return;
   DxfBlanksRemove(value);
   switch (DxfKeywordMatch(4, key, {"PIEC", "SIZE", "CATE", "QUAN", "ANNO"})) {
     case 1: DxfTextCopy(b.pieceName, value); break;
@@ -206,13 +103,9 @@ int16_t BlockBodyRead(int16_t n) {
   ExchangeState& s = Exchange();
   DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
   std::vector<PointF> vertices;
-  vertices.reserve(static_cast<size_t>(kDxfPointMax) + 1);
   for (;;) {
     char name[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, name);
-    if (code < 0) return 1;
-    if (code == 8) continue;
-    if (code != 0) return 1;
+    if (!DxfEntityNameRead(name)) return 1;
     if (std::strcmp(name, "ENDBLK") == 0)
       return DxfImportPointTable(kPointsSave, n, 0, 0, 0, 0, 0, 0, 0) == 0 ? 0 : 1;
     Entity e;
@@ -229,7 +122,7 @@ int16_t BlockBodyRead(int16_t n) {
         }
       }
     } else if (std::strcmp(name, "LINE") == 0) {
-      end = EntityRead(&e);
+      end = DxfEntityRead(&e);
       // Each end is marked itself: the nearest point could be an outline
       // point the line starts on, which would take the last POINT's notch.
       const AttributeState& a = g_attributes;
@@ -240,7 +133,7 @@ int16_t BlockBodyRead(int16_t n) {
           DxfImportPointTable(kPointsMarkAt, at, 0, 0, a.kind, a.notch, a.length, a.angle, 0);
       }
     } else if (std::strcmp(name, "POINT") == 0) {
-      end = EntityRead(&e);
+      end = DxfEntityRead(&e);
       if (e.layer == kLayerDrill)
         DxfImportPointTable(kPointsAdd, 0, e.x, e.y, 0, 0, kDxfNone, kDxfNone, 0);
       AttributeState& a = g_attributes;
@@ -258,23 +151,15 @@ int16_t BlockBodyRead(int16_t n) {
       }
       DxfImportPointTable(kPointsMark, 0, e.x, e.y, a.kind, a.notch, a.length, a.angle, 0);
     } else if (std::strcmp(name, "TEXT") == 0) {
-      end = EntityRead(&e);
+      end = DxfEntityRead(&e);
       BlockText(b, e);
     } else if (std::strcmp(name, "CIRCLE") == 0) {
-      end = EntityRead(&e);
+      end = DxfEntityRead(&e);
     } else {
-      end = ForeignPass();
+      end = DxfForeignPass();
     }
     if (end != kReadDone) return 1;
   }
-}
-
-// The groups of a BLOCK header after its name group: its name.
-int16_t BlockHeaderRead(char* name) {
-  Entity head;
-  const int16_t end = EntityRead(&head);
-  if (name != nullptr) DxfTextCopy(name, kDxfShortText + 1, head.name);
-  return end;
 }
 
 // ---- creation --------------------------------------------------------------
@@ -292,7 +177,7 @@ void PolylineMake() {
 
 void LineMake() {
   Entity e;
-  EntityRead(&e);
+  DxfEntityRead(&e);
   DxfPointRecord skipped;
   DxfPointNext(&skipped);
   DxfPointNext(&skipped);
@@ -311,7 +196,7 @@ void LineMake() {
 
 void PointMake() {
   Entity e;
-  EntityRead(&e);
+  DxfEntityRead(&e);
   // Only the drill points took a place in the point table when it was read.
   if (e.layer != kLayerDrill) return;
   DxfPointRecord skipped;
@@ -327,7 +212,7 @@ void PointMake() {
 
 void CircleMake() {
   Entity e;
-  EntityRead(&e);
+  DxfEntityRead(&e);
   if (g_pass == 1) return;
   PointF centre{e.x, e.y};
   DxfPointsToPiece(&centre, 1);
@@ -393,25 +278,16 @@ int16_t AttributeRecord(int16_t n) {
 // Makes the elements of block n in the pass in force: false when the file is
 // malformed there.
 bool BlockMake(int16_t n) {
-  ExchangeState& s = Exchange();
-  DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
-  s.currentBlock = n;
-  if (DxfFilePosition(kDxfPositionRestore, &b.bodyPosition) != 0) return false;
-  s.currentSize = DxfFileSizeList(kSizeListFind, b.sizeName);
-  DxfCreatedElements(kCreatedEmpty, 0);
-  if (DxfImportPointTable(kPointsLoad, AttributeRecord(n), 0, 0, 0, 0, 0, 0, 0) != 0) return false;
-  if (BlockHeaderRead(nullptr) != kReadDone) return false;
+  const DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
+  if (!DxfBlockMakeBegin(n, AttributeRecord(n))) return false;
   for (;;) {
     char name[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, name);
-    if (code < 0) return false;
-    if (code == 8) continue;
-    if (code != 0) return false;
+    if (!DxfEntityNameRead(name)) return false;
     if (std::strcmp(name, "POLYLINE") == 0) {
       PolylineMake();
     } else if (std::strcmp(name, "TEXT") == 0) {
       Entity dropped;
-      EntityRead(&dropped);
+      DxfEntityRead(&dropped);
     } else if (std::strcmp(name, "LINE") == 0) {
       LineMake();
     } else if (std::strcmp(name, "POINT") == 0) {
@@ -421,151 +297,65 @@ bool BlockMake(int16_t n) {
     } else if (std::strcmp(name, "ENDBLK") == 0) {
       PieceTextsMake(b);
       return true;
-    } else if (ForeignPass() != kReadDone) {
+    } else if (DxfForeignPass() != kReadDone) {
       return false;
     }
   }
 }
 
-enum ScanEnd : int16_t {
-  kScanDone = 0,    // EOF read
-  kScanFailed = 1,  // a malformed or refused section, or the file ended early
-};
-
-int16_t SectionScan() {
-  for (;;) {
-    char text[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, text);
-    if (code < 0) return kScanFailed;
-    if (code == 999) continue;
-    if (std::strcmp(text, "EOF") == 0) return kScanDone;
-    if (DxfGroupRead(nullptr, nullptr, text) < 0) return kScanFailed;
-    switch (DxfKeywordMatch(0, text, {"HEADER", "TABLES", "BLOCKS", "ENTITIES"})) {
-      case 1:
-      case 2:
-        if (DxfSectionSkip() != 0) return kScanFailed;
-        break;
-      case 3:
-        if (AamaBlocksRead() != 0) return kScanFailed;
-        break;
-      case 4: AamaEntitiesRead(); break;
-      default: break;
+// A TEXT of the ENTITIES section.
+void HeaderText(char* key, char* value) {
+  ExchangeState& s = Exchange();
+  switch (DxfKeywordMatch(4, key, {"SAMP", "UNIT", "STYL", "AUTH", "GRAD", "CREA"})) {
+    case 1:
+      DxfBlanksRemove(value);
+      DxfTextCopy(DxfBaseSizeName(), kDxfFileSizeNameBytes, value);
+      DxfTextCopy(s.header[kHeaderSampleSize], value);
+      break;
+    case 2: {
+      DxfBlanksRemove(value);
+      const int16_t unit = DxfKeywordMatch(4, value, {"METRIC", "INCH", "ENGLISH"});
+      s.unitCode = unit;
+      DxfTextCopy(s.header[kHeaderUnits], value);
+      break;
     }
+    case 3: DxfTextCopy(s.header[kHeaderStyle], value); break;
+    case 4: DxfTextCopy(s.header[kHeaderAuthor], value); break;
+    case 5: DxfTextCopy(s.header[kHeaderGradeRule], value); break;
+    case 6: {
+      char* creation = s.header[kHeaderCreation];
+      if (creation[0] == 0) {
+        DxfTextCopy(s.header[kHeaderCreation], value);
+      } else {
+        const std::string joined = std::string(creation) + " " + value;
+        DxfTextCopy(s.header[kHeaderCreation], joined.c_str());
+      }
+      break;
+    }
+    default: break;
   }
 }
 
-void FilesClose() {
-  DxfImportPointTable(kPointsClose, 0, 0, 0, 0, 0, 0, 0, 0);
-  DxfFileOpenClose(kDxfClose, nullptr);
-}
-
-int16_t Failed() {
-  store::PieceExtent(1);
-  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  Tell(ExchangeText("ai_inp4"));
-  FilesClose();
-  return 1;
-}
+const DxfImportRoad kRoad = {
+    kTitle, "ai_inp4", "aa_block1",   "ai_inp1",  "ai_inp5", "ai_inp3",
+    true,   true,      BlockBodyRead, HeaderText, BlockMake,
+};
 
 }  // namespace
 
-int16_t& AamaImportPhase() { return g_phase; }
-int16_t& AamaImportPass() { return g_pass; }
+int16_t AamaBlocksRead() { return DxfBlocksRead(kRoad); }
+void AamaEntitiesRead() { DxfEntitiesRead(kRoad); }
 
-int16_t AamaBlocksRead() {
-  ExchangeState& s = Exchange();
-  const std::string label = ExchangeLine("aa_block1", 1), after = ExchangeLine("aa_block1", 2);
-  for (;;) {
-    char text[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, text);
-    if (code < 0) return 1;
-    if (code == 8) continue;
-    if (code != 0) return 1;
-    if (std::strcmp(text, "ENDSEC") == 0) return 0;
-    if (std::strcmp(text, "BLOCK") != 0) continue;
-    // A file of more blocks than the table holds is refused before any
-    // element is made.
-    if (s.blockCount >= kDxfBlockMax) return 1;
-    DxfImportPointTable(kPointsEmpty, 0, 0, 0, 0, 0, 0, 0, 0);
-    const auto n = static_cast<int16_t>(++s.blockCount);
-    DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
-    b = DxfBlockRecord{};
-    DxfFilePosition(kDxfPositionSave, &b.bodyPosition);
-    DxfProgressShow(label.c_str(), n, -999, after.c_str());
-    if (BlockHeaderRead(b.blockName) != kReadDone) return 1;
-    if (BlockBodyRead(n) != 0) return 1;
-  }
-}
-
-void AamaEntitiesRead() {
-  ExchangeState& s = Exchange();
-  for (;;) {
-    char name[kDxfLineMax + 1] = {};
-    const int16_t code = DxfGroupRead(nullptr, nullptr, name);
-    if (code != 0) return;
-    if (std::strcmp(name, "ENDSEC") == 0) return;
-    Entity e;
-    if (std::strcmp(name, "INSERT") == 0) {
-      if (EntityRead(&e) != kReadDone) return;
-      for (int16_t n = 1; n <= s.blockCount; ++n) {
-        DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
-        if (std::strcmp(b.blockName, e.name) == 0) {
-          b.insertion[0] = e.x;
-          b.insertion[1] = e.y;
-          break;
-        }
-      }
-      continue;
-    }
-    if (std::strcmp(name, "TEXT") != 0) continue;
-    if (EntityRead(&e) != kReadDone) return;
-    char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
-    if (!KeyValue(e.text, key, value)) continue;
-    switch (DxfKeywordMatch(4, key, {"SAMP", "UNIT", "STYL", "AUTH", "GRAD", "CREA"})) {
-      case 1:
-        DxfBlanksRemove(value);
-        DxfTextCopy(DxfBaseSizeName(), kDxfFileSizeNameBytes, value);
-        DxfTextCopy(s.header[kHeaderSampleSize], value);
-        break;
-      case 2: {
-        DxfBlanksRemove(value);
-        const int16_t unit = DxfKeywordMatch(4, value, {"METRIC", "INCH", "ENGLISH"});
-        s.unitCode = unit;
-        DxfTextCopy(s.header[kHeaderUnits], value);
-        break;
-      }
-      case 3: DxfTextCopy(s.header[kHeaderStyle], value); break;
-      case 4: DxfTextCopy(s.header[kHeaderAuthor], value); break;
-      case 5: DxfTextCopy(s.header[kHeaderGradeRule], value); break;
-      case 6: {
-        char* creation = s.header[kHeaderCreation];
-        if (creation[0] == 0) {
-          DxfTextCopy(s.header[kHeaderCreation], value);
-        } else {
-          const std::string joined = std::string(creation) + " " + value;
-          DxfTextCopy(s.header[kHeaderCreation], joined.c_str());
-        }
-        break;
-      }
-      default: break;
-    }
-  }
-}
-
-int16_t AamaImportInfoShow() {
-  const ExchangeState& s = Exchange();
+int16_t DxfImportInfoPanel(const char* key, int16_t first, const char* const values[6]) {
   for (;;) {
     display::PanelsReset(display::kPanelsNewDialog);
-    const std::string title = ExchangeLine("ai_info1", 1);
-    display::PanelPlace(1, 30, 55, 500, 475, title.c_str(), static_cast<int16_t>(title.size()), 2,
-                        2);
-    const char* values[6] = {s.header[kHeaderStyle],      s.header[kHeaderCreation],
-                             s.header[kHeaderSampleSize], s.header[kHeaderUnits],
-                             s.header[kHeaderAuthor],     s.header[kHeaderGradeRule]};
+    const std::string title = ExchangeLine(key, 1);
+    display::PanelPlace(first, 30, 55, 500, 475, title.c_str(), static_cast<int16_t>(title.size()),
+                        2, 2);
     constexpr int16_t kLabelPanel = 2, kButtonPanel = 1;
     for (int16_t k = 0; k < 6; ++k) {
       const auto row = static_cast<int16_t>(4 + 2 * k);
-      const std::string label = ExchangeLine("ai_info1", k + 2);
+      const std::string label = ExchangeLine(key, k + 2);
       display::PanelLayoutSet(row, 6, 0, 0, 0, 7);
       display::PanelItemAdd(display::kItemAddNew, kLabelPanel, 0, 0, 0,
                             static_cast<int16_t>(label.size()), label.c_str(),
@@ -578,7 +368,7 @@ int16_t AamaImportInfoShow() {
     }
     display::PanelChoicesDefine(kLabelPanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
     for (int16_t k = 0; k < 2; ++k) {
-      const std::string label = ExchangeLine("ai_info1", 8 + k);
+      const std::string label = ExchangeLine(key, 8 + k);
       display::PanelLayoutSet(16, static_cast<int16_t>(8 + 14 * k), 0, 1, 15, 7);
       display::PanelItemAdd(display::kItemAddNew, kButtonPanel, 0, 0, 0, 10, label.c_str(),
                             static_cast<int16_t>(label.size()));
@@ -598,47 +388,20 @@ int16_t AamaImportInfoShow() {
   }
 }
 
-int16_t AamaImportRead(const char* path) {
-  ExchangeState& s = Exchange();
-  if (DxfFileOpenClose(kDxfRead, path) != kDxfOpened) return 1;
-  store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
-  store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);
-  g_attributes = AttributeState{};
-  if (DxfImportPointTable(kPointsCreate, 0, 0, 0, 0, 0, 0, 0, 0) != 0) return Failed();
-  g_phase = kPhaseReading;
-  if (SectionScan() != kScanDone || s.blockCount == 0) return Failed();
-  return 0;
+int16_t AamaImportInfoShow() {
+  const ExchangeState& s = Exchange();
+  const char* values[6] = {s.header[kHeaderStyle],      s.header[kHeaderCreation],
+                           s.header[kHeaderSampleSize], s.header[kHeaderUnits],
+                           s.header[kHeaderAuthor],     s.header[kHeaderGradeRule]};
+  return DxfImportInfoPanel("ai_info1", 1, values);
 }
 
-int16_t AamaImportMake() {
-  ExchangeState& s = Exchange();
-  if (DxfUnitScaleSet() < 0) return Failed();
-  g_phase = kPhaseMaking;
-  const std::string titles[2] = {ExchangeLine("ai_inp1", 1), ExchangeLine("ai_inp1", 2)};
-  const std::string made = ExchangeLine("ai_inp5", 1);
-  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
-  const int16_t first = s.options.passes == 2 ? int16_t{2} : int16_t{1};
-  for (g_pass = first; g_pass <= 2; ++g_pass) {
-    for (int16_t n = 1; n <= s.blockCount; ++n) {
-      DxfProgressShow(titles[g_pass - 1].c_str(), n, s.blockCount, made.c_str());
-      if (!BlockMake(n)) {
-        store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-        return Failed();
-      }
-    }
-  }
-  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-  display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 200);
-  store::PieceExtent(1);
-  display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
-  char text[160] = {};
-  messages::MessageFormat(text, sizeof text,
-                          messages::MessageTextGet(messages::kCategoryExchange, "ai_inp3"), "d",
-                          static_cast<int>(s.blockCount));
-  ui::MessageBoxShow(store::ScreenWindow(), text, kTitle, ui::MB_OK | ui::MB_ICONINFORMATION);
-  FilesClose();
-  return 0;
+int16_t AamaImportRead(const char* path) {
+  g_attributes = AttributeState{};
+  return DxfImportFileRead(kRoad, path);
 }
+
+int16_t AamaImportMake() { return DxfImportBlocksMake(kRoad, true); }
 
 int16_t AamaImportRun() {
   ExchangeVariantCurrent() = kVariantAama;
@@ -656,7 +419,7 @@ int16_t AamaImportRun() {
   if (AamaImportRead(path.c_str()) != 0) return 1;
   if (AamaImportInfoShow() == 2) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    FilesClose();
+    DxfImportFilesClose();
     return 1;
   }
   AamaImportMake();

@@ -29,13 +29,10 @@ int16_t AamaBlocksRead();
 void AamaEntitiesRead();
 // The information panel: the button chosen (1 import, 2 cancel).
 int16_t AamaImportInfoShow();
-
-// The phase and the pass the creation steps run in (tests set them).
-enum AamaPhase : int16_t {
-  kPhaseReading = 1,
-  kPhaseMaking = 2,
-};
-int16_t& AamaImportPhase();
-int16_t& AamaImportPass();
+// The information panel of an import (the AAMA and TIIP ones): titled by
+// line 1 of the message key, lines 2 to 7 labelling the six values, lines 8
+// and 9 the buttons; placed with `first` as its first value. The button
+// chosen (1 import, 2 cancel).
+int16_t DxfImportInfoPanel(const char* key, int16_t first, const char* const values[6]);
 
 }  // namespace exchange

@@ -12,7 +12,9 @@
 #include "exchange/exchange_standin.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_params.h"
+#include "exchange/tiip_converter.h"
 #include "exchange/tiip_export.h"
+#include "exchange/tiip_import.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -96,7 +98,7 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
   const int16_t group = static_cast<int16_t>(code / 10);
   if (group < 1 || group > 6) return 1;
   switch (code) {
-    case 11: TiipImportRun(0); break;
+    case 11: TiipImportRun(kTiipFromDialog); break;
     case 12:
       ExchangeVariantCurrent() = kVariantTiip;
       DxfImportParamScreen(kParamsShow, nullptr);
@@ -124,7 +126,7 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
     case 39: HpglImportSettings(0); break;
     case 41:
       ExchangeVariantCurrent() = kVariantConverter;
-      TiipConverterRun(2);
+      TiipConverterRun(kConverterRun);
       break;
     case 42:
       ExchangeVariantCurrent() = kVariantConverter;
@@ -139,7 +141,7 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
     case 48:
     case 49:
       ExchangeVariantCurrent() = kVariantConverter;
-      TiipImportRun(1);
+      TiipImportRun(kTiipFromConverter);
       break;
     case 51: ImportedElementsDelete(); break;
     case 61: DxfImportRun(); break;

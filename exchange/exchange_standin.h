@@ -7,13 +7,10 @@
 
 namespace exchange {
 
-// TIIP import: mode 0 a file chosen in the dialog, 1 the converter's output.
-int16_t TiipImportRun(int16_t mode);
 // Export settings of a format (1 TIIP, 2 AAMA).
 int16_t ExportSettingsLoad(int16_t mode, int16_t format);
 int16_t HpglImportRun();
 int16_t HpglImportSettings(int16_t mode);
-int16_t TiipConverterRun(int16_t mode);
 // The generic DXF import, its settings, the generic export and the export
 // settings form of the exchange-dialog library.
 int16_t DxfImportRun();

@@ -148,7 +148,13 @@ int16_t DxfExchangeReset(int16_t mode) {
   s.exportNotchLength = 0.5f;
   std::fill(std::begin(s.exportBox), std::end(s.exportBox), 9999.0f);
   s.currentSize = 0;
+  s.pairCounter = 0;
   return 0;
+}
+
+float& TiipVersionNumber() {
+  static float version = 0.0f;
+  return version;
 }
 
 int16_t DxfFileSizeList(int16_t mode, const char* name) {

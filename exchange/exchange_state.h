@@ -130,8 +130,18 @@ struct ExchangeState {
   DxfImportParams options;  // the working copy
   float exportNotchLength = 0.5f;
   float exportBox[4] = {9999.0f, 9999.0f, 9999.0f, 9999.0f};
+  // The cross lines of drill marks and circles read since the last pair
+  // was completed: a pair may span two blocks, so every DXF reader that
+  // makes marks from line pairs counts on this one counter.
+  int16_t pairCounter = 0;
 };
 ExchangeState& Exchange();
+
+// The TIIP version of the last TIIP file whose information panel was shown
+// (1.0, 1.1, ...; 0 before any). It outlives the exchange reset: the import
+// of the converter's output shows no panel and keeps the version of the
+// import before it.
+float& TiipVersionNumber();
 
 // Mode 0 resets everything; any other mode only what one import run uses
 // (the created-element list, the point table, the layout offset, the notch

@@ -5,11 +5,13 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
 #include "exchange/exchange_state.h"
 #include "geometry/line_eq.h"
+#include "geometry/transform_kinds.h"
 #include "platform/files.h"
 #include "platform/ui/dialogs.h"
 #include "store/element_ops.h"
@@ -323,11 +325,18 @@ int16_t DxfCreatedAt(int i) {
              : int16_t{0};
 }
 
-void DxfElementAttrs(int16_t size, int16_t colour, int16_t, int16_t* attrs) {
+int16_t DxfLineStyleOf(int16_t lineType) {
+  // Files before TIIP 1.1 carry no line types: every line is solid.
+  if (TiipVersionNumber() < kTiipLineTypesFrom) return 1;
+  if (lineType <= 0 || lineType > 4) return 1;
+  return lineType == 1 ? int16_t{2} : lineType;
+}
+
+void DxfElementAttrs(int16_t size, int16_t colour, int16_t lineType, int16_t* attrs) {
   attrs[store::kAttrSize] = size;
   attrs[store::kAttrColour] = colour;
   attrs[store::kAttrPenKind] = 1;
-  attrs[store::kAttrLineKind] = 1;
+  attrs[store::kAttrLineKind] = DxfLineStyleOf(lineType);
   attrs[store::kAttrLineWidth] = 0;
   attrs[store::kAttrGroup] = 0;
 }
@@ -613,6 +622,39 @@ void DxfImportGeometryReset() {
   DxfImportPointTable(kPointsClose, 0, 0, 0, 0, 0, 0, 0, 0);
   DxfImportPointTable(kPointsEmpty, 0, 0, 0, 0, 0, 0, 0, 0);
   g_created = CreatedList{};
+}
+
+}  // namespace exchange
+
+namespace exchange {
+
+int16_t DxfCreatedTransform() {
+  ExchangeState& s = Exchange();
+  const DxfBlockRecord& b = s.blocks[static_cast<size_t>(s.currentBlock)];
+  if (s.options.mirrorOption == 2 || b.mirrorFlag != 1) return 0;
+  PointF line[2] = {{b.mirrorLine[0], b.mirrorLine[1]}, {b.mirrorLine[2], b.mirrorLine[3]}};
+  DxfPointsToPiece(line, 2);
+  const int count = DxfCreatedCount();
+  for (int i = 0; i < count; ++i) {
+    const int16_t n = DxfCreatedAt(i);
+    auto rec = std::make_unique<float[]>(store::kElementRecFloats);
+    int16_t aux[store::kElementAuxShorts] = {};
+    int16_t attrs[store::kAttrCount] = {};
+    float extent[4] = {};
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, attrs, extent, rec.get(), aux) != 0 || kind <= 0) continue;
+    if (geometry::ElementPointsTransform(geometry::kTransformMirror, geometry::kMirrorAcrossLine,
+                                         line[0], line[1], line[0], line[1], kind,
+                                         reinterpret_cast<PointF*>(rec.get()), aux[0]) != 0)
+      continue;
+    attrs[store::kAttrColour] = kColourPiece;
+    uint8_t links[32] = {};
+    store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoLinks, links);
+    int16_t made = 0;
+    if (store::ElementStore(1, kind, attrs, rec.get(), aux, &made) == 0 && made != 0)
+      store::ElementInfoIo(1, store::kInfoWrite, made, store::kInfoLinks, links);
+  }
+  return 0;
 }
 
 }  // namespace exchange

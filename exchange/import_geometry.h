@@ -104,11 +104,22 @@ int16_t DxfCurveSplit(const geometry::PointF* points, int n, int16_t lineType);
 // into out (17 points of room); *count the through-points.
 int16_t DxfCurveThin(const geometry::PointF* points, int n, geometry::PointF* out, int* count);
 
+// The TIIP version from which files carry line types (within a rounding).
+inline constexpr float kTiipLineTypesFrom = 1.1f - 0.0001f;
+// The line style of a file's line type: 1 (solid) before TIIP 1.1; from
+// it 0 -> 1, 1 -> 2, 2 to 4 kept, anything else 1.
+int16_t DxfLineStyleOf(int16_t lineType);
 // The element attributes of what the import makes: size, colour, pen kind,
 // line style of the line type passed by the variant.
 void DxfElementAttrs(int16_t size, int16_t colour, int16_t lineType, int16_t* attrs);
 // A line element made and listed; its number or 0.
 int16_t DxfLineStore(geometry::PointF a, geometry::PointF b, int16_t lineType);
+
+// With the mirror option on and a mirror line in the current block: a copy
+// of every listed element mirrored about that line (moved into the
+// drawing), with the links of the element it copies; the copies are not
+// listed. 0.
+int16_t DxfCreatedTransform();
 
 // Forgets the point table, the created list and closes "INPORT.TMP" (tests).
 void DxfImportGeometryReset();

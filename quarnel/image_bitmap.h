@@ -1,5 +1,11 @@
-// The bitmap half of the outside library Quarnel that the skin uses: load a
-// BMP file, paint it stretched into a rectangle, free it.
+// The bitmap half of the outside library Quarnel: the pixel size of a BMP,
+// JPEG or TIFF file, the file loaded as a packed device-independent bitmap
+// in a global-memory block (a 40-byte header, no colour table, 24-bit rows
+// each padded to four bytes, from the top down: the header's height is
+// negative), the block stretched (any of the layouts such a block may hold,
+// bottom-up rows too) into a
+// rectangle of a device context, and freed. The skin paints its bitmaps the
+// same way.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +14,49 @@
 
 namespace quarnel {
 
-// A loaded picture; 0 is none.
+// A loaded picture: the handle of its global-memory block; 0 is none.
 using ImageHandle = int32_t;
 
-// Loads the picture file at the program path (Windows or native form).
-// Returns its handle, or 0 when the file is missing or not a picture.
+// Bytes of the bitmap header at the start of a block.
+inline constexpr int kDibHeaderBytes = 40;
+
+// The pixel size of the picture file at the program path (Windows or native
+// form); non-zero on success, 0 when the file is missing or not a picture.
+int16_t DllImgBmpRect(platform::ui::Hwnd window, const char* path, int* width, int* height);
+int16_t DllImgJpgRect(platform::ui::Hwnd window, const char* path, int* width, int* height);
+int16_t DllImgTiffRect(platform::ui::Hwnd window, const char* path, int* width, int* height);
+
+// Loads the picture file at the program path. Returns its handle, or 0 when
+// the file is missing or not a picture. The three read every format the
+// platform reads; the names keep the callers' choice readable.
 ImageHandle DllImgBmpLoad(platform::ui::Hwnd window, const char* path);
+ImageHandle DllImgJpgLoad(platform::ui::Hwnd window, const char* path);
+ImageHandle DllImgTiffLoad(platform::ui::Hwnd window, const char* path);
+
+// The display mode of DllImgBmpDisplay (kept for the callers' sake).
+inline constexpr int16_t kImgDisplayStretched = 0;
 
 // Paints the picture stretched into (left, top)-(right, bottom) of the
-// device context. The mode and the four trailing numbers are kept for the
-// callers' sake and not used. 0, or 1 for an unknown handle.
+// device context, from the source rectangle (sl, st)-(sr, sb) in picture
+// pixels counted from the top left; a source of four zeros is the whole
+// picture. The mode is kept for the callers' sake. 0, or 1 for an unknown
+// handle.
 int16_t DllImgBmpDisplay(platform::ui::Hwnd window, platform::ui::Hdc dc, ImageHandle image,
                          int16_t mode, int16_t left, int16_t top, int16_t right, int16_t bottom,
-                         int16_t a, int16_t b, int16_t c, int16_t d);
+                         int16_t sl, int16_t st, int16_t sr, int16_t sb);
 
 // Frees the picture; 0, or 1 for an unknown handle.
 int16_t DllImgBmpFree(platform::ui::Hwnd window, ImageHandle image);
+
+// The width and height of a loaded picture from its header; false for an
+// unknown handle or a block that holds no bitmap header.
+bool DibSize(ImageHandle image, int* width, int* height);
+
+// Stretches the source rectangle (picture pixels, rows from the top) of a
+// packed bitmap block of 1, 4, 8, 24 or 32 bits a pixel into the destination
+// rectangle of the device context. 0, or 1 when the block holds no bitmap
+// this can read.
+int16_t DibStretch(platform::ui::Hdc dc, ImageHandle image, const platform::ui::Rect& dest,
+                   const platform::ui::Rect& source);
 
 }  // namespace quarnel

@@ -2,11 +2,14 @@
 #include "shell/digitizer_hooks.h"
 
 #include "digitize/digitizer_input.h"
+#include "digitize/image_trace.h"
 #include "digitize/tablet_records.h"
 #include "editing/grain_lines.h"
 #include "macros/var_panel_standin.h"
 #include "plot/plot_spool_standin.h"
+#include "shell/command_state.h"
 #include "shell/main_window.h"
+#include "shell/menus.h"
 #include "store/value_heap.h"
 
 namespace shell {
@@ -17,6 +20,9 @@ namespace {
 constexpr int16_t kGrainFree = 5;
 constexpr int16_t kGrainBarbsBothEnds = 3;
 constexpr int16_t kPlotTick = 3;
+// The menu bar's modes the trace screen asks for.
+constexpr int16_t kMenuBarAttachNext = 1;   // what the trace mode calls attach
+constexpr int16_t kMenuBarAttachAgain = 3;  // the bar that was attached before
 
 digitize::DigitizerServices ServicesMake() {
   digitize::DigitizerServices s;
@@ -28,10 +34,28 @@ digitize::DigitizerServices ServicesMake() {
   return s;
 }
 
+digitize::ImageTraceShellServices TraceServicesMake() {
+  digitize::ImageTraceShellServices s;
+  s.menuBar = [](int16_t mode) {
+    // Attaching again shows the bar that was attached before.
+    return MenuBarBuild(mode == kMenuBarAttachNext ? kMenuBarAttachAgain : mode);
+  };
+  s.command = [](int16_t* page, int16_t* group, int16_t* item) {
+    const CommandTriple& t = RunningCommand().triple;
+    *page = t.page;
+    *group = t.group;
+    *item = t.item;
+  };
+  return s;
+}
+
 }  // namespace
 
 void DigitizerHooksRegister(bool on) {
   digitize::DigitizerServicesSet(on ? ServicesMake() : digitize::DigitizerServices{});
+  digitize::ImageTraceShellServicesSet(on ? TraceServicesMake()
+                                          : digitize::ImageTraceShellServices{});
+  digitize::ImageTraceHandlersRegister(on);
   // The outside program that fills the tablet's record mailbox finds it in
   // the runtime folder, with the main window's handle.
   digitize::DigitizerMailbox().window = on ? static_cast<intptr_t>(MainWindowHandle()) : 0;

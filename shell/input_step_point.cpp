@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "digitize/image_trace.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/view.h"
@@ -209,6 +210,12 @@ store::ValueHandle InputStepPoint(int16_t line, int16_t count, const char* text)
     StepInput in;
     step::Wait(CursorKind(s.inputMode, collected), anchor, in);
     if (collected >= 2) PreviewDraw(shown, 0);
+    // A button of the trace screen was hit: the step ends empty so that the
+    // trace loop gets control.
+    if (in.eventKind == kReaderMouse && digitize::ImageTraceIsPicking() == 0) {
+      step::End();
+      return store::ValueEmpty();
+    }
 
     store::ValueHandle code;
     const int codeKind = step::Code(in, &code);

@@ -68,6 +68,7 @@ class ShellInput final : public store::OperationInput {
     float world[2] = {};
     char character = 0;
     constexpr int16_t kKeysAndMouse = 0, kCursorNoBand = 1;
+    PromptLineRecord();
     display::CaretLineInputRun(kKeysAndMouse, kCursorNoBand, screen, world, &view, &character,
                                &endState, &code);
     store::KeyInput in;

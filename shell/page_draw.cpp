@@ -8,7 +8,7 @@
 // (macros/), display::DrawAttrsCurrent (display/).
 #include "shell/page_draw.h"
 
-#include "digitize/image_trace_menu_standin.h"
+#include "digitize/image_trace.h"
 #include "display/draw_attrs.h"
 #include "editing/graded_checks.h"
 #include "geometry/value_access.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "digitize/image_trace_menu_standin.h"
+#include "digitize/image_trace.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/font_list.h"

@@ -10,8 +10,7 @@
 #include <string>
 
 #include "digitize/digitizer_input.h"
-#include "digitize/digitizer_menu_standin.h"
-#include "digitize/image_trace_menu_standin.h"
+#include "digitize/image_trace.h"
 #include "display/draw_attrs.h"
 #include "display/layers.h"
 #include "display/stroke_font.h"

@@ -4,7 +4,7 @@
 // ladder lines and the curve re-fit itself (page_tool_refit.cpp).
 #include <cmath>
 
-#include "digitize/image_trace_menu_standin.h"
+#include "digitize/image_trace.h"
 #include "display/ruler.h"
 #include "drafting/collar_draft.h"
 #include "drafting/corner_shape.h"

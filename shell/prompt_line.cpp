@@ -33,6 +33,7 @@
 #include "platform/encoding.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "quarnel/calculator.h"
 #include "shell/command_reader.h"
@@ -102,6 +103,34 @@ void Append(const char* text, int length, int16_t colour) {
   for (int i = 0; i < length; ++i) prompt.colours[prompt.length + i] = colour;
   prompt.length = static_cast<int16_t>(prompt.length + length);
   prompt.text[prompt.length] = 0;
+}
+
+// Each prompt the user is asked with goes to the run's prompt list once,
+// as the first input wait after the line was set starts with it: what the
+// steps add to it later (the count of points given, a typed answer echoed)
+// and the bare prefix of the command line are not prompts. A scripted run only:
+// a session keeps no such list.
+struct PromptRecordState {
+  bool fresh = false;
+  int16_t prefixLength = 0;
+  std::string last;  // the prompt put on the list last
+};
+PromptRecordState promptRecord;
+
+void PromptRecordNow() {
+  if (!promptRecord.fresh || !ui::ScriptActive()) return;
+  promptRecord.fresh = false;
+  int16_t length = prompt.length;
+  while (length > 0 && prompt.text[length - 1] == ' ') --length;
+  if (length <= promptRecord.prefixLength) return;
+  std::string shown(prompt.text, static_cast<size_t>(length));
+  // A step that sets its line again with what was typed so far after it
+  // echoes the answer: the prompt is already on the list.
+  const std::string& last = promptRecord.last;
+  if (!last.empty() && shown.size() > last.size() && shown.compare(0, last.size(), last) == 0)
+    return;
+  promptRecord.last = shown;
+  ui::ScriptPromptAdd(shown);
 }
 
 void CutTo(int16_t length) {
@@ -268,6 +297,8 @@ int16_t PromptLineShow(int16_t mode, const char* text, int16_t length, int16_t n
         prompt.defaultColour = 6;
         Append(">", 1, prompt.defaultColour);
       }
+      promptRecord.fresh = true;
+      promptRecord.prefixLength = prompt.length;
       Redraw();
       return 0;
     }
@@ -350,6 +381,8 @@ int16_t PromptNumberField(int16_t n, const char* label, int16_t labelLength, flo
   return 0;
 }
 
+void PromptLineRecord() { PromptRecordNow(); }
+
 int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, int16_t* code,
                         char* line, int16_t* length, int16_t* eventKind, int16_t* button) {
   *code = 0;
@@ -358,6 +391,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
   *length = 0;
   line[0] = 0;
   PromptLineShow(kPromptKeepLength, nullptr, 0, 3);
+  PromptLineRecord();
   LastCommandIdSet(static_cast<int16_t>(std::abs(LastCommandId())));
   // A partner program's interface file answers before the user is asked.
   {

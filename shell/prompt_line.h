@@ -41,6 +41,9 @@ int16_t PromptNumberField(int16_t n, const char* label, int16_t labelLength, flo
 // Builds the 10 characters PromptNumberField draws (tests and drawing).
 void PromptNumberFieldText(const char* label, int16_t labelLength, float number, char out[11]);
 
+// Puts the prompt line on the run's prompt list when it was set anew since
+// the last input wait (each input wait calls it as it starts).
+void PromptLineRecord();
 // Waits for one input and reports it (see the reader for the event kinds).
 // line: at least kReaderLineMax + 1 bytes; typing beyond it is refused with a beep.
 int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, int16_t* code,

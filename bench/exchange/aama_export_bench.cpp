@@ -5,7 +5,8 @@
 // the same run by Debian's python3. Our side times the whole writing: every
 // piece collected, traced, matched across the sizes and written, the file
 // flushed. The TIIP export of the same pieces is timed alike against
-// ezdxf rebuilding its file. docs/performance.md keeps the figures.
+// ezdxf rebuilding its file, and the TIIP import of that file against
+// ezdxf reading it. docs/performance.md keeps the figures.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/exchange/python_timed.h"
 #include "exchange/aama_export.h"
 #include "exchange/aama_import.h"
 #include "exchange/dxf_writer.h"
@@ -25,6 +27,7 @@
 #include "exchange/export_params.h"
 #include "exchange/import_params.h"
 #include "exchange/tiip_export.h"
+#include "exchange/tiip_import.h"
 #include "platform/ui/script.h"
 #include "shell/area_commands.h"
 #include "store/drawing_attributes.h"
@@ -127,15 +130,8 @@ void Rebuild(benchmark::State& state, const char* file) {
     state.SkipWithError("the export did not run first");
     return;
   }
-  const std::string command = std::string("/usr/bin/python3 ") + QUELMAR_EXCHANGE_DATA +
-                              "/aama_rebuild.py " + file + " jacket_ezdxf.dxf";
-  for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    double seconds = 0;
-    if (pipe == nullptr || fscanf(pipe, "%lf", &seconds) != 1) state.SkipWithError("no python3");
-    if (pipe != nullptr) pclose(pipe);
-    state.SetIterationTime(seconds);
-  }
+  exchangebench::PythonTimed(state, std::string("/usr/bin/python3 ") + QUELMAR_EXCHANGE_DATA +
+                                        "/aama_rebuild.py " + file + " jacket_ezdxf.dxf");
 }
 
 void BM_EzdxfRebuild(benchmark::State& state) { Rebuild(state, kExported); }
@@ -143,6 +139,46 @@ BENCHMARK(BM_EzdxfRebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 void BM_EzdxfRebuildTiip(benchmark::State& state) { Rebuild(state, kTiipExported); }
 BENCHMARK(BM_EzdxfRebuildTiip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The TIIP import of the TIIP file just written: reading, layout and both
+// creation passes into a fresh work file (the jacket's work file goes, so
+// this runs after the exports).
+void BM_TiipImport(benchmark::State& state) {
+  if (!std::filesystem::exists(kTiipExported)) {
+    state.SkipWithError("the export did not run first");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    store::WorkFilesReset();
+    store::DrawingStateInit(1);
+    store::UndoControl(store::kUndoLevelsSet, -1);
+    exchange::ExchangeVariantCurrent() = exchange::kVariantTiip;
+    exchange::DxfExchangeReset(exchange::kResetAll);
+    exchange::DxfImportParamScreen(exchange::kParamsApply, nullptr);
+    platform::ui::ScriptAppend("box OK");
+    state.ResumeTiming();
+    if (exchange::TiipImportRead(kTiipExported) != 0 || exchange::TiipImportMake(true) != 0)
+      state.SkipWithError("the TIIP file was not imported");
+    state.PauseTiming();
+    platform::ui::ScriptLogTake();
+    store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+    state.ResumeTiming();
+  }
+  state.counters["blocks"] = exchange::Exchange().blockCount;
+  g_ready = false;
+}
+BENCHMARK(BM_TiipImport)->Unit(benchmark::kMillisecond);
+
+// ezdxf's readfile of the same TIIP file, timed by python.
+void BM_EzdxfReadfileTiip(benchmark::State& state) {
+  if (!std::filesystem::exists(kTiipExported)) {
+    state.SkipWithError("the export did not run first");
+    return;
+  }
+  exchangebench::PythonTimed(state, exchangebench::EzdxfReadfileCommand(kTiipExported));
+}
+BENCHMARK(BM_EzdxfReadfileTiip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

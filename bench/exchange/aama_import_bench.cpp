@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/exchange/python_timed.h"
 #include "exchange/aama_import.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_params.h"
@@ -70,16 +71,7 @@ void BM_EzdxfReadfile(benchmark::State& state) {
     state.SkipWithError("python3-ezdxf is needed to write the jacket");
     return;
   }
-  const std::string command = std::string("/usr/bin/python3 -c \"import ezdxf,time,sys\n") +
-                              "t=time.perf_counter()\nezdxf.readfile('" + kJacket +
-                              "')\nprint(time.perf_counter()-t)\"";
-  for (auto _ : state) {
-    FILE* pipe = popen(command.c_str(), "r");
-    double seconds = 0;
-    if (pipe == nullptr || fscanf(pipe, "%lf", &seconds) != 1) state.SkipWithError("no python3");
-    if (pipe != nullptr) pclose(pipe);
-    state.SetIterationTime(seconds);
-  }
+  exchangebench::PythonTimed(state, exchangebench::EzdxfReadfileCommand(kJacket));
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(std::filesystem::file_size(kJacket)));
 }

@@ -16,6 +16,7 @@
 #include "bench/display_draw/pattern_fixture.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/stroke_font.h"
 #include "display/view.h"
 #include "easyorder/formula/formula.h"
 #include "files/size_settings.h"
@@ -35,6 +36,17 @@ namespace {
 
 namespace ui = platform::ui;
 constexpr int kPoints = 200;
+// The program folder of the build (bin/), where the stroke font ships.
+std::filesystem::path gBin;
+
+// The labels are drawn in the stroke font, as in the program: without it
+// every glyph would be a failed read and nothing of the texts drawn.
+void StrokeFontOpen() {
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(gBin);
+  display::StrokeFontGlyphIo(0);
+  std::filesystem::current_path(here);
+}
 constexpr int kFormulaPoints = 50;
 constexpr int kSizes = 100;
 
@@ -98,6 +110,7 @@ void BM_GradingMarksRedraw(benchmark::State& state) {
   sizes.last = kSizes;
   for (int s = 0; s < kSizes; ++s) std::memcpy(sizes.names[s], "S     ", 6);
   benchpattern::PatternBuild(0.3f);
+  StrokeFontOpen();
   store::DrawAttrsCurrent().size = 43;
   grading::GradingSettingsReset();
   grading::HandlersRegister(true);
@@ -113,6 +126,7 @@ void BM_GradingMarksRedraw(benchmark::State& state) {
     display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   }
   grading::HandlersRegister(false);
+  display::StrokeFontGlyphIo(-2);
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
 }
 BENCHMARK(BM_GradingMarksRedraw)
@@ -125,6 +139,10 @@ BENCHMARK(BM_GradingMarksRedraw)
 }  // namespace
 
 int main(int argc, char** argv) {
+  gBin = std::filesystem::weakly_canonical(std::filesystem::absolute(argv[0]))
+             .parent_path()
+             .parent_path() /
+         "bin";
   const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "grading");
   return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
 }

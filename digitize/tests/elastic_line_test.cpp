@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "digitize/elastic_line_standin.h"
+#include "digitize/elastic_line.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_state.h"
@@ -77,8 +77,13 @@ class ElasticLineDrawing : public ::testing::Test {
 
   // The lines ElasticLineDraw puts on the screen, in drawing order.
   static std::vector<platform::ui::DrawRecord> Drawn() {
+    return Logged([] { EXPECT_EQ(ElasticLineDraw(), 1); });
+  }
+  // The lines an operation puts on the screen, in drawing order.
+  template <typename Op>
+  static std::vector<platform::ui::DrawRecord> Logged(Op op) {
     platform::ui::DrawLogStart();
-    EXPECT_EQ(ElasticLineDraw(), 1);
+    op();
     display::RubberBandErase(1);
     std::vector<platform::ui::DrawRecord> lines;
     for (platform::ui::DrawRecord& r : platform::ui::DrawLogTake()) {
@@ -176,6 +181,66 @@ TEST_F(ElasticLineDrawing, TestPassModeDrawsNothingAndIsUndone) {
   EXPECT_EQ(display::DrawModeGet(), 0);
   el.drawMode = 0;
   EXPECT_EQ(Drawn().size(), 1u);
+}
+
+TEST_F(ElasticLineDrawing, OperationsEraseOnlyWhatIsOnTheScreen) {
+  ElasticLineStyleSet(0, 1, 0);
+  ElasticLineBegin(2, kElasticSegment, PointF{1, 1});
+  // Nothing fixed yet but the start: the first move draws one segment.
+  std::vector<platform::ui::DrawRecord> lines = Logged([] { ElasticLineMove(PointF{4, 5}); });
+  ASSERT_EQ(lines.size(), 1u);
+  // A second move erases the first figure (drawn again) before the new one.
+  lines = Logged([] { ElasticLineMove(PointF{6, 5}); });
+  ASSERT_EQ(lines.size(), 2u);
+  ExpectPixel(lines[0].points[1], 4, 5);
+  ExpectPixel(lines[1].points[1], 6, 5);
+  // A redraw of another view leaves the figure; of its own view, or of all,
+  // it is gone already, so the next move only draws.
+  ElasticLineColourDrop(1);
+  EXPECT_EQ(Logged([] { ElasticLineMove(PointF{7, 7}); }).size(), 2u);
+  ElasticLineColourDrop(0);
+  lines = Logged([] { ElasticLineMove(PointF{8, 8}); });
+  ASSERT_EQ(lines.size(), 1u);
+  ExpectPixel(lines[0].points[1], 8, 8);
+  // Erasing twice draws once; the end erases nothing more and starts over.
+  EXPECT_EQ(Logged([] { ElasticLineErase(); }).size(), 1u);
+  EXPECT_TRUE(Logged([] { ElasticLineEnd(); }).empty());
+  EXPECT_EQ(ElasticLine().fixedCount, 0);
+  EXPECT_TRUE(Logged([] { ElasticLineMove(PointF{9, 9}); }).empty());  // nothing fixed
+}
+
+TEST_F(ElasticLineDrawing, PushesStopAtFifteenAndPopsFreeTheLastPoint) {
+  ElasticLineBegin(2, kElasticCurve, PointF{0, 0});
+  for (int i = 1; i < 20; ++i) ElasticLinePointPush(PointF{float(i), 0});
+  EXPECT_EQ(ElasticLine().fixedCount, 15);
+  // Pushes past the fifteenth changed nothing: the free end started at the
+  // fifteenth point, which was (14, 0).
+  EXPECT_FLOAT_EQ(ElasticLine().points[14].x, 14);
+  EXPECT_FLOAT_EQ(ElasticLine().points[15].x, 14);
+  ElasticLinePointPop();
+  EXPECT_EQ(ElasticLine().fixedCount, 14);
+  ElasticLineEnd();
+  ElasticLinePointPop();
+  EXPECT_EQ(ElasticLine().fixedCount, 0);
+}
+
+TEST_F(ElasticLineDrawing, CurveFreeEndNearTheLastPointIsDropped) {
+  geometry::CurveSmoothLevelSet(1);
+  ElasticLineStyleSet(0, 1, 1);
+  ElasticLineBegin(2, kElasticCurve, PointF{0, 0});
+  ElasticLinePointPush(PointF{5, 2});
+  ElasticLinePointPush(PointF{10, 0});
+  // A free end 0.05 away from (10, 0) is dropped: the curve ends at (10, 0);
+  // one 2 away extends it.
+  std::vector<platform::ui::DrawRecord> lines = Logged([] { ElasticLineMove(PointF{10.05f, 0}); });
+  ASSERT_FALSE(lines.empty());
+  ExpectPixel(lines.front().points[0], 0, 0);
+  ExpectPixel(lines.back().points.back(), 10, 0);
+  ElasticLineErase();
+  lines = Logged([] { ElasticLineMove(PointF{12, 0}); });
+  ASSERT_FALSE(lines.empty());
+  ExpectPixel(lines.back().points.back(), 12, 0);
+  ElasticLineEnd();
 }
 
 }  // namespace

@@ -222,4 +222,25 @@ TEST_F(StoredLooksTest, DeferredChangeDrawsLeaveEveryChangeToTheClosingRedraw) {
   EXPECT_FALSE(StrokesOnRow(changes(), kBottom - 10).empty());
 }
 
+// A label whose point lies outside the view is still drawn while its
+// characters reach into it; one too far off to reach it draws nothing.
+TEST_F(StoredLooksTest, LabelsJustOutsideTheViewAreDrawnWhereTheyReachIn) {
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const geometry::BoundBox w =
+      t.world[std::clamp<int16_t>(t.currentSlot, 1, display::kViewSlotMax)];
+  const float h = 16.0f * t.scale[std::clamp<int16_t>(t.currentSlot, 1, display::kViewSlotMax)];
+  const float midX = (w.xmin + w.xmax) / 2, midY = (w.ymin + w.ymax) / 2;
+  struct Case {
+    float x, y;
+    bool drawn;
+  } cases[] = {
+      {w.xmin - 2 * h, midY, true},     // left of the view, the text runs into it
+      {w.xmin - 12 * h, midY, false},   // too far left for six characters
+      {midX, w.ymin - 0.3f * h, true},  // its top within the view
+      {midX, w.ymax + 4 * h, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(!LabelAt(c.x, c.y, "ABCDEF").empty(), c.drawn) << c.x << " " << c.y;
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 namespace exchange {
 namespace {
 
+using exchangetest::BlockNamed;
 using exchangetest::Element;
 using exchangetest::Elements;
 using exchangetest::TextRead;
@@ -123,14 +124,6 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
   static int16_t Import(const std::string& path) {
     if (AamaImportRead(path.c_str()) != 0) return 1;
     return AamaImportMake();
-  }
-
-  static const DxfBlockRecord* BlockNamed(const std::string& name) {
-    const ExchangeState& s = Exchange();
-    for (int16_t n = 1; n <= s.blockCount; ++n)
-      if (name == s.blocks[static_cast<size_t>(n)].blockName)
-        return &s.blocks[static_cast<size_t>(n)];
-    return nullptr;
   }
 
   // A file point of a block as the import places it.

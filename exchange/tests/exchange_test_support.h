@@ -69,6 +69,15 @@ inline std::vector<Element> Elements() {
   return out;
 }
 
+// The block of that name in the block table; null when none.
+inline const exchange::DxfBlockRecord* BlockNamed(const std::string& name) {
+  const exchange::ExchangeState& s = exchange::Exchange();
+  for (int16_t n = 1; n <= s.blockCount; ++n)
+    if (name == s.blocks[static_cast<size_t>(n)].blockName)
+      return &s.blocks[static_cast<size_t>(n)];
+  return nullptr;
+}
+
 // A work store with the drawing state, the value heap and an empty exchange
 // state: what an import runs on.
 class ExchangeStoreTest : public storetest::WorkStoreTest {

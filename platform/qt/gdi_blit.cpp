@@ -421,9 +421,11 @@ int WindowBufferSave(Hwnd hwnd, const std::string& path) {
   return ImageSave(img.copy(area), path);
 }
 
-int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& source) {
-  DcRec* d = DcFind(dc);
-  if (d == nullptr || rows.bytes == nullptr || rows.width <= 0 || rows.height <= 0) return 1;
+namespace {
+
+// Paints the source rectangle of a picture into the destination of a
+// context, as BgrRowsDraw describes.
+int PictureRectDraw(DcRec* d, const Rect& dest, const QImage& whole, const Rect& source) {
   if (RecordCall(*d, DrawKind::StretchBlt,
                  {Point{dest.left, dest.top}, Point{dest.Width(), dest.Height()},
                   Point{source.left, source.top}, Point{source.Width(), source.Height()}}))
@@ -432,8 +434,6 @@ int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& sourc
   const QRect sr = QRect(source.left, source.top, source.Width(), source.Height()).normalized();
   if (dr.isEmpty() || sr.isEmpty()) return 0;
   if (static_cast<long long>(dr.width()) * dr.height() > 32767LL * 32767LL) return 1;
-  const QImage whole(rows.bytes, rows.width, rows.height, static_cast<qsizetype>(rows.width) * 3,
-                     QImage::Format_BGR888);
   // Where the source reaches outside the picture the destination is black;
   // only the part inside is scaled, so a wild source rectangle costs nothing.
   const QRect from = sr.intersected(whole.rect());
@@ -455,9 +455,15 @@ int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& sourc
     to = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     if (to.isEmpty()) return 0;
   }
+  if (to.size() == from.size()) {
+    // 1:1: the pixels are copied as they are.
+    const QImage part =
+        (from == whole.rect() ? whole : whole.copy(from)).convertToFormat(QImage::Format_RGB32);
+    return BlitImage(*d, to, part, Rop3::SrcCopy);
+  }
   if (to.width() <= from.width() && to.height() <= from.height()) {
-    // Shrinking (or 1:1): averaged into the destination's size first, since
-    // the painter's smooth transform only interpolates and shimmers on a large
+    // Shrinking: averaged into the destination's size first, since the
+    // painter's smooth transform only interpolates and shimmers on a large
     // reduction.
     const QImage part = (from == whole.rect() ? whole : whole.copy(from))
                             .scaled(to.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -471,6 +477,54 @@ int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& sourc
     p.drawImage(QRectF(to), whole, QRectF(from));
   });
   return 0;
+}
+
+}  // namespace
+
+int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& source) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || rows.bytes == nullptr || rows.width <= 0 || rows.height <= 0) return 1;
+  const QImage whole(rows.bytes, rows.width, rows.height, static_cast<qsizetype>(rows.width) * 3,
+                     QImage::Format_BGR888);
+  return PictureRectDraw(d, dest, whole, source);
+}
+
+int BgrStridedPictureDraw(Hdc dc, const Rect& dest, const unsigned char* rows, int width,
+                          int height, int stride, bool bottomUp) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || rows == nullptr || width <= 0 || height <= 0 || stride < width * 3) return 1;
+  if (RecordCall(*d, DrawKind::Picture,
+                 {Point{dest.left, dest.top}, Point{dest.right, dest.bottom}}))
+    return 0;
+  const QRect dr = QRect(dest.left, dest.top, dest.Width(), dest.Height()).normalized();
+  if (dr.isEmpty()) return 0;
+  // Scaled in the 32-bit form a loaded picture has, so that both give the
+  // same pixels.
+  const QImage stored(rows, width, height, stride, QImage::Format_BGR888);
+  const QImage img =
+      (bottomUp ? stored.mirrored(false, true) : stored).convertToFormat(QImage::Format_RGB32);
+  const QImage part = img.size() == dr.size()
+                          ? img
+                          : img.scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return BlitImage(*d, dr, part, Rop3::SrcCopy);
+}
+
+int BgrStridedRowsDraw(Hdc dc, const Rect& dest, const unsigned char* rows, int width, int height,
+                       int stride, bool bottomUp, const Rect& source) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || rows == nullptr || width <= 0 || height <= 0 || stride < width * 3) return 1;
+  const QImage stored(rows, width, height, stride, QImage::Format_BGR888);
+  if (!bottomUp) return PictureRectDraw(d, dest, stored, source);
+  // Rows from the bottom up: only the rows the source takes are turned over.
+  const QRect sr = QRect(source.left, source.top, source.Width(), source.Height()).normalized();
+  const QRect inside = sr.intersected(QRect(0, 0, width, height));
+  if (inside.isEmpty()) return PictureRectDraw(d, dest, QImage(), source);
+  const QRect storedRect(0, height - inside.bottom() - 1, width, inside.height());
+  const QImage band = stored.copy(storedRect).mirrored(false, true);
+  // The band holds picture rows inside.top() onward: the source moves up by that.
+  const Rect shifted{source.left, source.top - inside.top(), source.right,
+                     source.bottom - inside.top()};
+  return PictureRectDraw(d, dest, band, shifted);
 }
 
 bool BitmapBgrRowsRead(Hgdi bitmap, int width, int height, unsigned char* out) {

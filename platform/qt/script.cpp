@@ -72,6 +72,7 @@ struct ScriptState {
   bool loaded = false;
   int nextLine = 1;
   std::vector<ScriptLogEntry> log;
+  std::vector<std::string> prompts;
   std::string logPath;
   bool holding = false;
   Clock::time_point holdUntil;
@@ -562,6 +563,7 @@ void ScriptReset() {
   s.loaded = false;
   s.nextLine = 1;
   s.log.clear();
+  s.prompts.clear();
   s.holding = false;
   s.idleMs = 0;
   s.buttons = 0;
@@ -581,5 +583,19 @@ std::vector<ScriptLogEntry> ScriptLogTake() {
 }
 
 void ScriptLogAdd(const ScriptLogEntry& entry) { LogWrite(entry); }
+
+void ScriptPromptAdd(const std::string& prompt) {
+  ScriptState& s = SS();
+  s.prompts.push_back(prompt);
+  if (s.logPath.empty()) return;
+  std::ofstream f(s.logPath + ".prompts", std::ios::app);
+  f << prompt << '\n';
+}
+
+std::vector<std::string> ScriptPromptsTake() {
+  std::vector<std::string> out;
+  out.swap(SS().prompts);
+  return out;
+}
 
 }  // namespace platform::ui

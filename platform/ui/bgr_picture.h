@@ -98,6 +98,19 @@ bool BgrRowsResize(const BgrRows& rows, int width, int height, const BgrAllocato
 // empty rows or a destination larger than 32767 x 32767.
 int BgrRowsDraw(Hdc dc, const Rect& dest, const BgrRows& rows, const Rect& source);
 
+// BgrRowsDraw for rows kept `stride` bytes apart (at least width * 3), stored
+// from the bottom up when bottomUp (as a device-independent bitmap keeps
+// them); the source rectangle counts rows from the picture's top. Only the
+// rows the source takes are read.
+int BgrStridedRowsDraw(Hdc dc, const Rect& dest, const unsigned char* rows, int width, int height,
+                       int stride, bool bottomUp, const Rect& source);
+
+// The whole of such rows stretched into the destination as PictureDraw
+// paints a picture (smoothly scaled, recorded as a picture by a recording
+// context).
+int BgrStridedPictureDraw(Hdc dc, const Rect& dest, const unsigned char* rows, int width,
+                          int height, int stride, bool bottomUp);
+
 // Copies the top `height` rows of a bitmap, the first `width` pixels of each,
 // into `out` (width * height * 3 bytes).  False when the bitmap is unknown or
 // smaller than width x height, or a size is below 1.

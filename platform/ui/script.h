@@ -61,4 +61,11 @@ std::vector<ScriptLogEntry> ScriptLogTake();
 // Adds a line to the log (the platform's own process and shell code use it).
 void ScriptLogAdd(const ScriptLogEntry& entry);
 
+// The prompts the run showed, kept apart from the log of boxes and beeps:
+// one line each, in order, also written to the log file's name + ".prompts"
+// when a log file is set.
+void ScriptPromptAdd(const std::string& prompt);
+// The prompts since the last take (taking clears them).
+std::vector<std::string> ScriptPromptsTake();
+
 }  // namespace platform::ui

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "exchange/export_params.h"
+#include "exchange/import_params.h"
 #include "exchange/tests/export_piece.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
@@ -122,16 +124,24 @@ class AamaExportEndToEnd : public programrun::ProgramRunTest {
         .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
   }
 
-  programrun::RunOutput Run(const char* name) {
+  // Runs the script on the graded pattern (or on an empty drawing), with
+  // the file's path for "@DXF@" and more environment.
+  programrun::RunOutput Run(const char* name, bool pattern = true, const std::string& dxf = "",
+                            const std::vector<std::pair<std::string, std::string>>& env = {}) {
     std::string text = programrun::ScriptTextRead(kExchangeTests / "e2e" / name);
+    for (size_t at = text.find("@DXF@"); at != std::string::npos; at = text.find("@DXF@"))
+      text.replace(at, 5, dxf);
     for (size_t at = text.find("shot "); at != std::string::npos; at = text.find("shot ", at + 5))
       text.insert(at + 5, folders_.home + "/");
     const std::string path = folders_.home + "/" + name;
     std::ofstream(path) << text;
     programrun::RunFolders f{folders_.home, folders_.runtime, programrun::DataHomeOf(folders_.home),
                              programrun::ConfigHomeOf(folders_.home), folders_.home};
-    const programrun::RunOutput out = programrun::ProgramWait(
-        programrun::ProgramStartIn(f, path, {folders_.home + "/patterns/graded.pan"}), 120);
+    f.environment = env;
+    std::vector<std::string> args;
+    if (pattern) args.push_back(folders_.home + "/patterns/graded.pan");
+    const programrun::RunOutput out =
+        programrun::ProgramWait(programrun::ProgramStartIn(f, path, args), 120);
     EXPECT_EQ(out.exitCode, 0) << name << "\n" << out.errors << "\n" << out.log;
     return out;
   }
@@ -297,6 +307,132 @@ TEST_F(AamaExportEndToEnd, TiipEveryAreaAndClickedAreas) {
     EXPECT_EQ(header[0], "DESIGN: coat");
     EXPECT_EQ(header[5], c.version == 1 ? "VERSION: 1.00" : "VERSION: 1.10");
   }
+}
+
+// What an import left in the work file: kind, size and the first floats.
+struct Left {
+  int16_t kind = 0;
+  int16_t size = 0;
+  std::vector<float> rec;
+};
+
+std::vector<Left> LeftInWorkFile(const std::string& home) {
+  std::vector<Left> left;
+  if (!programrun::WorkFileLeftOpen(home)) return left;
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    left.push_back({kind, sc.attrs[store::kAttrSize], std::vector<float>(sc.rec, sc.rec + 8)});
+  });
+  programrun::WorkFileLeftClose(home);
+  return left;
+}
+
+// The TIIP file exported from the window imported again from the window,
+// with the grain-line and mirror options on and off: every block comes in
+// with its outline, notch marks and reference polylines; the grain lines
+// keep their length of 20 or reach the outline.
+TEST_F(AamaExportEndToEnd, TiipExportedThenImported) {
+  exchange::DxfExportParams p;
+  SettingsWrite(p, "$$ti_exp.par");
+  fs::remove(Target());
+  Run("tiip-export_all.txt");
+  ASSERT_TRUE(fs::exists(Target()));
+  // The file with a date of its own, so that its panel is the same in
+  // every run.
+  const std::string file = folders_.home + "/coat.dxf";
+  {
+    std::ifstream in(Target(), std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    const size_t at = text.find("DATE: ");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, text.find('\r', at) - at, "DATE: 2026/12/15 10:30");
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  for (const int16_t option : {2, 1}) {
+    SCOPED_TRACE(option == 2 ? "options off" : "options on");
+    exchange::DxfImportParams q;
+    q.tiipOption = option;
+    q.mirrorOption = option;
+    uint8_t bytes[exchange::kImportParamsBytes] = {};
+    exchange::DxfImportParamsEncode(q, bytes);
+    std::ofstream(programrun::SettingsFolderOf(folders_.home) + "/$$ti_imp.par", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    const programrun::RunOutput out = Run("tiip-import.txt", false, file);
+    EXPECT_NE(out.log.find("9 TIIP blocks were imported."), std::string::npos) << out.log;
+    if (option == 2) {
+      // The information panel with the file's design, date, master size,
+      // units, author and version.
+      const picturetest::Pixels info = picturetest::Load(folders_.home + "/tiip_info.png");
+      picturetest::ExpectLikeReference(picturetest::Crop(info, {0, 40, 800, 720}),
+                                       "tiip_import_info.png", 40);
+    }
+    const std::vector<Left> left = LeftInWorkFile(folders_.home);
+    int outline = 0, notches = 0, references = 0, grains20 = 0;
+    for (const Left& e : left) {
+      if (e.size > 100) ++references;
+      if (e.size < 1 || e.size > 3) continue;
+      if (e.kind == store::kKindNotchMark) ++notches;
+      if (e.kind == store::kKindCurve) ++outline;
+      if (e.kind == store::kKindLine && std::fabs(e.rec[0] - e.rec[2]) < 0.001f &&
+          std::fabs(std::fabs(e.rec[3] - e.rec[1]) - 20 * u_) < 0.01f)
+        ++grains20;
+    }
+    EXPECT_GE(outline, 9) << "a top curve in every block";
+    EXPECT_EQ(notches, 18);
+    EXPECT_GT(references, 0);
+    if (option == 2)
+      EXPECT_GE(grains20, 9);
+    else
+      EXPECT_EQ(grains20, 0);
+  }
+  const picturetest::Pixels shot = picturetest::Load(folders_.home + "/tiip_imported.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, {0, 40, 800, 720})), 1000);
+}
+
+// Item 41 with a converter stand-in on the PATH (it notes its arguments and
+// copies the exported file to the path after "/OT_OutputFile"), then item
+// 43; and a converter that is not there.
+TEST_F(AamaExportEndToEnd, TiipConverterRunThenItsOutputAgain) {
+  exchange::DxfExportParams p;
+  SettingsWrite(p, "$$ti_exp.par");
+  fs::remove(Target());
+  Run("tiip-export_all.txt");
+  ASSERT_TRUE(fs::exists(Target()));
+  const std::string home = folders_.home;
+  fs::copy_file(Target(), home + "/coat.dxf", fs::copy_options::overwrite_existing);
+  fs::create_directories(home + "/bin");
+  const std::string converter = home + "/bin/tiipconv";
+  std::ofstream(converter) << "#!/bin/sh\necho \"$@\" > '" << home << "/conv_args.txt'\ncp '"
+                           << home << "/coat.dxf' \"$2\"\n";
+  fs::permissions(converter, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  auto settings = [&](const char* program) {
+    exchange::DxfImportParams q;
+    std::strncpy(q.converter1, program, sizeof q.converter1);
+    std::strncpy(q.converter3, "conv out", sizeof q.converter3);
+    uint8_t bytes[exchange::kImportParamsBytes] = {};
+    exchange::DxfImportParamsEncode(q, bytes);
+    std::ofstream(programrun::SettingsFolderOf(home) + "/$$sc_imp.par", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  };
+  const std::vector<std::pair<std::string, std::string>> env = {
+      {"PATH", home + "/bin:" + std::string(std::getenv("PATH"))}};
+  settings("tiipconv");
+  programrun::RunOutput out = Run("tiip-converter.txt", true, "", env);
+  std::ifstream argsFile(home + "/conv_args.txt");
+  std::string args;
+  std::getline(argsFile, args);
+  // The output name ends at its blank; the size is the size current.
+  EXPECT_EQ(args, "/OT_OutputFile " + target_ + "/conv.dxf /OT_MasterSize 2");
+  EXPECT_EQ(out.log.find("TIIP IMPORT"), std::string::npos) << "no panel, no count";
+  const std::vector<Left> left = LeftInWorkFile(home);
+  int notches = 0;
+  for (const Left& e : left) notches += e.kind == store::kKindNotchMark ? 1 : 0;
+  EXPECT_EQ(notches, 3 * 18) << "the pattern's and the output's, imported twice";
+  // Not there: told, and no placement asked (the run would end without an
+  // answer for it).
+  settings("tiipconv_gone");
+  out = Run("tiip-converter_absent.txt", false, "", env);
+  EXPECT_NE(out.log.find("The TIIP converter could not be started."), std::string::npos) << out.log;
 }
 
 }  // namespace

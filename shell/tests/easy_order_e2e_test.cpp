@@ -4,7 +4,7 @@
 // piece panel, a second piece refused because its box centre lies in the
 // first, a box registered without a piece, the numbering and ten-key
 // commands, the template marks off and on, and the end from the toolbar.
-// The run's log holds the boxes; the pictures show the grading points
+// The run's log holds the boxes and its prompt list the prompts; the pictures show the grading points
 // marked over the pattern and the display given back as it was at the end.
 #include <gtest/gtest.h>
 
@@ -80,6 +80,58 @@ TEST_F(EasyOrderEndToEnd, PiecesAreMarkedNumberedAndTheDisplayGivenBackAtTheEnd)
             (std::vector<std::string>{"Piece box: The box's centre lies in another piece.",
                                       "Quit: The pattern has changed."}));
   EXPECT_EQ(out.log.find("beep\t"), std::string::npos);
+  // The prompts, in the order the steps asked them: the piece boxes, each
+  // numbering command's question and its picks, the ten-key numbers and
+  // directions (the mirror prompt with the number it was switched at).
+  std::vector<std::string> prompts;
+  std::istringstream shown(out.prompts);
+  for (std::string line; std::getline(shown, line);) prompts.push_back(line);
+  EXPECT_EQ(prompts, (std::vector<std::string>{
+                         ">[l] Click the start and end points",
+                         ">[ FRONT ] span the piece's box (2 corners)",
+                         ">[ FRONTBACK ] span the piece's box (2 corners)",
+                         ">Span a box round the elements (2 corners)",
+                         ">Span a box round the elements (2 corners)",
+                         ">Number for the points (Esc ends):",
+                         ">Click the points (right button ends)",
+                         ">Number for the points (Esc ends):",
+                         "> p1  Click the points (right button ends)",
+                         "> p2  Click the points (right button ends)",
+                         ">Next automatic number:",
+                         ">Step of the automatic numbers:",
+                         ">Click the point to mirror across (H)",
+                         ">Click its mirror points (right ends)",
+                         ">Click the point to mirror across (H)",
+                         ">Click the point to mirror across (V)",
+                         ">Click its mirror points (right ends)",
+                         ">Click the point to mirror across (V)",
+                         ">Click the point to copy the number of",
+                         ">Click points to number (right ends)",
+                         ">Click points to number (right ends)",
+                         ">Click the point to copy the number of",
+                         ">Number for the points in a box:",
+                         ">Two corners of the box (Esc: number)",
+                         ">Two corners of the box (Esc: number)",
+                         ">Number for the points in a box:",
+                         ">Click points to unnumber (right ends)",
+                         ">Click points to unnumber (right ends)",
+                         ">Box of the numbers to clear (Esc ends)",
+                         ">Box of the numbers to clear (Esc ends)",
+                         ">Click the points to make main points",
+                         ">Click the points to make main points",
+                         ">Click the first point to number",
+                         ">Number, Enter (e ends):",
+                         ">Keypad direction to the next point:",
+                         ">Number, Enter (e ends):",
+                         ">Mirror -: number, Enter (e ends):12",
+                         ">Keypad direction to the next point:",
+                         ">Click the first point to number",
+                         ">Number, Enter (e ends):",
+                         ">Keypad direction to the next point:",
+                         ">Keypad direction to the next point:",
+                         ">Number, Enter (e ends):",
+                         ">Keypad direction to the next point:",
+                     }));
 
   const picturetest::Pixels start = View("start.png");
   const picturetest::Pixels marks = View("marks.png");

@@ -118,6 +118,32 @@ class GradingPointsEndToEnd : public programrun::ProgramRunTest {
               0);
   }
 
+  // The check sheet the formulas read ("$$temp.grn" in the data folder):
+  // item W, 60 + 2 (s - 1) in every size s; and amounts shown as
+  // differences at detail 2 ("$$gsasun.par").
+  void SheetAndDetailWrite() {
+    grading::CheckSheetClear(grading::kGradingSheet);
+    grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
+    t.itemCount = 1;
+    t.sizeCount = 100;
+    std::memcpy(t.tags[0], "W       ", 8);
+    t.computeFlags[0] = 1;
+    for (int s = 0; s < 100; ++s) {
+      t.sizeFlags[s] = 1;
+      t.values[0][s] = 60.0f + 2.0f * static_cast<float>(s);
+    }
+    const std::string data = programrun::DefaultDataFolderOf(programrun::DataHomeOf(home_));
+    fs::create_directories(data);
+    ASSERT_EQ(grading::CheckSheetFileIo(grading::kSheetWrite, grading::kSheetGrading, data.c_str(),
+                                        "$$temp"),
+              0);
+    grading::CheckSheetClear(grading::kGradingSheet);
+    fs::create_directories(programrun::SettingsFolderOf(home_));
+    int16_t settings[2] = {2, 2};
+    const std::string path = programrun::SettingsFolderOf(home_) + "/$$gsasun.par";
+    ASSERT_EQ(store::ParFileReadWrite(2, path.c_str(), nullptr, 0, nullptr, 0, 0, settings, 2), 0);
+  }
+
   programrun::RunOutput Run(const std::string& script) {
     const std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
     return ScriptTextRun(script, text, {home_ + "/patterns/grade.pan"}, 120);
@@ -265,6 +291,24 @@ TEST_F(GradingPointsEndToEnd, DefaultAmountsAtBothEndsAndAnAreaRowDeleted) {
   EXPECT_EQ(y->record.rowCount, 0) << "not picked";
 }
 
+// A value screen left with the right button leaves the picks as they were:
+// the next pick of the same command and the first pick of the next command
+// find their grading points.
+TEST_F(GradingPointsEndToEnd, PicksAfterTheValueScreenWasLeftWithTheRightButton) {
+  DefaultsWrite();
+  Run("points-after-screen.txt");
+  const std::vector<Point4> all = Points();
+  for (const int16_t line : {xLine_, yLine_}) {
+    const Point4* p = Find(all, line);
+    ASSERT_NE(p, nullptr) << line;
+    ASSERT_EQ(p->record.rowCount, 2) << "both ends of " << line;
+    EXPECT_EQ(p->record.values[0][43], 0.5f) << line;
+  }
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->record.rowCount, 0) << "the next command's pick found the area";
+}
+
 // Marks deleted at a point (code 83) and in a box (code 82), each ended by
 // the right button, and "no" to deleting every mark (code 81); the marks
 // elsewhere and the pattern stay.
@@ -296,6 +340,164 @@ TEST_F(GradingPointsEndToEnd, TheValueScreenEditsAnAreasRows) {
       picturetest::Load(programrun::WorkFolderOf(home_) + "/edit-area.png");
   const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
   picturetest::ExpectLikeReference(views, "grading_points_edit_area.png", 200);
+}
+
+// A formula row "W/2" at both ends of the x control line (code 22), read
+// from the check sheet's item W and drawn per size as differences at
+// detail 2; default amounts on the y and a new oblique control line, a
+// point grading point on the line: labelled marks of every type.
+TEST_F(GradingPointsEndToEnd, FormulaRowsAndLabelledMarksOfEveryType) {
+  DefaultsWrite();
+  SheetAndDetailWrite();
+  Run("points-formula.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* x = Find(all, xLine_);
+  ASSERT_NE(x, nullptr);
+  ASSERT_EQ(x->record.rowCount, 2);
+  EXPECT_EQ(x->record.rowPoint[0], 1);
+  EXPECT_EQ(x->record.rowPoint[1], 3);
+  const std::vector<std::string> py = PythonPoint(xLine_);
+  ASSERT_GE(py.size(), 4u);
+  EXPECT_EQ(py[2], "row 1 key 1 flag 1 text [W/2]");
+  EXPECT_EQ(py[3], "row 2 key 3 flag 1 text [W/2]");
+  const Point4* y = Find(all, yLine_);
+  ASSERT_NE(y, nullptr);
+  ASSERT_EQ(y->record.rowCount, 2);
+  EXPECT_EQ(y->record.values[0][43], 0.5f);
+  std::vector<int16_t> types;
+  for (const Point4& p : all)
+    if (p.number > yLine_) types.push_back(p.record.kind);
+  EXPECT_EQ(types, (std::vector<int16_t>{3, 5})) << "the oblique line, then the point";
+  for (const Point4& p : all) {
+    if (p.number > yLine_) {
+      EXPECT_EQ(p.record.rowCount, 2) << p.number;
+    }
+  }
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/formula-labels.png");
+  // Detail 2 works the formula out for each of the 100 sizes: a column of
+  // 100 amounts down the window beside the line's first position, where
+  // detail 1 would write the formula once.
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(whole, platform::ui::Rect{100, 110, 128, 700})),
+            400);
+  const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+  picturetest::ExpectLikeReference(views, "grading_points_labels.png", 200);
+}
+
+// The value screen's upward fill (code 31 on the area): paged on to sizes
+// 38 to 46, size 44 unmarked and 46 marked, an x increment of 0.5: sizes
+// 44 to 46 take 0.5, 1.0 and 1.5, the current size and those beyond the
+// mark 0; the lower side and the y row stay.
+TEST_F(GradingPointsEndToEnd, TheValueScreenFillsARowUpward) {
+  Run("points-fill.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->record.rowCount, 2);
+  std::vector<float> expected(100, 0.0f);
+  expected[41] = -1.0f;
+  expected[43] = 0.5f;
+  expected[44] = 1.0f;
+  expected[45] = 1.5f;
+  EXPECT_EQ(std::vector<float>(area->record.values[0], area->record.values[0] + 100), expected);
+  EXPECT_EQ(area->record.values[1][43], 0.5f);
+  EXPECT_EQ(area->record.values[1][41], -0.5f);
+  const std::vector<std::string> py = PythonPoint(area_);
+  const std::string row1 = "amounts 1 ";
+  const auto line = std::find_if(py.begin(), py.end(), [&](const std::string& l) {
+    return l.compare(0, row1.size(), row1) == 0;
+  });
+  ASSERT_NE(line, py.end());
+  std::istringstream in(line->substr(row1.size()));
+  std::vector<float> read;
+  for (float v; in >> v;) read.push_back(v);
+  EXPECT_EQ(read, expected);
+}
+
+// The sums of the area's rows, picked (code 32) and boxed (code 33), and
+// the x control line's row shown (code 73) change nothing; spread over two
+// x control lines (code 34), the line's amounts are halved on each and the
+// line itself goes.
+TEST_F(GradingPointsEndToEnd, SumsShownAndALineSpreadOverTwo) {
+  DefaultsWrite();
+  Run("points-sum-spread.txt");
+  const std::vector<Point4> all = Points();
+  const Point4* area = Find(all, area_);
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(area->record.rowCount, 2);
+  EXPECT_EQ(area->record.values[0][43], 1.0f);
+  EXPECT_EQ(Find(all, xLine_), nullptr) << "spread, and not among the lines picked";
+  std::vector<const Point4*> lines;
+  for (const Point4& p : all)
+    if (p.number > yLine_) lines.push_back(&p);
+  ASSERT_EQ(lines.size(), 2u);
+  const float ys[2] = {60.0f, 70.0f};
+  for (size_t i = 0; i < 2; ++i) {
+    const grading::GradingPointRecord& r = lines[i]->record;
+    EXPECT_EQ(r.kind, 1);
+    ASSERT_EQ(r.pointCount, 2) << i;
+    EXPECT_NEAR(r.points[0].x, 60.0f, 0.4f) << "not reversed";
+    EXPECT_NEAR(r.points[0].y, ys[i], 0.4f);
+    ASSERT_EQ(r.rowCount, 2);
+    for (int row = 0; row < 2; ++row) {
+      EXPECT_EQ(r.values[row][43], 0.25f) << i << row;
+      EXPECT_EQ(r.values[row][41], -0.25f) << i << row;
+    }
+    const std::vector<std::string> py = PythonPoint(lines[i]->number);
+    ASSERT_GE(py.size(), 4u);
+    EXPECT_EQ(py[2], "row 1 key 1 flag 0 text []");
+    EXPECT_EQ(py[3], "row 2 key 2 flag 0 text []") << "the last position's key";
+  }
+  // As reviewed: the sums of the area's two rows from the box (1 and -1 in
+  // x, 0.5 and -0.5 in y at sizes 44 and 42), and the line's row shown
+  // with "One row at both ends".
+  for (const char* shot : {"sum-box.png", "show-row.png"}) {
+    const picturetest::Pixels whole =
+        picturetest::Load(programrun::WorkFolderOf(home_) + "/" + shot);
+    const picturetest::Pixels views = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+    picturetest::ExpectLikeReference(views, std::string("grading_points_") + shot, 200);
+  }
+}
+
+// Pitch base points clicked (code 51), one moved (52) and one deleted (53);
+// point grading points with the default amounts (code 40: numbers, flag 0)
+// at the line ends nearest the picks, one of them deleted again (45).
+TEST_F(GradingPointsEndToEnd, PitchBasePointsAndPointGradingPoints) {
+  DefaultsWrite();
+  Run("points-pitch.txt");
+  std::vector<const Point4*> made;
+  const std::vector<Point4> all = Points();
+  for (const Point4& p : all)
+    if (p.number > yLine_) made.push_back(&p);
+  const PointF at[2] = {{10, 10}, {40, 12}};
+  ASSERT_EQ(made.size(), 2u) << "the point at (40,10) deleted";
+  for (size_t i = 0; i < 2; ++i) {
+    const grading::GradingPointRecord& r = made[i]->record;
+    EXPECT_EQ(r.kind, 5);
+    EXPECT_EQ(r.points[0].x, at[i].x) << i;
+    EXPECT_EQ(r.points[0].y, at[i].y) << i;
+    ASSERT_EQ(r.rowCount, 2);
+    EXPECT_EQ(r.values[0][43], 0.5f);
+    EXPECT_EQ(r.values[1][43], 0.25f);
+    const std::vector<std::string> py = PythonPoint(made[i]->number);
+    ASSERT_GE(py.size(), 4u);
+    EXPECT_EQ(py[2], "row 1 key 1 flag 0 text []") << "numbers, not a flag of -1";
+    EXPECT_EQ(py[3], "row 2 key 2 flag 0 text []");
+  }
+  // The pitch base points: point elements of size 200, mark kind 11,
+  // colour 5; the first moved to (100,40), the second gone.
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  std::vector<PointF> bases;
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind != store::kKindPoint || sc.attrs[store::kAttrSize] != 200) return;
+    EXPECT_EQ(sc.attrs[store::kAttrPenKind], 11);
+    EXPECT_EQ(sc.attrs[store::kAttrColour], 5);
+    bases.push_back(PointF{sc.rec[0], sc.rec[1]});
+  });
+  programrun::WorkFileLeftClose(home_);
+  ASSERT_EQ(bases.size(), 1u);
+  EXPECT_NEAR(bases[0].x, 100.0f, 0.4f);
+  EXPECT_NEAR(bases[0].y, 40.0f, 0.4f);
 }
 
 // Every mark deleted (code 81) for an answer beginning with "y" or "Y".

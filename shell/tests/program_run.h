@@ -57,8 +57,9 @@ inline std::string SettingsFolderOf(const std::string& home) {
 
 struct RunOutput {
   int exitCode = -1;
-  std::string log;     // the script log, one tab-separated line per entry
-  std::string errors;  // standard output and error of the run
+  std::string log;      // the script log, one tab-separated line per entry
+  std::string prompts;  // the prompts shown, one a line, kept apart from the log
+  std::string errors;   // standard output and error of the run
 };
 
 struct Launch {
@@ -104,6 +105,7 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
     std::filesystem::create_directories(DefaultDataFolderOf(f.dataHome), ignored);
   }
   std::filesystem::remove(run.log);
+  std::filesystem::remove(run.log + ".prompts");
   // A run whose home is an installed copy of the program folder runs that
   // copy: another user may not be able to reach the build folder at all.
   const std::string installed = home + "/klov3";
@@ -183,6 +185,8 @@ inline RunOutput ProgramWait(const Launch& run, int timeoutSeconds = 60) {
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::ifstream l(run.log);
   r.log.assign(std::istreambuf_iterator<char>(l), {});
+  std::ifstream p(run.log + ".prompts");
+  r.prompts.assign(std::istreambuf_iterator<char>(p), {});
   std::ifstream e(run.err);
   r.errors.assign(std::istreambuf_iterator<char>(e), {});
   return r;

@@ -267,6 +267,32 @@ TEST_F(Script, BoxesAreAnsweredAndLogged) {
   EXPECT_EQ(log[6].kind, "beep");
 }
 
+// Prompts go to a list and a file of their own: the log of boxes and beeps
+// is as it was, a take empties the list, and a reset forgets it.
+TEST_F(Script, PromptsAreKeptApartFromTheLog) {
+  const std::string file = ::testing::TempDir() + "script_prompts.log";
+  std::remove(file.c_str());
+  std::remove((file + ".prompts").c_str());
+  ScriptLogFileSet(file);
+  ScriptPromptAdd(">Pick the element");
+  ScriptAppend("box OK");
+  MessageBoxShow(hwnd, "Done", "Title", MB_OK);
+  ScriptPromptAdd(">Click two corners");
+  EXPECT_EQ(ScriptPromptsTake(),
+            (std::vector<std::string>{">Pick the element", ">Click two corners"}));
+  EXPECT_TRUE(ScriptPromptsTake().empty());
+  const auto log = ScriptLogTake();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].kind, "box");
+  std::ifstream in(file + ".prompts");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, ">Pick the element\n>Click two corners\n");
+  ScriptLogFileSet("");
+  ScriptPromptAdd(">Left over");
+  ScriptReset();
+  EXPECT_TRUE(ScriptPromptsTake().empty());
+}
+
 TEST_F(Script, ProcessStartsAndShellOpensAreLogged) {
   platform::ProcessHandle h = 0;
   ASSERT_EQ(platform::ProcessStart({"/bin/true", "a b", "c"}, "", &h), 0);

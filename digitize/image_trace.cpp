@@ -1,0 +1,391 @@
+// The image-trace command: its mode flag, entry and exit with the shell's
+// state kept and brought back exactly, the loop that reads the buttons and
+// the clicks, and the hooks the window procedure, the view redraw, the point
+// input step and the menu pages call.
+//
+// Tracing itself (points, figures, notches, grain lines, the trace dialogs,
+// the work files and the final layout) is a stand-in (trace_tools_standin.h);
+// the two leaving buttons end the mode (there is nothing traced to lay out
+// or to delete).
+#include "digitize/image_trace.h"
+
+#include <cstring>
+
+#include "digitize/elastic_line.h"
+#include "digitize/trace_pictures.h"
+#include "digitize/trace_screen.h"
+#include "digitize/trace_tools_standin.h"
+#include "display/draw_attrs.h"
+#include "display/input_state.h"
+#include "display/panel_origin_modes.h"
+#include "display/panels.h"
+#include "display/pick.h"
+#include "display/redraw_modes.h"
+#include "display/sizes_show_modes.h"
+#include "display/view_bridge.h"
+#include "display/world_screen_modes.h"
+#include "geometry/value_access.h"
+#include "messages/message_text.h"
+#include "platform/ui/gdi.h"
+#include "store/environment_settings.h"
+#include "store/operation_input.h"
+#include "store/screen_services.h"
+#include "store/value_lists.h"
+#include "store/view_state_modes.h"
+
+namespace digitize {
+
+namespace {
+
+int16_t modeFlag = 0;
+ImageTraceShellServices services;
+
+constexpr int16_t kPanelTop = 30;
+constexpr int16_t kProposedSize = 43;
+constexpr int16_t kSizeLast = 199;
+constexpr int16_t kCursorStyleTrace = 2;
+constexpr int16_t kSizeChooseTrace = -4;  // the size panel's image-trace form
+constexpr int16_t kMenuBarRemove = 2;
+constexpr int16_t kMenuBarAttach = 1;
+constexpr int16_t kSizeBarHide = 2;
+constexpr int16_t kSizeBarShow = 1;
+constexpr int16_t kToolbarHide = 2;
+constexpr int16_t kToolbarShow = 3;
+constexpr int16_t kFrameColour = 2;
+constexpr int16_t kEraseAfterAdding = 6;
+
+// Actions of the loop that are answered here.
+enum TraceAction : int16_t {
+  kActionNone = 0,
+  kActionFinish = 1,
+  kActionDiscard = 2,
+  kActionWhole = 5,
+  kActionZoom = 6,
+};
+
+// The page, group and item of the commands taken as trace tools while the
+// mode runs, in tool order (tool n sets action kToolActions[n]).
+struct MenuTool {
+  int16_t page, group, item;
+};
+constexpr MenuTool kMenuTools[8] = {{},         {3, 10, 2}, {3, 1, 3}, {1, 6, 1},
+                                    {8, 14, 5}, {1, 4, 1},  {5, 3, 1}, {5, 3, 2}};
+constexpr int16_t kToolActions[8] = {0, 7, 8, 14, 15, 16, 17, 18};
+
+bool On() { return modeFlag == kTraceModeOn; }
+
+// A point of the answer of a one-point step: a point value or a list of one.
+bool OnePoint(store::ValueHandle v, geometry::PointF* p) {
+  if (v.kind == store::kValueList) {
+    if (v.count != 1) return false;
+    return geometry::ValuePointGet(store::ValueListItems(v, 1, 1), *p);
+  }
+  if (v.kind != store::kValuePoint) return false;
+  return geometry::ValuePointGet(v, *p);
+}
+
+void Enter() {
+  TraceRunState& run = TraceRun();
+  modeFlag = kTraceModeOn;
+  store::OperationInput& input = store::Input();
+  input.SizeBarSet(kSizeBarHide);
+  if (services.menuBar != nullptr) services.menuBar(kMenuBarRemove);
+  input.ToolbarShow(kToolbarHide);
+  run.attrs = store::DrawAttrsCurrent();
+  store::SessionViewStateIo(store::kViewStatePack, run.viewState);
+  run.cursorMode = store::Environment().cursorMode;
+  display::PanelOrigin(display::kOriginGet, run.panelOrigin);
+  run.lineWidth = store::ScreenPenWidth();
+  run.penKind = store::DrawAttrsCurrent().penKind;
+  int16_t origin[2] = {0, kPanelTop};
+  display::PanelOrigin(display::kOriginSet, origin);
+  TraceButtonsReset();
+  TraceCaptionFontMake();
+  TracePictures() = TracePictureList{};
+  TracePictures().slots.resize(kTracePictureMax);
+  TraceScreenCurrent().first = 0;
+  TraceSettingsDefaults();
+  display::ViewSizesShow(display::kSizesShowOnly, 0, kTraceSizeFirst, kTraceSizeFirst);
+  display::TraceSizesPickableSet(true);
+  store::Environment().cursorMode = kCursorStyleTrace;
+  TraceSettingsIo(kTraceSettingsLoad);
+  ElasticLineStyleSet(0, TraceSettingsCurrent().lineWidth, 0);
+  run.toolSlot = 0;
+  run.action = run.previousAction = 0;
+  run.eraseCountdown = kEraseAfterAdding;
+}
+
+void Leave() {
+  TraceRunState& run = TraceRun();
+  TracePictureFree();
+  ElasticLineEnd();
+  TraceSettingsIo(kTraceSettingsSave);
+  modeFlag = 0;
+  store::ScreenPenWidthSet(run.lineWidth);
+  store::DrawAttrsCurrent().penKind = run.penKind;
+  display::PanelOrigin(display::kOriginSet, run.panelOrigin);
+  store::SessionViewStateIo(store::kViewStateUnpack, run.viewState);
+  store::DrawAttrsCurrent() = run.attrs;
+  store::Environment().cursorMode = run.cursorMode;
+  store::OperationInput& input = store::Input();
+  input.ToolbarShow(kToolbarShow);
+  if (services.menuBar != nullptr) services.menuBar(kMenuBarAttach);
+  input.SizeBarSet(kSizeBarShow);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+  TraceScreenFree();
+  TracePictures() = TracePictureList{};
+  display::TraceSizesPickableSet(false);
+}
+
+// A click answered by the loop's input step.
+void PointHandle(store::ValueHandle answer) {
+  if (store::ValueIsEmpty(answer)) return;
+  const display::InputState& in = display::InputStateCurrent();
+  if (TraceInOverview(in.mouseX, in.mouseY)) {
+    TraceOverviewCentre(in.mouseX, in.mouseY);
+    return;
+  }
+  TracePointAdd(answer);
+}
+
+void Pass() {
+  TraceRunState& run = TraceRun();
+  TraceScreen& screen = TraceScreenCurrent();
+  store::OperationInput& input = store::Input();
+  run.previousAction = run.action;
+  run.action = kActionNone;
+  run.inputState = kTraceInputFree;
+  run.toolSlot = 0;
+  input.InputModeSet(run.savedInputMode);
+  store::PromptTextShow(nullptr);
+  run.promptShown = 0;
+  const store::ValueHandle answer =
+      input.Point(messages::MessageTextGet(messages::kCategoryExchange, "dgtrc11"), 1);
+  if (input.EndState() == store::kInputEndClosing) {
+    run.endFlag = true;
+    return;
+  }
+  if (run.toolSlot >= 1 && run.toolSlot <= 7) run.action = kToolActions[run.toolSlot];
+  const int16_t action = run.action;
+  switch (action) {
+    case kActionFinish:
+    case kActionDiscard: run.endFlag = true; return;
+    case kActionWhole: TraceWholePicture(); return;
+    case kActionZoom: TraceZoomBox(); return;
+    case kTraceButtonAdd: TracePicturesAcquire(); return;
+    case kTraceActionBackspace: run.savedInputMode = 1; return;
+    default: break;
+  }
+  if (action == kActionNone) {
+    PointHandle(answer);
+    return;
+  }
+  if (action == screen.previousPage || action == screen.nextPage) {
+    TracePageTurn(action);
+    return;
+  }
+  if (action >= kTraceButtonFirstPicture && action < screen.previousPage) {
+    TracePictureSelect(action);
+    return;
+  }
+  TraceToolRun(action);
+}
+
+}  // namespace
+
+int16_t ImageTraceModeFlag() { return modeFlag; }
+
+void ImageTraceShellServicesSet(const ImageTraceShellServices& s) { services = s; }
+
+void ImageTraceHandlersRegister(bool on) {
+  display::bridge::ImageTraceViewHooks hooks;
+  if (on) {
+    hooks.eraseCheck = ImageTraceViewEraseCheck;
+    hooks.paint = ImageTraceViewPaint;
+    hooks.finish = ImageTraceViewFinish;
+    hooks.redrawn = ElasticLineColourDrop;
+  }
+  display::bridge::ImageTraceViewHooksSet(hooks);
+}
+
+int16_t ImageTraceRun(int16_t item) {
+  if (On()) return 1;
+  if (item != kTraceFromPhotoDigitizer && item != kTraceFromFiles) return 1;
+  TraceRunState& run = TraceRun();
+  store::OperationInput& input = store::Input();
+  geometry::PointF base;
+  const store::ValueHandle point =
+      input.Point(messages::MessageTextGet(messages::kCategoryExchange, "dgtrcOP"), 1);
+  if (!OnePoint(point, &base)) return 1;
+  (void)kProposedSize;  // the size panel proposes the current size
+  const int16_t size = input.SizeChoose(kSizeChooseTrace);
+  if (size < 1 || size > kSizeLast) return 1;
+  run = TraceRunState{};
+  run.basePoint = base;
+  run.chosenSize = size;
+  run.source = item;
+  Enter();
+  TraceScreenLayout();
+  TraceViewsOpen();
+  TracePicturesAcquire();
+  if (TracePictures().count > 0) {
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    TraceColumnRedraw();
+    TraceStripRedraw();
+    run.endFlag = false;
+    while (!run.endFlag) Pass();
+  }
+  Leave();
+  return 1;
+}
+
+int16_t ImageTraceMenuTool() {
+  if (!On()) return -1;
+  TraceRunState& run = TraceRun();
+  if (run.toolSlot != 0 || services.command == nullptr) return -1;
+  int16_t page = 0, group = 0, item = 0;
+  services.command(&page, &group, &item);
+  for (int16_t tool = 1; tool <= 7; ++tool) {
+    const MenuTool& t = kMenuTools[tool];
+    if (t.page == page && t.group == group && t.item == item) {
+      run.toolSlot = tool;
+      return 0;
+    }
+  }
+  return -1;
+}
+
+int16_t ImageTraceViewEraseCheck(int16_t window) {
+  if (!On()) return -1;
+  const TraceScreen& screen = TraceScreenCurrent();
+  if (window != screen.pictureWindow && window != screen.overviewWindow) return 1;
+  TraceRunState& run = TraceRun();
+  if (run.eraseCountdown > 0) {
+    --run.eraseCountdown;
+    return 1;
+  }
+  return 0;
+}
+
+int16_t ImageTraceViewPaint(int16_t window) {
+  if (!On()) return -1;
+  const TraceScreen& screen = TraceScreenCurrent();
+  if (window == screen.pictureWindow) {
+    ElasticLineErase();
+    TraceColumnRedraw();
+    TraceStripRedraw();
+  }
+  const TracePictureList& list = TracePictures();
+  const int16_t size =
+      static_cast<int16_t>(kTraceSizeFirst + (list.current < 0 ? 0 : list.current));
+  display::ViewSizesShow(display::kSizesShowOnly, window, size, size);
+  if (window == screen.overviewWindow) {
+    const TraceCurrentPicture& c = TracePictureCurrent();
+    display::ViewTable& t = display::ViewTableCurrent();
+    const int16_t slot = display::ViewSlotOf(window);
+    if (slot != 0 && c.worldW > 0 && c.worldH > 0) {
+      geometry::BoundBox fitted;
+      float scale = 0;
+      if (display::ViewBoxFit(t.rect[slot], geometry::BoundBox{0, 0, c.worldW, c.worldH}, &fitted,
+                              &scale) == 0) {
+        t.world[slot] = fitted;
+        t.scale[slot] = scale;
+      }
+    }
+  }
+  TracePicturePaint(window);
+  store::ScreenPenWidthSet(window == screen.pictureWindow ? TraceSettingsCurrent().lineWidth
+                                                          : int16_t{1});
+  return 0;
+}
+
+int16_t ImageTraceViewFinish(int16_t window) {
+  if (!On()) return -1;
+  const TraceScreen& screen = TraceScreenCurrent();
+  store::ScreenPenWidthSet(1);
+  if (window == screen.pictureWindow) {
+    // The overview follows the picture window: its frame shows the visible part.
+    if (!TraceRun().scrolling || TraceSettingsCurrent().holdScroll == 0) {
+      display::ViewRedraw(display::kRedrawAsIs, screen.overviewWindow, nullptr, 0.0f);
+    } else {
+      ImageTraceViewPaint(screen.overviewWindow);
+      ImageTraceViewFinish(screen.overviewWindow);
+    }
+    display::ViewSelect(screen.pictureWindow);
+    return 0;
+  }
+  if (window == screen.overviewWindow) TraceOverviewFrame();
+  store::ScreenPenWidthSet(TraceSettingsCurrent().lineWidth);
+  return 0;
+}
+
+int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
+  if (!On()) return -1;
+  TraceRunState& run = TraceRun();
+  if (run.inputState == kTraceInputNotchMaking) return 0;
+  const int16_t x = point[0], y = static_cast<int16_t>(point[1] - kPanelTop);
+  const int16_t before = run.action;
+  int16_t hit = 0;
+  if (run.action <= 0) {
+    hit = TraceButtonAt(x, y);
+    if (hit != 0) run.action = hit;
+  }
+  if (run.inputState == kTraceInputZoomBox) {
+    run.action = 0;
+    // The click is a corner of the box: the elastic box starts at the first.
+    if (TraceInPicture(point[0], point[1]) && !run.zoomBoxStarted) {
+      display::ViewSelect(TraceScreenCurrent().pictureWindow);
+      geometry::PointF p;
+      int16_t at[2] = {point[0], point[1]};
+      display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
+      ElasticLineBegin(TraceScreenCurrent().pictureWindow, kElasticBox, p);
+      run.zoomBoxStarted = true;
+    }
+    return 0;
+  }
+  if (hit != 0) {
+    TraceButtonDraw(hit, kTracePressed);
+    TraceColumnRedraw();
+    return 0;
+  }
+  if (before <= 19 && TraceSettingsCurrent().holdScroll != 0) TraceHeldScroll(point[0], point[1]);
+  return 0;
+}
+
+void ImageTraceOnMouseMove(const int16_t point[2]) {
+  if (!On()) return;
+  TraceRunState& run = TraceRun();
+  if (run.action > 0) return;
+  if (run.inputState == kTraceInputZoomBox && run.zoomBoxStarted &&
+      TraceInPicture(point[0], point[1])) {
+    display::ViewSelect(TraceScreenCurrent().pictureWindow);
+    geometry::PointF p;
+    int16_t at[2] = {point[0], point[1]};
+    display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
+    ElasticLineMove(p);
+  }
+  // No figure can be under way while tracing points is not built, so the
+  // cursor never scrolls the picture without the button held.
+}
+
+void ImageTraceOnRightButton(const int16_t point[2]) {
+  if (!On()) return;
+  TraceRunState& run = TraceRun();
+  run.inputState = kTraceInputRightButton;
+  const TraceButton& b = TraceScreenCurrent().buttons[9];
+  const int16_t x = point[0], y = static_cast<int16_t>(point[1] - kPanelTop);
+  if (x >= b.rect[0] && x <= b.rect[2] && y >= b.rect[1] && y <= b.rect[3])
+    run.action = kTraceActionAssign;
+}
+
+void ImageTraceOnChar(int16_t character) {
+  if (!On()) return;
+  if (character == 8) TraceRun().action = kTraceActionBackspace;
+}
+
+int16_t ImageTraceIsPicking() {
+  if (!On()) return -1;
+  return TraceRun().action <= 0 ? 1 : 0;
+}
+
+}  // namespace digitize

@@ -1,0 +1,377 @@
+// The current picture of the trace screen: loaded into an off-screen copy,
+// painted under the drawing at its true size in the picture window and whole
+// in the overview, with the picture window's visible part framed there;
+// the whole picture, the zoom box, the overview click and scrolling.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "digitize/elastic_line.h"
+#include "digitize/photo_handover.h"
+#include "digitize/trace_dialogs.h"
+#include "digitize/trace_pictures.h"
+#include "digitize/trace_screen.h"
+#include "display/input_state.h"
+#include "display/redraw_modes.h"
+#include "display/screen_palette.h"
+#include "display/sizes_show_modes.h"
+#include "display/draw_attrs.h"
+#include "display/world_screen_modes.h"
+#include "digitize/image_trace.h"
+#include "geometry/value_access.h"
+#include "store/value_lists.h"
+#include "files/work_folder.h"
+#include "messages/message_text.h"
+#include "platform/paths.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/window.h"
+#include "store/environment_settings.h"
+#include "store/operation_input.h"
+#include "store/screen_services.h"
+
+namespace digitize {
+
+namespace {
+
+constexpr int kCopyRetryStep = 128;
+constexpr int kCopyMinWidth = 400;
+constexpr int kScrollStepsMax = 100000;  // a guard: the picture's edge stops it long before
+
+// The world box of the current view's rectangle corners.
+void WindowWorld(int16_t window, const display::ViewRect& r, geometry::PointF* topLeft,
+                 geometry::PointF* bottomRight) {
+  display::ViewSelect(window);
+  int16_t a[2] = {r.left, r.top}, b[2] = {r.right, r.bottom};
+  display::ViewWorldToScreen(display::kPixelsToWorld, topLeft, a);
+  display::ViewWorldToScreen(display::kPixelsToWorld, bottomRight, b);
+}
+
+void FitWhole(int16_t window) {
+  const TraceCurrentPicture& c = TracePictureCurrent();
+  float box[4] = {0, 0, c.worldW, c.worldH};
+  display::ViewRedraw(display::kRedrawToBox, window, box, 0.0f);
+}
+
+// Fills the band of the rectangle (enlarged by 2) around dest in colour 0.
+void MarginsFill(const display::ViewRect& r, const platform::ui::Rect& dest, bool drawn) {
+  const int16_t l = int16_t(r.left - 2), t = int16_t(r.top - 2), rr = int16_t(r.right + 2),
+                b = int16_t(r.bottom + 2);
+  if (!drawn) {
+    display::ScreenRectFill(l, t, rr, b, 0);
+    return;
+  }
+  if (dest.top > t) display::ScreenRectFill(l, t, rr, int16_t(dest.top), 0);
+  if (dest.left > l) display::ScreenRectFill(l, t, int16_t(dest.left), b, 0);
+  if (dest.right < rr) display::ScreenRectFill(int16_t(dest.right), t, rr, b, 0);
+  if (dest.bottom < b) display::ScreenRectFill(l, int16_t(dest.bottom), rr, b, 0);
+}
+
+void Stretch(platform::ui::Hdc dc, const platform::ui::Rect& dest,
+             const platform::ui::Rect& source) {
+  const TraceCurrentPicture& c = TracePictureCurrent();
+  if (TraceSettingsCurrent().speeding != 0 && c.copyValid) {
+    platform::ui::StretchBlt(dc, dest.left, dest.top, dest.Width(), dest.Height(), c.copyDc,
+                             source.left, source.top, source.Width(), source.Height(),
+                             platform::ui::Rop3::SrcCopy);
+  } else if (c.dib != 0) {
+    // The bitmap's own pixels: the source scaled from the copy's to the picture's.
+    const double sx = double(c.pixelW) / std::max(1, c.copyW);
+    const double sy = double(c.pixelH) / std::max(1, c.copyH);
+    const platform::ui::Rect own{int(source.left * sx), int(source.top * sy),
+                                 int(source.right * sx), int(source.bottom * sy)};
+    quarnel::DibStretch(dc, c.dib, dest, own);
+  }
+}
+
+}  // namespace
+
+void TracePictureFree() {
+  TraceCurrentPicture& c = TracePictureCurrent();
+  if (c.copyDc != 0) {
+    platform::ui::ObjectSelect(c.copyDc, c.copyOld);
+    platform::ui::DcDelete(c.copyDc);
+  }
+  if (c.copyBitmap != 0) platform::ui::ObjectDelete(c.copyBitmap);
+  if (c.dib != 0) quarnel::DllImgBmpFree(store::ScreenWindow(), c.dib);
+  c.copyDc = 0;
+  c.copyBitmap = c.copyOld = 0;
+  c.copyValid = false;
+  c.dib = 0;
+}
+
+int16_t TracePictureLoad(int n) {
+  const platform::ui::Hwnd window = store::ScreenWindow();
+  ProgressDialogOpen(window, "JPEG Reading...", 0, 100);
+  const std::string path = TracePicturePath(n);
+  if (path.size() < 4) {
+    ProgressDialogClose();
+    return 0;
+  }
+  const TraceFileType kind = TracePictureKind(path);
+  ProgressDialogSet(20);
+  int w = 0, h = 0;
+  const int16_t sized = kind == kTraceFileBmp ? quarnel::DllImgBmpRect(window, path.c_str(), &w, &h)
+                        : kind == kTraceFileTiff
+                            ? quarnel::DllImgTiffRect(window, path.c_str(), &w, &h)
+                            : quarnel::DllImgJpgRect(window, path.c_str(), &w, &h);
+  if (sized == 0 || w <= 0 || h <= 0) {
+    ProgressDialogClose();
+    return 0;
+  }
+  TraceCurrentPicture& c = TracePictureCurrent();
+  const platform::ui::Size copy = TraceCopySize(w, h);
+  ProgressDialogSet(40);
+  TracePictureFree();
+  c.pixelW = w;
+  c.pixelH = h;
+  ProgressDialogSet(60);
+  const TracePictureSlot& slot = TracePictures().slots[n];
+  TraceSettings& s = TraceSettingsCurrent();
+  s.dpiX = static_cast<int16_t>(slot.dpiX);
+  s.dpiY = static_cast<int16_t>(slot.dpiY);
+  int cw = copy.cx, ch = copy.cy;
+  platform::ui::Hgdi bitmap = platform::ui::BitmapCreate(cw, ch);
+  while (bitmap == 0 && cw - kCopyRetryStep > kCopyMinWidth) {
+    cw -= kCopyRetryStep;
+    if (ch > cw) ch = cw;
+    bitmap = platform::ui::BitmapCreate(cw, ch);
+  }
+  if (bitmap != 0) {
+    c.copyBitmap = bitmap;
+    c.copyDc = platform::ui::MemoryDcCreate();
+    c.copyOld = platform::ui::ObjectSelect(c.copyDc, bitmap);
+    c.copyW = cw;
+    c.copyH = ch;
+    c.copyValid = true;
+  }
+  TraceWorldSize(w, h, slot.dpiX, slot.dpiY, s, store::UnitScale(), &c.worldW, &c.worldH);
+  ProgressDialogSet(80);
+  c.dib = kind == kTraceFileBmp    ? quarnel::DllImgBmpLoad(window, path.c_str())
+          : kind == kTraceFileTiff ? quarnel::DllImgTiffLoad(window, path.c_str())
+                                   : quarnel::DllImgJpgLoad(window, path.c_str());
+  int16_t answer = 1;
+  if (c.dib == 0) {
+    TracePictureFree();
+    answer = 0;
+  } else if (c.copyValid) {
+    platform::ui::ClipRegionSelect(c.copyDc, 0);
+    quarnel::DibStretch(c.copyDc, c.dib, platform::ui::Rect{0, 0, cw, ch},
+                        platform::ui::Rect{0, 0, w, h});
+  }
+  ProgressDialogSet(100);
+  TracePictures().current = n;
+  const int16_t size = static_cast<int16_t>(kTraceSizeFirst + n);
+  store::DrawAttrsCurrent().size = size;
+  display::ViewSizesShow(display::kSizesShowOnly, 0, size, size);
+  if (answer == 1) FitWhole(TraceScreenCurrent().pictureWindow);
+  ProgressDialogClose();
+  return answer;
+}
+
+void TracePicturePaint(int16_t window) {
+  const TraceScreen& screen = TraceScreenCurrent();
+  TraceCurrentPicture& c = TracePictureCurrent();
+  if (window != screen.pictureWindow && window != screen.overviewWindow) return;
+  const display::ViewRect r = window == screen.pictureWindow ? screen.picture : screen.overview;
+  const bool have = c.copyValid || c.dib != 0;
+  const int W = c.copyValid ? c.copyW : c.pixelW, H = c.copyValid ? c.copyH : c.pixelH;
+  if (!have || c.worldW <= 0 || c.worldH <= 0 || W <= 0 || H <= 0) {
+    MarginsFill(r, {}, false);
+    return;
+  }
+  const platform::ui::Hwnd hwnd = store::ScreenWindow();
+  const platform::ui::Hdc dc = platform::ui::WindowDcGet(hwnd);
+  display::ViewSelect(window);
+  platform::ui::Rect source{0, 0, W, H}, dest;
+  geometry::PointF a{0, c.worldH}, b{c.worldW, 0};
+  int16_t sa[2], sb[2];
+  display::ViewWorldToScreen(display::kWorldToPixels, &a, sa);
+  display::ViewWorldToScreen(display::kWorldToPixels, &b, sb);
+  dest = platform::ui::Rect{sa[0], sa[1], sb[0], sb[1]};
+  bool drawn = true;
+  if (window == screen.pictureWindow) {
+    geometry::PointF tl, br;
+    WindowWorld(window, r, &tl, &br);
+    if (tl.x >= c.worldW || tl.y <= 0 || br.x <= 0 || br.y >= c.worldH) {
+      drawn = false;
+    } else {
+      if (tl.x > 0) {
+        source.left = int(tl.x * W / c.worldW);
+        dest.left = r.left;
+      }
+      if (tl.y < c.worldH) {
+        source.top = int(H * (c.worldH - tl.y) / c.worldH);
+        dest.top = r.top;
+      }
+      if (br.x < c.worldW) {
+        source.right = int(W * br.x / c.worldW);
+        dest.right = r.right;
+      }
+      if (br.y > 0) {
+        source.bottom = int(H * (c.worldH - br.y) / c.worldH);
+        dest.bottom = r.bottom;
+      }
+      c.source = source;
+      c.dest = dest;
+    }
+  }
+  if (drawn && (dest.right <= r.left || dest.left >= r.right || dest.bottom <= r.top ||
+                dest.top >= r.bottom))
+    drawn = false;
+  if (drawn && dc != 0) Stretch(dc, dest, source);
+  if (dc != 0) platform::ui::WindowDcRelease(hwnd, dc);
+  MarginsFill(r, dest, drawn);
+}
+
+void TraceOverviewFrame() {
+  const TraceScreen& screen = TraceScreenCurrent();
+  float box[4] = {0, 0, 0, 0}, scale = 0;
+  if (display::ViewBoxAccess(display::kBoxRead, screen.pictureWindow, box, &scale) != 0) return;
+  display::ViewSelect(screen.overviewWindow);
+  geometry::PointF lo{box[0], box[1]}, hi{box[2], box[3]};
+  int16_t a[2], b[2];
+  display::ViewWorldToScreen(display::kWorldToPixels, &lo, a);
+  display::ViewWorldToScreen(display::kWorldToPixels, &hi, b);
+  const display::ViewRect& o = screen.overview;
+  auto clampX = [&](int v) { return int16_t(std::clamp<int>(v, o.left, o.right)); };
+  auto clampY = [&](int v) { return int16_t(std::clamp<int>(v, o.top, o.bottom)); };
+  display::ScreenRectFrame(clampX(a[0]), clampY(b[1]), clampX(b[0]), clampY(a[1]), 2);
+  display::ViewSelect(screen.pictureWindow);
+}
+
+void TraceWholePicture() {
+  FitWhole(TraceScreenCurrent().pictureWindow);
+  TraceButtonDraw(5, kTraceReleased);
+}
+
+void TraceZoomBox() {
+  TraceRunState& run = TraceRun();
+  store::OperationInput& input = store::Input();
+  input.InputModeSet(1);
+  const int16_t saved = run.inputState;
+  run.inputState = kTraceInputZoomBox;
+  run.zoomBoxStarted = false;
+  const store::ValueHandle answer =
+      input.Point(messages::MessageTextGet(messages::kCategoryExchange, "dgtrc12"), 2);
+  ElasticLineEnd();
+  run.zoomBoxStarted = false;
+  run.inputState = saved;
+  input.InputModeSet(run.savedInputMode);
+  TraceButtonDraw(6, kTraceReleased);
+  if (answer.kind != store::kValueList || answer.count < 2) return;
+  geometry::PointF p1, p2;
+  if (!geometry::ValuePointGet(store::ValueListItems(answer, 1, 1), p1) ||
+      !geometry::ValuePointGet(store::ValueListItems(answer, 2, 2), p2))
+    return;
+  if (p1.x == p2.x || p1.y == p2.y) return;
+  float box[4] = {p1.x, p1.y, p2.x, p2.y};
+  display::ViewRedraw(display::kRedrawToBox, TraceScreenCurrent().pictureWindow, box, 0.0f);
+}
+
+void TraceOverviewCentre(int16_t x, int16_t y) {
+  const TraceScreen& screen = TraceScreenCurrent();
+  display::ViewSelect(screen.overviewWindow);
+  geometry::PointF p;
+  int16_t at[2] = {x, y};
+  display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
+  float centre[2] = {p.x, p.y}, factor = 1.0f;
+  display::ViewBoxAccess(display::kBoxZoomAt, screen.pictureWindow, centre, &factor);
+  display::ViewRedraw(display::kRedrawAsIs, screen.pictureWindow, nullptr, 0.0f);
+}
+
+int16_t TraceScrollStep(int16_t x, int16_t y) {
+  const TraceScreen& screen = TraceScreenCurrent();
+  const TraceCurrentPicture& c = TracePictureCurrent();
+  const display::ViewRect& r = screen.picture;
+  const int step = std::clamp<int>(display::ScreenMetricsCurrent().clientWidth / 50, 10, 100);
+  float box[4] = {0, 0, 0, 0}, scale = 0;
+  if (display::ViewBoxAccess(display::kBoxRead, screen.pictureWindow, box, &scale) != 0) return 0;
+  const float d = step * scale;
+  float dx = 0, dy = 0;
+  const bool beyondX = x < r.left - 1 || x > r.right;
+  const bool beyondY = y < r.top || y > r.bottom;
+  if (beyondX && beyondY) return 0;  // a corner does not scroll
+  if (x < r.left - 1)
+    dx = -d;
+  else if (y < r.top)
+    dy = d;
+  else if (x > r.right)
+    dx = d;
+  else if (y > r.bottom)
+    dy = -d;
+  else
+    return 0;
+  // The box may not leave the picture: its lower edge not beyond the
+  // picture's size, its upper edge not below 0.
+  if (box[0] + dx > c.worldW || box[1] + dy > c.worldH || box[2] + dx < 0 || box[3] + dy < 0)
+    return 0;
+  float moved[4] = {box[0] + dx, box[1] + dy, box[2] + dx, box[3] + dy};
+  display::ViewRedraw(display::kRedrawToBox, screen.pictureWindow, moved, 0.0f);
+  return 1;
+}
+
+void TraceHeldScroll(int16_t x, int16_t y) {
+  TraceRunState& run = TraceRun();
+  const TraceScreen& screen = TraceScreenCurrent();
+  if (run.scrolling) return;
+  if (x >= screen.overview.left && y <= screen.overview.bottom) return;
+  if (TraceInPicture(x, y)) return;
+  run.scrolling = true;
+  // Steps while the button is held: after each step one message is taken
+  // off the queue without being handed on, and a button's release ends it;
+  // so does the edge of the picture.
+  int steps = 0;
+  while (steps < kScrollStepsMax && TraceScrollStep(x, y) == 1) {
+    ++steps;
+    platform::ui::Msg msg;
+    if (platform::ui::MessagePeek(&msg, true) &&
+        (msg.message == platform::ui::WM_LBUTTONUP || msg.message == platform::ui::WM_RBUTTONUP ||
+         msg.message == platform::ui::WM_MBUTTONUP))
+      break;
+  }
+  run.scrolling = false;
+}
+
+void TracePicturesAcquire() {
+  TraceRunState& run = TraceRun();
+  TraceScreen& screen = TraceScreenCurrent();
+  TracePictureList& list = TracePictures();
+  TraceSettings& s = TraceSettingsCurrent();
+  if (list.count >= kTracePictureMax) return;
+  if (list.slots.size() < size_t(kTracePictureMax)) list.slots.resize(kTracePictureMax);
+  TraceButtonDraw(kTraceButtonAdd, kTracePressed);
+  run.promptShown = -1;
+  const int before = list.count;
+  if (run.source == kTraceFromPhotoDigitizer) {
+    PhotoDigitizerHandOver();
+  } else {
+    static const std::vector<platform::ui::FileFilter> kFilters = {{"Jpeg File(*.jpg)", "*.jpg"},
+                                                                   {"BitMap File(*.bmp)", "*.bmp"},
+                                                                   {"TIFF File(*.tif)", "*.tif"},
+                                                                   {"All(*.*)", "*"}};
+    const int room = kTracePictureMax - list.count;
+    std::vector<char> names(size_t(room) * kTraceFolderBytes, '\0');
+    char* folder = list.slots[list.count].folder;
+    const int chosen =
+        FileOpenDialogMulti(kFilters, s.fileType, s.lastFolder, "jpg", folder, kTraceFolderBytes,
+                            names.data(), kTraceFolderBytes, room);
+    const std::string chosenFolder = folder;
+    std::strncpy(s.lastFolder, chosenFolder.c_str(), sizeof s.lastFolder - 1);
+    for (int i = 0; i < chosen; ++i)
+      if (TracePictureRegister(chosenFolder.c_str(), &names[size_t(i) * kTraceFolderBytes]) == 1)
+        ++list.count;
+  }
+  files::WorkFolderReturn();
+  run.eraseCountdown = 6;
+  TraceButtonDraw(kTraceButtonAdd, kTraceReleased);
+  if (list.count == before) return;
+  if (run.source == kTraceFromFiles) s.fileType = TracePictureKind(list.slots[before].name);
+  if (TracePictureLoad(before) == 1) {
+    screen.first = before - before % std::max<int>(1, screen.pageSize);
+    TraceStripBuild();
+    TraceStripRedraw();
+    display::ViewRedraw(display::kRedrawAsIs, screen.pictureWindow, nullptr, 0.0f);
+  }
+}
+
+}  // namespace digitize

@@ -1,0 +1,142 @@
+// The trace screen inside the digitizer: the state of one image-trace run,
+// the screen's rectangles and its 48 buttons, and the current picture with
+// its off-screen copy. Shared by the mode (image_trace.cpp), the screen
+// (trace_screen.cpp) and the picture display (trace_display.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "display/view.h"
+#include "geometry/records.h"
+#include "platform/ui/types.h"
+#include "quarnel/image_bitmap.h"
+#include "store/drawing_attributes.h"
+#include "store/environment_blocks.h"
+
+namespace digitize {
+
+inline constexpr int16_t kTraceModeOn = 103;
+inline constexpr int kTraceButtonCount = 48;
+inline constexpr int16_t kTraceButtonAdd = 19;  // first of the strip: add pictures
+inline constexpr int16_t kTraceButtonFirstPicture = 20;
+inline constexpr int16_t kTraceActionBusy = 999;  // the figure is being changed
+inline constexpr int16_t kTraceActionBackspace = 112;
+inline constexpr int16_t kTraceActionAssign = 51;  // right button on button 9
+
+// Input states of the loop.
+enum TraceInputState : int16_t {
+  kTraceInputFree = 0,
+  kTraceInputZoomBox = 6,
+  kTraceInputGrainLine = 9,
+  kTraceInputNotch = 10,
+  kTraceInputRightButton = 102,
+  kTraceInputNotchPick = 997,
+  kTraceInputNotchMaking = 998,
+};
+
+// Kinds and states of a button.
+enum TraceButtonKind : int16_t {
+  kTraceTextButton = 1,
+  kTraceTextButtonAlt = 2,
+  kTraceBitmapButton = 9,
+};
+enum TraceButtonState : int16_t {
+  kTraceHidden = -2,
+  kTraceReleased = 0,
+  kTracePressed = 1,
+};
+
+struct TraceButton {
+  int16_t kind = kTraceTextButton;
+  int16_t state = kTraceHidden;
+  int16_t rect[4] = {};  // left, top, right, bottom relative to the panel origin (0, 30)
+  char caption[40] = {};
+  int16_t captionLength = 0;
+  char bitmapFile[20] = {};
+  quarnel::ImageHandle bitmap = 0;
+};
+
+struct TraceRunState {
+  int16_t source = 0;
+  int16_t action = 0;
+  int16_t previousAction = 0;
+  int16_t inputState = kTraceInputFree;
+  bool endFlag = false;
+  int16_t toolSlot = 0;
+  int16_t savedInputMode = 1;
+  int16_t promptShown = 0;
+  geometry::PointF basePoint;
+  int16_t chosenSize = 0;
+  int16_t eraseCountdown = 0;
+  bool scrolling = false;
+  bool zoomBoxStarted = false;
+  // The shell as it was on entry.
+  store::DrawAttrs attrs;
+  uint8_t viewState[store::kViewStateBytes] = {};
+  int16_t cursorMode = 0;
+  int16_t panelOrigin[2] = {};
+  int16_t lineWidth = 1;
+  int16_t penKind = 1;
+};
+
+struct TraceScreen {
+  display::ViewRect picture;
+  display::ViewRect overview;
+  int16_t pictureWindow = 1;
+  int16_t overviewWindow = 2;
+  TraceButton buttons[kTraceButtonCount + 1];  // 1..48
+  int16_t pageSize = 1;
+  int16_t previousPage = 21;
+  int16_t nextPage = 22;
+  int first = 0;  // the strip's first picture slot
+  platform::ui::Hgdi captionFont = 0;
+};
+
+// The current picture and its off-screen copy.
+struct TraceCurrentPicture {
+  int pixelW = 0, pixelH = 0;
+  platform::ui::Hdc copyDc = 0;
+  platform::ui::Hgdi copyBitmap = 0;
+  platform::ui::Hgdi copyOld = 0;
+  int copyW = 0, copyH = 0;
+  bool copyValid = false;
+  quarnel::ImageHandle dib = 0;
+  float worldW = 0, worldH = 0;
+  // The rectangles of the last paint of the picture window.
+  platform::ui::Rect source, dest;
+};
+
+TraceRunState& TraceRun();
+TraceScreen& TraceScreenCurrent();
+TraceCurrentPicture& TracePictureCurrent();
+
+// ---- the screen (trace_screen.cpp) ----
+void TraceButtonsReset();
+void TraceCaptionFontMake();
+void TraceScreenFree();
+void TraceScreenLayout();
+void TraceViewsOpen();
+int16_t TraceButtonDraw(int16_t number, int16_t state);
+void TraceColumnRedraw();
+void TraceStripBuild();
+void TraceStripRedraw();
+// The button under a position relative to the panel origin (0 none).
+int16_t TraceButtonAt(int16_t x, int16_t y);
+void TracePageTurn(int16_t action);
+void TracePictureSelect(int16_t action);
+bool TraceInPicture(int16_t x, int16_t y);
+bool TraceInOverview(int16_t x, int16_t y);
+
+// ---- the picture display (trace_display.cpp) ----
+int16_t TracePictureLoad(int n);
+void TracePictureFree();
+void TracePicturePaint(int16_t window);
+void TraceOverviewFrame();
+void TraceWholePicture();
+void TraceZoomBox();
+void TraceOverviewCentre(int16_t x, int16_t y);
+int16_t TraceScrollStep(int16_t x, int16_t y);
+void TraceHeldScroll(int16_t x, int16_t y);
+void TracePicturesAcquire();
+
+}  // namespace digitize
