@@ -93,6 +93,7 @@
 #include "shell/command_state.h"
 #include "shell/command_table.h"
 #include "shell/digitizer_hooks.h"
+#include "shell/sleeve_hooks.h"
 #include "shell/exchange_hooks.h"
 #include "shell/file_utility_screen.h"
 #include "shell/highlight.h"
@@ -349,6 +350,7 @@ void ShellHandlersSet(bool on) {
   ToolFilesHooksSet(on);
   ExchangeHooksRegister(on);
   DigitizerHooksRegister(on);
+  SleeveHooksRegister(on);
   // Formulas read and store the macro's scalars.
   macros::MacroFormulaLookupRegister(on);
   if (on) {

@@ -5,7 +5,7 @@
 
 namespace sleeve {
 
-int16_t ArmholeSleeveCommand(int16_t, int16_t, int16_t, const store::ValueHandle*) {
+int16_t SleeveToolRun(int16_t) {
   store::NotAvailableTell();
   return 1;
 }

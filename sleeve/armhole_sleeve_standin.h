@@ -1,14 +1,13 @@
-// The armhole and sleeve tool, held here until it is built: it tells the
-// user that it is not available yet and answers 1.
+// The armhole and sleeve tool's screens (items 1 and 2 of
+// ArmholeSleeveCommand), held here until they are built: they tell the user
+// that they are not available yet.
 #pragma once
 
 #include <cstdint>
 
-#include "store/value_heap.h"
-
 namespace sleeve {
 
-int16_t ArmholeSleeveCommand(int16_t mode, int16_t item, int16_t subitem,
-                             const store::ValueHandle* values);
+// 1 (the command is finished).
+int16_t SleeveToolRun(int16_t item);
 
 }  // namespace sleeve

@@ -22,7 +22,7 @@
 #include "shell/main_window.h"
 #include "shell/pages/page_dimension.h"
 #include "shell/prompt_line.h"
-#include "sleeve/armhole_sleeve_standin.h"
+#include "sleeve/armhole_sleeve_command.h"
 #include "geometry/value_constructors.h"
 #include "store/value_lists.h"
 #include "geometry/value_queries.h"

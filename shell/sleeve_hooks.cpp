@@ -1,0 +1,38 @@
+// The sleeve tool's services; see the header.
+#include "shell/sleeve_hooks.h"
+
+#include "editing/element_transform.h"
+#include "editing/mouse_drag.h"
+#include "sleeve/sleeve_drag.h"
+
+namespace shell {
+
+namespace {
+
+sleeve::SleeveServices ServicesMake() {
+  sleeve::SleeveServices s;
+  s.dragNext = [](sleeve::SleeveDragInput& in) {
+    editing::DragInput d;
+    if (!editing::DragInputNext(d)) return false;
+    in.kind = static_cast<int16_t>(d.kind);
+    in.x = d.x;
+    in.y = d.y;
+    in.event = d.event;
+    return true;
+  };
+  s.cursorWorld = [](int16_t x, int16_t y) { return editing::DragCursorWorld(x, y); };
+  s.cursorWarp = [](geometry::PointF p) { editing::DragCursorWarp(p); };
+  s.viewCommand = [](int16_t event) { editing::DragViewCommand(event); };
+  s.transform = [](int16_t group, int16_t item, const store::ValueHandle* values) {
+    return editing::ElementsTransformRun(group, item, values);
+  };
+  return s;
+}
+
+}  // namespace
+
+void SleeveHooksRegister(bool on) {
+  sleeve::SleeveServicesSet(on ? ServicesMake() : sleeve::SleeveServices{});
+}
+
+}  // namespace shell

@@ -1,0 +1,141 @@
+// End-to-end runs of the armhole and sleeve command's aids: each script of
+// sleeve/tests/e2e/*.txt draws a few elements by typed coordinates, runs a
+// command by its typed name with picks at measured pixels (5.99 pixels a
+// unit, the origin at (38,624)) or mouse drags, and quits without saving.
+// The work file it leaves is read with the store library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "shell/tests/left_elements.h"
+#include "shell/tests/program_run.h"
+#include "store/element_records.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "sleeve/tests/e2e";
+
+using Element = programrun::LeftElement;
+using WorkRun = programrun::LeftElements;
+using programrun::ScriptCase;
+
+class SleeveRun : public programrun::ProgramRunTest,
+                  public ::testing::WithParamInterface<ScriptCase> {
+ protected:
+  SleeveRun() : ProgramRunTest("slv") {}
+};
+
+TEST_P(SleeveRun, LeavesTheWorkFileAsTheCommandsSay) {
+  const WorkRun run = ScriptRunElements(kScripts / GetParam().script);
+  SCOPED_TRACE(run.Describe());
+  GetParam().check(run);
+}
+
+double Radius(const Element& e, int i) { return std::hypot(e.x(i), e.y(i)); }
+
+// The curves of the run after the first `drawn` of them (those the script
+// drew itself).
+std::vector<const Element*> MadeCurves(const WorkRun& r, size_t drawn) {
+  std::vector<const Element*> c = r.Curves();
+  return std::vector<const Element*>(c.begin() + static_cast<long>(std::min(drawn, c.size())),
+                                     c.end());
+}
+
+const ScriptCase kCases[] = {
+    {"mirror_line.txt",
+     [](const WorkRun& r) {
+       EXPECT_EQ(r.Count(store::kKindLine), 3u);
+       EXPECT_NE(r.Line(40, 5, 50, 5), nullptr) << "the line mirrored about x = 30";
+       EXPECT_EQ(r.Count(store::kKindArc), 2u);
+       ASSERT_EQ(r.Curves().size(), 2u);
+       const Element& copy = *r.Curves()[1];
+       ASSERT_EQ(copy.count, 3);
+       EXPECT_NEAR(copy.x(1), 45, 0.02);
+       EXPECT_NEAR(copy.y(1), 18, 0.02);
+     }},
+    {"mirror_curve.txt",
+     [](const WorkRun& r) {
+       EXPECT_EQ(r.Count(store::kKindLine), 1u);
+       EXPECT_EQ(r.Count(store::kKindArc), 1u);
+       const auto made = MadeCurves(r, 2);
+       ASSERT_EQ(made.size(), 3u);
+       for (const Element* c : made) EXPECT_EQ(c->count, 10);
+       // Through the foot on the circle of radius 30: a point at r lands at
+       // 60 - r.
+       for (int i = 0; i < 10; ++i) {
+         EXPECT_NEAR(Radius(*made[0], i), 60 - (10 + 10.0 * i / 9), 0.03) << i;
+         EXPECT_NEAR(Radius(*made[1], i), 40, 0.03) << i;
+       }
+       EXPECT_NEAR(Radius(*made[2], 0), 60 - std::hypot(12.0, 3.0), 0.03);
+     }},
+    {"intersection_drag.txt",
+     [](const WorkRun& r) {
+       ASSERT_EQ(r.Curves().size(), 1u);
+       const Element& c = *r.Curves()[0];
+       ASSERT_EQ(c.count, 9);
+       ASSERT_EQ(r.Count(store::kKindLine), 2u);
+       // The guides run from the middles of K-A and K-B: K comes back from
+       // them, and the curve's middle point is (A + 2K + B) / 4.
+       const Element* toA = nullptr;
+       for (const Element& e : r.all)
+         if (e.kind == store::kKindLine && std::fabs(e.x(1)) < 0.01 && std::fabs(e.y(1)) < 0.01)
+           toA = &e;
+       ASSERT_NE(toA, nullptr);
+       const double kx = 2 * toA->x(0), ky = 2 * toA->y(0);
+       EXPECT_GT(std::hypot(kx - 10, ky - 10), 1.0) << "K followed the mouse";
+       EXPECT_NE(r.Line(float((kx + 20) / 2), float(ky / 2), 20, 0), nullptr);
+       EXPECT_NEAR(c.x(0), 0, 0.01);
+       EXPECT_NEAR(c.x(8), 20, 0.01);
+       EXPECT_NEAR(c.x(4), (2 * kx + 20) / 4, 0.01);
+       EXPECT_NEAR(c.y(4), 2 * ky / 4, 0.01);
+     }},
+    {"simulation_drag.txt",
+     [](const WorkRun& r) {
+       // The two armholes and the four parts: the upper parts from the cap
+       // top, the lower parts mirrored; the guides and the centre line run
+       // down to 50 - 1.5 x 10.
+       EXPECT_EQ(r.Count(store::kKindArc), 6u);
+       EXPECT_NE(r.Line(70, 50, 70, 35), nullptr) << "the centre line";
+       size_t guides = 0;
+       for (const Element& e : r.all)
+         if (e.kind == store::kKindLine && std::fabs(std::min(e.y(0), e.y(1)) - 35) < 0.01 &&
+             std::fabs(e.x(0) - e.x(1)) < 0.01)
+           ++guides;
+       EXPECT_GE(guides, 4u);
+       EXPECT_LE(guides, 5u);
+     }},
+    {"simulation_typed.txt",
+     [](const WorkRun& r) {
+       EXPECT_EQ(r.Count(store::kKindArc), 6u);
+       EXPECT_NE(r.Line(76, 48, 76, 35), nullptr) << "the guide below the front upper part";
+       EXPECT_NE(r.Line(70, 50, 70, 35), nullptr) << "the centre line";
+     }},
+    {"simulation_abandon.txt",
+     [](const WorkRun& r) {
+       EXPECT_EQ(r.all.size(), 2u) << "only the armholes";
+       EXPECT_EQ(r.Count(store::kKindArc), 2u);
+     }},
+    {"intersection_abandon.txt",
+     [](const WorkRun& r) {
+       ASSERT_EQ(r.all.size(), 1u) << "nothing stored but the line";
+       EXPECT_NE(r.Line(0, -5, 20, -5), nullptr);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, SleeveRun, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScriptCase>& info) {
+                           std::string name = info.param.script;
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name)
+                             if (ch == '_') ch = 'X';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,169 @@
+// Item parameter files: the defaults in each unit, the reset of the cap
+// offsets, the ".apr" and "$asparam.par" bytes, the rotation fix on
+// reading, and the overwrite question.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sleeve/sleeve_item_params.h"
+#include "sleeve/tests/sleeve_test_support.h"
+#include "store/le_codec.h"
+
+namespace sleeve {
+namespace {
+
+class ItemParamsTest : public sleevetest::SleeveFolderTest {};
+
+TEST_F(ItemParamsTest, ResetGivesTheDefaultsInTheDrawingUnit) {
+  const struct {
+    int16_t unit;
+    float u;
+  } units[] = {{0, 1.0f}, {2, 10.0f}};
+  for (const auto& c : units) {
+    UnitSet(c.unit);
+    SleeveState().sleeveWidth = 3;
+    SleeveState().item.reserved274[0] = 7;
+    std::strcpy(ItemFiles().name, "old");
+    ASSERT_EQ(ItemParamsFile(kItemReset), 0);
+    const ItemParameters& p = SleeveState().item;
+    EXPECT_EQ(p.sleeveWidthAtBuild, 16 * c.u);
+    EXPECT_EQ(p.sleeveLength, 61 * c.u);
+    EXPECT_EQ(p.cuffWidth, 12.5f * c.u);
+    EXPECT_EQ(p.resetMark, 2 * c.u);
+    EXPECT_EQ(p.elbowWidthAtBuild, 16 * c.u);
+    // Lengths that are not scaled.
+    EXPECT_EQ(p.capTopOffset, 0.6f);
+    EXPECT_EQ(p.ventLength, 11.0f);
+    EXPECT_EQ(p.backTrimHeight, 7.0f);
+    EXPECT_EQ(p.easeAmount[1][2], 0.45f);
+    EXPECT_EQ(p.easePercent[1][1], 6.0f);
+    EXPECT_EQ(p.turnBacks[2], 1.0f);
+    EXPECT_EQ(p.capOffsetsSaved[2], 2.2f);
+    EXPECT_EQ(p.trimSwitch, 2);
+    EXPECT_EQ(p.frameAdjustOn, 2);
+    EXPECT_EQ(p.armholeNotchMode, 2);
+    EXPECT_EQ(p.sleeveKind, 1);
+    EXPECT_EQ(p.reserved274[0], 0) << "the whole block is cleared first";
+    EXPECT_EQ(SleeveState().sleeveWidth, 0);
+    EXPECT_STREQ(ItemFiles().name, "");
+  }
+}
+
+TEST_F(ItemParamsTest, EyeResetKeepsValuesInsideTheirBounds) {
+  const struct {
+    int16_t unit;
+    float width, front, back;
+    float wantWidth, wantFront, wantBack;
+  } cases[] = {
+      {2, 160, 0, 0, 160, 0, 0},  // mm: every width lies outside 8..24
+      {2, 200, 0, 0, 160, 0, 0},
+      {0, 20, -3, 5, 20, -3, 5},  // cm: kept, the bounds included
+      {0, 7.9f, -3.1f, 5.1f, 16, 1.0f, 1.5f},
+      {0, 24.5f, 5, -3, 16, 5, -3},
+  };
+  for (const auto& c : cases) {
+    UnitSet(c.unit);
+    ItemParameters& p = SleeveState().item;
+    p.sleeveWidthAtBuild = c.width;
+    p.elbowShape[0] = c.front;
+    p.elbowShape[1] = c.back;
+    p.eyeRotation = 0.3f;
+    p.frontCapOffsetX = 9;
+    p.backCapCentreOffsetY = 9;
+    ASSERT_EQ(ItemParamsFile(kItemEyeReset), 0);
+    EXPECT_EQ(p.sleeveWidthAtBuild, c.wantWidth) << c.width;
+    EXPECT_EQ(p.elbowShape[0], c.wantFront) << c.front;
+    EXPECT_EQ(p.elbowShape[1], c.wantBack) << c.back;
+    EXPECT_EQ(p.eyeRotation, 0);
+    EXPECT_EQ(p.frontCapOffsetX, 1.7f);
+    EXPECT_EQ(p.backCapCentreOffsetY, 0);
+  }
+}
+
+TEST_F(ItemParamsTest, SavedItemsAreTheBlockAndTheNamesFile) {
+  ItemParamsFile(kItemReset);
+  SleeveState().item.cuffSwing = 3.25f;
+  SleeveState().item.reserved414[1] = 0x5A;
+  DialogAnswer(Chosen("coat.apr"));
+  ASSERT_EQ(ItemParamsFile(kItemSave), 0);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Register settings: Registered successfully [" +
+                                             Chosen("coat.apr") + "]"});
+  uint8_t record[kStateBytes];
+  SleeveStateEncode(SleeveState(), record);
+  const std::vector<uint8_t> apr = FileBytes(Chosen("coat.apr"));
+  EXPECT_EQ(apr, std::vector<uint8_t>(record + kItemBlockAt, record + kStateBytes));
+  EXPECT_EQ(store::LeFloatGet(&apr[338]), 3.25f);
+  const std::vector<uint8_t> names = FileBytes("$asparam.par");
+  ASSERT_EQ(names.size(), 160u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&names[0])), folder_.string());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&names[80])), "coat");
+}
+
+TEST_F(ItemParamsTest, AStoredRotationIsUndoneOnReading) {
+  ItemParamsFile(kItemReset);
+  ItemParameters& p = SleeveState().item;
+  p.eyeRotation = 0.5f;
+  const float saved[4] = {1, 2, 3, 4};
+  std::memcpy(p.capOffsetsSaved, saved, sizeof saved);
+  p.frontCapOffsetX = 9;
+  p.sleeveKind = 2;
+  DialogAnswer(Chosen("turned.apr"));
+  ASSERT_EQ(ItemParamsFile(kItemSave), 0);
+  // Opened: the offsets come back from CapOffsetsSaved, the rotation is 0.
+  SleeveState() = SleeveToolState{};
+  DialogAnswer(Chosen("turned.apr"));
+  ASSERT_EQ(ItemParamsFile(kItemOpen), 0);
+  EXPECT_EQ(p.frontCapOffsetX, 1);
+  EXPECT_EQ(p.frontCapOffsetY, 2);
+  EXPECT_EQ(p.backCapOffsetX, 3);
+  EXPECT_EQ(p.backCapOffsetY, 4);
+  EXPECT_EQ(p.eyeRotation, 0);
+  EXPECT_EQ(p.sleeveKind, 2) << "opening keeps the sleeve kind";
+  // At the tool's start the last item loads, as a two-piece sleeve.
+  SleeveState() = SleeveToolState{};
+  ItemFiles() = ItemFileNames{};
+  ASSERT_EQ(ItemParamsFile(kItemLoadLast), 0);
+  EXPECT_EQ(p.frontCapOffsetX, 1);
+  EXPECT_EQ(p.sleeveKind, 1);
+  EXPECT_STREQ(p.itemName, "turned");
+}
+
+TEST_F(ItemParamsTest, WithoutTheNamesFileTheToolStartsFromTheDefaults) {
+  UnitSet(2);
+  ASSERT_EQ(ItemParamsFile(kItemLoadLast), 0);
+  EXPECT_EQ(SleeveState().item.sleeveLength, 610.0f);
+  EXPECT_STREQ(SleeveState().item.itemName, "");
+}
+
+TEST_F(ItemParamsTest, SavingOverAnItemAsksFirst) {
+  const std::vector<uint8_t> before = {9, 9};
+  FileWrite(Chosen("taken.apr"), before);
+  answers_ = {platform::ui::IDNO};
+  DialogAnswer(Chosen("taken.apr"));
+  DialogAnswer("cancel");
+  EXPECT_EQ(ItemParamsFile(kItemSave), 1);
+  EXPECT_EQ(FileBytes(Chosen("taken.apr")), before);
+  EXPECT_FALSE(std::filesystem::exists("$asparam.par"));
+}
+
+TEST(ItemNames, OnlyATrailingExtensionIsCut) {
+  const struct {
+    const char* chosen;
+    const char* name;
+  } cases[] = {
+      {"coat.apr", "coat"},   {"COAT.APR", "COAT"}, {"jacket", "jacket"},
+      {"ab.aprx", "ab.aprx"}, {".apr", ".apr"},
+  };
+  for (const auto& c : cases) {
+    ItemNameTake(c.chosen, ".apr");
+    EXPECT_STREQ(ItemFiles().name, c.name) << c.chosen;
+  }
+  const std::string longName(120, 'x');
+  ItemNameTake(longName.c_str(), ".apr");
+  EXPECT_EQ(std::strlen(ItemFiles().name), static_cast<size_t>(kItemTextBytes - 1));
+}
+
+}  // namespace
+}  // namespace sleeve

@@ -1,0 +1,191 @@
+// The sleeve tool's geometry against exact values worked out with sympy
+// (tests/oracle/sleeve_oracle.py): the intersection drag's curve length,
+// the simulation's cut-line crossings on armholes of arcs, reflections
+// through the foot on a circular curve, and the length of an evened-out
+// curve through points of a circle.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_measure.h"
+#include "geometry/value_queries.h"
+#include "sleeve/cap_curve_edit.h"
+#include "sleeve/sleeve_drag.h"
+#include "sleeve/sleeve_mirror.h"
+#include "sleeve/sleeve_simulation.h"
+#include "store/tests/input_double.h"
+#include "store/tests/value_test_support.h"
+
+namespace sleeve {
+namespace {
+
+using store::ValueHandle;
+
+// The answers to the requests, one list of numbers each, from one run of
+// the oracle.
+std::vector<std::vector<double>> Oracle(const std::vector<std::string>& requests) {
+  std::string command = std::string("/usr/bin/python3 ") + SLEEVE_ORACLE_DIR + "/sleeve_oracle.py";
+  for (const std::string& r : requests) command += " " + r + " /";
+  std::vector<std::vector<double>> out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  std::string text;
+  char buf[512];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
+  const int raw = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream values(line);
+    out.emplace_back();
+    for (double v; values >> v;) out.back().push_back(v);
+  }
+  EXPECT_EQ(out.size(), requests.size());
+  out.resize(requests.size());
+  return out;
+}
+
+std::string Args(std::initializer_list<double> values) {
+  std::ostringstream out;
+  for (double v : values) out << " " << v;
+  return out.str();
+}
+
+class SleeveOracleTest : public store::testing::ValueHeapTest {
+ protected:
+  void SetUp() override {
+    ValueHeapTest::SetUp();
+    input_ = &storetest::TestInputFresh();
+    input_->elementsStore = [this](ValueHandle v) {
+      stored_ = store::ValueListHandles(v);
+      return v;
+    };
+  }
+  void TearDown() override {
+    input_->Uninstall();
+    ValueHeapTest::TearDown();
+  }
+  storetest::InputDouble* input_ = nullptr;
+  std::vector<ValueHandle> stored_;
+};
+
+TEST_F(SleeveOracleTest, TheIntersectionCurveIsWithinHalfAPercentOfTheQuadratic) {
+  const struct {
+    PointF a, k, b;
+  } cases[] = {{{0, 0}, {10, 10}, {20, 0}},
+               {{0, 0}, {3, 12}, {20, 4}},
+               {{5, 5}, {30, 6}, {10, 25}},
+               {{0, 0}, {25, 0}, {0, 25}}};
+  std::vector<std::string> requests;
+  for (const auto& c : cases)
+    requests.push_back("bezier" + Args({c.a.x, c.a.y, c.k.x, c.k.y, c.b.x, c.b.y}));
+  const auto exact = Oracle(requests);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    ASSERT_EQ(exact[i].size(), 1u);
+    EXPECT_NEAR(IntersectionCurveLength(c.k, c.a, c.b), exact[i][0], exact[i][0] * 0.005)
+        << c.k.x << "," << c.k.y;
+  }
+}
+
+TEST_F(SleeveOracleTest, TheSimulationCutsTheArcArmholesWhereTheCirclesSay) {
+  // Front: the arc about (0,10) of radius 10 from (0,20) to (10,10); back:
+  // about (0,8) of radius 12 from (0,20) to (-12,8); the cap top (50,50).
+  const float c10 = float(10 * std::sqrt(0.5)), c12 = float(12 * std::sqrt(0.5));
+  auto pt = [](float x, float y) { return geometry::PointValueMake(x, y); };
+  const SimArmhole front =
+      SimArmholeMake(geometry::ArcValueThrough3Points(pt(0, 20), pt(c10, 10 + c10), pt(10, 10)));
+  const SimArmhole back =
+      SimArmholeMake(geometry::ArcValueThrough3Points(pt(0, 20), pt(-c12, 8 + c12), pt(-12, 8)));
+  const float offsets[] = {0.0f, 1.5f, 4.0f, -6.0f, 9.0f};
+  std::vector<std::string> requests;
+  for (const float v : offsets) {
+    const float g = SimCutShift(v, front, back);
+    requests.push_back("crossing" + Args({0, 10, 10, 5 + g}));
+    requests.push_back("crossing" + Args({0, 8, 12, -(6 - g)}));
+  }
+  const auto exact = Oracle(requests);
+  for (size_t k = 0; k < std::size(offsets); ++k) {
+    const float v = offsets[k];
+    const float g = SimCutShift(v, front, back);
+    const ValueHandle figure = SimFigure(v, front, back, PointF{50, 50});
+    ASSERT_EQ(exact[2 * k].size(), 1u);
+    ASSERT_EQ(exact[2 * k + 1].size(), 1u);
+    const struct {
+      int item;
+      double x, y;
+    } ends[] = {{1, 50 + 5 + g, 30 + exact[2 * k][0]}, {3, 50 - (6 - g), 30 + exact[2 * k + 1][0]}};
+    for (const auto& e : ends) {
+      const ValueHandle part = store::ValueListItems(figure, e.item, e.item);
+      const float length = geometry::ValueLength(part);
+      PointF a{}, b{};
+      geometry::ValuePointGet(geometry::ElementPointAlong(part, 0, store::ValueEmpty()), a);
+      geometry::ValuePointGet(geometry::ElementPointAlong(part, length, store::ValueEmpty()), b);
+      const PointF low = a.y < b.y ? a : b;
+      EXPECT_NEAR(low.x, e.x, 2e-3) << v;
+      EXPECT_NEAR(low.y, e.y, 2e-3) << v;
+    }
+  }
+}
+
+TEST_F(SleeveOracleTest, ReflectionsThroughTheFootOnACircularCurve) {
+  std::vector<PointF> arc;
+  // Every degree, so that the curve lies within 0.001 of the circle.
+  for (int i = 0; i <= 90; ++i) {
+    const double a = M_PI / 2 * i / 90;
+    arc.push_back(PointF{float(30 * std::cos(a)), float(30 * std::sin(a))});
+  }
+  const ValueHandle target =
+      geometry::CurveValueFromList(PointsValue(arc.data(), static_cast<int>(arc.size())));
+  const ValueHandle line = geometry::LineValueFromCoords(4, 9, 16, 3);
+  ASSERT_EQ(ElementsMirrorAcross(line, target), 0);
+  ASSERT_EQ(stored_.size(), 1u);
+  const geometry::ValueGeom g = geometry::ValueGeomGet(stored_[0]);
+  ASSERT_EQ(g.count(), kMirrorSamples);
+  std::vector<std::string> requests;
+  for (int i = 0; i < kMirrorSamples; ++i)
+    requests.push_back("reflect" + Args({0, 0, 30, 4 + 12.0 * i / 9, 9 - 6.0 * i / 9}));
+  const auto exact = Oracle(requests);
+  for (int i = 0; i < kMirrorSamples; ++i) {
+    const std::vector<double>& q = exact[static_cast<size_t>(i)];
+    ASSERT_EQ(q.size(), 2u);
+    // The kernel finds the foot on a curve within about 0.02, which the
+    // reflection doubles.
+    EXPECT_NEAR(g.point(i).x, q[0], 0.05) << i;
+    EXPECT_NEAR(g.point(i).y, q[1], 0.05) << i;
+  }
+}
+
+TEST_F(SleeveOracleTest, AnEvenedOutCurveThroughACircleMeasuresAsTheArc) {
+  const struct {
+    double r, a0, a1;
+    int n;
+  } cases[] = {{10, 0, 90, 5}, {25, 20, 140, 9}, {14, 200, 260, 3}};
+  std::vector<std::string> requests;
+  for (const auto& c : cases) requests.push_back("arc" + Args({c.r, c.a0, c.a1}));
+  const auto exact = Oracle(requests);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    PointF points[kCurveSlotPoints] = {};
+    for (int i = 0; i < c.n; ++i) {
+      const double a = (c.a0 + (c.a1 - c.a0) * i / (c.n - 1)) * M_PI / 180;
+      points[i] = PointF{float(c.r * std::cos(a)), float(c.r * std::sin(a))};
+    }
+    int16_t count = static_cast<int16_t>(c.n);
+    float frame[12] = {}, length = 0;
+    ASSERT_EQ(CapCurveEdit(CurveEdit{kCurveEvenOut, kAxisFree, frame, points, &count, &length}), 0);
+    ASSERT_EQ(exact[k].size(), 1u);
+    EXPECT_NEAR(length, exact[k][0], exact[k][0] * 0.001) << c.r;
+  }
+}
+
+}  // namespace
+}  // namespace sleeve
