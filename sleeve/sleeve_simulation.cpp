@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/panel_dialog.h"
+#include "display/panels/panel_dialog.h"
 #include "geometry/chain.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
