@@ -16,7 +16,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
-#include "notches/design_cut_refs.h"
+#include "notches/followups/design_cut_refs.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "display/redraw_modes.h"

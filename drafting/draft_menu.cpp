@@ -27,7 +27,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "macros/var_panel_standin.h"
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "quarnel/picture_files.h"

@@ -16,7 +16,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "notches/edit_repair.h"
+#include "notches/followups/edit_repair.h"
 #include "store/drawing_attributes.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"

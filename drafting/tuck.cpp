@@ -15,7 +15,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "notches/edit_repair.h"
+#include "notches/followups/edit_repair.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/operation_input.h"

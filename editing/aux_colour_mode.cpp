@@ -4,7 +4,7 @@
 
 #include "display/view.h"
 #include "geometry/value_measure.h"
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "store/aux_colour_mode.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"

@@ -13,7 +13,7 @@
 #include "grading/graded_copies_find.h"
 #include "macros/macro_record.h"
 #include "messages/message_text.h"
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "platform/ui/window.h"
 #include "seams/seam_pair.h"
 #include "store/element_ops.h"

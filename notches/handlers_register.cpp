@@ -3,7 +3,7 @@
 
 #include "notches/notch_display.h"
 #include "notches/records/ref_index.h"
-#include "notches/seam_followups_register.h"
+#include "notches/followups/seam_followups_register.h"
 #include "store/element_events.h"
 
 namespace notches {

@@ -83,7 +83,7 @@
 #include "notches/mark_display.h"
 #include "notches/notch_display.h"
 #include "notches/records/ref_index.h"
-#include "notches/seam_followups_register.h"
+#include "notches/followups/seam_followups_register.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "plot/decor_line.h"

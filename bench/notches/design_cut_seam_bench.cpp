@@ -17,7 +17,7 @@
 #include "display/view.h"
 #include "drafting/design_cut.h"
 #include "notches/records/cut_notes.h"
-#include "notches/design_cut_refs.h"
+#include "notches/followups/design_cut_refs.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
 

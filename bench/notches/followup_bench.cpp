@@ -19,7 +19,7 @@
 #include "display/view.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "notches/notch_create.h"
 #include "notches/notch_record.h"
 #include "notches/records/ref_index.h"

@@ -15,7 +15,7 @@
 #include "geometry/curve.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "notches/follow_log.h"
+#include "notches/followups/follow_log.h"
 #include "shape/tests/oracle_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"

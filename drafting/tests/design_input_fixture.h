@@ -19,7 +19,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "messages/message_text.h"
-#include "notches/follow_log.h"
+#include "notches/followups/follow_log.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/tests/input_double.h"

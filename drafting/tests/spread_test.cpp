@@ -18,7 +18,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "messages/message_text.h"
-#include "notches/follow_log.h"
+#include "notches/followups/follow_log.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"

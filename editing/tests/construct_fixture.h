@@ -17,7 +17,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"

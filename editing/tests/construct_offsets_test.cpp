@@ -22,7 +22,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_decode.h"
 #include "geometry/value_measure.h"
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "shape/tests/oracle_run.h"
 #include "store/aux_colour_mode.h"
 #include "store/drawing_attributes.h"

@@ -11,7 +11,7 @@
 #include "editing/temporary_placement.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"

@@ -2,7 +2,7 @@
 // chain order, the cut of the confirmed curve into one piece per chain
 // element under the elements' own numbers, and the follow-up that brings a
 // seam allowance on the chain onto the new shape.
-#include "notches/corner_cut.h"
+#include "notches/followups/corner_cut.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "messages/message_text.h"
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "notches/tests/notch_fixture.h"
 #include "geometry/value_constructors.h"
 #include "store/tests/input_double.h"

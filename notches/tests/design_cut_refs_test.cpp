@@ -3,7 +3,7 @@
 // elements, the record split after a cut and the record and notch groups of
 // a separated part, and the seam-line guards of the design edits. A small
 // driver plays the cut core's calls in their order on pieces made here.
-#include "notches/design_cut_refs.h"
+#include "notches/followups/design_cut_refs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "display/tests/display_test_support.h"
 
 #include "notches/records/cut_notes.h"
-#include "notches/design_cut_split.h"
-#include "notches/edit_followup.h"
-#include "notches/edit_repair.h"
+#include "notches/followups/design_cut_split.h"
+#include "notches/followups/edit_followup.h"
+#include "notches/followups/edit_repair.h"
 #include "notches/notch_command.h"
 #include "notches/records/ref_index.h"
 #include "geometry/primitives.h"

@@ -3,7 +3,7 @@
 // edge, and the follow-ups of split, merged, reshaped and deleted elements,
 // each on small pieces made by the test (a seam allowance in sizes 1 to 3
 // and notch definitions on its edges).
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,13 @@
 #include "files/pattern_save.h"
 #include "geometry/chain.h"
 #include "geometry/value_constructors.h"
-#include "notches/follow_common.h"
-#include "notches/follow_merge.h"
-#include "notches/follow_reshape.h"
-#include "notches/follow_split.h"
+#include "notches/followups/follow_common.h"
+#include "notches/followups/follow_merge.h"
+#include "notches/followups/follow_reshape.h"
+#include "notches/followups/follow_split.h"
 #include "notches/notch_command.h"
 #include "notches/notch_regenerate.h"
-#include "notches/seam_rebuild.h"
+#include "notches/followups/seam_rebuild.h"
 #include "notches/tests/notch_fixture.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_generate.h"

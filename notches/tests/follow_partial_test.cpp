@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "notches/tests/notch_fixture.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_generate.h"

@@ -19,7 +19,7 @@
 #include "macros/macro_record.h"
 #include "macros/menu_screen_standin.h"
 #include "macros/pattern_variables_standin.h"
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "shell/highlight.h"
 #include "shell/pages/page_edit_internal.h"
 #include "shell/pages/page_tool_internal.h"

@@ -1,6 +1,6 @@
 // Every test of this program runs with the notch follow-ups of seam edits
 // registered, as the program's start-up registers them.
-#include "notches/seam_followups_register.h"
+#include "notches/followups/seam_followups_register.h"
 
 namespace {
 

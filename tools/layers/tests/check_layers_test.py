@@ -109,7 +109,7 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_operation_modules_include_only_down_their_order(self):
         failing = [
-            ("seams/seam_modify.cpp", "notches/edit_followup.h"),
+            ("seams/seam_modify.cpp", "notches/followups/edit_followup.h"),
             ("notches/records/ref_index.cpp", "seams/seam_record.h"),
             ("notches/records/ref_index.cpp", "notches/notch_mark.h"),
             ("drafting/outline_offset.cpp", "editing/mouse_drag.h"),
@@ -123,7 +123,7 @@ class CheckLayersTest(unittest.TestCase):
         self.write("notches/ref_index_use.cpp", '  #  include "plot/decor_line.h"\n')
         self.write("geometry/chain.cpp", '#include "store/value_heap.h"\n#include "messages/message_text.h"\n')
         self.write("notches/notch_copy.cpp", '#include "seams/seam_record.h"\n#include "notches/records/ref_index.h"\n')
-        self.write("editing/move_along.cpp", '#include "drafting/design_cut.h"\n#include "notches/edit_followup.h"\n')
+        self.write("editing/move_along.cpp", '#include "drafting/design_cut.h"\n#include "notches/followups/edit_followup.h"\n')
         self.write("notches/records/ref_index.cpp", '#include "ref_index.h"\n#include "geometry/chain.h"\n')
         self.write("display/draw.cpp", '#include <fringel/fringel.h>\n#include <vector>\n')
         self.write("seams/tests/seam_test.cpp", '#include "shape/tests/oracle_run.h"\n')

@@ -1,5 +1,5 @@
 // See design_cut_split.h.
-#include "notches/design_cut_split.h"
+#include "notches/followups/design_cut_split.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,12 +9,12 @@
 #include "display/store_listener.h"
 #include "messages/message_text.h"
 #include "notches/records/cut_notes.h"
-#include "notches/design_cut_refs.h"
-#include "notches/follow_common.h"
-#include "notches/follow_log.h"
+#include "notches/followups/design_cut_refs.h"
+#include "notches/followups/follow_common.h"
+#include "notches/followups/follow_log.h"
 #include "notches/notch_record.h"
 #include "notches/notch_regenerate.h"
-#include "notches/seam_rebuild.h"
+#include "notches/followups/seam_rebuild.h"
 #include "seams/seam_elements.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_lookups.h"

@@ -1,5 +1,5 @@
 // See follow_log.h.
-#include "notches/follow_log.h"
+#include "notches/followups/follow_log.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // See edit_repair.h.
-#include "notches/edit_repair.h"
+#include "notches/followups/edit_repair.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,8 +7,8 @@
 
 #include "display/view.h"
 #include "messages/message_text.h"
-#include "notches/design_cut_refs.h"
-#include "notches/follow_common.h"
+#include "notches/followups/design_cut_refs.h"
+#include "notches/followups/follow_common.h"
 #include "seams/seam_elements.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"

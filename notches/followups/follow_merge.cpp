@@ -1,5 +1,5 @@
 // See follow_merge.h.
-#include "notches/follow_merge.h"
+#include "notches/followups/follow_merge.h"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +9,12 @@
 #include "geometry/seam_points.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
-#include "notches/edit_followup.h"
-#include "notches/follow_common.h"
+#include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_common.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
 #include "notches/notch_regenerate.h"
-#include "notches/seam_rebuild.h"
+#include "notches/followups/seam_rebuild.h"
 #include "seams/seam_edge.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"

@@ -1,5 +1,5 @@
 // See follow_split.h.
-#include "notches/follow_split.h"
+#include "notches/followups/follow_split.h"
 
 #include <vector>
 
@@ -8,11 +8,11 @@
 #include "geometry/value_access.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_measure.h"
-#include "notches/edit_followup.h"
-#include "notches/follow_common.h"
+#include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_common.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
-#include "notches/seam_rebuild.h"
+#include "notches/followups/seam_rebuild.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"

@@ -1,5 +1,5 @@
 // See design_cut_refs.h.
-#include "notches/design_cut_refs.h"
+#include "notches/followups/design_cut_refs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +23,8 @@
 #include "grading/polyline_tests.h"
 #include "messages/message_text.h"
 #include "notches/records/cut_notes.h"
-#include "notches/follow_common.h"
-#include "notches/follow_log.h"
+#include "notches/followups/follow_common.h"
+#include "notches/followups/follow_log.h"
 #include "notches/notch_record.h"
 #include "platform/ui/dialogs.h"
 #include "seams/seam_elements.h"

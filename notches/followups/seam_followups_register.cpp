@@ -1,8 +1,8 @@
 // The follow-ups of seam edits; see the header.
-#include "notches/seam_followups_register.h"
+#include "notches/followups/seam_followups_register.h"
 
-#include "notches/edit_followup.h"
-#include "notches/follow_reshape.h"
+#include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_reshape.h"
 #include "notches/notch_regenerate.h"
 #include "seams/seam_followups.h"
 #include "notches/followup_modes.h"

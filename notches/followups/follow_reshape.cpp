@@ -1,15 +1,15 @@
 // See follow_reshape.h.
-#include "notches/follow_reshape.h"
+#include "notches/followups/follow_reshape.h"
 
 #include <array>
 
 #include "display/element_draw.h"
 #include "geometry/value_ends.h"
-#include "notches/follow_common.h"
+#include "notches/followups/follow_common.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
 #include "notches/notch_regenerate.h"
-#include "notches/seam_rebuild.h"
+#include "notches/followups/seam_rebuild.h"
 #include "seams/seam_record.h"
 #include "seams/seam_refs.h"
 #include "store/element_ops.h"

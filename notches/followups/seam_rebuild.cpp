@@ -1,5 +1,5 @@
 // See seam_rebuild.h.
-#include "notches/seam_rebuild.h"
+#include "notches/followups/seam_rebuild.h"
 
 #include <cmath>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "display/element_draw.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
-#include "notches/follow_common.h"
+#include "notches/followups/follow_common.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_elements.h"
 #include "seams/seam_entry_keys.h"

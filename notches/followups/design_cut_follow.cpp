@@ -1,11 +1,11 @@
 // See design_cut_follow.h.
-#include "notches/design_cut_follow.h"
+#include "notches/followups/design_cut_follow.h"
 
 #include <vector>
 
-#include "notches/design_cut_refs.h"
-#include "notches/edit_followup.h"
-#include "notches/follow_common.h"
+#include "notches/followups/design_cut_refs.h"
+#include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_common.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
 #include "seams/seam_record.h"

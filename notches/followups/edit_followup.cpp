@@ -1,16 +1,16 @@
 // See edit_followup.h.
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 
 #include <array>
 #include <utility>
 
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "notches/design_cut_follow.h"
-#include "notches/follow_log.h"
-#include "notches/follow_merge.h"
-#include "notches/follow_reshape.h"
-#include "notches/follow_split.h"
+#include "notches/followups/design_cut_follow.h"
+#include "notches/followups/follow_log.h"
+#include "notches/followups/follow_merge.h"
+#include "notches/followups/follow_reshape.h"
+#include "notches/followups/follow_split.h"
 #include "notches/notch_record.h"
 #include "notches/notch_regenerate.h"
 #include "seams/seam_entry_keys.h"

@@ -1,5 +1,5 @@
 // See follow_common.h.
-#include "notches/follow_common.h"
+#include "notches/followups/follow_common.h"
 
 #include <cmath>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "notches/edit_followup.h"
+#include "notches/followups/edit_followup.h"
 #include "notches/records/ref_index.h"
 #include "store/value_heap.h"
 

@@ -1,5 +1,5 @@
 // See corner_cut.h.
-#include "notches/corner_cut.h"
+#include "notches/followups/corner_cut.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,8 +17,8 @@
 #include "geometry/value_measure.h"
 #include "macros/macro_record.h"
 #include "messages/message_text.h"
-#include "notches/edit_followup.h"
-#include "notches/follow_common.h"
+#include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_common.h"
 #include "notches/records/ref_index.h"
 #include "platform/ui/dialogs.h"
 #include "seams/seam_refs.h"
