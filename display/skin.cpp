@@ -85,7 +85,8 @@ int16_t TextLength(const char* text, int16_t length) {
 }  // namespace
 
 int16_t SkinLoad() {
-  skin.count = 0;
+  // A reload gives back the bitmaps of the load before.
+  SkinFree();
   for (const char* name : kSkinNames)
     if (SkinBitmapLoad(name) != 0) return 1;
   return 0;
@@ -118,6 +119,8 @@ int16_t SkinFree() {
   if (skin.count == 0) return 1;
   for (int i = 0; i < skin.count; ++i)
     quarnel::DllImgBmpFree(store::ScreenWindow(), skin.handles[i]);
+  // Freed handles are never painted or freed again.
+  skin.count = 0;
   return 0;
 }
 
@@ -297,6 +300,9 @@ int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom
 
 int SkinBitmapCount() { return skin.count; }
 
-void SkinReset() { skin = SkinBitmapSet{}; }
+void SkinReset() {
+  SkinFree();
+  skin = SkinBitmapSet{};
+}
 
 }  // namespace display

@@ -30,6 +30,7 @@ struct SleeveServices {
   std::function<PointF(int16_t x, int16_t y)> cursorWorld;
   std::function<void(PointF world)> cursorWarp;
   std::function<void(int16_t event)> viewCommand;
+  // values: the five values of the transform's steps (unused ones empty).
   std::function<int16_t(int16_t group, int16_t item, const store::ValueHandle* values)> transform;
 };
 void SleeveServicesSet(SleeveServices services);

@@ -57,7 +57,10 @@ int16_t ElementsMirrorAcross(ValueHandle elements, ValueHandle target) {
   const int16_t kind = geometry::ValueGeomGet(across).kind;
   if (kind == store::kValueLine) {
     const SleeveServices& s = SleeveServicesGet();
-    const ValueHandle values[2] = {elements, across};
+    // The transform reads the five values of its steps; the unused ones
+    // are empty.
+    const ValueHandle values[5] = {elements, across, store::ValueEmpty(), store::ValueEmpty(),
+                                   store::ValueEmpty()};
     if (s.transform) s.transform(kMirrorGroup, kMirrorCopyAboutElement, values);
     return 0;
   }
