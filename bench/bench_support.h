@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/ui/app.h"
 #include "shell/command_table.h"
 #include "shell/startup.h"
+#include "store/element_ops.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
 
@@ -56,6 +58,21 @@ inline int ProgramDataBenchmarksRun(int argc, char** argv, const std::filesystem
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return 0;
+}
+
+// A line of work file 1 in the size, colour 7, solid, with the store's
+// scratch buffers (the generated patterns of the benchmarks).
+inline void LineStore(float x1, float y1, float x2, float y2, int16_t size) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+  std::fill(sc.rec, sc.rec + 10, 0.0f);
+  sc.rec[0] = x1;
+  sc.rec[1] = y1;
+  sc.rec[2] = x2;
+  sc.rec[3] = y2;
+  sc.aux[0] = 0;
+  int16_t n = 0;
+  store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n);
 }
 
 }  // namespace benchsupport

@@ -30,19 +30,6 @@ namespace ui = platform::ui;
 constexpr int kSizes = 100;
 constexpr int kEdges = 300;
 
-void Line(float x1, float y1, float x2, float y2, int16_t size) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-  std::fill(sc.rec, sc.rec + 10, 0.0f);
-  sc.rec[0] = x1;
-  sc.rec[1] = y1;
-  sc.rec[2] = x2;
-  sc.rec[3] = y2;
-  sc.aux[0] = 0;
-  int16_t n = 0;
-  store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n);
-}
-
 // One 10 x 7 piece of 300 edges a size, the sizes in a grid of ten by ten;
 // every frame placed on page 1, moved by (0.5, 0.5) and turned by 90 degrees
 // about its centre.
@@ -58,10 +45,10 @@ void LayoutMake() {
     for (int k = 0; k < kEdges / 4; ++k) {
       const float a = static_cast<float>(k) / (kEdges / 4),
                   b = static_cast<float>(k + 1) / (kEdges / 4);
-      Line(x + w * a, y, x + w * b, y, s);
-      Line(x + w * a, y + h, x + w * b, y + h, s);
-      Line(x, y + h * a, x, y + h * b, s);
-      Line(x + w, y + h * a, x + w, y + h * b, s);
+      benchsupport::LineStore(x + w * a, y, x + w * b, y, s);
+      benchsupport::LineStore(x + w * a, y + h, x + w * b, y + h, s);
+      benchsupport::LineStore(x, y + h * a, x, y + h * b, s);
+      benchsupport::LineStore(x + w, y + h * a, x + w, y + h * b, s);
     }
   }
   const store::ValueHandle margin = store::ValueNumberMake(0.2f);

@@ -29,19 +29,6 @@ constexpr int kSizes = 100;
 constexpr int kPiecesPerSize = 3;
 constexpr int kEdgesPerPiece = 100;
 
-void Line(float x1, float y1, float x2, float y2, int16_t size) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-  std::fill(sc.rec, sc.rec + 10, 0.0f);
-  sc.rec[0] = x1;
-  sc.rec[1] = y1;
-  sc.rec[2] = x2;
-  sc.rec[3] = y2;
-  sc.aux[0] = 0;
-  int16_t n = 0;
-  store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n);
-}
-
 // Each piece: a 50 x 25 outline of 100 edges, its sizes graded by 0.5.
 void PatternMake() {
   store::WorkFilesReset();
@@ -56,10 +43,10 @@ void PatternMake() {
       for (int k = 0; k < kEdgesPerPiece / 4; ++k) {
         const float a = static_cast<float>(k) / (kEdgesPerPiece / 4);
         const float b = static_cast<float>(k + 1) / (kEdgesPerPiece / 4);
-        Line(x + w * a, y, x + w * b, y, s);
-        Line(x + w * a, y + h, x + w * b, y + h, s);
-        Line(x, y + h * a, x, y + h * b, s);
-        Line(x + w, y + h * a, x + w, y + h * b, s);
+        benchsupport::LineStore(x + w * a, y, x + w * b, y, s);
+        benchsupport::LineStore(x + w * a, y + h, x + w * b, y + h, s);
+        benchsupport::LineStore(x, y + h * a, x, y + h * b, s);
+        benchsupport::LineStore(x + w, y + h * a, x + w, y + h * b, s);
       }
     }
 }
