@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "messages/message_text.h"
 #include "platform/ui/test_support.h"
 #include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/tests/sleeve_test_support.h"
 #include "store/le_codec.h"
+#include "store/work_file.h"
 
 namespace sleeve {
 namespace {
@@ -295,6 +297,35 @@ TEST_F(SleeveSettingsTest, RegisteringOverAFileAsksFirst) {
   DialogAnswer(Chosen("taken.ahs"));
   EXPECT_EQ(SleeveSettingsFile(kSettingsRegister, 0), 0);
   EXPECT_EQ(FileBytes(Chosen("taken.ahs")).size(), static_cast<size_t>(2 * kStateBytes));
+}
+
+TEST_F(SleeveSettingsTest, TheRegisterDialogProposesThePatternNowOpen) {
+  // The mark of a new drawing comes from the program's messages.
+  const std::string bin = QUELMAR_BIN_DIR;
+  ASSERT_EQ(messages::MessageFilesOpen((bin + "/zive-venq.tbl").c_str(),
+                                       (bin + "/zive-venq.mes").c_str()),
+            0);
+  const struct {
+    const char* pattern;  // as the pattern name field holds it
+    const char* proposed;
+  } cases[] = {
+      {"skirt front     ", "skirt front"},
+      {"NEW.", ""},  // a new drawing
+      {"NEW.1", "NEW.1"},
+      {"", ""},
+  };
+  char* name = store::CurrentPatternName();
+  for (const auto& c : cases) {
+    std::memset(name, 0, 256);
+    std::memcpy(name, c.pattern, std::strlen(c.pattern));
+    EXPECT_EQ(SettingsNameProposal(), c.proposed) << c.pattern;
+  }
+  // A name that fills the whole field.
+  std::memset(name, 'a', 256);
+  EXPECT_EQ(SettingsNameProposal(), std::string(256, 'a'));
+  std::memset(name, 0, 256);
+  messages::MessageTextReset();
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace
