@@ -95,6 +95,17 @@ const ScriptCase kCases[] = {
        EXPECT_NEAR(c.x(4), (2 * kx + 20) / 4, 0.01);
        EXPECT_NEAR(c.y(4), 2 * ky / 4, 0.01);
      }},
+    {"intersection_shift.txt",
+     [](const WorkRun& r) {
+       ASSERT_EQ(r.Curves().size(), 1u);
+       const Element& c = *r.Curves()[0];
+       ASSERT_EQ(c.count, 9);
+       // The pointer put down at (200,150) is held to the horizontal
+       // through K: K = (360/56, 10), not (360/56, 9.25) where the pointer
+       // was; the curve's middle point is (A + 2K + B) / 4.
+       EXPECT_NEAR(c.y(4), 5, 0.02);
+       EXPECT_NEAR(c.x(4), (2 * 360 / 56.0 + 20) / 4, 0.05);
+     }},
     {"simulation_drag.txt",
      [](const WorkRun& r) {
        // The two armholes and the four parts: the upper parts from the cap

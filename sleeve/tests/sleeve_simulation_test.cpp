@@ -44,6 +44,7 @@ class SleeveSimulationTest : public store::testing::ValueHeapTest {
     };
     SleeveServices s;
     s.cursorWorld = [](int16_t x, int16_t y) { return PointF{float(x), float(y)}; };
+    s.cursorWarp = [this](PointF p) { warps_.push_back(p); };
     s.dragNext = [this](SleeveDragInput& in) {
       if (inputs_.empty()) return false;
       in = inputs_.front();
@@ -107,6 +108,7 @@ class SleeveSimulationTest : public store::testing::ValueHeapTest {
   std::deque<SleeveDragInput> inputs_;
   int16_t last_ = -1;
   std::vector<std::string> prompts_;
+  std::vector<PointF> warps_;  // where the pointer was put (the anchor of its Shift lock)
 };
 
 TEST_F(SleeveSimulationTest, TheCutLinesCrossTheArmholesWhereTheCirclesSay) {
@@ -138,6 +140,11 @@ TEST_F(SleeveSimulationTest, TheCutLinesCrossTheArmholesWhereTheCirclesSay) {
     const PointF frontMirrored = a.y < b.y ? a : b;
     EXPECT_NEAR(frontMirrored.x, 50 + 2 * c.frontCut - 10, 2e-3) << c.v;
     EXPECT_NEAR(frontMirrored.y, 40, 2e-3) << c.v;
+    // The pointer starts the drag on P lowered by the armhole height 10.
+    ASSERT_EQ(warps_.size(), 1u) << c.v;
+    EXPECT_FLOAT_EQ(warps_[0].x, 50) << c.v;
+    EXPECT_FLOAT_EQ(warps_[0].y, 40) << c.v;
+    warps_.clear();
     const std::vector<float> xs = GuideXs();
     // Guides at the two front ends, the back upper end, the back mirrored
     // end unless it meets the front one, and the centre line at 50.
