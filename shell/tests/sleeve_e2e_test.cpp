@@ -39,6 +39,17 @@ TEST_P(SleeveRun, LeavesTheWorkFileAsTheCommandsSay) {
 
 double Radius(const Element& e, int i) { return std::hypot(e.x(i), e.y(i)); }
 
+// The armholes are quarter circles: every arc of a simulation, theirs and
+// the parts cut from them, turns through less than a half circle (the
+// counter-clockwise sweep from the start angle to the end angle).
+void ArcsUnderHalfCircles(const WorkRun& r) {
+  for (const Element& e : r.all) {
+    if (e.kind != store::kKindArc) continue;
+    const double sweep = std::fmod(e.rec[4] - e.rec[3] + 720.0, 360.0);
+    EXPECT_LT(sweep, 180.0) << "arc " << e.number;
+  }
+}
+
 // The curves of the run after the first `drawn` of them (those the script
 // drew itself).
 std::vector<const Element*> MadeCurves(const WorkRun& r, size_t drawn) {
@@ -120,12 +131,14 @@ const ScriptCase kCases[] = {
            ++guides;
        EXPECT_GE(guides, 4u);
        EXPECT_LE(guides, 5u);
+       ArcsUnderHalfCircles(r);
      }},
     {"simulation_typed.txt",
      [](const WorkRun& r) {
        EXPECT_EQ(r.Count(store::kKindArc), 6u);
        EXPECT_NE(r.Line(76, 48, 76, 35), nullptr) << "the guide below the front upper part";
        EXPECT_NE(r.Line(70, 50, 70, 35), nullptr) << "the centre line";
+       ArcsUnderHalfCircles(r);
      }},
     {"simulation_abandon.txt",
      [](const WorkRun& r) {

@@ -90,19 +90,20 @@ class SleeveSimulationTest : public store::testing::ValueHeapTest {
     last_ = ArmholeSleeveCommand(0, kItemSimulation, kItemSimulation, values);
     return store::ValueEmpty();
   }
-  // The lower end x of the guide lines, which run down to y = 35.
+  // The lower end x of the guide lines, which run down to y = 35 (a part
+  // too short to bend, stored as a line, is no guide).
   std::vector<float> GuideXs() const {
     std::vector<float> xs;
     for (const ValueHandle v : stored_) {
       if (geometry::ValueGeomGet(v).kind != store::kValueLine) continue;
       PointF a{}, b{};
       EndsOf(v, a, b);
-      EXPECT_NEAR(std::min(a.y, b.y), 35.0f, 1e-3);
+      if (std::fabs(std::min(a.y, b.y) - 35.0f) > 1e-3f) continue;
+      EXPECT_NEAR(a.x, b.x, 1e-3);
       xs.push_back(a.x);
     }
     return xs;
   }
-
   storetest::InputDouble* input_ = nullptr;
   std::vector<ValueHandle> stored_;
   std::deque<SleeveDragInput> inputs_;
