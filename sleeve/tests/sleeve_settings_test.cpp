@@ -91,8 +91,8 @@ TEST_F(SleeveSettingsTest, EntriesAreStoredAndDeleted) {
     int16_t mode, n, result, count;
   } steps[] = {
       {kSettingsDelete, 1, 1, 5},  // entry 1 cannot be deleted
+      {kSettingsStore, 3, 3, 5},   // within the list
       {kSettingsStore, 6, 6, 6},   // count + 1
-      {kSettingsStore, 3, 3, 6},   // within the list
       {kSettingsDelete, 6, 0, 5},  // the last: only the count drops
       {kSettingsDelete, 2, 0, 4},  // the rest moves down with its notes
       {kSettingsDelete, 9, 1, 4},  // beyond the list
@@ -213,6 +213,26 @@ TEST_F(SleeveSettingsTest, FilesOfEveryLayoutLoadAndAreWrittenInTheCurrentOne) {
   }
   EXPECT_EQ(EntryHeight(1), 3.5f);
   EXPECT_EQ(FileBytes("$asdir.par").size(), 80u) << "the dialogs' folder is kept";
+
+  // Each of the three old entries from its own offset (k x 6,344), written
+  // back at k x 6,460.
+  DialogAnswer(Chosen("three.ahs"));
+  ASSERT_EQ(SleeveSettingsFile(kSettingsLoad, 0), 0);
+  for (int16_t k = 1; k <= 3; ++k) {
+    ASSERT_EQ(SleeveSettingsFile(kSettingsRead, k), 0);
+    EXPECT_EQ(LoadedEntry().toolStage, k);
+  }
+  DialogAnswer(Chosen("three10002.ahs"));
+  ASSERT_EQ(SleeveSettingsFile(kSettingsRegister, 0), 0);
+  const std::vector<uint8_t> three = FileBytes(Chosen("three10002.ahs"));
+  ASSERT_EQ(three.size(), static_cast<size_t>(4 * kStateBytes));
+  EXPECT_EQ(store::LeShortGet(&three[0]), kSettingsVersion);
+  EXPECT_EQ(store::LeShortGet(&three[2]), 3);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(store::LeShortGet(&three[static_cast<size_t>(k * kStateBytes)]), k);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&three[4 + 30 * (k - 1)])),
+              "entry " + std::to_string(k));
+  }
 
   // Loaded from the oldest layout, written as 10002: slot 0's rest zero,
   // the actual ease as the designated ease.
