@@ -376,8 +376,11 @@ int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
     }
     case kSettingsStore: {
       if (n < 1 || n > kSettingsEntriesMax) return 0;
+      const int16_t before = f.list.count;
       if (n > f.list.count) f.list.count = n;
       if (!StateWriteAt(f.listFile, n) || !ListHeaderWrite()) {
+        // The list does not grow by an entry that is not there.
+        f.list.count = before;
         WriteFailedTell(ListPath());
         return 0;
       }

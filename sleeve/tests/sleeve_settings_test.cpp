@@ -348,5 +348,39 @@ TEST_F(SleeveSettingsTest, TheRegisterDialogProposesThePatternNowOpen) {
   EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(SleeveSettingsTest, AWriteThatFailsIsToldAndChangesNothing) {
+  const std::string told = "Settings file: The file could not be written: ";
+  // A settings file in a folder that is not there.
+  const std::string missing = Chosen("gone/settings.ahs");
+  DialogAnswer(missing);
+  EXPECT_EQ(SleeveSettingsFile(kSettingsRegister, 0), 1);
+  EXPECT_EQ(boxes_, std::vector<std::string>{told + missing});
+  // The undo file and the working list closed under the tool: a step is
+  // not recorded, an entry not stored.
+  ASSERT_EQ(SleeveUndo(kUndoRecord), 0);
+  SleeveUndo(kUndoClose);
+  SleeveSettingsFile(kSettingsClose, 0);
+  // (The work folder of the tests is the current one.)
+  const std::string undo = "$$ahstemp2.tmp", list = "$$ahstemp1.tmp";
+  const struct {
+    const char* what;
+    int16_t (*run)();
+    int16_t result;
+    std::string box;
+  } cases[] = {
+      {"record", [] { return SleeveUndo(kUndoRecord); }, 1, told + undo},
+      {"store", [] { return SleeveSettingsFile(kSettingsStore, 2); }, 0, told + list},
+      {"write", [] { return SleeveSettingsFile(kSettingsWrite, 1); }, 1, told + list},
+  };
+  for (const auto& c : cases) {
+    boxes_.clear();
+    EXPECT_EQ(c.run(), c.result) << c.what;
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.box}) << c.what;
+  }
+  EXPECT_EQ(UndoCurrent(), 1);
+  EXPECT_EQ(UndoTop(), 1);
+  EXPECT_EQ(SettingsListHeader().count, 1);
+}
+
 }  // namespace
 }  // namespace sleeve
