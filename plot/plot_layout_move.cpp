@@ -64,9 +64,9 @@ constexpr int16_t kDroppedColour = 4;
 constexpr int16_t kKindNotDragged = 8;
 
 std::string CategoryLine(int16_t category, const char* key, int line) {
-  char raw[2 * 80 + 1] = {};
-  messages::MessageLinesGet(category, key, raw, 80, static_cast<int16_t>(line));
-  const char* at = raw + (line - 1) * 80;
+  std::vector<char> raw(static_cast<size_t>(80 * line + 1), 0);
+  messages::MessageLinesGet(category, key, raw.data(), 80, static_cast<int16_t>(line));
+  const char* at = raw.data() + (line - 1) * 80;
   std::string s(at, strnlen(at, 80));
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
