@@ -418,6 +418,7 @@ void TwoPagesRun() {
       case kTCommands:
         if (item == 1) {
           while (PickAndDrag(kMoveTwoPages)) {}
+          store::PromptTextShow(nullptr);
           break;
         }
         return;

@@ -118,7 +118,7 @@ TEST_F(PlotLayoutEndToEnd, OpenedLaidOutSetAndLeft) {
   EXPECT_EQ(Bytes(settings + "config/$$plot_17.par").size(), 160u);
 }
 
-TEST_F(PlotLayoutEndToEnd, FramesPlacedByHandCopiedToSizesAndTakenOff) {
+TEST_F(PlotLayoutEndToEnd, FramesPlacedByHandCopiedToSizesTakenOffAndMovedBetweenPages) {
   PatternSave();
   const programrun::RunOutput out = Run("page5-plot_place.txt");
   EXPECT_EQ(out.log.find("box\t"), out.log.rfind("box\t")) << "only the question at quitting\n"
@@ -146,6 +146,13 @@ TEST_F(PlotLayoutEndToEnd, FramesPlacedByHandCopiedToSizesAndTakenOff) {
   // empty again.
   EXPECT_GT(Unlike(page2, 250, 260, 370, 340, sheet), 100);
   EXPECT_LT(Unlike(deleted, 200, 200, 460, 570, sheet), 10);
+  // Two pages side by side (6..230 and 242..467): the copy moved from
+  // page 3 on the right to page 2 on the left, about (120, 450).
+  const picturetest::Pixels moved = picturetest::Load(home + "moved.png");
+  ASSERT_GT(moved.width, 0);
+  EXPECT_GT(Unlike(moved, 70, 420, 170, 480, sheet), 100);
+  EXPECT_LT(Unlike(moved, 10, 235, 225, 400, sheet), 10);
+  EXPECT_LT(Unlike(moved, 245, 235, 462, 540, sheet), 10);
 }
 
 }  // namespace
