@@ -146,6 +146,15 @@ class FringeRegisterDialog {
                          ui::MB_OK | ui::MB_ICONEXCLAMATION);
       return false;
     }
+    for (const FringeFileEntry& entry : reg_.entries)
+      if (entry.Path().find('"') != std::string::npos) {
+        ui::MessageBoxShow(d,
+                           "A pattern whose path holds a double quotation mark cannot be "
+                           "registered: " +
+                               entry.Path(),
+                           kCaption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+      }
     if (reg_.Save(path)) return true;
     ui::MessageBoxShow(d,
                        "The decorative line could not be saved as " + path +
