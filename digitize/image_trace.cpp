@@ -16,6 +16,7 @@
 #include "digitize/trace_screen.h"
 #include "digitize/trace_tools_standin.h"
 #include "display/draw_attrs.h"
+#include "display/element_draw.h"
 #include "display/input_state.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/panels/panels.h"
@@ -27,6 +28,7 @@
 #include "geometry/value_access.h"
 #include "messages/message_text.h"
 #include "platform/ui/gdi.h"
+#include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
@@ -386,6 +388,32 @@ void ImageTraceOnChar(int16_t character) {
 int16_t ImageTraceIsPicking() {
   if (!On()) return -1;
   return TraceRun().action <= 0 ? 1 : 0;
+}
+
+int16_t ImageTraceIsActive() { return On() ? 0 : -1; }
+
+namespace {
+// The line style the editor's redraw had before ImageTraceSuspend.
+int16_t suspendedStyle = 0;
+bool suspended = false;
+}  // namespace
+
+int16_t ImageTraceSuspend() {
+  if (!On()) return -1;
+  store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+  if (!suspended) suspendedStyle = attrs.lineStyle;
+  suspended = true;
+  attrs.lineStyle = display::kStyleInverting;
+  store::ScreenPenWidthSet(TraceSettingsCurrent().lineWidth);
+  return 0;
+}
+
+int16_t ImageTraceResume() {
+  if (!On()) return -1;
+  if (suspended) store::DrawAttrsCurrent().lineStyle = suspendedStyle;
+  suspended = false;
+  store::ScreenPenWidthSet(1);
+  return 0;
 }
 
 }  // namespace digitize
