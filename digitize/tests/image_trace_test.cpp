@@ -1,7 +1,6 @@
-// The image-trace command's refusals, its hooks while the mode is off and
-// its memory drawing surface:
-// the callers call every hook unconditionally, so each must answer -1 and
-// change nothing.
+// The image-trace command's refusals; its hooks while the mode is off (the
+// callers call every hook unconditionally, so each must answer -1 and change
+// nothing); its memory drawing surface.
 #include "digitize/image_trace.h"
 
 #include <gtest/gtest.h>
