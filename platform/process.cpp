@@ -5,6 +5,7 @@
 #include "platform/process.h"
 
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,8 +116,10 @@ int ProgramPath(const std::string& name, std::string* path) {
   return present ? kErrorAccessDenied : kErrorFileNotFound;
 }
 
-// Starts the program without asking the event observer.
-int Spawn(const std::vector<std::string>& argv, const std::string& folder, pid_t* pid) {
+// Starts the program without asking the event observer; inputFd, when not
+// -1, becomes its standard input and closeFd (not -1) is closed in it.
+int Spawn(const std::vector<std::string>& argv, const std::string& folder, pid_t* pid,
+          int inputFd = -1, int closeFd = -1) {
   if (argv.empty() || argv[0].empty()) return kErrorInvalidParameter;
   if (!folder.empty()) {
     struct stat st {};
@@ -133,6 +136,11 @@ int Spawn(const std::vector<std::string>& argv, const std::string& folder, pid_t
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (inputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, inputFd);
+  }
+  if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   // The child starts with no blocked signals and default handlers, whatever
@@ -212,6 +220,42 @@ int ProcessStart(const std::vector<std::string>& argv, const std::string& folder
   std::lock_guard<std::mutex> guard(s.lock);
   ReapDetachedLocked(s);
   *handle = AddChildLocked(s, Child{pid, false, 0});
+  return 0;
+}
+
+int ProcessRunInput(const std::vector<std::string>& argv, const std::string& input, int* exitCode) {
+  *exitCode = 0;
+  if (argv.empty() || argv[0].empty()) return kErrorInvalidParameter;
+  PlatformEvent event;
+  event.kind = PlatformEventKind::ProcessStart;
+  event.args = argv;
+  EventAction action = EventNotify(event);
+  if (action == EventAction::Fail) return kErrorFileNotFound;
+  if (action == EventAction::Skip) return 0;
+  // A socket pair rather than a pipe: a program that ends before it has read
+  // everything makes the send fail instead of raising SIGPIPE here.
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return kErrorGeneralFailure;
+  pid_t pid = 0;
+  int status = Spawn(argv, "", &pid, ends[1], ends[0]);
+  close(ends[1]);
+  if (status != 0) {
+    close(ends[0]);
+    return status;
+  }
+  size_t sent = 0;
+  while (sent < input.size()) {
+    ssize_t n = send(ends[0], input.data() + sent, input.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the program stopped reading; its exit code tells why
+    sent += static_cast<size_t>(n);
+  }
+  shutdown(ends[0], SHUT_WR);
+  close(ends[0]);
+  int wait = 0;
+  WaitPid(pid, -1, &wait);
+  *exitCode = ExitCodeOf(wait);
+  if (sent < input.size() && *exitCode == 0) *exitCode = kErrorGeneralFailure;
   return 0;
 }
 

@@ -24,6 +24,11 @@ inline constexpr int kShellNoAssociation = 31;  // nothing opened the document
 // does not exist, 87 an empty argv.
 int ProcessStart(const std::vector<std::string>& argv, const std::string& folder,
                  ProcessHandle* handle);
+// Starts argv[0] (as ProcessStart, in the current folder), hands it `input`
+// as its whole standard input and waits for it to end.  Returns 0 with its
+// exit code (a program that stopped reading before the end counts as failed
+// when it exits 0 anyway), or ProcessStart's codes when it did not start.
+int ProcessRunInput(const std::vector<std::string>& argv, const std::string& input, int* exitCode);
 // Waits for the program to end, at most timeoutMs milliseconds (negative: no
 // limit).  Returns 0 with *exitCode (may be null) when it ended, kWaitTimeout
 // when it still runs, 6 for an unknown handle.  A program ended by a signal

@@ -228,15 +228,9 @@ int16_t PatternMailSend() {
     default: return 1;
   }
   const char* paths[2] = {attached[0].c_str(), attached.size() > 1 ? attached[1].c_str() : nullptr};
-  const int result =
-      corvel::SendAttachedMail(MainWindowHandle(), static_cast<int>(attached.size()), paths);
-  if (result != corvel::kMailSent && result != corvel::kMailUserAbort) {
-    const std::string why = result == corvel::kMailNotSupported
-                                ? "Mail is not available"
-                                : "Mail failed (" + std::to_string(result) + ")";
-    Box(why + ": the pattern was not sent.", ask[1], ui::MB_OK | ui::MB_ICONEXCLAMATION);
-  }
-  return static_cast<int16_t>(result);
+  // The library has shown its own box when nothing was sent.
+  return static_cast<int16_t>(
+      corvel::SendAttachedMail(MainWindowHandle(), static_cast<int>(attached.size()), paths));
 }
 
 int16_t InterfaceFileShow() {

@@ -505,7 +505,7 @@ TEST_F(SystemPage, PlanningProgramGetsItsCodeAndArgumentInItsFolder) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(SystemPage, MailSaysItIsNotAvailableAndReturnsToTheWorkFolder) {
+TEST_F(SystemPage, MailWithoutItsMessageFileSaysSoAndReturnsToTheWorkFolder) {
   std::ofstream("coat.pan") << "x";
   StoreLine(1, 0, 0, 10, 0);
   store::WorkFileModifiedFlag(0);
@@ -520,8 +520,9 @@ TEST_F(SystemPage, MailSaysItIsNotAvailableAndReturnsToTheWorkFolder) {
   EXPECT_EQ(Run(0, 13, 4), 0);
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Mail is not available: the pattern was not sent.");
-  EXPECT_EQ(boxes[0].title, "Mail pattern");
+  // No message file, so no support address: the one box says what is missing.
+  EXPECT_EQ(boxes[0].text, "Massage File is not found. (Quarnel.edt)");
+  EXPECT_EQ(boxes[0].title, boxes[0].text);
   EXPECT_EQ(fs::current_path(), fs::path(folder_)) << "back in the work folder";
 
   fs::remove("coat.pan");
