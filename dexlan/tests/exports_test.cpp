@@ -176,46 +176,145 @@ TEST_F(Exports, SettingsThatCannotBeWrittenKeepTheFormOpenAndUnconfirmed) {
   EXPECT_EQ(Boxes(log), 1);
 }
 
-TEST_F(Exports, TheExportDialogAnswersAsOnAllWithTheKeptChoices) {
+// The export dialog shows the kept choices, writes what is chosen with the
+// button that closed it, and writes nothing when cancelled.
+TEST_F(Exports, TheExportDialogShowsAndWritesTheChoices) {
   auto* exp = Export<int32_t()>("DXFExpDlg");
   struct Case {
     const char* what;
     Bytes stored;  // empty: no file
-    Bytes written;
+    const char* script;
+    const char* versionShown;  // the version group as read
+    const char* scaleShown;
+    int32_t result;
+    Bytes written;  // empty: the file as it was
   };
   const Case cases[] = {
-      {"no file", {}, Le().u16(0).u16(1).u16(0).f32(1).u16(0).b},
-      {"AAMA, scale out of range", Le().u16(1).u16(0).u16(2).f32(20000).u16(1).b,
-       Le().u16(1).u16(1).u16(2).f32(1).u16(0).b},
-      {"TIIP 1.00, a kept scale", Le().u16(0).u16(0).u16(5).f32(2.5f).u16(1).b,
-       Le().u16(0).u16(0).u16(0).f32(2.5f).u16(0).b},
-      {"a short file", Le().u16(1).b, Le().u16(0).u16(1).u16(0).f32(1).u16(0).b},
+      {"no file, All",
+       {},
+       "form btnAll click\n",
+       "item=1",
+       "text=\"1\"",
+       0,
+       Le().u16(0).u16(1).u16(0).f32(1).u16(0).b},
+      {"scale 0", Le().u16(0).u16(0).u16(0).f32(0).u16(0).b, "form btnAll click\n", "item=0",
+       "text=\"1\"", 0, Le().u16(0).u16(0).u16(0).f32(1).u16(0).b},
+      {"scale 20000, Select", Le().u16(0).u16(1).u16(1).f32(20000).u16(0).b,
+       "form btnSelect click\n", "item=1", "text=\"1\"", 0,
+       Le().u16(0).u16(1).u16(1).f32(1).u16(1).b},
+      {"scale 2.5, parts 5", Le().u16(0).u16(3).u16(5).f32(2.5f).u16(1).b, "form btnAll click\n",
+       "item=1", "text=\"2.5\"", 0, Le().u16(0).u16(1).u16(0).f32(2.5f).u16(0).b},
+      {"AAMA stored, All", Le().u16(1).u16(0).u16(2).f32(1).u16(0).b, "form btnAll click\n",
+       "visible=0", "text=\"1\"", 0, Le().u16(1).u16(1).u16(2).f32(1).u16(0).b},
+      {"AAMA, then TIIP 1.00 and a typed scale", Le().u16(1).u16(0).u16(0).f32(1).u16(0).b,
+       "form rdGrpFormat item 0\nform rdGrpTiipVer item 0\nform edtScale text 0.25\n"
+       "form btnSelect click\n",
+       "visible=0", "text=\"1\"", 0, Le().u16(0).u16(0).u16(0).f32(0.25f).u16(1).b},
+      {"Cancel",
+       Le().u16(0).u16(0).u16(1).f32(3).u16(1).b,
+       "form btnCancel click\n",
+       "item=0",
+       "text=\"3\"",
+       1,
+       {}},
+      {"a short file: the defaults", Le().u16(1).b, "form btnAll click\n", "item=1", "text=\"1\"",
+       0, Le().u16(0).u16(1).u16(0).f32(1).u16(0).b},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::filesystem::remove("$$dxfitf2.par");
     if (!c.stored.empty()) Write("$$dxfitf2.par", c.stored);
-    EXPECT_EQ(exp(), 0) << c.what;
-    EXPECT_EQ(Read("$$dxfitf2.par"), c.written) << c.what;
+    const auto log =
+        Scripted(std::string("form rdGrpTiipVer read\nform edtScale read\n") + c.script,
+                 [&] { EXPECT_EQ(exp(), c.result); });
+    EXPECT_NE(Read1(log, "fmDXFExport.rdGrpTiipVer").find(c.versionShown), std::string::npos)
+        << Read1(log, "fmDXFExport.rdGrpTiipVer");
+    EXPECT_NE(Read1(log, "fmDXFExport.edtScale").find(c.scaleShown), std::string::npos)
+        << Read1(log, "fmDXFExport.edtScale");
+    EXPECT_EQ(Read("$$dxfitf2.par"), c.written.empty() ? c.stored : c.written);
+    EXPECT_EQ(Boxes(log), 0);
   }
-  // A file that cannot be written: told, and not confirmed.
+  // A file that cannot be written: told, the form stays open, not confirmed.
   std::filesystem::remove("$$dxfitf2.par");
   std::filesystem::create_directory("$$dxfitf2.par");
-  const auto log = Scripted("box OK\n", [&] { EXPECT_EQ(exp(), 1); });
-  EXPECT_EQ(Boxes(log), 1);
+  const auto log = Scripted("box OK\nform btnAll click\nbox OK\nform btnCancel click\n",
+                            [&] { EXPECT_EQ(exp(), 1); });
+  EXPECT_EQ(Boxes(log), 2) << "the unreadable file, then the failed write";
 }
 
-TEST_F(Exports, TheGradingCheckShowsNothingWithoutMismatches) {
+// The grading-mismatch form shows which kinds mismatch, enables only the
+// choices that matter and writes the options back on OK.
+TEST_F(Exports, TheGradingMismatchFormTakesTheTwoChoices) {
   auto* aama = Export<int32_t(int32_t*)>("DXFExpAamaDlg");
   int32_t none[7] = {0, 0, 0, 0, 0, 1, 3};
   const auto quiet = Scripted("", [&] { EXPECT_EQ(aama(none), 0); });
-  EXPECT_EQ(Boxes(quiet), 0);
-  int32_t some[7] = {0, 0, 0, 0, 3, 1, 7};
-  const auto ok = Scripted("box OK\n", [&] { EXPECT_EQ(aama(some), 0); });
-  ASSERT_EQ(Boxes(ok), 1);
-  const auto cancel = Scripted("box CANCEL\n", [&] { EXPECT_EQ(aama(some), 1); });
-  EXPECT_EQ(Boxes(cancel), 1);
-  EXPECT_EQ(some[5], 1);  // the options as loaded
-  EXPECT_EQ(some[6], 7);
+  EXPECT_TRUE(quiet.empty()) << "no form without mismatches";
+
+  struct Case {
+    const char* what;
+    int32_t check[7];
+    const char* script;
+    int32_t result;
+    int32_t parts, inner;  // the options afterwards
+    const char* outside;   // ckbxOut as read
+    const char* partsGroup;
+    const char* inner1;  // ckbxOther as read
+    const char* innerGroup;
+  };
+  const Case cases[] = {
+      {"inner lines only, option 7",
+       {0, 0, 0, 0, 3, 1, 7},
+       "form rdGrpOther item 2\nform btnOK click\n",
+       0,
+       1,
+       2,
+       "checked=0 enabled=0",
+       "item=1 items",
+       "checked=1 enabled=1",
+       "item=0 items"},
+      {"outside lines only",
+       {2, 0, 0, 0, 0, 0, 3},
+       "form rdGrpParts item 1\nform ckbxOut click\nform btnOK click\n",
+       0,
+       1,
+       3,
+       "checked=1 enabled=1",
+       "item=0 items",
+       "checked=0 enabled=0",
+       "item=3 items"},
+      {"cancelled",
+       {1, 1, 1, 1, 1, 0, 0},
+       "form rdGrpParts item 1\nform btnCancel click\n",
+       1,
+       0,
+       0,
+       "checked=1 enabled=1",
+       "item=0 items",
+       "checked=1 enabled=1",
+       "item=0 items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t check[7];
+    std::copy(c.check, c.check + 7, check);
+    const auto log = Scripted(std::string("form * read\n") + c.script,
+                              [&] { EXPECT_EQ(aama(check), c.result); });
+    EXPECT_EQ(check[5], c.parts);
+    EXPECT_EQ(check[6], c.inner);
+    for (const auto& [control, expected] :
+         {std::pair{"ckbxOut", c.outside}, std::pair{"rdGrpParts", c.partsGroup},
+          std::pair{"ckbxOther", c.inner1}, std::pair{"rdGrpOther", c.innerGroup}}) {
+      const std::string read = Read1(log, std::string("fmDXFExpAama.") + control);
+      EXPECT_NE(read.find(expected), std::string::npos) << control << ": " << read;
+    }
+    const bool outlinesOff =
+        c.check[0] == 0 && c.check[1] == 0 && c.check[2] == 0 && c.check[3] == 0;
+    EXPECT_NE(Read1(log, "fmDXFExpAama.rdGrpParts").find(outlinesOff ? "enabled=0" : "enabled=1"),
+              std::string::npos);
+    EXPECT_NE(
+        Read1(log, "fmDXFExpAama.rdGrpOther").find(c.check[4] == 0 ? "enabled=0" : "enabled=1"),
+        std::string::npos);
+  }
 }
 
 TEST_F(Exports, FormsNotBuiltYetSaySoAndAreNotConfirmed) {
@@ -237,7 +336,7 @@ TEST_F(Exports, FormsNotBuiltYetSaySoAndAreNotConfirmed) {
 
 // Both forms in English with the shipped texts, as PNG files beside the
 // test programs (build/tests/dexlan_shots) for review.
-TEST_F(Exports, ScreenshotsOfBothFormsInEnglish) {
+TEST_F(Exports, ScreenshotsOfTheFormsInEnglish) {
   std::filesystem::copy_file(std::string(QUELMAR_BIN_DIR) + "/Quarnel.edt", "Quarnel.edt");
   SizeTablesWrite(1, 35, 50);
   Write("$$dxfitf.par", Le().u16(2)
@@ -269,6 +368,13 @@ TEST_F(Exports, ScreenshotsOfBothFormsInEnglish) {
   Scripted("form tabCtl item 1\nform rdbtnInfoOn click\nshot " + settingShot +
                "\nform btnCancel click\n",
            [&] { EXPECT_EQ(Export<int32_t(int32_t)>("DXFImpSetting")(-1), 1); });
+  const std::string exportShot = folder + "/export_dialog.png";
+  const std::string mismatchShot = folder + "/grading_mismatch.png";
+  Scripted("shot " + exportShot + "\nform btnCancel click\n",
+           [&] { EXPECT_EQ(Export<int32_t()>("DXFExpDlg")(), 1); });
+  int32_t check[7] = {2, 0, 1, 0, 3, 0, 1};
+  Scripted("shot " + mismatchShot + "\nform btnCancel click\n",
+           [&] { EXPECT_EQ(Export<int32_t(int32_t*)>("DXFExpAamaDlg")(check), 1); });
   // The client sizes, from the pictures' headers.
   auto size = [](const std::string& path) {
     const Bytes png = Read(path);
@@ -281,6 +387,8 @@ TEST_F(Exports, ScreenshotsOfBothFormsInEnglish) {
   };
   EXPECT_EQ(size(importShot), (std::pair<uint32_t, uint32_t>{877, 484}));
   EXPECT_EQ(size(settingShot), (std::pair<uint32_t, uint32_t>{738, 565}));
+  EXPECT_EQ(size(exportShot), (std::pair<uint32_t, uint32_t>{498, 227}));
+  EXPECT_EQ(size(mismatchShot), (std::pair<uint32_t, uint32_t>{311, 396}));
 }
 
 }  // namespace
