@@ -636,7 +636,14 @@ bool Parse() {
     const int16_t end =
         FieldsRun(HpglFieldsSplit(command.data(), static_cast<int>(command.size())));
     if (end == kEndNormal) return !s.refused;
-    if (end == kEndStopped) return false;
+    if (end == kEndStopped) {
+      // What came before a number no point can hold is still stored.
+      if (!s.refused) {
+        if (s.run.size() < 2) s.run.clear();
+        ElementsMake(kRunEmit, s.run);
+      }
+      return false;
+    }
   }
   if (s.run.size() < 2) s.run.clear();
   if (!ElementsMake(kRunEmit, s.run)) return false;
