@@ -64,7 +64,7 @@ constexpr int16_t kNumberWidth = 6;
 constexpr int16_t kColours = 7;
 constexpr int16_t kLastSizeNumber = 100;
 // Items start this many columns inside the form's frame.
-constexpr int16_t kLeft = 2;
+constexpr int16_t kLeft = 1;
 
 HpglImportSetting g_inForce;
 
@@ -153,6 +153,12 @@ std::string SizeName(int16_t size) {
   const char* name = t.names[size - 1];
   size_t n = 0;
   while (n < static_cast<size_t>(kSizeNameChars) && name[n] != 0 && name[n] != ' ') ++n;
+  // A size the table gives no name is shown by its number.
+  if (n == 0) {
+    std::string number = std::to_string(size);
+    number.resize(kSizeNameChars, ' ');
+    return number;
+  }
   const size_t pad = (kSizeNameChars - n) / 2;
   std::string out(pad, ' ');
   out.append(name, n);
@@ -192,17 +198,17 @@ void FirstShownClamp(const SizeWindow& w) {
 void Build(const HpglImportSetting& p, const SizeWindow& w) {
   const std::string title = Line("hp_param1", 1);
   display::PanelsReset(display::kPanelsNewDialog);
-  display::PanelPlace(1, 50, 40, 990, 620, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
+  display::PanelPlace(1, 0, 40, 790, 600, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
   const int16_t top = 4;
   // The size list, its scroll buttons below it.
-  Label(top, 1, Line("hp_param2", 1));
+  Label(top, 0, Line("hp_param2", 1));
   const int16_t first = files::SizeWindowFirst();
   int16_t marked = 0;
   for (int16_t k = 0; k < w.rows; ++k) {
     const auto size = static_cast<int16_t>(first + k);
     const bool shown = size <= w.last;
     if (shown && size == p.elementSize) marked = static_cast<int16_t>(k + 1);
-    Item(kSizes, static_cast<int16_t>(top + 1 + k), 2, 8,
+    Item(kSizes, static_cast<int16_t>(top + 1 + k), 1, 8,
          shown ? SizeName(size) : std::string(kSizeNameChars, ' '));
   }
   if (w.rows > 0) Radio(kSizes, marked);
@@ -212,27 +218,27 @@ void Build(const HpglImportSetting& p, const SizeWindow& w) {
   const std::string scroll[4] = {one[1], one[2], page[1], page[2]};
   const auto scrollRow = static_cast<int16_t>(top + 2 + kSizeRowsMax);
   for (int16_t k = 0; k < 4; ++k)
-    Item(kSizeScroll, scrollRow, static_cast<int16_t>(1 + 3 * k), 2, scroll[k]);
+    Item(kSizeScroll, scrollRow, static_cast<int16_t>(3 * k), 2, scroll[k]);
   int16_t none = 0;
   display::PanelChoicesDefine(kSizeScroll, display::kPanelButton, -1, 0, nullptr, &none);
 
   // The text option, rotation, plotter units, thinning values and folder.
-  const int16_t mid = 14;
+  const int16_t mid = 11;
   Label(top, mid, Line("hp_param3", 1));
-  Item(kTextOption, static_cast<int16_t>(top + 1), mid + 1, 22, Line("hp_param3", 2));
-  Item(kTextOption, static_cast<int16_t>(top + 2), mid + 1, 22, Line("hp_param3", 3));
+  Item(kTextOption, static_cast<int16_t>(top + 1), mid + 1, 26, Line("hp_param3", 2));
+  Item(kTextOption, static_cast<int16_t>(top + 2), mid + 1, 26, Line("hp_param3", 3));
   Radio(kTextOption, p.textOption == kHpglTextsSkipped ? kHpglTextsSkipped : kHpglTextsMade);
   Label(static_cast<int16_t>(top + 3), mid + 1, Line("hp_param3", 4));
   Label(static_cast<int16_t>(top + 4), mid, Line("hp_param4", 1));
-  Number(kRotation, static_cast<int16_t>(top + 4), mid + 22, p.rotation);
+  Number(kRotation, static_cast<int16_t>(top + 4), mid + 21, p.rotation);
   Label(static_cast<int16_t>(top + 5), mid, Line("hp_param4", 2));
-  Number(kUnits, static_cast<int16_t>(top + 5), mid + 22, p.unitsPerMm);
+  Number(kUnits, static_cast<int16_t>(top + 5), mid + 21, p.unitsPerMm);
   Label(static_cast<int16_t>(top + 6), mid, Line("hp_param5", 1));
   const float thinning[4] = {p.tolerance, p.segmentMax, p.smoothAngle, p.cornerAngle};
   for (int16_t k = 0; k < 4; ++k) {
     const auto row = static_cast<int16_t>(top + 7 + k);
     Label(row, mid + 1, Line("hp_param5", k + 2));
-    Number(static_cast<int16_t>(kTolerance + k), row, mid + 22, thinning[k]);
+    Number(static_cast<int16_t>(kTolerance + k), row, mid + 21, thinning[k]);
   }
   Label(static_cast<int16_t>(top + 11), mid, Line("hp_param6", 1));
   std::string folder(p.folder, strnlen(p.folder, kHpglFolderChars));
@@ -241,29 +247,29 @@ void Build(const HpglImportSetting& p, const SizeWindow& w) {
   display::PanelTextsDefine(kFolder, -1, kHpglFolderChars, nullptr);
 
   // The pens' colours, then the repeated-pen option.
-  const int16_t right = 46;
+  const int16_t right = 38;
   Label(top, right, Line("hp_param7", 1));
   const std::string penFormat = Line("hp_param7", 2);
   for (int16_t pen = 1; pen <= kHpglPenColours; ++pen) {
     const auto row = static_cast<int16_t>(top + pen);
     char name[48] = {};
     messages::MessageFormat(name, sizeof name, penFormat.c_str(), "d", static_cast<int>(pen));
-    Label(row, right + 1, name);
+    Label(row, right, name);
     const auto panel = static_cast<int16_t>(kPenFirst + pen - 1);
     for (int16_t c = 1; c <= kColours; ++c)
-      Item(panel, row, static_cast<int16_t>(right + 7 + 3 * (c - 1)), 2, Line("hp_param7", c + 2));
+      Item(panel, row, static_cast<int16_t>(right + 5 + 3 * (c - 1)), 2, Line("hp_param7", c + 2));
     const int16_t colour = p.penColours[pen - 1];
     Radio(panel, colour >= 1 && colour <= kColours ? colour : int16_t{0});
   }
   Label(static_cast<int16_t>(top + 10), right, Line("hp_param9", 1));
-  Item(kRepeatedPen, static_cast<int16_t>(top + 11), right + 1, 26, Line("hp_param9", 2));
-  Item(kRepeatedPen, static_cast<int16_t>(top + 12), right + 1, 26, Line("hp_param9", 3));
+  Item(kRepeatedPen, static_cast<int16_t>(top + 11), right + 1, 24, Line("hp_param9", 2));
+  Item(kRepeatedPen, static_cast<int16_t>(top + 12), right + 1, 24, Line("hp_param9", 3));
   Radio(kRepeatedPen,
         p.repeatedPen == kHpglRepeatedPenEnds ? kHpglRepeatedPenEnds : kHpglRepeatedPenGoesOn);
 
   const auto buttonRow = static_cast<int16_t>(top + 14);
-  Item(kButtons, buttonRow, 20, 10, Line("hp_param8", 1));
-  Item(kButtons, buttonRow, 34, 10, Line("hp_param8", 2));
+  Item(kButtons, buttonRow, 42, 10, Line("hp_param8", 1));
+  Item(kButtons, buttonRow, 54, 10, Line("hp_param8", 2));
   display::PanelChoicesDefine(kButtons, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
