@@ -6,8 +6,8 @@
 #include <string>
 
 #include "corvel/mail.h"
-#include "dexlan/form_texts.h"
 #include "platform/encoding.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -19,9 +19,6 @@ namespace {
 
 namespace ui = platform::ui;
 
-// An attachment larger than this is refused rather than read into memory.
-constexpr std::uintmax_t kAttachmentLimit = 64u << 20;
-
 std::string Trim(const std::string& text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   std::size_t b = 0, e = text.size();
@@ -29,6 +26,41 @@ std::string Trim(const std::string& text) {
   while (e > b && blank(text[e - 1])) --e;
   return text.substr(b, e - b);
 }
+
+constexpr char kTextFileName[] = "Quarnel.edt";
+
+// A file of the current folder, else the one shipped beside the program;
+// "" when neither exists.
+std::string FileBesideProgram(const std::string& name) {
+  const std::string here = platform::NativePath(name);
+  if (!here.empty() && platform::PathKindGet(here) == platform::PathKind::File) return here;
+  const std::string program = platform::ProgramFolder();
+  if (program.empty()) return std::string();
+  const std::string shipped =
+      platform::NativePath(program + (program.back() == '/' ? "" : "/") + name);
+  return !shipped.empty() && platform::PathKindGet(shipped) == platform::PathKind::File
+             ? shipped
+             : std::string();
+}
+
+// The library's texts, by section and key, from the message file; the text
+// that says what is missing when the file or the key is.
+class MailTexts {
+ public:
+  MailTexts() : m_path(FileBesideProgram(kTextFileName)) {}
+  std::string Read(const char* section, const char* key) const {
+    if (m_path.empty()) return std::string("Massage File is not found. (") + kTextFileName + ")";
+    const std::string value = Trim(platform::ProfileStringGet(section, key, "", m_path));
+    if (value.empty()) return std::string("Massage is not found. (") + section + " : " + key + ")";
+    return value;
+  }
+
+ private:
+  std::string m_path;
+};
+
+// An attachment larger than this is refused rather than read into memory.
+constexpr std::uintmax_t kAttachmentLimit = 64u << 20;
 
 std::string Utf8(const std::string& cp932) {
   std::string out;
@@ -115,11 +147,11 @@ bool ComposeShow(std::uint32_t owner, const MapiMail& mail, const std::vector<Ad
 }
 
 std::string MailProgram() {
-  const std::string settings = dexlan::TextFilePath(kMailSettingsFile);
-  std::string program = settings.empty()
-                            ? ""
-                            : Trim(platform::ProfileStringGet(kMailSection, kMailProgramKey, "",
-                                                              platform::NativePath(settings)));
+  const std::string settings = FileBesideProgram(kMailSettingsFile);
+  const std::string program =
+      settings.empty()
+          ? ""
+          : Trim(platform::ProfileStringGet(kMailSection, kMailProgramKey, "", settings));
   return program.empty() ? kDefaultMailProgram : program;
 }
 
@@ -185,8 +217,8 @@ bool MapiMail::Send() {
 
 int SendAttachedMail(std::uint32_t owner, int fileCount, const char* const* paths) {
   if (fileCount < 1 || paths == nullptr) return kMailNotSent;
-  const dexlan::QMsgResource texts(dexlan::kTextFileName);
-  const std::string caption = texts.ReadMessage("MESSAGE", "210");
+  const MailTexts texts;
+  const std::string caption = texts.Read("MESSAGE", "210");
   const auto fail = [&](const std::string& text) {
     ui::MessageBoxShow(owner, text, caption, ui::MB_OK | ui::MB_ICONSTOP);
     return kMailNotSent;
@@ -197,19 +229,18 @@ int SendAttachedMail(std::uint32_t owner, int fileCount, const char* const* path
     const std::string path = paths[i] != nullptr ? paths[i] : "";
     const std::string native = platform::NativePath(path);
     if (native.empty() || platform::PathKindGet(native) != platform::PathKind::File)
-      return fail(FormatOne(texts.ReadMessage("MESSAGE", "207"), "%s", path));
+      return fail(FormatOne(texts.Read("MESSAGE", "207"), "%s", path));
     mail.files.push_back(path);
   }
   // The support address: refused when it could not be an address at all
   // (the text of a missing message file, say) or would change the header.
-  const std::string address = Trim(texts.ReadMessage("MESSAGE", "208"));
-  if (!AddressUsable(address)) return fail(texts.ReadMessage("MESSAGE", "211"));
+  const std::string address = Trim(texts.Read("MESSAGE", "208"));
+  if (!AddressUsable(address)) return fail(texts.Read("MESSAGE", "211"));
   mail.toAddr = {"," + address};
-  mail.body.push_back(
-      FormatOne(texts.ReadMessage("MESSAGE", "209"), "%d", std::to_string(fileCount)));
+  mail.body.push_back(FormatOne(texts.Read("MESSAGE", "209"), "%d", std::to_string(fileCount)));
   for (std::size_t i = 0; i < mail.files.size(); ++i)
     mail.body.push_back("  (" + std::to_string(i + 1) + ") " + FileNameOf(mail.files[i]));
-  if (!mail.Send()) return fail(texts.ReadMessage("MESSAGE", "211"));
+  if (!mail.Send()) return fail(texts.Read("MESSAGE", "211"));
   return kMailSent;
 }
 
