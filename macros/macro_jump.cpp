@@ -29,6 +29,7 @@ constexpr float kSnapReach = 2.0f;
 constexpr int kLabelBytes = 8;
 // "\lab" and a blank: the name starts at the sixth character.
 constexpr size_t kLabelNameAt = 5;
+constexpr unsigned kJumpsPerWait = 64;
 
 bool IsLabelLine(const std::string& line) { return line.rfind("\\lab", 0) == 0; }
 
@@ -138,8 +139,10 @@ void MacroLineGo(int line) {
     MacroPaneRedraw();
   }
   // A loop of jumps reads no input of the user: the Pause key must get
-  // through to stop it.
-  if (store::MacroPlayingNow()) store::WaitPump(0);
+  // through to stop it. Every so many jumps the messages are waited for a
+  // moment, which also lets typed keys arrive that are not queued yet.
+  static unsigned jumps = 0;
+  if (store::MacroPlayingNow()) store::WaitPump(++jumps % kJumpsPerWait == 0 ? 1 : 0);
 }
 
 void MacroLabelJump(const char* label, int16_t length) {
@@ -256,22 +259,31 @@ void MacroPointsRefresh() {
     store::ValueHandle held{};
     if (MacroNodeTable(kNodeToHeap, &held, sym.value, 0) != 0) continue;
     const bool isList = held.kind == store::kValueList;
+    const int16_t view = display::ViewWindowOfCurrentSlot();
     std::vector<store::ValueHandle> rebuilt;
+    // The node file only grows: a symbol whose screen picks already hold
+    // these positions is left as it is.
+    bool changed = false;
     for (const store::ValueHandle& v : store::ValueListHandles(held)) {
       geometry::PointF p{};
       if (!geometry::ValuePointGet(v, p)) continue;
       int16_t screen[2] = {0, 0};
       geometry::PointF w = p;
       display::ViewWorldToScreen(display::kWorldToPixels, &w, screen);
+      store::ValueRecord kept{};
+      if (v.kind != store::kValueScreenPick || v.count != view ||
+          store::ValueRecordRead(v, 2, kept.data(), 1) != 0 ||
+          store::ValueRecordShort(kept.data(), 0) != screen[0] ||
+          store::ValueRecordShort(kept.data(), 1) != screen[1])
+        changed = true;
       store::ValueRecord recs[2] = {store::ValueRecordFromPoint(p.x, p.y),
                                     store::ValueRecordFromShorts(screen[0], screen[1], 0, 0)};
       uint8_t bytes[2 * store::kValueRecordBytes];
       std::memcpy(bytes, recs[0].data(), store::kValueRecordBytes);
       std::memcpy(bytes + store::kValueRecordBytes, recs[1].data(), store::kValueRecordBytes);
-      rebuilt.push_back(store::ValueAppend(store::kValueScreenPick, 0,
-                                           display::ViewWindowOfCurrentSlot(), bytes, 2));
+      rebuilt.push_back(store::ValueAppend(store::kValueScreenPick, 0, view, bytes, 2));
     }
-    if (rebuilt.empty()) continue;
+    if (rebuilt.empty() || !changed) continue;
     store::ValueHandle value = rebuilt[0];
     if (isList)
       value = store::ValueListAppendArray(store::ValueListCombine(store::ValueEmpty()),
