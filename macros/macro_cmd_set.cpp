@@ -38,6 +38,8 @@ constexpr int kDecimalsMax = 9;
 constexpr float kDivideShortest = 0.1f;
 constexpr int16_t kRedrawWhole = 1;
 constexpr int16_t kPickCountUser = -1000;
+// A circle given by its centre and radius.
+constexpr int16_t kCircleByRadius = 1;
 
 // The lines of the message "masymn1": the prompts of the names the commands
 // ask for.
@@ -79,14 +81,6 @@ bool NumberOf(store::ValueHandle v, double* out) {
   return true;
 }
 
-std::string WithAt(std::string name) {
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-  if (!name.empty() && name[0] != '@') name = "@" + name;
-  if (name.size() > static_cast<size_t>(kMacroSymbolBytes)) name.resize(kMacroSymbolBytes);
-  return name;
-}
-
 void Write(const std::string& text) {
   MacroLineEdit(kEditInsert, text.c_str(), static_cast<int16_t>(text.size()));
 }
@@ -110,7 +104,7 @@ bool NameArg(int prompt, std::string& name, bool symbol = true) {
     if (typed.empty()) return false;
     if (store::MacroRecordingNow()) Write(typed + " ");
   }
-  name = symbol ? WithAt(typed) : typed;
+  name = symbol ? MacroNameWithAt(typed) : typed;
   return !name.empty();
 }
 
@@ -499,7 +493,7 @@ int16_t MacroMatchPointCommands(int16_t item, const store::ValueHandle* values, 
   if (item == 4) {
     const store::ValueHandle sv = geometry::PointValueMake(s.x, s.y);
     const store::ValueHandle circle =
-        geometry::CircleValueMake(1, sv, {}, static_cast<float>(radius));
+        geometry::CircleValueMake(kCircleByRadius, sv, {}, static_cast<float>(radius));
     if (!geometry::ValuePointGet(
             geometry::ElementIntersection(c, circle, geometry::PointValueMake(t.x, t.y)), x))
       return 1;

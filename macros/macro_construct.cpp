@@ -26,6 +26,11 @@ constexpr double kPi = 3.14159265358979323846;
 // Smaller turns than this leave the element where it is.
 constexpr double kTurnLeast = 0.001;
 constexpr int16_t kPreviewColour = 2;
+// How the circles are given: centre and radius, or centre and a point on it.
+constexpr int16_t kCircleByRadius = 1;
+constexpr int16_t kCircleThroughPoint = 2;
+// The element rewritten as an ordinary update (not one a macro marks).
+constexpr int16_t kReplaceUnmarked = 0;
 
 using Values = std::vector<store::ValueHandle>;
 using geometry::PointF;
@@ -113,7 +118,7 @@ int16_t Deliver(bool rewrite, const Values& elements, const Values& shapes) {
   Values result;
   if (rewrite) {
     for (size_t i = 0; i < shapes.size(); ++i) {
-      const store::ValueHandle r = geometry::ElementGeometryReplace(0, elements[i], shapes[i]);
+      const store::ValueHandle r = geometry::ElementGeometryReplace(kReplaceUnmarked, elements[i], shapes[i]);
       if (store::ValueIsEmpty(r)) return 1;
       result.push_back(r);
     }
@@ -146,7 +151,7 @@ int16_t Fit(bool rewrite, store::ValueHandle e, store::ValueHandle guide, PointF
   if (!Ends(e, s, t) || le <= 0 || length <= 0 || store::ValueIsEmpty(guide)) return 1;
   const double c = std::hypot(t.x - s.x, t.y - s.y) * length / le;
   const store::ValueHandle circle =
-      geometry::CircleValueMake(1, PointValue(x), {}, static_cast<float>(c));
+      geometry::CircleValueMake(kCircleByRadius, PointValue(x), {}, static_cast<float>(c));
   PointF y{};
   if (!Point(geometry::ElementIntersection(guide, circle, PointValue(t)), y)) return 1;
   return Deliver(rewrite, {e}, {Mapped(e, s, t, x, y)});
@@ -242,7 +247,7 @@ int16_t MacroConstructCommands(int16_t item, const store::ValueHandle* values, i
       const store::ValueHandle e = Element(At(v, 0)), f = Element(At(v, 1));
       if (store::ValueIsEmpty(e) || store::ValueIsEmpty(f) || !Ends(e, s, t)) return 1;
       const store::ValueHandle circle =
-          geometry::CircleValueMake(2, PointValue(t), PointValue(s), 0);
+          geometry::CircleValueMake(kCircleThroughPoint, PointValue(t), PointValue(s), 0);
       if (!Point(geometry::ElementIntersection(f, circle, PointValue(s)), x)) return 1;
       angle = AngleAt(t, s, x);
       if (std::fabs(angle) < kTurnLeast)
@@ -254,7 +259,7 @@ int16_t MacroConstructCommands(int16_t item, const store::ValueHandle* values, i
       const store::ValueHandle e = Element(At(v, 0));
       if (store::ValueIsEmpty(e) || !Point(At(v, 1), p) || !Ends(e, s, t)) return 1;
       const store::ValueHandle circle =
-          geometry::CircleValueMake(2, PointValue(t), PointValue(p), 0);
+          geometry::CircleValueMake(kCircleThroughPoint, PointValue(t), PointValue(p), 0);
       if (!Point(geometry::ElementIntersection(e, circle, PointValue(s)), x)) return 1;
       return Deliver(item == 14, {e}, {Turned(e, t, AngleAt(t, x, p))});
     }

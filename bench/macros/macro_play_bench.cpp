@@ -84,7 +84,7 @@ void LoopScriptWrite(const Folders& f, const std::string& path) {
     << "   5: \\if @I<" << kCommands << " top \r\n"
     << "<<END>>\r\n<<DIG>>\r\n<<PICK>>\r\n0\r\n<<TEXT>>\r\n<<SCAL>>\r\n";
   std::ofstream s(path);
-  s << "chars vmp\nkey ENTER\nchars loop\nkey ENTER\nclose\nbox NO\n";
+  s << "chars vmp\nkey ENTER\nchars loop\nkey ENTER\nclose\nbox OK\n";
 }
 
 // The same 1,000 constructions typed as scripted input.
@@ -93,7 +93,9 @@ void ConstructionsTypedWrite(const std::string& path) {
   for (int i = 0; i < kCommands; ++i)
     s << "chars vc1\nkey ENTER\nchars ax0,ay0\nkey ENTER\nchars ax10,ay0\nkey ENTER\nchars " << i
       << "\nkey ENTER\n";
-  s << "close\nbox NO\n";
+  // The points made are no elements: the drawing is unchanged, and the
+  // program only asks whether to end.
+  s << "close\nbox OK\n";
 }
 
 int RunOnce(const Folders& f, const std::string& script) {
