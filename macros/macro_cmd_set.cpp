@@ -385,9 +385,10 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       const bool known = SymbolIndex(name, list, &index) == list;
       if (known && m.lists[list - 1][index].comment >= 0) {
         comment = MacroCommentText(m.lists[list - 1][index].comment);
-      } else if (!known) {
+      } else if (!known && !store::MacroPlayingNow()) {
+        // The comment goes into the comment table, not into the line: a
+        // played line holds only the name.
         if (MacroPromptText(MacroMessage("maclet2").c_str(), comment) == kPromptAbandoned) return 1;
-        if (store::MacroRecordingNow()) Write((comment.empty() ? std::string("!") : comment) + " ");
       }
       if (comment.empty()) comment = name;
       const std::string prompt = comment + ";";

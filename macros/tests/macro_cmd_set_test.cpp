@@ -300,6 +300,28 @@ TEST_F(MacroCommands, SymbolsAreTestedForgottenAndJoined) {
   EXPECT_EQ(MacroSymbolCommands(4, nullptr, 0), 1) << "an unknown symbol refuses";
 }
 
+TEST_F(MacroCommands, AskedPicksArePromptedByTheirCommentAndKeepOnlyTheNameInTheLine) {
+  Start();
+  const int16_t line = Line(0, 0, 10, 0);
+  std::vector<std::string> pickPrompts;
+  input_.pick = [&](const char* prompt, int16_t) {
+    pickPrompts.push_back(prompt);
+    return Ref(line, 5, 0);
+  };
+  // A new symbol: its comment is asked and becomes the pick's prompt.
+  typed_ = {"hem", "the hem line"};
+  ASSERT_EQ(MacroSymbolCommands(16, nullptr, 0), 0);
+  // Known now: its comment is the prompt, nothing more is asked.
+  typed_ = {"hem"};
+  ASSERT_EQ(MacroSymbolCommands(16, nullptr, 0), 0);
+  EXPECT_EQ(pickPrompts, (std::vector<std::string>{"the hem line;", "the hem line;"}));
+  EXPECT_TRUE(typed_.empty());
+  EXPECT_EQ(Macro().lines[0], "hem hem ");
+  int16_t index = 0;
+  ASSERT_EQ(MacroSymbolFind("@hem", 4, kListPick, &index), kListPick);
+  EXPECT_FALSE(store::ValueIsEmpty(Macro().lists[kListPick - 1][index].value));
+}
+
 TEST_F(MacroCommands, SnappingTakesTheNearestRecordedPointTheLaterOfTwoEqual) {
   Start();
   ASSERT_EQ(MacroDigSet("@a", 2, P(10, 10)), 0);
