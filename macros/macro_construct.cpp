@@ -118,7 +118,8 @@ int16_t Deliver(bool rewrite, const Values& elements, const Values& shapes) {
   Values result;
   if (rewrite) {
     for (size_t i = 0; i < shapes.size(); ++i) {
-      const store::ValueHandle r = geometry::ElementGeometryReplace(kReplaceUnmarked, elements[i], shapes[i]);
+      const store::ValueHandle r =
+          geometry::ElementGeometryReplace(kReplaceUnmarked, elements[i], shapes[i]);
       if (store::ValueIsEmpty(r)) return 1;
       result.push_back(r);
     }
