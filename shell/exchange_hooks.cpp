@@ -3,9 +3,11 @@
 
 #include <vector>
 
+#include "dexlan/dexlan.h"
 #include "editing/grain_lines.h"
 #include "editing/mark_symbols.h"
 #include "exchange/exchange_command.h"
+#include "files/device_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "shell/areas/area_commands.h"
@@ -58,6 +60,9 @@ exchange::ExchangeHooks HooksMake() {
   };
   // Plain numbered areas: an export asks nothing before it starts.
   h.areasBuild = [] { return AreaAutoBuild(0); };
+  // The size tables the import dialog offers are in the data folder.
+  h.importDialog = [] { return DXFImpDlg(files::DataFolder().c_str()); };
+  h.importSettings = [](int32_t tab) { return DXFImpSetting(tab); };
   return h;
 }
 
