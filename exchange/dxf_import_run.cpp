@@ -3,6 +3,7 @@
 #include "exchange/dxf_import_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -16,6 +17,7 @@
 #include "exchange/dxf_import_read.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export_collect.h"
 #include "exchange/import_geometry.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
@@ -214,6 +216,50 @@ struct Maker {
   }
 
   void Polyline(int16_t size, DxfInEntity& r);
+
+  // The part-information texts of a placed block, centred in its place.
+  void Labels(const DxfInBox& place, const DxfInBlock& b, int32_t sizeNumber) {
+    if (!o.partInfo) return;
+    const bool tiip = t.kind == kDxfInTiip;
+    std::vector<std::string> lines;
+    auto add = [&](const char* label, const std::string& value) {
+      lines.push_back(o.titles ? std::string(label) + ": " + value : value);
+    };
+    if (o.designLine && !t.header.design.empty())
+      add(tiip ? "DESIGN" : "STYLE NAME", t.header.design);
+    if (o.pieceLine && b.list.piece >= 0)
+      add(tiip ? "PIECE" : "PIECE NAME", t.pieces.items[static_cast<size_t>(b.list.piece)].name);
+    if (o.sizeLine && sizeNumber >= kSizeFirst && sizeNumber <= kSizeLast) add("SIZE", "&");
+    if (o.fabricLine && b.list.fabric >= 0)
+      add(tiip ? "FABRIC" : "CATEGORY", t.fabrics.items[static_cast<size_t>(b.list.fabric)].name);
+    if (o.quantityLine && b.list.quantity > 0) add("QUANTITY", std::to_string(b.list.quantity));
+    if (lines.empty() || sizeNumber < kSizeFirst || sizeNumber > kSizeLast) return;
+    const double n = static_cast<double>(lines.size());
+    double h = o.textHeight * u, pitch = 1.2 * h;
+    const double boxHeight = b.box[3] - b.box[1];
+    if (n * pitch > 0.75 * boxHeight) {
+      pitch = boxHeight / 3 / n;
+      h = pitch / 1.2;
+    }
+    const double x = (place.v[0] + place.v[2]) / 2;
+    double y = (place.v[1] + place.v[3] + (n - 1) * pitch) / 2;
+    for (const std::string& line : lines) {
+      TextStore(static_cast<int16_t>(sizeNumber), x, y, h, 0.0, 2, 2, line);
+      y -= pitch;
+    }
+  }
+
+  void TextStore(int16_t size, double x, double y, double h, double angle, int16_t just,
+                 int16_t align, const std::string& text) {
+    const auto hf = static_cast<float>(h);
+    float rec[store::kElementRecFloats] = {
+        static_cast<float>(x), static_cast<float>(y), hf, hf, hf, 0, 0, static_cast<float>(angle)};
+    int16_t aux[store::kElementAuxShorts] = {0, 1, just, align};
+    const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), 255));
+    aux[4] = length;
+    std::memcpy(aux + 5, text.data(), static_cast<size_t>(length));
+    Store(store::kKindText, size, kColourPlain, 1, rec, aux, true);
+  }
   void Entity(const DxfInBox& placement, double ax, double ay, int32_t size, DxfInEntity& r,
               DxfInBox* grow);
 };
@@ -529,25 +575,91 @@ void Maker::Entity(const DxfInBox& placement, double ax, double ay, int32_t size
         if (!text.empty() && text[0] == ' ') text.erase(0, 1);
       }
       if (text.empty()) return;
-      const auto h = static_cast<float>(r.size * scale);
-      float rec[store::kElementRecFloats] = {
-          static_cast<float>(r.points[0].x), static_cast<float>(r.points[0].y), h, h, h, 0, 0,
-          static_cast<float>(r.angle1)};
       int16_t just = static_cast<int16_t>(r.flags), align = static_cast<int16_t>(r.alignment);
       if (align == 0) {
         align = 2;
         if (just > 3) just = just == 5 ? 2 : 1;
       }
-      int16_t aux[store::kElementAuxShorts] = {0, 1, just, align};
-      const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), 255));
-      aux[4] = length;
-      std::memcpy(aux + 5, text.data(), static_cast<size_t>(length));
-      Store(store::kKindText, size, kColourPlain, 1, rec, aux, true);
+      TextStore(size, r.points[0].x, r.points[0].y, r.size * scale, r.angle1, just, align, text);
       break;
     }
     default: return;
   }
   if (grow != nullptr && made.set) grow->Add(made.v[2], made.v[3]);
+}
+
+// An AAMA point or "#" text given to the vertex of the line at its place:
+// 0 when a POINT gave its attribute, -1 otherwise.
+int PointAttach(const DxfInEntity& p, DxfInEntity& line) {
+  if ((p.kind != kEntPoint && p.kind != kEntText) ||
+      (line.kind != kEntLine && line.kind != kEntPolyline) || p.points.empty())
+    return -1;
+  size_t i = 0;
+  while (i < line.points.size() && (std::fabs(line.points[i].x - p.points[0].x) > 0.0001 ||
+                                    std::fabs(line.points[i].y - p.points[0].y) > 0.0001))
+    ++i;
+  if (i == line.points.size()) return -1;
+  DxfInPoint& v = line.points[i];
+  if (p.kind == kEntText) {
+    if (!p.text.empty() && p.text[0] == '#')
+      v.gradeRule = static_cast<int32_t>(std::strtol(p.text.c_str() + 1, nullptr, 10));
+    return -1;
+  }
+  switch (Maker::LayerNumber(p)) {
+    case 2: v.kind = 1; return 0;
+    case 3: v.kind = 0; return 0;
+    case 4: {
+      v.notch = 1;
+      v.notchLength = p.size;
+      v.notchSecond = p.angle1;
+      v.notchDirection = p.angle2;
+      if (v.notchDirection < -360.0) {
+        const bool last = i + 1 >= line.points.size();
+        const DxfInPoint* q = last ? (i > 0 ? &line.points[i - 1] : nullptr) : &line.points[i + 1];
+        v.notchDirection = 0.0;
+        if (q != nullptr)
+          v.notchDirection = std::atan2(q->y - v.y, q->x - v.x) * kDeg + (last ? 90.0 : 270.0);
+      }
+      return 0;
+    }
+    default: return -1;
+  }
+}
+
+// The point mirrored at the line through a and b.
+DxfInPoint Mirrored(const DxfInPoint& p, const DxfInPoint& a, const DxfInPoint& b) {
+  DxfInPoint q = p;
+  const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+  if (l2 < 1e-12) return q;
+  const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2;
+  const double fx = a.x + t * dx, fy = a.y + t * dy;
+  q.x = 2 * fx - p.x;
+  q.y = 2 * fy - p.y;
+  return q;
+}
+
+// The grain line's ends moved out to where its line meets the boundary.
+void GrainExtend(const DxfInEntity& boundary, DxfInEntity* grain) {
+  if (grain->points.size() < 2) return;
+  DxfInPoint& g0 = grain->points[0];
+  DxfInPoint& g1 = grain->points[1];
+  auto f = [](const DxfInPoint& p) {
+    return geometry::PointF{static_cast<float>(p.x), static_cast<float>(p.y)};
+  };
+  if (std::hypot(g1.x - g0.x, g1.y - g0.y) < 0.0001) return;
+  for (size_t i = 0; i + 1 < boundary.points.size(); ++i) {
+    const DxfInPoint& a = boundary.points[i];
+    const DxfInPoint& b = boundary.points[i + 1];
+    if (std::hypot(b.x - a.x, b.y - a.y) < 0.0001) continue;
+    geometry::PointF x;
+    if (!DxfLinesCrossing(f(g0), f(g1), f(a), f(b), &x)) continue;
+    if (SegmentPointLocate(x, f(a), f(b)) == 0 || SegmentPointLocate(x, f(g0), f(g1)) != 0)
+      continue;
+    const double d0 = std::hypot(x.x - g0.x, x.y - g0.y), d1 = std::hypot(x.x - g1.x, x.y - g1.y);
+    DxfInPoint& end = d0 >= d1 ? g1 : g0;
+    end.x = x.x;
+    end.y = x.y;
+  }
 }
 
 void LayoutAdvance(double startX, DxfInBox* b, DxfInBox* row, double u) {
@@ -619,13 +731,80 @@ int16_t DxfInPiecesResolve(DxfInBox* drawing) {
     }
     return 0;
   }
-  // Blocks' boxes, shared by all sizes of a piece.
+  const bool aama = t.kind == kDxfInAama;
+  const std::string author = [&] {
+    std::string a = t.header.author;
+    for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return a;
+  }();
+  const bool allTurn = !t.turnPoints && (t.curvePoints || t.notches);
+  const DxfInOptions& o = DxfInOptionsGet();
   std::vector<DxfInBox> pieceBoxes(t.pieces.items.size());
   for (DxfInBlock& b : t.blocks) {
+    std::vector<DxfInEntity>& recs = b.list.records;
+    int lastLine = -1, grain = -1, mirror = -1, boundary = -1;
     DxfInBox box;
-    for (const DxfInEntity& r : b.list.records) {
-      if (r.kind == kEntInsert || r.kind == kEntText) continue;
-      for (const DxfInPoint& p : r.points) box.Add(p.x, p.y);
+    for (size_t i = 0; i < recs.size(); ++i) {
+      DxfInEntity& r = recs[i];
+      const int role = aama ? Maker::LayerNumber(r) : r.tiipType;
+      switch (r.kind) {
+        case kEntArc:
+        case kEntCircle:
+          for (const DxfInPoint& p : r.points) box.Add(p.x, p.y);
+          break;
+        case kEntLine:
+        case kEntPolyline:
+          if (r.kind == kEntLine && role == (aama ? 7 : 3)) grain = static_cast<int>(i);
+          if (r.kind == kEntLine && role == (aama ? 6 : 4)) mirror = static_cast<int>(i);
+          lastLine = static_cast<int>(i);
+          if (aama && allTurn && role == 1) {
+            for (DxfInPoint& p : r.points) p.kind = 1;
+          } else if (aama && t.splineFit && author.find("SCANVEC") != std::string::npos) {
+            for (size_t k = 1; k < r.points.size(); ++k)
+              r.points[k].kind = (r.points[k].vertexFlags & 8) != 0 ? 0 : 1;
+          }
+          if (role == 1) boundary = static_cast<int>(i);
+          for (const DxfInPoint& p : r.points) box.Add(p.x, p.y);
+          break;
+        case kEntPoint:
+          box.Add(r.points[0].x, r.points[0].y);
+          if (aama && lastLine >= 0 && PointAttach(r, recs[static_cast<size_t>(lastLine)]) != 0) {
+            for (int k = 0; k <= lastLine; ++k)
+              if (PointAttach(r, recs[static_cast<size_t>(k)]) == 0) break;
+          }
+          break;
+        case kEntText: {
+          static const std::vector<const char*> kKeys = {"COMMENT:", "ANNOTATION:"};
+          const int k = DxfInKeywordFind(-1, kKeys, r.text);
+          if (k >= 0 && r.text.size() > std::strlen(kKeys[static_cast<size_t>(k)])) {
+            r.points.resize(1);
+            box.Add(r.points[0].x, r.points[0].y);
+          }
+          if (aama && lastLine >= 0 && !r.text.empty() && r.text[0] == '#') {
+            PointAttach(r, recs[static_cast<size_t>(lastLine)]);
+            for (int m = 0; m <= lastLine; ++m) PointAttach(r, recs[static_cast<size_t>(m)]);
+          }
+          break;
+        }
+        default: break;
+      }
+    }
+    if (o.grainExtend && boundary >= 0 && grain >= 0)
+      GrainExtend(recs[static_cast<size_t>(boundary)], &recs[static_cast<size_t>(grain)]);
+    if (o.mirror && mirror >= 0 && recs[static_cast<size_t>(mirror)].points.size() >= 2) {
+      const DxfInPoint m0 = recs[static_cast<size_t>(mirror)].points[0];
+      const DxfInPoint m1 = recs[static_cast<size_t>(mirror)].points[1];
+      const size_t present = recs.size();
+      for (size_t i = 0; i < present; ++i) {
+        if (static_cast<int>(i) == mirror || static_cast<int>(i) == grain) continue;
+        DxfInEntity copy = recs[i];
+        for (DxfInPoint& p : copy.points) {
+          p = Mirrored(p, m0, m1);
+          p.vertexFlags = 0;
+          box.Add(p.x, p.y);
+        }
+        recs.push_back(std::move(copy));
+      }
     }
     b.boxSet = box.set;
     std::copy(box.v, box.v + 4, b.box);
@@ -639,9 +818,55 @@ int16_t DxfInPiecesResolve(DxfInBox* drawing) {
     if (b.list.piece < 0) continue;
     const DxfInBox& pb = pieceBoxes[static_cast<size_t>(b.list.piece)];
     if (!pb.set) continue;
+    DxfInBox box;
+    if (b.boxSet) box.Add(b.box[0], b.box[1]), box.Add(b.box[2], b.box[3]);
+    box.Add(pb.v[0], pb.v[1]);
+    box.Add(pb.v[2], pb.v[3]);
     b.boxSet = true;
-    std::copy(pb.v, pb.v + 4, b.box);
+    std::copy(box.v, box.v + 4, b.box);
   }
+  // The master size lends its fabric, quantity and (AAMA) point attributes
+  // to the other sizes of its piece.
+  const int master = t.header.masterSize;
+  if (master >= 0 && master < static_cast<int>(t.sizes.items.size())) {
+    for (const DxfInBlock& m : t.blocks) {
+      if (m.list.size != master || m.list.piece < 0) continue;
+      for (DxfInBlock& other : t.blocks) {
+        if (&other == &m || other.list.piece != m.list.piece) continue;
+        if (other.list.fabric < 0) other.list.fabric = m.list.fabric;
+        if (other.list.quantity < 1) other.list.quantity = m.list.quantity;
+        if (!aama) continue;
+        std::vector<const DxfInEntity*> ml;
+        std::vector<DxfInEntity*> ol;
+        for (const DxfInEntity& r : m.list.records)
+          if (r.kind == kEntLine || r.kind == kEntPolyline) ml.push_back(&r);
+        for (DxfInEntity& r : other.list.records)
+          if (r.kind == kEntLine || r.kind == kEntPolyline) ol.push_back(&r);
+        for (size_t k = 0; k < std::min(ml.size(), ol.size()); ++k) {
+          const size_t n = std::min(ml[k]->points.size(), ol[k]->points.size());
+          for (size_t i = 0; i < n; ++i) {
+            const DxfInPoint& mp = ml[k]->points[i];
+            DxfInPoint& op = ol[k]->points[i];
+            op.kind = mp.kind;
+            op.gradeRule = mp.gradeRule;
+            if (mp.notch == 1 && op.notch != 1) {
+              op.notch = 1;
+              op.notchLength = mp.notchLength;
+              op.notchSecond = mp.notchSecond;
+              op.notchDirection = mp.notchDirection;
+            }
+          }
+        }
+      }
+    }
+  }
+  if (t.kind == kDxfInTiip && t.header.version < 1.0001f &&
+      t.header.author.find("AGMS") != std::string::npos)
+    for (DxfInBlock& b : t.blocks)
+      for (DxfInEntity& r : b.list.records)
+        if (r.kind == kEntPolyline)
+          for (DxfInPoint& p : r.points)
+            if (p.kind < 1 && p.gradeRule > 0) p.kind = 1;
   return 0;
 }
 
@@ -682,6 +907,7 @@ int16_t DxfInElementsMake(geometry::PointF p, const DxfInBox& drawing) {
     DxfProgressShow(titles[0].c_str(), r++, total, titles[1].c_str());
     for (DxfInEntity& e : b.list.records)
       maker.Entity(place, b.box[0], b.box[1], sizeNumber(b.list.size), e, &place);
+    maker.Labels(place, b, sizeNumber(b.list.size));
   };
   const int pieceCount = static_cast<int>(t.pieces.items.size());
   // The pieces in order, then, when the user chose the unnamed entry, the
