@@ -127,11 +127,9 @@ bool InfoFields(Io& io, Head& h, DxfInTables& t, std::vector<int32_t>& blockFlag
   return ok;
 }
 
-std::string PathOf(const char* name) {
-  char path[store::kPathMax] = {};
-  store::SettingsPathBuild(name, ".par", path);
-  return path;
-}
+// The files shared with the exchange-dialog library lie in the current
+// folder, the work folder of the run, where the library looks for them.
+std::string PathOf(const char* name) { return std::string(name) + ".par"; }
 
 int16_t ReplyRead() {
   std::ifstream in(PathOf(kDxfInInfoFile), std::ios::binary);

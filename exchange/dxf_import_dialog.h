@@ -1,7 +1,7 @@
 // The generic DXF import's exchange with the import dialog and its options:
 // the request written to "$$dxfitf.par" from the analysed tables, the
 // dialog's reply applied back to them by position, and the options of the
-// chosen kind loaded from "$$dxfimp2.par".
+// chosen kind loaded from "$$dxfimp2.par", both in the current folder.
 //
 // The request and the reply share one field list (little-endian; an entry
 // is a u32 integer and a text of a u16 length and its bytes): unit, kind,

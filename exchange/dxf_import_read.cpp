@@ -39,23 +39,25 @@ class LineSource {
     out->clear();
     bool any = false;
     for (;;) {
-      int c = Next();
-      if (c < 0) return any;
+      if (pos_ >= len_ && !Fill()) return any;
       any = true;
-      if (c == '\n') return true;
-      if (c == '\r') {
-        if (Peek() == '\n') Next();
-        return true;
-      }
-      if (out->size() < max) out->push_back(static_cast<char>(c));
+      // The bytes up to the next line end, taken at once.
+      const char* from = data() + pos_;
+      const size_t left = len_ - pos_;
+      const char* lf = static_cast<const char*>(std::memchr(from, '\n', left));
+      const char* cr = static_cast<const char*>(std::memchr(from, '\r', lf ? lf - from : left));
+      const char* end = cr != nullptr ? cr : lf;
+      const size_t n = end != nullptr ? static_cast<size_t>(end - from) : left;
+      if (out->size() < max) out->append(from, std::min(n, max - out->size()));
+      pos_ += n;
+      if (end == nullptr) continue;
+      ++pos_;
+      if (end == cr && Peek() == '\n') ++pos_;
+      return true;
     }
   }
 
  private:
-  int Next() {
-    if (pos_ >= len_ && !Fill()) return -1;
-    return static_cast<unsigned char>(data()[pos_++]);
-  }
   int Peek() {
     if (pos_ >= len_ && !Fill()) return -1;
     return static_cast<unsigned char>(data()[pos_]);
@@ -447,8 +449,9 @@ int Analyser::EntitiesRead(DxfInEntityList* list) {
   for (;;) {
     if (code_ == 0) {
       int k = -1;
-      for (int i = 0; i <= kEntText; ++i)
-        if (Upper(g_.text, 64) == kEntityNames[i]) k = i;
+      const std::string name = Upper(g_.text, 64);
+      for (int i = 0; i <= kEntText && k < 0; ++i)
+        if (name == kEntityNames[i]) k = i;
       if (k == kEntEndblk || k == kEntEndsec) return 0;
       if (k < 0) {
         LeftOutCount(g_.text.substr(0, 32));

@@ -20,7 +20,6 @@
 #include "store/drawing_attributes.h"
 #include "store/element_records.h"
 #include "store/environment_settings.h"
-#include "store/par_file.h"
 
 namespace exchange {
 namespace {
@@ -376,9 +375,7 @@ class DxfImportRunTest : public DxfImportMakeTest {
     h.importDialog = [this] {
       ++dialogs_;
       if (reply_.empty()) return 1;
-      char path[store::kPathMax] = {};
-      store::SettingsPathBuild("$$dxfitf", ".par", path);
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      std::ofstream out("$$dxfitf.par", std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(reply_.data()),
                 static_cast<std::streamsize>(reply_.size()));
       return 0;
