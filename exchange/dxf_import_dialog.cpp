@@ -7,6 +7,9 @@
 #include <iterator>
 
 #include "exchange/exchange_command.h"
+#include "files/device_settings.h"
+#include "files/size_settings.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
@@ -130,6 +133,21 @@ bool InfoFields(Io& io, Head& h, DxfInTables& t, std::vector<int32_t>& blockFlag
 // The files shared with the exchange-dialog library lie in the current
 // folder, the work folder of the run, where the library looks for them.
 std::string PathOf(const char* name) { return std::string(name) + ".par"; }
+
+// The dialog offers the sizes of the size table in the data folder: a
+// program that has run on its built-in table so far writes it there first.
+void SizeTableEnsure() {
+  const char table[] = {
+      '$', '$', 's', 'i', 'z', 'e', files::SizeTableCode(files::SizeTableNumber()), 0};
+  for (const char* name : {"$$size", table}) {
+    char path[store::kPathMax] = {};
+    store::PathBuild(name, files::DataFolder().c_str(), ".par", path);
+    if (!std::ifstream(platform::NativePath(path), std::ios::binary)) {
+      files::SizeTableReplace(files::SizeTableNumber(), files::SizeCodeTableCurrent());
+      return;
+    }
+  }
+}
 
 int16_t ReplyRead() {
   std::ifstream in(PathOf(kDxfInInfoFile), std::ios::binary);
@@ -256,6 +274,7 @@ int16_t DxfInSettingsRun(int16_t mode) {
         store::NotAvailableTell();
         return 1;
       }
+      SizeTableEnsure();
       const int32_t result = hooks.importDialog();
       if (result != 0) return static_cast<int16_t>(result);
       if (DxfInSettingsRun(kDxfInReplyRead) != 0) return 1;

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <set>
 
+#include "display/areas.h"
 #include "display/draw_attrs.h"
 #include "display/redraw_modes.h"
 #include "display/sizes_show_modes.h"
@@ -46,6 +47,8 @@ constexpr int32_t kSizeLast = 100;
 constexpr int16_t kCheckSizeOffset = 100;
 // Areas the import adds at most.
 constexpr int kAreasMax = 120;
+// AreaTableAccess: the frames of the named areas shown.
+constexpr int16_t kAreaFramesShow = 5;
 // Owner code of the import's notch marks.
 constexpr int16_t kOwnerNotch = 33;
 
@@ -440,7 +443,6 @@ void Maker::Polyline(int16_t size, DxfInEntity& r) {
       }
     }
     if (b == a + 1) {
-      if (o.checkShapes && false) CheckShape(size, {r.points[a], r.points[b]}, false);
       Line(size, colour, style, r.points[a], r.points[b]);
       Notch(size, r, a);
     } else {
@@ -1001,6 +1003,7 @@ int16_t DxfImportRun() {
         display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 200);
         store::PieceExtent(1);
         display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
+        display::AreaTableAccess(kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
         result = 0;
       }
     }
