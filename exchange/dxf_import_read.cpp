@@ -401,7 +401,7 @@ void Analyser::TextGroup(DxfInEntity* e, DxfInEntityList* list) {
   static const std::vector<const char*> kKeys = {
       "PIECE:",    "PIECE NAME:", "SIZE:",    "FABRIC:",
       "CATEGORY:", "QUANTITY:",   "COMMENT:", "ANNOTATION:"};
-  const int k = DxfInKeywordFind(-1, kKeys, g_.text);
+  const int k = DxfInKeywordFind(kKeywordOwnLength, kKeys, g_.text);
   if (k < 0) return;
   std::string name = g_.text.substr(std::strlen(kKeys[static_cast<size_t>(k)]));
   if (!name.empty() && name[0] == ' ') name.erase(0, 1);
@@ -578,7 +578,7 @@ void Analyser::HeaderTexts() {
   DxfInHeader& h = t_.header;
   for (const DxfInEntity& e : t_.entities.records) {
     if (e.kind != kEntText) continue;
-    const int k = DxfInKeywordFind(-1, kKeys, e.text);
+    const int k = DxfInKeywordFind(kKeywordOwnLength, kKeys, e.text);
     if (k < 0) continue;
     std::string v = e.text.substr(std::strlen(kKeys[static_cast<size_t>(k)]));
     if (!v.empty() && v[0] == ' ') v.erase(0, 1);

@@ -172,6 +172,9 @@ int DxfInLayerFind(const std::string& name);
 int DxfInNameFind(const std::string& name, const DxfInNameList& list);
 int DxfInNameAdd(const std::string& name, DxfInNameList& list);
 
+// Modes of DxfInKeywordFind besides a count of first characters.
+enum DxfInKeywordMode : int { kKeywordWhole = 0, kKeywordOwnLength = -1 };
+
 // Index of the first matching keyword or -1. Mode 0: whole text; n > 0 the
 // first n characters; -1 each keyword's own length as a prefix. ASCII
 // letters without case; at most 511 bytes of the value compared.

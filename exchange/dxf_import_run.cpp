@@ -571,7 +571,7 @@ void Maker::Entity(const DxfInBox& placement, double ax, double ay, int32_t size
       std::string text = r.text;
       if (!plain) {
         static const std::vector<const char*> kKeys = {"COMMENT:", "ANNOTATION:"};
-        const int k = DxfInKeywordFind(-1, kKeys, text);
+        const int k = DxfInKeywordFind(kKeywordOwnLength, kKeys, text);
         if (!o.innerTexts || k < 0) return;
         text = text.substr(std::strlen(kKeys[static_cast<size_t>(k)]));
         if (!text.empty() && text[0] == ' ') text.erase(0, 1);
@@ -777,7 +777,7 @@ int16_t DxfInPiecesResolve(DxfInBox* drawing) {
           break;
         case kEntText: {
           static const std::vector<const char*> kKeys = {"COMMENT:", "ANNOTATION:"};
-          const int k = DxfInKeywordFind(-1, kKeys, r.text);
+          const int k = DxfInKeywordFind(kKeywordOwnLength, kKeys, r.text);
           if (k >= 0 && r.text.size() > std::strlen(kKeys[static_cast<size_t>(k)])) {
             r.points.resize(1);
             box.Add(r.points[0].x, r.points[0].y);
