@@ -13,9 +13,9 @@
 
 #include "bench/bench_support.h"
 #include "bench/exchange/python_timed.h"
-#include "exchange/dxf_import_dialog.h"
-#include "exchange/dxf_import_read.h"
-#include "exchange/dxf_import_run.h"
+#include "exchange/import/dxf_import_dialog.h"
+#include "exchange/import/dxf_import_read.h"
+#include "exchange/import/dxf_import_run.h"
 #include "exchange/exchange_state.h"
 #include "platform/ui/script.h"
 #include "store/drawing_attributes.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/dxf_import_dialog.h"
-#include "exchange/dxf_import_read.h"
-#include "exchange/dxf_import_run.h"
+#include "exchange/import/dxf_import_dialog.h"
+#include "exchange/import/dxf_import_read.h"
+#include "exchange/import/dxf_import_run.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "platform/ui/script.h"
 #include "store/element_records.h"

@@ -1,5 +1,5 @@
 // The generic DXF import's reader and tables; see the header.
-#include "exchange/dxf_import_read.h"
+#include "exchange/import/dxf_import_read.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +11,7 @@
 
 #include "display/redraw_modes.h"
 #include "display/view.h"
-#include "exchange/dxf_import_run.h"
+#include "exchange/import/dxf_import_run.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "platform/files.h"

@@ -1,6 +1,6 @@
 // The generic DXF import: the command, the assembly of pieces and the
 // making of elements; see the header.
-#include "exchange/dxf_import_run.h"
+#include "exchange/import/dxf_import_run.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,8 +14,8 @@
 #include "display/redraw_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/view.h"
-#include "exchange/dxf_import_dialog.h"
-#include "exchange/dxf_import_read.h"
+#include "exchange/import/dxf_import_dialog.h"
+#include "exchange/import/dxf_import_read.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export_collect.h"

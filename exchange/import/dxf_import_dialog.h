@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/dxf_import_read.h"
+#include "exchange/import/dxf_import_read.h"
 
 namespace exchange {
 

@@ -1,5 +1,5 @@
 // The generic DXF import's dialog exchange and options; see the header.
-#include "exchange/dxf_import_dialog.h"
+#include "exchange/import/dxf_import_dialog.h"
 
 #include <cstdio>
 #include <cstring>
