@@ -271,6 +271,7 @@ int16_t Register(EasyGradePointArgs& a) {
   s.links.push_back(EasyGradeLink{element, index[0], index[1], a.piece});
   linkOf[static_cast<size_t>(element)] = static_cast<int32_t>(s.links.size());
   s.linkMarks.push_back({});
+  s.linkWidths.push_back(0.0f);
   s.registered.push_back(element);
   if (s.links.size() == 1) s.tableSize = s.registrationSize = size;
   return 0;
@@ -488,6 +489,8 @@ int16_t EasyGradePointSet(int16_t op, EasyGradePointArgs& a) {
       s.links.clear();
       s.registered.clear();
       s.linkMarks.clear();
+      s.linkWidths.clear();
+      s.workingAppended.clear();
       s.linkOfElement.clear();
       s.highlighted = 0;
       GridForget();

@@ -33,6 +33,11 @@ inline constexpr int16_t kAuxLast = 9999;
 inline constexpr int16_t kMirrorH = 10000;
 inline constexpr int16_t kMirrorV = 20000;
 
+// The variable list of the rule language and the value table.
+inline constexpr int kVariablesMax = 420;
+inline constexpr int kVariableTagBytes = 8;
+inline constexpr int kVariableNameBytes = 12;
+
 struct EasyGradeBox {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
@@ -74,6 +79,15 @@ struct EasyGradeWorkspace {
   std::vector<std::string> rules, sources, ruleFiles;
 };
 
+// One entry of the variable list: its display name, its tag (zero bytes
+// behind the text) and its value.
+struct EasyGradeVariable {
+  char name[kVariableNameBytes] = {};
+  char tag[kVariableTagBytes] = {};
+  char tag2[kVariableTagBytes] = {};
+  float value = 0;
+};
+
 struct EasyGradeState {
   // Work in progress.
   int16_t active = 0;
@@ -105,7 +119,16 @@ struct EasyGradeState {
   std::vector<EasyGradePoint> working;
   std::vector<EasyGradeLink> links;
   std::vector<int16_t> registered;  // element numbers in registration order
+  // Per link: [0] the on-curve point, [1] the offset flag, [2] its side;
+  // the offset widths beside them.
   std::vector<std::array<int16_t, 5>> linkMarks;
+  std::vector<float> linkWidths;
+  // Points the rules place for numbers the working table does not hold,
+  // kept apart from the auxiliary slots behind the stored points.
+  std::vector<EasyGradePoint> workingAppended;
+  // The variable list and the rule values of the size being run.
+  std::array<EasyGradeVariable, kVariablesMax> variables{};
+  std::array<float, kVariablesMax> ruleValues{};
   // The picked pieces' seam-allowance records with their flags, and their
   // notch records.
   std::vector<int16_t> seamRecords, seamFlags, notchRecords;
