@@ -336,10 +336,10 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
     case kRot: return Result(Turn(pB, qB, num[1]));
     case kWdt: {
       const double base = Dist(qA, rA);
+      if (base < 0.0001) return 1;  // q on r: no base line to measure from
       const Xy u{(rA.x - qA.x) / base, (rA.y - qA.y) / base};
       double h = (pA.x - qA.x) * -u.y + (pA.y - qA.y) * u.x;
       double t = (pA.x - qA.x) * u.x + (pA.y - qA.y) * u.y;
-      if (!(base > 0)) h = 0;
       if (std::fabs(h) < 0.001) {
         EasyGradeMessageBox("exfcru1", 1, 2,
                             platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);

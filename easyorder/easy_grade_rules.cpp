@@ -24,7 +24,6 @@ namespace {
 constexpr int kStackMax = 50;
 constexpr int kTokenTextMax = 40;
 constexpr int kNameMax = 8;  // a longer name could never be found again
-constexpr double kDegree = 0.017453292;
 
 // Operator codes, in the order their characters are looked up.
 enum Operator : int16_t {
