@@ -5,7 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "easyorder/easy_grade_marks.h"
+#include "easyorder/easy_grade_outline.h"
 #include "easyorder/easy_grade_points.h"
+#include "easyorder/easy_grade_work.h"
+#include "geometry/curve.h"
 #include "easyorder/easy_grade_rules_internal.h"
 #include "easyorder/easy_grade_state.h"
 #include "easyorder/easy_grade_text.h"
@@ -23,6 +27,7 @@ struct Xy {
 };
 Xy Of(geometry::PointF p) { return {p.x, p.y}; }
 double Dist(Xy a, Xy b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Direction(Xy from, Xy to) { return std::atan2(to.y - from.y, to.x - from.x) / kDegree; }
 
 int16_t Match(const char name[4], const char* const* table, int count) {
   for (int i = 0; i < count; ++i) {
@@ -182,6 +187,39 @@ enum PointFunction : int16_t {
 // The mark of ONPL that clears the offset marks instead of setting them.
 constexpr float kOffsetClear = 999.0f;
 
+geometry::PointF F(Xy p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+
+// The outline between two point arguments; its status (a result point
+// does not resolve).
+int16_t OutlineOf(int16_t mode, const RulePoint& a, const RulePoint& b, EasyGradeShape& path) {
+  geometry::PointF ends[2];
+  if (a.number < 1 || b.number < 1) return kOutlineUnresolved;
+  return EasyGradeOutlinePath(mode, static_cast<int16_t>(a.number), static_cast<int16_t>(b.number),
+                              path, ends);
+}
+// Only a found outline (status 0), or also the straight line (status 2).
+bool Found(int16_t status) { return status == kOutlineFound; }
+bool FoundOrStraight(int16_t status) { return status != kOutlineUnresolved; }
+
+double PartLength(const EasyGradeShape& s, geometry::PointF from, geometry::PointF to) {
+  return EasyGradeShapeLength(EasyGradePartBetween(s, from, to));
+}
+
+// Places a point found by a function (AIJ, AIR, ONPL) in the size being
+// run and shows its mark.
+bool PlaceFound(int32_t number, Xy at) {
+  if (!std::isfinite(at.x) || !std::isfinite(at.y)) return false;
+  EasyGradePointArgs a;
+  a.number[0] = static_cast<int16_t>(number);
+  a.points[0] = F(at);
+  if (EasyGradeWorkPointSet(kWorkPlace, a) != 0) return false;
+  EasyGradePointMarkDraw(kMarksMoved, static_cast<int16_t>(number), 1);
+  return true;
+}
+
+constexpr double kOnStart = 0.01;
+constexpr double kAlongStep = 0.5;
+
 }  // namespace
 
 int16_t EasyGradeMathNumber(const char name[4]) { return Match(name, kMath, 10); }
@@ -241,10 +279,50 @@ int16_t EasyGradeInfoFunction(int16_t number, int16_t count) {
     f = {std::min(f.x1, f.x2), std::min(f.y1, f.y2), std::max(f.x1, f.x2), std::max(f.y1, f.y2)};
     return RulePopFrame() ? 0 : 1;
   }
+  if (number == 5 || number == 6) {  // LEN, GLEN: the outline from b to a
+    RulePoint ab[2];
+    EasyGradeShape path;
+    if (!PopPoints(ab, 2)) return 1;
+    if (!Found(OutlineOf(number == 5 ? kOutlineBase : kOutlineCurrent, ab[1], ab[0], path)))
+      return 1;
+    return Give(EasyGradeShapeLength(path));
+  }
+  if (number == 13) {  // NAG
+    RulePoint ab[2];
+    double n[1];
+    EasyGradeShape path;
+    if (!PopNumbers(n, 1) || !PopPoints(ab, 2)) return 1;
+    if (!Found(OutlineOf(kOutlineBase, ab[0], ab[1], path))) return 1;
+    const double l = EasyGradeShapeLength(path), d = Dist(Of(ab[0].base), Of(ab[1].base));
+    if (l < 0.001) return 1;
+    return Give((l + n[0]) * d / l - d);
+  }
+  if (number == 11) {  // ISE
+    RulePoint q[4];
+    double n[1];
+    EasyGradeShape ab, abNow, cd;
+    if (!PopNumbers(n, 1) || !PopPoints(q, 4)) return 1;
+    if (!Found(OutlineOf(kOutlineBase, q[0], q[1], ab)) ||
+        !Found(OutlineOf(kOutlineCurrent, q[0], q[1], abNow)) ||
+        !Found(OutlineOf(kOutlineBase, q[2], q[3], cd)))
+      return 1;
+    const double lab = EasyGradeShapeLength(ab), labNow = EasyGradeShapeLength(abNow);
+    const double lcd = EasyGradeShapeLength(cd), d = Dist(Of(q[2].base), Of(q[3].base));
+    if (lab < 0.001) return 1;
+    return Give(d * (lcd - lab + labNow + n[0]) / lcd - d);  // lcd 0 is not finite: fails
+  }
+  if (number == 10) {  // LNP
+    RulePoint q[3];
+    EasyGradeShape path;
+    if (!PopPoints(q, 3)) return 1;
+    geometry::CurveSmoothLevelSet(3);
+    if (!Found(OutlineOf(kOutlineCurrent, q[2], q[1], path))) return 1;
+    double unused = 0;
+    const geometry::PointF foot = EasyGradeFoot(path, q[0].current, &unused);
+    return Give(PartLength(path, foot, q[1].current));
+  }
   RulePoint p[2];
   const int points = number <= 2 ? 1 : 2;
-  if (number == 5 || number == 6 || number == 10 || number == 11 || number == 13)
-    return 1;  // outline lengths: no outline path is built yet
   if (!PopPoints(p, points)) return 1;
   const Xy aA = Of(p[0].base), aB = Of(p[0].current);
   const Xy bA = Of(p[points - 1].base), bB = Of(p[points - 1].current);
@@ -366,13 +444,136 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
       if (!Nearest(found, n, pA, x)) return 1;
       return Result(x);
     }
+    case kDse: {
+      EasyGradeShape path;
+      if (!Found(OutlineOf(kOutlineCurrent, pt[1], pt[3], path))) return 1;
+      geometry::PointF at;
+      if (!EasyGradeCircleCrossing(path, F(qB), Dist(pA, qA) + num[1], F(pB), at)) return 1;
+      return Result(Of(at));
+    }
+    case kPle: {
+      EasyGradeShape path;
+      if (!Found(OutlineOf(kOutlineCurrent, pt[3], pt[4], path))) return 1;
+      const Xy u{qA.x - pA.x, qA.y - pA.y};
+      const double l = std::hypot(u.x, u.y);
+      if (!(l > 0)) return 1;
+      const EasyGradeShape line{
+          kShapeLine, {F(qB), F({qB.x + u.x / l * kLineLength, qB.y + u.y / l * kLineLength})}, {}};
+      geometry::PointF at;
+      if (!EasyGradeCrossing(line, path, F(pB), at)) return 1;
+      return Result(Of(at));
+    }
+    case kInt: {
+      EasyGradeShape first, second;
+      if (!FoundOrStraight(OutlineOf(kOutlineBase, pt[1], pt[2], first))) return 1;
+      if (!Found(OutlineOf(kOutlineBase, pt[1], pt[3], second))) return 1;
+      const bool firstAtP = Dist(Of(first.points.front()), pA) < kOnStart;
+      const bool secondAtP = Dist(Of(second.points.front()), pA) < kOnStart;
+      const EasyGradeShape a = EasyGradeParallel(first, num[1], firstAtP ? 1 : 2);
+      const EasyGradeShape b = EasyGradeParallel(second, num[2], secondAtP ? 2 : 1);
+      geometry::PointF at;
+      if (!EasyGradeCrossing(a, b, F(pB), at)) return 1;
+      return Result(Of(at));
+    }
+    case kPmv:
+    case kPhi: {
+      EasyGradeShape base, now;
+      if (!Found(OutlineOf(kOutlineBase, pt[2], pt[3], base))) return 1;
+      if (!Found(OutlineOf(kOutlineCurrent, pt[2], pt[3], now))) return 1;
+      double unused = 0;
+      const geometry::PointF fp = EasyGradeFoot(base, F(pA), &unused);
+      const geometry::PointF fq = EasyGradeFoot(base, F(qA), &unused);
+      const double lp = PartLength(base, fp, fq);
+      double along = lp + num[1];
+      if (number == kPhi) {
+        const double lb = EasyGradeShapeLength(base);
+        if (lb < 0.001) return 1;
+        along = lp * (EasyGradeShapeLength(now) / lb) + num[1];
+      }
+      return Result(Of(EasyGradePointAlong(now, along, F(qB))));
+    }
+    case kAij:
+    case kAir: {
+      EasyGradeShape pq, rs, now;
+      if (!Found(OutlineOf(kOutlineBase, pt[1], pt[2], pq))) return 1;
+      if (!Found(OutlineOf(kOutlineBase, pt[3], pt[4], rs))) return 1;
+      const geometry::PointF middle =
+          EasyGradePointAlong(pq, EasyGradeShapeLength(pq) / 2, pq.points.front());
+      geometry::PointF cross;
+      if (!EasyGradeCrossing(pq, rs, middle, cross)) return 1;
+      const Xy X = Of(cross);
+      const double lr = PartLength(rs, cross, F(rA));
+      const double along = Direction(X, Of(EasyGradePointAlong(rs, lr + kAlongStep, F(rA))));
+      const double dp = Dist(X, pA), dq = Dist(X, qA);
+      const double turn = Direction(pA, qA) - along - 180;
+      if (!FoundOrStraight(OutlineOf(kOutlineCurrent, pt[3], pt[4], now))) return 1;
+      double s0 = lr + num[1];
+      if (number == kAir) {
+        const double lb = EasyGradeShapeLength(rs);
+        if (!(lb > 0)) return 1;
+        s0 = lr * (EasyGradeShapeLength(now) / lb) + num[1];
+      }
+      const Xy X1 = Of(EasyGradePointAlong(now, s0, F(rB)));
+      const Xy X2 = Of(EasyGradePointAlong(now, s0 + kAlongStep, F(rB)));
+      const double l = Dist(X1, X2);
+      if (!(l > 0)) return 1;
+      const Xy u{(X2.x - X1.x) / l, (X2.y - X1.y) / l};
+      const Xy p1 = Turn({X1.x + dp * u.x, X1.y + dp * u.y}, X1, turn);
+      const Xy q1 = Turn({X1.x + dq * u.x, X1.y + dq * u.y}, X1, turn + 180);
+      if (!std::isfinite(p1.x) || !std::isfinite(p1.y)) return 1;
+      if (!PlaceFound(pt[2].number, q1)) return 1;
+      return Result(p1);
+    }
+    case kNae: {
+      EasyGradeShape path;
+      const int16_t status = OutlineOf(kOutlineCurrent, pt[1], pt[2], path);
+      if (path.points.empty() || !Found(status)) return 1;
+      const double l = EasyGradeShapeLength(path), d = Dist(pB, qB);
+      if (l <= 0.0001) return 1;
+      geometry::PointF at;
+      // A circle that misses the outline fails the call.
+      if (!EasyGradeCircleCrossing(path, F(qB), (l + num[1]) * d / l, F(pB), at)) return 1;
+      return Result(Of(at));
+    }
+    case kIll: {
+      EasyGradeShape a, b;
+      if (!FoundOrStraight(OutlineOf(kOutlineCurrent, pt[1], pt[2], a))) return 1;
+      if (!FoundOrStraight(OutlineOf(kOutlineCurrent, pt[3], pt[4], b))) return 1;
+      const Xy near{((pB.x + qB.x) / 2 + (rB.x + sB.x) / 2) / 2,
+                    ((pB.y + qB.y) / 2 + (rB.y + sB.y) / 2) / 2};
+      geometry::PointF at;
+      if (!EasyGradeCrossing(a, b, F(near), at)) return 1;
+      return Result(Of(at));
+    }
+    case kOnl: {
+      EasyGradeShape path;
+      if (!FoundOrStraight(OutlineOf(kOutlineCurrent, pt[2], pt[3], path))) return 1;
+      if (path.points.empty()) return 1;
+      double unused = 0;
+      return Result(Of(EasyGradeFoot(path, F(pB), &unused)));
+    }
+    case kEln: {
+      EasyGradeShape path;
+      if (!Found(OutlineOf(kOutlineCurrent, pt[1], pt[2], path))) return 1;
+      return Result(Of(EasyGradePointAlong(path, num[1], F(pB))));
+    }
     case kOnc:
     case kOnpl: {
       EasyGradePointArgs links;
       links.number[0] = static_cast<int16_t>(pt[number == kOnc ? 2 : 1].number);
       links.number[1] = static_cast<int16_t>(pt[number == kOnc ? 3 : 2].number);
-      if (number == kOnpl && static_cast<float>(num[1]) != kOffsetClear)
-        return 1;  // offsets need the outline path, not built yet
+      const bool offset = number == kOnpl && static_cast<float>(num[1]) != kOffsetClear;
+      int16_t side = 0;
+      if (offset) {
+        EasyGradeShape path;
+        if (!FoundOrStraight(OutlineOf(kOutlineBase, pt[1], pt[2], path))) return 1;
+        side = Dist(Of(path.points.front()), pA) < kOnStart ? 1 : 2;
+        const EasyGradeShape copy = EasyGradeParallel(path, num[1], side);
+        if (copy.points.empty()) return 1;
+        const Xy first = Of(copy.points.front()), last = Of(copy.points.back());
+        PlaceFound(pt[1].number, side == 1 ? first : last);
+        if (!PlaceFound(pt[2].number, side == 1 ? last : first)) return 1;
+      }
       if (EasyGradePointSet(kPointLinksBetween, links) != 0) return 1;
       EasyGradeState& s = EasyGradeStateGet();
       for (int16_t k : links.indices) {
@@ -382,15 +583,15 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
           mark.number[0] = static_cast<int16_t>(pt[1].number);
           if (EasyGradePointSet(kPointLinkMark, mark) != 0) return 1;
         } else {
-          s.linkMarks[static_cast<size_t>(k - 1)][1] = 0;
-          s.linkMarks[static_cast<size_t>(k - 1)][2] = 0;
-          if (static_cast<size_t>(k) <= s.linkWidths.size())
-            s.linkWidths[static_cast<size_t>(k - 1)] = 0;
+          if (s.linkWidths.size() < s.linkMarks.size()) s.linkWidths.resize(s.linkMarks.size());
+          s.linkMarks[static_cast<size_t>(k - 1)][1] = offset ? 1 : 0;
+          s.linkMarks[static_cast<size_t>(k - 1)][2] = side;
+          s.linkWidths[static_cast<size_t>(k - 1)] = offset ? static_cast<float>(num[1]) : 0.0f;
         }
       }
       return RulePopFrame() ? 0 : 1;
     }
-    default: return 1;  // the functions along outlines: no outline path is built yet
+    default: return 1;
   }
 }
 

@@ -10,12 +10,18 @@
 //
 // The fixture (none given: an empty one) holds one entry a line:
 //   point N X Y        a grading point numbered N (0 unnumbered) at (X, Y)
-//   link N1 N2         an element joining the points numbered N1 and N2
+//   line N1 N2         a line element joining the points numbered N1 and N2
+//   curve N1 N2 X Y... a curve element from N1 through the points to N2
+//   link N1 N2         a link without element (enough for ONC and ONPL 999)
 //   item TAG VALUE     a measurement item: a rule value named TAG
 //   move N DX DY       point N moved in the size being run
 //   check 0|1          the point check switch
 // Blank lines and lines starting with "#" are skipped.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,7 +33,17 @@
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
+#include "geometry/handlers_register.h"
+#include "geometry/value_measure.h"
 #include "messages/message_text.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/environment_blocks.h"
+#include "store/environment_records.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
 #include "platform/ui/app.h"
 #include "platform/ui/script.h"
 
@@ -51,6 +67,38 @@ int16_t SlotOf(long n) {
   for (size_t i = 0; i < static_cast<size_t>(EasyGradeStateGet().storedCount); ++i)
     if (std::labs(points[i].number) == std::labs(n)) return static_cast<int16_t>(i + 1);
   return 0;
+}
+
+// The position of the first stored point numbered n.
+geometry::PointF PositionOf(long n) {
+  const easyorder::EasyGradePoint& p =
+      EasyGradeStateGet().points[static_cast<size_t>(SlotOf(n) - 1)];
+  return {p.x, p.y};
+}
+
+// Stores an element of work file 1 through the points and registers it.
+std::string ElementAdd(int16_t kind, const std::vector<geometry::PointF>& through) {
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  const size_t n = through.size();
+  if (kind == store::kKindCurve && (n < 2 || n > 255)) return "a curve has 2 to 255 points";
+  for (size_t k = 0; k < n; ++k) {
+    sc.rec[2 * k] = through[k].x;
+    sc.rec[2 * k + 1] = through[k].y;
+  }
+  if (kind == store::kKindCurve) {
+    sc.rec[2 * n] = sc.rec[2 * n + 1] = 0;
+    sc.aux[0] = static_cast<int16_t>(n);
+  }
+  int16_t number = 0;
+  if (store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &number) != 0 || number == 0)
+    return "the element store refused the element";
+  easyorder::EasyGradePointArgs a;
+  a.handle = geometry::ElementRefValueMake(1, 0, number, 0, 0);
+  a.piece = 1;
+  if (easyorder::EasyGradePointSet(easyorder::kPointRegister, a) != 0)
+    return "the element was not registered";
+  return "";
 }
 
 // Reads the fixture into the tables; an error text, "" when it read.
@@ -77,6 +125,17 @@ std::string FixtureRead(std::istream& in) {
       s.points.insert(s.points.begin() + s.storedCount,
                       easyorder::EasyGradePoint{static_cast<int16_t>(n), x, y, 1});
       ++s.storedCount;
+    } else if (what == "line" || what == "curve") {
+      long a = 0, b = 0;
+      if (!(words >> a >> b) || SlotOf(a) == 0 || SlotOf(b) == 0)
+        return at + what + " N1 N2 of two points given before";
+      std::vector<geometry::PointF> through{PositionOf(a)};
+      float x = 0, y = 0;
+      while (what == "curve" && words >> x >> y) through.push_back({x, y});
+      through.push_back(PositionOf(b));
+      const std::string error =
+          ElementAdd(what == "line" ? store::kKindLine : store::kKindCurve, through);
+      if (!error.empty()) return at + error;
     } else if (what == "link") {
       long a = 0, b = 0;
       if (!(words >> a >> b) || SlotOf(a) == 0 || SlotOf(b) == 0)
@@ -145,14 +204,10 @@ int main(int argc, char** argv) {
     else
       return Usage(("unknown option " + arg).c_str());
   }
-  easyorder::EasyGradeStateGet() = easyorder::EasyGradeState{};
+  std::ifstream in;
   if (!fixture.empty()) {
-    std::ifstream in(fixture);
+    in.open(fixture);
     if (!in) return Usage(("cannot open " + fixture).c_str());
-    const std::string error = FixtureRead(in);
-    if (!error.empty()) return Usage(error.c_str());
-  } else {
-    easyorder::EasyGradeMeasuresLoad(1);
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   platform::ui::UiInit(argc, argv);
@@ -162,9 +217,34 @@ int main(int argc, char** argv) {
     platform::ui::UiShutdown();
     return 2;
   }
+  // The pattern store in a folder of its own, removed at the end.
+  char pattern[] = "/tmp/eorule-XXXXXX";
+  const char* work = ::mkdtemp(pattern);
+  if (work == nullptr) {
+    std::fprintf(stderr, "eorule: no work folder\n");
+    return 2;
+  }
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(work);
+  store::WorkFilesReset();
+  store::EnvironmentStateReset();
+  store::DrawingRecordsReset();
+  store::EnvironmentRecordsReset();
+  geometry::HandlersRegister();
+  store::DrawingStateInit(0);
+  store::ValueHeapControl(store::kHeapCreate);
+  store::ValueListsReset();
+  easyorder::EasyGradeStateGet() = easyorder::EasyGradeState{};
+  const std::string error = fixture.empty() ? std::string() : FixtureRead(in);
+  if (fixture.empty()) easyorder::EasyGradeMeasuresLoad(1);
+  int code = 0;
+  if (!error.empty()) {
+    Usage(error.c_str());
+    code = 2;
+  }
   BoxesReport();
   std::string line;
-  while (std::getline(std::cin, line)) {
+  while (code == 0 && std::getline(std::cin, line)) {
     const int16_t length = static_cast<int16_t>(
         line.size() > easyorder::kRuleLineMax ? easyorder::kRuleLineMax : line.size());
     const int16_t status = easyorder::EasyGradeRuleLineRun(line.data(), length);
@@ -180,7 +260,12 @@ int main(int argc, char** argv) {
       std::printf("0\n");
     std::fflush(stdout);
   }
+  store::ValueHeapControl(store::kHeapClose);
+  store::WorkFilesReset();
+  std::error_code ignored;
+  std::filesystem::current_path(previous, ignored);
+  std::filesystem::remove_all(work, ignored);
   messages::MessageFilesClose();
   platform::ui::UiShutdown();
-  return 0;
+  return code;
 }
