@@ -129,6 +129,8 @@ struct EasyGradeState {
   // The variable list and the rule values of the size being run.
   std::array<EasyGradeVariable, kVariablesMax> variables{};
   std::array<float, kVariablesMax> ruleValues{};
+  // The size the links were last bound to (0 none).
+  int16_t reboundSize = 0;
   // The picked pieces' seam-allowance records with their flags, and their
   // notch records.
   std::vector<int16_t> seamRecords, seamFlags, notchRecords;

@@ -10,6 +10,7 @@
 
 #include "easyorder/easy_grade_outline.h"
 #include "easyorder/easy_grade_rules.h"
+#include "easyorder/easy_grade_sizes.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "geometry/value_access.h"
@@ -260,6 +261,72 @@ TEST_F(Outlines, CurvesWithAnOnCurvePointAndOffsetsAndClosedElements) {
   ASSERT_EQ(shape.points.size(), base.points.size());
   for (size_t k = 0; k < base.points.size(); ++k)
     ExpectNear(shape.points[k], {base.points[k].x + 2, base.points[k].y + 3});
+}
+
+TEST_F(Outlines, NormalsOfLinesAndArcsAndTheirFeet) {
+  const EasyGradeShape line{kShapeLine, {{0, 0}, {10, 0}}, {}};
+  PointF normal[2];
+  ASSERT_TRUE(EasyGradeNormalLine(line, {3, 5}, normal));
+  ExpectNear(normal[0], {3, 5});
+  ExpectNear(normal[1], {3, 15});  // direction (0, 1), length 10
+  PointF foot;
+  ASSERT_TRUE(EasyGradeNormalFoot(line, {3, 5}, {3, 5}, foot));
+  ExpectNear(foot, {3, 0});
+
+  EasyGradeShape arc;
+  arc.kind = kShapeArc;
+  arc.centre = {0, 0};
+  arc.points = {{5, 0}, {0, 5}};
+  ASSERT_TRUE(EasyGradeNormalLine(arc, {3, 4}, normal));
+  ExpectNear(normal[0], {0, 0});
+  ExpectNear(normal[1], {3, 4});
+  const EasyGradeShape single{kShapePoints, {{1, 1}}, {}};
+  ASSERT_TRUE(EasyGradeNormalFoot(single, {3, 4}, {7, 8}, foot));
+  ExpectNear(foot, {7, 8});  // a point element gives the reference
+  EXPECT_FALSE(EasyGradeNormalLine(EasyGradeShape{}, {3, 4}, normal));
+}
+
+TEST_F(Outlines, MirrorPointsMoveWithTheirMainPointMirrored) {
+  PointAdd(5, 10, 10);
+  PointAdd(20005, 10, -10);
+  PointAdd(10005, -10, 10);
+  PointAdd(6, 0, 0);  // unmoved: its mirror stays
+  PointAdd(20006, 0, 1);
+  Start();
+  Move(5, 2, 3);
+  ASSERT_EQ(EasyGradeMirrorPointsFollow(), 0);
+  const auto& w = EasyGradeStateGet().working;
+  ExpectNear({w[1].x, w[1].y}, {12, -13});
+  ExpectNear({w[2].x, w[2].y}, {-12, 13});
+  ExpectNear({w[4].x, w[4].y}, {0, 1});
+}
+
+TEST_F(Outlines, RebindingPutsTheLinksOnTheCopiesOfAnotherSize) {
+  const int16_t a = Edge({0, 0}, {10, 0}, 1, 2);
+  const int16_t lone = Edge({0, 20}, {10, 20}, 3, 4);  // no copy in size 5
+  auto group = [](int16_t element, int16_t g) {
+    ASSERT_EQ(store::ElementInfoIo(1, store::kInfoWrite, element, store::kInfoMaster, &g), 0);
+  };
+  group(a, a);
+  group(lone, lone);
+  const int16_t other = Line(0, 0, 99, 99);  // size 5, another group
+  const int16_t copy = Line(1, 1, 12, 2);
+  for (const int16_t n : {other, copy}) {
+    int16_t size = 5;
+    ASSERT_EQ(store::ElementUpdate(store::kUpdateSize, 1, 0, const_cast<int16_t*>(&n), size,
+                                   nullptr, nullptr),
+              0);
+  }
+  group(other, 77);
+  group(copy, a);
+  ASSERT_EQ(EasyGradePointsRebind(5), 0);
+  const EasyGradeState& s = EasyGradeStateGet();
+  EXPECT_EQ(s.links[0].element, copy);
+  ExpectNear({Point(1).x, Point(1).y}, {1, 1});
+  ExpectNear({Point(2).x, Point(2).y}, {12, 2});
+  EXPECT_EQ(s.links[1].element, lone);
+  ExpectNear({Point(3).x, Point(3).y}, {0, 20});
+  EXPECT_EQ(EasyGradePointsRebind(5), 1) << "bound to that size already";
 }
 
 }  // namespace
