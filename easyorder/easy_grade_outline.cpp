@@ -511,6 +511,30 @@ PointF LookAlong(const EasyGradeShape& e, PointF from) {
   return EasyGradePointAlong(e, kLookAlong, from);
 }
 
+// The links at each point slot, in table order, kept while the links stay
+// as they are.
+const std::vector<std::vector<int16_t>>& LinksAt() {
+  static std::vector<std::vector<int16_t>> at;
+  static int32_t version = -1;
+  static size_t count = 0;
+  const EasyGradeState& s = S();
+  if (version == s.linksVersion && count == s.links.size() && at.size() == s.points.size() + 1)
+    return at;
+  at.assign(s.points.size() + 1, {});
+  for (size_t k = 0; k < s.links.size(); ++k) {
+    const EasyGradeLink& l = s.links[k];
+    for (const int16_t slot : {l.start, l.end}) {
+      if (slot < 1 || static_cast<size_t>(slot) >= at.size()) continue;
+      std::vector<int16_t>& list = at[static_cast<size_t>(slot)];
+      if (list.empty() || list.back() != static_cast<int16_t>(k + 1))
+        list.push_back(static_cast<int16_t>(k + 1));
+    }
+  }
+  version = s.linksVersion;
+  count = s.links.size();
+  return at;
+}
+
 struct Candidate {
   int16_t link = 0;  // 1-based
   int16_t to = 0;    // the point slot it leads to
@@ -564,9 +588,15 @@ int16_t EasyGradeOutlinePath(int16_t mode, int16_t a, int16_t b, EasyGradeShape&
   }
   // Depth-first over the links, turning less than kTurnMax at each joint.
   std::vector<Level> levels;
+  const std::vector<std::vector<int16_t>>& linksAt = LinksAt();
   auto expand = [&](int16_t at, int16_t previous, int16_t via) {
     Level level{at, previous, via, {}, 0};
-    for (size_t k = 0; k < s.links.size() && level.candidates.size() < kCandidatesMax; ++k) {
+    static const std::vector<int16_t> kNone;
+    const std::vector<int16_t>& here =
+        static_cast<size_t>(at) < linksAt.size() ? linksAt[static_cast<size_t>(at)] : kNone;
+    for (const int16_t index : here) {
+      if (level.candidates.size() >= kCandidatesMax) break;
+      const size_t k = static_cast<size_t>(index - 1);
       const EasyGradeLink& l = s.links[k];
       int16_t to = 0;
       if (l.start == at)

@@ -88,6 +88,15 @@ struct EasyGradeVariable {
   float value = 0;
 };
 
+// A version no table made before has used: each new state starts its own
+// count, so that lookups kept beside an earlier state's tables are not
+// taken for the new ones.
+inline int32_t EasyGradeVersionStart() {
+  static int32_t next = 0;
+  next += 1 << 20;
+  return next;
+}
+
 struct EasyGradeState {
   // Work in progress.
   int16_t active = 0;
@@ -118,6 +127,9 @@ struct EasyGradeState {
   int16_t auxCount = 0;
   std::vector<EasyGradePoint> working;
   std::vector<EasyGradeLink> links;
+  // Grow whenever a link is added or changed, or a point's number changes.
+  int32_t linksVersion = EasyGradeVersionStart();
+  int32_t numbersVersion = EasyGradeVersionStart();
   std::vector<int16_t> registered;  // element numbers in registration order
   // Per link: [0] the on-curve point, [1] the offset flag, [2] its side;
   // the offset widths beside them.

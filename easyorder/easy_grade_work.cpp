@@ -17,14 +17,10 @@ int16_t CurrentOf(EasyGradePointArgs& a) {
   if (s.storedCount >= kPointSlotsMax) return 1;
   const int n = Abs(a.number[0]);
   if (n == 0) return 1;
-  int count = 0;
-  size_t only = 0;
-  for (size_t i = 0; i < s.points.size(); ++i)
-    if (Abs(s.points[i].number) == n) {
-      ++count;
-      only = i;
-    }
+  const std::vector<int32_t>& slots = EasyGradeSlotsOf(static_cast<int16_t>(n));
+  const int count = static_cast<int>(slots.size());
   if (count == 0) return 1;
+  const size_t only = static_cast<size_t>(slots.front() - 1);
   if (count == 1) {
     s.points[only].number = static_cast<int16_t>(-n);
     a.points[0] = {s.working[only].x, s.working[only].y};
@@ -33,13 +29,16 @@ int16_t CurrentOf(EasyGradePointArgs& a) {
     return 0;
   }
   a.count = 0;
-  for (size_t i = static_cast<size_t>(s.storedCount); i-- > 0;)
+  for (auto k = slots.rbegin(); k != slots.rend(); ++k) {
+    const size_t i = static_cast<size_t>(*k - 1);
+    if (i >= static_cast<size_t>(s.storedCount) || i >= s.working.size()) continue;
     if (s.working[i].number == -n) {
       a.points[0] = {s.working[i].x, s.working[i].y};
       a.index = static_cast<int16_t>(i + 1);
       a.count = 1;
       break;
     }
+  }
   return 0;
 }
 
@@ -48,13 +47,16 @@ int16_t Place(EasyGradePointArgs& a) {
   const size_t all = s.working.size() + s.workingAppended.size();
   if (all >= static_cast<size_t>(kPointSlotsMax)) return 1;
   const int n = Abs(a.number[0]);
+  // The working numbers are the base table's, signs aside.
   int count = 0;
   size_t only = 0;
-  for (size_t i = 0; i < s.working.size(); ++i)
-    if (Abs(s.working[i].number) == n) {
+  for (const int32_t k : EasyGradeSlotsOf(static_cast<int16_t>(n))) {
+    const size_t i = static_cast<size_t>(k - 1);
+    if (i < s.working.size() && Abs(s.working[i].number) == n) {
       ++count;
       only = i;
     }
+  }
   const geometry::PointF at = a.points[0];
   if (count == 1) {
     EasyGradePoint& w = s.working[only];
@@ -67,11 +69,14 @@ int16_t Place(EasyGradePointArgs& a) {
       s.points[only].y = at.y;
     }
   } else if (count > 1) {
-    for (size_t i = 0; i < static_cast<size_t>(s.storedCount) && i < s.working.size(); ++i)
+    for (const int32_t k : EasyGradeSlotsOf(static_cast<int16_t>(n))) {
+      const size_t i = static_cast<size_t>(k - 1);
+      if (i >= static_cast<size_t>(s.storedCount) || i >= s.working.size()) continue;
       if (s.working[i].number == -a.number[0]) {
         s.working[i].x = at.x;
         s.working[i].y = at.y;
       }
+    }
   } else {
     // Appended points stay apart from the auxiliary slots, which keep
     // describing the same points as the base table's.
@@ -112,11 +117,14 @@ void EasyGradePointFollow(int16_t number) {
   EasyGradeWorkPointSet(kWorkCurrentOf, current);
   if (dx == 0 && dy == 0) return;
   const int16_t sub = static_cast<int16_t>(Abs(number));
-  for (size_t k = 0; k < static_cast<size_t>(s.storedCount) && k < s.working.size(); ++k)
+  for (const int32_t slot : EasyGradeSlotsOf(sub)) {
+    const size_t k = static_cast<size_t>(slot - 1);
+    if (k >= static_cast<size_t>(s.storedCount) || k >= s.working.size()) continue;
     if (s.working[k].number == sub) {
       s.working[k].x = static_cast<float>(s.points[k].x + dx);
       s.working[k].y = static_cast<float>(s.points[k].y + dy);
     }
+  }
 }
 
 void EasyGradeWorkStart() {
