@@ -8,6 +8,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/input_state.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/size_visible_modes.h"
@@ -181,6 +182,42 @@ int16_t OutlineWrite(Writer& w, const PointF* points, const int16_t* aux) {
   return results.Value();
 }
 
+// A point as the strokes of its mark, sized by the interface scale in the
+// view's scale.
+int16_t PointWrite(Writer& w, PointF p) {
+  const float m =
+      static_cast<float>(display::ScreenMetricsCurrent().interfaceScale) * CurrentScale();
+  Results results;
+  auto seg = [&](float x1, float y1, float x2, float y2) {
+    results.Add(SegmentWrite(w, PointF{p.x + x1, p.y + y1}, PointF{p.x + x2, p.y + y2}));
+  };
+  auto plus = [&](float h) {
+    seg(-h, 0, h, 0);
+    seg(0, -h, 0, h);
+  };
+  auto diamond = [&](float d) {
+    seg(-d, 0, 0, d);
+    seg(-d, 0, 0, -d);
+    seg(d, 0, 0, d);
+    seg(d, 0, 0, -d);
+  };
+  switch (store::DrawAttrsCurrent().penKind) {
+    case 1: plus(6 * m); break;
+    case 2: diamond(7.2f * m); break;
+    case 3:
+      seg(-6 * m, -6 * m, 6 * m, 6 * m);
+      seg(-6 * m, 6 * m, 6 * m, -6 * m);
+      break;
+    case 4:
+      diamond(5 * m);
+      plus(8 * m);
+      break;
+    case 5: plus(2 * m); break;
+    default: break;
+  }
+  return results.Value();
+}
+
 void ItemWrite(Writer& w, const float* data, const int16_t* aux, int16_t colour) {
   uint8_t bytes[kMenuItemBytes] = {};
   std::memcpy(bytes, aux, kMenuItemBytes);
@@ -272,6 +309,7 @@ int16_t DrawingElementWrite(Writer& w, int pass, int16_t kind, const float* rec,
       default: return kTestOutside;
     }
   }
+  if (kind == store::kKindPoint) return PointWrite(w, points[0]);
   return kTestOutside;
 }
 

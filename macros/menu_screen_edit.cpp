@@ -14,6 +14,7 @@
 #include "geometry/value_access.h"
 #include "macros/menu_screen_compile.h"
 #include "macros/menu_screen_items.h"
+#include "macros/menu_screen_run.h"
 #include "macros/menu_screen_standin.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
@@ -347,10 +348,20 @@ int16_t MenuScreenEdit(int16_t item, const ValueHandle* values, int16_t count) {
     case kEditGenerate: MenuScreenItemGenerate(); return Fail();
     case kEditModify: MenuScreenItemModify(); return Fail();
     case kEditArrange: MenuScreenItemArrange(0, ValueHandle{}); return Fail();
-    case kEditRun:
+    case kEditRun: {
+      std::string cls;
+      if (count < 1 || !TextOf(values[0], cls) || cls.size() != 2) return Fail();
+      return ScreenChainRun(cls.c_str()) == 0 ? kRepeat : Fail();
+    }
     case kEditTryOnce:
-    case kEditTryRepeat:
-    case kEditPanelsChange: MenuScreenRun(item); return Fail();
+    case kEditTryRepeat: {
+      std::string name;
+      if (count < 1 || !TextOf(values[0], name) || name.empty() || name.size() > 10) return Fail();
+      const int16_t failed =
+          item == kEditTryOnce ? ScreenTryOnce(name.c_str()) : ScreenTryRepeat(name.c_str());
+      return failed == 0 ? kRepeat : Fail();
+    }
+    case kEditPanelsChange: MenuScreenPanelsChange(); return Fail();
     default: return Fail();
   }
 }

@@ -25,7 +25,7 @@ int16_t MenuScreenItemArrange(int16_t, store::ValueHandle) {
   return 1;
 }
 
-int16_t MenuScreenRun(int16_t) {
+int16_t MenuScreenPanelsChange() {
   store::NotAvailableTell();
   return 1;
 }

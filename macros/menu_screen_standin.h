@@ -1,7 +1,7 @@
 // What the menu-screen editor reaches that is not built yet: the user-dialog
 // editor (items 20 and 21), the item forms and the arranger (items 12, 13
-// and 19), and the running of compiled screens (items 10, 14, 15 and the
-// preview of item 18). Each tells the user that it is not available yet.
+// and 19) and the change of panels (item 18). Each tells the user that it
+// is not available yet.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ int16_t UserDialogEdit(int16_t mode);
 int16_t MenuScreenItemGenerate();
 int16_t MenuScreenItemModify();
 int16_t MenuScreenItemArrange(int16_t action, store::ValueHandle list);
-// Runs the compiled screens of editor item `item` (10, 14, 15, 18).
-int16_t MenuScreenRun(int16_t item);
+// Item 18: the kind, direction, width and colours of picked panels.
+int16_t MenuScreenPanelsChange();
 
 }  // namespace macros

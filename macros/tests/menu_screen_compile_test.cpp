@@ -14,6 +14,7 @@
 #include "display/panels/panel_dialog.h"
 #include "display/skin.h"
 #include "display/tests/display_test_support.h"
+#include "display/input_state.h"
 #include "display/view.h"
 #include "display/world_screen_modes.h"
 #include "macros/menu_screen_compile.h"
@@ -279,6 +280,42 @@ TEST_F(ScreenDefTest, ArcChordsFollowTheScreenRadius) {
       EXPECT_LE(lines.size(), arc.records);
     }
   }
+}
+
+TEST_F(ScreenDefTest, PointsAreWrittenAsTheirMarksOnTop) {
+  // A "+" of half-size 2m for pen kind 5 and an "X" of half-size 6m for pen
+  // kind 3, m the mark unit in world units; the line under them comes first.
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const float m =
+      static_cast<float>(display::ScreenMetricsCurrent().interfaceScale) * t.scale[t.currentSlot];
+  Store(store::kKindPoint, {400, 300}, {}, 4, 5);
+  Store(store::kKindLine, {100, 100, 200, 100}, {}, 4);
+  Store(store::kKindPoint, {500, 300}, {}, 4, 3);
+  Store(store::kKindPoint, {600, 300}, {}, 4, 9);  // no mark
+  const std::vector<PanelDefLine> lines = Lines(macros::ScreenDefBuild().bytes);
+  std::vector<std::pair<PointF, PointF>> segments = {
+      {{100, 100}, {200, 100}},
+      {{400 - 2 * m, 300}, {400 + 2 * m, 300}},
+      {{400, 300 - 2 * m}, {400, 300 + 2 * m}},
+      {{500 - 6 * m, 300 - 6 * m}, {500 + 6 * m, 300 + 6 * m}},
+      {{500 - 6 * m, 300 + 6 * m}, {500 + 6 * m, 300 - 6 * m}},
+  };
+  ASSERT_EQ(lines.size(), 2 * segments.size() + 1);
+  for (size_t k = 0; k < segments.size(); ++k) {
+    int16_t a[2], b[2];
+    Pixels(segments[k].first, a);
+    Pixels(segments[k].second, b);
+    EXPECT_EQ(lines[2 * k].kind, 3);
+    EXPECT_EQ(lines[2 * k].x, a[0]) << k;
+    EXPECT_EQ(lines[2 * k].y, a[1]) << k;
+    EXPECT_EQ(lines[2 * k + 1].kind, 2);
+    EXPECT_EQ(lines[2 * k + 1].x, b[0]) << k;
+    EXPECT_EQ(lines[2 * k + 1].y, b[1]) << k;
+  }
+  const macros::ScreenDefImage image = macros::ScreenDefBuild();
+  display::PanelDefHeader h;
+  display::PanelDefHeaderDecode(image.bytes.data(), h);
+  EXPECT_EQ(h.counts[56], 3);  // the line and the two marked points
 }
 
 TEST_F(ScreenDefTest, ItemColoursMapToTheirCodes) {

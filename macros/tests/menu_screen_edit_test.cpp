@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display/panels/panel_dialog.h"
 #include "display/skin.h"
 #include "display/tests/display_test_support.h"
 #include "geometry/value_constructors.h"
@@ -245,6 +246,55 @@ TEST_F(MenuScreenEditTest, FillMarkTakesTheBoundarysColour) {
   EXPECT_EQ(r.attrs[store::kAttrPenKind], 2);
   EXPECT_EQ(r.attrs[store::kAttrLineKind], 1);
   EXPECT_EQ(r.attrs[store::kAttrLineWidth], 13);
+}
+
+TEST_F(MenuScreenEditTest, RunScreensFollowsTheBranchesFromScreenZero) {
+  struct Step {
+    int16_t answer;
+    int flag;  // the flag set when the screen ends (0 none)
+  };
+  struct Case {
+    std::vector<Step> answers;
+    std::vector<std::string> screens;  // the screens shown, in order
+    int16_t result;
+  };
+  const Case cases[] = {
+      // A branch to screen 7, then the right button there.
+      {{{7, 45}, {0, 0}}, {"AB$31072", "AB$31065"}, 0},
+      // Answer -1 shows the screen again; no flag shows it again too.
+      {{{-1, 0}, {3, 0}, {0, 0}}, {"AB$31072", "AB$31072", "AB$31072"}, 0},
+      // An overlapped branch to screen 0 (answer 32767) shows it twice.
+      {{{32767, 46}, {0, 0}, {5, 0}}, {"AB$31072", "AB$31072", "AB$31072"}, 0},
+      // A screen that cannot be opened ends the command.
+      {{{-3, 0}}, {"AB$31072"}, 1},
+  };
+  for (const Case& c : cases) {
+    display::PanelDialogScriptReset();
+    for (const Step& s : c.answers) {
+      display::PanelDialogAnswer a;
+      a.item = s.answer;
+      if (s.flag != 0) a.choices.push_back({s.flag - 1, 1});
+      display::PanelDialogScriptPush(a);
+    }
+    EXPECT_EQ(Edit(10, {Text("AB")}), c.result);
+    std::vector<std::string> shown;
+    for (const std::vector<char>& name : display::PanelDialogLog())
+      shown.emplace_back(name.data(), strnlen(name.data(), 8));
+    EXPECT_EQ(shown, c.screens);
+  }
+  display::PanelDialogScriptReset();
+  EXPECT_EQ(Edit(10, {Text("ABC")}), 1);
+}
+
+TEST_F(MenuScreenEditTest, TryOnceCompilesSavesAndRunsTheScreen) {
+  ASSERT_EQ(Edit(5, {Text("Go"), Pt(100, 100), Num(7)}), 0);
+  display::PanelDialogScriptReset();
+  display::PanelDialogScriptPush(display::PanelDialogAnswer{});
+  EXPECT_EQ(Edit(14, {Text("TRY")}), 0);
+  EXPECT_TRUE(std::filesystem::exists("TRY.ptn"));
+  EXPECT_TRUE(std::filesystem::exists("TRY.pan"));
+  ASSERT_EQ(display::PanelDialogLog().size(), 1u);
+  display::PanelDialogScriptReset();
 }
 
 TEST_F(MenuScreenEditTest, AbandonedInputEndsTheCommand) {
