@@ -244,6 +244,7 @@ class FringeSelectDialog {
       }
       return;
     }
+    if (action != ui::DialogMouse::LeftDown) return;  // moves and releases
     for (int i = 0; i < kPage; ++i) {
       if (!Inside(ui::DialogItemRect(d, kCells[i]), x, y)) continue;
       selected_ = first_ + i < list_.Count() ? first_ + i : -1;

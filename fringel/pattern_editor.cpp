@@ -150,7 +150,12 @@ class FringePatternEditor {
     h.init = [this](ui::Hwnd d) { Init(d); };
     h.command = [this](ui::Hwnd d, int id, int code) { return Command(d, id, code); };
     h.mouse = [this](ui::Hwnd d, ui::DialogMouse action, int x, int y) {
-      if (action == ui::DialogMouse::LeftDown) Press(d, x, y);
+      switch (action) {
+        case ui::DialogMouse::LeftDown: Press(d, x, y); break;
+        case ui::DialogMouse::Move: Hover(d, x, y); break;
+        case ui::DialogMouse::LeftUp: ButtonUp(d, x, y); break;
+        case ui::DialogMouse::LeftDouble: break;
+      }
     };
     return DialogTemplateRun(owner_, kDialogPatternEditor, h, kCaption) == kEnd ? 1 : 0;
   }
@@ -340,16 +345,42 @@ class FringePatternEditor {
            (mode_ == EditorMode::MovePoint && state_ == EditorState::PointDrag);
   }
 
-  // A press on the canvas moves the mouse there and clicks; a press while
-  // dragging lets the drag go there.
+  // The pattern point of a mouse position over the canvas, held to the last
+  // fixed point of the element being made while Shift is down; false
+  // outside the canvas.
+  bool MousePoint(int mx, int my, double* x, double* y) const {
+    if (!PatternPoint(mx, my, x, y)) return false;
+    if (ui::DialogMouseShift() && mode_ == EditorMode::Add && working_.pointCount >= 1) {
+      const int last = working_.pointCount - 1;
+      ShiftConstrain(type_, working_.x[last], working_.y[last], x, y);
+    }
+    return true;
+  }
+
+  void Hover(ui::Hwnd d, int mx, int my) {
+    double x = 0, y = 0;
+    if (MousePoint(mx, my, &x, &y)) MouseMove(d, x, y);
+  }
+
+  // A press on the canvas acts at the point the mouse is over (the move
+  // that brought it there set it, as a press without a move would); a press
+  // while a drag the click button began is still on lets the drag go there.
   void Press(ui::Hwnd d, int mx, int my) {
     double x = 0, y = 0;
-    if (!PatternPoint(mx, my, &x, &y)) return;
+    if (!MousePoint(mx, my, &x, &y)) return;
     MouseMove(d, x, y);
     if (Dragging())
       Release(d);
     else
       Click(d);
+  }
+
+  // Releasing the left button ends the drag its press began.
+  void ButtonUp(ui::Hwnd d, int mx, int my) {
+    if (!Dragging()) return;
+    double x = 0, y = 0;
+    if (MousePoint(mx, my, &x, &y)) MouseMove(d, x, y);
+    Release(d);
   }
 
   // ---- clicks by mode ----

@@ -23,6 +23,16 @@ std::string At(int x, int y) {
   return "control 1002 point " + std::to_string(3 + 3 * x + 1) + " " +
          std::to_string(3 + 3 * y + 1) + "\n";
 }
+// Another mouse record over pattern point (x, y): "press", "move" or
+// "release", Shift held when asked.
+std::string Mouse(const std::string& record, int x, int y, bool shift = false) {
+  return "control 1002 " + record + " " + std::to_string(3 + 3 * x + 1) + " " +
+         std::to_string(3 + 3 * y + 1) + (shift ? " shift" : "") + "\n";
+}
+// The mouse moved to (x, y) with Shift held and pressed and released there.
+std::string ShiftAt(int x, int y) {
+  return Mouse("move", x, y, true) + Mouse("press", x, y, true) + Mouse("release", x, y, true);
+}
 // The point typed into the boxes and clicked with the click button.
 std::string Typed(int x, int y) {
   return "control 1000 text " + std::to_string(x) + "\ncontrol 1001 text " + std::to_string(y) +
@@ -106,24 +116,26 @@ TEST_F(PatternEditor, DrawsALineAQuarterCircleAndACurveAndSavesThem) {
 
 TEST_F(PatternEditor, ElementsAndPointsMoveByDragAndArrowsAndAreDeleted) {
   Write("TWO.FGL", Line("1", "10,10,50,10") + Line("1", "10,50,50,50"));
-  EXPECT_EQ(
-      Run("control 1015 click\ndialog " + Folder() +
-          "TWO.FGL\n"
-          // The upper line dragged by (10, 10), then one unit right.
-          "control 1013 click\n" +
-          At(30, 10) + "control 1005 read\n" + At(40, 20) +
-          "control 1005 read\ncontrol 1010 click\n"
-          // The lower line's end dragged to (70, 60), then one unit up.
-          "control 1014 click\n" +
-          At(30, 50) + "control 1005 read\n" + At(50, 50) + "control 1005 read\n" + At(70, 60) +
-          "control 1007 click\ncontrol 1000 read\ncontrol 1001 read\n"
-          // The moved upper line picked and deleted.
-          "control 1011 click\n" +
-          At(40, 20) + "control 1005 read\ncontrol 1006 click\ncontrol 1005 read\n" +
-          "control 1037 click\nshot " + ::testing::TempDir() +
-          "fringel_pattern_editor_moved.png\n"
-          "control 0 close\n"),
-      0);
+  EXPECT_EQ(Run("control 1015 click\ndialog " + Folder() +
+                "TWO.FGL\n"
+                // The upper line pressed, dragged by (10, 10) and released, then
+                // one unit right.
+                "control 1013 click\n" +
+                Mouse("press", 30, 10) + "control 1005 read\n" + Mouse("move", 35, 15) +
+                Mouse("move", 40, 20) + Mouse("release", 40, 20) +
+                "control 1005 read\ncontrol 1010 click\n"
+                // The lower line's end dragged to (70, 60), then one unit up.
+                "control 1014 click\n" +
+                At(30, 50) + "control 1005 read\n" + Mouse("press", 50, 50) +
+                "control 1005 read\n" + Mouse("move", 60, 55) + Mouse("release", 70, 60) +
+                "control 1007 click\ncontrol 1000 read\ncontrol 1001 read\n"
+                // The moved upper line picked and deleted.
+                "control 1011 click\n" +
+                At(40, 20) + "control 1005 read\ncontrol 1006 click\ncontrol 1005 read\n" +
+                "control 1037 click\nshot " + ::testing::TempDir() +
+                "fringel_pattern_editor_moved.png\n"
+                "control 0 close\n"),
+            0);
   const std::vector<std::string> reads = {"1005 Drag to the new position enabled",
                                           "1005 Move with the arrow buttons enabled",
                                           "1005 Click a point enabled",
@@ -164,6 +176,13 @@ TEST_F(PatternEditor, TypedValuesArrowsGridAndCircles) {
               "50,0,77.6119,0,100,22.3881,100,50,100,77.6119,77.6119,100,50,100,22.3881,100,"
               "0,77.6119,0,50,0,22.3881,22.3881,0,50,0")},
       {"a line of two equal points is dropped", Typed(10, 10) + Typed(10, 10), ""},
+      {"Shift holds a line level", At(10, 10) + ShiftAt(40, 15), Line("1", "10,10,40,10")},
+      {"Shift holds a line upright", At(10, 10) + ShiftAt(15, 40), Line("1", "10,10,10,40")},
+      {"Shift squares a quarter circle's box",
+       "control 1064 click\n" + At(10, 10) + ShiftAt(40, 25),
+       Bezier("1", "4", "10,10,26.5672,10,40,23.4328,40,40")},
+      {"a click without Shift after a Shift move takes the plain point",
+       At(10, 10) + Mouse("move", 40, 15, true) + At(40, 15), Line("1", "10,10,40,15")},
   };
   int n = 0;
   for (const auto& c : cases) {
