@@ -329,42 +329,88 @@ float ScreenArcStepDegrees(float r) {
   return kSteps[p - 1];
 }
 
+namespace {
+
+// An element the compiler writes, as read from the work file: the drawing
+// is read once and scanned 59 times in memory (what a scan sees is what a
+// read of the work file gives, so the bytes are those of 59 reads).
+struct Element {
+  int16_t kind = 0;
+  int16_t attrs[6] = {};
+  float extent[4] = {};
+  std::vector<float> rec;
+  std::vector<int16_t> aux;
+};
+
+constexpr int kAuxCopied = 2 + store::kOutlineMaxEntries;
+
+bool Compiled(int16_t kind) {
+  switch (kind) {
+    case store::kKindMenuItem:
+    case store::kKindPoint:
+    case store::kKindLine:
+    case store::kKindArc:
+    case store::kKindCurve:
+    case store::kKindPolyline:
+    case store::kKindOutline: return true;
+    default: return false;
+  }
+}
+
+// The elements up to the first that cannot be read.
+std::vector<Element> ElementsRead(int16_t count) {
+  std::vector<Element> out;
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  for (int16_t n = 1; n <= count; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 0) break;
+    if (!Compiled(kind)) continue;
+    Element e;
+    e.kind = kind;
+    std::copy(b.attrs, b.attrs + 6, e.attrs);
+    std::copy(b.extent, b.extent + 4, e.extent);
+    const bool counted = kind == store::kKindCurve || kind == store::kKindPolyline;
+    const int points = kind == store::kKindOutline ? b.aux[0] : counted ? b.aux[0] : 5;
+    const int floats =
+        std::clamp(2 * std::max(points, 0) + 4, 12, static_cast<int>(store::kElementRecFloats));
+    e.rec.assign(b.rec, b.rec + floats);
+    e.aux.assign(b.aux, b.aux + kAuxCopied);
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+}  // namespace
+
 ScreenDefImage ScreenDefBuild() {
   ScreenDefImage image;
   Writer w;
   const int16_t count = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : int16_t{0};
   int16_t saved[6];
   store::DrawAttrsSave(saved);
-  store::ElementScratchBuffers& b = store::ElementScratch();
   if (count > 0) {
+    const std::vector<Element> elements = ElementsRead(count);
     for (int g = kGroupFirst; g <= kGroupLast; ++g) {
       const int index = g - kGroupFirst;
       w.Position(index);
-      for (int16_t n = 1; n <= count; ++n) {
-        int16_t kind = 0;
-        if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 0) break;
-        if (kind != store::kKindMenuItem || b.aux[0] != g) continue;
-        if (!Shown(kind, b.attrs, b.extent, b.rec)) continue;
+      for (const Element& e : elements) {
+        if (e.kind != store::kKindMenuItem || e.aux[0] != g) continue;
+        if (!Shown(e.kind, e.attrs, e.extent, e.rec.data())) continue;
         ++w.header.counts[index];
-        AttrsCurrent(b.attrs);
-        if (g > 0 && b.aux[1] < 0) ++image.endingButtons;
-        ItemWrite(w, b.rec, b.aux, b.attrs[store::kAttrColour]);
+        AttrsCurrent(e.attrs);
+        if (g > 0 && e.aux[1] < 0) ++image.endingButtons;
+        ItemWrite(w, e.rec.data(), e.aux.data(), e.attrs[store::kAttrColour]);
       }
     }
     w.Position(kGroups);
-    bool failed = false;
-    for (int pass = 1; pass <= kDrawingPass && !failed; ++pass) {
-      for (int16_t n = 1; n <= count; ++n) {
-        int16_t kind = 0;
-        if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 0) {
-          failed = true;
-          break;
-        }
-        if (kind < store::kKindPoint || kind > 89 || kind == store::kKindMenuItem) continue;
-        if (!Shown(kind, b.attrs, b.extent, b.rec)) continue;
-        AttrsCurrent(b.attrs);
-        if (DrawingElementWrite(w, pass, kind, b.rec, b.aux) == kTestOutside) continue;
-        display::ElementDraw(kind, b.rec, b.aux);
+    for (int pass = 1; pass <= kDrawingPass; ++pass) {
+      for (const Element& e : elements) {
+        if (e.kind == store::kKindMenuItem) continue;
+        if (!Shown(e.kind, e.attrs, e.extent, e.rec.data())) continue;
+        AttrsCurrent(e.attrs);
+        if (DrawingElementWrite(w, pass, e.kind, e.rec.data(), e.aux.data()) == kTestOutside)
+          continue;
+        display::ElementDraw(e.kind, e.rec.data(), e.aux.data());
         ++w.header.counts[kGroups];
       }
     }
