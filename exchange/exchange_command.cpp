@@ -9,6 +9,8 @@
 #include "display/view.h"
 #include "exchange/aama_export.h"
 #include "exchange/aama_import.h"
+#include "exchange/dxf_import_dialog.h"
+#include "exchange/dxf_import_run.h"
 #include "exchange/exchange_standin.h"
 #include "exchange/exchange_state.h"
 #include "exchange/hpgl_import.h"
@@ -147,7 +149,7 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
       break;
     case 51: ImportedElementsDelete(); break;
     case 61: DxfImportRun(); break;
-    case 62: DxfInSettingsRun(6); break;
+    case 62: DxfInSettingsRun(kDxfInSettingsForm); break;
     case 63: DxfExportRun(); break;
     case 64: DxfExportSettingsRun(0); break;
     default: break;
