@@ -26,9 +26,9 @@ struct TBoxTest {
 extern "C" {
 
 int32_t DXFImpDlg(const char* folder) {
-  dexlan::TfmDXFImport form;
-  form.SetFolder(folder == nullptr ? std::string()
-                                   : std::string(folder, strnlen(folder, dexlan::kFolderLimit)));
+  dexlan::TfmDXFImport form(folder == nullptr
+                                ? std::string()
+                                : std::string(folder, strnlen(folder, dexlan::kFolderLimit)));
   return form.ShowModal() == platform::ui::kModalOk ? 0 : 1;
 }
 

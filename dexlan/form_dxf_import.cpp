@@ -33,9 +33,13 @@ int16_t I16At(const std::vector<uint8_t>& b, size_t at) {
 
 }  // namespace
 
-TfmDXFImport::TfmDXFImport() {
+TfmDXFImport::TfmDXFImport() : TfmDXFImport(std::string()) {}
+
+TfmDXFImport::TfmDXFImport(const std::string& folder) {
   Build();
   m_form.handler = [this](ui::Form&, const ui::FormEvent& e) { Dispatch(e); };
+  m_folder = folder;
+  if (!m_folder.empty() && m_folder.back() != '/' && m_folder.back() != '\\') m_folder += '/';
   FormCreate();
   FormTextsApply(m_form, kTextFileName, kSection);
 }
@@ -109,7 +113,6 @@ std::string TfmDXFImport::Message(const std::string& key) const {
 
 void TfmDXFImport::FormCreate() {
   Form& f = m_form;
-  m_folder.clear();
   m_unnamedPieces = m_unnamedFabrics = false;
   // Step 3 of the creation comes first here: the grids are built with it.
   Ctl(f, "gridSize").colWidths = {80, 0};

@@ -20,6 +20,10 @@ class TfmDXFImport {
   // Builds the form and runs its creation: the parameter file and the size
   // tables of the current folder are read, then the texts re-labelled.
   TfmDXFImport();
+  // The same with the size tables read from the main program's folder of
+  // them from the start (the export passes it), so that the creation finds
+  // them and offers each file size or layer its size.
+  explicit TfmDXFImport(const std::string& folder);
   TfmDXFImport(const TfmDXFImport&) = delete;
   TfmDXFImport& operator=(const TfmDXFImport&) = delete;
 

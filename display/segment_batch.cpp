@@ -33,6 +33,11 @@ struct Batch {
   // segments are not: the batch then holds separate segments, point pairs.
   bool pairs = false;
   bool hold[2] = {false, false};
+  // Where the later polylines of a batch of several begin (the first at 0):
+  // a thin solid pen's runs that do not continue one another, gathered while
+  // asked to and drawn with one call.
+  int runStarts[kSegmentBatchMax / 2] = {};
+  int runs = 0;
 };
 
 // The main window's device context stays open across colour changes, and the
@@ -62,6 +67,7 @@ struct PenCache {
 Batch batch;
 PenCache pen;
 bool gatherWide = false;
+bool gatherRuns = false;
 SegmentRecording* recording = nullptr;
 
 // Styles 2 to 4 are patterned; 1 and every other style draw solid (the
@@ -110,6 +116,7 @@ void BatchEmpty() {
   batch.style = -1;
   batch.lineWidth = 0;
   batch.pairs = false;
+  batch.runs = 0;
 }
 
 void BatchRecord() {
@@ -147,7 +154,18 @@ void BatchDraw() {
   } else {
     ui::Point line[kSegmentBatchMax];
     for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
-    ui::Polyline(dc, line, batch.count);
+    if (batch.runs == 0) {
+      ui::Polyline(dc, line, batch.count);
+    } else {
+      int counts[kSegmentBatchMax / 2 + 1];
+      int from = 0;
+      for (int r = 0; r < batch.runs; ++r) {
+        counts[r] = batch.runStarts[r] - from;
+        from = batch.runStarts[r];
+      }
+      counts[batch.runs] = batch.count - from;
+      ui::PolyPolyline(dc, line, counts, batch.runs + 1);
+    }
   }
   BatchEmpty();
 }
@@ -161,6 +179,16 @@ int16_t RubberBandPoint(PixelPoint start, PixelPoint end, int16_t colour, int16_
     const bool same = colour == batch.colour && style == batch.style && pairs == batch.pairs;
     if (same && !pairs && ScreenPenWidth() < 2 && batch.count < kSegmentBatchMax &&
         start == batch.points[batch.count - 1]) {
+      batch.points[batch.count++] = end;
+      if (!Holding()) BatchDraw();
+      return 0;
+    }
+    // A new run of the same thin solid pen joins the batch as a polyline of
+    // its own; the pixels are those of drawing it apart.
+    if (same && !pairs && gatherRuns && recording == nullptr && ScreenPenWidth() < 2 &&
+        style <= 100 && batch.runs < kSegmentBatchMax / 2 && batch.count + 2 <= kSegmentBatchMax) {
+      batch.runStarts[batch.runs++] = batch.count;
+      batch.points[batch.count++] = start;
       batch.points[batch.count++] = end;
       if (!Holding()) BatchDraw();
       return 0;
@@ -261,6 +289,13 @@ int SegmentBatchCount() { return batch.count; }
 void WideSegmentsGather(bool on) {
   BatchDraw();
   gatherWide = on;
+}
+
+bool SegmentRunsGather(bool on) {
+  BatchDraw();
+  const bool was = gatherRuns;
+  gatherRuns = on;
+  return was;
 }
 
 void SegmentRecordingSet(SegmentRecording* r) {

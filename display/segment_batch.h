@@ -54,6 +54,12 @@ int SegmentBatchCount();
 // for a caller that keeps one wide pen over thousands of segments.
 void WideSegmentsGather(bool on);
 
+// Draws the batch, then gathers (on) or not (off, the start) the runs of a
+// thin pen that do not continue one another into one batch of several
+// polylines, drawn with one call: for a caller drawing many short separate
+// strokes, such as the glyphs of a text. Answers whether it gathered before.
+bool SegmentRunsGather(bool on);
+
 // One batch as drawn: its palette colour, line style, pen width, whether it
 // holds separate segments (point pairs) or one polyline, and its points.
 struct SegmentRun {

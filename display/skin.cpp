@@ -174,7 +174,7 @@ int16_t SkinThreePartDraw(int16_t vertical, int16_t relative, int16_t left, int1
 }
 
 int16_t SkinButtonDraw(int16_t type, int16_t state, int16_t left, int16_t top, int16_t right,
-                       int16_t bottom, const char* text, int16_t length) {
+                       int16_t bottom, const char* text, int16_t length, int16_t textColour) {
   std::string word = StateWord(state);
   if (type == 1 || type == 4) {
     std::string base = "GD_CBtn" + word;
@@ -200,12 +200,12 @@ int16_t SkinButtonDraw(int16_t type, int16_t state, int16_t left, int16_t top, i
     PanelRectFrame(static_cast<int16_t>(left + 3), static_cast<int16_t>(top + 3),
                    static_cast<int16_t>(right - 3), static_cast<int16_t>(bottom - 3), 10);
   if (n > 0)
-    PanelTextAt(text, n, static_cast<int16_t>(left + x), static_cast<int16_t>(top + y), -2);
+    PanelTextAt(text, n, static_cast<int16_t>(left + x), static_cast<int16_t>(top + y), textColour);
   return 0;
 }
 
 int16_t SkinEditFrameDraw(int16_t kind, int16_t left, int16_t top, int16_t right, int16_t bottom,
-                          const char* text, int16_t length) {
+                          const char* text, int16_t length, int16_t textColour) {
   if (kind == 1 || kind == 2) {
     std::string base = kind == 1 ? "GD_REdit_" : "GD_SEdit_";
     SkinThreePartDraw(0, 1, left, top, right, bottom, (base + "1").c_str(), 12, 25,
@@ -221,7 +221,7 @@ int16_t SkinEditFrameDraw(int16_t kind, int16_t left, int16_t top, int16_t right
   bool wide = store::Environment().languageMode == 3;
   int16_t x = static_cast<int16_t>(left + (wide ? 12 : 8));
   int16_t y = static_cast<int16_t>(top + (bottom - top - textHeight) / 2 - (wide ? 2 : 0));
-  PanelTextAt(text, n, x, y, -2);
+  PanelTextAt(text, n, x, y, textColour);
   return 0;
 }
 

@@ -29,11 +29,12 @@ int16_t SkinThreePartDraw(int16_t vertical, int16_t relative, int16_t left, int1
 // Types: 1 command, 2 menu, 3 menu with its label at x 8, 4 command with a
 // focus frame, 5 menu with a focus frame, 0 flat white, negative flat of that
 // colour. States: 0 normal, 1 down, 2 over.
+// The text in textColour (-2: the skin's own text colour).
 int16_t SkinButtonDraw(int16_t type, int16_t state, int16_t left, int16_t top, int16_t right,
-                       int16_t bottom, const char* text, int16_t length);
+                       int16_t bottom, const char* text, int16_t length, int16_t textColour = -2);
 // Kinds: 1 "GD_REdit", 2 "GD_SEdit", 3 a plain field.
 int16_t SkinEditFrameDraw(int16_t kind, int16_t left, int16_t top, int16_t right, int16_t bottom,
-                          const char* text, int16_t length);
+                          const char* text, int16_t length, int16_t textColour = -2);
 int16_t SkinFrameDraw(int16_t left, int16_t top, int16_t right, int16_t bottom);
 int16_t SkinSeparatorDraw(int16_t vertical, int16_t left, int16_t top, int16_t right,
                           int16_t bottom);

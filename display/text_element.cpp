@@ -622,6 +622,10 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   int16_t flag = 0;
   uint8_t strokes[kStrokeGlyphMax];
   const GlyphTurn turn = GlyphTurnOf(data[6], theta + phi);
+  // On the screen the glyphs' strokes of the whole text go out together,
+  // not one call a stroke.
+  const bool screen = !Plotting();
+  const bool gathered = screen && SegmentRunsGather(true);
   bool stopped = false;
   while (!stopped) {
     const int32_t start = position;
@@ -649,6 +653,7 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
     stopped = StrokeGlyphDraw(strokes, count, x, y, unit, turn);
     addCounts();
   }
+  if (screen) SegmentRunsGather(gathered);
   attrs.lineStyle = savedStyle;
   addCounts();
   int16_t result = kTestCrossing;

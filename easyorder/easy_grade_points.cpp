@@ -82,6 +82,7 @@ void Erase(int16_t index) { EasyGradePointMarkDraw(kMarksCurrent, index, 0); }
 
 // The number of point index, in the base and the working table.
 void NumberStore(int16_t index, int16_t number) {
+  if (std::abs(At(index).number) != std::abs(number)) ++S().numbersVersion;
   At(index).number = number;
   if (static_cast<size_t>(index) <= S().working.size())
     S().working[static_cast<size_t>(index - 1)].number = number;
@@ -223,7 +224,9 @@ int16_t MainOf(int16_t n, int last, bool makeMain) {
   const int16_t m = Abs(n);
   int count = 0;
   int16_t only = 0, lastMain = 0;
-  for (int i = 1; i <= last; ++i) {
+  if (m == 0) return 0;
+  for (const int32_t i : EasyGradeSlotsOf(m)) {
+    if (i > last) break;
     const int16_t number = S().points[static_cast<size_t>(i - 1)].number;
     if (Abs(number) != m || number == 0) continue;
     ++count;
@@ -265,12 +268,15 @@ int16_t Register(EasyGradePointArgs& a) {
   if (known > 0 && static_cast<size_t>(known) <= s.links.size() &&
       s.links[static_cast<size_t>(known - 1)].element == element) {
     s.links[static_cast<size_t>(known - 1)] = EasyGradeLink{element, index[0], index[1], a.piece};
+    ++s.linksVersion;
     return 0;
   }
   if (static_cast<int>(s.links.size()) >= kLinksMax) return 1;
   s.links.push_back(EasyGradeLink{element, index[0], index[1], a.piece});
+  ++s.linksVersion;
   linkOf[static_cast<size_t>(element)] = static_cast<int32_t>(s.links.size());
   s.linkMarks.push_back({});
+  s.linkWidths.push_back(0.0f);
   s.registered.push_back(element);
   if (s.links.size() == 1) s.tableSize = s.registrationSize = size;
   return 0;
@@ -449,6 +455,25 @@ int16_t TemplateNumber(EasyGradePointArgs& a) {
 
 }  // namespace
 
+const std::vector<int32_t>& EasyGradeSlotsOf(int16_t number) {
+  static std::vector<std::vector<int32_t>> slots;
+  static int32_t version = -1;
+  static size_t size = 0;
+  static const std::vector<int32_t> kNone;
+  const EasyGradeState& s = S();
+  if (version != s.numbersVersion || size != s.points.size() || slots.empty()) {
+    for (auto& list : slots) list.clear();
+    slots.resize(32768);
+    for (size_t i = 0; i < s.points.size(); ++i)
+      slots[static_cast<size_t>(std::abs(s.points[i].number))].push_back(
+          static_cast<int32_t>(i + 1));
+    version = s.numbersVersion;
+    size = s.points.size();
+  }
+  const int m = std::abs(static_cast<int>(number));
+  return m < 32768 ? slots[static_cast<size_t>(m)] : kNone;
+}
+
 EasyGradeMarksHeld::EasyGradeMarksHeld() { ++gMarksHeld; }
 EasyGradeMarksHeld::~EasyGradeMarksHeld() { --gMarksHeld; }
 
@@ -486,8 +511,11 @@ int16_t EasyGradePointSet(int16_t op, EasyGradePointArgs& a) {
       s.working.clear();
       s.storedCount = s.auxCount = 0;
       s.links.clear();
+      ++s.linksVersion;
       s.registered.clear();
       s.linkMarks.clear();
+      s.linkWidths.clear();
+      s.workingAppended.clear();
       s.linkOfElement.clear();
       s.highlighted = 0;
       GridForget();

@@ -66,6 +66,10 @@ class EasyGradeMarksHeld {
   EasyGradeMarksHeld& operator=(const EasyGradeMarksHeld&) = delete;
 };
 
+// The 1-based slots of the point table (stored and auxiliary) whose number
+// is +-number, in table order; kept while the numbers and the table stay.
+const std::vector<int32_t>& EasyGradeSlotsOf(int16_t number);
+
 // The absolute point number that a label shows: n below 10000, n - 10000
 // from 10000, n - 20000 from 20000; a negative stored number by its
 // absolute value.

@@ -2,6 +2,7 @@
 #include "easyorder/easy_grade_standin.h"
 
 #include "easyorder/easy_grade_state.h"
+#include "easyorder/easy_grade_work.h"
 #include "store/screen_services.h"
 
 namespace easyorder {
@@ -25,8 +26,14 @@ std::string EasyGradeItemName(int16_t) { return std::string(12, ' '); }
 int16_t EasyGradeValueSet(int16_t, int16_t, float) { return 1; }
 
 int16_t EasyGradeRuleLineCount() { return 0; }
-int16_t EasyGradeRuleLineRun(int16_t) { return 1; }
-int16_t EasyGradeMeasuresLoad(int16_t) { return 1; }
+int16_t EasyGradeEditorLineGet(int16_t, std::string& text) {
+  text.clear();
+  return 1;
+}
+int16_t EasyGradeMeasuresLoad(int16_t) {
+  EasyGradeWorkStart();
+  return 0;
+}
 int16_t EasyGradeMeasuresStore(int16_t) { return 1; }
 int16_t EasyGradeSizesBuild(int16_t) { return 1; }
 int16_t EasyGradeWindowsShow(int16_t) { return 0; }

@@ -31,10 +31,12 @@ int16_t EasyGradeValueSet(int16_t item, int16_t size, float value);
 
 // The lines of the rule editor: none.
 int16_t EasyGradeRuleLineCount();
-// Runs one rule line: 1 (no rule line exists).
-int16_t EasyGradeRuleLineRun(int16_t line);
-// A size's measurement values into and out of the rule values: 1.
+// The text of rule-editor line `line` (1-based): 1, there is no editor.
+int16_t EasyGradeEditorLineGet(int16_t line, std::string& text);
+// A size starts: the working point table is the base table again and no
+// link is marked; there is no measurement item to load values from. 0.
 int16_t EasyGradeMeasuresLoad(int16_t size);
+// A size's rule values back into the measurement items: 1 (no item).
 int16_t EasyGradeMeasuresStore(int16_t size);
 // The copies of a size: 1 (none made).
 int16_t EasyGradeSizesBuild(int16_t size);

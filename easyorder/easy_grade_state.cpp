@@ -29,6 +29,7 @@ int16_t EasyGradeReset(int16_t mode) {
     s.ruleSet.sources.clear();
     s.baseSize = s.tableSize = s.registrationSize = kDefaultSize;
     s.working.clear();
+    s.workingAppended.clear();
     s.pointCheck = 0;
     s.autoNumbering = 1;
   }
@@ -37,6 +38,8 @@ int16_t EasyGradeReset(int16_t mode) {
   s.templatePieces.clear();
   s.templateShown.clear();
   s.templatePoints.clear();
+  s.variables.fill(EasyGradeVariable{});
+  s.ruleValues.fill(0.0f);
   s.fileBaseSize = 0;
   s.ruleFileName.clear();
   s.highlighted = 0;

@@ -33,6 +33,11 @@ inline constexpr int16_t kAuxLast = 9999;
 inline constexpr int16_t kMirrorH = 10000;
 inline constexpr int16_t kMirrorV = 20000;
 
+// The variable list of the rule language and the value table.
+inline constexpr int kVariablesMax = 420;
+inline constexpr int kVariableTagBytes = 8;
+inline constexpr int kVariableNameBytes = 12;
+
 struct EasyGradeBox {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
@@ -74,6 +79,24 @@ struct EasyGradeWorkspace {
   std::vector<std::string> rules, sources, ruleFiles;
 };
 
+// One entry of the variable list: its display name, its tag (zero bytes
+// behind the text) and its value.
+struct EasyGradeVariable {
+  char name[kVariableNameBytes] = {};
+  char tag[kVariableTagBytes] = {};
+  char tag2[kVariableTagBytes] = {};
+  float value = 0;
+};
+
+// A version no table made before has used: each new state starts its own
+// count, so that lookups kept beside an earlier state's tables are not
+// taken for the new ones.
+inline int32_t EasyGradeVersionStart() {
+  static int32_t next = 0;
+  next += 1 << 20;
+  return next;
+}
+
 struct EasyGradeState {
   // Work in progress.
   int16_t active = 0;
@@ -104,8 +127,22 @@ struct EasyGradeState {
   int16_t auxCount = 0;
   std::vector<EasyGradePoint> working;
   std::vector<EasyGradeLink> links;
+  // Grow whenever a link is added or changed, or a point's number changes.
+  int32_t linksVersion = EasyGradeVersionStart();
+  int32_t numbersVersion = EasyGradeVersionStart();
   std::vector<int16_t> registered;  // element numbers in registration order
+  // Per link: [0] the on-curve point, [1] the offset flag, [2] its side;
+  // the offset widths beside them.
   std::vector<std::array<int16_t, 5>> linkMarks;
+  std::vector<float> linkWidths;
+  // Points the rules place for numbers the working table does not hold,
+  // kept apart from the auxiliary slots behind the stored points.
+  std::vector<EasyGradePoint> workingAppended;
+  // The variable list and the rule values of the size being run.
+  std::array<EasyGradeVariable, kVariablesMax> variables{};
+  std::array<float, kVariablesMax> ruleValues{};
+  // The size the links were last bound to (0 none).
+  int16_t reboundSize = 0;
   // The picked pieces' seam-allowance records with their flags, and their
   // notch records.
   std::vector<int16_t> seamRecords, seamFlags, notchRecords;

@@ -9,6 +9,7 @@
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_points.h"
+#include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
@@ -220,7 +221,11 @@ int16_t OrderGradingCompute() {
     if (!g.sizes.make[s]) continue;
     store::DrawSizeSet(s);
     EasyGradeMeasuresLoad(s);
-    for (int16_t line = 1; line <= EasyGradeRuleLineCount(); ++line) EasyGradeRuleLineRun(line);
+    for (int16_t line = 1; line <= EasyGradeRuleLineCount(); ++line) {
+      std::string text;
+      if (EasyGradeEditorLineGet(line, text) != 0) continue;
+      EasyGradeRuleLineRun(text.data(), static_cast<int16_t>(text.size()));
+    }
     EasyGradeMeasuresStore(s);
     EasyGradeSizesBuild(s);
     store::DrawSizeSet(g.sizes.master);

@@ -11,7 +11,7 @@
 #include "display/view.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
-#include "exchange/tiip_import.h"
+#include "exchange/tiip/tiip_import.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/heap_slot_modes.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/dxf_reader.h"
+#include "exchange/dxf/dxf_reader.h"
 #include "exchange/import_geometry.h"
 #include "geometry/records.h"
 

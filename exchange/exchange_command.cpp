@@ -7,16 +7,18 @@
 #include "display/input_state.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "exchange/aama_export.h"
-#include "exchange/aama_import.h"
+#include "exchange/aama/aama_export.h"
+#include "exchange/aama/aama_import.h"
+#include "exchange/import/dxf_import_dialog.h"
+#include "exchange/import/dxf_import_run.h"
 #include "exchange/exchange_standin.h"
 #include "exchange/exchange_state.h"
-#include "exchange/hpgl_import.h"
-#include "exchange/hpgl_settings.h"
+#include "exchange/hpgl/hpgl_import.h"
+#include "exchange/hpgl/hpgl_settings.h"
 #include "exchange/import_params.h"
-#include "exchange/tiip_converter.h"
-#include "exchange/tiip_export.h"
-#include "exchange/tiip_import.h"
+#include "exchange/tiip/tiip_converter.h"
+#include "exchange/tiip/tiip_export.h"
+#include "exchange/tiip/tiip_import.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -147,7 +149,7 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
       break;
     case 51: ImportedElementsDelete(); break;
     case 61: DxfImportRun(); break;
-    case 62: DxfInSettingsRun(6); break;
+    case 62: DxfInSettingsRun(kDxfInSettingsForm); break;
     case 63: DxfExportRun(); break;
     case 64: DxfExportSettingsRun(0); break;
     default: break;

@@ -27,6 +27,11 @@ struct ExchangeHooks {
   // The named areas built around the pieces of the drawing (the exports,
   // when the drawing has none); 0 when built.
   std::function<int16_t()> areasBuild;
+  // The import dialog of the exchange-dialog library over "$$dxfitf.par":
+  // 0 confirmed, anything else cancelled.
+  std::function<int32_t()> importDialog;
+  // The import settings form at a tab (-1 none preset): 0 OK, 1 cancel.
+  std::function<int32_t(int32_t tab)> importSettings;
 };
 void ExchangeHooksSet(ExchangeHooks hooks);
 const ExchangeHooks& ExchangeHooksGet();

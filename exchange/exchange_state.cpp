@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "exchange/dxf_reader.h"
+#include "exchange/dxf/dxf_reader.h"
 #include "exchange/import_geometry.h"
 #include "files/size_settings.h"
 #include "messages/message_text.h"

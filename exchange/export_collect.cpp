@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "exchange/dxf_writer.h"
+#include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export_params.h"

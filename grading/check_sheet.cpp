@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "easyorder/formula/block_file_cache.h"
 #include "easyorder/formula/formula_lookups.h"
@@ -162,6 +164,42 @@ int16_t CheckSheetFileIo(int16_t mode, int16_t kind, const char* folder, const c
   return written && status == 0 ? 0 : 1;
 }
 
+namespace {
+
+constexpr int kItemKindLast = 3;
+constexpr size_t kCodeBytes = 8;
+
+// The first row of each tag (upper case, up to its first blank) among the
+// rows of kinds 0 to 3, while a computation runs.
+struct ItemIndex {
+  bool on = false;
+  std::unordered_map<std::string, int16_t> rows;
+};
+ItemIndex& Index() {
+  static ItemIndex index;
+  return index;
+}
+
+}  // namespace
+
+void CheckSheetItemIndexUse(bool on) {
+  ItemIndex& index = Index();
+  index.rows.clear();
+  index.on = on;
+  if (!on) return;
+  const CheckSheetTable& t = CheckSheet(kGradingSheet);
+  for (int r = 0; r < t.itemCount && r < kCheckItemsMax; ++r) {
+    if (t.kinds[r] < 0 || t.kinds[r] > kItemKindLast) continue;
+    std::string code;
+    for (size_t i = 0; i < kCodeBytes && t.tags[r][i] != ' ' && t.tags[r][i] != '\0'; ++i) {
+      char c = t.tags[r][i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      code.push_back(c);
+    }
+    index.rows.emplace(std::move(code), static_cast<int16_t>(r + 1));
+  }
+}
+
 void CheckSheetLookupRegister(bool on) {
   if (!on) {
     formula::CheckSheetLookupSet({});
@@ -171,6 +209,13 @@ void CheckSheetLookupRegister(bool on) {
   lookup.itemCount = [] { return CheckSheet(kGradingSheet).itemCount; };
   lookup.itemFind = [](const char* name, int16_t* mark) -> int16_t {
     const CheckSheetTable& t = CheckSheet(kGradingSheet);
+    // A name longer than a tag may still match a full tag: it is compared.
+    if (Index().on && strnlen(name, kCodeBytes + 1) <= kCodeBytes) {
+      const auto found = Index().rows.find(name);
+      if (found == Index().rows.end()) return 0;
+      *mark = t.computeFlags[found->second - 1];
+      return found->second;
+    }
     for (int r = 0; r < t.itemCount && r < kCheckItemsMax; ++r) {
       if (t.kinds[r] < 0 || t.kinds[r] > 3) continue;
       if (!formula::CheckSheetCodeMatches(t.tags[r], name)) continue;

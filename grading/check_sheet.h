@@ -87,5 +87,9 @@ int16_t CheckSheetFileIo(int16_t mode, int16_t kind, const char* folder, const c
 // The grading check sheet's items by tag for the formula language (mode-0
 // names): registered at start-up, removed with false.
 void CheckSheetLookupRegister(bool on);
+// While a computation runs the rows' tags stay as they are: the formulas'
+// item lookups then go through an index of the tags made once (on), instead
+// of comparing the tags row by row; off drops it.
+void CheckSheetItemIndexUse(bool on);
 
 }  // namespace grading

@@ -85,6 +85,7 @@ int16_t CheckSheetValuesCompute(int16_t size) {
     else
       t.values[r][size - 1] = 0.0f;
   }
+  CheckSheetItemIndexUse(true);
   const int16_t savedSize = formula::FormulaSize();
   const int16_t savedNames = formula::FormulaNameMode();
   formula::FormulaNameMode() = 0;
@@ -113,6 +114,7 @@ int16_t CheckSheetValuesCompute(int16_t size) {
   }
   formula::FormulaSize() = savedSize;
   formula::FormulaNameMode() = savedNames;
+  CheckSheetItemIndexUse(false);
   return result;
 }
 

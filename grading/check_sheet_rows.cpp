@@ -18,8 +18,10 @@
 #include "platform/ui/dialogs.h"
 #include "store/bytes.h"
 #include "store/drawing_attributes.h"
+#include "store/element_ops.h"
 #include "store/macro_state.h"
 #include "store/operation_input.h"
+#include "store/work_file.h"
 
 namespace grading {
 
@@ -28,7 +30,8 @@ namespace {
 constexpr int16_t kSheetCategory = 11;
 constexpr int kElementName = 6;
 constexpr int kNameStride = 8;
-constexpr int16_t kNameMapQuery = 3;  // ElementNameQuery: the elements of the names by size
+constexpr int16_t kNameRead = 1;  // ElementNameQuery: the name of one element
+constexpr int16_t kKindNamedLast = 100;
 
 // The element-name map: one line of 100 sizes per mapped "entity" row.
 struct NameMap {
@@ -238,15 +241,32 @@ int16_t CheckSheetNameLookup(int16_t mode, const char* name, int16_t size, int16
       if (first < 0) return 0;
       int end = first;
       while (end < n && t.kinds[end] == kItemEntity) ++end;
-      int16_t count = static_cast<int16_t>(end - first);
-      std::vector<char> names(static_cast<size_t>(count) * kNameStride, ' ');
-      for (int r = first; r < end; ++r) {
-        std::memcpy(map.tags[r - first], t.tags[r], kCheckTagBytes);
-        std::memcpy(names.data() + (r - first) * kNameStride, t.tags[r], kCheckTagBytes);
-      }
-      display::ElementNameQuery(kNameMapQuery, names.data(), &map.elements[0][0], 0, &count);
+      const int16_t count = static_cast<int16_t>(end - first);
+      for (int r = first; r < end; ++r) std::memcpy(map.tags[r - first], t.tags[r], kCheckTagBytes);
       map.lines = count;
+      std::memset(map.elements, 0, sizeof map.elements);
       for (int l = 0; l < count; ++l) map.lineOf.emplace(Word(map.tags[l], kElementName), l);
+      // One pass over the pattern: each named element of a size goes to the
+      // line of its name (a later element of the same name and size wins).
+      const int16_t total = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : 0;
+      for (int16_t e = 1; e <= total; ++e) {
+        int16_t kind = 0, size = 0, master = 0;
+        store::ElementKindOf(e, &kind, &size, &master);
+        if (kind < 1 || kind > kKindNamedLast || size < 1 || size > kCheckSizesMax) continue;
+        char name[kNameStride] = {};
+        int16_t number = e;
+        if (display::ElementNameQuery(kNameRead, name, &number, 0, nullptr) != 0) continue;
+        const std::string key = Word(name, kElementName);
+        if (key.empty()) continue;
+        const auto line = map.lineOf.find(key);
+        if (line != map.lineOf.end()) map.elements[line->second][size - 1] = e;
+      }
+      // Rows of a name mapped twice share its elements.
+      for (int l = 0; l < count; ++l) {
+        const int at = map.lineOf.find(Word(map.tags[l], kElementName))->second;
+        if (at != l)
+          std::copy(map.elements[at], map.elements[at] + kCheckSizesMax, map.elements[l]);
+      }
       for (int r = first; r < end; ++r)
         if (t.computeFlags[r] == 0)
           for (int16_t& e : map.elements[r - first]) e = static_cast<int16_t>(-e);

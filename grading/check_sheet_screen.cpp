@@ -192,7 +192,8 @@ void Build(Screen& s) {
                flags);
   SheetLabel(kLabels, 3, kNameColumn, SheetLines("ckhelp2")[0]);
   SheetLabel(kLabels, 3, kTagColumn, SheetLines("ckhelp3")[0]);
-  // The rows of the page.
+  // The rows of the page, their texts in their kinds' colours.
+  for (int16_t p : {kRowNames, kRowTags, kRowMarks}) display::PanelItemColoursSet(p, true);
   const int first = FirstRow(s);
   for (int i = 0; i < kRowsPage; ++i) {
     const int pos = first - 1 + i;
@@ -221,6 +222,7 @@ void Build(Screen& s) {
       for (int c = 0; c < columns; ++c)
         page.push_back(s.shown[static_cast<size_t>(r) * kCheckSizesMax + s.firstSize + c - 1]);
       display::PanelLayoutSet(row, kValueColumn, -kValueStep, 1, 15, colour);
+      display::PanelItemColoursSet(static_cast<int16_t>(kFirstValues + i), true);
       display::PanelNumbersDefine(static_cast<int16_t>(kFirstValues + i),
                                   static_cast<int16_t>(columns), kValueWidth, page.data());
     }

@@ -202,12 +202,19 @@ int16_t PitchBaseRun(int16_t mode, const store::ValueHandle* values) {
     return 1;
   }
   if (mode < 2 || mode > 6) return 1;
-  const MarksShown shown;
   for (;;) {
     PointF at{};
     if (!OnePoint(mode <= 3 ? "grpbase1" : "grpdat1", 1, at)) break;
+    // Only the mark is picked among the marks alone: the new position of
+    // input mode 2 and the elements the pitch data goes to are taken from
+    // the pattern, which must stay pickable for them.
+    std::vector<int16_t> found;
+    {
+      const MarksShown shown;
+      found = PickSquare(at);
+    }
     int16_t element = 0;
-    for (int16_t e : PickSquare(at)) {
+    for (int16_t e : found) {
       if (mode <= 3 ? PitchBasePoint(e) : PointTypeGradingPoint(e)) {
         element = e;
         break;

@@ -125,6 +125,14 @@ const std::string& MacroLevelLine(int i) {
   return Macro().lines[at];
 }
 
+std::string MacroNameWithAt(std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+  if (!name.empty() && name[0] != '@') name = "@" + name;
+  if (name.size() > static_cast<size_t>(kMacroSymbolBytes)) name.resize(kMacroSymbolBytes);
+  return name;
+}
+
 std::string MacroSymbolName(const MacroSymbol& s) {
   int n = 0;
   while (n < kMacroSymbolBytes && s.name[n] != 0 && s.name[n] != ' ') ++n;

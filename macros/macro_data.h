@@ -100,6 +100,9 @@ const std::string& MacroLevelLine(int i);
 
 // The entry's name as a string (up to its first blank or NUL).
 std::string MacroSymbolName(const MacroSymbol& s);
+// A typed symbol name as the lists keep it: trimmed, "@" in front, at most
+// 8 bytes ("" stays "").
+std::string MacroNameWithAt(std::string name);
 void MacroSymbolNameSet(MacroSymbol& s, const char* name, int length);
 
 // Appends a comment (cut to 47 characters); its index, or -1 when the

@@ -61,13 +61,7 @@ void ResultEmpty() {
   commandResult = {};
 }
 
-std::string WithAt(std::string name) {
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-  if (!name.empty() && name[0] != '@') name = "@" + name;
-  if (name.size() > static_cast<size_t>(kMacroSymbolBytes)) name.resize(kMacroSymbolBytes);
-  return name;
-}
+std::string WithAt(std::string name) { return MacroNameWithAt(std::move(name)); }
 
 bool IsPoint(store::ValueHandle v) {
   return v.kind == store::kValuePoint || v.kind == store::kValueScreenPick;

@@ -14,7 +14,7 @@
 #include "display/input_state.h"
 #include "display/panels/panel_dialog.h"
 #include "display/view.h"
-#include "macros/macro_commands_standin.h"
+#include "macros/macro_cmd_set.h"
 #include "macros/macro_data.h"
 #include "macros/macro_file.h"
 #include "macros/macro_lists.h"
@@ -109,6 +109,7 @@ void PaneShow(bool shown) {
 }  // namespace
 
 void MacroLastResultSet(store::ValueHandle value) { lastResult = value; }
+store::ValueHandle MacroLastResult() { return lastResult; }
 
 std::string MacroFolderRead() {
   char path[store::kPathMax] = {};
@@ -532,7 +533,7 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
             s.runState = store::kMacroSuspended;
           }
           return 1;
-        default: return MacroCommandSetRun(group, item, values, count);
+        default: return MacroCommandGroupsRun(group, item, values, count);
       }
     case kGroupSave: MacroSaveClose(); return 1;
     case kGroupFormula: MacroFormulaCommand(nullptr, 0); return 1;
@@ -548,7 +549,7 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
             for (int i = 0; i < m.counts[l]; ++i) m.lists[l][i].value = {};
         return 1;
       }
-      return MacroCommandSetRun(group, item, values, count);
+      return MacroCommandGroupsRun(group, item, values, count);
     case kGroupLabels:
       switch (item) {
         case 0: s.digLabels = 0; break;
@@ -588,7 +589,7 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
       MacroSymbolAssign(item, lastResult);
       return 1;
     case kGroupChain: MacroChainMeasure(item, values, count); return 1;
-    default: return MacroCommandSetRun(group, item, values, count);
+    default: return MacroCommandGroupsRun(group, item, values, count);
   }
 }
 

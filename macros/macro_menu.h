@@ -22,6 +22,8 @@ bool MacroMenuStepsUnseen(int16_t group, int16_t item);
 // The first input value of a command whose steps were not recorded (the
 // value the naming of the last result takes).
 void MacroLastResultSet(store::ValueHandle value);
+// The value the naming of the last result takes.
+store::ValueHandle MacroLastResult();
 
 // Whether choosing the command (page, group, item) goes into the macro
 // being recorded: not the commands that run the facility itself (start,

@@ -5,7 +5,27 @@
 
 namespace macros {
 
-int16_t MenuScreenEdit(int16_t) {
+int16_t UserDialogEdit(int16_t) {
+  store::NotAvailableTell();
+  return 1;
+}
+
+int16_t MenuScreenItemGenerate() {
+  store::NotAvailableTell();
+  return 1;
+}
+
+int16_t MenuScreenItemModify() {
+  store::NotAvailableTell();
+  return 1;
+}
+
+int16_t MenuScreenItemArrange(int16_t, store::ValueHandle) {
+  store::NotAvailableTell();
+  return 1;
+}
+
+int16_t MenuScreenPanelsChange() {
   store::NotAvailableTell();
   return 1;
 }

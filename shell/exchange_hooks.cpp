@@ -3,9 +3,12 @@
 
 #include <vector>
 
+#include "dexlan/dexlan.h"
 #include "editing/grain_lines.h"
 #include "editing/mark_symbols.h"
 #include "exchange/exchange_command.h"
+#include "files/device_settings.h"
+#include "platform/paths.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "shell/areas/area_commands.h"
@@ -58,6 +61,10 @@ exchange::ExchangeHooks HooksMake() {
   };
   // Plain numbered areas: an export asks nothing before it starts.
   h.areasBuild = [] { return AreaAutoBuild(0); };
+  // The size tables the import dialog offers are in the data folder; the
+  // library maps no drives of its own, so it is given the native folder.
+  h.importDialog = [] { return DXFImpDlg(platform::NativePath(files::DataFolder()).c_str()); };
+  h.importSettings = [](int32_t tab) { return DXFImpSetting(tab); };
   return h;
 }
 

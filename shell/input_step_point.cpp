@@ -20,6 +20,7 @@
 #include "shell/input_state.h"
 #include "shell/input_step.h"
 #include "macros/macro_data.h"
+#include "macros/macro_jump.h"
 #include "macros/macro_record.h"
 #include "shell/input_step_internal.h"
 #include "shell/pick_values.h"
@@ -99,6 +100,14 @@ Next PointFromClick(const StepInput& in, int16_t collected) {
   }
   geometry::PointF world = CurrentWorldPoint();
   display::GridSnap(&world);
+  // While recording, a click on a recorded point takes that point, so that
+  // the line names its symbol.
+  if (store::MacroRecordingNow()) {
+    int16_t symbol = 0, item = 0;
+    geometry::PointF recorded{};
+    if (geometry::ValuePointGet(macros::MacroPointSnap(world.x, world.y, &symbol, &item), recorded))
+      world = recorded;
+  }
   LastPointSet(world);
   if (collected >= 1 && KeyStateGet(2) == 1) {
     geometry::PointF last;

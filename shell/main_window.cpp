@@ -9,7 +9,7 @@
 // shapes and the bottom bar's status fields), display/panels/panels.h (panel moves and field focus),
 // display/ruler.h (the curve ruler's share of the mouse).
 // The timers reach the plot spooler (plot/plot_spool_standin.h), the partner
-// waits (exchange/tiip_converter.h) and the graded-copies notice
+// waits (exchange/tiip/tiip_converter.h) and the graded-copies notice
 // (editing/graded_checks.h); the mouse also goes to the variable
 // panel (macros/var_panel_standin.h), the grading status panel
 // (grading/grading_status_standin.h) and the image trace
@@ -28,7 +28,7 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "editing/graded_checks.h"
-#include "exchange/tiip_converter.h"
+#include "exchange/tiip/tiip_converter.h"
 #include "grading/grading_status_standin.h"
 #include "macros/pattern_variables_standin.h"
 #include "macros/var_panel_standin.h"

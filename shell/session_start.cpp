@@ -39,6 +39,7 @@
 #include "grading/grading_run.h"
 #include "grading/handlers_register.h"
 #include "macros/macro_data.h"
+#include "macros/macro_jump.h"
 #include "macros/macro_menu.h"
 #include "macros/macro_play.h"
 #include "macros/macro_session_standin.h"
@@ -276,6 +277,8 @@ void SurroundRedraw() {
   // The macro's labels, buttons, scroll bar and text, unless an operation
   // holds the pane's refresh back to draw it once itself.
   if (macros::MacroState().internalRun == 0) macros::MacroViewsRedrawn();
+  // The recorded points keep their screen positions in the view just drawn.
+  macros::MacroPointsRefresh();
   // The start picture stays until the user starts working.
   SplashRepaint();
 }

@@ -14,7 +14,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/exchange/python_timed.h"
-#include "exchange/aama_import.h"
+#include "exchange/aama/aama_import.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_params.h"
 #include "platform/ui/script.h"

@@ -17,7 +17,7 @@
 
 #include "bench/bench_support.h"
 #include "exchange/exchange_command.h"
-#include "exchange/hpgl_settings.h"
+#include "exchange/hpgl/hpgl_settings.h"
 #include "geometry/value_constructors.h"
 #include "platform/ui/script.h"
 #include "store/drawing_attributes.h"

@@ -3,7 +3,9 @@
 // once from a script that types every command and once from a script that
 // plays a macro of the same 1,000 commands (one a line). One iteration is one
 // run, process start and end included; the ratio of the two is the cost of
-// playing (docs/performance.md).
+// playing (docs/performance.md). A second pair: a played loop of 1,000 passes
+// through a construction and a conditional jump, against the same 1,000
+// constructions typed.
 //   macros_play_bench [google benchmark options]   (run from build/bench)
 #include <benchmark/benchmark.h>
 
@@ -69,6 +71,33 @@ void PlayedScriptWrite(const Folders& f, const std::string& path) {
   s << "chars vmp\nkey ENTER\nchars lines\nkey ENTER\nkey E ctrl\nclose\nbox NO\n";
 }
 
+// A loop played: 1,000 passes through a construction of a point (item 1 of
+// the construction commands) and a conditional jump back to a label.
+void LoopScriptWrite(const Folders& f, const std::string& path) {
+  fs::create_directories(f.work);
+  std::ofstream m(f.work + "/loop.mac", std::ios::binary);
+  m << "<<COMMAND>>[loop]\r\n"
+    << "   1: vfm @I=0 \r\n"
+    << "   2: \\lab top \r\n"
+    << "   3: vc1 ax0,ay0 ax10,ay0 @I >@p \r\n"
+    << "   4: vfm @I=@I+1 \r\n"
+    << "   5: \\if @I<" << kCommands << " top \r\n"
+    << "<<END>>\r\n<<DIG>>\r\n<<PICK>>\r\n0\r\n<<TEXT>>\r\n<<SCAL>>\r\n";
+  std::ofstream s(path);
+  s << "chars vmp\nkey ENTER\nchars loop\nkey ENTER\nclose\nbox OK\n";
+}
+
+// The same 1,000 constructions typed as scripted input.
+void ConstructionsTypedWrite(const std::string& path) {
+  std::ofstream s(path);
+  for (int i = 0; i < kCommands; ++i)
+    s << "chars vc1\nkey ENTER\nchars ax0,ay0\nkey ENTER\nchars ax10,ay0\nkey ENTER\nchars " << i
+      << "\nkey ENTER\n";
+  // The points made are no elements: the drawing is unchanged, and the
+  // program only asks whether to end.
+  s << "close\nbox OK\n";
+}
+
 int RunOnce(const Folders& f, const std::string& script) {
   const std::string program = (g_bin / "klov3").string();
   std::error_code ignored;
@@ -93,13 +122,17 @@ int RunOnce(const Folders& f, const std::string& script) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void Run(benchmark::State& state, bool played) {
+enum RunKind { kLinesTyped, kLinesPlayed, kConstructionsTyped, kLoopPlayed };
+
+void Run(benchmark::State& state, RunKind kind) {
   const Folders f = FoldersMake();
   const std::string script = f.home + "/script.txt";
-  if (played)
-    PlayedScriptWrite(f, script);
-  else
-    TypedScriptWrite(script);
+  switch (kind) {
+    case kLinesTyped: TypedScriptWrite(script); break;
+    case kLinesPlayed: PlayedScriptWrite(f, script); break;
+    case kConstructionsTyped: ConstructionsTypedWrite(script); break;
+    case kLoopPlayed: LoopScriptWrite(f, script); break;
+  }
   for (auto _ : state) {
     const int rc = RunOnce(f, script);
     if (rc != 0) {
@@ -112,11 +145,15 @@ void Run(benchmark::State& state, bool played) {
   fs::remove_all(f.runtime, ignored);
 }
 
-void BM_ThousandCommandsTyped(benchmark::State& state) { Run(state, false); }
-void BM_ThousandCommandsPlayed(benchmark::State& state) { Run(state, true); }
+void BM_ThousandCommandsTyped(benchmark::State& state) { Run(state, kLinesTyped); }
+void BM_ThousandCommandsPlayed(benchmark::State& state) { Run(state, kLinesPlayed); }
+void BM_ThousandConstructionsTyped(benchmark::State& state) { Run(state, kConstructionsTyped); }
+void BM_ThousandLoopPassesPlayed(benchmark::State& state) { Run(state, kLoopPlayed); }
 
 BENCHMARK(BM_ThousandCommandsTyped)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ThousandCommandsPlayed)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThousandConstructionsTyped)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThousandLoopPassesPlayed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -400,6 +400,17 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
   return 0;
 }
 
+namespace {
+std::string& DialogFolder() {
+  static std::string folder = " ";
+  return folder;
+}
+}  // namespace
+
+void PanelDialogFolderSet(const char* folder) {
+  DialogFolder() = folder == nullptr || folder[0] == '\0' ? " " : folder;
+}
+
 int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts,
                        int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices,
                        const PanelCapacity& given, const PanelPaintHook& painted) {
@@ -427,7 +438,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
   };
   for (;;) {
     display::RubberBandMode(display::kBatchHoldPass);
-    if (PanelDefOpen(" ", name) != 0) return -3;
+    if (PanelDefOpen(DialogFolder().c_str(), name) != 0) return -3;
     int16_t left = 0, top = 0, right = 0, bottom = 0, titleLength = 0, hAlign = 0, vAlign = 0;
     char title[kPanelDefTextBytes + 1] = {};
     PanelDefHeaderRead(&left, &top, &right, &bottom, title, &titleLength, &hAlign, &vAlign);

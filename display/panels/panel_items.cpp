@@ -66,6 +66,7 @@ struct PanelEntry {
   int16_t changed = 0;
   int16_t step = 0;
   int16_t defCount = 0;  // records in the last loaded form (survives resets)
+  bool itemColours = false;
 };
 
 struct Layout {
@@ -740,6 +741,15 @@ int16_t PanelItemRectGet(int16_t panel, int16_t item, int16_t* row, int16_t* col
 // ---- the panel table -----------------------------------------------------------
 
 int16_t PanelKindGet(int16_t panel) { return Entry(panel) ? Entry(panel)->kind : int16_t{0}; }
+
+int16_t PanelItemColoursSet(int16_t panel, bool on) {
+  PanelEntry* e = Entry(panel);
+  if (!e) return 1;
+  e->itemColours = on;
+  return 0;
+}
+
+bool PanelItemColours(int16_t panel) { return Entry(panel) && Entry(panel)->itemColours; }
 int16_t PanelCountGet(int16_t panel) { return Entry(panel) ? Entry(panel)->count : int16_t{0}; }
 int16_t PanelChangedGet(int16_t panel) { return Entry(panel) ? Entry(panel)->changed : int16_t{0}; }
 void PanelChangedSet(int16_t panel) {

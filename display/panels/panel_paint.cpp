@@ -405,12 +405,14 @@ int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item) {
     int16_t shown = std::min({length, r.width, static_cast<int16_t>(kPanelTextMax)});
     if (kind == kPanelArea) shown = 0;
     if (r.style != 0) {
+      const int16_t textColour = PanelItemColours(panel) ? r.colour : int16_t{-2};
       if (kind == kPanelTextField || kind == kPanelNumberField) {
         bool blank = kind == kPanelNumberField && shown >= 4 && std::memcmp(text, "9999", 4) == 0;
         SkinEditFrameDraw(r.style, rect[0], rect[1], rect[2], rect[3], text,
-                          blank ? int16_t{0} : shown);
+                          blank ? int16_t{0} : shown, textColour);
       } else {
-        SkinButtonDraw(r.style, chosen ? 1 : 0, rect[0], rect[1], rect[2], rect[3], text, shown);
+        SkinButtonDraw(r.style, chosen ? 1 : 0, rect[0], rect[1], rect[2], rect[3], text, shown,
+                       textColour);
       }
     } else if (mode == -3 && !chosen) {
       PanelRectFill(rect[0], rect[1], rect[2], rect[3], 8);

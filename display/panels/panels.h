@@ -117,6 +117,11 @@ bool PanelsWaitEscaped(int16_t panel, int16_t item);
 // ---- panel table access (the wait, painting and the form reader) -----------
 
 int16_t PanelKindGet(int16_t panel);
+// The panel's items write their texts on the skin's buttons and fields in
+// their own colours (rows told apart by colour) instead of the skin's text
+// colour; the panels' reset clears it. 1 for a panel out of range.
+int16_t PanelItemColoursSet(int16_t panel, bool on);
+bool PanelItemColours(int16_t panel);
 int16_t PanelCountGet(int16_t panel);
 int16_t PanelChangedGet(int16_t panel);
 void PanelChangedSet(int16_t panel);

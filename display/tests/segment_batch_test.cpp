@@ -107,6 +107,66 @@ TEST_F(SegmentBatchTest, TheHundredThirtiethPointEndsAPolyline) {
   EXPECT_EQ(lines[1].points, (std::vector<ui::Point>{{129, 0}, {130, 0}, {131, 0}}));
 }
 
+// Separate runs gathered into one batch keep their own polylines, whole and
+// in order, never joined to the run before; a colour change, a full batch
+// and the end of the gathering still close it.
+TEST_F(SegmentBatchTest, GatheredRunsStayTheirOwnPolylines) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<ui::Point>> runs;  // each drawn as connected segments
+    std::vector<int16_t> colours;              // one a run
+    size_t heldBeforeErase;                    // points in the batch before it closes
+    std::vector<size_t> drawnSizes;            // points of each polyline drawn
+  };
+  std::vector<ui::Point> longRun;
+  for (int i = 0; i < 128; ++i) longRun.push_back({static_cast<int>(i), 40});
+  const std::vector<Case> cases = {
+      {"three strokes",
+       {{{0, 0}, {1, 0}, {3, 0}}, {{10, 5}, {12, 5}}, {{20, 0}, {21, 1}}},
+       {3, 3, 3},
+       7,
+       {3, 2, 2}},
+      {"a colour change closes the batch",
+       {{{0, 0}, {1, 0}}, {{10, 5}, {12, 5}}, {{20, 0}, {21, 1}}},
+       {3, 3, 4},
+       2,
+       {2, 2, 2}},
+      {"a full batch is drawn before the run that does not fit",
+       {longRun, {{0, 60}, {5, 60}}, {{0, 70}, {1, 70}, {2, 71}}},
+       {3, 3, 3},
+       3,
+       {128, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::DrawLogTake();
+    display::RubberBandMode(1);
+    EXPECT_FALSE(display::SegmentRunsGather(true));
+    for (size_t r = 0; r < c.runs.size(); ++r)
+      for (size_t i = 1; i < c.runs[r].size(); ++i)
+        display::RubberBandPoint(
+            {static_cast<int16_t>(c.runs[r][i - 1].x), static_cast<int16_t>(c.runs[r][i - 1].y)},
+            {static_cast<int16_t>(c.runs[r][i].x), static_cast<int16_t>(c.runs[r][i].y)},
+            c.colours[r], 1);
+    EXPECT_EQ(static_cast<size_t>(display::SegmentBatchCount()), c.heldBeforeErase);
+    EXPECT_TRUE(display::SegmentRunsGather(false));
+    display::RubberBandErase(1);
+    const auto lines = Polylines();
+    ASSERT_EQ(lines.size(), c.drawnSizes.size());
+    for (size_t k = 0; k < lines.size(); ++k) {
+      EXPECT_EQ(lines[k].points.size(), c.drawnSizes[k]) << k;
+      EXPECT_EQ(lines[k].points, c.runs[k]) << k;
+      EXPECT_EQ(lines[k].penColour, display::PaletteColour(c.colours[k])) << k;
+    }
+  }
+  // Not gathering: every run is a batch of its own again.
+  display::RubberBandMode(1);
+  display::RubberBandPoint({0, 0}, {1, 0}, 3, 1);
+  display::RubberBandPoint({5, 5}, {6, 5}, 3, 1);
+  EXPECT_EQ(display::SegmentBatchCount(), 2);
+  display::RubberBandErase(1);
+}
+
 TEST_F(SegmentBatchTest, WidePenDrawsEverySegmentOnItsOwn) {
   store::ScreenPenWidthSet(2);
   display::RubberBandMode(0);

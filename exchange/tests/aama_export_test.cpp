@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "exchange/aama_export.h"
-#include "exchange/aama_import.h"
+#include "exchange/aama/aama_export.h"
+#include "exchange/aama/aama_import.h"
 #include "exchange/import_params.h"
-#include "exchange/dxf_writer.h"
+#include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/aama_import.h"
+#include "exchange/aama/aama_import.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_geometry.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "exchange/aama_import.h"
-#include "exchange/dxf_reader.h"
+#include "exchange/aama/aama_import.h"
+#include "exchange/dxf/dxf_reader.h"
 #include "exchange/exchange_command.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "platform/tests/seeded_mutation.h"

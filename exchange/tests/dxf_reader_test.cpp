@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/dxf_reader.h"
+#include "exchange/dxf/dxf_reader.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/dxf_writer.h"
+#include "exchange/dxf/dxf_writer.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "platform/ui/dialogs.h"

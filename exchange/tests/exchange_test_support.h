@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/dxf_reader.h"
+#include "exchange/dxf/dxf_reader.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_geometry.h"
 #include "store/drawing_attributes.h"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/aama_export.h"
-#include "exchange/dxf_writer.h"
+#include "exchange/aama/aama_export.h"
+#include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "exchange/exchange_command.h"
-#include "exchange/hpgl_import.h"
+#include "exchange/hpgl/hpgl_import.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "geometry/curve.h"
 #include "geometry/value_constructors.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "exchange/exchange_command.h"
-#include "exchange/hpgl_import.h"
-#include "exchange/hpgl_settings.h"
+#include "exchange/hpgl/hpgl_import.h"
+#include "exchange/hpgl/hpgl_settings.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "geometry/value_constructors.h"
 #include "messages/message_text.h"

@@ -14,7 +14,7 @@
 #include "exchange/exchange_command.h"
 #include "exchange/import_params.h"
 #include "exchange/tests/export_pattern.h"
-#include "exchange/tiip_converter.h"
+#include "exchange/tiip/tiip_converter.h"
 #include "platform/ui/script.h"
 #include "store/drawing_attributes.h"
 #include "store/par_file.h"

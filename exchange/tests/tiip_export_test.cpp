@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "exchange/dxf_writer.h"
+#include "exchange/dxf/dxf_writer.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "exchange/tests/export_pattern.h"
-#include "exchange/tiip_export.h"
+#include "exchange/tiip/tiip_export.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 

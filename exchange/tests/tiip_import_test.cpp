@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "exchange/aama_import.h"
+#include "exchange/aama/aama_import.h"
 #include "exchange/tests/export_pattern.h"
-#include "exchange/tiip_export.h"
-#include "exchange/tiip_import.h"
+#include "exchange/tiip/tiip_export.h"
+#include "exchange/tiip/tiip_import.h"
 #include "geometry/curve.h"
 #include "platform/ui/script.h"
 #include "store/element_records.h"

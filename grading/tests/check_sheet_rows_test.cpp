@@ -410,6 +410,13 @@ TEST_F(CheckSheetRowsTest, ValuesOfEntityDistAndFormRowsInEverySize) {
   ASSERT_EQ(grading::CheckSheetValuesCompute(2), 0);
   EXPECT_EQ(t.values[1][0], 77.0f);
   EXPECT_NEAR(t.values[1][1], 10.0f, 1e-4);
+  // Each computation reads the tags afresh: a tag typed in lower case is
+  // found by its name, and a tag renamed is no longer found by the old one.
+  std::memcpy(t.tags[10], "below   ", 8);
+  ASSERT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes), 0);
+  EXPECT_NEAR(t.values[11][2], 5 * 3 + 1 + 9 + 3, 1e-4);
+  std::memcpy(t.tags[1], "XB      ", 8);
+  EXPECT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes), 1) << "AB is gone";
 }
 
 TEST_F(CheckSheetRowsTest, AMissingElementStopsTheComputationUnlessEverySizeGoesOn) {

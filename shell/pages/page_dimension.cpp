@@ -13,7 +13,7 @@
 #include "editing/dimension_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_offsets.h"
-#include "macros/menu_screen_standin.h"
+#include "macros/menu_screen_edit.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
@@ -209,7 +209,6 @@ int16_t DimensionPassRun(const CommandTriple& t, ValueHandle* v) {
       if (t.item == 2) return Empty(v[0]) ? 1 : DimensionsDelete(v[0]);
       if (t.item == 3) return GuideCopiesMake(v[0], v[1], v[2], v[3]);
       return 0;
-    case 11: return macros::MenuScreenEdit(1);
     case 12: return sleeve::ArmholeSleeveCommand(0, t.item, t.item, v);
     default: return 0;
   }
@@ -220,7 +219,14 @@ int16_t DimensionPassRun(const CommandTriple& t, ValueHandle* v) {
 int16_t PageDimensionRun() {
   const CommandTriple t = CurrentCommandTriple();
   store::ValueHandle values[10];
-  if (t.group >= 9 && t.group <= 12 && t.group != 11) {
+  if (t.group == 11) {
+    // The menu-screen editor beeps at abandoned input itself.
+    const int16_t count = InputStepsRun(values);
+    const int16_t answer = macros::MenuScreenEdit(t.item, values, count);
+    RunningCommand().stepValueList = store::ValueEmpty();
+    return answer;
+  }
+  if (t.group >= 9 && t.group <= 12) {
     if (InputStepsRun(values) == -1) return 1;
   }
   if (t.group == 9 || t.group == 10) editing::DimensionSettingsRead();

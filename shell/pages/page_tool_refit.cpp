@@ -17,7 +17,7 @@
 #include "geometry/value_queries.h"
 #include "grading/tool_grading_standin.h"
 #include "macros/macro_record.h"
-#include "macros/menu_screen_standin.h"
+#include "macros/macro_record.h"
 #include "macros/pattern_variables_standin.h"
 #include "notches/followups/edit_followup.h"
 #include "shell/highlight.h"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "display/element_names.h"
+#include "display/screen_palette.h"
 #include "files/device_settings.h"
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_items.h"
@@ -308,6 +309,10 @@ TEST_F(CheckSheetEndToEnd, TheValueLoopKeepsEveryActionInTheWorkingCopy) {
     const picturetest::Pixels screen =
         picturetest::Crop(whole, platform::ui::Rect{0, 220, 800, 770});
     picturetest::ExpectLikeReference(screen, "check_sheet_differences.png", 400);
+    // Each kind's rows in its own colour: entity, dist and form rows.
+    for (const int16_t colour : {14, 12, 13})
+      EXPECT_GT(std::count(screen.at.begin(), screen.at.end(), display::PaletteColour(colour)), 100)
+          << "colour " << colour;
   }
 
   Run("sheet-sort.txt");

@@ -552,5 +552,41 @@ TEST_F(GradingPointsEndToEnd, LevelsDifferencesColoursAndDeletions) {
   programrun::WorkFileLeftClose(home_);
 }
 
+// A point grading point with two formulas (code 42), then moved as pitch
+// data (codes 44 and 54, the new position in input mode 2) and copied
+// (codes 46 and 56) onto new points at pattern elements' ends.
+TEST_F(GradingPointsEndToEnd, PointFormulasMovedAndCopiedAsPitchData) {
+  DefaultsWrite();
+  const programrun::RunOutput out = Run("points-point-formulas.txt");
+  // Input mode 2 names its point command before the prompt; a click there
+  // ran it on the line, whose end became the new position.
+  size_t modeTwo = 0;
+  for (size_t at = out.prompts.find(">pdClick the new position"); at != std::string::npos;
+       at = out.prompts.find(">pdClick the new position", at + 1))
+    ++modeTwo;
+  EXPECT_EQ(modeTwo, 2u) << out.prompts;
+  std::vector<const Point4*> made;
+  const std::vector<Point4> all = Points();
+  for (const Point4& p : all)
+    if (p.number > yLine_) made.push_back(&p);
+  ASSERT_EQ(made.size(), 3u);
+  // The moved point, then the copies at the ends of the lines of sizes 43
+  // and 44.
+  const PointF at[3] = {{10, 12}, {40, 10}, {40, 12}};
+  for (size_t i = 0; i < 3; ++i) {
+    const grading::GradingPointRecord& r = made[i]->record;
+    EXPECT_EQ(r.kind, 5) << i;
+    EXPECT_EQ(made[i]->size, 200) << i;
+    ASSERT_EQ(r.pointCount, 1) << i;
+    EXPECT_EQ(r.points[0].x, at[i].x) << i;
+    EXPECT_EQ(r.points[0].y, at[i].y) << i;
+    const std::vector<std::string> py = PythonPoint(made[i]->number);
+    ASSERT_GE(py.size(), 4u) << i;
+    EXPECT_EQ(py[2], "row 1 key 1 flag 1 text [W/2]") << i;
+    EXPECT_EQ(py[3], "row 2 key 2 flag 1 text [W/4]") << i;
+  }
+  EXPECT_EQ(Find(all, area_)->record.rowCount, 2) << "the area keeps its rows";
+}
+
 }  // namespace
 }  // namespace shell

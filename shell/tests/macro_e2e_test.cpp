@@ -502,3 +502,80 @@ TEST_F(MacroRun, ThePaneShowsButtonsNumberedLinesCaretAndScrollBar) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+// The commands written for macros, one script a group: each plays a macro
+// of the data folder and the lines it left are looked for.
+struct DrawnCase {
+  const char* what;
+  float x1, y1, x2, y2;
+  bool drawn;
+};
+
+class MacroCommandRun : public MacroRun {
+ protected:
+  void Expect(const char* macro, const char* script, std::initializer_list<DrawnCase> cases) {
+    MacrosGiven({macro});
+    const programrun::LeftElements r = ScriptRunElements(kScripts / script);
+    SCOPED_TRACE(r.Describe());
+    for (const DrawnCase& c : cases)
+      EXPECT_EQ(r.Line(c.x1, c.y1, c.x2, c.y2) != nullptr, c.drawn) << c.what;
+  }
+};
+
+TEST_F(MacroCommandRun, PointsAreOffsetAndReflectedQuestionsBranchAndConfirmationsEnd) {
+  Expect("cmdpoints.mac", "cmd_points.txt",
+         {{"to (0,0) offset by 30 and 4", 0, 0, 30, 4, true},
+          {"to (4,0) reflected in the line (0,0)-(10,10)", 0, 0, 0, 4, true},
+          {"the line the answer y jumps over", 0, 0, 0, -50, false},
+          {"the line after the label", 0, 0, -50, 0, true},
+          {"after the confirmation answered OK", 0, 0, -50, -50, true},
+          {"after the confirmation cancelled", 0, 0, 50, -50, false}});
+}
+
+TEST_F(MacroCommandRun, SymbolsAreDividedRoundedTestedForgottenAndBoxed) {
+  Expect("cmdsyms.mac", "cmd_symbols.txt",
+         {{"up from the first of the three dividing points", 2.5f, 0, 2.5f, 10, true},
+          {"up from the third", 7.5f, 0, 7.5f, 10, true},
+          {"2.345 rounded to 2.35", 0, -20, 2.35f, -20, true},
+          {"the flag of @d before it was forgotten", 0, -30, 1, -30, true},
+          {"the line skipped because @d is empty", 0, -40, 5, -40, false},
+          {"the diagonal of the box of the two upright lines", 2.5f, 0, 7.5f, 10, true},
+          {"@kept forgotten inside the box: 1 + 0", 0, -50, 1, -50, true},
+          {"@zp1 outside the box kept: 1 + 1", 0, -60, 2, -60, true}});
+}
+
+TEST_F(MacroCommandRun, MatchingPointsAndTheFarEndAreFound) {
+  Expect("cmdmatch.mac", "cmd_match.txt",
+         {{"24 along the horizontal", 0, -10, 24, 0, true},
+          {"24 along the element turned by 30 degrees", 0, 0, 20.7846f, 12, true},
+          {"the far end of the element picked at its left", 0, -20, 20, 0, true}});
+}
+
+TEST_F(MacroCommandRun, ConditionalJumpsLoopAndJumpsSkipLines) {
+  Expect("cmdjumps.mac", "cmd_jumps.txt",
+         {{"first pass", 0, 0, 10, 0, true},
+          {"second pass", 0, 5, 10, 5, true},
+          {"third pass", 0, 10, 10, 10, true},
+          {"no fourth pass", 0, 15, 10, 15, false},
+          {"jumped over to the label", 0, -50, 10, -50, false},
+          {"@j set by the condition that held", 0, -10, 30, -10, true},
+          {"jumped over by line number", 0, -60, 10, -60, false},
+          {"the line jumped to", 0, -20, 5, -20, true}});
+}
+
+TEST_F(MacroCommandRun, ConstructionsMakePointsPreviewAndRewrite) {
+  Expect("cmdbuild.mac", "cmd_build.txt",
+         {{"to the point 5 past (10,0)", 0, -10, 15, 0, true},
+          {"to the point turned by 90 degrees", 0, -20, 0, 10, true},
+          {"the previewed line stays", 20, 0, 30, 0, true},
+          {"the mapped line moved", 40, 5, 40, 15, true},
+          {"and is gone from where it was", 40, 0, 50, 0, false},
+          {"the line turned until it meets y = 6", 60, 0, 68, 6, true},
+          {"to halfway along the turned line", 0, -30, 64, 3, true}});
+}
+
+}  // namespace
+}  // namespace shell

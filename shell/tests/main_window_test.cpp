@@ -11,7 +11,7 @@
 #include "display/panels/panels.h"
 #include "display/view.h"
 #include "display/ruler.h"
-#include "exchange/tiip_converter.h"
+#include "exchange/tiip/tiip_converter.h"
 #include "macros/macro_answers.h"
 #include "macros/macro_pane.h"
 #include "macros/pattern_variables_standin.h"

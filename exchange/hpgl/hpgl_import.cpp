@@ -4,7 +4,7 @@
 // times the plotter units per millimetre of the settings they are drawing
 // units (400 units make one at the default 40). The file is read in pieces
 // of at most 79 bytes; LF, CR, ";" and ETX end a command.
-#include "exchange/hpgl_import.h"
+#include "exchange/hpgl/hpgl_import.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "display/redraw_modes.h"
 #include "display/view.h"
 #include "exchange/exchange_state.h"
-#include "exchange/hpgl_settings.h"
+#include "exchange/hpgl/hpgl_settings.h"
 #include "geometry/line_eq.h"
 #include "geometry/transform_kinds.h"
 #include "geometry/value_access.h"

@@ -4,7 +4,7 @@
 // it receives the same words whatever the settings hold, and no setting can
 // run another program. Its old output is removed first, so a file left by an
 // earlier run is never taken for this run's.
-#include "exchange/tiip_converter.h"
+#include "exchange/tiip/tiip_converter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include "exchange/exchange_state.h"
 #include "exchange/export_collect.h"
 #include "exchange/import_params.h"
-#include "exchange/tiip_import.h"
+#include "exchange/tiip/tiip_import.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/ui/dialogs.h"

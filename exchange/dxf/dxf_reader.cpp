@@ -1,5 +1,5 @@
 // The DXF group reader; see the header.
-#include "exchange/dxf_reader.h"
+#include "exchange/dxf/dxf_reader.h"
 
 #include <algorithm>
 #include <array>

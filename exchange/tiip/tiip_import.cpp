@@ -4,7 +4,7 @@
 // cross, 10 circle cross, 11 marked line, anything else a plain line. A
 // VERTEX carries its point kind (2 curve point) and notch flag; a POINT of
 // role 9 is a drill point.
-#include "exchange/tiip_import.h"
+#include "exchange/tiip/tiip_import.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,9 +19,9 @@
 #include "display/redraw_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/view.h"
-#include "exchange/aama_import.h"
+#include "exchange/aama/aama_import.h"
 #include "exchange/block_import.h"
-#include "exchange/dxf_reader.h"
+#include "exchange/dxf/dxf_reader.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export_collect.h"

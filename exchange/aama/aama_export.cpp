@@ -3,7 +3,7 @@
 // Layers of the AAMA layout that the export writes: 1 cut line (POLYLINE),
 // texts and inserts, 2 turn points, 3 curve points, 4 notches, 5 and 7 the
 // grain line, 8 internal lines, 13 drill points.
-#include "exchange/aama_export.h"
+#include "exchange/aama/aama_export.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +14,8 @@
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/view.h"
-#include "exchange/dxf_reader.h"
-#include "exchange/dxf_writer.h"
+#include "exchange/dxf/dxf_reader.h"
+#include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export_collect.h"

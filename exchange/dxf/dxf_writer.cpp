@@ -1,5 +1,5 @@
 // The DXF group writer; see the header.
-#include "exchange/dxf_writer.h"
+#include "exchange/dxf/dxf_writer.h"
 
 #include <algorithm>
 #include <charconv>

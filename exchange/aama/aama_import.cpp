@@ -4,7 +4,7 @@
 // 2 turn points, 3 curve points, 4 notches (POINTs on the cut line's
 // vertices), 7 grain line, 8, 11 and 14 internal, mirror and sew lines
 // (LINEs), 13 drill holes (POINTs).
-#include "exchange/aama_import.h"
+#include "exchange/aama/aama_import.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "exchange/block_import.h"
-#include "exchange/dxf_reader.h"
+#include "exchange/dxf/dxf_reader.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_geometry.h"

@@ -1,5 +1,5 @@
 // The TIIP export; see the header.
-#include "exchange/tiip_export.h"
+#include "exchange/tiip/tiip_export.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "display/text_element.h"
-#include "exchange/aama_export.h"
-#include "exchange/dxf_writer.h"
+#include "exchange/aama/aama_export.h"
+#include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export_collect.h"

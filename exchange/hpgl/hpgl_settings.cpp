@@ -16,7 +16,7 @@
 // | 40     | 4     | plotter units per millimetre              |
 // | 44     | 30    | folder, NUL-terminated                    |
 // | 74     | 2     | repeated-pen option                       |
-#include "exchange/hpgl_settings.h"
+#include "exchange/hpgl/hpgl_settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,168 @@
+// Rule lines for one size beside rebuilding every element link for the
+// size with no lines, in the same run. docs/performance.md keeps the
+// figures.
+//
+// The pattern: 2,000 links: 19 rings of 100 lines (every fifth end point
+// numbered) and 50 crosses of two lines (their four ends numbered).
+// BM_RuleLines: 500 lines for one size (100 each of arithmetic, DSH, PMV
+// along ten-line outlines, AIJ over the crosses and GLEN over ten-line
+// outlines), the size's working table set up first; BM_RebuildLinks: every
+// link rebuilt on the current ends of its points (the query the outlines
+// make), with no line run.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "display/draw_attrs.h"
+#include "easyorder/easy_grade_outline.h"
+#include "easyorder/easy_grade_points.h"
+#include "easyorder/easy_grade_rules.h"
+#include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_state.h"
+#include "geometry/value_measure.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/undo_journal.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace {
+
+constexpr int kRings = 19;
+constexpr int kRingLines = 100;
+constexpr int kStep = 5;  // every fifth point of a ring is numbered
+constexpr int kCrosses = 50;
+constexpr int kCrossBase = 1000;
+
+std::vector<std::string> lines;
+
+int16_t LineStore(float x1, float y1, float x2, float y2) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
+  const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+  int16_t n = 0;
+  store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n);
+  easyorder::EasyGradePointArgs a;
+  a.handle = geometry::ElementRefValueMake(1, 0, n, 0, 0);
+  a.piece = 1;
+  easyorder::EasyGradePointSet(easyorder::kPointRegister, a);
+  return n;
+}
+
+void Number(int16_t index, int number) {
+  easyorder::EasyGradePointArgs a;
+  a.index = index;
+  a.number[0] = static_cast<int16_t>(number);
+  easyorder::EasyGradePointSet(easyorder::kPointNumberSet, a);
+}
+
+int RingNumber(int ring, int k) {
+  return ring * (kRingLines / kStep) + k % (kRingLines / kStep) + 1;
+}
+
+void PatternMake() {
+  store::WorkFilesReset();
+  store::DrawingStateInit(1);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  store::ValueHeapControl(store::kHeapCreate);
+  display::DrawAttrsCurrent().size = 1;
+  easyorder::EasyGradeReset(easyorder::kResetAll);
+  easyorder::EasyGradeStateGet().active = 0;
+  for (int r = 0; r < kRings; ++r) {
+    const double cx = 80.0 * (r % 5), cy = 80.0 * (r / 5);
+    auto at = [&](int i) {
+      const double a = 2 * 3.14159265358979 * i / kRingLines;
+      return std::pair<float, float>{static_cast<float>(cx + 30 * std::cos(a)),
+                                     static_cast<float>(cy + 30 * std::sin(a))};
+    };
+    for (int i = 0; i < kRingLines; ++i) {
+      const auto [x1, y1] = at(i);
+      const auto [x2, y2] = at(i + 1);
+      LineStore(x1, y1, x2, y2);
+      if (i % kStep == 0)
+        Number(static_cast<int16_t>(easyorder::StoredCount() - 1), RingNumber(r, i / kStep));
+    }
+  }
+  for (int c = 0; c < kCrosses; ++c) {
+    const float x = 500.0f + 20.0f * (c % 10), y = 20.0f * (c / 10);
+    LineStore(x - 5, y - 4, x + 5, y + 4);
+    Number(static_cast<int16_t>(easyorder::StoredCount() - 1), kCrossBase + 4 * c + 1);
+    Number(easyorder::StoredCount(), kCrossBase + 4 * c + 2);
+    LineStore(x - 5, y + 5, x + 5, y - 5);
+    Number(static_cast<int16_t>(easyorder::StoredCount() - 1), kCrossBase + 4 * c + 3);
+    Number(easyorder::StoredCount(), kCrossBase + 4 * c + 4);
+  }
+  easyorder::EasyGradeStateGet().variables[0].tag[0] = 'W';
+  easyorder::EasyGradeStateGet().ruleValues[0] = 0.25f;
+  store::ValueHeapControl(store::kHeapBasePin);
+  for (int k = 0; k < 100; ++k) {
+    const int r = k % kRings, i = k / kRings;
+    // Not from a ring's first point: its last link, tried first, runs the other way.
+    const int p = RingNumber(r, i + 2), q = RingNumber(r, i + 1), s = RingNumber(r, i + 3);
+    lines.push_back("B" + std::to_string(k % 7) + " = (W + " + std::to_string(k) +
+                    ") * 1.5 - SQRT(W ^ 2 + 1)");
+    lines.push_back("P" + std::to_string(p) + " = DSH(P" + std::to_string(p) + ", P" +
+                    std::to_string(q) + ", 0.5)");
+    lines.push_back("P" + std::to_string(p) + " = PMV(P" + std::to_string(p) + ", P" +
+                    std::to_string(q) + ", P" + std::to_string(s) + ", 0.2)");
+    const int c = kCrossBase + 4 * (k % kCrosses);
+    lines.push_back("P" + std::to_string(c + 1) + " = AIJ(P" + std::to_string(c + 1) + ", P" +
+                    std::to_string(c + 2) + ", P" + std::to_string(c + 3) + ", P" +
+                    std::to_string(c + 4) + ", 0.3)");
+    lines.push_back("GLEN(P" + std::to_string(s) + ", P" + std::to_string(q) + ")");
+  }
+}
+
+// Every line of the set must run: a failing one would time less work.
+bool LinesRun() {
+  easyorder::EasyGradeMeasuresLoad(1);
+  for (const std::string& line : lines)
+    if (easyorder::EasyGradeRuleLineRun(line.data(), static_cast<int16_t>(line.size())) != 0) {
+      std::fprintf(stderr, "the line failed: %s\n", line.c_str());
+      return false;
+    }
+  return true;
+}
+
+void BM_RuleLines(benchmark::State& state) {
+  for (auto _ : state) {
+    easyorder::EasyGradeMeasuresLoad(1);
+    int failed = 0;
+    for (const std::string& line : lines)
+      failed += easyorder::EasyGradeRuleLineRun(line.data(), static_cast<int16_t>(line.size()));
+    benchmark::DoNotOptimize(failed);
+  }
+  state.counters["lines"] = static_cast<double>(lines.size());
+}
+
+void BM_RebuildLinks(benchmark::State& state) {
+  const int16_t links = static_cast<int16_t>(easyorder::EasyGradeStateGet().links.size());
+  for (auto _ : state) {
+    easyorder::EasyGradeMeasuresLoad(1);
+    easyorder::EasyGradeShape shape;
+    int16_t element = 0;
+    for (int16_t k = 1; k <= links; ++k)
+      easyorder::EasyGradeLinkElementBuild(easyorder::kBuildQuery, k, shape, element);
+    benchmark::DoNotOptimize(shape.points.data());
+  }
+  state.counters["links"] = links;
+}
+
+BENCHMARK(BM_RuleLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildLinks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "egrules");
+  PatternMake();
+  if (easyorder::EasyGradeStateGet().links.size() != 2000u || !LinesRun()) {
+    std::fprintf(stderr, "the pattern or its lines are not as meant\n");
+    return 1;
+  }
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
+}

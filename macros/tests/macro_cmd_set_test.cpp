@@ -1,0 +1,499 @@
+// The macro command set, its jumps and conditions, snapping to recorded
+// points and the construction commands, called as the page-10 dispatcher
+// calls them: with the values of their input steps, names typed in turn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_ends.h"
+#include "geometry/value_measure.h"
+#include "macros/macro_cmd_set.h"
+#include "macros/macro_construct.h"
+#include "macros/macro_data.h"
+#include "macros/macro_jump.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_record.h"
+#include "macros/tests/macro_fixture.h"
+#include "store/macro_state.h"
+#include "store/screen_services.h"
+#include "store/value_lists.h"
+
+namespace macros {
+namespace {
+
+using macrotest::MacroTest;
+using store::ValueHandle;
+
+class MacroCommands : public MacroTest {
+ protected:
+  static ValueHandle P(float x, float y) { return geometry::PointValueMake(x, y); }
+  static ValueHandle Num(float x) { return store::ValueNumberMake(x); }
+  static ValueHandle Two(ValueHandle a, ValueHandle b) { return store::ValueListCombine(a, b); }
+  static ValueHandle Ref(int16_t element, float x, float y) {
+    return geometry::ElementRefValueMake(1, 1, element, x, y);
+  }
+  static float Scalar(const char* name) {
+    float v = -999;
+    EXPECT_EQ(MacroScalarPrompt(kScalarRead, name, static_cast<int16_t>(std::strlen(name)), &v), 0)
+        << name;
+    return v;
+  }
+  static std::vector<geometry::PointF> DigPoints(const char* name) {
+    std::vector<geometry::PointF> out;
+    int16_t index = 0;
+    if (MacroSymbolFind(name, static_cast<int16_t>(std::strlen(name)), kListDig, &index) !=
+        kListDig)
+      return out;
+    ValueHandle v{};
+    MacroNodeTable(kNodeToHeap, &v, Macro().lists[kListDig - 1][index].value, 0);
+    for (const ValueHandle& h : store::ValueListHandles(v)) {
+      geometry::PointF p{};
+      if (geometry::ValuePointGet(h, p)) out.push_back(p);
+    }
+    return out;
+  }
+  static geometry::PointF PointOf(ValueHandle v) {
+    geometry::PointF p{-999, -999};
+    geometry::ValuePointGet(store::ValueListItems(v, 1, 1), p);
+    return p;
+  }
+  static void LineEnds(int16_t element, geometry::PointF& a, geometry::PointF& b) {
+    geometry::ValueGeomEnds(geometry::ElementGeomGet(element), a, b);
+  }
+  static void Playing(int line) {
+    store::MacroState().runState = store::kMacroPlaying;
+    store::MacroState().currentLine = static_cast<int16_t>(line);
+    store::MacroState().lineCursor = 0;
+  }
+};
+
+TEST_F(MacroCommands, ConditionsCompareScalarsAndNumbersWithinAThousandth) {
+  Start();
+  Add(kListScal, "@x", 4.9f);
+  Add(kListScal, "@y", 4.9995f);
+  Add(kListScal, "@a", 3.0005f);
+  Add(kListScal, "@b", 3.0f);
+  Add(kListScal, "@z", 0.0f);
+  Add(kListScal, "@t", 0.0009f);
+  Add(kListScal, "@u", 0.002f);
+  struct Case {
+    const char* condition;
+    bool holds;
+  } cases[] = {
+      {"@x<5", true},  {"@y<5", false},  {"@a<=@b", true}, {"@a>@b", false}, {"@b>=@a", true},
+      {"!@z", true},   {"!@t", true},    {"!@u", false},   {"@a=@b", true},  {"@a<>@b", false},
+      {"@u<>0", true}, {"5>@x", true},   {"<5", false},    {"@x<", false},   {"@nobody<5", false},
+      {"@x", false},   {"@x=<5", false}, {"-1<+2", true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MacroConditionTest(c.condition, static_cast<int16_t>(std::strlen(c.condition))) == 0,
+              c.holds)
+        << c.condition;
+}
+
+TEST_F(MacroCommands, LabelsAreFoundAfterTheCurrentLineFirstAndJumpsMoveTheLine) {
+  std::vector<std::string> lines(15, "l ax0,ay0 ax1,ay1");
+  lines[3] = "\\lab loop";
+  lines[12] = "\\lab loop";
+  lines[5] = "\\lab abc";
+  lines[7] = "\\lab ab";
+  Start();
+  for (const std::string& l : lines) Macro().lines[Macro().lineCount++] = l;
+  Playing(10);
+  EXPECT_EQ(MacroLabelFind("loop", kLabelAfterCurrent), 12) << "line 12 before line 3";
+  store::MacroState().currentLine = 13;
+  EXPECT_EQ(MacroLabelFind("loop", kLabelAfterCurrent), 3) << "round to the top";
+  store::MacroState().currentLine = 0;
+  EXPECT_EQ(MacroLabelFind("ab", kLabelAfterCurrent), 7) << "\\lab abc is not the label ab";
+  EXPECT_EQ(MacroLabelFind("ab", kLabelNameFromTop), 7);
+  EXPECT_EQ(MacroLabelFind("ab", kLabelPrefixFromTop), 5);
+  EXPECT_EQ(MacroLabelFind("none", kLabelAfterCurrent), -1);
+
+  struct Jump {
+    int from, n, line;
+    bool restSkipped;
+  } jumps[] = {
+      {10, 0, 0, false},   // line 0: the first line
+      {10, 4, 3, false},   // counted from 1
+      {10, 16, 10, true},  // past the last line: the next line
+  };
+  for (const Jump& j : jumps) {
+    Playing(j.from);
+    MacroLineNumberJump(j.n);
+    EXPECT_EQ(store::MacroState().currentLine, j.line) << j.n;
+    EXPECT_EQ(store::MacroState().lineCursor,
+              j.restSkipped ? static_cast<int16_t>(lines[static_cast<size_t>(j.from)].size()) : 0)
+        << j.n;
+  }
+}
+
+TEST_F(MacroCommands, TheConditionalJumpReadsItsTargetOnlyWhenTheConditionHolds) {
+  Start({"\\lab top", "\\if @n<3 top", "l ax0,ay0 ax1,ay1"});
+  Add(kListScal, "@n", 1.0f);
+  struct Case {
+    float n;
+    int line;
+  } cases[] = {{1.0f, 0}, {3.0f, 1}};
+  for (const Case& c : cases) {
+    Macro().lists[kListScal - 1][0].scalar = c.n;
+    Playing(1);
+    store::MacroState().lineCursor = 4;  // after "\if "
+    EXPECT_EQ(MacroControlCommand(kControlIf), 0);
+    EXPECT_EQ(store::MacroState().currentLine, c.line) << c.n;
+  }
+}
+
+TEST_F(MacroCommands, TheJumpFindsItsLabelRoundTheTop) {
+  Start({"\\lab a", "\\go a"});
+  Playing(1);
+  store::MacroState().lineCursor = 4;
+  const int16_t before = store::MacroState().currentLine;
+  EXPECT_EQ(MacroControlCommand(kControlGo), 0);
+  EXPECT_EQ(store::MacroState().currentLine, 0);
+  EXPECT_NE(before, store::MacroState().currentLine);
+}
+
+TEST_F(MacroCommands, AskAndBranchJumpsOnlyOnTheAnswerCharacter) {
+  struct Case {
+    const char* answer;
+    int line;
+  } cases[] = {{"yes", 2}, {"no", 0}, {"Y", 0}};
+  for (const Case& c : cases) {
+    Reset();
+    Start({"vab Again? y there", "l ax0,ay0 ax1,ay1", "\\lab there"});
+    Playing(0);
+    store::MacroState().lineCursor = 4;
+    typed_ = {c.answer};
+    EXPECT_EQ(MacroPointCommands(2, nullptr, 0), 0);
+    EXPECT_EQ(store::MacroState().currentLine, c.line) << c.answer;
+    ASSERT_FALSE(prompts_.empty());
+    EXPECT_EQ(prompts_.back(), "Again?") << "the user is asked the question";
+  }
+}
+
+TEST_F(MacroCommands, RoundingIsHalfAwayFromZeroForAnyValue) {
+  struct Case {
+    float value;
+    int decimals;
+    float rounded;
+  } cases[] = {
+      {2.345f, 2, 2.35f}, {-2.345f, 2, -2.35f}, {40000.55f, 1, 40000.6f},  {1.005f, 2, 1.01f},
+      {7.4f, 0, 7.0f},    {-0.5f, 0, -1.0f},    {123456.7f, 0, 123457.0f},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Start();
+    Add(kListScal, "@r", c.value);
+    typed_ = {"r"};
+    const ValueHandle n = Num(static_cast<float>(c.decimals));
+    EXPECT_EQ(MacroSymbolCommands(15, &n, 1), 0);
+    EXPECT_FLOAT_EQ(Scalar("@r"), c.rounded) << c.value << " to " << c.decimals;
+    EXPECT_EQ(Macro().lines[0], "r ") << "the name is written without its @";
+  }
+  // An unknown scalar and a negative count refuse.
+  typed_ = {"nobody"};
+  const ValueHandle two = Num(2);
+  EXPECT_EQ(MacroSymbolCommands(15, &two, 1), 1);
+  typed_ = {"r"};
+  const ValueHandle minus = Num(-1);
+  EXPECT_EQ(MacroSymbolCommands(15, &minus, 1), 1);
+}
+
+TEST_F(MacroCommands, DividingTwoPointsStoresTheInnerPointsAndIsBounded) {
+  struct Case {
+    float n;
+    int16_t status;
+    std::vector<float> xs;
+  } cases[] = {
+      {4, 0, {2.5f, 5.0f, 7.5f}},
+      {2, 0, {5.0f}},
+      {1, 1, {}},
+      {502, 1, {}},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Start();
+    typed_ = {"d"};
+    const ValueHandle values[2] = {Two(P(0, 0), P(10, 0)), Num(c.n)};
+    EXPECT_EQ(MacroSymbolCommands(14, values, 2), c.status) << c.n;
+    const std::vector<geometry::PointF> got = DigPoints("@d");
+    ASSERT_EQ(got.size(), c.xs.size()) << c.n;
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_FLOAT_EQ(got[i].x, c.xs[i]);
+  }
+  EXPECT_NE(std::string(store::NoticeLast() ? store::NoticeLast() : "").find("points"),
+            std::string::npos)
+      << "the user is told why 502 parts are refused";
+  typed_ = {"d"};
+  const ValueHandle close[2] = {Two(P(0, 0), P(0.05f, 0)), Num(4)};
+  EXPECT_EQ(MacroSymbolCommands(14, close, 2), 1) << "points nearer than 0.1";
+}
+
+TEST_F(MacroCommands, AnItemIsTakenByOffsetOnceRoundTheList) {
+  int16_t lines[5];
+  for (int i = 0; i < 5; ++i) lines[i] = Line(0, static_cast<float>(i), 10, static_cast<float>(i));
+  const int16_t outside = Line(0, 20, 10, 20);
+  struct Case {
+    int first, offset;
+    int16_t expected;  // index into lines, -1 refused
+  } cases[] = {{0, -1, 4}, {4, 1, 0}, {2, 0, 2}, {1, 7, 3}, {-1, 1, -1}};
+  for (const Case& c : cases) {
+    Reset();
+    Start();
+    ValueHandle list{};
+    for (int i = 0; i < 5; ++i)
+      list = store::ValueListAppend(list, Ref(lines[i], 5, static_cast<float>(i)));
+    const int16_t element = c.first < 0 ? outside : lines[c.first];
+    typed_ = {"it"};
+    const ValueHandle values[3] = {list, Ref(element, 5, 0), Num(static_cast<float>(c.offset))};
+    EXPECT_EQ(MacroSymbolCommands(23, values, 3), c.expected < 0 ? 1 : 0) << c.first << c.offset;
+    if (c.expected < 0) continue;
+    int16_t wf = 0, n = 0;
+    store::ValueElementRef(MacroLastResult(), wf, n);
+    EXPECT_EQ(n, lines[c.expected]) << c.first << " " << c.offset;
+  }
+}
+
+TEST_F(MacroCommands, ANameWithAndWithoutItsAtIsOneSymbol) {
+  Start();
+  const int16_t line = Line(0, 0, 10, 0);
+  for (const char* name : {"q", "@q"}) {
+    typed_ = {name};
+    const ValueHandle pick = Ref(line, 5, 0);
+    EXPECT_EQ(MacroSymbolCommands(21, &pick, 1), 0) << name;
+  }
+  EXPECT_EQ(Macro().counts[kListPick - 1], 1);
+  EXPECT_EQ(MacroSymbolName(Macro().lists[kListPick - 1][0]), "@q");
+  EXPECT_EQ(Macro().lines[0], "q q ") << "written without the @ both times";
+}
+
+TEST_F(MacroCommands, SymbolsAreTestedForgottenAndJoined) {
+  Start();
+  const int16_t a = Line(0, 0, 10, 0), b = Line(0, 5, 10, 5);
+  typed_ = {"pa"};
+  const ValueHandle pa = Ref(a, 5, 0);
+  ASSERT_EQ(MacroSymbolCommands(21, &pa, 1), 0);
+  typed_ = {"pb"};
+  const ValueHandle pb = Ref(b, 5, 5);
+  ASSERT_EQ(MacroSymbolCommands(21, &pb, 1), 0);
+  typed_ = {"pa", "pb"};
+  ASSERT_EQ(MacroSymbolCommands(18, nullptr, 0), 0);
+  EXPECT_EQ(store::ValueCount(MacroLastResult()), 2) << "@pa followed by @pb";
+
+  struct Case {
+    const char* forget;  // nullptr: none
+    const char* symbol;
+    float flag;
+  } cases[] = {{nullptr, "pa", 1}, {"pa", "pa", 0}, {nullptr, "nobody", 0}};
+  for (const Case& c : cases) {
+    if (c.forget) {
+      typed_ = {c.forget};
+      EXPECT_EQ(MacroSymbolCommands(4, nullptr, 0), 0);
+    }
+    typed_ = {c.symbol, "has"};
+    EXPECT_EQ(MacroSymbolCommands(6, nullptr, 0), 0);
+    EXPECT_FLOAT_EQ(Scalar("@has"), c.flag) << c.symbol;
+  }
+  typed_ = {"nobody"};
+  EXPECT_EQ(MacroSymbolCommands(4, nullptr, 0), 1) << "an unknown symbol refuses";
+}
+
+TEST_F(MacroCommands, AskedPicksArePromptedByTheirCommentAndKeepOnlyTheNameInTheLine) {
+  Start();
+  const int16_t line = Line(0, 0, 10, 0);
+  std::vector<std::string> pickPrompts;
+  input_.pick = [&](const char* prompt, int16_t) {
+    pickPrompts.push_back(prompt);
+    return Ref(line, 5, 0);
+  };
+  // A new symbol: its comment is asked and becomes the pick's prompt.
+  typed_ = {"hem", "the hem line"};
+  ASSERT_EQ(MacroSymbolCommands(16, nullptr, 0), 0);
+  // Known now: its comment is the prompt, nothing more is asked.
+  typed_ = {"hem"};
+  ASSERT_EQ(MacroSymbolCommands(16, nullptr, 0), 0);
+  EXPECT_EQ(pickPrompts, (std::vector<std::string>{"the hem line;", "the hem line;"}));
+  EXPECT_TRUE(typed_.empty());
+  EXPECT_EQ(Macro().lines[0], "hem hem ");
+  int16_t index = 0;
+  ASSERT_EQ(MacroSymbolFind("@hem", 4, kListPick, &index), kListPick);
+  EXPECT_FALSE(store::ValueIsEmpty(Macro().lists[kListPick - 1][index].value));
+}
+
+TEST_F(MacroCommands, SnappingTakesTheNearestRecordedPointTheLaterOfTwoEqual) {
+  Start();
+  ASSERT_EQ(MacroDigSet("@a", 2, P(10, 10)), 0);
+  ASSERT_EQ(MacroDigSet("@l", 2, store::ValueListCombine(P(0, 0), P(11.5f, 10), P(50, 50))), 0);
+  ASSERT_EQ(MacroDigSet("@b", 2, P(8.5f, 10)), 0);
+  struct Case {
+    float x, y;
+    const char* symbol;  // nullptr: none
+    int16_t item;
+  } cases[] = {
+      {10, 10, "@a", 0},
+      {11.4f, 10, "@l", 2},
+      {10, 11.9f, "@a", 0},
+      {10, 12.1f, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    int16_t index = -1, item = -1;
+    const ValueHandle v = MacroPointSnap(c.x, c.y, &index, &item);
+    if (!c.symbol) {
+      EXPECT_TRUE(store::ValueIsEmpty(v)) << c.x << "," << c.y;
+      EXPECT_EQ(item, 0);
+      continue;
+    }
+    EXPECT_EQ(MacroSymbolName(Macro().lists[kListDig - 1][index]), c.symbol) << c.x << "," << c.y;
+    EXPECT_EQ(item, c.item);
+  }
+  // Without @a, (10, 10) is 1.5 from both @l:2 and @b: @b was recorded later.
+  Macro().lists[kListDig - 1][0].value = {};
+  int16_t index = -1, item = -1;
+  MacroPointSnap(10, 10, &index, &item);
+  EXPECT_EQ(MacroSymbolName(Macro().lists[kListDig - 1][index]), "@b");
+  EXPECT_EQ(item, 0);
+}
+
+TEST_F(MacroCommands, PointsAreOffsetReflectedAndMatched) {
+  Start();
+  typed_ = {"off"};
+  int numbers = 0;
+  input_.number = [&](const char*, int16_t) { return Num(numbers++ == 0 ? 3.0f : -4.0f); };
+  const ValueHandle at = P(1, 1);
+  ASSERT_EQ(MacroPointCommands(1, &at, 1), 0);
+  EXPECT_FLOAT_EQ(PointOf(MacroLastResult()).x, 4);
+  EXPECT_FLOAT_EQ(PointOf(MacroLastResult()).y, -3);
+  EXPECT_EQ(DigPoints("@off").size(), 1u) << "named while recording";
+
+  const int16_t mirror = Line(0, 0, 10, 10);
+  typed_ = {""};
+  const ValueHandle reflect[2] = {Ref(mirror, 5, 5), P(4, 0)};
+  ASSERT_EQ(MacroPointCommands(3, reflect, 2), 0);
+  EXPECT_NEAR(PointOf(MacroLastResult()).x, 0, 1e-4);
+  EXPECT_NEAR(PointOf(MacroLastResult()).y, 4, 1e-4);
+
+  // Seams of 10 and 14, the element (0,0)-(20,0) picked at its start: the
+  // circle about it of radius 20 x (20 + 14 - 10) / 20 = 24.
+  const int16_t a = Line(0, 30, 10, 30), b = Line(0, 40, 14, 40), c = Line(0, 0, 20, 0);
+  struct Case {
+    int16_t item;
+    float turn, x, y;
+  } cases[] = {{2, 0, 24, 0}, {4, 0, 24, 0}, {1, 30, 20.7846f, 12}};
+  for (const Case& k : cases) {
+    const ValueHandle values[4] = {Ref(a, 5, 30), Ref(b, 5, 40), Ref(c, 1, 0), Num(k.turn)};
+    ASSERT_EQ(MacroMatchPointCommands(k.item, values, 4), 0) << k.item;
+    EXPECT_NEAR(PointOf(MacroLastResult()).x, k.x, 1e-3) << k.item;
+    EXPECT_NEAR(PointOf(MacroLastResult()).y, k.y, 1e-3) << k.item;
+  }
+}
+
+TEST_F(MacroCommands, ConstructedPointsFollowTheirInputs) {
+  Start();
+  store::MacroState().runState = store::kMacroSuspended;
+  const int16_t ea = Line(0, 0, 10, 0), eb = Line(0, 10, 0, 30);
+  struct Case {
+    const char* what;
+    int16_t item;
+    std::vector<ValueHandle> values;
+    float x, y;
+  } cases[] = {
+      {"d = 0 gives B", 1, {Two(P(0, 0), P(10, 0)), Num(0)}, 10, 0},
+      {"d negative falls between", 1, {Two(P(0, 0), P(10, 0)), Num(-4)}, 6, 0},
+      {"d past B", 1, {Two(P(0, 0), P(0, 10)), Num(5)}, 0, 15},
+      {"turned about A", 2, {Two(P(0, 0), P(10, 0)), Num(0), Num(90)}, 0, 10},
+      {"past the picked end, turned about the other", 3, {Ref(ea, 9, 0), Num(2), Num(180)}, -12, 0},
+      {"P at A's picked end", 18, {Ref(ea, 1, 0), P(0, 3), Ref(eb, 0, 11)}, 0, 10},
+      {"P at A's other end", 18, {Ref(ea, 1, 0), P(10, -3), Ref(eb, 0, 11)}, 0, 30},
+      {"P on A's middle", 18, {Ref(ea, 1, 0), P(5, 2), Ref(eb, 0, 29)}, 0, 20},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(
+        MacroConstructCommands(c.item, c.values.data(), static_cast<int16_t>(c.values.size())), 0)
+        << c.what;
+    EXPECT_NEAR(PointOf(MacroLastResult()).x, c.x, 1e-3) << c.what;
+    EXPECT_NEAR(PointOf(MacroLastResult()).y, c.y, 1e-3) << c.what;
+  }
+  const ValueHandle missing[1] = {Two(P(0, 0), P(10, 0))};
+  EXPECT_EQ(MacroConstructCommands(1, missing, 1), 1) << "no distance";
+  EXPECT_TRUE(store::ValueIsEmpty(MacroLastResult()));
+}
+
+TEST_F(MacroCommands, APreviewShowsWhatItsTwinThenWrites) {
+  Start();
+  store::MacroState().runState = store::kMacroSuspended;
+  std::vector<geometry::PointF> shown;
+  input_.highlight = [&](ValueHandle list, int16_t) {
+    geometry::PointF a{}, b{};
+    geometry::ValueGeomEnds(geometry::ValueGeomGet(store::ValueListItems(list, 1, 1)), a, b);
+    shown = {a, b};
+  };
+  struct Case {
+    const char* what;
+    int16_t preview;
+    std::vector<float> line;  // the element before
+    std::vector<ValueHandle> rest;
+    float pickX, pickY;
+    geometry::PointF a, b;  // after
+  } cases[] = {
+      {"map onto points",
+       5,
+       {0, 0, 10, 0},
+       {P(0, 0), P(10, 0), P(0, 5), P(0, 15)},
+       5,
+       0,
+       {0, 5},
+       {0, 15}},
+      {"turn onto an element", 13, {0, 0, 10, 0}, {}, 9, 0, {0, 0}, {8, 6}},
+      {"fit through a point", 11, {0, 0, 10, 0}, {P(2, 3), Num(5)}, 1, 0, {2, 3}, {7, 3}},
+  };
+  for (const Case& c : cases) {
+    const int16_t e = Line(c.line[0], c.line[1], c.line[2], c.line[3]);
+    std::vector<ValueHandle> values = {Ref(e, c.pickX, c.pickY)};
+    if (c.preview == 13) values.push_back(Ref(Line(-20, 6, 20, 6), 0, 6));
+    values.insert(values.end(), c.rest.begin(), c.rest.end());
+    shown.clear();
+    ASSERT_EQ(MacroConstructCommands(c.preview, values.data(), static_cast<int16_t>(values.size())),
+              0)
+        << c.what;
+    geometry::PointF a{}, b{};
+    LineEnds(e, a, b);
+    EXPECT_FLOAT_EQ(a.x, c.line[0]) << c.what << ": the preview leaves the pattern";
+    EXPECT_FLOAT_EQ(b.x, c.line[2]) << c.what;
+    ASSERT_EQ(shown.size(), 2u) << c.what;
+    ASSERT_EQ(MacroConstructCommands(static_cast<int16_t>(c.preview - 1), values.data(),
+                                     static_cast<int16_t>(values.size())),
+              0)
+        << c.what;
+    LineEnds(e, a, b);
+    // The store may keep a line either way round: the ends as a pair.
+    if (std::hypot(a.x - c.a.x, a.y - c.a.y) > std::hypot(b.x - c.a.x, b.y - c.a.y))
+      std::swap(a, b);
+    if (std::hypot(shown[0].x - c.a.x, shown[0].y - c.a.y) >
+        std::hypot(shown[1].x - c.a.x, shown[1].y - c.a.y))
+      std::swap(shown[0], shown[1]);
+    for (const auto& [got, want, seen] :
+         {std::tuple{a, c.a, shown[0]}, std::tuple{b, c.b, shown[1]}}) {
+      EXPECT_NEAR(got.x, want.x, 1e-3) << c.what;
+      EXPECT_NEAR(got.y, want.y, 1e-3) << c.what;
+      EXPECT_NEAR(got.x, seen.x, 1e-3) << c.what << ": written as shown";
+      EXPECT_NEAR(got.y, seen.y, 1e-3) << c.what << ": written as shown";
+    }
+  }
+}
+
+TEST_F(MacroCommands, AnEndAlreadyOnTheOtherElementIsNotTurned) {
+  Start();
+  store::MacroState().runState = store::kMacroSuspended;
+  const int16_t e = Line(0, 0, 10, 0), f = Line(10, -5, 10, 5);
+  const ValueHandle values[2] = {Ref(e, 9, 0), Ref(f, 10, 1)};
+  ASSERT_EQ(MacroConstructCommands(12, values, 2), 0);
+  geometry::PointF a{}, b{};
+  LineEnds(e, a, b);
+  EXPECT_NEAR(b.x, 10, 1e-4);
+  EXPECT_NEAR(b.y, 0, 1e-4);
+}
+
+}  // namespace
+}  // namespace macros

@@ -1,0 +1,157 @@
+// The generic DXF import from the window, end to end: the scripts of
+// exchange/tests/e2e (dxf-*) run the real program with the import dialog of
+// the exchange-dialog library on a plain drawing of four layers written
+// here and on a graded AAMA garment written with ezdxf
+// (exchange/tests/data/aama_write.py); what the runs leave is read back
+// with the store library.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "shell/tests/program_run.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kExchangeTests =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "exchange/tests";
+
+struct Left {
+  int16_t kind = 0;
+  int16_t size = 0;
+  std::vector<float> rec;
+};
+
+std::string G(int code, const std::string& value) {
+  return std::to_string(code) + "\n" + value + "\n";
+}
+
+class DxfImportEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  DxfImportEndToEnd() : ProgramRunTest("dxi") {}
+
+  // A size table with names ("S1" to "S100") in the data folder, as a
+  // pattern room has one: the dialog offers sizes by their names.
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    const fs::path data =
+        fs::path(programrun::DataHomeOf(folders_.home)) / "quelmar/drives/c/klov3";
+    fs::create_directories(data);
+    std::ofstream(data / "$$size.par", std::ios::binary).write("\x01\x00", 2);
+    std::string table(1006, '\0');
+    table[0] = 1;
+    table[2] = 100;
+    for (int s = 1; s <= 100; ++s) {
+      const std::string name = "S" + std::to_string(s);
+      table.replace(6 + 6 * (s - 1), 6, (name + "      ").substr(0, 6));
+    }
+    std::ofstream(data / "$$size1.par", std::ios::binary) << table;
+  }
+
+  // Runs the script with the file's path and the size rows put in.
+  std::vector<Left> Run(const char* name, const std::string& dxf, programrun::RunOutput* output,
+                        const std::vector<std::pair<std::string, std::string>>& words = {}) {
+    std::string text = programrun::ScriptTextRead(kExchangeTests / "e2e" / name);
+    std::vector<std::pair<std::string, std::string>> all = words;
+    all.emplace_back("@DXF@", dxf);
+    for (const auto& [word, value] : all)
+      for (size_t at = text.find(word); at != std::string::npos; at = text.find(word))
+        text.replace(at, word.size(), value);
+    for (size_t at = text.find("shot "); at != std::string::npos; at = text.find("shot ", at + 5))
+      text.insert(at + 5, folders_.home + "/");
+    const std::string path = folders_.home + "/" + name;
+    std::ofstream(path) << text;
+    programrun::RunFolders f{folders_.home, folders_.runtime, programrun::DataHomeOf(folders_.home),
+                             programrun::ConfigHomeOf(folders_.home), folders_.home};
+    const programrun::RunOutput out =
+        programrun::ProgramWait(programrun::ProgramStartIn(f, path, {}), 90);
+    EXPECT_EQ(out.exitCode, 0) << name << "\n" << out.errors << "\n" << out.log;
+    if (output != nullptr) *output = out;
+    std::vector<Left> left;
+    if (!programrun::WorkFileLeftOpen(folders_.home)) return left;
+    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+      left.push_back({kind, sc.attrs[store::kAttrSize], std::vector<float>(sc.rec, sc.rec + 8)});
+    });
+    programrun::WorkFileLeftClose(folders_.home);
+    return left;
+  }
+
+  // A plain drawing: one LINE on each of four layers, 10 long, 5 apart.
+  std::string PlainWrite() {
+    std::string s = G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER");
+    for (int i = 1; i <= 4; ++i) s += G(0, "LAYER") + G(2, "L" + std::to_string(i)) + G(70, "0");
+    s += G(0, "ENDTAB") + G(0, "ENDSEC") + G(0, "SECTION") + G(2, "ENTITIES");
+    for (int i = 1; i <= 4; ++i)
+      s += G(0, "LINE") + G(8, "L" + std::to_string(i)) + G(10, "0") +
+           G(20, std::to_string(5 * i)) + G(11, "10") + G(21, std::to_string(5 * i));
+    s += G(0, "ENDSEC") + G(0, "EOF");
+    const std::string path = folders_.home + "/plain.dxf";
+    std::ofstream(path, std::ios::binary) << s;
+    return path;
+  }
+};
+
+TEST_F(DxfImportEndToEnd, APlainDrawingsLayersGoToTheSizesChosen) {
+  const std::string dxf = PlainWrite();
+  programrun::RunOutput out;
+  // The size list starts at size 1: rows 2 and 4 are sizes 3 and 5.
+  const std::vector<Left> left =
+      Run("dxf-plain_layers.txt", dxf, &out, {{"@ROW3@", "2"}, {"@ROW5@", "4"}});
+  std::vector<Left> lines;
+  for (const Left& e : left)
+    if (e.kind == store::kKindLine) lines.push_back(e);
+  ASSERT_EQ(lines.size(), 2u) << out.log;
+  EXPECT_EQ(lines[0].size, 3);
+  EXPECT_EQ(lines[1].size, 5);
+  // Layer 4's line lies 15 units (cm) above layer 1's.
+  EXPECT_NEAR(lines[1].rec[1] - lines[0].rec[1], 15.0f * (lines[0].rec[2] - lines[0].rec[0]) / 10,
+              1e-3);
+  EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                          [](const Left& e) { return e.size >= 1 && e.size <= 100; }),
+            2);
+}
+
+TEST_F(DxfImportEndToEnd, ACancelledDialogOrAbandonedPlacementStoresNothing) {
+  const std::string dxf = PlainWrite();
+  for (const char* script : {"dxf-dialog_cancel.txt", "dxf-placement_abandoned.txt"}) {
+    SCOPED_TRACE(script);
+    programrun::RunOutput out;
+    EXPECT_TRUE(Run(script, dxf, &out).empty()) << out.log;
+  }
+}
+
+TEST_F(DxfImportEndToEnd, AnAamaGarmentComesInPieceByPieceWithItsAreas) {
+  const std::string dxf = folders_.home + "/garment.dxf";
+  const std::string command = "/usr/bin/python3 " +
+                              (kExchangeTests / "data/aama_write.py").string() + " graded '" + dxf +
+                              "' '" + folders_.home + "/garment.txt'";
+  const int raw = access("/usr/bin/python3", X_OK) == 0 ? std::system(command.c_str()) : 77 << 8;
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (status == 77) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(status, 0);
+  programrun::RunOutput out;
+  const std::vector<Left> left = Run("dxf-aama_pieces.txt", dxf, &out);
+  const auto in = [&](int lo, int hi) {
+    return std::count_if(left.begin(), left.end(),
+                         [&](const Left& e) { return e.size >= lo && e.size <= hi; });
+  };
+  EXPECT_GT(in(1, 100), 30) << out.log;
+  EXPECT_GT(in(101, 200), 0) << "check shapes above size 100";
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,90 @@
+// End-to-end run of the menu-screen editor (macros/tests/e2e/screen_*.txt):
+// the items and panels the run left in the work file, read with the store
+// library, and the screen definition it registered.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/panels/panel_def_codec.h"
+#include "macros/menu_screen_items.h"
+#include "shell/tests/program_run.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "macros/tests/e2e";
+
+struct Left {
+  int16_t kind;
+  int16_t attrs[6];
+  macros::MenuScreenItem item;
+  float first[2];
+};
+
+class MenuScreenEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  MenuScreenEndToEnd() : ProgramRunTest("screens") {}
+};
+
+TEST_F(MenuScreenEndToEnd, ItemsPanelsAndARegisteredScreen) {
+  std::vector<Left> left;
+  const std::vector<uint8_t> screen = ScriptRunVisit(
+      kScripts / "screen_items.txt",
+      [&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+        Left l{kind, {}, {}, {sc.rec[0], sc.rec[1]}};
+        std::copy(sc.attrs, sc.attrs + 6, l.attrs);
+        if (kind == store::kKindMenuItem)
+          l.item = macros::MenuScreenItemDecode(reinterpret_cast<const uint8_t*>(sc.aux));
+        left.push_back(l);
+      },
+      "AB$31065.ptn");
+  struct Want {
+    int16_t group, value;
+    float x, y;
+    const char* text;
+  };
+  const Want items[] = {
+      {0, -32767, 10, 20, "Hello"}, {45, -7, 30, 20, "Go"}, {3, -12, 50, 20, "Disk"}};
+  std::vector<const Left*> made;
+  for (const Left& l : left)
+    if (l.kind == store::kKindMenuItem) made.push_back(&l);
+  ASSERT_EQ(made.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(made[k]->item.group, items[k].group) << k;
+    EXPECT_EQ(made[k]->item.value, items[k].value) << k;
+    EXPECT_FLOAT_EQ(made[k]->first[0], items[k].x);
+    EXPECT_FLOAT_EQ(made[k]->first[1], items[k].y);
+    EXPECT_EQ(std::string(made[k]->item.text, static_cast<size_t>(made[k]->item.textLength)),
+              items[k].text);
+  }
+  const Left* panel = nullptr;
+  for (const Left& l : left)
+    if (l.kind == store::kKindPolyline) panel = &l;
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->attrs[store::kAttrPenKind], 12);
+  EXPECT_EQ(panel->attrs[store::kAttrLineKind], 4);
+  EXPECT_EQ(panel->attrs[store::kAttrLineWidth], 5);
+  EXPECT_EQ(panel->attrs[store::kAttrGroup], 3 | (8 << 8));
+
+  // The registered screen: one record each in groups 0, 3 and 45, and the
+  // panel as its one drawn element.
+  ASSERT_GE(screen.size(), 1024u + 342u);
+  display::PanelDefHeader h;
+  display::PanelDefHeaderDecode(screen.data() + 1024, h);
+  for (int g = -8; g <= 47; ++g) {
+    const int16_t want = g == 0 || g == 3 || g == 45 ? 1 : 0;
+    EXPECT_EQ(h.counts[g + 8], want) << g;
+  }
+  EXPECT_EQ(h.counts[56], 1);
+}
+
+}  // namespace
+}  // namespace shell
