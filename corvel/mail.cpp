@@ -86,11 +86,17 @@ bool FileRead(const std::string& programPath, std::string* bytes) {
   return static_cast<bool>(in.read(bytes->data(), size));
 }
 
+bool HasLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// The recipients that can go into a header: a usable address, and a name
+// without a line break.
 void Accept(const std::vector<std::string>& texts, std::vector<Address>* into) {
   for (const std::string& text : texts) {
     Address a = AddressSplit(text);
     a.address = Trim(a.address);
-    if (AddressUsable(a.address)) into->push_back(a);
+    if (AddressUsable(a.address) && !HasLineBreak(a.name)) into->push_back(a);
   }
 }
 
@@ -185,7 +191,8 @@ bool AddressUsable(const std::string& address) {
 }
 
 bool MapiMail::Send() {
-  if (toAddr.empty()) return false;
+  // A header text with a line break would end its header early.
+  if (toAddr.empty() || HasLineBreak(subject) || HasLineBreak(fromAddr)) return false;
   MessageParts parts;
   Accept(toAddr, &parts.to);
   if (parts.to.empty()) return false;

@@ -289,7 +289,7 @@ TEST_F(Mail, WithoutTheWindowTheMessageGoesAtOnce) {
   mail.toAddr = {"Pat \"Q\" Maker, pat@example.com", "-oQ/tmp@x", ", bad address@example.com"};
   mail.ccAddr = {"cc@example.com"};
   mail.bccAddr = {"hidden@example.com"};
-  mail.subject = "coat\r\nBcc: all@example.com";
+  mail.subject = "coat \"%s\" " + Cp932("\xe5\x9e\x8b");
   mail.body = {"hello"};
   mail.files = {"coat.pan"};
   EXPECT_TRUE(mail.Send());
@@ -302,7 +302,16 @@ TEST_F(Mail, WithoutTheWindowTheMessageGoesAtOnce) {
   ASSERT_GE(parsed.size(), 5u);
   EXPECT_EQ(parsed[0], "H:To=" + Hex("\"Pat \\\"Q\\\" Maker\" <pat@example.com>, -oQ/tmp@x"));
   EXPECT_EQ(parsed[1], "H:Cc=" + Hex("cc@example.com"));
-  EXPECT_EQ(parsed[2], "H:Subject=" + Hex("coatBcc: all@example.com"));
+  EXPECT_EQ(parsed[2], "H:Subject=" + Hex("coat \"%s\" \xe5\x9e\x8b"));
+
+  // A subject or sender with a line break is refused, nothing sent.
+  fs::remove("message.eml");
+  mail.subject = "coat\r\nBcc: all@example.com";
+  EXPECT_FALSE(mail.Send());
+  mail.subject = "coat";
+  mail.fromAddr = "me@example.com\nBcc: all@example.com";
+  EXPECT_FALSE(mail.Send());
+  EXPECT_FALSE(Sent());
 
   corvel::MapiMail none;
   none.isShowDialog = false;
