@@ -18,7 +18,7 @@
 #include "grading/tool_grading_standin.h"
 #include "macros/macro_record.h"
 #include "macros/menu_screen_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "notches/followups/edit_followup.h"
 #include "shell/highlight.h"
 #include "shell/pages/page_edit_internal.h"
