@@ -238,12 +238,6 @@ int16_t Draw(int16_t mode) {
   gPanel.placed[1] = static_cast<int16_t>(y + top);
   gPanel.placed[2] = static_cast<int16_t>(x + right);
   gPanel.placed[3] = static_cast<int16_t>(y + bottom);
-  // The frame and title.
-  int16_t origin[2] = {gOrigin.x, gOrigin.y};
-  display::PanelOrigin(display::kOriginSaveAndSet, origin);
-  display::SkinPixelSample(left, top, right, bottom, title.c_str(),
-                           static_cast<int16_t>(title.size()));
-  display::PanelOrigin(display::kOriginRestore, origin);
   if (ListShown()) {
     RowsDraw(c);
     HeaderDraw(c);

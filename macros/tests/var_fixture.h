@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
+#include "display/skin.h"
 #include "macros/pattern_variables.h"
 #include "macros/tests/macro_fixture.h"
 #include "macros/var_commands.h"
@@ -33,6 +35,12 @@ class VarTest : public macrotest::MacroTest {
     macros::VarFormulaLookupRegister(true);
     display::PanelDialogScriptReset();
     store::DrawAttrsCurrent().size = 1;
+    // The panel is painted with the skin's pictures.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(QUELMAR_BIN_DIR);
+    display::SkinReset();
+    ASSERT_EQ(display::SkinLoad(), 0);
+    std::filesystem::current_path(here);
     input_.messageBox = [this](const char* text, const char* title, unsigned) {
       boxes_.push_back(text ? text : "");
       titles_.push_back(title ? title : "");
@@ -43,6 +51,8 @@ class VarTest : public macrotest::MacroTest {
   void TearDown() override {
     macros::VarFormulaLookupRegister(false);
     macros::PatternVariablesReset();
+    display::SkinFree();
+    display::SkinReset();
     display::PanelDialogScriptReset();
     MacroTest::TearDown();
   }
