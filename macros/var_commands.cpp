@@ -31,6 +31,7 @@
 #include "store/element_records.h"
 #include "store/heap_slot_modes.h"
 #include "store/operation_input.h"
+#include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
 
@@ -360,7 +361,11 @@ int16_t VarNameInput(int16_t kind, char name[10]) {
   for (;;) {
     const int16_t answer = display::PanelDialogRun("sys$mvnm", 0, 1, &t.slots[0][0], 2, nullptr, 0,
                                                    choices, {1, 0, 1, 2});
-    if (answer == 3) continue;  // the notebook of names is not kept yet
+    if (answer == 3) {
+      // The name notebooks of the check sheets are not built yet.
+      store::NotAvailableTell();
+      continue;
+    }
     if (answer != 1) break;
     std::memset(name, ' ', store::kVarNameBytes);
     std::memcpy(name, t.slots[0], 8);
@@ -382,7 +387,11 @@ int16_t VarTextInput(int16_t purpose, int16_t kind) {
   for (;;) {
     const int16_t answer = display::PanelDialogRun("sys$mvtx", 0, 1, &t.slots[0][0], 2, nullptr, 0,
                                                    choices, {2, 0, 1, 2});
-    if (answer == 3) continue;
+    if (answer == 3) {
+      // The chooser of variable names is not built yet.
+      store::NotAvailableTell();
+      continue;
+    }
     if (answer != 1) break;
     char text[store::kVarTextBytes];
     std::memcpy(text, t.slots[0], sizeof text);
