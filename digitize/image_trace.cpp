@@ -16,17 +16,22 @@
 #include "digitize/trace_screen.h"
 #include "digitize/trace_tools_standin.h"
 #include "display/draw_attrs.h"
+#include "display/element_draw.h"
 #include "display/input_state.h"
+#include "display/input_wait.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/panels/panels.h"
 #include "display/pick.h"
+#include "display/real_size.h"
 #include "display/redraw_modes.h"
 #include "display/sizes_show_modes.h"
+#include "display/view.h"
 #include "display/view_bridge.h"
 #include "display/world_screen_modes.h"
 #include "geometry/value_access.h"
 #include "messages/message_text.h"
 #include "platform/ui/gdi.h"
+#include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
@@ -44,6 +49,13 @@ constexpr int16_t kPanelTop = 30;
 constexpr int16_t kProposedSize = 43;
 constexpr int16_t kSizeLast = 199;
 constexpr int16_t kCursorStyleTrace = 2;
+// The cursor shapes: the program's drawing cursor and the arrow.
+constexpr int16_t kCursorCross = 1;
+constexpr int16_t kCursorArrow = 3;
+// The real-size label's face of the bottom bar: written (mode 1) in the
+// lower row, field 7, twelve characters in colour index 6.
+constexpr int16_t kFaceWrite = 1, kFaceLowerRow = 2, kFaceRealSize = 7;
+constexpr int16_t kFaceRealSizeWidth = 12, kFaceColour = 6;
 constexpr int16_t kSizeChooseTrace = -4;  // the size panel's image-trace form
 constexpr int16_t kMenuBarRemove = 2;
 constexpr int16_t kMenuBarAttach = 1;
@@ -115,8 +127,22 @@ void Enter() {
   run.eraseCountdown = kEraseAfterAdding;
 }
 
+// The ratio of view 1 to real size on its face of the bottom bar, which the
+// picture's paint covers.
+void RealSizeLabelDraw() {
+  float scale = 1.0f;
+  display::ViewBoxAccess(display::kBoxScale, 1, nullptr, &scale);
+  char text[13] = {};
+  display::RealSizeRatioText(scale, text);
+  display::ScreenButtonFaceDraw(kFaceWrite, kFaceLowerRow, kFaceRealSize, text, kFaceRealSizeWidth,
+                                kFaceColour);
+}
+
 void Leave() {
   TraceRunState& run = TraceRun();
+  // The waits inside the restore below must not hand the queue's messages
+  // to a screen that is half the trace screen and half the drawing.
+  store::WaitPumpEnable(false);
   TracePictureFree();
   ElasticLineEnd();
   TraceSettingsIo(kTraceSettingsSave);
@@ -135,6 +161,7 @@ void Leave() {
   TraceScreenFree();
   TracePictures() = TracePictureList{};
   display::TraceSizesPickableSet(false);
+  store::WaitPumpEnable(true);
 }
 
 // A click answered by the loop's input step.
@@ -264,6 +291,7 @@ int16_t ImageTraceViewEraseCheck(int16_t window) {
     --run.eraseCountdown;
     return 1;
   }
+  RealSizeLabelDraw();
   return 0;
 }
 
@@ -354,6 +382,9 @@ int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
 
 void ImageTraceOnMouseMove(const int16_t point[2]) {
   if (!On()) return;
+  // The program's cross cursor would hide the picture's detail: the arrow.
+  if (display::CursorShapeCurrent() == kCursorCross)
+    display::CursorShapeSet(kCursorArrow, point[0], point[1]);
   TraceRunState& run = TraceRun();
   if (run.action > 0) return;
   if (run.inputState == kTraceInputZoomBox && run.zoomBoxStarted &&
@@ -386,6 +417,32 @@ void ImageTraceOnChar(int16_t character) {
 int16_t ImageTraceIsPicking() {
   if (!On()) return -1;
   return TraceRun().action <= 0 ? 1 : 0;
+}
+
+int16_t ImageTraceIsActive() { return On() ? 0 : -1; }
+
+namespace {
+// The line style the editor's redraw had before ImageTraceSuspend.
+int16_t suspendedStyle = 0;
+bool suspended = false;
+}  // namespace
+
+int16_t ImageTraceSuspend() {
+  if (!On()) return -1;
+  store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+  if (!suspended) suspendedStyle = attrs.lineStyle;
+  suspended = true;
+  attrs.lineStyle = display::kStyleInverting;
+  store::ScreenPenWidthSet(TraceSettingsCurrent().lineWidth);
+  return 0;
+}
+
+int16_t ImageTraceResume() {
+  if (!On()) return -1;
+  if (suspended) store::DrawAttrsCurrent().lineStyle = suspendedStyle;
+  suspended = false;
+  store::ScreenPenWidthSet(1);
+  return 0;
 }
 
 }  // namespace digitize

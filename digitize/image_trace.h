@@ -44,6 +44,14 @@ void ImageTraceOnChar(int16_t character);
 // The point input step, on every mouse event: 1 no action is pending, 0 one
 // is (the step then ends with the empty value); -1 while off.
 int16_t ImageTraceIsPicking();
+// The point drag editor: 0 while the mode is on (the editor then keeps its
+// point marks on the dragged list), -1 while off.
+int16_t ImageTraceIsActive();
+// Around each redraw of a dragged point list: Suspend keeps the line style
+// and draws with the inverting style at the trace line width; Resume puts
+// the style back and the inverting pen at width 1. 0; -1 while off.
+int16_t ImageTraceSuspend();
+int16_t ImageTraceResume();
 // The pages' handlers before they run a command: 0 when the command was
 // taken as a trace tool (the handler returns at once), -1 otherwise.
 int16_t ImageTraceMenuTool();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "digitize/image_trace.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_wait.h"
@@ -298,7 +299,12 @@ void Drag(Editor& e, int g) {
     if (m.message == ui::WM_MOUSEMOVE && x == lastX && y == lastY) continue;
     lastX = x;
     lastY = y;
+    // Over a traced picture the list is redrawn with the trace's inverting
+    // pen, and its point marks follow it.
+    digitize::ImageTraceSuspend();
+    const bool tracing = digitize::ImageTraceIsActive() == 0;
     e.ShowCurrent(0);
+    if (tracing) PointMarkListDraw(e.points, e.count, 0);
     const PointF w = DragWorldAt(m);
     PointDragApply(e.mode, e.kind, e.labelKind, e.points, e.count, g, w);
     e.grab[2] = w.x;
@@ -307,6 +313,8 @@ void Drag(Editor& e, int g) {
     PointListPreviewDraw(e.kind == 7 ? 8 : e.kind, e.reference.data(),
                          static_cast<int16_t>(e.referenceCount), nullptr, 2);
     e.ShowCurrent(6);
+    if (tracing) PointMarkListDraw(e.points, e.count, 5);
+    digitize::ImageTraceResume();
     if (left) {
       // The values at the drop are shown whatever the time since the last.
       ValueDisplayShow(e.display.data(), static_cast<int16_t>(e.displayCount), e.grab);

@@ -62,12 +62,9 @@ constexpr int16_t kFeedbackColour = 4;
 constexpr int kCollectSlots = 1000;
 constexpr int kCollectRead = 250;
 constexpr int kTouchedMax = 500;
-constexpr int16_t kEventWheelUp = 29001;
-constexpr int16_t kEventMiddle = 29003;
 constexpr float kDegenerate = 0.00001f;
 constexpr int16_t kCategory = messages::kCategoryGeneral;
 
-DragInputSource gSource;
 DragPanel gPanel;
 
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
@@ -220,72 +217,6 @@ int16_t PanelRun(int16_t kind, float* values) {
 
 void DragPromptShow(const char* text) { store::PromptTextShow(text); }
 
-PointF DragCursorWorld(int16_t x, int16_t y) {
-  int16_t screen[2] = {x, y};
-  PointF w{};
-  display::ViewWorldToScreen(display::kPixelsToWorld, &w, screen);
-  return w;
-}
-
-void DragCursorWarp(PointF world) {
-  int16_t screen[2] = {};
-  display::ViewWorldToScreen(display::kWorldToPixels, &world, screen);
-  if (gSource) return;
-  ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
-}
-
-// The next input: messages are dispatched to their windows, and what the
-// window procedure left in the input state is read. A quit is put back for
-// the main loop and reads as a right click.
-bool DragInputNext(DragInput& in) {
-  if (gSource) return gSource(in);
-  display::InputState& s = display::InputStateCurrent();
-  for (;;) {
-    ui::Msg m;
-    if (ui::MessageGet(&m, -1) == 0) {
-      ui::QuitPost(static_cast<int>(m.wParam));
-      in = DragInput{DragInput::kRight, s.mouseX, s.mouseY, 0, false};
-      return true;
-    }
-    ui::MessageDispatch(m);
-    in.ctrl = display::KeyStateGet(1) == 1;
-    if (s.eventCode >= kEventWheelUp && s.eventCode <= kEventMiddle) {
-      in.kind = DragInput::kView;
-      in.event = s.eventCode;
-      in.x = s.wheelX;
-      in.y = s.wheelY;
-      s.eventCode = 0;
-      return true;
-    }
-    if (s.eventCode == 1) {
-      in.kind = s.mouseKind == 1   ? DragInput::kLeft
-                : s.mouseKind == 2 ? DragInput::kRight
-                                   : DragInput::kMove;
-      in.x = s.mouseX;
-      in.y = s.mouseY;
-      s.eventCode = 0;
-      s.mouseKind = 0;
-      return true;
-    }
-    if (s.typed != 0 || s.keyClass == 1 || s.keyClass == 2) {
-      in.kind = DragInput::kKey;
-      in.x = s.mouseX;
-      in.y = s.mouseY;
-      s.typed = 0;
-      s.keyClass = 0;
-      s.keyCode = 0;
-      return true;
-    }
-  }
-}
-
-// The view command of a wheel or middle-button event.
-void DragViewCommand(int16_t event) {
-  ValueHandle code;
-  if (display::InputEventToValue(event, 0, 0, code) == 1) display::ValueCommandCode(2, code);
-}
-
-void DragInputSourceSet(DragInputSource source) { gSource = std::move(source); }
 void DragPanelSet(DragPanel panel) { gPanel = std::move(panel); }
 
 int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, PointF p2, PointF p3,

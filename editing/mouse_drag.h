@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "display/drag_input.h"
 #include "geometry/records.h"
 #include "store/value_heap.h"
 
@@ -17,34 +18,22 @@ namespace editing {
 
 using geometry::PointF;
 
-// One input of a drag, as the loop reads it after the window procedure ran.
-struct DragInput {
-  enum Kind : int16_t { kMove = 0, kLeft = 1, kRight = 2, kView = 3, kKey = 4 };
-  int16_t kind = kMove;
-  int16_t x = 0, y = 0;  // client pixels of the cursor
-  int16_t event = 0;     // kView: 29001 wheel up, 29002 wheel down, 29003 middle button
-  bool ctrl = false;
-};
+// The drag input lives with the display, which every drag shares.
+using display::DragCursorWarp;
+using display::DragCursorWorld;
+using display::DragInput;
+using display::DragInputNext;
+using display::DragInputSource;
+using display::DragInputSourceSet;
+using display::DragViewCommand;
 
-// The next input of a drag; without a source the message queue is read.
-// Tests feed their inputs here. The source answers false when it has none
-// left, which ends the drag like a right click.
-using DragInputSource = std::function<bool(DragInput&)>;
-void DragInputSourceSet(DragInputSource source);
 // The numeric panel of the drags; without one the in-window panel is shown.
 // kind 1 move (distance, dx, dy), 2 turn (angle, distance); the values are
 // edited in place; the answer as DragInfoShow mode 2 gives it.
 using DragPanel = std::function<int16_t(int16_t kind, float* values)>;
 void DragPanelSet(DragPanel panel);
 
-// Shared by the drags: the next input (from the source or the message
-// queue; false when there is none), the world point of a client pixel in the
-// current view, the pointer warped onto a world point, the view command of a
-// wheel or middle-button event, and the prompt (null clears it).
-bool DragInputNext(DragInput& in);
-PointF DragCursorWorld(int16_t x, int16_t y);
-void DragCursorWarp(PointF world);
-void DragViewCommand(int16_t event);
+// The prompt of the drags (null clears it).
 void DragPromptShow(const char* text);
 
 // Transforms the listed elements: op 1 moves by p2 - p1; 2 turns about p1 by

@@ -149,6 +149,13 @@ bool BracketNameRead(const std::string& bytes, size_t* at, size_t max, bool drop
   return false;
 }
 
+std::string BoundedText(const char* text, size_t bytes) {
+  if (text == nullptr) return std::string();
+  size_t n = 0;
+  while (n < bytes && text[n] != '\0') ++n;
+  return std::string(text, n);
+}
+
 void PathSplit(const std::string& path, std::string* folder, std::string* name) {
   size_t cut = path.find_last_of("/\\");
   if (cut == std::string::npos) cut = path.find_last_of(':');

@@ -18,6 +18,10 @@ std::string ExeFolderGet();
 // bytes becomes the program folder; the text's length after.
 int ExeFolderFill(char* folder, size_t bytes);
 
+// A zero-terminated text of a fixed buffer, read no further than its size
+// (empty for none).
+std::string BoundedText(const char* text, size_t bytes);
+
 // Numbers in the "C" locale: whole numbers as "%ld", reals with six
 // significant digits in the shorter of fixed and exponent form.
 std::string IntToText(int32_t value);

@@ -448,17 +448,6 @@ void FringeRegisterPreview(ui::Hdc dc, const FringeRegisterFile& reg, FringePatt
 
 }  // namespace fringel
 
-namespace {
-
-std::string BoundedText(const char* text, size_t bytes) {
-  if (text == nullptr) return std::string();
-  size_t n = 0;
-  while (n < bytes && text[n] != '\0') ++n;
-  return std::string(text, n);
-}
-
-}  // namespace
-
 extern "C" int32_t FringelDraw(FringelParamBlock* block) {
   using namespace fringel;
   if (block == nullptr || block->nameBuffer == nullptr || block->dc == 0 ||

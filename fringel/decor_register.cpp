@@ -43,19 +43,13 @@ constexpr int kTexts106[] = {1034, 1035, 1018, 1020, 1022, 1119, 1090, 1092, 113
 constexpr int kPage = 5;
 const char* const kCaption = "Decorative Line Register";
 
-std::string Bounded(const char* text, size_t bytes) {
-  size_t n = 0;
-  while (n < bytes && text[n] != '\0') ++n;
-  return std::string(text, n);
-}
-
 class FringeRegisterDialog {
  public:
   explicit FringeRegisterDialog(FringelParamBlock* block) : block_(block) {}
 
   int32_t Run() {
     ExeFolderFill(block_->folder, kFolderBytes);
-    folder_ = Bounded(block_->folder, kFolderBytes);
+    folder_ = BoundedText(block_->folder, kFolderBytes);
     list_.Scan(folder_, kPatternExtension);
     const int32_t id = block_->lineId;
     number_ = id >= 100 ? kDialogLineAdd : kDialogLineRegister;
@@ -152,6 +146,15 @@ class FringeRegisterDialog {
                          ui::MB_OK | ui::MB_ICONEXCLAMATION);
       return false;
     }
+    for (const FringeFileEntry& entry : reg_.entries)
+      if (entry.Path().find('"') != std::string::npos) {
+        ui::MessageBoxShow(d,
+                           "A pattern whose path holds a double quotation mark cannot be "
+                           "registered: " +
+                               entry.Path(),
+                           kCaption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+      }
     if (reg_.Save(path)) return true;
     ui::MessageBoxShow(d,
                        "The decorative line could not be saved as " + path +
@@ -163,23 +166,9 @@ class FringeRegisterDialog {
   void RegisterAs(ui::Hwnd d) {
     if (!reg_.AllSet()) return;
     std::string path;
-    const std::vector<ui::FileFilter> filters = {{"Decorative line register (*.FGR)", "*.FGR"}};
-    if (ui::FileSaveDialog(d, kCaption, folder_, "", filters, &path) != 0) return;
-    if (PathToPieces(path).extension.empty()) path += std::string(".") + kRegisterExtension;
-    std::string folder, name;
-    PathSplit(path, &folder, &name);
-    if (folder.size() >= static_cast<size_t>(kFolderBytes) || path.size() > kFringePathMax) {
-      ui::MessageBoxShow(d, "The path is too long for a decorative line register.", kCaption,
-                         ui::MB_OK | ui::MB_ICONEXCLAMATION);
-      return;
-    }
-    if (FileExists(path) &&
-        ui::MessageBoxShow(d, "The file already exists.", "Overwrite it?",
-                           ui::MB_OKCANCEL | ui::MB_ICONEXCLAMATION) != ui::IDOK)
-      return;
-    folder.copy(block_->folder, folder.size());
-    block_->folder[folder.size()] = '\0';
-    Save(d, path);
+    if (FileAskFor(d, FileAsk::Save, kCaption, "Decorative line register", kRegisterExtension,
+                   block_->folder, &path))
+      Save(d, path);
   }
 
   bool Command(ui::Hwnd d, int id, int code) {

@@ -11,6 +11,7 @@
 #include "fringel/call_utility.h"
 #include "fringel/decor_line.h"
 #include "fringel/decor_pattern.h"
+#include "fringel/pattern_editor.h"
 #include "fringel/decor_register.h"
 #include "fringel/dialog_support.h"
 #include "fringel/dialog_templates.h"
@@ -55,19 +56,13 @@ const char* const kCaption = "Decorative Line Selection";
 
 enum class SelectEnding : int { Cancel = 2, Select = kSelect, FolderChange = kFolderChange };
 
-std::string Bounded(const char* text, size_t bytes) {
-  size_t n = 0;
-  while (n < bytes && text[n] != '\0') ++n;
-  return std::string(text, n);
-}
-
 class FringeSelectDialog {
  public:
   explicit FringeSelectDialog(FringelParamBlock* block) : block_(block) {}
 
   int Run() {
     ExeFolderFill(block_->folder, kFolderBytes);
-    folder_ = Bounded(block_->folder, kFolderBytes);
+    folder_ = BoundedText(block_->folder, kFolderBytes);
     const int32_t lineId = block_->lineId;
     position_ = AlignmentOfLineId(lineId >= 100 ? lineId : 0);
     ListBuild();
@@ -194,11 +189,6 @@ class FringeSelectDialog {
     return result;
   }
 
-  void NotYet(ui::Hwnd d, const std::string& what) {
-    ui::MessageBoxShow(d, what + " is not available yet.", kCaption,
-                       ui::MB_OK | ui::MB_ICONINFORMATION);
-  }
-
   bool Command(ui::Hwnd d, int id, int code) {
     if (code != ui::BN_CLICKED) return false;
     switch (id) {
@@ -213,7 +203,7 @@ class FringeSelectDialog {
         return true;
       case kCancel:
       case ui::IDCANCEL: ui::DialogEnd(d, static_cast<int>(SelectEnding::Cancel)); return true;
-      case kPatternMake: NotYet(d, "The pattern editor"); return true;
+      case kPatternMake: PatternEditorRun(block_, d); return true;
       case kLineAdd: {
         const int number = RegisterNumberPropose(used_);
         if (number < 0) {
@@ -254,6 +244,7 @@ class FringeSelectDialog {
       }
       return;
     }
+    if (action != ui::DialogMouse::LeftDown) return;  // moves and releases
     for (int i = 0; i < kPage; ++i) {
       if (!Inside(ui::DialogItemRect(d, kCells[i]), x, y)) continue;
       selected_ = first_ + i < list_.Count() ? first_ + i : -1;

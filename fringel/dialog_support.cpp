@@ -1,8 +1,12 @@
 #include "fringel/dialog_support.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "fringel/call_utility.h"
+#include "fringel/decor_pattern.h"
 #include "fringel/dialog_templates.h"
+#include "fringel/fringel.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 
@@ -67,6 +71,37 @@ void TextsApply(ui::Hwnd dialog, const MessageTexts& texts, int number, const in
   if (texts.Get(number, number, &text)) ui::DialogCaptionSet(dialog, text);
   for (size_t i = 0; i < count; ++i)
     if (texts.Get(number, ids[i], &text)) ui::DialogItemTextSet(dialog, ids[i], text);
+}
+
+bool FileAskFor(ui::Hwnd owner, FileAsk ask, const std::string& caption,
+                const std::string& description, const char* extension, char* blockFolder,
+                std::string* path) {
+  const std::string folder = BoundedText(blockFolder, kFolderBytes);
+  const std::vector<ui::FileFilter> filters = {
+      {description + " (*." + extension + ")", std::string("*.") + extension},
+      {"All files (*.*)", "*"}};
+  std::string chosen;
+  const int answer = ask == FileAsk::Open
+                         ? ui::FileOpenDialog(owner, caption, folder, filters, &chosen)
+                         : ui::FileSaveDialog(owner, caption, folder, "", filters, &chosen);
+  if (answer != 0 || chosen.empty()) return false;
+  if (ask == FileAsk::Save && PathToPieces(chosen).extension.empty())
+    chosen += std::string(".") + extension;
+  std::string chosenFolder, name;
+  PathSplit(chosen, &chosenFolder, &name);
+  if (chosenFolder.size() >= static_cast<size_t>(kFolderBytes) || chosen.size() > kFringePathMax) {
+    ui::MessageBoxShow(owner, "The path is too long for the decorative-line library: " + chosen,
+                       caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (ask == FileAsk::Save && FileExists(chosen) &&
+      ui::MessageBoxShow(owner, "The file already exists.", "Overwrite it?",
+                         ui::MB_OKCANCEL | ui::MB_ICONEXCLAMATION) != ui::IDOK)
+    return false;
+  chosenFolder.copy(blockFolder, chosenFolder.size());
+  blockFolder[chosenFolder.size()] = '\0';
+  *path = chosen;
+  return true;
 }
 
 int DialogTemplateRun(ui::Hwnd owner, int number, const ui::DialogHandlers& handlers,

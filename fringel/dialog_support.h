@@ -44,6 +44,17 @@ std::unique_ptr<OffscreenBitmap> BitmapFor(platform::ui::Hwnd dialog, int id);
 void TextsApply(platform::ui::Hwnd dialog, const MessageTexts& texts, int number, const int* ids,
                 size_t count);
 
+// Asks for a file of the library's own type to write (save) or read
+// (open), beginning in the folder: the path chosen, with the extension
+// added when the name has none. True when the user confirmed, the path fits
+// the library's 260-byte paths (told otherwise) and, for a save over an
+// existing file, the user allowed the overwrite; the block's folder text
+// (kFolderBytes) then takes the path's folder.
+enum class FileAsk { Open, Save };
+bool FileAskFor(platform::ui::Hwnd owner, FileAsk ask, const std::string& caption,
+                const std::string& description, const char* extension, char* blockFolder,
+                std::string* path);
+
 // Runs the template of that number; a template that cannot be built is
 // told under the caption and counts as cancelled.
 int DialogTemplateRun(platform::ui::Hwnd owner, int number,

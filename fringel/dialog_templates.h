@@ -15,6 +15,7 @@ enum DialogNumber : int {
   kDialogLineSelect = 103,
   kDialogLineRegister = 102,
   kDialogLineAdd = 106,
+  kDialogPatternEditor = 101,
 };
 
 // The template of a dialog; false (and an error line) when the text holds

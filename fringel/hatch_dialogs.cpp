@@ -394,6 +394,7 @@ class HatchSelectDialog {
       if (selected_ >= 0) ui::DialogEnd(d, static_cast<int>(DialogEnding::Confirm));
       return;
     }
+    if (action != ui::DialogMouse::LeftDown) return;  // moves and releases
     for (int i = 0; i < kSelectPage; ++i) {
       if (!Inside(ui::DialogItemRect(d, kSelectCells[i]), x, y)) continue;
       selected_ = first_ + i < table_.Count() ? first_ + i : -1;

@@ -115,14 +115,18 @@ bool ArcConstruct(EditorElementType type, FringeElement* e) {
   return true;
 }
 
-bool TypedCoordinate(const std::string& text, int* value) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i >= text.size()) return false;
+bool TypedWhole(const std::string& text, int low, int high, int* value) {
+  size_t i = text.find_first_not_of(" \t");
+  if (i != std::string::npos && (text[i] == '-' || text[i] == '+')) ++i;
+  if (i == std::string::npos || i >= text.size() || text[i] < '0' || text[i] > '9') return false;
   const int32_t v = TextToInt(text);
-  if (v < 0 || v > 100) return false;
+  if (v < low || v > high) return false;
   *value = v;
   return true;
+}
+
+bool TypedCoordinate(const std::string& text, int* value) {
+  return TypedWhole(text, 0, 100, value);
 }
 
 bool ArrowStep(int value, int step, int* out) {

@@ -37,6 +37,9 @@ void ShiftConstrain(EditorElementType type, double px, double py, double* x, dou
 // 2) when they share a row or column or the circle leaves 0 to 100.
 bool ArcConstruct(EditorElementType type, FringeElement* e);
 
+// A typed whole number (blanks, a sign, digits) in low to high; false for
+// a text without digits or a value outside.
+bool TypedWhole(const std::string& text, int low, int high, int* value);
 // A typed coordinate: a whole number in 0 to 100.
 bool TypedCoordinate(const std::string& text, int* value);
 // One arrow step from a value: false when the result leaves 0 to 99.

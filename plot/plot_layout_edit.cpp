@@ -14,6 +14,10 @@ void PlotFrameUnplace(int16_t size, int16_t item) {
 }
 
 void PlotPageDelete(int16_t mode) {
+  if (mode == kPageDeleteByPick) {
+    PlotPageDeleteByPick();
+    return;
+  }
   if (mode != kPageDeleteAll) return;
   const int16_t page = PlotPages().currentPage;
   int16_t count = 0;

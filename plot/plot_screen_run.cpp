@@ -25,6 +25,7 @@
 #include "plot/plot_layout.h"
 #include "plot/plot_layout_edit.h"
 #include "plot/plot_screen.h"
+#include "plot/plot_screen_parts.h"
 #include "plot/plot_settings.h"
 #include "plot/plot_work.h"
 #include "store/drawing_attributes.h"
@@ -38,7 +39,44 @@
 
 namespace plot {
 
+namespace screenparts {
+
+std::string Line(const char* key, int line, int width) {
+  std::vector<char> raw(static_cast<size_t>(width) * line + 1, 0);
+  messages::MessageLinesGet(messages::kCategoryExchange, key, raw.data(), width,
+                            static_cast<int16_t>(line));
+  const char* at = raw.data() + static_cast<ptrdiff_t>(line - 1) * width;
+  std::string s(at, strnlen(at, static_cast<size_t>(width)));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string Cell(const std::string& text, size_t width) {
+  std::string s = text.substr(0, width);
+  s.resize(width, ' ');
+  return s;
+}
+
+void Item(int16_t panel, int16_t row, int16_t column, const std::string& text, int16_t width,
+          int16_t style) {
+  display::PanelLayoutSet(row, column, 0, style, 15, 7);
+  const std::string t = Cell(text, static_cast<size_t>(width));
+  display::PanelItemAdd(kItemAppend, panel, 0, 0, 0, width, t.c_str(), width);
+}
+
+void Label(int16_t row, int16_t column, const std::string& text) {
+  Item(kPanelLabels, row, column, text, static_cast<int16_t>(std::max<size_t>(1, text.size())), 0);
+}
+
+int16_t PanelWidthPixels() {
+  return static_cast<int16_t>(kPanelColumns * display::ScreenMetricsCurrent().cellWidth);
+}
+
+}  // namespace screenparts
+
 namespace {
+
+using namespace screenparts;
 
 // The panels of the screen.
 enum ScreenPanel : int16_t {
@@ -56,13 +94,9 @@ enum ScreenPanel : int16_t {
   kPPageRemove = 13,
   kPFabricAll = 14,
   kPModel = 15,
-  kPLabels = 16,
+  kPLabels = kPanelLabels,
 };
-constexpr int16_t kItemAppend = 1;   // PanelItemAdd
 constexpr int16_t kDialogStart = 0;  // PanelsReset
-constexpr int16_t kSaveSlot = 1;
-constexpr int16_t kPanelColumns = 26;
-constexpr int16_t kPanelRows = 24;
 constexpr int16_t kAlignRight = 3, kAlignTop = 1;
 constexpr int16_t kMiddleButtonCode = -13;
 constexpr int16_t kRedrawCode = -121;
@@ -82,33 +116,6 @@ struct ScreenState {
   bool workBoxKept = false;
 };
 ScreenState screen;
-
-std::string Line(const char* key, int line, int width) {
-  std::vector<char> raw(static_cast<size_t>(width) * line + 1, 0);
-  messages::MessageLinesGet(messages::kCategoryExchange, key, raw.data(), width,
-                            static_cast<int16_t>(line));
-  const char* at = raw.data() + static_cast<ptrdiff_t>(line - 1) * width;
-  std::string s(at, strnlen(at, static_cast<size_t>(width)));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string Cell(const std::string& text, size_t width) {
-  std::string s = text.substr(0, width);
-  s.resize(width, ' ');
-  return s;
-}
-
-void Item(int16_t panel, int16_t row, int16_t column, const std::string& text, int16_t width,
-          int16_t style = 1) {
-  display::PanelLayoutSet(row, column, 0, style, 15, 7);
-  const std::string t = Cell(text, static_cast<size_t>(width));
-  display::PanelItemAdd(kItemAppend, panel, 0, 0, 0, width, t.c_str(), width);
-}
-
-void Label(int16_t row, int16_t column, const std::string& text) {
-  Item(kPLabels, row, column, text, static_cast<int16_t>(std::max<size_t>(1, text.size())), 0);
-}
 
 // The sheet in page coordinates: from (offset, offset) the usable sheet
 // divided by the scale.
@@ -137,10 +144,6 @@ void AspectFit(int16_t rect[4], const float box[4]) {
     rect[0] = static_cast<int16_t>(rect[0] + (rw - w) / 2);
     rect[2] = static_cast<int16_t>(rect[0] + w);
   }
-}
-
-int16_t PanelWidthPixels() {
-  return static_cast<int16_t>(kPanelColumns * display::ScreenMetricsCurrent().cellWidth);
 }
 
 void CounterDraw() {
@@ -512,12 +515,21 @@ int16_t PlotScreenRun() {
           if (current < PlotPages().currentPage) PlotPages().currentPage = current;
           break;
         }
-        case kScreenSameForSizes:
+        case kScreenSameForSizes: PlotLayoutSameForSizes(); break;
         case kScreenPlace:
-        case kScreenDelete:
-        case kScreenMovePages:
-          store::NotAvailableTell();
+          screen.mode = 2;
+          PlotLayoutMove(kMovePlace);
+          screen.mode = 1;
           code = kAskAgain;
+          break;
+        case kScreenDelete:
+          PlotPageDelete(kPageDeleteByPick);
+          code = kAskAgain;
+          break;
+        case kScreenMovePages:
+          screen.mode = 2;
+          PlotLayoutMove(kMoveTwoPages);
+          screen.mode = 1;
           break;
         case kScreenSettings:
           PlotSettingsRun(kPlotSettingsSave);

@@ -22,9 +22,15 @@ TEST_F(ImageTraceOff, HooksAnswerMinusOneAndChangeNothing) {
   const store::DrawAttrs attrs = store::DrawAttrsCurrent();
   const int16_t at[2] = {100, 100};
   const std::vector<std::pair<std::string, int16_t>> answers = {
-      {"left button", ImageTraceOnLeftButton(at)}, {"is picking", ImageTraceIsPicking()},
-      {"menu tool", ImageTraceMenuTool()},         {"erase check", ImageTraceViewEraseCheck(1)},
-      {"paint", ImageTraceViewPaint(1)},           {"finish", ImageTraceViewFinish(1)},
+      {"left button", ImageTraceOnLeftButton(at)},
+      {"is picking", ImageTraceIsPicking()},
+      {"menu tool", ImageTraceMenuTool()},
+      {"erase check", ImageTraceViewEraseCheck(1)},
+      {"paint", ImageTraceViewPaint(1)},
+      {"finish", ImageTraceViewFinish(1)},
+      {"is active", ImageTraceIsActive()},
+      {"suspend", ImageTraceSuspend()},
+      {"resume", ImageTraceResume()},
   };
   for (const auto& [hook, answer] : answers) EXPECT_EQ(answer, -1) << hook;
   ImageTraceOnMouseMove(at);
@@ -33,6 +39,7 @@ TEST_F(ImageTraceOff, HooksAnswerMinusOneAndChangeNothing) {
   EXPECT_EQ(ImageTraceModeFlag(), 0);
   EXPECT_EQ(store::DrawAttrsCurrent().size, attrs.size);
   EXPECT_EQ(store::DrawAttrsCurrent().colour, attrs.colour);
+  EXPECT_EQ(store::DrawAttrsCurrent().lineStyle, attrs.lineStyle);
 }
 
 TEST_F(ImageTraceOff, ACancelledBasePointOrSizeLeavesTheModeOff) {

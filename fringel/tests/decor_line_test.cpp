@@ -1,6 +1,7 @@
 // Decorative lines: pattern files read and written byte for byte, elements
 // checked, drawn and picked, register files, the path cut into cells and
 // patterns bent round corners, and the two drawing exports on bitmaps.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -444,6 +445,11 @@ TEST(FringeStarterLines, DrawnAlongACurveWithASharpCorner) {
   }
   // A sharp corner at the top of the arc, a blunt one at the foot.
   base.insert(base.end(), {130, 100, 280, 100});
+  // Through the loaded library, found by name as the program finds it.
+  void* library = dlopen(QUELMAR_FRINGEL_LIBRARY, RTLD_NOW);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto* draw = reinterpret_cast<int32_t (*)(FringelParamBlock*)>(dlsym(library, "FringelDraw"));
+  ASSERT_NE(draw, nullptr);
   char name[fringel::kNameBytes] = {};
   const std::string folder = std::string(QUELMAR_BIN_DIR) + "/";
   for (int number = 101; number <= 110; ++number) {
@@ -461,10 +467,11 @@ TEST(FringeStarterLines, DrawnAlongACurveWithASharpCorner) {
       b.points = points.data();
       b.sizeAlong = 200;  // cells of about 20 pixels, 20 high
       b.sizeAcross = 200;
-      ASSERT_EQ(FringelDraw(&b), 1);
+      ASSERT_EQ(draw(&b), 1);
     }
     EXPECT_EQ(canvas.Differences("fringel_line_" + std::to_string(number) + ".png"), 0);
   }
+  dlclose(library);
 }
 
 // The preview of a register: each part drawn its number of times, moved on

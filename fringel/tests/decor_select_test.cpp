@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,23 @@ TEST_F(LineSelect, NamesGoBackByTheLineIdAndCancelChoosesNothing) {
   EXPECT_EQ(block_.folder[0], '\0') << "the caller asks for another folder";
 }
 
+TEST_F(LineSelect, ANameTheCallersBufferCannotHoldIsNoAnswer) {
+  // The file name fits the buffer; with its folder it does not.
+  const std::string base(245, 'L');
+  Register(base, "Long");
+  const struct {
+    int32_t lineId;
+    int32_t result;
+    std::string name;
+  } cases[] = {{2, 1, base + ".FGR"}, {50, 0, ""}};
+  for (const auto& c : cases) {
+    std::strcpy(name_, "kept");
+    block_.lineId = c.lineId;
+    EXPECT_EQ(Run("control 1040 point 5 5\ncontrol 1118 click\n"), c.result) << c.lineId;
+    EXPECT_EQ(name_, c.name) << c.lineId;
+  }
+}
+
 TEST_F(LineSelect, TenAPageAndAddRefusedWhenEveryNumberIsUsed) {
   for (int n = 101; n <= 255; ++n) Write(std::to_string(n) + ".FGR", "");
   block_.lineId = 101;
@@ -229,11 +248,35 @@ TEST_F(LineRegister, RegisterAsWritesANamedFileWithAnEmptyCommentAndWidthTwenty)
                         "control 1039 click\ndialog " +
                         Folder() +
                         "MINE\n"
+                        "shot " +
+                        ::testing::TempDir() +
+                        "fringel_line_register_named.png\n"
                         "control 1115 click\n"),
             1);
   EXPECT_EQ(reads_, (std::vector<std::string>{"1039 Register... disabled"}));
   const std::string wave = Folder() + "WAVE.FGL";
   EXPECT_EQ(Read(Folder() + "MINE.FGR"), Fgr(wave, wave, wave, "", "20"));
+}
+
+TEST_F(LineRegister, PatternsInAFolderWithAQuotationMarkAreRefused) {
+  // The register file quotes each part's path: one holding a quotation
+  // mark could not be read back, so it is refused and nothing is written.
+  const std::string quoted = Folder() + "6\" hem/";
+  std::filesystem::create_directory(quoted);
+  std::ofstream(quoted + "WAVE.FGL", std::ios::binary)
+      << "<LINE>[3][WIDTH=3][NP=2][XYLIST=0,50,100,50]\r\n";
+  quoted.copy(block_.folder, quoted.size());
+  block_.folder[quoted.size()] = '\0';
+  block_.lineId = 0;
+  EXPECT_EQ(RunRegister("control 1018 click\ncontrol 1020 click\ncontrol 1022 click\n"
+                        "control 1024 point 5 5\n"
+                        "control 1039 click\ndialog " +
+                        Folder() + "MINE\nbox OK\ncontrol 1115 click\n"),
+            1);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "A pattern whose path holds a double quotation mark cannot be registered: " +
+                           quoted + "WAVE.FGL");
+  EXPECT_FALSE(Exists("MINE.FGR"));
 }
 
 TEST_F(LineRegister, TheSelectionAddsRegister200AndChangesRegister105) {

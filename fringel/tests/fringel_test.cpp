@@ -75,9 +75,6 @@ TEST(FringelLibrary, EveryExportIsFoundByNameAndTakesTheBlock) {
   EXPECT_GT(line.Count(ui::Rgb(0, 0, 0)), 90);
   d.lineId = 111;
   EXPECT_EQ(isEnable(&d), 0);
-  // The pattern editor does not open yet.
-  for (const char* name : {"FringelPaternMake"})
-    EXPECT_EQ(reinterpret_cast<Export*>(dlsym(library, name))(&b), 0) << name;
   dlclose(library);
 }
 

@@ -248,12 +248,15 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
       const long v = std::strtol(rest.c_str(), &end, 10);
       ok = !rest.empty() && *end == '\0' && v >= -100000 && v <= 100000;
       r.text = "slide " + rest;
-    } else if (ok && (action == "point" || action == "dblclick")) {
-      int x = 0, y = 0;
-      char tail = 0;
-      ok = std::sscanf(rest.c_str(), "%d %d %c", &x, &y, &tail) == 2 && x >= 0 && y >= 0 &&
+    } else if (ok && (action == "point" || action == "dblclick" || action == "press" ||
+                      action == "move" || action == "release")) {
+      int x = 0, y = 0, used = 0;
+      ok = std::sscanf(rest.c_str(), "%d %d%n", &x, &y, &used) == 2 && x >= 0 && y >= 0 &&
            x <= 0xFFFF && y <= 0xFFFF;
-      r.text = action + " " + std::to_string(x) + " " + std::to_string(y);
+      const std::string tail = ok ? rest.substr(static_cast<size_t>(used)) : std::string();
+      const bool shift = tail == " shift";
+      ok = ok && (tail.empty() || shift);
+      r.text = action + " " + std::to_string(x) + " " + std::to_string(y) + (shift ? " shift" : "");
     } else if (ok && action == "key") {
       static const char* const kKeys[] = {"LEFT", "RIGHT", "UP",  "DOWN", "PGUP",
                                           "PGDN", "HOME",  "END", "ESC"};

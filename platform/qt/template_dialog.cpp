@@ -52,6 +52,9 @@ struct DialogState {
   int code = IDCANCEL;
 };
 
+// Shift in the mouse event being handled (DialogMouseShift).
+bool gMouseShift = false;
+
 namespace {
 
 struct TemplateState {
@@ -91,15 +94,20 @@ void Scroll(const std::shared_ptr<DialogState>& d, int id, int code, int positio
   if (d->handlers.scroll) d->handlers.scroll(d->hwnd, id, code, position);
 }
 
-void Mouse(const std::shared_ptr<DialogState>& d, DialogMouse action, int x, int y) {
-  if (d->handlers.mouse) d->handlers.mouse(d->hwnd, action, x, y);
+void Mouse(const std::shared_ptr<DialogState>& d, DialogMouse action, const QMouseEvent* e) {
+  if (!d->handlers.mouse) return;
+  gMouseShift = (e->modifiers() & Qt::ShiftModifier) != 0;
+  d->handlers.mouse(d->hwnd, action, e->pos().x(), e->pos().y());
+  gMouseShift = false;
 }
 
 // The toplevel of a template dialog: Esc and the close box go to the
 // dialog's handlers instead of closing it behind the program's back.
 class TemplateWindow : public QDialog {
  public:
-  TemplateWindow(QWidget* parent, Hwnd hwnd) : QDialog(parent), m_hwnd(hwnd) {}
+  TemplateWindow(QWidget* parent, Hwnd hwnd) : QDialog(parent), m_hwnd(hwnd) {
+    setMouseTracking(true);
+  }
   void reject() override {
     if (auto d = Find(m_hwnd)) Command(d, IDCANCEL, BN_CLICKED);
   }
@@ -112,11 +120,19 @@ class TemplateWindow : public QDialog {
   // Presses on texts and pictures come here from the control under them.
   void mousePressEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return QDialog::mousePressEvent(e);
-    if (auto d = Find(m_hwnd)) Mouse(d, DialogMouse::LeftDown, e->pos().x(), e->pos().y());
+    if (auto d = Find(m_hwnd)) Mouse(d, DialogMouse::LeftDown, e);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (e->button() != Qt::LeftButton) return QDialog::mouseDoubleClickEvent(e);
-    if (auto d = Find(m_hwnd)) Mouse(d, DialogMouse::LeftDouble, e->pos().x(), e->pos().y());
+    if (auto d = Find(m_hwnd)) Mouse(d, DialogMouse::LeftDouble, e);
+  }
+  // Moves over texts and pictures come here too: they track no mouse.
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (auto d = Find(m_hwnd)) Mouse(d, DialogMouse::Move, e);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return QDialog::mouseReleaseEvent(e);
+    if (auto d = Find(m_hwnd)) Mouse(d, DialogMouse::LeftUp, e);
   }
 
  private:
@@ -257,6 +273,12 @@ void ControlsBuild(const std::shared_ptr<DialogState>& d, const DialogTemplate& 
         break;
       }
     }
+    // Texts, frames and pictures take no mouse: they track it so that the
+    // moves over them go on to the dialog, as the presses do (the toolkit
+    // drops moves to a widget that does not track the mouse).
+    if (c.kind == ControlKind::Static || c.kind == ControlKind::Picture ||
+        c.kind == ControlKind::GroupBox)
+      w->setMouseTracking(true);
     w->setGeometry(c.rect.left, c.rect.top, std::max(c.rect.Width(), 1),
                    std::max(c.rect.Height(), 1));
     if (c.kind == ControlKind::GroupBox) w->lower();
@@ -288,42 +310,70 @@ int QtKeyOf(const std::string& name) {
   RunEnd(kExitScriptOutOfStep, "script line " + std::to_string(r.line) + ": " + why);
 }
 
-// A left click or double click at (x, y) inside `target`, sent to the window
-// under it as the toolkit would: presses the control takes not go on to the
-// dialog.
-void MouseSend(QWidget* target, int x, int y, bool twice) {
+// The mouse records a script gives a dialog: a click or double click, or
+// the press, move and release of a drag.
+enum class MouseRecord { Click, Double, Press, Move, Release };
+
+// A mouse record at (x, y) inside `target`, sent to the window under it as
+// the toolkit would: presses the control takes not go on to the dialog.
+void MouseSend(QWidget* target, int x, int y, MouseRecord record, bool shift) {
   QWidget* under = target->childAt(x, y);
   QWidget* to = under != nullptr ? under : target;
   const QPointF local = to->mapFrom(target, QPointF(x, y));
   const QPointF global = to->mapToGlobal(local);
-  auto send = [&](QEvent::Type type) {
-    QMouseEvent e(type, local, global, Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                  Qt::NoModifier);
+  const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
+  auto send = [&](QEvent::Type type, bool held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, local, global, button, held ? Qt::LeftButton : Qt::NoButton, modifiers);
     QApplication::sendEvent(to, &e);
   };
-  send(QEvent::MouseButtonPress);
-  send(QEvent::MouseButtonRelease);
-  if (!twice) return;
-  send(QEvent::MouseButtonDblClick);
-  send(QEvent::MouseButtonRelease);
+  switch (record) {
+    case MouseRecord::Press: send(QEvent::MouseButtonPress, true); return;
+    case MouseRecord::Move: send(QEvent::MouseMove, false); return;
+    case MouseRecord::Release: send(QEvent::MouseButtonRelease, false); return;
+    case MouseRecord::Click:
+    case MouseRecord::Double: break;
+  }
+  send(QEvent::MouseButtonPress, true);
+  send(QEvent::MouseButtonRelease, false);
+  if (record != MouseRecord::Double) return;
+  send(QEvent::MouseButtonDblClick, true);
+  send(QEvent::MouseButtonRelease, false);
+}
+
+// The record of a mouse action ("point", "dblclick", "press", "move",
+// "release") and its position and Shift; false for another action.
+bool MouseRecordOf(const std::string& a, MouseRecord* record, int* x, int* y, bool* shift) {
+  static const std::pair<const char*, MouseRecord> kWords[] = {{"point ", MouseRecord::Click},
+                                                               {"dblclick ", MouseRecord::Double},
+                                                               {"press ", MouseRecord::Press},
+                                                               {"move ", MouseRecord::Move},
+                                                               {"release ", MouseRecord::Release}};
+  for (const auto& [word, r] : kWords) {
+    if (a.rfind(word, 0) != 0) continue;
+    *record = r;
+    *shift = a.find(" shift") != std::string::npos;
+    return std::sscanf(a.c_str() + a.find(' ') + 1, "%d %d", x, y) == 2;
+  }
+  return false;
 }
 
 // One control record for the dialog.
 void ControlApply(const std::shared_ptr<DialogState>& d, const DialogRecord& r) {
   const std::string& a = r.arg;
+  MouseRecord record = MouseRecord::Click;
+  int x = 0, y = 0;
+  bool shift = false;
   if (r.id == 0) {
     if (a == "close") {
       CloseBox(d);
     } else if (a == "key ESC") {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
       QCoreApplication::sendEvent(d->top.data(), &press);
-    } else if (a.rfind("point ", 0) == 0 || a.rfind("dblclick ", 0) == 0) {
-      int x = 0, y = 0;
-      std::sscanf(a.c_str() + a.find(' ') + 1, "%d %d", &x, &y);
-      MouseSend(d->body.data(), x, y, a[0] == 'd');
+    } else if (MouseRecordOf(a, &record, &x, &y, &shift)) {
+      MouseSend(d->body.data(), x, y, record, shift);
     } else {
-      OutOfStep(r, "the dialog itself takes only close, key ESC, point and dblclick");
+      OutOfStep(r, "the dialog itself takes only close, key ESC and mouse records");
     }
     return;
   }
@@ -356,11 +406,9 @@ void ControlApply(const std::shared_ptr<DialogState>& d, const DialogRecord& r) 
     slider->setSliderDown(true);
     slider->setSliderPosition(std::atoi(a.c_str() + 6));
     slider->setSliderDown(false);
-  } else if (a.rfind("point ", 0) == 0 || a.rfind("dblclick ", 0) == 0) {
-    int x = 0, y = 0;
-    std::sscanf(a.c_str() + a.find(' ') + 1, "%d %d", &x, &y);
+  } else if (MouseRecordOf(a, &record, &x, &y, &shift)) {
     const QPoint at = w->mapTo(d->body.data(), QPoint(x, y));
-    MouseSend(d->body.data(), at.x(), at.y(), a[0] == 'd');
+    MouseSend(d->body.data(), at.x(), at.y(), record, shift);
   } else if (a.rfind("key ", 0) == 0) {
     const int key = QtKeyOf(a.substr(4));
     w->setFocus();
@@ -671,5 +719,7 @@ int DialogShot(Hwnd dialog, const std::string& path) {
 }
 
 Hwnd DialogTopGet() { return TS().order.empty() ? 0 : TS().order.back(); }
+
+bool DialogMouseShift() { return detail::gMouseShift; }
 
 }  // namespace platform::ui

@@ -15,6 +15,11 @@
 //   control ID point X Y    a left click at X Y inside control ID (0: the
 //                           dialog), in pixels from its top-left corner
 //   control ID dblclick X Y the same as a double click
+//   control ID press X Y, control ID move X Y, control ID release X Y
+//                           the left button pressed, the mouse moved (no
+//                           button held) and the left button released; each
+//                           of the mouse records takes " shift" at its end
+//                           for the Shift key held
 //   control ID read         log the control: kind "control", title ID, text
 //                           (UTF-8, a check box's state after it), answer
 //                           "enabled" or "disabled"
@@ -50,8 +55,12 @@ enum class ControlKind {
   CheckBox,  // reports BN_CLICKED; DialogItemChecked reads it
 };
 
-// What the mouse handler hears: a left button press or a double click.
-enum class DialogMouse { LeftDown, LeftDouble };
+// What the mouse handler hears: a left button press, a double click, a move
+// of the mouse over the dialog (with or without a button held) and the left
+// button's release.
+enum class DialogMouse { LeftDown, LeftDouble, Move, LeftUp };
+// Whether Shift was held in the mouse event the handler is hearing.
+bool DialogMouseShift();
 
 struct ControlSpec {
   int id = 0;  // -1 for controls the program never addresses

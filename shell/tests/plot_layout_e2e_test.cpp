@@ -1,4 +1,5 @@
-// End-to-end run of the plot layout screen (shell/tests/e2e/page5-plot_layout.txt)
+// End-to-end runs of the plot layout screen (shell/tests/e2e/page5-plot_layout.txt
+// and page5-plot_place.txt)
 // on a pattern of three sizes with four pieces each.
 #include <gtest/gtest.h>
 
@@ -115,6 +116,43 @@ TEST_F(PlotLayoutEndToEnd, OpenedLaidOutSetAndLeft) {
   EXPECT_EQ(ShortAt(par, 2), 1);
   EXPECT_EQ(Bytes(settings + "config/$$plot_23.par"), par);
   EXPECT_EQ(Bytes(settings + "config/$$plot_17.par").size(), 160u);
+}
+
+TEST_F(PlotLayoutEndToEnd, FramesPlacedByHandCopiedToSizesTakenOffAndMovedBetweenPages) {
+  PatternSave();
+  const programrun::RunOutput out = Run("page5-plot_place.txt");
+  EXPECT_EQ(out.log.find("box\t"), out.log.rfind("box\t")) << "only the question at quitting\n"
+                                                           << out.log;
+  const std::string home = folders_.home + "/";
+  const picturetest::Pixels placed = picturetest::Load(home + "placed.png");
+  const picturetest::Pixels page2 = picturetest::Load(home + "page2.png");
+  const picturetest::Pixels deleted = picturetest::Load(home + "deleted.png");
+  ASSERT_GT(placed.width, 0);
+  ASSERT_GT(page2.width, 0);
+  ASSERT_GT(deleted.width, 0);
+  // The page view (196..467, 197..578): the dropped frame, turned across
+  // (wider than tall), lies about the drop point (310, 300).
+  const ui::ColorRef sheet = placed.at[static_cast<size_t>(500 * placed.width + 400)];
+  EXPECT_GT(Unlike(placed, 250, 260, 370, 340, sheet), 100);
+  EXPECT_LT(Unlike(placed, 200, 350, 460, 570, sheet), 10);
+  int wide = 0, tall = 0;
+  for (int x = 200; x < 460; ++x)
+    if (placed.at[static_cast<size_t>(300 * placed.width + x)] != sheet) ++wide;
+  for (int y = 200; y < 570; ++y)
+    if (placed.at[static_cast<size_t>(y * placed.width + 310)] != sheet) ++tall;
+  EXPECT_GT(wide, 0);
+  EXPECT_GT(tall, 0);
+  // Page 2 holds size 2's copy at the same place; taken off, the page is
+  // empty again.
+  EXPECT_GT(Unlike(page2, 250, 260, 370, 340, sheet), 100);
+  EXPECT_LT(Unlike(deleted, 200, 200, 460, 570, sheet), 10);
+  // Two pages side by side (6..230 and 242..467): the copy moved from
+  // page 3 on the right to page 2 on the left, about (120, 450).
+  const picturetest::Pixels moved = picturetest::Load(home + "moved.png");
+  ASSERT_GT(moved.width, 0);
+  EXPECT_GT(Unlike(moved, 70, 420, 170, 480, sheet), 100);
+  EXPECT_LT(Unlike(moved, 10, 235, 225, 400, sheet), 10);
+  EXPECT_LT(Unlike(moved, 245, 235, 462, 540, sheet), 10);
 }
 
 }  // namespace

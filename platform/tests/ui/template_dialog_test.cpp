@@ -167,7 +167,7 @@ TEST_F(TemplateDialog, PictureTakesABitmapAndRadioChecksClear) {
 TEST_F(TemplateDialog, ClicksAtPositionsCheckBoxesAndDisabledControls) {
   DialogTemplate t = Sample();
   t.controls.push_back({30, ControlKind::CheckBox, "Fill", Rect{10, 140, 100, 160}});
-  std::vector<std::tuple<DialogMouse, int, int>> mice;
+  std::vector<std::tuple<DialogMouse, int, int, bool>> mice;
   std::vector<std::pair<int, int>> commands;
   bool checked = false, disabledSeen = true;
   DialogHandlers h;
@@ -175,17 +175,23 @@ TEST_F(TemplateDialog, ClicksAtPositionsCheckBoxesAndDisabledControls) {
     DialogItemEnable(d, 12, false);
     disabledSeen = DialogItemEnabled(d, 12);
   };
-  h.mouse = [&](Hwnd, DialogMouse action, int x, int y) { mice.emplace_back(action, x, y); };
+  h.mouse = [&](Hwnd, DialogMouse action, int x, int y) {
+    mice.emplace_back(action, x, y, DialogMouseShift());
+  };
   h.command = [&](Hwnd d, int id, int code) {
     commands.emplace_back(id, code);
     if (id == 30) checked = DialogItemChecked(d, 30);
     return false;
   };
   // A click on the picture (which takes none) reaches the dialog at dialog
-  // pixels; a click on a button presses it and does not.
+  // pixels, press and release; so does a drag over it, with Shift as held;
+  // a click on a button presses it and does not.
   ASSERT_EQ(ScriptAppend("control 12 read\n"
                          "control 22 point 5 7\n"
                          "control 0 dblclick 250 120\n"
+                         "control 22 press 1 1\n"
+                         "control 22 move 4 4 shift\n"
+                         "control 22 release 6 6\n"
                          "control 30 click\n"
                          "control 2 point 3 3\n"),
             0);
@@ -197,10 +203,12 @@ TEST_F(TemplateDialog, ClicksAtPositionsCheckBoxesAndDisabledControls) {
     read |= e.kind == "control" && e.title == "12" && e.text == "B [unchecked]" &&
             e.answer == "disabled";
   EXPECT_TRUE(read);
-  const std::vector<std::tuple<DialogMouse, int, int>> expected = {
-      {DialogMouse::LeftDown, 175, 17},
-      {DialogMouse::LeftDown, 250, 120},
-      {DialogMouse::LeftDouble, 250, 120},
+  const std::vector<std::tuple<DialogMouse, int, int, bool>> expected = {
+      {DialogMouse::LeftDown, 175, 17, false},    {DialogMouse::LeftUp, 175, 17, false},
+      {DialogMouse::LeftDown, 250, 120, false},   {DialogMouse::LeftUp, 250, 120, false},
+      {DialogMouse::LeftDouble, 250, 120, false}, {DialogMouse::LeftUp, 250, 120, false},
+      {DialogMouse::LeftDown, 171, 11, false},    {DialogMouse::Move, 174, 14, true},
+      {DialogMouse::LeftUp, 176, 16, false},
   };
   EXPECT_EQ(mice, expected);
   EXPECT_TRUE(checked);

@@ -1,0 +1,95 @@
+// See drag_input.h.
+#include "display/drag_input.h"
+
+#include <utility>
+
+#include "display/input_state.h"
+#include "display/value_codes.h"
+#include "display/view.h"
+#include "display/world_screen_modes.h"
+#include "platform/ui/window.h"
+#include "store/screen_services.h"
+#include "store/value_heap.h"
+
+namespace display {
+
+namespace {
+
+namespace ui = platform::ui;
+
+constexpr int16_t kEventWheelUp = 29001;
+constexpr int16_t kEventMiddle = 29003;
+
+DragInputSource gSource;
+
+}  // namespace
+
+geometry::PointF DragCursorWorld(int16_t x, int16_t y) {
+  int16_t screen[2] = {x, y};
+  geometry::PointF w{};
+  ViewWorldToScreen(kPixelsToWorld, &w, screen);
+  return w;
+}
+
+void DragCursorWarp(geometry::PointF world) {
+  int16_t screen[2] = {};
+  ViewWorldToScreen(kWorldToPixels, &world, screen);
+  if (gSource) return;
+  ui::CursorPosSet(ui::ClientToScreen(store::ScreenWindow(), ui::Point{screen[0], screen[1]}));
+}
+
+// Messages are dispatched to their windows, and what the window procedure
+// left in the input state is read. A quit is put back for the main loop and
+// reads as a right click.
+bool DragInputNext(DragInput& in) {
+  if (gSource) return gSource(in);
+  InputState& s = InputStateCurrent();
+  for (;;) {
+    ui::Msg m;
+    if (ui::MessageGet(&m, -1) == 0) {
+      ui::QuitPost(static_cast<int>(m.wParam));
+      in = DragInput{DragInput::kRight, s.mouseX, s.mouseY, 0, false, 0};
+      return true;
+    }
+    ui::MessageDispatch(m);
+    in.ctrl = KeyStateGet(1) == 1;
+    in.character = 0;
+    if (s.eventCode >= kEventWheelUp && s.eventCode <= kEventMiddle) {
+      in.kind = DragInput::kView;
+      in.event = s.eventCode;
+      in.x = s.wheelX;
+      in.y = s.wheelY;
+      s.eventCode = 0;
+      return true;
+    }
+    if (s.eventCode == 1) {
+      in.kind = s.mouseKind == 1   ? DragInput::kLeft
+                : s.mouseKind == 2 ? DragInput::kRight
+                                   : DragInput::kMove;
+      in.x = s.mouseX;
+      in.y = s.mouseY;
+      s.eventCode = 0;
+      s.mouseKind = 0;
+      return true;
+    }
+    if (s.typed != 0 || s.keyClass == 1 || s.keyClass == 2) {
+      in.kind = DragInput::kKey;
+      in.x = s.mouseX;
+      in.y = s.mouseY;
+      if (s.typed != 0) in.character = static_cast<char>(s.keyCode & 0xFF);
+      s.typed = 0;
+      s.keyClass = 0;
+      s.keyCode = 0;
+      return true;
+    }
+  }
+}
+
+void DragViewCommand(int16_t event) {
+  store::ValueHandle code;
+  if (InputEventToValue(event, 0, 0, code) == 1) ValueCommandCode(2, code);
+}
+
+void DragInputSourceSet(DragInputSource source) { gSource = std::move(source); }
+
+}  // namespace display
