@@ -94,13 +94,19 @@ void CellPaint(int16_t look, int16_t row, int16_t column, int16_t width, const c
       display::SkinButtonDraw(pressed ? 4 : 1, pressed ? 1 : 0, r.left, r.top, r.right, r.bottom,
                               text, n);
       break;
+    // Pressed (a selected row, a clicked cell): the command button held
+    // down, framed where the look is framed.
     case kVarLookButton2:
     case kVarLookButton2Framed:
-      display::SkinButtonDraw(pressed && plain == kVarLookButton2Framed ? 5 : 2, pressed ? 1 : 0,
-                              r.left, r.top, r.right, r.bottom, text, n);
+      if (pressed)
+        display::SkinButtonDraw(plain == kVarLookButton2Framed ? 4 : 1, 1, r.left, r.top, r.right,
+                                r.bottom, text, n);
+      else
+        display::SkinButtonDraw(2, 0, r.left, r.top, r.right, r.bottom, text, n);
       break;
     case kVarLookFramed:
-      display::SkinButtonDraw(5, pressed ? 1 : 0, r.left, r.top, r.right, r.bottom, text, n);
+      display::SkinButtonDraw(pressed ? 4 : 5, pressed ? 1 : 0, r.left, r.top, r.right, r.bottom,
+                              text, n);
       break;
     case kVarLookEntryLeft:
       display::SkinEditFrameDraw(1, r.left, r.top, r.right, r.bottom, text, n);
@@ -224,7 +230,7 @@ int16_t Draw(int16_t mode) {
   store::CellToPixels(0, 0, 0, 1, &corner1);
   store::CellToPixels(0, static_cast<int16_t>(height + 2), kPanelColumns, 1, &corner2);
   const int16_t left = corner1.left, top = static_cast<int16_t>(corner1.top - 10);
-  const int16_t right = corner2.left, bottom = static_cast<int16_t>(corner2.top + 10);
+  const int16_t right = corner2.right, bottom = static_cast<int16_t>(corner2.bottom + 10);
   const std::string title = Text("mvagadisp6", 20, ListShown() ? 1 : 2);
   display::PanelPlace(mode == kVarPanelPlace ? kPanelSaveSlot : kPanelSlotNoSave, left, top, right,
                       bottom, title.c_str(), static_cast<int16_t>(title.size()), kAlignLeftEdge,

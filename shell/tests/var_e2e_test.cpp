@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/environment_blocks.h"
 #include "store/environment_records.h"
@@ -63,6 +64,28 @@ TEST_F(VariableRun, LinesPickedAtOnceBecomeLengthsThatFollowDeletionSaveAndLoad)
   EXPECT_EQ(left.list1[1].links[0], 2) << "renumbered with the elements of the loaded pattern";
   EXPECT_EQ(left.control.count[1], 0);
   EXPECT_EQ(left.control.count[2], 0);
+}
+
+TEST_F(VariableRun, PanelRowsAreSelectedReorderedAndMovedToAnotherList) {
+  const Left left = Run("var_panel.txt");
+  EXPECT_EQ(left.control.current, 2) << "the tab that took the row";
+  EXPECT_EQ(left.control.panelShown, 1);
+  EXPECT_EQ(left.control.count[0], 2);
+  EXPECT_EQ(left.control.count[1], 1);
+  ASSERT_EQ(left.list1.size(), 2u);
+  EXPECT_EQ(Name(left.list1[0]), "zl2") << "zl3 and zl2 were put first, then zl3 moved";
+  EXPECT_EQ(Name(left.list1[1]), "zl1");
+  // The settings form left with Escape wrote nothing: the file holds the
+  // defaults written at start (six rows on an 800-pixel window).
+  const fs::path settings =
+      fs::path(programrun::SettingsFolderOf(folders_.home)) / "$$varparam.par";
+  ASSERT_EQ(fs::file_size(settings), 42u);
+  // The panel with two rows selected and the mark of the first line.
+  const fs::path shot = fs::path(programrun::WorkFolderOf(folders_.home)) / "panel.png";
+  const picturetest::Pixels pixels = picturetest::Load(shot.string());
+  ASSERT_GT(pixels.width, 0) << shot;
+  picturetest::ExpectLikeReference(picturetest::Crop(pixels, {0, 260, 240, 640}), "var_panel.png",
+                                   40);
 }
 
 }  // namespace
