@@ -565,9 +565,9 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     const char* what;
     int16_t page, group, item;
   } cases[] = {
-      {"variables", 0, 15, 1},  {"variable panel", 0, 15, 9}, {"pick option", 0, 17, 1},
-      {"text 2", 1, 6, 2},      {"text 5", 1, 6, 5},          {"hatch pattern", 1, 16, 1},
-      {"print view", 1, 17, 2}, {"grading status", 2, 9, 1},  {"menu-screen editor", 7, 11, 1},
+      {"variable input", 0, 15, 10}, {"pick option", 0, 17, 1},        {"text 2", 1, 6, 2},
+      {"text 5", 1, 6, 5},           {"hatch pattern", 1, 16, 1},      {"print view", 1, 17, 2},
+      {"grading status", 2, 9, 1},   {"menu-screen editor", 7, 11, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -634,10 +634,9 @@ TEST_F(SystemPage, VariablesWaitWhileTheDuplicatePointCheckRuns) {
   EXPECT_EQ(macros::VarControl().panelShown, 0) << "the panel switch waits too";
 
   grading::GradingCorrectionMode() = 0;
-  EXPECT_EQ(Run(0, 15, 9), 1);
-  EXPECT_EQ(macros::VarControl().panelShown, 1);
-  EXPECT_EQ(Run(0, 15, 9), 1);
-  EXPECT_EQ(macros::VarControl().panelShown, 0);
+  const int told = store::NotAvailableCount();
+  EXPECT_EQ(Run(0, 15, 10), 1);
+  EXPECT_EQ(store::NotAvailableCount(), told + 1) << "the variable input is reached again";
 }
 
 TEST_F(SystemPage, ResumeGivesAPausedMacroItsRunStateBack) {
