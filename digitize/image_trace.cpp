@@ -123,6 +123,7 @@ void Enter() {
   TraceSettingsIo(kTraceSettingsLoad);
   ElasticLineStyleSet(0, TraceSettingsCurrent().lineWidth, 0);
   run.toolSlot = 0;
+  TraceMemorySurfaceMake();
   run.action = run.previousAction = 0;
   run.eraseCountdown = kEraseAfterAdding;
 }
@@ -143,6 +144,7 @@ void Leave() {
   // The waits inside the restore below must not hand the queue's messages
   // to a screen that is half the trace screen and half the drawing.
   store::WaitPumpEnable(false);
+  TraceMemorySurfaceFree();
   TracePictureFree();
   ElasticLineEnd();
   TraceSettingsIo(kTraceSettingsSave);

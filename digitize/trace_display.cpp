@@ -85,6 +85,54 @@ void Stretch(platform::ui::Hdc dc, const platform::ui::Rect& dest,
 
 }  // namespace
 
+namespace {
+
+struct MemorySurface {
+  platform::ui::Hdc dc = 0;
+  platform::ui::Hgdi bitmap = 0, bitmapBefore = 0;
+  platform::ui::Hgdi pen = 0, penBefore = 0;
+};
+MemorySurface memory;
+
+}  // namespace
+
+void TraceMemorySurfaceMake() {
+  TraceMemorySurfaceFree();
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  const int w = std::max(1, int(m.clientWidth)), h = std::max(1, int(m.drawBottom - m.drawTop));
+  memory.bitmap = platform::ui::BitmapCreate(w, h);
+  if (memory.bitmap == 0) return;
+  memory.dc = platform::ui::MemoryDcCreate();
+  memory.bitmapBefore = platform::ui::ObjectSelect(memory.dc, memory.bitmap);
+}
+
+void TraceMemorySurfaceFree() {
+  if (memory.dc != 0) {
+    if (memory.pen != 0) platform::ui::ObjectSelect(memory.dc, memory.penBefore);
+    platform::ui::ObjectSelect(memory.dc, memory.bitmapBefore);
+    platform::ui::DcDelete(memory.dc);
+  }
+  if (memory.pen != 0) platform::ui::ObjectDelete(memory.pen);
+  if (memory.bitmap != 0) platform::ui::ObjectDelete(memory.bitmap);
+  memory = MemorySurface{};
+}
+
+platform::ui::Hdc TraceMemorySurface() { return memory.dc; }
+
+int16_t TraceMemoryPenSet(platform::ui::ColorRef colour, int width) {
+  if (memory.dc == 0) return -1;
+  const platform::ui::Hgdi pen =
+      platform::ui::PenCreate(platform::ui::PenStyle::Solid, std::max(1, width), colour);
+  const platform::ui::Hgdi before = platform::ui::ObjectSelect(memory.dc, pen);
+  if (memory.pen != 0) {
+    platform::ui::ObjectDelete(memory.pen);
+  } else {
+    memory.penBefore = before;
+  }
+  memory.pen = pen;
+  return 0;
+}
+
 void TracePictureFree() {
   TraceCurrentPicture& c = TracePictureCurrent();
   if (c.copyDc != 0) {

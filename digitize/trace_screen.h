@@ -139,4 +139,16 @@ int16_t TraceScrollStep(int16_t x, int16_t y);
 void TraceHeldScroll(int16_t x, int16_t y);
 void TracePicturesAcquire();
 
+// The memory drawing surface: a bitmap of the main window's drawing area
+// that the picture's paint draws into while an outline layer is painted over
+// the picture, so that the window is written once. Made on entry to the trace
+// mode, freed on leaving.
+void TraceMemorySurfaceMake();
+void TraceMemorySurfaceFree();
+// The surface's device context, 0 when there is none.
+platform::ui::Hdc TraceMemorySurface();
+// A solid pen of the colour and width selected into the surface (the one
+// before deleted); -1 when there is no surface, else 0.
+int16_t TraceMemoryPenSet(platform::ui::ColorRef colour, int width);
+
 }  // namespace digitize

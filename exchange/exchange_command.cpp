@@ -11,6 +11,8 @@
 #include "exchange/aama_import.h"
 #include "exchange/exchange_standin.h"
 #include "exchange/exchange_state.h"
+#include "exchange/hpgl_import.h"
+#include "exchange/hpgl_settings.h"
 #include "exchange/import_params.h"
 #include "exchange/tiip_converter.h"
 #include "exchange/tiip_export.h"
@@ -123,7 +125,7 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
     case 36:
     case 37:
     case 38:
-    case 39: HpglImportSettings(0); break;
+    case 39: HpglImportSettings(kHpglSettingsShow, nullptr); break;
     case 41:
       ExchangeVariantCurrent() = kVariantConverter;
       TiipConverterRun(kConverterRun);

@@ -13,8 +13,6 @@ int16_t NotAvailable() {
 }  // namespace
 
 int16_t ExportSettingsLoad(int16_t, int16_t) { return NotAvailable(); }
-int16_t HpglImportRun() { return NotAvailable(); }
-int16_t HpglImportSettings(int16_t) { return NotAvailable(); }
 int16_t DxfImportRun() { return NotAvailable(); }
 int16_t DxfInSettingsRun(int16_t) { return NotAvailable(); }
 int16_t DxfExportRun() { return NotAvailable(); }

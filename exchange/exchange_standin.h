@@ -9,8 +9,6 @@ namespace exchange {
 
 // Export settings of a format (1 TIIP, 2 AAMA).
 int16_t ExportSettingsLoad(int16_t mode, int16_t format);
-int16_t HpglImportRun();
-int16_t HpglImportSettings(int16_t mode);
 // The generic DXF import, its settings, the generic export and the export
 // settings form of the exchange-dialog library.
 int16_t DxfImportRun();

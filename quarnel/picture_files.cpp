@@ -48,11 +48,14 @@ bool PathSplit(const std::string& path, char* folderOut, char* nameOut) {
 int16_t Dialog(bool save, ui::Hwnd window, const char* filter, const char* folder,
                const char* extension, char* folderOut, char* nameOut) {
   if (folderOut == nullptr || nameOut == nullptr) return 0;
+  // The save dialog proposes the name the caller left in the name buffer.
+  const std::string proposal =
+      save ? std::string(nameOut, strnlen(nameOut, kDlgBufferBytes - 1)) : std::string();
   folderOut[0] = '\0';
   nameOut[0] = '\0';
   std::string path;
   const std::string start = folder != nullptr ? folder : "";
-  const int r = save ? ui::FileSaveDialog(window, "", start, "", FiltersOf(filter), &path)
+  const int r = save ? ui::FileSaveDialog(window, "", start, proposal, FiltersOf(filter), &path)
                      : ui::FileOpenDialog(window, "", start, FiltersOf(filter), &path);
   if (r != 0) return 0;
   // A name typed without an extension takes the default one.

@@ -21,7 +21,8 @@ inline constexpr int16_t kClipWmf = 4;
 
 // filter: label, a zero byte, the pattern, two zero bytes. On 1 the chosen
 // folder and file name are in the two buffers (kDlgBufferBytes each, always
-// terminated); a path that does not fit counts as cancelled.
+// terminated); a path that does not fit counts as cancelled. The save
+// dialog proposes the name the name buffer holds when it is called.
 int16_t DllDlgOpenDlg(platform::ui::Hwnd window, const char* filter, const char* folder,
                       const char* extension, char* folderOut, char* nameOut);
 int16_t DllDlgSaveDlg(platform::ui::Hwnd window, const char* filter, const char* folder,

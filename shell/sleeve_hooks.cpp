@@ -1,8 +1,11 @@
 // The sleeve tool's services; see the header.
 #include "shell/sleeve_hooks.h"
 
+#include "display/view.h"
+#include "display/world_screen_modes.h"
 #include "editing/element_transform.h"
 #include "editing/mouse_drag.h"
+#include "shell/child_programs.h"
 #include "sleeve/sleeve_drag.h"
 
 namespace shell {
@@ -21,7 +24,13 @@ sleeve::SleeveServices ServicesMake() {
     return true;
   };
   s.cursorWorld = [](int16_t x, int16_t y) { return editing::DragCursorWorld(x, y); };
-  s.cursorWarp = [](geometry::PointF p) { editing::DragCursorWarp(p); };
+  s.cursorWarp = [](geometry::PointF p) {
+    editing::DragCursorWarp(p);
+    // Where a drag starts is the anchor of the Shift lock of the pointer.
+    int16_t screen[2] = {};
+    display::ViewWorldToScreen(display::kWorldToPixels, &p, screen);
+    CursorAxisSnap(0, screen);
+  };
   s.viewCommand = [](int16_t event) { editing::DragViewCommand(event); };
   s.transform = [](int16_t group, int16_t item, const store::ValueHandle* values) {
     return editing::ElementsTransformRun(group, item, values);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
 #include "geometry/chain.h"
 #include "geometry/curve.h"
 #include "geometry/value_access.h"
@@ -28,6 +30,15 @@ constexpr int kArcIterationsMax = 1000;
 constexpr float kShortArc = 0.001f;
 constexpr int16_t kEvenPoints = 6;
 enum FramePoint { kCorner = 0, kStart = 1, kEnd = 2, kApex = 3, kHandle1 = 4, kHandle2 = 5 };
+// The looks of the drawing modes.
+constexpr int16_t kSketchColour = 7;
+constexpr int16_t kSketchEraseColour = 0;
+constexpr int16_t kCurvePen = 5;
+constexpr int16_t kArcsPen = 2;
+constexpr int16_t kEndMarkPen = 14;
+constexpr int16_t kInnerMarkPen = 13;
+constexpr int kMarkedPoints = 6;
+constexpr float kTickShare = 0.2f;  // the corner ticks reach a fifth of the way
 
 PointF At(const float* frame, int k) { return PointF{frame[2 * k], frame[2 * k + 1]}; }
 void Put(float* frame, int k, PointF p) {
@@ -271,7 +282,71 @@ int16_t LengthSet(const CurveEdit& e) {
   return 0;
 }
 
+bool DrawingMode(int16_t mode) { return mode >= kCurveDraw && mode <= kCurveDrawInner; }
+
+void SketchDraw(const std::vector<CurveSketchItem>& items) {
+  if (items.empty()) return;
+  int16_t saved[6];
+  store::DrawAttrsSave(saved);
+  for (const CurveSketchItem& item : items) {
+    display::DrawColourSet(item.colour);
+    display::DrawAttrsCurrent().penKind = item.pen;
+    const size_t n = item.points.size();
+    if (item.kind == CurveSketchItem::kMark) {
+      display::PointMarkDraw(item.points[0]);
+    } else if (n == 2) {
+      display::SegmentDraw(item.points.data());
+    } else if (n > 2) {
+      std::vector<PointF> curve = item.points;
+      curve.push_back(PointF{});  // the trim pair: none
+      curve.push_back(PointF{});
+      const int16_t record[1] = {static_cast<int16_t>(n)};
+      display::CurveDraw(curve.data(), record);
+    }
+  }
+  store::DrawAttrsRestore(saved);
+}
+
 }  // namespace
+
+std::vector<CurveSketchItem> CurveSketch(const CurveEdit& e, bool twoArcs) {
+  std::vector<CurveSketchItem> items;
+  if (!DrawingMode(e.mode) || *e.count < 2) return items;
+  const int16_t colour = e.axis == kAxisFree ? kSketchEraseColour : kSketchColour;
+  items.push_back(CurveSketchItem{CurveSketchItem::kCurve, colour, twoArcs ? kArcsPen : kCurvePen,
+                                  std::vector<PointF>(e.points, e.points + *e.count)});
+  if (e.mode == kCurveDraw) return items;
+  const bool inner = e.mode == kCurveDrawInner;
+  auto mark = [&](PointF p, int16_t pen) {
+    items.push_back(CurveSketchItem{CurveSketchItem::kMark, colour, pen, {p}});
+  };
+  if (!twoArcs) {
+    const int n = std::min<int>(*e.count, kMarkedPoints);
+    for (int i = 0; i < n; ++i) {
+      const bool end = i == 0 || i == kMarkedPoints - 1;
+      if (end && inner) continue;
+      mark(e.points[i], end ? kEndMarkPen : kInnerMarkPen);
+    }
+    return items;
+  }
+  for (int k = kCorner; k <= kHandle2; ++k) {
+    const bool end = k == kStart || k == kEnd;
+    if (end && inner) continue;
+    mark(At(e.frame, k), end ? kEndMarkPen : kInnerMarkPen);
+  }
+  if (e.mode == kBezierDrawMarked) return items;
+  const PointF apex = At(e.frame, kApex), corner = At(e.frame, kCorner);
+  auto line = [&](PointF a, PointF b) {
+    items.push_back(CurveSketchItem{CurveSketchItem::kLine, colour, kArcsPen, {a, b}});
+  };
+  for (int k : {kHandle1, kHandle2}) line(Mid(At(e.frame, k), apex), At(e.frame, k));
+  for (int k : {kStart, kEnd}) {
+    const PointF to = At(e.frame, k);
+    line(corner, PointF{corner.x + kTickShare * (to.x - corner.x),
+                        corner.y + kTickShare * (to.y - corner.y)});
+  }
+  return items;
+}
 
 PointF ControlPointRescale(PointF p, PointF q, PointF r, PointF x, PointF y) {
   const float xy = Dist(x, y), pq = Dist(p, q);
@@ -351,6 +426,10 @@ int16_t CapCurveEdit(const CurveEdit& e) {
       *e.length = CurveLengthOf(e.points, *e.count);
       return 0;
     case kCurveLengthSet: return LengthSet(e);
+    case kCurveDraw:
+    case kCurveDrawMarked:
+    case kCurveDrawMarkedToo:
+    case kCurveDrawInner: SketchDraw(CurveSketch(e, false)); return 0;
     case kCurveToTwoArcs: {
       CurveEdit b = e;
       b.mode = kBezierHandlesReset;
@@ -401,6 +480,10 @@ int16_t BezierCurveEdit(const CurveEdit& e) {
     case kBezierBuild: break;
     case kBezierFit: return BezierFit(e);
     case kBezierLengthSet: return BezierLengthSet(e);
+    case kBezierDraw:
+    case kBezierDrawMarked:
+    case kBezierDrawFramed:
+    case kBezierDrawInner: SketchDraw(CurveSketch(e, true)); return 0;
     case kBezierHandlesReset: {
       Put(e.frame, kHandle1, Mid(oldC, oldS));
       Put(e.frame, kHandle2, Mid(oldC, oldE));

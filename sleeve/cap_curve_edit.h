@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/records.h"
 
@@ -28,9 +29,13 @@ enum CurveEditAxis : int16_t {
 
 enum CapCurveMode : int16_t {
   kCurveMeasure = 1,
-  kCurveEvenOut = 2,      // six equally spaced points, the frame rebuilt, measured
-  kCurveLengthSet = 3,    // to the length given in *length
-  kCurveToTwoArcs = 4,    // the two-arc form with its handles reset
+  kCurveEvenOut = 2,     // six equally spaced points, the frame rebuilt, measured
+  kCurveLengthSet = 3,   // to the length given in *length
+  kCurveToTwoArcs = 4,   // the two-arc form with its handles reset
+  kCurveDraw = 5,        // the curve alone
+  kCurveDrawMarked = 6,  // and its first six through-points marked
+  kCurveDrawMarkedToo = 7,
+  kCurveDrawInner = 8,    // the marks without the first and the sixth
   kCurveCornerMove = 11,  // the frame only
   kCurveStartMove = 12,
   kCurveEndMove = 13,
@@ -42,6 +47,10 @@ enum BezierMode : int16_t {
   kBezierFit = 2,  // the frame fitted to the current curve
   kBezierLengthSet = 3,
   kBezierHandlesReset = 4,
+  kBezierDraw = 5,        // the curve alone
+  kBezierDrawMarked = 6,  // and the six frame points marked
+  kBezierDrawFramed = 7,  // and the handle lines and the corner ticks
+  kBezierDrawInner = 8,   // as 7 without the start and end marks
   kBezierCornerMove = 11,
   kBezierStartMove = 12,
   kBezierEndMove = 13,
@@ -60,11 +69,28 @@ struct CurveEdit {
   float x = 0, y = 0;
 };
 
+// In the drawing modes (5 to 8) the axis field picks the colour: 0 draws in
+// colour 0, any other value in colour 7. The drawing attributes stay as
+// they were.
+//
 // 0, or 1 when a length adjustment failed (the curve, its count and frame
 // as before, told in a box) or a frame could not be built.
 int16_t CapCurveEdit(const CurveEdit& e);
 // 0, or 1 when the request was refused or failed.
 int16_t BezierCurveEdit(const CurveEdit& e);
+
+// What a drawing mode puts into the current view, in order: the curve, the
+// point marks and the frame's lines, each with its colour and pen kind.
+struct CurveSketchItem {
+  enum Kind : int16_t { kCurve = 0, kMark = 1, kLine = 2 };
+  Kind kind = kCurve;
+  int16_t colour = 0;
+  int16_t pen = 0;
+  std::vector<PointF> points;  // a curve's through-points, a mark's point, a line's two ends
+};
+// twoArcs: the drawing of BezierCurveEdit rather than of CapCurveEdit.
+// Empty for a mode that draws nothing.
+std::vector<CurveSketchItem> CurveSketch(const CurveEdit& e, bool twoArcs);
 
 // The frame of the curve (expanded at smoothing level 3); 1 (frame
 // unchanged) when an end segment is shorter than 0.0001 or the end lines

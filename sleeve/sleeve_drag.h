@@ -1,6 +1,8 @@
 // What the sleeve tool's drags need of the window: the next mouse input of
 // a drag with the wheel and middle button turned into view commands, the
-// world point of a pixel, the pointer put on a world point, and the editing
+// world point of a pixel, the pointer put on a world point (which becomes
+// the anchor of the Shift lock of the pointer to the horizontal, vertical
+// and diagonal lines through it), and the editing
 // transform of picked elements. The drag loop itself lives with the editing
 // commands, above this module, so the shell registers these at start-up.
 // Without a registration a drag has no input and ends as abandoned, and the

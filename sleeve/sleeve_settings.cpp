@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/work_folder.h"
+#include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "quarnel/picture_files.h"
@@ -19,6 +20,7 @@
 #include "store/par_file.h"
 #include "store/par_file_modes.h"
 #include "store/screen_services.h"
+#include "store/work_file.h"
 
 namespace sleeve {
 namespace {
@@ -45,6 +47,9 @@ std::string WorkPath(const char* name) {
   store::PathBuild(name, folder.empty() ? " " : folder.c_str(), ".tmp", path);
   return path;
 }
+
+constexpr size_t kPatternNameBytes = 256;  // store::CurrentPatternName()
+constexpr size_t kUnnamedBytes = 4;
 
 std::string ListPath() { return WorkPath("$$ahstemp1"); }
 std::string UndoPath() { return WorkPath("$$ahstemp2"); }
@@ -252,9 +257,11 @@ int16_t Register() {
   SettingsFolderRead(folder);
   const std::string filter = DialogFilter(SleeveText::kSettingsFilter, "*.ahs");
   std::string start = folder;
+  // Shown again after a No, the dialog proposes the name chosen before.
+  char name[quarnel::kDlgBufferBytes] = {};
+  TextCopy(name, SettingsNameProposal().c_str(), sizeof name - 1);
   for (;;) {
     char chosenFolder[quarnel::kDlgBufferBytes] = {};
-    char name[quarnel::kDlgBufferBytes] = {};
     if (quarnel::DllDlgSaveDlg(store::ScreenWindow(), filter.c_str(), start.c_str(), "ahs",
                                chosenFolder, name) == 0 ||
         name[0] == '\0')
@@ -307,6 +314,18 @@ int16_t Delete(int16_t n) {
 SleeveSettingsHeader& SettingsListHeader() { return Files().list; }
 SleeveSettingsHeader& SettingsScratchHeader() { return Files().scratch; }
 SleeveToolState& LoadedEntry() { return Files().loaded; }
+std::string SettingsNameProposal() {
+  const char* current = store::CurrentPatternName();
+  std::string name(current, strnlen(current, kPatternNameBytes));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) return name;
+  // A new drawing is named by the first four bytes of this text.
+  std::string unnamed(messages::MessageTextGet(messages::kCategoryFiles, "vinit1"), 0,
+                      kUnnamedBytes);
+  while (!unnamed.empty() && unnamed.back() == ' ') unnamed.pop_back();
+  return name == unnamed ? std::string() : name;
+}
+
 int16_t& CurrentEntry() { return Files().current; }
 int16_t UndoTop() { return Files().undoTop; }
 int16_t UndoCurrent() { return Files().undoCurrent; }
@@ -357,8 +376,11 @@ int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
     }
     case kSettingsStore: {
       if (n < 1 || n > kSettingsEntriesMax) return 0;
+      const int16_t before = f.list.count;
       if (n > f.list.count) f.list.count = n;
       if (!StateWriteAt(f.listFile, n) || !ListHeaderWrite()) {
+        // The list does not grow by an entry that is not there.
+        f.list.count = before;
         WriteFailedTell(ListPath());
         return 0;
       }

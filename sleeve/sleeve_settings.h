@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "sleeve/sleeve_state.h"
 
@@ -81,6 +82,10 @@ int16_t& CurrentEntry();
 // The undo counters: the last recorded step and the step shown.
 int16_t UndoTop();
 int16_t UndoCurrent();
+
+// The name the register dialog proposes: the name of the pattern now open
+// (blanks at its end cut), nothing for a new, unnamed drawing.
+std::string SettingsNameProposal();
 
 // An entry of the older layout as a tool state record (bytes to bytes).
 void OldStateConvert(const uint8_t* old, uint8_t* out);

@@ -93,6 +93,20 @@ bool Drawable(ValueHandle v) {
   return k == store::kValueLine || k == store::kValueArc || k == store::kValueCurve;
 }
 
+// Whether the armhole is an arc that runs clockwise from its top to its
+// bottom: then the counter-clockwise piece from the bottom to the top, not
+// the one from the top to the bottom, is the armhole itself.
+bool ClockwiseFromTop(const SimArmhole& a) {
+  if (geometry::ValueGeomGet(a.curve).kind != store::kValueArc) return false;
+  const ValueHandle top = Pt(a.top), bottom = Pt(a.bottom);
+  const float length = geometry::ValueLength(a.curve);
+  const float down =
+      geometry::ValueLength(geometry::ValuePartBetween(a.curve, top, top, bottom, bottom));
+  const float up =
+      geometry::ValueLength(geometry::ValuePartBetween(a.curve, bottom, bottom, top, top));
+  return std::fabs(up - length) < std::fabs(down - length);
+}
+
 // One side of the figure: the armhole cut at the vertical x = cutX, its
 // upper part and mirrored lower part moved from the armhole's top to p;
 // the lower ends of both after the move.
@@ -104,8 +118,14 @@ bool SideParts(const SimArmhole& a, float cutX, float height, PointF p, ValueHan
   PointF x{};
   if (!geometry::ValuePointGet(crossing, x)) return false;
   const ValueHandle top = Pt(a.top), at = Pt(x), bottom = Pt(a.bottom);
-  const ValueHandle upper = geometry::ValuePartBetween(a.curve, top, top, at, at);
-  const ValueHandle lower = geometry::ValuePartBetween(a.curve, at, at, bottom, bottom);
+  // The part of an arc runs counter-clockwise from its first cut: an
+  // armhole that runs clockwise from its top is cut with the cuts the other
+  // way round, or the parts would be the rest of the circle.
+  const bool clockwise = ClockwiseFromTop(a);
+  const ValueHandle upper = clockwise ? geometry::ValuePartBetween(a.curve, at, at, top, top)
+                                      : geometry::ValuePartBetween(a.curve, top, top, at, at);
+  const ValueHandle lower = clockwise ? geometry::ValuePartBetween(a.curve, bottom, bottom, at, at)
+                                      : geometry::ValuePartBetween(a.curve, at, at, bottom, bottom);
   // The parts are moved and mirrored in place: never the picked element.
   auto same = [](ValueHandle x, ValueHandle y) { return x.kind == y.kind && x.first == y.first; };
   if (store::ValueIsEmpty(upper) || store::ValueIsEmpty(lower) || same(upper, a.curve) ||

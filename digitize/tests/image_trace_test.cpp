@@ -1,6 +1,6 @@
-// The image-trace command's refusals and its hooks while the mode is off:
-// the callers call every hook unconditionally, so each must answer -1 and
-// change nothing.
+// The image-trace command's refusals; its hooks while the mode is off (the
+// callers call every hook unconditionally, so each must answer -1 and change
+// nothing); its memory drawing surface.
 #include "digitize/image_trace.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "digitize/tests/digitizer_test_support.h"
+#include "digitize/trace_screen.h"
 #include "geometry/value_constructors.h"
 #include "store/drawing_attributes.h"
 
@@ -68,6 +69,27 @@ TEST_F(ImageTraceOff, ACancelledBasePointOrSizeLeavesTheModeOff) {
     EXPECT_FALSE(toolbarTouched);  // the screen was never switched
     EXPECT_EQ(ImageTraceModeFlag(), 0);
   }
+}
+
+}  // namespace
+}  // namespace digitize
+
+namespace digitize {
+namespace {
+
+// The memory drawing surface takes pens only while it exists, and a second
+// making replaces the first rather than leaking it.
+TEST_F(ImageTraceOff, TheMemorySurfaceTakesPensOnlyWhileItLives) {
+  EXPECT_EQ(TraceMemorySurface(), 0);
+  EXPECT_EQ(TraceMemoryPenSet(platform::ui::Rgb(255, 0, 0), 2), -1);
+  TraceMemorySurfaceMake();
+  TraceMemorySurfaceMake();
+  ASSERT_NE(TraceMemorySurface(), 0);
+  EXPECT_EQ(TraceMemoryPenSet(platform::ui::Rgb(255, 0, 0), 2), 0);
+  EXPECT_EQ(TraceMemoryPenSet(platform::ui::Rgb(0, 0, 255), 1), 0);
+  TraceMemorySurfaceFree();
+  EXPECT_EQ(TraceMemorySurface(), 0);
+  EXPECT_EQ(TraceMemoryPenSet(platform::ui::Rgb(255, 0, 0), 2), -1);
 }
 
 }  // namespace

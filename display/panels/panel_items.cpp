@@ -512,7 +512,15 @@ int16_t PanelNumbersDefine(int16_t panel, int16_t count, int16_t width, const fl
       PanelItem r;
       int16_t item = i;
       if (PanelItemIo(display::kItemRecordRead, panel, &item, &r, nullptr, nullptr) != 0) continue;
-      if (r.textRow == 0 && r.textOffset == 0 && r.width == 0) continue;  // a place left empty
+      if (r.textRow == 0 && r.textOffset == 0 && r.width == 0) {
+        // A place left empty (a field the form hides, such as one holding
+        // 9999) still carries its value, so that reading the panel back
+        // gives the caller what it had, not 0.
+        r.number = FloatToBits(values[i - 1]);
+        int16_t none = 0;
+        PanelItemIo(display::kItemWrite, panel, &item, &r, nullptr, &none);
+        continue;
+      }
       r.number = FloatToBits(values[i - 1]);
       int16_t n = std::min(NumberTextFormat(2, values[i - 1], text), r.width);
       char padded[kPanelTextMax] = {};

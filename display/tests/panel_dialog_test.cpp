@@ -332,6 +332,24 @@ TEST_F(PanelDialogTest, FieldsBeyondTheCallersArraysAreLeftOut) {
   PanelDialogScriptReset();
 }
 
+// A number field holding 9999 is hidden, but its value comes back as it
+// was: read back as 0 it would look like an edit nobody made and be saved.
+TEST_F(PanelDialogTest, AHiddenNumberFieldKeepsItsValue) {
+  WindowOpen();
+  std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
+  records[kDefDialog - 1] = {DialogRecord("Dashes", 0, 0, 400, 300)};
+  records[kDefNumberFields - 1] = {Item(1, 2, 2, 6), Item(2, 3, 2, 6), Item(3, 4, 2, 6)};
+  records[kDefFirstChoice] = {Item(-5, 9, 2, 6, "Done")};
+  FormWrite("sys$dash", PanelDefFileBuild(records, {}));
+  float numbers[3] = {1.5f, 9999.0f, 2.5f};
+  int16_t choices[2] = {0, 0};
+  ASSERT_EQ(ui::ScriptAppend("click L " + At(9, 3) + "\n"), 0);
+  EXPECT_EQ(PanelDialogRun("sys$dash", 0, 1, nullptr, 0, numbers, 2, choices, {0, 3, 2}), 5);
+  EXPECT_FLOAT_EQ(numbers[0], 1.5f);
+  EXPECT_FLOAT_EQ(numbers[1], 9999.0f);
+  EXPECT_FLOAT_EQ(numbers[2], 2.5f);
+}
+
 // A form of closing commands only (text fields with the exit mark, as the
 // file lists' "how to list" form is) answers a caller that holds no text
 // slots: the commands are shown and a click on one ends the dialog with it.

@@ -198,19 +198,20 @@ bool ImageToRows(const QImage& source, const BgrAllocator& allocate) {
   unsigned char* out = allocate(width, height);
   if (out == nullptr) return false;
   const std::size_t rowBytes = RowBytes(width);
-  for (int y = 0; y < height; ++y) {
-    unsigned char* dst = out + rowBytes * static_cast<std::size_t>(y);
-    if (img.format() == QImage::Format_BGR888) {
-      std::memcpy(dst, img.constScanLine(y), rowBytes);
-      continue;
-    }
-    const auto* src = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < width; ++x, dst += 3) {
-      const QRgb p = src[x];
-      dst[0] = static_cast<unsigned char>(qBlue(p));
-      dst[1] = static_cast<unsigned char>(qGreen(p));
-      dst[2] = static_cast<unsigned char>(qRed(p));
-    }
+  // The toolkit's own converter (vectorised) a band of rows at a time, so
+  // that no second whole picture is held beside the block.
+  constexpr int kBandRows = 64;
+  for (int top = 0; top < height; top += kBandRows) {
+    const int rows = std::min(kBandRows, height - top);
+    const QImage band =
+        img.format() == QImage::Format_BGR888
+            ? img.copy(0, top, width, rows)
+            : QImage(img.constScanLine(top), width, rows, img.bytesPerLine(), img.format())
+                  .convertToFormat(QImage::Format_BGR888);
+    if (band.isNull()) return false;
+    for (int y = 0; y < rows; ++y)
+      std::memcpy(out + rowBytes * static_cast<std::size_t>(top + y), band.constScanLine(y),
+                  rowBytes);
   }
   return true;
 }

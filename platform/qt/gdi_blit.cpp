@@ -222,7 +222,11 @@ int StretchBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, in
     if (simg == nullptr) return 1;
     const QRect sr = QRect(sx, sy, sw, sh).normalized();
     if (static_cast<long long>(dr.width()) * dr.height() > 32767LL * 32767LL) return 1;
-    part = simg->copy(sr).scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The whole source is scaled where it lies: a copy of a picture whose
+    // painter is open would copy every pixel.
+    part = sr == simg->rect()
+               ? simg->scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+               : simg->copy(sr).scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
     part = ConvertForTarget(part.convertToFormat(QImage::Format_RGB32), s, srcMono, *d,
                             TargetOf(*d).mono);
@@ -456,10 +460,9 @@ int PictureRectDraw(DcRec* d, const Rect& dest, const QImage& whole, const Rect&
     if (to.isEmpty()) return 0;
   }
   if (to.size() == from.size()) {
-    // 1:1: the pixels are copied as they are.
-    const QImage part =
-        (from == whole.rect() ? whole : whole.copy(from)).convertToFormat(QImage::Format_RGB32);
-    return BlitImage(*d, to, part, Rop3::SrcCopy);
+    // 1:1: the pixels are copied as they are; the painter converts them on
+    // the way, with no second picture in between.
+    return BlitImage(*d, to, from == whole.rect() ? whole : whole.copy(from), Rop3::SrcCopy);
   }
   if (to.width() <= from.width() && to.height() <= from.height()) {
     // Shrinking: averaged into the destination's size first, since the

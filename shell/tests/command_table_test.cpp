@@ -476,7 +476,9 @@ TEST_F(ShippedTableTest, KeysHaveTheLinesTheProgramReads) {
       {15, "undoreset", 3},  {15, "vgen1", 2},      {15, "uvundo2", 1},    {14, "ai_info1", 9},
       {14, "ai_inp1", 2},    {14, "aa_block1", 2},  {14, "di_param1", 4},  {14, "di_param3", 5},
       {14, "di_param6", 6},  {14, "di_param10", 4}, {14, "di_param18", 4}, {14, "di_param19", 4},
-      {14, "di_param21", 3}, {12, "xxsdat1", 2},
+      {14, "di_param21", 3}, {14, "hp_gen1", 2},    {14, "hp_param3", 4},  {14, "hp_param4", 2},
+      {14, "hp_param5", 5},  {14, "hp_param7", 9},  {14, "hp_param8", 2},  {14, "hp_param9", 3},
+      {12, "xxsdat1", 2},
   };
   for (const Case& c : cases) EXPECT_GE(Lines(c.category, c.key), c.lines) << c.key;
 }

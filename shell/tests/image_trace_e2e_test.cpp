@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "photrace/tests/synthetic.h"
 #include "platform/tests/picture_compare.h"
 #include "platform/ui/bgr_picture.h"
 #include "shell/tests/program_run.h"
@@ -262,6 +263,69 @@ TEST_F(ImageTraceEndToEnd, MissingPhotoDigitizerIsToldAndAddsNothing) {
   const picturetest::Pixels after = picturetest::Load(h + "/after.png");
   ASSERT_GT(before.width, 0);
   EXPECT_TRUE(before.at == after.at);
+}
+
+// The photo digitizer itself, under a script of its own, rectifies a
+// synthetic photograph of the marker sheet lying in the work folder's
+// "lumetra" folder; its list brings the picture in with the list's
+// resolution and size (3212 x 3023 at 60 dpi: 135.97 by 127.97 units).
+TEST_F(ImageTraceEndToEnd, PhotoDigitizerPictureJoinsWithItsListedSize) {
+  const SyntheticPhoto photo = SyntheticRender("trace_handover", "seed=11 angle=4", "jpg");
+  ASSERT_FALSE(photo.image.empty());
+  const std::string h = folders_.home;
+  const std::string lumetra = programrun::WorkFolderOf(h) + "/lumetra";
+  fs::create_directories(lumetra);
+  fs::copy_file(photo.image, lumetra + "/sheet.jpg");
+  // Output beside the photographs, named "out_", at 60 dpi.
+  std::ofstream(h + "/Photrace.ini", std::ios::binary)
+      << "/KVX-Photrace-Option\r\nNONE\r\nout_\r\n0\r\n60\r\n0\r\n1\r\nNONE\r\n"
+         "1360.000000 1280.000000\r\n/END\r\n";
+  // The program folder's photrace answers its own script.
+  fs::remove(h + "/photrace");
+  std::ofstream(h + "/photrace-script.txt") << "dialog " << lumetra << "/sheet.jpg\n";
+  std::ofstream(h + "/photrace") << "#!/bin/sh\nQUELMAR_SCRIPT='" << h
+                                 << "/photrace-script.txt' QUELMAR_SCRIPT_LOG='" << h
+                                 << "/photrace-log.txt' exec '" << programrun::kBin.string()
+                                 << "/photrace' \"$@\"\n";
+  fs::permissions(h + "/photrace", fs::perms::owner_all);
+  const std::string script =
+      "wait 300\nchars rda\nkey ENTER\nwait 300\n"
+      "chars itrp\nkey ENTER\nwait 200\nclick L 300 300\nwait 200\n"
+      "click L 296 285\nwait 200\nclick R 296 285\n"
+      "wait 1000\nshot " +
+      h +
+      "/photo.png\n"
+      "click L 674 678\nwait 500\nclose\nbox OK\n";
+  const programrun::RunOutput out = ScriptTextRun("photo.txt", script, {}, 180);
+  ASSERT_EQ(out.exitCode, 0) << out.log;
+  EXPECT_EQ(out.log.find("box\t"), out.log.rfind("box\t")) << "only the question at quitting\n"
+                                                           << out.log;
+  std::ifstream childLog(h + "/photrace-log.txt");
+  const std::string child{std::istreambuf_iterator<char>(childLog), {}};
+  EXPECT_EQ(child.find("conversion failed"), std::string::npos) << child;
+  ASSERT_TRUE(fs::exists(lumetra + "/OutData/out_sheet.jpg")) << child;
+  // The picture fills the picture window (10..630 by 45..706) at the list's
+  // proportions, 3212 to 3023, centred: its dark markers lie in it.
+  const picturetest::Pixels shot = picturetest::Load(h + "/photo.png");
+  ASSERT_GT(shot.width, 0);
+  const ui::ColorRef outside = shot.at[size_t(50) * shot.width + 12];
+  int left = shot.width, right = -1, top = shot.height, bottom = -1;
+  for (int y = 45; y < 706 && y < shot.height; ++y)
+    for (int x = 10; x < 630 && x < shot.width; ++x)
+      if (shot.at[size_t(y) * shot.width + x] != outside) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right, left);
+  ASSERT_GT(bottom, top);
+  EXPECT_NEAR(double(right - left + 1) / (bottom - top + 1), 3212.0 / 3023.0, 0.03);
+  // Leaving writes the resolution in use: the list's 60.
+  std::ifstream in(programrun::SettingsFolderOf(h) + "/$dgtrc07.par", std::ios::binary);
+  const std::vector<uint8_t> par{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(par.size(), 158u);
+  EXPECT_EQ(store::LeShortGet(&par[134]), 60);
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "display/area_table_modes.h"
+#include "display/areas.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
@@ -29,7 +33,9 @@ class PlotLayoutEndToEnd : public programrun::ProgramRunTest {
   PlotLayoutEndToEnd() : ProgramRunTest("plo") {}
 
   // Size s's piece k: (10 + 30k, 10) to (20 + 30k + 2s, 30 + 2s), four lines.
-  void PatternSave() {
+  // With fabrics, pieces 0 and 1 lie in the area "front:A01" and pieces 2
+  // and 3 in "back:B02".
+  void PatternSave(bool fabrics = false) {
     const std::string home = folders_.home;
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
     for (int16_t s = 1; s <= 3; ++s)
@@ -47,6 +53,19 @@ class PlotLayoutEndToEnd : public programrun::ProgramRunTest {
           ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
         }
       }
+    if (fabrics) {
+      const struct {
+        const char* name;
+        float box[4];
+      } areas[] = {{"front:A01", {5, 5, 65, 45}}, {"back:B02", {65, 5, 125, 45}}};
+      for (const auto& a : areas) {
+        char name[16] = {};
+        std::snprintf(name, sizeof name, "%s", a.name);
+        int16_t length = static_cast<int16_t>(std::strlen(name));
+        float box[4] = {a.box[0], a.box[1], a.box[2], a.box[3]};
+        ASSERT_EQ(display::AreaTableAccess(display::kAreaStore, name, &length, nullptr, box), 0);
+      }
+    }
     store::DrawAttrsCurrent().size = 1;
     patterntest::StartViewSet(0, 0, 130, 90);
     patterntest::InProcessPatternSave(home, "pieces", previous_);
@@ -153,6 +172,34 @@ TEST_F(PlotLayoutEndToEnd, FramesPlacedByHandCopiedToSizesTakenOffAndMovedBetwee
   EXPECT_GT(Unlike(moved, 70, 420, 170, 480, sheet), 100);
   EXPECT_LT(Unlike(moved, 10, 235, 225, 400, sheet), 10);
   EXPECT_LT(Unlike(moved, 245, 235, 462, 540, sheet), 10);
+}
+
+// Fabric B and the frames in no fabric area left out: the automatic layout
+// places the six frames of fabric A (the front pieces, drawn placed in the
+// work view) and none of fabric B.
+TEST_F(PlotLayoutEndToEnd, FabricTogglesChooseWhatTheLayoutPlaces) {
+  PatternSave(true);
+  const programrun::RunOutput out = Run("page5-plot_fabrics.txt");
+  EXPECT_EQ(out.log.find("box\t"), out.log.rfind("box\t")) << "only the question at quitting\n"
+                                                           << out.log;
+  const picturetest::Pixels laid = picturetest::Load(folders_.home + "/fabrics.png");
+  ASSERT_GT(laid.width, 0);
+  // Placed frames are drawn yellow in the work view, free ones green: the
+  // front pieces (x 20 to 90) and the back pieces (x 95 to 170).
+  auto count = [&](int left, int right, bool yellow) {
+    int n = 0;
+    for (int y = 390; y < 440; ++y)
+      for (int x = left; x < right; ++x) {
+        const ui::ColorRef c = laid.at[static_cast<size_t>(y * laid.width + x)];
+        const bool green = ui::RgbGreen(c) > 150 && ui::RgbBlue(c) < 120;
+        if (green && (ui::RgbRed(c) > 150) == yellow) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(count(20, 90, true), 40) << "the front pieces are placed";
+  EXPECT_EQ(count(20, 90, false), 0);
+  EXPECT_EQ(count(95, 170, true), 0) << "the back pieces stay free";
+  EXPECT_GT(count(95, 170, false), 40);
 }
 
 }  // namespace

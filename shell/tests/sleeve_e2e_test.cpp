@@ -39,6 +39,17 @@ TEST_P(SleeveRun, LeavesTheWorkFileAsTheCommandsSay) {
 
 double Radius(const Element& e, int i) { return std::hypot(e.x(i), e.y(i)); }
 
+// The armholes are quarter circles: every arc of a simulation, theirs and
+// the parts cut from them, turns through less than a half circle (the
+// counter-clockwise sweep from the start angle to the end angle).
+void ArcsUnderHalfCircles(const WorkRun& r) {
+  for (const Element& e : r.all) {
+    if (e.kind != store::kKindArc) continue;
+    const double sweep = std::fmod(e.rec[4] - e.rec[3] + 720.0, 360.0);
+    EXPECT_LT(sweep, 180.0) << "arc " << e.number;
+  }
+}
+
 // The curves of the run after the first `drawn` of them (those the script
 // drew itself).
 std::vector<const Element*> MadeCurves(const WorkRun& r, size_t drawn) {
@@ -95,6 +106,17 @@ const ScriptCase kCases[] = {
        EXPECT_NEAR(c.x(4), (2 * kx + 20) / 4, 0.01);
        EXPECT_NEAR(c.y(4), 2 * ky / 4, 0.01);
      }},
+    {"intersection_shift.txt",
+     [](const WorkRun& r) {
+       ASSERT_EQ(r.Curves().size(), 1u);
+       const Element& c = *r.Curves()[0];
+       ASSERT_EQ(c.count, 9);
+       // The pointer put down at (200,150) is held to the horizontal
+       // through K: K = (360/56, 10), not (360/56, 9.25) where the pointer
+       // was; the curve's middle point is (A + 2K + B) / 4.
+       EXPECT_NEAR(c.y(4), 5, 0.02);
+       EXPECT_NEAR(c.x(4), (2 * 360 / 56.0 + 20) / 4, 0.05);
+     }},
     {"simulation_drag.txt",
      [](const WorkRun& r) {
        // The two armholes and the four parts: the upper parts from the cap
@@ -109,12 +131,14 @@ const ScriptCase kCases[] = {
            ++guides;
        EXPECT_GE(guides, 4u);
        EXPECT_LE(guides, 5u);
+       ArcsUnderHalfCircles(r);
      }},
     {"simulation_typed.txt",
      [](const WorkRun& r) {
        EXPECT_EQ(r.Count(store::kKindArc), 6u);
        EXPECT_NE(r.Line(76, 48, 76, 35), nullptr) << "the guide below the front upper part";
        EXPECT_NE(r.Line(70, 50, 70, 35), nullptr) << "the centre line";
+       ArcsUnderHalfCircles(r);
      }},
     {"simulation_abandon.txt",
      [](const WorkRun& r) {

@@ -4,12 +4,15 @@
 // apex.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sleeve/cap_curve_edit.h"
+#include "store/drawing_attributes.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
 
@@ -209,6 +212,87 @@ TEST_F(CapCurveTest, TheApexMovesOnlyBetweenTheHandlesAndClearOfThem) {
   s.length = target;
   ASSERT_EQ(BezierCurveEdit(s.Edit(kBezierLengthSet)), 0);
   EXPECT_NEAR(s.length, target, 0.0002);
+}
+
+// What a drawing mode shows, one word an item: c (curve), m (mark) or l
+// (line), colour, "/", pen kind, then the points.
+std::string Sketch(const Slot& s, int16_t mode, bool twoArcs, int16_t axis) {
+  Slot copy = s;
+  std::string out;
+  for (const CurveSketchItem& item : CurveSketch(copy.Edit(mode, 0, 0, axis), twoArcs)) {
+    out += out.empty() ? "" : " ";
+    out += "cml"[item.kind];
+    out += std::to_string(item.colour) + "/" + std::to_string(item.pen);
+    if (item.kind == CurveSketchItem::kCurve) {
+      out += "#" + std::to_string(item.points.size());
+      continue;
+    }
+    std::ostringstream xy;
+    for (const PointF& p : item.points) xy << "(" << p.x << "," << p.y << ")";
+    out += xy.str();
+  }
+  return out;
+}
+
+TEST_F(CapCurveTest, TheDrawingModesShowTheCurveItsPointsAndItsFrame) {
+  Slot curve;
+  curve.count = 7;
+  const PointF seven[7] = {{0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 6}};
+  std::copy(seven, seven + 7, curve.points);
+  Slot four = curve;
+  four.count = 4;
+  // Corner (0,10), start (0,0), end (10,10), apex (2.5,7.5), handles at the
+  // middles of the corner lines (0,5) and (5,10).
+  Slot arcs = curve;
+  const float frame[12] = {0, 10, 0, 0, 10, 10, 2.5f, 7.5f, 0, 5, 5, 10};
+  std::memcpy(arcs.frame, frame, sizeof frame);
+  const std::string marks = "m7/14(0,0) m7/13(1,2) m7/13(2,3) m7/13(3,4) m7/13(4,5) m7/14(5,6)";
+  const std::string frameMarks =
+      "m7/13(0,10) m7/14(0,0) m7/14(10,10) m7/13(2.5,7.5) m7/13(0,5) m7/13(5,10)";
+  // Handle lines from the middles of handle and apex; ticks a fifth of the
+  // way from the corner towards the start and the end.
+  const std::string frameLines =
+      "l7/2(1.25,6.25)(0,5) l7/2(3.75,8.75)(5,10) l7/2(0,10)(0,8) l7/2(0,10)(2,10)";
+  const struct {
+    const Slot* slot;
+    int16_t mode;
+    bool twoArcs;
+    int16_t axis;
+    std::string expected;
+  } cases[] = {
+      {&curve, kCurveDraw, false, kAxisKeepY, "c7/5#7"},
+      {&curve, kCurveDraw, false, kAxisFree, "c0/5#7"},
+      {&curve, kCurveDrawMarked, false, kAxisKeepX, "c7/5#7 " + marks},
+      {&curve, kCurveDrawMarkedToo, false, kAxisKeepX, "c7/5#7 " + marks},
+      {&curve, kCurveDrawInner, false, kAxisKeepX,
+       "c7/5#7 m7/13(1,2) m7/13(2,3) m7/13(3,4) m7/13(4,5)"},
+      // Fewer than six points: each marked, only the first as an end.
+      {&four, kCurveDrawMarked, false, kAxisKeepX,
+       "c7/5#4 m7/14(0,0) m7/13(1,2) m7/13(2,3) m7/13(3,4)"},
+      {&arcs, kBezierDraw, true, kAxisKeepY, "c7/2#7"},
+      {&arcs, kBezierDrawMarked, true, kAxisKeepY, "c7/2#7 " + frameMarks},
+      {&arcs, kBezierDrawFramed, true, kAxisKeepY, "c7/2#7 " + frameMarks + " " + frameLines},
+      {&arcs, kBezierDrawInner, true, kAxisKeepY,
+       "c7/2#7 m7/13(0,10) m7/13(2.5,7.5) m7/13(0,5) m7/13(5,10) " + frameLines},
+      {&arcs, kBezierDrawMarked, true, kAxisFree,
+       "c0/2#7 m0/13(0,10) m0/14(0,0) m0/14(10,10) m0/13(2.5,7.5) m0/13(0,5) m0/13(5,10)"},
+      // Not a drawing mode: nothing.
+      {&curve, kCurveMeasure, false, kAxisKeepY, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Sketch(*c.slot, c.mode, c.twoArcs, c.axis), c.expected)
+        << c.mode << (c.twoArcs ? " two arcs" : "") << " axis " << c.axis;
+  // Drawing changes neither the curve nor the drawing attributes.
+  int16_t before[6], after[6];
+  store::DrawAttrsSave(before);
+  Slot drawn = arcs;
+  EXPECT_EQ(CapCurveEdit(drawn.Edit(kCurveDrawMarked, 0, 0, kAxisKeepY)), 0);
+  EXPECT_EQ(BezierCurveEdit(drawn.Edit(kBezierDrawFramed, 0, 0, kAxisKeepY)), 0);
+  store::DrawAttrsSave(after);
+  EXPECT_TRUE(std::equal(before, before + 6, after));
+  EXPECT_EQ(drawn.count, arcs.count);
+  EXPECT_EQ(std::memcmp(drawn.points, arcs.points, sizeof drawn.points), 0);
+  EXPECT_EQ(std::memcmp(drawn.frame, arcs.frame, sizeof drawn.frame), 0);
 }
 
 }  // namespace

@@ -148,6 +148,15 @@ TEST_F(ItemParamsTest, SavingOverAnItemAsksFirst) {
   EXPECT_FALSE(std::filesystem::exists("$asparam.par"));
 }
 
+TEST_F(ItemParamsTest, AnItemThatCannotBeWrittenIsTold) {
+  const std::string missing = Chosen("gone/coat.apr");
+  DialogAnswer(missing);
+  EXPECT_EQ(ItemParamsFile(kItemSave), 1);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Register settings: The file could not be written: " +
+                                             missing});
+  EXPECT_FALSE(std::filesystem::exists("$asparam.par")) << "no last item named";
+}
+
 TEST(ItemNames, OnlyATrailingExtensionIsCut) {
   const struct {
     const char* chosen;

@@ -87,6 +87,12 @@ TEST_F(SleeveOracleTest, TheIntersectionCurveIsWithinHalfAPercentOfTheQuadratic)
   std::vector<std::string> requests;
   for (const auto& c : cases)
     requests.push_back("bezier" + Args({c.a.x, c.a.y, c.k.x, c.k.y, c.b.x, c.b.y}));
+  // K on the straight line between A and B: the curve is that segment.
+  const struct {
+    PointF a, k, b;
+  } straight[] = {{{0, 0}, {10, 0}, {20, 0}}, {{0, 0}, {4, 3}, {20, 15}}};
+  for (const auto& c : straight)
+    requests.push_back("bezier" + Args({c.a.x, c.a.y, c.k.x, c.k.y, c.b.x, c.b.y}));
   const auto exact = Oracle(requests);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
@@ -94,44 +100,91 @@ TEST_F(SleeveOracleTest, TheIntersectionCurveIsWithinHalfAPercentOfTheQuadratic)
     EXPECT_NEAR(IntersectionCurveLength(c.k, c.a, c.b), exact[i][0], exact[i][0] * 0.005)
         << c.k.x << "," << c.k.y;
   }
+  for (size_t i = 0; i < std::size(straight); ++i) {
+    const auto& c = straight[i];
+    const std::vector<double>& length = exact[std::size(cases) + i];
+    ASSERT_EQ(length.size(), 1u);
+    EXPECT_NEAR(length[0], std::hypot(c.b.x - c.a.x, c.b.y - c.a.y), 1e-9);
+    EXPECT_NEAR(IntersectionCurveLength(c.k, c.a, c.b), length[0], 1e-4) << c.k.x << "," << c.k.y;
+  }
 }
 
 TEST_F(SleeveOracleTest, TheSimulationCutsTheArcArmholesWhereTheCirclesSay) {
-  // Front: the arc about (0,10) of radius 10 from (0,20) to (10,10); back:
-  // about (0,8) of radius 12 from (0,20) to (-12,8); the cap top (50,50).
+  // Front: the arc about (0,10) of radius 10 between (0,20) and (10,10);
+  // back: about (0,8) of radius 12 between (0,20) and (-12,8); each drawn
+  // from its top down (front clockwise, back counter-clockwise) and from its
+  // bottom up; the cap top (50,50).
   const float c10 = float(10 * std::sqrt(0.5)), c12 = float(12 * std::sqrt(0.5));
   auto pt = [](float x, float y) { return geometry::PointValueMake(x, y); };
-  const SimArmhole front =
-      SimArmholeMake(geometry::ArcValueThrough3Points(pt(0, 20), pt(c10, 10 + c10), pt(10, 10)));
-  const SimArmhole back =
-      SimArmholeMake(geometry::ArcValueThrough3Points(pt(0, 20), pt(-c12, 8 + c12), pt(-12, 8)));
+  auto arc = [&](bool fromTop, ValueHandle top, ValueHandle middle, ValueHandle bottom) {
+    return SimArmholeMake(fromTop ? geometry::ArcValueThrough3Points(top, middle, bottom)
+                                  : geometry::ArcValueThrough3Points(bottom, middle, top));
+  };
   const float offsets[] = {0.0f, 1.5f, 4.0f, -6.0f, 9.0f};
   std::vector<std::string> requests;
   for (const float v : offsets) {
-    const float g = SimCutShift(v, front, back);
+    const float g = SimCutShift(v, arc(true, pt(0, 20), pt(c10, 10 + c10), pt(10, 10)),
+                                arc(true, pt(0, 20), pt(-c12, 8 + c12), pt(-12, 8)));
     requests.push_back("crossing" + Args({0, 10, 10, 5 + g}));
     requests.push_back("crossing" + Args({0, 8, 12, -(6 - g)}));
+    requests.push_back("mirrored" + Args({0, 10, 10, 5 + g, 10, 10}));
+    requests.push_back("mirrored" + Args({0, 8, 12, -(6 - g), -12, 8}));
   }
   const auto exact = Oracle(requests);
-  for (size_t k = 0; k < std::size(offsets); ++k) {
+  for (size_t run = 0; run < 2 * std::size(offsets); ++run) {
+    const bool fromTop = run < std::size(offsets);
+    const size_t k = run % std::size(offsets);
+    const SimArmhole front = arc(fromTop, pt(0, 20), pt(c10, 10 + c10), pt(10, 10));
+    const SimArmhole back = arc(fromTop, pt(0, 20), pt(-c12, 8 + c12), pt(-12, 8));
     const float v = offsets[k];
+    SCOPED_TRACE(fromTop ? "drawn from the top" : "drawn from the bottom");
     const float g = SimCutShift(v, front, back);
     const ValueHandle figure = SimFigure(v, front, back, PointF{50, 50});
-    ASSERT_EQ(exact[2 * k].size(), 1u);
-    ASSERT_EQ(exact[2 * k + 1].size(), 1u);
+    const std::vector<double>& frontCross = exact[4 * k];
+    const std::vector<double>& backCross = exact[4 * k + 1];
+    const std::vector<double>& frontMirror = exact[4 * k + 2];
+    const std::vector<double>& backMirror = exact[4 * k + 3];
+    ASSERT_EQ(frontCross.size(), 1u);
+    ASSERT_EQ(backCross.size(), 1u);
+    ASSERT_EQ(frontMirror.size(), 4u);
+    ASSERT_EQ(backMirror.size(), 4u);
+    // Everything moved from the top (0,20) onto the cap top (50,50).
     const struct {
       int item;
       double x, y;
-    } ends[] = {{1, 50 + 5 + g, 30 + exact[2 * k][0]}, {3, 50 - (6 - g), 30 + exact[2 * k + 1][0]}};
-    for (const auto& e : ends) {
-      const ValueHandle part = store::ValueListItems(figure, e.item, e.item);
+    } ends[] = {{1, 50 + 5 + g, 30 + frontCross[0]}, {3, 50 - (6 - g), 30 + backCross[0]}};
+    auto endsOf = [&](int item, PointF& a, PointF& b, PointF& middle) {
+      const ValueHandle part = store::ValueListItems(figure, item, item);
       const float length = geometry::ValueLength(part);
-      PointF a{}, b{};
       geometry::ValuePointGet(geometry::ElementPointAlong(part, 0, store::ValueEmpty()), a);
       geometry::ValuePointGet(geometry::ElementPointAlong(part, length, store::ValueEmpty()), b);
+      geometry::ValuePointGet(geometry::ElementPointAlong(part, length / 2, store::ValueEmpty()),
+                              middle);
+    };
+    for (const auto& e : ends) {
+      PointF a{}, b{}, middle{};
+      endsOf(e.item, a, b, middle);
       const PointF low = a.y < b.y ? a : b;
       EXPECT_NEAR(low.x, e.x, 2e-3) << v;
       EXPECT_NEAR(low.y, e.y, 2e-3) << v;
+    }
+    // The mirrored lower parts: the bottom's image at their far end from
+    // the cut, the image of the lower arc's middle at their middle.
+    const struct {
+      int item;
+      const std::vector<double>& image;
+    } mirrored[] = {{2, frontMirror}, {4, backMirror}};
+    for (const auto& m : mirrored) {
+      PointF a{}, b{}, middle{};
+      endsOf(m.item, a, b, middle);
+      const double bottomX = 50 + m.image[0], bottomY = 30 + m.image[1];
+      const PointF far =
+          std::hypot(a.x - bottomX, a.y - bottomY) < std::hypot(b.x - bottomX, b.y - bottomY) ? a
+                                                                                              : b;
+      EXPECT_NEAR(far.x, bottomX, 2e-3) << v << " item " << m.item;
+      EXPECT_NEAR(far.y, bottomY, 2e-3) << v << " item " << m.item;
+      EXPECT_NEAR(middle.x, 50 + m.image[2], 5e-3) << v << " item " << m.item;
+      EXPECT_NEAR(middle.y, 30 + m.image[3], 5e-3) << v << " item " << m.item;
     }
   }
 }

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "messages/message_text.h"
 #include "platform/ui/test_support.h"
 #include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/tests/sleeve_test_support.h"
 #include "store/le_codec.h"
+#include "store/work_file.h"
 
 namespace sleeve {
 namespace {
@@ -89,8 +91,8 @@ TEST_F(SleeveSettingsTest, EntriesAreStoredAndDeleted) {
     int16_t mode, n, result, count;
   } steps[] = {
       {kSettingsDelete, 1, 1, 5},  // entry 1 cannot be deleted
+      {kSettingsStore, 3, 3, 5},   // within the list
       {kSettingsStore, 6, 6, 6},   // count + 1
-      {kSettingsStore, 3, 3, 6},   // within the list
       {kSettingsDelete, 6, 0, 5},  // the last: only the count drops
       {kSettingsDelete, 2, 0, 4},  // the rest moves down with its notes
       {kSettingsDelete, 9, 1, 4},  // beyond the list
@@ -212,6 +214,26 @@ TEST_F(SleeveSettingsTest, FilesOfEveryLayoutLoadAndAreWrittenInTheCurrentOne) {
   EXPECT_EQ(EntryHeight(1), 3.5f);
   EXPECT_EQ(FileBytes("$asdir.par").size(), 80u) << "the dialogs' folder is kept";
 
+  // Each of the three old entries from its own offset (k x 6,344), written
+  // back at k x 6,460.
+  DialogAnswer(Chosen("three.ahs"));
+  ASSERT_EQ(SleeveSettingsFile(kSettingsLoad, 0), 0);
+  for (int16_t k = 1; k <= 3; ++k) {
+    ASSERT_EQ(SleeveSettingsFile(kSettingsRead, k), 0);
+    EXPECT_EQ(LoadedEntry().toolStage, k);
+  }
+  DialogAnswer(Chosen("three10002.ahs"));
+  ASSERT_EQ(SleeveSettingsFile(kSettingsRegister, 0), 0);
+  const std::vector<uint8_t> three = FileBytes(Chosen("three10002.ahs"));
+  ASSERT_EQ(three.size(), static_cast<size_t>(4 * kStateBytes));
+  EXPECT_EQ(store::LeShortGet(&three[0]), kSettingsVersion);
+  EXPECT_EQ(store::LeShortGet(&three[2]), 3);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(store::LeShortGet(&three[static_cast<size_t>(k * kStateBytes)]), k);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&three[4 + 30 * (k - 1)])),
+              "entry " + std::to_string(k));
+  }
+
   // Loaded from the oldest layout, written as 10002: slot 0's rest zero,
   // the actual ease as the designated ease.
   DialogAnswer(Chosen("oldest.ahs"));
@@ -295,6 +317,69 @@ TEST_F(SleeveSettingsTest, RegisteringOverAFileAsksFirst) {
   DialogAnswer(Chosen("taken.ahs"));
   EXPECT_EQ(SleeveSettingsFile(kSettingsRegister, 0), 0);
   EXPECT_EQ(FileBytes(Chosen("taken.ahs")).size(), static_cast<size_t>(2 * kStateBytes));
+}
+
+TEST_F(SleeveSettingsTest, TheRegisterDialogProposesThePatternNowOpen) {
+  // The mark of a new drawing comes from the program's messages.
+  const std::string bin = QUELMAR_BIN_DIR;
+  ASSERT_EQ(messages::MessageFilesOpen((bin + "/zive-venq.tbl").c_str(),
+                                       (bin + "/zive-venq.mes").c_str()),
+            0);
+  const struct {
+    const char* pattern;  // as the pattern name field holds it
+    const char* proposed;
+  } cases[] = {
+      {"skirt front     ", "skirt front"},
+      {"NEW.", ""},  // a new drawing
+      {"NEW.1", "NEW.1"},
+      {"", ""},
+  };
+  char* name = store::CurrentPatternName();
+  for (const auto& c : cases) {
+    std::memset(name, 0, 256);
+    std::memcpy(name, c.pattern, std::strlen(c.pattern));
+    EXPECT_EQ(SettingsNameProposal(), c.proposed) << c.pattern;
+  }
+  // A name that fills the whole field.
+  std::memset(name, 'a', 256);
+  EXPECT_EQ(SettingsNameProposal(), std::string(256, 'a'));
+  std::memset(name, 0, 256);
+  messages::MessageTextReset();
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(SleeveSettingsTest, AWriteThatFailsIsToldAndChangesNothing) {
+  const std::string told = "Settings file: The file could not be written: ";
+  // A settings file in a folder that is not there.
+  const std::string missing = Chosen("gone/settings.ahs");
+  DialogAnswer(missing);
+  EXPECT_EQ(SleeveSettingsFile(kSettingsRegister, 0), 1);
+  EXPECT_EQ(boxes_, std::vector<std::string>{told + missing});
+  // The undo file and the working list closed under the tool: a step is
+  // not recorded, an entry not stored.
+  ASSERT_EQ(SleeveUndo(kUndoRecord), 0);
+  SleeveUndo(kUndoClose);
+  SleeveSettingsFile(kSettingsClose, 0);
+  // (The work folder of the tests is the current one.)
+  const std::string undo = "$$ahstemp2.tmp", list = "$$ahstemp1.tmp";
+  const struct {
+    const char* what;
+    int16_t (*run)();
+    int16_t result;
+    std::string box;
+  } cases[] = {
+      {"record", [] { return SleeveUndo(kUndoRecord); }, 1, told + undo},
+      {"store", [] { return SleeveSettingsFile(kSettingsStore, 2); }, 0, told + list},
+      {"write", [] { return SleeveSettingsFile(kSettingsWrite, 1); }, 1, told + list},
+  };
+  for (const auto& c : cases) {
+    boxes_.clear();
+    EXPECT_EQ(c.run(), c.result) << c.what;
+    EXPECT_EQ(boxes_, std::vector<std::string>{c.box}) << c.what;
+  }
+  EXPECT_EQ(UndoCurrent(), 1);
+  EXPECT_EQ(UndoTop(), 1);
+  EXPECT_EQ(SettingsListHeader().count, 1);
 }
 
 }  // namespace

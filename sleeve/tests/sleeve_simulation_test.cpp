@@ -44,6 +44,7 @@ class SleeveSimulationTest : public store::testing::ValueHeapTest {
     };
     SleeveServices s;
     s.cursorWorld = [](int16_t x, int16_t y) { return PointF{float(x), float(y)}; };
+    s.cursorWarp = [this](PointF p) { warps_.push_back(p); };
     s.dragNext = [this](SleeveDragInput& in) {
       if (inputs_.empty()) return false;
       in = inputs_.front();
@@ -89,24 +90,26 @@ class SleeveSimulationTest : public store::testing::ValueHeapTest {
     last_ = ArmholeSleeveCommand(0, kItemSimulation, kItemSimulation, values);
     return store::ValueEmpty();
   }
-  // The lower end x of the guide lines, which run down to y = 35.
+  // The lower end x of the guide lines, which run down to y = 35 (a part
+  // too short to bend, stored as a line, is no guide).
   std::vector<float> GuideXs() const {
     std::vector<float> xs;
     for (const ValueHandle v : stored_) {
       if (geometry::ValueGeomGet(v).kind != store::kValueLine) continue;
       PointF a{}, b{};
       EndsOf(v, a, b);
-      EXPECT_NEAR(std::min(a.y, b.y), 35.0f, 1e-3);
+      if (std::fabs(std::min(a.y, b.y) - 35.0f) > 1e-3f) continue;
+      EXPECT_NEAR(a.x, b.x, 1e-3);
       xs.push_back(a.x);
     }
     return xs;
   }
-
   storetest::InputDouble* input_ = nullptr;
   std::vector<ValueHandle> stored_;
   std::deque<SleeveDragInput> inputs_;
   int16_t last_ = -1;
   std::vector<std::string> prompts_;
+  std::vector<PointF> warps_;  // where the pointer was put (the anchor of its Shift lock)
 };
 
 TEST_F(SleeveSimulationTest, TheCutLinesCrossTheArmholesWhereTheCirclesSay) {
@@ -138,6 +141,11 @@ TEST_F(SleeveSimulationTest, TheCutLinesCrossTheArmholesWhereTheCirclesSay) {
     const PointF frontMirrored = a.y < b.y ? a : b;
     EXPECT_NEAR(frontMirrored.x, 50 + 2 * c.frontCut - 10, 2e-3) << c.v;
     EXPECT_NEAR(frontMirrored.y, 40, 2e-3) << c.v;
+    // The pointer starts the drag on P lowered by the armhole height 10.
+    ASSERT_EQ(warps_.size(), 1u) << c.v;
+    EXPECT_FLOAT_EQ(warps_[0].x, 50) << c.v;
+    EXPECT_FLOAT_EQ(warps_[0].y, 40) << c.v;
+    warps_.clear();
     const std::vector<float> xs = GuideXs();
     // Guides at the two front ends, the back upper end, the back mirrored
     // end unless it meets the front one, and the centre line at 50.

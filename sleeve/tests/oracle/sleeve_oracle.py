@@ -3,6 +3,9 @@
 
   bezier ax ay kx ky bx by   length of the quadratic curve A-K-B
   crossing cx cy r x         the upper y where the vertical x meets the circle
+  mirrored cx cy r x bx by   the arc of the circle from that crossing down to
+                             its point b, mirrored about the vertical x: the
+                             image of b and of the arc's middle
   reflect cx cy r ux uy      u reflected through its foot on the circle
   arc r a0 a1                length of the arc of radius r from a0 to a1 degrees
 Several requests go in one run separated by "/"; one result line each (x
@@ -37,6 +40,15 @@ def answer(what, args):
         y = sp.symbols("y", real=True)
         roots = sp.solve(sp.Eq((x - cx) ** 2 + (y - cy) ** 2, r ** 2), y)
         print(sp.N(max(roots), 15))
+    elif what == "mirrored":
+        cx, cy, r, x, bx, by = args
+        y = sp.symbols("y", real=True)
+        top = max(sp.solve(sp.Eq((x - cx) ** 2 + (y - cy) ** 2, r ** 2), y))
+        a0 = sp.atan2(top - cy, x - cx)
+        a1 = sp.atan2(by - cy, bx - cx)
+        am = (a0 + a1) / 2
+        mid = (cx + r * sp.cos(am), cy + r * sp.sin(am))
+        print(sp.N(2 * x - bx, 15), sp.N(by, 15), sp.N(2 * x - mid[0], 15), sp.N(mid[1], 15))
     elif what == "reflect":
         cx, cy, r, ux, uy = args
         c, u = sp.Matrix([cx, cy]), sp.Matrix([ux, uy])
