@@ -35,6 +35,7 @@
 #include "files/device_settings.h"
 #include "files/port_settings.h"
 #include "files/work_folder.h"
+#include "grading/check_sheet_command.h"
 #include "grading/correction_mode_standin.h"
 #include "grading/grading_run.h"
 #include "grading/handlers_register.h"
@@ -80,6 +81,7 @@
 #include "macros/macro_display_switch_standin.h"
 #include "macros/pattern_variables.h"
 #include "macros/var_commands.h"
+#include "macros/var_panel.h"
 #include "macros/var_panel_standin.h"
 #include "notches/handlers_register.h"
 #include "notches/mark_display.h"
@@ -381,6 +383,7 @@ void ShellHandlersSet(bool on) {
   macros::VarFormulaLookupRegister(on);
   macros::VarDisplayHooksRegister(on);
   macros::VarServicesSet(on ? VariableServices() : macros::VarServices{});
+  grading::CheckSheetVarPanelSet(on ? &macros::VarPanelDraw : nullptr);
   if (on) {
     TextDrawServicesRegister();
     seams::SeamMessageHandlerSet(SeamMessageShow);
