@@ -17,6 +17,7 @@
 #include "geometry/value_queries.h"
 #include "grading/tool_grading_standin.h"
 #include "macros/macro_record.h"
+#include "macros/pattern_variables.h"
 #include "notches/followups/edit_followup.h"
 #include "shell/highlight.h"
 #include "shell/pages/page_edit_internal.h"
