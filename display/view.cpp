@@ -618,6 +618,10 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
   const ScreenMetrics& m = ScreenMetricsCurrent();
   const InputState& in = InputStateCurrent();
   int16_t point[2] = {in.mouseX, in.mouseY};
+  // A wheel turn over the variable panel pages the panel instead.
+  if (direction != 0 &&
+      bridge::VariablePanelWheel(in.mouseX, in.mouseY, static_cast<int16_t>(direction)) == 0)
+    return 0;
   int16_t window = 0, found = 0;
   float scale = 0;
   if (direction == 0) {

@@ -7,6 +7,7 @@ namespace display::bridge {
 
 namespace {
 SizeBarHooks hooks;
+VariablePanelHooks variableHooks;
 }  // namespace
 
 void SizeBarHooksSet(const SizeBarHooks& h) { hooks = h; }
@@ -41,6 +42,13 @@ void ImageTraceRedrawn(int16_t window) {
 
 void ViewDrawn(int16_t window) {
   if (hooks.drawn != nullptr) hooks.drawn(window);
+  if (variableHooks.drawn != nullptr) variableHooks.drawn(window);
+}
+
+void VariablePanelHooksSet(const VariablePanelHooks& h) { variableHooks = h; }
+
+int16_t VariablePanelWheel(int16_t x, int16_t y, int16_t direction) {
+  return variableHooks.wheel != nullptr ? variableHooks.wheel(x, y, direction) : int16_t{1};
 }
 
 bool SecondFileInUse() { return store::WorkFileIsOpen(2); }

@@ -38,4 +38,16 @@ void ImageTracePaint(int16_t window);
 void ImageTraceFinish(int16_t window);
 void ImageTraceRedrawn(int16_t window);
 
+// What the views need of the pattern-variable panel and marks (registered
+// by the macros): after a window's elements are drawn the marks and the
+// panel are drawn over them again; a wheel turn over the panel pages it
+// (0 when the panel took it; direction 1 up, -1 down).
+struct VariablePanelHooks {
+  void (*drawn)(int16_t window) = nullptr;
+  int16_t (*wheel)(int16_t x, int16_t y, int16_t direction) = nullptr;
+};
+void VariablePanelHooksSet(const VariablePanelHooks& hooks);
+// 1 without a registration.
+int16_t VariablePanelWheel(int16_t x, int16_t y, int16_t direction);
+
 }  // namespace display::bridge

@@ -19,6 +19,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "macros/macro_record.h"
+#include "macros/var_panel.h"
 #include "messages/message_text.h"
 #include "notches/mark_display.h"
 #include "notches/notch_regenerate.h"
@@ -357,10 +358,13 @@ void OwnersAppend(const ValueHandle* handles, std::vector<int16_t>& out) {
 }
 
 // After a stretch: the notch groups and seam allowances on the stretched
-// elements are made again.
+// elements are made again; the pattern variables are re-applied once at
+// the end of the series.
 void StretchFollowUp(ValueHandle list, const ValueHandle* seamLines, const ValueHandle* marks) {
-  for (int i = 0; i < kCollectRead && !store::ValueIsEmpty(marks[i]); ++i)
+  for (int i = 0; i < kCollectRead && !store::ValueIsEmpty(marks[i]); ++i) {
     notches::NotchGroupRegenerate(1, marks[i]);
+    macros::VarPanelRefresh(0);
+  }
   for (int i = 0; i < kCollectRead && !store::ValueIsEmpty(seamLines[i]); ++i) {
     int16_t file = 0, element = 0, owner = 0;
     if (store::ValueElementRef(Item(seamLines[i], 1), file, element) != 0) continue;
@@ -374,10 +378,12 @@ void StretchFollowUp(ValueHandle list, const ValueHandle* seamLines, const Value
         if (r.edge[e] != le || r.seamLine[e] == 0) continue;
         seams::SeamAllowanceUpdate(seams::kUpdatePicked,
                                    geometry::ElementRefValueMake(1, 0, r.seamLine[e], 0.0f, 0.0f));
+        macros::VarPanelRefresh(0);
         break;
       }
     }
   }
+  macros::VarPanelRefresh(-1);
 }
 
 struct CopyRules {

@@ -101,10 +101,15 @@ int16_t NameElement(const store::ValueHandle* values) {
   return 0;
 }
 
+CheckSheetVarPanel varPanel = nullptr;
+// The panel's modes the loops use.
+constexpr int16_t kVarPanelHide = 11, kVarPanelShow = 12;
+
 // What a loop keeps and puts back.
 class LoopKept {
  public:
   explicit LoopKept(bool values) : values_(values) {
+    if (varPanel != nullptr) varPanel(kVarPanelHide);
     if (values_) {
       store::Input().MenuLevelSet(0);
       store::SessionViewStateIo(store::kViewStatePack, view_.data());
@@ -119,6 +124,7 @@ class LoopKept {
     if (values_) store::SessionViewStateIo(store::kViewStateUnpack, view_.data());
     store::Input().MenuLevelSet(1);
     Redraw();
+    if (varPanel != nullptr) varPanel(kVarPanelShow);
   }
   LoopKept(const LoopKept&) = delete;
   LoopKept& operator=(const LoopKept&) = delete;
@@ -130,6 +136,8 @@ class LoopKept {
 };
 
 }  // namespace
+
+void CheckSheetVarPanelSet(CheckSheetVarPanel panel) { varPanel = panel; }
 
 void CheckSheetValuesRun() {
   LoopKept kept(true);

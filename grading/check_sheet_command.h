@@ -21,4 +21,10 @@ void CheckSheetValuesRun();
 // "aijirs", 3 "nuisro").
 void CheckSheetActionsRun(int16_t type);
 
+// The pattern-variable panel around the two loops: hidden (mode 11) at the
+// start and shown again (mode 12) at the end. The variables register their
+// panel at start-up; without one nothing is hidden.
+using CheckSheetVarPanel = int16_t (*)(int16_t mode);
+void CheckSheetVarPanelSet(CheckSheetVarPanel panel);
+
 }  // namespace grading

@@ -2,7 +2,7 @@
 #include "macros/element_listener.h"
 
 #include "macros/macro_data.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 
 namespace macros {
 
@@ -11,29 +11,40 @@ void StoreEventHandle(const store::ElementEvent& event) {
   switch (event.kind) {
     case Kind::Deleting:
       if (event.quiet) break;
-      VarMarksDraw(10, event.number);
-      VarProcess(9, event.number);
+      VarMarksDraw(kVarMarksEraseElement, event.number);
+      VarProcess(kVarElementDeleted, event.number);
       break;
     case Kind::Deleted:
       if (!event.quiet && MacroState().mode == 1) MacroPickElementForget(event.slot, event.number);
       break;
     case Kind::Updating:
-      if (event.geometry) VarMarksDraw(10, event.number);
+      if (event.geometry) VarMarksDraw(kVarMarksEraseElement, event.number);
       break;
     case Kind::Updated:
       if (!event.geometry) break;
-      VarProcess(10, event.number);
-      VarMarksDraw(11, event.number);
+      VarProcess(kVarElementChanged, event.number);
+      VarMarksDraw(kVarMarksDrawElement, event.number);
       break;
     // Many geometry updates at once: each element as above.
     case Kind::UpdatingMany:
-      for (int i = 0; i < event.count; ++i) VarMarksDraw(10, event.numbers[i]);
+      for (int i = 0; i < event.count; ++i) VarMarksDraw(kVarMarksEraseElement, event.numbers[i]);
       break;
     case Kind::UpdatedMany:
       for (int i = 0; i < event.count; ++i) {
-        VarProcess(10, event.numbers[i]);
-        VarMarksDraw(11, event.numbers[i]);
+        VarProcess(kVarElementChanged, event.numbers[i]);
+        VarMarksDraw(kVarMarksDrawElement, event.numbers[i]);
       }
+      break;
+    // Another drawing in work file 1: a new one starts with empty lists, a
+    // loaded one brings its lists, compacted and measured in the size on
+    // screen.
+    case Kind::DrawingCleared:
+      if (event.slot == 1) VarProcess(kVarReset, 0);
+      break;
+    case Kind::DrawingLoaded:
+      if (event.slot != 1) break;
+      VarListsCompact();
+      VarApplyAll(0);
       break;
     default: break;
   }

@@ -4,6 +4,5 @@
 namespace macros {
 
 int16_t MacroDisplayCommands(int16_t) { return 0; }
-void VarTablesReset() {}
 
 }  // namespace macros

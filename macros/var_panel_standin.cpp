@@ -1,10 +1,8 @@
-// Stand-in variable panel and calculator; see the header.
+// Stand-in variable calculator; see the header.
 #include "macros/var_panel_standin.h"
 
 namespace macros {
 
-int16_t VarPanelClick(const int16_t*) { return 1; }
-int16_t VarPanelDraw(int16_t) { return 0; }
 int16_t VarCalcRun(int16_t, int16_t, int16_t) { return 0; }
 
 }  // namespace macros

@@ -1,30 +1,28 @@
-// Stand-in pattern-variable commands and saved macro run state; see the header.
+// Stand-in variable tools; see the header.
 #include "macros/variable_commands_standin.h"
 
 #include "store/screen_services.h"
 
 namespace macros {
 
-namespace {
-struct VariableCommandsStandin {
-  int calls = 0;
-};
-VariableCommandsStandin gVarCommands;
-}  // namespace
-
-int16_t VarSpecEdit(int16_t) {
-  ++gVarCommands.calls;
-  store::NotAvailableTell();
-  return 1;
-}
-
 int16_t VarAutoInput() {
-  ++gVarCommands.calls;
   store::NotAvailableTell();
   return 1;
 }
 
-int VariableCommandCalls() { return gVarCommands.calls; }
-void VariableCommandsStandinReset() { gVarCommands = VariableCommandsStandin{}; }
+int16_t VarSizeInput() {
+  store::NotAvailableTell();
+  return 1;
+}
+
+int16_t VarSizeModify(int16_t, int16_t) {
+  store::NotAvailableTell();
+  return 1;
+}
+
+int16_t VarCornerMatch(int16_t, int16_t, int16_t) {
+  store::NotAvailableTell();
+  return 1;
+}
 
 }  // namespace macros

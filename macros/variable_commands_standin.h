@@ -1,18 +1,16 @@
-// Stand-in for the pattern-variable commands of the system page and the
-// saved run state of a paused macro, held here until the macro facility and
-// the pattern variables are built.
+// Stand-in for the variable tools not built yet: the automatic variable
+// input, the size input of the panel, the change of a sum variable in every
+// size, and the matching of a corner variable.
 #pragma once
 
 #include <cstdint>
 
 namespace macros {
 
-// The variable commands of page 0 group 15: nothing is edited yet; 1.
-int16_t VarSpecEdit(int16_t item);
+// Each tells the user it is not available yet and answers 1.
 int16_t VarAutoInput();
-
-// Calls of the two commands since the reset (tests).
-int VariableCommandCalls();
-void VariableCommandsStandinReset();
+int16_t VarSizeInput();
+int16_t VarSizeModify(int16_t list, int16_t index);
+int16_t VarCornerMatch(int16_t size, int16_t list, int16_t index);
 
 }  // namespace macros

@@ -5,7 +5,7 @@
 #include "digitize/image_trace.h"
 #include "digitize/tablet_records.h"
 #include "editing/grain_lines.h"
-#include "macros/var_panel_standin.h"
+#include "macros/var_panel.h"
 #include "plot/plot_spool_standin.h"
 #include "shell/command_state.h"
 #include "shell/main_window.h"

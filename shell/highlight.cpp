@@ -22,7 +22,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_decode.h"
 #include "macros/macro_record.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "notches/notch_record.h"
 #include "seams/seam_elements.h"
 #include "shell/pick_values.h"

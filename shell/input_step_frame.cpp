@@ -3,7 +3,7 @@
 // command analysis and nested commands, the macro bookkeeping, and the
 // running command's message lines that the steps prompt with.
 // Calls up into display:: (the view table) and macros:: (the macro state
-// and line, macros/pattern_variables_standin.h, macros/macro_answers_standin.h).
+// and line, macros/pattern_variables.h, macros/macro_answers_standin.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +17,7 @@
 #include "macros/macro_record.h"
 #include "store/macro_state.h"
 #include "macros/macro_pane.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "platform/encoding.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "macros/macro_data.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "messages/message_text.h"
 #include "quarnel/calculator.h"
 #include "shell/command_state.h"

@@ -11,7 +11,7 @@
 // The timers reach the plot spooler (plot/plot_spool_standin.h), the partner
 // waits (exchange/tiip/tiip_converter.h) and the graded-copies notice
 // (editing/graded_checks.h); the mouse also goes to the variable
-// panel (macros/var_panel_standin.h), the grading status panel
+// panel (macros/var_panel.h), the grading status panel
 // (grading/grading_status_standin.h) and the image trace
 // (digitize/image_trace.h).
 #include "shell/main_window.h"
@@ -30,7 +30,7 @@
 #include "editing/graded_checks.h"
 #include "exchange/tiip/tiip_converter.h"
 #include "grading/grading_status_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "macros/var_panel_standin.h"
 #include "plot/plot_settings.h"
 #include "plot/plot_spool_standin.h"

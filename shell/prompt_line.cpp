@@ -6,7 +6,7 @@
 // display/screen_palette.h (text extent, frame, the interface font),
 // display/drag_rect.h (the box's backdrop and frame flag), display/view.h (redraw on Insert),
 // display/panels/panels.h (the panel field under the entry box),
-// macros/pattern_variables_standin.h (macro mode), macros/macro_play.h
+// macros/pattern_variables.h (macro mode), macros/macro_play.h
 // (the played macro's tokens, macro symbols typed into a number field), quarnel/calculator.h (the
 // calculator of number fields).
 #include "shell/prompt_line.h"
@@ -28,7 +28,7 @@
 #include "macros/macro_pane.h"
 #include "macros/macro_play.h"
 #include "store/macro_state.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "messages/message_text.h"
 #include "platform/encoding.h"
 #include "platform/ui/dialogs.h"

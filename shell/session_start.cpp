@@ -35,6 +35,7 @@
 #include "files/device_settings.h"
 #include "files/port_settings.h"
 #include "files/work_folder.h"
+#include "grading/check_sheet_command.h"
 #include "grading/correction_mode_standin.h"
 #include "grading/grading_run.h"
 #include "grading/handlers_register.h"
@@ -78,12 +79,15 @@
 #include "macros/macro_answers.h"
 #include "macros/macro_pane.h"
 #include "macros/macro_display_switch_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
+#include "macros/var_commands.h"
+#include "macros/var_panel.h"
 #include "macros/var_panel_standin.h"
 #include "notches/handlers_register.h"
 #include "notches/mark_display.h"
 #include "notches/notch_display.h"
 #include "notches/records/ref_index.h"
+#include "notches/followups/edit_followup.h"
 #include "notches/followups/seam_followups_register.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
@@ -269,6 +273,25 @@ void HandlersRegister() {
 }
 
 namespace {
+// The elements a changed variable moves take their notches and seam
+// allowances along: a snapshot before the move, the follow-up after it.
+store::ValueHandle ElementList(const int16_t* elements, int count) {
+  store::ValueHandle list = store::ValueEmpty();
+  for (int i = 0; i < count; ++i)
+    list =
+        store::ValueListAppend(list, geometry::ElementRefValueMake(1, 1, elements[i], 0.0f, 0.0f));
+  return list;
+}
+
+macros::VarServices VariableServices() {
+  macros::VarServices s;
+  s.beforeMove = [](const int16_t* elements, int count) {
+    notches::EditSnapshotTake(2, 0, ElementList(elements, count));
+  };
+  s.afterMove = [](const int16_t*, int) { notches::EditFollowUpRun(0, store::ValueEmpty()); };
+  return s;
+}
+
 // A redraw of the view windows also redraws the status line and the prompt
 // line, which a cleared drawing area may have covered.
 void SurroundRedraw() {
@@ -354,8 +377,13 @@ void ShellHandlersSet(bool on) {
   ExchangeHooksRegister(on);
   DigitizerHooksRegister(on);
   SleeveHooksRegister(on);
-  // Formulas read and store the macro's scalars.
+  // Formulas read and store the macro's scalars and read the pattern
+  // variables; the variables' marks and panel follow the views.
   macros::MacroFormulaLookupRegister(on);
+  macros::VarFormulaLookupRegister(on);
+  macros::VarDisplayHooksRegister(on);
+  macros::VarServicesSet(on ? VariableServices() : macros::VarServices{});
+  grading::CheckSheetVarPanelSet(on ? &macros::VarPanelDraw : nullptr);
   if (on) {
     TextDrawServicesRegister();
     seams::SeamMessageHandlerSet(SeamMessageShow);

@@ -19,7 +19,7 @@
 #include "files/size_settings.h"
 #include "grading/grading_status_standin.h"
 #include "seams/seam_command.h"
-#include "macros/var_panel_standin.h"
+#include "macros/var_panel.h"
 #include "messages/message_text.h"
 #include "store/element_records.h"
 #include "store/environment_settings.h"

@@ -17,7 +17,7 @@
 #include "display/value_codes.h"
 #include "macros/macro_answers.h"
 #include "macros/macro_pane.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"

@@ -20,6 +20,7 @@
 #include "store/pattern_word.h"
 #include "store/le_codec.h"
 #include "store/work_file.h"
+#include "store/var_records.h"
 #include "store/view_state_modes.h"
 
 namespace store {
@@ -38,7 +39,6 @@ ViewStateCodec gViewStateCodec;
 constexpr int kVarHeaderBytes = 32;
 constexpr int kVarRecordsStored = 300;
 constexpr int kVarTailBytes = 20;
-constexpr int16_t kVarHeaderMark = 10001;
 // The tail of versions 10008 and 10009: a block older programs kept in place
 // of the variable lists (written as zeros), then the 20-byte block.
 constexpr int kOldTailBlankBytes = 1202;
@@ -109,42 +109,6 @@ void UnpackAreas(AreaTable& t, int16_t version, const uint8_t* b) {
 
 // ---- block 8 ----------------------------------------------------------------
 
-// The fields of the pattern-variable lists the store itself reads and writes:
-// the list header's format mark and record count per list, and a record's
-// kind and six linked element numbers. Their other bytes travel as they lie.
-struct VarHeaderCounts {
-  int16_t mark = 0;
-  int16_t counts[kVarLists] = {};
-};
-
-template <typename Io, typename H>
-void VarHeaderFields(Io&& io, H& h) {
-  io.Short(0, h.mark);
-  io.Shorts(16, h.counts, kVarLists);
-}
-
-constexpr int kVarLinks = 6;
-constexpr int16_t kVarKindLinkedLast = 6;  // kinds up to this one link elements
-
-struct VarRecordLinks {
-  int16_t kind = 0;
-  int16_t links[kVarLinks] = {};
-};
-
-template <typename Io, typename R>
-void VarLinkFields(Io&& io, R& r) {
-  io.Short(0, r.kind);
-  io.Shorts(30, r.links, kVarLinks);
-}
-
-// The header's counts cut to what the lists can hold.
-VarHeaderCounts VarHeaderRead(const uint8_t* header) {
-  VarHeaderCounts h;
-  VarHeaderFields(LeFieldReader{header}, h);
-  for (int16_t& n : h.counts) n = static_cast<int16_t>(std::clamp<int>(n, 0, kVarRecordsPerList));
-  return h;
-}
-
 // The flagged records; with fewer than three, column-1 records of the rows
 // after them up to row 3 make three in all.
 std::vector<std::pair<int, int>> RecordSlots() {
@@ -180,16 +144,14 @@ void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail) {
     return;
   }
   if (version < kFormatVersionCurrent) return;
-  VarHeaderCounts header;
-  VarHeaderFields(LeFieldReader{v.header}, header);
-  header.mark = kVarHeaderMark;
-  VarHeaderFields(LeFieldWriter{v.header}, header);
-  header = VarHeaderRead(v.header);
+  VarListControl header = VarListControlRead(v.header);
+  header.mark = kVarControlMark;
+  VarListControlWrite(header, v.header);
   std::memcpy(b.data() + at, v.header, kVarHeaderBytes);
   at += kVarHeaderBytes;
   int stored = 0;
   for (int list = 0; list < kVarLists; ++list) {
-    const int count = header.counts[list];
+    const int count = header.count[list];
     for (int i = 0; i < count && stored < kVarRecordsStored; ++i, ++stored) {
       std::memcpy(b.data() + at, v.records[list][i], kVarRecordBytes);
       at += kVarRecordBytes;
@@ -225,16 +187,17 @@ void UnpackRecordBlock(int16_t version, const std::vector<uint8_t>& b, size_t ta
   std::memcpy(v.header, b.data() + at, kVarHeaderBytes);
   at += kVarHeaderBytes;
   int taken = 0;
-  // The counts index the lists: a damaged count is cut to what fits.
-  VarHeaderCounts header = VarHeaderRead(v.header);
-  for (int16_t& count : header.counts) {
+  // The counts index the lists: a damaged count is cut to what fits; a
+  // current list or base size out of range is corrected as it is read.
+  VarListControl header = VarListControlRead(v.header);
+  for (int16_t& count : header.count) {
     count = static_cast<int16_t>(std::min<int>(count, kVarRecordsStored - taken));
     taken += count;
   }
-  VarHeaderFields(LeFieldWriter{v.header}, header);
+  VarListControlWrite(header, v.header);
   taken = 0;
   for (int list = 0; list < kVarLists; ++list) {
-    const int count = header.counts[list];
+    const int count = header.count[list];
     for (int i = 0; i < count; ++i, ++taken) {
       std::memcpy(v.records[list][i], b.data() + at, kVarRecordBytes);
       at += kVarRecordBytes;
@@ -579,8 +542,8 @@ int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count) {
   std::memcpy(live.records, backup.records, sizeof live.records);
   for (auto& list : live.records) {
     for (auto& rec : list) {
-      VarRecordLinks r;
-      VarLinkFields(LeFieldReader{rec}, r);
+      VarRecord r;
+      VarRecordFields(LeFieldReader{rec}, r);
       if (r.kind > kVarKindLinkedLast) continue;
       for (int16_t& link : r.links) {
         if (link == 0) continue;
@@ -591,7 +554,7 @@ int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count) {
           }
         }
       }
-      VarLinkFields(LeFieldWriter{rec}, r);
+      VarRecordFields(LeFieldWriter{rec}, r);
     }
   }
   return 0;

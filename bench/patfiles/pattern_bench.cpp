@@ -25,7 +25,7 @@
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "platform/ui/app.h"
 #include "quarnel/lzh.h"
 #include "shell/command_table.h"
@@ -63,7 +63,7 @@ void PatternMake() {
   store::WorkFilesReset();
   store::EnvironmentStateReset();
   store::DrawingRecordsReset();
-  macros::PatternVariablesStandinReset();
+  macros::PatternVariablesReset();
   shell::SizeBarReset();
   store::UndoControl(store::kUndoLevelsSet, -1);
   files::PatternInfoReset();

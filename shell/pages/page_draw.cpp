@@ -15,7 +15,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "macros/macro_record.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "plot/outline_combine.h"
 #include "plot/page_services_standin.h"
 #include "shell/dispatcher.h"

@@ -26,7 +26,7 @@
 #include "files/save_dispatch.h"
 #include "files/size_settings.h"
 #include "grading/correction_mode_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_command.h"

@@ -22,7 +22,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "grading/grading_status_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "notches/mark_display.h"
 #include "plot/decor_choice_standin.h"
 #include "seams/seam_pair.h"

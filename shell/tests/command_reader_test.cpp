@@ -12,7 +12,7 @@
 #include "shell/input_step.h"
 #include "macros/macro_answers.h"
 #include "macros/macro_pane.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "shell/tests/reader_fixture.h"
 #include "store/value_lists.h"
 

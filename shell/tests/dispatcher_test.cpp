@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "platform/ui/script.h"
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"

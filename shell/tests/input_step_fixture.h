@@ -22,7 +22,7 @@
 #include "geometry/value_decode.h"
 #include "macros/macro_answers.h"
 #include "macros/macro_pane.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"

@@ -14,7 +14,7 @@
 #include "exchange/tiip/tiip_converter.h"
 #include "macros/macro_answers.h"
 #include "macros/macro_pane.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "platform/encoding.h"
 #include "platform/ui/app.h"
 #include "platform/ui/edit.h"

@@ -16,7 +16,7 @@
 #include "display/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "notches/notch_create.h"

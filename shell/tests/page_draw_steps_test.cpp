@@ -14,7 +14,7 @@
 #include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "files/device_settings.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "shell/command_reader.h"
@@ -58,7 +58,7 @@ class PageDrawSteps : public testing::StepTest {
     store::WorkFilesReset();
     store::EnvironmentStateReset();
     store::DrawingRecordsReset();
-    macros::PatternVariablesStandinReset();
+    macros::PatternVariablesReset();
     shell::SizeBarReset();
     // Undo off, as these tests have always run: no journal is kept.
     store::UndoControl(store::kUndoLevelsSet, -1);

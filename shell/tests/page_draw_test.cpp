@@ -11,7 +11,7 @@
 #include "macros/macro_answers.h"
 #include "macros/macro_data.h"
 #include "macros/macro_record.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "platform/ui/script.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"

@@ -11,7 +11,7 @@
 #include "display/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "shell/command_table.h"
 #include "shell/size_bar.h"
 #include "shell/tests/program_run.h"
@@ -41,7 +41,7 @@ inline bool InProcessPatternBegin(const std::string& work, const std::string& ho
   store::WorkFilesReset();
   store::EnvironmentStateReset();
   store::DrawingRecordsReset();
-  macros::PatternVariablesStandinReset();
+  macros::PatternVariablesReset();
   shell::SizeBarReset();
   store::UndoControl(store::kUndoLevelsSet, -1);
   files::PatternInfoReset();

@@ -5,7 +5,7 @@
 
 #include "macros/macro_answers.h"
 #include "macros/macro_pane.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "platform/ui/script.h"
 #include "shell/standard_prompts.h"
 #include "shell/startup.h"
@@ -59,7 +59,7 @@ class Prompts : public storetest::WorkStoreTest {
   }
   void TearDown() override {
     macros::MacroTextReset();
-    macros::PatternVariablesStandinReset();
+    macros::PatternVariablesReset();
     WorkStoreTest::TearDown();
   }
 };

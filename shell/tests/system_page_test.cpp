@@ -25,7 +25,7 @@
 #include "files/settings_services.h"
 #include "files/work_folder.h"
 #include "grading/correction_mode_standin.h"
-#include "macros/pattern_variables_standin.h"
+#include "macros/pattern_variables.h"
 #include "macros/variable_commands_standin.h"
 #include "notches/mark_display.h"
 #include "platform/paths.h"
@@ -81,8 +81,7 @@ class SystemPage : public storetest::WorkStoreTest {
     CommandStateSwitch(0);
     PageHandlerOverride(nullptr);
     PeriodicSave().setting1 = 0;
-    macros::PatternVariablesStandinReset();
-    macros::VariableCommandsStandinReset();
+    macros::PatternVariablesReset();
     files::FileUtilityReset();
     files::InterfaceFileReset();
     files::PatternInfoReset();
@@ -567,9 +566,9 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     const char* what;
     int16_t page, group, item;
   } cases[] = {
-      {"variables", 0, 15, 1},  {"variable panel", 0, 15, 9}, {"pick option", 0, 17, 1},
-      {"text 2", 1, 6, 2},      {"text 5", 1, 6, 5},          {"hatch pattern", 1, 16, 1},
-      {"print view", 1, 17, 2}, {"grading status", 2, 9, 1},  {"user-dialog editor", 7, 11, 20},
+      {"variable input", 0, 15, 10}, {"pick option", 0, 17, 1},         {"text 2", 1, 6, 2},
+      {"text 5", 1, 6, 5},           {"hatch pattern", 1, 16, 1},       {"print view", 1, 17, 2},
+      {"grading status", 2, 9, 1},   {"user-dialog editor", 7, 11, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -631,11 +630,14 @@ TEST_F(SystemPage, VariablesWaitWhileTheDuplicatePointCheckRuns) {
   const auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "Variables");
-  EXPECT_EQ(macros::VariableCommandCalls(), 0);
+  platform::ui::ScriptAppend("box OK");
+  EXPECT_EQ(Run(0, 15, 9), 1);
+  EXPECT_EQ(macros::VarControl().panelShown, 0) << "the panel switch waits too";
 
   grading::GradingCorrectionMode() = 0;
-  EXPECT_EQ(Run(0, 15, 1), 1);
-  EXPECT_EQ(macros::VariableCommandCalls(), 1);
+  const int told = store::NotAvailableCount();
+  EXPECT_EQ(Run(0, 15, 10), 1);
+  EXPECT_EQ(store::NotAvailableCount(), told + 1) << "the variable input is reached again";
 }
 
 TEST_F(SystemPage, ResumeGivesAPausedMacroItsRunStateBack) {

@@ -1,0 +1,92 @@
+// End-to-end runs of the pattern variables: each script of
+// macros/tests/e2e/var_*.txt defines and edits variables from the window;
+// the lists the run left are read from the work file's environment.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/program_run.h"
+#include "store/environment_blocks.h"
+#include "store/environment_records.h"
+#include "store/var_records.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "macros/tests/e2e";
+
+struct Left {
+  store::VarListControl control;
+  std::vector<store::VarRecord> list1;
+};
+
+class VariableRun : public programrun::ProgramRunTest {
+ protected:
+  VariableRun() : ProgramRunTest("var") {}
+
+  // Runs the script and reads the variable lists of the work file it left.
+  Left Run(const char* script) {
+    Left left;
+    ScriptRunVisit(kScripts / script, [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+    if (!programrun::WorkFileLeftOpen(folders_.home)) return left;
+    EXPECT_EQ(store::WorkFileEnvironmentIo(1, store::kEnvRead), 0);
+    left.control = store::VarListControlRead(store::VarTablesGet().header);
+    for (int i = 1; i <= left.control.count[0]; ++i)
+      left.list1.push_back(store::VarRecordRead(1, i));
+    programrun::WorkFileLeftClose(folders_.home);
+    return left;
+  }
+  static std::string Name(const store::VarRecord& r) {
+    const std::string s(r.name, sizeof r.name);
+    return s.substr(0, s.find(' '));
+  }
+};
+
+TEST_F(VariableRun, LinesPickedAtOnceBecomeLengthsThatFollowDeletionSaveAndLoad) {
+  const Left left = Run("var_lengths.txt");
+  EXPECT_EQ(left.control.mark, 10001);
+  EXPECT_EQ(left.control.current, 1);
+  ASSERT_EQ(left.list1.size(), 2u) << "the deleted line took its variable along";
+  EXPECT_EQ(Name(left.list1[0]), "zl1");
+  EXPECT_EQ(Name(left.list1[1]), "zl3");
+  EXPECT_EQ(left.list1[0].kind, store::kVarLength);
+  EXPECT_EQ(left.list1[0].baseValue, 10.0f);
+  EXPECT_EQ(left.list1[1].baseValue, 14.0f);
+  EXPECT_EQ(left.list1[0].markState, 1);
+  EXPECT_EQ(left.list1[0].links[0], 1);
+  EXPECT_EQ(left.list1[1].links[0], 2) << "renumbered with the elements of the loaded pattern";
+  EXPECT_EQ(left.control.count[1], 0);
+  EXPECT_EQ(left.control.count[2], 0);
+}
+
+TEST_F(VariableRun, PanelRowsAreSelectedReorderedAndMovedToAnotherList) {
+  const Left left = Run("var_panel.txt");
+  EXPECT_EQ(left.control.current, 2) << "the tab that took the row";
+  EXPECT_EQ(left.control.panelShown, 1);
+  EXPECT_EQ(left.control.count[0], 2);
+  EXPECT_EQ(left.control.count[1], 1);
+  ASSERT_EQ(left.list1.size(), 2u);
+  EXPECT_EQ(Name(left.list1[0]), "zl2") << "zl3 and zl2 were put first, then zl3 moved";
+  EXPECT_EQ(Name(left.list1[1]), "zl1");
+  // The settings form left with Escape wrote nothing: the file holds the
+  // defaults written at start (six rows on an 800-pixel window).
+  const fs::path settings =
+      fs::path(programrun::SettingsFolderOf(folders_.home)) / "$$varparam.par";
+  ASSERT_EQ(fs::file_size(settings), 42u);
+  // The panel with two rows selected and the mark of the first line.
+  const fs::path shot = fs::path(programrun::WorkFolderOf(folders_.home)) / "panel.png";
+  const picturetest::Pixels pixels = picturetest::Load(shot.string());
+  ASSERT_GT(pixels.width, 0) << shot;
+  picturetest::ExpectLikeReference(picturetest::Crop(pixels, {0, 260, 240, 640}), "var_panel.png",
+                                   40);
+}
+
+}  // namespace
+}  // namespace shell
