@@ -130,7 +130,7 @@ int16_t PanelHeightRows() {
   return kCalculatorRows;
 }
 
-// A specification mode of the definition is running (its kind), else 0.
+// The kind of the variable being defined while a definition runs, else 0.
 int16_t SpecModeRunning() { return VarDefinitionKind(); }
 
 void RowsDraw(const VarListControl& c) {
