@@ -144,9 +144,13 @@ void PackRecordBlock(int16_t version, std::vector<uint8_t>& b, bool oldTail) {
     return;
   }
   if (version < kFormatVersionCurrent) return;
-  VarListControl header = VarListControlRead(v.header);
-  header.mark = kVarControlMark;
-  VarListControlWrite(header, v.header);
+  // The block is saved as it stands, marked as written; only the record
+  // loop below takes the counts bounded to the lists.
+  VarListControl kept;
+  VarListControlFields(LeFieldReader{v.header}, kept);
+  kept.mark = kVarControlMark;
+  VarListControlWrite(kept, v.header);
+  const VarListControl header = VarListControlRead(v.header);
   std::memcpy(b.data() + at, v.header, kVarHeaderBytes);
   at += kVarHeaderBytes;
   int stored = 0;
