@@ -63,15 +63,6 @@ constexpr int16_t kDroppedColour = 4;
 // (texts, marks, pictures), which cost much and say little while dragging.
 constexpr int16_t kKindNotDragged = 8;
 
-std::string CategoryLine(int16_t category, const char* key, int line) {
-  std::vector<char> raw(static_cast<size_t>(80 * line + 1), 0);
-  messages::MessageLinesGet(category, key, raw.data(), 80, static_cast<int16_t>(line));
-  const char* at = raw.data() + (line - 1) * 80;
-  std::string s(at, strnlen(at, 80));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 void Prompt(const char* key) {
   const std::string text = Line(key, 1, 80);
   store::PromptTextShow(text.c_str());
@@ -83,20 +74,26 @@ int MessageShow(const std::string& text, const std::string& caption, unsigned ic
 
 PointF Centre(const float box[4]) { return {(box[0] + box[2]) / 2, (box[1] + box[3]) / 2}; }
 
-// The box of box turned by angle degrees about its centre and moved so that
-// its centre lies on to.
-void TurnedBox(const float box[4], int16_t angle, PointF to, float out[4]) {
+// The corners of box turned by angle degrees about its centre and moved so
+// that its centre lies on to, in order round the box.
+void TurnedCorners(const float box[4], int16_t angle, PointF to, PointF corners[4]) {
   const PointF c = Centre(box);
   const double a = angle * M_PI / 180.0, ca = std::cos(a), sa = std::sin(a);
-  float points[8];
   const float xs[4] = {box[0], box[2], box[2], box[0]}, ys[4] = {box[1], box[1], box[3], box[3]};
   for (int k = 0; k < 4; ++k) {
     const double dx = xs[k] - c.x, dy = ys[k] - c.y;
-    points[2 * k] = static_cast<float>(to.x + dx * ca - dy * sa);
-    points[2 * k + 1] = static_cast<float>(to.y + dx * sa + dy * ca);
+    corners[k] = {static_cast<float>(to.x + dx * ca - dy * sa),
+                  static_cast<float>(to.y + dx * sa + dy * ca)};
   }
+}
+
+// The box of box turned by angle degrees about its centre and moved so that
+// its centre lies on to.
+void TurnedBox(const float box[4], int16_t angle, PointF to, float out[4]) {
+  PointF corners[4];
+  TurnedCorners(box, angle, to, corners);
   geometry::BoundBox b;
-  geometry::BoxExtend(2, points, 4, &b);
+  geometry::BoxExtend(2, reinterpret_cast<const float*>(corners), 4, &b);
   out[0] = b.xmin;
   out[1] = b.ymin;
   out[2] = b.xmax;
@@ -204,7 +201,7 @@ void Drop(const Picked& got, int16_t view, PointF at, int16_t angle) {
     FrameStateSet(got.size, got.item, kFramePlaced);
   }
   if (page == 0) {
-    FrameStateSet(got.size, got.item, kFrameFree);
+    PlotFrameUnplace(got.size, got.item);
     return;
   }
   int16_t index = 0;
@@ -471,21 +468,14 @@ void PlotDragDraw(int16_t show, int16_t view, PointF centre, PointF cursor, int1
   store::ElementScratchBuffers& sc = store::ElementScratch();
   const PointF turn{static_cast<float>(angle), 0};
   if (frame.count > kDragElementsMax) {
-    const double a = angle * M_PI / 180.0, ca = std::cos(a), sa = std::sin(a);
-    const float xs[5] = {frame.box[0], frame.box[2], frame.box[2], frame.box[0], frame.box[0]};
-    const float ys[5] = {frame.box[1], frame.box[1], frame.box[3], frame.box[3], frame.box[1]};
-    PointF p[5];
-    for (int k = 0; k < 5; ++k) {
-      const double dx = xs[k] - centre.x, dy = ys[k] - centre.y;
-      p[k] = {static_cast<float>(cursor.x + dx * ca - dy * sa),
-              static_cast<float>(cursor.y + dx * sa + dy * ca)};
-    }
+    PointF p[4];
+    TurnedCorners(frame.box, angle, cursor, p);
     for (int k = 0; k < 4; ++k) {
       std::fill(sc.rec, sc.rec + 10, 0.0f);
       sc.rec[0] = p[k].x;
       sc.rec[1] = p[k].y;
-      sc.rec[2] = p[k + 1].x;
-      sc.rec[3] = p[k + 1].y;
+      sc.rec[2] = p[(k + 1) % 4].x;
+      sc.rec[3] = p[(k + 1) % 4].y;
       sc.aux[0] = 0;
       display::ElementDraw(store::kKindLine, sc.rec, sc.aux);
     }
@@ -528,13 +518,13 @@ int16_t PlotSizeChoose(int16_t* chosen) {
   const int16_t shown = std::min<int16_t>(kChooserCells, static_cast<int16_t>(last - first + 1));
   const int16_t top = static_cast<int16_t>(last - shown + 1);
   if (gChooserFirst == 0) gChooserFirst = static_cast<int16_t>(store::DrawAttrsCurrent().size - 2);
-  const std::string title = CategoryLine(messages::kCategoryExchange, "plsize1", 1);
-  const std::string one[2] = {CategoryLine(messages::kCategorySizeCheck, "cksize3", 2),
-                              CategoryLine(messages::kCategorySizeCheck, "cksize3", 3)};
-  const std::string page[2] = {CategoryLine(messages::kCategorySizeCheck, "ckfname4", 2),
-                               CategoryLine(messages::kCategorySizeCheck, "ckfname4", 3)};
-  const std::string answers[2] = {CategoryLine(messages::kCategorySizeCheck, "ckpich7", 1),
-                                  CategoryLine(messages::kCategorySizeCheck, "ckpich7", 2)};
+  const std::string title = Line("plsize1", 1, 80, messages::kCategoryExchange);
+  const std::string one[2] = {Line("cksize3", 2, 80, messages::kCategorySizeCheck),
+                              Line("cksize3", 3, 80, messages::kCategorySizeCheck)};
+  const std::string page[2] = {Line("ckfname4", 2, 80, messages::kCategorySizeCheck),
+                               Line("ckfname4", 3, 80, messages::kCategorySizeCheck)};
+  const std::string answers[2] = {Line("ckpich7", 1, 80, messages::kCategorySizeCheck),
+                                  Line("ckpich7", 2, 80, messages::kCategorySizeCheck)};
   for (;;) {
     gChooserFirst = std::clamp<int16_t>(gChooserFirst, first, top);
     display::PanelsReset(0);

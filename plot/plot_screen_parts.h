@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "messages/message_text.h"
+
 namespace plot::screenparts {
 
 inline constexpr int16_t kItemAppend = 1;  // PanelItemAdd
@@ -13,9 +15,10 @@ inline constexpr int16_t kPanelColumns = 26;
 inline constexpr int16_t kPanelRows = 24;
 inline constexpr int16_t kPanelLabels = 16;  // the panel of the static labels
 
-// Line `line` (from 1) of an exchange-category message key, cut to width
-// and without trailing blanks.
-std::string Line(const char* key, int line, int width);
+// Line `line` (from 1) of a message key of the category (the exchange texts
+// unless told), cut to width and without trailing blanks.
+std::string Line(const char* key, int line, int width,
+                 int16_t category = messages::kCategoryExchange);
 // The text cut or padded with blanks to width.
 std::string Cell(const std::string& text, size_t width);
 // A panel item of width cells at (row, column).

@@ -41,10 +41,9 @@ namespace plot {
 
 namespace screenparts {
 
-std::string Line(const char* key, int line, int width) {
+std::string Line(const char* key, int line, int width, int16_t category) {
   std::vector<char> raw(static_cast<size_t>(width) * line + 1, 0);
-  messages::MessageLinesGet(messages::kCategoryExchange, key, raw.data(), width,
-                            static_cast<int16_t>(line));
+  messages::MessageLinesGet(category, key, raw.data(), width, static_cast<int16_t>(line));
   const char* at = raw.data() + static_cast<ptrdiff_t>(line - 1) * width;
   std::string s(at, strnlen(at, static_cast<size_t>(width)));
   while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -84,14 +84,5 @@ BENCHMARK(BM_FullRedrawOfTheSameDrawing)
 
 int main(int argc, char** argv) {
   const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "screens");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  store::WorkFilesReset();
-  shell::CommandTableReset();
-  ui::UiShutdown();
-  std::error_code ignored;
-  std::filesystem::current_path("/", ignored);
-  std::filesystem::remove_all(folder, ignored);
-  return 0;
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
 }
