@@ -5,6 +5,8 @@ fact a line.
 
   records_reader.py sheet PATH   a check-sheet data set
   records_reader.py sheetexact PATH   the same, values to nine digits
+  records_reader.py notebook PATH   an item notebook: its header and the
+                                 records each page counts
   records_reader.py point PATH   a grading point's stored parts, framed as
                                  u16 count-part length, the count part,
                                  u16 coordinate-part length, the coordinate
@@ -80,6 +82,25 @@ def point(path):
     print("coordlength %d %d" % (coord_len, at))
 
 
+def notebook(path):
+    """Header of 300 bytes: page count, current page, first row shown, 14
+    zero bytes, 20 record counts at 20, 20 titles of 12 bytes at 60; record
+    n of page g (name 12, tag 8) at 300 + 600 (g - 1) + 20 (n - 1)."""
+    data = open(path, "rb").read()
+    print("length %d" % len(data))
+    pages, current, first = struct.unpack_from("<3h", data, 0)
+    print("head %d %d %d zero %d" % (pages, current, first,
+                                     int(data[6:20] == bytes(14))))
+    counts = struct.unpack_from("<20h", data, 20)
+    for g in range(1, pages + 1):
+        title = data[60 + 12 * (g - 1):60 + 12 * g]
+        print("page %d %d %s" % (g, counts[g - 1], title.hex()))
+        for n in range(1, counts[g - 1] + 1):
+            at = 300 + 600 * (g - 1) + 20 * (n - 1)
+            name, tag = struct.unpack_from("<12s8s", data, at)
+            print("record %d %d %s %s" % (g, n, name.hex(), tag.hex()))
+
+
 if __name__ == "__main__":
-    {"sheet": sheet, "point": point,
+    {"sheet": sheet, "point": point, "notebook": notebook,
      "sheetexact": lambda path: sheet(path, "%.9g")}[sys.argv[1]](sys.argv[2])
