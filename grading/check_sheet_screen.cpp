@@ -13,9 +13,11 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "files/size_settings.h"
+#include "grading/check_item_editor.h"
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_items.h"
 #include "grading/check_sheet_panel.h"
+#include "grading/check_sheet_rows.h"
 #include "grading/grading_input.h"
 #include "grading/grading_settings.h"
 #include "store/drawing_attributes.h"
@@ -336,6 +338,52 @@ void FieldsRead(Screen& s) {
 
 void NotAvailable() { store::NotAvailableTell(); }
 
+// One row in its editor until the editor ends: OK stores it (a row whose
+// kind changed is deleted and added again, so that it moves to its kind's
+// place), a refused tag keeps the editor open, delete deletes the row.
+// row: 1-based, 0 for a new item of the current kind.
+void ItemEdit(Screen& s, int16_t row) {
+  int16_t kind = s.currentKind, compute = 1;
+  char name[kCheckNameBytes], tag[kCheckTagBytes];
+  std::vector<uint8_t> record(kCheckItemBytes, 0);
+  const bool existing = row > 0;
+  if (existing)
+    CheckSheetRowIo(kRowGet, &kind, &compute, name, tag, record.data(), &row);
+  else
+    CheckSheetItemTemplate(kTemplateNew, &kind, &compute, name, tag, record.data());
+  const int16_t storedKind = kind;
+  for (;;) {
+    const int16_t answer = CheckSheetItemEditScreen(existing ? kEditExisting : kEditNew, &row,
+                                                    &kind, name, tag, record.data());
+    if (answer == kEditAgain) continue;
+    if (answer == kEditDelete && existing) {
+      CheckSheetRowIo(kRowDelete, &kind, &compute, name, tag, record.data(), &row);
+      return;
+    }
+    if (answer != kEditOk) return;
+    int16_t stored = 0;
+    if (existing && kind == storedKind) {
+      stored = CheckSheetRowIo(kRowSet, &kind, &compute, name, tag, record.data(), &row);
+    } else if (existing) {
+      // The old row goes back when the moved one is refused.
+      int16_t oldKind = 0, oldCompute = 0, at = row;
+      char oldName[kCheckNameBytes], oldTag[kCheckTagBytes];
+      std::vector<uint8_t> oldRecord(kCheckItemBytes, 0);
+      CheckSheetRowIo(kRowGet, &oldKind, &oldCompute, oldName, oldTag, oldRecord.data(), &at);
+      CheckSheetRowIo(kRowDelete, &oldKind, &oldCompute, oldName, oldTag, oldRecord.data(), &at);
+      int16_t moved = 0;
+      stored = CheckSheetRowIo(kRowInsert, &kind, &compute, name, tag, record.data(), &moved);
+      if (stored != 0)
+        CheckSheetRowIo(kRowInsert, &oldKind, &oldCompute, oldName, oldTag, oldRecord.data(), &at);
+    } else {
+      int16_t added = 0;
+      stored = CheckSheetRowIo(kRowInsert, &kind, &compute, name, tag, record.data(), &added);
+    }
+    // A blank tag cannot be stored, nor can a row beyond a full sheet.
+    if (stored != kRowTagTaken) return;
+  }
+}
+
 void KindFilter(Screen& s, int16_t item) {
   std::fill(s.page, s.page + 5, int16_t{0});
   if (item >= 1 && item <= 4) {
@@ -489,8 +537,13 @@ int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow) {
           answer = kAnswerOpenTitle;
           break;
         }
-        // The item editor comes with the item notebooks.
-        NotAvailable();
+        {
+          const int pos = FirstRow(s) - 1 + item - 1;
+          if (item < 1 || pos >= static_cast<int>(s.shownItems.size())) break;
+          ItemEdit(s, static_cast<int16_t>(s.shownItems[static_cast<size_t>(pos)] + 1));
+          ListBuild(s);
+          s.marks.assign(s.shownItems.size(), 0);
+        }
         break;
       case kMainButtons:
         switch (item) {
@@ -498,7 +551,11 @@ int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow) {
           case 2: answer = kAnswerCancelSheet; break;
           case 3: answer = kAnswerSort; break;
           case 4: answer = kAnswerDeleteMarked; break;
-          case 5: NotAvailable(); break;
+          case 5:
+            ItemEdit(s, 0);
+            ListBuild(s);
+            s.marks.assign(s.shownItems.size(), 0);
+            break;
           case 6: answer = kAnswerComputeAll; break;
           default:
             if (item >= 7) answer = static_cast<int16_t>(item + 4);

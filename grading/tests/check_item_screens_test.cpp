@@ -1,0 +1,258 @@
+// The help screen of the item notebooks, the item editors and the chooser,
+// answered the way a played macro answers the in-window dialogs (panel and
+// item a token), on a window of the test; the notebooks they leave are
+// read back by Python's struct (tests/oracle/records_reader.py notebook).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/tests/panel_test_support.h"
+#include "files/device_settings.h"
+#include "grading/check_item_editor.h"
+#include "grading/check_item_notebook.h"
+#include "grading/check_sheet.h"
+#include "grading/check_sheet_items.h"
+#include "grading/check_sheet_rows.h"
+#include "store/macro_state.h"
+#include "store/tests/input_double.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using grading::CheckSheetNotebook;
+
+std::vector<std::string> NotebookRead(const std::string& path) {
+  const std::string command = std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
+                              "/records_reader.py notebook '" + path + "'";
+  std::vector<std::string> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return lines;
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  const int raw = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Hex(const std::string& text, size_t n) {
+  std::string padded = text;
+  padded.resize(n, ' ');
+  std::string out;
+  char two[3];
+  for (unsigned char c : padded) {
+    std::snprintf(two, sizeof two, "%02x", c);
+    out += two;
+  }
+  return out;
+}
+
+std::string Padded(const std::string& text, size_t n) {
+  std::string p = text;
+  p.resize(n, ' ');
+  return p;
+}
+
+// Panels and buttons of the help screen as its user meets them.
+constexpr const char* kPageViewTitle = "m5 8 1 ";  // the title field, then the text
+constexpr const char* kNameTyped = "m5 5 1 ";      // the record view's name field
+constexpr const char* kTagTyped = "m5 6 1 ";       // its tag field
+constexpr const char* kAccept = "m1 9 3 ";         // OK: return the fields / add the page
+constexpr const char* kCancel = "m1 9 4 ";         // Cancel
+constexpr const char* kRecordAdd = "m1 9 5 ";      // register the typed record
+constexpr const char* kPageDown = "m1 9 2 ";       // ten rows on
+constexpr const char* kNameOfRow = "m1 2 ";        // a shown row's name, then the row
+
+class ItemScreensTest : public paneltest::PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    char pattern[] = "/tmp/quelmar-items-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+    ASSERT_EQ(files::DeviceFolderSet(19, folder_), 0);
+    WindowOpen();
+    input_.messageBox = [this](const char* text, const char*, unsigned) {
+      boxes_.emplace_back(text);
+      return answer_;
+    };
+    input_.Install();
+    grading::CheckSheetClear(grading::kGradingSheet);
+    store::MacroState().mode = 1;
+    store::MacroState().runState = 1;
+  }
+  void TearDown() override {
+    store::MacroState().mode = 0;
+    store::MacroState().runState = 0;
+    grading::CheckSheetClear(grading::kGradingSheet);
+    input_.Uninstall();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+    PanelTest::TearDown();
+  }
+
+  // The help screen of a slot answered by the tokens; name and tag in and out.
+  int16_t Help(int16_t slot, const std::string& tokens, std::string& name, std::string& tag) {
+    paneltest::MacroPlaybackSet(tokens);
+    char n[12], t[8];
+    std::memcpy(n, Padded(name, 12).data(), 12);
+    std::memcpy(t, Padded(tag, 8).data(), 8);
+    const int16_t r = grading::CheckSheetHelpScreen(slot, n, t);
+    name.assign(n, 12);
+    tag.assign(t, 8);
+    EXPECT_TRUE(paneltest::MacroAnswers().tokens.empty()) << "tokens left over";
+    return r;
+  }
+
+  // A notebook of the slot with one page of the given records.
+  void Notebook(int16_t slot, const std::vector<std::string>& names) {
+    char title[12];
+    CheckSheetNotebook(grading::kNotebookOpen, slot, 0, nullptr, nullptr, title, nullptr);
+    std::string page = Padded("Standard", 12);
+    ASSERT_EQ(CheckSheetNotebook(grading::kNotebookAdd, grading::kNotebookPages, 0, nullptr,
+                                 nullptr, page.data(), nullptr),
+              0);
+    for (const std::string& n : names) {
+      std::string name = Padded(n, 12), tag = Padded(n.substr(0, 2), 8);
+      ASSERT_EQ(CheckSheetNotebook(grading::kNotebookAdd, grading::kNotebookRecords, 0, name.data(),
+                                   tag.data(), nullptr, nullptr),
+                0);
+    }
+    CheckSheetNotebook(grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  std::string folder_;
+  storetest::InputDouble input_;
+  std::vector<std::string> boxes_;
+  int answer_ = 1;
+};
+
+TEST_F(ItemScreensTest, AFirstVisitMakesTheNotebookAndPagesAndRecordsAreAddedAndPicked) {
+  std::string name, tag;
+  const std::string tokens = std::string(kPageViewTitle) + "Skirt " + kAccept + kNameTyped +
+                             "Waist " + kTagTyped + "W " + kRecordAdd + kNameTyped + "Hip " +
+                             kTagTyped + "H " + kRecordAdd + kNameOfRow + "2";
+  ASSERT_EQ(Help(grading::kItemDist, tokens, name, tag), 0);
+  EXPECT_EQ(name, Padded("Hip", 12));
+  EXPECT_EQ(tag, Padded("H", 8));
+  const std::vector<std::string> expected = {
+      "length 340",
+      "head 1 1 1 zero 1",
+      "page 1 2 " + Hex("Skirt", 12),
+      "record 1 1 " + Hex("Waist", 12) + " " + Hex("W", 8),
+      "record 1 2 " + Hex("Hip", 12) + " " + Hex("H", 8),
+  };
+  EXPECT_EQ(NotebookRead(folder_ + "/dist.ntb"), expected);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ItemScreensTest, TheRecordViewReopensWhereItWasLeft) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= 15; ++n) names.push_back("Row" + std::to_string(n));
+  Notebook(grading::kItemInput, names);
+  std::string name, tag;
+  EXPECT_EQ(Help(grading::kItemInput, std::string(kPageDown) + kCancel, name, tag), 1);
+  EXPECT_EQ(Help(grading::kItemInput, std::string(kNameOfRow) + "1", name, tag), 0);
+  EXPECT_EQ(name, Padded("Row11", 12));
+  EXPECT_EQ(tag, Padded("Ro", 8));
+}
+
+TEST_F(ItemScreensTest, AnEmptyAnswerReturnsTheTwoFields) {
+  Notebook(grading::kItemInput, {"Waist"});
+  std::string name = "Chest", tag = "C";
+  EXPECT_EQ(Help(grading::kItemInput, std::string(kNameTyped) + "Front", name, tag), 0);
+  EXPECT_EQ(name, Padded("Front", 12));
+  EXPECT_EQ(tag, Padded("C", 8));
+}
+
+TEST_F(ItemScreensTest, APickWithMarksReordersAndOneWithoutReturns) {
+  Notebook(grading::kItemInput, {"A", "B", "C", "D", "E"});
+  std::string name, tag;
+  // Marks on B and E, then D picked: the records move; nothing is returned.
+  EXPECT_EQ(Help(grading::kItemInput, "m3 1 2 m3 1 5 m1 2 4 m1 9 4", name, tag), 1);
+  const std::vector<std::string> lines = NotebookRead(folder_ + "/input.ntb");
+  std::string order;
+  for (const std::string& l : lines)
+    if (l.rfind("record", 0) == 0)
+      order += static_cast<char>(std::stoi(l.substr(11, 2), nullptr, 16));
+  EXPECT_EQ(order, "ACDBE");
+  EXPECT_EQ(Help(grading::kItemInput, "m1 3 3", name, tag), 0);
+  EXPECT_EQ(name, Padded("D", 12));
+}
+
+// The fixed tags of the items that change the pattern are reserved words of
+// the sheet's names, or only one item of each such kind could be stored.
+TEST_F(ItemScreensTest, TheFixedTagsAreTheReservedWords) {
+  for (int16_t kind : {grading::kItemModify, grading::kItemNotch, grading::kItemSeam}) {
+    char tag[8];
+    grading::CheckSheetFixedTag(kind, tag);
+    EXPECT_EQ(grading::CheckSheetNameLookup(grading::kLookupRow, tag, 0), 0) << kind;
+    int16_t k = kind, compute = 1, row = 0;
+    char name[12];
+    std::vector<uint8_t> record(grading::kCheckItemBytes, 0);
+    std::memset(name, ' ', 12);
+    for (int twice = 0; twice < 2; ++twice)
+      EXPECT_EQ(grading::CheckSheetRowIo(grading::kRowInsert, &k, &compute, name, tag,
+                                         record.data(), &row),
+                0)
+          << kind;
+  }
+  EXPECT_EQ(grading::CheckSheet(grading::kGradingSheet).itemCount, 6);
+}
+
+// Kinds 4 and 5 in the editor: the fixed tag, the third button of a new
+// item, a mode change of a "modify" item, and the kind changed.
+TEST_F(ItemScreensTest, TheEditorsOfModifyAndNotchItems) {
+  Notebook(grading::kItemModify, {"Waist"});
+  struct Case {
+    const char* what;
+    int16_t purpose, kind;
+    const char* tokens;
+    int16_t answer, kindAfter;
+  } cases[] = {
+      {"new modify, picked from the notebook, button 3", grading::kEditNew, grading::kItemModify,
+       "m1 2 1 m1 13 3", grading::kEditAgain, grading::kItemModify},
+      {"existing modify, button 3 deletes", grading::kEditExisting, grading::kItemModify, "m1 13 3",
+       grading::kEditDelete, grading::kItemModify},
+      {"existing notch, button 4 runs the values", grading::kEditExisting, grading::kItemNotch,
+       "m1 13 4", grading::kEditAgain, grading::kItemNotch},
+      {"existing notch, OK", grading::kEditExisting, grading::kItemNotch, "m1 13 1",
+       grading::kEditOk, grading::kItemNotch},
+      {"modify turned into dist", grading::kEditExisting, grading::kItemModify, "m7 12 3",
+       grading::kEditAgain, grading::kItemDist},
+  };
+  for (const Case& c : cases) {
+    int16_t kind = c.kind, compute = 1, row = 0;
+    char name[12], tag[8];
+    std::vector<uint8_t> record(grading::kCheckItemBytes, 0xAB);
+    grading::CheckSheetItemTemplate(grading::kTemplateNew, &kind, &compute, name, tag,
+                                    record.data());
+    paneltest::MacroPlaybackSet(c.tokens);
+    EXPECT_EQ(grading::CheckSheetItemEditScreen(c.purpose, &row, &kind, name, tag, record.data()),
+              c.answer)
+        << c.what;
+    EXPECT_EQ(kind, c.kindAfter) << c.what;
+    if (c.kindAfter == grading::kItemDist) {
+      // A fresh "dist" record: mode 1, ends 1 and 1, factor 1, the rest zero.
+      const grading::DistItem d = grading::DistItemGet(record.data());
+      EXPECT_EQ(d.mode, 1);
+      EXPECT_EQ(d.firstEnd, 1);
+      EXPECT_EQ(d.secondEnd, 1);
+      EXPECT_EQ(d.factor, 1.0f);
+      for (int b = 22; b < grading::kCheckItemBytes; ++b) ASSERT_EQ(record[b], 0) << b;
+    } else {
+      const char* fixed = c.kindAfter == grading::kItemModify ? "NAME    " : "CODE    ";
+      EXPECT_EQ(std::string(tag, 8), fixed) << c.what;
+    }
+  }
+}
+
+}  // namespace
