@@ -7,6 +7,7 @@
 #include "display/element_names.h"
 #include "display/view.h"
 #include "files/pattern_archive.h"
+#include "grading/check_item_tagging.h"
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_compute.h"
 #include "grading/check_sheet_files.h"
@@ -166,8 +167,7 @@ void CheckSheetValuesRun() {
       case kAnswerOpenTitle: CheckSheetFileRun(kSheetLoad, kSheetCheck); continue;
       case kAnswerPitchFirst:
       case kAnswerPitchFirst + 1:
-        // Pitch input comes with the check sheets that change the pattern.
-        store::NotAvailableTell();
+        CheckSheetPitchRun(static_cast<int16_t>(r - kAnswerPitchFirst + kPitchApply));
         continue;
       case kAnswerFileFirst:
       case kAnswerFileFirst + 1:
@@ -175,8 +175,9 @@ void CheckSheetValuesRun() {
         CheckSheetFileRun(static_cast<int16_t>(r - kAnswerFileFirst), kSheetCheck);
         break;
       default:
-        // Element tagging (11 to 15) comes with the item notebooks.
-        if (r >= kAnswerTaggingFirst && r < kAnswerTaggingFirst + 5) store::NotAvailableTell();
+        if (r >= kAnswerTaggingFirst && r < kAnswerTaggingFirst + 5)
+          CheckSheetElementTagging(static_cast<int16_t>(r - kAnswerTaggingFirst + kTagUnnamed),
+                                   selection.data());
         break;
     }
     WorkWrite();
