@@ -46,8 +46,17 @@ enum : int16_t {
   kCommandName = 10,
 };
 
-// The side-file flag of the check sheet's working copy (".chk").
-constexpr int kCheckSideFlag = 0;
+// What the value loop does differently on the check sheet's own working
+// copy and on the grading check sheet that grading formulas read.
+struct SheetLoop {
+  int16_t fileKind;      // the data-set kind of the working copy
+  int sideFlag;          // the pattern's working-copy flag it sets
+  bool varPanel;         // the variable panel is hidden around the loop
+  int16_t computeSize;   // what "compute" computes
+  bool writeBeforeOpen;  // the working copy written before answers 16 to 18
+};
+constexpr SheetLoop kCheckLoop = {kSheetCheck, 0, true, kComputeAllSizes, true};
+constexpr SheetLoop kGradingLoop = {kSheetGrading, 1, false, kComputeAllGoOn, false};
 
 void Names(int16_t mode) {
   int16_t none = 0, count = 0;
@@ -56,14 +65,12 @@ void Names(int16_t mode) {
 
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
-int16_t WorkWrite() {
-  return CheckSheetFileIo(kSheetWrite, kSheetCheck, CheckSheetFolder().c_str(),
-                          CheckSheetWorkName(kSheetCheck));
+int16_t WorkWrite(int16_t kind) {
+  return CheckSheetFileIo(kSheetWrite, kind, CheckSheetFolder().c_str(), CheckSheetWorkName(kind));
 }
 
-void WorkRead() {
-  if (CheckSheetFileIo(kSheetRead, kSheetCheck, CheckSheetFolder().c_str(),
-                       CheckSheetWorkName(kSheetCheck)) == 0)
+void WorkRead(int16_t kind) {
+  if (CheckSheetFileIo(kSheetRead, kind, CheckSheetFolder().c_str(), CheckSheetWorkName(kind)) == 0)
     return;
   CheckSheetClear(kGradingSheet);
   const std::string title = SheetLines("ckexinp1")[0];
@@ -109,8 +116,8 @@ constexpr int16_t kVarPanelHide = 11, kVarPanelShow = 12;
 // What a loop keeps and puts back.
 class LoopKept {
  public:
-  explicit LoopKept(bool values) : values_(values) {
-    if (varPanel != nullptr) varPanel(kVarPanelHide);
+  LoopKept(bool values, int16_t kind, bool panel) : values_(values), panel_(panel) {
+    if (panel_ && varPanel != nullptr) varPanel(kVarPanelHide);
     if (values_) {
       store::Input().MenuLevelSet(0);
       store::SessionViewStateIo(store::kViewStatePack, view_.data());
@@ -118,20 +125,21 @@ class LoopKept {
     Names(kNamesOn);
     if (!values_) Redraw();
     CheckSheetSizeElementCount(0);
-    WorkRead();
+    WorkRead(kind);
   }
   ~LoopKept() {
     Names(kNamesOff);
     if (values_) store::SessionViewStateIo(store::kViewStateUnpack, view_.data());
     store::Input().MenuLevelSet(1);
     Redraw();
-    if (varPanel != nullptr) varPanel(kVarPanelShow);
+    if (panel_ && varPanel != nullptr) varPanel(kVarPanelShow);
   }
   LoopKept(const LoopKept&) = delete;
   LoopKept& operator=(const LoopKept&) = delete;
 
  private:
   bool values_;
+  bool panel_;
   GradingAttrsKept attrs_;
   std::array<uint8_t, store::kViewStateBytes> view_{};
 };
@@ -140,17 +148,25 @@ class LoopKept {
 
 void CheckSheetVarPanelSet(CheckSheetVarPanel panel) { varPanel = panel; }
 
-void CheckSheetValuesRun() {
-  LoopKept kept(true);
+namespace {
+
+// The value screen shown again after every action until it is left, the
+// working copy written after each.
+void ValuesLoop(const SheetLoop& loop) {
+  LoopKept kept(true, loop.fileKind, loop.varPanel);
   std::array<int16_t, kCheckItemsMax> selection{};
   int16_t firstRow = 1;
   for (;;) {
     const int16_t r = CheckSheetValueScreen(selection.data(), &firstRow);
-    if (r != kAnswerCancelSheet) WorkWrite();
+    const bool opening = r >= kAnswerOpenTitle && r < kAnswerFileFirst;
+    if (r != kAnswerCancelSheet && (loop.writeBeforeOpen || !opening)) WorkWrite(loop.fileKind);
     switch (r) {
-      case kAnswerEnd: files::SideFileFlags()[kCheckSideFlag] = 1; return;
-      case kAnswerCancelSheet: WorkRead(); return;
-      case kAnswerComputeAll: CheckSheetValuesCompute(0); break;
+      case kAnswerEnd: files::SideFileFlags()[loop.sideFlag] = 1; return;
+      case kAnswerCancelSheet:
+        if (loop.fileKind == kSheetGrading) files::SideFileFlags()[loop.sideFlag] = 1;
+        WorkRead(loop.fileKind);
+        return;
+      case kAnswerComputeAll: CheckSheetValuesCompute(loop.computeSize); break;
       case kAnswerSort: {
         int16_t next = CheckSheetMarkedCount();
         const int n = CheckSheet(kGradingSheet).itemCount;
@@ -164,7 +180,7 @@ void CheckSheetValuesRun() {
       case kAnswerComputeOff:
         CheckSheetRowsArrange(static_cast<int16_t>(r - 6), selection.data());
         break;
-      case kAnswerOpenTitle: CheckSheetFileRun(kSheetLoad, kSheetCheck); continue;
+      case kAnswerOpenTitle: CheckSheetFileRun(kSheetLoad, loop.fileKind); continue;
       case kAnswerPitchFirst:
       case kAnswerPitchFirst + 1:
         CheckSheetPitchRun(static_cast<int16_t>(r - kAnswerPitchFirst + kPitchApply));
@@ -172,7 +188,7 @@ void CheckSheetValuesRun() {
       case kAnswerFileFirst:
       case kAnswerFileFirst + 1:
       case kAnswerFileFirst + 2:
-        CheckSheetFileRun(static_cast<int16_t>(r - kAnswerFileFirst), kSheetCheck);
+        CheckSheetFileRun(static_cast<int16_t>(r - kAnswerFileFirst), loop.fileKind);
         break;
       default:
         if (r >= kAnswerTaggingFirst && r < kAnswerTaggingFirst + 5)
@@ -180,8 +196,17 @@ void CheckSheetValuesRun() {
                                    selection.data());
         break;
     }
-    WorkWrite();
+    WorkWrite(loop.fileKind);
   }
+}
+
+}  // namespace
+
+void CheckSheetValuesRun() { ValuesLoop(kCheckLoop); }
+
+int16_t GradingSheetRun() {
+  ValuesLoop(kGradingLoop);
+  return 0;
 }
 
 void CheckSheetActionsRun(int16_t) {

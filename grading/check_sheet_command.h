@@ -17,6 +17,11 @@ int16_t CheckSheetCommand(int16_t item, const store::ValueHandle* values);
 // working copy written after every action.
 void CheckSheetValuesRun();
 
+// The same loop on the grading check sheet that grading formulas read,
+// kept in the working copy "$$temp.grn": leaving it, cancelled or not,
+// marks that copy to be packed with the pattern. 0.
+int16_t GradingSheetRun();
+
 // The action loop of the items that change the pattern (1 "modify", 2
 // "aijirs", 3 "nuisro").
 void CheckSheetActionsRun(int16_t type);

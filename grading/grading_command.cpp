@@ -3,6 +3,7 @@
 
 #include "display/input_wait.h"
 #include "display/view.h"
+#include "grading/check_sheet_command.h"
 #include "grading/grading_input.h"
 #include "grading/grading_marks.h"
 #include "grading/grading_run.h"
@@ -17,8 +18,8 @@ namespace {
 
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
-// The codes whose subsystems are not built yet: the grading check sheet
-// (23), the pitch files (43) and the grading files (91-93).
+// The codes whose subsystems are not built yet: the pitch files (43) and
+// the grading files (91-93).
 int16_t NotYet() {
   store::NotAvailableTell();
   return 1;
@@ -33,7 +34,10 @@ int16_t Run(int16_t code, const store::ValueHandle* values) {
     case 2:
       if (unit == 1) GradingDefaultAmounts(kPickThemselves, kAmountNumbers, empty);
       if (unit == 2) GradingDefaultAmounts(kPickThemselves, kAmountFormulas, empty);
-      if (unit == 3) return NotYet();
+      if (unit == 3) {
+        GradingSheetRun();
+        return 1;
+      }
       return 0;
     case 3:
       if (unit == 1) GradingAmountsEdit();

@@ -14,11 +14,15 @@
 
 #include "display/tests/panel_test_support.h"
 #include "files/device_settings.h"
+#include "files/pattern_archive.h"
+#include "files/size_settings.h"
 #include "grading/check_item_editor.h"
+#include "grading/check_sheet_command.h"
 #include "grading/check_item_notebook.h"
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_items.h"
 #include "grading/check_sheet_rows.h"
+#include "store/drawing_attributes.h"
 #include "store/macro_state.h"
 #include "store/tests/input_double.h"
 
@@ -79,6 +83,8 @@ class ItemScreensTest : public paneltest::PanelTest {
     char pattern[] = "/tmp/quelmar-items-XXXXXX";
     folder_ = ::mkdtemp(pattern);
     ASSERT_EQ(files::DeviceFolderSet(19, folder_), 0);
+    // The screens' settings files go to the current folder in a test.
+    fs::current_path(folder_);
     WindowOpen();
     input_.messageBox = [this](const char* text, const char*, unsigned) {
       boxes_.emplace_back(text);
@@ -253,6 +259,80 @@ TEST_F(ItemScreensTest, TheEditorsOfModifyAndNotchItems) {
       EXPECT_EQ(std::string(tag, 8), fixed) << c.what;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The grading check sheet (tools code 23) on a working copy with one input
+// item whose pitch is base 80, step 2 in size 3 of sizes 1 to 5.
+class GradingSheetTest : public ItemScreensTest {
+ protected:
+  void SetUp() override {
+    ItemScreensTest::SetUp();
+    files::SizeCodeTable& z = files::SizeCodeTableCurrent();
+    z.first = 1;
+    z.last = 5;
+    z.groupWidth = 0;
+    store::DrawAttrsCurrent().size = 3;
+    grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
+    int16_t kind = grading::kItemInput, compute = 1, row = 0;
+    char name[12], tag[8];
+    std::vector<uint8_t> record(grading::kCheckItemBytes, 0);
+    grading::CheckSheetItemTemplate(grading::kTemplateNew, &kind, &compute, name, tag,
+                                    record.data());
+    std::memcpy(name, "Waist", 5);
+    std::memcpy(tag, "W", 1);
+    ASSERT_EQ(grading::CheckSheetRowIo(grading::kRowInsert, &kind, &compute, name, tag,
+                                       record.data(), &row),
+              0);
+    t.sizeCount = 5;
+    for (int s = 0; s < 5; ++s) t.sizeFlags[s] = 1;
+    t.pitchBases[0] = 80.0f;
+    t.pitchSteps[0] = 2.0f;
+    ASSERT_EQ(grading::CheckSheetFileIo(grading::kSheetWrite, grading::kSheetGrading,
+                                        folder_.c_str(), "$$temp"),
+              0);
+    grading::CheckSheetClear(grading::kGradingSheet);
+    files::SideFileFlags()[1] = 0;
+  }
+  void TearDown() override {
+    files::SideFileFlags()[1] = 0;
+    ItemScreensTest::TearDown();
+  }
+  // The values of the input item in sizes 1 to 5 as the working copy keeps them.
+  std::vector<float> Kept() {
+    grading::CheckSheetClear(grading::kGradingSheet);
+    EXPECT_EQ(grading::CheckSheetFileIo(grading::kSheetRead, grading::kSheetGrading,
+                                        folder_.c_str(), "$$temp"),
+              0);
+    const grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
+    return std::vector<float>(t.values[0], t.values[0] + 5);
+  }
+};
+
+// The pitch list (applied at once), then the end or the cancel button.
+constexpr const char* kPitchApplied = "m7 25 1 ";
+constexpr const char* kSheetEnd = "m1 5 1";
+constexpr const char* kSheetCancel = "m1 5 2";
+
+TEST_F(GradingSheetTest, EndingKeepsThePitchedValuesAndMarksTheWorkingCopy) {
+  paneltest::MacroPlaybackSet(std::string(kPitchApplied) + kSheetEnd);
+  EXPECT_EQ(grading::GradingSheetRun(), 0);
+  EXPECT_TRUE(paneltest::MacroAnswers().tokens.empty());
+  EXPECT_EQ(files::SideFileFlags()[1], 1);
+  EXPECT_EQ(Kept(), (std::vector<float>{76, 78, 80, 82, 84}));
+}
+
+// Cancelled: the working-copy flag is set all the same, and what the pitch
+// changed was never written, so the sheet reads back as it was.
+TEST_F(GradingSheetTest, CancellingDropsWhatWasNotWrittenAndStillMarksTheCopy) {
+  paneltest::MacroPlaybackSet(std::string(kPitchApplied) + kSheetCancel);
+  EXPECT_EQ(grading::GradingSheetRun(), 0);
+  EXPECT_EQ(files::SideFileFlags()[1], 1);
+  EXPECT_EQ(Kept(), (std::vector<float>(5, 0.0f)));
+  EXPECT_EQ(grading::CheckSheet(grading::kGradingSheet).itemCount, 1);
 }
 
 }  // namespace
