@@ -15,6 +15,7 @@
 #include "files/size_settings.h"
 #include "grading/check_item_editor.h"
 #include "grading/check_sheet.h"
+#include "grading/check_sheet_export.h"
 #include "grading/check_sheet_items.h"
 #include "grading/check_sheet_panel.h"
 #include "grading/check_sheet_rows.h"
@@ -336,8 +337,6 @@ void FieldsRead(Screen& s) {
   }
 }
 
-void NotAvailable() { store::NotAvailableTell(); }
-
 // One row in its editor until the editor ends: OK stores it (a row whose
 // kind changed is deleted and added again, so that it moves to its kind's
 // place), a refused tag keeps the editor open, delete deletes the row.
@@ -584,7 +583,10 @@ int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow) {
           s.marks.assign(s.shownItems.size(), 0);
         }
         break;
-      case kExport: NotAvailable(); break;
+      case kExport:
+        CheckSheetExportRun(s.page[4] != 0 ? kExportListed : s.currentKind,
+                            static_cast<int16_t>(s.shownItems.size()));
+        break;
       case kDisplaySwitch:
         if (item == kShowValues || item == kShowDifferences) {
           s.displayMode = item;
