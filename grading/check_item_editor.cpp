@@ -2,6 +2,8 @@
 #include "grading/check_item_editor.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +16,10 @@
 #include "grading/check_sheet_panel.h"
 #include "grading/grading_input.h"
 #include "platform/ui/dialogs.h"
+#include "display/view.h"
+#include "store/environment_blocks.h"
 #include "store/operation_input.h"
+#include "store/view_state_modes.h"
 
 namespace grading {
 
@@ -42,6 +47,11 @@ enum : int16_t {
 constexpr int16_t kCell = 12, kRow = 26;
 constexpr int kListWidth = 10;
 constexpr int kTargetBytes = 10;
+// The toolbar and size bar around the seam item's editor.
+constexpr int16_t kToolbarHide = 2;
+constexpr int16_t kToolbarShow = 3;
+constexpr int16_t kSizeBarShow = 1;
+
 // The kinds this editor can turn an item into (the seam item has its own).
 constexpr int kEditorKinds = 6;
 
@@ -305,7 +315,229 @@ void ModeSet(Editor& e, int16_t mode) {
   }
 }
 
+// ---- the seam item's editor ----
+
+enum : int16_t {
+  kSeamTitle = 1,
+  kSeamName = 2,
+  kSeamPage = 3,
+  kSeamMarks = 4,
+  kSeamEntries = 5,
+  kSeamButtons = 6,
+  kSeamEditButtons = 7,
+  kSeamLabels = 20,
+  // The detail box of one entry.
+  kDetailElements = 1,
+  kDetailNeighbour = 2,
+  kDetailEnd = 3,
+  kDetailWidth = 4,
+  kDetailType = 5,
+  kDetailParameter = 6,
+  kDetailSecondNeighbour = 7,
+  kDetailSecondEnd = 8,
+  kDetailShapes = 9,
+  kDetailClose = 10,
+  kDetailLabels = 20,
+};
+
+enum : int16_t { kPageWidths = 1, kPageCorners = 2 };
+constexpr int16_t kSeamAdd = 1;
+constexpr int16_t kSeamDelete = 2;
+constexpr int kCornerTypes = 8;
+
+std::string Entry(const char* name) {
+  const std::string n = SheetTrim(name, kElementNameBytes);
+  return n.empty() ? std::string("------") : n;
+}
+
+// The detail box of a width (corner < 0 none) or a corner entry.
+void Detail(SeamItem& m, int width, int corner, int16_t* row, int16_t purpose) {
+  const bool isWidth = width >= 0;
+  for (;;) {
+    display::PanelsReset(kPanelsStart);
+    const std::string title = SheetLines(isWidth ? "cknuinp13" : "cknuinp15")[0];
+    display::PanelPlace(2, 0, 0, static_cast<int16_t>(44 * kCell), static_cast<int16_t>(8 * kRow),
+                        title.empty() ? " " : title.c_str(),
+                        static_cast<int16_t>(title.empty() ? 1 : title.size()), 2, 3);
+    const std::vector<std::string> neighbours = SheetLines("cknuinp4", 10),
+                                   ends = SheetLines("cknuinp3", 8);
+    std::vector<ChooserField> elements;
+    if (isWidth) {
+      elements.push_back({m.widthNames[width], kElementNameBytes, kChooseElement});
+      List(kDetailNeighbour, 1, 10, neighbours, 3, m.widthNeighbours[width]);
+      List(kDetailEnd, 1, 22, ends, 4, m.widthEnds[width] - 1, 8);
+      SheetLabel(kDetailLabels, 2, 1, SheetLines("cknuinp14")[0]);
+      display::PanelLayoutSet(2, 10, 0, 1, 15, 7);
+      display::PanelNumbersDefine(kDetailWidth, 1, 6, &m.widths[width]);
+    } else {
+      elements.push_back({m.cornerNames[corner], kElementNameBytes, kChooseElement});
+      List(kDetailNeighbour, 1, 10, neighbours, 3, m.cornerNeighbours[corner]);
+      List(kDetailEnd, 1, 22, ends, 4, m.cornerEnds[corner] - 1, 8);
+      SheetLabel(kDetailLabels, 2, 1, SheetLines("cknuinp16")[0]);
+      List(kDetailType, 2, 10, SheetLines("cknuinp2", 9), kCornerTypes, m.cornerTypes[corner], 9);
+      const int16_t type = m.cornerTypes[corner];
+      const char* parameter = type == 1                ? "cknuinp24"
+                              : type == 3              ? "cknuinp25"
+                              : type >= 4 && type <= 6 ? "cknuinp26"
+                                                       : nullptr;
+      if (type == 1) {
+        elements.push_back({m.cornerSeconds[corner], kElementNameBytes, kChooseElement});
+        List(kDetailSecondNeighbour, 3, 10, neighbours, 3, m.cornerSecondNeighbours[corner]);
+        List(kDetailSecondEnd, 3, 22, ends, 4, m.cornerSecondEnds[corner] - 1, 8);
+      }
+      if (parameter != nullptr) {
+        SheetLabel(kDetailLabels, 4, 1, SheetLines(parameter)[0]);
+        display::PanelLayoutSet(4, 10, 0, 1, 15, 7);
+        display::PanelNumbersDefine(kDetailParameter, 1, 6, &m.cornerParameters[corner]);
+      }
+      if (m.cornerShapes[corner] != 0) {
+        display::PanelLayoutSet(5, 10, -8, 1, 15, 7);
+        display::PanelNumbersDefine(kDetailShapes, 3, 6, m.cornerShapeValues[corner]);
+      }
+    }
+    display::PanelLayoutSet(1, 1, 0, 1, 15, 7);
+    ChooserButtons(kDetailElements, 1, 1, 0, {elements[0]});
+    if (elements.size() > 1) ChooserButtons(kDetailElements, 3, 1, 0, {elements[1]});
+    display::PanelChoicesDefine(kDetailElements, display::kPanelButton, -1, 0, nullptr, nullptr);
+    SheetItems(kDetailClose, display::kPanelButton, 6, 1, 0, 6, {SheetLines("cknuinp31")[0]});
+    display::PanelChoicesDefine(kDetailLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
+    int16_t panel = 0, item = 0;
+    const store::ValueHandle value = display::PanelsWait(2, &panel, &item);
+    display::ValueCommandCode(0);
+    if (!store::ValueIsEmpty(value)) continue;
+    int16_t count = 0, changed = 0;
+    float numbers[4] = {};
+    if (isWidth && display::PanelValuesGet(kDetailWidth, numbers, &count, &changed) == 0 &&
+        count >= 1)
+      m.widths[width] = numbers[0];
+    if (!isWidth && display::PanelValuesGet(kDetailParameter, numbers, &count, &changed) == 0 &&
+        count >= 1)
+      m.cornerParameters[corner] = numbers[0];
+    if (!isWidth && display::PanelValuesGet(kDetailShapes, numbers, &count, &changed) == 0 &&
+        count >= 3)
+      std::copy(numbers, numbers + 3, m.cornerShapeValues[corner]);
+    if ((panel == 0 && item == 0) || panel == kDetailClose) return;
+    if (panel == 0 && display::PanelsWaitEscaped(panel, item)) return;
+    if (item < 1) continue;
+    const int16_t chosen = item;
+    if (panel == kDetailElements && item <= static_cast<int>(elements.size()))
+      Choose(elements[static_cast<size_t>(item - 1)], row, purpose);
+    if (panel == kDetailNeighbour) {
+      (isWidth ? m.widthNeighbours[width] : m.cornerNeighbours[corner]) =
+          static_cast<int16_t>(chosen - 1);
+    }
+    if (panel == kDetailEnd) (isWidth ? m.widthEnds[width] : m.cornerEnds[corner]) = chosen;
+    if (panel == kDetailType) SeamCornerTypeSet(m, corner, static_cast<int16_t>(chosen - 1));
+    if (panel == kDetailSecondNeighbour)
+      m.cornerSecondNeighbours[corner] = static_cast<int16_t>(chosen - 1);
+    if (panel == kDetailSecondEnd) m.cornerSecondEnds[corner] = chosen;
+  }
+}
+
 }  // namespace
+
+int16_t CheckSheetSeamItemScreen(int16_t purpose, int16_t* row, int16_t* kind, char* name,
+                                 char* tag, uint8_t* record) {
+  if (purpose == kEditNew && CheckSheetHelpScreen(kItemSeam, name, tag) != 0) return kEditCancel;
+  CheckSheetFixedTag(kItemSeam, tag);
+  SeamItem m = SeamItemGet(record);
+  std::array<uint8_t, store::kViewStateBytes> view{};
+  store::SessionViewStateIo(store::kViewStatePack, view.data());
+  store::Input().ToolbarShow(kToolbarHide);
+  int16_t page = kPageWidths;
+  bool widthMarks[kSeamWidthsMax] = {}, cornerMarks[kSeamCornersMax] = {};
+  int16_t answer = 0;
+  while (answer == 0) {
+    const std::string title = SheetLines("cknuinp1")[0];
+    display::PanelsReset(kPanelsStart);
+    display::PanelPlace(1, 0, 0, static_cast<int16_t>(40 * kCell),
+                        static_cast<int16_t>((kSeamWidthsMax + 7) * kRow), title.c_str(),
+                        static_cast<int16_t>(title.size()), 2, 3);
+    SheetItems(kSeamTitle, display::kPanelButton, 1, 1, 0, 12, {title});
+    SheetLabel(kSeamLabels, 2, 1, SheetLines("ckhelp2")[0]);
+    Text(kSeamName, 2, 8, kCheckNameBytes, name);
+    const std::vector<std::string> pages = SheetLines("cknuinp9");
+    SheetItems(kSeamPage, display::kPanelButton, 3, 1, -10, 9, {pages[0], pages[1]});
+    const bool widths = page == kPageWidths;
+    const int entries = widths ? m.widthCount : m.cornerCount;
+    SheetLabel(kSeamLabels, 4, 1, SheetLines(widths ? "cknuinp11" : "cknuinp12")[0]);
+    std::vector<std::string> numbers, texts;
+    std::vector<int16_t> states;
+    const std::vector<std::string> neighbours = SheetLines("cknuinp4", 10),
+                                   ends = SheetLines("cknuinp3", 8),
+                                   types = SheetLines("cknuinp2", 9),
+                                   shapes = SheetLines("cknuinp5", 8);
+    for (int k = 0; k < entries; ++k) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%3d", k + 1);
+      numbers.emplace_back(number);
+      states.push_back((widths ? widthMarks[k] : cornerMarks[k]) ? 1 : 0);
+      char width[16];
+      std::snprintf(width, sizeof width, "%.6g", static_cast<double>(m.widths[k]));
+      texts.push_back(
+          widths ? Entry(m.widthNames[k]) + " " + Cell(neighbours, m.widthNeighbours[k]) + " " +
+                       Cell(ends, m.widthEnds[k] - 1) + " " + std::string(width).substr(0, 6)
+                 : Cell(types, m.cornerTypes[k]) + " " + Cell(shapes, m.cornerShapes[k]) + " " +
+                       Entry(m.cornerNames[k]) + " " + Cell(neighbours, m.cornerNeighbours[k]) +
+                       " " + Cell(ends, m.cornerEnds[k] - 1));
+    }
+    if (entries > 0) {
+      SheetItems(kSeamMarks, display::kPanelToggle, 5, 1, 1, 3, numbers, states);
+      SheetItems(kSeamEntries, display::kPanelButton, 5, 5, 1, 34, texts);
+    }
+    const int16_t bottom = static_cast<int16_t>(kSeamWidthsMax + 6);
+    std::vector<std::string> buttons;
+    for (const std::string& l : SheetLines(purpose == kEditNew ? "cknuinp30" : "cknuinp27"))
+      if (!l.empty()) buttons.push_back(l);
+    SheetItems(kSeamButtons, display::kPanelButton, bottom, 1, -9, 8, buttons);
+    const std::vector<std::string> edit = SheetLines("ckhelp8");
+    SheetItems(kSeamEditButtons, display::kPanelButton, static_cast<int16_t>(bottom - 1), 1, -9, 8,
+               {edit[0], edit[1]});
+    display::PanelChoicesDefine(kSeamLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
+    int16_t panel = 0, item = 0;
+    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
+    display::ValueCommandCode(0);
+    if (!store::ValueIsEmpty(value)) continue;
+    TextRead(kSeamName, kCheckNameBytes, name);
+    if (entries > 0) {
+      int16_t read[kSeamWidthsMax + 1] = {}, count = 0, changed = 0;
+      if (display::PanelValuesGet(kSeamMarks, read, &count, &changed) == 0)
+        for (int k = 0; k < std::min<int>(count, entries); ++k)
+          (widths ? widthMarks[k] : cornerMarks[k]) = read[k] != 0;
+    }
+    if (panel == 0 && (item == 0 || display::PanelsWaitEscaped(panel, item))) {
+      answer = item == 0 ? kEditOk : kEditCancel;
+    } else if (panel == kSeamTitle) {
+      // The title stands for a kind list of one entry: the item becomes an
+      // "input" item with an empty record, in the editor of that kind.
+      *kind = static_cast<int16_t>(item - 1);
+      CheckSheetItemTemplate(kTemplateKind, kind, nullptr, name, tag, record);
+      answer = kEditAgain;
+    } else if (panel == kSeamPage && (item == kPageWidths || item == kPageCorners)) {
+      page = item;
+    } else if (panel == kSeamEntries && item >= 1 && item <= entries) {
+      Detail(m, widths ? item - 1 : -1, widths ? -1 : item - 1, row, purpose);
+    } else if (panel == kSeamEditButtons && item == kSeamAdd) {
+      if (widths)
+        SeamWidthAdd(m);
+      else
+        SeamCornerAdd(m);
+    } else if (panel == kSeamEditButtons && item == kSeamDelete) {
+      SeamEntriesDelete(m, widthMarks, cornerMarks);
+      std::fill(std::begin(widthMarks), std::end(widthMarks), false);
+      std::fill(std::begin(cornerMarks), std::end(cornerMarks), false);
+    } else if (panel == kSeamButtons && item >= 1 && item <= static_cast<int>(buttons.size())) {
+      answer = item;
+    }
+  }
+  if (answer != kEditAgain) SeamItemPut(m, record);
+  display::PanelsReset(kPanelsStart);
+  store::SessionViewStateIo(store::kViewStateUnpack, view.data());
+  store::Input().ToolbarShow(kToolbarShow);
+  store::Input().SizeBarSet(kSizeBarShow);
+  display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
+  return answer;
+}
 
 void CheckSheetFixedTag(int16_t kind, char* tag) {
   const char* key = kind == kItemModify  ? "cksbinp10"

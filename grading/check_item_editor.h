@@ -29,6 +29,13 @@ enum CheckItemEditAnswer : int16_t {
 int16_t CheckSheetItemEditScreen(int16_t purpose, int16_t* row, int16_t* kind, char* name,
                                  char* tag, uint8_t* record);
 
+// The editor of a "nuisro" item (kind 6): its name, its list of widths
+// along the seam chain and its list of corners, each entry edited in a
+// detail box; answers as the item editor. Its title item turns the item
+// into an "input" item with an empty record and answers 4.
+int16_t CheckSheetSeamItemScreen(int16_t purpose, int16_t* row, int16_t* kind, char* name,
+                                 char* tag, uint8_t* record);
+
 // The tags the editors give items of kinds 4 to 6 (the first 8 bytes of a
 // message line); 8 bytes, blank-padded.
 void CheckSheetFixedTag(int16_t kind, char* tag);

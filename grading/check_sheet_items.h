@@ -73,6 +73,29 @@ struct NotchItem {
   int16_t labelDirection = 0;
 };
 
+inline constexpr int kSeamWidthsMax = 18;
+inline constexpr int kSeamCornersMax = 12;
+
+// A "nuisro" item: widths along the seam chain and corners.
+struct SeamItem {
+  int16_t widthCount = 0;
+  char widthNames[kSeamWidthsMax][kElementNameBytes] = {};
+  int16_t widthNeighbours[kSeamWidthsMax] = {};
+  int16_t widthEnds[kSeamWidthsMax] = {};
+  float widths[kSeamWidthsMax] = {};
+  int16_t cornerCount = 0;
+  int16_t cornerTypes[kSeamCornersMax] = {};
+  char cornerNames[kSeamCornersMax][kElementNameBytes] = {};
+  int16_t cornerNeighbours[kSeamCornersMax] = {};
+  int16_t cornerEnds[kSeamCornersMax] = {};
+  float cornerParameters[kSeamCornersMax] = {};
+  char cornerSeconds[kSeamCornersMax][kElementNameBytes] = {};
+  int16_t cornerSecondNeighbours[kSeamCornersMax] = {};
+  int16_t cornerSecondEnds[kSeamCornersMax] = {};
+  int16_t cornerShapes[kSeamCornersMax] = {};
+  float cornerShapeValues[kSeamCornersMax][3] = {};
+};
+
 DistItem DistItemGet(const uint8_t* record);
 void DistItemPut(const DistItem& item, uint8_t* record);
 FormItem FormItemGet(const uint8_t* record);
@@ -83,6 +106,18 @@ NotchItem NotchItemGet(const uint8_t* record);
 void NotchItemPut(const NotchItem& item, uint8_t* record);
 // The width and corner counts of a "nuisro" item.
 void SeamItemCountsPut(int16_t widths, int16_t corners, uint8_t* record);
+SeamItem SeamItemGet(const uint8_t* record);
+void SeamItemPut(const SeamItem& item, uint8_t* record);
+
+// The list entries of a "nuisro" item: a width entry added (blank name,
+// end 1, width 1.0) unless 18 are there, a corner entry added (blank
+// names, ends 1, shape values 0, 0.2, 0) unless 12 are there; false when
+// refused. The marked entries of both lists deleted, the rest kept in order.
+bool SeamWidthAdd(SeamItem& item);
+bool SeamCornerAdd(SeamItem& item);
+void SeamEntriesDelete(SeamItem& item, const bool* widthMarks, const bool* cornerMarks);
+// A corner's type chosen: its parameter takes the type's default.
+void SeamCornerTypeSet(SeamItem& item, int corner, int16_t type);
 
 // CheckSheetItemTemplate modes: a new item, or a record reset to a kind's
 // defaults (the row's name, tag and compute flag kept).

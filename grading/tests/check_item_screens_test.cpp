@@ -336,3 +336,62 @@ TEST_F(GradingSheetTest, CancellingDropsWhatWasNotWrittenAndStillMarksTheCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The seam item's editor: at most 18 widths and 12 corners, deletion by
+// marks, and the title item turning the item into an empty "input" item.
+TEST_F(ItemScreensTest, TheSeamItemEditorKeepsItsListsBounded) {
+  int16_t kind = grading::kItemSeam, compute = 1, row = 0;
+  char name[12], tag[8];
+  std::vector<uint8_t> record(grading::kCheckItemBytes, 0);
+  grading::CheckSheetItemTemplate(grading::kTemplateNew, &kind, &compute, name, tag, record.data());
+  std::string tokens;
+  for (int k = 0; k < 19; ++k) tokens += "m1 7 1 ";  // add a width, once too often
+  tokens += "m1 3 2 ";                               // the corners page
+  for (int k = 0; k < 13; ++k) tokens += "m1 7 1 ";
+  tokens += "m1 7 2 ";                // delete with nothing marked
+  tokens += "m1 3 1 m3 4 2 m3 4 3 ";  // widths 2 and 3 marked
+  tokens += "m1 7 2 m1 6 1";          // deleted, then OK
+  paneltest::MacroPlaybackSet(tokens);
+  EXPECT_EQ(grading::CheckSheetSeamItemScreen(grading::kEditExisting, &row, &kind, name, tag,
+                                              record.data()),
+            grading::kEditOk);
+  EXPECT_TRUE(paneltest::MacroAnswers().tokens.empty());
+  EXPECT_EQ(std::string(tag, 8), "VALUES  ");
+  const grading::SeamItem m = grading::SeamItemGet(record.data());
+  EXPECT_EQ(m.widthCount, 16);
+  EXPECT_EQ(m.cornerCount, 12);
+  EXPECT_EQ(m.widths[15], 1.0f);
+  EXPECT_EQ(m.widthEnds[15], 1);
+  EXPECT_EQ(m.widths[16], 0.0f) << "nothing left behind the kept widths";
+  EXPECT_EQ(m.cornerShapeValues[11][1], 0.2f);
+  EXPECT_EQ(m.cornerEnds[11], 1);
+  EXPECT_EQ(m.cornerSecondEnds[11], 1);
+  // Width count at bytes 0-1, corner count at 254-255.
+  EXPECT_EQ(record[0], 16);
+  EXPECT_EQ(record[254], 12);
+
+  // The title item: an "input" item with no byte of the lists left.
+  paneltest::MacroPlaybackSet("m1 1 1");
+  EXPECT_EQ(grading::CheckSheetSeamItemScreen(grading::kEditExisting, &row, &kind, name, tag,
+                                              record.data()),
+            grading::kEditAgain);
+  EXPECT_EQ(kind, grading::kItemInput);
+  for (int b = 0; b < grading::kCheckItemBytes; ++b) ASSERT_EQ(record[b], 0) << b;
+}
+
+TEST_F(ItemScreensTest, ACornerTypeSetsItsParameterDefault) {
+  grading::SeamItem m;
+  ASSERT_TRUE(grading::SeamCornerAdd(m));
+  const struct {
+    int16_t type;
+    float parameter;
+  } cases[] = {{1, 0.5f}, {3, 90.0f}, {0, 0.0f}, {4, 0.0f}};
+  for (const auto& c : cases) {
+    grading::SeamCornerTypeSet(m, 0, c.type);
+    EXPECT_EQ(m.cornerParameters[0], c.parameter) << c.type;
+  }
+}
+
+}  // namespace
