@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kRowsShown = 10;
 constexpr int16_t kCell = 12, kRow = 26;
-constexpr int kChooserColumns = 25;
+constexpr int kChooserColumns = 30;
 
 enum : int16_t {
   kRowNames = 1,
@@ -82,7 +82,7 @@ int16_t EntityAdd(const std::string& name, const std::string& tag) {
 
 }  // namespace
 
-int16_t CheckSheetItemChooser(int16_t placement, int16_t listType, int16_t width, char* text) {
+int16_t CheckSheetItemChooser(int16_t listType, int16_t width, char* text) {
   const CheckSheetTable& t = CheckSheet(kGradingSheet);
   int runFirst = 0, runEnd = 0;
   Run(listType, &runFirst, &runEnd);
@@ -91,12 +91,11 @@ int16_t CheckSheetItemChooser(int16_t placement, int16_t listType, int16_t width
   std::string nameField, textField = SheetTrim(text, fieldWidth);
   int first = runFirst;
   const std::string title = SheetLines("ckvname1")[0];
-  const int16_t top = placement == kChooserLow ? 2 : 9;
   for (;;) {
     display::PanelsReset(kPanelsStart);
     const int16_t wide = static_cast<int16_t>(elements ? kChooserColumns : kFormulaBytes + 4);
-    display::PanelPlace(1, 0, static_cast<int16_t>(top * kRow), static_cast<int16_t>(wide * kCell),
-                        static_cast<int16_t>((top + kRowsShown + 6) * kRow), title.c_str(),
+    display::PanelPlace(1, 0, 0, static_cast<int16_t>(wide * kCell),
+                        static_cast<int16_t>((kRowsShown + 6) * kRow), title.c_str(),
                         static_cast<int16_t>(title.size()), 2, 3);
     SheetLabel(kChooserLabels, 1, 2, SheetLines("ckhelp2")[0]);
     SheetLabel(kChooserLabels, 1, 15, SheetLines("ckhelp3")[0]);

@@ -46,6 +46,8 @@ enum : int16_t {
 
 constexpr int16_t kCell = 12, kRow = 26;
 constexpr int kListWidth = 10;
+// The editor's width in text columns: it fits a window of 800 pixels.
+constexpr int kEditorColumns = 66;
 constexpr int kTargetBytes = 10;
 // The toolbar and size bar around the seam item's editor.
 constexpr int16_t kToolbarHide = 2;
@@ -166,7 +168,7 @@ int Build(Editor& e) {
   const bool own = e.kind == kItemDist || e.kind == kItemForm;
   const std::string title = own ? SheetLines("cksbinp40")[0] : SheetTrim(e.name, kCheckNameBytes);
   display::PanelsReset(kPanelsStart);
-  display::PanelPlace(1, 0, 0, static_cast<int16_t>(83 * kCell),
+  display::PanelPlace(1, 0, 0, static_cast<int16_t>(kEditorColumns * kCell),
                       static_cast<int16_t>((rows + 2) * kRow), title.empty() ? " " : title.c_str(),
                       static_cast<int16_t>(title.empty() ? 1 : title.size()), 2, 3);
   SheetLabel(kEditorLabels, 1, 1, SheetLines("ckhelp2")[0]);
@@ -238,9 +240,9 @@ int Build(Editor& e) {
       SheetLabel(kEditorLabels, 3, 40, SheetLines("cksbinp30")[0]);
       display::PanelLayoutSet(3, 46, -8, 1, 15, 7);
       display::PanelNumbersDefine(kParameters, 2, 6, n.parameters);
-      SheetLabel(kEditorLabels, 2, 64, SheetLines("cksbinp31")[0]);
-      List(kStyleList, 2, 70, SheetLines("cksbinp32", 10), 4, n.style - 1);
-      List(kLabelList, 3, 70, SheetLines("cksbinp4", 8), 4, n.labelDirection - 1, 8);
+      SheetLabel(kEditorLabels, 1, 24, SheetLines("cksbinp31")[0]);
+      List(kStyleList, 1, 32, SheetLines("cksbinp32", 10), 4, n.style - 1);
+      List(kLabelList, 1, 44, SheetLines("cksbinp4", 8), 4, n.labelDirection - 1, 8);
       SheetLabel(kEditorLabels, 4, 1, SheetLines("cksbinp36")[0]);
       SheetLabel(kEditorLabels, 5, 1, SheetLines("cksbinp37")[0]);
       for (int k = 0; k < 5; ++k) e.formulas.push_back({n.secondPositions[k], 10, kChooseFormula});
@@ -298,8 +300,7 @@ void FieldsRead(Editor& e) {
 void Choose(const ChooserField& f, int16_t* row, int16_t purpose) {
   std::vector<char> text(f.text, f.text + f.width);
   text.push_back('\0');
-  const int16_t r = CheckSheetItemChooser(f.list == kChooseElement ? kChooserLow : kChooserHigh,
-                                          f.list, static_cast<int16_t>(f.width), text.data());
+  const int16_t r = CheckSheetItemChooser(f.list, static_cast<int16_t>(f.width), text.data());
   if (r == kChooserEmpty) return;
   std::memcpy(f.text, text.data(), static_cast<size_t>(f.width));
   if (r == kChooserAdded && purpose == kEditExisting && row != nullptr && *row > 0) ++*row;

@@ -46,11 +46,6 @@ enum CheckItemChooserList : int16_t {
   kChooseElement = 1,
   kChooseFormula = 2,
 };
-// CheckSheetItemChooser placements: near the bottom of the window or high.
-enum CheckItemChooserPlace : int16_t {
-  kChooserLow = 1,
-  kChooserHigh = 2,
-};
 // Answers of the chooser.
 inline constexpr int16_t kChooserDone = 0;
 inline constexpr int16_t kChooserEmpty = 1;
@@ -60,7 +55,7 @@ inline constexpr int16_t kChooserAdded = 2;
 // changed in place): an element-name field takes a row's tag or the typed
 // one, and may add a new "entity" item with a typed name and tag; a formula
 // field gets the rows' tags inserted, as many as the user picks.
-int16_t CheckSheetItemChooser(int16_t placement, int16_t listType, int16_t width, char* text);
+int16_t CheckSheetItemChooser(int16_t listType, int16_t width, char* text);
 
 // The "entity" element tag check: a tag of more than six characters shows
 // the warning and keeps six (bytes 7 and 8 blank). Whether it was cut.

@@ -410,5 +410,66 @@ TEST_F(CheckSheetEndToEnd, AnElementIsNamedAndTheOldBearerOfTheNameLetsItGo) {
   EXPECT_EQ(named["CU/curve"], (std::vector<int>{1, 2}));
 }
 
+// The notebook lines Python's struct reads from the notebook's layout.
+std::vector<std::string> Notebook(const std::string& path) {
+  return Python("notebook '" + path + "'");
+}
+
+std::string HexOf(const std::string& text, size_t n) {
+  std::string padded = text, out;
+  padded.resize(n, ' ');
+  char two[3];
+  for (unsigned char c : padded) {
+    std::snprintf(two, sizeof two, "%02x", c);
+    out += two;
+  }
+  return out;
+}
+
+// A new "dist" item from the window: the notebook made on the first visit
+// with its page and records, the picked record, an element from the
+// chooser's list and an entity item added from it.
+TEST_F(CheckSheetEndToEnd, ANewDistanceItemTakesItsNameFromTheNotebook) {
+  const programrun::RunOutput out = Run("items-dist.txt");
+  EXPECT_NE(out.log.find("No item has this tag. Add an entity item?"), std::string::npos)
+      << out.log;
+  const std::vector<std::string> book = Notebook(data_ + "/dist.ntb");
+  const std::vector<std::string> expected = {
+      "length 360",
+      "head 1 1 1 zero 1",
+      "page 1 3 " + HexOf("Skirt", 12),
+      "record 1 1 " + HexOf("Waist", 12) + " " + HexOf("W", 8),
+      "record 1 2 " + HexOf("Hip", 12) + " " + HexOf("H", 8),
+      "record 1 3 " + HexOf("Chest", 12) + " " + HexOf("C", 8)};
+  EXPECT_EQ(book, expected);
+  const Sheet s = Work();
+  const SheetRow* hip = Row(s, "H");
+  ASSERT_NE(hip, nullptr);
+  EXPECT_EQ(hip->kind, grading::kItemDist);
+  const SheetRow* zz = Row(s, "ZZ");
+  ASSERT_NE(zz, nullptr);
+  EXPECT_EQ(zz->kind, grading::kItemEntity);
+  EXPECT_EQ(zz->compute, 1);
+  // The dist record: mode 1, "AB", "ZZ", ends 1 and 1, factor 1.
+  std::string record;
+  for (const std::string& line : Python("sheetexact '" + data_ + "/$$temp.chk'"))
+    if (line.find(" " + HexOf("H", 8) + " ") != std::string::npos)
+      record = line.substr(line.rfind(' ') + 1);
+  EXPECT_EQ(record, "0100" + HexOf("AB", 6) + HexOf("ZZ", 6) + "010001000000803f");
+}
+
+// Tools code 23 on the grading check sheet: an item ended into the working
+// copy, then one added and cancelled.
+TEST_F(CheckSheetEndToEnd, TheGradingCheckSheetKeepsWhatWasEndedNotWhatWasCancelled) {
+  Run("items-grading.txt");
+  const Sheet s = SheetRead(data_ + "/$$temp.grn");
+  EXPECT_EQ(Tags(s), std::vector<std::string>{"W"});
+  ASSERT_EQ(s.rows.size(), 1u);
+  EXPECT_EQ(s.rows[0].kind, grading::kItemInput);
+  const std::vector<std::string> book = Notebook(data_ + "/input.ntb");
+  ASSERT_GE(book.size(), 3u);
+  EXPECT_EQ(book[2], "page 1 0 " + HexOf("Std", 12));
+}
+
 }  // namespace
 }  // namespace shell
