@@ -18,6 +18,10 @@ namespace grading {
 
 namespace {
 
+// ScriptFileOpen's modes: the script made anew, and closed.
+constexpr int16_t kScriptCreate = 1;
+constexpr int16_t kScriptClose = -1;
+
 // Script codes of the layout.
 constexpr int16_t kCenter = 2;
 constexpr int16_t kBoldOn = 1;
@@ -67,7 +71,7 @@ int16_t CheckSheetExport(int16_t selector, int16_t listed, bool* converterFailed
     for (int r : exported) out = out || std::fabs(t.values[r][s - 1]) > kNearZero;
     if (out) sizes.push_back(s);
   }
-  if (files::ScriptFileOpen(1, kCheckSheetScript) != 0) return 1;
+  if (files::ScriptFileOpen(kScriptCreate, kCheckSheetScript) != 0) return 1;
   using namespace files;
   Writer w;
   const int16_t last = static_cast<int16_t>(sizes.size() + 3);
@@ -114,7 +118,7 @@ int16_t CheckSheetExport(int16_t selector, int16_t listed, bool* converterFailed
   if (w.status == 0)
     w(ScriptBorderRight(last, kHeadRow, last, bottom, kLineContinuous, kLineWeight));
   if (w.status == 0) w(ScriptPatternRgb(1, kHeadRow, last, kHeadRow, kHeadFill));
-  if (files::ScriptFileOpen(-1, kCheckSheetScript) != 0) return 1;
+  if (files::ScriptFileOpen(kScriptClose, kCheckSheetScript) != 0) return 1;
   if (w.status != 0) return w.status;
   const int16_t started = files::SheetConverterStart(kCheckSheetScript);
   if (started != 0 && converterFailed != nullptr) *converterFailed = true;

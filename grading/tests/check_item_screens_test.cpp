@@ -18,6 +18,7 @@
 #include "files/size_settings.h"
 #include "grading/check_item_editor.h"
 #include "grading/check_sheet_command.h"
+#include "grading/grading_command.h"
 #include "grading/check_item_notebook.h"
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_items.h"
@@ -318,8 +319,14 @@ constexpr const char* kSheetEnd = "m1 5 1";
 constexpr const char* kSheetCancel = "m1 5 2";
 
 TEST_F(GradingSheetTest, EndingKeepsThePitchedValuesAndMarksTheWorkingCopy) {
+  store::DrawAttrs& a = store::DrawAttrsCurrent();
+  a.colour = 6;
+  a.penKind = 2;
   paneltest::MacroPlaybackSet(std::string(kPitchApplied) + kSheetEnd);
-  EXPECT_EQ(grading::GradingSheetRun(), 0);
+  EXPECT_EQ(grading::GradingCommand(23, nullptr), 1);
+  EXPECT_EQ(a.size, 3);
+  EXPECT_EQ(a.colour, 6);
+  EXPECT_EQ(a.penKind, 2);
   EXPECT_TRUE(paneltest::MacroAnswers().tokens.empty());
   EXPECT_EQ(files::SideFileFlags()[1], 1);
   EXPECT_EQ(Kept(), (std::vector<float>{76, 78, 80, 82, 84}));

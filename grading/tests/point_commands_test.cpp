@@ -301,8 +301,10 @@ TEST_F(PointCommandsTest, EveryCodePutsSizeColourAndPenKindBack) {
     return v;
   };
   const ValueHandle values[3] = {Points({{1, 2}, {3, 4}}), {}, {}};
-  for (int16_t code : {int16_t{51}, int16_t{70}, int16_t{72}, int16_t{20}, int16_t{61}, int16_t{23},
-                       int16_t{43}, int16_t{93}}) {
+  // Code 23 opens the grading check sheet's screen (its own test, with the
+  // screen answered, checks the same).
+  for (int16_t code : {int16_t{51}, int16_t{70}, int16_t{72}, int16_t{20}, int16_t{61}, int16_t{43},
+                       int16_t{93}}) {
     grading::GradingCommand(code, values);
     EXPECT_EQ(a.size, 3) << code;
     EXPECT_EQ(a.colour, 6) << code;
