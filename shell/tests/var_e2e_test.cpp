@@ -88,5 +88,19 @@ TEST_F(VariableRun, PanelRowsAreSelectedReorderedAndMovedToAnotherList) {
                                    40);
 }
 
+TEST_F(VariableRun, AVariableClickedAnswersTheNumberAsked) {
+  // The circle's radius is asked for first: the variable zl1 (the line's
+  // length, 10) clicked in the panel answers it.
+  std::vector<std::vector<float>> arcs;
+  ScriptRunVisit(kScripts / "var_answer.txt",
+                 [&arcs](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+                   if (kind == store::kKindArc) arcs.push_back({sc.rec[0], sc.rec[1], sc.rec[2]});
+                 });
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_NEAR(arcs[0][0], 30.0f, 1e-4);
+  EXPECT_NEAR(arcs[0][1], 30.0f, 1e-4);
+  EXPECT_NEAR(arcs[0][2], 10.0f, 1e-4);
+}
+
 }  // namespace
 }  // namespace shell
