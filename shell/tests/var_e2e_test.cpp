@@ -102,5 +102,33 @@ TEST_F(VariableRun, AVariableClickedAnswersTheNumberAsked) {
   EXPECT_NEAR(arcs[0][2], 10.0f, 1e-4);
 }
 
+TEST_F(VariableRun, EveryKindIsDefinedAndNamedFromTheWindow) {
+  // Lines (0,0)-(10,0) and (40,10)-(52,10): the starts lie sqrt(40^2 +
+  // 10^2) apart, the ends 42 across and the starts 10 up; the lengths sum
+  // to 22 and the formula doubles the distance.
+  const Left left = Run("var_kinds.txt");
+  struct Expected {
+    int16_t kind;
+    const char* name;
+    float value;
+  };
+  const Expected expected[] = {{store::kVarDistance, "dst", 41.2311f},
+                               {store::kVarHorizontal, "zh1", 42.0f},
+                               {store::kVarVertical, "zv1", 10.0f},
+                               {store::kVarSum, "zd1", 22.0f},
+                               {store::kVarFormula, "zx1", 82.4621f}};
+  ASSERT_EQ(left.list1.size(), 6u);
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(left.list1[i].kind, expected[i].kind);
+    EXPECT_EQ(Name(left.list1[i]), expected[i].name);
+    EXPECT_NEAR(left.list1[i].baseValue, expected[i].value, 1e-3);
+  }
+  const std::string formula(left.list1[4].text, 5);
+  EXPECT_EQ(formula, "dst*2");
+  EXPECT_EQ(left.list1[5].kind, store::kVarText);
+  EXPECT_EQ(std::string(left.list1[5].text, 5), "front");
+}
+
 }  // namespace
 }  // namespace shell
