@@ -130,5 +130,22 @@ TEST_F(VariableRun, EveryKindIsDefinedAndNamedFromTheWindow) {
   EXPECT_EQ(std::string(left.list1[5].text, 5), "front");
 }
 
+TEST_F(VariableRun, ChangedDistanceMovesTheLinesAlong) {
+  std::vector<std::vector<float>> lines;
+  ScriptRunVisit(kScripts / "var_change.txt",
+                 [&lines](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+                   if (kind == store::kKindLine)
+                     lines.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+                 });
+  // The circle of radius 12 about the fixed start (0,0) meets the line
+  // through both ends at (12,0); the second line's start followed.
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<float> first{0, 0, 12, 0}, second{12, 0, 10, 8};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(lines[0][i], first[i], 1e-4) << i;
+    EXPECT_NEAR(lines[1][i], second[i], 1e-4) << i;
+  }
+}
+
 }  // namespace
 }  // namespace shell
