@@ -128,6 +128,12 @@ TEST_F(VariableRun, EveryKindIsDefinedAndNamedFromTheWindow) {
   EXPECT_EQ(formula, "dst*2");
   EXPECT_EQ(left.list1[5].kind, store::kVarText);
   EXPECT_EQ(std::string(left.list1[5].text, 5), "front");
+  // The marks of the distance, width and height on the drawing.
+  const fs::path shot = fs::path(programrun::WorkFolderOf(folders_.home)) / "kinds.png";
+  const picturetest::Pixels pixels = picturetest::Load(shot.string());
+  ASSERT_GT(pixels.width, 0) << shot;
+  picturetest::ExpectLikeReference(picturetest::Crop(pixels, {20, 535, 360, 635}), "var_marks.png",
+                                   40);
 }
 
 TEST_F(VariableRun, ChangedDistanceMovesTheLinesAlong) {
