@@ -1,19 +1,11 @@
-// Stand-ins for the export settings form and the plot auto-arrange form,
-// until those forms are built: both say they are not available yet and
-// report nothing chosen.
+// Stand-in for the plot auto-arrange form, until it is built: it says it is
+// not available yet and reports nothing chosen.
 #include <cstdint>
 
 #include "dexlan/dexlan.h"
 #include "platform/ui/dialogs.h"
 
 extern "C" {
-
-int32_t DXFExpSetting(int32_t) {
-  namespace ui = platform::ui;
-  ui::MessageBoxShow(0, "The export settings form is not available yet.", "Export Settings",
-                     ui::MB_OK | ui::MB_ICONINFORMATION);
-  return 1;
-}
 
 int32_t PlotArrangeDlg() {
   namespace ui = platform::ui;

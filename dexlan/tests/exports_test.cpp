@@ -318,13 +318,8 @@ TEST_F(Exports, TheGradingMismatchFormTakesTheTwoChoices) {
 }
 
 TEST_F(Exports, FormsNotBuiltYetSaySoAndAreNotConfirmed) {
-  for (const char* name : {"DXFExpSetting", "PlotArrangeDlg"}) {
-    const auto log = Scripted("box OK\n", [&] {
-      const int32_t result = std::string(name) == "DXFExpSetting"
-                                 ? Export<int32_t(int32_t)>(name)(1)
-                                 : Export<int32_t()>(name)();
-      EXPECT_EQ(result, 1) << name;
-    });
+  for (const char* name : {"PlotArrangeDlg"}) {
+    const auto log = Scripted("box OK\n", [&] { EXPECT_EQ(Export<int32_t()>(name)(), 1) << name; });
     ASSERT_EQ(Boxes(log), 1) << name;
     for (const auto& e : log) {
       if (e.kind == "box") {
