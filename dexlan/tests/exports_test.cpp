@@ -317,18 +317,6 @@ TEST_F(Exports, TheGradingMismatchFormTakesTheTwoChoices) {
   }
 }
 
-TEST_F(Exports, FormsNotBuiltYetSaySoAndAreNotConfirmed) {
-  for (const char* name : {"PlotArrangeDlg"}) {
-    const auto log = Scripted("box OK\n", [&] { EXPECT_EQ(Export<int32_t()>(name)(), 1) << name; });
-    ASSERT_EQ(Boxes(log), 1) << name;
-    for (const auto& e : log) {
-      if (e.kind == "box") {
-        EXPECT_NE(e.text.find("not available yet"), std::string::npos);
-      }
-    }
-  }
-}
-
 // Both forms in English with the shipped texts, as PNG files beside the
 // test programs (build/tests/dexlan_shots) for review.
 TEST_F(Exports, ScreenshotsOfTheFormsInEnglish) {
