@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -106,11 +107,17 @@ void TfmGerberExpSet::Show(const GerberLabels& values) {
 
 GerberLabels TfmGerberExpSet::Taken() const {
   GerberLabels out;
-  Form& f = const_cast<Form&>(m_form);
   for (int i = 0; i < kGerberColours; ++i)
-    out.labels[static_cast<size_t>(i)] = Ctl(f, "cmbColor" + std::to_string(i + 1)).text;
-  out.dist = m_dist.FloatValue(Ctl(f, "edtDist"));
+    out.labels[static_cast<size_t>(i)] = Control("cmbColor" + std::to_string(i + 1)).text;
+  out.dist = m_dist.FloatValue(Control("edtDist"));
   return out;
+}
+
+const FormControl& TfmGerberExpSet::Control(const std::string& name) const {
+  const FormControl* c = ui::FormFind(m_form, name);
+  // A name the form did not build is a fault in the form's own code.
+  if (c == nullptr) std::abort();
+  return *c;
 }
 
 int TfmGerberExpSet::ShowModal() { return ui::FormRun(0, m_form); }

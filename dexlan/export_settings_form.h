@@ -31,6 +31,7 @@ class TfmGerberExpSet {
 
  private:
   void Build();
+  const platform::ui::FormControl& Control(const std::string& name) const;
   platform::ui::Form m_form;
   QNumericEdit m_dist;
 };

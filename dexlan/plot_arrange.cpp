@@ -174,10 +174,12 @@ bool TfmPlotArrange::SizeChecksLoad() {
       std::string("$$size") +
       (n <= 9 ? std::to_string(n) : std::string(1, static_cast<char>(n + 55))) + ".par";
   std::vector<uint8_t> bytes;
-  if (!FileBytesRead(table, kSizeTableBytes, &bytes) || bytes.size() < kSizeTableBytes) {
+  if (!FileBytesRead(table, kSizeTableBytes, &bytes) || bytes.size() < kSizeTableHead) {
     ErrorBox(FileOpenError(table));
     return false;
   }
+  // Names past the end of a short table are empty.
+  bytes.resize(kSizeTableBytes, 0);
   for (int size = 1; size <= kArrangeSizes; ++size) {
     if (m_setting.sizePresent[static_cast<size_t>(size - 1)] == 0) continue;
     const char* name =

@@ -268,7 +268,7 @@ TEST_F(PlotArrange, AMissingSizeTableKeepsTheStoredChoices) {
 }
 
 // The size table named by a number from 10 on takes a letter.
-TEST_F(PlotArrange, TableTenIsTheLetterA) {
+TEST_F(PlotArrange, TheSizeTableNamedInTheSizeFile) {
   std::filesystem::remove("$$size1.par");
   SizeTablesWrite(10, 1, 100);
   Arrange stored;
@@ -277,6 +277,14 @@ TEST_F(PlotArrange, TableTenIsTheLetterA) {
   EXPECT_EQ(Run("form clistSize read\nform btnCancel click\n"), 1);
   EXPECT_EQ(boxes_, 0);
   EXPECT_SHOWN("clistSize", "items=\"12:S12\"");
+  // A short table: the names past its end are empty.
+  Write("$$size.par", Le().u16(2).b);
+  Write("$$size2.par", Le().u16(1).u16(12).u16(0).raw(" Tall ").b);
+  stored.sizePresent[0] = 1;
+  Write(kFile, stored.Build());
+  EXPECT_EQ(Run("form clistSize read\nform btnCancel click\n"), 1);
+  EXPECT_EQ(boxes_, 0);
+  EXPECT_SHOWN("clistSize", "items=\"1:Tall|12:\"");
 }
 
 // The form in English with the shipped texts, beside the test programs
