@@ -173,6 +173,46 @@ TEST_F(ExportSettings, StoredValuesOutOfRangeAreReplaced) {
   }
 }
 
+// The two texts show up to their first zero byte; a field filled to its
+// end shows whole and goes back cut to leave room for its zero byte.
+TEST_F(ExportSettings, ThePrefixAndCommentKeyTexts) {
+  struct Case {
+    const char* what;
+    std::string prefix, comment;
+    const char* prefixShown;
+    const char* commentShown;
+    std::string prefixWritten, commentWritten;
+  };
+  const std::string full60(60, 'p'), full20(20, 'c');
+  const Case cases[] = {
+      {"as the main program writes them", "parts_", "COMMENT", "text=\"parts_\"",
+       "text=\"COMMENT\"", "parts_", "COMMENT"},
+      {"bytes after the zero", std::string("ab\0cd", 5), std::string("K\0junk", 6), "text=\"ab\"",
+       "text=\"K\"", "ab", "K"},
+      {"fields without a zero byte", full60, full20,
+       "text=\"pppppppppppppppppppppppppppppppppppppppppppppppppppppppppppp\"",
+       "text=\"cccccccccccccccccccc\"", std::string(59, 'p'), std::string(19, 'c')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Record stored;
+    stored.prefix = c.prefix;
+    stored.comment = c.comment;
+    stored.prefixAdd = 1;
+    stored.commentUse = 1;
+    Write(kTiip, stored.Build());
+    EXPECT_EQ(Run(1, "form edtPrefix read\nform edtCom read\nform btnOK click\n"), 0);
+    EXPECT_SHOWN("edtPrefix", c.prefixShown);
+    EXPECT_SHOWN("edtPrefix", "enabled=1");
+    EXPECT_SHOWN("edtCom", c.commentShown);
+    EXPECT_SHOWN("edtCom", "enabled=1");
+    Record written = stored;
+    written.prefix = c.prefixWritten;
+    written.comment = c.commentWritten;
+    EXPECT_EQ(Read(kTiip), written.Build());
+  }
+}
+
 // Every control's choice lands in its own field, for each variant.
 TEST_F(ExportSettings, TheControlsWriteTheirFields) {
   EXPECT_EQ(Run(1,
