@@ -274,6 +274,8 @@ void TfmDXFExpSet::TabIndexSet(int tab) {
   if (tab == kExportTiip || tab == kExportAama) Ctl(m_form, "tabCtl").itemIndex = tab;
 }
 
+int TfmDXFExpSet::TabIndex() { return Ctl(m_form, "tabCtl").itemIndex; }
+
 void TfmDXFExpSet::tabCtlChanging() {
   if (!m_saveSuppressed) TargetTabSave(m_shown);
 }
@@ -478,7 +480,9 @@ extern "C" {
 
 int32_t DXFExpSetting(int32_t tab) {
   dexlan::TfmDXFExpSet form;
-  if (tab == 1 || tab == 2) {
+  // The tab asked for, with its picture; the tab creation chose already
+  // shows its values.
+  if ((tab == 1 || tab == 2) && form.TabIndex() != tab - 1) {
     form.TabIndexSet(tab - 1);
     form.tabCtlChange();
   }

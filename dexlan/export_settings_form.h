@@ -48,6 +48,7 @@ class TfmDXFExpSet {
   platform::ui::Form& form() { return m_form; }
   // Moves to a tab by code, as the library's export does: nothing is saved.
   void TabIndexSet(int tab);
+  int TabIndex();
   const DxfExportSetting& Record(ExportVariant v) const { return m_records[v]; }
   const GerberLabels& Gerber() const { return m_gerber; }
 
