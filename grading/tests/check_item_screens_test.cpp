@@ -23,6 +23,7 @@
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_items.h"
 #include "grading/check_sheet_rows.h"
+#include "grading/tests/check_item_test_support.h"
 #include "store/drawing_attributes.h"
 #include "store/macro_state.h"
 #include "store/tests/input_double.h"
@@ -32,34 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using grading::CheckSheetNotebook;
 
-std::vector<std::string> NotebookRead(const std::string& path) {
-  const std::string command = std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
-                              "/records_reader.py notebook '" + path + "'";
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int raw = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Hex(const std::string& text, size_t n) {
-  std::string padded = text;
-  padded.resize(n, ' ');
-  std::string out;
-  char two[3];
-  for (unsigned char c : padded) {
-    std::snprintf(two, sizeof two, "%02x", c);
-    out += two;
-  }
-  return out;
-}
+using itemtest::Hex;
+using itemtest::NotebookRead;
 
 std::string Padded(const std::string& text, size_t n) {
   std::string p = text;

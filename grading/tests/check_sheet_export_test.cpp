@@ -20,6 +20,7 @@
 #include "grading/check_sheet_export.h"
 #include "grading/check_sheet_items.h"
 #include "grading/check_sheet_rows.h"
+#include "grading/tests/check_item_test_support.h"
 #include "platform/ui/script.h"
 #include "store/drawing_attributes.h"
 #include "store/tests/input_double.h"
@@ -31,22 +32,7 @@ namespace fs = std::filesystem;
 using grading::CheckSheet;
 using grading::CheckSheetTable;
 
-std::vector<std::string> Output(const std::string& command) {
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+using itemtest::CommandLines;
 
 class ExportTest : public storetest::WorkStoreTest {
  protected:
@@ -170,8 +156,8 @@ TEST_F(ExportTest, TheConverterMakesTheWorkbookOfTheSheet) {
   ASSERT_TRUE(fs::exists(work + "/ZORDAL3.xlsx"));
   std::map<std::string, std::string> facts;
   for (const std::string& line :
-       Output(std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR + "/workbook_reader.py '" +
-              work + "/ZORDAL3.xlsx' '" + work + "/scratch'")) {
+       CommandLines(std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
+                    "/workbook_reader.py '" + work + "/ZORDAL3.xlsx' '" + work + "/scratch'")) {
     const size_t a = line.find(' '), b = line.find(' ', a + 1);
     if (a == std::string::npos || b == std::string::npos) continue;
     facts[line.substr(0, b)] = line.substr(b + 1);

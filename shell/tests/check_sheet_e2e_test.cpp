@@ -24,6 +24,7 @@
 #include "files/device_settings.h"
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_items.h"
+#include "grading/tests/check_item_test_support.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
@@ -415,17 +416,6 @@ std::vector<std::string> Notebook(const std::string& path) {
   return Python("notebook '" + path + "'");
 }
 
-std::string HexOf(const std::string& text, size_t n) {
-  std::string padded = text, out;
-  padded.resize(n, ' ');
-  char two[3];
-  for (unsigned char c : padded) {
-    std::snprintf(two, sizeof two, "%02x", c);
-    out += two;
-  }
-  return out;
-}
-
 // A new "dist" item from the window: the notebook made on the first visit
 // with its page and records, the picked record, an element from the
 // chooser's list and an entity item added from it.
@@ -437,10 +427,10 @@ TEST_F(CheckSheetEndToEnd, ANewDistanceItemTakesItsNameFromTheNotebook) {
   const std::vector<std::string> expected = {
       "length 360",
       "head 1 1 1 zero 1",
-      "page 1 3 " + HexOf("Skirt", 12),
-      "record 1 1 " + HexOf("Waist", 12) + " " + HexOf("W", 8),
-      "record 1 2 " + HexOf("Hip", 12) + " " + HexOf("H", 8),
-      "record 1 3 " + HexOf("Chest", 12) + " " + HexOf("C", 8)};
+      "page 1 3 " + itemtest::Hex("Skirt", 12),
+      "record 1 1 " + itemtest::Hex("Waist", 12) + " " + itemtest::Hex("W", 8),
+      "record 1 2 " + itemtest::Hex("Hip", 12) + " " + itemtest::Hex("H", 8),
+      "record 1 3 " + itemtest::Hex("Chest", 12) + " " + itemtest::Hex("C", 8)};
   EXPECT_EQ(book, expected);
   const Sheet s = Work();
   const SheetRow* hip = Row(s, "H");
@@ -453,9 +443,9 @@ TEST_F(CheckSheetEndToEnd, ANewDistanceItemTakesItsNameFromTheNotebook) {
   // The dist record: mode 1, "AB", "ZZ", ends 1 and 1, factor 1.
   std::string record;
   for (const std::string& line : Python("sheetexact '" + data_ + "/$$temp.chk'"))
-    if (line.find(" " + HexOf("H", 8) + " ") != std::string::npos)
+    if (line.find(" " + itemtest::Hex("H", 8) + " ") != std::string::npos)
       record = line.substr(line.rfind(' ') + 1);
-  EXPECT_EQ(record, "0100" + HexOf("AB", 6) + HexOf("ZZ", 6) + "010001000000803f");
+  EXPECT_EQ(record, "0100" + itemtest::Hex("AB", 6) + itemtest::Hex("ZZ", 6) + "010001000000803f");
 }
 
 // Tools code 23 on the grading check sheet: an item ended into the working
@@ -468,7 +458,7 @@ TEST_F(CheckSheetEndToEnd, TheGradingCheckSheetKeepsWhatWasEndedNotWhatWasCancel
   EXPECT_EQ(s.rows[0].kind, grading::kItemInput);
   const std::vector<std::string> book = Notebook(data_ + "/input.ntb");
   ASSERT_GE(book.size(), 3u);
-  EXPECT_EQ(book[2], "page 1 0 " + HexOf("Std", 12));
+  EXPECT_EQ(book[2], "page 1 0 " + itemtest::Hex("Std", 12));
 }
 
 }  // namespace
