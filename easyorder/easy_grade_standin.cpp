@@ -25,11 +25,6 @@ int16_t EasyGradeItemCount() { return 0; }
 std::string EasyGradeItemName(int16_t) { return std::string(12, ' '); }
 int16_t EasyGradeValueSet(int16_t, int16_t, float) { return 1; }
 
-int16_t EasyGradeRuleLineCount() { return 0; }
-int16_t EasyGradeEditorLineGet(int16_t, std::string& text) {
-  text.clear();
-  return 1;
-}
 int16_t EasyGradeMeasuresLoad(int16_t) {
   EasyGradeWorkStart();
   return 0;

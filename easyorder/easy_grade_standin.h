@@ -29,10 +29,6 @@ std::string EasyGradeItemName(int16_t item);
 // Stores the value of an item for a size. 1 (no item).
 int16_t EasyGradeValueSet(int16_t item, int16_t size, float value);
 
-// The lines of the rule editor: none.
-int16_t EasyGradeRuleLineCount();
-// The text of rule-editor line `line` (1-based): 1, there is no editor.
-int16_t EasyGradeEditorLineGet(int16_t line, std::string& text);
 // A size starts: the working point table is the base table again and no
 // link is marked; there is no measurement item to load values from. 0.
 int16_t EasyGradeMeasuresLoad(int16_t size);

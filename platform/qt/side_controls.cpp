@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -252,9 +253,28 @@ Hwnd ToolWindowCreate(Hwnd owner, const std::string& className, const std::strin
   if (w == nullptr || !w->top) return hwnd;
   QWidget* ownerTop = o == nullptr ? nullptr : o->top.data();
   w->top->setParent(ownerTop, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // The native window now, so that the frame's margins are known before
+  // the window is first shown (places are given by the outer frame).
+  w->top->winId();
   w->top->setGeometry(frame.left, frame.top, std::max(frame.Width(), 1),
                       std::max(frame.Height(), 1));
   return hwnd;
+}
+
+int ToolWindowMove(Hwnd window, const Rect& frame) {
+  WindowRec* w = WindowFind(window);
+  if (w == nullptr || !w->top) return 1;
+  QWidget* top = w->top.data();
+  const QRect outer = top->frameGeometry();
+  const QRect inner = top->geometry();
+  const int left = inner.left() - outer.left();
+  const int up = inner.top() - outer.top();
+  const int right = outer.right() - inner.right();
+  const int down = outer.bottom() - inner.bottom();
+  top->setGeometry(frame.left + left, frame.top + up, std::max(frame.Width() - left - right, 1),
+                   std::max(frame.Height() - up - down, 1));
+  if (top->layout() != nullptr) top->layout()->activate();
+  return 0;
 }
 
 Size ToolWindowFrameExtra(Hwnd window) {

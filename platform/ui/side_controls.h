@@ -33,6 +33,9 @@ inline constexpr int kNoticeTextScroll = 0x0602;  // a text field scrolled verti
 // 0 when the class is unknown.
 Hwnd ToolWindowCreate(Hwnd owner, const std::string& className, const std::string& title,
                       const Rect& frame);
+// Moves and sizes the window by its outer frame (the border and caption
+// included), as WindowFrameRect reports it.  0 ok, 1 unknown.
+int ToolWindowMove(Hwnd window, const Rect& frame);
 // The frame's extra size over the client area: the border widths (left and
 // right together) and the caption with the borders (top and bottom).
 Size ToolWindowFrameExtra(Hwnd window);

@@ -1,0 +1,399 @@
+// The rule editor and the value table beside the drawing: loading the line
+// table, the line and length limits, the buttons, find and replace, go to
+// line, the key hand-over, the value rows and their click, and the settings
+// file that keeps where each window stood.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "easyorder/easy_grade_editor.h"
+#include "easyorder/easy_grade_table.h"
+#include "easyorder/easy_grade_windows.h"
+#include "platform/profile.h"
+#include "platform/ui/script.h"
+#include "platform/ui/side_controls.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using namespace easyorder;
+
+struct OwnerLog {
+  std::vector<ui::Msg> seen;
+};
+OwnerLog& Log() {
+  static OwnerLog log;
+  return log;
+}
+
+class SideWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("egwin_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+    static bool registered = false;
+    if (!registered) {
+      registered = ui::WindowClassRegister("EgOwnerTest", [](ui::Hwnd h, unsigned m,
+                                                             std::uintptr_t w, std::intptr_t l) {
+                     Log().seen.push_back(ui::Msg{h, m, w, l});
+                     return ui::WindowProcDefault(h, m, w, l);
+                   }) == 1;
+    }
+    owner_ = ui::WindowCreate("EgOwnerTest", "owner", ui::Rect{0, 0, 1024, 768});
+    ui::WindowShow(owner_, ui::SW_SHOW);
+    EasyGradeWindowsInit(owner_);
+    std::memset(lines_, 0, sizeof lines_);
+    Log().seen.clear();
+  }
+  void TearDown() override {
+    EasyGradeEditorDestroy();
+    EasyGradeTableDestroy();
+    ui::WindowDestroy(owner_);
+    Drain();
+    ui::ScriptReset();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+  void Drain() {
+    ui::Msg m;
+    while (ui::MessagePeek(&m, true)) {
+      if (m.message != ui::WM_QUIT) ui::MessageDispatch(m);
+    }
+  }
+  void SetLines(const std::vector<std::string>& lines) {
+    std::memset(lines_, 0, sizeof lines_);
+    for (size_t i = 0; i < lines.size(); ++i)
+      std::strncpy(lines_[i], lines[i].c_str(), kRuleLineBytes);
+  }
+  void Editor(int maxLines = kRuleLinesMax) {
+    ASSERT_EQ(EasyGradeEditorCreate("Rules", lines_, maxLines, 0), 1);
+  }
+  // Types as the user does: each character through the field's procedure.
+  void Type(const std::string& text) {
+    for (unsigned char c : text) ui::MessageSend(EasyGradeEditorField(), ui::WM_CHAR, c, 1);
+  }
+  std::string Text() { return ui::TextFieldTextGet(EasyGradeEditorField()); }
+  std::vector<std::string> Numbers() {
+    std::vector<std::string> rows;
+    std::string row;
+    for (int i = 0; ui::ListBoxTextGet(EasyGradeEditorNumbers(), i, &row); ++i) rows.push_back(row);
+    return rows;
+  }
+  void Caret(int line, int column) {
+    const int at = ui::TextFieldLineStart(EasyGradeEditorField(), line) + column;
+    ui::TextFieldSelectionSet(EasyGradeEditorField(), at, at);
+  }
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> boxes;
+    for (const ui::ScriptLogEntry& e : ui::ScriptLogTake())
+      if (e.kind == "box") boxes.push_back(e.title + ": " + e.text);
+    return boxes;
+  }
+
+  std::filesystem::path folder_, previous_;
+  ui::Hwnd owner_ = 0;
+  char lines_[kRuleLinesMax][kRuleSlotBytes];
+};
+
+TEST_F(SideWindows, LoadTakesTheLinesUpToTheFirstEmptySlot) {
+  Editor();
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Numbers(), std::vector<std::string>{"0001"});
+  EXPECT_EQ(EasyGradeEditorLineCount(), 1);
+
+  SetLines({"p1=0,0", "p2=1,2", "", "p4=never"});
+  EXPECT_EQ(EasyGradeEditorRefresh(), 1);
+  EXPECT_EQ(Text(), "p1=0,0\r\np2=1,2");
+  EXPECT_EQ(Numbers(), (std::vector<std::string>{"0001", "0002"}));
+  std::string line;
+  EXPECT_EQ(EasyGradeEditorLineGet(1, line), 1);
+  EXPECT_EQ(line, "p2=1,2");
+  EXPECT_EQ(EasyGradeEditorCaretLine(), 0);
+  EXPECT_EQ(EasyGradeEditorLineGet(-1, line), 1);
+  EXPECT_EQ(line, "p1=0,0");
+}
+
+TEST_F(SideWindows, TypingIsRefusedPastTheLineLengthAndTheLineCount) {
+  SetLines({std::string(127, 'a'), "b", "c"});
+  Editor(4);
+  Caret(0, 127);
+  Type("x");
+  EXPECT_EQ(ui::TextFieldLineGet(EasyGradeEditorField(), 0), std::string(127, 'a') + "x");
+  Type("y");  // the 129th character
+  EXPECT_EQ(ui::TextFieldLineGet(EasyGradeEditorField(), 0), std::string(127, 'a') + "x");
+
+  // A line break within the limit adds a numbered row; the fifth line is refused.
+  Caret(2, 1);
+  Type("\r");
+  EXPECT_EQ(EasyGradeEditorLineCount(), 4);
+  EXPECT_EQ(Numbers(), (std::vector<std::string>{"0001", "0002", "0003", "0004"}));
+  Type("\r");
+  EXPECT_EQ(EasyGradeEditorLineCount(), 4);
+  Type("d");
+  EXPECT_EQ(ui::TextFieldLineGet(EasyGradeEditorField(), 3), "d");
+  // Backspace joins lines again and the column follows.
+  Caret(3, 0);
+  Type("\b");
+  EXPECT_EQ(Numbers(), (std::vector<std::string>{"0001", "0002", "0003"}));
+}
+
+TEST_F(SideWindows, ButtonsWithTheLineLimit) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    int maxLines;
+    int caretLine;
+    int button;
+    std::string text;  // after the press
+    int caretAfter;    // line of the caret after the press
+  };
+  const std::vector<Case> cases = {
+      {"END adds an empty last line", {"a", "b"}, 4, 0, kEditorEnd, "a\r\nb\r\n", 2},
+      {"END at the limit adds nothing",
+       {"a", "b", "c", "d"},
+       4,
+       0,
+       kEditorEnd,
+       "a\r\nb\r\nc\r\nd",
+       3},
+      {"INSERT opens a line above", {"a", "b"}, 4, 1, kEditorInsert, "a\r\n\r\nb", 1},
+      {"INSERT refused one below the limit",
+       {"a", "b", "c"},
+       4,
+       1,
+       kEditorInsert,
+       "a\r\nb\r\nc",
+       1},
+      {"LINE removes a middle line", {"a", "b", "c"}, 4, 1, kEditorLine, "a\r\nc", 1},
+      {"LINE empties the last line", {"a", "b"}, 4, 1, kEditorLine, "a\r\n", 1},
+      {"HOME goes to line 1", {"a", "b"}, 4, 1, kEditorHome, "a\r\nb", 0},
+      {"DELETE the character after the caret", {"ab", "c"}, 4, 0, kEditorDelete, "b\r\nc", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLines(c.lines);
+    EasyGradeEditorDestroy();
+    Editor(c.maxLines);
+    Caret(c.caretLine, 0);
+    EasyGradeEditorButtonPress(c.button);
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_EQ(EasyGradeEditorCaretLine(), c.caretAfter);
+    EXPECT_EQ(static_cast<int>(Numbers().size()), EasyGradeEditorLineCount());
+  }
+  // SEARCH and POINT go to the owner window.
+  EasyGradeEditorButtonPress(kEditorSearch);
+  EasyGradeEditorButtonPress(kEditorPoint);
+  Drain();
+  std::vector<int> commands;
+  for (const ui::Msg& m : Log().seen)
+    if (m.message == ui::WM_COMMAND) commands.push_back(static_cast<int>(m.wParam));
+  EXPECT_EQ(commands, (std::vector<int>{kCommandPointSearch, kCommandPointAtText}));
+}
+
+TEST_F(SideWindows, GotoLineCountsFromOneAndStopsAtTheEnds) {
+  SetLines({"a", "b", "c"});
+  Editor();
+  const std::vector<std::pair<int, int>> cases = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {99, 2}, {-5, 0}};
+  for (auto [asked, line] : cases) {
+    EasyGradeEditorLineGoto(asked);
+    EXPECT_EQ(EasyGradeEditorCaretLine(), line) << asked;
+    EXPECT_EQ(ui::ListBoxSelected(EasyGradeEditorNumbers()), line) << asked;
+  }
+}
+
+TEST_F(SideWindows, KeyHandOverSendsEnterAndSpaceToTheOwner) {
+  SetLines({"p1=", "x"});
+  Editor();
+  Caret(0, 3);
+  EasyGradeEditorKeyHandOver(1);
+  Type("5\r ");
+  Drain();
+  EXPECT_EQ(Text(), "p1=5\r\nx");
+  std::vector<std::uintptr_t> chars;
+  for (const ui::Msg& m : Log().seen)
+    if (m.message == ui::WM_CHAR && m.hwnd == owner_) chars.push_back(m.wParam);
+  EXPECT_EQ(chars, (std::vector<std::uintptr_t>{13, ' '}));
+  EasyGradeEditorKeyHandOver(0);
+  Type("\r");
+  EXPECT_EQ(EasyGradeEditorLineCount(), 3);
+}
+
+TEST_F(SideWindows, InsertFindReplaceAndTheClipboard) {
+  SetLines({"p1=dis(p2,p3)", "P2=0,0", "x=p2"});
+  Editor();
+  // Inserting at the caret, with a line break.
+  Caret(2, 0);
+  EasyGradeEditorInsert("p5=0,0\r\n");
+  EXPECT_EQ(Text(), "p1=dis(p2,p3)\r\nP2=0,0\r\np5=0,0\r\nx=p2");
+  EXPECT_EQ(EasyGradeEditorCaretLine(), 3);
+
+  // Find next from the caret, with and without regard to case.
+  Caret(0, 0);
+  EXPECT_TRUE(EasyGradeEditorFindNext("p2", true, true));
+  EXPECT_EQ(EasyGradeEditorCaretLine(), 0);
+  EXPECT_TRUE(EasyGradeEditorFindNext("p2", true, true));
+  EXPECT_EQ(EasyGradeEditorCaretLine(), 3);
+  Caret(0, 8);
+  EXPECT_TRUE(EasyGradeEditorFindNext("p2", false, true));
+  EXPECT_EQ(EasyGradeEditorCaretLine(), 1);
+  ui::ScriptAppend("box OK\n");
+  Caret(3, 4);
+  EXPECT_FALSE(EasyGradeEditorFindNext("p2", true, true));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"FIND: Not found."});
+
+  // Replace all starts with whatever is selected.
+  ui::TextFieldSelectionSet(EasyGradeEditorField(), 0, 2);  // "p1"
+  EasyGradeEditorReplaceAll("p2", "q", true);
+  EXPECT_EQ(Text(), "q=dis(q,p3)\r\nP2=0,0\r\np5=0,0\r\nx=q");
+
+  // Cut, copy and paste from the popup's commands.
+  ui::TextFieldSelectionSet(EasyGradeEditorField(), 0, 1);
+  EasyGradeEditorMenuCommand(kEditorCut);
+  Caret(3, 0);
+  EasyGradeEditorMenuCommand(kEditorPaste);
+  EXPECT_EQ(ui::TextFieldLineGet(EasyGradeEditorField(), 3), "qx=q");
+  ui::TextFieldSelectionSet(EasyGradeEditorField(), 0, 2);
+  EasyGradeEditorMenuCommand(kEditorCopy);
+  EXPECT_EQ(ui::ClipboardTextGet(), "=d");
+  EasyGradeEditorMenuCommand(kEditorView);
+  EXPECT_EQ(EasyGradeEditorDisplay(), 0);
+  EasyGradeEditorMenuCommand(kEditorView);
+  EXPECT_EQ(EasyGradeEditorDisplay(), 1);
+}
+
+TEST_F(SideWindows, ReplaceAllEndsAtTheFirstRefusedReplacement) {
+  SetLines({"ab", std::string(126, 'c') + "ab", "ab"});
+  Editor();
+  Caret(0, 0);
+  EasyGradeEditorReplaceAll("ab", "xyz", true);
+  // The first line takes it; the second would grow past 128 characters.
+  EXPECT_EQ(ui::TextFieldLineGet(EasyGradeEditorField(), 0), "xyz");
+  EXPECT_EQ(ui::TextFieldLineGet(EasyGradeEditorField(), 1), std::string(126, 'c') + "ab");
+  EXPECT_EQ(ui::TextFieldLineGet(EasyGradeEditorField(), 2), "ab");
+}
+
+EasyGradeVariable Item(const char* name, const char* code, float value) {
+  EasyGradeVariable v;
+  std::strncpy(v.name, name, sizeof v.name);
+  std::strncpy(v.tag, code, sizeof v.tag);
+  v.value = value;
+  return v;
+}
+
+TEST_F(SideWindows, ValueRowsAndTheirClick) {
+  EXPECT_EQ(EasyGradeTableRow(Item("Waist", "W1", 2.5f), false), "W1      =    2.50");
+  EXPECT_EQ(EasyGradeTableRow(Item("Waist", "W1", -1.5f), false), "W1      =  -1.50");
+  EXPECT_EQ(EasyGradeTableRow(Item("Waist", "W1", 2.5f), true), "Waist        W1      =    2.50");
+  // Any magnitude is written whole.
+  EXPECT_EQ(EasyGradeTableRow(Item("Big", "B", 3.0e38f), false).size(),
+            std::string("B       = ").size() + 42);
+
+  std::vector<EasyGradeVariable> items = {Item("Waist", "W1", 2.5f), Item("Hip", "H1", -1.5f),
+                                          EasyGradeVariable{}};
+  SetLines({"p1="});
+  Editor();
+  Caret(0, 3);
+  ASSERT_EQ(EasyGradeTableCreate("Values", "TITLE", items.data(), 3, 0), 1);
+  const ui::Hwnd list = EasyGradeTableList();
+  ASSERT_EQ(ui::ListBoxCount(list), 3);
+  std::string row;
+  ui::ListBoxTextGet(list, 2, &row);
+  EXPECT_EQ(row, "------------ -------- --------");
+  ui::ListBoxClick(list, 0);
+  EXPECT_EQ(Text(), "p1=W1");
+  ui::ListBoxClick(list, 2);  // the closing row writes nothing
+  EXPECT_EQ(Text(), "p1=W1");
+
+  // Switching names off and on brings the window back to where it was.
+  const ui::Rect before = EasyGradeTableRect();
+  EasyGradeTableTitleSet(false);
+  ui::ListBoxTextGet(list, 0, &row);
+  EXPECT_EQ(row, "W1      =    2.50");
+  EXPECT_EQ(EasyGradeTableRect().right, before.right);
+  EXPECT_LT(EasyGradeTableRect().Width(), before.Width());
+  EasyGradeTableTitleSet(true);
+  EXPECT_EQ(EasyGradeTableRect(), before);
+
+  // Rows rewritten and appended as the values change.
+  items[1].value = 4.0f;
+  EasyGradeTableRowsShow(1, 1);
+  ui::ListBoxTextGet(list, 1, &row);
+  EXPECT_EQ(row, "Hip          H1      =    4.00");
+  EasyGradeTableRowsAppend(0, 1);
+  ui::ListBoxTextGet(list, 3, &row);
+  EXPECT_EQ(row, "             W1      =    2.50");
+
+  // Find next goes down from the selection and says when nothing is left.
+  ui::ListBoxSelect(list, -1);
+  EXPECT_TRUE(EasyGradeTableFindNext("h1", false));
+  EXPECT_EQ(ui::ListBoxSelected(list), 1);
+  ui::ScriptAppend("box OK\n");
+  EXPECT_FALSE(EasyGradeTableFindNext("h1", false));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"FIND: Not found."});
+  EXPECT_EQ(Text(), "p1=W1");  // a found row is not written into the editor
+}
+
+TEST_F(SideWindows, AnEmptyFirstNameListsOnlyTheClosingRow) {
+  EasyGradeVariable none[2] = {};
+  ASSERT_EQ(EasyGradeTableCreate("Values", "TITLE", none, 2, 0), 1);
+  EXPECT_EQ(ui::ListBoxCount(EasyGradeTableList()), 1);
+}
+
+TEST_F(SideWindows, SettingsKeepThePlaceAndTheOptionsInTheStartFolder) {
+  const std::string par = (folder_ / "$$egscr.par").string();
+  EXPECT_EQ(EasyGradeSettingsPath(), par);
+  // Absent windows: every operation answers 1 and nothing happens.
+  EXPECT_EQ(EasyGradeEditorShow(1), 1);
+  EXPECT_EQ(EasyGradeEditorMove(1, 2, 3, 4), 1);
+  EXPECT_EQ(EasyGradeTableFontSet(5), 1);
+  EXPECT_EQ(EasyGradeEditorLineCount(), 1);
+  EXPECT_EQ(EasyGradeEditorCaretLine(), 1);
+  EXPECT_FALSE(std::filesystem::exists(par));
+
+  EasyGradeVariable none[1] = {};
+  Editor();
+  ASSERT_EQ(EasyGradeTableCreate("Values", "TITLE", none, 1, 0), 1);
+  EXPECT_EQ(EasyGradeEditorDisplay(), 1);
+  EXPECT_EQ(EasyGradeTableTitle(), 1);
+  EasyGradeEditorMove(100, 200, 500, 300);
+  EasyGradeEditorMenuCommand(kEditorView);
+  EasyGradeTableTitleSet(false);
+  // The current folder changes; the files stay where they were.
+  std::filesystem::create_directories(folder_ / "elsewhere");
+  std::filesystem::current_path(folder_ / "elsewhere");
+  EasyGradeEditorDestroy();
+  EasyGradeTableDestroy();
+  EXPECT_EQ(platform::ProfileStringGet("EGSCRCALC", "RECT", "", par), "100 200 500 300");
+  EXPECT_EQ(platform::ProfileIntGet("EGSCRCALC", "DISPLAY", -1, par), 0);
+  EXPECT_EQ(platform::ProfileIntGet("EGSCRTBL", "TITLE", -1, par), 0);
+  EXPECT_NE(platform::ProfileStringGet("EGSCRTBL", "RECT", "", par), "");
+
+  // Created again, they come back where they were left, as they were set.
+  Editor();
+  EXPECT_EQ(EasyGradeEditorRect(), (ui::Rect{100, 200, 600, 500}));
+  EXPECT_EQ(EasyGradeEditorDisplay(), 0);
+  EasyGradeEditorDestroy();
+
+  // A saved place off every screen, or of no size, gives the default place.
+  for (const char* bad : {"-5000 -5000 300 200", "100 100 0 0", "junk"}) {
+    platform::ProfileStringWrite("EGSCRCALC", "RECT", bad, par);
+    Editor();
+    const ui::Rect r = EasyGradeEditorRect();
+    EXPECT_GT(r.Width(), 0) << bad;
+    EXPECT_GE(r.left, 0) << bad;
+    EasyGradeEditorDestroy();
+  }
+}
+
+}  // namespace
