@@ -25,6 +25,7 @@
 #include "platform/qt/gdi_private.h"
 #include "platform/qt/ui_state.h"
 #include "platform/ui/side_controls.h"
+#include "platform/ui/template_dialog.h"
 #include "platform/ui/window.h"
 
 namespace platform::ui {
@@ -32,7 +33,7 @@ namespace detail {
 void FocusNote(Hwnd hwnd);  // window.cpp
 namespace {
 
-enum class SideKind { Text, List, Button };
+enum class SideKind { Text, List, Button, Scroll };
 
 struct SideControl {
   int id = 0;
@@ -68,6 +69,35 @@ W* WidgetOf(Hwnd hwnd, SideKind kind) {
 QPlainTextEdit* Field(Hwnd h) { return WidgetOf<QPlainTextEdit>(h, SideKind::Text); }
 QListWidget* List(Hwnd h) { return WidgetOf<QListWidget>(h, SideKind::List); }
 QAbstractButton* Button(Hwnd h) { return WidgetOf<QAbstractButton>(h, SideKind::Button); }
+QScrollBar* Bar(Hwnd h) { return WidgetOf<QScrollBar>(h, SideKind::Scroll); }
+
+// A button its parent draws: each paint asks the parent to draw it whole
+// into a bitmap of its size, which is then shown.
+class OwnerButton : public QAbstractButton {
+ public:
+  explicit OwnerButton(QWidget* parent) : QAbstractButton(parent) {}
+  Hwnd hwnd = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    WindowRec* w = WindowFind(hwnd);
+    auto it = SS().controls.find(hwnd);
+    if (w == nullptr || it == SS().controls.end()) return;
+    const Hgdi bitmap = BitmapCreate(std::max(width(), 1), std::max(height(), 1));
+    const Hdc dc = MemoryDcCreate(0);
+    ObjectSelect(dc, bitmap);
+    MessageSend(w->parent, WM_DRAWITEM, static_cast<std::uintptr_t>(it->second.id),
+                static_cast<std::intptr_t>(dc));
+    DcDelete(dc);
+    GdiObject* o = ObjectFind(bitmap);
+    if (o != nullptr && o->surface) {
+      o->surface->PainterEnd();
+      QPainter p(this);
+      p.drawImage(0, 0, o->surface->image);
+    }
+    ObjectDelete(bitmap);
+  }
+};
 
 void Notify(Hwnd control, int notice) {
   WindowRec* w = WindowFind(control);
@@ -293,12 +323,94 @@ Hwnd ButtonCreate(Hwnd parent, int id, ButtonKind kind, const std::string& text,
     case ButtonKind::Push: b = new QPushButton(canvas); break;
     case ButtonKind::Check: b = new QCheckBox(canvas); break;
     case ButtonKind::Radio: b = new QRadioButton(canvas); break;
+    case ButtonKind::OwnerDraw: b = new OwnerButton(canvas); break;
   }
   b->setText(FromCp932(text));
   b->setFocusPolicy(Qt::NoFocus);
-  const Hwnd hwnd = ControlAdd(parent, id, SideKind::Button, b, rect, WndProc{});
+  const Hwnd hwnd = ControlAdd(parent, id, SideKind::Button, b, rect, ListProc);
+  if (auto* owner = dynamic_cast<OwnerButton*>(b)) owner->hwnd = hwnd;
+  b->installEventFilter(new ControlFilter(hwnd, false, b));
   QObject::connect(b, &QAbstractButton::clicked, b, [hwnd] { Notify(hwnd, kNoticeClicked); });
   return hwnd;
+}
+
+int ButtonRedraw(Hwnd button) {
+  QAbstractButton* b = Button(button);
+  if (b == nullptr) return 1;
+  b->update();
+  return 0;
+}
+
+int ButtonRightClick(Hwnd button) {
+  QAbstractButton* b = Button(button);
+  if (b == nullptr) return 1;
+  const QPoint g = b->mapToGlobal(QPoint(b->width() / 2, b->height() / 2));
+  MessageSend(button, WM_CONTEXTMENU, button, MakeLParam(g.x(), g.y()));
+  return 0;
+}
+
+// ---- Vertical scroll bar ----
+
+Hwnd ScrollBarCreate(Hwnd parent, int id, const Rect& rect) {
+  QWidget* canvas = ParentCanvas(parent);
+  if (canvas == nullptr) return 0;
+  auto* bar = new QScrollBar(Qt::Vertical, canvas);
+  bar->setFocusPolicy(Qt::NoFocus);
+  const Hwnd hwnd = ControlAdd(parent, id, SideKind::Scroll, bar, rect, WndProc{});
+  // The bar tells what the user did and stays where it was: the program moves it.
+  QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [hwnd, bar](int action) {
+    int code = -1;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub: code = SB_LINELEFT; break;
+      case QAbstractSlider::SliderSingleStepAdd: code = SB_LINERIGHT; break;
+      case QAbstractSlider::SliderPageStepSub: code = SB_PAGELEFT; break;
+      case QAbstractSlider::SliderPageStepAdd: code = SB_PAGERIGHT; break;
+      default: return;
+    }
+    bar->setSliderPosition(bar->value());
+    ScrollBarAction(hwnd, code);
+  });
+  QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [hwnd, bar] {
+    const int at = bar->sliderPosition();
+    Quietly(hwnd, [&] { bar->setSliderPosition(bar->value()); });
+    ScrollBarAction(hwnd, SB_THUMBPOSITION, at);
+  });
+  return hwnd;
+}
+
+int ScrollBarRangeSet(Hwnd bar, int low, int high) {
+  QScrollBar* b = Bar(bar);
+  if (b == nullptr) return 1;
+  b->setRange(low, std::max(low, high));
+  return 0;
+}
+
+int ScrollBarPosSet(Hwnd bar, int position) {
+  QScrollBar* b = Bar(bar);
+  if (b == nullptr) return 1;
+  b->setValue(position);
+  return 0;
+}
+
+int ScrollBarPosGet(Hwnd bar) {
+  QScrollBar* b = Bar(bar);
+  return b == nullptr ? 0 : b->value();
+}
+
+int ScrollBarRangeGet(Hwnd bar, int* low, int* high) {
+  QScrollBar* b = Bar(bar);
+  if (b == nullptr) return 1;
+  *low = b->minimum();
+  *high = b->maximum();
+  return 0;
+}
+
+int ScrollBarAction(Hwnd bar, int code, int position) {
+  WindowRec* w = WindowFind(bar);
+  if (w == nullptr || Bar(bar) == nullptr) return 1;
+  MessageSend(w->parent, WM_VSCROLL, static_cast<std::uintptr_t>(MakeLParam(code, position)),
+              static_cast<std::intptr_t>(bar));
+  return 0;
 }
 
 int ButtonTextSet(Hwnd button, const std::string& text) {

@@ -20,6 +20,14 @@
 namespace platform::ui {
 
 inline constexpr unsigned WM_CONTEXTMENU = 0x007B;
+// An owner-drawn button asks its parent to draw it: wParam the button's id,
+// lParam the device context (the button's size, from (0, 0)).
+inline constexpr unsigned WM_DRAWITEM = 0x002B;
+// A scroll bar's action: LoWord(wParam) the scroll code (SB_* of
+// template_dialog.h: line and page up or down, the thumb released at
+// HiWord(wParam)), lParam the bar.  The bar does not move itself: the
+// program sets its position.
+inline constexpr unsigned WM_VSCROLL = 0x0115;
 
 // Notices in HiWord(wParam) of WM_COMMAND.
 inline constexpr int kNoticeClicked = 0;          // a button was pressed
@@ -41,13 +49,28 @@ int ToolWindowMove(Hwnd window, const Rect& frame);
 Size ToolWindowFrameExtra(Hwnd window);
 
 // ---- Buttons ----
-enum class ButtonKind { Push, Check, Radio };
+// OwnerDraw: a button the parent draws on WM_DRAWITEM (whole, every time).
+enum class ButtonKind { Push, Check, Radio, OwnerDraw };
 Hwnd ButtonCreate(Hwnd parent, int id, ButtonKind kind, const std::string& text, const Rect& rect);
 int ButtonTextSet(Hwnd button, const std::string& text);
 int ButtonCheckSet(Hwnd button, bool checked);
 bool ButtonChecked(Hwnd button);
 // Presses the button as a click of the user would (the notice follows).
 int ButtonClick(Hwnd button);
+
+// Draws the button again (an owner-drawn one asks its parent).
+int ButtonRedraw(Hwnd button);
+// A right click on the button, as the user would (WM_CONTEXTMENU to the parent).
+int ButtonRightClick(Hwnd button);
+
+// ---- Vertical scroll bar ----
+Hwnd ScrollBarCreate(Hwnd parent, int id, const Rect& rect);
+int ScrollBarRangeSet(Hwnd bar, int low, int high);
+int ScrollBarPosSet(Hwnd bar, int position);
+int ScrollBarPosGet(Hwnd bar);
+int ScrollBarRangeGet(Hwnd bar, int* low, int* high);
+// A user action on the bar (the WM_VSCROLL follows).
+int ScrollBarAction(Hwnd bar, int code, int position = 0);
 
 // ---- Multi-line text field ----
 Hwnd TextFieldCreate(Hwnd parent, int id, const Rect& rect);

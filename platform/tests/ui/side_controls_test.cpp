@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "platform/tests/ui/ui_fixture.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/side_controls.h"
+#include "platform/ui/template_dialog.h"
 
 namespace platform::ui::testing {
 namespace {
@@ -172,6 +175,49 @@ TEST_F(SideControls, ButtonsClickAndCheck) {
   EXPECT_GT(AverageCharWidth(0), 0);
   EXPECT_GT(ScrollBarWidth(), 0);
   EXPECT_GT(TextWidth(0, "0000"), 0);
+}
+
+TEST_F(SideControls, OwnerDrawnButtonsAreDrawnByTheParentAndScrollBarsWaitForIt) {
+  std::vector<int> drawn;
+  onMessage = [&](const Msg& m, std::intptr_t* result) {
+    if (m.message != WM_DRAWITEM) return false;
+    drawn.push_back(static_cast<int>(m.wParam));
+    const Hdc dc = static_cast<Hdc>(m.lParam);
+    const Hgdi brush = BrushCreate(Rgb(255, 0, 0));
+    const Hgdi old = ObjectSelect(dc, brush);
+    FillRect(dc, Rect{0, 0, 10, 10}, brush);
+    ObjectSelect(dc, old);
+    ObjectDelete(brush);
+    *result = 1;
+    return true;
+  };
+  const Hwnd button = ButtonCreate(hwnd, 1020, ButtonKind::OwnerDraw, "", Rect{0, 0, 20, 20});
+  ASSERT_NE(button, 0u);
+  WindowShow(button, SW_SHOW);
+  QWidget* w = detail::WindowFind(button)->canvas.data();
+  const QImage shot = w->grab().toImage();
+  EXPECT_EQ(drawn, std::vector<int>{1020});
+  EXPECT_EQ(shot.pixelColor(5, 5), QColor(255, 0, 0));
+  ButtonClick(button);
+  ButtonRightClick(button);
+  bool context = false;
+  for (const Msg& m : seen) context |= m.message == WM_CONTEXTMENU && m.wParam == button;
+  EXPECT_TRUE(context);
+  EXPECT_EQ(Notices(), (std::vector<std::pair<int, int>>{{1020, kNoticeClicked}}));
+
+  const Hwnd bar = ScrollBarCreate(hwnd, 1019, Rect{30, 0, 46, 100});
+  ScrollBarRangeSet(bar, 0, 64);
+  ScrollBarPosSet(bar, 0);
+  WindowShow(bar, SW_SHOW);
+  auto* qbar = static_cast<QScrollBar*>(detail::WindowFind(bar)->canvas.data());
+  seen.clear();
+  qbar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(ScrollBarPosGet(bar), 0);  // the program moves it, not the bar
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].message, WM_VSCROLL);
+  EXPECT_EQ(LoWord(seen[0].wParam), SB_LINERIGHT);
+  ScrollBarPosSet(bar, 32);
+  EXPECT_EQ(ScrollBarPosGet(bar), 32);
 }
 
 }  // namespace
