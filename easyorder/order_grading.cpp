@@ -11,6 +11,7 @@
 #include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_rules.h"
+#include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"

@@ -11,12 +11,14 @@
 #include <sstream>
 #include <vector>
 
+#include "easyorder/easy_grade_buttons.h"
 #include "easyorder/easy_grade_editor.h"
 #include "easyorder/easy_grade_table.h"
 #include "easyorder/easy_grade_windows.h"
 #include "platform/profile.h"
 #include "platform/ui/script.h"
 #include "platform/ui/side_controls.h"
+#include "platform/ui/template_dialog.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -57,6 +59,7 @@ class SideWindows : public ::testing::Test {
     Log().seen.clear();
   }
   void TearDown() override {
+    EasyGradeButtonBarDestroy();
     EasyGradeEditorDestroy();
     EasyGradeTableDestroy();
     ui::WindowDestroy(owner_);
@@ -394,6 +397,89 @@ TEST_F(SideWindows, SettingsKeepThePlaceAndTheOptionsInTheStartFolder) {
     EXPECT_GE(r.left, 0) << bad;
     EasyGradeEditorDestroy();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SideWindows, ButtonBarGridFollowsTheWindow) {
+  ASSERT_EQ(EasyGradeButtonBarCreate("Buttons", "Functions", "Measures"), 1);
+  const int s = EasyGradeButtonBarGrid().size;
+  const int bar = ui::ScrollBarWidth();
+  // Room for three buttons across and ten rows: the 29 functions, no bar,
+  // and the window exactly three columns wide.
+  EasyGradeButtonBarClientSize(bar + 3 * s, 24 + 10 * s);
+  EasyGradeButtonGrid g = EasyGradeButtonBarGrid();
+  EXPECT_EQ(g.count, 29);
+  EXPECT_EQ(g.columns, 3);
+  EXPECT_EQ(g.rows, 10);
+  EXPECT_FALSE(g.scrollShown);
+  ui::Rect r;
+  EasyGradeButtonBarRect(&r);
+  EXPECT_EQ(r.Width(), 3 * s + (r.Width() - 3 * s));  // no room kept for a scroll bar
+  EXPECT_LT(r.Width() - 3 * s, bar);
+
+  // Switching sets keeps each set's grid: the measurements are laid out in
+  // the width left beside a scroll bar's room (two columns, all 16), and
+  // the functions come back in their three columns of ten rows.
+  EasyGradeButtonSetChoose(1);
+  g = EasyGradeButtonBarGrid();
+  EXPECT_EQ(g.count, 16);
+  EXPECT_EQ(g.columns, 2);
+  EXPECT_EQ(g.rows, 8);
+  EasyGradeButtonSetChoose(0);
+  g = EasyGradeButtonBarGrid();
+  EXPECT_EQ(g.count, 29);
+  EXPECT_EQ(g.columns, 3);
+  EXPECT_EQ(g.rows, 10);
+
+  // The measurements in 4 x 3: buttons 1 to 12 and a bar of one step.
+  EasyGradeButtonSetChoose(1);
+  EasyGradeButtonBarClientSize(bar + 4 * s, 24 + 3 * s);
+  g = EasyGradeButtonBarGrid();
+  EXPECT_EQ(g.set, 1);
+  EXPECT_EQ(g.count, 12);
+  EXPECT_TRUE(g.scrollShown);
+  EXPECT_EQ(g.scrollRange, s);
+  EXPECT_EQ(EasyGradeButtonsShown(), "1 2 3 4 5 6 7 8 9 10 11 12");
+  EasyGradeButtonBarScroll(ui::SB_LINERIGHT);
+  EXPECT_EQ(EasyGradeButtonsShown(), "5 6 7 8 9 10 11 12 13 14 15 16");
+  EasyGradeButtonBarScroll(ui::SB_LINERIGHT);  // at the end already
+  EXPECT_EQ(EasyGradeButtonBarGrid().scrollPos, s);
+  EasyGradeButtonBarScroll(ui::SB_LINELEFT);
+  EXPECT_EQ(EasyGradeButtonsShown(), "1 2 3 4 5 6 7 8 9 10 11 12");
+  EasyGradeButtonBarScroll(ui::SB_THUMBPOSITION, s / 3);  // rounded away from zero
+  EXPECT_EQ(EasyGradeButtonBarGrid().scrollPos, s);
+  // The resize made the functions' grid afresh too.
+  EasyGradeButtonSetChoose(0);
+  EXPECT_EQ(EasyGradeButtonBarGrid().count, 12);
+}
+
+TEST_F(SideWindows, APressedButtonHoldsItsSetUntilReleased) {
+  ASSERT_EQ(EasyGradeButtonBarCreate("Buttons", "Functions", "Measures"), 1);
+  EasyGradeButtonPress(0, 3);
+  EasyGradeButtonPress(0, 4);  // ignored: button 3 is still pressed
+  EasyGradeButtonPress(1, 2);  // the other set is free
+  EXPECT_EQ(EasyGradeButtonBarGrid().pressed[0], 1022);
+  EasyGradeButtonsRelease();
+  EXPECT_EQ(EasyGradeButtonBarGrid().pressed[0], 0);
+  EasyGradeButtonPress(0, 4);
+  Drain();
+  std::vector<int> commands;
+  for (const ui::Msg& m : Log().seen)
+    if (m.message == ui::WM_COMMAND) commands.push_back(static_cast<int>(m.wParam));
+  EXPECT_EQ(commands, (std::vector<int>{30003, 30102, 30004}));
+
+  // Help on a button: its text from the texts file under its command numbers.
+  ui::ScriptAppend("box OK\n");
+  EasyGradeButtonHelp(3);
+  const std::vector<std::string> boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("no help"), std::string::npos);
+  EasyGradeButtonBarDestroy();
+  const std::string par = (folder_ / "$$egscr.par").string();
+  EXPECT_EQ(platform::ProfileIntGet("EGSCRDEF", "FLAG", -1, par), 0);
 }
 
 }  // namespace

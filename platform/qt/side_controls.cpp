@@ -304,6 +304,9 @@ int ToolWindowMove(Hwnd window, const Rect& frame) {
   top->setGeometry(frame.left + left, frame.top + up, std::max(frame.Width() - left - right, 1),
                    std::max(frame.Height() - up - down, 1));
   if (top->layout() != nullptr) top->layout()->activate();
+  // A hidden window's layout waits for the show: the client follows now, so
+  // that what is laid out inside it sees its new size.
+  if (!top->isVisible() && w->canvas) w->canvas->setGeometry(0, 0, top->width(), top->height());
   return 0;
 }
 
