@@ -1,6 +1,7 @@
 // See easy_grade_layout.h.
 #include "easyorder/easy_grade_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,17 +62,28 @@ void ViewsArrange(int16_t mode, const EasyGradeLayoutPlan& plan) {
   EasyGradeState& s = EasyGradeStateGet();
   float box[4] = {};
   float scale = 0;
-  if (mode == kWindowsShow && std::fabs(s.savedViewBox[0] - kViewBoxNone) >= 0.001f) {
-    std::memcpy(box, s.savedViewBox.data(), sizeof box);
-  } else {
-    display::ViewBoxAccess(display::kBoxRead, 1, box, &scale);
-  }
+  const bool restoring =
+      mode == kWindowsShow && std::fabs(s.savedViewBox[0] - kViewBoxNone) >= 0.001f;
+  float current[4] = {};
+  display::ViewBoxAccess(display::kBoxRead, 1, current, &scale);
+  std::memcpy(box, restoring ? s.savedViewBox.data() : current, sizeof box);
   if (mode == kWindowsHide) std::memcpy(s.savedViewBox.data(), box, sizeof box);
-  display::ViewTableCurrent().viewCount = 0;
-  display::ViewWindowRedraw(0);
-  int16_t window = 0, found = 0;
+  int16_t window = 1, found = 0;
   int16_t rect[4] = {static_cast<int16_t>(plan.drawLeft), static_cast<int16_t>(plan.drawTop),
                      static_cast<int16_t>(plan.drawRight), static_cast<int16_t>(plan.drawBottom)};
+  // One view over that very area showing the box asked for already: it
+  // stays as it is (fitting its box again could move it by a pixel).
+  int16_t now[4] = {};
+  bool same = true;
+  for (int i = 0; i < 4; ++i) same = same && std::fabs(box[i] - current[i]) < 0.001f;
+  if (same && display::ViewTableCurrent().viewCount == 1 &&
+      display::ViewWindowManage(display::kWindowRectGet, &window, now, &found) == 0 &&
+      std::equal(now, now + 4, rect)) {
+    return;
+  }
+  display::ViewTableCurrent().viewCount = 0;
+  display::ViewWindowRedraw(0);
+  window = 0;
   if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) != 0) return;
   display::ViewBoxAccess(display::kBoxSet, window, box, &scale);
   display::ViewRedraw(1, window, nullptr, 0);
@@ -153,8 +165,10 @@ int16_t EasyGradeWindowsShow(int16_t mode, int16_t value) {
   const ui::Rect frame = ui::WindowFrameRect(owner);
   const ui::Rect client = ui::WindowClientRect(owner);
   const bool hidden = mode == kWindowsHide;
+  // The layout height is the bottom of the views' area, so that the drawing
+  // keeps the rows of the prompt and status lines below it.
   EasyGradeLayoutPlan plan = EasyGradeLayoutPlanMake(
-      s.layout, hidden, metrics.clientWidth, metrics.clientHeight, frame.Height() - client.Height(),
+      s.layout, hidden, metrics.clientWidth, metrics.drawBottom, frame.Height() - client.Height(),
       static_cast<int>(metrics.cellHeight), metrics.interfaceScale, metrics.drawTop);
   HideAll();
   const ui::Point origin = ui::ClientToScreen(owner, ui::Point{0, 0});

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "easyorder/easy_grade_buttons.h"
 #include "easyorder/easy_grade_state.h"
 #include "easyorder/easy_grade_work.h"
 #include "store/screen_services.h"
@@ -61,8 +62,17 @@ int16_t EasyGradeMeasuresLoad(int16_t) {
 int16_t EasyGradeMeasuresStore(int16_t) { return 1; }
 int16_t EasyGradeSizesBuild(int16_t) { return 1; }
 
-int16_t EasyGradeRuleTemplateRun(int16_t) { return NotAvailable(); }
-int16_t EasyGradeInfoTemplateRun(int16_t) { return NotAvailable(); }
+// The button that started a template is released once it has told the user.
+int16_t EasyGradeRuleTemplateRun(int16_t) {
+  NotAvailable();
+  EasyGradeButtonsRelease();
+  return 1;
+}
+int16_t EasyGradeInfoTemplateRun(int16_t) {
+  NotAvailable();
+  EasyGradeButtonsRelease();
+  return 1;
+}
 int16_t EasyGradeValueTableCommand(int16_t) { return NotAvailable(); }
 int16_t EasyGradeRuleSetScreen() { return NotAvailable(); }
 int16_t EasyGradeDataFileLoad() { return NotAvailable(); }

@@ -12,14 +12,19 @@
 #include <vector>
 
 #include "easyorder/easy_grade_buttons.h"
+#include "display/view.h"
 #include "easyorder/easy_grade_editor.h"
+#include "easyorder/easy_grade_layout.h"
+#include "easyorder/easy_grade_state.h"
 #include "easyorder/easy_grade_table.h"
 #include "easyorder/easy_grade_windows.h"
+#include "messages/message_text.h"
 #include "platform/profile.h"
 #include "platform/ui/script.h"
 #include "platform/ui/side_controls.h"
 #include "platform/ui/template_dialog.h"
 #include "platform/ui/window.h"
+#include "store/screen_services.h"
 
 namespace {
 
@@ -480,6 +485,90 @@ TEST_F(SideWindows, APressedButtonHoldsItsSetUntilReleased) {
   EasyGradeButtonBarDestroy();
   const std::string par = (folder_ / "$$egscr.par").string();
   EXPECT_EQ(platform::ProfileIntGet("EGSCRDEF", "FLAG", -1, par), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SideWindowLayout, PlacesOfTheTwoLayouts) {
+  // A layout width of 1,024: the right column from 716 to 1,016.
+  const EasyGradeLayoutPlan two =
+      EasyGradeLayoutPlanMake(kLayoutEditorOnly, false, 1024, 768, 30, 26, 1.0f, 64);
+  EXPECT_EQ(two.tableLeft, 716);
+  EXPECT_EQ(two.tableLeft + two.tableWidth, 1016);
+  EXPECT_EQ(two.editorLeft + two.editorWidth, 1016);
+  EXPECT_EQ(two.tableTop, 30 + 2 * 26);
+  const int mid = (82 + 760) / 2;
+  EXPECT_EQ(two.tableHeight, mid - 82);
+  EXPECT_EQ(two.editorTop, mid);
+  EXPECT_EQ(two.editorHeight, 760 - mid);
+  EXPECT_EQ(two.barWidth, 0);
+  EXPECT_EQ(two.drawLeft, 8);
+  EXPECT_EQ(two.drawRight, 708);
+  EXPECT_EQ(two.drawTop, 72);
+  EXPECT_EQ(two.drawBottom, 760);
+
+  const EasyGradeLayoutPlan all =
+      EasyGradeLayoutPlanMake(kLayoutAll, false, 1024, 768, 30, 26, 1.5f, 64);
+  EXPECT_EQ(all.barLeft, 8);
+  EXPECT_EQ(all.barWidth, 182 - 8);  // 3 x 1.5 + 170 + 8, truncated
+  EXPECT_EQ(all.barHeight, 760 - 82);
+  EXPECT_EQ(all.drawLeft, 190);
+  EXPECT_EQ(all.drawRight, 708);
+
+  for (int16_t layout : {kLayoutNone, kLayoutAll, kLayoutEditorOnly}) {
+    const EasyGradeLayoutPlan hidden =
+        EasyGradeLayoutPlanMake(layout, true, 1024, 768, 30, 26, 1.0f, 64);
+    EXPECT_EQ(hidden.drawLeft, 8);
+    EXPECT_EQ(hidden.drawRight, 1016);
+    EXPECT_EQ(hidden.tableWidth, 0);
+  }
+}
+
+TEST_F(SideWindows, ShowHideAndTheSavedViewBox) {
+  const std::filesystem::path bin(QUELMAR_BIN_DIR);
+  messages::MessageTextReset();
+  ASSERT_EQ(
+      messages::MessageFilesOpen((bin / "zive-venq.tbl").c_str(), (bin / "zive-venq.mes").c_str()),
+      0);
+  store::ScreenWindowSet(owner_);
+  EasyGradeState& s = EasyGradeStateGet();
+  s = EasyGradeState{};
+  EasyGradeReset(kResetAll);
+  // Hiding before any show does nothing.
+  EXPECT_EQ(EasyGradeWindowsShow(kWindowsHide), 0);
+  EXPECT_EQ(s.sideWindows, 0);
+  EXPECT_EQ(EasyGradeEditorField(), 0u);
+  // Mode 4 with no layout shows the editor and the table (layout 2).
+  EXPECT_EQ(EasyGradeWindowsShow(kWindowsShowSome), 0);
+  EXPECT_EQ(s.layout, kLayoutEditorOnly);
+  EXPECT_EQ(s.sideWindows, 1);
+  EXPECT_NE(EasyGradeEditorField(), 0u);
+  ui::Rect bar;
+  EasyGradeButtonBarRect(&bar);
+  EXPECT_NE(bar.Width(), 0);  // made, but not shown in layout 2
+  float shown[4] = {}, scale = 0;
+  display::ViewBoxAccess(display::kBoxRead, 1, shown, &scale);
+  // Hidden and shown again: the same view box.
+  EasyGradeWindowsShow(kWindowsHide);
+  EXPECT_NEAR(s.savedViewBox[0], shown[0], 1e-3);
+  EasyGradeWindowsShow(kWindowsShow);
+  float again[4] = {};
+  display::ViewBoxAccess(display::kBoxRead, 1, again, &scale);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(again[i], shown[i], 1e-2) << i;
+  // After a reset nothing is saved: the box shown is the current one.
+  EasyGradeWindowsShow(kWindowsHide);
+  float wide[4] = {};
+  display::ViewBoxAccess(display::kBoxRead, 1, wide, &scale);
+  EasyGradeRestart();
+  EXPECT_NEAR(s.savedViewBox[0], kViewBoxNone, 1e-3);
+  EasyGradeWindowsShow(kWindowsDestroy);
+  EXPECT_EQ(s.sideWindows, 0);
+  EXPECT_EQ(s.layout, kLayoutNone);
+  EXPECT_EQ(EasyGradeEditorField(), 0u);
+  store::ScreenWindowSet(0);
+  messages::MessageFilesClose();
 }
 
 }  // namespace
