@@ -190,7 +190,8 @@ int16_t EasyGradeWindowsShow(int16_t mode, int16_t value) {
     }
   }
   ViewsArrange(mode, plan);
-  if (hidden) ui::FocusSet(owner);
+  // The keys stay with the drawing (the windows take them when clicked).
+  ui::FocusSet(owner);
   return 0;
 }
 
