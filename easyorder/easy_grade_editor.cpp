@@ -164,16 +164,18 @@ int16_t Load() {
   EditorState& e = E();
   ui::ListBoxReset(e.numbers);
   std::string text;
+  std::vector<std::string> rows;
   int taken = 0;
   if (e.table != nullptr) {
     text.reserve(static_cast<size_t>(e.maxLines) * 32);
     for (; taken < e.maxLines && e.table[taken][0] != '\0'; ++taken) {
-      ui::ListBoxAdd(e.numbers, NumberRow(taken + 1));
+      rows.push_back(NumberRow(taken + 1));
       text.append(e.table[taken], strnlen(e.table[taken], kRuleLineBytes));
       text += "\r\n";
     }
   }
   if (text.size() >= 2) text.resize(text.size() - 2);
+  ui::ListBoxAddRows(e.numbers, rows);
   ui::TextFieldTextSet(e.field, text);
   e.currentLine = 0;
   e.selStart = e.selEnd = 0;

@@ -651,6 +651,16 @@ int ListBoxAdd(Hwnd list, const std::string& text) {
   return l->count() - 1;
 }
 
+int ListBoxAddRows(Hwnd list, const std::vector<std::string>& rows) {
+  QListWidget* l = List(list);
+  if (l == nullptr) return 1;
+  QStringList all;
+  all.reserve(static_cast<qsizetype>(rows.size()));
+  for (const std::string& r : rows) all.append(FromCp932(r));
+  Quietly(list, [&] { l->addItems(all); });
+  return 0;
+}
+
 int ListBoxInsert(Hwnd list, int at, const std::string& text) {
   QListWidget* l = List(list);
   if (l == nullptr || at > l->count()) return -1;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/types.h"
 
@@ -116,6 +117,8 @@ int ListBoxReset(Hwnd list);
 // Adds a row at the end (or inserts it before row `at`); its index, -1 on failure.
 int ListBoxAdd(Hwnd list, const std::string& text);
 int ListBoxInsert(Hwnd list, int at, const std::string& text);
+// Adds many rows at the end at once. 0, 1 for no list.
+int ListBoxAddRows(Hwnd list, const std::vector<std::string>& rows);
 int ListBoxDelete(Hwnd list, int row);
 int ListBoxCount(Hwnd list);
 // False when there is no such row.
