@@ -289,7 +289,7 @@ int16_t EasyGradeButtonBarCreate(const std::string& title, const std::string& fu
       b.buttons[s][i] = ui::ButtonCreate(f, e.control, ui::ButtonKind::OwnerDraw, "", {});
       std::string number = std::to_string(e.picture);
       number.insert(0, 3 - std::min<size_t>(number.size(), 3), '0');
-      const std::string path = platform::ProgramFilePath("G_BMP/" + number + ".BMP");
+      const std::string path = platform::ProgramFilePath("G_BMP/" + number + ".bmp");
       b.pictures[s][i] = quarnel::DllImgBmpLoad(f, path.c_str());
     }
   }
@@ -461,6 +461,8 @@ std::string EasyGradeButtonsShown() {
   }
   return out;
 }
+
+ui::Hwnd EasyGradeButtonBarFrame() { return Exists() ? B().side.frame : 0; }
 
 int16_t EasyGradeButtonBarClientSize(int width, int height) {
   BarState& b = B();

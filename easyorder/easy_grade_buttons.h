@@ -53,6 +53,8 @@ struct EasyGradeButtonGrid {
 EasyGradeButtonGrid EasyGradeButtonBarGrid();
 // The 1-based numbers of the buttons shown, in grid order.
 std::string EasyGradeButtonsShown();
+// The bar's frame window (0 while absent).
+platform::ui::Hwnd EasyGradeButtonBarFrame();
 // Gives the bar the client size a user's sizing would.
 int16_t EasyGradeButtonBarClientSize(int width, int height);
 

@@ -20,6 +20,7 @@
 #include "easyorder/easy_grade_windows.h"
 #include "messages/message_text.h"
 #include "platform/profile.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
 #include "platform/ui/side_controls.h"
 #include "platform/ui/template_dialog.h"
@@ -569,6 +570,53 @@ TEST_F(SideWindows, ShowHideAndTheSavedViewBox) {
   EXPECT_EQ(EasyGradeEditorField(), 0u);
   store::ScreenWindowSet(0);
   messages::MessageFilesClose();
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a rectangle of the bitmap holds a pixel of the colour (or, for
+// red, any clearly red pixel: the picture is stretched smoothly).
+bool Holds(ui::Hgdi bitmap, const ui::Rect& r, ui::ColorRef colour, bool reddish = false) {
+  const ui::Hdc dc = ui::MemoryDcCreate(0);
+  ui::ObjectSelect(dc, bitmap);
+  bool found = false;
+  for (int y = r.top; y < r.bottom && !found; ++y)
+    for (int x = r.left; x < r.right && !found; ++x) {
+      const ui::ColorRef c = ui::PixelGet(dc, x, y);
+      found = reddish ? ui::RgbRed(c) > 150 && ui::RgbGreen(c) < 120 : c == colour;
+    }
+  ui::DcDelete(dc);
+  return found;
+}
+
+TEST_F(SideWindows, ButtonsShowTheirPictureTheirNameAndWhetherPressed) {
+  // The program folder's pictures and texts, here in the start folder.
+  const std::filesystem::path bin(QUELMAR_BIN_DIR);
+  std::filesystem::copy(bin / "G_BMP", folder_ / "G_BMP");
+  std::filesystem::copy_file(bin / "$$egscr.edt", folder_ / "$$egscr.edt");
+  EasyGradeWindowsInit(owner_);
+  ASSERT_EQ(EasyGradeButtonBarCreate("Buttons", "Functions", "Measures"), 1);
+  const auto draw = [&](int control) {
+    const ui::Hgdi bitmap = ui::BitmapCreate(48, 48);
+    const ui::Hdc dc = ui::MemoryDcCreate(0);
+    ui::ObjectSelect(dc, bitmap);
+    ui::MessageSend(EasyGradeButtonBarFrame(), ui::WM_DRAWITEM,
+                    static_cast<std::uintptr_t>(control), static_cast<std::intptr_t>(dc));
+    ui::DcDelete(dc);
+    return bitmap;
+  };
+  const ui::Hgdi raised = draw(1024);  // function button 5, "dsh": a red arrow
+  EXPECT_TRUE(Holds(raised, ui::Rect{0, 0, 48, 1}, ui::Rgb(255, 255, 255)));  // raised: white top
+  EXPECT_TRUE(Holds(raised, ui::Rect{4, 24, 44, 40}, 0, true));
+  EXPECT_TRUE(Holds(raised, ui::Rect{5, 2, 40, 18}, ui::Rgb(0, 0, 0)));  // the caption's text
+  EasyGradeButtonPress(0, 5);
+  const ui::Hgdi sunken = draw(1024);
+  EXPECT_TRUE(Holds(sunken, ui::Rect{0, 0, 48, 1}, ui::Rgb(128, 128, 128)));  // sunken: grey top
+  EXPECT_FALSE(Holds(sunken, ui::Rect{0, 0, 46, 1}, ui::Rgb(255, 255, 255)));
+  ui::ObjectDelete(raised);
+  ui::ObjectDelete(sunken);
 }
 
 }  // namespace
