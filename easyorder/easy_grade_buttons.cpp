@@ -26,6 +26,8 @@ namespace {
 constexpr int kRadioFunctions = 1017;
 constexpr int kRadioMeasurements = 1018;
 constexpr int kScrollId = 1019;
+// The picture library's display mode the bar passes (the whole picture).
+constexpr int16_t kPictureMode = 1;
 constexpr int kButtonSide = 48;  // S: pictures of 44 x 44 inside the frame
 constexpr int kRadioHeight = 24;
 constexpr int kSetSize[2] = {kFunctionButtons, kMeasurementButtons};
@@ -193,7 +195,7 @@ void Draw(int control, ui::Hdc dc) {
   ui::ObjectDelete(greyPen);
   const ui::Rect picture =
       sunken ? ui::Rect{l + 3, t + 3, r - 2, bo - 2} : ui::Rect{l + 2, t + 2, r - 3, bo - 3};
-  quarnel::DllImgBmpDisplay(b.side.frame, dc, b.pictures[set][index], 1,
+  quarnel::DllImgBmpDisplay(b.side.frame, dc, b.pictures[set][index], kPictureMode,
                             static_cast<int16_t>(picture.left), static_cast<int16_t>(picture.top),
                             static_cast<int16_t>(picture.right),
                             static_cast<int16_t>(picture.bottom), 0, 0, 0, 0);

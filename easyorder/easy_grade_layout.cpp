@@ -7,6 +7,7 @@
 
 #include "display/input_state.h"
 #include "display/screen_palette.h"
+#include "display/redraw_modes.h"
 #include "display/view.h"
 #include "display/window_list_modes.h"
 #include "easyorder/easy_grade_buttons.h"
@@ -86,7 +87,7 @@ void ViewsArrange(int16_t mode, const EasyGradeLayoutPlan& plan) {
   window = 0;
   if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) != 0) return;
   display::ViewBoxAccess(display::kBoxSet, window, box, &scale);
-  display::ViewRedraw(1, window, nullptr, 0);
+  display::ViewRedraw(display::kRedrawAsIs, window, nullptr, 0);
 }
 
 }  // namespace
