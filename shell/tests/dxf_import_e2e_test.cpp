@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "display/areas.h"
 #include "store/drawing_attributes.h"
@@ -144,6 +145,12 @@ TEST_F(DxfImportEndToEnd, AnAamaGarmentComesInPieceByPieceWithItsAreas) {
   };
   EXPECT_GT(in(1, 100), 30) << out.log;
   EXPECT_GT(in(101, 200), 0) << "check shapes above size 100";
+  // The dialog as it offered the file: AAMA read from the file, the file
+  // sizes S, M, L put at the sizes around the current one, the pieces and
+  // fabric listed, the file's texts.
+  const picturetest::Pixels dialog = picturetest::Load(folders_.home + "/dxf_aama_dialog.png");
+  ASSERT_GT(dialog.width, 0);
+  picturetest::ExpectLikeReference(dialog, "dxf_import_aama_dialog.png", 40);
 }
 
 TEST_F(DxfImportEndToEnd, AamaPiecesWithAreasMirrorAndGrainLines) {
