@@ -7,6 +7,7 @@
 // the store library.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -173,6 +174,28 @@ TEST_F(GradingRunEndToEnd, OneUndoTakesTheRunBack) {
   for (const auto& [n, l] : all) EXPECT_TRUE(l.size == kBase || l.size == 200) << n;
   ASSERT_TRUE(all.count(piece_.arc));
   EXPECT_EQ(all.at(piece_.arc).kind, store::kKindArc) << "the half circle is an arc again";
+}
+
+// "Yes" to the elements kept unchanged, and L1 picked: its copies in 42 and
+// 44 lie where the base line lies, while the other elements move.
+TEST_F(GradingRunEndToEnd, ElementsKeptUnchangedAreCopiedAsTheyAre) {
+  Run("run-unchanged.txt");
+  const std::map<int16_t, Left> all = Elements();
+  const auto copies = CopiesOf(all, piece_.l1);
+  for (int16_t size : {42, 44}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(copies.count(size));
+    ASSERT_EQ(copies.at(size).size(), 1u);
+    const std::vector<float>& rec = all.at(copies.at(size)[0]).rec;
+    EXPECT_NEAR(rec[0], 15, 1e-4);
+    EXPECT_NEAR(rec[1], 35, 1e-4);
+    EXPECT_NEAR(rec[2], 35, 1e-4);
+    EXPECT_NEAR(rec[3], 35, 1e-4);
+  }
+  // L3 (15,65)-(35,65) is graded: its copies moved.
+  const auto moved = CopiesOf(all, piece_.l3);
+  ASSERT_TRUE(moved.count(44));
+  EXPECT_GT(std::fabs(all.at(moved.at(44)[0]).rec[1] - 65.0f), 0.1f);
 }
 
 // The piece graded into the two sizes each side of the base (41 to 45), every
