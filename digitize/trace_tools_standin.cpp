@@ -15,8 +15,6 @@ void NotAvailable() {
 
 }  // namespace
 
-void TracePointAdd(store::ValueHandle) { NotAvailable(); }
-
 void TraceToolRun(int16_t action) {
   NotAvailable();
   if (action >= 1 && action <= 18) TraceButtonDraw(action, kTraceReleased);

@@ -9,9 +9,6 @@
 
 namespace digitize {
 
-// A point answered in the picture window: no point is added; the prompt
-// line says tracing is not available yet.
-void TracePointAdd(store::ValueHandle answer);
 // A button or menu tool of the tracing (colour, width, the nested commands,
 // grain line, notch, the dialogs, work saves, piece assignment): the prompt
 // line says tracing is not available yet and the button is shown released.
