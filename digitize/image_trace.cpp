@@ -3,10 +3,9 @@
 // the clicks, and the hooks the window procedure, the view redraw, the point
 // input step and the menu pages call.
 //
-// Tracing itself (points, figures, notches, grain lines, the trace dialogs,
-// the work files and the final layout) is a stand-in (trace_tools_standin.h);
-// the two leaving buttons end the mode (there is nothing traced to lay out
-// or to delete).
+// The figure tools are in trace_figure.h, the other tools, the work files
+// and the final layout in trace_tools.h, the dialogs in
+// trace_settings_dialogs.h.
 #include "digitize/image_trace.h"
 
 #include <cstring>
@@ -15,7 +14,7 @@
 #include "digitize/trace_figure.h"
 #include "digitize/trace_pictures.h"
 #include "digitize/trace_screen.h"
-#include "digitize/trace_tools_standin.h"
+#include "digitize/trace_tools.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_state.h"
@@ -36,6 +35,7 @@
 #include "store/environment_settings.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
+#include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "store/view_state_modes.h"
 
@@ -228,6 +228,7 @@ void Pass() {
 int16_t ImageTraceModeFlag() { return modeFlag; }
 
 void ImageTraceShellServicesSet(const ImageTraceShellServices& s) { services = s; }
+const ImageTraceShellServices& ImageTraceShellServicesGet() { return services; }
 
 void ImageTraceHandlersRegister(bool on) {
   display::bridge::ImageTraceViewHooks hooks;
@@ -267,6 +268,12 @@ int16_t ImageTraceRun(int16_t item) {
     run.endFlag = false;
     TraceModeKeySync();
     while (!run.endFlag) Pass();
+    if (run.action == kActionFinish) {
+      TracePiecesLayout();
+      store::UndoControl(store::kUndoReset, 0);
+    } else if (run.action == kActionDiscard) {
+      TracePiecesDiscard();
+    }
   }
   Leave();
   return 1;
