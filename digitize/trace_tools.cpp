@@ -23,6 +23,7 @@
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
+#include "geometry/element_extent.h"
 #include "geometry/line_eq.h"
 #include "geometry/transform_kinds.h"
 #include "geometry/value_access.h"
@@ -484,12 +485,13 @@ int16_t TracePieceMove(int16_t size, int k, geometry::BoundBox* box) {
                                        b, a, o3, o4, kind, reinterpret_cast<PointF*>(sc.rec),
                                        sc.aux[0]);
       store::ElementUpdate(store::kUpdateGeometry, 1, 0, &n, 0, sc.rec, sc.aux);
-      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
     }
-    bounds.xmin = std::min(bounds.xmin, std::min(sc.extent[0], sc.extent[2]));
-    bounds.ymin = std::min(bounds.ymin, std::min(sc.extent[1], sc.extent[3]));
-    bounds.xmax = std::max(bounds.xmax, std::max(sc.extent[0], sc.extent[2]));
-    bounds.ymax = std::max(bounds.ymax, std::max(sc.extent[1], sc.extent[3]));
+    geometry::BoundBox extent = geometry::kEmptyBox;
+    geometry::ElementExtent(kind, sc.rec, sc.aux, &extent);
+    bounds.xmin = std::min(bounds.xmin, extent.xmin);
+    bounds.ymin = std::min(bounds.ymin, extent.ymin);
+    bounds.xmax = std::max(bounds.xmax, extent.xmax);
+    bounds.ymax = std::max(bounds.ymax, extent.ymax);
   }
   *box = bounds;
   const PointF from{bounds.xmin, bounds.ymin};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "digitize/elastic_line.h"
-#include "digitize/tests/digitizer_test_support.h"
+#include "digitize/tests/trace_test_support.h"
 #include "digitize/trace_screen.h"
 #include "display/input_state.h"
 #include "display/screen_palette.h"
@@ -19,72 +19,9 @@ namespace digitize {
 namespace {
 
 using geometry::PointF;
-
-struct Element {
-  int16_t kind = 0;
-  int16_t attrs[store::kAttrCount] = {};
-  std::vector<PointF> points;
-};
-
-std::vector<Element> Elements() {
-  std::vector<Element> out;
-  for (int16_t n = 1; n < 400; ++n) {
-    Element e;
-    float extent[4] = {};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    if (store::ElementGet(1, n, &e.kind, e.attrs, extent, sc.rec, sc.aux) != 0 || e.kind < 0) break;
-    if (e.kind == store::kKindLine) {
-      e.points = {{sc.rec[0], sc.rec[1]}, {sc.rec[2], sc.rec[3]}};
-    } else if (e.kind == store::kKindCurve) {
-      for (int i = 0; i < sc.aux[0]; ++i) e.points.push_back({sc.rec[2 * i], sc.rec[2 * i + 1]});
-    } else {
-      continue;
-    }
-    out.push_back(e);
-  }
-  return out;
-}
-
-class TraceFigureTest : public digitizetest::DigitizerTest {
- protected:
-  void SetUp() override {
-    DigitizerTest::SetUp();
-    TracePictures() = TracePictureList{};
-    TracePictures().slots.resize(kTracePictureMax);
-    TracePictures().count = 2;
-    TracePictures().current = 1;  // size 102
-    TraceSettingsDefaults();
-    TraceRun() = TraceRunState{};
-    TraceRun().penKind = 4;
-    TraceFigureReset();
-    TraceCurrentPicture& c = TracePictureCurrent();
-    c = TraceCurrentPicture{};
-    c.copyW = 600;
-    c.copyH = 300;
-    c.worldW = 25.4f;  // 60 dots an inch
-    c.worldH = 12.7f;
-    display::KeyCtrlHeldSet(false);
-    TraceModeKeySync();
-  }
-  void TearDown() override {
-    display::KeyCtrlHeldSet(false);
-    ElasticLineReset();
-    DigitizerTest::TearDown();
-  }
-  static void Click(float x, float y) {
-    TraceRun().action = 0;
-    TracePointAdd(geometry::PointValueMake(x, y));
-  }
-  static void Ctrl(bool held) {
-    display::KeyCtrlHeldSet(held);
-    TraceModeKeySync();
-  }
-  static void RightClick() {
-    TraceRun().inputState = kTraceInputRightButton;
-    TracePointAdd(store::ValueEmpty());
-    TraceRun().inputState = kTraceInputFree;
-  }
-};
+using tracetest::Element;
+using tracetest::Elements;
+using TraceFigureTest = tracetest::TraceTest;
 
 TEST_F(TraceFigureTest, TwentyCurveClicksCloseACurveAtTheFifteenth) {
   for (int i = 0; i < 20; ++i) Click(float(i), float(i % 3));
