@@ -18,6 +18,7 @@
 #include "display/redraw_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/view.h"
+#include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
@@ -379,6 +380,13 @@ void TraceWorkName(float number, char name[kWorkNameBytes]) {
 
 namespace {
 
+// The folder of the numbered work patterns (the current folder when none
+// was chosen).
+std::string WorkFolder() {
+  const std::string folder = files::DeviceFolder(files::kAskedFolder);
+  return folder.empty() ? std::string(" ") : folder;
+}
+
 // The work number asked with the prompt form; false for none or a refused one.
 bool WorkNumberAsk(const char* form, bool load, float* number) {
   const std::string line = LineOf(messages::kCategoryExchange, "dgtrc47", 0);
@@ -402,7 +410,7 @@ void TraceWorkSave() {
     store::SecondFileKindIo(files::kFormSingle);
     files::SavedFileForm() = files::kFormSingle;
     files::SaveInfoBlockRequest(files::kInfoWriteRebuilt, nullptr);
-    files::PatternFileSave(" ", name);
+    files::PatternFileSave(WorkFolder().c_str(), name);
   }
   ToolEnd(0);
 }
@@ -417,11 +425,12 @@ void TraceWorkLoad() {
     } else {
       char name[kWorkNameBytes];
       TraceWorkName(number, name);
+      const std::string folder = WorkFolder();
       char extension[5] = {};
-      if (files::PatternSourceFind(kSourcePatterns, " ", name, extension) > 0 &&
-          files::PatternFileLoad(kLoadReplace, " ", name) == 0) {
+      if (files::PatternSourceFind(kSourcePatterns, folder.c_str(), name, extension) > 0 &&
+          files::PatternFileLoad(kLoadReplace, folder.c_str(), name) == 0) {
         files::PatternInfoRecord info;
-        files::PatternInfoAccess(files::kInfoReadAll, " ", name, &info);
+        files::PatternInfoAccess(files::kInfoReadAll, folder.c_str(), name, &info);
         loaded = true;
       }
     }
