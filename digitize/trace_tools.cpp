@@ -57,6 +57,7 @@ constexpr int kPiecesPerPicture = 500;
 constexpr int kWorkNumberMax = 32767;
 constexpr int kWorkNameBytes = 18;
 constexpr int kLineWidth = 40;
+constexpr unsigned kBoxOk = 0;  // a box with its OK button
 constexpr int16_t kInputModeUsual = 1;
 constexpr float kGrainOffsetX = 5.0f, kGrainOffsetY = 5.0f;
 constexpr int16_t kKindLiveMax = 89;
@@ -396,7 +397,10 @@ bool WorkNumberAsk(const char* form, bool load, float* number) {
   *number = store::ValueNumberGet(answer);
   if (*number > float(kWorkNumberMax)) return false;
   if (TraceWorkNumberValid(*number, load)) return true;
-  store::PromptTextShow(messages::MessageTextGet(messages::kCategoryExchange, "dgtrc48"));
+  // A fraction or a kept copy's number would overwrite another pattern.
+  const std::string text = LineOf(messages::kCategoryExchange, "dgtrc48", 0);
+  const std::string title = LineOf(messages::kCategoryExchange, "dgtrc48", 1);
+  store::Input().MessageBoxShow(text.c_str(), title.c_str(), kBoxOk);
   return false;
 }
 

@@ -268,7 +268,8 @@ TEST(TraceWorkNumbers, WholeNumbersOnly) {
 TEST_F(TraceToolsTest, AWorkNumberWithDecimalsIsRefusedWithAMessage) {
   input_.number = [](const char*, int16_t) { return store::ValueNumberMake(12.5f); };
   TraceWorkSave();
-  EXPECT_TRUE(Prompted("whole"));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find("whole"), std::string::npos);
 }
 
 class TraceDialogsTest : public TraceToolsTest {

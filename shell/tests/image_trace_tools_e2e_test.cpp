@@ -323,5 +323,63 @@ TEST_F(ImageTraceToolsEndToEnd, PiecesTracedAndLaidOutFromTheBasePoint) {
                     fs::copy_options::overwrite_existing);
 }
 
+// Button 2 leaves nothing traced; the work saved as 12 before comes back
+// in the next run, counted again for its picture, and is laid out.
+TEST_F(ImageTraceToolsEndToEnd, DiscardLeavesNothingAndASavedWorkComesBack) {
+  const std::string h = folders_.home;
+  const std::string pictures = h + "/pictures";
+  fs::create_directories(pictures);
+  Canvas front(kFront);
+  for (size_t i = 0; i < kRectangle.size(); ++i)
+    front.Line(kRectangle[i], kRectangle[(i + 1) % kRectangle.size()], 3);
+  front.Write(pictures);
+  const Screen f(kFront);
+  const std::string start =
+      "wait 300\nchars rda\nkey ENTER\nwait 300\n"
+      "chars itrf\nkey ENTER\nwait 200\n"
+      "click L 300 300\nwait 200\n"
+      "click L 296 285\nwait 200\nclick R 296 285\n"
+      "dialog " +
+      pictures + "/front.bmp\nwait 500\n";
+  std::string s = start + "click L " + f.At(kRectangle[0]) + "\nwait 50\n";
+  for (size_t i = 1; i <= kRectangle.size(); ++i)
+    s += "click L " + f.At(kRectangle[i % kRectangle.size()]) + " ctrl\nwait 50\n";
+  s += "move 300 300\nclick R " + f.At({160, 150}) + "\nwait 100\n";
+  s += "click L 674 389\nwait 100\nclick L " + f.At({160, 100}) + "\nwait 50\nclick L " +
+       f.At({160, 200}) + "\nwait 200\n";
+  // A number with decimals is refused; 12 is taken.
+  s += "chars svw\nkey ENTER\nwait 100\nchars 12.5\nkey ENTER\nbox OK\nwait 200\n";
+  s += "chars svw\nkey ENTER\nwait 100\nchars 12\nkey ENTER\nwait 300\n";
+  s += "click L 756 678\nwait 500\nclose\nbox NO\n";
+  programrun::RunOutput out = ScriptTextRun("discard.txt", s, {}, 120);
+  ASSERT_EQ(out.exitCode, 0);
+  EXPECT_NE(out.log.find("Work numbers are whole"), std::string::npos) << out.log;
+  auto lines = [&]() {
+    std::vector<std::pair<int16_t, int16_t>> found;  // size, pen kind
+    if (!programrun::WorkFileLeftOpen(h)) return found;
+    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind == store::kKindLine || kind == store::kKindCurve)
+        found.emplace_back(sc.attrs[store::kAttrSize], sc.attrs[store::kAttrPenKind]);
+    });
+    programrun::WorkFileLeftClose(h);
+    return found;
+  };
+  EXPECT_TRUE(lines().empty());
+
+  // The next run loads work 12 and finishes: the rectangle and its grain
+  // line (four sides, two barbs, the shaft), one piece, in size 1.
+  s = start +
+      "chars ldw\nkey ENTER\nwait 100\nchars 12\nkey ENTER\nwait 500\n"
+      "click L 674 678\nwait 500\nclose\nbox NO\n";
+  out = ScriptTextRun("load.txt", s, {}, 120);
+  ASSERT_EQ(out.exitCode, 0);
+  const auto after = lines();
+  EXPECT_EQ(after.size(), 7u);
+  for (const auto& [size, pen] : after) {
+    EXPECT_EQ(size, 1);
+    EXPECT_EQ(pen, 2);
+  }
+}
+
 }  // namespace
 }  // namespace shell
