@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -223,7 +224,14 @@ std::vector<int16_t> FrameElements(const DxfPieceFrame& frame) {
       pts.resize(13);
       geometry::ArcPointsMake(e.rec[0], e.rec[1], e.rec[2], e.rec[3],
                               e.rec[4] < e.rec[3] ? e.rec[4] + 360 : e.rec[4], 0, 13, pts.data());
+    } else if (e.kind == store::kKindPoint || e.kind == store::kKindText) {
+      pts = {PointF{e.rec[0], e.rec[1]}};
+    } else if (e.kind == store::kKindLine) {
+      pts = {PointF{e.rec[0], e.rec[1]}, PointF{e.rec[2], e.rec[3]}};
+    } else if (e.kind == store::kKindNotchMark || e.kind == store::kKindCompositeMark) {
+      pts = {PointF{e.rec[0], e.rec[1]}, PointF{e.rec[2], e.rec[3]}, PointF{e.rec[4], e.rec[5]}};
     } else {
+      // Lines and points keep no box of their own; the others do.
       pts = {PointF{e.extent[0], e.extent[1]}, PointF{e.extent[2], e.extent[3]}};
     }
     bool inside = true;
