@@ -11,6 +11,7 @@
 
 #include "display/areas.h"
 #include "display/draw_attrs.h"
+#include "display/layer_file_modes.h"
 #include "display/layers.h"
 #include "display/size_visible_modes.h"
 #include "display/text_element.h"
@@ -484,8 +485,8 @@ int16_t DxfExportPiecesBuild(int16_t flavour) {
   const ExchangeState& state = Exchange();
   if ((flavour != kFlavourTiip && flavour != kFlavourAama) || state.frameCount <= 0) return -1;
   g_table.assign(static_cast<size_t>(state.frameCount), DxfExportPiece{});
-  display::LayerFileIo(1);
-  if (display::Layers().names[0][0] == 0) display::LayerFileIo(3);
+  display::LayerFileIo(display::kLayerLoad);
+  if (display::Layers().names[0][0] == 0) display::LayerFileIo(display::kLayerReadKept);
   char layers[10][9] = {};
   for (int k = 0; k < 10; ++k)
     TextPut(layers[k], sizeof layers[k], display::Layers().names[k],
