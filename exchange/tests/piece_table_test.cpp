@@ -10,6 +10,10 @@
 
 #include "exchange/export/export_settings.h"
 #include "exchange/export/piece_table.h"
+#include "exchange/export_params.h"
+#include "display/draw_attrs.h"
+#include "display/sizes_show_modes.h"
+#include "display/view.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "geometry/piece_outline.h"
 #include "store/element_ops.h"
@@ -45,7 +49,7 @@ class PieceTableTest : public exchangetest::ExchangeStoreTest {
                 int16_t lineKind = 1, int16_t pen = 1) {
     rec.resize(store::kElementRecFloats);
     int16_t aux[store::kElementAuxShorts] = {};
-    int16_t attrs[store::kAttrCount] = {1, 7, pen, lineKind, 1, 0};
+    int16_t attrs[store::kAttrCount] = {size_, 7, pen, lineKind, 1, 0};
     int16_t made = 0;
     EXPECT_EQ(store::ElementStore(1, kind, attrs, rec.data(), aux, &made), 0);
     if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, made, store::kInfoOwnerCode, &owner);
@@ -78,6 +82,7 @@ class PieceTableTest : public exchangetest::ExchangeStoreTest {
 
   PointListSettings settings;
   DxfExportPiece piece;
+  int16_t size_ = 1;
 };
 
 TEST_F(PieceTableTest, PiecesAreNamedFromTheirAreaNames) {
@@ -216,6 +221,45 @@ TEST_F(PieceTableTest, AClosedLoopOfInnerLinesChangingLineTypeGivesTwoOpenChains
   EXPECT_EQ(chains.first[0], 0);
   EXPECT_EQ(chains.end[1], 4);
   EXPECT_EQ(lines.size(), 4u);
+}
+
+// Two frames over the store: a size with one element in a frame and a size
+// hidden in the view get no record; a frame with nothing in it no records
+// and no name.
+TEST_F(PieceTableTest, SizeRecordsComeFromShownSizesWithTwoElementsOrMore) {
+  for (const int16_t size : {1, 3, 4}) {
+    size_ = size;
+    Square(0, 0, 10);
+  }
+  size_ = 1;
+  Line(20, 0, 30, 0);  // the second frame's size 1: a single element
+  ExportBaseSize() = 3;
+  ExportSizeFlags().fill(0);
+  for (const int16_t s : {1, 2, 3, 4}) ExportSizeFlags()[static_cast<size_t>(s)] = 1;
+  // One window showing sizes 1 to 3.
+  display::ViewTableReset();
+  display::ViewLayoutArrange(1);
+  display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 3);
+  Exchange().frameCount = 0;
+  const float first[4] = {-1, -1, 11, 11}, second[4] = {19, -1, 31, 1}, empty[4] = {50, 50, 60, 60};
+  DxfFrameAdd(1, first, "FRONT:A1X");
+  DxfFrameAdd(2, second, "BACK");
+  DxfFrameAdd(3, empty, "NONE");
+  ASSERT_EQ(DxfExportPiecesBuild(kFlavourTiip), 0);
+  const std::vector<DxfExportPiece>& table = ExportPieceTable();
+  ASSERT_EQ(table.size(), 3u);
+  std::vector<int16_t> sizes;
+  for (const DxfExportSizeRecord& r : table[0].sizes) sizes.push_back(r.size);
+  EXPECT_EQ(sizes, (std::vector<int16_t>{1, 3}));  // size 4 is hidden
+  EXPECT_STREQ(table[0].name, "FRONT");
+  EXPECT_TRUE(table[1].sizes.empty());
+  EXPECT_STREQ(table[1].name, "1");
+  EXPECT_TRUE(table[2].sizes.empty());
+  EXPECT_STREQ(table[2].name, "");
+  EXPECT_EQ(DxfExportPiecesBuild(0), -1);
+  Exchange().frameCount = 0;
+  EXPECT_EQ(DxfExportPiecesBuild(kFlavourAama), -1);
+  display::ViewTableReset();
 }
 
 }  // namespace
