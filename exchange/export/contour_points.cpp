@@ -556,6 +556,68 @@ int Neighbour(const ContourPoints& c, int e, bool forward) {
   return -1;
 }
 
+// When a notch moves a vertex the neighbouring element shares, the
+// neighbour keeps its course near the vertex with two more vertices, at s
+// and 2s from the old vertex along its segment there; notch records on that
+// segment move onto the vertices they pass.
+void NeighbourKeep(const PointListSettings& s, ContourPoints& c,
+                   std::vector<DxfNotchRecord>& notches, int other, bool forward, PointF old,
+                   PointF notch, double t) {
+  DxfContourEntry& q = c.entries[static_cast<size_t>(other)];
+  if (q.count < 2) return;
+  const int farIndex = forward ? 1 : q.count - 2;
+  const int segment = forward ? 0 : q.count - 2;  // the segment's first point
+  const PointF far = q.points[farIndex];
+  const double length = Dist(old, far);
+  if (length <= 3.5 * t || Dist(notch, old) <= 0.0005 * s.unit) return;
+  const double toFar = Dist(notch, far);
+  if (toFar <= 0) return;
+  const double cosine =
+      ((far.x - notch.x) * (far.x - old.x) + (far.y - notch.y) * (far.y - old.y)) /
+      (toFar * length);
+  if (std::fabs(cosine) >= std::cos(0.2 * kPi / 180.0)) return;
+  for (const DxfNotchRecord& n : notches) {
+    if (n.element != other || n.pointIndex != segment) continue;
+    const double beforeFar = forward ? length - n.distance : n.distance;
+    if (beforeFar < 3 * t) return;
+  }
+  if (q.count + 2 > kEntryPointMax) {
+    c.overflow = true;
+    return;
+  }
+  const double step = t + 0.001 * s.unit;
+  auto along = [&](double d) {
+    const double k = d / length;
+    return PointF{static_cast<float>(old.x + (far.x - old.x) * k),
+                  static_cast<float>(old.y + (far.y - old.y) * k)};
+  };
+  const PointF near1 = along(step), near2 = along(2 * step);
+  if (forward) {
+    PointInsert(c, q, 1, near2);
+    PointInsert(c, q, 1, near1);
+  } else {
+    PointInsert(c, q, q.count - 1, near2);
+    PointInsert(c, q, q.count - 1, near1);
+  }
+  for (DxfNotchRecord& n : notches) {
+    if (n.element != other) continue;
+    if (n.pointIndex == segment) {
+      // Distances from the vertices the segment now starts with.
+      const double first = forward ? step : length - 2 * step;
+      const double second = forward ? 2 * step : length - step;
+      if (n.distance > second) {
+        n.pointIndex += 2;
+        n.distance = static_cast<float>(n.distance - second);
+      } else if (n.distance > first) {
+        n.pointIndex += 1;
+        n.distance = static_cast<float>(n.distance - first);
+      }
+    } else if (n.pointIndex > segment) {
+      n.pointIndex += 2;
+    }
+  }
+}
+
 void NotchesPlace(const PointListSettings& s, ContourPoints& c,
                   std::vector<DxfNotchRecord>& notches) {
   const double t = Gerber(s) ? s.notchMergeDistance : 0.18 * s.unit;
@@ -604,17 +666,15 @@ void NotchesPlace(const PointListSettings& s, ContourPoints& c,
     const int v = r.distance > near ? pi + 1 : pi;
     r.pointIndex = v;
     r.distance = 0;
+    const PointF old = e.points[v];
     e.points[v] = r.point;
-    if (v == e.count - 1) {
-      const int next = Neighbour(c, r.element, true);
-      if (next >= 0) c.entries[static_cast<size_t>(next)].points[0] = r.point;
-    } else if (v == 0) {
-      const int prev = Neighbour(c, r.element, false);
-      if (prev >= 0) {
-        DxfContourEntry& p = c.entries[static_cast<size_t>(prev)];
-        p.points[p.count - 1] = r.point;
-      }
-    }
+    const bool last = v == e.count - 1;
+    if (!last && v != 0) continue;
+    const int other = Neighbour(c, r.element, last);
+    if (other < 0 || other == r.element) continue;
+    if (!Gerber(s)) NeighbourKeep(s, c, notches, other, last, old, r.point, t);
+    DxfContourEntry& q = c.entries[static_cast<size_t>(other)];
+    q.points[last ? 0 : q.count - 1] = r.point;
   }
 }
 

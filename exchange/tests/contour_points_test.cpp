@@ -258,6 +258,36 @@ TEST_F(ContourPointsTest, ANotchNearAVertexMovesTheVertexAndItsNeighbourShare) {
   EXPECT_EQ(size.outerNotches[0].pointIndex, 1);
 }
 
+// A notch pulls the corner of a short side 0.02 along the bottom: the side
+// keeps its course with two vertices 0.181 and 0.362 up from the old
+// corner (not so for a Gerber AAMA file, nor when the turn stays below 0.2
+// degrees, as on the long side of the square above).
+TEST_F(ContourPointsTest, ANeighbourKeepsItsCourseWithTwoVerticesNearAMovedCorner) {
+  for (const bool gerber : {false, true}) {
+    settings.flavour = gerber ? kFlavourAama : kFlavourTiip;
+    settings.targetMaker = gerber ? kTargetGerber : kTargetOther;
+    settings.notchMergeDistance = 0.03f;
+    SizeContours size;
+    size.outerStatus = 0;
+    size.outer =
+        Lists({Line(0, 0, 10, 0), Line(10, 0, 10, 1), Line(10, 1, 0, 1), Line(0, 1, 0, 0)});
+    NotchCrossingsFind(settings, {Mark({9.98f, 0.5f}, {9.98f, 0})}, size);
+    ASSERT_EQ(size.outerNotches.size(), 1u);
+    NotchPointsInsert(settings, size);
+    const DxfContourEntry& side = size.outer.entries[1];
+    ExpectAt(size.outer.entries[0].points[1], 9.98f, 0);
+    ExpectAt(side.points[0], 9.98f, 0);
+    if (gerber) {
+      EXPECT_EQ(side.count, 2);
+      continue;
+    }
+    ASSERT_EQ(side.count, 4);
+    ExpectAt(side.points[1], 10, 0.181f);
+    ExpectAt(side.points[2], 10, 0.362f);
+    ExpectAt(side.points[3], 10, 1);
+  }
+}
+
 TEST_F(ContourPointsTest, AShallowNotchIsRejected) {
   SizeContours size = Square();
   NotchCrossingsFind(settings, {Mark({5, 0}, {5, 0.05f}), Mark({5, 10}, {5, 9.8f})}, size);
