@@ -18,12 +18,17 @@
 #include "exchange/exchange_state.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export_collect.h"
+#include "geometry/contour.h"
 #include "geometry/element_queries.h"
+#include "geometry/value_constructors.h"
 #include "geometry/line_eq.h"
 #include "geometry/piece_outline.h"
 #include "geometry/vectors.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/environment_settings.h"
+#include "store/value_heap.h"
+#include "store/heap_slot_modes.h"
 #include "store/work_file.h"
 
 namespace exchange {
@@ -39,8 +44,21 @@ std::vector<DxfExportPiece> g_table;
 // Modes of the contour tracer.
 enum TraceMode : int16_t { kTraceChains = 0, kTraceOuter = 1, kTraceInner = 2 };
 constexpr int16_t kViewRowFirst = 1;
+// The environment's trace switch that takes the contour walk.
+constexpr int16_t kTraceWalk = 1;
+// How far below and left of the elements the walk starts.
+constexpr float kFarAway = 9999.0f;
+// The value heap slot that keeps the top while a frame is built.
+constexpr int16_t kHeapSlotPieces = 21;
 constexpr int16_t kPointStyleGrade = 19;
 constexpr int16_t kOwnerGrain = 4;
+
+// The owner codes of elements that can be piece outlines, as the piece
+// outline assembly takes them.
+bool OutlineOwner(int16_t code, int16_t owner) {
+  return code == 21 || code == 32 || code == 108 ||
+         (code >= 0 && code <= kOwnerGrain && code != 3 && (code != kOwnerGrain || owner == 0));
+}
 constexpr int16_t kOwnerDrill = 9;
 constexpr int16_t kOwnerCross = 10;
 constexpr int16_t kOwnerMarker = 11;
@@ -80,14 +98,56 @@ bool ElementLoad(int16_t n, Element* e) {
   return true;
 }
 
-// Traces a contour of the listed elements: its status and signed elements.
+// The walk of the contour tracer over the listed elements, from far lower
+// left: its status and the signed elements of its path.
+int16_t ContourWalked(int16_t startMode, std::vector<int16_t>& all, std::vector<int16_t>* out) {
+  // Only lines, arcs and curves that can be outlines take part: notch
+  // marks, texts and the special lines would lead the walk astray.
+  std::vector<int16_t> in;
+  for (const int16_t n : all) {
+    int16_t kind = 0, size = 0, master = 0, code = 0, owner = 0;
+    if (store::ElementKindOf(n, &kind, &size, &master) != 0 ||
+        (kind != store::kKindLine && kind != store::kKindArc && kind != store::kKindCurve))
+      continue;
+    store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &code);
+    store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwner, &owner);
+    if (OutlineOwner(code, owner)) in.push_back(n);
+  }
+  if (in.empty()) return 1;
+  geometry::ElementNumberList list{static_cast<int32_t>(in.size()), in.data(),
+                                   static_cast<int32_t>(in.size())};
+  geometry::BoundBox box;
+  if (geometry::ElementSetExtent(1, &list, &box) != 0) return 1;
+  const store::ValueHandle start =
+      geometry::PointValueMake(box.xmin - kFarAway, box.ymin - kFarAway);
+  if (geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), in.data(),
+                                      static_cast<int>(in.size())) <= 0 ||
+      geometry::ContourSegmentTable().segments.empty())
+    return 1;
+  const int16_t status = geometry::ContourWalk(startMode, 0, start, nullptr);
+  const auto& segments = geometry::ContourSegmentTable().segments;
+  for (const int16_t code : geometry::ContourPath().codes) {
+    const size_t i = static_cast<size_t>(std::abs(code) - 1);
+    if (i >= segments.size()) continue;
+    const int16_t element = segments[i].element;
+    out->push_back(code < 0 ? static_cast<int16_t>(-element) : element);
+  }
+  return out->empty() ? int16_t{1} : status;
+}
+
+// Traces a contour of the listed elements with the tracer the environment
+// chooses: its status and signed elements. Open chains always take the
+// piece outline assembly.
 int16_t Trace(int16_t first, int16_t size, int16_t mode, const std::vector<int16_t>& from,
-              std::vector<int16_t>* out) {
+              std::vector<int16_t>* out, bool openChain = false) {
   std::vector<int16_t> in;
   for (const int16_t n : from)
     if (n != 0) in.push_back(n);
   out->clear();
   if (in.empty()) return 1;
+  if (!openChain && store::Environment().outlineMethod == kTraceWalk) {
+    return ContourWalked(0, in, out);
+  }
   std::vector<int16_t> result(in.size() + 1);
   geometry::ElementNumberList list{static_cast<int32_t>(in.size()), in.data(),
                                    static_cast<int32_t>(in.size())};
@@ -295,7 +355,7 @@ void DxfInnerLineChainsBuild(int16_t size, std::vector<int16_t>& innerLines,
     chains.Add(start, static_cast<int32_t>(innerLines.size()), split ? 0 : 1);
   }
   while (live() >= 2) {
-    Trace(0, size, kTraceChains, pool, &traced);
+    Trace(0, size, kTraceChains, pool, &traced, true);
     if (traced.empty()) break;
     const auto [start, split] = append(traced, false);
     (void)split;
@@ -499,6 +559,8 @@ int16_t DxfExportPiecesBuild(int16_t flavour) {
     DxfExportPiece& piece = g_table[static_cast<size_t>(f - 1)];
     const std::vector<int16_t> picked = FrameElements(frame);
     if (picked.empty()) continue;
+    // The values the tracers make live only while the frame is built.
+    store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotPieces);
     for (int16_t j = 1; j <= 100; ++j) {
       if (g_sizeFlags[static_cast<size_t>(j)] == 0 ||
           display::ViewSizeVisible(display::kSizeShownInView, 0, j) == 0)
@@ -517,6 +579,7 @@ int16_t DxfExportPiecesBuild(int16_t flavour) {
         TrailingBlanksCut(piece.comment);
       }
     }
+    store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotPieces);
     ExportPieceName(piece, frame.name, layers, &counter);
     ExportPieceDuplicateMark(g_table, static_cast<size_t>(f - 1));
   }

@@ -4,6 +4,8 @@
 // contours, grade points, special lines, texts and inner-line chains.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -136,7 +138,40 @@ TEST_F(PieceTableTest, TheSecondPieceOfANameIsADuplicate) {
   EXPECT_EQ(table[2].duplicate, 1);
 }
 
+// The contour walk takes outlines of lines, arcs and curves, and passes
+// inner lines lying inside.
+TEST_F(PieceTableTest, TheContourWalkTracesOutlinesOfEveryKind) {
+  store::Environment().outlineMethod = 1;
+  std::vector<int16_t> elements = {Line(0, 0, 20, 0), Store(store::kKindArc, {0, 10, 10, 90, 270}),
+                                   Line(20, 20, 0, 20), Line(20, 0, 20, 20)};
+  DxfExportSizeRecord r = Build(elements);
+  EXPECT_EQ(r.contours.outerStatus, 0) << "arc";
+  {
+    std::vector<float> rec = {20, 0, 21, 10, 20, 20, 0, 0};
+    rec.resize(store::kElementRecFloats);
+    int16_t aux[store::kElementAuxShorts] = {3};
+    int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 1, 0};
+    int16_t curve = 0;
+    store::ElementStore(1, store::kKindCurve, attrs, rec.data(), aux, &curve);
+    elements = {Line(0, 0, 20, 0), Store(store::kKindArc, {0, 10, 10, 90, 270}),
+                Line(20, 20, 0, 20), curve};
+    r = Build(elements);
+    EXPECT_EQ(r.contours.outerStatus, 0) << "curve";
+  }
+  elements = Square(40, 0, 10);
+  elements.push_back(Line(43, 3, 43, 7));
+  r = Build(elements);
+  EXPECT_EQ(r.contours.outerStatus, 0) << "inner line";
+}
+
 TEST_F(PieceTableTest, AnOutlineAloneIsAlsoTheInnerContour) {
+  // With the contour walk and with the piece outline assembly.
+  for (const int16_t method : {int16_t{1}, int16_t{2}}) {
+    store::Environment().outlineMethod = method;
+    const DxfExportSizeRecord r = Build(Square(0, 0, 10));
+    EXPECT_EQ(r.contours.outerStatus, 0) << method;
+    EXPECT_NE(r.contours.innerStatus, 0) << method;
+  }
   const DxfExportSizeRecord r = Build(Square(0, 0, 10));
   EXPECT_EQ(r.contours.outerStatus, 0);
   EXPECT_NE(r.contours.innerStatus, 0);
@@ -167,12 +202,30 @@ TEST_F(PieceTableTest, SpecialLinesGoWhereTheirOwnerCodesSay) {
   EXPECT_EQ(r.gradePointCoordinates[0].x, 3.0f);
 }
 
-TEST_F(PieceTableTest, ALoneDrillCircleIsNoInnerContour) {
-  std::vector<int16_t> elements = Square(0, 0, 20);
-  elements.push_back(Store(store::kKindArc, {5, 5, 0.3f, 0, 0}, 9));
-  const DxfExportSizeRecord r = Build(elements);
-  EXPECT_NE(r.contours.innerStatus, 0);
-  EXPECT_EQ(r.specialCodes, (std::vector<int16_t>{kSpecialDrill}));
+TEST_F(PieceTableTest, ALoneDrillCircleIsNoInnerContourButASeamSquareIs) {
+  for (const int16_t method : {int16_t{1}, int16_t{2}}) {
+    store::Environment().outlineMethod = method;
+    std::vector<int16_t> elements = Square(0, 0, 20);
+    elements.push_back(Store(store::kKindArc, {5, 5, 0.3f, 0, 0}, 9));
+    DxfExportSizeRecord r = Build(elements);
+    EXPECT_NE(r.contours.innerStatus, 0) << method;
+    EXPECT_EQ(r.specialCodes, (std::vector<int16_t>{kSpecialDrill})) << method;
+    elements = Square(30, 0, 20);
+    const std::vector<int16_t> seam = Square(31, 1, 18);
+    elements.insert(elements.end(), seam.begin(), seam.end());
+    r = Build(elements);
+    EXPECT_EQ(r.contours.outerStatus, 0) << method;
+    EXPECT_EQ(r.contours.innerStatus, 0) << method;
+    std::vector<int16_t> outer, inner;
+    for (const int16_t n : r.contours.outer.elements)
+      outer.push_back(static_cast<int16_t>(std::abs(n)));
+    for (const int16_t n : r.contours.inner.elements)
+      inner.push_back(static_cast<int16_t>(std::abs(n)));
+    std::sort(outer.begin(), outer.end());
+    std::sort(inner.begin(), inner.end());
+    EXPECT_EQ(outer, (std::vector<int16_t>(elements.begin(), elements.begin() + 4))) << method;
+    EXPECT_EQ(inner, seam) << method;
+  }
 }
 
 TEST_F(PieceTableTest, TiipMarkerLinesArePairedOrLeftAsInnerLines) {

@@ -34,6 +34,7 @@
 #include "store/par_file.h"
 #include "store/par_file_modes.h"
 #include "store/screen_services.h"
+#include "store/value_heap.h"
 #include "store/work_file.h"
 
 namespace {
@@ -135,6 +136,8 @@ int main(int argc, char** argv) {
   const fs::path back = fs::current_path();
   fs::current_path(scratch);
   store::WaitPumpEnable(false);
+  // The values the contour tracers make.
+  store::ValueHeapControl(store::kHeapCreate);
   // The environment settings' defaults (the join tolerance of outlines).
   store::EnvironmentSettingsReset();
   // Element boxes are measured by the geometry kernel, as in the program.
@@ -183,6 +186,7 @@ int main(int argc, char** argv) {
     ExportPieceTableFree();
   }
   store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
+  store::ValueHeapControl(store::kHeapClose);
   fs::current_path(back);
   std::error_code ignored;
   fs::remove_all(scratch, ignored);
