@@ -189,6 +189,9 @@ std::vector<std::string> TextLines(const Element& e) {
   char expanded[256] = {};
   int16_t outLength = 0, shown = 0;
   display::draw::TextSizeNameExpand(text, length, expanded, &outLength, &shown);
+  // More bytes than characters: double-byte characters, which the
+  // receiving systems may not read.
+  if (outLength != shown) ExportTextCheckFlags()[kCheckAnnotations] = 1;
   std::vector<std::string> lines;
   std::string line;
   for (int16_t i = 0; i < outLength; ++i) {
@@ -308,6 +311,10 @@ std::vector<int16_t> FrameElements(const DxfPieceFrame& frame) {
 }  // namespace
 
 std::array<int16_t, 101>& ExportSizeFlags() { return g_sizeFlags; }
+std::array<int16_t, kTextCheckCount>& ExportTextCheckFlags() {
+  static std::array<int16_t, kTextCheckCount> flags{};
+  return flags;
+}
 int16_t& ExportBaseSize() { return g_baseSize; }
 std::vector<DxfExportPiece>& ExportPieceTable() { return g_table; }
 void ExportPieceTableFree() { std::vector<DxfExportPiece>().swap(g_table); }
@@ -489,6 +496,10 @@ bool DxfSizeRecordBuild(int16_t flavour, const PointListSettings& s, DxfExportPi
   NotchCrossingsFind(s, marks, c);
   NotchPointsInsert(s, c);
   if (!aama) MarkerLinesPair(flavour, s, r);
+  // A contour that needed more than 128 points in an element cannot match
+  // the base size point for point.
+  if (c.outer.overflow) r.outerMismatch = 1;
+  if (c.inner.overflow) r.innerMismatch = 1;
   return true;
 }
 

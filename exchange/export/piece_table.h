@@ -80,6 +80,18 @@ struct DxfExportPiece {
 std::array<int16_t, 101>& ExportSizeFlags();
 int16_t& ExportBaseSize();
 
+// The text checks of the export: piece names, categories, size names,
+// comments and annotation lines that hold double-byte characters.
+enum ExportTextCheck : int {
+  kCheckPieceNames = 0,
+  kCheckCategories,
+  kCheckSizeNames,
+  kCheckComments,
+  kCheckAnnotations,
+  kTextCheckCount,
+};
+std::array<int16_t, kTextCheckCount>& ExportTextCheckFlags();
+
 // The piece table of the current export.
 std::vector<DxfExportPiece>& ExportPieceTable();
 void ExportPieceTableFree();

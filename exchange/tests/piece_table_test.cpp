@@ -253,6 +253,7 @@ TEST_F(PieceTableTest, TiipMarkerLinesArePairedOrLeftAsInnerLines) {
 
 TEST_F(PieceTableTest, TextsGiveTheNameCategoryAndComment) {
   ExportOptions().useInnerText = 1;
+  ExportTextCheckFlags().fill(0);
   std::vector<int16_t> elements = Square(0, 0, 20);
   elements.push_back(Text(2, 2, "PIECE:  YOKE\r\nFABRIC: DENIM\r\ncomment: Cut Twice  "));
   elements.push_back(Text(2, 4, "PIECE: OTHER"));
@@ -261,6 +262,12 @@ TEST_F(PieceTableTest, TextsGiveTheNameCategoryAndComment) {
   EXPECT_STREQ(piece.category, " DENIM");
   EXPECT_STREQ(r.comment, " Cut Twice");
   EXPECT_EQ(r.texts.size(), 2u);
+  EXPECT_EQ(ExportTextCheckFlags()[kCheckAnnotations], 0);
+  // A line with a double-byte character is flagged.
+  elements.push_back(Text(2, 6, "NOTE: \x82\xa0"));
+  Build(elements);
+  EXPECT_EQ(ExportTextCheckFlags()[kCheckAnnotations], 1);
+  ExportTextCheckFlags().fill(0);
 }
 
 TEST_F(PieceTableTest, AClosedLoopOfInnerLinesChangingLineTypeGivesTwoOpenChains) {
