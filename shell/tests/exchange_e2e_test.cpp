@@ -190,14 +190,10 @@ std::vector<uint8_t> ExportSettingDefaults(bool aama) {
   return b;
 }
 
-TEST_F(ExchangeEndToEnd, TheExportSettingsWriteTheirDefaultsAndSayTheFormIsMissing) {
+TEST_F(ExchangeEndToEnd, TheExportSettingsWriteTheirDefaultsBeforeTheFormOpens) {
   programrun::RunOutput out;
   Run("export-settings_defaults.txt", {}, &out);
-  const std::string said = "The export settings form is not available yet.";
-  size_t told = 0;
-  for (size_t at = out.log.find(said); at != std::string::npos; at = out.log.find(said, at + 1))
-    ++told;
-  EXPECT_EQ(told, 3u) << out.log;
+  EXPECT_EQ(out.log.find("not available"), std::string::npos) << out.log;
   const std::string work = programrun::WorkFolderOf(folders_.home);
   for (const bool aama : {false, true}) {
     std::ifstream in(work + (aama ? "/$$aama_exp.par" : "/$$tiip_exp.par"), std::ios::binary);
