@@ -261,6 +261,24 @@ bool ValueBox(ValueHandle v, float box[4]) {
   return true;
 }
 
+ValueHandle ValuePartAlong(ValueHandle v, ValueHandle a, ValueHandle b) {
+  constexpr float kSlack = 0.001f;
+  const float whole = geometry::ValueLength(v);
+  ValueHandle best = store::ValueEmpty();
+  float bestLength = 0;
+  for (const bool forward : {true, false}) {
+    const ValueHandle part = forward ? geometry::ValuePartBetween(v, a, a, b, b)
+                                     : geometry::ValuePartBetween(v, b, b, a, a);
+    if (store::ValueIsEmpty(part)) continue;
+    const float l = geometry::ValueLength(part);
+    if (l <= whole + kSlack && (store::ValueIsEmpty(best) || l < bestLength)) {
+      best = part;
+      bestLength = l;
+    }
+  }
+  return best;
+}
+
 ValueHandle CurveOfPoints(const float (*points)[2], int n) {
   std::vector<PointF> p;
   for (int i = 0; i < n && i < kCurvePointsMax; ++i)

@@ -73,6 +73,10 @@ int16_t ArmholeJoin(store::ValueHandle front, store::ValueHandle back, store::Va
 bool ValueEndNearest(store::ValueHandle v, PointF far, PointF& p);
 // x0, y0, x1, y1 of the value (a line, arc or curve as the kernel draws it).
 bool ValueBox(store::ValueHandle v, float box[4]);
+// The part of the value between the point values a and b that is not
+// longer than the value (an arc's part runs counter-clockwise from its
+// first cut); empty when there is none.
+store::ValueHandle ValuePartAlong(store::ValueHandle v, store::ValueHandle a, store::ValueHandle b);
 // A curve value through the record's points.
 store::ValueHandle CurveOfPoints(const float (*points)[2], int n);
 

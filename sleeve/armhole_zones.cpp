@@ -40,25 +40,13 @@ ValueHandle NotchLine(ValueHandle notch) {
   return geometry::LineValueFromCoords(g.coords[0], g.coords[1], g.coords[2], g.coords[3]);
 }
 
-// The length of the element from its upper end to the point on it: the
-// part between the two that is not longer than the element (an arc's part
-// runs counter-clockwise from its first cut).
+// The length of the element from its upper end to the point on it.
 float LengthFromUpper(ValueHandle element, PointF upper, ValueHandle at) {
-  const float whole = geometry::ValueLength(element);
-  const ValueHandle u = geometry::PointValueMake(upper.x, upper.y);
-  float best = -1;
-  for (const bool forward : {true, false}) {
-    const ValueHandle part = forward ? geometry::ValuePartBetween(element, u, u, at, at)
-                                     : geometry::ValuePartBetween(element, at, at, u, u);
-    if (store::ValueIsEmpty(part)) continue;
-    const float l = geometry::ValueLength(part);
-    if (l <= whole + kNotchPast && (best < 0 || l < best)) best = l;
-  }
-  if (best >= 0) return best;
-  PointF a{}, p{};
+  const ValueHandle part = ValuePartAlong(element, geometry::PointValueMake(upper.x, upper.y), at);
+  if (!store::ValueIsEmpty(part)) return geometry::ValueLength(part);
+  PointF p{};
   geometry::ValuePointGet(at, p);
-  a = upper;
-  return std::hypot(p.x - a.x, p.y - a.y);
+  return std::hypot(p.x - upper.x, p.y - upper.y);
 }
 
 // The positions of a side's two notches along its picked elements, in the

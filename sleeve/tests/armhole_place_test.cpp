@@ -18,6 +18,7 @@
 #include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
+#include "sleeve/tests/armhole_fixture.h"
 #include "sleeve/tests/oracle_run.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
@@ -27,50 +28,16 @@ namespace {
 
 using store::ValueHandle;
 
-// One side: the arc of centre c and radius r from angle a0 (where the line
-// meets it) to a1 (the lower end), the line `len` long along the tangent.
-struct Side {
-  double cx, cy, r, a0, a1, len;
-  double Rad(double d) const { return d * std::acos(-1.0) / 180.0; }
-  PointF At(double deg) const {
-    return PointF{float(cx + r * std::cos(Rad(deg))), float(cy + r * std::sin(Rad(deg)))};
-  }
-  PointF Top() const {
-    const double s = a1 > a0 ? 1 : -1;
-    const PointF j = At(a0);
-    return PointF{float(j.x + len * s * std::sin(Rad(a0))),
-                  float(j.y - len * s * std::cos(Rad(a0)))};
-  }
-  PointF Bottom() const { return At(a1); }
-  // The two elements, from the top down, as picked.
-  ValueHandle Picks() const {
-    const PointF t = Top(), j = At(a0), m = At((a0 + a1) / 2), b = At(a1);
-    auto pt = [](PointF p) { return geometry::PointValueMake(p.x, p.y); };
-    return store::ValueListCombine(geometry::LineValueFromCoords(t.x, t.y, j.x, j.y),
-                                   geometry::ArcValueThrough3Points(pt(j), pt(m), pt(b)));
-  }
-  // The oracle's side arguments, the lower end moved onto (ox, oy).
-  std::string Args(double ox, double oy) const {
-    return sleevetest::OracleArgs({cx, cy, r, a0, a1, len, ox, oy});
-  }
-};
+using Side = sleevetest::ArmholeSide;
+const Side& kFront = sleevetest::kFixtureFront;
+const Side& kBack = sleevetest::kFixtureBack;
 
-// The front runs to the right of the back: body orientation 1.
-const Side kFront{112, 57, 8, -20, -90, 15};
-const Side kBack{46, 56, 6, 200, 270, 14};
 const PointF kOrigin{100, 20};
 
-class ArmholePlaceTest : public store::testing::ValueHeapTest {
+class ArmholePlaceTest : public sleevetest::ArmholeTest {
  protected:
   void SetUp() override {
-    ValueHeapTest::SetUp();
-    SleeveState() = SleeveToolState{};
-    ArmholeWorkValues() = ArmholeValues{};
-    input_ = &storetest::TestInputFresh();
-    input_->messageBox = [this](const char* text, const char* title, unsigned) {
-      boxes_.push_back(std::string(title) + ": " + text);
-      return answer_;
-    };
+    ArmholeTest::SetUp();
     input_->pick = [this](const char* prompt, int16_t count) {
       prompts_.emplace_back(prompt);
       counts_.push_back(count);
@@ -79,10 +46,6 @@ class ArmholePlaceTest : public store::testing::ValueHeapTest {
       picks_.erase(picks_.begin());
       return v;
     };
-  }
-  void TearDown() override {
-    input_->Uninstall();
-    ValueHeapTest::TearDown();
   }
   static ValueHandle Origin() { return store::ValueListCombine(Point(kOrigin.x, kOrigin.y)); }
   // n copies of a short line, as n picked elements.
@@ -93,11 +56,9 @@ class ArmholePlaceTest : public store::testing::ValueHeapTest {
                                     geometry::LineValueFromCoords(0, float(-i), 0, float(-i - 1)));
     return list;
   }
-  storetest::InputDouble* input_ = nullptr;
-  std::vector<std::string> boxes_, prompts_;
+  std::vector<std::string> prompts_;
   std::vector<int16_t> counts_;
   std::vector<ValueHandle> picks_;
-  int answer_ = platform::ui::IDOK;
 };
 
 TEST_F(ArmholePlaceTest, JoinedSidesMeetAtTheOriginWithTheLengthsAndBoxOfTheExactArmholes) {
