@@ -124,13 +124,20 @@ void BoxOfSideCurves(float box[4]) {
 
 // Targets, ends, widths, lengths, box, offsets and guides from the four
 // curves.
-void DerivedValues() {
+// Each side's target: its specified length and its adjustment total.
+void TargetsSet() {
   SleeveToolState& s = SleeveState();
   ItemParameters& item = s.item;
   const float totals[2] = {item.frontAdjustTotal, item.backAdjustTotal};
   for (int side = 0; side < 2; ++side)
     item.armholeLengthSet[side] = item.armholeLengthCopy[side] + totals[side];
   s.targetTotalLength = item.armholeLengthSet[0] + item.armholeLengthSet[1];
+}
+
+void DerivedValues() {
+  SleeveToolState& s = SleeveState();
+  ItemParameters& item = s.item;
+  TargetsSet();
   Put(s.shoulderPoint, First(0, kUpperCurve));
   Put(s.armholeBottomPoint, First(0, kLowerCurve));
   for (int side = 0; side < 2; ++side) Put(s.trimEnds[side], Last(side, kUpperCurve));
@@ -321,6 +328,8 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
           s.armholeSideLength[side][0] + s.armholeSideLength[side][1] + sizeDifference / 2;
   }
   if (item.frameAdjustOn != 1) return 0;
+  // Typed lengths and totals take effect at once.
+  if (mode == kFrameAdjust) TargetsSet();
   bool moved = false;
   const PointF sp = P(s.shoulderPoint);
   const PointF bottom = P(s.armholeBottomPoint);

@@ -3,7 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "display/panels/panels.h"
+#include "display/panels/panels_reset_modes.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/value_codes.h"
 
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -100,16 +108,162 @@ bool PointFromUpper(const float (*points)[2], int n, float d, PointF& p) {
       geometry::ElementPointAlong(curve, d, geometry::PointValueMake(upper.x, upper.y)), p);
 }
 
-// The dialog spreading each side's total over its zones: 0 when
-// confirmed, 1 when cancelled (the item parameters put back).
-int16_t AdjustmentDialogRun() {
-  SleeveToolState& s = SleeveState();
-  const ItemParameters kept = s.item;
-  (void)kept;
-  return 1;
+// ---- the two spread dialogs ----
+
+enum SpreadPanel : int16_t {
+  kSpreadLabels = 1,
+  kSpreadButtons = 2,
+  kTogglesFirst = 3,   // one toggle panel a side
+  kNumbersFirst = 10,  // one number field a panel from here
+};
+enum SpreadButton : int16_t { kButtonSum = 1, kButtonDone = 2, kButtonCancel = 3 };
+constexpr int16_t kSpreadCellPixels = 12;
+constexpr int16_t kSpreadRowPixels = 26;
+constexpr int16_t kSpreadValueWidth = 7;
+
+struct Spread {
+  bool zoneScreen = false;
+  bool toggled[2][3] = {};
+};
+
+void SpreadItem(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
+                int16_t style = 1) {
+  display::PanelLayoutSet(row, column, 0, style, 15, 7);
+  display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
+                        static_cast<int16_t>(text.size()));
 }
 
+std::string Shown(float v) {
+  char text[32] = {};
+  std::snprintf(text, sizeof text, "%7.2f", static_cast<double>(v));
+  return text;
+}
+
+float* ZoneAdjust(int side) {
+  ItemParameters& item = SleeveState().item;
+  return side == 0 ? item.frontZoneAdjust : item.backZoneAdjust;
+}
+float* SideTotal(int side) {
+  ItemParameters& item = SleeveState().item;
+  return side == 0 ? &item.frontAdjustTotal : &item.backAdjustTotal;
+}
+
+void SpreadBuild(const Spread& d) {
+  SleeveToolState& s = SleeveState();
+  display::PanelsReset(display::kPanelsNewDialog);
+  const char* title =
+      SleeveTextGet(d.zoneScreen ? SleeveText::kZoneTitle : SleeveText::kSpreadTitle);
+  display::PanelPlace(1, 0, 0, 30 * kSpreadCellPixels, 9 * kSpreadRowPixels, title,
+                      static_cast<int16_t>(strlen(title)), 2, 2);
+  const bool frontRight = s.bodyOrientation != 2;
+  const float lengths[2] = {s.frontArmholeLength, s.backArmholeLength};
+  for (int side = 0; side < 2; ++side) {
+    const auto column = static_cast<int16_t>((side == 0) == frontRight ? 16 : 1);
+    const auto length = static_cast<int16_t>(column + 8);
+    SpreadItem(kSpreadLabels, 1, column, 8,
+               SleeveTextGet(side == 0 ? SleeveText::kFrontArmhole : SleeveText::kBackArmhole), 0);
+    const auto toggles = static_cast<int16_t>(kTogglesFirst + side);
+    const SleeveText names[3] = {SleeveText::kZoneUpper, SleeveText::kZoneMiddle,
+                                 SleeveText::kZoneLower};
+    int16_t on[3] = {};
+    for (int z = 0; z < 3; ++z) {
+      SpreadItem(toggles, static_cast<int16_t>(2 + z), column, 4, SleeveTextGet(names[z]));
+      on[z] = d.toggled[side][z] ? 1 : 0;
+    }
+    display::PanelChoicesDefine(toggles, display::kPanelToggle, -1, 0, nullptr, on);
+    for (int z = 0; z < 3; ++z) {
+      const auto panel = static_cast<int16_t>(kNumbersFirst + side * 4 + z);
+      SpreadItem(panel, static_cast<int16_t>(2 + z), static_cast<int16_t>(column + 4),
+                 kSpreadValueWidth, " ");
+      display::PanelNumbersDefine(panel, -1, kSpreadValueWidth, &ZoneAdjust(side)[z]);
+      if (d.zoneScreen)
+        SpreadItem(kSpreadLabels, static_cast<int16_t>(2 + z), length, kSpreadValueWidth,
+                   Shown(s.armholeNotchZoneLength[side][z]), 0);
+    }
+    const auto total = static_cast<int16_t>(kNumbersFirst + side * 4 + 3);
+    SpreadItem(total, 6, static_cast<int16_t>(column + 4), kSpreadValueWidth, " ");
+    display::PanelNumbersDefine(total, -1, kSpreadValueWidth, SideTotal(side));
+    if (d.zoneScreen) {
+      SpreadItem(kSpreadLabels, 5, length, kSpreadValueWidth,
+                 SleeveTextGet(SleeveText::kZoneLengths), 0);
+      // Under the zone lengths: the side's armhole length.
+      SpreadItem(kSpreadLabels, 6, length, kSpreadValueWidth, Shown(lengths[side]), 0);
+    }
+  }
+  SpreadItem(kSpreadButtons, 8, 1, 8, SleeveTextGet(SleeveText::kSum));
+  SpreadItem(kSpreadButtons, 8, 11, 8, SleeveTextGet(SleeveText::kSettingDone));
+  if (!d.zoneScreen) SpreadItem(kSpreadButtons, 8, 21, 8, SleeveTextGet(SleeveText::kCancel));
+  int16_t none = 0;
+  display::PanelChoicesDefine(kSpreadButtons, display::kPanelButton, -1, 0, nullptr, &none);
+  display::PanelChoicesDefine(kSpreadLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
+}
+
+void SpreadRead() {
+  for (int side = 0; side < 2; ++side)
+    for (int k = 0; k < 4; ++k) {
+      float v[2] = {};
+      int16_t count = 0, changed = 0;
+      const auto panel = static_cast<int16_t>(kNumbersFirst + side * 4 + k);
+      if (display::PanelValuesGet(panel, v, &count, &changed) != 0 || count < 1 ||
+          !std::isfinite(v[0]))
+        continue;
+      if (k < 3)
+        ZoneAdjust(side)[k] = v[0];
+      else
+        *SideTotal(side) = v[0];
+    }
+}
+
+// 0 confirmed, 1 cancelled (the item parameters put back).
+int16_t SpreadRun(bool zoneScreen) {
+  SleeveToolState& s = SleeveState();
+  const ItemParameters kept = s.item;
+  Spread d;
+  d.zoneScreen = zoneScreen;
+  for (;;) {
+    SpreadBuild(d);
+    int16_t panel = 0, item = 0;
+    const ValueHandle value = display::PanelsWait(1, &panel, &item);
+    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
+      display::ValueCommandCode(2, value);
+      display::ValueCommandCode(0);
+      continue;
+    }
+    display::ValueCommandCode(0);
+    if (item < 1) continue;
+    SpreadRead();
+    if (panel == kTogglesFirst || panel == kTogglesFirst + 1) {
+      const int side = panel - kTogglesFirst;
+      if (item > 3) continue;
+      d.toggled[side][item - 1] = !d.toggled[side][item - 1];
+      ZoneTotalSpread(*SideTotal(side), d.toggled[side], ZoneAdjust(side));
+      continue;
+    }
+    if (panel != kSpreadButtons) continue;
+    if (item == kButtonSum) {
+      for (int side = 0; side < 2; ++side) {
+        const float* z = ZoneAdjust(side);
+        *SideTotal(side) = z[0] + z[1] + z[2];
+        if (!zoneScreen) std::fill(d.toggled[side], d.toggled[side] + 3, false);
+      }
+      continue;
+    }
+    if (item == kButtonDone) return 0;
+    if (item == kButtonCancel && !zoneScreen) {
+      s.item = kept;
+      return 1;
+    }
+  }
+}
+
+int16_t AdjustmentDialogRun() { return SpreadRun(false); }
+
 }  // namespace
+
+int16_t AdjustmentZoneScreen() {
+  if (SleeveState().item.armholeNotchMode != kNotchesPicked) return 0;
+  return SpreadRun(true);
+}
 
 void ZoneTotalSpread(float total, const bool toggled[3], float zones[3]) {
   const int on = static_cast<int>(std::count(toggled, toggled + 3, true));

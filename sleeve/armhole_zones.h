@@ -26,6 +26,11 @@ enum ZoneMode : int16_t {
 int16_t AdjustmentDistribution(int16_t mode, store::ValueHandle frontNotches,
                                store::ValueHandle backNotches);
 
+// The zone dialog of the armhole screen (notch mode 1 only): toggles,
+// zone adjustments and totals, the zone lengths and each side's armhole
+// length. 0.
+int16_t AdjustmentZoneScreen();
+
 // A side's total spread equally over its toggled zones (the others 0);
 // nothing changes while no zone is toggled.
 void ZoneTotalSpread(float total, const bool toggled[3], float zones[3]);

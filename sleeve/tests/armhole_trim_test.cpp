@@ -203,5 +203,34 @@ TEST_F(ArmholeTrimTest, TheAdjustmentBringsEachSideToItsTargetOrStopsAfterItsPas
   EXPECT_NEAR(ratio, 1, 1e-4);
 }
 
+TEST_F(ArmholeTrimTest, TypedShoulderAndBottomValuesReshapeTheCurves) {
+  ASSERT_EQ(ArmholeTrim(kTrimFromValues), 0);
+  SleeveToolState& s = SleeveState();
+  s.item.armholeLengthCopy[0] = s.eyeArmholeLength[0];
+  s.item.armholeLengthCopy[1] = s.eyeArmholeLength[1];
+  s.item.frameAdjustOn = 1;
+  // The shoulder point 1.5 further right and 0.5 higher above the bottom;
+  // the front trim end 0.3 higher.
+  const float spX = s.item.bottomToSp[0] + 1.5f, spY = s.item.bottomToSp[1] + 0.5f;
+  s.item.bottomToSp[0] = spX;
+  s.item.bottomToSp[1] = spY;
+  // As the screen's read-back does.
+  s.shoulderPoint[0] = s.armholeBottomPoint[0] + spX;
+  s.shoulderPoint[1] = s.armholeBottomPoint[1] + spY;
+  s.item.frontBottomHeight += 0.3f;
+  const float frontHeight = s.item.frontBottomHeight;
+  EXPECT_EQ(ArmholeFrameFromValues(), 0);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_NEAR(s.armholeSideCurves[side][kUpperCurve][0][0], s.armholeBottomPoint[0] + spX, 1e-3);
+    EXPECT_NEAR(s.armholeSideCurves[side][kUpperCurve][0][1], s.armholeBottomPoint[1] + spY, 1e-3);
+    // The lengths are brought back to their targets afterwards.
+    EXPECT_NEAR(s.eyeArmholeLength[side], s.item.armholeLengthSet[side], 1e-3);
+  }
+  EXPECT_NEAR(s.shoulderPoint[0], s.armholeBottomPoint[0] + spX, 1e-3);
+  // The front trim end keeps the typed height: the length adjustment moves
+  // the joint across only.
+  EXPECT_NEAR(s.trimEnds[0][1] - s.armholeBottomPoint[1], frontHeight, 1e-3);
+}
+
 }  // namespace
 }  // namespace sleeve
