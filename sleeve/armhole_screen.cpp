@@ -96,6 +96,8 @@ std::vector<Field>& Fields() {
   return fields;
 }
 int16_t g_trimChoiceShown = 0;
+// Whether the armhole screen's panel is up (a drag lays it out again).
+bool g_screenUp = false;
 char g_nameShown[kNameChars + 1] = {};
 
 void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
@@ -456,6 +458,81 @@ void ArmholeDraw(int16_t mode, bool colour) {
   CurveSketchDraw(Construction(colour));
 }
 
+void ArmholePointMove() {
+  SleeveToolState& s = SleeveState();
+  LoadedEntry() = s;
+  const SleeveServices& services = SleeveServicesGet();
+  constexpr int kPickable = 6;
+  for (;;) {
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    ArmholeDraw(kDrawAll, true);
+    const ValueHandle at = store::Input().Point(T(SleeveText::kMovePointPrompt), 1);
+    PointF q{};
+    if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), q)) return;
+    // The nearest through-point 0..5 of the four curves.
+    int side = -1, curve = 0, index = 0;
+    float best = 0;
+    for (int sd = 0; sd < 2; ++sd)
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kPickable && i < s.armholeSideCurveCount[sd][c]; ++i) {
+          const float* p = s.armholeSideCurves[sd][c][i];
+          const float d = std::hypot(p[0] - q.x, p[1] - q.y);
+          if (side < 0 || d < best) {
+            side = sd;
+            curve = c;
+            index = i;
+            best = d;
+          }
+        }
+    if (side < 0) return;
+    if (services.cursorWarp) services.cursorWarp(P(s.armholeSideCurves[side][curve][index]));
+    store::PromptTextShow(T(SleeveText::kDragPointPrompt));
+    // The partner that moves with the point: a shared start, or the joint.
+    const bool start = index == 0;
+    const int partnerSide = start ? 1 - side : side;
+    const int partnerCurve = start ? curve : 1 - curve;
+    const int partnerIndex = start ? 0 : kPickable - 1;
+    const bool partner = start || index == kPickable - 1;
+    const auto axis = static_cast<int16_t>(start && curve == kUpperCurve ? kAxisKeepX : kAxisFree);
+    bool ended = false;
+    for (;;) {
+      SleeveDragInput in;
+      if (!DragNext(in) || in.kind == SleeveDragInput::kRight) {
+        ended = true;
+        break;
+      }
+      if (in.kind == SleeveDragInput::kView) {
+        if (services.viewCommand) services.viewCommand(in.event);
+      } else if (in.kind == SleeveDragInput::kMove || in.kind == SleeveDragInput::kLeft) {
+        const PointF to = services.cursorWorld ? services.cursorWorld(in.x, in.y) : q;
+        const auto move = static_cast<int16_t>(kCurvePointMove + index + 1);
+        SideCurveEdit(side, curve, move, axis, to);
+        if (partner && partnerIndex < s.armholeSideCurveCount[partnerSide][partnerCurve]) {
+          const PointF moved = P(s.armholeSideCurves[side][curve][index]);
+          SideCurveEdit(partnerSide, partnerCurve,
+                        static_cast<int16_t>(kCurvePointMove + partnerIndex + 1), kAxisFree, moved);
+        }
+        ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
+        for (int sd = 0; sd < 2; ++sd) {
+          const int n = std::max<int>(1, s.armholeSideCurveCount[sd][kUpperCurve]);
+          s.trimEnds[sd][0] = s.armholeSideCurves[sd][kUpperCurve][n - 1][0];
+          s.trimEnds[sd][1] = s.armholeSideCurves[sd][kUpperCurve][n - 1][1];
+        }
+        ArmholeTrim(kTrimDerivedOnly);
+        int16_t ignored = 0;
+        if (g_screenUp) ArmholeScreen(false, ignored);
+      }
+      display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+      ArmholeDraw(kDrawAll, true);
+      if (in.kind == SleeveDragInput::kLeft) break;
+    }
+    store::PromptTextShow(nullptr);
+    if (ended) return;
+    Step();
+    s.capBuilt = 0;
+  }
+}
+
 int16_t ArmholeSetup(ValueHandle front, ValueHandle back, ValueHandle frontNotches,
                      ValueHandle backNotches, ValueHandle origin) {
   if (ArmholeJoin(front, back, origin) != 0) return 1;
@@ -471,6 +548,7 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
     SleeveState().item.frameAdjustOn = kFrameAdjustScreen;
     Build();
     if (!wait) return kActNone;
+    g_screenUp = true;
     int16_t panel = 0, item = 0;
     const ValueHandle value = display::PanelsWait(1, &panel, &item);
     if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
@@ -515,6 +593,9 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
 
 int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
                          ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin) {
+  struct Down {
+    ~Down() { g_screenUp = false; }
+  } down;
   SleeveToolState& s = SleeveState();
   s.toolStage = kStageArmhole;
   store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
@@ -549,7 +630,7 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
       };
       switch (act) {
         case kActLength: forced([] { ArmholeFrameAdjust(kFrameAdjust, 0, nullptr); }); break;
-        case kActPointMove: NotBuiltTell(); continue;
+        case kActPointMove: ArmholePointMove(); continue;
         case kActInitialise:
           Step();
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);

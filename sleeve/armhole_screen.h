@@ -58,6 +58,10 @@ int16_t ArmholeScreen(bool wait, int16_t& sub);
 
 void ArmholeDraw(int16_t mode, bool colour);
 
+// Drags the through-points of the four curves with the mouse until the
+// right button: the left button ends the move of one point (an undo step).
+void ArmholePointMove();
+
 // 0 tool entry, -1 tool exit, 1 the armhole stage.
 enum ToolLayout : int16_t {
   kLayoutExit = -1,

@@ -65,31 +65,6 @@ bool LinesMeet(PointF a1, PointF a2, PointF b1, PointF b2, PointF& out) {
   return true;
 }
 
-// One curve of a side run through the cap curve service in a buffer that
-// has room for the trim pair, so that the record's 20-point slot is never
-// written past.
-int16_t SideCurveEdit(int side, int c, int16_t mode, int16_t axis = kAxisFree, PointF to = {}) {
-  SleeveToolState& s = SleeveState();
-  PointF buffer[kCurveSlotPoints] = {};
-  int16_t& count = s.armholeSideCurveCount[side][c];
-  count = std::clamp<int16_t>(count, 0, kCurvePointsMax);
-  for (int i = 0; i < count; ++i) buffer[i] = P(s.armholeSideCurves[side][c][i]);
-  CurveEdit e;
-  e.mode = mode;
-  e.axis = axis;
-  e.frame = s.armholeSideFrame[side][c];
-  e.points = buffer;
-  e.count = &count;
-  e.length = &s.armholeSideLength[side][c];
-  e.x = to.x;
-  e.y = to.y;
-  const int16_t result = CapCurveEdit(e);
-  count = std::clamp<int16_t>(count, 0, kCurvePointsMax);
-  for (int i = 0; i < kCurvePointsMax; ++i)
-    Put(s.armholeSideCurves[side][c][i], i < count ? buffer[i] : PointF{});
-  return result;
-}
-
 void SideCurvePointsSet(int side, int c, const geometry::ValueGeom& g) {
   SleeveToolState& s = SleeveState();
   const int n = std::min(g.count(), kCurvePointsMax);
@@ -230,6 +205,31 @@ float DepthOf(int side) {
 }
 
 }  // namespace
+
+// One curve of a side run through the cap curve service in a buffer that
+// has room for the trim pair, so that the record's 20-point slot is never
+// written past.
+int16_t SideCurveEdit(int side, int c, int16_t mode, int16_t axis, PointF to) {
+  SleeveToolState& s = SleeveState();
+  PointF buffer[kCurveSlotPoints] = {};
+  int16_t& count = s.armholeSideCurveCount[side][c];
+  count = std::clamp<int16_t>(count, 0, kCurvePointsMax);
+  for (int i = 0; i < count; ++i) buffer[i] = P(s.armholeSideCurves[side][c][i]);
+  CurveEdit e;
+  e.mode = mode;
+  e.axis = axis;
+  e.frame = s.armholeSideFrame[side][c];
+  e.points = buffer;
+  e.count = &count;
+  e.length = &s.armholeSideLength[side][c];
+  e.x = to.x;
+  e.y = to.y;
+  const int16_t result = CapCurveEdit(e);
+  count = std::clamp<int16_t>(count, 0, kCurvePointsMax);
+  for (int i = 0; i < kCurvePointsMax; ++i)
+    Put(s.armholeSideCurves[side][c][i], i < count ? buffer[i] : PointF{});
+  return result;
+}
 
 void SideCurveStretch(int side, int c, PointF p1, PointF p2, PointF q1, PointF q2) {
   SleeveToolState& s = SleeveState();

@@ -50,6 +50,12 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio);
 // heights. 0.
 int16_t ArmholeFrameFromValues();
 
+// One curve of a side through the cap curve service (CapCurveEdit's mode,
+// axis and point), its record slot never written past. The service's
+// answer.
+int16_t SideCurveEdit(int side, int curve, int16_t mode, int16_t axis = 0,
+                      geometry::PointF to = {});
+
 // The points of one curve of a side, carried so that p1 -> q1, p2 -> q2
 // (each axis scaled on its own), with its frame rebuilt and its length
 // measured.

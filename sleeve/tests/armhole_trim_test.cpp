@@ -13,7 +13,10 @@
 #include "geometry/value_measure.h"
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole_place.h"
+#include "sleeve/armhole_screen.h"
 #include "sleeve/armhole_trim.h"
+#include "sleeve/sleeve_drag.h"
+#include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
 #include "sleeve/tests/oracle_run.h"
@@ -230,6 +233,56 @@ TEST_F(ArmholeTrimTest, TypedShoulderAndBottomValuesReshapeTheCurves) {
   // The front trim end keeps the typed height: the length adjustment moves
   // the joint across only.
   EXPECT_NEAR(s.trimEnds[0][1] - s.armholeBottomPoint[1], frontHeight, 1e-3);
+}
+
+// The point move with the mouse, the pointer's pixels taken as world
+// points: the shoulder point keeps its x; the trim point of the front upper
+// curve takes the front lower curve's along.
+TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
+  ASSERT_EQ(ArmholeTrim(kTrimFromValues), 0);
+  SleeveToolState& s = SleeveState();
+  ASSERT_EQ(SleeveUndo(kUndoCreate), 0);
+  const PointF sp = {s.shoulderPoint[0], s.shoulderPoint[1]};
+  const float* joint = s.armholeSideCurves[0][kUpperCurve][5];
+  const PointF trim{joint[0], joint[1]};
+  std::vector<PointF> clicks = {sp, trim};
+  std::vector<SleeveDragInput> moves;
+  auto px = [](float v) { return static_cast<int16_t>(std::lround(v)); };
+  // The shoulder point dragged 3 right and 2 up, then the trim point 1
+  // right; the right button ends.
+  moves.push_back({SleeveDragInput::kLeft, px(sp.x + 3), px(sp.y + 2), 0});
+  moves.push_back({SleeveDragInput::kLeft, px(trim.x + 1), px(trim.y), 0});
+  moves.push_back({SleeveDragInput::kRight, 0, 0, 0});
+  input_->point = [&clicks](const char*, int16_t) {
+    if (clicks.empty()) return store::ValueEmpty();
+    const PointF p = clicks.front();
+    clicks.erase(clicks.begin());
+    return store::ValueListCombine(geometry::PointValueMake(p.x, p.y));
+  };
+  SleeveServices services;
+  services.cursorWorld = [](int16_t x, int16_t y) { return PointF{float(x), float(y)}; };
+  services.dragNext = [&moves](SleeveDragInput& in) {
+    if (moves.empty()) return false;
+    in = moves.front();
+    moves.erase(moves.begin());
+    return true;
+  };
+  SleeveServicesSet(services);
+  ArmholePointMove();
+  SleeveServicesSet({});
+  // Only the height followed the pointer, on both upper curves.
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_NEAR(s.armholeSideCurves[side][kUpperCurve][0][0], sp.x, 1e-4) << side;
+    EXPECT_NEAR(s.armholeSideCurves[side][kUpperCurve][0][1], float(px(sp.y + 2)), 1e-4) << side;
+  }
+  EXPECT_NEAR(s.shoulderPoint[1], float(px(sp.y + 2)), 1e-4);
+  // The joint moved on both front curves.
+  EXPECT_NEAR(s.armholeSideCurves[0][kUpperCurve][5][0], float(px(trim.x + 1)), 1e-4);
+  EXPECT_NEAR(s.armholeSideCurves[0][kLowerCurve][5][0], float(px(trim.x + 1)), 1e-4);
+  EXPECT_NEAR(s.armholeSideCurves[0][kLowerCurve][5][1], float(px(trim.y)), 1e-4);
+  // One undo step for each point moved.
+  EXPECT_EQ(UndoTop(), 2);
+  SleeveUndo(kUndoClose);
 }
 
 }  // namespace
