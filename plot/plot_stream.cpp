@@ -8,6 +8,7 @@
 #include "plot/plot_message.h"
 #include "plot/plot_printer.h"
 #include "plot/plot_settings.h"
+#include "plot/plotter_dialect.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
 
@@ -41,6 +42,7 @@ int16_t Abandon(PlotStreamState& st) {
   store::FileDelete(name.c_str(), &deleted);
   if (st.active != 0 && PlotSettings().toPrinter) PrinterJobClose();
   st.active = 0;
+  PlotterPiecesAttach(false);
   st.failed = true;
   return 1;
 }
@@ -79,6 +81,7 @@ int16_t Start(PlotStreamState& st, const void* data) {
     return 1;
   }
   st.active = 1;
+  PlotterPiecesAttach(true);
   return 0;
 }
 
@@ -97,6 +100,7 @@ int16_t End(PlotStreamState& st) {
   }
   const bool wasActive = st.active != 0;
   st.active = 0;
+  PlotterPiecesAttach(false);
   if (PlotSettings().toPrinter && wasActive) result = PrinterJobClose();
   return result;
 }
@@ -184,6 +188,7 @@ int16_t PlotStreamWrite(int16_t op, const void* data, int16_t length) {
 
 void PlotStreamReset() {
   PlotBufferReset();
+  PlotterPiecesAttach(false);
   PlotStream() = PlotStreamState{};
 }
 
