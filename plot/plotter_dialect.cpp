@@ -11,6 +11,7 @@
 #include "display/operation_services.h"
 #include "files/port_settings.h"
 #include "plot/pen_moves.h"
+#include "plot/plot_output.h"
 #include "plot/plot_printer.h"
 #include "plot/plot_settings.h"
 #include "plot/plot_stream.h"
@@ -302,6 +303,34 @@ void ToolCommands(int16_t tool) {
   }
 }
 
+// Cuts the segment to the box (none: kept whole); false when nothing of it
+// lies in the box.
+bool SegmentInBox(float seg[4], const float* box) {
+  if (box == nullptr) return true;
+  double t0 = 0, t1 = 1;
+  const double dx = seg[2] - seg[0], dy = seg[3] - seg[1];
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {seg[0] - box[0], box[2] - seg[0], seg[1] - box[1], box[3] - seg[1]};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double r = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+  }
+  if (t0 > t1) return false;
+  const float x0 = seg[0], y0 = seg[1];
+  seg[0] = static_cast<float>(x0 + t0 * dx);
+  seg[1] = static_cast<float>(y0 + t0 * dy);
+  seg[2] = static_cast<float>(x0 + t1 * dx);
+  seg[3] = static_cast<float>(y0 + t1 * dy);
+  return true;
+}
+
 }  // namespace
 
 PlotterState& Plotter() {
@@ -511,6 +540,12 @@ void PlotterPiecesAttach(bool attach) {
   }
   display::PlotterPieceSenderSet(
       [](int16_t colour, int16_t lineStyle, float ax, float ay, float bx, float by) {
+        float seg[4] = {ax, ay, bx, by};
+        if (!SegmentInBox(seg, PlotClipBox())) return;
+        ax = seg[0];
+        ay = seg[1];
+        bx = seg[2];
+        by = seg[3];
         PlotterToolSelect(colour);
         PlotterLineTypeSet(lineStyle);
         PlotterMoveDraw(ax, ay, kPenMove);

@@ -18,6 +18,7 @@
 #include "files/port_settings.h"
 #include "plot/pen_moves.h"
 #include "plot/plot_buffer.h"
+#include "plot/plot_output.h"
 #include "plot/plot_settings.h"
 #include "plot/plot_stream.h"
 #include "plot/plotter_dialect.h"
@@ -90,6 +91,7 @@ class PlotterDialectTest : public disptest::DrawingTest {
     DrawingTest::SetUp();
     ui::ScriptReset();
     plot::PlotStreamReset();
+    plot::PlotOutputReset();
     files::PortSettingsReset();
     files::PortSettings().plotOutputMode = 1;
     plot::Plotter() = plot::PlotterState{};
