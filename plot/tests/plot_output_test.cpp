@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,91 @@ TEST_F(PlotOutputTest, ThePagesChosenBecomeJobsAndTheSettingsAreKept) {
   EXPECT_EQ(plot::PlotSettings().block.reals[plot::kRealPaperWidth], 90);
   EXPECT_EQ(plot::PlotActive(), 0);
   EXPECT_EQ(plottest::BoxTexts(), Lines{"Buffer No.3 written: not sent yet."});
+}
+
+// A PDF page rasterised at 254 dots an inch (10 pixels a millimetre), grey.
+struct Grey {
+  int width = 0, height = 0;
+  std::vector<uint8_t> at;
+  bool Dark(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           at[static_cast<size_t>(y * width + x)] < 128;
+  }
+};
+
+Grey Rasterised(const std::string& pdf) {
+  Grey g;
+  const std::string command =
+      "/usr/bin/pdftoppm -r 254 -gray -singlefile '" + pdf + "' page 2>/dev/null";
+  if (std::system(command.c_str()) != 0) return g;
+  std::ifstream in("page.pgm", std::ios::binary);
+  std::string magic;
+  int depth = 0;
+  in >> magic >> g.width >> g.height >> depth;
+  in.get();
+  g.at.resize(static_cast<size_t>(g.width * g.height));
+  in.read(reinterpret_cast<char*>(g.at.data()), static_cast<std::streamsize>(g.at.size()));
+  return g;
+}
+
+TEST_F(PlotOutputTest, ThePrinterPrintsEachPageAsADocumentFromItsOriginCorner) {
+  if (!std::filesystem::exists("/usr/bin/pdftoppm")) GTEST_SKIP() << "no pdftoppm";
+  struct Case {
+    int16_t orientation;
+    float scale;
+    // Pixels of the line's two ends and of its middle, from the page's
+    // bottom (orientation 1) or top (2) left corner.
+    int x0, y0, x1, y1;
+  };
+  // The line runs from (1, 1) to (6, 1) cm of the page: 100 to 600 pixels.
+  const Case cases[] = {
+      {1, 1, 100, 100, 600, 100}, {2, 1, 100, 100, 100, 600}, {1, 2, 200, 200, 1200, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.orientation << " x" << c.scale);
+    plot::PlotWorkReset();
+    plot::PlotStreamReset();
+    Settings(16, 1);
+    plot::PlotSettings().toPrinter = true;
+    plot::PlotSettingsBlock& b = plot::PlotSettings().block;
+    b.shorts[plot::kShortOrientation] = c.orientation;
+    b.reals[plot::kRealPlotScale] = c.scale;
+    b.shorts[plot::kShortCutForce] = 1;  // the thinnest pen
+    ui::ScriptAppend("dialog ok");
+    Piece(1, {{0, 0, 5, 0, 1}}, 1, 1);
+    ASSERT_EQ(plot::PlotOutputWrite(1), 0);
+    const Grey g = Rasterised("plot-page-01.pdf");
+    ASSERT_GT(g.width, 0);
+    // A4 upright: 2100 by 2970 pixels.
+    EXPECT_NEAR(g.width, 2100, 2);
+    EXPECT_NEAR(g.height, 2970, 2);
+    auto y = [&](int from) { return c.orientation == 1 ? g.height - from : from; };
+    const int mx = (c.x0 + c.x1) / 2, my = (c.y0 + c.y1) / 2;
+    bool start = false, middle = false;
+    for (int d = -2; d <= 2; ++d) {
+      start = start || g.Dark(c.x0 + 3 * (c.x1 > c.x0) + d, y(c.y0 + 3 * (c.y1 > c.y0)) + d);
+      middle = middle || g.Dark(mx + d, y(my) + d);
+    }
+    EXPECT_TRUE(start);
+    EXPECT_TRUE(middle);
+    // Nothing beyond the line's end, nor at the other corner.
+    EXPECT_FALSE(g.Dark(c.x1 + (c.x1 > c.x0 ? 20 : 0), y(c.y1 + (c.y1 > c.y0 ? 20 : 0))));
+    EXPECT_FALSE(g.Dark(mx, c.orientation == 1 ? my : g.height - my));
+    std::filesystem::remove("plot-page-01.pdf");
+  }
+  EXPECT_TRUE(plottest::BoxTexts().empty());
+}
+
+TEST_F(PlotOutputTest, ACancelledPrintDialogEndsTheOutputAtOnce) {
+  Settings(16, 2);
+  plot::PlotSettings().toPrinter = true;
+  Piece(1, {{0, 0, 5, 0, 1}}, 1, 1);
+  Piece(2, {{0, 0, 5, 0, 1}}, 1, 1);
+  ui::ScriptAppend("dialog cancel");
+  EXPECT_EQ(plot::PlotOutputWrite(1), 1);
+  EXPECT_FALSE(std::filesystem::exists("plot-page-01.pdf"));
+  EXPECT_FALSE(std::filesystem::exists("$$plot.pl1"));
+  EXPECT_TRUE(plottest::BoxTexts().empty());
+  EXPECT_EQ(plot::PlotActive(), 0);
 }
 
 }  // namespace
