@@ -98,7 +98,6 @@ void Build(Dialog& d) {
   display::PanelPlace(kDialogSlot, 0, 0, width, height, heading.c_str(),
                       static_cast<int16_t>(heading.size()), kAlignCentre, kAlignCentre);
   int16_t none = 0;
-  Label(0, 1, heading);
   Label(1, 1, Line("pltdlg1", 2, 12));
   const int16_t pages = PagesShown();
   if (d.group > 0) Item(kDBack, 2, 1, "<< ", 3);
