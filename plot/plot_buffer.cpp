@@ -7,6 +7,7 @@
 #include "plot/plot_message.h"
 #include "plot/plot_spool_standin.h"
 #include "store/file_io.h"
+#include "store/file_open_modes.h"
 #include "store/le_codec.h"
 
 namespace plot {
@@ -132,7 +133,7 @@ int16_t PlotBufferFile(int16_t op, void* data, int32_t n) {
       Close(s);
       PlotSpool().plotState = 0;
       int16_t error = 0;
-      store::FileOpen(static_cast<const char*>(data), 0, &s.handle, &error);
+      store::FileOpen(static_cast<const char*>(data), store::kOpenReadWrite, &s.handle, &error);
       s.record = 0;
       s.cursor = 1;
       s.overflow = false;

@@ -7,7 +7,6 @@
 
 #include "display/input_state.h"
 #include "display/panels/panels.h"
-#include "display/value_codes.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "plot/plot_output.h"
@@ -20,6 +19,7 @@
 #include "store/bytes.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
+#include "store/par_file_modes.h"
 
 namespace plot {
 
@@ -61,9 +61,9 @@ struct OutputPar {
   int16_t shorts[2] = {1, 2};
 };
 
-void ParIo(int16_t mode, OutputPar& p) {
-  store::ParFileReadWrite(mode, "$$pltout.par", nullptr, 0, p.plotter, 1, kPlotterNameSize,
-                          p.shorts, 2);
+int16_t ParIo(int16_t mode, OutputPar& p) {
+  return store::ParFileReadWrite(mode, "$$pltout.par", nullptr, 0, p.plotter, 1, kPlotterNameSize,
+                                 p.shorts, 2);
 }
 
 std::string Trimmed(const char* text, size_t n) {
@@ -184,10 +184,7 @@ void Read(Dialog& d) {
 
 int16_t PlotOutputDialog(const char* title, int16_t* buffer) {
   OutputPar par;
-  if (store::ParFileReadWrite(1, "$$pltout.par", nullptr, 0, par.plotter, 1, kPlotterNameSize,
-                              par.shorts, 2) != 0) {
-    par = OutputPar{};
-  }
+  if (ParIo(store::kParRead, par) != 0) par = OutputPar{};
   if (par.shorts[0] < 1 || par.shorts[0] > kBuffersOffered) par.shorts[0] = 1;
   if (par.shorts[1] < 1 || par.shorts[1] > 2) par.shorts[1] = 2;
   // Every page with pieces is chosen.
@@ -218,9 +215,7 @@ int16_t PlotOutputDialog(const char* title, int16_t* buffer) {
   for (;;) {
     Build(d);
     int16_t panel = 0, item = 0;
-    display::ValueCommandCode(1);
     display::PanelsWait(kDialogSlot, &panel, &item);
-    display::ValueCommandCode(0);
     if ((panel == 0 && item == 0) || display::PanelsWaitEscaped(panel, item))
       return kOutputCancelled;
     Read(d);
@@ -243,7 +238,7 @@ int16_t PlotOutputDialog(const char* title, int16_t* buffer) {
     std::string plotter = Trimmed(par.plotter, kPlotterNameSize);
     std::memset(par.plotter, ' ', kPlotterNameSize);
     std::memcpy(par.plotter, plotter.data(), std::min<size_t>(plotter.size(), kPlotterNameSize));
-    ParIo(2, par);
+    ParIo(store::kParWrite, par);
     std::memcpy(PlotStream().header.title, d.title, kPlotTitleSize);
     std::memset(PlotStream().header.outputName, ' ', kPlotOutputNameSize);
     std::memcpy(PlotStream().header.outputName, d.name, strnlen(d.name, kPlotOutputNameSize));
