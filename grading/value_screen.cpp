@@ -58,6 +58,10 @@ enum : int16_t {
 
 // Columns of the layout (cells of 12 pixels).
 constexpr int16_t kLabelColumn = 1;
+// The option toggles of the grading run, two to a row.
+constexpr int16_t kOptionColumn = 14;
+constexpr int16_t kOptionWidth = 22;
+constexpr int16_t kOptionStep = 23;
 constexpr int16_t kFirstColumn = 7;
 constexpr int16_t kColumnStep = 6;
 constexpr int16_t kFieldWidth = 5;
@@ -265,21 +269,24 @@ void Build(Screen& s) {
   if (s.a.mode != kScreenGrade) {
     const Lines sw = Grading("grvinp18");
     Label(lower, kLabelColumn, sw[0]);
-    Buttons(kSwitch, display::kPanelButton, lower, 16, 10, 9, {sw[1], sw[2]},
+    Buttons(kSwitch, display::kPanelButton, lower, 16, -12, 11, {sw[1], sw[2]},
             SizeDiffDisplayMode() == 2 ? 2 : 1);
-    Buttons(kClear, display::kPanelButton, lower, 40, 0, 14, {Sheet("cksize5")[0]}, 0);
+    Buttons(kClear, display::kPanelButton, lower, 40, 0, 15, {Sheet("cksize5")[0]}, 0);
   } else {
     const Lines g = Grading("grvinp16");
     Label(lower, kLabelColumn, g[4]);
-    Buttons(kAskChoice, display::kPanelRadio, lower, 24, 8, 7, {g[5], g[6]}, s.askChoice);
-    const Lines c = Sheet("cksize5");
-    Buttons(kClear, display::kPanelButton, static_cast<int16_t>(lower + 1), kLabelColumn, 16, 15,
-            {c[0], c[1]}, 0);
+    // The choice and the clear button share the label's row (the mode
+    // buttons take the next); the options fill two rows right of the page
+    // buttons.
+    Buttons(kAskChoice, display::kPanelRadio, lower, 24, -8, 7, {g[5], g[6]}, s.askChoice);
+    Buttons(kClear, display::kPanelButton, lower, 44, 0, 15, {Sheet("cksize5")[0]}, 0);
     const Lines o = Grading("grvinp17");
-    display::PanelLayoutSet(static_cast<int16_t>(lower + 2), kLabelColumn, 20, 1, 15, 7);
     std::vector<int16_t> on;
     for (int k = 0; k < 4; ++k) {
-      display::PanelItemAdd(kItemAppend, kOptions, 0, 0, 0, 18, o[k].c_str(),
+      if (k % 2 == 0)
+        display::PanelLayoutSet(static_cast<int16_t>(lower + 2 + k / 2), kOptionColumn,
+                                -kOptionStep, 1, 15, 7);
+      display::PanelItemAdd(kItemAppend, kOptions, 0, 0, 0, kOptionWidth, o[k].c_str(),
                             static_cast<int16_t>(o[k].size()));
       on.push_back(s.options.values[k]);
     }

@@ -388,6 +388,40 @@ TEST_F(AamaExportEndToEnd, TiipExportedThenImported) {
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, {0, 40, 800, 720})), 1000);
 }
 
+// The same exported TIIP file through the generic DXF import: the dialog
+// reads the kind from the file, and the three pieces come in piece by piece
+// in the three sizes, outlines, notch marks and the check shapes above
+// size 100 included.
+TEST_F(AamaExportEndToEnd, TiipFileThroughTheGenericImport) {
+  exchange::DxfExportParams p;
+  SettingsWrite(p, "$$ti_exp.par");
+  fs::remove(Target());
+  Run("tiip-export_all.txt");
+  ASSERT_TRUE(fs::exists(Target()));
+  const std::string file = folders_.home + "/coat.dxf";
+  fs::copy_file(Target(), file, fs::copy_options::overwrite_existing);
+  programrun::NamedSizeTableWrite(folders_.home);
+  const programrun::RunOutput out = Run("dxf-tiip_pieces.txt", false, file);
+  const std::vector<Left> left = LeftInWorkFile(folders_.home);
+  std::map<int16_t, int> outline, notches;
+  int checks = 0;
+  for (const Left& e : left) {
+    if (e.size > 100) ++checks;
+    if (e.kind == store::kKindCurve) ++outline[e.size];
+    if (e.kind == store::kKindNotchMark) ++notches[e.size];
+  }
+  // Every size of the file in a size of its own, each with the top curve of
+  // every piece and the same notch marks.
+  ASSERT_EQ(outline.size(), 3u) << out.log;
+  for (const auto& [size, count] : outline) {
+    EXPECT_GE(count, 3) << "size " << size;
+    EXPECT_EQ(notches[size], 6) << "size " << size;
+  }
+  EXPECT_GT(checks, 0);
+  const picturetest::Pixels dialog = picturetest::Load(folders_.home + "/dxf_tiip_dialog.png");
+  EXPECT_GT(dialog.width, 0);
+}
+
 // Item 41 with a converter stand-in on the PATH (it notes its arguments and
 // copies the exported file to the path after "/OT_OutputFile"), then item
 // 43; and a converter that is not there.

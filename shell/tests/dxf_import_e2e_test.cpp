@@ -43,23 +43,10 @@ class DxfImportEndToEnd : public programrun::ProgramRunTest {
  protected:
   DxfImportEndToEnd() : ProgramRunTest("dxi") {}
 
-  // A size table with names ("S1" to "S100") in the data folder, as a
-  // pattern room has one: the dialog offers sizes by their names.
   void SetUp() override {
     ProgramRunTest::SetUp();
     if (IsSkipped()) return;
-    const fs::path data =
-        fs::path(programrun::DataHomeOf(folders_.home)) / "quelmar/drives/c/klov3";
-    fs::create_directories(data);
-    std::ofstream(data / "$$size.par", std::ios::binary).write("\x01\x00", 2);
-    std::string table(1006, '\0');
-    table[0] = 1;
-    table[2] = 100;
-    for (int s = 1; s <= 100; ++s) {
-      const std::string name = "S" + std::to_string(s);
-      table.replace(6 + 6 * (s - 1), 6, (name + "      ").substr(0, 6));
-    }
-    std::ofstream(data / "$$size1.par", std::ios::binary) << table;
+    programrun::NamedSizeTableWrite(folders_.home);
   }
 
   // Runs the script with the file's path and the size rows put in.
