@@ -32,26 +32,7 @@ namespace {
 namespace ui = platform::ui;
 using Lines = std::vector<std::string>;
 
-Lines JobCommands(int16_t buffer, int j) {
-  plot::PlotBufferHeader h;
-  EXPECT_EQ(plot::PlotBufferHeaderRead(buffer, h), 0);
-  std::string name = plot::PlotBufferName(buffer);
-  EXPECT_EQ(plot::PlotBufferFile(plot::kBufferOpen, name.data(), 0), 0);
-  plot::PlotBufferRecord() = h.firstRecords[j - 1];
-  plot::PlotBufferCursorReset();
-  plot::PlotBufferFile(plot::kBufferReadRecord, nullptr, 0);
-  Lines lines;
-  for (;;) {
-    uint8_t len = 0;
-    if (plot::PlotBufferFile(plot::kBufferRead, &len, 1) != 0 || len == 0) break;
-    std::string line(len, '\0');
-    plot::PlotBufferFile(plot::kBufferRead, line.data(), len);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    lines.push_back(line);
-  }
-  plot::PlotBufferFile(plot::kBufferClose, nullptr, 0);
-  return lines;
-}
+Lines JobCommands(int16_t buffer, int j) { return plottest::JobLines(buffer, j, true); }
 
 // The commands of the lines that match one of the prefixes, in order.
 Lines Only(const Lines& lines, std::initializer_list<const char*> prefixes) {

@@ -59,26 +59,8 @@ class PlotStreamTest : public disptest::DrawingTest {
     const uint8_t n = static_cast<uint8_t>(buffer);
     ASSERT_EQ(plot::PlotStreamWrite(plot::kStreamStart, &n, 1), 0);
   }
-  // Reads job j of buffer n back as the spooler does: its lines without
-  // the length bytes, up to the length 0.
   static std::vector<std::string> JobLines(int16_t n, int j) {
-    plot::PlotBufferHeader h;
-    EXPECT_EQ(plot::PlotBufferHeaderRead(n, h), 0);
-    std::string name = plot::PlotBufferName(n);
-    EXPECT_EQ(plot::PlotBufferFile(plot::kBufferOpen, name.data(), 0), 0);
-    plot::PlotBufferRecord() = h.firstRecords[j - 1];
-    plot::PlotBufferCursorReset();
-    EXPECT_EQ(plot::PlotBufferFile(plot::kBufferReadRecord, nullptr, 0), 0);
-    std::vector<std::string> lines;
-    for (;;) {
-      uint8_t len = 0;
-      if (plot::PlotBufferFile(plot::kBufferRead, &len, 1) != 0 || len == 0) break;
-      std::string line(len, '\0');
-      EXPECT_EQ(plot::PlotBufferFile(plot::kBufferRead, line.data(), len), 0);
-      lines.push_back(line);
-    }
-    plot::PlotBufferFile(plot::kBufferClose, nullptr, 0);
-    return lines;
+    return plottest::JobLines(n, j, false);
   }
   static std::vector<std::string> Boxes() { return plottest::BoxTexts(); }
 };

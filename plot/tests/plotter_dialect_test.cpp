@@ -30,26 +30,7 @@ namespace ui = platform::ui;
 using Lines = std::vector<std::string>;
 
 // Job j of buffer 1 as its commands, line ends taken off.
-Lines JobCommands(int j = 1) {
-  plot::PlotBufferHeader h;
-  EXPECT_EQ(plot::PlotBufferHeaderRead(1, h), 0);
-  std::string name = plot::PlotBufferName(1);
-  EXPECT_EQ(plot::PlotBufferFile(plot::kBufferOpen, name.data(), 0), 0);
-  plot::PlotBufferRecord() = h.firstRecords[j - 1];
-  plot::PlotBufferCursorReset();
-  plot::PlotBufferFile(plot::kBufferReadRecord, nullptr, 0);
-  Lines lines;
-  for (;;) {
-    uint8_t len = 0;
-    if (plot::PlotBufferFile(plot::kBufferRead, &len, 1) != 0 || len == 0) break;
-    std::string line(len, '\0');
-    plot::PlotBufferFile(plot::kBufferRead, line.data(), len);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    lines.push_back(line);
-  }
-  plot::PlotBufferFile(plot::kBufferClose, nullptr, 0);
-  return lines;
-}
+Lines JobCommands(int j = 1) { return plottest::JobLines(1, j, true); }
 
 // Two commands alike but for numbers that differ by at most one plotter
 // unit (a length such as 0.45 can land just below its whole unit).
