@@ -7,6 +7,7 @@
 #include "grading/grading_marks.h"
 #include "grading/grading_run.h"
 #include "grading/grading_settings.h"
+#include "grading/pitch_file.h"
 #include "grading/point_commands.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
@@ -18,7 +19,7 @@ namespace {
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
 // The codes whose subsystems are not built yet: the grading check sheet
-// (23), the pitch files (43) and the grading files (91-93).
+// (23) and the grading files (91-93).
 int16_t NotYet() {
   store::NotAvailableTell();
   return 1;
@@ -45,7 +46,10 @@ int16_t Run(int16_t code, const store::ValueHandle* values) {
       if (unit <= 2)
         GradingPointCommand(kPointDefaults, static_cast<int16_t>(unit - 1), empty, nullptr, nullptr,
                             0, 0);
-      if (unit == 3) return NotYet();
+      if (unit == 3) {
+        PitchFileCommand();
+        return 1;
+      }
       if (unit >= 4 && unit <= 6) return PitchBaseRun(unit, values);
       return 0;
     case 5:

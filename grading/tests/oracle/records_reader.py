@@ -5,6 +5,8 @@ fact a line.
 
   records_reader.py sheet PATH   a check-sheet data set
   records_reader.py sheetexact PATH   the same, values to nine digits
+  records_reader.py pitch PATH   a pitch file: its header and every record
+                                 that is not empty
   records_reader.py point PATH   a grading point's stored parts, framed as
                                  u16 count-part length, the count part,
                                  u16 coordinate-part length, the coordinate
@@ -80,6 +82,41 @@ def point(path):
     print("coordlength %d %d" % (coord_len, at))
 
 
+def pitch(path):
+    """Fixed records of 804 bytes, record n at n * 804; record 0 the
+    header (format, 12-byte title, capacity, last used, first listed)."""
+    data = open(path, "rb").read()
+    print("length %d" % len(data))
+    fmt, = struct.unpack_from("<h", data, 0)
+    title = data[2:14]
+    capacity, last, first = struct.unpack_from("<hhh", data, 14)
+    print("header %d %s %d %d %d" % (fmt, title.rstrip(b" \0").decode("latin-1"),
+                                     capacity, last, first))
+    print("headrest %s" % ("zero" if not any(data[20:804]) else "set"))
+    for n in range(1, len(data) // 804):
+        rec = data[n * 804:(n + 1) * 804]
+        kind, size = struct.unpack_from("<hh", rec, 0)
+        if kind == 0:
+            if any(rec):
+                print("record %d empty-kind-with-bytes" % n)
+            continue
+        if kind == 1:
+            values = struct.unpack_from("<200f", rec, 4)
+            print("record %d amounts size %d x %s y %s" % (
+                n, size, ",".join("%g" % v for v in values[:100] if v != 0),
+                ",".join("%g" % v for v in values[100:] if v != 0)))
+        elif kind == 2:
+            xl, yl = struct.unpack_from("<hh", rec, 4)
+            x = rec[8:48]
+            y = rec[48:88]
+            print("record %d formulas size %d %d %d [%s] [%s] rest %s" % (
+                n, size, xl, yl, x.decode("latin-1"), y.decode("latin-1"),
+                "zero" if not any(rec[88:]) else "set"))
+        else:
+            print("record %d kind %d" % (n, kind))
+
+
 if __name__ == "__main__":
     {"sheet": sheet, "point": point,
-     "sheetexact": lambda path: sheet(path, "%.9g")}[sys.argv[1]](sys.argv[2])
+     "sheetexact": lambda path: sheet(path, "%.9g"),
+     "pitch": pitch}[sys.argv[1]](sys.argv[2])
