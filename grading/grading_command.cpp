@@ -3,6 +3,7 @@
 
 #include "display/input_wait.h"
 #include "display/view.h"
+#include "grading/grading_file_screens.h"
 #include "grading/grading_input.h"
 #include "grading/grading_marks.h"
 #include "grading/grading_run.h"
@@ -18,8 +19,7 @@ namespace {
 
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
-// The codes whose subsystems are not built yet: the grading check sheet
-// (23) and the grading files (91-93).
+// The code whose subsystem is not built yet: the grading check sheet (23).
 int16_t NotYet() {
   store::NotAvailableTell();
   return 1;
@@ -88,7 +88,7 @@ int16_t Run(int16_t code, const store::ValueHandle* values) {
       if (unit >= 5) GradingDeleteRun(kDeleteCopies, values);
       return 0;
     case 9:
-      if (unit >= 1 && unit <= 3) return NotYet();
+      if (unit >= 1 && unit <= 3) return GradingFileCommand(unit, v0);
       return 0;
     default: return 0;
   }
