@@ -206,6 +206,15 @@ void GradingFileClear() {
   }
 }
 
+bool GradingElementExtent(int16_t element, float box[4]) {
+  store::ElementScratchBuffers b;
+  int16_t kind = -1;
+  if (store::ElementGet(1, element, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0)
+    return false;
+  store::ElementStoredExtent(kind, b.rec, b.aux, box);
+  return true;
+}
+
 bool GradingFileHidden(const std::string& name) {
   return name.compare(0, 6, "$$TEMP") == 0 || name.compare(0, 6, "$$temp") == 0;
 }

@@ -91,6 +91,10 @@ enum GradingEntryAnswer : int16_t { kEntryRead = 0, kEntryNoPayload = 1, kEntryD
 int16_t GradingFileElementRead(int16_t mode, formula::BlockFilePos* at, int16_t* kind,
                                store::ElementScratchBuffers* out);
 
+// The box of element `element` of work file 1 (a line's is that of its two
+// end points); false when it cannot be read.
+bool GradingElementExtent(int16_t element, float box[4]);
+
 // Whether a file name is one the lists never show ("$$TEMP", "$$temp").
 bool GradingFileHidden(const std::string& name);
 

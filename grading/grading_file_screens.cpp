@@ -113,12 +113,11 @@ void Extend(float box[4], const float e[4], bool first) {
 
 // The group box: the union of the extents of the current-size elements.
 void GroupBox(const std::vector<int16_t>& elements, float box[4]) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
   bool first = true;
   for (const int16_t e : elements) {
-    int16_t kind = -1;
-    if (store::ElementGet(1, e, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0) continue;
-    Extend(box, b.extent, first);
+    float extent[4] = {};
+    if (!GradingElementExtent(e, extent)) continue;
+    Extend(box, extent, first);
     first = false;
   }
 }

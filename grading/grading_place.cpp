@@ -379,9 +379,8 @@ int16_t GradingFileTargetBox(const std::string& group, const std::vector<int16_t
   store::ElementScratchBuffers b;
   std::vector<std::array<float, 4>> extents;
   for (const int16_t t : targets) {
-    int16_t kind = -1;
-    if (store::ElementGet(1, t, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0) continue;
-    extents.push_back({b.extent[0], b.extent[1], b.extent[2], b.extent[3]});
+    std::array<float, 4> extent{};
+    if (GradingElementExtent(t, extent.data())) extents.push_back(extent);
   }
   auto extend = [](float into[4], const float* e, bool first) {
     into[0] = first ? e[0] : std::min(into[0], e[0]);
@@ -400,7 +399,9 @@ int16_t GradingFileTargetBox(const std::string& group, const std::vector<int16_t
     line->a = list[0];
     line->b = list[points - 1];
     const geometry::LineEq e = LineOf(*line);
-    const float tolerance = store::JoinTolerance() * geometry::UnitFactor();
+    // The environment's point tolerance, kept within its range.
+    const float tolerance =
+        std::clamp(store::JoinTolerance(), 0.00001f, 1.0f) * geometry::UnitFactor();
     float positive[4] = {}, negative[4] = {};
     int plus = 0, minus = 0;
     for (const auto& x : extents) {

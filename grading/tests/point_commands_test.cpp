@@ -301,6 +301,8 @@ TEST_F(PointCommandsTest, EveryCodePutsSizeColourAndPenKindBack) {
     return v;
   };
   const ValueHandle values[3] = {Points({{1, 2}, {3, 4}}), {}, {}};
+  // Code 93 shows the grading-file list, cancelled here.
+  display::PanelDialogScriptPush({"sys$egls", 23, {}, {}});
   // Code 43 is the pitch-file screen, which waits on its panels: its
   // attributes are put back by the same wrapper as every other code's.
   for (int16_t code : {int16_t{51}, int16_t{70}, int16_t{72}, int16_t{20}, int16_t{61}, int16_t{23},
