@@ -22,11 +22,14 @@ constexpr int kPage = formula::kBlockPageBytes;
 constexpr int kTextSettings = 5;
 constexpr int kTextMax = 255;
 constexpr int kFormulaMax = 40;
+constexpr int16_t kReadOnlyOpen = 1;  // FileOpen
 
-// The open file's handle and the byte length a reader may not pass.
+// The file being read, whole: readers walk it in memory. The handle is
+// that of a file being written through the page cache.
 struct ReaderState {
   int16_t handle = store::kNoFile;
-  int32_t length = 0;
+  std::vector<uint8_t> bytes;
+  bool open = false;
 };
 ReaderState& Reader() {
   static ReaderState reader;
@@ -40,18 +43,25 @@ formula::BlockFilePos PosOf(int32_t offset) {
   return {static_cast<int16_t>(offset / kPage + 1), static_cast<int16_t>(offset % kPage + 1)};
 }
 
-// One direction of the entry stream: fields at a running position through
-// the page cache; a reader also stops at the end of the file.
+// One direction of the entry stream: fields at a running position, written
+// through the page cache or read from the file's bytes in memory (a reader
+// stops at the end of the file).
 struct Stream {
   formula::BlockFileCacheMode mode;
   formula::BlockFilePos pos{};
-  int32_t limit = 0;  // readers: the file's length
+  const std::vector<uint8_t>* file = nullptr;  // readers
   bool failed = false;
   bool Reading() const { return mode == formula::kBlockCacheRead; }
   void Bytes(void* p, int count) {
     if (failed || count <= 0) return;
-    if (Reading() && OffsetOf(pos) + count > limit) {
-      failed = true;
+    if (Reading()) {
+      const int32_t at = OffsetOf(pos);
+      if (file == nullptr || at < 0 || static_cast<size_t>(at) + count > file->size()) {
+        failed = true;
+        return;
+      }
+      std::memcpy(p, file->data() + at, static_cast<size_t>(count));
+      pos = PosOf(at + count);
       return;
     }
     if (count > INT16_MAX ||
@@ -128,12 +138,10 @@ bool PathFits(const char* folder, const char* name) {
   return std::strlen(folder) + 1 + std::strlen(name) <= static_cast<size_t>(store::kPathPartMax);
 }
 
-// Opens the file for the page cache; its length is taken first (an open
-// file shows none).
-bool Open(const std::string& path) {
+// Opens the file for writing through the page cache.
+bool WriteOpen(const std::string& path) {
   ReaderState& r = Reader();
   int16_t error = 0;
-  r.length = store::FileSizeGet(path.c_str());
   store::FileOpen(path.c_str(), kOpenReadWrite, &r.handle, &error);
   if (r.handle == store::kNoFile) return false;
   formula::BlockFileCacheHandle() = r.handle;
@@ -141,7 +149,7 @@ bool Open(const std::string& path) {
   return true;
 }
 
-bool Close(formula::BlockFilePos at) {
+bool WriteClose(formula::BlockFilePos at) {
   ReaderState& r = Reader();
   if (r.handle == store::kNoFile) return true;
   const bool flushed =
@@ -150,6 +158,31 @@ bool Close(formula::BlockFilePos at) {
   store::FileClose(r.handle, &status);
   r.handle = store::kNoFile;
   return flushed && status == 0;
+}
+
+// The whole file into the reader's bytes (its length first: an open file
+// shows none).
+bool WholeRead(const std::string& path) {
+  ReaderState& r = Reader();
+  r.bytes.clear();
+  r.open = false;
+  const int32_t length = store::FileSizeGet(path.c_str());
+  int16_t handle = store::kNoFile, error = 0, status = 0;
+  store::FileOpen(path.c_str(), kReadOnlyOpen, &handle, &error);
+  if (handle == store::kNoFile) return false;
+  r.bytes.resize(static_cast<size_t>(std::max<int32_t>(length, 0)));
+  constexpr int16_t kChunk = 16384;
+  bool read = true;
+  for (int32_t at = 0; read && at < length; at += kChunk) {
+    const int16_t count = static_cast<int16_t>(std::min<int32_t>(kChunk, length - at));
+    store::FileReadRecord(handle, static_cast<int16_t>(at / kChunk), 0, kChunk, count,
+                          r.bytes.data() + at, &status);
+    read = status == 0;
+  }
+  store::FileClose(handle, &status);
+  r.open = read;
+  if (!read) r.bytes.clear();
+  return read;
 }
 
 void Table(Stream& s, GradingFileSet& w) {
@@ -166,7 +199,8 @@ void Table(Stream& s, GradingFileSet& w) {
 
 // Every entry of every group read once: positions inside the file, counts
 // within their fields.
-bool GroupsSound(const GradingFileSet& w, int32_t length) {
+bool GroupsSound(const GradingFileSet& w, const std::vector<uint8_t>& file) {
+  const int32_t length = static_cast<int32_t>(file.size());
   store::ElementScratchBuffers b;
   for (int g = 0; g < w.groupCount; ++g) {
     const GradingFileGroup& group = w.groups[g];
@@ -178,7 +212,7 @@ bool GroupsSound(const GradingFileSet& w, int32_t length) {
       if (!Within(at.page, 1, formula::kBlockPageMax) || !Within(at.offset, 1, kPage) ||
           OffsetOf(at) >= length)
         return false;
-      Stream s{formula::kBlockCacheRead, at, length};
+      Stream s{formula::kBlockCacheRead, at, &file};
       for (int e = 0; e < count; ++e) {
         int16_t kind = 0;
         if (EntryFields(s, mode, kind, b) == kEntryDamaged) return false;
@@ -223,23 +257,46 @@ int16_t GradingFileIo(int16_t mode, const char* folder, const char* name) {
   GradingFileSet& w = GradingFileWork();
   if (!PathFits(folder, name)) return 1;
   w.path = files::FilePathMake(folder, name, kExtension);
-  if (mode == kGradingFileRead) {
+  if (mode == kGradingFileRead || mode == kGradingFileProbe) {
     w.groupCount = 0;
+    std::memset(w.title, 0, sizeof w.title);
     for (GradingFileGroup& g : w.groups) g = GradingFileGroup{};
-    if (CheckSheetFileIo(kSheetRead, kSheetGrading, folder, name) != 0) return 1;
-    const int16_t count = CheckSheetGroupCount();
-    if (count == 0) return 0;
+    if (mode == kGradingFileRead && CheckSheetFileIo(kSheetRead, kSheetGrading, folder, name) != 0)
+      return 1;
+    if (!WholeRead(w.path)) return 1;
+    // The data set's head gives where the group count lies.
+    const std::vector<uint8_t>& file = Reader().bytes;
+    Stream s{formula::kBlockCacheRead, PosOf(0), &file};
+    int16_t flag = 0, items = 0, sizes = 0;
+    char title[kCheckTitleBytes] = {};
+    s.Short(flag);
+    s.Bytes(title, kCheckTitleBytes);
+    s.Short(items);
+    s.Short(sizes);
+    if (s.failed || !Within(items, 0, kCheckItemsMax) || !Within(sizes, 0, kCheckSizesMax))
+      return 1;
+    int32_t sheet = 20 + 2 * sizes + 32 * items;
+    if (static_cast<size_t>(20 + 2 * sizes + 2 * items) > file.size()) return 1;
+    for (int r = 0; r < items; ++r)
+      sheet +=
+          4 * sizes + CheckSheetHeadBytes(store::LeShortGet(file.data() + 20 + 2 * sizes + 2 * r));
+    s.pos = PosOf(sheet);
+    int16_t count = 0;
+    s.Short(count);
+    if (s.failed) return 1;
+    if (count == 0) {
+      std::memcpy(w.title, title, kCheckTitleBytes);
+      return 0;
+    }
     if (!Within(count, 1, kGradingGroupsMax)) return 1;
-    if (!Open(w.path)) return 1;
-    Stream s{formula::kBlockCacheRead, PosOf(SheetBytes() + 2), Reader().length};
     GradingFileSet read;
     read.groupCount = count;
     s.Floats(read.box, 4);
     Table(s, read);
-    const bool sound = !s.failed && GroupsSound(read, Reader().length);
-    Close(s.pos);
+    const bool sound = !s.failed && GroupsSound(read, file);
     if (!sound) return 1;
     w.groupCount = read.groupCount;
+    std::memcpy(w.title, title, kCheckTitleBytes);
     std::copy(std::begin(read.box), std::end(read.box), w.box);
     std::copy(std::begin(read.groups), std::end(read.groups), w.groups);
     return 0;
@@ -247,7 +304,7 @@ int16_t GradingFileIo(int16_t mode, const char* folder, const char* name) {
   if (mode != kGradingFileWrite) return 0;
   if (CheckSheetFileIo(kSheetWrite, kSheetGrading, folder, name) != 0) return 1;
   if (w.groupCount <= 0) return 0;
-  if (!Open(w.path)) return 1;
+  if (!WriteOpen(w.path)) return 1;
   Stream s{formula::kBlockCacheWrite, PosOf(SheetBytes())};
   w.groupCount = std::min<int16_t>(w.groupCount, kGradingGroupsMax);
   s.Short(w.groupCount);
@@ -275,20 +332,22 @@ int16_t GradingFileIo(int16_t mode, const char* folder, const char* name) {
   const formula::BlockFilePos end = s.pos;
   s.pos = tableAt;
   Table(s, w);
-  const bool closed = Close(end);
+  const bool closed = WriteClose(end);
   return !s.failed && closed ? 0 : 1;
 }
 
 int16_t GradingFileElementRead(int16_t mode, formula::BlockFilePos* at, int16_t* kind,
                                store::ElementScratchBuffers* out) {
-  if (mode == kEntryReaderOpen) return Open(GradingFileWork().path) ? 0 : 1;
+  ReaderState& r = Reader();
+  if (mode == kEntryReaderOpen) return WholeRead(GradingFileWork().path) ? 0 : 1;
   if (mode == kEntryReaderClose) {
-    formula::BlockFilePos p{};
-    return Close(p) ? 0 : 1;
+    r.bytes.clear();
+    r.bytes.shrink_to_fit();
+    r.open = false;
+    return 0;
   }
-  if (Reader().handle == store::kNoFile || at == nullptr || kind == nullptr || out == nullptr)
-    return kEntryDamaged;
-  Stream s{formula::kBlockCacheRead, *at, Reader().length};
+  if (!r.open || at == nullptr || kind == nullptr || out == nullptr) return kEntryDamaged;
+  Stream s{formula::kBlockCacheRead, *at, &r.bytes};
   const int16_t answer = EntryFields(s, mode, *kind, *out);
   *at = s.pos;
   return answer;

@@ -58,20 +58,27 @@ struct GradingFileSet {
   // The picked elements of each group (a save only).
   std::vector<int16_t> elements[kGradingGroupsMax];
   std::vector<int16_t> marks[kGradingGroupsMax];
-  // The full path of the file last built.
+  // The full path of the file last built, and the title of the check sheet
+  // of the file last read.
   std::string path;
+  char title[12] = {};
 };
 GradingFileSet& GradingFileWork();
 // Empties the groups and the box.
 void GradingFileClear();
 
 // GradingFileIo modes.
-enum GradingFileIoMode : int16_t { kGradingFileRead = 1, kGradingFileWrite = 2 };
+enum GradingFileIoMode : int16_t {
+  kGradingFileRead = 1,
+  kGradingFileWrite = 2,
+  kGradingFileProbe = 3,  // as a read, the check sheet left as it is
+};
 // Builds the path folder\name.grn; mode 1 reads the check sheet, the group
 // count, the box and the group table (and checks every entry of every
 // group: counts and positions beyond the file or their fields refuse the
 // whole file, which then reads as holding no group); mode 2 writes the
-// whole file from the working set and the groups' element lists. 0, or 1
+// whole file from the working set and the groups' element lists; mode 3
+// reads and checks as mode 1 without loading the check sheet. 0, or 1
 // when the file cannot be opened, created or written, is refused, or the
 // path is too long.
 int16_t GradingFileIo(int16_t mode, const char* folder, const char* name);

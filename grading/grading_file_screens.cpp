@@ -91,6 +91,15 @@ std::string TypedText(const char* key, int16_t category = 12) {
   return std::string(text, static_cast<size_t>(std::clamp<int16_t>(length, 0, 255)));
 }
 
+// The folder as the form hands it back: a field shorter than the folder
+// gives back its beginning only, which leaves the folder as it was.
+std::string FieldFolder(const std::string& returned, const std::string& kept) {
+  if (returned.size() < kept.size() && kept.compare(0, returned.size(), returned) == 0 &&
+      !returned.empty())
+    return kept;
+  return returned;
+}
+
 // Two points, or false.
 bool TwoPoints(const char* key, geometry::PointF& a, geometry::PointF& b) {
   store::Input().InputModeSet(0);
@@ -196,7 +205,7 @@ int16_t GradingFileSave() {
         display::PanelDialogRun("sys$grsv", 0, 1, texts.data(), 2, nullptr, 0, nullptr, {3, 0, 0});
     const std::string name = Trimmed(texts.data(), kTextSlot);
     const std::string title = Trimmed(texts.data() + kTextSlot, kTextSlot);
-    par.folder = Trimmed(texts.data() + 2 * kTextSlot, kTextSlot);
+    par.folder = FieldFolder(Trimmed(texts.data() + 2 * kTextSlot, kTextSlot), par.folder);
     GradingFolderWrite(par);
     if (answer == kViewsAgain) {
       display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
@@ -268,7 +277,7 @@ std::vector<GradingListed> GradingFilesListed(const std::string& folder, const s
     if (GradingFileHidden(file)) continue;
     const size_t dot = file.rfind('.');
     const std::string name = file.substr(0, dot);
-    if (GradingFileIo(kGradingFileRead, folder.c_str(), name.c_str()) != 0 ||
+    if (GradingFileIo(kGradingFileProbe, folder.c_str(), name.c_str()) != 0 ||
         GradingFileWork().groupCount <= 0)
       continue;
     out.push_back({name, static_cast<int>(i + 1)});
@@ -283,8 +292,8 @@ namespace {
 // (texts aside) and marks in their own attributes.
 void FileDraw(const std::string& folder, const std::string& name, int16_t left, int16_t top,
               int16_t right, int16_t bottom, char* title) {
-  if (GradingFileIo(kGradingFileRead, folder.c_str(), name.c_str()) != 0) return;
-  std::memcpy(title, CheckSheet(kGradingSheet).title, kTitleBytes);
+  if (GradingFileIo(kGradingFileProbe, folder.c_str(), name.c_str()) != 0) return;
+  std::memcpy(title, GradingFileWork().title, kTitleBytes);
   const GradingFileSet& w = GradingFileWork();
   display::ViewTable& t = display::ViewTableCurrent();
   const display::ViewTable saved = t;
@@ -372,9 +381,9 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
     };
     // The titles are read once before the form shows them.
     for (int l = 1; l <= static_cast<int>(slots.size()); ++l)
-      if (GradingFileIo(kGradingFileRead, folder.c_str(),
+      if (GradingFileIo(kGradingFileProbe, folder.c_str(),
                         slots[static_cast<size_t>(l - 1)].c_str()) == 0)
-        std::memcpy(texts.data() + (kSlots + l - 1) * kTextSlot, CheckSheet(kGradingSheet).title,
+        std::memcpy(texts.data() + (kSlots + l - 1) * kTextSlot, GradingFileWork().title,
                     kTitleBytes);
     const int16_t r = display::PanelDialogRun("sys$egls", 0, 1, texts.data(), 2, nullptr, 0,
                                               choices, {kListTexts, 0, 2}, paint);
@@ -387,7 +396,8 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
       display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
       continue;
     }
-    par.folder = Trimmed(texts.data() + (kFolderSlot - 1) * kTextSlot, kTextSlot);
+    par.folder =
+        FieldFolder(Trimmed(texts.data() + (kFolderSlot - 1) * kTextSlot, kTextSlot), par.folder);
     par.option = choices[1] == kOptionReference ? kOptionReference : kOptionMarksOnly;
     switch (r) {
       case kListBack: pageStart = std::max(1, pageStart - kSlots); break;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "files/size_settings.h"
 #include "grading/check_sheet.h"
 #include "grading/grading_file.h"
+#include "grading/grading_file_screens.h"
 #include "grading/grading_point.h"
 #include "platform/paths.h"
 #include "store/drawing_attributes.h"
@@ -246,6 +248,39 @@ TEST_F(GradingFileTest, DamagedFilesAreRefusedWhole) {
     EXPECT_EQ(GradingFileIo(grading::kGradingFileRead, Folder().c_str(), "bad"), 1) << c.what;
     EXPECT_EQ(GradingFileWork().groupCount, 0) << c.what;
   }
+}
+
+TEST_F(GradingFileTest, TheListShowsOnlyFilesWithGroupsAndNoWorkingCopies) {
+  ThreeGroups();
+  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
+  for (const char* copy : {"$$TEMPgf", "$$tempab", "coat"})
+    fs::copy_file(Path("skirt"), Path(copy));
+  {
+    std::string bytes = Bytes(Path("skirt"));
+    bytes.resize(5120);  // cut inside its last group
+    std::ofstream(Path("cut"), std::ios::binary) << bytes;
+  }
+  grading::GradingFileSet& w = GradingFileWork();
+  const int16_t groups = w.groupCount;
+  w.groupCount = 0;
+  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "empty"), 0);
+  w.groupCount = groups;
+  // A probe reads the groups and the title but leaves the check sheet.
+  grading::CheckSheetClear(grading::kGradingSheet);
+  ASSERT_EQ(GradingFileIo(grading::kGradingFileProbe, Folder().c_str(), "coat"), 0);
+  EXPECT_EQ(w.groupCount, 3);
+  EXPECT_EQ(std::string(w.title, 12), "Skirt 40    ");
+  EXPECT_EQ(grading::CheckSheet(grading::kGradingSheet).itemCount, 0);
+  std::vector<std::string> names;
+  for (const grading::GradingListed& f : grading::GradingFilesListed(Folder(), ""))
+    names.push_back(f.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"coat", "skirt"}));
+  // The typed beginning narrows the search.
+  const std::vector<grading::GradingListed> sk = grading::GradingFilesListed(Folder(), "sk");
+  ASSERT_EQ(sk.size(), 1u);
+  EXPECT_EQ(sk[0].name, "skirt");
+  EXPECT_EQ(sk[0].entry, 1);
 }
 
 }  // namespace
