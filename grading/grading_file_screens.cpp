@@ -91,15 +91,6 @@ std::string TypedText(const char* key, int16_t category = 12) {
   return std::string(text, static_cast<size_t>(std::clamp<int16_t>(length, 0, 255)));
 }
 
-// The folder as the form hands it back: a field shorter than the folder
-// gives back its beginning only, which leaves the folder as it was.
-std::string FieldFolder(const std::string& returned, const std::string& kept) {
-  if (returned.size() < kept.size() && kept.compare(0, returned.size(), returned) == 0 &&
-      !returned.empty())
-    return kept;
-  return returned;
-}
-
 // Two points, or false.
 bool TwoPoints(const char* key, geometry::PointF& a, geometry::PointF& b) {
   store::Input().InputModeSet(0);
@@ -205,7 +196,7 @@ int16_t GradingFileSave() {
         display::PanelDialogRun("sys$grsv", 0, 1, texts.data(), 2, nullptr, 0, nullptr, {3, 0, 0});
     const std::string name = Trimmed(texts.data(), kTextSlot);
     const std::string title = Trimmed(texts.data() + kTextSlot, kTextSlot);
-    par.folder = FieldFolder(Trimmed(texts.data() + 2 * kTextSlot, kTextSlot), par.folder);
+    par.folder = Trimmed(texts.data() + 2 * kTextSlot, kTextSlot);
     GradingFolderWrite(par);
     if (answer == kViewsAgain) {
       display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
@@ -396,8 +387,7 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
       display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
       continue;
     }
-    par.folder =
-        FieldFolder(Trimmed(texts.data() + (kFolderSlot - 1) * kTextSlot, kTextSlot), par.folder);
+    par.folder = Trimmed(texts.data() + (kFolderSlot - 1) * kTextSlot, kTextSlot);
     par.option = choices[1] == kOptionReference ? kOptionReference : kOptionMarksOnly;
     switch (r) {
       case kListBack: pageStart = std::max(1, pageStart - kSlots); break;
