@@ -382,7 +382,7 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
       answer = kFormMissing;
       break;
     }
-    if (r == 0 && !display::PanelDialogEndedByEscape()) continue;
+    // 0 is the right button or Escape: the list is left, as with Cancel.
     if (r == kViewsAgain) {
       display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
       continue;

@@ -359,10 +359,10 @@ int16_t GradingPointMirror(int16_t element, const ReferenceLine& line, GradingPo
                                "Grading file");
           return kMirrorNone;
         }
-        char wrapped[kGradingTextBytes + 1] = {};
-        std::snprintf(wrapped, sizeof wrapped, "-(%.*s)", length, r.rowText[row]);
+        const std::string wrapped =
+            "-(" + std::string(r.rowText[row], static_cast<size_t>(length)) + ")";
         std::memset(r.rowText[row], ' ', kGradingTextBytes);
-        std::memcpy(r.rowText[row], wrapped, static_cast<size_t>(length + 3));
+        std::memcpy(r.rowText[row], wrapped.data(), wrapped.size());
         r.rowTextLength[row] = static_cast<int16_t>(length + 3);
       } else {
         for (int s = 0; s < std::clamp<int16_t>(r.valuesPerRow, 0, kGradingSizes); ++s)

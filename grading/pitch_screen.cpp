@@ -24,9 +24,11 @@
 #include "grading/point_commands.h"
 #include "grading/value_screen.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_blocks.h"
 #include "store/operation_input.h"
+#include "store/screen_services.h"
 #include "store/value_lists.h"
 #include "store/view_state_modes.h"
 
@@ -34,8 +36,10 @@ namespace grading {
 
 namespace {
 
-// The screen's text rows: the screen area is 880 pixels high, 26 a row.
-constexpr int kScreenRows = 880 / 26;
+constexpr int kRowPixels = 26;
+constexpr int kColumnPixels = 12;
+constexpr int kPanelColumns = 50;
+constexpr int kScreenBottom = 880;
 constexpr int kLinesMax = 25;
 constexpr int kLineWidth = 30;
 constexpr int kFormulaCells = 13;
@@ -73,8 +77,8 @@ std::string Cut(std::string text, size_t width) {
 }
 
 std::string Amount(float v) {
-  char text[32] = {};
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
+  char text[64] = {};
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(std::clamp(v, -9999.0f, 9999.0f)));
   return Cut(text, 5);
 }
 
@@ -255,7 +259,16 @@ void LoadFile() {
 
 }  // namespace
 
-int PitchListLines() { return std::min(kLinesMax, kScreenRows - 10); }
+int PitchListLines() {
+  // The text rows of the screen area, as far as the window shows it.
+  int bottom = kScreenBottom;
+  const platform::ui::Hwnd window = store::ScreenWindow();
+  if (window != 0) {
+    const platform::ui::Rect client = platform::ui::WindowClientRect(window);
+    if (client.bottom > kRowPixels) bottom = std::min(bottom, client.bottom - 5);
+  }
+  return std::clamp(bottom / kRowPixels - 10, 1, kLinesMax);
+}
 
 bool PitchScreenAct(int16_t answer, int16_t record) {
   switch (answer) {
@@ -305,7 +318,9 @@ int16_t PitchListScreen(int16_t* record) {
     const int shown = std::clamp(used - first + 1, 0, lines);
     const std::string title = GradingLine("grpinp5", 1);
     display::PanelsReset(kPanelsStart);
-    display::PanelPlace(1, 5, 5, 900, 880, title.c_str(), static_cast<int16_t>(title.size()), 1, 1);
+    display::PanelPlace(1, 0, 0, kPanelColumns * kColumnPixels,
+                        static_cast<int16_t>((lines + 7) * kRowPixels), title.c_str(),
+                        static_cast<int16_t>(title.size()), 2, 3);
     SheetLabel(kLabels, 1, 1, GradingLine("grpinp1", 1), kColourHeads);
     SheetLabel(kLabels, 1, 12, GradingLine("grpinp2", 1), kColourHeads);
     SheetLabel(kLabels, 2, 8, "X     Y");
@@ -314,8 +329,9 @@ int16_t PitchListScreen(int16_t* record) {
     std::vector<int16_t> states;
     for (int i = 0; i < shown; ++i) {
       const int16_t n = listed[static_cast<size_t>(first - 1 + i)];
-      char number[8] = {'\0'};
-      std::snprintf(number, sizeof number, "%3d", static_cast<int>(n));
+      // The record number right-aligned in three cells (1 to 500).
+      std::string number = std::to_string(n);
+      number.insert(0, number.size() < 3 ? 3 - number.size() : 0, ' ');
       SheetLabel(kLabels, static_cast<int16_t>(3 + i), 1, number);
       PitchRecord r;
       PitchFileIo(kPitchRead, nullptr, nullptr, n, &r);
