@@ -47,6 +47,10 @@ constexpr int16_t kFolderSlot = 21;
 constexpr int kListTexts = 50;
 constexpr int16_t kTitleBytes = 12;
 constexpr const char* kScratchName = "$$TEMPgf";
+// The list form's five columns (cells of 12 pixels) and the drawings' width.
+constexpr int kSlotColumns[5] = {3, 16, 29, 42, 55};
+constexpr int kCellPixels = 12;
+constexpr int kDrawingPixels = 126;
 
 // Answers of the save form.
 enum : int16_t { kSaveCancel = 1, kSaveWrite = 2, kSaveFolder = 3 };
@@ -191,9 +195,11 @@ int16_t GradingFileSave() {
   std::array<char, 3 * kTextSlot> texts{};
   std::memcpy(texts.data() + 2 * kTextSlot, par.folder.data(),
               std::min<size_t>(par.folder.size(), kTextSlot - 1));
+  // The buttons' choice panel (its choice is not read).
+  int16_t buttons[1] = {0};
   for (;;) {
     const int16_t answer =
-        display::PanelDialogRun("sys$grsv", 0, 1, texts.data(), 2, nullptr, 0, nullptr, {3, 0, 0});
+        display::PanelDialogRun("sys$grsv", 0, 1, texts.data(), 2, nullptr, 0, buttons, {3, 0, 1});
     const std::string name = Trimmed(texts.data(), kTextSlot);
     const std::string title = Trimmed(texts.data() + kTextSlot, kTextSlot);
     par.folder = Trimmed(texts.data() + 2 * kTextSlot, kTextSlot);
@@ -230,8 +236,9 @@ int16_t GradingFileSave() {
     if (files::FileMissingCheck(par.folder.c_str(), name.c_str(), ".grn") == 0) {
       std::array<char, kTextSlot> fundText{};
       std::memcpy(fundText.data(), name.data(), std::min<size_t>(name.size(), kTextSlot - 1));
+      int16_t fundButtons[1] = {0};
       const int16_t over = display::PanelDialogRun("sys$fund", 0, 1, fundText.data(), 0, nullptr, 0,
-                                                   nullptr, {1, 0, 0});
+                                                   fundButtons, {1, 0, 1});
       if (over == kExistsCancel || over <= 0) return 0;
       if (over == kExistsAgain) continue;
     }
@@ -332,7 +339,11 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
   std::array<uint8_t, store::kViewStateBytes> view{};
   store::SessionViewStateIo(store::kViewStatePack, view.data());
   GradingFolderPar par = GradingFolderRead();
-  int16_t choices[2] = {0, par.option == kOptionReference ? kOptionReference : kOptionMarksOnly};
+  // Choice panels 1 to 20 of the form: 2 the option, 19 and 20 the
+  // buttons.
+  constexpr int16_t kListChoices = 20;
+  int16_t choices[kListChoices] = {};
+  choices[1] = par.option == kOptionReference ? kOptionReference : kOptionMarksOnly;
   store::Input().PromptShow(nullptr, 0, 0);
   const int16_t level = GradingMarkLevel();
   GradingMarkLevel() = 0;
@@ -364,8 +375,11 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
     auto paint = [&](int16_t x, int16_t y) {
       for (int l = 1; l <= static_cast<int>(slots.size()); ++l) {
         const int m = (l - 1) / 5 + 1, n = (l - 1) % 5 + 1;
-        FileDraw(folder, slots[static_cast<size_t>(l - 1)], static_cast<int16_t>(x + 167 * n - 117),
-                 static_cast<int16_t>(y + 234 * m - 130), static_cast<int16_t>(x + 167 * n + 18),
+        // Above the slot's name: its column of the form, 126 pixels wide.
+        const int left = kSlotColumns[n - 1] * kCellPixels;
+        FileDraw(folder, slots[static_cast<size_t>(l - 1)], static_cast<int16_t>(x + left),
+                 static_cast<int16_t>(y + 234 * m - 130),
+                 static_cast<int16_t>(x + left + kDrawingPixels),
                  static_cast<int16_t>(y + 234 * m + 40),
                  texts.data() + (kSlots + l - 1) * kTextSlot);
       }
@@ -377,7 +391,7 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
         std::memcpy(texts.data() + (kSlots + l - 1) * kTextSlot, GradingFileWork().title,
                     kTitleBytes);
     const int16_t r = display::PanelDialogRun("sys$egls", 0, 1, texts.data(), 2, nullptr, 0,
-                                              choices, {kListTexts, 0, 2}, paint);
+                                              choices, {kListTexts, 0, kListChoices}, paint);
     if (r == kFormMissing) {
       answer = kFormMissing;
       break;

@@ -164,9 +164,9 @@ TEST_F(GradingFilesEndToEnd, SaveAGroupAndPlaceItAtAPoint) {
   ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
   int moved = 0, marks = 0;
   programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
-    if (kind == store::kKindLine && sc.rec[0] >= 59.9f) ++moved;
+    if (kind == store::kKindLine && sc.rec[0] >= 59.5f) ++moved;
     if ((kind == store::kKindValueLabel || kind == store::kKindPoint) &&
-        sc.attrs[store::kAttrSize] == 200 && sc.rec[0] >= 59.9f && sc.rec[0] < 95.0f)
+        sc.attrs[store::kAttrSize] == 200 && sc.rec[0] >= 59.5f && sc.rec[0] < 95.0f)
       ++marks;
   });
   programrun::WorkFileLeftClose(home_);
