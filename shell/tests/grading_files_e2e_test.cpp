@@ -130,9 +130,12 @@ TEST_F(GradingFilesEndToEnd, PitchScreenStoresANewRecord) {
   EXPECT_EQ(py[0], "length 402804");
   EXPECT_EQ(py[1], "header 1 Pitch file 500 1 1");
   EXPECT_EQ(py[3].substr(0, 26), "record 1 amounts size 43 x");
+  // What the user saw: the list with record 1, its amounts and size name.
   const picturetest::Pixels whole =
       picturetest::Load(programrun::WorkFolderOf(home_) + "/pitch-list.png");
-  EXPECT_GT(picturetest::Drawn(whole), 1000);
+  const picturetest::Pixels screen = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+  EXPECT_GT(picturetest::Drawn(screen), 1000);
+  picturetest::ExpectLikeReference(screen, "grading_files_pitch_list.png", 200);
 }
 
 // Saving ("ggsv", code 91): the piece boxed and named "front", a second box
@@ -161,6 +164,13 @@ TEST_F(GradingFilesEndToEnd, SaveAGroupAndPlaceItAtAPoint) {
   EXPECT_EQ(gpoints, 1);
   EXPECT_EQ(points, 1);
   Run("files-place.txt");
+  // What the user saw: the list with the drawing of "front" and its name
+  // and title below it.
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/list.png");
+  const picturetest::Pixels list = picturetest::Crop(whole, platform::ui::Rect{0, 90, 800, 700});
+  EXPECT_GT(picturetest::Drawn(list), 1000);
+  picturetest::ExpectLikeReference(list, "grading_files_list.png", 200);
   ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
   int moved = 0, marks = 0;
   programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
