@@ -45,6 +45,8 @@ constexpr int kRunMax = 7;
 constexpr int16_t kGradeSideFlag = 1;  // the side-file flag of "$$temp.grn"
 constexpr int16_t kMarkColour = 5, kCandidateColour = 2, kCandidatePen = 2, kPreviewColour = 1;
 constexpr float kFitZoom = 0.8f;
+constexpr int16_t kFitPanelWidth = 670, kFitPanelHeight = 40;
+constexpr int16_t kAlignCentre = 2, kAlignTop = 3;  // PanelPlace
 
 struct FitTables {
   PointF marks[kFitPointsMax], homes[kFitPointsMax], candidates[kFitPointsMax];
@@ -723,15 +725,15 @@ int16_t GradingFileFit(int g, const float target[4]) {
   display::ViewBoxAccess(display::kBoxZoom, window, nullptr, &zoom);
   display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   display::ViewSelect(window);
-  const std::vector<std::string> labels = SheetLines("gfpfit1", 16);
   for (bool going = true; going;) {
     OutlineDraw(g, target, true);
     GradingFitPoints(kFitDraw, kFitMarks, 0, nullptr);
     GradingFitPoints(kFitDraw, kFitCandidates, 0, nullptr);
     display::PanelsReset(kPanelsStart);
     const std::string title = GradingLine("gfpfit1", 5);
-    display::PanelPlace(1, 230, -30, 230 + 670, -30 + 40, title.c_str(),
-                        static_cast<int16_t>(title.size()), 3, 1);
+    // One row of four buttons, 670 by 40 pixels, over the top of the view.
+    display::PanelPlace(1, 0, 0, kFitPanelWidth, kFitPanelHeight, title.c_str(),
+                        static_cast<int16_t>(title.size()), kAlignCentre, kAlignTop);
     SheetItems(1, display::kPanelButton, 1, 1, -14, 12,
                {GradingLine("gfpfit1", 1), GradingLine("gfpfit1", 2), GradingLine("gfpfit1", 3),
                 GradingLine("gfpfit1", 4)});

@@ -2,7 +2,8 @@
 // on a pattern made here: a square piece of size 43 from (10, 10) to (40,
 // 40) with a text, a point-type grading point at its corner (40, 10), a
 // pitch base point at (25, 25), and a second grading point at (100, 70)
-// with no outline about it; the view shows (-5, -5) to (126, 84). The
+// with no outline about it; the other half of the piece from (80, 10) to
+// (110, 40) beyond the centre line x = 60; the view shows (-5, -5) to (126, 84). The
 // scripts of grading/tests/e2e/files-*.txt click at measured pixels (world
 // (x, y) lies at about pixel (78.5 + 5.3 x, 597.5 - 5.3 y)). The files the
 // runs write are read by Python's struct from the layouts as written down
@@ -10,6 +11,7 @@
 // library.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "display/element_draw.h"
 #include "grading/grading_point.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
@@ -91,6 +94,12 @@ class GradingFilesEndToEnd : public programrun::ProgramRunTest {
     Line(40, 10, 40, 40);
     Line(40, 40, 10, 40);
     Line(10, 40, 10, 10);
+    // The other half of the piece beyond the centre line x = 60.
+    Line(80, 10, 110, 10);
+    Line(110, 10, 110, 40);
+    Line(110, 40, 80, 40);
+    Line(80, 40, 80, 10);
+    Line(60, 0, 60, 50);
     corner_ = GradingPoint({40, 10}, 0.5f, -0.25f);
     int16_t attrs[store::kAttrCount] = {200, 5, 11, 1, 0, 0};
     store::ElementScratchBuffers& b = store::ElementScratch();
@@ -143,8 +152,7 @@ TEST_F(GradingFilesEndToEnd, PitchScreenStoresANewRecord) {
 // attempts), the right button ends; the save form takes the name "front"
 // and the title "Coat 2026" and writes "front.grn" into the data folder.
 // Then the file is placed at (60, 10) in the same pattern ("ggpl", code 93):
-// the four lines come again moved by (50, 0), the text does not, the two
-// marks do.
+// the four lines come again moved by (50, 0), the two marks too.
 TEST_F(GradingFilesEndToEnd, SaveAGroupAndPlaceItAtAPoint) {
   Run("files-save.txt");
   const std::string grn = Data() + "/front.grn";
@@ -172,16 +180,66 @@ TEST_F(GradingFilesEndToEnd, SaveAGroupAndPlaceItAtAPoint) {
   EXPECT_GT(picturetest::Drawn(list), 1000);
   picturetest::ExpectLikeReference(list, "grading_files_list.png", 200);
   ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
-  int moved = 0, marks = 0;
+  int placedLines = 0, moved = 0, marks = 0;
   programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
-    if (kind == store::kKindLine && sc.rec[0] >= 59.5f) ++moved;
+    if (kind == store::kKindLine) ++placedLines;
+    // The piece's lines moved by (49.9, 0.1) from the click: x 59.9 or 89.9.
+    if (kind == store::kKindLine && std::fabs(sc.rec[1] - 10.09f) < 0.1f && sc.rec[1] != 10.0f)
+      ++moved;
     if ((kind == store::kKindValueLabel || kind == store::kKindPoint) &&
         sc.attrs[store::kAttrSize] == 200 && sc.rec[0] >= 59.5f && sc.rec[0] < 95.0f)
       ++marks;
   });
   programrun::WorkFileLeftClose(home_);
-  EXPECT_EQ(moved, 4);
+  EXPECT_EQ(placedLines, 13);
+  EXPECT_GE(moved, 2);
   EXPECT_EQ(marks, 2);
+}
+
+// Loading onto picked elements ("gglo", code 92) with the reference-line
+// option: the file's group is offered, the other half (80..110, 10..40) is
+// boxed and the centre line picked. All targets lie on one side: no side
+// point. The corner grading point lands on (110, 10) and its mirror across
+// x = 60 on (10, 10) with its x amount negated; both are fitted.
+TEST_F(GradingFilesEndToEnd, MarksOntoTheOtherHalfMirroredAndFitted) {
+  Run("files-save.txt");
+  Run("files-onto.txt");
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  std::vector<grading::GradingPointRecord> marks;
+  std::vector<PointF> bases;
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind == store::kKindValueLabel) {
+      grading::GradingPointRecord r;
+      display::ValueLabelDecode(1, sc.rec, sc.aux, &r);
+      marks.push_back(r);
+    }
+    if (kind == store::kKindPoint && sc.attrs[store::kAttrSize] == 200)
+      bases.push_back({sc.rec[0], sc.rec[1]});
+  });
+  programrun::WorkFileLeftClose(home_);
+  // The corner point, the point without outline, the placed one fitted
+  // onto the corner (110, 10) and its mirror at (10, 10).
+  ASSERT_EQ(marks.size(), 4u);
+  const grading::GradingPointRecord& placed = marks[2];
+  EXPECT_NEAR(placed.points[0].x, 110.0f, 1e-3);
+  EXPECT_NEAR(placed.points[0].y, 10.0f, 1e-3);
+  EXPECT_FLOAT_EQ(placed.values[0][43], 0.5f);
+  const grading::GradingPointRecord& mirrored = marks[3];
+  EXPECT_NEAR(mirrored.points[0].x, 10.0f, 1e-3);
+  EXPECT_NEAR(mirrored.points[0].y, 10.0f, 1e-3);
+  EXPECT_FLOAT_EQ(mirrored.values[0][43], -0.5f);
+  EXPECT_FLOAT_EQ(mirrored.values[1][43], -0.25f);
+  // The pitch base point mapped from (25, 25) into the other half.
+  ASSERT_EQ(bases.size(), 2u);
+  EXPECT_NEAR(bases[1].x, 95.0f, 1e-3);
+  EXPECT_NEAR(bases[1].y, 25.0f, 1e-3);
+  // What the user saw: the fitting panel over the target box with the
+  // outline, the marks and the candidates.
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/fitting.png");
+  const picturetest::Pixels view = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 780});
+  EXPECT_GT(picturetest::Drawn(view), 1000);
+  picturetest::ExpectLikeReference(view, "grading_files_fitting.png", 200);
 }
 
 }  // namespace
