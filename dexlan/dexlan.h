@@ -2,7 +2,9 @@
 // export creates its form, shows it modally and releases it before it
 // returns: 0 when the form was confirmed, 1 otherwise (PlotArrangeDlg: 2
 // when confirmed by "Change").  The results travel through files of the
-// current folder: "$$dxfitf.par", "$$dxfimp2.par", "$$dxfitf2.par".
+// current folder: "$$dxfitf.par", "$$dxfimp2.par", "$$dxfitf2.par",
+// "$$tiip_exp.par", "$$aama_exp.par", "$$am_grbr.par", "Quarnel.dat",
+// "$$plauto.par".
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,8 @@ int32_t DXFImpDlg(const char* folder);
 int32_t DXFImpSetting(int32_t tab);
 int32_t PlotArrangeDlg();
 int32_t DXFExpDlg();
+// The export settings form at a tab: 1 TIIP, 2 AAMA; any other value opens
+// the tab last confirmed.
 int32_t DXFExpSetting(int32_t tab);
 // `check`: seven 32-bit integers, the five mismatch counts, the parts option
 // and the inner-line option.

@@ -56,8 +56,15 @@ enum : int16_t {
   kLabels = 20,
 };
 
+// The run's choice whether to ask for elements kept unchanged.
+enum : int16_t { kAskYes = 1, kAskNo = 2 };
+
 // Columns of the layout (cells of 12 pixels).
 constexpr int16_t kLabelColumn = 1;
+// The option toggles of the grading run, two to a row.
+constexpr int16_t kOptionColumn = 14;
+constexpr int16_t kOptionWidth = 22;
+constexpr int16_t kOptionStep = 23;
 constexpr int16_t kFirstColumn = 7;
 constexpr int16_t kColumnStep = 6;
 constexpr int16_t kFieldWidth = 5;
@@ -105,7 +112,7 @@ struct Screen {
   bool readOnly = false;
   float shown[2 * kScreenRowFloats] = {};
   int16_t fillChoice = 0;
-  int16_t askChoice = 2;
+  int16_t askChoice = kAskNo;
   GradingOptions options;
   int16_t clearChoice = 0;
 };
@@ -265,21 +272,24 @@ void Build(Screen& s) {
   if (s.a.mode != kScreenGrade) {
     const Lines sw = Grading("grvinp18");
     Label(lower, kLabelColumn, sw[0]);
-    Buttons(kSwitch, display::kPanelButton, lower, 16, 10, 9, {sw[1], sw[2]},
+    Buttons(kSwitch, display::kPanelButton, lower, 16, -12, 11, {sw[1], sw[2]},
             SizeDiffDisplayMode() == 2 ? 2 : 1);
-    Buttons(kClear, display::kPanelButton, lower, 40, 0, 14, {Sheet("cksize5")[0]}, 0);
+    Buttons(kClear, display::kPanelButton, lower, 40, 0, 15, {Sheet("cksize5")[0]}, 0);
   } else {
     const Lines g = Grading("grvinp16");
     Label(lower, kLabelColumn, g[4]);
-    Buttons(kAskChoice, display::kPanelRadio, lower, 24, 8, 7, {g[5], g[6]}, s.askChoice);
-    const Lines c = Sheet("cksize5");
-    Buttons(kClear, display::kPanelButton, static_cast<int16_t>(lower + 1), kLabelColumn, 16, 15,
-            {c[0], c[1]}, 0);
+    // The choice and the clear button share the label's row (the mode
+    // buttons take the next); the options fill two rows right of the page
+    // buttons.
+    Buttons(kAskChoice, display::kPanelRadio, lower, 24, -8, 7, {g[5], g[6]}, s.askChoice);
+    Buttons(kClear, display::kPanelButton, lower, 44, 0, 15, {Sheet("cksize5")[0]}, 0);
     const Lines o = Grading("grvinp17");
-    display::PanelLayoutSet(static_cast<int16_t>(lower + 2), kLabelColumn, 20, 1, 15, 7);
     std::vector<int16_t> on;
     for (int k = 0; k < 4; ++k) {
-      display::PanelItemAdd(kItemAppend, kOptions, 0, 0, 0, 18, o[k].c_str(),
+      if (k % 2 == 0)
+        display::PanelLayoutSet(static_cast<int16_t>(lower + 2 + k / 2), kOptionColumn,
+                                -kOptionStep, 1, 15, 7);
+      display::PanelItemAdd(kItemAppend, kOptions, 0, 0, 0, kOptionWidth, o[k].c_str(),
                             static_cast<int16_t>(o[k].size()));
       on.push_back(s.options.values[k]);
     }
@@ -331,9 +341,10 @@ void FieldsRead(Screen& s) {
     *s.a.pitch = static_cast<int16_t>(std::clamp(std::trunc(pitch[0]), -32768.0f, 32767.0f));
   if (s.a.mode == kScreenGrade) {
     int16_t ask[3] = {}, on[5] = {};
-    if (display::PanelValuesGet(kAskChoice, ask, &count, &changed) == 0)
-      for (int k = 0; k < std::min<int>(count, 2); ++k)
-        if (ask[k] != 0) s.askChoice = static_cast<int16_t>(k + 1);
+    // A radio panel answers the number of its chosen item.
+    if (display::PanelValuesGet(kAskChoice, ask, &count, &changed) == 0 &&
+        (ask[0] == kAskYes || ask[0] == kAskNo))
+      s.askChoice = ask[0];
     if (display::PanelValuesGet(kOptions, on, &count, &changed) == 0)
       for (int k = 0; k < std::min<int>(count, 4); ++k) s.options.values[k] = on[k] != 0 ? 1 : 0;
     GradingOptionsSave(s.options);

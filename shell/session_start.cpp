@@ -289,6 +289,15 @@ macros::VarServices VariableServices() {
     notches::EditSnapshotTake(2, 0, ElementList(elements, count));
   };
   s.afterMove = [](const int16_t*, int) { notches::EditFollowUpRun(0, store::ValueEmpty()); };
+  // A variable clicked while a number is asked for (or the entry box is
+  // open) answers it: into the open box, else typed to the window.
+  s.inputWaiting = [] { return InputStepKind() == 3 || EntryBoxMode() != 0; };
+  s.inputType = [](const char* text) {
+    char answer[64] = {};
+    std::strncat(answer, text, sizeof answer - 1);
+    int16_t length = static_cast<int16_t>(std::strlen(answer));
+    EntryBoxRun(EntryBoxMode() != 0 ? 8 : 9, answer, &length);
+  };
   return s;
 }
 

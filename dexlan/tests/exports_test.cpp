@@ -317,23 +317,6 @@ TEST_F(Exports, TheGradingMismatchFormTakesTheTwoChoices) {
   }
 }
 
-TEST_F(Exports, FormsNotBuiltYetSaySoAndAreNotConfirmed) {
-  for (const char* name : {"DXFExpSetting", "PlotArrangeDlg"}) {
-    const auto log = Scripted("box OK\n", [&] {
-      const int32_t result = std::string(name) == "DXFExpSetting"
-                                 ? Export<int32_t(int32_t)>(name)(1)
-                                 : Export<int32_t()>(name)();
-      EXPECT_EQ(result, 1) << name;
-    });
-    ASSERT_EQ(Boxes(log), 1) << name;
-    for (const auto& e : log) {
-      if (e.kind == "box") {
-        EXPECT_NE(e.text.find("not available yet"), std::string::npos);
-      }
-    }
-  }
-}
-
 // Both forms in English with the shipped texts, as PNG files beside the
 // test programs (build/tests/dexlan_shots) for review.
 TEST_F(Exports, ScreenshotsOfTheFormsInEnglish) {

@@ -222,8 +222,10 @@ int StretchBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, in
     if (simg == nullptr) return 1;
     const QRect sr = QRect(sx, sy, sw, sh).normalized();
     if (static_cast<long long>(dr.width()) * dr.height() > 32767LL * 32767LL) return 1;
-    // The whole source is scaled where it lies: a copy of a picture whose
-    // painter is open would copy every pixel.
+    // An open painter holds the picture's pixels, so the scale would first
+    // copy the whole picture; closing it costs one state setup at the next
+    // drawing call on the source.
+    TargetOf(*s).surface->PainterEnd();
     part = sr == simg->rect()
                ? simg->scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
                : simg->copy(sr).scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);

@@ -148,6 +148,14 @@ class AamaExportEndToEnd : public programrun::ProgramRunTest {
 
   std::string Target() const { return target_ + "/coat.dxf"; }
 
+  // Every piece exported as TIIP with the default settings into Target().
+  void TiipExportAll() {
+    exchange::DxfExportParams p;
+    SettingsWrite(p, "$$ti_exp.par");
+    fs::remove(Target());
+    Run("tiip-export_all.txt");
+  }
+
   // The facts every file written must show: loads, audits clean, blocks
   // BLK_<piece>_<size> pieces x sizes in order, each inserted once at
   // (0, 0) on layer 1, layers 1 to 14, the header texts.
@@ -331,10 +339,7 @@ std::vector<Left> LeftInWorkFile(const std::string& home) {
 // with its outline, notch marks and reference polylines; the grain lines
 // keep their length of 20 or reach the outline.
 TEST_F(AamaExportEndToEnd, TiipExportedThenImported) {
-  exchange::DxfExportParams p;
-  SettingsWrite(p, "$$ti_exp.par");
-  fs::remove(Target());
-  Run("tiip-export_all.txt");
+  TiipExportAll();
   ASSERT_TRUE(fs::exists(Target()));
   // The file with a date of its own, so that its panel is the same in
   // every run.
@@ -388,14 +393,42 @@ TEST_F(AamaExportEndToEnd, TiipExportedThenImported) {
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, {0, 40, 800, 720})), 1000);
 }
 
+// The same exported TIIP file through the generic DXF import: the dialog
+// reads the kind from the file, and the three pieces come in piece by piece
+// in the three sizes, outlines, notch marks and the check shapes above
+// size 100 included.
+TEST_F(AamaExportEndToEnd, TiipFileThroughTheGenericImport) {
+  TiipExportAll();
+  ASSERT_TRUE(fs::exists(Target()));
+  const std::string file = folders_.home + "/coat.dxf";
+  fs::copy_file(Target(), file, fs::copy_options::overwrite_existing);
+  programrun::NamedSizeTableWrite(folders_.home);
+  const programrun::RunOutput out = Run("dxf-tiip_pieces.txt", false, file);
+  const std::vector<Left> left = LeftInWorkFile(folders_.home);
+  std::map<int16_t, int> outline, notches;
+  int checks = 0;
+  for (const Left& e : left) {
+    if (e.size > 100) ++checks;
+    if (e.kind == store::kKindCurve) ++outline[e.size];
+    if (e.kind == store::kKindNotchMark) ++notches[e.size];
+  }
+  // Every size of the file in a size of its own, each with the top curve of
+  // every piece and the same notch marks.
+  ASSERT_EQ(outline.size(), 3u) << out.log;
+  for (const auto& [size, count] : outline) {
+    EXPECT_GE(count, 3) << "size " << size;
+    EXPECT_EQ(notches[size], 6) << "size " << size;
+  }
+  EXPECT_GT(checks, 0);
+  const picturetest::Pixels dialog = picturetest::Load(folders_.home + "/dxf_tiip_dialog.png");
+  EXPECT_GT(dialog.width, 0);
+}
+
 // Item 41 with a converter stand-in on the PATH (it notes its arguments and
 // copies the exported file to the path after "/OT_OutputFile"), then item
 // 43; and a converter that is not there.
 TEST_F(AamaExportEndToEnd, TiipConverterRunThenItsOutputAgain) {
-  exchange::DxfExportParams p;
-  SettingsWrite(p, "$$ti_exp.par");
-  fs::remove(Target());
-  Run("tiip-export_all.txt");
+  TiipExportAll();
   ASSERT_TRUE(fs::exists(Target()));
   const std::string home = folders_.home;
   fs::copy_file(Target(), home + "/coat.dxf", fs::copy_options::overwrite_existing);

@@ -91,6 +91,22 @@ inline std::string DefaultDataFolderOf(const std::string& dataHome) {
   return dataHome + "/quelmar/drives/c/klov3";
 }
 
+// A size table with names ("S1" to "S100") in the default data folder, as a
+// pattern room has one: the import dialogs offer sizes by their names.
+inline void NamedSizeTableWrite(const std::string& home) {
+  const std::filesystem::path data = DefaultDataFolderOf(DataHomeOf(home));
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "$$size.par", std::ios::binary).write("\x01\x00", 2);
+  std::string table(1006, '\0');
+  table[0] = 1;
+  table[2] = 100;
+  for (int s = 1; s <= 100; ++s) {
+    const std::string name = "S" + std::to_string(s);
+    table.replace(6 + 6 * (s - 1), 6, (name + "      ").substr(0, 6));
+  }
+  std::ofstream(data / "$$size1.par", std::ios::binary) << table;
+}
+
 // Starts klov3 from the program folder with the script and the arguments,
 // off-screen; its log and output go to <name>.log and <name>.err in the logs
 // folder.

@@ -88,5 +88,70 @@ TEST_F(VariableRun, PanelRowsAreSelectedReorderedAndMovedToAnotherList) {
                                    40);
 }
 
+TEST_F(VariableRun, AVariableClickedAnswersTheNumberAsked) {
+  // The circle's radius is asked for first: the variable zl1 (the line's
+  // length, 10) clicked in the panel answers it.
+  std::vector<std::vector<float>> arcs;
+  ScriptRunVisit(kScripts / "var_answer.txt",
+                 [&arcs](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+                   if (kind == store::kKindArc) arcs.push_back({sc.rec[0], sc.rec[1], sc.rec[2]});
+                 });
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_NEAR(arcs[0][0], 30.0f, 1e-4);
+  EXPECT_NEAR(arcs[0][1], 30.0f, 1e-4);
+  EXPECT_NEAR(arcs[0][2], 10.0f, 1e-4);
+}
+
+TEST_F(VariableRun, EveryKindIsDefinedAndNamedFromTheWindow) {
+  // Lines (0,0)-(10,0) and (40,10)-(52,10): the starts lie sqrt(40^2 +
+  // 10^2) apart, the ends 42 across and the starts 10 up; the lengths sum
+  // to 22 and the formula doubles the distance.
+  const Left left = Run("var_kinds.txt");
+  struct Expected {
+    int16_t kind;
+    const char* name;
+    float value;
+  };
+  const Expected expected[] = {{store::kVarDistance, "dst", 41.2311f},
+                               {store::kVarHorizontal, "zh1", 42.0f},
+                               {store::kVarVertical, "zv1", 10.0f},
+                               {store::kVarSum, "zd1", 22.0f},
+                               {store::kVarFormula, "zx1", 82.4621f}};
+  ASSERT_EQ(left.list1.size(), 6u);
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(left.list1[i].kind, expected[i].kind);
+    EXPECT_EQ(Name(left.list1[i]), expected[i].name);
+    EXPECT_NEAR(left.list1[i].baseValue, expected[i].value, 1e-3);
+  }
+  const std::string formula(left.list1[4].text, 5);
+  EXPECT_EQ(formula, "dst*2");
+  EXPECT_EQ(left.list1[5].kind, store::kVarText);
+  EXPECT_EQ(std::string(left.list1[5].text, 5), "front");
+  // The marks of the distance, width and height on the drawing.
+  const fs::path shot = fs::path(programrun::WorkFolderOf(folders_.home)) / "kinds.png";
+  const picturetest::Pixels pixels = picturetest::Load(shot.string());
+  ASSERT_GT(pixels.width, 0) << shot;
+  picturetest::ExpectLikeReference(picturetest::Crop(pixels, {20, 535, 360, 635}), "var_marks.png",
+                                   40);
+}
+
+TEST_F(VariableRun, ChangedDistanceMovesTheLinesAlong) {
+  std::vector<std::vector<float>> lines;
+  ScriptRunVisit(kScripts / "var_change.txt",
+                 [&lines](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+                   if (kind == store::kKindLine)
+                     lines.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+                 });
+  // The circle of radius 12 about the fixed start (0,0) meets the line
+  // through both ends at (12,0); the second line's start followed.
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<float> first{0, 0, 12, 0}, second{12, 0, 10, 8};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(lines[0][i], first[i], 1e-4) << i;
+    EXPECT_NEAR(lines[1][i], second[i], 1e-4) << i;
+  }
+}
+
 }  // namespace
 }  // namespace shell
