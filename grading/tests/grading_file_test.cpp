@@ -20,6 +20,7 @@
 #include "grading/grading_file.h"
 #include "grading/grading_file_screens.h"
 #include "grading/grading_point.h"
+#include "grading/grading_settings.h"
 #include "platform/paths.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -281,6 +282,25 @@ TEST_F(GradingFileTest, TheListShowsOnlyFilesWithGroupsAndNoWorkingCopies) {
   ASSERT_EQ(sk.size(), 1u);
   EXPECT_EQ(sk[0].name, "skirt");
   EXPECT_EQ(sk[0].entry, 1);
+}
+
+TEST_F(GradingFileTest, TheFolderSettingsAreEightyFourBytes) {
+  // Missing: the work folder, both shorts 0.
+  const grading::GradingFolderPar missing = grading::GradingFolderRead();
+  EXPECT_EQ(missing.folder, Folder());
+  EXPECT_EQ(missing.pageStart, 0);
+  grading::GradingFolderWrite({"c:\\grading", 11, 1});
+  const std::string path = grading::GradingParPath("$grddir");
+  const std::string bytes = Bytes(platform::NativePath(path));
+  ASSERT_EQ(bytes.size(), 84u);
+  EXPECT_EQ(bytes.substr(0, 10), "c:\\grading");
+  EXPECT_EQ(bytes[10], '\0');
+  EXPECT_EQ(bytes.substr(80), std::string("\x0b\x00\x01\x00", 4));
+  const grading::GradingFolderPar read = grading::GradingFolderRead();
+  EXPECT_EQ(read.folder, "c:\\grading");
+  EXPECT_EQ(read.pageStart, 11);
+  EXPECT_EQ(read.option, 1);
+  fs::remove(platform::NativePath(path));
 }
 
 }  // namespace
