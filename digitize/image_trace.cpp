@@ -3,18 +3,18 @@
 // the clicks, and the hooks the window procedure, the view redraw, the point
 // input step and the menu pages call.
 //
-// Tracing itself (points, figures, notches, grain lines, the trace dialogs,
-// the work files and the final layout) is a stand-in (trace_tools_standin.h);
-// the two leaving buttons end the mode (there is nothing traced to lay out
-// or to delete).
+// The figure tools are in trace_figure.h, the other tools, the work files
+// and the final layout in trace_tools.h, the dialogs in
+// trace_settings_dialogs.h.
 #include "digitize/image_trace.h"
 
 #include <cstring>
 
 #include "digitize/elastic_line.h"
+#include "digitize/trace_figure.h"
 #include "digitize/trace_pictures.h"
 #include "digitize/trace_screen.h"
-#include "digitize/trace_tools_standin.h"
+#include "digitize/trace_tools.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/input_state.h"
@@ -35,6 +35,7 @@
 #include "store/environment_settings.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
+#include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "store/view_state_modes.h"
 
@@ -65,6 +66,8 @@ constexpr int16_t kToolbarHide = 2;
 constexpr int16_t kToolbarShow = 3;
 constexpr int16_t kFrameColour = 2;
 constexpr int16_t kEraseAfterAdding = 6;
+constexpr int16_t kCharBackspace = 8;
+constexpr int16_t kCharSpace = 32;
 
 // Actions of the loop that are answered here.
 enum TraceAction : int16_t {
@@ -117,6 +120,7 @@ void Enter() {
   TracePictures().slots.resize(kTracePictureMax);
   TraceScreenCurrent().first = 0;
   TraceSettingsDefaults();
+  TraceFigureReset();
   display::ViewSizesShow(display::kSizesShowOnly, 0, kTraceSizeFirst, kTraceSizeFirst);
   display::TraceSizesPickableSet(true);
   store::Environment().cursorMode = kCursorStyleTrace;
@@ -168,9 +172,8 @@ void Leave() {
 
 // A click answered by the loop's input step.
 void PointHandle(store::ValueHandle answer) {
-  if (store::ValueIsEmpty(answer)) return;
   const display::InputState& in = display::InputStateCurrent();
-  if (TraceInOverview(in.mouseX, in.mouseY)) {
+  if (!store::ValueIsEmpty(answer) && TraceInOverview(in.mouseX, in.mouseY)) {
     TraceOverviewCentre(in.mouseX, in.mouseY);
     return;
   }
@@ -202,7 +205,7 @@ void Pass() {
     case kActionWhole: TraceWholePicture(); return;
     case kActionZoom: TraceZoomBox(); return;
     case kTraceButtonAdd: TracePicturesAcquire(); return;
-    case kTraceActionBackspace: run.savedInputMode = 1; return;
+    case kTraceActionBackspace: TracePointDrop(); return;
     default: break;
   }
   if (action == kActionNone) {
@@ -225,6 +228,7 @@ void Pass() {
 int16_t ImageTraceModeFlag() { return modeFlag; }
 
 void ImageTraceShellServicesSet(const ImageTraceShellServices& s) { services = s; }
+const ImageTraceShellServices& ImageTraceShellServicesGet() { return services; }
 
 void ImageTraceHandlersRegister(bool on) {
   display::bridge::ImageTraceViewHooks hooks;
@@ -262,7 +266,14 @@ int16_t ImageTraceRun(int16_t item) {
     TraceColumnRedraw();
     TraceStripRedraw();
     run.endFlag = false;
+    TraceModeKeySync();
     while (!run.endFlag) Pass();
+    if (run.action == kActionFinish) {
+      TracePiecesLayout();
+      store::UndoControl(store::kUndoReset, 0);
+    } else if (run.action == kActionDiscard) {
+      TracePiecesDiscard();
+    }
   }
   Leave();
   return 1;
@@ -373,6 +384,24 @@ int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
     }
     return 0;
   }
+  const bool nested = run.inputState == kTraceInputGrainLine ||
+                      run.inputState == kTraceInputNotch || run.inputState == kTraceInputNotchPick;
+  if (nested) {
+    // Inside a tool only the whole-picture and zoom buttons run, at once.
+    if (hit == kActionWhole || hit == kActionZoom) {
+      TraceButtonDraw(hit, kTracePressed);
+      run.action = 0;
+      if (hit == kActionWhole) {
+        TraceWholePicture();
+      } else {
+        TraceZoomBox();
+      }
+      return 0;
+    }
+    run.action = before;
+    if (run.inputState != kTraceInputNotchPick) TraceNestedClick(point[0], point[1]);
+    return 0;
+  }
   if (hit != 0) {
     TraceButtonDraw(hit, kTracePressed);
     TraceColumnRedraw();
@@ -396,9 +425,12 @@ void ImageTraceOnMouseMove(const int16_t point[2]) {
     int16_t at[2] = {point[0], point[1]};
     display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
     ElasticLineMove(p);
+    return;
   }
-  // No figure can be under way while tracing points is not built, so the
-  // cursor never scrolls the picture without the button held.
+  TraceElasticFollow(point[0], point[1]);
+  if (run.inputState == kTraceInputGrainLine || run.inputState == kTraceInputNotch) return;
+  TraceModeKeySync();
+  if (run.promptShown == 0) TraceFigurePrompt();
 }
 
 void ImageTraceOnRightButton(const int16_t point[2]) {
@@ -413,7 +445,8 @@ void ImageTraceOnRightButton(const int16_t point[2]) {
 
 void ImageTraceOnChar(int16_t character) {
   if (!On()) return;
-  if (character == 8) TraceRun().action = kTraceActionBackspace;
+  if (character == kCharBackspace) TraceRun().action = kTraceActionBackspace;
+  if (character == kCharSpace) EdgeFollowToggle();
 }
 
 int16_t ImageTraceIsPicking() {

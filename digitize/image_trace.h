@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "store/value_heap.h"
+
 namespace digitize {
 
 // Picture sources of the command (page 5 group 12 items 1 and 2).
@@ -29,8 +31,17 @@ struct ImageTraceShellServices {
   int16_t (*menuBar)(int16_t mode) = nullptr;
   // The running command's menu page, group and item.
   void (*command)(int16_t* page, int16_t* group, int16_t* item) = nullptr;
+  // A grain line of free direction from the first point value to the
+  // second, barbs at both ends, with the current drawing attributes: 0 made.
+  int16_t (*grainLineMake)(store::ValueHandle first, store::ValueHandle second) = nullptr;
+  // A notch group of one seam: its picked chain, the pick points, the lines
+  // counted from its start and those counted from its end (the lines turned
+  // into marks): 0 made.
+  int16_t (*notchQuickCreate)(store::ValueHandle chain, store::ValueHandle starts,
+                              store::ValueHandle forward, store::ValueHandle backward) = nullptr;
 };
 void ImageTraceShellServicesSet(const ImageTraceShellServices& services);
+const ImageTraceShellServices& ImageTraceShellServicesGet();
 // Registers the view-redraw hooks with the display (start-up) or removes them.
 void ImageTraceHandlersRegister(bool on);
 

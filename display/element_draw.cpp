@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
+#include "display/operation_services.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
@@ -57,7 +58,9 @@ struct StrokeRun {
   bool collecting =
       false;  // the drag buffer can stop collecting mid-run, so it is asked again when set
   int16_t palette = 0;
+  int16_t colour = 0;
   int16_t lineStyle = 0;
+  bool plotting = false;  // a plot job takes the pieces
   bool haveLast = false;
   float lastX = 0, lastY = 0;
   store::PixelPoint lastPixel{0, 0};
@@ -81,7 +84,9 @@ class StrokeRunScope {
     r.collecting = DragFeedbackCollecting();
     const DrawAttrs& attrs = DrawAttrsCurrent();
     r.palette = PaletteIndexOfColour(attrs.colour);
+    r.colour = attrs.colour;
     r.lineStyle = attrs.lineStyle;
+    r.plotting = static_cast<bool>(PlotterPieceSenderGet());
     r.haveLast = false;
   }
   ~StrokeRunScope() { Run() = saved_; }
@@ -112,6 +117,10 @@ int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
   if (r == kTestOutside) return r;
   const bool collecting = run.collecting && DragFeedbackCollecting();
   if (run.drawMode != 0 && !collecting) return r;
+  if (run.plotting && !collecting) {
+    PlotterPieceSenderGet()(run.colour, run.lineStyle, seg[0], seg[1], seg[2], seg[3]);
+    return r;
+  }
   // The transform depends on the point alone, so an equal start has the
   // pixel the previous end got.
   const store::PixelPoint p0 = (run.haveLast && seg[0] == run.lastX && seg[1] == run.lastY)
@@ -140,7 +149,7 @@ int16_t RunSegmentDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
 // Whether the run's segments only go to the screen batch: no test pass
 // counts them to stop, nothing collects them and the pen does not invert.
 bool RunPlain(const StrokeRun& run) {
-  return run.drawMode == 0 && !run.collecting && run.lineStyle != kStyleInverting;
+  return run.drawMode == 0 && !run.collecting && !run.plotting && run.lineStyle != kStyleInverting;
 }
 
 // RunSegmentDraw for each pair of neighbours of a chain in a plain run, with

@@ -22,6 +22,7 @@ struct Services {
   MarkOverlayServices marks;
   EasyOrderOverlayServices easyOrder;
   PlotFramesDrawer plotFrames;
+  PlotterPieceSender plotterPieces;
 };
 
 Services& Registered() {
@@ -45,6 +46,11 @@ void PlotFramesDrawerSet(PlotFramesDrawer drawer) { Registered().plotFrames = st
 void PlotFramesDraw(int16_t window) {
   if (Registered().plotFrames) Registered().plotFrames(window);
 }
+
+void PlotterPieceSenderSet(PlotterPieceSender sender) {
+  Registered().plotterPieces = std::move(sender);
+}
+const PlotterPieceSender& PlotterPieceSenderGet() { return Registered().plotterPieces; }
 
 void GradingLabelServicesSet(GradingLabelServices services) {
   Registered().grading = std::move(services);

@@ -42,6 +42,16 @@ using PlotFramesDrawer = std::function<void(int16_t window)>;
 void PlotFramesDrawerSet(PlotFramesDrawer drawer);
 void PlotFramesDraw(int16_t window);
 
+// While a plot job is written, every straight piece that the element
+// drawing would draw (after clipping to the view) goes to the plotter
+// instead, with the element's colour and line style; nothing reaches the
+// screen. The plotting module sets it when a plot job starts and clears it
+// (an empty one) when the job ends.
+using PlotterPieceSender =
+    std::function<void(int16_t colour, int16_t lineStyle, float ax, float ay, float bx, float by)>;
+void PlotterPieceSenderSet(PlotterPieceSender sender);
+const PlotterPieceSender& PlotterPieceSenderGet();
+
 // ---- grading -------------------------------------------------------------
 
 // The value labels' grading settings. Without them the cut line is shown,

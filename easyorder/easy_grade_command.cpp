@@ -7,6 +7,7 @@
 #include "display/view.h"
 #include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_points.h"
+#include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "notches/mark_display.h"
@@ -154,7 +155,7 @@ int16_t Run(int16_t group, int16_t item) {
       if (item == 5) return EasyGradePointNumbers(13);
       return EasyGradeRuleRun(item);
     case 7: return 0;
-    case 8: return EasyGradeWindowsShow(kWindowsLayoutSet);
+    case 8: return EasyGradeWindowsShow(kWindowsLayoutSet, static_cast<int16_t>(item - 1));
     case 9: store::Input().ToolbarShow(item == 1 ? kToolbarEasyOrder : kToolbarNormal); return 0;
     case 10: return Hidden([] { return EasyGradeSizeList(); });
     case 11: {

@@ -15,6 +15,7 @@
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_rules_internal.h"
 #include "easyorder/easy_grade_state.h"
+#include "easyorder/easy_grade_table.h"
 #include "easyorder/easy_grade_work.h"
 
 namespace easyorder {
@@ -145,7 +146,7 @@ int VariableOf(const char* name, int length) {
       std::memset(list[static_cast<size_t>(i)].name, 0, kVariableNameBytes);
       list[static_cast<size_t>(i)].value = 0;
       S().ruleValues[static_cast<size_t>(i)] = 0;
-      EasyGradeTableRowsAdd(static_cast<int16_t>(i), 1);
+      EasyGradeTableRowsAppend(static_cast<int16_t>(i), 1);
       return i + 1;
     }
     int n = 0;
@@ -565,9 +566,5 @@ int16_t EasyGradeTagTest(const char* name) {
     return 1;
   return 0;
 }
-
-// The value table window is not built: there are no rows to add or show.
-void EasyGradeTableRowsAdd(int16_t, int16_t) {}
-void EasyGradeTableRowsShow(int16_t, int16_t) {}
 
 }  // namespace easyorder

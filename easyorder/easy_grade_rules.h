@@ -38,10 +38,4 @@ const EasyGradeLineResult& EasyGradeLineResultGet();
 // nor digit). 0 for a value name.
 int16_t EasyGradeTagTest(const char* name);
 
-// The value table: rows for new variables (first row counted from 0) and
-// rows shown again after their values changed. Nothing while the value
-// table window is not open.
-void EasyGradeTableRowsAdd(int16_t first, int16_t count);
-void EasyGradeTableRowsShow(int16_t first, int16_t count);
-
 }  // namespace easyorder

@@ -15,11 +15,12 @@ namespace easyorder {
 // yet: the path is kept in the rule set's list of files asked for, nothing
 // is read, 1.
 int16_t EasyGradeRuleFileWrite(int16_t mode, const char* path);
-// Reads (1) or writes (3) the ".eru" file of folder and name: nothing can
-// be opened yet, 1.
+// Reads (1) or writes (3) the ".eru" file of folder and name: no file can
+// be opened yet; a read of a name in the work folder ("" as the folder)
+// takes back the work EasyGradeWorkSave kept under that name (0), else 1.
 int16_t EasyGradeRuleFileIo(int16_t mode, const char* folder, const char* name);
 // Saves the current work as the ".eru" file of that name in the work
-// folder: writes nothing yet. 0.
+// folder: kept in memory for the run, no file written yet. 0.
 int16_t EasyGradeWorkSave(const char* name);
 
 // The measurement items: none yet.
@@ -29,10 +30,6 @@ std::string EasyGradeItemName(int16_t item);
 // Stores the value of an item for a size. 1 (no item).
 int16_t EasyGradeValueSet(int16_t item, int16_t size, float value);
 
-// The lines of the rule editor: none.
-int16_t EasyGradeRuleLineCount();
-// The text of rule-editor line `line` (1-based): 1, there is no editor.
-int16_t EasyGradeEditorLineGet(int16_t line, std::string& text);
 // A size starts: the working point table is the base table again and no
 // link is marked; there is no measurement item to load values from. 0.
 int16_t EasyGradeMeasuresLoad(int16_t size);
@@ -41,24 +38,11 @@ int16_t EasyGradeMeasuresStore(int16_t size);
 // The copies of a size: 1 (none made).
 int16_t EasyGradeSizesBuild(int16_t size);
 
-// The modes of EasyGradeWindowsShow and EasyGradeRuleFileIo.
-enum EasyGradeWindowsMode : int16_t {
-  kWindowsDestroy = -1,
-  kWindowsLayoutSet = 1,
-  kWindowsShow = 2,
-  kWindowsHide = 3,
-  kWindowsShowSome = 4,
-};
+// The modes of EasyGradeRuleFileIo.
 enum EasyGradeRuleFileMode : int16_t {
   kRuleFileRead = 1,
   kRuleFileWrite = 3,
 };
-
-// The side windows: none to show yet. 0.
-int16_t EasyGradeWindowsShow(int16_t mode);
-// The side windows' layout put back to what easy-order grading starts with
-// (nothing shown). 0.
-int16_t EasyGradeRestart();
 
 // The commands that reach what is not built: each tells the user that it
 // is not available yet and answers 1.

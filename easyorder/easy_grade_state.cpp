@@ -1,6 +1,7 @@
 // See easy_grade_state.h.
 #include "easyorder/easy_grade_state.h"
 
+#include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_standin.h"
 #include "store/value_heap.h"
@@ -32,6 +33,8 @@ int16_t EasyGradeReset(int16_t mode) {
     s.workingAppended.clear();
     s.pointCheck = 0;
     s.autoNumbering = 1;
+    for (auto& line : s.ruleLines) line.fill('\0');
+    s.savedViewBox = {-9999.9f, 0, 0, 0};
   }
   // Both modes: the pieces and everything the rules brought in.
   s.pieces.clear();

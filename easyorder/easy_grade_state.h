@@ -170,6 +170,12 @@ struct EasyGradeState {
   std::vector<EasyGradePoint> templatePoints;
 
   EasyGradeWorkspace ruleSet;
+
+  // The rule lines the rule editor loads (slots of 129 bytes, ending at the
+  // first empty one) and the view box kept while the side windows are
+  // hidden (first value -9999.9: none).
+  std::vector<std::array<char, 129>> ruleLines = std::vector<std::array<char, 129>>(2000);
+  std::array<float, 4> savedViewBox{-9999.9f, 0, 0, 0};
 };
 
 // The one record (inline: the point table reaches it in every step).

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "easyorder/easy_grade_commands.h"
+#include "easyorder/easy_grade_editor.h"
 #include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_rules.h"
+#include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
@@ -216,14 +218,15 @@ int16_t OrderGradingPointsCollect() {
 
 int16_t OrderGradingCompute() {
   EasyGradeWindowsShow(kWindowsShowSome);
-  if (EasyGradeRuleLineCount() <= 0) return 1;
+  if (EasyGradeEditorField() == 0) return 1;
   for (int16_t s = 1; s <= kOrderSizesMax; ++s) {
     if (!g.sizes.make[s]) continue;
     store::DrawSizeSet(s);
     EasyGradeMeasuresLoad(s);
-    for (int16_t line = 1; line <= EasyGradeRuleLineCount(); ++line) {
+    for (int line = 0; line < EasyGradeEditorLineCount(); ++line) {
       std::string text;
-      if (EasyGradeEditorLineGet(line, text) != 0) continue;
+      EasyGradeEditorLineGet(line, text);
+      if (text.empty()) continue;
       EasyGradeRuleLineRun(text.data(), static_cast<int16_t>(text.size()));
     }
     EasyGradeMeasuresStore(s);

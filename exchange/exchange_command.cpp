@@ -12,6 +12,7 @@
 #include "exchange/import/dxf_import_dialog.h"
 #include "exchange/import/dxf_import_run.h"
 #include "exchange/exchange_standin.h"
+#include "exchange/export/export_settings.h"
 #include "exchange/exchange_state.h"
 #include "exchange/hpgl/hpgl_import.h"
 #include "exchange/hpgl/hpgl_settings.h"
@@ -109,7 +110,7 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
       break;
     case 13: TiipExportRun(1); break;
     case 14: TiipExportRun(0); break;
-    case 16: ExportSettingsLoad(1, 1); break;
+    case 16: ExportSettingsLoad(kSettingsForm, kFlavourTiip); break;
     case 21: AamaImportRun(); break;
     case 22:
       ExchangeVariantCurrent() = kVariantAama;
@@ -117,7 +118,7 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
       break;
     case 23: AamaExportRun(1); break;
     case 24: AamaExportRun(0); break;
-    case 26: ExportSettingsLoad(1, 2); break;
+    case 26: ExportSettingsLoad(kSettingsForm, kFlavourAama); break;
     case 31: HpglImportRun(); break;
     case 30:
     case 32:
@@ -151,7 +152,13 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
     case 61: DxfImportRun(); break;
     case 62: DxfInSettingsRun(kDxfInSettingsForm); break;
     case 63: DxfExportRun(); break;
-    case 64: DxfExportSettingsRun(0); break;
+    case 64:
+      // No tab preset; whatever the form answers, nothing more to do.
+      if (g_hooks.exportSettings)
+        g_hooks.exportSettings(0);
+      else
+        store::NotAvailableTell();
+      break;
     default: break;
   }
   return 1;

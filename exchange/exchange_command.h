@@ -32,6 +32,9 @@ struct ExchangeHooks {
   std::function<int32_t()> importDialog;
   // The import settings form at a tab (-1 none preset): 0 OK, 1 cancel.
   std::function<int32_t(int32_t tab)> importSettings;
+  // The export settings form at a tab (1 TIIP, 2 AAMA, 0 none preset): 0 OK,
+  // anything else cancelled.
+  std::function<int32_t(int32_t tab)> exportSettings;
 };
 void ExchangeHooksSet(ExchangeHooks hooks);
 const ExchangeHooks& ExchangeHooksGet();

@@ -12,8 +12,6 @@ int16_t NotAvailable() {
 }
 }  // namespace
 
-int16_t ExportSettingsLoad(int16_t, int16_t) { return NotAvailable(); }
 int16_t DxfExportRun() { return NotAvailable(); }
-int16_t DxfExportSettingsRun(int16_t) { return NotAvailable(); }
 
 }  // namespace exchange

@@ -7,11 +7,7 @@
 
 namespace exchange {
 
-// Export settings of a format (1 TIIP, 2 AAMA).
-int16_t ExportSettingsLoad(int16_t mode, int16_t format);
-// The generic export and the export settings form of the exchange-dialog
-// library.
+// The generic DXF export.
 int16_t DxfExportRun();
-int16_t DxfExportSettingsRun(int16_t tab);
 
 }  // namespace exchange

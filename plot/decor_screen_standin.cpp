@@ -12,21 +12,18 @@
 #include "display/pick.h"
 #include "display/view.h"
 #include "plot/decor_line.h"
+#include "plot/plot_stream.h"
 #include "display/segment_batch.h"
 
 namespace plot {
 
 namespace {
 
-int16_t g_plotOutput = 0;
-
 constexpr int16_t kDecorStyleLast = 255;
 
 }  // namespace
 
-int16_t& PlotOutputFlag() { return g_plotOutput; }
-
-void DecorScreenStandinReset() { g_plotOutput = 0; }
+void DecorScreenStandinReset() { PlotActive() = 0; }
 
 int16_t DecorLineScreenDraw(const geometry::PointF* points, int32_t count) {
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
@@ -36,7 +33,7 @@ int16_t DecorLineScreenDraw(const geometry::PointF* points, int32_t count) {
     return 1;
   attrs.lineStyle = 1;
   // Nothing can be plotted yet: the line is not drawn.
-  if (g_plotOutput == 1 || g_plotOutput == 2) return 1;
+  if (PlotActive() == 1 || PlotActive() == 2) return 1;
   if (display::DrawModeGet() != 0) return -1;
   const display::ViewTransform tf = display::ViewTransformCurrent();
   std::vector<int32_t> xy;

@@ -1,5 +1,5 @@
-// Decorative lines drawn on the screen from world points, and the flag that
-// says plot output is being produced.
+// Decorative lines drawn on the screen from world points (while a plot job
+// is written, PlotActive, they are not drawn).
 //
 // Stand-in: the plotting subsystem is not built yet. On the screen the line
 // goes through DecorLineDcDraw (itself a plain polyline for now); while plot
@@ -12,9 +12,6 @@
 #include "geometry/records.h"
 
 namespace plot {
-
-// 1 or 2 while plot output is being produced, 0 otherwise.
-int16_t& PlotOutputFlag();
 
 // Draws the world points as one decorative line in the current line style
 // (101..255) on the main window, the points turned into pixels of the

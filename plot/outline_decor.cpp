@@ -6,6 +6,7 @@
 #include "display/dev_points.h"
 #include "display/pick.h"
 #include "plot/decor_screen_standin.h"
+#include "plot/plot_stream.h"
 #include "store/drawing_attributes.h"
 
 namespace plot {
@@ -14,7 +15,7 @@ int16_t OutlineDecorDraw(const geometry::PointF* points, const int16_t* counts) 
   if (points == nullptr || counts == nullptr) return -1;
   const int16_t style = store::DrawAttrsCurrent().lineStyle;
   if (style < store::kDecorStyleFirst || style > 255) return -1;
-  const int16_t plotting = PlotOutputFlag();
+  const int16_t plotting = PlotActive();
   if (display::DrawModeGet() != 0 && plotting != 1 && plotting != 2) return -1;
   int32_t count = 0;
   const std::unique_ptr<geometry::PointF[]> run =

@@ -25,6 +25,7 @@
 #include "plot/plot_layout.h"
 #include "plot/plot_layout_edit.h"
 #include "plot/plot_screen.h"
+#include "plot/plot_output.h"
 #include "plot/plot_screen_parts.h"
 #include "plot/plot_settings.h"
 #include "plot/plot_work.h"
@@ -103,6 +104,7 @@ constexpr int16_t kRedrawCode = -121;
 constexpr int16_t kCounterColour[2] = {4, 5};
 // What the loop does after an answer: ask the panel again.
 constexpr int16_t kAskAgain = -1;
+constexpr int16_t kScreenAskPanel = 2;  // an output result: ask the panel again
 // The label is painted now (PanelLabelDraw); the automatic layout runs
 // from the screen's button.
 constexpr int16_t kLabelPaint = 1;
@@ -496,10 +498,17 @@ int16_t PlotScreenRun() {
       switch (code) {
         case kScreenRedraw:
         case kScreenRedrawAgain: break;
-        case kScreenOutput:
-          store::NotAvailableTell();
-          code = kAskAgain;
-          break;
+        case kScreenOutput: {
+          // Nothing output: the screen is set up again; output: it is left.
+          const int16_t result = PlotOutputRun();
+          if (result == 1 || result < 0) break;
+          if (result == kScreenAskPanel) {
+            code = kAskAgain;
+            break;
+          }
+          ScreenLeave(viewState.data(), kept);
+          return 0;
+        }
         case kScreenAutoLayout: {
           if (PlotOrientation() == 2) {
             PlotSettings().block.shorts[kShortOrientation] = 1;

@@ -6,6 +6,7 @@
 #include "digitize/tablet_records.h"
 #include "editing/grain_lines.h"
 #include "macros/var_panel.h"
+#include "notches/notch_quick.h"
 #include "plot/plot_spool_standin.h"
 #include "shell/command_state.h"
 #include "shell/main_window.h"
@@ -20,6 +21,9 @@ namespace {
 constexpr int16_t kGrainFree = 5;
 constexpr int16_t kGrainBarbsBothEnds = 3;
 constexpr int16_t kPlotTick = 3;
+// Traced notch groups: one seam, the traced lines turned into marks.
+constexpr int16_t kNotchLinesTurned = 1;
+constexpr int16_t kNotchOneSeam = 1;
 // The menu bar's modes the trace screen asks for.
 constexpr int16_t kMenuBarAttachNext = 1;   // what the trace mode calls attach
 constexpr int16_t kMenuBarAttachAgain = 3;  // the bar that was attached before
@@ -45,6 +49,14 @@ digitize::ImageTraceShellServices TraceServicesMake() {
     *page = t.page;
     *group = t.group;
     *item = t.item;
+  };
+  s.grainLineMake = [](store::ValueHandle a, store::ValueHandle b) {
+    return editing::GrainLineMake(kGrainFree, kGrainBarbsBothEnds, 1, a, b, store::ValueEmpty());
+  };
+  s.notchQuickCreate = [](store::ValueHandle chain, store::ValueHandle starts,
+                          store::ValueHandle forward, store::ValueHandle backward) {
+    return notches::NotchQuickCreate(kNotchLinesTurned, kNotchOneSeam, &chain, &starts, &forward,
+                                     &backward);
   };
   return s;
 }

@@ -65,6 +65,7 @@ exchange::ExchangeHooks HooksMake() {
   // library maps no drives of its own, so it is given the native folder.
   h.importDialog = [] { return DXFImpDlg(platform::NativePath(files::DataFolder()).c_str()); };
   h.importSettings = [](int32_t tab) { return DXFImpSetting(tab); };
+  h.exportSettings = [](int32_t tab) { return DXFExpSetting(tab); };
   return h;
 }
 

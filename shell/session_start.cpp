@@ -17,6 +17,7 @@
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "plot/decor_screen_standin.h"
+#include "plot/plot_stream.h"
 #include "plot/plot_files_standin.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_update.h"
@@ -137,7 +138,7 @@ void TextDrawServicesRegister() {
   display::TextDrawServices services;
   services.linesSplit = editing::MemoTextLinesSplit;
   services.parenthesisTextsShown = macros::MacroDisplaySwitch;
-  services.plotOutputActive = [] { return plot::PlotOutputFlag(); };
+  services.plotOutputActive = [] { return plot::PlotActive(); };
   display::TextDrawServicesSet(services);
 }
 

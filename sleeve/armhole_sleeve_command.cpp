@@ -1,7 +1,7 @@
 // See armhole_sleeve_command.h.
 #include "sleeve/armhole_sleeve_command.h"
 
-#include "sleeve/armhole_sleeve_standin.h"
+#include "sleeve/sleeve_tool.h"
 #include "sleeve/sleeve_mirror.h"
 #include "sleeve/sleeve_simulation.h"
 

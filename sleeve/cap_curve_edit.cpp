@@ -284,7 +284,9 @@ int16_t LengthSet(const CurveEdit& e) {
 
 bool DrawingMode(int16_t mode) { return mode >= kCurveDraw && mode <= kCurveDrawInner; }
 
-void SketchDraw(const std::vector<CurveSketchItem>& items) {
+}  // namespace
+
+void CurveSketchDraw(const std::vector<CurveSketchItem>& items) {
   if (items.empty()) return;
   int16_t saved[6];
   store::DrawAttrsSave(saved);
@@ -306,8 +308,6 @@ void SketchDraw(const std::vector<CurveSketchItem>& items) {
   }
   store::DrawAttrsRestore(saved);
 }
-
-}  // namespace
 
 std::vector<CurveSketchItem> CurveSketch(const CurveEdit& e, bool twoArcs) {
   std::vector<CurveSketchItem> items;
@@ -429,7 +429,7 @@ int16_t CapCurveEdit(const CurveEdit& e) {
     case kCurveDraw:
     case kCurveDrawMarked:
     case kCurveDrawMarkedToo:
-    case kCurveDrawInner: SketchDraw(CurveSketch(e, false)); return 0;
+    case kCurveDrawInner: CurveSketchDraw(CurveSketch(e, false)); return 0;
     case kCurveToTwoArcs: {
       CurveEdit b = e;
       b.mode = kBezierHandlesReset;
@@ -483,7 +483,7 @@ int16_t BezierCurveEdit(const CurveEdit& e) {
     case kBezierDraw:
     case kBezierDrawMarked:
     case kBezierDrawFramed:
-    case kBezierDrawInner: SketchDraw(CurveSketch(e, true)); return 0;
+    case kBezierDrawInner: CurveSketchDraw(CurveSketch(e, true)); return 0;
     case kBezierHandlesReset: {
       Put(e.frame, kHandle1, Mid(oldC, oldS));
       Put(e.frame, kHandle2, Mid(oldC, oldE));

@@ -91,6 +91,8 @@ struct CurveSketchItem {
 // twoArcs: the drawing of BezierCurveEdit rather than of CapCurveEdit.
 // Empty for a mode that draws nothing.
 std::vector<CurveSketchItem> CurveSketch(const CurveEdit& e, bool twoArcs);
+// Draws the items into the current view, the drawing attributes kept.
+void CurveSketchDraw(const std::vector<CurveSketchItem>& items);
 
 // The frame of the curve (expanded at smoothing level 3); 1 (frame
 // unchanged) when an end segment is shorter than 0.0001 or the end lines

@@ -10,6 +10,7 @@
 
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/easy_grade_panel.h"
+#include "easyorder/easy_grade_standin.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "store/macro_state.h"
 
@@ -169,6 +170,7 @@ TEST_F(Commands, AreasFromPiecesGiveTheNewAreaBothBoxesAndLeaveTheOthers) {
   EXPECT_EQ(s.pieces.size(), 1u);
 
   s.resume = 1;
+  EasyGradeWorkSave("$$temp");  // as the end screen leaves the work
   const int16_t a = Line(1, 2, 9, 2), b = Line(9, 2, 9, 8);
   input_.boxPick = [&](int16_t, store::ValueHandle, store::ValueHandle) {
     return store::ValueListAppend(store::ValueListAppend(store::ValueEmpty(), Ref(a)), Ref(b));

@@ -14,6 +14,7 @@
 #include "plot/outline_decor.h"
 #include "platform/ui/record.h"
 #include "plot/decor_screen_standin.h"
+#include "plot/plot_stream.h"
 #include "display/segment_batch.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(OutlineDecorTest, NothingDrawnWhenTheLineCannotBeDecorated) {
     SCOPED_TRACE(c.name);
     store::DrawAttrsCurrent().lineStyle = c.style;
     display::DrawModeSet(c.drawMode);
-    plot::PlotOutputFlag() = c.plotFlag;
+    plot::PlotActive() = c.plotFlag;
     const int16_t counts[4] = {5, c.segments, 2, 3};
     ui::DrawLogStart();
     EXPECT_EQ(plot::OutlineDecorDraw(kPoints, counts), c.result);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/script.h"
+#include "plot/plot_buffer.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 
@@ -34,6 +35,29 @@ inline std::vector<std::string> BoxTexts() {
   for (const auto& e : platform::ui::ScriptLogTake())
     if (e.kind == "box") out.push_back(e.text);
   return out;
+}
+
+// Job j of buffer n read back as the spooler reads it: its lines without the
+// length bytes, up to the length 0; with bare, the line ends taken off too.
+inline std::vector<std::string> JobLines(int16_t n, int j, bool bare) {
+  plot::PlotBufferHeader h;
+  EXPECT_EQ(plot::PlotBufferHeaderRead(n, h), 0);
+  std::string name = plot::PlotBufferName(n);
+  EXPECT_EQ(plot::PlotBufferFile(plot::kBufferOpen, name.data(), 0), 0);
+  plot::PlotBufferRecord() = h.firstRecords[j - 1];
+  plot::PlotBufferCursorReset();
+  EXPECT_EQ(plot::PlotBufferFile(plot::kBufferReadRecord, nullptr, 0), 0);
+  std::vector<std::string> lines;
+  for (;;) {
+    uint8_t len = 0;
+    if (plot::PlotBufferFile(plot::kBufferRead, &len, 1) != 0 || len == 0) break;
+    std::string line(len, '\0');
+    EXPECT_EQ(plot::PlotBufferFile(plot::kBufferRead, line.data(), len), 0);
+    while (bare && !line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    lines.push_back(line);
+  }
+  plot::PlotBufferFile(plot::kBufferClose, nullptr, 0);
+  return lines;
 }
 
 }  // namespace plottest

@@ -176,5 +176,32 @@ TEST_F(ExchangeEndToEnd, TheTiipAndConverterSettingsRunFromTheWindow) {
   EXPECT_EQ(SettingsFile("$$sc_imp.par").size(), 140u);
 }
 
+// The settings files of the export as a missing file's defaults: four
+// floats, the prefix and comment key in an 80-byte record, twenty shorts.
+std::vector<uint8_t> ExportSettingDefaults(bool aama) {
+  std::vector<uint8_t> b(136, 0);
+  const float floats[4] = {0.5f, 0.1f, 0.01f, 0.0f};
+  for (int k = 0; k < 4; ++k) store::LeFloatPut(b.data() + 4 * k, floats[k]);
+  std::copy_n("parts_", 6, b.begin() + 16);
+  std::copy_n("COMMENT", 7, b.begin() + 76);
+  const int16_t tiip[20] = {1, 1, 1, 1, 1, 1, 3, 1, 1, 1, 0, 1, 1, 1, 1, 2, 0, 0, 0, 0};
+  const int16_t aamaShorts[20] = {1, 1, 1, 1, 1, 1, 3, 1, 1, 2, 1, 0, 0, 1, 1, 2, 0, 0, 0, 0};
+  for (int k = 0; k < 20; ++k) b[96 + 2 * k] = static_cast<uint8_t>(aama ? aamaShorts[k] : tiip[k]);
+  return b;
+}
+
+TEST_F(ExchangeEndToEnd, TheExportSettingsWriteTheirDefaultsBeforeTheFormOpens) {
+  programrun::RunOutput out;
+  Run("export-settings_defaults.txt", {}, &out);
+  EXPECT_EQ(out.log.find("not available"), std::string::npos) << out.log;
+  const std::string work = programrun::WorkFolderOf(folders_.home);
+  for (const bool aama : {false, true}) {
+    std::ifstream in(work + (aama ? "/$$aama_exp.par" : "/$$tiip_exp.par"), std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}),
+              ExportSettingDefaults(aama))
+        << (aama ? "AAMA" : "TIIP");
+  }
+}
+
 }  // namespace
 }  // namespace shell

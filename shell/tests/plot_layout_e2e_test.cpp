@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -200,6 +201,67 @@ TEST_F(PlotLayoutEndToEnd, FabricTogglesChooseWhatTheLayoutPlaces) {
   EXPECT_EQ(count(20, 90, false), 0);
   EXPECT_EQ(count(95, 170, true), 0) << "the back pieces stay free";
   EXPECT_GT(count(95, 170, false), 40);
+}
+
+// Job j of a plot buffer file as its command lines: the header's first
+// records (200 + 2 (j - 1)) and counts (400 + ...), the job from the start of
+// its record, each line a length byte and its bytes, a length 0 ending it.
+std::vector<std::string> BufferJob(const std::vector<uint8_t>& b, int j) {
+  std::vector<std::string> lines;
+  if (b.size() < 1024) return lines;
+  const int16_t first = static_cast<int16_t>(b[200 + 2 * (j - 1)] | (b[201 + 2 * (j - 1)] << 8));
+  for (size_t at = static_cast<size_t>(first) * 1024; at < b.size() && b[at] != 0;) {
+    const size_t n = b[at];
+    std::string line(reinterpret_cast<const char*>(b.data() + at + 1),
+                     std::min(n, b.size() - at - 1));
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    lines.push_back(line);
+    at += n + 1;
+  }
+  return lines;
+}
+
+// The output: the dialog over the layout screen, its first button writes
+// the laid-out page as job 1 of buffer No.1 in model 17's commands (sending
+// it is not available yet: a box says so), and the screen is left.
+TEST_F(PlotLayoutEndToEnd, OutputWritesTheLaidOutPageIntoBufferOne) {
+  PatternSave();
+  const programrun::RunOutput out = Run("page5-plot_output.txt");
+  EXPECT_NE(out.log.find("box\tPlot output\tBuffer No.1 written: not sent yet.\tOK"),
+            std::string::npos)
+      << out.log;
+  std::string buffer;
+  for (const auto& e : fs::recursive_directory_iterator(folders_.home))
+    if (e.path().filename() == "$$plot.pl1") buffer = e.path().string();
+  ASSERT_FALSE(buffer.empty()) << out.log;
+  const std::vector<uint8_t> b = Bytes(buffer);
+  ASSERT_GE(b.size(), 2048u);
+  EXPECT_EQ(b[604] | (b[605] << 8), 17);  // the model the stream was made for
+  EXPECT_EQ(b[200] | (b[201] << 8), 1);   // job 1 from record 1
+  EXPECT_EQ(b[0] | (b[1] << 8), 1);       // written
+  EXPECT_EQ(b[202] | (b[203] << 8), 0);   // no page 2
+  const std::vector<std::string> job = BufferJob(b, 1);
+  ASSERT_GE(job.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(job.begin(), job.begin() + 5),
+            (std::vector<std::string>{";IN;DF;LT;PU", "RO90", "SP7;", "VS", "ZO0"}));
+  EXPECT_EQ(job.back(), "SP;PU;NR;");
+  // The drawn pieces: every line of the twelve rectangles once, at 400
+  // units a centimetre: sides of 10 + 2s and 20 + 2s for sizes 1 to 3.
+  std::map<long, int> lengths;
+  bool down = false;
+  long x = 0, y = 0;
+  for (const std::string& l : job) {
+    if (l == "PU;") down = false;
+    if (l == "PD;") down = true;
+    long nx = 0, ny = 0;
+    if (std::sscanf(l.c_str(), "PA%ld,%ld;", &nx, &ny) != 2) continue;
+    if (down) ++lengths[std::lround(std::hypot(nx - x, ny - y) / 10.0) * 10];
+    x = nx;
+    y = ny;
+  }
+  const std::map<long, int> want = {{4800, 8}, {8800, 8}, {5600, 8},
+                                    {9600, 8}, {6400, 8}, {10400, 8}};
+  EXPECT_EQ(lengths, want);
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
@@ -160,6 +163,66 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SleeveRun, ::testing::ValuesIn(kCases),
                              if (ch == '_') ch = 'X';
                            return name;
                          });
+
+// The armhole tool end to end on armholes of a line running into an arc it
+// touches, a side (drawn by the script): the picks, the origin, a typed
+// adjustment total applied and the armhole written into the pattern; and
+// a creation choice cancelled.
+class ArmholeToolRun : public programrun::ProgramRunTest {
+ protected:
+  ArmholeToolRun() : ProgramRunTest("slva") {}
+  // Every file of that name the run left anywhere under its home.
+  std::vector<fs::path> Left(const std::string& name) const {
+    std::vector<fs::path> found;
+    for (const auto& f : fs::recursive_directory_iterator(folders_.home))
+      if (f.path().filename() == name) found.push_back(f.path());
+    return found;
+  }
+};
+
+TEST_F(ArmholeToolRun, TheArmholeIsWrittenAsTwoGroupsAndTheWorkingListKept) {
+  const WorkRun run = ScriptRunElements(kScripts / "armhole_create.txt");
+  SCOPED_TRACE(run.Describe());
+  // The script's two lines and two arcs, then the armhole: the two joined
+  // armhole curves, the three apex guides and three points in colour 4,
+  // then the two sides' curves through 15 points in colour 7.
+  ASSERT_EQ(run.all.size(), 4u + 8u + 2u);
+  const std::vector<const Element*> curves = run.Curves();
+  ASSERT_EQ(curves.size(), 4u);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_EQ(curves[size_t(k)]->colour, 4);
+    EXPECT_EQ(curves[size_t(k)]->count, 15);
+    EXPECT_EQ(curves[size_t(2 + k)]->colour, 7);
+    EXPECT_EQ(curves[size_t(2 + k)]->count, 15);
+  }
+  // Both armholes run down to the origin (100,20).
+  for (const Element* c : curves) {
+    EXPECT_NEAR(std::min(c->y(0), c->y(14)), 20, 0.01);
+    const int low = c->y(0) < c->y(14) ? 0 : 14;
+    EXPECT_NEAR(c->x(low), 100, 0.01);
+  }
+  EXPECT_EQ(run.Count(store::kKindPoint), 3u);
+  EXPECT_EQ(run.Count(store::kKindLine), 2u + 3u);
+  // The working list is kept as "$$TEMP.ahs" (version 10002, one entry),
+  // the working files are gone.
+  const std::vector<fs::path> kept = Left("$$TEMP.ahs");
+  ASSERT_EQ(kept.size(), 1u);
+  std::ifstream in(kept[0], std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8, 10002);
+  EXPECT_EQ(uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8, 1);
+  EXPECT_TRUE(Left("$$ahstemp1.tmp").empty());
+  EXPECT_TRUE(Left("$$ahstemp2.tmp").empty());
+}
+
+TEST_F(ArmholeToolRun, ACancelledCreationChoiceMakesNoFile) {
+  const WorkRun run = ScriptRunElements(kScripts / "armhole_cancel.txt");
+  EXPECT_EQ(run.all.size(), 1u) << "only the line";
+  EXPECT_TRUE(Left("$$TEMP.ahs").empty());
+  EXPECT_TRUE(Left("$$ahstemp1.tmp").empty());
+  EXPECT_TRUE(Left("$$ahstemp2.tmp").empty());
+}
 
 }  // namespace
 }  // namespace shell

@@ -22,35 +22,15 @@
 #include "sleeve/sleeve_simulation.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
+#include "sleeve/tests/oracle_run.h"
 
 namespace sleeve {
 namespace {
 
 using store::ValueHandle;
 
-// The answers to the requests, one list of numbers each, from one run of
-// the oracle.
 std::vector<std::vector<double>> Oracle(const std::vector<std::string>& requests) {
-  std::string command = std::string("/usr/bin/python3 ") + SLEEVE_ORACLE_DIR + "/sleeve_oracle.py";
-  for (const std::string& r : requests) command += " " + r + " /";
-  std::vector<std::vector<double>> out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  std::string text;
-  char buf[512];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-  const int raw = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream values(line);
-    out.emplace_back();
-    for (double v; values >> v;) out.back().push_back(v);
-  }
-  EXPECT_EQ(out.size(), requests.size());
-  out.resize(requests.size());
-  return out;
+  return sleevetest::OracleRun("sleeve_oracle.py", requests);
 }
 
 std::string Args(std::initializer_list<double> values) {

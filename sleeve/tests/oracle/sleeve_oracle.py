@@ -16,13 +16,15 @@ import sys
 import sympy as sp
 
 
-def main(argv):
+def main(argv, answer_fn=None):
+    """Runs the requests of argv through answer_fn (this oracle's answer)."""
+    answer_fn = answer_fn or answer
     request = []
     for word in argv[1:] + ["/"]:
         if word != "/":
             request.append(word)
             continue
-        if request and answer(request[0], [sp.Rational(a) for a in request[1:]]) != 0:
+        if request and answer_fn(request[0], [sp.Rational(a) for a in request[1:]]) != 0:
             return 2
         request = []
     return 0

@@ -1,0 +1,194 @@
+// The figure of the trace screen: clicks as the loop hands them over, with
+// Ctrl held or not, Backspace, Space and the right button, and the elements
+// stored under the picture's size.
+#include "digitize/trace_figure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "digitize/elastic_line.h"
+#include "digitize/tests/trace_test_support.h"
+#include "digitize/trace_screen.h"
+#include "display/input_state.h"
+#include "display/screen_palette.h"
+#include "geometry/value_constructors.h"
+
+namespace digitize {
+namespace {
+
+using geometry::PointF;
+using tracetest::Element;
+using tracetest::Elements;
+using TraceFigureTest = tracetest::TraceTest;
+
+TEST_F(TraceFigureTest, TwentyCurveClicksCloseACurveAtTheFifteenth) {
+  for (int i = 0; i < 20; ++i) Click(float(i), float(i % 3));
+  const std::vector<Element> e = Elements();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].kind, store::kKindCurve);
+  ASSERT_EQ(e[0].points.size(), 15u);
+  for (int i = 0; i < 15; ++i) EXPECT_FLOAT_EQ(e[0].points[size_t(i)].x, float(i));
+  // Traced under the picture's size, in the custom colour, the trace pen kind.
+  EXPECT_EQ(e[0].attrs[store::kAttrSize], 102);
+  EXPECT_EQ(e[0].attrs[store::kAttrColour], display::kCustomColour);
+  EXPECT_EQ(e[0].attrs[store::kAttrPenKind], 4);
+  // The second curve starts at the fifteenth point and holds six so far.
+  const TraceFigure& f = TraceFigureCurrent();
+  EXPECT_EQ(f.count, 6);
+  EXPECT_FLOAT_EQ(f.points[0].x, 14.0f);
+  EXPECT_FLOAT_EQ(f.points[5].x, 19.0f);
+  EXPECT_EQ(TraceCounters().traced[1], 1);
+  // The right button makes it.
+  RightClick();
+  ASSERT_EQ(Elements().size(), 2u);
+  EXPECT_EQ(Elements()[1].points.size(), 6u);
+  EXPECT_EQ(TraceCounters().traced[1], 2);
+  EXPECT_EQ(TraceFigureCurrent().count, 0);
+}
+
+TEST_F(TraceFigureTest, LineModeMakesLinesSharingTheirEnds) {
+  Ctrl(true);
+  Click(1, 1);
+  Click(5, 1);
+  Click(5, 4);
+  const std::vector<Element> e = Elements();
+  ASSERT_EQ(e.size(), 2u);
+  for (const Element& l : e) EXPECT_EQ(l.kind, store::kKindLine);
+  EXPECT_FLOAT_EQ(e[0].points[0].x, 1);
+  EXPECT_FLOAT_EQ(e[0].points[1].x, 5);
+  EXPECT_FLOAT_EQ(e[1].points[0].x, 5);
+  EXPECT_FLOAT_EQ(e[1].points[0].y, 1);
+  EXPECT_FLOAT_EQ(e[1].points[1].y, 4);
+  EXPECT_EQ(TraceFigureCurrent().count, 1);
+  EXPECT_EQ(TraceCounters().traced[1], 2);
+  // A right click with the one line point left makes nothing.
+  RightClick();
+  EXPECT_EQ(Elements().size(), 2u);
+  EXPECT_EQ(TraceFigureCurrent().count, 0);
+}
+
+TEST_F(TraceFigureTest, CtrlMakesWhatIsUnderWayAndContinuesFromItsLastPoint) {
+  struct Case {
+    int points;
+    int16_t kind;  // of the element made
+  };
+  for (const Case c : {Case{2, store::kKindLine}, Case{5, store::kKindCurve}}) {
+    SCOPED_TRACE(c.points);
+    store::DrawingStateInit(0);
+    TraceFigureReset();
+    Ctrl(false);
+    for (int i = 0; i < c.points; ++i) Click(float(i), float(i * i));
+    Ctrl(true);
+    const std::vector<Element> e = Elements();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].kind, c.kind);
+    EXPECT_EQ(e[0].points.size(), size_t(c.points));
+    const TraceFigure& f = TraceFigureCurrent();
+    EXPECT_EQ(f.mode, kFigureLine);
+    EXPECT_EQ(f.count, 1);
+    EXPECT_FLOAT_EQ(f.points[0].x, float(c.points - 1));
+    // The next click makes a line from there.
+    Click(20, 20);
+    ASSERT_EQ(Elements().size(), 2u);
+    EXPECT_EQ(Elements()[1].kind, store::kKindLine);
+    EXPECT_FLOAT_EQ(Elements()[1].points[0].x, float(c.points - 1));
+  }
+}
+
+TEST_F(TraceFigureTest, CtrlAndSpaceSwitchFollowing) {
+  TraceFigure& f = TraceFigureCurrent();
+  Ctrl(true);  // no point: switched on
+  EXPECT_EQ(f.edgeFollow, 1);
+  Ctrl(false);  // released with none: cleared
+  EXPECT_EQ(f.edgeFollow, 0);
+  Ctrl(true);
+  Ctrl(false);
+  EXPECT_EQ(f.edgeFollow, 0);
+  EdgeFollowToggle();  // Space with no point
+  EXPECT_EQ(f.edgeFollow, 1);
+  EdgeFollowToggle();
+  EXPECT_EQ(f.edgeFollow, 0);
+  f.edgeFollow = 0;
+  for (int i = 0; i < 3; ++i) Click(float(i), 1);
+  EdgeFollowToggle();  // three points: always off
+  EXPECT_EQ(f.edgeFollow, 0);
+  f.edgeFollow = 1;
+  EdgeFollowToggle();
+  EXPECT_EQ(f.edgeFollow, 0);
+}
+
+TEST_F(TraceFigureTest, BackspaceTakesTheLastPointBack) {
+  Click(1, 1);
+  Click(2, 3);
+  Click(4, 2);
+  TracePointDrop();
+  const TraceFigure& f = TraceFigureCurrent();
+  EXPECT_EQ(f.count, 2);
+  const ElasticLineState& el = ElasticLine();
+  EXPECT_EQ(el.fixedCount, 2);
+  EXPECT_FLOAT_EQ(el.points[el.fixedCount].x, 4);  // the free end at the dropped point
+  EXPECT_FLOAT_EQ(el.points[el.fixedCount].y, 2);
+  // A curve needs three points: the right button drops the two.
+  RightClick();
+  EXPECT_TRUE(Elements().empty());
+  EXPECT_EQ(f.count, 0);
+  // Backspace with nothing drops nothing and resets the input mode.
+  TraceRun().savedInputMode = 3;
+  TracePointDrop();
+  EXPECT_EQ(TraceRun().savedInputMode, 1);
+  EXPECT_EQ(f.count, 0);
+}
+
+TEST_F(TraceFigureTest, AFollowedRunBecomesALineOrACurve) {
+  // 60 dots an inch: a pixel is 2.54 / 60 cm.
+  const double px = 2.54 / 60;
+  // A straight run along row 100.
+  std::vector<PixelPoint> straight;
+  for (int x = 50; x <= 250; x += 2)
+    straight.push_back({static_cast<int16_t>(x), static_cast<int16_t>(100 + (x / 2) % 2)});
+  TraceRunFit(int(straight.size()), straight.data());
+  std::vector<Element> e = Elements();
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].kind, store::kKindLine);
+  EXPECT_NEAR(e[0].points[0].x, 50.5 * px, 1e-4);
+  EXPECT_NEAR(e[0].points[1].x, 250.5 * px, 1e-4);
+  EXPECT_EQ(TraceFigureCurrent().count, 1);
+  EXPECT_FLOAT_EQ(TraceFigureCurrent().points[0].x, e[0].points[1].x);
+
+  // Half a circle of radius 100 pixels: a curve whose points lie on it.
+  std::vector<PixelPoint> arc;
+  for (int a = 0; a <= 180; ++a)
+    arc.push_back({static_cast<int16_t>(std::lround(300 + 100 * std::cos(a * M_PI / 180))),
+                   static_cast<int16_t>(std::lround(150 + 100 * std::sin(a * M_PI / 180)))});
+  TraceFigureCurrent().firstKept = 0;
+  TraceRunFit(int(arc.size()), arc.data());
+  e = Elements();
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[1].kind, store::kKindCurve);
+  EXPECT_GE(e[1].points.size(), 3u);
+  EXPECT_LE(e[1].points.size(), 15u);
+  const double cx = 300.5 * px, cy = (300 - 150 - 0.5) * px;
+  for (const PointF& p : e[1].points)
+    EXPECT_NEAR(std::hypot(p.x - cx, p.y - cy), 100 * px, 1.5 * px);
+  // The automatic curve point distance (50 pixels) bounds the gaps: about
+  // 180 pixel steps give at least four points.
+  EXPECT_GE(e[1].points.size(), 4u);
+  EXPECT_EQ(TraceCounters().traced[1], 2);
+}
+
+TEST_F(TraceFigureTest, AnEmptyFollowedRunRestartsTheFigureAtItsFirstPoint) {
+  TraceFigure& f = TraceFigureCurrent();
+  f.edgeFollow = 1;
+  Click(2, 2);
+  Click(5, 3);
+  Click(8, 2);  // third point: following takes it, no pixels to follow
+  EXPECT_TRUE(Elements().empty());
+  EXPECT_EQ(f.count, 1);
+  EXPECT_FLOAT_EQ(f.points[0].x, 2);
+  EXPECT_FLOAT_EQ(f.points[0].y, 2);
+}
+
+}  // namespace
+}  // namespace digitize

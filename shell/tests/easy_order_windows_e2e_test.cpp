@@ -1,0 +1,109 @@
+// End-to-end run of the easy-order side windows from the window
+// (easyorder/tests/e2e/easy_order_windows.txt): the layouts chosen from the
+// menu give the drawing's view the room the windows leave, and the end keeps the
+// windows' places in the settings file of the work folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/profile.h"
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/menu_ids.h"
+#include "shell/tests/program_run.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() /
+                          "easyorder" / "tests" / "e2e";
+
+class EasyOrderWindowsEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  EasyOrderWindowsEndToEnd() : ProgramRunTest("easyorderwin") {}
+
+  std::string Prepared(const std::string& name) {
+    std::string text = programrun::ScriptTextRead(kScripts / name);
+    for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at)) {
+      const size_t end = text.find('}', at);
+      int page = 0, group = 0, item = 0;
+      std::istringstream(text.substr(at + 1, end - at - 1)) >> page >> group >> item;
+      text.replace(at, end - at + 1,
+                   std::to_string(programrun::MenuIdOf(folders_.home, page, group, item)));
+    }
+    fs::current_path(previous_);
+    return text;
+  }
+
+  static std::vector<std::string> Boxes(const programrun::RunOutput& r) {
+    std::vector<std::string> out;
+    std::istringstream in(r.log);
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> f;
+      std::stringstream ss(line);
+      for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
+      if (f.size() >= 3 && f[0] == "box") out.push_back(f[1] + ": " + f[2]);
+    }
+    return out;
+  }
+
+  picturetest::Pixels Shot(const std::string& name) {
+    return picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/" + name);
+  }
+
+  // The first and last columns of the view's black on a row across it.
+  static std::pair<int, int> ViewSpan(const picturetest::Pixels& p, int row) {
+    int first = -1, last = -1;
+    for (int x = 0; x < p.width; ++x) {
+      if ((p.at[static_cast<size_t>(row) * p.width + x] & 0xFFFFFFu) != 0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    return {first, last};
+  }
+};
+
+TEST_F(EasyOrderWindowsEndToEnd, LayoutsFromTheMenuGiveTheViewTheRoomLeft) {
+  const programrun::RunOutput out =
+      ScriptTextRun("easy_order_windows.txt", Prepared("easy_order_windows.txt"), {}, 120);
+  ASSERT_EQ(out.exitCode, 0);
+  EXPECT_EQ(Boxes(out), std::vector<std::string>{"Quit: The pattern has changed."});
+
+  const picturetest::Pixels start = Shot("start.png");
+  ASSERT_GT(start.width, 0);
+  const picturetest::Pixels two = Shot("layout2.png");
+  const picturetest::Pixels all = Shot("layout1.png");
+  const picturetest::Pixels none = Shot("layout0.png");
+  const picturetest::Pixels end = Shot("end.png");
+  // The window is 800 pixels wide: with the right column the view ends at
+  // 0.7 x 800 - 8 = 552; without side windows at 800 - 8.
+  const int w = start.width;
+  const int right = static_cast<int>(w * 0.7f) - 8;
+  EXPECT_EQ(two.width, w);
+  const int row = 300;
+  EXPECT_LE(ViewSpan(two, row).first, 20);  // the left ruler stands inside
+  EXPECT_NEAR(ViewSpan(two, row).second, right, 2);
+  // With the button bar at the left the view starts right of it.
+  EXPECT_GT(ViewSpan(all, row).first, 170);
+  EXPECT_NEAR(ViewSpan(all, row).second, right, 2);
+  EXPECT_GT(ViewSpan(none, row).second, w - 16);
+  // The end gives the drawing the whole width again.
+  EXPECT_GT(ViewSpan(end, row).second, w - 16);
+  EXPECT_LE(ViewSpan(end, row).first, 20);  // the left ruler stands inside
+
+  // The windows were destroyed at the end: their places and options kept.
+  const std::string par = programrun::WorkFolderOf(folders_.home) + "/$$egscr.par";
+  EXPECT_NE(platform::ProfileStringGet("EGSCRDEF", "RECT", "", par), "");
+  EXPECT_NE(platform::ProfileStringGet("EGSCRCALC", "RECT", "", par), "");
+  EXPECT_NE(platform::ProfileStringGet("EGSCRTBL", "RECT", "", par), "");
+  EXPECT_EQ(platform::ProfileIntGet("EGSCRCALC", "DISPLAY", -1, par), 1);
+  EXPECT_EQ(platform::ProfileIntGet("EGSCRTBL", "TITLE", -1, par), 1);
+  EXPECT_EQ(platform::ProfileIntGet("EGSCRDEF", "FLAG", -1, par), 0);
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,188 @@
+// See sleeve_tool.h.
+#include "sleeve/sleeve_tool.h"
+
+#include <cstring>
+#include <string>
+
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panels.h"
+#include "display/panels/panels_reset_modes.h"
+#include "display/value_codes.h"
+#include "geometry/value_access.h"
+#include "platform/ui/dialogs.h"
+#include "sleeve/armhole_place.h"
+#include "sleeve/armhole_screen.h"
+#include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_settings.h"
+#include "sleeve/sleeve_state.h"
+#include "sleeve/sleeve_texts.h"
+#include "store/operation_input.h"
+#include "store/value_lists.h"
+
+namespace sleeve {
+namespace {
+
+using store::ValueHandle;
+
+enum ChoiceButton : int16_t {
+  kButtonNew = 1,
+  kButtonChangeItem = 2,
+  kButtonWithSettings = 3,
+  kButtonSizeExpansion = 4,
+  kButtonCallUp = 5,
+  kButtonCancel = 6,
+};
+enum ItemButton : int16_t { kItemRead = 1, kItemDone = 2, kItemCancel = 3 };
+enum ChoicePanel : int16_t { kChoiceLabels = 1, kChoiceButtons = 2, kItemText = 3 };
+constexpr int16_t kCellPixels = 12;
+constexpr int16_t kRowPixels = 26;
+constexpr int16_t kItemNameChars = 30;
+constexpr int16_t kPointOne = 1;
+
+void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
+          int16_t style = 1) {
+  display::PanelLayoutSet(row, column, 0, style, 15, 7);
+  display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
+                        static_cast<int16_t>(text.size()));
+}
+
+// Waits on the built panel: the panel and item chosen (0 when nothing was).
+void Wait(int16_t& panel, int16_t& item) {
+  panel = item = 0;
+  const ValueHandle value = display::PanelsWait(1, &panel, &item);
+  if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
+    display::ValueCommandCode(2, value);
+    panel = item = 0;
+  }
+  display::ValueCommandCode(0);
+}
+
+void Place(SleeveText title, int16_t columns, int16_t rows) {
+  display::PanelsReset(display::kPanelsNewDialog);
+  const char* t = SleeveTextGet(title);
+  display::PanelPlace(1, 0, 0, static_cast<int16_t>(columns * kCellPixels),
+                      static_cast<int16_t>(rows * kRowPixels), t, static_cast<int16_t>(strlen(t)),
+                      2, 2);
+}
+
+void Buttons(int16_t panel) {
+  int16_t none = 0;
+  display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, &none);
+}
+
+// The item panel: 0 when an item was read or the name confirmed, 1 back to
+// the creation choice.
+int16_t ItemPanelRun() {
+  ItemParameters& item = SleeveState().item;
+  for (;;) {
+    Place(SleeveText::kItemTitle, 34, 5);
+    Item(kChoiceLabels, 1, 1, 10, SleeveTextGet(SleeveText::kItemName), 0);
+    std::string name(item.itemName, strnlen(item.itemName, kItemNameChars));
+    name.resize(kItemNameChars, ' ');
+    Item(kItemText, 2, 1, kItemNameChars, name);
+    display::PanelTextsDefine(kItemText, -1, kItemNameChars, nullptr);
+    Item(kChoiceButtons, 3, 1, 10, SleeveTextGet(SleeveText::kReadFile));
+    Item(kChoiceButtons, 4, 1, 10, SleeveTextGet(SleeveText::kSettingDone));
+    Item(kChoiceButtons, 4, 12, 10, SleeveTextGet(SleeveText::kCancel));
+    Buttons(kChoiceButtons);
+    display::PanelChoicesDefine(kChoiceLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
+    int16_t panel = 0, chosen = 0;
+    Wait(panel, chosen);
+    char typed[2 * kItemNameChars + 2] = {};
+    int16_t count = 0, changed = 0;
+    if (display::PanelValuesGet(kItemText, typed, &count, &changed) == 0 && count == 1) {
+      size_t n = strnlen(typed, kItemNameChars);
+      while (n > 0 && typed[n - 1] == ' ') --n;
+      std::memset(item.itemName, 0, sizeof item.itemName);
+      std::memcpy(item.itemName, typed, n);
+    }
+    if (panel != kChoiceButtons) continue;
+    if (chosen == kItemRead) {
+      if (ItemParamsFile(kItemOpen) == 0) return 0;
+      return 1;
+    }
+    if (chosen == kItemDone) return 0;
+    if (chosen == kItemCancel) return 1;
+  }
+}
+
+// The stages past the armhole one: not built yet.
+void StageNotBuilt() {
+  store::Input().MessageBoxShow(SleeveTextGet(SleeveText::kStageNotBuilt),
+                                SleeveTextGet(SleeveText::kCreationTitle), platform::ui::MB_OK);
+}
+
+}  // namespace
+
+int16_t CreationChoiceRun() {
+  for (;;) {
+    Place(SleeveText::kCreationTitle, 32, 5);
+    const SleeveText labels[6] = {
+        SleeveText::kCreateNew,     SleeveText::kChangeItem, SleeveText::kCreateWithSettings,
+        SleeveText::kSizeExpansion, SleeveText::kCallUp,     SleeveText::kCancel};
+    for (int k = 0; k < 6; ++k)
+      Item(kChoiceButtons, static_cast<int16_t>(1 + k / 2), static_cast<int16_t>(1 + 15 * (k % 2)),
+           14, SleeveTextGet(labels[k]));
+    Buttons(kChoiceButtons);
+    int16_t panel = 0, chosen = 0;
+    Wait(panel, chosen);
+    if (panel != kChoiceButtons) continue;
+    switch (chosen) {
+      case kButtonNew: {
+        ItemParamsFile(kItemReset);
+        ItemParameters& item = SleeveState().item;
+        std::memset(item.itemName, 0, sizeof item.itemName);
+        TextCopy(item.itemName, SleeveTextGet(SleeveText::kNewItemName), sizeof item.itemName - 1);
+        return kChoiceNew;
+      }
+      case kButtonChangeItem:
+        if (ItemPanelRun() == 0) return kChoiceNew;
+        continue;
+      case kButtonWithSettings:
+      case kButtonSizeExpansion:
+      case kButtonCallUp:
+        // Creation from stored settings is not built yet: the choice again.
+        NotBuiltTell();
+        continue;
+      case kButtonCancel: return kChoiceCancel;
+      default: continue;
+    }
+  }
+}
+
+int16_t SleeveToolRun(int16_t item) {
+  SleeveState() = SleeveToolState{};
+  ArmholeWorkValues() = ArmholeValues{};
+  ItemParamsFile(kItemLoadLast);
+  const int16_t choice = CreationChoiceRun();
+  if (choice == kChoiceCancel) return 1;
+  SleeveSettingsFile(kSettingsReset, 0);
+  SleeveUndo(kUndoCreate);
+  SleeveToolLayout(kLayoutEnter);
+  ValueHandle front, back, frontNotches, backNotches;
+  const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
+  ValueHandle origin = store::ValueEmpty();
+  bool run = designated == kDesignated;
+  if (run) {
+    origin = store::Input().Point(SleeveTextGet(SleeveText::kOriginPrompt), kPointOne);
+    run = store::ValueCount(origin) > 0;
+  }
+  if (run && item == kStageArmhole) {
+    int16_t stage = ArmholeScreenRun(kScreenFresh, front, back, frontNotches, backNotches, origin);
+    // The sleeve-eye and sleeve stages are not built yet: the armhole stage
+    // again from its record.
+    while (stage >= kStageEye) {
+      StageNotBuilt();
+      stage = ArmholeScreenRun(kScreenAgain, front, back, frontNotches, backNotches, origin);
+    }
+  } else if (run || designated == kDesignateCallUp) {
+    StageNotBuilt();
+  }
+  SleeveToolLayout(kLayoutExit);
+  SleeveSettingsFile(kSettingsKeep, 0);
+  SleeveSettingsFile(kSettingsClose, 0);
+  SleeveUndo(kUndoClose);
+  return 1;
+}
+
+}  // namespace sleeve
