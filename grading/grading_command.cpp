@@ -4,10 +4,12 @@
 #include "display/input_wait.h"
 #include "display/view.h"
 #include "grading/check_sheet_command.h"
+#include "grading/grading_file_screens.h"
 #include "grading/grading_input.h"
 #include "grading/grading_marks.h"
 #include "grading/grading_run.h"
 #include "grading/grading_settings.h"
+#include "grading/pitch_file.h"
 #include "grading/point_commands.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
@@ -18,12 +20,6 @@ namespace {
 
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
-// The codes whose subsystems are not built yet: the pitch files (43) and
-// the grading files (91-93).
-int16_t NotYet() {
-  store::NotAvailableTell();
-  return 1;
-}
 
 int16_t Run(int16_t code, const store::ValueHandle* values) {
   const int16_t group = static_cast<int16_t>(code / 10), unit = static_cast<int16_t>(code % 10);
@@ -49,7 +45,10 @@ int16_t Run(int16_t code, const store::ValueHandle* values) {
       if (unit <= 2)
         GradingPointCommand(kPointDefaults, static_cast<int16_t>(unit - 1), empty, nullptr, nullptr,
                             0, 0);
-      if (unit == 3) return NotYet();
+      if (unit == 3) {
+        PitchFileCommand();
+        return 1;
+      }
       if (unit >= 4 && unit <= 6) return PitchBaseRun(unit, values);
       return 0;
     case 5:
@@ -88,7 +87,7 @@ int16_t Run(int16_t code, const store::ValueHandle* values) {
       if (unit >= 5) GradingDeleteRun(kDeleteCopies, values);
       return 0;
     case 9:
-      if (unit >= 1 && unit <= 3) return NotYet();
+      if (unit >= 1 && unit <= 3) return GradingFileCommand(unit, v0);
       return 0;
     default: return 0;
   }

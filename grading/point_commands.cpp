@@ -17,7 +17,7 @@
 #include "grading/grading_input.h"
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
-#include "grading/pitch_record_standin.h"
+#include "grading/pitch_file.h"
 #include "grading/value_screen.h"
 #include "messages/message_text.h"
 #include "store/element_ops.h"
@@ -259,7 +259,7 @@ int16_t GradingDefaultAmounts(int16_t mode, int16_t amountKind, store::ValueHand
     }
     GradingAmountsStore(target, lastType, picked, d.amounts, texts, flags, pitch);
     if (area && pitch >= 1 && pitch <= kPitchMax)
-      PitchRecordStore(kPitchRecordStore, pitch, d.amounts, texts, flags);
+      PitchRecordStore(kPitchStoreNew, pitch, d.amounts, texts, flags);
     if (mode != kPickThemselves) break;
   }
   GradingDefaultsSave(d);

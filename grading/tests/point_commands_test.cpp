@@ -301,9 +301,13 @@ TEST_F(PointCommandsTest, EveryCodePutsSizeColourAndPenKindBack) {
     return v;
   };
   const ValueHandle values[3] = {Points({{1, 2}, {3, 4}}), {}, {}};
-  // Code 23 opens the grading check sheet's screen (its own test, with the
-  // screen answered, checks the same).
-  for (int16_t code : {int16_t{51}, int16_t{70}, int16_t{72}, int16_t{20}, int16_t{61}, int16_t{43},
+  // Code 93 shows the grading-file list, cancelled here. Codes 23 and 43
+  // open the grading check sheet's and the pitch files' screens, which wait
+  // on their panels (their own tests, with the screens answered, check the
+  // same); their attributes are put back by the same wrapper as every
+  // other code's.
+  display::PanelDialogScriptPush({"sys$egls", 23, {}, {}});
+  for (int16_t code : {int16_t{51}, int16_t{70}, int16_t{72}, int16_t{20}, int16_t{61},
                        int16_t{93}}) {
     grading::GradingCommand(code, values);
     EXPECT_EQ(a.size, 3) << code;

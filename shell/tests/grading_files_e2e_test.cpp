@@ -1,0 +1,246 @@
+// End-to-end runs of the pitch files and grading files of the Grading menu
+// on a pattern made here: a square piece of size 43 from (10, 10) to (40,
+// 40) with a text, a point-type grading point at its corner (40, 10), a
+// pitch base point at (25, 25), and a second grading point at (100, 70)
+// with no outline about it; the other half of the piece from (80, 10) to
+// (110, 40) beyond the centre line x = 60; the view shows (-5, -5) to (126, 84). The
+// scripts of grading/tests/e2e/files-*.txt click at measured pixels (world
+// (x, y) lies at about pixel (78.5 + 5.3 x, 597.5 - 5.3 y)). The files the
+// runs write are read by Python's struct from the layouts as written down
+// (grading/tests/oracle/records_reader.py), the elements through the store
+// library.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
+#include "grading/grading_point.h"
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/pattern_make.h"
+#include "shell/tests/program_run.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+using geometry::PointF;
+
+const fs::path kGrading =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "grading" / "tests";
+
+std::vector<std::string> PythonRead(const std::string& what, const std::string& path) {
+  const std::string command = std::string("/usr/bin/python3 ") + kGrading.string() +
+                              "/oracle/records_reader.py " + what + " '" + path + "'";
+  std::vector<std::string> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return lines;
+  std::string out;
+  char buf[4096];
+  size_t got;
+  while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, got);
+  pclose(pipe);
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class GradingFilesEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  GradingFilesEndToEnd() : ProgramRunTest("gradefiles") {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = folders_.home;
+    PatternMake();
+  }
+
+  static int16_t Line(float x1, float y1, float x2, float y2) {
+    int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
+    store::ElementScratchBuffers& b = store::ElementScratch();
+    b.rec[0] = x1, b.rec[1] = y1, b.rec[2] = x2, b.rec[3] = y2;
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, b.rec, b.aux, &n), 0);
+    return n;
+  }
+  static int16_t GradingPoint(PointF at, float x44, float y44) {
+    int16_t k = 0, pitch = 0, flags[2] = {grading::kGradingPoint, 0};
+    grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, &at, 1, &pitch);
+    grading::GradingPointRecord& r = grading::GradingPointWork();
+    r.valuesPerRow = 100;
+    r.rowCount = 2;
+    r.rowPoint[0] = 1;
+    r.rowPoint[1] = 2;
+    r.values[0][43] = x44;
+    r.values[1][43] = y44;
+    return grading::GradingPointStoreNew();
+  }
+
+  void PatternMake() {
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    store::DrawAttrsCurrent().size = 43;
+    Line(10, 10, 40, 10);
+    Line(40, 10, 40, 40);
+    Line(40, 40, 10, 40);
+    Line(10, 40, 10, 10);
+    // The other half of the piece beyond the centre line x = 60.
+    Line(80, 10, 110, 10);
+    Line(110, 10, 110, 40);
+    Line(110, 40, 80, 40);
+    Line(80, 40, 80, 10);
+    Line(60, 0, 60, 50);
+    corner_ = GradingPoint({40, 10}, 0.5f, -0.25f);
+    int16_t attrs[store::kAttrCount] = {200, 5, 11, 1, 0, 0};
+    store::ElementScratchBuffers& b = store::ElementScratch();
+    b.rec[0] = 25, b.rec[1] = 25;
+    int16_t n = 0;
+    ASSERT_EQ(store::ElementStore(1, store::kKindPoint, attrs, b.rec, b.aux, &n), 0);
+    GradingPoint({100, 70}, 1.0f, 1.0f);
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    display::ViewSizesShow(4, 0, 1, 255);
+    store::ValueHeapControl(store::kHeapClose);
+    patterntest::InProcessPatternSave(home_, "grade", previous_);
+  }
+
+  programrun::RunOutput Run(const std::string& script) {
+    const std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
+    return ScriptTextRun(script, text, {home_ + "/patterns/grade.pan"}, 120);
+  }
+
+  std::string Data() const {
+    return programrun::DefaultDataFolderOf(programrun::DataHomeOf(home_));
+  }
+
+  std::string home_;
+  int16_t corner_ = 0;
+};
+
+// The pitch-file screen ("gpf", code 43): a new record of amounts stored
+// from the value screen under the first free number 1, a second new record
+// cancelled, the screen closed. The temporary pitch file of the data folder
+// holds record 1 alone, stored in the current size 43.
+TEST_F(GradingFilesEndToEnd, PitchScreenStoresANewRecord) {
+  Run("files-pitch.txt");
+  const std::string temp = Data() + "/$gptemp.gpt";
+  ASSERT_TRUE(fs::exists(temp));
+  const std::vector<std::string> py = PythonRead("pitch", temp);
+  ASSERT_EQ(py.size(), 4u);
+  EXPECT_EQ(py[0], "length 402804");
+  EXPECT_EQ(py[1], "header 1 Pitch file 500 1 1");
+  EXPECT_EQ(py[3].substr(0, 26), "record 1 amounts size 43 x");
+  // What the user saw: the list with record 1, its amounts and size name.
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/pitch-list.png");
+  const picturetest::Pixels screen = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 700});
+  EXPECT_GT(picturetest::Drawn(screen), 1000);
+  picturetest::ExpectLikeReference(screen, "grading_files_pitch_list.png", 200);
+}
+
+// Saving ("ggsv", code 91): the piece boxed and named "front", a second box
+// about the grading point with no outline (no group, still one of the 20
+// attempts), the right button ends; the save form takes the name "front"
+// and the title "Coat 2026" and writes "front.grn" into the data folder.
+// Then the file is placed at (60, 10) in the same pattern ("ggpl", code 93):
+// the four lines come again moved by (50, 0), the two marks too.
+TEST_F(GradingFilesEndToEnd, SaveAGroupAndPlaceItAtAPoint) {
+  Run("files-save.txt");
+  const std::string grn = Data() + "/front.grn";
+  ASSERT_TRUE(fs::exists(grn)) << "no grading file";
+  const std::vector<std::string> py = PythonRead("grn", grn);
+  ASSERT_GE(py.size(), 5u);
+  EXPECT_EQ(py[1], "flag 1");
+  EXPECT_EQ(py[2].substr(0, 8), "groups 1");
+  EXPECT_EQ(py[4].substr(0, 17), "group 1 [front] b");
+  int lines = 0, gpoints = 0, points = 0;
+  for (const std::string& l : py) {
+    lines += l.rfind("  line 2 43,", 0) == 0 ? 1 : 0;
+    gpoints += l.rfind("  gpoint 4 200,", 0) == 0 ? 1 : 0;
+    points += l.rfind("  point 1 200,", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(gpoints, 1);
+  EXPECT_EQ(points, 1);
+  Run("files-place.txt");
+  // What the user saw: the list with the drawing of "front" and its name
+  // and title below it.
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/list.png");
+  const picturetest::Pixels list = picturetest::Crop(whole, platform::ui::Rect{0, 90, 800, 700});
+  EXPECT_GT(picturetest::Drawn(list), 1000);
+  picturetest::ExpectLikeReference(list, "grading_files_list.png", 200);
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int placedLines = 0, moved = 0, marks = 0;
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind == store::kKindLine) ++placedLines;
+    // The piece's lines moved by (49.9, 0.1) from the click: x 59.9 or 89.9.
+    if (kind == store::kKindLine && std::fabs(sc.rec[1] - 10.09f) < 0.1f && sc.rec[1] != 10.0f)
+      ++moved;
+    if ((kind == store::kKindValueLabel || kind == store::kKindPoint) &&
+        sc.attrs[store::kAttrSize] == 200 && sc.rec[0] >= 59.5f && sc.rec[0] < 95.0f)
+      ++marks;
+  });
+  programrun::WorkFileLeftClose(home_);
+  EXPECT_EQ(placedLines, 13);
+  EXPECT_GE(moved, 2);
+  EXPECT_EQ(marks, 2);
+}
+
+// Loading onto picked elements ("gglo", code 92) with the reference-line
+// option: the file's group is offered, the other half (80..110, 10..40) is
+// boxed and the centre line picked. All targets lie on one side: no side
+// point. The corner grading point lands on (110, 10) and its mirror across
+// x = 60 on (10, 10) with its x amount negated; both are fitted.
+TEST_F(GradingFilesEndToEnd, MarksOntoTheOtherHalfMirroredAndFitted) {
+  Run("files-save.txt");
+  Run("files-onto.txt");
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  std::vector<grading::GradingPointRecord> marks;
+  std::vector<PointF> bases;
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind == store::kKindValueLabel) {
+      grading::GradingPointRecord r;
+      display::ValueLabelDecode(1, sc.rec, sc.aux, &r);
+      marks.push_back(r);
+    }
+    if (kind == store::kKindPoint && sc.attrs[store::kAttrSize] == 200)
+      bases.push_back({sc.rec[0], sc.rec[1]});
+  });
+  programrun::WorkFileLeftClose(home_);
+  // The corner point, the point without outline, the placed one fitted
+  // onto the corner (110, 10) and its mirror at (10, 10).
+  ASSERT_EQ(marks.size(), 4u);
+  const grading::GradingPointRecord& placed = marks[2];
+  EXPECT_NEAR(placed.points[0].x, 110.0f, 1e-3);
+  EXPECT_NEAR(placed.points[0].y, 10.0f, 1e-3);
+  EXPECT_FLOAT_EQ(placed.values[0][43], 0.5f);
+  const grading::GradingPointRecord& mirrored = marks[3];
+  EXPECT_NEAR(mirrored.points[0].x, 10.0f, 1e-3);
+  EXPECT_NEAR(mirrored.points[0].y, 10.0f, 1e-3);
+  EXPECT_FLOAT_EQ(mirrored.values[0][43], -0.5f);
+  EXPECT_FLOAT_EQ(mirrored.values[1][43], -0.25f);
+  // The pitch base point mapped from (25, 25) into the other half.
+  ASSERT_EQ(bases.size(), 2u);
+  EXPECT_NEAR(bases[1].x, 95.0f, 1e-3);
+  EXPECT_NEAR(bases[1].y, 25.0f, 1e-3);
+  // What the user saw: the fitting panel over the target box with the
+  // outline, the marks and the candidates.
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/fitting.png");
+  const picturetest::Pixels view = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 780});
+  EXPECT_GT(picturetest::Drawn(view), 1000);
+  picturetest::ExpectLikeReference(view, "grading_files_fitting.png", 200);
+}
+
+}  // namespace
+}  // namespace shell
