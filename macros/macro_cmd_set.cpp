@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/areas.h"
+#include "display/area_table_modes.h"
+#include "display/draw_attrs.h"
+#include "display/element_names.h"
+#include "display/sizes_show_modes.h"
 #include "display/view.h"
 #include "geometry/element_extent.h"
 #include "geometry/value_access.h"
@@ -26,6 +31,8 @@
 #include "store/macro_state.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/value_lists.h"
 
 namespace macros {
@@ -180,6 +187,21 @@ int16_t BoxToDig(const std::string& name, const Values& elements) {
   Result(box);
   return MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), box);
 }
+
+// The grading size of a work-file-1 element, or -1.
+int16_t ElementSizeOf(int16_t wf, int16_t element) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  if (store::ElementGet(wf, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1)
+    return -1;
+  return sc.attrs[store::kAttrSize];
+}
+
+constexpr int16_t kEveryWindow = 0;
+constexpr int kGradingSizeMax = 255;
+// ElementNameQuery: the name of one element, and naming one.
+constexpr int16_t kNameRead = 1;
+constexpr int16_t kNameWrite = 2;
 
 // The remembered size choice of the size dialog.
 std::vector<int16_t>& SizeChoice() {
@@ -336,6 +358,21 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       Result(r);
       return MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), r);
     }
+    case 8:
+    case 9:
+    case 10: {
+      double n = 0;
+      if (!NumberOf(At(v, 0), &n) || n < 1 || n > kGradingSizeMax) return 1;
+      const int16_t size = static_cast<int16_t>(n);
+      // Item 8 shows the size alone, 9 shows it too, 10 hides it.
+      const display::SizesShowMode mode = item == 8   ? display::kSizesShowOnly
+                                          : item == 9 ? display::kSizesShowAlso
+                                                      : display::kSizesHide;
+      display::ViewSizesShow(mode, kEveryWindow, size, size);
+      if (item == 8) display::DrawSizeSet(size);
+      display::ViewRedraw(kRedrawWhole, 0, nullptr, 0.0f);
+      return 0;
+    }
     case 12: {
       double k = 0;
       if (!NumberOf(At(v, 0), &k) || !NameArg(kAskScalar, name)) return 1;
@@ -436,6 +473,46 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       const store::ValueHandle joined = store::ValueListCombine(a, StoredValue(kListPick, b));
       Result(joined);
       return MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), joined);
+    }
+    case 19: {
+      const Values pts = PointsOf(v);
+      if (store::ValueIsEmpty(At(pts, 0)) || store::ValueIsEmpty(At(pts, 1)) ||
+          !NameArg(kAskPick, name) || !NameArg(kAskPoint, other))
+        return 1;
+      const store::ValueHandle inside =
+          store::Input().BoxPick(store::kBoxInside, At(pts, 0), At(pts, 1));
+      const Values elements = store::ValueListHandles(inside);
+      if (elements.empty()) return 1;
+      if (MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), inside) != 0) return 1;
+      return BoxToDig(other, elements);
+    }
+    case 20: {
+      geometry::PointF p{};
+      if (!geometry::ValuePointGet(At(PointsOf(v), 0), p) || !NameArg(kAskPoint, name)) return 1;
+      float box[4] = {p.x, p.y, 0, 0};
+      int16_t number = 0;
+      if (display::AreaTableAccess(display::kAreaFindAt, nullptr, &number, nullptr, box) != 0)
+        return 1;
+      const store::ValueHandle corners = store::ValueListCombine(
+          geometry::PointValueMake(box[0], box[1]), geometry::PointValueMake(box[2], box[3]));
+      Result(corners);
+      return MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), corners);
+    }
+    case 22: {
+      const store::ValueHandle a = store::ValueListItems(At(v, 0), 1, 1);
+      const store::ValueHandle b = store::ValueListItems(At(v, 1), 1, 1);
+      int16_t fa = 0, ea = 0, fb = 0, eb = 0;
+      if (store::ValueElementRef(a, fa, ea) != 0 || store::ValueElementRef(b, fb, eb) != 0)
+        return 1;
+      // Element names live in the pattern work file only.
+      if (fa != 1 || fb != 1) return 1;
+      const int16_t sa = ElementSizeOf(fa, ea), sb = ElementSizeOf(fb, eb);
+      if (sa < 0 || sb < 0 || sa == sb) return 1;
+      char label[8] = {};
+      if (display::ElementNameQuery(kNameRead, label, &ea, 0, nullptr) != 0) return 1;
+      display::ElementNameQuery(kNameWrite, label, &eb, 0, nullptr);
+      Result(b);
+      return 0;
     }
     case 21:
     case 25: {
