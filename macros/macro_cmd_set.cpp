@@ -17,6 +17,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
+#include "geometry/value_joints.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "macros/macro_commands_standin.h"
@@ -199,6 +200,11 @@ int16_t ElementSizeOf(int16_t wf, int16_t element) {
 
 constexpr int16_t kEveryWindow = 0;
 constexpr int kGradingSizeMax = 255;
+// The zoom of item 1: how far the box of two points may be widened or
+// narrowed; and the redraw that gives a window a box of two corners.
+constexpr double kZoomLeast = 0.02;
+constexpr double kZoomMost = 50;
+constexpr int16_t kRedrawToBox = 2;
 // ElementNameQuery: the name of one element, and naming one.
 constexpr int16_t kNameRead = 1;
 constexpr int16_t kNameWrite = 2;
@@ -304,6 +310,25 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
   std::string name, other;
   int16_t index = 0;
   switch (item) {
+    case 1: {
+      const Values pts = PointsOf(v);
+      geometry::PointF a{}, b{};
+      double f = 0;
+      if (!geometry::ValuePointGet(At(pts, 0), a) || !geometry::ValuePointGet(At(pts, 1), b) ||
+          !NumberOf(At(pts, 2), &f) || f < kZoomLeast || f > kZoomMost)
+        return 1;
+      int16_t window = 0, position[2] = {};
+      display::ValuePositionGet(At(pts, 0), window, position);
+      // Window 0 would redraw every window: the current one is meant.
+      if (window == 0) window = display::ViewWindowOfCurrentSlot();
+      if (window == 0) return 1;
+      const double cx = (a.x + b.x) / 2.0, cy = (a.y + b.y) / 2.0;
+      const double hx = std::fabs(b.x - a.x) / 2 / f, hy = std::fabs(b.y - a.y) / 2 / f;
+      float corners[4] = {static_cast<float>(cx - hx), static_cast<float>(cy - hy),
+                          static_cast<float>(cx + hx), static_cast<float>(cy + hy)};
+      display::ViewRedraw(kRedrawToBox, window, corners, 0.0f);
+      return 0;
+    }
     case 2: {
       if (!NameArg(kAskPoint, name)) return 1;
       return BoxToDig(name, store::ValueListHandles(At(v, 0)));
@@ -535,6 +560,20 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       const store::ValueHandle r = list[static_cast<size_t>(q - 1)];
       Result(r);
       return MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), r);
+    }
+    case 24: {
+      const store::ValueHandle e = store::ValueListItems(At(v, 0), 1, 1);
+      double n = 0;
+      if (e.kind != store::kValueElementRef || store::ValueIsEmpty(At(v, 1)) ||
+          !NumberOf(At(v, 2), &n) || !NameArg(kAskPick, name))
+        return 1;
+      // More than a list holds can never meet at one end.
+      const double most = kMacroPointsMax;
+      const int16_t count = static_cast<int16_t>(std::clamp(n, -most, most));
+      const store::ValueHandle joined =
+          count == 0 ? store::ValueEmpty() : geometry::JointNeighboursSort(e, At(v, 1), count);
+      Result(joined);
+      return MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), joined);
     }
     default: store::NotAvailableTell(); return 1;
   }

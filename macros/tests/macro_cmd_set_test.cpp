@@ -11,6 +11,7 @@
 #include "display/draw_attrs.h"
 #include "display/element_names.h"
 #include "display/size_visible_modes.h"
+#include "display/view.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
@@ -716,6 +717,74 @@ TEST_F(MacroCommands, AnElementIsLengthenedAtBothEndsAndShiftedTowardsAPoint) {
     EXPECT_NEAR(b.x, c.b.x, 1e-3) << c.what;
     EXPECT_NEAR(b.y, c.b.y, 1e-3) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace macros
+
+namespace macros {
+namespace {
+
+TEST_F(MacroCommands, TheElementsJoinedAtAnEndAreTakenByTheirTurn) {
+  Start();
+  const int16_t e = Line(0, 0, 10, 0);
+  const int16_t left = Line(10, 0, 10, 10), straight = Line(10, 0, 20, 0),
+                right = Line(10, 0, 10, -10);
+  struct Case {
+    float n;
+    std::vector<int16_t> expected;
+  } cases[] = {
+      {1, {right}}, {2, {right, straight}}, {-1, {left}}, {-9, {left, straight, right}}, {0, {}},
+  };
+  for (const Case& c : cases) {
+    typed_ = {"nb"};
+    const ValueHandle values[3] = {Ref(e, 9, 0), P(10, 0), Num(c.n)};
+    ASSERT_EQ(MacroSymbolCommands(24, values, 3), 0) << c.n;
+    const std::vector<ValueHandle> got = store::ValueListHandles(MacroLastResult());
+    ASSERT_EQ(got.size(), c.expected.size()) << c.n;
+    for (size_t i = 0; i < got.size(); ++i) {
+      int16_t wf = 0, n = 0;
+      store::ValueElementRef(got[i], wf, n);
+      EXPECT_EQ(n, c.expected[i]) << c.n << " item " << i;
+    }
+    int16_t index = 0;
+    ASSERT_EQ(MacroSymbolFind("@nb", 3, kListPick, &index), kListPick);
+    EXPECT_EQ(store::ValueIsEmpty(Macro().lists[kListPick - 1][index].value), c.expected.empty())
+        << c.n;
+  }
+}
+
+}  // namespace
+}  // namespace macros
+
+namespace macros {
+namespace {
+
+TEST_F(MacroCommands, TheViewIsZoomedToTheBoxOfTwoPointsWithinItsFactors) {
+  Start();
+  const ValueHandle corners = Two(P(0, 0), P(20, 10));
+  float before[4] = {}, scale = 0;
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxRead, 1, before, &scale), 0);
+  for (float bad : {0.01f, 51.0f}) {
+    const ValueHandle values[2] = {corners, Num(bad)};
+    EXPECT_EQ(MacroSymbolCommands(1, values, 2), 1) << bad;
+  }
+  float box[4] = {};
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxRead, 1, box, &scale), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(box[i], before[i]) << "refused: the view stays";
+  // Factor 2 halves the box about its middle (10,5): at least 10 x 5 shown.
+  const ValueHandle values[2] = {corners, Num(2)};
+  ASSERT_EQ(MacroSymbolCommands(1, values, 2), 0);
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxRead, 1, box, &scale), 0);
+  EXPECT_NEAR((box[0] + box[2]) / 2, 10, 1e-3);
+  EXPECT_NEAR((box[1] + box[3]) / 2, 5, 1e-3);
+  EXPECT_LE(box[0], 5.001f);
+  EXPECT_GE(box[2], 14.999f);
+  EXPECT_LE(box[1], 2.501f);
+  EXPECT_GE(box[3], 7.499f);
+  const bool fitsWidth = std::fabs(box[2] - box[0] - 10) < 1e-2;
+  const bool fitsHeight = std::fabs(box[3] - box[1] - 5) < 1e-2;
+  EXPECT_TRUE(fitsWidth || fitsHeight) << "the box fills the window one way";
 }
 
 }  // namespace

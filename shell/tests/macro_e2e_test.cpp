@@ -561,6 +561,7 @@ TEST_F(MacroCommandRun, SizesAreShownNamesCopiedAndBoxesAndAreasNamed) {
   EXPECT_EQ(three->name, "FRONT1") << "the name copied to the other size";
   EXPECT_NE(r.Line(0, 0, 10, 5), nullptr) << "the diagonal of the box of the two lines";
   EXPECT_NE(r.Line(20, -20, 40, -10), nullptr) << "the diagonal of the area at (25,-15)";
+  EXPECT_NE(r.Line(0, -30, 10, -30), nullptr) << "as long as the joined line";
 }
 
 TEST_F(MacroCommandRun, MatchingPointsAndTheFarEndAreFound) {
@@ -590,7 +591,10 @@ TEST_F(MacroCommandRun, ConstructionsMakePointsPreviewAndRewrite) {
           {"the mapped line moved", 40, 5, 40, 15, true},
           {"and is gone from where it was", 40, 0, 50, 0, false},
           {"the line turned until it meets y = 6", 60, 0, 68, 6, true},
-          {"to halfway along the turned line", 0, -30, 64, 3, true}});
+          {"to halfway along the turned line", 0, -30, 64, 3, true},
+          {"lengthened and shifted", 79, 2, 93, 2, true},
+          {"and gone from where it was", 80, 0, 90, 0, false},
+          {"the split line gives way to its parts", 100, 0, 110, 0, false}});
 }
 
 }  // namespace
