@@ -51,13 +51,7 @@ TfmDXFImpSet::TfmDXFImpSet() {
 void TfmDXFImpSet::NumericAdd(const std::string& name, const std::string& parent, Rect rect,
                               int digits, const std::string& minimum, const std::string& maximum,
                               const std::string& text) {
-  QNumericEdit& edit = m_numeric[name];
-  FormControl& c = ControlAdd(m_form, name, K::Edit, parent, rect);
-  edit.Attach(c);
-  edit.DecimalDigitSet(digits);
-  edit.MaxValueSet(maximum);
-  edit.MinValueSet(minimum);
-  QNumericEdit::TextSet(c, text);
+  NumericEditAdd(m_form, m_numeric[name], name, parent, rect, digits, minimum, maximum, text);
 }
 
 void TfmDXFImpSet::Build() {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "dexlan/numeric_edit.h"
 #include "platform/ui/dialogs.h"
 
 namespace dexlan {
@@ -45,6 +46,18 @@ void RadioCheck(Form& form, const std::string& name) {
   for (FormControl& c : form.controls)
     if (c.kind == FormControlKind::RadioButton && c.parent == on.parent) c.checked = false;
   on.checked = true;
+}
+
+void NumericEditAdd(Form& form, QNumericEdit& edit, const std::string& name,
+                    const std::string& parent, platform::ui::Rect rect, int digits,
+                    const std::string& minimum, const std::string& maximum,
+                    const std::string& text) {
+  FormControl& c = ControlAdd(form, name, FormControlKind::Edit, parent, rect);
+  edit.Attach(c);
+  edit.DecimalDigitSet(digits);
+  edit.MaxValueSet(maximum);
+  edit.MinValueSet(minimum);
+  QNumericEdit::TextSet(c, text);
 }
 
 }  // namespace dexlan

@@ -30,4 +30,12 @@ std::string FileWriteError(const std::string& name);
 // Checks a radio button and clears the others on its parent.
 void RadioCheck(Form& form, const std::string& name);
 
+class QNumericEdit;
+// Adds an edit control made a numeric edit with its decimals and bounds,
+// showing `text`; `edit` must outlive the form's run.
+void NumericEditAdd(Form& form, QNumericEdit& edit, const std::string& name,
+                    const std::string& parent, platform::ui::Rect rect, int digits,
+                    const std::string& minimum, const std::string& maximum,
+                    const std::string& text);
+
 }  // namespace dexlan

@@ -90,12 +90,7 @@ void TfmPlotArrange::NumericAdd(const char* name, const char* parent, Rect rect,
   QNumericEdit& edit = std::string(name) == "edtSpace"  ? m_space
                        : std::string(name) == "edtTime" ? m_time
                                                         : m_margin;
-  FormControl& c = ControlAdd(m_form, name, K::Edit, parent, rect);
-  edit.Attach(c);
-  edit.DecimalDigitSet(digits);
-  edit.MaxValueSet(maximum);
-  edit.MinValueSet(minimum);
-  QNumericEdit::TextSet(c, "0");
+  NumericEditAdd(m_form, edit, name, parent, rect, digits, minimum, maximum, "0");
 }
 
 void TfmPlotArrange::Build() {

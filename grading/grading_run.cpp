@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
+#include "display/element_draw.h"
 #include "display/view.h"
 #include "easyorder/formula/formula.h"
 #include "geometry/curve.h"
@@ -33,12 +34,13 @@ namespace {
 
 using geometry::PointF;
 
-constexpr float kPointReach = 0.05f;     // a point grading point takes what lies this near
-constexpr float kArcSweepMin = 0.01f;    // degrees: an arc below this stays an arc
-constexpr int16_t kBaseMarkerKind = 11;  // the mark kind of a base-point marker
-constexpr int16_t kBaseMarkColour = 5;   // the base point given by hand
-constexpr int16_t kAreaBoxColour = 3;    // an area box once taken
-constexpr int16_t kOwnerSeamLine = 21;   // owner codes whose owner record a copy drops
+constexpr float kPointReach = 0.05f;      // a point grading point takes what lies this near
+constexpr float kArcSweepMin = 0.01f;     // degrees: an arc below this stays an arc
+constexpr int16_t kBaseMarkerKind = 11;   // the mark kind of a base-point marker
+constexpr int16_t kBaseMarkColour = 5;    // the base point given by hand
+constexpr int16_t kAreaBoxColour = 3;     // an area box once taken
+constexpr int16_t kAreaBoxHighlight = 8;  // the box just given, before its base point
+constexpr int16_t kOwnerSeamLine = 21;    // owner codes whose owner record a copy drops
 constexpr int16_t kOwnerNotchMark = 33;
 constexpr int16_t kSmoothLevel = 3;
 constexpr int16_t kRetireExchange = 3;  // ElementRetire: retire, revive and exchange entries
@@ -113,6 +115,17 @@ bool BasePointAsk(PointF a, PointF b, PointF& base) {
   }
 }
 
+// The base point given by hand, marked where it lies.
+void BaseMarkDraw(PointF at) {
+  store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+  const int16_t colour = attrs.colour, pen = attrs.penKind;
+  attrs.colour = kBaseMarkColour;
+  attrs.penKind = kBaseMarkerKind;
+  display::PointMarkDraw(at);
+  attrs.colour = colour;
+  attrs.penKind = pen;
+}
+
 void AreasByBox(GradingAreaTable& t, int16_t askChoice) {
   while (static_cast<int>(t.areas.size()) < kGradingAreasMax) {
     store::Input().InputModeSet(0);
@@ -120,8 +133,13 @@ void AreasByBox(GradingAreaTable& t, int16_t askChoice) {
         ListItems(store::Input().Point(Prompt("grinp1").c_str(), kTwoCornersOrNone));
     PointF a, b;
     if (corners.size() != 2 || !PointOf(corners[0], a) || !PointOf(corners[1], b)) return;
+    const PointF box[2] = {a, b};
+    display::BoxFrameDraw(box, kAreaBoxHighlight);
     GradingArea area{a, b, {}, {}};
-    if (!MarkerIn(a, b, area.base) && !BasePointAsk(a, b, area.base)) continue;
+    if (!MarkerIn(a, b, area.base)) {
+      if (!BasePointAsk(a, b, area.base)) continue;
+      BaseMarkDraw(area.base);
+    }
     if (askChoice == kAskUnchanged) {
       for (store::ValueHandle item :
            ListItems(store::Input().Pick(Prompt("grinp3").c_str(), kUnchangedPickMax))) {
@@ -130,6 +148,7 @@ void AreasByBox(GradingAreaTable& t, int16_t askChoice) {
       }
     }
     t.areas.push_back(std::move(area));
+    display::BoxFrameDraw(box, kAreaBoxColour);
   }
 }
 

@@ -56,6 +56,9 @@ enum : int16_t {
   kLabels = 20,
 };
 
+// The run's choice whether to ask for elements kept unchanged.
+enum : int16_t { kAskYes = 1, kAskNo = 2 };
+
 // Columns of the layout (cells of 12 pixels).
 constexpr int16_t kLabelColumn = 1;
 // The option toggles of the grading run, two to a row.
@@ -109,7 +112,7 @@ struct Screen {
   bool readOnly = false;
   float shown[2 * kScreenRowFloats] = {};
   int16_t fillChoice = 0;
-  int16_t askChoice = 2;
+  int16_t askChoice = kAskNo;
   GradingOptions options;
   int16_t clearChoice = 0;
 };
@@ -338,9 +341,10 @@ void FieldsRead(Screen& s) {
     *s.a.pitch = static_cast<int16_t>(std::clamp(std::trunc(pitch[0]), -32768.0f, 32767.0f));
   if (s.a.mode == kScreenGrade) {
     int16_t ask[3] = {}, on[5] = {};
-    if (display::PanelValuesGet(kAskChoice, ask, &count, &changed) == 0)
-      for (int k = 0; k < std::min<int>(count, 2); ++k)
-        if (ask[k] != 0) s.askChoice = static_cast<int16_t>(k + 1);
+    // A radio panel answers the number of its chosen item.
+    if (display::PanelValuesGet(kAskChoice, ask, &count, &changed) == 0 &&
+        (ask[0] == kAskYes || ask[0] == kAskNo))
+      s.askChoice = ask[0];
     if (display::PanelValuesGet(kOptions, on, &count, &changed) == 0)
       for (int k = 0; k < std::min<int>(count, 4); ++k) s.options.values[k] = on[k] != 0 ? 1 : 0;
     GradingOptionsSave(s.options);

@@ -13,7 +13,7 @@ packages=(
   # benchmark baselines: GEOS (what shapely wraps) through its C API
   libgeos-dev
   # platform layer: windows, drawing, pictures, fonts
-  qt6-base-dev qt6-image-formats-plugins fonts-ipafont hershey-fonts-data
+  qt6-base-dev qt6-image-formats-plugins fonts-ipafont fonts-dejavu-core hershey-fonts-data
   # spreadsheet workbooks
   libxlsxwriter-dev
   # independent oracles and peers used by tests only

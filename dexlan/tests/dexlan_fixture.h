@@ -120,7 +120,28 @@ class DexlanTest : public ::testing::Test {
     return out;
   }
 
+  // Takes the run log of a scripted form run: its form records into reads_,
+  // the boxes it showed counted in boxes_.
+  void RunLogTake() {
+    reads_.clear();
+    boxes_ = 0;
+    for (const auto& e : platform::ui::ScriptLogTake()) {
+      if (e.kind == "box") ++boxes_;
+      if (e.kind == "form" && e.title.find('.') != std::string::npos)
+        reads_.push_back(e.title.substr(e.title.find('.') + 1) + ": " + e.text);
+    }
+  }
+  // The last read of a control in the run log taken.
+  std::string Shown(const std::string& control) const {
+    std::string found;
+    for (const std::string& r : reads_)
+      if (r.rfind(control + ": ", 0) == 0) found = r.substr(control.size() + 2);
+    return found;
+  }
+
   std::string dir_;
+  std::vector<std::string> reads_;
+  int boxes_ = 0;
 
  private:
   std::string saved_;

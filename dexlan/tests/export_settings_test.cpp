@@ -73,29 +73,14 @@ class ExportSettings : public DexlanTest {
   int32_t Run(int32_t tab, const std::string& script) {
     EXPECT_EQ(ui::ScriptAppend(script), 0) << script;
     const int32_t result = setting_(tab);
-    reads_.clear();
-    boxes_ = 0;
-    for (const auto& e : ui::ScriptLogTake()) {
-      if (e.kind == "box") ++boxes_;
-      if (e.kind == "form" && e.title.find('.') != std::string::npos)
-        reads_.push_back(e.title.substr(e.title.find('.') + 1) + ": " + e.text);
-    }
+    RunLogTake();
     return result;
-  }
-  // The last read of a control.
-  std::string Shown(const std::string& control) const {
-    std::string found;
-    for (const std::string& r : reads_)
-      if (r.rfind(control + ": ", 0) == 0) found = r.substr(control.size() + 2);
-    return found;
   }
   static std::string Ini(const char* section, const char* key, const char* path) {
     return platform::ProfileStringGet(section, key, "(missing)", path);
   }
 
   int32_t (*setting_)(int32_t) = nullptr;
-  std::vector<std::string> reads_;
-  int boxes_ = 0;
 
  private:
   void* library_ = nullptr;

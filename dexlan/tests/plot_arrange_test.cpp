@@ -79,25 +79,11 @@ class PlotArrange : public DexlanTest {
   int32_t Run(const std::string& script) {
     EXPECT_EQ(ui::ScriptAppend(script), 0) << script;
     const int32_t result = dialog_();
-    reads_.clear();
-    boxes_ = 0;
-    for (const auto& e : ui::ScriptLogTake()) {
-      if (e.kind == "box") ++boxes_;
-      if (e.kind == "form" && e.title.find('.') != std::string::npos)
-        reads_.push_back(e.title.substr(e.title.find('.') + 1) + ": " + e.text);
-    }
+    RunLogTake();
     return result;
-  }
-  std::string Shown(const std::string& control) const {
-    std::string found;
-    for (const std::string& r : reads_)
-      if (r.rfind(control + ": ", 0) == 0) found = r.substr(control.size() + 2);
-    return found;
   }
 
   int32_t (*dialog_)() = nullptr;
-  std::vector<std::string> reads_;
-  int boxes_ = 0;
 
  private:
   void* library_ = nullptr;

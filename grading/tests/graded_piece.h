@@ -13,9 +13,11 @@
 // The grading area around it all: (-10,-30)-(80,70). The builder takes
 // another base size (its sizes 2 and 4 are then base - 1 and base + 1) and
 // an origin that moves the whole piece; `everySize` gives every size s the
-// amounts of size 4 times (s - base) instead (for runs over many sizes).
+// amounts of size 4 times (s - base) instead (for runs over many sizes),
+// `reach` the same for the sizes within reach of the base only.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -63,15 +65,19 @@ inline int16_t Arc(float cx, float cy, float r, float start, float end, int16_t 
 }
 
 // Every size but the base gets (s - base) times the amounts given for
-// base + 1, when asked.
+// base + 1, when asked: every size, or the `reach` sizes each side.
 inline std::vector<std::pair<int, geometry::PointF>> Spread(
-    std::vector<std::pair<int, geometry::PointF>> amounts, int base, bool everySize) {
-  if (!everySize) return amounts;
+    std::vector<std::pair<int, geometry::PointF>> amounts, int base, bool everySize,
+    int reach = 0) {
+  if (!everySize && reach <= 0) return amounts;
   geometry::PointF unit{};
   for (const auto& [s, v] : amounts)
     if (s == base + 1) unit = v;
   std::vector<std::pair<int, geometry::PointF>> out;
-  for (int s = 1; s <= grading::kGradingSizes; ++s)
+  const int first = everySize ? 1 : std::max(base - reach, 1);
+  const int last =
+      everySize ? grading::kGradingSizes : std::min(base + reach, grading::kGradingSizes);
+  for (int s = first; s <= last; ++s)
     if (s != base)
       out.push_back(
           {s, {unit.x * static_cast<float>(s - base), unit.y * static_cast<float>(s - base)}});
@@ -106,7 +112,7 @@ inline int16_t GradingPoint(int16_t type, const std::vector<geometry::PointF>& p
 }
 
 inline GradedPiece GradedPieceBuild(int16_t base = 3, geometry::PointF o = {0, 0},
-                                    bool everySize = false) {
+                                    bool everySize = false, int reach = 0) {
   const int lo = base - 1, hi = base + 1;
   auto at = [o](float x, float y) { return geometry::PointF{x + o.x, y + o.y}; };
   GradedPiece p;
@@ -118,16 +124,17 @@ inline GradedPiece GradedPieceBuild(int16_t base = 3, geometry::PointF o = {0, 0
   p.point = StoreElement(store::kKindPoint, base, {40 + o.x, 30 + o.y});
   p.farPoint = StoreElement(store::kKindPoint, base, {70 + o.x, -20 + o.y});
   p.xLine = GradingPoint(grading::kGradingXLine, {at(10, -5), at(10, 40)},
-                         Spread({{lo, {-1, 0}}, {hi, {1, 0}}}, base, everySize));
+                         Spread({{lo, {-1, 0}}, {hi, {1, 0}}}, base, everySize, reach));
   p.yLine = GradingPoint(grading::kGradingYLine, {at(-5, 20), at(40, 20)},
-                         Spread({{lo, {-2, 0}}, {hi, {2, 0}}}, base, everySize));
-  p.gradingPoint = GradingPoint(grading::kGradingPoint, {at(0, 30)},
-                                Spread({{lo, {0.5f, -1}}, {hi, {-0.5f, 1}}}, base, everySize));
+                         Spread({{lo, {-2, 0}}, {hi, {2, 0}}}, base, everySize, reach));
+  p.gradingPoint =
+      GradingPoint(grading::kGradingPoint, {at(0, 30)},
+                   Spread({{lo, {0.5f, -1}}, {hi, {-0.5f, 1}}}, base, everySize, reach));
   p.area = GradingPoint(grading::kGradingArea,
                         {at(30, 35), at(30, 25), at(50, 25), at(50, 35), at(30, 35)},
-                        Spread({{lo, {-1, -1}}, {hi, {1, 1}}}, base, everySize));
+                        Spread({{lo, {-1, -1}}, {hi, {1, 1}}}, base, everySize, reach));
   p.slant = GradingPoint(grading::kGradingSlantLine, {at(60, -20), at(70, -10)},
-                         Spread({{hi, {3, 0}}}, base, everySize));
+                         Spread({{hi, {3, 0}}}, base, everySize, reach));
   store::DrawAttrsCurrent().size = base;
   return p;
 }

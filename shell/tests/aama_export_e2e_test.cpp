@@ -148,6 +148,14 @@ class AamaExportEndToEnd : public programrun::ProgramRunTest {
 
   std::string Target() const { return target_ + "/coat.dxf"; }
 
+  // Every piece exported as TIIP with the default settings into Target().
+  void TiipExportAll() {
+    exchange::DxfExportParams p;
+    SettingsWrite(p, "$$ti_exp.par");
+    fs::remove(Target());
+    Run("tiip-export_all.txt");
+  }
+
   // The facts every file written must show: loads, audits clean, blocks
   // BLK_<piece>_<size> pieces x sizes in order, each inserted once at
   // (0, 0) on layer 1, layers 1 to 14, the header texts.
@@ -331,10 +339,7 @@ std::vector<Left> LeftInWorkFile(const std::string& home) {
 // with its outline, notch marks and reference polylines; the grain lines
 // keep their length of 20 or reach the outline.
 TEST_F(AamaExportEndToEnd, TiipExportedThenImported) {
-  exchange::DxfExportParams p;
-  SettingsWrite(p, "$$ti_exp.par");
-  fs::remove(Target());
-  Run("tiip-export_all.txt");
+  TiipExportAll();
   ASSERT_TRUE(fs::exists(Target()));
   // The file with a date of its own, so that its panel is the same in
   // every run.
@@ -393,10 +398,7 @@ TEST_F(AamaExportEndToEnd, TiipExportedThenImported) {
 // in the three sizes, outlines, notch marks and the check shapes above
 // size 100 included.
 TEST_F(AamaExportEndToEnd, TiipFileThroughTheGenericImport) {
-  exchange::DxfExportParams p;
-  SettingsWrite(p, "$$ti_exp.par");
-  fs::remove(Target());
-  Run("tiip-export_all.txt");
+  TiipExportAll();
   ASSERT_TRUE(fs::exists(Target()));
   const std::string file = folders_.home + "/coat.dxf";
   fs::copy_file(Target(), file, fs::copy_options::overwrite_existing);
@@ -426,10 +428,7 @@ TEST_F(AamaExportEndToEnd, TiipFileThroughTheGenericImport) {
 // copies the exported file to the path after "/OT_OutputFile"), then item
 // 43; and a converter that is not there.
 TEST_F(AamaExportEndToEnd, TiipConverterRunThenItsOutputAgain) {
-  exchange::DxfExportParams p;
-  SettingsWrite(p, "$$ti_exp.par");
-  fs::remove(Target());
-  Run("tiip-export_all.txt");
+  TiipExportAll();
   ASSERT_TRUE(fs::exists(Target()));
   const std::string home = folders_.home;
   fs::copy_file(Target(), home + "/coat.dxf", fs::copy_options::overwrite_existing);

@@ -7,6 +7,7 @@
 // the store library.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/par_file.h"
+#include "store/par_file_modes.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
 
@@ -47,7 +50,7 @@ class GradingRunEndToEnd : public programrun::ProgramRunTest {
   void PatternMake() {
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
-    piece_ = gradingtest::GradedPieceBuild(kBase, {15, 35});
+    piece_ = gradingtest::GradedPieceBuild(kBase, {15, 35}, false, reach_);
     patterntest::StartViewSet(-5, -5, 126, 84);
     display::ViewSizesShow(4, 0, 1, 255);
     store::DrawAttrsCurrent().size = kBase;
@@ -134,6 +137,7 @@ class GradingRunEndToEnd : public programrun::ProgramRunTest {
 
   std::string home_;
   gradingtest::GradedPiece piece_;
+  int reach_ = 0;  // sizes graded each side of the base: 0 for 42 and 44 alone
 };
 
 // One area by box with the base point typed: every base element copied into
@@ -170,6 +174,59 @@ TEST_F(GradingRunEndToEnd, OneUndoTakesTheRunBack) {
   for (const auto& [n, l] : all) EXPECT_TRUE(l.size == kBase || l.size == 200) << n;
   ASSERT_TRUE(all.count(piece_.arc));
   EXPECT_EQ(all.at(piece_.arc).kind, store::kKindArc) << "the half circle is an arc again";
+}
+
+// "Yes" to the elements kept unchanged, and L1 picked: its copies in 42 and
+// 44 lie where the base line lies, while the other elements move.
+TEST_F(GradingRunEndToEnd, ElementsKeptUnchangedAreCopiedAsTheyAre) {
+  Run("run-unchanged.txt");
+  const std::map<int16_t, Left> all = Elements();
+  const auto copies = CopiesOf(all, piece_.l1);
+  for (int16_t size : {42, 44}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(copies.count(size));
+    ASSERT_EQ(copies.at(size).size(), 1u);
+    const std::vector<float>& rec = all.at(copies.at(size)[0]).rec;
+    EXPECT_NEAR(rec[0], 15, 1e-4);
+    EXPECT_NEAR(rec[1], 35, 1e-4);
+    EXPECT_NEAR(rec[2], 35, 1e-4);
+    EXPECT_NEAR(rec[3], 35, 1e-4);
+  }
+  // L3 (15,65)-(35,65) is graded: its copies moved.
+  const auto moved = CopiesOf(all, piece_.l3);
+  ASSERT_TRUE(moved.count(44));
+  EXPECT_GT(std::fabs(all.at(moved.at(44)[0]).rec[1] - 65.0f), 0.1f);
+}
+
+// The piece graded into the two sizes each side of the base (41 to 45), every
+// size shown in its own colour: the nested stack of outlines.
+class GradingRunFiveSizes : public GradingRunEndToEnd {
+ protected:
+  GradingRunFiveSizes() { reach_ = 2; }
+};
+
+TEST_F(GradingRunFiveSizes, TheSizesNestInTheirColours) {
+  // Size colours on (value 107 = 2): each size drawn in its colour.
+  int16_t colours[107] = {};
+  for (int s = 1; s <= 105; ++s) colours[s - 1] = static_cast<int16_t>((s - 1) % 15 + 1);
+  colours[105] = 1;
+  colours[106] = 2;
+  const std::string settings = programrun::SettingsFolderOf(home_);
+  fs::create_directories(settings);
+  ASSERT_EQ(store::ParFileReadWrite(store::kParWrite, (settings + "/$$scolor.par").c_str(), nullptr,
+                                    0, nullptr, 0, 0, colours, 107),
+            0);
+  Run("run-box-typed.txt");
+  const std::map<int16_t, Left> all = Elements();
+  const auto copies = CopiesOf(all, piece_.l1);
+  for (int16_t size : {41, 42, 44, 45}) {
+    ASSERT_TRUE(copies.count(size)) << size;
+    EXPECT_EQ(copies.at(size).size(), 1u) << size;
+  }
+  const picturetest::Pixels whole =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/box-done.png");
+  picturetest::ExpectLikeReference(picturetest::Crop(whole, platform::ui::Rect{60, 120, 640, 560}),
+                                   "grading_run_five_sizes.png", 60);
 }
 
 }  // namespace
