@@ -7,11 +7,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "display/areas.h"
+#include "display/area_table_modes.h"
+#include "display/draw_attrs.h"
+#include "display/element_names.h"
+#include "display/sizes_show_modes.h"
 #include "display/view.h"
 #include "geometry/element_extent.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
+#include "geometry/value_joints.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "macros/macro_commands_standin.h"
@@ -26,6 +32,8 @@
 #include "store/macro_state.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/value_lists.h"
 
 namespace macros {
@@ -181,6 +189,26 @@ int16_t BoxToDig(const std::string& name, const Values& elements) {
   return MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), box);
 }
 
+// The grading size of a work-file-1 element, or -1.
+int16_t ElementSizeOf(int16_t wf, int16_t element) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  if (store::ElementGet(wf, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1)
+    return -1;
+  return sc.attrs[store::kAttrSize];
+}
+
+constexpr int16_t kEveryWindow = 0;
+constexpr int kGradingSizeMax = 255;
+// The zoom of item 1: how far the box of two points may be widened or
+// narrowed; and the redraw that gives a window a box of two corners.
+constexpr double kZoomLeast = 0.02;
+constexpr double kZoomMost = 50;
+constexpr int16_t kRedrawToBox = 2;
+// ElementNameQuery: the name of one element, and naming one.
+constexpr int16_t kNameRead = 1;
+constexpr int16_t kNameWrite = 2;
+
 // The remembered size choice of the size dialog.
 std::vector<int16_t>& SizeChoice() {
   static std::vector<int16_t> sizes;
@@ -282,6 +310,25 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
   std::string name, other;
   int16_t index = 0;
   switch (item) {
+    case 1: {
+      const Values pts = PointsOf(v);
+      geometry::PointF a{}, b{};
+      double f = 0;
+      if (!geometry::ValuePointGet(At(pts, 0), a) || !geometry::ValuePointGet(At(pts, 1), b) ||
+          !NumberOf(At(pts, 2), &f) || f < kZoomLeast || f > kZoomMost)
+        return 1;
+      int16_t window = 0, position[2] = {};
+      display::ValuePositionGet(At(pts, 0), window, position);
+      // Window 0 would redraw every window: the current one is meant.
+      if (window == 0) window = display::ViewWindowOfCurrentSlot();
+      if (window == 0) return 1;
+      const double cx = (a.x + b.x) / 2.0, cy = (a.y + b.y) / 2.0;
+      const double hx = std::fabs(b.x - a.x) / 2 / f, hy = std::fabs(b.y - a.y) / 2 / f;
+      float corners[4] = {static_cast<float>(cx - hx), static_cast<float>(cy - hy),
+                          static_cast<float>(cx + hx), static_cast<float>(cy + hy)};
+      display::ViewRedraw(kRedrawToBox, window, corners, 0.0f);
+      return 0;
+    }
     case 2: {
       if (!NameArg(kAskPoint, name)) return 1;
       return BoxToDig(name, store::ValueListHandles(At(v, 0)));
@@ -335,6 +382,21 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       const store::ValueHandle r = ListOf(points);
       Result(r);
       return MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), r);
+    }
+    case 8:
+    case 9:
+    case 10: {
+      double n = 0;
+      if (!NumberOf(At(v, 0), &n) || n < 1 || n > kGradingSizeMax) return 1;
+      const int16_t size = static_cast<int16_t>(n);
+      // Item 8 shows the size alone, 9 shows it too, 10 hides it.
+      const display::SizesShowMode mode = item == 8   ? display::kSizesShowOnly
+                                          : item == 9 ? display::kSizesShowAlso
+                                                      : display::kSizesHide;
+      display::ViewSizesShow(mode, kEveryWindow, size, size);
+      if (item == 8) display::DrawSizeSet(size);
+      display::ViewRedraw(kRedrawWhole, 0, nullptr, 0.0f);
+      return 0;
     }
     case 12: {
       double k = 0;
@@ -437,6 +499,46 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       Result(joined);
       return MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), joined);
     }
+    case 19: {
+      const Values pts = PointsOf(v);
+      if (store::ValueIsEmpty(At(pts, 0)) || store::ValueIsEmpty(At(pts, 1)) ||
+          !NameArg(kAskPick, name) || !NameArg(kAskPoint, other))
+        return 1;
+      const store::ValueHandle inside =
+          store::Input().BoxPick(store::kBoxInside, At(pts, 0), At(pts, 1));
+      const Values elements = store::ValueListHandles(inside);
+      if (elements.empty()) return 1;
+      if (MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), inside) != 0) return 1;
+      return BoxToDig(other, elements);
+    }
+    case 20: {
+      geometry::PointF p{};
+      if (!geometry::ValuePointGet(At(PointsOf(v), 0), p) || !NameArg(kAskPoint, name)) return 1;
+      float box[4] = {p.x, p.y, 0, 0};
+      int16_t number = 0;
+      if (display::AreaTableAccess(display::kAreaFindAt, nullptr, &number, nullptr, box) != 0)
+        return 1;
+      const store::ValueHandle corners = store::ValueListCombine(
+          geometry::PointValueMake(box[0], box[1]), geometry::PointValueMake(box[2], box[3]));
+      Result(corners);
+      return MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), corners);
+    }
+    case 22: {
+      const store::ValueHandle a = store::ValueListItems(At(v, 0), 1, 1);
+      const store::ValueHandle b = store::ValueListItems(At(v, 1), 1, 1);
+      int16_t fa = 0, ea = 0, fb = 0, eb = 0;
+      if (store::ValueElementRef(a, fa, ea) != 0 || store::ValueElementRef(b, fb, eb) != 0)
+        return 1;
+      // Element names live in the pattern work file only.
+      if (fa != 1 || fb != 1) return 1;
+      const int16_t sa = ElementSizeOf(fa, ea), sb = ElementSizeOf(fb, eb);
+      if (sa < 0 || sb < 0 || sa == sb) return 1;
+      char label[8] = {};
+      if (display::ElementNameQuery(kNameRead, label, &ea, 0, nullptr) != 0) return 1;
+      display::ElementNameQuery(kNameWrite, label, &eb, 0, nullptr);
+      Result(b);
+      return 0;
+    }
     case 21:
     case 25: {
       const bool dig = item == 25;
@@ -458,6 +560,20 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       const store::ValueHandle r = list[static_cast<size_t>(q - 1)];
       Result(r);
       return MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), r);
+    }
+    case 24: {
+      const store::ValueHandle e = store::ValueListItems(At(v, 0), 1, 1);
+      double n = 0;
+      if (e.kind != store::kValueElementRef || store::ValueIsEmpty(At(v, 1)) ||
+          !NumberOf(At(v, 2), &n) || !NameArg(kAskPick, name))
+        return 1;
+      // More than a list holds can never meet at one end.
+      const double most = kMacroPointsMax;
+      const int16_t count = static_cast<int16_t>(std::clamp(n, -most, most));
+      const store::ValueHandle joined =
+          count == 0 ? store::ValueEmpty() : geometry::JointNeighboursSort(e, At(v, 1), count);
+      Result(joined);
+      return MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), joined);
     }
     default: store::NotAvailableTell(); return 1;
   }

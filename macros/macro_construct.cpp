@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/line_eq.h"
+#include "geometry/outline.h"
 #include "geometry/transform_kinds.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -221,6 +222,60 @@ int16_t MacroConstructCommands(int16_t item, const store::ValueHandle* values, i
         if (!Point(At(v, static_cast<size_t>(i + 1)), q[i])) return 1;
       if (store::ValueIsEmpty(e)) return 1;
       return Deliver(item == 4, {e}, {Mapped(e, q[0], q[1], q[2], q[3])});
+    }
+    case 6: {
+      // Split where the point's perpendicular meets E, or where the element
+      // V crosses it nearest E's pick point.
+      const store::ValueHandle e = Element(At(v, 0));
+      if (store::ValueIsEmpty(e)) return 1;
+      const store::ValueHandle pick = geometry::ValuePickPoint(e);
+      const store::ValueHandle other = Element(At(v, 1));
+      PointF cut{};
+      if (!store::ValueIsEmpty(other)) {
+        if (!Point(geometry::ElementIntersection(e, other, pick), cut)) return 1;
+      } else {
+        if (!Point(At(v, 1), p) ||
+            !Point(geometry::ElementFootPoint(e, PointValue(p), PointValue(p)), cut))
+          return 1;
+      }
+      const store::ValueHandle parts = geometry::ValueSplitAt(e, PointValue(cut), pick);
+      if (store::ValueCount(parts) != 2) return 1;
+      geometry::ListGeometryDelete(e);
+      store::Input().HighlightDraw(parts, kPreviewColour);
+      MacroLastResultSet(parts);
+      return 0;
+    }
+    case 9: {
+      // E lengthened by f past its picked end and g past the other, then
+      // moved by s from the foot of P's perpendicular towards P.
+      const store::ValueHandle e = Element(At(v, 0));
+      double f = 0, g = 0;
+      if (store::ValueIsEmpty(e) || !Point(At(v, 1), p) || !Number(At(v, 2), d) ||
+          !Number(At(v, 3), f) || !Number(At(v, 4), g) || !Ends(e, s, t))
+        return 1;
+      PointF from{}, to{};
+      if (!Point(geometry::ElementPointAlong(e, static_cast<float>(-f), PointValue(s)), from) ||
+          !Point(geometry::ElementPointAlong(e, static_cast<float>(-g), PointValue(t)), to))
+        return 1;
+      store::ValueHandle extended{};
+      if (geometry::ValueGeomGet(e).kind == store::kValueLine)
+        extended = geometry::LineValueFromCoords(from.x, from.y, to.x, to.y);
+      else
+        extended = geometry::ValuePartBetween(e, PointValue(from), PointValue(from), PointValue(to),
+                                              PointValue(to));
+      PointF foot{};
+      if (store::ValueIsEmpty(extended) ||
+          !Point(geometry::ElementFootPoint(extended, PointValue(p), PointValue(p)), foot))
+        return 1;
+      // A point on the element gives no direction: only a zero shift.
+      const double gap = std::hypot(p.x - foot.x, p.y - foot.y);
+      if (gap <= 0 && d != 0) return 1;
+      const double k = gap > 0 ? d / gap : 0.0;
+      const PointF moved{static_cast<float>(foot.x + (p.x - foot.x) * k),
+                         static_cast<float>(foot.y + (p.y - foot.y) * k)};
+      return Deliver(true, {e},
+                     {Transformed(extended, geometry::kTransformMove, geometry::kMoveByVector, foot,
+                                  moved, {}, {})});
     }
     case 7:
     case 8: {

@@ -375,8 +375,10 @@ int16_t MacroFormulaCommand(const char* text, int16_t length) {
   const int16_t before = mode;
   mode = formula::kFormulaNamesMacro;
   float result = 0;
+  MacroFormulaTextSet(formulaText);
   const int16_t status = formula::FormulaEvaluate(
       formulaText.c_str(), static_cast<int16_t>(formulaText.size()), &result);
+  MacroFormulaTextSet({});
   mode = before;
   if (status == 0) ResultNumber(result);
   if (store::MacroRecordingNow() && formulaText.rfind("\\end", 0) != 0 &&

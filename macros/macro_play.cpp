@@ -390,7 +390,34 @@ int16_t ScalarFoldedFind(const char* name, int16_t length) {
   return -1;
 }
 
+std::string& FormulaText() {
+  static std::string text;
+  return text;
+}
+
+// The name as the formula text spells it: the first stretch of the text
+// equal to it in any case that stands alone as a name.
+std::string FormulaSpelling(const char* name, int16_t length) {
+  const std::string wanted(name, static_cast<size_t>(length));
+  const std::string& text = FormulaText();
+  auto fold = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+  auto nameChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '@' || c == '_' || c == '$';
+  };
+  for (size_t at = 0; at + wanted.size() <= text.size(); ++at) {
+    if (at > 0 && nameChar(text[at - 1])) continue;
+    const size_t end = at + wanted.size();
+    if (end < text.size() && nameChar(text[end])) continue;
+    bool same = true;
+    for (size_t k = 0; k < wanted.size() && same; ++k) same = fold(text[at + k]) == fold(wanted[k]);
+    if (same) return text.substr(at, wanted.size());
+  }
+  return wanted;
+}
+
 }  // namespace
+
+void MacroFormulaTextSet(const std::string& text) { FormulaText() = text; }
 
 void MacroFormulaLookupRegister(bool on) {
   if (!on) {
@@ -410,7 +437,10 @@ void MacroFormulaLookupRegister(bool on) {
   };
   lookup.set = [](const char* name, int16_t length, float real) {
     const int16_t i = ScalarFoldedFind(name, length);
-    if (i < 0) return MacroScalarSet(name, length, real);
+    if (i < 0) {
+      const std::string spelled = FormulaSpelling(name, length);
+      return MacroScalarSet(spelled.c_str(), static_cast<int16_t>(spelled.size()), real);
+    }
     Macro().lists[kListScal - 1][i].scalar = real;
     return int16_t{0};
   };

@@ -6,6 +6,12 @@
 #include <cmath>
 #include <string>
 
+#include "display/area_table_modes.h"
+#include "display/areas.h"
+#include "display/draw_attrs.h"
+#include "display/element_names.h"
+#include "display/size_visible_modes.h"
+#include "display/view.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
@@ -14,10 +20,13 @@
 #include "macros/macro_construct.h"
 #include "macros/macro_data.h"
 #include "macros/macro_jump.h"
+#include "macros/macro_lists.h"
 #include "macros/macro_menu.h"
+#include "macros/macro_play.h"
 #include "macros/macro_record.h"
 #include "macros/tests/macro_fixture.h"
 #include "store/macro_state.h"
+#include "store/result_stage.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -493,6 +502,289 @@ TEST_F(MacroCommands, AnEndAlreadyOnTheOtherElementIsNotTurned) {
   LineEnds(e, a, b);
   EXPECT_NEAR(b.x, 10, 1e-4);
   EXPECT_NEAR(b.y, 0, 1e-4);
+}
+
+}  // namespace
+}  // namespace macros
+
+namespace macros {
+namespace {
+
+class MacroSizeAndAreaCommands : public MacroCommands {
+ protected:
+  static int16_t SizedLine(int16_t size, float x1, float y1, float x2, float y2) {
+    int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+    return n;
+  }
+  static bool Shown(int16_t size) {
+    return display::ViewSizeVisible(display::kSizeShownInView, 0, size) == 1;
+  }
+  static std::string NameOf(int16_t element) {
+    char name[8] = {};
+    display::ElementNameQuery(1, name, &element, 0, nullptr);
+    std::string s(name, 6);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+  }
+};
+
+TEST_F(MacroSizeAndAreaCommands, SizesAreShownAloneShownTooAndHidden) {
+  Start();
+  const ValueHandle five = Num(5), seven = Num(7);
+  ASSERT_EQ(MacroSymbolCommands(8, &five, 1), 0);
+  EXPECT_TRUE(Shown(5));
+  EXPECT_FALSE(Shown(1)) << "item 8 shows the size alone";
+  EXPECT_EQ(store::DrawAttrsCurrent().size, 5) << "and makes it the current size";
+  ASSERT_EQ(MacroSymbolCommands(9, &seven, 1), 0);
+  EXPECT_TRUE(Shown(5));
+  EXPECT_TRUE(Shown(7));
+  EXPECT_EQ(store::DrawAttrsCurrent().size, 5) << "item 9 leaves the current size";
+  ASSERT_EQ(MacroSymbolCommands(10, &five, 1), 0);
+  EXPECT_FALSE(Shown(5));
+  EXPECT_TRUE(Shown(7));
+  for (float bad : {0.0f, 256.0f, -3.0f})
+    for (int16_t item : {8, 9, 10}) {
+      const ValueHandle n = Num(bad);
+      EXPECT_EQ(MacroSymbolCommands(item, &n, 1), 1) << item << " " << bad;
+    }
+  EXPECT_TRUE(Shown(7)) << "a refused size changes nothing";
+  EXPECT_EQ(store::DrawAttrsCurrent().size, 5);
+}
+
+TEST_F(MacroSizeAndAreaCommands, AnElementNameIsCopiedOnlyToAnotherSize) {
+  Start();
+  const int16_t a = SizedLine(3, 0, 0, 10, 0), b = SizedLine(5, 0, 1, 10, 1),
+                c = SizedLine(3, 0, 2, 10, 2);
+  char name[8] = "FRONT1";
+  int16_t n = a;
+  display::ElementNameQuery(2, name, &n, 0, nullptr);
+  const ValueHandle toOther[2] = {Ref(a, 5, 0), Ref(b, 5, 1)};
+  EXPECT_EQ(MacroSymbolCommands(22, toOther, 2), 0);
+  EXPECT_EQ(NameOf(b), "FRONT1");
+  const ValueHandle sameSize[2] = {Ref(a, 5, 0), Ref(c, 5, 2)};
+  EXPECT_EQ(MacroSymbolCommands(22, sameSize, 2), 1) << "both in size 3";
+  EXPECT_EQ(NameOf(c), "");
+  const ValueHandle notElements[2] = {P(0, 0), Ref(b, 5, 1)};
+  EXPECT_EQ(MacroSymbolCommands(22, notElements, 2), 1);
+}
+
+TEST_F(MacroSizeAndAreaCommands, ElementsInABoxAndTheAreaAtAPointBecomeSymbols) {
+  Start();
+  const int16_t a = Line(1, 1, 4, 2), b = Line(2, 3, 6, 5);
+  input_.boxPick = [&](int16_t, ValueHandle, ValueHandle) {
+    return Two(Ref(a, 2, 1), Ref(b, 3, 4));
+  };
+  typed_ = {"els", "box"};
+  const ValueHandle corners = Two(P(0, 0), P(10, 10));
+  ASSERT_EQ(MacroSymbolCommands(19, &corners, 1), 0);
+  int16_t index = 0;
+  ASSERT_EQ(MacroSymbolFind("@els", 4, kListPick, &index), kListPick);
+  const std::vector<geometry::PointF> box = DigPoints("@box");
+  ASSERT_EQ(box.size(), 2u);
+  EXPECT_FLOAT_EQ(box[0].x, 1);
+  EXPECT_FLOAT_EQ(box[0].y, 1);
+  EXPECT_FLOAT_EQ(box[1].x, 6);
+  EXPECT_FLOAT_EQ(box[1].y, 5);
+  input_.boxPick = [](int16_t, ValueHandle, ValueHandle) { return store::ValueEmpty(); };
+  typed_ = {"none", "nobox"};
+  EXPECT_EQ(MacroSymbolCommands(19, &corners, 1), 1) << "nothing inside refuses";
+
+  char area[16] = "back:B02";
+  int16_t length = 8;
+  float stored[4] = {65, 5, 125, 45};
+  ASSERT_EQ(display::AreaTableAccess(display::kAreaStore, area, &length, nullptr, stored), 0);
+  typed_ = {"ar"};
+  const ValueHandle inside = P(70, 10);
+  ASSERT_EQ(MacroSymbolCommands(20, &inside, 1), 0);
+  const std::vector<geometry::PointF> got = DigPoints("@ar");
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_FLOAT_EQ(got[0].x, 65);
+  EXPECT_FLOAT_EQ(got[0].y, 5);
+  EXPECT_FLOAT_EQ(got[1].x, 125);
+  EXPECT_FLOAT_EQ(got[1].y, 45);
+  typed_ = {"out"};
+  const ValueHandle outside = P(0, 0);
+  EXPECT_EQ(MacroSymbolCommands(20, &outside, 1), 1) << "no area there";
+  EXPECT_TRUE(DigPoints("@out").empty());
+}
+
+TEST_F(MacroSizeAndAreaCommands, AFormulaKeepsTheSpellingOfTheScalarItMakes) {
+  Start();
+  MacroFormulaLookupRegister(true);
+  ASSERT_EQ(MacroFormulaCommand("@r=2", 4), 0);
+  EXPECT_FLOAT_EQ(Scalar("@r"), 2) << "typed in lower case, found in lower case";
+  ASSERT_EQ(MacroFormulaCommand("@R=@r+1", 7), 0);
+  EXPECT_FLOAT_EQ(Scalar("@r"), 3) << "the formula reads and writes one scalar in any case";
+  EXPECT_EQ(Macro().counts[kListScal - 1], 1);
+  MacroFormulaLookupRegister(false);
+}
+
+}  // namespace
+}  // namespace macros
+
+namespace macros {
+namespace {
+
+// A line's ends as a pair, nearer end to the given point first.
+std::pair<geometry::PointF, geometry::PointF> EndsFrom(ValueHandle line, geometry::PointF near) {
+  geometry::PointF a{}, b{};
+  geometry::ValueGeomEnds(geometry::ValueGeomGet(line), a, b);
+  if (std::hypot(a.x - near.x, a.y - near.y) > std::hypot(b.x - near.x, b.y - near.y))
+    std::swap(a, b);
+  return {a, b};
+}
+
+bool Live(int16_t element) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  return store::ElementGet(1, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 && kind > 0;
+}
+
+TEST_F(MacroCommands, AnElementIsSplitAtAPointsFootOrACrossingPickedSideFirst) {
+  Start();
+  store::MacroState().runState = store::kMacroSuspended;
+  // The program's result stage deletes what a command gives up.
+  store::ResultStage stage;
+  stage.elementsDelete = [](ValueHandle list, int16_t, int16_t) {
+    for (const ValueHandle& h : store::ValueListHandles(list)) {
+      int16_t wf = 0, n = 0;
+      if (store::ValueElementRef(h, wf, n) == 0) store::ElementDelete(wf, n);
+    }
+    return store::ValueEmpty();
+  };
+  store::ResultStageSet(stage);
+  struct Case {
+    const char* what;
+    bool byElement;
+    geometry::PointF at;  // the point, or the crossing line's x
+    int16_t status;
+    float cut;  // x of the cut
+  } cases[] = {
+      {"at the foot of (4,3)", false, {4, 3}, 0, 4},
+      {"where x = 6 crosses", true, {6, 0}, 0, 6},
+      {"at an end: nothing to split", false, {0, 3}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const int16_t e = Line(0, 0, 10, 0);
+    const ValueHandle v =
+        c.byElement ? Ref(Line(c.at.x, -5, c.at.x, 5), c.at.x, 1) : P(c.at.x, c.at.y);
+    const ValueHandle values[2] = {Ref(e, 9, 0), v};
+    ASSERT_EQ(MacroConstructCommands(6, values, 2), c.status) << c.what;
+    if (c.status != 0) {
+      EXPECT_TRUE(Live(e)) << c.what << ": a refused split keeps the element";
+      continue;
+    }
+    EXPECT_FALSE(Live(e)) << c.what << ": the element gives way to its parts";
+    ASSERT_EQ(store::ValueCount(MacroLastResult()), 2) << c.what;
+    const auto first = EndsFrom(store::ValueListItems(MacroLastResult(), 1, 1), {10, 0});
+    const auto second = EndsFrom(store::ValueListItems(MacroLastResult(), 2, 2), {0, 0});
+    EXPECT_NEAR(first.first.x, 10, 1e-3) << c.what << ": the picked side first";
+    EXPECT_NEAR(first.second.x, c.cut, 1e-3) << c.what;
+    EXPECT_NEAR(second.first.x, 0, 1e-3) << c.what;
+    EXPECT_NEAR(second.second.x, c.cut, 1e-3) << c.what;
+  }
+  store::ResultStageSet({});
+}
+
+TEST_F(MacroCommands, AnElementIsLengthenedAtBothEndsAndShiftedTowardsAPoint) {
+  Start();
+  store::MacroState().runState = store::kMacroSuspended;
+  struct Case {
+    const char* what;
+    geometry::PointF p;
+    float shift, f, g;
+    int16_t status;
+    geometry::PointF a, b;  // after: the end past the picked one, the other
+  } cases[] = {
+      {"2 towards (5,4), 1 and 3 longer", {5, 4}, 2, 1, 3, 0, {-1, 2}, {13, 2}},
+      {"1 towards (5,-4), 2 shorter at the far end", {5, -4}, 1, 0, -2, 0, {0, -1}, {8, -1}},
+      {"a point on it with no shift", {5, 0}, 0, 1, 1, 0, {-1, 0}, {11, 0}},
+      {"a point on it gives no direction", {5, 0}, 2, 1, 1, 1, {0, 0}, {10, 0}},
+  };
+  for (const Case& c : cases) {
+    const int16_t e = Line(0, 0, 10, 0);
+    const ValueHandle values[5] = {Ref(e, 1, 0), P(c.p.x, c.p.y), Num(c.shift), Num(c.f), Num(c.g)};
+    ASSERT_EQ(MacroConstructCommands(9, values, 5), c.status) << c.what;
+    geometry::PointF a{}, b{};
+    LineEnds(e, a, b);
+    if (a.x > b.x) std::swap(a, b);
+    EXPECT_NEAR(a.x, c.a.x, 1e-3) << c.what;
+    EXPECT_NEAR(a.y, c.a.y, 1e-3) << c.what;
+    EXPECT_NEAR(b.x, c.b.x, 1e-3) << c.what;
+    EXPECT_NEAR(b.y, c.b.y, 1e-3) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace macros
+
+namespace macros {
+namespace {
+
+TEST_F(MacroCommands, TheElementsJoinedAtAnEndAreTakenByTheirTurn) {
+  Start();
+  const int16_t e = Line(0, 0, 10, 0);
+  const int16_t left = Line(10, 0, 10, 10), straight = Line(10, 0, 20, 0),
+                right = Line(10, 0, 10, -10);
+  struct Case {
+    float n;
+    std::vector<int16_t> expected;
+  } cases[] = {
+      {1, {right}}, {2, {right, straight}}, {-1, {left}}, {-9, {left, straight, right}}, {0, {}},
+  };
+  for (const Case& c : cases) {
+    typed_ = {"nb"};
+    const ValueHandle values[3] = {Ref(e, 9, 0), P(10, 0), Num(c.n)};
+    ASSERT_EQ(MacroSymbolCommands(24, values, 3), 0) << c.n;
+    const std::vector<ValueHandle> got = store::ValueListHandles(MacroLastResult());
+    ASSERT_EQ(got.size(), c.expected.size()) << c.n;
+    for (size_t i = 0; i < got.size(); ++i) {
+      int16_t wf = 0, n = 0;
+      store::ValueElementRef(got[i], wf, n);
+      EXPECT_EQ(n, c.expected[i]) << c.n << " item " << i;
+    }
+    int16_t index = 0;
+    ASSERT_EQ(MacroSymbolFind("@nb", 3, kListPick, &index), kListPick);
+    EXPECT_EQ(store::ValueIsEmpty(Macro().lists[kListPick - 1][index].value), c.expected.empty())
+        << c.n;
+  }
+}
+
+}  // namespace
+}  // namespace macros
+
+namespace macros {
+namespace {
+
+TEST_F(MacroCommands, TheViewIsZoomedToTheBoxOfTwoPointsWithinItsFactors) {
+  Start();
+  const ValueHandle corners = Two(P(0, 0), P(20, 10));
+  float before[4] = {}, scale = 0;
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxRead, 1, before, &scale), 0);
+  for (float bad : {0.01f, 51.0f}) {
+    const ValueHandle values[2] = {corners, Num(bad)};
+    EXPECT_EQ(MacroSymbolCommands(1, values, 2), 1) << bad;
+  }
+  float box[4] = {};
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxRead, 1, box, &scale), 0);
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(box[i], before[i]) << "refused: the view stays";
+  // Factor 2 halves the box about its middle (10,5): at least 10 x 5 shown.
+  const ValueHandle values[2] = {corners, Num(2)};
+  ASSERT_EQ(MacroSymbolCommands(1, values, 2), 0);
+  ASSERT_EQ(display::ViewBoxAccess(display::kBoxRead, 1, box, &scale), 0);
+  EXPECT_NEAR((box[0] + box[2]) / 2, 10, 1e-3);
+  EXPECT_NEAR((box[1] + box[3]) / 2, 5, 1e-3);
+  EXPECT_LE(box[0], 5.001f);
+  EXPECT_GE(box[2], 14.999f);
+  EXPECT_LE(box[1], 2.501f);
+  EXPECT_GE(box[3], 7.499f);
+  const bool fitsWidth = std::fabs(box[2] - box[0] - 10) < 1e-2;
+  const bool fitsHeight = std::fabs(box[3] - box[1] - 5) < 1e-2;
+  EXPECT_TRUE(fitsWidth || fitsHeight) << "the box fills the window one way";
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ struct LeftElement {
   int16_t style = 0;
   int16_t owner = 0;   // the owner code
   int16_t record = 0;  // the part of its owner
+  int16_t size = 0;    // the grading size
+  std::string name;    // the element name, without trailing blanks
   std::vector<float> rec;
   std::vector<int16_t> segments;  // point counts of an outline's segments
 
@@ -40,6 +42,7 @@ inline LeftElement LeftElementRead(int16_t n, int16_t kind, store::ElementScratc
   e.count = kind == store::kKindCurve ? sc.aux[0] : 0;
   e.colour = sc.attrs[store::kAttrColour];
   e.style = sc.attrs[store::kAttrLineKind];
+  e.size = sc.attrs[store::kAttrSize];
   e.rec.assign(sc.rec, sc.rec + 2 * (store::kCurveMaxPoints + 1));
   if (kind >= store::kKindOutline && kind <= store::kKindOutlineHatched) {
     // Counts: total points, segment count, then each segment's points; only
@@ -53,6 +56,11 @@ inline LeftElement LeftElementRead(int16_t n, int16_t kind, store::ElementScratc
   }
   store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.owner);
   store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwner, &e.record);
+  char name[8] = {};
+  if (store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoName, name) == 0) {
+    e.name.assign(name, 6);
+    while (!e.name.empty() && (e.name.back() == ' ' || e.name.back() == '\0')) e.name.pop_back();
+  }
   return e;
 }
 

@@ -458,9 +458,9 @@ TEST_F(MacroRun, RecordedMeasuresPlayBackTheirValues) {
     const char* scalar;
     float value;
   };
-  // The formula language names the scalar it makes in capitals.
+  // The formula makes its scalar under the name as it was typed.
   const Case cases[] = {{"@len", 30}, {"@h", 4},   {"@ang", 90}, {"@size", 43},
-                        {"@n", 1},    {"@ft", 20}, {"@S", 60}};
+                        {"@n", 1},    {"@ft", 20}, {"@s", 60}};
   std::string drawn;
   int y = 0, line = 9;
   for (const Case& c : cases) {
@@ -547,6 +547,23 @@ TEST_F(MacroCommandRun, SymbolsAreDividedRoundedTestedForgottenAndBoxed) {
           {"@zp1 outside the box kept: 1 + 1", 0, -60, 2, -60, true}});
 }
 
+TEST_F(MacroCommandRun, SizesAreShownNamesCopiedAndBoxesAndAreasNamed) {
+  MacrosGiven({"cmdsizes.mac"});
+  const programrun::LeftElements r = ScriptRunElements(kScripts / "cmd_sizes.txt");
+  SCOPED_TRACE(r.Describe());
+  const programrun::LeftElement* five = r.Line(0, 0, 10, 0);
+  const programrun::LeftElement* three = r.Line(0, 5, 10, 5);
+  ASSERT_NE(five, nullptr);
+  ASSERT_NE(three, nullptr);
+  EXPECT_EQ(five->size, 5) << "drawn while size 5 was the current size";
+  EXPECT_EQ(three->size, 3);
+  EXPECT_EQ(five->name, "FRONT1");
+  EXPECT_EQ(three->name, "FRONT1") << "the name copied to the other size";
+  EXPECT_NE(r.Line(0, 0, 10, 5), nullptr) << "the diagonal of the box of the two lines";
+  EXPECT_NE(r.Line(20, -20, 40, -10), nullptr) << "the diagonal of the area at (25,-15)";
+  EXPECT_NE(r.Line(0, -30, 10, -30), nullptr) << "as long as the joined line";
+}
+
 TEST_F(MacroCommandRun, MatchingPointsAndTheFarEndAreFound) {
   Expect("cmdmatch.mac", "cmd_match.txt",
          {{"24 along the horizontal", 0, -10, 24, 0, true},
@@ -574,7 +591,10 @@ TEST_F(MacroCommandRun, ConstructionsMakePointsPreviewAndRewrite) {
           {"the mapped line moved", 40, 5, 40, 15, true},
           {"and is gone from where it was", 40, 0, 50, 0, false},
           {"the line turned until it meets y = 6", 60, 0, 68, 6, true},
-          {"to halfway along the turned line", 0, -30, 64, 3, true}});
+          {"to halfway along the turned line", 0, -30, 64, 3, true},
+          {"lengthened and shifted", 79, 2, 93, 2, true},
+          {"and gone from where it was", 80, 0, 90, 0, false},
+          {"the split line gives way to its parts", 100, 0, 110, 0, false}});
 }
 
 }  // namespace
