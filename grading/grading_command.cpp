@@ -20,7 +20,6 @@ namespace {
 
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
-
 int16_t Run(int16_t code, const store::ValueHandle* values) {
   const int16_t group = static_cast<int16_t>(code / 10), unit = static_cast<int16_t>(code % 10);
   const store::ValueHandle empty{};

@@ -307,8 +307,8 @@ TEST_F(PointCommandsTest, EveryCodePutsSizeColourAndPenKindBack) {
   // same); their attributes are put back by the same wrapper as every
   // other code's.
   display::PanelDialogScriptPush({"sys$egls", 23, {}, {}});
-  for (int16_t code : {int16_t{51}, int16_t{70}, int16_t{72}, int16_t{20}, int16_t{61},
-                       int16_t{93}}) {
+  for (int16_t code :
+       {int16_t{51}, int16_t{70}, int16_t{72}, int16_t{20}, int16_t{61}, int16_t{93}}) {
     grading::GradingCommand(code, values);
     EXPECT_EQ(a.size, 3) << code;
     EXPECT_EQ(a.colour, 6) << code;
