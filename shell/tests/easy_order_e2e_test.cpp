@@ -31,29 +31,15 @@ class EasyOrderEndToEnd : public programrun::ProgramRunTest {
 
   // The script with "{P G I}" turned into the menu id of that entry.
   std::string Prepared(const std::string& name) {
-    std::string text = programrun::ScriptTextRead(kScripts / name);
-    for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at)) {
-      const size_t end = text.find('}', at);
-      int page = 0, group = 0, item = 0;
-      std::istringstream(text.substr(at + 1, end - at - 1)) >> page >> group >> item;
-      text.replace(at, end - at + 1,
-                   std::to_string(programrun::MenuIdOf(folders_.home, page, group, item)));
-    }
+    const std::string text =
+        programrun::MenuIdsPut(folders_.home, programrun::ScriptTextRead(kScripts / name));
     fs::current_path(previous_);
     return text;
   }
 
   // The boxes of the run's log, in order, as "title: text".
   static std::vector<std::string> Boxes(const programrun::RunOutput& r) {
-    std::vector<std::string> out;
-    std::istringstream in(r.log);
-    for (std::string line; std::getline(in, line);) {
-      std::vector<std::string> f;
-      std::stringstream ss(line);
-      for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
-      if (f.size() >= 3 && f[0] == "box") out.push_back(f[1] + ": " + f[2]);
-    }
-    return out;
+    return programrun::LogBoxes(r.log);
   }
 
   // The view of a picture the run saved.

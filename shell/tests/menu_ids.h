@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/command_table.h"
 
@@ -26,6 +28,32 @@ inline int MenuIdOf(const std::string& home, int page, int group, int item) {
   }
   ADD_FAILURE() << "no menu entry " << page << " " << group << " " << item;
   return 0;
+}
+
+// The script text with every "{P G I}" turned into the menu id of that
+// entry.
+inline std::string MenuIdsPut(const std::string& home, std::string text) {
+  for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at)) {
+    const size_t end = text.find('}', at);
+    int page = 0, group = 0, item = 0;
+    std::istringstream(text.substr(at + 1, end - at - 1)) >> page >> group >> item;
+    text.replace(at, end - at + 1, std::to_string(MenuIdOf(home, page, group, item)));
+  }
+  return text;
+}
+
+// The boxes of a run's log (one tab-separated line an entry), in order, as
+// "title: text".
+inline std::vector<std::string> LogBoxes(const std::string& log) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    for (std::string x; std::getline(ss, x, '\t');) f.push_back(x);
+    if (f.size() >= 3 && f[0] == "box") out.push_back(f[1] + ": " + f[2]);
+  }
+  return out;
 }
 
 }  // namespace programrun
