@@ -34,10 +34,15 @@ inline std::vector<std::string> CommandLines(const std::string& command) {
 }
 
 #ifdef GRADING_ORACLE_DIR
+// A record file as the Python reader of its layout prints it: `what` is
+// "sheet", "point", "notebook", "grn" or "pitch".
+inline std::vector<std::string> RecordsRead(const std::string& what, const std::string& path) {
+  return CommandLines(std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
+                      "/records_reader.py " + what + " '" + path + "'");
+}
 // An item notebook as the Python reader of the notebook layout prints it.
 inline std::vector<std::string> NotebookRead(const std::string& path) {
-  return CommandLines(std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
-                      "/records_reader.py notebook '" + path + "'");
+  return RecordsRead("notebook", path);
 }
 #endif
 

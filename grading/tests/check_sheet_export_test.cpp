@@ -55,6 +55,8 @@ class ExportTest : public storetest::WorkStoreTest {
     input_.Uninstall();
     files::ScriptReset();
     grading::CheckSheetClear(grading::kGradingSheet);
+    // The size names are the test's own: later tests expect none.
+    files::SizeCodeTableCurrent() = files::SizeCodeTable{};
     WorkStoreTest::TearDown();
   }
   static void Row(int16_t kind, const char* tag, const std::vector<float>& values) {

@@ -15,6 +15,7 @@
 #include "easyorder/formula/formula.h"
 #include "grading/check_sheet.h"
 #include "grading/handlers_register.h"
+#include "grading/tests/check_item_test_support.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {
@@ -25,20 +26,7 @@ using grading::CheckSheetFileIo;
 using grading::CheckSheetTable;
 
 std::vector<std::string> PythonRead(const std::string& what, const std::string& path) {
-  const std::string command = std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
-                              "/records_reader.py " + what + " " + path;
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int raw = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return itemtest::RecordsRead(what, path);
 }
 
 std::string Hex(const void* p, size_t n) {

@@ -22,6 +22,7 @@
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
 #include "platform/paths.h"
+#include "grading/tests/check_item_test_support.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
@@ -33,20 +34,7 @@ using grading::GradingFileIo;
 using grading::GradingFileWork;
 
 std::vector<std::string> PythonRead(const std::string& path) {
-  const std::string command = std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
-                              "/records_reader.py grn '" + path + "'";
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int raw = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return itemtest::RecordsRead("grn", path);
 }
 
 std::string Bytes(const std::string& path) {

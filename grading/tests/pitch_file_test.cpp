@@ -19,6 +19,7 @@
 #include "grading/pitch_screen.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
+#include "grading/tests/check_item_test_support.h"
 #include "store/drawing_attributes.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
@@ -31,20 +32,7 @@ using grading::PitchFileIo;
 using grading::PitchRecordStore;
 
 std::vector<std::string> PythonRead(const std::string& path) {
-  const std::string command = std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
-                              "/records_reader.py pitch '" + path + "'";
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int raw = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return itemtest::RecordsRead("pitch", path);
 }
 
 class PitchFileTest : public storetest::WorkValueTest {
