@@ -469,7 +469,7 @@ int16_t CheckSheetSeamItemScreen(int16_t purpose, int16_t* row, int16_t* kind, c
                                    types = SheetLines("cknuinp2", 9),
                                    shapes = SheetLines("cknuinp5", 8);
     for (int k = 0; k < entries; ++k) {
-      char number[8];
+      char number[16];
       std::snprintf(number, sizeof number, "%3d", k + 1);
       numbers.emplace_back(number);
       states.push_back((widths ? widthMarks[k] : cornerMarks[k]) ? 1 : 0);
