@@ -31,6 +31,7 @@
 #include "store/par_file.h"
 #include "display/ruler.h"
 #include "easyorder/easy_grade_commands.h"
+#include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
@@ -462,6 +463,9 @@ int16_t SessionEnd() {
   store::ValueHeapControl(store::kHeapClose);
   SerialPortsClose();
   if (macros::MacroState().mode == 1) macros::MacroBuffersFree();
+  // The easy-order side windows and the button bar's pictures go with the
+  // session.
+  easyorder::EasyGradeWindowsShow(easyorder::kWindowsDestroy);
   display::RubberPenSelect(-1, 0, 0);
   display::StrokeFontGlyphIo(-2);
   plot::PlotLayoutFileAccess(-1);

@@ -71,7 +71,7 @@ TEST_F(SideControls, TextFieldTypesThroughItsProcedureAndNotifiesEachChange) {
 
   // A subclass takes the Enter key; the rest is typed by the field.
   WndProc previous = WindowProcReplace(field, nullptr);
-  WindowProcReplace(field, [&](Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
+  WindowProcReplace(field, [previous](Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
     if (m == WM_CHAR && w == 13) return std::intptr_t{0};
     return previous(h, m, w, l);
   });
@@ -138,12 +138,15 @@ TEST_F(SideControls, ListBoxRowsSelectionAndNotices) {
   EXPECT_EQ(ListBoxCount(list), 0);
 
   // A right click asks the parent for a popup menu; F3 reaches the list's procedure.
-  std::vector<unsigned> listSaw;
+  // The record of what the list saw outlives the test: the fixture
+  // destroys the list after this body's locals are gone.
+  auto listSaw = std::make_shared<std::vector<unsigned>>();
   WndProc previous = WindowProcReplace(list, nullptr);
-  WindowProcReplace(list, [&](Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
-    listSaw.push_back(m);
-    return previous(h, m, w, l);
-  });
+  WindowProcReplace(list,
+                    [previous, listSaw](Hwnd h, unsigned m, std::uintptr_t w, std::intptr_t l) {
+                      listSaw->push_back(m);
+                      return previous(h, m, w, l);
+                    });
   QWidget* viewport =
       static_cast<QAbstractScrollArea*>(detail::WindowFind(list)->canvas.data())->viewport();
   QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
@@ -153,7 +156,7 @@ TEST_F(SideControls, ListBoxRowsSelectionAndNotices) {
   bool contextSeen = false;
   for (const Msg& m : seen) contextSeen |= m.message == WM_CONTEXTMENU && m.wParam == list;
   EXPECT_TRUE(contextSeen);
-  EXPECT_NE(std::find(listSaw.begin(), listSaw.end(), WM_KEYDOWN), listSaw.end());
+  EXPECT_NE(std::find(listSaw->begin(), listSaw->end(), WM_KEYDOWN), listSaw->end());
 }
 
 TEST_F(SideControls, ButtonsClickAndCheck) {
