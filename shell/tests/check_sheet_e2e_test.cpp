@@ -67,17 +67,7 @@ std::string Unhex(const std::string& hex) {
 std::vector<std::string> Python(const std::string& args) {
   const std::string command =
       "/usr/bin/python3 " + (kGrading / "oracle" / "records_reader.py").string() + " " + args;
-  std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string out;
-  char buf[4096];
-  size_t got;
-  while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, got);
-  pclose(pipe);
-  std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return itemtest::CommandLines(command);
 }
 
 Sheet SheetRead(const std::string& path) {

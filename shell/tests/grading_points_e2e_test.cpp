@@ -27,6 +27,7 @@
 #include "grading/grading_point.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
+#include "grading/tests/check_item_test_support.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -182,17 +183,7 @@ class GradingPointsEndToEnd : public programrun::ProgramRunTest {
     const std::string command = std::string("/usr/bin/python3 ") + kGrading.string() +
                                 "/oracle/records_reader.py point " + home_ + "/point" +
                                 std::to_string(n) + ".bin";
-    std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return lines;
-    std::string out;
-    char buf[4096];
-    size_t got;
-    while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, got);
-    pclose(pipe);
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return itemtest::CommandLines(command);
   }
 
   const Point4* Find(const std::vector<Point4>& all, int16_t number) {
