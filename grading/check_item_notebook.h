@@ -90,4 +90,10 @@ int16_t CheckSheetNotebookCount(int16_t view);
 // opened. name and tag fill the two text fields when it opens.
 int16_t CheckSheetHelpScreen(int16_t slot, char* name, char* tag);
 
+// The name notebook of a pattern-variable kind (1 to 7; notebook slot kind +
+// 10): six 8-character names a page, kept in groups (the notebook's pages).
+// A name clicked while no row is marked is chosen: 0 with its 8 characters
+// in name. 1 when closed without a choice.
+int16_t VarNameNotebook(int16_t kind, char* name);
+
 }  // namespace grading

@@ -362,8 +362,14 @@ int16_t VarNameInput(int16_t kind, char name[10]) {
     const int16_t answer = display::PanelDialogRun("sys$mvnm", 0, 1, &t.slots[0][0], 2, nullptr, 0,
                                                    choices, {1, 0, 1, 2});
     if (answer == 3) {
-      // The name notebooks of the check sheets are not built yet.
-      store::NotAvailableTell();
+      // The kind's name notebook; the form shows again with what it chose.
+      char chosen[8];
+      std::memcpy(chosen, t.slots[0], sizeof chosen);
+      if (!gDef.services.nameNotebook) {
+        store::NotAvailableTell();
+      } else if (gDef.services.nameNotebook(kind, chosen) == 0) {
+        t.Set(0, chosen, sizeof chosen);
+      }
       continue;
     }
     if (answer != 1) break;
@@ -388,8 +394,15 @@ int16_t VarTextInput(int16_t purpose, int16_t kind) {
     const int16_t answer = display::PanelDialogRun("sys$mvtx", 0, 1, &t.slots[0][0], 2, nullptr, 0,
                                                    choices, {2, 0, 1, 2});
     if (answer == 3) {
-      // The chooser of variable names is not built yet.
-      store::NotAvailableTell();
+      // A chosen variable's name goes in behind the typed text, where the
+      // caret is after typing.
+      char chosen[store::kVarNameBytes];
+      if (VarNamePick(chosen) == 0) {
+        size_t end = store::kVarTextBytes;
+        while (end > 0 && (t.slots[0][end - 1] == ' ' || t.slots[0][end - 1] == '\0')) --end;
+        const size_t length = strnlen(chosen, sizeof chosen);
+        if (end + length <= store::kVarTextBytes) std::memcpy(t.slots[0] + end, chosen, length);
+      }
       continue;
     }
     if (answer != 1) break;

@@ -56,6 +56,10 @@ int16_t VarNameInput(int16_t kind, char name[10]);
 // The formula (kind 7) or text (kind 8) of the scratch record; purpose 1 a
 // new variable, 2 a change. 0 accepted, 1 cancelled.
 int16_t VarTextInput(int16_t purpose, int16_t kind);
+// The chooser of an existing variable (kinds 1 to 7, kind by kind, five a
+// page): 0 with the chosen name, zero-terminated at its length; 1 when
+// cancelled.
+int16_t VarNamePick(char name[store::kVarNameBytes]);
 
 // What the variables need of the operations above them, registered by the
 // shell at start-up: the follow-up of the elements a changed value moves
@@ -68,6 +72,9 @@ struct VarServices {
   // Enter.
   std::function<bool()> inputWaiting;
   std::function<void(const char* text)> inputType;
+  // The name notebook of a variable kind (1 to 7): 0 with a chosen name in
+  // the 8 characters given, 1 when closed without one.
+  std::function<int16_t(int16_t kind, char* name)> nameNotebook;
 };
 void VarServicesSet(VarServices services);
 

@@ -37,6 +37,7 @@
 #include "files/device_settings.h"
 #include "files/port_settings.h"
 #include "files/work_folder.h"
+#include "grading/check_item_notebook.h"
 #include "grading/check_sheet_command.h"
 #include "grading/correction_mode_standin.h"
 #include "grading/grading_run.h"
@@ -300,6 +301,7 @@ macros::VarServices VariableServices() {
     int16_t length = static_cast<int16_t>(std::strlen(answer));
     EntryBoxRun(EntryBoxMode() != 0 ? 8 : 9, answer, &length);
   };
+  s.nameNotebook = [](int16_t kind, char* name) { return grading::VarNameNotebook(kind, name); };
   return s;
 }
 

@@ -26,6 +26,7 @@
 #include "grading/tests/check_item_test_support.h"
 #include "store/drawing_attributes.h"
 #include "store/macro_state.h"
+#include "store/var_records.h"
 #include "store/tests/input_double.h"
 
 namespace {
@@ -168,6 +169,52 @@ TEST_F(ItemScreensTest, APickWithMarksReordersAndOneWithoutReturns) {
   EXPECT_EQ(order, "ACDBE");
   EXPECT_EQ(Help(grading::kItemInput, "m1 3 3", name, tag), 0);
   EXPECT_EQ(name, Padded("D", 12));
+}
+
+// A pattern variable's name notebook: the same notebook file under the
+// variable kind's slot, six 8-character names a page, a name chosen by a
+// click, Cancel of the group view back to the names.
+TEST_F(ItemScreensTest, AVariableNameNotebookStartsWithItsGroupsAndChoosesByAClick) {
+  constexpr const char* kGroupTyped = "m5 8 1 ";  // the group view's field
+  constexpr const char* kGroupAdd = "m1 9 3 ";    // OK: the typed group added and opened
+  constexpr const char* kNameAdd = "m1 9 4 ";     // register the typed name
+  const auto notebook = [](int16_t kind, const std::string& tokens, std::string& name) {
+    paneltest::MacroPlaybackSet(tokens);
+    char n[8];
+    std::memcpy(n, Padded(name, 8).data(), 8);
+    const int16_t r = grading::VarNameNotebook(kind, n);
+    name.assign(n, 8);
+    EXPECT_TRUE(paneltest::MacroAnswers().tokens.empty()) << "tokens left over";
+    return r;
+  };
+  std::string name = "zd1";
+  const std::string tokens = std::string(kGroupTyped) + "Front " + kGroupAdd + kNameTyped +
+                             "dart1 " + kNameAdd + kNameTyped + "hemline " + kNameAdd + kNameOfRow +
+                             "2";
+  ASSERT_EQ(notebook(store::kVarDistance, tokens, name), 0);
+  EXPECT_EQ(name, "hemline ");
+  const std::vector<std::string> expected = {
+      "length 340",
+      "head 1 1 1 zero 1",
+      "page 1 2 " + Hex("Front", 12),
+      "record 1 1 " + Hex("dart1", 12) + " " + Hex("", 8),
+      "record 1 2 " + Hex("hemline", 12) + " " + Hex("", 8),
+  };
+  EXPECT_EQ(NotebookRead(folder_ + "/vdist.ntb"), expected);
+
+  // Eight names: the second page starts at the seventh; closing keeps it.
+  Notebook(static_cast<int16_t>(store::kVarLength + grading::kNotebookVariableSlots),
+           {"a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8"});
+  name = "zl1";
+  EXPECT_EQ(notebook(store::kVarLength, "m1 9 2 m1 9 3", name), 1);
+  EXPECT_EQ(name, "zl1     ") << "closing leaves the name";
+  EXPECT_EQ(notebook(store::kVarLength, std::string(kNameOfRow) + "2", name), 0);
+  EXPECT_EQ(name, "a8      ");
+  // The group button and the group view's Cancel go back to the names'
+  // first page; a kind outside 1 to 7 has no notebook.
+  EXPECT_EQ(notebook(store::kVarLength, "m1 7 1 m1 9 4 m1 2 1", name), 0);
+  EXPECT_EQ(name, "a1      ");
+  EXPECT_EQ(grading::VarNameNotebook(8, name.data()), 1);
 }
 
 // The fixed tags of the items that change the pattern are reserved words of

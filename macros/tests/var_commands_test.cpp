@@ -214,6 +214,82 @@ TEST_F(VarTest, AFormulaThatDoesNotEvaluateKeepsItsDialogOpen) {
   EXPECT_EQ(std::string(macros::VarScratch().text, 8), "NOSUCH+1");
 }
 
+// The chooser lists kinds 1 to 7, kind by kind, each in list and record
+// order, five a page; text lines are left out.
+TEST_F(VarTest, TheNameChooserListsTheKindsInOrderFiveAPage) {
+  Append(store::kVarFormula, "ff", {}, {}, "3");
+  Append(store::kVarLength, "zl1");
+  Append(store::kVarText, "txt", {}, {}, "front");
+  Append(store::kVarDistance, "zd1");
+  Append(store::kVarLength, "zl2");
+  Append(store::kVarHorizontal, "zw1");
+  Append(store::kVarVertical, "zh1");
+  macros::VarListControl c = macros::VarControl();
+  c.current = 2;
+  macros::VarControlPut(c);
+  Append(store::kVarLength, "zl9");
+  // Page 1: zl1 zl2 zl9 zd1 zw1; page 2: zh1 ff. Items 1 to 5 are the kind
+  // labels, 6 to 10 the names; 20 and 21 page, 22 cancels.
+  struct Case {
+    std::vector<int16_t> items;
+    int16_t result;
+    const char* name;
+  } cases[] = {
+      {{7}, 0, "zl2"}, {{21, 7}, 0, "ff"},         {{21, 21, 6}, 0, "zh1"}, {{20, 1}, 0, "zl1"},
+      {{8}, 0, "zl9"}, {{21, 8, 20, 4}, 0, "zd1"}, {{21, 3, 22}, 1, ""},    {{0}, 1, ""},
+  };
+  for (const Case& k : cases) {
+    display::PanelDialogScriptReset();
+    for (int16_t item : k.items) display::PanelDialogScriptPush({"sys$mvpk", item, {}, {}});
+    char name[store::kVarNameBytes] = "old";
+    EXPECT_EQ(macros::VarNamePick(name), k.result) << k.items.size();
+    if (k.result == 0) {
+      EXPECT_STREQ(name, k.name);
+    }
+    EXPECT_EQ(display::PanelDialogLog().size(), k.items.size()) << "one form a step";
+  }
+}
+
+TEST_F(VarTest, TheNameChooserWithoutVariablesOnlyCancels) {
+  Append(store::kVarText, "txt", {}, {}, "front");
+  display::PanelDialogScriptPush({"sys$mvpk", 6, {}, {}});
+  display::PanelDialogScriptPush({"sys$mvpk", 1, {}, {}});
+  display::PanelDialogScriptPush({"sys$mvpk", 22, {}, {}});
+  char name[store::kVarNameBytes] = {};
+  EXPECT_EQ(macros::VarNamePick(name), 1);
+  EXPECT_EQ(display::PanelDialogLog().size(), 3u);
+}
+
+// The formula input's insert button puts the chosen name behind the typed
+// text; the name input's notebook button fills the name with its choice.
+TEST_F(VarTest, TheFormulaInsertsAChosenNameAndTheNameTakesTheNotebooks) {
+  Append(store::kVarFormula, "ff", {}, {}, "3");
+  macros::VarScratch() = macros::VarRecord{};
+  std::memset(macros::VarScratch().text, ' ', store::kVarTextBytes);
+  std::memcpy(macros::VarScratch().text, "2*", 2);
+  display::PanelDialogScriptPush({"sys$mvtx", 3, {}, {}});
+  display::PanelDialogScriptPush({"sys$mvpk", 6, {}, {}});
+  display::PanelDialogScriptPush({"sys$mvtx", 1, {}, {}});
+  ASSERT_EQ(macros::VarTextInput(1, store::kVarFormula), 0);
+  EXPECT_EQ(std::string(macros::VarScratch().text, 5), "2*ff ");
+
+  int16_t askedKind = 0;
+  macros::VarServices services;
+  services.nameNotebook = [&askedKind](int16_t kind, char* name) -> int16_t {
+    askedKind = kind;
+    std::memcpy(name, "hemline ", 8);
+    return 0;
+  };
+  macros::VarServicesSet(services);
+  display::PanelDialogScriptPush({"sys$mvnm", 3, {}, {}});
+  display::PanelDialogScriptPush({"sys$mvnm", 1, {}, {}});
+  char name[10];
+  EXPECT_EQ(macros::VarNameInput(store::kVarDistance, name), 0);
+  macros::VarServicesSet({});
+  EXPECT_EQ(askedKind, store::kVarDistance);
+  EXPECT_EQ(std::string(name, 8), "hemline ");
+}
+
 TEST_F(VarTest, SettingsOutsideTheFormsRangesAreCorrected) {
   struct Case {
     float size;

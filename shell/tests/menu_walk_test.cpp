@@ -383,7 +383,8 @@ TEST_P(MenuWalk, EveryEntryChangesSomethingOrSaysWhatItDid) {
     }
     if (!done && !again) {
       faults.push_back("the session ended before its entries (status " + std::to_string(status) +
-                       ")");
+                       ") " +
+                       RunEndReason(f.root / ("session" + std::to_string(session) + ".err")));
       break;
     }
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,34 @@ TEST_F(VariableRun, ChangedDistanceMovesTheLinesAlong) {
     EXPECT_NEAR(lines[0][i], first[i], 1e-4) << i;
     EXPECT_NEAR(lines[1][i], second[i], 1e-4) << i;
   }
+}
+
+TEST_F(VariableRun, NamesComeFromTheNotebookAndTheChooser) {
+  const Left left = Run("var_names.txt");
+  ASSERT_EQ(left.list1.size(), 2u);
+  EXPECT_EQ(left.list1[0].kind, store::kVarDistance);
+  EXPECT_EQ(Name(left.list1[0]), "hemline") << "the name chosen in the notebook";
+  EXPECT_NEAR(left.list1[0].baseValue, 41.2311f, 1e-3);
+  EXPECT_EQ(left.list1[1].kind, store::kVarFormula);
+  EXPECT_EQ(std::string(left.list1[1].text, 10), "2*hemline ") << "the chosen name inserted";
+  EXPECT_NEAR(left.list1[1].baseValue, 82.4621f, 1e-3);
+  // The distance notebook in the data folder: one group, "Front", of two
+  // names (12-byte names, 8-byte tags left blank).
+  std::ifstream in(
+      fs::path(programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home))) /
+          "vdist.ntb",
+      std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 340u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x01\x00\x01\x00", 4)) << "one group, current";
+  EXPECT_EQ(bytes.substr(20, 2), std::string("\x02\x00", 2));
+  EXPECT_EQ(bytes.substr(60, 12), "Front       ");
+  const auto padded = [](std::string text) {
+    text.resize(20, ' ');
+    return text;
+  };
+  EXPECT_EQ(bytes.substr(300, 20), padded("dart1"));
+  EXPECT_EQ(bytes.substr(320, 20), padded("hemline"));
 }
 
 }  // namespace
