@@ -28,6 +28,7 @@
 #include "macros/macro_pane.h"
 #include "macros/macro_play.h"
 #include "macros/macro_record.h"
+#include "macros/macro_size_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/macro_state.h"
 #include "store/operation_input.h"
@@ -333,6 +334,7 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       if (!NameArg(kAskPoint, name)) return 1;
       return BoxToDig(name, store::ValueListHandles(At(v, 0)));
     }
+    case 3: return MacroTextWrite(values, count);
     case 4: {
       if (!NameArg(kAskSymbol, name)) return 1;
       const int16_t list = SymbolIndex(name, kListAll, &index);
@@ -397,6 +399,13 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       if (item == 8) display::DrawSizeSet(size);
       display::ViewRedraw(kRedrawWhole, 0, nullptr, 0.0f);
       return 0;
+    }
+    case 11: {
+      if (!NameArg(kAskScalar, name)) return 1;
+      std::vector<int16_t>& sizes = SizeChoice();
+      MacroSizeChoose(sizes);
+      return MacroScalarSet(name.c_str(), static_cast<int16_t>(name.size()),
+                            static_cast<float>(sizes.size()));
     }
     case 12: {
       double k = 0;

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "display/area_table_modes.h"
 #include "display/areas.h"
 #include "display/draw_attrs.h"
+#include "display/layers.h"
+#include "display/panels/panel_dialog.h"
 #include "display/element_names.h"
 #include "display/size_visible_modes.h"
 #include "display/view.h"
+#include "files/device_settings.h"
+#include "files/size_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
@@ -24,8 +30,12 @@
 #include "macros/macro_menu.h"
 #include "macros/macro_play.h"
 #include "macros/macro_record.h"
+#include "macros/macro_size_text.h"
 #include "macros/tests/macro_fixture.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
 #include "store/macro_state.h"
+#include "store/work_file.h"
 #include "store/result_stage.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -307,6 +317,124 @@ TEST_F(MacroCommands, SymbolsAreTestedForgottenAndJoined) {
   }
   typed_ = {"nobody"};
   EXPECT_EQ(MacroSymbolCommands(4, nullptr, 0), 1) << "an unknown symbol refuses";
+}
+
+// vs3's text: "#" a scalar named on the prompt line, "&" the current size's
+// name, "$" the name of layer (size / 10 - 1) for quotients 2 to 11.
+TEST_F(MacroCommands, ATextTakesScalarsTheSizeAndTheLayerNames) {
+  char pattern[] = "/tmp/quelmar-vs3-XXXXXX";
+  const std::string folder = ::mkdtemp(pattern);
+  ASSERT_EQ(files::DeviceFolderSet(19, folder), 0);
+  display::LayerFileIo(1);
+  std::memcpy(display::Layers().names[1], "Collar  ", 8);
+  std::memcpy(display::Layers().names[9], "Cuffline", 8);
+  ASSERT_EQ(display::LayerFileIo(2), 0);
+  files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
+  const files::SizeCodeTable before = sizes;
+  std::memcpy(sizes.names[34], "M 38  ", 6);
+  std::memcpy(sizes.names[4], "XS    ", 6);
+  std::memcpy(sizes.names[114 % 100], "XL    ", 6);
+  Start();
+  Add(kListScal, "@w", 12.5f);
+  struct Case {
+    int16_t size;
+    const char* text;
+    std::vector<std::string> names;
+    const char* expected;
+  } cases[] = {
+      {35, "W#-&/$", {"w"}, "W12.500-M/Collar"},
+      {5, "&$", {}, "XS"},          // quotient 0: no layer
+      {119, "$", {}, "Cuffli"},     // quotient 11: layer J, six characters
+      {125, "[$]", {}, "[]"},       // quotient 12: no layer
+      {35, "#!", {"nobody"}, "!"},  // an unknown scalar writes nothing
+  };
+  for (const Case& c : cases) {
+    store::DrawAttrsCurrent().size = c.size;
+    size_t next = 0;
+    const std::string got = MacroTextExpand(c.text, [&](std::string& name) {
+      if (next >= c.names.size()) return false;
+      name = c.names[next++];
+      return true;
+    });
+    EXPECT_EQ(got, c.expected) << c.text << " in size " << c.size;
+  }
+  sizes = before;
+  store::DrawAttrsCurrent().size = 1;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+TEST_F(MacroCommands, ATextIsStoredAtItsPointAndRefusedOutsideItsRanges) {
+  Start();
+  // The values stored as new elements, as the window's store does.
+  input_.elementsStore = [](ValueHandle values) {
+    ValueHandle refs = store::ValueEmpty();
+    for (const ValueHandle& v : store::ValueListHandles(values)) {
+      geometry::ValueGeom g = geometry::ValueGeomGet(v);
+      refs = store::ValueListAppend(
+          refs, geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind, g.info.data(),
+                                             g.coords.data()));
+    }
+    return refs;
+  };
+  const auto text = [](const char* t) {
+    return store::ValueStringMake(t, static_cast<int>(std::strlen(t)));
+  };
+  const int16_t before = store::WorkFileSlot(1).elementCount;
+  const ValueHandle refused[][4] = {
+      {P(1, 2), Num(0), Num(1), text("A")},
+      {P(1, 2), Num(1001), Num(1), text("A")},
+      {P(1, 2), Num(3), Num(3), text("A")},
+      {P(1, 2), Num(3), Num(1), text("")},
+  };
+  for (const auto& values : refused) EXPECT_EQ(MacroSymbolCommands(3, values, 4), 1);
+  EXPECT_EQ(store::WorkFileSlot(1).elementCount, before);
+  const ValueHandle values[4] = {P(1, 2), Num(3), Num(2), text("Front")};
+  ASSERT_EQ(MacroSymbolCommands(3, values, 4), 0);
+  ASSERT_EQ(store::WorkFileSlot(1).elementCount, before + 1);
+  int16_t kind = 0;
+  store::ElementScratchBuffers sc;
+  ASSERT_EQ(store::ElementGet(1, static_cast<int16_t>(before + 1), &kind, sc.attrs, sc.extent,
+                              sc.rec, sc.aux),
+            0);
+  EXPECT_EQ(kind, store::kKindText);
+  EXPECT_EQ(store::ValueCount(MacroLastResult()), 1) << "the stored text is the result";
+  float reals[7] = {};
+  store::TextSettingsAccess(store::kTextRealsGet, reals);
+  EXPECT_NE(reals[0], 3.0f) << "the text settings are as they were";
+}
+
+// vs11: nine sizes a page; toggles kept across pages; the count confirmed
+// goes into the scalar; a cancel empties the choice.
+TEST_F(MacroCommands, TheSizeDialogKeepsTogglesAcrossPagesAndCountsTheChoice) {
+  files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
+  const files::SizeCodeTable before = sizes;
+  sizes.first = 1;
+  sizes.last = 20;
+  MacroSizeChoiceFirst() = 0;
+  Start();
+  display::PanelDialogScriptReset();
+  // Page 1 (sizes 1 to 9): 2 and 4 on; the next page (10 to 18): 12 on; OK.
+  display::PanelDialogScriptPush({"mac$usiz", 2, {{2, 1}, {4, 1}}, {}});
+  display::PanelDialogScriptPush({"mac$usiz", 5, {{3, 1}}, {}});
+  typed_ = {"n"};
+  ASSERT_EQ(MacroSymbolCommands(11, nullptr, 0), 0);
+  EXPECT_FLOAT_EQ(Scalar("@n"), 3);
+  EXPECT_EQ(MacroSizeChoiceFirst(), 10) << "the page is remembered";
+  const ValueHandle k = Num(3);
+  typed_ = {"third"};
+  ASSERT_EQ(MacroSymbolCommands(12, &k, 1), 0);
+  EXPECT_FLOAT_EQ(Scalar("@third"), 12);
+  // Stepping back by one keeps the page's toggles; a cancel empties it.
+  display::PanelDialogScriptPush({"mac$usiz", 3, {}, {}});
+  display::PanelDialogScriptPush({"mac$usiz", 6, {}, {}});
+  typed_ = {"n"};
+  ASSERT_EQ(MacroSymbolCommands(11, nullptr, 0), 0);
+  EXPECT_FLOAT_EQ(Scalar("@n"), 0);
+  EXPECT_EQ(MacroSizeChoiceFirst(), 9);
+  EXPECT_EQ(store::MacroState().runState, store::kMacroRecording) << "the run state is restored";
+  sizes = before;
+  display::PanelDialogScriptReset();
 }
 
 TEST_F(MacroCommands, AskedPicksArePromptedByTheirCommentAndKeepOnlyTheNameInTheLine) {

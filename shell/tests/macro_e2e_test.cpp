@@ -564,6 +564,29 @@ TEST_F(MacroCommandRun, SizesAreShownNamesCopiedAndBoxesAndAreasNamed) {
   EXPECT_NE(r.Line(0, -30, 10, -30), nullptr) << "as long as the joined line";
 }
 
+TEST_F(MacroCommandRun, ATextIsWrittenWithTheSizeName) {
+  const programrun::LeftElements r = ScriptRunElements(kScripts / "cmd_text.txt");
+  SCOPED_TRACE(r.Describe());
+  int texts = 0;
+  for (const programrun::LeftElement& e : r.all) texts += e.kind == store::kKindText ? 1 : 0;
+  EXPECT_EQ(texts, 1);
+}
+
+TEST_F(MacroCommandRun, SizesAreChosenInTheDialog) {
+  ScriptRunElements(kScripts / "cmd_size_choice.txt");
+  EXPECT_NE(WorkFile("$$temp.mac").find("   1: vs11 n "), std::string::npos)
+      << WorkFile("$$temp.mac");
+  // The second page with size 12 toggled on, as the user saw it before OK.
+  const fs::path shot = fs::path(programrun::WorkFolderOf(folders_.home)) / "usiz.png";
+  const picturetest::Pixels pixels = picturetest::Load(shot.string());
+  ASSERT_GT(pixels.width, 0) << shot;
+  const auto grey = [&](int x, int y) {
+    const uint32_t p = pixels.at[static_cast<size_t>(y * pixels.width + x)];
+    return static_cast<int>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF));
+  };
+  EXPECT_LT(grey(200, 285), grey(200, 259)) << "the chosen row is drawn darker";
+}
+
 TEST_F(MacroCommandRun, MatchingPointsAndTheFarEndAreFound) {
   Expect("cmdmatch.mac", "cmd_match.txt",
          {{"24 along the horizontal", 0, -10, 24, 0, true},

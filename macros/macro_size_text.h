@@ -1,0 +1,35 @@
+// Two commands of the symbol group that need more than their values: a text
+// element written from scalars and the size and layer names (item 3), and
+// the size choice of the dialog "mac$usiz" (item 11).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/value_heap.h"
+
+namespace macros {
+
+// The text of item 3 with its expansions: "#" the value of the scalar that
+// `scalarName` gives (nothing when it gives none or the scalar is unknown),
+// "&" the name of the current grading size (up to a blank, 6 characters at
+// most), "$" the name of layer (size / 10 - 1) when that quotient lies from
+// 2 to 11 (up to a blank, 6 at most); other characters as they stand.
+std::string MacroTextExpand(const std::string& text,
+                            const std::function<bool(std::string& name)>& scalarName);
+
+// Item 3: a point, height h (0.001 to 1000), direction d (1 horizontal, 2
+// vertical) and a text: the text element stored at the point with width,
+// height and pitch h, and made the command's result. 0, or 1 when refused.
+int16_t MacroTextWrite(const store::ValueHandle* values, int16_t count);
+
+// Item 11's dialog: nine sizes a page from the remembered first size;
+// `chosen` in and out (in size order, at most 100). 0 confirmed, 1
+// cancelled (`chosen` emptied).
+int16_t MacroSizeChoose(std::vector<int16_t>& chosen);
+// The first size the dialog showed last (kept between calls).
+int16_t& MacroSizeChoiceFirst();
+
+}  // namespace macros
