@@ -3,21 +3,16 @@
 
 #include <cmath>
 #include <cstring>
-#include <string>
 
-#include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
-#include "display/value_codes.h"
 #include "sleeve/armhole_zones.h"
+#include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
-#include "store/value_lists.h"
 
 namespace sleeve {
 namespace {
-
-using store::ValueHandle;
 
 enum NotchPanel : int16_t {
   kFrontValues = 1,
@@ -42,13 +37,6 @@ constexpr int16_t kButtonRow = 10;
 constexpr int16_t kStyleButton = 1;
 constexpr int16_t kStyleShown = 3;
 
-void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
-          int16_t style) {
-  display::PanelLayoutSet(row, column, 0, style, 15, 7);
-  display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
-                        static_cast<int16_t>(text.size()));
-}
-
 // The front's column and the back's: the front on the right when the body
 // faces that way (orientation 1).
 int16_t SideColumn(int side) {
@@ -64,34 +52,37 @@ void Build(const NotchScreenValues& v) {
   const SleeveText rows[3] = {SleeveText::kNotchRowPattern, SleeveText::kNotchRowEye,
                               SleeveText::kNotchRowDifference};
   for (int r = 0; r < 3; ++r)
-    Item(kLabels, static_cast<int16_t>(kFirstValueRow + r), 2, 5, SleeveTextGet(rows[r]), 0);
+    PanelCellAdd(kLabels, static_cast<int16_t>(kFirstValueRow + r), 2, 5, SleeveTextGet(rows[r]),
+                 0);
   const SleeveText zones[3] = {SleeveText::kZoneUpper, SleeveText::kZoneMiddle,
                                SleeveText::kZoneLower};
   for (int side = 0; side < 2; ++side) {
     const int16_t column = SideColumn(side);
-    Item(kLabels, 1, column, kValueWidth,
-         SleeveTextGet(side == 0 ? SleeveText::kFrontArmhole : SleeveText::kBackArmhole), 0);
+    PanelCellAdd(kLabels, 1, column, kValueWidth,
+                 SleeveTextGet(side == 0 ? SleeveText::kFrontArmhole : SleeveText::kBackArmhole),
+                 0);
     const auto values = static_cast<int16_t>(side == 0 ? kFrontValues : kBackValues);
     const float shown[3] = {v.patternLength[side], v.eyeLength[side], v.difference[side]};
     for (int r = 0; r < 3; ++r)
-      Item(values, static_cast<int16_t>(kFirstValueRow + r), column, kValueWidth, " ", kStyleShown);
+      PanelCellAdd(values, static_cast<int16_t>(kFirstValueRow + r), column, kValueWidth, " ",
+                   kStyleShown);
     display::PanelNumbersDefine(values, -1, kValueWidth, shown);
     const auto toggles = static_cast<int16_t>(side == 0 ? kFrontToggles : kBackToggles);
     const auto amounts = static_cast<int16_t>(side == 0 ? kFrontAmounts : kBackAmounts);
     int16_t on[3] = {};
     for (int z = 0; z < 3; ++z) {
       const auto row = static_cast<int16_t>(kFirstZoneRow + z);
-      Item(toggles, row, static_cast<int16_t>(column - 4), kToggleWidth, SleeveTextGet(zones[z]),
-           kStyleButton);
-      Item(amounts, row, column, kValueWidth, " ", kStyleButton);
+      PanelCellAdd(toggles, row, static_cast<int16_t>(column - 4), kToggleWidth,
+                   SleeveTextGet(zones[z]), kStyleButton);
+      PanelCellAdd(amounts, row, column, kValueWidth, " ", kStyleButton);
       on[z] = v.chosen[side][z] ? 1 : 0;
     }
     display::PanelChoicesDefine(toggles, display::kPanelToggle, -1, 0, nullptr, on);
     display::PanelNumbersDefine(amounts, -1, kValueWidth, v.amounts[side]);
   }
-  Item(kButtons, kButtonRow, 4, 9, SleeveTextGet(SleeveText::kCalculate), kStyleButton);
-  Item(kButtons, kButtonRow, 14, 5, SleeveTextGet(SleeveText::kSettingDone), kStyleButton);
-  Item(kButtons, kButtonRow, 20, 6, SleeveTextGet(SleeveText::kCancel), kStyleButton);
+  PanelCellAdd(kButtons, kButtonRow, 4, 9, SleeveTextGet(SleeveText::kCalculate), kStyleButton);
+  PanelCellAdd(kButtons, kButtonRow, 14, 5, SleeveTextGet(SleeveText::kSettingDone), kStyleButton);
+  PanelCellAdd(kButtons, kButtonRow, 20, 6, SleeveTextGet(SleeveText::kCancel), kStyleButton);
   int16_t none = 0;
   display::PanelChoicesDefine(kButtons, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
@@ -159,15 +150,7 @@ int16_t ArmholeNotchScreen(const float patternLengths[2], float amounts[6]) {
   for (;;) {
     Build(v);
     int16_t panel = 0, item = 0;
-    const ValueHandle value = display::PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-      // A menu command, the wheel or the middle button: carried out, and
-      // the screen shown again.
-      display::ValueCommandCode(2, value);
-      display::ValueCommandCode(0);
-      continue;
-    }
-    display::ValueCommandCode(0);
+    if (!PanelAnswerWait(panel, item)) continue;
     ReadBack(v);
     if (panel != kButtons) continue;
     const int16_t result = NotchScreenAnswerApply(v, item, amounts);
