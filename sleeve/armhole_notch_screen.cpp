@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
@@ -30,6 +31,7 @@ constexpr int16_t kColumns = 27;  // columns 0 to 26
 constexpr int16_t kRows = 11;     // rows 0 to 10
 constexpr int16_t kValueWidth = 7;
 constexpr int16_t kToggleWidth = 3;
+constexpr int16_t kSideLabelWidth = 8;
 constexpr int16_t kFirstValueRow = 2;
 constexpr int16_t kFirstZoneRow = 6;
 constexpr int16_t kRuleRow = 5;
@@ -54,11 +56,13 @@ void Build(const NotchScreenValues& v) {
   for (int r = 0; r < 3; ++r)
     PanelCellAdd(kLabels, static_cast<int16_t>(kFirstValueRow + r), 2, 5, SleeveTextGet(rows[r]),
                  0);
+  // The rule between the lengths and the zones.
+  PanelCellAdd(kLabels, kRuleRow, 1, kColumns - 2, std::string(kColumns - 2, '-'), 0);
   const SleeveText zones[3] = {SleeveText::kZoneUpper, SleeveText::kZoneMiddle,
                                SleeveText::kZoneLower};
   for (int side = 0; side < 2; ++side) {
     const int16_t column = SideColumn(side);
-    PanelCellAdd(kLabels, 1, column, kValueWidth,
+    PanelCellAdd(kLabels, 1, column, kSideLabelWidth,
                  SleeveTextGet(side == 0 ? SleeveText::kFrontArmhole : SleeveText::kBackArmhole),
                  0);
     const auto values = static_cast<int16_t>(side == 0 ? kFrontValues : kBackValues);
@@ -86,7 +90,6 @@ void Build(const NotchScreenValues& v) {
   int16_t none = 0;
   display::PanelChoicesDefine(kButtons, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
-  display::PanelRulingDraw(1, kRuleRow, 1, kRuleRow, kColumns - 2, 1, 0);
 }
 
 // The toggles and the amounts as the user left them; a field that does not
@@ -116,7 +119,7 @@ NotchScreenValues NotchScreenPrepare(const float patternLengths[2]) {
     v.patternLength[side] = patternLengths[side];
     v.eyeLength[side] = s.eyeArmholeLength[side];
     v.difference[side] = v.patternLength[side] - v.eyeLength[side];
-    for (int z = 0; z < 3; ++z) v.amounts[side][z] = -stored[side][z];
+    for (int z = 0; z < 3; ++z) v.amounts[side][z] = 0.0f - stored[side][z];  // no -0 shown
   }
   return v;
 }
