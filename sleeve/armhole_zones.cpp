@@ -10,8 +10,6 @@
 
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
-#include "display/panels/panel_item_add_modes.h"
-#include "display/value_codes.h"
 
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -21,6 +19,7 @@
 #include "geometry/value_queries.h"
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole_place.h"
+#include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
 #include "store/operation_input.h"
@@ -126,13 +125,6 @@ struct Spread {
   bool toggled[2][3] = {};
 };
 
-void SpreadItem(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
-                int16_t style = 1) {
-  display::PanelLayoutSet(row, column, 0, style, 15, 7);
-  display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
-                        static_cast<int16_t>(text.size()));
-}
-
 std::string Shown(float v) {
   char text[32] = {};
   std::snprintf(text, sizeof text, "%7.2f", static_cast<double>(v));
@@ -160,39 +152,40 @@ void SpreadBuild(const Spread& d) {
   for (int side = 0; side < 2; ++side) {
     const auto column = static_cast<int16_t>((side == 0) == frontRight ? 16 : 1);
     const auto length = static_cast<int16_t>(column + 8);
-    SpreadItem(kSpreadLabels, 1, column, 8,
-               SleeveTextGet(side == 0 ? SleeveText::kFrontArmhole : SleeveText::kBackArmhole), 0);
+    PanelCellAdd(kSpreadLabels, 1, column, 8,
+                 SleeveTextGet(side == 0 ? SleeveText::kFrontArmhole : SleeveText::kBackArmhole),
+                 0);
     const auto toggles = static_cast<int16_t>(kTogglesFirst + side);
     const SleeveText names[3] = {SleeveText::kZoneUpper, SleeveText::kZoneMiddle,
                                  SleeveText::kZoneLower};
     int16_t on[3] = {};
     for (int z = 0; z < 3; ++z) {
-      SpreadItem(toggles, static_cast<int16_t>(2 + z), column, 4, SleeveTextGet(names[z]));
+      PanelCellAdd(toggles, static_cast<int16_t>(2 + z), column, 4, SleeveTextGet(names[z]));
       on[z] = d.toggled[side][z] ? 1 : 0;
     }
     display::PanelChoicesDefine(toggles, display::kPanelToggle, -1, 0, nullptr, on);
     for (int z = 0; z < 3; ++z) {
       const auto panel = static_cast<int16_t>(kNumbersFirst + side * 4 + z);
-      SpreadItem(panel, static_cast<int16_t>(2 + z), static_cast<int16_t>(column + 4),
-                 kSpreadValueWidth, " ");
+      PanelCellAdd(panel, static_cast<int16_t>(2 + z), static_cast<int16_t>(column + 4),
+                   kSpreadValueWidth, " ");
       display::PanelNumbersDefine(panel, -1, kSpreadValueWidth, &ZoneAdjust(side)[z]);
       if (d.zoneScreen)
-        SpreadItem(kSpreadLabels, static_cast<int16_t>(2 + z), length, kSpreadValueWidth,
-                   Shown(s.armholeNotchZoneLength[side][z]), 0);
+        PanelCellAdd(kSpreadLabels, static_cast<int16_t>(2 + z), length, kSpreadValueWidth,
+                     Shown(s.armholeNotchZoneLength[side][z]), 0);
     }
     const auto total = static_cast<int16_t>(kNumbersFirst + side * 4 + 3);
-    SpreadItem(total, 6, static_cast<int16_t>(column + 4), kSpreadValueWidth, " ");
+    PanelCellAdd(total, 6, static_cast<int16_t>(column + 4), kSpreadValueWidth, " ");
     display::PanelNumbersDefine(total, -1, kSpreadValueWidth, SideTotal(side));
     if (d.zoneScreen) {
-      SpreadItem(kSpreadLabels, 5, length, kSpreadValueWidth,
-                 SleeveTextGet(SleeveText::kZoneLengths), 0);
+      PanelCellAdd(kSpreadLabels, 5, length, kSpreadValueWidth,
+                   SleeveTextGet(SleeveText::kZoneLengths), 0);
       // Under the zone lengths: the side's armhole length.
-      SpreadItem(kSpreadLabels, 6, length, kSpreadValueWidth, Shown(lengths[side]), 0);
+      PanelCellAdd(kSpreadLabels, 6, length, kSpreadValueWidth, Shown(lengths[side]), 0);
     }
   }
-  SpreadItem(kSpreadButtons, 8, 1, 8, SleeveTextGet(SleeveText::kSum));
-  SpreadItem(kSpreadButtons, 8, 11, 8, SleeveTextGet(SleeveText::kSettingDone));
-  if (!d.zoneScreen) SpreadItem(kSpreadButtons, 8, 21, 8, SleeveTextGet(SleeveText::kCancel));
+  PanelCellAdd(kSpreadButtons, 8, 1, 8, SleeveTextGet(SleeveText::kSum));
+  PanelCellAdd(kSpreadButtons, 8, 11, 8, SleeveTextGet(SleeveText::kSettingDone));
+  if (!d.zoneScreen) PanelCellAdd(kSpreadButtons, 8, 21, 8, SleeveTextGet(SleeveText::kCancel));
   int16_t none = 0;
   display::PanelChoicesDefine(kSpreadButtons, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelChoicesDefine(kSpreadLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
@@ -223,13 +216,7 @@ int16_t SpreadRun(bool zoneScreen) {
   for (;;) {
     SpreadBuild(d);
     int16_t panel = 0, item = 0;
-    const ValueHandle value = display::PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-      display::ValueCommandCode(2, value);
-      display::ValueCommandCode(0);
-      continue;
-    }
-    display::ValueCommandCode(0);
+    if (!PanelAnswerWait(panel, item)) continue;
     if (item < 1) continue;
     SpreadRead();
     if (panel == kTogglesFirst || panel == kTogglesFirst + 1) {

@@ -4,15 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
-#include "display/value_codes.h"
 #include "geometry/value_access.h"
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole_place.h"
 #include "sleeve/armhole_screen.h"
 #include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
@@ -39,24 +38,6 @@ constexpr int16_t kRowPixels = 26;
 constexpr int16_t kItemNameChars = 30;
 constexpr int16_t kPointOne = 1;
 
-void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::string& text,
-          int16_t style = 1) {
-  display::PanelLayoutSet(row, column, 0, style, 15, 7);
-  display::PanelItemAdd(display::kItemAddNew, panel, 0, 0, 0, width, text.c_str(),
-                        static_cast<int16_t>(text.size()));
-}
-
-// Waits on the built panel: the panel and item chosen (0 when nothing was).
-void Wait(int16_t& panel, int16_t& item) {
-  panel = item = 0;
-  const ValueHandle value = display::PanelsWait(1, &panel, &item);
-  if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-    display::ValueCommandCode(2, value);
-    panel = item = 0;
-  }
-  display::ValueCommandCode(0);
-}
-
 void Place(SleeveText title, int16_t columns, int16_t rows) {
   display::PanelsReset(display::kPanelsNewDialog);
   const char* t = SleeveTextGet(title);
@@ -76,18 +57,18 @@ int16_t ItemPanelRun() {
   ItemParameters& item = SleeveState().item;
   for (;;) {
     Place(SleeveText::kItemTitle, 34, 5);
-    Item(kChoiceLabels, 1, 1, 10, SleeveTextGet(SleeveText::kItemName), 0);
+    PanelCellAdd(kChoiceLabels, 1, 1, 10, SleeveTextGet(SleeveText::kItemName), 0);
     std::string name(item.itemName, strnlen(item.itemName, kItemNameChars));
     name.resize(kItemNameChars, ' ');
-    Item(kItemText, 2, 1, kItemNameChars, name);
+    PanelCellAdd(kItemText, 2, 1, kItemNameChars, name);
     display::PanelTextsDefine(kItemText, -1, kItemNameChars, nullptr);
-    Item(kChoiceButtons, 3, 1, 10, SleeveTextGet(SleeveText::kReadFile));
-    Item(kChoiceButtons, 4, 1, 10, SleeveTextGet(SleeveText::kSettingDone));
-    Item(kChoiceButtons, 4, 12, 10, SleeveTextGet(SleeveText::kCancel));
+    PanelCellAdd(kChoiceButtons, 3, 1, 10, SleeveTextGet(SleeveText::kReadFile));
+    PanelCellAdd(kChoiceButtons, 4, 1, 10, SleeveTextGet(SleeveText::kSettingDone));
+    PanelCellAdd(kChoiceButtons, 4, 12, 10, SleeveTextGet(SleeveText::kCancel));
     Buttons(kChoiceButtons);
     display::PanelChoicesDefine(kChoiceLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
     int16_t panel = 0, chosen = 0;
-    Wait(panel, chosen);
+    PanelAnswerWait(panel, chosen);
     char typed[2 * kItemNameChars + 2] = {};
     int16_t count = 0, changed = 0;
     if (display::PanelValuesGet(kItemText, typed, &count, &changed) == 0 && count == 1) {
@@ -121,11 +102,11 @@ int16_t CreationChoiceRun() {
         SleeveText::kCreateNew,     SleeveText::kChangeItem, SleeveText::kCreateWithSettings,
         SleeveText::kSizeExpansion, SleeveText::kCallUp,     SleeveText::kCancel};
     for (int k = 0; k < 6; ++k)
-      Item(kChoiceButtons, static_cast<int16_t>(1 + k / 2), static_cast<int16_t>(1 + 15 * (k % 2)),
-           14, SleeveTextGet(labels[k]));
+      PanelCellAdd(kChoiceButtons, static_cast<int16_t>(1 + k / 2),
+                   static_cast<int16_t>(1 + 15 * (k % 2)), 14, SleeveTextGet(labels[k]));
     Buttons(kChoiceButtons);
     int16_t panel = 0, chosen = 0;
-    Wait(panel, chosen);
+    PanelAnswerWait(panel, chosen);
     if (panel != kChoiceButtons) continue;
     switch (chosen) {
       case kButtonNew: {
