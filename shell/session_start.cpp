@@ -38,7 +38,7 @@
 #include "files/port_settings.h"
 #include "files/work_folder.h"
 #include "grading/check_sheet_command.h"
-#include "grading/correction_mode_standin.h"
+#include "grading/grading_correction.h"
 #include "grading/grading_run.h"
 #include "grading/handlers_register.h"
 #include "macros/macro_data.h"
@@ -438,7 +438,7 @@ int16_t SessionStart() {
   files::SizeSettingsRun(0, 0);
   display::ViewPageScrollEnable(1);
   easyorder::EasyGradeReset(easyorder::kResetInactive);
-  grading::GradingCorrectionMode() = 0;
+  grading::GradingModifyStateReset();
   display::FontListBegin();
   display::DrawFontSettingLoad();
   display::ValueCommandCode(0, store::ValueHandle{});
