@@ -1,7 +1,8 @@
 // End-to-end runs of grading correction (Editing > grading, typed names
-// "gm1" to "gm6") on a square corner drafted in size 43 and copied into
-// sizes 42 and 44, with a wrong tie planted in size 44: its horizontal
-// copy tied to the vertical line and the other way round. The view shows
+// "gm1" to "gm6") on a square corner drafted in size 2 and copied into
+// sizes 1 and 3, with a wrong tie planted in size 3: its vertical copy
+// tied to the horizontal line, which so has two copies there; and a loose
+// line in size 1. The view shows
 // (-5, -5) to (126, 84) (world (x, y) lies at about pixel (78.5 + 5.3 x,
 // 597.5 - 5.3 y)). What the runs leave is read with the store library.
 #include <gtest/gtest.h>
@@ -38,21 +39,22 @@ class GradingCorrectionEndToEnd : public programrun::ProgramRunTest {
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     using gradingtest::Line;
-    a43_ = Line(20, 20, 60, 20, 43);
-    b43_ = Line(20, 20, 20, 60, 43);
-    a42_ = Line(24, 24, 56, 24, 42);
-    b42_ = Line(24, 24, 24, 56, 42);
-    a44_ = Line(16, 16, 64, 16, 44);
-    b44_ = Line(16, 64, 16, 16, 44);  // drawn the other way round
-    Group(a43_, a43_);
-    Group(b43_, b43_);
-    Group(a42_, a43_);
-    Group(b42_, b43_);
-    Group(a44_, b43_);  // the wrong tie
-    Group(b44_, a43_);
+    a2_ = Line(20, 20, 60, 20, 2);
+    b2_ = Line(20, 20, 20, 60, 2);
+    a1_ = Line(24, 24, 56, 24, 1);
+    b1_ = Line(24, 24, 24, 56, 1);
+    a3_ = Line(16, 16, 64, 16, 3);
+    b3_ = Line(16, 64, 16, 16, 3);  // drawn the other way round
+    Group(a2_, a2_);
+    Group(b2_, b2_);
+    Group(a1_, a2_);
+    Group(b1_, b2_);
+    Group(a3_, a2_);
+    Group(b3_, a2_);                       // the wrong tie: two copies of A in size 3, none of B
+    gradingtest::Line(70, 40, 90, 40, 1);  // loose
     patterntest::StartViewSet(-5, -5, 126, 84);
     display::ViewSizesShow(4, 0, 1, 255);
-    store::DrawAttrsCurrent().size = 43;
+    store::DrawAttrsCurrent().size = 2;
     store::ValueHeapControl(store::kHeapClose);
     patterntest::InProcessPatternSave(home_, "corner", previous_);
   }
@@ -79,13 +81,13 @@ class GradingCorrectionEndToEnd : public programrun::ProgramRunTest {
   }
 
   void ExpectTiedRight(const std::map<int16_t, int16_t>& g) {
-    for (int16_t n : {a43_, a42_, a44_}) {
+    for (int16_t n : {a2_, a1_, a3_}) {
       ASSERT_TRUE(g.count(n)) << n;
-      EXPECT_EQ(g.at(n), a43_) << n;
+      EXPECT_EQ(g.at(n), a2_) << n;
     }
-    for (int16_t n : {b43_, b42_, b44_}) {
+    for (int16_t n : {b2_, b1_, b3_}) {
       ASSERT_TRUE(g.count(n)) << n;
-      EXPECT_EQ(g.at(n), b43_) << n;
+      EXPECT_EQ(g.at(n), b2_) << n;
     }
   }
 
@@ -96,11 +98,13 @@ class GradingCorrectionEndToEnd : public programrun::ProgramRunTest {
   }
 
   std::string home_;
-  int16_t a43_ = 0, b43_ = 0, a42_ = 0, b42_ = 0, a44_ = 0, b44_ = 0;
+  int16_t a2_ = 0, b2_ = 0, a1_ = 0, b1_ = 0, a3_ = 0, b3_ = 0;
 };
 
-// Start with size 43 as reference: the overlay shows the wrong tie (guide
-// lines from the horizontal line to size 44's vertical one). The six
+// Start with size 2 as reference: the overlay shows the wrong tie (the
+// horizontal line and its two copies in size 3 in the conflict colour, no
+// guide lines to size 3), the vertical line with its copy in size 1 tied
+// by guide lines and the loose line in the plain colour. The six
 // lines picked with "Tie picked elements" are tied right in one step;
 // "Grading correction end" leaves the views as drawn normally.
 TEST_F(GradingCorrectionEndToEnd, WrongTieMendedByTyingPicks) {
