@@ -49,13 +49,15 @@ struct Shape {
 };
 
 bool ShapePoints(Shape& s, PointF from) {
-  s.points.resize(kPointsMax);
+  // One work buffer for every element: the lists are copied out at their
+  // own length.
+  static std::vector<PointF> work(kPointsMax);
   int n = 0;
   const int16_t kind = s.kind == store::kKindArc ? geometry::kPointsArcDense : s.kind;
-  if (geometry::ElementPointsMake(kind, s.geom.data(), s.geomCount, from, s.points.data(),
-                                  kPointsMax, n) != 0)
+  if (geometry::ElementPointsMake(kind, s.geom.data(), s.geomCount, from, work.data(), kPointsMax,
+                                  n) != 0)
     n = 0;
-  s.points.resize(static_cast<size_t>(n));
+  s.points.assign(work.begin(), work.begin() + std::max(n, 0));
   return n >= 2;
 }
 
@@ -161,24 +163,36 @@ int16_t OverlapGroup(const GradedVariantEntry& fresh, float tolerance) {
 
 void PairsOfSize(int16_t size, float tolerance) {
   const int32_t count = GradedVariantTablesGet().count[static_cast<size_t>(size)];
+  std::vector<GradedVariantEntry> entries(static_cast<size_t>(std::max(count, 0)) + 1);
+  for (int32_t i = 1; i <= count; ++i)
+    GradedVariantBlockIo(kBlockRead, size, i, &entries[static_cast<size_t>(i)]);
+  // Each element turned into points once, from its start.
+  std::vector<Shape> shapes(entries.size());
+  std::vector<int8_t> read(entries.size(), 0);
+  auto shapeOf = [&](int32_t k) -> const Shape* {
+    const size_t at = static_cast<size_t>(k);
+    if (read[at] == 0)
+      read[at] = ShapeRead(entries[at].element, entries[at].start, shapes[at]) ? 1 : -1;
+    return read[at] == 1 ? &shapes[at] : nullptr;
+  };
   for (int32_t i = 1; i < count && !gCounts.full; ++i) {
-    GradedVariantEntry a;
-    GradedVariantBlockIo(kBlockRead, size, i, &a);
+    const GradedVariantEntry& a = entries[static_cast<size_t>(i)];
     if (a.kind == store::kKindNotchMark || GradingCheckAreaExcluded(a.box) != 0) continue;
-    Shape sa;
-    if (!ShapeRead(a.element, a.start, sa)) continue;
+    if (shapeOf(i) == nullptr) continue;
+    Shape sa = *shapeOf(i);
     const PointF ref[2] = {a.start, a.end};
     for (int32_t j = i + 1; j <= count && !gCounts.full; ++j) {
-      GradedVariantEntry b;
-      GradedVariantBlockIo(kBlockRead, size, j, &b);
-      if (b.kind == store::kKindNotchMark || GradingCheckAreaExcluded(b.box) != 0 ||
-          !BoxesMeet(a.box, b.box))
+      const GradedVariantEntry& b = entries[static_cast<size_t>(j)];
+      if (b.kind == store::kKindNotchMark || !BoxesMeet(a.box, b.box) ||
+          GradingCheckAreaExcluded(b.box) != 0)
         continue;
       GradingEdgeAngle(kEdgeAngleKeep, kEdgeFromPoints, {}, ref);
       const PointF dir[2] = {b.start, b.end};
       const bool opposite = GradingEdgeAngle(kEdgeAngleCompare, kEdgeFromPoints, {}, dir) == -1;
-      Shape sb;
-      if (!ShapeRead(b.element, opposite ? b.end : b.start, sb)) continue;
+      const Shape* cached = shapeOf(j);
+      if (cached == nullptr) continue;
+      Shape sb = *cached;
+      if (opposite) std::reverse(sb.points.begin(), sb.points.end());
       OverlapResult r;
       if (OverlapFind(sa, sb, r) == 0 && r.length > tolerance) {
         GradedVariantEntry f;

@@ -111,6 +111,18 @@ int16_t PolylineOverlapFind(int16_t kindA, geometry::PointF* geomA, int countGeo
                             const geometry::PointF* listB, int countB, OverlapResult& out) {
   out = OverlapResult{};
   if (listA == nullptr || listB == nullptr || countA < 1 || countB < 1) return 1;
+  // The end flags decide first: with fewer than two common ends nothing
+  // overlaps, and most pairs end here without the quadratic walk.
+  auto endOn = [](const geometry::PointF* from, int n, const geometry::PointF* onto, int m) {
+    int16_t flag = 0;
+    if (PolylinePointOnTest(onto, m, from[0], kOverlapTolerance) == 0) flag |= 1;
+    if (PolylinePointOnTest(onto, m, from[n - 1], kOverlapTolerance) == 0) flag |= 2;
+    return flag;
+  };
+  if (EndCount(endOn(listA, countA, listB, countB)) +
+          EndCount(endOn(listB, countB, listA, countA)) <
+      2)
+    return 1;
   Common c;
   c.fromA = Gather(listA, countA, listB, countB, c, out.endFlags[0]);
   c.fromB = Gather(listB, countB, listA, countA, c, out.endFlags[1]);

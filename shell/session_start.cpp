@@ -176,6 +176,8 @@ void HandlersRegister() {
     if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared) {
       editing::TemporaryPlacementRun(0);
       plot::PlotWorkReset();
+      // So does the variant block of grading correction.
+      if (e.slot == 1) grading::GradingModifyEnd();
     }
   });
   plot::PlotBoxPickerSet([](store::ValueHandle first, store::ValueHandle second) {

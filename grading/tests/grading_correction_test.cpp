@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grading/tests/graded_piece.h"
+#include "grading/tests/element_ref.h"
 #include "store/element_records.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
@@ -39,13 +40,7 @@ class GradingCorrectionTest : public storetest::WorkValueTest {
     WorkValueTest::TearDown();
   }
 
-  static store::ValueHandle Ref(int16_t n) {
-    const store::ValueRecord a = store::ValueRecordFromShorts(store::kValueElementRef, 0, 0, n);
-    const store::ValueRecord b = store::ValueRecordFromPoint(0, 0);
-    std::vector<uint8_t> recs(a.begin(), a.end());
-    recs.insert(recs.end(), b.begin(), b.end());
-    return store::ValueAppend(store::kValueElementRef, 1, 0, recs.data(), 2);
-  }
+  static store::ValueHandle Ref(int16_t n) { return gradingtest::ElementRef(n); }
   static store::ValueHandle List(const std::vector<int16_t>& elements) {
     std::vector<store::ValueHandle> refs;
     for (int16_t n : elements) refs.push_back(Ref(n));
