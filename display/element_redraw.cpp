@@ -18,6 +18,7 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "geometry/curve.h"
+#include "display/grading_overlay.h"
 #include "display/operation_services.h"
 #include "store/aux_colour_mode.h"
 #include "store/element_ops.h"
@@ -215,8 +216,17 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
   }
   EndPointMarks(2, 0, nullptr, nullptr, colour, 0);
   if (mode == 1) {
-    // The notch and seam-allowance marks lie on top of the pattern.
-    if (slot == 1) MarkOverlayDraw();
+    // The notch and seam-allowance marks lie on top of the pattern, unless
+    // grading correction or its check shows its own marks there.
+    if (slot == 1) {
+      const int16_t grading = GradingDisplayState();
+      if (grading == 1)
+        GradedVariantDraw();
+      else if (grading == 2)
+        GradingDuplicateMarkDraw(1);
+      else
+        MarkOverlayDraw();
+    }
     // The easy-order grading points and piece frames over both.
     if (slot == 1) EasyOrderOverlayDraw();
     DrawAttrsRestore(saved);

@@ -16,7 +16,6 @@ using V = store::ValueHandle;
 int16_t CoordGradeRun(int16_t, V) { return Cancelled(); }
 int16_t GradedCurveRun(V, int16_t) { return Cancelled(); }
 int16_t GradedIntersectionRun(V, V) { return Cancelled(); }
-int16_t GradingModify(int16_t, V) { return Cancelled(); }
 int16_t GradedCornerRun(const V*) { return Cancelled(); }
 int16_t GradedTransformRun(int16_t, V) { return Cancelled(); }
 int16_t GradedDartFoldRun(const V*) { return Cancelled(); }

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "display/grading_overlay.h"
 #include "display/operation_services.h"
 #include "grading/check_sheet.h"
+#include "grading/grading_correction.h"
 #include "grading/grading_marks.h"
 #include "grading/grading_input.h"
 #include "grading/grading_point.h"
@@ -16,6 +18,7 @@ void HandlersRegister(bool on) {
   CheckSheetLookupRegister(on);
   if (!on) {
     display::GradingLabelServicesSet({});
+    display::GradingOverlayServicesSet({});
     return;
   }
   display::GradingLabelServices s;
@@ -30,6 +33,10 @@ void HandlersRegister(bool on) {
   s.formulaValues = [](display::ValueLabel& label) { GradingFormulaValuesCompute(label); };
   s.sizeColour = [](int16_t size) { return SizeColourOf(size); };
   display::GradingLabelServicesSet(std::move(s));
+  display::GradingOverlayServices overlay;
+  overlay.state = [] { return GradingCorrectionMode(); };
+  overlay.variantDraw = [] { GradedVariantOverlayDraw(); };
+  display::GradingOverlayServicesSet(std::move(overlay));
 }
 
 void GradingStart() {

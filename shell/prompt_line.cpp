@@ -24,6 +24,8 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "files/interface_file.h"
+#include "grading/grading_correction.h"
+#include "shell/command_table.h"
 #include "macros/macro_menu.h"
 #include "macros/macro_pane.h"
 #include "macros/macro_play.h"
@@ -292,9 +294,14 @@ int16_t PromptLineShow(int16_t mode, const char* text, int16_t length, int16_t n
       if (macro.mode == 1 && macro.runState != 2) {
         Append(macro.runState == -1 ? "ZOR>" : "VMC>", 4, prompt.defaultColour);
       } else {
-        // The grading-correction prefixes and the dialog mark join here
-        // once grading and the in-window dialogs set their modes.
+        // The dialog mark joins here once the in-window dialogs set their
+        // mode. Grading correction and its check name themselves.
         prompt.defaultColour = 6;
+        const int16_t grading = grading::GradingCorrectionMode();
+        if (grading == grading::kCorrectionOn || grading == grading::kCorrectionCheck) {
+          const char* prefix = CommandStartupTexts().qtype1[grading - 1];
+          Append(prefix, static_cast<int16_t>(strnlen(prefix, 40)), prompt.defaultColour);
+        }
         Append(">", 1, prompt.defaultColour);
       }
       promptRecord.fresh = true;

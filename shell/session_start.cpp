@@ -39,7 +39,7 @@
 #include "files/work_folder.h"
 #include "grading/check_item_notebook.h"
 #include "grading/check_sheet_command.h"
-#include "grading/correction_mode_standin.h"
+#include "grading/grading_correction.h"
 #include "grading/grading_run.h"
 #include "grading/handlers_register.h"
 #include "macros/macro_data.h"
@@ -177,6 +177,8 @@ void HandlersRegister() {
     if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared) {
       editing::TemporaryPlacementRun(0);
       plot::PlotWorkReset();
+      // So does the variant block of grading correction.
+      if (e.slot == 1) grading::GradingModifyEnd();
     }
   });
   plot::PlotBoxPickerSet([](store::ValueHandle first, store::ValueHandle second) {
@@ -440,7 +442,7 @@ int16_t SessionStart() {
   files::SizeSettingsRun(0, 0);
   display::ViewPageScrollEnable(1);
   easyorder::EasyGradeReset(easyorder::kResetInactive);
-  grading::GradingCorrectionMode() = 0;
+  grading::GradingModifyStateReset();
   display::FontListBegin();
   display::DrawFontSettingLoad();
   display::ValueCommandCode(0, store::ValueHandle{});

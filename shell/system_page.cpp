@@ -28,7 +28,7 @@
 #include "files/file_utility.h"
 #include "files/interface_file.h"
 #include "files/work_folder.h"
-#include "grading/correction_mode_standin.h"
+#include "grading/grading_correction.h"
 #include "macros/pattern_variables.h"
 #include "macros/var_commands.h"
 #include "macros/variable_commands_standin.h"

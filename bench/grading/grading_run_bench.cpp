@@ -15,6 +15,7 @@
 #include "display/draw_attrs.h"
 #include "display/view.h"
 #include "files/size_settings.h"
+#include "grading/grading_check.h"
 #include "grading/grading_run.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
@@ -75,6 +76,30 @@ BENCHMARK(BM_GradingRun)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)  // each run retires 2,800 copies: the store's numbers run out otherwise
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The duplicate-point and sewing check on the same graded result (arg 0),
+// against one full redraw of it (arg 1). Goal: the check within 10 redraws.
+void BM_GradingCheckRun(benchmark::State& state) {
+  const benchsupport::BenchViewWindow window("GradingCheckBench");
+  grading::GradingAreaTable& t = Build();
+  grading::GradingCompute(t);
+  display::ViewSizesShow(4, 0, 1, 255);
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      grading::GradingCheckRun(0.2f);
+    else
+      display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  }
+  grading::GradingModifyStateReset();
+  store::ValueHeapControl(store::kHeapClose);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+}
+BENCHMARK(BM_GradingCheckRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

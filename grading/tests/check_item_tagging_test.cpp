@@ -14,6 +14,7 @@
 #include "grading/check_sheet_items.h"
 #include "grading/check_sheet_rows.h"
 #include "grading/handlers_register.h"
+#include "grading/tests/element_ref.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -63,13 +64,7 @@ class TaggingTest : public storetest::WorkValueTest {
     WorkValueTest::TearDown();
   }
 
-  static store::ValueHandle Ref(int16_t n) {
-    const store::ValueRecord a = store::ValueRecordFromShorts(store::kValueElementRef, 0, 0, n);
-    const store::ValueRecord b = store::ValueRecordFromPoint(0, 0);
-    std::vector<uint8_t> recs(a.begin(), a.end());
-    recs.insert(recs.end(), b.begin(), b.end());
-    return store::ValueAppend(store::kValueElementRef, 1, 0, recs.data(), 2);
-  }
+  static store::ValueHandle Ref(int16_t n) { return gradingtest::ElementRef(n); }
   static int16_t Line(int16_t size, const char* name = nullptr) {
     store::ElementScratchBuffers& sc = store::ElementScratch();
     std::fill(sc.rec, sc.rec + 64, 0.0f);

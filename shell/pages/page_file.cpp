@@ -25,7 +25,7 @@
 #include "files/pattern_source.h"
 #include "files/save_dispatch.h"
 #include "files/size_settings.h"
-#include "grading/correction_mode_standin.h"
+#include "grading/grading_correction.h"
 #include "macros/pattern_variables.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
@@ -244,7 +244,7 @@ int16_t NewPattern() {
   files::WorkFilesRename(1, 1, "", store::kSystemWorkStem, "", "$$-2");
   store::DrawingStateInit(1);
   macros::VarProcess(0, 0);
-  grading::GradingCorrectionMode() = 0;
+  grading::GradingModifyEnd();
   files::SizeSettingsRun(2, 1);
   display::SizeListBuild(display::SizeListMode());
   ViewSizeBarRun(21, 0);

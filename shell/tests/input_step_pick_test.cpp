@@ -3,6 +3,7 @@
 // popup commands and function keys, the chain pick and the box picks.
 #include <cstring>
 
+#include "grading/grading_correction.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "shell/command_run.h"
@@ -121,6 +122,15 @@ TEST_F(PickStep, PromptComesFromTheTextOrTheCommandsMessageLine) {
   PromptLineShow(0);
   PromptMessageSet(3, 0, 0);
   EXPECT_EQ(std::string(PromptLineTextGet()), ">");
+
+  // Grading correction and its check name themselves before the mark.
+  grading::GradingCorrectionMode() = grading::kCorrectionOn;
+  PromptLineShow(0);
+  EXPECT_EQ(std::string(PromptLineTextGet()), "[G1]>");
+  grading::GradingCorrectionMode() = grading::kCorrectionCheck;
+  PromptLineShow(0);
+  EXPECT_EQ(std::string(PromptLineTextGet()), "[G2]>");
+  grading::GradingCorrectionMode() = grading::kCorrectionOff;
 }
 
 // A popup command run while a pick step waits picks an element of its own.

@@ -24,7 +24,7 @@
 #include "files/pattern_info.h"
 #include "files/settings_services.h"
 #include "files/work_folder.h"
-#include "grading/correction_mode_standin.h"
+#include "grading/grading_correction.h"
 #include "macros/pattern_variables.h"
 #include "macros/variable_commands_standin.h"
 #include "notches/mark_display.h"
