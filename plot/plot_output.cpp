@@ -21,7 +21,7 @@
 #include "plot/plot_printer.h"
 #include "plot/plot_screen.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_spool_standin.h"
+#include "plot/plot_spool.h"
 #include "plot/plot_stream.h"
 #include "plot/plot_work.h"
 #include "plot/plotter_dialect.h"
@@ -565,8 +565,8 @@ int16_t PlotOutputWrite(int16_t buffer) {
   if (PlotStream().failed) return 1;
   if (PlotSettings().toPrinter) return 0;
   if (PlotRoute() == 1) {
-    PlotBufferHeader header;
-    if (PlotBufferHeaderRead(buffer, header) != 0) return 0;
+    PlotSpool().outputKind = PlotOutput().outputKind;
+    if (PlotSpoolOpen(buffer, nullptr) != 0) return 0;
     if (PlotSpoolControl(kSpoolStart) == 0) PlotSpoolControl(kSpoolRun);
     return 0;
   }

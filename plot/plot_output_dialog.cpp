@@ -15,7 +15,7 @@
 #include "plot/plot_stream.h"
 #include "plot/plot_work.h"
 #include "plot/plotter_dialect.h"
-#include "plot/tavikcom_standin.h"
+#include "plot/tavikcom.h"
 #include "store/bytes.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
