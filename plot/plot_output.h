@@ -27,6 +27,10 @@ struct PlotOutputState {
   int16_t pageChosen[kPlotJobsMax] = {};  // entry p - 1: page p is plotted
   int16_t outputKind = 0;                 // 1 to the plotter, 2 under the output name
   int16_t buffer = 1;                     // the buffer written (1 to 4)
+  // With the plot route 3: the link program's plotter (1-based entry of its
+  // list, 0 none: the one last chosen in the output dialog) and output form.
+  int16_t linkPlotter = 0;
+  int16_t linkForm = 2;
 };
 PlotOutputState& PlotOutput();
 

@@ -209,9 +209,14 @@ int16_t PlotOutputDialog(const char* title, int16_t* buffer) {
   d.buffer = par.shorts[0];
   if (title != nullptr) std::memcpy(d.title, title, strnlen(title, sizeof d.title));
   // The plotters of the communication program cannot be had yet.
-  if (PlotRoute() == 3 && PlotterModel() != kModelNamedOnly && !PlotSettings().toPrinter &&
-      TavikComRun(kTavikComPlotters) != 0)
-    return kOutputNoPlotterList;
+  if (PlotRoute() == 3 && PlotterModel() != kModelNamedOnly && !PlotSettings().toPrinter) {
+    if (TavikComRun(kTavikComPlotters) != 0) return kOutputNoPlotterList;
+    const std::string stored = Trimmed(par.plotter, kPlotterNameSize);
+    const std::vector<std::string>& list = TavikCom().plotters;
+    const auto at = std::find(list.begin(), list.end(), stored);
+    out.linkPlotter = at == list.end() ? 0 : static_cast<int16_t>(at - list.begin() + 1);
+    out.linkForm = par.shorts[1];
+  }
   for (;;) {
     Build(d);
     int16_t panel = 0, item = 0;

@@ -184,7 +184,10 @@ void SerialPortOpen(int16_t port, int16_t baud, int16_t dataBits, int16_t parity
   *status = kSerialUnavailable;
   PortState& s = State();
   s.queueSize = QueueSizeOf(PlotterModel(), PlotterVariant());
-  if (!Valid(port)) return;
+  if (!Valid(port)) {
+    PlotMessageShow("rsint1", port);
+    return;
+  }
   platform::SerialLine line;
   line.baud = BaudOf(baud);
   line.dataBits = dataBits >= 0 && dataBits <= 2 ? 5 + dataBits : 8;

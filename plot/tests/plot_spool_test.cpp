@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/ui/script.h"
 #include "plot/plot_buffer.h"
+#include "plot/plot_command.h"
 #include "plot/plot_settings.h"
 #include "plot/plot_spool.h"
 #include "plot/serial_port.h"
@@ -467,6 +468,20 @@ TEST_F(PlotSpoolTest, ReplayWritesFlaggedJobsAtOnceAndAuxAppendsToItsFile) {
   EXPECT_EQ(plot::PlotBufferReplay(1), 0);
   EXPECT_EQ(plot::PlotBufferReplay(1), 0);
   EXPECT_EQ(Bytes(folder_ + "/SPOOL/AUX"), "ONE\r\nTHREE\r\nONE\r\nTHREE\r\n");
+}
+
+// The output dialog refuses before showing anything: a busy spooler is left
+// alone, and without any kept buffer there is nothing to choose.
+TEST_F(PlotSpoolTest, OutputDialogRefusesWhileBusyAndWithoutBuffers) {
+  plot::PlotSpool().phase = plot::kSpoolRunning;
+  ui::ScriptAppend("box OK");
+  EXPECT_EQ(plot::PlotBufferOutputDialog(), -2);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"A plot is being sent: wait for its end."});
+  EXPECT_EQ(plot::PlotSpool().phase, plot::kSpoolRunning);
+  plot::PlotSpool().phase = plot::kSpoolIdle;
+  ui::ScriptAppend("box OK");
+  EXPECT_EQ(plot::PlotBufferOutputDialog(), -4);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"No plot buffer file exists yet."});
 }
 
 }  // namespace
