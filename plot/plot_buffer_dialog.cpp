@@ -57,22 +57,9 @@ enum BufferDialogPanel : int16_t {
 
 enum BufferDialogAnswer : int16_t { kBAnswerPlotter = 1, kBAnswerNamed = 2, kBAnswerCancel = 3 };
 
-struct OutputPar {
-  char plotter[kPlotterNameSize] = {};
-  int16_t shorts[2] = {1, 2};
-};
-
-int16_t ParIo(int16_t mode, OutputPar& p) {
-  return store::ParFileReadWrite(mode, "$$pltout.par", nullptr, 0, p.plotter, 1, kPlotterNameSize,
-                                 p.shorts, 2);
-}
-
-std::string Trim(const char* text, size_t n) {
-  std::string s(text, strnlen(text, n));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  return s;
-}
+using OutputPar = PlotOutputPar;
+int16_t ParIo(int16_t mode, OutputPar& p) { return PlotOutputParIo(mode, p); }
+std::string Trim(const char* text, size_t n) { return PlotTextTrimmed(text, n); }
 
 void Box(int textLine, int captionLine) {
   const std::string text = Line("pltdlg3", textLine, 80),

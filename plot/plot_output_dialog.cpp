@@ -54,24 +54,9 @@ enum AnswerButton : int16_t {
   kAnswerCancel = 3,
 };
 
-// "$$pltout.par": the plotter last chosen for the communication program,
-// the buffer number and the output form.
-struct OutputPar {
-  char plotter[kPlotterNameSize] = {};
-  int16_t shorts[2] = {1, 2};
-};
-
-int16_t ParIo(int16_t mode, OutputPar& p) {
-  return store::ParFileReadWrite(mode, "$$pltout.par", nullptr, 0, p.plotter, 1, kPlotterNameSize,
-                                 p.shorts, 2);
-}
-
-std::string Trimmed(const char* text, size_t n) {
-  std::string s(text, strnlen(text, n));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  return s;
-}
+using OutputPar = PlotOutputPar;
+int16_t ParIo(int16_t mode, OutputPar& p) { return PlotOutputParIo(mode, p); }
+std::string Trimmed(const char* text, size_t n) { return PlotTextTrimmed(text, n); }
 
 void BoxShow(const char* key, int captionLine, int textLine, unsigned icon) {
   const std::string caption = Line(key, captionLine, 80), text = Line(key, textLine, 80);
@@ -181,6 +166,18 @@ void Read(Dialog& d) {
 }
 
 }  // namespace
+
+int16_t PlotOutputParIo(int16_t mode, PlotOutputPar& p) {
+  return store::ParFileReadWrite(mode, "$$pltout.par", nullptr, 0, p.plotter, 1, kPlotterNameSize,
+                                 p.shorts, 2);
+}
+
+std::string PlotTextTrimmed(const char* text, size_t n) {
+  std::string s(text, strnlen(text, n));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  return s;
+}
 
 int16_t PlotOutputDialog(const char* title, int16_t* buffer) {
   OutputPar par;
