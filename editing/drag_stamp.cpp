@@ -23,7 +23,7 @@
 #include "geometry/value_measure.h"
 #include "macros/macro_record.h"
 #include "messages/message_text.h"
-#include "plot/plot_spool_standin.h"
+#include "plot/plot_spool.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_records.h"

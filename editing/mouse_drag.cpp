@@ -33,7 +33,7 @@
 #include "notches/mark_display.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "plot/plot_spool_standin.h"
+#include "plot/plot_spool.h"
 #include "notches/seam_carry.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"

@@ -4,6 +4,8 @@
 // closed while they ran (reaped later, so none is left a zombie).
 #include "platform/process.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -398,6 +401,45 @@ void ProcessesReset() {
     if (!e.second.ended && e.second.pid > 0) s.detached.push_back(e.second.pid);
   s.children.clear();
   ReapDetachedLocked(s);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool ProcessRunningNamed(const std::vector<std::string>& names) {
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return false;
+  const uid_t me = ::getuid();
+  bool found = false;
+  auto named = [&](std::string n) {
+    const size_t slash = n.rfind('/');
+    if (slash != std::string::npos) n.erase(0, slash + 1);
+    return std::find(names.begin(), names.end(), n) != names.end();
+  };
+  while (!found) {
+    const dirent* e = ::readdir(proc);
+    if (e == nullptr) break;
+    const std::string pid = e->d_name;
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string dir = "/proc/" + pid;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || st.st_uid != me) continue;
+    char buf[4096];
+    for (const char* file : {"/comm", "/cmdline"}) {
+      const int fd = ::open((dir + file).c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+      ::close(fd);
+      if (n <= 0) continue;
+      buf[n] = 0;
+      std::string first(buf, strnlen(buf, static_cast<size_t>(n)));
+      while (!first.empty() && first.back() == '\n') first.pop_back();
+      if (named(first)) found = true;
+    }
+  }
+  ::closedir(proc);
+  return found;
 }
 
 }  // namespace platform

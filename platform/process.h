@@ -37,6 +37,10 @@ int ProcessWait(ProcessHandle handle, int timeoutMs, int* exitCode);
 // Forgets the handle; a running program goes on and is reaped when it ends.
 int ProcessClose(ProcessHandle handle);
 
+// Whether a program of this user runs whose file is named one of the names
+// (its process name, or the last part of the path it was started by).
+bool ProcessRunningNamed(const std::vector<std::string>& names);
+
 // Splits a Windows command line into its argument vector by the rules of the
 // Windows C run-time: blanks and tabs separate, double quotes group,
 // backslashes are literal except before a double quote.

@@ -36,6 +36,8 @@ speed_t Speed(int baud) {
     case 2400: return B2400;
     case 4800: return B4800;
     case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
     default: return B9600;
   }
 }
@@ -104,7 +106,9 @@ int SerialConfigure(SerialHandle handle, const SerialLine& line) {
   if (line.stopBits == 2) t.c_cflag |= CSTOPB;
   // Received bytes are taken as they come, parity or not.
   t.c_iflag &= ~(INPCK | ISTRIP | IXON | IXOFF | IXANY);
-  t.c_cflag |= CRTSCTS;
+  t.c_cflag &= ~CRTSCTS;
+  if (line.flow == SerialFlow::kHardware) t.c_cflag |= CRTSCTS;
+  if (line.flow == SerialFlow::kXonXoff) t.c_iflag |= IXON | IXOFF;
   t.c_cc[VSTART] = 17;
   t.c_cc[VSTOP] = 19;
   t.c_cc[VMIN] = 0;
@@ -118,7 +122,7 @@ int SerialConfigure(SerialHandle handle, const SerialLine& line) {
   }
   int bits = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd, TIOCMBIS, &bits);  // a pseudo-terminal has no such lines
-  ::tcflow(fd, TCION);
+  if (line.xonAtStart) ::tcflow(fd, TCION);
   return 0;
 }
 
@@ -163,6 +167,39 @@ int SerialWrite(SerialHandle handle, const char* data, size_t size) {
     done += static_cast<size_t>(n);
   }
   return done == size ? 0 : 1;
+}
+
+int SerialWriteSome(SerialHandle handle, const char* data, size_t size, int waitMs,
+                    size_t* written) {
+  if (written != nullptr) *written = 0;
+  if (handle <= 0) return 1;
+  if (size == 0) return 0;
+  pollfd p{handle - 1, POLLOUT, 0};
+  const int ready = ::poll(&p, 1, waitMs < 0 ? 0 : waitMs);
+  if (ready < 0) return errno == EINTR ? 0 : 1;
+  if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return 1;
+  if (ready == 0) return 0;
+  const ssize_t n = ::write(handle - 1, data, size);
+  if (n < 0) return errno == EAGAIN || errno == EINTR ? 0 : 1;
+  if (written != nullptr) *written = static_cast<size_t>(n);
+  return 0;
+}
+
+int SerialQueues(SerialHandle handle, size_t* outWaiting, size_t* inWaiting) {
+  int out = 0, in = 0;
+  if (handle <= 0 || ::ioctl(handle - 1, TIOCOUTQ, &out) != 0 ||
+      ::ioctl(handle - 1, FIONREAD, &in) != 0)
+    return 1;
+  if (outWaiting != nullptr) *outWaiting = static_cast<size_t>(out < 0 ? 0 : out);
+  if (inWaiting != nullptr) *inWaiting = static_cast<size_t>(in < 0 ? 0 : in);
+  return 0;
+}
+
+bool SerialWritable(SerialHandle handle) {
+  if (handle <= 0) return false;
+  pollfd p{handle - 1, POLLOUT, 0};
+  return ::poll(&p, 1, 0) == 1 && (p.revents & POLLOUT) != 0 &&
+         (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
 }
 
 int SerialClose(SerialHandle handle) {

@@ -23,11 +23,17 @@ std::string SerialDevicePath(const std::string& name);
 // Parity of a line.
 enum class SerialParity { kNone, kOdd, kEven };
 
+// Output flow control of a line. The hardware handshake is RTS/CTS: a
+// termios line has no flow control by DSR.
+enum class SerialFlow { kHardware, kXonXoff, kNone };
+
 struct SerialLine {
-  int baud = 9600;   // 75 to 19200 (other values give 9600)
+  int baud = 9600;   // 75 to 57600 (other values give 9600)
   int dataBits = 8;  // 5 to 8
   SerialParity parity = SerialParity::kNone;
   int stopBits = 1;  // 1 or 2
+  SerialFlow flow = SerialFlow::kHardware;
+  bool xonAtStart = true;  // XON sent once the line is set
 };
 
 // A port handle: positive; 0 is none.
@@ -36,9 +42,11 @@ using SerialHandle = int;
 // Opens the device for reading and writing, exclusively (no other program
 // may open it while it is held). 0 with the handle, else 1.
 int SerialOpen(const std::string& nativePath, SerialHandle* handle);
-// Raw binary line with the given settings: no parity check on input, no
-// XON/XOFF, output flow by CTS, no line discipline; then DTR and RTS raised
-// and XON sent. 0, or 1 when the settings cannot be read or applied.
+// Raw binary line with the given settings: no parity check on input, output
+// flow as the line asks (by CTS, by XON/XOFF in both directions, or none), no
+// line discipline; then DTR and RTS raised and (unless the line says not) XON
+// sent. 0, or 1 when the
+// settings cannot be read or applied.
 int SerialConfigure(SerialHandle handle, const SerialLine& line);
 // The modem lines: 0 with clear-to-send and data-set-ready, 1 when they
 // cannot be read (a pseudo-terminal has none).
@@ -51,6 +59,17 @@ bool SerialAlive(SerialHandle handle);
 int SerialRead(SerialHandle handle, char* buffer, size_t size, int waitMs, size_t* got);
 // Writes all bytes: 0, or 1.
 int SerialWrite(SerialHandle handle, const char* data, size_t size);
+// Writes what the line takes within waitMs, never blocking longer: 0 with
+// *written bytes (0 when the line took nothing in time: flow held, queue
+// full), 1 when the port cannot be written any more (hung up, gone).
+int SerialWriteSome(SerialHandle handle, const char* data, size_t size, int waitMs,
+                    size_t* written);
+// The bytes waiting to go out and waiting to be read: 0, or 1 when the
+// queues cannot be read.
+int SerialQueues(SerialHandle handle, size_t* outWaiting, size_t* inWaiting);
+// Whether the line would take a byte now (output not held by flow control
+// and the queue not full).
+bool SerialWritable(SerialHandle handle);
 // Drops DTR and RTS and closes: 0, or 1 for an unknown handle.
 int SerialClose(SerialHandle handle);
 

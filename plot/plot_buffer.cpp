@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "plot/plot_message.h"
-#include "plot/plot_spool_standin.h"
+#include "plot/plot_spool.h"
 #include "store/file_io.h"
 #include "store/file_open_modes.h"
 #include "store/le_codec.h"
@@ -120,6 +120,8 @@ int16_t PlotBufferFile(int16_t op, void* data, int32_t n) {
   switch (op) {
     case kBufferCreate: {
       Close(s);
+      // The spooler was reading the file this one replaces.
+      PlotSpool().phase = kSpoolIdle;
       int16_t error = 0;
       store::FileCreate(static_cast<const char*>(data), 0, &s.handle, &error);
       s.record = 0;
@@ -131,7 +133,7 @@ int16_t PlotBufferFile(int16_t op, void* data, int32_t n) {
     }
     case kBufferOpen: {
       Close(s);
-      PlotSpool().plotState = 0;
+      PlotSpool().phase = kSpoolIdle;
       int16_t error = 0;
       store::FileOpen(static_cast<const char*>(data), store::kOpenReadWrite, &s.handle, &error);
       s.record = 0;

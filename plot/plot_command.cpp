@@ -2,7 +2,10 @@
 #include "plot/plot_command.h"
 
 #include "plot/plot_items.h"
+#include "plot/plot_message.h"
 #include "plot/plot_screen.h"
+#include "plot/plot_spool.h"
+#include "plot/plotter_dialect.h"
 #include "store/environment_settings.h"
 #include "store/value_lists.h"
 #include "store/screen_services.h"
@@ -19,10 +22,14 @@ int16_t PlotCommandRun(int16_t item, store::ValueHandle* values) {
       PlotItemsRegister(kItemsAllDrawn, margin);
       return PlotScreenRun();
     }
-    // The output dialog (20 to 29) and the spooler's controls (30 to 39)
-    // are not built.
-    case 2:
-    case 3: store::NotAvailableTell(); return 1;
+    case 2: return PlotBufferOutputDialog();
+    case 3:
+      if (PlotRoute() != 1) {
+        PlotNoticeShow("plmain1");
+      } else if (item % 10 <= 3) {
+        PlotSpoolControl(static_cast<int16_t>(item % 10 + 3));
+      }
+      return 0;
     default: return 0;
   }
 }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kLineWidth = 80;
 
-void Show(const char* key, const int* n) {
+void Show(const char* key, const int* n, unsigned icon = platform::ui::MB_ICONEXCLAMATION) {
   char raw[2 * kLineWidth] = {};
   messages::MessageLinesGet(messages::kCategoryExchange, key, raw, kLineWidth, 2);
   // A full slot has no terminator.
@@ -26,13 +26,13 @@ void Show(const char* key, const int* n) {
     messages::MessageFormat(text, sizeof text, first.c_str(), "d", *n);
   else
     std::snprintf(text, sizeof text, "%s", first.c_str());
-  platform::ui::MessageBoxShow(store::ScreenWindow(), text, caption,
-                               platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+  platform::ui::MessageBoxShow(store::ScreenWindow(), text, caption, platform::ui::MB_OK | icon);
 }
 
 }  // namespace
 
 void PlotMessageShow(const char* key) { Show(key, nullptr); }
 void PlotMessageShow(const char* key, int n) { Show(key, &n); }
+void PlotNoticeShow(const char* key) { Show(key, nullptr, 0); }
 
 }  // namespace plot

@@ -10,5 +10,7 @@ namespace plot {
 // format takes the one whole number n ("%d").
 void PlotMessageShow(const char* key);
 void PlotMessageShow(const char* key, int n);
+// The same box with an OK button and no icon.
+void PlotNoticeShow(const char* key);
 
 }  // namespace plot

@@ -21,8 +21,9 @@
 #include "plot/plot_printer.h"
 #include "plot/plot_screen.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_spool_standin.h"
+#include "plot/plot_spool.h"
 #include "plot/plot_stream.h"
+#include "plot/tavikcom.h"
 #include "plot/plot_work.h"
 #include "plot/plotter_dialect.h"
 #include "store/drawing_attributes.h"
@@ -565,9 +566,21 @@ int16_t PlotOutputWrite(int16_t buffer) {
   if (PlotStream().failed) return 1;
   if (PlotSettings().toPrinter) return 0;
   if (PlotRoute() == 1) {
-    PlotBufferHeader header;
-    if (PlotBufferHeaderRead(buffer, header) != 0) return 0;
+    PlotSpool().outputKind =
+        PlotOutput().outputKind == kOutputKindFiles ? kOutputKindFiles : kOutputKindPort;
+    if (PlotSpoolOpen(buffer, nullptr) != 0) return 0;
     if (PlotSpoolControl(kSpoolStart) == 0) PlotSpoolControl(kSpoolRun);
+    return 0;
+  }
+  if (PlotRoute() == 3 && PlotOutput().outputKind == kOutputKindPort) {
+    // The link program plots the chosen pages on the plotter last chosen
+    // for it in the plot command's output dialog.
+    if (PlotOutput().linkPlotter == 0) {
+      PlotMessageShow("pltdlg5");
+      return 0;
+    }
+    if (TavikComRun(kTavikComWrite, buffer) == 0)
+      TavikComRun(kTavikComStart, buffer, PlotOutput().linkPlotter, PlotOutput().linkForm);
     return 0;
   }
   PlotBufferReplay(buffer);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "geometry/records.h"
@@ -27,6 +28,10 @@ struct PlotOutputState {
   int16_t pageChosen[kPlotJobsMax] = {};  // entry p - 1: page p is plotted
   int16_t outputKind = 0;                 // 1 to the plotter, 2 under the output name
   int16_t buffer = 1;                     // the buffer written (1 to 4)
+  // With the plot route 3: the link program's plotter (1-based entry of its
+  // list, 0 none: the one last chosen in the output dialog) and output form.
+  int16_t linkPlotter = 0;
+  int16_t linkForm = 2;
 };
 PlotOutputState& PlotOutput();
 
@@ -76,6 +81,17 @@ const float* PlotClipBox();
 
 // The largest number of elements of one pass of one piece ordered at once.
 inline constexpr int kPlotOrderMax = 10000;
+
+// "$$pltout.par": the plotter last chosen for the communication program
+// (blank-padded), the buffer number last used and the output form.
+struct PlotOutputPar {
+  char plotter[64] = {};
+  int16_t shorts[2] = {1, 2};
+};
+// Reads or writes the file (store/par_file_modes.h): 0, or the failure.
+int16_t PlotOutputParIo(int16_t mode, PlotOutputPar& p);
+// The text of at most n bytes without leading and trailing blanks.
+std::string PlotTextTrimmed(const char* text, size_t n);
 
 void PlotOutputReset();
 

@@ -15,7 +15,7 @@
 #include "plot/plot_stream.h"
 #include "plot/plot_work.h"
 #include "plot/plotter_dialect.h"
-#include "plot/tavikcom_standin.h"
+#include "plot/tavikcom.h"
 #include "store/bytes.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
@@ -54,24 +54,9 @@ enum AnswerButton : int16_t {
   kAnswerCancel = 3,
 };
 
-// "$$pltout.par": the plotter last chosen for the communication program,
-// the buffer number and the output form.
-struct OutputPar {
-  char plotter[kPlotterNameSize] = {};
-  int16_t shorts[2] = {1, 2};
-};
-
-int16_t ParIo(int16_t mode, OutputPar& p) {
-  return store::ParFileReadWrite(mode, "$$pltout.par", nullptr, 0, p.plotter, 1, kPlotterNameSize,
-                                 p.shorts, 2);
-}
-
-std::string Trimmed(const char* text, size_t n) {
-  std::string s(text, strnlen(text, n));
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  return s;
-}
+using OutputPar = PlotOutputPar;
+int16_t ParIo(int16_t mode, OutputPar& p) { return PlotOutputParIo(mode, p); }
+std::string Trimmed(const char* text, size_t n) { return PlotTextTrimmed(text, n); }
 
 void BoxShow(const char* key, int captionLine, int textLine, unsigned icon) {
   const std::string caption = Line(key, captionLine, 80), text = Line(key, textLine, 80);
@@ -182,6 +167,18 @@ void Read(Dialog& d) {
 
 }  // namespace
 
+int16_t PlotOutputParIo(int16_t mode, PlotOutputPar& p) {
+  return store::ParFileReadWrite(mode, "$$pltout.par", nullptr, 0, p.plotter, 1, kPlotterNameSize,
+                                 p.shorts, 2);
+}
+
+std::string PlotTextTrimmed(const char* text, size_t n) {
+  std::string s(text, strnlen(text, n));
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  return s;
+}
+
 int16_t PlotOutputDialog(const char* title, int16_t* buffer) {
   OutputPar par;
   if (ParIo(store::kParRead, par) != 0) par = OutputPar{};
@@ -209,9 +206,14 @@ int16_t PlotOutputDialog(const char* title, int16_t* buffer) {
   d.buffer = par.shorts[0];
   if (title != nullptr) std::memcpy(d.title, title, strnlen(title, sizeof d.title));
   // The plotters of the communication program cannot be had yet.
-  if (PlotRoute() == 3 && PlotterModel() != kModelNamedOnly && !PlotSettings().toPrinter &&
-      TavikComRun(kTavikComPlotters) != 0)
-    return kOutputNoPlotterList;
+  if (PlotRoute() == 3 && PlotterModel() != kModelNamedOnly && !PlotSettings().toPrinter) {
+    if (TavikComRun(kTavikComPlotters) != 0) return kOutputNoPlotterList;
+    const std::string stored = Trimmed(par.plotter, kPlotterNameSize);
+    const std::vector<std::string>& list = TavikCom().plotters;
+    const auto at = std::find(list.begin(), list.end(), stored);
+    out.linkPlotter = at == list.end() ? 0 : static_cast<int16_t>(at - list.begin() + 1);
+    out.linkForm = par.shorts[1];
+  }
   for (;;) {
     Build(d);
     int16_t panel = 0, item = 0;

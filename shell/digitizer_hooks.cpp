@@ -7,7 +7,7 @@
 #include "editing/grain_lines.h"
 #include "macros/var_panel.h"
 #include "notches/notch_quick.h"
-#include "plot/plot_spool_standin.h"
+#include "plot/plot_spool.h"
 #include "shell/command_state.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"

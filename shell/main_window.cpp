@@ -8,7 +8,7 @@
 // (the entry box's backdrop and frame flag), display/input_wait.h (cursor
 // shapes and the bottom bar's status fields), display/panels/panels.h (panel moves and field focus),
 // display/ruler.h (the curve ruler's share of the mouse).
-// The timers reach the plot spooler (plot/plot_spool_standin.h), the partner
+// The timers reach the plot spooler (plot/plot_spool.h), the partner
 // waits (exchange/tiip/tiip_converter.h) and the graded-copies notice
 // (editing/graded_checks.h); the mouse also goes to the variable
 // panel (macros/var_panel.h), the grading status panel
@@ -33,7 +33,7 @@
 #include "macros/pattern_variables.h"
 #include "macros/var_panel_standin.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_spool_standin.h"
+#include "plot/plot_spool.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
 #include "shell/child_programs.h"
@@ -236,7 +236,7 @@ void Timer(ui::Hwnd window, unsigned id) {
     editing::GradedCheckNotice(-1, 0);
   } else {
     const plot::PlotSpoolState& spool = plot::PlotSpool();
-    const int n = PlotBlocksPerTick(spool.plotState, plot::PlotterModel(), plot::PlotterVariant());
+    const int n = PlotBlocksPerTick(spool.outputKind, plot::PlotterModel(), plot::PlotterVariant());
     for (int i = 0; i < n; ++i) plot::PlotSpoolControl(3);
   }
 }

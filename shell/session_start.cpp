@@ -18,7 +18,7 @@
 #include "files/pattern_source.h"
 #include "plot/decor_screen_standin.h"
 #include "plot/plot_stream.h"
-#include "plot/plot_files_standin.h"
+#include "plot/serial_port.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_update.h"
 #include "notches/notch_graded.h"

@@ -37,7 +37,7 @@
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "plot/plot_files_standin.h"
+#include "plot/serial_port.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"
 #include "shell/environment.h"
@@ -82,7 +82,6 @@ struct StartupState {
   platform::InstanceLockHandle lock = 0;
   platform::MutexHandle mutex = 0;
   uint8_t keyboardPause = 0;
-  int16_t serialOpen[kSerialPorts] = {};
   char stems[4][10] = {};
 };
 StartupState& Startup() {
@@ -388,7 +387,8 @@ int16_t DriveLetterNumber(const char* path) {
 
 void SerialPortsClose() {
   for (int port = 1; port <= kSerialPorts; ++port)
-    if (Startup().serialOpen[port - 1] != 0) plot::SerialPortClose(static_cast<int16_t>(port));
+    if (plot::SerialPortIsOpen(static_cast<int16_t>(port)))
+      plot::SerialPortClose(static_cast<int16_t>(port));
 }
 
 bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped) {
@@ -410,7 +410,6 @@ bool WindowSessionOpen(const char* commandLine, int showMode, int* stopped) {
     InstanceLockFile(-1);
     return false;
   }
-  std::memset(Startup().serialOpen, 0, sizeof Startup().serialOpen);
   if (CommandLineRun(0, commandLine) != 0) {
     InstanceLockFile(-1);
     InstanceMutexes(1, -1);

@@ -78,7 +78,7 @@ void MarkerMake() {
 }
 
 void BufferWrite() {
-  ui::ScriptAppend("box OK");  // the buffer is kept: sending is not built
+  ui::ScriptAppend("box OK");  // the plotter port of the spooler answers with a box
   plot::PlotOutputWrite(1);
 }
 

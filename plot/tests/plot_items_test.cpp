@@ -13,11 +13,13 @@
 
 #include "display/draw_attrs.h"
 #include "display/tests/display_test_support.h"
+#include "files/port_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "platform/ui/script.h"
 #include "plot/plot_command.h"
+#include "plot/plot_spool.h"
 #include "plot/plot_items.h"
 #include "plot/plot_layout.h"
 #include "plot/plot_work.h"
@@ -292,11 +294,25 @@ TEST_F(PlotItemsTest, TheSecondWorkFileIsRegisteredUntilTheToolsAreDone) {
   store::WorkFileOpenClose(2, store::kWorkFileClose, "", "");
 }
 
-TEST_F(PlotItemsTest, TheOutputAndSpoolerItemsAreNotAvailableYet) {
+TEST_F(PlotItemsTest, TheSpoolerItemsOfAnotherRouteOnlyTellTheUser) {
   store::ValueHandle values[10] = {};
-  // Items 10 to 19 and 40 to 49 open the layout screen (its end-to-end run).
-  for (int16_t item : {20, 29, 31, 39}) EXPECT_EQ(plot::PlotCommandRun(item, values), 1) << item;
-  EXPECT_EQ(plot::PlotCommandRun(50, values), 0);
+  files::PortSettings().plotOutputMode = 2;
+  plot::PlotSpool().phase = plot::kSpoolPaused;
+  ui::ScriptAppend("box OK\nbox OK");
+  for (int16_t item : {31, 33}) EXPECT_EQ(plot::PlotCommandRun(item, values), 0) << item;
+  EXPECT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(plot::PlotSpool().phase, plot::kSpoolPaused);  // untouched
+  // Route 1: item 33 resumes, 32 pauses; 34 to 39 and 50 do nothing.
+  files::PortSettings().plotOutputMode = 1;
+  EXPECT_EQ(plot::PlotCommandRun(33, values), 0);
+  EXPECT_EQ(plot::PlotSpool().phase, plot::kSpoolRunning);
+  EXPECT_EQ(plot::PlotCommandRun(32, values), 0);
+  EXPECT_EQ(plot::PlotSpool().phase, plot::kSpoolPaused);
+  for (int16_t item : {34, 39, 50}) EXPECT_EQ(plot::PlotCommandRun(item, values), 0) << item;
+  EXPECT_EQ(plot::PlotSpool().phase, plot::kSpoolPaused);
+  EXPECT_TRUE(Boxes().empty());
+  plot::PlotSpoolReset();
+  files::PortSettings().plotOutputMode = 0;
 }
 
 }  // namespace

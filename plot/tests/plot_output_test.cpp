@@ -20,6 +20,7 @@
 #include "plot/plot_output.h"
 #include "plot/plot_screen.h"
 #include "plot/plot_settings.h"
+#include "plot/plot_spool.h"
 #include "plot/plot_stream.h"
 #include "plot/plot_work.h"
 #include "plot/plotter_dialect.h"
@@ -61,9 +62,13 @@ class PlotOutputTest : public disptest::DrawingTest {
     plot::PlotOutputReset();
     files::PortSettingsReset();
     files::PortSettings().plotOutputMode = 1;
+    files::PortSettings().plotterPort = 1;
     plot::PlotSourceFile() = 1;
+    // The plotter's port is not there: the spooler says so and sends nothing.
+    std::ofstream("drives.ini") << "[devices]\ncom1=" << folder_ << "/no-such-port\n";
   }
   void TearDown() override {
+    plot::PlotSpoolReset();
     plot::PlotStreamReset();
     plot::PlotWorkReset();
     ui::ScriptReset();
@@ -149,7 +154,7 @@ TEST_F(PlotOutputTest, PassesPutPenWorkAndCuttingInTheModelsOrder) {
     Piece(1, {{0, 0, 10, 0, 3}, {10, 0, 10, 5, 1}, {10, 5, 0, 5, 9}}, 2, 2);
     EXPECT_EQ(Only(Output(), c.tools), c.order);
   }
-  EXPECT_EQ(plottest::BoxTexts(), Lines(3, "Buffer No.1 written: not sent yet."));
+  EXPECT_EQ(plottest::BoxTexts(), Lines(3, "The port COM1 cannot be opened."));
 }
 
 TEST_F(PlotOutputTest, ElementsGoInNearestEndOrderAndAreTurnedWhenTheirEndIsNearer) {
@@ -230,7 +235,7 @@ TEST_F(PlotOutputTest, ThePagesChosenBecomeJobsAndTheSettingsAreKept) {
   EXPECT_EQ(h.model, 17);
   EXPECT_EQ(plot::PlotSettings().block.reals[plot::kRealPaperWidth], 90);
   EXPECT_EQ(plot::PlotActive(), 0);
-  EXPECT_EQ(plottest::BoxTexts(), Lines{"Buffer No.3 written: not sent yet."});
+  EXPECT_EQ(plottest::BoxTexts(), Lines{"The port COM1 cannot be opened."});
 }
 
 // A PDF page rasterised at 254 dots an inch (10 pixels a millimetre), grey.

@@ -21,7 +21,7 @@
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "plot/plot_spool_standin.h"
+#include "plot/plot_spool.h"
 #include "shell/input_step.h"
 #include "shell/prompt_line.h"
 #include "shell/skin.h"

@@ -72,6 +72,15 @@ class PlotLayoutEndToEnd : public programrun::ProgramRunTest {
     patterntest::InProcessPatternSave(home, "pieces", previous_);
   }
 
+  // COM1 of the device map names a port that is not there, so that no run
+  // reaches a real serial line.
+  void PortMissing() {
+    const std::string settings = programrun::SettingsFolderOf(folders_.home);
+    fs::create_directories(settings);
+    std::ofstream(settings + "/drives.ini")
+        << "[devices]\ncom1=" << folders_.home << "/no-such-port\n";
+  }
+
   programrun::RunOutput Run(const char* script) {
     std::ifstream in(kScripts / script);
     std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -222,14 +231,13 @@ std::vector<std::string> BufferJob(const std::vector<uint8_t>& b, int j) {
 }
 
 // The output: the dialog over the layout screen, its first button writes
-// the laid-out page as job 1 of buffer No.1 in model 17's commands (sending
-// it is not available yet: a box says so), and the screen is left.
+// the laid-out page as job 1 of buffer No.1 in model 17's commands (the
+// plotter's port is not there: a box says so), and the screen is left.
 TEST_F(PlotLayoutEndToEnd, OutputWritesTheLaidOutPageIntoBufferOne) {
   PatternSave();
+  PortMissing();
   const programrun::RunOutput out = Run("page5-plot_output.txt");
-  EXPECT_NE(out.log.find("box\tPlot output\tBuffer No.1 written: not sent yet.\tOK"),
-            std::string::npos)
-      << out.log;
+  EXPECT_NE(out.log.find("The port COM1 cannot be opened."), std::string::npos) << out.log;
   std::string buffer;
   for (const auto& e : fs::recursive_directory_iterator(folders_.home))
     if (e.path().filename() == "$$plot.pl1") buffer = e.path().string();

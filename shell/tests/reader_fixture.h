@@ -11,7 +11,7 @@
 
 #include "display/ruler.h"
 #include "macros/pattern_variables.h"
-#include "plot/plot_spool_standin.h"
+#include "plot/plot_spool.h"
 #include "shell/child_programs.h"
 #include "shell/dispatcher.h"
 #include "shell/command_reader.h"
@@ -102,7 +102,7 @@ class ReaderTest : public ::testing::Test {
     CommandInstallHistoryReset();
     InputStateReset();
     display::RulerReset();
-    plot::PlotSpoolStandinReset();
+    plot::PlotSpoolReset();
     ToolbarReset();
     InputStepKindSet(0);
     macros::MacroState() = macros::MacroStateRecord{};
