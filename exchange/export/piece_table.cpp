@@ -17,6 +17,7 @@
 #include "display/text_element.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export/export_settings.h"
+#include "exchange/export/size_correspond.h"
 #include "exchange/export_collect.h"
 #include "geometry/contour.h"
 #include "geometry/element_queries.h"
@@ -476,7 +477,9 @@ bool DxfSizeRecordBuild(int16_t flavour, const PointListSettings& s, DxfExportPi
       }
       case store::kKindNotchMark: {
         DxfNotchMark m;
-        m.group = e.attrs[store::kAttrGroup];
+        // The grading group the copies of the mark share in every size.
+        int16_t markSize = 0;
+        geometry::ElementKindAndTag(1, n, &markSize, &m.group);
         m.kind = kMarkNotch;
         int16_t shape = 0;
         std::memcpy(&shape, reinterpret_cast<const char*>(e.rec.data()) + kMarkShapeByte,
@@ -590,6 +593,10 @@ int16_t DxfExportPiecesBuild(int16_t flavour) {
         TrailingBlanksCut(piece.comment);
       }
     }
+    // The sizes follow the base size; the tracers that chain a size's own
+    // inner lines make values too.
+    DxfSizesMatch(settings, piece);
+    DxfPointCountsEqualise(settings, piece);
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotPieces);
     ExportPieceName(piece, frame.name, layers, &counter);
     ExportPieceDuplicateMark(g_table, static_cast<size_t>(f - 1));

@@ -1,7 +1,9 @@
 // dxfpieces: prints the piece table that the generic DXF export builds of a
 // pattern file: every named area as a piece with its name, category and
 // quantity, and for each size of it the contours as point lists with their
-// notches, the grade points, special lines, inner lines and their chains.
+// notches, the grade points, special lines, inner lines and their chains,
+// after the sizes were made to follow the base size (the current size):
+// each size's mismatch flags and the counts of the grading-mismatch check.
 // The export settings and colour labels are those of the current folder
 // ("$$tiip_exp.par" or "$$aama_exp.par", "$$am_grbr.par"), their defaults
 // when missing; nothing is written there.
@@ -83,6 +85,9 @@ void Print(const DxfExportPiece& p, size_t index) {
         "  size %d outer %d inner %d overflow %d grain %d unpaired %d texts %zu free marks %zu\n",
         r.size, c.outerStatus, c.innerStatus, c.outer.overflow || c.inner.overflow ? 1 : 0,
         r.grainLineCount, r.unpairedLineCount, r.texts.size(), c.freeMarks.size());
+    std::printf("    mismatch outer %d inner %d other %d outer notch %d inner notch %d\n",
+                r.outerMismatch, r.innerMismatch, r.otherMismatch, r.outerNotchMismatch,
+                r.innerNotchMismatch);
     Contour("outer", c.outer);
     Notches("outer", c.outerNotches);
     Contour("inner", c.inner);
@@ -175,6 +180,7 @@ int main(int argc, char** argv) {
     for (int16_t i = 0; i < std::min<int16_t>(t.count, display::kAreaMax); ++i)
       if (!display::AreaIsPrevious(t.names[i]))
         DxfFrameAdd(static_cast<int16_t>(i + 1), t.boxes[i], t.names[i]);
+    ExportGradeCheck() = DxfExportGradeCheck{};
     if (DxfExportPiecesBuild(flavour) != 0) {
       std::fprintf(stderr, "dxfpieces: the pattern has no named areas\n");
       status = 1;
@@ -182,6 +188,12 @@ int main(int argc, char** argv) {
       std::printf("flavour %s base size %d pieces %zu\n", flavour == kFlavourAama ? "AAMA" : "TIIP",
                   ExportBaseSize(), ExportPieceTable().size());
       for (size_t k = 0; k < ExportPieceTable().size(); ++k) Print(ExportPieceTable()[k], k);
+      const DxfExportGradeCheck& g = ExportGradeCheck();
+      std::printf(
+          "grade check outer lines %d outer notches %d inner lines %d inner notches %d inner-line "
+          "sets %d\n",
+          g.outerLineMismatches, g.outerNotchMismatches, g.innerLineMismatches,
+          g.innerNotchMismatches, g.innerLineSetMismatches);
     }
     ExportPieceTableFree();
   }
