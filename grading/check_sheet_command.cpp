@@ -8,6 +8,7 @@
 #include "display/view.h"
 #include "files/pattern_archive.h"
 #include "grading/check_item_tagging.h"
+#include "grading/check_sheet_actions.h"
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_compute.h"
 #include "grading/check_sheet_files.h"
@@ -209,10 +210,45 @@ int16_t GradingSheetRun() {
   return 0;
 }
 
-void CheckSheetActionsRun(int16_t) {
-  // The items that change the pattern come with their own screens; the
-  // working copy stays as it is.
-  store::NotAvailableTell();
+void CheckSheetActionsRun(int16_t type) {
+  LoopKept kept(false, kSheetCheck, true);
+  std::array<int16_t, kCheckItemsMax> marks{};
+  for (;;) {
+    const int16_t r = CheckSheetActionListScreen(type, marks.data());
+    if (r != kActionCancel) WorkWrite(kSheetCheck);
+    switch (r) {
+      case kActionEnd: return;
+      case kActionCancel: WorkRead(kSheetCheck); return;
+      case kActionSizes:
+        for (;;) {
+          const int16_t d = CheckSheetSizeScreen(type);
+          if (d == kSizeClosed || d == kSizeEnd) return;
+          if (d == kSizeRun) {
+            // The runs change the pattern; the user goes back to it.
+            WorkWrite(kSheetCheck);
+            CheckSheetActionTypeRun(type);
+            WorkWrite(kSheetCheck);
+            return;
+          }
+          if (d >= kSizeTaggingFirst && d < kSizeTaggingFirst + 5) {
+            CheckSheetElementTagging(static_cast<int16_t>(d - kSizeTaggingFirst + kTagUnnamed),
+                                     marks.data());
+            continue;
+          }
+          if (d != kSizeBackToList) WorkWrite(kSheetCheck);
+          break;
+        }
+        break;
+      case kActionSort:
+      case kActionDelete:
+      case kActionComputeOn:
+      case kActionComputeOff:
+        CheckSheetRowsArrange(static_cast<int16_t>(r - 6), marks.data());
+        WorkWrite(kSheetCheck);
+        break;
+      default: WorkWrite(kSheetCheck); break;
+    }
+  }
 }
 
 int16_t CheckSheetCommand(int16_t item, const store::ValueHandle* values) {

@@ -1,12 +1,16 @@
 // See check_sheet_panel.h.
 #include "grading/check_sheet_panel.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/panels/panels.h"
+#include "files/size_settings.h"
+#include "grading/check_sheet.h"
 #include "grading/grading_input.h"
 #include "messages/message_text.h"
 #include "store/bytes.h"
+#include "store/drawing_attributes.h"
 
 namespace grading {
 
@@ -51,6 +55,52 @@ void SheetItems(int16_t panel, int16_t kind, int16_t row, int16_t column, int16_
                           static_cast<int16_t>(t.size()));
   display::PanelChoicesDefine(panel, kind, -1, 0, nullptr,
                               states.empty() ? nullptr : states.data());
+}
+
+SheetSizeRange SheetSizeRangeGet(int fit) {
+  const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  SheetSizeRange r;
+  r.first = std::clamp<int>(t.first, 1, kCheckSizesMax);
+  r.last = std::clamp<int>(t.last, r.first, kCheckSizesMax);
+  if (t.first < 1 || t.last < 1) r.first = 1, r.last = kCheckSizesMax;
+  r.page = t.groupWidth > 0 ? std::min<int>(t.groupWidth, r.page) : r.page;
+  r.page = std::max(1, std::min({r.page, r.last - r.first + 1, fit}));
+  return r;
+}
+
+std::string SheetSizeName(int s) {
+  const std::string n = SheetTrim(files::SizeCodeTableCurrent().names[s - 1], 6);
+  return n.empty() ? std::to_string(s) : n;
+}
+
+void SheetSizesFill(const SheetSizeRange& range) {
+  CheckSheetTable& t = CheckSheet(kGradingSheet);
+  const int current = store::DrawAttrsCurrent().size;
+  bool on = false;
+  for (int z = range.first; z < current; ++z) {
+    if (on) t.sizeFlags[z - 1] = 1;
+    if (t.sizeFlags[z - 1] != 0) on = true;
+  }
+  on = false;
+  for (int z = range.last; z > current; --z) {
+    if (on) t.sizeFlags[z - 1] = 1;
+    if (t.sizeFlags[z - 1] != 0) on = true;
+  }
+  if (current >= 1 && current <= kCheckSizesMax) t.sizeFlags[current - 1] = 1;
+}
+
+void SheetDropList(int16_t panel, int16_t row, int16_t column,
+                   const std::vector<std::string>& lines, int entries, int16_t* choice) {
+  constexpr int kWidth = 14;
+  std::string list;
+  for (int e = 0; e <= entries; ++e) {
+    std::string t = e < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(e)] : "";
+    t.resize(kWidth, ' ');
+    list += t;
+  }
+  display::PanelLayoutSet(row, column, 0, 1, 15, 7);
+  display::PanelDropListDefine(panel, display::kPanelListReport, static_cast<int16_t>(entries + 1),
+                               kWidth, list.c_str(), choice);
 }
 
 }  // namespace grading

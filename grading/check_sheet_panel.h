@@ -34,4 +34,20 @@ void SheetItems(int16_t panel, int16_t kind, int16_t row, int16_t column, int16_
                 int16_t width, const std::vector<std::string>& texts,
                 const std::vector<int16_t>& states = {}, int16_t colour = 7);
 
+// The size range of the sheet's size columns: the first and last size of
+// the current size table (1 to 100 when it has none) and the columns a page
+// (9, or the page width kept with the range), at most `fit`.
+struct SheetSizeRange {
+  int first = 1, last = 1, page = 9;
+};
+SheetSizeRange SheetSizeRangeGet(int fit);
+// The name of size s (its number when it has none).
+std::string SheetSizeName(int s);
+// Flags every size between a flagged one and the current size, from both
+// ends of the range, and the current size itself.
+void SheetSizesFill(const SheetSizeRange& range);
+// A pull-down list whose head is its first line; entries answered 1 to n.
+void SheetDropList(int16_t panel, int16_t row, int16_t column,
+                   const std::vector<std::string>& lines, int entries, int16_t* choice);
+
 }  // namespace grading

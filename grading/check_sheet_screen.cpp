@@ -76,24 +76,9 @@ int16_t DialogWidth() {
   return static_cast<int16_t>(client > 0 ? std::min(980, client - 8) : 980);
 }
 
-std::string SizeName(int s) {
-  const std::string n = SheetTrim(files::SizeCodeTableCurrent().names[s - 1], 6);
-  return n.empty() ? std::to_string(s) : n;
-}
-
-struct Range {
-  int first = 1, last = 1, page = kSizesPage;
-};
+using Range = SheetSizeRange;
 Range SizeRange() {
-  const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
-  Range r;
-  r.first = std::clamp<int>(t.first, 1, kCheckSizesMax);
-  r.last = std::clamp<int>(t.last, r.first, kCheckSizesMax);
-  if (t.first < 1 || t.last < 1) r.first = 1, r.last = kCheckSizesMax;
-  r.page = t.groupWidth > 0 ? std::min<int>(t.groupWidth, kSizesPage) : kSizesPage;
-  const int fit = (DialogWidth() / kCellPixels - kValueColumn - 1) / kValueStep;
-  r.page = std::max(1, std::min({r.page, r.last - r.first + 1, fit}));
-  return r;
+  return SheetSizeRangeGet((DialogWidth() / kCellPixels - kValueColumn - 1) / kValueStep);
 }
 
 int Current() { return store::DrawAttrsCurrent().size; }
@@ -156,21 +141,6 @@ std::vector<std::string> Cut(const std::vector<std::string>& lines, int from, in
   return out;
 }
 
-// A pull-down list whose head is its first line; entries answered 1 to n.
-void DropList(int16_t panel, int16_t row, int16_t column, const std::vector<std::string>& lines,
-              int entries, int16_t* choice) {
-  constexpr int kWidth = 14;
-  std::string list;
-  for (int e = 0; e <= entries; ++e) {
-    std::string t = e < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(e)] : "";
-    t.resize(kWidth, ' ');
-    list += t;
-  }
-  display::PanelLayoutSet(row, column, 0, 1, 15, 7);
-  display::PanelDropListDefine(panel, display::kPanelListReport, static_cast<int16_t>(entries + 1),
-                               kWidth, list.c_str(), choice);
-}
-
 void Build(Screen& s) {
   const CheckSheetTable& t = CheckSheet(kGradingSheet);
   const int columns = std::min(s.range.page, s.range.last - s.range.first + 1);
@@ -183,7 +153,7 @@ void Build(Screen& s) {
   std::vector<int16_t> flags;
   for (int c = 0; c < columns; ++c) {
     const int size = s.firstSize + c;
-    std::string name = SizeName(size);
+    std::string name = SheetSizeName(size);
     const int pad = std::max(0, 7 - static_cast<int>(name.size())) / 2;
     SheetLabel(kLabels, 1, static_cast<int16_t>(kValueColumn + c * kValueStep),
                std::string(static_cast<size_t>(pad), ' ') + name, size == Current() ? 14 : 7);
@@ -259,11 +229,11 @@ void Build(Screen& s) {
     for (const std::string& l : SheetLines(key))
       if (!l.empty()) main.push_back(l);
   SheetItems(kMainButtons, display::kPanelButton, 17, 1, -10, 9, main);
-  DropList(kComputeList, 18, 1, SheetLines("ckprinp3"), 2, &s.computeChoice);
-  DropList(kTaggingList, 18, 17, SheetLines("cksize2"), 5, &s.taggingChoice);
+  SheetDropList(kComputeList, 18, 1, SheetLines("ckprinp3"), 2, &s.computeChoice);
+  SheetDropList(kTaggingList, 18, 17, SheetLines("cksize2"), 5, &s.taggingChoice);
   if (s.currentKind == kItemInput)
-    DropList(kPitchList, 18, 33, SheetLines("ckvinp4"), 2, &s.pitchChoice);
-  DropList(kFileList, 18, 49, SheetLines("ckvinp7"), 3, &s.fileChoice);
+    SheetDropList(kPitchList, 18, 33, SheetLines("ckvinp4"), 2, &s.pitchChoice);
+  SheetDropList(kFileList, 18, 49, SheetLines("ckvinp7"), 3, &s.fileChoice);
   // The kind filter, the shown kind, the title.
   const std::vector<std::string> kinds = SheetLines("ckvinp1", 9);
   SheetLabel(kLabels, 19, 1, SheetLines("ckvinp9")[0]);
@@ -337,9 +307,7 @@ void FieldsRead(Screen& s) {
   }
 }
 
-// One row in its editor until the editor ends: OK stores it (a row whose
-// kind changed is deleted and added again, so that it moves to its kind's
-// place), a refused tag keeps the editor open, delete deletes the row.
+// One row in its editor until the editor ends (see CheckSheetEditedRowStore).
 // row: 1-based, 0 for a new item of the current kind.
 void ItemEdit(Screen& s, int16_t row) {
   int16_t kind = s.currentKind, compute = 1;
@@ -360,26 +328,9 @@ void ItemEdit(Screen& s, int16_t row) {
       return;
     }
     if (answer != kEditOk) return;
-    int16_t stored = 0;
-    if (existing && kind == storedKind) {
-      stored = CheckSheetRowIo(kRowSet, &kind, &compute, name, tag, record.data(), &row);
-    } else if (existing) {
-      // The old row goes back when the moved one is refused.
-      int16_t oldKind = 0, oldCompute = 0, at = row;
-      char oldName[kCheckNameBytes], oldTag[kCheckTagBytes];
-      std::vector<uint8_t> oldRecord(kCheckItemBytes, 0);
-      CheckSheetRowIo(kRowGet, &oldKind, &oldCompute, oldName, oldTag, oldRecord.data(), &at);
-      CheckSheetRowIo(kRowDelete, &oldKind, &oldCompute, oldName, oldTag, oldRecord.data(), &at);
-      int16_t moved = 0;
-      stored = CheckSheetRowIo(kRowInsert, &kind, &compute, name, tag, record.data(), &moved);
-      if (stored != 0)
-        CheckSheetRowIo(kRowInsert, &oldKind, &oldCompute, oldName, oldTag, oldRecord.data(), &at);
-    } else {
-      int16_t added = 0;
-      stored = CheckSheetRowIo(kRowInsert, &kind, &compute, name, tag, record.data(), &added);
-    }
-    // A blank tag cannot be stored, nor can a row beyond a full sheet.
-    if (stored != kRowTagTaken) return;
+    if (CheckSheetEditedRowStore(row, storedKind, kind, compute, name, tag, record.data()) !=
+        kRowTagTaken)
+      return;
   }
 }
 
@@ -395,23 +346,28 @@ void KindFilter(Screen& s, int16_t item) {
   s.marks.assign(s.marks.size(), 0);
 }
 
-void SizeFill(Screen& s) {
-  CheckSheetTable& t = CheckSheet(kGradingSheet);
-  const int current = Current();
-  bool on = false;
-  for (int z = s.range.first; z < current; ++z) {
-    if (on) t.sizeFlags[z - 1] = 1;
-    if (t.sizeFlags[z - 1] != 0) on = true;
-  }
-  on = false;
-  for (int z = s.range.last; z > current; --z) {
-    if (on) t.sizeFlags[z - 1] = 1;
-    if (t.sizeFlags[z - 1] != 0) on = true;
-  }
-  if (current >= 1 && current <= kCheckSizesMax) t.sizeFlags[current - 1] = 1;
-}
-
 }  // namespace
+
+int16_t CheckSheetEditedRowStore(int16_t row, int16_t storedKind, int16_t kind, int16_t compute,
+                                 char* name, char* tag, uint8_t* record) {
+  if (row > 0 && kind == storedKind)
+    return CheckSheetRowIo(kRowSet, &kind, &compute, name, tag, record, &row);
+  if (row <= 0) {
+    int16_t added = 0;
+    return CheckSheetRowIo(kRowInsert, &kind, &compute, name, tag, record, &added);
+  }
+  // The old row goes back when the moved one is refused.
+  int16_t oldKind = 0, oldCompute = 0, at = row;
+  char oldName[kCheckNameBytes], oldTag[kCheckTagBytes];
+  std::vector<uint8_t> oldRecord(kCheckItemBytes, 0);
+  CheckSheetRowIo(kRowGet, &oldKind, &oldCompute, oldName, oldTag, oldRecord.data(), &at);
+  CheckSheetRowIo(kRowDelete, &oldKind, &oldCompute, oldName, oldTag, oldRecord.data(), &at);
+  int16_t moved = 0;
+  const int16_t stored = CheckSheetRowIo(kRowInsert, &kind, &compute, name, tag, record, &moved);
+  if (stored != 0)
+    CheckSheetRowIo(kRowInsert, &oldKind, &oldCompute, oldName, oldTag, oldRecord.data(), &at);
+  return stored;
+}
 
 int16_t& CheckSheetMarkedCount() {
   static int16_t count = 0;
@@ -521,7 +477,7 @@ int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow) {
             if (s.page[8] + kRowsPage <= static_cast<int>(s.shownItems.size()))
               s.page[8] = static_cast<int16_t>(s.page[8] + kRowsPage);
             break;
-          case 7: SizeFill(s); break;
+          case 7: SheetSizesFill(s.range); break;
           case 8:
             std::fill(CheckSheet(kGradingSheet).sizeFlags,
                       CheckSheet(kGradingSheet).sizeFlags + kCheckSizesMax, int16_t{0});

@@ -1,6 +1,7 @@
 // Single-seam notch creation.
 #include "notches/notch_create.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -169,7 +170,7 @@ void NotchBetweenFormWrite(const NotchBetweenValues& v) {
 }
 
 int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const NotchFormValues& v,
-                           int16_t size) {
+                           int16_t size, const std::vector<int16_t>* sizes) {
   NotchCopyIndexScope copies;
   NotchDefBlock& b = NotchBlockBuffer();
   b.markCode = v.shorts[4];
@@ -194,6 +195,8 @@ int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const Notch
   for (int16_t copy : NotchCopiesOf(block.chain[0], 0)) {
     NotchEntry k;
     if (!NotchEntryRead(copy, k) || k.size == base) continue;
+    if (sizes != nullptr && std::find(sizes->begin(), sizes->end(), k.size) == sizes->end())
+      continue;
     NotchMarksPlace(kNotchCreate, k.size, record, NotchEaseRow(k.size));
   }
   return record;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "store/value_heap.h"
 
@@ -53,10 +54,12 @@ int16_t NotchSeamCreateRun(store::ValueHandle chain, store::ValueHandle referenc
 
 // The group of the form values on the chain (in `size`, its elements in
 // that size): the marks, the record and the copies in every other size
-// that holds copies of the chain's first element. The record; 0 when the
-// store refused it (then no mark is left).
+// that holds copies of the chain's first element (and, when `sizes` is
+// given, is one of them). The record; 0 when the store refused it (then no
+// mark is left).
 int16_t NotchSeamGroupMake(store::ValueHandle chain, store::ValueHandle reference,
-                           const NotchFormValues& v, int16_t size);
+                           const NotchFormValues& v, int16_t size,
+                           const std::vector<int16_t>* sizes = nullptr);
 
 // One mark midway between the crossings of the two lines with the chain,
 // shifted by the form's offset; no group. 0 when made, 1 when cancelled or

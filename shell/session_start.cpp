@@ -38,7 +38,9 @@
 #include "files/port_settings.h"
 #include "files/work_folder.h"
 #include "grading/check_item_notebook.h"
+#include "grading/check_sheet_actions.h"
 #include "grading/check_sheet_command.h"
+#include "grading/check_sheet_seam_standin.h"
 #include "grading/grading_correction.h"
 #include "grading/grading_run.h"
 #include "grading/handlers_register.h"
@@ -68,6 +70,8 @@
 #include "display/view.h"
 #include "display/view_state.h"
 #include "drafting/handlers_register.h"
+#include "editing/check_sheet_notch.h"
+#include "editing/check_sheet_modify.h"
 #include "editing/graded_checks.h"
 #include "editing/group_links.h"
 #include "editing/memo_lines.h"
@@ -216,6 +220,8 @@ void HandlersRegister() {
   display::DecorLineDrawerSet(plot::DecorLineDcDraw);
   display::PlotFramesDrawerSet(plot::PlotWorkWindowDraw);
   grading::HandlersRegister(true);
+  grading::CheckSheetActionRunsSet(
+      {editing::CheckSheetModifyRun, editing::CheckSheetNotchRun, grading::CheckSheetSeamRun});
   grading::GradingFollowUps gradingFollowUps;
   gradingFollowUps.areasAutoBuild = [] { return AreaAutoBuild(0); };  // plain numbers, no dialog
   gradingFollowUps.notchMarksPlace = [](int16_t definition, int16_t size, bool afresh) {
