@@ -32,6 +32,7 @@
 #include "notches/snapshot_modes.h"
 #include "seams/seam_update.h"
 #include "store/environment_blocks.h"
+#include "store/heap_slot_modes.h"
 #include "store/value_lists.h"
 #include "store/view_state_modes.h"
 
@@ -98,19 +99,24 @@ class SizeShown {
   explicit SizeShown(int16_t view) : view_(view == 0 ? 1 : view) {
     store::SessionViewStateIo(store::kViewStatePack, state_.data());
     size_ = display::DrawAttrsCurrent().size;
-    slot_ = store::ValueHeapSlot(1, 12);
+  }
+  // Keeps the heap's top once the picks are collected: each size's
+  // temporaries are dropped at the start of the next.
+  void Mark() {
+    store::ValueHeapSlot(store::kHeapSlotSave, kSizeSlot);
+    marked_ = true;
   }
   SizeShown(const SizeShown&) = delete;
   SizeShown& operator=(const SizeShown&) = delete;
   void Show(int size) {
-    // Each size's temporaries go before the next size's.
-    store::ValueHeapSlot(2, 12);
+    if (marked_) store::ValueHeapSlot(store::kHeapSlotRestore, kSizeSlot);
     display::ViewSizesShow(display::kSizesShowOnly, view_, static_cast<int16_t>(size),
                            static_cast<int16_t>(size));
     display::DrawAttrsCurrent().size = static_cast<int16_t>(size);
     display::ViewRedraw(display::kRedrawAsIs, view_, nullptr, 1.0f);
   }
   ~SizeShown() {
+    if (marked_) store::ValueHeapSlot(store::kHeapSlotRestore, kSizeSlot);
     display::DrawAttrsCurrent().size = size_;
     store::SessionViewStateIo(store::kViewStateUnpack, state_.data());
     display::ViewRedraw(display::kRedrawAsIs, view_, nullptr, 1.0f);
@@ -118,8 +124,9 @@ class SizeShown {
 
  private:
   int16_t view_;
+  static constexpr int16_t kSizeSlot = 12;
   int16_t size_ = 0;
-  int16_t slot_ = 0;
+  bool marked_ = false;
   std::array<uint8_t, store::kViewStateBytes> state_{};
 };
 
@@ -142,6 +149,7 @@ int16_t GradedCornerRun(const ValueHandle* values) {
   SizeShown shown(values[0].count);
   int16_t reference = 0;
   if (grading::GradedPointsCollect(values, 4, 0, reference) == 0) return 0;
+  shown.Mark();
   int16_t count = 0;
   for (int s = 1; s <= kSizes; ++s) {
     if (!AllRows(0, 4, s)) continue;
@@ -164,14 +172,15 @@ int16_t GradedDartFoldRun(const ValueHandle* values) {
     const int m = l == 0 ? 0
                          : grading::GradedPointsCollect(&values[1], grading::kCollectList,
                                                         static_cast<int16_t>(l), reference);
+    shown.Mark();
     int16_t count = 0;
     for (int s = 1; m > 0 && s <= kSizes; ++s) {
       if (!AllRows(0, l + m, s)) continue;
+      shown.Show(s);
       const ValueHandle seam = RowsList(0, l, s);
       const ValueHandle legs = RowsList(l, m, s);
       if (s == reference)
         notches::EditSnapshotTake(notches::kSnapshotList, 0, RowsList(0, l + m, s));
-      shown.Show(s);
       const int16_t status = drafting::DartFoldRun(1, seam, legs, values[2], &count);
       if (status == 2) break;
       if (status == 0) geometry::CurveElementsRefresh(RowsList(0, l + m, s));
