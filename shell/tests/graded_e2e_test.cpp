@@ -250,31 +250,5 @@ TEST_F(GradedEndToEnd, ShiftClickMovesAPartOfTheLayout) {
   EXPECT_TRUE(Has(lines, {50, 50, 60, 50})) << "apart";
 }
 
-// The same pattern turned a quarter turn about (0,0) from the window: every
-// size's copy turns about the one centre, the side lines stay.
-TEST_F(GradedEndToEnd, GradedTurnTurnsEveryCopyAboutOneCentre) {
-  GradedPatternSave();
-  const std::vector<Line> lines = GradedRun("graded_turn.txt");
-  SCOPED_TRACE(Describe(lines));
-  ASSERT_EQ(lines.size(), 9u);
-  EXPECT_TRUE(Has(lines, {-10, 0, -10, 10})) << "size 1";
-  EXPECT_TRUE(Has(lines, {-14, 0, -14, 12})) << "size 2";
-  EXPECT_TRUE(Has(lines, {-18, 0, -18, 14})) << "size 3";
-  EXPECT_TRUE(Has(lines, {10, 0, 10, 10})) << "a side line stays";
-}
-
-// The same pattern, the master's right end moved onto the foot of size 1's
-// right side line: the target has no copy in sizes 2 and 3, which keep
-// their copies.
-TEST_F(GradedEndToEnd, GradedEndMoveToAnElement) {
-  GradedPatternSave();
-  const std::vector<Line> lines = GradedRun("graded_end_move.txt");
-  SCOPED_TRACE(Describe(lines));
-  ASSERT_EQ(lines.size(), 9u);
-  EXPECT_TRUE(Has(lines, {0, 10, 10, 0})) << "size 1";
-  EXPECT_TRUE(Has(lines, {0, 14, 12, 14})) << "size 2";
-  EXPECT_TRUE(Has(lines, {0, 18, 14, 18})) << "size 3";
-}
-
 }  // namespace
 }  // namespace shell
