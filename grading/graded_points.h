@@ -1,26 +1,84 @@
-// The graded copies of picked elements, size by size: for each element of
-// a list, the element that stands for it in every grading size.
+// The graded copies of picked elements, size by size: for each picked
+// element the element that stands for it in every grading size, each with
+// the pick carried over to the same proportional distance along the copy,
+// measured from the end that corresponds to the picked element's start.
+// The graded edits pick once, in the size shown, and run the operation on
+// each size's copies as though the user had picked there.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "geometry/records.h"
 #include "store/value_heap.h"
 
 namespace grading {
 
 inline constexpr int kGradedSizes = 100;
-// One row per listed element: column s - 1 holds its copy in size s as an
-// element reference with the element's pick point (empty where the size
-// has none).
+// One row per collected element: column s - 1 holds its copy in size s as an
+// element reference carrying the transferred pick (empty where the size has
+// none).
 using GradedRow = std::array<store::ValueHandle, kGradedSizes>;
 
-// Fills one row per element reference of the list (the copies share the
-// picked element's master; an element without master is its own) and
-// gives the grading size of the first picked element. The number of rows
-// filled: 0 when the list is empty or holds no element of work file 1.
+// The rows the pick table holds; a collect that would pass them is refused.
+inline constexpr int kGradedPickRows = 2000;
+
+// The one pick table of the graded edits and the notch commands (2,000 rows).
+std::vector<GradedRow>& GradedPickTable();
+// Clears the whole table.
+void GradedPickTableClear();
+// The copy of row r in size s (1..100); the empty value outside the table.
+store::ValueHandle GradedPickAt(int row, int size);
+void GradedPickSet(int row, int size, store::ValueHandle value);
+
+// The reference size of the last collect of the intersection, curve, end
+// move and turn commands, and the size the follow-up after a graded split or
+// curve works on.
+int16_t& GradedReferenceSize();
+int16_t& GradedFollowUpSize();
+
+// Modes of the collect: `count` above 0 takes that many values of the array
+// (array form); 0 takes the items of values[0] (list form).
+inline constexpr int16_t kCollectList = 0;
+
+// Fills the rows from firstRow with the copies of the values' elements and
+// their transferred picks, and gives the copy search's reference size (the
+// size of the first element's master). 0 when there is nothing to collect,
+// no copy was found, or the rows would pass the table (the user is told);
+// otherwise the number of copies found (array form) or the number of
+// elements (list form).
+int16_t GradedPointsCollect(const store::ValueHandle* values, int16_t count, int16_t firstRow,
+                            int16_t& referenceSize);
+
+// The list-form collect into rows 0.. copied out for a caller that keeps its
+// own rows (the notch commands); size: the grading size of the first picked
+// element. The number of rows filled; 0 for nothing collected.
 int16_t GradedPointsCollect(store::ValueHandle list, int16_t mode, std::vector<GradedRow>& table,
                             int16_t& size);
+
+// The point of `other` that corresponds to the pick on `element` by the
+// transfer rule (same proportional distance from the corresponding end), as
+// a point value and in `out`; the empty value when either is no element.
+store::ValueHandle ElementCutLengthsAt(store::ValueHandle element, store::ValueHandle pick,
+                                       store::ValueHandle other, geometry::PointF& out);
+
+// The copies in `size` of `count` elements, written into copies (0 none).
+// The number that have one.
+int16_t GradedCopiesInSize(int16_t size, const int16_t* elements, int16_t count, int16_t* copies);
+
+// For rows firstRow.. firstRow + n - 1: the number of rows holding copies
+// when each holds copies in the same number of sizes, else -1.
+int16_t GradedRowsCheck(int16_t firstRow, int16_t n);
+
+// Modes of GradedSamePointCheck.
+enum SamePointMode : int16_t {
+  kSameElement = 0,  // two items are one element
+  kSameGroup = 1,    // two items are copies of one element (one grading group)
+};
+// 1 after the message box (category 12, "gmchksameptr1": line 1 for the
+// same element, line 2 for one group, line 3 the title) when two items of
+// the list match in the mode; else 0.
+int16_t GradedSamePointCheck(int16_t mode, store::ValueHandle list);
 
 }  // namespace grading

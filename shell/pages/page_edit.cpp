@@ -32,6 +32,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "grading/check_sheet_command.h"
+#include "editing/graded_edit.h"
 #include "grading/graded_edit_standin.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/followups/edit_repair.h"
@@ -407,8 +408,8 @@ int16_t GroupRun(EditPass& p) {
     case 16: return grading::CheckSheetCommand(item, p.v);
     case 17: return GradedLinkGroup(p);
     case 18: return CurveToolGroup(p);
-    case 19: return grading::GradedListRun(item, p.v[0], p.v[1]);
-    case 20: return grading::GradedPointMoveRun(item, p.v);
+    case 19: return editing::GradedListRun(item, p.v[0], p.v[1]);
+    case 20: return editing::GradedPointMoveRun(item, p.v);
     default: return kDone;
   }
 }

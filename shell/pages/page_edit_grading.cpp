@@ -15,6 +15,7 @@
 #include "editing/reshape_tools.h"
 #include "notches/records/notch_groups.h"
 #include "geometry/value_measure.h"
+#include "editing/graded_edit.h"
 #include "grading/graded_edit_standin.h"
 #include "grading/grading_correction.h"
 #include "notches/notch_regenerate.h"
@@ -157,17 +158,17 @@ int16_t GradedLinkGroup(EditPass& p) {
     case 5: {
       int16_t n = 0;
       if (!WholeNumberIn(v[1], -32767, 32767, n)) return kEnd;
-      return grading::GradedCurveRun(v[0], n);
+      return editing::GradedCurveRun(v[0], n);
     }
-    case 6: return grading::GradedIntersectionRun(v[0], v[1]);
+    case 6: return editing::GradedIntersectionRun(v[0], v[1]);
     case 7: return editing::PointsCoordGradeRun(1, v[0]);
     case 14: return notches::SeamRecordsEditSync(display::DrawAttrsCurrent().size, v[0]);
-    case 15: return grading::GradedCornerRun(v);
+    case 15: return editing::GradedCornerRun(v);
     case 16:
     case 17:
-    case 18: return grading::GradedTransformRun(static_cast<int16_t>(item - 15), v[0]);
-    case 19: return grading::GradedDartFoldRun(v);
-    case 20: return grading::GradedLengthRun(v[0], v[1]);
+    case 18: return editing::GradedTransformRun(static_cast<int16_t>(item - 15), v[0]);
+    case 19: return editing::GradedDartFoldRun(v);
+    case 20: return editing::GradedLengthRun(v[0], v[1]);
     default:
       if (item >= 8 && item <= 13)
         return grading::GradingModify(static_cast<int16_t>(item - 7), v[0]);

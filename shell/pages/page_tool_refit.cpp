@@ -15,7 +15,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/chain.h"
 #include "geometry/value_queries.h"
-#include "grading/tool_grading_standin.h"
+#include "grading/graded_points.h"
 #include "macros/macro_record.h"
 #include "macros/pattern_variables.h"
 #include "notches/followups/edit_followup.h"

@@ -1,0 +1,225 @@
+// The graded edits on a small graded fixture stored by the test: one line
+// graded into three sizes, size 1 the master, size 2's copy drawn against
+// it and 12 long, size 3's copy twice as long. Picks carried to each copy,
+// the refusals, and the commands that rewrite the copies in place.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "display/tests/display_test_support.h"
+#include "editing/graded_edit.h"
+#include "editing/tests/graded_test_lines.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
+#include "grading/graded_points.h"
+#include "messages/message_text.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/tests/input_double.h"
+#include "store/tests/work_store_fixture.h"
+#include "store/value_lists.h"
+
+namespace {
+
+using geometry::PointF;
+using gradedtest::Seg;
+using store::ValueHandle;
+
+class GradedEdit : public storetest::WorkValueTest {
+ protected:
+  storetest::InputDouble input_;
+  std::vector<std::string> boxes;
+  int16_t master = 0, copy2 = 0, copy3 = 0;
+
+  void SetUp() override {
+    WorkValueTest::SetUp();
+    disptest::DisplayHandlersRegister();
+    input_.Clear();
+    input_.messageBox = [this](const char* text, const char*, unsigned) {
+      boxes.emplace_back(text);
+      return 1;
+    };
+    input_.Install();
+    master = gradedtest::LineStore({0, 0, 10, 0}, 1, -1);
+    copy2 = gradedtest::LineStore({12, 1, 0, 1}, 2, master);
+    copy3 = gradedtest::LineStore({0, 2, 20, 2}, 3, master);
+  }
+  void TearDown() override {
+    input_.Uninstall();
+    WorkValueTest::TearDown();
+  }
+  static ValueHandle Picked(int16_t n, PointF at) {
+    return geometry::ElementRefValueMake(1, 0, n, at.x, at.y);
+  }
+  static ValueHandle ListOf(std::vector<ValueHandle> items) {
+    ValueHandle list = store::ValueEmpty();
+    for (ValueHandle v : items) list = store::ValueListAppend(list, v);
+    return list;
+  }
+  static PointF PickAt(int row, int size) {
+    PointF p{};
+    geometry::ValuePointGet(geometry::ValuePickPoint(grading::GradedPickAt(row, size)), p);
+    return p;
+  }
+  static int16_t CopyAt(int row, int size) {
+    int16_t file = 0, element = 0;
+    store::ValueElementRef(grading::GradedPickAt(row, size), file, element);
+    return element;
+  }
+};
+
+// The pick's distance from the start, as a share of the length, from the
+// end of each copy that corresponds to the master's start: size 2 runs the
+// other way (from (0,1)), size 3 is twice as long. A pick within 0.01 of
+// the start counts 0.01 in, one within 0.01 of the end 0.01 short of it.
+TEST_F(GradedEdit, PicksCarriedToEachCopyByShareOfLength) {
+  struct Case {
+    PointF pick;
+    PointF size2, size3;
+  };
+  const Case cases[] = {
+      {{3, 0}, {3.6f, 1}, {6, 2}},
+      {{0.004f, 0}, {0.012f, 1}, {0.02f, 2}},
+      {{9.995f, 0}, {11.988f, 1}, {19.98f, 2}},
+      {{7, 0.5f}, {8.4f, 1}, {14, 2}},  // off the line: its foot counts
+  };
+  for (const Case& c : cases) {
+    ValueHandle v = Picked(master, c.pick);
+    int16_t reference = 0;
+    ASSERT_EQ(grading::GradedPointsCollect(&v, 1, 0, reference), 3);
+    EXPECT_EQ(reference, 1);
+    EXPECT_EQ(CopyAt(0, 2), copy2);
+    EXPECT_EQ(CopyAt(0, 3), copy3);
+    EXPECT_TRUE(store::ValueIsEmpty(grading::GradedPickAt(0, 4)));
+    EXPECT_NEAR(PickAt(0, 2).x, c.size2.x, 1e-3f) << c.pick.x;
+    EXPECT_NEAR(PickAt(0, 2).y, c.size2.y, 1e-3f) << c.pick.x;
+    EXPECT_NEAR(PickAt(0, 3).x, c.size3.x, 1e-3f) << c.pick.x;
+    EXPECT_NEAR(PickAt(0, 3).y, c.size3.y, 1e-3f) << c.pick.x;
+  }
+}
+
+// When both pairings of the ends sum to the same, the pairing whose two
+// distances agree better decides: the copy (2,4)-(2.764,0) has its sums
+// equal (11.708) and is measured from its start, so a pick 3 of 10 along
+// lands 0.3 of the way from (2,4).
+TEST_F(GradedEdit, EqualSumsDecidedByTheDifferences) {
+  const float x = (10.0f - std::sqrt(20.0f)) / 2.0f;
+  const int16_t tie = gradedtest::LineStore({2, 4, x, 0}, 4, master);
+  ValueHandle v = Picked(master, {3, 0});
+  int16_t reference = 0;
+  ASSERT_EQ(grading::GradedPointsCollect(&v, 1, 0, reference), 4);
+  EXPECT_EQ(CopyAt(0, 4), tie);
+  EXPECT_NEAR(PickAt(0, 4).x, 2 + 0.3f * (x - 2), 1e-3f);
+  EXPECT_NEAR(PickAt(0, 4).y, 2.8f, 1e-3f);
+  PointF out{};
+  ASSERT_FALSE(store::ValueIsEmpty(
+      grading::ElementCutLengthsAt(v, geometry::PointValueMake(3, 0), Picked(copy3, {0, 0}), out)));
+  EXPECT_NEAR(out.x, 6, 1e-3f);
+  EXPECT_NEAR(out.y, 2, 1e-3f);
+}
+
+// List form counts the listed elements; a collect that would pass the
+// table's 2,000 rows is refused with a message and changes no row.
+TEST_F(GradedEdit, ListFormAndTheTableBound) {
+  const int16_t other = gradedtest::LineStore({0, 5, 10, 5}, 1, -1);
+  ValueHandle list = ListOf({Picked(master, {5, 0}), Picked(other, {5, 5})});
+  int16_t reference = 0;
+  EXPECT_EQ(grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference), 2);
+  EXPECT_EQ(CopyAt(1, 1), other);
+  EXPECT_TRUE(store::ValueIsEmpty(grading::GradedPickAt(1, 2)));
+  const ValueHandle kept = grading::GradedPickAt(1999, 1);
+  EXPECT_EQ(grading::GradedPointsCollect(&list, grading::kCollectList, 1999, reference), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Too many elements for the graded edit.");
+  EXPECT_EQ(grading::GradedPickAt(1999, 1).first, kept.first);
+}
+
+// The curve: a point count of 2 or less is refused; two copies of one
+// element in the list are refused with line 2 of "gmchksameptr1", the same
+// element twice (the tools page's check) with line 1.
+TEST_F(GradedEdit, CurveRefusals) {
+  ValueHandle list = ListOf({Picked(master, {5, 0}), Picked(copy3, {5, 2})});
+  EXPECT_EQ(editing::GradedCurveRun(list, 2), 1);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(editing::GradedCurveRun(list, 5), 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Two copies of one element are picked.");
+  ValueHandle twice = ListOf({Picked(master, {5, 0}), Picked(master, {6, 0})});
+  EXPECT_EQ(grading::GradedSamePointCheck(grading::kSameElement, twice), 1);
+  EXPECT_EQ(boxes.back(), "The same element is picked twice.");
+  EXPECT_EQ(grading::GradedSamePointCheck(grading::kSameElement, list), 0);
+}
+
+// The end move to a point: the picked end of every copy (the master's end
+// (10,0) is size 2's (12,1), as it runs the other way, and size 3's (20,2))
+// lands on the point, the far end stays.
+TEST_F(GradedEdit, EndMoveToAPoint) {
+  ASSERT_EQ(
+      editing::GradedLengthRun(ListOf({Picked(master, {9, 0})}), geometry::PointValueMake(10, 5)),
+      0);
+  gradedtest::LineExpect(master, {0, 0, 10, 5}, "size 1");
+  gradedtest::LineExpect(copy2, {10, 5, 0, 1}, "size 2");
+  gradedtest::LineExpect(copy3, {0, 2, 10, 5}, "size 3");
+  EXPECT_EQ(editing::GradedLengthRun(store::ValueEmpty(), geometry::PointValueMake(1, 1)), 1);
+}
+
+// The turn about a point centre: every copy turned a quarter turn about
+// (0,0) (from the direction of (1,0) to that of (0,1)); with element
+// references each size turns about its own copy's nearer end.
+TEST_F(GradedEdit, TurnAboutAPointAndAboutElementReferences) {
+  const ValueHandle list = ListOf({Picked(master, {5, 0})});
+  ValueHandle values[3] = {
+      list, ListOf({geometry::PointValueMake(0, 0)}),
+      ListOf({geometry::PointValueMake(1, 0), geometry::PointValueMake(0, 1)})};
+  ASSERT_EQ(editing::GradedPointMoveRun(1, values), 0);
+  gradedtest::LineExpect(master, {0, 0, 0, 10}, "size 1");
+  gradedtest::LineExpect(copy2, {-1, 12, -1, 0}, "size 2");
+  gradedtest::LineExpect(copy3, {-2, 0, -2, 20}, "size 3");
+  // Back: the centre is each size's copy end nearer the pick on the master's
+  // start ((0,0), size 2 (-1,0), size 3 (-2,0)), turned from up to right.
+  values[1] = ListOf({Picked(master, {0, 1})});
+  values[2] = ListOf({geometry::PointValueMake(-5, 10), geometry::PointValueMake(5, -10)});
+  ASSERT_EQ(editing::GradedPointMoveRun(1, values), 0);
+  gradedtest::LineExpect(master, {0, 0, 0, -10}, "size 1 turned half a turn");
+  const Seg own3 = gradedtest::LineRead(copy3);
+  EXPECT_NEAR(own3.x1, -2, 1e-3f) << "size 3 turns about its own copy's end";
+  EXPECT_NEAR(own3.y1, 0, 1e-3f);
+  EXPECT_GT(std::fabs(own3.x2 + 2), 1.0f) << "and is turned";
+  values[1] = ListOf({geometry::PointValueMake(0, 0), geometry::PointValueMake(1, 0)});
+  EXPECT_EQ(editing::GradedPointMoveRun(1, values), 1) << "value 2 of one item only";
+}
+
+// The transform: the master's shape (a polyline with a peak) carried onto
+// each copy between its own ends, scaled and turned (mode 1).
+TEST_F(GradedEdit, TransformCarriesTheShapeBetweenEachCopysEnds) {
+  ValueHandle list = ListOf({Picked(master, {5, 0})});
+  ASSERT_EQ(editing::GradedTransformRun(editing::kGradedScaleTurn, list), 0);
+  // A line onto a line: the copies keep their ends.
+  gradedtest::LineExpect(copy2, {12, 1, 0, 1}, "size 2");
+  gradedtest::LineExpect(copy3, {0, 2, 20, 2}, "size 3");
+  EXPECT_EQ(editing::GradedTransformRun(editing::kGradedScaleTurn, store::ValueEmpty()), 1);
+}
+
+// The split at a crossing by a point: each size's copy split at the foot of
+// the point on it, the parts of every size tied to the reference size's.
+TEST_F(GradedEdit, IntersectionByAPointSplitsEverySize) {
+  ASSERT_EQ(editing::GradedIntersectionRun(Picked(master, {2, 0}), geometry::PointValueMake(5, 3)),
+            0);
+  EXPECT_EQ(grading::GradedReferenceSize(), 1);
+  for (int s = 1; s <= 3; ++s) EXPECT_EQ(store::ValueCount(grading::GradedPickAt(2, s)), 2) << s;
+  const Seg kept = gradedtest::LineRead(master);
+  EXPECT_NEAR(kept.x1 + kept.x2, 5, 1e-3f) << "size 1 keeps (0,0)-(5,0)";
+  int16_t kind = 0, size = 0, group = 0;
+  int16_t newOf1 = 0, file = 0;
+  store::ValueElementRef(store::ValueListItems(grading::GradedPickAt(2, 1), 2, 2), file, newOf1);
+  int16_t newOf3 = 0;
+  store::ValueElementRef(store::ValueListItems(grading::GradedPickAt(2, 3), 2, 2), file, newOf3);
+  store::ElementKindOf(newOf3, &kind, &size, &group);
+  EXPECT_EQ(size, 3);
+  EXPECT_EQ(group, newOf1) << "size 3's new part is a copy of size 1's";
+}
+
+}  // namespace
