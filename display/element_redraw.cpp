@@ -217,6 +217,8 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
   if (mode == 1) {
     // The notch and seam-allowance marks lie on top of the pattern.
     if (slot == 1) MarkOverlayDraw();
+    // The numbered points of coordinate grading.
+    if (slot == 1) GradingOverlayDraw();
     // The easy-order grading points and piece frames over both.
     if (slot == 1) EasyOrderOverlayDraw();
     DrawAttrsRestore(saved);

@@ -13,7 +13,6 @@ int16_t Cancelled() {
 using V = store::ValueHandle;
 }  // namespace
 
-int16_t CoordGradeRun(int16_t, V) { return Cancelled(); }
 int16_t GradedCurveRun(V, int16_t) { return Cancelled(); }
 int16_t GradedIntersectionRun(V, V) { return Cancelled(); }
 int16_t GradingModify(int16_t, V) { return Cancelled(); }

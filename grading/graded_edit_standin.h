@@ -10,7 +10,6 @@
 
 namespace grading {
 
-int16_t CoordGradeRun(int16_t mode, store::ValueHandle list);
 int16_t GradedCurveRun(store::ValueHandle list, int16_t n);
 int16_t GradedIntersectionRun(store::ValueHandle list1, store::ValueHandle list2);
 int16_t GradingModify(int16_t mode, store::ValueHandle list);

@@ -5,6 +5,7 @@
 
 #include "display/operation_services.h"
 #include "grading/check_sheet.h"
+#include "grading/coord_points.h"
 #include "grading/grading_marks.h"
 #include "grading/grading_input.h"
 #include "grading/grading_point.h"
@@ -16,6 +17,7 @@ void HandlersRegister(bool on) {
   CheckSheetLookupRegister(on);
   if (!on) {
     display::GradingLabelServicesSet({});
+    display::GradingOverlayServicesSet({});
     return;
   }
   display::GradingLabelServices s;
@@ -30,6 +32,7 @@ void HandlersRegister(bool on) {
   s.formulaValues = [](display::ValueLabel& label) { GradingFormulaValuesCompute(label); };
   s.sizeColour = [](int16_t size) { return SizeColourOf(size); };
   display::GradingLabelServicesSet(std::move(s));
+  display::GradingOverlayServicesSet({[] { CoordPointMarkDraw(0, -1); }});
 }
 
 void GradingStart() {

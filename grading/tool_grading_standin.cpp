@@ -13,7 +13,6 @@ int16_t Cancelled() {
 }  // namespace
 
 int16_t GradedPairOperation(int16_t) { return Cancelled(); }
-int16_t GradedMeasure() { return Cancelled(); }
 int16_t GradedSamePointCheck(int16_t, store::ValueHandle) { return 0; }
 
 }  // namespace grading

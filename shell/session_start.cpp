@@ -38,6 +38,7 @@
 #include "files/port_settings.h"
 #include "files/work_folder.h"
 #include "grading/check_sheet_command.h"
+#include "grading/coord_grade.h"
 #include "grading/correction_mode_standin.h"
 #include "grading/grading_run.h"
 #include "grading/handlers_register.h"
@@ -176,6 +177,9 @@ void HandlersRegister() {
     if (e.kind == Kind::DrawingLoaded || e.kind == Kind::DrawingCleared) {
       editing::TemporaryPlacementRun(0);
       plot::PlotWorkReset();
+      // The registered end points belong to the drawing they were taken from.
+      int16_t index = 0, number = 0;
+      grading::CoordPointRegistry(grading::kCoordReset, index, 0, number, nullptr, nullptr);
     }
   });
   plot::PlotBoxPickerSet([](store::ValueHandle first, store::ValueHandle second) {
