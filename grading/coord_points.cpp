@@ -98,6 +98,9 @@ bool Open() {
 }
 
 void Reset() {
+  // The block is found again by its name: one freed since (a fresh
+  // drawing state in tests) is made anew.
+  R().block = store::MemHandle{};
   Open();
   R().slotsUsed = 0;
   R().slot.fill(0);

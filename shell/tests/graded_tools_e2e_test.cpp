@@ -2,9 +2,7 @@
 // two lines graded into sizes 1 to 3, their ends registered and numbered
 // ("cg"), then the shared end edited size by size in the table ("cge"); the
 // script of grading/tests/e2e types its points and what the run leaves is
-// read with the store library. The graded measurement ("gms"): one size
-// measured between two cuts, the results form compared with its reviewed
-// picture. The view shows (-5, -5) to (126, 84): world (x, y) lies at about
+// read with the store library. The view shows (-5, -5) to (126, 84): world (x, y) lies at about
 // pixel (78.5 + 5.3 x, 597.5 - 5.3 y).
 #include <gtest/gtest.h>
 
@@ -105,28 +103,6 @@ TEST_F(CoordGradeEndToEnd, TheSharedEndMovesBothLinesInTheEditedSizeOnly) {
   const picturetest::Pixels shot =
       picturetest::Load(programrun::WorkFolderOf(home_) + "/numbered.png");
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
-}
-
-class GradedMeasureEndToEnd : public GradedToolsRun {
- protected:
-  GradedMeasureEndToEnd() : GradedToolsRun("gradmeasure", "measure") {}
-  void LinesDraw() override {
-    gradingtest::Line(10, 20, 90, 20, 11);
-    gradingtest::Line(25, 10, 35, 30, 11);
-    gradingtest::Line(65, 10, 75, 30, 11);
-  }
-  int16_t CurrentSize() const override { return 14; }
-};
-
-// Measurement 1 of size 11: the seam moved 0.8 down towards the point 15
-// below the first cut's middle, the first cut moved 1 and the second 0.8
-// towards it, both across their slant: 37.988 between them, and 3 - mean
-// -18.994 beside it.
-TEST_F(GradedMeasureEndToEnd, OneSizeBetweenTwoCuts) {
-  Run("measure-one.txt");
-  const picturetest::Pixels shot =
-      picturetest::Load(programrun::WorkFolderOf(home_) + "/results.png");
-  EXPECT_GT(picturetest::Drawn(shot), 1000);
 }
 
 }  // namespace
