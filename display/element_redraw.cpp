@@ -227,6 +227,8 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
       else
         MarkOverlayDraw();
     }
+    // The numbered points of coordinate grading.
+    if (slot == 1) CoordMarksDraw();
     // The easy-order grading points and piece frames over both.
     if (slot == 1) EasyOrderOverlayDraw();
     DrawAttrsRestore(saved);

@@ -21,6 +21,7 @@ struct Services {
   MacroAnswerServices macro;
   MarkOverlayServices marks;
   EasyOrderOverlayServices easyOrder;
+  CoordMarksServices coordMarks;
   PlotFramesDrawer plotFrames;
   PlotterPieceSender plotterPieces;
 };
@@ -102,6 +103,14 @@ void MarkOverlayServicesSet(MarkOverlayServices services) {
 
 void MarkOverlayDraw() {
   if (Registered().marks.draw) Registered().marks.draw();
+}
+
+void CoordMarksServicesSet(CoordMarksServices services) {
+  Registered().coordMarks = std::move(services);
+}
+
+void CoordMarksDraw() {
+  if (Registered().coordMarks.draw) Registered().coordMarks.draw();
 }
 
 void EasyOrderOverlayServicesSet(EasyOrderOverlayServices services) {

@@ -110,6 +110,16 @@ void MarkOverlayServicesSet(MarkOverlayServices services);
 void MarkOverlayDraw();
 int16_t MarkOverlayMode();
 
+// ---- grading ------------------------------------------------------------------
+
+// The numbered points of coordinate grading, drawn over work file 1 after
+// the notch marks of every full redraw. Without it nothing is drawn.
+struct CoordMarksServices {
+  std::function<void()> draw;
+};
+void CoordMarksServicesSet(CoordMarksServices services);
+void CoordMarksDraw();
+
 // ---- easy-order grading ---------------------------------------------------
 
 // The easy-order marks (grading points, their labels, the piece frames and

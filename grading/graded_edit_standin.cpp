@@ -13,7 +13,6 @@ int16_t Cancelled() {
 using V = store::ValueHandle;
 }  // namespace
 
-int16_t CoordGradeRun(int16_t, V) { return Cancelled(); }
 int16_t GradedPartSeparate(int16_t, int16_t, const V*) { return Cancelled(); }
 
 }  // namespace grading

@@ -11,7 +11,6 @@
 
 namespace grading {
 
-int16_t CoordGradeRun(int16_t mode, store::ValueHandle list);
 // Separating pieces on graded patterns (variants 1 to 5).
 int16_t GradedPartSeparate(int16_t variant, int16_t item, const store::ValueHandle* values);
 

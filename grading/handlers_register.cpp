@@ -6,6 +6,7 @@
 #include "display/grading_overlay.h"
 #include "display/operation_services.h"
 #include "grading/check_sheet.h"
+#include "grading/coord_points.h"
 #include "grading/grading_correction.h"
 #include "grading/grading_marks.h"
 #include "grading/grading_input.h"
@@ -19,6 +20,7 @@ void HandlersRegister(bool on) {
   if (!on) {
     display::GradingLabelServicesSet({});
     display::GradingOverlayServicesSet({});
+    display::CoordMarksServicesSet({});
     return;
   }
   display::GradingLabelServices s;
@@ -37,6 +39,7 @@ void HandlersRegister(bool on) {
   overlay.state = [] { return GradingCorrectionMode(); };
   overlay.variantDraw = [] { GradedVariantOverlayDraw(); };
   display::GradingOverlayServicesSet(std::move(overlay));
+  display::CoordMarksServicesSet({[] { CoordPointMarkDraw(0, -1); }});
 }
 
 void GradingStart() {

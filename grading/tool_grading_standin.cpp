@@ -13,6 +13,5 @@ int16_t Cancelled() {
 }  // namespace
 
 int16_t GradedPairOperation(int16_t) { return Cancelled(); }
-int16_t GradedMeasure() { return Cancelled(); }
 
 }  // namespace grading

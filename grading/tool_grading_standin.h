@@ -1,6 +1,6 @@
-// The graded tools of the tools page (the graded pairs and the graded
-// measurement), held here until they are built. The commands tell the user
-// that they are not available yet and answer 1.
+// The graded tools of the tools page (the graded pairs), held here until
+// they are built. The command tells the user that it is not available yet
+// and answers 1.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,5 @@
 namespace grading {
 
 int16_t GradedPairOperation(int16_t kind);
-int16_t GradedMeasure();
 
 }  // namespace grading

@@ -41,6 +41,7 @@
 #include "grading/check_sheet_actions.h"
 #include "grading/check_sheet_command.h"
 #include "grading/check_sheet_seam_standin.h"
+#include "grading/coord_grade.h"
 #include "grading/grading_correction.h"
 #include "grading/grading_run.h"
 #include "grading/handlers_register.h"
@@ -183,6 +184,9 @@ void HandlersRegister() {
       plot::PlotWorkReset();
       // So does the variant block of grading correction.
       if (e.slot == 1) grading::GradingModifyEnd();
+      // The registered end points belong to the drawing they were taken from.
+      int16_t index = 0, number = 0;
+      grading::CoordPointRegistry(grading::kCoordReset, index, 0, number, nullptr, nullptr);
     }
   });
   plot::PlotBoxPickerSet([](store::ValueHandle first, store::ValueHandle second) {

@@ -12,6 +12,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/bench_view_window.h"
+#include "bench/grading/graded_pieces.h"
 #include "display/draw_attrs.h"
 #include "display/view.h"
 #include "files/size_settings.h"
@@ -27,33 +28,10 @@
 
 namespace {
 
-constexpr int kPieces = 20;
 constexpr int16_t kBase = 10;
 constexpr int kLastSize = 21;
 
-grading::GradingAreaTable& Build() {
-  store::WorkFilesReset();
-  store::DrawingStateInit(1);
-  store::ValueHeapControl(store::kHeapCreate);
-  store::UndoControl(store::kUndoLevelsSet, -1);
-  files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
-  sizes.first = 1;
-  sizes.last = kLastSize;
-  for (int s = 0; s < kLastSize; ++s) std::memcpy(sizes.names[s], "S     ", 6);
-  grading::GradingSettingsReset();
-  grading::GradingAreaTable& t = grading::GradingAreas();
-  t = grading::GradingAreaTable{};
-  t.baseSize = kBase;
-  for (int s = 1; s <= kLastSize; ++s) t.marks[s] = s != kBase ? 1 : 0;
-  for (int i = 0; i < kPieces; ++i) {
-    const geometry::PointF o{static_cast<float>(i % 5) * 150.0f,
-                             static_cast<float>(i / 5) * 150.0f};
-    gradingtest::GradedPieceBuild(kBase, o, true);
-    t.areas.push_back({{o.x - 10, o.y - 30}, {o.x + 80, o.y + 70}, o, {}});
-  }
-  store::DrawAttrsCurrent().size = kBase;
-  return t;
-}
+grading::GradingAreaTable& Build() { return benchgrading::GradedPiecesBuild(kBase, kLastSize); }
 
 // Arg 0: the run (its copies deleted and made again each time); arg 1: one
 // full redraw of the graded result.

@@ -34,6 +34,7 @@
 #include "files/measure_table.h"
 #include "files/part_library.h"
 #include "geometry/value_access.h"
+#include "grading/graded_measure.h"
 #include "grading/grading_command.h"
 #include "grading/tool_grading_standin.h"
 #include "notches/followups/edit_followup.h"

@@ -1,0 +1,291 @@
+// The coordinate-point registry and its drawing; see the header.
+#include "grading/coord_points.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "display/element_draw.h"
+#include "display/segment_batch.h"
+#include "display/view.h"
+#include "geometry/line_eq.h"
+#include "geometry/primitives.h"
+#include "store/drawing_attributes.h"
+#include "store/le_codec.h"
+#include "store/mem_blocks.h"
+
+namespace grading {
+
+namespace {
+
+using geometry::PointF;
+
+// The block holds 100 slots of 200 entries of 32 bytes: its 40 pages.
+constexpr int16_t kBlockPages = 40;
+constexpr int32_t kRecordBytes = 32;
+constexpr float kFarAway = 9999.0f;
+constexpr int16_t kMarkPen = 2;
+constexpr int16_t kDefaultColour = 5;
+constexpr int16_t kBaseColour = 2;
+constexpr float kLabelPixels = 10.0f;
+constexpr float kLabelShiftPixels = 5.0f;
+constexpr int16_t kLabelPlacement = 1;
+
+// One entry as it lies in the block.
+template <typename Io, typename R>
+void EntryFields(Io&& io, R& r) {
+  io.Short(0, r.number);
+  io.Float(4, r.position.x);
+  io.Float(8, r.position.y);
+  io.Shorts(12, r.owners.data(), kCoordOwners);
+}
+
+struct Registry {
+  store::MemHandle block{};
+  int16_t slotsUsed = 0;
+  std::array<int16_t, kCoordSlotsMax> slot{};   // per size 1..100, 0 none
+  std::array<int16_t, kCoordSlotsMax> count{};  // entries per size
+};
+
+Registry& R() {
+  static Registry r;
+  return r;
+}
+
+bool SizeValid(int16_t size) { return size >= 1 && size <= kCoordSlotsMax; }
+int16_t SlotOf(int16_t size) { return SizeValid(size) ? R().slot[size - 1] : int16_t{0}; }
+
+int32_t RecordIndex(int16_t size, int16_t index) {
+  return static_cast<int32_t>(SlotOf(size) - 1) * kCoordEntriesMax + (index - 1);
+}
+
+bool Read(int16_t size, int16_t index, CoordPointEntry& e) {
+  uint8_t bytes[kRecordBytes] = {};
+  if (store::MemBlockRecordCopy(1, R().block, kRecordBytes, RecordIndex(size, index), bytes, 1) !=
+      0)
+    return false;
+  EntryFields(store::LeFieldReader{bytes}, e);
+  return true;
+}
+
+bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
+  uint8_t bytes[kRecordBytes] = {};
+  EntryFields(store::LeFieldWriter{bytes}, e);
+  return store::MemBlockRecordCopy(2, R().block, kRecordBytes, RecordIndex(size, index), bytes,
+                                   1) == 0;
+}
+
+// Every entry of a size, read in one copy.
+std::vector<CoordPointEntry> All(int16_t size) {
+  const int16_t n = SizeValid(size) ? R().count[size - 1] : int16_t{0};
+  std::vector<CoordPointEntry> out(static_cast<size_t>(n));
+  if (n == 0 || SlotOf(size) == 0) return {};
+  std::vector<uint8_t> bytes(static_cast<size_t>(n) * kRecordBytes);
+  if (store::MemBlockRecordCopy(1, R().block, kRecordBytes, RecordIndex(size, 1), bytes.data(),
+                                n) != 0)
+    return {};
+  for (int16_t i = 0; i < n; ++i)
+    EntryFields(store::LeFieldReader{bytes.data() + static_cast<size_t>(i) * kRecordBytes},
+                out[static_cast<size_t>(i)]);
+  return out;
+}
+
+bool Open() {
+  if (R().block != store::MemHandle{}) return true;
+  int16_t error = 0;
+  store::MemBlockOpen(kBlockPages, "cood;", &R().block, &error);
+  return error == 0;
+}
+
+void Reset() {
+  // The block is found again by its name: one freed since (a fresh
+  // drawing state in tests) is made anew.
+  R().block = store::MemHandle{};
+  Open();
+  R().slotsUsed = 0;
+  R().slot.fill(0);
+  R().count.fill(0);
+  CoordGradeState& s = CoordGradeStateGet();
+  s.display = kCoordShowNone;
+  s.base = 0;
+  s.selected = 0;
+}
+
+bool IndexValid(int16_t size, int16_t index) {
+  return SlotOf(size) != 0 && index >= 1 && index <= R().count[size - 1];
+}
+
+int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16_t* owners) {
+  if (!SizeValid(size) || !Open()) return 1;
+  if (SlotOf(size) == 0) {
+    if (R().slotsUsed >= kCoordSlotsMax) return 1;
+    R().slot[size - 1] = ++R().slotsUsed;
+  }
+  const int16_t owner = owners != nullptr ? owners[0] : int16_t{0};
+  const std::vector<CoordPointEntry> all = All(size);
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (geometry::PointDistanceF(all[i].position, p) >= kCoordSame) continue;
+    CoordPointEntry e = all[i];
+    index = static_cast<int16_t>(i + 1);
+    number = e.number;
+    for (int16_t& o : e.owners) {
+      if (o == owner) break;
+      if (o != 0) continue;
+      o = owner;
+      Write(size, index, e);
+      break;
+    }
+    return 0;
+  }
+  if (R().count[size - 1] >= kCoordEntriesMax) return 1;
+  CoordPointEntry e;
+  e.position = p;
+  e.owners[0] = owner;
+  index = static_cast<int16_t>(R().count[size - 1] + 1);
+  if (!Write(size, index, e)) return 1;
+  R().count[size - 1] = index;
+  number = 0;
+  return 0;
+}
+
+int16_t Nearest(bool numbered, int16_t& index, int16_t size, int16_t& number, PointF p) {
+  if (SlotOf(size) == 0) return 1;
+  const std::vector<CoordPointEntry> all = All(size);
+  float best = kFarAway;
+  int16_t found = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if ((all[i].number != 0) != numbered) continue;
+    const float d = geometry::PointDistanceF(all[i].position, p);
+    if (d >= best) continue;
+    best = d;
+    found = static_cast<int16_t>(i + 1);
+  }
+  if (found == 0) return 1;
+  index = found;
+  number = all[static_cast<size_t>(found - 1)].number;
+  return 0;
+}
+
+// Modes 7 and 8 over every size.
+void InBox(bool clear, int16_t number, PointF a, PointF b) {
+  for (int16_t size = 1; size <= kCoordSlotsMax; ++size) {
+    const std::vector<CoordPointEntry> all = All(size);
+    for (size_t i = 0; i < all.size(); ++i) {
+      CoordPointEntry e = all[i];
+      if (geometry::PointInBoxTest(e.position, a, b) == 0) continue;
+      if (clear ? e.number == 0 : e.number != 0) continue;
+      e.number = clear ? int16_t{0} : number;
+      Write(size, static_cast<int16_t>(i + 1), e);
+    }
+  }
+}
+
+void DrawOne(int16_t number, int16_t colour) {
+  std::vector<PointF> line;
+  store::DrawAttrs& a = store::DrawAttrsCurrent();
+  a.penKind = kMarkPen;
+  store::DrawColourSet(colour);
+  for (int16_t size = 1; size <= kCoordSlotsMax; ++size) {
+    int16_t index = 0, n = number;
+    PointF p{};
+    if (CoordPointRegistry(kCoordFindNumber, index, size, n, &p, nullptr) != 0) continue;
+    display::PointMarkDraw(p);
+    line.push_back(p);
+  }
+  if (line.empty()) return;
+  const int16_t record[1] = {static_cast<int16_t>(line.size())};
+  display::PolylineDraw(line.data(), record);
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const int slot = t.currentSlot >= 1 && t.currentSlot <= display::kViewSlotMax ? t.currentSlot : 1;
+  const float shift = kLabelShiftPixels * t.scale[slot];
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "%d", number);
+  display::SegmentRecordingSpoil();
+  display::ViewLabelDraw(display::ViewWindowOfCurrentSlot(), line.back().x + shift,
+                         line.back().y + shift, kLabelPlacement, kLabelPlacement, kLabelPixels,
+                         text, static_cast<int16_t>(length), colour);
+}
+
+}  // namespace
+
+CoordGradeState& CoordGradeStateGet() {
+  static CoordGradeState s;
+  return s;
+}
+
+int16_t CoordPointCount(int16_t size) { return SlotOf(size) != 0 ? R().count[size - 1] : 0; }
+
+int16_t CoordPointRegistry(int16_t mode, int16_t& index, int16_t size, int16_t& number,
+                           PointF* position, int16_t* owners) {
+  switch (mode) {
+    case kCoordReset: Reset(); return 0;
+    case kCoordGet: {
+      CoordPointEntry e;
+      if (!IndexValid(size, index) || !Read(size, index, e)) return 1;
+      number = e.number;
+      if (position != nullptr) *position = e.position;
+      if (owners != nullptr)
+        for (int i = 0; i < kCoordOwners; ++i) owners[i] = e.owners[static_cast<size_t>(i)];
+      return 0;
+    }
+    case kCoordPut: {
+      if (!IndexValid(size, index) || position == nullptr) return 1;
+      CoordPointEntry e;
+      if (owners == nullptr && !Read(size, index, e)) return 1;
+      e.number = number;
+      e.position = *position;
+      if (owners != nullptr)
+        for (int i = 0; i < kCoordOwners; ++i) e.owners[static_cast<size_t>(i)] = owners[i];
+      return Write(size, index, e) ? 0 : 1;
+    }
+    case kCoordAdd:
+      return position == nullptr ? int16_t{1} : Add(index, size, number, *position, owners);
+    case kCoordFindNumber: {
+      if (SlotOf(size) == 0) return 1;
+      const std::vector<CoordPointEntry> all = All(size);
+      for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].number != number) continue;
+        index = static_cast<int16_t>(i + 1);
+        if (position != nullptr) *position = all[i].position;
+        return 0;
+      }
+      return 1;
+    }
+    case kCoordNearestNumbered:
+    case kCoordNearestUnnumbered:
+      if (position == nullptr) return 1;
+      return Nearest(mode == kCoordNearestNumbered, index, size, number, *position);
+    case kCoordClearInBox:
+    case kCoordNumberInBox:
+      if (position == nullptr) return 1;
+      InBox(mode == kCoordClearInBox, number, position[0], position[1]);
+      return 0;
+    default: return 1;
+  }
+}
+
+int16_t CoordPointMarkDraw(int16_t number, int16_t colour) {
+  const CoordGradeState& s = CoordGradeStateGet();
+  if (s.display == kCoordShowNone) return 0;
+  store::DrawAttrs& a = store::DrawAttrsCurrent();
+  const int16_t savedColour = a.colour, savedPen = a.penKind;
+  const auto colourOf = [&](int16_t n) {
+    if (colour != -1) return colour;
+    return n == s.base && n != 0 ? kBaseColour : kDefaultColour;
+  };
+  if (number != 0) {
+    DrawOne(number, colourOf(number));
+  } else if (s.display == kCoordShowAll) {
+    const int16_t current = store::DrawAttrsCurrent().size;
+    for (int16_t n = 1; n <= CoordPointCount(current); ++n) DrawOne(n, colourOf(n));
+  } else {
+    for (int16_t i = 0; i < s.selected && i < kCoordSelectMax; ++i)
+      DrawOne(s.selection[static_cast<size_t>(i)], colourOf(s.selection[static_cast<size_t>(i)]));
+    if (s.base != 0) DrawOne(s.base, colourOf(s.base));
+  }
+  store::DrawColourSet(savedColour);
+  a.penKind = savedPen;
+  return 0;
+}
+
+}  // namespace grading

@@ -1,0 +1,360 @@
+// Coordinate grading: the registry of end points (entries, owners, the
+// nearest numbered and unnumbered, the box modes), the table settings and
+// the difference mode of the table, and the sub-commands run as the editing
+// page runs them, the test input giving the points and the table dialog
+// answering with edited text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "display/tests/display_test_support.h"
+#include "files/size_settings.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_measure.h"
+#include "grading/coord_grade.h"
+#include "grading/coord_points.h"
+#include "grading/grading_settings.h"
+#include "grading/tests/graded_piece.h"
+#include "platform/ui/script.h"
+#include "store/element_ops.h"
+#include "store/tests/input_double.h"
+#include "store/tests/work_store_fixture.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
+
+namespace {
+
+using geometry::PointF;
+using grading::CoordPointRegistry;
+using store::ValueHandle;
+
+struct Entry {
+  int16_t number = 0;
+  PointF p{};
+  std::vector<int16_t> owners;
+};
+
+Entry Get(int16_t size, int16_t index) {
+  Entry e;
+  int16_t owners[grading::kCoordOwners] = {};
+  EXPECT_EQ(CoordPointRegistry(grading::kCoordGet, index, size, e.number, &e.p, owners), 0);
+  for (int16_t o : owners)
+    if (o != 0) e.owners.push_back(o);
+  return e;
+}
+
+int16_t Add(int16_t size, PointF p, int16_t owner, int16_t* number = nullptr) {
+  int16_t index = 0, n = -1, owners[grading::kCoordOwners] = {owner};
+  EXPECT_EQ(CoordPointRegistry(grading::kCoordAdd, index, size, n, &p, owners), 0);
+  if (number != nullptr) *number = n;
+  return index;
+}
+
+void Reset() {
+  int16_t index = 0, number = 0;
+  CoordPointRegistry(grading::kCoordReset, index, 0, number, nullptr, nullptr);
+}
+
+class CoordGradeTest : public storetest::WorkValueTest {
+ protected:
+  void SetUp() override {
+    WorkValueTest::SetUp();
+    disptest::DisplayHandlersRegister();
+    grading::GradingSettingsReset();
+    std::remove(grading::GradingParPath("$$cood").c_str());
+    Reset();
+    files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+    t.first = 1;
+    t.last = 3;
+    storetest::InputDouble& in = storetest::TestInputFresh();
+    in.point = [this](const char* prompt, int16_t count) {
+      prompts_.push_back(std::string(prompt) + " " + std::to_string(count));
+      if (answers_.empty()) return store::ValueEmpty();
+      const std::vector<PointF> a = answers_.front();
+      answers_.pop_front();
+      ValueHandle list = store::ValueEmpty();
+      for (const PointF& p : a)
+        list = store::ValueListAppend(list, geometry::PointValueMake(p.x, p.y));
+      return list;
+    };
+    // The elements whose two ends lie in the box.
+    in.boxPick = [](int16_t, ValueHandle a, ValueHandle b) {
+      PointF p{}, q{};
+      geometry::ValuePointGet(a, p);
+      geometry::ValuePointGet(b, q);
+      ValueHandle all = store::ValueEmpty();
+      for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+        float rec[4] = {};
+        int16_t kind = 0;
+        if (store::ElementPointsGet(1, n, &kind, rec) != 0 || kind != store::kKindLine) continue;
+        bool inside = true;
+        for (int e = 0; e < 2; ++e)
+          inside = inside && rec[2 * e] >= std::min(p.x, q.x) && rec[2 * e] <= std::max(p.x, q.x) &&
+                   rec[2 * e + 1] >= std::min(p.y, q.y) && rec[2 * e + 1] <= std::max(p.y, q.y);
+        if (inside)
+          all = store::ValueListAppend(all, geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));
+      }
+      return all;
+    };
+  }
+  void TearDown() override {
+    storetest::TestInputRemove();
+    std::remove(grading::GradingParPath("$$cood").c_str());
+    Reset();
+    WorkValueTest::TearDown();
+  }
+
+  // In each size s of 1 to 3 a line A (0,0)-(10+s,0) and a line B up from
+  // A's end to (10+s, 10+s) (size 3: to (15, 13), leaning), current size 2.
+  void Pattern() {
+    for (int16_t s = 1; s <= 3; ++s) {
+      const float w = 10.0f + s;
+      a_[s] = gradingtest::Line(0, 0, w, 0, s);
+      b_[s] = s == 3 ? gradingtest::Line(w, 0, 15, 13, s) : gradingtest::Line(w, 0, w, w, s);
+    }
+    store::DrawAttrsCurrent().size = 2;
+  }
+  void Registered() {
+    Pattern();
+    answers_ = {{{-1, -1}, {50, 50}}};
+    ASSERT_EQ(grading::CoordGradeRun(grading::kCoordSubRegister, store::ValueEmpty()), 1);
+    prompts_.clear();
+  }
+  static std::vector<float> Rec(int16_t n) {
+    float rec[4] = {};
+    int16_t kind = 0;
+    store::ElementPointsGet(1, n, &kind, rec);
+    return {rec[0], rec[1], rec[2], rec[3]};
+  }
+  static void Expect(int16_t n, std::vector<float> want, const std::string& what) {
+    const std::vector<float> got = Rec(n);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " " << i;
+  }
+  static std::vector<std::string> Dialogs() {
+    std::vector<std::string> out;
+    for (const auto& e : platform::ui::ScriptLogTake())
+      if (e.kind == "dialog") out.push_back(e.text);
+    return out;
+  }
+
+  std::deque<std::vector<PointF>> answers_;
+  std::vector<std::string> prompts_;
+  int16_t a_[4] = {}, b_[4] = {};
+};
+
+TEST_F(CoordGradeTest, OneEntryPerPositionWithUpToFiveOwners) {
+  int16_t number = -1;
+  EXPECT_EQ(Add(4, {1, 1}, 7, &number), 1);
+  EXPECT_EQ(number, 0) << "a new entry is unnumbered";
+  EXPECT_EQ(Add(4, {1, 1}, -9), 1) << "the same position with a second element";
+  EXPECT_EQ(Add(4, {1, 1}, 7), 1) << "the first element again";
+  EXPECT_EQ(Get(4, 1).owners, (std::vector<int16_t>{7, -9}));
+  EXPECT_EQ(Add(4, {1.0009f, 1}, 3), 1) << "0.0009 away is that entry";
+  EXPECT_EQ(Add(4, {1.0011f, 1}, 3), 2) << "0.0011 away is a new one";
+  EXPECT_EQ(grading::CoordPointCount(4), 2);
+  for (int16_t o : {4, 5, 6}) Add(4, {1, 1}, o);
+  EXPECT_EQ(Get(4, 1).owners, (std::vector<int16_t>{7, -9, 3, 4, 5})) << "no sixth owner";
+
+  int16_t index = 3;
+  PointF p{};
+  EXPECT_EQ(CoordPointRegistry(grading::kCoordGet, index, 4, number, &p, nullptr), 1)
+      << "past the entry count";
+  index = 1;
+  EXPECT_EQ(CoordPointRegistry(grading::kCoordGet, index, 5, number, &p, nullptr), 1)
+      << "a size without a slot";
+}
+
+TEST_F(CoordGradeTest, NearestModesLookOnlyAtTheirOwnKindAndBoxModesAtEverySize) {
+  Add(1, {0, 0}, 1);
+  Add(1, {10, 0}, 2);
+  Add(2, {0.5f, 0}, 3);
+  int16_t index = 2, number = 8;
+  PointF p{10, 0};
+  ASSERT_EQ(CoordPointRegistry(grading::kCoordPut, index, 1, number, &p, nullptr), 0);
+  EXPECT_EQ(Get(1, 2).owners, std::vector<int16_t>{2}) << "a put without owners keeps them";
+
+  PointF at{1, 0};
+  EXPECT_EQ(CoordPointRegistry(grading::kCoordNearestNumbered, index, 1, number, &at, nullptr), 0);
+  EXPECT_EQ(index, 2) << "the numbered one, though the unnumbered lies nearer";
+  EXPECT_EQ(number, 8);
+  at = {9, 0};
+  EXPECT_EQ(CoordPointRegistry(grading::kCoordNearestUnnumbered, index, 1, number, &at, nullptr),
+            0);
+  EXPECT_EQ(index, 1) << "the unnumbered one, though the numbered lies nearer";
+
+  PointF box[2] = {{-1, -1}, {2, 1}};
+  number = 5;
+  CoordPointRegistry(grading::kCoordNumberInBox, index, 0, number, box, nullptr);
+  EXPECT_EQ(Get(1, 1).number, 5);
+  EXPECT_EQ(Get(2, 1).number, 5) << "every size";
+  EXPECT_EQ(Get(1, 2).number, 8) << "outside the box";
+  PointF all[2] = {{-1, -1}, {11, 1}};
+  number = 6;
+  CoordPointRegistry(grading::kCoordNumberInBox, index, 0, number, all, nullptr);
+  EXPECT_EQ(Get(1, 2).number, 8) << "only unnumbered entries are numbered";
+  CoordPointRegistry(grading::kCoordClearInBox, index, 0, number, all, nullptr);
+  EXPECT_EQ(Get(1, 1).number, 0);
+  EXPECT_EQ(Get(1, 2).number, 0);
+  EXPECT_EQ(Get(2, 1).number, 0);
+
+  grading::CoordGradeStateGet().display = grading::kCoordShowAll;
+  grading::CoordGradeStateGet().base = 3;
+  Reset();
+  EXPECT_EQ(grading::CoordPointCount(1), 0);
+  EXPECT_EQ(grading::CoordGradeStateGet().display, grading::kCoordShowNone);
+  EXPECT_EQ(grading::CoordGradeStateGet().base, 0);
+}
+
+TEST_F(CoordGradeTest, TableSettingsAndTheDifferenceMode) {
+  grading::CoordTableSettings s = grading::CoordTableSettingsRead();
+  EXPECT_EQ(s.rows, 5) << "no file";
+  EXPECT_EQ(s.mode, grading::kCoordModeAbsolute);
+  grading::CoordTableSettingsWrite({30, 2});
+  s = grading::CoordTableSettingsRead();
+  EXPECT_EQ(s.rows, 20);
+  EXPECT_EQ(s.mode, grading::kCoordModeDifference);
+  grading::CoordTableSettingsWrite({3, 7});
+  EXPECT_EQ(grading::CoordTableSettingsRead().mode, grading::kCoordModeAbsolute);
+
+  // Current size 3; sizes 1 to 6 used, the size range 1 to 5.
+  std::array<bool, grading::kCoordSizes> used{};
+  for (int s2 = 0; s2 < 6; ++s2) used[static_cast<size_t>(s2)] = s2 != 2;
+  grading::CoordOffsets table{}, shown{};
+  const float x[6] = {-3, -1, 0, 2, 5, 9};
+  for (int i = 0; i < 2; ++i)
+    for (int s2 = 0; s2 < 6; ++s2) {
+      table[static_cast<size_t>(i)][static_cast<size_t>(2 * s2)] = x[s2];
+      table[static_cast<size_t>(i)][static_cast<size_t>(2 * s2 + 1)] = 10 * x[s2];
+    }
+  grading::CoordTableConvert(grading::kCoordToDisplay, 1, 2, 2, table, shown, 3, used, 1, 5);
+  const float want[6] = {-2, -1, 0, 2, 3, 9};  // size 6 outside the range stays as it is
+  for (int s2 = 0; s2 < 6; ++s2) {
+    EXPECT_FLOAT_EQ(shown[0][static_cast<size_t>(2 * s2)], want[s2]) << "size " << s2 + 1;
+    EXPECT_FLOAT_EQ(shown[1][static_cast<size_t>(2 * s2 + 1)], 10 * want[s2]) << s2 + 1;
+  }
+  grading::CoordOffsets back{};
+  shown[0][8] = 4;  // size 5 now 4 beyond size 4
+  grading::CoordTableConvert(grading::kCoordFromDisplay, 1, 2, 2, back, shown, 3, used, 1, 5);
+  EXPECT_FLOAT_EQ(back[0][8], 6);
+  EXPECT_FLOAT_EQ(back[0][0], -3);
+  EXPECT_FLOAT_EQ(back[1][1], -30);
+
+  grading::CoordTableConvert(grading::kCoordToDisplay, 2, 2, 2, table, shown, 3, used, 1, 5);
+  EXPECT_FLOAT_EQ(shown[1][8], 5) << "caller 2: the second point's x is not differenced";
+  EXPECT_FLOAT_EQ(shown[1][9], 30);
+}
+
+TEST_F(CoordGradeTest, RegisteringNumbersTheEndsAcrossTheSizes) {
+  Registered();
+  for (int16_t s = 1; s <= 3; ++s) {
+    ASSERT_EQ(grading::CoordPointCount(s), 3) << s;
+    const float w = 10.0f + s;
+    const PointF want[3] = {{0, 0}, {w, 0}, s == 3 ? PointF{15, 13} : PointF{w, w}};
+    for (int16_t k = 1; k <= 3; ++k) {
+      int16_t index = 0, number = k;
+      PointF p{};
+      ASSERT_EQ(CoordPointRegistry(grading::kCoordFindNumber, index, s, number, &p, nullptr), 0)
+          << "size " << s << " point " << k;
+      EXPECT_NEAR(p.x, want[k - 1].x, 1e-5) << s << " " << k;
+      EXPECT_NEAR(p.y, want[k - 1].y, 1e-5) << s << " " << k;
+    }
+    EXPECT_EQ(Get(s, 2).owners, (std::vector<int16_t>{static_cast<int16_t>(-a_[s]), b_[s]}))
+        << "the shared end belongs to both lines";
+  }
+
+  // Cleared in a box round the shared ends, then numbered by hand: the
+  // point of size 2 and the counterparts boxed in the other sizes.
+  answers_ = {{{10, -1}, {14, 1}}};
+  EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubClear, store::ValueEmpty()), 0);
+  for (int16_t s = 1; s <= 3; ++s) EXPECT_EQ(Get(s, 2).number, 0) << s;
+  answers_ = {{{12, 0.2f}}, {{10.5f, -1}, {11.5f, 1}}, {{12.5f, -1}, {13.5f, 1}}, {}};
+  EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubNumber, store::ValueEmpty()), 1);
+  EXPECT_EQ(Get(2, 2).number, 2) << "its own entry index";
+  EXPECT_EQ(Get(1, 2).number, 2);
+  EXPECT_EQ(Get(3, 2).number, 2);
+}
+
+TEST_F(CoordGradeTest, EditedOffsetsMoveThePointAndEveryLineEndingThere) {
+  Registered();
+  // Point 2: size 1 at (11, 0), size 3 at (13, 0); offsets (-1, 0), (1, 0).
+  const struct {
+    const char* what;
+    const char* text;
+    std::vector<float> a3, b3;
+  } cases[] = {
+      {"below 0.001 nothing moves",
+       "dialog Point 2\\n1: -1 0\\n3: 1.0005 0.0005",
+       {0, 0, 13, 0},
+       {13, 0, 15, 13}},
+      {"size 3 moved by (1, 1), both lines follow",
+       "dialog Point 2\\n1: -1 0\\n3: 2 1",
+       {0, 0, 14, 1},
+       {14, 1, 15, 13}},
+  };
+  for (const auto& c : cases) {
+    answers_ = {{{12.1f, 0.1f}}, {}};
+    platform::ui::ScriptAppend(c.text);
+    EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubOffsets, store::ValueEmpty()), 1);
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"Graded end points"}) << c.what;
+    Expect(a_[3], c.a3, c.what);
+    Expect(b_[3], c.b3, c.what);
+    Expect(a_[1], {0, 0, 11, 0}, c.what);
+    Expect(a_[2], {0, 0, 12, 0}, c.what);
+  }
+  int16_t index = 0, number = 2;
+  PointF p{};
+  CoordPointRegistry(grading::kCoordFindNumber, index, 3, number, &p, nullptr);
+  EXPECT_NEAR(p.x, 14, 1e-5) << "the entry moved with its point";
+  EXPECT_NEAR(p.y, 1, 1e-5);
+}
+
+TEST_F(CoordGradeTest, RelativeOffsetsGrowAwayFromTheBase) {
+  Registered();
+  // Base point 2 (12, 0); point 1 (0, 0) lies left of it. Size 3: base
+  // (13, 0), so the relative x offset is -((0 - 13) - (0 - 12)) = 1.
+  answers_ = {{{11.9f, 0}}, {{0.1f, 0.1f}}, {}};
+  platform::ui::ScriptAppend("dialog Point 1\\n1: -1 0\\n3: 2 0");
+  EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubRelative, store::ValueEmpty()), 1);
+  EXPECT_EQ(grading::CoordGradeStateGet().base, 2);
+  Expect(a_[3], {-1, 0, 13, 0}, "raised by 1: one further left");
+  Expect(a_[1], {0, 0, 11, 0}, "size 1 as it was");
+}
+
+TEST_F(CoordGradeTest, AligningMovesAlongOneAxisOntoTheBaseDirection) {
+  Registered();
+  // Base 2, point 3: upright in size 2. Along x, size 3's point (15, 13)
+  // goes to x 13 above its base; size 1 is already upright.
+  answers_ = {{{12, 0}}, {{12, 12}}};
+  EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubAlignX, store::ValueEmpty()), 0);
+  Expect(b_[3], {13, 0, 13, 13}, "moved along x onto the upright through the base");
+  Expect(b_[1], {11, 0, 11, 11}, "size 1 unchanged");
+
+  // Base 1, point 2: level in size 2, so along x every size's lines are
+  // parallel and nothing moves.
+  answers_ = {{{0, 0}}, {{12, 0}}};
+  EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubAlignX, store::ValueEmpty()), 0);
+  Expect(a_[3], {0, 0, 13, 0}, "parallel: not moved");
+  // Along y the level line through each base meets the upright through the
+  // point where it lies.
+  answers_ = {{{0, 0}}, {{12, 0}}};
+  EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubAlignY, store::ValueEmpty()), 0);
+  Expect(a_[3], {0, 0, 13, 0}, "already level");
+}
+
+TEST_F(CoordGradeTest, HideShowAndResetAndNoPoint) {
+  Registered();
+  EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubHide, store::ValueEmpty()), 0);
+  EXPECT_EQ(grading::CoordGradeStateGet().display, grading::kCoordShowNone);
+  EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubShow, store::ValueEmpty()), 0);
+  EXPECT_EQ(grading::CoordGradeStateGet().display, grading::kCoordShowAll);
+  for (int16_t sub : {grading::kCoordSubOffsets, grading::kCoordSubBase, grading::kCoordSubClear})
+    EXPECT_EQ(grading::CoordGradeRun(sub, store::ValueEmpty()), 1) << "no point given: " << sub;
+  EXPECT_EQ(grading::CoordGradeRun(11, store::ValueEmpty()), 0);
+  EXPECT_EQ(grading::CoordPointCount(2), 0) << "outside 1 to 10 resets";
+}
+
+}  // namespace

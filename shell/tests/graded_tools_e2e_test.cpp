@@ -1,0 +1,109 @@
+// End-to-end runs of the graded tools from the window. Coordinate grading:
+// two lines graded into sizes 1 to 3, their ends registered and numbered
+// ("cg"), then the shared end edited size by size in the table ("cge"); the
+// script of grading/tests/e2e types its points and what the run leaves is
+// read with the store library. The view shows (-5, -5) to (126, 84): world (x, y) lies at about
+// pixel (78.5 + 5.3 x, 597.5 - 5.3 y).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "grading/tests/graded_piece.h"
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/pattern_make.h"
+#include "shell/tests/program_run.h"
+#include "store/element_ops.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGrading =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "grading" / "tests";
+
+// A program run on a pattern that `Lines` draws, in the view of the
+// scripts, saved as the pattern `name` with current size `current`.
+class GradedToolsRun : public programrun::ProgramRunTest {
+ protected:
+  GradedToolsRun(const char* stem, const char* name) : ProgramRunTest(stem), name_(name) {}
+  virtual void LinesDraw() = 0;
+  virtual int16_t CurrentSize() const = 0;
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = folders_.home;
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    LinesDraw();
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    display::ViewSizesShow(4, 0, 1, 255);
+    store::DrawAttrsCurrent().size = CurrentSize();
+    store::ValueHeapControl(store::kHeapClose);
+    patterntest::InProcessPatternSave(home_, name_, previous_);
+  }
+  void Run(const std::string& script) {
+    ScriptTextRun(script, programrun::ScriptTextRead(kGrading / "e2e" / script),
+                  {home_ + "/patterns/" + name_ + ".pan"}, 120);
+  }
+
+  std::string home_;
+  const char* name_;
+};
+
+class CoordGradeEndToEnd : public GradedToolsRun {
+ protected:
+  CoordGradeEndToEnd() : GradedToolsRun("coordgrade", "coord") {}
+  // Size s: A (10,10)-(40+3s,10) and B up from A's end to (40+3s, 40+3s).
+  void LinesDraw() override {
+    for (int16_t s = 1; s <= 3; ++s) {
+      const float w = 40.0f + 3 * s;
+      a_[s] = gradingtest::Line(10, 10, w, 10, s);
+      b_[s] = gradingtest::Line(w, 10, w, w, s);
+    }
+  }
+  int16_t CurrentSize() const override { return 2; }
+
+  std::map<int16_t, std::vector<float>> Lines() {
+    std::map<int16_t, std::vector<float>> out;
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
+    programrun::LiveElementsVisit([&](int16_t n, int16_t, store::ElementScratchBuffers& sc) {
+      out[n] = {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
+    });
+    programrun::WorkFileLeftClose(home_);
+    return out;
+  }
+
+  int16_t a_[4] = {}, b_[4] = {};
+};
+
+TEST_F(CoordGradeEndToEnd, TheSharedEndMovesBothLinesInTheEditedSizeOnly) {
+  Run("coord-edit.txt");
+  const auto lines = Lines();
+  const struct {
+    const char* what;
+    int16_t n;
+    std::vector<float> want;
+  } cases[] = {
+      {"A size 3: its end moved by (1, 2)", a_[3], {10, 10, 50, 12}},
+      {"B size 3: its start with it", b_[3], {50, 12, 49, 49}},
+      {"A size 1 as it was", a_[1], {10, 10, 43, 10}},
+      {"B size 2 as it was", b_[2], {46, 10, 46, 46}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(lines.count(c.n)) << c.what;
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines.at(c.n)[i], c.want[i], 1e-3) << c.what << i;
+  }
+  // The point numbers are drawn over the pattern after registering.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/numbered.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
+}
+
+}  // namespace
+}  // namespace shell
