@@ -263,14 +263,22 @@ ValueGeom SmallGeom(int floats) {
 // for the purpose, and what its kind defines is copied out. The buffers
 // need no clearing between reads, as only what the read wrote is copied.
 ValueGeom ElementGeomOf(int16_t workFile, int16_t element) {
+  ValueGeom g(0, 0);
+  // Points, lines and notch marks, the commonest, straight from their
+  // records without the record codec: the same floats ElementGet gives.
+  float points[10];
+  int16_t kind = -1;
+  const int16_t none[1] = {0};
+  if (store::ElementPointsGet(workFile, element, &kind, points) == 0 &&
+      ElementRecordGeom(kind, points, none, g))
+    return g;
   thread_local std::vector<float> rec(kValueGeometryFloats + 4);
   thread_local std::vector<int16_t> aux(kValueGeometryInfoShorts + 2);
   int16_t attrs[kAttrCount] = {};
   float extent[4] = {};
-  int16_t kind = -1;
+  kind = -1;
   aux[0] = 0;
   ElementGet(workFile, element, &kind, attrs, extent, rec.data(), aux.data());
-  ValueGeom g(0, 0);
   if (ElementRecordGeom(kind, rec.data(), aux.data(), g)) return g;
   ValueGeom full;
   if (kind > 0)
