@@ -41,6 +41,11 @@ store::ValueHandle ValueSplitOnElement(store::ValueHandle free, store::ValueHand
 // of a, type 2 at the one cut element of a (the side away from the pick is
 // kept), type 3 a and b to their corner, a and b joined becoming the running
 // command's current list. 0 done, 1 inputs that do not fit.
+enum CornerTrimType : int16_t {
+  kTrimBetweenCuts = 1,
+  kTrimAtCut = 2,
+  kTrimToCorner = 3,
+};
 int16_t CornerTrimFollowRun(int16_t type, store::ValueHandle a, store::ValueHandle b);
 
 // The running command's current list is the command layer's: it registers

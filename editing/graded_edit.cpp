@@ -47,6 +47,10 @@ using store::ValueHandle;
 constexpr int kSizes = grading::kGradedSizes;
 // A reference point not given in a size.
 constexpr float kAbsent = 9999.0f;
+// Values handed to the pick transfer at a time: one pick, or the four of a
+// corner (two elements and their two picks).
+constexpr int16_t kOneValue = 1;
+constexpr int16_t kCornerValues = 4;
 
 bool Has(int row, int size) { return !store::ValueIsEmpty(GradedPickAt(row, size)); }
 
@@ -148,7 +152,7 @@ int16_t GradedCornerRun(const ValueHandle* values) {
     if (store::ValueIsEmpty(values[i])) return 1;
   SizeShown shown(values[0].count);
   int16_t reference = 0;
-  if (grading::GradedPointsCollect(values, 4, 0, reference) == 0) return 0;
+  if (grading::GradedPointsCollect(values, kCornerValues, 0, reference) == 0) return 0;
   shown.Mark();
   int16_t count = 0;
   for (int s = 1; s <= kSizes; ++s) {
@@ -193,7 +197,7 @@ int16_t GradedDartFoldRun(const ValueHandle* values) {
 int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
   if (store::ValueIsEmpty(element) || store::ValueIsEmpty(cutter)) return 1;
   int16_t& reference = grading::GradedReferenceSize();
-  if (grading::GradedPointsCollect(&element, 1, 0, reference) == 0) return 0;
+  if (grading::GradedPointsCollect(&element, kOneValue, 0, reference) == 0) return 0;
   if (cutter.kind == store::kValuePoint) {
     for (int s = 1; s <= kSizes; ++s)
       if (Has(0, s))
@@ -201,7 +205,7 @@ int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
                                geometry::ElementFootPoint(GradedPickAt(0, s), cutter, cutter));
   } else {
     int16_t cutterReference = 0;
-    grading::GradedPointsCollect(&cutter, 1, 1, cutterReference);
+    grading::GradedPointsCollect(&cutter, kOneValue, 1, cutterReference);
     const ValueHandle own = GradedPickAt(1, cutterReference);
     for (int s = 1; s <= kSizes; ++s)
       if (Has(0, s) && !Has(1, s)) grading::GradedPickSet(1, s, own);
@@ -321,7 +325,7 @@ int16_t GradedLengthRun(ValueHandle list, ValueHandle target) {
       grading::GradedPickSet(n, s, Has(0, s) ? target : ValueHandle{});
   } else {
     int16_t targetReference = 0;
-    grading::GradedPointsCollect(&target, 1, static_cast<int16_t>(n), targetReference);
+    grading::GradedPointsCollect(&target, kOneValue, static_cast<int16_t>(n), targetReference);
   }
   for (int j = 0; j < n; ++j) {
     const ValueHandle model =
@@ -357,7 +361,7 @@ int16_t GradedListRun(int16_t item, ValueHandle a, ValueHandle b) {
   int16_t reference = 0;
   const int rowsA = item == 2 ? 1 : 2;
   if (item == 2)
-    grading::GradedPointsCollect(&a, 1, 0, reference);
+    grading::GradedPointsCollect(&a, kOneValue, 0, reference);
   else
     grading::GradedPointsCollect(&a, grading::kCollectList, 0, reference);
   const int m = item == 3 ? 0
@@ -369,7 +373,7 @@ int16_t GradedListRun(int16_t item, ValueHandle a, ValueHandle b) {
   };
   for (int s = 1; s <= kSizes; ++s) {
     if (item == 3) {
-      CornerTrimFollowRun(3, itemA(0, s), itemA(1, s));
+      CornerTrimFollowRun(kTrimToCorner, itemA(0, s), itemA(1, s));
       continue;
     }
     const ValueHandle copiesB = RowsList(rowsA, m, s);
@@ -409,8 +413,8 @@ int16_t GradedPointMoveRun(int16_t item, const ValueHandle* values) {
         if (Has(0, s)) grading::GradedPickSet(n + k, s, refs[static_cast<size_t>(k)]);
     } else {
       int16_t own = 0;
-      grading::GradedPointsCollect(&refs[static_cast<size_t>(k)], 1, static_cast<int16_t>(n + k),
-                                   own);
+      grading::GradedPointsCollect(&refs[static_cast<size_t>(k)], kOneValue,
+                                   static_cast<int16_t>(n + k), own);
     }
   }
   std::vector<std::array<PointF, 4>> points(kSizes + 1);
@@ -454,7 +458,7 @@ int16_t GradedDependentsUpdate(ValueHandle list) {
                                       kCollected) != 0)
     return 0;
   for (int i = 0; i < kRegenerated && !store::ValueIsEmpty(marks[static_cast<size_t>(i)]); ++i) {
-    notches::NotchGroupRegenerate(1, marks[static_cast<size_t>(i)]);
+    notches::NotchGroupRegenerate(notches::kRegenFollow, marks[static_cast<size_t>(i)]);
     macros::VarPanelRefresh(0);
   }
   for (int i = 0; i < kRegenerated && !store::ValueIsEmpty(seamLines[static_cast<size_t>(i)]);

@@ -12,6 +12,11 @@ namespace geometry {
 
 // Mode 0 empties the box; 2 empties it and extends it by n points; any other
 // mode extends it by n points (x, y pairs). Returns 0.
+enum BoxExtendMode : int16_t {
+  kBoxEmpty = 0,
+  kBoxExtend = 1,
+  kBoxRestart = 2,
+};
 int16_t BoxExtend(int16_t mode, const float* points, int16_t n, BoundBox* box);
 
 // Box of one element's geometry by kind; kinds it does not know leave *box.

@@ -343,7 +343,7 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
       int16_t owners[kCoordOwners] = {static_cast<int16_t>(e == 0 ? n : -n)};
       if (CoordPointRegistry(kCoordAdd, index, size, number, &ends[e], owners) != 0) continue;
       const float xy[2] = {ends[e].x, ends[e].y};
-      geometry::BoxExtend(1, xy, 1, &boxes[static_cast<size_t>(size - 1)]);
+      geometry::BoxExtend(geometry::kBoxExtend, xy, 1, &boxes[static_cast<size_t>(size - 1)]);
     }
   }
 }

@@ -61,8 +61,8 @@ int32_t RecordIndex(int16_t size, int16_t index) {
 
 bool Read(int16_t size, int16_t index, CoordPointEntry& e) {
   uint8_t bytes[kRecordBytes] = {};
-  if (store::MemBlockRecordCopy(1, R().block, kRecordBytes, RecordIndex(size, index), bytes, 1) !=
-      0)
+  if (store::MemBlockRecordCopy(store::kBlockToBuffer, R().block, kRecordBytes,
+                                RecordIndex(size, index), bytes, 1) != 0)
     return false;
   EntryFields(store::LeFieldReader{bytes}, e);
   return true;
@@ -71,8 +71,8 @@ bool Read(int16_t size, int16_t index, CoordPointEntry& e) {
 bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
   uint8_t bytes[kRecordBytes] = {};
   EntryFields(store::LeFieldWriter{bytes}, e);
-  return store::MemBlockRecordCopy(2, R().block, kRecordBytes, RecordIndex(size, index), bytes,
-                                   1) == 0;
+  return store::MemBlockRecordCopy(store::kBufferToBlock, R().block, kRecordBytes,
+                                   RecordIndex(size, index), bytes, 1) == 0;
 }
 
 // Every entry of a size, read in one copy.
@@ -81,8 +81,8 @@ std::vector<CoordPointEntry> All(int16_t size) {
   std::vector<CoordPointEntry> out(static_cast<size_t>(n));
   if (n == 0 || SlotOf(size) == 0) return {};
   std::vector<uint8_t> bytes(static_cast<size_t>(n) * kRecordBytes);
-  if (store::MemBlockRecordCopy(1, R().block, kRecordBytes, RecordIndex(size, 1), bytes.data(),
-                                n) != 0)
+  if (store::MemBlockRecordCopy(store::kBlockToBuffer, R().block, kRecordBytes,
+                                RecordIndex(size, 1), bytes.data(), n) != 0)
     return {};
   for (int16_t i = 0; i < n; ++i)
     EntryFields(store::LeFieldReader{bytes.data() + static_cast<size_t>(i) * kRecordBytes},

@@ -64,7 +64,7 @@ GradedVariantEntry* At(int16_t section, int32_t n) {
 bool EntryOf(int16_t n, int16_t& kind, int16_t& size, int16_t& master) {
   uint8_t entry[store::kEntrySize] = {};
   int16_t k = 0;
-  if (store::ElementEntryRawIo(1, 1, n, &k, entry) != 0) return false;
+  if (store::ElementEntryRawIo(1, store::kEntryRead, n, &k, entry) != 0) return false;
   kind = entry[0];
   size = entry[kEntrySizeByte];
   master = store::LeShortGet(entry + kEntryMasterByte);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
+#include "display/layer_file_modes.h"
 #include "display/layers.h"
 #include "display/panels/panel_dialog.h"
 #include "display/view.h"
@@ -98,7 +99,7 @@ std::string MacroTextExpand(const std::string& text,
     } else if (c == '$') {
       const int quotient = size / 10;
       if (quotient < kLayerQuotientFirst || quotient > kLayerQuotientLast) continue;
-      display::LayerFileIo(1);
+      display::LayerFileIo(display::kLayerLoad);
       out += Word(display::Layers().names[quotient - kLayerQuotientFirst], kNameShown);
     } else {
       out += c;

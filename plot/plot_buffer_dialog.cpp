@@ -9,6 +9,7 @@
 
 #include "display/input_state.h"
 #include "display/panels/panels.h"
+#include "display/panels/panels_reset_modes.h"
 #include "display/redraw_modes.h"
 #include "display/view.h"
 #include "messages/message_text.h"
@@ -110,7 +111,7 @@ int16_t Load(Dialog& d) {
 }
 
 void Build(Dialog& d) {
-  display::PanelsReset(0);
+  display::PanelsReset(display::kPanelsNewDialog);
   const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
   const int16_t rows = static_cast<int16_t>(14 + (d.route == 3 ? 2 : 0));
   const std::string heading = Line("pltdlg1", 1, 40);

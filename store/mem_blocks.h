@@ -31,6 +31,10 @@ int16_t MemBlockOpen(int16_t pages, const char* name, MemHandle* handle, int16_t
 // at byte index * recordLength (index from 0), into buffer; mode 2 copies them
 // from buffer into the block.  0; 1 for another mode; 2 when no block has the
 // handle; 3 when the records reach past the end of the block (nothing copied).
+enum MemBlockCopyMode : int16_t {
+  kBlockToBuffer = 1,
+  kBufferToBlock = 2,
+};
 int16_t MemBlockRecordCopy(int16_t mode, MemHandle handle, int32_t recordLength, int32_t index,
                            void* buffer, int32_t count);
 

@@ -137,7 +137,7 @@ int16_t GroupTransform(EditPass& p) {
   const int16_t flag = editing::GradedOffsetRun(p.v[0]);
   if (flag == 0) {
     for (int i = 0; i < 5 && !store::ValueIsEmpty(notchMarks[i]); ++i)
-      notches::NotchGroupRegenerate(1, notchMarks[i]);
+      notches::NotchGroupRegenerate(notches::kRegenFollow, notchMarks[i]);
     for (int i = 0; i < 5 && !store::ValueIsEmpty(seamLines[i]); ++i)
       seams::SeamAllowanceUpdate(seams::kUpdatePicked, seamLines[i]);
   }

@@ -228,8 +228,10 @@ TEST_F(FilePageEndToEnd, InformationClickAndDumpLeaveTheWorkFileAsItWas) {
 
 TEST_F(FilePageEndToEnd, CommandsNotBuiltYetEndAsWhenCancelled) {
   const programrun::RunOutput out = Run("page5-not_yet.txt");
-  // No box but the question at quitting.
-  EXPECT_EQ(Boxes("\n" + out.log, "\nbox\t"), 1) << out.log;
+  // No box but the plot output's notice and the question at quitting.
+  EXPECT_EQ(Boxes("\n" + out.log, "\nbox\t"), 2) << out.log;
+  EXPECT_NE(out.log.find("box\tPlot output\tNo plot buffer file exists yet."), std::string::npos)
+      << out.log;
   EXPECT_TRUE(WorkLines().empty());
 }
 
