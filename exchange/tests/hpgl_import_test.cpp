@@ -473,12 +473,16 @@ TEST_F(HpglImportTest, BadFilesEndCleanlyWithTheDrawingIntact) {
     for (size_t written = 0; written < 100u * 1000 * 1000; written += chunk.size()) out << chunk;
     out << "PU0,0;PD400,0;";
   }
-  const long peak = PeakKilobytes();
+  [[maybe_unused]] const long peak = PeakKilobytes();
   const int16_t beforeHuge = store::WorkFileSlot(1).elementCount;
   boxes.clear();
   Import("huge.plt", {0, 0});
   std::remove("huge.plt");
+#ifndef __SANITIZE_ADDRESS__
+  // The address sanitizer keeps freed blocks in its quarantine (256 MB), so
+  // the peak says nothing there; the plain build checks the bound.
   EXPECT_LT(PeakKilobytes() - peak, 64 * 1024);
+#endif
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, beforeHuge + 1);
   EXPECT_TRUE(Completed());
   intact();
