@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -149,6 +150,24 @@ class PtyPair {
       if (::read(fd_, &c, 1) == 1 && c == 17) return true;
     }
     return false;
+  }
+  // What arrives at the far end until stop is set and nothing more came for
+  // a fifth of a second.
+  std::string Receive(const std::atomic<bool>& stop) {
+    std::string got;
+    while (fd_ >= 0) {
+      const bool last = stop.load();
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, last ? 200 : 50) <= 0) {
+        if (last) break;
+        continue;
+      }
+      char chunk[4096];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      got.append(chunk, static_cast<size_t>(n));
+    }
+    return got;
   }
   // The tablet hangs up: socat ends, both ends close.
   void Stop() {

@@ -1,9 +1,10 @@
-// End-to-end runs of the plot layout screen (shell/tests/e2e/page5-plot_layout.txt
-// and page5-plot_place.txt)
-// on a pattern of three sizes with four pieces each.
+// End-to-end runs of the plot layout screen and the plot output
+// (shell/tests/e2e/page5-plot_*.txt) on a pattern of three sizes with four
+// pieces each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +12,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "digitize/tests/tablet_simulator.h"
 #include "display/area_table_modes.h"
 #include "display/areas.h"
 #include "platform/tests/picture_compare.h"
@@ -214,8 +217,9 @@ TEST_F(PlotLayoutEndToEnd, FabricTogglesChooseWhatTheLayoutPlaces) {
 
 // Job j of a plot buffer file as its command lines: the header's first
 // records (200 + 2 (j - 1)) and counts (400 + ...), the job from the start of
-// its record, each line a length byte and its bytes, a length 0 ending it.
-std::vector<std::string> BufferJob(const std::vector<uint8_t>& b, int j) {
+// its record, each line a length byte and its bytes, a length 0 ending it;
+// raw keeps the line ends.
+std::vector<std::string> BufferJob(const std::vector<uint8_t>& b, int j, bool raw = false) {
   std::vector<std::string> lines;
   if (b.size() < 1024) return lines;
   const int16_t first = static_cast<int16_t>(b[200 + 2 * (j - 1)] | (b[201 + 2 * (j - 1)] << 8));
@@ -223,7 +227,7 @@ std::vector<std::string> BufferJob(const std::vector<uint8_t>& b, int j) {
     const size_t n = b[at];
     std::string line(reinterpret_cast<const char*>(b.data() + at + 1),
                      std::min(n, b.size() - at - 1));
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    while (!raw && !line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     lines.push_back(line);
     at += n + 1;
   }
@@ -270,6 +274,65 @@ TEST_F(PlotLayoutEndToEnd, OutputWritesTheLaidOutPageIntoBufferOne) {
   const std::map<long, int> want = {{4800, 8}, {8800, 8}, {5600, 8},
                                     {9600, 8}, {6400, 8}, {10400, 8}};
   EXPECT_EQ(lengths, want);
+}
+
+TEST_F(PlotLayoutEndToEnd, OutputDialogSendsTheBufferToSpoolFiles) {
+  PatternSave();
+  PortMissing();
+  const std::string spool = programrun::DataHomeOf(folders_.home) + "/quelmar/drives/a";
+  fs::create_directories(spool);
+  const programrun::RunOutput out = Run("page5-plot_spool.txt");
+  EXPECT_NE(out.log.find("box\tSPOOL\tThe plot has been written.\tOK"), std::string::npos)
+      << out.log;
+  std::string buffer;
+  for (const auto& e : fs::recursive_directory_iterator(folders_.home))
+    if (e.path().filename() == "$$plot.pl1") buffer = e.path().string();
+  ASSERT_FALSE(buffer.empty()) << out.log;
+  // The spool file holds job 1's command bytes as the buffer keeps them,
+  // without the buffer's length bytes.
+  std::string want;
+  for (const std::string& line : BufferJob(Bytes(buffer), 1, true)) want += line;
+  ASSERT_GT(want.size(), 100u);
+  const std::vector<uint8_t> got = Bytes(spool + "/PLOT.p01");
+  EXPECT_EQ(std::string(got.begin(), got.end()), want);
+  EXPECT_FALSE(fs::exists(spool + "/PLOT.p02"));
+}
+
+// The same output to a plotter (model 17, line mode) on a pseudo-terminal
+// pair: COM1 of the device map is one end, the test reads the other and gets
+// job 1's command bytes while the spooler sends them in the background.
+TEST_F(PlotLayoutEndToEnd, BackgroundSpoolerSendsTheJobToASerialPlotter) {
+  PatternSave();
+  tabletsim::PtyPair plotter(folders_.home);
+  ASSERT_TRUE(plotter.Ready()) << "socat is needed";
+  const std::string settings = programrun::SettingsFolderOf(folders_.home);
+  fs::create_directories(settings);
+  std::ofstream(settings + "/drives.ini") << "[devices]\ncom1=" << plotter.DevicePath() << "\n";
+  // "$$port.par": two 42-byte texts, then the eleven shorts; the plotter on
+  // COM1 (s3), output by the port (s7) and no modem lines (s9), which a
+  // pseudo-terminal does not have.
+  std::string port(84, ' ');
+  const int16_t shorts[11] = {2, 2, 3, 1, 1, 1, 1, 1, 1, 2, 1};
+  for (int16_t v : shorts) {
+    port += static_cast<char>(v & 0xff);
+    port += static_cast<char>((v >> 8) & 0xff);
+  }
+  std::ofstream(settings + "/$$port.par", std::ios::binary) << port;
+  std::string received;
+  std::atomic<bool> ended{false};
+  std::thread reader([&plotter, &received, &ended] { received = plotter.Receive(ended); });
+  const programrun::RunOutput out = Run("page5-plot_serial.txt");
+  ended = true;
+  reader.join();
+  EXPECT_NE(out.log.find("The plot has been sent."), std::string::npos) << out.log;
+  std::string buffer;
+  for (const auto& e : fs::recursive_directory_iterator(folders_.home))
+    if (e.path().filename() == "$$plot.pl1") buffer = e.path().string();
+  ASSERT_FALSE(buffer.empty()) << out.log;
+  std::string want;
+  for (const std::string& line : BufferJob(Bytes(buffer), 1, true)) want += line;
+  ASSERT_GT(want.size(), 100u);
+  EXPECT_EQ(received, want);
 }
 
 }  // namespace
