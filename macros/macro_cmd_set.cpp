@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "display/areas.h"
 #include "display/area_table_modes.h"
@@ -31,6 +32,7 @@
 #include "macros/macro_size_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/macro_state.h"
+#include "messages/message_text.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/element_ops.h"
@@ -588,9 +590,37 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
   }
 }
 
+namespace {
+
+MacroMatchMarksHook g_matchMarks;
+
+// Item 5: notches along C where the elements of B cross the seam A, the
+// first moved on by the number; the reference point is asked (nothing
+// given: (0, -900)).
+int16_t MatchMarks(const Values& v) {
+  double added = 0;
+  if (!NumberOf(At(v, 3), &added)) return 1;
+  if (!g_matchMarks) {
+    store::NotAvailableTell();
+    return 1;
+  }
+  store::OperationInput& in = store::Input();
+  in.InputModeSet(1);
+  store::ValueHandle reference = store::ValueListItems(
+      in.Point(messages::MessageTextGet(messages::kCategoryNotches, "aijmod1"), 1), 1, 1);
+  geometry::PointF r{};
+  if (!geometry::ValuePointGet(reference, r)) reference = geometry::PointValueMake(0, -900);
+  return g_matchMarks(At(v, 0), At(v, 1), At(v, 2), static_cast<float>(added), reference);
+}
+
+}  // namespace
+
+void MacroMatchMarksSet(MacroMatchMarksHook hook) { g_matchMarks = std::move(hook); }
+
 int16_t MacroMatchPointCommands(int16_t item, const store::ValueHandle* values, int16_t count) {
   const Values v = Given(values, count);
   Result({});
+  if (item == 5) return MatchMarks(v);
   if (item < 1 || item > 4) {
     store::NotAvailableTell();
     return 1;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ int16_t MacroCommandGroupsRun(int16_t group, int16_t item, const store::ValueHan
 int16_t MacroPointCommands(int16_t item, const store::ValueHandle* values, int16_t count);
 int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int16_t count);
 int16_t MacroMatchPointCommands(int16_t item, const store::ValueHandle* values, int16_t count);
+// The notches, above the macros, place the marks of match item 5: the seam
+// chain, the elements crossing it, the chain the marks go on, the length
+// added and the reference point; 0 when marks were placed. Registered by
+// the shell at start-up; without it item 5 tells the user it is not
+// available.
+using MacroMatchMarksHook =
+    std::function<int16_t(store::ValueHandle seam, store::ValueHandle crossing,
+                          store::ValueHandle chain, float added, store::ValueHandle reference)>;
+void MacroMatchMarksSet(MacroMatchMarksHook hook);
 int16_t MacroPickPositionMove(int16_t item, const store::ValueHandle* values, int16_t count);
 int16_t MacroConfirm();
 int16_t MacroForgetInBox(const store::ValueHandle* values, int16_t count);

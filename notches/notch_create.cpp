@@ -297,4 +297,32 @@ int16_t NotchBetweenLinesRun(ValueHandle chain, ValueHandle lines, ValueHandle r
   return result;
 }
 
+int16_t NotchMatchMarksPlace(ValueHandle seam, ValueHandle crossing, ValueHandle chain, float added,
+                             ValueHandle reference) {
+  float lengths[5] = {};
+  int16_t count = 0, pairs[5][2] = {};
+  if (NotchChainCrossings(2, seam, crossing, lengths, count, pairs) != 0 || count == 0) return 1;
+  // The crossings come in the order they were picked; the marks go along
+  // the chain, so their spacings are taken in order along the seam.
+  std::vector<float> along(lengths, lengths + std::clamp<int16_t>(count, 0, 5));
+  std::sort(along.begin(), along.end());
+  float spacings[5] = {};
+  for (size_t i = 0; i < along.size(); ++i)
+    spacings[i] = i == 0 ? along[0] : along[i] - along[i - 1];
+  spacings[0] += added;
+  if (!std::isfinite(spacings[0]) || spacings[0] < 0) return 1;
+  NotchFormValues v;
+  NotchSeamFormRead(v);
+  NotchDefBlock& b = NotchBlockBuffer();
+  b = NotchDefBlock{};
+  b.markCode = v.shorts[4];
+  b.seamOption = v.shorts[5];
+  b.subtype = v.shorts[6];
+  const float strokes[2] = {v.floats[8], v.floats[9]};
+  if (NotchPositionsCompute(kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1],
+                            strokes, spacings, nullptr, 1) != 0)
+    return 1;
+  return b.forwardCount + b.backwardCount > 0 ? 0 : 1;
+}
+
 }  // namespace notches

@@ -67,4 +67,13 @@ int16_t NotchSeamGroupMake(store::ValueHandle chain, store::ValueHandle referenc
 int16_t NotchBetweenLinesRun(store::ValueHandle chain, store::ValueHandle lines,
                              store::ValueHandle reference);
 
+// Marks on a chain matched to another seam: the lengths along `seam` to
+// where the items of `crossing` cross it (in order along it) are laid along
+// `chain` from its start, all moved on by `added`, with the strokes, head
+// and codes of the single-seam notch form ("ctemajs1.par"); end A on the
+// side of the reference point. 0 when at least one mark was placed; 1 when
+// nothing crosses the seam or no mark could be built.
+int16_t NotchMatchMarksPlace(store::ValueHandle seam, store::ValueHandle crossing,
+                             store::ValueHandle chain, float added, store::ValueHandle reference);
+
 }  // namespace notches

@@ -85,6 +85,7 @@
 #include "geometry/value_joints.h"
 #include "macros/element_listener.h"
 #include "macros/macro_answers.h"
+#include "macros/macro_cmd_set.h"
 #include "macros/macro_pane.h"
 #include "macros/macro_display_switch_standin.h"
 #include "macros/pattern_variables.h"
@@ -93,6 +94,7 @@
 #include "macros/var_panel_standin.h"
 #include "notches/handlers_register.h"
 #include "notches/mark_display.h"
+#include "notches/notch_create.h"
 #include "notches/notch_display.h"
 #include "notches/records/ref_index.h"
 #include "notches/followups/edit_followup.h"
@@ -408,6 +410,8 @@ void ShellHandlersSet(bool on) {
   macros::VarFormulaLookupRegister(on);
   macros::VarDisplayHooksRegister(on);
   macros::VarServicesSet(on ? VariableServices() : macros::VarServices{});
+  macros::MacroMatchMarksSet(on ? macros::MacroMatchMarksHook(&notches::NotchMatchMarksPlace)
+                                : macros::MacroMatchMarksHook{});
   grading::CheckSheetVarPanelSet(on ? &macros::VarPanelDraw : nullptr);
   if (on) {
     TextDrawServicesRegister();

@@ -526,6 +526,59 @@ TEST_F(MacroCommands, PointsAreOffsetReflectedAndMatched) {
   }
 }
 
+// Item 5 hands its inputs and the clicked reference point to the notches'
+// hook; no click gives (0, -900); without the hook nothing is placed.
+TEST_F(MacroCommands, MatchedNotchesGoToTheNotchesWithTheReferencePoint) {
+  Start();
+  const int16_t a = Line(0, 0, 20, 0), b = Line(4, -2, 4, 2), c = Line(0, 10, 30, 10);
+  const ValueHandle values[4] = {Ref(a, 1, 0), Ref(b, 4, 1), Ref(c, 1, 10), Num(1.5f)};
+  std::string prompt;
+  ValueHandle click = P(3, 12);
+  input_.point = [&](const char* text, int16_t) {
+    prompt = text;
+    return click;
+  };
+  struct Got {
+    int calls = 0;
+    int16_t seam = 0, crossing = 0, chain = 0;
+    float added = 0;
+    geometry::PointF reference{};
+  } got;
+  auto element = [](ValueHandle v) {
+    int16_t wf = 0, n = 0;
+    store::ValueElementRef(store::ValueListItems(v, 1, 1), wf, n);
+    return n;
+  };
+  MacroMatchMarksSet([&](ValueHandle seam, ValueHandle crossing, ValueHandle chain, float added,
+                         ValueHandle reference) -> int16_t {
+    ++got.calls;
+    got.seam = element(seam);
+    got.crossing = element(crossing);
+    got.chain = element(chain);
+    got.added = added;
+    geometry::ValuePointGet(reference, got.reference);
+    return 0;
+  });
+  EXPECT_EQ(MacroMatchPointCommands(5, values, 4), 0);
+  EXPECT_EQ(prompt, "Click the side of the notch strokes");
+  EXPECT_EQ(got.calls, 1);
+  EXPECT_EQ(got.seam, a);
+  EXPECT_EQ(got.crossing, b);
+  EXPECT_EQ(got.chain, c);
+  EXPECT_FLOAT_EQ(got.added, 1.5f);
+  EXPECT_FLOAT_EQ(got.reference.x, 3);
+  EXPECT_FLOAT_EQ(got.reference.y, 12);
+
+  click = store::ValueEmpty();
+  EXPECT_EQ(MacroMatchPointCommands(5, values, 4), 0);
+  EXPECT_FLOAT_EQ(got.reference.x, 0);
+  EXPECT_FLOAT_EQ(got.reference.y, -900);
+
+  MacroMatchMarksSet({});
+  EXPECT_EQ(MacroMatchPointCommands(5, values, 4), 1);
+  EXPECT_EQ(got.calls, 2);
+}
+
 TEST_F(MacroCommands, ConstructedPointsFollowTheirInputs) {
   Start();
   store::MacroState().runState = store::kMacroSuspended;

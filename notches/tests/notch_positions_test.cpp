@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "notches/notch_create.h"
 #include "notches/tests/notch_fixture.h"
 
 namespace notchtest {
@@ -160,6 +161,48 @@ TEST_F(NotchPositionsTest, LinesCrossingTheChainGiveTheirLengthsAlongIt) {
   EXPECT_NEAR(lengths[1], 4, 1e-4);
   EXPECT_EQ(pairs[0][0], l1);
   EXPECT_EQ(pairs[1][0], l2);
+}
+
+// Match marks: the lines crossing the seam at 10 and 4 (picked in that
+// order) give spacings 4 and 6 along the other chain, the first moved on by
+// 1, so marks at 5 and 11 from its start with the form's strokes; a list
+// that crosses nothing places no mark.
+TEST_F(NotchPositionsTest, MatchMarksLieAlongTheOtherChainAtTheSeamsCrossings) {
+  const Seam seam = MakeSeam({{0, 0}, {8, 0}, {20, 0}}, {1});
+  const std::vector<PointF> other{{0, 10}, {30, 10}};
+  const Seam chain = MakeSeam(other, {1});
+  const int16_t l1 = Line({10, -2}, {10, 2});
+  const int16_t l2 = Line({4, -2}, {4, 2});
+  const store::ValueHandle lines =
+      store::ValueListCombine(geometry::ElementRefValueMake(1, 0, l1, 10, 1),
+                              geometry::ElementRefValueMake(1, 0, l2, 4, 1));
+  notches::NotchFormValues form;
+  notches::NotchSeamFormRead(form);
+  form.floats[8] = 0.3f;
+  form.floats[9] = 0.6f;
+  notches::NotchSeamFormWrite(form);
+  ASSERT_EQ(notches::NotchMatchMarksPlace(Chain(seam, 1), lines, Chain(chain, 1), 1,
+                                          geometry::PointValueMake(3, 12)),
+            0);
+  const notches::NotchDefBlock& b = notches::NotchBlockBuffer();
+  ASSERT_EQ(b.forwardCount, 2);
+  EXPECT_EQ(b.backwardCount, 0);
+  const float at[2] = {5, 11};
+  for (int i = 0; i < 2; ++i) {
+    const notches::NotchMarkBody m = Body(b.forward[i]);
+    EXPECT_NEAR(m.seam.x, at[i], 1e-4) << i;
+    EXPECT_NEAR(m.seam.y, 10, 1e-4) << i;
+    // End A, at the second stroke length, on the clicked side (above).
+    EXPECT_NEAR(m.endA.y, 10.6, 1e-4) << i;
+    EXPECT_NEAR(m.endB.y, 9.7, 1e-4) << i;
+  }
+  const size_t marks = OfKind(20).size();
+  const int16_t away = Line({40, -2}, {40, 2});
+  EXPECT_EQ(notches::NotchMatchMarksPlace(Chain(seam, 1),
+                                          geometry::ElementRefValueMake(1, 0, away, 40, 1),
+                                          Chain(chain, 1), 1, geometry::PointValueMake(3, 12)),
+            1);
+  EXPECT_EQ(OfKind(20).size(), marks);
 }
 
 // The crossing on a chain read once asks for the element's value only
