@@ -179,9 +179,9 @@ void BM_SeamLinesGenerate(benchmark::State& state) {
   const int16_t base = seams::SeamWork().record.size;
   for (auto _ : state) {
     const seams::SeamCopyIndexScope copies;
-    seams::SeamLinesGenerate(seams::kGenerateRewrite, base, -1);
+    seams::SeamLinesGenerate(seams::kGenerateCreate, base, 0);
     for (int16_t k = 1; k <= kSizes; ++k)
-      if (k != base) seams::SeamLinesGenerate(seams::kGenerateRewrite, k, -1);
+      if (k != base) seams::SeamLinesGenerate(seams::kGenerateCreate, k, 0);
   }
   Teardown();
 }

@@ -400,6 +400,29 @@ TEST_F(CheckSheetSeam, AnItemNoSizeBuildsStoresNothingAndTheNextFollows) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The bottom of piece B split in two halves that run on (P1 from (100,0)
+// to (115,0), P5 on to (130,0)): an end cut (type 6) where they meet cuts
+// both seam lines square to the bottom, without a message.
+TEST_F(CheckSheetSeam, AnEndCutWhereTwoEdgesRunOnCutsBothSeamLines) {
+  Name(gradedtest::LineStore({100, 0, 115, 0}, 1, -1), "P1");
+  Name(gradedtest::LineStore({115, 0, 130, 0}, 1, -1), "P5");
+  Name(gradedtest::LineStore({130, 0, 130, 20}, 1, -1), "P2");
+  Name(gradedtest::LineStore({130, 20, 100, 20}, 1, -1), "P3");
+  Name(gradedtest::LineStore({100, 20, 100, 0}, 1, -1), "P4");
+  grading::CheckSheetSizeElementCount(0);
+  SheetBegin({1});
+  Row(grading::kItemEntity, "P5");
+  SeamRow("SEAM", {{"P1", 0, grading::kEndLeft, 1.0f}}, {{"P1", 0, grading::kEndRight, 6, 0.0f}});
+  EXPECT_EQ(editing::CheckSheetSeamRun(), 0);
+  EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+  const std::vector<int16_t> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  seams::SeamAllowanceRecord r;
+  ASSERT_TRUE(seams::SeamRecordRead(records[0], r));
+  ASSERT_EQ(r.count, 5);
+  EXPECT_EQ(r.corner[1].cornerCode, 12);
+}
+
 // No area holds the first element's end: error 8 names the item and the
 // size; nothing is stored and the area table is given back.
 TEST_F(CheckSheetSeam, APieceNotFoundIsError8) {
