@@ -229,6 +229,14 @@ class CheckSheetSeam : public storetest::WorkValueTest {
     return out;
   }
 
+  // The one seam-allowance record of the pattern; false when there is not
+  // exactly one.
+  static bool OnlyRecord(seams::SeamAllowanceRecord& r) {
+    const std::vector<int16_t> records = Records();
+    EXPECT_EQ(records.size(), 1u);
+    return records.size() == 1 && seams::SeamRecordRead(records[0], r);
+  }
+
   // The seam lines of a size: generated lines.
   static int SeamLines(int16_t size) {
     int lines = 0;
@@ -293,10 +301,8 @@ TEST_F(CheckSheetSeam, OneWidthAtTheFirstPointCoversTheWholeOutline) {
   SheetBegin({1, 2, 3});
   SeamRow("SEAM", {{"B1", 0, grading::kEndLeft, 1.0f}}, {});
   EXPECT_EQ(editing::CheckSheetSeamRun(), 0);
-  const std::vector<int16_t> records = Records();
-  ASSERT_EQ(records.size(), 1u);
   seams::SeamAllowanceRecord r;
-  ASSERT_TRUE(seams::SeamRecordRead(records[0], r));
+  ASSERT_TRUE(OnlyRecord(r));
   EXPECT_EQ(r.size, 1);
   EXPECT_EQ(r.colour, grading::kSeamModeFirst);
   ASSERT_EQ(r.count, 4);
@@ -329,10 +335,8 @@ TEST_F(CheckSheetSeam, WidthsTaperAndCornersTakeTheirCodes) {
            {"B1", 1, grading::kEndTop, 2, 0.0f},
            {"R1", 0, grading::kEndBottom, 3, 5.0f}});
   EXPECT_EQ(editing::CheckSheetSeamRun(), 0);
-  const std::vector<int16_t> records = Records();
-  ASSERT_EQ(records.size(), 1u);
   seams::SeamAllowanceRecord r;
-  ASSERT_TRUE(seams::SeamRecordRead(records[0], r));
+  ASSERT_TRUE(OnlyRecord(r));
   ASSERT_EQ(r.count, 4);
   const float widths[4][2] = {{1, 1}, {1, 2}, {0.5f, 0.5f}, {0.5f, 0.5f}};
   for (int i = 0; i < 4; ++i) {
@@ -374,10 +378,8 @@ TEST_F(CheckSheetSeam, ACopyInTheFirstSizeIsBuiltInItsHomeSize) {
   SheetBegin({1, 2, 3});
   SeamRow("SEAM", {{"B1", 0, grading::kEndLeft, 1.5f}}, {});
   EXPECT_EQ(editing::CheckSheetSeamRun(), 0);
-  const std::vector<int16_t> records = Records();
-  ASSERT_EQ(records.size(), 1u);
   seams::SeamAllowanceRecord r;
-  ASSERT_TRUE(seams::SeamRecordRead(records[0], r));
+  ASSERT_TRUE(OnlyRecord(r));
   EXPECT_EQ(r.size, 2);
   for (int16_t k = 1; k <= 3; ++k) WidthsExpect(r, k);
 }
@@ -390,10 +392,8 @@ TEST_F(CheckSheetSeam, AnItemNoSizeBuildsStoresNothingAndTheNextFollows) {
   SeamRow("SEAM", {{"B1", 0, grading::kEndLeft, 1.0f}}, {});
   SeamRow("OTHER", {{"P1", 0, grading::kEndLeft, 2.0f}}, {});
   EXPECT_EQ(editing::CheckSheetSeamRun(), 0);
-  const std::vector<int16_t> records = Records();
-  ASSERT_EQ(records.size(), 1u);
   seams::SeamAllowanceRecord r;
-  ASSERT_TRUE(seams::SeamRecordRead(records[0], r));
+  ASSERT_TRUE(OnlyRecord(r));
   EXPECT_EQ(r.size, 1);
   ASSERT_EQ(r.count, 4);
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(r.width[i][0], 2.0f) << i;
@@ -415,10 +415,8 @@ TEST_F(CheckSheetSeam, AnEndCutWhereTwoEdgesRunOnCutsBothSeamLines) {
   SeamRow("SEAM", {{"P1", 0, grading::kEndLeft, 1.0f}}, {{"P1", 0, grading::kEndRight, 6, 0.0f}});
   EXPECT_EQ(editing::CheckSheetSeamRun(), 0);
   EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
-  const std::vector<int16_t> records = Records();
-  ASSERT_EQ(records.size(), 1u);
   seams::SeamAllowanceRecord r;
-  ASSERT_TRUE(seams::SeamRecordRead(records[0], r));
+  ASSERT_TRUE(OnlyRecord(r));
   ASSERT_EQ(r.count, 5);
   EXPECT_EQ(r.corner[1].cornerCode, 12);
 }
