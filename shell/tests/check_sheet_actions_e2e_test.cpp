@@ -387,7 +387,7 @@ TEST_F(CheckSheetActionsEndToEnd, NotchItemsPlaceOneGroupInEverySize) {
     const float d = l.rec[4] >= 40 - 1e-3f ? 30 + (l.rec[5] - 100) : l.rec[4] - 10;
     for (float p : positions)
       if (std::fabs(p - d) < std::fabs(best - d)) best = p;
-    char line[160];
+    char line[256];
     std::snprintf(line, sizeof line, "n %g 10 100 40 100 40 120 ; %.6f %.6f\n", best, l.rec[4],
                   l.rec[5]);
     cases += line;
@@ -457,7 +457,7 @@ TEST_F(CheckSheetActionsEndToEnd, SeamItemsBuildTheSeamAllowanceInEverySize) {
       ASSERT_NE(line, nullptr) << "seam line " << i << " size " << k;
       std::vector<float> e = edge->rec;
       if (r.direction[i] < 0) e = {e[2], e[3], e[0], e[1]};
-      char text[256];
+      char text[512];
       std::snprintf(text, sizeof text, "w %.6f %.6f %.6f %.6f %g %g %.6f %.6f %.6f %.6f\n", e[0],
                     e[1], e[2], e[3], r.width[i][0], r.width[i][1], line->rec[0], line->rec[1],
                     line->rec[2], line->rec[3]);
