@@ -517,6 +517,7 @@ GradingAreaTable& GradingAreas() {
 }
 
 void GradingFollowUpsSet(GradingFollowUps followUps) { FollowUps() = std::move(followUps); }
+const GradingFollowUps& GradingFollowUpsGet() { return FollowUps(); }
 
 void GradingSizesPremark(int16_t* marks) {
   const CheckSheetTable& sheet = CheckSheet(kGradingSheet);

@@ -91,5 +91,8 @@ struct GradingFollowUps {
   std::function<void(int16_t definition, int16_t size, bool afresh)> notchMarksPlace;
 };
 void GradingFollowUpsSet(GradingFollowUps followUps);
+// The registered follow-ups (the check sheet's seam items build the areas
+// round the pieces through them too).
+const GradingFollowUps& GradingFollowUpsGet();
 
 }  // namespace grading

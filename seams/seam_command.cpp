@@ -165,8 +165,9 @@ void GeneratedDrop() {
   }
 }
 
-// Takes the record's edges out of older records.
-void EdgesTakeOver() {
+}  // namespace
+
+int16_t SeamEdgesTakeOver() {
   SeamWorkRecord& w = SeamWork();
   w.saveCopy = w.record;
   std::vector<notches::ElementRefEntry> rows(64);
@@ -184,9 +185,8 @@ void EdgesTakeOver() {
       SeamFollowUpsGet().edgesLeave(seamRows.data(), static_cast<int32_t>(seamRows.size()));
   }
   w.record = w.saveCopy;
+  return 0;
 }
-
-}  // namespace
 
 int16_t SeamCodeOperation(int16_t code) {
   if (code < 1 || code > 80) return kOpNone;
@@ -262,7 +262,7 @@ int16_t SeamCreationLoop(int16_t code) {
         }
       }
     }
-    EdgesTakeOver();
+    SeamEdgesTakeOver();
     const int16_t made = SeamRecordStore(kSeamStoreNew, 0);
     for (SeamMarkBlock& b : w.markTable) b = SeamMarkBlock{};
     display::DrawAttrsCurrent().size = savedSize;

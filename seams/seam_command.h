@@ -33,6 +33,10 @@ int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes);
 // (index size - 1).
 void SeamUsedSizesMark(int16_t marks[100]);
 
+// Takes the work record's edges out of the older records that list them
+// (their follow-up of edges leaving a record), the work record kept. 0.
+int16_t SeamEdgesTakeOver();
+
 // Replaces the arc edges of the work record by curves under the same
 // element number. 0.
 int16_t SeamArcEdgesToCurves();

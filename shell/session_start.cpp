@@ -40,7 +40,6 @@
 #include "grading/check_item_notebook.h"
 #include "grading/check_sheet_actions.h"
 #include "grading/check_sheet_command.h"
-#include "grading/check_sheet_seam_standin.h"
 #include "grading/coord_grade.h"
 #include "grading/grading_correction.h"
 #include "grading/grading_run.h"
@@ -72,6 +71,7 @@
 #include "display/view_state.h"
 #include "drafting/handlers_register.h"
 #include "editing/check_sheet_notch.h"
+#include "editing/check_sheet_seam.h"
 #include "editing/check_sheet_modify.h"
 #include "editing/graded_checks.h"
 #include "editing/group_links.h"
@@ -227,7 +227,7 @@ void HandlersRegister() {
   display::PlotFramesDrawerSet(plot::PlotWorkWindowDraw);
   grading::HandlersRegister(true);
   grading::CheckSheetActionRunsSet(
-      {editing::CheckSheetModifyRun, editing::CheckSheetNotchRun, grading::CheckSheetSeamRun});
+      {editing::CheckSheetModifyRun, editing::CheckSheetNotchRun, editing::CheckSheetSeamRun});
   grading::GradingFollowUps gradingFollowUps;
   gradingFollowUps.areasAutoBuild = [] { return AreaAutoBuild(0); };  // plain numbers, no dialog
   gradingFollowUps.notchMarksPlace = [](int16_t definition, int16_t size, bool afresh) {
