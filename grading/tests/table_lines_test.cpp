@@ -11,9 +11,11 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,13 @@
 #include "files/size_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
+#include "geometry/value_measure.h"
 #include "grading/grading_input.h"
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
 #include "grading/table_lines.h"
 #include "grading/table_lines_forms.h"
+#include "grading/tests/check_item_test_support.h"
 #include "grading/tests/graded_piece.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -488,6 +492,131 @@ TEST_F(TableLinesTest, Kind4ShapedUsesTheRatio1WhenTheSideIsNotShorter) {
   p.extraPoint = {30, 10};  // d1 = 10, d2 = 10
   grading::GradingLinesKind4Build(piece, p, st);
   EXPECT_FLOAT_EQ(st.V(grading::kPairMeasuredRow, 11), 1.0f);
+}
+
+// ---- against the oracle ----
+
+// Every stored line of a construction against the lines that the oracle
+// (tests/oracle/table_lines_oracle.py, numpy) works out from the written
+// rules for the same piece, table and options: positions and amounts of
+// every size within 1e-4.
+TEST_F(TableLinesTest, TheConstructionsMatchTheOracle) {
+  struct Case {
+    int16_t kind, piece, layout;
+    grading::PairOptions c;
+    bool extra;
+    PointF at;
+    int16_t current;
+  };
+  const Case cases[] = {
+      {1, 1, 1, {1, 1, 1, 1}, false, {}, 6},      {1, 1, 1, {2, 2, 2, 2}, true, {2, 40}, 8},
+      {1, 1, 1, {3, 1, 2, 2}, false, {}, 6},      {1, 2, 2, {1, 1, 2, 2}, false, {}, 3},
+      {2, 1, 1, {1, 0, 0, 0}, false, {}, 6},      {2, 1, 3, {1, 0, 0, 0}, false, {}, 8},
+      {2, 1, 3, {2, 0, 0, 0}, false, {}, 6},      {2, 1, 4, {2, 0, 0, 0}, false, {}, 6},
+      {3, 1, 1, {5, 0, 1, 0}, false, {}, 6},      {3, 1, 1, {3, 0, 2, 0}, false, {}, 8},
+      {3, 1, 1, {1, 0, 3, 0}, true, {5, 45}, 6},  {3, 2, 2, {4, 0, 1, 0}, false, {}, 6},
+      {4, 1, 1, {2, 1, 0, 0}, false, {}, 6},      {4, 1, 1, {1, 1, 0, 0}, true, {30, 35}, 8},
+      {4, 1, 2, {1, 2, 0, 0}, true, {30, 35}, 6}, {4, 1, 2, {2, 2, 0, 0}, false, {}, 6},
+  };
+  const PointF corners[6] = {{0, 0}, {60, 0}, {60, 50}, {45, 70}, {10, 72}, {0, 60}};
+  for (const Case& k : cases) {
+    const std::string what = "kind " + std::to_string(k.kind) + " layout " +
+                             std::to_string(k.layout) + " c1 " + std::to_string(k.c[0]) + " c3 " +
+                             std::to_string(k.c[2]);
+    store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, " ", store::kSystemWorkStem), 0);
+    std::ostringstream in;
+    in << "kind " << k.kind << " piece " << k.piece << " layout " << k.layout << " unit 1 current "
+       << k.current << " reference 6\noptions " << k.c[0] << " " << k.c[1] << " " << k.c[2] << " "
+       << k.c[3] << "\n";
+    std::vector<int16_t> piece;
+    for (int i = 0; i < 6; ++i) {
+      const PointF a = corners[i], b = corners[(i + 1) % 6];
+      piece.push_back(gradingtest::Line(a.x, a.y, b.x, b.y, 6));
+      in << "line " << a.x << " " << a.y << " " << b.x << " " << b.y << "\n";
+    }
+    grading::PairPiece p;
+    p.piece = k.piece;
+    p.layout = k.layout;
+    p.c = k.c;
+    p.hasExtraPoint = k.extra;
+    p.extraPoint = k.at;
+    if (k.extra) in << "extra " << k.at.x << " " << k.at.y << "\n";
+    // Kind 2's curves: two lines picked near their first ends.
+    const float el[2][4] = {{100, 0, 130, 40}, {100, 50, 140, 80}};
+    for (int j = 0; j < 2; ++j) {
+      const int16_t n = gradingtest::Line(el[j][0], el[j][1], el[j][2], el[j][3], 6);
+      p.extraElement[j] = geometry::ElementRefValueMake(1, 0, n, el[j][0] + 1, el[j][1] + 1);
+      in << "element " << el[j][0] << " " << el[j][1] << " " << el[j][2] << " " << el[j][3] << " "
+         << el[j][0] + 1 << " " << el[j][1] + 1 << "\n";
+    }
+    store::DrawAttrsCurrent().size = k.current;
+    GradedPairState st;
+    st.Reference() = 6;
+    for (int s = 1; s <= 12; ++s) {
+      if (s == 4) continue;  // unmarked
+      st.Mark(s) = 1;
+      in << "mark " << s << "\n";
+    }
+    for (int s = 1; s <= 12; ++s)
+      for (int c = 1; c <= grading::kPairColumns; ++c) {
+        float v = 10.0f + c + (s - 6) * (0.3f + 0.1f * c) + 0.05f * (s % 3);
+        if (c == 10 || c == 11) v = c == 10 ? 1.0f + 0.1f * (s - 6) : 2.0f - 0.1f * (s - 6);
+        st.V(s, c) = v;
+        in << "value " << s << " " << c << " " << std::setprecision(9) << v << "\n";
+      }
+    const std::string input = ::testing::TempDir() + "table_lines_oracle.txt";
+    std::ofstream(input) << in.str();
+    switch (k.kind) {
+      case 1: grading::GradingLinesKind1Build(piece, p, st); break;
+      case 2: grading::GradingLinesKind2Build(piece, p, st); break;
+      case 3: grading::GradingLinesKind3Build(piece, p, st); break;
+      default: grading::GradingLinesKind4Build(piece, p, st); break;
+    }
+    const std::vector<Stored> got = StoredLines();
+    std::vector<Stored> want;
+    for (const std::string& line :
+         itemtest::CommandLines(std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
+                                "/table_lines_oracle.py < '" + input + "'")) {
+      std::istringstream w(line);
+      std::string tag;
+      w >> tag;
+      if (tag == "stored") {
+        Stored s;
+        w >> s.type;
+        for (int i = 0; i < 3; ++i) {
+          PointF q{};
+          w >> q.x >> q.y;
+          s.points.push_back(q);
+        }
+        want.push_back(s);
+      } else if (tag == "row" && !want.empty()) {
+        int16_t key = 0;
+        w >> key;
+        std::vector<float> row(100);
+        for (float& v : row) w >> v;
+        want.back().keys.push_back(key);
+        want.back().rows.push_back(row);
+      }
+    }
+    ASSERT_FALSE(want.empty()) << what;
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].type, want[i].type) << what << " line " << i;
+      ASSERT_EQ(got[i].points.size(), 3u);
+      for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(got[i].points[j].x, want[i].points[j].x, 1e-4) << what << " line " << i;
+        EXPECT_NEAR(got[i].points[j].y, want[i].points[j].y, 1e-4) << what << " line " << i;
+      }
+      EXPECT_EQ(got[i].keys, want[i].keys) << what << " line " << i;
+      for (size_t r = 0; r < std::min(got[i].rows.size(), want[i].rows.size()); ++r)
+        for (size_t s = 0; s < 100; ++s) {
+          const float g = s < got[i].rows[r].size() ? got[i].rows[r][s] : 0.0f;
+          EXPECT_NEAR(g, want[i].rows[r][s], 1e-4)
+              << what << " line " << i << " key " << want[i].keys[r] << " size " << s + 1;
+        }
+    }
+  }
 }
 
 // ---- the settings screen and the command ----
