@@ -34,6 +34,21 @@ int16_t EndState(int16_t result) {
   return result == kEndCancelled ? kEndCancelled : int16_t{1};
 }
 
+// Runs the form with the name field cleared; the name typed comes back.
+int16_t FormRun(const char* form, char* texts, float* numbers, int16_t numberCount,
+                int16_t* choices, char* name) {
+  std::memset(texts, ' ', kPairNameBytes);
+  display::PanelCapacity cap;
+  cap.texts = kTextSlots;
+  cap.numbers = numberCount;
+  cap.choices = kChoicePanels;
+  const int16_t result =
+      display::PanelDialogRun(form, 0, 1, texts, kTextInOut, numbers, kNumbersInOut, choices, cap);
+  std::memcpy(name, texts, kPairNameBytes);
+  name[kPairNameBytes] = '\0';
+  return result;
+}
+
 }  // namespace
 
 void PairTableForm::SizeName(int row, const char* six) {
@@ -50,14 +65,8 @@ int16_t PairSetupFormRun(int16_t kind, PairSetupForm& f) {
   char texts[kTextSlots * kSlotBytes];
   std::memset(texts, ' ', sizeof texts);
   int16_t choices[kChoicePanels] = {};
-  display::PanelCapacity cap;
-  cap.texts = kTextSlots;
-  cap.numbers = static_cast<int16_t>(f.numbers.size());
-  cap.choices = kChoicePanels;
-  const int16_t result = display::PanelDialogRun(PairFormName(kind, false), 0, 1, texts, kTextInOut,
-                                                 f.numbers.data(), kNumbersInOut, choices, cap);
-  std::memcpy(f.name, texts, kPairNameBytes);
-  f.name[kPairNameBytes] = '\0';
+  const int16_t result = FormRun(PairFormName(kind, false), texts, f.numbers.data(),
+                                 static_cast<int16_t>(f.numbers.size()), choices, f.name);
   f.answer.fill(0);
   f.answer[kAnswerEndState - 1] = EndState(result);
   if (result == kCommandClearName || result == kCommandClearNumbers)
@@ -77,14 +86,8 @@ int16_t PairTableFormRun(int16_t kind, PairTableForm& f) {
     choices[row] = f.answer[static_cast<size_t>(row)] != 0 ? kMarkGraded : kMarkNot;
   for (int k = kAnswerReferenceRow; k < kAnswerReferenceRow + 8; ++k)
     choices[k - 1] = f.answer[static_cast<size_t>(k - 1)];
-  display::PanelCapacity cap;
-  cap.texts = kTextSlots;
-  cap.numbers = static_cast<int16_t>(f.numbers.size());
-  cap.choices = kChoicePanels;
-  const int16_t result = display::PanelDialogRun(PairFormName(kind, true), 0, 1, texts, kTextInOut,
-                                                 f.numbers.data(), kNumbersInOut, choices, cap);
-  std::memcpy(f.name, texts, kPairNameBytes);
-  f.name[kPairNameBytes] = '\0';
+  const int16_t result = FormRun(PairFormName(kind, true), texts, f.numbers.data(),
+                                 static_cast<int16_t>(f.numbers.size()), choices, f.name);
   for (int row = 0; row < kPairRowsShown; ++row)
     f.answer[static_cast<size_t>(row)] = choices[row] == kMarkGraded ? int16_t{1} : int16_t{0};
   for (int k = kAnswerReferenceRow; k < kAnswerReferenceRow + 8; ++k)

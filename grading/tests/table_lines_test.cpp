@@ -127,6 +127,12 @@ class TableLinesTest : public storetest::WorkValueTest {
     return out;
   }
 
+  // An empty drawing in work file 1 for the next case.
+  static bool FreshDrawing() {
+    store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+    return store::WorkFileOpenClose(1, store::kWorkFileCreate, " ", store::kSystemWorkStem) == 0;
+  }
+
   // Reference size 5, sizes 1 to 10 marked, every value 0.
   static GradedPairState Table() {
     GradedPairState st;
@@ -408,8 +414,7 @@ TEST_F(TableLinesTest, Kind2MakesFourXLinesAPassAndThreeYLines) {
     size_t x, y;
   } cases[] = {{3, 8, 3}, {1, 4, 3}};
   for (const auto& k : cases) {
-    store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
-    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, " ", store::kSystemWorkStem), 0);
+    ASSERT_TRUE(FreshDrawing());
     const std::vector<int16_t> piece = Piece();
     GradedPairState st = Table();
     st.V(7, 1) = st.V(7, 2) = 4.0f;
@@ -440,8 +445,7 @@ TEST_F(TableLinesTest, Kind3SpreadsColumn7OverAtMostTenLinesNumber9) {
     size_t want;
   } cases[] = {{12, 10}, {0, 1}, {4, 4}};
   for (const auto& k : cases) {
-    store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
-    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, " ", store::kSystemWorkStem), 0);
+    ASSERT_TRUE(FreshDrawing());
     const std::vector<int16_t> piece = Piece();
     GradedPairState st = Table();
     st.V(7, 7) = 6.0f;
@@ -523,8 +527,7 @@ TEST_F(TableLinesTest, TheConstructionsMatchTheOracle) {
     const std::string what = "kind " + std::to_string(k.kind) + " layout " +
                              std::to_string(k.layout) + " c1 " + std::to_string(k.c[0]) + " c3 " +
                              std::to_string(k.c[2]);
-    store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
-    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, " ", store::kSystemWorkStem), 0);
+    ASSERT_TRUE(FreshDrawing());
     std::ostringstream in;
     in << "kind " << k.kind << " piece " << k.piece << " layout " << k.layout << " unit 1 current "
        << k.current << " reference 6\noptions " << k.c[0] << " " << k.c[1] << " " << k.c[2] << " "

@@ -1,4 +1,6 @@
-// End-to-end runs of the graded tools from the window. Coordinate grading:
+// End-to-end runs of the graded tools from the window. Grading lines from a
+// size table: a kind-4 table made, filled and constructed on a piece.
+// Coordinate grading:
 // two lines graded into sizes 1 to 3, their ends registered and numbered
 // ("cg"), then the shared end edited size by size in the table ("cge"); the
 // script of grading/tests/e2e types its points and what the run leaves is
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "grading/grading_point.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
@@ -102,6 +105,65 @@ TEST_F(CoordGradeEndToEnd, TheSharedEndMovesBothLinesInTheEditedSizeOnly) {
   // The point numbers are drawn over the pattern after registering.
   const picturetest::Pixels shot =
       picturetest::Load(programrun::WorkFolderOf(home_) + "/numbered.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
+}
+
+// Grading lines from a size table, kind 4 ("gp4"), on a six-sided piece
+// drawn in size 5 (the current size): a new table, the step 1 a size typed
+// for column 1 on the setup form, size 7 marked on the table form, the
+// plain construction chosen (option o2 = 2), the table filled, a named set
+// "A" typed, and the piece boxed (typed corners): six control lines grade
+// it, saved with the kind's file and the set.
+class TableLinesEndToEnd : public GradedToolsRun {
+ protected:
+  TableLinesEndToEnd() : GradedToolsRun("tablelines", "tables") {}
+  void LinesDraw() override {
+    const float c[6][2] = {{10, 10}, {70, 10}, {70, 60}, {55, 80}, {20, 82}, {10, 70}};
+    for (int i = 0; i < 6; ++i)
+      gradingtest::Line(c[i][0], c[i][1], c[(i + 1) % 6][0], c[(i + 1) % 6][1], 5);
+  }
+  int16_t CurrentSize() const override { return 5; }
+
+  // The grading points stored (element kind 4 in size 200): their type and
+  // the size-7 amount of each row.
+  std::vector<std::pair<int16_t, std::vector<float>>> Points() {
+    std::vector<std::pair<int16_t, std::vector<float>>> out;
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
+    std::vector<int16_t> labels;
+    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind == store::kKindValueLabel && sc.attrs[0] == grading::kGradingMarkSize)
+        labels.push_back(n);
+    });
+    for (const int16_t n : labels) {
+      if (grading::GradingPointLoad(n) != grading::kPointRead) continue;
+      const grading::GradingPointRecord& r = grading::GradingPointWork();
+      std::vector<float> rows;
+      for (int i = 0; i < r.rowCount; ++i) rows.push_back(r.values[i][6]);
+      out.emplace_back(r.kind, rows);
+    }
+    programrun::WorkFileLeftClose(home_);
+    return out;
+  }
+};
+
+TEST_F(TableLinesEndToEnd, APlainKind4TableGradesThePieceWithSixLines) {
+  Run("tables-kind4.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 6u);
+  // Δ1 = 2 in size 7: x lines 5, 6, 7 and y lines 5, 6, 7 carry Δ1 / 2,
+  // -Δ1 / 2 and Δ1 / 2 at both ends.
+  const float want[6] = {1, -1, 1, 1, -1, 1};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(points[i].first, i < 3 ? 1 : 2) << i;
+    ASSERT_EQ(points[i].second.size(), 2u) << i;
+    EXPECT_NEAR(points[i].second[0], want[i], 1e-4) << i;
+    EXPECT_NEAR(points[i].second[1], want[i], 1e-4) << i;
+  }
+  const std::string settings = programrun::SettingsFolderOf(home_);
+  EXPECT_EQ(fs::file_size(settings + "/$$sktemp.par"), 4776u);
+  EXPECT_EQ(fs::file_size(settings + "/$A.par"), 4776u);
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/graded.png");
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
 }
 
