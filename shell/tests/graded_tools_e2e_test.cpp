@@ -110,10 +110,10 @@ TEST_F(CoordGradeEndToEnd, TheSharedEndMovesBothLinesInTheEditedSizeOnly) {
 
 // Grading lines from a size table, kind 4 ("gp4"), on a six-sided piece
 // drawn in size 5 (the current size): a new table, the step 1 a size typed
-// for column 1 on the setup form, size 7 marked on the table form, the
-// plain construction chosen (option o2 = 2), the table filled, a named set
-// "A" typed, and the piece boxed (typed corners): six control lines grade
-// it, saved with the kind's file and the set.
+// for column 1 on the setup form, the nine shown sizes marked on the table
+// form, the plain construction chosen (option o2 = 2), the named set "A"
+// typed, the table filled, and the piece boxed (typed corners): six control
+// lines grade it, the table saved in the kind's file and the set.
 class TableLinesEndToEnd : public GradedToolsRun {
  protected:
   TableLinesEndToEnd() : GradedToolsRun("tablelines", "tables") {}
