@@ -167,5 +167,21 @@ TEST_F(TableLinesEndToEnd, APlainKind4TableGradesThePieceWithSixLines) {
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
 }
 
+// Kind 3 ("gp3") on the same piece: column 7 filled with a step of 1 a
+// size, the default five lines 9 share its change: in size 7 each carries
+// (7 - 5) / 5; no other line has an amount, and piece 2 is declined.
+TEST_F(TableLinesEndToEnd, Kind3SharesColumn7AmongItsFiveLines9) {
+  Run("tables-kind3.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 5u);
+  for (const auto& [type, rows] : points) {
+    EXPECT_EQ(type, 2);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(rows[0], 0.4f, 1e-4);
+    EXPECT_NEAR(rows[1], 0.4f, 1e-4) << "z all 0: x at both ends";
+  }
+  EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$$ptemp.par"), 4776u);
+}
+
 }  // namespace
 }  // namespace shell
