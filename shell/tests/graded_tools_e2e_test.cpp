@@ -108,6 +108,38 @@ TEST_F(CoordGradeEndToEnd, TheSharedEndMovesBothLinesInTheEditedSizeOnly) {
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
 }
 
+// The same lines but B of size 3 leaning to (55, 49): aligned along x with
+// the base A(10,10) in the direction base to point of size 2 (45 degrees),
+// its end moves to (49, 49); size 1 lies on that direction already.
+class CoordAlignEndToEnd : public CoordGradeEndToEnd {
+ protected:
+  void LinesDraw() override {
+    for (int16_t s = 1; s <= 3; ++s) {
+      const float w = 40.0f + 3 * s;
+      a_[s] = gradingtest::Line(10, 10, w, 10, s);
+      b_[s] = gradingtest::Line(w, 10, s == 3 ? 55 : w, w, s);
+    }
+  }
+};
+
+TEST_F(CoordAlignEndToEnd, AlignAlongXMovesOnlyTheSizeOffTheBaseDirection) {
+  Run("coord-align.txt");
+  const auto lines = Lines();
+  const struct {
+    const char* what;
+    int16_t n;
+    std::vector<float> want;
+  } cases[] = {
+      {"B size 3: its end onto the base's direction", b_[3], {49, 10, 49, 49}},
+      {"A size 3 as it was", a_[3], {10, 10, 49, 10}},
+      {"B size 1 as it was", b_[1], {43, 10, 43, 43}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(lines.count(c.n)) << c.what;
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines.at(c.n)[i], c.want[i], 1e-3) << c.what << i;
+  }
+}
+
 // Grading lines from a size table, kind 4 ("gp4"), on a six-sided piece
 // drawn in size 5 (the current size): a new table, the step 1 a size typed
 // for column 1 on the setup form, the nine shown sizes marked on the table
