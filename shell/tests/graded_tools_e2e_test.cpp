@@ -199,6 +199,18 @@ TEST_F(TableLinesEndToEnd, APlainKind4TableGradesThePieceWithSixLines) {
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
 }
 
+// A named set saved and read back: the kind's own file loses its marks in a
+// second run, so that a third run constructs nothing; the set read on the
+// setup form in a fourth brings them back, and its construction grades the
+// piece with six lines.
+TEST_F(TableLinesEndToEnd, ANamedSetIsReadBackFromTheSetupForm) {
+  Run("tables-set.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 6u);
+  EXPECT_NEAR(points[0].second[0], 1.0f, 1e-4);
+  EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$A.par"), 4776u);
+}
+
 // Kind 3 ("gp3") on the same piece: column 7 filled with a step of 1 a
 // size, the default five lines 9 share its change: in size 7 each carries
 // (7 - 5) / 5; no other line has an amount, and piece 2 is declined.
