@@ -211,6 +211,19 @@ TEST_F(TableLinesEndToEnd, ANamedSetIsReadBackFromTheSetupForm) {
   EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$A.par"), 4776u);
 }
 
+// Kind 2 ("gp2") with the curve-length rewrite: layout 1 makes four x lines
+// (columns 1 and 5 change) and no y line has an amount.
+TEST_F(TableLinesEndToEnd, Kind2WithTheCurveLengthRewriteMakesFourXLines) {
+  Run("tables-kind2.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 4u);
+  for (const auto& [type, rows] : points) {
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(rows.size(), 3u) << "start, middle and end rows";
+  }
+  EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$$stemp.par"), 4776u);
+}
+
 // Kind 3 ("gp3") on the same piece: column 7 filled with a step of 1 a
 // size, the default five lines 9 share its change: in size 7 each carries
 // (7 - 5) / 5; no other line has an amount, and piece 2 is declined.
