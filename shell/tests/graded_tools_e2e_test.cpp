@@ -82,26 +82,33 @@ class CoordGradeEndToEnd : public GradedToolsRun {
     return out;
   }
 
+  // The lines left after the run against their expected ends.
+  struct LineCase {
+    const char* what;
+    int16_t n;
+    std::vector<float> want;
+  };
+  template <size_t N>
+  void LinesExpect(const LineCase (&cases)[N]) {
+    const auto lines = Lines();
+    for (const auto& c : cases) {
+      ASSERT_TRUE(lines.count(c.n)) << c.what;
+      for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines.at(c.n)[i], c.want[i], 1e-3) << c.what << i;
+    }
+  }
+
   int16_t a_[4] = {}, b_[4] = {};
 };
 
 TEST_F(CoordGradeEndToEnd, TheSharedEndMovesBothLinesInTheEditedSizeOnly) {
   Run("coord-edit.txt");
-  const auto lines = Lines();
-  const struct {
-    const char* what;
-    int16_t n;
-    std::vector<float> want;
-  } cases[] = {
+  const LineCase cases[] = {
       {"A size 3: its end moved by (1, 2)", a_[3], {10, 10, 50, 12}},
       {"B size 3: its start with it", b_[3], {50, 12, 49, 49}},
       {"A size 1 as it was", a_[1], {10, 10, 43, 10}},
       {"B size 2 as it was", b_[2], {46, 10, 46, 46}},
   };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(lines.count(c.n)) << c.what;
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines.at(c.n)[i], c.want[i], 1e-3) << c.what << i;
-  }
+  LinesExpect(cases);
   // The point numbers are drawn over the pattern after registering.
   const picturetest::Pixels shot =
       picturetest::Load(programrun::WorkFolderOf(home_) + "/numbered.png");
@@ -124,20 +131,12 @@ class CoordAlignEndToEnd : public CoordGradeEndToEnd {
 
 TEST_F(CoordAlignEndToEnd, AlignAlongXMovesOnlyTheSizeOffTheBaseDirection) {
   Run("coord-align.txt");
-  const auto lines = Lines();
-  const struct {
-    const char* what;
-    int16_t n;
-    std::vector<float> want;
-  } cases[] = {
+  const LineCase cases[] = {
       {"B size 3: its end onto the base's direction", b_[3], {49, 10, 49, 49}},
       {"A size 3 as it was", a_[3], {10, 10, 49, 10}},
       {"B size 1 as it was", b_[1], {43, 10, 43, 43}},
   };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(lines.count(c.n)) << c.what;
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines.at(c.n)[i], c.want[i], 1e-3) << c.what << i;
-  }
+  LinesExpect(cases);
 }
 
 // Grading lines from a size table, kind 4 ("gp4"), on a six-sided piece
