@@ -210,6 +210,22 @@ TEST_F(TableLinesEndToEnd, ANamedSetIsReadBackFromTheSetupForm) {
   EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$A.par"), 4776u);
 }
 
+// Kind 1 ("gp1") on both pieces, layouts 1 and 2: only column 4 changes, so
+// each piece gets lines 1 (x = Δ4 / 2) and 2 (x = -Δ4 / 2); in size 7 1 and
+// -1, at both ends.
+TEST_F(TableLinesEndToEnd, Kind1GradesBothPiecesWithLines1And2) {
+  Run("tables-kind1.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 4u);
+  const float want[4] = {1, -1, 1, -1};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(points[i].first, 1) << i;
+    ASSERT_EQ(points[i].second.size(), 2u) << i;
+    EXPECT_NEAR(points[i].second[0], want[i], 1e-4) << i;
+    EXPECT_NEAR(points[i].second[1], want[i], 1e-4) << i;
+  }
+}
+
 // Kind 2 ("gp2") with the curve-length rewrite: layout 1 makes four x lines
 // (columns 1 and 5 change) and no y line has an amount.
 TEST_F(TableLinesEndToEnd, Kind2WithTheCurveLengthRewriteMakesFourXLines) {
