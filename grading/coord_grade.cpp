@@ -333,11 +333,15 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
         kind == kKindPolyline || kind == kKindText || size >= kMarkSize || size < 1 ||
         size > kCoordSizes)
       continue;
+    // The values made to read the ends go again at once: a large pattern
+    // would otherwise fill the value heap and leave its later elements out.
     store::ValueHandle sv, ev;
     PointF ends[2] = {};
-    if (geometry::ValueEndPoints(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f), sv, ev,
-                                 ends[0], ends[1]) != 0)
-      continue;
+    store::ValueHeapControl(store::kHeapMarkPush);
+    const int16_t read = geometry::ValueEndPoints(
+        geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f), sv, ev, ends[0], ends[1]);
+    store::ValueHeapControl(store::kHeapMarkPop);
+    if (read != 0) continue;
     for (int e = 0; e < 2; ++e) {
       int16_t index = 0, number = 0;
       int16_t owners[kCoordOwners] = {static_cast<int16_t>(e == 0 ? n : -n)};

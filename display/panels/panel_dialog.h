@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,10 @@ struct PanelDialogAnswer {
   std::vector<std::pair<int, float>> numbers;    // (slot of the caller's numbers, value)
 };
 void PanelDialogScriptPush(const PanelDialogAnswer& answer);
+// The same with texts the user leaves in the form: (0-based text slot,
+// text), the slot's first bytes, the rest blank.
+void PanelDialogScriptPush(const PanelDialogAnswer& answer,
+                           const std::vector<std::pair<int, std::string>>& texts);
 void PanelDialogScriptReset();
 // Forms run since the last reset, by name (tests check which form ran).
 const std::vector<std::vector<char>>& PanelDialogLog();

@@ -36,7 +36,8 @@ namespace panel_detail {
 // The queued test answer of a form; false when there is none (panel_dialog_script.cpp).
 // Slots at or past numberCount and choiceCount are not touched.
 bool ScriptedAnswerTake(const char* form, float* numbers, int16_t numberCount, int16_t* choices,
-                        int16_t choiceCount, int16_t* item);
+                        int16_t choiceCount, int16_t* item, char* texts = nullptr,
+                        int16_t textCount = 0);
 }  // namespace panel_detail
 
 namespace {
@@ -423,7 +424,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
   form.escaped = false;
   int16_t scripted = 0;
   if (ScriptedAnswerTake(name ? name : "", numbers, capacity.numbers, choices, capacity.choices,
-                         &scripted))
+                         &scripted, textFlag != 0 ? texts : nullptr, capacity.texts))
     return scripted;
   // The form works on copies as large as any form can number; only the
   // caller's part goes in and comes back.

@@ -36,7 +36,7 @@
 #include "geometry/value_access.h"
 #include "grading/graded_measure.h"
 #include "grading/grading_command.h"
-#include "grading/tool_grading_standin.h"
+#include "grading/table_lines.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/notch_command.h"
 #include "notches/followups/corner_cut.h"

@@ -1,4 +1,6 @@
-// End-to-end runs of the graded tools from the window. Coordinate grading:
+// End-to-end runs of the graded tools from the window. Grading lines from a
+// size table: a kind-4 table made, filled and constructed on a piece.
+// Coordinate grading:
 // two lines graded into sizes 1 to 3, their ends registered and numbered
 // ("cg"), then the shared end edited size by size in the table ("cge"); the
 // script of grading/tests/e2e types its points and what the run leaves is
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "grading/grading_point.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
@@ -79,30 +82,177 @@ class CoordGradeEndToEnd : public GradedToolsRun {
     return out;
   }
 
+  // The lines left after the run against their expected ends.
+  struct LineCase {
+    const char* what;
+    int16_t n;
+    std::vector<float> want;
+  };
+  template <size_t N>
+  void LinesExpect(const LineCase (&cases)[N]) {
+    const auto lines = Lines();
+    for (const auto& c : cases) {
+      ASSERT_TRUE(lines.count(c.n)) << c.what;
+      for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines.at(c.n)[i], c.want[i], 1e-3) << c.what << i;
+    }
+  }
+
   int16_t a_[4] = {}, b_[4] = {};
 };
 
 TEST_F(CoordGradeEndToEnd, TheSharedEndMovesBothLinesInTheEditedSizeOnly) {
   Run("coord-edit.txt");
-  const auto lines = Lines();
-  const struct {
-    const char* what;
-    int16_t n;
-    std::vector<float> want;
-  } cases[] = {
+  const LineCase cases[] = {
       {"A size 3: its end moved by (1, 2)", a_[3], {10, 10, 50, 12}},
       {"B size 3: its start with it", b_[3], {50, 12, 49, 49}},
       {"A size 1 as it was", a_[1], {10, 10, 43, 10}},
       {"B size 2 as it was", b_[2], {46, 10, 46, 46}},
   };
-  for (const auto& c : cases) {
-    ASSERT_TRUE(lines.count(c.n)) << c.what;
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines.at(c.n)[i], c.want[i], 1e-3) << c.what << i;
-  }
+  LinesExpect(cases);
   // The point numbers are drawn over the pattern after registering.
   const picturetest::Pixels shot =
       picturetest::Load(programrun::WorkFolderOf(home_) + "/numbered.png");
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
+}
+
+// The same lines but B of size 3 leaning to (55, 49): aligned along x with
+// the base A(10,10) in the direction base to point of size 2 (45 degrees),
+// its end moves to (49, 49); size 1 lies on that direction already.
+class CoordAlignEndToEnd : public CoordGradeEndToEnd {
+ protected:
+  void LinesDraw() override {
+    for (int16_t s = 1; s <= 3; ++s) {
+      const float w = 40.0f + 3 * s;
+      a_[s] = gradingtest::Line(10, 10, w, 10, s);
+      b_[s] = gradingtest::Line(w, 10, s == 3 ? 55 : w, w, s);
+    }
+  }
+};
+
+TEST_F(CoordAlignEndToEnd, AlignAlongXMovesOnlyTheSizeOffTheBaseDirection) {
+  Run("coord-align.txt");
+  const LineCase cases[] = {
+      {"B size 3: its end onto the base's direction", b_[3], {49, 10, 49, 49}},
+      {"A size 3 as it was", a_[3], {10, 10, 49, 10}},
+      {"B size 1 as it was", b_[1], {43, 10, 43, 43}},
+  };
+  LinesExpect(cases);
+}
+
+// Grading lines from a size table, kind 4 ("gp4"), on a six-sided piece
+// drawn in size 5 (the current size): a new table, the step 1 a size typed
+// for column 1 on the setup form, the nine shown sizes marked on the table
+// form, the plain construction chosen (option o2 = 2), the named set "A"
+// typed, the table filled, and the piece boxed (typed corners): six control
+// lines grade it, the table saved in the kind's file and the set.
+class TableLinesEndToEnd : public GradedToolsRun {
+ protected:
+  TableLinesEndToEnd() : GradedToolsRun("tablelines", "tables") {}
+  void LinesDraw() override {
+    const float c[6][2] = {{10, 10}, {70, 10}, {70, 60}, {55, 80}, {20, 82}, {10, 70}};
+    for (int i = 0; i < 6; ++i)
+      gradingtest::Line(c[i][0], c[i][1], c[(i + 1) % 6][0], c[(i + 1) % 6][1], 5);
+  }
+  int16_t CurrentSize() const override { return 5; }
+
+  // The grading points stored (element kind 4 in size 200): their type and
+  // the size-7 amount of each row.
+  std::vector<std::pair<int16_t, std::vector<float>>> Points() {
+    std::vector<std::pair<int16_t, std::vector<float>>> out;
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
+    std::vector<int16_t> labels;
+    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind == store::kKindValueLabel && sc.attrs[0] == grading::kGradingMarkSize)
+        labels.push_back(n);
+    });
+    for (const int16_t n : labels) {
+      if (grading::GradingPointLoad(n) != grading::kPointRead) continue;
+      const grading::GradingPointRecord& r = grading::GradingPointWork();
+      std::vector<float> rows;
+      for (int i = 0; i < r.rowCount; ++i) rows.push_back(r.values[i][6]);
+      out.emplace_back(r.kind, rows);
+    }
+    programrun::WorkFileLeftClose(home_);
+    return out;
+  }
+};
+
+TEST_F(TableLinesEndToEnd, APlainKind4TableGradesThePieceWithSixLines) {
+  Run("tables-kind4.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 6u);
+  // Δ1 = 2 in size 7: x lines 5, 6, 7 and y lines 5, 6, 7 carry Δ1 / 2,
+  // -Δ1 / 2 and Δ1 / 2 at both ends.
+  const float want[6] = {1, -1, 1, 1, -1, 1};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(points[i].first, i < 3 ? 1 : 2) << i;
+    ASSERT_EQ(points[i].second.size(), 2u) << i;
+    EXPECT_NEAR(points[i].second[0], want[i], 1e-4) << i;
+    EXPECT_NEAR(points[i].second[1], want[i], 1e-4) << i;
+  }
+  const std::string settings = programrun::SettingsFolderOf(home_);
+  EXPECT_EQ(fs::file_size(settings + "/$$sktemp.par"), 4776u);
+  EXPECT_EQ(fs::file_size(settings + "/$A.par"), 4776u);
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/graded.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
+}
+
+// A named set saved and read back: the kind's own file loses its marks in a
+// second run, so that a third run constructs nothing; the set read on the
+// setup form in a fourth brings them back, and its construction grades the
+// piece with six lines.
+TEST_F(TableLinesEndToEnd, ANamedSetIsReadBackFromTheSetupForm) {
+  Run("tables-set.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 6u);
+  EXPECT_NEAR(points[0].second[0], 1.0f, 1e-4);
+  EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$A.par"), 4776u);
+}
+
+// Kind 1 ("gp1") on both pieces, layouts 1 and 2: only column 4 changes, so
+// each piece gets lines 1 (x = Δ4 / 2) and 2 (x = -Δ4 / 2); in size 7 1 and
+// -1, at both ends.
+TEST_F(TableLinesEndToEnd, Kind1GradesBothPiecesWithLines1And2) {
+  Run("tables-kind1.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 4u);
+  const float want[4] = {1, -1, 1, -1};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(points[i].first, 1) << i;
+    ASSERT_EQ(points[i].second.size(), 2u) << i;
+    EXPECT_NEAR(points[i].second[0], want[i], 1e-4) << i;
+    EXPECT_NEAR(points[i].second[1], want[i], 1e-4) << i;
+  }
+}
+
+// Kind 2 ("gp2") with the curve-length rewrite: layout 1 makes four x lines
+// (columns 1 and 5 change) and no y line has an amount.
+TEST_F(TableLinesEndToEnd, Kind2WithTheCurveLengthRewriteMakesFourXLines) {
+  Run("tables-kind2.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 4u);
+  for (const auto& [type, rows] : points) {
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(rows.size(), 3u) << "start, middle and end rows";
+  }
+  EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$$stemp.par"), 4776u);
+}
+
+// Kind 3 ("gp3") on the same piece: column 7 filled with a step of 1 a
+// size, the default five lines 9 share its change: in size 7 each carries
+// (7 - 5) / 5; no other line has an amount, and piece 2 is declined.
+TEST_F(TableLinesEndToEnd, Kind3SharesColumn7AmongItsFiveLines9) {
+  Run("tables-kind3.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 5u);
+  for (const auto& [type, rows] : points) {
+    EXPECT_EQ(type, 2);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(rows[0], 0.4f, 1e-4);
+    EXPECT_NEAR(rows[1], 0.4f, 1e-4) << "z all 0: x at both ends";
+  }
+  EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$$ptemp.par"), 4776u);
 }
 
 }  // namespace
