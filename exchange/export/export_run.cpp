@@ -61,7 +61,6 @@ constexpr int kFolderBytes = 260;
 constexpr int16_t kStyleWidth = 25;
 constexpr int16_t kFolderWidth = 40;
 constexpr int16_t kColumns = 9;
-constexpr int16_t kColumnWidth = 7;
 constexpr int16_t kColourChosen = 7;
 constexpr int16_t kColourNormal = 8;
 constexpr int16_t kColourCurrent = 4;
@@ -340,14 +339,27 @@ std::string FieldRead(int16_t panel, size_t room) {
   return s;
 }
 
+// Line n of a size-check text (the paging buttons).
+std::string SizeCheckLine(const char* key, int n) {
+  char lines[4][41] = {};
+  messages::MessageLinesGet(messages::kCategorySizeCheck, key, &lines[0][0], 41, 4);
+  return n >= 1 && n <= 4 ? std::string(lines[n - 1], strnlen(lines[n - 1], 40)) : std::string();
+}
+
 std::string Number(int value) {
   char text[16] = {};
   std::snprintf(text, sizeof text, "%6d", value);
   return text;
 }
 
+// The dialog's rows and columns (character cells of the in-window dialogs).
+constexpr int16_t kSizeColumn = 16;
+constexpr int16_t kSizeStep = 5;
+constexpr int16_t kTableColumn = 8;
+constexpr int16_t kTableStep = 7;
+
 std::string Centred(const std::string& name) {
-  const size_t w = kColumnWidth;
+  const size_t w = kSizeStep - 1;
   std::string s = name.substr(0, w);
   const size_t pad = (w - s.size()) / 2;
   s = std::string(pad, ' ') + s;
@@ -377,38 +389,43 @@ void Build(const DialogState& d) {
   display::PanelsReset(kDialogStart);
   const std::string title = ExchangeLine("de_param1", 1);
   const bool full = d.mode == kDialogFull;
-  display::PanelPlace(1, 0, 20, 780, full ? 660 : 230, title.c_str(),
+  display::PanelPlace(1, 0, 20, 780, full ? 660 : 200, title.c_str(),
                       static_cast<int16_t>(title.size()), 2, 2);
   int16_t none = 0;
   int16_t r = 2;
   if (full) {
     const auto& c = d.counts.counts;
+    // The five piece counts, two to a row.
     for (int k = 0; k < 5; ++k) {
-      const std::string label = ExchangeLine("dxf_exdlg1", k + 1);
-      Text(static_cast<int16_t>(r + k), 1, label);
-      Text(static_cast<int16_t>(r + k), 30, Number(c[static_cast<size_t>(k)]));
+      const auto row = static_cast<int16_t>(r + k / 2);
+      const auto column = static_cast<int16_t>(k % 2 == 0 ? 1 : 30);
+      Text(row, column, ExchangeLine("dxf_exdlg1", k + 1));
+      Text(row, static_cast<int16_t>(column + 20), Number(c[static_cast<size_t>(k)]));
     }
+    const std::string info = ExchangeLine("dxf_exdlg6", 3);
+    Item(kPanelInfo, static_cast<int16_t>(r + 2), 44, static_cast<int16_t>(info.size()), info);
+    display::PanelChoicesDefine(kPanelInfo, display::kPanelButton, -1, 0, nullptr, &none);
     if (d.explain) {
       const std::string b = ExchangeLine("dxf_exdlg6", 1);
-      Item(kPanelExplain, r, 44, static_cast<int16_t>(b.size()), b);
+      Item(kPanelExplain, static_cast<int16_t>(r + 2), 52, static_cast<int16_t>(b.size()), b);
       display::PanelChoicesDefine(kPanelExplain, display::kPanelButton, -1, 0, nullptr, &none);
     }
-    r = static_cast<int16_t>(r + 6);
-    const std::string pageTexts[4] = {ExchangeLine("cksize3", 2), ExchangeLine("cksize3", 3),
-                                      ExchangeLine("ckfname4", 2), ExchangeLine("ckfname4", 3)};
+    r = static_cast<int16_t>(r + 4);
+    const std::string pageTexts[4] = {SizeCheckLine("cksize3", 2), SizeCheckLine("cksize3", 3),
+                                      SizeCheckLine("ckfname4", 2), SizeCheckLine("ckfname4", 3)};
     for (int16_t k = 0; k < 4; ++k)
       Item(kPanelPage, r, static_cast<int16_t>(1 + 4 * k), 3, pageTexts[k]);
     display::PanelChoicesDefine(kPanelPage, display::kPanelButton, -1, 0, nullptr, &none);
     const std::vector<int16_t> shown = Shown(d);
     const int16_t current = store::DrawAttrsCurrent().size;
     for (size_t k = 0; k < shown.size(); ++k)
-      Text(r, static_cast<int16_t>(18 + kColumnWidth * k), Centred(SizeName(shown[k])),
+      Text(r, static_cast<int16_t>(kSizeColumn + kSizeStep * k), Centred(SizeName(shown[k])),
            shown[k] == current ? kColourCurrent : 0);
     Text(static_cast<int16_t>(r + 1), 1, ExchangeLine("de_param1", 2));
     std::vector<int16_t> on(shown.size());
     for (size_t k = 0; k < shown.size(); ++k) {
-      Item(kPanelSizes, static_cast<int16_t>(r + 1), static_cast<int16_t>(18 + kColumnWidth * k),
-           kColumnWidth - 1, " ");
+      Item(kPanelSizes, static_cast<int16_t>(r + 1),
+           static_cast<int16_t>(kSizeColumn + kSizeStep * k), kSizeStep - 1, " ");
       on[k] = ExportSizeFlags()[static_cast<size_t>(shown[k])] != 0 ? 1 : 0;
     }
     if (!shown.empty())
@@ -416,8 +433,8 @@ void Build(const DialogState& d) {
     Text(static_cast<int16_t>(r + 2), 1, ExchangeLine("de_param2", 1));
     int16_t base = 0;
     for (size_t k = 0; k < shown.size(); ++k) {
-      Item(kPanelBase, static_cast<int16_t>(r + 2), static_cast<int16_t>(18 + kColumnWidth * k),
-           kColumnWidth - 1, " ");
+      Item(kPanelBase, static_cast<int16_t>(r + 2),
+           static_cast<int16_t>(kSizeColumn + kSizeStep * k), kSizeStep - 1, " ");
       if (shown[k] == ExportBaseSize()) base = static_cast<int16_t>(k + 1);
     }
     if (!shown.empty())
@@ -425,35 +442,31 @@ void Build(const DialogState& d) {
     r = static_cast<int16_t>(r + 4);
     const int columns = d.flavour == kFlavourAama ? 6 : 7;
     for (int k = 0; k < columns; ++k)
-      Text(r, static_cast<int16_t>(8 + 8 * k), ExchangeLine("dxf_exdlg2", k + 1));
+      Text(r, static_cast<int16_t>(kTableColumn + kTableStep * k), ExchangeLine("dxf_exdlg2", k + 1));
     for (size_t k = 0; k < shown.size(); ++k) {
       const auto& row = d.counts.perSize[static_cast<size_t>(shown[k])];
-      const int16_t y = static_cast<int16_t>(r + 1 + k);
+      const auto y = static_cast<int16_t>(r + 1 + k);
       Text(y, 1, SizeName(shown[k]));
       for (int j = 0; j < columns; ++j)
-        Text(y, static_cast<int16_t>(8 + 8 * j), Number(row[static_cast<size_t>(j)]));
+        Text(y, static_cast<int16_t>(kTableColumn + kTableStep * j),
+             Number(row[static_cast<size_t>(j)]));
     }
-    const int16_t totals = static_cast<int16_t>(r + 1 + kColumns);
+    const auto totals = static_cast<int16_t>(r + 1 + kColumns);
     Text(totals, 1, ExchangeLine("dxf_exdlg2", 8));
     for (int j = 0; j < columns; ++j)
-      Text(totals, static_cast<int16_t>(8 + 8 * j),
+      Text(totals, static_cast<int16_t>(kTableColumn + kTableStep * j),
            Number(c[static_cast<size_t>(kCheckRecords + j)]));
     r = static_cast<int16_t>(totals + 2);
   }
   Text(r, 1, ExchangeLine("de_param8", 5));
-  Field(kPanelFolder, r, 16, kFolderWidth, g_folder);
+  Field(kPanelFolder, r, 12, kFolderWidth, g_folder);
   const std::string browse = ExchangeLine("dxf_exdlg6", 2);
-  Item(kPanelBrowse, r, 58, static_cast<int16_t>(browse.size()), browse);
+  Item(kPanelBrowse, r, 53, static_cast<int16_t>(browse.size()), browse);
   display::PanelChoicesDefine(kPanelBrowse, display::kPanelButton, -1, 0, nullptr, &none);
-  if (full) {
-    const std::string info = ExchangeLine("dxf_exdlg6", 3);
-    Item(kPanelInfo, static_cast<int16_t>(r + 1), 58, static_cast<int16_t>(info.size()), info);
-    display::PanelChoicesDefine(kPanelInfo, display::kPanelButton, -1, 0, nullptr, &none);
-  }
-  Text(static_cast<int16_t>(r + 2), 1, ExchangeLine("de_param8", 3));
-  Field(kPanelStyle, static_cast<int16_t>(r + 2), 16, kStyleWidth, d.style);
-  Item(kPanelButtons, static_cast<int16_t>(r + 4), 6, 10, ExchangeLine("de_param9", 7));
-  Item(kPanelButtons, static_cast<int16_t>(r + 4), 20, 10, ExchangeLine("de_param9", 8));
+  Text(static_cast<int16_t>(r + 1), 1, ExchangeLine("de_param8", 3));
+  Field(kPanelStyle, static_cast<int16_t>(r + 1), 12, kStyleWidth, d.style);
+  Item(kPanelButtons, static_cast<int16_t>(r + 1), 39, 8, ExchangeLine("de_param9", 7));
+  Item(kPanelButtons, static_cast<int16_t>(r + 1), 49, 8, ExchangeLine("de_param9", 8));
   display::PanelChoicesDefine(kPanelButtons, display::kPanelButton, -1, 0, nullptr, &none);
   display::PanelChoicesDefine(kPanelLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
