@@ -442,7 +442,8 @@ void Build(const DialogState& d) {
     r = static_cast<int16_t>(r + 4);
     const int columns = d.flavour == kFlavourAama ? 6 : 7;
     for (int k = 0; k < columns; ++k)
-      Text(r, static_cast<int16_t>(kTableColumn + kTableStep * k), ExchangeLine("dxf_exdlg2", k + 1));
+      Text(r, static_cast<int16_t>(kTableColumn + kTableStep * k),
+           ExchangeLine("dxf_exdlg2", k + 1));
     for (size_t k = 0; k < shown.size(); ++k) {
       const auto& row = d.counts.perSize[static_cast<size_t>(shown[k])];
       const auto y = static_cast<int16_t>(r + 1 + k);

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/export/export_settings.h"
 #include "exchange/tests/export_piece.h"
 #include "files/size_settings.h"
 #include "shell/tests/pattern_make.h"
@@ -139,8 +140,10 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
         .write(reinterpret_cast<const char*>(b), sizeof b);
   }
 
-  programrun::RunOutput Run(const char* name) {
+  programrun::RunOutput Run(const char* name, const std::string& sub = "") {
     std::string text = programrun::ScriptTextRead(kExchangeTests / "e2e" / name);
+    for (size_t at = text.find("@SUB@"); at != std::string::npos; at = text.find("@SUB@"))
+      text.replace(at, 5, sub);
     for (size_t at = text.find("shot "); at != std::string::npos; at = text.find("shot ", at + 5))
       text.insert(at + 5, folders_.home + "/");
     const std::string path = folders_.home + "/" + name;
@@ -151,6 +154,17 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
         programrun::ProgramStartIn(f, path, {folders_.home + "/patterns/graded.pan"}), 120);
     EXPECT_EQ(out.exitCode, 0) << name << "\n" << out.errors << "\n" << out.log;
     return out;
+  }
+
+  // The export settings of the flavour with the target maker (AAMA).
+  void SettingsWrite(int16_t flavour, int16_t maker) {
+    exchange::DxfExportSetting s = exchange::ExportSettingDefaults(flavour);
+    if (flavour == exchange::kFlavourAama) s.shorts[8] = maker;
+    static_assert(sizeof s == 136);
+    std::ofstream(
+        programrun::WorkFolderOf(folders_.home) + "/" + exchange::ExportSettingFileName(flavour),
+        std::ios::binary)
+        .write(reinterpret_cast<const char*>(&s), sizeof s);
   }
 
   bool TempLeft() const {
@@ -165,30 +179,124 @@ TEST_F(DxfExportEndToEnd, Look) {
   InfoWrite(0, 1);
   const programrun::RunOutput out = Run("dxf-export_look.txt");
   std::cerr << out.log << "\n" << folders_.home << "\n";
-  fs::copy_file(folders_.home + "/dialog.png", "/tmp/h138/dialog.png",
-                fs::copy_options::overwrite_existing);
 }
 
+// The dialog's choices: the sizes written are those left on, the base size
+// the one chosen, the file in the folder browsed to, the first piece with
+// its typed texts (trailing blanks cut) at the direction clicked.
+TEST_F(DxfExportEndToEnd, SizesFolderAndPieceTextsChosen) {
+  InfoWrite(0, 1);
+  const std::string sub = target_ + "/sub";
+  fs::create_directories(sub);
+  const programrun::RunOutput out = Run("dxf-export_choices.txt", sub);
+  std::cerr << out.log;
+  const std::string target = sub + "/graded.dxf";
+  ASSERT_TRUE(fs::exists(target)) << out.log;
+  const Facts f = Check(target);
+  ASSERT_EQ(All(f, "loaded"), std::vector<std::string>{"1"});
+  EXPECT_EQ(All(f, "block"), (std::vector<std::string>{"BLK_1_S", "BLK_1_M", "BLK_2_S", "BLK_2_M",
+                                                       "BLK_3_S", "BLK_3_M"}));
+  const std::vector<std::string> header = All(f, "header_text");
+  ASSERT_GE(header.size(), 4u);
+  EXPECT_EQ(header[3], "MASTER SIZE: S");
+  std::vector<std::string> first;
+  for (const std::string& t : All(f, "text"))
+    if (t.rfind("BLK_1_S ", 0) == 0) first.push_back(t);
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_NE(first[0].find(" 45.0"), std::string::npos) << first[0];
+  EXPECT_NE(first[0].find("PIECE: front"), std::string::npos) << first[0];
+  EXPECT_NE(first[2].find("FABRIC: shell"), std::string::npos) << first[2];
+  EXPECT_EQ(first[4].substr(first[4].size() - 14), "COMMENT: lined") << first[4];
+}
+
+// TIIP 1.0 and 1.1 and AAMA for each target maker: strict load, clean
+// audit, the sections, one block per piece and size inserted once on layer
+// 1, every contour of a piece with one vertex count in all sizes and its
+// notches on the same vertexes (TIIP, and AAMA with target maker 3 whose
+// every block carries its grade points), the header texts, the AAMA layers.
 TEST_F(DxfExportEndToEnd, EveryPieceInEachFlavour) {
   struct Case {
-    int16_t format, version;
+    int16_t format, version, maker;
     const char* sections;
   };
-  const Case cases[] = {{0, 1, "BLOCKS ENTITIES"}};
+  const Case cases[] = {{0, 0, 1, "BLOCKS ENTITIES"},
+                        {0, 1, 1, "BLOCKS ENTITIES"},
+                        {1, 1, 1, "HEADER TABLES BLOCKS ENTITIES"},
+                        {1, 1, 2, "HEADER TABLES BLOCKS ENTITIES"},
+                        {1, 1, 3, "HEADER TABLES BLOCKS ENTITIES"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.format) + " " + std::to_string(c.version) + " maker " +
+                 std::to_string(c.maker));
+    const bool aama = c.format == 1;
     InfoWrite(c.format, c.version);
+    SettingsWrite(aama ? exchange::kFlavourAama : exchange::kFlavourTiip, c.maker);
     const std::string target = target_ + "/graded.dxf";
     fs::remove(target);
     const programrun::RunOutput out = Run("dxf-export_all.txt");
-    std::cerr << out.log;
     ASSERT_TRUE(fs::exists(target)) << out.log;
+    EXPECT_NE(out.log.find(aama ? "<< AAMA >> written to" : "<< TIIP >> written to"),
+              std::string::npos)
+        << out.log;
+    EXPECT_FALSE(TempLeft());
     const Facts f = Check(target);
     ASSERT_EQ(All(f, "loaded"), std::vector<std::string>{"1"});
     EXPECT_EQ(All(f, "audit_errors"), std::vector<std::string>{"0"});
     EXPECT_EQ(All(f, "sections"), std::vector<std::string>{c.sections});
-    EXPECT_FALSE(TempLeft());
-    (void)Words("");
+    std::vector<std::string> blocks, inserted;
+    for (int k = 1; k <= 3; ++k)
+      for (const char* s : {"S", "M", "L"}) blocks.push_back("BLK_" + std::to_string(k) + "_" + s);
+    EXPECT_EQ(All(f, "block"), blocks);
+    for (const std::string& i : All(f, "insert")) {
+      const auto w = Words(i);
+      inserted.push_back(w[0]);
+      EXPECT_EQ(w[1], "1") << i;
+      if (aama) {
+        EXPECT_EQ(w[2] + " " + w[3], "0.0000 0.0000") << i;
+      }
+    }
+    EXPECT_EQ(inserted, blocks);
+    const bool notches = !aama || c.maker == 3;
+    std::map<std::string, std::set<std::string>> shapes;
+    bool notchSeen = false;
+    for (const std::string& p : All(f, "poly")) {
+      const auto w = Words(p);
+      shapes[w[0].substr(0, w[0].rfind('_')) + " " + w[1]].insert(w[2] + " " +
+                                                                  (notches ? w[4] : ""));
+      notchSeen = notchSeen || (notches && w[4] != "-");
+    }
+    EXPECT_EQ(shapes.size(), 6u);
+    for (const auto& [key, set] : shapes) EXPECT_EQ(set.size(), 1u) << key;
+    EXPECT_EQ(notchSeen, notches);
+    const std::vector<std::string> header = All(f, "header_text");
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(header[0], aama ? "STYLE NAME: graded" : "DESIGN: graded");
+    if (!aama) {
+      EXPECT_EQ(header.at(5), c.version == 1 ? "VERSION: 1.10" : "VERSION: 1.00");
+    }
+    EXPECT_EQ(All(f, "group6").empty(), aama || c.version == 0);
+    if (aama && c.maker == 1) {
+      EXPECT_EQ(Words(All(f, "layers").at(0)).size(), 14u);
+      std::set<std::string> roles;
+      for (const std::string& p : All(f, "poly")) roles.insert(Words(p)[1]);
+      for (const std::string& l : All(f, "line")) roles.insert(Words(l)[1]);
+      for (const std::string& p : All(f, "point")) roles.insert(Words(p)[1]);
+      for (const char* layer : {"1", "14", "7", "5", "8"}) EXPECT_TRUE(roles.count(layer)) << layer;
+    }
   }
+}
+
+// An existing target: No at the replace question and Cancel in the folder
+// and style-name dialog leave it as it was, and no work file behind.
+TEST_F(DxfExportEndToEnd, ReplaceRefused) {
+  InfoWrite(1, 1);
+  const std::string target = target_ + "/graded.dxf";
+  std::ofstream(target) << "old";
+  const programrun::RunOutput out = Run("dxf-export_keep.txt");
+  std::ifstream kept(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+  EXPECT_FALSE(TempLeft());
+  EXPECT_NE(out.log.find("exists. Replace it?"), std::string::npos) << out.log;
+  EXPECT_EQ(out.log.find("written to"), std::string::npos) << out.log;
 }
 
 }  // namespace
