@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -80,6 +81,9 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
     u_ = store::UnitScale();
     for (int k = 0; k < 3; ++k)
       for (int16_t s = 1; s <= 3; ++s) Piece(k, s);
+    // A third notch on the first piece's cut line in size L only.
+    if (mismatch_)
+      Store(store::kKindNotchMark, 3, {5 * u_, 1.5f * u_, 5 * u_, 0, 5 * u_, 1.5f * u_});
     store::DrawAttrsCurrent().size = 2;
     patterntest::StartViewSet(-10 * u_, -40 * u_, 190 * u_, 80 * u_);
     patterntest::InProcessPatternSave(home, "graded", previous_);
@@ -173,12 +177,47 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
 
   float u_ = 1.0f;
   std::string target_;
+  bool mismatch_ = false;
 };
 
-TEST_F(DxfExportEndToEnd, Look) {
-  InfoWrite(0, 1);
-  const programrun::RunOutput out = Run("dxf-export_look.txt");
-  std::cerr << out.log << "\n" << folders_.home << "\n";
+class DxfExportMismatch : public DxfExportEndToEnd {
+ protected:
+  void SetUp() override {
+    mismatch_ = true;
+    DxfExportEndToEnd::SetUp();
+  }
+};
+
+// The mismatching size of the first piece: left out with parts option 0,
+// written with 1; the form cancelled writes nothing. The choice is kept in
+// the [Nest] keys of "$$am_grbr.par".
+TEST_F(DxfExportMismatch, PartsOptionChoosesTheMismatchedSize) {
+  struct Case {
+    const char* script;
+    bool written;
+    bool firstL;
+  };
+  const Case cases[] = {{"dxf-mismatch_left.txt", true, false},
+                        {"dxf-mismatch_written.txt", true, true},
+                        {"dxf-mismatch_cancel.txt", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    InfoWrite(1, 1);
+    const std::string target = target_ + "/graded.dxf";
+    fs::remove(target);
+    const programrun::RunOutput out = Run(c.script);
+    EXPECT_NE(out.log.find("fmDXFExpAama\topen"), std::string::npos) << out.log;
+    EXPECT_FALSE(TempLeft());
+    ASSERT_EQ(fs::exists(target), c.written) << out.log;
+    if (!c.written) continue;
+    const Facts f = Check(target);
+    ASSERT_EQ(All(f, "loaded"), std::vector<std::string>{"1"});
+    EXPECT_EQ(All(f, "audit_errors"), std::vector<std::string>{"0"});
+    const std::vector<std::string> blocks = All(f, "block");
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), "BLK_1_L"), c.firstL ? 1 : 0);
+    EXPECT_EQ(blocks.size(), c.firstL ? 9u : 8u);
+    EXPECT_EQ(All(f, "insert").size(), blocks.size());
+  }
 }
 
 // The dialog's choices: the sizes written are those left on, the base size
