@@ -324,6 +324,17 @@ TEST_F(DxfExportEndToEnd, EveryPieceInEachFlavour) {
   }
 }
 
+// A shown size named with six blanks ends the export before the form.
+TEST_F(DxfExportEndToEnd, UnnamedSizeStopsBeforeTheForm) {
+  SizeTableWrite("      ");
+  InfoWrite(0, 1);
+  const programrun::RunOutput out = Run("dxf-export_unnamed.txt");
+  EXPECT_NE(out.log.find("box\tDXF export\tA shown size has no name"), std::string::npos)
+      << out.log;
+  EXPECT_EQ(out.log.find("fmDXFExport"), std::string::npos) << out.log;
+  EXPECT_FALSE(fs::exists(target_ + "/graded.dxf"));
+}
+
 // An existing target: No at the replace question and Cancel in the folder
 // and style-name dialog leave it as it was, and no work file behind.
 TEST_F(DxfExportEndToEnd, ReplaceRefused) {
