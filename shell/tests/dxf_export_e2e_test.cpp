@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "exchange/export/export_settings.h"
+#include "exchange/tests/checker_facts.h"
 #include "exchange/tests/export_piece.h"
 #include "files/size_settings.h"
 #include "shell/tests/pattern_make.h"
@@ -38,34 +39,16 @@ namespace fs = std::filesystem;
 const fs::path kExchangeTests =
     fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "exchange/tests";
 
-using Facts = std::multimap<std::string, std::string>;
+using exchangetest::Facts;
+using exchangetest::Words;
 
 Facts Check(const std::string& path) {
-  Facts out;
-  const std::string command = "/usr/bin/python3 " +
-                              (kExchangeTests / "data" / "generic_export_check.py").string() +
-                              " '" + path + "' > '" + path + ".facts'";
-  if (std::system(command.c_str()) != 0) return out;
-  std::ifstream in(path + ".facts");
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t blank = line.find(' ');
-    out.emplace(line.substr(0, blank), blank == std::string::npos ? "" : line.substr(blank + 1));
-  }
-  return out;
+  return exchangetest::CheckerFacts((kExchangeTests / "data" / "generic_export_check.py").string(),
+                                    path);
 }
 
 std::vector<std::string> All(const Facts& f, const std::string& key) {
-  std::vector<std::string> out;
-  for (auto [a, b] = f.equal_range(key); a != b; ++a) out.push_back(a->second);
-  return out;
-}
-
-std::vector<std::string> Words(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
+  return exchangetest::FactsAll(f, key);
 }
 
 class DxfExportEndToEnd : public programrun::ProgramRunTest {
