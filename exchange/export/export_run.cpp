@@ -799,23 +799,12 @@ int16_t ExportFileDeliver(int16_t flavour, const PresentSizes& present) {
   std::string target;
   for (;;) {
     target = files::FilePathMake(g_folder.c_str(), ExportStyleName(), ".dxf");
-    const std::string native = platform::NativePath(target);
-    platform::FileHandle probe = platform::kNoFileHandle;
-    if (!native.empty() &&
-        platform::FileOpenShared(native, platform::FileAccess::Read, platform::FileShare::DenyNone,
-                                 platform::FileDisposition::OpenExisting, &probe) == 0) {
-      platform::FileCloseHandle(probe);
-      char text[1024] = {};
-      messages::MessageFormat(text, sizeof text, ExchangeLine("de_file1", 1).c_str(), "s",
-                              target.c_str());
-      const int answer =
-          Box(text, ExchangeLine("de_file1", 4), ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION);
-      if (answer == ui::IDNO) {
-        if (ExportOptionsDialog(kDialogTarget, flavour, present) == 0) continue;
-        break;
-      }
-      if (answer != ui::IDYES) break;
+    const int answer = DxfReplaceAsk(target);
+    if (answer == ui::IDNO) {
+      if (ExportOptionsDialog(kDialogTarget, flavour, present) == 0) continue;
+      break;
     }
+    if (answer != ui::IDYES) break;
     result =
         files::FileCopyChecked(kTempName, target) == files::kCopyDone ? int16_t{0} : int16_t{-1};
     if (result == 0) {
