@@ -20,6 +20,10 @@
 
 #include "display/draw_attrs.h"
 #include "exchange/aama/aama_export.h"
+#include "exchange/aama/aama_import.h"
+#include "exchange/import_params.h"
+#include "platform/ui/script.h"
+#include "store/tests/input_double.h"
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
@@ -221,6 +225,44 @@ TEST_F(GenericExportTest, FilesLoadWithEqualContoursInEverySize) {
       EXPECT_TRUE(roles.count("7") && roles.count("5")) << "grain";
       EXPECT_TRUE(roles.count("8")) << "inner lines";
     }
+  }
+}
+
+// Round trip: the AAMA file read back by the AAMA import gives one block per
+// piece and size, each piece's frame as wide as its largest size's cut line
+// (the import boxes a piece's sizes together), and the grain lines upright
+// at their length.
+TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
+  Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = kTargetOpti; });
+  TableBuild(kFlavourAama);
+  Write(kFlavourAama);
+  ExportPieceTableFree();
+  DxfExchangeReset(kResetAll);
+  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  Exchange().placement[0] = 0;
+  Exchange().placement[1] = 200 * u;
+  std::vector<std::pair<PointF, PointF>> grains;
+  ExchangeHooks hooks;
+  hooks.grainLine = [&](PointF a, PointF b) {
+    grains.push_back({a, b});
+    return std::vector<int16_t>{};
+  };
+  ExchangeHooksSet(hooks);
+  storetest::TestInputRemove();
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(AamaImportRead("out.dxf"), 0);
+  ASSERT_EQ(AamaImportMake(), 0);
+  platform::ui::ScriptLogTake();
+  const ExchangeState& st = Exchange();
+  ASSERT_EQ(st.blockCount, 9);
+  EXPECT_EQ(grains.size(), 9u);
+  for (const auto& [a, b] : grains) {
+    EXPECT_NEAR(a.x, b.x, 0.05f * u) << "upright";
+    EXPECT_NEAR(std::fabs(a.y - b.y), 20 * u, 0.05f * u);
+  }
+  for (int16_t n = 1; n <= st.blockCount; ++n) {
+    const DxfBlockRecord& b = st.blocks[static_cast<size_t>(n)];
+    EXPECT_NEAR((b.box[2] - b.box[0]) * st.scale, 24 * u, 0.05f * u) << b.blockName;
   }
 }
 
