@@ -200,6 +200,12 @@ TEST_F(DxfExportMismatch, PartsOptionChoosesTheMismatchedSize) {
     EXPECT_EQ(std::count(blocks.begin(), blocks.end(), "BLK_1_L"), c.firstL ? 1 : 0);
     EXPECT_EQ(blocks.size(), c.firstL ? 9u : 8u);
     EXPECT_EQ(All(f, "insert").size(), blocks.size());
+    // A changed choice is kept for the next export; an unchanged one is
+    // not written.
+    std::ifstream ini(programrun::WorkFolderOf(folders_.home) + "/$$am_grbr.par");
+    const std::string keys(std::istreambuf_iterator<char>(ini), {});
+    EXPECT_EQ(keys.find("parts=1") != std::string::npos, c.firstL) << keys;
+    EXPECT_EQ(keys.find("parts=0"), std::string::npos) << keys;
   }
 }
 
@@ -296,6 +302,9 @@ TEST_F(DxfExportEndToEnd, EveryPieceInEachFlavour) {
       EXPECT_EQ(header.at(5), c.version == 1 ? "VERSION: 1.10" : "VERSION: 1.00");
     }
     EXPECT_EQ(All(f, "group6").empty(), aama || c.version == 0);
+    // No mismatch: no mismatch form, and its [Nest] keys not written.
+    EXPECT_EQ(out.log.find("fmDXFExpAama"), std::string::npos);
+    EXPECT_FALSE(fs::exists(programrun::WorkFolderOf(folders_.home) + "/$$am_grbr.par"));
     if (aama && c.maker == 1) {
       EXPECT_EQ(Words(All(f, "layers").at(0)).size(), 14u);
       std::set<std::string> roles;
