@@ -610,7 +610,8 @@ int16_t ExportOptionsDialog(int16_t mode, int16_t flavour, const PresentSizes& p
     }
     const bool ok =
         (panel == kPanelButtons && item == 1) || (panel == kPanelStyle) || (panel == kPanelFolder);
-    if ((panel == kPanelButtons && item == 2) || (panel == 0 && item == 0)) {
+    if ((panel == kPanelButtons && item == 2) || (panel == 0 && item == 0) ||
+        display::PanelsWaitEscaped(panel, item)) {
       display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
       return 1;
     }
@@ -766,7 +767,9 @@ int16_t ExportPieceInfoEdit(int16_t flavour, int piece) {
       continue;
     }
     display::ValueCommandCode(kCodeClear);
-    if ((panel == kInfoButtons && item == 2) || (panel == 0 && item == 0)) return 1;
+    if ((panel == kInfoButtons && item == 2) || (panel == 0 && item == 0) ||
+        display::PanelsWaitEscaped(panel, item))
+      return 1;
     const std::string name = FieldRead(kInfoName, 30), category = FieldRead(kInfoCategory, 30),
                       comment = FieldRead(kInfoComment, 20);
     float q[2] = {};

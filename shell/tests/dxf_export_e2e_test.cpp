@@ -327,6 +327,14 @@ TEST_F(DxfExportEndToEnd, UnnamedSizeStopsBeforeTheForm) {
   EXPECT_FALSE(fs::exists(target_ + "/graded.dxf"));
 }
 
+// Esc leaves the export dialog as Cancel does: no file, no work file.
+TEST_F(DxfExportEndToEnd, EscapeLeavesTheDialog) {
+  InfoWrite(0, 1);
+  const programrun::RunOutput out = Run("dxf-export_escape.txt");
+  EXPECT_FALSE(fs::exists(target_ + "/graded.dxf")) << out.log;
+  EXPECT_FALSE(TempLeft());
+}
+
 // An existing target: No at the replace question and Cancel in the folder
 // and style-name dialog leave it as it was, and no work file behind.
 TEST_F(DxfExportEndToEnd, ReplaceRefused) {
