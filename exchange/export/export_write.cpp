@@ -11,6 +11,7 @@
 #include "display/text_element.h"
 #include "exchange/aama/aama_export.h"
 #include "exchange/dxf/dxf_writer.h"
+#include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export_collect.h"
@@ -819,6 +820,9 @@ void ExportBlocksWrite(int16_t flavour) {
     if (p.duplicate != 0) continue;
     const int piece = static_cast<int>(k);
     s.currentFrame = static_cast<int16_t>(k + 1);
+    const char* key = Aama(flavour) ? "ae_block1" : "te_block1";
+    DxfProgressShow(ExchangeLine(key, 1).c_str(), piece + 1, static_cast<int>(table.size()),
+                    ExchangeLine(key, 2).c_str());
     const PointF origin = Corner(FrameOf(piece));
     for (size_t j = 0; j < p.sizes.size(); ++j) {
       DxfExportSizeRecord& r = p.sizes[j];
