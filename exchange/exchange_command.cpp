@@ -11,7 +11,7 @@
 #include "exchange/aama/aama_import.h"
 #include "exchange/import/dxf_import_dialog.h"
 #include "exchange/import/dxf_import_run.h"
-#include "exchange/exchange_standin.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/exchange_state.h"
 #include "exchange/hpgl/hpgl_import.h"

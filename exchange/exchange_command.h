@@ -35,6 +35,12 @@ struct ExchangeHooks {
   // The export settings form at a tab (1 TIIP, 2 AAMA, 0 none preset): 0 OK,
   // anything else cancelled.
   std::function<int32_t(int32_t tab)> exportSettings;
+  // The export form over "$$dxfitf2.par": 0 confirmed, anything else
+  // cancelled.
+  std::function<int32_t()> exportDialog;
+  // The grading-mismatch form over the 28-byte check record: 0 go on,
+  // anything else cancelled.
+  std::function<int32_t(int32_t* check)> exportGradeCheck;
 };
 void ExchangeHooksSet(ExchangeHooks hooks);
 const ExchangeHooks& ExchangeHooksGet();

@@ -66,6 +66,8 @@ exchange::ExchangeHooks HooksMake() {
   h.importDialog = [] { return DXFImpDlg(platform::NativePath(files::DataFolder()).c_str()); };
   h.importSettings = [](int32_t tab) { return DXFImpSetting(tab); };
   h.exportSettings = [](int32_t tab) { return DXFExpSetting(tab); };
+  h.exportDialog = [] { return DXFExpDlg(); };
+  h.exportGradeCheck = [](int32_t* check) { return DXFExpAamaDlg(check); };
   return h;
 }
 

@@ -273,7 +273,9 @@ bool PointsAsk(const char* key, std::vector<PointF>* points, int16_t count) {
 
 // ---- writing ------------------------------------------------------------------------
 
-void HeaderWrite() {
+}  // namespace
+
+void AamaHeaderWrite() {
   DxfTextGroupWrite(0, "SECTION");
   DxfTextGroupWrite(2, "HEADER");
   DxfTextGroupWrite(9, "$CLAYER");
@@ -281,7 +283,7 @@ void HeaderWrite() {
   DxfTextGroupWrite(0, "ENDSEC");
 }
 
-void TablesWrite() {
+void AamaTablesWrite() {
   DxfTextGroupWrite(0, "SECTION");
   DxfTextGroupWrite(2, "TABLES");
   DxfTextGroupWrite(0, "TABLE");
@@ -323,6 +325,8 @@ void TablesWrite() {
   DxfTextGroupWrite(0, "ENDTAB");
   DxfTextGroupWrite(0, "ENDSEC");
 }
+
+namespace {
 
 void GradePointWrite(int layer, PointF at, bool notch, float angle) {
   const bool numbered = notch || layer == kLayerTurn;
@@ -628,8 +632,8 @@ int16_t TiipPieceInfoRun() { return PieceInfoRun(kTiipInfo); }
 void AamaFileWrite() {
   g.rule = 0;
   Exchange().blockCount = 0;
-  HeaderWrite();
-  TablesWrite();
+  AamaHeaderWrite();
+  AamaTablesWrite();
   DxfBlocksSectionWrite("ae_block1", PieceStart, BlockWrite);
   EntitiesWrite();
   DxfEofWrite();

@@ -21,6 +21,10 @@ int16_t AamaPieceInfoRun();
 // The whole file into the open writer: header, tables, blocks, entities,
 // inserts and EOF.
 void AamaFileWrite();
+// The HEADER section ("$CLAYER" 1) and the TABLES section (line type
+// "CONTINUOUS", layers "1" to "14", text style "STANDARD") of an AAMA file.
+void AamaHeaderWrite();
+void AamaTablesWrite();
 
 // The TIIP export's piece panel (name, fabric, quantity, comment; one
 // reference point with reference-point mode 1): 0, or 1 when cancelled.

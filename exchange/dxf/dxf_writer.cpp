@@ -188,29 +188,32 @@ std::string DxfExportTargetPath() {
   return files::FilePathMake(work.params.folder, Exchange().header[kHeaderStyle], ".dxf");
 }
 
+int DxfReplaceAsk(const std::string& target) {
+  const std::string native = platform::NativePath(target);
+  platform::FileHandle probe = platform::kNoFileHandle;
+  if (native.empty() ||
+      platform::FileOpenShared(native, platform::FileAccess::Read, platform::FileShare::DenyNone,
+                               platform::FileDisposition::OpenExisting, &probe) != 0)
+    return ui::IDYES;
+  platform::FileCloseHandle(probe);
+  char text[512] = {};
+  messages::MessageFormat(text, sizeof text, ExchangeLine("de_file1", 1).c_str(), "s",
+                          target.c_str());
+  return Box(text, ExchangeLine("de_file1", 4), ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION);
+}
+
 int16_t DxfExportFilePlace(const char* label) {
   for (;;) {
     const std::string target = DxfExportTargetPath();
-    const std::string native = platform::NativePath(target);
-    platform::FileHandle probe = platform::kNoFileHandle;
-    if (!native.empty() &&
-        platform::FileOpenShared(native, platform::FileAccess::Read, platform::FileShare::DenyNone,
-                                 platform::FileDisposition::OpenExisting, &probe) == 0) {
-      platform::FileCloseHandle(probe);
-      char text[512] = {};
-      messages::MessageFormat(text, sizeof text, ExchangeLine("de_file1", 1).c_str(), "s",
-                              target.c_str());
-      const int answer =
-          Box(text, ExchangeLine("de_file1", 4), ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION);
-      if (answer == ui::IDNO) {
-        if (DxfExportParamScreen() == 0) continue;
-        TempRemove();
-        return kPlaceCancelled;
-      }
-      if (answer != ui::IDYES) {
-        TempRemove();
-        return kPlaceCancelled;
-      }
+    const int answer = DxfReplaceAsk(target);
+    if (answer == ui::IDNO) {
+      if (DxfExportParamScreen() == 0) continue;
+      TempRemove();
+      return kPlaceCancelled;
+    }
+    if (answer != ui::IDYES) {
+      TempRemove();
+      return kPlaceCancelled;
     }
     const int16_t copied = files::FileCopyChecked(kDxfTempName, target);
     TempRemove();

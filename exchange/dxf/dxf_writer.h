@@ -66,6 +66,10 @@ inline constexpr int16_t kPlaceCancelled = 1;  // the user cancelled, or the cop
 // folder after the replace question; label is the variant's title
 // ("<< AAMA >>"). The work file is gone on every way out.
 int16_t DxfExportFilePlace(const char* label);
+// The replace question of an export target (program path), asked only when
+// the target exists (opens for reading): the box's answer, IDYES when there
+// is no target.
+int DxfReplaceAsk(const std::string& target);
 // The target the placing would write (program path).
 std::string DxfExportTargetPath();
 

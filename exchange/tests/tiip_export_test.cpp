@@ -19,6 +19,7 @@
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
+#include "exchange/tests/checker_facts.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "exchange/tests/export_pattern.h"
 #include "exchange/tiip/tiip_export.h"
@@ -31,33 +32,15 @@ namespace {
 using exporttest::kPieceStep;
 
 // What tiip_check.py says of a file: the lines by key, the rest of each.
-using Facts = std::multimap<std::string, std::string>;
+using exchangetest::Facts;
+using exchangetest::Words;
 
 Facts Check(const std::string& path) {
-  Facts f;
-  const std::string command = std::string("/usr/bin/python3 ") + QUELMAR_TEST_DATA +
-                              "/tiip_check.py '" + path + "' > check.txt";
-  if (std::system(command.c_str()) != 0) return f;
-  std::istringstream in(exchangetest::TextRead("check.txt"));
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t blank = line.find(' ');
-    f.emplace(line.substr(0, blank), blank == std::string::npos ? "" : line.substr(blank + 1));
-  }
-  return f;
+  return exchangetest::CheckerFacts(std::string(QUELMAR_TEST_DATA) + "/tiip_check.py", path);
 }
 
 std::vector<std::string> All(const Facts& f, const std::string& key) {
-  std::vector<std::string> out;
-  for (auto [a, b] = f.equal_range(key); a != b; ++a) out.push_back(a->second);
-  return out;
-}
-
-std::vector<std::string> Words(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
+  return exchangetest::FactsAll(f, key);
 }
 
 // The four fields of an attribute text ("" for an empty one).

@@ -1,0 +1,94 @@
+// The generic DXF export command (exchange item 63): the flavour, the
+// pieces and the scale from the export form of the exchange-dialog library,
+// the piece table built, one dialog that shows how usable the pieces are and
+// takes the sizes, the base size, the folder, the style name and each
+// piece's texts, then the file written to "dxftemp.tmp" and placed as
+// "<style name>.dxf" in the chosen folder after the replace question.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace exchange {
+
+// The sizes that have elements in work file 1 (entry n-1 for size n).
+using PresentSizes = std::array<int16_t, 100>;
+
+// Results of DxfExportRun.
+inline constexpr int16_t kExportWritten = 0;
+inline constexpr int16_t kExportAbandoned = -1;
+
+// The command: 0 when the file was written, -1 when abandoned.
+int16_t DxfExportRun();
+
+// Fills the present sizes and the export size flags, the base size the
+// current size: 0, or -1 after "dxf_exp2" (a shown size without a name).
+int16_t ExportSizesCollect(PresentSizes& present);
+
+// What "$$dxfitf2.par" holds, as the export reads it.
+struct ExportInfo {
+  int16_t flavour = 1;  // 1 TIIP, 2 AAMA
+  float tiipVersion = 1.1f;
+  int16_t partsType = 0;  // 0..2
+  float scale = 1.0f;
+  int16_t select = 0;  // 1 the user picks the pieces
+};
+// Decodes the 12-byte record, out-of-range values mended: false when short.
+bool ExportInfoDecode(const uint8_t* bytes, size_t size, ExportInfo* info);
+// The export form, the record read and the pieces collected: 0 pieces
+// collected, -1 cancelled or none, 1 the record cannot be opened.
+int16_t ExportInfoLoad(ExportInfo* info);
+
+// Modes of ExportOptionsDialog.
+enum ExportDialogMode : int16_t {
+  kDialogFull = 0,    // pieces, sizes, folder and style name
+  kDialogTarget = 1,  // the folder and the style name only
+};
+// 0 go on, 1 cancel.
+int16_t ExportOptionsDialog(int16_t mode, int16_t flavour, const PresentSizes& present);
+
+// The piece check: 14 counts and a row of 7 per size 1..100.
+struct ExportCheckCounts {
+  std::array<int16_t, 14> counts{};
+  std::array<std::array<int16_t, 7>, 101> perSize{};  // [size][0] records, [1..6] problems
+};
+enum ExportCheckIndex : int {
+  kCheckWithSizes = 0,
+  kCheckUsable = 1,
+  kCheckUnusable = 2,
+  kCheckWarnings = 3,
+  kCheckDuplicates = 4,
+  kCheckRecords = 7,
+  kCheckNoOuter = 8,
+  kCheckOuterMismatch = 9,
+  kCheckNoInner = 10,
+  kCheckInnerMismatch = 11,
+  kCheckGrain = 12,
+  kCheckUnpaired = 13,
+};
+// Piece states (also the frame colours).
+enum ExportPieceState : int16_t {
+  kPieceUnset = 0,
+  kPieceUnusable = 2,
+  kPieceWarning = 3,
+  kPieceUsable = 8,
+};
+void ExportPieceCheck(ExportCheckCounts* out);
+
+// One piece's texts and text direction: -1 bad flavour or index, 0 done,
+// 1 cancelled.
+int16_t ExportPieceInfoEdit(int16_t flavour, int piece);
+
+// Copies "dxftemp.tmp" to "<style>.dxf" in the export folder after the
+// replace question: 0 copied, 1 declined, -1 failed. The work file is gone
+// afterwards.
+int16_t ExportFileDeliver(int16_t flavour, const PresentSizes& present);
+
+// The export folder (program path) and the file-name check of a style name.
+std::string& ExportFolder();
+// Trailing blanks cut byte by byte from the end, stopping at the second
+// byte of a double-byte character.
+void ExportBlanksCut(char* text);
+
+}  // namespace exchange

@@ -1,0 +1,966 @@
+// The BLOCKS and ENTITIES sections of the generic DXF export; see the header.
+#include "exchange/export/export_write.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "display/text_element.h"
+#include "exchange/aama/aama_export.h"
+#include "exchange/dxf/dxf_writer.h"
+#include "exchange/exchange_command.h"
+#include "exchange/exchange_state.h"
+#include "exchange/export/export_settings.h"
+#include "exchange/export_collect.h"
+#include "exchange/export_params.h"
+#include "exchange/tiip/tiip_export.h"
+#include "geometry/line_eq.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/environment_settings.h"
+
+namespace exchange {
+
+using geometry::PointF;
+
+namespace {
+
+constexpr char kStyle[] = "STANDARD";
+constexpr float kTextHeight = 0.28f;
+constexpr float kLabelHeight = 0.01f;
+constexpr float kHeaderStep = 0.3f;
+constexpr float kSame = 0.0001f;
+constexpr float kDropClose = 0.005f;
+constexpr int kWrittenGrowth = 5000;
+constexpr int16_t kColourPurple = 3;
+constexpr double kPi = 3.14159265358979323846;
+
+// Layers and kinds by flavour.
+constexpr int16_t kTiipLayer = 1;
+constexpr int16_t kKindOuter = 1;
+constexpr int16_t kAamaInner = 14;
+constexpr int16_t kAamaGrain = 7, kAamaGrainCopy = 5;
+constexpr int16_t kTiipInnerLine = 5, kTiipInnerPurple = 6;
+constexpr int16_t kAamaInnerLine = 8, kAamaInnerPurple = 11;
+constexpr int16_t kTiipCross = 10, kTiipMarker = 11;
+constexpr int16_t kAamaNotchLayer = 4, kAamaDrill = 13, kAamaLabelled = 8;
+constexpr int16_t kGerberReference = 100;
+
+std::vector<ExportVertex> g_points;
+std::vector<PointF> g_written;
+int16_t g_numbering = kNumberNone;
+int g_rule = 0;
+char g_style[kDxfLongText + 1] = {};
+
+const DxfExportOptions& O() { return ExportOptions(); }
+bool Aama(int16_t flavour) { return flavour == kFlavourAama; }
+bool Gerber(int16_t flavour) { return Aama(flavour) && O().targetMaker == kTargetGerber; }
+bool Opti(int16_t flavour) { return Aama(flavour) && O().targetMaker == kTargetOpti; }
+bool NewTiip() { return std::fabs(O().tiipVersion - 1.0f) > kSame; }
+// The block being written is that of the current grading size.
+bool BaseBlock() { return store::DrawAttrsCurrent().size == ExportBaseSize(); }
+float Unit() { return store::UnitScale(); }
+
+float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+void PairWrite(int code, PointF p, PointF origin) {
+  DxfRealGroupWrite(code, DxfLengthScale(p.x - origin.x));
+  DxfRealGroupWrite(code + 10, DxfLengthScale(p.y - origin.y));
+}
+
+void AttributesWrite(int kind, int pointKind, int notch, int value) {
+  DxfTextGroupWrite(999, TiipAttributesText(kind, pointKind, notch, value).c_str());
+}
+
+bool WrittenRoom(size_t needed) {
+  if (g_written.capacity() - g_written.size() >= needed) return true;
+  try {
+    g_written.reserve(g_written.capacity() + std::max<size_t>(kWrittenGrowth, needed));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+std::string SizeName(int16_t size) {
+  char text[8] = {};
+  DxfSizeNameGet(size, text);
+  return text;
+}
+
+const DxfPieceFrame& FrameOf(int piece) {
+  return Exchange().frames[static_cast<size_t>(std::clamp(piece + 1, 1, kDxfFrameMax))];
+}
+
+PointF Corner(const DxfPieceFrame& f) { return PointF{f.box[0], f.box[1]}; }
+
+void LabelText(int16_t layer, PointF at, const char* label) {
+  DxfTextEntityWrite(layer, at.x, at.y, kLabelHeight, 0.0, label, "");
+}
+
+bool LabelIsDrillName(const char* label) {
+  return std::strcmp(label, "NM") == 0 || std::strcmp(label, "X") == 0 ||
+         std::strcmp(label, "Z") == 0;
+}
+
+bool ElementRead(int16_t n, int16_t* kind, int16_t* attrs, float* extent, float* rec,
+                 int16_t* aux) {
+  return n > 0 && store::ElementGet(1, n, kind, attrs, extent, rec, aux) == 0;
+}
+
+}  // namespace
+
+std::vector<ExportVertex>& ExportPointTable() { return g_points; }
+std::vector<PointF>& ExportWrittenPoints() { return g_written; }
+int16_t& AamaNumberingState() { return g_numbering; }
+void ExportRuleNumbersReset() { g_rule = 0; }
+char* ExportStyleName() { return g_style; }
+
+// ---- the line and polyline writers ---------------------------------------------------
+
+void ExportPointNudge(PointF& p) {
+  if (g_written.empty()) return;
+  static const float kCandidates[9][2] = {{0, 0},
+                                          {0, 0.0004f},
+                                          {0, -0.0004f},
+                                          {0.0002f, 0},
+                                          {-0.0002f, 0},
+                                          {0.0002f, 0.0004f},
+                                          {-0.0002f, -0.0004f},
+                                          {0.0002f, -0.0004f},
+                                          {-0.0002f, 0.0004f}};
+  const float scale = O().exportScale;
+  for (const auto& c : kCandidates) {
+    bool collides = false;
+    for (const PointF& w : g_written)
+      if (std::fabs((w.x - p.x) * scale - c[0]) <= 0.0001f &&
+          std::fabs((w.y - p.y) * scale - c[1]) <= 0.0003f) {
+        collides = true;
+        break;
+      }
+    if (!collides) {
+      p.x += c[0] / scale;
+      p.y += c[1] / scale;
+      return;
+    }
+  }
+}
+
+void AamaGradePointWrite(int16_t pointKind, PointF p, int16_t notch, float angle, float depth,
+                         float width) {
+  // Turn points and notches take numbers in state 1; curve points do not.
+  const bool take =
+      g_numbering == kNumberNext || (g_numbering == kNumberTurns && (notch != 0 || pointKind != 3));
+  std::string rule;
+  if (take) rule = "# " + std::to_string(++g_rule);
+  if (notch != 0) {
+    DxfTextGroupWrite(0, "POINT");
+    DxfLayerWrite(kAamaNotchLayer);
+    DxfPointWrite(p.x, p.y);
+    if (O().targetMaker == kTargetGerber) {
+      DxfRealGroupWrite(30, DxfLengthScale(depth));
+      DxfRealGroupWrite(39, 0.0);
+    } else {
+      DxfRealGroupWrite(38, DxfLengthScale(depth));
+      if (width > kSame) DxfRealGroupWrite(39, DxfLengthScale(width));
+    }
+    if (O().notchAngleOut == 1) DxfRealGroupWrite(50, angle);
+    if (!rule.empty()) LabelText(kAamaNotchLayer, p, rule.c_str());
+  }
+  DxfTextGroupWrite(0, "POINT");
+  DxfLayerWrite(pointKind);
+  DxfPointWrite(p.x, p.y);
+  if (pointKind == kAamaDrill) return;
+  if (!rule.empty()) LabelText(pointKind, p, rule.c_str());
+}
+
+int16_t ExportLineWrite(int16_t flavour, int16_t kind, PointF origin, PointF a, PointF b,
+                        int16_t lineType, const char* label) {
+  const bool gerber = Gerber(flavour);
+  if (gerber && kind != kAamaGrainCopy) {
+    ExportPointNudge(a);
+    ExportPointNudge(b);
+  }
+  if (gerber && !WrittenRoom(2)) return 0;
+  DxfTextGroupWrite(0, "LINE");
+  if (!Aama(flavour)) {
+    DxfLayerWrite(kTiipLayer);
+    if (NewTiip()) DxfIntGroupWrite(6, lineType);
+    AttributesWrite(kind, 1, 0, DxfExportWorking().params.fourthAttribute);
+  } else {
+    DxfLayerWrite(kind);
+  }
+  PairWrite(10, a, origin);
+  PairWrite(11, b, origin);
+  if (gerber) {
+    g_written.push_back(a);
+    g_written.push_back(b);
+  }
+  if (!Aama(flavour) || !BaseBlock()) return 1;
+  if (gerber && (kind == kAamaInnerLine || kind == kAamaInnerPurple) && label != nullptr &&
+      label[0] != 0)
+    LabelText(kind, a, label);
+  if (kind == kAamaGrainCopy) return 1;
+  const ExportVertex& r0 = g_points.empty() ? ExportVertex{} : g_points[0];
+  const ExportVertex& r1 = g_points.size() < 2 ? ExportVertex{} : g_points[1];
+  g_numbering = kNumberNext;
+  AamaGradePointWrite(2, a, 0, r0.angle, r0.depth, r0.width);
+  g_numbering = kNumberTurns;
+  AamaGradePointWrite(2, b, 0, r1.angle, r1.depth, r1.width);
+  return 1;
+}
+
+int16_t ExportPolylineWrite(int16_t flavour, int16_t kind, PointF origin, int n) {
+  if (n <= 0 || n > static_cast<int>(g_points.size())) return 0;
+  const bool aama = Aama(flavour), gerber = Gerber(flavour);
+  int16_t layer = kind;
+  DxfTextGroupWrite(0, "POLYLINE");
+  if (!aama) {
+    AttributesWrite(kind, 0, 0, 0);
+    DxfLayerWrite(kTiipLayer);
+    if (NewTiip()) DxfIntGroupWrite(6, g_points[0].lineType);
+    DxfIntGroupWrite(66, 1);
+    DxfIntGroupWrite(70, 0);
+  } else {
+    if (layer == 0) layer = 1;
+    if (gerber && layer == kAamaInner && std::strcmp(g_points[0].label, "S") != 0)
+      layer = kAamaInnerLine;
+    DxfLayerWrite(layer);
+    DxfIntGroupWrite(66, 1);
+    ExportVertex& last = g_points[static_cast<size_t>(n - 1)];
+    const bool closed = n > 1 && Distance(last.point, g_points[0].point) <= kSame;
+    if (closed) last.point = g_points[0].point;
+    DxfIntGroupWrite(70, closed ? 1 : 0);
+  }
+  if (gerber)
+    for (int r = 0; r < n; ++r) ExportPointNudge(g_points[static_cast<size_t>(r)].point);
+  if (gerber && !WrittenRoom(static_cast<size_t>(n))) return 0;
+  for (int r = 0; r < n; ++r) {
+    const ExportVertex& v = g_points[static_cast<size_t>(r)];
+    DxfTextGroupWrite(0, "VERTEX");
+    if (!aama) {
+      const int16_t first = O().gradePointNumber;
+      AttributesWrite(kind, v.kind, v.notch, first < 1 || v.kind == kVertexCurve ? 0 : first);
+      DxfLayerWrite(kTiipLayer);
+      PairWrite(10, v.point, origin);
+      if (v.notch != 0) {
+        if (O().notchShape == 1) {
+          DxfRealGroupWrite(38, DxfLengthScale(v.depth));
+          if (v.width > kSame) DxfRealGroupWrite(39, DxfLengthScale(v.width));
+        } else {
+          DxfRealGroupWrite(38, DxfLengthScale(O().notchLength));
+        }
+        DxfRealGroupWrite(50, v.angle);
+      }
+    } else {
+      DxfLayerWrite(layer);
+      PairWrite(10, v.point, origin);
+    }
+  }
+  if (gerber)
+    for (int r = 0; r < n; ++r) g_written.push_back(g_points[static_cast<size_t>(r)].point);
+  DxfTextGroupWrite(0, "SEQEND");
+  if (!aama || !(BaseBlock() || Opti(flavour))) return 1;
+  const ExportVertex& first = g_points[0];
+  for (int r = 0; r < n; ++r) {
+    const ExportVertex& v = g_points[static_cast<size_t>(r)];
+    const int16_t pointKind = v.kind == kVertexCurve && r != 0 && r != n - 1 ? 3 : 2;
+    if (r == 0 && gerber && (layer == kAamaInnerLine || layer == kAamaInnerPurple) &&
+        first.label[0] != 0)
+      LabelText(layer, v.point, first.label);
+    g_numbering = kNumberTurns;
+    if (r == 0) g_numbering = kNumberNext;
+    if (r == n - 1 && r != 0 && gerber && v.notch == 0 && Distance(v.point, first.point) <= kSame)
+      g_numbering = kNumberNone;
+    const float depth = O().notchShape == 1 ? v.depth : O().notchLength;
+    // Relative to the piece origin, as DxfPointWrite takes it.
+    AamaGradePointWrite(pointKind, v.point, v.notch, v.angle, depth, v.width);
+  }
+  g_numbering = kNumberTurns;
+  return 1;
+}
+
+// ---- the blocks ------------------------------------------------------------------------
+
+bool ExportSizeWritten(int16_t flavour, const DxfExportSizeRecord& r) {
+  if (r.size < 1 || r.size > 100 || ExportSizeFlags()[static_cast<size_t>(r.size)] == 0 ||
+      r.contours.outerStatus != 0)
+    return false;
+  if (Aama(flavour) && ExportGradeCheck().partsOption == 0 &&
+      (r.outerMismatch != 0 || r.innerMismatch != 0 || r.outerNotchMismatch != 0 ||
+       r.innerNotchMismatch != 0))
+    return false;
+  return true;
+}
+
+void ExportTextDirection(PointF b, PointF d, float* angle, float* height) {
+  *angle = 0.0f;
+  *height = kTextHeight;
+  const float dx = d.x - b.x, dy = d.y - b.y;
+  if (std::fabs(dx) >= kSame && std::fabs(dy) >= kSame) {
+    double a = std::atan2(dy, dx) * 180.0 / kPi;
+    if (a < 0) a += 360.0;
+    *angle = static_cast<float>(std::fmod(std::floor((a + 22.5) / 45.0) * 45.0, 360.0));
+  } else if (std::fabs(dx) > kSame) {
+    *angle = dx < 0 ? 180.0f : 0.0f;
+  } else if (std::fabs(dy) > kSame) {
+    *angle = dy > 0 ? 90.0f : 270.0f;
+  }
+  if (std::fabs(dy) > kSame) *height = std::max(std::fabs(dy) / 5.0f, 0.05f);
+}
+
+namespace {
+
+// The contour's vertices: each entry without its last point, then the
+// first point again to close it.
+int ContourFill(const ContourPoints& c, std::vector<ExportVertex>* out) {
+  int total = 1;
+  for (const DxfContourEntry& e : c.entries) total += std::max(e.count - 1, 0);
+  if (total > kExportVertexMax || out == nullptr) return total;
+  out->clear();
+  for (const DxfContourEntry& e : c.entries)
+    for (int k = 0; k + 1 < e.count; ++k) {
+      ExportVertex v;
+      v.kind = k == 0 ? kVertexTurn : kVertexCurve;
+      v.point = e.points[k];
+      v.lineType = e.lineType;
+      std::memcpy(v.label, e.label, sizeof e.label);
+      out->push_back(v);
+    }
+  if (out->empty()) return 0;
+  ExportVertex close = out->front();
+  close.kind = kVertexTurn;
+  out->push_back(close);
+  return static_cast<int>(out->size());
+}
+
+void NotchesMark(const ContourPoints& c, const std::vector<DxfNotchRecord>& notches,
+                 std::vector<ExportVertex>& v) {
+  for (const DxfNotchRecord& n : notches) {
+    if (n.element < 0 || n.element >= static_cast<int32_t>(c.entries.size())) continue;
+    int index = n.pointIndex;
+    for (int32_t e = 0; e < n.element; ++e)
+      index += std::max(c.entries[static_cast<size_t>(e)].count - 1, 0);
+    if (index < 0 || index >= static_cast<int>(v.size())) continue;
+    ExportVertex& x = v[static_cast<size_t>(index)];
+    x.notch = 1;
+    x.angle = n.angle;
+    x.depth = n.depth;
+    x.width = n.width;
+  }
+}
+
+bool OuterNotches(const DxfExportPiece& piece, const DxfExportSizeRecord& r) {
+  return (piece.notchSides & 1) != 0 ||
+         ((piece.notchSides & 2) != 0 && r.contours.innerStatus != 0 &&
+          piece.outlineOnlyHandling != 1);
+}
+
+// Turns a closed vertex list to start at the first grade point lying on it
+// (closed again by its first vertex): false when none lies on it.
+bool GradePointStart(const DxfExportSizeRecord& r, std::vector<ExportVertex>& v) {
+  if (v.size() < 3) return false;
+  std::vector<PointF> contour;
+  for (const ExportVertex& x : v) contour.push_back(x.point);
+  int index = -1;
+  PointF at;
+  const int16_t code =
+      PointOnContourFind(r.gradePoints, r.gradePointCoordinates, contour, &index, &at);
+  if (code == 0 || index < 0) return false;
+  std::vector<ExportVertex> list = v;
+  if (Distance(list.back().point, list.front().point) <= kDropClose * Unit()) list.pop_back();
+  const int n = static_cast<int>(list.size());
+  std::vector<ExportVertex> out;
+  int from = index;
+  if (code == 1) {
+    ExportVertex first = list[static_cast<size_t>(std::min(index, n - 1))];
+    first.kind = kVertexTurn;
+    first.notch = 0;
+    first.point = at;
+    out.push_back(first);
+    from = index + 1;
+  }
+  for (int k = 0; k < n; ++k) out.push_back(list[static_cast<size_t>((from + k) % n)]);
+  out.push_back(out.front());
+  v.swap(out);
+  return true;
+}
+
+}  // namespace
+
+int ExportContourVertices(const DxfExportPiece& piece, const DxfExportSizeRecord& r, int16_t side,
+                          bool notches, std::vector<ExportVertex>& out) {
+  const SizeContours& c = r.contours;
+  const ContourPoints& contour = side == kSideOuter ? c.outer : c.inner;
+  const int n = ContourFill(contour, nullptr);
+  if (n > kExportVertexMax) return n;
+  ContourFill(contour, &out);
+  if (!notches) return static_cast<int>(out.size());
+  if (side == kSideOuter) {
+    if (OuterNotches(piece, r)) NotchesMark(c.outer, c.outerNotches, out);
+  } else if ((piece.notchSides & 2) != 0 && !(c.innerStatus != 0 && OuterNotches(piece, r))) {
+    NotchesMark(c.inner, c.innerStatus == 0 ? c.innerNotches : c.outerNotches, out);
+  }
+  return static_cast<int>(out.size());
+}
+
+namespace {
+
+struct Chain {
+  std::vector<int> lines;  // indexes into the inner lines
+};
+
+std::vector<Chain> ChainsOf(const DxfExportSizeRecord& r) {
+  std::vector<Chain> out;
+  const size_t lines = r.innerLines.entries.size();
+  if (O().innerCheckDistance < kSame || r.chains.Count() == 0) {
+    for (size_t k = 0; k < lines; ++k) out.push_back(Chain{{static_cast<int>(k)}});
+    return out;
+  }
+  std::vector<bool> taken(lines, false);
+  for (size_t c = 0; c < r.chains.Count(); ++c) {
+    Chain chain;
+    for (int32_t k = r.chains.first[c]; k < r.chains.end[c]; ++k)
+      if (k >= 0 && static_cast<size_t>(k) < lines) {
+        chain.lines.push_back(k);
+        taken[static_cast<size_t>(k)] = true;
+      }
+    if (!chain.lines.empty()) out.push_back(chain);
+  }
+  for (size_t k = 0; k < lines; ++k)
+    if (!taken[k]) out.push_back(Chain{{static_cast<int>(k)}});
+  return out;
+}
+
+int ChainPointCount(const DxfExportSizeRecord& r, const Chain& chain) {
+  int n = 0;
+  for (const int k : chain.lines) n += r.innerLines.entries[static_cast<size_t>(k)].count;
+  return n;
+}
+
+}  // namespace
+
+int ExportRecordVertexMax(const DxfExportPiece& piece, const DxfExportSizeRecord& r) {
+  (void)piece;
+  int most =
+      std::max(ContourFill(r.contours.outer, nullptr), ContourFill(r.contours.inner, nullptr));
+  // Every free notch may add a vertex to a chain.
+  const int marks = static_cast<int>(r.contours.freeMarks.size());
+  for (const Chain& c : ChainsOf(r)) most = std::max(most, ChainPointCount(r, c) + marks);
+  return most;
+}
+
+void ExportBlockHeaderWrite(int16_t flavour, int piece, int record) {
+  DxfExportPiece& p = ExportPieceTable()[static_cast<size_t>(piece)];
+  DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
+  const std::string size = SizeName(r.size);
+  std::snprintf(r.blockName, sizeof r.blockName, "BLK_%d_%s", piece + 1, size.c_str());
+  DxfLayerWrite(0);
+  DxfTextGroupWrite(2, r.blockName);
+  DxfIntGroupWrite(70, 64);
+  DxfRealGroupWrite(10, 0.0);
+  DxfRealGroupWrite(20, 0.0);
+  const DxfPieceFrame& f = FrameOf(piece);
+  const PointF b{f.reference[0], f.reference[1]}, d{f.reference[2], f.reference[3]};
+  float angle = 0, h = kTextHeight;
+  ExportTextDirection(b, d, &angle, &h);
+  const bool aama = Aama(flavour);
+  char text[kPieceCommentBytes + 64] = {};
+  auto write = [&](float y) { DxfTextEntityWrite(1, b.x, y, h, angle, text, kStyle); };
+  std::snprintf(text, sizeof text, "%s: %s", aama ? "PIECE NAME" : "PIECE", p.name);
+  write(b.y + 4 * h);
+  std::snprintf(text, sizeof text, "SIZE: %s", size.c_str());
+  write(b.y + 3 * h);
+  const char* commentLabel = aama ? "ANNOTATION" : "COMMENT";
+  if (!aama || Opti(flavour) || BaseBlock()) {
+    std::snprintf(text, sizeof text, "%s: %s", aama ? "CATEGORY" : "FABRIC", p.category);
+    write(b.y + 2 * h);
+    std::snprintf(text, sizeof text, "QUANTITY: %d", p.quantity);
+    write(b.y + h);
+    if (p.comment[0] != 0)
+      std::snprintf(text, sizeof text, "%s: %s", commentLabel, p.comment);
+    else
+      std::snprintf(text, sizeof text, "%s: ", commentLabel);
+    write(b.y);
+  }
+  ExchangeState& s = Exchange();
+  if (s.blockCount < kDxfBlockMax) {
+    DxfBlockRecord& rec = s.blocks[static_cast<size_t>(++s.blockCount)];
+    rec = DxfBlockRecord{};
+    DxfTextCopy(rec.blockName, r.blockName);
+    if (aama) {
+      rec.insertion[0] = f.offset[0];
+      rec.insertion[1] = f.offset[1];
+    } else {
+      rec.insertion[0] = f.box[0];
+      rec.insertion[1] = f.box[1];
+      std::copy(f.box, f.box + 4, rec.box);
+    }
+    rec.frame = static_cast<int16_t>(piece + 1);
+  }
+  if (O().textOut == 1) {
+    for (const int16_t n : r.texts) {
+      int16_t kind = 0, attrs[store::kAttrCount] = {};
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      float extent[4] = {};
+      if (!ElementRead(n, &kind, attrs, extent, sc.rec, sc.aux) || kind != store::kKindText)
+        continue;
+      int32_t length = 0;
+      const char* raw = display::draw::TextElementText(sc.aux, &length);
+      char expanded[256] = {};
+      int16_t outLength = 0, shown = 0;
+      display::draw::TextSizeNameExpand(raw, length, expanded, &outLength, &shown);
+      std::vector<std::string> lines(1);
+      for (int16_t i = 0; i < outLength; ++i) {
+        const char c = expanded[i];
+        if (c == '\r' || c == '\n') {
+          if (c == '\r' && i + 1 < outLength && expanded[i + 1] == '\n') ++i;
+          lines.emplace_back();
+        } else {
+          lines.back() += c;
+        }
+      }
+      // The lines share the element's extent from the top down; the memo's
+      // height is its record's text height.
+      const float th = sc.rec[2] > 0 ? sc.rec[2] : kTextHeight;
+      const float step = (extent[3] - extent[1]) / static_cast<float>(lines.size());
+      for (size_t k = 0; k < lines.size(); ++k) {
+        const float ymin = extent[3] - step * static_cast<float>(k + 1);
+        std::snprintf(text, sizeof text, "%s: %s", commentLabel, lines[k].c_str());
+        DxfTextEntityWrite(1, extent[0], ymin, th, 0.0, text, kStyle);
+      }
+    }
+  }
+}
+
+void ExportPieceMarksWrite(int16_t flavour, int piece, int record) {
+  DxfExportPiece& p = ExportPieceTable()[static_cast<size_t>(piece)];
+  DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
+  const PointF origin = Corner(FrameOf(piece));
+  const bool aama = Aama(flavour), gerber = Gerber(flavour);
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  auto load = [&](size_t i, int16_t* attrs) {
+    int16_t kind = 0;
+    float extent[4] = {};
+    return ElementRead(static_cast<int16_t>(std::abs(r.specialLines[i])), &kind, attrs, extent,
+                       sc.rec, sc.aux)
+               ? kind
+               : int16_t{0};
+  };
+  auto lineType = [](const int16_t* attrs) -> int16_t {
+    switch (attrs[store::kAttrLineKind]) {
+      case 2: return 1;
+      case 3: return 3;
+      case 4: return 4;
+      default: return 0;
+    }
+  };
+  for (size_t i = 0; i < r.specialLines.size(); ++i) {
+    if (r.specialCodes[i] != kSpecialGrain) continue;
+    int16_t attrs[store::kAttrCount] = {};
+    if (load(i, attrs) != store::kKindLine) continue;
+    const PointF a{sc.rec[0], sc.rec[1]}, b{sc.rec[2], sc.rec[3]};
+    const char* label = ExportColourLabel(attrs[store::kAttrColour]);
+    r.specialCodes[i] = static_cast<int16_t>(-kSpecialGrain);
+    if (aama) {
+      const size_t kept = g_written.size();
+      ExportLineWrite(flavour, kAamaGrain, origin, a, b, 0, label);
+      if (gerber) g_written.resize(kept);
+      ExportLineWrite(flavour, kAamaGrainCopy, origin, a, b, 0, label);
+    } else {
+      ExportLineWrite(flavour, kTiipGrain, origin, a, b, lineType(attrs), label);
+    }
+  }
+  for (size_t i = 0; i < r.specialLines.size(); ++i) {
+    if (r.specialCodes[i] != kSpecialDrill) continue;
+    int16_t attrs[store::kAttrCount] = {};
+    if (load(i, attrs) != store::kKindArc) continue;
+    PointF c{sc.rec[0], sc.rec[1]};
+    r.specialCodes[i] = static_cast<int16_t>(-kSpecialDrill);
+    if (!aama) {
+      DxfTextGroupWrite(0, "POINT");
+      DxfLayerWrite(kTiipLayer);
+      AttributesWrite(kTiipDrill, 1, 0, DxfExportWorking().params.fourthAttribute);
+      PairWrite(10, c, origin);
+      continue;
+    }
+    const char* label = ExportColourLabel(attrs[store::kAttrColour]);
+    if (gerber) {
+      ExportPointNudge(c);
+      if (WrittenRoom(1)) g_written.push_back(c);
+    }
+    g_numbering = kNumberTurns;
+    if (gerber && LabelIsDrillName(label)) {
+      AamaGradePointWrite(kAamaLabelled, c, 0, 0, 0, 0);
+      LabelText(kAamaLabelled, c, label);
+    } else {
+      AamaGradePointWrite(kAamaDrill, c, 0, 0, 0, 0);
+    }
+    if (BaseBlock()) AamaGradePointWrite(2, c, 0, 0, 0, 0);
+  }
+  if (aama) return;
+  for (size_t i = 0; i < r.specialLines.size(); ++i) {
+    if (r.specialCodes[i] != kSpecialCross) continue;
+    int16_t attrs[store::kAttrCount] = {};
+    if (load(i, attrs) != store::kKindArc) continue;
+    const float x = sc.rec[0], y = sc.rec[1], rad = sc.rec[2];
+    r.specialCodes[i] = static_cast<int16_t>(-kSpecialCross);
+    const int16_t type = lineType(attrs);
+    ExportLineWrite(flavour, kTiipCross, origin, {x, y + rad}, {x, y - rad}, type, "");
+    ExportLineWrite(flavour, kTiipCross, origin, {x - rad, y}, {x + rad, y}, type, "");
+  }
+  // Marker lines with their partners.
+  for (size_t i = 0; i < r.specialLines.size(); ++i) {
+    if (std::abs(r.specialCodes[i]) != kSpecialMarker) continue;
+    int16_t attrs[store::kAttrCount] = {};
+    if (load(i, attrs) != store::kKindLine) continue;
+    const PointF m0{sc.rec[0], sc.rec[1]}, m1{sc.rec[2], sc.rec[3]};
+    const int16_t mType = lineType(attrs);
+    struct Partner {
+      int index = -1;
+      PointF a, b;
+      int16_t type = 0;
+    } found[4];
+    for (size_t j = 0; j < r.specialLines.size(); ++j) {
+      if (r.specialCodes[j] != kSpecialPartner) continue;
+      int16_t pa[store::kAttrCount] = {};
+      if (load(j, pa) != store::kKindLine) continue;
+      const PointF a{sc.rec[0], sc.rec[1]}, b{sc.rec[2], sc.rec[3]};
+      PointF x;
+      if (!DxfLinesCrossing(m0, m1, a, b, &x) || SegmentPointLocate(x, a, b) != 1) continue;
+      const int16_t at = SegmentPointLocate(x, m0, m1);
+      if (at < 1 || at > 3 || found[at].index >= 0) continue;
+      found[at] = Partner{static_cast<int>(j), a, b, lineType(pa)};
+      r.specialCodes[j] = static_cast<int16_t>(-kSpecialPartner);
+      if (found[1].index >= 0 && found[2].index >= 0 && found[3].index >= 0) break;
+    }
+    r.specialCodes[i] = static_cast<int16_t>(-kSpecialMarker);
+    auto put = [&](const Partner& q) {
+      if (q.index >= 0) ExportLineWrite(flavour, kTiipMarker, origin, q.a, q.b, q.type, "");
+    };
+    if (found[1].index >= 0) {
+      const PointF mid = found[1].a;
+      const bool startNearer = found[2].index >= 0 && found[3].index >= 0
+                                   ? Distance(found[2].a, mid) <= Distance(found[3].a, mid)
+                                   : found[2].index >= 0;
+      put(startNearer ? found[2] : found[3]);
+      put(found[1]);
+      put(startNearer ? found[3] : found[2]);
+    } else {
+      put(found[2]);
+      put(found[3]);
+    }
+    ExportLineWrite(flavour, kTiipMarker, origin, m0, m1, mType, "");
+  }
+}
+
+namespace {
+
+// The free notch marks that cross the segment a-b, in order of their
+// distance from a: their crossing, angle, depth and width.
+struct FreeNotch {
+  float along = 0;
+  DxfNotchRecord record;
+};
+
+std::vector<FreeNotch> FreeNotchesOn(const PointListSettings& s, const DxfExportSizeRecord& r,
+                                     PointF a, PointF b) {
+  std::vector<FreeNotch> out;
+  if (r.contours.freeMarks.empty()) return out;
+  ContourPoints segment;
+  DxfContourEntry e;
+  e.count = 2;
+  e.points[0] = a;
+  e.points[1] = b;
+  segment.entries.push_back(e);
+  segment.elements.push_back(0);
+  for (const DxfNotchMark& m : r.contours.freeMarks) {
+    geometry::LineEq line;
+    if (geometry::LineEqFromPoints(m.line[0], m.line[1], line) != 0) continue;
+    PointF x;
+    if (SegmentCrossTest(line, 0, e, nullptr, &x) == 0) continue;
+    DxfNotchRecord rec;
+    rec.point = x;
+    if (NotchCrossingMeasure(s, 2, m, segment, nullptr, rec) != 0) continue;
+    rec.point = x;
+    out.push_back(FreeNotch{Distance(a, x), rec});
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const FreeNotch& p, const FreeNotch& q) { return p.along < q.along; });
+  return out;
+}
+
+}  // namespace
+
+void ExportInnerLinesWrite(int16_t flavour, int piece, int record) {
+  if (O().innerLinesOut != 1) return;
+  DxfExportPiece& p = ExportPieceTable()[static_cast<size_t>(piece)];
+  const DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
+  const PointF origin = Corner(FrameOf(piece));
+  const bool aama = Aama(flavour), gerber = Gerber(flavour);
+  const float u = Unit();
+  const PointListSettings settings = PointListSettingsCurrent(flavour);
+  for (const Chain& chain : ChainsOf(r)) {
+    if (ChainPointCount(r, chain) + static_cast<int>(r.contours.freeMarks.size()) >
+        kExportVertexMax)
+      continue;
+    const int first = chain.lines.front();
+    const int16_t element =
+        static_cast<int16_t>(std::abs(r.innerLines.elements[static_cast<size_t>(first)]));
+    int16_t kind = 0, attrs[store::kAttrCount] = {};
+    float extent[4] = {};
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    const bool read = ElementRead(element, &kind, attrs, extent, sc.rec, sc.aux);
+    const bool purple =
+        read && attrs[store::kAttrColour] == kColourPurple && O().purpleConversion == 2;
+    const int16_t lineKind = aama ? (purple ? kAamaInnerPurple : kAamaInnerLine)
+                                  : (purple ? kTiipInnerPurple : kTiipInnerLine);
+    const DxfContourEntry& e0 = r.innerLines.entries[static_cast<size_t>(first)];
+    std::vector<ExportVertex> v;
+    for (const int k : chain.lines) {
+      const DxfContourEntry& e = r.innerLines.entries[static_cast<size_t>(k)];
+      for (int i = 0; i < e.count; ++i) {
+        ExportVertex x;
+        x.point = e.points[i];
+        x.kind = i == 0 || i == e.count - 1 ? kVertexTurn : kVertexCurve;
+        x.lineType = e.lineType;
+        std::memcpy(x.label, e.label, sizeof e.label);
+        if (v.empty()) {
+          v.push_back(x);
+          continue;
+        }
+        if (Distance(x.point, v.back().point) <= kDropClose * u) continue;
+        bool pending = false;
+        ExportVertex carry;
+        for (const FreeNotch& n : FreeNotchesOn(settings, r, v.back().point, x.point)) {
+          if (Distance(n.record.point, v.back().point) <= kSame) {
+            v.back().notch = 1;
+            v.back().angle = n.record.angle;
+            v.back().depth = n.record.depth;
+            v.back().width = n.record.width;
+            continue;
+          }
+          if (Distance(n.record.point, x.point) > kSame) {
+            ExportVertex at = x;
+            at.kind = kVertexCurve;
+            at.point = n.record.point;
+            at.notch = 1;
+            at.angle = n.record.angle;
+            at.depth = n.record.depth;
+            at.width = n.record.width;
+            v.push_back(at);
+          } else {
+            pending = true;
+            carry.angle = n.record.angle;
+            carry.depth = n.record.depth;
+            carry.width = n.record.width;
+          }
+        }
+        if (pending) {
+          x.notch = 1;
+          x.angle = carry.angle;
+          x.depth = carry.depth;
+          x.width = carry.width;
+        }
+        v.push_back(x);
+      }
+    }
+    if (v.size() < 2) continue;
+    auto gradeAt = [&](PointF q) {
+      for (size_t g = 0; g < r.gradePointCoordinates.size(); ++g)
+        if (r.gradePoints[g] > 0 && Distance(r.gradePointCoordinates[g], q) <= kSame) return true;
+      return false;
+    };
+    if (v.size() == 2) {
+      PointF a = v[0].point, b = v[1].point;
+      if (read && kind == store::kKindLine && chain.lines.size() == 1) {
+        a = PointF{sc.rec[0], sc.rec[1]};
+        b = PointF{sc.rec[2], sc.rec[3]};
+        if (r.innerLines.elements[static_cast<size_t>(first)] < 0) std::swap(a, b);
+      }
+      if (gradeAt(b)) std::swap(a, b);
+      g_points = v;
+      ExportLineWrite(flavour, lineKind, origin, a, b, e0.lineType, e0.label);
+      continue;
+    }
+    const float check = O().innerCheckDistance;
+    if (check > kSame && Distance(v.front().point, v.back().point) <= check * u) {
+      std::vector<ExportVertex> closed = v;
+      if (!GradePointStart(r, closed)) {
+        const float gap = Distance(closed.back().point, closed.front().point);
+        if (gerber ? gap > 0.0003f * u : gap > kSame) closed.push_back(closed.front());
+      }
+      if (gerber) closed.front().kind = kVertexCurve;
+      v.swap(closed);
+    } else if (gradeAt(v.back().point)) {
+      std::reverse(v.begin(), v.end());
+    }
+    if (static_cast<int>(v.size()) > kExportVertexMax) continue;
+    g_points = v;
+    ExportPolylineWrite(flavour, lineKind, origin, static_cast<int>(v.size()));
+  }
+}
+
+void ExportBlocksWrite(int16_t flavour) {
+  const int16_t kept = store::DrawAttrsCurrent().size;
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "BLOCKS");
+  g_written.clear();
+  WrittenRoom(kWrittenGrowth);
+  ExchangeState& s = Exchange();
+  s.blockCount = 0;
+  std::vector<DxfExportPiece>& table = ExportPieceTable();
+  const DxfExportGradeCheck& check = ExportGradeCheck();
+  for (size_t k = 0; k < table.size(); ++k) {
+    DxfExportPiece& p = table[k];
+    if (p.duplicate != 0) continue;
+    const int piece = static_cast<int>(k);
+    s.currentFrame = static_cast<int16_t>(k + 1);
+    const char* key = Aama(flavour) ? "ae_block1" : "te_block1";
+    DxfProgressShow(ExchangeLine(key, 1).c_str(), piece + 1, static_cast<int>(table.size()),
+                    ExchangeLine(key, 2).c_str());
+    const PointF origin = Corner(FrameOf(piece));
+    for (size_t j = 0; j < p.sizes.size(); ++j) {
+      DxfExportSizeRecord& r = p.sizes[j];
+      if (!ExportSizeWritten(flavour, r)) continue;
+      if (ExportRecordVertexMax(p, r) > kExportVertexMax) continue;
+      store::DrawAttrsCurrent().size = r.size;
+      g_written.clear();
+      DxfTextGroupWrite(0, "BLOCK");
+      ExportBlockHeaderWrite(flavour, piece, static_cast<int>(j));
+      ExportContourVertices(p, r, kSideOuter, true, g_points);
+      ExportPolylineWrite(flavour, kKindOuter, origin, static_cast<int>(g_points.size()));
+      if (r.contours.innerStatus == 0 || p.outlineOnlyHandling == 1) {
+        ExportContourVertices(p, r, kSideInner, true, g_points);
+        GradePointStart(r, g_points);
+        if (!g_points.empty() && !r.contours.inner.entries.empty())
+          std::memcpy(g_points[0].label, r.contours.inner.entries[0].label, 3);
+        ExportPolylineWrite(flavour, Aama(flavour) ? kAamaInner : int16_t{kTiipInner}, origin,
+                            static_cast<int>(g_points.size()));
+      }
+      const bool cut = Aama(flavour) && check.innerLineSetMismatches != 0 &&
+                       p.innerLineMismatchCount != 0 &&
+                       (check.innerLineOption == 0 ||
+                        (check.innerLineOption == 1 && r.size != ExportBaseSize()) ||
+                        (check.innerLineOption == 2 && r.otherMismatch != 0));
+      if (!cut) {
+        ExportPieceMarksWrite(flavour, piece, static_cast<int>(j));
+        ExportInnerLinesWrite(flavour, piece, static_cast<int>(j));
+      }
+      if (Gerber(flavour)) {
+        const DxfPieceFrame& f = FrameOf(piece);
+        if (Distance({f.reference[0], f.reference[1]}, {f.reference[2], f.reference[3]}) > kSame) {
+          const PointF a{f.reference[0], f.reference[1]}, b{f.reference[2], f.reference[3]};
+          DxfTextGroupWrite(0, "LINE");
+          DxfLayerWrite(kGerberReference);
+          PairWrite(10, a, origin);
+          PairWrite(11, b, origin);
+        }
+      }
+      DxfTextGroupWrite(0, "ENDBLK");
+    }
+  }
+  g_written.clear();
+  g_written.shrink_to_fit();
+  DxfTextGroupWrite(0, "ENDSEC");
+  store::DrawAttrsCurrent().size = kept;
+}
+
+void ExportEntitiesWrite(int16_t flavour) {
+  ExchangeState& s = Exchange();
+  s.currentFrame = 1;
+  const DxfPieceFrame& first = s.frames[1];
+  DxfTextGroupWrite(0, "SECTION");
+  DxfTextGroupWrite(2, "ENTITIES");
+  const std::tm t = DxfLocalTime();
+  const int year = t.tm_year + 1900, month = t.tm_mon + 1;
+  static const char* const kUnits[3] = {"METRIC", "INCH", "ENGLISH"};
+  const char* unit = kUnits[std::clamp<int>(O().outputUnit, 1, 3) - 1];
+  const std::string base = SizeName(ExportBaseSize());
+  std::vector<std::string> texts;
+  char line[256] = {};
+  auto add = [&] { texts.emplace_back(line); };
+  if (!Aama(flavour)) {
+    std::snprintf(line, sizeof line, "%s: %s", "DESIGN", g_style);
+    add();
+    std::snprintf(line, sizeof line, "DATE: %4d/%02d/%02d %02d:%02d", year, month, t.tm_mday,
+                  t.tm_hour, t.tm_min);
+    add();
+    texts.emplace_back("AUTHOR: Orin And Tavik Co., Ltd.");
+    std::snprintf(line, sizeof line, "%s: %s", "MASTER SIZE", base.c_str());
+    add();
+    std::snprintf(line, sizeof line, "UNITS: %s", unit);
+    add();
+    std::snprintf(line, sizeof line, "VERSION: %.2f", static_cast<double>(O().tiipVersion));
+    add();
+  } else {
+    std::snprintf(line, sizeof line, "%s: %s", "STYLE NAME", g_style);
+    add();
+    std::snprintf(line, sizeof line, "CREATION DATE: %4d/%02d/%02d", year, month, t.tm_mday);
+    add();
+    std::snprintf(line, sizeof line, "CREATION TIME: %02d:%02d", t.tm_hour, t.tm_min);
+    add();
+    texts.emplace_back("AUTHOR: Orin And Tavik Co., Ltd.");
+    texts.emplace_back("PRODUCT: Quelmar");
+    texts.emplace_back("VERSION: 2.20");
+    std::snprintf(line, sizeof line, "%s: %s", "SAMPLE SIZE", base.c_str());
+    add();
+    texts.emplace_back("GRADE RULE TABLE:");
+    std::snprintf(line, sizeof line, "UNITS: %s", unit);
+    add();
+    texts.emplace_back("TOLERANCE: 0.001");
+  }
+  for (size_t k = 0; k < texts.size(); ++k)
+    DxfTextEntityWrite(1, first.box[0], first.box[1] + kHeaderStep * static_cast<float>(k),
+                       kTextHeight, 0.0, texts[k].c_str(), kStyle);
+  const bool tiip = !Aama(flavour);
+  const bool rows = tiip && O().gradePlacement != 1;
+  float minX = 99999.0f, minY = 99999.0f;
+  if (tiip && !rows)
+    for (int16_t b = 1; b <= s.blockCount; ++b) {
+      minX = std::min(minX, s.blocks[static_cast<size_t>(b)].insertion[0]);
+      minY = std::min(minY, s.blocks[static_cast<size_t>(b)].insertion[1]);
+    }
+  const float u = Unit();
+  float x = 0, y = 0, rowHeight = 0;
+  const float gap = 5 * u, limit = 300 * u;
+  int k = 0;
+  for (const DxfExportPiece& p : ExportPieceTable()) {
+    if (p.duplicate != 0) continue;
+    for (const DxfExportSizeRecord& r : p.sizes) {
+      if (!ExportSizeWritten(flavour, r) || r.blockName[0] == 0) continue;
+      const DxfBlockRecord& b = s.blocks[static_cast<size_t>(std::min(k + 1, kDxfBlockMax))];
+      DxfTextGroupWrite(0, "INSERT");
+      DxfLayerWrite(1);
+      DxfTextGroupWrite(2, r.blockName);
+      DxfRealGroupWrite(50, 0.0);
+      float px = 0, py = 0;
+      if (tiip && !rows) {
+        px = b.insertion[0] - minX;
+        py = b.insertion[1] - minY;
+      } else if (rows) {
+        px = x;
+        py = y;
+      }
+      DxfRealGroupWrite(10, DxfLengthScale(px));
+      DxfRealGroupWrite(20, DxfLengthScale(py));
+      if (rows) {
+        x += (b.box[2] - b.box[0]) + gap;
+        rowHeight = std::max(rowHeight, b.box[3] - b.box[1]);
+        if (x > limit) {
+          x = 0;
+          y += rowHeight + gap;
+          rowHeight = 0;
+        }
+      }
+      ++k;
+    }
+  }
+  DxfTextGroupWrite(0, "ENDSEC");
+}
+
+}  // namespace exchange

@@ -1,0 +1,681 @@
+// The generic DXF export (item 63) written from its piece table: the graded
+// pattern of the export tests (three pieces in S, M and L) built into the
+// table and written as TIIP 1.0 and 1.1 and as AAMA for each target maker,
+// each file read by ezdxf strictly and audited and its groups walked
+// (exchange/tests/data/generic_export_check.py); the header texts at a set
+// clock, the inserts, block names, piece texts and text direction, the
+// polyline closing and nudging rules, the export record's bounds, the piece
+// check and the trailing-blank cut.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "exchange/aama/aama_export.h"
+#include "exchange/aama/aama_import.h"
+#include "exchange/import_params.h"
+#include "platform/ui/script.h"
+#include "store/tests/input_double.h"
+#include "exchange/dxf/dxf_writer.h"
+#include "exchange/export/export_run.h"
+#include "exchange/export/export_settings.h"
+#include "exchange/export/export_write.h"
+#include "exchange/export/piece_table.h"
+#include "exchange/export_params.h"
+#include "exchange/tests/checker_facts.h"
+#include "exchange/tests/exchange_test_support.h"
+#include "exchange/tests/export_pattern.h"
+#include "geometry/piece_outline.h"
+#include "store/drawing_attributes.h"
+#include "store/environment_settings.h"
+#include "store/work_file.h"
+#include "files/size_settings.h"
+
+namespace exchange {
+namespace {
+
+using exchangetest::Facts;
+using exchangetest::Words;
+using geometry::PointF;
+
+Facts Check(const std::string& path) {
+  return exchangetest::CheckerFacts(std::string(QUELMAR_TEST_DATA) + "/generic_export_check.py",
+                                    path);
+}
+
+std::vector<std::string> All(const Facts& f, const std::string& key) {
+  return exchangetest::FactsAll(f, key);
+}
+
+// The file's group pairs (code, value).
+std::vector<std::pair<int, std::string>> Groups(const std::string& text) {
+  std::vector<std::pair<int, std::string>> out;
+  size_t at = 0;
+  for (;;) {
+    const size_t a = text.find("\r\n", at);
+    if (a == std::string::npos) break;
+    const size_t b = text.find("\r\n", a + 2);
+    if (b == std::string::npos) break;
+    out.emplace_back(std::atoi(text.substr(at, a - at).c_str()), text.substr(a + 2, b - a - 2));
+    at = b + 2;
+  }
+  return out;
+}
+
+std::string Trim(std::string s) {
+  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::tm At(int year, int month, int day, int hour, int minute) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  return t;
+}
+
+class GenericExportTest : public exporttest::ExportPatternTest {
+ protected:
+  void SetUp() override {
+    ExportPatternTest::SetUp(kVariantTiip);
+    store::ViewWorkFileAccessorSet([](int16_t mode, int16_t, int16_t row) -> int16_t {
+      if (mode == 4) return row >= 1 ? 1 : 0;
+      return mode == 5 ? 1 : 0;
+    });
+    geometry::PieceJoinToleranceRefresh();
+    DxfClockSet([] { return At(2024, 3, 2, 9, 5); });
+    Exchange().scale = 1.0f;
+  }
+  void TearDown() override {
+    ExportPieceTableFree();
+    store::ViewWorkFileAccessorSet(nullptr);
+    ExportPatternTest::TearDown();
+  }
+
+  // Options of the flavour's defaults with the changes of `tune`.
+  template <class Tune>
+  void Options(int16_t flavour, float version, Tune&& tune) {
+    DxfExportSetting s = ExportSettingDefaults(flavour);
+    tune(s);
+    DxfExportOptions base;
+    base.tiipVersion = version;
+    ExportOptions() = ExportOptionsFrom(flavour, s, u, base);
+  }
+  void Options(int16_t flavour, float version = 1.0f) {
+    Options(flavour, version, [](DxfExportSetting&) {});
+  }
+
+  // The pattern's three areas built into the piece table, all three sizes
+  // exported around the base size M.
+  void TableBuild(int16_t flavour) {
+    if (!drawn_) {
+      Pattern();
+      AreasMake();
+      drawn_ = true;
+    }
+    ASSERT_EQ(DxfExportAreaRun(1), 3);
+    ExportSizeFlags().fill(0);
+    for (int16_t s = 1; s <= 3; ++s) ExportSizeFlags()[s] = 1;
+    ExportBaseSize() = 2;
+    ExportGradeCheck() = DxfExportGradeCheck{};
+    ExportGradeCheck().partsOption = 1;
+    ASSERT_EQ(DxfExportPiecesBuild(flavour), 0);
+    ASSERT_EQ(ExportPieceTable().size(), 3u);
+  }
+
+  // The file as the command writes it, into out.dxf.
+  std::string Write(int16_t flavour) {
+    std::strcpy(ExportStyleName(), "coat");
+    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
+    Exchange().scale = ExportOptions().outputDivisor;
+    ExportRuleNumbersReset();
+    if (flavour == kFlavourAama) {
+      AamaHeaderWrite();
+      AamaTablesWrite();
+    }
+    ExportBlocksWrite(flavour);
+    ExportEntitiesWrite(flavour);
+    DxfEofWrite();
+    EXPECT_EQ(DxfWriterClose(), 0);
+    return exchangetest::TextRead("out.dxf");
+  }
+
+  bool drawn_ = false;
+};
+
+// Every flavour and target maker: strict load, clean audit, the sections,
+// one block per piece and size inserted once, every contour of a piece with
+// the same vertex count and notch vertexes in each size.
+TEST_F(GenericExportTest, FilesLoadWithEqualContoursInEverySize) {
+  if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is not installed";
+  struct Case {
+    int16_t flavour;
+    float version;
+    int16_t maker;
+    const char* sections;
+  };
+  const Case cases[] = {
+      {kFlavourTiip, 1.0f, 1, "BLOCKS ENTITIES"},
+      {kFlavourTiip, 1.1f, 1, "BLOCKS ENTITIES"},
+      {kFlavourAama, 1.0f, 1, "HEADER TABLES BLOCKS ENTITIES"},
+      {kFlavourAama, 1.0f, 2, "HEADER TABLES BLOCKS ENTITIES"},
+      {kFlavourAama, 1.0f, 3, "HEADER TABLES BLOCKS ENTITIES"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flavour) + " " + std::to_string(c.version) + " maker " +
+                 std::to_string(c.maker));
+    ExportPieceTableFree();
+    Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[8] = c.maker; });
+    TableBuild(c.flavour);
+    Write(c.flavour);
+    const Facts f = Check("out.dxf");
+    ASSERT_EQ(All(f, "loaded"), std::vector<std::string>{"1"});
+    EXPECT_EQ(All(f, "audit_errors"), std::vector<std::string>{"0"});
+    EXPECT_EQ(All(f, "sections"), std::vector<std::string>{c.sections});
+    std::vector<std::string> blocks, inserts;
+    for (int k = 1; k <= 3; ++k)
+      for (const char* s : {"S", "M", "L"}) {
+        blocks.push_back("BLK_" + std::to_string(k) + "_" + s);
+        inserts.push_back(blocks.back());
+      }
+    EXPECT_EQ(All(f, "block"), blocks);
+    std::vector<std::string> inserted;
+    for (const std::string& i : All(f, "insert")) {
+      inserted.push_back(Words(i)[0]);
+      EXPECT_EQ(Words(i)[1], "1") << i;
+    }
+    EXPECT_EQ(inserted, inserts);
+    // Per piece and role: the vertex count and notch indexes of each size.
+    std::map<std::string, std::set<std::string>> shapes;
+    bool notchesSeen = false;
+    for (const std::string& p : All(f, "poly")) {
+      const auto w = Words(p);
+      const std::string piece = w[0].substr(0, w[0].rfind('_'));
+      // AAMA carries its notch points in the base size's block only, in
+      // every block with target maker 3.
+      const bool notches = c.flavour == kFlavourTiip || c.maker == kTargetOpti;
+      shapes[piece + " " + w[1]].insert(w[2] + " " + (notches ? w[4] : ""));
+      if (notches && w[0].back() == 'M' && w[1] == "1") notchesSeen = notchesSeen || w[4] != "-";
+    }
+    EXPECT_FALSE(shapes.empty());
+    if (c.flavour == kFlavourTiip || c.maker == kTargetOpti) {
+      EXPECT_TRUE(notchesSeen);
+    }
+    for (const auto& [key, set] : shapes) EXPECT_EQ(set.size(), 1u) << key;
+    if (c.flavour == kFlavourAama && c.maker == 1) {
+      const std::string layers = Words(All(f, "layers").at(0)).size() == 14 ? "14" : "?";
+      EXPECT_EQ(layers, "14");
+      std::set<std::string> roles;
+      for (const std::string& p : All(f, "poly")) roles.insert(Words(p)[1]);
+      for (const std::string& l : All(f, "line")) roles.insert(Words(l)[1]);
+      EXPECT_TRUE(roles.count("1")) << "outer";
+      EXPECT_TRUE(roles.count("14")) << "inner";
+      EXPECT_TRUE(roles.count("7") && roles.count("5")) << "grain";
+      EXPECT_TRUE(roles.count("8")) << "inner lines";
+    }
+  }
+}
+
+// Round trip: the AAMA file read back by the AAMA import gives one block per
+// piece and size, each piece's frame as wide as its largest size's cut line
+// (the import boxes a piece's sizes together), and the grain lines upright
+// at their length.
+TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
+  Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = kTargetOpti; });
+  TableBuild(kFlavourAama);
+  Write(kFlavourAama);
+  ExportPieceTableFree();
+  DxfExchangeReset(kResetAll);
+  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  Exchange().placement[0] = 0;
+  Exchange().placement[1] = 200 * u;
+  std::vector<std::pair<PointF, PointF>> grains;
+  ExchangeHooks hooks;
+  hooks.grainLine = [&](PointF a, PointF b) {
+    grains.push_back({a, b});
+    return std::vector<int16_t>{};
+  };
+  ExchangeHooksSet(hooks);
+  storetest::TestInputRemove();
+  platform::ui::ScriptAppend("box OK");
+  ASSERT_EQ(AamaImportRead("out.dxf"), 0);
+  ASSERT_EQ(AamaImportMake(), 0);
+  platform::ui::ScriptLogTake();
+  const ExchangeState& st = Exchange();
+  ASSERT_EQ(st.blockCount, 9);
+  EXPECT_EQ(grains.size(), 9u);
+  for (const auto& [a, b] : grains) {
+    EXPECT_NEAR(a.x, b.x, 0.05f * u) << "upright";
+    EXPECT_NEAR(std::fabs(a.y - b.y), 20 * u, 0.05f * u);
+  }
+  for (int16_t n = 1; n <= st.blockCount; ++n) {
+    const DxfBlockRecord& b = st.blocks[static_cast<size_t>(n)];
+    EXPECT_NEAR((b.box[2] - b.box[0]) * st.scale, 24 * u, 0.05f * u) << b.blockName;
+  }
+}
+
+TEST_F(GenericExportTest, HeaderTextsAtTheSetClock) {
+  struct Case {
+    int16_t flavour;
+    float version;
+    int16_t unit;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {kFlavourTiip,
+       1.1f,
+       3,
+       {"DESIGN: coat", "DATE: 2024/03/02 09:05", "AUTHOR: Orin And Tavik Co., Ltd.",
+        "MASTER SIZE: M", "UNITS: ENGLISH", "VERSION: 1.10"}},
+      {kFlavourTiip,
+       1.0f,
+       1,
+       {"DESIGN: coat", "DATE: 2024/03/02 09:05", "AUTHOR: Orin And Tavik Co., Ltd.",
+        "MASTER SIZE: M", "UNITS: METRIC", "VERSION: 1.00"}},
+      {kFlavourAama,
+       1.0f,
+       1,
+       {"STYLE NAME: coat", "CREATION DATE: 2024/03/02", "CREATION TIME: 09:05",
+        "AUTHOR: Orin And Tavik Co., Ltd.", "PRODUCT: Quelmar", "VERSION: 2.20", "SAMPLE SIZE: M",
+        "GRADE RULE TABLE:", "UNITS: METRIC", "TOLERANCE: 0.001"}},
+  };
+  for (const Case& c : cases) {
+    Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[7] = c.unit; });
+    AreasMake();
+    ASSERT_EQ(DxfExportAreaRun(1), 3);
+    ExportBaseSize() = 2;
+    ExportPieceTable().clear();
+    const std::string text = Write(c.flavour);
+    // No block was written: the texts stand alone, 0.3 apart from y 0.
+    std::vector<std::string> texts;
+    std::vector<double> ys;
+    const auto g = Groups(text);
+    bool inEntities = false, inText = false;
+    for (const auto& [code, value] : g) {
+      if (code == 2 && value == "ENTITIES") inEntities = true;
+      if (!inEntities) continue;
+      if (code == 0) inText = value == "TEXT";
+      if (inText && code == 1) texts.push_back(value);
+      if (inText && code == 20) ys.push_back(std::atof(value.c_str()));
+      EXPECT_FALSE(code == 0 && value == "INSERT");
+    }
+    EXPECT_EQ(texts, c.texts);
+    for (size_t k = 0; k < ys.size(); ++k)
+      EXPECT_NEAR(ys[k] * ExportOptions().outputDivisor, 0.3 * static_cast<double>(k), 1e-3);
+  }
+}
+
+// Inserts: AAMA all at (0, 0) on layer 1; TIIP in rows of 300 with a gap
+// of 5.
+TEST_F(GenericExportTest, InsertPlacement) {
+  for (const int16_t flavour : {kFlavourAama, kFlavourTiip}) {
+    Options(flavour, 1.0f, [](DxfExportSetting& s) { s.shorts[9] = 2; });
+    ExportOptions().outputDivisor = 1.0f;
+    ExportSizeFlags().fill(0);
+    ExportSizeFlags()[1] = 1;
+    ExchangeState& st = Exchange();
+    st.frameCount = 3;
+    std::vector<DxfExportPiece>& table = ExportPieceTable();
+    table.assign(3, DxfExportPiece{});
+    for (int k = 0; k < 3; ++k) {
+      DxfPieceFrame& f = st.frames[static_cast<size_t>(k + 1)];
+      const float box[4] = {0, 0, 200 * u, 100 * u};
+      std::copy(box, box + 4, f.box);
+      table[static_cast<size_t>(k)].sizes.emplace_back();
+      DxfExportSizeRecord& r = table[static_cast<size_t>(k)].sizes.back();
+      r.size = 1;
+      std::snprintf(r.blockName, sizeof r.blockName, "BLK_%d_S", k + 1);
+      st.blocks[static_cast<size_t>(k + 1)].box[0] = 0;
+      st.blocks[static_cast<size_t>(k + 1)].box[1] = 0;
+      st.blocks[static_cast<size_t>(k + 1)].box[2] = 200 * u;
+      st.blocks[static_cast<size_t>(k + 1)].box[3] = 100 * u;
+    }
+    st.blockCount = 3;
+    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
+    Exchange().scale = 1.0f;
+    ExportEntitiesWrite(flavour);
+    EXPECT_EQ(DxfWriterClose(), 0);
+    const auto g = Groups(exchangetest::TextRead("out.dxf"));
+    std::vector<std::string> at;
+    bool insert = false;
+    std::string x, layer;
+    for (const auto& [code, value] : g) {
+      if (code == 0) insert = value == "INSERT";
+      if (!insert) continue;
+      if (code == 8) layer = Trim(value);
+      if (code == 10) x = Trim(value);
+      if (code == 20) at.push_back(layer + " " + x + " " + Trim(value));
+    }
+    const float a = 205 * u, b = 105 * u;
+    char expect[3][64] = {};
+    if (flavour == kFlavourAama) {
+      for (auto& e : expect)
+        std::snprintf(e, sizeof e, "1 %s %s", DxfRealText(0).c_str(), DxfRealText(0).c_str());
+    } else {
+      std::snprintf(expect[0], 64, "1 %s %s", DxfRealText(0).c_str(), DxfRealText(0).c_str());
+      std::snprintf(expect[1], 64, "1 %s %s", DxfRealText(a).c_str(), DxfRealText(0).c_str());
+      std::snprintf(expect[2], 64, "1 %s %s", DxfRealText(0).c_str(), DxfRealText(b).c_str());
+    }
+    ASSERT_EQ(at.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(at[static_cast<size_t>(k)], Trim(expect[k])) << flavour;
+    ExportPieceTable().clear();
+  }
+}
+
+TEST_F(GenericExportTest, TextDirection) {
+  struct Case {
+    PointF d;
+    float angle, height;
+  };
+  const double r40 = 40 * 3.14159265358979 / 180, r10 = 10 * 3.14159265358979 / 180;
+  const Case cases[] = {
+      {{static_cast<float>(10 * std::cos(r40)), static_cast<float>(10 * std::sin(r40))},
+       45,
+       1.2856f},
+      {{static_cast<float>(10 * std::cos(r10)), static_cast<float>(10 * std::sin(r10))},
+       0,
+       0.3473f},
+      {{0, 2}, 90, 0.4f},
+      {{0, -2}, 270, 0.4f},
+      {{-3, 0}, 180, 0.28f},
+      {{0, 0}, 0, 0.28f},
+      {{1, 0.2f}, 0, 0.05f},
+  };
+  for (const Case& c : cases) {
+    float angle = -1, height = -1;
+    ExportTextDirection({0, 0}, c.d, &angle, &height);
+    EXPECT_FLOAT_EQ(angle, c.angle) << c.d.x << " " << c.d.y;
+    EXPECT_NEAR(height, c.height, 1e-3) << c.d.x << " " << c.d.y;
+  }
+}
+
+// The block of piece 3 in size "M     ", its texts by flavour and size.
+TEST_F(GenericExportTest, BlockNamesAndPieceTexts) {
+  struct Case {
+    int16_t flavour;
+    int16_t maker;
+    int16_t size;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {kFlavourTiip,
+       1,
+       2,
+       {"PIECE: front", "SIZE: M", "FABRIC: shell", "QUANTITY: 2", "COMMENT: "}},
+      {kFlavourAama,
+       1,
+       2,
+       {"PIECE NAME: front", "SIZE: M", "CATEGORY: shell", "QUANTITY: 2", "ANNOTATION: "}},
+      {kFlavourAama, 1, 1, {"PIECE NAME: front", "SIZE: S"}},
+      {kFlavourAama,
+       3,
+       1,
+       {"PIECE NAME: front", "SIZE: S", "CATEGORY: shell", "QUANTITY: 2", "ANNOTATION: "}},
+  };
+  for (const Case& c : cases) {
+    Options(c.flavour, 1.0f, [&](DxfExportSetting& s) { s.shorts[8] = c.maker; });
+    ExportOptions().textOut = 2;
+    ExportBaseSize() = 2;
+    ExchangeState& st = Exchange();
+    st.frameCount = 3;
+    st.blockCount = 0;
+    ExportPieceTable().assign(3, DxfExportPiece{});
+    DxfExportPiece& p = ExportPieceTable()[2];
+    std::strcpy(p.name, "front");
+    std::strcpy(p.category, "shell");
+    p.quantity = 2;
+    p.sizes.emplace_back();
+    p.sizes.back().size = c.size;
+    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
+    store::DrawAttrsCurrent().size = c.size;
+    ExportBlockHeaderWrite(c.flavour, 2, 0);
+    EXPECT_EQ(DxfWriterClose(), 0);
+    EXPECT_STREQ(p.sizes.back().blockName, c.size == 2 ? "BLK_3_M" : "BLK_3_S");
+    std::vector<std::string> texts;
+    for (const auto& [code, value] : Groups(exchangetest::TextRead("out.dxf")))
+      if (code == 1) texts.push_back(value);
+    EXPECT_EQ(texts, c.texts) << c.flavour << " " << c.maker << " " << c.size;
+  }
+}
+
+// Polylines: the AAMA closing rule, the TIIP line types of version 1.1 and
+// the fixed notch length of notch shape 2.
+TEST_F(GenericExportTest, PolylineWriters) {
+  struct Case {
+    int16_t flavour;
+    float version;
+    int16_t notchShape;
+    float lastGap;
+    const char* expect;  // groups that must appear, in order
+    const char* absent;  // a group that must not
+  };
+  const Case cases[] = {
+      {kFlavourAama, 1.0f, 1, 0.00005f, "70=1 last=first", "70=0"},
+      {kFlavourAama, 1.0f, 1, 0.001f, "70=0", "70=1"},
+      {kFlavourTiip, 1.0f, 2, 1.0f, "38=notch", "6"},
+      {kFlavourTiip, 1.1f, 2, 1.0f, "6 38=notch", "39"},
+  };
+  for (const Case& c : cases) {
+    Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[4] = c.notchShape; });
+    ExportOptions().outputDivisor = 1.0f;
+    ExportOptions().notchLength = 0.75f;
+    ExportBaseSize() = 9;  // no grade points
+    std::vector<ExportVertex>& t = ExportPointTable();
+    t.assign(3, ExportVertex{});
+    t[0].point = {1, 1};
+    t[1].point = {5, 1};
+    t[1].notch = 1;
+    t[1].depth = 0.3f;
+    t[1].width = 0.2f;
+    t[1].angle = 90;
+    t[2].point = {1 + c.lastGap, 1};
+    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
+    Exchange().scale = 1.0f;
+    Exchange().currentFrame = 0;
+    EXPECT_EQ(ExportPolylineWrite(c.flavour, 1, {0, 0}, 3), 1);
+    EXPECT_EQ(DxfWriterClose(), 0);
+    const auto g = Groups(exchangetest::TextRead("out.dxf"));
+    std::string seen;
+    std::vector<double> xs;
+    for (const auto& [code, value] : g) {
+      if (code == 70) seen += " 70=" + Trim(value);
+      if (code == 6) seen += " 6";
+      if (code == 38)
+        seen += std::fabs(std::atof(value.c_str()) - 0.75) < 1e-4 ? " 38=notch" : " 38";
+      if (code == 39) seen += " 39";
+      if (code == 10) xs.push_back(std::atof(value.c_str()));
+    }
+    if (xs.size() == 3 && std::fabs(xs[2] - xs[0]) < 1e-9) seen += " last=first";
+    for (const std::string& w : Words(c.expect))
+      EXPECT_NE(seen.find(w), std::string::npos) << w << " in" << seen;
+    EXPECT_EQ((seen + " ").find(std::string(" ") + c.absent + " "), std::string::npos)
+        << c.absent << " in" << seen;
+  }
+}
+
+// Target maker 2: a point on an earlier one moves up by 0.0004 / scale, a
+// third one down by as much.
+TEST_F(GenericExportTest, GerberPointsKeptApart) {
+  for (const float scale : {1.0f, 2.0f}) {
+    Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = 2; });
+    ExportOptions().exportScale = scale;
+    ExportWrittenPoints().clear();
+    PointF p{3, 4};
+    ExportPointNudge(p);
+    EXPECT_FLOAT_EQ(p.y, 4.0f);
+    ExportWrittenPoints().push_back(p);
+    PointF q{3, 4};
+    ExportPointNudge(q);
+    EXPECT_NEAR(q.y, 4.0 + 0.0004 / scale, 1e-6);
+    EXPECT_FLOAT_EQ(q.x, 3.0f);
+    ExportWrittenPoints().push_back(q);
+    PointF r{3, 4};
+    ExportPointNudge(r);
+    EXPECT_NEAR(r.y, 4.0 - 0.0004 / scale, 1e-6);
+    ExportWrittenPoints().clear();
+  }
+}
+
+TEST_F(GenericExportTest, ExportRecordBounds) {
+  struct Case {
+    int16_t format, version, parts;
+    float scale;
+    int16_t button;
+    int16_t flavour;
+    float tiip;
+    int16_t partsOut;
+    float scaleOut;
+    int16_t select;
+  };
+  const Case cases[] = {
+      {1, 0, 1, 2.5f, 1, kFlavourAama, 1.0f, 1, 2.5f, 1},
+      {0, 1, 0, 0.0f, 0, kFlavourTiip, 1.1f, 0, 1.0f, 0},
+      {2, 5, 3, 20000.0f, 2, kFlavourTiip, 1.1f, 0, 1.0f, 0},
+      {0, 0, -1, std::nanf(""), 0, kFlavourTiip, 1.0f, 0, 1.0f, 0},
+  };
+  for (const Case& c : cases) {
+    uint8_t b[12] = {};
+    auto put = [&](size_t at, int16_t v) {
+      b[at] = static_cast<uint8_t>(v & 0xff);
+      b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xff);
+    };
+    put(0, c.format);
+    put(2, c.version);
+    put(4, c.parts);
+    std::memcpy(b + 6, &c.scale, 4);
+    put(10, c.button);
+    ExportInfo info;
+    ASSERT_TRUE(ExportInfoDecode(b, sizeof b, &info));
+    EXPECT_EQ(info.flavour, c.flavour);
+    EXPECT_FLOAT_EQ(info.tiipVersion, c.tiip);
+    EXPECT_EQ(info.partsType, c.partsOut);
+    EXPECT_FLOAT_EQ(info.scale, c.scaleOut);
+    EXPECT_EQ(info.select, c.select);
+  }
+  ExportInfo info;
+  const uint8_t shortRecord[6] = {};
+  EXPECT_FALSE(ExportInfoDecode(shortRecord, sizeof shortRecord, &info));
+}
+
+TEST_F(GenericExportTest, TrailingBlanksCut) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"coat   ", "coat"},
+      {"   ", ""},
+      {"\x82\xa0  ", "\x82\xa0"},
+      {"a b", "a b"},
+  };
+  for (const Case& c : cases) {
+    char text[32] = {};
+    std::strcpy(text, c.in);
+    ExportBlanksCut(text);
+    EXPECT_STREQ(text, c.out);
+  }
+}
+
+// Two pieces of one name and no other: 2 pieces, 1 usable, 1 unusable
+// (the duplicate), 1 duplicate; a size without a closed outline makes its
+// piece unusable, a missing grain line only warns.
+TEST_F(GenericExportTest, PieceCheckCounts) {
+  Options(kFlavourTiip);
+  Exchange().frameCount = 2;
+  std::vector<DxfExportPiece>& table = ExportPieceTable();
+  table.assign(2, DxfExportPiece{});
+  for (DxfExportPiece& p : table) {
+    std::strcpy(p.name, "front");
+    p.sizes.emplace_back();
+    p.sizes.back().size = 1;
+    p.sizes.back().grainLineCount = 1;
+    p.sizes.back().contours.innerStatus = 0;
+  }
+  ExportCheckCounts c;
+  ExportPieceCheck(&c);
+  EXPECT_EQ(c.counts[kCheckWithSizes], 2);
+  EXPECT_EQ(c.counts[kCheckUsable], 1);
+  EXPECT_EQ(c.counts[kCheckUnusable], 1);
+  EXPECT_EQ(c.counts[kCheckDuplicates], 1);
+  EXPECT_EQ(table[1].state, kPieceUnusable);
+  EXPECT_EQ(table[0].state, kPieceUsable);
+
+  std::strcpy(table[1].name, "back");
+  table[1].sizes.emplace_back();
+  table[1].sizes.back().size = 2;
+  table[1].sizes.back().contours.outerStatus = 1;
+  table[0].sizes[0].grainLineCount = 0;
+  ExportPieceCheck(&c);
+  EXPECT_EQ(c.counts[kCheckDuplicates], 0);
+  EXPECT_EQ(c.counts[kCheckWarnings], 1);
+  EXPECT_EQ(c.counts[kCheckUnusable], 1);
+  EXPECT_EQ(c.counts[kCheckRecords], 3);
+  EXPECT_EQ(c.counts[kCheckNoOuter], 1);
+  EXPECT_EQ(c.counts[kCheckGrain], 2);
+  EXPECT_EQ(c.perSize[2][0], 1);
+  EXPECT_EQ(c.perSize[2][1], 1);
+  EXPECT_EQ(table[0].state, kPieceWarning);
+  EXPECT_EQ(table[1].state, kPieceUnusable);
+}
+
+// A size record whose contour needs more vertices than the point table
+// holds is unusable instead of being written past the table.
+TEST_F(GenericExportTest, OversizedContourIsUnusable) {
+  Options(kFlavourTiip);
+  Exchange().frameCount = 1;
+  std::vector<DxfExportPiece>& table = ExportPieceTable();
+  table.assign(1, DxfExportPiece{});
+  std::strcpy(table[0].name, "big");
+  DxfExportSizeRecord r;
+  r.size = 1;
+  r.grainLineCount = 1;
+  r.contours.innerStatus = 0;
+  r.contours.outer.entries.assign(41, DxfContourEntry{});
+  for (DxfContourEntry& e : r.contours.outer.entries) e.count = kEntryPointMax;
+  r.contours.outer.elements.assign(41, 1);
+  table[0].sizes.push_back(r);
+  ExportCheckCounts c;
+  ExportPieceCheck(&c);
+  EXPECT_EQ(c.counts[kCheckNoOuter], 1);
+  EXPECT_EQ(c.counts[kCheckUnusable], 1);
+  ExportSizeFlags()[1] = 1;
+  EXPECT_FALSE(ExportSizeWritten(kFlavourTiip, table[0].sizes[0]));
+}
+
+// The present sizes are those with elements; a shown, present size without
+// a name ends the export with "dxf_exp2".
+TEST_F(GenericExportTest, PresentSizes) {
+  for (const int16_t s : {1, 3, 5}) Line(s, 0, 0, 1, 1);
+  files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  t.last = 5;
+  std::memcpy(t.names[2], "L     ", 6);
+  std::memcpy(t.names[3], "XL    ", 6);
+  std::memcpy(t.names[4], "XXL   ", 6);
+  PresentSizes present{};
+  ASSERT_EQ(ExportSizesCollect(present), 0);
+  for (int16_t s = 1; s <= 100; ++s) {
+    const int16_t want = s == 1 || s == 3 || s == 5 ? 1 : 0;
+    EXPECT_EQ(present[static_cast<size_t>(s - 1)], want) << s;
+    EXPECT_EQ(ExportSizeFlags()[static_cast<size_t>(s)], want) << s;
+  }
+  EXPECT_TRUE(told.empty());
+  std::memcpy(t.names[2], "      ", 6);
+  EXPECT_EQ(ExportSizesCollect(present), -1);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("DXF export"), std::string::npos) << told[0];
+}
+
+}  // namespace
+}  // namespace exchange
