@@ -27,6 +27,8 @@
 #include "macros/var_panel.h"
 #include "notches/followup_modes.h"
 #include "notches/followups/edit_followup.h"
+#include "notches/followups/graded_follow.h"
+#include "notches/mark_display.h"
 #include "notches/notch_regenerate.h"
 #include "notches/records/notch_groups.h"
 #include "notches/snapshot_modes.h"
@@ -214,6 +216,7 @@ int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
     grading::GradedPickSet(2, s, store::ValueEmpty());
     grading::GradedPickSet(3, s, store::ValueEmpty());
   }
+  int16_t followed = 0;
   for (const int s : SizesReferenceLast(reference)) {
     if (!Has(0, s) || !Has(1, s)) continue;
     grading::GradedFollowUpSize() = static_cast<int16_t>(s);
@@ -224,14 +227,19 @@ int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
     if (store::ValueCount(parts) < 2) continue;
     grading::GradedPickSet(2, s, parts);
     geometry::CurveElementsRefresh(parts);
-    // The records that use the element follow the split once, with the
-    // reference size's parts.
-    if (s == reference) notches::EditFollowUpRun(notches::kFollowUpSplit, parts);
+    // The last size run, the reference size, decides.
+    followed = notches::GradedSplitFollowUp(notches::kGradedFollowSplit, parts);
   }
-  std::array<ValueHandle, kSizes> lists{};
-  for (int s = 1; s <= kSizes; ++s) lists[static_cast<size_t>(s - 1)] = GradedPickAt(2, s);
-  grading::GradingGroupsUnify(grading::kUnifyLists, nullptr, lists.data(), reference);
-  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
+  // The parts of the element and of the seam lines that followed it are
+  // tied as copies of the reference size's.
+  for (const int row : {2, 3}) {
+    std::array<ValueHandle, kSizes> lists{};
+    for (int s = 1; s <= kSizes; ++s) lists[static_cast<size_t>(s - 1)] = GradedPickAt(row, s);
+    grading::GradingGroupsUnify(grading::kUnifyLists, nullptr, lists.data(), reference);
+  }
+  const int16_t marks = notches::MarkDisplayMode();
+  if (followed != 0 && (marks == 1 || marks == 2))
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
   return 0;
 }
 
@@ -251,7 +259,7 @@ int16_t GradedCurveRun(ValueHandle list, int16_t n) {
     const ValueHandle made = geometry::ElementGeometryReplace(1, copies, curve);
     if (store::ValueIsEmpty(made)) continue;
     grading::GradedPickSet(k, s, made);
-    if (s == reference) notches::EditFollowUpRun(notches::kFollowUpGroup, made);
+    notches::GradedSplitFollowUp(notches::kGradedFollowCurve, made);
   }
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
   return 0;
