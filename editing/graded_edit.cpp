@@ -87,6 +87,10 @@ std::vector<int> SizesReferenceLast(int reference) {
 
 bool PointOf(ValueHandle v, PointF& p) { return geometry::ValuePointGet(v, p); }
 
+ValueHandle SingleItem(ValueHandle v) {
+  return v.kind == store::kValueList && v.count == 1 ? store::ValueListItems(v, 1, 1) : v;
+}
+
 bool EndsOf(ValueHandle v, PointF& a, PointF& b) {
   ValueHandle av, bv;
   return geometry::ValueEndPoints(v, av, bv, a, b) == 0;
@@ -152,7 +156,7 @@ bool CopyRewrite(ValueHandle copy, Change change) {
 int16_t GradedCornerRun(const ValueHandle* values) {
   for (int i = 0; i < 4; ++i)
     if (store::ValueIsEmpty(values[i])) return 1;
-  SizeShown shown(values[0].count);
+  SizeShown shown(SingleItem(values[0]).count);
   int16_t reference = 0;
   if (grading::GradedPointsCollect(values, kCornerValues, 0, reference) == 0) return 0;
   shown.Mark();
@@ -198,6 +202,9 @@ int16_t GradedDartFoldRun(const ValueHandle* values) {
 
 int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
   if (store::ValueIsEmpty(element) || store::ValueIsEmpty(cutter)) return 1;
+  // The window's pick steps hand over lists of one item.
+  element = SingleItem(element);
+  cutter = SingleItem(cutter);
   int16_t& reference = grading::GradedReferenceSize();
   if (grading::GradedPointsCollect(&element, kOneValue, 0, reference) == 0) return 0;
   if (cutter.kind == store::kValuePoint) {
@@ -323,6 +330,7 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
 
 int16_t GradedLengthRun(ValueHandle list, ValueHandle target) {
   if (store::ValueIsEmpty(list) || store::ValueIsEmpty(target)) return 1;
+  target = SingleItem(target);
   int16_t& reference = grading::GradedReferenceSize();
   const int n = grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference);
   if (n == 0) return 0;

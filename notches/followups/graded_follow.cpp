@@ -95,12 +95,13 @@ PointF SnapshotFirstEnd(bool atEnd) {
   return atEnd ? s.rows[0].end : s.rows[0].start;
 }
 
-// Stores the value's geometry as a new element (0 when refused).
-int16_t StoreNew(ValueHandle v) {
+// Stores the value's geometry as a new element with the attributes (its
+// grading size among them) of `like`; 0 when refused.
+int16_t StoreNew(ValueHandle v, int16_t like) {
   geometry::ValueGeom g = geometry::ValueGeomGet(v);
   if (g.kind <= 0) return 0;
   return seams::SeamElementOf(geometry::ValueGeometryStore(
-      geometry::kStoreAsNew, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data()));
+      geometry::kStoreAsNew, SeamRef(like), g.kind, g.info.data(), g.coords.data()));
 }
 
 void Rewrite(int16_t element, ValueHandle v) {
@@ -141,7 +142,7 @@ int16_t GradedSeamEdgeSplit(const ElementRefEntry& row, ValueHandle parts) {
                                                       geometry::ElementMidPoint(SeamRef(p1)));
     if (store::ValueCount(halves) >= 2 && halves.kind == store::kValueList) {
       Rewrite(line, store::ValueListItems(halves, 1, 1));
-      half = StoreNew(store::ValueListItems(halves, 2, 2));
+      half = StoreNew(store::ValueListItems(halves, 2, 2), line);
       // The new part is a seam line like the one it came from; its grading
       // group is given after every size is done.
       int16_t code = 0, owner = 0;

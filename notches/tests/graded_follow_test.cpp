@@ -70,6 +70,7 @@ TEST_F(GradedFollowTest, SplitEdgeFollowedInEverySizeRecordRebuiltLast) {
     const std::vector<int16_t> parts = RowElements(3, size);
     ASSERT_EQ(parts.size(), 2u) << size;
     EXPECT_EQ(parts[0], piece.seamLines.at(size)[0]);
+    EXPECT_EQ(Keys(parts[1]).size, size) << "the new part lies in the size it was split in";
     const auto [a0, b0] = LineEnds(parts[0]);
     const auto [a1, b1] = LineEnds(parts[1]);
     EXPECT_TRUE(Near(b0, {4 * F(size), -1}, 0.01f)) << size << ": " << b0.x << "," << b0.y;
