@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "platform/tests/picture_compare.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
 #include "shell/tests/pattern_make.h"
@@ -57,6 +57,7 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
     home_ = folders_.home;
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    store::DrawAttrsCurrent().size = 1;
     PieceDraw();
     patterntest::StartViewSet(-5, -5, 126, 84);
     display::ViewSizesShow(4, 0, 1, 255);
@@ -235,8 +236,14 @@ TEST_F(GradedEditEndToEnd, CutAndOpenWithTwoCutsInEverySize) {
       EXPECT_EQ(all.at(l.master).size, 1) << "element " << n << " is a copy of size 1's";
     }
     EXPECT_EQ(bottom, 3) << "the bottom edge cut twice";
+    const float right = (size == 3 ? 50.0f : 30.0f) + 2.0f;
+    EXPECT_NE(Find(all, size, {right, y, right, y + 6}), 0) << "the right side moved out by 2";
     EXPECT_GE(made, 2) << "the two cut lines at least";
   }
+  // The opened pieces are drawn in the window.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/opened.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 1000);
 }
 
 }  // namespace
