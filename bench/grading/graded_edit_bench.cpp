@@ -50,6 +50,8 @@ void PatternMake() {
   seams::SeamWorkReset();
   notches::RefIndexReset();
   display::DrawAttrsCurrent().size = 1;
+  // Each size's temporary values go again before the next.
+  store::ValueHeapSlot(1, followbench::kSlotPiece);
   PieceMade piece;
   piece.centre = kCentre;
   for (int16_t size = 1; size <= kSizes; ++size) {
@@ -78,8 +80,10 @@ void PatternMake() {
     rec.corner[i] = seams::SeamCornerItem::Fresh();
   }
   seams::SeamWork().turningSense = 0;
-  for (int16_t size = 1; size <= kSizes; ++size)
+  for (int16_t size = 1; size <= kSizes; ++size) {
     seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    store::ValueHeapSlot(2, followbench::kSlotPiece);
+  }
   piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
   notches::RefIndexRebuild();
   gPiece = piece;
@@ -119,6 +123,7 @@ void BM_GradedIntersection(benchmark::State& state) {
   seams::SeamAllowanceRecord r;
   seams::SeamRecordRead(gPiece.record, r);
   state.counters["entries"] = r.count;
+  state.counters["sizes"] = kSizes;
   state.counters["elements"] = store::WorkFileSlot(1).elementCount;
 }
 BENCHMARK(BM_GradedIntersection)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -43,7 +43,7 @@ struct Seg {
 };
 
 struct Left {
-  int16_t kind = 0, size = 0, master = 0;
+  int16_t kind = 0, size = 0, master = 0, group = 0;
   Seg seg{};
 };
 
@@ -139,6 +139,8 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
       l.kind = kind;
       int16_t k = 0;
       store::ElementKindOf(n, &k, &l.size, &l.master);
+      seams::EntryKeys keys;
+      if (seams::EntryKeysRead(n, keys)) l.group = keys.group;
       l.seg = Seg{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
       all[n] = l;
     });
@@ -244,6 +246,29 @@ TEST_F(GradedEditEndToEnd, CutAndOpenWithTwoCutsInEverySize) {
   const picturetest::Pixels shot =
       picturetest::Load(programrun::WorkFolderOf(home_) + "/opened.png");
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 1000);
+}
+
+// Variant 5: every size's piece separated at its own cutter; the elements
+// the run made in sizes 2 and 3 are copies of size 1's, and the separated
+// parts of all sizes share one element group.
+TEST_F(GradedEditEndToEnd, CutAndSeparateInEverySizeIntoOneGroup) {
+  const int16_t before = record_;
+  const std::map<int16_t, Left> all = Run("edit-cut-open-5.txt");
+  SCOPED_TRACE(Describe(all));
+  std::map<int16_t, int> made;
+  std::vector<int16_t> groups;
+  for (const auto& [n, l] : all) {
+    if (n <= before || l.kind != store::kKindLine) continue;
+    ++made[l.size];
+    if (l.size != 1) {
+      ASSERT_TRUE(all.count(l.master)) << n;
+      EXPECT_EQ(all.at(l.master).size, 1) << "element " << n << " is a copy of size 1's";
+    }
+    if (l.group != 0 && std::find(groups.begin(), groups.end(), l.group) == groups.end())
+      groups.push_back(l.group);
+  }
+  for (int16_t size = 1; size <= 3; ++size) EXPECT_GE(made[size], 2) << size;
+  EXPECT_EQ(groups.size(), 1u) << "one element group for the parts of every size";
 }
 
 }  // namespace
