@@ -53,6 +53,8 @@ constexpr float kAbsent = 9999.0f;
 // corner (two elements and their two picks).
 constexpr int16_t kOneValue = 1;
 constexpr int16_t kCornerValues = 4;
+// The heap slot the transform keeps its top in between listed elements.
+constexpr int16_t kElementSlot = 12;
 
 bool Has(int row, int size) { return !store::ValueIsEmpty(GradedPickAt(row, size)); }
 
@@ -139,6 +141,20 @@ class SizeShown {
   bool marked_ = false;
   std::array<uint8_t, store::kViewStateBytes> state_{};
 };
+
+// The notch groups and seam records that use the models are regenerated
+// once all of them changed: a record used by several of them is regenerated
+// from the final geometry once, not once for each.
+void RecordsRerun(const std::vector<int16_t>& models) {
+  const size_t n = models.size();
+  for (size_t first = 0; first < n; first += notches::kSnapshotRowsMax) {
+    ValueHandle list = store::ValueEmpty();
+    for (size_t i = first; i < n && i < first + notches::kSnapshotRowsMax; ++i)
+      list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, models[i], 0, 0));
+    notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
+    notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
+  }
+}
 
 // Reads a copy's geometry, lets the change work on its points and writes it
 // back under its number.
@@ -277,8 +293,11 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
   int16_t reference = 0;
   const int n = grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference);
   if (n == 0) return 1;
-  std::vector<int16_t> done;
+  std::vector<int16_t> done, models;
+  // Each listed element's temporaries go before the next.
+  store::ValueHeapSlot(store::kHeapSlotSave, kElementSlot);
   for (int i = 0; i < n; ++i) {
+    store::ValueHeapSlot(store::kHeapSlotRestore, kElementSlot);
     int16_t kind = 0, size = 0, group = 0;
     store::ElementKindOf(NumberOf(store::ValueListItems(list, i + 1, i + 1)), &kind, &size, &group);
     if (group == 0 || std::find(done.begin(), done.end(), group) != done.end()) continue;
@@ -286,7 +305,6 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
     // Without a copy in the reference size the picked element is the model.
     const ValueHandle model =
         Has(i, reference) ? GradedPickAt(i, reference) : store::ValueListItems(list, i + 1, i + 1);
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, model);
     PointF b1{}, b2{};
     StoredElement shape;
     if (!EndsOf(model, b1, b2) || !StoredElementRead(model, shape)) continue;
@@ -323,8 +341,10 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
                                                 c.points(), count) == 0;
       });
     }
-    notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
+    models.push_back(NumberOf(model));
   }
+  store::ValueHeapSlot(store::kHeapSlotRestore, kElementSlot);
+  RecordsRerun(models);
   return 0;
 }
 
