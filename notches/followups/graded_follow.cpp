@@ -100,8 +100,8 @@ PointF SnapshotFirstEnd(bool atEnd) {
 int16_t StoreNew(ValueHandle v, int16_t like) {
   geometry::ValueGeom g = geometry::ValueGeomGet(v);
   if (g.kind <= 0) return 0;
-  return seams::SeamElementOf(geometry::ValueGeometryStore(
-      geometry::kStoreAsNew, SeamRef(like), g.kind, g.info.data(), g.coords.data()));
+  return seams::SeamElementOf(geometry::ValueGeometryStore(geometry::kStoreAsNew, SeamRef(like),
+                                                           g.kind, g.info.data(), g.coords.data()));
 }
 
 void Rewrite(int16_t element, ValueHandle v) {
