@@ -271,5 +271,24 @@ TEST_F(GradedEditEndToEnd, CutAndSeparateInEverySizeIntoOneGroup) {
   EXPECT_EQ(groups.size(), 1u) << "one element group for the parts of every size";
 }
 
+// The curve of 7 points over the bottom and right edges: in every size the
+// bottom edge becomes the curve and the right edge goes, as does the right
+// edge's seam line; the record keeps one entry for both.
+TEST_F(GradedEditEndToEnd, CurveOverTwoEdgesInEverySize) {
+  const std::map<int16_t, Left> all = Run("edit-curve.txt");
+  SCOPED_TRACE(Describe(all));
+  for (int16_t size = 1; size <= 3; ++size) {
+    SCOPED_TRACE(size);
+    const int16_t bottom = edges_[size][0];
+    ASSERT_TRUE(all.count(bottom));
+    EXPECT_EQ(all.at(bottom).kind, store::kKindCurve);
+    EXPECT_FALSE(all.count(edges_[size][1])) << "the right edge is gone";
+    EXPECT_FALSE(all.count(lines_[size][1])) << "its seam line is gone";
+    EXPECT_TRUE(all.count(lines_[size][0])) << "the bottom seam line stays";
+  }
+  EXPECT_EQ(record_out_.count, 3);
+  EXPECT_EQ(record_out_.edge[0], edges_[1][0]);
+}
+
 }  // namespace
 }  // namespace shell
