@@ -62,6 +62,17 @@ class GradedCutOpenTest : public DesignInputTest {
     }
     return out;
   }
+  // The inputs of variant 3 with two cuts on the square `base` (the box
+  // pick's piece): the bottom and top edges picked near their left ends as
+  // guides, the amount 1.
+  void TwoCutsAsked(const std::vector<int16_t>& base, ValueHandle* v) {
+    piece = store::ValueEmpty();
+    for (int16_t e : base) piece = store::ValueListAppend(piece, Ref(e));
+    v[0] = store::ValueListCombine(P(5, 5), P(40, 40));
+    v[1] = store::ValueListCombine(Ref(base[0], 11, 10), Ref(base[2], 11, 20));
+    v[2] = N(2);
+    v[3] = N(1);
+  }
   static int16_t MasterOf(int16_t n, int16_t& size) {
     int16_t kind = 0, master = 0;
     store::ElementKindOf(n, &kind, &size, &master);
@@ -76,14 +87,9 @@ TEST_F(GradedCutOpenTest, TwoCutsMadeInEverySizeAndTiedToTheReferenceSize) {
   const std::vector<int16_t> base = Square(1, 1.0f, {});
   Square(2, 1.2f, base);
   Square(3, 1.5f, base);
-  piece = store::ValueEmpty();
-  for (int16_t e : base) piece = store::ValueListAppend(piece, Ref(e));
   const int16_t before = store::WorkFileSlot(1).elementCount;
   ValueHandle v[10] = {};
-  v[0] = store::ValueListCombine(P(5, 5), P(40, 40));
-  v[1] = store::ValueListCombine(Ref(base[0], 11, 10), Ref(base[2], 11, 20));
-  v[2] = N(2);
-  v[3] = N(1);
+  TwoCutsAsked(base, v);
   EXPECT_EQ(GradedPartSeparate(3, 5, v), 0);
   EXPECT_TRUE(boxes.empty());
   // The first two new elements of each size are its cut lines, made before
@@ -94,7 +100,6 @@ TEST_F(GradedCutOpenTest, TwoCutsMadeInEverySizeAndTiedToTheReferenceSize) {
     MasterOf(n, size);
     if (size >= 1 && size <= 3) made[size].push_back(n);
   }
-  const float f[4] = {0, 1.0f, 1.2f, 1.5f};
   for (int16_t s = 1; s <= 3; ++s) {
     ASSERT_GE(made[s].size(), 2u) << s;
     int16_t size = 0;
@@ -102,7 +107,6 @@ TEST_F(GradedCutOpenTest, TwoCutsMadeInEverySizeAndTiedToTheReferenceSize) {
       const int16_t line = made[s][static_cast<size_t>(k)];
       const int16_t master = MasterOf(line, size);
       EXPECT_EQ(master, s == 1 ? line : made[1][static_cast<size_t>(k)]) << s << " " << k;
-      (void)f;
     }
     for (int16_t n : made[s]) {
       const int16_t master = MasterOf(n, size);
@@ -121,14 +125,9 @@ TEST_F(GradedCutOpenTest, CopiesInDifferentNumbersOfSizesCutNothing) {
   Square(2, 1.2f, base);
   const std::vector<int16_t> three = Square(3, 1.5f, base);
   store::ElementDelete(1, three[1]);
-  piece = store::ValueEmpty();
-  for (int16_t e : base) piece = store::ValueListAppend(piece, Ref(e));
   const int16_t before = store::WorkFileSlot(1).elementCount;
   ValueHandle v[10] = {};
-  v[0] = store::ValueListCombine(P(5, 5), P(40, 40));
-  v[1] = store::ValueListCombine(Ref(base[0], 11, 10), Ref(base[2], 11, 20));
-  v[2] = N(2);
-  v[3] = N(1);
+  TwoCutsAsked(base, v);
   EXPECT_EQ(GradedPartSeparate(3, 5, v), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "The piece's copies differ between sizes.");
