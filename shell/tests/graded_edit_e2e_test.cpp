@@ -1,13 +1,14 @@
 // End-to-end runs of the graded edits of the editing and design pages from
-// the window, on a rectangle piece graded into three sizes with its seam
-// allowance: size 1 (the reference) (10,10)-(30,16); size 2 the same 20
-// units higher, its bottom edge drawn against its master; size 3 40 units
-// higher and twice as wide, (10,50)-(50,56). Every edge and seam line of
-// sizes 2 and 3 is a graded copy of size 1's; the seam lines lie 1 outside
-// the edges. A vertical cutter crosses each size's piece (x = 20, 20 and
-// 30). The scripts of grading/tests/e2e click at measured pixels (world
-// (x, y) lies at about pixel (78.5 + 5.3 x, 597.5 - 5.3 y)); what a run
-// leaves is read with the store library.
+// the window (the split, its undo, the curve and its refusal, cut-and-open
+// variants 3 and 5), on a rectangle piece graded into three sizes with its
+// seam allowance: size 1 (the reference) (10,10)-(30,16); size 2 the same
+// 20 units higher, its bottom edge drawn against its master; size 3 40
+// units higher and twice as wide, (10,50)-(50,56). Every edge and seam line
+// of sizes 2 and 3 is a graded copy of size 1's; the seam lines lie 1
+// outside the edges. A vertical cutter crosses each size's piece (x = 20,
+// 20 and 30). The scripts of grading/tests/e2e click at measured pixels
+// (world (x, y) lies at about pixel (78.5 + 5.3 x, 597.5 - 5.3 y)); what a
+// run leaves is read with the store library.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,7 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
     const programrun::RunOutput out =
         ScriptTextRun(script, text, {home_ + "/patterns/piece.pan"}, 120);
     EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
+    log_ = out.log;
     std::map<int16_t, Left> all;
     if (!programrun::WorkFileLeftOpen(home_)) return all;
     programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
@@ -168,7 +170,7 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
     return out.str();
   }
 
-  std::string home_;
+  std::string home_, log_;
   std::map<int16_t, std::vector<int16_t>> edges_, lines_;
   int16_t cutter_[4] = {};
   int16_t record_ = 0;
@@ -288,6 +290,19 @@ TEST_F(GradedEditEndToEnd, CurveOverTwoEdgesInEverySize) {
   }
   EXPECT_EQ(record_out_.count, 3);
   EXPECT_EQ(record_out_.edge[0], edges_[1][0]);
+}
+
+// Two copies of one element in the curve's list: the message (its second
+// line, the title its third) and nothing changed.
+TEST_F(GradedEditEndToEnd, CurveOverTwoCopiesOfOneElementIsRefused) {
+  const std::map<int16_t, Left> all = Run("edit-curve-copies.txt");
+  EXPECT_NE(log_.find("Graded edit\tTwo copies of one element are picked."), std::string::npos)
+      << log_;
+  for (int16_t size = 1; size <= 3; ++size) {
+    ASSERT_TRUE(all.count(edges_[size][0])) << size;
+    EXPECT_EQ(all.at(edges_[size][0]).kind, store::kKindLine) << size;
+  }
+  EXPECT_EQ(record_out_.count, 4);
 }
 
 }  // namespace
