@@ -27,6 +27,8 @@
 #include "macros/var_panel.h"
 #include "notches/followup_modes.h"
 #include "notches/followups/edit_followup.h"
+#include "notches/followups/graded_follow.h"
+#include "notches/mark_display.h"
 #include "notches/notch_regenerate.h"
 #include "notches/records/notch_groups.h"
 #include "notches/snapshot_modes.h"
@@ -51,6 +53,8 @@ constexpr float kAbsent = 9999.0f;
 // corner (two elements and their two picks).
 constexpr int16_t kOneValue = 1;
 constexpr int16_t kCornerValues = 4;
+// The heap slot the transform keeps its top in between listed elements.
+constexpr int16_t kElementSlot = 12;
 
 bool Has(int row, int size) { return !store::ValueIsEmpty(GradedPickAt(row, size)); }
 
@@ -84,6 +88,10 @@ std::vector<int> SizesReferenceLast(int reference) {
 }
 
 bool PointOf(ValueHandle v, PointF& p) { return geometry::ValuePointGet(v, p); }
+
+ValueHandle SingleItem(ValueHandle v) {
+  return v.kind == store::kValueList && v.count == 1 ? store::ValueListItems(v, 1, 1) : v;
+}
 
 bool EndsOf(ValueHandle v, PointF& a, PointF& b) {
   ValueHandle av, bv;
@@ -134,6 +142,20 @@ class SizeShown {
   std::array<uint8_t, store::kViewStateBytes> state_{};
 };
 
+// The notch groups and seam records that use the models are regenerated
+// once all of them changed: a record used by several of them is regenerated
+// from the final geometry once, not once for each.
+void RecordsRerun(const std::vector<int16_t>& models) {
+  const size_t n = models.size();
+  for (size_t first = 0; first < n; first += notches::kSnapshotRowsMax) {
+    ValueHandle list = store::ValueEmpty();
+    for (size_t i = first; i < n && i < first + notches::kSnapshotRowsMax; ++i)
+      list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, models[i], 0, 0));
+    notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
+    notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
+  }
+}
+
 // Reads a copy's geometry, lets the change work on its points and writes it
 // back under its number.
 template <typename Change>
@@ -150,7 +172,7 @@ bool CopyRewrite(ValueHandle copy, Change change) {
 int16_t GradedCornerRun(const ValueHandle* values) {
   for (int i = 0; i < 4; ++i)
     if (store::ValueIsEmpty(values[i])) return 1;
-  SizeShown shown(values[0].count);
+  SizeShown shown(SingleItem(values[0]).count);
   int16_t reference = 0;
   if (grading::GradedPointsCollect(values, kCornerValues, 0, reference) == 0) return 0;
   shown.Mark();
@@ -196,6 +218,9 @@ int16_t GradedDartFoldRun(const ValueHandle* values) {
 
 int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
   if (store::ValueIsEmpty(element) || store::ValueIsEmpty(cutter)) return 1;
+  // The window's pick steps hand over lists of one item.
+  element = SingleItem(element);
+  cutter = SingleItem(cutter);
   int16_t& reference = grading::GradedReferenceSize();
   if (grading::GradedPointsCollect(&element, kOneValue, 0, reference) == 0) return 0;
   if (cutter.kind == store::kValuePoint) {
@@ -214,6 +239,7 @@ int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
     grading::GradedPickSet(2, s, store::ValueEmpty());
     grading::GradedPickSet(3, s, store::ValueEmpty());
   }
+  int16_t followed = 0;
   for (const int s : SizesReferenceLast(reference)) {
     if (!Has(0, s) || !Has(1, s)) continue;
     grading::GradedFollowUpSize() = static_cast<int16_t>(s);
@@ -224,14 +250,19 @@ int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
     if (store::ValueCount(parts) < 2) continue;
     grading::GradedPickSet(2, s, parts);
     geometry::CurveElementsRefresh(parts);
-    // The records that use the element follow the split once, with the
-    // reference size's parts.
-    if (s == reference) notches::EditFollowUpRun(notches::kFollowUpSplit, parts);
+    // The last size run, the reference size, decides.
+    followed = notches::GradedSplitFollowUp(notches::kGradedFollowSplit, parts);
   }
-  std::array<ValueHandle, kSizes> lists{};
-  for (int s = 1; s <= kSizes; ++s) lists[static_cast<size_t>(s - 1)] = GradedPickAt(2, s);
-  grading::GradingGroupsUnify(grading::kUnifyLists, nullptr, lists.data(), reference);
-  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
+  // The parts of the element and of the seam lines that followed it are
+  // tied as copies of the reference size's.
+  for (const int row : {2, 3}) {
+    std::array<ValueHandle, kSizes> lists{};
+    for (int s = 1; s <= kSizes; ++s) lists[static_cast<size_t>(s - 1)] = GradedPickAt(row, s);
+    grading::GradingGroupsUnify(grading::kUnifyLists, nullptr, lists.data(), reference);
+  }
+  const int16_t marks = notches::MarkDisplayMode();
+  if (followed != 0 && (marks == 1 || marks == 2))
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
   return 0;
 }
 
@@ -251,7 +282,7 @@ int16_t GradedCurveRun(ValueHandle list, int16_t n) {
     const ValueHandle made = geometry::ElementGeometryReplace(1, copies, curve);
     if (store::ValueIsEmpty(made)) continue;
     grading::GradedPickSet(k, s, made);
-    if (s == reference) notches::EditFollowUpRun(notches::kFollowUpGroup, made);
+    notches::GradedSplitFollowUp(notches::kGradedFollowCurve, made);
   }
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
   return 0;
@@ -262,8 +293,11 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
   int16_t reference = 0;
   const int n = grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference);
   if (n == 0) return 1;
-  std::vector<int16_t> done;
+  std::vector<int16_t> done, models;
+  // Each listed element's temporaries go before the next.
+  store::ValueHeapSlot(store::kHeapSlotSave, kElementSlot);
   for (int i = 0; i < n; ++i) {
+    store::ValueHeapSlot(store::kHeapSlotRestore, kElementSlot);
     int16_t kind = 0, size = 0, group = 0;
     store::ElementKindOf(NumberOf(store::ValueListItems(list, i + 1, i + 1)), &kind, &size, &group);
     if (group == 0 || std::find(done.begin(), done.end(), group) != done.end()) continue;
@@ -271,7 +305,6 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
     // Without a copy in the reference size the picked element is the model.
     const ValueHandle model =
         Has(i, reference) ? GradedPickAt(i, reference) : store::ValueListItems(list, i + 1, i + 1);
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, model);
     PointF b1{}, b2{};
     StoredElement shape;
     if (!EndsOf(model, b1, b2) || !StoredElementRead(model, shape)) continue;
@@ -308,13 +341,16 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
                                                 c.points(), count) == 0;
       });
     }
-    notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
+    models.push_back(NumberOf(model));
   }
+  store::ValueHeapSlot(store::kHeapSlotRestore, kElementSlot);
+  RecordsRerun(models);
   return 0;
 }
 
 int16_t GradedLengthRun(ValueHandle list, ValueHandle target) {
   if (store::ValueIsEmpty(list) || store::ValueIsEmpty(target)) return 1;
+  target = SingleItem(target);
   int16_t& reference = grading::GradedReferenceSize();
   const int n = grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference);
   if (n == 0) return 0;

@@ -84,6 +84,11 @@ int16_t ElementOf(ValueHandle v) {
   return element;
 }
 
+// A pick step of one item hands over a list of that one item.
+ValueHandle SingleItem(ValueHandle v) {
+  return v.kind == store::kValueList && v.count == 1 ? store::ValueListItems(v, 1, 1) : v;
+}
+
 // The lines of a message key of category 12 (40 bytes a line).
 std::vector<std::string> BoxLines(const char* key, int count) {
   constexpr int kWidth = 40;
@@ -151,7 +156,7 @@ int16_t GradedPointsCollect(const ValueHandle* values, int16_t count, int16_t fi
     GradedRow& row = GradedPickTable()[static_cast<size_t>(firstRow + i)];
     row.fill(store::ValueEmpty());
     items[static_cast<size_t>(i)] =
-        listForm ? store::ValueListItems(values[0], i + 1, i + 1) : values[i];
+        listForm ? store::ValueListItems(values[0], i + 1, i + 1) : SingleItem(values[i]);
     elements[static_cast<size_t>(i)] = ElementOf(items[static_cast<size_t>(i)]);
   }
   std::vector<LinkedCopiesRow> rows;

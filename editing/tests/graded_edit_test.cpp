@@ -222,4 +222,21 @@ TEST_F(GradedEdit, IntersectionByAPointSplitsEverySize) {
   EXPECT_EQ(group, newOf1) << "size 3's new part is a copy of size 1's";
 }
 
+// The split by a line, both picks handed over as the window's pick steps
+// do (lists of one item): each size's copy split where that size's copy of
+// the cutter crosses it.
+TEST_F(GradedEdit, IntersectionByALineSplitsEachSizeAtItsOwnCutter) {
+  const int16_t cutter = gradedtest::LineStore({5, -1, 5, 0.5f}, 1, -1);
+  gradedtest::LineStore({4, 0.5f, 4, 1.5f}, 2, cutter);
+  gradedtest::LineStore({10, 1.5f, 10, 2.5f}, 3, cutter);
+  ASSERT_EQ(editing::GradedIntersectionRun(ListOf({Picked(master, {2, 0})}),
+                                           ListOf({Picked(cutter, {5, -0.5f})})),
+            0);
+  for (int s = 1; s <= 3; ++s) EXPECT_EQ(store::ValueCount(grading::GradedPickAt(2, s)), 2) << s;
+  gradedtest::LineExpect(master, {0, 0, 5, 0}, "size 1");
+  const Seg two = gradedtest::LineRead(copy2);
+  EXPECT_NEAR(std::max(two.x1, two.x2), 4, 1e-3f) << "size 2 keeps the part at the pick";
+  gradedtest::LineExpect(copy3, {0, 2, 10, 2}, "size 3");
+}
+
 }  // namespace

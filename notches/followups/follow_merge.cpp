@@ -61,10 +61,9 @@ int16_t NumberOfPoints(int16_t element) {
   return static_cast<int16_t>(std::max(2, g.count()));
 }
 
-// The elements divided together into as many points as `model` has; the
-// first takes that curve and the others are deleted. The first element, 0
-// when the division gave nothing.
-int16_t JoinedInto(const std::vector<int16_t>& elements, int16_t model) {
+}  // namespace
+
+int16_t FollowChainJoined(const std::vector<int16_t>& elements, int16_t model) {
   if (elements.empty()) return 0;
   store::ValueHandle list = store::ValueEmpty();
   for (int16_t e : elements) list = store::ValueListAppend(list, SeamRef(e));
@@ -74,7 +73,30 @@ int16_t JoinedInto(const std::vector<int16_t>& elements, int16_t model) {
   return elements[0];
 }
 
-}  // namespace
+void SeamLineAlongMergedEdge(const seams::SeamAllowanceRecord& r, const std::vector<int>& entries,
+                             bool ascending, int16_t fresh, int16_t line) {
+  if (entries.empty()) return;
+  const int firstE = ascending ? entries.front() : entries.back();
+  const int lastE = ascending ? entries.back() : entries.front();
+  const store::ValueHandle edge = seams::SeamEdgeReverse(r.direction[entries[0]], SeamRef(fresh));
+  float w0 = r.width[firstE][0], w1 = r.width[lastE][1];
+  if (geometry::SeamPointSide(edge, geometry::ElementMidPoint(SeamRef(line))) < 0) {
+    w0 = -w0;
+    w1 = -w1;
+  }
+  store::ValueHandle offset = store::ValueEmpty();
+  seams::SeamEdgeOffset(edge, w0, w1, offset);
+  if (store::ValueIsEmpty(offset)) return;
+  PointF a, b;
+  FollowEnds(line, a, b);
+  const store::ValueHandle fa =
+      geometry::ElementFootPoint(offset, geometry::PointValueMake(a.x, a.y), store::ValueEmpty());
+  const store::ValueHandle fb =
+      geometry::ElementFootPoint(offset, geometry::PointValueMake(b.x, b.y), store::ValueEmpty());
+  store::ValueHandle part = offset;
+  seams::SeamEdgePartBetween(part, fa, fb);
+  if (!store::ValueIsEmpty(part)) geometry::ElementGeometryReplace(1, SeamRef(line), part);
+}
 
 int16_t GroupFollowNotch(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged) {
   if (count <= 0) return 0;
@@ -192,33 +214,11 @@ int16_t GroupFollowSeamListA(int32_t count, const ElementRefEntry* rows,
     }
   }
   if (lines.empty()) return 1;
-  const int16_t line = JoinedInto(lines, fresh);
+  const int16_t line = FollowChainJoined(lines, fresh);
   if (line == 0) return 1;
   const bool ascending = entries.size() < 2 || entries[0] < entries[1];
   const SeamAllowanceRecord& r = SeamWork().record;
-  if (all) {
-    const int firstE = ascending ? entries.front() : entries.back();
-    const int lastE = ascending ? entries.back() : entries.front();
-    const store::ValueHandle edge = seams::SeamEdgeReverse(r.direction[entries[0]], SeamRef(fresh));
-    float w0 = r.width[firstE][0], w1 = r.width[lastE][1];
-    if (geometry::SeamPointSide(edge, geometry::ElementMidPoint(SeamRef(line))) < 0) {
-      w0 = -w0;
-      w1 = -w1;
-    }
-    store::ValueHandle offset = store::ValueEmpty();
-    seams::SeamEdgeOffset(edge, w0, w1, offset);
-    if (!store::ValueIsEmpty(offset)) {
-      PointF a, b;
-      FollowEnds(line, a, b);
-      const store::ValueHandle fa = geometry::ElementFootPoint(
-          offset, geometry::PointValueMake(a.x, a.y), store::ValueEmpty());
-      const store::ValueHandle fb = geometry::ElementFootPoint(
-          offset, geometry::PointValueMake(b.x, b.y), store::ValueEmpty());
-      store::ValueHandle part = offset;
-      seams::SeamEdgePartBetween(part, fa, fb);
-      if (!store::ValueIsEmpty(part)) geometry::ElementGeometryReplace(1, SeamRef(line), part);
-    }
-  }
+  if (all) SeamLineAlongMergedEdge(r, entries, ascending, fresh, line);
   SeamRecordRebuild(SeamRef(fresh), SeamRef(line), record, ascending ? 1 : 0);
   seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
   // Only the merged entry and its neighbours change.
@@ -265,7 +265,7 @@ int16_t GroupFollowSeamListB(int32_t count, const ElementRefEntry* rows,
   std::array<ElementRefEntry, kMergeUsersMax> users;
   int32_t nUsers = 0;
   for (int16_t e : edges) UsersCollect(e, users.data(), kMergeUsersMax, nUsers);
-  const int16_t edge = JoinedInto(edges, fresh);
+  const int16_t edge = FollowChainJoined(edges, fresh);
   if (edge == 0) return 1;
   if (!seams::SeamRecordLoad(record)) return 0;
   SeamRecordRebuild(SeamRef(edge), SeamRef(fresh), record, forward ? 1 : 0);

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "notches/records/ref_index.h"
+#include "seams/seam_record.h"
 #include "store/value_heap.h"
 
 namespace notches {
@@ -27,5 +29,19 @@ int16_t GroupFollowSeamListA(int32_t count, const ElementRefEntry* rows, store::
 int16_t GroupFollowSeamListB(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged);
 int16_t GroupFollowSeamList(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged);
 int16_t GroupFollowMarkItem(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged);
+
+// The elements divided together into as many points as `model` has; the
+// first takes that curve and the others are deleted. The first element, 0
+// when the division gave nothing.
+int16_t FollowChainJoined(const std::vector<int16_t>& elements, int16_t model);
+
+// The seam line of merged entries (listed in row order, `ascending` when
+// the first comes before the second) laid again along the merged edge
+// `fresh`: the edge turned to the first entry's direction, offset by the
+// first entry's start width and the last's end width (negated when the line
+// lies on the edge's negative side), and cut between the feet of the line's
+// own ends.
+void SeamLineAlongMergedEdge(const seams::SeamAllowanceRecord& r, const std::vector<int>& entries,
+                             bool ascending, int16_t fresh, int16_t line);
 
 }  // namespace notches

@@ -17,7 +17,7 @@
 #include "editing/graded_checks.h"
 #include "editing/mouse_drag.h"
 #include "geometry/value_access.h"
-#include "grading/graded_edit_standin.h"
+#include "drafting/graded_cut_open.h"
 #include "macros/pattern_variables.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/followups/edit_repair.h"
@@ -141,7 +141,7 @@ int16_t DesignPassRun(const CommandTriple& t, ValueHandle* v) {
     case 12:
     case 13:
     case 14:
-    case 15: grading::GradedPartSeparate(static_cast<int16_t>(group - 10), item, v); return 0;
+    case 15: drafting::GradedPartSeparate(static_cast<int16_t>(group - 10), item, v); return 0;
     default: return 0;
   }
 }

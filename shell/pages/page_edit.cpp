@@ -34,7 +34,6 @@
 #include "grading/check_sheet_command.h"
 #include "editing/graded_edit.h"
 #include "grading/coord_grade.h"
-#include "grading/graded_edit_standin.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/followups/edit_repair.h"
 #include "shell/command_table.h"

@@ -16,7 +16,6 @@
 #include "notches/records/notch_groups.h"
 #include "geometry/value_measure.h"
 #include "editing/graded_edit.h"
-#include "grading/graded_edit_standin.h"
 #include "grading/grading_correction.h"
 #include "notches/notch_regenerate.h"
 #include "seams/seam_update.h"

@@ -1,0 +1,309 @@
+// End-to-end runs of the graded edits of the editing and design pages from
+// the window (the split, its undo, the curve and its refusal, cut-and-open
+// variants 3 and 5), on a rectangle piece graded into three sizes with its
+// seam allowance: size 1 (the reference) (10,10)-(30,16); size 2 the same
+// 20 units higher, its bottom edge drawn against its master; size 3 40
+// units higher and twice as wide, (10,50)-(50,56). Every edge and seam line
+// of sizes 2 and 3 is a graded copy of size 1's; the seam lines lie 1
+// outside the edges. A vertical cutter crosses each size's piece (x = 20,
+// 20 and 30). The scripts of grading/tests/e2e click at measured pixels
+// (world (x, y) lies at about pixel (78.5 + 5.3 x, 597.5 - 5.3 y)); what a
+// run leaves is read with the store library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "platform/tests/picture_compare.h"
+#include "seams/seam_entry_keys.h"
+#include "seams/seam_record.h"
+#include "shell/tests/pattern_make.h"
+#include "shell/tests/program_run.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+using geometry::PointF;
+
+const fs::path kGrading =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "grading" / "tests";
+
+struct Seg {
+  float x1, y1, x2, y2;
+};
+
+struct Left {
+  int16_t kind = 0, size = 0, master = 0, group = 0;
+  Seg seg{};
+};
+
+class GradedEditEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  GradedEditEndToEnd() : ProgramRunTest("grdedit") {}
+
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = folders_.home;
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    store::DrawAttrsCurrent().size = 1;
+    PieceDraw();
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    display::ViewSizesShow(4, 0, 1, 255);
+    store::DrawAttrsCurrent().size = 1;
+    store::ValueHeapControl(store::kHeapClose);
+    patterntest::InProcessPatternSave(home_, "piece", previous_);
+  }
+
+  static int16_t LineStore(Seg s, int16_t size, int16_t master) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    std::fill(sc.rec, sc.rec + 10, 0.0f);
+    sc.rec[0] = s.x1, sc.rec[1] = s.y1, sc.rec[2] = s.x2, sc.rec[3] = s.y2;
+    sc.aux[0] = 0;
+    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+    int16_t n = 0;
+    EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+    int16_t link = master < 0 ? n : master;
+    store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
+    return n;
+  }
+
+  // The piece of a size: its corners counter-clockwise from bottom left.
+  static std::vector<PointF> Corners(int16_t size) {
+    const float y = 10.0f + 20.0f * static_cast<float>(size - 1);
+    const float w = size == 3 ? 40.0f : 20.0f;
+    return {{10, y}, {10 + w, y}, {10 + w, y + 6}, {10, y + 6}};
+  }
+
+  void PieceDraw() {
+    for (int16_t size = 1; size <= 3; ++size) {
+      const std::vector<PointF> p = Corners(size);
+      std::vector<PointF> s(4);
+      for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] =
+            PointF{p[static_cast<size_t>(i)].x + (i == 0 || i == 3 ? -1 : 1),
+                   p[static_cast<size_t>(i)].y + (i < 2 ? -1 : 1)};
+      for (int i = 0; i < 4; ++i) {
+        const PointF a = p[static_cast<size_t>(i)], b = p[static_cast<size_t>((i + 1) % 4)];
+        const bool back = size == 2 && i == 0;
+        const int16_t master = size == 1 ? -1 : edges_[1][static_cast<size_t>(i)];
+        edges_[size].push_back(
+            LineStore(back ? Seg{b.x, b.y, a.x, a.y} : Seg{a.x, a.y, b.x, b.y}, size, master));
+      }
+      for (int i = 0; i < 4; ++i) {
+        const PointF a = s[static_cast<size_t>(i)], b = s[static_cast<size_t>((i + 1) % 4)];
+        const int16_t master = size == 1 ? -1 : lines_[1][static_cast<size_t>(i)];
+        const int16_t line = LineStore({a.x, a.y, b.x, b.y}, size, master);
+        if (size != 1) seams::EntryOwnerWrite(line, seams::kOwnerCodeSeam, 0, -1);
+        lines_[size].push_back(line);
+      }
+      const float x = size == 3 ? 30.0f : 20.0f, y = p[0].y;
+      cutter_[size] = LineStore({x, y - 5, x, y + 11}, size, size == 1 ? -1 : cutter_[1]);
+    }
+    seams::SeamWorkReset();
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    r.Clear();
+    r.size = 1;
+    r.colour = 3;
+    r.count = 4;
+    for (int i = 0; i < 4; ++i) {
+      r.edge[i] = edges_[1][static_cast<size_t>(i)];
+      r.seamLine[i] = lines_[1][static_cast<size_t>(i)];
+      r.direction[i] = 1;
+      r.width[i][0] = r.width[i][1] = 1.0f;
+    }
+    record_ = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    ASSERT_GT(record_, 0);
+  }
+
+  std::map<int16_t, Left> Run(const std::string& script) {
+    const std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
+    const programrun::RunOutput out =
+        ScriptTextRun(script, text, {home_ + "/patterns/piece.pan"}, 120);
+    EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
+    log_ = out.log;
+    std::map<int16_t, Left> all;
+    if (!programrun::WorkFileLeftOpen(home_)) return all;
+    programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+      Left l;
+      l.kind = kind;
+      int16_t k = 0;
+      store::ElementKindOf(n, &k, &l.size, &l.master);
+      seams::EntryKeys keys;
+      if (seams::EntryKeysRead(n, keys)) l.group = keys.group;
+      l.seg = Seg{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
+      all[n] = l;
+    });
+    seams::SeamRecordRead(record_, record_out_);
+    programrun::WorkFileLeftClose(home_);
+    return all;
+  }
+
+  static bool Same(Seg a, Seg b, float tol = 0.01f) {
+    const auto near = [tol](float u, float v) { return std::fabs(u - v) < tol; };
+    return (near(a.x1, b.x1) && near(a.y1, b.y1) && near(a.x2, b.x2) && near(a.y2, b.y2)) ||
+           (near(a.x1, b.x2) && near(a.y1, b.y2) && near(a.x2, b.x1) && near(a.y2, b.y1));
+  }
+  // The live line of the size lying on the segment (either way); 0 none.
+  static int16_t Find(const std::map<int16_t, Left>& all, int16_t size, Seg want) {
+    for (const auto& [n, l] : all)
+      if (l.size == size && l.kind == store::kKindLine && Same(l.seg, want)) return n;
+    return 0;
+  }
+  static std::string Describe(const std::map<int16_t, Left>& all) {
+    std::ostringstream out;
+    for (const auto& [n, l] : all)
+      out << n << " s" << l.size << " m" << l.master << ": " << l.seg.x1 << "," << l.seg.y1 << " "
+          << l.seg.x2 << "," << l.seg.y2 << "\n";
+    return out.str();
+  }
+
+  std::string home_, log_;
+  std::map<int16_t, std::vector<int16_t>> edges_, lines_;
+  int16_t cutter_[4] = {};
+  int16_t record_ = 0;
+  seams::SeamAllowanceRecord record_out_;
+};
+
+// The bottom edge picked at (15,10) and split by the cutter picked below
+// it: every size's bottom edge is split where its own cutter crosses it, the
+// new parts of sizes 2 and 3 are copies of size 1's, each size's seam line
+// is split under the crossing, and the record takes both parts.
+TEST_F(GradedEditEndToEnd, SplitByALineInEverySizeWithTheSeamEdgeFollowing) {
+  const std::map<int16_t, Left> all = Run("edit-split-line.txt");
+  SCOPED_TRACE(Describe(all));
+  const int16_t right1 = Find(all, 1, {20, 10, 30, 10});
+  ASSERT_NE(right1, 0);
+  EXPECT_EQ(Find(all, 1, {10, 10, 20, 10}), edges_[1][0]);
+  const struct {
+    int16_t size;
+    Seg kept, made, seamA, seamB;
+  } cases[] = {
+      {2, {10, 30, 20, 30}, {20, 30, 30, 30}, {9, 29, 20, 29}, {20, 29, 31, 29}},
+      {3, {10, 50, 30, 50}, {30, 50, 50, 50}, {9, 49, 30, 49}, {30, 49, 51, 49}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const int16_t kept = Find(all, c.size, c.kept), made = Find(all, c.size, c.made);
+    ASSERT_NE(kept, 0);
+    ASSERT_NE(made, 0);
+    EXPECT_EQ(all.at(made).master, right1) << "the new part is a copy of size 1's";
+    EXPECT_NE(Find(all, c.size, c.seamA), 0) << "the seam line's first part";
+    EXPECT_NE(Find(all, c.size, c.seamB), 0) << "the seam line's second part";
+  }
+  EXPECT_EQ(record_out_.count, 5);
+  EXPECT_EQ(record_out_.edge[0], edges_[1][0]);
+  EXPECT_EQ(record_out_.edge[1], right1);
+}
+
+// The same split taken back by one undo: one bottom edge in each size again.
+TEST_F(GradedEditEndToEnd, SplitUndoneInOneStep) {
+  const std::map<int16_t, Left> all = Run("edit-split-undo.txt");
+  SCOPED_TRACE(Describe(all));
+  EXPECT_NE(Find(all, 1, {10, 10, 30, 10}), 0);
+  EXPECT_NE(Find(all, 2, {10, 30, 30, 30}), 0);
+  EXPECT_NE(Find(all, 3, {10, 50, 50, 50}), 0);
+  EXPECT_EQ(Find(all, 1, {20, 10, 30, 10}), 0);
+  EXPECT_EQ(record_out_.count, 4);
+}
+
+// Variant 3 of the graded cut-and-open with two cuts: every size is cut,
+// its bottom edge now in three parts, and every element the run made in
+// sizes 2 and 3 is a graded copy of an element of size 1.
+TEST_F(GradedEditEndToEnd, CutAndOpenWithTwoCutsInEverySize) {
+  const int16_t before = cutter_[3];
+  const std::map<int16_t, Left> all = Run("edit-cut-open-3.txt");
+  SCOPED_TRACE(Describe(all));
+  for (int16_t size = 1; size <= 3; ++size) {
+    SCOPED_TRACE(size);
+    const float y = 10.0f + 20.0f * static_cast<float>(size - 1);
+    int bottom = 0, made = 0;
+    for (const auto& [n, l] : all) {
+      if (l.size != size || l.kind != store::kKindLine) continue;
+      if (std::fabs(l.seg.y1 - y) < 0.01f && std::fabs(l.seg.y2 - y) < 0.01f) ++bottom;
+      if (n <= before) continue;
+      ++made;
+      if (size == 1) continue;
+      ASSERT_TRUE(all.count(l.master)) << n;
+      EXPECT_EQ(all.at(l.master).size, 1) << "element " << n << " is a copy of size 1's";
+    }
+    EXPECT_EQ(bottom, 3) << "the bottom edge cut twice";
+    const float right = (size == 3 ? 50.0f : 30.0f) + 2.0f;
+    EXPECT_NE(Find(all, size, {right, y, right, y + 6}), 0) << "the right side moved out by 2";
+    EXPECT_GE(made, 2) << "the two cut lines at least";
+  }
+  // The opened pieces are drawn in the window.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/opened.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 1000);
+}
+
+// Variant 5: every size's piece separated at its own cutter; the elements
+// the run made in sizes 2 and 3 are copies of size 1's, and the separated
+// parts of all sizes share one element group.
+TEST_F(GradedEditEndToEnd, CutAndSeparateInEverySizeIntoOneGroup) {
+  const int16_t before = record_;
+  const std::map<int16_t, Left> all = Run("edit-cut-open-5.txt");
+  SCOPED_TRACE(Describe(all));
+  std::map<int16_t, int> made;
+  std::vector<int16_t> groups;
+  for (const auto& [n, l] : all) {
+    if (n <= before || l.kind != store::kKindLine) continue;
+    ++made[l.size];
+    if (l.size != 1) {
+      ASSERT_TRUE(all.count(l.master)) << n;
+      EXPECT_EQ(all.at(l.master).size, 1) << "element " << n << " is a copy of size 1's";
+    }
+    if (l.group != 0 && std::find(groups.begin(), groups.end(), l.group) == groups.end())
+      groups.push_back(l.group);
+  }
+  for (int16_t size = 1; size <= 3; ++size) EXPECT_GE(made[size], 2) << size;
+  EXPECT_EQ(groups.size(), 1u) << "one element group for the parts of every size";
+}
+
+// The curve of 7 points over the bottom and right edges: in every size the
+// bottom edge becomes the curve and the right edge goes, as does the right
+// edge's seam line; the record keeps one entry for both.
+TEST_F(GradedEditEndToEnd, CurveOverTwoEdgesInEverySize) {
+  const std::map<int16_t, Left> all = Run("edit-curve.txt");
+  SCOPED_TRACE(Describe(all));
+  for (int16_t size = 1; size <= 3; ++size) {
+    SCOPED_TRACE(size);
+    const int16_t bottom = edges_[size][0];
+    ASSERT_TRUE(all.count(bottom));
+    EXPECT_EQ(all.at(bottom).kind, store::kKindCurve);
+    EXPECT_FALSE(all.count(edges_[size][1])) << "the right edge is gone";
+    EXPECT_FALSE(all.count(lines_[size][1])) << "its seam line is gone";
+    EXPECT_TRUE(all.count(lines_[size][0])) << "the bottom seam line stays";
+  }
+  EXPECT_EQ(record_out_.count, 3);
+  EXPECT_EQ(record_out_.edge[0], edges_[1][0]);
+}
+
+// Two copies of one element in the curve's list: the message (its second
+// line, the title its third) and nothing changed.
+TEST_F(GradedEditEndToEnd, CurveOverTwoCopiesOfOneElementIsRefused) {
+  const std::map<int16_t, Left> all = Run("edit-curve-copies.txt");
+  EXPECT_NE(log_.find("Graded edit\tTwo copies of one element are picked."), std::string::npos)
+      << log_;
+  for (int16_t size = 1; size <= 3; ++size) {
+    ASSERT_TRUE(all.count(edges_[size][0])) << size;
+    EXPECT_EQ(all.at(edges_[size][0]).kind, store::kKindLine) << size;
+  }
+  EXPECT_EQ(record_out_.count, 4);
+}
+
+}  // namespace
+}  // namespace shell
