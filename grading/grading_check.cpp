@@ -602,6 +602,22 @@ int16_t GradingCheckRun(float tolerance) {
   return 0;
 }
 
+float GradingElementLength(int16_t element) {
+  Shape s;
+  if (!ShapeRead(element, {geometry::kNoOrientX, 0.0f}, s)) return 0.0f;
+  float length = 0.0f;
+  for (size_t i = 0; i + 1 < s.points.size(); ++i)
+    length += geometry::PointDistanceF(s.points[i], s.points[i + 1]);
+  return length;
+}
+
+void GradingFindingClear(int32_t n) {
+  GradedVariantEntry f;
+  if (!GradingFindingGet(n, f)) return;
+  f.state = 0;
+  GradedVariantBlockIo(kBlockWrite, kFindingsSection, n, &f);
+}
+
 bool GradingFindingGet(int32_t n, GradedVariantEntry& finding) {
   if (n < 1 || n > GradedVariantTablesGet().count[kFindingsSection]) return false;
   GradedVariantBlockIo(kBlockRead, kFindingsSection, n, &finding);

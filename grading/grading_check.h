@@ -96,6 +96,11 @@ void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
 // the check and lists the findings. 1 when no size is present, else 0.
 int16_t GradingCheckRun(float tolerance);
 
+// The length of a line, arc or curve of work file 1 (0 for any other).
+float GradingElementLength(int16_t element);
+// Clears finding n (type 0).
+void GradingFindingClear(int32_t n);
+
 // Finding n (from 1) of the block; false past the findings.
 bool GradingFindingGet(int32_t n, GradedVariantEntry& finding);
 
