@@ -21,6 +21,9 @@
 #include "display/skin.h"
 #include "display/view.h"
 #include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_cut.h"
+#include "geometry/value_measure.h"
 #include "grading/check_sheet_command.h"
 #include "grading/grading_check.h"
 #include "grading/grading_correction.h"
@@ -32,7 +35,9 @@
 #include "store/environment_settings.h"
 #include "store/le_codec.h"
 #include "store/operation_input.h"
+#include "store/heap_slot_modes.h"
 #include "store/par_file.h"
+#include "store/undo_journal.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -136,6 +141,9 @@ void ZoomOnto(geometry::BoundBox box, float margin) {
 }
 
 void AllSizesShown() { display::ViewSizesShow(display::kSizesShowOnly, kViewOne, 1, kAllSizes); }
+
+void FindingDone(const GradedVariantEntry& first);
+int16_t RepairRun(int16_t repair, const GradedVariantEntry& f);
 
 // ---- drawing the cells ----
 
@@ -432,12 +440,17 @@ void GradingStatusLineTexts(int16_t element, char kind[24], char length[24], cha
 int16_t GradingCheckRepair(int16_t repair) {
   const int16_t cat = gPanel.category;
   if (cat == 0 || gPanel.selection.empty()) return 2;
-  if (repair != 0) {
-    store::NotAvailableTell();
-    return 1;
-  }
   GradedVariantEntry first;
   if (!GradingFindingGet(gPanel.selection.front(), first)) return 2;
+  if (repair != 0) return RepairRun(repair, first);
+  FindingDone(first);
+  return 0;
+}
+
+namespace {
+
+void FindingDone(const GradedVariantEntry& first) {
+  const int16_t cat = gPanel.category;
   if (cat == kFindingOverlap) {
     const int16_t group = first.group2;
     GradedVariantEntry f;
@@ -456,8 +469,118 @@ int16_t GradingCheckRepair(int16_t repair) {
   int16_t& count = gPanel.count[static_cast<size_t>(cat)];
   count = static_cast<int16_t>(std::max(count - 1, 0));
   gPanel.selection.clear();
-  return 0;
 }
+
+// Cuts an overlapping element down to its part between `from` and `to`.
+bool CutBetween(int16_t element, PointF pick, PointF from, PointF to) {
+  const store::ValueHandle ref = geometry::ElementRefValueMake(1, 0, element, pick.x, pick.y);
+  const store::ValueHandle p1 = geometry::PointValueMake(from.x, from.y);
+  const store::ValueHandle p2 = geometry::PointValueMake(to.x, to.y);
+  const store::ValueHandle part = geometry::ValuePartBetween(ref, p1, p1, p2, p2);
+  if (store::ValueIsEmpty(part)) return false;
+  return !store::ValueIsEmpty(geometry::ElementGeometryReplace(0, ref, part));
+}
+
+// The end points of an element as stored (start, end).
+bool EndsOf(int16_t element, PointF& start, PointF& end) {
+  GradedVariantEntry e;
+  int16_t size = 0;
+  if (GradedVariantEntryMake(0, element, e, size) != 0) return false;
+  start = e.start, end = e.end;
+  return true;
+}
+
+// Repair 1 or 2 of an overlap: the element (A for 1, B for 2) keeps its
+// part from its free end to the end of the other that lies on it. false
+// when the ends do not allow it.
+bool OverlapCut(int16_t repair, const GradedVariantEntry& f) {
+  PointF a0, a1, b0, b1;
+  if (!EndsOf(f.element, a0, a1) || !EndsOf(f.group, b0, b1)) return false;
+  if (repair == 1) {
+    if (f.detail1 == 1) return CutBetween(f.element, a1, a1, f.detail2 < 1 ? b0 : b1);
+    if (f.detail1 == 2) return CutBetween(f.element, a0, a0, f.detail2 < 1 ? b1 : b0);
+    return false;
+  }
+  switch (f.detail2) {
+    case 1: return CutBetween(f.group, b1, b1, a1);
+    case 2: return CutBetween(f.group, b0, b0, a0);
+    case -1: return CutBetween(f.group, b0, b0, a1);
+    case -2: return CutBetween(f.group, b1, b1, a0);
+    default: return false;
+  }
+}
+
+constexpr int16_t kRepairHeapMark = 57;
+constexpr int16_t kRepairUndoLevels = 20;
+constexpr int16_t kAnswerYes = 1, kAnswerAgain = 99;
+
+bool Live(int16_t element) {
+  int16_t kind = 0, size = 0, master = 0;
+  return element > 0 && store::ElementKindOf(element, &kind, &size, &master) == 0 && kind >= 1 &&
+         kind < store::kKindRetired;
+}
+
+// A repair as one undo step the user confirms or takes back.
+int16_t RepairRun(int16_t repair, const GradedVariantEntry& f) {
+  const int16_t cat = gPanel.category;
+  const bool built = (cat == kFindingOverlap && repair >= 1 && repair <= 3);
+  if (!built) {
+    store::NotAvailableTell();
+    return 1;
+  }
+  if (repair == 3 &&
+      std::find(gPanel.marked.begin(), gPanel.marked.end(), 1) == gPanel.marked.end())
+    return 1;
+  const int16_t levels = store::UndoLevels();
+  store::UndoControl(store::kUndoCommandBegin, 0);
+  store::UndoControl(store::kUndoLevelsSet, std::max(levels, kRepairUndoLevels));
+  store::ValueHeapSlot(store::kHeapSlotSave, kRepairHeapMark);
+  GradingCorrectionMode() = kCorrectionOff;
+  int16_t result = 0;
+  bool ask = true;
+  if (repair == 3) {
+    std::vector<int16_t> kept;
+    for (size_t k = 0; k < gPanel.elements.size(); ++k) {
+      if (gPanel.marked[k] != 0)
+        store::ElementDelete(1, gPanel.elements[k]);
+      else if (Live(gPanel.elements[k]))
+        kept.push_back(gPanel.elements[k]);
+    }
+    // Two or more left of the group: the check sorts out what remains.
+    if (kept.size() >= 2) {
+      GradingCorrectionMode() = kCorrectionCheck;
+      CheckRun();
+      ViewsRedraw();
+      result = 1;
+      ask = false;
+    }
+  } else if (!OverlapCut(repair, f)) {
+    NoticeThree("gmstatmod1");
+    result = 1;
+    ask = false;
+  }
+  if (ask) {
+    int16_t answer = kAnswerAgain;
+    while (answer == kAnswerAgain) {
+      ViewsRedraw();
+      answer = store::Input().YesNo("yesno");
+    }
+    GradingCorrectionMode() = kCorrectionCheck;
+    if (answer == kAnswerYes) {
+      FindingDone(f);
+    } else {
+      store::UndoControl(store::kUndoBack, 0);
+      ViewsRedraw();
+      result = 1;
+    }
+  }
+  store::ValueHeapSlot(store::kHeapSlotRestore, kRepairHeapMark);
+  store::UndoControl(store::kUndoLevelsSet, levels > 0 ? levels : int16_t{-1});
+  GradingCorrectionMode() = kCorrectionCheck;
+  return result;
+}
+
+}  // namespace
 
 void GradingFindingMarkDraw(int16_t highlight) {
   (void)highlight;

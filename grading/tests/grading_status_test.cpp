@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,11 @@
 #include "grading/grading_correction.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/tests/input_double.h"
+#include "store/undo_journal.h"
+#include "store/work_file.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {
@@ -156,6 +161,93 @@ TEST_F(GradingStatusTest, RefusedOrEmptyStarts) {
   EXPECT_EQ(grading::GradingStatusClick(far), 1);
   EXPECT_EQ(grading::GradingCheckPanel().category, before.category);
   EXPECT_EQ(grading::GradingCheckPanel().count, before.count);
+}
+
+// The lines of size 1 left live, as (start x, end x), sorted.
+std::vector<std::pair<float, float>> LinesOfSizeOne() {
+  std::vector<std::pair<float, float>> out;
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  for (int16_t n = 1; n >= 1 && n <= count; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
+        kind != store::kKindLine || b.attrs[store::kAttrSize] != 1)
+      continue;
+    out.push_back({b.rec[0], b.rec[2]});
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Repairs of an overlap, answered yes and no: the cut of the first
+// element to its free part, the cut of the second, the deletion of the
+// marked element of a pair; no leaves the pattern as it was.
+TEST_F(GradingStatusTest, OverlapRepairsAnsweredYesAndNo) {
+  using gradingtest::Line;
+  using Xs = std::vector<std::pair<float, float>>;
+  struct Case {
+    int16_t repair;
+    int16_t answer;
+    Xs left;
+    int16_t countAfter;
+  };
+  const Case cases[] = {
+      {1, 0, {{0, 10}, {5, 15}}, 1},   // no: undone
+      {1, 1, {{0, 5}, {5, 15}}, 0},    // A keeps its part up to B's start
+      {2, 1, {{0, 10}, {10, 15}}, 0},  // B keeps its part from A's end
+  };
+  Line(0, 40, 10, 40, 2);
+  // The journal the program keeps open, so that a "no" can take the
+  // repair back.
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  for (const Case& c : cases) {
+    // Each case on a fresh pair.
+    GradingStatusCommand(grading::kStatusEnd, 0);
+    store::UndoControl(store::kUndoLevelsSet, -1);
+    const int16_t count = store::WorkFileSlot(1).elementCount;
+    for (int16_t n = 1; n <= count; ++n) {
+      int16_t kind = 0, size = 0, master = 0;
+      if (store::ElementKindOf(n, &kind, &size, &master) == 0 && kind == store::kKindLine &&
+          size == 1)
+        store::ElementDelete(1, n);
+    }
+    Line(0, 0, 10, 0, 1);
+    Line(5, 0, 15, 0, 1);
+    input_.yesNo = [&c](const char*) { return c.answer; };
+    GradingStatusCommand(grading::kStatusStart, 0);
+    ASSERT_EQ(grading::GradingCheckPanel().count[1], 1) << c.repair;
+    GradingStatusCommand(grading::kStatusCategory, 1);
+    const int16_t r = GradingStatusCommand(grading::kStatusRepair, c.repair);
+    EXPECT_EQ(r, c.answer == 1 ? 0 : 2) << c.repair;
+    EXPECT_EQ(LinesOfSizeOne(), c.left) << c.repair << " answered " << c.answer;
+    EXPECT_EQ(grading::GradingCheckPanel().count[1], c.countAfter) << c.repair;
+    EXPECT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionCheck);
+  }
+  // Deleting the marked one of a pair: asked, and answered yes.
+  GradingStatusCommand(grading::kStatusEnd, 0);
+  Line(20, 20, 30, 20, 1);
+  Line(20, 20, 30, 20, 1);
+  input_.yesNo = [](const char*) { return int16_t{1}; };
+  GradingStatusCommand(grading::kStatusStart, 0);
+  GradingStatusCommand(grading::kStatusCategory, 1);
+  grading::GradingCheckPanelState& p = grading::GradingCheckPanel();
+  ASSERT_EQ(p.elements.size(), 2u);
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 3), 2) << "nothing marked";
+  const int16_t doomed = p.elements[1];
+  p.marked[1] = 1;
+  int asked = 0;
+  input_.yesNo = [&asked](const char*) {
+    ++asked;
+    return int16_t{1};
+  };
+  const size_t before = LinesOfSizeOne().size();
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 3), 0);
+  EXPECT_EQ(asked, 1);
+  int16_t kind = 0, size = 0, master = 0;
+  store::ElementKindOf(doomed, &kind, &size, &master);
+  EXPECT_EQ(LinesOfSizeOne().size(), before - 1);
+  EXPECT_EQ(p.count[1], 0);
+  store::UndoJournalClose();
 }
 
 TEST_F(GradingStatusTest, ParameterRecord) {

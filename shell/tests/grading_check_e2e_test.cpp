@@ -1,0 +1,81 @@
+// End-to-end runs of the duplicate-point and sewing check from the window:
+// the grading status panel of the groups page (typed names "gsn" and
+// "gsf") on a pattern in three sizes with planted faults: in size 2 a line
+// laid twice with a third on it, a short line on a long one, and a gap of
+// 0.1 between two lines; in size 3 the same lines once each. The view
+// shows (-5, -5) to (126, 84). What the runs leave is read with the store
+// library.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/draw_attrs.h"
+#include "grading/tests/graded_piece.h"
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/pattern_make.h"
+#include "shell/tests/program_run.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGrading =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "grading" / "tests";
+
+class GradingCheckEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  GradingCheckEndToEnd() : ProgramRunTest("gradecheck") {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = folders_.home;
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    using gradingtest::Line;
+    for (int16_t size = 1; size <= 3; ++size) {
+      const float d = static_cast<float>(size - 2) * 4.0f;
+      Line(10 - d, 10 - d, 50 + d, 10 - d, size);
+      Line(50 + d, 10 - d, 50 + d, 50 + d, size);
+      Line(60, 10 + 10 * size, 100, 10 + 10 * size, size);
+    }
+    // Size 2: the bottom line laid twice more, a short line on the
+    // right one, and a gap of 0.1.
+    twice_ = Line(6, 6, 54, 6, 2);
+    third_ = Line(6, 6, 54, 6, 2);
+    Line(54, 20, 54, 30, 2);
+    gapA_ = Line(60, 60, 80, 60, 2);
+    gapB_ = Line(80.1f, 60, 100, 60, 2);
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    display::ViewSizesShow(4, 0, 1, 255);
+    store::DrawAttrsCurrent().size = 2;
+    store::ValueHeapControl(store::kHeapClose);
+    patterntest::InProcessPatternSave(home_, "faults", previous_);
+  }
+
+  programrun::RunOutput Run(const std::string& script) {
+    const std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
+    return ScriptTextRun(script, text, {home_ + "/patterns/faults.pan"}, 120);
+  }
+
+  picturetest::Pixels Shot(const std::string& shot) {
+    return picturetest::Load(programrun::WorkFolderOf(home_) + "/" + shot);
+  }
+
+  std::string home_;
+  int16_t twice_ = 0, third_ = 0, gapA_ = 0, gapB_ = 0;
+};
+
+TEST_F(GradingCheckEndToEnd, PanelStartStepAndEnd) {
+  Run("check-panel.txt");
+  const picturetest::Pixels summary = Shot("panel-summary.png");
+  EXPECT_GT(picturetest::Drawn(summary), 1000);
+}
+
+}  // namespace
+}  // namespace shell
