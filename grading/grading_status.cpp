@@ -247,7 +247,7 @@ void Draw(int16_t mode) {
   int16_t column = 1;
   for (int16_t repair : kRepairs[cat]) {
     Cell(static_cast<int16_t>(kCellRepairOverlap + cat - 1), repair, false, 2, column, 9,
-         Line("gmstatgmndisp9", repair));
+         Line("gmstatgmndisp9", cat == kFindingOpenJoint && repair <= 2 ? repair + 9 : repair));
     column = static_cast<int16_t>(column + 10);
   }
   ButtonsOfFinding(3);

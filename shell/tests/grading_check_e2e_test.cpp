@@ -44,11 +44,11 @@ class GradingCheckEndToEnd : public programrun::ProgramRunTest {
       Line(50 + d, 10 - d, 50 + d, 50 + d, size);
       Line(60, 10 + 10 * size, 100, 10 + 10 * size, size);
     }
-    // Size 2: the bottom line laid twice more, a short line on the
-    // right one, and a gap of 0.1.
-    twice_ = Line(6, 6, 54, 6, 2);
-    third_ = Line(6, 6, 54, 6, 2);
-    Line(54, 20, 54, 30, 2);
+    // Size 2: the bottom line laid again with a third on it, a short line
+    // on the right one, and a gap of 0.1.
+    twice_ = Line(10, 10, 50, 10, 2);
+    third_ = Line(20, 10, 40, 10, 2);
+    Line(50, 20, 50, 30, 2);
     gapA_ = Line(60, 60, 80, 60, 2);
     gapB_ = Line(80.1f, 60, 100, 60, 2);
     patterntest::StartViewSet(-5, -5, 126, 84);
@@ -71,10 +71,32 @@ class GradingCheckEndToEnd : public programrun::ProgramRunTest {
   int16_t twice_ = 0, third_ = 0, gapA_ = 0, gapB_ = 0;
 };
 
+// Started from the window: the summary counts two overlap groups and one
+// open joint; a group shown alone in its size, stepping, a skip and the
+// summary again; the joint; the end gives the plain views back. The
+// pattern is left as it was.
 TEST_F(GradingCheckEndToEnd, PanelStartStepAndEnd) {
   Run("check-panel.txt");
-  const picturetest::Pixels summary = Shot("panel-summary.png");
-  EXPECT_GT(picturetest::Drawn(summary), 1000);
+  for (const char* shot :
+       {"panel-summary.png", "panel-overlap1.png", "panel-overlap2.png", "panel-skipped.png",
+        "panel-summary2.png", "panel-joint.png", "panel-ended.png"}) {
+    const picturetest::Pixels p = Shot(shot);
+    EXPECT_GT(picturetest::Drawn(p), 1000) << shot;
+  }
+  // The panel covers the top right corner while the check runs, and is
+  // gone once it ended.
+  const platform::ui::Rect panel{430, 50, 770, 200};
+  EXPECT_NE(picturetest::Crop(Shot("panel-summary.png"), panel).at,
+            picturetest::Crop(Shot("panel-ended.png"), panel).at);
+  EXPECT_NE(picturetest::Crop(Shot("panel-overlap1.png"), panel).at,
+            picturetest::Crop(Shot("panel-overlap2.png"), panel).at)
+      << "the header names the group";
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int lines = 0;
+  programrun::LiveElementsVisit(
+      [&](int16_t, int16_t kind, store::ElementScratchBuffers&) { lines += kind == 2; });
+  programrun::WorkFileLeftClose(home_);
+  EXPECT_EQ(lines, 14) << "nothing deleted or added";
 }
 
 }  // namespace
