@@ -430,7 +430,10 @@ void GradingStatusLineTexts(int16_t element, char kind[24], char length[24], cha
                    : k == store::kKindCurve ? 3
                                             : 0;
   if (line > 0) std::snprintf(kind, 24, "%s", Line("gmstatptrver1", line).c_str());
-  std::snprintf(length, 24, "%.2f", static_cast<double>(GradingElementLength(element)));
+  // Room for any float the format can write; the cell shows its start.
+  char text[400];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(GradingElementLength(element)));
+  std::snprintf(length, 24, "%.23s", text);
   int16_t code = 0;
   store::ElementInfoFieldIo(1, store::kInfoRead, element, store::kInfoOwnerCode, &code);
   const int ownerLine = code == 4 ? 1 : code == 10 ? 2 : code == 11 ? 3 : 0;

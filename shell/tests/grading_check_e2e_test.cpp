@@ -7,7 +7,10 @@
 // library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display/draw_attrs.h"
 #include "grading/tests/graded_piece.h"
@@ -51,6 +54,9 @@ class GradingCheckEndToEnd : public programrun::ProgramRunTest {
     Line(50, 20, 50, 30, 2);
     gapA_ = Line(60, 60, 80, 60, 2);
     gapB_ = Line(80.1f, 60, 100, 60, 2);
+    // Two lines that overlap over half their length: the third group.
+    partA_ = Line(60, 70, 80, 70, 2);
+    partB_ = Line(70, 70, 90, 70, 2);
     patterntest::StartViewSet(-5, -5, 126, 84);
     display::ViewSizesShow(4, 0, 1, 255);
     store::DrawAttrsCurrent().size = 2;
@@ -68,7 +74,7 @@ class GradingCheckEndToEnd : public programrun::ProgramRunTest {
   }
 
   std::string home_;
-  int16_t twice_ = 0, third_ = 0, gapA_ = 0, gapB_ = 0;
+  int16_t twice_ = 0, third_ = 0, gapA_ = 0, gapB_ = 0, partA_ = 0, partB_ = 0;
 };
 
 // Started from the window: the summary counts two overlap groups and one
@@ -96,7 +102,44 @@ TEST_F(GradingCheckEndToEnd, PanelStartStepAndEnd) {
   programrun::LiveElementsVisit(
       [&](int16_t, int16_t kind, store::ElementScratchBuffers&) { lines += kind == 2; });
   programrun::WorkFileLeftClose(home_);
-  EXPECT_EQ(lines, 14) << "nothing deleted or added";
+  EXPECT_EQ(lines, 16) << "nothing deleted or added";
+}
+
+// The x extents of the live lines at y = 70 (the partly overlapping pair).
+std::vector<std::pair<float, float>> PairLeft() {
+  std::vector<std::pair<float, float>> out;
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& b) {
+    if (kind == store::kKindLine && b.rec[1] == 70.0f && b.rec[3] == 70.0f)
+      out.push_back({b.rec[0], b.rec[2]});
+  });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The third group's first element cut to its free part, answered no (the
+// pair stays as it was) and then yes (the first line ends where the
+// second begins); the overlap count goes down by one.
+TEST_F(GradingCheckEndToEnd, CutRepairAnsweredNoThenYes) {
+  Run("check-repair.txt");
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  const std::vector<std::pair<float, float>> left = PairLeft();
+  programrun::WorkFileLeftClose(home_);
+  const std::vector<std::pair<float, float>> expected = {{60, 70}, {70, 90}};
+  EXPECT_EQ(left, expected);
+  const platform::ui::Rect header{425, 55, 600, 72};
+  EXPECT_NE(picturetest::Crop(Shot("repair-asked.png"), header).at,
+            picturetest::Crop(Shot("repair-done.png"), header).at)
+      << "the count of groups went down";
+}
+
+// Answered no: the repair is taken back, the pair left as drawn.
+TEST_F(GradingCheckEndToEnd, CutRepairAnsweredNoLeavesThePattern) {
+  Run("check-repair-no.txt");
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  const std::vector<std::pair<float, float>> left = PairLeft();
+  programrun::WorkFileLeftClose(home_);
+  const std::vector<std::pair<float, float>> expected = {{60, 80}, {70, 90}};
+  EXPECT_EQ(left, expected);
 }
 
 }  // namespace
