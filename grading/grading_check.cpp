@@ -55,6 +55,10 @@ BoundBox BoxUnion(const BoundBox& a, const BoundBox& b) {
           std::max(a.ymax, b.ymax)};
 }
 
+BoundBox BoxOfPoints(PointF a, PointF b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
 // An element's own geometry (a curve's trim pair in the slot behind its
 // through-points) and its point list.
 struct Shape {
@@ -146,6 +150,28 @@ bool Append(const GradedVariantEntry& f) {
   return false;
 }
 
+// A finding of the type on the first element of the size, with the second
+// element, the two details, its two points and its box.
+struct FindingParts {
+  int16_t type, kind, size, first, second, detail1, detail2;
+  PointF start, end;
+  BoundBox box;
+};
+GradedVariantEntry FindingMake(const FindingParts& p) {
+  GradedVariantEntry f;
+  f.state = p.type;
+  f.kind = p.kind;
+  f.style = p.size;
+  f.element = p.first;
+  f.group = p.second;
+  f.detail1 = p.detail1;
+  f.detail2 = p.detail2;
+  f.start = p.start;
+  f.end = p.end;
+  f.box = p.box;
+  return f;
+}
+
 // The overlap group of a new type-1 finding: that of the first earlier one
 // in the size whose stretch overlaps the new stretch by more than the
 // tolerance, else one above the largest.
@@ -211,17 +237,10 @@ void PairsOfSize(int16_t size, float tolerance) {
       if (opposite) std::reverse(sb.points.begin(), sb.points.end());
       OverlapResult r;
       if (OverlapFind(sa, sb, r) == 0 && r.length > tolerance) {
-        GradedVariantEntry f;
-        f.state = kFindingOverlap;
-        f.kind = a.kind;
-        f.style = size;
-        f.element = a.element;
-        f.group = b.element;
-        f.detail1 = r.endFlags[0];
-        f.detail2 = static_cast<int16_t>(opposite ? -r.endFlags[1] : r.endFlags[1]);
-        f.start = r.stretch[0];
-        f.end = r.stretch[1];
-        f.box = BoxUnion(a.box, b.box);
+        GradedVariantEntry f =
+            FindingMake({kFindingOverlap, a.kind, size, a.element, b.element, r.endFlags[0],
+                         static_cast<int16_t>(opposite ? -r.endFlags[1] : r.endFlags[1]),
+                         r.stretch[0], r.stretch[1], BoxUnion(a.box, b.box)});
         f.group2 = OverlapGroup(f, tolerance);
         Append(f);
         continue;
@@ -237,19 +256,10 @@ void PairsOfSize(int16_t size, float tolerance) {
       if (joined) continue;
       for (int k = 0; k < 4; ++k) {
         if (!(d[k] > kJoined && d[k] <= tolerance)) continue;
-        GradedVariantEntry f;
-        f.state = kFindingOpenJoint;
-        f.kind = a.kind;
-        f.style = size;
-        f.element = a.element;
-        f.group = b.element;
-        f.detail1 = static_cast<int16_t>(k / 2 + 1);
-        f.detail2 = static_cast<int16_t>(k % 2 + 1);
-        f.start = aEnds[k / 2];
-        f.end = bEnds[k % 2];
-        f.box = {std::min(f.start.x, f.end.x), std::min(f.start.y, f.end.y),
-                 std::max(f.start.x, f.end.x), std::max(f.start.y, f.end.y)};
-        Append(f);
+        const PointF p = aEnds[k / 2], q = bEnds[k % 2];
+        Append(FindingMake({kFindingOpenJoint, a.kind, size, a.element, b.element,
+                            static_cast<int16_t>(k / 2 + 1), static_cast<int16_t>(k % 2 + 1), p, q,
+                            BoxOfPoints(p, q)}));
       }
     }
   }
@@ -259,10 +269,6 @@ GradedVariantEntry EntryAt(int16_t size, int32_t n) {
   GradedVariantEntry e;
   GradedVariantBlockIo(kBlockRead, size, n, &e);
   return e;
-}
-
-BoundBox BoxOfPoints(PointF a, PointF b) {
-  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 // The distance from p to the nearest point of a point list.
@@ -337,17 +343,8 @@ void NotchMarksCheck(const std::vector<int16_t>& sizes) {
         if (m.kind != store::kKindNotchMark || GradingCheckAreaExcluded(m.box) != 0) continue;
         BoundBox box = BoxOfPoints(m.start, m.end);
         if (MarkCrossesChain(m, size, chain, box)) continue;
-        GradedVariantEntry f;
-        f.state = kFindingNotch;
-        f.kind = m.kind;
-        f.style = size;
-        f.element = m.element;
-        f.detail1 = b.definition;
-        f.detail2 = b.block;
-        f.start = m.start;
-        f.end = m.end;
-        f.box = box;
-        Append(f);
+        Append(FindingMake({kFindingNotch, m.kind, size, m.element, 0, b.definition, b.block,
+                            m.start, m.end, box}));
       }
     }
   }
@@ -361,17 +358,9 @@ struct SeamInSize {
 void SeamFinding(int16_t size, const CheckSeamRecord& r, int entry, int32_t at,
                  const BoundBox& box) {
   const GradedVariantEntry e = EntryAt(size, at);
-  GradedVariantEntry f;
-  f.state = kFindingSeam;
-  f.kind = e.kind;
-  f.style = size;
-  f.element = e.element;
-  f.group = r.element;
-  f.detail1 = f.detail2 = static_cast<int16_t>(entry + 1);
-  f.start = e.start;
-  f.end = e.end;
-  f.box = box;
-  Append(f);
+  const int16_t number = static_cast<int16_t>(entry + 1);
+  Append(FindingMake(
+      {kFindingSeam, e.kind, size, e.element, r.element, number, number, e.start, e.end, box}));
 }
 
 void SeamRecordInSize(const CheckSeamRecord& r, int16_t size) {
