@@ -345,6 +345,7 @@ void FindingDraw(const GradedVariantEntry& f, bool selected) {
         kind < 1 || kind >= store::kKindRetired)
       return;
     colour(rgb);
+    attrs.lineStyle = display::kStyleInverting;
     display::ElementDraw(kind, b.rec, b.aux);
   };
   auto mark = [&](PointF p, int32_t rgb) {
@@ -353,6 +354,8 @@ void FindingDraw(const GradedVariantEntry& f, bool selected) {
     display::PointMarkDraw(p);
   };
   attrs.colour = display::kCustomColour;
+  // An inverting pen: drawn a second time, the finding is gone again.
+  attrs.lineStyle = display::kStyleInverting;
   switch (f.state) {
     case kFindingOverlap: {
       if (selected) {
