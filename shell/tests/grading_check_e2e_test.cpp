@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +142,18 @@ TEST_F(GradingCheckEndToEnd, CutRepairAnsweredNoLeavesThePattern) {
   programrun::WorkFileLeftClose(home_);
   const std::vector<std::pair<float, float>> expected = {{60, 80}, {70, 90}};
   EXPECT_EQ(left, expected);
+}
+
+// The display switch of the overlaps turned off from the panel is kept in
+// the check's parameter file (its first switch, bytes 24 and 25, 0).
+TEST_F(GradingCheckEndToEnd, DisplaySwitchKept) {
+  Run("check-settings.txt");
+  std::ifstream in(programrun::SettingsFolderOf(home_) + "/$$statparam.par", std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 44u);
+  EXPECT_EQ(bytes[24], 0);
+  EXPECT_EQ(bytes[26], 1) << "the open joints still shown";
+  EXPECT_GT(picturetest::Drawn(Shot("settings-overlaps-off.png")), 1000);
 }
 
 }  // namespace
