@@ -26,4 +26,8 @@ void GradingDuplicateMarkDraw(int16_t highlight) {
   if (Registered().duplicateDraw) Registered().duplicateDraw(highlight);
 }
 
+void GradingStatusPanelRedraw() {
+  if (Registered().statusPanelRedraw) Registered().statusPanelRedraw();
+}
+
 }  // namespace display

@@ -15,10 +15,13 @@ struct GradingOverlayServices {
   std::function<int16_t()> state;
   std::function<void()> variantDraw;
   std::function<void(int16_t highlight)> duplicateDraw;
+  // The status panel of the check drawn again over a window drawn afresh.
+  std::function<void()> statusPanelRedraw;
 };
 void GradingOverlayServicesSet(GradingOverlayServices services);
 int16_t GradingDisplayState();
 void GradedVariantDraw();
 void GradingDuplicateMarkDraw(int16_t highlight);
+void GradingStatusPanelRedraw();
 
 }  // namespace display

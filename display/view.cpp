@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "display/areas.h"
+#include "display/grading_overlay.h"
 #include "display/element_draw.h"
 #include "display/operation_services.h"
 #include "display/pick.h"
@@ -519,6 +520,7 @@ int16_t ViewWindowRedraw(int16_t window) {
   }
   if (v.surround != nullptr) v.surround();
   bridge::ImageTraceRedrawn(ViewSlotOf(window) != 0 ? window : int16_t{0});
+  GradingStatusPanelRedraw();
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The view windows' calls into the shell's size bars (see view_bridge.h).
 #include "display/view_bridge.h"
 
+#include "display/grading_overlay.h"
 #include "store/work_file.h"
 
 namespace display::bridge {
@@ -43,6 +44,7 @@ void ImageTraceRedrawn(int16_t window) {
 void ViewDrawn(int16_t window) {
   if (hooks.drawn != nullptr) hooks.drawn(window);
   if (variableHooks.drawn != nullptr) variableHooks.drawn(window);
+  GradingStatusPanelRedraw();
 }
 
 void VariablePanelHooksSet(const VariablePanelHooks& h) { variableHooks = h; }

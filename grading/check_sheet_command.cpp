@@ -148,6 +148,7 @@ class LoopKept {
 }  // namespace
 
 void CheckSheetVarPanelSet(CheckSheetVarPanel panel) { varPanel = panel; }
+CheckSheetVarPanel CheckSheetVarPanelGet() { return varPanel; }
 
 namespace {
 

@@ -31,5 +31,8 @@ void CheckSheetActionsRun(int16_t type);
 // panel at start-up; without one nothing is hidden.
 using CheckSheetVarPanel = int16_t (*)(int16_t mode);
 void CheckSheetVarPanelSet(CheckSheetVarPanel panel);
+// The registered panel (the grading status panel hides it too); nullptr
+// without one.
+CheckSheetVarPanel CheckSheetVarPanelGet();
 
 }  // namespace grading

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "geometry/chain_points.h"
+#include "geometry/element_extent.h"
 #include "geometry/primitives.h"
+#include "geometry/value_access.h"
+#include "geometry/value_queries.h"
 #include "grading/graded_copies.h"
 #include "grading/polyline_overlap.h"
+#include "grading/polyline_tests.h"
+#include "store/drawing_attributes.h"
 #include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -29,6 +34,17 @@ constexpr int kPointsMax = 4096;
 
 GradingCheckCounts gCounts;
 GradingCheckArea gArea;
+GradingCheckSources gSources;
+std::vector<BoundBox> gAreas;
+
+// Notch blocks with longer lists than these are passed over.
+constexpr int kNotchListMax = 10;
+// A notch mark is lengthened by this at each end and must cross its chain
+// within this of both.
+constexpr float kMarkExtension = 0.01f;
+constexpr float kMarkOnChain = 0.05f;
+// The least seam width the seam test works with.
+constexpr float kSeamWidthLeast = 0.5f;
 
 bool BoxesMeet(const BoundBox& a, const BoundBox& b) {
   return !(a.xmax < b.xmin || b.xmax < a.xmin || a.ymax < b.ymin || b.ymax < a.ymin);
@@ -37,6 +53,10 @@ bool BoxesMeet(const BoundBox& a, const BoundBox& b) {
 BoundBox BoxUnion(const BoundBox& a, const BoundBox& b) {
   return {std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax),
           std::max(a.ymax, b.ymax)};
+}
+
+BoundBox BoxOfPoints(PointF a, PointF b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 // An element's own geometry (a curve's trim pair in the slot behind its
@@ -130,6 +150,28 @@ bool Append(const GradedVariantEntry& f) {
   return false;
 }
 
+// A finding of the type on the first element of the size, with the second
+// element, the two details, its two points and its box.
+struct FindingParts {
+  int16_t type, kind, size, first, second, detail1, detail2;
+  PointF start, end;
+  BoundBox box;
+};
+GradedVariantEntry FindingMake(const FindingParts& p) {
+  GradedVariantEntry f;
+  f.state = p.type;
+  f.kind = p.kind;
+  f.style = p.size;
+  f.element = p.first;
+  f.group = p.second;
+  f.detail1 = p.detail1;
+  f.detail2 = p.detail2;
+  f.start = p.start;
+  f.end = p.end;
+  f.box = p.box;
+  return f;
+}
+
 // The overlap group of a new type-1 finding: that of the first earlier one
 // in the size whose stretch overlaps the new stretch by more than the
 // tolerance, else one above the largest.
@@ -195,17 +237,10 @@ void PairsOfSize(int16_t size, float tolerance) {
       if (opposite) std::reverse(sb.points.begin(), sb.points.end());
       OverlapResult r;
       if (OverlapFind(sa, sb, r) == 0 && r.length > tolerance) {
-        GradedVariantEntry f;
-        f.state = kFindingOverlap;
-        f.kind = a.kind;
-        f.style = size;
-        f.element = a.element;
-        f.group = b.element;
-        f.detail1 = r.endFlags[0];
-        f.detail2 = static_cast<int16_t>(opposite ? -r.endFlags[1] : r.endFlags[1]);
-        f.start = r.stretch[0];
-        f.end = r.stretch[1];
-        f.box = BoxUnion(a.box, b.box);
+        GradedVariantEntry f =
+            FindingMake({kFindingOverlap, a.kind, size, a.element, b.element, r.endFlags[0],
+                         static_cast<int16_t>(opposite ? -r.endFlags[1] : r.endFlags[1]),
+                         r.stretch[0], r.stretch[1], BoxUnion(a.box, b.box)});
         f.group2 = OverlapGroup(f, tolerance);
         Append(f);
         continue;
@@ -221,22 +256,210 @@ void PairsOfSize(int16_t size, float tolerance) {
       if (joined) continue;
       for (int k = 0; k < 4; ++k) {
         if (!(d[k] > kJoined && d[k] <= tolerance)) continue;
-        GradedVariantEntry f;
-        f.state = kFindingOpenJoint;
-        f.kind = a.kind;
-        f.style = size;
-        f.element = a.element;
-        f.group = b.element;
-        f.detail1 = static_cast<int16_t>(k / 2 + 1);
-        f.detail2 = static_cast<int16_t>(k % 2 + 1);
-        f.start = aEnds[k / 2];
-        f.end = bEnds[k % 2];
-        f.box = {std::min(f.start.x, f.end.x), std::min(f.start.y, f.end.y),
-                 std::max(f.start.x, f.end.x), std::max(f.start.y, f.end.y)};
-        Append(f);
+        const PointF p = aEnds[k / 2], q = bEnds[k % 2];
+        Append(FindingMake({kFindingOpenJoint, a.kind, size, a.element, b.element,
+                            static_cast<int16_t>(k / 2 + 1), static_cast<int16_t>(k % 2 + 1), p, q,
+                            BoxOfPoints(p, q)}));
       }
     }
   }
+}
+
+GradedVariantEntry EntryAt(int16_t size, int32_t n) {
+  GradedVariantEntry e;
+  GradedVariantBlockIo(kBlockRead, size, n, &e);
+  return e;
+}
+
+// The distance from p to the nearest point of a point list.
+float DistanceToPoints(const std::vector<PointF>& points, PointF p) {
+  float best = 1e30f;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const PointF a = points[i], b = points[i + 1];
+    const float dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    float t = l2 > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    best = std::min(best, geometry::PointDistanceF(p, {a.x + t * dx, a.y + t * dy}));
+  }
+  if (points.size() == 1) best = geometry::PointDistanceF(p, points[0]);
+  return best;
+}
+
+// Whether a notch mark (entry of kind 20) crosses one of the chain entries:
+// the crossing of its segment, lengthened at both ends, with the element
+// nearest its first point must lie on both. The chain entries it meets
+// grow the box.
+bool MarkCrossesChain(const GradedVariantEntry& mark, int16_t size,
+                      const std::vector<int32_t>& chain, BoundBox& box) {
+  const PointF d = {mark.end.x - mark.start.x, mark.end.y - mark.start.y};
+  const float len = std::sqrt(d.x * d.x + d.y * d.y);
+  if (len <= 0.0f) return false;
+  const PointF u = {d.x / len * kMarkExtension, d.y / len * kMarkExtension};
+  const PointF seg[2] = {{mark.start.x - u.x, mark.start.y - u.y},
+                         {mark.end.x + u.x, mark.end.y + u.y}};
+  // Decoded as a mark: the crossing reads it as the line through its two
+  // points.
+  geometry::ValueGeom line(store::kValueGeometryInfoShorts + 2, 8);
+  line.kind = store::kValueNotchMark;
+  line.info[0] = 2;
+  line.coords = {seg[0].x, seg[0].y, seg[1].x, seg[1].y, 0.0f, 0.0f, 0.0f, 0.0f};
+  bool good = false;
+  for (int32_t at : chain) {
+    if (at == 0) continue;
+    const GradedVariantEntry c = EntryAt(size, at);
+    if (GradingCheckAreaExcluded(c.box) != 0) continue;
+    const geometry::ValueGeom g = geometry::ElementGeomGet(c.element);
+    PointF p{};
+    if (geometry::ElementCrossingDecoded(line, g, mark.start, p) != geometry::kCrossingPoint)
+      continue;
+    box = BoxUnion(box, c.box);
+    Shape shape;
+    if (!ShapeRead(c.element, c.start, shape)) continue;
+    // The mark is measured by its distance, not through the segment's box:
+    // a mark that stops short of its chain by less than the tolerance is
+    // placed as meant.
+    const std::vector<PointF> markPoints(seg, seg + 2);
+    if (DistanceToPoints(markPoints, p) <= kMarkOnChain &&
+        PolylinePointOnTest(shape.points.data(), static_cast<int>(shape.points.size()), p,
+                            kMarkOnChain) == 0)
+      good = true;
+  }
+  return good;
+}
+
+void NotchMarksCheck(const std::vector<int16_t>& sizes) {
+  if (!gSources.notchBlocks) return;
+  for (const CheckNotchBlock& b : gSources.notchBlocks()) {
+    if (b.chainCount < 0 || b.chainCount > kNotchListMax || b.forwardCount < 0 ||
+        b.forwardCount > kNotchListMax || b.backwardCount < 0 || b.backwardCount > kNotchListMax)
+      continue;
+    for (int16_t size : sizes) {
+      std::vector<int32_t> chain, marks;
+      GradedVariantEntriesFind(b.chain, size, chain);
+      GradedVariantEntriesFind(b.marks, size, marks);
+      for (int32_t at : marks) {
+        if (at == 0 || gCounts.full) continue;
+        const GradedVariantEntry m = EntryAt(size, at);
+        if (m.kind != store::kKindNotchMark || GradingCheckAreaExcluded(m.box) != 0) continue;
+        BoundBox box = BoxOfPoints(m.start, m.end);
+        if (MarkCrossesChain(m, size, chain, box)) continue;
+        Append(FindingMake({kFindingNotch, m.kind, size, m.element, 0, b.definition, b.block,
+                            m.start, m.end, box}));
+      }
+    }
+  }
+}
+
+// One record in one size: the entries of its edges and seam lines there.
+struct SeamInSize {
+  std::vector<int32_t> edge, seam;
+};
+
+void SeamFinding(int16_t size, const CheckSeamRecord& r, int entry, int32_t at,
+                 const BoundBox& box) {
+  const GradedVariantEntry e = EntryAt(size, at);
+  const int16_t number = static_cast<int16_t>(entry + 1);
+  Append(FindingMake(
+      {kFindingSeam, e.kind, size, e.element, r.element, number, number, e.start, e.end, box}));
+}
+
+void SeamRecordInSize(const CheckSeamRecord& r, int16_t size) {
+  const int n = static_cast<int>(r.entries.size());
+  std::vector<int16_t> edges, seams;
+  for (const CheckSeamEntry& e : r.entries) {
+    edges.push_back(e.edge);
+    seams.push_back(e.seamLine);
+  }
+  SeamInSize in;
+  GradedVariantEntriesFind(edges, size, in.edge);
+  GradedVariantEntriesFind(seams, size, in.seam);
+  // The record's box in this size, so that a finding zooms where it is.
+  BoundBox box{1e30f, 1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < n; ++i) {
+    if (in.edge[static_cast<size_t>(i)] != 0)
+      box = BoxUnion(box, EntryAt(size, in.edge[static_cast<size_t>(i)]).box);
+    if (in.seam[static_cast<size_t>(i)] != 0)
+      box = BoxUnion(box, EntryAt(size, in.seam[static_cast<size_t>(i)]).box);
+  }
+  // Ends of an entry's edge in its direction, of its seam line as stored.
+  auto edgeEnds = [&](int i, PointF& s, PointF& e) {
+    const int32_t at = in.edge[static_cast<size_t>(i)];
+    if (at == 0) return false;
+    const GradedVariantEntry v = EntryAt(size, at);
+    const bool back = r.entries[static_cast<size_t>(i)].direction == -1;
+    s = back ? v.end : v.start;
+    e = back ? v.start : v.end;
+    return true;
+  };
+  auto seamEnds = [&](int i, PointF& s, PointF& e) {
+    const int32_t at = in.seam[static_cast<size_t>(i)];
+    if (at == 0) return false;
+    const GradedVariantEntry v = EntryAt(size, at);
+    s = v.start;
+    e = v.end;
+    return true;
+  };
+  auto joins = [&](int i, float reach, const std::function<bool(int, PointF&, PointF&)>& ends) {
+    PointF s, e, ps, pe, ns, ne;
+    if (!ends(i, s, e)) return false;
+    const int prev = (i + n - 1) % n, next = (i + 1) % n;
+    if (ends(prev, ps, pe) && geometry::PointDistanceF(s, pe) < reach) return true;
+    return ends(next, ns, ne) && geometry::PointDistanceF(e, ns) < reach;
+  };
+  for (int i = 0; i < n && !gCounts.full; ++i) {
+    const CheckSeamEntry& entry = r.entries[static_cast<size_t>(i)];
+    const int32_t edgeAt = in.edge[static_cast<size_t>(i)],
+                  seamAt = in.seam[static_cast<size_t>(i)];
+    if (edgeAt == 0 && seamAt == 0) continue;
+    const GradedVariantEntry edgeE = edgeAt != 0 ? EntryAt(size, edgeAt) : GradedVariantEntry{};
+    const GradedVariantEntry seamE = seamAt != 0 ? EntryAt(size, seamAt) : GradedVariantEntry{};
+    if (GradingCheckAreaExcluded(edgeAt != 0 ? edgeE.box : seamE.box) != 0) continue;
+    if (edgeAt == 0 || seamAt == 0) {
+      SeamFinding(size, r, i, edgeAt != 0 ? edgeAt : seamAt, box);
+      continue;
+    }
+    const float w = std::max({entry.width[0], entry.width[1], kSeamWidthLeast});
+    Shape seam;
+    if (ShapeRead(seamE.element, seamE.start, seam) &&
+        DistanceToPoints(seam.points, edgeE.start) < 1.5f * w &&
+        DistanceToPoints(seam.points, edgeE.end) < 1.5f * w)
+      continue;
+    const bool edgeJoins = joins(i, w, edgeEnds), seamJoins = joins(i, 2.0f * w, seamEnds);
+    if (!edgeJoins) SeamFinding(size, r, i, edgeAt, box);
+    if (!seamJoins) SeamFinding(size, r, i, seamAt, box);
+  }
+}
+
+void SeamRecordsCheck(const std::vector<int16_t>& sizes) {
+  if (!gSources.seamRecords) return;
+  std::vector<CheckSeamRecord> records = gSources.seamRecords();
+  GradingSeamRecordsDedupe(records, gAreas);
+  for (const CheckSeamRecord& r : records)
+    for (int16_t size : sizes) SeamRecordInSize(r, size);
+}
+
+// The extent of a record's edges and seam lines as stored; empty (min
+// above max) when none can be read.
+BoundBox RecordBox(const CheckSeamRecord& r) {
+  BoundBox box{1e30f, 1e30f, -1e30f, -1e30f};
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  for (const CheckSeamEntry& e : r.entries)
+    for (int16_t element : {e.edge, e.seamLine}) {
+      int16_t kind = 0;
+      if (element <= 0 ||
+          store::ElementGet(1, element, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 1 ||
+          kind >= store::kKindRetired)
+        continue;
+      BoundBox extent{1e30f, 1e30f, -1e30f, -1e30f};
+      geometry::ElementExtent(kind, b.rec, b.aux, &extent);
+      if (extent.xmin <= extent.xmax) box = BoxUnion(box, extent);
+    }
+  return box;
+}
+
+bool BoxHolds(const BoundBox& outer, const BoundBox& inner) {
+  return inner.xmin <= inner.xmax && inner.xmin >= outer.xmin && inner.xmax <= outer.xmax &&
+         inner.ymin >= outer.ymin && inner.ymax <= outer.ymax;
 }
 
 void Count() {
@@ -263,13 +486,125 @@ int16_t GradingCheckAreaExcluded(const BoundBox& box) {
   return gArea.on && !BoxesMeet(box, gArea.box) ? 1 : 0;
 }
 
+void GradingCheckSourcesSet(GradingCheckSources sources) { gSources = std::move(sources); }
+const GradingCheckSources& GradingCheckSourcesGet() { return gSources; }
+
+void GradingPieceAreasBuild() {
+  gAreas.clear();
+  if (!gSources.pieceBoxes) return;
+  const std::vector<std::vector<BoundBox>> pieces = gSources.pieceBoxes();
+  const int current = store::DrawAttrsCurrent().size;
+  auto boxesOf = [&](int s) -> const std::vector<BoundBox>* {
+    return s >= 0 && static_cast<size_t>(s) < pieces.size() ? &pieces[static_cast<size_t>(s)]
+                                                            : nullptr;
+  };
+  const std::vector<BoundBox>* own = boxesOf(current);
+  if (own == nullptr) return;
+  std::vector<int> order;
+  for (int s = current - 1; s >= 1; --s) order.push_back(s);
+  for (int s = current + 1; s <= kVariantSizes; ++s) order.push_back(s);
+  for (BoundBox area : *own) {
+    for (int s : order) {
+      const std::vector<BoundBox>* other = boxesOf(s);
+      if (other == nullptr) continue;
+      for (const BoundBox& b : *other)
+        if (BoxesMeet(area, b)) {
+          area = BoxUnion(area, b);
+          break;
+        }
+    }
+    gAreas.push_back(area);
+  }
+}
+
+const std::vector<BoundBox>& GradingPieceAreas() { return gAreas; }
+
+int16_t GradedVariantEntriesFind(const std::vector<int16_t>& elements, int16_t size,
+                                 std::vector<int32_t>& entries) {
+  entries.assign(elements.size(), 0);
+  const GradedVariantTables& t = GradedVariantTablesGet();
+  if (size < 1 || size > kVariantSizes) return 1;
+  const int32_t count = t.count[static_cast<size_t>(size)];
+  if (elements.empty() || count <= 0) return 1;
+  for (int32_t i = 1; i <= count; ++i) {
+    const GradedVariantEntry e = EntryAt(size, i);
+    for (size_t k = 0; k < elements.size(); ++k) {
+      if (elements[k] <= 0 || entries[k] != 0) continue;
+      if (e.group == elements[k] || (e.group == 0 && e.element == elements[k])) entries[k] = i;
+    }
+  }
+  return 0;
+}
+
+void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
+                              const std::vector<BoundBox>& areas) {
+  auto listOf = [](const CheckSeamRecord& r) {
+    std::vector<int16_t> l;
+    for (const CheckSeamEntry& e : r.entries) l.push_back(e.edge);
+    for (const CheckSeamEntry& e : r.entries) l.push_back(e.seamLine);
+    return l;
+  };
+  auto areaOf = [&](const CheckSeamRecord& r) {
+    const BoundBox box = RecordBox(r);
+    for (size_t a = 0; a < areas.size(); ++a)
+      if (BoxHolds(areas[a], box)) return static_cast<int>(a) + 1;
+    return 0;
+  };
+  std::vector<bool> dropped(records.size(), false);
+  auto drop = [&](size_t k) {
+    store::ElementDelete(1, records[k].element);
+    dropped[k] = true;
+  };
+  for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t j = i + 1; j < records.size() && !dropped[i]; ++j) {
+      if (dropped[j]) continue;
+      const std::vector<int16_t> li = listOf(records[i]), lj = listOf(records[j]);
+      bool shared = false;
+      for (int16_t a : li)
+        if (a > 0 && std::find(lj.begin(), lj.end(), a) != lj.end()) shared = true;
+      if (!shared) continue;
+      const auto emptyI = std::count(li.begin(), li.end(), int16_t{0});
+      const auto emptyJ = std::count(lj.begin(), lj.end(), int16_t{0});
+      if (emptyI > 0 || emptyJ > 0) {
+        drop(emptyI > emptyJ ? i : j);
+        continue;
+      }
+      const bool inI = areaOf(records[i]) != 0, inJ = areaOf(records[j]) != 0;
+      if (!inI) drop(i);
+      if (!inJ) drop(j);
+    }
+  }
+  std::vector<CheckSeamRecord> kept;
+  for (size_t k = 0; k < records.size(); ++k)
+    if (!dropped[k]) kept.push_back(std::move(records[k]));
+  records = std::move(kept);
+}
+
 int16_t GradingCheckRun(float tolerance) {
   gCounts = GradingCheckCounts{};
   if (GradedVariantsBuild(kPurposeCheck, tolerance) != 0) return 1;
   const std::vector<int16_t> sizes = GradedVariantTablesGet().sizes;
   for (int16_t s : sizes) PairsOfSize(s, tolerance);
+  NotchMarksCheck(sizes);
+  SeamRecordsCheck(sizes);
   Count();
   return 0;
+}
+
+float GradingElementLength(int16_t element) {
+  Shape s;
+  if (!ShapeRead(element, {geometry::kNoOrientX, 0.0f}, s)) return 0.0f;
+  float length = 0.0f;
+  for (size_t i = 0; i + 1 < s.points.size(); ++i)
+    length += geometry::PointDistanceF(s.points[i], s.points[i + 1]);
+  return length;
+}
+
+void GradingFindingClear(int32_t n) {
+  GradedVariantEntry f;
+  if (!GradingFindingGet(n, f)) return;
+  f.state = 0;
+  GradedVariantBlockIo(kBlockWrite, kFindingsSection, n, &f);
 }
 
 bool GradingFindingGet(int32_t n, GradedVariantEntry& finding) {

@@ -12,6 +12,7 @@
 #include "grading/grading_input.h"
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
+#include "grading/grading_status.h"
 
 namespace grading {
 
@@ -38,6 +39,8 @@ void HandlersRegister(bool on) {
   display::GradingOverlayServices overlay;
   overlay.state = [] { return GradingCorrectionMode(); };
   overlay.variantDraw = [] { GradedVariantOverlayDraw(); };
+  overlay.duplicateDraw = [](int16_t highlight) { GradingFindingMarkDraw(highlight); };
+  overlay.statusPanelRedraw = [] { GradingStatusDisplay(kStatusWindowDrawn); };
   display::GradingOverlayServicesSet(std::move(overlay));
   display::CoordMarksServicesSet({[] { CoordPointMarkDraw(0, -1); }});
 }

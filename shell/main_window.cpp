@@ -29,7 +29,7 @@
 #include "display/view.h"
 #include "editing/graded_checks.h"
 #include "exchange/tiip/tiip_converter.h"
-#include "grading/grading_status_standin.h"
+#include "grading/grading_status.h"
 #include "macros/pattern_variables.h"
 #include "macros/var_panel_standin.h"
 #include "plot/plot_settings.h"
@@ -148,7 +148,7 @@ void Paint(ui::Hwnd window) {
   if (std::fabs(views.scale[slot]) > 0.0001f && !win.repaintGuard) {
     win.repaintGuard = true;
     macros::VarPanelDraw(11);
-    grading::GradingStatusDisplay(11);
+    grading::GradingStatusDisplay(grading::kStatusHide);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ToolbarRun(1, 0, 0);
     // The bottom bar's fields first: the prompt line sits in its strip.
@@ -156,7 +156,7 @@ void Paint(ui::Hwnd window) {
     if (SkinBitmapCount() > 0) display::StatusLineDraw();
     PromptLineShow(kPromptRedraw);
     macros::VarPanelDraw(12);
-    grading::GradingStatusDisplay(13);
+    grading::GradingStatusDisplay(grading::kStatusModeBack);
     win.repaintGuard = false;
   }
   store::WaitPump(-2);

@@ -108,6 +108,7 @@
 #include "shell/command_state.h"
 #include "shell/command_table.h"
 #include "shell/digitizer_hooks.h"
+#include "shell/grading_check_hooks.h"
 #include "shell/sleeve_hooks.h"
 #include "shell/exchange_hooks.h"
 #include "shell/file_utility_screen.h"
@@ -404,6 +405,7 @@ void ShellHandlersSet(bool on) {
   ExchangeHooksRegister(on);
   DigitizerHooksRegister(on);
   SleeveHooksRegister(on);
+  GradingCheckHooksRegister(on);
   // Formulas read and store the macro's scalars and read the pattern
   // variables; the variables' marks and panel follow the views.
   macros::MacroFormulaLookupRegister(on);

@@ -17,7 +17,7 @@
 #include "display/view.h"
 #include "display/view_bridge.h"
 #include "files/size_settings.h"
-#include "grading/grading_status_standin.h"
+#include "grading/grading_status.h"
 #include "seams/seam_command.h"
 #include "macros/var_panel.h"
 #include "messages/message_text.h"
@@ -371,7 +371,7 @@ int16_t ViewSizeBarSet(int16_t mode) {
     case 2:
       s.active = mode == 1;
       macros::VarPanelDraw(mode == 1 ? 12 : 11);
-      grading::GradingStatusDisplay(mode == 1 ? 12 : 11);
+      grading::GradingStatusDisplay(mode == 1 ? grading::kStatusShow : grading::kStatusHide);
       break;
     case 3: {
       const int16_t window = CurrentWindow();

@@ -21,6 +21,7 @@
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/ui/window.h"
+#include "shell/grading_check_hooks.h"
 #include "store/element_ops.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
@@ -64,12 +65,16 @@ void BM_GradingCheckRun(benchmark::State& state) {
   grading::GradingAreaTable& t = Build();
   grading::GradingCompute(t);
   display::ViewSizesShow(4, 0, 1, 255);
+  // The notch definitions and seam-allowance records read as the program
+  // reads them.
+  shell::GradingCheckHooksRegister(true);
   for (auto _ : state) {
     if (state.range(0) == 0)
       grading::GradingCheckRun(0.2f);
     else
       display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   }
+  shell::GradingCheckHooksRegister(false);
   grading::GradingModifyStateReset();
   store::ValueHeapControl(store::kHeapClose);
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);

@@ -21,7 +21,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "grading/grading_status_standin.h"
+#include "grading/grading_status.h"
 #include "macros/pattern_variables.h"
 #include "notches/mark_display.h"
 #include "plot/decor_choice_standin.h"
@@ -435,7 +435,7 @@ int16_t SelectionGroup(int16_t item, const store::ValueHandle* v, CommandStateRe
 // Group 9: the grading status and the display of the drawing's lines.
 int16_t GradingGroup(int16_t item) {
   if (item == 1 || item == 2) {
-    grading::GradingStatusCommand(item == 1 ? 1 : -1, 0);
+    grading::GradingStatusCommand(item == 1 ? grading::kStatusStart : grading::kStatusEnd, 0);
     return kAnswerFinished;
   }
   for (;;) {

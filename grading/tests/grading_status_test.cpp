@@ -1,0 +1,292 @@
+// The grading status panel's commands as the groups page and the panel's
+// own clicks call them: start, counts, stepping, skipping with the overlap
+// groups renumbered, the summary, the end; and its parameter record.
+#include "grading/grading_status.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "display/skin.h"
+#include "grading/grading_check.h"
+#include "grading/grading_correction.h"
+#include "grading/grading_settings.h"
+#include "grading/tests/graded_piece.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/tests/input_double.h"
+#include "store/undo_journal.h"
+#include "store/work_file.h"
+#include "store/tests/work_store_fixture.h"
+
+namespace {
+
+using grading::GradingStatusCommand;
+
+class GradingStatusTest : public storetest::WorkValueTest {
+ protected:
+  void SetUp() override {
+    WorkValueTest::SetUp();
+    // The panel is painted with the skin's buttons, read from the program
+    // folder.
+    const std::filesystem::path work = std::filesystem::current_path();
+    std::filesystem::current_path(QUELMAR_BIN_DIR);
+    display::SkinReset();
+    ASSERT_EQ(display::SkinLoad(), 0);
+    std::filesystem::current_path(work);
+    input_.messageBox = [this](const char* text, const char* title, unsigned) {
+      boxes_.push_back(std::string(title) + ": " + text);
+      return 1;
+    };
+    input_.Install();
+  }
+  void TearDown() override {
+    GradingStatusCommand(grading::kStatusEnd, 0);
+    input_.Uninstall();
+    display::SkinFree();
+    display::SkinReset();
+    grading::GradingCheckAreaFilter() = {};
+    grading::GradingModifyStateReset();
+    WorkValueTest::TearDown();
+  }
+  storetest::InputDouble input_;
+  std::vector<std::string> boxes_;
+};
+
+// Two overlap groups (three identical lines, and a short line on a long
+// one) and one open joint of 0.1, all in size 1.
+void Fixture() {
+  using gradingtest::Line;
+  Line(0, 0, 10, 0, 1);
+  Line(0, 0, 10, 0, 1);
+  Line(0, 0, 10, 0, 1);
+  Line(0, 20, 10, 20, 1);
+  Line(2, 20, 6, 20, 1);
+  Line(20, 0, 30, 0, 1);
+  Line(30.1f, 0, 40, 0, 1);
+  Line(0, 50, 10, 50, 2);
+}
+
+TEST_F(GradingStatusTest, StartCountStepSkipAndEnd) {
+  Fixture();
+  grading::GradingStatusCommand(grading::kStatusStart, 0);
+  ASSERT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionCheck);
+  grading::GradingCheckPanelState& p = grading::GradingCheckPanel();
+  EXPECT_EQ(p.category, 0);
+  EXPECT_EQ(p.count[1], 2) << "overlap groups";
+  EXPECT_EQ(p.count[2], 1);
+  EXPECT_EQ(p.count[3], 0);
+  EXPECT_EQ(p.count[4], 0);
+  // A second start changes nothing.
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusStart, 0), 0);
+  EXPECT_EQ(p.count[1], 2);
+
+  // Type 1: its position becomes 1; the group's three findings are shown,
+  // with the three lines listed once each.
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusCategory, 1), 0);
+  EXPECT_EQ(p.category, 1);
+  EXPECT_EQ(p.position[1], 1);
+  EXPECT_EQ(p.selection.size(), 3u);
+  EXPECT_EQ(p.elements.size(), 3u);
+  // Stepping before the first stays; past the last stays on it.
+  GradingStatusCommand(grading::kStatusStep, 1);
+  EXPECT_EQ(p.position[1], 1);
+  GradingStatusCommand(grading::kStatusStep, 2);
+  EXPECT_EQ(p.position[1], 2);
+  EXPECT_EQ(p.selection.size(), 1u);
+  GradingStatusCommand(grading::kStatusStep, 2);
+  EXPECT_EQ(p.position[1], 2);
+
+  // Skipping group 1 clears its findings and moves group 2 down to 1.
+  GradingStatusCommand(grading::kStatusStep, 1);
+  ASSERT_EQ(GradingStatusCommand(grading::kStatusSkip, 0), 0);
+  EXPECT_EQ(p.count[1], 1);
+  GradingStatusCommand(grading::kStatusStep, 0);
+  ASSERT_EQ(p.selection.size(), 1u);
+  grading::GradedVariantEntry f;
+  ASSERT_TRUE(grading::GradingFindingGet(p.selection[0], f));
+  EXPECT_EQ(f.group2, 1);
+  EXPECT_FLOAT_EQ(f.start.y, 20.0f) << "the short line's group";
+
+  // The joint: skipped, its count 0; stepping then tells and goes back to
+  // the summary.
+  GradingStatusCommand(grading::kStatusCategory, 2);
+  EXPECT_EQ(p.selection.size(), 1u);
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusSkip, 0), 0);
+  EXPECT_EQ(p.count[2], 0);
+  boxes_.clear();
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusStep, 0), 1);
+  EXPECT_EQ(p.category, 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find("No findings"), std::string::npos) << boxes_[0];
+  // Skipping with nothing selected: 2.
+  EXPECT_EQ(grading::GradingCheckRepair(0), 2);
+
+  // Run again: every finding is back.
+  GradingStatusCommand(grading::kStatusRunAgain, 0);
+  EXPECT_EQ(p.count[1], 2);
+  EXPECT_EQ(p.count[2], 1);
+
+  GradingStatusCommand(grading::kStatusEnd, 0);
+  EXPECT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionOff);
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusCategory, 1), 1) << "the check no longer runs";
+}
+
+TEST_F(GradingStatusTest, RefusedOrEmptyStarts) {
+  // No size at all: told, nothing runs.
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusStart, 0), 1);
+  EXPECT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionOff);
+  // While grading correction is on.
+  Fixture();
+  grading::GradingCorrectionMode() = grading::kCorrectionOn;
+  boxes_.clear();
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusStart, 0), 1);
+  EXPECT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionOn);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].find("End grading correction first."), std::string::npos) << boxes_[0];
+  grading::GradingCorrectionMode() = grading::kCorrectionOff;
+  // Clicks are not taken while the check does not run, nor outside every
+  // cell while it does.
+  const int16_t far[2] = {-30000, -30000};
+  EXPECT_EQ(grading::GradingStatusClick(far), 1);
+  GradingStatusCommand(grading::kStatusStart, 0);
+  ASSERT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionCheck);
+  const grading::GradingCheckPanelState before = grading::GradingCheckPanel();
+  EXPECT_EQ(grading::GradingStatusClick(far), 1);
+  EXPECT_EQ(grading::GradingCheckPanel().category, before.category);
+  EXPECT_EQ(grading::GradingCheckPanel().count, before.count);
+}
+
+// The lines of size 1 left live, as (start x, end x), sorted.
+std::vector<std::pair<float, float>> LinesOfSizeOne() {
+  std::vector<std::pair<float, float>> out;
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  for (int16_t n = 1; n >= 1 && n <= count; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
+        kind != store::kKindLine || b.attrs[store::kAttrSize] != 1)
+      continue;
+    out.push_back({b.rec[0], b.rec[2]});
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Repairs of an overlap, answered yes and no: the cut of the first
+// element to its free part, the cut of the second, the deletion of the
+// marked element of a pair; no leaves the pattern as it was.
+TEST_F(GradingStatusTest, OverlapRepairsAnsweredYesAndNo) {
+  using gradingtest::Line;
+  using Xs = std::vector<std::pair<float, float>>;
+  struct Case {
+    int16_t repair;
+    int16_t answer;
+    Xs left;
+    int16_t countAfter;
+  };
+  const Case cases[] = {
+      {1, 0, {{0, 10}, {5, 15}}, 1},   // no: undone
+      {1, 1, {{0, 5}, {5, 15}}, 0},    // A keeps its part up to B's start
+      {2, 1, {{0, 10}, {10, 15}}, 0},  // B keeps its part from A's end
+  };
+  Line(0, 40, 10, 40, 2);
+  // The journal the program keeps open, so that a "no" can take the
+  // repair back.
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  for (const Case& c : cases) {
+    // Each case on a fresh pair.
+    GradingStatusCommand(grading::kStatusEnd, 0);
+    store::UndoControl(store::kUndoLevelsSet, -1);
+    const int16_t count = store::WorkFileSlot(1).elementCount;
+    for (int16_t n = 1; n <= count; ++n) {
+      int16_t kind = 0, size = 0, master = 0;
+      if (store::ElementKindOf(n, &kind, &size, &master) == 0 && kind == store::kKindLine &&
+          size == 1)
+        store::ElementDelete(1, n);
+    }
+    Line(0, 0, 10, 0, 1);
+    Line(5, 0, 15, 0, 1);
+    input_.yesNo = [&c](const char*) { return c.answer; };
+    GradingStatusCommand(grading::kStatusStart, 0);
+    ASSERT_EQ(grading::GradingCheckPanel().count[1], 1) << c.repair;
+    GradingStatusCommand(grading::kStatusCategory, 1);
+    const int16_t r = GradingStatusCommand(grading::kStatusRepair, c.repair);
+    EXPECT_EQ(r, c.answer == 1 ? 0 : 2) << c.repair;
+    EXPECT_EQ(LinesOfSizeOne(), c.left) << c.repair << " answered " << c.answer;
+    EXPECT_EQ(grading::GradingCheckPanel().count[1], c.countAfter) << c.repair;
+    EXPECT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionCheck);
+  }
+  // Deleting the marked one of a pair: asked, and answered yes.
+  GradingStatusCommand(grading::kStatusEnd, 0);
+  Line(20, 20, 30, 20, 1);
+  Line(20, 20, 30, 20, 1);
+  input_.yesNo = [](const char*) { return int16_t{1}; };
+  GradingStatusCommand(grading::kStatusStart, 0);
+  GradingStatusCommand(grading::kStatusCategory, 1);
+  grading::GradingCheckPanelState& p = grading::GradingCheckPanel();
+  ASSERT_EQ(p.elements.size(), 2u);
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 3), 2) << "nothing marked";
+  const int16_t doomed = p.elements[1];
+  p.marked[1] = 1;
+  int asked = 0;
+  input_.yesNo = [&asked](const char*) {
+    ++asked;
+    return int16_t{1};
+  };
+  const size_t before = LinesOfSizeOne().size();
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 3), 0);
+  EXPECT_EQ(asked, 1);
+  int16_t kind = 0, size = 0, master = 0;
+  store::ElementKindOf(doomed, &kind, &size, &master);
+  EXPECT_EQ(LinesOfSizeOne().size(), before - 1);
+  EXPECT_EQ(p.count[1], 0);
+  store::UndoJournalClose();
+}
+
+TEST_F(GradingStatusTest, ParameterRecord) {
+  // Missing file: the defaults, the tolerance the environment's.
+  ASSERT_EQ(grading::GradingCheckParamsRun(grading::kCheckParamsLoad), 0);
+  grading::GradingCheckParams& p = grading::GradingCheckParamsCurrent();
+  EXPECT_EQ(p.colour[0], 65280);
+  EXPECT_EQ(p.colour[1], 16776960);
+  EXPECT_EQ(p.colour[2], 255);
+  EXPECT_EQ(p.show[0], 1);
+  p.tolerance = 0.5f;
+  p.show[2] = 0;
+  p.colour[4] = 0x010203;
+  grading::GradingCheckParamsRun(grading::kCheckParamsSave);
+  std::ifstream in(grading::GradingParPath("$$statparam"), std::ios::binary);
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 44u);
+  EXPECT_EQ(bytes[0], 0x00);
+  EXPECT_EQ(bytes[1], 0xFF) << "green, little-endian";
+  EXPECT_EQ(bytes[16], 0x03);
+  EXPECT_EQ(bytes[18], 0x01);
+  float tolerance = 0;
+  std::memcpy(&tolerance, bytes.data() + 20, 4);
+  EXPECT_FLOAT_EQ(tolerance, 0.5f);
+  EXPECT_EQ(bytes[24], 1);
+  EXPECT_EQ(bytes[28], 0) << "the third switch";
+  p = grading::GradingCheckParams{};
+  grading::GradingCheckParamsRun(grading::kCheckParamsLoad);
+  EXPECT_FLOAT_EQ(p.tolerance, 0.5f);
+  EXPECT_EQ(p.show[2], 0);
+  EXPECT_EQ(p.colour[4], 0x010203);
+  // A tolerance outside the check's range keeps the environment's.
+  std::vector<unsigned char> bad = bytes;
+  const float huge = 50.0f;
+  std::memcpy(bad.data() + 20, &huge, 4);
+  std::ofstream(grading::GradingParPath("$$statparam"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
+  grading::GradingCheckParamsRun(grading::kCheckParamsLoad);
+  EXPECT_LE(p.tolerance, 1.0f);
+}
+
+}  // namespace

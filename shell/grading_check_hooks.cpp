@@ -1,0 +1,114 @@
+// See grading_check_hooks.h.
+#include "shell/grading_check_hooks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "geometry/units.h"
+#include "grading/grading_check.h"
+#include "notches/notch_record.h"
+#include "plot/plot_items.h"
+#include "plot/plot_work.h"
+#include "seams/seam_record.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/heap_slot_modes.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
+#include "store/work_file.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int16_t kHeapMark = 58;
+
+// Every live element of work file 1 of the kind, in number order.
+std::vector<int16_t> ElementsOfKind(int16_t wanted) {
+  std::vector<int16_t> out;
+  if (!store::WorkFileIsOpen(1)) return out;
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  for (int16_t n = 1; n >= 1 && n <= count; ++n) {
+    int16_t kind = 0, size = 0, master = 0;
+    if (store::ElementKindOf(n, &kind, &size, &master) == 0 && kind == wanted) out.push_back(n);
+  }
+  return out;
+}
+
+std::vector<grading::CheckNotchBlock> NotchBlocks() {
+  std::vector<grading::CheckNotchBlock> out;
+  for (int16_t n : ElementsOfKind(store::kKindNotchDef)) {
+    notches::NotchRecord r;
+    if (!notches::NotchRecordRead(n, r)) continue;
+    const int blocks = std::clamp<int>(r.blockCount, 0, notches::kNotchBlocksMax);
+    for (int k = 0; k < blocks; ++k) {
+      const notches::NotchDefBlock& b = r.blocks[k];
+      grading::CheckNotchBlock c;
+      c.definition = n;
+      c.block = static_cast<int16_t>(k + 1);
+      c.chainCount = b.chainCount;
+      c.forwardCount = b.forwardCount;
+      c.backwardCount = b.backwardCount;
+      c.chain.assign(b.chain, b.chain + b.ChainEntries());
+      const int forward = std::clamp<int>(b.forwardCount, 0, notches::kNotchForwardSlots);
+      const int backward = std::clamp<int>(b.backwardCount, 0, notches::kNotchBackwardSlots);
+      c.marks.assign(b.forward, b.forward + forward);
+      c.marks.insert(c.marks.end(), b.backward, b.backward + backward);
+      out.push_back(std::move(c));
+    }
+  }
+  return out;
+}
+
+std::vector<grading::CheckSeamRecord> SeamRecords() {
+  std::vector<grading::CheckSeamRecord> out;
+  for (int16_t n : ElementsOfKind(store::kKindSeamRecord)) {
+    seams::SeamAllowanceRecord r;
+    if (!seams::SeamRecordRead(n, r)) continue;
+    grading::CheckSeamRecord c;
+    c.element = n;
+    for (int i = 0; i < r.Entries(); ++i)
+      c.entries.push_back(
+          {r.edge[i], r.seamLine[i], r.direction[i], {r.width[i][0], r.width[i][1]}});
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+// The pieces of every size as the plot layout registers them, with a
+// margin of one unit; the registration is released afterwards.
+std::vector<std::vector<geometry::BoundBox>> PieceBoxes() {
+  std::vector<std::vector<geometry::BoundBox>> out(plot::kPlotGroups + 1);
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapMark);
+  const store::ValueHandle margin = store::ValueNumberMake(geometry::UnitFactor());
+  if (plot::PlotItemsRegister(plot::kItemsAll, &margin) == 0) {
+    plot::PlotWorkItem record;
+    for (int16_t size = 1; size <= plot::kPlotGroups; ++size) {
+      int16_t count = 0, group = size;
+      plot::PlotWorkFileAccess(plot::kWorkCount, group, count, record);
+      for (int16_t i = 1; i <= count; ++i) {
+        int16_t item = i;
+        if (plot::PlotWorkFileAccess(plot::kWorkRead, group, item, record) != 0) continue;
+        out[static_cast<size_t>(size)].push_back(
+            {record.box[0], record.box[1], record.box[2], record.box[3]});
+      }
+    }
+  }
+  plot::PlotItemsRegister(plot::kItemsClear, nullptr);
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
+  return out;
+}
+
+}  // namespace
+
+void GradingCheckHooksRegister(bool on) {
+  grading::GradingCheckSources s;
+  if (on) {
+    s.notchBlocks = NotchBlocks;
+    s.seamRecords = SeamRecords;
+    s.pieceBoxes = PieceBoxes;
+  }
+  grading::GradingCheckSourcesSet(std::move(s));
+}
+
+}  // namespace shell

@@ -1,0 +1,10 @@
+// What the duplicate-point and sewing check of grading reads from the
+// modules above it: the notch definitions' blocks, the seam-allowance
+// records and the pieces of every size from the plot layout.
+#pragma once
+
+namespace shell {
+
+void GradingCheckHooksRegister(bool on);
+
+}  // namespace shell

@@ -1,0 +1,160 @@
+// End-to-end runs of the duplicate-point and sewing check from the window:
+// the grading status panel of the groups page (typed names "gsn" and
+// "gsf") on a pattern in three sizes with planted faults: in size 2 a line
+// laid twice with a third on it, a short line on a long one, and a gap of
+// 0.1 between two lines; in size 3 the same lines once each. The view
+// shows (-5, -5) to (126, 84). What the runs leave is read with the store
+// library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "grading/tests/graded_piece.h"
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/pattern_make.h"
+#include "shell/tests/program_run.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGrading =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "grading" / "tests";
+
+class GradingCheckEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  GradingCheckEndToEnd() : ProgramRunTest("gradecheck") {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    home_ = folders_.home;
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
+    ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
+    using gradingtest::Line;
+    for (int16_t size = 1; size <= 3; ++size) {
+      const float d = static_cast<float>(size - 2) * 4.0f;
+      Line(10 - d, 10 - d, 50 + d, 10 - d, size);
+      Line(50 + d, 10 - d, 50 + d, 50 + d, size);
+      Line(60, 10 + 10 * size, 100, 10 + 10 * size, size);
+    }
+    // Size 2: the bottom line laid again with a third on it, a short line
+    // on the right one, and a gap of 0.1.
+    twice_ = Line(10, 10, 50, 10, 2);
+    third_ = Line(20, 10, 40, 10, 2);
+    Line(50, 20, 50, 30, 2);
+    gapA_ = Line(60, 60, 80, 60, 2);
+    gapB_ = Line(80.1f, 60, 100, 60, 2);
+    // Two lines that overlap over half their length: the third group.
+    partA_ = Line(60, 70, 80, 70, 2);
+    partB_ = Line(70, 70, 90, 70, 2);
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    display::ViewSizesShow(4, 0, 1, 255);
+    store::DrawAttrsCurrent().size = 2;
+    store::ValueHeapControl(store::kHeapClose);
+    patterntest::InProcessPatternSave(home_, "faults", previous_);
+  }
+
+  programrun::RunOutput Run(const std::string& script) {
+    const std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
+    return ScriptTextRun(script, text, {home_ + "/patterns/faults.pan"}, 120);
+  }
+
+  picturetest::Pixels Shot(const std::string& shot) {
+    return picturetest::Load(programrun::WorkFolderOf(home_) + "/" + shot);
+  }
+
+  std::string home_;
+  int16_t twice_ = 0, third_ = 0, gapA_ = 0, gapB_ = 0, partA_ = 0, partB_ = 0;
+};
+
+// Started from the window: the summary counts two overlap groups and one
+// open joint; a group shown alone in its size, stepping, a skip and the
+// summary again; the joint; the end gives the plain views back. The
+// pattern is left as it was.
+TEST_F(GradingCheckEndToEnd, PanelStartStepAndEnd) {
+  Run("check-panel.txt");
+  for (const char* shot :
+       {"panel-summary.png", "panel-overlap1.png", "panel-overlap2.png", "panel-skipped.png",
+        "panel-summary2.png", "panel-joint.png", "panel-ended.png"}) {
+    const picturetest::Pixels p = Shot(shot);
+    EXPECT_GT(picturetest::Drawn(p), 1000) << shot;
+  }
+  // The panel covers the top right corner while the check runs, and is
+  // gone once it ended.
+  const platform::ui::Rect panel{430, 50, 770, 200};
+  EXPECT_NE(picturetest::Crop(Shot("panel-summary.png"), panel).at,
+            picturetest::Crop(Shot("panel-ended.png"), panel).at);
+  EXPECT_NE(picturetest::Crop(Shot("panel-overlap1.png"), panel).at,
+            picturetest::Crop(Shot("panel-overlap2.png"), panel).at)
+      << "the header names the group";
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int lines = 0;
+  programrun::LiveElementsVisit(
+      [&](int16_t, int16_t kind, store::ElementScratchBuffers&) { lines += kind == 2; });
+  programrun::WorkFileLeftClose(home_);
+  EXPECT_EQ(lines, 16) << "nothing deleted or added";
+}
+
+// The x extents of the live lines at y = 70 (the partly overlapping pair).
+std::vector<std::pair<float, float>> PairLeft() {
+  std::vector<std::pair<float, float>> out;
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& b) {
+    if (kind == store::kKindLine && b.rec[1] == 70.0f && b.rec[3] == 70.0f)
+      out.push_back({b.rec[0], b.rec[2]});
+  });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The third group's first element cut to its free part, answered no (the
+// pair stays as it was) and then yes (the first line ends where the
+// second begins); the overlap count goes down by one.
+TEST_F(GradingCheckEndToEnd, CutRepairAnsweredNoThenYes) {
+  Run("check-repair.txt");
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  const std::vector<std::pair<float, float>> left = PairLeft();
+  programrun::WorkFileLeftClose(home_);
+  const std::vector<std::pair<float, float>> expected = {{60, 70}, {70, 90}};
+  EXPECT_EQ(left, expected);
+  const platform::ui::Rect header{425, 55, 600, 72};
+  EXPECT_NE(picturetest::Crop(Shot("repair-asked.png"), header).at,
+            picturetest::Crop(Shot("repair-done.png"), header).at)
+      << "the count of groups went down";
+}
+
+// Answered no: the repair is taken back, the pair left as drawn.
+TEST_F(GradingCheckEndToEnd, CutRepairAnsweredNoLeavesThePattern) {
+  Run("check-repair-no.txt");
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  const std::vector<std::pair<float, float>> left = PairLeft();
+  programrun::WorkFileLeftClose(home_);
+  const std::vector<std::pair<float, float>> expected = {{60, 80}, {70, 90}};
+  EXPECT_EQ(left, expected);
+}
+
+// The display switch of the overlaps turned off from the panel is kept in
+// the check's parameter file (its first switch, bytes 24 and 25, 0).
+TEST_F(GradingCheckEndToEnd, DisplaySwitchKept) {
+  Run("check-settings.txt");
+  std::ifstream in(programrun::SettingsFolderOf(home_) + "/$$statparam.par", std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 44u);
+  EXPECT_EQ(bytes[24], 0);
+  EXPECT_EQ(bytes[26], 1) << "the open joints still shown";
+  EXPECT_GT(picturetest::Drawn(Shot("settings-overlaps-off.png")), 1000);
+}
+
+}  // namespace
+}  // namespace shell
