@@ -19,6 +19,7 @@
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
 #include "easyorder/easy_grade_outline.h"
+#include "easyorder/easy_grade_measures.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_standin.h"
