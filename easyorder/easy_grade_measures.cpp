@@ -400,9 +400,8 @@ std::string EasyGradeSizeName(int16_t position) {
 int16_t EasyGradeDataSetIo(int16_t op, int16_t kind, const char* folder, const char* name) {
   switch (op) {
     case kDataSetRead:
-      // The table's current size is what the program shows until the file
-      // gives its own.
-      EasyGradeSheet().reserved = store::DrawAttrsCurrent().size;
+      // Read into a scratch table: the current size and everything else
+      // change only when the whole file was read within bounds.
       if (grading::CheckSheetFileIo(grading::kSheetRead, kind, folder, name,
                                     grading::kEasyOrderSheet) != 0)
         return 1;

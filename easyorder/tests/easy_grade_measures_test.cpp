@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -233,6 +234,53 @@ TEST_F(DataSets, AnEmptySetIsItsHeaderFlagsAndClosingShort) {
   EXPECT_EQ(EasyGradeMirror().sizeFlags[4], 1);
 }
 
+// The byte layout read by Python's struct from the offsets as the data set
+// is described, not by our codec.
+TEST_F(DataSets, PythonReadsTheLayoutOfASetWithTwoItems) {
+  EasyGradeSheet().sizeCount = 100;
+  std::memcpy(EasyGradeSheet().title, "COAT        ", 12);
+  Add(0, "Waist", "W");
+  Add(2, "Back", "BK");
+  EasyGradeSheet().pitchBases[0] = 70;
+  EasyGradeSheet().pitchSteps[0] = 2;
+  Value(0, 43) = 70.5f;
+  Value(1, 100) = -3;
+  grading::CheckSheetItemRecords().records[1][21] = 0x5a;  // the last byte a kind-2 head keeps
+  ASSERT_EQ(EasyGradeDataSetIo(kDataSetWrite, 4, folder_.c_str(), "COAT"), 0);
+  const std::string script = folder_ + "/read.py";
+  std::ofstream(script) << R"(import struct, sys
+b = open(sys.argv[1], 'rb').read()
+marker, = struct.unpack_from('<h', b, 0)
+name = b[2:14].decode()
+n, m, cur = struct.unpack_from('<3h', b, 14)
+o = 20
+flags = struct.unpack_from('<%dh' % m, b, o); o += 2 * m
+kinds = struct.unpack_from('<%dh' % n, b, o); o += 2 * n
+marks = struct.unpack_from('<%dh' % n, b, o); o += 2 * n
+names = [b[o + 12 * i:o + 12 * i + 12].decode() for i in range(n)]; o += 12 * n
+codes = [b[o + 8 * i:o + 8 * i + 8].decode() for i in range(n)]; o += 8 * n
+bases = struct.unpack_from('<%df' % n, b, o); o += 4 * n
+pitches = struct.unpack_from('<%df' % n, b, o); o += 4 * n
+heads = {2: 22, 3: 42, 4: 32, 5: 138, 6: 736}
+rows = []
+for i in range(n):
+    v = struct.unpack_from('<%df' % m, b, o); o += 4 * m
+    h = heads.get(kinds[i], 0)
+    rows.append((v[42], v[99], b[o + h - 1] if h else None)); o += h
+closing, = struct.unpack_from('<h', b, o)
+print(marker, name, n, m, kinds, marks, [x.strip() for x in names], [c.strip() for c in codes],
+      bases, pitches, rows, closing)
+)";
+  const std::string command = "python3 " + script + " " + Path("COAT") + " > " + folder_ + "/out";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(folder_ + "/out");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line,
+            "1 COAT         2 100 (0, 2) (1, 1) ['Waist', 'Back'] ['W', 'BK'] (70.0, 0.0) (2.0, "
+            "0.0) [(70.5, 0.0, None), (0.0, -3.0, 90)] 0");
+}
+
 TEST_F(DataSets, ShortOrOverlargeFilesLeaveTheTableAsItWas) {
   EasyGradeSheet().sizeCount = 100;
   Add(0, "Waist", "W");
@@ -266,6 +314,36 @@ TEST_F(DataSets, ShortOrOverlargeFilesLeaveTheTableAsItWas) {
   ASSERT_EQ(EasyGradeDataSetIo(kDataSetRead, 4, folder_.c_str(), "GOOD"), 0);
   EXPECT_FLOAT_EQ(Value(0, 43), 70);
   EXPECT_EQ(std::string(EasyGradeMirror().tags[1], 2), "BK");
+}
+
+// Seeded mutations of a good set: every read either takes a whole table
+// within bounds or leaves the one in memory as it was.
+TEST_F(DataSets, MutatedSetsAreReadWholeOrNotAtAll) {
+  EasyGradeSheet().sizeCount = 100;
+  Add(0, "Waist", "W");
+  Add(6, "Seam", "NS");
+  ASSERT_EQ(EasyGradeDataSetIo(kDataSetWrite, 4, folder_.c_str(), "SEED"), 0);
+  const std::vector<uint8_t> good = Bytes(Path("SEED"));
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> bytes = good;
+    const int changes = 1 + static_cast<int>(next() % 4);
+    for (int k = 0; k < changes; ++k) bytes[next() % 64] = static_cast<uint8_t>(next() >> 8);
+    if (next() % 3 == 0) bytes.resize(next() % bytes.size());
+    std::ofstream(Path("MUT"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    EasyGradeSheet().itemCount = 2;
+    const CheckSheetTable before = EasyGradeSheet();
+    if (EasyGradeDataSetIo(kDataSetRead, 4, folder_.c_str(), "MUT") != 0) {
+      EXPECT_EQ(std::memcmp(&before, &EasyGradeSheet(), sizeof before), 0) << round;
+    } else {
+      EXPECT_GE(EasyGradeSheet().itemCount, 0);
+      EXPECT_LE(EasyGradeSheet().itemCount, grading::kCheckItemsMax);
+      EXPECT_LE(EasyGradeSheet().sizeCount, grading::kCheckSizesMax);
+    }
+  }
 }
 
 TEST_F(DataSets, AFailedWriteKeepsTheOldFile) {
