@@ -94,6 +94,8 @@ enum RunPanel : int16_t {
   kRLabels = 6,
 };
 
+// The sizes (ten a page) and their paging at the left, the rule set at the
+// right above the run buttons, the lines to run first under the sizes.
 void RunScreenBuild(int16_t first, int16_t count) {
   Place(480, 470, EasyGradeLine("egexecdsp1", 1));
   Label(kRLabels, 1, 2, EasyGradeLine("egexecdsp1", 2));
@@ -112,19 +114,20 @@ void RunScreenBuild(int16_t first, int16_t count) {
   if (!states.empty())
     display::PanelChoicesDefine(kRSizes, display::kPanelToggle, -1, 0, nullptr, states.data());
   const std::vector<std::string> page = grading::SheetLines("ckfname4", 9);
-  Buttons(kRPage, 12, 2, -10, 9,
-          {page.size() > 0 ? page[0] : "<<", page.size() > 1 ? page[1] : ">>"});
-  Label(kRLabels, 1, 24, EasyGradeLine("egexecdsp1", 3));
+  Buttons(kRPage, 12, 2, -5, 4,
+          {page.size() > 1 ? page[1] : "<<", page.size() > 2 ? page[2] : ">>"});
+  Label(kRLabels, 1, 14, EasyGradeLine("egexecdsp1", 3));
   const std::vector<std::string>& rules = EasyGradeWorkspaceGet().rules;
   for (size_t k = 0; k < rules.size() && k < 10; ++k)
-    Label(kRLabels, static_cast<int16_t>(2 + k), 24, rules[k].substr(0, kRuleNameWidth));
-  Label(kRLabels, 14, 2, EasyGradeLine("egexecdsp1", 4));
+    Label(kRLabels, static_cast<int16_t>(2 + k), 14, rules[k].substr(0, kRuleNameWidth));
+  Label(kRLabels, 12, 14, EasyGradeLine("egexecdsp1", 4));
   std::vector<std::string> modes;
   for (int n = 5; n <= 9; ++n) modes.push_back(EasyGradeLine("egexecdsp1", n));
-  Buttons(kRButtons, 15, 2, 1, 24, modes);
-  Label(kRLabels, 21, 2, EasyGradeLine("egexecdsp1", 10));
+  Buttons(kRButtons, 13, 14, 1, 24, modes);
+  Label(kRLabels, 14, 2, EasyGradeLine("egexecdsp1", 10));
+  display::PanelChoicesDefine(kRLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
   const float limit = S().run.lineLimit;
-  display::PanelLayoutSet(22, 2, 1, 1, 15, kTextColour);
+  display::PanelLayoutSet(15, 2, 1, 1, 15, kTextColour);
   display::PanelNumbersDefine(kRStep, 1, 6, &limit);
 }
 
@@ -172,6 +175,7 @@ int16_t EndScreenPanels() {
     Label(3, 2, 2, EasyGradeLine("egenddsp1", 3));
     Buttons(1, 4, 2, 1, 26, {EasyGradeLine("egenddsp1", 4), EasyGradeLine("egenddsp1", 5)});
     Buttons(2, 7, 2, 1, 26, {EasyGradeLine("egenddsp1", 6), EasyGradeLine("egenddsp1", 7)});
+    display::PanelChoicesDefine(3, display::kPanelStatic, -1, 0, nullptr, nullptr);
     const Answer a = Wait();
     if (a.panel == 1 && (a.item == 1 || a.item == 2)) return a.item == 1 ? kEndFinish : kEndSave;
     if (a.panel == 2 && (a.item == 1 || a.item == 2)) return a.item == 1 ? kEndUndo : kEndContinue;
