@@ -118,12 +118,12 @@ void RunScreenBuild(int16_t first, int16_t count) {
           {page.size() > 1 ? page[1] : "<<", page.size() > 2 ? page[2] : ">>"});
   Label(kRLabels, 1, 14, EasyGradeLine("egexecdsp1", 3));
   const std::vector<std::string>& rules = EasyGradeWorkspaceGet().rules;
-  for (size_t k = 0; k < rules.size() && k < 10; ++k)
+  for (size_t k = 0; k < rules.size() && k < 9; ++k)
     Label(kRLabels, static_cast<int16_t>(2 + k), 14, rules[k].substr(0, kRuleNameWidth));
-  Label(kRLabels, 12, 14, EasyGradeLine("egexecdsp1", 4));
+  Label(kRLabels, 11, 14, EasyGradeLine("egexecdsp1", 4));
   std::vector<std::string> modes;
   for (int n = 5; n <= 9; ++n) modes.push_back(EasyGradeLine("egexecdsp1", n));
-  Buttons(kRButtons, 13, 14, 1, 24, modes);
+  Buttons(kRButtons, 12, 14, 1, 24, modes);
   Label(kRLabels, 14, 2, EasyGradeLine("egexecdsp1", 10));
   display::PanelChoicesDefine(kRLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
   const float limit = S().run.lineLimit;
