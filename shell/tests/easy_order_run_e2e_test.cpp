@@ -2,7 +2,7 @@
 // (easyorder/tests/e2e/easy_order_run.txt): a line marked and its two ends
 // numbered as main points, a rule typed into the rule editor, the run
 // screen opened from the menu with three sizes chosen and run all at once,
-// then the end screen's undo and its end. The run's log holds the boxes;
+// then the end screen's undo, a step run of one size and the end. The run's log holds the boxes;
 // the pictures show the run screen, the copies and the pattern after the
 // undo.
 #include <gtest/gtest.h>
@@ -56,6 +56,7 @@ TEST_F(EasyOrderRunEndToEnd, AFullRunOverThreeSizesThenTheUndoAndTheEnd) {
   ASSERT_EQ(out.exitCode, 0) << out.log;
   EXPECT_EQ(programrun::LogBoxes(out.log),
             (std::vector<std::string>{"INFO: The rules have run for the chosen sizes.",
+                                      "INFO: The rules have run for the chosen sizes.",
                                       "Quit: The pattern has changed."}))
       << out.log;
   const picturetest::Pixels rules = Shot("rules.png");
@@ -69,6 +70,8 @@ TEST_F(EasyOrderRunEndToEnd, AFullRunOverThreeSizesThenTheUndoAndTheEnd) {
   EXPECT_GT(Differing(run, rules), 0);
   EXPECT_GT(Differing(Shot("endscreen.png"), run), 1000);
   ASSERT_EQ(undone.at.size(), rules.at.size());
+  // The step run's copy in size 2 changes the picture of the undone run.
+  EXPECT_GT(Differing(Shot("stepped.png"), undone), 0);
 }
 
 }  // namespace
