@@ -8,6 +8,8 @@
 #include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_layout.h"
+#include "easyorder/easy_grade_run.h"
+#include "easyorder/easy_grade_run_screens.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "notches/mark_display.h"
@@ -111,7 +113,8 @@ int16_t Run(int16_t group, int16_t item) {
     case 1:
       if (item >= 1 && item <= 100) return EasyGradeRuleTemplateRun(item);
       if (item >= 101 && item <= 199) return EasyGradeInfoTemplateRun(item - 100);
-      if (item == 231 || item == 232) return EasyGradeValueTableCommand(item - 231);
+      if (item == 231 || item == 232)
+        return EasyGradeValueTableRun(static_cast<int16_t>(item - 231));
       return 0;
     case 2:
       switch (item) {

@@ -6,7 +6,6 @@
 
 #include "easyorder/easy_grade_buttons.h"
 #include "easyorder/easy_grade_state.h"
-#include "easyorder/easy_grade_work.h"
 #include "store/screen_services.h"
 
 namespace easyorder {
@@ -51,17 +50,6 @@ int16_t EasyGradeWorkSave(const char* name) {
   return 0;
 }
 
-int16_t EasyGradeItemCount() { return 0; }
-std::string EasyGradeItemName(int16_t) { return std::string(12, ' '); }
-int16_t EasyGradeValueSet(int16_t, int16_t, float) { return 1; }
-
-int16_t EasyGradeMeasuresLoad(int16_t) {
-  EasyGradeWorkStart();
-  return 0;
-}
-int16_t EasyGradeMeasuresStore(int16_t) { return 1; }
-int16_t EasyGradeSizesBuild(int16_t) { return 1; }
-
 // The button that started a template is released once it has told the user.
 int16_t EasyGradeRuleTemplateRun(int16_t) {
   NotAvailable();
@@ -73,16 +61,14 @@ int16_t EasyGradeInfoTemplateRun(int16_t) {
   EasyGradeButtonsRelease();
   return 1;
 }
-int16_t EasyGradeValueTableCommand(int16_t) { return NotAvailable(); }
 int16_t EasyGradeRuleSetScreen() { return NotAvailable(); }
 int16_t EasyGradeDataFileLoad() { return NotAvailable(); }
 int16_t EasyGradeTemplatesFit(int16_t) { return NotAvailable(); }
 int16_t EasyGradeTemplatesLayout() { return NotAvailable(); }
 int16_t EasyGradeAutoMarkSettings() { return NotAvailable(); }
-int16_t EasyGradeRuleRun(int16_t) { return NotAvailable(); }
 int16_t EasyGradeRuleList() { return NotAvailable(); }
+int16_t EasyGradeRuleFileSave() { return NotAvailable(); }
 int16_t EasyGradePointEdit() { return NotAvailable(); }
 int16_t EasyGradeSizeSheetRun() { return NotAvailable(); }
-int16_t EasyGradeEndScreen() { return 1; }
 
 }  // namespace easyorder

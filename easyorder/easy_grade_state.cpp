@@ -35,6 +35,7 @@ int16_t EasyGradeReset(int16_t mode) {
     s.autoNumbering = 1;
     for (auto& line : s.ruleLines) line.fill('\0');
     s.savedViewBox = {-9999.9f, 0, 0, 0};
+    s.run = EasyGradeRun{};
   }
   // Both modes: the pieces and everything the rules brought in.
   s.pieces.clear();

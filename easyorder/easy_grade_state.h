@@ -88,6 +88,26 @@ struct EasyGradeVariable {
   float value = 0;
 };
 
+// The rule run's state (see EasyGradeState::run).
+inline constexpr int kItemsMax = 300;
+inline constexpr int kRunSizesMax = 100;
+inline constexpr int kOutputsMax = 30000;
+struct EasyGradeRun {
+  int16_t position = 0;
+  int16_t line = 0;
+  int16_t lineCount = 0;
+  int16_t error = 0;
+  int16_t failedLine = 0;
+  int16_t itemCount = 0;
+  int16_t lineLimit = 0;
+  std::array<int16_t, kRunSizesMax> chosen{};
+  std::array<int16_t, kItemsMax> differences{};
+  // The copies of the last run, and of every run since easy-order grading
+  // started (what the end screen's undo takes back).
+  std::vector<int16_t> outputs;
+  std::vector<int16_t> madeSinceStart;
+};
+
 // A version no table made before has used: each new state starts its own
 // count, so that lookups kept beside an earlier state's tables are not
 // taken for the new ones.
@@ -176,6 +196,13 @@ struct EasyGradeState {
   // hidden (first value -9999.9: none).
   std::vector<std::array<char, 129>> ruleLines = std::vector<std::array<char, 129>>(2000);
   std::array<float, 4> savedViewBox{-9999.9f, 0, 0, 0};
+
+  // The rule run: its size-list position, the line it stands on and the
+  // editor's line count, the error flag with the first failing line (0 when
+  // only a size build failed), the sizes chosen on the run screen (by list
+  // position), the lines run before stepping, the items' difference flags
+  // and the copies the runs made since easy-order grading started.
+  EasyGradeRun run;
 };
 
 // The one record (inline: the point table reaches it in every step).

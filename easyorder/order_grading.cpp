@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "easyorder/easy_grade_commands.h"
+#include "easyorder/easy_grade_measures.h"
+#include "easyorder/easy_grade_run.h"
 #include "easyorder/easy_grade_editor.h"
 #include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_points.h"
@@ -222,15 +224,18 @@ int16_t OrderGradingCompute() {
   for (int16_t s = 1; s <= kOrderSizesMax; ++s) {
     if (!g.sizes.make[s]) continue;
     store::DrawSizeSet(s);
-    EasyGradeMeasuresLoad(s);
+    EasyGradeMeasuresLoadSize(s);
     for (int line = 0; line < EasyGradeEditorLineCount(); ++line) {
       std::string text;
       EasyGradeEditorLineGet(line, text);
       if (text.empty()) continue;
       EasyGradeRuleLineRun(text.data(), static_cast<int16_t>(text.size()));
     }
-    EasyGradeMeasuresStore(s);
-    EasyGradeSizesBuild(s);
+    EasyGradeMeasuresStoreSize(s);
+    if (s != g.sizes.master) {
+      EasyGradeSizesBuild();
+      EasyGradeSeamsNotchesRebuildInSize(s);
+    }
     store::DrawSizeSet(g.sizes.master);
   }
   return 0;

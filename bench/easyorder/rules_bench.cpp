@@ -9,6 +9,12 @@
 // outlines), the size's working table set up first; BM_RebuildLinks: every
 // link rebuilt on the current ends of its points (the query the outlines
 // make), with no line run.
+// BM_RunSizes: the full rule run of the 500 lines over ten chosen sizes
+// besides the base size, each size's 2,000 links stored as graded copies;
+// BM_CopiesOnly: the same copies built with no line run. Element numbers
+// are 16-bit, so 2,000 copies in each of 100 sizes would not fit one
+// pattern: ten sizes are run, the pattern made afresh (untimed) for each
+// repetition.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,8 +25,12 @@
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
 #include "easyorder/easy_grade_outline.h"
+#include "easyorder/easy_grade_measures.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_rules.h"
+#include "easyorder/easy_grade_run.h"
+#include "easyorder/easy_grade_run_screens.h"
+#include "files/size_settings.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "geometry/value_measure.h"
@@ -40,6 +50,13 @@ constexpr int kCrossBase = 1000;
 
 std::vector<std::string> lines;
 
+constexpr int16_t kBaseSize = 1;
+constexpr int kRunSizes = 10;
+constexpr int kFreeNumbers = 3000;
+// Main points (negative) where the run's point check wants them; the rule
+// bench's own lines number them plainly.
+int gNumberSign = 1;
+
 int16_t LineStore(float x1, float y1, float x2, float y2) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
   sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
@@ -56,7 +73,7 @@ int16_t LineStore(float x1, float y1, float x2, float y2) {
 void Number(int16_t index, int number) {
   easyorder::EasyGradePointArgs a;
   a.index = index;
-  a.number[0] = static_cast<int16_t>(number);
+  a.number[0] = static_cast<int16_t>(gNumberSign * number);
   easyorder::EasyGradePointSet(easyorder::kPointNumberSet, a);
 }
 
@@ -99,6 +116,7 @@ void PatternMake() {
   easyorder::EasyGradeStateGet().variables[0].tag[0] = 'W';
   easyorder::EasyGradeStateGet().ruleValues[0] = 0.25f;
   store::ValueHeapControl(store::kHeapBasePin);
+  if (!lines.empty()) return;
   for (int k = 0; k < 100; ++k) {
     const int r = k % kRings, i = k / kRings;
     // Not from a ring's first point: its last link, tried first, runs the other way.
@@ -152,7 +170,72 @@ void BM_RebuildLinks(benchmark::State& state) {
   state.counters["links"] = links;
 }
 
+// The run's sizes: 1 (the base) to 11; the run screen chooses 2 to 11.
+void SizesMake() {
+  files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  t = files::SizeCodeTable{};
+  t.first = 1;
+  t.last = static_cast<int16_t>(1 + kRunSizes);
+  display::SizeListBuild(0);
+}
+
+const easyorder::EasyGradeRunLines kLines{[] { return static_cast<int>(lines.size()); },
+                                          [](int n) { return lines[static_cast<size_t>(n - 1)]; },
+                                          [] { return 1; }, [](int) {}};
+
+int16_t AllChosen(easyorder::EasyGradeRun& run) {
+  for (int p = 2; p <= 1 + kRunSizes; ++p) run.chosen[static_cast<size_t>(p - 1)] = 1;
+  return easyorder::kRunChoiceAll;
+}
+
+// A fresh pattern of main points with easy-order grading on at the base size.
+void RunPatternMake() {
+  gNumberSign = -1;
+  PatternMake();
+  gNumberSign = 1;
+  // Every other point a main point of its own, so that every link has
+  // both ends numbered and gets a copy in each size.
+  int next = kFreeNumbers;
+  for (int16_t i = 1; i <= easyorder::StoredCount(); ++i)
+    if (easyorder::EasyGradeStateGet().points[static_cast<size_t>(i - 1)].number == 0)
+      Number(i, -(next++));
+  easyorder::EasyGradeStateGet().active = 1;
+  easyorder::EasyGradeStateGet().baseSize = kBaseSize;
+  display::DrawAttrsCurrent().size = kBaseSize;
+  easyorder::EasyGradeRunLinesSet(&kLines);
+  easyorder::EasyGradeRunScreenRunnerSet(AllChosen);
+}
+
+void BM_RunSizes(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    RunPatternMake();
+    state.ResumeTiming();
+    easyorder::EasyGradeRuleRun(easyorder::kRuleRunStart);
+  }
+  state.counters["copies"] = static_cast<double>(easyorder::EasyGradeStateGet().run.outputs.size());
+}
+
+void BM_CopiesOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    RunPatternMake();
+    state.ResumeTiming();
+    for (int16_t p = 2; p <= 1 + kRunSizes; ++p) {
+      easyorder::EasyGradeStateGet().run.position = p;
+      easyorder::EasyGradeMeasuresLoad(p);
+      display::DrawAttrsCurrent().size = display::SizeListEntry(p);
+      easyorder::EasyGradeSizesBuild();
+      easyorder::EasyGradeSeamsNotchesRebuild();
+    }
+    display::DrawAttrsCurrent().size = kBaseSize;
+  }
+  state.counters["copies"] = static_cast<double>(easyorder::EasyGradeStateGet().run.outputs.size());
+}
+
 BENCHMARK(BM_RuleLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopiesOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RebuildLinks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -160,9 +243,21 @@ BENCHMARK(BM_RebuildLinks)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   const std::filesystem::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "egrules");
   PatternMake();
+  SizesMake();
   if (easyorder::EasyGradeStateGet().links.size() != 2000u || !LinesRun()) {
     std::fprintf(stderr, "the pattern or its lines are not as meant\n");
     return 1;
   }
+  // The run must run every line in every size and build every copy.
+  RunPatternMake();
+  easyorder::EasyGradeRuleRun(easyorder::kRuleRunStart);
+  if (easyorder::EasyGradeStateGet().run.error != 0 ||
+      easyorder::EasyGradeStateGet().run.outputs.size() != 2000u * kRunSizes) {
+    std::fprintf(stderr, "the run failed at line %d with %zu copies\n",
+                 easyorder::EasyGradeStateGet().run.failedLine,
+                 easyorder::EasyGradeStateGet().run.outputs.size());
+    return 1;
+  }
+  PatternMake();
   return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <tuple>
 
+#include "easyorder/easy_grade_run_screens.h"
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/easy_grade_panel.h"
 #include "easyorder/easy_grade_standin.h"
@@ -335,6 +336,7 @@ TEST_F(Commands, TheEndDrawsTheMacroPaneOnceAfterEachSeamDisplayWhileRecording) 
     gFlagAtRedraw = store::MacroState().internalRun;
   });
   const store::MacroStateRecord before = store::MacroState();
+  EasyGradeEndScreenRunnerSet(+[]() -> int16_t { return kEndFinish; });
   for (const Case& c : cases) {
     EasyGradeReset(kResetInactive);
     store::MacroState().mode = c.mode;
@@ -351,6 +353,7 @@ TEST_F(Commands, TheEndDrawsTheMacroPaneOnceAfterEachSeamDisplayWhileRecording) 
     EXPECT_EQ(store::MacroState().internalRun, c.flag) << "the flag as it was";
   }
   EasyGradeMacroPaneRedrawSet(nullptr);
+  EasyGradeEndScreenRunnerSet(nullptr);
   store::MacroState() = before;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "easyorder/easy_grade_outline.h"
+#include "easyorder/easy_grade_measures.h"
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_sizes.h"
 #include "easyorder/easy_grade_standin.h"

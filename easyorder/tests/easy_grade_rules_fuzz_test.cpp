@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "easyorder/easy_grade_rules.h"
+#include "easyorder/easy_grade_measures.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "easyorder/easy_grade_rules.h"
+#include "easyorder/easy_grade_measures.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_work.h"
 #include "easyorder/tests/easy_grade_fixture.h"
