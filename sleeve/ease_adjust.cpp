@@ -36,6 +36,7 @@ constexpr float kLengthGoal = 0.001f;
 constexpr float kShiftLeast = 0.001f;
 constexpr float kStraightEnough = 0.3f;
 constexpr float kStretchGain = 1.5f;
+constexpr float kRunaway = 4.0f;  // x the first miss
 // Where the next pass's cap passes through its zones (share of each zone).
 constexpr float kJoinShares[2] = {0.45f, 0.82f};
 constexpr float kJoinMiddleShare = 0.6f;
@@ -191,20 +192,22 @@ PointF ZoneCurveStretch(int shape, float target, Points& zone, const Line& bound
   const PointF f = FootOn(start, footR, PointF{footR.x + u.x, footR.y + u.y});
   const float h = Dist(start, f);
   if (target < h || h < 1e-9f) return zone.back();
-  Points previous = zone;
-  float lastMiss = HUGE_VALF;
+  Points best = zone;
+  float firstMiss = -1, bestMiss = HUGE_VALF;
   for (int it = 0; it < kStretchIterationsMax; ++it) {
     const float e = target - CurveLengthGet(zone);
+    if (std::fabs(e) < bestMiss) {
+      bestMiss = std::fabs(e);
+      best = zone;
+    }
     if (std::fabs(e) < kLengthGoal) break;
-    const Points before = zone;
-    // A step that took the zone further from its target is undone: the
-    // stretch would run away from there.
-    if (std::fabs(e) > lastMiss) {
-      zone = previous;
+    if (firstMiss < 0) firstMiss = std::fabs(e);
+    // A stretch running away from its target ends with its best shape.
+    if (std::fabs(e) > kRunaway * firstMiss) {
+      zone = best;
       break;
     }
-    lastMiss = std::fabs(e);
-    previous = before;
+    const Points before = zone;
     for (PointF& p : zone) {
       const float fr = Fraction(p, start, f, h);
       float w = 1;
@@ -448,6 +451,7 @@ int16_t EaseAdjustFree() {
       good = pass;
       goodCap = cap;
       any = true;
+      if (n == 1) std::copy(pass.lengths, pass.lengths + 3, Report().firstLengths[side]);
       Report().passes[side] = n;
       Report().error[side] = pass.error;
       if (pass.error < kFreeGoal || n >= kFreePassesMax) break;
@@ -494,6 +498,7 @@ int16_t EaseAdjustFixedWidth() {
         Report().lost[side] = true;
         break;
       }
+      if (n == 1) std::copy(pass.lengths, pass.lengths + 3, Report().firstLengths[side]);
       Report().passes[side] = n;
       Report().error[side] = pass.error;
       if (pass.error > best) break;

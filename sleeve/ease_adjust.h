@@ -27,6 +27,14 @@ PointF CurveTrimBetween(PointF a, PointF b, const Points& through);
 // The length of the curve through the points with that trim pair.
 float CurveLengthGet(const Points& through, PointF trim = PointF{});
 
+enum EaseDialogMode : int16_t {
+  kEaseDialogScreen = 1,     // from the sleeve-eye screen
+  kEaseDialogSettings = 2,   // ease for the setting values
+  kEaseDialogExpansion = 3,  // ease for a size expansion
+};
+// 0 on "Done", 1 on "Cancel" (the percentages and amounts as on entry).
+int16_t EaseDesignationDialog(int16_t mode);
+
 // Both sides of the record; 0.
 int16_t EaseAdjustFree();
 int16_t EaseAdjustFixedWidth();
@@ -35,6 +43,7 @@ int16_t EaseAdjustFixedWidth();
 // and whether a boundary or the side point was lost on the way (the side
 // then kept its last good shape).
 struct EaseAdjustReport {
+  float firstLengths[2][3] = {};  // the zones of the cap as the first pass found it
   int passes[2] = {};
   float error[2] = {};
   bool lost[2] = {};

@@ -6,15 +6,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "geometry/chain.h"
 #include "sleeve/armhole_place.h"
 #include "sleeve/cap_points.h"
 #include "sleeve/ease_adjust.h"
+#include "sleeve/eye_screen.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
+#include "sleeve/tests/oracle_run.h"
 
 namespace sleeve {
 namespace {
@@ -36,6 +40,54 @@ class SleeveEyeTest : public sleevetest::ArmholeTest {
               0);
   }
   static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
+  static std::string Dense(const Points& through) {
+    const Points d = CurveDense(through);
+    std::string out = " " + std::to_string(d.size());
+    for (const PointF p : d) out += sleevetest::OracleArgs({p.x, p.y});
+    return out;
+  }
+  // The zone lengths of each side's armhole and cap as numpy measures them
+  // on the kernel's expansion of the stored curves: [side][armhole, cap][zone].
+  static std::vector<std::vector<double>> OracleZones() {
+    const SleeveToolState& s = SleeveState();
+    std::vector<std::string> requests;
+    for (int side = 0; side < 2; ++side) {
+      const Points armhole = side == 0
+                                 ? SlotPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0])
+                                 : SlotPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
+      requests.push_back(
+          "armhole" + Dense(armhole) +
+          sleevetest::OracleArgs({s.armholeSideLines[side][5], s.armholeSideLines[side][9]}));
+      requests.push_back("cap" + Dense(Slot(side, kCapUpper)) + Dense(Slot(side, kCapLower)) +
+                         sleevetest::OracleArgs({s.eyeLines[side][5], s.eyeLines[side][9]}));
+    }
+    return sleevetest::OracleRun("ease_oracle.py", requests);
+  }
+  // The record's zone lengths against numpy's; then each zone's ease
+  // against the designated one, or the pass limit reported.
+  static void ZonesCheck(const char* method, int passLimit) {
+    const SleeveToolState& s = SleeveState();
+    const auto zones = OracleZones();
+    const EaseAdjustReport& r = EaseAdjustLastReport();
+    for (int side = 0; side < 2; ++side) {
+      const auto& ah = zones[size_t(2 * side)];
+      const auto& cap = zones[size_t(2 * side + 1)];
+      ASSERT_EQ(ah.size(), 3u);
+      ASSERT_EQ(cap.size(), 3u);
+      bool fitted = true;
+      for (int z = 0; z < 3; ++z) {
+        EXPECT_NEAR(s.armholeZoneLength[side][z], ah[size_t(z)], 2e-3) << method << side << z;
+        EXPECT_NEAR(s.capZoneLength[side][z], cap[size_t(z)], 2e-3) << method << side << z;
+        fitted =
+            fitted && std::fabs(cap[size_t(z)] - ah[size_t(z)] - s.item.easeAmount[side][z]) < 0.01;
+      }
+      if (!fitted) {
+        EXPECT_EQ(r.passes[side], passLimit) << method << " side " << side;
+        std::printf("%s, side %d: the pass limit was reached (%d passes, error %.4f)\n", method,
+                    side, r.passes[side], static_cast<double>(r.error[side]));
+      }
+    }
+  }
   static Points Slot(int side, int slot) {
     const SleeveToolState& s = SleeveState();
     return SlotPoints(s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
@@ -79,6 +131,58 @@ TEST_F(SleeveEyeTest, BuildPlacesThePointsFromTheOffsetsAndJoinsTheCurvesAtThem)
   }
   EXPECT_EQ(s.capBuilt, 1);
   EXPECT_FLOAT_EQ(s.totalEase, s.capTotalLength - s.eyeArmholeTotalLength);
+  // The zones against numpy's measure of the same dense curves.
+  const auto zones = OracleZones();
+  for (int side = 0; side < 2; ++side)
+    for (int z = 0; z < 3; ++z) {
+      EXPECT_NEAR(s.armholeZoneLength[side][z], zones[size_t(2 * side)][size_t(z)], 2e-3);
+      EXPECT_NEAR(s.capZoneLength[side][z], zones[size_t(2 * side + 1)][size_t(z)], 2e-3);
+    }
+}
+
+TEST_F(SleeveEyeTest, ACapThatAlreadyFitsEndsTheFreeMethodAfterOnePass) {
+  SleeveToolState& s = SleeveState();
+  SleeveEyeCompute(kEyeBuild);
+  const SleeveToolState built = s;
+  ASSERT_EQ(EaseAdjustFree(), 0);
+  // The designated ease made what the first pass found: the cap fits.
+  float found[2][3];
+  std::memcpy(found, EaseAdjustLastReport().firstLengths, sizeof found);
+  s = built;
+  for (int side = 0; side < 2; ++side)
+    for (int z = 0; z < 3; ++z)
+      s.item.easeAmount[side][z] = found[side][z] - s.armholeZoneLength[side][z];
+  ASSERT_EQ(EaseAdjustFree(), 0);
+  const EaseAdjustReport& r = EaseAdjustLastReport();
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_EQ(r.passes[side], 1) << side;
+    EXPECT_LT(r.error[side], 0.002f) << side;
+    // Re-divided and stored: six through-points from the cap top and the
+    // sleeve bottom to the side point.
+    ASSERT_EQ(s.capCurveCount[side][kCapUpper], 6);
+    ASSERT_EQ(s.capCurveCount[side][kCapLower], 6);
+    EXPECT_LT(Dist(Slot(side, kCapUpper).front(), At(s.capTopPoint)), 1e-3);
+    EXPECT_LT(Dist(Slot(side, kCapLower).front(), At(s.sleeveBottomPoint)), 1e-2);
+  }
+}
+
+TEST_F(SleeveEyeTest, AZoneHighlightFollowsTheZoneLengthsOnTheArmholeAndTheCap) {
+  SleeveToolState& s = SleeveState();
+  SleeveEyeCompute(kEyeBuild);
+  for (int16_t zone = 1; zone <= 6; ++zone) {
+    const int side = (zone - 1) / 3, z = (zone - 1) % 3;
+    const auto items = CapZoneSketch(kHighlightBoth, zone, 1);
+    ASSERT_EQ(items.size(), z == 1 ? 3u : 2u) << zone;
+    EXPECT_EQ(items[0].colour, 1);
+    EXPECT_EQ(items[0].width, 3);
+    EXPECT_EQ(items[1].colour, 6);
+    EXPECT_NEAR(CurveLengthGet(items[0].points), s.armholeZoneLength[side][z], 0.02) << zone;
+    float cap = 0;
+    for (size_t k = 1; k < items.size(); ++k) cap += CurveLengthGet(items[k].points);
+    EXPECT_NEAR(cap, s.capZoneLength[side][z], 0.02) << zone;
+  }
+  EXPECT_TRUE(CapZoneSketch(kHighlightBoth, 0, 1).empty());
+  EXPECT_EQ(CapZoneSketch(kHighlightArmhole, 2, 0)[0].colour, 0) << "erased in colour 0";
 }
 
 TEST_F(SleeveEyeTest, ZeroOffsetsPutTheSidePointsOnTheBoxEdgesAtTheBaseLevel) {
@@ -145,13 +249,13 @@ TEST_F(SleeveEyeTest, FreeAdjustmentGivesEveryZoneItsEaseOrReportsThePassLimit) 
     }
     if (!fitted) {
       EXPECT_EQ(r.passes[side], 50) << side;
-      std::printf("side %d: pass limit reached, error %.4f\n", side, r.error[side]);
     }
     // Six through-points in each stored slot.
     EXPECT_EQ(s.capCurveCount[side][kCapUpper], 6);
     EXPECT_EQ(s.capCurveCount[side][kCapLower], 6);
   }
   EXPECT_TRUE(boxes_.empty());
+  ZonesCheck("free", 50);
 }
 
 TEST_F(SleeveEyeTest, FixedWidthAdjustmentKeepsTheHorizontalOffsetsExactly) {
@@ -167,6 +271,20 @@ TEST_F(SleeveEyeTest, FixedWidthAdjustmentKeepsTheHorizontalOffsetsExactly) {
     EXPECT_GE(r.passes[side], 1) << side;
     EXPECT_LE(r.passes[side], 60) << side;
   }
+  SleeveEyeCompute(kEyeResults);
+  // The fixed-width method also ends when a pass does not improve the fit.
+  const SleeveToolState& t = SleeveState();
+  for (int side = 0; side < 2; ++side)
+    for (int z = 0; z < 3; ++z)
+      if (std::fabs(t.actualEase[side][z] - t.item.easeAmount[side][z]) >= 0.01f)
+        std::printf("fixed width, side %d: ended after %d passes (error %.4f)\n", side,
+                    r.passes[side], static_cast<double>(r.error[side]));
+  const auto zones = OracleZones();
+  for (int side = 0; side < 2; ++side)
+    for (int z = 0; z < 3; ++z) {
+      EXPECT_NEAR(t.armholeZoneLength[side][z], zones[size_t(2 * side)][size_t(z)], 2e-3);
+      EXPECT_NEAR(t.capZoneLength[side][z], zones[size_t(2 * side + 1)][size_t(z)], 2e-3);
+    }
 }
 
 }  // namespace
