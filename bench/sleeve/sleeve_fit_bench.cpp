@@ -64,7 +64,7 @@ void Fit(benchmark::State& state) {
     passes = r.passes[0] + r.passes[1];
   }
   state.counters["passes"] = passes;
-  state.counters["per_pass_ms"] =
+  state.counters["per_pass"] =
       benchmark::Counter(passes * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
