@@ -40,21 +40,6 @@ Points ElementPoints(store::ValueHandle v) {
   return p;
 }
 
-void SlotEven(int side, int slot, const Points& p) {
-  SleeveToolState& s = SleeveState();
-  PointF work[kCurveSlotPoints] = {};
-  int16_t count = static_cast<int16_t>(std::min<size_t>(p.size(), kCurvePointsMax));
-  std::copy(p.begin(), p.begin() + count, work);
-  CurveEdit e;
-  e.mode = kCurveEvenOut;
-  e.frame = s.capCurveFrame[side][slot];
-  e.points = work;
-  e.count = &count;
-  e.length = &s.capCurveLength[side][slot];
-  CapCurveEdit(e);
-  SlotStore(Points(work, work + count), s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
-}
-
 void Missed(int side) {
   const std::string which =
       SleeveTextGet(side == 0 ? SleeveText::kFrontColumn : SleeveText::kBackColumn);
@@ -93,11 +78,11 @@ int16_t CapSideReplace(int side, store::ValueHandle picks) {
   const float at = PolyPosition(list, x);
   const float length = PolyLength(list);
   const float top = PolyPosition(list, P(s.capTopPoint));
-  SlotEven(side, kCapUpper, PolyEqualDivide(PolyPart(list, top, at), kPartPoints));
+  CapSlotEvenOut(side, kCapUpper, PolyEqualDivide(PolyPart(list, top, at), kPartPoints));
   Points lower =
       PolyEqualDivide(MirrorPoints(PolyPart(list, at, length), mid, turned), kPartPoints);
   std::reverse(lower.begin(), lower.end());
-  SlotEven(side, kCapLower, lower);
+  CapSlotEvenOut(side, kCapLower, lower);
   s.capSidePoint[side][0] = x.x;
   s.capSidePoint[side][1] = x.y;
   return 0;

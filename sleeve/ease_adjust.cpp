@@ -311,21 +311,6 @@ Points JoinedCap(int side) {
   return CapChainJoin(upper, lower, kJoinedPoints);
 }
 
-void SlotEven(int side, int slot, const Points& p) {
-  SleeveToolState& s = SleeveState();
-  PointF work[kCurveSlotPoints] = {};
-  int16_t count = static_cast<int16_t>(std::min<size_t>(p.size(), kCurvePointsMax));
-  std::copy(p.begin(), p.begin() + count, work);
-  CurveEdit e;
-  e.mode = kCurveEvenOut;
-  e.frame = s.capCurveFrame[side][slot];
-  e.points = work;
-  e.count = &count;
-  e.length = &s.capCurveLength[side][slot];
-  CapCurveEdit(e);
-  SlotStore(Points(work, work + count), s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
-}
-
 // The cap split at the side point into the upper and the folded lower slot.
 void CapStore(int side, const Points& cap, const Pass& pass) {
   const SleeveToolState& s = SleeveState();
@@ -336,8 +321,8 @@ void CapStore(int side, const Points& cap, const Pass& pass) {
   Points lower = MirrorPoints(PolyEqualDivide(PolyPart(dense, at, length), kStoredPoints),
                               pass.bisector[0], pass.bisector[1]);
   std::reverse(lower.begin(), lower.end());
-  SlotEven(side, kCapUpper, upper);
-  SlotEven(side, kCapLower, lower);
+  CapSlotEvenOut(side, kCapUpper, upper);
+  CapSlotEvenOut(side, kCapLower, lower);
 }
 
 void Targets(int side, float t[3]) {

@@ -82,21 +82,6 @@ PointF NormalAt(const Points& poly, float d, PointF toward) {
   return n;
 }
 
-void SlotEvenOut(int side, int slot, const Points& p) {
-  SleeveToolState& s = SleeveState();
-  PointF work[kCurveSlotPoints] = {};
-  int16_t count = static_cast<int16_t>(std::min<size_t>(p.size(), kCurvePointsMax));
-  std::copy(p.begin(), p.begin() + count, work);
-  CurveEdit e;
-  e.mode = kCurveEvenOut;
-  e.frame = s.capCurveFrame[side][slot];
-  e.points = work;
-  e.count = &count;
-  e.length = &s.capCurveLength[side][slot];
-  CapCurveEdit(e);
-  SlotStore(Points(work, work + count), s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
-}
-
 CurveEdit SlotEdit(int side, int slot, PointF* work, int16_t& count) {
   SleeveToolState& s = SleeveState();
   count = s.capCurveCount[side][slot];
@@ -206,7 +191,7 @@ void CapCurvesBuild() {
                            s.capBaseLevel + s.item.backCapOffsetY};
   for (int side = 0; side < 2; ++side) {
     const Points raw = CapSideFromArmhole(side + 1, ArmholeOf(side), offsets[side], levels[side]);
-    SlotEvenOut(side, kCapUpper, AxisMap(raw, P(s.capTopPoint), SidePoint(side)));
+    CapSlotEvenOut(side, kCapUpper, AxisMap(raw, P(s.capTopPoint), SidePoint(side)));
   }
   for (int side = 0; side < 2; ++side) {
     const int n = s.capCurveCount[side][kCapUpper];
@@ -265,6 +250,21 @@ void ResultsSet() {
 }
 
 }  // namespace
+
+void CapSlotEvenOut(int side, int slot, const Points& p) {
+  SleeveToolState& s = SleeveState();
+  PointF work[kCurveSlotPoints] = {};
+  int16_t count = static_cast<int16_t>(std::min<size_t>(p.size(), kCurvePointsMax));
+  std::copy(p.begin(), p.begin() + count, work);
+  CurveEdit e;
+  e.mode = kCurveEvenOut;
+  e.frame = s.capCurveFrame[side][slot];
+  e.points = work;
+  e.count = &count;
+  e.length = &s.capCurveLength[side][slot];
+  CapCurveEdit(e);
+  SlotStore(Points(work, work + count), s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
+}
 
 void CapGuideHeights(int side, float heights[3]) {
   const SleeveToolState& s = SleeveState();
@@ -358,7 +358,7 @@ void CapCurvesFromProfile() {
         pts.push_back(PointF{at.x + n.x * move, at.y + n.y * move});
       }
       const Points mapped = AxisMap(pts, t, side);
-      SlotEvenOut(p, sl, PolyEqualDivide(CurveDense(mapped), kProfileCurvePoints));
+      CapSlotEvenOut(p, sl, PolyEqualDivide(CurveDense(mapped), kProfileCurvePoints));
     }
   }
 }

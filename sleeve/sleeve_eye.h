@@ -48,6 +48,10 @@ void CapLowerCurveMirror(int16_t direction);
 // vertical through the side point, as a straight under-arm seam would run.
 void CapMirrorLineGet(int side, PointF& a, PointF& b);
 
+// The points as a cap curve slot: evened out to six points, with its frame
+// and length.
+void CapSlotEvenOut(int side, int slot, const Points& p);
+
 // The heights of a side's centre line and two zone guides.
 void CapGuideHeights(int side, float heights[3]);
 
