@@ -216,9 +216,10 @@ TEST_F(ArmholeToolRun, TheArmholeIsWrittenAsTwoGroupsAndTheWorkingListKept) {
   EXPECT_TRUE(Left("$$ahstemp2.tmp").empty());
 }
 
-// The sleeve eye end to end from the armhole stage: the eye's positions
-// dragged, cap points moved, the ease set and adjusted both ways, then the
-// armhole side and the eye written as three groups.
+// The sleeve eye end to end from the armhole stage: the ease set and
+// adjusted both ways (neither tells of a lost zone: the script answers no box
+// there), the eye's positions dragged, cap points moved, then the armhole
+// side and the eye written as three groups.
 TEST_F(ArmholeToolRun, TheSleeveEyeIsAdjustedAndWrittenAsGroups) {
   const WorkRun run = ScriptRunElements(kScripts / "eye_create.txt");
   SCOPED_TRACE(run.Describe());
