@@ -117,6 +117,8 @@ struct Shown {
 };
 Shown g_shown;
 bool g_dragging = false;
+// Whether the stage's panel is up (a drag lays it out again).
+bool g_screenUp = false;
 
 void Label(int16_t row, int16_t column, const std::string& text) {
   if (!text.empty()) PanelCellAdd(kLabels, row, column, static_cast<int16_t>(text.size()), text, 0);
@@ -632,12 +634,15 @@ void EyeLayoutSet(int16_t layout) {
   ViewFitPoints(corners.data(), static_cast<int>(corners.size()), kEyeFill);
 }
 
+void EyeScreenDown() { g_screenUp = false; }
+
 int16_t EyeScreen(int16_t mode, int16_t& item) {
   item = 0;
   SleeveToolState& s = SleeveState();
   for (;;) {
     Build();
     if (mode == kEyeLayOut) return 0;
+    g_screenUp = true;
     int16_t panel = 0, chosen = 0;
     if (!PanelAnswerWait(panel, chosen)) {
       Redraw();
@@ -825,7 +830,7 @@ int16_t EyePositionDrag(int16_t kind, int16_t item) {
     if (services.cursorWorld) update(services.cursorWorld(in.x, in.y));
     Redraw();
     int16_t ignored = 0;
-    EyeScreen(kEyeLayOut, ignored);
+    if (g_screenUp) EyeScreen(kEyeLayOut, ignored);
     if (press) break;
   }
   store::PromptTextShow(nullptr);
@@ -933,7 +938,7 @@ int16_t CapCurvePointMove(int16_t mode) {
       if (slot == kCapSpare) CapLowerCurveMirror(kSpareToLower);
       SleeveEyeCompute(kEyeResults);
       int16_t ignored = 0;
-      EyeScreen(kEyeLayOut, ignored);
+      if (g_screenUp) EyeScreen(kEyeLayOut, ignored);
       StepRecord();
     }
     if (!byAmount && mode == kPointByAmount && asking) byAmount = true;

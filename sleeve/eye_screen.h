@@ -38,6 +38,8 @@ enum EyeResult : int16_t {
 enum EyeScreenMode : int16_t { kEyeLayOut = 0, kEyeShow = 1 };
 // Mode 0 lays the panel out (0); mode 1 shows it and waits: an EyeResult.
 int16_t EyeScreen(int16_t mode, int16_t& item);
+// The panel taken down when the stage is left.
+void EyeScreenDown();
 
 enum EyeDrawMode : int16_t {
   kEyeDrawAll = 0,

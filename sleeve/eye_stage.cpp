@@ -53,6 +53,9 @@ void Recompute() {
 
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
                     store::ValueHandle origin) {
+  struct Down {
+    ~Down() { EyeScreenDown(); }
+  } down;
   SleeveToolState& s = SleeveState();
   s.toolStage = kStageEye;
   if (mode == kEyeFirstEntry) {

@@ -15,6 +15,7 @@
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_screen.h"
 #include "sleeve/sleeve_eye.h"
+#include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
@@ -185,6 +186,54 @@ TEST_F(SleeveEyeTest, AZoneHighlightFollowsTheZoneLengthsOnTheArmholeAndTheCap) 
   EXPECT_EQ(CapZoneSketch(kHighlightArmhole, 2, 0)[0].colour, 0) << "erased in colour 0";
 }
 
+// The front side point dragged sideways with the width lock on, the
+// pointer's pixels a hundredth of a unit each.
+TEST_F(SleeveEyeTest, TheLockedWidthDragMovesTheBackAlikeAndSmallMovesAreIgnored) {
+  SleeveToolState& s = SleeveState();
+  SleeveEyeCompute(kEyeBuild);
+  s.sleeveWidthLock = 1;
+  const float x1 = s.armholeBasePoints[2];
+  const float width = s.capWidth, frontX = s.capSidePoint[0][0], backX = s.capSidePoint[1][0];
+  const auto px = [](double v) { return static_cast<int16_t>(std::lround(v * 100)); };
+  // Cases: the moves, then the front offset they leave.
+  const struct {
+    std::vector<SleeveDragInput> moves;
+    float front;
+  } cases[] = {
+      // To offset 2, then 2 pixels on (ignored); the drag runs out there.
+      {{{SleeveDragInput::kMove, px(x1 + 2.0), 0, 0},
+        {SleeveDragInput::kMove, static_cast<int16_t>(px(x1 + 2.0) + 2), 0, 0}},
+       2.0f},
+      // A press 2 pixels on is taken, and ends the drag.
+      {{{SleeveDragInput::kMove, px(x1 + 2.0), 0, 0},
+        {SleeveDragInput::kLeft, static_cast<int16_t>(px(x1 + 2.0) + 2), 0, 0},
+        {SleeveDragInput::kMove, px(x1 + 5.0), 0, 0}},
+       2.02f},
+  };
+  for (const auto& c : cases) {
+    std::vector<SleeveDragInput> moves = c.moves;
+    SleeveServices services;
+    services.cursorWorld = [](int16_t x, int16_t) { return PointF{x / 100.0f, 0}; };
+    services.dragNext = [&moves](SleeveDragInput& in) {
+      if (moves.empty()) return false;
+      in = moves.front();
+      moves.erase(moves.begin());
+      return true;
+    };
+    SleeveServicesSet(services);
+    s.item.frontCapOffsetX = 1.7f;
+    s.item.backCapOffsetX = 2.2f;
+    SleeveEyeCompute(kEyeFrontSideMoved);
+    EXPECT_EQ(EyePositionDrag(1, 1), 1);
+    SleeveServicesSet({});
+    EXPECT_NEAR(s.item.frontCapOffsetX, c.front, 1e-4);
+    const float moved = s.capSidePoint[0][0] - frontX;
+    EXPECT_NEAR(moved, c.front - 1.7f, 1e-3);
+    EXPECT_NEAR(s.capSidePoint[1][0] - backX, moved, 0.011) << "the back moves alike";
+    EXPECT_NEAR(s.capWidth, width, 0.011);
+  }
+}
+
 TEST_F(SleeveEyeTest, ZeroOffsetsPutTheSidePointsOnTheBoxEdgesAtTheBaseLevel) {
   SleeveToolState& s = SleeveState();
   s.item.frontCapOffsetX = s.item.frontCapOffsetY = 0;
@@ -274,11 +323,14 @@ TEST_F(SleeveEyeTest, FixedWidthAdjustmentKeepsTheHorizontalOffsetsExactly) {
   SleeveEyeCompute(kEyeResults);
   // The fixed-width method also ends when a pass does not improve the fit.
   const SleeveToolState& t = SleeveState();
-  for (int side = 0; side < 2; ++side)
+  for (int side = 0; side < 2; ++side) {
+    bool fitted = true;
     for (int z = 0; z < 3; ++z)
-      if (std::fabs(t.actualEase[side][z] - t.item.easeAmount[side][z]) >= 0.01f)
-        std::printf("fixed width, side %d: ended after %d passes (error %.4f)\n", side,
-                    r.passes[side], static_cast<double>(r.error[side]));
+      fitted = fitted && std::fabs(t.actualEase[side][z] - t.item.easeAmount[side][z]) < 0.01f;
+    if (!fitted)
+      std::printf("fixed width, side %d: ended after %d passes (error %.4f)\n", side,
+                  r.passes[side], static_cast<double>(r.error[side]));
+  }
   const auto zones = OracleZones();
   for (int side = 0; side < 2; ++side)
     for (int z = 0; z < 3; ++z) {
