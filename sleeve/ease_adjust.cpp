@@ -172,6 +172,23 @@ bool PassRun(int side, const Points& cap, const float targets[3], Pass& pass) {
   return true;
 }
 
+// Pass n of a side, reported; false (the side point as it was, the side
+// marked lost) when a boundary or the side point was not found.
+bool PassCounted(int side, const Points& cap, const float targets[3], Pass& pass, int n) {
+  SleeveToolState& s = SleeveState();
+  const float keep[2] = {s.capSidePoint[side][0], s.capSidePoint[side][1]};
+  if (!PassRun(side, cap, targets, pass)) {
+    s.capSidePoint[side][0] = keep[0];
+    s.capSidePoint[side][1] = keep[1];
+    Report().lost[side] = true;
+    return false;
+  }
+  if (n == 1) std::copy(pass.lengths, pass.lengths + 3, Report().firstLengths[side]);
+  Report().passes[side] = n;
+  Report().error[side] = pass.error;
+  return true;
+}
+
 PointF ZoneCurveStretch(int shape, float target, Points& zone, const Line& boundary, PointF r,
                         PointF a, PointF b, PointF start) {
   if (zone.size() < 2) return start;
@@ -414,7 +431,6 @@ Points CapChainJoin(const Points& upper, const Points& lower, int n) {
 }
 
 int16_t EaseAdjustFree() {
-  SleeveToolState& s = SleeveState();
   Report() = EaseAdjustReport{};
   Busy(true);
   const PointF r = BoxCentre();
@@ -426,19 +442,10 @@ int16_t EaseAdjustFree() {
     Points goodCap;
     bool any = false;
     for (int n = 1;; ++n) {
-      const float keep[2] = {s.capSidePoint[side][0], s.capSidePoint[side][1]};
-      if (!PassRun(side, cap, t, pass)) {
-        s.capSidePoint[side][0] = keep[0];
-        s.capSidePoint[side][1] = keep[1];
-        Report().lost[side] = true;
-        break;
-      }
+      if (!PassCounted(side, cap, t, pass, n)) break;
       good = pass;
       goodCap = cap;
       any = true;
-      if (n == 1) std::copy(pass.lengths, pass.lengths + 3, Report().firstLengths[side]);
-      Report().passes[side] = n;
-      Report().error[side] = pass.error;
       if (pass.error < kFreeGoal || n >= kFreePassesMax) break;
       PointF start = pass.ends[0];
       for (int z = 0; z < 3; ++z)
@@ -476,16 +483,7 @@ int16_t EaseAdjustFixedWidth() {
     PointF bestSide = remembered;
     bool any = false;
     for (int n = 1;; ++n) {
-      const float keep[2] = {s.capSidePoint[side][0], s.capSidePoint[side][1]};
-      if (!PassRun(side, cap, t, pass)) {
-        s.capSidePoint[side][0] = keep[0];
-        s.capSidePoint[side][1] = keep[1];
-        Report().lost[side] = true;
-        break;
-      }
-      if (n == 1) std::copy(pass.lengths, pass.lengths + 3, Report().firstLengths[side]);
-      Report().passes[side] = n;
-      Report().error[side] = pass.error;
+      if (!PassCounted(side, cap, t, pass, n)) break;
       if (pass.error > best) break;
       best = pass.error;
       bestPass = pass;
