@@ -597,6 +597,7 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
     ~Down() { g_screenUp = false; }
   } down;
   SleeveToolState& s = SleeveState();
+  const bool capBuiltOnEntry = s.capBuilt != 0;
   s.toolStage = kStageArmhole;
   store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   bool build = mode != kScreenAgain;
@@ -691,9 +692,22 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
           break;
         case kActMeasure: NotBuiltTell(); continue;
         case kActCreate: ArmholeDraw(kDrawWrite, true); return 0;
-        case kActEye:
+        case kActEye: {
+          store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
+          ArmholeDraw(kDrawSideCurves, true);
+          Step();
+          // A rotated eye left by the sleeve takes its kept offsets back.
+          if (capBuiltOnEntry && s.capBuilt == 0 && s.sleeveBuilt == 1 &&
+              std::fabs(s.item.eyeRotation) > 0.01f) {
+            s.item.frontCapOffsetX = s.item.capOffsetsSaved[0];
+            s.item.frontCapOffsetY = s.item.capOffsetsSaved[1];
+            s.item.backCapOffsetX = s.item.capOffsetsSaved[2];
+            s.item.backCapOffsetY = s.item.capOffsetsSaved[3];
+          }
+          return kStageEye;
+        }
         case kActSleeveBottom:
-          // The later stages are not built yet: the tool stays here.
+          // The sleeve stage is not built yet: the tool stays here.
           NotBuiltTell();
           continue;
         case kActLeave: return 0;

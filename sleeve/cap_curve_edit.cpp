@@ -17,6 +17,7 @@
 #include "sleeve/sleeve_texts.h"
 #include "store/environment_settings.h"
 #include "store/operation_input.h"
+#include "store/screen_services.h"
 
 namespace sleeve {
 namespace {
@@ -293,6 +294,8 @@ void CurveSketchDraw(const std::vector<CurveSketchItem>& items) {
   for (const CurveSketchItem& item : items) {
     display::DrawColourSet(item.colour);
     display::DrawAttrsCurrent().penKind = item.pen;
+    if (item.lineStyle > 0) display::DrawAttrsCurrent().lineStyle = item.lineStyle;
+    store::ScreenPenWidthSet(item.width >= 0 ? item.width : 1);
     const size_t n = item.points.size();
     if (item.kind == CurveSketchItem::kMark) {
       display::PointMarkDraw(item.points[0]);
@@ -307,6 +310,7 @@ void CurveSketchDraw(const std::vector<CurveSketchItem>& items) {
     }
   }
   store::DrawAttrsRestore(saved);
+  store::ScreenPenWidthSet(1);
 }
 
 std::vector<CurveSketchItem> CurveSketch(const CurveEdit& e, bool twoArcs) {

@@ -87,6 +87,8 @@ struct CurveSketchItem {
   int16_t colour = 0;
   int16_t pen = 0;
   std::vector<PointF> points;  // a curve's through-points, a mark's point, a line's two ends
+  int16_t lineStyle = 0;       // 0: the current one
+  int16_t width = -1;          // screen pen width; -1: 1
 };
 // twoArcs: the drawing of BezierCurveEdit rather than of CapCurveEdit.
 // Empty for a mode that draws nothing.

@@ -1,6 +1,9 @@
 // See sleeve_panels.h.
 #include "sleeve/sleeve_panels.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
@@ -25,6 +28,48 @@ bool PanelAnswerWait(int16_t& panel, int16_t& item) {
   }
   display::ValueCommandCode(0);
   return !command;
+}
+
+void PanelButtonsDefine(int16_t panel) {
+  int16_t none = 0;
+  display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, &none);
+}
+
+void PanelDropList(int16_t panel, int16_t row, int16_t column, int16_t width,
+                   const std::vector<const char*>& lines) {
+  std::string list;
+  for (const char* line : lines) {
+    std::string t = line;
+    t.resize(static_cast<size_t>(width), ' ');
+    list += t;
+  }
+  int16_t none = 0;
+  display::PanelLayoutSet(row, column, 0, 1, 15, 7);
+  display::PanelDropListDefine(panel, display::kDropListReport, static_cast<int16_t>(lines.size()),
+                               width, list.c_str(), &none);
+}
+
+void PanelNumberRow(int16_t panel, int16_t row, const std::vector<int16_t>& columns, int16_t width,
+                    const float* values) {
+  for (const int16_t column : columns) PanelCellAdd(panel, row, column, width, " ");
+  display::PanelNumbersDefine(panel, -1, width, values);
+}
+
+int PanelNumbersRead(int16_t panel, float* values, int n) {
+  float read[16] = {};
+  int16_t count = 0, changed = 0;
+  if (n > 16 || display::PanelValuesGet(panel, read, &count, &changed) != 0) return 0;
+  const int got = count < n ? count : n;
+  for (int i = 0; i < got; ++i)
+    if (!std::isfinite(read[i])) return 0;
+  for (int i = 0; i < got; ++i) values[i] = read[i];
+  return got;
+}
+
+std::string PanelNumberText(float v) {
+  char text[48] = {};
+  std::snprintf(text, sizeof text, "%6.2f", static_cast<double>(v));
+  return text;
 }
 
 }  // namespace sleeve

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sleeve {
 
@@ -16,5 +17,20 @@ void PanelCellAdd(int16_t panel, int16_t row, int16_t column, int16_t width,
 // wheel, the middle button, a menu command), which has been carried out and
 // after which the caller shows its screen again.
 bool PanelAnswerWait(int16_t& panel, int16_t& item);
+
+// The items of the panel as buttons (a click ends the wait).
+void PanelButtonsDefine(int16_t panel);
+// A pull-down list: its face, then its entries, each `width` characters.
+void PanelDropList(int16_t panel, int16_t row, int16_t column, int16_t width,
+                   const std::vector<const char*>& lines);
+// Number fields of `width` characters at the columns of a row, one panel
+// holding them all, showing the values.
+void PanelNumberRow(int16_t panel, int16_t row, const std::vector<int16_t>& columns, int16_t width,
+                    const float* values);
+// The numbers of the panel's fields as typed: how many were read (values
+// that are not finite are left out as unread, 0 then).
+int PanelNumbersRead(int16_t panel, float* values, int n);
+// A number as the panels show it (two decimals, six characters).
+std::string PanelNumberText(float v);
 
 }  // namespace sleeve

@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole_place.h"
 #include "sleeve/armhole_screen.h"
+#include "sleeve/eye_screen.h"
 #include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_settings.h"
@@ -148,15 +149,29 @@ int16_t SleeveToolRun(int16_t item) {
     origin = store::Input().Point(SleeveTextGet(SleeveText::kOriginPrompt), kPointOne);
     run = store::ValueCount(origin) > 0;
   }
-  if (run && item == kStageArmhole) {
-    int16_t stage = ArmholeScreenRun(kScreenFresh, front, back, frontNotches, backNotches, origin);
-    // The sleeve-eye and sleeve stages are not built yet: the armhole stage
-    // again from its record.
-    while (stage >= kStageEye) {
-      StageNotBuilt();
-      stage = ArmholeScreenRun(kScreenAgain, front, back, frontNotches, backNotches, origin);
+  if (run) {
+    int16_t stage = item == kStageArmhole ? kStageArmhole : kStageEye;
+    int16_t mode = kScreenFresh;
+    while (stage >= kStageArmhole) {
+      if (stage == kStageArmhole) {
+        if (mode != kScreenFresh) {
+          // Back from a later stage: the armholes as the record keeps them.
+          SleeveToolState& s = SleeveState();
+          front = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
+          back = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
+        }
+        stage = ArmholeScreenRun(mode, front, back, frontNotches, backNotches, origin);
+      } else if (stage == kStageEye) {
+        stage =
+            EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin);
+      } else {
+        // The sleeve stage is not built yet: the eye stage again.
+        StageNotBuilt();
+        stage = kStageEye;
+      }
+      mode = kScreenAgain;
     }
-  } else if (run || designated == kDesignateCallUp) {
+  } else if (designated == kDesignateCallUp) {
     StageNotBuilt();
   }
   SleeveToolLayout(kLayoutExit);

@@ -216,6 +216,43 @@ TEST_F(ArmholeToolRun, TheArmholeIsWrittenAsTwoGroupsAndTheWorkingListKept) {
   EXPECT_TRUE(Left("$$ahstemp2.tmp").empty());
 }
 
+// The sleeve eye end to end from the armhole stage: the ease set and
+// adjusted both ways (neither tells of a lost zone: the script answers no box
+// there), the eye's positions dragged, cap points moved, then the armhole
+// side and the eye written as three groups.
+TEST_F(ArmholeToolRun, TheSleeveEyeIsAdjustedAndWrittenAsGroups) {
+  const WorkRun run = ScriptRunElements(kScripts / "eye_create.txt");
+  SCOPED_TRACE(run.Describe());
+  // The script's two lines and two arcs; the body armhole with its guides
+  // and marks (8); the placed armhole, the bottom vertical, the shoulder and
+  // bottom points and the six side lines (11); the four cap curves, the
+  // eye's vertical, the cap top and sleeve bottom and the six cap lines (13).
+  ASSERT_EQ(run.all.size(), 4u + 8u + 11u + 13u);
+  const std::vector<const Element*> curves = run.Curves();
+  ASSERT_EQ(curves.size(), 2u + 2u + 4u);
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(curves[k]->colour, 4) << k;
+  for (size_t k = 4; k < 8; ++k) {
+    EXPECT_EQ(curves[k]->colour, 7) << k;
+    EXPECT_EQ(curves[k]->count, 6) << "the cap curves are kept at six points";
+  }
+  // Front upper, front lower, back upper, back lower: the upper curves run
+  // from the one cap top, the lower ones from the one sleeve bottom.
+  EXPECT_NEAR(curves[4]->x(0), curves[6]->x(0), 1e-3);
+  EXPECT_NEAR(curves[4]->y(0), curves[6]->y(0), 1e-3);
+  EXPECT_NEAR(curves[5]->x(0), curves[7]->x(0), 1e-3);
+  EXPECT_NEAR(curves[5]->y(0), curves[7]->y(0), 1e-3);
+  EXPECT_GT(curves[4]->y(0), curves[5]->y(0)) << "the cap top above the sleeve bottom";
+  // Each side's curves meet at its side point.
+  for (size_t side = 0; side < 2; ++side) {
+    const Element& up = *curves[4 + 2 * side];
+    const Element& low = *curves[5 + 2 * side];
+    EXPECT_NEAR(up.x(5), low.x(5), 0.01) << side;
+    EXPECT_NEAR(up.y(5), low.y(5), 0.01) << side;
+  }
+  EXPECT_EQ(run.Count(store::kKindPoint), 3u + 2u + 2u);
+  EXPECT_EQ(run.Count(store::kKindLine), 2u + 3u + 7u + 7u);
+}
+
 TEST_F(ArmholeToolRun, ACancelledCreationChoiceMakesNoFile) {
   const WorkRun run = ScriptRunElements(kScripts / "armhole_cancel.txt");
   EXPECT_EQ(run.all.size(), 1u) << "only the line";

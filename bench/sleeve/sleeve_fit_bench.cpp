@@ -1,0 +1,116 @@
+// The sleeve fit iteration on armholes of a line running into an arc a side
+// (the fixture armholes of the sleeve tool's tests), placed as the armhole
+// stage places them, from the item defaults: the free and the fixed-width
+// ease adjustment per call (with the passes they ran, for the time per
+// pass), one recomputation of the eye after a moved cap top in the same
+// run, and a six-point cap curve brought to a length. The goal is a call
+// under 50 ms; docs/performance.md keeps the figures.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench/bench_support.h"
+#include "geometry/value_constructors.h"
+#include "sleeve/armhole_place.h"
+#include "sleeve/cap_curve_edit.h"
+#include "sleeve/ease_adjust.h"
+#include "sleeve/sleeve_eye.h"
+#include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_state.h"
+#include "store/heap_slot_modes.h"
+#include "store/value_lists.h"
+
+namespace {
+
+using sleeve::PointF;
+
+// An armhole side: a line `len` long touching the circle (cx, cy, r) at
+// angle a0, the arc on to angle a1 (degrees).
+store::ValueHandle Side(double cx, double cy, double r, double a0, double a1, double len) {
+  const double k = std::acos(-1.0) / 180.0;
+  auto at = [&](double d) {
+    return PointF{float(cx + r * std::cos(d * k)), float(cy + r * std::sin(d * k))};
+  };
+  const double s = a1 > a0 ? 1 : -1;
+  const PointF j = at(a0), m = at((a0 + a1) / 2), b = at(a1);
+  const PointF t{float(j.x + len * s * std::sin(a0 * k)), float(j.y - len * s * std::cos(a0 * k))};
+  auto pt = [](PointF p) { return geometry::PointValueMake(p.x, p.y); };
+  return store::ValueListCombine(geometry::LineValueFromCoords(t.x, t.y, j.x, j.y),
+                                 geometry::ArcValueThrough3Points(pt(j), pt(m), pt(b)));
+}
+
+sleeve::SleeveToolState g_built;
+
+void Prepare() {
+  sleeve::SleeveState() = sleeve::SleeveToolState{};
+  sleeve::ItemParamsFile(sleeve::kItemReset);
+  const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
+  sleeve::ArmholeJoin(Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14), origin);
+  sleeve::ArmholePlace(sleeve::kPlacePicked, sleeve::ArmholeWorkValues().curve[0],
+                       sleeve::ArmholeWorkValues().curve[1], origin);
+  sleeve::SleeveEyeCompute(sleeve::kEyeBuild);
+  g_built = sleeve::SleeveState();
+  store::ValueHeapSlot(store::kHeapSlotSave, 12);
+}
+
+template <int16_t (*Adjust)()>
+void Fit(benchmark::State& state) {
+  double passes = 0;
+  for (auto _ : state) {
+    sleeve::SleeveState() = g_built;
+    store::ValueHeapSlot(store::kHeapSlotRestore, 12);
+    benchmark::DoNotOptimize(Adjust());
+    const sleeve::EaseAdjustReport& r = sleeve::EaseAdjustLastReport();
+    passes = r.passes[0] + r.passes[1];
+  }
+  state.counters["passes"] = passes;
+  state.counters["per_pass"] =
+      benchmark::Counter(passes * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_EaseAdjustFree(benchmark::State& state) { Fit<sleeve::EaseAdjustFree>(state); }
+BENCHMARK(BM_EaseAdjustFree)->Unit(benchmark::kMillisecond);
+
+void BM_EaseAdjustFixedWidth(benchmark::State& state) { Fit<sleeve::EaseAdjustFixedWidth>(state); }
+BENCHMARK(BM_EaseAdjustFixedWidth)->Unit(benchmark::kMillisecond);
+
+void BM_EyeComputeTopMoved(benchmark::State& state) {
+  for (auto _ : state) {
+    sleeve::SleeveState() = g_built;
+    store::ValueHeapSlot(store::kHeapSlotRestore, 12);
+    benchmark::DoNotOptimize(sleeve::SleeveEyeCompute(sleeve::kEyeTopMoved));
+  }
+}
+BENCHMARK(BM_EyeComputeTopMoved)->Unit(benchmark::kMillisecond);
+
+void BM_CapCurveLengthSet(benchmark::State& state) {
+  for (auto _ : state) {
+    sleeve::SleeveState() = g_built;
+    store::ValueHeapSlot(store::kHeapSlotRestore, 12);
+    sleeve::SleeveToolState& s = sleeve::SleeveState();
+    PointF work[sleeve::kCurveSlotPoints] = {};
+    int16_t count = s.capCurveCount[0][0];
+    for (int i = 0; i < count; ++i)
+      work[i] = PointF{s.capCurvePoints[0][0][i][0], s.capCurvePoints[0][0][i][1]};
+    float length = s.capCurveLength[0][0] + 0.5f;
+    sleeve::CurveEdit e;
+    e.mode = sleeve::kCurveLengthSet;
+    e.frame = s.capCurveFrame[0][0];
+    e.points = work;
+    e.count = &count;
+    e.length = &length;
+    benchmark::DoNotOptimize(sleeve::CapCurveEdit(e));
+  }
+}
+BENCHMARK(BM_CapCurveLengthSet)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder =
+      benchsupport::ProgramDataFolderEnter(argv[0], "sleeve-bench");
+  store::ValueHeapControl(store::kHeapCreate);
+  Prepare();
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
+}
