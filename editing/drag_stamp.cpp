@@ -256,6 +256,9 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
       if (item.kind == store::kValueElementRef && store::ValueElementRef(item, file, number) == 0 &&
           file == 1) {
         store::ElementScratchBuffers& sc = store::ElementScratch();
+        // The read fills only what the element holds; what an earlier, larger
+        // element left behind must not count against the slot.
+        sc = store::ElementScratchBuffers{};
         int16_t kind = 0;
         if (store::ElementGet(1, number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
             kind < 1 || kind >= store::kKindNotchDef)

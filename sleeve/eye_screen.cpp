@@ -596,18 +596,18 @@ void EyeScreenDraw(int16_t mode, int16_t colour) {
       return;
     case kEyeWriteArmhole: {
       BodyArmhole(items, kArmholeColour);
-      if (!items.empty()) Write(items, EaseMarksBuild(3));
+      if (!items.empty()) Write(items, EaseMarksBuild(kEaseMarksBodyArmhole));
       items.clear();
       PlacedArmhole(items, kArmholeColour);
-      Write(items, EaseMarksBuild(1));
+      Write(items, EaseMarksBuild(kEaseMarksPlacedArmhole));
       return;
     }
     case kEyeWriteEye:
       Cap(items, kCapColour);
-      Write(items, EaseMarksBuild(2));
+      Write(items, EaseMarksBuild(kEaseMarksEye));
       return;
     case kEyeWriteEaseOnPattern:
-      if (s.armholeDone == 1) Write(items, EaseMarksBuild(4));
+      if (s.armholeDone == 1) Write(items, EaseMarksBuild(kEaseMarksOnPattern));
       return;
     default: return;
   }
@@ -715,7 +715,8 @@ int16_t EyeScreen(int16_t mode, int16_t& item) {
 int16_t EyePositionDrag(int16_t kind, int16_t item) {
   SleeveToolState& s = SleeveState();
   ItemParameters& it = s.item;
-  if (kind == 2 && (item == 3 || item == 4) && it.armholeNotchMode == kNotchesPicked &&
+  if (kind == kEyeDragPositions && (item == 3 || item == 4) &&
+      it.armholeNotchMode == kNotchesPicked &&
       store::Input().MessageBoxShow(T(SleeveText::kNotchDragAsk), T(SleeveText::kEyeTitle),
                                     platform::ui::MB_YESNO) != platform::ui::IDYES)
     return 1;
@@ -724,7 +725,7 @@ int16_t EyePositionDrag(int16_t kind, int16_t item) {
   const bool o1 = s.bodyOrientation == 1;
   PointF start{};
   SleeveText prompt = SleeveText::kDragTop;
-  if (kind == 1) {
+  if (kind == kEyeDragSide) {
     static const SleeveText prompts[4] = {SleeveText::kDragFrontSideX, SleeveText::kDragFrontSideY,
                                           SleeveText::kDragBackSideX, SleeveText::kDragBackSideY};
     prompt = prompts[std::clamp<int>(item, 1, 4) - 1];

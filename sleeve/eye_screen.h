@@ -61,7 +61,8 @@ void CapZoneHighlight(int16_t kind, int16_t zone, int16_t colour);
 // What the highlight draws: the zone's pieces of the armhole and the cap.
 std::vector<CurveSketchItem> CapZoneSketch(int16_t kind, int16_t zone, int16_t colour);
 
-// 1.
+// kind: the side point's drag or the positions' drag. 1.
+enum EyeDragKind : int16_t { kEyeDragSide = 1, kEyeDragPositions = 2 };
 int16_t EyePositionDrag(int16_t kind, int16_t item);
 enum CurvePointMoveMode : int16_t { kPointByMouse = 1, kPointByAmount = 2 };
 // 0.

@@ -82,8 +82,8 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
     int16_t item = 0;
     const int16_t r = EyeScreen(kEyeShow, item);
     switch (r) {
-      case kEyeSideDrag: EyePositionDrag(1, item); continue;
-      case kEyePositionDrag: EyePositionDrag(2, item); continue;
+      case kEyeSideDrag: EyePositionDrag(kEyeDragSide, item); continue;
+      case kEyePositionDrag: EyePositionDrag(kEyeDragPositions, item); continue;
       case kEyeRecompute:
       case kEyeRecomputeToo: Recompute(); break;
       case kEyeCurvePoint:
@@ -103,7 +103,7 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
           continue;
         }
         if (item == 7) {
-          EyeInfoOutput(0);
+          EyeInfoOutput(kEyeInfoShow);
           continue;
         }
         if (item == 4 || item == 6) break;
@@ -117,7 +117,7 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
       case kEyeCreate:
         EyeScreenDraw(kEyeWriteArmhole, 1);
         EyeScreenDraw(kEyeWriteEye, 1);
-        EyeInfoOutput(1);
+        EyeInfoOutput(kEyeInfoAfterCreate);
         OffsetsWrite();
         return 0;
       case kEyeLeave: OffsetsWrite(); return 0;

@@ -36,6 +36,7 @@
 #include "seams/seam_record.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/environment_settings.h"
 #include "store/macro_state.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
@@ -102,6 +103,10 @@ class CheckSheetSeam : public storetest::WorkValueTest {
     t.last = 3;
     t.groupWidth = 0;
     store::DrawAttrsCurrent().size = 1;
+    // The outline comes from the stored pieces whatever a test before left
+    // in the environment.
+    keptOutlineMethod_ = store::Environment().outlineMethod;
+    store::Environment().outlineMethod = 2;
     input_.messageBox = [](const char* text, const char*, unsigned) {
       Boxes().emplace_back(text);
       return 1;
@@ -123,8 +128,10 @@ class CheckSheetSeam : public storetest::WorkValueTest {
     formula::FormulaStateReset();
     store::MacroState().mode = 0;
     store::AreaTableMain() = store::AreaTable{};
+    store::Environment().outlineMethod = keptOutlineMethod_;
     WorkValueTest::TearDown();
   }
+  int16_t keptOutlineMethod_ = 0;
   static std::vector<std::string>& Boxes() {
     static std::vector<std::string> boxes;
     return boxes;

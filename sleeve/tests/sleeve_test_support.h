@@ -44,6 +44,9 @@ class SleeveFolderTest : public ::testing::Test {
   }
   void TearDown() override {
     input_->Uninstall();
+    // The unit a test chose must not reach the tests after it.
+    store::EnvironmentSettingsReset();
+    store::EnvironmentDerivedUpdate();
     std::filesystem::current_path(previous_);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
