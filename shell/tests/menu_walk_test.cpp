@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "macros/pattern_variables.h"
 #include "platform/folders.h"
 #include "platform/sync.h"
 #include "platform/ui/app.h"
@@ -136,8 +137,12 @@ bool SessionOpen(const WalkFolders& f, const fs::path& user, int out) {
   setenv("XDG_CONFIG_HOME", (user / "config").c_str(), 1);
   setenv("TMPDIR", user.c_str(), 1);
   platform::RuntimeFolderSet(runtime.string());
-  // Whatever the test program's earlier cases left is dropped.
+  // Whatever the test program's earlier cases left is dropped (the session
+  // is forked from the test program, so it starts with their state: a
+  // variable panel left shown would draw before the session's messages are
+  // open).
   StartupReset();
+  macros::PatternVariablesReset();
   CommandTableReset();
   MenusReset();
   store::WorkFilesReset();
