@@ -46,13 +46,7 @@ bool SizeIn(int size) { return size >= 1 && size <= kCheckSizesMax; }
 // One row of the mirror moved, stored or cleared as the table's rows are
 // (the item records are one set the two tables share).
 void MirrorRowMove(CheckSheetTable& t, int from, int to) {
-  t.kinds[to] = t.kinds[from];
-  t.computeFlags[to] = t.computeFlags[from];
-  std::memcpy(t.names[to], t.names[from], kNameBytes);
-  std::memcpy(t.tags[to], t.tags[from], kCodeBytes);
-  std::memcpy(t.values[to], t.values[from], sizeof t.values[to]);
-  t.pitchBases[to] = t.pitchBases[from];
-  t.pitchSteps[to] = t.pitchSteps[from];
+  grading::CheckSheetTableRowMove(t, from, to);
 }
 void MirrorRowClear(CheckSheetTable& t, int r) {
   t.kinds[r] = 0;

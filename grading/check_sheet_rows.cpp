@@ -50,13 +50,7 @@ bool RowIn(const CheckSheetTable& t, int16_t row) { return row >= 1 && row <= t.
 
 // Moves row `from` (0-based) with all its columns and its record to `to`.
 void RowMove(CheckSheetTable& t, CheckSheetItems& items, int from, int to) {
-  t.kinds[to] = t.kinds[from];
-  t.computeFlags[to] = t.computeFlags[from];
-  std::memcpy(t.names[to], t.names[from], kCheckNameBytes);
-  std::memcpy(t.tags[to], t.tags[from], kCheckTagBytes);
-  std::memcpy(t.values[to], t.values[from], sizeof t.values[to]);
-  t.pitchBases[to] = t.pitchBases[from];
-  t.pitchSteps[to] = t.pitchSteps[from];
+  CheckSheetTableRowMove(t, from, to);
   std::memcpy(items.records[to], items.records[from], kCheckItemBytes);
 }
 
@@ -103,6 +97,16 @@ std::string SizeName(int16_t size) {
 }
 
 }  // namespace
+
+void CheckSheetTableRowMove(CheckSheetTable& t, int from, int to) {
+  t.kinds[to] = t.kinds[from];
+  t.computeFlags[to] = t.computeFlags[from];
+  std::memcpy(t.names[to], t.names[from], kCheckNameBytes);
+  std::memcpy(t.tags[to], t.tags[from], kCheckTagBytes);
+  std::memcpy(t.values[to], t.values[from], sizeof t.values[to]);
+  t.pitchBases[to] = t.pitchBases[from];
+  t.pitchSteps[to] = t.pitchSteps[from];
+}
 
 int16_t& CheckSheetCheckSize() {
   static int16_t size = 0;

@@ -34,6 +34,10 @@ enum CheckSheetLookupMode : int16_t {
   kLookupRow = 2,
 };
 
+// Moves the table's row `from` (0-based) with all its columns to `to`; the
+// item records are the caller's (a sheet and its mirror share one set).
+void CheckSheetTableRowMove(CheckSheetTable& t, int from, int to);
+
 // Results of CheckSheetRowIo beyond 0.
 inline constexpr int16_t kRowTableFull = 1;
 inline constexpr int16_t kRowTagTaken = 2;
