@@ -10,7 +10,7 @@
 #include "sleeve/armhole_screen.h"
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_screen.h"
-#include "sleeve/eye_standins.h"
+#include "sleeve/eye_standin.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_settings.h"

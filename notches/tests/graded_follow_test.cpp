@@ -90,7 +90,7 @@ TEST_F(GradedFollowTest, SplitEdgeFollowedInEverySizeRecordRebuiltLast) {
   EXPECT_TRUE(RowElements(3, 4).empty());
 }
 
-// Parts that do not touch: the seam line is split at the foot of part 1's
+// Split pieces that do not touch: the seam line is split at the foot of part 1's
 // start, here (0, -1).
 TEST_F(GradedFollowTest, PartsApartSplitTheSeamLineUnderPartOnesStart) {
   EXPECT_EQ(SplitPass(2, 5, 1), 1);

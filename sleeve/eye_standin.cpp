@@ -1,5 +1,5 @@
-// See eye_standins.h.
-#include "sleeve/eye_standins.h"
+// See eye_standin.h.
+#include "sleeve/eye_standin.h"
 
 #include "platform/ui/dialogs.h"
 #include "sleeve/sleeve_texts.h"
