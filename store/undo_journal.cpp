@@ -252,6 +252,8 @@ int16_t LiveKind(int16_t entryKind) {
 template <typename Io>
 void DataFields(Io&& io, const ImageHeader& h) {
   io.Shorts(0, journal.counts.data(), h.m);
+  // An image without geometry has no bytes to copy (its buffer may be none).
+  if (h.o <= 0) return;
   if (GeometryIsRaw(LiveKind(h.entryKind)))
     io.Bytes(2 * h.m, reinterpret_cast<uint8_t*>(journal.geometry.data()),
              static_cast<size_t>(4 * h.o));
