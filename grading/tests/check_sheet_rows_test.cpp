@@ -39,6 +39,9 @@ class CheckSheetRowsTest : public storetest::WorkValueTest {
     WorkValueTest::SetUp();
     grading::CheckSheetClear(grading::kGradingSheet);
     grading::HandlersRegister(true);
+    // Sizes without names, whatever a test before named them: the messages
+    // then give the size numbers.
+    files::SizeCodeTableCurrent() = files::SizeCodeTable{};
     files::SizeCodeTable& t = files::SizeCodeTableCurrent();
     t.first = 1;
     t.last = 10;
