@@ -195,6 +195,7 @@ TEST_F(MainWindowTest, CtrlRightClickInAPointStepOpensPopupTwo) {
   EXPECT_EQ(in.mouseKind, 0);  // the popup took the click
   KeyCtrlHeldSet(false);
   InputStepKindSet(0);
+  in = InputState{};  // the popup's event is not left for a later read
 }
 
 TEST_F(MainWindowTest, TimersDriveThePlotSpoolerAndTheNotices) {

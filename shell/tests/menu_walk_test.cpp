@@ -41,6 +41,7 @@
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
+#include "shell/input_state.h"
 #include "shell/main_loop.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
@@ -140,8 +141,10 @@ bool SessionOpen(const WalkFolders& f, const fs::path& user, int out) {
   // Whatever the test program's earlier cases left is dropped (the session
   // is forked from the test program, so it starts with their state: a
   // variable panel left shown would draw before the session's messages are
-  // open).
+  // open, and an input event left pending would be read as the session's
+  // first command).
   StartupReset();
+  InputStateReset();
   macros::PatternVariablesReset();
   CommandTableReset();
   MenusReset();

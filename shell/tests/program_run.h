@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "macros/pattern_variables.h"
 #include "shell/command_table.h"
 #include "shell/tests/left_elements.h"
 #include "store/element_ops.h"
@@ -301,6 +302,10 @@ class ProgramRunTest : public ::testing::Test {
   }
   void TearDown() override {
     store::WorkFilesReset();
+    // Reading the work file a run left also reads its variable tables, the
+    // panel's shown flag among them; a later test of this process would
+    // otherwise draw that panel.
+    macros::PatternVariablesReset();
     shell::CommandTableReset();
     std::error_code ignored;
     if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
