@@ -7,7 +7,6 @@
 #include <string>
 
 #include "display/panels/panels.h"
-#include "display/value_codes.h"
 #include "messages/message_text.h"
 #include "store/value_lists.h"
 #include "display/panels/panel_item_add_modes.h"
@@ -124,14 +123,7 @@ files::SizeFormAnswer SizeTableFormRun(files::SizeCodeTable* table, int16_t tabl
   for (;;) {
     Build(*table, tableNumber);
     int16_t panel = 0, item = 0;
-    const store::ValueHandle value = PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-      // A view command over the form is carried out, and the form comes back.
-      display::ValueCommandCode(2, value);
-      display::ValueCommandCode(0);
-      continue;
-    }
-    display::ValueCommandCode(0);
+    if (!PanelsWaitAnswer(&panel, &item)) continue;  // a view command over the form was carried out
     char names[files::kSizeCount * 6] = {};
     char codes[files::kSizeCount * 4] = {};
     float numbers[3] = {};

@@ -424,13 +424,7 @@ int16_t FormRun(FormState& f) {
   for (;;) {
     Build(f);
     int16_t panel = 0, item = 0;
-    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(kCodeRead, value) != 0) {
-      display::ValueCommandCode(kCodeRun, value);
-      display::ValueCommandCode(kCodeClear);
-      continue;
-    }
-    display::ValueCommandCode(kCodeClear);
+    if (!display::PanelsWaitAnswer(&panel, &item)) continue;
     ValuesRead(f);
     if (panel == kPage && item >= 1 && item <= 4) {
       PageShift(f, item);

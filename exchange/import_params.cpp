@@ -35,7 +35,6 @@
 #include <vector>
 
 #include "display/panels/panels.h"
-#include "display/value_codes.h"
 #include "display/view.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
@@ -361,14 +360,7 @@ int16_t FormRun(int16_t variant) {
   for (;;) {
     Build(variant);
     int16_t panel = 0, item = 0;
-    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-      // A view command over the form: carried out, the form shown again.
-      display::ValueCommandCode(2, value);
-      display::ValueCommandCode(0);
-      continue;
-    }
-    display::ValueCommandCode(0);
+    if (!display::PanelsWaitAnswer(&panel, &item)) continue;
     ValuesRead(variant);
     if (panel == kButtons && (item == 1 || item == 2)) return item == 2 ? 1 : 0;
     if (panel == 0 && item == 0) return 1;

@@ -127,6 +127,17 @@ bool PanelsWaitEscaped(int16_t panel, int16_t item) {
                         item == 100 + panel_detail::kEscapeCharCode);
 }
 
+bool PanelsWaitAnswer(int16_t* panel, int16_t* item) {
+  const store::ValueHandle value = PanelsWait(1, panel, item);
+  if (!store::ValueIsEmpty(value) && ValueCommandCode(4, value) != 0) {
+    ValueCommandCode(2, value);
+    ValueCommandCode(0);
+    return false;
+  }
+  ValueCommandCode(0);
+  return true;
+}
+
 store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut) {
   store::ValueHandle result = store::ValueEmpty();
   int16_t panel = 0, item = 0;

@@ -113,6 +113,11 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panel, int16_t* item);
 // Whether the answer of a wait is the Escape key (or the character it
 // types), which a dialog with no meaning of its own for it takes as leaving.
 bool PanelsWaitEscaped(int16_t panel, int16_t item);
+// One wait of a form that lets view commands through: a command chosen over
+// the form is carried out and false comes back (the caller shows the form
+// again); otherwise the hand-back is cleared and true comes back with the
+// answer in *panel, *item.
+bool PanelsWaitAnswer(int16_t* panel, int16_t* item);
 
 // ---- panel table access (the wait, painting and the form reader) -----------
 

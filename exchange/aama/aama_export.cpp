@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "display/panels/panels.h"
-#include "display/value_codes.h"
 #include "display/view.h"
 #include "exchange/dxf/dxf_reader.h"
 #include "exchange/dxf/dxf_writer.h"
@@ -68,9 +67,6 @@ constexpr size_t kPrefixMax = 20;
 
 // Modes of the display calls.
 constexpr int16_t kRedrawAll = 1;    // ViewRedraw: the views as they are
-constexpr int16_t kCodeRead = 4;     // ValueCommandCode: the code of a value
-constexpr int16_t kCodeRun = 2;      // ValueCommandCode: carry it out
-constexpr int16_t kCodeClear = 0;    // ValueCommandCode: the hand-back flag off
 constexpr int16_t kInputPlain = 1;   // InputModeSet: plain points
 constexpr int16_t kItemAppend = 1;   // PanelItemAdd: a new item
 constexpr int16_t kDialogStart = 0;  // PanelsReset: a new dialog
@@ -229,13 +225,7 @@ int16_t PieceInfoAsk(const PieceInfoKind& kind, int16_t piece, char texts[4][kDx
   }
   display::PanelChoicesDefine(kInfoLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
   int16_t panel = 0, item = 0;
-  const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-  if (!store::ValueIsEmpty(value) && display::ValueCommandCode(kCodeRead, value) != 0) {
-    display::ValueCommandCode(kCodeRun, value);
-    display::ValueCommandCode(kCodeClear);
-    return 2;
-  }
-  display::ValueCommandCode(kCodeClear);
+  if (!display::PanelsWaitAnswer(&panel, &item)) return 2;
   std::string name = FieldRead(kInfoName);
   name = name.substr(0, name.find(' '));
   if (prefixed) name = prefix + name.substr(0, kDxfShortText - prefix.size());

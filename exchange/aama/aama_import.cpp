@@ -14,7 +14,6 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panels.h"
-#include "display/value_codes.h"
 #include "display/view.h"
 #include "exchange/block_import.h"
 #include "exchange/dxf/dxf_reader.h"
@@ -376,13 +375,7 @@ int16_t DxfImportInfoPanel(const char* key, int16_t first, const char* const val
     int16_t none = 0;
     display::PanelChoicesDefine(kButtonPanel, display::kPanelButton, -1, 0, nullptr, &none);
     int16_t panel = 0, item = 0;
-    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-      display::ValueCommandCode(2, value);
-      display::ValueCommandCode(0);
-      continue;
-    }
-    display::ValueCommandCode(0);
+    if (!display::PanelsWaitAnswer(&panel, &item)) continue;
     if (panel == kButtonPanel && (item == 1 || item == 2)) return item;
     if (panel == 0 && item == 0) return 2;
   }

@@ -14,7 +14,6 @@
 #include "display/panels/panels.h"
 #include "display/size_visible_modes.h"
 #include "display/stroke_font.h"
-#include "display/value_codes.h"
 #include "display/view.h"
 #include "exchange/aama/aama_export.h"
 #include "exchange/dxf/dxf_writer.h"
@@ -68,9 +67,6 @@ constexpr int16_t kColourCurrent = 4;
 // Modes of the display calls.
 constexpr int16_t kRedrawAll = 1;
 constexpr int16_t kRedrawFit = 3;
-constexpr int16_t kCodeRead = 4;
-constexpr int16_t kCodeRun = 2;
-constexpr int16_t kCodeClear = 0;
 constexpr int16_t kItemAppend = 1;
 constexpr int16_t kDialogStart = 0;
 constexpr int16_t kInputPlain = 1;
@@ -571,13 +567,7 @@ int16_t ExportOptionsDialog(int16_t mode, int16_t flavour, const PresentSizes& p
     d.explain = TextsAnyDoubleByte();
     Build(d);
     int16_t panel = 0, item = 0;
-    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(kCodeRead, value) != 0) {
-      display::ValueCommandCode(kCodeRun, value);
-      display::ValueCommandCode(kCodeClear);
-      continue;
-    }
-    display::ValueCommandCode(kCodeClear);
+    if (!display::PanelsWaitAnswer(&panel, &item)) continue;
     ValuesRead(d, present);
     if (panel == kPanelPage && item >= 1 && item <= 4) {
       PageShift(d, item);
@@ -760,13 +750,7 @@ int16_t ExportPieceInfoEdit(int16_t flavour, int piece) {
     display::PanelChoicesDefine(kInfoDirection, display::kPanelButton, -1, 0, nullptr, &none);
     display::PanelChoicesDefine(kInfoLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
     int16_t panel = 0, item = 0;
-    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(kCodeRead, value) != 0) {
-      display::ValueCommandCode(kCodeRun, value);
-      display::ValueCommandCode(kCodeClear);
-      continue;
-    }
-    display::ValueCommandCode(kCodeClear);
+    if (!display::PanelsWaitAnswer(&panel, &item)) continue;
     if ((panel == kInfoButtons && item == 2) || (panel == 0 && item == 0) ||
         display::PanelsWaitEscaped(panel, item))
       return 1;

@@ -27,7 +27,6 @@
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
 #include "display/redraw_modes.h"
-#include "display/value_codes.h"
 #include "display/view.h"
 #include "exchange/exchange_state.h"
 #include "files/size_settings.h"
@@ -328,14 +327,7 @@ int16_t FormRun(HpglImportSetting& p) {
     FirstShownClamp(w);
     Build(p, w);
     int16_t panel = 0, item = 0;
-    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-      // A view command over the form: carried out, the form shown again.
-      display::ValueCommandCode(2, value);
-      display::ValueCommandCode(0);
-      continue;
-    }
-    display::ValueCommandCode(0);
+    if (!display::PanelsWaitAnswer(&panel, &item)) continue;
     ValuesRead(p, w);
     if (item < 0) continue;
     if (panel == kSizeScroll) {
