@@ -618,6 +618,107 @@ void NeighbourKeep(const PointListSettings& s, ContourPoints& c,
   }
 }
 
+// Removes vertex i of entry `element` and moves the records behind it.
+void VertexRemove(ContourPoints& c, std::vector<DxfNotchRecord>& notches, int element, int i) {
+  DxfContourEntry& e = c.entries[static_cast<size_t>(element)];
+  std::memmove(e.points + i, e.points + i + 1,
+               sizeof(PointF) * static_cast<size_t>(e.count - i - 1));
+  --e.count;
+  for (DxfNotchRecord& n : notches)
+    if (n.element == element && n.pointIndex >= i && n.pointIndex > 0) --n.pointIndex;
+}
+
+bool NotchVertex(const std::vector<DxfNotchRecord>& notches, int element, int i) {
+  for (const DxfNotchRecord& n : notches)
+    if (n.element == element && n.pointIndex == i && n.distance == 0) return true;
+  return false;
+}
+
+// The turn at the joint J between the notch side N and the neighbour's
+// point P: a nearly straight joint lies between 135 and 225 degrees.
+bool JointStraight(PointF joint, PointF notch, PointF beyond) {
+  float angle = 0;
+  if (geometry::LineEqPointAngle(joint, notch, beyond, angle) != 0) return false;
+  return angle > 2.356f && angle < 3.927f;
+}
+
+// A cutter file wants a clean run into and out of each notch: the vertices
+// crowding the notch point are dropped, on its own element and, across a
+// nearly straight joint, on the neighbour. A vertex that is another notch
+// stays.
+void GerberNotchesClear(const PointListSettings& s, ContourPoints& c,
+                        std::vector<DxfNotchRecord>& notches, double t) {
+  const double after = 0.18 * s.unit;
+  for (size_t k = 0; k < notches.size(); ++k) {
+    const int element = notches[k].element;
+    if (element < 0 || element >= static_cast<int>(c.entries.size())) continue;
+    const PointF at = notches[k].point;
+    const double d = std::max(0.5 * notches[k].width, t);
+    auto near = [&](PointF p, double limit) { return Dist(p, at) <= limit; };
+    // Before the notch.
+    if (notches[k].pointIndex == 0) {
+      const int prev = Neighbour(c, element, false);
+      if (prev >= 0 && prev != element) {
+        DxfContourEntry& q = c.entries[static_cast<size_t>(prev)];
+        while (q.count > 2 && near(q.points[q.count - 2], d) &&
+               !NotchVertex(notches, prev, q.count - 2))
+          VertexRemove(c, notches, prev, q.count - 2);
+      }
+    } else {
+      const DxfContourEntry& e = c.entries[static_cast<size_t>(element)];
+      int first = notches[k].pointIndex;
+      while (first > 0 && near(e.points[first - 1], d) && !NotchVertex(notches, element, first - 1))
+        --first;
+      bool remove = first < notches[k].pointIndex;
+      const int prev = Neighbour(c, element, false);
+      if (remove && first == 0) {
+        const DxfContourEntry* q =
+            prev >= 0 && prev != element ? &c.entries[static_cast<size_t>(prev)] : nullptr;
+        remove = q != nullptr && q->count >= 2 &&
+                 JointStraight(e.points[0], at, q->points[q->count - 2]);
+      }
+      if (remove) {
+        const bool joint = first == 0;
+        for (int n = notches[k].pointIndex - first; n > 0; --n)
+          VertexRemove(c, notches, element, first);
+        if (joint) {
+          DxfContourEntry& q = c.entries[static_cast<size_t>(prev)];
+          q.points[q.count - 1] = at;
+        }
+      }
+    }
+    // After the notch.
+    DxfContourEntry& e = c.entries[static_cast<size_t>(element)];
+    const int v = notches[k].pointIndex;
+    if (v == e.count - 1) {
+      const int next = Neighbour(c, element, true);
+      if (next >= 0 && next != element) {
+        DxfContourEntry& q = c.entries[static_cast<size_t>(next)];
+        while (q.count > 2 && near(q.points[1], d) && !NotchVertex(notches, next, 1))
+          VertexRemove(c, notches, next, 1);
+        q.points[0] = at;
+      }
+      continue;
+    }
+    int last = v;
+    while (last + 1 < e.count && near(e.points[last + 1], after) &&
+           !NotchVertex(notches, element, last + 1))
+      ++last;
+    if (last == v) continue;
+    const int next = Neighbour(c, element, true);
+    if (last == e.count - 1) {
+      const DxfContourEntry* q =
+          next >= 0 && next != element ? &c.entries[static_cast<size_t>(next)] : nullptr;
+      if (q == nullptr || q->count < 2 || !JointStraight(e.points[e.count - 1], at, q->points[1]))
+        continue;
+      for (int n = last - v; n > 0; --n) VertexRemove(c, notches, element, v + 1);
+      c.entries[static_cast<size_t>(next)].points[0] = at;
+      continue;
+    }
+    for (int n = last - v; n > 0; --n) VertexRemove(c, notches, element, v + 1);
+  }
+}
+
 void NotchesPlace(const PointListSettings& s, ContourPoints& c,
                   std::vector<DxfNotchRecord>& notches) {
   const double t = Gerber(s) ? s.notchMergeDistance : 0.18 * s.unit;
@@ -676,6 +777,7 @@ void NotchesPlace(const PointListSettings& s, ContourPoints& c,
     DxfContourEntry& q = c.entries[static_cast<size_t>(other)];
     q.points[last ? 0 : q.count - 1] = r.point;
   }
+  if (Gerber(s)) GerberNotchesClear(s, c, notches, t);
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ constexpr int16_t kOwnerCross = 10;
 constexpr int16_t kOwnerMarker = 11;
 // Bytes of a notch mark's body before its shape code.
 constexpr size_t kMarkShapeByte = 32;
+// A composite mark's body: two bars of two points, the bars' types (two
+// shorts at byte 32), the depth, width and extra depth (floats from byte
+// 48) and the flag of the second bar (the short at byte 62, 1 when present).
+constexpr size_t kCompositeTypesByte = 32;
+constexpr size_t kCompositeBarsByte = 62;
+constexpr int kCompositeDirectionFloat = 12;
 
 void TrailingBlanksCut(char* text) {
   size_t n = std::strlen(text);
@@ -489,6 +495,27 @@ bool DxfSizeRecordBuild(int16_t flavour, const PointListSettings& s, DxfExportPi
         m.line[1] = PointF{e.rec[2], e.rec[3]};
         m.position = PointF{e.rec[4], e.rec[5]};
         marks.push_back(m);
+        break;
+      }
+      case store::kKindCompositeMark: {
+        // One mark a bar; the second bar only where the mark has one. Both
+        // share the depth, width and extra depth of the mark.
+        DxfNotchMark m;
+        int16_t markSize = 0;
+        geometry::ElementKindAndTag(1, n, &markSize, &m.group);
+        m.kind = kMarkComposite;
+        const char* bytes = reinterpret_cast<const char*>(e.rec.data());
+        int16_t types[2] = {}, bars = 0;
+        std::memcpy(types, bytes + kCompositeTypesByte, sizeof types);
+        std::memcpy(&bars, bytes + kCompositeBarsByte, sizeof bars);
+        for (int k = 0; k < 3; ++k) m.direction[k] = e.rec[kCompositeDirectionFloat + k];
+        for (int bar = 0; bar < (bars == 1 ? 2 : 1); ++bar) {
+          m.type = types[bar] == 2 ? 2 : 1;
+          m.line[0] = PointF{e.rec[4 * bar], e.rec[4 * bar + 1]};
+          m.line[1] = PointF{e.rec[4 * bar + 2], e.rec[4 * bar + 3]};
+          m.position = m.line[0];
+          marks.push_back(m);
+        }
         break;
       }
       default: break;

@@ -288,6 +288,68 @@ TEST_F(ContourPointsTest, ANeighbourKeepsItsCourseWithTwoVerticesNearAMovedCorne
   }
 }
 
+// A Gerber AAMA file clears the vertices crowding a notch: within half the
+// notch width (at least the merge distance) before it, within 0.18 after
+// it, and across a joint only where the joint runs nearly straight.
+TEST_F(ContourPointsTest, AGerberNotchClearsTheVerticesCrowdingIt) {
+  settings.flavour = kFlavourAama;
+  settings.targetMaker = kTargetGerber;
+  settings.notchMergeDistance = 0.03f;
+  auto entry = [](std::vector<PointF> points) {
+    DxfContourEntry e;
+    e.count = static_cast<int32_t>(points.size());
+    for (size_t i = 0; i < points.size(); ++i) e.points[i] = points[i];
+    return e;
+  };
+  auto notch = [](PointF at, int element, int segment, float distance) {
+    DxfNotchRecord r;
+    r.kind = 1;
+    r.point = at;
+    r.element = element;
+    r.pointIndex = segment;
+    r.distance = distance;
+    r.width = 0.4f;  // clears 0.2 before the notch
+    return r;
+  };
+  auto xs = [](const DxfContourEntry& e) {
+    std::vector<float> out;
+    for (int i = 0; i < e.count; ++i) out.push_back(e.points[i].x);
+    return out;
+  };
+  {
+    // Inside one element: 4.9 before it goes, 5.1 and 5.15 after it go.
+    SizeContours size;
+    size.outer.entries = {entry({{0, 0}, {4.9f, 0}, {5.1f, 0}, {5.15f, 0}, {10, 0}}),
+                          entry({{10, 0}, {10, 10}, {0, 10}, {0, 0}})};
+    size.outerNotches = {notch({5, 0}, 0, 1, 0.1f)};
+    NotchPointsInsert(settings, size);
+    EXPECT_EQ(xs(size.outer.entries[0]), (std::vector<float>{0, 5, 10}));
+    EXPECT_EQ(size.outerNotches[0].pointIndex, 1);
+  }
+  for (const bool straight : {true, false}) {
+    // The run before the notch reaches the element's start: across a
+    // straight joint it goes and the neighbour ends at the notch; at a
+    // corner everything stays.
+    SizeContours size;
+    const PointF before = straight ? PointF{0, 0} : PointF{5, -5};
+    size.outer.entries = {entry({before, {5, 0}}),
+                          entry({{5, 0}, {5.05f, 0}, {5.1f, 0}, {10, 0}, {10, 10}}),
+                          entry({{10, 10}, before})};
+    size.outerNotches = {notch({5.15f, 0}, 1, 2, 0.05f)};
+    NotchPointsInsert(settings, size);
+    const DxfContourEntry& e = size.outer.entries[1];
+    if (straight) {
+      EXPECT_EQ(xs(e), (std::vector<float>{5.15f, 10, 10}));
+      EXPECT_EQ(size.outerNotches[0].pointIndex, 0);
+      ExpectAt(size.outer.entries[0].points[1], 5.15f, 0);
+    } else {
+      EXPECT_EQ(xs(e), (std::vector<float>{5, 5.05f, 5.1f, 5.15f, 10, 10}));
+      EXPECT_EQ(size.outerNotches[0].pointIndex, 3);
+      ExpectAt(size.outer.entries[0].points[1], 5, 0);
+    }
+  }
+}
+
 TEST_F(ContourPointsTest, AShallowNotchIsRejected) {
   SizeContours size = Square();
   NotchCrossingsFind(settings, {Mark({5, 0}, {5, 0.05f}), Mark({5, 10}, {5, 9.8f})}, size);

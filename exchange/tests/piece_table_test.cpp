@@ -182,6 +182,39 @@ TEST_F(PieceTableTest, AnOutlineAloneIsAlsoTheInnerContour) {
     EXPECT_EQ(r.contours.inner.entries[k].count, r.contours.outer.entries[k].count);
 }
 
+// A composite mark gives a notch for each bar it has, measured by its own
+// depth (plus the extra depth) and width rather than by the bar's length.
+TEST_F(PieceTableTest, ACompositeMarkGivesANotchForEachOfItsBars) {
+  settings.forceInnerNotch = 0;
+  for (const int16_t bars : {int16_t{1}, int16_t{0}}) {
+    std::vector<float> rec = {3, 1, 3, 0, 7, 1, 7, 0};
+    rec.resize(store::kElementRecFloats);
+    const int16_t types[2] = {2, 1};
+    std::memcpy(reinterpret_cast<char*>(rec.data()) + 32, types, sizeof types);
+    rec[12] = 0.5f;  // depth
+    rec[13] = 0.3f;  // width
+    rec[14] = 0.1f;  // extra depth
+    std::memcpy(reinterpret_cast<char*>(rec.data()) + 62, &bars, sizeof bars);
+    std::vector<int16_t> elements = Square(0, 0, 10);
+    elements.push_back(Store(store::kKindCompositeMark, rec));
+    const DxfExportSizeRecord r = Build(elements);
+    std::vector<DxfNotchRecord> notches = r.contours.outerNotches;
+    std::sort(notches.begin(), notches.end(), [](const DxfNotchRecord& a, const DxfNotchRecord& b) {
+      return a.point.x < b.point.x;
+    });
+    ASSERT_EQ(notches.size(), bars == 1 ? 2u : 1u);
+    EXPECT_EQ(notches[0].kind, 2);
+    EXPECT_NEAR(notches[0].depth, -0.6f, 1e-5f);
+    EXPECT_NEAR(notches[0].width, 0.3f, 1e-5f);
+    EXPECT_NEAR(notches[0].point.x, 3, 1e-4f);
+    EXPECT_NEAR(notches[0].point.y, 0, 1e-4f);
+    if (bars != 1) continue;
+    EXPECT_EQ(notches[1].kind, 1);
+    EXPECT_NEAR(notches[1].depth, 0.6f, 1e-5f);
+    EXPECT_NEAR(notches[1].point.x, 7, 1e-4f);
+  }
+}
+
 TEST_F(PieceTableTest, SpecialLinesGoWhereTheirOwnerCodesSay) {
   std::vector<int16_t> elements = Square(0, 0, 20);
   const int16_t drill = Store(store::kKindArc, {5, 5, 0.3f, 0, 0}, 9);
