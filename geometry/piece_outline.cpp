@@ -117,6 +117,12 @@ void PieceJoinToleranceRefresh() {
   g_state.joinTolerance = store::JoinTolerance() * store::UnitScale();
 }
 
+float PieceJoinToleranceSet(float tolerance) {
+  const float old = g_state.joinTolerance;
+  g_state.joinTolerance = tolerance;
+  return old;
+}
+
 void PieceOutlineReset() { g_state = PieceOutlineState{}; }
 
 std::vector<ValueHandle>& ContourPathValues() { return g_state.pathValues; }

@@ -71,6 +71,9 @@ struct ContourLinkSet {
 // by PieceJoinToleranceRefresh before an assembly.
 float PieceJoinTolerance();
 void PieceJoinToleranceRefresh();
+// Sets the join tolerance for assemblies that join by their own measure
+// (the export's inner-line chains); answers the old value to give back.
+float PieceJoinToleranceSet(float tolerance);
 
 // The point at path length L along the polyline, measured from the end
 // nearer R, the last segment extended by 500 units; out unchanged when L is

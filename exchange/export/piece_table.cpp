@@ -363,6 +363,10 @@ void DxfInnerLineChainsBuild(int16_t size, std::vector<int16_t>& innerLines,
     return std::count_if(pool.begin(), pool.end(), [](int16_t n) { return n != 0; });
   };
   std::vector<int16_t> traced;
+  // Inner lines join into chains by the export's own check distance, not
+  // by the drawing's join tolerance.
+  const float kept =
+      geometry::PieceJoinToleranceSet(ExportOptions().innerCheckDistance * store::UnitScale());
   while (live() > 1) {
     if (Trace(1, size, kTraceChains, pool, &traced) != 0 || traced.empty()) break;
     const auto [start, split] = append(traced, true);
@@ -375,6 +379,7 @@ void DxfInnerLineChainsBuild(int16_t size, std::vector<int16_t>& innerLines,
     (void)split;
     chains.Add(start, static_cast<int32_t>(innerLines.size()), 0);
   }
+  geometry::PieceJoinToleranceSet(kept);
   for (const int16_t n : pool) {
     if (n == 0) continue;
     const auto at = static_cast<int32_t>(innerLines.size());

@@ -316,6 +316,21 @@ TEST_F(PieceTableTest, AClosedLoopOfInnerLinesChangingLineTypeGivesTwoOpenChains
   EXPECT_EQ(lines.size(), 4u);
 }
 
+// Inner lines join by the export's check distance, whatever the drawing's
+// join tolerance (0.2 here): ends 0.05 apart join at 0.1, not at 0.01.
+TEST_F(PieceTableTest, InnerLinesJoinByTheCheckDistance) {
+  const std::vector<int16_t> two = {Line(5, 5, 10, 5), Line(10.05f, 5, 15, 5)};
+  for (const float check : {0.1f, 0.01f}) {
+    ExportOptions().innerCheckDistance = check;
+    std::vector<int16_t> lines = two;
+    DxfInnerLineChains chains;
+    DxfInnerLineChainsBuild(1, lines, chains);
+    EXPECT_EQ(chains.Count(), check > 0.05f ? 1u : 2u) << check;
+    EXPECT_EQ(lines.size(), 2u);
+  }
+  EXPECT_FLOAT_EQ(geometry::PieceJoinTolerance(), 0.2f) << "given back";
+}
+
 // Two frames over the store: a size with one element in a frame and a size
 // hidden in the view get no record; a frame with nothing in it no records
 // and no name.
