@@ -9,6 +9,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/panels/panel_dialog.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/panels/panels.h"
 #include "display/redraw_modes.h"
@@ -385,6 +386,64 @@ void FindingDraw(const GradedVariantEntry& f, bool selected) {
   }
 }
 
+// The settings form: the tolerance in its number field and the five
+// colours in the first colour slots of the in-window dialogs while it runs.
+// 0 when saved, 1 when the stored settings were read back.
+int16_t ParamsForm() {
+  constexpr int kColourSlot = 9;
+  int32_t* slots = store::Environment().screenColours + kColourSlot;
+  int32_t kept[5] = {};
+  std::copy(slots, slots + 5, kept);
+  std::copy(gParams.colour.begin(), gParams.colour.end(), slots);
+  const int16_t correction = GradingCorrectionMode();
+  GradingCorrectionMode() = kCorrectionOff;
+  int16_t result = 1;
+  for (;;) {
+    float numbers[1] = {gParams.tolerance};
+    int16_t buttons[1] = {0};
+    const int16_t answer =
+        display::PanelDialogRun("sys$stat", 0, 1, nullptr, 0, numbers, 2, buttons, {0, 1, 1, 0});
+    // A typed tolerance outside the check's range keeps the one before.
+    if (std::isfinite(numbers[0]) && numbers[0] >= kToleranceLeast && numbers[0] <= kToleranceMost)
+      gParams.tolerance = numbers[0];
+    std::copy(slots, slots + 5, gParams.colour.begin());
+    if (answer >= 1 && answer <= 5) {
+      slots[answer - 1] = static_cast<int32_t>(
+          display::ColourChoose(static_cast<platform::ui::ColorRef>(slots[answer - 1])));
+      continue;
+    }
+    if (answer == 6) {
+      const float environment = store::JoinTolerance();
+      gParams.tolerance = std::isfinite(environment) && environment >= kToleranceLeast &&
+                                  environment <= kToleranceMost
+                              ? environment
+                              : GradingCheckParams{}.tolerance;
+      continue;
+    }
+    if (answer == 7) {
+      std::copy(GradingCheckParams{}.colour.begin(), GradingCheckParams{}.colour.end(), slots);
+      continue;
+    }
+    if (answer == 8) {
+      GradingCheckParamsRun(kCheckParamsSave);
+      result = 0;
+      break;
+    }
+    if (answer == 9) {
+      GradingCheckParamsRun(kCheckParamsLoad);
+      break;
+    }
+    // A form that cannot be opened ends at once rather than asking again.
+    if (answer == -3) {
+      GradingCheckParamsRun(kCheckParamsLoad);
+      break;
+    }
+  }
+  std::copy(kept, kept + 5, slots);
+  GradingCorrectionMode() = correction;
+  return result;
+}
+
 }  // namespace
 
 GradingCheckParams& GradingCheckParamsCurrent() { return gParams; }
@@ -420,8 +479,7 @@ int16_t GradingCheckParamsRun(int16_t mode) {
                             nullptr, 0);
     return 0;
   }
-  store::NotAvailableTell();
-  return 0;
+  return ParamsForm();
 }
 
 void GradingStatusLineTexts(int16_t element, char kind[24], char length[24], char owner[24]) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -145,14 +146,22 @@ TEST_F(GradingCheckEndToEnd, CutRepairAnsweredNoLeavesThePattern) {
 }
 
 // The display switch of the overlaps turned off from the panel is kept in
-// the check's parameter file (its first switch, bytes 24 and 25, 0).
-TEST_F(GradingCheckEndToEnd, DisplaySwitchKept) {
+// the check's parameter file (its first switch, bytes 24 and 25, 0), and
+// so is the tolerance typed into the settings form (bytes 20 to 23).
+TEST_F(GradingCheckEndToEnd, DisplaySwitchAndSettingsKept) {
   Run("check-settings.txt");
   std::ifstream in(programrun::SettingsFolderOf(home_) + "/$$statparam.par", std::ios::binary);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(bytes.size(), 44u);
   EXPECT_EQ(bytes[24], 0);
   EXPECT_EQ(bytes[26], 1) << "the open joints still shown";
+  float tolerance = 0;
+  std::memcpy(&tolerance, bytes.data() + 20, sizeof tolerance);
+  EXPECT_FLOAT_EQ(tolerance, 0.15f);
+  int32_t found = 0;
+  std::memcpy(&found, bytes.data(), sizeof found);
+  EXPECT_EQ(found, 65280) << "the colours as they were";
+  EXPECT_GT(picturetest::Drawn(Shot("settings-form.png")), 1000);
   EXPECT_GT(picturetest::Drawn(Shot("settings-overlaps-off.png")), 1000);
 }
 
