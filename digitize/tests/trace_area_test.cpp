@@ -667,3 +667,131 @@ TEST(PartAngle, StaysWithinAFullTurn) {
 
 }  // namespace
 }  // namespace digitize
+
+namespace digitize {
+namespace {
+
+// The test piece in picture pixels (y down): a straight top, a half circle
+// on the right, a straight bottom with a V notch and a gently bowed left
+// side, as a dense closed polygon.
+std::vector<PointF> PieceOutline() {
+  std::vector<PointF> o;
+  for (int x = 80; x < 300; x += 2) o.push_back({float(x), 60});
+  for (int a = -90; a < 90; a += 2)
+    o.push_back(
+        {float(300 + 90 * std::cos(a * M_PI / 180)), float(150 + 90 * std::sin(a * M_PI / 180))});
+  for (int x = 300; x > 205; x -= 2) o.push_back({float(x), 240});
+  for (int k = 0; k <= 10; ++k) o.push_back({float(205 - k * 1.5), float(240 - k * 1.8)});
+  for (int k = 1; k <= 10; ++k) o.push_back({float(190 - k * 1.5), float(222 + k * 1.8)});
+  for (int x = 174; x > 80; x -= 2) o.push_back({float(x), 240});
+  for (int y = 240; y > 60; y -= 2)
+    o.push_back({float(80 - 25 * std::sin(M_PI * (240 - y) / 180.0)), float(y)});
+  return o;
+}
+
+bool InsidePolygon(const std::vector<PointF>& poly, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const PointF a = poly[i], b = poly[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (double(b.y) - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+double OutlineDistance(const std::vector<PointF>& poly, double x, double y) {
+  double best = 1e9;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const PointF a = poly[i], b = poly[(i + 1) % poly.size()];
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(x - a.x - t * dx, y - a.y - t * dy));
+  }
+  return best;
+}
+
+// The made elements' drawn paths (lines, curves expanded) in picture pixels.
+std::vector<std::vector<PointF>> ElementPaths(AreaRun& run) {
+  std::vector<std::vector<PointF>> out;
+  OutlineElementsWalk(run, [&](int, const PointF* p, int m) {
+    std::vector<PointF> path;
+    if (m == 2) {
+      path = {p[0], p[1]};
+    } else {
+      PointF curve[kElementPointsMax + 1];
+      std::copy(p, p + m, curve);
+      curve[m] = PointF{0, 0};
+      geometry::CurveSmoothLevelSet(2);
+      std::vector<PointF> e(geometry::kCurveExpandCapacity);
+      int count = 0;
+      geometry::CurveExpand(curve, m, e.data(), int(e.size()), count);
+      path.assign(e.begin(), e.begin() + count);
+    }
+    // Drawing units are pixels with y up: back to picture pixels.
+    for (PointF& q : path) q = PointF{q.x - 0.5f, float(run.mapping.h) - q.y - 0.5f};
+    out.push_back(path);
+  });
+  return out;
+}
+
+TEST(AreaPiece, WeakAndStrongContrastGiveTheOutlineInLinesAndCurves) {
+  const std::vector<PointF> outline = PieceOutline();
+  const struct {
+    uint32_t piece, ground;
+    int16_t k;
+  } pairs[] = {{Rgb(40, 70, 140), Rgb(225, 222, 215), 11},
+               {Rgb(120, 120, 120), Rgb(132, 132, 132), 3}};
+  for (const auto& pair : pairs) {
+    Picture p(420, 300, pair.ground);
+    p.Paint([&](double x, double y) { return InsidePolygon(outline, x, y); }, pair.piece);
+    // Specks of 1 to 3 ground pixels inside and piece pixels outside.
+    for (int k = 1; k <= 3; ++k) {
+      for (int i = 0; i < k; ++i) {
+        p.Set(120 + 30 * k + i, 66, pair.ground);
+        p.Set(150 + 30 * k, 54 - i, pair.piece);
+      }
+    }
+    AreaRun run;
+    Attach(run, p);
+    run.curveAutoMake = 1;
+    // The line between the points meets the edge at the notch's tip, a corner.
+    ASSERT_EQ(Trace(run, {190, 150}, {190, 290}), 1) << pair.k;
+    EXPECT_EQ(run.contrastFactor, pair.k);
+    const auto paths = ElementPaths(run);
+    double worst = 0;
+    int lines = 0, curves = 0;
+    for (const auto& path : paths) {
+      (path.size() == 2 ? lines : curves) += 1;
+      for (size_t i = 0; i + 1 < path.size(); ++i)
+        for (int t = 0; t <= 4; ++t) {
+          const double x = path[i].x + (path[i + 1].x - path[i].x) * t / 4.0;
+          const double y = path[i].y + (path[i + 1].y - path[i].y) * t / 4.0;
+          worst = std::max(worst, OutlineDistance(outline, x, y));
+        }
+    }
+    EXPECT_LE(worst, 1.5) << "contrast " << pair.k;
+    // The top side is one line from (80, 60) to (300, 60) within a pixel or two.
+    int top = 0;
+    for (const auto& path : paths)
+      if (path.size() == 2 && std::fabs(path[0].y - 60) < 1.5 && std::fabs(path[1].y - 60) < 1.5 &&
+          std::fabs(path[0].x - path[1].x) > 150)
+        ++top;
+    EXPECT_EQ(top, 1) << "contrast " << pair.k;
+    // The half circle and the bowed side are drawn by curves: the points
+    // of the outline there lie near a curve, not only near lines.
+    auto nearCurve = [&](double x, double y) {
+      for (const auto& path : paths) {
+        if (path.size() == 2) continue;
+        for (const PointF& q : path)
+          if (std::hypot(q.x - x, q.y - y) < 3) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(nearCurve(390, 150)) << "arc, contrast " << pair.k;
+    EXPECT_TRUE(nearCurve(55, 150)) << "bowed side, contrast " << pair.k;
+    EXPECT_GE(curves, 2);
+    EXPECT_GE(lines, 4);
+  }
+}
+
+}  // namespace
+}  // namespace digitize
