@@ -623,18 +623,29 @@ int OutlineVertexGather(AreaRun& run, int a, int b, PixelPoint* pixels, PointF* 
   return m;
 }
 
-int16_t OutlineCurveFit(const AreaRun& run, const PixelPoint* points, int m, int ra, int rb,
-                        int misses, float tolerance) {
-  if (m < 3 || m > kElementPointsMax) return -1;
+void OutlineCurveExpand(const PointF* points, int m, std::vector<PointF>* out) {
+  out->clear();
+  if (m < 2 || m > kElementPointsMax) return;
   PointF curve[kElementPointsMax + 1];
-  for (int i = 0; i < m; ++i) curve[i] = PointF{float(points[i].x), float(points[i].y)};
+  std::copy(points, points + m, curve);
   curve[m] = PointF{0, 0};
   const int16_t level = geometry::CurveSmoothLevelGet();
   geometry::CurveSmoothLevelSet(2);
-  std::vector<PointF> expanded(geometry::kCurveExpandCapacity);
+  out->resize(geometry::kCurveExpandCapacity);
   int count = 0;
-  geometry::CurveExpand(curve, m, expanded.data(), int(expanded.size()), count);
+  geometry::CurveExpand(curve, m, out->data(), int(out->size()), count);
   geometry::CurveSmoothLevelSet(level);
+  out->resize(size_t(std::max(0, count)));
+}
+
+int16_t OutlineCurveFit(const AreaRun& run, const PixelPoint* points, int m, int ra, int rb,
+                        int misses, float tolerance) {
+  if (m < 3 || m > kElementPointsMax) return -1;
+  PointF curve[kElementPointsMax];
+  for (int i = 0; i < m; ++i) curve[i] = PointF{float(points[i].x), float(points[i].y)};
+  std::vector<PointF> expanded;
+  OutlineCurveExpand(curve, m, &expanded);
+  const int count = int(expanded.size());
   if (count < 2) return -1;
   const int ringCount = int(run.ring.size());
   if (ra < 0 || rb > ringCount) return -1;

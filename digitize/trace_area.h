@@ -156,6 +156,9 @@ int16_t OutlineCurveTry(AreaRun& run, int a, int b);
 int16_t OutlineCurveFit(const AreaRun& run, const PixelPoint* points, int m, int ra, int rb,
                         int misses, float tolerance);
 int16_t AutoOutlineBuild(AreaRun& run);
+// The drawn path of a curve through m points (2 to 15), expanded at
+// smoothing level 2 as lines and curves of the outline are drawn.
+void OutlineCurveExpand(const geometry::PointF* points, int m, std::vector<geometry::PointF>* out);
 // The vertices a .. b (at most 15): their pixels and drawing points; m.
 int OutlineVertexGather(AreaRun& run, int a, int b, PixelPoint* pixels, geometry::PointF* points);
 // Walks the elements of the table as they are made: for each, its first

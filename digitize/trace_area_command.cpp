@@ -24,6 +24,7 @@
 #include "geometry/value_measure.h"
 #include "messages/message_text.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "store/drawing_attributes.h"
 #include "store/operation_input.h"
@@ -44,6 +45,7 @@ int16_t paintCounter = 0;
 int16_t dialogMode = kModeNone;
 AutoEditEvent event;
 PartPlacement placement;
+bool quitting = false;
 
 constexpr int kLineSlot = 44;
 constexpr int kPanelTop = 30;
@@ -60,16 +62,23 @@ std::string Line(const char* key, int line) {
   return std::string(lines[line - 1], strnlen(lines[line - 1], kLineSlot));
 }
 
+// The prompt line, also noted for a scripted run (the editor waits in its
+// own loop, not in an input step that would note it).
+void PromptShow(const std::string& text) {
+  store::PromptTextShow(text.c_str());
+  if (ui::ScriptActive()) ui::ScriptPromptAdd(">" + text);
+}
+
 void Prompt(const std::string& title, const std::string& hint) {
   std::string text =
       "[" + title + "] " + hint + " <" + Line("dgtrc36", 3) + "," + Line("dgtrc36", 4) + ">";
-  store::PromptTextShow(text.c_str());
+  PromptShow(text);
 }
 
 void CommandPrompt(const char* key, int line) { Prompt(Line(key, 1), Line(key, line)); }
 
 // What was not found, said plainly on the prompt line.
-void Failure(int line) { store::PromptTextShow(Line("dgtrc96", line).c_str()); }
+void Failure(int line) { PromptShow(Line("dgtrc96", line)); }
 
 // ---- pixels of the working bitmap ----
 
@@ -392,9 +401,18 @@ void AutoEditInputPoll() {
   event.code = kEditNone;
   ui::Msg msg;
   if (!ui::MessagePeek(&msg, true)) {
-    // Nothing queued: a short wait keeps the loop from spinning.
-    ui::WaitUntil([] { return ui::MessagePeek(nullptr, false); }, kIdleWaitMs, false);
-    return;
+    // Nothing queued: a short wait for input keeps the loop from spinning.
+    const int got = ui::MessageGet(&msg, kIdleWaitMs);
+    if (got < 0) return;
+    if (got == 0) {
+      // The program is ending: the quit stays for the main loop, and the
+      // outline is abandoned (or the placement left).
+      ui::QuitPost(int(msg.wParam));
+      quitting = true;
+      event.code = kEditKey;
+      event.key = '9';
+      return;
+    }
   }
   const auto lowX = int16_t(uint16_t(msg.lParam & 0xFFFF));
   const auto highY = int16_t(uint16_t((msg.lParam >> 16) & 0xFFFF));
@@ -460,6 +478,7 @@ void AutoEditRedraw() {
 int16_t AutoEditRun(AreaRun& run) {
   run.picks.clear();
   AutoOutlineSnapshot(run, kSnapshotTake);
+  quitting = false;
   event = AutoEditEvent{};
   event.code = kEditKey;
   event.key = 'M';
@@ -504,16 +523,9 @@ void TraceLineDraw(ui::Hdc dc, PointF a, PointF b) {
 }
 
 void TraceCurveDraw(ui::Hdc dc, const PointF* points, int m) {
-  if (m < 2 || m > kElementPointsMax) return;
-  PointF curve[kElementPointsMax + 1];
-  std::copy(points, points + m, curve);
-  curve[m] = PointF{0, 0};
-  const int16_t level = geometry::CurveSmoothLevelGet();
-  geometry::CurveSmoothLevelSet(2);
-  std::vector<PointF> expanded(geometry::kCurveExpandCapacity);
-  int count = 0;
-  geometry::CurveExpand(curve, m, expanded.data(), int(expanded.size()), count);
-  geometry::CurveSmoothLevelSet(level);
+  std::vector<PointF> expanded;
+  OutlineCurveExpand(points, m, &expanded);
+  const int count = int(expanded.size());
   std::vector<ui::Point> path;
   for (int i = 0; i < count; ++i) path.push_back(Screen(expanded[size_t(i)]));
   if (path.size() >= 2) ui::Polyline(dc, path.data(), int(path.size()));
@@ -792,8 +804,9 @@ void PartMake() {
 }
 
 int16_t PartPlaceRun() {
-  store::PromptTextShow(("[" + Line("dgtrc38", 1) + "] " + Line("dgtrc38", 2)).c_str());
+  PromptShow("[" + Line("dgtrc38", 1) + "] " + Line("dgtrc38", 2));
   placement.angle = 0;
+  quitting = false;
   dialogMode = kModeParts;
   event = AutoEditEvent{};
   const ui::Point at = ui::ScreenToClient(store::ScreenWindow(), ui::CursorPosGet());
@@ -806,7 +819,7 @@ int16_t PartPlaceRun() {
       PartMake();
       break;
     }
-    if (event.code == kEditRightDown) break;
+    if (event.code == kEditRightDown || quitting) break;
     if (event.code == kEditMove) {
       AutoEditRedraw();
     } else if (event.code == kEditKey) {

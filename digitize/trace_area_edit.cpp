@@ -58,19 +58,11 @@ void PicksShift(AreaRun& run, int at, int by) {
 }
 
 void CurvePathFor(AreaRun& run, int a, std::vector<PointF>* out) {
-  PointF points[kElementPointsMax + 1];
+  PointF points[kElementPointsMax];
   const int c = run.table[size_t(a)].span;
   const int m = OutlineVertexGather(run, a, a + c - 1, nullptr, points);
   out->clear();
-  if (m < 3) return;
-  points[m] = PointF{0, 0};
-  const int16_t level = geometry::CurveSmoothLevelGet();
-  geometry::CurveSmoothLevelSet(2);
-  out->resize(geometry::kCurveExpandCapacity);
-  int count = 0;
-  geometry::CurveExpand(points, m, out->data(), int(out->size()), count);
-  geometry::CurveSmoothLevelSet(level);
-  out->resize(size_t(std::max(0, count)));
+  if (m >= 3) OutlineCurveExpand(points, m, out);
 }
 
 }  // namespace

@@ -717,14 +717,7 @@ std::vector<std::vector<PointF>> ElementPaths(AreaRun& run) {
     if (m == 2) {
       path = {p[0], p[1]};
     } else {
-      PointF curve[kElementPointsMax + 1];
-      std::copy(p, p + m, curve);
-      curve[m] = PointF{0, 0};
-      geometry::CurveSmoothLevelSet(2);
-      std::vector<PointF> e(geometry::kCurveExpandCapacity);
-      int count = 0;
-      geometry::CurveExpand(curve, m, e.data(), int(e.size()), count);
-      path.assign(e.begin(), e.begin() + count);
+      OutlineCurveExpand(p, m, &path);
     }
     // Drawing units are pixels with y up: back to picture pixels.
     for (PointF& q : path) q = PointF{q.x - 0.5f, float(run.mapping.h) - q.y - 0.5f};
