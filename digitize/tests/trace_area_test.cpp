@@ -788,3 +788,49 @@ TEST(AreaPiece, WeakAndStrongContrastGiveTheOutlineInLinesAndCurves) {
 
 }  // namespace
 }  // namespace digitize
+
+namespace digitize {
+namespace {
+
+TEST(OutlineCurves, ASharpLastTurnEndsTheCurveAVertexEarlier) {
+  // Vertices every 10 degrees on a gentle arc (radius 300, 60 degrees),
+  // then a turn of more than 40 degrees into a straight leg, and back.
+  std::vector<std::pair<double, double>> corners, dense;
+  for (int a = 0; a <= 60; ++a) {
+    dense.push_back({400 + 300 * std::cos(a * M_PI / 180), 400 - 300 * std::sin(a * M_PI / 180)});
+    if (a % 10 == 0) corners.push_back(dense.back());
+  }
+  const auto last = corners.back();
+  corners.push_back({last.first - 120, last.second - 20});  // a turn of about 110 degrees
+  corners.push_back({200, 420});
+  dense.push_back(corners[7]);
+  dense.push_back(corners[8]);
+  AreaRun run = RingThrough(Walk(dense, true));
+  auto nearest = [&](std::pair<double, double> c) {
+    int best = 0;
+    double d = 1e9;
+    for (size_t k = 0; k < run.ring.size(); ++k) {
+      const double e = std::hypot(run.ring[k].x - c.first, run.ring[k].y - c.second);
+      if (e < d) {
+        d = e;
+        best = int(k);
+      }
+    }
+    return best;
+  };
+  for (const auto& c : corners) {
+    int32_t r = nearest(c), s = 2;
+    OutlineVertexOp(run, kVertexAppend, 0, &r, &s);
+  }
+  int32_t r = 0, s = 2;
+  OutlineVertexOp(run, kVertexAppend, 0, &r, &s);
+  ASSERT_EQ(OutlineCurvesMake(run), 1);
+  // One curve through the seven arc vertices; the leg after the turn stays a line.
+  EXPECT_EQ(run.table[0].span, 7);
+  for (int v = 1; v < 6; ++v) EXPECT_EQ(run.table[size_t(v)].span, 0) << v;
+  EXPECT_EQ(run.table[6].span, 2);
+  EXPECT_EQ(run.table[7].span, 2);
+}
+
+}  // namespace
+}  // namespace digitize
