@@ -834,3 +834,106 @@ TEST(OutlineCurves, ASharpLastTurnEndsTheCurveAVertexEarlier) {
 
 }  // namespace
 }  // namespace digitize
+
+#include "digitize/tests/trace_test_support.h"
+#include "display/view.h"
+#include "display/world_screen_modes.h"
+#include "platform/ui/gdi.h"
+
+namespace digitize {
+namespace {
+
+// The outline layer drawn into a bitmap of the screen's size through the
+// picture window's view: lines, curves, highlights, vertex marks and picks
+// in their colours.
+class AreaPaintTest : public tracetest::TraceTest {
+ protected:
+  void SetUp() override {
+    TraceTest::SetUp();
+    namespace ui = platform::ui;
+    bitmap_ = ui::BitmapCreate(kSize, kSize);
+    dc_ = ui::MemoryDcCreate();
+    ui::ObjectSelect(dc_, bitmap_);
+    ui::FillRect(dc_, ui::Rect{0, 0, kSize, kSize}, ui::BrushCreate(kPaper));
+    TraceSettings& s = TraceSettingsCurrent();
+    s.editLineColour = ui::Rgb(255, 0, 0);
+    s.editCurveColour = ui::Rgb(0, 0, 255);
+    s.editingColour = ui::Rgb(0, 200, 0);
+    s.lineWidth = 1;
+    // One view: drawing 0..400 both ways on 1,000 x 1,000 pixels.
+    display::ViewTable& t = display::ViewTableCurrent();
+    t.viewCount = 1;
+    t.windowSlot[1] = 1;
+    t.rect[1] = display::ViewRect{0, 0, 1000, 1000};
+    t.world[1] = geometry::BoundBox{0, 0, 400, 400};
+    t.scale[1] = 0.4f;
+    t.displayMode[1] = 1;
+    TraceScreenCurrent().pictureWindow = 1;
+    display::ViewSelect(1);
+  }
+  void TearDown() override {
+    AreaRunCurrentSet(nullptr);
+    platform::ui::DcDelete(dc_);
+    platform::ui::ObjectDelete(bitmap_);
+    TraceTest::TearDown();
+  }
+  platform::ui::Point At(PointF p) {
+    display::ViewSelect(TraceScreenCurrent().pictureWindow);
+    int16_t at[2] = {};
+    display::ViewWorldToScreen(display::kWorldToPixels, &p, at);
+    return {at[0], at[1]};
+  }
+  uint32_t Pixel(platform::ui::Point p) { return platform::ui::PixelGet(dc_, p.x, p.y); }
+  static constexpr int kSize = 1200;
+  static constexpr uint32_t kPaper = 0xFFFFFF;
+  platform::ui::Hgdi bitmap_ = 0;
+  platform::ui::Hdc dc_ = 0;
+};
+
+TEST_F(AreaPaintTest, ElementsHighlightsMarksAndPicksInTheirColours) {
+  // A square of four vertices, drawing units = ring pixels shifted into the box.
+  AreaRun run = RingThrough(Walk({{100, 100}, {300, 100}, {300, 300}, {100, 300}}, true));
+  const int count = int(run.ring.size());
+  for (int k = 0; k < 4; ++k) {
+    int32_t r = k * count / 4, sp = 2;
+    OutlineVertexOp(run, kVertexAppend, 0, &r, &sp);
+  }
+  int32_t r0 = 0, s0 = 2;
+  OutlineVertexOp(run, kVertexAppend, 0, &r0, &s0);
+  run.mapping = TraceMapping{400, 400, 400.0f, 400.0f};
+  RingWorldFill(run);
+  AreaRunCurrentSet(&run);
+  auto mid = [&](int a, int b) {
+    const PointF p = run.world[size_t(run.table[size_t(a)].ring)],
+                 q = run.world[size_t(run.table[size_t(b)].ring)];
+    return At(PointF{(p.x + q.x) / 2, (p.y + q.y) / 2});
+  };
+  const platform::ui::Point v1 = At(run.world[size_t(run.table[1].ring)]);
+  ASSERT_GT(std::abs(mid(0, 1).x - mid(2, 3).x) + std::abs(mid(0, 1).y - mid(2, 3).y), 20)
+      << "the view maps the square onto the bitmap";
+  // Plain: lines in the line colour, vertex marks beside the corners.
+  run.highlightFirst = 1;
+  run.highlightLast = 1;
+  run.picks = {3};
+  AutoOutlinePaint(dc_);
+  EXPECT_EQ(Pixel(mid(0, 1)), 0x0000FFu);  // red line
+  EXPECT_EQ(Pixel(mid(1, 2)), 0x00C800u);  // highlighted line
+  EXPECT_EQ(Pixel({v1.x - 1, v1.y - 1}) == 0x00C800u || Pixel({v1.x + 1, v1.y + 1}) == 0x00C800u,
+            true);  // vertex mark
+  const platform::ui::Point v3 = At(run.world[size_t(run.table[3].ring)]);
+  EXPECT_EQ(Pixel({v3.x, v3.y - 3}), 0x00C800u);  // the pick's diamond, radius 3
+  // Marks off: the corner's mark is gone, the pick stays.
+  platform::ui::FillRect(dc_, platform::ui::Rect{0, 0, kSize, kSize},
+                         platform::ui::BrushCreate(kPaper));
+  TraceSettingsCurrent().displayAllPoints = 0;
+  run.highlightFirst = run.highlightLast = -1;
+  AutoOutlinePaint(dc_);
+  const platform::ui::Point outside{v1.x + (v1.x > mid(0, 2).x ? 1 : -1),
+                                    v1.y + (v1.y > mid(0, 2).y ? 1 : -1)};
+  EXPECT_EQ(Pixel(outside), kPaper);
+  EXPECT_EQ(Pixel(mid(1, 2)), 0x0000FFu);
+  EXPECT_EQ(Pixel({v3.x, v3.y - 3}), 0x00C800u);
+}
+
+}  // namespace
+}  // namespace digitize
