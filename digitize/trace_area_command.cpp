@@ -238,42 +238,53 @@ int16_t MoveCommand(AreaRun& run) {
   }
 }
 
-int16_t AddCommand(AreaRun& run) {
-  CommandPrompt("dgtrc41", 2);
+// A command of single clicks: the left button's press takes the snapshot,
+// its release does the work; the right button ends the command with 0 when
+// `rightLeaves` says so.
+int16_t ClickCommand(AreaRun& run, const char* key, const std::function<void()>& onRelease,
+                     const std::function<bool()>& rightLeaves) {
+  CommandPrompt(key, 2);
   for (;;) {
     Poll(run);
     if (CommonKey(run)) return 1;
     if (event.code == kEditLeftDown) {
       AutoOutlineSnapshot(run, kSnapshotTake);
     } else if (event.code == kEditLeftUp) {
-      const int v = VertexInsertAtCursor(run);
-      if (v >= 0) {
-        run.picks.assign(1, v);
-        Redraw();
-      }
-      run.picks.clear();
-    } else if (event.code == kEditRightDown) {
+      onRelease();
+    } else if (event.code == kEditRightDown && rightLeaves()) {
       return 0;
     }
   }
 }
 
+int16_t AddCommand(AreaRun& run) {
+  return ClickCommand(
+      run, "dgtrc41",
+      [&] {
+        // The new vertex shows as the only pick for one repaint.
+        const int v = VertexInsertAtCursor(run);
+        if (v >= 0) {
+          run.picks.assign(1, v);
+          Redraw();
+        }
+        run.picks.clear();
+      },
+      [] { return true; });
+}
+
 int16_t DeleteCommand(AreaRun& run) {
-  CommandPrompt("dgtrc43", 2);
-  for (;;) {
-    Poll(run);
-    if (CommonKey(run)) return 1;
-    if (event.code == kEditLeftDown) {
-      AutoOutlineSnapshot(run, kSnapshotTake);
-    } else if (event.code == kEditLeftUp) {
-      run.picks.clear();
-      VertexDeleteAtCursor(run);
-      Redraw();
-    } else if (event.code == kEditRightDown) {
-      run.picks.clear();
-      Redraw();
-    }
-  }
+  return ClickCommand(
+      run, "dgtrc43",
+      [&] {
+        run.picks.clear();
+        VertexDeleteAtCursor(run);
+        Redraw();
+      },
+      [&] {
+        run.picks.clear();
+        Redraw();
+        return false;
+      });
 }
 
 int16_t CurveCommand(AreaRun& run) {
