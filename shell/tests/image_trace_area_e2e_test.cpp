@@ -201,6 +201,10 @@ TEST_F(ImageTraceAreaEndToEnd, OutlineTracedEditedUndoneAndMade) {
   // Arc over the same corners.
   s += "key R\nwait 50\nclick L " + corner + "\nwait 50\nclick L " + lower +
        "\nwait 100\nkey U\nwait 100\n";
+  // The wheel zooms in at the pointer and out again, a click in the
+  // overview centres the picture window there; the outline is unchanged.
+  s += "wheel -120 " + sc.At({300, 150}) + "\nwait 100\nwheel 120 " + sc.At({300, 150}) +
+       "\nwait 100\nclick L 715 75\nwait 100\nshot " + h + "/zoomed.png\n";
   // P and U start Move; 1 makes the elements.
   s +=
       "key P\nwait 50\nkey U\nwait 50\nkey 1\nwait 300\nclick L 674 678\nwait 500\nclose\nbox NO\n";
