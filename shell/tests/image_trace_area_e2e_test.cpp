@@ -264,6 +264,7 @@ TEST_F(ImageTraceAreaEndToEnd, OutlineTracedEditedUndoneAndMade) {
       }
     }
   bool arcCurved = false, bowCurved = false, topLine = false;
+  int bottomLines = 0;
   for (auto& path : paths) {
     for (Px& p : path) p = Px{p.x + sx, p.y + sy};
     for (const Px& p : path) {
@@ -273,6 +274,10 @@ TEST_F(ImageTraceAreaEndToEnd, OutlineTracedEditedUndoneAndMade) {
     if (path.size() == 2 && std::fabs(path[0].y - 60) < 1.5 && std::fabs(path[1].y - 60) < 1.5 &&
         std::fabs(path[0].x - path[1].x) > 150)
       topLine = true;
+    // The bottom on either side of the notch: one line each.
+    if (path.size() == 2 && std::fabs(path[0].y - 240) < 1.5 && std::fabs(path[1].y - 240) < 1.5 &&
+        std::fabs(path[0].x - path[1].x) > 80)
+      ++bottomLines;
   }
   EXPECT_GE(lines, 4);
   EXPECT_GE(curves, 2);
@@ -280,6 +285,7 @@ TEST_F(ImageTraceAreaEndToEnd, OutlineTracedEditedUndoneAndMade) {
   EXPECT_TRUE(arcCurved);
   EXPECT_TRUE(bowCurved);
   EXPECT_TRUE(topLine);
+  EXPECT_EQ(bottomLines, 2);
   KeepShot(h + "/picks.png", "area-outline-picks.png");
   KeepShot(h + "/curve.png", "area-outline-curve.png");
 }
