@@ -8,6 +8,7 @@
 
 #include "digitize/elastic_line.h"
 #include "digitize/photo_handover.h"
+#include "digitize/trace_area_command.h"
 #include "digitize/trace_dialogs.h"
 #include "digitize/trace_pictures.h"
 #include "digitize/trace_screen.h"
@@ -267,6 +268,8 @@ void TracePicturePaint(int16_t window) {
                 dest.top >= r.bottom))
     drawn = false;
   if (drawn && dc != 0) Stretch(dc, dest, source);
+  // The automatic area's outline or part preview over the picture.
+  if (window == screen.pictureWindow && dc != 0) AreaLayerPaint(dc);
   if (dc != 0) platform::ui::WindowDcRelease(hwnd, dc);
   MarginsFill(r, dest, drawn);
 }

@@ -8,7 +8,7 @@
 
 #include "digitize/elastic_line.h"
 #include "digitize/image_trace.h"
-#include "digitize/trace_area_standin.h"
+#include "digitize/trace_area_command.h"
 #include "digitize/trace_dialogs.h"
 #include "digitize/trace_figure.h"
 #include "digitize/trace_pictures.h"

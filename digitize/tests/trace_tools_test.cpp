@@ -337,7 +337,7 @@ TEST_F(TraceDialogsTest, CancelledColoursComeBack) {
   EXPECT_EQ(s.makeColour, before);
 }
 
-TEST_F(TraceDialogsTest, AreaDialogStoresItsSettingsAndTellsTheOutlineIsNotBuilt) {
+TEST_F(TraceDialogsTest, AreaDialogStoresItsSettingsAndTellsWhenNoBoundaryLiesBetweenItsPoints) {
   points_ = {{3, 3}, {8, 8}};
   Script("control 1141 click\ncontrol 11403 click\ncontrol 1143 text 4.5\ncontrol 1 click\n");
   TraceAreaDialogRun();
@@ -345,7 +345,7 @@ TEST_F(TraceDialogsTest, AreaDialogStoresItsSettingsAndTellsTheOutlineIsNotBuilt
   EXPECT_EQ(s.traceInside, 2);  // unchecked: outside
   EXPECT_EQ(s.autoAreaChoice, 3);
   EXPECT_FLOAT_EQ(s.autoWidth, 4.5f);
-  EXPECT_TRUE(Prompted("not built yet"));
+  EXPECT_TRUE(Prompted("No area edge found"));
 }
 
 }  // namespace
