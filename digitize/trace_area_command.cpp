@@ -51,6 +51,10 @@ constexpr int kLineSlot = 44;
 constexpr int kPanelTop = 30;
 constexpr int kNumpad0 = 0x60, kNumpad1 = 0x61, kNumpad9 = 0x69;
 constexpr int kIdleWaitMs = 10;
+// CircleValueMake: the circle about its centre with the radius given.
+constexpr int16_t kCircleByRadius = 1;
+// KeyStateGet: the Shift key.
+constexpr int16_t kKeyShift = 2;
 constexpr float kWheelIn = 1.3f, kWheelOut = 0.7692308f;
 
 // ---- texts ----
@@ -181,7 +185,7 @@ void WheelZoom() {
 
 void Redraw() { AutoEditRedraw(); }
 
-bool Shift() { return event.shift || display::KeyStateGet(2) != 0; }
+bool Shift() { return event.shift || display::KeyStateGet(kKeyShift) != 0; }
 
 // Common ending of every command: an end key leaves (it stays pending); U
 // takes the snapshot back. True when the command ends.
@@ -792,20 +796,22 @@ void PartMake() {
   };
   const store::ValueHandle centre = geometry::PointValueMake(c.x, c.y);
   if (type == kPartCircleCross) {
-    store(geometry::CircleValueMake(1, centre, {}, R));
+    store(geometry::CircleValueMake(kCircleByRadius, centre, {}, R));
     if (s.autoCross > 0.01f) {
       const float C = s.autoCross;
       store(store::ValueListCombine(geometry::LineValueFromCoords(c.x - C, c.y, c.x + C, c.y),
                                     geometry::LineValueFromCoords(c.x, c.y - C, c.x, c.y + C)));
     }
   } else {
-    const store::ValueHandle inner = store(geometry::CircleValueMake(1, centre, {}, R));
+    const store::ValueHandle inner =
+        store(geometry::CircleValueMake(kCircleByRadius, centre, {}, R));
     geometry::ElementListAttributeSet(9, 0, inner);
     const float C = 3 * R;
     const store::ValueHandle rest = store(store::ValueListCombine(
         geometry::LineValueFromCoords(c.x - C, c.y, c.x + C, c.y),
         geometry::LineValueFromCoords(c.x, c.y - C, c.x, c.y + C),
-        geometry::CircleValueMake(1, geometry::PointValueMake(c.x, c.y), {}, 1.2f * R)));
+        geometry::CircleValueMake(kCircleByRadius, geometry::PointValueMake(c.x, c.y), {},
+                                  1.2f * R)));
     geometry::ElementListAttributeSet(9, 1, rest);
   }
   const int current = TracePictures().current;
