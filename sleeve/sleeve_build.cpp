@@ -1,0 +1,470 @@
+// See sleeve_build.h.
+#include "sleeve/sleeve_build.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "sleeve/armhole_screen.h"
+#include "sleeve/cap_curve_edit.h"
+#include "sleeve/ease_adjust.h"
+#include "sleeve/sleeve_eye.h"
+#include "sleeve/sleeve_state.h"
+
+namespace sleeve {
+namespace {
+
+constexpr float kFar = 1000000.0f;
+constexpr float kMirrorStep = 5.0f;  // the second point of a side's fold line along its seam
+constexpr float kRotationNone = 0.001f;
+constexpr float kTouch = 0.001f;  // slot ends this close meet
+constexpr int kOutlinePoints = 15;
+constexpr int kCapSlotPoints = 7;
+constexpr int kBackSeamPoints = 5;
+constexpr int kDesignLinePoints = 7;
+constexpr float kSquareStep = 10.0f;
+constexpr int16_t kToggleOff = 2;
+constexpr int16_t kColourFirst = 0, kColourSecondA = 7, kColourSecondB = 5;
+
+// Sideways fraction of the horizontal distance for each through-point.
+constexpr float kRatio1[6] = {0, 0.0968f, 0.2798f, 0.50118f, 0.7314f, 1.0f};
+constexpr float kRatio2[7] = {0, 0.0849f, 0.2037f, 0.3563f, 0.5439f, 0.7669f, 1.0f};
+constexpr float kRatio3[7] = {0, 0.0474f, 0.1239f, 0.24f, 0.4654f, 0.7324f, 1.0f};
+
+SleeveConstruction& Work() {
+  static SleeveConstruction c;
+  return c;
+}
+
+PointF P(const float* xy) { return PointF{xy[0], xy[1]}; }
+void Put(float* xy, PointF p) {
+  xy[0] = p.x;
+  xy[1] = p.y;
+}
+PointF Mid(PointF a, PointF b) { return PointF{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+// The point at distance d from `from` along the line towards `to` (beyond
+// `from` for d < 0).
+PointF Along(PointF from, PointF to, float d) {
+  const double l = std::hypot(double(to.x) - from.x, double(to.y) - from.y);
+  if (l < 1e-12) return from;
+  return PointF{float(from.x + d * (to.x - from.x) / l), float(from.y + d * (to.y - from.y) / l)};
+}
+
+// The crossing of the infinite lines a1-a2 and b1-b2.
+bool LinesCross(PointF a1, PointF a2, PointF b1, PointF b2, PointF& out) {
+  const double dax = double(a2.x) - a1.x, day = double(a2.y) - a1.y;
+  const double dbx = double(b2.x) - b1.x, dby = double(b2.y) - b1.y;
+  const double den = dax * dby - day * dbx;
+  if (std::fabs(den) < 1e-12) return false;
+  const double t = ((double(b1.x) - a1.x) * dby - (double(b1.y) - a1.y) * dbx) / den;
+  out = PointF{float(a1.x + t * dax), float(a1.y + t * day)};
+  return true;
+}
+
+// The line a-b moved by d square to it, towards `towards`.
+void LineOffset(PointF a, PointF b, float d, PointF towards, PointF& oa, PointF& ob) {
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double l = std::hypot(dx, dy);
+  double nx = -dy / l, ny = dx / l;
+  if ((double(towards.x) - a.x) * nx + (double(towards.y) - a.y) * ny < 0) {
+    nx = -nx;
+    ny = -ny;
+  }
+  oa = PointF{float(a.x + d * nx), float(a.y + d * ny)};
+  ob = PointF{float(b.x + d * nx), float(b.y + d * ny)};
+}
+
+// The crossing nearest `near` of the circle about c of radius r with the
+// infinite line a-b.
+bool CircleLineCross(PointF c, float r, PointF a, PointF b, PointF near, PointF& out) {
+  const PointF f = FootOn(c, a, b);
+  const double h = Dist(c, f);
+  if (h > r) return false;
+  const float half = float(std::sqrt(double(r) * r - h * h));
+  const PointF p1 = Along(f, b, half), p2 = Along(f, b, -half);
+  out = Dist(p1, near) <= Dist(p2, near) ? p1 : p2;
+  return true;
+}
+
+// Moves, turns and scales the points so that p0 falls on q0 and p1 on q1.
+Points FrameTransform(const Points& pts, PointF p0, PointF p1, PointF q0, PointF q1) {
+  const double ax = double(p1.x) - p0.x, ay = double(p1.y) - p0.y;
+  const double bx = double(q1.x) - q0.x, by = double(q1.y) - q0.y;
+  const double l2 = ax * ax + ay * ay;
+  if (l2 < 1e-18) return {};
+  // The complex factor (b / a).
+  const double cr = (bx * ax + by * ay) / l2, ci = (by * ax - bx * ay) / l2;
+  Points out;
+  out.reserve(pts.size());
+  for (const PointF p : pts) {
+    const double x = double(p.x) - p0.x, y = double(p.y) - p0.y;
+    out.push_back(PointF{float(q0.x + cr * x - ci * y), float(q0.y + ci * x + cr * y)});
+  }
+  return out;
+}
+
+PointF Highest(const Points& p) {
+  return *std::max_element(p.begin(), p.end(), [](PointF a, PointF b) { return a.y < b.y; });
+}
+PointF Lowest(const Points& p) {
+  return *std::min_element(p.begin(), p.end(), [](PointF a, PointF b) { return a.y < b.y; });
+}
+
+// The through-points of a curve re-dividing the chain of polylines.
+Points Redivide(const std::vector<Points>& chain, int n) {
+  return PolyEqualDivide(PolyChain(chain), n);
+}
+
+const float* RatioTable(int table) { return table == 1 ? kRatio1 : table == 2 ? kRatio2 : kRatio3; }
+
+bool Front(int side) { return side == kSeamFront; }
+
+void SeamRecordStore(int index, const Seam& seam) {
+  SleeveToolState& s = SleeveState();
+  if (!seam.curve) return;
+  SlotStore(seam.points, s.seamCurvePoints[index], s.seamCurveCounts[index]);
+}
+
+// Design-line seam kept from an earlier build or edit: the stored curve set
+// onto the side's cap side point and cuff point, then bent through the
+// stored elbow point.
+Seam StoredSeam(int index) {
+  SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  s.widthPoints[index][1] = c.bottom.y;
+  const float sign = s.bodyOrientation == 1 ? -1.0f : 1.0f;
+  const PointF frontW = P(s.widthPoints[0]);
+  const PointF backW{frontW.x + sign * s.sleeveWidth, s.widthPoints[1][1]};
+  Points stored = SlotPoints(s.seamCurvePoints[index], s.seamCurveCounts[index]);
+  if (stored.size() < 2) return {};
+  if (stored.front().y < stored.back().y) std::reverse(stored.begin(), stored.end());
+  const PointF top = P(s.capSidePoint[index]);
+  const PointF cuff = c.cuff[index];
+  Points moved = FrameTransform(stored, stored.front(), stored.back(), top, cuff);
+  if (moved.size() < 2) return {};
+  const Points dense = CurveDense(moved);
+  PointF w{}, e{};
+  const PointF elbowA = index == 0 ? c.centreElbow : c.elbow[0];
+  const PointF elbowB = index == 0 ? c.elbowCrossing[0] : c.elbow[1];
+  if (!PolyLineCross(dense, frontW, backW, index == 0 ? frontW : backW, w, 0) ||
+      !PolyLineCross(dense, elbowA, elbowB, P(s.elbowPoints[index]), e, 0))
+    return {};
+  Seam out;
+  out.curve = true;
+  if (SleeveEditActive()) {
+    out.points = moved;
+    return out;
+  }
+  const float at = PolyPosition(dense, e);
+  const PointF stElbow = P(s.elbowPoints[index]);
+  const Points upper = FrameTransform(PolyPart(dense, 0, at), top, e, top, stElbow);
+  const Points lower =
+      FrameTransform(PolyPart(dense, at, PolyLength(dense)), e, cuff, stElbow, cuff);
+  out.points = Redivide({upper, lower}, std::max<int>(2, s.seamCurveCounts[index]));
+  return out;
+}
+
+}  // namespace
+
+Points Seam::Dense() const { return curve ? CurveDense(points) : points; }
+
+const SleeveConstruction& SleeveConstructionGet() { return Work(); }
+
+bool& SleeveEditActiveFlag() {
+  static bool active = false;
+  return active;
+}
+bool SleeveEditActive() { return SleeveEditActiveFlag(); }
+
+PointF SideFarPoint(int side) {
+  const bool right = (side == kSeamFront) == (SleeveState().bodyOrientation == 1);
+  return PointF{right ? kFar : -kFar, 0};
+}
+
+Points RatioCurveBetween(PointF first, PointF second, int table, int n) {
+  const float* t = RatioTable(table);
+  Points out;
+  const float step = n > 1 ? std::fabs(first.y - second.y) / float(n - 1) : 0;
+  for (int i = 0; i < n; ++i)
+    out.push_back(PointF{first.x + t[i] * (second.x - first.x), first.y - float(i) * step});
+  return out;
+}
+
+Seam UnderArmSeamBuild(int side, int16_t widthFlag) {
+  SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  const int index = side - 1;
+  const int16_t kind = Front(side) ? s.item.frontSeamKind : s.item.backSeamKind;
+  const bool onePiece = s.item.sleeveKind == 2;
+  const PointF top = P(s.capSidePoint[index]);
+  const PointF elbow = c.elbow[index], cuff = c.cuff[index];
+  Seam seam;
+  if (kind == 2 || onePiece) {
+    if (Front(side) || kind == 2 || (onePiece && s.item.onePieceDarts == 1)) {
+      seam.points = {top, elbow, cuff};
+    } else {
+      seam.curve = true;
+      seam.points = Redivide({CurveDense(RatioCurveBetween(top, elbow, 1, 6)),
+                              CurveDense(RatioCurveBetween(elbow, cuff, 2, 7))},
+                             kBackSeamPoints);
+    }
+  } else if (s.seamStored[index] == 0) {
+    seam.curve = true;
+    seam.points = Front(side) ? Redivide({Points{top, elbow, cuff}}, kDesignLinePoints)
+                              : RatioCurveBetween(top, cuff, 3, kDesignLinePoints);
+  } else {
+    seam = StoredSeam(index);
+    if (seam.Empty()) return {};
+  }
+  SeamRecordStore(index, seam);
+  const Points dense = seam.Dense();
+  const PointF b = c.bottom;
+  PointF w{};
+  if (Front(side) || widthFlag != 0) {
+    if (!PolyLineCross(dense, b, PointF{b.x + 1, b.y}, SideFarPoint(side), w, 0)) return {};
+    Put(s.widthPoints[index], w);
+  }
+  c.widthPoint[index] = P(s.widthPoints[index]);
+  Put(s.elbowPoints[index], elbow);
+  s.seamStored[index] = 1;
+  return seam;
+}
+
+int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
+  (void)hold;  // the construction values are kept in the construction record
+  SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  const PointF top = c.capTop, b = c.bottom;
+  const PointF frontSide = P(s.capSidePoint[0]), backSide = P(s.capSidePoint[1]);
+  const bool o1 = s.bodyOrientation == 1;
+  const float length = s.item.sleeveLength, cuffWidth = s.item.cuffWidth;
+  c.hemY = top.y - length;
+  c.elbowY = top.y - length / 2 - s.item.elbowDrop;
+  c.centreLine[0] = top;
+  c.centreLine[1] = PointF{top.x, c.hemY};
+  c.centreElbow = PointF{top.x, c.elbowY};
+  c.underarmElbow = PointF{b.x, c.elbowY};
+  c.underarmHem = PointF{b.x, c.hemY};
+  // The cuff's first placement, swung off the side point or off the middle.
+  float cx;
+  if (s.item.cuffShape == 1) {
+    cx = frontSide.x + (o1 ? s.item.cuffSwing : -s.item.cuffSwing);
+  } else {
+    const float m = (frontSide.x + backSide.x) / 2;
+    const float half = cuffWidth / 2 + s.item.cuffSwing;
+    cx = o1 ? m + half : m - half;
+  }
+  PointF cuff{cx, c.hemY};
+  const PointF elbowH{top.x + 1, c.elbowY};
+  if (!LinesCross(frontSide, cuff, c.centreElbow, elbowH, c.elbowCrossing[0])) return 1;
+  c.elbow[0] = Along(c.elbowCrossing[0], c.centreElbow, s.item.elbowShape[0]);
+  const bool seamMoves = s.item.seamLineMode == 1;
+  if (seamMoves) {
+    PointF oa, ob, moved;
+    LineOffset(c.elbow[0], cuff, cuffWidth / 2, c.centreLine[1], oa, ob);
+    if (CircleLineCross(c.underarmElbow, std::fabs(c.underarmHem.y - c.underarmElbow.y), oa, ob,
+                        cuff, moved))
+      c.underarmHem = moved;
+  }
+  // The cuff slope.
+  const int16_t slope = s.item.cuffSlopeMode;
+  if (slope == 1 || slope == 2) {
+    PointF candidate{};
+    bool found = false;
+    if (slope == 2) {
+      candidate = FootOn(c.underarmHem, c.elbow[0], cuff);
+      found = true;
+    } else if (seamMoves) {
+      // Square to the lower underarm line at the hem point.
+      const PointF u = c.underarmHem, e = c.underarmElbow;
+      const double l = Dist(u, e);
+      const PointF sq{float(u.x - kSquareStep * (e.y - u.y) / l),
+                      float(u.y + kSquareStep * (e.x - u.x) / l)};
+      found = LinesCross(u, sq, c.elbow[0], cuff, candidate);
+    }
+    if (found && candidate.y > c.underarmHem.y) {
+      cuff = candidate;
+      s.cuffSlopeAmount = cuff.y - (seamMoves ? c.underarmHem.y : c.hemY);
+    }
+  } else if (slope == 3) {
+    const float y = c.underarmHem.y + s.cuffSlopeAmount;
+    PointF at;
+    if (LinesCross(c.elbow[0], cuff, PointF{0, y}, PointF{1, y}, at)) cuff = at;
+  }
+  c.cuff[0] = cuff;
+  c.cuff[1] = Along(cuff, c.underarmHem, cuffWidth);
+  c.seam[0] = UnderArmSeamBuild(kSeamFront, 1);
+  if (c.seam[0].Empty()) return 1;
+  {
+    const Points dense = c.seam[0].Dense();
+    const PointF high = dense.front().y >= dense.back().y ? dense.front() : dense.back();
+    const Points run = high.y == dense.front().y ? dense : Points(dense.rbegin(), dense.rend());
+    Put(s.capMirrorLine[0], high);
+    Put(s.capMirrorLine[0] + 2, PolyPointAt(run, kMirrorStep));
+  }
+  // The back elbow on the elbow line, shaped outwards.
+  if (!LinesCross(backSide, c.cuff[1], c.centreElbow, c.elbowCrossing[0], c.elbowCrossing[1]))
+    return 1;
+  c.elbow[1] = Along(c.elbowCrossing[1], c.elbow[0], -s.item.elbowShape[1]);
+  c.seam[1] = UnderArmSeamBuild(kSeamBack, backWidth);
+  if (c.seam[1].Empty()) return 1;
+  s.elbowWidth = Dist(c.elbow[0], c.elbow[1]);
+  s.sleeveWidth = Dist(c.widthPoint[0], c.widthPoint[1]);
+  {
+    const Points dense = c.seam[1].Dense();
+    const Points run =
+        dense.front().y >= dense.back().y ? dense : Points(dense.rbegin(), dense.rend());
+    Put(s.capMirrorLine[1], run.front());
+    Put(s.capMirrorLine[1] + 2, PolyPointAt(run, kMirrorStep));
+  }
+  if (draw != 0) {
+    std::vector<CurveSketchItem> items;
+    auto line = [&](PointF a, PointF z) {
+      CurveSketchItem it;
+      it.kind = CurveSketchItem::kLine;
+      it.points = {a, z};
+      items.push_back(it);
+    };
+    line(c.elbow[0], c.elbow[1]);
+    line(c.widthPoint[0], c.widthPoint[1]);
+    line(c.cuff[0], c.cuff[1]);
+    line(b, c.underarmElbow);
+    line(c.underarmElbow, c.underarmHem);
+    for (const Seam& seam : c.seam) {
+      CurveSketchItem it;
+      it.points = seam.Dense();
+      items.push_back(it);
+    }
+    CurveSketchDraw(items);
+  }
+  return 0;
+}
+
+int16_t SleeveBuild(int16_t mode) {
+  SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  c.built = false;
+  const int16_t first = mode == kBuildDraw ? kColourFirst : kColourSecondA;
+  const int16_t second = mode == kBuildDraw ? kColourFirst : kColourSecondB;
+  const float rotation = s.item.eyeRotation;
+  s.sleeveBottomPoint[0] =
+      s.bodyOrientation == 1 ? s.sleeveBottomBaseX + rotation : s.sleeveBottomBaseX - rotation;
+  c.capTop = P(s.capTopPoint);
+  c.bottom = P(s.sleeveBottomPoint);
+  for (int side = 0; side < 2; ++side) {
+    const Points dense = CurveDense(c.outline[side]);
+    if (dense.size() < 2) return 1;
+    const PointF high = Highest(dense), low = Lowest(dense);
+    const PointF mid = Mid(c.bottom, low);
+    // The line bottom-lowest turned a right angle about its middle.
+    const PointF turned{mid.x - (low.y - mid.y), mid.y + (low.x - mid.x)};
+    c.bisector[side][0] = mid;
+    c.bisector[side][1] = turned;
+    PointF hinge{};
+    if (Dist(mid, turned) < 1e-6f || !PolyLineCross(dense, mid, turned, high, hinge, 0)) return 1;
+    c.capHinge[side] = hinge;
+    const float atHigh = PolyPosition(dense, high), atHinge = PolyPosition(dense, hinge);
+    const float atLow = PolyPosition(dense, low);
+    c.capUpper[side] = PolyPart(dense, std::min(atHigh, atHinge), std::max(atHigh, atHinge));
+    if (Dist(c.capUpper[side].front(), high) > Dist(c.capUpper[side].back(), high))
+      std::reverse(c.capUpper[side].begin(), c.capUpper[side].end());
+    Points lower = PolyPart(dense, std::min(atHinge, atLow), std::max(atHinge, atLow));
+    if (Dist(lower.front(), hinge) > Dist(lower.back(), hinge))
+      std::reverse(lower.begin(), lower.end());
+    c.capLower[side] = MirrorPoints(lower, mid, turned);
+    CapSlotEvenOut(side, kCapUpper, PolyEqualDivide(c.capUpper[side], kCapSlotPoints));
+    Points reversed = PolyEqualDivide(c.capLower[side], kCapSlotPoints);
+    std::reverse(reversed.begin(), reversed.end());
+    CapSlotEvenOut(side, kCapLower, reversed);
+  }
+  SleeveEyeCompute(kEyeArmholeAndResults);
+  // The side offsets as the eye reads them.
+  const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
+  if (s.bodyOrientation == 1) {
+    s.item.frontCapOffsetX = s.capSidePoint[0][0] - x1;
+    s.item.backCapOffsetX = x0 - s.capSidePoint[1][0];
+  } else {
+    s.item.frontCapOffsetX = x0 - s.capSidePoint[0][0];
+    s.item.backCapOffsetX = s.capSidePoint[1][0] - x1;
+  }
+  s.item.frontCapOffsetY = s.capSidePoint[0][1] - s.capBaseLevel;
+  s.item.backCapOffsetY = s.capSidePoint[1][1] - s.capBaseLevel;
+  if (std::fabs(rotation) < kRotationNone) {
+    s.item.capOffsetsSaved[0] = s.item.frontCapOffsetX;
+    s.item.capOffsetsSaved[1] = s.item.frontCapOffsetY;
+    s.item.capOffsetsSaved[2] = s.item.backCapOffsetX;
+    s.item.capOffsetsSaved[3] = s.item.backCapOffsetY;
+  }
+  if (BodyFrameBuild(0, 1, 0) != 0) return 1;
+  s.sleeveBuilt = 1;
+  c.built = true;
+  if (mode == kBuildOutput) return 1;  // writing the sleeve is not built yet
+  if (mode == kBuildNoDraw) return 0;
+  std::vector<CurveSketchItem> items;
+  auto add = [&](CurveSketchItem::Kind kind, Points pts, int16_t colour) {
+    CurveSketchItem it;
+    it.kind = kind;
+    it.colour = colour;
+    it.points = std::move(pts);
+    items.push_back(std::move(it));
+  };
+  for (int side = 0; side < 2; ++side) {
+    add(CurveSketchItem::kCurve, c.capUpper[side], first);
+    add(CurveSketchItem::kCurve, c.capLower[side], first);
+  }
+  add(CurveSketchItem::kLine, {c.centreLine[0], c.centreLine[1]}, first);
+  add(CurveSketchItem::kLine, {c.elbow[0], c.elbow[1]}, first);
+  add(CurveSketchItem::kLine, {c.cuff[0], c.cuff[1]}, first);
+  add(CurveSketchItem::kLine, {c.widthPoint[0], c.widthPoint[1]}, first);
+  add(CurveSketchItem::kMark, {c.capTop}, first);
+  add(CurveSketchItem::kMark, {c.bottom}, first);
+  add(CurveSketchItem::kLine, {c.bottom, c.underarmElbow}, second);
+  add(CurveSketchItem::kLine, {c.underarmElbow, c.underarmHem}, second);
+  for (const Seam& seam : c.seam) add(CurveSketchItem::kCurve, seam.Dense(), second);
+  CurveSketchDraw(items);
+  return 0;
+}
+
+int16_t SleeveStageEnter(int16_t mode) {
+  SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  if (mode == kEnterFresh || s.sleeveBuilt == 0) {
+    s.item.eyeRotation = 0;
+    s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = kToggleOff;
+    s.cuffSlopeAmount = s.item.cuffSlopeAmountCopy;
+    s.overlayShow = 1;
+  }
+  const float bx = s.sleeveBottomPoint[0];
+  if (s.bodyOrientation == 1) {
+    s.capSideOffsets[0] = s.capSidePoint[0][0] - bx;
+    s.capSideOffsets[1] = bx - s.capSidePoint[1][0];
+  } else {
+    s.capSideOffsets[0] = bx - s.capSidePoint[0][0];
+    s.capSideOffsets[1] = s.capSidePoint[1][0] - bx;
+  }
+  for (int side = 0; side < 2; ++side) {
+    PointF a, b;
+    CapMirrorLineGet(side, a, b);
+    const Points upper =
+        SlotPoints(s.capCurvePoints[side][kCapUpper], s.capCurveCount[side][kCapUpper]);
+    const Points lower = MirrorPoints(
+        SlotPoints(s.capCurvePoints[side][kCapLower], s.capCurveCount[side][kCapLower]), a, b);
+    // One curve where the two slots meet end to end, otherwise the chain
+    // divided into equal steps.
+    const bool meet = !upper.empty() && !lower.empty() &&
+                      std::fabs(upper.back().x - lower.back().x) < kTouch &&
+                      std::fabs(upper.back().y - lower.back().y) < kTouch;
+    c.outline[side] =
+        meet ? CapChainJoin(upper, lower, kOutlinePoints)
+             : PolyEqualDivide(
+                   PolyChain({CurveDense(upper), CurveDense(Points(lower.rbegin(), lower.rend()))}),
+                   kOutlinePoints);
+  }
+  std::copy(s.armholeBasePoints, s.armholeBasePoints + 4, s.sleeveBox);
+  s.sleeveBox[1] = s.sleeveBox[3] - s.item.sleeveLength;
+  (void)kEnterAgain;
+  return 0;
+}
+
+}  // namespace sleeve

@@ -1,0 +1,85 @@
+// The sleeve's construction on the sleeve eye: the cap cut from each side's
+// armhole outline and folded at the sleeve bottom, the frame (centre,
+// elbow, cuff and width lines with the elbow and cuff points) and the
+// under-arm seams of the front and back side.
+//
+// The construction values live until the next build; the sleeve stage and
+// its edits read them through SleeveConstructionGet.
+#pragma once
+
+#include <cstdint>
+
+#include "sleeve/cap_points.h"
+
+namespace sleeve {
+
+enum SleeveBuildMode : int16_t {
+  kBuildNoDraw = -1,  // built, nothing drawn
+  kBuildDraw = 0,     // drawn in colour 0
+  kBuildDrawTwo = 1,  // drawn in colours 7 and 5
+  kBuildRotated = 2,  // as 1 without the seam-curve pass (after a rotation change)
+  kBuildOutput = 3,   // built and written into the pattern
+};
+
+enum SeamSide : int { kSeamFront = 1, kSeamBack = 2 };
+
+// An under-arm seam: a chain of straight lines through its vertices, or one
+// curve through its through-points. Empty when it could not be made.
+struct Seam {
+  bool curve = false;
+  Points points;
+  bool Empty() const { return points.size() < 2; }
+  // The seam as the kernel draws it.
+  Points Dense() const;
+};
+
+struct SleeveConstruction {
+  Points outline[2];  // per side (0 front), made by SleeveStageEnter
+  PointF capHinge[2] = {};
+  Points capUpper[2];  // highest point to the hinge
+  Points capLower[2];  // hinge to the sleeve bottom (folded at the bisector)
+  PointF bisector[2][2] = {};
+  float hemY = 0, elbowY = 0;
+  PointF capTop = {}, bottom = {};
+  PointF centreLine[2] = {};
+  PointF centreElbow = {};
+  PointF underarmElbow = {}, underarmHem = {};
+  PointF cuff[2] = {};           // FrontCuffPoint, BackCuffPoint
+  PointF elbow[2] = {};          // FrontElbowPoint, BackElbowPoint
+  PointF elbowCrossing[2] = {};  // the straight side lines at the elbow height
+  Seam seam[2];
+  PointF widthPoint[2] = {};
+  bool built = false;
+};
+
+const SleeveConstruction& SleeveConstructionGet();
+
+// 0, or 1 when the frame cannot be built (nothing more is drawn then).
+// Output (mode 3) is not built yet: it builds as mode -1 and answers 1.
+int16_t SleeveBuild(int16_t mode);
+// 0, or 1 when an under-arm seam cannot be made.
+int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold);
+Seam UnderArmSeamBuild(int side, int16_t widthFlag);
+
+// The ratio tables of the seam curves (1 to 3).
+Points RatioCurveBetween(PointF first, PointF second, int table, int n);
+
+enum SleeveStageEnterMode : int16_t {
+  kEnterFresh = 0,
+  kEnterAgain = 1,
+  kEnterAfterWidth = 2,  // after a sleeve-width change
+};
+// Prepares the sleeve stage on the eye: the display toggles and rotation of
+// a fresh sleeve, the side offsets, each side's armhole outline (its cap
+// slots joined, the lower one unfolded) and the working box. 0.
+int16_t SleeveStageEnter(int16_t mode);
+
+// Set while an interactive seam edit runs: a stored seam is then only set
+// onto its ends, not bent through its stored elbow point.
+bool& SleeveEditActiveFlag();
+bool SleeveEditActive();
+
+// The point (1,000,000, 0) or its mirror that picks a side's crossings.
+PointF SideFarPoint(int side);
+
+}  // namespace sleeve

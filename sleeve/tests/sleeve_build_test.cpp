@@ -1,0 +1,278 @@
+// The sleeve's construction on the eye of the fixture armholes: the stage
+// preparation, the cap folded at the sleeve bottom, the frame against sympy
+// (tests/oracle/frame_oracle.py) for the cuff, seam-line and slope modes,
+// the ratio curves of the three tables, the seams and their width points,
+// and a stored seam that no longer meets the width line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "sleeve/armhole_place.h"
+#include "sleeve/cap_points.h"
+#include "sleeve/sleeve_build.h"
+#include "sleeve/sleeve_eye.h"
+#include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_state.h"
+#include "sleeve/tests/armhole_fixture.h"
+#include "sleeve/tests/oracle_run.h"
+
+namespace sleeve {
+namespace {
+
+using sleevetest::OracleArgs;
+using store::ValueHandle;
+
+class SleeveBuildTest : public sleevetest::ArmholeTest {
+ protected:
+  void SetUp() override {
+    ArmholeTest::SetUp();
+    ItemParamsFile(kItemReset);
+    const ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
+    ASSERT_EQ(
+        ArmholeJoin(sleevetest::kFixtureFront.Picks(), sleevetest::kFixtureBack.Picks(), origin),
+        0);
+    ASSERT_EQ(ArmholePlace(kPlacePicked, ArmholeWorkValues().curve[0], ArmholeWorkValues().curve[1],
+                           origin),
+              0);
+    ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
+  }
+  static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
+};
+
+TEST_F(SleeveBuildTest, AFreshEntryResetsTheStageAndJoinsEachSidesCapIntoItsOutline) {
+  SleeveToolState& s = SleeveState();
+  s.item.eyeRotation = 3;
+  s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = 1;
+  s.cuffSlopeAmount = 7;
+  ASSERT_EQ(SleeveStageEnter(kEnterFresh), 0);
+  EXPECT_EQ(s.item.eyeRotation, 0);
+  EXPECT_EQ(s.showArmholeEye + s.showPhAh + s.showSleeveEye + s.showReversed, 8);
+  EXPECT_EQ(s.cuffSlopeAmount, s.item.cuffSlopeAmountCopy);
+  EXPECT_EQ(s.overlayShow, 1);
+  EXPECT_EQ(s.sleeveBox[0], s.armholeBasePoints[0]);
+  EXPECT_EQ(s.sleeveBox[3], s.armholeBasePoints[3]);
+  EXPECT_FLOAT_EQ(s.sleeveBox[1], s.armholeBasePoints[3] - s.item.sleeveLength);
+  const float sign = s.bodyOrientation == 1 ? 1.0f : -1.0f;
+  EXPECT_FLOAT_EQ(s.capSideOffsets[0], sign * (s.capSidePoint[0][0] - s.sleeveBottomPoint[0]));
+  EXPECT_FLOAT_EQ(s.capSideOffsets[1], sign * (s.sleeveBottomPoint[0] - s.capSidePoint[1][0]));
+  // Each outline runs from the cap top over the side point and on past it:
+  // the upper slot's points, then the unfolded lower slot's.
+  const SleeveConstruction& c = SleeveConstructionGet();
+  for (int side = 0; side < 2; ++side) {
+    const int up = s.capCurveCount[side][kCapUpper], low = s.capCurveCount[side][kCapLower];
+    ASSERT_EQ(c.outline[side].size(), size_t(up + low - 1)) << side;
+    EXPECT_NEAR(c.outline[side].front().x, s.capTopPoint[0], 1e-4);
+    EXPECT_NEAR(c.outline[side].front().y, s.capTopPoint[1], 1e-4);
+    EXPECT_NEAR(Dist(c.outline[side][size_t(up - 1)], At(s.capSidePoint[side])), 0, 1e-3);
+  }
+  // Entering again after a build keeps a rotation.
+  s.sleeveBuilt = 1;
+  s.item.eyeRotation = 2;
+  SleeveStageEnter(kEnterAgain);
+  EXPECT_EQ(s.item.eyeRotation, 2);
+}
+
+TEST_F(SleeveBuildTest, TheCapIsCutAtTheHingeAndItsLowerPartFoldedOntoTheSleeveBottom) {
+  SleeveToolState& s = SleeveState();
+  SleeveStageEnter(kEnterFresh);
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  EXPECT_EQ(s.sleeveBuilt, 1);
+  const SleeveConstruction& c = SleeveConstructionGet();
+  for (int side = 0; side < 2; ++side) {
+    // The hinge lies on the bisector: as far from the bottom as from the
+    // outline's lowest point.
+    PointF low = c.outline[side].front();
+    for (const PointF p : CurveDense(c.outline[side]))
+      if (p.y < low.y) low = p;
+    EXPECT_NEAR(Dist(c.capHinge[side], c.bottom), Dist(c.capHinge[side], low), 2e-3) << side;
+    EXPECT_NEAR(Dist(c.capLower[side].back(), c.bottom), 0, 2e-3) << side;
+    EXPECT_NEAR(Dist(c.capUpper[side].back(), c.capHinge[side]), 0, 2e-3) << side;
+    // The slots: upper from the top to the hinge, lower from the bottom.
+    EXPECT_EQ(s.capCurveCount[side][kCapUpper], 6);
+    EXPECT_EQ(s.capCurveCount[side][kCapLower], 6);
+    EXPECT_NEAR(Dist(At(s.capCurvePoints[side][kCapLower][0]), c.bottom), 0, 2e-3);
+    EXPECT_NEAR(Dist(At(s.capCurvePoints[side][kCapLower][5]), c.capHinge[side]), 0, 2e-3);
+  }
+}
+
+TEST_F(SleeveBuildTest, TheFrameFollowsTheCuffSeamLineAndSlopeModesAsSympyWorksThemOut) {
+  SleeveToolState& s = SleeveState();
+  struct Case {
+    int16_t cuffShape, seamLine, slope;
+    float slopeAmount;
+  };
+  const Case cases[] = {{1, 1, 1, 1.0f}, {1, 2, 1, 1.0f}, {2, 1, 2, 1.0f},
+                        {2, 2, 2, 1.0f}, {1, 1, 3, 1.5f}, {2, 2, 3, 0.5f}};
+  std::vector<std::string> requests;
+  struct Got {
+    float values[13];
+  };
+  std::vector<Got> got;
+  SleeveStageEnter(kEnterFresh);
+  for (const Case& k : cases) {
+    s.item.cuffShape = k.cuffShape;
+    s.item.seamLineMode = k.seamLine;
+    s.item.cuffSlopeMode = k.slope;
+    s.cuffSlopeAmount = k.slopeAmount;
+    s.seamStored[0] = s.seamStored[1] = 0;
+    const float slopeIn = s.cuffSlopeAmount;
+    ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+    const SleeveConstruction& c = SleeveConstructionGet();
+    const ItemParameters& p = s.item;
+    requests.push_back(
+        "frame" + OracleArgs({c.capTop.x, c.capTop.y, c.bottom.x, c.bottom.y, s.capSidePoint[0][0],
+                              s.capSidePoint[0][1], s.capSidePoint[1][0], s.capSidePoint[1][1],
+                              double(s.bodyOrientation), p.sleeveLength, p.cuffWidth, p.elbowDrop,
+                              p.cuffSwing, p.elbowShape[0], p.elbowShape[1], double(p.cuffShape),
+                              double(p.seamLineMode), double(p.cuffSlopeMode), slopeIn}));
+    got.push_back(Got{{c.hemY, c.elbowY, c.cuff[0].x, c.cuff[0].y, c.cuff[1].x, c.cuff[1].y,
+                       c.elbow[0].x, c.elbow[0].y, c.elbow[1].x, c.elbow[1].y, c.underarmHem.x,
+                       c.underarmHem.y, s.cuffSlopeAmount}});
+    // The record's widths are those of the construction.
+    EXPECT_FLOAT_EQ(s.elbowWidth, Dist(c.elbow[0], c.elbow[1]));
+    EXPECT_FLOAT_EQ(s.sleeveWidth, Dist(c.widthPoint[0], c.widthPoint[1]));
+    EXPECT_NEAR(c.widthPoint[0].y, c.bottom.y, 1e-4);
+    EXPECT_NEAR(c.widthPoint[1].y, c.bottom.y, 1e-4);
+  }
+  const auto exact = sleevetest::OracleRun("frame_oracle.py", requests);
+  for (size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(exact[i].size(), 13u);
+    for (size_t k = 0; k < 13; ++k)
+      EXPECT_NEAR(got[i].values[k], exact[i][k], 1e-4) << i << " " << k;
+  }
+}
+
+TEST_F(SleeveBuildTest, RatioCurvesStepDownEvenlyAndEndOnTheSecondPoint) {
+  const struct {
+    PointF a, b;
+    int table, n;
+  } cases[] = {{{110, 30}, {104, 8}, 1, 6},
+               {{104, 8}, {98.5f, -21}, 2, 7},
+               {{110, 30}, {96, -21}, 3, 7},
+               {{80, 10}, {90, 20}, 1, 6}};
+  std::vector<std::string> requests;
+  for (const auto& k : cases)
+    requests.push_back("ratio" +
+                       OracleArgs({k.a.x, k.a.y, k.b.x, k.b.y, double(k.table), double(k.n)}));
+  const auto exact = sleevetest::OracleRun("frame_oracle.py", requests);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Points p = RatioCurveBetween(cases[i].a, cases[i].b, cases[i].table, cases[i].n);
+    ASSERT_EQ(exact[i].size(), 2 * p.size());
+    for (size_t k = 0; k < p.size(); ++k) {
+      EXPECT_NEAR(p[k].x, exact[i][2 * k], 1e-4) << i << " " << k;
+      EXPECT_NEAR(p[k].y, exact[i][2 * k + 1], 1e-4) << i << " " << k;
+    }
+  }
+  // Heights step down from the first point, whichever is higher.
+  const Points up = RatioCurveBetween({80, 10}, {90, 20}, 1, 6);
+  EXPECT_FLOAT_EQ(up.back().y, 0);
+  EXPECT_FLOAT_EQ(up.back().x, 90);
+}
+
+TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
+  SleeveToolState& s = SleeveState();
+  SleeveStageEnter(kEnterFresh);
+  // Two-piece with design lines: curves of seven through-points.
+  s.item.sleeveKind = 1;
+  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  const SleeveConstruction& c = SleeveConstructionGet();
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_TRUE(c.seam[side].curve);
+    EXPECT_EQ(s.seamCurveCounts[side], 7);
+    EXPECT_EQ(s.seamStored[side], 1);
+    EXPECT_NEAR(Dist(c.seam[side].points.front(), At(s.capSidePoint[side])), 0, 1e-3);
+    EXPECT_NEAR(Dist(c.seam[side].points.back(), c.cuff[side]), 0, 1e-3);
+    EXPECT_NEAR(Dist(At(s.elbowPoints[side]), c.elbow[side]), 0, 1e-6);
+  }
+  // The front design line is the two straight lines re-divided: its points
+  // lie on them.
+  const PointF mid = c.seam[0].points[3];
+  const float onUpper =
+      std::fabs((mid.x - s.capSidePoint[0][0]) * (c.elbow[0].y - s.capSidePoint[0][1]) -
+                (mid.y - s.capSidePoint[0][1]) * (c.elbow[0].x - s.capSidePoint[0][0]));
+  const float onLower = std::fabs((mid.x - c.elbow[0].x) * (c.cuff[0].y - c.elbow[0].y) -
+                                  (mid.y - c.elbow[0].y) * (c.cuff[0].x - c.elbow[0].x));
+  EXPECT_LT(std::min(onUpper, onLower), 1e-2);
+  // Built again from the stored seams: each is bent towards its stored
+  // elbow point (a curve re-divided into its seven points, so it comes
+  // nearer with every build), keeping its ends and its count.
+  auto elbowMiss = [&](int side) {
+    float nearest = 1e9f;
+    for (const PointF p : CurveDense(c.seam[side].points))
+      nearest = std::min(nearest, Dist(p, At(s.elbowPoints[side])));
+    return nearest;
+  };
+  const float first[2] = {elbowMiss(0), elbowMiss(1)};
+  for (int build = 0; build < 3; ++build) ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  for (int side = 0; side < 2; ++side) {
+    ASSERT_EQ(c.seam[side].points.size(), 7u);
+    EXPECT_LT(elbowMiss(side), first[side]) << side;
+    EXPECT_NEAR(Dist(c.seam[side].points.front(), At(s.capSidePoint[side])), 0, 1e-3);
+    EXPECT_NEAR(Dist(c.seam[side].points.back(), c.cuff[side]), 0, 1e-3);
+  }
+  // Line seams and the one-piece sleeve: two straight lines, nothing stored.
+  s.item.frontSeamKind = s.item.backSeamKind = 2;
+  s.seamCurveCounts[0] = s.seamCurveCounts[1] = 0;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_FALSE(c.seam[side].curve);
+    EXPECT_EQ(c.seam[side].points.size(), 3u);
+    EXPECT_EQ(s.seamCurveCounts[side], 0);
+  }
+  // One-piece without darts: the back seam is the ratio chain re-divided
+  // into five through-points; with one elbow dart it is two lines.
+  s.item.sleeveKind = 2;
+  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  s.item.onePieceDarts = 0;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  EXPECT_FALSE(c.seam[0].curve);
+  EXPECT_TRUE(c.seam[1].curve);
+  EXPECT_EQ(s.seamCurveCounts[1], 5);
+  s.item.onePieceDarts = 1;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  EXPECT_FALSE(c.seam[1].curve);
+  // The fold lines start at each seam's highest point.
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_NEAR(Dist(At(s.capMirrorLine[side]), At(s.capSidePoint[side])), 0, 1e-4);
+    EXPECT_NEAR(Dist(At(s.capMirrorLine[side]), At(s.capMirrorLine[side] + 2)), 5, 1e-3);
+  }
+}
+
+TEST_F(SleeveBuildTest, AStoredSeamNoLongerCrossingTheWidthLineFailsTheBuild) {
+  SleeveToolState& s = SleeveState();
+  SleeveStageEnter(kEnterFresh);
+  s.item.sleeveKind = 1;
+  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  // The front side point dropped below the sleeve bottom: the stored seam,
+  // set onto it, no longer reaches the width line.
+  s.capSidePoint[0][1] = s.sleeveBottomPoint[1] - 1;
+  s.sleeveBuilt = 0;
+  EXPECT_EQ(SleeveBuild(kBuildNoDraw), 1);
+  EXPECT_EQ(s.sleeveBuilt, 0);
+}
+
+TEST_F(SleeveBuildTest, OnlyAnUnrotatedBuildRefreshesTheSavedOffsets) {
+  SleeveToolState& s = SleeveState();
+  SleeveStageEnter(kEnterFresh);
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  EXPECT_EQ(s.item.capOffsetsSaved[0], s.item.frontCapOffsetX);
+  EXPECT_EQ(s.item.capOffsetsSaved[1], s.item.frontCapOffsetY);
+  EXPECT_EQ(s.item.capOffsetsSaved[2], s.item.backCapOffsetX);
+  EXPECT_EQ(s.item.capOffsetsSaved[3], s.item.backCapOffsetY);
+  const float base = s.sleeveBottomBaseX;
+  for (float& v : s.item.capOffsetsSaved) v = -77;
+  s.item.eyeRotation = 0.5f;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  for (const float v : s.item.capOffsetsSaved) EXPECT_EQ(v, -77);
+  EXPECT_FLOAT_EQ(s.sleeveBottomPoint[0], s.bodyOrientation == 1 ? base + 0.5f : base - 0.5f);
+  s.item.eyeRotation = 0.0009f;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  EXPECT_EQ(s.item.capOffsetsSaved[0], s.item.frontCapOffsetX);
+}
+
+}  // namespace
+}  // namespace sleeve
