@@ -68,6 +68,12 @@ enum CurvePointMoveMode : int16_t { kPointByMouse = 1, kPointByAmount = 2 };
 // 0.
 int16_t CapCurvePointMove(int16_t mode);
 
+// The SP position screen used while stored settings are applied to the
+// armhole: the shoulder point set from the armhole bottom or from the
+// provisional SP by typed offsets or by those of the loaded entry, the
+// armhole reshaped after each. 0.
+int16_t SpPositionRun();
+
 enum EyeStageMode : int16_t { kEyeFirstEntry = 0, kEyeReEntry = 1 };
 // The next stage, 0 to leave the tool.
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
