@@ -24,6 +24,8 @@ constexpr int kBackSeamPoints = 5;
 constexpr int kDesignLinePoints = 7;
 constexpr float kSquareStep = 10.0f;
 constexpr int16_t kToggleOff = 2;
+constexpr float kTurnBackLeast = 0.01f;  // a turn-back counts above this
+constexpr float kVentLeast = 0.1f;       // a vent counts above this
 constexpr int16_t kColourFirst = 0, kColourSecondA = 7, kColourSecondB = 5;
 
 // Sideways fraction of the horizontal distance for each through-point.
@@ -165,6 +167,44 @@ Seam StoredSeam(int index) {
   return out;
 }
 
+// The side of the line a-b that p lies on (+1 or -1).
+float SideOf(PointF a, PointF b, PointF p) {
+  return (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x) >= 0
+             ? 1.0f
+             : -1.0f;
+}
+
+// The polyline offset square to itself towards `side` (+1 left of its run),
+// by a distance changing linearly from `from` at its start to `to` at its
+// end.
+Points OffsetVarying(const Points& poly, float from, float to, float side) {
+  const float length = PolyLength(poly);
+  Points out;
+  float run = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    if (i > 0) run += Dist(poly[i - 1], poly[i]);
+    const PointF a = poly[i == 0 ? 0 : i - 1], b = poly[i + 1 < poly.size() ? i + 1 : i];
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, l = std::hypot(dx, dy);
+    const float d = side * (from + (to - from) * (length > 0 ? run / length : 0));
+    out.push_back(l < 1e-12 ? poly[i]
+                            : PointF{float(poly[i].x - d * dy / l), float(poly[i].y + d * dx / l)});
+  }
+  return out;
+}
+
+// Where the line through `end` and the point 5 along the seam from it,
+// moved by `amount` towards the far end of `edge`, meets `edge` (nearest
+// `end`); `end` itself when the amount does not count.
+PointF TurnBackPoint(PointF end, PointF along, float amount, const Points& edge) {
+  if (amount <= kTurnBackLeast || edge.size() < 2) return end;
+  const PointF far = Dist(edge.front(), end) > Dist(edge.back(), end) ? edge.front() : edge.back();
+  PointF oa, ob, out;
+  LineOffset(end, along, amount, far, oa, ob);
+  return PolyLineCross(edge, oa, ob, end, out, 0) ? out : end;
+}
+
+PointF FootOnPoly(const Points& poly, PointF p) { return PolyPointAt(poly, PolyPosition(poly, p)); }
+
 }  // namespace
 
 Points Seam::Dense() const { return curve ? CurveDense(points) : points; }
@@ -229,6 +269,61 @@ Seam UnderArmSeamBuild(int side, int16_t widthFlag) {
   Put(s.elbowPoints[index], elbow);
   s.seamStored[index] = 1;
   return seam;
+}
+
+int16_t TwoPieceSideBuild(int side) {
+  const SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  const int i = side - 1;
+  TwoPieceSide& out = c.twoPiece[i];
+  out = TwoPieceSide{};
+  if ((Front(side) ? s.item.frontSeamKind : s.item.backSeamKind) != 1) return 0;
+  const float a = s.item.turnBacks[2 * i], bIn = s.item.turnBacks[2 * i + 1];
+  const Points seam = c.seam[i].Dense();
+  if (seam.size() < 2) return 1;
+  const Points back(seam.rbegin(), seam.rend());
+  const PointF hinge = c.capHinge[i], cuff = c.cuff[i];
+  const PointF topAlong = PolyPointAt(seam, kMirrorStep),
+               cuffAlong = PolyPointAt(back, kMirrorStep);
+  out.vent = !Front(side) && s.item.ventLength > kVentLeast;
+  const float b = out.vent ? 0 : bIn;
+  const float length = PolyLength(seam);
+  if (out.vent) out.ventPoint = PolyPointAt(back, s.item.ventLength);
+  const Points cuffLine{cuff, c.cuff[1 - i]};
+  for (int piece = 0; piece < 2; ++piece) {
+    // The upper sleeve's cap and cuff edges lie across the seam.
+    const Points capEdge =
+        piece == 0 ? c.capLower[i] : MirrorPoints(c.capLower[i], hinge, topAlong);
+    const Points cuffEdge = piece == 0 ? cuffLine : MirrorPoints(cuffLine, cuff, cuffAlong);
+    out.top[piece] = TurnBackPoint(hinge, topAlong, a, capEdge);
+    out.bottom[piece] = out.vent ? cuff : TurnBackPoint(cuff, cuffAlong, b, cuffEdge);
+    const float atTop =
+        a > kTurnBackLeast ? PolyPosition(seam, FootOnPoly(seam, out.top[piece])) : 0;
+    const float atBottom = out.vent ? PolyPosition(seam, out.ventPoint)
+                           : b > kTurnBackLeast
+                               ? PolyPosition(seam, FootOnPoly(seam, out.bottom[piece]))
+                               : length;
+    if (atBottom - atTop < 1e-4f) return 1;
+    const Points between = PolyPart(seam, atTop, atBottom);
+    const PointF farEnd = Dist(capEdge.front(), hinge) > Dist(capEdge.back(), hinge)
+                              ? capEdge.front()
+                              : capEdge.back();
+    const float toward = SideOf(seam.front(), seam.back(), farEnd);
+    const PointF end = out.vent ? out.ventPoint : out.bottom[piece];
+    const Points shaped = out.vent ? between : OffsetVarying(between, a, b, toward);
+    out.seam[piece] = FrameTransform(shaped, shaped.front(), shaped.back(), out.top[piece], end);
+    if (out.vent) out.seam[piece].push_back(cuff);
+    if (piece == 1) {
+      const float atCap = PolyPosition(capEdge, out.top[piece]),
+                  atHinge = PolyPosition(capEdge, hinge);
+      out.upperCap = PolyPart(capEdge, std::min(atCap, atHinge), std::max(atCap, atHinge));
+      const float atCuff = PolyPosition(cuffEdge, cuff),
+                  atEnd = PolyPosition(cuffEdge, out.bottom[piece]);
+      out.upperCuff = PolyPart(cuffEdge, std::min(atCuff, atEnd), std::max(atCuff, atEnd));
+    }
+  }
+  out.built = true;
+  return 0;
 }
 
 int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
@@ -397,6 +492,12 @@ int16_t SleeveBuild(int16_t mode) {
     s.item.capOffsetsSaved[3] = s.item.backCapOffsetY;
   }
   if (BodyFrameBuild(0, 1, 0) != 0) return 1;
+  if (s.item.sleeveKind == 1) {
+    TwoPieceSideBuild(kSeamBack);
+    TwoPieceSideBuild(kSeamFront);
+  } else {
+    c.twoPiece[0] = c.twoPiece[1] = TwoPieceSide{};
+  }
   s.sleeveBuilt = 1;
   c.built = true;
   if (mode == kBuildOutput) return 1;  // writing the sleeve is not built yet
@@ -422,6 +523,12 @@ int16_t SleeveBuild(int16_t mode) {
   add(CurveSketchItem::kLine, {c.bottom, c.underarmElbow}, second);
   add(CurveSketchItem::kLine, {c.underarmElbow, c.underarmHem}, second);
   for (const Seam& seam : c.seam) add(CurveSketchItem::kCurve, seam.Dense(), second);
+  for (const TwoPieceSide& side : c.twoPiece) {
+    if (!side.built) continue;
+    for (const Points& seam : side.seam) add(CurveSketchItem::kCurve, seam, second);
+    add(CurveSketchItem::kCurve, side.upperCap, second);
+    add(CurveSketchItem::kCurve, side.upperCuff, second);
+  }
   CurveSketchDraw(items);
   return 0;
 }

@@ -33,6 +33,18 @@ struct Seam {
   Points Dense() const;
 };
 
+// One side of the two-piece sleeve: piece 0 the under sleeve, 1 the upper
+// sleeve, each with its top and bottom point and its seam (top to bottom,
+// the vent line included); the upper sleeve's cap and cuff pieces.
+struct TwoPieceSide {
+  PointF top[2] = {}, bottom[2] = {};
+  Points seam[2];
+  Points upperCap, upperCuff;
+  bool vent = false;
+  PointF ventPoint = {};
+  bool built = false;
+};
+
 struct SleeveConstruction {
   Points outline[2];  // per side (0 front), made by SleeveStageEnter
   PointF capHinge[2] = {};
@@ -49,6 +61,7 @@ struct SleeveConstruction {
   PointF elbowCrossing[2] = {};  // the straight side lines at the elbow height
   Seam seam[2];
   PointF widthPoint[2] = {};
+  TwoPieceSide twoPiece[2];  // per side (0 front); design-line seams only
   bool built = false;
 };
 
@@ -60,6 +73,11 @@ int16_t SleeveBuild(int16_t mode);
 // 0, or 1 when an under-arm seam cannot be made.
 int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold);
 Seam UnderArmSeamBuild(int side, int16_t widthFlag);
+// The under and upper sleeve of a side (1 front, 2 back) with its turn-backs
+// and, on the back, the vent. Only design-line seams are built yet; a side
+// with a line seam is left unbuilt. 0, or 1 when a piece's ends are not
+// found.
+int16_t TwoPieceSideBuild(int side);
 
 // The ratio tables of the seam curves (1 to 3).
 Points RatioCurveBetween(PointF first, PointF second, int table, int n);

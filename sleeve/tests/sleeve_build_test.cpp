@@ -276,3 +276,83 @@ TEST_F(SleeveBuildTest, OnlyAnUnrotatedBuildRefreshesTheSavedOffsets) {
 
 }  // namespace
 }  // namespace sleeve
+
+namespace sleeve {
+namespace {
+
+float LineDistance(PointF p, PointF a, PointF b) { return Dist(p, FootOn(p, a, b)); }
+
+TEST_F(SleeveBuildTest, TwoPieceTurnBacksMoveTheUnderSleeveInAndTheUpperSleeveOut) {
+  SleeveToolState& s = SleeveState();
+  SleeveStageEnter(kEnterFresh);
+  s.item.sleeveKind = 1;
+  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  // Front 2.5 above and 2 below; back 1 above, a vent of 11.
+  const float turnBacks[4] = {2.5f, 2.0f, 1.0f, 0.0f};
+  std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
+  s.item.ventLength = 11;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  const SleeveConstruction& c = SleeveConstructionGet();
+  for (int i = 0; i < 2; ++i) {
+    const TwoPieceSide& side = c.twoPiece[i];
+    ASSERT_TRUE(side.built) << i;
+    const Points seam = c.seam[i].Dense();
+    const Points back(seam.rbegin(), seam.rend());
+    const PointF topAlong = PolyPointAt(seam, 5), cuffAlong = PolyPointAt(back, 5);
+    const float a = turnBacks[2 * i];
+    for (int piece = 0; piece < 2; ++piece) {
+      // The top point lies the turn-back off the seam's start line, the
+      // upper sleeve's across it from the under sleeve's.
+      EXPECT_NEAR(LineDistance(side.top[piece], c.capHinge[i], topAlong), a, 1e-3) << i << piece;
+      EXPECT_NEAR(Dist(side.seam[piece].front(), side.top[piece]), 0, 1e-3);
+      EXPECT_NEAR(Dist(side.seam[piece].back(), i == 1 ? c.cuff[1] : side.bottom[piece]), 0, 1e-3);
+    }
+    EXPECT_NEAR(Dist(side.top[1], MirrorPoint(side.top[0], c.capHinge[i], topAlong)), 0, 2e-3);
+    // The under sleeve's top point is on the cap's lower part.
+    EXPECT_NEAR(
+        Dist(side.top[0], PolyPointAt(c.capLower[i], PolyPosition(c.capLower[i], side.top[0]))), 0,
+        1e-3);
+    if (i == 0) {
+      EXPECT_FALSE(side.vent);
+      for (int piece = 0; piece < 2; ++piece)
+        EXPECT_NEAR(LineDistance(side.bottom[piece], c.cuff[0], cuffAlong), 2.0f, 1e-3);
+    } else {
+      // The back's vent: both seams end at the point 11 up the seam, then
+      // run straight to the cuff point.
+      ASSERT_TRUE(side.vent);
+      EXPECT_NEAR(PolyLength(Points{side.ventPoint, c.cuff[1]}), 11, 0.05);
+      for (int piece = 0; piece < 2; ++piece) {
+        ASSERT_GE(side.seam[piece].size(), 2u);
+        EXPECT_NEAR(Dist(side.seam[piece][side.seam[piece].size() - 2], side.ventPoint), 0, 1e-3);
+      }
+    }
+  }
+}
+
+TEST_F(SleeveBuildTest, TurnBacksOfAHundredthAndVentsOfATenthCountAsNone) {
+  SleeveToolState& s = SleeveState();
+  SleeveStageEnter(kEnterFresh);
+  s.item.sleeveKind = 1;
+  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  const float turnBacks[4] = {0.01f, 0.01f, 0.01f, 0.01f};
+  std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
+  s.item.ventLength = 0.1f;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  const SleeveConstruction& c = SleeveConstructionGet();
+  for (int i = 0; i < 2; ++i) {
+    const TwoPieceSide& side = c.twoPiece[i];
+    EXPECT_FALSE(side.vent);
+    for (int piece = 0; piece < 2; ++piece) {
+      EXPECT_EQ(Dist(side.top[piece], c.capHinge[i]), 0) << i << piece;
+      EXPECT_EQ(Dist(side.bottom[piece], c.cuff[i]), 0) << i << piece;
+    }
+  }
+  // Line seams are not built into pieces yet.
+  s.item.frontSeamKind = 2;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  EXPECT_FALSE(c.twoPiece[0].built);
+  EXPECT_TRUE(c.twoPiece[1].built);
+}
+
+}  // namespace
+}  // namespace sleeve
