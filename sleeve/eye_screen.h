@@ -55,6 +55,10 @@ enum EyeDrawMode : int16_t {
 // colour 0 erases; any other draws each part in its own colour.
 void EyeScreenDraw(int16_t mode, int16_t colour);
 
+// The items stored as pattern elements, one each, in their colours and line
+// styles (a mark as a point); the element references, not grouped.
+store::ValueHandle CurveSketchStore(const std::vector<CurveSketchItem>& items);
+
 enum ZoneHighlightKind : int16_t { kHighlightBoth = 0, kHighlightArmhole = 1, kHighlightCap = 2 };
 // Zone 1..3 front upper, middle, lower; 4..6 back; 0 none.
 void CapZoneHighlight(int16_t kind, int16_t zone, int16_t colour);

@@ -7,7 +7,12 @@
 
 #include "sleeve/armhole_screen.h"
 #include "sleeve/cap_curve_edit.h"
+#include "display/group_modes.h"
+#include "display/value_codes.h"
 #include "sleeve/ease_adjust.h"
+#include "sleeve/eye_screen.h"
+#include "sleeve/sleeve_tags.h"
+#include "store/value_lists.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_state.h"
 
@@ -26,6 +31,8 @@ constexpr float kSquareStep = 10.0f;
 constexpr int16_t kToggleOff = 2;
 constexpr float kTurnBackLeast = 0.01f;  // a turn-back counts above this
 constexpr float kVentLeast = 0.1f;       // a vent counts above this
+constexpr int kCapOutPoints = 10;
+constexpr int kCuffOutPoints = 10;
 constexpr int16_t kColourFirst = 0, kColourSecondA = 7, kColourSecondB = 5;
 
 // Sideways fraction of the horizontal distance for each through-point.
@@ -205,7 +212,99 @@ PointF TurnBackPoint(PointF end, PointF along, float amount, const Points& edge)
 
 PointF FootOnPoly(const Points& poly, PointF p) { return PolyPointAt(poly, PolyPosition(poly, p)); }
 
+CurveSketchItem Item(CurveSketchItem::Kind kind, Points points) {
+  CurveSketchItem it;
+  it.kind = kind;
+  it.points = std::move(points);
+  return it;
+}
+CurveSketchItem LineItem(PointF a, PointF b) { return Item(CurveSketchItem::kLine, {a, b}); }
+
+// The line a-b cut between its crossings with two polylines (nearest a and
+// b); empty when either is missing.
+Points LineBetween(PointF a, PointF b, const Points& first, const Points& second) {
+  PointF p, q;
+  if (!PolyLineCross(first, a, b, a, p, 0) || !PolyLineCross(second, a, b, b, q, 0)) return {};
+  return {p, q};
+}
+
+// A piece's seam as elements: the curve, and the vent line apart.
+void SeamItems(const TwoPieceSide& side, int piece, int throughPoints,
+               std::vector<CurveSketchItem>& items) {
+  Points seam = side.seam[piece];
+  PointF ventEnd{};
+  if (side.vent && seam.size() > 2) {
+    ventEnd = seam.back();
+    seam.pop_back();
+  }
+  items.push_back(Item(CurveSketchItem::kCurve, PolyEqualDivide(seam, throughPoints)));
+  if (side.vent) items.push_back(LineItem(seam.back(), ventEnd));
+}
+
+// The list stored as one new element group and tagged as two-piece list n.
+void ListWrite(int16_t n, const std::vector<CurveSketchItem>& items) {
+  const store::ValueHandle refs = CurveSketchStore(items);
+  if (store::ValueCount(refs) == 0) return;
+  int16_t group = 0;
+  display::ElementGroupControl(display::kGroupPutNew, group, refs);
+  SleeveElementTags(kTagsTwoPiece, n, refs);
+}
+
 }  // namespace
+
+int16_t TwoPieceOutput() {
+  const SleeveConstruction& c = Work();
+  const TwoPieceSide& f = c.twoPiece[0];
+  const TwoPieceSide& b = c.twoPiece[1];
+  if (!c.built || !f.built || !b.built) return 1;
+  const int seamPoints[2] = {std::max<int>(2, c.seam[0].points.size()),
+                             std::max<int>(2, c.seam[1].points.size())};
+  const Points upperSeams[2] = {f.seam[1], b.seam[1]};
+  const Points underSeams[2] = {f.seam[0], b.seam[0]};
+  std::vector<CurveSketchItem> upper;
+  for (int i = 0; i < 2; ++i)
+    upper.push_back(Item(CurveSketchItem::kCurve,
+                         Redivide({c.capUpper[i], c.twoPiece[i].upperCap}, kCapOutPoints)));
+  SeamItems(f, 1, seamPoints[0], upper);
+  SeamItems(b, 1, seamPoints[1], upper);
+  const Points cuff =
+      Redivide({f.upperCuff, Points{c.cuff[0], c.cuff[1]}, b.upperCuff}, kCuffOutPoints);
+  upper.push_back(Item(CurveSketchItem::kCurve, cuff));
+  const Points elbowUpper = LineBetween(c.elbow[0], c.elbow[1], upperSeams[0], upperSeams[1]);
+  if (!elbowUpper.empty()) upper.push_back(Item(CurveSketchItem::kLine, elbowUpper));
+  PointF centreEnd;
+  if (PolyLineCross(CurveDense(cuff), c.centreLine[0], c.centreLine[1], c.centreLine[1], centreEnd,
+                    0))
+    upper.push_back(LineItem(c.capTop, centreEnd));
+  const Points widthUpper =
+      LineBetween(c.widthPoint[0], c.widthPoint[1], upperSeams[0], upperSeams[1]);
+  if (!widthUpper.empty()) upper.push_back(Item(CurveSketchItem::kLine, widthUpper));
+  ListWrite(1, upper);
+
+  std::vector<CurveSketchItem> under;
+  for (int i = 0; i < 2; ++i) {
+    const Points& low = c.capLower[i];
+    const float at = PolyPosition(low, c.twoPiece[i].top[0]);
+    under.push_back(Item(CurveSketchItem::kCurve,
+                         PolyEqualDivide(PolyPart(low, at, PolyLength(low)), kCapOutPoints)));
+  }
+  SeamItems(f, 0, seamPoints[0], under);
+  SeamItems(b, 0, seamPoints[1], under);
+  under.push_back(LineItem(underSeams[0].back(), underSeams[1].back()));
+  const Points elbowUnder = LineBetween(c.elbow[0], c.elbow[1], underSeams[0], underSeams[1]);
+  if (!elbowUnder.empty()) under.push_back(Item(CurveSketchItem::kLine, elbowUnder));
+  under.push_back(LineItem(c.bottom, c.underarmElbow));
+  under.push_back(LineItem(c.underarmElbow, c.underarmHem));
+  const Points widthUnder =
+      LineBetween(c.widthPoint[0], c.widthPoint[1], underSeams[0], underSeams[1]);
+  if (!widthUnder.empty()) under.push_back(Item(CurveSketchItem::kLine, widthUnder));
+  ListWrite(2, under);
+
+  std::vector<CurveSketchItem> editable;
+  for (const Seam& seam : c.seam) editable.push_back(Item(CurveSketchItem::kCurve, seam.points));
+  ListWrite(3, editable);
+  return 0;
+}
 
 Points Seam::Dense() const { return curve ? CurveDense(points) : points; }
 
@@ -500,7 +599,8 @@ int16_t SleeveBuild(int16_t mode) {
   }
   s.sleeveBuilt = 1;
   c.built = true;
-  if (mode == kBuildOutput) return 1;  // writing the sleeve is not built yet
+  // Only the two-piece sleeve with design-line seams is written yet.
+  if (mode == kBuildOutput) return s.item.sleeveKind == 1 ? TwoPieceOutput() : 1;
   if (mode == kBuildNoDraw) return 0;
   std::vector<CurveSketchItem> items;
   auto add = [&](CurveSketchItem::Kind kind, Points pts, int16_t colour) {

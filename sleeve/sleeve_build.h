@@ -68,7 +68,10 @@ struct SleeveConstruction {
 const SleeveConstruction& SleeveConstructionGet();
 
 // 0, or 1 when the frame cannot be built (nothing more is drawn then).
-// Output (mode 3) is not built yet: it builds as mode -1 and answers 1.
+// Output (mode 3) writes the two-piece sleeve with design-line seams (the
+// upper sleeve, the under sleeve and the editable seams as tagged element
+// groups, without marks and labels yet); any other sleeve answers 1 and
+// nothing is written.
 int16_t SleeveBuild(int16_t mode);
 // 0, or 1 when an under-arm seam cannot be made.
 int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold);
@@ -91,6 +94,10 @@ enum SleeveStageEnterMode : int16_t {
 // a fresh sleeve, the side offsets, each side's armhole outline (its cap
 // slots joined, the lower one unfolded) and the working box. 0.
 int16_t SleeveStageEnter(int16_t mode);
+
+// The two-piece sleeve's element lists 1 to 3 written; 1 when the pieces of
+// both sides are not built (nothing written).
+int16_t TwoPieceOutput();
 
 // Set while an interactive seam edit runs: a stored seam is then only set
 // onto its ends, not bent through its stored elbow point.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/value_access.h"
 #include "sleeve/armhole_place.h"
 #include "sleeve/cap_points.h"
 #include "sleeve/sleeve_build.h"
@@ -17,6 +18,7 @@
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
 #include "sleeve/tests/oracle_run.h"
+#include "store/value_lists.h"
 
 namespace sleeve {
 namespace {
@@ -352,6 +354,64 @@ TEST_F(SleeveBuildTest, TurnBacksOfAHundredthAndVentsOfATenthCountAsNone) {
   ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
   EXPECT_FALSE(c.twoPiece[0].built);
   EXPECT_TRUE(c.twoPiece[1].built);
+}
+
+}  // namespace
+}  // namespace sleeve
+
+namespace sleeve {
+namespace {
+
+// The elements the build writes, in order, as kinds: C a curve, L a line.
+TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
+  SleeveToolState& s = SleeveState();
+  std::string kinds;
+  std::vector<size_t> curvePoints;
+  input_->elementsStore = [&kinds, &curvePoints](ValueHandle v) {
+    for (const ValueHandle e : store::ValueListHandles(v)) {
+      const geometry::ValueGeom g = geometry::ValueGeomGet(e);
+      kinds += g.kind == store::kValueCurve ? "C" : g.kind == store::kValueLine ? "L" : "?";
+      if (g.kind == store::kValueCurve) curvePoints.push_back(size_t(g.count()));
+    }
+    kinds += " ";
+    return v;
+  };
+  SleeveStageEnter(kEnterFresh);
+  s.item.sleeveKind = 1;
+  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  s.item.ventLength = 11;
+  ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
+  // Upper sleeve: the caps, the seams with the back vent line, the cuff, the
+  // elbow, centre and width lines. Under sleeve: the cap pieces, the seams
+  // with the vent line, the cuff, elbow and two underarm lines, the width
+  // line. Then the two editable seams.
+  std::string joined;
+  for (const char ch : kinds)
+    if (ch != ' ') joined += ch;
+  EXPECT_EQ(joined,
+            "CCCCLCLLL"
+            "CCCCLLLLLL"
+            "CC");
+  ASSERT_GE(curvePoints.size(), 5u);
+  EXPECT_EQ(curvePoints[0], 10u);  // the caps of ten through-points
+  EXPECT_EQ(curvePoints[1], 10u);
+  EXPECT_EQ(curvePoints[4], 10u);  // the cuff
+  // Without a vent the back seams have no line of their own.
+  kinds.clear();
+  s.item.ventLength = 0;
+  ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
+  joined.clear();
+  for (const char ch : kinds)
+    if (ch != ' ') joined += ch;
+  EXPECT_EQ(joined,
+            "CCCCCLLL"
+            "CCCCLLLLL"
+            "CC");
+  // A one-piece sleeve is not written yet.
+  kinds.clear();
+  s.item.sleeveKind = 2;
+  EXPECT_EQ(SleeveBuild(kBuildOutput), 1);
+  EXPECT_TRUE(kinds.empty());
 }
 
 }  // namespace
