@@ -26,21 +26,22 @@ namespace {
 using sleevetest::OracleArgs;
 using store::ValueHandle;
 
-class SleeveBuildTest : public sleevetest::ArmholeTest {
+class SleeveBuildTest : public sleevetest::PlacedArmholeTest {
  protected:
   void SetUp() override {
-    ArmholeTest::SetUp();
-    ItemParamsFile(kItemReset);
-    const ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-    ASSERT_EQ(
-        ArmholeJoin(sleevetest::kFixtureFront.Picks(), sleevetest::kFixtureBack.Picks(), origin),
-        0);
-    ASSERT_EQ(ArmholePlace(kPlacePicked, ArmholeWorkValues().curve[0], ArmholeWorkValues().curve[1],
-                           origin),
-              0);
+    PlacedArmholeTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
   }
   static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
+  // A fresh stage with the two-piece sleeve of design-line seams.
+  static SleeveToolState& TwoPieceEnter() {
+    SleeveStageEnter(kEnterFresh);
+    SleeveToolState& s = SleeveState();
+    s.item.sleeveKind = 1;
+    s.item.frontSeamKind = s.item.backSeamKind = 1;
+    return s;
+  }
 };
 
 TEST_F(SleeveBuildTest, AFreshEntryResetsTheStageAndJoinsEachSidesCapIntoItsOutline) {
@@ -244,10 +245,7 @@ TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
 }
 
 TEST_F(SleeveBuildTest, AStoredSeamNoLongerCrossingTheWidthLineFailsTheBuild) {
-  SleeveToolState& s = SleeveState();
-  SleeveStageEnter(kEnterFresh);
-  s.item.sleeveKind = 1;
-  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  SleeveToolState& s = TwoPieceEnter();
   ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
   // The front side point dropped below the sleeve bottom: the stored seam,
   // set onto it, no longer reaches the width line.
@@ -276,19 +274,10 @@ TEST_F(SleeveBuildTest, OnlyAnUnrotatedBuildRefreshesTheSavedOffsets) {
   EXPECT_EQ(s.item.capOffsetsSaved[0], s.item.frontCapOffsetX);
 }
 
-}  // namespace
-}  // namespace sleeve
-
-namespace sleeve {
-namespace {
-
 float LineDistance(PointF p, PointF a, PointF b) { return Dist(p, FootOn(p, a, b)); }
 
 TEST_F(SleeveBuildTest, TwoPieceTurnBacksMoveTheUnderSleeveInAndTheUpperSleeveOut) {
-  SleeveToolState& s = SleeveState();
-  SleeveStageEnter(kEnterFresh);
-  s.item.sleeveKind = 1;
-  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  SleeveToolState& s = TwoPieceEnter();
   // Front 2.5 above and 2 below; back 1 above, a vent of 11.
   const float turnBacks[4] = {2.5f, 2.0f, 1.0f, 0.0f};
   std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
@@ -332,10 +321,7 @@ TEST_F(SleeveBuildTest, TwoPieceTurnBacksMoveTheUnderSleeveInAndTheUpperSleeveOu
 }
 
 TEST_F(SleeveBuildTest, TurnBacksOfAHundredthAndVentsOfATenthCountAsNone) {
-  SleeveToolState& s = SleeveState();
-  SleeveStageEnter(kEnterFresh);
-  s.item.sleeveKind = 1;
-  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  SleeveToolState& s = TwoPieceEnter();
   const float turnBacks[4] = {0.01f, 0.01f, 0.01f, 0.01f};
   std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
   s.item.ventLength = 0.1f;
@@ -356,12 +342,6 @@ TEST_F(SleeveBuildTest, TurnBacksOfAHundredthAndVentsOfATenthCountAsNone) {
   EXPECT_TRUE(c.twoPiece[1].built);
 }
 
-}  // namespace
-}  // namespace sleeve
-
-namespace sleeve {
-namespace {
-
 // The elements the build writes, in order, as kinds: C a curve, L a line.
 TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   SleeveToolState& s = SleeveState();
@@ -373,22 +353,16 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
       kinds += g.kind == store::kValueCurve ? "C" : g.kind == store::kValueLine ? "L" : "?";
       if (g.kind == store::kValueCurve) curvePoints.push_back(size_t(g.count()));
     }
-    kinds += " ";
     return v;
   };
-  SleeveStageEnter(kEnterFresh);
-  s.item.sleeveKind = 1;
-  s.item.frontSeamKind = s.item.backSeamKind = 1;
+  TwoPieceEnter();
   s.item.ventLength = 11;
   ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
   // Upper sleeve: the caps, the seams with the back vent line, the cuff, the
   // elbow, centre and width lines. Under sleeve: the cap pieces, the seams
   // with the vent line, the cuff, elbow and two underarm lines, the width
   // line. Then the two editable seams.
-  std::string joined;
-  for (const char ch : kinds)
-    if (ch != ' ') joined += ch;
-  EXPECT_EQ(joined,
+  EXPECT_EQ(kinds,
             "CCCCLCLLL"
             "CCCCLLLLLL"
             "CC");
@@ -400,10 +374,7 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   kinds.clear();
   s.item.ventLength = 0;
   ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
-  joined.clear();
-  for (const char ch : kinds)
-    if (ch != ' ') joined += ch;
-  EXPECT_EQ(joined,
+  EXPECT_EQ(kinds,
             "CCCCCLLL"
             "CCCCLLLLL"
             "CC");

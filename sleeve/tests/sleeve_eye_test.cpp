@@ -26,20 +26,8 @@ namespace {
 
 using store::ValueHandle;
 
-class SleeveEyeTest : public sleevetest::ArmholeTest {
+class SleeveEyeTest : public sleevetest::PlacedArmholeTest {
  protected:
-  void SetUp() override {
-    ArmholeTest::SetUp();
-    ItemParamsFile(kItemReset);
-    // Both sides joined onto the origin as the armhole stage joins them.
-    const ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-    ASSERT_EQ(
-        ArmholeJoin(sleevetest::kFixtureFront.Picks(), sleevetest::kFixtureBack.Picks(), origin),
-        0);
-    ASSERT_EQ(ArmholePlace(kPlacePicked, ArmholeWorkValues().curve[0], ArmholeWorkValues().curve[1],
-                           origin),
-              0);
-  }
   static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
   static std::string Dense(const Points& through) {
     const Points d = CurveDense(through);

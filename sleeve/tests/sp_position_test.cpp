@@ -6,11 +6,10 @@
 
 #include <string>
 
-#include "display/tests/panel_test_support.h"
 #include "sleeve/eye_screen.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
-#include "store/macro_state.h"
+#include "sleeve/tests/panel_play.h"
 #include "store/tests/input_double.h"
 
 namespace {
@@ -24,13 +23,11 @@ constexpr const char* kProvisionalOriginal = "m1 5 2";
 constexpr const char* kJpg = "m1 6 1";
 constexpr const char* kDone = "m1 6 2";
 
-class SpPosition : public paneltest::PanelTest {
+class SpPosition : public sleevetest::PanelPlayTest {
  protected:
   void SetUp() override {
-    PanelTest::SetUp();
-    WindowOpen();
+    PanelPlayTest::SetUp();
     SleeveToolState& s = SleeveState();
-    s = SleeveToolState{};
     s.bodyOrientation = 1;
     s.armholeBottomPoint[0] = 100;
     s.armholeBottomPoint[1] = 20;
@@ -43,8 +40,6 @@ class SpPosition : public paneltest::PanelTest {
     LoadedEntry().item.bottomToSp[1] = 22;
     LoadedEntry().item.provisionalToSp[0] = 1.5f;
     LoadedEntry().item.provisionalToSp[1] = 2.5f;
-    store::MacroState().mode = store::kMacroOn;
-    store::MacroState().runState = 1;
     input_ = &storetest::TestInputFresh();
     input_->messageBox = [this](const char* text, const char*, unsigned) {
       boxes_.push_back(text);
@@ -53,15 +48,8 @@ class SpPosition : public paneltest::PanelTest {
   }
   void TearDown() override {
     input_->Uninstall();
-    store::MacroState().mode = 0;
-    store::MacroState().runState = 0;
     LoadedEntry() = SleeveToolState{};
-    PanelTest::TearDown();
-  }
-  static void Play(std::initializer_list<const char*> steps) {
-    std::string text;
-    for (const char* s : steps) text += std::string(s) + " ";
-    paneltest::MacroPlaybackSet(text);
+    PanelPlayTest::TearDown();
   }
   static void Expect(float spx, float spy) {
     const SleeveToolState& s = SleeveState();
