@@ -32,6 +32,7 @@ constexpr int16_t kToggleOff = 2;
 constexpr float kTurnBackLeast = 0.01f;  // a turn-back counts above this
 constexpr float kVentLeast = 0.1f;       // a vent counts above this
 constexpr int kCapOutPoints = 10;
+constexpr int kVentSeamPoints = 6;
 constexpr int kCuffOutPoints = 10;
 constexpr int16_t kColourFirst = 0, kColourSecondA = 7, kColourSecondB = 5;
 
@@ -256,7 +257,7 @@ int16_t TwoPieceOutput() {
   const SleeveConstruction& c = Work();
   const TwoPieceSide& f = c.twoPiece[0];
   const TwoPieceSide& b = c.twoPiece[1];
-  if (!c.built || !f.built || !b.built) return 1;
+  if (!c.built || !f.built || !b.built || f.lineSeam || b.lineSeam) return 1;
   const int seamPoints[2] = {std::max<int>(2, c.seam[0].points.size()),
                              std::max<int>(2, c.seam[1].points.size())};
   const Points upperSeams[2] = {f.seam[1], b.seam[1]};
@@ -376,7 +377,9 @@ int16_t TwoPieceSideBuild(int side) {
   const int i = side - 1;
   TwoPieceSide& out = c.twoPiece[i];
   out = TwoPieceSide{};
-  if ((Front(side) ? s.item.frontSeamKind : s.item.backSeamKind) != 1) return 0;
+  const int16_t kind = Front(side) ? s.item.frontSeamKind : s.item.backSeamKind;
+  if (kind != 1 && kind != 2) return 0;
+  out.lineSeam = kind == 2;
   const float a = s.item.turnBacks[2 * i], bIn = s.item.turnBacks[2 * i + 1];
   const Points seam = c.seam[i].Dense();
   if (seam.size() < 2) return 1;
@@ -409,9 +412,32 @@ int16_t TwoPieceSideBuild(int side) {
                               : capEdge.back();
     const float toward = SideOf(seam.front(), seam.back(), farEnd);
     const PointF end = out.vent ? out.ventPoint : out.bottom[piece];
-    const Points shaped = out.vent ? between : OffsetVarying(between, a, b, toward);
-    out.seam[piece] = FrameTransform(shaped, shaped.front(), shaped.back(), out.top[piece], end);
-    if (out.vent) out.seam[piece].push_back(cuff);
+    if (out.lineSeam) {
+      // The piece's elbow on the bisector of the seam's bend between its
+      // cuts, half the two turn-backs out, on the piece's side.
+      const PointF e = c.seam[i].points[1];
+      const PointF topCut = PolyPointAt(seam, atTop), bottomCut = PolyPointAt(seam, atBottom);
+      const PointF t = Along(e, topCut, 1), u = Along(e, bottomCut, 1);
+      PointF d{t.x + u.x - 2 * e.x, t.y + u.y - 2 * e.y};
+      if (std::hypot(d.x, d.y) < 1e-6f) d = PointF{e.y - u.y, u.x - e.x};
+      const PointF towards{e.x + d.x, e.y + d.y};
+      const float half = (a + b) / 2;
+      PointF elbow = Along(e, towards, half);
+      // The side is taken against the seam's chord laid through the elbow.
+      const PointF chordAtE{e.x + seam.back().x - seam.front().x,
+                            e.y + seam.back().y - seam.front().y};
+      if (SideOf(e, chordAtE, elbow) != toward) elbow = Along(e, towards, -half);
+      out.seam[piece] = {out.top[piece], elbow, end};
+      if (out.vent) {
+        out.seam[piece].push_back(cuff);
+        out.seam[piece] = CurveDense(PolyEqualDivide(out.seam[piece], kVentSeamPoints));
+        out.seam[piece].back() = cuff;
+      }
+    } else {
+      const Points shaped = out.vent ? between : OffsetVarying(between, a, b, toward);
+      out.seam[piece] = FrameTransform(shaped, shaped.front(), shaped.back(), out.top[piece], end);
+      if (out.vent) out.seam[piece].push_back(cuff);
+    }
     if (piece == 1) {
       const float atCap = PolyPosition(capEdge, out.top[piece]),
                   atHinge = PolyPosition(capEdge, hinge);

@@ -41,6 +41,7 @@ struct TwoPieceSide {
   Points seam[2];
   Points upperCap, upperCuff;
   bool vent = false;
+  bool lineSeam = false;  // the pieces' seams are straight lines through an elbow
   PointF ventPoint = {};
   bool built = false;
 };
@@ -68,7 +69,8 @@ struct SleeveConstruction {
 const SleeveConstruction& SleeveConstructionGet();
 
 // 0, or 1 when the frame cannot be built (nothing more is drawn then).
-// Output (mode 3) writes the two-piece sleeve with design-line seams (the
+// Output (mode 3) writes the two-piece sleeve with design-line seams on
+// both sides (the
 // upper sleeve, the under sleeve and the editable seams as tagged element
 // groups, without marks and labels yet); any other sleeve answers 1 and
 // nothing is written.
@@ -77,9 +79,7 @@ int16_t SleeveBuild(int16_t mode);
 int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold);
 Seam UnderArmSeamBuild(int side, int16_t widthFlag);
 // The under and upper sleeve of a side (1 front, 2 back) with its turn-backs
-// and, on the back, the vent. Only design-line seams are built yet; a side
-// with a line seam is left unbuilt. 0, or 1 when a piece's ends are not
-// found.
+// and, on the back, the vent. 0, or 1 when a piece's ends are not found.
 int16_t TwoPieceSideBuild(int side);
 
 // The ratio tables of the seam curves (1 to 3).

@@ -335,11 +335,47 @@ TEST_F(SleeveBuildTest, TurnBacksOfAHundredthAndVentsOfATenthCountAsNone) {
       EXPECT_EQ(Dist(side.bottom[piece], c.cuff[i]), 0) << i << piece;
     }
   }
-  // Line seams are not built into pieces yet.
-  s.item.frontSeamKind = 2;
+}
+
+TEST_F(SleeveBuildTest, LineSeamPiecesBendAtTheirElbowHalfTheTurnBacksOut) {
+  SleeveToolState& s = TwoPieceEnter();
+  s.item.frontSeamKind = s.item.backSeamKind = 2;
+  const float turnBacks[4] = {2.0f, 3.0f, 1.0f, 0.0f};
+  std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
+  s.item.ventLength = 0;
   ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
-  EXPECT_FALSE(c.twoPiece[0].built);
-  EXPECT_TRUE(c.twoPiece[1].built);
+  const SleeveConstruction& c = SleeveConstructionGet();
+  for (int i = 0; i < 2; ++i) {
+    const TwoPieceSide& side = c.twoPiece[i];
+    ASSERT_TRUE(side.built && side.lineSeam) << i;
+    const PointF e = c.seam[i].points[1];
+    const float half = (turnBacks[2 * i] + turnBacks[2 * i + 1]) / 2;
+    for (int piece = 0; piece < 2; ++piece) {
+      ASSERT_EQ(side.seam[piece].size(), 3u);
+      EXPECT_NEAR(Dist(side.seam[piece][1], e), half, 1e-3) << i << piece;
+      EXPECT_NEAR(Dist(side.seam[piece].front(), side.top[piece]), 0, 1e-6);
+      EXPECT_NEAR(Dist(side.seam[piece].back(), side.bottom[piece]), 0, 1e-6);
+    }
+    // The two pieces bend to opposite sides, the under sleeve's towards the
+    // sleeve bottom's side of the seam (both measured against the seam's
+    // chord laid through the elbow).
+    const PointF a = c.seam[i].points.front(), b = c.seam[i].points.back();
+    const auto sideOf = [&](PointF p) {
+      return (b.x - a.x) * (p.y - e.y) - (b.y - a.y) * (p.x - e.x);
+    };
+    EXPECT_LT(sideOf(side.seam[0][1]) * sideOf(side.seam[1][1]), 0) << i;
+    const auto chordSide = [&](PointF p) {
+      return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    EXPECT_GT(sideOf(side.seam[0][1]) * chordSide(c.bottom), 0) << i;
+  }
+  // The back with a vent: a curve of six through-points ending at the cuff.
+  s.item.ventLength = 11;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  EXPECT_TRUE(c.twoPiece[1].vent);
+  EXPECT_EQ(Dist(c.twoPiece[1].seam[0].back(), c.cuff[1]), 0);
+  // Line seams are not written yet.
+  EXPECT_EQ(SleeveBuild(kBuildOutput), 1);
 }
 
 // The elements the build writes, in order, as kinds: C a curve, L a line.
