@@ -2,6 +2,8 @@
 #include "sleeve/sleeve_build.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -9,9 +11,11 @@
 #include "sleeve/cap_curve_edit.h"
 #include "display/group_modes.h"
 #include "display/value_codes.h"
+#include "geometry/value_constructors.h"
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_screen.h"
 #include "sleeve/sleeve_tags.h"
+#include "store/operation_input.h"
 #include "store/value_lists.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_state.h"
@@ -33,6 +37,10 @@ constexpr float kTurnBackLeast = 0.01f;  // a turn-back counts above this
 constexpr float kVentLeast = 0.1f;       // a vent counts above this
 constexpr int kCapOutPoints = 10;
 constexpr int kVentSeamPoints = 6;
+constexpr float kNotchLength = 1.5f;
+constexpr float kNotchFarSide = 1.0f;
+constexpr float kLabelOff = 2.0f, kLabelRaise = 0.5f;
+constexpr int16_t kNotchMarkCode = 1;
 constexpr int kCuffOutPoints = 10;
 constexpr int16_t kColourFirst = 0, kColourSecondA = 7, kColourSecondB = 5;
 
@@ -251,7 +259,110 @@ void ListWrite(int16_t n, const std::vector<CurveSketchItem>& items) {
   SleeveElementTags(kTagsTwoPiece, n, refs);
 }
 
+// The direction of the polyline at distance d along it.
+PointF DirectionAt(const Points& poly, float d) {
+  const float l = PolyLength(poly);
+  const float a = std::max(0.0f, d - 0.05f), b = std::min(l, d + 0.05f);
+  const PointF p = PolyPointAt(poly, a), q = PolyPointAt(poly, b);
+  const float n = Dist(p, q);
+  return n < 1e-9f ? PointF{1, 0} : PointF{(q.x - p.x) / n, (q.y - p.y) / n};
+}
+
+// The unit normal of the element at p, on the aim point's side.
+PointF NormalTowards(const Points& element, PointF p, PointF aim) {
+  const PointF t = DirectionAt(element, PolyPosition(element, p));
+  PointF u{-t.y, t.x};
+  if ((aim.x - p.x) * u.x + (aim.y - p.y) * u.y < 0) u = PointF{-u.x, -u.y};
+  return u;
+}
+
 }  // namespace
+
+NotchMark NotchMarkMake(int16_t kind, const Points& element, PointF point, PointF aim,
+                        float length) {
+  NotchMark m;
+  m.onElement = point;
+  const PointF u =
+      kind == 0 ? NormalTowards(element, point, aim) : PointF{aim.x >= point.x ? 1.0f : -1.0f, 0};
+  m.atLength = PointF{point.x + length * u.x, point.y + length * u.y};
+  m.atOne = PointF{point.x - kNotchFarSide * u.x, point.y - kNotchFarSide * u.y};
+  return m;
+}
+
+store::ValueHandle NotchMarkValue(const NotchMark& m) {
+  // The three points, then angle 0.0, head shape 0, head size 0, mark code
+  // 1, block 0 and ease 0.0, laid out as the mark's 40 bytes.
+  float raw[10] = {
+      m.atLength.x, m.atLength.y, m.atOne.x, m.atOne.y, m.onElement.x, m.onElement.y, 0, 0, 0, 0};
+  const int16_t shorts[4] = {0, 0, kNotchMarkCode, 0};
+  std::memcpy(&raw[7], shorts, sizeof shorts);
+  PointF recs[5];
+  for (int k = 0; k < 5; ++k) recs[k] = PointF{raw[2 * k], raw[2 * k + 1]};
+  return geometry::ValueFromArrays(store::kValueNotchMark, 5, recs);
+}
+
+store::ValueHandle NumberLabelMake(float number, const Points& element, PointF point, PointF aim) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%-6.3f", static_cast<double>(number));
+  const PointF u = NormalTowards(element, point, aim);
+  const PointF at{point.x + kLabelOff * u.x, point.y + kLabelOff * u.y + kLabelRaise};
+  return geometry::TextValueMake(store::ValueStringMake(text, static_cast<int>(std::strlen(text))),
+                                 geometry::PointValueMake(at.x, at.y), store::ValueEmpty());
+}
+
+int16_t TwoPieceNotches(int16_t mode) {
+  SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
+  const int16_t kind = static_cast<int16_t>(s.item.notchPlacement - 1);
+  float stretch[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const TwoPieceSide& side = c.twoPiece[i];
+    if (!side.built) return 1;
+    const float* at = i == 0 ? s.item.frontNotches : s.item.backNotches;
+    float lengths[2];
+    for (int piece = 0; piece < 2; ++piece) {
+      const Points& seam = side.seam[piece];
+      const float upper = at[0], lower = PolyLength(seam) - at[1];
+      c.notches[piece][i][0] =
+          NotchMarkMake(kind, seam, PolyPointAt(seam, upper), aim, kNotchLength);
+      c.notches[piece][i][1] =
+          NotchMarkMake(kind, seam, PolyPointAt(seam, lower), aim, kNotchLength);
+      lengths[piece] = lower - upper;
+    }
+    stretch[i] = std::fabs(lengths[1] - lengths[0]);
+  }
+  s.frontSeamStretch = stretch[0];
+  s.backSeamEase = stretch[1];
+  if (mode == kNotchesDraw) {
+    std::vector<CurveSketchItem> items;
+    for (const auto& pieces : c.notches)
+      for (const auto& sides : pieces)
+        for (const NotchMark& m : sides) items.push_back(LineItem(m.atLength, m.atOne));
+    CurveSketchDraw(items);
+  }
+  if (mode != kNotchesStore) return 0;
+  // The upper sleeve's notches, each side's two followed by its measure
+  // (list 6), then the under sleeve's (list 7).
+  for (int piece = 1; piece >= 0; --piece) {
+    store::ValueHandle list = store::ValueEmpty();
+    for (int i = 0; i < 2; ++i) {
+      for (const NotchMark& m : c.notches[piece][i])
+        list = store::ValueListAppend(list, NotchMarkValue(m));
+      if (piece == 1) {
+        const Points seam = c.seam[i].Dense();
+        const PointF middle = PolyPointAt(seam, PolyLength(seam) / 2);
+        list = store::ValueListCombine(list, NumberLabelMake(stretch[i], seam, middle, aim));
+      }
+    }
+    const store::ValueHandle refs = store::Input().ElementsStore(list);
+    if (store::ValueCount(refs) == 0) continue;
+    int16_t group = 0;
+    display::ElementGroupControl(display::kGroupPutNew, group, refs);
+    SleeveElementTags(kTagsTwoPiece, piece == 1 ? 6 : 7, refs);
+  }
+  return 0;
+}
 
 int16_t TwoPieceOutput() {
   const SleeveConstruction& c = Work();
@@ -304,7 +415,7 @@ int16_t TwoPieceOutput() {
   std::vector<CurveSketchItem> editable;
   for (const Seam& seam : c.seam) editable.push_back(Item(CurveSketchItem::kCurve, seam.points));
   ListWrite(3, editable);
-  return 0;
+  return TwoPieceNotches(kNotchesStore);
 }
 
 Points Seam::Dense() const { return curve ? CurveDense(points) : points; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "sleeve/cap_points.h"
+#include "store/value_heap.h"
 
 namespace sleeve {
 
@@ -46,6 +47,12 @@ struct TwoPieceSide {
   bool built = false;
 };
 
+// A notch mark: the end at its length (towards the aim point), the end at
+// 1.0 on the other side, and its point on the element.
+struct NotchMark {
+  PointF atLength = {}, atOne = {}, onElement = {};
+};
+
 struct SleeveConstruction {
   Points outline[2];  // per side (0 front), made by SleeveStageEnter
   PointF capHinge[2] = {};
@@ -62,7 +69,8 @@ struct SleeveConstruction {
   PointF elbowCrossing[2] = {};  // the straight side lines at the elbow height
   Seam seam[2];
   PointF widthPoint[2] = {};
-  TwoPieceSide twoPiece[2];  // per side (0 front); design-line seams only
+  TwoPieceSide twoPiece[2];         // per side (0 front)
+  NotchMark notches[2][2][2] = {};  // [under, upper][front, back][upper, lower notch]
   bool built = false;
 };
 
@@ -98,6 +106,22 @@ int16_t SleeveStageEnter(int16_t mode);
 // The two-piece sleeve's element lists 1 to 3 written; 1 when the pieces of
 // both sides are not built (nothing written).
 int16_t TwoPieceOutput();
+
+// Kind 0 square to the element, 1 horizontal; the mark's points.
+NotchMark NotchMarkMake(int16_t kind, const Points& element, PointF point, PointF aim,
+                        float length);
+// The mark as a notch-mark value (code 1).
+store::ValueHandle NotchMarkValue(const NotchMark& m);
+// The number as "%-6.3f", 2.0 square off the element on the aim point's
+// side and raised by 0.5, as a text value.
+store::ValueHandle NumberLabelMake(float number, const Points& element, PointF point, PointF aim);
+
+enum NotchesMode : int16_t { kNotchesCompute = 0, kNotchesDraw = 1, kNotchesStore = 2 };
+// The notches of both seams of each side at the notch positions (the upper
+// from the seam's top, the lower from its end) and the two seam
+// differences; stored with the measure labels as lists 6 and 7. 1 when the
+// pieces are not built.
+int16_t TwoPieceNotches(int16_t mode);
 
 // Set while an interactive seam edit runs: a stored seam is then only set
 // onto its ends, not bent through its stored elbow point.

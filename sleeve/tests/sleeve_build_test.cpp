@@ -386,7 +386,11 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   input_->elementsStore = [&kinds, &curvePoints](ValueHandle v) {
     for (const ValueHandle e : store::ValueListHandles(v)) {
       const geometry::ValueGeom g = geometry::ValueGeomGet(e);
-      kinds += g.kind == store::kValueCurve ? "C" : g.kind == store::kValueLine ? "L" : "?";
+      kinds += g.kind == store::kValueCurve       ? "C"
+               : g.kind == store::kValueLine      ? "L"
+               : g.kind == store::kValueNotchMark ? "N"
+               : g.kind == store::kValueText      ? "T"
+                                                  : "?";
       if (g.kind == store::kValueCurve) curvePoints.push_back(size_t(g.count()));
     }
     return v;
@@ -401,7 +405,9 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   EXPECT_EQ(kinds,
             "CCCCLCLLL"
             "CCCCLLLLLL"
-            "CC");
+            "CC"
+            "NNTNNT"
+            "NNNN");
   ASSERT_GE(curvePoints.size(), 5u);
   EXPECT_EQ(curvePoints[0], 10u);  // the caps of ten through-points
   EXPECT_EQ(curvePoints[1], 10u);
@@ -413,7 +419,30 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   EXPECT_EQ(kinds,
             "CCCCCLLL"
             "CCCCLLLLL"
-            "CC");
+            "CC"
+            "NNTNNT"
+            "NNNN");
+  // The notches sit at the same distances from each seam's ends, so each
+  // side's measure is the difference of its two seams' whole lengths.
+  const SleeveConstruction& c = SleeveConstructionGet();
+  EXPECT_NEAR(s.frontSeamStretch,
+              std::fabs(PolyLength(c.twoPiece[0].seam[1]) - PolyLength(c.twoPiece[0].seam[0])),
+              1e-3);
+  EXPECT_NEAR(s.backSeamEase,
+              std::fabs(PolyLength(c.twoPiece[1].seam[1]) - PolyLength(c.twoPiece[1].seam[0])),
+              1e-3);
+  // Square marks: 1.5 towards the sleeve's middle, 1.0 the other way.
+  const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
+  for (const auto& pieces : c.notches)
+    for (const auto& sides : pieces)
+      for (const NotchMark& m : sides) {
+        EXPECT_NEAR(Dist(m.atLength, m.onElement), 1.5f, 1e-4);
+        EXPECT_NEAR(Dist(m.atOne, m.onElement), 1.0f, 1e-4);
+        EXPECT_LT(Dist(m.atLength, aim), Dist(m.atOne, aim));
+      }
+  EXPECT_NEAR(Dist(c.notches[1][0][0].onElement,
+                   PolyPointAt(c.twoPiece[0].seam[1], s.item.frontNotches[0])),
+              0, 1e-4);
   // A one-piece sleeve is not written yet.
   kinds.clear();
   s.item.sleeveKind = 2;
