@@ -310,6 +310,48 @@ store::ValueHandle NumberLabelMake(float number, const Points& element, PointF p
                                  geometry::PointValueMake(at.x, at.y), store::ValueEmpty());
 }
 
+// The stored list made a new element group and tagged as two-piece list n.
+void TaggedGroupStore(int16_t n, store::ValueHandle list) {
+  const store::ValueHandle refs = store::Input().ElementsStore(list);
+  if (store::ValueCount(refs) == 0) return;
+  int16_t group = 0;
+  display::ElementGroupControl(display::kGroupPutNew, group, refs);
+  SleeveElementTags(kTagsTwoPiece, n, refs);
+}
+
+int16_t CapEaseLabels(int16_t mode) {
+  const SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
+  for (int i = 0; i < 2; ++i) {
+    const TwoPieceSide& side = c.twoPiece[i];
+    if (!side.built) return 1;
+    // The side's cap from the top over the upper sleeve to the hinge, then
+    // the under sleeve's piece down to the sleeve bottom.
+    const Points upper = Redivide({c.capUpper[i], side.upperCap}, kCapOutPoints);
+    const float at = PolyPosition(c.capLower[i], side.top[0]);
+    const Points lower = PolyPart(c.capLower[i], at, PolyLength(c.capLower[i]));
+    const Points cap = PolyChain({CurveDense(upper), lower});
+    c.capMarks[i].clear();
+    c.capLabels[i].clear();
+    if (i == 0)
+      for (const PointF p : {Highest(cap), Lowest(cap)})
+        c.capMarks[i].push_back(NotchMarkMake(0, cap, p, PointF{p.x, p.y - 10}, kNotchLength));
+    const float length = PolyLength(cap);
+    const float ends[4] = {0, s.capZoneLength[i][0], length - s.capZoneLength[i][2], length};
+    for (int z = 0; z < 3; ++z)
+      c.capLabels[i].push_back(PolyPointAt(cap, (ends[z] + ends[z + 1]) / 2));
+    if (mode != kNotchesStore) continue;
+    store::ValueHandle list = store::ValueEmpty();
+    for (const NotchMark& m : c.capMarks[i]) list = store::ValueListAppend(list, NotchMarkValue(m));
+    for (int z = 0; z < 3; ++z)
+      list = store::ValueListCombine(
+          list, NumberLabelMake(s.actualEase[i][z], cap, c.capLabels[i][size_t(z)], aim));
+    TaggedGroupStore(static_cast<int16_t>(4 + i), list);
+  }
+  return 0;
+}
+
 int16_t TwoPieceNotches(int16_t mode) {
   SleeveToolState& s = SleeveState();
   SleeveConstruction& c = Work();
@@ -355,11 +397,7 @@ int16_t TwoPieceNotches(int16_t mode) {
         list = store::ValueListCombine(list, NumberLabelMake(stretch[i], seam, middle, aim));
       }
     }
-    const store::ValueHandle refs = store::Input().ElementsStore(list);
-    if (store::ValueCount(refs) == 0) continue;
-    int16_t group = 0;
-    display::ElementGroupControl(display::kGroupPutNew, group, refs);
-    SleeveElementTags(kTagsTwoPiece, piece == 1 ? 6 : 7, refs);
+    TaggedGroupStore(piece == 1 ? 6 : 7, list);
   }
   return 0;
 }
@@ -415,6 +453,7 @@ int16_t TwoPieceOutput() {
   std::vector<CurveSketchItem> editable;
   for (const Seam& seam : c.seam) editable.push_back(Item(CurveSketchItem::kCurve, seam.points));
   ListWrite(3, editable);
+  CapEaseLabels(kNotchesStore);
   return TwoPieceNotches(kNotchesStore);
 }
 

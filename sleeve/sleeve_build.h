@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "sleeve/cap_points.h"
 #include "store/value_heap.h"
@@ -69,8 +70,10 @@ struct SleeveConstruction {
   PointF elbowCrossing[2] = {};  // the straight side lines at the elbow height
   Seam seam[2];
   PointF widthPoint[2] = {};
-  TwoPieceSide twoPiece[2];         // per side (0 front)
-  NotchMark notches[2][2][2] = {};  // [under, upper][front, back][upper, lower notch]
+  TwoPieceSide twoPiece[2];            // per side (0 front)
+  NotchMark notches[2][2][2] = {};     // [under, upper][front, back][upper, lower notch]
+  std::vector<NotchMark> capMarks[2];  // the cap top and the sleeve bottom (front)
+  std::vector<PointF> capLabels[2];    // where each zone's ease is written
   bool built = false;
 };
 
@@ -122,6 +125,12 @@ enum NotchesMode : int16_t { kNotchesCompute = 0, kNotchesDraw = 1, kNotchesStor
 // differences; stored with the measure labels as lists 6 and 7. 1 when the
 // pieces are not built.
 int16_t TwoPieceNotches(int16_t mode);
+
+// The cap's marks (its top and the sleeve bottom) and each zone's ease at
+// the middle of its piece of the two-piece sleeve's cap, the upper zone
+// measured from the top and the lower from the bottom; stored as lists 4
+// (front) and 5 (back). 1 when the pieces are not built.
+int16_t CapEaseLabels(int16_t mode);
 
 // Set while an interactive seam edit runs: a stored seam is then only set
 // onto its ends, not bent through its stored elbow point.

@@ -401,11 +401,15 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   // Upper sleeve: the caps, the seams with the back vent line, the cuff, the
   // elbow, centre and width lines. Under sleeve: the cap pieces, the seams
   // with the vent line, the cuff, elbow and two underarm lines, the width
-  // line. Then the two editable seams.
+  // line. Then the two editable seams; the front cap's top and bottom marks
+  // with its three zone eases, the back's eases; the upper sleeve's notches
+  // with each side's measure, the under sleeve's notches.
   EXPECT_EQ(kinds,
             "CCCCLCLLL"
             "CCCCLLLLLL"
             "CC"
+            "NNTTT"
+            "TTT"
             "NNTNNT"
             "NNNN");
   ASSERT_GE(curvePoints.size(), 5u);
@@ -420,6 +424,8 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
             "CCCCCLLL"
             "CCCCLLLLL"
             "CC"
+            "NNTTT"
+            "TTT"
             "NNTNNT"
             "NNNN");
   // The notches sit at the same distances from each seam's ends, so each
