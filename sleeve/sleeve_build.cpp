@@ -238,16 +238,11 @@ Points LineBetween(PointF a, PointF b, const Points& first, const Points& second
 }
 
 // A piece's seam as elements: the curve, and the vent line apart.
-void SeamItems(const TwoPieceSide& side, int piece, int throughPoints,
-               std::vector<CurveSketchItem>& items) {
-  Points seam = side.seam[piece];
-  PointF ventEnd{};
-  if (side.vent && seam.size() > 2) {
-    ventEnd = seam.back();
-    seam.pop_back();
-  }
-  items.push_back(Item(CurveSketchItem::kCurve, PolyEqualDivide(seam, throughPoints)));
-  if (side.vent) items.push_back(LineItem(seam.back(), ventEnd));
+void SeamItems(const TwoPieceSide& side, int piece, std::vector<CurveSketchItem>& items) {
+  const Points& through = side.seamThrough[piece];
+  items.push_back(Item(CurveSketchItem::kCurve, through));
+  if (side.vent && !through.empty())
+    items.push_back(LineItem(through.back(), side.seam[piece].back()));
 }
 
 // The list stored as one new element group and tagged as two-piece list n.
@@ -407,16 +402,14 @@ int16_t TwoPieceOutput() {
   const TwoPieceSide& f = c.twoPiece[0];
   const TwoPieceSide& b = c.twoPiece[1];
   if (!c.built || !f.built || !b.built || f.lineSeam || b.lineSeam) return 1;
-  const int seamPoints[2] = {std::max<int>(2, c.seam[0].points.size()),
-                             std::max<int>(2, c.seam[1].points.size())};
   const Points upperSeams[2] = {f.seam[1], b.seam[1]};
   const Points underSeams[2] = {f.seam[0], b.seam[0]};
   std::vector<CurveSketchItem> upper;
   for (int i = 0; i < 2; ++i)
     upper.push_back(Item(CurveSketchItem::kCurve,
                          Redivide({c.capUpper[i], c.twoPiece[i].upperCap}, kCapOutPoints)));
-  SeamItems(f, 1, seamPoints[0], upper);
-  SeamItems(b, 1, seamPoints[1], upper);
+  SeamItems(f, 1, upper);
+  SeamItems(b, 1, upper);
   const Points cuff =
       Redivide({f.upperCuff, Points{c.cuff[0], c.cuff[1]}, b.upperCuff}, kCuffOutPoints);
   upper.push_back(Item(CurveSketchItem::kCurve, cuff));
@@ -438,8 +431,8 @@ int16_t TwoPieceOutput() {
     under.push_back(Item(CurveSketchItem::kCurve,
                          PolyEqualDivide(PolyPart(low, at, PolyLength(low)), kCapOutPoints)));
   }
-  SeamItems(f, 0, seamPoints[0], under);
-  SeamItems(b, 0, seamPoints[1], under);
+  SeamItems(f, 0, under);
+  SeamItems(b, 0, under);
   under.push_back(LineItem(underSeams[0].back(), underSeams[1].back()));
   const Points elbowUnder = LineBetween(c.elbow[0], c.elbow[1], underSeams[0], underSeams[1]);
   if (!elbowUnder.empty()) under.push_back(Item(CurveSketchItem::kLine, elbowUnder));
@@ -585,7 +578,12 @@ int16_t TwoPieceSideBuild(int side) {
       }
     } else {
       const Points shaped = out.vent ? between : OffsetVarying(between, a, b, toward);
-      out.seam[piece] = FrameTransform(shaped, shaped.front(), shaped.back(), out.top[piece], end);
+      // The seam as it is written: a curve through as many points as the
+      // under-arm seam has, the vent line after it.
+      const int n = std::max<int>(2, static_cast<int>(c.seam[i].points.size()));
+      out.seamThrough[piece] = PolyEqualDivide(
+          FrameTransform(shaped, shaped.front(), shaped.back(), out.top[piece], end), n);
+      out.seam[piece] = CurveDense(out.seamThrough[piece]);
       if (out.vent) out.seam[piece].push_back(cuff);
     }
     if (piece == 1) {

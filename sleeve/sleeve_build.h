@@ -40,7 +40,8 @@ struct Seam {
 // the vent line included); the upper sleeve's cap and cuff pieces.
 struct TwoPieceSide {
   PointF top[2] = {}, bottom[2] = {};
-  Points seam[2];
+  Points seam[2];         // as drawn: the dense seam, the vent line's end last
+  Points seamThrough[2];  // design-line seams: the written curve's through-points
   Points upperCap, upperCuff;
   bool vent = false;
   bool lineSeam = false;  // the pieces' seams are straight lines through an elbow

@@ -449,6 +449,25 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   EXPECT_NEAR(Dist(c.notches[1][0][0].onElement,
                    PolyPointAt(c.twoPiece[0].seam[1], s.item.frontNotches[0])),
               0, 1e-4);
+  // The measures against numpy: the lengths between the notch points along
+  // each written seam (the kernel's expansion of its curve, the vent line
+  // after it).
+  std::vector<std::string> requests;
+  for (int i = 0; i < 2; ++i)
+    for (int piece = 0; piece < 2; ++piece) {
+      const TwoPieceSide& side = c.twoPiece[i];
+      Points written = CurveDense(side.seamThrough[piece]);
+      if (side.vent) written.push_back(side.seam[piece].back());
+      std::string r = "between " + std::to_string(written.size());
+      for (const PointF p : written) r += OracleArgs({p.x, p.y});
+      const NotchMark* m = c.notches[piece][i];
+      r += OracleArgs({m[0].onElement.x, m[0].onElement.y, m[1].onElement.x, m[1].onElement.y});
+      requests.push_back(r);
+    }
+  const auto lengths = sleevetest::OracleRun("seam_oracle.py", requests);
+  ASSERT_EQ(lengths[0].size(), 1u);
+  EXPECT_NEAR(s.frontSeamStretch, std::fabs(lengths[1][0] - lengths[0][0]), 1e-3);
+  EXPECT_NEAR(s.backSeamEase, std::fabs(lengths[3][0] - lengths[2][0]), 1e-3);
   // A one-piece sleeve is not written yet.
   kinds.clear();
   s.item.sleeveKind = 2;
