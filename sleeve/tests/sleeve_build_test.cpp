@@ -255,6 +255,19 @@ TEST_F(SleeveBuildTest, AStoredSeamNoLongerCrossingTheWidthLineFailsTheBuild) {
   EXPECT_EQ(s.sleeveBuilt, 0);
 }
 
+// The drawing modes build as the silent one does from the same record.
+TEST_F(SleeveBuildTest, TheDrawingModesBuildAsTheSilentOne) {
+  SleeveToolState& s = TwoPieceEnter();
+  const SleeveToolState entered = s;
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  const float width = s.sleeveWidth;
+  for (const int16_t mode : {kBuildDraw, kBuildDrawTwo, kBuildRotated}) {
+    s = entered;
+    ASSERT_EQ(SleeveBuild(mode), 0) << mode;
+    EXPECT_EQ(s.sleeveWidth, width) << mode;
+  }
+}
+
 TEST_F(SleeveBuildTest, OnlyAnUnrotatedBuildRefreshesTheSavedOffsets) {
   SleeveToolState& s = SleeveState();
   SleeveStageEnter(kEnterFresh);
