@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +43,8 @@ constexpr float kNotchFarSide = 1.0f;
 constexpr float kLabelOff = 2.0f, kLabelRaise = 0.5f;
 constexpr int16_t kNotchMarkCode = 1;
 constexpr int kCuffOutPoints = 10;
+constexpr int16_t kEnterUpperColour = 1, kEnterLowerColour = 3, kEnterLineColour = 4,
+                  kEnterOutlineColour = 5;
 constexpr int16_t kColourFirst = 0, kColourSecondA = 7, kColourSecondB = 5;
 
 // Sideways fraction of the horizontal distance for each through-point.
@@ -841,10 +844,23 @@ int16_t SleeveStageEnter(int16_t mode) {
              : PolyEqualDivide(
                    PolyChain({CurveDense(upper), CurveDense(Points(lower.rbegin(), lower.rend()))}),
                    kOutlinePoints);
+    // Shown while it is made: the two slots, the fold line and the outline.
+    std::vector<CurveSketchItem> shown;
+    const std::pair<Points, int16_t> parts[] = {{CurveDense(upper), kEnterUpperColour},
+                                                {CurveDense(lower), kEnterLowerColour},
+                                                {Points{a, b}, kEnterLineColour},
+                                                {CurveDense(c.outline[side]), kEnterOutlineColour}};
+    for (const auto& [points, colour] : parts) {
+      CurveSketchItem it;
+      it.kind = points.size() == 2 ? CurveSketchItem::kLine : CurveSketchItem::kCurve;
+      it.colour = colour;
+      it.points = points;
+      shown.push_back(it);
+    }
+    CurveSketchDraw(shown);
   }
   std::copy(s.armholeBasePoints, s.armholeBasePoints + 4, s.sleeveBox);
   s.sleeveBox[1] = s.sleeveBox[3] - s.item.sleeveLength;
-  (void)kEnterAgain;
   return 0;
 }
 
