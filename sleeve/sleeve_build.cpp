@@ -2,24 +2,24 @@
 #include "sleeve/sleeve_build.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
-#include <cmath>
 #include <vector>
 
-#include "sleeve/armhole_screen.h"
-#include "sleeve/cap_curve_edit.h"
 #include "display/group_modes.h"
 #include "display/value_codes.h"
 #include "geometry/value_constructors.h"
+#include "sleeve/armhole_screen.h"
+#include "sleeve/cap_curve_edit.h"
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_screen.h"
+#include "sleeve/sleeve_eye.h"
+#include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_tags.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
-#include "sleeve/sleeve_eye.h"
-#include "sleeve/sleeve_state.h"
 
 namespace sleeve {
 namespace {
@@ -137,7 +137,10 @@ Points Redivide(const std::vector<Points>& chain, int n) {
   return PolyEqualDivide(PolyChain(chain), n);
 }
 
-const float* RatioTable(int table) { return table == 1 ? kRatio1 : table == 2 ? kRatio2 : kRatio3; }
+const float* RatioTable(int table, int& size) {
+  size = table == 1 ? 6 : 7;
+  return table == 1 ? kRatio1 : table == 2 ? kRatio2 : kRatio3;
+}
 
 bool Front(int side) { return side == kSeamFront; }
 
@@ -469,7 +472,9 @@ PointF SideFarPoint(int side) {
 }
 
 Points RatioCurveBetween(PointF first, PointF second, int table, int n) {
-  const float* t = RatioTable(table);
+  int size = 0;
+  const float* t = RatioTable(table, size);
+  n = std::min(n, size);  // a table holds one fraction a through-point
   Points out;
   const float step = n > 1 ? std::fabs(first.y - second.y) / float(n - 1) : 0;
   for (int i = 0; i < n; ++i)
