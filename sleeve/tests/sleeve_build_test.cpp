@@ -477,7 +477,7 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
       r += OracleArgs({m[0].onElement.x, m[0].onElement.y, m[1].onElement.x, m[1].onElement.y});
       requests.push_back(r);
     }
-  const auto lengths = sleevetest::OracleRun("seam_oracle.py", requests);
+  const auto lengths = sleevetest::OracleRun("frame_oracle.py", requests);
   ASSERT_EQ(lengths[0].size(), 1u);
   EXPECT_NEAR(s.frontSeamStretch, std::fabs(lengths[1][0] - lengths[0][0]), 1e-3);
   EXPECT_NEAR(s.backSeamEase, std::fabs(lengths[3][0] - lengths[2][0]), 1e-3);

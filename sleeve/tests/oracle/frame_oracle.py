@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""The sleeve's frame worked out exactly with sympy.
+"""The sleeve's frame worked out exactly with sympy, and lengths along written
+seams with numpy.
 
   frame x0 y0 xb yb fx fy bx by orient length cuffw drop swing shf shb
         cuffshape seammode slopemode slope
@@ -9,9 +10,14 @@
       back elbow x y  underarm hem x y  cuff slope amount
   ratio x1 y1 x2 y2 table n
       the through-points of the ratio curve between the two points
+  between n x1 y1 .. xn yn ax ay bx by
+      with numpy: the length along the polyline (a written seam as the
+      kernel expands it) between its points nearest (ax, ay) and (bx, by)
 Several requests go in one run separated by "/"; one line of numbers each.
 """
 import sys
+
+import numpy as np
 
 from sympy import Float, Rational, solve, sqrt, symbols
 
@@ -119,6 +125,30 @@ def ratio(w):
     return [float(v) for v in out]
 
 
+def position(path, run, p):
+    best, at = None, 0.0
+    for i in range(len(path) - 1):
+        a, b = path[i], path[i + 1]
+        d = b - a
+        ll = float(d @ d)
+        t = 0.0 if ll == 0 else min(1.0, max(0.0, float((p - a) @ d) / ll))
+        q = a + t * d
+        dist = float(np.hypot(*(p - q)))
+        if best is None or dist < best:
+            best, at = dist, run[i] + t * (run[i + 1] - run[i])
+    return at
+
+
+def between(words):
+    n = int(words[0])
+    path = np.array([float(w) for w in words[1:1 + 2 * n]]).reshape(n, 2)
+    a = np.array([float(w) for w in words[1 + 2 * n:3 + 2 * n]])
+    b = np.array([float(w) for w in words[3 + 2 * n:5 + 2 * n]])
+    seg = np.diff(path, axis=0)
+    run = np.concatenate([[0.0], np.cumsum(np.hypot(seg[:, 0], seg[:, 1]))])
+    return abs(position(path, run, b) - position(path, run, a))
+
+
 def main():
     words = sys.argv[1:]
     requests, cur = [], []
@@ -132,7 +162,10 @@ def main():
         requests.append(cur)
     for r in requests:
         kind, rest = r[0], r[1:]
-        values = frame(rest) if kind == "frame" else ratio(rest)
+        if kind == "between":
+            values = [between(rest)]
+        else:
+            values = frame(rest) if kind == "frame" else ratio(rest)
         print(" ".join(repr(v) for v in values))
 
 
