@@ -36,7 +36,8 @@ constexpr float kLengthGoal = 0.001f;
 constexpr float kShiftLeast = 0.001f;
 constexpr float kStraightEnough = 0.3f;
 constexpr float kStretchGain = 1.5f;
-constexpr float kRunaway = 4.0f;  // x the first miss
+constexpr float kFoldTolerance = 0.001f;
+constexpr float kGainLeast = kStretchGain / 1024;
 // Where the next pass's cap passes through its zones (share of each zone).
 constexpr float kJoinShares[2] = {0.45f, 0.82f};
 constexpr float kJoinMiddleShare = 0.6f;
@@ -189,6 +190,18 @@ bool PassCounted(int side, const Points& cap, const float targets[3], Pass& pass
   return true;
 }
 
+// Whether the points turn back along the push direction somewhere: a zone
+// pushed that far has folded onto itself, and no later push along that
+// direction can shorten it again.
+bool FoldsAlong(const Points& zone, PointF u) {
+  if (zone.size() < 3) return false;
+  auto along = [&](PointF p) { return p.x * u.x + p.y * u.y; };
+  const float run = along(zone.back()) - along(zone.front());
+  for (size_t i = 1; i < zone.size(); ++i)
+    if ((along(zone[i]) - along(zone[i - 1])) * run < -kFoldTolerance * std::fabs(run)) return true;
+  return false;
+}
+
 PointF ZoneCurveStretch(int shape, float target, Points& zone, const Line& boundary, PointF r,
                         PointF a, PointF b, PointF start) {
   if (zone.size() < 2) return start;
@@ -209,35 +222,39 @@ PointF ZoneCurveStretch(int shape, float target, Points& zone, const Line& bound
   const PointF f = FootOn(start, footR, PointF{footR.x + u.x, footR.y + u.y});
   const float h = Dist(start, f);
   if (target < h || h < 1e-9f) return zone.back();
-  Points best = zone;
-  float firstMiss = -1, bestMiss = HUGE_VALF;
-  for (int it = 0; it < kStretchIterationsMax; ++it) {
-    const float e = target - CurveLengthGet(zone);
-    if (std::fabs(e) < bestMiss) {
-      bestMiss = std::fabs(e);
-      best = zone;
-    }
-    if (std::fabs(e) < kLengthGoal) break;
-    if (firstMiss < 0) firstMiss = std::fabs(e);
-    // A stretch running away from its target ends with its best shape.
-    if (std::fabs(e) > kRunaway * firstMiss) {
-      zone = best;
-      break;
-    }
-    const Points before = zone;
-    for (PointF& p : zone) {
+  // The push of a zone that runs nearly along its push direction changes
+  // its length by about the end's move: a full step of 1.5 x the miss then
+  // overshoots, and the weighted middle folds the curve onto itself, so the
+  // miss grows from step to step. A step that does not shrink the miss, or
+  // folds the zone, is taken again at half the gain.
+  // A shaped push that cannot shrink the miss at any gain without folding
+  // the zone (the points above a nearly horizontal tail move farther than
+  // its end) gives way to the even push.
+  float gain = kStretchGain;
+  bool shaped = shape == 1;
+  const bool folded = FoldsAlong(zone, u);
+  float e = target - CurveLengthGet(zone);
+  for (int it = 0; it < kStretchIterationsMax && std::fabs(e) >= kLengthGoal; ++it) {
+    Points next = zone;
+    for (PointF& p : next) {
       const float fr = Fraction(p, start, f, h);
       float w = 1;
-      if (shape == 1)
-        w = float(e >= 0 ? 1 - 0.5 * std::sin(kPi * fr) : 1 + 0.5 * std::sin(kPi * fr));
-      const float m = kStretchGain * e * fr * w;
+      if (shaped) w = float(e >= 0 ? 1 - 0.5 * std::sin(kPi * fr) : 1 + 0.5 * std::sin(kPi * fr));
+      const float m = gain * e * fr * w;
       p = PointF{p.x + m * u.x, p.y + m * u.y};
     }
-    // A stretch running away keeps the zone's last finite shape.
-    if (!Finite(zone) || !std::isfinite(CurveLengthGet(zone))) {
-      zone = before;
-      break;
+    const float l = Finite(next) ? CurveLengthGet(next) : HUGE_VALF;
+    if (!std::isfinite(l) || std::fabs(target - l) >= std::fabs(e) ||
+        (!folded && FoldsAlong(next, u))) {
+      gain /= 2;
+      if (gain >= kGainLeast) continue;
+      if (!shaped) break;
+      shaped = false;
+      gain = kStretchGain;
+      continue;
     }
+    zone = std::move(next);
+    e = target - l;
   }
   return zone.back();
 }

@@ -466,23 +466,7 @@ ValueHandle CurveValue(const Points& p) {
 void Write(const std::vector<CurveSketchItem>& items, ValueHandle extra) {
   int16_t saved[6];
   store::DrawAttrsSave(saved);
-  ValueHandle refs = store::ValueEmpty();
-  for (const CurveSketchItem& item : items) {
-    ValueHandle v;
-    if (item.kind == CurveSketchItem::kMark) {
-      v = geometry::PointValueMake(item.points[0].x, item.points[0].y);
-      display::DrawAttrsCurrent().penKind = kPointMark;
-    } else if (item.points.size() == 2 && item.kind == CurveSketchItem::kLine) {
-      v = geometry::LineValueFromCoords(item.points[0].x, item.points[0].y, item.points[1].x,
-                                        item.points[1].y);
-    } else {
-      v = CurveValue(item.points);
-    }
-    if (store::ValueIsEmpty(v)) continue;
-    display::DrawColourSet(item.colour);
-    display::DrawAttrsCurrent().lineStyle = item.lineStyle > 0 ? item.lineStyle : kSolid;
-    refs = store::ValueListCombine(refs, store::Input().ElementsStore(store::ValueListCombine(v)));
-  }
+  ValueHandle refs = CurveSketchStore(items);
   if (store::ValueCount(extra) > 0) {
     display::DrawColourSet(items.empty() ? kCapColour : items.front().colour);
     refs = store::ValueListCombine(refs, store::Input().ElementsStore(extra));
@@ -502,6 +486,30 @@ Points DenseFrom(const Points& through, PointF from) {
 }
 
 }  // namespace
+
+ValueHandle CurveSketchStore(const std::vector<CurveSketchItem>& items) {
+  int16_t saved[6];
+  store::DrawAttrsSave(saved);
+  ValueHandle refs = store::ValueEmpty();
+  for (const CurveSketchItem& item : items) {
+    ValueHandle v;
+    if (item.kind == CurveSketchItem::kMark) {
+      v = geometry::PointValueMake(item.points[0].x, item.points[0].y);
+      display::DrawAttrsCurrent().penKind = kPointMark;
+    } else if (item.points.size() == 2 && item.kind == CurveSketchItem::kLine) {
+      v = geometry::LineValueFromCoords(item.points[0].x, item.points[0].y, item.points[1].x,
+                                        item.points[1].y);
+    } else {
+      v = CurveValue(item.points);
+    }
+    if (store::ValueIsEmpty(v)) continue;
+    display::DrawColourSet(item.colour);
+    display::DrawAttrsCurrent().lineStyle = item.lineStyle > 0 ? item.lineStyle : kSolid;
+    refs = store::ValueListCombine(refs, store::Input().ElementsStore(store::ValueListCombine(v)));
+  }
+  store::DrawAttrsRestore(saved);
+  return refs;
+}
 
 std::vector<CurveSketchItem> CapZoneSketch(int16_t kind, int16_t zone, int16_t colour) {
   std::vector<CurveSketchItem> items;

@@ -55,6 +55,10 @@ enum EyeDrawMode : int16_t {
 // colour 0 erases; any other draws each part in its own colour.
 void EyeScreenDraw(int16_t mode, int16_t colour);
 
+// The items stored as pattern elements, one each, in their colours and line
+// styles (a mark as a point); the element references, not grouped.
+store::ValueHandle CurveSketchStore(const std::vector<CurveSketchItem>& items);
+
 enum ZoneHighlightKind : int16_t { kHighlightBoth = 0, kHighlightArmhole = 1, kHighlightCap = 2 };
 // Zone 1..3 front upper, middle, lower; 4..6 back; 0 none.
 void CapZoneHighlight(int16_t kind, int16_t zone, int16_t colour);
@@ -67,6 +71,12 @@ int16_t EyePositionDrag(int16_t kind, int16_t item);
 enum CurvePointMoveMode : int16_t { kPointByMouse = 1, kPointByAmount = 2 };
 // 0.
 int16_t CapCurvePointMove(int16_t mode);
+
+// The SP position screen used while stored settings are applied to the
+// armhole: the shoulder point set from the armhole bottom or from the
+// provisional SP by typed offsets or by those of the loaded entry, the
+// armhole reshaped after each. 0.
+int16_t SpPositionRun();
 
 enum EyeStageMode : int16_t { kEyeFirstEntry = 0, kEyeReEntry = 1 };
 // The next stage, 0 to leave the tool.

@@ -14,6 +14,7 @@
 #include "sleeve/armhole_place.h"
 #include "sleeve/cap_curve_edit.h"
 #include "sleeve/ease_adjust.h"
+#include "sleeve/sleeve_build.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_state.h"
@@ -104,6 +105,36 @@ void BM_CapCurveLengthSet(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CapCurveLengthSet)->Unit(benchmark::kMillisecond);
+
+// The sleeve built without drawing, as the bottom drag builds it at every
+// move (goal: under a 60 Hz frame), for the two-piece sleeve with design
+// lines and the one-piece sleeve with two elbow darts, against the eye's
+// figures alone in the same run.
+template <int16_t Kind, int16_t Darts>
+void Build(benchmark::State& state) {
+  sleeve::SleeveState() = g_built;
+  sleeve::SleeveState().item.sleeveKind = Kind;
+  sleeve::SleeveState().item.onePieceDarts = Darts;
+  sleeve::SleeveStageEnter(sleeve::kEnterFresh);
+  const sleeve::SleeveToolState entered = sleeve::SleeveState();
+  for (auto _ : state) {
+    sleeve::SleeveState() = entered;
+    store::ValueHeapSlot(store::kHeapSlotRestore, 12);
+    benchmark::DoNotOptimize(sleeve::SleeveBuild(sleeve::kBuildNoDraw));
+  }
+}
+void BM_SleeveBuildTwoPiece(benchmark::State& state) { Build<1, 0>(state); }
+BENCHMARK(BM_SleeveBuildTwoPiece)->Unit(benchmark::kMillisecond);
+void BM_SleeveBuildOnePieceTwoDarts(benchmark::State& state) { Build<2, 2>(state); }
+BENCHMARK(BM_SleeveBuildOnePieceTwoDarts)->Unit(benchmark::kMillisecond);
+
+void BM_EyeComputeResults(benchmark::State& state) {
+  for (auto _ : state) {
+    sleeve::SleeveState() = g_built;
+    benchmark::DoNotOptimize(sleeve::SleeveEyeCompute(sleeve::kEyeResults));
+  }
+}
+BENCHMARK(BM_EyeComputeResults)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "geometry/value_constructors.h"
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole_place.h"
+#include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_state.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
@@ -74,6 +75,21 @@ class ArmholeTest : public store::testing::ValueHeapTest {
   storetest::InputDouble* input_ = nullptr;
   std::vector<std::string> boxes_;
   int answer_ = platform::ui::IDOK;
+};
+
+// The fixture armholes with the item defaults, both sides joined onto the
+// origin (100, 20) and placed as the armhole stage places them.
+class PlacedArmholeTest : public ArmholeTest {
+ protected:
+  void SetUp() override {
+    ArmholeTest::SetUp();
+    sleeve::ItemParamsFile(sleeve::kItemReset);
+    const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
+    ASSERT_EQ(sleeve::ArmholeJoin(kFixtureFront.Picks(), kFixtureBack.Picks(), origin), 0);
+    ASSERT_EQ(sleeve::ArmholePlace(sleeve::kPlacePicked, sleeve::ArmholeWorkValues().curve[0],
+                                   sleeve::ArmholeWorkValues().curve[1], origin),
+              0);
+  }
 };
 
 }  // namespace sleevetest

@@ -6,11 +6,10 @@
 
 #include <cstring>
 
-#include "display/tests/panel_test_support.h"
 #include "sleeve/ease_adjust.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
-#include "store/macro_state.h"
+#include "sleeve/tests/panel_play.h"
 
 namespace {
 
@@ -24,13 +23,11 @@ constexpr const char* kCancel = "m1 3 2";
 constexpr const char* kFrontToBack = "m7 4 1";
 constexpr const char* kInitial = "m7 4 3";
 
-class EaseDialog : public paneltest::PanelTest {
+class EaseDialog : public sleevetest::PanelPlayTest {
  protected:
   void SetUp() override {
-    PanelTest::SetUp();
-    WindowOpen();
+    PanelPlayTest::SetUp();
     SleeveToolState& s = SleeveState();
-    s = SleeveToolState{};
     // Zone lengths 10, 8, 0.00005 (front) and 12, 6, 5 (back).
     const float zones[2][3] = {{10, 8, 0.00005f}, {12, 6, 5}};
     const float percents[2][3] = {{12, 5, 4}, {13, 6, 6}};
@@ -39,18 +36,6 @@ class EaseDialog : public paneltest::PanelTest {
     std::memcpy(s.item.easePercent, percents, sizeof percents);
     std::memcpy(s.item.easeAmount, amounts, sizeof amounts);
     s.actualEase[0][0] = 2;
-    store::MacroState().mode = store::kMacroOn;
-    store::MacroState().runState = 1;
-  }
-  void TearDown() override {
-    store::MacroState().mode = 0;
-    store::MacroState().runState = 0;
-    PanelTest::TearDown();
-  }
-  static void Play(std::initializer_list<const char*> steps) {
-    std::string text;
-    for (const char* s : steps) text += std::string(s) + " ";
-    paneltest::MacroPlaybackSet(text);
   }
   static const ItemParameters& Item() { return SleeveState().item; }
 };

@@ -26,20 +26,8 @@ namespace {
 
 using store::ValueHandle;
 
-class SleeveEyeTest : public sleevetest::ArmholeTest {
+class SleeveEyeTest : public sleevetest::PlacedArmholeTest {
  protected:
-  void SetUp() override {
-    ArmholeTest::SetUp();
-    ItemParamsFile(kItemReset);
-    // Both sides joined onto the origin as the armhole stage joins them.
-    const ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-    ASSERT_EQ(
-        ArmholeJoin(sleevetest::kFixtureFront.Picks(), sleevetest::kFixtureBack.Picks(), origin),
-        0);
-    ASSERT_EQ(ArmholePlace(kPlacePicked, ArmholeWorkValues().curve[0], ArmholeWorkValues().curve[1],
-                           origin),
-              0);
-  }
   static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
   static std::string Dense(const Points& through) {
     const Points d = CurveDense(through);
@@ -305,6 +293,32 @@ TEST_F(SleeveEyeTest, FreeAdjustmentGivesEveryZoneItsEaseOrReportsThePassLimit) 
   }
   EXPECT_TRUE(boxes_.empty());
   ZonesCheck("free", 50);
+}
+
+// Ease a little off the cap's own zones, in both directions. On the front
+// the free method's working cap reaches it (pass error under 0.01, the
+// stretch neither overshooting nor folding a zone); the stored slots,
+// evened out to six points each, carry it within 0.2 as numpy measures
+// them. The back of the fixture eye, whose cap top lies far to the front,
+// ends by the pass limit.
+TEST_F(SleeveEyeTest, FreeAdjustmentReachesEaseNearTheCapsOwnZones) {
+  SleeveToolState& s = SleeveState();
+  ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
+  SleeveEyeCompute(kEyeResults);
+  const float change[3] = {0.3f, -0.2f, -0.3f};
+  for (int side = 0; side < 2; ++side)
+    for (int z = 0; z < 3; ++z) s.item.easeAmount[side][z] = s.actualEase[side][z] + change[z];
+  ASSERT_EQ(EaseAdjustFree(), 0);
+  const EaseAdjustReport& r = EaseAdjustLastReport();
+  EXPECT_LT(r.error[0], 0.01f);
+  EXPECT_FALSE(r.lost[0]);
+  SleeveEyeCompute(kEyeResults);
+  const auto zones = OracleZones();
+  for (int z = 0; z < 3; ++z)
+    EXPECT_NEAR(zones[1][size_t(z)] - zones[0][size_t(z)], s.item.easeAmount[0][z], 0.2) << z;
+  if (r.error[1] >= 0.01f) {
+    EXPECT_EQ(r.passes[1], 50);
+  }
 }
 
 TEST_F(SleeveEyeTest, FixedWidthAdjustmentKeepsTheHorizontalOffsetsExactly) {

@@ -1,0 +1,37 @@
+// Shared fixture of the sleeve tool's panel tests: a window with a fresh
+// tool record, the macro facility on so that a played macro answers the
+// panels, and the steps played as it hands them out ("m1 panel item"
+// clicks, "m6 panel field value" types).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "display/tests/panel_test_support.h"
+#include "sleeve/sleeve_state.h"
+#include "store/macro_state.h"
+
+namespace sleevetest {
+
+class PanelPlayTest : public paneltest::PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    WindowOpen();
+    sleeve::SleeveState() = sleeve::SleeveToolState{};
+    store::MacroState().mode = store::kMacroOn;
+    store::MacroState().runState = 1;
+  }
+  void TearDown() override {
+    store::MacroState().mode = 0;
+    store::MacroState().runState = 0;
+    PanelTest::TearDown();
+  }
+  static void Play(std::initializer_list<const char*> steps) {
+    std::string text;
+    for (const char* s : steps) text += std::string(s) + " ";
+    paneltest::MacroPlaybackSet(text);
+  }
+};
+
+}  // namespace sleevetest
