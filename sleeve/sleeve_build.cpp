@@ -337,7 +337,8 @@ int16_t CapEaseLabels(int16_t mode) {
     c.capLabels[i].clear();
     if (i == 0)
       for (const PointF p : {Highest(cap), Lowest(cap)})
-        c.capMarks[i].push_back(NotchMarkMake(0, cap, p, PointF{p.x, p.y - 10}, kNotchLength));
+        c.capMarks[i].push_back(
+            NotchMarkMake(kNotchSquare, cap, p, PointF{p.x, p.y - 10}, kNotchLength));
     const float length = PolyLength(cap);
     const float ends[4] = {0, s.capZoneLength[i][0], length - s.capZoneLength[i][2], length};
     for (int z = 0; z < 3; ++z)

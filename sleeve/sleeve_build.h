@@ -112,6 +112,7 @@ int16_t SleeveStageEnter(int16_t mode);
 int16_t TwoPieceOutput();
 
 // Kind 0 square to the element, 1 horizontal; the mark's points.
+inline constexpr int16_t kNotchSquare = 0, kNotchHorizontal = 1;
 NotchMark NotchMarkMake(int16_t kind, const Points& element, PointF point, PointF aim,
                         float length);
 // The mark as a notch-mark value (code 1).
