@@ -59,18 +59,6 @@ int16_t ArrangeFormRun(MenuScreenArrangeSettings& s) {
   return answer;
 }
 
-std::vector<int16_t> NumbersOf(ValueHandle list) {
-  std::vector<int16_t> out;
-  const int n = store::ValueIsEmpty(list) ? 0 : store::ValueCount(list);
-  for (int k = 1; k <= n; ++k) {
-    int16_t file = 0, element = 0;
-    if (store::ValueElementRef(ScreenValueItem(list, k), file, element) == 0 && file == 1 &&
-        element != 0 && std::find(out.begin(), out.end(), element) == out.end())
-      out.push_back(element);
-  }
-  return out;
-}
-
 std::vector<Selected> Describe(const std::vector<int16_t>& numbers) {
   std::vector<Selected> out;
   for (int16_t n : numbers) {
@@ -279,14 +267,14 @@ void Pass(int16_t answer, const MenuScreenArrangeSettings& s, std::vector<Select
 std::vector<int16_t> Select(const MenuScreenArrangeSettings& s) {
   if (s.selection == kSelectPick) {
     const std::string prompt = ScreenMessageLine("ucompos1", 1);
-    return NumbersOf(store::Input().Pick(prompt.c_str(), kPickMany));
+    return ScreenElementsOf(store::Input().Pick(prompt.c_str(), kPickMany));
   }
   const std::string prompt = ScreenMessageLine("ucompos1", 2);
   const ValueHandle corners = store::Input().Point(prompt.c_str(), 2);
   if (store::ValueIsEmpty(corners) || store::ValueCount(corners) < 2) return {};
   const int16_t mode =
       s.selection == kSelectBoxCrossing ? store::kBoxInsideOrCrossing : store::kBoxInside;
-  return NumbersOf(
+  return ScreenElementsOf(
       store::Input().BoxPick(mode, ScreenValueItem(corners, 1), ScreenValueItem(corners, 2)));
 }
 
@@ -310,7 +298,7 @@ void MenuScreenCellPoint(int16_t mode, PointF& point, int16_t& row, int16_t& col
 int16_t MenuScreenItemArrange(int16_t action, ValueHandle list) {
   if (action != kArrangeForm) {
     if (action >= kArrangeRows && action <= kArrangeToFront)
-      Pass(action, MenuScreenArrangeSettings{}, Describe(NumbersOf(list)), false);
+      Pass(action, MenuScreenArrangeSettings{}, Describe(ScreenElementsOf(list)), false);
     return 1;
   }
   MenuScreenArrangeSettings s;

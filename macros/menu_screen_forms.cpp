@@ -299,18 +299,6 @@ void PresetFrom(const MenuScreenItem& m, MenuScreenGenSettings& s) {
   std::memcpy(s.text, m.text, static_cast<size_t>(m.textLength));
 }
 
-std::vector<int16_t> ElementsOf(ValueHandle list) {
-  std::vector<int16_t> out;
-  const int n = store::ValueIsEmpty(list) ? 0 : store::ValueCount(list);
-  for (int k = 1; k <= n; ++k) {
-    int16_t file = 0, element = 0;
-    if (store::ValueElementRef(ScreenValueItem(list, k), file, element) == 0 && file == 1 &&
-        element != 0)
-      out.push_back(element);
-  }
-  return out;
-}
-
 // Applies an answer to the picked items: false when a placement was not
 // given (the command ends).
 bool ChangesApply(int16_t answer, const MenuScreenGenSettings& s,
@@ -409,7 +397,8 @@ int16_t MenuScreenItemModify() {
   for (;;) {
     store::UndoControl(store::kUndoCommandBegin, 0);
     const std::string prompt = ScreenMessageLine("ucommod1", 1);
-    const std::vector<int16_t> picked = ElementsOf(store::Input().Pick(prompt.c_str(), kPickMany));
+    const std::vector<int16_t> picked =
+        ScreenElementsOf(store::Input().Pick(prompt.c_str(), kPickMany));
     if (picked.empty()) return 1;
     int16_t attrs[6];
     MenuScreenItem first;

@@ -55,6 +55,18 @@ int16_t ScreenElementOf(ValueHandle v) {
   return element;
 }
 
+std::vector<int16_t> ScreenElementsOf(ValueHandle list) {
+  std::vector<int16_t> out;
+  const int n = store::ValueIsEmpty(list) ? 0 : store::ValueCount(list);
+  for (int k = 1; k <= n; ++k) {
+    int16_t file = 0, element = 0;
+    if (store::ValueElementRef(ScreenValueItem(list, k), file, element) == 0 && file == 1 &&
+        element != 0 && std::find(out.begin(), out.end(), element) == out.end())
+      out.push_back(element);
+  }
+  return out;
+}
+
 void ScreenAttrsCurrent(int16_t attrs[6]) {
   const store::DrawAttrs& d = store::DrawAttrsCurrent();
   attrs[store::kAttrSize] = d.size;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geometry/records.h"
 #include "macros/menu_screen_items.h"
@@ -26,6 +27,9 @@ bool ScreenNumberOf(store::ValueHandle v, float& out);
 bool ScreenPointOf(store::ValueHandle v, geometry::PointF& p);
 // The element number of the first reference in work file 1; 0 when none.
 int16_t ScreenElementOf(store::ValueHandle v);
+
+// The element numbers of work file 1 in a list value, each once, in order.
+std::vector<int16_t> ScreenElementsOf(store::ValueHandle list);
 
 // The current drawing attributes as an element takes them.
 void ScreenAttrsCurrent(int16_t attrs[6]);
