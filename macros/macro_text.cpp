@@ -13,6 +13,8 @@
 #include "display/view.h"
 #include "files/size_settings.h"
 #include "files/work_folder.h"
+#include "macros/macro_cmd_set.h"
+#include "macros/macro_data.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -326,6 +328,19 @@ int16_t MacroTextFile(int16_t operation, int16_t a, int16_t b, int16_t c) {
   }
 }
 
+std::string MacroSlotNumberText(double value, int16_t format) {
+  const int decimals = std::clamp(format % 10, 0, 9);
+  const int width = std::max(format / 10, 0);
+  char text[352] = {};
+  std::snprintf(text, sizeof text, "%.*f", decimals, MacroRoundDecimals(value, decimals));
+  std::string s = text;
+  if (width > 0) {
+    if (s.size() > static_cast<size_t>(width)) s.resize(static_cast<size_t>(width));
+    s = std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+  }
+  return s;
+}
+
 int16_t MacroDisplaySwitch() { return DisplaySwitch(); }
 
 int16_t MacroTextSlotCommands(int16_t item, const store::ValueHandle* values, int16_t count) {
@@ -340,6 +355,19 @@ int16_t MacroTextSlotCommands(int16_t item, const store::ValueHandle* values, in
     case 3:
       if (!Int(values, count, 0, a) || !Text(values, count, 1, text)) return 1;
       return Checked(MacroTextTable(item == 2 ? kSlotSet : kSlotAppend, a, 0, text));
+    case 4: {
+      int16_t format = 0;
+      if (!Int(values, count, 0, a) || !Text(values, count, 1, text) ||
+          !Int(values, count, 2, format) || format < 0)
+        return 1;
+      const std::string name = MacroNameWithAt(text);
+      int16_t index = 0;
+      if (name.empty() || MacroSymbolFind(name.c_str(), static_cast<int16_t>(name.size()),
+                                          kListScal, &index) != kListScal)
+        return 1;
+      text = MacroSlotNumberText(Macro().lists[kListScal - 1][index].scalar, format);
+      return Checked(MacroTextTable(kSlotAppendWhole, a, 0, text));
+    }
     case 5: {
       if (!Int(values, count, 0, a) || !Int(values, count, 1, b) || !Int(values, count, 2, c))
         return 1;

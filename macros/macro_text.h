@@ -76,6 +76,11 @@ int16_t MacroTextFile(int16_t operation, int16_t a, int16_t b, int16_t c = 0);
 // The line of operation 3 for texts and widths (without its line feed).
 std::string MacroTextColumns(const std::string* texts, const int* widths, int count);
 
+// A scalar's value as item 4 appends it: rounded to format % 10 decimals
+// (half away from zero), right-aligned in format / 10 blanks when that is
+// above 0 (cut to that width when longer).
+std::string MacroSlotNumberText(double value, int16_t format);
+
 // The text-display switch: 1 texts beginning with "(" are drawn, 0 not.
 int16_t MacroDisplaySwitch();
 

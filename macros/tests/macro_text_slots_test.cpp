@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "macros/macro_text.h"
+#include "macros/macro_data.h"
+#include "macros/tests/macro_fixture.h"
 #include "macros/tests/menu_screen_fixture.h"
 
 namespace {
@@ -163,6 +165,41 @@ TEST_F(MacroTextSlotsTest, TextsInBracketsAreShownOrHiddenAndRemembered) {
   ASSERT_EQ(Command(0, {}), 0);
   EXPECT_EQ(MacroDisplaySwitch(), 0);
   ASSERT_EQ(Command(21, {}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MacroTextNumbers : public macrotest::MacroTest {};
+
+TEST_F(MacroTextNumbers, ScalarValuesAreAppendedInTheirFormat) {
+  struct Case {
+    double value;
+    int16_t format;
+    const char* text;
+  };
+  const Case cases[] = {
+      {3.14159, 62, "  3.14"}, {2.5, 0, "3"},       {-2.5, 0, "-3"},
+      {3.14159, 13, "3"},      {1234.5, 31, "123"}, {0.125, 2, "0.13"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(macros::MacroSlotNumberText(c.value, c.format), c.text) << c.value << " " << c.format;
+
+  Start();
+  Add(macros::kListScal, "@r", 3.14159f);
+  macros::MacroTextSlotsReset();
+  std::string text = "r=";
+  ASSERT_EQ(macros::MacroTextTable(macros::kSlotSetWhole, 5, 0, text), 1);
+  std::vector<store::ValueHandle> v = {screentest::Num(5), screentest::Text("r"),
+                                       screentest::Num(62)};
+  EXPECT_EQ(macros::MacroTextSlotCommands(4, v.data(), 3), 0);
+  EXPECT_EQ(macros::MacroTextSlot(5), "r=  3.14");
+  // An unknown scalar changes nothing.
+  v[1] = screentest::Text("nothere");
+  EXPECT_EQ(macros::MacroTextSlotCommands(4, v.data(), 3), 1);
+  EXPECT_EQ(macros::MacroTextSlot(5), "r=  3.14");
+  macros::MacroTextSlotsReset();
 }
 
 }  // namespace
