@@ -400,6 +400,29 @@ TEST_F(MenuScreenFormsTest, ArrangerMovesAndReordersTheDrawing) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"S", "F"}));
 }
 
+TEST_F(MenuScreenFormsTest, ArrangeFormBringsPickedItemsToTheEnd) {
+  // The form's answer 7 saves the pattern, loads it back and copies the
+  // picked items to the end of the work file.
+  const int16_t first = ItemStore(1, -1, 6, 0, "First", 10, 20);
+  ItemStore(2, -2, 6, 0, "Second", 30, 20);
+  ItemStore(3, -3, 6, 0, "Third", 50, 20);
+  display::PanelDialogAnswer toEnd;
+  toEnd.item = 7;
+  toEnd.choices = {{1, 1}};
+  display::PanelDialogScriptPush(toEnd);
+  display::PanelDialogAnswer end;
+  end.item = 9;
+  display::PanelDialogScriptPush(end);
+  pickLists_ = {{first}};
+  EXPECT_EQ(Edit(19, {}), 1);
+  std::vector<std::string> order;
+  for (int16_t n : ItemsLeft()) {
+    const Read r = Get(n);
+    order.emplace_back(r.item.text, static_cast<size_t>(r.item.textLength));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"Second", "Third", "First"}));
+}
+
 TEST_F(MenuScreenFormsTest, PanelChangesAreStoredAnewWhenComplete) {
   // A plain panel of width 0 recoloured is stored anew at once.
   int16_t attrs[6] = {1, 6, 11, 0, 0, 6};
