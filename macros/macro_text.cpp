@@ -15,6 +15,8 @@
 #include "files/work_folder.h"
 #include "macros/macro_cmd_set.h"
 #include "macros/macro_data.h"
+#include "macros/macro_lists.h"
+#include "macros/macro_play.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -375,6 +377,23 @@ int16_t MacroTextSlotCommands(int16_t item, const store::ValueHandle* values, in
       if (joined < 0) return Checked(joined);
       return Checked(MacroTextTable(kSlotAppendWhole, a, 0, text));
     }
+    case 9: {
+      // The slot's text read as a number; a text that is none refuses.
+      if (!Int(values, count, 0, a) || !InRange(a)) return Checked(kSlotOutOfRange);
+      const std::string t = TextOf(At(a));
+      char* end = nullptr;
+      const double x = std::strtod(t.c_str(), &end);
+      if (end == t.c_str() || !std::isfinite(x)) return 1;
+      MacroScalarNamed(MacroMessage("macom43"), static_cast<float>(x));
+      return 0;
+    }
+    case 15: {
+      if (!Int(values, count, 0, a) || !Text(values, count, 1, text)) return 1;
+      const int16_t r = MacroTextTable(kSlotCompare, a, 0, text);
+      if (r < 0) return Checked(r);
+      MacroScalarNamed(MacroMessage("macom49"), static_cast<float>(r));
+      return 0;
+    }
     case 12:
     case 13: {
       if (!Text(values, count, 0, text) || text.size() != 3 || !Int(values, count, 1, b) ||
@@ -410,7 +429,7 @@ int16_t MacroTextSlotCommands(int16_t item, const store::ValueHandle* values, in
       return Checked(MacroTextTable(kSlotSetWhole, a, 0, s));
     }
     default:
-      // The menu, scalar, area and text-element commands of the group are
+      // The menu, question, area and text-element commands of the group are
       // not built yet.
       store::NotAvailableTell();
       return 1;

@@ -202,4 +202,35 @@ TEST_F(MacroTextNumbers, ScalarValuesAreAppendedInTheirFormat) {
   macros::MacroTextSlotsReset();
 }
 
+TEST_F(MacroTextNumbers, SlotsReadAsNumbersAndComparedIntoScalars) {
+  Start();
+  macros::MacroTextSlotsReset();
+  auto scalar = [](const char* name) {
+    int16_t i = 0;
+    EXPECT_EQ(macros::MacroSymbolFind(name, static_cast<int16_t>(std::strlen(name)),
+                                      macros::kListScal, &i),
+              macros::kListScal)
+        << name;
+    return macros::Macro().lists[macros::kListScal - 1][i].scalar;
+  };
+  std::string text = "2.5/abc/none";
+  ASSERT_EQ(macros::MacroTextTable(macros::kSlotSet, 1, 0, text), 3);
+  typed_ = {"v", "same", "other"};
+  std::vector<store::ValueHandle> v = {screentest::Num(1)};
+  EXPECT_EQ(macros::MacroTextSlotCommands(9, v.data(), 1), 0);
+  EXPECT_FLOAT_EQ(scalar("@v"), 2.5f);
+  v = {screentest::Num(2), screentest::Text("abc")};
+  EXPECT_EQ(macros::MacroTextSlotCommands(15, v.data(), 2), 0);
+  EXPECT_FLOAT_EQ(scalar("@same"), 0.0f);
+  v = {screentest::Num(2), screentest::Text("ab")};
+  EXPECT_EQ(macros::MacroTextSlotCommands(15, v.data(), 2), 0);
+  EXPECT_FLOAT_EQ(scalar("@other"), 1.0f);
+  // A slot that holds no number refuses, asking for no name.
+  prompts_.clear();
+  v = {screentest::Num(3)};
+  EXPECT_EQ(macros::MacroTextSlotCommands(9, v.data(), 1), 1);
+  EXPECT_TRUE(prompts_.empty());
+  macros::MacroTextSlotsReset();
+}
+
 }  // namespace
