@@ -22,6 +22,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "macros/macro_commands_standin.h"
+#include "macros/macro_text.h"
 #include "macros/macro_construct.h"
 #include "macros/macro_data.h"
 #include "macros/macro_jump.h"
@@ -799,6 +800,7 @@ int16_t MacroCommandGroupsRun(int16_t group, int16_t item, const store::ValueHan
     case kGroupSymbols: MacroSymbolCommands(item, values, count); return 1;
     case kGroupMatch: MacroMatchPointCommands(item, values, count); return 1;
     case kGroupPickMove: MacroPickPositionMove(item, values, count); return 1;
+    case kGroupTextSlots: MacroTextSlotCommands(item, values, count); return 1;
     default: break;
   }
   return MacroCommandSetRun(group, item, values, count);

@@ -29,6 +29,7 @@ enum MacroCommandGroup : int16_t {
   kGroupSymbols = 16,
   kGroupMatch = 17,
   kGroupPickMove = 19,
+  kGroupTextSlots = 20,
 };
 inline constexpr int16_t kForgetBoxItem = 6;
 

@@ -67,9 +67,11 @@ bool IsPoint(store::ValueHandle v) {
   return v.kind == store::kValuePoint || v.kind == store::kValueScreenPick;
 }
 
+}  // namespace
+
 // Asks a scalar name with the prompt and stores the number under it,
 // writing the name into the line while recording.
-void ScalarNamed(const std::string& prompt, float number) {
+void MacroScalarNamed(const std::string& prompt, float number) {
   std::string typed;
   const int16_t r = MacroPromptText(prompt.c_str(), typed);
   if (r == kPromptAbandoned) return;
@@ -84,8 +86,6 @@ void ScalarNamed(const std::string& prompt, float number) {
   MacroScalarSet(name.c_str(), static_cast<int16_t>(name.size()), number);
   MacroPaneRedraw();
 }
-
-}  // namespace
 
 store::ValueHandle MacroCommandResult() {
   if (commandHasNumber) return store::ValueNumberMake(commandNumber);
@@ -294,7 +294,7 @@ int16_t MacroMeasureCommand(int16_t measure, const store::ValueHandle* values, i
   ResultNumber(number);
   static const char* keys[9] = {"",        "maeinf1", "maeinf2", "maeinf3", "maeinf4",
                                 "maeinf5", "maeinf6", "maeinf8", "maeinf1"};
-  ScalarNamed(MacroMessage(keys[measure]), number);
+  MacroScalarNamed(MacroMessage(keys[measure]), number);
   return 0;
 }
 
@@ -316,7 +316,7 @@ int16_t MacroChainMeasure(int16_t item, const store::ValueHandle* values, int16_
       default: return 1;
     }
     ResultNumber(number);
-    ScalarNamed(MacroMessage("macom43"), number);
+    MacroScalarNamed(MacroMessage("macom43"), number);
     return 0;
   }
   if (item == 2) {
@@ -356,8 +356,8 @@ int16_t MacroChainMeasure(int16_t item, const store::ValueHandle* values, int16_
       total += geometry::ValueLength(it);
     }
     ResultNumber(total);
-    ScalarNamed(MacroMessage("maeinf21", 0), total);
-    ScalarNamed(MacroMessage("maeinf21", 1), static_cast<float>(position));
+    MacroScalarNamed(MacroMessage("maeinf21", 0), total);
+    MacroScalarNamed(MacroMessage("maeinf21", 1), static_cast<float>(position));
     return 0;
   }
   return 1;

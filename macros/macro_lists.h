@@ -47,4 +47,8 @@ int16_t MacroSymbolAssign(int16_t item, store::ValueHandle lastResult);
 // The number a command leaves as its result.
 store::ValueHandle MacroCommandResult();
 
+// Asks a scalar name with the prompt and stores the number under it,
+// writing the name into the line while recording.
+void MacroScalarNamed(const std::string& prompt, float number);
+
 }  // namespace macros

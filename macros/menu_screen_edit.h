@@ -39,6 +39,10 @@ enum MenuScreenEditItem : int16_t {
 // when the input was abandoned). 1 ends the command, 0 lets it repeat.
 int16_t MenuScreenEdit(int16_t item, const store::ValueHandle* values, int16_t count);
 
+// Item 18: the kind, direction, width and colours of picked panels, until
+// none is picked. 1.
+int16_t MenuScreenPanelsChange();
+
 // The prompt-line read-out of an item made by items 4 to 7 (item 11).
 // text takes 120 bytes.
 void MenuScreenItemDescribe(const int16_t* attrs, const int16_t* record, char* text);

@@ -154,7 +154,7 @@ MenuScreenArrangeSettings MenuScreenArrangeDecode(const uint8_t in[kArrangeSetti
   };
   s.rowStep = step(s.rowStep, d.rowStep);
   s.columnStep = step(s.columnStep, d.columnStep);
-  s.selection = InRangeOr(s.selection, kSelectPick, kSelectBoxCrossing, d.selection);
+  s.selection = InRangeOr(s.selection, kSelectPick, kSelectBoxInside, d.selection);
   s.order = InRangeOr(s.order, kOrderByGroup, kOrderAsPicked, d.order);
   return s;
 }

@@ -111,8 +111,8 @@ inline constexpr int kArrangeSettingsBytes = 12;
 
 enum ArrangeSelection : int16_t {
   kSelectPick = 1,
-  kSelectBoxInside = 2,
-  kSelectBoxCrossing = 3,
+  kSelectBoxCrossing = 2,  // the items inside or crossing the box
+  kSelectBoxInside = 3,    // the items wholly inside it
 };
 enum ArrangeOrder : int16_t {
   kOrderByGroup = 1,

@@ -10,24 +10,4 @@ int16_t UserDialogEdit(int16_t) {
   return 1;
 }
 
-int16_t MenuScreenItemGenerate() {
-  store::NotAvailableTell();
-  return 1;
-}
-
-int16_t MenuScreenItemModify() {
-  store::NotAvailableTell();
-  return 1;
-}
-
-int16_t MenuScreenItemArrange(int16_t, store::ValueHandle) {
-  store::NotAvailableTell();
-  return 1;
-}
-
-int16_t MenuScreenPanelsChange() {
-  store::NotAvailableTell();
-  return 1;
-}
-
 }  // namespace macros

@@ -48,7 +48,6 @@
 #include "macros/macro_jump.h"
 #include "macros/macro_menu.h"
 #include "macros/macro_play.h"
-#include "macros/macro_session_standin.h"
 #include "plot/plot_items.h"
 #include "plot/plot_layout.h"
 #include "plot/plot_work.h"
@@ -87,7 +86,7 @@
 #include "macros/macro_answers.h"
 #include "macros/macro_cmd_set.h"
 #include "macros/macro_pane.h"
-#include "macros/macro_display_switch_standin.h"
+#include "macros/macro_text.h"
 #include "macros/pattern_variables.h"
 #include "macros/var_commands.h"
 #include "macros/var_panel.h"
@@ -448,7 +447,7 @@ int16_t SessionStart() {
   // The mark level, the size colours and the size-difference settings.
   grading::GradingStart();
   macros::MacroState().mode = 0;
-  macros::MacroDisplayCommands(0);
+  macros::MacroTextSlotCommands(0, nullptr, 0);
   plot::PlotLayoutFileAccess(-2);
   plot::PlotWorkReset();
   int16_t origin[2] = {0, 0};

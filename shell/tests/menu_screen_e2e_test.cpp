@@ -86,5 +86,68 @@ TEST_F(MenuScreenEndToEnd, ItemsPanelsAndARegisteredScreen) {
   EXPECT_EQ(h.counts[56], 1);
 }
 
+// The item forms need the 1280 x 1024 screen of a wide run.
+TEST_F(MenuScreenEndToEnd, ItemsMadeChangedAndArrangedThroughTheirForms) {
+  const std::string script = folders_.home + "/screen_forms.txt";
+  fs::copy_file(kScripts / "screen_forms.txt", script, fs::copy_options::overwrite_existing);
+  programrun::RunFolders f{folders_.home, folders_.runtime, programrun::DataHomeOf(folders_.home),
+                           programrun::ConfigHomeOf(folders_.home), folders_.home};
+  f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
+  const programrun::RunOutput out =
+      programrun::ProgramWait(programrun::ProgramStartIn(f, script, {}), 60);
+  ASSERT_EQ(out.exitCode, 0) << out.errors << "\n" << out.log;
+  std::vector<Left> left;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    Left l{kind, {}, {}, {sc.rec[0], sc.rec[1]}};
+    std::copy(sc.attrs, sc.attrs + 6, l.attrs);
+    if (kind == store::kKindMenuItem)
+      l.item = macros::MenuScreenItemDecode(reinterpret_cast<const uint8_t*>(sc.aux));
+    left.push_back(l);
+  });
+  programrun::WorkFileLeftClose(folders_.home);
+
+  const Left* message = nullptr;
+  const Left* button = nullptr;
+  const Left* titled = nullptr;
+  const Left* separator = nullptr;
+  const Left* panel = nullptr;
+  for (const Left& l : left) {
+    if (l.kind == store::kKindPolyline) panel = &l;
+    if (l.kind != store::kKindMenuItem) continue;
+    const std::string text(l.item.text, static_cast<size_t>(l.item.textLength));
+    if (l.item.group == 0 && text == "Hello") message = &l;
+    if (l.item.group == 1 && text == "OK") button = &l;
+    if (l.item.group == -8 && text == "Title") titled = &l;
+    if (l.item.group == -4) separator = &l;
+  }
+  ASSERT_NE(message, nullptr);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(titled, nullptr);
+  ASSERT_NE(separator, nullptr);
+  // Made as the form was left, the message's value changed to 5.
+  EXPECT_EQ(message->item.value, 5);
+  EXPECT_EQ(message->item.length, 5);
+  EXPECT_EQ(button->item.value, -1);
+  EXPECT_EQ(button->item.length, 6);
+  EXPECT_EQ(button->item.style, 2);
+  EXPECT_EQ(titled->item.option[0], 2);
+  EXPECT_EQ(titled->item.option[1], 3);
+  EXPECT_FLOAT_EQ(titled->first[0], 80);
+  EXPECT_FLOAT_EQ(titled->first[1], 60);
+  EXPECT_FLOAT_EQ(separator->first[1], 50);
+  // Arranged in rows by group: the button on the first row, the message on
+  // the next, one below the other.
+  EXPECT_FLOAT_EQ(button->first[0], message->first[0]);
+  EXPECT_GT(button->first[1], message->first[1]);
+  EXPECT_NEAR(button->first[0], 30, 1.5);
+  EXPECT_NEAR(button->first[1], 20, 3.0);
+  // The panel stored anew with its face colour 9.
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->attrs[store::kAttrPenKind], 12);
+  EXPECT_EQ(panel->attrs[store::kAttrColour], 9);
+  EXPECT_EQ(panel->attrs[store::kAttrGroup], 9 | (8 << 8));
+}
+
 }  // namespace
 }  // namespace shell
