@@ -14,6 +14,7 @@ namespace files {
 // success; the status of the first failing step otherwise. The source is
 // opened before the work file is touched: a file that cannot be opened leaves
 // the current pattern as it was.
+inline constexpr int16_t kPatternLoadReplace = 1;
 int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name);
 
 // Deletes elements of work file 1 whose geometry is impossible. 0.

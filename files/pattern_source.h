@@ -11,6 +11,7 @@ namespace files {
 // box); 2 a single file was found, 1 a two-part file; 0 neither exists (the
 // forms then become 2 and the extension the single one). extension receives
 // 5 bytes (cleared first): the found extension with its terminator.
+inline constexpr int16_t kSourcePatterns = 1, kSourceMarkers = 2;
 int16_t PatternSourceFind(int16_t kind, const char* folder, const char* name, char* extension);
 
 // The extension PatternSourceFind last chose.

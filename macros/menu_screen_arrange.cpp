@@ -228,8 +228,8 @@ void Compact() {
   const char* folder = ScreenDefFolder();
   if (files::PatternFileSave(folder, "$$temp") != 0) return;
   char extension[5] = {};
-  if (files::PatternSourceFind(1, folder, "$$temp", extension) > 0)
-    files::PatternFileLoad(1, folder, "$$temp");
+  if (files::PatternSourceFind(files::kSourcePatterns, folder, "$$temp", extension) > 0)
+    files::PatternFileLoad(files::kPatternLoadReplace, folder, "$$temp");
 }
 
 // One pass of an answer over a selection; false when the selection or its
@@ -284,7 +284,7 @@ void MenuScreenCellPoint(int16_t mode, PointF& point, int16_t& row, int16_t& col
   const float w = std::max(store::CellWidth(), 1.0f), h = std::max(store::CellHeight(), 1.0f);
   if (mode == kCellOfPoint || mode == kCellSnap) {
     int16_t pixel[2] = {};
-    display::ViewWorldToScreen(1, &point, pixel);
+    display::ViewWorldToScreen(display::kWorldToPixels, &point, pixel);
     column = static_cast<int16_t>(pixel[0] / w);
     row = static_cast<int16_t>(pixel[1] / h);
     if (pixel[1] < 0) --row;
@@ -292,7 +292,7 @@ void MenuScreenCellPoint(int16_t mode, PointF& point, int16_t& row, int16_t& col
   }
   int16_t pixel[2] = {static_cast<int16_t>(column * w + w / 2),
                       static_cast<int16_t>(row * h + h / 2)};
-  display::ViewWorldToScreen(2, &point, pixel);
+  display::ViewWorldToScreen(display::kPixelsToWorld, &point, pixel);
 }
 
 int16_t MenuScreenItemArrange(int16_t action, ValueHandle list) {
