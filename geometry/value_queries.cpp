@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/curve.h"
@@ -210,10 +211,27 @@ ValueHandle ElementMidPoint(ValueHandle element) {
   }
 }
 
+namespace {
+ValueHandle PerpendicularDecoded(PointF p, ValueHandle point, ValueHandle element,
+                                 const ValueGeom& g);
+}  // namespace
+
 ValueHandle ElementFootPoint(ValueHandle element, ValueHandle point, ValueHandle near) {
+  // The element is decoded once for the kind, the perpendicular and the
+  // crossing: nothing between them writes it.
+  return ElementFootPointDecoded(element, geometry::ValueGeomGet(element), point, near);
+}
+
+ValueHandle ElementFootPointDecoded(ValueHandle element, const ValueGeom& g, ValueHandle point,
+                                    ValueHandle near) {
+  if (g.kind == kValuePoint) return near;
   const ValueHandle first = ValueListItems(element, 1, 1);
-  if (geometry::ValueGeomGet(first).kind == kValuePoint) return near;
-  return ElementIntersection(ElementPerpendicular(point, first), first, near);
+  PointF p;
+  const ValueHandle perpendicular =
+      geometry::ValuePointGet(point, p) ? PerpendicularDecoded(p, point, first, g) : ValueEmpty();
+  geometry::CurveSmoothLevelSet(3);
+  return ElementIntersectionDecoded(perpendicular, geometry::ValueGeomGet(perpendicular), first, g,
+                                    near);
 }
 
 ValueHandle ValuePickPoint(ValueHandle value) {
@@ -237,7 +255,15 @@ ValueHandle ValuePickPoint(ValueHandle value) {
 ValueHandle ElementPerpendicular(ValueHandle point, ValueHandle element) {
   PointF p;
   if (!geometry::ValuePointGet(point, p)) return ValueEmpty();
-  ValueGeom g = geometry::ValueGeomGet(element);
+  return PerpendicularDecoded(p, point, element, geometry::ValueGeomGet(element));
+}
+
+namespace {
+
+// ElementPerpendicular through p (the point value `point`) on the
+// element's geometry decoded already.
+ValueHandle PerpendicularDecoded(PointF p, ValueHandle point, ValueHandle element,
+                                 const ValueGeom& g) {
   LineRec l;
   switch (g.kind) {
     case kValueLine: l = g.line(); break;
@@ -277,6 +303,8 @@ ValueHandle ElementPerpendicular(ValueHandle point, ValueHandle element) {
   float rec[5] = {l.x, l.y, l.ux, l.uy, l.length};
   return ValueFromGeometry(kValueLine, rec);
 }
+
+}  // namespace
 
 ValueHandle ElementIntersection(ValueHandle a, ValueHandle b, ValueHandle near) {
   geometry::CurveSmoothLevelSet(3);
@@ -356,7 +384,10 @@ bool ElementIntersectionPointDecoded(ValueHandle a, const ValueGeom& ga, const P
 
 ValueHandle ElementIntersectionPick(ValueHandle a, ValueHandle b, ValueHandle near) {
   const float t = 0.01f * store::UnitScale();
-  if (LineLike(geometry::ValueGeomGet(a).kind) && LineLike(geometry::ValueGeomGet(b).kind)) {
+  // Both are decoded once, for their kinds and for the crossing: the end
+  // points read on the way write no part of them.
+  ValueGeom ga = geometry::ValueGeomGet(a), gb = geometry::ValueGeomGet(b);
+  if (LineLike(ga.kind) && LineLike(gb.kind)) {
     ValueHandle ends[4];
     PointF coords[4];
     geometry::ValueEndPoints(a, ends[0], ends[1], coords[0], coords[1]);
@@ -375,7 +406,8 @@ ValueHandle ElementIntersectionPick(ValueHandle a, ValueHandle b, ValueHandle ne
       if (chosen) return PointValue(coords[k]);
     }
   }
-  const ValueHandle r = ElementIntersection(a, b, near);
+  geometry::CurveSmoothLevelSet(3);
+  const ValueHandle r = ElementIntersectionDecoded(a, std::move(ga), b, std::move(gb), near);
   if (ValueIsEmpty(r)) return ValueEmpty();
   if (!ValueIsEmpty(near) && ValuePointDistance(r, near) > kPickReach) return ValueEmpty();
   return r;

@@ -22,6 +22,10 @@ store::ValueHandle ElementMidPoint(store::ValueHandle element);
 // `near`; on a point element the near value itself.
 store::ValueHandle ElementFootPoint(store::ValueHandle element, store::ValueHandle point,
                                     store::ValueHandle near);
+// The same on g, the element's geometry as ValueGeomGet decoded it, for
+// callers that drop several feet on one element.
+store::ValueHandle ElementFootPointDecoded(store::ValueHandle element, const ValueGeom& g,
+                                           store::ValueHandle point, store::ValueHandle near);
 // The world pick point of a reference, a point value itself, the first point
 // value (shared, not a copy) of a line, arc or curve.
 store::ValueHandle ValuePickPoint(store::ValueHandle value);

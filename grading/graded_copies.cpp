@@ -57,11 +57,20 @@ bool RecordMidPoint(int16_t kind, const float* rec, geometry::PointF& p) {
 }  // namespace
 
 bool GradingElementMidPointGet(int16_t n, geometry::PointF& p) {
+  bool fromRecord = false;
+  return GradingElementMidPointGet(n, p, fromRecord);
+}
+
+bool GradingElementMidPointGet(int16_t n, geometry::PointF& p, bool& fromRecord) {
+  fromRecord = false;
   if (n == 0) return false;
   // Lines and notch marks, the commonest copies, straight from their records.
   float rec[10];
   int16_t kind = 0;
-  if (store::ElementPointsGet(1, n, &kind, rec) == 0 && RecordMidPoint(kind, rec, p)) return true;
+  if (store::ElementPointsGet(1, n, &kind, rec) == 0 && RecordMidPoint(kind, rec, p)) {
+    fromRecord = true;
+    return true;
+  }
   // Other kinds are measured on one read of their decoded geometry.
   const geometry::ValueGeom g = geometry::ElementGeomGet(n);
   if (geometry::ValueGeomHalfwayPoint(g, p)) return true;

@@ -20,6 +20,11 @@ store::ValueHandle GradingElementMidPoint(int16_t n);
 // The same point as plain coordinates, reading the element once; false
 // where GradingElementMidPoint gives the empty value.
 bool GradingElementMidPointGet(int16_t n, geometry::PointF& p);
+// The same, telling whether the point came straight from the element's
+// record (a line or a notch mark): such a point changes only when the
+// element itself is written, and reading it changed no other state (a
+// curve's measure sets the curve expansion level).
+bool GradingElementMidPointGet(int16_t n, geometry::PointF& p, bool& fromRecord);
 // As GradingElementMidPointGet, for element n whose 32-byte index entry a
 // walk over the entries has at hand.
 bool GradingElementMidPointByEntry(int16_t n, const uint8_t* entry, geometry::PointF& p);

@@ -163,14 +163,15 @@ store::ValueHandle SeamEdgeTrimApply(store::ValueHandle value) {
 
 int16_t SeamEdgePartBetween(store::ValueHandle& element, store::ValueHandle p1,
                             store::ValueHandle p2) {
-  store::ValueHandle f1 = geometry::ElementFootPoint(element, p1, p1);
-  store::ValueHandle f2 = geometry::ElementFootPoint(element, p2, p2);
+  // One decode of the element serves both feet and the arc's order.
+  const geometry::ValueGeom g = geometry::ValueGeomGet(element);
+  store::ValueHandle f1 = geometry::ElementFootPointDecoded(element, g, p1, p1);
+  store::ValueHandle f2 = geometry::ElementFootPointDecoded(element, g, p2, p2);
   if (store::ValueIsEmpty(f1) || store::ValueIsEmpty(f2) ||
       geometry::ValuePointDistance(f1, f2) < kCoincide * geometry::UnitFactor()) {
     element = store::ValueEmpty();
     return 0;
   }
-  const geometry::ValueGeom g = geometry::ValueGeomGet(element);
   if (g.kind == store::kValueArc) {
     // Order the cuts by their angle about the arc's middle direction, so
     // that an arc across 0 degrees is cut the right way round.

@@ -49,12 +49,16 @@ int16_t ElementOf(store::ValueHandle v) { return SeamElementOf(v); }
 
 bool Geometric(int16_t kind) { return kind >= 1 && kind <= 99; }
 
-// Writes the geometry of `value` into the element `ref` names.
-void GeometryWrite(store::ValueHandle ref, store::ValueHandle value) {
-  ValueGeom g = geometry::ValueGeomGet(value);
+// Writes geometry decoded from a value into the element `ref` names.
+void GeometryWriteDecoded(store::ValueHandle ref, const ValueGeom& g) {
   if (!Geometric(g.kind)) return;
   geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
                                g.coords.data());
+}
+
+// Writes the geometry of `value` into the element `ref` names.
+void GeometryWrite(store::ValueHandle ref, store::ValueHandle value) {
+  GeometryWriteDecoded(ref, geometry::ValueGeomGet(value));
 }
 
 // Stores every item of `value` as an element with the current drawing
@@ -282,14 +286,15 @@ void PreTrim(int16_t mode, int16_t size, const std::vector<bool>* only = nullptr
 bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value) {
   const int16_t element = ElementOf(ref);
   if (element == 0) return false;
-  if (!Geometric(geometry::ValueGeomGet(value).kind)) {
+  const ValueGeom g = geometry::ValueGeomGet(value);
+  if (!Geometric(g.kind)) {
     store::ElementDelete(1, element);
     SeamAllowanceRecord& r = SeamWork().record;
     for (int i = 0; i < r.Entries(); ++i)
       if (r.seamLine[i] == element) r.seamLine[i] = 0;
     return false;
   }
-  GeometryWrite(ref, value);
+  GeometryWriteDecoded(ref, g);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_heap.h"
 #include "seams/seam_record.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/work_file.h"
@@ -59,12 +60,58 @@ CopyIndex& Copies() {
   return index;
 }
 
+// The mid points of lines and notch marks read while a copy-index scope is
+// open, by element number: a lookup reads the same bases and copies for
+// every entry and size, and each read is a trip through the work file's
+// index and records. Such a point depends on the element's record alone
+// and is dropped whenever the store announces a change of the element.
+struct MidPoints {
+  std::vector<geometry::PointF> at;
+  std::vector<uint8_t> known;
+};
+MidPoints& Mids() {
+  static MidPoints mids;
+  return mids;
+}
+
+void MidForget(int16_t n) {
+  MidPoints& m = Mids();
+  if (n >= 1 && static_cast<size_t>(n) < m.known.size()) m.known[static_cast<size_t>(n)] = 0;
+}
+
+void MidsForgetAll() {
+  MidPoints& m = Mids();
+  std::fill(m.known.begin(), m.known.end(), uint8_t{0});
+}
+
+void MidEventHear(const store::ElementEvent& event) {
+  using Kind = store::ElementEventKind;
+  if (event.slot != 1) return;
+  switch (event.kind) {
+    case Kind::Stored:
+    case Kind::Deleting:
+    case Kind::Deleted:
+    case Kind::Retired:
+    case Kind::Revived:
+    case Kind::Updating:
+    case Kind::Updated: MidForget(event.number); break;
+    case Kind::UpdatingMany:
+    case Kind::UpdatedMany:
+      for (int i = 0; i < event.count && event.numbers != nullptr; ++i) MidForget(event.numbers[i]);
+      break;
+    // Undo steps and new drawings change elements without naming them.
+    default: MidsForgetAll(); break;
+  }
+}
+
 }  // namespace
 
 SeamCopyIndexScope::SeamCopyIndexScope() {
   CopyIndex& index = Copies();
   if (index.depth++ > 0) return;
   index.noted.clear();
+  MidsForgetAll();
+  store::ElementEventHandlerSet(store::ElementListener::Seams, MidEventHear);
   const int count = ElementCountOf(1);
   std::vector<std::pair<int16_t, IndexedCopy>> walked;
   EntryKeysEach([&](int16_t n, const EntryKeys& k) {
@@ -93,6 +140,8 @@ SeamCopyIndexScope::~SeamCopyIndexScope() {
     index.start.clear();
     index.copies.clear();
     index.noted.clear();
+    store::ElementEventHandlerSet(store::ElementListener::Seams, nullptr);
+    MidsForgetAll();
   }
 }
 
@@ -148,7 +197,24 @@ bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size) 
 
 SeamMidPoint SeamMidPointOf(int16_t element) {
   SeamMidPoint m;
-  m.has = grading::GradingElementMidPointGet(element, m.at);
+  const bool keep = Copies().depth > 0 && element >= 1;
+  MidPoints& mids = Mids();
+  const auto at = static_cast<size_t>(element);
+  if (keep && at < mids.known.size() && mids.known[at] != 0) {
+    m.has = true;
+    m.at = mids.at[at];
+    return m;
+  }
+  bool fromRecord = false;
+  m.has = grading::GradingElementMidPointGet(element, m.at, fromRecord);
+  if (keep && m.has && fromRecord) {
+    if (at >= mids.known.size()) {
+      mids.known.resize(at + 1, 0);
+      mids.at.resize(at + 1);
+    }
+    mids.known[at] = 1;
+    mids.at[at] = m.at;
+  }
   return m;
 }
 

@@ -85,6 +85,7 @@ enum class ElementListener : int16_t {
   Macros,     // the pattern variables and the macro's pick list
   Notches,    // the reference index of notch and seam-allowance records
   Shell,      // the size bar
+  Seams,      // the mid points the seam lookups keep while a run is open
   Count,
 };
 

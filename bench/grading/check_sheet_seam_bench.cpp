@@ -32,6 +32,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/heap_slot_modes.h"
 #include "store/environment_settings.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
@@ -161,7 +162,12 @@ void BM_CheckSheetSeamRun(benchmark::State& state) {
   const benchsupport::BenchViewWindow window("CheckSheetSeamBench");
   Setup();
   int16_t result = 0;
+  const int before = store::WorkFileSlot(1).elementCount;
   for (auto _ : state) result = editing::CheckSheetSeamRun();
+  // Elements each run adds (its seam lines, corners and record; the old
+  // ones it deletes stay in the file as retired entries).
+  state.counters["made"] = static_cast<double>(store::WorkFileSlot(1).elementCount - before) /
+                           static_cast<double>(state.iterations());
   if (result != 0 || RecordFind() == 0) state.SkipWithError("the run stored no seam allowance");
   Teardown();
 }
@@ -177,12 +183,24 @@ void BM_SeamLinesGenerate(benchmark::State& state) {
     return;
   }
   const int16_t base = seams::SeamWork().record.size;
+  // The temporary values of each size go again before the next, as the run
+  // does it: without that the heap fills after a few sizes and the later
+  // sizes make nothing, which would time far less work than the run's.
+  constexpr int16_t kSlot = 90;
+  store::ValueHeapSlot(store::kHeapSlotSave, kSlot);
+  const int before = store::WorkFileSlot(1).elementCount;
   for (auto _ : state) {
     const seams::SeamCopyIndexScope copies;
     seams::SeamLinesGenerate(seams::kGenerateCreate, base, 0);
-    for (int16_t k = 1; k <= kSizes; ++k)
-      if (k != base) seams::SeamLinesGenerate(seams::kGenerateCreate, k, 0);
+    store::ValueHeapSlot(store::kHeapSlotRestore, kSlot);
+    for (int16_t k = 1; k <= kSizes; ++k) {
+      if (k == base) continue;
+      seams::SeamLinesGenerate(seams::kGenerateCreate, k, 0);
+      store::ValueHeapSlot(store::kHeapSlotRestore, kSlot);
+    }
   }
+  state.counters["made"] = static_cast<double>(store::WorkFileSlot(1).elementCount - before) /
+                           static_cast<double>(state.iterations());
   Teardown();
 }
 

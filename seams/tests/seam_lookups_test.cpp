@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "geometry/value_access.h"
+#include "grading/graded_copies.h"
 #include "seams/seam_record.h"
 #include "seams/tests/seam_fixture.h"
+#include "store/element_ops.h"
+#include "store/undo_journal.h"
 #include "store/value_lists.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
@@ -328,6 +331,58 @@ TEST_F(SeamLookupsTest, ReleasingAShapedCornerReachesItsPartners) {
   ASSERT_TRUE(seams::SeamRecordRead(a, r));
   EXPECT_EQ(r.corner[2].shapeFlag, 1);
   EXPECT_EQ(seams::SeamEntryFlagSet(0, b, 0), 0) << "no shape at that corner";
+}
+
+// Inside a lookup scope the mid points read once are kept; every way the
+// store changes an element's geometry gives its new mid point at once, the
+// same as a read outside any scope.
+TEST_F(SeamLookupsTest, KeptMidPointsFollowEveryChangeOfTheElement) {
+  const int16_t edge = rect_.edges.at(1)[0];
+  store::ElementScratchBuffers line;
+  auto place = [&](float x1, float y1, float x2, float y2) {
+    line.rec[0] = x1;
+    line.rec[1] = y1;
+    line.rec[2] = x2;
+    line.rec[3] = y2;
+  };
+  auto expectMid = [&](PointF want, const char* step) {
+    SCOPED_TRACE(step);
+    const seams::SeamMidPoint kept = seams::SeamMidPointOf(edge);
+    PointF read{};
+    ASSERT_TRUE(grading::GradingElementMidPointGet(edge, read));
+    ASSERT_TRUE(kept.has);
+    EXPECT_TRUE(Near(kept.at, want)) << kept.at.x << "," << kept.at.y;
+    EXPECT_TRUE(Near(read, want)) << read.x << "," << read.y;
+  };
+  const seams::SeamCopyIndexScope scope;
+  expectMid({5, 0}, "the rectangle's first edge, (0, 0) to (10, 0)");
+  expectMid({5, 0}, "read again from what was kept");
+
+  place(0, 2, 4, 2);
+  int16_t n = edge;
+  ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 1, &n, 0, line.rec, line.aux), 0);
+  expectMid({2, 2}, "moved in place");
+
+  place(20, 4, 20, 8);
+  store::ElementGeometry item{edge, line.rec, line.aux};
+  ASSERT_EQ(store::ElementsGeometryUpdateInRuns(1, &item, 1), 0);
+  expectMid({20, 6}, "moved in a run of updates announced together");
+
+  store::UndoControl(store::kUndoLevelsSet, 5);
+  store::UndoControl(store::kUndoCommandBegin, 0);
+  place(6, 1, 6, 5);
+  n = edge;
+  ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 1, &n, 0, line.rec, line.aux), 0);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  expectMid({6, 3}, "exchanged for a new copy, undo on");
+
+  store::ElementDelete(1, edge);
+  const seams::SeamMidPoint gone = seams::SeamMidPointOf(edge);
+  PointF read{};
+  EXPECT_EQ(gone.has, grading::GradingElementMidPointGet(edge, read)) << "deleted";
+  if (gone.has) {
+    EXPECT_TRUE(Near(gone.at, read));
+  }
 }
 
 }  // namespace
