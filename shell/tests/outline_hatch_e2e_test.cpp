@@ -138,7 +138,7 @@ TEST_F(OutlineHatchRun, APickedOutlineIsHatchedAndItsHatchEditedAgain) {
   const std::vector<Left> left = Run(
       "hatch.txt", Square(10, 10) + Typed("ha") + SidesPicked(10, 10) +
                        "control 1093 dblclick 10 10\nkey ESC\n" + "shot " + Shot("hatched.png") +
-                       "\n" + Typed("ht") + "click L " + At(15, 10) + "\nclick R " + At(15, 15) +
+                       "\n" + Typed("ht") + "click L " + At(15, 15) + "\nclick R " + At(50, 50) +
                        "\ncontrol 1071 text 12.5\ncontrol 1120 click\nkey ESC\nshot " +
                        Shot("rehatched.png") + "\nclose\nbox NO\n");
   const Left* hatched = First(left, store::kKindOutlineHatched);
@@ -174,7 +174,7 @@ TEST_F(OutlineHatchRun, AnotherHatchFolderIsChosenFromTheEditorAndRemembered) {
   fs::create_directories(other);
   fs::copy_file(folders_.home + "/HATCHING.HTP", other + "/HATCHING.HTP");
   Run("hatchfolder.txt", Typed("hf") + "control 1143 click\ndialog " + other +
-                             "\ncontrol 1094 read\ncontrol 1119 click\nclose\nbox NO\n");
+                             "\ncontrol 1119 click\nclose\nbox OK\n");
   EXPECT_NE(log_.find("dialog"), std::string::npos) << log_;
   EXPECT_NE(log_.find("Choose the folder of the hatch table"), std::string::npos) << log_;
   const std::string par = FileText(Settings() + "/$hatcdir.par");
@@ -198,7 +198,7 @@ TEST_F(OutlineHatchRun, ADecorativeLineIsChosenWithItsStartAndATypedOneChecked) 
       "chars l\nkey ENTER\nchars ax10,ay10\nkey ENTER\nchars ax60,ay40\nkey ENTER\nkey ESC\n" +
       Typed("edc") + "click L " + At(35, 25) + "\nclick R " + At(35, 5) +
       "\ncontrol 1143 click\ndialog " + lines +
-      "\ncontrol 1042 point 10 10\ncontrol 1145 click\ncontrol 1118 click\nkey ESC\nshot " +
+      "\ncontrol 1041 read\ncontrol 1046 read\ncontrol 1042 point 10 10\ncontrol 1145 click\ncontrol 1118 click\nkey ESC\nshot " +
       Shot("decorated.png") + "\n" + Typed("eda") + "click L " + At(35, 25) + "\nclick R " +
       At(35, 5) + "\nchars 151\nkey ENTER\nbox OK\nkey ESC\nclose\nbox NO\n";
   const std::vector<Left> left = Run("decor.txt", script);
