@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -63,6 +64,13 @@ std::string Typed(const std::string& name) { return "chars " + name + "\nkey ENT
 std::string FileText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A screenshot's crop against its reviewed reference picture.
+void ExpectShot(const std::string& shot, const platform::ui::Rect& crop, const std::string& name) {
+  const picturetest::Pixels pixels = picturetest::Load(shot);
+  ASSERT_GT(pixels.width, 0) << shot;
+  picturetest::ExpectLikeReference(picturetest::Crop(pixels, crop), name, 40);
 }
 
 class OutlineHatchRun : public programrun::ProgramRunTest {
@@ -120,7 +128,8 @@ TEST_F(OutlineHatchRun, LinesCombinedAsPickedAndAsARegion) {
   const Left* region = First(left, store::kKindOutlineMerged);
   ASSERT_NE(region, nullptr) << log_;
   EXPECT_EQ(region->aux[1], 4);
-  EXPECT_TRUE(fs::exists(Shot("combined.png")));
+  // Both squares drawn as their outlines.
+  ExpectShot(Shot("combined.png"), platform::ui::Rect{90, 496, 286, 572}, "outlines_combined.png");
 }
 
 TEST_F(OutlineHatchRun, AnOutlineExplodesBackIntoItsLines) {
@@ -165,6 +174,9 @@ TEST_F(OutlineHatchRun, APickedOutlineIsHatchedAndItsHatchEditedAgain) {
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 32), std::vector<uint8_t>(expected, expected + 32));
   EXPECT_EQ(hatched->aux[3 + n + 16], 0) << "the closing 0";
   EXPECT_EQ(Count(left, store::kKindLine), 4u) << "hatching keeps the picked lines";
+  // Horizontal lines a unit apart inside the square, then 1.25 apart.
+  ExpectShot(Shot("hatched.png"), platform::ui::Rect{90, 496, 166, 572}, "outline_hatched.png");
+  ExpectShot(Shot("rehatched.png"), platform::ui::Rect{90, 496, 166, 572}, "outline_rehatched.png");
   // The table was taken from the per-user folder, filled on first use.
   EXPECT_TRUE(fs::exists(Settings() + "/hatching/HATCHING.HTP"));
 }
@@ -208,6 +220,7 @@ TEST_F(OutlineHatchRun, ADecorativeLineIsChosenWithItsStartAndATypedOneChecked) 
   EXPECT_EQ(line->attrs[store::kAttrPenKind], 2) << "start position left";
   EXPECT_NE(log_.find("Decorative line 151 has no register file."), std::string::npos) << log_;
   EXPECT_EQ(std::string(FileText(Settings() + "/$frngdir.par").c_str()), lines);
+  ExpectShot(Shot("decorated.png"), platform::ui::Rect{90, 376, 406, 572}, "line_decorated.png");
 }
 
 // The dark pixels of one row of a PGM picture: first and last column.
