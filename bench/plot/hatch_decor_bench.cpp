@@ -3,6 +3,8 @@
 // in one run: what the hatching and the decorative-line library add to a
 // redraw. docs/performance.md keeps the medians and their ratio.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
 #include <stdlib.h>
 
 #include <cstring>
@@ -83,17 +85,6 @@ void PatternBuild(bool decorated) {
 }
 
 void Redraw(benchmark::State& state, bool decorated) {
-  // The starter decorative lines in the current folder, where the drawing
-  // looks for them while no settings folder is named.
-  char folder[] = "/tmp/quelmar-bench-hatch-XXXXXX";
-  const fs::path work = ::mkdtemp(folder);
-  const fs::path bin = fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
-  for (const auto& e : fs::directory_iterator(bin)) {
-    const std::string ext = e.path().extension().string();
-    if (ext == ".FGR" || ext == ".FGL") fs::copy_file(e.path(), work / e.path().filename());
-  }
-  const fs::path previous = fs::current_path();
-  fs::current_path(work);
   display::DevDrawReset();
   display::OutlineDrawerSet(plot::OutlineElementDraw);
   display::DecorLineDrawerSet(plot::DecorLineDcDraw);
@@ -124,9 +115,6 @@ void Redraw(benchmark::State& state, bool decorated) {
   ui::WindowDestroy(window);
   display::OutlineDrawerSet({});
   display::DecorLineDrawerSet({});
-  fs::current_path(previous);
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
 }
 
 void BM_RedrawPlain(benchmark::State& state) { Redraw(state, false); }
@@ -141,3 +129,16 @@ BENCHMARK(BM_RedrawHatchedAndDecorated)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  // The starter decorative lines in the current folder, where the drawing
+  // looks for them while no settings folder is named.
+  const fs::path bin =
+      fs::weakly_canonical(fs::absolute(argv[0])).parent_path().parent_path() / "bin";
+  const fs::path folder = benchsupport::ProgramDataFolderEnter(argv[0], "hatch-decor");
+  for (const auto& e : fs::directory_iterator(bin)) {
+    const std::string ext = e.path().extension().string();
+    if (ext == ".FGR" || ext == ".FGL") fs::copy_file(e.path(), folder / e.path().filename());
+  }
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
+}
