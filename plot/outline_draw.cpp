@@ -10,6 +10,7 @@
 #include "display/dev_points.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/test_count_modes.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
@@ -143,7 +144,7 @@ int16_t OutlineHatchDraw(const float* data, const int16_t* record) {
   if (record[1] < 1 || !HatchOf(record, hatch)) return display::kTestOutside;
   const std::vector<PointF> world = WorldRun(data, record);
   if (world.empty()) return display::kTestOutside;
-  display::DrawTestCount(0, 0);
+  display::DrawTestCount(display::kTestCountReset, 0);
   const ui::Hwnd window = store::ScreenWindow();
   const ui::Hdc dc = window != 0 ? ui::WindowDcGet(window) : ui::Hdc{0};
   if (dc == 0) return display::kTestOutside;
@@ -206,12 +207,13 @@ int16_t OutlineHatchDraw(const float* data, const int16_t* record) {
     block.hitFlag = 0;
     FringelGuardedCall(HatchingPick, block);
     block.pickRect = nullptr;
-    display::DrawTestCount(1, block.hitFlag == 1 ? display::kTestInside : display::kTestOutside);
+    display::DrawTestCount(display::kTestCountAdd,
+                           block.hitFlag == 1 ? display::kTestInside : display::kTestOutside);
   } else {
     FringelGuardedCall(HatchingDraw, block);
   }
   ui::WindowDcRelease(window, dc);
-  return display::DrawTestCount(2, 0);
+  return display::DrawTestCount(display::kTestCountResult, 0);
 }
 
 int16_t OutlineElementDraw(int16_t kind, const float* data, const int16_t* record) {
