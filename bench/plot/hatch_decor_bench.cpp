@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
+#include "bench/bench_view_window.h"
 #include <stdlib.h>
 
 #include <cstring>
@@ -89,30 +90,16 @@ void Redraw(benchmark::State& state, bool decorated) {
   display::OutlineDrawerSet(plot::OutlineElementDraw);
   display::DecorLineDrawerSet(plot::DecorLineDcDraw);
 
-  ui::WindowClassRegister("HatchBench", ui::WindowProcDefault);
-  const ui::Hwnd window = ui::WindowCreate("HatchBench", "bench", ui::Rect{0, 0, 1112, 800});
-  store::ScreenWindowSet(window);
-  display::ViewTableReset();
-  display::DrawAttrsReset();
+  const benchsupport::BenchViewWindow view("HatchBench");
   display::ScreenPaletteReset();
   store::EnvironmentDefaults(store::Environment());
   PatternBuild(decorated);
-  display::ViewTable& t = display::ViewTableCurrent();
-  t.viewCount = 1;
-  t.windowSlot[1] = 1;
-  t.currentSlot = t.drawSlot = 1;
-  t.rect[1] = display::ViewRect{8, 72, 1104, 792};
-  t.world[1] = geometry::BoundBox{-1, -1, 121, 81};
-  t.scale[1] = 122.0f / 1096.0f;
-  t.displayMode[1] = 1;
   display::ScreenRectFill(0, 0, 1112, 800, 0);
   for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   if (const char* shots = std::getenv("QUELMAR_BENCH_SHOTS"))
-    ui::WindowBufferSave(window,
+    ui::WindowBufferSave(store::ScreenWindow(),
                          (fs::path(shots) / (decorated ? "hatched.png" : "plain.png")).string());
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
-  store::ScreenWindowSet(0);
-  ui::WindowDestroy(window);
   display::OutlineDrawerSet({});
   display::DecorLineDrawerSet({});
 }

@@ -10,6 +10,7 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/tests/display_test_support.h"
+#include "geometry/tests/stored_element.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
@@ -29,43 +30,24 @@ using geometry::PointF;
 using store::ValueHandle;
 
 // The result stage of the shell, as far as these commands use it: made
-// values stored in work file 1 in the current size, listed elements deleted.
+// values stored in work file 1 in the current size, each starting a grading
+// group of its own; listed elements deleted.
 ValueHandle StageStore(ValueHandle value) {
   if (store::HighlightModeGet() != store::kHighlightStore) return value;
-  ValueHandle refs = store::ValueEmpty();
-  for (int i = 1; i <= store::ValueCount(value); ++i) {
-    geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(value, i, i));
-    if (g.kind == store::kKindLine) {
-      const geometry::LineRec l = g.line();
-      g.coords[0] = l.x;
-      g.coords[1] = l.y;
-      g.coords[2] = l.x + l.ux * l.length;
-      g.coords[3] = l.y + l.uy * l.length;
-    }
-    const int16_t attrs[store::kAttrCount] = {store::DrawAttrsCurrent().size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    if (store::ElementStore(1, g.kind, attrs, g.coords.data(), g.info.data(), &n) != 0) continue;
-    // A stored element starts a grading group of its own.
+  const ValueHandle refs = geometry::testing::StoredWithCurrentAttributes(value);
+  for (const ValueHandle item : store::ValueListHandles(refs)) {
+    int16_t file = 0, n = 0;
+    store::ValueElementRef(item, file, n);
     store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &n);
-    refs = store::ValueListAppend(refs, geometry::ElementRefValueMake(1, 0, n, 0, 0));
   }
   return refs;
-}
-
-ValueHandle StageDelete(ValueHandle list, int16_t, int16_t) {
-  for (int i = 1; i <= store::ValueCount(list); ++i) {
-    int16_t file = 0, element = 0;
-    store::ValueElementRef(store::ValueListItems(list, i, i), file, element);
-    if (element != 0) store::ElementDelete(file, element);
-  }
-  return store::ValueEmpty();
 }
 
 class OutlineExplodeTest : public disptest::DrawingTest {
  protected:
   void SetUp() override {
     DrawingTest::SetUp();
-    store::ResultStageSet({&StageStore, &StageDelete});
+    store::ResultStageSet({&StageStore, &geometry::testing::ListedElementsDeleted});
   }
   void TearDown() override {
     store::ResultStageSet({});
