@@ -294,6 +294,12 @@ TEST_F(OutlineHatchRun, ABoxPrintedFittedAndAPickedAreaAtRealSize) {
 TEST_F(OutlineHatchRun, TheDrawingInABoxIsSavedAsAnEnhancedMetafile) {
   const std::string picture = folders_.home + "/box.emf";
   std::ofstream(picture) << "an older picture";
+  // The same box onto the clipboard first: no file, no box, no dialog.
+  Run("emfclip.txt",
+      Square(10, 10) + Typed("cemf") +
+          "chars ax5,ay5\nkey ENTER\nchars ax25,ay15\nkey ENTER\nkey ESC\nclose\nbox NO\n");
+  EXPECT_EQ(log_.find("box\tSave picture"), std::string::npos) << log_;
+  EXPECT_EQ(log_.find("dialog"), std::string::npos) << log_;
   Run("emf.txt", Square(10, 10) + Typed("emfs") +
                      "chars ax5,ay5\nkey ENTER\nchars ax25,ay15\nkey ENTER\ndialog " + picture +
                      "\nkey ESC\nclose\nbox NO\n");
