@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "fringel/fringel.h"
 #include "geometry/curve.h"
 #include "geometry/units.h"
+#include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/gdi.h"
 #include "store/element_ops.h"
@@ -598,25 +600,63 @@ int16_t DevFringeDraw(DevDrawContext& c, int32_t count, const int32_t* devicePoi
   return 1;
 }
 
+std::string FringelFolderSettingPath(const char* parName) {
+  const std::string settings = platform::SettingsFolder();
+  return settings.empty() ? std::string(parName) : settings + "/" + parName;
+}
+
+std::string FringelFolderSettingRead(const char* parName, const char* starterFolder,
+                                     const std::vector<std::string>& starterPatterns) {
+  char record[kFolderRecordBytes + 1] = {};
+  int16_t closing = 0;
+  std::string folder;
+  if (store::ParFileReadWrite(store::kParRead, FringelFolderSettingPath(parName).c_str(), nullptr,
+                              0, record, 1, kFolderRecordBytes, &closing, 1) == 0) {
+    folder.assign(record, strnlen(record, kFolderRecordBytes));
+    while (!folder.empty() &&
+           (folder.back() == ' ' || folder.back() == '\\' || folder.back() == '/'))
+      folder.pop_back();
+    // The folder as the system names it; a stored Windows form is converted.
+    return folder.empty() ? std::string() : platform::NativePath(folder);
+  }
+  const std::string settings = platform::SettingsFolder();
+  if (settings.empty()) return files::WorkFolder();
+  // A per-user folder, given the shipped starter tables the first time.
+  namespace fs = std::filesystem;
+  const fs::path own = fs::path(settings) / starterFolder;
+  std::error_code error;
+  if (!fs::exists(own, error)) {
+    fs::create_directories(own, error);
+    const fs::path shipped(platform::ProgramFolder().empty() ? "." : platform::ProgramFolder());
+    for (const fs::directory_entry& e : fs::directory_iterator(shipped, error)) {
+      const std::string name = e.path().filename().string();
+      for (const std::string& pattern : starterPatterns) {
+        const bool exact = pattern.front() != '.';
+        const bool match =
+            exact ? name == pattern
+                  : name.size() > pattern.size() &&
+                        name.compare(name.size() - pattern.size(), pattern.size(), pattern) == 0;
+        if (match) fs::copy_file(e.path(), own / name, fs::copy_options::skip_existing, error);
+      }
+    }
+  }
+  return own.string();
+}
+
 std::string FringeFolderGet() {
   DevState& s = Device();
   if (!s.folderRead) {
     s.folderRead = true;
-    char record[kFolderRecordBytes + 1] = {};
-    std::string folder;
-    if (store::ParFileReadWrite(store::kParRead, "$frngdir.par", nullptr, 0, record, 1,
-                                kFolderRecordBytes, nullptr, 0) == 0) {
-      folder.assign(record, strnlen(record, kFolderRecordBytes));
-      while (!folder.empty() &&
-             (folder.back() == ' ' || folder.back() == '\\' || folder.back() == '/'))
-        folder.pop_back();
-    } else {
-      folder = files::WorkFolder();
-    }
-    // The folder as the system names it; a stored Windows form is converted.
-    s.folder = folder.empty() ? std::string() : platform::NativePath(folder);
+    s.folder = FringelFolderSettingRead("$frngdir.par", "fringe", {".FGR", ".FGL"});
   }
   return s.folder.empty() ? std::string() : s.folder + "/";
+}
+
+void FringeFolderSet(const std::string& folder) {
+  DevState& s = Device();
+  s.folderRead = true;
+  s.folder = folder;
+  while (!s.folder.empty() && s.folder.back() == '/') s.folder.pop_back();
 }
 
 double FringeWidthGet() {

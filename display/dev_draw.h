@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geometry/records.h"
 #include "platform/ui/types.h"
@@ -105,8 +106,20 @@ void DevHatchDraw(platform::ui::Hdc dc, const uint8_t* hatch, int16_t palette, i
 // plain lines.
 int16_t DevFringeDraw(DevDrawContext& c, int32_t count, const int32_t* devicePoints);
 // The decorative-line folder with a trailing separator (empty when none is
-// known); read once a run from "$frngdir.par" in the work folder.
+// known); read once a run from "$frngdir.par" in the settings folder.
 std::string FringeFolderGet();
+// The decorative-line folder chosen by the user for the rest of the run.
+void FringeFolderSet(const std::string& folder);
+// A folder setting of the library's tables: the setting file's path in the
+// settings folder (the bare name while none is named).
+std::string FringelFolderSettingPath(const char* parName);
+// The folder the setting file names (one 80-byte record and a closing
+// short), as the system names it; without the file a per-user folder of the
+// settings folder filled on first use with the program folder's files that
+// match a pattern (a whole name, or an ending that starts with "."); the
+// work folder while no settings folder is named.
+std::string FringelFolderSettingRead(const char* parName, const char* starterFolder,
+                                     const std::vector<std::string>& starterPatterns);
 // The current line width of the drawing attributes: 1..255, else 20.
 double FringeWidthGet();
 // Raised around every call into the library; a call is made only at 0.

@@ -1,8 +1,4 @@
-// Decorative lines drawn on a device context.
-//
-// Stand-in: the decorative-line library is not built yet, so a decorative
-// line is drawn as a plain polyline with the context's current pen
-// (docs/stand-ins.md).
+// Decorative lines drawn on a device context through the Fringel library.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +7,12 @@
 
 namespace plot {
 
-// Draws a decorative line along count points (x, y pairs of 32-bit values) on
-// the device context with the line id subStyle * 1000 + style in the palette
-// colour.  A style below 100 returns at once.  No failure is reported.
+// Draws the decorative line of register `style` with start position
+// `subStyle` (1 centre, 2 left, 3 right; line id style + 1000 x subStyle)
+// along count device points (x, y pairs) in the palette colour, sized by the
+// current decorative width over the view scale and clipped to the current
+// view. A style below 100 draws nothing; so does a call while another
+// library call runs.
 void DecorLineDcDraw(platform::ui::Hdc dc, int16_t colour, int16_t style, int16_t subStyle,
                      int32_t count, const int32_t* points);
 

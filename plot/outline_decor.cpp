@@ -5,7 +5,7 @@
 
 #include "display/dev_points.h"
 #include "display/pick.h"
-#include "plot/decor_screen_standin.h"
+#include "plot/decor_screen.h"
 #include "plot/plot_stream.h"
 #include "store/drawing_attributes.h"
 

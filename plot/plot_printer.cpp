@@ -152,4 +152,19 @@ int16_t PrinterLineTo(float x, float y) {
   return 0;
 }
 
+ui::Hdc PrinterDc() { return State().dc; }
+
+void PrinterPointMap(float x, float y, int32_t out[2]) {
+  const ui::Point p = DevicePoint(State(), x, y);
+  out[0] = p.x;
+  out[1] = p.y;
+}
+
+double PrinterPixelsPerCm() { return State().perCmX; }
+
+PrinterPage PrinterPageGet() {
+  const PrinterState& s = State();
+  return PrinterPage{s.horzRes, s.vertRes, s.horzMm, s.vertMm};
+}
+
 }  // namespace plot

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/ui/types.h"
+
 namespace plot {
 
 // Shows the print dialog: 0 with a printer chosen, 1 when cancelled.
@@ -20,5 +22,19 @@ int16_t PrinterJobClose();
 // x and y in centimetres of the drawing; 1 without a printer.
 int16_t PrinterMoveTo(float x, float y);
 int16_t PrinterLineTo(float x, float y);
+
+// The open page's device context, 0 without one.
+platform::ui::Hdc PrinterDc();
+// The device pixel of a drawing point in centimetres, turned as the plot is.
+void PrinterPointMap(float x, float y, int32_t out[2]);
+// Device pixels per centimetre of the drawing across the page.
+double PrinterPixelsPerCm();
+// The chosen page: its size in pixels and in millimetres (0 before a
+// printer is chosen).
+struct PrinterPage {
+  int widthPx = 0, heightPx = 0;
+  double widthMm = 0, heightMm = 0;
+};
+PrinterPage PrinterPageGet();
 
 }  // namespace plot

@@ -10,6 +10,7 @@
 
 #include "display/operation_services.h"
 #include "files/port_settings.h"
+#include "plot/fringel_calls.h"
 #include "plot/pen_moves.h"
 #include "plot/plot_output.h"
 #include "plot/plot_printer.h"
@@ -365,6 +366,7 @@ void PlotPageStart(int16_t page) {
   p.lineType = -1;
   p.penState = 0;
   PenMovesPageReset();
+  PlotPageNoticesClear();  // "hatch1" and "fringe2" once again on this page
   p.unitsPerMm = PlotterUnitsPerMm(Model(), Variant());
   if (!ToPrinter()) StartCommands(page);
 }

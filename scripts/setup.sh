@@ -17,7 +17,7 @@ packages=(
   # spreadsheet workbooks
   libxlsxwriter-dev
   # independent oracles and peers used by tests only
-  libeigen3-dev libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev libopencv-imgcodecs-dev libopencv-stitching-dev python3 python3-opencv python3-numpy python3-scipy python3-sympy python3-shapely python3-hypothesis python3-ezdxf librecad socat poppler-utils lhasa jlha-utils hp2xx
+  libeigen3-dev libopencv-core-dev libopencv-imgproc-dev libopencv-features2d-dev libopencv-calib3d-dev libopencv-imgcodecs-dev libopencv-stitching-dev python3 python3-opencv python3-numpy python3-scipy python3-sympy python3-shapely python3-hypothesis python3-ezdxf librecad socat poppler-utils lhasa jlha-utils hp2xx emf2svg
   # workbooks: read back, converted and written by independent programs
   python3-openpyxl python3-pil python3-xlsxwriter libreoffice-calc-nogui
   # real-window checks

@@ -16,7 +16,6 @@
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
-#include "plot/decor_screen_standin.h"
 #include "plot/plot_stream.h"
 #include "plot/serial_port.h"
 #include "seams/seam_corner.h"
@@ -101,7 +100,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "plot/decor_line.h"
-#include "plot/outline_draw_standin.h"
+#include "plot/outline_draw.h"
 #include "seams/seam_command.h"
 #include "shell/command_run.h"
 #include "shell/command_state.h"
@@ -218,11 +217,7 @@ void HandlersRegister() {
       [](store::ValueHandle list) { HighlightListDraw(list); },
       [](store::ValueHandle list, int16_t colour) { HighlightColourDraw(list, colour); },
   });
-  display::OutlineDrawerSet([](int16_t kind, const float* data, const int16_t* record) {
-    if (kind == store::kKindOutlineMerged) return plot::OutlineValueDraw(data, record);
-    if (kind == store::kKindOutlineHatched) return plot::OutlineHatchDraw(data, record);
-    return plot::OutlinePathDraw(data, record);
-  });
+  display::OutlineDrawerSet(plot::OutlineElementDraw);
   display::DecorLineDrawerSet(plot::DecorLineDcDraw);
   display::PlotFramesDrawerSet(plot::PlotWorkWindowDraw);
   grading::HandlersRegister(true);

@@ -10,6 +10,7 @@
 
 #include "display/tests/display_test_support.h"
 #include "geometry/primitives.h"
+#include "geometry/tests/stored_element.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
@@ -28,24 +29,7 @@ using store::ValueHandle;
 
 // Stores every item with the current drawing attributes; the references.
 inline ValueHandle StageStore(ValueHandle value) {
-  if (store::HighlightModeGet() != store::kHighlightStore) return value;
-  ValueHandle refs = store::ValueEmpty();
-  for (int i = 1; i <= store::ValueCount(value); ++i) {
-    geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(value, i, i));
-    if (g.kind == store::kKindLine) {
-      const geometry::LineRec l = g.line();
-      g.coords[0] = l.x;
-      g.coords[1] = l.y;
-      g.coords[2] = l.x + l.ux * l.length;
-      g.coords[3] = l.y + l.uy * l.length;
-    }
-    const store::DrawAttrs& a = store::DrawAttrsCurrent();
-    const int16_t attrs[store::kAttrCount] = {a.size, a.colour, a.penKind, a.lineStyle, a.width, 0};
-    int16_t n = 0;
-    if (store::ElementStore(1, g.kind, attrs, g.coords.data(), g.info.data(), &n) != 0) continue;
-    refs = store::ValueListAppend(refs, geometry::ElementRefValueMake(1, 0, n, 0, 0));
-  }
-  return refs;
+  return geometry::testing::StoredWithCurrentAttributes(value);
 }
 
 struct Part {

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/value_access.h"
+#include "geometry/value_measure.h"
+#include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/result_stage.h"
 #include "store/value_lists.h"
 
 namespace geometry::testing {
@@ -34,6 +38,41 @@ inline std::vector<int16_t> ElementNumbers(store::ValueHandle list) {
     out.push_back(element);
   }
   return out;
+}
+
+// The result stage of the command system as far as storing goes: in store
+// mode every item is stored in work file 1 with the current drawing
+// attributes (a line by its two ends); the references come back. In any
+// other mode the value passes unchanged.
+inline store::ValueHandle StoredWithCurrentAttributes(store::ValueHandle value) {
+  if (store::HighlightModeGet() != store::kHighlightStore) return value;
+  store::ValueHandle refs = store::ValueEmpty();
+  for (int i = 1; i <= store::ValueCount(value); ++i) {
+    geometry::ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(value, i, i));
+    if (g.kind == store::kKindLine) {
+      const geometry::LineRec l = g.line();
+      g.coords[0] = l.x;
+      g.coords[1] = l.y;
+      g.coords[2] = l.x + l.ux * l.length;
+      g.coords[3] = l.y + l.uy * l.length;
+    }
+    const store::DrawAttrs& a = store::DrawAttrsCurrent();
+    const int16_t attrs[store::kAttrCount] = {a.size, a.colour, a.penKind, a.lineStyle, a.width, 0};
+    int16_t n = 0;
+    if (store::ElementStore(1, g.kind, attrs, g.coords.data(), g.info.data(), &n) != 0) continue;
+    refs = store::ValueListAppend(refs, geometry::ElementRefValueMake(1, 0, n, 0, 0));
+  }
+  return refs;
+}
+
+// The stage's deletion: every listed element reference deleted.
+inline store::ValueHandle ListedElementsDeleted(store::ValueHandle list, int16_t, int16_t) {
+  for (int i = 1; i <= store::ValueCount(list); ++i) {
+    int16_t file = 0, element = 0;
+    store::ValueElementRef(store::ValueListItems(list, i, i), file, element);
+    if (element != 0) store::ElementDelete(file, element);
+  }
+  return store::ValueEmpty();
 }
 
 }  // namespace geometry::testing

@@ -300,7 +300,10 @@ Target TargetOf(DcRec& dc) {
 
 bool RecordCall(DcRec& dc, DrawKind kind, std::vector<Point> points, const std::string& text) {
   const bool recording = dc.kind == DcKind::Recording;
-  if (!recording && !GS().logOn) return false;
+  // A metafile context keeps its calls too: they become its enhanced
+  // metafile (metafile_emf.h), while the painter draws them as well.
+  const bool metafile = dc.kind == DcKind::Metafile && !dc.direct;
+  if (!recording && !metafile && !GS().logOn) return false;
   DrawRecord r;
   r.kind = kind;
   r.dc = dc.id;
@@ -318,6 +321,9 @@ bool RecordCall(DcRec& dc, DrawKind kind, std::vector<Point> points, const std::
   }
   if (kind == DrawKind::Text) r.penColour = dc.textColor;
   if (recording) {
+    dc.records.push_back(std::move(r));
+  } else if (metafile) {
+    if (GS().logOn) GS().log.push_back(r);
     dc.records.push_back(std::move(r));
   } else {
     GS().log.push_back(std::move(r));
@@ -927,7 +933,7 @@ int FillRect(Hdc dc, const Rect& rect, Hgdi brush) {
   DcRec* d = DcFind(dc);
   const GdiObject* b = ObjectFind(brush);
   if (d == nullptr || b == nullptr || b->kind != ObjKind::Brush) return 1;
-  if (d->kind == DcKind::Recording || GS().logOn) {
+  if (d->kind == DcKind::Recording || d->kind == DcKind::Metafile || GS().logOn) {
     // The record names the brush given, not the selected one.
     const Hgdi selected = d->brush;
     d->brush = brush;
@@ -1001,10 +1007,11 @@ int Pie(Hdc dc, int left, int top, int right, int bottom, int xs, int ys, int xe
 int PixelSet(Hdc dc, int x, int y, ColorRef colour) {
   DcRec* d = DcFind(dc);
   if (d == nullptr) return 1;
-  if (d->kind == DcKind::Recording || GS().logOn) {
+  if (d->kind == DcKind::Recording || d->kind == DcKind::Metafile || GS().logOn) {
     const bool only = RecordCall(*d, DrawKind::Pixel, {Point{x, y}});
-    auto& list = only ? d->records : GS().log;
-    list.back().penColour = colour & 0xFFFFFF;
+    if (only || (d->kind == DcKind::Metafile && !d->direct))
+      d->records.back().penColour = colour & 0xFFFFFF;
+    if (!only && GS().logOn) GS().log.back().penColour = colour & 0xFFFFFF;
     if (only) return 0;
   }
   Target t = TargetOf(*d);

@@ -1,9 +1,11 @@
 // A closed outline drawn as one decorative line on the main window: the
 // segments joined into one run of pixels (curves expanded, a repeated pixel
-// dropped), and nothing drawn outside a decorative style, in a test pass, or
-// while plot output runs (nothing can be plotted yet).
+// dropped) handed to the decorative-line library, and nothing drawn outside
+// a decorative style, in a test pass, or on a plotter (one notice a page).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "store/drawing_attributes.h"
@@ -13,7 +15,9 @@
 #include "display/tests/display_test_support.h"
 #include "plot/outline_decor.h"
 #include "platform/ui/record.h"
-#include "plot/decor_screen_standin.h"
+#include "platform/ui/script.h"
+#include "plot/decor_screen.h"
+#include "plot/fringel_calls.h"
 #include "plot/plot_stream.h"
 #include "display/segment_batch.h"
 
@@ -27,13 +31,13 @@ class OutlineDecorTest : public disptest::DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     WindowOpen();
-    plot::DecorScreenStandinReset();
+    plot::PlotActive() = 0;
     display::RubberPenSelect(0, 0, 0);
   }
   void TearDown() override {
     display::RubberPenSelect(-1, 0, 0);
     display::DrawModeSet(0);
-    plot::DecorScreenStandinReset();
+    plot::PlotActive() = 0;
     DrawingTest::TearDown();
   }
 
@@ -56,21 +60,25 @@ TEST_F(OutlineDecorTest, SegmentsDrawnAsOneDecorativeLine) {
   attrs.colour = 2;
   ui::DrawLogStart();
   ASSERT_EQ(plot::OutlineDecorDraw(kPoints, kCounts), 0);
+  // The library draws the pattern along the one run of pixels: from the
+  // line's start (8, 732) round the curve to (108, 632), never far off it,
+  // in the line colour.
   const std::vector<ui::DrawRecord> lines = Polylines();
-  ASSERT_EQ(lines.size(), 1u);
-  const std::vector<ui::Point>& p = lines[0].points;
-  // The line's 2 pixels and the curve's 17 expanded points, the curve's
-  // first (the line's end) dropped.
-  ASSERT_EQ(p.size(), 18u);
-  EXPECT_EQ(p.front().x, 8);
-  EXPECT_EQ(p.front().y, 732);
-  EXPECT_EQ(p[1].x, 108);
-  EXPECT_EQ(p[1].y, 732);
-  EXPECT_EQ(p[9].x, 158);  // the curve's middle through-point
-  EXPECT_EQ(p[9].y, 682);
-  EXPECT_EQ(p.back().x, 108);
-  EXPECT_EQ(p.back().y, 632);
-  EXPECT_EQ(lines[0].penColour, display::PaletteColour(display::PaletteIndexOfColour(2)));
+  ASSERT_FALSE(lines.empty());
+  int left = 1 << 30, right = -(1 << 30), top = 1 << 30, bottom = -(1 << 30);
+  for (const ui::DrawRecord& r : lines) {
+    EXPECT_EQ(r.penColour, display::PaletteColour(display::PaletteIndexOfColour(2)));
+    for (const ui::Point& q : r.points) {
+      left = std::min(left, q.x);
+      right = std::max(right, q.x);
+      top = std::min(top, q.y);
+      bottom = std::max(bottom, q.y);
+    }
+  }
+  EXPECT_NEAR(left, 8, 25);
+  EXPECT_NEAR(right, 158, 25);
+  EXPECT_NEAR(top, 632, 25);
+  EXPECT_NEAR(bottom, 732, 25);
   // The decorative style is used up by the drawing.
   EXPECT_EQ(attrs.lineStyle, 1);
 }
@@ -85,10 +93,13 @@ TEST_F(OutlineDecorTest, NothingDrawnWhenTheLineCannotBeDecorated) {
       {"plain line style", 1, 0, 0, 2, -1},
       {"style past the decorative range", 256, 0, 0, 2, -1},
       {"test pass", 150, 1, 0, 2, -1},
-      {"test pass while plotting: nothing can be plotted yet", 150, 1, 1, 2, 1},
-      {"plot output: nothing can be plotted yet", 150, 0, 2, 2, 1},
+      {"test pass while plotting: handed to the plotter, which leaves it out", 150, 1, 1, 2, 0},
+      {"plot output on a plotter: left out", 150, 0, 2, 2, 0},
       {"no segments", 150, 0, 0, 0, -1},
   };
+  // The plotter's notice comes once a page: the first plotted case shows it.
+  ui::ScriptAppend("box OK");
+  plot::PlotPageNoticesClear();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     store::DrawAttrsCurrent().lineStyle = c.style;
@@ -101,6 +112,14 @@ TEST_F(OutlineDecorTest, NothingDrawnWhenTheLineCannotBeDecorated) {
     ui::DrawLogStop();
     display::DrawModeSet(0);
   }
+  size_t boxes = 0;
+  for (const ui::ScriptLogEntry& e : ui::ScriptLogTake())
+    if (e.kind == "box") {
+      ++boxes;
+      EXPECT_NE(e.text.find("This plotter cannot plot decorative lines"), std::string::npos)
+          << e.text;
+    }
+  EXPECT_EQ(boxes, 1u);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 #include "macros/macro_record.h"
 #include "macros/pattern_variables.h"
 #include "plot/outline_combine.h"
-#include "plot/page_services_standin.h"
+#include "plot/hatch_commands.h"
+#include "plot/print_area.h"
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"
 #include "shell/input_step.h"
@@ -114,7 +115,7 @@ int16_t DrawOutlines(DrawPass& p) {
       if (!picked) return kPassEnd;
       if (item == 1) p.result = plot::OutlineCombine(v1);
       if (item == 2) {
-        plot::OutlinePieceBuild(v1);
+        plot::OutlineExplodeGraded(v1);
         return kPassEnd;
       }
       return kPassCommit;

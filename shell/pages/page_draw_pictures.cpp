@@ -20,7 +20,7 @@
 #include "geometry/value_access.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
-#include "plot/page_services_standin.h"
+#include "plot/print_area.h"
 #include "quarnel/picture_files.h"
 #include "quarnel/picture_paint.h"
 #include "shell/command_table.h"
@@ -157,7 +157,7 @@ void MetafileSaveRefused() {
 // Group 13 items 1, 3, 5 and 7: the area onto the clipboard.
 int16_t ClipboardPut(int16_t item, store::ValueHandle corners, const ui::Rect& box) {
   if (item == 5) {
-    plot::DrawingEmfExport(1, "", "", corners, 0.0f);
+    plot::DrawingEmfExport(plot::kEmfToClipboard, "", "", corners, 0.0f);
     return 0;
   }
   if (item == 7) {
@@ -245,9 +245,9 @@ int16_t DrawPictures(DrawPass& p) {
   char chosenFolder[quarnel::kDlgBufferBytes] = {};
   char chosenName[quarnel::kDlgBufferBytes] = {};
   const bool save = !clipboard && item == 1;
-  if (save && (type == 3 || type == 4)) {
-    // No metafile file can be written on this system: said before a file
-    // is chosen, and nothing is written.
+  if (save && type == 4) {
+    // No WMF file can be written on this system: said before a file is
+    // chosen, and nothing is written.
     MetafileSaveRefused();
     return kPassEnd;
   }
@@ -258,6 +258,13 @@ int16_t DrawPictures(DrawPass& p) {
                                 : quarnel::DllDlgOpenDlg(window, t.filter, systemFolder.c_str(),
                                                          t.extension, chosenFolder, chosenName);
     if (answer == 0) return kPassEnd;
+    if (save && type == 3) {
+      // The drawing inside the box as an enhanced metafile, its longer side
+      // 24000 picture units.
+      plot::DrawingEmfExport(plot::kEmfToFile, chosenFolder, chosenName, p.v[0], 24000.0f);
+      BackToWorkFolder();
+      return kPassEnd;
+    }
   }
   std::error_code ec;
   if (systemFolder.empty() || !fs::is_directory(systemFolder, ec)) {

@@ -24,7 +24,7 @@
 #include "grading/grading_status.h"
 #include "macros/pattern_variables.h"
 #include "notches/mark_display.h"
-#include "plot/decor_choice_standin.h"
+#include "plot/decor_choice.h"
 #include "seams/seam_pair.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"

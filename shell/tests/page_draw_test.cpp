@@ -279,14 +279,16 @@ TEST_F(PageDraw, TextsAtEveryPoint) {
 }
 
 TEST_F(PageDraw, CommandsWithoutTheirServiceEndWithNothingStored) {
-  // Operations of subsystems not built yet answer nothing, and the command
-  // ends where their result is needed.
+  // Operations that find nothing to work on (no stored outline to take
+  // apart, nothing in the view to print) or are cancelled answer nothing,
+  // and the command ends where their result is needed.
   struct Case {
     int16_t group, item;
     int16_t answer;
   } cases[] = {{6, 7, 1}, {6, 9, 1}, {14, 2, 1}, {16, 1, 1}, {17, 2, 1}};
-  // The memo by box ends when its dialog is cancelled.
-  platform::ui::ScriptAppend("dialog cancel");
+  // The memo by box ends when its dialog is cancelled, the hatch table
+  // editor when it is.
+  platform::ui::ScriptAppend("dialog cancel\ncontrol 1119 click");
   for (const Case& c : cases) {
     const ValueHandle line = geometry::LineValueFromCoords(0, 0, 10, 0);
     EXPECT_EQ(Pass(c.group, c.item, {line, line, N(3)}), c.answer) << c.group << "/" << c.item;

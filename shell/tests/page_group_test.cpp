@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
+#include "platform/ui/script.h"
 #include "geometry/value_measure.h"
 #include "shell/command_state.h"
 #include "shell/pages/page_group.h"
@@ -73,6 +74,8 @@ TEST_F(PageGroupTest, PickedElementsTakeColourStyleAndWidth) {
       {16, 1e30f, store::kAttrLineWidth, 0, 1}, {14, 0, store::kAttrLineKind, 0, 1},
       {13, 0, store::kAttrColour, 0, 0},
   };
+  // The decorative-line selection (item 14) is cancelled: nothing changes.
+  platform::ui::ScriptAppend("control 1119 click");
   for (const Case& c : cases) {
     const int16_t a = Line(0), b = Line(5);
     const int16_t before = Attr(a, c.field);

@@ -210,14 +210,14 @@ TEST_F(TextsEndToEnd, TheTextDrawingSettingIsKeptByItsCommands) {
   EXPECT_EQ(stored(), 0);
 }
 
-TEST_F(TextsEndToEnd, SavingAMetafileFileIsRefusedPlainly) {
-  for (const char* command : {"emfs", "wmfs"}) {
+TEST_F(TextsEndToEnd, SavingAWmfFileIsRefusedPlainly) {
+  for (const char* command : {"wmfs"}) {
     const programrun::RunOutput r =
         Run(std::string("chars ") + command +
             "\nkey ENTER\nchars ax10,ay10\nkey ENTER\n"
             "chars ax20,ay20\nkey ENTER\nbox OK\nkey ESC\nclose\nbox OK\n");
     ASSERT_EQ(r.exitCode, 0) << command << ": " << r.errors;
-    EXPECT_NE(r.log.find("box\tSave picture\tNo EMF or WMF file can be written here.\tOK"),
+    EXPECT_NE(r.log.find("box\tSave picture\tNo WMF file can be written here.\tOK"),
               std::string::npos)
         << r.log;
     EXPECT_EQ(r.log.find("dialog"), std::string::npos) << "no file is asked for";

@@ -1,0 +1,66 @@
+// See decor_choice.h.
+#include "plot/decor_choice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "display/dev_draw.h"
+#include "fringel/fringel.h"
+#include "plot/fringel_calls.h"
+#include "plot/plot_message.h"
+#include "store/drawing_attributes.h"
+#include "store/screen_services.h"
+#include "store/value_lists.h"
+
+namespace plot {
+
+int16_t DecorKindClamp(int16_t position) {
+  return (position >= 1 && position <= 3) ? position : int16_t{1};
+}
+
+int16_t DecorLineFolderChoose(int16_t* width) {
+  int16_t& start = store::DrawDecorSubStyle();
+  start = DecorKindClamp(start);
+  if (width != nullptr) *width = 0;
+  char name[fringel::kNameBytes] = {};
+  FringelParamBlock block = fringel::BlockMake();
+  block.ownerWindow = store::ScreenWindow();
+  for (int k = 0; k < 3; ++k) {
+    block.backRgb[k] = 255;
+    block.lineRgb[k] = 0;
+  }
+  block.lineId = start * 1000 + 101;
+  block.nameBuffer = name;
+  block.sizeAlong = 0;
+  int16_t result = 1;
+  if (FringelFolderLoop(kFolderDecor, block, FringelSelect) != 0 && block.lineId > 99) {
+    start = DecorKindClamp(static_cast<int16_t>(block.lineId / 1000));
+    result = static_cast<int16_t>(block.lineId % 1000);
+  }
+  if (width != nullptr && block.sizeAlong >= 0 && block.sizeAlong <= 255)
+    *width = static_cast<int16_t>(block.sizeAlong);
+  return result;
+}
+
+int16_t DecorLineCheck(store::ValueHandle v) {
+  if (v.kind != store::kValueNumber) return 0;
+  const float f = store::ValueNumberGet(v);
+  if (!std::isfinite(f) || f < 101 || f >= 256) return 0;
+  const auto number = static_cast<int16_t>(f);
+  if (display::FringelCallGuard() != 0) return 0;  // as if cancelled
+  const std::string folder = display::FringeFolderGet();
+  char name[fringel::kNameBytes] = {};
+  FringelParamBlock block = fringel::BlockMake();
+  std::memcpy(block.folder, folder.data(),
+              std::min<size_t>(folder.size(), fringel::kFolderBytes - 1));
+  block.lineId = number;
+  block.nameBuffer = name;
+  if (FringelGuardedCall(FringelIsEnable, block) == 0) {
+    PlotMessageShow("fringe1", number);
+    return 0;
+  }
+  return number;
+}
+
+}  // namespace plot
