@@ -10,6 +10,8 @@
 #include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_run.h"
 #include "easyorder/easy_grade_run_screens.h"
+#include "easyorder/easy_grade_convert.h"
+#include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "notches/mark_display.h"
@@ -130,7 +132,7 @@ int16_t Run(int16_t group, int16_t item) {
           AllRedraw();
           return r;
         }
-        case 4: return EasyGradeDataFileLoad();
+        case 4: return EasyGradeConvertCommand();
         default: return 0;
       }
     case 3:
@@ -190,7 +192,7 @@ int16_t EasyGradeCommand(int16_t group, int16_t item) {
   // Every command that changes the work saves it first, to be resumed.
   const bool saves = group != 6 && group != 7 && group != 8;
   if (group == 2) SideListsClear();
-  if (saves) EasyGradeWorkSave("gradtemp");
+  if (saves) EasyGradeSnapshotWrite("gradtemp");
   Run(group, item);
   return 1;
 }

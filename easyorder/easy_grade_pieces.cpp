@@ -11,7 +11,9 @@
 #include "easyorder/easy_grade_panel.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_layout.h"
+#include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_standin.h"
+#include "files/work_folder.h"
 #include "easyorder/easy_grade_text.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -234,7 +236,7 @@ int16_t EasyGradeAreasFromPieces() {
   EasyGradeState& s = S();
   if (s.resume == 0) return 1;
   EasyGradeRestart();
-  EasyGradeRuleFileIo(kRuleFileRead, "", "$$temp");  // the work folder
+  EasyGradeRuleFileIo(kRuleFileRead, files::WorkFolder().c_str(), "$$temp");
   s.auxCount = 0;
   s.points.resize(static_cast<size_t>(s.storedCount));
   s.working.resize(std::min(s.working.size(), static_cast<size_t>(s.storedCount)));

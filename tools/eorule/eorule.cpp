@@ -7,6 +7,12 @@
 // `box "caption" text`.
 //
 //   eorule [--fixture FILE] [--program-folder DIR]
+//   eorule --load FILE [--program-folder DIR]
+//
+// With --load, the ".eru" rule file or ".egd" data file is read through the
+// program's own readers into empty loaded rules, and one line tells what it
+// added: template pieces, elements, points, rule lines and items. A refused
+// file exits with 1 and says why on the standard error.
 //
 // The fixture (none given: an empty one) holds one entry a line:
 //   point N X Y        a grading point numbered N (0 unnumbered) at (X, Y)
@@ -29,6 +35,7 @@
 #include <sstream>
 #include <string>
 
+#include "easyorder/easy_grade_convert.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_measures.h"
@@ -193,13 +200,15 @@ void BoxesReport() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder = QUELMAR_BIN_DIR, fixture;
+  std::string folder = QUELMAR_BIN_DIR, fixture, load;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage(("no value after " + arg).c_str());
     const char* value = argv[++i];
     if (arg == "--fixture")
       fixture = value;
+    else if (arg == "--load")
+      load = std::filesystem::absolute(value).string();
     else if (arg == "--program-folder")
       folder = value;
     else
@@ -243,9 +252,19 @@ int main(int argc, char** argv) {
     Usage(error.c_str());
     code = 2;
   }
+  if (code == 0 && !load.empty()) {
+    const std::string why = easyorder::EasyGradeRuleDataLoad(load);
+    if (why.empty()) {
+      const easyorder::RuleFileCounts& c = easyorder::RuleFileLastCounts();
+      std::printf("%d %d %d %d %d\n", c.pieces, c.elements, c.points, c.lines, c.items);
+    } else {
+      std::fprintf(stderr, "eorule: %s is refused: %s\n", load.c_str(), why.c_str());
+      code = 1;
+    }
+  }
   BoxesReport();
   std::string line;
-  while (code == 0 && std::getline(std::cin, line)) {
+  while (code == 0 && load.empty() && std::getline(std::cin, line)) {
     const int16_t length = static_cast<int16_t>(
         line.size() > easyorder::kRuleLineMax ? easyorder::kRuleLineMax : line.size());
     const int16_t status = easyorder::EasyGradeRuleLineRun(line.data(), length);
