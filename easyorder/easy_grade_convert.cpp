@@ -146,8 +146,9 @@ int16_t EasyGradeConditionPointsRenameLines(std::vector<std::string>& lines) {
   std::vector<std::string> out = lines;
   int counter = 9000;
   for (size_t n = 0; n < out.size(); ++n) {
-    if (out[n].size() <= 15) continue;
-    for (size_t j = 2; j + 6 <= out[n].size(); ++j) {
+    // Every line with a keyword behind its target is looked at, however
+    // short: "p1=ill(p2,p3)" names a condition point as well as a longer one.
+    for (size_t j = 2; j + 7 <= out[n].size(); ++j) {
       for (const char* keyword : kKeywords) {
         std::string& line = out[n];
         if (j + 4 > line.size() || Lower(line.substr(j, 4)) != keyword) continue;
