@@ -192,10 +192,18 @@ bool ElementFields(IO& io, RuleFileElement& e, bool marksHaveData = true) {
   return !io.failed;
 }
 
-bool HasData(int16_t kind) {
-  return kind == store::kKindLine || kind == store::kKindArc || kind == store::kKindCurve ||
-         kind == store::kKindNotchMark || kind == store::kKindCompositeMark ||
-         kind == store::kKindText;
+// Whether the element came with the data of its kind (marks of older data
+// files come without).
+bool HasData(const RuleFileElement& e) {
+  switch (e.kind) {
+    case store::kKindLine: return e.rec.size() >= 4;
+    case store::kKindArc: return e.rec.size() >= 5;
+    case store::kKindCurve: return e.rec.size() >= static_cast<size_t>(2 * e.counts[0] + 2);
+    case store::kKindNotchMark:
+    case store::kKindCompositeMark: return e.rec.size() >= kMarkBytes / 4;
+    case store::kKindText: return e.rec.size() >= kTextPlacementFloats;
+    default: return false;
+  }
 }
 
 int32_t OffsetOf(int16_t page, int16_t byte) { return (page - 1) * kPage + (byte - 1); }
@@ -596,7 +604,7 @@ void TemplateEndsPair(size_t firstElement, size_t firstPoint,
 
 bool TemplateElementAdd(const RuleFileElement& element, geometry::PointF ends[2]) {
   // A kind without data has no ends and nothing to draw: left out.
-  if (!HasData(element.kind) || !FileElementEnds(element, ends)) return false;
+  if (!HasData(element) || !FileElementEnds(element, ends)) return false;
   EasyGradeState& s = S();
   EasyGradeState::TemplateElement t;
   t.value = GradedValueOf(element);
