@@ -27,7 +27,6 @@ int16_t EasyGradeInfoTemplateRun(int16_t) {
 int16_t EasyGradeRuleSetScreen() { return NotAvailable(); }
 int16_t EasyGradeTemplatesFit(int16_t) { return NotAvailable(); }
 int16_t EasyGradeTemplatesLayout() { return NotAvailable(); }
-int16_t EasyGradeAutoMarkSettings() { return NotAvailable(); }
 int16_t EasyGradeRuleList() { return NotAvailable(); }
 int16_t EasyGradePointEdit() { return NotAvailable(); }
 int16_t EasyGradeSizeSheetRun() { return NotAvailable(); }

@@ -17,7 +17,6 @@ int16_t EasyGradeInfoTemplateRun(int16_t n);  // information templates (group 1)
 int16_t EasyGradeRuleSetScreen();
 int16_t EasyGradeTemplatesFit(int16_t command);  // point-number commands 6 and 11
 int16_t EasyGradeTemplatesLayout();
-int16_t EasyGradeAutoMarkSettings();
 int16_t EasyGradeRuleList();
 int16_t EasyGradePointEdit();
 // The easy-order measurement sheet behind the size list: 1 (cancelled).

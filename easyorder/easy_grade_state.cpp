@@ -3,6 +3,7 @@
 
 #include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_points.h"
+#include "easyorder/mark_auto_point.h"
 #include "store/value_heap.h"
 
 namespace easyorder {
@@ -49,6 +50,7 @@ int16_t EasyGradeReset(int16_t mode) {
   s.fileBaseSize = 0;
   s.ruleFileName.clear();
   s.highlighted = 0;
+  MarkAutoPointSettingsLoad();
   return 0;
 }
 
