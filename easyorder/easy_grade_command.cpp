@@ -13,6 +13,7 @@
 #include "easyorder/easy_grade_convert.h"
 #include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_templates.h"
 #include "easyorder/mark_auto_point.h"
 #include "easyorder/easy_grade_state.h"
 #include "notches/mark_display.h"
@@ -142,7 +143,7 @@ int16_t Run(int16_t group, int16_t item) {
         case 2: return EasyGradePiecesRegister(item);
         case 3: return Hidden([] { return EasyGradePointNumbers(6); });
         case 4: return EasyGradePointNumbers(11);
-        case 5: return EasyGradeTemplatesLayout();
+        case 5: return EasyGradeTemplatesLayOut();
         case 6: return MarkAutoPointSettingsForm();
         case 7: return MarkAutoPointsRun();
         default: return 0;

@@ -81,9 +81,9 @@ bool SideAppend(std::vector<int16_t>& list, int16_t value) {
   return true;
 }
 
-// The seam records of the picked elements, then their notch groups, each
-// notch group by the element `field` names; false when a list overflowed.
-bool SideListsAppend(store::ValueHandle elements, int16_t field) {
+}  // namespace
+
+bool EasyGradeSideListsAppend(store::ValueHandle elements, int16_t field) {
   bool kept = true;
   std::vector<int16_t> records, flags;
   seams::SeamRecordsOfEdges(elements, records, flags);
@@ -109,6 +109,12 @@ bool SideListsAppend(store::ValueHandle elements, int16_t field) {
     if (!SideAppend(S().notchRecords, value)) kept = false;
   }
   return kept;
+}
+
+namespace {
+
+bool SideListsAppend(store::ValueHandle elements, int16_t field) {
+  return EasyGradeSideListsAppend(elements, field);
 }
 
 void ListsFullTell() {

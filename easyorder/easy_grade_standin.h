@@ -15,8 +15,9 @@ namespace easyorder {
 int16_t EasyGradeRuleTemplateRun(int16_t n);  // rule templates (group 1)
 int16_t EasyGradeInfoTemplateRun(int16_t n);  // information templates (group 1)
 int16_t EasyGradeRuleSetScreen();
-int16_t EasyGradeTemplatesFit(int16_t command);  // point-number commands 6 and 11
-int16_t EasyGradeTemplatesLayout();
+// The template chooser: tells that it is not available yet and answers 1
+// (cancelled), so that fitting one chosen template ends at once.
+int16_t EasyGradeTemplatePick(int16_t* chosen);
 int16_t EasyGradeRuleList();
 int16_t EasyGradePointEdit();
 // The easy-order measurement sheet behind the size list: 1 (cancelled).
