@@ -46,6 +46,7 @@ constexpr int kTextPlacementFloats = 9;
 constexpr int16_t kCurveFileMax = store::kPolylineMaxPoints;
 constexpr float kEmptyLow = 99999.9f;
 constexpr float kEndMatchFactor = 0.05f;
+constexpr float kWholeCurve = 0.001f;  // a trim pair this near (0, 0) trims nothing
 
 EasyGradeState& S() { return EasyGradeStateGet(); }
 
@@ -546,23 +547,37 @@ bool FileElementEnds(const RuleFileElement& e, geometry::PointF ends[2]) {
       ends[1] = {e.rec[2], e.rec[3]};
       return true;
     case store::kKindText: ends[0] = ends[1] = {e.rec[0], e.rec[1]}; return true;
-    case store::kKindLine:
-    case store::kKindArc:
     case store::kKindCurve:
+      // An untrimmed curve starts and ends on its first and last
+      // through-point; only a trimmed one is expanded to find its ends.
+      if (std::fabs(e.rec[2 * e.counts[0]]) < kWholeCurve &&
+          std::fabs(e.rec[2 * e.counts[0] + 1]) < kWholeCurve) {
+        ends[0] = {e.rec[0], e.rec[1]};
+        ends[1] = {e.rec[2 * e.counts[0] - 2], e.rec[2 * e.counts[0] - 1]};
+        return true;
+      }
       return EasyGradeElementEnds(e.kind, e.rec.data(), e.counts.data(), ends);
+    case store::kKindLine:
+    case store::kKindArc: return EasyGradeElementEnds(e.kind, e.rec.data(), e.counts.data(), ends);
     default: return false;
   }
 }
 
 store::ValueHandle GradedValueOf(const RuleFileElement& e) {
   int16_t kind = static_cast<int16_t>(e.kind + grading::kGradedKindOffset);
-  std::vector<float> geometry = e.rec;
-  geometry.resize(std::max<size_t>(geometry.size(), 16), 0.0f);
-  std::vector<int16_t> counts(5 + (kTextMax + 2) / 2, 0);
+  // The graded record reads a few more floats than some kinds carry (a
+  // line's fifth): those are zero.
+  constexpr size_t kPadded = 16;
+  std::array<float, 2 * kCurveFileMax + 2> geometry;
+  const size_t n = std::min(e.rec.size(), geometry.size());
+  std::copy(e.rec.begin(), e.rec.begin() + static_cast<std::ptrdiff_t>(n), geometry.begin());
+  std::fill(geometry.begin() + static_cast<std::ptrdiff_t>(n),
+            geometry.begin() + static_cast<std::ptrdiff_t>(std::max(n, kPadded)), 0.0f);
+  std::array<int16_t, 5 + (kTextMax + 2) / 2> counts{};
   std::copy(e.counts.begin(), e.counts.end(), counts.begin());
   if (e.kind == store::kKindText) {
     kind = grading::kGradedTextKind;
-    std::memcpy(counts.data() + 5, e.text.data(), e.text.size());
+    std::memcpy(counts.data() + 5, e.text.data(), std::min<size_t>(e.text.size(), kTextMax));
   }
   store::ValueHandle value;
   grading::GradedValueRecordIo(grading::kGradedAppend, value, kind, geometry.data(), counts.data());
@@ -587,17 +602,61 @@ void TemplateEndsPair(size_t firstElement, size_t firstPoint,
                       const std::vector<std::array<geometry::PointF, 2>>& ends) {
   EasyGradeState& s = S();
   const float limit = kEndMatchFactor * store::UnitScale();
+  if (!(limit > 0) || firstPoint >= s.templatePoints.size()) return;
+  // The file's points sorted by cell of the limit's size (column, then row):
+  // an end finds the points closer than the limit in the three columns
+  // around its own, three rows each, and of them the first in file order,
+  // as a walk over every point would.
+  const double inverse = 1.0 / limit;
+  const float limitSquared = limit * limit;
+  auto Cell = [inverse](double v) { return static_cast<int64_t>(std::floor(v * inverse)); };
+  struct Entry {
+    int64_t column, row;
+    uint32_t point;
+    bool operator<(const Entry& o) const {
+      return column != o.column ? column < o.column : row != o.row ? row < o.row : point < o.point;
+    }
+  };
+  std::vector<Entry> sorted;
+  sorted.reserve(s.templatePoints.size() - firstPoint);
+  for (size_t p = firstPoint; p < s.templatePoints.size(); ++p) {
+    const EasyGradePoint& q = s.templatePoints[p];
+    if (std::isfinite(q.x) && std::isfinite(q.y))
+      sorted.push_back({Cell(q.x), Cell(q.y), static_cast<uint32_t>(p)});
+  }
+  std::sort(sorted.begin(), sorted.end());
+  // Where each column begins, so that one search finds the three columns.
+  std::vector<int64_t> columns;
+  std::vector<size_t> columnStart;
+  for (size_t k = 0; k < sorted.size(); ++k)
+    if (k == 0 || sorted[k].column != sorted[k - 1].column) {
+      columns.push_back(sorted[k].column);
+      columnStart.push_back(k);
+    }
+  columnStart.push_back(sorted.size());
   for (size_t i = firstElement; i < s.templateElements.size(); ++i) {
     EasyGradeState::TemplateElement& t = s.templateElements[i];
     for (int end = 0; end < 2; ++end) {
       const geometry::PointF at = ends[i - firstElement][static_cast<size_t>(end)];
-      for (size_t p = firstPoint; p < s.templatePoints.size(); ++p) {
-        const EasyGradePoint& q = s.templatePoints[p];
-        if (std::hypot(q.x - at.x, q.y - at.y) >= limit) continue;
-        (end == 0 ? t.start : t.end) = static_cast<int16_t>(p + 1);
-        t.piece = q.piece;
-        break;
+      if (!std::isfinite(at.x) || !std::isfinite(at.y)) continue;
+      const int64_t column = Cell(at.x), row = Cell(at.y);
+      size_t found = SIZE_MAX;
+      size_t c = static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), column - 1) -
+                                     columns.begin());
+      for (; c < columns.size() && columns[c] <= column + 1; ++c) {
+        for (size_t k = columnStart[c]; k < columnStart[c + 1]; ++k) {
+          const Entry& entry = sorted[k];
+          if (entry.row < row - 1) continue;
+          if (entry.row > row + 1) break;
+          if (entry.point >= found) continue;
+          const EasyGradePoint& q = s.templatePoints[entry.point];
+          const float dx = q.x - at.x, dy = q.y - at.y;
+          if (dx * dx + dy * dy < limitSquared) found = entry.point;
+        }
       }
+      if (found == SIZE_MAX) continue;
+      (end == 0 ? t.start : t.end) = static_cast<int16_t>(found + 1);
+      t.piece = s.templatePoints[found].piece;
     }
   }
 }
