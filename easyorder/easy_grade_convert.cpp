@@ -379,6 +379,7 @@ int16_t EgdContentAdd(const EgdContent& c, int16_t mode, int16_t* current) {
   for (grading::CheckSheetTable* t : {&sheet, &mirror}) std::memcpy(t->title, c.title, 12);
   // Pieces: both boxes the piece's box.
   const int16_t base = static_cast<int16_t>(s.templatePieces.size());
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(c.pieceNames.size());
   for (size_t i = 0; i < c.pieceNames.size(); ++i) {
     EasyGradePiece p;
     std::memcpy(p.name, c.pieceNames[i].data(),
@@ -390,22 +391,9 @@ int16_t EgdContentAdd(const EgdContent& c, int16_t mode, int16_t* current) {
   if (!lines.empty()) EasyGradeEditorRefresh();
   // Geometry.
   const size_t firstElement = s.templateElements.size();
-  std::vector<std::array<geometry::PointF, 2>> ends;
-  size_t e = 0;
-  for (size_t k = 0; k < c.pieceNames.size(); ++k) {
-    EasyGradeState::TemplateRange range;
-    range.first = static_cast<int16_t>(s.templateElements.size() + 1);
-    range.source = c.viewBox;
-    range.ruleFile = s.ruleFileNumber;
-    for (int16_t j = 0; j < c.pointCounts[k]; ++j, ++e) {
-      geometry::PointF pair[2];
-      if (!TemplateElementAdd(c.elements[e], pair)) continue;
-      ends.push_back({pair[0], pair[1]});
-      ++range.count;
-    }
-    s.templateRanges.push_back(range);
-    s.templateShown.push_back(0);
-  }
+  const std::vector<std::array<geometry::PointF, 2>> ends = TemplateRangesAdd(
+      c.elements, std::vector<int16_t>(c.pointCounts.begin(), c.pointCounts.begin() + n),
+      c.viewBox);
   // Points: each in the last piece whose widened box holds it.
   const size_t firstPoint = s.templatePoints.size();
   for (const geometry::PointF& at : c.points) {

@@ -661,6 +661,29 @@ void TemplateEndsPair(size_t firstElement, size_t firstPoint,
   }
 }
 
+std::vector<std::array<geometry::PointF, 2>> TemplateRangesAdd(
+    const std::vector<RuleFileElement>& elements, const std::vector<int16_t>& counts,
+    const EasyGradeBox& viewBox) {
+  EasyGradeState& s = S();
+  std::vector<std::array<geometry::PointF, 2>> ends;
+  size_t e = 0;
+  for (const int16_t count : counts) {
+    EasyGradeState::TemplateRange range;
+    range.first = static_cast<int16_t>(s.templateElements.size() + 1);
+    range.source = viewBox;
+    range.ruleFile = s.ruleFileNumber;
+    for (int16_t j = 0; j < count && e < elements.size(); ++j, ++e) {
+      geometry::PointF pair[2];
+      if (!TemplateElementAdd(elements[e], pair)) continue;
+      ends.push_back({pair[0], pair[1]});
+      ++range.count;
+    }
+    s.templateRanges.push_back(range);
+    s.templateShown.push_back(0);
+  }
+  return ends;
+}
+
 bool TemplateElementAdd(const RuleFileElement& element, geometry::PointF ends[2]) {
   // A kind without data has no ends and nothing to draw: left out.
   if (!HasData(element) || !FileElementEnds(element, ends)) return false;
@@ -721,22 +744,8 @@ int16_t RuleFileContentAdd(const RuleFileContent& c, bool checkWrap) {
   if (!lines.empty()) EasyGradeEditorRefresh();
   // Geometry.
   const size_t firstElement = s.templateElements.size();
-  std::vector<std::array<geometry::PointF, 2>> ends;
-  size_t e = 0;
-  for (size_t k = 0; k < c.pieces.size(); ++k) {
-    EasyGradeState::TemplateRange range;
-    range.first = static_cast<int16_t>(s.templateElements.size() + 1);
-    range.source = c.viewBox;
-    range.ruleFile = s.ruleFileNumber;
-    for (int16_t j = 0; j < c.elementCounts[k]; ++j, ++e) {
-      geometry::PointF pair[2];
-      if (!TemplateElementAdd(c.elements[e], pair)) continue;
-      ends.push_back({pair[0], pair[1]});
-      ++range.count;
-    }
-    s.templateRanges.push_back(range);
-    s.templateShown.push_back(0);
-  }
+  const std::vector<std::array<geometry::PointF, 2>> ends =
+      TemplateRangesAdd(c.elements, c.elementCounts, c.viewBox);
   s.ruleViewBox = c.viewBox;
   // Points, and the elements' ends paired with them.
   const size_t firstPoint = s.templatePoints.size();

@@ -87,6 +87,12 @@ bool RuleFileElementRead(const std::vector<uint8_t>& bytes, size_t* at, RuleFile
 // piece (a graded value); false for a kind without data (left out).
 bool TemplateElementAdd(const RuleFileElement& element, geometry::PointF ends[2]);
 
+// One template piece range per count: its elements (counts[k] of them in
+// turn) made template elements, the view box its source and the state's
+// rule-file number its file. The ends of the elements made, in order.
+std::vector<std::array<geometry::PointF, 2>> TemplateRangesAdd(
+    const std::vector<RuleFileElement>& elements, const std::vector<int16_t>& counts,
+    const EasyGradeBox& viewBox);
 // Pairs the ends of the template elements from firstElement on with the
 // first template point from firstPoint on closer than 0.05 x unit scale:
 // its index becomes the element's start (end) and its piece the element's.

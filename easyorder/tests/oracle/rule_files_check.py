@@ -10,6 +10,7 @@ elements, points, rule lines and items. Damaged files must be refused with
 exit code 1.
 
 usage: rule_files_check.py EORULE
+       rule_files_check.py --egd5 FILE   (writes the version 5 fixture)
 """
 import os
 import struct
@@ -234,7 +235,21 @@ def run(eorule, *args, stdin=""):
                           timeout=120)
 
 
+def egd5_fixture():
+    """A version 5 data file: the piece FRONT, two lines from (0, 0) to (10, 0)
+    and (10, 0) to (10, 5) with their three ends numbered 1 to 3, three rule
+    lines (the first continued by the second) and two items in sizes 41 to
+    49, the file's current size the third of them."""
+    return egd(5, "OLD5", [("FRONT", (0, 0, 10, 10), [(2, (0, 0, 10, 0)), (2, (10, 0, 10, 5))])],
+               ["abc&", "def", "p12=ill(p3,p4)"], [(0, 0), (10, 0), (10, 5)], [1, 2, 3],
+               ["Waist", "Hip"], 3, list(range(41, 50)), [[70.0] * 9, [90.0] * 9])
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--egd5":
+        with open(sys.argv[2], "wb") as f:
+            f.write(egd5_fixture())
+        return 0
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
@@ -282,11 +297,7 @@ def main():
             [("Waist", "waist", {43: 70.0}), ("Hip", "hip", {43: 90.0})])
         cases = [
             ("rule file", "set.eru", rule, "2 5 4 3 2"),
-            ("old data, version 5", "old5.egd", egd(
-                5, "OLD5", [("FRONT", (0, 0, 10, 10), [(2, (0, 0, 10, 0)), (2, (10, 0, 10, 5))])],
-                ["abc&", "def", "p12=ill(p3,p4)"], [(0, 0), (10, 0), (10, 5)], [1, 2, 3],
-                ["Waist", "Hip"], 3, list(range(41, 50)), [[70.0] * 9, [90.0] * 9]),
-             "1 2 3 3 2"),
+            ("old data, version 5", "old5.egd", egd5_fixture(), "1 2 3 3 2"),
             ("old data, version 6", "old6.egd", egd(
                 6, "OLD6", [("A", (0, 0, 5, 5), [(2, (0, 0, 5, 0))]),
                             ("B", (10, 0, 15, 5), [(20, None), (2, (10, 0, 15, 0))])],
