@@ -10,7 +10,11 @@
 #include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_run.h"
 #include "easyorder/easy_grade_run_screens.h"
+#include "easyorder/easy_grade_convert.h"
+#include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_templates.h"
+#include "easyorder/mark_auto_point.h"
 #include "easyorder/easy_grade_state.h"
 #include "notches/mark_display.h"
 #include "seams/seam_colours.h"
@@ -130,7 +134,7 @@ int16_t Run(int16_t group, int16_t item) {
           AllRedraw();
           return r;
         }
-        case 4: return EasyGradeDataFileLoad();
+        case 4: return EasyGradeConvertCommand();
         default: return 0;
       }
     case 3:
@@ -139,8 +143,9 @@ int16_t Run(int16_t group, int16_t item) {
         case 2: return EasyGradePiecesRegister(item);
         case 3: return Hidden([] { return EasyGradePointNumbers(6); });
         case 4: return EasyGradePointNumbers(11);
-        case 5: return EasyGradeTemplatesLayout();
-        case 6: return EasyGradeAutoMarkSettings();
+        case 5: return EasyGradeTemplatesLayOut();
+        case 6: return MarkAutoPointSettingsForm();
+        case 7: return MarkAutoPointsRun();
         default: return 0;
       }
     case 4:
@@ -190,7 +195,7 @@ int16_t EasyGradeCommand(int16_t group, int16_t item) {
   // Every command that changes the work saves it first, to be resumed.
   const bool saves = group != 6 && group != 7 && group != 8;
   if (group == 2) SideListsClear();
-  if (saves) EasyGradeWorkSave("gradtemp");
+  if (saves) EasyGradeSnapshotWrite("gradtemp");
   Run(group, item);
   return 1;
 }

@@ -41,6 +41,11 @@ int16_t EasyGradePiecePick(int16_t mode, int16_t* piece, store::ValueHandle* ele
 // Picks and registers until the pick ends. 1.
 int16_t EasyGradePiecesRegister(int16_t mode);
 
+// Appends the seam records of the picked elements to the picked pieces'
+// seam list, then their notch groups, each by the element `field` names;
+// false when a list overflowed.
+bool EasyGradeSideListsAppend(store::ValueHandle elements, int16_t field);
+
 // The captions of the overlap message (EasyGradeAreaOverlapCheck's mode).
 enum EasyGradeOverlapCaption : int16_t {
   kOverlapAreas = 1,

@@ -11,7 +11,9 @@
 #include "easyorder/easy_grade_panel.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_layout.h"
+#include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_standin.h"
+#include "files/work_folder.h"
 #include "easyorder/easy_grade_text.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -79,9 +81,9 @@ bool SideAppend(std::vector<int16_t>& list, int16_t value) {
   return true;
 }
 
-// The seam records of the picked elements, then their notch groups, each
-// notch group by the element `field` names; false when a list overflowed.
-bool SideListsAppend(store::ValueHandle elements, int16_t field) {
+}  // namespace
+
+bool EasyGradeSideListsAppend(store::ValueHandle elements, int16_t field) {
   bool kept = true;
   std::vector<int16_t> records, flags;
   seams::SeamRecordsOfEdges(elements, records, flags);
@@ -107,6 +109,12 @@ bool SideListsAppend(store::ValueHandle elements, int16_t field) {
     if (!SideAppend(S().notchRecords, value)) kept = false;
   }
   return kept;
+}
+
+namespace {
+
+bool SideListsAppend(store::ValueHandle elements, int16_t field) {
+  return EasyGradeSideListsAppend(elements, field);
 }
 
 void ListsFullTell() {
@@ -234,7 +242,7 @@ int16_t EasyGradeAreasFromPieces() {
   EasyGradeState& s = S();
   if (s.resume == 0) return 1;
   EasyGradeRestart();
-  EasyGradeRuleFileIo(kRuleFileRead, "", "$$temp");  // the work folder
+  EasyGradeRuleFileIo(kRuleFileRead, files::WorkFolder().c_str(), "$$temp");
   s.auxCount = 0;
   s.points.resize(static_cast<size_t>(s.storedCount));
   s.working.resize(std::min(s.working.size(), static_cast<size_t>(s.storedCount)));

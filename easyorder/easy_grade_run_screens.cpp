@@ -19,6 +19,7 @@
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_run.h"
 #include "easyorder/easy_grade_sizes.h"
+#include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_text.h"
 #include "easyorder/easy_grade_work.h"
@@ -276,8 +277,8 @@ int16_t EasyGradeRunScreen() {
 }
 
 int16_t EasyGradeEndScreen() {
-  EasyGradeWorkSave("gradtemp");
-  EasyGradeWorkSave("$$temp");
+  EasyGradeSnapshotWrite("gradtemp");
+  EasyGradeSnapshotWrite("$$temp");
   S().resume = 1;
   if (S().active > 1) store::DrawAttrsCurrent().size = S().baseSize;
   const int16_t choice = gEndRunner != nullptr ? gEndRunner() : EndScreenPanels();

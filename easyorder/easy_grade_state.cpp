@@ -3,7 +3,7 @@
 
 #include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_points.h"
-#include "easyorder/easy_grade_standin.h"
+#include "easyorder/mark_auto_point.h"
 #include "store/value_heap.h"
 
 namespace easyorder {
@@ -33,7 +33,6 @@ int16_t EasyGradeReset(int16_t mode) {
     s.workingAppended.clear();
     s.pointCheck = 0;
     s.autoNumbering = 1;
-    for (auto& line : s.ruleLines) line.fill('\0');
     s.savedViewBox = {-9999.9f, 0, 0, 0};
     s.run = EasyGradeRun{};
   }
@@ -42,12 +41,16 @@ int16_t EasyGradeReset(int16_t mode) {
   s.templatePieces.clear();
   s.templateShown.clear();
   s.templatePoints.clear();
+  s.templateRanges.clear();
+  s.templateElements.clear();
+  s.ruleFileNumber = 0;
+  for (auto& line : s.ruleLines) line.fill('\0');
   s.variables.fill(EasyGradeVariable{});
   s.ruleValues.fill(0.0f);
   s.fileBaseSize = 0;
   s.ruleFileName.clear();
   s.highlighted = 0;
-  s.ruleSet.ruleFiles.clear();
+  MarkAutoPointSettingsLoad();
   return 0;
 }
 

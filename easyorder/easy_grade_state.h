@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "store/value_heap.h"
 
 namespace easyorder {
 
@@ -73,10 +74,9 @@ enum EasyGradeResetMode : int16_t {
   kResetKeepWork = 1,   // all but the current work (before rules are loaded)
 };
 
-// The rule set: each rule's name and the list it came from (up to 30), and
-// the rule files asked for since the last reset.
+// The rule set: each rule's name and the list it came from (up to 30).
 struct EasyGradeWorkspace {
-  std::vector<std::string> rules, sources, ruleFiles;
+  std::vector<std::string> rules, sources;
 };
 
 // One entry of the variable list: its display name, its tag (zero bytes
@@ -188,6 +188,35 @@ struct EasyGradeState {
   std::vector<EasyGradePiece> templatePieces;
   std::vector<int16_t> templateShown;
   std::vector<EasyGradePoint> templatePoints;
+  // Per template piece: its first template element (1-based) and element
+  // count, the view box of its rule file and that file's number in the set.
+  struct TemplateRange {
+    int16_t first = 0;
+    int16_t count = 0;
+    EasyGradeBox source;
+    int16_t ruleFile = 0;
+  };
+  std::vector<TemplateRange> templateRanges;
+  // The template elements: graded values on the heap (kind = element kind +
+  // 40) with their ordinal, 1-based end-point indices into the template
+  // points and template piece.
+  struct TemplateElement {
+    store::ValueHandle value;
+    int16_t ordinal = 0;
+    int16_t start = 0;
+    int16_t end = 0;
+    int16_t piece = 0;
+  };
+  std::vector<TemplateElement> templateElements;
+  // The number of the rule file being read within the rule set, the view
+  // box of the last rule file read or written, and the running count of the
+  // auxiliary names given to appended rule lines.
+  int16_t ruleFileNumber = 0;
+  EasyGradeBox ruleViewBox;
+  int16_t auxRenamed = 0;
+  // The size list an older data file brought: per list entry its size
+  // number (0 none).
+  std::array<int16_t, 100> sizeList{};
 
   EasyGradeWorkspace ruleSet;
 

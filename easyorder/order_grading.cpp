@@ -14,13 +14,15 @@
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_layout.h"
-#include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
 #include "files/interface_file.h"
 #include "geometry/value_measure.h"
 #include "messages/message_text.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
+#include "store/le_codec.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -37,7 +39,9 @@ namespace ui = platform::ui;
 
 constexpr int kListRecords = 10;
 constexpr int kListRecordBytes = 50;
-constexpr int kFolderRecordBytes = 80;
+constexpr int kSetFolderBytes = 128;
+constexpr int kSetShortBytes = kListRecords * kListRecordBytes + 2;
+constexpr int kSetLongBytes = kListRecords * (kSetFolderBytes + kListRecordBytes) + 2;
 
 // An element with its two grading-point numbers, and the indices of its
 // two end points in the point table.
@@ -66,16 +70,8 @@ std::string UpToBlank(const char* field, size_t width) {
 
 // The folder of the rule files: "$rulesv.par", else the data folder.
 std::string RuleFolder() {
-  char path[store::kPathMax] = {};
-  store::SettingsPathBuild("$rulesv", ".par", path);
-  char folder[kFolderRecordBytes + 1] = {};
-  int16_t count = 0;
-  if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, folder, 1, kFolderRecordBytes,
-                              &count, 1) == 0) {
-    const std::string f = UpToBlank(folder, kFolderRecordBytes);
-    if (!f.empty()) return f;
-  }
-  return files::DataFolder();
+  const std::string folder = RuleFolderRead();
+  return folder.empty() ? files::DataFolder() : folder;
 }
 
 bool IsNumber(const char* word) {
@@ -89,15 +85,45 @@ bool IsNumber(const char* word) {
 
 const OrderSizes& OrderGradingSizes() { return g.sizes; }
 
+namespace {
+
+// A rule set file of the data folder in either of its layouts, told apart
+// by length: ten 50-byte names and the count (the folder of the rules is
+// "$rulesv.par"'s), or ten entries of a 128-byte folder and a 50-byte name
+// and the count. Each rule with its folder; false when it cannot be read.
+bool RuleSetRead(const std::string& path, std::vector<std::pair<std::string, std::string>>* rules) {
+  std::vector<uint8_t> bytes;
+  if (!RuleFileBytesLoad(platform::NativePath(path), kSetLongBytes, &bytes).empty()) return false;
+  int width = 0, folderBytes = 0;
+  if (bytes.size() == static_cast<size_t>(kSetShortBytes)) {
+    width = kListRecordBytes;
+  } else if (bytes.size() == static_cast<size_t>(kSetLongBytes)) {
+    width = kSetFolderBytes + kListRecordBytes;
+    folderBytes = kSetFolderBytes;
+  } else {
+    return false;
+  }
+  const int16_t used = store::LeShortGet(bytes.data() + kListRecords * width);
+  const std::string shared = folderBytes == 0 ? RuleFolder() : "";
+  for (int i = 0; i < used && i < kListRecords; ++i) {
+    const char* record = reinterpret_cast<const char*>(bytes.data()) + i * width;
+    const std::string rule = UpToBlank(record + folderBytes, kListRecordBytes);
+    std::string folder = folderBytes == 0 ? shared : UpToBlank(record, folderBytes);
+    if (folder.empty()) folder = RuleFolder();
+    if (!rule.empty()) rules->emplace_back(folder, rule);
+  }
+  return true;
+}
+
+}  // namespace
+
 int16_t OrderGradingRuleLoad(const char* name) {
   const std::string given = name != nullptr ? name : "";
+  std::vector<std::pair<std::string, std::string>> rules;
   if (given.find(".egp") != std::string::npos) {
     char path[store::kPathMax] = {};
     store::PathBuild(given.c_str(), files::DataFolder().c_str(), ".egp", path);
-    char records[kListRecords][kListRecordBytes] = {};
-    int16_t used = 0;
-    if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, records, kListRecords,
-                                kListRecordBytes, &used, 1) != 0) {
+    if (!RuleSetRead(path, &rules)) {
       char text[200];
       messages::MessageFormat(text, sizeof text, "The rules cannot be found [ %s ]", "s",
                               given.c_str());
@@ -107,19 +133,16 @@ int16_t OrderGradingRuleLoad(const char* name) {
     // The list's name is the rules' source, cut to its slot.
     std::string source = UpToBlank(given.c_str(), given.size());
     if (source.size() > kRuleSourceBytes - 1) source.resize(kRuleSourceBytes - 1);
-    for (int i = 0; i < used && i < kListRecords; ++i) {
-      const std::string rule = UpToBlank(records[i], kListRecordBytes);
-      if (!rule.empty()) EasyGradeRuleAdd(rule.c_str(), source.c_str());
-    }
+    for (const auto& rule : rules) EasyGradeRuleAdd(rule.second.c_str(), source.c_str());
   } else {
+    rules.emplace_back(RuleFolder(), given);
     EasyGradeRuleAdd(given.c_str(), "");
   }
   EasyGradeReset(kResetKeepWork);
-  const std::string folder = RuleFolder();
-  for (const std::string& rule : EasyGradeWorkspaceGet().rules) {
-    char path[store::kPathMax] = {};
-    store::PathBuild(rule.c_str(), folder.c_str(), ".eru", path);
-    EasyGradeRuleFileWrite(kRuleFileRead, path);
+  int16_t number = 0;
+  for (const auto& rule : rules) {
+    EasyGradeStateGet().ruleFileNumber = ++number;
+    EasyGradeRuleFileIo(kRuleFileRead, rule.first.c_str(), rule.second.c_str());
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "easyorder/easy_grade_run_screens.h"
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/easy_grade_panel.h"
+#include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "store/macro_state.h"
@@ -155,37 +156,31 @@ TEST_F(Commands, OverlapIsTheCentreStrictlyInsideAFrame) {
   EXPECT_EQ(boxes_, std::vector<std::string>(2, "Areas: The box's centre lies in another piece."));
 }
 
-TEST_F(Commands, AreasFromPiecesGiveTheNewAreaBothBoxesAndLeaveTheOthers) {
+TEST_F(Commands, AreasFromPiecesRemakeTheSavedPiecesAsAreas) {
   EasyGradeState& s = EasyGradeStateGet();
-  EasyGradePiece old;
-  std::strcpy(old.name, "OLD");
-  old.pick = old.frame = EasyGradeBox{100, 100, 110, 110};
-  s.pieces.push_back(old);
-  EasyGradePiece rule;
-  std::strcpy(rule.name, "FRONT");
-  rule.frame = EasyGradeBox{0, 0, 10, 10};
-  s.templatePieces.push_back(rule);
-  s.templateShown.push_back(1);
+  EasyGradePiece front;
+  std::strcpy(front.name, "FRONT");
+  front.pick = front.frame = EasyGradeBox{0, 0, 10, 10};
+  s.pieces.push_back(front);
 
   EXPECT_EQ(EasyGradeAreasFromPieces(), 1) << "nothing before the end screen saved the work";
   EXPECT_EQ(s.pieces.size(), 1u);
 
   s.resume = 1;
-  EasyGradeWorkSave("$$temp");  // as the end screen leaves the work
+  ASSERT_EQ(EasyGradeSnapshotWrite("$$temp"), 0);  // as the end screen leaves the work
   const int16_t a = Line(1, 2, 9, 2), b = Line(9, 2, 9, 8);
   input_.boxPick = [&](int16_t, store::ValueHandle, store::ValueHandle) {
     return store::ValueListAppend(store::ValueListAppend(store::ValueEmpty(), Ref(a)), Ref(b));
   };
   ASSERT_EQ(EasyGradeAreasFromPieces(), 0);
-  ASSERT_EQ(s.pieces.size(), 2u);
-  EXPECT_EQ(Name(2), "FRONT");
-  EXPECT_EQ(s.pieces[1].pick.x2, 10) << "the new area keeps the piece's box";
-  EXPECT_EQ(s.pieces[1].frame.x1, 1) << "its frame is the box of its points";
-  EXPECT_EQ(s.pieces[1].frame.y2, 8);
-  EXPECT_EQ(s.pieces[0].pick.x1, 100) << "the area made before is left alone";
-  EXPECT_EQ(s.pieces[0].frame.x1, 100);
+  ASSERT_EQ(s.templatePieces.size(), 1u) << "the saved piece came back as the rules' piece";
+  ASSERT_EQ(s.pieces.size(), 1u);
+  EXPECT_EQ(Name(1), "FRONT");
+  EXPECT_EQ(s.pieces[0].pick.x2, 10) << "the new area keeps the piece's box";
+  EXPECT_EQ(s.pieces[0].frame.x1, 1) << "its frame is the box of its points";
+  EXPECT_EQ(s.pieces[0].frame.y2, 8);
   EXPECT_EQ(s.storedCount, 3);
-  EXPECT_EQ(s.links[0].piece, 2);
+  EXPECT_EQ(s.links[0].piece, 1);
 }
 
 TEST_F(Commands, MirrorNumbersTakeThePointsOwnNumber) {

@@ -4,14 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "easyorder/easy_grade_standin.h"
+#include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_state.h"
 #include "easyorder/order_grading.h"
 #include "files/device_settings.h"
+#include "files/file_ops.h"
 #include "files/interface_file.h"
 #include "files/size_settings.h"
 #include "platform/paths.h"
@@ -68,23 +70,43 @@ class OrderGrading : public storetest::WorkStoreTest {
       if (e.kind == "box") out.push_back(e.title + ": " + e.text);
     return out;
   }
+  // A rule file with one piece named as the file, no elements.
+  static void RuleWrite(const std::string& folder, const std::string& name) {
+    RuleFileContent c;
+    EasyGradePiece p;
+    std::memcpy(p.name, name.data(), name.size());
+    c.pieces.push_back(p);
+    c.elementCounts.push_back(0);
+    const std::vector<uint8_t> bytes = RuleFileBytes(c);
+    const std::string path = files::FilePathMake(folder.c_str(), name.c_str(), ".eru");
+    std::ofstream(platform::NativePath(path), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::vector<std::string> TemplateNames() {
+    std::vector<std::string> out;
+    for (const EasyGradePiece& p : EasyGradeStateGet().templatePieces) out.emplace_back(p.name);
+    return out;
+  }
   files::SizeCodeTable kept_;
 };
 
 TEST_F(OrderGrading, RulesComeAloneOrFromTheirListInOrder) {
+  for (const char* rule : {"coat", "front", "back", "sleeve"}) RuleWrite(files::DataFolder(), rule);
   ASSERT_EQ(OrderGradingRuleLoad("coat"), 0);
   const EasyGradeWorkspace& w = EasyGradeWorkspaceGet();
   ASSERT_EQ(w.rules, std::vector<std::string>{"coat"});
-  ASSERT_EQ(w.ruleFiles.size(), 1u);
-  EXPECT_NE(w.ruleFiles[0].find("coat.eru"), std::string::npos);
+  EXPECT_EQ(TemplateNames(), std::vector<std::string>{"coat"}) << "read from the data folder";
 
   EasyGradeReset(0);
   const std::string longList = "a-list-name-longer-than-the-slot";
   ListWrite(longList, {"front", "back", "sleeve"});
   ASSERT_EQ(OrderGradingRuleLoad((longList + ".egp").c_str()), 0);
   EXPECT_EQ(w.rules, (std::vector<std::string>{"front", "back", "sleeve"}));
-  ASSERT_EQ(w.ruleFiles.size(), 3u);
-  EXPECT_NE(w.ruleFiles[2].find("sleeve.eru"), std::string::npos) << "in list order";
+  EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"front", "back", "sleeve"}))
+      << "in list order";
+  ASSERT_EQ(EasyGradeStateGet().templateRanges.size(), 3u);
+  EXPECT_EQ(EasyGradeStateGet().templateRanges[2].ruleFile, 3) << "each file's number in the set";
   for (const std::string& s : w.sources) {
     EXPECT_EQ(s.size(), kRuleSourceBytes - 1) << "cut to its slot";
     EXPECT_EQ(s, (longList + ".egp").substr(0, kRuleSourceBytes - 1));
@@ -94,6 +116,30 @@ TEST_F(OrderGrading, RulesComeAloneOrFromTheirListInOrder) {
   EXPECT_EQ(OrderGradingRuleLoad("none.egp"), 1);
   EXPECT_EQ(Boxes(),
             std::vector<std::string>{"EASY_ORDER_GRADING: The rules cannot be found [ none.egp ]"});
+}
+
+TEST_F(OrderGrading, ASetOfTheRuleSetScreenNamesEachRulesFolder) {
+  // 1,782 bytes: per entry a 128-byte folder and a 50-byte name, then the
+  // count; each rule comes from its own entry's folder.
+  std::filesystem::create_directories("one");
+  std::filesystem::create_directories("two");
+  RuleWrite("one", "front");
+  RuleWrite("two", "back");
+  std::vector<uint8_t> bytes(1782, 0);
+  const std::pair<const char*, const char*> entries[] = {{"one", "front"}, {"two", "back"}};
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string folder = std::filesystem::absolute(entries[i].first).string();
+    std::memcpy(bytes.data() + 178 * i, folder.data(), folder.size());
+    std::memcpy(bytes.data() + 178 * i + 128, entries[i].second, std::strlen(entries[i].second));
+  }
+  bytes[1780] = 2;
+  char path[store::kPathMax] = {};
+  store::PathBuild("pair", files::DataFolder().c_str(), ".egp", path);
+  std::ofstream(platform::NativePath(path), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(OrderGradingRuleLoad("pair.egp"), 0);
+  EXPECT_EQ(TemplateNames(), (std::vector<std::string>{"front", "back"}));
 }
 
 TEST_F(OrderGrading, BlocksAreCheckedWithTheirMessages) {

@@ -7,6 +7,18 @@
 // `box "caption" text`.
 //
 //   eorule [--fixture FILE] [--program-folder DIR]
+//   eorule --load FILE [--program-folder DIR]
+//
+//   eorule --save FILE [--fixture FILE] [--program-folder DIR]
+//
+// With --save, the fixture's points and elements become one piece
+// "FIXTURE" (its frame the box of the points), the lines of the standard
+// input its rule lines, and the work is written to FILE (".eru") through
+// the program's own writer; a file that cannot be written exits with 1.
+// With --load, the ".eru" rule file or ".egd" data file is read through the
+// program's own readers into empty loaded rules, and one line tells what it
+// added: template pieces, elements, points, rule lines and items. A refused
+// file exits with 1 and says why on the standard error.
 //
 // The fixture (none given: an empty one) holds one entry a line:
 //   point N X Y        a grading point numbered N (0 unnumbered) at (X, Y)
@@ -20,6 +32,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
@@ -29,6 +42,7 @@
 #include <sstream>
 #include <string>
 
+#include "easyorder/easy_grade_convert.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_measures.h"
@@ -180,6 +194,37 @@ std::string FixtureRead(std::istream& in) {
   return "";
 }
 
+// The fixture as one piece with the standard input's lines as its rules,
+// written through the rule-file writer. 0, or 1 when not written.
+int WorkSave(const std::string& path) {
+  easyorder::EasyGradeState& s = EasyGradeStateGet();
+  easyorder::EasyGradePiece piece;
+  std::strcpy(piece.name, "FIXTURE");
+  piece.frame = {1e30f, 1e30f, -1e30f, -1e30f};
+  for (int i = 0; i < s.storedCount; ++i) {
+    const easyorder::EasyGradePoint& p = s.points[static_cast<size_t>(i)];
+    piece.frame = {std::min(piece.frame.x1, p.x), std::min(piece.frame.y1, p.y),
+                   std::max(piece.frame.x2, p.x), std::max(piece.frame.y2, p.y)};
+  }
+  if (s.storedCount == 0) piece.frame = {};
+  piece.pick = piece.frame;
+  s.pieces.push_back(piece);
+  std::string line;
+  size_t n = 0;
+  while (n < s.ruleLines.size() && std::getline(std::cin, line)) {
+    s.ruleLines[n].fill('\0');
+    std::memcpy(s.ruleLines[n].data(), line.data(), std::min<size_t>(line.size(), 128));
+    ++n;
+  }
+  const std::filesystem::path target(path);
+  const std::string where = target.parent_path().string();
+  const std::string name = target.stem().string();
+  easyorder::EasyGradeRuleFileCreated(where.c_str(), name.c_str());
+  return easyorder::EasyGradeRuleFileIo(easyorder::kRuleFileWrite, where.c_str(), name.c_str()) == 0
+             ? 0
+             : 1;
+}
+
 void BoxesReport() {
   for (const auto& entry : platform::ui::ScriptLogTake())
     if (entry.kind == "box")
@@ -193,13 +238,17 @@ void BoxesReport() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string folder = QUELMAR_BIN_DIR, fixture;
+  std::string folder = QUELMAR_BIN_DIR, fixture, load, save;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage(("no value after " + arg).c_str());
     const char* value = argv[++i];
     if (arg == "--fixture")
       fixture = value;
+    else if (arg == "--save")
+      save = std::filesystem::absolute(value).string();
+    else if (arg == "--load")
+      load = std::filesystem::absolute(value).string();
     else if (arg == "--program-folder")
       folder = value;
     else
@@ -243,9 +292,20 @@ int main(int argc, char** argv) {
     Usage(error.c_str());
     code = 2;
   }
+  if (code == 0 && !load.empty()) {
+    const std::string why = easyorder::EasyGradeRuleDataLoad(load);
+    if (why.empty()) {
+      const easyorder::RuleFileCounts& c = easyorder::RuleFileLastCounts();
+      std::printf("%d %d %d %d %d\n", c.pieces, c.elements, c.points, c.lines, c.items);
+    } else {
+      std::fprintf(stderr, "eorule: %s is refused: %s\n", load.c_str(), why.c_str());
+      code = 1;
+    }
+  }
+  if (code == 0 && !save.empty()) code = WorkSave(save);
   BoxesReport();
   std::string line;
-  while (code == 0 && std::getline(std::cin, line)) {
+  while (code == 0 && load.empty() && save.empty() && std::getline(std::cin, line)) {
     const int16_t length = static_cast<int16_t>(
         line.size() > easyorder::kRuleLineMax ? easyorder::kRuleLineMax : line.size());
     const int16_t status = easyorder::EasyGradeRuleLineRun(line.data(), length);
