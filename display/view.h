@@ -68,7 +68,6 @@ int16_t ViewWindowOfCurrentSlot();
 
 // Mode 1: world point -> client pixels of the current view, each clamped to
 // +-32000; any other mode: client pixels -> world point (no clamp).
-inline constexpr int16_t kWorldToPixels = 1, kPixelsToWorld = 2;
 void ViewWorldToScreen(int16_t mode, geometry::PointF* world, int16_t screen[2]);
 
 // The current view's world -> screen transform read once, for drawing many

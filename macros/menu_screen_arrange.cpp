@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "display/world_screen_modes.h"
 #include "display/panels/panel_dialog.h"
 #include "display/redraw_modes.h"
 #include "display/view.h"
