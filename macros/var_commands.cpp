@@ -20,6 +20,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
+#include "macros/var_calc.h"
 #include "macros/var_marks.h"
 #include "macros/var_messages.h"
 #include "macros/var_panel.h"
@@ -112,6 +113,7 @@ std::vector<int16_t> ElementsNear(PointF p) {
 int16_t VarDefinitionKind() { return gDef.kind; }
 VarRecord& VarScratch() { return gDef.scratch; }
 void VarServicesSet(VarServices services) { gDef.services = std::move(services); }
+const VarServices& VarServicesGet() { return gDef.services; }
 
 int16_t VarLinksFromPicks(int16_t mode, store::ValueHandle picks, int16_t links[kVarLinks],
                           int16_t choices[kVarLinks], const int16_t* sides) {
@@ -715,6 +717,12 @@ int16_t VarShow(int16_t index) {
   if (index < 1 || index > c.count[list - 1]) return 0;
   const VarRecord r = VarGet(list, index);
   const float value = VarState().values[list - 1][index - 1];
+  if (VarPanel().calculatorShown == 1) {
+    // Into the calculator's expression (an undefined value is not taken).
+    const std::string text = TypedText(r, value);
+    VarCalcEntryOp(kVarCalcAppend, text.c_str(), static_cast<int16_t>(text.size()));
+    return 0;
+  }
   if (gDef.services.inputWaiting && gDef.services.inputWaiting()) {
     const std::string text = TypedText(r, value);
     if (text.rfind("9999", 0) != 0 && gDef.services.inputType)

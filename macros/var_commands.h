@@ -75,7 +75,15 @@ struct VarServices {
   // The name notebook of a variable kind (1 to 7): 0 with a chosen name in
   // the 8 characters given, 1 when closed without one.
   std::function<int16_t(int16_t kind, char* name)> nameNotebook;
+  // The grading tables hold the panel's cells (the calculator stays off).
+  std::function<bool()> panelCellsBusy;
+  // The running command put aside (1) and back (2) around a measure the
+  // calculator takes with the input steps; the input globals the steps
+  // changed are set back to idle with (2).
+  std::function<void(int16_t mode)> commandStateSwitch;
 };
+// The services registered (the calculator and the tools use them too).
+const VarServices& VarServicesGet();
 void VarServicesSet(VarServices services);
 
 }  // namespace macros

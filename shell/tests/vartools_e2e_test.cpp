@@ -1,0 +1,83 @@
+// End-to-end runs of the variable tools: each script of
+// macros/tests/e2e/vartools_*.txt uses the panel's calculator, automatic
+// variables, size table or sum-variable definitions from the window; the
+// work file and the files the run wrote are read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/tests/picture_compare.h"
+#include "shell/tests/program_run.h"
+#include "store/element_records.h"
+#include "store/environment_blocks.h"
+#include "store/environment_records.h"
+#include "store/var_records.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "macros/tests/e2e";
+
+class VarToolsRun : public programrun::ProgramRunTest {
+ protected:
+  VarToolsRun() : ProgramRunTest("vartools") {}
+  std::string Work() const { return programrun::WorkFolderOf(folders_.home); }
+  // The variable lists the run left in the work file.
+  struct Lists {
+    store::VarListControl control;
+    std::vector<store::VarRecord> records[store::kVarLists];
+  };
+  Lists ListsLeft() {
+    Lists left;
+    if (!programrun::WorkFileLeftOpen(folders_.home)) return left;
+    EXPECT_EQ(store::WorkFileEnvironmentIo(1, store::kEnvRead), 0);
+    left.control = store::VarListControlRead(store::VarTablesGet().header);
+    for (int l = 1; l <= store::kVarLists; ++l)
+      for (int i = 1; i <= left.control.count[l - 1]; ++i)
+        left.records[l - 1].push_back(store::VarRecordRead(l, i));
+    programrun::WorkFileLeftClose(folders_.home);
+    return left;
+  }
+  static std::string Name(const store::VarRecord& r) {
+    const std::string s(r.name, sizeof r.name);
+    return s.substr(0, s.find(' '));
+  }
+  void ShotLike(const char* shot, platform::ui::Rect crop, const char* reference) {
+    const picturetest::Pixels pixels = picturetest::Load((fs::path(Work()) / shot).string());
+    ASSERT_GT(pixels.width, 0) << shot;
+    picturetest::ExpectLikeReference(picturetest::Crop(pixels, crop), reference, 40);
+  }
+};
+
+TEST_F(VarToolsRun, TheCalculatorAnswersTheRadiusAsked) {
+  std::vector<std::vector<float>> arcs;
+  ScriptRunVisit(kScripts / "vartools_calc.txt",
+                 [&arcs](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+                   if (kind == store::kKindArc) arcs.push_back({sc.rec[0], sc.rec[1], sc.rec[2]});
+                 });
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_NEAR(arcs[0][0], 100.0f, 1e-4);
+  EXPECT_NEAR(arcs[0][1], 60.0f, 1e-4);
+  EXPECT_NEAR(arcs[0][2], 15.0f, 1e-4) << "12+3 worked out and handed over";
+  // The line's length measured as the distance of its ends, doubled and
+  // kept under the default formula name.
+  const Lists left = ListsLeft();
+  ASSERT_EQ(left.records[0].size(), 1u);
+  const store::VarRecord& kept = left.records[0][0];
+  EXPECT_EQ(kept.kind, store::kVarFormula);
+  EXPECT_EQ(Name(kept), "zx1");
+  EXPECT_EQ(std::string(kept.text, 4), "100 ");
+  // The panel with the list, the calculator and its measuring tools.
+  ShotLike("kept.png", {0, 100, 240, 680}, "vartools_panel.png");
+}
+
+}  // namespace
+}  // namespace shell
