@@ -25,6 +25,7 @@
 #include "macros/var_messages.h"
 #include "macros/var_panel.h"
 #include "macros/var_params.h"
+#include "macros/var_size.h"
 #include "macros/variable_commands_standin.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
@@ -575,7 +576,7 @@ int16_t VarModify(int16_t list, int16_t index) {
     VarCornerMatch(store::DrawAttrsCurrent().size, list, index);
     VarApplyAll(0);
   } else if (edit.kind == store::kVarSum) {
-    VarSizeModify(list, index);
+    result = VarSizeModifyOne(list, index);
   } else if (edit.kind == store::kVarFormula || edit.kind == store::kVarText) {
     gDef.scratch = edit;
     if (VarTextInput(2, edit.kind) == 0) {

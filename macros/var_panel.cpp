@@ -19,6 +19,7 @@
 #include "macros/var_commands.h"
 #include "macros/variable_commands_standin.h"
 #include "macros/var_params.h"
+#include "macros/var_size.h"
 #include "macros/var_tables.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
@@ -400,7 +401,7 @@ int16_t VarPanelClick(const int16_t point[2]) {
       switch (cell.index) {
         case 1: gPanel.buttonPage = kButtonsFirstPage; break;
         case 2: VarAutoInput(); return 0;
-        case 3: VarSizeInput(); break;
+        case 3: VarSizeTableEdit(); break;
         case 4: VarParamsEdit(kVarParamsDialog); break;
         case 5: VarProcess(kVarReorder, 0); break;
         case 6: VarProcess(kVarDeleteSelected, 0); break;

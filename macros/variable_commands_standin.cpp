@@ -10,16 +10,6 @@ int16_t VarAutoInput() {
   return 1;
 }
 
-int16_t VarSizeInput() {
-  store::NotAvailableTell();
-  return 1;
-}
-
-int16_t VarSizeModify(int16_t, int16_t) {
-  store::NotAvailableTell();
-  return 1;
-}
-
 int16_t VarCornerMatch(int16_t, int16_t, int16_t) {
   store::NotAvailableTell();
   return 1;

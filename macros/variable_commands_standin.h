@@ -1,6 +1,5 @@
 // Stand-in for the variable tools not built yet: the automatic variable
-// input, the size input of the panel, the change of a sum variable in every
-// size, and the matching of a corner variable.
+// input and the matching of a corner variable.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +8,6 @@ namespace macros {
 
 // Each tells the user it is not available yet and answers 1.
 int16_t VarAutoInput();
-int16_t VarSizeInput();
-int16_t VarSizeModify(int16_t list, int16_t index);
 int16_t VarCornerMatch(int16_t size, int16_t list, int16_t index);
 
 }  // namespace macros
