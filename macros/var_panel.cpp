@@ -17,7 +17,7 @@
 #include "macros/var_calc.h"
 #include "macros/var_marks.h"
 #include "macros/var_commands.h"
-#include "macros/variable_commands_standin.h"
+#include "macros/var_auto.h"
 #include "macros/var_params.h"
 #include "macros/var_size.h"
 #include "macros/var_tables.h"
