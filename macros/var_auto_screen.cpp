@@ -139,7 +139,7 @@ void EditShow(const AutoVarTemplate& t) {
   const std::string label = VarTexts("mautomod1", 10)[static_cast<size_t>(kind - 1)];
   if (messages::MessageFormat(title, sizeof title, format.c_str(), "s", label.c_str()) != 0)
     std::snprintf(title, sizeof title, "%s", format.c_str());
-  VarScreenStart(rows, kEditColumns[kind], title, 2, 2);
+  VarScreenStart(rows, std::max<int16_t>(kEditColumns[kind], 37), title, 2, 2);
   const std::vector<std::string> texts = VarTexts(kind == 1   ? "mautomod9"
                                                   : kind <= 4 ? "mautomod10"
                                                   : kind == 5 ? "mautomod11"
@@ -156,7 +156,7 @@ void EditShow(const AutoVarTemplate& t) {
                  {int16_t(t.registered == 1)});
   if (t.registered == 1) {
     const std::vector<std::string> lists = VarTexts("mautoinp2", 10);
-    VarScreenItems(kEditList, display::kPanelRadio, 2, 15, -5, 5, {lists[0], lists[1], lists[2]},
+    VarScreenItems(kEditList, display::kPanelRadio, 2, 15, -7, 6, {lists[0], lists[1], lists[2]},
                    OneOf(3, t.list));
     if (kind <= 4) {
       const std::vector<std::string> marks = VarTexts("mautomod6", 10);
@@ -170,7 +170,7 @@ void EditShow(const AutoVarTemplate& t) {
     VarScreenLabel(kEditLabels, row, 2, texts[1]);
     VarScreenItems(kEditModify2, display::kPanelRadio, static_cast<int16_t>(row + 1), 2, -6, 5,
                    {axes[0], axes[1], axes[2], axes[3]}, OneOf(4, t.modify[1]));
-    const std::vector<std::string> moves = VarTexts("mautomod7", 10);
+    const std::vector<std::string> moves = VarTexts("mautomod19", 10);
     VarScreenLabel(kEditLabels, static_cast<int16_t>(row + 2), 2, texts[2]);
     VarScreenItems(kEditModify3, display::kPanelRadio, static_cast<int16_t>(row + 3), 2, -8, 7,
                    {moves[0], moves[1], moves[2]}, OneOf(3, t.modify[2]));
@@ -204,8 +204,7 @@ void EditShow(const AutoVarTemplate& t) {
     std::memcpy(formula, t.formula, kAutoFormulaBytes);
     display::PanelLayoutSet(row, 2, 0, 2, 15, 7);
     display::PanelTextsDefine(kEditFormula, 1, kAutoFormulaBytes, formula);
-    VarScreenItems(kEditInsert, display::kPanelButton, static_cast<int16_t>(row + 1), 2, 0, 10,
-                   {texts[1]});
+    VarScreenItems(kEditInsert, display::kPanelButton, 3, 2, 0, 10, {texts[1]});
   }
   const std::vector<std::string> buttons = VarTexts("mautomod14", 10);
   VarScreenItems(kEditButtons, display::kPanelButton, static_cast<int16_t>(rows - 2), 2, -11, 10,
@@ -346,7 +345,7 @@ enum AutoButton : int16_t {
 
 void ScreenShow(int first) {
   AutoVarState& s = AutoVarStateGet();
-  VarScreenStart(kRowsPerPage + 8, 44, VarText("mautoinp4", 1), 1, 2);
+  VarScreenStart(kRowsPerPage + 8, 52, VarText("mautoinp4", 1), 1, 2);
   const std::vector<std::string> lists = VarTexts("mautoinp2", 10);
   std::vector<std::string> numbers, kinds, names;
   std::vector<int16_t> toggles;
@@ -375,16 +374,16 @@ void ScreenShow(int first) {
   }
   const std::vector<std::string> filters = VarTexts("mautoinp1", 10);
   std::vector<std::string> filterTexts(filters.begin(), filters.begin() + 8);
-  VarScreenItems(kKindFilter, display::kPanelRadio, kRowsPerPage + 3, 2, -5, 5, filterTexts,
+  VarScreenItems(kKindFilter, display::kPanelButton, kRowsPerPage + 3, 2, -6, 6, filterTexts,
                  OneOf(8, s.kindFilter + 1));
   const std::vector<std::string> pages = VarLines(messages::kCategorySizeCheck, "ckfname4");
   VarScreenItems(kPages, display::kPanelButton, 1, 2, -5, 4, {pages[1], pages[2]});
   const std::vector<std::string> file = VarLines(messages::kCategorySizeCheck, "ckvinp7");
   VarScreenLabel(kAutoLabels, 1, 12, file[0]);
-  VarScreenItems(kFileMenu, display::kPanelButton, 1, 17, -7, 6, {file[1], file[2], file[3]});
-  VarScreenLabel(kAutoLabels, 1, 38, NameOf(s.tail.title, 14));
-  const std::vector<std::string> buttons = VarTexts("mautoinp5", 12);
-  VarScreenItems(kButtons, display::kPanelButton, kRowsPerPage + 5, 2, -7, 6,
+  VarScreenItems(kFileMenu, display::kPanelButton, 1, 17, -8, 7, {file[1], file[2], file[3]});
+  VarScreenLabel(kAutoLabels, 1, 41, NameOf(s.tail.title, 14));
+  const std::vector<std::string> buttons = VarTexts("mautoinp5", 40);
+  VarScreenItems(kButtons, display::kPanelButton, kRowsPerPage + 5, 2, -8, 7,
                  {buttons[0], buttons[1], buttons[2], buttons[3], buttons[4], buttons[5]});
   VarScreenLabel(kAutoLabels, kRowsPerPage + 6, 2, buttons[6]);
   VarScreenLabelsEnd(kAutoLabels);
@@ -454,6 +453,7 @@ int16_t VarAutoInput() {
     }
     if (panel == kRowNames && item >= 1) {
       VarScreenEnd();
+      VarViewsRedraw();
       AutoVarSequenceRun(static_cast<int16_t>(first + item));
       continue;
     }
@@ -487,6 +487,8 @@ int16_t VarAutoInput() {
     if (panel == kButtons) {
       if (item == kRunAll) {
         VarScreenEnd();
+        // The picks are made on the views drawn anew without the screen.
+        VarViewsRedraw();
         AutoVarSequenceRun(0);
         continue;
       }

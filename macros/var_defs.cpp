@@ -308,9 +308,9 @@ void Show(const VarRecord& r, int first, int mode, int base) {
   VarScreenItems(kDefButtons, display::kPanelButton, bottom, 2, -9, 8,
                  {buttons[0], buttons[1], buttons[2], buttons[3], buttons[4]});
   const std::vector<std::string> choices = VarTexts("mvadefmod4", 12);
-  VarScreenItems(kDisplayChoice, display::kPanelRadio, static_cast<int16_t>(bottom + 1), 2, -9, 8,
+  VarScreenItems(kDisplayChoice, display::kPanelButton, static_cast<int16_t>(bottom + 1), 2, -9, 8,
                  {choices[0], choices[1]}, {int16_t(mode == 1), int16_t(mode == 2)});
-  VarScreenItems(kDistributionChoice, display::kPanelRadio, static_cast<int16_t>(bottom + 1), 22,
+  VarScreenItems(kDistributionChoice, display::kPanelButton, static_cast<int16_t>(bottom + 1), 22,
                  -9, 8, {choices[2], choices[3]},
                  {int16_t(d.distribution == kVarDistributeByHand),
                   int16_t(d.distribution == kVarDistributeByFactor)});

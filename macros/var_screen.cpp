@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/panels/panel_origin_modes.h"
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
 #include "display/value_codes.h"
@@ -144,7 +145,13 @@ bool VarScreenWait(int16_t* panel, int16_t* item) {
   return store::ValueIsEmpty(value);
 }
 
-void VarScreenEnd() { display::PanelsReset(display::kPanelsNewDialog); }
+void VarScreenEnd() {
+  display::PanelsReset(display::kPanelsNewDialog);
+  // The drawing origin goes back to the window's corner for what follows
+  // (picks and points on the views).
+  int16_t zero[2] = {0, 0};
+  display::PanelOrigin(display::kOriginSet, zero);
+}
 
 bool VarScreenLeft(int16_t panel, int16_t item) {
   return (panel == 0 && item == 0) || (panel == 0 && display::PanelsWaitEscaped(panel, item));

@@ -118,11 +118,11 @@ void Show(const Screen& s, int sizes) {
   VarScreenItems(kRowPages, display::kPanelButton, kTop - 3, kLeft + 8, -7, 6,
                  {rowPages[0], rowPages[1]});
   const std::vector<std::string> lists = VarTexts("mautoinp2", 10);
-  VarScreenItems(kListChoice, display::kPanelRadio, kTop - 3, kLeft + 23, -4, 3,
+  VarScreenItems(kListChoice, display::kPanelButton, kTop - 3, kLeft + 23, -4, 3,
                  {lists[0], lists[1], lists[2]},
                  {int16_t(list == 1), int16_t(list == 2), int16_t(list == 3)});
   const std::vector<std::string> modes = VarTexts("mvasizeinp2", 20);
-  VarScreenItems(kModeChoice, display::kPanelRadio, kTop - 3, kLeft + 36, -5, 5,
+  VarScreenItems(kModeChoice, display::kPanelButton, kTop - 3, kLeft + 36, -5, 5,
                  {modes[0], modes[1]},
                  {int16_t(s.mode == kVarSizeAbsolute), int16_t(s.mode == kVarSizeDifferences)});
   VarScreenItems(kActions, display::kPanelButton, bottom, kLeft, -9, 8,
