@@ -102,9 +102,11 @@ void VarScreenNumbers(int16_t panel, int16_t row, int16_t column, int16_t step, 
   int16_t at = column;
   for (const float v : values) {
     display::PanelLayoutSet(row, at, 0, 2, 15, 7);
+    // A field without a value is drawn empty, not left out.
     const std::string text = VarNumberText(v);
-    display::PanelItemAdd(display::kItemAppend, panel, 0, 0, Bits(v), width, text.c_str(),
-                          static_cast<int16_t>(text.size()));
+    const char* shown = text.empty() ? " " : text.c_str();
+    const auto length = static_cast<int16_t>(text.empty() ? 1 : text.size());
+    display::PanelItemAdd(display::kItemAppend, panel, 0, 0, Bits(v), width, shown, length);
     at = static_cast<int16_t>(at + step);
   }
   display::PanelNumbersDefine(panel, -1, width, nullptr);

@@ -117,7 +117,7 @@ void Show(const Screen& s, int sizes) {
   VarScreenItems(kSizePages, display::kPanelButton, kTop - 3, kLeft, -4, 3, {pages[1], pages[2]});
   VarScreenItems(kRowPages, display::kPanelButton, kTop - 3, kLeft + 8, -7, 6,
                  {rowPages[0], rowPages[1]});
-  const std::vector<std::string> lists = VarTexts("mautoinp2", 10);
+  const std::vector<std::string> lists = VarTexts("mvagadisp5", 6);
   VarScreenItems(kListChoice, display::kPanelButton, kTop - 3, kLeft + 23, -4, 3,
                  {lists[0], lists[1], lists[2]},
                  {int16_t(list == 1), int16_t(list == 2), int16_t(list == 3)});

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "files/pattern_info.h"
+#include "files/pattern_save.h"
+#include "macros/var_commands.h"
+#include "macros/var_tables.h"
 #include "platform/tests/picture_compare.h"
+#include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
+#include "store/drawing_attributes.h"
+#include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"
 #include "store/environment_records.h"
@@ -57,6 +67,71 @@ class VarToolsRun : public programrun::ProgramRunTest {
     const std::string s(r.name, sizeof r.name);
     return s.substr(0, s.find(' '));
   }
+  // Three graded sizes S, M, L of two lengths: "back" (0,10)-(10,10) with
+  // its copies 12 and 14 long, "front" (0,30)-(10,30) with copies 10.5 and
+  // 11 long, masters in size 1; each a length variable whose right end
+  // moves. Saved as "graded" with the size table of S, M and L.
+  void GradedVariablesSave() {
+    const std::string home = folders_.home;
+    const fs::path data = programrun::DefaultDataFolderOf(programrun::DataHomeOf(home));
+    fs::create_directories(data);
+    std::ofstream(data / "$$size.par", std::ios::binary).write("\x01\x00", 2);
+    std::string table(1006, '\0');
+    table[0] = 1;
+    table[2] = 3;
+    table.replace(6, 18, "S     M     L     ");
+    std::ofstream(data / "$$size1.par", std::ios::binary) << table;
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
+    const auto line = [](float y, float length, int16_t size, int16_t master) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      std::fill(sc.rec, sc.rec + 10, 0.0f);
+      sc.rec[1] = y;
+      sc.rec[2] = length;
+      sc.rec[3] = y;
+      sc.aux[0] = 0;
+      const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+      int16_t n = 0;
+      EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+      int16_t link = master < 0 ? n : master;
+      if (master != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
+      return n;
+    };
+    const struct {
+      const char* name;
+      float y, lengths[3];
+    } graded[] = {{"back", 10, {10, 12, 14}}, {"front", 30, {10, 10.5f, 11}}};
+    for (const auto& g : graded) {
+      const int16_t master = line(g.y, g.lengths[0], 1, -1);
+      line(g.y + 4, g.lengths[1], 2, master);
+      line(g.y + 8, g.lengths[2], 3, master);
+      macros::VarRecord& r = macros::VarScratch();
+      r = macros::VarRecord{};
+      r.kind = store::kVarLength;
+      std::memset(r.name, ' ', sizeof r.name);
+      std::memcpy(r.name, g.name, std::strlen(g.name));
+      r.links[0] = master;
+      r.choices[0] = 1;
+      r.markState = 1;
+      r.autoModify = 1;
+      r.side = 4;
+      r.direction = store::kVarMoveAlongElement;
+      ASSERT_EQ(macros::VarRecordCommit(-1), 0);
+    }
+    store::DrawAttrsCurrent().size = 1;
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    patterntest::InProcessPatternSave(home, "graded", previous_);
+  }
+  // Runs the script on the pattern "graded".
+  programrun::RunOutput GradedRun(const char* script) {
+    std::ifstream in(kScripts / script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string path = folders_.home + "/" + script;
+    std::ofstream(path) << text;
+    const programrun::RunOutput out = programrun::ProgramRun(
+        folders_.home, folders_.runtime, path, {folders_.home + "/patterns/graded.pan"}, 60);
+    EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
+    return out;
+  }
   // Runs the script with "{home}" turned into the run's home folder.
   void Prepared(const char* script) {
     std::ifstream in(kScripts / script);
@@ -67,8 +142,11 @@ class VarToolsRun : public programrun::ProgramRunTest {
   }
   // The facts the struct reader prints of a file.
   static std::vector<std::string> FileFacts(const char* kind, const std::string& path) {
-    const std::string command =
-        std::string("/usr/bin/python3 ") + VARTOOLS_READER + " " + kind + " '" + path + "'";
+    return CommandFacts(std::string("/usr/bin/python3 ") + VARTOOLS_READER + " " + kind + " '" +
+                        path + "'");
+  }
+  // The lines a command prints.
+  static std::vector<std::string> CommandFacts(const std::string& command) {
     std::vector<std::string> lines;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return lines;
@@ -132,6 +210,52 @@ TEST_F(VarToolsRun, TemplatesAreEditedSavedAndOpenedAgain) {
   const std::vector<std::string> working = FileFacts("vau", Work() + "/$tempauto.vau");
   for (const std::string& fact : expectedFile)
     EXPECT_NE(std::find(working.begin(), working.end(), fact), working.end()) << fact;
+}
+
+TEST_F(VarToolsRun, TheSizeTableIsEditedSpreadExportedAndApplied) {
+  GradedVariablesSave();
+  GradedRun("vartools_sizes.txt");
+  // Size by size: back's L made 15 long, front spread 10, 11.5, 13; each
+  // line's right end moved along it, size S untouched.
+  std::vector<std::array<float, 4>> lines;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind == store::kKindLine) lines.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+  });
+  programrun::WorkFileLeftClose(folders_.home);
+  const std::array<float, 4> expected[] = {{0, 10, 10, 10}, {0, 14, 12, 14},    {0, 18, 15, 18},
+                                           {0, 30, 10, 30}, {0, 34, 11.5f, 34}, {0, 38, 13, 38}};
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (const auto& want : expected) {
+    const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::array<float, 4>& l) {
+      for (int k = 0; k < 4; ++k)
+        if (std::fabs(l[k] - want[k]) > 1e-3f) return false;
+      return true;
+    });
+    EXPECT_TRUE(found) << want[0] << "," << want[1] << " " << want[2] << "," << want[3];
+  }
+  // The script of the absolute values, as written.
+  const auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string script = bytes(fs::path(Work()) / "VAREXCL.PRM");
+  EXPECT_EQ(script, bytes(kScripts / "data/vartools_sizes.PRM"));
+  // The workbook the converter makes of it, read back by openpyxl.
+  const std::string convert = folders_.home + "/convert";
+  fs::create_directories(convert);
+  fs::copy_file(fs::path(Work()) / "VAREXCL.PRM", convert + "/VBAPARAM.TMP");
+  const std::string command =
+      "cd '" + convert + "' && QT_QPA_PLATFORM=offscreen QUELMAR_SCRIPT=/dev/null timeout 120 " +
+      (programrun::kBin / "celmacro").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<std::string> facts = CommandFacts(
+      "/usr/bin/python3 '" + (kScripts.parent_path() / "data/workbook_cells.py").string() + "' '" +
+      convert + "/ZORDAL3.xlsx'");
+  for (const char* fact :
+       {"E2 Variables of List 1", "C3 Kind", "D3 Name", "E3 S", "F3 M", "G3 L", "D4 back", "G4 15",
+        "D5 front", "F5 11.5", "G5 13", "bold G3 1", "last 5 7"})
+    EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact;
 }
 
 }  // namespace
