@@ -106,7 +106,11 @@ int16_t VarDefinitionTable(int16_t op, int16_t displayMode, int16_t base) {
       return 0;
     }
     case kVarDefDifference:
-      for (int s = 0; s < sizes; ++s) gDef.difference[s] = gDef.current[s] - d.target[s];
+      // A size where the variable has no value has nothing to share.
+      for (int s = 0; s < sizes; ++s)
+        gDef.difference[s] = VarUndefined(gDef.current[s]) || VarUndefined(d.target[s])
+                                 ? 0.0f
+                                 : gDef.current[s] - d.target[s];
       return 0;
     case kVarDefPitch: {
       // Title, the base value and the pitch; the first button fills.
@@ -249,7 +253,7 @@ void Show(const VarRecord& r, int first, int mode, int base) {
   VarDefinition& d = gDef.block;
   const int columns = std::clamp(Sizes() - first, 0, kColumnsPerPage);
   const int16_t rows = static_cast<int16_t>(Points() + 10);
-  VarScreenStart(rows, static_cast<int16_t>(kFirstColumn + kColumnStep * kColumnsPerPage + 2),
+  VarScreenStart(rows, static_cast<int16_t>(std::max(50, kFirstColumn + kColumnStep * columns + 2)),
                  VarText("mvadefmod1", 1), 2, 2);
   const std::vector<std::string> heads = VarTexts("mvadefmod2", 30);
   char name[store::kVarNameBytes + 1] = {};
@@ -285,18 +289,28 @@ void Show(const VarRecord& r, int first, int mode, int base) {
   for (int p = 0; p < Points(); ++p) {
     const int16_t row = static_cast<int16_t>(7 + p);
     VarScreenLabel(kDefLabels, row, 2, PointLabel(r, p));
-    std::vector<int16_t> c1(4, 0), c2(2, 0);
-    c1[static_cast<size_t>(std::clamp<int>(d.choice1[p], 1, 4) - 1)] = 1;
-    c2[static_cast<size_t>(std::clamp<int>(d.choice2[p], 1, 2) - 1)] = 1;
+    // Pull-down lists: the head shows the choice, the entries follow.
+    const int16_t axis = std::clamp<int16_t>(d.choice1[p], 1, 4);
+    const int16_t end = std::clamp<int16_t>(d.choice2[p], 1, 2);
+    auto slices = [](const std::vector<std::string>& labels, int count, int chosen, int width) {
+      std::string t;
+      auto add = [&](const std::string& label) {
+        std::string slot = label.substr(0, static_cast<size_t>(width));
+        slot.resize(static_cast<size_t>(width), ' ');
+        t += slot;
+      };
+      add(labels[static_cast<size_t>(chosen - 1)]);
+      for (int k = 0; k < count; ++k) add(labels[static_cast<size_t>(k)]);
+      return t;
+    };
+    const std::string t1 = slices(axes, 4, axis, 6), t2 = slices(ends, 2, end, 5);
+    const int16_t c1[1] = {axis}, c2[1] = {end};
     display::PanelLayoutSet(row, 10, 0, 2, 15, 7);
-    std::string t1, t2;
-    for (int k = 0; k < 4; ++k) t1 += axes[static_cast<size_t>(k)] + ";";
-    for (int k = 0; k < 2; ++k) t2 += ends[static_cast<size_t>(k)] + ";";
-    display::PanelDropListDefine(static_cast<int16_t>(kPointChoice1 + p), display::kDropListShow, 4,
-                                 6, t1.c_str(), c1.data());
+    display::PanelDropListDefine(static_cast<int16_t>(kPointChoice1 + p), display::kDropListShow, 5,
+                                 6, t1.c_str(), c1);
     display::PanelLayoutSet(row, 16, 0, 2, 15, 7);
-    display::PanelDropListDefine(static_cast<int16_t>(kPointChoice2 + p), display::kDropListShow, 2,
-                                 5, t2.c_str(), c2.data());
+    display::PanelDropListDefine(static_cast<int16_t>(kPointChoice2 + p), display::kDropListShow, 3,
+                                 5, t2.c_str(), c2);
     VarScreenNumbers(static_cast<int16_t>(kFactors + p), row, 22, 0, 5, {d.factor[p]});
     VarScreenNumbers(static_cast<int16_t>(kPointRows + p), row, kFirstColumn, kColumnStep, 6,
                      Slice(d.pointValue[p], first, columns));
@@ -340,12 +354,12 @@ bool ReadBack(VarRecord& r, int first) {
     int16_t c = 0, count = 0, changed = 0;
     if (display::PanelValuesGet(static_cast<int16_t>(kPointChoice1 + p), &c, &count, &changed) ==
             0 &&
-        c >= 0 && c < 4)
-      d.choice1[p] = static_cast<int16_t>(c + 1);
+        c >= 1 && c <= 4)
+      d.choice1[p] = c;
     if (display::PanelValuesGet(static_cast<int16_t>(kPointChoice2 + p), &c, &count, &changed) ==
             0 &&
-        c >= 0 && c < 2)
-      d.choice2[p] = static_cast<int16_t>(c + 1);
+        c >= 1 && c <= 2)
+      d.choice2[p] = c;
     d.factor[p] = VarScreenNumbersRead(static_cast<int16_t>(kFactors + p), {d.factor[p]})[0];
     rowBack(static_cast<int16_t>(kPointRows + p), d.pointValue[p]);
   }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,7 @@ class VarToolsRun : public programrun::ProgramRunTest {
   // its copies 12 and 14 long, "front" (0,30)-(10,30) with copies 10.5 and
   // 11 long, masters in size 1; each a length variable whose right end
   // moves. Saved as "graded" with the size table of S, M and L.
-  void GradedVariablesSave() {
+  void GradedVariablesSave(bool sum = false) {
     const std::string home = folders_.home;
     const fs::path data = programrun::DefaultDataFolderOf(programrun::DataHomeOf(home));
     fs::create_directories(data);
@@ -100,10 +101,13 @@ class VarToolsRun : public programrun::ProgramRunTest {
       const char* name;
       float y, lengths[3];
     } graded[] = {{"back", 10, {10, 12, 14}}, {"front", 30, {10, 10.5f, 11}}};
+    int16_t masters[2] = {};
     for (const auto& g : graded) {
       const int16_t master = line(g.y, g.lengths[0], 1, -1);
+      masters[&g - graded] = master;
       line(g.y + 4, g.lengths[1], 2, master);
       line(g.y + 8, g.lengths[2], 3, master);
+      if (sum) continue;
       macros::VarRecord& r = macros::VarScratch();
       r = macros::VarRecord{};
       r.kind = store::kVarLength;
@@ -115,6 +119,17 @@ class VarToolsRun : public programrun::ProgramRunTest {
       r.autoModify = 1;
       r.side = 4;
       r.direction = store::kVarMoveAlongElement;
+      ASSERT_EQ(macros::VarRecordCommit(-1), 0);
+    }
+    if (sum) {
+      // "waist": the sum of both lengths, its two definition points.
+      macros::VarRecord& r = macros::VarScratch();
+      r = macros::VarRecord{};
+      r.kind = store::kVarSum;
+      std::memcpy(r.name, "waist     ", sizeof r.name);
+      r.links[0] = masters[0];
+      r.links[1] = masters[1];
+      r.choices[0] = r.choices[1] = store::kVarSumAdd;
       ASSERT_EQ(macros::VarRecordCommit(-1), 0);
     }
     store::DrawAttrsCurrent().size = 1;
@@ -256,6 +271,50 @@ TEST_F(VarToolsRun, TheSizeTableIsEditedSpreadExportedAndApplied) {
        {"E2 Variables of List 1", "C3 Kind", "D3 Name", "E3 S", "F3 M", "G3 L", "D4 back", "G4 15",
         "D5 front", "F5 11.5", "G5 13", "bold G3 1", "last 5 7"})
     EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact;
+}
+
+TEST_F(VarToolsRun, ASumVariablesDefinitionIsSharedByFactorsAndKept) {
+  GradedVariablesSave(true);
+  GradedRun("vartools_defs.txt");
+  // The targets 20 in every size: the differences 2.5 (M) and 5 (L) shared
+  // 1 : 3, each line made shorter by its share.
+  std::map<int, float> lengths;  // by y
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind == store::kKindLine)
+      lengths[static_cast<int>(std::lround(sc.rec[1]))] = std::fabs(sc.rec[2] - sc.rec[0]);
+  });
+  programrun::WorkFileLeftClose(folders_.home);
+  const std::map<int, float> expected = {{10, 10}, {14, 11.375f}, {18, 12.75f},
+                                         {30, 10}, {34, 8.625f},  {38, 7.25f}};
+  for (const auto& [y, length] : expected) EXPECT_NEAR(lengths[y], length, 1e-3) << "y " << y;
+  const std::vector<std::string> first = FileFacts("vmd", Work() + "/waist_D.vmd");
+  const std::vector<std::string> saved = {"size 5086",
+                                          "points 2",
+                                          "choice1 2,2",
+                                          "choice2 1,1",
+                                          "factors 1,3",
+                                          "distribution 2",
+                                          "sizes 3",
+                                          "numbers 1,2,3",
+                                          "targets 20,20,20",
+                                          "point1 0,0.625,1.25",
+                                          "point2 0,1.875,3.75",
+                                          "unused_zero 1"};
+  EXPECT_EQ(first, saved);
+  // Read back with the sizes M, L and XL: M and L as saved, XL (without
+  // lines) worked out afresh; saved again under the new size list.
+  const fs::path data = programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home));
+  std::string table(1006, '\0');
+  table[0] = 2;
+  table[2] = 4;
+  table.replace(6, 24, "S     M     L     XL    ");
+  std::ofstream(data / "$$size1.par", std::ios::binary) << table;
+  GradedRun("vartools_defs_again.txt");
+  const std::vector<std::string> again = FileFacts("vmd", Work() + "/waist_D.vmd");
+  for (const char* fact : {"factors 1,3", "sizes 3", "numbers 2,3,4", "targets 20,20,0",
+                           "point1 0.625,1.25,0", "point2 1.875,3.75,0"})
+    EXPECT_NE(std::find(again.begin(), again.end(), fact), again.end()) << fact;
 }
 
 }  // namespace
