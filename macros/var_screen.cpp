@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/input_state.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
@@ -153,6 +154,13 @@ void VarScreenEnd() {
   // (picks and points on the views).
   int16_t zero[2] = {0, 0};
   display::PanelOrigin(display::kOriginSet, zero);
+  // The event that ended the wait is spent: the input steps that follow
+  // (the picks of a run) start from idle input.
+  display::InputState& in = display::InputStateCurrent();
+  in.eventCode = 0;
+  in.keyClass = 0;
+  in.keyCode = 0;
+  in.typed = 0;
 }
 
 bool VarScreenLeft(int16_t panel, int16_t item) {
