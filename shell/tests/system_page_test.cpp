@@ -566,12 +566,8 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     const char* what;
     int16_t page, group, item;
   } cases[] = {
-      {"pick option", 0, 17, 1},
-      {"text 2", 1, 6, 2},
-      {"text 5", 1, 6, 5},
-      {"hatch pattern", 1, 16, 1},
-      {"print view", 1, 17, 2},
-      {"user-dialog editor", 7, 11, 20},
+      {"pick option", 0, 17, 1},   {"text 2", 1, 6, 2},      {"text 5", 1, 6, 5},
+      {"hatch pattern", 1, 16, 1}, {"print view", 1, 17, 2}, {"user-dialog editor", 7, 11, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
