@@ -16,6 +16,7 @@
 #include "macros/var_commands.h"
 #include "macros/var_messages.h"
 #include "macros/var_panel.h"
+#include "macros/var_screen.h"
 #include "macros/var_tables.h"
 #include "messages/message_text.h"
 #include "store/operation_input.h"
@@ -71,16 +72,7 @@ std::string Line(const char* key, int line) {
   return s;
 }
 
-// Three decimals, trailing zeros and point dropped, as the prompt line
-// shows a number.
-std::string ValueText(float v) {
-  char text[64] = {};
-  std::snprintf(text, sizeof text, "%.3f", static_cast<double>(v));
-  std::string s = text;
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s == "-0" ? std::string("0") : s;
-}
+std::string ValueText(float v) { return VarValueText(v); }
 
 void Evaluate() {
   if (gCalc.resultFlag == 0 && gCalc.length > 0) {

@@ -116,6 +116,16 @@ VarRecord& VarScratch() { return gDef.scratch; }
 void VarServicesSet(VarServices services) { gDef.services = std::move(services); }
 const VarServices& VarServicesGet() { return gDef.services; }
 
+PointF VarAxisPoint(PointF from, int16_t axis) {
+  switch (axis) {
+    case 1: from.y += kFarAway; break;
+    case 2: from.y -= kFarAway; break;
+    case 3: from.x -= kFarAway; break;
+    default: from.x += kFarAway; break;
+  }
+  return from;
+}
+
 int16_t VarLinksFromPicks(int16_t mode, store::ValueHandle picks, int16_t links[kVarLinks],
                           int16_t choices[kVarLinks], const int16_t* sides) {
   std::fill(links, links + kVarLinks, int16_t{0});
@@ -648,13 +658,7 @@ int16_t VarModify(int16_t list, int16_t index) {
           VarMeasured m;
           VarMeasure(edit.kind, VarState().links[list - 1][index - 1], edit.choices, m);
           if (edit.kind == store::kVarLength) {
-            reference = m.anchor;
-            switch (edit.side) {
-              case 1: reference.y += kFarAway; break;
-              case 2: reference.y -= kFarAway; break;
-              case 3: reference.x -= kFarAway; break;
-              default: reference.x += kFarAway; break;
-            }
+            reference = VarAxisPoint(m.anchor, edit.side);
           } else if (edit.fixedPoint == 3) {
             VarMessageShow("mvamod4");
             haveReference = false;

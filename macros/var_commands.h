@@ -50,6 +50,11 @@ int16_t VarGeometryMatch(int16_t kind, const int16_t links[kVarLinks],
                          const int16_t choices[kVarLinks], int16_t direction, PointF reference,
                          float value);
 
+// A point far from `from` on the axis of a length variable's automatic
+// change (1 up, 2 down, 3 left, 4 right): the end of the element nearer it
+// is the one that moves.
+PointF VarAxisPoint(PointF from, int16_t axis);
+
 // The name dialog: proposes the default name of the kind, checks the typed
 // one. 1 cancelled, else VarNameMake's check (0 accepted).
 int16_t VarNameInput(int16_t kind, char name[10]);

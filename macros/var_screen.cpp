@@ -167,8 +167,9 @@ bool VarScreenLeft(int16_t panel, int16_t item) {
   return (panel == 0 && item == 0) || (panel == 0 && display::PanelsWaitEscaped(panel, item));
 }
 
-std::string VarNumberText(float v) {
-  if (VarUndefined(v)) return {};
+std::string VarNumberText(float v) { return VarUndefined(v) ? std::string() : VarValueText(v); }
+
+std::string VarValueText(float v) {
   char text[64] = {};
   std::snprintf(text, sizeof text, "%.3f", static_cast<double>(v));
   std::string s = text;

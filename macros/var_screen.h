@@ -61,8 +61,10 @@ void VarScreenEnd();
 // Whether the answer leaves the dialog (the right button, Escape).
 bool VarScreenLeft(int16_t panel, int16_t item);
 
-// "%g"-like text of a number field value: three decimals, trailing zeros
-// dropped; "" for 9999.
+// A number as the prompt line shows it: three decimals, trailing zeros and
+// point dropped.
+std::string VarValueText(float v);
+// The same for a number field: "" for 9999 (no value).
 std::string VarNumberText(float v);
 // |v - 9999| < 0.0001.
 bool VarUndefined(float v);

@@ -29,7 +29,6 @@ namespace {
 VarSizeTables gTables;
 
 constexpr float kChangeTolerance = 0.0001f;
-constexpr float kFarAway = 9999.0f;
 constexpr const char* kSheetScript = "VAREXCL.PRM";
 
 bool Changed(float now, float before) { return std::fabs(now - before) >= kChangeTolerance; }
@@ -87,13 +86,7 @@ bool ReferenceOf(const VarRecord& r, int list, int index, PointF& reference) {
   VarMeasured m;
   VarMeasure(r.kind, VarState().links[list - 1][index - 1], r.choices, m);
   if (r.kind == store::kVarLength) {
-    reference = m.anchor;
-    switch (r.side) {
-      case 1: reference.y += kFarAway; break;
-      case 2: reference.y -= kFarAway; break;
-      case 3: reference.x -= kFarAway; break;
-      default: reference.x += kFarAway; break;
-    }
+    reference = VarAxisPoint(m.anchor, r.side);
     return true;
   }
   if (r.fixedPoint == 3) return false;
@@ -125,16 +118,7 @@ int16_t SumPointsApply(const VarRecord& r, int list, int index, int position) {
     const int16_t choices[kVarLinks] = {store::kVarPointStart, 0, 0, 0, 0, 0};
     VarMeasured m;
     if (VarMeasure(store::kVarLength, links, choices, m) != 0) continue;
-    VarRecord length;
-    length.kind = store::kVarLength;
-    length.side = axis;
-    PointF reference = m.anchor;
-    switch (axis) {
-      case 1: reference.y += kFarAway; break;
-      case 2: reference.y -= kFarAway; break;
-      case 3: reference.x -= kFarAway; break;
-      default: reference.x += kFarAway; break;
-    }
+    const PointF reference = VarAxisPoint(m.anchor, axis);
     if (VarGeometryMatch(store::kVarLength, links, choices, store::kVarMoveAlongElement, reference,
                          m.value - change) == 0)
       result = 0;
