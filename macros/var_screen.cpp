@@ -143,8 +143,15 @@ std::vector<int16_t> VarScreenStatesRead(int16_t panel, std::vector<int16_t> kep
 }
 
 bool VarScreenWait(int16_t* panel, int16_t* item) {
+  display::ValueCommandCode(1);
   const store::ValueHandle value = display::PanelsWait(kScreenSlot, panel, item);
+  // A command given while the screen waits is carried out; the screen is
+  // shown again.
+  if (!store::ValueIsEmpty(value)) display::ValueCommandCode(2, value);
   display::ValueCommandCode(0);
+  // No field stays in edit once the wait is over.
+  display::PanelFocusFieldSet(0, 0);
+  display::PanelEntryFieldSet(0, 0);
   return store::ValueIsEmpty(value);
 }
 
