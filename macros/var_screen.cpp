@@ -159,6 +159,8 @@ void VarScreenEnd() {
   display::PanelsReset(display::kPanelsNewDialog);
   // The drawing origin goes back to the window's corner for what follows
   // (picks and points on the views).
+  // No dialog holds the input any more: clicks reach the views again.
+  display::PanelInputActiveSet(false);
   int16_t zero[2] = {0, 0};
   display::PanelOrigin(display::kOriginSet, zero);
   // The event that ended the wait is spent: the input steps that follow
