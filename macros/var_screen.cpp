@@ -12,6 +12,7 @@
 #include "display/panels/panels_reset_modes.h"
 #include "display/value_codes.h"
 #include "messages/message_text.h"
+#include "store/screen_services.h"
 #include "store/value_heap.h"
 
 namespace macros {
@@ -163,8 +164,10 @@ void VarScreenEnd() {
   display::PanelInputActiveSet(false);
   int16_t zero[2] = {0, 0};
   display::PanelOrigin(display::kOriginSet, zero);
-  // The event that ended the wait is spent: the input steps that follow
-  // (the picks of a run) start from idle input.
+  // The event that ended the wait is spent, and so is the key the closing
+  // field box passes back to the window: the input steps that follow (the
+  // picks of a run) start from idle input.
+  store::WaitPump(0);
   display::InputState& in = display::InputStateCurrent();
   in.eventCode = 0;
   in.keyClass = 0;

@@ -203,9 +203,31 @@ TEST_F(VarToolsRun, TheCalculatorAnswersTheRadiusAsked) {
   ShotLike("kept.png", {0, 100, 240, 680}, "vartools_panel.png");
 }
 
-TEST_F(VarToolsRun, TemplatesAreEditedSavedAndOpenedAgain) {
+TEST_F(VarToolsRun, TemplatesAreEditedSavedOpenedAgainAndRunWithTwoPicks) {
   Prepared("vartools_auto.txt");
-  EXPECT_EQ(ListsLeft().control.panelShown, 1) << "closed with the list shown";
+  // The lengths picked, the distance of their starts and the formula built
+  // from them by name.
+  const Lists left = ListsLeft();
+  EXPECT_EQ(left.control.panelShown, 1) << "closed with the list shown";
+  struct Expected {
+    int16_t kind;
+    const char* name;
+  };
+  const Expected expected[] = {{store::kVarLength, "back"},
+                               {store::kVarLength, "front"},
+                               {store::kVarDistance, "gap"},
+                               {store::kVarFormula, "twice"}};
+  ASSERT_EQ(left.records[0].size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(left.records[0][i].kind, expected[i].kind);
+    EXPECT_EQ(Name(left.records[0][i]), expected[i].name);
+    EXPECT_EQ(left.records[0][i].autoModify, 1);
+  }
+  EXPECT_NEAR(left.records[0][0].baseValue, 10, 1e-4);
+  EXPECT_NEAR(left.records[0][1].baseValue, 12, 1e-4);
+  EXPECT_NEAR(left.records[0][2].baseValue, 20, 1e-4) << "the starts 20 apart";
+  EXPECT_EQ(std::string(left.records[0][3].text, 6), "back*2");
   // The saved file and the working copy, read field by field.
   const std::vector<std::string> expectedFile = {
       "size 21278",
