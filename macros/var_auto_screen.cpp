@@ -1,6 +1,7 @@
 // The automatic-input screen, the template editor and the template-name
 // chooser.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>

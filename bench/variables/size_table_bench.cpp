@@ -67,7 +67,10 @@ void PatternMake() {
     macros::VarRecord& r = macros::VarScratch();
     r = macros::VarRecord{};
     r.kind = store::kVarLength;
-    std::snprintf(r.name, sizeof r.name, "v%d", i);
+    char name[16] = {};
+    std::snprintf(name, sizeof name, "v%d", i);
+    std::memset(r.name, ' ', sizeof r.name);
+    std::memcpy(r.name, name, std::strlen(name));
     r.links[0] = master;
     r.choices[0] = 1;
     macros::VarListControl c = macros::VarControl();
