@@ -20,10 +20,12 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
+#include "macros/var_calc.h"
 #include "macros/var_marks.h"
 #include "macros/var_messages.h"
 #include "macros/var_panel.h"
 #include "macros/var_params.h"
+#include "macros/var_size.h"
 #include "macros/variable_commands_standin.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
@@ -112,6 +114,17 @@ std::vector<int16_t> ElementsNear(PointF p) {
 int16_t VarDefinitionKind() { return gDef.kind; }
 VarRecord& VarScratch() { return gDef.scratch; }
 void VarServicesSet(VarServices services) { gDef.services = std::move(services); }
+const VarServices& VarServicesGet() { return gDef.services; }
+
+PointF VarAxisPoint(PointF from, int16_t axis) {
+  switch (axis) {
+    case 1: from.y += kFarAway; break;
+    case 2: from.y -= kFarAway; break;
+    case 3: from.x -= kFarAway; break;
+    default: from.x += kFarAway; break;
+  }
+  return from;
+}
 
 int16_t VarLinksFromPicks(int16_t mode, store::ValueHandle picks, int16_t links[kVarLinks],
                           int16_t choices[kVarLinks], const int16_t* sides) {
@@ -573,7 +586,7 @@ int16_t VarModify(int16_t list, int16_t index) {
     VarCornerMatch(store::DrawAttrsCurrent().size, list, index);
     VarApplyAll(0);
   } else if (edit.kind == store::kVarSum) {
-    VarSizeModify(list, index);
+    result = VarSizeModifyOne(list, index);
   } else if (edit.kind == store::kVarFormula || edit.kind == store::kVarText) {
     gDef.scratch = edit;
     if (VarTextInput(2, edit.kind) == 0) {
@@ -645,13 +658,7 @@ int16_t VarModify(int16_t list, int16_t index) {
           VarMeasured m;
           VarMeasure(edit.kind, VarState().links[list - 1][index - 1], edit.choices, m);
           if (edit.kind == store::kVarLength) {
-            reference = m.anchor;
-            switch (edit.side) {
-              case 1: reference.y += kFarAway; break;
-              case 2: reference.y -= kFarAway; break;
-              case 3: reference.x -= kFarAway; break;
-              default: reference.x += kFarAway; break;
-            }
+            reference = VarAxisPoint(m.anchor, edit.side);
           } else if (edit.fixedPoint == 3) {
             VarMessageShow("mvamod4");
             haveReference = false;
@@ -715,6 +722,12 @@ int16_t VarShow(int16_t index) {
   if (index < 1 || index > c.count[list - 1]) return 0;
   const VarRecord r = VarGet(list, index);
   const float value = VarState().values[list - 1][index - 1];
+  if (VarPanel().calculatorShown == 1) {
+    // Into the calculator's expression (an undefined value is not taken).
+    const std::string text = TypedText(r, value);
+    VarCalcEntryOp(kVarCalcAppend, text.c_str(), static_cast<int16_t>(text.size()));
+    return 0;
+  }
   if (gDef.services.inputWaiting && gDef.services.inputWaiting()) {
     const std::string text = TypedText(r, value);
     if (text.rfind("9999", 0) != 0 && gDef.services.inputType)

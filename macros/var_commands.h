@@ -50,6 +50,11 @@ int16_t VarGeometryMatch(int16_t kind, const int16_t links[kVarLinks],
                          const int16_t choices[kVarLinks], int16_t direction, PointF reference,
                          float value);
 
+// A point far from `from` on the axis of a length variable's automatic
+// change (1 up, 2 down, 3 left, 4 right): the end of the element nearer it
+// is the one that moves.
+PointF VarAxisPoint(PointF from, int16_t axis);
+
 // The name dialog: proposes the default name of the kind, checks the typed
 // one. 1 cancelled, else VarNameMake's check (0 accepted).
 int16_t VarNameInput(int16_t kind, char name[10]);
@@ -75,7 +80,15 @@ struct VarServices {
   // The name notebook of a variable kind (1 to 7): 0 with a chosen name in
   // the 8 characters given, 1 when closed without one.
   std::function<int16_t(int16_t kind, char* name)> nameNotebook;
+  // The grading tables hold the panel's cells (the calculator stays off).
+  std::function<bool()> panelCellsBusy;
+  // The running command put aside (1) and back (2) around a measure the
+  // calculator takes with the input steps; the input globals the steps
+  // changed are set back to idle with (2).
+  std::function<void(int16_t mode)> commandStateSwitch;
 };
+// The services registered (the calculator and the tools use them too).
+const VarServices& VarServicesGet();
 void VarServicesSet(VarServices services);
 
 }  // namespace macros

@@ -14,11 +14,12 @@
 #include "display/save_under_modes.h"
 #include "display/view.h"
 #include "display/view_bridge.h"
+#include "macros/var_calc.h"
 #include "macros/var_marks.h"
 #include "macros/var_commands.h"
-#include "macros/var_panel_standin.h"
-#include "macros/variable_commands_standin.h"
+#include "macros/var_auto.h"
 #include "macros/var_params.h"
+#include "macros/var_size.h"
 #include "macros/var_tables.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
@@ -126,8 +127,10 @@ bool AnythingShown() { return ListShown() || gPanel.calculatorShown == 1; }
 
 int16_t PanelHeightRows() {
   const int16_t rows = VarState().rowsPerPage;
-  if (ListShown()) return static_cast<int16_t>(gPanel.calculatorShown ? rows + 10 : rows + 1);
-  return kCalculatorRows;
+  const int16_t tools = gPanel.calculatorShown == 1 ? VarCalcToolRows() : int16_t{0};
+  if (ListShown())
+    return static_cast<int16_t>(gPanel.calculatorShown ? rows + 10 + tools : rows + 1);
+  return static_cast<int16_t>(kCalculatorRows + tools);
 }
 
 // The kind of the variable being defined while a definition runs, else 0.
@@ -249,6 +252,8 @@ int16_t Draw(int16_t mode) {
     HeaderDraw(c);
     ButtonsDraw();
   }
+  if (gPanel.calculatorShown == 1)
+    VarCalcDraw(ListShown() ? static_cast<int16_t>(VarState().rowsPerPage + 4) : int16_t{0}, 1);
   gPanel.drawn = true;
   return 0;
 }
@@ -396,7 +401,7 @@ int16_t VarPanelClick(const int16_t point[2]) {
       switch (cell.index) {
         case 1: gPanel.buttonPage = kButtonsFirstPage; break;
         case 2: VarAutoInput(); return 0;
-        case 3: VarSizeInput(); break;
+        case 3: VarSizeTableEdit(); break;
         case 4: VarParamsEdit(kVarParamsDialog); break;
         case 5: VarProcess(kVarReorder, 0); break;
         case 6: VarProcess(kVarDeleteSelected, 0); break;

@@ -5,21 +5,6 @@
 
 namespace macros {
 
-int16_t VarAutoInput() {
-  store::NotAvailableTell();
-  return 1;
-}
-
-int16_t VarSizeInput() {
-  store::NotAvailableTell();
-  return 1;
-}
-
-int16_t VarSizeModify(int16_t, int16_t) {
-  store::NotAvailableTell();
-  return 1;
-}
-
 int16_t VarCornerMatch(int16_t, int16_t, int16_t) {
   store::NotAvailableTell();
   return 1;

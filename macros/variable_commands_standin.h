@@ -1,16 +1,11 @@
-// Stand-in for the variable tools not built yet: the automatic variable
-// input, the size input of the panel, the change of a sum variable in every
-// size, and the matching of a corner variable.
+// Stand-in for the matching of a corner variable, not built yet.
 #pragma once
 
 #include <cstdint>
 
 namespace macros {
 
-// Each tells the user it is not available yet and answers 1.
-int16_t VarAutoInput();
-int16_t VarSizeInput();
-int16_t VarSizeModify(int16_t list, int16_t index);
+// Tells the user it is not available yet and answers 1.
 int16_t VarCornerMatch(int16_t size, int16_t list, int16_t index);
 
 }  // namespace macros

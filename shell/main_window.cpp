@@ -31,7 +31,7 @@
 #include "exchange/tiip/tiip_converter.h"
 #include "grading/grading_status.h"
 #include "macros/pattern_variables.h"
-#include "macros/var_panel_standin.h"
+#include "macros/var_calc.h"
 #include "plot/plot_settings.h"
 #include "plot/plot_spool.h"
 #include "platform/ui/edit.h"

@@ -31,6 +31,7 @@
 #include "macros/macro_play.h"
 #include "store/macro_state.h"
 #include "macros/pattern_variables.h"
+#include "macros/var_calc.h"
 #include "messages/message_text.h"
 #include "platform/encoding.h"
 #include "platform/ui/dialogs.h"
@@ -397,6 +398,9 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
   *button = 0;
   *length = 0;
   line[0] = 0;
+  // The variable calculator leaves typed characters alone while a line is
+  // being typed here.
+  macros::VarCalc().typedLength = 0;
   PromptLineShow(kPromptKeepLength, nullptr, 0, 3);
   PromptLineRecord();
   LastCommandIdSet(static_cast<int16_t>(std::abs(LastCommandId())));
@@ -520,6 +524,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
         line[(*length)++] = ch;
         line[*length] = 0;
         ++typed;
+        macros::VarCalc().typedLength = *length;
         PromptLineShow(kPromptAppend, &ch, 1, prompt.defaultColour);
         LastCommandIdSet(static_cast<int16_t>(-std::abs(LastCommandId())));
         continue;
@@ -532,6 +537,7 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
         if (typed > 0 && *length > 0) {
           line[--(*length)] = 0;
           --typed;
+          macros::VarCalc().typedLength = *length;
           PromptLineShow(kPromptDeleteLast);
           continue;
         }

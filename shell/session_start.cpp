@@ -4,11 +4,13 @@
 // display, what the operations ask of the user: shell/operation_input.cpp),
 // registered before the modules' start-up resets, and its end.
 #include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "display/element_draw.h"
 #include "display/font_list.h"
 #include "display/handlers_register.h"
+#include "display/input_state.h"
 #include "display/input_wait.h"
 #include "display/segment_batch.h"
 #include "display/stroke_font.h"
@@ -89,7 +91,7 @@
 #include "macros/pattern_variables.h"
 #include "macros/var_commands.h"
 #include "macros/var_panel.h"
-#include "macros/var_panel_standin.h"
+#include "macros/var_calc.h"
 #include "notches/handlers_register.h"
 #include "notches/mark_display.h"
 #include "notches/notch_create.h"
@@ -311,6 +313,25 @@ macros::VarServices VariableServices() {
     EntryBoxRun(EntryBoxMode() != 0 ? 8 : 9, answer, &length);
   };
   s.nameNotebook = [](int16_t kind, char* name) { return grading::VarNameNotebook(kind, name); };
+  s.panelCellsBusy = [] { return grading::GradingCorrectionMode() == 2; };
+  s.commandStateSwitch = [](int16_t mode) {
+    // The prompt line goes back as it was before the measure.
+    static std::string saved;
+    if (mode == 1) {
+      int16_t length = 0;
+      const char* text = PromptLineTextGet(&length);
+      saved.assign(text ? text : "", static_cast<size_t>(std::max<int16_t>(length, 0)));
+      CommandStateSwitch(1);
+      return;
+    }
+    CommandStateSwitch(2);
+    display::InputState& in = display::InputStateCurrent();
+    in.eventCode = 0;
+    in.keyClass = 0;
+    in.keyCode = 0;
+    in.typed = 0;
+    PromptLineOut(0, saved.c_str(), static_cast<int16_t>(saved.size()), nullptr);
+  };
   return s;
 }
 

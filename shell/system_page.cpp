@@ -31,7 +31,7 @@
 #include "grading/grading_correction.h"
 #include "macros/pattern_variables.h"
 #include "macros/var_commands.h"
-#include "macros/variable_commands_standin.h"
+#include "macros/var_auto.h"
 #include "notches/mark_display.h"
 #include "platform/encoding.h"
 #include "platform/ui/dialogs.h"

@@ -26,7 +26,7 @@
 #include "files/work_folder.h"
 #include "grading/grading_correction.h"
 #include "macros/pattern_variables.h"
-#include "macros/variable_commands_standin.h"
+#include "macros/var_commands.h"
 #include "notches/mark_display.h"
 #include "platform/paths.h"
 #include "platform/sync.h"
@@ -566,8 +566,10 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     const char* what;
     int16_t page, group, item;
   } cases[] = {
-      {"variable input", 0, 15, 10}, {"pick option", 0, 17, 1},         {"text 2", 1, 6, 2},
-      {"text 5", 1, 6, 5},           {"user-dialog editor", 7, 11, 20},
+      {"pick option", 0, 17, 1},
+      {"text 2", 1, 6, 2},
+      {"text 5", 1, 6, 5},
+      {"user-dialog editor", 7, 11, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -634,9 +636,14 @@ TEST_F(SystemPage, VariablesWaitWhileTheDuplicatePointCheckRuns) {
   EXPECT_EQ(macros::VarControl().panelShown, 0) << "the panel switch waits too";
 
   grading::GradingCorrectionMode() = 0;
-  const int told = store::NotAvailableCount();
+  // The automatic input is reached again: it refuses at once, without the
+  // box, while a number is asked for.
+  macros::VarServices waiting;
+  waiting.inputWaiting = [] { return true; };
+  macros::VarServicesSet(waiting);
   EXPECT_EQ(Run(0, 15, 10), 1);
-  EXPECT_EQ(store::NotAvailableCount(), told + 1) << "the variable input is reached again";
+  macros::VarServicesSet({});
+  EXPECT_EQ(Boxes().size(), 1u);
 }
 
 TEST_F(SystemPage, ResumeGivesAPausedMacroItsRunStateBack) {
