@@ -21,6 +21,7 @@
 
 #include "platform/tests/picture_compare.h"
 #include "plot/plot_settings.h"
+#include "plot/tests/plot_test_support.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/plot_job_read.h"
 #include "shell/tests/program_run.h"
@@ -606,14 +607,7 @@ TEST_P(PlotModelsEndToEnd, LaidOutPageDrawnInTheModelsCommands) {
 
 // The page printed as a PDF document, rasterised by pdftoppm at 254 dpi
 // (a millimetre is ten pixels) into grey levels.
-struct Grey {
-  int width = 0, height = 0;
-  std::vector<uint8_t> at;
-  bool Dark(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width && y < height &&
-           at[static_cast<size_t>(y * width + x)] < 128;
-  }
-};
+using plottest::Grey;
 
 Grey Rasterised(const std::string& pdf, const std::string& folder) {
   Grey g;
@@ -621,14 +615,7 @@ Grey Rasterised(const std::string& pdf, const std::string& folder) {
   if (!ToolRun({"/usr/bin/pdftoppm", "-r", "254", "-gray", "-singlefile", pdf, folder + "/page"},
                folder + "/pdftoppm.log", &report))
     return g;
-  std::ifstream in(folder + "/page.pgm", std::ios::binary);
-  std::string magic;
-  int depth = 0;
-  in >> magic >> g.width >> g.height >> depth;
-  in.get();
-  g.at.resize(static_cast<size_t>(g.width * g.height));
-  in.read(reinterpret_cast<char*>(g.at.data()), static_cast<std::streamsize>(g.at.size()));
-  return g;
+  return plottest::GreyRead(folder + "/page.pgm");
 }
 
 // Model 16 with variant 1 prints the page instead: each page a PDF document.
