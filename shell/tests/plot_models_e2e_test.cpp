@@ -200,12 +200,15 @@ class PlotModelsEndToEnd : public programrun::ProgramRunTest,
   }
 
   // Registers the pieces, opens the layout screen, lays them out and
-  // outputs to the plotter (the port is not there: a box says so).
-  programrun::RunOutput OutputRun() {
-    const std::string script =
-        "wait 200\nchars pli\nkey ENTER\nchars 1\nkey ENTER\nwait 200\n"
-        "chars plo\nkey ENTER\nwait 300\nclick L 551 209\nwait 300\n"
-        "click L 551 157\nwait 300\nclick L 250 467\nbox OK\nwait 300\nclose\nbox NO\n";
+  // outputs to the plotter (the port is not there: a box says so); model 32
+  // outputs under the name PLOT instead, its dialog's only output button.
+  programrun::RunOutput OutputRun(int model) {
+    const std::string script = std::string(
+                                   "wait 200\nchars pli\nkey ENTER\nchars 1\nkey ENTER\nwait 200\n"
+                                   "chars plo\nkey ENTER\nwait 300\nclick L 551 209\nwait 300\n"
+                                   "click L 551 157\nwait 300\n") +
+                               (model == 32 ? "click L 440 415\nchars PLOT\n" : "") +
+                               "click L 250 467\nbox OK\nwait 300\nclose\nbox NO\n";
     return ScriptTextRun("plot_models.txt", script, {folders_.home + "/patterns/pieces.pan"}, 60);
   }
 
@@ -588,7 +591,7 @@ TEST_P(PlotModelsEndToEnd, LaidOutPageDrawnInTheModelsCommands) {
   const int16_t model = static_cast<int16_t>(GetParam());
   PatternSave();
   const plot::PlotSettingsBlock b = SettingsWrite(model, model == 16 ? 3 : 0);
-  const programrun::RunOutput out = OutputRun();
+  const programrun::RunOutput out = OutputRun(model);
   const std::vector<std::string> job = JobOne(out);
   ASSERT_GT(job.size(), 10u) << out.log << out.errors;
   const int16_t variant = b.shorts[plot::kShortVariant];
@@ -687,14 +690,7 @@ TEST_F(PlotModelsEndToEnd, ModelSixteenPrintsThePageFromItsOriginCorner) {
   EXPECT_GT(thickness[1], thickness[0]) << "a heavier force, a wider pen";
 }
 
-// Model 32 outputs under a name only, from a dialog of its own.
-std::vector<int> ModelsByPlotter() {
-  std::vector<int> models;
-  for (int m = 1; m <= 35; ++m)
-    if (m != 32) models.push_back(m);
-  return models;
-}
-INSTANTIATE_TEST_SUITE_P(Models, PlotModelsEndToEnd, testing::ValuesIn(ModelsByPlotter()));
+INSTANTIATE_TEST_SUITE_P(Models, PlotModelsEndToEnd, testing::Range(1, 36));
 
 }  // namespace
 }  // namespace shell
