@@ -602,6 +602,16 @@ TEST_P(PlotModelsEndToEnd, LaidOutPageDrawnInTheModelsCommands) {
                JobText(job));
   GoldenCompare(model, job);
   for (const std::string& l : job) EXPECT_NE(l.rfind("FL-", 0), 0u) << "a feed backwards";
+  // Pass by pass on model 3: the pens' pass over every piece ("P2") before
+  // the knife's ("P1").
+  auto first = [&job](const char* command) {
+    for (size_t i = 0; i < job.size(); ++i)
+      if (plotjob::Trimmed(job[i]) == command) return i;
+    return job.size();
+  };
+  if (model == 3) {
+    EXPECT_LT(first("P2"), first("P1"));
+  }
   std::vector<plotjob::Expected> placed;
   PiecesCompare(k, drawn, &placed);
   if (FamilyOf(model) == kHpgl && !HasFailure())
