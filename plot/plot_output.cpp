@@ -37,6 +37,8 @@ namespace {
 
 constexpr int16_t kPagesPlotted = 99;
 constexpr float kFarAway = 9999.0f;
+// The plotted length of a tile before anything reached the plotter.
+constexpr float kPlottedNothing = -9999.0f;
 constexpr int16_t kCurveLevelCollect = 2;
 constexpr int16_t kCurveLevelDraw = 3;
 constexpr int16_t kKindSkipped = 100;  // kinds from here on are not plotted
@@ -468,6 +470,11 @@ int16_t PlotTileStep(int16_t op, int16_t tile) {
     return m == 28 ? 1 : 0;
   }
   if (m == 18 || m == 35 || (m == 27 && v == 2)) {
+    // An element can cross the tile's view while none of its pieces lies in
+    // the tile's box: nothing reached the plotter, and the plotted length
+    // still holds its start value, which as a feed would wind the medium
+    // ten metres back.
+    if (p.plottedLength <= kPlottedNothing) return 0;
     float length = p.plottedLength;
     if (length > r.step)
       length = r.step + 0.05f * u;

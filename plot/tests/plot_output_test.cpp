@@ -239,28 +239,14 @@ TEST_F(PlotOutputTest, ThePagesChosenBecomeJobsAndTheSettingsAreKept) {
 }
 
 // A PDF page rasterised at 254 dots an inch (10 pixels a millimetre), grey.
-struct Grey {
-  int width = 0, height = 0;
-  std::vector<uint8_t> at;
-  bool Dark(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width && y < height &&
-           at[static_cast<size_t>(y * width + x)] < 128;
-  }
-};
+using plottest::Grey;
 
 Grey Rasterised(const std::string& pdf) {
   Grey g;
   const std::string command =
       "/usr/bin/pdftoppm -r 254 -gray -singlefile '" + pdf + "' page 2>/dev/null";
   if (std::system(command.c_str()) != 0) return g;
-  std::ifstream in("page.pgm", std::ios::binary);
-  std::string magic;
-  int depth = 0;
-  in >> magic >> g.width >> g.height >> depth;
-  in.get();
-  g.at.resize(static_cast<size_t>(g.width * g.height));
-  in.read(reinterpret_cast<char*>(g.at.data()), static_cast<std::streamsize>(g.at.size()));
-  return g;
+  return plottest::GreyRead("page.pgm");
 }
 
 TEST_F(PlotOutputTest, ThePrinterPrintsEachPageAsADocumentFromItsOriginCorner) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,31 @@ inline int16_t LineStore(float x1, float y1, float x2, float y2, int16_t size, i
   int16_t n = 0;
   EXPECT_EQ(store::ElementStore(slot, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
   return n;
+}
+
+// A page rasterised by pdftoppm into grey levels (a "P5" grey map), row by
+// row; a pixel darker than half is ink.
+struct Grey {
+  int width = 0, height = 0;
+  std::vector<uint8_t> at;
+  bool Dark(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           at[static_cast<size_t>(y * width + x)] < 128;
+  }
+};
+
+inline Grey GreyRead(const std::string& path) {
+  Grey g;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int depth = 0;
+  in >> magic >> g.width >> g.height >> depth;
+  if (!in || magic != "P5" || g.width <= 0 || g.height <= 0 || g.width > 20000 || g.height > 20000)
+    return Grey{};
+  in.get();
+  g.at.resize(static_cast<size_t>(g.width * g.height));
+  in.read(reinterpret_cast<char*>(g.at.data()), static_cast<std::streamsize>(g.at.size()));
+  return g;
 }
 
 inline std::vector<std::string> BoxTexts() {

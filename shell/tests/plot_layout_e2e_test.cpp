@@ -20,6 +20,7 @@
 #include "display/areas.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
+#include "shell/tests/plot_job_read.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -102,10 +103,8 @@ int Unlike(const picturetest::Pixels& p, int left, int top, int right, int botto
   return n;
 }
 
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
+using plotjob::BufferJob;
+using plotjob::Bytes;
 
 int16_t ShortAt(const std::vector<uint8_t>& b, int i) {
   return static_cast<int16_t>(b[144 + 2 * i] | (b[145 + 2 * i] << 8));
@@ -213,25 +212,6 @@ TEST_F(PlotLayoutEndToEnd, FabricTogglesChooseWhatTheLayoutPlaces) {
   EXPECT_EQ(count(20, 90, false), 0);
   EXPECT_EQ(count(95, 170, true), 0) << "the back pieces stay free";
   EXPECT_GT(count(95, 170, false), 40);
-}
-
-// Job j of a plot buffer file as its command lines: the header's first
-// records (200 + 2 (j - 1)) and counts (400 + ...), the job from the start of
-// its record, each line a length byte and its bytes, a length 0 ending it;
-// raw keeps the line ends.
-std::vector<std::string> BufferJob(const std::vector<uint8_t>& b, int j, bool raw = false) {
-  std::vector<std::string> lines;
-  if (b.size() < 1024) return lines;
-  const int16_t first = static_cast<int16_t>(b[200 + 2 * (j - 1)] | (b[201 + 2 * (j - 1)] << 8));
-  for (size_t at = static_cast<size_t>(first) * 1024; at < b.size() && b[at] != 0;) {
-    const size_t n = b[at];
-    std::string line(reinterpret_cast<const char*>(b.data() + at + 1),
-                     std::min(n, b.size() - at - 1));
-    while (!raw && !line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    lines.push_back(line);
-    at += n + 1;
-  }
-  return lines;
 }
 
 // The output: the dialog over the layout screen, its first button writes
