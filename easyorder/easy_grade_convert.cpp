@@ -517,7 +517,7 @@ int16_t EasyGradeConvertCommand() {
     return 0;
   }
   store::ValueHeapControl(store::kHeapBaseClear);
-  EasyGradeEgdRead(1, files::WorkFolder().c_str(), name.c_str());
+  EasyGradeEgdRead(kEgdWithLines, files::WorkFolder().c_str(), name.c_str());
   store::ValueHeapControl(store::kHeapBasePin);
   return 0;
 }
@@ -533,7 +533,8 @@ std::string EasyGradeRuleDataLoad(const std::string& nativePath) {
     const std::string damage = EgdParse(bytes, &content);
     if (!damage.empty()) return damage;
     int16_t current = store::DrawAttrsCurrent().size;
-    if (EgdContentAdd(content, 1, &current) != 0) return "the loaded rules cannot take it";
+    if (EgdContentAdd(content, kEgdWithLines, &current) != 0)
+      return "the loaded rules cannot take it";
     return "";
   }
   RuleFileContent content;

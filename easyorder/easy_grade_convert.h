@@ -61,6 +61,7 @@ int16_t EasyGradePointNamesRenumber(int firstLine);
 // Adds a parsed data file to the loaded rules (mode 1 with its rule lines,
 // 2 without), with the current size `current` for a version 5 file's
 // sizes. 0; 1 when the loaded tables cannot take it (nothing added).
+inline constexpr int16_t kEgdWithLines = 1, kEgdWithoutLines = 2;
 int16_t EgdContentAdd(const EgdContent& content, int16_t mode, int16_t* current);
 
 // Reads folder\name.egd into the loaded rules. 0; 1 when it cannot be

@@ -17,6 +17,7 @@ float ValueLength(store::ValueHandle v);
 // Mode 1: angle at p1 from p1->p2 to p1->p3 (0..360); 2: angle a chord of
 // length x spans on the circle of radius |p1p2|, signed by the side of p3;
 // 3: direction p1->p2. 0 on failure.
+inline constexpr int16_t kAngleAtFirst = 1, kAngleOfChord = 2, kAngleDirection = 3;
 float ValueAngleMeasure(int16_t mode, store::ValueHandle p1, store::ValueHandle p2,
                         store::ValueHandle p3, float x);
 // 1 when q lies on the value ahead of its start within its length, 2 when it

@@ -120,6 +120,7 @@ int16_t AutoVarSequenceRun(int16_t position);
 int16_t AutoVarDefEdit();
 // The chooser of a template name of a kind (0 all): 0 with the name
 // (terminated at its blank-trimmed length), 1 cancelled.
+inline constexpr int16_t kAutoVarAnyKind = 0;
 int16_t AutoVarNamePick(int16_t kind, char name[kAutoRefBytes]);
 // The automatic-input screen: 0 closed with the panel's list on, 1 with it
 // off or refused.

@@ -300,7 +300,7 @@ int16_t AutoVarDefEdit() {
     if (panel == kEditInsert) {
       VarScreenEnd();
       char chosen[kAutoRefBytes] = {};
-      if (AutoVarNamePick(0, chosen) == 0) {
+      if (AutoVarNamePick(kAutoVarAnyKind, chosen) == 0) {
         // At the caret, which stands behind the typed text.
         std::string f = NameOf(t.formula, kAutoFormulaBytes);
         f += NameOf(chosen, 8);

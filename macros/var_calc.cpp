@@ -138,7 +138,7 @@ float Measure(int16_t tool) {
       const std::vector<store::ValueHandle> p =
           store::ValueListHandles(in.Point(Line("mvcalcproc1", 8).c_str(), 2));
       if (p.size() != 2) return 0.0f;
-      return geometry::ValueAngleMeasure(1, vertex[0], p[0], p[1], 0.0f);
+      return geometry::ValueAngleMeasure(geometry::kAngleAtFirst, vertex[0], p[0], p[1], 0.0f);
     }
     default: return 0.0f;
   }

@@ -252,7 +252,7 @@ int16_t VarSizeModifyOne(int16_t list, int16_t index) {
   const int16_t current = c.current;
   c.current = list;
   VarControlPut(c);
-  VarSizeTableLoad(kVarSizeMeasure, 0, &gTables.measured, nullptr, 0);
+  VarSizeTableLoad(kVarSizeMeasure, kVarSizeNoDisplay, &gTables.measured, nullptr, 0);
   gTables.reference = gTables.measured;
   const int16_t result = VarSizeModify(index, 0, &gTables.measured, &gTables.reference);
   c = VarControl();

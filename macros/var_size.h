@@ -33,6 +33,7 @@ VarSizeTables& VarSizeTablesGet();
 
 // Display modes of the table.
 enum VarSizeDisplayMode : int16_t {
+  kVarSizeNoDisplay = 0,  // measuring: no display conversion
   kVarSizeAbsolute = 1,
   kVarSizeDifferences = 2,
 };

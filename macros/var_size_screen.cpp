@@ -157,7 +157,7 @@ void ReadBack(const Screen& s, int sizes) {
 
 void Measure(Screen& s) {
   VarSizeTables& t = VarSizeTablesGet();
-  VarSizeTableLoad(kVarSizeMeasure, 0, &t.measured, nullptr, 0);
+  VarSizeTableLoad(kVarSizeMeasure, kVarSizeNoDisplay, &t.measured, nullptr, 0);
   t.reference = t.measured;
   std::fill(std::begin(t.rowSelect), std::end(t.rowSelect), int16_t{0});
   s.base = VarBasePosition();

@@ -56,6 +56,11 @@ void CommandStateSet(int16_t depth, CommandTriple triple);
 
 // 0 clears the running state; 1 saves it and installs the pending command;
 // 2 restores the interrupted state. Always 0.
+enum CommandStateSwitchMode : int16_t {
+  kCommandStateClear = 0,
+  kCommandStateSave = 1,
+  kCommandStateRestore = 2,
+};
 int16_t CommandStateSwitch(int16_t mode);
 
 // The triples installed by mode 1 since the last reset, oldest first (the

@@ -321,10 +321,10 @@ macros::VarServices VariableServices() {
       int16_t length = 0;
       const char* text = PromptLineTextGet(&length);
       saved.assign(text ? text : "", static_cast<size_t>(std::max<int16_t>(length, 0)));
-      CommandStateSwitch(1);
+      CommandStateSwitch(kCommandStateSave);
       return;
     }
-    CommandStateSwitch(2);
+    CommandStateSwitch(kCommandStateRestore);
     display::InputState& in = display::InputStateCurrent();
     in.eventCode = 0;
     in.keyClass = 0;

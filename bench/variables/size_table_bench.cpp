@@ -87,7 +87,8 @@ void BM_SizeTableMeasure(benchmark::State& state) {
   PatternMake();
   macros::VarSizeTable& table = macros::VarSizeTablesGet().measured;
   for (auto _ : state) {
-    macros::VarSizeTableLoad(macros::kVarSizeMeasure, 0, &table, nullptr, 0);
+    macros::VarSizeTableLoad(macros::kVarSizeMeasure, macros::kVarSizeNoDisplay, &table, nullptr,
+                             0);
     benchmark::DoNotOptimize(table.cell[kVariables - 1][kSizes - 1]);
   }
   state.counters["last"] = table.cell[kVariables - 1][kSizes - 1];
