@@ -262,10 +262,13 @@ std::string EntryVerdict(const std::string& name, int status, const std::string&
   if (code == kEntryChanged || code == ui::kExitNoScriptedAnswer ||
       code == ui::kExitScriptExhausted)
     return "";
-  // A form of the exchange-dialog library stays open: it takes form
+  // A form of the exchange-dialog library, or a template dialog (the
+  // hatching library's tables), stays open: it takes form or control
   // records only, so the Escapes typed to the window put the script out of
   // step with it.
-  if (code == ui::kExitScriptOutOfStep && said.find("waits for form records") != std::string::npos)
+  if (code == ui::kExitScriptOutOfStep &&
+      (said.find("waits for form records") != std::string::npos ||
+       said.find("waits for control records") != std::string::npos))
     return "";
   if (code == kEntrySilent) return "silent " + name;
   return "exit " + std::to_string(code) + " " + name + " " + said;
