@@ -669,7 +669,8 @@ void GerberNotchesClear(const PointListSettings& s, ContourPoints& c,
       int first = notches[k].pointIndex;
       while (first > 0 && near(e.points[first - 1], d) && !NotchVertex(notches, element, first - 1))
         --first;
-      bool remove = first < notches[k].pointIndex;
+      // The element keeps at least its two ends.
+      bool remove = first < notches[k].pointIndex && e.count - (notches[k].pointIndex - first) >= 2;
       const int prev = Neighbour(c, element, false);
       if (remove && first == 0) {
         const DxfContourEntry* q =
@@ -704,7 +705,7 @@ void GerberNotchesClear(const PointListSettings& s, ContourPoints& c,
     while (last + 1 < e.count && near(e.points[last + 1], after) &&
            !NotchVertex(notches, element, last + 1))
       ++last;
-    if (last == v) continue;
+    if (last == v || e.count - (last - v) < 2) continue;
     const int next = Neighbour(c, element, true);
     if (last == e.count - 1) {
       const DxfContourEntry* q =
