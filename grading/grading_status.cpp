@@ -421,7 +421,8 @@ int16_t ParamsForm() {
       continue;
     }
     if (answer == 7) {
-      std::copy(GradingCheckParams{}.colour.begin(), GradingCheckParams{}.colour.end(), slots);
+      const GradingCheckParams defaults;
+      std::copy(defaults.colour.begin(), defaults.colour.end(), slots);
       continue;
     }
     if (answer == 8) {
