@@ -50,7 +50,7 @@ void TraceLineDraw(platform::ui::Hdc dc, geometry::PointF a, geometry::PointF b)
 void TraceCurveDraw(platform::ui::Hdc dc, const geometry::PointF* points, int m);
 
 // ---- parts placement ----
-// Part outline slots: slot 0 the centre, slots 1 .. last points with codes
+// Outline slots of a placed shape: slot 0 the centre, slots 1 .. last points with codes
 // (2 a line to the next, 3 .. 15 a curve through so many, 0 inside an
 // element, -1 a separator).
 struct PartOutline {
