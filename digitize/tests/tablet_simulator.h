@@ -174,8 +174,19 @@ class PtyPair {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (pid_ > 0) {
+      // socat closes gracefully on SIGTERM, but a pseudo-terminal the
+      // program still holds can keep it waiting: after two seconds it is
+      // killed, so a test never hangs on its tablet.
       ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+      bool ended = false;
+      for (int i = 0; i < 200 && !ended; ++i) {
+        ended = ::waitpid(pid_, nullptr, WNOHANG) == pid_;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!ended) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+      }
       pid_ = 0;
     }
   }
