@@ -609,7 +609,12 @@ void TemplateEndsPair(size_t firstElement, size_t firstPoint,
   // as a walk over every point would.
   const double inverse = 1.0 / limit;
   const float limitSquared = limit * limit;
-  auto Cell = [inverse](double v) { return static_cast<int64_t>(std::floor(v * inverse)); };
+  // Coordinates far outside any drawing (a damaged file's) share the edge
+  // cells; the distance test below still decides, and the cell arithmetic
+  // (a neighbour is one cell away) never leaves the integer range.
+  auto Cell = [inverse](double v) {
+    return static_cast<int64_t>(std::clamp(std::floor(v * inverse), -1e15, 1e15));
+  };
   struct Entry {
     int64_t column, row;
     uint32_t point;
