@@ -587,6 +587,7 @@ bool OldTextLinesWrite(int16_t number, const float* rec, const int16_t* aux) {
 }  // namespace
 
 void TextLineLayoutSet(const TextLineLayout& layout) { g_textLines = layout; }
+const TextLineLayout& TextLineLayoutCurrent() { return g_textLines; }
 
 namespace {
 

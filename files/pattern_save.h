@@ -70,6 +70,9 @@ struct TextLineLayout {
                         int16_t* outShorts) = nullptr;
 };
 void TextLineLayoutSet(const TextLineLayout& layout);
+// The layout handed over, for the other writers that break memos into lines
+// (the DXF export's annotation texts).
+const TextLineLayout& TextLineLayoutCurrent();
 
 // What the last version-10008 save has to tell the user: a text with a line
 // break was saved, outlines were left out, hatched outlines were left out.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "display/text_element.h"
 #include "exchange/aama/aama_export.h"
@@ -17,6 +18,8 @@
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "exchange/tiip/tiip_export.h"
+#include "files/pattern_save.h"
+#include "geometry/element_extent.h"
 #include "geometry/line_eq.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -454,6 +457,76 @@ int ExportRecordVertexMax(const DxfExportPiece& piece, const DxfExportSizeRecord
   return most;
 }
 
+namespace {
+
+// A text element's floats, and the shorts of one memo line as the layout
+// hands them back: five counts, then 288 bytes of text and font name.
+constexpr int kTextFloatCount = 9;
+constexpr int kLineShorts = 5 + 144;
+
+// The point of an annotation text: a corner of its line's extent moved
+// across the text by the height, the corner chosen by the memo's angle so
+// that the text starts where the line starts.
+PointF AnnotationPoint(float angle, float h, const float* extent) {
+  const double w = (angle + 90.0) * kPi / 180.0;
+  const double c = std::cos(w) * h, s = std::sin(w) * h;
+  if (angle >= 0 && angle < 90) return {static_cast<float>(extent[0] - c), extent[1]};
+  if (angle >= 90 && angle < 180) return {extent[2], static_cast<float>(extent[1] - s)};
+  if (angle >= 180 && angle < 270) return {static_cast<float>(extent[2] - c), extent[3]};
+  return {extent[0], static_cast<float>(extent[3] - s)};
+}
+
+// One annotation text per line of memo element n: the comment label, ": "
+// and the line with the size name put in for "&", at the memo's height and
+// angle (-90 written upright).
+void AnnotationTextsWrite(int16_t n, const char* label) {
+  int16_t kind = 0, attrs[store::kAttrCount] = {};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  float extent[4] = {};
+  if (!ElementRead(n, &kind, attrs, extent, sc.rec, sc.aux) || kind != store::kKindText) return;
+  const float h = sc.rec[2] > 0 ? sc.rec[2] : kTextHeight;
+  const float angle = sc.aux[0] != 0 ? -90.0f : sc.rec[7];
+  char text[kPieceCommentBytes + 300] = {};
+  const files::TextLineLayout& layout = files::TextLineLayoutCurrent();
+  if (layout.lineCount == nullptr || layout.lineLayout == nullptr) {
+    // Without the memo rules the text goes out as one line at its own place.
+    int32_t length = 0;
+    const char* raw = display::draw::TextElementText(sc.aux, &length);
+    char expanded[256] = {};
+    int16_t outLength = 0, shown = 0;
+    display::draw::TextSizeNameExpand(raw, length, expanded, &outLength, &shown);
+    std::string line(expanded, static_cast<size_t>(std::max<int16_t>(outLength, 0)));
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::snprintf(text, sizeof text, "%s: %s", label, line.c_str());
+    const PointF at = AnnotationPoint(angle, h, extent);
+    DxfTextEntityWrite(1, at.x, at.y, h, angle, text, kStyle);
+    return;
+  }
+  // The memo's own record stays in the scratch buffers while its lines are
+  // laid out from copies.
+  float floats[kTextFloatCount] = {};
+  std::copy(sc.rec, sc.rec + kTextFloatCount, floats);
+  const std::vector<int16_t> shorts(sc.aux, sc.aux + store::kElementAuxShorts);
+  const int16_t lines = layout.lineCount(shorts.data());
+  for (int16_t k = 1; k <= lines; ++k) {
+    float lineFloats[kTextFloatCount] = {};
+    int16_t lineShorts[kLineShorts] = {};
+    const int16_t bytes = layout.lineLayout(floats, shorts.data(), k, lineFloats, lineShorts);
+    char expanded[256] = {};
+    int16_t outLength = 0, shown = 0;
+    display::draw::TextSizeNameExpand(reinterpret_cast<const char*>(lineShorts + 5), bytes,
+                                      expanded, &outLength, &shown);
+    float lineExtent[4] = {};
+    geometry::ElementExtentFloats(store::kKindText, lineFloats, lineShorts, lineExtent);
+    std::snprintf(text, sizeof text, "%s: %.*s", label, static_cast<int>(outLength), expanded);
+    const PointF at = AnnotationPoint(angle, h, lineExtent);
+    DxfTextEntityWrite(1, at.x, at.y, h, angle, text, kStyle);
+  }
+}
+
+}  // namespace
+
 void ExportBlockHeaderWrite(int16_t flavour, int piece, int record) {
   DxfExportPiece& p = ExportPieceTable()[static_cast<size_t>(piece)];
   DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
@@ -502,39 +575,8 @@ void ExportBlockHeaderWrite(int16_t flavour, int piece, int record) {
     }
     rec.frame = static_cast<int16_t>(piece + 1);
   }
-  if (O().textOut == 1) {
-    for (const int16_t n : r.texts) {
-      int16_t kind = 0, attrs[store::kAttrCount] = {};
-      store::ElementScratchBuffers& sc = store::ElementScratch();
-      float extent[4] = {};
-      if (!ElementRead(n, &kind, attrs, extent, sc.rec, sc.aux) || kind != store::kKindText)
-        continue;
-      int32_t length = 0;
-      const char* raw = display::draw::TextElementText(sc.aux, &length);
-      char expanded[256] = {};
-      int16_t outLength = 0, shown = 0;
-      display::draw::TextSizeNameExpand(raw, length, expanded, &outLength, &shown);
-      std::vector<std::string> lines(1);
-      for (int16_t i = 0; i < outLength; ++i) {
-        const char c = expanded[i];
-        if (c == '\r' || c == '\n') {
-          if (c == '\r' && i + 1 < outLength && expanded[i + 1] == '\n') ++i;
-          lines.emplace_back();
-        } else {
-          lines.back() += c;
-        }
-      }
-      // The lines share the element's extent from the top down; the memo's
-      // height is its record's text height.
-      const float th = sc.rec[2] > 0 ? sc.rec[2] : kTextHeight;
-      const float step = (extent[3] - extent[1]) / static_cast<float>(lines.size());
-      for (size_t k = 0; k < lines.size(); ++k) {
-        const float ymin = extent[3] - step * static_cast<float>(k + 1);
-        std::snprintf(text, sizeof text, "%s: %s", commentLabel, lines[k].c_str());
-        DxfTextEntityWrite(1, extent[0], ymin, th, 0.0, text, kStyle);
-      }
-    }
-  }
+  if (O().textOut == 1)
+    for (const int16_t n : r.texts) AnnotationTextsWrite(n, commentLabel);
 }
 
 void ExportPieceMarksWrite(int16_t flavour, int piece, int record) {

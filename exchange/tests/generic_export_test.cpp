@@ -37,7 +37,9 @@
 #include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
 #include "store/work_file.h"
+#include "files/pattern_save.h"
 #include "files/size_settings.h"
+#include "geometry/element_extent.h"
 
 namespace exchange {
 namespace {
@@ -448,6 +450,92 @@ TEST_F(GenericExportTest, BlockNamesAndPieceTexts) {
       if (code == 1) texts.push_back(value);
     EXPECT_EQ(texts, c.texts) << c.flavour << " " << c.maker << " " << c.size;
   }
+}
+
+// Annotation texts of a memo, one per line, at the memo's angle (-90 when it
+// is written upright), each at the corner of its line's extent where the
+// line starts, moved across the text by the height; "&" gives the size name.
+// The line layout is the hook the editing commands hand over at start-up,
+// answered here as the memo rules answer for two lines: line 2 one line
+// pitch across from line 1.
+TEST_F(GenericExportTest, AnnotationTextsFollowTheMemoAngle) {
+  files::TextLineLayoutSet(files::TextLineLayout{
+      [](const int16_t*) -> int16_t { return 2; },
+      [](const float* floats, const int16_t* shorts, int16_t n, float* outFloats,
+         int16_t* outShorts) -> int16_t {
+        std::copy(floats, floats + 9, outFloats);
+        std::copy(shorts, shorts + 5, outShorts);
+        const char* line = n == 1 ? "A&" : "BC";
+        outShorts[1] = 0;
+        outShorts[4] = 2;
+        std::memcpy(outShorts + 5, line, 2);
+        const double a = (floats[7] + 90.0) * 3.14159265358979 / 180.0;
+        outFloats[0] = static_cast<float>(floats[0] - std::cos(a) * (n - 1) * floats[5]);
+        outFloats[1] = static_cast<float>(floats[1] - std::sin(a) * (n - 1) * floats[5]);
+        return 2;
+      }});
+  struct Case {
+    float angle;
+    int16_t vertical;
+    float written;         // the angle written
+    int cornerX, cornerY;  // 0 the extent's minimum, 1 its maximum
+    float shiftX;          // the move across the text, in heights
+  };
+  const float c45 = static_cast<float>(std::cos(135 * 3.14159265358979 / 180));
+  const Case cases[] = {
+      {0, 0, 0, 0, 0, 0},     {45, 0, 45, 0, 0, -c45}, {90, 0, 90, 1, 0, 0},
+      {180, 0, 180, 1, 1, 0}, {30, 1, -90, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Options(kFlavourTiip);
+    ExportOptions().textOut = 1;
+    ExchangeState& st = Exchange();
+    st.frameCount = 3;
+    st.blockCount = 0;
+    ExportPieceTable().assign(3, DxfExportPiece{});
+    DxfExportPiece& p = ExportPieceTable()[2];
+    std::strcpy(p.name, "front");
+    p.sizes.emplace_back();
+    p.sizes.back().size = 2;
+    store::DrawAttrsCurrent().size = 2;
+    float rec[store::kElementRecFloats] = {10, 20, 0.5f, 0.5f, 0.5f, 0.8f, 0, c.angle};
+    int16_t aux[store::kElementAuxShorts] = {c.vertical, 0, 1, 1, 5};
+    std::memcpy(aux + 5, "A&\nBC", 5);
+    int16_t attrs[store::kAttrCount] = {2, 7, 1, 1, 1, 0};
+    int16_t made = 0;
+    ASSERT_EQ(store::ElementStore(1, store::kKindText, attrs, rec, aux, &made), 0);
+    p.sizes.back().texts = {made};
+    EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
+    ExportBlockHeaderWrite(kFlavourTiip, 2, 0);
+    EXPECT_EQ(DxfWriterClose(), 0);
+    // The annotation texts after the five piece texts: x, y, height, angle.
+    std::vector<std::vector<double>> written(1);  // the block header's own groups first
+    std::vector<std::string> texts;
+    for (const auto& [code, value] : Groups(exchangetest::TextRead("out.dxf"))) {
+      if (code == 0) written.emplace_back();
+      if (code == 10 || code == 20 || code == 40 || code == 50)
+        written.back().push_back(std::atof(value.c_str()));
+      if (code == 1) texts.push_back(value);
+    }
+    ASSERT_EQ(texts.size(), 7u) << c.angle;
+    EXPECT_EQ(texts[5], "COMMENT: AM");
+    EXPECT_EQ(texts[6], "COMMENT: BC");
+    for (int k = 0; k < 2; ++k) {
+      float lineFloats[9] = {};
+      int16_t lineShorts[5 + 144] = {};
+      files::TextLineLayoutCurrent().lineLayout(rec, aux, static_cast<int16_t>(k + 1), lineFloats,
+                                                lineShorts);
+      float e[4] = {};
+      geometry::ElementExtentFloats(store::kKindText, lineFloats, lineShorts, e);
+      const std::vector<double>& w = written[written.size() - 2 + k];
+      ASSERT_EQ(w.size(), 4u);
+      EXPECT_NEAR(w[0], (c.cornerX ? e[2] : e[0]) + c.shiftX * 0.5f, 1e-3) << c.angle << " " << k;
+      EXPECT_NEAR(w[1], c.cornerY ? e[3] : e[1], 1e-3) << c.angle << " " << k;
+      EXPECT_NEAR(w[2], 0.5, 1e-6);
+      EXPECT_NEAR(w[3], c.written, 1e-6);
+    }
+  }
+  files::TextLineLayoutSet(files::TextLineLayout{});
 }
 
 // Polylines: the AAMA closing rule, the TIIP line types of version 1.1 and

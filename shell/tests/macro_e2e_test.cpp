@@ -76,20 +76,20 @@ class MacroRun : public programrun::ProgramRunTest {
     ProgramRunTest::TearDown();
   }
   void ProgramFolderMake() {
-    program_ = folders_.home + "/program";
-    fs::create_directories(program_);
-    programrun::ProgramFolderFill(program_);
-    WritableSet(program_, false);
-    // The data folder of the device list's defaults, as for a user who has
-    // worked before (made here, to be handed to the run's user).
-    fs::create_directories(programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home)));
-    fs::create_directories(programrun::ConfigHomeOf(folders_.home));
     if (::geteuid() == 0) {
       const passwd* nobody = ::getpwnam("nobody");
       ASSERT_NE(nobody, nullptr) << "no user to run the program as";
       user_ = nobody->pw_uid;
       group_ = nobody->pw_gid;
     }
+    program_ = folders_.home + "/program";
+    fs::create_directories(program_);
+    programrun::ProgramFolderFill(program_, user_ != 0 && !programrun::BinReachableByOthers());
+    WritableSet(program_, false);
+    // The data folder of the device list's defaults, as for a user who has
+    // worked before (made here, to be handed to the run's user).
+    fs::create_directories(programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home)));
+    fs::create_directories(programrun::ConfigHomeOf(folders_.home));
   }
   // A fresh pair of folders for a second run that must not see the first.
   void FoldersRenew(const std::string& tag) {

@@ -34,15 +34,33 @@ inline const std::filesystem::path kBin = QUELMAR_BIN_DIR;
 
 inline bool ProgramBuilt() { return std::filesystem::exists(kBin / "klov3"); }
 
-// Links the shipped data into home; the program, its work files and the
-// settings it writes stay the folder's own.
-inline void ProgramFolderFill(const std::string& home) {
+// Whether a user who owns none of the folders above build/bin, and is in
+// none of their groups, can still reach it: every folder on the way lets
+// others pass. A build inside a folder only its owner may enter (a clone in
+// a mktemp -d folder) cannot be reached by a run as another user.
+inline bool BinReachableByOthers() {
+  for (std::filesystem::path p = std::filesystem::absolute(kBin);; p = p.parent_path()) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+    if (p == p.parent_path()) return true;
+  }
+}
+
+// Fills home with the shipped data; the program, its work files and the
+// settings it writes stay the folder's own. The data is linked in, or, with
+// copy, copied in together with the program, for a run as a user who cannot
+// follow links into the build.
+inline void ProgramFolderFill(const std::string& home, bool copy = false) {
   for (const auto& entry : std::filesystem::directory_iterator(kBin)) {
     const std::string name = entry.path().filename().string();
-    if (name == "klov3" || name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
+    if (name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
         name.rfind("cnodezor", 0) == 0)
       continue;
-    std::filesystem::create_symlink(entry.path(), std::filesystem::path(home) / name);
+    const std::filesystem::path target = std::filesystem::path(home) / name;
+    if (copy)
+      std::filesystem::copy(entry.path(), target, std::filesystem::copy_options::recursive);
+    else if (name != "klov3")
+      std::filesystem::create_symlink(entry.path(), target);
   }
 }
 
