@@ -462,31 +462,8 @@ void InnerLinesWrite() {
 void ReferenceLineWrite() {
   if (Form() != kAamaForm2) return;
   const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(Exchange().currentFrame)];
-  if (std::fabs(f.reference[0] - kDxfUnset) < 0.001f) return;
-  const PointF p{f.reference[0], f.reference[1]}, q{f.reference[2], f.reference[3]};
-  const PointF m{(p.x + q.x) / 2, (p.y + q.y) / 2};
-  const float dx = p.x - q.x, dy = p.y - q.y;
-  const float distance = std::hypot(dx, dy);
-  float a = 0, b = 0;
-  if (distance >= 0.001f) {
-    const float ax = std::fabs(dx), ay = std::fabs(dy);
-    if (ax > ay) {
-      if (ay / ax > 0.5f)
-        a = b = std::min(distance, kReferenceMax) / kDiagonal;
-      else
-        a = std::min(ax, kReferenceMax);
-    } else {
-      if (ax / ay > 0.5f)
-        a = b = std::min(distance, kReferenceMax) / kDiagonal;
-      else
-        b = std::min(ay, kReferenceMax);
-    }
-    a = std::copysign(a, dx);
-    b = std::copysign(b, dy);
-  } else {
-    b = std::min(f.box[3] - f.box[1], kReferenceMax);
-  }
-  LineWrite(kLayerReference, {m.x + a / 2, m.y + b / 2}, {m.x - a / 2, m.y - b / 2});
+  PointF a, b;
+  if (AamaReferenceLine(f, &a, &b)) LineWrite(kLayerReference, a, b);
 }
 
 void BlockStart(int16_t piece) {
@@ -613,6 +590,36 @@ int16_t PieceInfoRun(const PieceInfoKind& kind) {
 }
 
 }  // namespace
+
+bool AamaReferenceLine(const DxfPieceFrame& f, PointF* from, PointF* to) {
+  if (std::fabs(f.reference[0] - kDxfUnset) < 0.001f) return false;
+  const PointF p{f.reference[0], f.reference[1]}, q{f.reference[2], f.reference[3]};
+  const PointF m{(p.x + q.x) / 2, (p.y + q.y) / 2};
+  const float dx = p.x - q.x, dy = p.y - q.y;
+  const float distance = std::hypot(dx, dy);
+  float a = 0, b = 0;
+  if (distance >= 0.001f) {
+    const float ax = std::fabs(dx), ay = std::fabs(dy);
+    if (ax > ay) {
+      if (ay / ax > 0.5f)
+        a = b = std::min(distance, kReferenceMax) / kDiagonal;
+      else
+        a = std::min(ax, kReferenceMax);
+    } else {
+      if (ax / ay > 0.5f)
+        a = b = std::min(distance, kReferenceMax) / kDiagonal;
+      else
+        b = std::min(ay, kReferenceMax);
+    }
+    a = std::copysign(a, dx);
+    b = std::copysign(b, dy);
+  } else {
+    b = std::min(f.box[3] - f.box[1], kReferenceMax);
+  }
+  *from = {m.x + a / 2, m.y + b / 2};
+  *to = {m.x - a / 2, m.y - b / 2};
+  return true;
+}
 
 int AamaRuleNumber() { return g.rule; }
 

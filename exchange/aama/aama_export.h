@@ -8,7 +8,11 @@
 
 #include <cstdint>
 
+#include "geometry/records.h"
+
 namespace exchange {
+
+struct DxfPieceFrame;
 
 // The exchange items 23 (all = 1, every named area) and 24 (all = 0, the
 // areas clicked). 0.
@@ -36,6 +40,12 @@ int16_t TiipPieceInfoRun();
 // label; a cancel anywhere ends it with nothing written. 0.
 int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)(),
                             void (*fileWrite)(), const char* label);
+
+// The reference line of a piece whose reference points are set: through
+// their middle, along the line between them, at most 5 units long (a
+// slanting line at most 5 / 1.414 each way; two points that coincide give an
+// upright line of the piece box's height, at most 5). False when unset.
+bool AamaReferenceLine(const DxfPieceFrame& frame, geometry::PointF* from, geometry::PointF* to);
 
 // The rule number given last (numbers run through the whole file).
 int AamaRuleNumber();

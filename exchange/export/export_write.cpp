@@ -895,8 +895,9 @@ void ExportBlocksWrite(int16_t flavour) {
       }
       if (Gerber(flavour)) {
         const DxfPieceFrame& f = FrameOf(piece);
-        if (Distance({f.reference[0], f.reference[1]}, {f.reference[2], f.reference[3]}) > kSame) {
-          const PointF a{f.reference[0], f.reference[1]}, b{f.reference[2], f.reference[3]};
+        PointF a, b;
+        if (Distance({f.reference[0], f.reference[1]}, {f.reference[2], f.reference[3]}) > kSame &&
+            AamaReferenceLine(f, &a, &b)) {
           DxfTextGroupWrite(0, "LINE");
           DxfLayerWrite(kGerberReference);
           PairWrite(10, a, origin);

@@ -616,6 +616,61 @@ TEST_F(GenericExportTest, GerberPointsKeptApart) {
   }
 }
 
+// Gerber's AAMA files carry a reference line on layer 100 in every block:
+// through the middle of the piece's two reference points, along them, at
+// most 5 long, a slanting one at most 5 / 1.414 each way; none while the
+// points lie together. Worked by hand from points relative to the frame.
+TEST_F(GenericExportTest, GerberReferenceLine) {
+  struct Case {
+    PointF p, q;
+    std::vector<float> line;  // from and to, relative to the frame corner; empty: none
+  };
+  const float d = 5.0f / 1.414f / 2;
+  const Case cases[] = {
+      {{0, 0}, {10, 1}, {2.5f, 0.5f, 7.5f, 0.5f}},
+      {{0, 0}, {4, 3}, {2 - d, 1.5f - d, 2 + d, 1.5f + d}},
+      {{1, 1}, {1, 3}, {1, 1, 1, 3}},
+      {{2, 2}, {2, 2}, {}},
+  };
+  for (const Case& c : cases) {
+    ExportPieceTableFree();
+    Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = 2; });
+    TableBuild(kFlavourAama);
+    for (int k = 1; k <= 3; ++k) {
+      DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(k)];
+      const float x = f.box[0], y = f.box[1];
+      f.reference[0] = x + c.p.x;
+      f.reference[1] = y + c.p.y;
+      f.reference[2] = x + c.q.x;
+      f.reference[3] = y + c.q.y;
+    }
+    const auto groups = Groups(Write(kFlavourAama));
+    std::vector<std::vector<float>> lines;
+    for (size_t i = 0; i + 1 < groups.size(); ++i) {
+      if (groups[i].first != 0 || groups[i].second != "LINE" || groups[i + 1].second != "100")
+        continue;
+      std::vector<float> line;
+      for (size_t j = i + 2; j < groups.size() && groups[j].first != 0; ++j)
+        if (groups[j].first == 10 || groups[j].first == 20 || groups[j].first == 11 ||
+            groups[j].first == 21)
+          line.push_back(static_cast<float>(std::atof(groups[j].second.c_str())));
+      lines.push_back(line);
+    }
+    SCOPED_TRACE(std::to_string(c.q.x) + " " + std::to_string(c.q.y));
+    if (c.line.empty()) {
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 9u) << "one line in each piece's block of each size";
+    for (const auto& l : lines) {
+      ASSERT_EQ(l.size(), 4u);
+      // The file's lengths are in the export's output unit.
+      const double unit = DxfLengthScale(1.0);
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(l[k], c.line[k] * unit, 1e-3) << k;
+    }
+  }
+}
+
 TEST_F(GenericExportTest, ExportRecordBounds) {
   struct Case {
     int16_t format, version, parts;
