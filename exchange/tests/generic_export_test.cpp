@@ -21,6 +21,9 @@
 #include "display/draw_attrs.h"
 #include "exchange/aama/aama_export.h"
 #include "exchange/aama/aama_import.h"
+#include "exchange/import/dxf_import_dialog.h"
+#include "exchange/import/dxf_import_read.h"
+#include "exchange/import/dxf_import_run.h"
 #include "exchange/import_params.h"
 #include "platform/ui/script.h"
 #include "store/tests/input_double.h"
@@ -34,6 +37,7 @@
 #include "exchange/tests/exchange_test_support.h"
 #include "exchange/tests/export_pattern.h"
 #include "geometry/piece_outline.h"
+#include "geometry/value_measure.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
 #include "store/work_file.h"
@@ -265,6 +269,144 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   for (int16_t n = 1; n <= st.blockCount; ++n) {
     const DxfBlockRecord& b = st.blocks[static_cast<size_t>(n)];
     EXPECT_NEAR((b.box[2] - b.box[0]) * st.scale, 24 * u, 0.05f * u) << b.blockName;
+  }
+}
+
+// Round trip through the generic import: the TIIP and the AAMA file, read
+// back as the import command reads a file of their kind, give every piece in
+// every size at its drawn width and height within 0.05, its cut line within
+// 0.5 % of the drawn outline's length, and its two notch marks at the same
+// places on the piece.
+TEST_F(GenericExportTest, TheGenericImportReadsEveryPieceBack) {
+  auto length = [](int16_t n) {
+    return geometry::ValueLength(geometry::ElementRefValueMake(1, 1, n, 0, 0));
+  };
+  int16_t pattern = 0;  // the last element of the drawn pattern
+  for (const int16_t flavour : {kFlavourTiip, kFlavourAama}) {
+    SCOPED_TRACE(flavour);
+    ExportPieceTableFree();
+    Options(flavour);
+    TableBuild(flavour);
+    const std::string text = Write(flavour);
+    ExportPieceTableFree();
+    // The drawn outer outline of each piece and size: the bottom, the two
+    // sides and the curve over the top.
+    std::map<std::pair<int, int>, double> drawn;
+    const int16_t before = store::WorkFileSlot(1).elementCount;
+    if (pattern == 0) pattern = before;
+    for (const exchangetest::Element& e : exchangetest::Elements()) {
+      if (e.number > pattern || (e.kind != store::kKindLine && e.kind != store::kKindCurve))
+        continue;
+      const int k = static_cast<int>(std::floor(e.rec[0] / u / exporttest::kPieceStep + 0.5));
+      const int16_t s = e.attrs[0];
+      const float x0 = exporttest::kPieceStep * static_cast<float>(k);
+      const float w = 20.0f + 2.0f * (s - 1), h = 30.0f + 2.0f * (s - 1);
+      auto on = [&](float x, float y) {
+        return std::fabs(x - x0 * u) < 1e-3f || std::fabs(x - (x0 + w) * u) < 1e-3f ||
+               std::fabs(y) < 1e-3f;
+      };
+      const bool outer =
+          e.kind == store::kKindCurve
+              ? std::fabs(e.rec[1] - h * u) < 1e-3f
+              : on(e.rec[0], e.rec[1]) && on(e.rec[2], e.rec[3]) &&
+                    (std::fabs(e.rec[0] - e.rec[2]) < 1e-3f || std::fabs(e.rec[1]) < 1e-3f);
+      if (outer) drawn[{k, s}] += length(e.number);
+    }
+    ASSERT_EQ(drawn.size(), 9u);
+
+    DxfInTablesReset();
+    DxfInOptionsGet() = DxfInOptions{};
+    DxfInOptionsGet().checkShapes = false;
+    DxfInOptionsGet().mirror = false;
+    ASSERT_EQ(DxfInTextAnalyse(text), 0);
+    DxfInTables& t = DxfInTablesGet();
+    t.kind = flavour == kFlavourTiip ? kDxfInTiip : kDxfInAama;
+    t.unit = kDxfInMm;
+    for (DxfInBlock& b : t.blocks) b.selected = 1;
+    for (auto& item : t.sizes.items)
+      item.value = item.name == "S" ? 1 : item.name == "M" ? 2 : item.name == "L" ? 3 : 0;
+    DxfInBox drawing;
+    ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
+    ASSERT_EQ(DxfInElementsMake({0, 500 * u}, drawing), 0);
+
+    // The imported pieces of each size: the cut-line elements gathered into
+    // pieces by where they lie (the pieces are laid out apart), the notch
+    // marks given to the piece they lie on.
+    struct Piece {
+      float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+      double cut = 0;
+      std::vector<PointF> notches;
+    };
+    struct Part {
+      float box[4];
+      double length;
+    };
+    std::map<int, std::vector<Part>> cuts;
+    std::map<int, std::vector<PointF>> notches;
+    for (const exchangetest::Element& e : exchangetest::Elements()) {
+      if (e.number <= before) continue;
+      const int s = e.attrs[0];
+      if (e.kind == store::kKindNotchMark) {
+        notches[s].push_back({e.rec[0], e.rec[1]});
+        continue;
+      }
+      if (e.attrs[store::kAttrColour] != 3 || e.kind == store::kKindText) continue;
+      Part part{{1e9f, 1e9f, -1e9f, -1e9f}, length(e.number)};
+      const int points = e.kind == store::kKindLine ? 2 : 3;
+      for (int i = 0; i < points; ++i) {
+        part.box[0] = std::min(part.box[0], e.rec[2 * i]);
+        part.box[1] = std::min(part.box[1], e.rec[2 * i + 1]);
+        part.box[2] = std::max(part.box[2], e.rec[2 * i]);
+        part.box[3] = std::max(part.box[3], e.rec[2 * i + 1]);
+      }
+      cuts[s].push_back(part);
+    }
+    std::map<int, std::vector<Piece>> imported;
+    for (auto& [s, parts] : cuts) {
+      std::sort(parts.begin(), parts.end(),
+                [](const Part& a, const Part& b) { return a.box[0] < b.box[0]; });
+      std::vector<Piece>& pieces = imported[s];
+      for (const Part& part : parts) {
+        if (pieces.empty() || part.box[0] > pieces.back().box[2] + u) pieces.emplace_back();
+        Piece& p = pieces.back();
+        p.cut += part.length;
+        p.box[0] = std::min(p.box[0], part.box[0]);
+        p.box[1] = std::min(p.box[1], part.box[1]);
+        p.box[2] = std::max(p.box[2], part.box[2]);
+        p.box[3] = std::max(p.box[3], part.box[3]);
+      }
+      for (const PointF& n : notches[s])
+        for (Piece& p : pieces)
+          if (n.x > p.box[0] - 0.1f * u && n.x < p.box[2] + 0.1f * u && n.y > p.box[1] - 0.1f * u &&
+              n.y < p.box[3] + 0.1f * u)
+            p.notches.push_back(n);
+    }
+    ASSERT_EQ(imported.size(), 3u);
+    for (auto& [s, pieces] : imported) {
+      ASSERT_EQ(pieces.size(), 3u) << "size " << s;
+      const float w = 20.0f + 2.0f * (s - 1), h = 30.0f + 2.0f * (s - 1);
+      for (int k = 0; k < 3; ++k) {
+        const Piece& p = pieces[static_cast<size_t>(k)];
+        SCOPED_TRACE("piece " + std::to_string(k) + " size " + std::to_string(s));
+        EXPECT_NEAR(p.box[2] - p.box[0], w * u, 0.05f * u);
+        EXPECT_NEAR(p.box[3] - p.box[1], (h + 2) * u, 0.05f * u);
+        const double outline = drawn[{k, s}];
+        EXPECT_NEAR(p.cut, outline, 0.005 * outline);
+        // The notches at the middle of the bottom and half way up the right
+        // side, on the outline.
+        ASSERT_EQ(p.notches.size(), 2u);
+        const PointF want[2] = {{w / 2, 0}, {w, h / 2}};
+        for (const PointF& q : want) {
+          bool found = false;
+          for (const PointF& n : p.notches)
+            found = found || (std::fabs(n.x - p.box[0] - q.x * u) < 0.05f * u &&
+                              std::fabs(n.y - p.box[1] - q.y * u) < 0.05f * u);
+          EXPECT_TRUE(found) << q.x << " " << q.y;
+        }
+      }
+    }
+    // The next export takes the three areas of the pattern only.
+    store::AreaTableMain().count = 3;
   }
 }
 
