@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +65,13 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
     u_ = store::UnitScale();
     for (int k = 0; k < 3; ++k)
       for (int16_t s = 1; s <= 3; ++s) Piece(k, s);
+    if (checks_) {
+      // The first two pieces named alike, and the third's outline left open
+      // in size L.
+      for (int k = 0; k < 2; ++k)
+        for (int16_t s = 1; s <= 3; ++s)
+          Text(s, exchange::exporttest::kPieceStep * k + 3, 3, "PIECE: front");
+    }
     // A third notch on the first piece's cut line in size L only.
     if (mismatch_)
       Store(store::kKindNotchMark, 3, {5 * u_, 1.5f * u_, 5 * u_, 0, 5 * u_, 1.5f * u_});
@@ -107,11 +115,32 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
     if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &owner);
   }
   void Piece(int k, int16_t s) {
+    const float right = (exchange::exporttest::kPieceStep * k + 20 + 2 * (s - 1)) * u_;
+    const bool open = checks_ && k == 2 && s == 3;
     exchange::exporttest::ExportPieceDraw(
         k, s, u_,
-        [this](int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0, int16_t owner) {
+        [&](int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0, int16_t owner) {
+          // The open outline lacks its right side.
+          if (open && kind == store::kKindLine && std::fabs(rec[0] - right) < 1e-3f &&
+              std::fabs(rec[2] - right) < 1e-3f && std::fabs(rec[1]) < 1e-3f)
+            return;
           Store(kind, size, std::move(rec), aux0, owner);
         });
+  }
+  void Text(int16_t size, float x, float y, const std::string& text) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    std::fill(sc.rec, sc.rec + 64, 0.0f);
+    sc.rec[0] = x * u_;
+    sc.rec[1] = y * u_;
+    sc.rec[2] = sc.rec[3] = sc.rec[4] = u_;
+    std::fill(sc.aux, sc.aux + store::kElementAuxShorts, int16_t{0});
+    sc.aux[1] = 0;
+    sc.aux[2] = sc.aux[3] = 1;
+    sc.aux[4] = static_cast<int16_t>(text.size());
+    std::memcpy(sc.aux + 5, text.data(), text.size());
+    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+    int16_t n = 0;
+    ASSERT_EQ(store::ElementStore(1, store::kKindText, attrs, sc.rec, sc.aux, &n), 0);
   }
 
   // The export form's record: format (0 TIIP, 1 AAMA), TIIP version (0
@@ -161,7 +190,39 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
   float u_ = 1.0f;
   std::string target_;
   bool mismatch_ = false;
+  bool checks_ = false;
 };
+
+class DxfExportChecks : public DxfExportEndToEnd {
+ protected:
+  void SetUp() override {
+    checks_ = true;
+    DxfExportEndToEnd::SetUp();
+  }
+};
+
+// Pieces named from their "PIECE:" texts: the second piece of the name
+// "front" is the duplicate and writes no block; the third piece's size L,
+// whose outline is open, writes none either. The dialog shows the counts
+// (dialog.png).
+TEST_F(DxfExportChecks, DuplicatePieceAndOpenOutlineAreLeftOut) {
+  InfoWrite(0, 1);
+  exchange::DxfExportSetting s = exchange::ExportSettingDefaults(exchange::kFlavourTiip);
+  s.shorts[5] = 3;  // piece names from the pieces' texts
+  std::ofstream(programrun::WorkFolderOf(folders_.home) + "/" +
+                    exchange::ExportSettingFileName(exchange::kFlavourTiip),
+                std::ios::binary)
+      .write(reinterpret_cast<const char*>(&s), sizeof s);
+  const std::string target = target_ + "/graded.dxf";
+  const programrun::RunOutput out = Run("dxf-export_all.txt");
+  ASSERT_TRUE(fs::exists(target)) << out.log;
+  const Facts f = Check(target);
+  ASSERT_EQ(All(f, "loaded"), std::vector<std::string>{"1"});
+  EXPECT_EQ(All(f, "audit_errors"), std::vector<std::string>{"0"});
+  EXPECT_EQ(All(f, "block"),
+            (std::vector<std::string>{"BLK_1_S", "BLK_1_M", "BLK_1_L", "BLK_3_S", "BLK_3_M"}));
+  EXPECT_FALSE(TempLeft());
+}
 
 class DxfExportMismatch : public DxfExportEndToEnd {
  protected:
