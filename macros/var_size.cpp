@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "display/panels/panel_dialog.h"
 #include "display/panels/panels.h"
 #include "files/sheet_script.h"
 #include "geometry/value_access.h"
@@ -18,6 +19,7 @@
 #include "macros/var_messages.h"
 #include "macros/var_panel.h"
 #include "macros/var_screen.h"
+#include "macros/var_tables.h"
 #include "macros/variable_commands_standin.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
@@ -98,6 +100,29 @@ bool ReferenceOf(const VarRecord& r, int list, int index, PointF& reference) {
 std::string NameOf(const VarRecord& r) {
   std::string s(r.name, strnlen(r.name, kVarNameSignificant));
   return s.substr(0, s.find(' '));
+}
+
+// Asked once for each variable changed by hand: the variable shown in the
+// pattern, then its name in a small dialog with, for lengths and distances,
+// the direction its moving end takes. 1 to go on with *move, anything else
+// skips the variable.
+int16_t ApplyChoiceAsk(const VarRecord& r, int index, int16_t* move) {
+  VarProcess(kVarShow, static_cast<int16_t>(index));
+  constexpr int kSlot = 80;
+  char texts[2][kSlot];
+  std::memset(texts, ' ', sizeof texts);
+  std::memcpy(texts[0], r.name, std::min<size_t>(sizeof r.name, kSlot));
+  const bool direction = r.kind == store::kVarLength || r.kind == store::kVarDistance;
+  int16_t choices[2] = {0, *move};
+  const int16_t answer = direction ? display::PanelDialogRun("sys$mvap", 0, 1, &texts[0][0], 2,
+                                                             nullptr, 0, choices, {1, 0, 2, 2})
+                                   : display::PanelDialogRun("sys$mvaq", 0, 1, &texts[0][0], 2,
+                                                             nullptr, 0, choices, {1, 0, 1, 2});
+  if (answer != 1) return answer;
+  if (direction && choices[1] >= store::kVarMoveHorizontal &&
+      choices[1] <= store::kVarMoveAlongElement)
+    *move = choices[1];
+  return 1;
 }
 
 // The per-point changes of a sum variable in one size: each definition
@@ -211,7 +236,7 @@ int16_t VarSizeModify(int16_t record, int16_t size, VarSizeTable* table,
     if (r.kind < store::kVarLength || r.kind > store::kVarSum) continue;
     bool asked = false;
     PointF askedPoint;
-    const int16_t move =
+    int16_t move =
         r.direction >= 1 && r.direction <= 3 ? r.direction : int16_t{store::kVarMoveAlongElement};
     for (int j = 0; j < sizes; ++j) {
       if (filter >= 0 && j != filter) continue;
@@ -232,6 +257,7 @@ int16_t VarSizeModify(int16_t record, int16_t size, VarSizeTable* table,
       } else {
         // Asked once for the variable: the point the moving end lies towards.
         if (!asked) {
+          if (ApplyChoiceAsk(r, index, &move) != 1) break;
           const store::ValueHandle p = store::Input().Point(VarText("mvamod3", 1, 60).c_str(), 1);
           if (!geometry::ValuePointGet(p, askedPoint)) break;
           asked = true;

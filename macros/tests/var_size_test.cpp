@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "display/panels/panel_dialog.h"
 #include "files/sheet_script.h"
 #include "files/size_settings.h"
+#include "geometry/value_constructors.h"
 #include "macros/tests/var_fixture.h"
 #include "macros/var_size.h"
 #include "platform/ui/script.h"
@@ -136,6 +138,59 @@ TEST_F(VarSizeTest, ApplyingChangesOnlyTheSizesThatChanged) {
   EXPECT_NEAR(EndX(2), 13, 1e-4) << "size 2 made 13 long, its end moving";
   EXPECT_FLOAT_EQ(EndX(3), 14);
   EXPECT_EQ(store::DrawAttrsCurrent().size, 1);
+}
+
+// A variable changed by hand (no automatic modification): before the
+// direction point is asked, once for the variable, a dialog shows its name
+// and the direction its moving end takes; OK with "Vertical" moves the end
+// upright (a 10-long line along x made 13 long turns into the circle's
+// crossing with the upright through its end), "Skip" leaves the variable
+// alone and asks no point.
+TEST_F(VarSizeTest, ByHandTheDialogChoosesTheDirectionOrSkips) {
+  GradedLength("back");
+  macros::VarRecord r = macros::VarGet(1, 1);
+  r.autoModify = 0;
+  macros::VarPut(1, 1, r);
+  int asked = 0;
+  input_.point = [&](const char*, int16_t) {
+    ++asked;
+    return geometry::PointValueMake(12, 0);  // near the right end
+  };
+  struct Case {
+    int16_t button, direction;
+    int points;
+    float x, y;  // size 2's right end afterwards
+  };
+  const Case cases[] = {
+      {2, 2, 0, 12, 0},  // skipped
+      {1, 3, 1, 13, 0},  // along the line
+  };
+  for (const Case& c : cases) {
+    macros::VarSizeTables& t = macros::VarSizeTablesGet();
+    VarSizeTableLoad(macros::kVarSizeMeasure, 0, &t.measured, nullptr, 0);
+    t.reference = t.measured;
+    t.measured.cell[0][1] = 13;
+    asked = 0;
+    display::PanelDialogScriptReset();
+    display::PanelDialogScriptPush({"sys$mvap", c.button, {{1, c.direction}}, {}});
+    macros::VarSizeModify(0, 0, &t.measured, &t.reference);
+    EXPECT_EQ(display::PanelDialogLog().size(), 1u) << "asked once for the variable";
+    EXPECT_EQ(asked, c.points);
+    EXPECT_NEAR(End(2).x, c.x, 1e-4) << c.button;
+    EXPECT_NEAR(End(2).y, c.y, 1e-4) << c.button;
+  }
+  // Vertical: the end at (13, 0) moves up the upright x = 13 until the line
+  // from (0, 0) is 14 long: y = sqrt(14^2 - 13^2).
+  macros::VarSizeTables& t = macros::VarSizeTablesGet();
+  VarSizeTableLoad(macros::kVarSizeMeasure, 0, &t.measured, nullptr, 0);
+  t.reference = t.measured;
+  t.measured.cell[0][1] = 14;
+  display::PanelDialogScriptReset();
+  display::PanelDialogScriptPush({"sys$mvap", 1, {{1, 2}}, {}});
+  macros::VarSizeModify(0, 0, &t.measured, &t.reference);
+  EXPECT_NEAR(End(2).x, 13, 1e-3);
+  EXPECT_NEAR(std::fabs(End(2).y), std::sqrt(14.0f * 14 - 13 * 13), 1e-3);
+  display::PanelDialogScriptReset();
 }
 
 TEST_F(VarSizeTest, TheScriptOfTwoVariablesAndThreeSizes) {

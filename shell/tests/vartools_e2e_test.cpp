@@ -72,7 +72,7 @@ class VarToolsRun : public programrun::ProgramRunTest {
   // its copies 12 and 14 long, "front" (0,30)-(10,30) with copies 10.5 and
   // 11 long, masters in size 1; each a length variable whose right end
   // moves. Saved as "graded" with the size table of S, M and L.
-  void GradedVariablesSave(bool sum = false) {
+  void GradedVariablesSave(bool sum = false, bool byHand = false) {
     const std::string home = folders_.home;
     const fs::path data = programrun::DefaultDataFolderOf(programrun::DataHomeOf(home));
     fs::create_directories(data);
@@ -116,7 +116,7 @@ class VarToolsRun : public programrun::ProgramRunTest {
       r.links[0] = master;
       r.choices[0] = 1;
       r.markState = 1;
-      r.autoModify = 1;
+      r.autoModify = byHand ? 0 : 1;
       r.side = 4;
       r.direction = store::kVarMoveAlongElement;
       ASSERT_EQ(macros::VarRecordCommit(-1), 0);
@@ -293,6 +293,28 @@ TEST_F(VarToolsRun, TheSizeTableIsEditedSpreadExportedAndApplied) {
        {"E2 Variables of List 1", "C3 Kind", "D3 Name", "E3 S", "F3 M", "G3 L", "D4 back", "G4 15",
         "D5 front", "F5 11.5", "G5 13", "bold G3 1", "last 5 7"})
     EXPECT_NE(std::find(facts.begin(), facts.end(), fact), facts.end()) << fact;
+}
+
+// Variables changed by hand: applying the size table asks, once for "back"
+// (its L made 5 above S, 15 long), for the direction of its moving end in
+// the "Apply variable" dialog ("Vertical", OK), then for the end that moves
+// (typed at the L line's right end). The end goes up the upright through it
+// until the line is 15 long: y = 18 + sqrt(15^2 - 14^2); nothing else moves.
+TEST_F(VarToolsRun, ByHandTheApplyStepAsksTheDirection) {
+  GradedVariablesSave(false, true);
+  GradedRun("vartools_sizes_hand.txt");
+  std::vector<std::array<float, 4>> lines;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind == store::kKindLine) lines.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+  });
+  programrun::WorkFileLeftClose(folders_.home);
+  const float up = 18 + std::sqrt(15.0f * 15 - 14 * 14);
+  const std::array<float, 4> expected[] = {{0, 10, 10, 10}, {0, 14, 12, 14},    {0, 18, 14, up},
+                                           {0, 30, 10, 30}, {0, 34, 10.5f, 34}, {0, 38, 11, 38}};
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (size_t k = 0; k < lines.size(); ++k)
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines[k][i], expected[k][i], 1e-3) << k << " " << i;
 }
 
 TEST_F(VarToolsRun, ASumVariablesDefinitionIsSharedByFactorsAndKept) {
