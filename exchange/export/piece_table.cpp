@@ -299,8 +299,17 @@ std::vector<int16_t> FrameElements(const DxfPieceFrame& frame) {
       pts = {PointF{e.rec[0], e.rec[1]}};
     } else if (e.kind == store::kKindLine) {
       pts = {PointF{e.rec[0], e.rec[1]}, PointF{e.rec[2], e.rec[3]}};
-    } else if (e.kind == store::kKindNotchMark || e.kind == store::kKindCompositeMark) {
+    } else if (e.kind == store::kKindNotchMark) {
       pts = {PointF{e.rec[0], e.rec[1]}, PointF{e.rec[2], e.rec[3]}, PointF{e.rec[4], e.rec[5]}};
+    } else if (e.kind == store::kKindCompositeMark) {
+      // The second bar only where the mark has one: a mark of one bar
+      // keeps whatever lies in the unused bar's floats (often the origin).
+      int16_t bars = 0;
+      std::memcpy(&bars, reinterpret_cast<const char*>(e.rec.data()) + kCompositeBarsByte,
+                  sizeof bars);
+      pts = {PointF{e.rec[0], e.rec[1]}, PointF{e.rec[2], e.rec[3]}};
+      if (bars == 1)
+        pts.insert(pts.end(), {PointF{e.rec[4], e.rec[5]}, PointF{e.rec[6], e.rec[7]}});
     } else {
       // Lines and points keep no box of their own; the others do.
       pts = {PointF{e.extent[0], e.extent[1]}, PointF{e.extent[2], e.extent[3]}};

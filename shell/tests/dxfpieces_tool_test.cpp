@@ -76,6 +76,24 @@ class DxfPiecesTool : public programrun::ProgramRunTest {
     Store(store::kKindNotchMark, size, {qx, qy, px, py, qx, qy});
   }
 
+  // A composite mark of one bar from its inner end q to the contour point
+  // p, 0.5 deep and 0.3 wide; its record as the check reads a mark.
+  void Composite(int16_t size, float qx, float qy, float px, float py) {
+    std::vector<float> rec(store::kElementRecFloats, 0.0f);
+    rec[0] = qx;
+    rec[1] = qy;
+    rec[2] = px;
+    rec[3] = py;
+    rec[12] = 0.5f;
+    rec[13] = 0.3f;
+    const int16_t types[2] = {1, 0};
+    std::memcpy(reinterpret_cast<char*>(rec.data()) + 32, types, sizeof types);
+    const int16_t form = 2;  // one bar
+    std::memcpy(reinterpret_cast<char*>(rec.data()) + 62, &form, sizeof form);
+    const int16_t made = Store(store::kKindCompositeMark, size, rec);
+    made_[made] = Made{"mark", {qx, qy, px, py, qx, qy}};
+  }
+
   // The front: bottom line, a curve up the right side, top line, a half
   // circle on the left; notches, grain, drill, cross, marker lines, a grade
   // point, texts and an open inner chain. Scaled by k about the origin.
@@ -99,8 +117,8 @@ class DxfPiecesTool : public programrun::ProgramRunTest {
     Line(s, 12 * k, 4, 12 * k, 6, 11, 1);
     Line(s, 17 * k, 4, 17 * k, 6, 11, 1);
   }
-  // The back: an outline square with a seam square inside, a notch across
-  // both.
+  // The back: an outline square with a seam square inside, a notch and a
+  // composite mark across both.
   void Back(int16_t s, float k) {
     const float x = 40;
     Line(s, x, 0, x + 10 * k, 0);
@@ -112,6 +130,7 @@ class DxfPiecesTool : public programrun::ProgramRunTest {
     Line(s, x + 10 * k - 1, 10 * k - 1, x + 1, 10 * k - 1);
     Line(s, x + 1, 10 * k - 1, x + 1, 1);
     Mark(s, x + 5, 1.5f, x + 5, 0);
+    Composite(s, x + 10 * k - 1.5f, 5 * k, x + 10 * k, 5 * k);
   }
 
   std::string Tool(const std::string& pattern, int* status) {
