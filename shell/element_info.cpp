@@ -22,6 +22,7 @@
 #include "notches/records/ref_index.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
+#include "plot/outline_info.h"
 #include "seams/seam_record.h"
 #include "shell/command_state.h"
 #include "shell/main_window.h"
@@ -385,17 +386,19 @@ int16_t ElementInfoText(ValueHandle element, std::string* text, int16_t macroSwi
       body = Fixed("[%s] LAY %d:%s GRP%5d ", subtype.c_str(), layer, name.c_str(), group);
       break;
     }
-    case store::kKindCompositeMark:
-    case store::kKindOutline:
-    case store::kKindOutlineMerged:
-    case store::kKindOutlineHatched: {
-      const std::string tag = kind == store::kKindCompositeMark
-                                  ? MessageLine(kCategoryExchange, "nuver", 1)
-                                  : MessageLine(kCategoryExchange, "nuver", 2);
-      body = Fixed("%s  LAY %d:%s GRP%5d  %s %8.2f", tag.c_str(), layer, name.c_str(), group, "L",
-                   static_cast<double>(geometry::ValueLength(element)));
+    case store::kKindCompositeMark: {
+      body = Fixed("%s  LAY %d:%s GRP%5d  %s %8.2f",
+                   MessageLine(kCategoryExchange, "nuver", 1).c_str(), layer, name.c_str(), group,
+                   "L", static_cast<double>(geometry::ValueLength(element)));
       break;
     }
+    case store::kKindOutline:
+    case store::kKindOutlineMerged:
+      plot::OutlineInfoShow(element, kind, name.c_str(), &body);
+      break;
+    case store::kKindOutlineHatched:
+      plot::HatchInfoFormat(element, kind, name.c_str(), &body);
+      break;
     default: return 0;
   }
   PointsMark(marks);

@@ -85,6 +85,7 @@ class OutlineHatchRun : public programrun::ProgramRunTest {
         programrun::ProgramRun(folders_.home, folders_.runtime, path, {}, 90);
     EXPECT_EQ(out.exitCode, 0) << name << "\n" << out.errors << "\n" << out.log;
     log_ = out.log;
+    prompts_ = out.prompts;
     std::vector<Left> left;
     if (!programrun::WorkFileLeftOpen(folders_.home)) return left;
     programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
@@ -112,13 +113,15 @@ class OutlineHatchRun : public programrun::ProgramRunTest {
   std::string Settings() const { return programrun::SettingsFolderOf(folders_.home); }
   std::string Shot(const std::string& name) const { return folders_.home + "/" + name; }
   std::string log_;
+  std::string prompts_;
 };
 
 TEST_F(OutlineHatchRun, LinesCombinedAsPickedAndAsARegion) {
   const std::vector<Left> left =
       Run("combine.txt", Square(10, 10) + Typed("ol") + SidesPicked(10, 10) + "key ESC\n" +
                              Square(30, 10) + Typed("rg") + SidesPicked(30, 10) + "key ESC\n" +
-                             "shot " + Shot("combined.png") + "\nclose\nbox NO\n");
+                             "shot " + Shot("combined.png") + "\nclick L " + At(20.2f, 19.8f) +
+                             "\nwait 200\nclose\nbox NO\n");
   EXPECT_EQ(Count(left, store::kKindLine), 0u) << "the sources are deleted";
   const Left* outline = First(left, store::kKindOutline);
   ASSERT_NE(outline, nullptr) << log_;
@@ -128,6 +131,11 @@ TEST_F(OutlineHatchRun, LinesCombinedAsPickedAndAsARegion) {
   const Left* region = First(left, store::kKindOutlineMerged);
   ASSERT_NE(region, nullptr) << log_;
   EXPECT_EQ(region->aux[1], 4);
+  // A click on the first square's corner (20, 20) shows its information:
+  // the first segment holding that corner, the count and the length, then
+  // the segment's own line.
+  EXPECT_NE(prompts_.find("OUTLINE segment 2 of 4  L40.00  LINE LAY"), std::string::npos)
+      << prompts_;
   // Both squares drawn as their outlines.
   ExpectShot(Shot("combined.png"), platform::ui::Rect{90, 496, 286, 572}, "outlines_combined.png");
 }
@@ -144,12 +152,13 @@ TEST_F(OutlineHatchRun, AnOutlineExplodesBackIntoItsLines) {
 TEST_F(OutlineHatchRun, APickedOutlineIsHatchedAndItsHatchEditedAgain) {
   // The first row of the shipped table: X lines of type 1, width 1, 10
   // apart at 0 degrees; no Y lines (type 0, width 1, 10, 0); no fill.
-  const std::vector<Left> left = Run(
-      "hatch.txt", Square(10, 10) + Typed("ha") + SidesPicked(10, 10) +
-                       "control 1093 dblclick 10 10\nkey ESC\n" + "shot " + Shot("hatched.png") +
-                       "\n" + Typed("ht") + "click L " + At(15, 15) + "\nclick R " + At(50, 50) +
-                       "\ncontrol 1071 text 12.5\ncontrol 1120 click\nkey ESC\nshot " +
-                       Shot("rehatched.png") + "\nclose\nbox NO\n");
+  const std::vector<Left> left =
+      Run("hatch.txt",
+          Square(10, 10) + Typed("ha") + SidesPicked(10, 10) +
+              "control 1093 dblclick 10 10\nkey ESC\n" + "shot " + Shot("hatched.png") + "\n" +
+              Typed("ht") + "click L " + At(15, 15) + "\nclick R " + At(50, 50) +
+              "\ncontrol 1071 text 12.5\ncontrol 1120 click\nkey ESC\nshot " +
+              Shot("rehatched.png") + "\nclick L " + At(15, 15) + "\nwait 200\nclose\nbox NO\n");
   const Left* hatched = First(left, store::kKindOutlineHatched);
   ASSERT_NE(hatched, nullptr) << log_;
   const int n = hatched->aux[1];
@@ -177,6 +186,10 @@ TEST_F(OutlineHatchRun, APickedOutlineIsHatchedAndItsHatchEditedAgain) {
   // Horizontal lines a unit apart inside the square, then 1.25 apart.
   ExpectShot(Shot("hatched.png"), platform::ui::Rect{90, 496, 166, 572}, "outline_hatched.png");
   ExpectShot(Shot("rehatched.png"), platform::ui::Rect{90, 496, 166, 572}, "outline_rehatched.png");
+  // A click inside the hatched square shows its length, spacings and angles.
+  EXPECT_NE(prompts_.find("L40.00 Y spacing 10.00 angle 0.0 X spacing 12.50 angle 0.0"),
+            std::string::npos)
+      << prompts_;
   // The table was taken from the per-user folder, filled on first use.
   EXPECT_TRUE(fs::exists(Settings() + "/hatching/HATCHING.HTP"));
 }
