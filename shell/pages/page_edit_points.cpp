@@ -16,6 +16,7 @@
 #include "display/view.h"
 #include "drafting/point_list_edit.h"
 #include "editing/graded_checks.h"
+#include "editing/outline_segment_edit.h"
 #include "editing/point_edit.h"
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
@@ -251,9 +252,9 @@ int16_t PointEditGroup(EditPass& p) {
       }
     }
   } else if (e.kind >= store::kKindOutline && e.kind <= store::kKindOutlineHatched) {
-    // The segment editing of outlines is not built yet.
-    store::NotAvailableTell();
-    answer = kEnd;
+    // An outline's segment is reshaped by its points; the other items have
+    // no meaning for it.
+    if (item != 2 || editing::OutlineSegmentEdit(2, e.number, first, e.kind) != 0) answer = kEnd;
   }
   display::DrawColourSet(savedColour);
   display::DrawKindSet(1, 1);

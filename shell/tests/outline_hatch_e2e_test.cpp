@@ -140,6 +140,28 @@ TEST_F(OutlineHatchRun, LinesCombinedAsPickedAndAsARegion) {
   ExpectShot(Shot("combined.png"), platform::ui::Rect{90, 496, 286, 572}, "outlines_combined.png");
 }
 
+// Point editing ("dp") on an outline reshapes the segment nearest the pick:
+// picked at the square's corner (20, 20), the right side's end is dragged
+// to (24, 24), and the top side, which starts there, follows.
+TEST_F(OutlineHatchRun, AnOutlinesSegmentIsReshapedByDraggingItsPoints) {
+  const std::string corner = At(20, 20);
+  const std::vector<Left> left =
+      Run("segment.txt", Square(10, 10) + Typed("ol") + SidesPicked(10, 10) + "key ESC\n" +
+                             Typed("dp") + "click L " + corner + "\ndown L " + corner + "\nmove " +
+                             At(22, 22) + "\nmove " + At(24, 24) + "\nup L " + At(24, 24) +
+                             "\nclick R 400 400\nkey ESC\nclose\nbox NO\n");
+  const Left* outline = First(left, store::kKindOutline);
+  ASSERT_NE(outline, nullptr) << log_;
+  ASSERT_EQ(outline->aux[1], 4);
+  // Segments of two points: bottom, right, top, left.
+  const float expected[8][2] = {{10, 10}, {20, 10}, {20, 10}, {24, 24},
+                                {24, 24}, {10, 20}, {10, 20}, {10, 10}};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_NEAR(outline->rec[static_cast<size_t>(2 * k)], expected[k][0], 0.2) << k;
+    EXPECT_NEAR(outline->rec[static_cast<size_t>(2 * k + 1)], expected[k][1], 0.2) << k;
+  }
+}
+
 TEST_F(OutlineHatchRun, AnOutlineExplodesBackIntoItsLines) {
   const std::vector<Left> left =
       Run("explode.txt", Square(10, 10) + Typed("ol") + SidesPicked(10, 10) + "key ESC\n" +
