@@ -147,16 +147,24 @@ void Paint(ui::Hwnd window) {
   const int16_t slot = std::clamp<int16_t>(views.currentSlot, 1, display::kViewSlotMax);
   if (std::fabs(views.scale[slot]) > 0.0001f && !win.repaintGuard) {
     win.repaintGuard = true;
-    macros::VarPanelDraw(11);
-    grading::GradingStatusDisplay(grading::kStatusHide);
+    // The variable panel, the grading status panel and the bottom bar's
+    // fields are painted from the skin: a paint that comes before the skin
+    // is loaded (the window shows before the session starts) leaves them
+    // to the paint after it.
+    const bool skinned = SkinBitmapCount() > 0;
+    if (skinned) {
+      macros::VarPanelDraw(11);
+      grading::GradingStatusDisplay(grading::kStatusHide);
+    }
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ToolbarRun(1, 0, 0);
     // The bottom bar's fields first: the prompt line sits in its strip.
-    // They are painted from the skin, so not before it is loaded.
-    if (SkinBitmapCount() > 0) display::StatusLineDraw();
+    if (skinned) display::StatusLineDraw();
     PromptLineShow(kPromptRedraw);
-    macros::VarPanelDraw(12);
-    grading::GradingStatusDisplay(grading::kStatusModeBack);
+    if (skinned) {
+      macros::VarPanelDraw(12);
+      grading::GradingStatusDisplay(grading::kStatusModeBack);
+    }
     win.repaintGuard = false;
   }
   store::WaitPump(-2);
