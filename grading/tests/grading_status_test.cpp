@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,14 +15,18 @@
 #include <vector>
 
 #include "display/skin.h"
+#include "geometry/value_access.h"
+#include "geometry/value_queries.h"
 #include "grading/grading_check.h"
 #include "grading/grading_correction.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/screen_services.h"
 #include "store/tests/input_double.h"
 #include "store/undo_journal.h"
+#include "store/value_lists.h"
 #include "store/work_file.h"
 #include "store/tests/work_store_fixture.h"
 
@@ -287,6 +292,112 @@ TEST_F(GradingStatusTest, ParameterRecord) {
       .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
   grading::GradingCheckParamsRun(grading::kCheckParamsLoad);
   EXPECT_LE(p.tolerance, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The element and point of what a repair handed on.
+int16_t ElementOf(store::ValueHandle ref) {
+  int16_t file = 0, element = 0;
+  return store::ValueElementRef(ref, file, element) == 0 ? element : int16_t{0};
+}
+
+geometry::PointF PointOf(store::ValueHandle v) {
+  geometry::PointF p{};
+  geometry::ValuePointGet(v, p);
+  return p;
+}
+
+// The open joint of 0.1 between A (20,0)-(30,0) and B (30.1,0)-(40,0):
+// repair 1 brings A's near end onto B's, repair 2 B's onto A's, as the
+// editing stretch does (the fake moves the end of the line nearer the
+// target); repair 5 hands both on picked at their near ends. No takes the
+// move back; an action not registered is not available.
+TEST_F(GradingStatusTest, OpenJointRepairs) {
+  using gradingtest::Line;
+  using Xs = std::vector<std::pair<float, float>>;
+  struct Handed {
+    int16_t element = 0, other = 0;
+    geometry::PointF pick, target;
+  } handed;
+  auto endMove = [&handed](store::ValueHandle element, store::ValueHandle target) {
+    handed = {ElementOf(element), 0, PointOf(geometry::ValuePickPoint(element)), PointOf(target)};
+    store::ElementScratchBuffers& b = store::ElementScratch();
+    int16_t kind = 0, n = handed.element;
+    store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux);
+    const geometry::PointF t = handed.target;
+    const bool second =
+        std::hypot(b.rec[2] - t.x, b.rec[3] - t.y) < std::hypot(b.rec[0] - t.x, b.rec[1] - t.y);
+    b.rec[second ? 2 : 0] = t.x;
+    b.rec[second ? 3 : 1] = t.y;
+    return store::ElementUpdate(store::kUpdateGeometry, 1, 0, &n, 0, b.rec, b.aux);
+  };
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  struct Case {
+    int16_t repair, answer;
+    Xs left;
+    int16_t countAfter;
+  } cases[] = {
+      {1, 0, {{20, 30}, {30.1f, 40}}, 1},
+      {1, 1, {{20, 30.1f}, {30.1f, 40}}, 0},
+      {2, 1, {{20, 30}, {30, 40}}, 0},
+  };
+  for (const Case& c : cases) {
+    GradingStatusCommand(grading::kStatusEnd, 0);
+    store::UndoControl(store::kUndoLevelsSet, -1);
+    for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) store::ElementDelete(1, n);
+    const int16_t a = Line(20, 0, 30, 0, 1);
+    const int16_t b = Line(30.1f, 0, 40, 0, 1);
+    grading::GradingRepairActions actions;
+    actions.endMove = endMove;
+    grading::GradingRepairActionsSet(actions);
+    input_.yesNo = [&c](const char*) { return c.answer; };
+    GradingStatusCommand(grading::kStatusStart, 0);
+    ASSERT_EQ(grading::GradingCheckPanel().count[2], 1);
+    GradingStatusCommand(grading::kStatusCategory, 2);
+    EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, c.repair), c.answer == 1 ? 0 : 2);
+    EXPECT_EQ(handed.element, c.repair == 1 ? a : b);
+    EXPECT_FLOAT_EQ(handed.target.x, c.repair == 1 ? 30.1f : 30.0f);
+    EXPECT_FLOAT_EQ(handed.pick.x, c.repair == 1 ? 30.0f : 30.1f) << "picked at its near end";
+    EXPECT_EQ(LinesOfSizeOne(), c.left) << c.repair << " answered " << c.answer;
+    EXPECT_EQ(grading::GradingCheckPanel().count[2], c.countAfter);
+  }
+  // The trim to a corner gets A picked at its near end and B at its own.
+  GradingStatusCommand(grading::kStatusEnd, 0);
+  for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) store::ElementDelete(1, n);
+  const int16_t a = Line(20, 0, 30, 0, 1);
+  const int16_t b = Line(30.1f, 0, 40, 0, 1);
+  grading::GradingRepairActions actions;
+  actions.cornerTrim = [&handed](store::ValueHandle first, store::ValueHandle second) {
+    handed = {ElementOf(first), ElementOf(second), PointOf(geometry::ValuePickPoint(first)),
+              PointOf(geometry::ValuePickPoint(second))};
+    return int16_t{0};
+  };
+  grading::GradingRepairActionsSet(actions);
+  input_.yesNo = [](const char*) { return int16_t{1}; };
+  GradingStatusCommand(grading::kStatusStart, 0);
+  GradingStatusCommand(grading::kStatusCategory, 2);
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 5), 0);
+  EXPECT_EQ(handed.element, a);
+  EXPECT_EQ(handed.other, b);
+  EXPECT_FLOAT_EQ(handed.pick.x, 30.0f);
+  EXPECT_FLOAT_EQ(handed.target.x, 30.1f);
+  // Without the moves registered: told, nothing changes, the finding stays.
+  GradingStatusCommand(grading::kStatusRunAgain, 0);
+  GradingStatusCommand(grading::kStatusCategory, 2);
+  static int told = 0;
+  told = 0;
+  store::NotAvailableTellerSet([] { ++told; });
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 1), 2);
+  store::NotAvailableTellerSet(nullptr);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(grading::GradingCheckPanel().count[2], 1);
+  // A repair the type does not offer does nothing.
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 3), 2);
+  grading::GradingRepairActionsSet({});
+  store::UndoJournalClose();
 }
 
 }  // namespace
