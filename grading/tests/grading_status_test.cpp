@@ -16,6 +16,7 @@
 
 #include "display/skin.h"
 #include "geometry/value_access.h"
+#include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "grading/grading_check.h"
 #include "grading/grading_correction.h"
@@ -397,6 +398,103 @@ TEST_F(GradingStatusTest, OpenJointRepairs) {
   // A repair the type does not offer does nothing.
   EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 3), 2);
   grading::GradingRepairActionsSet({});
+  store::UndoJournalClose();
+}
+
+}  // namespace
+
+namespace {
+
+// A seam-allowance entry (record 500) whose edge has a copy in size 2 but
+// its seam line none: one type-4 finding for the edge copy there. Repair
+// 9 updates the seam allowance picked at the edge; repair 8 asks for the
+// edge and the line to relink and hands both on with the record, and ends
+// without a question when a pick is missing.
+TEST_F(GradingStatusTest, SeamEntryRepairs) {
+  using gradingtest::Line;
+  grading::CheckSeamRecord record;
+  record.element = 500;
+  grading::CheckSeamEntry e;
+  e.edge = Line(0, 0, 10, 0, 1);
+  e.seamLine = Line(0, -1, 10, -1, 1);
+  e.width[0] = e.width[1] = 1.0f;
+  int16_t master = e.edge;
+  const int16_t copy = Line(0, 0, 12, 0, 2);
+  store::ElementInfoIo(1, store::kInfoWrite, e.edge, store::kInfoMaster, &master);
+  store::ElementInfoIo(1, store::kInfoWrite, copy, store::kInfoMaster, &master);
+  record.entries.push_back(e);
+  grading::GradingCheckSources sources;
+  sources.seamRecords = [=] { return std::vector<grading::CheckSeamRecord>{record}; };
+  grading::GradingCheckSourcesSet(sources);
+
+  struct Handed {
+    int16_t updated = 0, edge = 0, line = 0, record = 0;
+    int calls = 0;
+  } handed;
+  grading::GradingRepairActions actions;
+  actions.seamUpdate = [&handed](store::ValueHandle element) {
+    handed.updated = ElementOf(element);
+    ++handed.calls;
+    return int16_t{0};
+  };
+  actions.seamRelink = [&handed](store::ValueHandle edge, store::ValueHandle line, int16_t r) {
+    handed.edge = ElementOf(edge);
+    handed.line = ElementOf(line);
+    handed.record = r;
+    ++handed.calls;
+    return int16_t{0};
+  };
+  grading::GradingRepairActionsSet(actions);
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  int asked = 0;
+  input_.yesNo = [&asked](const char*) {
+    ++asked;
+    return int16_t{1};
+  };
+  std::vector<std::string> prompts;
+  std::vector<int16_t> picks;
+  input_.pick = [&prompts, &picks](const char* prompt, int16_t) {
+    prompts.push_back(prompt);
+    if (picks.empty()) return store::ValueHandle{};
+    const int16_t n = picks.front();
+    picks.erase(picks.begin());
+    return store::ValueListAppend({}, geometry::ElementRefValueMake(1, 0, n, 0, 0));
+  };
+  GradingStatusCommand(grading::kStatusStart, 0);
+  grading::GradingCheckPanelState& p = grading::GradingCheckPanel();
+  ASSERT_EQ(p.count[4], 1);
+  GradingStatusCommand(grading::kStatusCategory, 4);
+
+  // Relink without a second pick: no question, the finding stays.
+  picks = {copy};
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 8), 0);
+  EXPECT_EQ(handed.calls, 0);
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "Pick the pattern edge to relink");
+  EXPECT_EQ(prompts[1], "Pick the line to be its seam line");
+  EXPECT_EQ(p.count[4], 1);
+
+  // Relink with both picks, answered yes.
+  GradingStatusCommand(grading::kStatusStep, 0);
+  picks = {copy, e.seamLine};
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 8), 0);
+  EXPECT_EQ(handed.edge, copy);
+  EXPECT_EQ(handed.line, e.seamLine);
+  EXPECT_EQ(handed.record, 500);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(p.count[4], 0);
+
+  // The update on the entry's edge copy, found again by a new run.
+  GradingStatusCommand(grading::kStatusRunAgain, 0);
+  GradingStatusCommand(grading::kStatusCategory, 4);
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 9), 0);
+  EXPECT_EQ(handed.updated, copy);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(p.count[4], 0);
+
+  grading::GradingRepairActionsSet({});
+  grading::GradingCheckSourcesSet({});
   store::UndoJournalClose();
 }
 
