@@ -499,3 +499,68 @@ TEST_F(GradingStatusTest, SeamEntryRepairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A notch mark far off its seam chain (one line along y = 0): repair 6
+// places the group again from the mark; repair 7 moves the mark's block
+// onto a chain the user picks and, only when that is done, places the
+// group again. Answered no, the step is taken back.
+TEST_F(GradingStatusTest, NotchMarkRepairs) {
+  using gradingtest::Line;
+  const int16_t chain = Line(0, 0, 20, 0, 1);
+  const int16_t mark = gradingtest::StoreElement(store::kKindNotchMark, 1, {12, 3, 12, 4});
+  grading::GradingCheckSources sources;
+  sources.notchBlocks = [=] {
+    grading::CheckNotchBlock b;
+    b.definition = 99;
+    b.block = 1;
+    b.chainCount = 1;
+    b.forwardCount = 1;
+    b.chain = {chain};
+    b.marks = {mark};
+    return std::vector<grading::CheckNotchBlock>{b};
+  };
+  grading::GradingCheckSourcesSet(sources);
+  struct Case {
+    int16_t repair, setAnswer, answer;
+    std::vector<std::string> calls;
+    int16_t countAfter;
+  } cases[] = {
+      {6, 0, 1, {"regenerate"}, 0},
+      {7, 0, 1, {"set", "regenerate"}, 0},
+      {7, 1, 1, {"set"}, 0},
+      {6, 0, 0, {"regenerate"}, 1},
+  };
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  for (const Case& c : cases) {
+    std::vector<std::string> calls;
+    std::vector<int16_t> marks;
+    grading::GradingRepairActions actions;
+    actions.notchRegenerate = [&](store::ValueHandle m) {
+      calls.push_back("regenerate");
+      marks.push_back(ElementOf(m));
+      return int16_t{0};
+    };
+    actions.notchSet = [&](store::ValueHandle m) {
+      calls.push_back("set");
+      marks.push_back(ElementOf(m));
+      return c.setAnswer;
+    };
+    grading::GradingRepairActionsSet(actions);
+    input_.yesNo = [&c](const char*) { return c.answer; };
+    GradingStatusCommand(grading::kStatusEnd, 0);
+    GradingStatusCommand(grading::kStatusStart, 0);
+    ASSERT_EQ(grading::GradingCheckPanel().count[3], 1);
+    GradingStatusCommand(grading::kStatusCategory, 3);
+    EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, c.repair), c.answer == 1 ? 0 : 2);
+    EXPECT_EQ(calls, c.calls) << c.repair << " " << c.setAnswer;
+    for (int16_t m : marks) EXPECT_EQ(m, mark);
+    EXPECT_EQ(grading::GradingCheckPanel().count[3], c.countAfter);
+  }
+  grading::GradingRepairActionsSet({});
+  grading::GradingCheckSourcesSet({});
+  store::UndoJournalClose();
+}
+
+}  // namespace
