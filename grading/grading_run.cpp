@@ -10,11 +10,14 @@
 #include "display/view.h"
 #include "easyorder/formula/formula.h"
 #include "geometry/curve.h"
+#include "geometry/element_queries.h"
+#include "geometry/units.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "grading/check_sheet.h"
 #include "grading/graded_records.h"
 #include "grading/grading_input.h"
+#include "grading/grading_line_pairs.h"
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
 #include "store/drawing_attributes.h"
@@ -42,6 +45,7 @@ constexpr int16_t kAreaBoxColour = 3;     // an area box once taken
 constexpr int16_t kAreaBoxHighlight = 8;  // the box just given, before its base point
 constexpr int16_t kOwnerSeamLine = 21;    // owner codes whose owner record a copy drops
 constexpr int16_t kOwnerNotchMark = 33;
+constexpr int16_t kOwnerPairedLine = 4;  // construction lines whose pairs a run may keep
 constexpr int16_t kSmoothLevel = 3;
 constexpr int16_t kRetireExchange = 3;  // ElementRetire: retire, revive and exchange entries
 constexpr int16_t kTwoCornersOrNone = -2;
@@ -126,6 +130,58 @@ void BaseMarkDraw(PointF at) {
   attrs.penKind = pen;
 }
 
+// A named area's name without its padding.
+bool AreaNamed(const char (&name)[12], const char* what) {
+  size_t n = sizeof name;
+  while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
+  return n == std::strlen(what) && std::memcmp(name, what, n) == 0;
+}
+
+constexpr float kNamedAreaMargin = 3.6f;  // unit factors: a named area holding an area's pieces
+constexpr float kNamedAreaGrowth = 3.0f;  // unit factors the held named areas grow beyond the sizes
+
+// The box of the listed elements; false when none has one.
+bool ExtentOf(std::vector<int16_t> list, geometry::BoundBox& box) {
+  geometry::ElementNumberList l;
+  l.count = static_cast<int32_t>(list.size());
+  l.numbers = list.data();
+  l.capacity = l.count;
+  return !list.empty() && geometry::ElementSetExtent(1, &l, &box) == 0 && box.xmin <= box.xmax;
+}
+
+// The named areas (other than "before") that hold the box within the margin.
+std::vector<int> NamedAreasHolding(const geometry::BoundBox& box) {
+  std::vector<int> out;
+  const store::AreaTable& named = store::AreaTableMain();
+  const float t = kNamedAreaMargin * geometry::UnitFactor();
+  for (int i = 0; i < std::clamp<int>(named.count, 0, 120); ++i) {
+    if (AreaNamed(named.names[i], "before")) continue;
+    const float* b = named.boxes[i];
+    const float x1 = std::min(b[0], b[2]), x2 = std::max(b[0], b[2]);
+    const float y1 = std::min(b[1], b[3]), y2 = std::max(b[1], b[3]);
+    if (box.xmin >= x1 - t && box.ymin >= y1 - t && box.xmax <= x2 + t && box.ymax <= y2 + t)
+      out.push_back(i);
+  }
+  return out;
+}
+
+// The held named areas grown to hold the graded sizes too.
+void NamedAreasExtend(const std::vector<int>& held, const geometry::BoundBox& box) {
+  store::AreaTable& named = store::AreaTableMain();
+  const float g = kNamedAreaGrowth * geometry::UnitFactor();
+  for (int i : held) {
+    float* b = named.boxes[i];
+    const float x1 = std::min({b[0], b[2], box.xmin - g}),
+                x2 = std::max({b[0], b[2], box.xmax + g});
+    const float y1 = std::min({b[1], b[3], box.ymin - g}),
+                y2 = std::max({b[1], b[3], box.ymax + g});
+    b[0] = x1;
+    b[1] = y1;
+    b[2] = x2;
+    b[3] = y2;
+  }
+}
+
 void AreasByBox(GradingAreaTable& t, int16_t askChoice) {
   while (static_cast<int>(t.areas.size()) < kGradingAreasMax) {
     store::Input().InputModeSet(0);
@@ -174,7 +230,7 @@ void AreasFromNamed(GradingAreaTable& t) {
   bool givenUp = false;
   for (int i : kept) {
     if (static_cast<int>(t.areas.size()) >= kGradingAreasMax) break;
-    if (std::strncmp(named.names[i], "before", 12) == 0) continue;
+    if (AreaNamed(named.names[i], "before")) continue;
     const float* bx = named.boxes[i];
     GradingArea area{{bx[0], bx[1]}, {bx[2], bx[3]}, {}, {}};
     if (!MarkerIn(area.corner1, area.corner2, area.base)) {
@@ -673,7 +729,9 @@ void GradingElementMove(std::vector<GradingControlEntry>& table, const std::vect
 int16_t GradingCompute(GradingAreaTable& t) {
   const int16_t base = t.baseSize;
   const bool linesMoveEnds = t.options.values[kOptionLinesMoveEnds] != 0;
+  const bool pairsKept = t.options.values[kOptionLinePairs] != 0;
   std::vector<int16_t> notchDefs, seamLines, seamRecords;
+  LinePairTable pairs;
   auto graded = [&](int16_t s) {
     return s >= 1 && s <= kGradingSizes && s != base && t.marks[s] != 0;
   };
@@ -690,6 +748,10 @@ int16_t GradingCompute(GradingAreaTable& t) {
                               }),
                list.end());
     if (list.empty()) continue;
+    geometry::BoundBox extent;
+    std::vector<int> namedHeld;
+    if (ExtentOf(list, extent)) namedHeld = NamedAreasHolding(extent);
+    std::vector<int16_t> made = list;
     std::vector<PreparedElement> prepared;
     if (!ElementsPrepare(list, prepared)) return 1;
     std::vector<GradingControlEntry> table;
@@ -728,10 +790,15 @@ int16_t GradingCompute(GradingAreaTable& t) {
               std::find(seamRecords.begin(), seamRecords.end(), owner) == seamRecords.end())
             seamRecords.push_back(owner);
         }
+        const PointF baseStart{sc.rec[0], sc.rec[1]}, baseEnd{sc.rec[2], sc.rec[3]};
         PreparedElement moved = source;
         GradingElementMove(table, order, linesMoveEnds, moved);
         if (!Finite(moved)) continue;
-        if (CopyStore(source.number, moved, s) == 0) return 1;
+        const int16_t copy = CopyStore(source.number, moved, s);
+        if (copy == 0) return 1;
+        made.push_back(copy);
+        if (pairsKept && kind == store::kKindLine && ownerCode == kOwnerPairedLine)
+          pairs.CopyNote(source.number, owner, baseStart, baseEnd, s, copy);
       }
       for (int16_t n : area.unchanged) {
         store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -741,12 +808,16 @@ int16_t GradingCompute(GradingAreaTable& t) {
           continue;
         std::vector<PreparedElement> one;
         ElementsPrepare({n}, one);
-        if (!one.empty() && CopyStore(n, one[0], s) == 0) return 1;
+        if (one.empty()) continue;
+        const int16_t copy = CopyStore(n, one[0], s);
+        if (copy == 0) return 1;
+        made.push_back(copy);
       }
       for (int16_t record : records) {
         if (FollowUps().seamLinesGenerate) FollowUps().seamLinesGenerate(record, s);
       }
     }
+    if (!namedHeld.empty() && ExtentOf(made, extent)) NamedAreasExtend(namedHeld, extent);
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotArea);
   }
   if (FollowUps().notchMarksPlace) {
@@ -760,6 +831,11 @@ int16_t GradingCompute(GradingAreaTable& t) {
   }
   if (t.options.values[kOptionSeams] != 0 && !seamLines.empty() && FollowUps().seamAllowanceUpdate)
     FollowUps().seamAllowanceUpdate(seamLines);
+  if (pairsKept && !pairs.Rows().empty()) {
+    pairs.Pair();
+    for (int16_t s = 1; s <= kGradingSizes; ++s)
+      if (graded(s) && pairs.Place(s) != 0) return 1;
+  }
   return 0;
 }
 

@@ -79,10 +79,11 @@ void GradingElementMove(std::vector<GradingControlEntry>& table, const std::vect
 // allowances in the graded sizes. An empty hook does nothing.
 struct GradingFollowUps {
   std::function<int16_t()> areasAutoBuild;
-  // The seam-allowance records with one of the elements as an edge.
+  // The seam-allowance records with one of the elements as an edge and none
+  // of their seam lines among them (those are graded with the piece).
   std::function<std::vector<int16_t>(const std::vector<int16_t>& elements)> seamRecordsOfEdges;
-  // A seam record's seam lines made again in a size, and its generated
-  // entries rewritten.
+  // A seam record's seam lines made afresh in a size (any left there from
+  // before replaced), and its corner marks made again.
   std::function<void(int16_t record, int16_t size)> seamLinesGenerate;
   // The seam allowances of the seam lines recomputed.
   std::function<void(const std::vector<int16_t>& seamLines)> seamAllowanceUpdate;

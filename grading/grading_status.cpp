@@ -145,6 +145,7 @@ void AllSizesShown() { display::ViewSizesShow(display::kSizesShowOnly, kViewOne,
 
 void FindingDone(const GradedVariantEntry& first);
 int16_t RepairRun(int16_t repair, const GradedVariantEntry& f);
+GradingRepairActions& Actions();
 
 // ---- drawing the cells ----
 
@@ -449,6 +450,8 @@ int16_t ParamsForm() {
 
 GradingCheckParams& GradingCheckParamsCurrent() { return gParams; }
 GradingCheckPanelState& GradingCheckPanel() { return gPanel; }
+
+void GradingRepairActionsSet(GradingRepairActions actions) { Actions() = std::move(actions); }
 const std::vector<GradingStatusCell>& GradingStatusCells() { return gCells; }
 
 int16_t GradingCheckParamsRun(int16_t mode) {
@@ -585,15 +588,127 @@ bool Live(int16_t element) {
          kind < store::kKindRetired;
 }
 
+GradingRepairActions& Actions() {
+  static GradingRepairActions a;
+  return a;
+}
+
+// Whether the finding type offers the repair, and whether its work can be
+// done here.
+bool Offered(int16_t cat, int16_t repair) {
+  static const std::vector<int16_t> kOffered[5] = {{}, {1, 2, 3}, {1, 2, 5}, {6, 7}, {8, 9}};
+  if (cat < 1 || cat > 4) return false;
+  const std::vector<int16_t>& r = kOffered[cat];
+  return std::find(r.begin(), r.end(), repair) != r.end();
+}
+
+bool Available(int16_t cat, int16_t repair) {
+  const GradingRepairActions& a = Actions();
+  switch (cat) {
+    case kFindingOverlap: return true;
+    case kFindingOpenJoint: return repair == 5 ? bool(a.cornerTrim) : bool(a.endMove);
+    case kFindingNotch:
+      return repair == 6 ? bool(a.notchRegenerate) : bool(a.notchSet) && bool(a.notchRegenerate);
+    case kFindingSeam: return repair == 8 ? bool(a.seamRelink) : bool(a.seamUpdate);
+    default: return false;
+  }
+}
+
+constexpr int16_t kPromptCategory = 14;  // the seam prompts of the re-link
+
+store::ValueHandle PickOne(const char* key) {
+  char lines[2][kLineWidth] = {};
+  messages::MessageLinesGet(kPromptCategory, key, lines, kLineWidth);
+  std::string prompt(lines[0], strnlen(lines[0], kLineWidth));
+  while (!prompt.empty() && prompt.back() == ' ') prompt.pop_back();
+  const store::ValueHandle picked = store::Input().Pick(prompt.c_str(), 1);
+  if (store::ValueCount(picked) < 1) return {};
+  return store::ValueListItems(picked, 1, 1);
+}
+
+// What a repair left, shown over the redrawn views: the two elements in the
+// first two colours and their points in the fourth.
+void RepairResultDraw(const GradedVariantEntry& f) {
+  store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+  const store::DrawAttrs kept = attrs;
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  auto colour = [](int32_t rgb) {
+    display::PaletteCustomSet(static_cast<int16_t>(rgb & 0xFF),
+                              static_cast<int16_t>((rgb >> 8) & 0xFF),
+                              static_cast<int16_t>((rgb >> 16) & 0xFF));
+  };
+  auto mark = [&](PointF p) {
+    colour(gParams.colour[3]);
+    attrs.penKind = 2;
+    display::PointMarkDraw(p);
+  };
+  attrs.colour = display::kCustomColour;
+  const int16_t elements[2] = {
+      f.element, f.state == kFindingOverlap || f.state == kFindingOpenJoint ? f.group : int16_t{0}};
+  for (int k = 0; k < 2; ++k) {
+    int16_t kind = 0;
+    if (elements[k] <= 0 ||
+        store::ElementGet(1, elements[k], &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
+        kind < 1 || kind >= store::kKindRetired)
+      continue;
+    colour(gParams.colour[static_cast<size_t>(k)]);
+    display::ElementDraw(kind, b.rec, b.aux);
+    if (f.state == kFindingOverlap) {
+      PointF s, e;
+      if (EndsOf(elements[k], s, e)) {
+        mark(s);
+        mark(e);
+      }
+    }
+  }
+  if (f.state != kFindingOverlap) {
+    mark(f.start);
+    mark(f.end);
+  }
+  attrs = kept;
+}
+
+// The work of repairs of types 2 to 4. false when it ends the repair
+// without the question (a re-link without both picks).
+bool ActionRun(int16_t repair, const GradedVariantEntry& f) {
+  const GradingRepairActions& a = Actions();
+  const store::ValueHandle first =
+      geometry::ElementRefValueMake(1, 0, f.element, f.start.x, f.start.y);
+  const store::ValueHandle second = geometry::ElementRefValueMake(1, 0, f.group, f.end.x, f.end.y);
+  switch (f.state) {
+    case kFindingOpenJoint:
+      if (repair == 1) a.endMove(first, geometry::PointValueMake(f.end.x, f.end.y));
+      if (repair == 2) a.endMove(second, geometry::PointValueMake(f.start.x, f.start.y));
+      if (repair == 5) a.cornerTrim(first, second);
+      return true;
+    case kFindingNotch:
+      if (repair == 6 || a.notchSet(first) == 0) a.notchRegenerate(first);
+      return true;
+    case kFindingSeam: {
+      if (repair == 9) {
+        a.seamUpdate(first);
+        return true;
+      }
+      const store::ValueHandle edge = PickOne("nuchek1");
+      if (store::ValueIsEmpty(edge)) return false;
+      const store::ValueHandle line = PickOne("nuchek2");
+      if (store::ValueIsEmpty(line)) return false;
+      a.seamRelink(edge, line, f.group);
+      return true;
+    }
+    default: return true;
+  }
+}
+
 // A repair as one undo step the user confirms or takes back.
 int16_t RepairRun(int16_t repair, const GradedVariantEntry& f) {
   const int16_t cat = gPanel.category;
-  const bool built = (cat == kFindingOverlap && repair >= 1 && repair <= 3);
-  if (!built) {
+  if (!Offered(cat, repair) || f.state != cat) return 1;
+  if (!Available(cat, repair)) {
     store::NotAvailableTell();
     return 1;
   }
-  if (repair == 3 &&
+  if (cat == kFindingOverlap && repair == 3 &&
       std::find(gPanel.marked.begin(), gPanel.marked.end(), 1) == gPanel.marked.end())
     return 1;
   const int16_t levels = store::UndoLevels();
@@ -603,7 +718,9 @@ int16_t RepairRun(int16_t repair, const GradedVariantEntry& f) {
   GradingCorrectionMode() = kCorrectionOff;
   int16_t result = 0;
   bool ask = true;
-  if (repair == 3) {
+  if (cat != kFindingOverlap) {
+    ask = ActionRun(repair, f);
+  } else if (repair == 3) {
     std::vector<int16_t> kept;
     for (size_t k = 0; k < gPanel.elements.size(); ++k) {
       if (gPanel.marked[k] != 0)
@@ -620,7 +737,7 @@ int16_t RepairRun(int16_t repair, const GradedVariantEntry& f) {
       ask = false;
     }
   } else if (!OverlapCut(repair, f)) {
-    NoticeThree("gmstatmod1");
+    Notice("gmstatmod1");
     result = 1;
     ask = false;
   }
@@ -628,6 +745,11 @@ int16_t RepairRun(int16_t repair, const GradedVariantEntry& f) {
     int16_t answer = kAnswerAgain;
     while (answer == kAnswerAgain) {
       ViewsRedraw();
+      if (cat == kFindingSeam) {
+        if (Actions().seamMarksDraw) Actions().seamMarksDraw(f.group, f.element);
+      } else {
+        RepairResultDraw(f);
+      }
       answer = store::Input().YesNo("yesno");
     }
     GradingCorrectionMode() = kCorrectionCheck;

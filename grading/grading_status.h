@@ -8,7 +8,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "store/value_heap.h"
 
 namespace grading {
 
@@ -91,6 +94,31 @@ void GradingStatusLineTexts(int16_t element, char kind[24], char length[24], cha
 // Repair 0 skips the shown finding. 0 done, 1 refused or answered no, 2
 // nothing selected.
 int16_t GradingCheckRepair(int16_t repair);
+
+// The repairs that work through the modules above grading, registered at
+// start-up. Elements come as element references picked at the points
+// given; each answers 0 when it did its work. An empty one tells the user
+// the repair is not available.
+struct GradingRepairActions {
+  // The end of the element nearer its pick point brought onto the target
+  // point, its other end staying (the editing stretch).
+  std::function<int16_t(store::ValueHandle element, store::ValueHandle target)> endMove;
+  // Both elements cut back, or drawn out, to their crossing, each keeping
+  // the part it was picked on.
+  std::function<int16_t(store::ValueHandle first, store::ValueHandle second)> cornerTrim;
+  // The notch group of the mark placed again in every size.
+  std::function<int16_t(store::ValueHandle mark)> notchRegenerate;
+  // The mark's notch block moved onto the seam chain the user picks next.
+  std::function<int16_t(store::ValueHandle mark)> notchSet;
+  // The edge and seam line picked placed in the seam-allowance record.
+  std::function<int16_t(store::ValueHandle edge, store::ValueHandle line, int16_t record)>
+      seamRelink;
+  // The seam allowance of the picked seam line or edge made again.
+  std::function<int16_t(store::ValueHandle element)> seamUpdate;
+  // The seam check marks of the record over the element drawn.
+  std::function<void(int16_t record, int16_t element)> seamMarksDraw;
+};
+void GradingRepairActionsSet(GradingRepairActions actions);
 
 // The findings into the current view (the redraw calls it in mode 2).
 void GradingFindingMarkDraw(int16_t highlight);

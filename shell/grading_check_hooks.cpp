@@ -5,11 +5,19 @@
 #include <vector>
 
 #include "geometry/units.h"
+#include "editing/element_transform.h"
 #include "grading/grading_check.h"
+#include "grading/grading_status.h"
 #include "notches/notch_record.h"
+#include "notches/notch_regenerate.h"
+#include "notches/notch_set.h"
 #include "plot/plot_items.h"
 #include "plot/plot_work.h"
+#include "seams/seam_check.h"
+#include "seams/seam_pair.h"
 #include "seams/seam_record.h"
+#include "seams/seam_relink.h"
+#include "seams/seam_update.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/heap_slot_modes.h"
@@ -99,9 +107,36 @@ std::vector<std::vector<geometry::BoundBox>> PieceBoxes() {
   return out;
 }
 
+store::ValueHandle ListOf(store::ValueHandle item) { return store::ValueListAppend({}, item); }
+
+// The repairs of the status panel done by the editing transform, the seam
+// allowances and the notches.
+grading::GradingRepairActions RepairActions() {
+  grading::GradingRepairActions a;
+  a.endMove = [](store::ValueHandle element, store::ValueHandle target) {
+    constexpr int16_t kStretchGroup = 5, kStretchItem = 2;
+    store::ValueHandle values[5] = {ListOf(element), target, {}, {}, {}};
+    return editing::ElementsTransformRun(kStretchGroup, kStretchItem, values);
+  };
+  a.cornerTrim = seams::ElementPairTrimToCorner;
+  a.notchRegenerate = [](store::ValueHandle mark) {
+    return notches::NotchGroupRegenerate(notches::kRegenFollow, ListOf(mark));
+  };
+  a.notchSet = [](store::ValueHandle mark) { return notches::NotchSetRun(ListOf(mark)); };
+  a.seamRelink = seams::SeamRecordsRelink;
+  a.seamUpdate = [](store::ValueHandle element) {
+    return seams::SeamAllowanceUpdate(seams::kUpdatePicked, ListOf(element));
+  };
+  a.seamMarksDraw = [](int16_t record, int16_t element) {
+    seams::SeamCheckMarkDraw(seams::kCheckMarksAll, record, element);
+  };
+  return a;
+}
+
 }  // namespace
 
 void GradingCheckHooksRegister(bool on) {
+  grading::GradingRepairActionsSet(on ? RepairActions() : grading::GradingRepairActions{});
   grading::GradingCheckSources s;
   if (on) {
     s.notchBlocks = NotchBlocks;

@@ -109,6 +109,7 @@
 #include "shell/command_table.h"
 #include "shell/digitizer_hooks.h"
 #include "shell/grading_check_hooks.h"
+#include "shell/grading_run_hooks.h"
 #include "shell/sleeve_hooks.h"
 #include "shell/exchange_hooks.h"
 #include "shell/file_utility_screen.h"
@@ -241,6 +242,7 @@ void HandlersRegister() {
       list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 1, n, 0, 0));
     seams::SeamAllowanceUpdate(seams::kUpdateRecords, list);
   };
+  GradingRunSeamHooksAdd(gradingFollowUps);
   grading::GradingFollowUpsSet(std::move(gradingFollowUps));
   display::MacroAnswerServicesSet({macros::MacroLineEdit, macros::MacroPlaybackToken});
 

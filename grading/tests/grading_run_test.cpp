@@ -19,6 +19,7 @@
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/ui/script.h"
+#include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/tests/input_double.h"
@@ -285,6 +286,70 @@ TEST_F(GradingRunTest, SeamLinesDropTheirOwnerRecordAndAreHandedOn) {
       EXPECT_EQ(o, expectOwner) << base << " size " << size;
     }
   }
+}
+
+TEST_F(GradingRunTest, LinePairsKeptLayTheShortLineOntoItsPartner) {
+  // L1 (0,0)-(20,0) and a short line B (15,-1)-(15,2) across it, both
+  // construction lines (owner code 4). Without the option B is moved whole
+  // across the x line (+1 in size 4, -1 in size 2); with it, B stands on
+  // L1's copy three quarters along, a third of B below it.
+  struct Case {
+    int16_t kept;
+    float x4, x2;
+  } cases[] = {{0, 16.0f, 14.0f}, {1, 15.75f, 14.25f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    const gradingtest::GradedPiece p = gradingtest::GradedPieceBuild();
+    const int16_t b = gradingtest::Line(15, -1, 15, 2);
+    int16_t code = 4;
+    for (int16_t n : {p.l1, b})
+      store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &code);
+    grading::GradingAreaTable& t = Table();
+    t.options.values[grading::kOptionLinePairs] = c.kept;
+    ASSERT_EQ(grading::GradingCompute(t), 0);
+    for (const auto& [size, x] : {std::pair<int16_t, float>{4, c.x4}, {2, c.x2}}) {
+      const auto copies = Copies(b);
+      ASSERT_EQ(copies.count(size), 1u) << size;
+      int16_t kind = 0, count = 0;
+      const std::vector<float> g = Geometry(copies.at(size)[0], kind, count);
+      const std::vector<float> expected{x, -1, x, 2};
+      for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(g[i], expected[i], 1e-4) << size << " " << i;
+    }
+    // L1's copies run as L1 does: left as graded.
+    const auto l1 = Copies(p.l1);
+    int16_t kind = 0, count = 0;
+    const std::vector<float> g = Geometry(l1.at(4)[0], kind, count);
+    EXPECT_NEAR(g[2], 21.0f, 1e-4);
+    EXPECT_NEAR(g[3], 0.0f, 1e-4);
+    for (int16_t e = store::WorkFileSlot(1).elementCount; e >= 1; --e) store::ElementDelete(1, e);
+  }
+}
+
+TEST_F(GradingRunTest, NamedAreasHoldingThePieceGrowToHoldItsSizes) {
+  gradingtest::GradedPieceBuild();
+  // The base elements span (0,-20)-(70,30). Named areas: "1" holds them
+  // within the margin, "before" holds them too but never changes, "2" lies
+  // elsewhere.
+  store::AreaTable& named = store::AreaTableMain();
+  named = store::AreaTable{};
+  named.count = 3;
+  const char* names[] = {"1", "before", "2"};
+  const float boxes[3][4] = {{1, -18, 68, 29}, {1, -18, 68, 29}, {200, 200, 260, 260}};
+  for (int i = 0; i < 3; ++i) {
+    std::memset(named.names[i], ' ', 12);
+    std::memcpy(named.names[i], names[i], std::strlen(names[i]));
+    std::copy(boxes[i], boxes[i] + 4, named.boxes[i]);
+  }
+  ASSERT_EQ(grading::GradingCompute(Table()), 0);
+  // Sizes 2 and 4 reach from x -0.5 (L3 in size 4) to 73.1213 (the far
+  // point in size 4) and from y -22.1213 to 32; grown by 3 on every side.
+  const float expected[4] = {-3.5f, -25.1213203f, 76.1213203f, 35.0f};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(named.boxes[0][k], expected[k], 1e-3) << k;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(named.boxes[1][k], boxes[1][k]) << "before " << k;
+    EXPECT_EQ(named.boxes[2][k], boxes[2][k]) << "2 " << k;
+  }
+  named = store::AreaTable{};
 }
 
 TEST_F(GradingRunTest, TheThreeHundredthGradingPointIsNotTaken) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,14 +15,19 @@
 #include <vector>
 
 #include "display/skin.h"
+#include "geometry/value_access.h"
+#include "geometry/value_measure.h"
+#include "geometry/value_queries.h"
 #include "grading/grading_check.h"
 #include "grading/grading_correction.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/screen_services.h"
 #include "store/tests/input_double.h"
 #include "store/undo_journal.h"
+#include "store/value_lists.h"
 #include "store/work_file.h"
 #include "store/tests/work_store_fixture.h"
 
@@ -287,6 +293,274 @@ TEST_F(GradingStatusTest, ParameterRecord) {
       .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
   grading::GradingCheckParamsRun(grading::kCheckParamsLoad);
   EXPECT_LE(p.tolerance, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The element and point of what a repair handed on.
+int16_t ElementOf(store::ValueHandle ref) {
+  int16_t file = 0, element = 0;
+  return store::ValueElementRef(ref, file, element) == 0 ? element : int16_t{0};
+}
+
+geometry::PointF PointOf(store::ValueHandle v) {
+  geometry::PointF p{};
+  geometry::ValuePointGet(v, p);
+  return p;
+}
+
+// The open joint of 0.1 between A (20,0)-(30,0) and B (30.1,0)-(40,0):
+// repair 1 brings A's near end onto B's, repair 2 B's onto A's, as the
+// editing stretch does (the fake moves the end of the line nearer the
+// target); repair 5 hands both on picked at their near ends. No takes the
+// move back; an action not registered is not available.
+TEST_F(GradingStatusTest, OpenJointRepairs) {
+  using gradingtest::Line;
+  using Xs = std::vector<std::pair<float, float>>;
+  struct Handed {
+    int16_t element = 0, other = 0;
+    geometry::PointF pick, target;
+  } handed;
+  auto endMove = [&handed](store::ValueHandle element, store::ValueHandle target) {
+    handed = {ElementOf(element), 0, PointOf(geometry::ValuePickPoint(element)), PointOf(target)};
+    store::ElementScratchBuffers& b = store::ElementScratch();
+    int16_t kind = 0, n = handed.element;
+    store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux);
+    const geometry::PointF t = handed.target;
+    const bool second =
+        std::hypot(b.rec[2] - t.x, b.rec[3] - t.y) < std::hypot(b.rec[0] - t.x, b.rec[1] - t.y);
+    b.rec[second ? 2 : 0] = t.x;
+    b.rec[second ? 3 : 1] = t.y;
+    return store::ElementUpdate(store::kUpdateGeometry, 1, 0, &n, 0, b.rec, b.aux);
+  };
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  struct Case {
+    int16_t repair, answer;
+    Xs left;
+    int16_t countAfter;
+  } cases[] = {
+      {1, 0, {{20, 30}, {30.1f, 40}}, 1},
+      {1, 1, {{20, 30.1f}, {30.1f, 40}}, 0},
+      {2, 1, {{20, 30}, {30, 40}}, 0},
+  };
+  for (const Case& c : cases) {
+    GradingStatusCommand(grading::kStatusEnd, 0);
+    store::UndoControl(store::kUndoLevelsSet, -1);
+    for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) store::ElementDelete(1, n);
+    const int16_t a = Line(20, 0, 30, 0, 1);
+    const int16_t b = Line(30.1f, 0, 40, 0, 1);
+    grading::GradingRepairActions actions;
+    actions.endMove = endMove;
+    grading::GradingRepairActionsSet(actions);
+    input_.yesNo = [&c](const char*) { return c.answer; };
+    GradingStatusCommand(grading::kStatusStart, 0);
+    ASSERT_EQ(grading::GradingCheckPanel().count[2], 1);
+    GradingStatusCommand(grading::kStatusCategory, 2);
+    EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, c.repair), c.answer == 1 ? 0 : 2);
+    EXPECT_EQ(handed.element, c.repair == 1 ? a : b);
+    EXPECT_FLOAT_EQ(handed.target.x, c.repair == 1 ? 30.1f : 30.0f);
+    EXPECT_FLOAT_EQ(handed.pick.x, c.repair == 1 ? 30.0f : 30.1f) << "picked at its near end";
+    EXPECT_EQ(LinesOfSizeOne(), c.left) << c.repair << " answered " << c.answer;
+    EXPECT_EQ(grading::GradingCheckPanel().count[2], c.countAfter);
+  }
+  // The trim to a corner gets A picked at its near end and B at its own.
+  GradingStatusCommand(grading::kStatusEnd, 0);
+  for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) store::ElementDelete(1, n);
+  const int16_t a = Line(20, 0, 30, 0, 1);
+  const int16_t b = Line(30.1f, 0, 40, 0, 1);
+  grading::GradingRepairActions actions;
+  actions.cornerTrim = [&handed](store::ValueHandle first, store::ValueHandle second) {
+    handed = {ElementOf(first), ElementOf(second), PointOf(geometry::ValuePickPoint(first)),
+              PointOf(geometry::ValuePickPoint(second))};
+    return int16_t{0};
+  };
+  grading::GradingRepairActionsSet(actions);
+  input_.yesNo = [](const char*) { return int16_t{1}; };
+  GradingStatusCommand(grading::kStatusStart, 0);
+  GradingStatusCommand(grading::kStatusCategory, 2);
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 5), 0);
+  EXPECT_EQ(handed.element, a);
+  EXPECT_EQ(handed.other, b);
+  EXPECT_FLOAT_EQ(handed.pick.x, 30.0f);
+  EXPECT_FLOAT_EQ(handed.target.x, 30.1f);
+  // Without the moves registered: told, nothing changes, the finding stays.
+  GradingStatusCommand(grading::kStatusRunAgain, 0);
+  GradingStatusCommand(grading::kStatusCategory, 2);
+  static int told = 0;
+  told = 0;
+  store::NotAvailableTellerSet([] { ++told; });
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 1), 2);
+  store::NotAvailableTellerSet(nullptr);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(grading::GradingCheckPanel().count[2], 1);
+  // A repair the type does not offer does nothing.
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 3), 2);
+  grading::GradingRepairActionsSet({});
+  store::UndoJournalClose();
+}
+
+}  // namespace
+
+namespace {
+
+// A seam-allowance entry (record 500) whose edge has a copy in size 2 but
+// its seam line none: one type-4 finding for the edge copy there. Repair
+// 9 updates the seam allowance picked at the edge; repair 8 asks for the
+// edge and the line to relink and hands both on with the record, and ends
+// without a question when a pick is missing.
+TEST_F(GradingStatusTest, SeamEntryRepairs) {
+  using gradingtest::Line;
+  grading::CheckSeamRecord record;
+  record.element = 500;
+  grading::CheckSeamEntry e;
+  e.edge = Line(0, 0, 10, 0, 1);
+  e.seamLine = Line(0, -1, 10, -1, 1);
+  e.width[0] = e.width[1] = 1.0f;
+  int16_t master = e.edge;
+  const int16_t copy = Line(0, 0, 12, 0, 2);
+  store::ElementInfoIo(1, store::kInfoWrite, e.edge, store::kInfoMaster, &master);
+  store::ElementInfoIo(1, store::kInfoWrite, copy, store::kInfoMaster, &master);
+  record.entries.push_back(e);
+  grading::GradingCheckSources sources;
+  sources.seamRecords = [=] { return std::vector<grading::CheckSeamRecord>{record}; };
+  grading::GradingCheckSourcesSet(sources);
+
+  struct Handed {
+    int16_t updated = 0, edge = 0, line = 0, record = 0;
+    int calls = 0;
+  } handed;
+  grading::GradingRepairActions actions;
+  actions.seamUpdate = [&handed](store::ValueHandle element) {
+    handed.updated = ElementOf(element);
+    ++handed.calls;
+    return int16_t{0};
+  };
+  actions.seamRelink = [&handed](store::ValueHandle edge, store::ValueHandle line, int16_t r) {
+    handed.edge = ElementOf(edge);
+    handed.line = ElementOf(line);
+    handed.record = r;
+    ++handed.calls;
+    return int16_t{0};
+  };
+  grading::GradingRepairActionsSet(actions);
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  int asked = 0;
+  input_.yesNo = [&asked](const char*) {
+    ++asked;
+    return int16_t{1};
+  };
+  std::vector<std::string> prompts;
+  std::vector<int16_t> picks;
+  input_.pick = [&prompts, &picks](const char* prompt, int16_t) {
+    prompts.push_back(prompt);
+    if (picks.empty()) return store::ValueHandle{};
+    const int16_t n = picks.front();
+    picks.erase(picks.begin());
+    return store::ValueListAppend({}, geometry::ElementRefValueMake(1, 0, n, 0, 0));
+  };
+  GradingStatusCommand(grading::kStatusStart, 0);
+  grading::GradingCheckPanelState& p = grading::GradingCheckPanel();
+  ASSERT_EQ(p.count[4], 1);
+  GradingStatusCommand(grading::kStatusCategory, 4);
+
+  // Relink without a second pick: no question, the finding stays.
+  picks = {copy};
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 8), 0);
+  EXPECT_EQ(handed.calls, 0);
+  EXPECT_EQ(asked, 0);
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "Pick the pattern edge to relink");
+  EXPECT_EQ(prompts[1], "Pick the line to be its seam line");
+  EXPECT_EQ(p.count[4], 1);
+
+  // Relink with both picks, answered yes.
+  GradingStatusCommand(grading::kStatusStep, 0);
+  picks = {copy, e.seamLine};
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 8), 0);
+  EXPECT_EQ(handed.edge, copy);
+  EXPECT_EQ(handed.line, e.seamLine);
+  EXPECT_EQ(handed.record, 500);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(p.count[4], 0);
+
+  // The update on the entry's edge copy, found again by a new run.
+  GradingStatusCommand(grading::kStatusRunAgain, 0);
+  GradingStatusCommand(grading::kStatusCategory, 4);
+  EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, 9), 0);
+  EXPECT_EQ(handed.updated, copy);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(p.count[4], 0);
+
+  grading::GradingRepairActionsSet({});
+  grading::GradingCheckSourcesSet({});
+  store::UndoJournalClose();
+}
+
+}  // namespace
+
+namespace {
+
+// A notch mark far off its seam chain (one line along y = 0): repair 6
+// places the group again from the mark; repair 7 moves the mark's block
+// onto a chain the user picks and, only when that is done, places the
+// group again. Answered no, the step is taken back.
+TEST_F(GradingStatusTest, NotchMarkRepairs) {
+  using gradingtest::Line;
+  const int16_t chain = Line(0, 0, 20, 0, 1);
+  const int16_t mark = gradingtest::StoreElement(store::kKindNotchMark, 1, {12, 3, 12, 4});
+  grading::GradingCheckSources sources;
+  sources.notchBlocks = [=] {
+    grading::CheckNotchBlock b;
+    b.definition = 99;
+    b.block = 1;
+    b.chainCount = 1;
+    b.forwardCount = 1;
+    b.chain = {chain};
+    b.marks = {mark};
+    return std::vector<grading::CheckNotchBlock>{b};
+  };
+  grading::GradingCheckSourcesSet(sources);
+  struct Case {
+    int16_t repair, setAnswer, answer;
+    std::vector<std::string> calls;
+    int16_t countAfter;
+  } cases[] = {
+      {6, 0, 1, {"regenerate"}, 0},
+      {7, 0, 1, {"set", "regenerate"}, 0},
+      {7, 1, 1, {"set"}, 0},
+      {6, 0, 0, {"regenerate"}, 1},
+  };
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  for (const Case& c : cases) {
+    std::vector<std::string> calls;
+    std::vector<int16_t> marks;
+    grading::GradingRepairActions actions;
+    actions.notchRegenerate = [&](store::ValueHandle m) {
+      calls.push_back("regenerate");
+      marks.push_back(ElementOf(m));
+      return int16_t{0};
+    };
+    actions.notchSet = [&](store::ValueHandle m) {
+      calls.push_back("set");
+      marks.push_back(ElementOf(m));
+      return c.setAnswer;
+    };
+    grading::GradingRepairActionsSet(actions);
+    input_.yesNo = [&c](const char*) { return c.answer; };
+    GradingStatusCommand(grading::kStatusEnd, 0);
+    GradingStatusCommand(grading::kStatusStart, 0);
+    ASSERT_EQ(grading::GradingCheckPanel().count[3], 1);
+    GradingStatusCommand(grading::kStatusCategory, 3);
+    EXPECT_EQ(GradingStatusCommand(grading::kStatusRepair, c.repair), c.answer == 1 ? 0 : 2);
+    EXPECT_EQ(calls, c.calls) << c.repair << " " << c.setAnswer;
+    for (int16_t m : marks) EXPECT_EQ(m, mark);
+    EXPECT_EQ(grading::GradingCheckPanel().count[3], c.countAfter);
+  }
+  grading::GradingRepairActionsSet({});
+  grading::GradingCheckSourcesSet({});
+  store::UndoJournalClose();
 }
 
 }  // namespace

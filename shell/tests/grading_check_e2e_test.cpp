@@ -108,11 +108,12 @@ TEST_F(GradingCheckEndToEnd, PanelStartStepAndEnd) {
   EXPECT_EQ(lines, 16) << "nothing deleted or added";
 }
 
-// The x extents of the live lines at y = 70 (the partly overlapping pair).
-std::vector<std::pair<float, float>> PairLeft() {
+// The x extents of the live lines along y, sorted: at 70 the partly
+// overlapping pair, at 60 the open joint.
+std::vector<std::pair<float, float>> LinesAt(float y) {
   std::vector<std::pair<float, float>> out;
   programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& b) {
-    if (kind == store::kKindLine && b.rec[1] == 70.0f && b.rec[3] == 70.0f)
+    if (kind == store::kKindLine && b.rec[1] == y && b.rec[3] == y)
       out.push_back({b.rec[0], b.rec[2]});
   });
   std::sort(out.begin(), out.end());
@@ -125,7 +126,7 @@ std::vector<std::pair<float, float>> PairLeft() {
 TEST_F(GradingCheckEndToEnd, CutRepairAnsweredNoThenYes) {
   Run("check-repair.txt");
   ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
-  const std::vector<std::pair<float, float>> left = PairLeft();
+  const std::vector<std::pair<float, float>> left = LinesAt(70);
   programrun::WorkFileLeftClose(home_);
   const std::vector<std::pair<float, float>> expected = {{60, 70}, {70, 90}};
   EXPECT_EQ(left, expected);
@@ -139,9 +140,37 @@ TEST_F(GradingCheckEndToEnd, CutRepairAnsweredNoThenYes) {
 TEST_F(GradingCheckEndToEnd, CutRepairAnsweredNoLeavesThePattern) {
   Run("check-repair-no.txt");
   ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
-  const std::vector<std::pair<float, float>> left = PairLeft();
+  const std::vector<std::pair<float, float>> left = LinesAt(70);
   programrun::WorkFileLeftClose(home_);
   const std::vector<std::pair<float, float>> expected = {{60, 80}, {70, 90}};
+  EXPECT_EQ(left, expected);
+}
+
+// The open joint's first line brought onto the second ("Move first"),
+// answered yes: it now ends where the second begins.
+TEST_F(GradingCheckEndToEnd, JointMoveAnsweredYes) {
+  Run("check-joint.txt");
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  const std::vector<std::pair<float, float>> left = LinesAt(60);
+  programrun::WorkFileLeftClose(home_);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_FLOAT_EQ(left[0].first, 60.0f);
+  EXPECT_NEAR(left[0].second, 80.1f, 1e-4) << "the near end moved onto the second line";
+  EXPECT_FLOAT_EQ(left[1].first, 80.1f);
+  EXPECT_FLOAT_EQ(left[1].second, 100.0f);
+  const platform::ui::Rect header{425, 55, 600, 72};
+  EXPECT_NE(picturetest::Crop(Shot("joint-asked.png"), header).at,
+            picturetest::Crop(Shot("joint-done.png"), header).at)
+      << "the count of open joints went down";
+}
+
+// "Move second" answered no: both lines as they were drawn.
+TEST_F(GradingCheckEndToEnd, JointMoveAnsweredNoLeavesThePattern) {
+  Run("check-joint-no.txt");
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  const std::vector<std::pair<float, float>> left = LinesAt(60);
+  programrun::WorkFileLeftClose(home_);
+  const std::vector<std::pair<float, float>> expected = {{60, 80}, {80.1f, 100}};
   EXPECT_EQ(left, expected);
 }
 

@@ -21,6 +21,7 @@
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/par_file.h"
 #include "store/par_file_modes.h"
 #include "store/value_heap.h"
@@ -51,6 +52,20 @@ class GradingRunEndToEnd : public programrun::ProgramRunTest {
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     piece_ = gradingtest::GradedPieceBuild(kBase, {15, 35}, false, reach_);
+    if (pairs_) {
+      // A short construction line across L1 three quarters along it, both
+      // of owner code 4: a line pair the run keeps.
+      shortLine_ = gradingtest::Line(30, 34, 30, 37, kBase);
+      int16_t code = 4;
+      for (int16_t n : {piece_.l1, shortLine_})
+        store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &code);
+    }
+    if (secondPiece_) {
+      // A small piece of its own on the right: one line across an x line.
+      second_ = gradingtest::Line(100, 30, 115, 30, kBase);
+      gradingtest::GradingPoint(grading::kGradingXLine, {{108, 25}, {108, 50}},
+                                {{kBase - 1, {-1, 0}}, {kBase + 1, {1, 0}}});
+    }
     patterntest::StartViewSet(-5, -5, 126, 84);
     display::ViewSizesShow(4, 0, 1, 255);
     store::DrawAttrsCurrent().size = kBase;
@@ -138,6 +153,10 @@ class GradingRunEndToEnd : public programrun::ProgramRunTest {
   std::string home_;
   gradingtest::GradedPiece piece_;
   int reach_ = 0;  // sizes graded each side of the base: 0 for 42 and 44 alone
+  bool secondPiece_ = false;
+  int16_t second_ = 0;
+  bool pairs_ = false;
+  int16_t shortLine_ = 0;
 };
 
 // One area by box with the base point typed: every base element copied into
@@ -196,6 +215,64 @@ TEST_F(GradingRunEndToEnd, ElementsKeptUnchangedAreCopiedAsTheyAre) {
   const auto moved = CopiesOf(all, piece_.l3);
   ASSERT_TRUE(moved.count(44));
   EXPECT_GT(std::fabs(all.at(moved.at(44)[0]).rec[1] - 65.0f), 0.1f);
+}
+
+// Areas from the named areas built round the clusters of the pattern, all
+// but the one of the lines and the curve pointed away. That area holds of
+// the grading points only the point one at (15,65): L3's start moves by its
+// amounts, the rest of the area is copied as it is; nothing outside it
+// (the arc, the points, the small piece) is graded.
+class GradingRunNamedAreas : public GradingRunEndToEnd {
+ protected:
+  GradingRunNamedAreas() { secondPiece_ = true; }
+};
+
+TEST_F(GradingRunNamedAreas, AreasPointedAway) {
+  Run("run-named.txt");
+  const std::map<int16_t, Left> all = Elements();
+  struct Expect {
+    const char* what;
+    int16_t base, size;
+    std::vector<float> rec;
+  } cases[] = {
+      {"L1", piece_.l1, 44, {15, 35, 35, 35}},    {"L1", piece_.l1, 42, {15, 35, 35, 35}},
+      {"L3", piece_.l3, 44, {14.5f, 66, 35, 65}}, {"L3", piece_.l3, 42, {15.5f, 64, 35, 65}},
+      {"L2", piece_.l2, 44, {35, 35, 35, 65}},
+  };
+  for (const Expect& c : cases) {
+    const auto copies = CopiesOf(all, c.base);
+    ASSERT_EQ(copies.count(c.size), 1u) << c.what << " size " << c.size;
+    ASSERT_EQ(copies.at(c.size).size(), 1u) << c.what << " size " << c.size;
+    const Left& l = all.at(copies.at(c.size)[0]);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(l.rec[i], c.rec[i], 1e-3) << c.what << " " << i;
+  }
+  EXPECT_EQ(CopiesOf(all, piece_.curve).size(), 2u);
+  for (int16_t left : {piece_.arc, piece_.point, piece_.farPoint, second_})
+    EXPECT_TRUE(CopiesOf(all, left).empty()) << "the pointed area of " << left << " is not graded";
+}
+
+// Line pairs kept (the fourth option, on as the screen first offers it):
+// the short line stands on L1's graded copy three quarters along it, a
+// third of it below, instead of being moved whole by the x line (to 31
+// and 29).
+class GradingRunLinePairs : public GradingRunEndToEnd {
+ protected:
+  GradingRunLinePairs() { pairs_ = true; }
+};
+
+TEST_F(GradingRunLinePairs, TheShortLineFollowsItsPartner) {
+  Run("run-box-typed.txt");
+  const std::map<int16_t, Left> all = Elements();
+  ExpectGraded(all);
+  const auto copies = CopiesOf(all, shortLine_);
+  for (const auto& [size, x] : {std::pair<int16_t, float>{44, 30.75f}, {42, 29.25f}}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(copies.count(size));
+    ASSERT_EQ(copies.at(size).size(), 1u);
+    const std::vector<float>& rec = all.at(copies.at(size)[0]).rec;
+    const std::vector<float> expected{x, 34, x, 37};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(rec[i], expected[i], 1e-3) << i;
+  }
 }
 
 // The piece graded into the two sizes each side of the base (41 to 45), every
