@@ -252,7 +252,11 @@ void SeamItems(const TwoPieceSide& side, int piece, std::vector<CurveSketchItem>
 }
 
 // The list stored as one new element group and tagged as two-piece list n.
-void ListWrite(int16_t n, const std::vector<CurveSketchItem>& items) {
+void ListWrite(int16_t n, std::vector<CurveSketchItem> items) {
+  // The pieces take the colour of the marks written with them (colour 0
+  // would draw them in the background's colour).
+  for (CurveSketchItem& it : items)
+    if (it.colour == 0) it.colour = kColourSecondA;
   const store::ValueHandle refs = CurveSketchStore(items);
   if (store::ValueCount(refs) == 0) return;
   int16_t group = 0;
