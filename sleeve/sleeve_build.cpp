@@ -386,7 +386,10 @@ int16_t TwoPieceNotches(int16_t mode) {
     std::vector<CurveSketchItem> items;
     for (const auto& pieces : c.notches)
       for (const auto& sides : pieces)
-        for (const NotchMark& m : sides) items.push_back(LineItem(m.atLength, m.atOne));
+        for (const NotchMark& m : sides) {
+          items.push_back(LineItem(m.atLength, m.atOne));
+          items.back().colour = kColourSecondB;  // with the pieces' outlines
+        }
     CurveSketchDraw(items);
   }
   if (mode != kNotchesStore) return 0;
@@ -817,6 +820,8 @@ int16_t SleeveBuild(int16_t mode) {
     add(CurveSketchItem::kCurve, side.upperCuff, second);
   }
   CurveSketchDraw(items);
+  // The notch marks drawn, and the seam measures the screen shows.
+  if (s.item.sleeveKind == 1) TwoPieceNotches(kNotchesDraw);
   return 0;
 }
 
