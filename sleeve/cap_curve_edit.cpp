@@ -15,6 +15,7 @@
 #include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
+#include "store/element_records.h"
 #include "store/environment_settings.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
@@ -301,6 +302,10 @@ void CurveSketchDraw(const std::vector<CurveSketchItem>& items) {
       display::PointMarkDraw(item.points[0]);
     } else if (n == 2) {
       display::SegmentDraw(item.points.data());
+    } else if (n > static_cast<size_t>(store::kCurveMaxPoints)) {
+      // A curve's dense expansion: more points than a drawn curve takes,
+      // so it is drawn as the polyline it already is.
+      for (size_t i = 0; i + 1 < n; ++i) display::SegmentDraw(&item.points[i]);
     } else if (n > 2) {
       std::vector<PointF> curve = item.points;
       curve.push_back(PointF{});  // the trim pair: none

@@ -615,7 +615,14 @@ void EyeScreenDraw(int16_t mode, int16_t colour) {
       Write(items, EaseMarksBuild(kEaseMarksEye));
       return;
     case kEyeWriteEaseOnPattern:
-      if (s.armholeDone == 1) Write(items, EaseMarksBuild(kEaseMarksOnPattern));
+      if (s.armholeDone == 1) {
+        // The marks are stored as they are made (the notch marks stay when
+        // the ease prompts are given up): they are only grouped here.
+        const ValueHandle refs = EaseMarksBuild(kEaseMarksOnPattern);
+        int16_t group = 0;
+        if (store::ValueCount(refs) > 0)
+          display::ElementGroupControl(display::kGroupPutNew, group, refs);
+      }
       return;
     default: return;
   }

@@ -130,9 +130,10 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         StepRecord();
         return kStageArmhole;
       case kEyeToSleeve:
-        // The sleeve stage is not built yet: the eye stage stays.
-        Tell(SleeveText::kSleeveStageNotBuilt, SleeveText::kEyeTitle);
-        continue;
+        SlotRestore();
+        OffsetsWrite();
+        StepRecord();
+        return kStageSleeve;
       case kEyeAdjust:
         SlotRestore();
         if (item == 1)

@@ -8,11 +8,6 @@
 
 namespace sleeve {
 
-store::ValueHandle EaseMarksBuild(int16_t mode) {
-  (void)mode;
-  return store::ValueEmpty();
-}
-
 int16_t EyeInfoOutput(int16_t mode) {
   const char* text =
       SleeveTextGet(mode == 0 ? SleeveText::kNotBuiltYet : SleeveText::kInfoNotWritten);

@@ -252,7 +252,11 @@ void SeamItems(const TwoPieceSide& side, int piece, std::vector<CurveSketchItem>
 }
 
 // The list stored as one new element group and tagged as two-piece list n.
-void ListWrite(int16_t n, const std::vector<CurveSketchItem>& items) {
+void ListWrite(int16_t n, std::vector<CurveSketchItem> items) {
+  // The pieces take the colour of the marks written with them (colour 0
+  // would draw them in the background's colour).
+  for (CurveSketchItem& it : items)
+    if (it.colour == 0) it.colour = kColourSecondA;
   const store::ValueHandle refs = CurveSketchStore(items);
   if (store::ValueCount(refs) == 0) return;
   int16_t group = 0;
@@ -382,7 +386,10 @@ int16_t TwoPieceNotches(int16_t mode) {
     std::vector<CurveSketchItem> items;
     for (const auto& pieces : c.notches)
       for (const auto& sides : pieces)
-        for (const NotchMark& m : sides) items.push_back(LineItem(m.atLength, m.atOne));
+        for (const NotchMark& m : sides) {
+          items.push_back(LineItem(m.atLength, m.atOne));
+          items.back().colour = kColourSecondB;  // with the pieces' outlines
+        }
     CurveSketchDraw(items);
   }
   if (mode != kNotchesStore) return 0;
@@ -813,6 +820,8 @@ int16_t SleeveBuild(int16_t mode) {
     add(CurveSketchItem::kCurve, side.upperCuff, second);
   }
   CurveSketchDraw(items);
+  // The notch marks drawn, and the seam measures the screen shows.
+  if (s.item.sleeveKind == 1) TwoPieceNotches(kNotchesDraw);
   return 0;
 }
 

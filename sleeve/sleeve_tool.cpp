@@ -10,10 +10,13 @@
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole_place.h"
 #include "sleeve/armhole_screen.h"
+#include "sleeve/ease_marks.h"
+#include "sleeve/sleeve_build.h"
 #include "sleeve/eye_screen.h"
 #include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_settings.h"
+#include "sleeve/sleeve_stage.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
 #include "store/operation_input.h"
@@ -135,6 +138,7 @@ int16_t CreationChoiceRun() {
 int16_t SleeveToolRun(int16_t item) {
   SleeveState() = SleeveToolState{};
   ArmholeWorkValues() = ArmholeValues{};
+  EaseMarksForget();
   ItemParamsFile(kItemLoadLast);
   const int16_t choice = CreationChoiceRun();
   if (choice == kChoiceCancel) return 1;
@@ -165,9 +169,7 @@ int16_t SleeveToolRun(int16_t item) {
         stage =
             EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin);
       } else {
-        // The sleeve stage is not built yet: the eye stage again.
-        StageNotBuilt();
-        stage = kStageEye;
+        stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain);
       }
       mode = kScreenAgain;
     }

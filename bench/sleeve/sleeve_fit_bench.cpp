@@ -17,6 +17,7 @@
 #include "sleeve/sleeve_build.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_stage.h"
 #include "sleeve/sleeve_state.h"
 #include "store/heap_slot_modes.h"
 #include "store/value_lists.h"
@@ -127,6 +128,30 @@ void BM_SleeveBuildTwoPiece(benchmark::State& state) { Build<1, 0>(state); }
 BENCHMARK(BM_SleeveBuildTwoPiece)->Unit(benchmark::kMillisecond);
 void BM_SleeveBuildOnePieceTwoDarts(benchmark::State& state) { Build<2, 2>(state); }
 BENCHMARK(BM_SleeveBuildOnePieceTwoDarts)->Unit(benchmark::kMillisecond);
+
+// The rotation fitted to a typed turn height 0.3 above the front's height
+// at rotation 0: the passes it takes and the time to converge.
+void BM_RotationFitTypedHeight(benchmark::State& state) {
+  sleeve::SleeveState() = g_built;
+  sleeve::SleeveState().item.sleeveKind = 1;
+  sleeve::SleeveStageEnter(sleeve::kEnterFresh);
+  store::ValueHeapSlot(store::kHeapSlotSave, 12);
+  sleeve::SleeveBuild(sleeve::kBuildNoDraw);
+  const sleeve::SleeveToolState entered = sleeve::SleeveState();
+  const float target = sleeve::TurnHeight(sleeve::kSeamFront) + 0.3f;
+  int passes = 0;
+  for (auto _ : state) {
+    // The sleeve as it stood before the fit, untimed.
+    state.PauseTiming();
+    sleeve::SleeveState() = entered;
+    store::ValueHeapSlot(store::kHeapSlotRestore, 12);
+    sleeve::SleeveBuild(sleeve::kBuildNoDraw);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(sleeve::TurnHeightFit(sleeve::kSeamFront, target, &passes));
+  }
+  state.counters["passes"] = passes;
+}
+BENCHMARK(BM_RotationFitTypedHeight)->Unit(benchmark::kMillisecond);
 
 void BM_EyeComputeResults(benchmark::State& state) {
   for (auto _ : state) {

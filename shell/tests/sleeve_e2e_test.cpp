@@ -5,6 +5,7 @@
 // The work file it leaves is read with the store library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "shell/tests/left_elements.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_records.h"
 
@@ -171,6 +173,17 @@ INSTANTIATE_TEST_SUITE_P(Scripts, SleeveRun, ::testing::ValuesIn(kCases),
 class ArmholeToolRun : public programrun::ProgramRunTest {
  protected:
   ArmholeToolRun() : ProgramRunTest("slva") {}
+  // The script's run read as ScriptRunElements does, with each element's
+  // group beside it.
+  WorkRun RunWithGroups(const std::string& script, std::vector<int16_t>& groups) {
+    WorkRun run;
+    ScriptRunVisit(kScripts / script,
+                   [&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+                     run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+                     groups.push_back(sc.attrs[store::kAttrGroup]);
+                   });
+    return run;
+  }
   // Every file of that name the run left anywhere under its home.
   std::vector<fs::path> Left(const std::string& name) const {
     std::vector<fs::path> found;
@@ -225,9 +238,15 @@ TEST_F(ArmholeToolRun, TheSleeveEyeIsAdjustedAndWrittenAsGroups) {
   SCOPED_TRACE(run.Describe());
   // The script's two lines and two arcs; the body armhole with its guides
   // and marks (8); the placed armhole, the bottom vertical, the shoulder and
-  // bottom points and the six side lines (11); the four cap curves, the
-  // eye's vertical, the cap top and sleeve bottom and the six cap lines (13).
-  ASSERT_EQ(run.all.size(), 4u + 8u + 11u + 13u);
+  // bottom points and the six side lines (11) with their ease marks: the
+  // shoulder or bottom and the two notch crossings of each side, and each
+  // zone's length (12); the four cap curves, the eye's vertical, the cap top
+  // and sleeve bottom and the six cap lines (13) with their marks: each
+  // side's two zone boundaries, the cap top and the bottom, and each zone's
+  // ease (12).
+  ASSERT_EQ(run.all.size(), 4u + 8u + 11u + 12u + 13u + 12u);
+  EXPECT_EQ(run.Count(store::kKindNotchMark), 6u + 6u);
+  EXPECT_EQ(run.Count(store::kKindText), 6u + 6u);
   const std::vector<const Element*> curves = run.Curves();
   ASSERT_EQ(curves.size(), 2u + 2u + 4u);
   for (size_t k = 0; k < 4; ++k) EXPECT_EQ(curves[k]->colour, 4) << k;
@@ -251,6 +270,106 @@ TEST_F(ArmholeToolRun, TheSleeveEyeIsAdjustedAndWrittenAsGroups) {
   }
   EXPECT_EQ(run.Count(store::kKindPoint), 3u + 2u + 2u);
   EXPECT_EQ(run.Count(store::kKindLine), 2u + 3u + 7u + 7u);
+}
+
+// The sleeve stage end to end from the armhole stage: the eye entered,
+// "To sleeve", the stage's screen shot with the two-piece sleeve of the
+// item defaults (design-line seams, turn-backs, a back vent of 11), then
+// Finish > Create: the upper sleeve, the under sleeve, the editable seams,
+// the cap's marks and eases and the seam notches, each list one element
+// group with its tags; the pattern's armhole is not picked for ease marks.
+TEST_F(ArmholeToolRun, TheSleeveStageWritesTheTwoPieceSleeveAsTaggedGroups) {
+  std::vector<int16_t> groups;
+  const WorkRun run = RunWithGroups("sleeve_create.txt", groups);
+  SCOPED_TRACE(run.Describe());
+  // The script's two lines and two arcs, then the seven lists.
+  ASSERT_EQ(run.all.size(), 4u + 9u + 10u + 2u + 5u + 3u + 6u + 4u);
+  std::vector<size_t> perGroup(8);
+  for (size_t k = 4; k < groups.size(); ++k) {
+    ASSERT_GE(groups[k], 1) << k;
+    ASSERT_LE(groups[k], 7) << k;
+    ++perGroup[size_t(groups[k])];
+  }
+  EXPECT_EQ(perGroup, (std::vector<size_t>{0, 9, 10, 2, 5, 3, 6, 4}));
+  std::vector<std::string> tags;
+  for (const Element& e : run.all)
+    if (!e.name.empty()) tags.push_back(e.name);
+  EXPECT_EQ(tags,
+            (std::vector<std::string>{"ofslb",  "obslb",  "ofwaki", "obwaki", "obaki",  "oskuch",
+                                      "ifslb",  "ibslb",  "ifwaki", "ibwaki", "ibaki",  "iskuch",
+                                      "cfwaki", "cbwaki", "osaij1", "osaij2", "owaij1", "owaij2",
+                                      "owaij3", "owaij4", "iwaij1", "iwaij2", "iwaij3", "iwaij4"}));
+  EXPECT_EQ(run.Count(store::kKindCurve), 11u);
+  EXPECT_EQ(run.Count(store::kKindLine), 2u + 10u);
+  EXPECT_EQ(run.Count(store::kKindNotchMark), 10u);
+  EXPECT_EQ(run.Count(store::kKindText), 8u);
+  for (size_t k = 4; k < run.all.size(); ++k) EXPECT_EQ(run.all[k].colour, 7) << k;
+  // The caps and the cuff at ten points, the seams at seven.
+  const std::vector<const Element*> curves = run.Curves();
+  const int counts[11] = {10, 10, 7, 7, 10, 10, 10, 7, 7, 7, 7};
+  ASSERT_EQ(curves.size(), 11u);
+  for (size_t k = 0; k < curves.size(); ++k) EXPECT_EQ(curves[k]->count, counts[k]) << k;
+  // The vent line runs the vent's length up the back seam from the cuff.
+  for (const Element& e : run.all) {
+    if (e.name != "obaki" && e.name != "ibaki") continue;
+    EXPECT_NEAR(std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0)), 11, 0.01) << e.name;
+  }
+  // The upper and under sleeve's pieces meet: each cap's ends lie on the
+  // seams' tops.
+  const Element& frontCap = *curves[0];
+  const Element& frontSeam = *curves[2];
+  EXPECT_NEAR(frontCap.x(9), frontSeam.x(0), 1e-3);
+  EXPECT_NEAR(frontCap.y(9), frontSeam.y(0), 1e-3);
+  // What the user saw: the stage's screen with its panel and the sleeve.
+  const std::string work = programrun::WorkFolderOf(folders_.home);
+  const picturetest::Pixels shot = picturetest::Load(work + "/sleeve_stage.png");
+  ASSERT_GT(shot.width, 0);
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, {20, 100, 320, 660})), 1500)
+      << "the sleeve is drawn left of the panel";
+  const picturetest::Pixels written = picturetest::Load(work + "/sleeve_written.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(written, {20, 100, 780, 700})), 1500)
+      << "the written sleeve is shown";
+}
+
+// The sleeve stage's edits from the window: the sleeve width typed and
+// applied (the back side point turned until the width is reached) and the
+// sleeve bottom dragged to turn the eye; the sleeve is then written with
+// its seven groups. The shots show the widened sleeve and the turned one.
+TEST_F(ArmholeToolRun, TheSleeveWidthAndTheBottomDragAreTakenBeforeTheSleeveIsWritten) {
+  std::vector<int16_t> groups;
+  const WorkRun run = RunWithGroups("sleeve_edit.txt", groups);
+  SCOPED_TRACE(run.Describe());
+  ASSERT_GT(run.all.size(), 4u + 30u);
+  EXPECT_EQ(*std::max_element(groups.begin(), groups.end()), 7);
+  const Element* front = nullptr;
+  const Element* back = nullptr;
+  for (const Element& e : run.all) {
+    if (e.name == "cfwaki") front = &e;
+    if (e.name == "cbwaki") back = &e;
+  }
+  ASSERT_NE(front, nullptr);
+  ASSERT_NE(back, nullptr);
+  // The seams start at the cap side points, 17.99 apart before the width
+  // of 19 was applied and further apart after.
+  EXPECT_GT(std::fabs(front->x(0) - back->x(0)), 19.0);
+  const std::string work = programrun::WorkFolderOf(folders_.home);
+  for (const char* shot : {"width_applied.png", "bottom_dragged.png"}) {
+    const picturetest::Pixels p = picturetest::Load(work + "/" + shot);
+    ASSERT_GT(p.width, 0) << shot;
+    EXPECT_GT(picturetest::Drawn(picturetest::Crop(p, {20, 100, 320, 660})), 1500) << shot;
+  }
+}
+
+// The one-piece sleeve with two elbow darts chosen on the sleeve stage's
+// screen (shot), then Finish > Cancel: the tool ends and writes nothing.
+TEST_F(ArmholeToolRun, TheOnePieceSleeveIsChosenAndTheStageCancelledWritesNothing) {
+  const WorkRun run = ScriptRunElements(kScripts / "sleeve_one_piece.txt");
+  SCOPED_TRACE(run.Describe());
+  EXPECT_EQ(run.all.size(), 4u) << "only the script's lines and arcs";
+  const picturetest::Pixels p =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/sleeve_one_piece.png");
+  ASSERT_GT(p.width, 0);
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(p, {20, 100, 320, 660})), 1500);
 }
 
 TEST_F(ArmholeToolRun, ACancelledCreationChoiceMakesNoFile) {

@@ -1,0 +1,107 @@
+// The ease marks on the fixture armholes: the placed armhole's boundary
+// marks and zone lengths, the cap's marks and eases, the outside reference
+// of an element, and the notch marks walked along a picked pattern armhole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/value_access.h"
+#include "sleeve/ease_marks.h"
+#include "sleeve/sleeve_eye.h"
+#include "sleeve/sleeve_state.h"
+#include "sleeve/tests/armhole_fixture.h"
+#include "store/value_lists.h"
+
+namespace sleeve {
+namespace {
+
+class EaseMarksTest : public sleevetest::PlacedArmholeTest {
+ protected:
+  void SetUp() override {
+    PlacedArmholeTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
+  }
+  // How many items of the list are of the kind.
+  static int KindCount(store::ValueHandle list, int16_t kind) {
+    int n = 0;
+    for (int k = 1; k <= store::ValueCount(list); ++k)
+      n += store::ValueListItems(list, k, k).kind == kind;
+    return n;
+  }
+  static std::vector<PointF> OnElement(store::ValueHandle list) {
+    std::vector<PointF> at;
+    for (int k = 1; k <= store::ValueCount(list); ++k) {
+      const store::ValueHandle v = store::ValueListItems(list, k, k);
+      if (v.kind != store::kValueNotchMark) continue;
+      at.push_back(geometry::ValueGeomGet(v).point(2));
+    }
+    return at;
+  }
+};
+
+TEST_F(EaseMarksTest, ThePlacedArmholeGetsThreeMarksAndThreeZoneLengthsASide) {
+  const SleeveToolState& s = SleeveState();
+  const store::ValueHandle made = EaseMarksBuild(kEaseMarksPlacedArmhole);
+  EXPECT_EQ(KindCount(made, store::kValueNotchMark), 6);
+  EXPECT_EQ(KindCount(made, store::kValueText), 6);
+  const std::vector<PointF> at = OnElement(made);
+  ASSERT_EQ(at.size(), 6u);
+  // The front's first mark at the shoulder point, the back's at the bottom;
+  // the notch marks at the notch lines' heights.
+  EXPECT_NEAR(Dist(at[0], PointF{s.shoulderPoint[0], s.shoulderPoint[1]}), 0, 0.01);
+  EXPECT_NEAR(Dist(at[3], PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}), 0, 0.01);
+  for (int side = 0; side < 2; ++side)
+    for (int line = 1; line <= 2; ++line)
+      EXPECT_NEAR(at[size_t(3 * side + line)].y, s.armholeSideLines[side][4 * line + 1], 0.01)
+          << side << line;
+}
+
+TEST_F(EaseMarksTest, TheCapGetsItsZoneBoundariesTopAndBottomAndEachZonesEase) {
+  const SleeveToolState& s = SleeveState();
+  const store::ValueHandle made = EaseMarksBuild(kEaseMarksEye);
+  EXPECT_EQ(KindCount(made, store::kValueNotchMark), 6);
+  EXPECT_EQ(KindCount(made, store::kValueText), 6);
+  const std::vector<PointF> at = OnElement(made);
+  ASSERT_EQ(at.size(), 6u);
+  EXPECT_NEAR(Dist(at[2], PointF{s.capTopPoint[0], s.capTopPoint[1]}), 0, 1e-3);
+  EXPECT_NEAR(Dist(at[3], PointF{s.sleeveBottomPoint[0], s.sleeveBottomPoint[1]}), 0, 1e-3);
+  EXPECT_TRUE(store::ValueIsEmpty(EaseMarksBuild(kEaseMarksBodyArmhole)));
+}
+
+TEST_F(EaseMarksTest, TheOutsidePointLiesTwentyOutFromTheMiddleAwayFromTheChord) {
+  // A quarter circle of radius 10 about the origin, from (10, 0) to (0, 10).
+  Points arc;
+  for (int k = 0; k <= 90; ++k) {
+    const double a = k * std::acos(-1.0) / 180.0;
+    arc.push_back(PointF{float(10 * std::cos(a)), float(10 * std::sin(a))});
+  }
+  const PointF o = ElementOutsidePoint(arc);
+  const float r = 10 + 20;  // the middle at radius 10, then 20 further out
+  EXPECT_NEAR(o.x, r * std::sqrt(0.5f), 0.01);
+  EXPECT_NEAR(o.y, r * std::sqrt(0.5f), 0.01);
+  // A straight element has no outside: its middle.
+  const PointF m = ElementOutsidePoint({PointF{0, 0}, PointF{4, 0}});
+  EXPECT_NEAR(Dist(m, PointF{2, 0}), 0, 1e-5);
+}
+
+TEST_F(EaseMarksTest, ANotchDistanceIsWalkedOnIntoTheElementWhereTheSumPassesIt) {
+  const std::vector<Points> elements = {{PointF{0, 10}, PointF{0, 6}},
+                                        {PointF{0, 6}, PointF{0, 0}}};
+  const struct {
+    float distance;
+    int element;
+    float along;
+  } cases[] = {{3, 0, 3}, {4, 1, 0}, {7.5f, 1, 3.5f}, {10, -1, 0}};
+  for (const auto& c : cases) {
+    const ElementSpot spot = SpotAlong(elements, c.distance);
+    EXPECT_EQ(spot.element, c.element) << c.distance;
+    if (c.element >= 0) {
+      EXPECT_NEAR(spot.along, c.along, 1e-5) << c.distance;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sleeve

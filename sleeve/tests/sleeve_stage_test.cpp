@@ -1,0 +1,156 @@
+// The sleeve stage's width services and edits on the two-piece sleeve of
+// the fixture armholes: a typed sleeve width fitted by turning the back
+// side point, a typed elbow width taken by the back elbow shape, a seam
+// through-point set and the widths taken from the remade seam, a seam
+// replaced by a picked curve or a chain, the curve reset, and the rotation
+// fitted to a turn height at and inside its limits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "geometry/value_constructors.h"
+#include "sleeve/cap_points.h"
+#include "sleeve/sleeve_build.h"
+#include "sleeve/sleeve_drag.h"
+#include "sleeve/sleeve_eye.h"
+#include "sleeve/sleeve_stage.h"
+#include "sleeve/sleeve_stage_rules.h"
+#include "sleeve/sleeve_state.h"
+#include "sleeve/tests/armhole_fixture.h"
+#include "store/value_lists.h"
+
+namespace sleeve {
+namespace {
+
+class SleeveStageTest : public sleevetest::PlacedArmholeTest {
+ protected:
+  void SetUp() override {
+    PlacedArmholeTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
+    SleeveToolState& s = SleeveState();
+    SleeveStageEnter(kEnterFresh);
+    s.item.sleeveKind = 1;
+    s.item.frontSeamKind = s.item.backSeamKind = 1;
+    ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  }
+  static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
+  static float WidthNow() {
+    const SleeveToolState& s = SleeveState();
+    return Dist(At(s.widthPoints[0]), At(s.widthPoints[1]));
+  }
+  int16_t index_ = 0;
+  PointF point_{};
+};
+
+TEST_F(SleeveStageTest, ATypedSleeveWidthIsReachedByTurningTheBackSidePoint) {
+  SleeveToolState& s = SleeveState();
+  const float frontSide = s.capSidePoint[0][0];
+  for (const float change : {1.0f, -0.8f}) {
+    const float target = s.sleeveWidth + change;
+    s.sleeveWidth = target;
+    ASSERT_EQ(SleeveSeamCurveEdit(kSeamBack, kSeamSleeveWidth, index_, point_), 0) << change;
+    SleeveStageEnter(kEnterAfterWidth);
+    ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+    // The two width points lie the typed width apart; the front is where
+    // it was.
+    EXPECT_NEAR(WidthNow(), target, 0.0005) << change;
+    EXPECT_NEAR(s.sleeveWidth, target, 0.0005) << change;
+    EXPECT_NEAR(s.capSidePoint[0][0], frontSide, 1e-4);
+    const float x0 = s.armholeBasePoints[0];
+    EXPECT_NEAR(s.item.backCapOffsetX, x0 - s.capSidePoint[1][0], 1e-4) << "orientation 1";
+  }
+}
+
+TEST_F(SleeveStageTest, ATypedElbowWidthMovesTheBackElbowAlongTheElbowLine) {
+  SleeveToolState& s = SleeveState();
+  const float shape = s.item.elbowShape[1];
+  const float before = s.elbowWidth;
+  s.elbowWidth = before + 0.5f;
+  SleeveSeamCurveEdit(kSeamBack, kSeamElbowWidth, index_, point_);
+  EXPECT_NEAR(s.item.elbowShape[1], shape + 0.5f, 1e-4);
+  // The curve reset lets the seams follow the frame again.
+  ASSERT_EQ(SideCurveReplace(kResetCurves), 0);
+  EXPECT_EQ(s.seamStored[0] + s.seamStored[1], 0);
+  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  EXPECT_NEAR(s.elbowWidth, before + 0.5f, 1e-3);
+}
+
+TEST_F(SleeveStageTest, ASetSeamPointRemakesTheSeamAndTakesItsElbowAndWidthPoints) {
+  SleeveToolState& s = SleeveState();
+  const SleeveConstruction& c = SleeveConstructionGet();
+  const int n = s.seamCurveCounts[0];
+  ASSERT_GE(n, 5);
+  // The inner point nearest a click beside it; the ends are not taken.
+  PointF click = At(s.seamCurvePoints[0][0]);
+  ASSERT_EQ(SleeveSeamCurveEdit(kSeamFront, kSeamFind, index_, click), 2);
+  PointF elbowSide = At(s.seamCurvePoints[0][n / 2]);
+  const int16_t middle = SleeveSeamCurveEdit(kSeamFront, kSeamFind, index_, elbowSide);
+  ASSERT_EQ(middle, n / 2 + 1);
+  // Moved 0.4 towards the sleeve's middle (the front lies to the right).
+  PointF to{elbowSide.x - 0.4f, elbowSide.y};
+  int16_t index = middle;
+  ASSERT_EQ(SleeveSeamCurveEdit(kSeamFront, kSeamSetPoint, index, to), 0);
+  EXPECT_EQ(s.seamStored[0], 1);
+  EXPECT_NEAR(s.seamCurvePoints[0][middle - 1][0], to.x, 1e-6);
+  const Points dense = CurveDense(SlotPoints(s.seamCurvePoints[0], s.seamCurveCounts[0]));
+  // The elbow point lies on the elbow line and on the remade seam.
+  const PointF e = At(s.elbowPoints[0]);
+  EXPECT_NEAR(Dist(FootOn(e, c.elbow[0], c.elbow[1]), e), 0, 1e-3);
+  EXPECT_NEAR(Dist(PolyPointAt(dense, PolyPosition(dense, e)), e), 0, 1e-3);
+  EXPECT_NEAR(s.item.elbowShape[0], c.elbowCrossing[0].x - e.x, 1e-4);
+  EXPECT_NEAR(s.elbowWidth, Dist(e, At(s.elbowPoints[1])), 1e-4);
+  EXPECT_NEAR(s.sleeveWidth, WidthNow(), 1e-4);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(SleeveStageTest, APickedCurveReplacesTheSeamAndAChainIsTakenAsNineEvenPoints) {
+  SleeveToolState& s = SleeveState();
+  std::vector<PointF> through = {{80, 30}, {81, 20}, {82, 10}, {83, 0}};
+  const store::ValueHandle curve =
+      geometry::CurveValueMake(PointsValue(through.data(), static_cast<int>(through.size())));
+  s.item.frontSeamKind = 2;
+  ASSERT_EQ(SideCurveTake(kSeamFront, store::ValueListCombine(curve)), 0);
+  EXPECT_EQ(s.seamStored[0], 2);
+  EXPECT_EQ(s.item.frontSeamKind, 1);
+  ASSERT_EQ(s.seamCurveCounts[0], 4);
+  EXPECT_FLOAT_EQ(s.seamCurvePoints[0][3][1], 0);
+  // Two lines: one chain divided into nine even points.
+  ASSERT_EQ(SideCurveTake(kSeamBack,
+                          store::ValueListCombine(geometry::LineValueFromCoords(60, 30, 60, 20),
+                                                  geometry::LineValueFromCoords(60, 20, 60, 10))),
+            0);
+  ASSERT_EQ(s.seamCurveCounts[1], 9);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(s.seamCurvePoints[1][k][1], 30 - 2.5f * k, 1e-3) << k;
+  // Nothing picked: abandoned, nothing changed.
+  EXPECT_EQ(SideCurveTake(kSeamBack, store::ValueEmpty()), 1);
+  EXPECT_EQ(s.seamCurveCounts[1], 9);
+}
+
+TEST_F(SleeveStageTest, TheRotationIsFittedToATurnHeightInsideItsLimits) {
+  SleeveToolState& s = SleeveState();
+  const float centre = s.eyeCentreLevel;
+  const float upper = s.capTopPoint[1] - centre - kTurnHeightMargin;
+  const float now = TurnHeight(kSeamFront);
+  // A target beyond the upper limit is refused, the rotation untouched.
+  s.item.eyeRotation = 0;
+  EXPECT_EQ(TurnHeightFit(kSeamFront, upper + 0.0001f), kFitOutOfRange);
+  EXPECT_EQ(s.item.eyeRotation, 0);
+  for (const int side : {kSeamFront, kSeamBack}) {
+    const float from = TurnHeight(side);
+    const float target = from + 0.3f;
+    int passes = 0;
+    ASSERT_EQ(TurnHeightFit(side, target, &passes), kFitReached) << side;
+    EXPECT_NEAR(TurnHeight(side), target, 0.0005) << side;
+    EXPECT_GT(passes, 0);
+    EXPECT_LT(passes, kRotationFitPasses);
+    EXPECT_NE(s.item.eyeRotation, 0) << side;
+    s.item.eyeRotation = 0;
+    SleeveBuild(kBuildNoDraw);
+  }
+  EXPECT_NEAR(TurnHeight(kSeamFront), now, 1e-3) << "back at rotation 0";
+}
+
+}  // namespace
+}  // namespace sleeve
