@@ -11,8 +11,10 @@
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_screen.h"
 #include "sleeve/eye_standin.h"
+#include "sleeve/settings_place.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_measure.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
@@ -107,7 +109,12 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
           continue;
         }
         if (item == 4 || item == 6) break;
-        // Calling up stored settings and the save list are not built yet.
+        if (item == 2) {
+          SlotRestore();
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
+          continue;
+        }
+        // The settings call and the save list are not built yet.
         NotBuiltTell();
         continue;
       case kEyeUndo:
@@ -143,8 +150,12 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         SleeveEyeCompute(kEyeTopMoved);
         break;
       case kEyeLayout: EyeLayoutSet(item == 1 ? kLayoutEye : kLayoutWhole); continue;
-      case kEyeMeasure:
-      case kEyeReferencePoint: NotBuiltTell(); continue;
+      case kEyeMeasure: MeasureRun(); continue;
+      case kEyeReferencePoint:
+        ReferencePointMove(item);
+        // The curve values made again from the moved record stay.
+        SlotSave();
+        break;
       case kEyeNothing: continue;
       default: break;
     }
