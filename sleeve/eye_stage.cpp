@@ -11,6 +11,7 @@
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_screen.h"
 #include "sleeve/eye_standin.h"
+#include "sleeve/save_list.h"
 #include "sleeve/settings_place.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_item_params.h"
@@ -114,12 +115,18 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
           if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
           continue;
         }
-        // The settings call and the save list are not built yet.
+        if (item == 5) {
+          const int16_t stage = SleeveSaveListDialog();
+          if (stage != 0) return stage;
+          continue;
+        }
+        // The settings call is not built yet.
         NotBuiltTell();
         continue;
       case kEyeUndo:
         if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage != kStageEye) return s.toolStage;
+        SleeveSettingsPlace(kPlaceOverlay, CurrentEntry());
         continue;
       case kEyeCreate:
         EyeScreenDraw(kEyeWriteArmhole, 1);
