@@ -390,14 +390,9 @@ enum ListPanel : int16_t {
   kListEnd = 7,
 };
 enum SubPanel : int16_t { kSubLabels = 1, kSubComment = 2, kSubSize = 3, kSubButtons = 4 };
-constexpr int16_t kCellPixels = 12, kRowPixels = 26;
 
 void DialogPlace(int16_t columns, int16_t rows) {
-  display::PanelsReset(display::kPanelsNewDialog);
-  const char* t = T(SleeveText::kPhotoTitle);
-  display::PanelPlace(1, 0, 0, static_cast<int16_t>(columns * kCellPixels),
-                      static_cast<int16_t>(rows * kRowPixels), t, static_cast<int16_t>(strlen(t)),
-                      2, 2);
+  PanelDialogPlace(T(SleeveText::kPhotoTitle), columns, rows);
 }
 
 void Statics(int16_t panel) {

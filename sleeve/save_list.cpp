@@ -37,7 +37,6 @@ enum ListPanel : int16_t {
 enum EditButton : int16_t { kAdd = 1, kChange = 2, kDelete = 3 };
 enum EndButton : int16_t { kRead = 1, kEnd = 2 };
 enum SubPanel : int16_t { kSubLabels = 1, kSubNote = 2, kSubButtons = 3 };
-constexpr int16_t kCellPixels = 12, kRowPixels = 26;
 
 const char* T(SleeveText t) { return SleeveTextGet(t); }
 
@@ -78,11 +77,7 @@ void NoteStore(int entry, const std::string& note) {
 }
 
 void DialogPlace(int16_t columns, int16_t rows) {
-  display::PanelsReset(display::kPanelsNewDialog);
-  const char* t = T(SleeveText::kSaveListTitle);
-  display::PanelPlace(1, 0, 0, static_cast<int16_t>(columns * kCellPixels),
-                      static_cast<int16_t>(rows * kRowPixels), t, static_cast<int16_t>(strlen(t)),
-                      2, 2);
+  PanelDialogPlace(T(SleeveText::kSaveListTitle), columns, rows);
 }
 
 // The note sub-dialog: the button answered (1 the first, ...) and the note

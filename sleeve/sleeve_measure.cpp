@@ -10,6 +10,7 @@
 #include "display/element_draw.h"
 #include "display/input_state.h"
 #include "display/redraw_modes.h"
+#include "display/text_element.h"
 #include "display/view.h"
 #include "geometry/value_access.h"
 #include "platform/folders.h"
@@ -32,6 +33,7 @@ using geometry::PointF;
 
 constexpr float kLabelPixels = 15.0f;
 constexpr float kTouching = 0.0001f;
+constexpr float kPitch = 0.8f;      // character width and pitch, in heights
 constexpr float kLabelStep = 1.2f;  // from one label's base line to the next, in heights
 // The labels' distance beyond the end point, in heights: half the
 // characters of a label (8 with a prefix, 5 without) and one more.
@@ -93,14 +95,22 @@ std::vector<MeasureLabel> MeasureLabelsLayout(int16_t mode, PointF a, PointF b, 
 }
 
 void MeasureLabelDraw(int16_t mode, PointF a, PointF b) {
-  const std::vector<MeasureLabel> labels = MeasureLabelsLayout(mode, a, b, LabelHeight());
+  const float h = LabelHeight();
+  const std::vector<MeasureLabel> labels = MeasureLabelsLayout(mode, a, b, h);
   if (labels.empty()) return;
-  const int16_t window = display::ViewWindowOfCurrentSlot();
-  const int16_t colour = store::DrawAttrsCurrent().colour;
-  const float pixels = kLabelPixels * display::ScreenMetricsCurrent().interfaceScale;
-  for (const MeasureLabel& l : labels)
-    display::ViewLabelDraw(window, l.at.x, l.at.y, 1, 1, pixels, l.text.c_str(),
-                           static_cast<int16_t>(l.text.size()), colour);
+  // The labels are read as text whatever the display mode of texts.
+  int16_t force = 1, restore = 0;
+  store::TextSettingsAccess(store::kTextDisplayForce, &force);
+  display::DrawFontOutlineSuspend();
+  for (const MeasureLabel& l : labels) {
+    const float floats[9] = {l.at.x, l.at.y, h, kPitch * h, kPitch * h, h, 0, 0, 0};
+    int16_t shorts[5 + 24] = {0, 0, 1, 1,
+                              static_cast<int16_t>(std::min<size_t>(l.text.size(), 47))};
+    std::memcpy(shorts + 5, l.text.data(), static_cast<size_t>(shorts[4]));
+    display::TextElementDraw(floats, shorts);
+  }
+  display::DrawFontOutlineResume();
+  store::TextSettingsAccess(store::kTextDisplayRestore, &restore);
   const PointF segment[2] = {a, b};
   display::SegmentDraw(segment);
 }

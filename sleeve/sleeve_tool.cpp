@@ -37,17 +37,11 @@ enum ChoiceButton : int16_t {
 };
 enum ItemButton : int16_t { kItemRead = 1, kItemDone = 2, kItemCancel = 3 };
 enum ChoicePanel : int16_t { kChoiceLabels = 1, kChoiceButtons = 2, kItemText = 3 };
-constexpr int16_t kCellPixels = 12;
-constexpr int16_t kRowPixels = 26;
 constexpr int16_t kItemNameChars = 30;
 constexpr int16_t kPointOne = 1;
 
 void Place(SleeveText title, int16_t columns, int16_t rows) {
-  display::PanelsReset(display::kPanelsNewDialog);
-  const char* t = SleeveTextGet(title);
-  display::PanelPlace(1, 0, 0, static_cast<int16_t>(columns * kCellPixels),
-                      static_cast<int16_t>(rows * kRowPixels), t, static_cast<int16_t>(strlen(t)),
-                      2, 2);
+  PanelDialogPlace(SleeveTextGet(title), columns, rows);
 }
 
 void Buttons(int16_t panel) {
