@@ -351,5 +351,20 @@ TEST_F(ArmholeToolRun, APhotographIsPlacedUnderTheArmholeAndAMeasureTaken) {
   EXPECT_EQ(white(after), 0);
 }
 
+// The save list from the sleeve-eye screen's file menu: an entry added
+// under a note; the kept working list has it as its second entry.
+TEST_F(ArmholeToolRun, TheSaveListRegistersAnEntryUnderItsNote) {
+  const WorkRun run = ScriptRunElements(kScripts / "eye_save_list.txt");
+  SCOPED_TRACE(run.Describe());
+  const std::vector<fs::path> kept = Left("$$TEMP.ahs");
+  ASSERT_EQ(kept.size(), 1u);
+  std::ifstream in(kept[0], std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GE(bytes.size(), 3u * 6460u);
+  EXPECT_EQ(uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8, 2) << "two entries";
+  EXPECT_EQ(std::string(bytes.data() + 4 + 30, 4), "Coat");
+  EXPECT_EQ(bytes[2 * 6460], 2) << "the entry was taken on the eye stage";
+}
+
 }  // namespace
 }  // namespace shell
