@@ -5,6 +5,7 @@
 #include "display/world_screen_modes.h"
 #include "editing/element_transform.h"
 #include "editing/mouse_drag.h"
+#include "macros/macro_menu.h"
 #include "shell/child_programs.h"
 #include "sleeve/sleeve_drag.h"
 
@@ -35,6 +36,8 @@ sleeve::SleeveServices ServicesMake() {
   s.transform = [](int16_t group, int16_t item, const store::ValueHandle* values) {
     return editing::ElementsTransformRun(group, item, values);
   };
+  s.macroFolder = [] { return macros::MacroFolderRead(); };
+  s.macroPlayNamed = [] { return macros::MacroPlayStart(macros::kPlayNamed); };
   return s;
 }
 

@@ -24,7 +24,10 @@
 #include "sleeve/armhole_trim.h"
 #include "sleeve/armhole_zones.h"
 #include "sleeve/cap_curve_edit.h"
+#include "sleeve/photo.h"
+#include "sleeve/settings_place.h"
 #include "sleeve/sleeve_drag.h"
+#include "sleeve/sleeve_measure.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
@@ -45,6 +48,9 @@ constexpr int16_t kActionSlot = 12;
 constexpr int16_t kJoinedSteps = 15;
 constexpr int16_t kConstructionColour = 4;
 constexpr int16_t kEditColour = 7;
+// The lines over the photograph: two pixels, white or blue.
+constexpr int16_t kPhotoLineWidth = 2;
+constexpr int16_t kPhotoDarkColour = 1;
 constexpr float kLayoutFill = 0.8f;
 constexpr int16_t kFrameAdjustScreen = 2;  // set each time the screen is shown
 constexpr int16_t kNotchPickCount = -3;
@@ -348,6 +354,13 @@ std::vector<CurveSketchItem> Construction(bool colour) {
   items.push_back(Segment(c7, P(s.bottomVertical), P(s.bottomVertical + 2)));
   for (const float* m : {s.shoulderPoint, s.armholeBottomPoint, s.trimEnds[0], s.trimEnds[1]})
     items.push_back(Mark(c7, P(m)));
+  if (colour && s.photoShown == 1) {
+    // Over the photograph: wider lines in the colour chosen for them.
+    for (CurveSketchItem& item : items) {
+      item.width = kPhotoLineWidth;
+      item.colour = s.photoLineColour == 1 ? kPhotoDarkColour : kEditColour;
+    }
+  }
   return items;
 }
 
@@ -455,6 +468,7 @@ void ArmholeDraw(int16_t mode, bool colour) {
     SideCurvesKeep(joined);
     return;
   }
+  if (mode == kDrawAll) PhotoCommand(kPhotoPaint);
   CurveSketchDraw(Construction(colour));
 }
 
@@ -660,14 +674,24 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
             SleeveSettingsFile(kSettingsRegister, 0);
             continue;
           }
-          NotBuiltTell();
+          if (sub == 2) {
+            store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
+            const int16_t placed = SleeveSettingsPlace(kPlaceFileAtPoint, 1);
+            if (placed != 0) return placed;
+          }
           continue;
         case kActPhoto:
           if (sub == 6 || sub == 7) {
             s.photoLineColour = static_cast<int16_t>(sub - 6);
-          } else if (sub != 5) {
-            NotBuiltTell();
-            continue;
+          } else if (sub >= kPhotoPlace && sub <= kPhotoHide) {
+            const int16_t status = PhotoCommand(sub);
+            if ((sub == kPhotoPlace || sub == kPhotoFit) && status == 0 && s.photoShown == 1) {
+              // The shoulder point the photograph shows, and the armhole
+              // brought onto it.
+              s.shoulderPoint[0] = s.photoRefFitted[1][0];
+              s.shoulderPoint[1] = s.photoRefFitted[1][1];
+              forced([] { ArmholeFrameAdjust(kFrameAdjust, 0, nullptr); });
+            }
           }
           break;
         case kActNotches:
@@ -690,7 +714,7 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
           }
           AdjustmentDistribution(kZonesDialog, store::ValueEmpty(), store::ValueEmpty());
           break;
-        case kActMeasure: NotBuiltTell(); continue;
+        case kActMeasure: MeasureRun(); continue;
         case kActCreate: ArmholeDraw(kDrawWrite, true); return 0;
         case kActEye: {
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);

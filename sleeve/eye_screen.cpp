@@ -25,6 +25,7 @@
 #include "sleeve/cap_replace.h"
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_standin.h"
+#include "sleeve/settings_place.h"
 #include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_panels.h"
@@ -94,6 +95,7 @@ constexpr float kCut = 0.01f;  // dragged values are cut to hundredths
 constexpr int16_t kStillPixels = 2;
 constexpr int16_t kArmholeColour = 4;
 constexpr int16_t kCapColour = 7;
+constexpr int16_t kOverlayColour = 1;
 constexpr int16_t kFrameColour = 5;
 constexpr int16_t kZoneArmholeColour = 1;
 constexpr int16_t kZoneCapColour = 6;
@@ -582,7 +584,24 @@ void EyeScreenDraw(int16_t mode, int16_t colour) {
       EyeScreenDraw(kEyeDrawArmhole, colour);
       EyeScreenDraw(kEyeDrawCap, colour);
       return;
-    case kEyeDrawOverlay: return;  // no stored entry is laid over yet
+    case kEyeDrawOverlay: {
+      if (s.eyeShowOverlap != 1) return;
+      const OverlayOutlines& o = Overlay();
+      const int16_t c = Colour(colour, kOverlayColour);
+      auto curve = [&items, c](const float(*points)[2], int16_t count) {
+        CurveSketchItem item;
+        item.colour = c;
+        for (int i = 0; i < std::clamp<int>(count, 0, kCurvePointsMax); ++i)
+          item.points.push_back(PointF{points[i][0], points[i][1]});
+        if (item.points.size() >= 2) items.push_back(item);
+      };
+      for (int side = 0; side < 2; ++side) {
+        for (int j = 0; j < 2; ++j) curve(o.armholeSide[side][j], o.armholeSideCount[side][j]);
+        for (int j = 0; j < 2; ++j) curve(o.cap[side][j], o.capCount[side][j]);
+      }
+      CurveSketchDraw(items);
+      return;
+    }
     case kEyeDrawArmhole:
       BodyArmhole(items, Colour(colour, kArmholeColour));
       PlacedArmhole(items, Colour(colour, kArmholeColour));

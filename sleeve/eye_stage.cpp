@@ -11,8 +11,11 @@
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_screen.h"
 #include "sleeve/eye_standin.h"
+#include "sleeve/save_list.h"
+#include "sleeve/settings_place.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_measure.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
@@ -107,12 +110,23 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
           continue;
         }
         if (item == 4 || item == 6) break;
-        // Calling up stored settings and the save list are not built yet.
+        if (item == 2) {
+          SlotRestore();
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
+          continue;
+        }
+        if (item == 5) {
+          const int16_t stage = SleeveSaveListDialog();
+          if (stage != 0) return stage;
+          continue;
+        }
+        // The settings call is not built yet.
         NotBuiltTell();
         continue;
       case kEyeUndo:
         if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage != kStageEye) return s.toolStage;
+        SleeveSettingsPlace(kPlaceOverlay, CurrentEntry());
         continue;
       case kEyeCreate:
         EyeScreenDraw(kEyeWriteArmhole, 1);
@@ -144,8 +158,12 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         SleeveEyeCompute(kEyeTopMoved);
         break;
       case kEyeLayout: EyeLayoutSet(item == 1 ? kLayoutEye : kLayoutWhole); continue;
-      case kEyeMeasure:
-      case kEyeReferencePoint: NotBuiltTell(); continue;
+      case kEyeMeasure: MeasureRun(); continue;
+      case kEyeReferencePoint:
+        ReferencePointMove(item);
+        // The curve values made again from the moved record stay.
+        SlotSave();
+        break;
       case kEyeNothing: continue;
       default: break;
     }

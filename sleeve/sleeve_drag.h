@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "geometry/records.h"
@@ -34,6 +35,10 @@ struct SleeveServices {
   std::function<void(int16_t event)> viewCommand;
   // values: the five values of the transform's steps (unused ones empty).
   std::function<int16_t(int16_t group, int16_t item, const store::ValueHandle* values)> transform;
+  // The macro folder ("$dlgdir.par"; empty when unknown) and the playing of
+  // the macro named in the macro state.
+  std::function<std::string()> macroFolder;
+  std::function<int16_t()> macroPlayNamed;
 };
 void SleeveServicesSet(SleeveServices services);
 const SleeveServices& SleeveServicesGet();

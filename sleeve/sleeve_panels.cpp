@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels.h"
+#include "display/panels/panels_reset_modes.h"
 #include "display/value_codes.h"
 #include "store/value_lists.h"
 
@@ -28,6 +30,14 @@ bool PanelAnswerWait(int16_t& panel, int16_t& item) {
   }
   display::ValueCommandCode(0);
   return !command;
+}
+
+void PanelDialogPlace(const char* title, int16_t columns, int16_t rows) {
+  constexpr int16_t kCellPixels = 12, kRowPixels = 26;
+  display::PanelsReset(display::kPanelsNewDialog);
+  display::PanelPlace(1, 0, 0, static_cast<int16_t>(columns * kCellPixels),
+                      static_cast<int16_t>(rows * kRowPixels), title,
+                      static_cast<int16_t>(strlen(title)), 2, 2);
 }
 
 void PanelButtonsDefine(int16_t panel) {

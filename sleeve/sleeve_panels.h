@@ -18,6 +18,9 @@ void PanelCellAdd(int16_t panel, int16_t row, int16_t column, int16_t width,
 // after which the caller shows its screen again.
 bool PanelAnswerWait(int16_t& panel, int16_t& item);
 
+// A new dialog of `columns` x `rows` text cells under the title.
+void PanelDialogPlace(const char* title, int16_t columns, int16_t rows);
+
 // The items of the panel as buttons (a click ends the wait).
 void PanelButtonsDefine(int16_t panel);
 // A pull-down list: its face, then its entries, each `width` characters.

@@ -7,13 +7,16 @@
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
 #include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole_place.h"
 #include "sleeve/armhole_screen.h"
 #include "sleeve/ease_marks.h"
 #include "sleeve/sleeve_build.h"
 #include "sleeve/eye_screen.h"
+#include "sleeve/settings_place.h"
 #include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_measure.h"
 #include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_stage.h"
@@ -37,17 +40,11 @@ enum ChoiceButton : int16_t {
 };
 enum ItemButton : int16_t { kItemRead = 1, kItemDone = 2, kItemCancel = 3 };
 enum ChoicePanel : int16_t { kChoiceLabels = 1, kChoiceButtons = 2, kItemText = 3 };
-constexpr int16_t kCellPixels = 12;
-constexpr int16_t kRowPixels = 26;
 constexpr int16_t kItemNameChars = 30;
 constexpr int16_t kPointOne = 1;
 
 void Place(SleeveText title, int16_t columns, int16_t rows) {
-  display::PanelsReset(display::kPanelsNewDialog);
-  const char* t = SleeveTextGet(title);
-  display::PanelPlace(1, 0, 0, static_cast<int16_t>(columns * kCellPixels),
-                      static_cast<int16_t>(rows * kRowPixels), t, static_cast<int16_t>(strlen(t)),
-                      2, 2);
+  PanelDialogPlace(SleeveTextGet(title), columns, rows);
 }
 
 void Buttons(int16_t panel) {
@@ -123,9 +120,9 @@ int16_t CreationChoiceRun() {
       case kButtonChangeItem:
         if (ItemPanelRun() == 0) return kChoiceNew;
         continue;
+      case kButtonCallUp: return kChoiceCallUp;
       case kButtonWithSettings:
       case kButtonSizeExpansion:
-      case kButtonCallUp:
         // Creation from stored settings is not built yet: the choice again.
         NotBuiltTell();
         continue;
@@ -137,6 +134,7 @@ int16_t CreationChoiceRun() {
 
 int16_t SleeveToolRun(int16_t item) {
   SleeveState() = SleeveToolState{};
+  Overlay() = OverlayOutlines{};
   ArmholeWorkValues() = ArmholeValues{};
   EaseMarksForget();
   ItemParamsFile(kItemLoadLast);
@@ -146,40 +144,50 @@ int16_t SleeveToolRun(int16_t item) {
   SleeveUndo(kUndoCreate);
   SleeveToolLayout(kLayoutEnter);
   ValueHandle front, back, frontNotches, backNotches;
-  const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
   ValueHandle origin = store::ValueEmpty();
-  bool run = designated == kDesignated;
-  if (run) {
-    origin = store::Input().Point(SleeveTextGet(SleeveText::kOriginPrompt), kPointOne);
-    run = store::ValueCount(origin) > 0;
-  }
-  if (run) {
-    int16_t stage = item == kStageArmhole ? kStageArmhole : kStageEye;
-    int16_t mode = kScreenFresh;
-    while (stage >= kStageArmhole) {
-      if (stage == kStageArmhole) {
-        if (mode != kScreenFresh) {
-          // Back from a later stage: the armholes as the record keeps them.
-          SleeveToolState& s = SleeveState();
-          front = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
-          back = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
-        }
-        stage = ArmholeScreenRun(mode, front, back, frontNotches, backNotches, origin);
-      } else if (stage == kStageEye) {
-        stage =
-            EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin);
-      } else {
-        stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain);
-      }
-      mode = kScreenAgain;
+  int16_t stage = 0;
+  int16_t mode = kScreenFresh;
+  if (choice == kChoiceCallUp) {
+    // A settings file's first entry placed at a digitised origin: its own
+    // stage, worked from the record.
+    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1);
+    mode = kScreenAgain;
+  } else {
+    const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
+    if (designated == kDesignated) {
+      origin = store::Input().Point(SleeveTextGet(SleeveText::kOriginPrompt), kPointOne);
+      if (store::ValueCount(origin) > 0) stage = item == kStageArmhole ? kStageArmhole : kStageEye;
+    } else if (designated == kDesignateCallUp) {
+      StageNotBuilt();
     }
-  } else if (designated == kDesignateCallUp) {
-    StageNotBuilt();
+  }
+  // Set when the sleeve stage ends normally: the closing macro is offered.
+  bool macroOffer = false;
+  while (stage >= kStageArmhole) {
+    if (stage == kStageArmhole) {
+      if (mode != kScreenFresh) {
+        // Back from a later stage or a placed entry: the armholes as the
+        // record keeps them.
+        SleeveToolState& s = SleeveState();
+        front = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
+        back = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
+        origin = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
+      }
+      stage = ArmholeScreenRun(mode, front, back, frontNotches, backNotches, origin);
+    } else if (stage == kStageEye) {
+      stage = EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin);
+    } else {
+      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain);
+      // " Create " ends the tool with the sleeve written.
+      macroOffer = stage == 0;
+    }
+    mode = kScreenAgain;
   }
   SleeveToolLayout(kLayoutExit);
   SleeveSettingsFile(kSettingsKeep, 0);
   SleeveSettingsFile(kSettingsClose, 0);
   SleeveUndo(kUndoClose);
+  if (macroOffer) SleeveMacroOffer();
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "sleeve/armhole_screen.h"
 #include "sleeve/armhole_trim.h"
 #include "sleeve/eye_screen.h"
+#include "sleeve/photo.h"
 #include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
@@ -92,9 +93,8 @@ int16_t SpPositionRun() {
       const ItemParameters& loaded = LoadedEntry().item;
       ShoulderSet(item, item == kRowBottom ? loaded.bottomToSp : loaded.provisionalToSp);
     } else {
-      // Placing a reference photograph is not available yet; the screen
-      // ends either way.
-      if (panel == kEndButtons && item == kJpgSetting) NotBuiltTell();
+      // A reference photograph placed; the screen ends either way.
+      if (panel == kEndButtons && item == kJpgSetting) PhotoCommand(kPhotoPlace);
       return 0;
     }
     OffsetsOf(bottom, provisional);

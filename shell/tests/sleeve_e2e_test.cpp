@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
+#include "platform/ui/bgr_picture.h"
 #include "shell/tests/left_elements.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
@@ -378,6 +380,108 @@ TEST_F(ArmholeToolRun, ACancelledCreationChoiceMakesNoFile) {
   EXPECT_TRUE(Left("$$TEMP.ahs").empty());
   EXPECT_TRUE(Left("$$ahstemp1.tmp").empty());
   EXPECT_TRUE(Left("$$ahstemp2.tmp").empty());
+}
+
+// A settings file kept by one run, called up from the creation choice of the
+// next and placed at a typed origin: the stored armhole comes back moved from
+// (100,20) onto (150,20) and is written as two groups.
+TEST_F(ArmholeToolRun, ACalledUpSettingsFileIsPlacedAtTheOrigin) {
+  ScriptRunElements(kScripts / "armhole_create.txt");
+  const std::vector<fs::path> kept = Left("$$TEMP.ahs");
+  ASSERT_EQ(kept.size(), 1u);
+  // The second run in fresh folders of its own, the file beside its script.
+  programrun::TestFolders second;
+  second.Make("slvc");
+  const std::string ahs = second.home + "/kept.ahs";
+  fs::copy_file(kept[0], ahs, fs::copy_options::overwrite_existing);
+  std::string text = programrun::ScriptTextRead(kScripts / "call_up.txt");
+  text.replace(text.find("@AHS@", text.find("\ndialog")), 5, ahs);
+  const std::string script = second.home + "/call_up.txt";
+  std::ofstream(script) << text;
+  const programrun::RunOutput out =
+      programrun::ProgramRun(second.home, second.runtime, script, {}, 60);
+  EXPECT_EQ(out.exitCode, 0) << out.errors;
+  WorkRun run;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(second.home));
+  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+  });
+  programrun::WorkFileLeftClose(second.home);
+  if (!HasFailure()) second.Remove();
+  SCOPED_TRACE(run.Describe());
+  // Nothing drawn by the script: the two joined armhole curves, three apex
+  // guides and three points, then the two sides' curves.
+  ASSERT_EQ(run.all.size(), 8u + 2u);
+  const std::vector<const Element*> curves = run.Curves();
+  ASSERT_EQ(curves.size(), 4u);
+  for (const Element* c : curves) {
+    EXPECT_EQ(c->count, 15);
+    EXPECT_NEAR(std::min(c->y(0), c->y(14)), 20, 0.01);
+    const int low = c->y(0) < c->y(14) ? 0 : 14;
+    EXPECT_NEAR(c->x(low), 150, 0.01);
+  }
+}
+
+// The armhole screen over a synthetic 600 x 400 photograph placed from the
+// JPG menu and fitted by two digitised points, its lines dark, a measuring
+// line followed and put down, and the armhole written: the kept working
+// list holds the photograph's name, shown, with the dark lines.
+TEST_F(ArmholeToolRun, APhotographIsPlacedUnderTheArmholeAndAMeasureTaken) {
+  const std::string jpg = folders_.home + "/pic.jpg";
+  {
+    const std::vector<unsigned char> rows(size_t(600) * 400 * 3, 150);
+    ASSERT_TRUE(platform::ui::PictureFileEncode(jpg, platform::ui::PictureFileFormat::Jpeg,
+                                                platform::ui::BgrRows{rows.data(), 600, 400}, 96,
+                                                96, 90));
+  }
+  std::string text = programrun::ScriptTextRead(kScripts / "armhole_photo.txt");
+  text.replace(text.find("@JPG@", text.find("\ndialog")), 5, jpg);
+  const programrun::RunOutput out = ScriptTextRun("armhole_photo.txt", text, {}, 90);
+  WorkRun run;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+  });
+  programrun::WorkFileLeftClose(folders_.home);
+  SCOPED_TRACE(run.Describe());
+  EXPECT_EQ(run.all.size(), 4u + 8u + 2u) << "the photograph and the measure store nothing";
+  const std::vector<fs::path> kept = Left("$$TEMP.ahs");
+  ASSERT_EQ(kept.size(), 1u);
+  std::ifstream in(kept[0], std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GE(bytes.size(), 2u * 6460u);
+  const char* entry = bytes.data() + 6460;
+  EXPECT_EQ(entry[3574], 1) << "shown";
+  EXPECT_EQ(std::string(entry + 3640), "pic.jpg");
+  EXPECT_EQ(entry[1628], 1) << "dark lines";
+  // The measuring line was shown while the mouse moved, and is gone once
+  // the measuring has ended (the panel is back).
+  const std::string work = programrun::WorkFolderOf(folders_.home);
+  const platform::ui::Rect line{240, 300, 300, 560};
+  const picturetest::Pixels during =
+      picturetest::Crop(picturetest::Load(work + "/measure.png"), line);
+  const picturetest::Pixels after =
+      picturetest::Crop(picturetest::Load(work + "/armhole_photo.png"), line);
+  const auto white = [](const picturetest::Pixels& p) {
+    return std::count(p.at.begin(), p.at.end(), platform::ui::Rgb(255, 255, 255));
+  };
+  EXPECT_GT(white(during), 50) << "the measuring line";
+  EXPECT_EQ(white(after), 0);
+}
+
+// The save list from the sleeve-eye screen's file menu: an entry added
+// under a note; the kept working list has it as its second entry.
+TEST_F(ArmholeToolRun, TheSaveListRegistersAnEntryUnderItsNote) {
+  const WorkRun run = ScriptRunElements(kScripts / "eye_save_list.txt");
+  SCOPED_TRACE(run.Describe());
+  const std::vector<fs::path> kept = Left("$$TEMP.ahs");
+  ASSERT_EQ(kept.size(), 1u);
+  std::ifstream in(kept[0], std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GE(bytes.size(), 3u * 6460u);
+  EXPECT_EQ(uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8, 2) << "two entries";
+  EXPECT_EQ(std::string(bytes.data() + 4 + 30, 4), "Coat");
+  EXPECT_EQ(bytes[2 * 6460], 2) << "the entry was taken on the eye stage";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/ui/script.h"
 #include "sleeve/eye_screen.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
@@ -85,11 +86,12 @@ TEST_F(SpPosition, DoneAndJpgSettingEndTheScreenWithTheShoulderPointKept) {
   Play({"m6 3 1 9", kDone});
   ASSERT_EQ(SpPositionRun(), 0);
   EXPECT_FLOAT_EQ(SleeveState().shoulderPoint[0], 106);
+  // "JPG setting" opens the picture's file dialog (cancelled here).
+  platform::ui::ScriptAppend("dialog cancel\n");
   Play({kJpg});
   ASSERT_EQ(SpPositionRun(), 0);
   EXPECT_FLOAT_EQ(SleeveState().shoulderPoint[0], 106);
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_NE(boxes_[0].find("not available"), std::string::npos) << boxes_[0];
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

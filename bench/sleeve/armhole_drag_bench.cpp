@@ -1,0 +1,100 @@
+// One step of the armhole screen's point drag on the fixture armholes of the
+// sleeve tool's tests (a line running into an arc a side), set up as the
+// armhole stage sets them up: the through-point moved, the frame adjusted
+// to the target lengths (up to its pass limit), the derived values, and the
+// redraw of the view with the construction; against one plain redraw of the
+// construction in the same run. The goal is a step under a 60 Hz frame;
+// docs/performance.md keeps the figures.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "bench/bench_support.h"
+#include "bench/sleeve/armhole_sides.h"
+#include "bench/bench_view_window.h"
+#include "display/redraw_modes.h"
+#include "display/view.h"
+#include "geometry/value_constructors.h"
+#include "sleeve/armhole_place.h"
+#include "sleeve/armhole_screen.h"
+#include "sleeve/armhole_trim.h"
+#include "sleeve/armhole_zones.h"
+#include "sleeve/cap_curve_edit.h"
+#include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_state.h"
+#include "store/heap_slot_modes.h"
+#include "store/value_lists.h"
+
+namespace {
+
+using sleeve::PointF;
+
+using sleevebench::Side;
+
+sleeve::SleeveToolState g_screen;
+constexpr int16_t kSlot = 12;
+
+void Prepare() {
+  sleeve::SleeveState() = sleeve::SleeveToolState{};
+  sleeve::ItemParamsFile(sleeve::kItemReset);
+  const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
+  sleeve::ArmholeJoin(Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14), origin);
+  sleeve::AdjustmentDistribution(sleeve::kZonesFromNotches, store::ValueEmpty(),
+                                 store::ValueEmpty());
+  sleeve::TrimSettingCheck();
+  sleeve::ArmholeTrim(sleeve::kTrimFromValues);
+  sleeve::SleeveState().item.frameAdjustOn = 1;
+  sleeve::ArmholeFrameAdjust(sleeve::kFrameAdjust, 0, nullptr);
+  g_screen = sleeve::SleeveState();
+  store::ValueHeapSlot(store::kHeapSlotSave, kSlot);
+}
+
+void Redraw() {
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+  sleeve::ArmholeDraw(sleeve::kDrawAll, true);
+}
+
+// The front upper curve's fourth through-point dragged 0.3 across and back.
+void BM_ArmholePointDragStep(benchmark::State& state) {
+  benchsupport::BenchViewWindow window("ArmholeDragBench");
+  const float* p = g_screen.armholeSideCurves[0][sleeve::kUpperCurve][3];
+  int k = 0;
+  for (auto _ : state) {
+    sleeve::SleeveState() = g_screen;
+    store::ValueHeapSlot(store::kHeapSlotRestore, kSlot);
+    sleeve::SleeveToolState& s = sleeve::SleeveState();
+    const PointF to{p[0] + ((k++ & 1) ? 0.3f : -0.3f), p[1]};
+    sleeve::SideCurveEdit(0, sleeve::kUpperCurve, sleeve::kCurvePointMove + 4, sleeve::kAxisFree,
+                          to);
+    sleeve::ArmholeFrameAdjust(sleeve::kFrameAdjust, 0, nullptr);
+    for (int side = 0; side < 2; ++side) {
+      const int n = std::max<int>(1, s.armholeSideCurveCount[side][sleeve::kUpperCurve]);
+      s.trimEnds[side][0] = s.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][0];
+      s.trimEnds[side][1] = s.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][1];
+    }
+    sleeve::ArmholeTrim(sleeve::kTrimDerivedOnly);
+    Redraw();
+  }
+}
+BENCHMARK(BM_ArmholePointDragStep)->Unit(benchmark::kMillisecond);
+
+void BM_ArmholeRedraw(benchmark::State& state) {
+  benchsupport::BenchViewWindow window("ArmholeRedrawBench");
+  sleeve::SleeveState() = g_screen;
+  for (auto _ : state) {
+    store::ValueHeapSlot(store::kHeapSlotRestore, kSlot);
+    Redraw();
+  }
+}
+BENCHMARK(BM_ArmholeRedraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder =
+      benchsupport::ProgramDataFolderEnter(argv[0], "armhole-drag-bench");
+  store::ValueHeapControl(store::kHeapCreate);
+  Prepare();
+  return benchsupport::ProgramDataBenchmarksRun(argc, argv, folder);
+}
