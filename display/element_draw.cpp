@@ -222,6 +222,11 @@ bool StrokeChainDraw(const geometry::PointF* points, int count) {
   return RunChain(points, count);
 }
 
+bool StrokeRunDraw(bool (*draw)(const void* context), const void* context) {
+  const StrokeRunScope run;
+  return draw(context);
+}
+
 void DrawTestCountsGet(int16_t counts[3]) {
   const TestCounts& c = Counts();
   counts[0] = c.inside;
@@ -278,6 +283,30 @@ int ArcChordCount(double radiusPixels, double sweep) {
   return static_cast<int>(std::clamp(n, double(kArcChordsMin), double(kArcChordsMax)));
 }
 
+namespace {
+
+// The chords of an arc that only goes to the screen: of the chord counts
+// that divide `chords` (so every end is one of the ends the full count
+// gives, at the same angle), the fewest whose chords are at most a pixel
+// long (so less than half a pixel from the arc) and turn at most a quarter
+// circle each. A small arc on the screen needs a handful of chords where
+// the full count gives it at least kArcChordsMin, most of them within one
+// pixel; an arc whose full count already has chords a pixel long or more
+// keeps it.
+int ArcScreenChordCount(int chords, double radiusPixels, double sweep) {
+  constexpr double kHalfPi = 1.5707963267948966;
+  double widest = kHalfPi;
+  // A chord turning by d is 2 r sin(d / 2) long.
+  if (radiusPixels > 0.5) widest = std::min(widest, 2.0 * std::asin(0.5 / radiusPixels));
+  const double least = std::floor(sweep / widest) + 1.0;
+  if (!(least < double(chords))) return chords;
+  for (int m = std::max(1, static_cast<int>(least)); m < chords; ++m)
+    if (chords % m == 0) return m;
+  return chords;
+}
+
+}  // namespace
+
 bool ArcStrokes(const geometry::ArcRec& arc) {
   const double scale = CurrentScale();
   if (std::fabs(scale) < 0.0001) return false;
@@ -288,11 +317,14 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
   if (std::fabs(e - a) < 0.001) e += kTwoPi;
   if (e <= a) e += kTwoPi;
   const double w = e - a;
-  const int n = ArcChordCount(std::fabs(arc.radius / scale), w);
+  const double radiusPixels = std::fabs(arc.radius / scale);
+  const StrokeRunScope run;
+  int n = ArcChordCount(radiusPixels, w);
+  // Picks, drag outlines and plots keep every chord; the screen needs fewer.
+  if (RunPlain(Run())) n = ArcScreenChordCount(n, radiusPixels, w);
   const double d = w / n;
   const double cd = std::cos(d), sd = std::sin(d);
   double ox = arc.radius * std::cos(a), oy = arc.radius * std::sin(a);
-  const StrokeRunScope run;
   // The chord ends a chunk at a time; each chunk starts at the last end of
   // the one before.
   constexpr int kChunk = 256;

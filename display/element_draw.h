@@ -59,6 +59,15 @@ bool ArcStrokes(const geometry::ArcRec& arc);
 // The strokes of a chain of points (count - 1 of them) as strokes of the
 // element being drawn, in one run; true when stopped.
 bool StrokeChainDraw(const geometry::PointF* points, int count);
+// Calls draw(context) with the strokes it makes sharing one run: the view,
+// the drawing box, the mode and the pen read once for all of them, as a
+// curve's strokes do; the pixels are those of drawing the strokes apart.
+// What draw returns.
+bool StrokeRunDraw(bool (*draw)(const void* context), const void* context);
+template <class Draw>
+bool StrokeRunDraw(const Draw& draw) {
+  return StrokeRunDraw([](const void* c) { return (*static_cast<const Draw*>(c))(); }, &draw);
+}
 // The test counts of the element being drawn: inside, crossing, outside.
 void DrawTestCountsGet(int16_t counts[3]);
 // Chords the screen gives an arc of this radius and sweep (radians).

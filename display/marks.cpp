@@ -217,7 +217,10 @@ int16_t PointMarkDraw(PointF point) {
   const int16_t style = attrs.lineStyle;
   attrs.lineStyle = 1;
   DrawTestCount(kTestCountReset, 0);
-  const bool drawn = Shape(attrs.penKind, point.x, point.y, MarkUnit());
+  // A mark is a few short strokes; they share one run.
+  const int16_t kind = attrs.penKind;
+  const double unit = MarkUnit();
+  const bool drawn = StrokeRunDraw([&] { return Shape(kind, point.x, point.y, unit); });
   const int16_t result = drawn ? DrawTestCount(kTestCountResult, 0) : kTestOutside;
   attrs.lineStyle = style;
   display::RubberBandErase(display::kBatchHoldElement);

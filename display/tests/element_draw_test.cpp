@@ -260,6 +260,42 @@ TEST_F(DrawTest, ArcSweeps) {
   EXPECT_EQ(display::ArcDraw(geometry::ArcRec{0, 0, 1, 0, 0}), 2);
 }
 
+TEST_F(DrawTest, SmallArcsGetFewerChordsOnTheScreenOnly) {
+  // 10 pixels a unit. Each case: radius (units), start and end (degrees), the
+  // chords the screen gets: the fewest that divide the full count, are at
+  // most a pixel long and turn at most 90 degrees each.
+  struct Case {
+    float radius, start, end;
+    int full, screen;
+  };
+  const Case cases[] = {
+      {0.2f, 30, 300, 40, 10},  // 2 px: 270 / 10 = 27 degree chords, 0.93 px long
+      {0.3f, 0, 0, 40, 20},     // 3 px circle: 18 degree chords, 0.94 px
+      {0.05f, 0, 100, 40, 2},   // half a pixel: the quarter-turn bound
+      {10.0f, 0, 0, 76, 76},    // 100 px: the full count's chords are longer than a pixel
+  };
+  for (const Case& c : cases) {
+    const geometry::ArcRec arc{20, 15, c.radius, c.start, c.end};
+    // The drag outline (as a pick) keeps every chord.
+    const auto all = Collect([&] { display::ArcDraw(arc); });
+    ASSERT_EQ(static_cast<int>(all.size()), c.full + 1) << c.radius;
+    ui::DrawLogStart();
+    display::ArcDraw(arc);
+    std::vector<ui::Point> shown;
+    for (const ui::DrawRecord& r : ui::DrawLogTake())
+      if (r.kind == ui::DrawKind::Polyline)
+        shown.insert(shown.end(), r.points.begin(), r.points.end());
+    ui::DrawLogStop();
+    ASSERT_EQ(static_cast<int>(shown.size()), c.screen + 1) << c.radius;
+    // Every chord end on the screen is one of the full count's.
+    const int step = c.full / c.screen;
+    for (int k = 0; k <= c.screen; ++k) {
+      EXPECT_EQ(shown[k].x, all[k * step].x) << c.radius << " end " << k;
+      EXPECT_EQ(shown[k].y, all[k * step].y) << c.radius << " end " << k;
+    }
+  }
+}
+
 TEST_F(DrawTest, CurvesOfTwoPointsAreNotDrawn) {
   const PointF curve[4] = {{1, 1}, {5, 5}, {0, 0}, {0, 0}};
   const int16_t two[1] = {2};
