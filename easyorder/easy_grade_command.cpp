@@ -12,6 +12,8 @@
 #include "easyorder/easy_grade_run_screens.h"
 #include "easyorder/easy_grade_convert.h"
 #include "easyorder/easy_grade_rule_file.h"
+#include "easyorder/easy_grade_rule_list.h"
+#include "easyorder/easy_grade_rule_set.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_templates.h"
 #include "easyorder/mark_auto_point.h"
@@ -122,7 +124,7 @@ int16_t Run(int16_t group, int16_t item) {
       return 0;
     case 2:
       switch (item) {
-        case 1: return EasyGradeRuleSetScreen();
+        case 1: return EasyGradeRuleSetInput();
         case 2:
           EasyGradeReset(kResetAll);
           S().rulesLoaded = 0;
@@ -167,7 +169,7 @@ int16_t Run(int16_t group, int16_t item) {
     case 9: store::Input().ToolbarShow(item == 1 ? kToolbarEasyOrder : kToolbarNormal); return 0;
     case 10: return Hidden([] { return EasyGradeSizeList(); });
     case 11: {
-      const int16_t r = Hidden([] { return EasyGradeRuleList(); });
+      const int16_t r = Hidden([] { return EasyGradeRuleListShow(); });
       if (r != 9) EasyGradeReset(kResetAll);
       return r;
     }

@@ -7,6 +7,7 @@
 
 #include "easyorder/easy_grade_editor.h"
 #include "easyorder/easy_grade_measures.h"
+#include "easyorder/easy_grade_rule_set.h"
 #include "easyorder/easy_grade_table.h"
 #include "easyorder/easy_grade_text.h"
 #include "files/file_ops.h"
@@ -504,20 +505,14 @@ int16_t EasyGradeEgdRead(int16_t mode, const char* folder, const char* name) {
 
 int16_t EasyGradeConvertCommand() {
   EasyGradeReset(kResetKeepWork);
-  const store::ValueHandle typed = store::Input().Text(EasyGradeLine("egname1", 1).c_str());
-  char text[256] = {};
-  int16_t length = 0;
-  std::string name;
-  if (!store::ValueIsEmpty(typed) && store::ValueStringGet(typed, text, length) == 0)
-    name.assign(text, static_cast<size_t>(std::clamp<int16_t>(length, 0, 255)));
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (name.empty()) return 0;
+  std::string name, folder;
+  if (EasyGradeEgdChoose(1, &name, &folder) != 0 || name.empty()) return 0;
   if (!files::FileNamePlain(name)) {
-    Told("That file name cannot be used: type a plain name of the work folder.");
+    Told("That file name cannot be used: type a plain name of the folder.");
     return 0;
   }
   store::ValueHeapControl(store::kHeapBaseClear);
-  EasyGradeEgdRead(kEgdWithLines, files::WorkFolder().c_str(), name.c_str());
+  EasyGradeEgdRead(kEgdWithLines, folder.empty() ? " " : folder.c_str(), name.c_str());
   store::ValueHeapControl(store::kHeapBasePin);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "display/text_element.h"
 #include "display/view.h"
 #include "easyorder/easy_grade_points.h"
+#include "easyorder/easy_grade_templates.h"
 #include "easyorder/easy_grade_text.h"
 #include "store/drawing_attributes.h"
 
@@ -169,10 +170,21 @@ int16_t EasyGradePointMarkDraw(int16_t mode, int16_t point, int16_t draw) {
   return 0;
 }
 
-int16_t EasyGradeTemplateDraw(int16_t) {
-  // Template elements come with rule files, which nothing loads yet: with
-  // no template piece there is nothing to draw.
-  if (S().active == 0 || S().templatePieces.empty() || S().markDisplay == 0) return 0;
+int16_t EasyGradeTemplateDraw(int16_t piece) {
+  EasyGradeState& s = S();
+  if (s.active == 0 || s.templatePieces.empty() || s.markDisplay == 0) return 0;
+  store::DrawAttrs& a = store::DrawAttrsCurrent();
+  const int16_t colour = a.colour;
+  display::DrawModeSet(kDrawModeDraw);
+  for (size_t t = 0; t < s.templateRanges.size(); ++t) {
+    const bool shown = t < s.templateShown.size() && s.templateShown[t] != 0;
+    if (piece == 0 ? !shown : static_cast<size_t>(piece) != t + 1) continue;
+    a.colour = piece == 0 ? kColourTemplateAll : kColourSub;
+    // Texts and marks of a template carry no outline worth drawing here.
+    for (TemplateOutline& e : EasyGradeTemplateOutlines(static_cast<int16_t>(t + 1)))
+      display::ElementDraw(e.kind, e.rec.data(), e.counts.data());
+  }
+  a.colour = colour;
   return 0;
 }
 

@@ -814,6 +814,12 @@ std::string FolderField(const uint8_t* field, size_t width) {
 }
 }  // namespace
 
+std::string RuleWorkFolder() {
+  const files::FolderPair& remembered = files::WorkFolderRemembered();
+  const std::string folder(remembered.folder, strnlen(remembered.folder, sizeof remembered.folder));
+  return folder.empty() ? files::WorkFolder() : folder;
+}
+
 std::string RuleFolderRead(int16_t* first) {
   if (first != nullptr) *first = 1;
   std::vector<uint8_t> bytes;

@@ -159,6 +159,10 @@ std::string RuleFolderRead(int16_t* first = nullptr);
 // shown. 0, or 1 when it cannot be written.
 int16_t RuleFolderWrite(const std::string& folder, int16_t first = 0);
 
+// The work folder as a folder the user reads in a field: the one
+// remembered at start-up, else the scratch folder.
+std::string RuleWorkFolder();
+
 // The save screen ("sys$rusv"). 0.
 int16_t EasyGradeRuleFileSave();
 

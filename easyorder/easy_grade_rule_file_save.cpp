@@ -55,7 +55,7 @@ std::string FilesLine(const char* key, int n) {
 int16_t EasyGradeRuleFileSave() {
   EasyGradeState& s = EasyGradeStateGet();
   std::string folder = RuleFolderRead();
-  if (folder.empty()) folder = files::WorkFolder();
+  if (folder.empty()) folder = RuleWorkFolder();
   std::array<char, 2 * kTextSlot> texts{};
   SlotPut(texts.data(), s.ruleFileName);
   SlotPut(texts.data() + kTextSlot, folder);

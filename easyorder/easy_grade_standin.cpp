@@ -24,9 +24,6 @@ int16_t EasyGradeInfoTemplateRun(int16_t) {
   EasyGradeButtonsRelease();
   return 1;
 }
-int16_t EasyGradeRuleSetScreen() { return NotAvailable(); }
-int16_t EasyGradeTemplatePick(int16_t*) { return NotAvailable(); }
-int16_t EasyGradeRuleList() { return NotAvailable(); }
 int16_t EasyGradePointEdit() { return NotAvailable(); }
 int16_t EasyGradeSizeSheetRun() { return NotAvailable(); }
 

@@ -14,11 +14,6 @@ namespace easyorder {
 // is not available yet and answers 1.
 int16_t EasyGradeRuleTemplateRun(int16_t n);  // rule templates (group 1)
 int16_t EasyGradeInfoTemplateRun(int16_t n);  // information templates (group 1)
-int16_t EasyGradeRuleSetScreen();
-// The template chooser: tells that it is not available yet and answers 1
-// (cancelled), so that fitting one chosen template ends at once.
-int16_t EasyGradeTemplatePick(int16_t* chosen);
-int16_t EasyGradeRuleList();
 int16_t EasyGradePointEdit();
 // The easy-order measurement sheet behind the size list: 1 (cancelled).
 int16_t EasyGradeSizeSheetRun();

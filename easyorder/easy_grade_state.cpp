@@ -28,6 +28,7 @@ int16_t EasyGradeReset(int16_t mode) {
     s.step = 1;
     s.ruleSet.rules.clear();
     s.ruleSet.sources.clear();
+    s.ruleSet.folders.clear();
     s.baseSize = s.tableSize = s.registrationSize = kDefaultSize;
     s.working.clear();
     s.workingAppended.clear();
@@ -68,6 +69,7 @@ int16_t EasyGradeRuleAdd(const char* name, const char* source) {
   if (w.rules.size() >= kRulesMax) return 1;
   w.rules.emplace_back(name != nullptr ? name : "");
   w.sources.emplace_back(source != nullptr ? source : "");
+  w.folders.emplace_back();
   return 0;
 }
 

@@ -74,9 +74,11 @@ enum EasyGradeResetMode : int16_t {
   kResetKeepWork = 1,   // all but the current work (before rules are loaded)
 };
 
-// The rule set: each rule's name and the list it came from (up to 30).
+// The rule set: each rule's name and the list it came from (up to 30),
+// and its folder ("" the rule folder of "$rulesv.par").
 struct EasyGradeWorkspace {
   std::vector<std::string> rules, sources;
+  std::vector<std::string> folders;
 };
 
 // One entry of the variable list: its display name, its tag (zero bytes

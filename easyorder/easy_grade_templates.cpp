@@ -9,7 +9,6 @@
 #include "display/view.h"
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/easy_grade_points.h"
-#include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "easyorder/easy_grade_text.h"
 #include "geometry/value_access.h"
@@ -213,6 +212,23 @@ int16_t BoxAndFit(int16_t command, int16_t t, const std::string& prompt) {
 
 }  // namespace
 
+std::vector<TemplateOutline> EasyGradeTemplateOutlines(int16_t tmpl) {
+  EasyGradeState& s = S();
+  std::vector<TemplateOutline> out;
+  if (tmpl < 1 || static_cast<size_t>(tmpl) > s.templateRanges.size()) return out;
+  const EasyGradeState::TemplateRange& range = s.templateRanges[static_cast<size_t>(tmpl - 1)];
+  const size_t first = static_cast<size_t>(std::max<int16_t>(range.first, 1) - 1);
+  const size_t last = std::min(first + static_cast<size_t>(std::max<int16_t>(range.count, 0)),
+                               s.templateElements.size());
+  for (size_t i = first; i < last; ++i) {
+    Geometry g = Read(s.templateElements[i]);
+    if (g.kind != store::kKindLine && g.kind != store::kKindArc && g.kind != store::kKindCurve)
+      continue;
+    out.push_back({g.kind, std::move(g.rec), std::move(g.counts)});
+  }
+  return out;
+}
+
 int16_t EasyGradeTemplateFit(int16_t piece, int16_t tmpl) {
   EasyGradeState& s = S();
   if (s.links.empty() || tmpl < 1 || static_cast<size_t>(tmpl) > s.templateRanges.size()) return 1;
@@ -267,6 +283,7 @@ int16_t EasyGradeTemplatesFit(int16_t command) {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   int16_t status = 0;
   if (command == 6) {
+    EasyGradeTemplatePickStart();
     for (;;) {
       s.markDisplay = 1;
       int16_t chosen = 0;

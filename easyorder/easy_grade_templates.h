@@ -6,8 +6,27 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace easyorder {
+
+// One outline element of a template (a line, an arc or a curve) with its
+// kind and data as its graded value keeps them.
+struct TemplateOutline {
+  int16_t kind = 0;
+  std::vector<float> rec;
+  std::vector<int16_t> counts;
+};
+// The outline elements of template `tmpl` (1-based), in order; its texts
+// and marks are left out.
+std::vector<TemplateOutline> EasyGradeTemplateOutlines(int16_t tmpl);
+
+// The template chooser ("sys$egrf"): seven templates a page, each drawn in
+// its cell. 0 with the chosen template (1-based) in *chosen; 1 cancelled;
+// -3 when the form cannot be opened. The page it starts on is kept between
+// uses; EasyGradeTemplatePickStart puts it back on the first.
+int16_t EasyGradeTemplatePick(int16_t* chosen);
+void EasyGradeTemplatePickStart();
 
 // Fits template `tmpl` (1-based) onto current piece `piece` (1-based). 0;
 // 1 when no element is registered or the template has no element.

@@ -12,7 +12,7 @@ namespace easyorder {
 
 namespace {
 constexpr int kLineWidth = 80;
-constexpr int kLinesMax = 8;
+constexpr int kLinesMax = 12;
 }  // namespace
 
 std::string EasyGradeLine(const char* key, int n) {

@@ -1,7 +1,7 @@
 // End-to-end rule data of easy-order grading from the window
 // (easyorder/tests/e2e/easy_order_rules.txt): an old data file written by
 // the Python writer of the rule-file check into the work folder, converted
-// from the menu, its template laid out as a piece and its numbers matched.
+// from the menu (chosen from the list of data files), its template laid out as a piece and its numbers matched.
 // The work kept before the match ("gradtemp.eru") holds the laid-out piece
 // with its elements and numbered points; the picture shows the new piece.
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ TEST_F(EasyOrderRulesEndToEnd, AnOldDataFileConvertedLaidOutAndMatched) {
   std::vector<std::string> prompts;
   std::istringstream shown(out.prompts);
   for (std::string line; std::getline(shown, line);) prompts.push_back(line);
-  EXPECT_EQ(prompts, (std::vector<std::string>{">Data file (.egd) to convert:",
+  EXPECT_EQ(prompts, (std::vector<std::string>{">Names beginning with (Enter: all):",
                                                ">Lower left corner of the templates:"}));
 
   std::ifstream in(Work() + "/gradtemp.eru", std::ios::binary);

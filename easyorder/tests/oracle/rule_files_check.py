@@ -11,6 +11,15 @@ exit code 1.
 
 usage: rule_files_check.py EORULE
        rule_files_check.py --egd5 FILE   (writes the version 5 fixture)
+       rule_files_check.py --eru FILE NAME X   (writes a rule file of one
+           piece NAME: a 20 x 10 frame at x = X, its outline of four lines
+           with the corners numbered 1 to 4, one rule line, the item W)
+       rule_files_check.py --egp FILE    (prints a set file: the count, then
+           "folder|name" per entry; exit 1 unless it is 1,782 bytes)
+       rule_files_check.py --lst FILE    (prints a rule list's lines; exit 1
+           unless every line ends in CR LF and the last is "<<END>>")
+       rule_files_check.py --decode FILE (prints a rule file's pieces, lines,
+           element count and point numbers)
 """
 import os
 import struct
@@ -245,7 +254,59 @@ def egd5_fixture():
                ["Waist", "Hip"], 3, list(range(41, 50)), [[70.0] * 9, [90.0] * 9])
 
 
+def eru_fixture(name, x):
+    corners = [(x, 0), (x + 20, 0), (x + 20, 10), (x, 10)]
+    lines = [(2, (*corners[k], *corners[(k + 1) % 4])) for k in range(4)]
+    points = [(-(k + 1), cx, cy, 1) for k, (cx, cy) in enumerate(corners)]
+    return eru(name, [(name.upper(), (x - 1, -1, x + 21, 11), lines)], ["p3=p3+1,0"], points,
+               [("Waist", "W", {43: 70.0})])
+
+
+def egp_decode(data):
+    if len(data) != 1782:
+        return None
+    (count,) = struct.unpack_from("<h", data, 1780)
+    entries = []
+    for k in range(min(max(count, 0), 10)):
+        folder = data[178 * k:178 * k + 128].split(b"\0")[0].decode("ascii")
+        name = data[178 * k + 128:178 * k + 178].split(b"\0")[0].decode("ascii")
+        entries.append("%s|%s" % (folder, name))
+    return count, entries
+
+
 def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--eru":
+        with open(sys.argv[2], "wb") as f:
+            f.write(eru_fixture(sys.argv[3], float(sys.argv[4])))
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "--egp":
+        with open(sys.argv[2], "rb") as f:
+            got = egp_decode(f.read())
+        if got is None:
+            return 1
+        print(got[0])
+        for e in got[1]:
+            print(e)
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "--lst":
+        with open(sys.argv[2], "rb") as f:
+            data = f.read()
+        if not data.endswith(b"\r\n"):
+            return 1
+        rows = data[:-2].split(b"\r\n")
+        if any(b"\n" in r or b"\r" in r for r in rows) or rows[-1] != b"<<END>>":
+            return 1
+        for r in rows:
+            print(r.decode("ascii"))
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "--decode":
+        with open(sys.argv[2], "rb") as f:
+            d = eru_decode(f.read())
+        print("pieces " + " ".join(p[1] for p in d["pieces"]))
+        print("lines " + "|".join(d["lines"]))
+        print("elements %d" % d["total"])
+        print("points " + " ".join(str(abs(p[0])) for p in d["points"]))
+        return 0
     if len(sys.argv) == 3 and sys.argv[1] == "--egd5":
         with open(sys.argv[2], "wb") as f:
             f.write(egd5_fixture())
