@@ -14,6 +14,7 @@
 #include "display/screen_palette.h"
 #include "display/tests/display_test_support.h"
 #include "plot/outline_decor.h"
+#include "plot/plot_settings.h"
 #include "platform/ui/record.h"
 #include "platform/ui/script.h"
 #include "plot/decor_screen.h"
@@ -32,6 +33,7 @@ class OutlineDecorTest : public disptest::DrawingTest {
     DrawingTest::SetUp();
     WindowOpen();
     plot::PlotActive() = 0;
+    plot::PlotSettings().toPrinter = false;
     display::RubberPenSelect(0, 0, 0);
   }
   void TearDown() override {

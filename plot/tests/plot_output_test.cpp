@@ -71,6 +71,9 @@ class PlotOutputTest : public disptest::DrawingTest {
     plot::PlotSpoolReset();
     plot::PlotStreamReset();
     plot::PlotWorkReset();
+    // The printer cases leave the output on the printer; the other tests of
+    // the program plot to a plotter.
+    plot::PlotSettings().toPrinter = false;
     ui::ScriptReset();
     DrawingTest::TearDown();
   }
