@@ -5,6 +5,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/view.h"
+#include "easyorder/easy_grade_check_sheet.h"
 #include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_layout.h"
@@ -14,6 +15,7 @@
 #include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_rule_list.h"
 #include "easyorder/easy_grade_rule_set.h"
+#include "easyorder/easy_grade_rule_templates.h"
 #include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_templates.h"
 #include "easyorder/mark_auto_point.h"
@@ -117,7 +119,10 @@ constexpr int16_t kGroupFourCommands[] = {1, 2, 5, 4, 7, 10, 9, 14, 15};
 int16_t Run(int16_t group, int16_t item) {
   switch (group) {
     case 1:
-      if (item >= 1 && item <= 100) return EasyGradeRuleTemplateRun(item);
+      if (item >= 1 && item <= 100) {
+        S().templateRepeat = item;
+        return EasyGradeRuleTemplateRun(item);
+      }
       if (item >= 101 && item <= 199) return EasyGradeInfoTemplateRun(item - 100);
       if (item == 231 || item == 232)
         return EasyGradeValueTableRun(static_cast<int16_t>(item - 231));
@@ -205,8 +210,6 @@ int16_t EasyGradeCommand(int16_t group, int16_t item) {
 void EasyGradeMacroPaneRedrawSet(void (*redraw)()) { gMacroPaneRedraw = redraw; }
 
 int16_t EasyGradeSizeList() {
-  // The measurement sheet is what the user edits; until it exists the list
-  // is cancelled and the items stay as they are.
   if (EasyGradeSizeSheetRun() != 0) return 1;
   return 0;
 }

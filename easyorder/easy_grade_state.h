@@ -138,6 +138,10 @@ struct EasyGradeState {
   int16_t pointCheck = 0;
   int16_t autoNumbering = 1;
   int16_t highlighted = 0;  // 1-based point index, 0 none
+  // The rule template running last, and the repeat flag: set by the
+  // command to the template, cleared when one of its inputs is abandoned.
+  int16_t ruleTemplate = 0;
+  int16_t templateRepeat = 0;
   std::string ruleFileName;
 
   // Current work: the pieces, the point table (the stored points, then the

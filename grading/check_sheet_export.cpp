@@ -65,16 +65,26 @@ int16_t CheckSheetExport(int16_t selector, int16_t listed, bool* converterFailed
   for (int r = 0; r < n; ++r)
     if (selector == kExportListed ? r < rows : t.kinds[r] == selector) exported.push_back(r);
   const int current = store::DrawAttrsCurrent().size;
-  std::vector<int> sizes;
+  std::vector<SheetExportColumn> columns;
   for (int s = 1; s <= kCheckSizesMax; ++s) {
     bool out = s == current;
     for (int r : exported) out = out || std::fabs(t.values[r][s - 1]) > kNearZero;
-    if (out) sizes.push_back(s);
+    if (out)
+      columns.push_back(
+          {s - 1, Stored(files::SizeCodeTableCurrent().names[s - 1], kSizeNameBytes)});
   }
+  return CheckSheetScriptExport(t, exported, rows, columns, converterFailed);
+}
+
+int16_t CheckSheetScriptExport(const CheckSheetTable& t, const std::vector<int>& exported,
+                               int listed, const std::vector<SheetExportColumn>& columns,
+                               bool* converterFailed) {
+  if (converterFailed != nullptr) *converterFailed = false;
+  const int rows = std::clamp<int>(listed, 0, kCheckItemsMax);
   if (files::ScriptFileOpen(kScriptCreate, kCheckSheetScript) != 0) return 1;
   using namespace files;
   Writer w;
-  const int16_t last = static_cast<int16_t>(sizes.size() + 3);
+  const int16_t last = static_cast<int16_t>(columns.size() + 3);
   const int16_t bottom = static_cast<int16_t>(rows + 2);
   w(ScriptColumnWidth(1, 5.0f));
   for (int16_t k = 1; k <= rows && w.status == 0; ++k)
@@ -96,13 +106,15 @@ int16_t CheckSheetExport(int16_t selector, int16_t listed, bool* converterFailed
     w(ScriptCellText(3, static_cast<int16_t>(kFirstRow + i), tag.c_str(), kCheckTagBytes));
   }
   int16_t column = 3;
-  for (int s : sizes) {
+  for (const SheetExportColumn& c : columns) {
     if (w.status != 0) break;
+    if (c.index < 0 || c.index >= kCheckSizesMax) continue;
     ++column;
-    const std::string name = Stored(files::SizeCodeTableCurrent().names[s - 1], kSizeNameBytes);
+    std::string name = c.heading;
+    name.resize(kSizeNameBytes, ' ');
     w(ScriptCellText(column, kHeadRow, name.c_str(), kSizeNameBytes));
     for (size_t i = 0; i < exported.size() && w.status == 0; ++i)
-      w(ScriptCellReal(column, static_cast<int16_t>(kFirstRow + i), t.values[exported[i]][s - 1],
+      w(ScriptCellReal(column, static_cast<int16_t>(kFirstRow + i), t.values[exported[i]][c.index],
                        "%f"));
   }
   if (w.status == 0) w(ScriptNumberFormat(4, kFirstRow, last, bottom, kIntegerDigits, kDecimals));
@@ -127,7 +139,12 @@ int16_t CheckSheetExport(int16_t selector, int16_t listed, bool* converterFailed
 
 void CheckSheetExportRun(int16_t selector, int16_t listed) {
   bool converterFailed = false;
-  if (CheckSheetExport(selector, listed, &converterFailed) == 0) return;
+  const int16_t status = CheckSheetExport(selector, listed, &converterFailed);
+  CheckSheetExportTell(status, converterFailed);
+}
+
+void CheckSheetExportTell(int16_t status, bool converterFailed) {
+  if (status == 0) return;
   // A converter that cannot be started tells the user itself; a script
   // that could not be written whole is told here.
   if (!converterFailed) {

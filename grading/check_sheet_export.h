@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "grading/check_sheet.h"
 
 namespace grading {
 
@@ -26,5 +30,20 @@ int16_t CheckSheetExport(int16_t selector, int16_t listed, bool* converterFailed
 // CheckSheetExport with the user told when it failed: the converter start
 // tells of itself ("celvt1"), a script not written whole gets "ckexp1".
 void CheckSheetExportRun(int16_t selector, int16_t listed);
+
+// One value column of an exported sheet: the values' index in each row
+// (a size or list position - 1) and its heading (6 characters).
+struct SheetExportColumn {
+  int index = 0;
+  std::string heading;
+};
+// The script of the given rows (0-based) of a table, column 1 numbering
+// the first `listed` rows, and the converter started; answers as
+// CheckSheetExport.
+int16_t CheckSheetScriptExport(const CheckSheetTable& t, const std::vector<int>& rows, int listed,
+                               const std::vector<SheetExportColumn>& columns,
+                               bool* converterFailed = nullptr);
+// Tells the user of an export's failure (nothing for 0).
+void CheckSheetExportTell(int16_t status, bool converterFailed);
 
 }  // namespace grading

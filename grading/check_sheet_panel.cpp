@@ -103,4 +103,21 @@ void SheetDropList(int16_t panel, int16_t row, int16_t column,
                                kWidth, list.c_str(), choice);
 }
 
+void SheetPagingButtons(int16_t panel) {
+  const std::vector<std::string> one = SheetLines("cksize3"), nine = SheetLines("ckfname4"),
+                                 rows = SheetLines("ckpich4"), fill = SheetLines("cksize5");
+  const struct {
+    int16_t row, column, width;
+    std::string text;
+  } pages[8] = {{1, 1, 3, one[1]},    {1, 5, 3, one[2]},    {1, 9, 3, nine[1]},
+                {1, 13, 3, nine[2]},  {2, 1, 6, rows[0]},   {2, 8, 6, rows[1]},
+                {16, 1, 14, fill[0]}, {16, 16, 14, fill[1]}};
+  for (const auto& p : pages) {
+    display::PanelLayoutSet(p.row, p.column, 0, 1, 15, 7);
+    display::PanelItemAdd(kItemAppend, panel, 0, 0, 0, p.width, p.text.c_str(),
+                          static_cast<int16_t>(p.text.size()));
+  }
+  display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, nullptr);
+}
+
 }  // namespace grading

@@ -50,4 +50,9 @@ void SheetSizesFill(const SheetSizeRange& range);
 void SheetDropList(int16_t panel, int16_t row, int16_t column,
                    const std::vector<std::string>& lines, int entries, int16_t* choice);
 
+// The eight paging buttons of a sheet screen (answered 1 to 8): a size
+// column left and right and a page of them in row 1, a page of items up
+// and down in row 2, the size flags filled and cleared in row 16.
+void SheetPagingButtons(int16_t panel);
+
 }  // namespace grading

@@ -209,20 +209,7 @@ void Build(Screen& s) {
                               markStates.empty() ? nullptr : markStates.data());
   // Paging: sizes in row 1, rows in row 2, the size flags' fill and clear
   // in row 16.
-  const std::vector<std::string> one = SheetLines("cksize3"), nine = SheetLines("ckfname4"),
-                                 rows = SheetLines("ckpich4"), fill = SheetLines("cksize5");
-  const struct {
-    int16_t row, column, width;
-    std::string text;
-  } pages[8] = {{1, 1, 3, one[1]},    {1, 5, 3, one[2]},    {1, 9, 3, nine[1]},
-                {1, 13, 3, nine[2]},  {2, 1, 6, rows[0]},   {2, 8, 6, rows[1]},
-                {16, 1, 14, fill[0]}, {16, 16, 14, fill[1]}};
-  for (const auto& p : pages) {
-    display::PanelLayoutSet(p.row, p.column, 0, 1, 15, 7);
-    display::PanelItemAdd(kItemAppend, kPaging, 0, 0, 0, p.width, p.text.c_str(),
-                          static_cast<int16_t>(p.text.size()));
-  }
-  display::PanelChoicesDefine(kPaging, display::kPanelButton, -1, 0, nullptr, nullptr);
+  SheetPagingButtons(kPaging);
   // The actions.
   std::vector<std::string> main = Cut(SheetLines("ckprinp6"), 0, 1);
   for (const char* key : {"ckprinp7", "ckhelp6", "ckvinp3"})

@@ -78,8 +78,12 @@ class ShellInput final : public store::OperationInput {
     } else if (endState == display::kInputChar && (code == 0 || code == 2)) {
       in.kind = store::kKeyChar;
       in.character = code == 2 ? store::kKeyEnter : character;
+      in.code = code;
     } else if (endState == display::kInputChar || endState == display::kInputKey) {
       in.kind = store::kKeyChar;  // another key: passed over by the caller
+      in.code = endState == display::kInputChar ? code : int16_t{-1};
+    } else if (endState >= 100) {
+      in.command = endState;  // a command's event ended the input
     }
     return in;
   }

@@ -39,6 +39,12 @@ struct KeyInput {
   int16_t kind = kKeyEnd;
   char character = 0;  // kKeyChar: the character, kKeyEnter for Enter
   int16_t button = 0;  // kKeyMouse: 1 left, 2 right
+  // kKeyChar: 0 a character, 1 Space, 2 Enter, 3 backspace, 4 to 7 control
+  // keys, -1 another key.
+  int16_t code = 0;
+  // kKeyEnd: the event code of the command that ended the input (the button
+  // bar's buttons are 30001 and up), 0 when none did.
+  int16_t command = 0;
 };
 
 // The standard question of the prompt line (Ask's kind): yes or no.

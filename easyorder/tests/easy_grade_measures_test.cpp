@@ -10,15 +10,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "easyorder/easy_grade_check_sheet.h"
 #include "easyorder/easy_grade_measures.h"
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_table.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "files/size_settings.h"
+#include "platform/ui/script.h"
 #include "store/drawing_attributes.h"
 
 namespace easyorder {
@@ -200,6 +203,41 @@ TEST_F(Measures, ValuesSwitchToListOrderAndBack) {
   std::string name = EasyGradeSizeName(2);
   EXPECT_EQ(name.size(), 6u);
   EXPECT_NE(name.find("S42"), std::string::npos);
+}
+
+// The export takes every item, and a column per list position with a
+// value (or the current size's), headed by the position's size name.
+TEST_F(Measures, TheExportHasEveryItemAndTheListPositionsWithValues) {
+  Add(0, "Waist", "W");
+  Add(3, "Front", "F");
+  ASSERT_EQ(EasyGradeSizeNamesBuild(), 0);
+  // By list position, as the sheet holds them: W at 1 and 5, F at 2; the
+  // current size 43 is position 3.
+  Value(0, 1) = 70;
+  Value(0, 5) = 80.5f;
+  Value(1, 2) = 5;
+  Value(1, 4) = 0.00005f;  // too small to count
+  std::remove("ZOR2EXCL.PRM");
+  platform::ui::ScriptAppend("box OK\n");  // no converter beside the test
+  EXPECT_EQ(EasyGradeSheetExport(), 1);
+  platform::ui::ScriptLogTake();
+  std::ifstream in("ZOR2EXCL.PRM", std::ios::binary);
+  std::map<std::string, std::string> cells;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || line.find(':') < eq) continue;
+    std::string value = line.substr(eq + 1);
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    while (!value.empty() && value.front() == ' ') value.erase(value.begin());
+    cells[line.substr(0, eq)] = value;
+  }
+  const std::map<std::string, std::string> want = {
+      {"B3", "Waist"},     {"C3", "W"},         {"B4", "Front"},    {"C4", "F"},
+      {"D2", "S41"},       {"E2", "S42"},       {"F2", "S43"},      {"G2", "S45"},
+      {"D3", "70.000000"}, {"G3", "80.500000"}, {"E4", "5.000000"}, {"F4", "0.000000"}};
+  for (const auto& [ref, value] : want) EXPECT_EQ(cells[ref], value) << ref;
+  EXPECT_EQ(cells.count("H2"), 0u) << "position 4 holds only 0.00005";
 }
 
 class DataSets : public Measures {
