@@ -20,6 +20,7 @@
 #include "macros/macro_lists.h"
 #include "macros/macro_pane.h"
 #include "macros/macro_play.h"
+#include "macros/macro_user_dialog.h"
 #include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "platform/folders.h"
@@ -527,6 +528,10 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
         case 2: MacroPlayStart(kPlayChosen); return 1;
         case 3: MacroOpenForEdit(kOpenTemp); return 1;
         case 4: MacroNotepadOpen(); return 1;
+        case 6: MacroUserDialogControl(kUserDialogRunIt, values, count); return 1;
+        case 7: MacroUserDialogControl(kUserDialogOpen, values, count); return 1;
+        case 8: MacroUserDialogControl(kUserDialogClose, values, count); return 1;
+        case 9: MacroUserDialogControl(kUserDialogTest, values, count); return 1;
         case 10:
           if (s.mode == store::kMacroOn && s.suspendedRunState == store::kMacroNothingSuspended) {
             s.suspendedRunState = s.runState;
@@ -540,6 +545,10 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
     case kGroupLists:
       if (item >= 1 && item <= 4) {
         MacroListTableEdit(item);
+        return 1;
+      }
+      if (item == 7) {
+        MacroUserDialogControl(kUserDialogRunIt, values, count);
         return 1;
       }
       if (item == 5) {
