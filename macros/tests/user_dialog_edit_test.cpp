@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/panels/panel_def_codec.h"
 #include "display/panels/panel_dialog.h"
 #include "display/skin.h"
 #include "macros/macro_data.h"
@@ -23,6 +24,7 @@
 #include "macros/user_dialog_edit.h"
 #include "macros/user_dialog_files.h"
 #include "macros/user_dialog_run.h"
+#include "macros/user_dialog_search.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -379,6 +381,68 @@ TEST_F(UserDialogRunTest, MacroPageRunsAndTestsTheDialogNamedByText) {
   EXPECT_EQ(macros::MacroUserDialogControl(macros::kUserDialogClose, nullptr, 0), 0);
   EXPECT_FALSE(macros::MacroUserDialogOpen());
   EXPECT_EQ(store::MacroState().runState, state);
+}
+
+}  // namespace
+
+namespace {
+
+class UserDialogSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quelmar-dlgsearch-XXXXXX";
+    folder_ = ::mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  void Touch(const std::string& name) { std::ofstream(folder_ + "/" + name) << "x"; }
+  std::string folder_;
+};
+
+TEST_F(UserDialogSearchTest, DialogsListedInPagesWithTheirMacroMark) {
+  for (int k = 1; k <= 20; ++k)
+    Touch("d" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".dlg");
+  Touch("d03.mac");
+  Touch("d19.mac");
+  Touch("other.txt");
+  macros::DialogListing all = macros::UserDialogList(folder_, macros::kSearchAll, 1, 18);
+  EXPECT_EQ(all.total, 20);
+  ASSERT_EQ(all.names.size(), 18u);
+  EXPECT_EQ(all.names[0], "d01");
+  EXPECT_TRUE(all.noMacro[0]);
+  EXPECT_FALSE(all.noMacro[2]);
+  // 6 x 3 a page: forward from 1 to 19, then it stays; back to 1.
+  int16_t first = macros::UserDialogPageForward(1, 18, all.total);
+  EXPECT_EQ(first, 19);
+  EXPECT_EQ(macros::UserDialogPageForward(first, 18, all.total), 19);
+  EXPECT_EQ(macros::UserDialogPageBack(first, 18), 1);
+  all = macros::UserDialogList(folder_, macros::kSearchAll, first, 18);
+  EXPECT_EQ(all.names, (std::vector<std::string>{"d19", "d20"}));
+  // Only dialogs with a macro of their name.
+  const macros::DialogListing withMacro =
+      macros::UserDialogList(folder_, macros::kSearchWithMacro, 1, 18);
+  EXPECT_EQ(withMacro.total, 2);
+  EXPECT_EQ(withMacro.names, (std::vector<std::string>{"d03", "d19"}));
+}
+
+TEST_F(UserDialogSearchTest, ThumbnailOfADialogWithoutDrawingIsLeftOut) {
+  // A definition of the header alone: no drawing records, no picture.
+  std::vector<uint8_t> bytes(display::kPanelDefPage + display::kPanelDefHeaderBytes, 0);
+  std::ofstream(folder_ + "/empty.dlg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  char title[81] = "x";
+  int16_t length = -1;
+  EXPECT_EQ(macros::UserDialogThumbnailDraw(0, folder_, "empty", 0, 0, 100, 100, title, &length),
+            0);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(macros::UserDialogThumbnailDraw(0, folder_, "absent", 0, 0, 100, 100, title, &length),
+            1);
+  const macros::ThumbnailFit fit = macros::ThumbnailFitSet(0, 0, 100, 50, 10, 10, 30, 20);
+  int16_t x = 0, y = 0;
+  macros::ThumbnailPointMap(fit, 30, 20, x, y);
+  // Scale 0.95 x min(100 / 20, 50 / 10) = 4.75 about the centres.
+  EXPECT_EQ(x, 97);
+  EXPECT_EQ(y, 48);
 }
 
 }  // namespace
