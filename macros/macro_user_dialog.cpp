@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/input_state.h"
+#include "display/panels/panel_dialog.h"
 #include "display/redraw_modes.h"
 #include "display/skin.h"
 #include "display/view.h"
@@ -13,6 +14,7 @@
 #include "macros/user_dialog_edit.h"
 #include "macros/user_dialog_run.h"
 #include "store/macro_state.h"
+#include "store/operation_input.h"
 #include "store/panel_def_mode.h"
 
 namespace macros {
@@ -61,6 +63,7 @@ int16_t Open(const std::string& name, const std::string& split) {
   UserDialogBinding binding;
   store::PanelDefModeSet(store::kPanelDefUserDialog);
   const bool read = UserDialogBindingRead(UserDialogFolder(), name, binding);
+  if (!read) display::PanelDefOpen(UserDialogFolder().c_str(), name.c_str());  // tells the user
   store::PanelDefModeSet(store::kPanelDefNormal);
   if (!read) return 1;
   store::MacroStateRecord& s = store::MacroState();
@@ -108,7 +111,10 @@ int16_t Open(const std::string& name, const std::string& split) {
 }
 
 int16_t Close() {
-  if (!gOpen.open) return 1;
+  if (!gOpen.open) {
+    store::PromptTextShow(ScreenMessageLine("mdlgcls1", 1).c_str());
+    return 1;
+  }
   store::MacroStateRecord& s = store::MacroState();
   s.runState = gOpen.runState;
   s.paneShown = gOpen.paneShown;

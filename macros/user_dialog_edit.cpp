@@ -676,6 +676,7 @@ int16_t UserDialogEdit(int16_t mode) {
   if (mode == kDialogEditReset) {
     store::PanelDefModeSet(store::kPanelDefNormal);
     gOpened = false;
+    store::PromptTextShow(ScreenMessageLine("mdlgrst1", 1).c_str());
     return 0;
   }
   if (mode != kDialogEditOpen) return 0;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/areas.h"
 #include "display/panels/panel_def_codec.h"
 #include "display/panels/panel_dialog.h"
 #include "display/skin.h"
@@ -443,6 +444,41 @@ TEST_F(UserDialogSearchTest, ThumbnailOfADialogWithoutDrawingIsLeftOut) {
   // Scale 0.95 x min(100 / 20, 50 / 10) = 4.75 about the centres.
   EXPECT_EQ(x, 97);
   EXPECT_EQ(y, 48);
+}
+
+}  // namespace
+
+namespace {
+
+class MacroAreaSlots : public macrotest::MacroTest {};
+
+TEST_F(MacroAreaSlots, AreasCountedBoxedAndNamedIntoSlots) {
+  Start();
+  macros::MacroTextSlotsReset();
+  float front[4] = {0, 0, 10, 10}, back[4] = {20, 0, 30, 10};
+  char a[13] = "FRONT:A12", b[13] = "BACK";
+  ASSERT_EQ(display::AreaTableAccess(2, a, nullptr, nullptr, front), 0);
+  ASSERT_EQ(display::AreaTableAccess(2, b, nullptr, nullptr, back), 0);
+  const store::ValueHandle n[1] = {screentest::Text("n")};
+  EXPECT_EQ(macros::MacroTextSlotCommands(16, n, 1), 0);
+  int16_t index = -1;
+  ASSERT_EQ(macros::MacroSymbolFind("@n", 2, macros::kListScal, &index), macros::kListScal);
+  EXPECT_EQ(macros::Macro().lists[macros::kListScal - 1][index].scalar, 2.0f);
+  const store::ValueHandle box[2] = {screentest::Num(2), screentest::Text("bx")};
+  EXPECT_EQ(macros::MacroTextSlotCommands(17, box, 2), 0);
+  ASSERT_EQ(macros::MacroSymbolFind("@bx", 3, macros::kListDig, &index), macros::kListDig);
+  const store::ValueHandle none[2] = {screentest::Num(3), screentest::Text("bx")};
+  EXPECT_EQ(macros::MacroTextSlotCommands(17, none, 2), 1);
+  // The area holding a point, with its layer letter and the two characters
+  // after it (layer A has no name).
+  const store::ValueHandle at[2] = {screentest::Num(4), screentest::Pt(5, 5)};
+  EXPECT_EQ(macros::MacroTextSlotCommands(11, at, 2), 0);
+  EXPECT_EQ(macros::MacroTextSlot(4), "FRONT/A/1/2");
+  const store::ValueHandle plain[2] = {screentest::Num(5), screentest::Pt(25, 5)};
+  EXPECT_EQ(macros::MacroTextSlotCommands(11, plain, 2), 0);
+  EXPECT_EQ(macros::MacroTextSlot(5), "BACK");
+  const store::ValueHandle outside[2] = {screentest::Num(6), screentest::Pt(50, 50)};
+  EXPECT_EQ(macros::MacroTextSlotCommands(11, outside, 2), 1);
 }
 
 }  // namespace
