@@ -18,6 +18,7 @@
 #include "platform/ui/gdi.h"
 #include "display/skin.h"
 #include "store/element_records.h"
+#include "store/panel_def_mode.h"
 #include "store/screen_services.h"
 #include "display/world_screen_modes.h"
 #include "display/panels/panel_origin_modes.h"
@@ -51,14 +52,39 @@ void CustomFromPixel(int16_t x, int16_t y) {
                    static_cast<int16_t>((c >> 16) & 0xFF));
 }
 
+// While user dialogs are edited, an item's text is shown as its caption,
+// its symbol (from the first single-byte "@") or whole, as the editor's
+// display choice says. Other items, and menu screens, show it whole.
+std::string ItemTextShown(int16_t type, const std::string& text) {
+  if (store::PanelDefMode() == store::kPanelDefNormal || type < -2) return text;
+  const int16_t mode = store::DialogItemTextMode();
+  if (mode == store::kItemTextWhole) return text;
+  size_t at = text.size();
+  for (size_t k = 0; k < text.size(); ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      ++k;
+      continue;
+    }
+    if (c == '@') {
+      at = k;
+      break;
+    }
+  }
+  if (mode == store::kItemTextSymbol) return at < text.size() ? text.substr(at) : std::string();
+  return text.substr(0, at);
+}
+
 }  // namespace
 
 int16_t MenuScreenItemDraw(const float* data, const int16_t* record) {
   const int16_t type = record[0];
   const int16_t widthCells = record[2];
   const int16_t fixed = record[3];
-  const int16_t length = std::clamp<int16_t>(record[5], 0, kMenuItemTextMax);
-  const std::string text(reinterpret_cast<const char*>(record) + 12, static_cast<size_t>(length));
+  int16_t length = std::clamp<int16_t>(record[5], 0, kMenuItemTextMax);
+  const std::string text = ItemTextShown(
+      type, std::string(reinterpret_cast<const char*>(record) + 12, static_cast<size_t>(length)));
+  length = static_cast<int16_t>(text.size());
   int16_t origin[2] = {0, 0};
   PanelOrigin(kOriginGet, origin);
   int16_t zero[2] = {0, 0};

@@ -20,6 +20,9 @@
 #include "macros/macro_lists.h"
 #include "macros/macro_pane.h"
 #include "macros/macro_play.h"
+#include "macros/macro_user_dialog.h"
+#include "macros/user_dialog_search.h"
+#include "macros/user_dialog_symbols.h"
 #include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "platform/folders.h"
@@ -202,9 +205,17 @@ int16_t MacroFileChoose(int16_t mode) {
   std::string folder = MacroFolderRead();
   StateFolder(folder);
   if (mode == kPlayDialogChosen) {
-    // The user-dialog chooser belongs to the custom screens.
-    store::NotAvailableTell();
-    return 1;
+    // The dialogs that have a macro of their name; the extra button goes on
+    // to the list of the macro files.
+    char chosen[kDialogTextMax + 1] = {};
+    const int16_t answer = UserDialogSearch(kSearchWithMacro, chosen);
+    folder = MacroFolderRead();
+    StateFolder(folder);
+    if (answer == kSearchChosen) {
+      StateName(chosen);
+      return 0;
+    }
+    if (answer != kSearchMacros) return 1;
   }
   std::string pattern;
   std::string name;
@@ -527,6 +538,11 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
         case 2: MacroPlayStart(kPlayChosen); return 1;
         case 3: MacroOpenForEdit(kOpenTemp); return 1;
         case 4: MacroNotepadOpen(); return 1;
+        case 5: MacroPlayStart(kPlayDialogChosen); return 1;
+        case 6: MacroUserDialogControl(kUserDialogRunIt, values, count); return 1;
+        case 7: MacroUserDialogControl(kUserDialogOpen, values, count); return 1;
+        case 8: MacroUserDialogControl(kUserDialogClose, values, count); return 1;
+        case 9: MacroUserDialogControl(kUserDialogTest, values, count); return 1;
         case 10:
           if (s.mode == store::kMacroOn && s.suspendedRunState == store::kMacroNothingSuspended) {
             s.suspendedRunState = s.runState;
@@ -540,6 +556,10 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
     case kGroupLists:
       if (item >= 1 && item <= 4) {
         MacroListTableEdit(item);
+        return 1;
+      }
+      if (item == 7) {
+        MacroUserDialogControl(kUserDialogRunIt, values, count);
         return 1;
       }
       if (item == 5) {

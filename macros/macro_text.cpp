@@ -9,14 +9,20 @@
 #include <fstream>
 #include <vector>
 
+#include "display/areas.h"
+#include "display/layers.h"
 #include "display/redraw_modes.h"
+#include "display/screen_palette.h"
 #include "display/view.h"
 #include "files/size_settings.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
 #include "files/work_folder.h"
 #include "macros/macro_cmd_set.h"
 #include "macros/macro_data.h"
 #include "macros/macro_lists.h"
 #include "macros/macro_play.h"
+#include "macros/macro_record.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -230,6 +236,37 @@ int16_t Checked(int16_t result) {
   return result < 0 ? 1 : 0;
 }
 
+constexpr int16_t kAreaAtPoint = 6;
+constexpr int16_t kAreaCount = 7;
+constexpr int16_t kAreaBoxOf = 8;
+constexpr int16_t kLayersLoad = 1;
+
+// The name of the area holding a point; with a layer part, the name, "/",
+// the layer's name (its letter when it has none), "/" and the first and
+// "/" and the second of the two further characters. "" when none holds it.
+std::string AreaTextAt(geometry::PointF at) {
+  float box[4] = {at.x, at.y, 0, 0};
+  char name[display::kAreaNameBytes + 1] = {};
+  int16_t number = 0;
+  if (display::AreaTableAccess(kAreaAtPoint, name, &number, nullptr, box) != 0) return "";
+  display::AreaNameParts parts;
+  display::AreaNameSplit(name, &parts);
+  std::string text(name, static_cast<size_t>(std::clamp<int16_t>(parts.part, 0, 12)));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (parts.suffix != display::kAreaSuffixBytes) return text;
+  display::LayerFileIo(kLayersLoad);
+  const char letter = parts.letters[0];
+  const int layer = display::LayerOfLetter(letter) - 1;
+  std::string layerName;
+  if (layer >= 0 && layer < display::kLayerTableCount) {
+    const char* stored = display::Layers().names[layer];
+    layerName.assign(stored, strnlen(stored, std::min(8, display::kLayerNameLength)));
+    while (!layerName.empty() && layerName.back() == ' ') layerName.pop_back();
+  }
+  if (layerName.empty()) layerName.assign(1, letter);
+  return text + "/" + layerName + "/" + parts.letters[1] + "/" + parts.letters[2];
+}
+
 }  // namespace
 
 std::string MacroTextSlot(int16_t n) { return InRange(n) ? TextOf(At(n)) : std::string(); }
@@ -428,9 +465,50 @@ int16_t MacroTextSlotCommands(int16_t item, const store::ValueHandle* values, in
       s = s.substr(0, s.find(' '));
       return Checked(MacroTextTable(kSlotSetWhole, a, 0, s));
     }
+    case 7: {
+      int16_t row = 0, column = 0, colour = 0;
+      if (!Int(values, count, 0, row) || !Int(values, count, 1, column) ||
+          !Int(values, count, 2, colour) || !Int(values, count, 3, a) || !Int(values, count, 4, b))
+        return 1;
+      if (!InRange(a) || (b != 0 && !InRange(b))) return Checked(kSlotOutOfRange);
+      if (b == 0) b = a;
+      for (int16_t n = a; n <= b; ++n) {
+        const std::string line = TextOf(At(n));
+        display::ScreenTextAtCell(static_cast<int16_t>(row + (n - a)), column,
+                                  std::max<int16_t>(colour, 0), line.c_str(),
+                                  static_cast<int16_t>(line.size()));
+      }
+      return 0;
+    }
+    case 11: {
+      geometry::PointF at;
+      if (!Int(values, count, 0, a) || count < 2 || !geometry::ValuePointGet(Plain(values[1]), at))
+        return 1;
+      text = AreaTextAt(at);
+      if (text.empty()) return 1;  // no area holds the point
+      return Checked(MacroTextTable(kSlotSetWhole, a, 0, text));
+    }
+    case 16: {
+      if (!Text(values, count, 0, text)) return 1;
+      int16_t areas = 0;
+      display::AreaTableAccess(kAreaCount, nullptr, &areas, nullptr, nullptr);
+      const std::string name = MacroNameWithAt(text);
+      return MacroScalarSet(name.c_str(), static_cast<int16_t>(name.size()), areas);
+    }
+    case 17: {
+      if (!Int(values, count, 0, n) || !Text(values, count, 1, text) || n < 1) return 1;
+      float box[4] = {};
+      int16_t number = n;
+      if (display::AreaTableAccess(kAreaBoxOf, nullptr, &number, nullptr, box) != 0) return 1;
+      const store::ValueHandle corners =
+          store::ValueListAppend(store::ValueListCombine(geometry::PointValueMake(box[0], box[1])),
+                                 geometry::PointValueMake(box[2], box[3]));
+      const std::string name = MacroNameWithAt(text);
+      return MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), corners);
+    }
     default:
-      // The menu, question, area and text-element commands of the group are
-      // not built yet.
+      // The menu, question, text-element and seam-pair commands of the group
+      // are not built yet.
       store::NotAvailableTell();
       return 1;
   }

@@ -18,7 +18,7 @@
 #include "macros/menu_screen_run.h"
 #include "macros/menu_screen_support.h"
 #include "macros/menu_screen_forms.h"
-#include "macros/menu_screen_standin.h"
+#include "macros/user_dialog_edit.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -391,7 +391,7 @@ int16_t MenuScreenEdit(int16_t item, const ValueHandle* values, int16_t count) {
     case kEditFillMark: return FillMark();
     case kEditUserDialog:
     case kEditUserDialogReset:
-      UserDialogEdit(item == kEditUserDialog ? 1 : 0);
+      UserDialogEdit(item == kEditUserDialog ? kDialogEditOpen : kDialogEditReset);
       store::Beep(1);
       return kEnd;
     case kEditGenerate: MenuScreenItemGenerate(); return ScreenFail();

@@ -14,6 +14,7 @@
 #include "store/environment_blocks.h"
 #include "store/file_io.h"
 #include "store/par_file.h"
+#include "store/panel_def_mode.h"
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
@@ -37,10 +38,6 @@ PanelFileState& Panel() {
 }
 
 int16_t gDrawingDate[3] = {0, 0, 0};
-
-// The panel-file kind a drawing names: 2 for ".dlg" panel files, otherwise
-// ".ptn". Panel files of the ".dlg" kind are not made yet.
-constexpr int16_t kPanelFileKind = 1;
 
 }  // namespace
 
@@ -126,7 +123,7 @@ int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name) {
     return 0;
   }
   char path[kWorkPathMax] = {};
-  PathBuild(name, folder, kPanelFileKind == 2 ? ".dlg" : ".ptn", path);
+  PathBuild(name, folder, PanelDefExtension(), path);
   int16_t handle = -1, err = 0;
   if (mode == 1) {
     FileCreate(path, 0, &handle, &err);

@@ -21,6 +21,7 @@
 #include "platform/ui/dialogs.h"
 #include "messages/message_text.h"
 #include "display/skin.h"
+#include "store/panel_def_mode.h"
 #include "store/mem_blocks.h"
 #include "store/par_file.h"
 #include "display/segment_batch.h"
@@ -122,6 +123,24 @@ bool BeyondCapacity(int category, int16_t signedIndex, const PanelCapacity& capa
   return false;
 }
 
+// A user dialog's item shows its caption without the "@" and the symbol
+// that bind it to a macro variable: the length up to the first single-byte
+// "@" (a Shift-JIS second byte of the same code is no "@").
+int16_t CaptionBeforeSymbol(char* caption, int16_t length) {
+  for (int16_t k = 0; k < length; ++k) {
+    const auto c = static_cast<unsigned char>(caption[k]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) {
+      ++k;
+      continue;
+    }
+    if (c == '@') {
+      std::memset(caption + k, 0, static_cast<size_t>(length - k));
+      return k;
+    }
+  }
+  return length;
+}
+
 bool SkippedField(int category, const PanelDefRecord& r, const char* texts, int16_t slotWidth,
                   const float* numbers) {
   int16_t index = static_cast<int16_t>(std::abs(r.index));
@@ -148,12 +167,17 @@ void FormStateReset() {
 
 int16_t PanelDefOpen(const char* folder, const char* name) {
   PanelsReset(1);
-  char cut[11] = {};
-  for (int k = 0; name && k < 10 && name[k] != 0 && name[k] != ' '; ++k) cut[k] = name[k];
-  char path[store::kPathMax] = {};
-  // Forms named without a folder are the ones shipped with the program.
+  // Forms named without a folder are the ones shipped with the program;
+  // their names have at most 10 characters, those of user dialogs 50.
   const bool shipped = folder == nullptr || folder[0] == 0 || folder[0] == ' ';
-  store::PathBuild(cut, shipped ? store::ProgramFolderText().c_str() : folder, ".ptn", path);
+  const int nameMax = shipped ? 10 : 50;
+  char cut[51] = {};
+  for (int k = 0; name && k < nameMax && name[k] != 0 && name[k] != ' '; ++k) cut[k] = name[k];
+  char path[store::kPathMax] = {};
+  // User dialogs are the only definitions outside the program folder that
+  // are ".dlg" files.
+  store::PathBuild(cut, shipped ? store::ProgramFolderText().c_str() : folder,
+                   shipped ? ".ptn" : store::PanelDefExtension(), path);
   store::MemHandle block = 0;
   int16_t error = 0;
   store::MemBlockOpen(3, "GAFL;", &block, &error);
@@ -373,6 +397,8 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
       char caption[kPanelDefTextBytes + 1] = {};
       std::memcpy(caption, r.text, static_cast<size_t>(r.textLength));
       int16_t length = r.textLength;
+      if (store::PanelDefMode() == store::kPanelDefUserDialog)
+        length = CaptionBeforeSymbol(caption, length);
       PanelCaptionExpand(width, texts, caption, &length);
       if (c == kDefLabels) {
         if (length > 0) PanelItemAdd(kItemAddNew, p, 0, 0, 0, width, caption, length);

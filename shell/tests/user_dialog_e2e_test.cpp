@@ -1,0 +1,63 @@
+// End-to-end run of the user-dialog editor (macros/tests/e2e/dialog_*.txt):
+// an item made through its form from the editor's panel and the dialog
+// saved, its definition, drawing and the dialog folder checked.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "shell/tests/program_run.h"
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "macros/tests/e2e";
+
+class UserDialogEndToEnd : public programrun::ProgramRunTest {
+ protected:
+  UserDialogEndToEnd() : ProgramRunTest("dialogs") {}
+  // Runs the script with "{home}" turned into the run's home folder.
+  void Prepared(const char* script) {
+    std::ifstream in(kScripts / script);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (size_t at = text.find("{home}"); at != std::string::npos; at = text.find("{home}", at))
+      text.replace(at, 6, folders_.home);
+    ScriptTextRun(script, text, {}, 60);
+  }
+  std::vector<uint8_t> Left(const std::string& name) {
+    for (const auto& f : fs::recursive_directory_iterator(folders_.home)) {
+      if (f.path().filename() != name) continue;
+      std::ifstream in(f.path(), std::ios::binary);
+      return {std::istreambuf_iterator<char>(in), {}};
+    }
+    ADD_FAILURE() << name << " was not written";
+    return {};
+  }
+};
+
+TEST_F(UserDialogEndToEnd, MessageMadeAndDialogSavedWithoutEndingButton) {
+  Prepared("dialog_save.txt");
+  EXPECT_TRUE(fs::exists(folders_.home + "/dlg1.dlg"));
+  EXPECT_TRUE(fs::exists(folders_.home + "/dlg1.pan"));
+  // The message item is compiled into the definition.
+  const std::vector<uint8_t> dlg = Left("dlg1.dlg");
+  EXPECT_NE(std::string(dlg.begin(), dlg.end()).find("Hi"), std::string::npos);
+  // The dialog folder: the chosen folder, then 6 columns, 3 rows, entry 1.
+  const std::vector<uint8_t> folder = Left("$dlgdir.par");
+  ASSERT_EQ(folder.size(), 86u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(folder.data()), folders_.home.size()),
+            folders_.home);
+  EXPECT_EQ(std::vector<uint8_t>(folder.begin() + 80, folder.end()),
+            (std::vector<uint8_t>{6, 0, 3, 0, 1, 0}));
+}
+
+}  // namespace
+}  // namespace shell
