@@ -83,6 +83,45 @@ function(quelmar_test_pch_host)
   quelmar_test_code_flags(quelmar_test_pch_host)
 endfunction()
 
+# A test program's files are compiled a few to a unit (CMake's unity build):
+# a test file is small, and most of its compile time was what every file of
+# the program repeats (the project headers it includes, the inline functions
+# and GoogleTest templates they instantiate); batched, a program pays that
+# once a batch instead of once a file. Only the files listed in
+# cmake/unity-tests.txt are batched: all of a program's listed files compile
+# together in one unit, so any batches of them do. A file left out compiles on
+# its own as before, so a new test file never breaks the build by reusing a
+# helper's name; `scripts/unity-tests.py` finds which files can join and
+# rewrites the list. `-DQUELMAR_UNITY_TESTS=OFF` compiles every file alone
+# (quicker when rebuilding one edited file over and over).
+option(QUELMAR_UNITY_TESTS "Compile the listed test files a few to a translation unit" ON)
+set(QUELMAR_TEST_UNITY_BATCH 6 CACHE STRING "Test files per unit in the unity build")
+set(QUELMAR_UNITY_TEST_LIST ${CMAKE_SOURCE_DIR}/cmake/unity-tests.txt)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${QUELMAR_UNITY_TEST_LIST})
+file(STRINGS ${QUELMAR_UNITY_TEST_LIST} QUELMAR_UNITY_TEST_FILES REGEX "^[^#]")
+
+# quelmar_test_unity(<target>)
+#   Compiles the test program's listed files in batches, the others alone.
+#   The sanitizer build keeps one file a unit: it is not the build CI waits
+#   for, and its warnings at -O1 under the instrumentation are known clean
+#   only file by file.
+function(quelmar_test_unity target)
+  if(NOT QUELMAR_UNITY_TESTS OR QUELMAR_SANITIZE)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${QUELMAR_TEST_UNITY_BATCH})
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+    if(NOT rel IN_LIST QUELMAR_UNITY_TEST_FILES)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(quelmar_add_tests name)
   cmake_parse_arguments(T "OWN_PCH" "" "LINK" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -102,6 +141,7 @@ function(quelmar_add_tests name)
     quelmar_test_pch(${name}_tests REUSE_FROM quelmar_test_pch_host)
   endif()
   quelmar_test_code_flags(${name}_tests)
+  quelmar_test_unity(${name}_tests)
   set(shards 1)
   foreach(entry IN LISTS QUELMAR_TEST_SHARDS)
     if(entry MATCHES "^${name}=([0-9]+)$")
