@@ -569,7 +569,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
       {"pick option", 0, 17, 1},
       {"text 2", 1, 6, 2},
       {"text 5", 1, 6, 5},
-      {"user-dialog editor", 7, 11, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
