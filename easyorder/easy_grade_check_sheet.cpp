@@ -358,7 +358,7 @@ int16_t EasyGradeCheckSheetScreen() {
         break;
       case kFileList:
         if (item >= 1 && item <= 3) {
-          EasyGradeDataSetFile(static_cast<int16_t>(item - 1), 4);
+          EasyGradeDataSetFile(static_cast<int16_t>(item - 1), grading::kSheetEasyOrder);
           s.order.assign(kCheckItemsMax, 0);
         }
         break;

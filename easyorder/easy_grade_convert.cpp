@@ -506,7 +506,7 @@ int16_t EasyGradeEgdRead(int16_t mode, const char* folder, const char* name) {
 int16_t EasyGradeConvertCommand() {
   EasyGradeReset(kResetKeepWork);
   std::string name, folder;
-  if (EasyGradeEgdChoose(1, &name, &folder) != 0 || name.empty()) return 0;
+  if (EasyGradeEgdChoose(kChooseFromList, &name, &folder) != 0 || name.empty()) return 0;
   if (!files::FileNamePlain(name)) {
     Told("That file name cannot be used: type a plain name of the folder.");
     return 0;

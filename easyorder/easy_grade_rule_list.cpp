@@ -238,7 +238,7 @@ int16_t EasyGradeRuleListShow() {
     return 9;
   EasyGradeReset(kResetKeepWork);
   RuleSetEntry entry;
-  if (EasyGradeRuleFilePick(1, &entry.name, &entry.folder) != 0) return 1;
+  if (EasyGradeRuleFilePick(kChooseFromList, &entry.name, &entry.folder) != 0) return 1;
   RuleSetEntriesPut({entry});
   store::ValueHeapControl(store::kHeapBaseClear);
   for (auto& line : s.ruleLines) line.fill('\0');

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -258,7 +259,8 @@ void ScreenBuild(const std::vector<RuleSetEntry>& entries, const std::vector<int
     char number[8];
     std::snprintf(number, sizeof number, "%3d", static_cast<int>(k + 1));
     display::PanelLayoutSet(row, 1, 0, 1, 15, kTextColour);
-    display::PanelItemAdd(1, kMarks, 0, 0, 0, 4, number, static_cast<int16_t>(std::strlen(number)));
+    display::PanelItemAdd(display::kItemAddNew, kMarks, 0, 0, 0, 4, number,
+                          static_cast<int16_t>(std::strlen(number)));
     states.push_back(marks[k] != 0 ? 1 : 0);
     Label(row, 6, entries[k].name.substr(0, kNameShown));
     Label(row, 27, entries[k].comment.substr(0, kCommentShown));
@@ -271,8 +273,8 @@ void ScreenBuild(const std::vector<RuleSetEntry>& entries, const std::vector<int
     display::PanelLayoutSet(static_cast<int16_t>(12 + half), 1, -12, 1, 15, kTextColour);
     for (int line = 4 + 4 * half; line < 8 + 4 * half; ++line) {
       const std::string text = EasyGradeLine("egruinp1", line);
-      display::PanelItemAdd(1, half == 0 ? kButtons : kButtonsOn, 0, 0, 0, 11, text.c_str(),
-                            static_cast<int16_t>(text.size()));
+      display::PanelItemAdd(display::kItemAddNew, half == 0 ? kButtons : kButtonsOn, 0, 0, 0, 11,
+                            text.c_str(), static_cast<int16_t>(text.size()));
     }
     display::PanelChoicesDefine(half == 0 ? kButtons : kButtonsOn, display::kPanelButton, -1, 0,
                                 nullptr, nullptr);
@@ -314,7 +316,7 @@ int16_t EasyGradeRuleSetInput() {
           break;
         }
         RuleSetEntry e;
-        if (EasyGradeRuleFilePick(1, &e.name, &e.folder) == 0) RuleSetAdd(e);
+        if (EasyGradeRuleFilePick(kChooseFromList, &e.name, &e.folder) == 0) RuleSetAdd(e);
         break;
       }
       case kLoadSet: {

@@ -95,6 +95,8 @@ int16_t EasyGradeRuleFilePreview(const std::string& folder, const std::string& n
 // "$cnvrulesv.par". Mode 1 shows the list at once; other modes ask for a
 // typed name first ("egname1"). 0 chosen, 1 cancelled.
 int16_t EasyGradeEgdChoose(int16_t mode, std::string* name, std::string* folder);
+// The choosers' mode that shows the list at once.
+inline constexpr int16_t kChooseFromList = 1;
 
 // The files of a folder that a list takes: names matching prefix + "*" +
 // extension (".eru" or ".egd"), in the order found, "gradtemp.eru" left

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "display/draw_pass_modes.h"
 #include "display/element_draw.h"
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
@@ -276,7 +277,7 @@ void PhotoDraw(bool marksOnly) {
   SleeveToolState& s = SleeveState();
   if (!marksOnly) {
     display::ViewSelect(1);
-    display::DrawModeSet(0);
+    display::DrawModeSet(display::kDrawIntoView);
     const std::string path = PhotoPath();
     PhotoPaint(s.photoFrame, path.c_str());
   }
