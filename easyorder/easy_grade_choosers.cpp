@@ -14,6 +14,7 @@
 #include "display/element_draw.h"
 #include "display/panels/panel_dialog.h"
 #include "display/panels/panels.h"
+#include "display/rect_view.h"
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -145,27 +146,10 @@ void FileElementDraw(const RuleFileElement& e) {
 template <class Draw>
 void InRectangle(int16_t left, int16_t top, int16_t right, int16_t bottom, const EasyGradeBox& box,
                  Draw draw) {
-  display::ViewTable& t = display::ViewTableCurrent();
-  const display::ViewTable saved = t;
-  int16_t attrs[6] = {};
-  display::DrawAttrsSave(attrs);
-  display::ScreenRectFill(left, top, right, bottom, 0);
-  t.viewCount = 0;
-  int16_t window = 0, found = 0;
-  int16_t rect[4] = {left, top, right, bottom};
-  if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) == 0) {
-    display::ViewSelect(window);
-    float corners[4] = {box.x1, box.y1, box.x2, box.y2};
-    if (corners[2] - corners[0] < 1e-3f) corners[2] = corners[0] + 1.0f;
-    if (corners[3] - corners[1] < 1e-3f) corners[3] = corners[1] + 1.0f;
-    float zoom = kPreviewZoom;
-    display::ViewBoxAccess(display::kBoxSet, window, corners, nullptr);
-    display::ViewBoxAccess(display::kBoxZoom, window, nullptr, &zoom);
-    display::DrawModeSet(display::kDrawIntoView);
-    draw();
-  }
-  t = saved;
-  display::DrawAttrsRestore(attrs);
+  float corners[4] = {box.x1, box.y1, box.x2, box.y2};
+  if (corners[2] - corners[0] < 1e-3f) corners[2] = corners[0] + 1.0f;
+  if (corners[3] - corners[1] < 1e-3f) corners[3] = corners[1] + 1.0f;
+  display::RectViewDraw(left, top, right, bottom, corners, kPreviewZoom, draw);
 }
 
 // The list form shared by rule files and old data files.

@@ -10,6 +10,7 @@
 #include "display/element_draw.h"
 #include "display/panels/panel_dialog.h"
 #include "display/pick.h"
+#include "display/rect_view.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "display/window_list_modes.h"
@@ -293,21 +294,8 @@ void FileDraw(const std::string& folder, const std::string& name, int16_t left, 
   if (GradingFileIo(kGradingFileProbe, folder.c_str(), name.c_str()) != 0) return;
   std::memcpy(title, GradingFileWork().title, kTitleBytes);
   const GradingFileSet& w = GradingFileWork();
-  display::ViewTable& t = display::ViewTableCurrent();
-  const display::ViewTable saved = t;
-  int16_t attrs[6] = {};
-  display::DrawAttrsSave(attrs);
-  display::ScreenRectFill(left, top, right, bottom, 0);
-  t.viewCount = 0;
-  int16_t window = 0, found = 0;
-  int16_t rect[4] = {left, top, right, bottom};
-  if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) == 0) {
-    display::ViewSelect(window);
-    float box[4] = {w.box[0], w.box[1], w.box[2], w.box[3]};
-    float zoom = 0.8f;
-    display::ViewBoxAccess(display::kBoxSet, window, box, nullptr);
-    display::ViewBoxAccess(display::kBoxZoom, window, nullptr, &zoom);
-    display::DrawModeSet(display::kDrawIntoView);
+  const float box[4] = {w.box[0], w.box[1], w.box[2], w.box[3]};
+  display::RectViewDraw(left, top, right, bottom, box, 0.8f, [&] {
     if (GradingFileElementRead(kEntryReaderOpen, nullptr, nullptr, nullptr) == 0) {
       store::ElementScratchBuffers b;
       for (int g = 0; g < w.groupCount; ++g) {
@@ -328,9 +316,7 @@ void FileDraw(const std::string& folder, const std::string& name, int16_t left, 
       }
       GradingFileElementRead(kEntryReaderClose, nullptr, nullptr, nullptr);
     }
-  }
-  t = saved;
-  display::DrawAttrsRestore(attrs);
+  });
 }
 
 }  // namespace
