@@ -337,11 +337,11 @@ TEST_F(GenericExportTest, TheGenericImportReadsEveryPieceBack) {
       double cut = 0;
       std::vector<PointF> notches;
     };
-    struct Part {
+    struct CutElement {
       float box[4];
       double length;
     };
-    std::map<int, std::vector<Part>> cuts;
+    std::map<int, std::vector<CutElement>> cuts;
     std::map<int, std::vector<PointF>> notches;
     for (const exchangetest::Element& e : exchangetest::Elements()) {
       if (e.number <= before) continue;
@@ -351,29 +351,29 @@ TEST_F(GenericExportTest, TheGenericImportReadsEveryPieceBack) {
         continue;
       }
       if (e.attrs[store::kAttrColour] != 3 || e.kind == store::kKindText) continue;
-      Part part{{1e9f, 1e9f, -1e9f, -1e9f}, length(e.number)};
+      CutElement cut{{1e9f, 1e9f, -1e9f, -1e9f}, length(e.number)};
       const int points = e.kind == store::kKindLine ? 2 : 3;
       for (int i = 0; i < points; ++i) {
-        part.box[0] = std::min(part.box[0], e.rec[2 * i]);
-        part.box[1] = std::min(part.box[1], e.rec[2 * i + 1]);
-        part.box[2] = std::max(part.box[2], e.rec[2 * i]);
-        part.box[3] = std::max(part.box[3], e.rec[2 * i + 1]);
+        cut.box[0] = std::min(cut.box[0], e.rec[2 * i]);
+        cut.box[1] = std::min(cut.box[1], e.rec[2 * i + 1]);
+        cut.box[2] = std::max(cut.box[2], e.rec[2 * i]);
+        cut.box[3] = std::max(cut.box[3], e.rec[2 * i + 1]);
       }
-      cuts[s].push_back(part);
+      cuts[s].push_back(cut);
     }
     std::map<int, std::vector<Piece>> imported;
-    for (auto& [s, parts] : cuts) {
-      std::sort(parts.begin(), parts.end(),
-                [](const Part& a, const Part& b) { return a.box[0] < b.box[0]; });
+    for (auto& [s, elements] : cuts) {
+      std::sort(elements.begin(), elements.end(),
+                [](const CutElement& a, const CutElement& b) { return a.box[0] < b.box[0]; });
       std::vector<Piece>& pieces = imported[s];
-      for (const Part& part : parts) {
-        if (pieces.empty() || part.box[0] > pieces.back().box[2] + u) pieces.emplace_back();
+      for (const CutElement& cut : elements) {
+        if (pieces.empty() || cut.box[0] > pieces.back().box[2] + u) pieces.emplace_back();
         Piece& p = pieces.back();
-        p.cut += part.length;
-        p.box[0] = std::min(p.box[0], part.box[0]);
-        p.box[1] = std::min(p.box[1], part.box[1]);
-        p.box[2] = std::max(p.box[2], part.box[2]);
-        p.box[3] = std::max(p.box[3], part.box[3]);
+        p.cut += cut.length;
+        p.box[0] = std::min(p.box[0], cut.box[0]);
+        p.box[1] = std::min(p.box[1], cut.box[1]);
+        p.box[2] = std::max(p.box[2], cut.box[2]);
+        p.box[3] = std::max(p.box[3], cut.box[3]);
       }
       for (const PointF& n : notches[s])
         for (Piece& p : pieces)
