@@ -37,6 +37,7 @@ class EasyOrderRulesEndToEnd : public programrun::ProgramRunTest {
     return text;
   }
   std::string Work() const { return programrun::WorkFolderOf(folders_.home); }
+  void Converted(const std::string& script, int others);
   static int Differing(const picturetest::Pixels& a, const picturetest::Pixels& b) {
     int n = 0;
     for (size_t i = 0; i < a.at.size() && i < b.at.size(); ++i) n += a.at[i] != b.at[i];
@@ -44,15 +45,20 @@ class EasyOrderRulesEndToEnd : public programrun::ProgramRunTest {
   }
 };
 
-TEST_F(EasyOrderRulesEndToEnd, AnOldDataFileConvertedLaidOutAndMatched) {
-  if (IsSkipped()) return;
+// The data file "old5" converted, laid out and matched; `others` more data
+// files whose names sort before it fill the list's first page, so that the
+// script turns to the next page for it.
+void EasyOrderRulesEndToEnd::Converted(const std::string& script, int others) {
   fs::create_directories(Work());
   const std::string writer = "/usr/bin/python3 '" +
                              (kEasyOrder / "oracle" / "rule_files_check.py").string() +
                              "' --egd5 '" + Work() + "/old5.egd'";
   ASSERT_EQ(std::system(writer.c_str()), 0) << writer;
-  const programrun::RunOutput out =
-      ScriptTextRun("easy_order_rules.txt", Prepared("easy_order_rules.txt"), {}, 120);
+  // Not data files at all: taking one of them instead would end in a box
+  // the script does not answer.
+  for (int k = 0; k < others; ++k)
+    std::ofstream(Work() + "/a0" + std::to_string(k) + ".egd") << "not rule data";
+  const programrun::RunOutput out = ScriptTextRun(script, Prepared(script), {}, 120);
   ASSERT_EQ(out.exitCode, 0) << out.log;
   EXPECT_EQ(programrun::LogBoxes(out.log),
             std::vector<std::string>{"Quit: The pattern has changed."})
@@ -80,6 +86,17 @@ TEST_F(EasyOrderRulesEndToEnd, AnOldDataFileConvertedLaidOutAndMatched) {
   const picturetest::Pixels laid = picturetest::Load(Work() + "/laid.png");
   ASSERT_GT(start.width, 0);
   EXPECT_GT(Differing(laid, start), 100) << "the new piece is drawn";
+}
+
+TEST_F(EasyOrderRulesEndToEnd, AnOldDataFileConvertedLaidOutAndMatched) {
+  if (IsSkipped()) return;
+  Converted("easy_order_rules.txt", 0);
+}
+
+// Ten other data files fill the first page; "old5" is chosen on the second.
+TEST_F(EasyOrderRulesEndToEnd, TheDataFileIsChosenFromTheListsSecondPage) {
+  if (IsSkipped()) return;
+  Converted("easy_order_rules_paged.txt", 10);
 }
 
 }  // namespace
