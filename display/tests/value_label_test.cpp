@@ -17,6 +17,7 @@
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
+#include "store/environment_settings.h"
 #include "store/element_records.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
@@ -144,6 +145,9 @@ class ValueLabelDrawTest : public ::testing::Test {
     static bool registered = ui::WindowClassRegister("ValueLabelTest", ui::WindowProcDefault) != 0;
     (void)registered;
     store::ScreenServicesReset();
+    // The environment's font size and language decide whether a label's
+    // texts are drawn at all; earlier tests of the program change them.
+    store::EnvironmentSettingsReset();
     display::ViewTableReset();
     display::DrawAttrsReset();
     display::PickStateReset();
