@@ -31,6 +31,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace graded_edit_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -306,4 +307,5 @@ TEST_F(GradedEditEndToEnd, CurveOverTwoCopiesOfOneElementIsRefused) {
 }
 
 }  // namespace
+}  // namespace graded_edit_e2e_cases
 }  // namespace shell
