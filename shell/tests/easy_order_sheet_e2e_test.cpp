@@ -1,7 +1,8 @@
 // End-to-end measurement sheet of easy-order grading from the window
 // (easyorder/tests/e2e/easy_order_sheet_values.txt), on the named sizes S1
 // to S100 with S43 current: a data set with four flagged sizes loaded, two
-// items taken from the item notebook, one typed in five sizes and the
+// items taken from the item notebook (a third, whose code the rules would
+// read as a point, refused), one typed in five sizes and the
 // other filled from its base value and pitch, the workbook exported and
 // the sheet saved as a data set. The data set is decoded and the workbook
 // read (openpyxl) by easyorder/tests/oracle/sheet_files.py, not by the
@@ -86,7 +87,10 @@ TEST_F(EasyOrderSheetEndToEnd, ItemsTypedAndFilledByPitchAreSavedAndExported) {
   fs::current_path(previous_);
   const programrun::RunOutput out = ScriptTextRun("easy_order_sheet_values.txt", script, {}, 180);
   ASSERT_EQ(out.exitCode, 0) << out.log;
-  EXPECT_EQ(programrun::LogBoxes(out.log), std::vector<std::string>{"Quit: End the program?"})
+  // The code P1 is refused and the notebook stays open; nothing else asks.
+  EXPECT_EQ(programrun::LogBoxes(out.log),
+            (std::vector<std::string>{"Item code: A code starts with a letter, not P and 1.",
+                                      "Quit: End the program?"}))
       << out.log;
   const std::string work = programrun::WorkFolderOf(folders_.home);
 
