@@ -1,5 +1,6 @@
-// End-to-end rule runs of easy-order grading that fail and run in steps,
-// from the window (easyorder/tests/e2e/easy_order_run_steps.txt): a full
+// End-to-end rule runs of easy-order grading that fail, stop and run in
+// steps, from the window (easyorder/tests/e2e/easy_order_run_steps.txt and
+// easy_order_run_check.txt): the point check stopping a run; a full
 // run of one size whose third line fails, then the first two lines of
 // another size run at once and the third run as a step from the menu. The
 // run's log holds the boxes; the copies are read back through the store,
@@ -80,6 +81,28 @@ TEST_F(EasyOrderRunStepsEndToEnd, AFailingLineIsToldAndFirstLinesThenAStepFinish
     EXPECT_NEAR(lines[k][2], base[2] + 1, 1e-4) << "size " << sizes[k];
     EXPECT_NEAR(lines[k][3], base[3], 1e-4) << "size " << sizes[k];
   }
+}
+
+// The point check stops a full run over a number without a main point:
+// its box names the number and no size gets a copy.
+TEST_F(EasyOrderRunStepsEndToEnd, ThePointCheckStopsAFullRun) {
+  const std::string script = programrun::MenuIdsPut(
+      folders_.home, programrun::ScriptTextRead(kScripts / "easy_order_run_check.txt"));
+  fs::current_path(previous_);
+  const programrun::RunOutput out = ScriptTextRun("easy_order_run_check.txt", script, {}, 120);
+  ASSERT_EQ(out.exitCode, 0) << out.log;
+  EXPECT_EQ(programrun::LogBoxes(out.log),
+            (std::vector<std::string>{"Point check: This number has no main point:",
+                                      "Quit: The pattern has changed."}))
+      << out.log;
+  EXPECT_NE(out.log.find(" Error Point no = 7 "), std::string::npos) << out.log;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  std::vector<int16_t> sizes;
+  programrun::LiveElementsVisit([&](int16_t, int16_t, store::ElementScratchBuffers& sc) {
+    sizes.push_back(sc.attrs[store::kAttrSize]);
+  });
+  programrun::WorkFileLeftClose(folders_.home);
+  EXPECT_EQ(sizes, std::vector<int16_t>{43});
 }
 
 }  // namespace
