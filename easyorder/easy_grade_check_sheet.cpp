@@ -103,7 +103,19 @@ struct Sheet {
   int16_t pitchChoice = 0, fileChoice = 0;
 };
 
-int Columns() { return std::min(kColumnsPage, Sizes()); }
+// As wide as nine size columns need where the window allows.
+int16_t Width() {
+  const int client = display::ScreenMetricsCurrent().clientWidth;
+  const int wanted = (kValueColumn + kColumnsPage * kValueStep + 2) * kCellPixels;
+  return static_cast<int16_t>(client > 0 ? std::min(wanted, client - 8) : wanted);
+}
+
+// The size columns shown: nine, or as many as fit whole in a narrower
+// window (a column cut off at the edge could be neither read nor typed in).
+int Columns() {
+  const int fit = (Width() / kCellPixels - kValueColumn - kValueWidth) / kValueStep + 1;
+  return std::max(0, std::min({kColumnsPage, Sizes(), fit}));
+}
 
 void PositionClamp() {
   const int lastFirst = std::max(1, Sizes() - Columns() + 1);
@@ -114,10 +126,7 @@ void Build(const Sheet& s) {
   const CheckSheetTable& t = T();
   const int columns = Columns();
   const std::string title = SheetLines("ckvinp2")[0];
-  // As wide as nine size columns need where the window allows.
-  const int client = display::ScreenMetricsCurrent().clientWidth;
-  const int wanted = (kValueColumn + kColumnsPage * kValueStep + 2) * kCellPixels;
-  const auto width = static_cast<int16_t>(client > 0 ? std::min(wanted, client - 8) : wanted);
+  const int16_t width = Width();
   display::PanelsReset(grading::kPanelsStart);
   display::PanelPlace(1, 0, 0, width, kDialogRows * kRowPixels, title.c_str(),
                       static_cast<int16_t>(title.size()), 2, 3);
@@ -167,10 +176,11 @@ void Build(const Sheet& s) {
   // Sizes a position or a page left and right, items a page up and down,
   // the size flags filled or cleared with every value.
   grading::SheetPagingButtons(kPaging);
-  std::vector<std::string> main;
-  for (const char* key : {"ckprinp6", "ckprinp7", "ckhelp6"})
-    for (const std::string& l : SheetLines(key))
-      if (!l.empty() && main.size() < 5) main.push_back(l);
+  // End, Cancel, Sort, Delete and New item, in the order of the choices
+  // they answer.
+  const std::vector<std::string> sorting = SheetLines("ckhelp6");
+  const std::vector<std::string> main{SheetLines("ckprinp6")[0], SheetLines("ckprinp7")[0],
+                                      sorting[0], sorting[1], SheetLines("ckvinp3")[0]};
   SheetItems(kMainButtons, display::kPanelButton, 17, 1, -10, 9, main);
   int16_t pitch = s.pitchChoice, file = s.fileChoice;
   grading::SheetDropList(kPitchList, 18, 1, SheetLines("ckvinp4"), 2, &pitch);
@@ -352,8 +362,9 @@ int16_t EasyGradeCheckSheetScreen() {
         }
         break;
       case kPitchList:
+        // "Apply pitches" computes at once, "Pitch screen" opens the screen.
         if (item == 1 || item == 2)
-          EasyGradePitchScreen(item == 1 ? kPitchScreen : kPitchComputeOnly,
+          EasyGradePitchScreen(item == 1 ? kPitchComputeOnly : kPitchScreen,
                                static_cast<int16_t>(s.first));
         break;
       case kFileList:

@@ -16,7 +16,6 @@
 #include "easyorder/easy_grade_rule_list.h"
 #include "easyorder/easy_grade_rule_set.h"
 #include "easyorder/easy_grade_rule_templates.h"
-#include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_templates.h"
 #include "easyorder/mark_auto_point.h"
 #include "easyorder/easy_grade_state.h"

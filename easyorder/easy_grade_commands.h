@@ -78,4 +78,17 @@ int16_t EasyGradeKeypadDirection(char key);
 int16_t EasyGradeTenKeyNumber();
 int16_t EasyGradeTenKeyRenumber();
 
+// ---- the point edit ------------------------------------------------------------
+
+// Moves point index (1-based) to `to`, and with it every registered element
+// ending there: lines, curves and arcs stretched and turned about their
+// other end, points and texts moved along; their seam allowances and
+// notches made again and their links registered again. 0, or 1 (nothing
+// changed, the user told) when an element would shrink to a point, or for
+// an index outside the table.
+int16_t EasyGradePointMoveTo(int16_t index, geometry::PointF to);
+// Picks numbered points and moves each to a place clicked or typed as a
+// step from it, until the pick ends. 0.
+int16_t EasyGradePointEdit();
+
 }  // namespace easyorder

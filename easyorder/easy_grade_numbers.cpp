@@ -9,7 +9,6 @@
 
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/easy_grade_points.h"
-#include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_templates.h"
 #include "easyorder/easy_grade_text.h"
 #include "geometry/value_access.h"

@@ -12,7 +12,6 @@
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_rule_file.h"
-#include "easyorder/easy_grade_standin.h"
 #include "files/work_folder.h"
 #include "easyorder/easy_grade_text.h"
 #include "geometry/value_access.h"

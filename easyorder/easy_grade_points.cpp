@@ -484,6 +484,21 @@ int16_t EasyGradeShownNumber(int16_t stored) {
   return static_cast<int16_t>(n);
 }
 
+int16_t EasyGradePointMove(int16_t index, geometry::PointF to) {
+  if (index < 1 || index > AllCount()) return 1;
+  Erase(index);
+  At(index).x = to.x;
+  At(index).y = to.y;
+  if (static_cast<size_t>(index) <= S().working.size()) {
+    S().working[static_cast<size_t>(index - 1)].x = to.x;
+    S().working[static_cast<size_t>(index - 1)].y = to.y;
+  }
+  // The cells of the joined-point lookup hold the old place.
+  GridForget();
+  Redraw(index);
+  return 0;
+}
+
 bool EasyGradeElementEnds(int16_t kind, const float* rec, const int16_t* aux,
                           geometry::PointF ends[2]) {
   switch (kind) {

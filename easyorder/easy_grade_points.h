@@ -66,6 +66,12 @@ class EasyGradeMarksHeld {
   EasyGradeMarksHeld& operator=(const EasyGradeMarksHeld&) = delete;
 };
 
+// Moves point index (1-based, stored or auxiliary) to `to` in the base and
+// the working table, its mark erased and drawn again; the elements ending
+// there stay as they are (the point edit reshapes them). 0, or 1 for an
+// index outside the table.
+int16_t EasyGradePointMove(int16_t index, geometry::PointF to);
+
 // The 1-based slots of the point table (stored and auxiliary) whose number
 // is +-number, in table order; kept while the numbers and the table stay.
 const std::vector<int32_t>& EasyGradeSlotsOf(int16_t number);

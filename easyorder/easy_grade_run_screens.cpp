@@ -20,7 +20,6 @@
 #include "easyorder/easy_grade_run.h"
 #include "easyorder/easy_grade_sizes.h"
 #include "easyorder/easy_grade_rule_file.h"
-#include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_text.h"
 #include "easyorder/easy_grade_work.h"
 #include "geometry/value_access.h"

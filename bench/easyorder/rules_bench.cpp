@@ -31,7 +31,6 @@
 #include "easyorder/easy_grade_run.h"
 #include "easyorder/easy_grade_run_screens.h"
 #include "files/size_settings.h"
-#include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"

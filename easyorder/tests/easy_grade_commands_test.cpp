@@ -12,7 +12,6 @@
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/easy_grade_panel.h"
 #include "easyorder/easy_grade_rule_file.h"
-#include "easyorder/easy_grade_standin.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "store/macro_state.h"
 
@@ -310,6 +309,124 @@ TEST_F(Commands, TenKeyCommandsLeaveNoMarkInTheHighlightColour) {
       EXPECT_EQ(colour, pen == ownPen ? ownColour : kColourErase)
           << c.keys << ": point at " << x << ", pen " << pen;
     }
+  }
+}
+
+// The element of number n as it is stored now: its kind and first floats.
+std::vector<float> Stored(int16_t n, int16_t* kind) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  if (store::ElementGet(1, n, kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return {};
+  return std::vector<float>(sc.rec, sc.rec + 5);
+}
+
+int16_t StoreArc(float cx, float cy, float r, float start, float end) {
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  sc.rec[0] = cx, sc.rec[1] = cy, sc.rec[2] = r, sc.rec[3] = start, sc.rec[4] = end;
+  int16_t n = 0;
+  EXPECT_EQ(store::ElementStore(1, store::kKindArc, attrs, sc.rec, sc.aux, &n), 0);
+  return n;
+}
+
+int16_t StorePoint(float x, float y) {
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  sc.rec[0] = x, sc.rec[1] = y;
+  int16_t n = 0;
+  EXPECT_EQ(store::ElementStore(1, store::kKindPoint, attrs, sc.rec, sc.aux, &n), 0);
+  return n;
+}
+
+TEST_F(Commands, PointEditMovesTheNumberedPointAndReshapesTheElementsEndingThere) {
+  // A line (0,0)-(10,0), a line (10,0)-(10,10), an arc round (20,0) of
+  // radius 10 from 180 to 270 degrees (from (10,0) to (20,-10)) and a
+  // point element at (10,0): point 2, (10,0), numbered 5, is moved to
+  // (10,5).
+  const int16_t a = Line(0, 0, 10, 0), b = Line(10, 0, 10, 10);
+  const int16_t c = StoreArc(20, 0, 10, 180, 270), d = StorePoint(10, 0);
+  for (int16_t n : {a, b, c, d}) ASSERT_EQ(Register(n, 1), 0);
+  ASSERT_EQ(AllCount(), 4);  // (0,0), (10,0), (10,10), (20,-10)
+  EasyGradeStateGet().points[1].number = 5;
+  PointAnswers({{{10.5f, 0.5f}}});  // the pick near point 2, then the end
+  std::vector<PointF> anchors;
+  input_.pointFrom = [&anchors](float x, float y, const char*) {
+    anchors.push_back({x, y});
+    return geometry::PointValueMake(10, 5);
+  };
+  ASSERT_EQ(EasyGradePointEdit(), 0);
+  input_.pointFrom = nullptr;
+  // The place was asked from the point itself.
+  ASSERT_EQ(anchors.size(), 1u);
+  EXPECT_EQ(anchors[0].x, 10);
+  EXPECT_EQ(anchors[0].y, 0);
+  EXPECT_EQ(pointPrompts_, (std::vector<std::string>{"Numbered point to move (right ends)",
+                                                     "Numbered point to move (right ends)"}));
+  EXPECT_TRUE(boxes_.empty());
+
+  EXPECT_EQ(Point(2).number, 5);
+  EXPECT_EQ(Point(2).x, 10);
+  EXPECT_EQ(Point(2).y, 5);
+  int16_t kind = 0;
+  for (const auto& [n, want] : {std::pair<int16_t, std::vector<float>>{a, {0, 0, 10, 5}},
+                                std::pair<int16_t, std::vector<float>>{b, {10, 5, 10, 10}}}) {
+    const std::vector<float> line = Stored(n, &kind);
+    EXPECT_EQ(std::vector<float>(line.begin(), line.begin() + 4), want) << n;
+  }
+  // The arc keeps its end (20,-10): the chord (10,-10) becomes (10,-15),
+  // a factor 1.25 - 0.25i, so the centre (20,0) goes to (22.5, 2.5), the
+  // radius to 10 x sqrt(325 / 200) = 12.7475 and both angles turn by
+  // atan2(-15, 10) - atan2(-10, 10) = -11.3099 degrees.
+  const std::vector<float> arc = Stored(c, &kind);
+  ASSERT_EQ(kind, store::kKindArc);
+  EXPECT_NEAR(arc[0], 22.5, 1e-4);
+  EXPECT_NEAR(arc[1], 2.5, 1e-4);
+  EXPECT_NEAR(arc[2], 12.7475, 1e-4);
+  EXPECT_NEAR(arc[3], 168.6901, 1e-3);
+  EXPECT_NEAR(arc[4], 258.6901, 1e-3);
+  const std::vector<float> point = Stored(d, &kind);
+  EXPECT_EQ(point[0], 10);
+  EXPECT_EQ(point[1], 5);
+  // The links were made again from the elements: no point was added, and
+  // every moved end joins point 2 where it lies now.
+  EXPECT_EQ(AllCount(), 4);
+  const std::vector<EasyGradeLink>& links = EasyGradeStateGet().links;
+  ASSERT_EQ(links.size(), 4u);
+  EXPECT_EQ(links[0].start, 1);
+  EXPECT_EQ(links[0].end, 2);
+  EXPECT_EQ(links[1].start, 2);
+  EXPECT_EQ(links[2].start, 2);
+  EXPECT_EQ(links[3].start, 2);
+  EXPECT_EQ(links[3].end, 2);
+  for (const EasyGradeLink& l : links) EXPECT_EQ(l.piece, 1);
+}
+
+TEST_F(Commands, PointEditRefusesAPointWithoutNumberAndAMoveThatShrinksAnElement) {
+  const int16_t a = Line(0, 0, 10, 0);
+  ASSERT_EQ(Register(a), 0);
+  EasyGradeStateGet().points[1].number = 5;
+  struct Case {
+    PointF pick, to;
+    const char* box;
+  } cases[] = {
+      {{0, 0}, {3, 3}, "Grading point: This point has no number."},
+      {{10, 0}, {0, 0.0005f}, "Grading point: An element there would shrink to a point."},
+  };
+  for (const Case& k : cases) {
+    boxes_.clear();
+    PointAnswers({{k.pick}});
+    input_.pointFrom = [to = k.to](float, float, const char*) {
+      return geometry::PointValueMake(to.x, to.y);
+    };
+    ASSERT_EQ(EasyGradePointEdit(), 0);
+    input_.pointFrom = nullptr;
+    EXPECT_EQ(boxes_, (std::vector<std::string>{k.box})) << k.box;
+    // Nothing moved.
+    EXPECT_EQ(Point(1).x, 0);
+    EXPECT_EQ(Point(2).x, 10);
+    int16_t kind = 0;
+    const std::vector<float> line = Stored(a, &kind);
+    EXPECT_EQ(std::vector<float>(line.begin(), line.begin() + 4),
+              (std::vector<float>{0, 0, 10, 0}));
   }
 }
 

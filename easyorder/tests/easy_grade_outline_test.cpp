@@ -12,7 +12,6 @@
 #include "easyorder/easy_grade_measures.h"
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_sizes.h"
-#include "easyorder/easy_grade_standin.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "geometry/value_access.h"
 

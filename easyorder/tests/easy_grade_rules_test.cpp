@@ -11,7 +11,6 @@
 
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_measures.h"
-#include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_work.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 

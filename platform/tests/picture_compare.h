@@ -63,10 +63,11 @@ inline int Drawn(const Pixels& p) {
                                         [&](ui::ColorRef c) { return c != ui::Rgb(0, 0, 0); }));
 }
 
-// Compares a crop with its reviewed reference `name` in the test data
-// folder (or writes the reference); at most `tolerance` pixels may differ.
-inline void ExpectLikeReference(const Pixels& crop, const std::string& name, int tolerance) {
-  const std::filesystem::path reference = std::filesystem::path(QUELMAR_TEST_DATA) / name;
+// Compares a crop with its reviewed reference picture at `reference` (or
+// writes the reference); at most `tolerance` pixels may differ.
+inline void ExpectLikeReferenceAt(const Pixels& crop, const std::filesystem::path& reference,
+                                  int tolerance) {
+  const std::string name = reference.filename().string();
   if (std::getenv("QUELMAR_UPDATE_REFERENCE") != nullptr) {
     const ui::Hdc dc = ui::MemoryDcCreate();
     const ui::Hgdi bitmap = ui::BitmapCreate(crop.width, crop.height);
@@ -86,6 +87,11 @@ inline void ExpectLikeReference(const Pixels& crop, const std::string& name, int
   int differing = 0;
   for (size_t i = 0; i < crop.at.size(); ++i) differing += crop.at[i] != expected.at[i];
   EXPECT_LE(differing, tolerance) << name;
+}
+
+// The same with the reference `name` in the test data folder.
+inline void ExpectLikeReference(const Pixels& crop, const std::string& name, int tolerance) {
+  ExpectLikeReferenceAt(crop, std::filesystem::path(QUELMAR_TEST_DATA) / name, tolerance);
 }
 
 }  // namespace picturetest

@@ -46,7 +46,6 @@
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_rules.h"
 #include "easyorder/easy_grade_measures.h"
-#include "easyorder/easy_grade_standin.h"
 #include "easyorder/easy_grade_state.h"
 #include "geometry/handlers_register.h"
 #include "geometry/value_measure.h"
