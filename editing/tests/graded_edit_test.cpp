@@ -251,21 +251,9 @@ TEST_F(GradedEdit, TransformCarriesTheShapeBetweenEachCopysEnds) {
 // over (10,42)-(30,42); mode 1 makes size 2's copy size 1's curve moved up
 // by 20, under its own number.
 TEST_F(GradedEdit, TransformCarriesACurvesShapeOntoACopyOfOtherPoints) {
-  const auto curve = [](const std::vector<PointF>& through, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    std::fill(sc.rec, sc.rec + 2 * through.size() + 2, 0.0f);
-    for (size_t i = 0; i < through.size(); ++i)
-      sc.rec[2 * i] = through[i].x, sc.rec[2 * i + 1] = through[i].y;
-    sc.aux[0] = static_cast<int16_t>(through.size());
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindCurve, attrs, sc.rec, sc.aux, &n), 0);
-    int16_t link = master < 0 ? n : master;
-    store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
-    return n;
-  };
-  const int16_t one = curve({{10, 22}, {15, 24}, {20, 25}, {25, 24}, {30, 22}}, 1, -1);
-  const int16_t two = curve({{10, 42}, {20, 41}, {30, 42}}, 2, one);
+  const int16_t one =
+      gradedtest::CurveStore({{10, 22}, {15, 24}, {20, 25}, {25, 24}, {30, 22}}, 1, -1);
+  const int16_t two = gradedtest::CurveStore({{10, 42}, {20, 41}, {30, 42}}, 2, one);
   ASSERT_EQ(editing::GradedTransformRun(editing::kGradedScaleTurn, ListOf({Picked(one, {20, 25})})),
             0);
   store::ElementScratchBuffers& sc = store::ElementScratch();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
+#include "editing/tests/graded_test_lines.h"
 #include "platform/tests/picture_compare.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
@@ -177,6 +178,26 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
     return out.str();
   }
 
+  // A split of the bottom edge seen in sizes 2 and 3: each size keeps the
+  // part at the pick and has the other as a new copy of size 1's part
+  // `right1`, and its seam line is split under the same place.
+  struct SplitSize {
+    int16_t size;
+    Seg kept, made, seamA, seamB;
+  };
+  static void SplitExpect(const std::map<int16_t, Left>& all, int16_t right1,
+                          const std::vector<SplitSize>& sizes) {
+    for (const SplitSize& c : sizes) {
+      SCOPED_TRACE(c.size);
+      const int16_t kept = Find(all, c.size, c.kept), made = Find(all, c.size, c.made);
+      ASSERT_NE(kept, 0);
+      ASSERT_NE(made, 0);
+      EXPECT_EQ(all.at(made).master, right1) << "the new part is a copy of size 1's";
+      EXPECT_NE(Find(all, c.size, c.seamA), 0) << "the seam line's first part";
+      EXPECT_NE(Find(all, c.size, c.seamB), 0) << "the seam line's second part";
+    }
+  }
+
   std::string home_, log_;
   std::map<int16_t, std::vector<int16_t>> edges_, lines_;
   int16_t cutter_[4] = {};
@@ -194,22 +215,9 @@ TEST_F(GradedEditEndToEnd, SplitByALineInEverySizeWithTheSeamEdgeFollowing) {
   const int16_t right1 = Find(all, 1, {20, 10, 30, 10});
   ASSERT_NE(right1, 0);
   EXPECT_EQ(Find(all, 1, {10, 10, 20, 10}), edges_[1][0]);
-  const struct {
-    int16_t size;
-    Seg kept, made, seamA, seamB;
-  } cases[] = {
-      {2, {10, 30, 20, 30}, {20, 30, 30, 30}, {9, 29, 20, 29}, {20, 29, 31, 29}},
-      {3, {10, 50, 30, 50}, {30, 50, 50, 50}, {9, 49, 30, 49}, {30, 49, 51, 49}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.size);
-    const int16_t kept = Find(all, c.size, c.kept), made = Find(all, c.size, c.made);
-    ASSERT_NE(kept, 0);
-    ASSERT_NE(made, 0);
-    EXPECT_EQ(all.at(made).master, right1) << "the new part is a copy of size 1's";
-    EXPECT_NE(Find(all, c.size, c.seamA), 0) << "the seam line's first part";
-    EXPECT_NE(Find(all, c.size, c.seamB), 0) << "the seam line's second part";
-  }
+  SplitExpect(all, right1,
+              {{2, {10, 30, 20, 30}, {20, 30, 30, 30}, {9, 29, 20, 29}, {20, 29, 31, 29}},
+               {3, {10, 50, 30, 50}, {30, 50, 50, 50}, {9, 49, 30, 49}, {30, 49, 51, 49}}});
   EXPECT_EQ(record_out_.count, 5);
   EXPECT_EQ(record_out_.edge[0], edges_[1][0]);
   EXPECT_EQ(record_out_.edge[1], right1);
@@ -321,22 +329,9 @@ TEST_F(GradedEditEndToEnd, SplitByAPointInEverySize) {
   const int16_t right1 = Find(all, 1, {20, 10, 30, 10});
   ASSERT_NE(right1, 0);
   EXPECT_EQ(Find(all, 1, {10, 10, 20, 10}), edges_[1][0]);
-  const struct {
-    int16_t size;
-    Seg kept, made, seamA, seamB;
-  } cases[] = {
-      {2, {10, 30, 20, 30}, {20, 30, 30, 30}, {9, 29, 20, 29}, {20, 29, 31, 29}},
-      {3, {10, 50, 20, 50}, {20, 50, 50, 50}, {9, 49, 20, 49}, {20, 49, 51, 49}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.size);
-    ASSERT_NE(Find(all, c.size, c.kept), 0);
-    const int16_t made = Find(all, c.size, c.made);
-    ASSERT_NE(made, 0);
-    EXPECT_EQ(all.at(made).master, right1) << "the new part is a copy of size 1's";
-    EXPECT_NE(Find(all, c.size, c.seamA), 0) << "the seam line's first part";
-    EXPECT_NE(Find(all, c.size, c.seamB), 0) << "the seam line's second part";
-  }
+  SplitExpect(all, right1,
+              {{2, {10, 30, 20, 30}, {20, 30, 30, 30}, {9, 29, 20, 29}, {20, 29, 31, 29}},
+               {3, {10, 50, 20, 50}, {20, 50, 50, 50}, {9, 49, 20, 49}, {20, 49, 51, 49}}});
   EXPECT_EQ(record_out_.count, 5);
 }
 
@@ -411,25 +406,13 @@ class GradedShapesEndToEnd : public GradedEditEndToEnd {
       tie(row, {103, y, 100, y + 8});   // 7: leg 2
       const float s = y + 12;
       if (size == 1)
-        shape_[1] = CurveStore({{10, s}, {15, s + 2}, {20, s + 3}, {25, s + 2}, {30, s}}, 1, -1);
+        shape_[1] = gradedtest::CurveStore(
+            {{10, s}, {15, s + 2}, {20, s + 3}, {25, s + 2}, {30, s}}, 1, -1);
       else if (size == 2)
-        shape_[2] = CurveStore({{10, s}, {20, s - 1}, {30, s}}, 2, shape_[1]);
+        shape_[2] = gradedtest::CurveStore({{10, s}, {20, s - 1}, {30, s}}, 2, shape_[1]);
       else
-        shape_[3] = CurveStore({{10, s}, {25, s - 1}, {40, s + 2}}, 3, shape_[1]);
+        shape_[3] = gradedtest::CurveStore({{10, s}, {25, s - 1}, {40, s + 2}}, 3, shape_[1]);
     }
-  }
-  static int16_t CurveStore(const std::vector<PointF>& through, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    std::fill(sc.rec, sc.rec + 2 * through.size() + 2, 0.0f);
-    for (size_t i = 0; i < through.size(); ++i)
-      sc.rec[2 * i] = through[i].x, sc.rec[2 * i + 1] = through[i].y;
-    sc.aux[0] = static_cast<int16_t>(through.size());
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    EXPECT_EQ(store::ElementStore(1, store::kKindCurve, attrs, sc.rec, sc.aux, &n), 0);
-    int16_t link = master < 0 ? n : master;
-    store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
-    return n;
   }
   std::vector<int16_t> first_;
   std::map<int16_t, std::vector<int16_t>> extra_;
