@@ -134,8 +134,13 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
     ASSERT_GT(record_, 0);
   }
 
-  std::map<int16_t, Left> Run(const std::string& script) {
-    const std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
+  // undo: the script's command is taken back by one undo before the close.
+  std::map<int16_t, Left> Run(const std::string& script, bool undo = false) {
+    std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
+    const std::string close = "key ESC\nclose\n";
+    const size_t at = text.rfind(close);
+    if (undo && at != std::string::npos)
+      text.replace(at, close.size(), "key ESC\nwait 300\nchars u\nkey ENTER\nwait 300\nclose\n");
     const programrun::RunOutput out =
         ScriptTextRun(script, text, {home_ + "/patterns/piece.pan"}, 120);
     EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
@@ -379,6 +384,31 @@ TEST_F(GradedEditEndToEnd, CopiesReshapedInEverySize) {
   }
 }
 
+// Each command of the table above, and the split by a point, taken back by
+// one undo: the elements it changed in every size lie where they were, and
+// the split's parts are gone.
+TEST_F(GradedEditEndToEnd, EachCommandUndoneInOneStep) {
+  for (const char* script :
+       {"edit-split-point.txt", "edit-end-point.txt", "edit-end-element.txt", "edit-turn-point.txt",
+        "edit-move-turn-elements.txt", "edit-trim-between.txt", "edit-trim-cut.txt",
+        "edit-trim-corner.txt"}) {
+    SCOPED_TRACE(script);
+    const std::map<int16_t, Left> all = Run(script, true);
+    SCOPED_TRACE(Describe(all));
+    for (int16_t size = 1; size <= 3; ++size) {
+      SCOPED_TRACE(size);
+      const std::vector<PointF> p = Corners(size);
+      for (size_t i = 0; i < 4; ++i) {
+        const PointF a = p[i], b = p[(i + 1) % 4];
+        EXPECT_NE(Find(all, size, {a.x, a.y, b.x, b.y}), 0) << "edge " << i;
+      }
+      const float x = size == 3 ? 30.0f : 20.0f, y = p[0].y;
+      EXPECT_NE(Find(all, size, {x, y - 5, x, y + 11}), 0) << "the cutter";
+    }
+    EXPECT_EQ(record_out_.count, 4);
+  }
+}
+
 // The piece of the fixture above and, beside it, in every size: two corner
 // pieces (seam edges up from (64,y) and (76,y), hems falling outwards), a
 // dart on a seam (legs from (97,y) and (103,y) to (100,y+8)) and a shape
@@ -515,6 +545,27 @@ TEST_F(GradedShapesEndToEnd, ShapeCarriedOntoTheCopies) {
       EXPECT_NEAR(three[i].x, want.x, 0.01f) << i;
       EXPECT_NEAR(three[i].y, want.y, 0.01f) << i;
     }
+  }
+}
+
+// The corner, the dart fold and the shape carried, each taken back by one
+// undo: every size's hems and seam stretches are lines again and the
+// copies' curves keep their own points.
+TEST_F(GradedShapesEndToEnd, EachCommandUndoneInOneStep) {
+  for (const char* script : {"edit-corner-yes-no.txt", "edit-dart-fold.txt", "edit-shape-1.txt"}) {
+    SCOPED_TRACE(script);
+    const std::map<int16_t, Left> all = Run(script, true);
+    SCOPED_TRACE(Describe(all));
+    for (int16_t size = 1; size <= 3; ++size) {
+      SCOPED_TRACE(size);
+      for (const int16_t n : extra_[size]) {
+        ASSERT_TRUE(all.count(n)) << n;
+        EXPECT_EQ(all.at(n).kind, store::kKindLine) << n;
+      }
+    }
+    ASSERT_TRUE(all.count(shape_[2]) && all.count(shape_[3]));
+    EXPECT_EQ(all.at(shape_[2]).points.size(), 3u);
+    EXPECT_EQ(all.at(shape_[3]).points.size(), 3u);
   }
 }
 
