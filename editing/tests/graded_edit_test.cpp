@@ -209,6 +209,31 @@ TEST_F(GradedEdit, EndMoveToAPoint) {
   EXPECT_EQ(editing::GradedLengthRun(store::ValueEmpty(), geometry::PointValueMake(1, 1)), 1);
 }
 
+// A second listed element with a copy in size 2 only, joined to the
+// master's end: the end move of both picked ends onto (10,8) still moves
+// size 3's copy of the master (the copies there are change), while the
+// curve over both then leaves size 3 out.
+TEST_F(GradedEdit, ASizeLackingOneListedElement) {
+  const int16_t other = gradedtest::LineStore({10, 0, 10, 5}, 1, -1);
+  const int16_t other2 = gradedtest::LineStore({12, 1, 12, 6}, 2, other);
+  ASSERT_EQ(editing::GradedLengthRun(ListOf({Picked(master, {9, 0}), Picked(other, {10, 4})}),
+                                     geometry::PointValueMake(10, 8)),
+            0);
+  gradedtest::LineExpect(copy3, {0, 2, 10, 8}, "size 3's copy of the master");
+  gradedtest::LineExpect(other2, {12, 1, 10, 8}, "size 2's copy of the other");
+  // The curve of 5 points over the chain of both, now joined at (10,8).
+  const auto kindOf = [](int16_t n) {
+    int16_t kind = 0, size = 0, group = 0;
+    store::ElementKindOf(n, &kind, &size, &group);
+    return kind;
+  };
+  ASSERT_EQ(editing::GradedCurveRun(ListOf({Picked(master, {5, 0}), Picked(other, {10, 4})}), 5),
+            0);
+  EXPECT_EQ(kindOf(master), store::kKindCurve) << "size 1";
+  EXPECT_EQ(kindOf(copy2), store::kKindCurve) << "size 2";
+  EXPECT_EQ(kindOf(copy3), store::kKindLine) << "size 3 lacks the other: left out";
+}
+
 // The turn about a point centre: every copy turned a quarter turn about
 // (0,0) (from the direction of (1,0) to that of (0,1)); with element
 // references each size turns about its own copy's nearer end.
