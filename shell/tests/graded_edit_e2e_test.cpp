@@ -451,7 +451,8 @@ class GradedShapesEndToEnd : public GradedEditEndToEnd {
 
 // The corner shape asked size by size: the hems of a size answered Yes
 // become their shares of the fitted curve; a size answered No keeps its
-// lines; End stops the run, the sizes after it untouched.
+// lines; End stops the run, the sizes after it untouched. Each size is
+// shown alone while it is asked.
 TEST_F(GradedShapesEndToEnd, CornerAnsweredYesNoAndEnd) {
   const struct {
     const char* script;
@@ -472,6 +473,15 @@ TEST_F(GradedShapesEndToEnd, CornerAnsweredYesNoAndEnd) {
         EXPECT_EQ(all.at(e[hem]).kind == store::kKindCurve, c.shaped[size - 1]) << "hem " << hem;
       }
     }
+    // While size 1 is asked, the view shows size 1 alone: its piece is
+    // drawn, size 2's piece above it is not.
+    const picturetest::Pixels shot =
+        picturetest::Load(programrun::WorkFolderOf(home_) + "/corner-ask.png");
+    ASSERT_GT(shot.width, 0);
+    EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{120, 500, 250, 556})),
+              100);
+    EXPECT_EQ(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{120, 395, 250, 450})),
+              0);
   }
 }
 
