@@ -27,6 +27,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace outline_plot_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -263,4 +264,5 @@ TEST_F(HatchedPagePlot, PlottedOnModelSeventeenWithANoticeOfEachAndNoHatchStroke
 }
 
 }  // namespace
+}  // namespace outline_plot_e2e_cases
 }  // namespace shell
