@@ -49,6 +49,28 @@ def programs(build):
     return found
 
 
+def reported(stderr, files):
+    """The listed files an error is in, or that include the header it is in."""
+    bad = set()
+    chain = []
+    for line in stderr.splitlines():
+        # The compiler prints the include chain only when it changes, so it
+        # holds for every error until the next chain starts.
+        m = re.match(r"^In file included from (/\S+?):\d+", line)
+        if m:
+            chain = [m.group(1)]
+            continue
+        m = re.match(r"^\s+from (/\S+?):\d+", line)
+        if m:
+            chain.append(m.group(1))
+            continue
+        m = re.match(r"^(/\S+?):\d+:\d+: error", line)
+        if m:
+            found = [path for path in [m.group(1)] + chain if path in files]
+            bad.update(found[:1])
+    return bad
+
+
 def joinable(name, entries, scratch):
     """The files of one program that compile together in one unit."""
     files = [e["file"] for e in entries if "/tests/" in e["file"]]
@@ -62,9 +84,7 @@ def joinable(name, entries, scratch):
                              text=True)
         if run.returncode == 0:
             return files
-        bad = {m.group(1) for m in re.finditer(r"^(/\S+?\.cpp):\d+:\d+: error", run.stderr,
-                                               re.M)}
-        bad &= set(files)
+        bad = reported(run.stderr, set(files))
         if not bad:
             sys.stderr.write("%s: fails in a way no file explains:\n%s\n" %
                              (name, run.stderr[-2000:]))

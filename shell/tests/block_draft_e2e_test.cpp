@@ -25,6 +25,7 @@
 #include "store/le_codec.h"
 
 namespace shell {
+namespace block_draft_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -283,4 +284,5 @@ TEST_F(BlockDraftRun, BodiceAbandonedHalfWayLeavesNothing) {
 }
 
 }  // namespace
+}  // namespace block_draft_e2e_cases
 }  // namespace shell

@@ -35,6 +35,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace check_sheet_actions_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -481,4 +482,5 @@ TEST_F(CheckSheetActionsEndToEnd, SeamItemsBuildTheSeamAllowanceInEverySize) {
 }
 
 }  // namespace
+}  // namespace check_sheet_actions_e2e_cases
 }  // namespace shell

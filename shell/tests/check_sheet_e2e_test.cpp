@@ -34,6 +34,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace check_sheet_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -452,4 +453,5 @@ TEST_F(CheckSheetEndToEnd, TheGradingCheckSheetKeepsWhatWasEndedNotWhatWasCancel
 }
 
 }  // namespace
+}  // namespace check_sheet_e2e_cases
 }  // namespace shell

@@ -21,6 +21,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace construct_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,4 +132,5 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ConstructRun, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+}  // namespace construct_e2e_cases
 }  // namespace shell

@@ -34,6 +34,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace corner_cut_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -209,4 +210,5 @@ TEST_F(CornerCutEndToEnd, DeletedEdgeLeavesItsEntryWithTheSeamLine) {
 }
 
 }  // namespace
+}  // namespace corner_cut_e2e_cases
 }  // namespace shell

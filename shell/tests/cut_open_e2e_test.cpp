@@ -20,6 +20,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace cut_open_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -232,4 +233,5 @@ INSTANTIATE_TEST_SUITE_P(Design, CutOpenRun, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+}  // namespace cut_open_e2e_cases
 }  // namespace shell

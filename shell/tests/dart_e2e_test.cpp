@@ -22,6 +22,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace dart_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -255,4 +256,5 @@ INSTANTIATE_TEST_SUITE_P(Scripts, DartRun, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+}  // namespace dart_e2e_cases
 }  // namespace shell

@@ -38,6 +38,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace design_cut_seam_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -285,4 +286,5 @@ TEST_F(ElementSizeSeamEndToEnd, SeamRecordAndNotchGroupFollowTheirPieceIntoTheSi
 }
 
 }  // namespace
+}  // namespace design_cut_seam_e2e_cases
 }  // namespace shell

@@ -25,6 +25,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace digitizer_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,4 +239,5 @@ TEST_F(DigitizerEndToEnd, SizePanelChoosesTheTabletModel) {
 }
 
 }  // namespace
+}  // namespace digitizer_e2e_cases
 }  // namespace shell

@@ -27,6 +27,7 @@
 #include "store/le_codec.h"
 
 namespace shell {
+namespace draft_block_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -232,4 +233,5 @@ TEST_F(DraftBlockRun, CollarOnANeckline) {
 }
 
 }  // namespace
+}  // namespace draft_block_e2e_cases
 }  // namespace shell

@@ -24,6 +24,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace drag_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,4 +175,5 @@ INSTANTIATE_TEST_SUITE_P(Drags, DragScript, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+}  // namespace drag_e2e_cases
 }  // namespace shell

@@ -33,6 +33,7 @@
 #include "store/environment_settings.h"
 
 namespace shell {
+namespace dxf_export_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -411,4 +412,5 @@ TEST_F(DxfExportEndToEnd, ReplaceRefused) {
 }
 
 }  // namespace
+}  // namespace dxf_export_e2e_cases
 }  // namespace shell

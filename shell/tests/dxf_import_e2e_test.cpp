@@ -29,6 +29,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace dxf_import_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -253,4 +254,5 @@ TEST_F(DxfImportEndToEnd, AamaPiecesWithAreasMirrorAndGrainLines) {
 }
 
 }  // namespace
+}  // namespace dxf_import_e2e_cases
 }  // namespace shell

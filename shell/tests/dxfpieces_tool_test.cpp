@@ -26,6 +26,7 @@
 #include "store/environment_settings.h"
 
 namespace shell {
+namespace dxfpieces_tool_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -220,4 +221,5 @@ TEST_F(DxfPiecesTool, PrintsThePieceTableOfAGradedPattern) {
 }
 
 }  // namespace
+}  // namespace dxfpieces_tool_cases
 }  // namespace shell

@@ -18,6 +18,7 @@
 #include "shell/tests/program_run.h"
 
 namespace shell {
+namespace easy_order_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,4 +141,5 @@ TEST_F(EasyOrderEndToEnd, PiecesAreMarkedNumberedAndTheDisplayGivenBackAtTheEnd)
 }
 
 }  // namespace
+}  // namespace easy_order_e2e_cases
 }  // namespace shell

@@ -27,6 +27,7 @@
 #include "shell/tests/program_run.h"
 
 namespace shell {
+namespace easy_order_rule_sets_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -143,4 +144,5 @@ TEST_F(EasyOrderRuleSetsEndToEnd, RuleFilesSavedChosenKeptAsASetAppliedFittedAnd
 }
 
 }  // namespace
+}  // namespace easy_order_rule_sets_e2e_cases
 }  // namespace shell

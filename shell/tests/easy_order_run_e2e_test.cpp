@@ -16,6 +16,7 @@
 #include "shell/tests/program_run.h"
 
 namespace shell {
+namespace easy_order_run_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,4 +76,5 @@ TEST_F(EasyOrderRunEndToEnd, AFullRunOverThreeSizesThenTheUndoAndTheEnd) {
 }
 
 }  // namespace
+}  // namespace easy_order_run_e2e_cases
 }  // namespace shell

@@ -15,6 +15,7 @@
 #include "shell/tests/program_run.h"
 
 namespace shell {
+namespace easy_order_templates_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,4 +83,5 @@ TEST_F(EasyOrderTemplatesEndToEnd, TheMeasurementListOpensTheSheetAndEscCancelsI
 }
 
 }  // namespace
+}  // namespace easy_order_templates_e2e_cases
 }  // namespace shell

@@ -15,6 +15,7 @@
 #include "shell/tests/program_run.h"
 
 namespace shell {
+namespace easy_order_windows_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,4 +93,5 @@ TEST_F(EasyOrderWindowsEndToEnd, LayoutsFromTheMenuGiveTheViewTheRoomLeft) {
 }
 
 }  // namespace
+}  // namespace easy_order_windows_e2e_cases
 }  // namespace shell

@@ -24,6 +24,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace exchange_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -204,4 +205,5 @@ TEST_F(ExchangeEndToEnd, TheExportSettingsWriteTheirDefaultsBeforeTheFormOpens) 
 }
 
 }  // namespace
+}  // namespace exchange_e2e_cases
 }  // namespace shell

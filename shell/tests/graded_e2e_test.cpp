@@ -24,6 +24,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace graded_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -251,4 +252,5 @@ TEST_F(GradedEndToEnd, ShiftClickMovesAPartOfTheLayout) {
 }
 
 }  // namespace
+}  // namespace graded_e2e_cases
 }  // namespace shell

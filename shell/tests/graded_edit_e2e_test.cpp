@@ -32,6 +32,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace graded_edit_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -580,4 +581,5 @@ TEST_F(GradedShapesEndToEnd, EachCommandUndoneInOneStep) {
 }
 
 }  // namespace
+}  // namespace graded_edit_e2e_cases
 }  // namespace shell

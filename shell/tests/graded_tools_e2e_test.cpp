@@ -23,6 +23,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace graded_tools_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -256,4 +257,5 @@ TEST_F(TableLinesEndToEnd, Kind3SharesColumn7AmongItsFiveLines9) {
 }
 
 }  // namespace
+}  // namespace graded_tools_e2e_cases
 }  // namespace shell

@@ -27,6 +27,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace grading_check_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -195,4 +196,5 @@ TEST_F(GradingCheckEndToEnd, DisplaySwitchAndSettingsKept) {
 }
 
 }  // namespace
+}  // namespace grading_check_e2e_cases
 }  // namespace shell

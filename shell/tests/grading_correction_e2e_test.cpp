@@ -22,6 +22,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace grading_correction_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,4 +126,5 @@ TEST_F(GradingCorrectionEndToEnd, CutLooseAndTieByBoxes) {
 }
 
 }  // namespace
+}  // namespace grading_correction_e2e_cases
 }  // namespace shell

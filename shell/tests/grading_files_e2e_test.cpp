@@ -32,6 +32,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace grading_files_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -234,4 +235,5 @@ TEST_F(GradingFilesEndToEnd, MarksOntoTheOtherHalfMirroredAndFitted) {
 }
 
 }  // namespace
+}  // namespace grading_files_e2e_cases
 }  // namespace shell

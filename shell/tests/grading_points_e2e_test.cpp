@@ -36,6 +36,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace grading_points_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -580,4 +581,5 @@ TEST_F(GradingPointsEndToEnd, PointFormulasMovedAndCopiedAsPitchData) {
 }
 
 }  // namespace
+}  // namespace grading_points_e2e_cases
 }  // namespace shell

@@ -28,6 +28,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace grading_run_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -307,4 +308,5 @@ TEST_F(GradingRunFiveSizes, TheSizesNestInTheirColours) {
 }
 
 }  // namespace
+}  // namespace grading_run_e2e_cases
 }  // namespace shell

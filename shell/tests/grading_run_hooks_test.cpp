@@ -19,6 +19,7 @@
 #include "store/tests/work_store_fixture.h"
 #include "store/work_file.h"
 
+namespace grading_run_hooks_cases {
 namespace {
 
 using geometry::PointF;
@@ -109,3 +110,4 @@ TEST_F(GradingRunSeamHooksTest, SeamLinesMadeAfreshInTheGradedSize) {
 }
 
 }  // namespace
+}  // namespace grading_run_hooks_cases

@@ -18,6 +18,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace hpgl_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -123,4 +124,5 @@ TEST_F(HpglEndToEnd, CancelledOrAbandonedChangesNothing) {
 }
 
 }  // namespace
+}  // namespace hpgl_e2e_cases
 }  // namespace shell

@@ -19,6 +19,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace image_trace_area_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -408,4 +409,5 @@ TEST_F(ImageTraceAreaEndToEnd, PartsPlacedTurnedAndUnturned) {
 }
 
 }  // namespace
+}  // namespace image_trace_area_e2e_cases
 }  // namespace shell

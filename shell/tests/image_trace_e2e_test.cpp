@@ -20,6 +20,7 @@
 #include "store/le_codec.h"
 
 namespace shell {
+namespace image_trace_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -329,4 +330,5 @@ TEST_F(ImageTraceEndToEnd, PhotoDigitizerPictureJoinsWithItsListedSize) {
 }
 
 }  // namespace
+}  // namespace image_trace_e2e_cases
 }  // namespace shell

@@ -20,6 +20,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace image_trace_tools_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -382,4 +383,5 @@ TEST_F(ImageTraceToolsEndToEnd, DiscardLeavesNothingAndASavedWorkComesBack) {
 }
 
 }  // namespace
+}  // namespace image_trace_tools_e2e_cases
 }  // namespace shell

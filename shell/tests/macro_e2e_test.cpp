@@ -21,6 +21,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace macro_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -501,9 +502,11 @@ TEST_F(MacroRun, ThePaneShowsButtonsNumberedLinesCaretAndScrollBar) {
 }
 
 }  // namespace
+}  // namespace macro_e2e_cases
 }  // namespace shell
 
 namespace shell {
+namespace macro_e2e_cases {
 namespace {
 
 // The commands written for macros, one script a group: each plays a macro
@@ -621,4 +624,5 @@ TEST_F(MacroCommandRun, ConstructionsMakePointsPreviewAndRewrite) {
 }
 
 }  // namespace
+}  // namespace macro_e2e_cases
 }  // namespace shell

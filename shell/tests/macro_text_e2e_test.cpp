@@ -14,6 +14,7 @@
 #include "shell/tests/program_run.h"
 
 namespace shell {
+namespace macro_text_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,4 +52,5 @@ TEST_F(MacroTextEndToEnd, SlotsWrittenToATextFileAndASlotFile) {
 }
 
 }  // namespace
+}  // namespace macro_text_e2e_cases
 }  // namespace shell

@@ -20,6 +20,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace mark_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,4 +145,5 @@ INSTANTIATE_TEST_SUITE_P(Scripts, MarkRun, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+}  // namespace mark_e2e_cases
 }  // namespace shell

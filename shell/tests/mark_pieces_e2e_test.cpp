@@ -26,6 +26,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace mark_pieces_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,4 +208,5 @@ INSTANTIATE_TEST_SUITE_P(Scripts, MarkPieces, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+}  // namespace mark_pieces_e2e_cases
 }  // namespace shell

@@ -19,6 +19,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace measure_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -194,4 +195,5 @@ TEST_F(MeasureRun, ReadOutStoredAndChanged) {
 }
 
 }  // namespace
+}  // namespace measure_e2e_cases
 }  // namespace shell

@@ -15,6 +15,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace menu_screen_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,4 +151,5 @@ TEST_F(MenuScreenEndToEnd, ItemsMadeChangedAndArrangedThroughTheirForms) {
 }
 
 }  // namespace
+}  // namespace menu_screen_e2e_cases
 }  // namespace shell

@@ -39,6 +39,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace notch_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -299,4 +300,5 @@ TEST_F(NotchEndToEnd, UndoingTheCreationLeavesNoRecordOrMark) {
 }
 
 }  // namespace
+}  // namespace notch_e2e_cases
 }  // namespace shell

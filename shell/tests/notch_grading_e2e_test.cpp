@@ -32,6 +32,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace notch_grading_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -191,4 +192,5 @@ TEST_F(NotchGradingEndToEnd, NotchRatesReshapeTheCopiesAndKeepTheNotchesShare) {
 }
 
 }  // namespace
+}  // namespace notch_grading_e2e_cases
 }  // namespace shell

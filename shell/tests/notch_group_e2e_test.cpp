@@ -37,6 +37,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace notch_group_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -281,4 +282,5 @@ TEST_F(NotchGroupEndToEnd, ThreeSeamsMakeNoGroup) {
 }
 
 }  // namespace
+}  // namespace notch_group_e2e_cases
 }  // namespace shell

@@ -34,6 +34,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace notch_marks_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,4 +194,5 @@ TEST_F(NotchMarksEndToEnd, TheCheckSetsSegmentSymbolsSizeBySize) {
 }
 
 }  // namespace
+}  // namespace notch_marks_e2e_cases
 }  // namespace shell

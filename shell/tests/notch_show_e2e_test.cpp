@@ -39,6 +39,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace notch_show_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -271,4 +272,5 @@ TEST_F(NotchShowEndToEnd, TheCheckListPagesThroughTheThirtyOneRecords) {
 }
 
 }  // namespace
+}  // namespace notch_show_e2e_cases
 }  // namespace shell

@@ -23,6 +23,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace outline_hatch_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -363,4 +364,5 @@ TEST_F(OutlineHatchRun, TheDrawingInABoxIsSavedAsAnEnhancedMetafile) {
 }
 
 }  // namespace
+}  // namespace outline_hatch_e2e_cases
 }  // namespace shell

@@ -28,6 +28,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace page_draw_cases {
 namespace {
 
 using store::ValueHandle;
@@ -338,4 +339,5 @@ TEST_F(PageDraw, CommandsRunThroughTheDispatcher) {
 }
 
 }  // namespace
+}  // namespace page_draw_cases
 }  // namespace shell

@@ -24,6 +24,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace page_edit_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -403,4 +404,5 @@ const PageCase kToolCases[] = {
 INSTANTIATE_TEST_SUITE_P(Pages7And8, PageRun, ::testing::ValuesIn(kToolCases), ScriptTestName);
 
 }  // namespace
+}  // namespace page_edit_e2e_cases
 }  // namespace shell

@@ -23,6 +23,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace page_edit_cases {
 namespace {
 
 using store::ValueHandle;
@@ -320,4 +321,5 @@ TEST_F(PageEdit, ADartTurnedIntoATuckHasItsLegsCutAndFoldLinesAcross) {
 }
 
 }  // namespace
+}  // namespace page_edit_cases
 }  // namespace shell

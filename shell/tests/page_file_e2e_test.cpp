@@ -20,6 +20,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace page_file_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -251,4 +252,5 @@ TEST_F(FilePageEndToEnd, TheCommandManualIsOpenedFromTheProgramFolder) {
 }
 
 }  // namespace
+}  // namespace page_file_e2e_cases
 }  // namespace shell

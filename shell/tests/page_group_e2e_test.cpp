@@ -25,6 +25,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace page_group_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -197,4 +198,5 @@ TEST_F(PageGroupEndToEnd, LayoutAndGridAreKeptInTheViewBlock) {
 }
 
 }  // namespace
+}  // namespace page_group_e2e_cases
 }  // namespace shell

@@ -33,6 +33,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace page_info_cases {
 namespace {
 
 using store::ValueHandle;
@@ -336,4 +337,5 @@ TEST_F(PagesFiveSix, AnElementOfTwoSeamRecordsShowsTheBoxAndNoLine) {
 }
 
 }  // namespace
+}  // namespace page_info_cases
 }  // namespace shell

@@ -38,6 +38,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace page_tool_cases {
 namespace {
 
 using store::ValueHandle;
@@ -370,4 +371,5 @@ TEST_F(PageTool, GuideCopiesAndRefitPointsAgreeWithShapely) {
 }
 
 }  // namespace
+}  // namespace page_tool_cases
 }  // namespace shell

@@ -26,6 +26,7 @@
 #include "store/environment_blocks.h"
 #include "store/work_file.h"
 
+namespace pattern_file_window_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -227,3 +228,4 @@ TEST_F(FromWindow, WindowsSavedOnAnotherScreenOpenArrangedForThisOne) {
 }
 
 }  // namespace
+}  // namespace pattern_file_window_cases

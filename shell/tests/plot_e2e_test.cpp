@@ -18,6 +18,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace plot_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,4 +104,5 @@ TEST_F(PlotFramesEndToEnd, FramesAreOutlinedAddedRemovedAndCleared) {
 }
 
 }  // namespace
+}  // namespace plot_e2e_cases
 }  // namespace shell

@@ -26,6 +26,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace plot_layout_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -316,4 +317,5 @@ TEST_F(PlotLayoutEndToEnd, BackgroundSpoolerSendsTheJobToASerialPlotter) {
 }
 
 }  // namespace
+}  // namespace plot_layout_e2e_cases
 }  // namespace shell

@@ -29,6 +29,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace plot_models_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -703,4 +704,5 @@ TEST_F(PlotModelsEndToEnd, ModelSixteenPrintsThePageFromItsOriginCorner) {
 INSTANTIATE_TEST_SUITE_P(Models, PlotModelsEndToEnd, testing::Range(1, 36));
 
 }  // namespace
+}  // namespace plot_models_e2e_cases
 }  // namespace shell

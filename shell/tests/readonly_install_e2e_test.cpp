@@ -22,6 +22,7 @@
 #include "shell/tests/program_run.h"
 #include "store/work_file.h"
 
+namespace readonly_install_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,3 +208,4 @@ TEST_F(ReadOnlyInstall, PatternsSavedThroughDeviceOneComeBackWithTheirElements) 
 }
 
 }  // namespace
+}  // namespace readonly_install_e2e_cases

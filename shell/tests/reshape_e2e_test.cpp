@@ -20,6 +20,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace reshape_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -278,4 +279,5 @@ INSTANTIATE_TEST_SUITE_P(Scripts, ReshapeRun, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+}  // namespace reshape_e2e_cases
 }  // namespace shell

@@ -34,6 +34,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace seam_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -842,9 +843,11 @@ TEST_F(SeamEndToEnd, FitsLinkBothItemsAndBuildInEverySize) {
 }
 
 }  // namespace
+}  // namespace seam_e2e_cases
 }  // namespace shell
 
 namespace shell {
+namespace seam_e2e_cases {
 namespace {
 
 // The check (14) on a record whose right edge was replaced by a new line in
@@ -1004,4 +1007,5 @@ TEST_F(SeamEndToEnd, UpdateAfterAnEdgeMovedRebuildsTheFollowerInEverySize) {
 }
 
 }  // namespace
+}  // namespace seam_e2e_cases
 }  // namespace shell

@@ -24,6 +24,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace settings_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -278,4 +279,5 @@ TEST_F(SettingsEndToEnd, TypedDecimalsAreReadTheSameUnderACommaLocale) {
 }
 
 }  // namespace
+}  // namespace settings_e2e_cases
 }  // namespace shell

@@ -21,6 +21,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace sleeve_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -485,4 +486,5 @@ TEST_F(ArmholeToolRun, TheSaveListRegistersAnEntryUnderItsNote) {
 }
 
 }  // namespace
+}  // namespace sleeve_e2e_cases
 }  // namespace shell

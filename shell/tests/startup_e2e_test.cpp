@@ -26,6 +26,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace startup_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -501,4 +502,5 @@ INSTANTIATE_TEST_SUITE_P(Page1, DrawingRunTest, ::testing::ValuesIn(kDrawCases),
                          });
 
 }  // namespace
+}  // namespace startup_e2e_cases
 }  // namespace shell

@@ -46,6 +46,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace system_page_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -656,4 +657,5 @@ TEST_F(SystemPage, ResumeGivesAPausedMacroItsRunStateBack) {
 }
 
 }  // namespace
+}  // namespace system_page_cases
 }  // namespace shell

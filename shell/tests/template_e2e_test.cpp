@@ -21,6 +21,7 @@
 #include "store/le_codec.h"
 
 namespace shell {
+namespace template_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -177,4 +178,5 @@ TEST_F(TemplateRun, ChooserPagedAndATemplateDeleted) {
 }
 
 }  // namespace
+}  // namespace template_e2e_cases
 }  // namespace shell

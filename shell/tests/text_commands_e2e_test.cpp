@@ -22,6 +22,7 @@
 #include "store/le_codec.h"
 
 namespace shell {
+namespace text_commands_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -203,4 +204,5 @@ TEST_F(TextCommandsEndToEnd, HelpStartsTheViewerOrSaysItCannot) {
 }
 
 }  // namespace
+}  // namespace text_commands_e2e_cases
 }  // namespace shell

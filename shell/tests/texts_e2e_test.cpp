@@ -44,6 +44,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace texts_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -225,4 +226,5 @@ TEST_F(TextsEndToEnd, SavingAWmfFileIsRefusedPlainly) {
 }
 
 }  // namespace
+}  // namespace texts_e2e_cases
 }  // namespace shell

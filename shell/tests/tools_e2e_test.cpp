@@ -19,6 +19,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace tools_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -278,4 +279,5 @@ TEST_F(ToolsRun, MeasurementFormsGoOnWithoutAButtonAndEndOnlyOnCancel) {
 }
 
 }  // namespace
+}  // namespace tools_e2e_cases
 }  // namespace shell

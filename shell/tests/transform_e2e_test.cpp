@@ -23,6 +23,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace transform_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -194,4 +195,5 @@ INSTANTIATE_TEST_SUITE_P(EditingPage, TransformRun, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+}  // namespace transform_e2e_cases
 }  // namespace shell

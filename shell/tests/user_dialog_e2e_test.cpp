@@ -14,6 +14,7 @@
 #include "shell/tests/program_run.h"
 
 namespace shell {
+namespace user_dialog_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -60,4 +61,5 @@ TEST_F(UserDialogEndToEnd, MessageMadeAndDialogSavedWithoutEndingButton) {
 }
 
 }  // namespace
+}  // namespace user_dialog_e2e_cases
 }  // namespace shell

@@ -17,6 +17,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace var_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,4 +185,5 @@ TEST_F(VariableRun, NamesComeFromTheNotebookAndTheChooser) {
 }
 
 }  // namespace
+}  // namespace var_e2e_cases
 }  // namespace shell

@@ -32,6 +32,7 @@
 #include "store/work_file.h"
 
 namespace shell {
+namespace vartools_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -362,4 +363,5 @@ TEST_F(VarToolsRun, ASumVariablesDefinitionIsSharedByFactorsAndKept) {
 }
 
 }  // namespace
+}  // namespace vartools_e2e_cases
 }  // namespace shell
