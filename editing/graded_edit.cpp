@@ -93,6 +93,19 @@ ValueHandle SingleItem(ValueHandle v) {
   return v.kind == store::kValueList && v.count == 1 ? store::ValueListItems(v, 1, 1) : v;
 }
 
+// A point given where an element or a point is asked: a plain point, a
+// screen pick position, or a reference to a point element (what the point
+// command run at a pick step leaves); its plain point value, else empty.
+ValueHandle PointGiven(ValueHandle v) {
+  PointF p{};
+  if (v.kind == store::kValuePoint) return v;
+  if (v.kind == store::kValueScreenPick && PointOf(v, p)) return geometry::PointValueMake(p.x, p.y);
+  if (v.kind != store::kValueElementRef) return store::ValueEmpty();
+  const geometry::ValueGeom g = geometry::ValueGeomGet(v);
+  if (g.kind != store::kValuePoint) return store::ValueEmpty();
+  return geometry::PointValueMake(g.point(0).x, g.point(0).y);
+}
+
 bool EndsOf(ValueHandle v, PointF& a, PointF& b) {
   ValueHandle av, bv;
   return geometry::ValueEndPoints(v, av, bv, a, b) == 0;
@@ -223,11 +236,11 @@ int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
   cutter = SingleItem(cutter);
   int16_t& reference = grading::GradedReferenceSize();
   if (grading::GradedPointsCollect(&element, kOneValue, 0, reference) == 0) return 0;
-  if (cutter.kind == store::kValuePoint) {
+  const ValueHandle point = PointGiven(cutter);
+  if (!store::ValueIsEmpty(point)) {
     for (int s = 1; s <= kSizes; ++s)
       if (Has(0, s))
-        grading::GradedPickSet(1, s,
-                               geometry::ElementFootPoint(GradedPickAt(0, s), cutter, cutter));
+        grading::GradedPickSet(1, s, geometry::ElementFootPoint(GradedPickAt(0, s), point, point));
   } else {
     int16_t cutterReference = 0;
     grading::GradedPointsCollect(&cutter, kOneValue, 1, cutterReference);
@@ -355,8 +368,10 @@ int16_t GradedLengthRun(ValueHandle list, ValueHandle target) {
   const int n = grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference);
   if (n == 0) return 0;
   if (n >= grading::kGradedPickRows) return 1;
-  const bool point = target.kind == store::kValuePoint;
+  const ValueHandle targetPoint = PointGiven(target);
+  const bool point = !store::ValueIsEmpty(targetPoint);
   if (point) {
+    target = targetPoint;
     for (int s = 1; s <= kSizes; ++s)
       grading::GradedPickSet(n, s, Has(0, s) ? target : ValueHandle{});
   } else {
@@ -444,9 +459,10 @@ int16_t GradedPointMoveRun(int16_t item, const ValueHandle* values) {
   const int q = static_cast<int>(refs.size());
   if (n + q > grading::kGradedPickRows) return 1;
   for (int k = 0; k < q; ++k) {
-    if (refs[static_cast<size_t>(k)].kind == store::kValuePoint) {
+    const ValueHandle point = PointGiven(refs[static_cast<size_t>(k)]);
+    if (!store::ValueIsEmpty(point)) {
       for (int s = 1; s <= kSizes; ++s)
-        if (Has(0, s)) grading::GradedPickSet(n + k, s, refs[static_cast<size_t>(k)]);
+        if (Has(0, s)) grading::GradedPickSet(n + k, s, point);
     } else {
       int16_t own = 0;
       grading::GradedPointsCollect(&refs[static_cast<size_t>(k)], kOneValue,

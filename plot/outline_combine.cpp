@@ -219,7 +219,16 @@ int16_t OutlineExplodeGraded(store::ValueHandle elements) {
   if (base >= 0) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     const std::vector<int16_t> parts = ElementNumbers(OutlineExplode(picked[base]));
-    for (const int16_t part : parts) links.push_back(GradingGroupOf(part));
+    for (const int16_t part : parts) {
+      // A part without a grading group becomes its own master, so that the
+      // other sizes' parts can be tied to it.
+      int16_t group = GradingGroupOf(part);
+      if (group == 0 && picked.size() > 1) {
+        group = part;
+        store::ElementInfoIo(1, store::kInfoWrite, part, store::kInfoMaster, &group);
+      }
+      links.push_back(group);
+    }
     made += static_cast<int>(parts.size());
   }
   for (size_t k = 0; k < picked.size(); ++k) {

@@ -10,6 +10,7 @@
 
 #include "display/operation_services.h"
 #include "files/port_settings.h"
+#include "plot/decor_screen.h"
 #include "plot/fringel_calls.h"
 #include "plot/pen_moves.h"
 #include "plot/plot_output.h"
@@ -17,6 +18,7 @@
 #include "plot/plot_settings.h"
 #include "plot/plot_stream.h"
 #include "store/bytes.h"
+#include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
 
 namespace plot {
@@ -548,6 +550,13 @@ void PlotterPiecesAttach(bool attach) {
         ay = seg[1];
         bx = seg[2];
         by = seg[3];
+        // A decorative line goes to the library on the printer's page; a
+        // plotter leaves it out with one notice a page.
+        if (lineStyle >= store::kDecorStyleFirst && lineStyle <= 255) {
+          const geometry::PointF ends[2] = {{ax, ay}, {bx, by}};
+          DecorLinePlot(ends, 2, lineStyle);
+          return;
+        }
         PlotterToolSelect(colour);
         PlotterLineTypeSet(lineStyle);
         PlotterMoveDraw(ax, ay, kPenMove);

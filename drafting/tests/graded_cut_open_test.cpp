@@ -134,5 +134,42 @@ TEST_F(GradedCutOpenTest, CopiesInDifferentNumbersOfSizesCutNothing) {
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, before);
 }
 
+// The table of new elements holds 2,000 rows a size: an append past them
+// reports 1 and leaves the rest out, across calls as within one; the tie
+// gives each kept row of every size the reference size's element of that
+// row, and the elements left out stay without a group.
+TEST_F(GradedCutOpenTest, NewElementsPastTheTableStayUntied) {
+  constexpr int kRows = kNewElementRows;
+  std::vector<int16_t> made[3];
+  std::vector<ValueHandle> refs[3];
+  for (int16_t s = 1; s <= 2; ++s)
+    for (int k = 0; k <= kRows; ++k) {
+      const float y = static_cast<float>(k % 100);
+      made[s].push_back(SizedLine({0, y}, {1, y}, s, 0));
+      refs[s].push_back(Ref(made[s].back()));
+    }
+  const auto listOf = [](const std::vector<ValueHandle>& v, int from, int to) {
+    return store::ValueListAppendArray(store::ValueEmpty(), v.data() + from, to - from);
+  };
+  GradedNewElementsLink(kNewElementsClear, store::ValueEmpty(), 0);
+  // Size 1 in two calls: 1,999 fit, then one of the last two.
+  EXPECT_EQ(GradedNewElementsLink(kNewElementsAppend, listOf(refs[1], 0, kRows - 1), 1), 0);
+  EXPECT_EQ(GradedNewElementsLink(kNewElementsAppend, listOf(refs[1], kRows - 1, kRows + 1), 1), 1);
+  // Size 2 in one call of 2,001.
+  EXPECT_EQ(GradedNewElementsLink(kNewElementsAppend, listOf(refs[2], 0, kRows + 1), 2), 1);
+  ASSERT_EQ(GradedNewElements(1).size(), static_cast<size_t>(kRows));
+  ASSERT_EQ(GradedNewElements(2).size(), static_cast<size_t>(kRows));
+  EXPECT_EQ(GradedNewElementsLink(kNewElementsTie, store::ValueEmpty(), 1), 0);
+  int16_t size = 0;
+  for (const int k : {0, 1, kRows / 2, kRows - 1}) {
+    SCOPED_TRACE(k);
+    const int16_t reference = made[1][static_cast<size_t>(k)];
+    EXPECT_EQ(MasterOf(reference, size), reference);
+    EXPECT_EQ(MasterOf(made[2][static_cast<size_t>(k)], size), reference);
+  }
+  EXPECT_EQ(MasterOf(made[1][kRows], size), 0) << "size 1's 2,001st stays untied";
+  EXPECT_EQ(MasterOf(made[2][kRows], size), 0) << "size 2's 2,001st stays untied";
+}
+
 }  // namespace
 }  // namespace drafting

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "geometry/value_queries.h"
 #include "grading/graded_points.h"
 #include "messages/message_text.h"
+#include "shape/tests/oracle_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/tests/input_double.h"
@@ -101,6 +103,47 @@ TEST_F(GradedEdit, PicksCarriedToEachCopyByShareOfLength) {
   }
 }
 
+// The carried picks against shapely's own measure along the lines: each
+// copy's point lies t / L x L' from the end that corresponds to the
+// master's start (within 1e-4), in the same half of the copy as the pick
+// is of the master. A fourth size's copy runs at a slant.
+TEST_F(GradedEdit, CarriedPicksAgreeWithShapely) {
+  const Seg m{0, 0, 10, 0};
+  const std::vector<std::pair<int16_t, Seg>> copies = {
+      {copy2, {12, 1, 0, 1}},
+      {copy3, {0, 2, 20, 2}},
+      {gradedtest::LineStore({0, 5, 8, 11}, 4, master), {0, 5, 8, 11}},
+  };
+  const PointF picks[] = {{3, 0}, {0.004f, 0}, {9.995f, 0}, {7, 0.5f}, {5.5f, -2}, {0.02f, 0}};
+  std::ostringstream in;
+  in.precision(9);
+  int k = 0;
+  for (const PointF pick : picks) {
+    ValueHandle v = Picked(master, pick);
+    int16_t reference = 0;
+    ASSERT_EQ(grading::GradedPointsCollect(&v, 1, 0, reference), 4);
+    ++k;
+    for (size_t c = 0; c < copies.size(); ++c) {
+      const int size = static_cast<int>(c) + 2;
+      ASSERT_EQ(CopyAt(0, size), copies[c].first);
+      const Seg& s = copies[c].second;
+      const PointF t = PickAt(0, size);
+      in << k << " " << m.x1 << " " << m.y1 << " " << m.x2 << " " << m.y2 << " " << pick.x << " "
+         << pick.y << " " << s.x1 << " " << s.y1 << " " << s.x2 << " " << s.y2 << " " << t.x << " "
+         << t.y << "\n";
+    }
+  }
+  const oracle::Result ref = oracle::Run("graded_picks.py", in.str());
+  if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with shapely is not installed";
+  ASSERT_EQ(ref.status, 0);
+  ASSERT_EQ(ref.rows.size(), std::size(picks) * copies.size());
+  for (const auto& row : ref.rows) {
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_LT(row[1], 1e-4) << "case " << row[0];
+    EXPECT_EQ(row[2], 1) << "case " << row[0] << ": the point lies in the other half";
+  }
+}
+
 // When both pairings of the ends sum to the same, the pairing whose two
 // distances agree better decides: the copy (2,4)-(2.764,0) has its sums
 // equal (11.708) and is measured from its start, so a pick 3 of 10 along
@@ -166,6 +209,31 @@ TEST_F(GradedEdit, EndMoveToAPoint) {
   EXPECT_EQ(editing::GradedLengthRun(store::ValueEmpty(), geometry::PointValueMake(1, 1)), 1);
 }
 
+// A second listed element with a copy in size 2 only, joined to the
+// master's end: the end move of both picked ends onto (10,8) still moves
+// size 3's copy of the master (the copies there are change), while the
+// curve over both then leaves size 3 out.
+TEST_F(GradedEdit, ASizeLackingOneListedElement) {
+  const int16_t other = gradedtest::LineStore({10, 0, 10, 5}, 1, -1);
+  const int16_t other2 = gradedtest::LineStore({12, 1, 12, 6}, 2, other);
+  ASSERT_EQ(editing::GradedLengthRun(ListOf({Picked(master, {9, 0}), Picked(other, {10, 4})}),
+                                     geometry::PointValueMake(10, 8)),
+            0);
+  gradedtest::LineExpect(copy3, {0, 2, 10, 8}, "size 3's copy of the master");
+  gradedtest::LineExpect(other2, {12, 1, 10, 8}, "size 2's copy of the other");
+  // The curve of 5 points over the chain of both, now joined at (10,8).
+  const auto kindOf = [](int16_t n) {
+    int16_t kind = 0, size = 0, group = 0;
+    store::ElementKindOf(n, &kind, &size, &group);
+    return kind;
+  };
+  ASSERT_EQ(editing::GradedCurveRun(ListOf({Picked(master, {5, 0}), Picked(other, {10, 4})}), 5),
+            0);
+  EXPECT_EQ(kindOf(master), store::kKindCurve) << "size 1";
+  EXPECT_EQ(kindOf(copy2), store::kKindCurve) << "size 2";
+  EXPECT_EQ(kindOf(copy3), store::kKindLine) << "size 3 lacks the other: left out";
+}
+
 // The turn about a point centre: every copy turned a quarter turn about
 // (0,0) (from the direction of (1,0) to that of (0,1)); with element
 // references each size turns about its own copy's nearer end.
@@ -201,6 +269,28 @@ TEST_F(GradedEdit, TransformCarriesTheShapeBetweenEachCopysEnds) {
   gradedtest::LineExpect(copy2, {12, 1, 0, 1}, "size 2");
   gradedtest::LineExpect(copy3, {0, 2, 20, 2}, "size 3");
   EXPECT_EQ(editing::GradedTransformRun(editing::kGradedScaleTurn, store::ValueEmpty()), 1);
+}
+
+// A curve's shape carried onto a copy of another shape: size 1's curve
+// with a peak 3 high over (10,22)-(30,22), size 2's a dip of three points
+// over (10,42)-(30,42); mode 1 makes size 2's copy size 1's curve moved up
+// by 20, under its own number.
+TEST_F(GradedEdit, TransformCarriesACurvesShapeOntoACopyOfOtherPoints) {
+  const int16_t one =
+      gradedtest::CurveStore({{10, 22}, {15, 24}, {20, 25}, {25, 24}, {30, 22}}, 1, -1);
+  const int16_t two = gradedtest::CurveStore({{10, 42}, {20, 41}, {30, 42}}, 2, one);
+  ASSERT_EQ(editing::GradedTransformRun(editing::kGradedScaleTurn, ListOf({Picked(one, {20, 25})})),
+            0);
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  ASSERT_EQ(store::ElementGet(1, two, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+  EXPECT_EQ(kind, store::kKindCurve);
+  ASSERT_EQ(sc.aux[0], 5);
+  const PointF want[] = {{10, 42}, {15, 44}, {20, 45}, {25, 44}, {30, 42}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(sc.rec[2 * i], want[i].x, 1e-3f) << i;
+    EXPECT_NEAR(sc.rec[2 * i + 1], want[i].y, 1e-3f) << i;
+  }
 }
 
 // The split at a crossing by a point: each size's copy split at the foot of

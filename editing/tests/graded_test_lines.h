@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
@@ -33,6 +34,24 @@ inline int16_t LineStore(Seg s, int16_t size = 1, int16_t master = 0) {
   sc.aux[0] = 0;
   int16_t n = 0;
   EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+  int16_t link = master < 0 ? n : master;
+  if (master != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
+  return n;
+}
+
+// A curve through the points in a grading size, linked as LineStore does.
+inline int16_t CurveStore(const std::vector<geometry::PointF>& through, int16_t size = 1,
+                          int16_t master = 0) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  std::fill(sc.rec, sc.rec + 2 * through.size() + 2, 0.0f);
+  for (size_t i = 0; i < through.size(); ++i) {
+    sc.rec[2 * i] = through[i].x;
+    sc.rec[2 * i + 1] = through[i].y;
+  }
+  sc.aux[0] = static_cast<int16_t>(through.size());
+  const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+  int16_t n = 0;
+  EXPECT_EQ(store::ElementStore(1, store::kKindCurve, attrs, sc.rec, sc.aux, &n), 0);
   int16_t link = master < 0 ? n : master;
   if (master != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &link);
   return n;
