@@ -24,7 +24,7 @@
 #include "sleeve/cap_points.h"
 #include "sleeve/cap_replace.h"
 #include "sleeve/ease_adjust.h"
-#include "sleeve/eye_standin.h"
+#include "sleeve/ease_marks.h"
 #include "sleeve/settings_place.h"
 #include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_eye.h"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -186,6 +187,48 @@ class ArmholeToolRun : public programrun::ProgramRunTest {
                    });
     return run;
   }
+  // A second run in fresh folders of its own: the settings file this run
+  // kept, copied beside its script, answers the script's file dialog
+  // ("@AHS@"). The elements it left, and its folders (removed unless the
+  // test failed).
+  struct KeptRun {
+    WorkRun run;
+    programrun::TestFolders folders;
+  };
+  KeptRun RunOnKept(const std::string& name, const std::string& tag) {
+    KeptRun second;
+    const std::vector<fs::path> kept = Left("$$TEMP.ahs");
+    EXPECT_EQ(kept.size(), 1u);
+    if (kept.size() != 1) return second;
+    second.folders.Make(tag);
+    seconds_.push_back(second.folders);
+    const std::string ahs = second.folders.home + "/kept.ahs";
+    fs::copy_file(kept[0], ahs, fs::copy_options::overwrite_existing);
+    std::string text = programrun::ScriptTextRead(kScripts / name);
+    text.replace(text.find("@AHS@", text.find("\ndialog")), 5, ahs);
+    const std::string script = second.folders.home + "/" + name;
+    std::ofstream(script) << text;
+    const programrun::RunOutput out =
+        programrun::ProgramRun(second.folders.home, second.folders.runtime, script, {}, 90);
+    EXPECT_EQ(out.exitCode, 0) << out.errors;
+    if (!programrun::WorkFileLeftOpen(second.folders.home)) {
+      ADD_FAILURE() << "no work file left";
+      return second;
+    }
+    WorkRun& run = second.run;
+    programrun::LiveElementsVisit(
+        [&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+          run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+        });
+    programrun::WorkFileLeftClose(second.folders.home);
+    return second;
+  }
+  void TearDown() override {
+    if (!HasFailure())
+      for (const programrun::TestFolders& f : seconds_) f.Remove();
+    ProgramRunTest::TearDown();
+  }
+  std::vector<programrun::TestFolders> seconds_;
   // Every file of that name the run left anywhere under its home.
   std::vector<fs::path> Left(const std::string& name) const {
     std::vector<fs::path> found;
@@ -387,27 +430,8 @@ TEST_F(ArmholeToolRun, ACancelledCreationChoiceMakesNoFile) {
 // (100,20) onto (150,20) and is written as two groups.
 TEST_F(ArmholeToolRun, ACalledUpSettingsFileIsPlacedAtTheOrigin) {
   ScriptRunElements(kScripts / "armhole_create.txt");
-  const std::vector<fs::path> kept = Left("$$TEMP.ahs");
-  ASSERT_EQ(kept.size(), 1u);
-  // The second run in fresh folders of its own, the file beside its script.
-  programrun::TestFolders second;
-  second.Make("slvc");
-  const std::string ahs = second.home + "/kept.ahs";
-  fs::copy_file(kept[0], ahs, fs::copy_options::overwrite_existing);
-  std::string text = programrun::ScriptTextRead(kScripts / "call_up.txt");
-  text.replace(text.find("@AHS@", text.find("\ndialog")), 5, ahs);
-  const std::string script = second.home + "/call_up.txt";
-  std::ofstream(script) << text;
-  const programrun::RunOutput out =
-      programrun::ProgramRun(second.home, second.runtime, script, {}, 60);
-  EXPECT_EQ(out.exitCode, 0) << out.errors;
-  WorkRun run;
-  ASSERT_TRUE(programrun::WorkFileLeftOpen(second.home));
-  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-  });
-  programrun::WorkFileLeftClose(second.home);
-  if (!HasFailure()) second.Remove();
+  const KeptRun second = RunOnKept("call_up.txt", "slvc");
+  const WorkRun& run = second.run;
   SCOPED_TRACE(run.Describe());
   // Nothing drawn by the script: the two joined armhole curves, three apex
   // guides and three points, then the two sides' curves.
@@ -482,6 +506,105 @@ TEST_F(ArmholeToolRun, TheSaveListRegistersAnEntryUnderItsNote) {
   EXPECT_EQ(uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8, 2) << "two entries";
   EXPECT_EQ(std::string(bytes.data() + 4 + 30, 4), "Coat");
   EXPECT_EQ(bytes[2 * 6460], 2) << "the entry was taken on the eye stage";
+}
+
+// The bytes of the one file of that name a run left under its home.
+std::vector<char> LeftFileBytes(const std::string& home, const std::string& name) {
+  for (const auto& f : fs::recursive_directory_iterator(home))
+    if (f.path().filename() == name) {
+      std::ifstream in(f.path(), std::ios::binary);
+      return {std::istreambuf_iterator<char>(in), {}};
+    }
+  return {};
+}
+
+float FloatAt(const std::vector<char>& b, size_t at) {
+  float v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// Entry 1 of a kept working list: its item block's offset.
+constexpr size_t kEntryItems = 6460 + 6042;
+
+// Creation with settings: the working list kept by a run that reached the
+// sleeve eye, taken by "With settings" in a second run on the same body:
+// the stored shoulder values and ease come back, the eye is fitted, and
+// Create writes the information table at (150,20).
+TEST_F(ArmholeToolRun, CreationWithSettingsTakesTheStoredEntry) {
+  ScriptRunElements(kScripts / "eye_save_list.txt");
+  const std::vector<char> first = LeftFileBytes(folders_.home, "$$TEMP.ahs");
+  ASSERT_GE(first.size(), 2u * 6460u);
+  const KeptRun second = RunOnKept("with_settings.txt", "slvw");
+  const WorkRun& run = second.run;
+  SCOPED_TRACE(run.Describe());
+  const std::vector<char> kept = LeftFileBytes(second.folders.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  EXPECT_EQ(kept[6460], 2) << "entry 1 left on the eye stage";
+  // The shoulder point's offsets from the armhole bottom as registered, on
+  // an armhole taken as done.
+  for (size_t k = 0; k < 2; ++k)
+    EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 24 + 4 * k),
+                    FloatAt(first, kEntryItems + 24 + 4 * k))
+        << k;
+  EXPECT_EQ(kept[6460 + 2152], 1);
+  // The information table at (150,20), h 1: 18 rows in the widest section,
+  // so its top at 20 + 21; the value column from 154.1 to 160.6; the
+  // sleeve not built on this stage, so two titles and 28 rows under the
+  // header row, down to 10.
+  size_t texts = 0, lines = 0;
+  for (const Element& e : run.all) {
+    if (e.kind == store::kKindText && e.x(0) > 149.99f) ++texts;
+    if (e.kind == store::kKindLine && std::min(e.x(0), e.x(1)) > 149.99f) ++lines;
+  }
+  EXPECT_EQ(texts, 2u + 2u + 28u + 43u);
+  EXPECT_EQ(lines, 2u + (4u + 10u + 7u + 1u) + (4u + 18u + 8u + 1u) + 2u);
+  const auto textAt = [&run](float x, float y, float size) {
+    return std::any_of(run.all.begin(), run.all.end(), [&](const Element& e) {
+      return e.kind == store::kKindText && std::fabs(e.x(0) - x) < 1e-3 &&
+             std::fabs(e.y(0) - y) < 1e-3 && std::fabs(e.rec[2] - size) < 1e-5;
+    });
+  };
+  EXPECT_TRUE(textAt(152.05f, 40.5f, 0.55f)) << "the item header";
+  EXPECT_TRUE(textAt(157.35f, 40.5f, 0.55f)) << "the value header";
+  EXPECT_NE(run.Line(150, 41, 160.6f, 41, 1e-3), nullptr) << "the top edge";
+  EXPECT_NE(run.Line(150, 41, 150, 10, 1e-3), nullptr) << "the left border";
+  EXPECT_NE(run.Line(160.6f, 41, 160.6f, 10, 1e-3), nullptr) << "the right border";
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(second.folders.home) + "/ws_written.png");
+  ASSERT_GT(shot.width, 0);
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, {690, 260, 795, 560})), 800)
+      << "the table is shown";
+}
+
+// Size expansion: the same kept list taken by "Size expansion"; on the
+// sleeve stage the pitch table counts the length and cuff from the master
+// column of the current size 43 by typed pitches, and the column of size
+// 45 is taken over.
+TEST_F(ArmholeToolRun, SizeExpansionTakesTheGradedDimensions) {
+  ScriptRunElements(kScripts / "eye_save_list.txt");
+  const KeptRun second = RunOnKept("size_expansion.txt", "slvx");
+  SCOPED_TRACE(second.run.Describe());
+  // "$aspich.par": the columns of sizes 41 to 49 from 61 and 12.5 at size
+  // 43 by 1.5 and 0.5; column 5 chosen, column 3 the master.
+  const std::vector<char> pitch = LeftFileBytes(second.folders.home, "$aspich.par");
+  ASSERT_EQ(pitch.size(), 404u);
+  for (size_t column = 1; column <= 9; ++column) {
+    const float steps = static_cast<float>(column) - 3;
+    EXPECT_FLOAT_EQ(FloatAt(pitch, ((column - 1) * 10 + 0) * 4), 61 + 1.5f * steps) << column;
+    EXPECT_FLOAT_EQ(FloatAt(pitch, ((column - 1) * 10 + 1) * 4), 12.5f + 0.5f * steps) << column;
+    EXPECT_FLOAT_EQ(FloatAt(pitch, ((column - 1) * 10 + 9) * 4), 11) << "the vent, pitch 0";
+  }
+  EXPECT_FLOAT_EQ(FloatAt(pitch, 90 * 4), 1.5f);
+  EXPECT_EQ(pitch[400] | pitch[401] << 8, 5);
+  EXPECT_EQ(pitch[402] | pitch[403] << 8, 3);
+  // The sleeve was built and written with the length and cuff of size 45.
+  const std::vector<char> kept = LeftFileBytes(second.folders.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  EXPECT_EQ(kept[6460], 3) << "entry 1 left on the sleeve stage";
+  EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 242), 64);
+  EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 246), 13.5f);
+  EXPECT_GT(second.run.all.size(), 4u + 30u) << "the sleeve's groups";
 }
 
 }  // namespace
