@@ -490,6 +490,21 @@ TEST_F(ArmholeToolRun, APhotographIsPlacedUnderTheArmholeAndAMeasureTaken) {
     return std::count(p.at.begin(), p.at.end(), platform::ui::Rgb(255, 255, 255));
   };
   EXPECT_GT(white(during), 50) << "the measuring line";
+  // Its three labels (distance, width, height) five text heights beyond
+  // the moving end, up and to the right.
+  const platform::ui::Rect labels{320, 130, 395, 175};
+  EXPECT_GT(white(picturetest::Crop(picturetest::Load(work + "/measure.png"), labels)), 40)
+      << "the measuring labels";
+  EXPECT_EQ(white(picturetest::Crop(picturetest::Load(work + "/armhole_photo.png"), labels)), 0);
+  // JPG > Off takes the photograph away; On shows it again.
+  const platform::ui::Rect free{450, 615, 780, 670};
+  const auto grey = [](const picturetest::Pixels& p) {
+    return std::count_if(p.at.begin(), p.at.end(), [](platform::ui::ColorRef c) {
+      return c != platform::ui::Rgb(0, 0, 0) && c != platform::ui::Rgb(255, 255, 255);
+    });
+  };
+  EXPECT_EQ(grey(picturetest::Crop(picturetest::Load(work + "/photo_hidden.png"), free)), 0);
+  EXPECT_GT(grey(picturetest::Crop(picturetest::Load(work + "/armhole_photo.png"), free)), 5000);
   EXPECT_EQ(white(after), 0);
 }
 
