@@ -737,9 +737,11 @@ int16_t EyeScreen(int16_t mode, int16_t& item) {
       case kViewList: return kEyeLayout;
       case kToSleeveButton: return kEyeToSleeve;
       case kFunctionsList:
+        // Measure, the separator, then the four reference points from the
+        // display position on.
         if (chosen == 1) return kEyeMeasure;
-        if (chosen <= 3) return kEyeNothing;
-        item = static_cast<int16_t>(chosen - 3);
+        if (chosen < 3 || chosen > 6) return kEyeNothing;
+        item = static_cast<int16_t>(chosen - 2);
         return kEyeReferencePoint;
       default: continue;
     }

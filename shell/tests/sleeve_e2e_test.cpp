@@ -425,6 +425,22 @@ TEST_F(ArmholeToolRun, ACancelledCreationChoiceMakesNoFile) {
   EXPECT_TRUE(Left("$$ahstemp2.tmp").empty());
 }
 
+// The eye's cap top moved from the Functions list to a typed point: the
+// whole state moves with it, so both written upper cap curves start there.
+TEST_F(ArmholeToolRun, TheCapTopReferencePointMovesTheEye) {
+  const WorkRun run = ScriptRunElements(kScripts / "eye_reference.txt");
+  SCOPED_TRACE(run.Describe());
+  size_t fromTop = 0;
+  for (const Element* c : run.Curves())
+    if (std::fabs(c->x(0) - 110) < 1e-3 && std::fabs(c->y(0) - 50) < 1e-3) ++fromTop;
+  EXPECT_EQ(fromTop, 2u) << "the front and back upper cap curves";
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/eye_moved.png");
+  ASSERT_GT(shot.width, 0);
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, {20, 100, 370, 660})), 1500)
+      << "the moved eye is in view";
+}
+
 // A settings file kept by one run, called up from the creation choice of the
 // next and placed at a typed origin: the stored armhole comes back moved from
 // (100,20) onto (150,20) and is written as two groups.
