@@ -33,6 +33,14 @@ using Element = programrun::LeftElement;
 using WorkRun = programrun::LeftElements;
 using programrun::ScriptCase;
 
+// The pixels drawn (not black) inside the rectangle of a shot a run left in
+// its work folder; -1 when there is no such shot.
+long ShotDrawn(const std::string& home, const std::string& shot, platform::ui::Rect within) {
+  const picturetest::Pixels p = picturetest::Load(programrun::WorkFolderOf(home) + "/" + shot);
+  if (p.width <= 0) return -1;
+  return static_cast<long>(picturetest::Drawn(picturetest::Crop(p, within)));
+}
+
 class SleeveRun : public programrun::ProgramRunTest,
                   public ::testing::WithParamInterface<ScriptCase> {
  protected:
@@ -434,10 +442,7 @@ TEST_F(ArmholeToolRun, TheCapTopReferencePointMovesTheEye) {
   for (const Element* c : run.Curves())
     if (std::fabs(c->x(0) - 110) < 1e-3 && std::fabs(c->y(0) - 50) < 1e-3) ++fromTop;
   EXPECT_EQ(fromTop, 2u) << "the front and back upper cap curves";
-  const picturetest::Pixels shot =
-      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/eye_moved.png");
-  ASSERT_GT(shot.width, 0);
-  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, {20, 100, 370, 660})), 1500)
+  EXPECT_GT(ShotDrawn(folders_.home, "eye_moved.png", {20, 100, 370, 660}), 1500)
       << "the moved eye is in view";
 }
 
@@ -601,10 +606,7 @@ TEST_F(ArmholeToolRun, CreationWithSettingsTakesTheStoredEntry) {
   EXPECT_NE(run.Line(150, 41, 160.6f, 41, 1e-3), nullptr) << "the top edge";
   EXPECT_NE(run.Line(150, 41, 150, 10, 1e-3), nullptr) << "the left border";
   EXPECT_NE(run.Line(160.6f, 41, 160.6f, 10, 1e-3), nullptr) << "the right border";
-  const picturetest::Pixels shot =
-      picturetest::Load(programrun::WorkFolderOf(second.folders.home) + "/ws_written.png");
-  ASSERT_GT(shot.width, 0);
-  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, {690, 260, 795, 560})), 800)
+  EXPECT_GT(ShotDrawn(second.folders.home, "ws_written.png", {690, 260, 795, 560}), 800)
       << "the table is shown";
 }
 

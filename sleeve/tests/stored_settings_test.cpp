@@ -46,11 +46,7 @@ class StoredApply : public sleevetest::PanelPlayTest {
     PanelPlayTest::SetUp();
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
-    input_ = &storetest::TestInputFresh();
-    input_->messageBox = [this](const char* text, const char* title, unsigned) {
-      boxes_.push_back(std::string(title) + ": " + text);
-      return platform::ui::IDOK;
-    };
+    input_ = &BoxesRecorded(boxes_);
     Overlay() = OverlayOutlines{};
   }
   void TearDown() override {
