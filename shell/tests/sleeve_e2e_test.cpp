@@ -610,6 +610,22 @@ TEST_F(ArmholeToolRun, CreationWithSettingsTakesTheStoredEntry) {
       << "the table is shown";
 }
 
+// Creation with settings on the body picked the other way round: the
+// orientation box is answered, and the armhole is written as picked, with
+// the body's own orientation.
+TEST_F(ArmholeToolRun, CreationWithSettingsRefusesAMirroredBody) {
+  ScriptRunElements(kScripts / "eye_save_list.txt");
+  const std::vector<char> first = LeftFileBytes(folders_.home, "$$TEMP.ahs");
+  ASSERT_GE(first.size(), 2u * 6460u);
+  const KeptRun second = RunOnKept("with_settings_mirrored.txt", "slvm");
+  SCOPED_TRACE(second.run.Describe());
+  const std::vector<char> kept = LeftFileBytes(second.folders.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  EXPECT_EQ(kept[6460], 1) << "left on the armhole stage";
+  EXPECT_NE(kept[6460 + 2], first[6460 + 2]) << "the body's orientation";
+  EXPECT_EQ(second.run.Curves().size(), 4u) << "the written armhole: joined curves and sides";
+}
+
 // Size expansion: the same kept list taken by "Size expansion"; on the
 // sleeve stage the pitch table counts the length and cuff from the master
 // column of the current size 43 by typed pitches, and the column of size
