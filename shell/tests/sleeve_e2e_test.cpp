@@ -626,6 +626,37 @@ TEST_F(ArmholeToolRun, CreationWithSettingsRefusesAMirroredBody) {
   EXPECT_EQ(second.run.Curves().size(), 4u) << "the written armhole: joined curves and sides";
 }
 
+// The information table chosen on the sleeve stage: two rows, a text
+// height of 2 and the section titles, written with the sleeve at (150,20).
+// One flagged row at most in a section: the top at 20 + 4 x 2; the value
+// column from 158.2 to 171.2; three titles and two rows under the header
+// row, down to 16.
+TEST_F(ArmholeToolRun, TheSleeveStagesInformationTableHasTheSleeveSection) {
+  const WorkRun run = ScriptRunElements(kScripts / "sleeve_info.txt");
+  SCOPED_TRACE(run.Describe());
+  std::vector<const Element*> texts;
+  size_t lines = 0;
+  for (const Element& e : run.all) {
+    if (e.kind == store::kKindText && e.x(0) > 149.99f) texts.push_back(&e);
+    if (e.kind == store::kKindLine && std::min(e.x(0), e.x(1)) > 149.99f) ++lines;
+  }
+  EXPECT_EQ(texts.size(), 2u + 3u + 2u + 3u);
+  EXPECT_EQ(lines, 2u + 3u * 4u + 3u + 2u + 2u);
+  EXPECT_NE(run.Line(150, 28, 171.2f, 28, 1e-3), nullptr) << "the top edge";
+  EXPECT_NE(run.Line(150, 28, 150, 16, 1e-3), nullptr) << "the left border";
+  EXPECT_NE(run.Line(171.2f, 28, 171.2f, 16, 1e-3), nullptr) << "the right border";
+  EXPECT_NE(run.Line(164.7f, 24, 164.7f, 22, 1e-3), nullptr) << "Body AH's two values";
+  // The sleeve's length, one value across the value column, in its row.
+  const bool length = std::any_of(texts.begin(), texts.end(), [](const Element* e) {
+    return std::fabs(e->x(0) - 164.7f) < 1e-3 && std::fabs(e->y(0) - 17) < 1e-3 &&
+           std::fabs(e->rec[2] - 0.9f) < 1e-5;
+  });
+  EXPECT_TRUE(length);
+  const std::vector<char> kept = LeftFileBytes(folders_.home, "$$asoutflg.par");
+  ASSERT_EQ(kept.size(), 126u);
+  EXPECT_FLOAT_EQ(FloatAt(kept, 0), 2);
+}
+
 // Size expansion: the same kept list taken by "Size expansion"; on the
 // sleeve stage the pitch table counts the length and cuff from the master
 // column of the current size 43 by typed pitches, and the column of size
