@@ -413,6 +413,26 @@ TEST_F(ArmholeToolRun, TheSleeveWidthAndTheBottomDragAreTakenBeforeTheSleeveIsWr
   }
 }
 
+// The vent and the back lower turn-back both set: the box, the turn-back
+// just typed put back to 0, so the written sleeve keeps its vent of 11.
+// Undo steps back across the stages to the eye screen, and "To sleeve"
+// returns to the sleeve stage.
+TEST_F(ArmholeToolRun, TheVentBoxAndUndoAcrossTheStages) {
+  const WorkRun run = ScriptRunElements(kScripts / "sleeve_vent_undo.txt");
+  SCOPED_TRACE(run.Describe());
+  size_t vents = 0;
+  for (const Element& e : run.all) {
+    if (e.name != "obaki" && e.name != "ibaki") continue;
+    ++vents;
+    EXPECT_NEAR(std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0)), 11, 0.01) << e.name;
+  }
+  EXPECT_EQ(vents, 2u);
+  // Left of the eye screen's panel the sleeve screen's panel shows.
+  const platform::ui::Rect strip{335, 100, 370, 200};
+  EXPECT_LT(ShotDrawn(folders_.home, "undo_to_eye.png", strip), 200) << "the eye screen";
+  EXPECT_GT(ShotDrawn(folders_.home, "forward_to_sleeve.png", strip), 1000) << "the sleeve screen";
+}
+
 // The one-piece sleeve with two elbow darts chosen on the sleeve stage's
 // screen (shot), then Finish > Cancel: the tool ends and writes nothing.
 TEST_F(ArmholeToolRun, TheOnePieceSleeveIsChosenAndTheStageCancelledWritesNothing) {
