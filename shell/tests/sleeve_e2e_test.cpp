@@ -41,6 +41,25 @@ long ShotDrawn(const std::string& home, const std::string& shot, platform::ui::R
   return static_cast<long>(picturetest::Drawn(picturetest::Crop(p, within)));
 }
 
+// The bytes of the one file of that name a run left under its home.
+std::vector<char> LeftFileBytes(const std::string& home, const std::string& name) {
+  for (const auto& f : fs::recursive_directory_iterator(home))
+    if (f.path().filename() == name) {
+      std::ifstream in(f.path(), std::ios::binary);
+      return {std::istreambuf_iterator<char>(in), {}};
+    }
+  return {};
+}
+
+float FloatAt(const std::vector<char>& b, size_t at) {
+  float v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// Entry 1 of a kept working list: its item block's offset.
+constexpr size_t kEntryItems = 6460 + 6042;
+
 class SleeveRun : public programrun::ProgramRunTest,
                   public ::testing::WithParamInterface<ScriptCase> {
  protected:
@@ -433,6 +452,29 @@ TEST_F(ArmholeToolRun, TheVentBoxAndUndoAcrossTheStages) {
   EXPECT_GT(ShotDrawn(folders_.home, "forward_to_sleeve.png", strip), 1000) << "the sleeve screen";
 }
 
+// The cuff shapes, the height fit and the elbow path from the sleeve
+// screen: the kept working list holds the settings "Fr. swing" puts back
+// (whatever the elbow path made of the back shape), a turned eye, and the
+// elbow width typed.
+TEST_F(ArmholeToolRun, CuffShapesHeightFitAndTheElbowPath) {
+  const WorkRun run = ScriptRunElements(kScripts / "sleeve_more.txt");
+  SCOPED_TRACE(run.Describe());
+  const std::vector<char> kept = LeftFileBytes(folders_.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  EXPECT_EQ(kept[6460], 3);
+  const auto shortAt = [&kept](size_t at) {
+    return static_cast<int16_t>(uint8_t(kept[at]) | uint8_t(kept[at + 1]) << 8);
+  };
+  EXPECT_EQ(shortAt(kEntryItems + 302), 1) << "the cuff shape";
+  EXPECT_EQ(shortAt(kEntryItems + 308), 1) << "the front seam kind";
+  EXPECT_EQ(shortAt(kEntryItems + 310), 1) << "the back seam kind";
+  EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 338), 2) << "the cuff swing";
+  EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 342), 1) << "the front elbow shape";
+  EXPECT_GT(std::fabs(FloatAt(kept, kEntryItems + 314)), 0.001f) << "the eye turned";
+  EXPECT_NEAR(FloatAt(kept, 6460 + 5982), 16, 0.01) << "the elbow width";
+  EXPECT_GT(ShotDrawn(folders_.home, "cuff_centred.png", {20, 100, 320, 660}), 1500);
+}
+
 // The one-piece sleeve with two elbow darts chosen on the sleeve stage's
 // screen (shot), then Finish > Cancel: the tool ends and writes nothing.
 TEST_F(ArmholeToolRun, TheOnePieceSleeveIsChosenAndTheStageCancelledWritesNothing) {
@@ -563,25 +605,6 @@ TEST_F(ArmholeToolRun, TheSaveListRegistersAnEntryUnderItsNote) {
   EXPECT_EQ(std::string(bytes.data() + 4 + 30, 4), "Coat");
   EXPECT_EQ(bytes[2 * 6460], 2) << "the entry was taken on the eye stage";
 }
-
-// The bytes of the one file of that name a run left under its home.
-std::vector<char> LeftFileBytes(const std::string& home, const std::string& name) {
-  for (const auto& f : fs::recursive_directory_iterator(home))
-    if (f.path().filename() == name) {
-      std::ifstream in(f.path(), std::ios::binary);
-      return {std::istreambuf_iterator<char>(in), {}};
-    }
-  return {};
-}
-
-float FloatAt(const std::vector<char>& b, size_t at) {
-  float v = 0;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
-// Entry 1 of a kept working list: its item block's offset.
-constexpr size_t kEntryItems = 6460 + 6042;
 
 // Creation with settings: the working list kept by a run that reached the
 // sleeve eye, taken by "With settings" in a second run on the same body:
