@@ -31,6 +31,7 @@
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
+#include "sleeve/stored_settings.h"
 #include "display/draw_attrs.h"
 #include "store/heap_slot_modes.h"
 #include "store/operation_input.h"
@@ -615,6 +616,9 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
   s.toolStage = kStageArmhole;
   store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   bool build = mode != kScreenAgain;
+  // A creation from stored settings applies the entry once, to the armhole
+  // first built from the picks.
+  bool apply = mode == kScreenWithSettings || mode == kScreenSizeExpansion;
   for (;;) {
     if (build) {
       if (ArmholeSetup(front, back, frontNotches, backNotches, origin) != 0) return 0;
@@ -623,6 +627,9 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
       ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
       SleeveToolLayout(kLayoutArmhole);
       Step();
+      store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
+      if (apply) StoredSettingsApply(kStageArmhole, frontNotches, backNotches);
+      apply = false;
       build = false;
     } else {
       SleeveToolLayout(kLayoutArmhole);

@@ -11,8 +11,10 @@
 namespace sleeve {
 
 enum ArmholeScreenMode : int16_t {
-  kScreenFresh = 0,  // build from the picks
-  kScreenAgain = 1,  // the state exists already (undo, loaded entry)
+  kScreenFresh = 0,          // build from the picks
+  kScreenAgain = 1,          // the state exists already (undo, loaded entry)
+  kScreenWithSettings = 2,   // built from the picks, then a stored entry applied
+  kScreenSizeExpansion = 3,  // built from the picks, then a stored entry expanded
 };
 
 // Actions of the armhole screen (ArmholeScreen's answer).

@@ -24,7 +24,7 @@
 #include "sleeve/cap_points.h"
 #include "sleeve/cap_replace.h"
 #include "sleeve/ease_adjust.h"
-#include "sleeve/eye_standin.h"
+#include "sleeve/ease_marks.h"
 #include "sleeve/settings_place.h"
 #include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_eye.h"
@@ -737,9 +737,11 @@ int16_t EyeScreen(int16_t mode, int16_t& item) {
       case kViewList: return kEyeLayout;
       case kToSleeveButton: return kEyeToSleeve;
       case kFunctionsList:
+        // Measure, the separator, then the four reference points from the
+        // display position on.
         if (chosen == 1) return kEyeMeasure;
-        if (chosen <= 3) return kEyeNothing;
-        item = static_cast<int16_t>(chosen - 3);
+        if (chosen < 3 || chosen > 6) return kEyeNothing;
+        item = static_cast<int16_t>(chosen - 2);
         return kEyeReferencePoint;
       default: continue;
     }

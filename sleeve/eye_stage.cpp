@@ -10,7 +10,7 @@
 #include "sleeve/armhole_screen.h"
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_screen.h"
-#include "sleeve/eye_standin.h"
+#include "sleeve/info_output.h"
 #include "sleeve/save_list.h"
 #include "sleeve/settings_place.h"
 #include "sleeve/sleeve_eye.h"
@@ -19,6 +19,7 @@
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
+#include "sleeve/stored_settings.h"
 #include "store/heap_slot_modes.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
@@ -65,6 +66,8 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
     if (ArmholePlace(kPlacePicked, front, back, origin) != 0) return 0;
     SlotSave();
     SleeveEyeCompute(kEyeBuild);
+  } else if (CreationMode() != kCreationOrdinary) {
+    StoredSettingsApply(kStageEye);
   } else if (s.capBuilt == 0) {
     if (ArmholePlace(kPlaceStored, front, back, origin) != 0) return 0;
     SlotSave();
@@ -120,9 +123,14 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
           if (stage != 0) return stage;
           continue;
         }
-        // The settings call is not built yet.
-        NotBuiltTell();
-        continue;
+        if (item == 3) {
+          SlotRestore();
+          if (SleeveSettingsPlace(kPlaceFileTake, 1) == 0) {
+            CreationMode() = kCreationWithSettings;
+            StoredSettingsApply(kStageEye);
+          }
+        }
+        break;
       case kEyeUndo:
         if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage != kStageEye) return s.toolStage;

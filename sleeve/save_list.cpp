@@ -132,9 +132,13 @@ int16_t SleeveSaveListDialog() {
       PanelCellAdd(kNumbers, row, 1, 6, number);
       PanelCellAdd(kNotes, row, 9, kSettingsNoteBytes, Note(e));
     }
-    char pages[2][41] = {};
-    messages::MessageLinesGet(messages::kCategorySizeCheck, "ckfname4", pages, 40);
-    const std::string up(pages[0], strnlen(pages[0], 40)), down(pages[1], strnlen(pages[1], 40));
+    // The key's first line names the file button of the other list screens;
+    // its second and third are the page buttons.
+    constexpr int kLine = 40;
+    char pages[3 * kLine] = {};
+    messages::MessageLinesGet(messages::kCategorySizeCheck, "ckfname4", pages, kLine);
+    const std::string up(pages + kLine, strnlen(pages + kLine, kLine)),
+        down(pages + 2 * kLine, strnlen(pages + 2 * kLine, kLine));
     PanelCellAdd(kPages, 12, 1, 8, up.find_first_not_of(' ') == std::string::npos ? "<" : up);
     PanelCellAdd(kPages, 12, 10, 8, down.find_first_not_of(' ') == std::string::npos ? ">" : down);
     PanelCellAdd(kEdits, 13, 1, 8, T(SleeveText::kPhotoAdd));

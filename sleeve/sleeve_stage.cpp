@@ -15,16 +15,20 @@
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole_screen.h"
 #include "sleeve/eye_screen.h"
-#include "sleeve/eye_standin.h"
+#include "sleeve/info_output.h"
+#include "sleeve/save_list.h"
+#include "sleeve/settings_place.h"
 #include "sleeve/sleeve_build.h"
 #include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_item_params.h"
+#include "sleeve/sleeve_measure.h"
 #include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_settings.h"
 #include "sleeve/sleeve_stage_rules.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_tags.h"
 #include "sleeve/sleeve_texts.h"
+#include "sleeve/stored_settings.h"
 #include "store/heap_slot_modes.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
@@ -562,10 +566,14 @@ int16_t SleeveStageRun(int16_t mode) {
   SleeveToolState& s = SleeveState();
   ItemParameters& it = s.item;
   store::ValueHeapSlot(store::kHeapSlotSave, kEntrySlot);
-  s.toolStage = kStageSleeve;
-  SleeveStageEnter(mode);
-  SleeveViewSet(kViewSleeveStage);
-  store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
+  if (CreationMode() == kCreationOrdinary) {
+    s.toolStage = kStageSleeve;
+    SleeveStageEnter(mode);
+    SleeveViewSet(kViewSleeveStage);
+    store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
+  } else {
+    StoredSettingsApply(kStageSleeve);
+  }
   bool first = true;
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
@@ -634,9 +642,16 @@ int16_t SleeveStageRun(int16_t mode) {
           ItemParamsFile(kItemSave);
         } else if (item == kFileInfoEntry) {
           EyeInfoOutput(kEyeInfoShow);
-        } else {
-          // Calling up stored settings and the save list are not built yet.
-          NotBuiltTell();
+        } else if (item == kFileCallUpEntry) {
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
+        } else if (item == kFileSettingsEntry) {
+          if (SleeveSettingsPlace(kPlaceFileTake, 1) == 0) {
+            CreationMode() = kCreationWithSettings;
+            StoredSettingsApply(kStageSleeve);
+          }
+        } else if (item == kFileSaveEntry) {
+          const int16_t stage = SleeveSaveListDialog();
+          if (stage != 0) return stage;
         }
         break;
       case kSleeveFinish:
@@ -666,10 +681,7 @@ int16_t SleeveStageRun(int16_t mode) {
       case kSleeveView:
         if (item != 0) SleeveViewSet(item == 1 ? kViewEyeStage : kViewSleeveStage);
         break;
-      case kSleeveMeasure:
-        // The tool's measuring command is not built yet.
-        NotBuiltTell();
-        continue;
+      case kSleeveMeasure: MeasureRun(); continue;
       default: continue;
     }
     StepRecord();

@@ -22,6 +22,7 @@
 #include "sleeve/sleeve_stage.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
+#include "sleeve/stored_settings.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 
@@ -121,11 +122,8 @@ int16_t CreationChoiceRun() {
         if (ItemPanelRun() == 0) return kChoiceNew;
         continue;
       case kButtonCallUp: return kChoiceCallUp;
-      case kButtonWithSettings:
-      case kButtonSizeExpansion:
-        // Creation from stored settings is not built yet: the choice again.
-        NotBuiltTell();
-        continue;
+      case kButtonWithSettings: return kChoiceWithSettings;
+      case kButtonSizeExpansion: return kChoiceSizeExpansion;
       case kButtonCancel: return kChoiceCancel;
       default: continue;
     }
@@ -133,6 +131,7 @@ int16_t CreationChoiceRun() {
 }
 
 int16_t SleeveToolRun(int16_t item) {
+  CreationMode() = kCreationOrdinary;
   SleeveState() = SleeveToolState{};
   Overlay() = OverlayOutlines{};
   ArmholeWorkValues() = ArmholeValues{};
@@ -147,16 +146,22 @@ int16_t SleeveToolRun(int16_t item) {
   ValueHandle origin = store::ValueEmpty();
   int16_t stage = 0;
   int16_t mode = kScreenFresh;
+  if (choice == kChoiceWithSettings || choice == kChoiceSizeExpansion) {
+    // The stored entry is taken whole; each stage then applies its part.
+    CreationMode() = static_cast<int16_t>(choice - 1);
+    if (SleeveSettingsPlace(kPlaceFileTake, 1) != 0) CreationMode() = kCreationOrdinary;
+  }
   if (choice == kChoiceCallUp) {
     // A settings file's first entry placed at a digitised origin: its own
     // stage, worked from the record.
     stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1);
     mode = kScreenAgain;
-  } else {
+  } else if (choice == kChoiceNew || CreationMode() != kCreationOrdinary) {
     const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
     if (designated == kDesignated) {
       origin = store::Input().Point(SleeveTextGet(SleeveText::kOriginPrompt), kPointOne);
       if (store::ValueCount(origin) > 0) stage = item == kStageArmhole ? kStageArmhole : kStageEye;
+      if (choice != kChoiceNew) mode = choice;
     } else if (designated == kDesignateCallUp) {
       StageNotBuilt();
     }
@@ -165,7 +170,7 @@ int16_t SleeveToolRun(int16_t item) {
   bool macroOffer = false;
   while (stage >= kStageArmhole) {
     if (stage == kStageArmhole) {
-      if (mode != kScreenFresh) {
+      if (mode == kScreenAgain) {
         // Back from a later stage or a placed entry: the armholes as the
         // record keeps them.
         SleeveToolState& s = SleeveState();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,33 @@ const fs::path kScripts =
 using Element = programrun::LeftElement;
 using WorkRun = programrun::LeftElements;
 using programrun::ScriptCase;
+
+// The pixels drawn (not black) inside the rectangle of a shot a run left in
+// its work folder; -1 when there is no such shot.
+long ShotDrawn(const std::string& home, const std::string& shot, platform::ui::Rect within) {
+  const picturetest::Pixels p = picturetest::Load(programrun::WorkFolderOf(home) + "/" + shot);
+  if (p.width <= 0) return -1;
+  return static_cast<long>(picturetest::Drawn(picturetest::Crop(p, within)));
+}
+
+// The bytes of the one file of that name a run left under its home.
+std::vector<char> LeftFileBytes(const std::string& home, const std::string& name) {
+  for (const auto& f : fs::recursive_directory_iterator(home))
+    if (f.path().filename() == name) {
+      std::ifstream in(f.path(), std::ios::binary);
+      return {std::istreambuf_iterator<char>(in), {}};
+    }
+  return {};
+}
+
+float FloatAt(const std::vector<char>& b, size_t at) {
+  float v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// Entry 1 of a kept working list: its item block's offset.
+constexpr size_t kEntryItems = 6460 + 6042;
 
 class SleeveRun : public programrun::ProgramRunTest,
                   public ::testing::WithParamInterface<ScriptCase> {
@@ -187,6 +215,48 @@ class ArmholeToolRun : public programrun::ProgramRunTest {
                    });
     return run;
   }
+  // A second run in fresh folders of its own: the settings file this run
+  // kept, copied beside its script, answers the script's file dialog
+  // ("@AHS@"). The elements it left, and its folders (removed unless the
+  // test failed).
+  struct KeptRun {
+    WorkRun run;
+    programrun::TestFolders folders;
+  };
+  KeptRun RunOnKept(const std::string& name, const std::string& tag) {
+    KeptRun second;
+    const std::vector<fs::path> kept = Left("$$TEMP.ahs");
+    EXPECT_EQ(kept.size(), 1u);
+    if (kept.size() != 1) return second;
+    second.folders.Make(tag);
+    seconds_.push_back(second.folders);
+    const std::string ahs = second.folders.home + "/kept.ahs";
+    fs::copy_file(kept[0], ahs, fs::copy_options::overwrite_existing);
+    std::string text = programrun::ScriptTextRead(kScripts / name);
+    text.replace(text.find("@AHS@", text.find("\ndialog")), 5, ahs);
+    const std::string script = second.folders.home + "/" + name;
+    std::ofstream(script) << text;
+    const programrun::RunOutput out =
+        programrun::ProgramRun(second.folders.home, second.folders.runtime, script, {}, 90);
+    EXPECT_EQ(out.exitCode, 0) << out.errors;
+    if (!programrun::WorkFileLeftOpen(second.folders.home)) {
+      ADD_FAILURE() << "no work file left";
+      return second;
+    }
+    WorkRun& run = second.run;
+    programrun::LiveElementsVisit(
+        [&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+          run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+        });
+    programrun::WorkFileLeftClose(second.folders.home);
+    return second;
+  }
+  void TearDown() override {
+    if (!HasFailure())
+      for (const programrun::TestFolders& f : seconds_) f.Remove();
+    ProgramRunTest::TearDown();
+  }
+  std::vector<programrun::TestFolders> seconds_;
   // Every file of that name the run left anywhere under its home.
   std::vector<fs::path> Left(const std::string& name) const {
     std::vector<fs::path> found;
@@ -363,6 +433,49 @@ TEST_F(ArmholeToolRun, TheSleeveWidthAndTheBottomDragAreTakenBeforeTheSleeveIsWr
   }
 }
 
+// The vent and the back lower turn-back both set: the box, the turn-back
+// just typed put back to 0, so the written sleeve keeps its vent of 11.
+// Undo steps back across the stages to the eye screen, and "To sleeve"
+// returns to the sleeve stage.
+TEST_F(ArmholeToolRun, TheVentBoxAndUndoAcrossTheStages) {
+  const WorkRun run = ScriptRunElements(kScripts / "sleeve_vent_undo.txt");
+  SCOPED_TRACE(run.Describe());
+  size_t vents = 0;
+  for (const Element& e : run.all) {
+    if (e.name != "obaki" && e.name != "ibaki") continue;
+    ++vents;
+    EXPECT_NEAR(std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0)), 11, 0.01) << e.name;
+  }
+  EXPECT_EQ(vents, 2u);
+  // Left of the eye screen's panel the sleeve screen's panel shows.
+  const platform::ui::Rect strip{335, 100, 370, 200};
+  EXPECT_LT(ShotDrawn(folders_.home, "undo_to_eye.png", strip), 200) << "the eye screen";
+  EXPECT_GT(ShotDrawn(folders_.home, "forward_to_sleeve.png", strip), 1000) << "the sleeve screen";
+}
+
+// The cuff shapes, the height fit and the elbow path from the sleeve
+// screen: the kept working list holds the settings "Fr. swing" puts back
+// (whatever the elbow path made of the back shape), a turned eye, and the
+// elbow width typed.
+TEST_F(ArmholeToolRun, CuffShapesHeightFitAndTheElbowPath) {
+  const WorkRun run = ScriptRunElements(kScripts / "sleeve_more.txt");
+  SCOPED_TRACE(run.Describe());
+  const std::vector<char> kept = LeftFileBytes(folders_.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  EXPECT_EQ(kept[6460], 3);
+  const auto shortAt = [&kept](size_t at) {
+    return static_cast<int16_t>(uint8_t(kept[at]) | uint8_t(kept[at + 1]) << 8);
+  };
+  EXPECT_EQ(shortAt(kEntryItems + 302), 1) << "the cuff shape";
+  EXPECT_EQ(shortAt(kEntryItems + 308), 1) << "the front seam kind";
+  EXPECT_EQ(shortAt(kEntryItems + 310), 1) << "the back seam kind";
+  EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 338), 2) << "the cuff swing";
+  EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 342), 1) << "the front elbow shape";
+  EXPECT_GT(std::fabs(FloatAt(kept, kEntryItems + 314)), 0.001f) << "the eye turned";
+  EXPECT_NEAR(FloatAt(kept, 6460 + 5982), 16, 0.01) << "the elbow width";
+  EXPECT_GT(ShotDrawn(folders_.home, "cuff_centred.png", {20, 100, 320, 660}), 1500);
+}
+
 // The one-piece sleeve with two elbow darts chosen on the sleeve stage's
 // screen (shot), then Finish > Cancel: the tool ends and writes nothing.
 TEST_F(ArmholeToolRun, TheOnePieceSleeveIsChosenAndTheStageCancelledWritesNothing) {
@@ -383,32 +496,26 @@ TEST_F(ArmholeToolRun, ACancelledCreationChoiceMakesNoFile) {
   EXPECT_TRUE(Left("$$ahstemp2.tmp").empty());
 }
 
+// The eye's cap top moved from the Functions list to a typed point: the
+// whole state moves with it, so both written upper cap curves start there.
+TEST_F(ArmholeToolRun, TheCapTopReferencePointMovesTheEye) {
+  const WorkRun run = ScriptRunElements(kScripts / "eye_reference.txt");
+  SCOPED_TRACE(run.Describe());
+  size_t fromTop = 0;
+  for (const Element* c : run.Curves())
+    if (std::fabs(c->x(0) - 110) < 1e-3 && std::fabs(c->y(0) - 50) < 1e-3) ++fromTop;
+  EXPECT_EQ(fromTop, 2u) << "the front and back upper cap curves";
+  EXPECT_GT(ShotDrawn(folders_.home, "eye_moved.png", {20, 100, 370, 660}), 1500)
+      << "the moved eye is in view";
+}
+
 // A settings file kept by one run, called up from the creation choice of the
 // next and placed at a typed origin: the stored armhole comes back moved from
 // (100,20) onto (150,20) and is written as two groups.
 TEST_F(ArmholeToolRun, ACalledUpSettingsFileIsPlacedAtTheOrigin) {
   ScriptRunElements(kScripts / "armhole_create.txt");
-  const std::vector<fs::path> kept = Left("$$TEMP.ahs");
-  ASSERT_EQ(kept.size(), 1u);
-  // The second run in fresh folders of its own, the file beside its script.
-  programrun::TestFolders second;
-  second.Make("slvc");
-  const std::string ahs = second.home + "/kept.ahs";
-  fs::copy_file(kept[0], ahs, fs::copy_options::overwrite_existing);
-  std::string text = programrun::ScriptTextRead(kScripts / "call_up.txt");
-  text.replace(text.find("@AHS@", text.find("\ndialog")), 5, ahs);
-  const std::string script = second.home + "/call_up.txt";
-  std::ofstream(script) << text;
-  const programrun::RunOutput out =
-      programrun::ProgramRun(second.home, second.runtime, script, {}, 60);
-  EXPECT_EQ(out.exitCode, 0) << out.errors;
-  WorkRun run;
-  ASSERT_TRUE(programrun::WorkFileLeftOpen(second.home));
-  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-  });
-  programrun::WorkFileLeftClose(second.home);
-  if (!HasFailure()) second.Remove();
+  const KeptRun second = RunOnKept("call_up.txt", "slvc");
+  const WorkRun& run = second.run;
   SCOPED_TRACE(run.Describe());
   // Nothing drawn by the script: the two joined armhole curves, three apex
   // guides and three points, then the two sides' curves.
@@ -467,6 +574,21 @@ TEST_F(ArmholeToolRun, APhotographIsPlacedUnderTheArmholeAndAMeasureTaken) {
     return std::count(p.at.begin(), p.at.end(), platform::ui::Rgb(255, 255, 255));
   };
   EXPECT_GT(white(during), 50) << "the measuring line";
+  // Its three labels (distance, width, height) five text heights beyond
+  // the moving end, up and to the right.
+  const platform::ui::Rect labels{320, 130, 395, 175};
+  EXPECT_GT(white(picturetest::Crop(picturetest::Load(work + "/measure.png"), labels)), 40)
+      << "the measuring labels";
+  EXPECT_EQ(white(picturetest::Crop(picturetest::Load(work + "/armhole_photo.png"), labels)), 0);
+  // JPG > Off takes the photograph away; On shows it again.
+  const platform::ui::Rect free{450, 615, 780, 670};
+  const auto grey = [](const picturetest::Pixels& p) {
+    return std::count_if(p.at.begin(), p.at.end(), [](platform::ui::ColorRef c) {
+      return c != platform::ui::Rgb(0, 0, 0) && c != platform::ui::Rgb(255, 255, 255);
+    });
+  };
+  EXPECT_EQ(grey(picturetest::Crop(picturetest::Load(work + "/photo_hidden.png"), free)), 0);
+  EXPECT_GT(grey(picturetest::Crop(picturetest::Load(work + "/armhole_photo.png"), free)), 5000);
   EXPECT_EQ(white(after), 0);
 }
 
@@ -483,6 +605,130 @@ TEST_F(ArmholeToolRun, TheSaveListRegistersAnEntryUnderItsNote) {
   EXPECT_EQ(uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8, 2) << "two entries";
   EXPECT_EQ(std::string(bytes.data() + 4 + 30, 4), "Coat");
   EXPECT_EQ(bytes[2 * 6460], 2) << "the entry was taken on the eye stage";
+}
+
+// Creation with settings: the working list kept by a run that reached the
+// sleeve eye, taken by "With settings" in a second run on the same body:
+// the stored shoulder values and ease come back, the eye is fitted, and
+// Create writes the information table at (150,20).
+TEST_F(ArmholeToolRun, CreationWithSettingsTakesTheStoredEntry) {
+  ScriptRunElements(kScripts / "eye_save_list.txt");
+  const std::vector<char> first = LeftFileBytes(folders_.home, "$$TEMP.ahs");
+  ASSERT_GE(first.size(), 2u * 6460u);
+  const KeptRun second = RunOnKept("with_settings.txt", "slvw");
+  const WorkRun& run = second.run;
+  SCOPED_TRACE(run.Describe());
+  const std::vector<char> kept = LeftFileBytes(second.folders.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  EXPECT_EQ(kept[6460], 2) << "entry 1 left on the eye stage";
+  // The shoulder point's offsets from the armhole bottom as registered, on
+  // an armhole taken as done.
+  for (size_t k = 0; k < 2; ++k)
+    EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 24 + 4 * k),
+                    FloatAt(first, kEntryItems + 24 + 4 * k))
+        << k;
+  EXPECT_EQ(kept[6460 + 2152], 1);
+  // The information table at (150,20), h 1: 18 rows in the widest section,
+  // so its top at 20 + 21; the value column from 154.1 to 160.6; the
+  // sleeve not built on this stage, so two titles and 28 rows under the
+  // header row, down to 10.
+  size_t texts = 0, lines = 0;
+  for (const Element& e : run.all) {
+    if (e.kind == store::kKindText && e.x(0) > 149.99f) ++texts;
+    if (e.kind == store::kKindLine && std::min(e.x(0), e.x(1)) > 149.99f) ++lines;
+  }
+  EXPECT_EQ(texts, 2u + 2u + 28u + 43u);
+  EXPECT_EQ(lines, 2u + (4u + 10u + 7u + 1u) + (4u + 18u + 8u + 1u) + 2u);
+  const auto textAt = [&run](float x, float y, float size) {
+    return std::any_of(run.all.begin(), run.all.end(), [&](const Element& e) {
+      return e.kind == store::kKindText && std::fabs(e.x(0) - x) < 1e-3 &&
+             std::fabs(e.y(0) - y) < 1e-3 && std::fabs(e.rec[2] - size) < 1e-5;
+    });
+  };
+  EXPECT_TRUE(textAt(152.05f, 40.5f, 0.55f)) << "the item header";
+  EXPECT_TRUE(textAt(157.35f, 40.5f, 0.55f)) << "the value header";
+  EXPECT_NE(run.Line(150, 41, 160.6f, 41, 1e-3), nullptr) << "the top edge";
+  EXPECT_NE(run.Line(150, 41, 150, 10, 1e-3), nullptr) << "the left border";
+  EXPECT_NE(run.Line(160.6f, 41, 160.6f, 10, 1e-3), nullptr) << "the right border";
+  EXPECT_GT(ShotDrawn(second.folders.home, "ws_written.png", {690, 260, 795, 560}), 800)
+      << "the table is shown";
+}
+
+// Creation with settings on the body picked the other way round: the
+// orientation box is answered, and the armhole is written as picked, with
+// the body's own orientation.
+TEST_F(ArmholeToolRun, CreationWithSettingsRefusesAMirroredBody) {
+  ScriptRunElements(kScripts / "eye_save_list.txt");
+  const std::vector<char> first = LeftFileBytes(folders_.home, "$$TEMP.ahs");
+  ASSERT_GE(first.size(), 2u * 6460u);
+  const KeptRun second = RunOnKept("with_settings_mirrored.txt", "slvm");
+  SCOPED_TRACE(second.run.Describe());
+  const std::vector<char> kept = LeftFileBytes(second.folders.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  EXPECT_EQ(kept[6460], 1) << "left on the armhole stage";
+  EXPECT_NE(kept[6460 + 2], first[6460 + 2]) << "the body's orientation";
+  EXPECT_EQ(second.run.Curves().size(), 4u) << "the written armhole: joined curves and sides";
+}
+
+// The information table chosen on the sleeve stage: two rows, a text
+// height of 2 and the section titles, written with the sleeve at (150,20).
+// One flagged row at most in a section: the top at 20 + 4 x 2; the value
+// column from 158.2 to 171.2; three titles and two rows under the header
+// row, down to 16.
+TEST_F(ArmholeToolRun, TheSleeveStagesInformationTableHasTheSleeveSection) {
+  const WorkRun run = ScriptRunElements(kScripts / "sleeve_info.txt");
+  SCOPED_TRACE(run.Describe());
+  std::vector<const Element*> texts;
+  size_t lines = 0;
+  for (const Element& e : run.all) {
+    if (e.kind == store::kKindText && e.x(0) > 149.99f) texts.push_back(&e);
+    if (e.kind == store::kKindLine && std::min(e.x(0), e.x(1)) > 149.99f) ++lines;
+  }
+  EXPECT_EQ(texts.size(), 2u + 3u + 2u + 3u);
+  EXPECT_EQ(lines, 2u + 3u * 4u + 3u + 2u + 2u);
+  EXPECT_NE(run.Line(150, 28, 171.2f, 28, 1e-3), nullptr) << "the top edge";
+  EXPECT_NE(run.Line(150, 28, 150, 16, 1e-3), nullptr) << "the left border";
+  EXPECT_NE(run.Line(171.2f, 28, 171.2f, 16, 1e-3), nullptr) << "the right border";
+  EXPECT_NE(run.Line(164.7f, 24, 164.7f, 22, 1e-3), nullptr) << "Body AH's two values";
+  // The sleeve's length, one value across the value column, in its row.
+  const bool length = std::any_of(texts.begin(), texts.end(), [](const Element* e) {
+    return std::fabs(e->x(0) - 164.7f) < 1e-3 && std::fabs(e->y(0) - 17) < 1e-3 &&
+           std::fabs(e->rec[2] - 0.9f) < 1e-5;
+  });
+  EXPECT_TRUE(length);
+  const std::vector<char> kept = LeftFileBytes(folders_.home, "$$asoutflg.par");
+  ASSERT_EQ(kept.size(), 126u);
+  EXPECT_FLOAT_EQ(FloatAt(kept, 0), 2);
+}
+
+// Size expansion: the same kept list taken by "Size expansion"; on the
+// sleeve stage the pitch table counts the length and cuff from the master
+// column of the current size 43 by typed pitches, and the column of size
+// 45 is taken over.
+TEST_F(ArmholeToolRun, SizeExpansionTakesTheGradedDimensions) {
+  ScriptRunElements(kScripts / "eye_save_list.txt");
+  const KeptRun second = RunOnKept("size_expansion.txt", "slvx");
+  SCOPED_TRACE(second.run.Describe());
+  // "$aspich.par": the columns of sizes 41 to 49 from 61 and 12.5 at size
+  // 43 by 1.5 and 0.5; column 5 chosen, column 3 the master.
+  const std::vector<char> pitch = LeftFileBytes(second.folders.home, "$aspich.par");
+  ASSERT_EQ(pitch.size(), 404u);
+  for (size_t column = 1; column <= 9; ++column) {
+    const float steps = static_cast<float>(column) - 3;
+    EXPECT_FLOAT_EQ(FloatAt(pitch, ((column - 1) * 10 + 0) * 4), 61 + 1.5f * steps) << column;
+    EXPECT_FLOAT_EQ(FloatAt(pitch, ((column - 1) * 10 + 1) * 4), 12.5f + 0.5f * steps) << column;
+    EXPECT_FLOAT_EQ(FloatAt(pitch, ((column - 1) * 10 + 9) * 4), 11) << "the vent, pitch 0";
+  }
+  EXPECT_FLOAT_EQ(FloatAt(pitch, 90 * 4), 1.5f);
+  EXPECT_EQ(pitch[400] | pitch[401] << 8, 5);
+  EXPECT_EQ(pitch[402] | pitch[403] << 8, 3);
+  // The sleeve was built and written with the length and cuff of size 45.
+  const std::vector<char> kept = LeftFileBytes(second.folders.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  EXPECT_EQ(kept[6460], 3) << "entry 1 left on the sleeve stage";
+  EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 242), 64);
+  EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 246), 13.5f);
+  EXPECT_GT(second.run.all.size(), 4u + 30u) << "the sleeve's groups";
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "display/tests/panel_test_support.h"
+#include "platform/ui/dialogs.h"
 #include "sleeve/sleeve_state.h"
 #include "store/macro_state.h"
+#include "store/tests/input_double.h"
 
 namespace sleevetest {
 
@@ -26,6 +29,16 @@ class PanelPlayTest : public paneltest::PanelTest {
     store::MacroState().mode = 0;
     store::MacroState().runState = 0;
     PanelTest::TearDown();
+  }
+  // A fresh test input whose message boxes are answered OK and recorded as
+  // "title: text".
+  static storetest::InputDouble& BoxesRecorded(std::vector<std::string>& boxes) {
+    storetest::InputDouble& input = storetest::TestInputFresh();
+    input.messageBox = [&boxes](const char* text, const char* title, unsigned) {
+      boxes.push_back(std::string(title) + ": " + text);
+      return platform::ui::IDOK;
+    };
+    return input;
   }
   static void Play(std::initializer_list<const char*> steps) {
     std::string text;

@@ -50,11 +50,7 @@ class SaveList : public sleevetest::PanelPlayTest {
     fs::current_path(folder_);
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
-    input_ = &storetest::TestInputFresh();
-    input_->messageBox = [this](const char* text, const char* title, unsigned) {
-      boxes_.push_back(std::string(title) + ": " + text);
-      return platform::ui::IDOK;
-    };
+    input_ = &BoxesRecorded(boxes_);
     Overlay() = OverlayOutlines{};
     ASSERT_EQ(SleeveSettingsFile(kSettingsReset, 0), 0);
     ASSERT_EQ(SleeveUndo(kUndoCreate), 0);
