@@ -115,6 +115,42 @@ TEST_F(CoordGradeEndToEnd, TheSharedEndMovesBothLinesInTheEditedSizeOnly) {
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
 }
 
+// The shared end's numbers cleared in a box ("cgx") and given back by hand
+// ("cgn": the point of size 2, then a box round each counterpart), then two
+// points edited in one table ("cge"): the shared end's size-3 y offset 0
+// made 2, B's end's size-1 x offset -3 made -4.
+TEST_F(CoordGradeEndToEnd, NumbersClearedAndGivenByHandThenTwoPointsEdited) {
+  Run("coord-hand.txt");
+  const LineCase cases[] = {
+      {"A size 3: its end up by 2", a_[3], {10, 10, 49, 12}},
+      {"B size 3: its start with it", b_[3], {49, 12, 49, 49}},
+      {"B size 1: its end left by 1", b_[1], {43, 10, 42, 43}},
+      {"A size 1 as it was", a_[1], {10, 10, 43, 10}},
+      {"B size 2 as it was", b_[2], {46, 10, 46, 46}},
+  };
+  LinesExpect(cases);
+}
+
+// Offsets from a base point ("cgr"): base B's end (46, 46), A's start
+// (10, 10) left of and below it; raising its size-1 x offset by 1 moves it 1
+// further left. Then aligned along y ("cgay") with the base A's start and
+// the point B's end: in size 1 B's end goes onto the 45-degree line through
+// the moved base (9, 10); size 3 lies on its line already.
+TEST_F(CoordGradeEndToEnd, OffsetsFromTheBaseThenAlignedAlongY) {
+  Run("coord-base.txt");
+  const LineCase cases[] = {
+      {"A size 1: its start 1 further left", a_[1], {9, 10, 43, 10}},
+      {"B size 1: its end onto the base's direction", b_[1], {43, 10, 43, 44}},
+      {"A size 3 as it was", a_[3], {10, 10, 49, 10}},
+      {"B size 3 as it was", b_[3], {49, 10, 49, 49}},
+  };
+  LinesExpect(cases);
+  // The table screen as the user saw it.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/table.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 500, 300})), 500);
+}
+
 // The same lines but B of size 3 leaning to (55, 49): aligned along x with
 // the base A(10,10) in the direction base to point of size 2 (45 degrees),
 // its end moves to (49, 49); size 1 lies on that direction already.
