@@ -175,6 +175,47 @@ TEST_F(CoordAlignEndToEnd, AlignAlongXMovesOnlyTheSizeOffTheBaseDirection) {
   LinesExpect(cases);
 }
 
+// Graded measurement ("gms") with the current size 2, so that slots 1 to 3
+// are sizes 1 to 3. In size s: a level line H (10,30)-(60+2s,30), a level
+// line H2 (10,35)-(60+2s,35) and two slanted cuts, C1 (15,20)-(25,40) and
+// C2 (45+2s,20)-(55+2s,40). Measurements 1 and 2 take H between C1 and C2,
+// measurement 3 takes H2 between them; the script chooses the three slots,
+// picks size by size and shows the results.
+class GradedMeasureEndToEnd : public GradedToolsRun {
+ protected:
+  GradedMeasureEndToEnd() : GradedToolsRun("gradedmeasure", "measure") {}
+  void LinesDraw() override {
+    for (int16_t s = 1; s <= 3; ++s) {
+      const float w = 2.0f * s;
+      gradingtest::Line(10, 30, 60 + w, 30, s);
+      gradingtest::Line(10, 35, 60 + w, 35, s);
+      gradingtest::Line(15, 20, 25, 40, s);
+      gradingtest::Line(45 + w, 20, 55 + w, 40, s);
+    }
+  }
+  int16_t CurrentSize() const override { return 2; }
+};
+
+TEST_F(GradedMeasureEndToEnd, ThreeMeasurementsInThreeSizeSlots) {
+  Run("measure-three.txt");
+  const std::string work = programrun::WorkFolderOf(home_);
+  for (const char* shot : {"form.png", "picked.png"}) {
+    const picturetest::Pixels p = picturetest::Load(work + "/" + shot);
+    EXPECT_GT(picturetest::Drawn(picturetest::Crop(p, platform::ui::Rect{0, 60, 800, 700})), 500)
+        << shot;
+  }
+  // The results of slots 1 to 3 as the user sees them, against the reviewed
+  // picture. Worked out by hand: H lies at y 29.2 once moved 0.8 towards
+  // the reference point (20, 15), C1 moved 1 and C2 0.8 towards it meet it
+  // at x 20.718 and 48.706 + 2s, so measurements 1 and 2 read 27.988 + 2s;
+  // measurement 3 (H2 at 34.2, C1 unmoved at 22.1, C2 moved 0.8 at
+  // 51.206 + 2s) reads 29.106 + 2s, and the last row 1.118.
+  const picturetest::Pixels results = picturetest::Load(work + "/results.png");
+  picturetest::ExpectLikeReference(
+      picturetest::Crop(results, platform::ui::Rect{30, 258, 272, 390}),
+      "graded_measure_results.png", 40);
+}
+
 // Grading lines from a size table, kind 4 ("gp4"), on a six-sided piece
 // drawn in size 5 (the current size): a new table, the step 1 a size typed
 // for column 1 on the setup form, the nine shown sizes marked on the table
