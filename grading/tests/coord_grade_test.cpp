@@ -335,6 +335,37 @@ TEST_F(CoordGradeTest, TheScreenShowsDifferencesAndSavesItsSettings) {
   EXPECT_EQ(grading::CoordTableShow(1, edit, first, 1, numbers, used, 2), 0) << "cancelled";
 }
 
+// One row shown: the next page shows size 3 in the first row, the last page
+// size 4, and the first row kept for the next call; the mode back to
+// offsets.
+TEST_F(CoordGradeTest, TheScreenPagesThroughTheSizesOneRowAtATime) {
+  std::array<bool, grading::kCoordSizes> used{};
+  used[0] = used[2] = used[3] = true;
+  grading::CoordOffsets edit{};
+  const int16_t numbers[1] = {4};
+  int16_t first = 1;
+  const struct {
+    const char* what;
+    const char* tokens;
+    size_t x;  // the offset the typed 7 lands in
+    int16_t first;
+  } cases[] = {
+      {"one row, next page: size 3", "m7 6 1 m6 1 1 1 m1 3 4 m6 7 1 7 m1 2 1", 4, 2},
+      {"last page: size 4", "m1 3 2 m6 7 1 7 m1 2 1", 6, 3},
+      {"first page: size 1", "m1 3 1 m6 7 1 7 m1 2 1", 0, 1},
+  };
+  for (const auto& c : cases) {
+    edit = {};
+    Answers(c.tokens);
+    EXPECT_EQ(grading::CoordTableShow(1, edit, first, 1, numbers, used, 2), 1) << c.what;
+    EXPECT_TRUE(AnswersUsed()) << c.what;
+    for (size_t k = 0; k < 8; ++k)
+      EXPECT_FLOAT_EQ(edit[0][k], k == c.x ? 7.0f : 0.0f) << c.what << " " << k;
+    EXPECT_EQ(first, c.first) << c.what;
+  }
+  EXPECT_EQ(grading::CoordTableSettingsRead().rows, 1);
+}
+
 TEST_F(CoordGradeTest, RegisteringNumbersTheEndsAcrossTheSizes) {
   Registered();
   for (int16_t s = 1; s <= 3; ++s) {
