@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <deque>
 #include <string>
 #include <vector>
@@ -238,6 +240,11 @@ TEST_F(CoordGradeTest, TableSettingsAndTheDifferenceMode) {
   s = grading::CoordTableSettingsRead();
   EXPECT_EQ(s.rows, 20);
   EXPECT_EQ(s.mode, grading::kCoordModeDifference);
+  // Two shorts, little-endian: rows shown, then the mode.
+  std::ifstream file(grading::GradingParPath("$$cood"), std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes, (std::vector<char>{20, 0, 2, 0}));
   grading::CoordTableSettingsWrite({3, 7});
   EXPECT_EQ(grading::CoordTableSettingsRead().mode, grading::kCoordModeAbsolute);
 
