@@ -138,40 +138,15 @@ void Apply(const CoordOffsets& table, const CoordOffsets& edit, bool relative) {
   }
 }
 
+// The first shown row of the table screen, back to 1 whenever the registry
+// is reset, registered or cleared.
+int16_t gFirstRow = 1;
+
 // The table screen of the command: 1 confirmed (edit holds the edited
 // offsets), 0 left otherwise.
-int16_t TableRun(const CoordOffsets& table, CoordOffsets& edit) {
-  const std::array<bool, kCoordSizes> used = UsedSizes();
-  const int count = S().selected;
-  for (;;) {
-    CoordTableSettings settings = CoordTableSettingsRead();
-    const int16_t first = std::clamp<int16_t>(files::SizeCodeTableCurrent().first, 1, kCoordSizes);
-    const int16_t last =
-        std::clamp<int16_t>(files::SizeCodeTableCurrent().last, first, kCoordSizes);
-    CoordOffsets shown{};
-    CoordTableConvert(kCoordToDisplay, kCallerCommand, settings.mode, count, edit, shown, Current(),
-                      used, first, last);
-    CoordTable screen;
-    screen.sizeUsed = used;
-    for (int i = 0; i < count; ++i) {
-      CoordRow row;
-      row.title = GradingLine("cdgamn1", 7, kMessages) + " " +
-                  std::to_string(S().selection[static_cast<size_t>(i)]);
-      row.editable = true;
-      row.values = shown[static_cast<size_t>(i)];
-      screen.rows.push_back(row);
-    }
-    const int16_t answer = CoordTableShow(kCallerCommand, screen);
-    if (answer < 0) continue;
-    if (answer != 1) return 0;
-    for (int i = 0; i < count; ++i)
-      shown[static_cast<size_t>(i)] = screen.rows[static_cast<size_t>(i)].values;
-    CoordTableConvert(kCoordFromDisplay, kCallerCommand, settings.mode, count, edit, shown,
-                      Current(), used, first, last);
-    CoordTableSettingsWrite(settings);
-    (void)table;
-    return 1;
-  }
+int16_t TableRun(CoordOffsets& edit) {
+  return CoordTableShow(kCallerCommand, edit, gFirstRow, S().selected, S().selection.data(),
+                        UsedSizes(), Current());
 }
 
 bool BoxOf(const char* key, PointF box[2]) {
@@ -275,7 +250,7 @@ int16_t Offsets(bool relative) {
     }
     if (S().selected == 0) continue;
     CoordOffsets edit = table;
-    if (TableRun(table, edit) != 1) {
+    if (TableRun(edit) != 1) {
       S().display = kCoordShowAll;
       Redraw();
       continue;
@@ -448,6 +423,7 @@ void CoordTableConvert(int16_t direction, int16_t caller, int16_t tableMode, int
 
 int16_t CoordGradeRun(int16_t sub, store::ValueHandle) {
   GradingAttrsKept kept;
+  if (sub <= kCoordSubClear || sub > kCoordSubShow) gFirstRow = 1;
   if (sub < kCoordSubRegister || sub > kCoordSubShow) {
     int16_t index = 0, number = 0;
     CoordPointRegistry(kCoordReset, index, 0, number, nullptr, nullptr);

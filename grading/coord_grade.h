@@ -80,4 +80,27 @@ void CoordTableConvert(int16_t direction, int16_t caller, int16_t tableMode, int
                        const std::array<bool, kCoordSizes>& used, int16_t first = 1,
                        int16_t last = kCoordSizes);
 
+// The table screen: a row for each size `used` marks, an x and a y field
+// for each of `count` selected points (caller 1 shows their numbers), the
+// values shown converted by the table mode of "$$cood.par", whose rows shown
+// and mode the screen changes and saves. `first` is the first shown row,
+// 1-based, kept for the next call. 1 when confirmed (edit holds the edited
+// offsets), 0 when left otherwise; for caller 2 a command chosen over the
+// screen ends it with that command's code.
+int16_t CoordTableShow(int16_t caller, CoordOffsets& edit, int16_t& first, int count,
+                       const int16_t* numbers, const std::array<bool, kCoordSizes>& used,
+                       int16_t current);
+// The largest offset the table takes back from a field.
+inline constexpr float kCoordValueMax = 1.0e6f;
+
+// The paging of the table screen: the first shown row after the action,
+// at least 1 and stepped back by the rows shown when past the rows.
+enum CoordPage : int16_t {
+  kCoordPageFirst = 1,
+  kCoordPageLast = 2,
+  kCoordPageBack = 3,
+  kCoordPageOn = 4,
+};
+int16_t CoordTablePage(int16_t action, int16_t first, int16_t shown, int16_t rows);
+
 }  // namespace grading

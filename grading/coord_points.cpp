@@ -45,6 +45,10 @@ struct Registry {
   int16_t slotsUsed = 0;
   std::array<int16_t, kCoordSlotsMax> slot{};   // per size 1..100, 0 none
   std::array<int16_t, kCoordSlotsMax> count{};  // entries per size
+  // What the block holds, decoded, per size: every entry is written through
+  // Write, so the searches read this instead of copying the size's records
+  // out of the block for each point added or looked for.
+  std::array<std::vector<CoordPointEntry>, kCoordSlotsMax> shown;
 };
 
 Registry& R() {
@@ -71,23 +75,26 @@ bool Read(int16_t size, int16_t index, CoordPointEntry& e) {
 bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
   uint8_t bytes[kRecordBytes] = {};
   EntryFields(store::LeFieldWriter{bytes}, e);
-  return store::MemBlockRecordCopy(store::kBufferToBlock, R().block, kRecordBytes,
-                                   RecordIndex(size, index), bytes, 1) == 0;
+  if (store::MemBlockRecordCopy(store::kBufferToBlock, R().block, kRecordBytes,
+                                RecordIndex(size, index), bytes, 1) != 0)
+    return false;
+  std::vector<CoordPointEntry>& shown = R().shown[static_cast<size_t>(size - 1)];
+  if (shown.size() < static_cast<size_t>(index)) shown.resize(static_cast<size_t>(index));
+  shown[static_cast<size_t>(index - 1)] = e;
+  return true;
 }
 
-// Every entry of a size, read in one copy.
-std::vector<CoordPointEntry> All(int16_t size) {
-  const int16_t n = SizeValid(size) ? R().count[size - 1] : int16_t{0};
-  std::vector<CoordPointEntry> out(static_cast<size_t>(n));
-  if (n == 0 || SlotOf(size) == 0) return {};
-  std::vector<uint8_t> bytes(static_cast<size_t>(n) * kRecordBytes);
-  if (store::MemBlockRecordCopy(store::kBlockToBuffer, R().block, kRecordBytes,
-                                RecordIndex(size, 1), bytes.data(), n) != 0)
-    return {};
-  for (int16_t i = 0; i < n; ++i)
-    EntryFields(store::LeFieldReader{bytes.data() + static_cast<size_t>(i) * kRecordBytes},
-                out[static_cast<size_t>(i)]);
-  return out;
+// Every entry of a size.
+const std::vector<CoordPointEntry>& All(int16_t size) {
+  static const std::vector<CoordPointEntry> none;
+  if (!SizeValid(size) || SlotOf(size) == 0) return none;
+  return R().shown[static_cast<size_t>(size - 1)];
+}
+
+// Squared distances order the entries as the distances do.
+float Squared(PointF a, PointF b) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
 }
 
 bool Open() {
@@ -105,6 +112,7 @@ void Reset() {
   R().slotsUsed = 0;
   R().slot.fill(0);
   R().count.fill(0);
+  for (std::vector<CoordPointEntry>& shown : R().shown) shown.clear();
   CoordGradeState& s = CoordGradeStateGet();
   s.display = kCoordShowNone;
   s.base = 0;
@@ -122,9 +130,9 @@ int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16
     R().slot[size - 1] = ++R().slotsUsed;
   }
   const int16_t owner = owners != nullptr ? owners[0] : int16_t{0};
-  const std::vector<CoordPointEntry> all = All(size);
+  const std::vector<CoordPointEntry>& all = All(size);
   for (size_t i = 0; i < all.size(); ++i) {
-    if (geometry::PointDistanceF(all[i].position, p) >= kCoordSame) continue;
+    if (Squared(all[i].position, p) >= kCoordSame * kCoordSame) continue;
     CoordPointEntry e = all[i];
     index = static_cast<int16_t>(i + 1);
     number = e.number;
@@ -150,12 +158,12 @@ int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16
 
 int16_t Nearest(bool numbered, int16_t& index, int16_t size, int16_t& number, PointF p) {
   if (SlotOf(size) == 0) return 1;
-  const std::vector<CoordPointEntry> all = All(size);
-  float best = kFarAway;
+  const std::vector<CoordPointEntry>& all = All(size);
+  float best = kFarAway * kFarAway;
   int16_t found = 0;
   for (size_t i = 0; i < all.size(); ++i) {
     if ((all[i].number != 0) != numbered) continue;
-    const float d = geometry::PointDistanceF(all[i].position, p);
+    const float d = Squared(all[i].position, p);
     if (d >= best) continue;
     best = d;
     found = static_cast<int16_t>(i + 1);
@@ -169,7 +177,7 @@ int16_t Nearest(bool numbered, int16_t& index, int16_t size, int16_t& number, Po
 // Modes 7 and 8 over every size.
 void InBox(bool clear, int16_t number, PointF a, PointF b) {
   for (int16_t size = 1; size <= kCoordSlotsMax; ++size) {
-    const std::vector<CoordPointEntry> all = All(size);
+    const std::vector<CoordPointEntry> all = All(size);  // a copy: written below
     for (size_t i = 0; i < all.size(); ++i) {
       CoordPointEntry e = all[i];
       if (geometry::PointInBoxTest(e.position, a, b) == 0) continue;
@@ -242,7 +250,7 @@ int16_t CoordPointRegistry(int16_t mode, int16_t& index, int16_t size, int16_t& 
       return position == nullptr ? int16_t{1} : Add(index, size, number, *position, owners);
     case kCoordFindNumber: {
       if (SlotOf(size) == 0) return 1;
-      const std::vector<CoordPointEntry> all = All(size);
+      const std::vector<CoordPointEntry>& all = All(size);
       for (size_t i = 0; i < all.size(); ++i) {
         if (all[i].number != number) continue;
         index = static_cast<int16_t>(i + 1);

@@ -37,12 +37,22 @@ int16_t GradedCopiesFind(int16_t element, std::array<int16_t, kGradedSizes + 1>&
     if (own.size >= 1 && own.size <= kGradedSizes) table[static_cast<size_t>(own.size)] = element;
     return 0;
   }
+  // Every entry looked at once, a block of index pages at a time.
+  struct Walk {
+    int16_t master;
+    std::array<int16_t, kGradedSizes + 1>* table;
+  } walk{master, &table};
   const int16_t count = store::WorkFileSlot(1).elementCount;
-  for (int16_t n = 1; n >= 1 && n <= count; ++n) {
-    Entry e;
-    if (!Read(n, e) || e.master != master) continue;
-    if (e.size >= 1 && e.size <= kGradedSizes) table[static_cast<size_t>(e.size)] = n;
-  }
+  store::ElementEntriesVisit(
+      1, 1, count,
+      [](void* context, int16_t n, const uint8_t* entry) {
+        const Walk& w = *static_cast<const Walk*>(context);
+        const int kind = entry[kEntryKind], size = entry[kEntrySize];
+        if (kind < 1 || kind >= store::kKindRetired) return;
+        if (store::LeShortGet(entry + kEntryMaster) != w.master) return;
+        if (size >= 1 && size <= kGradedSizes) (*w.table)[static_cast<size_t>(size)] = n;
+      },
+      &walk);
   return 0;
 }
 

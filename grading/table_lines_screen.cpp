@@ -13,6 +13,7 @@
 #include "display/view.h"
 #include "files/size_settings.h"
 #include "geometry/value_measure.h"
+#include "grading/check_sheet_panel.h"
 #include "grading/graded_records.h"
 #include "grading/grading_input.h"
 #include "grading/grading_point.h"
@@ -171,13 +172,15 @@ void TableMeasure(int16_t kind, GradedPairState& st) {
 
 // The values shown on the table form from its first shown size.
 void TableToForm(const GradedPairState& st, int16_t first, PairTableForm& f) {
-  const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   for (int row = 1; row <= kPairRowsShown; ++row) {
     const int s = first + row - 1;
     const bool inside = s >= 1 && s <= kPairSizes;
     for (int c = 1; c <= kPairColumns; ++c) f.Number(row, c) = inside ? st.V(s, c) : 0.0f;
     f.answer[static_cast<size_t>(row - 1)] = inside ? st.Mark(s) : int16_t{0};
-    f.SizeName(row, inside ? t.names[s - 1] : "      ");
+    // A size table without names shows the size numbers.
+    std::string name = inside ? SheetSizeName(s) : "";
+    name.resize(6, ' ');
+    f.SizeName(row, name.c_str());
   }
   const int refRow = st.Reference() - first + 1;
   f.answer[kAnswerReferenceRow - 1] =

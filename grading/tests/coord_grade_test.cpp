@@ -1,16 +1,23 @@
 // Coordinate grading: the registry of end points (entries, owners, the
 // nearest numbered and unnumbered, the box modes), the table settings and
 // the difference mode of the table, and the sub-commands run as the editing
-// page runs them, the test input giving the points and the table dialog
-// answering with edited text.
+// page runs them, the test input giving the points and the table screen
+// answered the way a played macro answers the in-window dialogs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "display/panels/panels.h"
+#include "display/skin.h"
 #include "display/tests/display_test_support.h"
+#include "display/tests/panel_test_support.h"
 #include "files/size_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -21,6 +28,7 @@
 #include "grading/tests/graded_piece.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
+#include "store/macro_state.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
@@ -64,6 +72,18 @@ class CoordGradeTest : public storetest::WorkValueTest {
   void SetUp() override {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
+    // The table screen is painted with the skin's buttons, read from the
+    // program folder, and answered by the tokens of a played macro.
+    const std::filesystem::path work = std::filesystem::current_path();
+    std::filesystem::current_path(QUELMAR_BIN_DIR);
+    display::SkinReset();
+    ASSERT_EQ(display::SkinLoad(), 0);
+    std::filesystem::current_path(work);
+    display::PanelsStateReset();
+    display::PanelsReset(-1);
+    paneltest::MacroAnswersRegister();
+    store::MacroState().mode = 1;
+    store::MacroState().runState = 1;
     grading::GradingSettingsReset();
     std::remove(grading::GradingParPath("$$cood").c_str());
     Reset();
@@ -102,6 +122,12 @@ class CoordGradeTest : public storetest::WorkValueTest {
     };
   }
   void TearDown() override {
+    store::MacroState().mode = 0;
+    store::MacroState().runState = 0;
+    display::MacroAnswerServicesSet({});
+    display::PanelsStateReset();
+    display::SkinFree();
+    display::SkinReset();
     storetest::TestInputRemove();
     std::remove(grading::GradingParPath("$$cood").c_str());
     Reset();
@@ -134,12 +160,9 @@ class CoordGradeTest : public storetest::WorkValueTest {
     const std::vector<float> got = Rec(n);
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " " << i;
   }
-  static std::vector<std::string> Dialogs() {
-    std::vector<std::string> out;
-    for (const auto& e : platform::ui::ScriptLogTake())
-      if (e.kind == "dialog") out.push_back(e.text);
-    return out;
-  }
+  // The table screen's answers, as a played macro gives them.
+  static void Answers(const std::string& tokens) { paneltest::MacroPlaybackSet(tokens); }
+  static bool AnswersUsed() { return paneltest::MacroAnswers().tokens.empty(); }
 
   std::deque<std::vector<PointF>> answers_;
   std::vector<std::string> prompts_;
@@ -217,6 +240,11 @@ TEST_F(CoordGradeTest, TableSettingsAndTheDifferenceMode) {
   s = grading::CoordTableSettingsRead();
   EXPECT_EQ(s.rows, 20);
   EXPECT_EQ(s.mode, grading::kCoordModeDifference);
+  // Two shorts, little-endian: rows shown, then the mode.
+  std::ifstream file(grading::GradingParPath("$$cood"), std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>()};
+  EXPECT_EQ(bytes, (std::vector<char>{20, 0, 2, 0}));
   grading::CoordTableSettingsWrite({3, 7});
   EXPECT_EQ(grading::CoordTableSettingsRead().mode, grading::kCoordModeAbsolute);
 
@@ -246,6 +274,103 @@ TEST_F(CoordGradeTest, TableSettingsAndTheDifferenceMode) {
   grading::CoordTableConvert(grading::kCoordToDisplay, 2, 2, 2, table, shown, 3, used, 1, 5);
   EXPECT_FLOAT_EQ(shown[1][8], 5) << "caller 2: the second point's x is not differenced";
   EXPECT_FLOAT_EQ(shown[1][9], 30);
+}
+
+TEST_F(CoordGradeTest, PagingKeepsTheFirstShownRowWithinTheRows) {
+  // 29 rows, 5 shown.
+  const struct {
+    int16_t action, from, want;
+  } cases[] = {
+      {grading::kCoordPageFirst, 17, 1}, {grading::kCoordPageLast, 1, 25},
+      {grading::kCoordPageOn, 21, 26},   {grading::kCoordPageOn, 26, 26},
+      {grading::kCoordPageBack, 6, 1},   {grading::kCoordPageBack, 3, 1},
+      {grading::kCoordPageBack, 12, 7},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(grading::CoordTablePage(c.action, c.from, 5, 29), c.want)
+        << c.action << " from " << c.from;
+  EXPECT_EQ(grading::CoordTablePage(grading::kCoordPageLast, 1, 5, 3), 1)
+      << "fewer rows than shown";
+}
+
+// The screen on its own: current size 2, rows for sizes 1, 3 and 4 (size 4
+// outside the size range 1 to 3), one point whose x offsets are -1, 1 and 3.
+TEST_F(CoordGradeTest, TheScreenShowsDifferencesAndSavesItsSettings) {
+  files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  std::memset(t.names, ' ', sizeof t.names);
+  std::memcpy(t.names[0], "S     ", 6);
+  std::array<bool, grading::kCoordSizes> used{};
+  used[0] = used[2] = used[3] = true;
+  grading::CoordOffsets edit{};
+  edit[0][0] = -1;
+  edit[0][4] = 1;
+  edit[0][6] = 3;
+  const int16_t numbers[1] = {4};
+  int16_t first = 1;
+  // The differences chosen from the mode list; size 4 is outside the range
+  // and so shows its offset as it is: typed 5 there; 30 rows asked for.
+  Answers("m7 6 2 m6 11 1 5 m6 1 1 30 m1 2 1");
+  EXPECT_EQ(grading::CoordTableShow(1, edit, first, 1, numbers, used, 2), 1);
+  EXPECT_TRUE(AnswersUsed());
+  EXPECT_FLOAT_EQ(edit[0][6], 5);
+  EXPECT_FLOAT_EQ(edit[0][4], 1) << "size 3 unchanged";
+  EXPECT_FLOAT_EQ(edit[0][0], -1);
+  const grading::CoordTableSettings settings = grading::CoordTableSettingsRead();
+  EXPECT_EQ(settings.mode, grading::kCoordModeDifference);
+  EXPECT_EQ(settings.rows, 20);
+
+  // The size captions: a name, a number where the table has none, nothing
+  // outside the size range.
+  std::vector<std::string> names;
+  for (int16_t item = 1;; ++item) {
+    display::PanelItem r;
+    char text[display::kPanelTextMax + 1] = {};
+    int16_t length = 0, n = item;
+    if (display::PanelItemIo(display::kItemRead, 4, &n, &r, text, &length) != 0) break;
+    names.emplace_back(text, static_cast<size_t>(std::max<int16_t>(length, 0)));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"S", "3"}));
+
+  // In the difference mode size 3 shows 1 - 0 and a typed difference of 2
+  // there makes its offset 2 (the current size's is 0).
+  edit[0][6] = 9;
+  Answers("m6 9 1 2 m1 2 1");
+  EXPECT_EQ(grading::CoordTableShow(1, edit, first, 1, numbers, used, 2), 1);
+  EXPECT_FLOAT_EQ(edit[0][4], 2);
+  EXPECT_FLOAT_EQ(edit[0][6], 9) << "outside the range: as typed, not differenced";
+  Answers("!");
+  EXPECT_EQ(grading::CoordTableShow(1, edit, first, 1, numbers, used, 2), 0) << "cancelled";
+}
+
+// One row shown: the next page shows size 3 in the first row, the last page
+// size 4, and the first row kept for the next call; the mode back to
+// offsets.
+TEST_F(CoordGradeTest, TheScreenPagesThroughTheSizesOneRowAtATime) {
+  std::array<bool, grading::kCoordSizes> used{};
+  used[0] = used[2] = used[3] = true;
+  grading::CoordOffsets edit{};
+  const int16_t numbers[1] = {4};
+  int16_t first = 1;
+  const struct {
+    const char* what;
+    const char* tokens;
+    size_t x;  // the offset the typed 7 lands in
+    int16_t first;
+  } cases[] = {
+      {"one row, next page: size 3", "m7 6 1 m6 1 1 1 m1 3 4 m6 7 1 7 m1 2 1", 4, 2},
+      {"last page: size 4", "m1 3 2 m6 7 1 7 m1 2 1", 6, 3},
+      {"first page: size 1", "m1 3 1 m6 7 1 7 m1 2 1", 0, 1},
+  };
+  for (const auto& c : cases) {
+    edit = {};
+    Answers(c.tokens);
+    EXPECT_EQ(grading::CoordTableShow(1, edit, first, 1, numbers, used, 2), 1) << c.what;
+    EXPECT_TRUE(AnswersUsed()) << c.what;
+    for (size_t k = 0; k < 8; ++k)
+      EXPECT_FLOAT_EQ(edit[0][k], k == c.x ? 7.0f : 0.0f) << c.what << " " << k;
+    EXPECT_EQ(first, c.first) << c.what;
+  }
+  EXPECT_EQ(grading::CoordTableSettingsRead().rows, 1);
 }
 
 TEST_F(CoordGradeTest, RegisteringNumbersTheEndsAcrossTheSizes) {
@@ -281,25 +406,31 @@ TEST_F(CoordGradeTest, RegisteringNumbersTheEndsAcrossTheSizes) {
 TEST_F(CoordGradeTest, EditedOffsetsMoveThePointAndEveryLineEndingThere) {
   Registered();
   // Point 2: size 1 at (11, 0), size 3 at (13, 0); offsets (-1, 0), (1, 0).
+  // The rows are sizes 1 and 3: size 3's x in panel 9, its y in panel 10;
+  // the confirm button is panel 2.
   const struct {
     const char* what;
-    const char* text;
+    const char* tokens;
     std::vector<float> a3, b3;
   } cases[] = {
       {"below 0.001 nothing moves",
-       "dialog Point 2\\n1: -1 0\\n3: 1.0005 0.0005",
+       "m6 9 1 1.0005 m6 10 1 0.0005 m1 2 1",
+       {0, 0, 13, 0},
+       {13, 0, 15, 13}},
+      {"left without confirming: nothing moves",
+       "m6 9 1 5 m6 10 1 5 !",
        {0, 0, 13, 0},
        {13, 0, 15, 13}},
       {"size 3 moved by (1, 1), both lines follow",
-       "dialog Point 2\\n1: -1 0\\n3: 2 1",
+       "m6 9 1 2 m6 10 1 1 m1 2 1",
        {0, 0, 14, 1},
        {14, 1, 15, 13}},
   };
   for (const auto& c : cases) {
     answers_ = {{{12.1f, 0.1f}}, {}};
-    platform::ui::ScriptAppend(c.text);
+    Answers(c.tokens);
     EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubOffsets, store::ValueEmpty()), 1);
-    EXPECT_EQ(Dialogs(), std::vector<std::string>{"Graded end points"}) << c.what;
+    EXPECT_TRUE(AnswersUsed()) << c.what;
     Expect(a_[3], c.a3, c.what);
     Expect(b_[3], c.b3, c.what);
     Expect(a_[1], {0, 0, 11, 0}, c.what);
@@ -317,7 +448,7 @@ TEST_F(CoordGradeTest, RelativeOffsetsGrowAwayFromTheBase) {
   // Base point 2 (12, 0); point 1 (0, 0) lies left of it. Size 3: base
   // (13, 0), so the relative x offset is -((0 - 13) - (0 - 12)) = 1.
   answers_ = {{{11.9f, 0}}, {{0.1f, 0.1f}}, {}};
-  platform::ui::ScriptAppend("dialog Point 1\\n1: -1 0\\n3: 2 0");
+  Answers("m6 9 1 2 m1 2 1");  // size 3's x
   EXPECT_EQ(grading::CoordGradeRun(grading::kCoordSubRelative, store::ValueEmpty()), 1);
   EXPECT_EQ(grading::CoordGradeStateGet().base, 2);
   Expect(a_[3], {-1, 0, 13, 0}, "raised by 1: one further left");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/value_measure.h"
+#include "grading/graded_copies_find.h"
 #include "grading/graded_copies_table.h"
 #include "grading/tests/graded_piece.h"
 #include "store/element_ops.h"
@@ -52,6 +53,42 @@ TEST_F(GradedCopiesTableTest, CopiesByGroupAndNearestMidPoint) {
   EXPECT_EQ(rows[0].copy[4], near4);
   EXPECT_EQ(rows[0].copy[3], 0);
   EXPECT_EQ(reference, 3);
+}
+
+// One element's copies by its master, size by size: an element tied to a
+// master finds the master and every copy; one never tied finds itself; a
+// deleted one finds nothing.
+TEST_F(GradedCopiesTableTest, TheCopiesOfOneElementByItsMaster) {
+  int16_t master = LineIn(3, 0, 0);
+  store::ElementInfoIo(1, store::kInfoWrite, master, store::kInfoMaster, &master);
+  const int16_t copy2 = LineIn(2, 1, master);
+  const int16_t copy5 = LineIn(5, 2, master);
+  const int16_t alone = LineIn(4, 9, 0);
+  const int16_t gone = LineIn(6, 3, master);
+  store::ElementDelete(1, gone);
+  std::array<int16_t, grading::kGradedSizes + 1> table{};
+  int16_t size = 0;
+  const struct {
+    const char* what;
+    int16_t element, result, size;
+    std::vector<std::pair<int, int16_t>> copies;
+  } cases[] = {
+      {"a copy finds the master and the other copies",
+       copy2,
+       0,
+       2,
+       {{2, copy2}, {3, master}, {5, copy5}}},
+      {"never tied: itself", alone, 0, 4, {{4, alone}}},
+      {"deleted: nothing", gone, 1, 0, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(grading::GradedCopiesFind(c.element, table, size), c.result) << c.what;
+    EXPECT_EQ(size, c.size) << c.what;
+    std::vector<std::pair<int, int16_t>> got;
+    for (int s = 1; s <= grading::kGradedSizes; ++s)
+      if (table[static_cast<size_t>(s)] != 0) got.emplace_back(s, table[static_cast<size_t>(s)]);
+    EXPECT_EQ(got, c.copies) << c.what;
+  }
 }
 
 TEST_F(GradedCopiesTableTest, OneCopyGivesItsSizeAndLongListsAreRefused) {

@@ -116,6 +116,42 @@ TEST_F(CoordGradeEndToEnd, TheSharedEndMovesBothLinesInTheEditedSizeOnly) {
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
 }
 
+// The shared end's numbers cleared in a box ("cgx") and given back by hand
+// ("cgn": the point of size 2, then a box round each counterpart), then two
+// points edited in one table ("cge"): the shared end's size-3 y offset 0
+// made 2, B's end's size-1 x offset -3 made -4.
+TEST_F(CoordGradeEndToEnd, NumbersClearedAndGivenByHandThenTwoPointsEdited) {
+  Run("coord-hand.txt");
+  const LineCase cases[] = {
+      {"A size 3: its end up by 2", a_[3], {10, 10, 49, 12}},
+      {"B size 3: its start with it", b_[3], {49, 12, 49, 49}},
+      {"B size 1: its end left by 1", b_[1], {43, 10, 42, 43}},
+      {"A size 1 as it was", a_[1], {10, 10, 43, 10}},
+      {"B size 2 as it was", b_[2], {46, 10, 46, 46}},
+  };
+  LinesExpect(cases);
+}
+
+// Offsets from a base point ("cgr"): base B's end (46, 46), A's start
+// (10, 10) left of and below it; raising its size-1 x offset by 1 moves it 1
+// further left. Then aligned along y ("cgay") with the base A's start and
+// the point B's end: in size 1 B's end goes onto the 45-degree line through
+// the moved base (9, 10); size 3 lies on its line already.
+TEST_F(CoordGradeEndToEnd, OffsetsFromTheBaseThenAlignedAlongY) {
+  Run("coord-base.txt");
+  const LineCase cases[] = {
+      {"A size 1: its start 1 further left", a_[1], {9, 10, 43, 10}},
+      {"B size 1: its end onto the base's direction", b_[1], {43, 10, 43, 44}},
+      {"A size 3 as it was", a_[3], {10, 10, 49, 10}},
+      {"B size 3 as it was", b_[3], {49, 10, 49, 49}},
+  };
+  LinesExpect(cases);
+  // The table screen as the user saw it.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/table.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 500, 300})), 500);
+}
+
 // The same lines but B of size 3 leaning to (55, 49): aligned along x with
 // the base A(10,10) in the direction base to point of size 2 (45 degrees),
 // its end moves to (49, 49); size 1 lies on that direction already.
@@ -138,6 +174,47 @@ TEST_F(CoordAlignEndToEnd, AlignAlongXMovesOnlyTheSizeOffTheBaseDirection) {
       {"B size 1 as it was", b_[1], {43, 10, 43, 43}},
   };
   LinesExpect(cases);
+}
+
+// Graded measurement ("gms") with the current size 2, so that slots 1 to 3
+// are sizes 1 to 3. In size s: a level line H (10,30)-(60+2s,30), a level
+// line H2 (10,35)-(60+2s,35) and two slanted cuts, C1 (15,20)-(25,40) and
+// C2 (45+2s,20)-(55+2s,40). Measurements 1 and 2 take H between C1 and C2,
+// measurement 3 takes H2 between them; the script chooses the three slots,
+// picks size by size and shows the results.
+class GradedMeasureEndToEnd : public GradedToolsRun {
+ protected:
+  GradedMeasureEndToEnd() : GradedToolsRun("gradedmeasure", "measure") {}
+  void LinesDraw() override {
+    for (int16_t s = 1; s <= 3; ++s) {
+      const float w = 2.0f * s;
+      gradingtest::Line(10, 30, 60 + w, 30, s);
+      gradingtest::Line(10, 35, 60 + w, 35, s);
+      gradingtest::Line(15, 20, 25, 40, s);
+      gradingtest::Line(45 + w, 20, 55 + w, 40, s);
+    }
+  }
+  int16_t CurrentSize() const override { return 2; }
+};
+
+TEST_F(GradedMeasureEndToEnd, ThreeMeasurementsInThreeSizeSlots) {
+  Run("measure-three.txt");
+  const std::string work = programrun::WorkFolderOf(home_);
+  for (const char* shot : {"form.png", "picked.png"}) {
+    const picturetest::Pixels p = picturetest::Load(work + "/" + shot);
+    EXPECT_GT(picturetest::Drawn(picturetest::Crop(p, platform::ui::Rect{0, 60, 800, 700})), 500)
+        << shot;
+  }
+  // The results of slots 1 to 3 as the user sees them, against the reviewed
+  // picture. Worked out by hand: H lies at y 29.2 once moved 0.8 towards
+  // the reference point (20, 15), C1 moved 1 and C2 0.8 towards it meet it
+  // at x 20.718 and 48.706 + 2s, so measurements 1 and 2 read 27.988 + 2s;
+  // measurement 3 (H2 at 34.2, C1 unmoved at 22.1, C2 moved 0.8 at
+  // 51.206 + 2s) reads 29.106 + 2s, and the last row 1.118.
+  const picturetest::Pixels results = picturetest::Load(work + "/results.png");
+  picturetest::ExpectLikeReference(
+      picturetest::Crop(results, platform::ui::Rect{30, 258, 272, 390}),
+      "graded_measure_results.png", 40);
 }
 
 // Grading lines from a size table, kind 4 ("gp4"), on a six-sided piece

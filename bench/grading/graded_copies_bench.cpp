@@ -1,0 +1,92 @@
+// The graded copies of a list of 2,000 elements (`GradedCopiesListFind`) in
+// a work file of 30,000 lines: 2,000 masters in size 1, each with 14 copies
+// in sizes 2 to 15 tied to it by their grading group, against one
+// sequential read of the work file's element index in the same run. Goal:
+// within three times the read. docs/performance.md keeps the medians.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "grading/graded_copies_find.h"
+#include "grading/graded_copies_table.h"
+#include "grading/tests/graded_piece.h"
+#include "store/drawing_attributes.h"
+#include "store/element_records.h"
+#include "store/undo_journal.h"
+#include "store/value_heap.h"
+#include "store/work_file.h"
+
+namespace {
+
+constexpr int kMasters = 2000;
+constexpr int kCopies = 14;
+
+// The masters' numbers.
+std::vector<int16_t> Build() {
+  store::WorkFilesReset();
+  store::DrawingStateInit(1);
+  store::ValueHeapControl(store::kHeapCreate);
+  store::UndoControl(store::kUndoLevelsSet, -1);
+  std::vector<int16_t> masters;
+  for (int m = 0; m < kMasters; ++m) {
+    const float y = static_cast<float>(m);
+    const int16_t master = gradingtest::Line(0, y, 10, y, 1);
+    masters.push_back(master);
+    for (int c = 1; c <= kCopies; ++c) {
+      const int16_t copy =
+          gradingtest::Line(0, y, 10 + static_cast<float>(c), y, static_cast<int16_t>(c + 1));
+      int16_t group = master;
+      store::ElementInfoIo(1, store::kInfoWrite, copy, store::kInfoMaster, &group);
+    }
+  }
+  return masters;
+}
+
+// Arg 0: the copies of the 2,000 masters found in one search; arg 1: one
+// sequential read of the index; arg 2: the masters' copies looked up one by
+// one from a copy of each, as the edits look up a single element's.
+void BM_GradedCopiesListFind(benchmark::State& state) {
+  const std::vector<int16_t> masters = Build();
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  std::vector<uint8_t> entries(static_cast<size_t>(count) * 32);
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      int16_t reference = 0;
+      std::vector<grading::LinkedCopiesRow> rows;
+      benchmark::DoNotOptimize(grading::GradedCopiesListFind(masters, 0, reference, rows));
+    } else if (state.range(0) == 2) {
+      int found = 0;
+      for (const int16_t m : masters) {
+        std::array<int16_t, grading::kGradedSizes + 1> table{};
+        int16_t size = 0;
+        // Its first copy, stored right after it: a copy's lookup walks the index.
+        grading::GradedCopiesFind(static_cast<int16_t>(m + 1), table, size);
+        found += table[15] != 0 ? 1 : 0;
+      }
+      benchmark::DoNotOptimize(found);
+    } else {
+      store::ElementEntriesRead(1, 1, count, entries.data());
+      benchmark::DoNotOptimize(entries.data());
+    }
+  }
+  state.counters["elements"] = count;
+  store::ValueHeapControl(store::kHeapClose);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+}
+BENCHMARK(BM_GradedCopiesListFind)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchsupport::ProgramDataBenchmarksRun(
+      argc, argv, benchsupport::ProgramDataFolderEnter(argv[0], "graded-copies-bench"));
+}
