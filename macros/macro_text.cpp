@@ -17,12 +17,15 @@
 #include "files/size_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 #include "files/work_folder.h"
 #include "macros/macro_cmd_set.h"
 #include "macros/macro_data.h"
+#include "macros/macro_jump.h"
 #include "macros/macro_lists.h"
 #include "macros/macro_play.h"
 #include "macros/macro_record.h"
+#include "macros/macro_size_text.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -61,6 +64,10 @@ std::FILE*& OutputFile() {
 constexpr int kSizeNameShown = 6;
 constexpr size_t kPatternNameShown = 36;
 constexpr int16_t kJoinedMax = 32767;
+// Item 6's height range and directions, and the alignments they give.
+constexpr float kTextHeightLeast = 0.001f, kTextHeightMost = 1000.0f;
+constexpr int16_t kTextAcross = 1, kTextUpright = 2, kTextCentred = 3;
+constexpr int16_t kAlignStart = 1, kAlignCentre = 2;
 
 bool InRange(int16_t n) { return n >= 1 && n <= kTextSlots; }
 Slot& At(int16_t n) { return Slots()[static_cast<size_t>(n - 1)]; }
@@ -267,11 +274,48 @@ std::string AreaTextAt(geometry::PointF at) {
   return text + "/" + layerName + "/" + parts.letters[1] + "/" + parts.letters[2];
 }
 
+// Items 10 and 14: the question and the default answer, taken from the
+// played line or typed (and written into the line while recording); while
+// the macro plays the question is shown to the user, whose answer, when not
+// empty, replaces the default. false when the user abandons it.
+bool QuestionAsked(const char* defaultKey, std::string& answer) {
+  std::string question;
+  if (!MacroTextArg("macom42", question) || !MacroTextArg(defaultKey, answer)) return false;
+  if (!store::MacroPlayingNow()) return true;
+  // The user answers, not the macro's line.
+  store::MacroStateRecord& state = store::MacroState();
+  const int16_t before = state.runState;
+  state.runState = store::kMacroRecording;
+  std::string typed;
+  const int16_t r = MacroPromptText(question.c_str(), typed);
+  state.runState = before;
+  if (r == kPromptAbandoned) return false;
+  if (!typed.empty()) answer = typed;
+  return true;
+}
+
+// Whether item 6 has made a text element in this run: the first turns the
+// display of texts in brackets on.
+bool& SlotTextMade() {
+  static bool made = false;
+  return made;
+}
+
+MacroSeamPairHook& SeamPairHook() {
+  static MacroSeamPairHook hook;
+  return hook;
+}
+
 }  // namespace
+
+void MacroSeamPairSet(MacroSeamPairHook hook) { SeamPairHook() = std::move(hook); }
 
 std::string MacroTextSlot(int16_t n) { return InRange(n) ? TextOf(At(n)) : std::string(); }
 
-void MacroTextSlotsReset() { std::fill(Slots().begin(), Slots().end(), Slot{}); }
+void MacroTextSlotsReset() {
+  std::fill(Slots().begin(), Slots().end(), Slot{});
+  SlotTextMade() = false;
+}
 
 std::string MacroSlotFileName(const std::string& prefix, int16_t number) {
   const std::string three = prefix.substr(0, 3);
@@ -506,9 +550,62 @@ int16_t MacroTextSlotCommands(int16_t item, const store::ValueHandle* values, in
       const std::string name = MacroNameWithAt(text);
       return MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), corners);
     }
+    case 6: {
+      // A point, height h, direction d (1 across, 2 upright, 3 across and
+      // centred) and slots e to f joined as one text element.
+      geometry::PointF at;
+      if (count < 5 || !geometry::ValuePointGet(Plain(values[0]), at)) return 1;
+      const store::ValueHandle hv = Plain(values[1]);
+      if (hv.kind != store::kValueNumber) return 1;
+      const float h = store::ValueNumberGet(hv);
+      int16_t d = 0;
+      if (!(h >= kTextHeightLeast && h <= kTextHeightMost) || !Int(values, count, 2, d) ||
+          d < kTextAcross || d > kTextCentred || !Int(values, count, 3, a) ||
+          !Int(values, count, 4, b))
+        return 1;
+      const int16_t joined = MacroTextTable(kSlotsJoin, a, b, text);
+      if (joined < 0) return Checked(joined);
+      if (text.empty()) return 1;
+      if (MacroTextElementStore(at.x, at.y, h, d == kTextUpright,
+                                d == kTextCentred ? kAlignCentre : kAlignStart, text) != 0)
+        return 1;
+      if (!SlotTextMade()) {
+        SlotTextMade() = true;
+        DisplaySwitch() = 1;
+        SwitchWrite();
+      }
+      return 0;
+    }
+    case 10: {
+      if (!Int(values, count, 0, a)) return 1;
+      if (!InRange(a)) return Checked(kSlotOutOfRange);
+      if (!QuestionAsked("macom48", text)) return 1;
+      return Checked(MacroTextTable(kSlotSetWhole, a, 0, text));
+    }
+    case 14: {
+      if (!QuestionAsked("macom44", text)) return 1;
+      char* end = nullptr;
+      const double x = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || !std::isfinite(x)) {
+        Tell("macom50");
+        return 1;
+      }
+      MacroScalarNamed(MacroMessage("macom43"), static_cast<float>(x));
+      return 0;
+    }
+    case 37: {
+      // The edge and seam-line pair at the pick and its neighbouring pair,
+      // or the empty value when there is none.
+      if (count < 2 || !Text(values, count, 1, text)) return 1;
+      const store::ValueHandle picked = Plain(values[0]);
+      store::ValueHandle pairs = store::ValueEmpty();
+      if (picked.kind == store::kValueElementRef && SeamPairHook())
+        pairs = SeamPairHook()(picked, geometry::ValuePickPoint(picked));
+      const std::string name = MacroNameWithAt(text);
+      return MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), pairs);
+    }
     default:
-      // The menu, question, text-element and seam-pair commands of the group
-      // are not built yet.
+      // The menu of slots (item 8) is not built yet.
       store::NotAvailableTell();
       return 1;
   }
