@@ -35,13 +35,7 @@ class MacroComboTest : public macrotest::MacroTest {
     store::DrawAttrsCurrent().size = 1;
     MacroTest::TearDown();
   }
-  static float Scalar(const char* name) {
-    int16_t i = 0;
-    EXPECT_EQ(MacroSymbolFind(name, static_cast<int16_t>(std::strlen(name)), kListScal, &i),
-              kListScal)
-        << name;
-    return Macro().lists[kListScal - 1][i].scalar;
-  }
+  static float Scalar(const char* name) { return ScalarValue(name); }
   static void Playing() {
     store::MacroState().runState = store::kMacroPlaying;
     store::MacroState().currentLine = 0;

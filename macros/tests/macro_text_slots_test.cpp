@@ -210,14 +210,7 @@ TEST_F(MacroTextNumbers, ScalarValuesAreAppendedInTheirFormat) {
 TEST_F(MacroTextNumbers, SlotsReadAsNumbersAndComparedIntoScalars) {
   Start();
   macros::MacroTextSlotsReset();
-  auto scalar = [](const char* name) {
-    int16_t i = 0;
-    EXPECT_EQ(macros::MacroSymbolFind(name, static_cast<int16_t>(std::strlen(name)),
-                                      macros::kListScal, &i),
-              macros::kListScal)
-        << name;
-    return macros::Macro().lists[macros::kListScal - 1][i].scalar;
-  };
+  const auto scalar = [](const char* name) { return ScalarValue(name); };
   std::string text = "2.5/abc/none";
   ASSERT_EQ(macros::MacroTextTable(macros::kSlotSet, 1, 0, text), 3);
   typed_ = {"v", "same", "other"};
@@ -263,14 +256,6 @@ class MacroTextAsked : public macrotest::MacroTest {
     store::MacroState().runState = store::kMacroPlaying;
     store::MacroState().currentLine = 0;
     store::MacroState().lineCursor = 0;
-  }
-  static float Scalar(const char* name) {
-    int16_t i = 0;
-    EXPECT_EQ(macros::MacroSymbolFind(name, static_cast<int16_t>(std::strlen(name)),
-                                      macros::kListScal, &i),
-              macros::kListScal)
-        << name;
-    return macros::Macro().lists[macros::kListScal - 1][i].scalar;
   }
 };
 
@@ -339,7 +324,7 @@ TEST_F(MacroTextAsked, NumbersAskedGoIntoTheNamedScalar) {
     boxes_.clear();
     EXPECT_EQ(Command(14, {}), c.result) << c.typed.front();
     if (c.result == 0) {
-      EXPECT_FLOAT_EQ(Scalar("@w"), c.value);
+      EXPECT_FLOAT_EQ(ScalarValue("@w"), c.value);
       EXPECT_TRUE(boxes_.empty());
     } else {
       EXPECT_EQ(boxes_, std::vector<std::string>{"The answer is not a number."});
@@ -350,16 +335,7 @@ TEST_F(MacroTextAsked, NumbersAskedGoIntoTheNamedScalar) {
 
 TEST_F(MacroTextAsked, SlotsBecomeATextElementThatShowsTextsInBrackets) {
   Start();
-  input_.elementsStore = [](store::ValueHandle values) {
-    store::ValueHandle refs = store::ValueEmpty();
-    for (const store::ValueHandle& v : store::ValueListHandles(values)) {
-      geometry::ValueGeom g = geometry::ValueGeomGet(v);
-      refs = store::ValueListAppend(
-          refs, geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind, g.info.data(),
-                                             g.coords.data()));
-    }
-    return refs;
-  };
+  MadeElementsStored();
   std::string text = "(Front/38";
   ASSERT_EQ(macros::MacroTextTable(macros::kSlotSet, 1, 0, text), 2);
   // Texts in brackets hidden first: the first text element shows them.
