@@ -386,6 +386,13 @@ int16_t FormRun(const char* name, char* texts, int16_t textSlots, float* numbers
                 int16_t numberCount, int16_t* choices, int16_t choiceCount) {
   const int16_t run = S().runState;
   S().runState = store::kMacroSuspended;
+  // The buttons are choice panel 1: a form without choices of its own
+  // still needs its slot, or the dialog leaves them out.
+  int16_t buttons[1] = {};
+  if (choices == nullptr) {
+    choices = buttons;
+    choiceCount = 1;
+  }
   const int16_t answer = display::PanelDialogRun(name, 0, 1, texts, 2, numbers, 2, choices,
                                                  {textSlots, numberCount, choiceCount});
   S().runState = run;
