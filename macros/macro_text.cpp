@@ -11,6 +11,9 @@
 
 #include "display/areas.h"
 #include "display/layers.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panel_origin_modes.h"
+#include "display/panels/panels.h"
 #include "display/redraw_modes.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
@@ -26,6 +29,7 @@
 #include "macros/macro_play.h"
 #include "macros/macro_record.h"
 #include "macros/macro_size_text.h"
+#include "macros/var_screen.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -301,12 +305,84 @@ bool& SlotTextMade() {
   return made;
 }
 
+// The menu of slots: panel 1 the choices (buttons), panel 2 the second
+// column and the title (labels).
+constexpr int16_t kMenuChoices = 1, kMenuLabels = 2;
+constexpr int16_t kPanelsNewDialog = 0;
+
+void MenuLabel(int16_t row, int16_t column, const std::string& text) {
+  if (text.empty()) return;
+  display::PanelLayoutSet(row, column, 0, 0, 0, 7);
+  display::PanelItemAdd(display::kItemAddNew, kMenuLabels, 0, 0, 0,
+                        static_cast<int16_t>(text.size()), text.c_str(),
+                        static_cast<int16_t>(text.size()));
+}
+
 MacroSeamPairHook& SeamPairHook() {
   static MacroSeamPairHook hook;
   return hook;
 }
 
 }  // namespace
+
+int16_t MacroTextMenu(int16_t a, int16_t b, int16_t row, int16_t column, int16_t second) {
+  if (b == 0) b = a;
+  if (!InRange(a) || !InRange(b) || b <= a) return kSlotOutOfRange;
+  const int16_t count = static_cast<int16_t>(b - a);
+  if (second > 0 && (!InRange(static_cast<int16_t>(second + 1)) ||
+                     !InRange(static_cast<int16_t>(second + count))))
+    return kSlotOutOfRange;
+  row = std::clamp<int16_t>(row, 0, 60);
+  column = std::clamp<int16_t>(column, 0, 200);
+  int16_t first = 1, wide = 1;
+  for (int16_t k = 1; k <= count; ++k) {
+    first = std::max<int16_t>(first, At(static_cast<int16_t>(a + k)).length);
+    if (second > 0) wide = std::max<int16_t>(wide, At(static_cast<int16_t>(second + k)).length);
+  }
+  const int16_t titleWidth = At(a).length;
+  const int16_t columns =
+      static_cast<int16_t>(std::max<int>(titleWidth, first + 2 + (second > 0 ? wide + 1 : 0)) + 2);
+  display::PanelsReset(kPanelsNewDialog);
+  // The panel stands at the row and column given, not where dialogs go.
+  int16_t zero[2] = {0, 0};
+  display::PanelOrigin(display::kOriginSet, zero);
+  store::PixelRect box;
+  store::CellToPixels(0, row, column, columns, &box);
+  const int16_t bottom = static_cast<int16_t>(box.top + (count + 3) * (box.bottom - box.top));
+  display::PanelPlace(1, box.left, box.top, box.right, bottom, "VMC", 3, 0, 0);
+  MenuLabel(static_cast<int16_t>(row + 1), static_cast<int16_t>(column + 1), TextOf(At(a)));
+  for (int16_t k = 1; k <= count; ++k) {
+    const std::string t = TextOf(At(static_cast<int16_t>(a + k)));
+    display::PanelLayoutSet(static_cast<int16_t>(row + 1 + k), static_cast<int16_t>(column + 1), 0,
+                            1, 15, 7);
+    display::PanelItemAdd(display::kItemAddNew, kMenuChoices, 0, 0, 0,
+                          static_cast<int16_t>(first + 1), t.empty() ? " " : t.c_str(),
+                          static_cast<int16_t>(t.empty() ? 1 : t.size()));
+    if (second > 0)
+      MenuLabel(static_cast<int16_t>(row + 1 + k), static_cast<int16_t>(column + first + 3),
+                TextOf(At(static_cast<int16_t>(second + k))));
+  }
+  display::PanelChoicesDefine(kMenuChoices, display::kPanelButton, -1, 0, nullptr, nullptr);
+  display::PanelChoicesDefine(kMenuLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
+  store::MacroStateRecord& state = store::MacroState();
+  const int16_t run = state.runState;
+  state.runState = store::kMacroWaiting;
+  const std::string prompt = MacroMessage("mabftxt1");
+  store::Input().PromptShow(prompt.c_str(), static_cast<int16_t>(prompt.size()),
+                            store::kPromptColour);
+  int16_t chosen = 0;
+  for (;;) {
+    int16_t panel = 0, item = 0;
+    if (!display::PanelsWaitAnswer(&panel, &item)) continue;
+    if (panel == kMenuChoices && item >= 1 && item <= count) chosen = item;
+    if (chosen != 0 || panel == 0) break;
+  }
+  state.runState = run;
+  // The panel goes, and the input steps that follow start from idle input.
+  VarScreenEnd();
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
+  return chosen;
+}
 
 void MacroSeamPairSet(MacroSeamPairHook hook) { SeamPairHook() = std::move(hook); }
 
@@ -604,10 +680,20 @@ int16_t MacroTextSlotCommands(int16_t item, const store::ValueHandle* values, in
       const std::string name = MacroNameWithAt(text);
       return MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), pairs);
     }
-    default:
-      // The menu of slots (item 8) is not built yet.
-      store::NotAvailableTell();
-      return 1;
+    case 8: {
+      // Slots a to b as a menu at row c, column d, slot e's followers
+      // beside; the chosen slot's number goes into a named scalar.
+      int16_t row = 0, column = 0, e = 0;
+      if (!Int(values, count, 0, a) || !Int(values, count, 1, b) || !Int(values, count, 2, row) ||
+          !Int(values, count, 3, column) || !Int(values, count, 4, e))
+        return 1;
+      const int16_t chosen = MacroTextMenu(a, b, row, column, e);
+      if (chosen < 0) return Checked(chosen);
+      if (chosen == 0) return 1;
+      MacroScalarNamed(MacroMessage("macom47"), static_cast<float>(a + chosen));
+      return 0;
+    }
+    default: return 1;
   }
 }
 

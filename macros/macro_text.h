@@ -83,6 +83,12 @@ std::string MacroTextColumns(const std::string* texts, const int* widths, int co
 // above 0 (cut to that width when longer).
 std::string MacroSlotNumberText(double value, int16_t format);
 
+// Slots a + 1 to b as a menu under the title of slot a, at text row `row`
+// and column `column`, the texts of slots second + 1 on beside them when
+// `second` is above 0, in a panel captioned "VMC". The chosen item (1 for
+// slot a + 1), 0 when the user left it, or -2 for a slot out of range.
+int16_t MacroTextMenu(int16_t a, int16_t b, int16_t row, int16_t column, int16_t second);
+
 // The text-display switch: 1 texts beginning with "(" are drawn, 0 not.
 int16_t MacroDisplaySwitch();
 

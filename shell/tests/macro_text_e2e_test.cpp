@@ -75,5 +75,12 @@ TEST_F(MacroTextEndToEnd, SlotsAskedAndWrittenAsAText) {
   EXPECT_NE(recorded.find("vt14 Width? 40 w "), std::string::npos) << recorded;
 }
 
+TEST_F(MacroTextEndToEnd, SlotsShownAsAMenuGiveTheChosenSlot) {
+  ScriptRunVisit(kScripts / "slot_menu.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  const std::vector<uint8_t> chosen = Left("menu.txt");
+  EXPECT_EQ(std::string(chosen.begin(), chosen.end()), "3\n");
+}
+
 }  // namespace
 }  // namespace shell
