@@ -11,10 +11,12 @@
 #include "display/panels/panel_dialog.h"
 #include "macros/macro_combo.h"
 #include "macros/macro_data.h"
+#include "macros/macro_menu.h"
 #include "macros/macro_play.h"
 #include "macros/tests/macro_fixture.h"
 #include "store/drawing_attributes.h"
 #include "store/macro_state.h"
+#include "store/screen_services.h"
 
 namespace {
 
@@ -113,6 +115,18 @@ TEST_F(MacroComboTest, RecordedSetUpStepsThroughTheToggledSizesAndBack) {
   EXPECT_FLOAT_EQ(Scalar("@s1"), 40);
   EXPECT_EQ(store::DrawAttrsCurrent().size, 23);
   EXPECT_EQ(MacroComboCommands(3), 1);
+}
+
+TEST_F(MacroComboTest, WithoutAnOpenMacroTheCommandsSaySo) {
+  // The facility is off: no tier is asked and no size changes.
+  for (int16_t item : {1, 2, 3}) {
+    store::NoticeTell("");
+    prompts_.clear();
+    EXPECT_EQ(MacroMenuRun(12, item, nullptr, 0), 1) << item;
+    EXPECT_STREQ(store::NoticeLast(), "No macro is open.") << item;
+    EXPECT_TRUE(prompts_.empty()) << item;
+    EXPECT_EQ(store::DrawAttrsCurrent().size, 21);
+  }
 }
 
 TEST_F(MacroComboTest, CancelledDialogsLeaveNoSetUp) {
