@@ -21,6 +21,7 @@
 #include "geometry/value_joints.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
+#include "macros/macro_combo.h"
 #include "macros/macro_commands_standin.h"
 #include "macros/macro_text.h"
 #include "macros/macro_construct.h"
@@ -796,6 +797,7 @@ int16_t MacroCommandGroupsRun(int16_t group, int16_t item, const store::ValueHan
     case kGroupPoints: MacroPointCommands(item, values, count); return 1;
     case kGroupControl: MacroControlCommand(item); return 1;
     case kGroupConfirm: MacroConfirm(); return 1;
+    case kGroupCombination: MacroComboCommands(item); return 1;
     case kGroupConstruct: MacroConstructCommands(item, values, count); return 1;
     case kGroupSymbols: MacroSymbolCommands(item, values, count); return 1;
     case kGroupMatch: MacroMatchPointCommands(item, values, count); return 1;

@@ -1,8 +1,6 @@
-// Stand-in for the rest of the macro page's commands: the macro command set
-// (point, symbol, matching-point and pick-position commands, confirmation,
-// forgetting in a box), the jumps and labels, the
-// combination patterns, the construction commands, the user dialogs and
-// the element-name mode. Each tells the user that it is not available yet.
+// Stand-in for the rest of the macro page's commands: the element-name mode
+// (group 18) and any item of the command set that is not built. Each tells
+// the user that it is not available yet.
 #pragma once
 
 #include <cstdint>

@@ -525,7 +525,8 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
   const bool onOpenMacro = group == kGroupSave || group == kGroupFormula ||
                            (group == kGroupLists && item <= 5) || group == kGroupLabels ||
                            group == kGroupCall || group == kGroupMeasure || group == kGroupAssign ||
-                           group == kGroupChain || (group == kGroupStart && item == 10);
+                           group == kGroupChain || group == kGroupCombination ||
+                           (group == kGroupStart && item == 10);
   if (onOpenMacro && s.mode != store::kMacroOn) {
     Tell(MacroMessage("maoff1"));
     return 1;

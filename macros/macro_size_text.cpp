@@ -29,6 +29,7 @@ namespace {
 
 constexpr float kHeightLeast = 0.001f, kHeightMost = 1000.0f;
 constexpr int16_t kHorizontal = 1, kVertical = 2;
+constexpr int16_t kAlignAsSet = 0;
 constexpr int kNameShown = 6;
 constexpr int kLayerQuotientFirst = 2, kLayerQuotientLast = 11;
 constexpr int kTextMax = 1000;
@@ -135,6 +136,14 @@ int16_t MacroTextWrite(const store::ValueHandle* values, int16_t count) {
       MacroTextExpand(std::string(typed, static_cast<size_t>(std::max<int16_t>(length, 0))),
                       [](std::string& name) { return ScalarNameArg(name); });
   if (text.empty()) return 1;
+  return MacroTextElementStore(at.x, at.y, h, d == static_cast<float>(kVertical), kAlignAsSet,
+                               text);
+}
+
+int16_t MacroTextElementStore(float x, float y, float h, bool vertical, int16_t hAlign,
+                              const std::string& text) {
+  MacroLastResultSet({});
+  if (text.empty()) return 1;
   // The text takes h for its width, height and pitch, then the settings
   // are as they were.
   float reals[7] = {}, saved[7] = {};
@@ -144,12 +153,13 @@ int16_t MacroTextWrite(const store::ValueHandle* values, int16_t count) {
   std::copy(std::begin(saved), std::end(saved), reals);
   std::copy(std::begin(savedShorts), std::end(savedShorts), shorts);
   reals[0] = reals[1] = reals[2] = h;
-  shorts[0] = d == static_cast<float>(kVertical) ? 1 : 0;
+  shorts[0] = vertical ? 1 : 0;
+  if (hAlign != kAlignAsSet) shorts[2] = hAlign;
   store::TextSettingsAccess(store::kTextRealsSet, reals);
   store::TextSettingsAccess(store::kTextShortsSet, shorts);
   const store::ValueHandle made = geometry::TextValueMake(
       store::ValueStringMake(text.c_str(), static_cast<int16_t>(text.size())),
-      geometry::PointValueMake(at.x, at.y), store::ValueEmpty());
+      geometry::PointValueMake(x, y), store::ValueEmpty());
   store::TextSettingsAccess(store::kTextShortsSet, savedShorts);
   store::TextSettingsAccess(store::kTextRealsSet, saved);
   store::ValueHandle stored = store::Input().ElementsStore(made);

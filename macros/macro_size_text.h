@@ -25,6 +25,15 @@ std::string MacroTextExpand(const std::string& text,
 // height and pitch h, and made the command's result. 0, or 1 when refused.
 int16_t MacroTextWrite(const store::ValueHandle* values, int16_t count);
 
+// A text element of `text` at a point with width, height and pitch h,
+// across or upright, aligned horizontally by `hAlign` (1 to 3; 0 as the text
+// settings have it): stored with
+// the text settings put back afterwards, recorded as a made element while
+// the facility records and made the command's result. 0, or 1 when nothing
+// was stored.
+int16_t MacroTextElementStore(float x, float y, float h, bool vertical, int16_t hAlign,
+                              const std::string& text);
+
 // Item 11's dialog: nine sizes a page from the remembered first size;
 // `chosen` in and out (in size order, at most 100). 0 confirmed, 1
 // cancelled (`chosen` emptied).

@@ -11,18 +11,25 @@
 
 #include "display/areas.h"
 #include "display/layers.h"
+#include "display/panels/panel_item_add_modes.h"
+#include "display/panels/panel_origin_modes.h"
+#include "display/panels/panels.h"
 #include "display/redraw_modes.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "files/size_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
+#include "geometry/value_queries.h"
 #include "files/work_folder.h"
 #include "macros/macro_cmd_set.h"
 #include "macros/macro_data.h"
+#include "macros/macro_jump.h"
 #include "macros/macro_lists.h"
 #include "macros/macro_play.h"
 #include "macros/macro_record.h"
+#include "macros/macro_size_text.h"
+#include "macros/var_screen.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -61,6 +68,10 @@ std::FILE*& OutputFile() {
 constexpr int kSizeNameShown = 6;
 constexpr size_t kPatternNameShown = 36;
 constexpr int16_t kJoinedMax = 32767;
+// Item 6's height range and directions, and the alignments they give.
+constexpr float kTextHeightLeast = 0.001f, kTextHeightMost = 1000.0f;
+constexpr int16_t kTextAcross = 1, kTextUpright = 2, kTextCentred = 3;
+constexpr int16_t kAlignStart = 1, kAlignCentre = 2;
 
 bool InRange(int16_t n) { return n >= 1 && n <= kTextSlots; }
 Slot& At(int16_t n) { return Slots()[static_cast<size_t>(n - 1)]; }
@@ -267,11 +278,120 @@ std::string AreaTextAt(geometry::PointF at) {
   return text + "/" + layerName + "/" + parts.letters[1] + "/" + parts.letters[2];
 }
 
+// Items 10 and 14: the question and the default answer, taken from the
+// played line or typed (and written into the line while recording); while
+// the macro plays the question is shown to the user, whose answer, when not
+// empty, replaces the default. false when the user abandons it.
+bool QuestionAsked(const char* defaultKey, std::string& answer) {
+  std::string question;
+  if (!MacroTextArg("macom42", question) || !MacroTextArg(defaultKey, answer)) return false;
+  if (!store::MacroPlayingNow()) return true;
+  // The user answers, not the macro's line.
+  store::MacroStateRecord& state = store::MacroState();
+  const int16_t before = state.runState;
+  state.runState = store::kMacroRecording;
+  std::string typed;
+  const int16_t r = MacroPromptText(question.c_str(), typed);
+  state.runState = before;
+  if (r == kPromptAbandoned) return false;
+  if (!typed.empty()) answer = typed;
+  return true;
+}
+
+// Whether item 6 has made a text element in this run: the first turns the
+// display of texts in brackets on.
+bool& SlotTextMade() {
+  static bool made = false;
+  return made;
+}
+
+// The menu of slots: panel 1 the choices (buttons), panel 2 the second
+// column and the title (labels).
+constexpr int16_t kMenuChoices = 1, kMenuLabels = 2;
+constexpr int16_t kPanelsNewDialog = 0;
+
+void MenuLabel(int16_t row, int16_t column, const std::string& text) {
+  if (text.empty()) return;
+  display::PanelLayoutSet(row, column, 0, 0, 0, 7);
+  display::PanelItemAdd(display::kItemAddNew, kMenuLabels, 0, 0, 0,
+                        static_cast<int16_t>(text.size()), text.c_str(),
+                        static_cast<int16_t>(text.size()));
+}
+
+MacroSeamPairHook& SeamPairHook() {
+  static MacroSeamPairHook hook;
+  return hook;
+}
+
 }  // namespace
+
+int16_t MacroTextMenu(int16_t a, int16_t b, int16_t row, int16_t column, int16_t second) {
+  if (b == 0) b = a;
+  if (!InRange(a) || !InRange(b) || b <= a) return kSlotOutOfRange;
+  const int16_t count = static_cast<int16_t>(b - a);
+  if (second > 0 && (!InRange(static_cast<int16_t>(second + 1)) ||
+                     !InRange(static_cast<int16_t>(second + count))))
+    return kSlotOutOfRange;
+  row = std::clamp<int16_t>(row, 0, 60);
+  column = std::clamp<int16_t>(column, 0, 200);
+  int16_t first = 1, wide = 1;
+  for (int16_t k = 1; k <= count; ++k) {
+    first = std::max<int16_t>(first, At(static_cast<int16_t>(a + k)).length);
+    if (second > 0) wide = std::max<int16_t>(wide, At(static_cast<int16_t>(second + k)).length);
+  }
+  const int16_t titleWidth = At(a).length;
+  const int16_t columns =
+      static_cast<int16_t>(std::max<int>(titleWidth, first + 2 + (second > 0 ? wide + 1 : 0)) + 2);
+  display::PanelsReset(kPanelsNewDialog);
+  // The panel stands at the row and column given, not where dialogs go.
+  int16_t zero[2] = {0, 0};
+  display::PanelOrigin(display::kOriginSet, zero);
+  store::PixelRect box;
+  store::CellToPixels(0, row, column, columns, &box);
+  const int16_t bottom = static_cast<int16_t>(box.top + (count + 3) * (box.bottom - box.top));
+  display::PanelPlace(1, box.left, box.top, box.right, bottom, "VMC", 3, 0, 0);
+  MenuLabel(static_cast<int16_t>(row + 1), static_cast<int16_t>(column + 1), TextOf(At(a)));
+  for (int16_t k = 1; k <= count; ++k) {
+    const std::string t = TextOf(At(static_cast<int16_t>(a + k)));
+    display::PanelLayoutSet(static_cast<int16_t>(row + 1 + k), static_cast<int16_t>(column + 1), 0,
+                            1, 15, 7);
+    display::PanelItemAdd(display::kItemAddNew, kMenuChoices, 0, 0, 0,
+                          static_cast<int16_t>(first + 1), t.empty() ? " " : t.c_str(),
+                          static_cast<int16_t>(t.empty() ? 1 : t.size()));
+    if (second > 0)
+      MenuLabel(static_cast<int16_t>(row + 1 + k), static_cast<int16_t>(column + first + 3),
+                TextOf(At(static_cast<int16_t>(second + k))));
+  }
+  display::PanelChoicesDefine(kMenuChoices, display::kPanelButton, -1, 0, nullptr, nullptr);
+  display::PanelChoicesDefine(kMenuLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
+  store::MacroStateRecord& state = store::MacroState();
+  const int16_t run = state.runState;
+  state.runState = store::kMacroWaiting;
+  const std::string prompt = MacroMessage("mabftxt1");
+  store::Input().PromptShow(prompt.c_str(), static_cast<int16_t>(prompt.size()),
+                            store::kPromptColour);
+  int16_t chosen = 0;
+  for (;;) {
+    int16_t panel = 0, item = 0;
+    if (!display::PanelsWaitAnswer(&panel, &item)) continue;
+    if (panel == kMenuChoices && item >= 1 && item <= count) chosen = item;
+    if (chosen != 0 || panel == 0) break;
+  }
+  state.runState = run;
+  // The panel goes, and the input steps that follow start from idle input.
+  VarScreenEnd();
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
+  return chosen;
+}
+
+void MacroSeamPairSet(MacroSeamPairHook hook) { SeamPairHook() = std::move(hook); }
 
 std::string MacroTextSlot(int16_t n) { return InRange(n) ? TextOf(At(n)) : std::string(); }
 
-void MacroTextSlotsReset() { std::fill(Slots().begin(), Slots().end(), Slot{}); }
+void MacroTextSlotsReset() {
+  std::fill(Slots().begin(), Slots().end(), Slot{});
+  SlotTextMade() = false;
+}
 
 std::string MacroSlotFileName(const std::string& prefix, int16_t number) {
   const std::string three = prefix.substr(0, 3);
@@ -506,11 +626,74 @@ int16_t MacroTextSlotCommands(int16_t item, const store::ValueHandle* values, in
       const std::string name = MacroNameWithAt(text);
       return MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), corners);
     }
-    default:
-      // The menu, question, text-element and seam-pair commands of the group
-      // are not built yet.
-      store::NotAvailableTell();
-      return 1;
+    case 6: {
+      // A point, height h, direction d (1 across, 2 upright, 3 across and
+      // centred) and slots e to f joined as one text element.
+      geometry::PointF at;
+      if (count < 5 || !geometry::ValuePointGet(Plain(values[0]), at)) return 1;
+      const store::ValueHandle hv = Plain(values[1]);
+      if (hv.kind != store::kValueNumber) return 1;
+      const float h = store::ValueNumberGet(hv);
+      int16_t d = 0;
+      if (!(h >= kTextHeightLeast && h <= kTextHeightMost) || !Int(values, count, 2, d) ||
+          d < kTextAcross || d > kTextCentred || !Int(values, count, 3, a) ||
+          !Int(values, count, 4, b))
+        return 1;
+      const int16_t joined = MacroTextTable(kSlotsJoin, a, b, text);
+      if (joined < 0) return Checked(joined);
+      if (text.empty()) return 1;
+      if (MacroTextElementStore(at.x, at.y, h, d == kTextUpright,
+                                d == kTextCentred ? kAlignCentre : kAlignStart, text) != 0)
+        return 1;
+      if (!SlotTextMade()) {
+        SlotTextMade() = true;
+        DisplaySwitch() = 1;
+        SwitchWrite();
+      }
+      return 0;
+    }
+    case 10: {
+      if (!Int(values, count, 0, a)) return 1;
+      if (!InRange(a)) return Checked(kSlotOutOfRange);
+      if (!QuestionAsked("macom48", text)) return 1;
+      return Checked(MacroTextTable(kSlotSetWhole, a, 0, text));
+    }
+    case 14: {
+      if (!QuestionAsked("macom44", text)) return 1;
+      char* end = nullptr;
+      const double x = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || !std::isfinite(x)) {
+        Tell("macom50");
+        return 1;
+      }
+      MacroScalarNamed(MacroMessage("macom43"), static_cast<float>(x));
+      return 0;
+    }
+    case 37: {
+      // The edge and seam-line pair at the pick and its neighbouring pair,
+      // or the empty value when there is none.
+      if (count < 2 || !Text(values, count, 1, text)) return 1;
+      const store::ValueHandle picked = Plain(values[0]);
+      store::ValueHandle pairs = store::ValueEmpty();
+      if (picked.kind == store::kValueElementRef && SeamPairHook())
+        pairs = SeamPairHook()(picked, geometry::ValuePickPoint(picked));
+      const std::string name = MacroNameWithAt(text);
+      return MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), pairs);
+    }
+    case 8: {
+      // Slots a to b as a menu at row c, column d, slot e's followers
+      // beside; the chosen slot's number goes into a named scalar.
+      int16_t row = 0, column = 0, e = 0;
+      if (!Int(values, count, 0, a) || !Int(values, count, 1, b) || !Int(values, count, 2, row) ||
+          !Int(values, count, 3, column) || !Int(values, count, 4, e))
+        return 1;
+      const int16_t chosen = MacroTextMenu(a, b, row, column, e);
+      if (chosen < 0) return Checked(chosen);
+      if (chosen == 0) return 1;
+      MacroScalarNamed(MacroMessage("macom47"), static_cast<float>(a + chosen));
+      return 0;
+    }
+    default: return 1;
   }
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "store/value_heap.h"
@@ -45,7 +46,8 @@ enum TextTableOperation : int16_t {
 
 // The text of slot n (1 to 500), empty out of range.
 std::string MacroTextSlot(int16_t n);
-// Every slot emptied (the run's start, tests).
+// Every slot emptied, and the first text element of item 6 still to come
+// (the run's start, tests).
 void MacroTextSlotsReset();
 
 // One operation on slots a to b (b 0: a alone). text is the operation's
@@ -81,8 +83,22 @@ std::string MacroTextColumns(const std::string* texts, const int* widths, int co
 // above 0 (cut to that width when longer).
 std::string MacroSlotNumberText(double value, int16_t format);
 
+// Slots a + 1 to b as a menu under the title of slot a, at text row `row`
+// and column `column`, the texts of slots second + 1 on beside them when
+// `second` is above 0, in a panel captioned "VMC". The chosen item (1 for
+// slot a + 1), 0 when the user left it, or -2 for a slot out of range.
+int16_t MacroTextMenu(int16_t a, int16_t b, int16_t row, int16_t column, int16_t second);
+
 // The text-display switch: 1 texts beginning with "(" are drawn, 0 not.
 int16_t MacroDisplaySwitch();
+
+// Item 37's search, which the seam code answers (registered by the shell):
+// for a picked element and its pick point, the list of the pattern edge,
+// its seam line, the neighbouring edge and its seam line; the empty value
+// when the pick is on no such pair.
+using MacroSeamPairHook =
+    std::function<store::ValueHandle(store::ValueHandle picked, store::ValueHandle point)>;
+void MacroSeamPairSet(MacroSeamPairHook hook);
 
 // The commands of group 20 with their input values. Item 0 reads the
 // text-display switch (program start). 0 done, 1 refused or failed.

@@ -11,6 +11,8 @@
 #include "display/input_state.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
+#include "display/stroke_font.h"
+#include "display/text_element.h"
 #include "display/size_visible_modes.h"
 #include "display/view.h"
 #include "display/world_screen_modes.h"
@@ -42,6 +44,9 @@ constexpr int16_t kTestOutside = 2;
 constexpr int16_t kTestCrossing = 1;
 constexpr int16_t kPanelPoints = 5;
 constexpr int kDrawingPass = 3;
+constexpr float kTextLettersPixels = 6.0f;  // taller texts are drawn in letters
+constexpr int32_t kTextCharsMost = 1000;
+constexpr double kRadian = 0.017453292519943295;
 
 struct Writer {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(kPanelDefHeaderBytes, 0);
@@ -218,6 +223,69 @@ int16_t PointWrite(Writer& w, PointF p) {
   return results.Value();
 }
 
+// A text as the strokes of its stroke-font glyphs where the view shows texts
+// in letters (display mode 1, or mode 2 and taller than 6 pixels), else as
+// the "+" mark the view shows in its place. `data` is the nine-float text
+// geometry, `record` the text record.
+int16_t TextWrite(Writer& w, const float* data, const int16_t* record) {
+  const float h = data[2];
+  const int16_t mode = store::TextDisplayMode();
+  if (!(mode == 1 || (mode == 2 && h / CurrentScale() > kTextLettersPixels))) {
+    store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+    const int16_t pen = attrs.penKind;
+    attrs.penKind = 1;
+    const int16_t r = PointWrite(w, PointF{data[0], data[1]});
+    attrs.penKind = pen;
+    return r;
+  }
+  const double e = h / 16.0;
+  if (!(e >= 0.0001)) return kTestOutside;
+  int32_t length = 0;
+  const char* text = display::TextElementText(record, &length);
+  const int32_t n = std::min(display::SjisTextCount(text, length), kTextCharsMost);
+  const bool vertical = record[0] == 1;
+  const double pitch = data[4], width = data[3];
+  const double a = (vertical ? data[7] - 90.0 : data[7]) * kRadian;
+  const double turn = a + data[8] * kRadian;
+  const double slant = std::tan(data[6] * kRadian);
+  double s = (1 - record[2]) * ((n - 1) * pitch + width) / 2.0;
+  if (vertical) s += width;
+  const double lift = (1 - record[3]) * h / 2.0;
+  double ox = data[0] + s * std::cos(a) + lift * std::cos(a + kRadian * 90.0);
+  double oy = data[1] + s * std::sin(a) + lift * std::sin(a + kRadian * 90.0);
+  store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+  const int16_t style = attrs.lineStyle;
+  attrs.lineStyle = 1;
+  Results results;
+  uint8_t strokes[display::kStrokeGlyphMax];
+  int32_t position = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t code = display::SjisCharNext(text, &position, length);
+    if (code == -1) break;
+    int16_t count = 0;
+    if (display::StrokeFontGlyphIo(1, code, strokes, &count) != 0) count = 0;
+    bool down = false;
+    PointF last{};
+    for (int i = 0; i < std::min<int>(count, display::kStrokeGlyphMax); ++i) {
+      if (strokes[i] == display::kStrokePenUp) {
+        down = false;
+        continue;
+      }
+      const double gy = (strokes[i] / display::kStrokeGridColumns) * e;
+      const double gx = (strokes[i] % display::kStrokeGridColumns) * e + gy * slant;
+      const PointF p{static_cast<float>(gx * std::cos(turn) - gy * std::sin(turn) + ox),
+                     static_cast<float>(gx * std::sin(turn) + gy * std::cos(turn) + oy)};
+      if (down) results.Add(SegmentWrite(w, last, p));
+      last = p;
+      down = true;
+    }
+    ox += pitch * std::cos(a);
+    oy += pitch * std::sin(a);
+  }
+  attrs.lineStyle = style;
+  return results.Value();
+}
+
 void ItemWrite(Writer& w, const float* data, const int16_t* aux, int16_t colour) {
   uint8_t bytes[kMenuItemBytes] = {};
   std::memcpy(bytes, aux, kMenuItemBytes);
@@ -306,6 +374,7 @@ int16_t DrawingElementWrite(Writer& w, int pass, int16_t kind, const float* rec,
       case store::kKindArc: return ArcWrite(w, geometry::ArcRecFromGeom(points));
       case store::kKindCurve: return CurveWrite(w, points, aux[0]);
       case store::kKindOutline: return OutlineWrite(w, points, aux);
+      case store::kKindText: return TextWrite(w, rec, aux);
       default: return kTestOutside;
     }
   }
@@ -352,6 +421,7 @@ bool Compiled(int16_t kind) {
     case store::kKindArc:
     case store::kKindCurve:
     case store::kKindPolyline:
+    case store::kKindText:
     case store::kKindOutline: return true;
     default: return false;
   }
@@ -374,7 +444,8 @@ std::vector<Element> ElementsRead(int16_t count) {
     const int floats =
         std::clamp(2 * std::max(points, 0) + 4, 12, static_cast<int>(store::kElementRecFloats));
     e.rec.assign(b.rec, b.rec + floats);
-    e.aux.assign(b.aux, b.aux + kAuxCopied);
+    // A text's record holds its bytes after its five shorts.
+    e.aux.assign(b.aux, b.aux + (kind == store::kKindText ? store::kElementAuxShorts : kAuxCopied));
     out.push_back(std::move(e));
   }
   return out;

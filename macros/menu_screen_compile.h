@@ -1,7 +1,9 @@
 // The screen definition compiler: the drawing of work file 1 (menu-screen
 // items of kind 33, panel polylines and ordinary elements) turned into the
 // panel definition file that the in-window dialogs load (".ptn"), in the
-// pixels of the current view, drawn on the screen as it is compiled.
+// pixels of the current view, drawn on the screen as it is compiled. Texts
+// are written as the strokes of their stroke-font glyphs, or as a point
+// mark where the view shows them as one.
 //
 // The file holds, from page 1 on: a 342-byte header (56 item counts of the
 // groups -8 to 47, the count of drawn elements, 56 positions where each

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "display/panels/panel_dialog.h"
+#include "display/screen_palette.h"
 #include "display/redraw_modes.h"
 #include "display/view.h"
+#include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "macros/menu_screen_compile.h"
 #include "macros/menu_screen_items.h"
@@ -15,6 +17,8 @@
 #include "platform/ui/dialogs.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
+#include "store/value_heap.h"
+#include "store/value_lists.h"
 
 namespace macros {
 
@@ -27,6 +31,51 @@ constexpr int kBranchFlag = 45;
 constexpr int kOverlapFlag = 46;
 constexpr int16_t kAnswerAgain = -1;
 constexpr int16_t kScreenZeroAnswer = 32767;
+// Where the floppy request is written on the screen, and in which colours.
+constexpr int16_t kRequestRow = 10, kRequestColumn = 10, kRequestColour = 2;
+constexpr int16_t kReadyRow = 16, kReadyColumn = 15, kReadyColour = 6;
+// The floppy of a screen's selection: the removable drive "b:", mapped to a
+// folder by the drive settings.
+constexpr const char* kFloppyFolder = "b:";
+
+std::string Message(const char* key) {
+  return messages::MessageTextGet(messages::kCategoryGeneral, key);
+}
+
+// A reply typed on the prompt line that starts with "y" or "Y".
+bool RepliedYes(const std::string& prompt) {
+  const store::ValueHandle v = store::Input().Text(prompt.c_str());
+  char text[256] = {};
+  int16_t length = 0;
+  if (store::ValueIsEmpty(v) || store::ValueStringGet(v, text, length) != 0 || length < 1)
+    return false;
+  return text[0] == 'y' || text[0] == 'Y';
+}
+
+// A floppy selection of volume n: the request on the screen, and on a yes
+// the pattern of the answered screen read from the floppy, shown, and
+// confirmed. true when the user confirmed it (the run ends).
+bool FloppyRead(const char* classification, int volume, int16_t answer) {
+  char name[13] = {};
+  MenuScreenFileName(classification, answer == kScreenZeroAnswer ? int16_t{0} : answer, name);
+  std::string pattern(name);
+  pattern = pattern.substr(0, pattern.find('.'));
+  char line[160] = {};
+  messages::MessageFormat(line, sizeof line, Message("scrflp1").c_str(), "ccd", classification[0],
+                          classification[1], volume);
+  display::ScreenTextAtCell(kRequestRow, kRequestColumn, kRequestColour, line,
+                            static_cast<int16_t>(std::strlen(line)));
+  messages::MessageFormat(line, sizeof line, Message("scrflp2").c_str(), "s", pattern.c_str());
+  display::ScreenTextAtCell(kRequestRow + 1, kRequestColumn, kRequestColour, line,
+                            static_cast<int16_t>(std::strlen(line)));
+  const std::string ready = Message("scrflp3");
+  display::ScreenTextAtCell(kReadyRow, kReadyColumn, kReadyColour, ready.c_str(),
+                            static_cast<int16_t>(ready.size()));
+  if (!RepliedYes(ready)) return false;
+  files::PatternFileLoad(files::kPatternLoadReplace, kFloppyFolder, pattern.c_str());
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
+  return RepliedYes(Message("scrflp4"));
+}
 
 }  // namespace
 
@@ -81,9 +130,8 @@ int16_t ScreenChainRun(const char* classification) {
       if (v.flags[k - 1] != 0) flag = k;
     if (flag == 0) continue;
     if (flag <= kLastFloppyFlag) {
-      // The pattern on the floppy of that volume is not read yet.
-      store::NotAvailableTell();
-      return 1;
+      if (FloppyRead(classification, flag, answer)) return 0;
+      continue;
     }
     current = answer == kScreenZeroAnswer ? int16_t{0} : answer;
     twice = flag == kOverlapFlag;

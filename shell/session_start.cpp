@@ -104,6 +104,7 @@
 #include "plot/decor_line.h"
 #include "plot/outline_draw.h"
 #include "seams/seam_command.h"
+#include "seams/seam_pair_pick.h"
 #include "shell/command_run.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
@@ -398,6 +399,15 @@ void GroupLinksSave(int16_t mode, const int16_t* map, int16_t count) {
   editing::GroupFileAccess(mode, 0, &group, const_cast<int16_t*>(map), nullptr, count);
 }
 
+// The macros' pick of an edge and seam-line pair: the edge, its seam line,
+// the neighbouring edge and its seam line as one list, or the empty value.
+store::ValueHandle SeamPairsOfPick(store::ValueHandle picked, store::ValueHandle point) {
+  seams::SeamPair pair;
+  if (seams::SeamPairPick(picked, point, pair) != 0) return store::ValueEmpty();
+  return store::ValueListCombine(pair.edgeValue, pair.seamLineValue, pair.nextEdgeValue,
+                                 pair.nextSeamLineValue);
+}
+
 }  // namespace
 
 void ShellHandlersSet(bool on) {
@@ -431,6 +441,8 @@ void ShellHandlersSet(bool on) {
   macros::VarServicesSet(on ? VariableServices() : macros::VarServices{});
   macros::MacroMatchMarksSet(on ? macros::MacroMatchMarksHook(&notches::NotchMatchMarksPlace)
                                 : macros::MacroMatchMarksHook{});
+  macros::MacroSeamPairSet(on ? macros::MacroSeamPairHook(&SeamPairsOfPick)
+                              : macros::MacroSeamPairHook{});
   grading::CheckSheetVarPanelSet(on ? &macros::VarPanelDraw : nullptr);
   if (on) {
     TextDrawServicesRegister();

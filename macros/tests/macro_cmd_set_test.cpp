@@ -366,17 +366,7 @@ TEST_F(MacroCommands, ATextTakesScalarsTheSizeAndTheLayerNames) {
 
 TEST_F(MacroCommands, ATextIsStoredAtItsPointAndRefusedOutsideItsRanges) {
   Start();
-  // The values stored as new elements, as the window's store does.
-  input_.elementsStore = [](ValueHandle values) {
-    ValueHandle refs = store::ValueEmpty();
-    for (const ValueHandle& v : store::ValueListHandles(values)) {
-      geometry::ValueGeom g = geometry::ValueGeomGet(v);
-      refs = store::ValueListAppend(
-          refs, geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind, g.info.data(),
-                                             g.coords.data()));
-    }
-    return refs;
-  };
+  MadeElementsStored();
   const auto text = [](const char* t) {
     return store::ValueStringMake(t, static_cast<int>(std::strlen(t)));
   };

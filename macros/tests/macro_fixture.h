@@ -15,8 +15,12 @@
 #include <string>
 
 #include "display/tests/display_test_support.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_measure.h"
 #include "macros/macro_answers.h"
 #include "macros/macro_data.h"
+#include "macros/macro_play.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/macro_state.h"
@@ -84,6 +88,29 @@ class MacroTest : public disptest::DrawingTest {
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
     return n;
+  }
+  // The value of a scalar of the macro; a failure when there is none.
+  static float ScalarValue(const char* name) {
+    int16_t i = 0;
+    EXPECT_EQ(macros::MacroSymbolFind(name, static_cast<int16_t>(std::strlen(name)),
+                                      macros::kListScal, &i),
+              macros::kListScal)
+        << name;
+    return macros::Macro().lists[macros::kListScal - 1][i].scalar;
+  }
+  // The values a command makes stored as new elements of work file 1, as
+  // the window's store does.
+  void MadeElementsStored() {
+    input_.elementsStore = [](store::ValueHandle values) {
+      store::ValueHandle refs = store::ValueEmpty();
+      for (const store::ValueHandle& v : store::ValueListHandles(values)) {
+        geometry::ValueGeom g = geometry::ValueGeomGet(v);
+        refs = store::ValueListAppend(
+            refs, geometry::ValueGeometryStore(1, store::ValueEmpty(), g.kind, g.info.data(),
+                                               g.coords.data()));
+      }
+      return refs;
+    };
   }
   static std::string Slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);

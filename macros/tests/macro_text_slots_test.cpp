@@ -12,8 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "macros/macro_text.h"
+#include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_measure.h"
 #include "macros/macro_data.h"
+#include "macros/macro_record.h"
+#include "macros/macro_text.h"
+#include "store/work_file.h"
 #include "macros/tests/macro_fixture.h"
 #include "macros/tests/menu_screen_fixture.h"
 
@@ -205,14 +210,7 @@ TEST_F(MacroTextNumbers, ScalarValuesAreAppendedInTheirFormat) {
 TEST_F(MacroTextNumbers, SlotsReadAsNumbersAndComparedIntoScalars) {
   Start();
   macros::MacroTextSlotsReset();
-  auto scalar = [](const char* name) {
-    int16_t i = 0;
-    EXPECT_EQ(macros::MacroSymbolFind(name, static_cast<int16_t>(std::strlen(name)),
-                                      macros::kListScal, &i),
-              macros::kListScal)
-        << name;
-    return macros::Macro().lists[macros::kListScal - 1][i].scalar;
-  };
+  const auto scalar = [](const char* name) { return ScalarValue(name); };
   std::string text = "2.5/abc/none";
   ASSERT_EQ(macros::MacroTextTable(macros::kSlotSet, 1, 0, text), 3);
   typed_ = {"v", "same", "other"};
@@ -231,6 +229,184 @@ TEST_F(MacroTextNumbers, SlotsReadAsNumbersAndComparedIntoScalars) {
   EXPECT_EQ(macros::MacroTextSlotCommands(9, v.data(), 1), 1);
   EXPECT_TRUE(prompts_.empty());
   macros::MacroTextSlotsReset();
+}
+
+}  // namespace
+
+namespace {
+
+// The slot commands that ask, make a text element or hand over seam pairs,
+// as the macro page reaches them while a macro records or plays.
+class MacroTextAsked : public macrotest::MacroTest {
+ protected:
+  void SetUp() override {
+    MacroTest::SetUp();
+    macros::MacroTextSlotsReset();
+    input_.okBox = [this](const char* text) { boxes_.push_back(text ? text : ""); };
+  }
+  void TearDown() override {
+    macros::MacroTextSlotsReset();
+    macros::MacroSeamPairSet({});
+    MacroTest::TearDown();
+  }
+  static int16_t Command(int16_t item, std::vector<store::ValueHandle> v) {
+    return macros::MacroTextSlotCommands(item, v.data(), static_cast<int16_t>(v.size()));
+  }
+  static void Playing() {
+    store::MacroState().runState = store::kMacroPlaying;
+    store::MacroState().currentLine = 0;
+    store::MacroState().lineCursor = 0;
+  }
+};
+
+TEST_F(MacroTextAsked, QuestionsAreRecordedThenAskedOfTheUserWhilePlaying) {
+  // Recording: the question and the default are typed and written into the
+  // line; the slot takes the default. Playing: the question comes from the
+  // line and is shown; a typed answer replaces the default, an empty one
+  // keeps it.
+  struct Case {
+    bool playing;
+    std::deque<std::string> typed;
+    const char* slot;
+    const char* line;  // the line after the command
+  } cases[] = {
+      {false, {"Name?", "Bob"}, "Bob", "Name? Bob "},
+      {true, {""}, "Bob", "Name? Bob"},
+      {true, {"Ann/Lee"}, "Ann/Lee", "Name? Bob"},  // "/" an ordinary character
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Start(c.playing ? std::initializer_list<const char*>{"Name? Bob"}
+                    : std::initializer_list<const char*>{});
+    if (c.playing) Playing();
+    macros::MacroTextSlotsReset();
+    typed_ = c.typed;
+    prompts_.clear();
+    EXPECT_EQ(Command(10, {screentest::Num(7)}), 0) << c.slot;
+    EXPECT_EQ(macros::MacroTextSlot(7), c.slot);
+    EXPECT_EQ(macros::MacroTextSlot(8), "");
+    EXPECT_EQ(macros::Macro().lines[0], c.line);
+    const std::vector<std::string> asked =
+        c.playing
+            ? std::vector<std::string>{"Name?"}
+            : std::vector<std::string>{"Question to show:", "Answer taken when none is typed:"};
+    EXPECT_EQ(prompts_, asked);
+  }
+  // An abandoned question changes nothing.
+  Reset();
+  macros::MacroTextSlotsReset();
+  Start({"Name? Bob"});
+  Playing();
+  typed_ = {};
+  EXPECT_EQ(Command(10, {screentest::Num(7)}), 1);
+  EXPECT_EQ(macros::MacroTextSlot(7), "");
+  // A slot out of range asks nothing.
+  prompts_.clear();
+  EXPECT_EQ(Command(10, {screentest::Num(501)}), 1);
+  EXPECT_TRUE(prompts_.empty());
+}
+
+TEST_F(MacroTextAsked, NumbersAskedGoIntoTheNamedScalar) {
+  struct Case {
+    std::deque<std::string> typed;  // the answer, then the scalar's name
+    int16_t result;
+    float value;
+  } cases[] = {
+      {{"", "w"}, 0, 40.0f},
+      {{"42.5", "w"}, 0, 42.5f},
+      {{"wide", "w"}, 1, 0.0f},  // no number: refused, no scalar asked
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Start({"Width? 40"});
+    Playing();
+    typed_ = c.typed;
+    boxes_.clear();
+    EXPECT_EQ(Command(14, {}), c.result) << c.typed.front();
+    if (c.result == 0) {
+      EXPECT_FLOAT_EQ(ScalarValue("@w"), c.value);
+      EXPECT_TRUE(boxes_.empty());
+    } else {
+      EXPECT_EQ(boxes_, std::vector<std::string>{"The answer is not a number."});
+      EXPECT_EQ(typed_.size(), 1u) << "the scalar's name is not asked";
+    }
+  }
+}
+
+TEST_F(MacroTextAsked, SlotsBecomeATextElementThatShowsTextsInBrackets) {
+  Start();
+  MadeElementsStored();
+  std::string text = "(Front/38";
+  ASSERT_EQ(macros::MacroTextTable(macros::kSlotSet, 1, 0, text), 2);
+  // Texts in brackets hidden first: the first text element shows them.
+  ASSERT_EQ(Command(22, {}), 0);
+  const int16_t before = store::WorkFileSlot(1).elementCount;
+  using screentest::Num;
+  using screentest::Pt;
+  const std::vector<store::ValueHandle> refused[] = {
+      {Pt(10, 20), Num(0), Num(1), Num(1), Num(2)},     // height below 0.001
+      {Pt(10, 20), Num(1001), Num(1), Num(1), Num(2)},  // above 1000
+      {Pt(10, 20), Num(3), Num(4), Num(1), Num(2)},     // no such direction
+      {Pt(10, 20), Num(3), Num(1), Num(5), Num(0)},     // an empty slot
+      {Num(10), Num(3), Num(1), Num(1), Num(2)},        // not a point
+  };
+  for (const auto& v : refused) EXPECT_EQ(Command(6, v), 1);
+  EXPECT_EQ(store::WorkFileSlot(1).elementCount, before);
+  EXPECT_EQ(macros::MacroDisplaySwitch(), 0);
+
+  struct Case {
+    int16_t direction;
+    int16_t vertical, hAlign;
+  } cases[] = {{1, 0, 1}, {2, 1, 1}, {3, 0, 2}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(Command(6, {Pt(10, 20), Num(3), Num(c.direction), Num(1), Num(2)}), 0);
+    const int16_t n = store::WorkFileSlot(1).elementCount;
+    int16_t kind = 0;
+    store::ElementScratchBuffers sc;
+    ASSERT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+    EXPECT_EQ(kind, store::kKindText);
+    EXPECT_FLOAT_EQ(sc.rec[0], 10);
+    EXPECT_FLOAT_EQ(sc.rec[1], 20);
+    for (int k = 2; k <= 4; ++k) EXPECT_FLOAT_EQ(sc.rec[k], 3) << "height, width and pitch";
+    EXPECT_EQ(sc.aux[0], c.vertical) << c.direction;
+    EXPECT_EQ(sc.aux[2], c.hAlign) << c.direction;
+    ASSERT_EQ(sc.aux[4], 9);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sc.aux + 5), 9), "(Front,38");
+  }
+  EXPECT_EQ(store::WorkFileSlot(1).elementCount, before + 3);
+  EXPECT_EQ(macros::MacroDisplaySwitch(), 1);
+  EXPECT_EQ(Slurp("$$vmcdsp.par"), std::string("\1\0", 2));
+}
+
+TEST_F(MacroTextAsked, SeamPairsOfAPickAreKeptUnderThePickName) {
+  Start();
+  const int16_t edge = Line(0, 0, 10, 0);
+  const int16_t seam = Line(0, -1, 10, -1);
+  store::ValueHandle pickedSeen, pointSeen;
+  macros::MacroSeamPairSet([&](store::ValueHandle picked, store::ValueHandle point) {
+    pickedSeen = picked;
+    pointSeen = point;
+    return store::ValueListCombine(geometry::ElementRefValueMake(1, 1, edge, 5, 0),
+                                   geometry::ElementRefValueMake(1, 1, seam, 5, -1));
+  });
+  const store::ValueHandle pick = geometry::ElementRefValueMake(1, 1, edge, 7, 0.5f);
+  ASSERT_EQ(Command(37, {pick, screentest::Text("pp")}), 0);
+  EXPECT_EQ(pickedSeen.kind, store::kValueElementRef);
+  geometry::PointF at{};
+  ASSERT_TRUE(geometry::ValuePointGet(pointSeen, at)) << "the pick point is handed on";
+  EXPECT_FLOAT_EQ(at.x, 7);
+  EXPECT_FLOAT_EQ(at.y, 0.5f);
+  int16_t index = 0;
+  ASSERT_EQ(macros::MacroSymbolFind("@pp", 3, macros::kListPick, &index), macros::kListPick);
+  store::ValueHandle stored;
+  ASSERT_EQ(macros::MacroSymbolValue("@pp", 3, macros::kListPick, &stored), 0);
+  EXPECT_EQ(store::ValueCount(stored), 2);
+  // No pair there: the symbol is kept empty.
+  macros::MacroSeamPairSet(
+      [](store::ValueHandle, store::ValueHandle) { return store::ValueEmpty(); });
+  ASSERT_EQ(Command(37, {pick, screentest::Text("pp")}), 0);
+  EXPECT_EQ(macros::MacroSymbolValue("@pp", 3, macros::kListPick, &stored), 1);
+  store::MacroState().runState = store::kMacroRecording;
 }
 
 }  // namespace

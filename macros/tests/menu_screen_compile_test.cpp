@@ -13,6 +13,7 @@
 #include "display/panels/panel_def_codec.h"
 #include "display/panels/panel_dialog.h"
 #include "display/skin.h"
+#include "display/stroke_font.h"
 #include "display/tests/display_test_support.h"
 #include "display/input_state.h"
 #include "display/view.h"
@@ -316,6 +317,101 @@ TEST_F(ScreenDefTest, PointsAreWrittenAsTheirMarksOnTop) {
   display::PanelDefHeader h;
   display::PanelDefHeaderDecode(image.bytes.data(), h);
   EXPECT_EQ(h.counts[56], 3);  // the line and the two marked points
+}
+
+// A text element's record: direction, face length 0, alignment codes H and
+// V, the text's length and bytes.
+std::vector<int16_t> TextRecord(const char* text, int16_t direction, int16_t h, int16_t v) {
+  std::vector<int16_t> aux(store::kElementAuxShorts, 0);
+  aux[0] = direction;
+  aux[2] = h;
+  aux[3] = v;
+  aux[4] = static_cast<int16_t>(std::strlen(text));
+  std::memcpy(aux.data() + 5, text, std::strlen(text));
+  return aux;
+}
+
+TEST_F(ScreenDefTest, TextsAreWrittenAsTheirGlyphStrokesOrAsAMark) {
+  // Texts tall on the screen become the strokes of their glyphs: grid point
+  // k at ((k mod 15) e, (k div 15) e) from the character's origin, e = h / 16,
+  // the origin moving on by the pitch; a centred text (H = 2) starts half of
+  // (n - 1) pitch + width to the left, a middle one (V = 2) half a height
+  // down. A text a few pixels tall is the "+" mark of half-size 6m.
+  disptest::StrokeFontOpenFromProgram();
+  ASSERT_EQ(display::StrokeFontHeaderGet().marker, display::kStrokeFontMarker);
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const float scale = t.scale[t.currentSlot];
+  const float h = 40 * scale, pitch = 50 * scale, width = 36 * scale;
+  struct Case {
+    float x, y;
+    int16_t hCode, vCode;
+    float startX, startY;  // the first character's origin
+  };
+  const Case cases[] = {
+      {200, 300, 1, 1, 200, 300},
+      {300, 500, 2, 2, 300 - (pitch + width) / 2, 500 - h / 2},
+  };
+  // The expected strokes, character by character, each end a line record
+  // and each start that is not the last end a move before it; all solid, in
+  // the text's colour.
+  std::vector<PanelDefLine> want;
+  int16_t at[2] = {-1, -1};
+  auto segment = [&](PointF a, PointF b) {
+    int16_t pa[2], pb[2];
+    Pixels(a, pa);
+    Pixels(b, pb);
+    if (pa[0] != at[0] || pa[1] != at[1]) want.push_back(PanelDefLine{3, 4, 1, pa[0], pa[1]});
+    want.push_back(PanelDefLine{2, 4, 1, pb[0], pb[1]});
+    at[0] = pb[0];
+    at[1] = pb[1];
+  };
+  const float e = h / 16;
+  for (const Case& c : cases) {
+    Store(store::kKindText, {c.x, c.y, h, width, pitch, h, 0, 0, 0},
+          TextRecord("AB", 0, c.hCode, c.vCode), 4, 1, 2);
+    int32_t position = 0;
+    for (int k = 0; k < 2; ++k) {
+      const int32_t code = display::SjisCharNext("AB", &position, 2);
+      uint8_t strokes[display::kStrokeGlyphMax];
+      int16_t count = 0;
+      ASSERT_EQ(display::StrokeFontGlyphIo(1, code, strokes, &count), 0);
+      ASSERT_GT(count, 1);
+      bool down = false;
+      PointF last{};
+      for (int i = 0; i < count; ++i) {
+        if (strokes[i] == 255) {
+          down = false;
+          continue;
+        }
+        const PointF p{c.startX + k * pitch + (strokes[i] % 15) * e,
+                       c.startY + (strokes[i] / 15) * e};
+        if (down) segment(last, p);
+        last = p;
+        down = true;
+      }
+    }
+  }
+  // Three pixels tall: the mark in its place, whatever its pen kind.
+  Store(store::kKindText, {800, 300, 3 * scale, 3 * scale, 3 * scale, 3 * scale, 0, 0, 0},
+        TextRecord("AB", 0, 1, 1), 4, 3);
+  const float m = static_cast<float>(display::ScreenMetricsCurrent().interfaceScale) * scale;
+  segment({800 - 6 * m, 300}, {800 + 6 * m, 300});
+  segment({800, 300 - 6 * m}, {800, 300 + 6 * m});
+
+  const macros::ScreenDefImage image = macros::ScreenDefBuild();
+  const std::vector<PanelDefLine> lines = Lines(image.bytes);
+  ASSERT_EQ(lines.size(), want.size() + 1);
+  for (size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(lines[k].kind, want[k].kind) << k;
+    EXPECT_EQ(lines[k].colourA, want[k].colourA) << k;
+    EXPECT_EQ(lines[k].colourB, want[k].colourB) << k;
+    EXPECT_EQ(lines[k].x, want[k].x) << k;
+    EXPECT_EQ(lines[k].y, want[k].y) << k;
+  }
+  EXPECT_EQ(lines.back().kind, 0);
+  display::PanelDefHeader header;
+  display::PanelDefHeaderDecode(image.bytes.data(), header);
+  EXPECT_EQ(header.counts[56], 3);  // one count a text, however many strokes
 }
 
 TEST_F(ScreenDefTest, ItemColoursMapToTheirCodes) {

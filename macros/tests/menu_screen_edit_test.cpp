@@ -11,11 +11,13 @@
 #include "display/panels/panel_dialog.h"
 #include "display/skin.h"
 #include "display/tests/display_test_support.h"
+#include "files/pattern_save.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "macros/menu_screen_edit.h"
 #include "macros/menu_screen_items.h"
 #include "macros/tests/menu_screen_fixture.h"
+#include "platform/paths.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -212,6 +214,66 @@ TEST_F(MenuScreenEditTest, RunScreensFollowsTheBranchesFromScreenZero) {
   }
   display::PanelDialogScriptReset();
   EXPECT_EQ(Edit(10, {Text("ABC")}), 1);
+}
+
+TEST_F(MenuScreenEditTest, FloppySelectionReadsThePatternFromDriveB) {
+  // Drive b: is a folder holding the pattern of screen 7 ("AB$31065"), a
+  // drawing of one line. Screen 0 answers 7 with flag 3 (volume 3): the
+  // request is shown and answered on the prompt line.
+  char pattern[] = "/tmp/quelmar-floppy-XXXXXX";
+  const std::string floppy = ::mkdtemp(pattern);
+  ASSERT_EQ(platform::DriveFolderSet(2, floppy), 0);
+  int16_t attrs[6] = {1, 7, 1, 1, 0, 0};
+  std::vector<float> rec = {0, 0, 10, 0};
+  rec.resize(store::kElementRecFloats);
+  std::vector<int16_t> aux(store::kElementAuxShorts, 0);
+  int16_t n = 0;
+  ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, rec.data(), aux.data(), &n), 0);
+  ASSERT_EQ(files::PatternFileSave("b:", "AB$31065"), 0);
+  std::deque<std::string> replies;
+  std::vector<std::string> asked;
+  input_.text = [&](const char* prompt) {
+    asked.push_back(prompt ? prompt : "");
+    if (replies.empty()) return store::ValueEmpty();
+    const std::string r = replies.front();
+    replies.pop_front();
+    return store::ValueStringMake(r.c_str(), static_cast<int>(r.size()));
+  };
+  struct Case {
+    std::deque<std::string> replies;
+    size_t screens;  // screens shown
+    int16_t lines;   // lines in the drawing afterwards
+  } cases[] = {
+      // Ready and confirmed: the floppy's pattern replaces the drawing.
+      {{"y", "Yes"}, 1, 1},
+      // Not ready: screen 0 again, which the user leaves.
+      {{"n"}, 2, 0},
+      // Read but not confirmed: screen 0 again.
+      {{"Y", "n"}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    store::WorkFilesReset();
+    ASSERT_EQ(store::DrawingStateInit(0), 0);
+    display::PanelDialogScriptReset();
+    display::PanelDialogAnswer a;
+    a.item = 7;
+    a.choices.push_back({2, 1});
+    display::PanelDialogScriptPush(a);
+    display::PanelDialogScriptPush(display::PanelDialogAnswer{});
+    replies = c.replies;
+    asked.clear();
+    EXPECT_EQ(Edit(10, {Text("AB")}), 0);
+    EXPECT_EQ(display::PanelDialogLog().size(), c.screens) << c.replies.front();
+    EXPECT_EQ(store::WorkFileSlot(1).elementCount, c.lines) << c.replies.front();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked[0], "Ready? yes(y) no(n) :");
+    if (asked.size() > 1) {
+      EXPECT_EQ(asked[1], "Is this right? yes(y) no(n) =");
+    }
+  }
+  platform::DriveFolderSet(2, "");
+  std::error_code ignored;
+  std::filesystem::remove_all(floppy, ignored);
 }
 
 TEST_F(MenuScreenEditTest, TryOnceCompilesSavesAndRunsTheScreen) {

@@ -609,6 +609,27 @@ TEST_F(MacroCommandRun, ConditionalJumpsLoopAndJumpsSkipLines) {
           {"the line jumped to", 0, -20, 5, -20, true}});
 }
 
+// The drawing starts in size 43: one tier keeps its tens, so indexes 1, 3
+// and 5 are sizes 41, 43 and 45.
+TEST_F(MacroCommandRun, ACombinationDraftsEachSizeWithItsValues) {
+  MacrosGiven({"cmdcombo.mac"});
+  const programrun::LeftElements r = WideRun(kScripts / "cmd_combo.txt");
+  SCOPED_TRACE(r.Describe());
+  struct Case {
+    const char* what;
+    float x2, y;
+    int16_t size;
+  } cases[] = {{"index 1: 40 - 2 x 0.5", 39, 0, 41},
+               {"index 5: 40 + 2 x 0.5", 41, 0, 45},
+               {"back at the master: the base value", 40, -10, 43}};
+  for (const Case& c : cases) {
+    const programrun::LeftElement* line = r.Line(0, c.y, c.x2, c.y);
+    ASSERT_NE(line, nullptr) << c.what;
+    EXPECT_EQ(line->size, c.size) << c.what;
+  }
+  EXPECT_EQ(r.Count(store::kKindLine), 3u) << "the master is not drafted by the loop";
+}
+
 TEST_F(MacroCommandRun, ConstructionsMakePointsPreviewAndRewrite) {
   Expect("cmdbuild.mac", "cmd_build.txt",
          {{"to the point 5 past (10,0)", 0, -10, 15, 0, true},

@@ -3,6 +3,7 @@
 // run left, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "shell/tests/program_run.h"
+#include "store/element_records.h"
 
 namespace shell {
 namespace macro_text_e2e_cases {
@@ -49,6 +51,36 @@ TEST_F(MacroTextEndToEnd, SlotsWrittenToATextFileAndASlotFile) {
   EXPECT_EQ(std::vector<uint8_t>(slots.begin() + 160, slots.end()),
             (std::vector<uint8_t>{5, 0, 5, 0}));
   EXPECT_EQ(Left("$$vmcdsp.par"), (std::vector<uint8_t>{0, 0}));
+}
+
+TEST_F(MacroTextEndToEnd, SlotsAskedAndWrittenAsAText) {
+  std::vector<std::string> texts;
+  std::vector<int16_t> aligns;
+  ScriptRunVisit(kScripts / "slot_asked.txt",
+                 [&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+                   if (kind != store::kKindText) return;
+                   texts.emplace_back(reinterpret_cast<const char*>(sc.aux + 5),
+                                      static_cast<size_t>(std::clamp<int16_t>(sc.aux[4], 0, 80)));
+                   aligns.push_back(sc.aux[2]);
+                 });
+  EXPECT_EQ(texts, std::vector<std::string>{"(Front,38"});
+  EXPECT_EQ(aligns, std::vector<int16_t>{2}) << "direction 3: centred";
+  // The first text element showed the texts in brackets again.
+  EXPECT_EQ(Left("$$vmcdsp.par"), (std::vector<uint8_t>{1, 0}));
+  // The defaults taken while recording: "Bob" and 40.
+  const std::vector<uint8_t> answers = Left("ans.txt");
+  EXPECT_EQ(std::string(answers.begin(), answers.end()), "Bob\n40\n");
+  const std::vector<uint8_t> macro = Left("$$temp.mac");
+  const std::string recorded(macro.begin(), macro.end());
+  EXPECT_NE(recorded.find("vt10 5 Name? Bob "), std::string::npos) << recorded;
+  EXPECT_NE(recorded.find("vt14 Width? 40 w "), std::string::npos) << recorded;
+}
+
+TEST_F(MacroTextEndToEnd, SlotsShownAsAMenuGiveTheChosenSlot) {
+  ScriptRunVisit(kScripts / "slot_menu.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  const std::vector<uint8_t> chosen = Left("menu.txt");
+  EXPECT_EQ(std::string(chosen.begin(), chosen.end()), "3\n");
 }
 
 }  // namespace
