@@ -796,8 +796,9 @@ int16_t GradingFileFit(int g, const float target[4]) {
                {GradingLine("gfpfit1", 1), GradingLine("gfpfit1", 2), GradingLine("gfpfit1", 3),
                 GradingLine("gfpfit1", 4)});
     int16_t panel = 0, item = 0;
+    // The wait has ended the panel's input; a new reset here would take
+    // the clicks of "one by one" for the panel again.
     const store::ValueHandle v = display::PanelsWait(1, &panel, &item);
-    display::PanelsReset(kPanelsStart);
     // A view command (a key, a popup item, the wheel) runs and the marks
     // are drawn again over the view it leaves.
     if (ScreenCommandTake(v, panel, item)) continue;
@@ -815,7 +816,8 @@ int16_t GradingFileFit(int g, const float target[4]) {
           store::Input().PromptShow(GradingLine("gfpfit2", 1).c_str(),
                                     static_cast<int16_t>(GradingLine("gfpfit2", 1).size()), 6);
           PointF p;
-          if (!PointOf(store::Input().Point(GradingLine("gfpfit2", 1).c_str(), 1), p)) break;
+          // One point at most: the right button ends the repetition.
+          if (!PointOf(store::Input().Point(GradingLine("gfpfit2", 1).c_str(), -1), p)) break;
           const int16_t mark = GradingFitPoints(kFitNearest, kFitMarks, 0, &p);
           if (mark == 0) break;
           PointF from;

@@ -417,10 +417,9 @@ int16_t PitchListScreen(int16_t* record) {
     if (panel != kWheelBack && panel != kWheelOn && ScreenCommandTake(value, panel, item)) continue;
     display::ValueCommandCode(0);
     if (panel == 0) {
-      if (item == 0 || display::PanelsWaitEscaped(panel, item)) {
-        display::PanelsReset(kPanelsStart);
-        return kPitchLeave;
-      }
+      // The wait has ended the panels' input: what follows (the picks of
+      // an applied record, a typed number) reaches the window again.
+      if (item == 0 || display::PanelsWaitEscaped(panel, item)) return kPitchLeave;
       continue;
     }
     const bool back = (panel == kPaging && item == 1) || panel == kWheelBack;
@@ -448,10 +447,7 @@ int16_t PitchListScreen(int16_t* record) {
     } else if (panel == kFileList && item >= 1 && item <= 4) {
       answer = static_cast<int16_t>(8 + item);
     }
-    if (answer != 0) {
-      display::PanelsReset(kPanelsStart);
-      return answer;
-    }
+    if (answer != 0) return answer;
   }
 }
 

@@ -317,5 +317,32 @@ TEST_F(GradingFilesEndToEnd, PitchRecordsMadeEditedSavedDeletedAndLoaded) {
                                    "grading_files_pitch_loaded.png", 200);
 }
 
+// Fitting one by one ("gglo", code 92, the fitting panel's second button):
+// the mark placed on the corner (110, 10) is clicked, then the candidate at
+// the corner (110, 40): the grading point moves there. "Reset all" after it
+// puts the mark back on its home, where it was mapped to. The mirrored mark
+// at (10, 10) lies outside the fitting view and stays.
+TEST_F(GradingFilesEndToEnd, MarksFittedOneByOneAndReset) {
+  struct Case {
+    const char* script;
+    PointF placed;
+  };
+  const Case cases[] = {{"files-onto-one.txt", {110, 40}}, {"files-onto-reset.txt", {110, 10}}};
+  Run("files-save.txt");
+  // Each run starts from the saved pattern: the marks of the one before are
+  // not kept.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Run(c.script);
+    const std::vector<grading::GradingPointRecord> marks = MarksRead();
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_NEAR(marks[2].points[0].x, c.placed.x, 1e-3);
+    EXPECT_NEAR(marks[2].points[0].y, c.placed.y, 1e-3);
+    EXPECT_FLOAT_EQ(marks[2].values[0][43], 0.5f);
+    EXPECT_NEAR(marks[3].points[0].x, 10.0f, 1e-3);
+    EXPECT_NEAR(marks[3].points[0].y, 10.0f, 1e-3);
+  }
+}
+
 }  // namespace
 }  // namespace shell
