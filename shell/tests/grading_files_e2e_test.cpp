@@ -344,5 +344,24 @@ TEST_F(GradingFilesEndToEnd, MarksFittedOneByOneAndReset) {
   }
 }
 
+// A pitch record applied by number from the pitch-file screen ("gpf",
+// "Apply"): the corner (40, 10) of the piece picked in the view beside the
+// list gets a new point grading point with record 1's amounts (all 0) and
+// its number as pitch number; the grading points already there keep theirs.
+TEST_F(GradingFilesEndToEnd, APitchRecordIsAppliedByNumberToAPickedElement) {
+  Run("files-pitch-apply.txt");
+  const std::vector<grading::GradingPointRecord> marks = MarksRead();
+  ASSERT_EQ(marks.size(), 3u);
+  const grading::GradingPointRecord& made = marks[2];
+  EXPECT_EQ(made.kind, grading::kGradingPoint);
+  EXPECT_EQ(made.number, 1);
+  EXPECT_NEAR(made.points[0].x, 40.0f, 1e-3);
+  EXPECT_NEAR(made.points[0].y, 10.0f, 1e-3);
+  EXPECT_FLOAT_EQ(made.values[0][43], 0.0f);
+  EXPECT_FLOAT_EQ(made.values[1][43], 0.0f);
+  EXPECT_EQ(marks[0].number, 0);
+  EXPECT_FLOAT_EQ(marks[0].values[0][43], 0.5f);
+}
+
 }  // namespace
 }  // namespace shell
