@@ -451,5 +451,33 @@ TEST_F(CheckSheetEndToEnd, TheGradingCheckSheetKeepsWhatWasEndedNotWhatWasCancel
   EXPECT_EQ(book[2], "page 1 0 " + itemtest::Hex("Std", 12));
 }
 
+// The spreadsheet export from the value screen's "Export" button: the
+// shown input rows go into "ZOR2EXCL.PRM", the converter starts beside the
+// run and makes the workbook in the work folder; openpyxl and LibreOffice
+// read it back: the row number, name and tag, the three sizes' values with
+// three decimals, the heading row bold.
+TEST_F(CheckSheetEndToEnd, TheShownRowsAreExportedToAWorkbook) {
+  Run("items-export.txt");
+  const std::string work = programrun::WorkFolderOf(home_);
+  ASSERT_TRUE(fs::exists(work + "/ZOR2EXCL.PRM"));
+  ASSERT_TRUE(fs::exists(work + "/ZORDAL3.xlsx")) << "the converter made no workbook";
+  std::map<std::string, std::string> facts;
+  for (const std::string& line : itemtest::CommandLines(
+           "/usr/bin/python3 '" + (kGrading / "oracle" / "workbook_reader.py").string() + "' '" +
+           work + "/ZORDAL3.xlsx' '" + home_ + "/scratch'")) {
+    const size_t a = line.find(' '), b = line.find(' ', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    facts[line.substr(0, b)] = line.substr(b + 1);
+  }
+  const std::map<std::string, std::string> expected = {
+      {"cell A3", "1"},    {"cell B3", "IN"},  {"cell C3", "IN"},    {"cell D3", "40"},
+      {"cell E3", "42"},   {"cell F3", "44"},  {"csv D3", "40.000"}, {"csv F3", "44.000"},
+      {"cell B2", "Name"}, {"cell C2", "Tag"}, {"bold B2", "1"},     {"bold D2", "1"}};
+  for (const auto& [fact, value] : expected) EXPECT_EQ(facts[fact], value) << fact;
+  // Only the input row is shown, so only it goes out; no fourth size.
+  EXPECT_EQ(facts.count("cell B4"), 0u);
+  EXPECT_EQ(facts.count("cell G2"), 0u);
+}
+
 }  // namespace
 }  // namespace shell
