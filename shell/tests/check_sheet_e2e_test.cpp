@@ -479,5 +479,19 @@ TEST_F(CheckSheetEndToEnd, TheShownRowsAreExportedToAWorkbook) {
   EXPECT_EQ(facts.count("cell G2"), 0u);
 }
 
+// Pitches from the value screen ("Pitch", "Pitch screen"): the input item
+// IN with the base 80 and the step 2 in the current size 2 of sizes 1 to
+// 3 becomes 78, 80 and 82 in the working copy.
+TEST_F(CheckSheetEndToEnd, APitchAppliedGradesTheInputItemAboutTheCurrentSize) {
+  Run("items-pitch.txt");
+  const Sheet s = Work();
+  const SheetRow* in = Row(s, "IN");
+  ASSERT_NE(in, nullptr);
+  ASSERT_GE(in->values.size(), 3u);
+  EXPECT_NEAR(in->values[0], 78.0, 1e-4);
+  EXPECT_NEAR(in->values[1], 80.0, 1e-4);
+  EXPECT_NEAR(in->values[2], 82.0, 1e-4);
+}
+
 }  // namespace
 }  // namespace shell
