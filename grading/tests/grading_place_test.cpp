@@ -64,6 +64,20 @@ class GradingPlaceTest : public storetest::WorkValueTest {
     files::DeviceFolderSet(files::kSystemFolder, "");
     WorkValueTest::TearDown();
   }
+  // The grading file "half": one group "half" with the box 0..10 x 0..20,
+  // element 1 as its outline and the marks given.
+  static void HalfFileWrite(const std::vector<int16_t>& marks) {
+    grading::GradingFileSet& w = grading::GradingFileWork();
+    w.groupCount = 1;
+    const float box[4] = {0, 0, 10, 20};
+    std::copy(box, box + 4, w.box);
+    std::copy(box, box + 4, w.groups[0].box);
+    std::memcpy(w.groups[0].name, "half", 4);
+    w.elements[0] = {1};
+    w.marks[0] = marks;
+    ASSERT_EQ(
+        grading::GradingFileIo(grading::kGradingFileWrite, files::DataFolder().c_str(), "half"), 0);
+  }
   static int16_t Store(int16_t kind, int16_t size, std::vector<float> rec,
                        std::vector<int16_t> aux = {}, int16_t pen = 1) {
     int16_t attrs[store::kAttrCount] = {size, 2, pen, 1, 0, 0};
@@ -409,16 +423,7 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
   Store(store::kKindLine, 3, {0, 0, 10, 20});
   Point(grading::kGradingArea, {{5, 5}, {10, 20}}, {{1, 1, nullptr}, {2, 2, nullptr}});
   Store(store::kKindPoint, 200, {3, 3}, {}, 1);
-  grading::GradingFileSet& w = grading::GradingFileWork();
-  w.groupCount = 1;
-  const float box[4] = {0, 0, 10, 20};
-  std::copy(box, box + 4, w.box);
-  std::copy(box, box + 4, w.groups[0].box);
-  std::memcpy(w.groups[0].name, "half", 4);
-  w.elements[0] = {1};
-  w.marks[0] = {2, 3};
-  ASSERT_EQ(grading::GradingFileIo(grading::kGradingFileWrite, files::DataFolder().c_str(), "half"),
-            0);
+  HalfFileWrite({2, 3});
   ASSERT_EQ(grading::GradingFileIo(grading::kGradingFileRead, files::DataFolder().c_str(), "half"),
             0);
   // The other half: a line from (100, 0) to (90, 20) left of the centre
@@ -475,16 +480,7 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
 TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswers) {
   Store(store::kKindLine, 3, {0, 0, 10, 20});
   Point(grading::kGradingArea, {{5, 5}, {10, 20}}, {{1, 1, nullptr}, {2, 2, nullptr}});
-  grading::GradingFileSet& w = grading::GradingFileWork();
-  w.groupCount = 1;
-  const float box[4] = {0, 0, 10, 20};
-  std::copy(box, box + 4, w.box);
-  std::copy(box, box + 4, w.groups[0].box);
-  std::memcpy(w.groups[0].name, "half", 4);
-  w.elements[0] = {1};
-  w.marks[0] = {2};
-  ASSERT_EQ(grading::GradingFileIo(grading::kGradingFileWrite, files::DataFolder().c_str(), "half"),
-            0);
+  HalfFileWrite({2});
   const int16_t target = Store(store::kKindLine, 3, {100, 0, 90, 20});
   input_.point = [](const char*, int16_t count) {
     return count == 2 ? Points({{80, -5}, {101, 25}}) : ValueHandle{};
