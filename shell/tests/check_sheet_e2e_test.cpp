@@ -493,5 +493,36 @@ TEST_F(CheckSheetEndToEnd, APitchAppliedGradesTheInputItemAboutTheCurrentSize) {
   EXPECT_NEAR(in->values[2], 82.0, 1e-4);
 }
 
+// Element tagging from the value screen ("Tagging"): "Clear names" takes
+// the names of AB and AR in size 1 (sizes 2 and 3 passed with the right
+// button and the click of "cktag3"); "Name unnamed" then asks for AB and
+// AR in size 1 only: the line named ZZ is picked for AB, "ckerr5" answered
+// No (asked again), picked again and answered Yes; PL picked for AR and
+// answered Cancel (AR stays unnamed). The names are read back through the
+// store library.
+TEST_F(CheckSheetEndToEnd, TaggingClearsAndNamesWithTheAlreadyNamedQuestion) {
+  const programrun::RunOutput out = Run("items-tagging.txt");
+  EXPECT_EQ(Boxes(out).size(), 3u) << out.log;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  std::map<std::string, std::vector<int>> named;  // name -> sizes
+  float abFirst = -1.0f;
+  programrun::LiveElementsVisit([&](int16_t n, int16_t, store::ElementScratchBuffers& sc) {
+    char name[8] = {};
+    int16_t number = n, count = 0;
+    display::ElementNameQuery(1, name, &number, 0, &count);
+    std::string text(name, strnlen(name, 6));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) return;
+    named[text].push_back(sc.attrs[store::kAttrSize]);
+    if (text == "AB" && sc.attrs[store::kAttrSize] == 1) abFirst = sc.rec[2];
+  });
+  programrun::WorkFileLeftClose(home_);
+  EXPECT_EQ(named["AB"], (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(abFirst, 1.0f) << "size 1's AB is the line (0,0)-(1,0) that was ZZ";
+  EXPECT_EQ(named["ZZ"], (std::vector<int>{3}));
+  EXPECT_EQ(named["AR"], (std::vector<int>{2, 3}));
+  EXPECT_EQ(named["PL"], (std::vector<int>{1, 2, 3}));
+}
+
 }  // namespace
 }  // namespace shell
