@@ -524,5 +524,23 @@ TEST_F(CheckSheetEndToEnd, TaggingClearsAndNamesWithTheAlreadyNamedQuestion) {
   EXPECT_EQ(named["PL"], (std::vector<int>{1, 2, 3}));
 }
 
+// "Clear all names" (tagging mode 5) answered OK: no element keeps a name.
+TEST_F(CheckSheetEndToEnd, ClearAllNamesTakesEveryName) {
+  const programrun::RunOutput out = Run("items-tagging-all.txt");
+  EXPECT_EQ(Boxes(out).size(), 1u) << out.log;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int named = 0, elements = 0;
+  programrun::LiveElementsVisit([&](int16_t n, int16_t, store::ElementScratchBuffers&) {
+    char name[8] = {};
+    int16_t number = n, count = 0;
+    display::ElementNameQuery(1, name, &number, 0, &count);
+    ++elements;
+    named += name[0] != 0 && name[0] != ' ' ? 1 : 0;
+  });
+  programrun::WorkFileLeftClose(home_);
+  EXPECT_EQ(elements, 14);
+  EXPECT_EQ(named, 0);
+}
+
 }  // namespace
 }  // namespace shell
