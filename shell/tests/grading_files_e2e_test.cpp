@@ -127,6 +127,19 @@ class GradingFilesEndToEnd : public programrun::ProgramRunTest {
     return marks;
   }
 
+  // The pixels of a rectangle that differ between two screenshots of the
+  // run (-1 when they cannot be compared).
+  int ShotsDiffer(const std::string& first, const std::string& second,
+                  const platform::ui::Rect& area) const {
+    const std::string work = programrun::WorkFolderOf(home_);
+    const picturetest::Pixels a = picturetest::Crop(picturetest::Load(work + "/" + first), area);
+    const picturetest::Pixels b = picturetest::Crop(picturetest::Load(work + "/" + second), area);
+    if (a.at.size() != b.at.size()) return -1;
+    int changed = 0;
+    for (size_t i = 0; i < a.at.size(); ++i) changed += a.at[i] != b.at[i];
+    return changed;
+  }
+
   std::string home_;
   int16_t corner_ = 0;
 };
@@ -258,16 +271,7 @@ TEST_F(GradingFilesEndToEnd, AViewCommandRunsFromTheFittingPanel) {
   ASSERT_EQ(marks.size(), 4u);
   EXPECT_NEAR(marks[2].points[0].x, 110.0f, 1e-3);
   EXPECT_NEAR(marks[2].points[0].y, 10.0f, 1e-3);
-  const std::string work = programrun::WorkFolderOf(home_);
-  const platform::ui::Rect view{10, 90, 790, 640};
-  const picturetest::Pixels before =
-      picturetest::Crop(picturetest::Load(work + "/fitted.png"), view);
-  const picturetest::Pixels after =
-      picturetest::Crop(picturetest::Load(work + "/fit-zoomed.png"), view);
-  ASSERT_EQ(before.at.size(), after.at.size());
-  int changed = 0;
-  for (size_t i = 0; i < before.at.size(); ++i) changed += before.at[i] != after.at[i];
-  EXPECT_GT(changed, 500);
+  EXPECT_GT(ShotsDiffer("fitted.png", "fit-zoomed.png", {10, 90, 790, 640}), 500);
 }
 
 // The pitch-file screen ("gpf", code 43) from the window: a formula record
@@ -304,15 +308,7 @@ TEST_F(GradingFilesEndToEnd, PitchRecordsMadeEditedSavedDeletedAndLoaded) {
   picturetest::ExpectLikeReference(picturetest::Crop(picturetest::Load(work + "/goto.png"), list),
                                    "grading_files_pitch_goto.png", 200);
   // The view command changed the pattern view and left the list up.
-  const platform::ui::Rect view{10, 90, 378, 700};
-  const picturetest::Pixels before =
-      picturetest::Crop(picturetest::Load(work + "/loaded.png"), view);
-  const picturetest::Pixels after =
-      picturetest::Crop(picturetest::Load(work + "/zoomed.png"), view);
-  ASSERT_EQ(before.at.size(), after.at.size());
-  int changed = 0;
-  for (size_t i = 0; i < before.at.size(); ++i) changed += before.at[i] != after.at[i];
-  EXPECT_GT(changed, 500);
+  EXPECT_GT(ShotsDiffer("loaded.png", "zoomed.png", {10, 90, 378, 700}), 500);
   picturetest::ExpectLikeReference(picturetest::Crop(picturetest::Load(work + "/zoomed.png"), list),
                                    "grading_files_pitch_loaded.png", 200);
 }
