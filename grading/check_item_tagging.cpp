@@ -100,7 +100,8 @@ bool NameRows(const std::vector<int>& rows, int16_t size, bool askNamed) {
     messages::MessageFormat(prompt, sizeof prompt, messages::MessageTextGet(kSheetTexts, "cktag2"),
                             "sss", item.c_str(), element.c_str(), sizeName.c_str());
     for (;;) {
-      const store::ValueHandle picked = store::Input().Pick(prompt, 1);
+      // One element at most: the right button ends the tagging.
+      const store::ValueHandle picked = store::Input().Pick(prompt, -1);
       if (store::ValueIsEmpty(picked)) return false;
       int16_t number = PickedElement(picked);
       if (number == 0) continue;
@@ -172,7 +173,8 @@ int16_t CheckSheetElementTagging(int16_t mode, const int16_t* marks) {
                               messages::MessageTextGet(kSheetTexts, "cktag1"), "s",
                               sizeName.c_str());
       for (;;) {
-        const store::ValueHandle picked = store::Input().Pick(prompt, 1);
+        // One element at a time; the right button ends the picks.
+        const store::ValueHandle picked = store::Input().Pick(prompt, -1);
         if (store::ValueIsEmpty(picked)) break;
         int16_t number = PickedElement(picked), count = 0;
         if (number == 0) continue;

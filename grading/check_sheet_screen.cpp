@@ -553,7 +553,8 @@ int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow) {
   if (firstRow != nullptr) *firstRow = s.page[8];
   if (!closing) return answer;
   t.sizeCount = static_cast<int16_t>(s.range.last);
-  display::PanelsReset(kPanelsStart);
+  // No panel reset here: it would give the panels the window's clicks again,
+  // and the tagging picks that follow would never get them.
   if (answer != kAnswerOpenTitle) display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   store::ParFileReadWrite(kParWrite, PagePath().c_str(), nullptr, 0, nullptr, 0, 0, s.page,
                           kPageShorts);

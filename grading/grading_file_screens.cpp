@@ -8,10 +8,12 @@
 #include "display/draw_attrs.h"
 #include "display/draw_pass_modes.h"
 #include "display/element_draw.h"
+#include "display/input_wait.h"
 #include "display/panels/panel_dialog.h"
 #include "display/pick.h"
 #include "display/rect_view.h"
 #include "display/screen_palette.h"
+#include "display/value_codes.h"
 #include "display/view.h"
 #include "display/window_list_modes.h"
 #include "files/device_settings.h"
@@ -438,6 +440,37 @@ int16_t GradingFileCommand(int16_t mode, store::ValueHandle first) {
   display::ViewSizesShow(kSizesAlso, 0, kGradingMarkSize, kGradingMarkSize);
   display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   return 1;
+}
+
+namespace {
+
+// Whether a command code stands for a view command of the function-key
+// chain that the screens run.
+bool ScreenCommandRuns(int16_t code) {
+  const int n = (code < 0 ? -code : code) - 100;
+  return (n >= 6 && n <= 10) || n == 14 || (n >= 21 && n <= 28);
+}
+
+}  // namespace
+
+bool ScreenCommandTake(store::ValueHandle value, int16_t panel, int16_t item) {
+  constexpr int16_t kKeyAnswer = 100;
+  store::ValueHandle v = value;
+  if (store::ValueIsEmpty(v) &&
+      (panel != 0 || item <= kKeyAnswer ||
+       display::InputEventToValue(display::kInputKey, static_cast<int16_t>(item - kKeyAnswer), 1,
+                                  v) != 1))
+    return false;
+  const int16_t code = display::ValueCommandCode(4, v);
+  constexpr int16_t kWheelUp = -11, kMiddleButton = -13;
+  if ((code >= kMiddleButton && code <= kWheelUp) || ScreenCommandRuns(code)) {
+    // Runs the key's command of the function-key chain (the current number
+    // kept) or pages the view; the nested command leaves its prompt behind.
+    display::ValueCommandCode(2, v);
+    if (code < kMiddleButton || code > kWheelUp) store::Input().PromptShow(nullptr, 0, 0);
+  }
+  display::ValueCommandCode(0);
+  return true;
 }
 
 }  // namespace grading

@@ -48,4 +48,14 @@ enum GradingFileMode : int16_t { kFileSave = 1, kFileLoadOnto = 2, kFileLoadAt =
 // Runs the mode; 1 (command finished) whatever the outcome.
 int16_t GradingFileCommand(int16_t mode, store::ValueHandle first);
 
+// A command that ended the wait of the pitch list or the fitting panel: a
+// command-code value (a popup item, the wheel, the middle button) or a key
+// of the function-key chain (the wait answers panel 0, item 100 + the key's
+// position). The view commands of the chain (positions 6 to 10, 14 and 21
+// to 28) run nested and the prompt line is reset; the wheel and the middle
+// button page or zoom the view under the pointer; other codes are passed
+// over. True when the answer was such a command; the hand-back flag is
+// cleared.
+bool ScreenCommandTake(store::ValueHandle value, int16_t panel, int16_t item);
+
 }  // namespace grading

@@ -7,9 +7,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/drag_feedback_modes.h"
+#include "display/drag_input.h"
 #include "display/draw_attrs.h"
+#include "display/draw_pass_modes.h"
 #include "display/element_draw.h"
 #include "display/panels/panels.h"
+#include "display/pick.h"
+#include "display/text_element.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "files/pattern_archive.h"
@@ -28,6 +33,7 @@
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/environment_settings.h"
+#include "store/macro_state.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 
@@ -588,30 +594,82 @@ void PlaceAt(PointF at) {
   }
 }
 
-// The wait at "gfload4" with the group's outline drawn about the view's
-// centre: 1 place it, 0 skip it, -1 stop.
-int16_t GroupOffered(int g, int16_t option) {
-  const GradingFileSet& w = GradingFileWork();
-  const GradingFileGroup& group = w.groups[g];
-  const std::string name(group.name, strnlen(group.name, kGroupNameBytes));
-  for (;;) {
-    const display::ViewTable& t = display::ViewTableCurrent();
-    const int slot = std::clamp<int>(t.currentSlot, 1, display::kViewSlotMax);
-    const geometry::BoundBox& world = t.world[slot];
-    const float cx = 0.5f * (world.xmin + world.xmax), cy = 0.5f * (world.ymin + world.ymax);
-    const float hw = 0.25f * (group.box[2] - group.box[0]),
-                hh = 0.25f * (group.box[3] - group.box[1]);
-    const float preview[4] = {cx - hw, cy - hh, cx + hw, cy + hh};
-    OutlineDraw(g, preview, false);
-    store::Input().PromptShow(nullptr, 0, 0);
-    const std::string prompt = Formatted("gfload4", name);
-    store::Input().PromptShow(prompt.c_str(), static_cast<int16_t>(prompt.size()), 0);
-    const store::KeyInput key = store::Input().KeyRead();
-    display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
-    if (key.kind == store::kKeyEnd) return -1;
-    if (key.kind == store::kKeyMouse && key.button == 2) return option == kOptionReference ? 0 : 1;
-    return 1;
+// The group's outline as the inverted drag image, mapped into a preview box
+// of half the group box's width and height about a centre.
+class GroupImage {
+ public:
+  explicit GroupImage(int g) : g_(g) { display::DrawModeSet(display::kDrawIntoView); }
+  GroupImage(const GroupImage&) = delete;
+  GroupImage& operator=(const GroupImage&) = delete;
+  ~GroupImage() { Hide(); }
+  void Show(PointF centre) {
+    Hide();
+    const float* box = GradingFileWork().groups[g_].box;
+    const float hw = 0.25f * (box[2] - box[0]), hh = 0.25f * (box[3] - box[1]);
+    const float preview[4] = {centre.x - hw, centre.y - hh, centre.x + hw, centre.y + hh};
+    display::DragFeedback(display::kDragOutlineStart, nullptr);
+    OutlineDraw(g_, preview, false);
+    display::DragFeedback(display::kDragOutlineClose, nullptr);
+    display::DragFeedback(display::kDragOutlineDraw, nullptr);
+    shown_ = true;
   }
+  void Hide() {
+    // Drawn a second time the inverted outline is gone.
+    if (shown_) display::DragFeedback(display::kDragOutlineDraw, nullptr);
+    display::DragFeedback(display::kDragOutlineEmpty, nullptr);
+    shown_ = false;
+  }
+
+ private:
+  int g_;
+  bool shown_ = false;
+};
+
+PointF ViewCentre() {
+  const display::ViewTable& t = display::ViewTableCurrent();
+  const int slot = std::clamp<int>(t.currentSlot, 1, display::kViewSlotMax);
+  const geometry::BoundBox& world = t.world[slot];
+  return {0.5f * (world.xmin + world.xmax), 0.5f * (world.ymin + world.ymax)};
+}
+
+// The wait at "gfload4": the group's outline follows the pointer, starting
+// about the view's centre; the wheel and the middle button page or zoom the
+// view. 1 place the group (left button, Enter or a typed character), 0 skip
+// it (right button with the reference-line option), -1 stop (Escape or
+// another key). With the macro facility on the group is taken at once.
+int16_t GroupOffered(int g, int16_t option) {
+  if (store::MacroState().mode == store::kMacroOn) return 1;
+  const GradingFileGroup& group = GradingFileWork().groups[g];
+  const std::string name(group.name, strnlen(group.name, kGroupNameBytes));
+  store::Input().PromptShow(nullptr, 0, 0);
+  const std::string prompt = Formatted("gfload4", name);
+  store::Input().PromptShow(prompt.c_str(), static_cast<int16_t>(prompt.size()), 0);
+  display::DrawFontOutlineSuspend();
+  int16_t answer = 1;
+  {
+    GroupImage image(g);
+    image.Show(ViewCentre());
+    for (;;) {
+      display::DragInput in;
+      if (!display::DragInputNext(in)) in.kind = display::DragInput::kRight;
+      if (in.kind == display::DragInput::kMove) {
+        image.Show(display::DragCursorWorld(in.x, in.y));
+        continue;
+      }
+      if (in.kind == display::DragInput::kView) {
+        image.Hide();
+        display::DragViewCommand(in.event);
+        image.Show(display::DragCursorWorld(in.x, in.y));
+        continue;
+      }
+      if (in.kind == display::DragInput::kRight)
+        answer = option == kOptionReference ? int16_t{0} : int16_t{1};
+      if (in.kind == display::DragInput::kKey && in.character == 0) answer = -1;
+      break;
+    }
+  }
+  display::DrawFontOutlineResume();
+  return answer;
 }
 
 void GroupOnto(int g, int16_t option) {
@@ -738,10 +796,13 @@ int16_t GradingFileFit(int g, const float target[4]) {
                {GradingLine("gfpfit1", 1), GradingLine("gfpfit1", 2), GradingLine("gfpfit1", 3),
                 GradingLine("gfpfit1", 4)});
     int16_t panel = 0, item = 0;
+    // The wait has ended the panel's input; a new reset here would take
+    // the clicks of "one by one" for the panel again.
     const store::ValueHandle v = display::PanelsWait(1, &panel, &item);
+    // A view command (a key, a popup item, the wheel) runs and the marks
+    // are drawn again over the view it leaves.
+    if (ScreenCommandTake(v, panel, item)) continue;
     display::ValueCommandCode(0);
-    display::PanelsReset(kPanelsStart);
-    if (!store::ValueIsEmpty(v)) continue;
     if (panel == 0 && (item == 0 || display::PanelsWaitEscaped(panel, item))) break;
     if (panel != 1) continue;
     switch (item) {
@@ -755,7 +816,8 @@ int16_t GradingFileFit(int g, const float target[4]) {
           store::Input().PromptShow(GradingLine("gfpfit2", 1).c_str(),
                                     static_cast<int16_t>(GradingLine("gfpfit2", 1).size()), 6);
           PointF p;
-          if (!PointOf(store::Input().Point(GradingLine("gfpfit2", 1).c_str(), 1), p)) break;
+          // One point at most: the right button ends the repetition.
+          if (!PointOf(store::Input().Point(GradingLine("gfpfit2", 1).c_str(), -1), p)) break;
           const int16_t mark = GradingFitPoints(kFitNearest, kFitMarks, 0, &p);
           if (mark == 0) break;
           PointF from;

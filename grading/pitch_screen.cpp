@@ -8,14 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "display/input_state.h"
 #include "display/panels/panels.h"
+#include "display/redraw_modes.h"
 #include "display/value_codes.h"
 #include "display/view.h"
+#include "display/window_list_modes.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_files.h"
 #include "grading/check_sheet_panel.h"
+#include "grading/grading_file_screens.h"
 #include "grading/grading_input.h"
 #include "grading/grading_marks.h"
 #include "grading/grading_point.h"
@@ -38,10 +42,13 @@ namespace {
 
 constexpr int kRowPixels = 26;
 constexpr int kColumnPixels = 12;
-constexpr int kPanelColumns = 50;
+// The list fits the strip right of the pattern view.
+constexpr int kPanelColumns = 33;
+constexpr int16_t kPanelStrip = 420;
+constexpr int16_t kViewMargin = 5;
 constexpr int kScreenBottom = 880;
 constexpr int kLinesMax = 25;
-constexpr int kLineWidth = 30;
+constexpr int kLineWidth = 28;
 constexpr int kFormulaCells = 13;
 constexpr int16_t kColourHeads = 15;
 constexpr int16_t kPitchTexts = 12;
@@ -118,7 +125,7 @@ std::string LineText(const PitchRecord& r) {
     line += name;
     line += pair(r.size + 1);
   } else {
-    line = FormulaShown(r.x, r.xLength) + "   " + FormulaShown(r.y, r.yLength);
+    line = FormulaShown(r.x, r.xLength) + " " + FormulaShown(r.y, r.yLength);
   }
   return line;
 }
@@ -257,6 +264,23 @@ void LoadFile() {
         "Pitch files");
 }
 
+// One view window for the pattern beside the list: from 5 pixels inside
+// the drawing area's top left to 420 pixels short of the window's right
+// edge and 5 short of the drawing area's bottom, fitted to the pattern.
+void PatternViewLay() {
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  int16_t rect[4] = {kViewMargin, static_cast<int16_t>(m.drawTop + kViewMargin),
+                     static_cast<int16_t>(m.clientWidth - kPanelStrip),
+                     static_cast<int16_t>(m.drawBottom - kViewMargin)};
+  if (rect[2] <= rect[0] + kViewMargin || rect[3] <= rect[1] + kViewMargin) return;
+  display::ViewTableCurrent().viewCount = 0;
+  display::ViewWindowRedraw(0);
+  int16_t window = 0, found = 0;
+  if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) != 0) return;
+  display::ViewSelect(window);
+  display::ViewRedraw(display::kRedrawWholeDrawing, window, nullptr, 0.0f);
+}
+
 }  // namespace
 
 int PitchListLines() {
@@ -318,9 +342,10 @@ int16_t PitchListScreen(int16_t* record) {
     const int shown = std::clamp(used - first + 1, 0, lines);
     const std::string title = GradingLine("grpinp5", 1);
     display::PanelsReset(kPanelsStart);
+    // At the window's right edge, beside the pattern view.
     display::PanelPlace(1, 0, 0, kPanelColumns * kColumnPixels,
                         static_cast<int16_t>((lines + 7) * kRowPixels), title.c_str(),
-                        static_cast<int16_t>(title.size()), 2, 3);
+                        static_cast<int16_t>(title.size()), 3, 3);
     SheetLabel(kLabels, 1, 1, GradingLine("grpinp1", 1), kColourHeads);
     SheetLabel(kLabels, 1, 12, GradingLine("grpinp2", 1), kColourHeads);
     SheetLabel(kLabels, 2, 8, "X     Y");
@@ -346,10 +371,13 @@ int16_t PitchListScreen(int16_t* record) {
                {pages.size() > 1 ? pages[1] : "<<", pages.size() > 2 ? pages[2] : ">>"});
     const std::vector<std::string> buttons = KeyLines("grpinp3", 7);
     const int16_t row1 = static_cast<int16_t>(lines + 4), row2 = static_cast<int16_t>(lines + 5);
-    SheetItems(kButtonRow1, display::kPanelButton, row1, 13, -6, 6, {buttons[0], buttons[1]});
-    SheetItems(kButtonRow2, display::kPanelButton, row1, 25, -6, 6,
+    // Beside the title field and the pull-down list, three rows of buttons
+    // keep the list as narrow as the strip.
+    const int16_t row3 = static_cast<int16_t>(lines + 6);
+    SheetItems(kButtonRow1, display::kPanelButton, row1, 15, -9, 9, {buttons[0], buttons[1]});
+    SheetItems(kButtonRow2, display::kPanelButton, row2, 15, -6, 6,
                {buttons[2], buttons[3], buttons[4]});
-    SheetItems(kButtonRow3, display::kPanelButton, row2, 25, -6, 6, {buttons[5], buttons[6]});
+    SheetItems(kButtonRow3, display::kPanelButton, row3, 15, -9, 9, {buttons[5], buttons[6]});
     const std::vector<std::string> entries = KeyLines("grpinp4", 4);
     constexpr int kEntryWidth = 14;
     std::string list;
@@ -373,9 +401,8 @@ int16_t PitchListScreen(int16_t* record) {
 
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    display::ValueCommandCode(0);
-    if (!store::ValueIsEmpty(value)) continue;
-    // The marks of the shown lines and the title as edited.
+    // The marks of the shown lines and the title as edited, also before a
+    // command or the wheel shows the screen again.
     int16_t got[kLinesMax + 1] = {}, count = 0, changed = 0;
     if (shown > 0 && display::PanelValuesGet(kMarks, got, &count, &changed) == 0)
       for (int i = 0; i < std::min<int>(count, shown); ++i)
@@ -385,11 +412,14 @@ int16_t PitchListScreen(int16_t* record) {
       std::memset(PitchHeader().title, ' ', kPitchTitleBytes);
       std::memcpy(PitchHeader().title, edited, strnlen(edited, kPitchTitleBytes));
     }
+    // The wheel pages the list; a key, popup item or the middle button
+    // runs its view command and the screen is shown again.
+    if (panel != kWheelBack && panel != kWheelOn && ScreenCommandTake(value, panel, item)) continue;
+    display::ValueCommandCode(0);
     if (panel == 0) {
-      if (item == 0 || display::PanelsWaitEscaped(panel, item)) {
-        display::PanelsReset(kPanelsStart);
-        return kPitchLeave;
-      }
+      // The wait has ended the panels' input: what follows (the picks of
+      // an applied record, a typed number) reaches the window again.
+      if (item == 0 || display::PanelsWaitEscaped(panel, item)) return kPitchLeave;
       continue;
     }
     const bool back = (panel == kPaging && item == 1) || panel == kWheelBack;
@@ -417,10 +447,7 @@ int16_t PitchListScreen(int16_t* record) {
     } else if (panel == kFileList && item >= 1 && item <= 4) {
       answer = static_cast<int16_t>(8 + item);
     }
-    if (answer != 0) {
-      display::PanelsReset(kPanelsStart);
-      return answer;
-    }
+    if (answer != 0) return answer;
   }
 }
 
@@ -429,6 +456,7 @@ int16_t PitchFileCommand() {
   std::array<uint8_t, store::kViewStateBytes> view{};
   store::SessionViewStateIo(store::kViewStatePack, view.data());
   store::Input().ToolbarShow(kToolbarOff);
+  PatternViewLay();
   if (PitchFileIo(kPitchOpen, nullptr, nullptr, 0, nullptr) != 0) {
     store::NoticeBoxShow(
         "The pitch file of the work folder ($gptemp.gpt) cannot be opened or is damaged.",

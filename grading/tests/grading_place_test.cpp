@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/drag_input.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"
 #include "geometry/line_eq.h"
@@ -23,6 +24,7 @@
 #include "grading/grading_settings.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
+#include "store/macro_state.h"
 #include "store/element_ops.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
@@ -54,11 +56,27 @@ class GradingPlaceTest : public storetest::WorkValueTest {
     input_.Install();
   }
   void TearDown() override {
+    display::DragInputSourceSet(nullptr);
+    store::MacroState().mode = store::kMacroOff;
     input_.Uninstall();
     grading::GradingFileClear();
     grading::CheckSheetClear(grading::kGradingSheet);
     files::DeviceFolderSet(files::kSystemFolder, "");
     WorkValueTest::TearDown();
+  }
+  // The grading file "half": one group "half" with the box 0..10 x 0..20,
+  // element 1 as its outline and the marks given.
+  static void HalfFileWrite(const std::vector<int16_t>& marks) {
+    grading::GradingFileSet& w = grading::GradingFileWork();
+    w.groupCount = 1;
+    const float box[4] = {0, 0, 10, 20};
+    std::copy(box, box + 4, w.box);
+    std::copy(box, box + 4, w.groups[0].box);
+    std::memcpy(w.groups[0].name, "half", 4);
+    w.elements[0] = {1};
+    w.marks[0] = marks;
+    ASSERT_EQ(
+        grading::GradingFileIo(grading::kGradingFileWrite, files::DataFolder().c_str(), "half"), 0);
   }
   static int16_t Store(int16_t kind, int16_t size, std::vector<float> rec,
                        std::vector<int16_t> aux = {}, int16_t pen = 1) {
@@ -405,16 +423,7 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
   Store(store::kKindLine, 3, {0, 0, 10, 20});
   Point(grading::kGradingArea, {{5, 5}, {10, 20}}, {{1, 1, nullptr}, {2, 2, nullptr}});
   Store(store::kKindPoint, 200, {3, 3}, {}, 1);
-  grading::GradingFileSet& w = grading::GradingFileWork();
-  w.groupCount = 1;
-  const float box[4] = {0, 0, 10, 20};
-  std::copy(box, box + 4, w.box);
-  std::copy(box, box + 4, w.groups[0].box);
-  std::memcpy(w.groups[0].name, "half", 4);
-  w.elements[0] = {1};
-  w.marks[0] = {2, 3};
-  ASSERT_EQ(grading::GradingFileIo(grading::kGradingFileWrite, files::DataFolder().c_str(), "half"),
-            0);
+  HalfFileWrite({2, 3});
   ASSERT_EQ(grading::GradingFileIo(grading::kGradingFileRead, files::DataFolder().c_str(), "half"),
             0);
   // The other half: a line from (100, 0) to (90, 20) left of the centre
@@ -422,12 +431,11 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
   const int16_t target = Store(store::kKindLine, 3, {100, 0, 90, 20});
   const int16_t across = Store(store::kKindLine, 3, {100, 0, 102, 0});
   const int16_t centre = Store(store::kKindLine, 3, {100, -10, 100, 40});
-  input_.keyRead = [] {
-    store::KeyInput k;
-    k.kind = store::kKeyMouse;
-    k.button = 1;
-    return k;
-  };
+  // The group offered at "gfload4" is taken with the left button.
+  display::DragInputSourceSet([](display::DragInput& in) {
+    in.kind = display::DragInput::kLeft;
+    return true;
+  });
   input_.point = [&](const char*, int16_t count) {
     return count == 2 ? Points({{80, -5}, {101, 25}}) : ValueHandle{};
   };
@@ -462,6 +470,59 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
   EXPECT_FLOAT_EQ(mirrored.points[0].x, 105.0f);
   EXPECT_FLOAT_EQ(mirrored.values[0][0], -1.0f);
   EXPECT_FLOAT_EQ(mirrored.values[1][0], 2.0f);
+}
+
+// The wait at "gfload4" answered from the drag input: moves only carry the
+// group's outline along; the right button skips the group with the
+// reference-line option and takes it without; Escape (a key without a
+// character) stops the placing; with the macro facility on the group is
+// taken without a wait. A taken group places its one area grading point.
+TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswers) {
+  Store(store::kKindLine, 3, {0, 0, 10, 20});
+  Point(grading::kGradingArea, {{5, 5}, {10, 20}}, {{1, 1, nullptr}, {2, 2, nullptr}});
+  HalfFileWrite({2});
+  const int16_t target = Store(store::kKindLine, 3, {100, 0, 90, 20});
+  input_.point = [](const char*, int16_t count) {
+    return count == 2 ? Points({{80, -5}, {101, 25}}) : ValueHandle{};
+  };
+  input_.boxPick = [&](int16_t, ValueHandle, ValueHandle) {
+    return geometry::ElementRefValueMake(1, 1, target, 95, 10);
+  };
+  input_.pick = [](const char*, int16_t) { return ValueHandle{}; };
+  using In = display::DragInput;
+  struct Case {
+    const char* what;
+    std::vector<In> inputs;
+    int16_t option;
+    bool macro;
+    int placed;
+  };
+  const In move1{In::kMove, 100, 100}, move2{In::kMove, 140, 90}, left{In::kLeft, 140, 90},
+      right{In::kRight, 140, 90}, escape{In::kKey, 140, 90};
+  const Case cases[] = {
+      {"left after moves", {move1, move2, left}, grading::kOptionMarksOnly, false, 1},
+      {"right, marks only", {move1, right}, grading::kOptionMarksOnly, false, 1},
+      {"right, reference line", {move1, move2, right}, grading::kOptionReference, false, 0},
+      {"escape", {move1, escape}, grading::kOptionMarksOnly, false, 0},
+      {"macro facility on", {}, grading::kOptionMarksOnly, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(
+        grading::GradingFileIo(grading::kGradingFileRead, files::DataFolder().c_str(), "half"), 0);
+    size_t next = 0;
+    display::DragInputSourceSet([&](In& in) {
+      if (next >= c.inputs.size()) return false;
+      in = c.inputs[next++];
+      return true;
+    });
+    store::MacroState().mode = c.macro ? store::kMacroOn : store::kMacroOff;
+    const int16_t before = store::WorkFileSlot(1).elementCount;
+    ASSERT_EQ(grading::GradingFilePlace(grading::kLoadOnto, {}, c.option), 0);
+    EXPECT_EQ(store::WorkFileSlot(1).elementCount - before, c.placed);
+    // Every input was read, and none with the facility on.
+    EXPECT_EQ(next, c.inputs.size());
+  }
 }
 
 }  // namespace

@@ -452,6 +452,97 @@ TEST_F(CheckSheetEndToEnd, TheGradingCheckSheetKeepsWhatWasEndedNotWhatWasCancel
   EXPECT_EQ(book[2], "page 1 0 " + itemtest::Hex("Std", 12));
 }
 
+// The spreadsheet export from the value screen's "Export" button: the
+// shown input rows go into "ZOR2EXCL.PRM", the converter starts beside the
+// run and makes the workbook in the work folder; openpyxl and LibreOffice
+// read it back: the row number, name and tag, the three sizes' values with
+// three decimals, the heading row bold.
+TEST_F(CheckSheetEndToEnd, TheShownRowsAreExportedToAWorkbook) {
+  Run("items-export.txt");
+  const std::string work = programrun::WorkFolderOf(home_);
+  ASSERT_TRUE(fs::exists(work + "/ZOR2EXCL.PRM"));
+  ASSERT_TRUE(fs::exists(work + "/ZORDAL3.xlsx")) << "the converter made no workbook";
+  std::map<std::string, std::string> facts;
+  for (const std::string& line : itemtest::CommandLines(
+           "/usr/bin/python3 '" + (kGrading / "oracle" / "workbook_reader.py").string() + "' '" +
+           work + "/ZORDAL3.xlsx' '" + home_ + "/scratch'")) {
+    const size_t a = line.find(' '), b = line.find(' ', a + 1);
+    if (a == std::string::npos || b == std::string::npos) continue;
+    facts[line.substr(0, b)] = line.substr(b + 1);
+  }
+  const std::map<std::string, std::string> expected = {
+      {"cell A3", "1"},    {"cell B3", "IN"},  {"cell C3", "IN"},    {"cell D3", "40"},
+      {"cell E3", "42"},   {"cell F3", "44"},  {"csv D3", "40.000"}, {"csv F3", "44.000"},
+      {"cell B2", "Name"}, {"cell C2", "Tag"}, {"bold B2", "1"},     {"bold D2", "1"}};
+  for (const auto& [fact, value] : expected) EXPECT_EQ(facts[fact], value) << fact;
+  // Only the input row is shown, so only it goes out; no fourth size.
+  EXPECT_EQ(facts.count("cell B4"), 0u);
+  EXPECT_EQ(facts.count("cell G2"), 0u);
+}
+
+// Pitches from the value screen ("Pitch", "Pitch screen"): the input item
+// IN with the base 80 and the step 2 in the current size 2 of sizes 1 to
+// 3 becomes 78, 80 and 82 in the working copy.
+TEST_F(CheckSheetEndToEnd, APitchAppliedGradesTheInputItemAboutTheCurrentSize) {
+  Run("items-pitch.txt");
+  const Sheet s = Work();
+  const SheetRow* in = Row(s, "IN");
+  ASSERT_NE(in, nullptr);
+  ASSERT_GE(in->values.size(), 3u);
+  EXPECT_NEAR(in->values[0], 78.0, 1e-4);
+  EXPECT_NEAR(in->values[1], 80.0, 1e-4);
+  EXPECT_NEAR(in->values[2], 82.0, 1e-4);
+}
+
+// Element tagging from the value screen ("Tagging"): "Clear names" takes
+// the names of AB and AR in size 1 (sizes 2 and 3 passed with the right
+// button and the click of "cktag3"); "Name unnamed" then asks for AB and
+// AR in size 1 only: the line named ZZ is picked for AB, "ckerr5" answered
+// No (asked again), picked again and answered Yes; PL picked for AR and
+// answered Cancel (AR stays unnamed). The names are read back through the
+// store library.
+TEST_F(CheckSheetEndToEnd, TaggingClearsAndNamesWithTheAlreadyNamedQuestion) {
+  const programrun::RunOutput out = Run("items-tagging.txt");
+  EXPECT_EQ(Boxes(out).size(), 3u) << out.log;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  std::map<std::string, std::vector<int>> named;  // name -> sizes
+  float abFirst = -1.0f;
+  programrun::LiveElementsVisit([&](int16_t n, int16_t, store::ElementScratchBuffers& sc) {
+    char name[8] = {};
+    int16_t number = n, count = 0;
+    display::ElementNameQuery(1, name, &number, 0, &count);
+    std::string text(name, strnlen(name, 6));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) return;
+    named[text].push_back(sc.attrs[store::kAttrSize]);
+    if (text == "AB" && sc.attrs[store::kAttrSize] == 1) abFirst = sc.rec[2];
+  });
+  programrun::WorkFileLeftClose(home_);
+  EXPECT_EQ(named["AB"], (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(abFirst, 1.0f) << "size 1's AB is the line (0,0)-(1,0) that was ZZ";
+  EXPECT_EQ(named["ZZ"], (std::vector<int>{3}));
+  EXPECT_EQ(named["AR"], (std::vector<int>{2, 3}));
+  EXPECT_EQ(named["PL"], (std::vector<int>{1, 2, 3}));
+}
+
+// "Clear all names" (tagging mode 5) answered OK: no element keeps a name.
+TEST_F(CheckSheetEndToEnd, ClearAllNamesTakesEveryName) {
+  const programrun::RunOutput out = Run("items-tagging-all.txt");
+  EXPECT_EQ(Boxes(out).size(), 1u) << out.log;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int named = 0, elements = 0;
+  programrun::LiveElementsVisit([&](int16_t n, int16_t, store::ElementScratchBuffers&) {
+    char name[8] = {};
+    int16_t number = n, count = 0;
+    display::ElementNameQuery(1, name, &number, 0, &count);
+    ++elements;
+    named += name[0] != 0 && name[0] != ' ' ? 1 : 0;
+  });
+  programrun::WorkFileLeftClose(home_);
+  EXPECT_EQ(elements, 14);
+  EXPECT_EQ(named, 0);
+}
+
 }  // namespace
 }  // namespace check_sheet_e2e_cases
 }  // namespace shell

@@ -114,6 +114,33 @@ class GradingFilesEndToEnd : public programrun::ProgramRunTest {
     return programrun::DefaultDataFolderOf(programrun::DataHomeOf(home_));
   }
 
+  // The grading points of the pattern left open, in store order.
+  std::vector<grading::GradingPointRecord> MarksRead() {
+    std::vector<grading::GradingPointRecord> marks;
+    if (!programrun::WorkFileLeftOpen(home_)) return marks;
+    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind != store::kKindValueLabel) return;
+      grading::GradingPointRecord r;
+      display::ValueLabelDecode(1, sc.rec, sc.aux, &r);
+      marks.push_back(r);
+    });
+    programrun::WorkFileLeftClose(home_);
+    return marks;
+  }
+
+  // The pixels of a rectangle that differ between two screenshots of the
+  // run (-1 when they cannot be compared).
+  int ShotsDiffer(const std::string& first, const std::string& second,
+                  const platform::ui::Rect& area) const {
+    const std::string work = programrun::WorkFolderOf(home_);
+    const picturetest::Pixels a = picturetest::Crop(picturetest::Load(work + "/" + first), area);
+    const picturetest::Pixels b = picturetest::Crop(picturetest::Load(work + "/" + second), area);
+    if (a.at.size() != b.at.size()) return -1;
+    int changed = 0;
+    for (size_t i = 0; i < a.at.size(); ++i) changed += a.at[i] != b.at[i];
+    return changed;
+  }
+
   std::string home_;
   int16_t corner_ = 0;
 };
@@ -232,6 +259,105 @@ TEST_F(GradingFilesEndToEnd, MarksOntoTheOtherHalfMirroredAndFitted) {
   const picturetest::Pixels view = picturetest::Crop(whole, platform::ui::Rect{0, 60, 800, 780});
   EXPECT_GT(picturetest::Drawn(view), 1000);
   picturetest::ExpectLikeReference(view, "grading_files_fitting.png", 200);
+}
+
+// A view command chosen on the fitting panel ("gglo", code 92): after fit
+// all, Page Up with the factor 2 zooms the view about the target box, the
+// marks are drawn again over it and the panel's End still ends the fitting
+// with the mark on the corner (110, 10).
+TEST_F(GradingFilesEndToEnd, AViewCommandRunsFromTheFittingPanel) {
+  Run("files-save.txt");
+  Run("files-onto-zoom.txt");
+  const std::vector<grading::GradingPointRecord> marks = MarksRead();
+  ASSERT_EQ(marks.size(), 4u);
+  EXPECT_NEAR(marks[2].points[0].x, 110.0f, 1e-3);
+  EXPECT_NEAR(marks[2].points[0].y, 10.0f, 1e-3);
+  EXPECT_GT(ShotsDiffer("fitted.png", "fit-zoomed.png", {10, 90, 790, 640}), 500);
+}
+
+// The pitch-file screen ("gpf", code 43) from the window: a formula record
+// and two records of amounts made, the formula record edited, the list
+// saved as "coat.gpt", record 2 deleted, "Go to" record 3, "coat" loaded
+// back, and a view command (Page Up, factor 2) run from inside the list.
+// Both files are read by Python's struct: the named file holds what was
+// there at the save, the temporary file what was loaded from it.
+TEST_F(GradingFilesEndToEnd, PitchRecordsMadeEditedSavedDeletedAndLoaded) {
+  Run("files-pitch-records.txt");
+  const std::string temp = Data() + "/$gptemp.gpt";
+  std::string saved;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(home_))
+    if (e.path().filename() == "coat.gpt") saved = e.path().string();
+  ASSERT_FALSE(saved.empty()) << "no coat.gpt";
+  for (const std::string& path : {saved, temp}) {
+    SCOPED_TRACE(path);
+    const std::vector<std::string> py = PythonRead("pitch", path);
+    ASSERT_EQ(py.size(), 6u);
+    EXPECT_EQ(py[0], "length 402804");
+    EXPECT_EQ(py[1], "header 1 Pitch file 500 3 1");
+    EXPECT_EQ(py[3], "record 1 formulas size 43 3 3 [5/4" + std::string(37, ' ') + "] [3/4" +
+                         std::string(37, ' ') + "] rest zero");
+    EXPECT_EQ(py[4], "record 2 amounts size 43 x  y ");
+    EXPECT_EQ(py[5], "record 3 amounts size 43 x  y ");
+  }
+  const std::string work = programrun::WorkFolderOf(home_);
+  // What the user saw: the three records beside the pattern, and the list
+  // starting at record 3 after "Go to".
+  const platform::ui::Rect list{390, 90, 786, 700};
+  picturetest::ExpectLikeReference(
+      picturetest::Crop(picturetest::Load(work + "/records.png"), list),
+      "grading_files_pitch_records.png", 200);
+  picturetest::ExpectLikeReference(picturetest::Crop(picturetest::Load(work + "/goto.png"), list),
+                                   "grading_files_pitch_goto.png", 200);
+  // The view command changed the pattern view and left the list up.
+  EXPECT_GT(ShotsDiffer("loaded.png", "zoomed.png", {10, 90, 378, 700}), 500);
+  picturetest::ExpectLikeReference(picturetest::Crop(picturetest::Load(work + "/zoomed.png"), list),
+                                   "grading_files_pitch_loaded.png", 200);
+}
+
+// Fitting one by one ("gglo", code 92, the fitting panel's second button):
+// the mark placed on the corner (110, 10) is clicked, then the candidate at
+// the corner (110, 40): the grading point moves there. "Reset all" after it
+// puts the mark back on its home, where it was mapped to. The mirrored mark
+// at (10, 10) lies outside the fitting view and stays.
+TEST_F(GradingFilesEndToEnd, MarksFittedOneByOneAndReset) {
+  struct Case {
+    const char* script;
+    PointF placed;
+  };
+  const Case cases[] = {{"files-onto-one.txt", {110, 40}}, {"files-onto-reset.txt", {110, 10}}};
+  Run("files-save.txt");
+  // Each run starts from the saved pattern: the marks of the one before are
+  // not kept.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Run(c.script);
+    const std::vector<grading::GradingPointRecord> marks = MarksRead();
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_NEAR(marks[2].points[0].x, c.placed.x, 1e-3);
+    EXPECT_NEAR(marks[2].points[0].y, c.placed.y, 1e-3);
+    EXPECT_FLOAT_EQ(marks[2].values[0][43], 0.5f);
+    EXPECT_NEAR(marks[3].points[0].x, 10.0f, 1e-3);
+    EXPECT_NEAR(marks[3].points[0].y, 10.0f, 1e-3);
+  }
+}
+
+// A pitch record applied by number from the pitch-file screen ("gpf",
+// "Apply"): the corner (40, 10) of the piece picked in the view beside the
+// list gets a new point grading point with record 1's amounts (all 0) and
+// its number as pitch number; the grading points already there keep theirs.
+TEST_F(GradingFilesEndToEnd, APitchRecordIsAppliedByNumberToAPickedElement) {
+  Run("files-pitch-apply.txt");
+  const std::vector<grading::GradingPointRecord> marks = MarksRead();
+  ASSERT_EQ(marks.size(), 3u);
+  const grading::GradingPointRecord& made = marks[2];
+  EXPECT_EQ(made.kind, grading::kGradingPoint);
+  EXPECT_EQ(made.number, 1);
+  EXPECT_NEAR(made.points[0].x, 40.0f, 1e-3);
+  EXPECT_NEAR(made.points[0].y, 10.0f, 1e-3);
+  EXPECT_FLOAT_EQ(made.values[0][43], 0.0f);
+  EXPECT_FLOAT_EQ(made.values[1][43], 0.0f);
+  EXPECT_EQ(marks[0].number, 0);
+  EXPECT_FLOAT_EQ(marks[0].values[0][43], 0.5f);
 }
 
 }  // namespace
