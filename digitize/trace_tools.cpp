@@ -334,7 +334,12 @@ void TraceNotchTool() {
     SizeMove(kNotchSize, PictureSize());
     display::ViewSizesShow(display::kSizesHide, 0, kNotchSize, kNotchSize);
   }
-  ElementsSizeSet(ElementsOfSize(kParkSize), kNotchSize);
+  const std::vector<int16_t> unparked = ElementsOfSize(kParkSize);
+  ElementsSizeSet(unparked, kNotchSize);
+  // Size 98 counts no more elements than came back to it, unless it is the
+  // size being drawn in.
+  if (attrs.size != kNotchSize && services.sizeUsageLower != nullptr)
+    services.sizeUsageLower(1, kNotchSize, static_cast<int32_t>(unparked.size()));
   attrs = saved;
   ToolEnd(kToolNotch);
 }
