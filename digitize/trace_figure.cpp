@@ -391,9 +391,17 @@ int16_t EdgeFollowThreePoints() {
 
 bool TracePointInput(const char* prompt, PointF* p) {
   store::OperationInput& input = store::Input();
+  TraceRunState& run = TraceRun();
+  const int16_t state =
+      run.inputState == kTraceInputRightButton ? int16_t{kTraceInputFree} : run.inputState;
   for (;;) {
+    run.inputState = state;
     const store::ValueHandle answer = input.Point(prompt, 1);
-    if (OnePointOf(answer, p) != 1) return false;
+    // A one-point step takes a right click as a point; the right-button
+    // hook has marked it, and here it ends the input.
+    const bool ended = run.inputState == kTraceInputRightButton;
+    run.inputState = state;
+    if (ended || OnePointOf(answer, p) != 1) return false;
     const display::InputState& in = display::InputStateCurrent();
     if (TraceInOverview(in.mouseX, in.mouseY)) {
       TraceOverviewCentre(in.mouseX, in.mouseY);
