@@ -191,6 +191,41 @@ TEST_F(TraceFigureTest, AnEmptyFollowedRunRestartsTheFigureAtItsFirstPoint) {
   EXPECT_FLOAT_EQ(f.points[0].y, 2);
 }
 
+// The nested point inputs of the tools: a one-point step takes a right
+// click as a point at the click, which the right-button hook has marked
+// (input state 102) by then; the input ends there, with the state the tool
+// had.
+TEST_F(TraceFigureTest, ARightClickEndsANestedPointInput) {
+  struct Case {
+    int rightAt;  // the answer given by a right click (0: none)
+    int16_t got;
+  };
+  // The clicks fall outside the overview.
+  display::InputStateCurrent().mouseX = -100;
+  display::InputStateCurrent().mouseY = -100;
+  for (const Case c : {Case{0, 2}, Case{2, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(c.rightAt);
+    int asked = 0;
+    input_.point = [&asked, c](const char*, int16_t) {
+      ++asked;
+      if (asked == c.rightAt) TraceRun().inputState = kTraceInputRightButton;
+      return geometry::PointValueMake(float(asked), 1.0f);
+    };
+    TraceRun().inputState = kTraceInputFree;
+    PointF a, b;
+    EXPECT_EQ(TraceTwoPointInput(kTraceInputNotch, "notch", &a, &b), c.got);
+    EXPECT_EQ(asked, c.rightAt == 0 ? 2 : c.rightAt);
+    if (c.got >= 1) {
+      EXPECT_FLOAT_EQ(a.x, 1.0f);
+    }
+    if (c.got == 2) {
+      EXPECT_FLOAT_EQ(b.x, 2.0f);
+    }
+    EXPECT_EQ(TraceRun().inputState, kTraceInputFree);
+  }
+  input_.point = nullptr;
+}
+
 // A point taken from an element (input mode 2) stays where the element has
 // it, while a clicked one goes onto the middle of the picture's line; the
 // first such point is kept exact, and a followed run ends at it.
