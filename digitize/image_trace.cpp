@@ -193,6 +193,9 @@ void Pass() {
   run.promptShown = 0;
   const store::ValueHandle answer =
       input.Point(messages::MessageTextGet(messages::kCategoryExchange, "dgtrc11"), 1);
+  // The user may have changed the input mode during the step; the next pass
+  // starts in it.
+  run.savedInputMode = input.InputMode();
   if (input.EndState() == store::kInputEndClosing) {
     run.endFlag = true;
     return;

@@ -39,6 +39,9 @@ struct ImageTraceShellServices {
   // into marks): 0 made.
   int16_t (*notchQuickCreate)(store::ValueHandle chain, store::ValueHandle starts,
                               store::ValueHandle forward, store::ValueHandle backward) = nullptr;
+  // Lowers the size bar's count of elements of the size in the work file
+  // until it is at most the limit.
+  void (*sizeUsageLower)(int16_t workFile, int16_t size, int32_t limit) = nullptr;
 };
 void ImageTraceShellServicesSet(const ImageTraceShellServices& services);
 const ImageTraceShellServices& ImageTraceShellServicesGet();

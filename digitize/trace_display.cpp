@@ -141,12 +141,76 @@ void TracePictureFree() {
     platform::ui::DcDelete(c.copyDc);
   }
   if (c.copyBitmap != 0) platform::ui::ObjectDelete(c.copyBitmap);
+  // The shared copy is gone before its rows are.
+  if (c.copyShared) quarnel::DibUnlock(c.dib);
   if (c.dib != 0) quarnel::DllImgBmpFree(store::ScreenWindow(), c.dib);
   c.copyDc = 0;
   c.copyBitmap = c.copyOld = 0;
   c.copyValid = false;
+  c.copyShared = false;
   c.dib = 0;
 }
+
+namespace {
+
+void CopySelect(platform::ui::Hgdi bitmap, int width, int height) {
+  TraceCurrentPicture& c = TracePictureCurrent();
+  c.copyBitmap = bitmap;
+  c.copyDc = platform::ui::MemoryDcCreate();
+  c.copyOld = platform::ui::ObjectSelect(c.copyDc, bitmap);
+  c.copyW = width;
+  c.copyH = height;
+  c.copyValid = true;
+}
+
+// A bitmap of the copy's size, narrower by steps while none can be made.
+void CopyCreate(int width, int height) {
+  int cw = width, ch = height;
+  platform::ui::Hgdi bitmap = platform::ui::BitmapCreate(cw, ch);
+  while (bitmap == 0 && cw - kCopyRetryStep > kCopyMinWidth) {
+    cw -= kCopyRetryStep;
+    if (ch > cw) ch = cw;
+    bitmap = platform::ui::BitmapCreate(cw, ch);
+  }
+  if (bitmap != 0) CopySelect(bitmap, cw, ch);
+}
+
+// The picture stretched over the whole copy.
+void CopyFill(int pictureW, int pictureH) {
+  TraceCurrentPicture& c = TracePictureCurrent();
+  platform::ui::ClipRegionSelect(c.copyDc, 0);
+  quarnel::DibStretch(c.copyDc, c.dib, platform::ui::Rect{0, 0, c.copyW, c.copyH},
+                      platform::ui::Rect{0, 0, pictureW, pictureH});
+}
+
+// A picture that is its own copy: the block is loaded in the screen's 32-bit
+// pixels and the copy made over its rows, so that the pixels are decoded
+// once and held once. Where no bitmap can be made over them, a copy of its
+// own takes them. False when the file could not be read.
+bool SharedCopyLoad(const std::string& path, TraceFileType kind, int w, int h) {
+  TraceCurrentPicture& c = TracePictureCurrent();
+  const platform::ui::Hwnd window = store::ScreenWindow();
+  constexpr quarnel::DibDepth kScreen = quarnel::DibDepth::Bits32;
+  c.dib = kind == kTraceFileBmp    ? quarnel::DllImgBmpLoad(window, path.c_str(), kScreen)
+          : kind == kTraceFileTiff ? quarnel::DllImgTiffLoad(window, path.c_str(), kScreen)
+                                   : quarnel::DllImgJpgLoad(window, path.c_str(), kScreen);
+  if (c.dib == 0) return false;
+  int rw = 0, rh = 0;
+  unsigned char* rows = quarnel::DibScreenRowsLock(c.dib, &rw, &rh);
+  const platform::ui::Hgdi bitmap =
+      rows != nullptr && rw == w && rh == h ? platform::ui::BitmapOverPixels(rows, w, h) : 0;
+  if (bitmap != 0) {
+    CopySelect(bitmap, w, h);
+    c.copyShared = true;
+    return true;
+  }
+  if (rows != nullptr) quarnel::DibUnlock(c.dib);
+  CopyCreate(w, h);
+  if (c.copyValid) CopyFill(w, h);
+  return true;
+}
+
+}  // namespace
 
 int16_t TracePictureLoad(int n) {
   const platform::ui::Hwnd window = store::ScreenWindow();
@@ -178,35 +242,25 @@ int16_t TracePictureLoad(int n) {
   TraceSettings& s = TraceSettingsCurrent();
   s.dpiX = static_cast<int16_t>(slot.dpiX);
   s.dpiY = static_cast<int16_t>(slot.dpiY);
-  int cw = copy.cx, ch = copy.cy;
-  platform::ui::Hgdi bitmap = platform::ui::BitmapCreate(cw, ch);
-  while (bitmap == 0 && cw - kCopyRetryStep > kCopyMinWidth) {
-    cw -= kCopyRetryStep;
-    if (ch > cw) ch = cw;
-    bitmap = platform::ui::BitmapCreate(cw, ch);
-  }
-  if (bitmap != 0) {
-    c.copyBitmap = bitmap;
-    c.copyDc = platform::ui::MemoryDcCreate();
-    c.copyOld = platform::ui::ObjectSelect(c.copyDc, bitmap);
-    c.copyW = cw;
-    c.copyH = ch;
-    c.copyValid = true;
-  }
+  // A picture that needs no reduction is its own copy.
+  const bool shared = copy.cx == w && copy.cy == h;
+  if (!shared) CopyCreate(copy.cx, copy.cy);
   TraceWorldSize(w, h, slot.dpiX, slot.dpiY, s, store::UnitScale(), &c.worldW, &c.worldH);
   ProgressDialogSet(80);
-  c.dib = kind == kTraceFileBmp    ? quarnel::DllImgBmpLoad(window, path.c_str())
-          : kind == kTraceFileTiff ? quarnel::DllImgTiffLoad(window, path.c_str())
-                                   : quarnel::DllImgJpgLoad(window, path.c_str());
   int16_t answer = 1;
-  if (c.dib == 0) {
-    TracePictureFree();
-    answer = 0;
-  } else if (c.copyValid) {
-    platform::ui::ClipRegionSelect(c.copyDc, 0);
-    quarnel::DibStretch(c.copyDc, c.dib, platform::ui::Rect{0, 0, cw, ch},
-                        platform::ui::Rect{0, 0, w, h});
+  if (shared) {
+    if (!SharedCopyLoad(path, kind, w, h)) answer = 0;
+  } else {
+    c.dib = kind == kTraceFileBmp    ? quarnel::DllImgBmpLoad(window, path.c_str())
+            : kind == kTraceFileTiff ? quarnel::DllImgTiffLoad(window, path.c_str())
+                                     : quarnel::DllImgJpgLoad(window, path.c_str());
+    if (c.dib == 0) {
+      answer = 0;
+    } else if (c.copyValid) {
+      CopyFill(w, h);
+    }
   }
+  if (answer == 0) TracePictureFree();
   ProgressDialogSet(100);
   TracePictures().current = n;
   const int16_t size = static_cast<int16_t>(kTraceSizeFirst + n);

@@ -40,6 +40,8 @@ constexpr int kSplitSpanMin = 19;
 constexpr double kSplitTolFirst = 1.0;
 constexpr double kSplitTolLater = 10.0;
 constexpr int16_t kLineKindSolid = 1;
+// The input mode in which a point is taken from an element.
+constexpr int16_t kInputModeFromElement = 2;
 
 int16_t PictureSize() {
   const int current = TracePictures().current;
@@ -204,7 +206,13 @@ void TracePointAdd(store::ValueHandle answer) {
   TraceModeKeySync();
   if (figure.count >= kFigurePointsMax) figure.count = 0;
   figure.points[figure.count] = p;
-  TracePointOnLine(&figure.points[figure.count]);
+  // A point taken from an element stays where the element has it; only a
+  // point clicked on the picture goes onto the picture's line.
+  if (store::Input().InputMode() != kInputModeFromElement) {
+    TracePointOnLine(&figure.points[figure.count]);
+  } else if (figure.count == 0) {
+    figure.firstKept = 1;
+  }
   if (EdgeFollowThreePoints() == 1) return;
   if (figure.mode == kFigureLine) {
     if (figure.count == 0) {
@@ -319,6 +327,10 @@ void TraceElasticFollow(int16_t x, int16_t y) {
 }
 
 void TraceRunFit(int n, const PixelPoint* px) {
+  // The run ends at the click; a click taken from an element ends it there
+  // exactly rather than at the run's last pixel.
+  const PointF clicked = figure.points[std::clamp<int>(figure.count, 0, kFigurePointsMax - 1)];
+  const bool fromElement = store::Input().InputMode() == kInputModeFromElement;
   if (n >= 2) {
     float ux = 0, uy = 0;
     geometry::VecUnitInt(px[0], px[n - 1], ux, uy);
@@ -340,7 +352,7 @@ void TraceRunFit(int n, const PixelPoint* px) {
     }
     if (!curve) {
       if (figure.firstKept == 0) figure.points[0] = WorldOf(px[0]);
-      figure.points[1] = WorldOf(px[n - 1]);
+      figure.points[1] = fromElement ? clicked : WorldOf(px[n - 1]);
       figure.count = 2;
       LineMake();
       figure.points[0] = figure.points[1];
@@ -348,6 +360,7 @@ void TraceRunFit(int n, const PixelPoint* px) {
       const int m = int(breaks.size());
       if (figure.firstKept == 0) figure.points[0] = WorldOf(px[breaks[0]]);
       for (int i = 1; i < m; ++i) figure.points[i] = WorldOf(px[breaks[size_t(i)]]);
+      if (fromElement) figure.points[m - 1] = clicked;
       figure.count = static_cast<int16_t>(m);
       CurveMake();
       figure.points[0] = figure.points[m - 1];
@@ -378,9 +391,17 @@ int16_t EdgeFollowThreePoints() {
 
 bool TracePointInput(const char* prompt, PointF* p) {
   store::OperationInput& input = store::Input();
+  TraceRunState& run = TraceRun();
+  const int16_t state =
+      run.inputState == kTraceInputRightButton ? int16_t{kTraceInputFree} : run.inputState;
   for (;;) {
+    run.inputState = state;
     const store::ValueHandle answer = input.Point(prompt, 1);
-    if (OnePointOf(answer, p) != 1) return false;
+    // A one-point step takes a right click as a point; the right-button
+    // hook has marked it, and here it ends the input.
+    const bool ended = run.inputState == kTraceInputRightButton;
+    run.inputState = state;
+    if (ended || OnePointOf(answer, p) != 1) return false;
     const display::InputState& in = display::InputStateCurrent();
     if (TraceInOverview(in.mouseX, in.mouseY)) {
       TraceOverviewCentre(in.mouseX, in.mouseY);

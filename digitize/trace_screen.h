@@ -100,6 +100,9 @@ struct TraceCurrentPicture {
   platform::ui::Hgdi copyOld = 0;
   int copyW = 0, copyH = 0;
   bool copyValid = false;
+  // The copy is a bitmap over the bitmap block's own rows (the picture at
+  // its own size), and the block stays locked while it is.
+  bool copyShared = false;
   quarnel::ImageHandle dib = 0;
   float worldW = 0, worldH = 0;
   // The rectangles of the last paint of the picture window.

@@ -104,21 +104,26 @@ void ToolEnd(int16_t button) {
 
 bool Live(int16_t kind) { return kind >= 1 && kind <= kKindLiveMax; }
 
-// The live elements of work file 1 in the size.
-std::vector<int16_t> ElementsOfSize(int16_t size) {
+// The elements of work file 1 in the size: the live drawing elements, and
+// with `records` also the records without geometry among them (a notch
+// group's record follows its seam from size to size).
+std::vector<int16_t> OfSize(int16_t size, bool records) {
   std::vector<int16_t> out;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
-    if (Live(kind) && sc.attrs[store::kAttrSize] == size) out.push_back(n);
+    const bool wanted = Live(kind) || (records && kind >= 1 && kind < store::kKindRetired);
+    if (wanted && sc.attrs[store::kAttrSize] == size) out.push_back(n);
   }
   return out;
 }
+std::vector<int16_t> ElementsOfSize(int16_t size) { return OfSize(size, false); }
+std::vector<int16_t> AllOfSize(int16_t size) { return OfSize(size, true); }
 
 void SizeMove(int16_t from, int16_t to) {
-  for (int16_t n : ElementsOfSize(from)) {
+  for (int16_t n : AllOfSize(from)) {
     int16_t number = n;
     store::ElementUpdate(store::kUpdateSize, 1, 0, &number, to, nullptr, nullptr);
   }
@@ -299,7 +304,7 @@ void TraceNotchTool() {
   run.inputState = kTraceInputFree;
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const store::DrawAttrs saved = attrs;
-  const std::vector<int16_t> parked = ElementsOfSize(kNotchSize);
+  const std::vector<int16_t> parked = AllOfSize(kNotchSize);
   ElementsSizeSet(parked, kParkSize);
   TracedAttrsSet(4);
   input.InputModeSet(kInputModeUsual);
@@ -323,6 +328,7 @@ void TraceNotchTool() {
     if (firstCount == 0) continue;
     const store::ValueHandle second = NotchLinesAsk("aijset2", kNotchLinesMax - firstCount, 4);
     // The group is made in a size of its own, then joins the picture's.
+    attrs.size = saved.size;
     display::ViewSizesShow(display::kSizesShowAlso, 0, kNotchSize, kNotchSize);
     ElementsSizeSet(chain, kNotchSize);
     ElementsSizeSet(ElementsOf(first), kNotchSize);
@@ -333,8 +339,14 @@ void TraceNotchTool() {
     run.inputState = kTraceInputFree;
     SizeMove(kNotchSize, PictureSize());
     display::ViewSizesShow(display::kSizesHide, 0, kNotchSize, kNotchSize);
+    attrs.size = PictureSize();
   }
-  ElementsSizeSet(ElementsOfSize(kParkSize), kNotchSize);
+  const std::vector<int16_t> unparked = AllOfSize(kParkSize);
+  ElementsSizeSet(unparked, kNotchSize);
+  // Size 98 counts no more elements than came back to it, unless it is the
+  // size being drawn in.
+  if (attrs.size != kNotchSize && services.sizeUsageLower != nullptr)
+    services.sizeUsageLower(1, kNotchSize, static_cast<int32_t>(unparked.size()));
   attrs = saved;
   ToolEnd(kToolNotch);
 }
@@ -554,13 +566,21 @@ void TracePiecesLayout() {
         row = geometry::kEmptyBox;
       }
     }
+    // Records without geometry (notch groups) join their pieces' size.
+    const int16_t size = static_cast<int16_t>(kTraceSizeFirst + j);
+    const std::vector<int16_t> live = ElementsOfSize(size);
+    for (int16_t n : AllOfSize(size)) {
+      if (std::find(live.begin(), live.end(), n) != live.end()) continue;
+      int16_t number = n;
+      store::ElementUpdate(store::kUpdateSize, 1, 0, &number, run.chosenSize, nullptr, nullptr);
+    }
   }
 }
 
 void TracePiecesDiscard() {
   for (int j = 0; j < kTracePictureMax; ++j) {
     if (TraceCounters().traced[j] <= 0) continue;
-    for (int16_t n : ElementsOfSize(static_cast<int16_t>(kTraceSizeFirst + j)))
+    for (int16_t n : AllOfSize(static_cast<int16_t>(kTraceSizeFirst + j)))
       store::ElementDelete(1, n);
   }
 }

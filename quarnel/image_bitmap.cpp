@@ -43,10 +43,12 @@ int16_t SizeOf(const char* path, int* width, int* height) {
   return 1;
 }
 
-ImageHandle Load(const char* path) {
+ImageHandle Load(const char* path, DibDepth depth) {
   if (path == nullptr) return 0;
   const std::string native = platform::NativePath(path);
   if (native.empty()) return 0;
+  const int bits = depth == DibDepth::Bits32 ? 32 : 24;
+  const size_t pixelBytes = size_t(bits) / 8;
   // Rows are kept from the top down (a negative height in the header), so
   // that a picture whose rows need no padding is decoded straight into its
   // block.
@@ -54,35 +56,34 @@ ImageHandle Load(const char* path) {
   unsigned char* base = nullptr;
   std::vector<unsigned char> padded;  // only for rows that need padding
   platform::ui::PictureFileInfo info;
-  const bool ok = platform::ui::PictureFileDecode(
-      native,
-      [&](int w, int h) -> unsigned char* {
-        const size_t stride = Stride(w, 24);
-        block = platform::MemMovableAlloc(1, kDibHeaderBytes + stride * size_t(h));
-        if (block == platform::kNoMemHandle) return nullptr;
-        base = static_cast<unsigned char*>(platform::MemMovableLock(block));
-        if (stride == size_t(w) * 3) return base + kDibHeaderBytes;
-        padded.resize(size_t(w) * size_t(h) * 3);
-        return padded.data();
-      },
-      &info);
+  const auto allocate = [&](int w, int h) -> unsigned char* {
+    const size_t stride = Stride(w, bits);
+    block = platform::MemMovableAlloc(1, kDibHeaderBytes + stride * size_t(h));
+    if (block == platform::kNoMemHandle) return nullptr;
+    base = static_cast<unsigned char*>(platform::MemMovableLock(block));
+    if (stride == size_t(w) * pixelBytes) return base + kDibHeaderBytes;
+    padded.resize(size_t(w) * size_t(h) * pixelBytes);
+    return padded.data();
+  };
+  const bool ok = bits == 32 ? platform::ui::PictureFileDecode32(native, allocate, &info)
+                             : platform::ui::PictureFileDecode(native, allocate, &info);
   if (!ok || info.width <= 0 || info.height <= 0 || base == nullptr) {
     if (block != platform::kNoMemHandle) platform::MemMovableFree(block);
     return 0;
   }
-  const size_t stride = Stride(info.width, 24);
+  const size_t stride = Stride(info.width, bits);
   unsigned char* p = base;
   Put32(p, kDibHeaderBytes);
   Put32(p + 4, uint32_t(info.width));
   Put32(p + 8, uint32_t(-info.height));  // negative: rows from the top down
   Put16(p + 12, 1);                      // planes
-  Put16(p + 14, 24);                     // bits a pixel
+  Put16(p + 14, uint16_t(bits));         // bits a pixel
   Put32(p + 16, 0);                      // no compression
   Put32(p + 20, uint32_t(stride * size_t(info.height)));
   Put32(p + 24, uint32_t(info.dpiX > 0 ? info.dpiX / kMetresPerInch + 0.5 : 0));
   Put32(p + 28, uint32_t(info.dpiY > 0 ? info.dpiY / kMetresPerInch + 0.5 : 0));
   if (!padded.empty()) {
-    const size_t rowBytes = size_t(info.width) * 3;
+    const size_t rowBytes = size_t(info.width) * pixelBytes;
     for (int y = 0; y < info.height; ++y)
       std::memcpy(p + kDibHeaderBytes + stride * size_t(y), padded.data() + rowBytes * size_t(y),
                   rowBytes);
@@ -137,9 +138,34 @@ int16_t DllImgTiffRect(platform::ui::Hwnd, const char* path, int* width, int* he
   return SizeOf(path, width, height);
 }
 
-ImageHandle DllImgBmpLoad(platform::ui::Hwnd, const char* path) { return Load(path); }
-ImageHandle DllImgJpgLoad(platform::ui::Hwnd, const char* path) { return Load(path); }
-ImageHandle DllImgTiffLoad(platform::ui::Hwnd, const char* path) { return Load(path); }
+ImageHandle DllImgBmpLoad(platform::ui::Hwnd, const char* path, DibDepth depth) {
+  return Load(path, depth);
+}
+ImageHandle DllImgJpgLoad(platform::ui::Hwnd, const char* path, DibDepth depth) {
+  return Load(path, depth);
+}
+ImageHandle DllImgTiffLoad(platform::ui::Hwnd, const char* path, DibDepth depth) {
+  return Load(path, depth);
+}
+
+unsigned char* DibScreenRowsLock(ImageHandle image, int* width, int* height) {
+  const auto block = static_cast<platform::MemHandle>(image);
+  auto* p = static_cast<unsigned char*>(platform::MemMovableLock(block));
+  if (p == nullptr) return nullptr;
+  DibView v;
+  if (!DibRead(p, platform::MemMovableSize(block), &v) || v.bits != 32 || !v.topDown ||
+      v.stride != size_t(v.width) * 4) {
+    platform::MemMovableUnlock(block);
+    return nullptr;
+  }
+  *width = v.width;
+  *height = v.height;
+  return p + (v.rows - p);
+}
+
+void DibUnlock(ImageHandle image) {
+  platform::MemMovableUnlock(static_cast<platform::MemHandle>(image));
+}
 
 bool DibSize(ImageHandle image, int* width, int* height) {
   const auto block = static_cast<platform::MemHandle>(image);

@@ -1,8 +1,8 @@
 // The bitmap half of the outside library Quarnel: the pixel size of a BMP,
 // JPEG or TIFF file, the file loaded as a packed device-independent bitmap
 // in a global-memory block (a 40-byte header, no colour table, 24-bit rows
-// each padded to four bytes, from the top down: the header's height is
-// negative), the block stretched (any of the layouts such a block may hold,
+// each padded to four bytes, or 32-bit rows, from the top down: the
+// header's height is negative), the block stretched (any of the layouts such a block may hold,
 // bottom-up rows too) into a
 // rectangle of a device context, and freed. The skin paints its bitmaps the
 // same way.
@@ -26,12 +26,26 @@ int16_t DllImgBmpRect(platform::ui::Hwnd window, const char* path, int* width, i
 int16_t DllImgJpgRect(platform::ui::Hwnd window, const char* path, int* width, int* height);
 int16_t DllImgTiffRect(platform::ui::Hwnd window, const char* path, int* width, int* height);
 
+// The rows a loader writes: 24 bits a pixel padded to four bytes a row, or
+// the screen's 32 bits (blue, green, red, 255; no padding), which a bitmap
+// can share (DibScreenRowsLock).
+enum class DibDepth { Bits24, Bits32 };
+
 // Loads the picture file at the program path. Returns its handle, or 0 when
 // the file is missing or not a picture. The three read every format the
 // platform reads; the names keep the callers' choice readable.
-ImageHandle DllImgBmpLoad(platform::ui::Hwnd window, const char* path);
-ImageHandle DllImgJpgLoad(platform::ui::Hwnd window, const char* path);
-ImageHandle DllImgTiffLoad(platform::ui::Hwnd window, const char* path);
+ImageHandle DllImgBmpLoad(platform::ui::Hwnd window, const char* path,
+                          DibDepth depth = DibDepth::Bits24);
+ImageHandle DllImgJpgLoad(platform::ui::Hwnd window, const char* path,
+                          DibDepth depth = DibDepth::Bits24);
+ImageHandle DllImgTiffLoad(platform::ui::Hwnd window, const char* path,
+                           DibDepth depth = DibDepth::Bits24);
+
+// The pixel rows of a block of 32 bits a pixel from the top down, as the
+// loaders make it with DibDepth::Bits32, with its size; the block stays
+// locked until DibUnlock. Null, and no lock, for any other block.
+unsigned char* DibScreenRowsLock(ImageHandle image, int* width, int* height);
+void DibUnlock(ImageHandle image);
 
 // The display mode of DllImgBmpDisplay (kept for the callers' sake).
 inline constexpr int16_t kImgDisplayStretched = 0;

@@ -243,4 +243,6 @@ int16_t InputModeSet(int16_t mode) {
   return 0;
 }
 
+int16_t InputModeGet() { return running.inputMode; }
+
 }  // namespace shell

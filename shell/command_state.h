@@ -71,5 +71,7 @@ void CommandInstallHistoryReset();
 
 // Sets the input mode when 0 <= mode <= 5. Returns 0.
 int16_t InputModeSet(int16_t mode);
+// The input mode now (0 to 5).
+int16_t InputModeGet();
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include "shell/command_state.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/size_bar.h"
 #include "store/value_heap.h"
 
 namespace shell {
@@ -57,6 +58,17 @@ digitize::ImageTraceShellServices TraceServicesMake() {
                           store::ValueHandle forward, store::ValueHandle backward) {
     return notches::NotchQuickCreate(kNotchLinesTurned, kNotchOneSeam, &chain, &starts, &forward,
                                      &backward);
+  };
+  s.sizeUsageLower = [](int16_t workFile, int16_t size, int32_t limit) {
+    constexpr int16_t kCountOneLess = 2;
+    // The count stops at its floor, so the loop ends either way.
+    int32_t before = SizeUsageGet(workFile, size);
+    while (before > limit) {
+      SizeUsageCount(kCountOneLess, workFile, size);
+      const int32_t now = SizeUsageGet(workFile, size);
+      if (now >= before) break;
+      before = now;
+    }
   };
   return s;
 }

@@ -91,6 +91,7 @@ class ShellInput final : public store::OperationInput {
     return in;
   }
   void InputModeSet(int16_t mode) override { shell::InputModeSet(mode); }
+  int16_t InputMode() override { return shell::InputModeGet(); }
   int16_t EndState() override { return InputEndState(); }
   bool SteppedBack() override { return StepBackFlag() == 1; }
 

@@ -18,6 +18,7 @@ ValueHandle OperationInput::NumberOrCode(const char*) { return ValueEmpty(); }
 ValueHandle OperationInput::Text(const char*) { return ValueEmpty(); }
 ValueHandle OperationInput::BoxPick(int16_t, ValueHandle, ValueHandle) { return ValueEmpty(); }
 void OperationInput::InputModeSet(int16_t) {}
+int16_t OperationInput::InputMode() { return 1; }
 int16_t OperationInput::EndState() { return kInputEndNormal; }
 bool OperationInput::SteppedBack() { return false; }
 int16_t OperationInput::Ask(int16_t, char* answer) {

@@ -78,6 +78,9 @@ class OperationInput {
   virtual ValueHandle BoxPick(int16_t mode, ValueHandle first, ValueHandle second);
   // The input mode of the next point steps (0 to 5; 1 is the usual one).
   virtual void InputModeSet(int16_t mode);
+  // The input mode now (2: the point was taken from an element). Without a
+  // registration: 1.
+  virtual int16_t InputMode();
   // How the last step ended (kInputEnd...).
   virtual int16_t EndState();
   // One input read key by key on the prompt line (the prompt shown

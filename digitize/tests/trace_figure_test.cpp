@@ -14,6 +14,7 @@
 #include "display/input_state.h"
 #include "display/screen_palette.h"
 #include "geometry/value_constructors.h"
+#include "platform/ui/gdi.h"
 
 namespace digitize {
 namespace {
@@ -188,6 +189,104 @@ TEST_F(TraceFigureTest, AnEmptyFollowedRunRestartsTheFigureAtItsFirstPoint) {
   EXPECT_EQ(f.count, 1);
   EXPECT_FLOAT_EQ(f.points[0].x, 2);
   EXPECT_FLOAT_EQ(f.points[0].y, 2);
+}
+
+// The nested point inputs of the tools: a one-point step takes a right
+// click as a point at the click, which the right-button hook has marked
+// (input state 102) by then; the input ends there, with the state the tool
+// had.
+TEST_F(TraceFigureTest, ARightClickEndsANestedPointInput) {
+  struct Case {
+    int rightAt;  // the answer given by a right click (0: none)
+    int16_t got;
+  };
+  // The clicks fall outside the overview.
+  display::InputStateCurrent().mouseX = -100;
+  display::InputStateCurrent().mouseY = -100;
+  for (const Case c : {Case{0, 2}, Case{2, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(c.rightAt);
+    int asked = 0;
+    input_.point = [&asked, c](const char*, int16_t) {
+      ++asked;
+      if (asked == c.rightAt) TraceRun().inputState = kTraceInputRightButton;
+      return geometry::PointValueMake(float(asked), 1.0f);
+    };
+    TraceRun().inputState = kTraceInputFree;
+    PointF a, b;
+    EXPECT_EQ(TraceTwoPointInput(kTraceInputNotch, "notch", &a, &b), c.got);
+    EXPECT_EQ(asked, c.rightAt == 0 ? 2 : c.rightAt);
+    if (c.got >= 1) {
+      EXPECT_FLOAT_EQ(a.x, 1.0f);
+    }
+    if (c.got == 2) {
+      EXPECT_FLOAT_EQ(b.x, 2.0f);
+    }
+    EXPECT_EQ(TraceRun().inputState, kTraceInputFree);
+  }
+  input_.point = nullptr;
+}
+
+// A point taken from an element (input mode 2) stays where the element has
+// it, while a clicked one goes onto the middle of the picture's line; the
+// first such point is kept exact, and a followed run ends at it.
+TEST_F(TraceFigureTest, APointTakenFromAnElementIsNotMovedOntoTheLine) {
+  namespace ui = platform::ui;
+  // A copy of the picture, white with a dark column 5 pixels wide, 300 to 304.
+  std::vector<unsigned char> pixels(size_t(600) * 300 * 4, 255);
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    const size_t x = i / 4 % 600;
+    pixels[i] = pixels[i + 1] = pixels[i + 2] = x >= 300 && x <= 304 ? 20 : 240;
+  }
+  TraceCurrentPicture& c = TracePictureCurrent();
+  c.copyBitmap = ui::BitmapOverPixels(pixels.data(), 600, 300);
+  c.copyDc = ui::MemoryDcCreate();
+  c.copyOld = ui::ObjectSelect(c.copyDc, c.copyBitmap);
+  c.copyValid = true;
+  TraceSettingsCurrent().digitizeOnLine = 1;
+  const double px = 2.54 / 60;
+  const float clickX = float(306.5 * px), clickY = float(149.5 * px);
+  struct Case {
+    int16_t mode;
+    double x;  // where the point ends up, in pixels
+    int16_t firstKept;
+  };
+  for (const Case k : {Case{1, 302.5, 0}, Case{2, 306.5, 1}}) {
+    SCOPED_TRACE(k.mode);
+    TraceFigureReset();
+    input_.inputModeNow = [k] { return k.mode; };
+    Click(clickX, clickY);
+    const TraceFigure& f = TraceFigureCurrent();
+    ASSERT_EQ(f.count, 1);
+    EXPECT_NEAR(f.points[0].x, k.x * px, 1e-4);
+    EXPECT_EQ(f.firstKept, k.firstKept);
+  }
+
+  // A followed run ends at the clicked point in input mode 2, at the run's
+  // last pixel otherwise.
+  for (const int16_t mode : {int16_t{1}, int16_t{2}}) {
+    SCOPED_TRACE(mode);
+    store::DrawingStateInit(0);
+    TraceFigureReset();
+    input_.inputModeNow = [mode] { return mode; };
+    TraceFigure& f = TraceFigureCurrent();
+    f.points[0] = {float(50.5 * px), float(199.5 * px)};
+    f.points[2] = {float(252.0 * px), float(201.0 * px)};  // the click
+    f.count = 2;
+    f.firstKept = 1;
+    std::vector<PixelPoint> straight;
+    for (int x = 50; x <= 250; x += 2) straight.push_back({static_cast<int16_t>(x), 100});
+    TraceRunFit(int(straight.size()), straight.data());
+    const std::vector<Element> e = Elements();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_NEAR(e[0].points[0].x, 50.5 * px, 1e-4);
+    EXPECT_NEAR(e[0].points[1].x, (mode == 2 ? 252.0 : 250.5) * px, 1e-4);
+    EXPECT_NEAR(e[0].points[1].y, (mode == 2 ? 201.0 : 199.5) * px, 1e-4);
+  }
+  input_.inputModeNow = nullptr;
+  ui::ObjectSelect(c.copyDc, c.copyOld);
+  ui::DcDelete(c.copyDc);
+  ui::ObjectDelete(c.copyBitmap);
+  c = TraceCurrentPicture{};
 }
 
 }  // namespace

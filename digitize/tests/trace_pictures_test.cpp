@@ -5,12 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "digitize/tests/digitizer_test_support.h"
+#include "digitize/trace_screen.h"
+#include "display/view.h"
+#include "display/window_list_modes.h"
+#include "platform/memory.h"
+#include "platform/ui/bgr_picture.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/window.h"
 #include "store/le_codec.h"
+#include "store/screen_services.h"
 
 namespace digitize {
 namespace {
@@ -78,6 +87,81 @@ TEST_F(TracePicturesTest, CopySizeWorldSizeAndMapping) {
     EXPECT_EQ(bx, px);
     EXPECT_EQ(by, py);
   }
+}
+
+// The current picture loaded into its off-screen copy: a picture within the
+// copy's limits is its own copy (the bitmap over the loaded block's rows,
+// the block locked while it lives); a smaller one is stretched into a copy
+// of its own. Either way the copy holds the picture's pixels.
+TEST_F(TracePicturesTest, LoadedPictureIsItsOwnCopyWithinTheLimits) {
+  namespace ui = platform::ui;
+  ui::WindowClassRegister("TraceLoadTest", ui::WindowProcDefault);
+  const ui::Hwnd hwnd = ui::WindowCreate("TraceLoadTest", "load", ui::Rect{0, 0, 1112, 800});
+  store::ScreenWindowSet(hwnd);
+  display::ViewTableReset();
+  display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  m.clientWidth = 1112;
+  m.clientHeight = 800;
+  TraceScreen& screen = TraceScreenCurrent();
+  screen.picture = display::ViewRect{10, 45, 942, 725};
+  screen.overview = display::ViewRect{952, 10, 1102, 140};
+  display::ViewTableCurrent().viewCount = 0;
+  int16_t found = 0;
+  int16_t a[4] = {10, 45, 942, 725}, b[4] = {952, 10, 1102, 140};
+  display::ViewWindowManage(display::kWindowAdd, &screen.pictureWindow, a, &found);
+  display::ViewWindowManage(display::kWindowAdd, &screen.overviewWindow, b, &found);
+  TracePictures().slots.resize(kTracePictureMax);
+
+  struct Case {
+    const char* name;
+    int w, h;
+    bool shared;
+    int copyW, copyH;
+  };
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  int n = 0;
+  for (const Case& c : {Case{"quelmar-trace-load-a.bmp", 600, 300, true, 600, 300},
+                        Case{"quelmar-trace-load-b.bmp", 300, 200, false, 400, 400}}) {
+    SCOPED_TRACE(c.name);
+    // Red on the left half, blue on the right, a green top row.
+    std::vector<unsigned char> rows(size_t(c.w) * c.h * 3, 0);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x)
+        rows[(size_t(y) * c.w + x) * 3 + (y == 0 ? 1 : x < c.w / 2 ? 2 : 0)] = 255;
+    ASSERT_TRUE(ui::PictureFileEncode(folder + "/" + c.name, ui::PictureFileFormat::Bmp,
+                                      ui::BgrRows{rows.data(), c.w, c.h}, 60, 60, 90));
+    ASSERT_EQ(TracePictureRegister(folder.c_str(), c.name), 1);
+    ++TracePictures().count;
+    ASSERT_EQ(TracePictureLoad(n), 1);
+    const TraceCurrentPicture& p = TracePictureCurrent();
+    EXPECT_EQ(p.copyShared, c.shared);
+    EXPECT_TRUE(p.copyValid);
+    EXPECT_EQ(p.copyW, c.copyW);
+    EXPECT_EQ(p.copyH, c.copyH);
+    EXPECT_EQ(platform::MemMovableLockCount(static_cast<platform::MemHandle>(p.dib)),
+              c.shared ? 1 : 0);
+    EXPECT_EQ(ui::PixelGet(p.copyDc, c.copyW / 4, c.copyH / 2), ui::Rgb(255, 0, 0));
+    EXPECT_EQ(ui::PixelGet(p.copyDc, c.copyW * 3 / 4, c.copyH / 2), ui::Rgb(0, 0, 255));
+    EXPECT_EQ(ui::PixelGet(p.copyDc, c.copyW / 2, 0), ui::Rgb(0, 255, 0));
+    // Painting from the copy or from the block shows the same picture.
+    std::vector<ui::ColorRef> shown[2];
+    for (int speeding = 1; speeding >= 0; --speeding) {
+      TraceSettingsCurrent().speeding = static_cast<int16_t>(speeding);
+      TracePicturePaint(screen.pictureWindow);
+      const ui::Hdc dc = ui::WindowDcGet(hwnd);
+      for (int y = 100; y < 700; y += 50)
+        for (int x = 20; x < 940; x += 40) shown[speeding].push_back(ui::PixelGet(dc, x, y));
+      ui::WindowDcRelease(hwnd, dc);
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+    const platform::MemHandle block = static_cast<platform::MemHandle>(p.dib);
+    TracePictureFree();
+    EXPECT_EQ(platform::MemMovableSize(block), 0u) << "the block is freed with the copy";
+    std::filesystem::remove(folder + "/" + c.name);
+    ++n;
+  }
+  store::ScreenWindowSet(0);
+  ui::WindowDestroy(hwnd);
 }
 
 TEST_F(TracePicturesTest, RegisterRefusesCaseTwinsAndAFullList) {

@@ -342,6 +342,51 @@ bool PictureFileDecode(const std::string& path, const BgrAllocator& allocate,
   return true;
 }
 
+bool PictureFileDecode32(const std::string& path, const BgrAllocator& allocate,
+                         PictureFileInfo* info) {
+  if (path.empty()) return false;
+  const QString qpath = QPath(path);
+  detail::PictureReaderLimitSet();
+  QImageReader reader(qpath);
+  reader.setAutoTransform(false);
+  const QSize claimed = reader.size();
+  if (!claimed.isValid() || claimed.isEmpty() || !WorkFits(claimed.width(), claimed.height()))
+    return false;
+  const int width = claimed.width(), height = claimed.height();
+  unsigned char* out = allocate(width, height);
+  if (out == nullptr) return false;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  // A reader that makes 32-bit colour of this size decodes into the caller's
+  // pixels; any other picture it makes is converted into them afterwards.
+  QImage img(out, width, height, static_cast<qsizetype>(rowBytes), QImage::Format_RGB32);
+  if (!reader.read(&img) || img.size() != claimed) return false;
+  if (img.constBits() != out || img.format() != QImage::Format_RGB32) {
+    // Through the same three-byte colour as PictureFileDecode, so that
+    // both give the same colours for every kind of picture.
+    const QImage::Format f = img.format();
+    if (f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied &&
+        f != QImage::Format_BGR888)
+      img = img.convertToFormat(QImage::Format_RGB32);
+    if (img.isNull()) return false;
+    constexpr int kBandRows = 64;
+    for (int top = 0; top < height; top += kBandRows) {
+      const int rows = std::min(kBandRows, height - top);
+      const QImage band = img.copy(0, top, width, rows)
+                              .convertToFormat(QImage::Format_BGR888)
+                              .convertToFormat(QImage::Format_RGB32);
+      if (band.isNull()) return false;
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(out + rowBytes * static_cast<std::size_t>(top + y), band.constScanLine(y),
+                    rowBytes);
+    }
+  }
+  if (info != nullptr) {
+    const PictureResolution res = FileResolution(qpath);
+    *info = PictureFileInfo{width, height, res.dpiX, res.dpiY};
+  }
+  return true;
+}
+
 // The toolkit's pixel format that writes the depth in the file format, or
 // Format_Invalid when the file format does not hold that depth (the toolkit
 // would quietly write another one).

@@ -463,6 +463,18 @@ Hgdi BitmapCreate(int width, int height) {
   return ObjectAdd(std::move(o));
 }
 
+Hgdi BitmapOverPixels(unsigned char* pixels, int width, int height) {
+  if (pixels == nullptr || width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
+  GdiObject o;
+  o.kind = ObjKind::Bitmap;
+  o.surface = std::make_shared<Surface>();
+  o.surface->image =
+      QImage(pixels, width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
+  if (o.surface->image.isNull()) return 0;
+  VectorUppersClear();
+  return ObjectAdd(std::move(o));
+}
+
 Hgdi MonoBitmapCreate(int width, int height) {
   const Hgdi h = BitmapCreate(width, height);
   if (GdiObject* o = ObjectFind(h)) o->surface->mono = true;

@@ -57,6 +57,15 @@ bool PictureFileInfoRead(const std::string& path, PictureFileInfo* info);
 bool PictureFileDecode(const std::string& path, const BgrAllocator& allocate,
                        PictureFileInfo* info);
 
+// PictureFileDecode into 32-bit pixels instead: blue, green, red and 255
+// for each pixel, rows top first, width * 4 bytes a row, the pixels of a
+// colour bitmap (BitmapOverPixels in gdi.h makes one over them without a
+// copy). The allocator is asked for width x height pixels of four bytes
+// each; the common colour pictures are decoded straight into that buffer.
+// Fails as PictureFileDecode does.
+bool PictureFileDecode32(const std::string& path, const BgrAllocator& allocate,
+                         PictureFileInfo* info);
+
 // The formats rows are written in.
 enum class PictureFileFormat {
   Jpeg,  // baseline JPEG with the resolution in its JFIF header

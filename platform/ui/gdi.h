@@ -33,6 +33,12 @@ int DcDelete(Hdc dc);
 Hgdi BitmapCreate(int width, int height);
 Hgdi MonoBitmapCreate(int width, int height);
 Size BitmapSize(Hgdi bitmap);
+// A colour bitmap over the caller's pixels: width x height pixels of four
+// bytes (blue, green, red, 255), rows top first, width * 4 bytes a row. It
+// draws into those bytes and shows them as they are; they must stay in place
+// until the bitmap is deleted. 0 for no pixels or a size BitmapCreate refuses.
+Hgdi BitmapOverPixels(unsigned char* pixels, int width, int height);
+
 // Writes a bitmap to a PNG (or BMP/JPEG by extension).  0 ok, 1 failure.
 int BitmapSave(Hgdi bitmap, const std::string& path);
 

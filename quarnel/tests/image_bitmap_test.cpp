@@ -139,6 +139,68 @@ TEST(ImageBitmap, BottomUpAndPaletteBlocksPaint) {
   }
 }
 
+// Blocks in the screen's 32 bits: the same picture as the 24-bit block,
+// rows of four bytes a pixel without padding, which a bitmap can share
+// while the block stays locked; a 24-bit block has no such rows.
+TEST(ImageBitmap, ScreenDepthBlocksShareTheirRows) {
+  const std::vector<unsigned char> rows = Rows();
+  const std::string path = TempPath("bmp");
+  ASSERT_TRUE(ui::PictureFileEncode(path, ui::PictureFileFormat::Bmp,
+                                    ui::BgrRows{rows.data(), kW, kH}, 150, 150, 100));
+  const quarnel::ImageHandle wide =
+      quarnel::DllImgBmpLoad(0, path.c_str(), quarnel::DibDepth::Bits32);
+  const quarnel::ImageHandle narrow = quarnel::DllImgBmpLoad(0, path.c_str());
+  ASSERT_NE(wide, 0);
+  ASSERT_NE(narrow, 0);
+  const auto block = static_cast<platform::MemHandle>(wide);
+  ASSERT_EQ(platform::MemMovableSize(block), 40u + kW * kH * 4);
+  const auto* p = static_cast<const unsigned char*>(platform::MemMovableLock(block));
+  EXPECT_EQ(int32_t(Le32(p + 8)), -kH);
+  EXPECT_EQ(p[14], 32);
+  EXPECT_EQ(Le32(p + 20), uint32_t(kW * kH * 4));
+  EXPECT_EQ(Le32(p + 24), 5906u);
+  platform::MemMovableUnlock(block);
+
+  int w = 0, h = 0;
+  unsigned char* shared = quarnel::DibScreenRowsLock(wide, &w, &h);
+  ASSERT_EQ(shared, p + 40);
+  EXPECT_EQ(w, kW);
+  EXPECT_EQ(h, kH);
+  EXPECT_EQ(platform::MemMovableLockCount(block), 1);
+  // Top-left red, the white block at the top right, bottom-left blue.
+  EXPECT_EQ(std::vector<unsigned char>(shared, shared + 4),
+            (std::vector<unsigned char>{0, 0, 255, 255}));
+  const unsigned char* white = shared + 4 * 12;
+  EXPECT_EQ(std::vector<unsigned char>(white, white + 4), (std::vector<unsigned char>(4, 255)));
+  const unsigned char* bottom = shared + size_t(kH - 1) * kW * 4;
+  EXPECT_EQ(std::vector<unsigned char>(bottom, bottom + 4),
+            (std::vector<unsigned char>{255, 0, 0, 255}));
+  quarnel::DibUnlock(wide);
+  EXPECT_EQ(platform::MemMovableLockCount(block), 0);
+  EXPECT_EQ(quarnel::DibScreenRowsLock(narrow, &w, &h), nullptr);
+  EXPECT_EQ(platform::MemMovableLockCount(static_cast<platform::MemHandle>(narrow)), 0);
+
+  // Both paint the same pixels.
+  const ui::Hdc dc = ui::MemoryDcCreate();
+  const ui::Hgdi bitmap = ui::BitmapCreate(2 * kW, 2 * kH);
+  const ui::Hgdi old = ui::ObjectSelect(dc, bitmap);
+  std::vector<ui::ColorRef> painted[2];
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(quarnel::DllImgBmpDisplay(0, dc, i == 0 ? wide : narrow, 0, 0, 0, 2 * kW, 2 * kH, 3,
+                                        5, 17, 40),
+              0);
+    for (int y = 0; y < 2 * kH; ++y)
+      for (int x = 0; x < 2 * kW; ++x) painted[i].push_back(ui::PixelGet(dc, x, y));
+  }
+  EXPECT_EQ(painted[0], painted[1]);
+  ui::ObjectSelect(dc, old);
+  ui::ObjectDelete(bitmap);
+  ui::DcDelete(dc);
+  quarnel::DllImgBmpFree(0, wide);
+  quarnel::DllImgBmpFree(0, narrow);
+  std::filesystem::remove(path);
+}
+
 TEST(ImageBitmap, MissingOrForeignFilesGiveNothing) {
   const std::string text = TempPath("jpg");
   {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "notches/notch_mark.h"
+#include "notches/records/notch_def_block.h"
 #include "platform/ui/bgr_picture.h"
 #include "shell/tests/program_run.h"
 #include "store/element_records.h"
@@ -324,28 +326,43 @@ TEST_F(ImageTraceToolsEndToEnd, PiecesTracedAndLaidOutFromTheBasePoint) {
                     fs::copy_options::overwrite_existing);
 }
 
-// Button 2 leaves nothing traced; the work saved as 12 before comes back
-// in the next run, counted again for its picture, and is laid out.
-TEST_F(ImageTraceToolsEndToEnd, DiscardLeavesNothingAndASavedWorkComesBack) {
-  const std::string h = folders_.home;
-  const std::string pictures = h + "/pictures";
+// The front picture with the rectangle alone, in the folder.
+void RectangleSheetWrite(const std::string& pictures) {
   fs::create_directories(pictures);
   Canvas front(kFront);
   for (size_t i = 0; i < kRectangle.size(); ++i)
     front.Line(kRectangle[i], kRectangle[(i + 1) % kRectangle.size()], 3);
   front.Write(pictures);
-  const Screen f(kFront);
-  const std::string start =
-      "wait 300\nchars rda\nkey ENTER\nwait 300\n"
-      "chars itrf\nkey ENTER\nwait 200\n"
-      "click L 300 300\nwait 200\n"
-      "click L 296 285\nwait 200\nclick R 296 285\n"
-      "dialog " +
-      pictures + "/front.bmp\nwait 500\n";
-  std::string s = start + "click L " + f.At(kRectangle[0]) + "\nwait 50\n";
+}
+
+// Tracing started on the front picture of the folder.
+std::string FrontTraceStart(const std::string& pictures) {
+  return "wait 300\nchars rda\nkey ENTER\nwait 300\n"
+         "chars itrf\nkey ENTER\nwait 200\n"
+         "click L 300 300\nwait 200\n"
+         "click L 296 285\nwait 200\nclick R 296 285\n"
+         "dialog " +
+         pictures + "/front.bmp\nwait 500\n";
+}
+
+// The rectangle's corners clicked, the first in curve mode and the others
+// with Ctrl, and the figure ended with the right button.
+std::string RectangleTrace(const Screen& f) {
+  std::string s = "click L " + f.At(kRectangle[0]) + "\nwait 50\n";
   for (size_t i = 1; i <= kRectangle.size(); ++i)
     s += "click L " + f.At(kRectangle[i % kRectangle.size()]) + " ctrl\nwait 50\n";
-  s += "move 300 300\nclick R " + f.At({160, 150}) + "\nwait 100\n";
+  return s + "move 300 300\nclick R " + f.At({160, 150}) + "\nwait 100\n";
+}
+
+// Button 2 leaves nothing traced; the work saved as 12 before comes back
+// in the next run, counted again for its picture, and is laid out.
+TEST_F(ImageTraceToolsEndToEnd, DiscardLeavesNothingAndASavedWorkComesBack) {
+  const std::string h = folders_.home;
+  const std::string pictures = h + "/pictures";
+  RectangleSheetWrite(pictures);
+  const Screen f(kFront);
+  const std::string start = FrontTraceStart(pictures);
+  std::string s = start + RectangleTrace(f);
   s += "click L 674 389\nwait 100\nclick L " + f.At({160, 100}) + "\nwait 50\nclick L " +
        f.At({160, 200}) + "\nwait 200\n";
   // A number with decimals is refused; 12 is taken.
@@ -380,6 +397,56 @@ TEST_F(ImageTraceToolsEndToEnd, DiscardLeavesNothingAndASavedWorkComesBack) {
     EXPECT_EQ(size, 1);
     EXPECT_EQ(pen, 2);
   }
+}
+
+// A notch group on a traced seam: the tool picks the rectangle's top side,
+// takes one notch line across it, none counted from its end, and leaves
+// with the right button; the group is laid out with its piece and size 98
+// is empty again.
+TEST_F(ImageTraceToolsEndToEnd, NotchGroupOnATracedSeam) {
+  const std::string h = folders_.home;
+  const std::string pictures = h + "/pictures";
+  RectangleSheetWrite(pictures);
+  const Screen f(kFront);
+  const std::string inside = f.At({160, 150});
+  std::string s = FrontTraceStart(pictures) + RectangleTrace(f);
+  // The notch tool (button 10): the top side picked and the pick ended;
+  // one line across it at its middle, the first set ended; no second set;
+  // the notch form accepted as measured and the side of the strokes
+  // clicked inside the piece; no further seam.
+  s += "click L 756 389\nwait 100\nclick L " + f.At({110, 60}) + "\nwait 50\nclick R " + inside +
+       "\nwait 100\nclick L " + f.At({160, 45}) + "\nwait 50\nclick L " + f.At({160, 75}) +
+       "\nwait 50\nclick R " + inside + "\nwait 100\nclick R " + inside +
+       "\nwait 400\nclick L 100 571\nwait 200\nclick L " + f.At({160, 80}) +
+       "\nwait 300\nclick R " + inside + "\nwait 300\n";
+  // Its grain line, then button 1.
+  s += "click L 674 389\nwait 100\nclick L " + f.At({160, 100}) + "\nwait 50\nclick L " +
+       f.At({160, 200}) + "\nwait 200\n";
+  s += "click L 674 678\nwait 500\nclose\nbox NO\n";
+  const programrun::RunOutput out = ScriptTextRun("notch.txt", s, {}, 120);
+  ASSERT_EQ(out.exitCode, 0);
+  EXPECT_NE(out.prompts.find("Pick the marks from the start"), std::string::npos) << out.prompts;
+
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(h));
+  int groups = 0, marks = 0, lines = 0, inTraceSizes = 0;
+  std::string left;
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    const int16_t size = sc.attrs[store::kAttrSize];
+    if (size == 98 || (size >= 101 && size <= 199)) {
+      ++inTraceSizes;
+      left += " kind " + std::to_string(kind) + " in size " + std::to_string(size);
+    }
+    if (kind == notches::kNotchDefKind) ++groups;
+    if (kind == notches::kNotchMarkKind) ++marks;
+    if (kind == store::kKindLine) ++lines;
+  });
+  programrun::WorkFileLeftClose(h);
+  EXPECT_EQ(groups, 1) << out.log;
+  EXPECT_GE(marks, 1);
+  // The four sides and the grain line's shaft and two barbs: the notch
+  // line became the group's mark.
+  EXPECT_EQ(lines, 7);
+  EXPECT_EQ(inTraceSizes, 0) << "elements left in the trace sizes:" << left;
 }
 
 }  // namespace

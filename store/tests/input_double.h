@@ -21,6 +21,7 @@ struct InputDouble : store::OperationInput {
   std::function<ValueHandle(const char* prompt)> text;
   std::function<ValueHandle(int16_t mode, ValueHandle a, ValueHandle b)> boxPick;
   std::function<void(int16_t mode)> inputMode;
+  std::function<int16_t()> inputModeNow;
   std::function<int16_t()> endState;
   std::function<bool()> steppedBack;
   std::function<int16_t(int16_t kind, char* answer)> ask;
@@ -76,6 +77,9 @@ struct InputDouble : store::OperationInput {
   }
   void InputModeSet(int16_t mode) override {
     if (inputMode) inputMode(mode);
+  }
+  int16_t InputMode() override {
+    return inputModeNow ? inputModeNow() : OperationInput::InputMode();
   }
   int16_t EndState() override { return endState ? endState() : OperationInput::EndState(); }
   bool SteppedBack() override {

@@ -193,6 +193,62 @@ TEST_F(PictureFiles, RefusedAllocationOrNoPictureFails) {
   EXPECT_EQ(info.width, 4);
 }
 
+// The 32-bit decode gives every picture the colours of the three-byte one,
+// with 255 in each pixel's fourth byte: colour files of each format (the
+// buffer the reader fills itself) and alpha, grey and palette pictures
+// (converted into it).
+TEST_F(PictureFiles, ThirtyTwoBitPixelsMatchTheRows) {
+  QImage colour(37, 5, QImage::Format_RGB32);  // rows not a multiple of four bytes
+  for (int y = 0; y < colour.height(); ++y)
+    for (int x = 0; x < colour.width(); ++x) colour.setPixel(x, y, qRgb(x * 6, y * 50, 255 - x));
+  QImage alpha(2, 1, QImage::Format_ARGB32);
+  alpha.setPixel(0, 0, qRgba(10, 20, 30, 0));
+  alpha.setPixel(1, 0, qRgba(200, 100, 50, 128));
+  QImage grey(3, 2, QImage::Format_Grayscale8);
+  grey.fill(77);
+  struct Case {
+    const char* name;
+    QImage image;
+    const char* format;
+  } cases[] = {
+      {"c.bmp", colour, "bmp"},    {"c.jpg", colour, "jpeg"},  {"c.tif", colour, "tiff"},
+      {"alpha.png", alpha, "png"}, {"grey.jpg", grey, "jpeg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.image, c.name, c.format);
+    const std::vector<unsigned char> rows = Decode(path);
+    std::vector<unsigned char> pixels;
+    PictureFileInfo info;
+    ASSERT_TRUE(PictureFileDecode32(
+        path,
+        [&pixels](int w, int h) {
+          pixels.resize(std::size_t(w) * h * 4);
+          return pixels.data();
+        },
+        &info));
+    EXPECT_EQ(info.width, c.image.width());
+    EXPECT_EQ(info.height, c.image.height());
+    ASSERT_EQ(pixels.size() / 4, rows.size() / 3);
+    for (std::size_t i = 0; i < rows.size() / 3; ++i) {
+      ASSERT_EQ(pixels[4 * i], rows[3 * i]) << i;
+      ASSERT_EQ(pixels[4 * i + 1], rows[3 * i + 1]) << i;
+      ASSERT_EQ(pixels[4 * i + 2], rows[3 * i + 2]) << i;
+      ASSERT_EQ(pixels[4 * i + 3], 255) << i;
+    }
+  }
+  // Refusals as for the rows.
+  const std::string path = Write(colour, "r.bmp", "bmp");
+  EXPECT_FALSE(PictureFileDecode32(
+      path, [](int, int) { return nullptr; }, nullptr));
+  platform_test::WriteText(dir / "text.png", "not a picture");
+  std::vector<unsigned char> unused(64);
+  EXPECT_FALSE(PictureFileDecode32(
+      dir / "text.png", [&unused](int, int) { return unused.data(); }, nullptr));
+  EXPECT_FALSE(PictureFileDecode32(
+      "", [&unused](int, int) { return unused.data(); }, nullptr));
+}
+
 // 24-bit uncompressed BMPs are read straight into the rows: each row order,
 // row padding and header length must give what the toolkit's reader gives,
 // and a file whose pixel area is cut short is never read past its end.

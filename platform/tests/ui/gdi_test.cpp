@@ -3,6 +3,8 @@
 // and the recording context.
 #include <QPainter>
 
+#include <vector>
+
 #if defined(__x86_64__)
 #include <cpuid.h>
 #include <immintrin.h>
@@ -294,6 +296,42 @@ TEST_F(Gdi, StretchAndPixelsAtTheEdges) {
   EXPECT_EQ(BitmapCreate(40000, 10), 0u);
   DcDelete(mem);
   ObjectDelete(bmp);
+}
+
+// A bitmap over the caller's pixels shows them as they are and draws into
+// them: nothing is copied either way.
+TEST_F(Gdi, BitmapOverPixelsSharesTheCallersBytes) {
+  // 3 x 2 pixels, blue, green, red, 255: red at (0, 0), blue at (2, 1).
+  std::vector<unsigned char> pixels(3 * 2 * 4, 255);
+  const auto put = [&pixels](int x, int y, unsigned char b, unsigned char g, unsigned char r) {
+    unsigned char* p = &pixels[std::size_t(y * 3 + x) * 4];
+    p[0] = b, p[1] = g, p[2] = r;
+  };
+  put(0, 0, 0, 0, 255);
+  put(2, 1, 255, 0, 0);
+  const Hgdi bmp = BitmapOverPixels(pixels.data(), 3, 2);
+  ASSERT_NE(bmp, 0u);
+  EXPECT_EQ(BitmapSize(bmp).cx, 3);
+  const Hdc mem = MemoryDcCreate();
+  const Hgdi old = ObjectSelect(mem, bmp);
+  EXPECT_EQ(PixelGet(mem, 0, 0), Rgb(255, 0, 0));
+  EXPECT_EQ(PixelGet(mem, 2, 1), Rgb(0, 0, 255));
+  EXPECT_EQ(PixelGet(mem, 1, 0), Rgb(255, 255, 255));
+  // Stretched out of it, and drawn into it.
+  StretchBlt(dc, 0, 0, 30, 20, mem, 0, 0, 3, 2, Rop3::SrcCopy);
+  EXPECT_EQ(At(5, 5), Rgb(255, 0, 0));
+  EXPECT_EQ(At(25, 15), Rgb(0, 0, 255));
+  PixelSet(mem, 1, 1, Rgb(0, 128, 0));
+  ObjectSelect(mem, old);
+  DcDelete(mem);
+  ObjectDelete(bmp);
+  const unsigned char* drawn = &pixels[std::size_t(1 * 3 + 1) * 4];
+  EXPECT_EQ(drawn[0], 0);
+  EXPECT_EQ(drawn[1], 128);
+  EXPECT_EQ(drawn[2], 0);
+  EXPECT_EQ(BitmapOverPixels(nullptr, 3, 2), 0u);
+  EXPECT_EQ(BitmapOverPixels(pixels.data(), 0, 2), 0u);
+  EXPECT_EQ(BitmapOverPixels(pixels.data(), 40000, 1), 0u);
 }
 
 TEST_F(Gdi, DrawingOnAMemoryContextWithoutBitmapDoesNothing) {
