@@ -78,6 +78,8 @@ geometry::PointF EasyGradeFoot(const EasyGradeShape& s, geometry::PointF p, doub
 // The part of the shape between the feet of p and q.
 EasyGradeShape EasyGradePartBetween(const EasyGradeShape& s, geometry::PointF p,
                                     geometry::PointF q);
+// The length of EasyGradePartBetween(s, p, q), measured without building it.
+double EasyGradePartLength(const EasyGradeShape& s, geometry::PointF p, geometry::PointF q);
 // The parallel of the shape at distance w: side 1 on the left of its run,
 // side 2 on the right.
 EasyGradeShape EasyGradeParallel(const EasyGradeShape& s, double w, int16_t side);
