@@ -579,8 +579,18 @@ void LinkEndsGet(const EasyGradeLink& l, size_t link, bool current, LinkEnds& e)
   e.at[0] = {table[i].x, table[i].y};
   e.at[1] = {table[k].x, table[k].y};
   e.number[2] = 0;
-  const int16_t on = s.linkMarks[link][0];
+  const int16_t on = s.linkMarks[link][kMarkOnCurve];
   if (on == 0) return;
+  // A temporary point of a mirrored segment is found by its slot: several
+  // segments may carry one number.
+  const int16_t slot = s.linkMarks[link][kMarkOnCurveSlot];
+  if (slot >= 1 && static_cast<size_t>(slot) <= std::min(s.points.size(), table.size()) &&
+      s.points[static_cast<size_t>(slot - 1)].number == -std::abs(on)) {
+    const EasyGradePoint& p = table[static_cast<size_t>(slot - 1)];
+    e.number[2] = p.number;
+    e.at[2] = {p.x, p.y};
+    return;
+  }
   for (size_t j = 0; j < s.points.size(); ++j)
     if (s.points[j].number == -std::abs(on)) {
       e.number[2] = table[j].number;

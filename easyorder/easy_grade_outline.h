@@ -42,6 +42,17 @@ enum EasyGradeOutlineStatus : int16_t {
 int16_t EasyGradeOutlinePath(int16_t mode, int16_t a, int16_t b, EasyGradeShape& path,
                              geometry::PointF ends[2]);
 
+// The fields of a link's marks (EasyGradeState::linkMarks).
+enum EasyGradeLinkMark : size_t {
+  kMarkOnCurve = 0,      // the number of its on-curve point
+  kMarkOffset = 1,       // 1: an offset of its element
+  kMarkSide = 2,         // the offset's side
+  kMarkOnCurveSlot = 3,  // the slot of a temporary on-curve point (0 none)
+};
+// The numbers of the temporary on-curve points of mirrored segments.
+inline constexpr int16_t kOnCurveMirrorH = 19001;
+inline constexpr int16_t kOnCurveMirrorV = 29001;
+
 // The modes of EasyGradeLinkElementBuild and what it answers.
 enum EasyGradeBuildMode : int16_t {
   kBuildStore = 1,  // stored as a new element of the size being run
