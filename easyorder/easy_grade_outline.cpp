@@ -366,41 +366,50 @@ PointF EasyGradeFoot(const EasyGradeShape& s, PointF p, double* along) {
   return ShapeWalk(s).walk().foot(p, along);
 }
 
+namespace {
+
+// The feet of p and q on a walked shape and the shape's points strictly
+// between them, in order from p's foot.
+struct Span {
+  PointF fa, fb;
+  std::vector<size_t> inside;
+};
+Span SpanBetween(const Polyline& points, const Walk& w, PointF p, PointF q) {
+  Span span;
+  double a = 0, b = 0;
+  span.fa = w.foot(p, &a);
+  span.fb = w.foot(q, &b);
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  for (size_t k = 0; k < points.size(); ++k)
+    if (w.at[k] > lo && w.at[k] < hi) span.inside.push_back(k);
+  if (b < a) std::reverse(span.inside.begin(), span.inside.end());
+  return span;
+}
+
+}  // namespace
+
 EasyGradeShape EasyGradePartBetween(const EasyGradeShape& s, PointF p, PointF q) {
   const ShapeWalk view(s);
   const Polyline& points = view.points();
-  const Walk w = view.walk();
-  double a = 0, b = 0;
-  const PointF fa = w.foot(p, &a), fb = w.foot(q, &b);
+  const Span span = SpanBetween(points, view.walk(), p, q);
   EasyGradeShape part;
   part.kind = s.kind == kShapeLine ? kShapeLine : kShapePoints;
-  const bool reversed = b < a;
-  const double lo = std::min(a, b), hi = std::max(a, b);
-  part.points.push_back(reversed ? fb : fa);
+  part.points.push_back(span.fa);
   if (part.kind != kShapeLine)
-    for (size_t k = 0; k < points.size(); ++k)
-      if (w.at[k] > lo && w.at[k] < hi) part.points.push_back(points[k]);
-  part.points.push_back(reversed ? fa : fb);
-  if (reversed) std::reverse(part.points.begin(), part.points.end());
+    for (const size_t k : span.inside) part.points.push_back(points[k]);
+  part.points.push_back(span.fb);
   return part;
 }
 
 double EasyGradePartLength(const EasyGradeShape& s, PointF p, PointF q) {
   const ShapeWalk view(s);
   const Polyline& points = view.points();
-  const Walk w = view.walk();
-  double a = 0, b = 0;
-  const PointF fa = w.foot(p, &a), fb = w.foot(q, &b);
-  if (s.kind == kShapeLine) return 0.0 + Dist(fa, fb);
+  const Span span = SpanBetween(points, view.walk(), p, q);
+  const std::vector<size_t>& inside = span.inside;
   // Summed from fa to fb as the part's own points would be, so that the
   // length is the part's to the last bit.
-  const double lo = std::min(a, b), hi = std::max(a, b);
-  std::vector<size_t> inside;
-  for (size_t k = 0; k < points.size(); ++k)
-    if (w.at[k] > lo && w.at[k] < hi) inside.push_back(k);
-  if (b < a) std::reverse(inside.begin(), inside.end());
-  if (inside.empty()) return 0.0 + Dist(fa, fb);
-  double length = 0.0 + Dist(fa, points[inside.front()]);
+  if (s.kind == kShapeLine || inside.empty()) return 0.0 + Dist(span.fa, span.fb);
+  double length = 0.0 + Dist(span.fa, points[inside.front()]);
   for (size_t i = 1; i < inside.size(); ++i) {
     const size_t j = inside[i - 1], k = inside[i];
     // Neighbours on the polyline: their segment is known.
@@ -408,7 +417,7 @@ double EasyGradePartLength(const EasyGradeShape& s, PointF p, PointF q) {
               : k + 1 == j ? view.segment(j)
                            : Dist(points[j], points[k]);
   }
-  return length + Dist(points[inside.back()], fb);
+  return length + Dist(points[inside.back()], span.fb);
 }
 
 EasyGradeShape EasyGradeParallel(const EasyGradeShape& s, double w, int16_t side) {
@@ -1069,6 +1078,7 @@ int16_t EasyGradeOutlinePath(int16_t mode, int16_t a, int16_t b, EasyGradeShape&
   }
   if (found.count == 1) {
     if (mode == kOutlineBase) {
+      KnownShapesCheck();
       LinkShape(found.chain[0], path);
     } else {
       int16_t unused = 0;
