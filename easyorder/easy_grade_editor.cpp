@@ -167,10 +167,18 @@ int16_t Load() {
   std::vector<std::string> rows;
   int taken = 0;
   if (e.table != nullptr) {
-    text.reserve(static_cast<size_t>(e.maxLines) * 32);
+    // The lines measured first, so that the text is made in one piece.
+    std::vector<size_t> lengths;
+    size_t total = 0;
     for (; taken < e.maxLines && e.table[taken][0] != '\0'; ++taken) {
-      rows.push_back(NumberRow(taken + 1));
-      text.append(e.table[taken], strnlen(e.table[taken], kRuleLineBytes));
+      lengths.push_back(strnlen(e.table[taken], kRuleLineBytes));
+      total += lengths.back() + 2;
+    }
+    text.reserve(total);
+    rows.reserve(static_cast<size_t>(taken));
+    for (int k = 0; k < taken; ++k) {
+      rows.push_back(NumberRow(k + 1));
+      text.append(e.table[k], lengths[static_cast<size_t>(k)]);
       text += "\r\n";
     }
   }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "easyorder/easy_grade_points.h"
 #include "easyorder/easy_grade_state.h"
@@ -16,6 +18,8 @@
 #include "geometry/value_access.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/paged_file_stamp.h"
+#include "store/work_file.h"
 
 namespace easyorder {
 
@@ -40,6 +44,12 @@ EasyGradeState& S() { return EasyGradeStateGet(); }
 double Dist(PointF a, PointF b) {
   return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
 }
+double Square(PointF a, PointF b) {
+  const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y;
+  return dx * dx + dy * dy;
+}
+// A squared distance this much above another is farther beyond any rounding.
+constexpr double kClearlyFarther = 1 + 1e-9;
 PointF Mix(PointF a, PointF b, double t) {
   return {static_cast<float>(a.x + (static_cast<double>(b.x) - a.x) * t),
           static_cast<float>(a.y + (static_cast<double>(b.y) - a.y) * t)};
@@ -52,22 +62,6 @@ double Turn(double out, double in) {
   while (t > 180) t -= 360;
   while (t < -180) t += 360;
   return t;
-}
-
-Polyline CurvePoints(const std::vector<PointF>& through) {
-  if (through.size() < 2) return through;
-  std::vector<PointF> curve(through);
-  curve.push_back({0, 0});  // untrimmed
-  std::vector<PointF> out(geometry::kCurveExpandCapacity);
-  int count = 0;
-  const int16_t level = geometry::CurveSmoothLevelGet();
-  geometry::CurveSmoothLevelSet(kLevelOutlines);
-  const int16_t failed = geometry::CurveExpand(curve.data(), static_cast<int>(through.size()),
-                                               out.data(), static_cast<int>(out.size()), count);
-  geometry::CurveSmoothLevelSet(level);
-  if (failed != 0 || count < 2) return through;
-  out.resize(static_cast<size_t>(count));
-  return out;
 }
 
 Polyline ArcPoints(const geometry::ArcRec& a) {
@@ -87,13 +81,89 @@ Polyline ArcPoints(const geometry::ArcRec& a) {
   return out;
 }
 
+// The distance of each point of a polyline from the first.
+std::vector<double> Lengths(const Polyline& p) {
+  std::vector<double> at(p.size(), 0.0);
+  for (size_t k = 1; k < p.size(); ++k) at[k] = at[k - 1] + Dist(p[k - 1], p[k]);
+  return at;
+}
+
+// The box of a run of segments, wide enough for every point placed on them
+// in floats.
+struct Box {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+constexpr size_t kBoxSegments = 16;
+constexpr double kBoxSlack = 1e-6;
+
+// The squared distance from q to the box; 0 inside it.
+double BoxSquare(const Box& b, PointF q) {
+  const double dx = std::max({b.x1 - q.x, 0.0, q.x - b.x2});
+  const double dy = std::max({b.y1 - q.y, 0.0, q.y - b.y2});
+  return dx * dx + dy * dy;
+}
+
+// A polyline with its segment lengths, the distance of each point from the
+// first, and a box for every kBoxSegments segments.
+struct Laid {
+  Polyline points;
+  std::vector<double> segment;  // segment[k]: from point k - 1 to k
+  std::vector<double> at;
+  // The same polyline walked from its last point, made when first asked.
+  mutable std::shared_ptr<const Laid> backward;
+
+  // The polyline of `forward` from its last point to its first: a distance
+  // is the same whichever way it is taken, so the segments are the forward
+  // ones, summed from the other end.
+  struct Reverse {};
+  Laid(Reverse, const Laid& forward)
+      : points(forward.points.rbegin(), forward.points.rend()), segment(points.size(), 0.0) {
+    const size_t n = points.size();
+    at.assign(n, 0.0);
+    for (size_t k = 1; k < n; ++k) {
+      segment[k] = forward.segment[n - k];
+      at[k] = at[k - 1] + segment[k];
+    }
+  }
+  explicit Laid(Polyline p) : points(std::move(p)), segment(points.size(), 0.0) {
+    at.assign(points.size(), 0.0);
+    for (size_t k = 1; k < points.size(); ++k) {
+      segment[k] = Dist(points[k - 1], points[k]);
+      at[k] = at[k - 1] + segment[k];
+    }
+  }
+  // The boxes, made when a foot is first looked for.
+  const std::vector<Box>& Boxes() const {
+    if (boxed) return boxes;
+    boxed = true;
+    for (size_t first = 0; first + 1 < points.size(); first += kBoxSegments) {
+      const size_t last = std::min(first + kBoxSegments, points.size() - 1);
+      Box b{points[first].x, points[first].y, points[first].x, points[first].y};
+      double reach = 1.0;
+      for (size_t k = first; k <= last; ++k) {
+        b.x1 = std::min<double>(b.x1, points[k].x);
+        b.x2 = std::max<double>(b.x2, points[k].x);
+        b.y1 = std::min<double>(b.y1, points[k].y);
+        b.y2 = std::max<double>(b.y2, points[k].y);
+        reach = std::max({reach, std::fabs(static_cast<double>(points[k].x)),
+                          std::fabs(static_cast<double>(points[k].y))});
+      }
+      const double slack = kBoxSlack * reach;
+      boxes.push_back({b.x1 - slack, b.y1 - slack, b.x2 + slack, b.y2 + slack});
+    }
+    return boxes;
+  }
+
+ private:
+  mutable std::vector<Box> boxes;
+  mutable bool boxed = false;
+};
+
 // Segment k of a polyline and the length before it.
 struct Walk {
   const Polyline& p;
-  std::vector<double> at;  // distance of point k from the first
-  explicit Walk(const Polyline& points) : p(points), at(points.size(), 0.0) {
-    for (size_t k = 1; k < p.size(); ++k) at[k] = at[k - 1] + Dist(p[k - 1], p[k]);
-  }
+  const std::vector<double>& at;  // distance of point k from the first
+  const Laid* laid = nullptr;     // with boxes for the feet, when there is one
   double length() const { return at.empty() ? 0.0 : at.back(); }
   PointF point(double s) const {
     if (p.empty()) return {};
@@ -103,26 +173,140 @@ struct Walk {
     const double len = at[k] - at[k - 1];
     return len > 0 ? Mix(p[k - 1], p[k], (s - at[k - 1]) / len) : p[k];
   }
+  // The nearest point to q: the first segment (by k) of the least distance,
+  // the first point winning a tie with every segment.
   PointF foot(PointF q, double* along) const {
     PointF best = p.empty() ? PointF{} : p[0];
     double bestD = p.empty() ? 0 : Dist(q, best), bestS = 0;
-    for (size_t k = 1; k < p.size(); ++k) {
+    double bestD2 = Square(q, best);
+    size_t bestK = 0;
+    auto look = [&](size_t k) {
       const double dx = static_cast<double>(p[k].x) - p[k - 1].x;
       const double dy = static_cast<double>(p[k].y) - p[k - 1].y;
       const double l2 = dx * dx + dy * dy;
       double t = l2 > 0 ? ((q.x - p[k - 1].x) * dx + (q.y - p[k - 1].y) * dy) / l2 : 0;
       t = std::clamp(t, 0.0, 1.0);
       const PointF f = Mix(p[k - 1], p[k], t);
+      // A foot clearly farther than the best cannot be nearer by the exact
+      // distance either; only the close ones are measured exactly.
+      const double d2 = Square(q, f);
+      if (d2 > bestD2 * kClearlyFarther) return;
       const double d = Dist(q, f);
-      if (d < bestD) {
+      if (d < bestD || (d == bestD && k < bestK)) {
         bestD = d;
+        bestD2 = d2;
         best = f;
+        bestK = k;
         bestS = at[k - 1] + t * std::sqrt(l2);
+      }
+    };
+    const std::vector<Box>* boxes = laid != nullptr ? &laid->Boxes() : nullptr;
+    if (boxes == nullptr || boxes->empty() || !std::isfinite(q.x) || !std::isfinite(q.y)) {
+      for (size_t k = 1; k < p.size(); ++k) look(k);
+    } else {
+      // The boxes nearest first: once the best is found, the boxes clearly
+      // farther hold no nearer foot and are passed over.
+      std::vector<std::pair<double, size_t>> order;
+      order.reserve(boxes->size());
+      for (size_t b = 0; b < boxes->size(); ++b) order.push_back({BoxSquare((*boxes)[b], q), b});
+      std::sort(order.begin(), order.end());
+      for (const auto& [square, b] : order) {
+        if (square > bestD2 * kClearlyFarther) break;
+        const size_t first = b * kBoxSegments + 1;
+        const size_t last = std::min(first + kBoxSegments, p.size());
+        for (size_t k = first; k < last; ++k) look(k);
       }
     }
     if (along != nullptr) *along = bestS;
     return best;
   }
+};
+
+// The expansions of the last few curves with their lengths, each under its
+// exact through-points: the measuring of one outline expands it again and
+// again, and the result depends on nothing else (the level is fixed).
+struct Expansion {
+  std::vector<PointF> through;
+  std::shared_ptr<const Laid> laid;
+  uint64_t lastUse = 0;
+};
+constexpr size_t kExpansionsKept = 16;
+
+bool SameBytes(const std::vector<PointF>& a, const std::vector<PointF>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(PointF)) == 0);
+}
+
+Polyline CurveExpanded(const std::vector<PointF>& through) {
+  static std::vector<PointF> curve, out;
+  curve.assign(through.begin(), through.end());
+  curve.push_back({0, 0});  // untrimmed
+  out.resize(geometry::kCurveExpandCapacity);
+  int count = 0;
+  const int16_t level = geometry::CurveSmoothLevelGet();
+  geometry::CurveSmoothLevelSet(kLevelOutlines);
+  const int16_t failed = geometry::CurveExpand(curve.data(), static_cast<int>(through.size()),
+                                               out.data(), static_cast<int>(out.size()), count);
+  geometry::CurveSmoothLevelSet(level);
+  if (failed != 0 || count < 2) return through;
+  return Polyline(out.begin(), out.begin() + count);
+}
+
+std::shared_ptr<const Laid> CurveLaid(const std::vector<PointF>& through) {
+  if (through.size() < 2) return std::make_shared<const Laid>(through);
+  static std::vector<Expansion> kept;
+  static uint64_t clock = 0;
+  ++clock;
+  for (Expansion& e : kept)
+    if (SameBytes(e.through, through)) {
+      e.lastUse = clock;
+      return e.laid;
+    }
+  auto laid = std::make_shared<const Laid>(CurveExpanded(through));
+  if (kept.size() < kExpansionsKept) {
+    kept.push_back({through, laid, clock});
+  } else {
+    Expansion& oldest = *std::min_element(
+        kept.begin(), kept.end(),
+        [](const Expansion& a, const Expansion& b) { return a.lastUse < b.lastUse; });
+    oldest = {through, laid, clock};
+  }
+  return laid;
+}
+
+// The points of a shape and their lengths, seen without copying the
+// points: a curve's from its expansion, other shapes' as they are.
+class ShapeWalk {
+ public:
+  // Without lengths, walk() is not to be called.
+  explicit ShapeWalk(const EasyGradeShape& s, bool lengths = true) {
+    if (s.kind == kShapeCurve) {
+      held_ = CurveLaid(s.points);
+      points_ = &held_->points;
+      at_ = &held_->at;
+    } else {
+      points_ = &s.points;
+      if (lengths) own_ = Lengths(s.points);
+      at_ = &own_;
+    }
+  }
+  const Polyline& points() const { return *points_; }
+  Walk walk() const { return Walk{*points_, *at_, held_.get()}; }
+  // A curve's expansion walked from its last point.
+  Walk backward() const {
+    if (!held_->backward) held_->backward = std::make_shared<const Laid>(Laid::Reverse{}, *held_);
+    return Walk{held_->backward->points, held_->backward->at, nullptr};
+  }
+  // The length of segment k (from point k - 1 to k).
+  double segment(size_t k) const {
+    return held_ ? held_->segment[k] : Dist((*points_)[k - 1], (*points_)[k]);
+  }
+
+ private:
+  std::shared_ptr<const Laid> held_;
+  std::vector<double> own_;
+  const Polyline* points_ = nullptr;
+  const std::vector<double>* at_ = nullptr;
 };
 
 // The crossings of segment (a1, a2) with (b1, b2); each infinite when asked.
@@ -148,21 +332,23 @@ void Keep(PointF c, PointF near, bool& found, PointF& best) {
 
 }  // namespace
 
-Polyline EasyGradeShapePoints(const EasyGradeShape& s) {
-  if (s.kind == kShapeCurve) return CurvePoints(s.points);
-  return s.points;
-}
+Polyline EasyGradeShapePoints(const EasyGradeShape& s) { return ShapeWalk(s, false).points(); }
 
-double EasyGradeShapeLength(const EasyGradeShape& s) {
-  const Polyline p = EasyGradeShapePoints(s);
-  return Walk(p).length();
-}
+double EasyGradeShapeLength(const EasyGradeShape& s) { return ShapeWalk(s).walk().length(); }
 
 PointF EasyGradePointAlong(const EasyGradeShape& s, double distance, PointF from) {
-  Polyline p = EasyGradeShapePoints(s);
-  if (p.size() >= 2 && Dist(from, p.back()) < Dist(from, p.front()))
-    std::reverse(p.begin(), p.end());
-  const Walk w(p);
+  // Walked from the end nearer `from`.
+  const ShapeWalk view(s, false);
+  const Polyline& forward = view.points();
+  const bool turned =
+      forward.size() >= 2 && Dist(from, forward.back()) < Dist(from, forward.front());
+  const bool curve = s.kind == kShapeCurve;
+  const Laid reversed(turned && !curve ? Polyline(forward.rbegin(), forward.rend()) : Polyline{});
+  const std::vector<double> own = !turned && !curve ? Lengths(forward) : std::vector<double>{};
+  const Walk w = curve    ? (turned ? view.backward() : view.walk())
+                 : turned ? Walk{reversed.points, reversed.at, nullptr}
+                          : Walk{forward, own, nullptr};
+  const Polyline& p = w.p;
   if (p.size() >= 2 && (distance < 0 || distance > w.length())) {
     // Beyond the ends: along the first or the last segment.
     const bool before = distance < 0;
@@ -177,30 +363,66 @@ PointF EasyGradePointAlong(const EasyGradeShape& s, double distance, PointF from
 }
 
 PointF EasyGradeFoot(const EasyGradeShape& s, PointF p, double* along) {
-  const Polyline points = EasyGradeShapePoints(s);
-  return Walk(points).foot(p, along);
+  return ShapeWalk(s).walk().foot(p, along);
 }
 
-EasyGradeShape EasyGradePartBetween(const EasyGradeShape& s, PointF p, PointF q) {
-  const Polyline points = EasyGradeShapePoints(s);
-  const Walk w(points);
+namespace {
+
+// The feet of p and q on a walked shape and the shape's points strictly
+// between them, in order from p's foot.
+struct Span {
+  PointF fa, fb;
+  std::vector<size_t> inside;
+};
+Span SpanBetween(const Polyline& points, const Walk& w, PointF p, PointF q) {
+  Span span;
   double a = 0, b = 0;
-  const PointF fa = w.foot(p, &a), fb = w.foot(q, &b);
+  span.fa = w.foot(p, &a);
+  span.fb = w.foot(q, &b);
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  for (size_t k = 0; k < points.size(); ++k)
+    if (w.at[k] > lo && w.at[k] < hi) span.inside.push_back(k);
+  if (b < a) std::reverse(span.inside.begin(), span.inside.end());
+  return span;
+}
+
+}  // namespace
+
+EasyGradeShape EasyGradePartBetween(const EasyGradeShape& s, PointF p, PointF q) {
+  const ShapeWalk view(s);
+  const Polyline& points = view.points();
+  const Span span = SpanBetween(points, view.walk(), p, q);
   EasyGradeShape part;
   part.kind = s.kind == kShapeLine ? kShapeLine : kShapePoints;
-  const bool reversed = b < a;
-  const double lo = std::min(a, b), hi = std::max(a, b);
-  part.points.push_back(reversed ? fb : fa);
+  part.points.push_back(span.fa);
   if (part.kind != kShapeLine)
-    for (size_t k = 0; k < points.size(); ++k)
-      if (w.at[k] > lo && w.at[k] < hi) part.points.push_back(points[k]);
-  part.points.push_back(reversed ? fa : fb);
-  if (reversed) std::reverse(part.points.begin(), part.points.end());
+    for (const size_t k : span.inside) part.points.push_back(points[k]);
+  part.points.push_back(span.fb);
   return part;
 }
 
+double EasyGradePartLength(const EasyGradeShape& s, PointF p, PointF q) {
+  const ShapeWalk view(s);
+  const Polyline& points = view.points();
+  const Span span = SpanBetween(points, view.walk(), p, q);
+  const std::vector<size_t>& inside = span.inside;
+  // Summed from fa to fb as the part's own points would be, so that the
+  // length is the part's to the last bit.
+  if (s.kind == kShapeLine || inside.empty()) return 0.0 + Dist(span.fa, span.fb);
+  double length = 0.0 + Dist(span.fa, points[inside.front()]);
+  for (size_t i = 1; i < inside.size(); ++i) {
+    const size_t j = inside[i - 1], k = inside[i];
+    // Neighbours on the polyline: their segment is known.
+    length += k == j + 1   ? view.segment(k)
+              : k + 1 == j ? view.segment(j)
+                           : Dist(points[j], points[k]);
+  }
+  return length + Dist(points[inside.back()], span.fb);
+}
+
 EasyGradeShape EasyGradeParallel(const EasyGradeShape& s, double w, int16_t side) {
-  const Polyline p = EasyGradeShapePoints(s);
+  const ShapeWalk view(s, false);
+  const Polyline& p = view.points();
   EasyGradeShape out;
   out.kind = s.kind == kShapeLine ? kShapeLine : kShapePoints;
   const double sign = side == 1 ? 1.0 : -1.0;
@@ -230,7 +452,8 @@ EasyGradeShape EasyGradeParallel(const EasyGradeShape& s, double w, int16_t side
 }
 
 bool EasyGradeCrossing(const EasyGradeShape& a, const EasyGradeShape& b, PointF near, PointF& out) {
-  const Polyline pa = EasyGradeShapePoints(a), pb = EasyGradeShapePoints(b);
+  const ShapeWalk va(a, false), vb(b, false);
+  const Polyline &pa = va.points(), &pb = vb.points();
   const bool ea = a.kind == kShapeLine, eb = b.kind == kShapeLine;
   bool found = false;
   for (size_t i = 1; i < pa.size(); ++i)
@@ -243,7 +466,8 @@ bool EasyGradeCrossing(const EasyGradeShape& a, const EasyGradeShape& b, PointF 
 
 bool EasyGradeCircleCrossing(const EasyGradeShape& a, PointF centre, double radius, PointF near,
                              PointF& out) {
-  const Polyline p = EasyGradeShapePoints(a);
+  const ShapeWalk view(a, false);
+  const Polyline& p = view.points();
   const bool endless = a.kind == kShapeLine;
   bool found = false;
   for (size_t k = 1; k < p.size(); ++k) {
@@ -364,8 +588,18 @@ void LinkEndsGet(const EasyGradeLink& l, size_t link, bool current, LinkEnds& e)
   e.at[0] = {table[i].x, table[i].y};
   e.at[1] = {table[k].x, table[k].y};
   e.number[2] = 0;
-  const int16_t on = s.linkMarks[link][0];
+  const int16_t on = s.linkMarks[link][kMarkOnCurve];
   if (on == 0) return;
+  // A temporary point of a mirrored segment is found by its slot: several
+  // segments may carry one number.
+  const int16_t slot = s.linkMarks[link][kMarkOnCurveSlot];
+  if (slot >= 1 && static_cast<size_t>(slot) <= std::min(s.points.size(), table.size()) &&
+      s.points[static_cast<size_t>(slot - 1)].number == -std::abs(on)) {
+    const EasyGradePoint& p = table[static_cast<size_t>(slot - 1)];
+    e.number[2] = p.number;
+    e.at[2] = {p.x, p.y};
+    return;
+  }
   for (size_t j = 0; j < s.points.size(); ++j)
     if (s.points[j].number == -std::abs(on)) {
       e.number[2] = table[j].number;
@@ -543,26 +777,276 @@ struct Candidate {
 struct Level {
   int16_t at = 0, previous = 0;
   int16_t via = 0;  // the link that led here
-  std::vector<Candidate> candidates;
-  int next = 0;  // candidates are tried from the last
+  std::array<Candidate, kCandidatesMax> candidates{};
+  int count = 0;
+  int next = 0;         // candidates are tried from the last
+  double turnIn = 0.0;  // the turn onto `via`, when there was a link before it
+};
+
+// The point positions a search reads, recorded while one runs.
+struct SlotRead {
+  int16_t slot = 0;
+  PointF at;
+};
+std::vector<SlotRead>* gSlotReads = nullptr;
+struct SlotReadsRecord {
+  explicit SlotReadsRecord(std::vector<SlotRead>* to) { gSlotReads = to; }
+  ~SlotReadsRecord() { gSlotReads = nullptr; }
+  SlotReadsRecord(const SlotReadsRecord&) = delete;
+  SlotReadsRecord& operator=(const SlotReadsRecord&) = delete;
 };
 
 PointF SlotAt(int16_t slot) {
   const EasyGradePoint& p = S().points[static_cast<size_t>(slot - 1)];
-  return {p.x, p.y};
+  const PointF at{p.x, p.y};
+  if (gSlotReads != nullptr && (gSlotReads->empty() || gSlotReads->back().slot != slot))
+    gSlotReads->push_back({slot, at});
+  return at;
+}
+
+// The shapes of the elements the outline search has read, and the points
+// it looked at along them, kept while nothing is written to the work files
+// and the drawing stays the same: one search turns at the same joints again
+// and again, and line after line follows the same outlines.
+struct KnownShape {
+  int8_t state = 0;  // 0 not read, 1 read, 2 no shape the outlines use
+  EasyGradeShape shape;
+  int8_t looks = 0;
+  std::array<PointF, 2> lookFrom{};
+  // The directions from the end looked from to the point looked at, and back.
+  std::array<double, 2> away{}, back{};
+};
+struct KnownShapes {
+  uint64_t stamp = 0;
+  uint32_t generation = 0;
+  std::vector<std::unique_ptr<KnownShape>> of;  // by element number; each stays put
+};
+
+KnownShapes& Known() {
+  static KnownShapes known;
+  return known;
+}
+
+// Forgets the known shapes when the work files were written or the drawing
+// replaced since; a search asks once before it starts, since it writes
+// nothing itself.
+void KnownShapesCheck() {
+  KnownShapes& known = Known();
+  const uint64_t stamp = store::PagedFileWriteStamp();
+  const uint32_t generation = store::DrawingGeneration();
+  if (stamp != known.stamp || generation != known.generation) {
+    known.of.clear();
+    known.stamp = stamp;
+    known.generation = generation;
+  }
+}
+
+KnownShape* KnownShapeOf(int16_t element) {
+  KnownShapes& known = Known();
+  if (element <= 0) return nullptr;
+  const size_t n = static_cast<size_t>(element);
+  if (known.of.size() <= n) known.of.resize(n + 1);
+  if (!known.of[n]) known.of[n] = std::make_unique<KnownShape>();
+  KnownShape& k = *known.of[n];
+  if (k.state == 0) k.state = EasyGradeElementShape(element, k.shape) ? 1 : 2;
+  return k.state == 1 ? &k : nullptr;
+}
+
+bool SamePoint(PointF a, PointF b) { return std::memcmp(&a, &b, sizeof(PointF)) == 0; }
+
+// Where a known shape runs from `from` (LookAlong), each end looked at once:
+// the slot of its directions.
+size_t KnownLook(KnownShape& k, PointF from) {
+  for (int8_t i = 0; i < k.looks; ++i)
+    if (SamePoint(k.lookFrom[static_cast<size_t>(i)], from)) return static_cast<size_t>(i);
+  const PointF at = LookAlong(k.shape, from);
+  const size_t slot = k.looks < 2 ? static_cast<size_t>(k.looks++) : 1;
+  k.lookFrom[slot] = from;
+  k.away[slot] = Direction(from, at);
+  k.back[slot] = Direction(at, from);
+  return slot;
+}
+
+KnownShape* LinkKnown(int16_t link) {
+  return KnownShapeOf(S().links[static_cast<size_t>(link - 1)].element);
 }
 
 bool LinkShape(int16_t link, EasyGradeShape& shape) {
-  return EasyGradeElementShape(S().links[static_cast<size_t>(link - 1)].element, shape);
+  const KnownShape* k = LinkKnown(link);
+  shape = k != nullptr ? k->shape : EasyGradeShape{};
+  return k != nullptr;
 }
 
 // The turn from the element `in` (arriving at c) to `out` (leaving c).
 bool TurnAt(int16_t in, int16_t out, int16_t c, double& turn) {
-  EasyGradeShape a, b;
-  if (!LinkShape(in, a) || !LinkShape(out, b)) return false;
+  KnownShape* a = LinkKnown(in);
+  KnownShape* b = LinkKnown(out);
+  if (a == nullptr || b == nullptr) return false;
   const PointF at = SlotAt(c);
-  turn = Turn(Direction(at, LookAlong(b, at)), Direction(LookAlong(a, at), at));
+  turn = Turn(b->away[KnownLook(*b, at)], a->back[KnownLook(*a, at)]);
   return true;
+}
+
+}  // namespace
+
+namespace {
+
+// What the search between two point slots found, whatever the mode: the
+// chain of links and, for a chain of two or more, its outline in the
+// pattern as drawn. Kept with what it read, so that it can be used again
+// while the links, the elements and every point position it read stay as
+// they were: an outline is often asked for as drawn and then in the size
+// being run.
+struct Search {
+  int16_t from = 0, to = 0;
+  uint64_t stamp = 0;
+  uint32_t generation = 0;
+  int32_t linksVersion = 0;
+  size_t links = 0, points = 0;
+  std::vector<SlotRead> reads;
+  bool found = false;
+  std::array<int16_t, kChainMax> chain{};
+  size_t count = 0;
+  EasyGradeShape drawn;
+  uint64_t lastUse = 0;
+};
+constexpr size_t kSearchesKept = 4;
+
+bool SearchHolds(const Search& m, int16_t from, int16_t to) {
+  const EasyGradeState& s = S();
+  if (m.from != from || m.to != to || m.stamp != store::PagedFileWriteStamp() ||
+      m.generation != store::DrawingGeneration() || m.linksVersion != s.linksVersion ||
+      m.links != s.links.size() || m.points != s.points.size())
+    return false;
+  for (const SlotRead& r : m.reads)
+    if (r.slot < 1 || static_cast<size_t>(r.slot) > s.points.size() ||
+        !SamePoint(SlotAt(r.slot), r.at))
+      return false;
+  return true;
+}
+
+// Depth-first over the links from slot i1 to slot i2, turning less than
+// kTurnMax at each joint.
+void SearchRun(int16_t i1, int16_t i2, Search& m) {
+  EasyGradeState& s = S();
+  m = Search{};
+  m.from = i1;
+  m.to = i2;
+  m.stamp = store::PagedFileWriteStamp();
+  m.generation = store::DrawingGeneration();
+  m.linksVersion = s.linksVersion;
+  m.links = s.links.size();
+  m.points = s.points.size();
+  SlotReadsRecord record(&m.reads);
+  const PointF baseA = SlotAt(i1), baseB = SlotAt(i2);
+  KnownShapesCheck();
+  std::vector<Level> levels;
+  levels.reserve(static_cast<size_t>(kChainMax) + 1);
+  const std::vector<std::vector<int16_t>>& linksAt = LinksAt();
+  auto expand = [&](int16_t at, int16_t previous, int16_t via, double turn) {
+    Level level{at, previous, via, {}, 0, 0, turn};
+    static const std::vector<int16_t> kNone;
+    const std::vector<int16_t>& here =
+        static_cast<size_t>(at) < linksAt.size() ? linksAt[static_cast<size_t>(at)] : kNone;
+    for (const int16_t index : here) {
+      if (level.count >= kCandidatesMax) break;
+      const size_t k = static_cast<size_t>(index - 1);
+      const EasyGradeLink& l = s.links[k];
+      int16_t to = 0;
+      if (l.start == at)
+        to = l.end;
+      else if (l.end == at)
+        to = l.start;
+      else
+        continue;
+      if (to == previous && previous != 0) continue;
+      level.candidates[static_cast<size_t>(level.count++)] = {static_cast<int16_t>(k + 1), to};
+    }
+    level.next = level.count - 1;
+    levels.push_back(level);
+  };
+  expand(i1, 0, 0, 0.0);
+  bool found = false;
+  while (!levels.empty() && !found) {
+    Level& level = levels.back();
+    if (level.next < 0) {
+      levels.pop_back();
+      continue;
+    }
+    const Candidate c = level.candidates[static_cast<size_t>(level.next--)];
+    double turn = 0;
+    if (levels.size() > 1)
+      if (!TurnAt(level.via, c.link, level.at, turn) || std::fabs(turn) >= kTurnMax) continue;
+    if (c.to == i2) {
+      levels.push_back(Level{c.to, level.at, c.link, {}, 0, -1, turn});
+      found = true;
+      break;
+    }
+    if (levels.size() + 1 > static_cast<size_t>(kChainMax)) break;
+    expand(c.to, level.at, c.link, turn);
+  }
+  m.found = found;
+  if (!found) return;
+  for (size_t k = 1; k < levels.size() && m.count < m.chain.size(); ++k)
+    m.chain[m.count++] = levels[k].via;
+  if (m.count == 1) return;
+  static const EasyGradeShape kNoShape;
+  auto shapeOf = [&](size_t k) -> const EasyGradeShape& {
+    const KnownShape* known = LinkKnown(m.chain[k]);
+    return known != nullptr ? known->shape : kNoShape;
+  };
+  bool straight = true;
+  for (size_t k = 0; k < m.count && straight; ++k) {
+    if (shapeOf(k).kind != kShapeLine) straight = false;
+    // The search measured the turn onto each link of the chain after the first.
+    if (k > 0 && std::fabs(levels[k + 1].turnIn) > kStraightTurn) straight = false;
+  }
+  EasyGradeShape& path = m.drawn;
+  if (straight) {
+    path.kind = kShapeLine;
+    path.points = {baseA, baseB};
+    return;
+  }
+  // The links' points end to end, each from the end at its joint.
+  Polyline points;
+  for (size_t k = 0; k < m.count; ++k) {
+    const ShapeWalk view(shapeOf(k), false);
+    const Polyline& p = view.points();
+    if (p.empty()) continue;
+    const PointF from = SlotAt(levels[k].at);
+    const bool back = Dist(p.back(), from) < Dist(p.front(), from);
+    const size_t skip = points.empty() ? 0 : 1;
+    points.reserve(points.size() + p.size());
+    if (back)
+      points.insert(points.end(), p.rbegin() + static_cast<std::ptrdiff_t>(skip), p.rend());
+    else
+      points.insert(points.end(), p.begin() + static_cast<std::ptrdiff_t>(skip), p.end());
+  }
+  const std::vector<double> at = Lengths(points);
+  const Walk w{points, at, nullptr};
+  path.kind = kShapeCurve;
+  path.points.reserve(kChainPoints);
+  for (int k = 0; k < kChainPoints; ++k)
+    path.points.push_back(w.point(w.length() * k / (kChainPoints - 1)));
+}
+
+// The search from slot i1 to slot i2, run again only when what it read
+// has changed.
+const Search& SearchBetween(int16_t i1, int16_t i2) {
+  static std::array<Search, kSearchesKept> kept;
+  static uint64_t clock = 0;
+  ++clock;
+  for (Search& m : kept)
+    if (m.lastUse != 0 && SearchHolds(m, i1, i2)) {
+      m.lastUse = clock;
+      return m;
+    }
+  Search& oldest =
+      *std::min_element(kept.begin(), kept.end(),
+                        [](const Search& x, const Search& y) { return x.lastUse < y.lastUse; });
+  SearchRun(i1, i2, oldest);
+  oldest.lastUse = clock;
+  return oldest;
 }
 
 }  // namespace
@@ -586,97 +1070,26 @@ int16_t EasyGradeOutlinePath(int16_t mode, int16_t a, int16_t b, EasyGradeShape&
     ends[0] = {s.working[static_cast<size_t>(i1 - 1)].x, s.working[static_cast<size_t>(i1 - 1)].y};
     ends[1] = {s.working[static_cast<size_t>(i2 - 1)].x, s.working[static_cast<size_t>(i2 - 1)].y};
   }
-  // Depth-first over the links, turning less than kTurnMax at each joint.
-  std::vector<Level> levels;
-  const std::vector<std::vector<int16_t>>& linksAt = LinksAt();
-  auto expand = [&](int16_t at, int16_t previous, int16_t via) {
-    Level level{at, previous, via, {}, 0};
-    static const std::vector<int16_t> kNone;
-    const std::vector<int16_t>& here =
-        static_cast<size_t>(at) < linksAt.size() ? linksAt[static_cast<size_t>(at)] : kNone;
-    for (const int16_t index : here) {
-      if (level.candidates.size() >= kCandidatesMax) break;
-      const size_t k = static_cast<size_t>(index - 1);
-      const EasyGradeLink& l = s.links[k];
-      int16_t to = 0;
-      if (l.start == at)
-        to = l.end;
-      else if (l.end == at)
-        to = l.start;
-      else
-        continue;
-      if (to == previous && previous != 0) continue;
-      level.candidates.push_back({static_cast<int16_t>(k + 1), to});
-    }
-    level.next = static_cast<int>(level.candidates.size()) - 1;
-    levels.push_back(std::move(level));
-  };
-  expand(i1, 0, 0);
-  bool found = false;
-  while (!levels.empty() && !found) {
-    Level& level = levels.back();
-    if (level.next < 0) {
-      levels.pop_back();
-      continue;
-    }
-    const Candidate c = level.candidates[static_cast<size_t>(level.next--)];
-    if (levels.size() > 1) {
-      double turn = 0;
-      if (!TurnAt(level.via, c.link, level.at, turn) || std::fabs(turn) >= kTurnMax) continue;
-    }
-    if (c.to == i2) {
-      levels.push_back(Level{c.to, level.at, c.link, {}, -1});
-      found = true;
-      break;
-    }
-    if (levels.size() + 1 > static_cast<size_t>(kChainMax)) break;
-    expand(c.to, level.at, c.link);
-  }
-  if (!found) {
+  const Search& found = SearchBetween(i1, i2);
+  if (!found.found) {
     path.kind = kShapeLine;
     path.points = {ends[0], ends[1]};
     return kOutlineStraight;
   }
-  std::vector<int16_t> chain;
-  for (size_t k = 1; k < levels.size(); ++k) chain.push_back(levels[k].via);
-  if (chain.size() == 1) {
+  if (found.count == 1) {
     if (mode == kOutlineBase) {
-      LinkShape(chain[0], path);
+      KnownShapesCheck();
+      LinkShape(found.chain[0], path);
     } else {
       int16_t unused = 0;
-      if (EasyGradeLinkElementBuild(kBuildQuery, chain[0], path, unused) != kBuildDone) {
+      if (EasyGradeLinkElementBuild(kBuildQuery, found.chain[0], path, unused) != kBuildDone) {
         path.kind = kShapeLine;
         path.points = {ends[0], ends[1]};
       }
     }
     return kOutlineFound;
   }
-  bool straight = true;
-  Polyline points;
-  for (size_t k = 0; k < chain.size(); ++k) {
-    EasyGradeShape e;
-    LinkShape(chain[k], e);
-    if (e.kind != kShapeLine) straight = false;
-    if (k > 0) {
-      double turn = 0;
-      if (!TurnAt(chain[k - 1], chain[k], levels[k].at, turn) || std::fabs(turn) > kStraightTurn)
-        straight = false;
-    }
-    Polyline p = EasyGradeShapePoints(e);
-    const PointF from = SlotAt(levels[k].at);
-    if (!p.empty() && Dist(p.back(), from) < Dist(p.front(), from))
-      std::reverse(p.begin(), p.end());
-    points.insert(points.end(), p.begin() + (points.empty() || p.empty() ? 0 : 1), p.end());
-  }
-  if (straight) {
-    path.kind = kShapeLine;
-    path.points = {baseA, baseB};
-  } else {
-    const Walk w(points);
-    path.kind = kShapeCurve;
-    for (int k = 0; k < kChainPoints; ++k)
-      path.points.push_back(w.point(w.length() * k / (kChainPoints - 1)));
-  }
+  path = found.drawn;
   if (mode != kOutlineBase)
     EasyGradeTwoPointTransform(baseA, baseB, ends[0], ends[1], path.points.data(),
                                path.points.size());

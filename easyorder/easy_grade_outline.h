@@ -42,6 +42,17 @@ enum EasyGradeOutlineStatus : int16_t {
 int16_t EasyGradeOutlinePath(int16_t mode, int16_t a, int16_t b, EasyGradeShape& path,
                              geometry::PointF ends[2]);
 
+// The fields of a link's marks (EasyGradeState::linkMarks).
+enum EasyGradeLinkMark : size_t {
+  kMarkOnCurve = 0,      // the number of its on-curve point
+  kMarkOffset = 1,       // 1: an offset of its element
+  kMarkSide = 2,         // the offset's side
+  kMarkOnCurveSlot = 3,  // the slot of a temporary on-curve point (0 none)
+};
+// The numbers of the temporary on-curve points of mirrored segments.
+inline constexpr int16_t kOnCurveMirrorH = 19001;
+inline constexpr int16_t kOnCurveMirrorV = 29001;
+
 // The modes of EasyGradeLinkElementBuild and what it answers.
 enum EasyGradeBuildMode : int16_t {
   kBuildStore = 1,  // stored as a new element of the size being run
@@ -78,6 +89,8 @@ geometry::PointF EasyGradeFoot(const EasyGradeShape& s, geometry::PointF p, doub
 // The part of the shape between the feet of p and q.
 EasyGradeShape EasyGradePartBetween(const EasyGradeShape& s, geometry::PointF p,
                                     geometry::PointF q);
+// The length of EasyGradePartBetween(s, p, q), measured without building it.
+double EasyGradePartLength(const EasyGradeShape& s, geometry::PointF p, geometry::PointF q);
 // The parallel of the shape at distance w: side 1 on the left of its run,
 // side 2 on the right.
 EasyGradeShape EasyGradeParallel(const EasyGradeShape& s, double w, int16_t side);

@@ -202,7 +202,7 @@ bool Found(int16_t status) { return status == kOutlineFound; }
 bool FoundOrStraight(int16_t status) { return status != kOutlineUnresolved; }
 
 double PartLength(const EasyGradeShape& s, geometry::PointF from, geometry::PointF to) {
-  return EasyGradeShapeLength(EasyGradePartBetween(s, from, to));
+  return EasyGradePartLength(s, from, to);
 }
 
 // Places a point found by a function (AIJ, AIR, ONPL) in the size being

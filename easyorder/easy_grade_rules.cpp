@@ -46,10 +46,15 @@ enum Operator : int16_t {
 constexpr char kOperatorChars[] = "^*/+-+-((),=.";
 constexpr int16_t kPriority[14] = {0, 4, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1, 0, 0};
 
+// The first entry of kOperatorChars that is c.
 int16_t OperatorOf(char c) {
-  for (int16_t k = 0; k < 13; ++k)
-    if (kOperatorChars[k] == c) return static_cast<int16_t>(k + 1);
-  return kOpNone;
+  static const std::array<int16_t, 256> kOf = [] {
+    std::array<int16_t, 256> of{};
+    for (int16_t k = 12; k >= 0; --k)
+      of[static_cast<unsigned char>(kOperatorChars[k])] = static_cast<int16_t>(k + 1);
+    return of;
+  }();
+  return kOf[static_cast<unsigned char>(c)];
 }
 
 // The stack operations.

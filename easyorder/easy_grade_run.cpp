@@ -309,7 +309,10 @@ int16_t EasyGradePointCheck() {
 int16_t EasyGradeSizesBuild() {
   EasyGradeState& s = S();
   EasyGradeMirrorPointsFollow();
-  if (s.links.empty()) return 1;
+  if (s.links.empty()) {
+    EasyGradeMirrorPointsDrop();
+    return 1;
+  }
   const int16_t size = store::DrawAttrsCurrent().size;
   display::ViewSizesShow(kShowSizesOnly, 1, size, size);
   store::DrawAttrsCurrent().colour = kCopyColour;
@@ -342,6 +345,7 @@ int16_t EasyGradeSizesBuild() {
       store::ElementInfoIo(1, store::kInfoWrite, base, store::kInfoFourBytes, ends);
     }
   }
+  EasyGradeMirrorPointsDrop();
   return 0;
 }
 

@@ -14,7 +14,14 @@ namespace easyorder {
 int16_t EasyGradePointsRebind(int16_t size);
 // Moves the mirror points of the size being run with their main points:
 // 20000 + n by n's move mirrored vertically (dx, -dy), 10000 + n by (-dx,
-// dy). 0.
+// dy). When one moved, what the rules gave a segment is carried to the
+// segments mirroring it (the same main numbers at their ends): an on-curve
+// point becomes a temporary point of each mirrored segment (-19001 beside a
+// horizontal mirror, -29001 beside a vertical one, behind every point of
+// both tables), and an offset is taken over, its width negated for a
+// segment in the same order. 0.
 int16_t EasyGradeMirrorPointsFollow();
+// Drops the temporary points again once the size's copies are built.
+void EasyGradeMirrorPointsDrop();
 
 }  // namespace easyorder

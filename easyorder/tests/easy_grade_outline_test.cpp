@@ -301,6 +301,72 @@ TEST_F(Outlines, MirrorPointsMoveWithTheirMainPointMirrored) {
   ExpectNear({w[4].x, w[4].y}, {0, 1});
 }
 
+TEST_F(Outlines, MirroredSegmentsTakeTheOnCurvePointAndOffsetOfTheirMainSegment) {
+  // The main curve 1-2 with on-curve point 5, its horizontal mirror
+  // 10001-10002 about x = -50 in the same order, and its vertical mirror
+  // about y = -50 drawn the other way (20002-20001); the main line 3-4 and
+  // its horizontal mirror 10003-10004.
+  const int16_t curve = Curve({{0, 0}, {3, 4}, {6, 5}, {10, 4}, {13, 0}});
+  Number({0, 0}, 1);
+  Number({13, 0}, 2);
+  const int16_t mirrorH = Curve({{-100, 0}, {-103, 4}, {-106, 5}, {-110, 4}, {-113, 0}});
+  Number({-100, 0}, 10001);
+  Number({-113, 0}, 10002);
+  const int16_t mirrorV = Curve({{13, -100}, {10, -104}, {6, -105}, {3, -104}, {0, -100}});
+  Number({13, -100}, 20002);
+  Number({0, -100}, 20001);
+  Edge({0, -20}, {10, -20}, 3, 4);
+  const int16_t lineH = Edge({-100, -20}, {-110, -20}, 10003, 10004);
+  PointAdd(-5, 0.1f, 0.1f);
+  EasyGradeState& s = EasyGradeStateGet();
+  Start();
+  Move(2, 13, 0);
+  ASSERT_EQ(Run("ONC(P5, P1, P2)"), 0);
+  ASSERT_EQ(Run("ONPL(P3, P4, 2)"), 0);  // places 3 and 4 at y = -18
+  const size_t slots = s.points.size();
+  const int16_t aux = s.auxCount;
+  ASSERT_EQ(EasyGradeMirrorPointsFollow(), 0);
+
+  // The on-curve point lies (0.1, 0.1) from the main segment's first end:
+  // mirrored to (-0.1, 0.1) beside 10001, and to (0.1, -0.1) beside 20001,
+  // the second end of the reversed segment.
+  ASSERT_EQ(s.points.size(), slots + 2);
+  EXPECT_EQ(s.auxCount, aux + 2);
+  const size_t h = static_cast<size_t>(LinkOf(mirrorH) - 1);
+  const size_t v = static_cast<size_t>(LinkOf(mirrorV) - 1);
+  EXPECT_EQ(s.linkMarks[h][kMarkOnCurve], 19001);
+  EXPECT_EQ(s.linkMarks[v][kMarkOnCurve], 29001);
+  const struct {
+    size_t slot;
+    int16_t number;
+    PointF at;
+  } made[] = {{slots, -19001, {-100.1f, 0.1f}}, {slots + 1, -29001, {0.1f, -100.1f}}};
+  for (const auto& m : made) {
+    EXPECT_EQ(s.points[m.slot].number, m.number);
+    ExpectNear({s.points[m.slot].x, s.points[m.slot].y}, m.at);
+    ExpectNear({s.working[m.slot].x, s.working[m.slot].y}, m.at);
+  }
+  EXPECT_EQ(s.linkMarks[static_cast<size_t>(LinkOf(curve) - 1)][kMarkOnCurve], 5);
+
+  // The mirrored line takes the offset with its width negated: it runs the
+  // other way, so the parallel lies on the same side, at y = -18, between
+  // its moved ends.
+  const size_t l = static_cast<size_t>(LinkOf(lineH) - 1);
+  EXPECT_EQ(s.linkMarks[l][kMarkOffset], 1);
+  EXPECT_EQ(s.linkWidths[l], -2);
+  EasyGradeShape shape;
+  int16_t element = 0;
+  ASSERT_EQ(EasyGradeLinkElementBuild(kBuildQuery, LinkOf(lineH), shape, element), kBuildDone);
+  ExpectNear(shape.points.front(), {-100, -18});
+  ExpectNear(shape.points.back(), {-110, -18});
+
+  // The size's copies built, the temporary points are gone again.
+  EasyGradeMirrorPointsDrop();
+  EXPECT_EQ(s.points.size(), slots);
+  EXPECT_EQ(s.working.size(), slots);
+  EXPECT_EQ(s.auxCount, aux);
+}
+
 TEST_F(Outlines, RebindingPutsTheLinksOnTheCopiesOfAnotherSize) {
   const int16_t a = Edge({0, 0}, {10, 0}, 1, 2);
   const int16_t lone = Edge({0, 20}, {10, 20}, 3, 4);  // no copy in size 5

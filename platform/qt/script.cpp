@@ -17,6 +17,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
+#include "platform/ui/side_controls.h"
 #include "platform/ui/window.h"
 
 namespace platform::ui {
@@ -47,7 +48,8 @@ enum class RecKind {
   Control,  // records for the template dialogs: control, select, await
   Select,
   Await,
-  Form  // records for the forms of named controls (form.h)
+  Form,  // records for the forms of named controls (form.h)
+  Side   // input to a side-window control (side_controls.h)
 };
 
 struct Record {
@@ -278,6 +280,15 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
       platform::Utf8ToCp932(RestOfLine(in), &bytes);
       r.text = name + " " + action + (bytes.empty() ? "" : " " + bytes);
     }
+  } else if (word == "side") {
+    // "side CLASS ID ACTION [ROW]": ACTION click, focus, right, or row with ROW.
+    r.kind = RecKind::Side;
+    std::string windowClass, action;
+    ok = static_cast<bool>(in >> windowClass) && windowClass.size() < 64 && ParseInt(in, &r.n) &&
+         r.n >= 0 && r.n <= 0xFFFF && static_cast<bool>(in >> action);
+    ok = ok && (action == "click" || action == "focus" || action == "right" || action == "row");
+    if (ok && action == "row") ok = ParseInt(in, &r.x) && r.x >= 0 && r.x <= 0xFFFF;
+    r.text = windowClass + " " + action;
   } else if (word == "select") {
     r.kind = RecKind::Select;
     r.text = RestOfLine(in);
@@ -399,6 +410,14 @@ void Execute(const Record& r) {
         detail::QueueInput(Msg{main, WM_COMMAND, static_cast<std::uintptr_t>(r.n), 0});
       break;
     case RecKind::Close: detail::QueueInput(Msg{main, WM_CLOSE, 0, 0}); break;
+    case RecKind::Side: {
+      const size_t space = r.text.find(' ');
+      if (SideControlScriptUse(r.text.substr(0, space), r.n, r.text.substr(space + 1), r.x) != 0)
+        detail::RunEnd(kExitScriptOutOfStep, "script line " + std::to_string(r.line) +
+                                                 ": no side-window control " + std::to_string(r.n) +
+                                                 " for " + r.text);
+      break;
+    }
     case RecKind::Shot: {
       const int rc = WindowBufferSave(main, r.text);
       LogWrite(ScriptLogEntry{"shot", r.text, "", rc == 0 ? "saved" : "failed"});

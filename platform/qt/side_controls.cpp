@@ -283,6 +283,13 @@ Hwnd ToolWindowCreate(Hwnd owner, const std::string& className, const std::strin
   if (w == nullptr || !w->top) return hwnd;
   QWidget* ownerTop = o == nullptr ? nullptr : o->top.data();
   w->top->setParent(ownerTop, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // Beside the drawing the room between the controls has the face colour
+  // of the controls, not the drawing's black.
+  w->background = QApplication::palette().color(QPalette::Window).rgba();
+  if (w->buffer) {
+    w->buffer->PainterEnd();
+    w->buffer->image.fill(w->background);
+  }
   // The native window now, so that the frame's margins are known before
   // the window is first shown (places are given by the outer frame).
   w->top->winId();
@@ -736,6 +743,44 @@ int ListBoxClick(Hwnd list, int row) {
   Quietly(list, [&] { l->setCurrentRow(-1); });
   l->setCurrentRow(row);
   return 0;
+}
+
+// ---- Scripted use ----
+
+int SideControlScriptUse(const std::string& windowClass, int id, const std::string& action,
+                         int row) {
+  Hwnd found = 0;
+  SideKind kind = SideKind::Text;
+  for (const auto& [hwnd, c] : SS().controls) {
+    if (c.id != id) continue;
+    const WindowRec* w = WindowFind(hwnd);
+    const WindowRec* frame = w != nullptr ? WindowFind(w->parent) : nullptr;
+    if (frame != nullptr && frame->className == windowClass) {
+      found = hwnd;
+      kind = c.kind;
+      break;
+    }
+  }
+  if (found == 0) return 1;
+  if (action == "focus") {
+    FocusSet(found);
+    return 0;
+  }
+  if (action == "right") {
+    QWidget* w = WindowFind(found)->canvas.data();
+    if (w == nullptr) return 1;
+    const QPoint g = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
+    MessageSend(found, WM_CONTEXTMENU, found, MakeLParam(g.x(), g.y()));
+    return 0;
+  }
+  if (action == "row") return ListBoxClick(found, row);
+  if (action != "click") return 1;
+  switch (kind) {
+    case SideKind::Button: return ButtonClick(found);
+    case SideKind::List: return ListBoxClick(found, 0);
+    case SideKind::Text: FocusSet(found); return 0;
+    default: return 1;
+  }
 }
 
 // ---- Clipboard text ----

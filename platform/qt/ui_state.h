@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QPicture>
 #include <QPointer>
+#include <cstdint>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -78,6 +79,9 @@ struct WindowRec {
   QPointer<QMenuBar> menuBar;
   std::vector<MenuItem> menuItems;
   std::shared_ptr<Surface> buffer;
+  // What the back buffer starts as: black for the drawing's windows, the
+  // face colour for the windows beside it.
+  std::uint32_t background = 0xFF000000u;
   bool paintPending = false;
   bool minimised = false;
   bool visible = false;

@@ -360,7 +360,7 @@ void WindowBufferEnsure(WindowRec& w, int width, int height) {
   if (!w.buffer) {
     w.buffer = std::make_shared<Surface>();
     w.buffer->image = QImage(width, height, QImage::Format_RGB32);
-    w.buffer->image.fill(0xFF000000u);  // the class background: black
+    w.buffer->image.fill(w.background);
     return;
   }
   const QImage& old = w.buffer->image;
@@ -368,7 +368,7 @@ void WindowBufferEnsure(WindowRec& w, int width, int height) {
   // Grow only: what was drawn stays where it was, as with a window that
   // repaints itself from its own buffer.
   QImage grown(std::max(width, old.width()), std::max(height, old.height()), QImage::Format_RGB32);
-  grown.fill(0xFF000000u);
+  grown.fill(w.background);
   w.buffer->PainterEnd();
   {
     QPainter p(&grown);

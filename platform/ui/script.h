@@ -18,6 +18,9 @@
 //   chars TEXT          one WM_CHAR per byte of TEXT (UTF-8 in the file,
 //                       given as CP932 bytes); the rest of the line
 //   menu ID             WM_COMMAND ID (menu bar or toolbar choice)
+//   side CLASS ID ACTION [ROW]  control ID of the side window of class
+//                       CLASS: click, focus, right (its context menu) or row
+//                       ROW of a list (side_controls.h)
 //   close               WM_CLOSE to the main window
 //   wait MS             let MS milliseconds pass (timers run)
 //   shot PATH           save the main window's back buffer as PNG

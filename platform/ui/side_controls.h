@@ -132,6 +132,17 @@ int ListBoxFontSet(Hwnd list, Hgdi font);
 // Selects a row as a click of the user would (the notice follows).
 int ListBoxClick(Hwnd list, int row);
 
+// ---- Scripted use ----
+// What a script record "side CLASS ID ACTION [ROW]" does to the control
+// with that id in the window of class CLASS (ids repeat across windows):
+// "click" presses a button, chooses row 0 of a list or gives a text field
+// the focus (so that the script's keys and characters go to it); "row"
+// chooses that row of a list; "focus" gives the control the focus; "right"
+// opens its context menu. 0 done; 1 when there is no such control or the
+// action does not suit it.
+int SideControlScriptUse(const std::string& windowClass, int id, const std::string& action,
+                         int row);
+
 // ---- Clipboard text ----
 int ClipboardTextPut(const std::string& text);
 std::string ClipboardTextGet();

@@ -12,6 +12,7 @@
 
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/menu_ids.h"
+#include "shell/tests/easy_order_snapshot.h"
 #include "shell/tests/program_run.h"
 
 namespace shell {
@@ -43,15 +44,7 @@ TEST_F(EasyOrderTemplatesEndToEnd, FunctionButtonThreeWritesItsRuleFromPicksAndT
             std::vector<std::string>{"Quit: The pattern has changed."})
       << out.log;
   // The snapshot of the work holds the rule lines as the editor had them.
-  std::string snapshot;
-  for (const fs::directory_entry& e :
-       fs::directory_iterator(programrun::WorkFolderOf(folders_.home))) {
-    if (e.path().filename().string().rfind("gradtemp", 0) != 0) continue;
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    snapshot = bytes.str();
-  }
+  const std::string snapshot = programrun::EasyOrderSnapshotRead(folders_.home);
   ASSERT_FALSE(snapshot.empty());
   EXPECT_NE(snapshot.find("p1=p2,1,2"), std::string::npos);
   // One line only: the second line was abandoned at its first pick.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/profile.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/menu_ids.h"
+#include "shell/tests/easy_order_snapshot.h"
 #include "shell/tests/program_run.h"
 
 namespace shell {
@@ -90,6 +92,20 @@ TEST_F(EasyOrderWindowsEndToEnd, LayoutsFromTheMenuGiveTheViewTheRoomLeft) {
   EXPECT_EQ(platform::ProfileIntGet("EGSCRCALC", "DISPLAY", -1, par), 1);
   EXPECT_EQ(platform::ProfileIntGet("EGSCRTBL", "TITLE", -1, par), 1);
   EXPECT_EQ(platform::ProfileIntGet("EGSCRDEF", "FLAG", -1, par), 0);
+}
+
+// The side windows' controls reached by the script's "side" records: the
+// editor's field given the focus takes the typed rule, read back from the
+// snapshot of the work the mark display command keeps, and a click on the
+// value table's closing row adds nothing to it.
+TEST_F(EasyOrderWindowsEndToEnd, TypedRulesReachTheEditorThroughTheSideRecords) {
+  const programrun::RunOutput out =
+      ScriptTextRun("easy_order_side_input.txt", Prepared("easy_order_side_input.txt"), {}, 120);
+  ASSERT_EQ(out.exitCode, 0) << out.log;
+  const std::string snapshot = programrun::EasyOrderSnapshotRead(folders_.home);
+  ASSERT_FALSE(snapshot.empty());
+  EXPECT_NE(snapshot.find("p3=p1,5,6"), std::string::npos);
+  EXPECT_EQ(snapshot.find("p3=p1,5,6-"), std::string::npos);
 }
 
 }  // namespace

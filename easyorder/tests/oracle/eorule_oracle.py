@@ -13,7 +13,10 @@ Geometry: grading points are moved at random (by point rules) and the point
 functions are asked where a point goes; circles and lines are crossed with
 shapely (DSH, DSV, PCC, PTR), outlines are followed with shapely's project,
 interpolate, intersection and offset_curve (ONL, ELN, ILL, INT, ONPL), and
-PRO, ROT, VEC, PER and WDT are worked out with numpy; all within 1e-4.
+PRO, ROT, VEC, PER and WDT are worked out with numpy, and AIJ and AIR
+(a straight piece carried along an outline it crosses, with the point q
+placed) with shapely's intersection, project and interpolate and numpy;
+all within 1e-4.
 
     eorule_oracle.py EORULE [EXAMPLES]
 
@@ -290,10 +293,43 @@ def dist(a, b):
     return math.hypot(a[0] - b[0], a[1] - b[1])
 
 
+def direction(a, b):
+    return math.atan2(b[1] - a[1], b[0] - a[0]) / DEG
+
+
+def carried(call, A, B):
+    """AIJ and AIR: where p and q of the straight piece p-q go when the
+    point where it crosses the outline r..s (single lines here) is carried
+    along the outline."""
+    name, (p, q, r, s), (d,) = call
+    X = nearest(endless(A[p], A[q]).intersection(endless(A[r], A[s])),
+                ((A[p][0] + A[q][0]) / 2, (A[p][1] + A[q][1]) / 2))
+    base = LineString([A[r], A[s]])
+    lr = base.project(Point(X))  # the part of r..s between r and X
+    ahead = base.interpolate(lr + 0.5)
+    angle = direction(A[p], A[q]) - direction(X, (ahead.x, ahead.y)) - 180
+    dp, dq = dist(X, A[p]), dist(X, A[q])
+    now = LineString([B[r], B[s]])
+    s0 = lr + d if name == "AIJ" else lr * now.length / base.length + d
+    u = np.subtract(B[s], B[r]) / now.length  # a line runs on beyond its ends
+    at = tuple(np.add(B[r], s0 * u))
+    return (turn(tuple(np.add(at, dp * u)), at, angle),
+            turn(tuple(np.add(at, dq * u)), at, angle + 180))
+
+
+def placed(call, A, B):
+    """The points a function places besides its result."""
+    if call[0] in ("AIJ", "AIR"):
+        return {call[1][1]: carried(call, A, B)[1]}
+    return {}
+
+
 def expected(call, A, B):
     """Where the point function puts its result, from the base positions A
     and the current positions B."""
     name, pts, nums = call
+    if name in ("AIJ", "AIR"):
+        return carried(call, A, B)[0]
     p = pts[0] if pts else None
     q = pts[1] if len(pts) > 1 else None
     if name in ("DSH", "DSV"):
@@ -397,6 +433,10 @@ calls = st.one_of(
               st.tuples(st.floats(0, 79, allow_nan=False).map(lambda v: float(F32(round(v, 3)))))),
     st.tuples(st.just("ILL"), st.just(()), st.just(())),
     st.tuples(st.just("INT"), st.just(()), st.tuples(distance, distance)),
+    # The piece 6-5 crosses the lines 4-3 and 1-2, taken either way.
+    st.tuples(st.sampled_from(["AIJ", "AIR"]),
+              st.sampled_from([(6, 5, 4, 3), (6, 5, 3, 4), (6, 5, 1, 2), (5, 6, 2, 1)]),
+              st.tuples(distance)),
 )
 SHAPES = {"ONL": lambda p: "P%d, P1, P8" % p[0], "ELN": lambda p: "P1, P8",
           "ILL": lambda p: "P1, P8, P6, P5", "INT": lambda p: None}
@@ -434,10 +474,16 @@ def check_geometry(tool, moves, call, counted):
         counted[1] += 1
         return
     assert status == 0, "%s: failed, the oracle says %r" % (where, want)
-    assert abs(got[0] - want[0]) < TOLERANCE * max(1, abs(want[0])) and \
-        abs(got[1] - want[1]) < TOLERANCE * max(1, abs(want[1])), \
-        "%s: %r, the oracle says %r" % (where, got, want)
+    assert close(got, want), "%s: %r, the oracle says %r" % (where, got, want)
+    for n, at in placed(call, A, B).items():
+        moved = (A[n][0] + tool.run("X(P%d)" % n)[1][0], A[n][1] + tool.run("Y(P%d)" % n)[1][0])
+        assert close(moved, at), "%s: P%d placed at %r, the oracle says %r" % (where, n, moved, at)
     counted[0] += 1
+
+
+def close(got, want):
+    return abs(got[0] - want[0]) < TOLERANCE * max(1, abs(want[0])) and \
+        abs(got[1] - want[1]) < TOLERANCE * max(1, abs(want[1]))
 
 
 def check_onpl(tool, width):

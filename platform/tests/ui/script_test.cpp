@@ -51,11 +51,20 @@ class Script : public UiTest {
 TEST(ScriptFormat, BadLinesAreRefusedWholeWithTheirLineNumber) {
   ScriptReset();
   const std::pair<const char*, const char*> bad[] = {
-      {"jump 1 2", "line 1"},        {"move 1", "line 1"},
-      {"click X 1 2", "line 1"},     {"key NOSUCHKEY", "line 1"},
-      {"wheel 0 1 1", "line 1"},     {"menu 70000", "line 1"},
-      {"box MAYBE", "line 1"},       {"move 1 2\nwait -5", "line 2"},
-      {"move 99999999 1", "line 1"}, {"chars", "line 1"},
+      {"jump 1 2", "line 1"},
+      {"move 1", "line 1"},
+      {"click X 1 2", "line 1"},
+      {"key NOSUCHKEY", "line 1"},
+      {"wheel 0 1 1", "line 1"},
+      {"menu 70000", "line 1"},
+      {"box MAYBE", "line 1"},
+      {"move 1 2\nwait -5", "line 2"},
+      {"move 99999999 1", "line 1"},
+      {"chars", "line 1"},
+      {"side EGClass 12 jump", "line 1"},
+      {"side EGClass row 1", "line 1"},
+      {"side EGClass 12 row", "line 1"},
+      {"side EGClass 12", "line 1"},
   };
   for (const auto& [text, where] : bad) {
     std::string error;
@@ -64,7 +73,8 @@ TEST(ScriptFormat, BadLinesAreRefusedWholeWithTheirLineNumber) {
   }
   std::string error;
   EXPECT_EQ(
-      ScriptAppend("# a comment\n\nmove 1 2\r\nkey F10 shift\nbox YES 20\ndialog /tmp/a b.pan\n",
+      ScriptAppend("# a comment\n\nmove 1 2\r\nkey F10 shift\nbox YES 20\ndialog /tmp/a b.pan\n"
+                   "side EGClass 1016 row 2\nside EGClass 1012 focus\n",
                    &error),
       0)
       << error;

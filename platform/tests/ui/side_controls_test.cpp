@@ -180,6 +180,37 @@ TEST_F(SideControls, ButtonsClickAndCheck) {
   EXPECT_GT(TextWidth(0, "0000"), 0);
 }
 
+TEST_F(SideControls, ScriptRecordsReachAControlByItsWindowsClassAndId) {
+  const Hwnd list = ListBoxCreate(hwnd, 1016, Rect{0, 0, 200, 100});
+  ASSERT_NE(ButtonCreate(hwnd, 1059, ButtonKind::Push, "HOME", Rect{0, 100, 80, 20}), 0u);
+  const Hwnd field = TextFieldCreate(hwnd, 1012, Rect{0, 120, 300, 200});
+  ASSERT_NE(field, 0u);
+  for (const char* row : {"0001", "0002", "0003"}) ListBoxAdd(list, row);
+  EXPECT_EQ(SideControlScriptUse("UiTestClass", 1016, "row", 2), 0);
+  EXPECT_EQ(ListBoxSelected(list), 2);
+  EXPECT_EQ(SideControlScriptUse("UiTestClass", 1059, "click", 0), 0);
+  EXPECT_EQ(Notices(),
+            (std::vector<std::pair<int, int>>{{1016, kNoticeSelChange}, {1059, kNoticeClicked}}));
+  EXPECT_EQ(SideControlScriptUse("UiTestClass", 1012, "click", 0), 0);
+  EXPECT_EQ(FocusGet(), field);  // the script's characters go to it now
+  const struct {
+    const char* windowClass;
+    int id;
+    const char* action;
+    int row;
+  } refused[] = {
+      {"OtherClass", 1016, "row", 0},     // ids repeat across windows: the class decides
+      {"UiTestClass", 1099, "click", 0},  // no such control
+      {"UiTestClass", 1016, "row", 3},    // beyond the rows
+      {"UiTestClass", 1059, "row", 0},    // a button has no rows
+      {"UiTestClass", 1016, "jump", 0},
+  };
+  for (const auto& r : refused)
+    EXPECT_EQ(SideControlScriptUse(r.windowClass, r.id, r.action, r.row), 1)
+        << r.windowClass << " " << r.id << " " << r.action;
+  EXPECT_EQ(ListBoxSelected(list), 2);
+}
+
 TEST_F(SideControls, OwnerDrawnButtonsAreDrawnByTheParentAndScrollBarsWaitForIt) {
   std::vector<int> drawn;
   onMessage = [&](const Msg& m, std::intptr_t* result) {
