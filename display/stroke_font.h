@@ -59,6 +59,9 @@ void StrokeFontHeaderEncode(const StrokeFontHeader& h, uint8_t* bytes);
 //       fails (a missing glyph is 0 with count 0);
 //   -2  close both files;
 //   any other mode does nothing.
+inline constexpr int16_t kStrokeFontOpen = 0;
+inline constexpr int16_t kStrokeFontGlyph = 1;
+inline constexpr int16_t kStrokeFontClose = -2;
 int16_t StrokeFontGlyphIo(int16_t mode, int32_t code = 0, uint8_t* strokes = nullptr,
                           int16_t* count = nullptr);
 

@@ -263,7 +263,8 @@ int16_t TextWrite(Writer& w, const float* data, const int16_t* record) {
     const int32_t code = display::SjisCharNext(text, &position, length);
     if (code == -1) break;
     int16_t count = 0;
-    if (display::StrokeFontGlyphIo(1, code, strokes, &count) != 0) count = 0;
+    if (display::StrokeFontGlyphIo(display::kStrokeFontGlyph, code, strokes, &count) != 0)
+      count = 0;
     bool down = false;
     PointF last{};
     for (int i = 0; i < std::min<int>(count, display::kStrokeGlyphMax); ++i) {
