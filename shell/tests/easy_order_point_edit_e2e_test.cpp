@@ -19,6 +19,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace easy_order_point_edit_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,4 +94,5 @@ TEST_F(EasyOrderPointEditEndToEnd, TheNumberedCornerMovesByAClickAndByATypedStep
 }
 
 }  // namespace
+}  // namespace easy_order_point_edit_e2e_cases
 }  // namespace shell

@@ -18,6 +18,7 @@
 #include "store/element_records.h"
 
 namespace shell {
+namespace easy_order_run_steps_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,4 +107,5 @@ TEST_F(EasyOrderRunStepsEndToEnd, ThePointCheckStopsAFullRun) {
 }
 
 }  // namespace
+}  // namespace easy_order_run_steps_e2e_cases
 }  // namespace shell

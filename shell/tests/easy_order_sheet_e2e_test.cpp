@@ -22,6 +22,7 @@
 #include "shell/tests/program_run.h"
 
 namespace shell {
+namespace easy_order_sheet_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
@@ -132,4 +133,5 @@ TEST_F(EasyOrderSheetEndToEnd, ItemsTypedAndFilledByPitchAreSavedAndExported) {
 }
 
 }  // namespace
+}  // namespace easy_order_sheet_e2e_cases
 }  // namespace shell
