@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/encoding.h"
 #include "platform/files.h"
@@ -198,6 +199,16 @@ const char* MessageTextGet(int16_t category, const char* key) {
 void MessageTextReset() {
   MessageFilesClose();
   std::memset(Files().joined, 0, kMessageJoinSize);
+}
+
+std::string MessageLine(int16_t category, const char* key, int n, int width) {
+  constexpr int kSlots = 24;
+  if (width < 1) return {};
+  std::vector<char> lines(static_cast<size_t>(kSlots) * static_cast<size_t>(width + 1), '\0');
+  const int got = MessageLinesGet(category, key, lines.data(), width + 1, kSlots);
+  if (n < 1 || n > got) return {};
+  const char* line = lines.data() + static_cast<size_t>(n - 1) * static_cast<size_t>(width + 1);
+  return std::string(line, strnlen(line, static_cast<size_t>(width)));
 }
 
 }  // namespace messages

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "messages/table_records.h"
 
@@ -61,6 +62,19 @@ const char* MessageTextGet(int16_t category, const char* key);
 // would overrun) is copied as plain text instead and 1 is returned; 0 when
 // formatted. out always ends with a zero byte when size > 0.
 int MessageFormat(char* out, std::size_t size, const char* format, const char* kinds, ...);
+
+// A message line used as a format, with the arguments the kinds name (the
+// result cut at 255 bytes).
+template <typename... Args>
+std::string MessageFormatted(const std::string& format, const char* kinds, Args... args) {
+  char out[256] = {};
+  MessageFormat(out, sizeof out, format.c_str(), kinds, args...);
+  return out;
+}
+
+// Line n (1-based) of a message read as lines of `width` bytes, at most 24
+// lines; empty past its end.
+std::string MessageLine(int16_t category, const char* key, int n, int width);
 // Checks a format against kinds without formatting: 0 when they match.
 int MessageFormatCheck(const char* format, const char* kinds);
 

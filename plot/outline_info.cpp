@@ -24,18 +24,10 @@ namespace {
 constexpr int kLineWidth = 80;
 
 std::string Line(int16_t category, const char* key, int n) {
-  char lines[8][kLineWidth + 1] = {};
-  const int got = messages::MessageLinesGet(category, key, &lines[0][0], kLineWidth + 1, 8);
-  if (n < 1 || n > got) return {};
-  return std::string(lines[n - 1], strnlen(lines[n - 1], kLineWidth));
+  return messages::MessageLine(category, key, n, kLineWidth);
 }
 
-template <typename... Args>
-std::string Formatted(const std::string& format, const char* kinds, Args... args) {
-  char out[256] = {};
-  messages::MessageFormat(out, sizeof out, format.c_str(), kinds, args...);
-  return out;
-}
+using messages::MessageFormatted;
 
 // The stored outline a reference names, with its own buffers.
 struct Stored {
@@ -63,7 +55,7 @@ int16_t OutlineInfoShow(store::ValueHandle outline, int16_t kind, const char* la
   int16_t segment = 0;
   const int16_t segments =
       geometry::OutlineNearestSegment(outline, geometry::ValuePickPoint(outline), segment);
-  *text = Formatted(
+  *text = MessageFormatted(
       Line(messages::kCategoryExchange, kind == store::kKindOutline ? "comb1" : "comb2", 1), "ddf",
       segment, segments, length);
   const store::ValueHandle piece = geometry::OutlineSegmentValue(outline, segment);
@@ -74,9 +66,10 @@ int16_t OutlineInfoShow(store::ValueHandle outline, int16_t kind, const char* la
     // The segment's own line follows after a gap, as the parts of the other
     // information lines are set apart.
     *text += "  ";
-    *text += points <= 2 ? Formatted(ver, "dsdf", s.Layer(), layerName, s.Group(), pieceLength)
-                         : Formatted(ver, "dsddf", s.Layer(), layerName, s.Group(),
-                                     static_cast<int>(points), pieceLength);
+    *text += points <= 2
+                 ? MessageFormatted(ver, "dsdf", s.Layer(), layerName, s.Group(), pieceLength)
+                 : MessageFormatted(ver, "dsddf", s.Layer(), layerName, s.Group(),
+                                    static_cast<int>(points), pieceLength);
   }
   // Every point of the outline marked, the drawing attributes put back.
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
@@ -101,10 +94,11 @@ int16_t HatchInfoFormat(store::ValueHandle outline, int16_t kind, const char* la
       s.b.aux[2 + segments] >= kHatchParamsBytes)
     p = HatchParamsFromShorts(s.b.aux + segments + 3);
   const float length = geometry::ValueLength(outline);
-  *text = Formatted(Line(messages::kCategoryExchange, "hatch2", 1), "dsdf", s.Layer(), layerName,
-                    s.Group(), length) +
-          Formatted(Line(messages::kCategoryExchange, "hatch3", 1), "ff", p.ySpacing, p.yAngle) +
-          Formatted(Line(messages::kCategoryExchange, "hatch4", 1), "ff", p.xSpacing, p.xAngle);
+  *text =
+      MessageFormatted(Line(messages::kCategoryExchange, "hatch2", 1), "dsdf", s.Layer(), layerName,
+                       s.Group(), length) +
+      MessageFormatted(Line(messages::kCategoryExchange, "hatch3", 1), "ff", p.ySpacing, p.yAngle) +
+      MessageFormatted(Line(messages::kCategoryExchange, "hatch4", 1), "ff", p.xSpacing, p.xAngle);
   return kind;
 }
 

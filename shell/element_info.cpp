@@ -57,19 +57,10 @@ bool LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 &
 
 // Line n (1-based) of a message read as 40-byte lines; empty past its end.
 std::string MessageLine(int16_t category, const char* key, int n) {
-  char lines[24][kLineWidth + 1] = {};
-  const int got = messages::MessageLinesGet(category, key, &lines[0][0], kLineWidth + 1, 24);
-  if (n < 1 || n > got) return {};
-  return std::string(lines[n - 1], strnlen(lines[n - 1], kLineWidth));
+  return messages::MessageLine(category, key, n, kLineWidth);
 }
 
-// A message line used as a format, with the arguments the kinds name.
-template <typename... Args>
-std::string Formatted(const std::string& format, const char* kinds, Args... args) {
-  char out[256] = {};
-  messages::MessageFormat(out, sizeof out, format.c_str(), kinds, args...);
-  return out;
-}
+using messages::MessageFormatted;
 
 template <typename... Args>
 std::string Fixed(const char* format, Args... args) {
@@ -211,8 +202,8 @@ std::string SeamEntryText(const std::vector<float>& rec, int16_t entry, int16_t 
   if (shapeFlag == 1) {
     text += ",";
     if (RecordShort(rec, item + 44) != 0)
-      text +=
-          Formatted(MessageLine(kCategoryExchange, "qexver9", 1), "s", ShapeName(shape).c_str());
+      text += MessageFormatted(MessageLine(kCategoryExchange, "qexver9", 1), "s",
+                               ShapeName(shape).c_str());
     else
       text += MessageLine(kCategoryExchange, "qexver10", 1);
   }
@@ -332,11 +323,11 @@ int16_t ElementInfoText(ValueHandle element, std::string* text, int16_t macroSwi
   std::vector<geometry::PointF> marks;
   switch (kind) {
     case store::kKindPoint:
-      body = Formatted(ver(1), "dsdff", layer, name.c_str(), group, r[0], r[1]);
+      body = MessageFormatted(ver(1), "dsdff", layer, name.c_str(), group, r[0], r[1]);
       break;
     case store::kKindLine:
     case store::kKindArc:
-      body = Formatted(ver(kind), "dsdf", layer, name.c_str(), group, length);
+      body = MessageFormatted(ver(kind), "dsdf", layer, name.c_str(), group, length);
       if (kind == store::kKindLine) {
         PointsOf(e, &marks);
       } else {
@@ -350,8 +341,8 @@ int16_t ElementInfoText(ValueHandle element, std::string* text, int16_t macroSwi
       break;
     case store::kKindCurve:
     case store::kKindPolyline:
-      body = Formatted(ver(kind == store::kKindCurve ? 4 : 5), "dsddf", layer, name.c_str(), group,
-                       static_cast<int>(e.aux[0]), length);
+      body = MessageFormatted(ver(kind == store::kKindCurve ? 4 : 5), "dsddf", layer, name.c_str(),
+                              group, static_cast<int>(e.aux[0]), length);
       PointsOf(e, &marks);
       break;
     case store::kKindPictureBmp:
@@ -367,7 +358,7 @@ int16_t ElementInfoText(ValueHandle element, std::string* text, int16_t macroSwi
     case store::kKindText: {
       std::string shown = Bytes(e.AuxBytes(10), e.aux[4], kTextShown);
       std::replace(shown.begin(), shown.end(), '\n', ' ');
-      body = Formatted(ver(6), "dsdfs", layer, name.c_str(), group, r[2], shown.c_str());
+      body = MessageFormatted(ver(6), "dsdfs", layer, name.c_str(), group, r[2], shown.c_str());
       break;
     }
     case store::kKindMenuItem: {
@@ -408,7 +399,8 @@ int16_t ElementInfoText(ValueHandle element, std::string* text, int16_t macroSwi
   const size_t blank = elementName.find(' ');
   if (blank != std::string::npos) elementName.resize(blank);
   if (!elementName.empty())
-    body += Formatted(MessageLine(kCategoryExchange, "qex6003", 1), "s", elementName.c_str());
+    body +=
+        MessageFormatted(MessageLine(kCategoryExchange, "qex6003", 1), "s", elementName.c_str());
   *text = relation + body;
   InfoTextCut(text, kInfoLineMax);
   return kind;
@@ -428,10 +420,10 @@ int16_t ElementInfoShow(ValueHandle list, int16_t macroSwitch) {
       ElementRead e;
       if (store::ValueElementRef(item, file, number) == 0 && e.Read(file, number) &&
           e.attrs[store::kAttrLineKind] > 100) {
-        text += Formatted(MessageLine(kCategoryExchange, "ltype1", 1), "d",
-                          static_cast<int>(e.attrs[store::kAttrLineKind]));
-        text += Formatted(MessageLine(kCategoryExchange, "lweight1", 1), "d",
-                          static_cast<int>(e.attrs[store::kAttrLineWidth]));
+        text += MessageFormatted(MessageLine(kCategoryExchange, "ltype1", 1), "d",
+                                 static_cast<int>(e.attrs[store::kAttrLineKind]));
+        text += MessageFormatted(MessageLine(kCategoryExchange, "lweight1", 1), "d",
+                                 static_cast<int>(e.attrs[store::kAttrLineWidth]));
         InfoTextCut(&text, kInfoLineMax);
       }
     }
