@@ -77,11 +77,6 @@ class OutlinePlotRun : public programrun::ProgramRunTest {
     out.write(reinterpret_cast<const char*>(b.reals), sizeof b.reals);
     out.write(reinterpret_cast<const char*>(b.shorts), sizeof b.shorts);
   }
-  std::string Found(const char* name) const {
-    for (const auto& e : fs::recursive_directory_iterator(folders_.home))
-      if (e.path().filename() == name) return e.path().string();
-    return {};
-  }
 };
 
 // Three squares, one outline a size (size 1's its own master, sizes 2 and
@@ -197,7 +192,7 @@ TEST_F(HatchedPagePlot, PrintedOnModelSixteenWithTheHatchAndTheDecorativeLine) {
   PlotSettingsWrite(16, 1);
   const programrun::RunOutput out = Output("dialog ok\n");
   EXPECT_EQ(out.log.find("This plotter cannot"), std::string::npos) << out.log;
-  const std::string pdf = Found("plot-page-01.pdf");
+  const std::string pdf = HomeFileFind("plot-page-01.pdf");
   ASSERT_FALSE(pdf.empty()) << out.log << out.errors;
   const std::string command =
       "/usr/bin/pdftoppm -r 254 -gray -singlefile '" + pdf + "' '" + folders_.home + "/page'";
@@ -254,7 +249,7 @@ TEST_F(HatchedPagePlot, PlottedOnModelSeventeenWithANoticeOfEachAndNoHatchStroke
   };
   EXPECT_EQ(count("box\tPlot\tThis plotter cannot plot hatching."), 1u) << out.log;
   EXPECT_EQ(count("box\tPlot\tThis plotter cannot plot decorative lines."), 1u) << out.log;
-  const std::string buffer = Found("$$plot.pl1");
+  const std::string buffer = HomeFileFind("$$plot.pl1");
   ASSERT_FALSE(buffer.empty()) << out.log << out.errors;
   const std::vector<std::string> job = plotjob::BufferJob(plotjob::Bytes(buffer), 1, true);
   std::string text;

@@ -354,6 +354,21 @@ class ProgramRunTest : public ::testing::Test {
     return side;
   }
 
+  // The first file of that name a run left anywhere under the home folder,
+  // or an empty path.
+  std::filesystem::path HomeFileFind(const std::string& name) const {
+    for (const auto& f : std::filesystem::recursive_directory_iterator(folders_.home))
+      if (f.path().filename() == name) return f.path();
+    return {};
+  }
+  // The bytes of that file; empty when there is none.
+  std::vector<uint8_t> HomeFileBytes(const std::string& name) const {
+    const std::filesystem::path found = HomeFileFind(name);
+    if (found.empty()) return {};
+    std::ifstream in(found, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+
   // Writes the script text into the home folder as `name` and runs it with
   // the arguments; an exit other than 0 is a test failure that shows the
   // run's output and log.

@@ -65,16 +65,6 @@ class ToolsRun : public programrun::ProgramRunTest {
     }
   };
   std::vector<Raw> raw_;
-
-  // The bytes of the file of that name written anywhere under the home.
-  std::vector<uint8_t> FileBytes(const std::string& name) const {
-    for (const auto& f : fs::recursive_directory_iterator(folders_.home)) {
-      if (f.path().filename() != name) continue;
-      std::ifstream in(f.path(), std::ios::binary);
-      return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
-    return {};
-  }
 };
 
 // Little-endian words and reals, as a part file holds them.
@@ -198,7 +188,7 @@ TEST_F(ToolsRun, APartOfTwoLinesAndATextIsSavedAndPlacedTwice) {
     for (char c : t) ref.b.push_back(uint8_t(c));
     ref.b.resize(ref.b.size() + size_t(((t.size() + 10) / 2 + 1) * 2 - (t.size() + 10)), 0);
   }
-  EXPECT_EQ(FileBytes("pocket1.pbu"), ref.b);
+  EXPECT_EQ(HomeFileBytes("pocket1.pbu"), ref.b);
   // Placed at (30,0) and (60,0): moved copies, each placement its own group.
   std::vector<int16_t> groups;
   for (float x : {30.0f, 60.0f}) {
@@ -226,7 +216,7 @@ TEST_F(ToolsRun, AMeasurementTableIsDefinedMadeAndPlaced) {
   std::string log;
   const programrun::LeftElements r = RunScript("tools-measure.txt", log);
   SCOPED_TRACE(r.Describe());
-  EXPECT_EQ(FileBytes("#shirt.hyo").size(), 1476u);
+  EXPECT_EQ(HomeFileBytes("#shirt.hyo").size(), 1476u);
   std::vector<std::string> texts;
   for (const Raw& e : raw_)
     if (e.kind == store::kKindText) {
@@ -263,9 +253,9 @@ TEST_F(ToolsRun, MeasurementFormsGoOnWithoutAButtonAndEndOnlyOnCancel) {
   std::string log;
   const programrun::LeftElements r = RunScript("tools-measure_answers.txt", log);
   SCOPED_TRACE(r.Describe());
-  EXPECT_EQ(FileBytes("#given.hyo").size(), 1476u) << "saved after the right button";
-  EXPECT_TRUE(FileBytes("#gone1.hyo").empty()) << "cancelled on the inputs form";
-  EXPECT_TRUE(FileBytes("#gone2.hyo").empty()) << "cancelled on the results form";
+  EXPECT_EQ(HomeFileBytes("#given.hyo").size(), 1476u) << "saved after the right button";
+  EXPECT_TRUE(HomeFileBytes("#gone1.hyo").empty()) << "cancelled on the inputs form";
+  EXPECT_TRUE(HomeFileBytes("#gone2.hyo").empty()) << "cancelled on the results form";
   std::vector<std::string> texts;
   for (const Raw& e : raw_)
     if (e.kind == store::kKindText) texts.push_back(e.Text());

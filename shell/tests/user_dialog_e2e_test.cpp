@@ -34,13 +34,8 @@ class UserDialogEndToEnd : public programrun::ProgramRunTest {
     ScriptTextRun(script, text, {}, 60);
   }
   std::vector<uint8_t> Left(const std::string& name) {
-    for (const auto& f : fs::recursive_directory_iterator(folders_.home)) {
-      if (f.path().filename() != name) continue;
-      std::ifstream in(f.path(), std::ios::binary);
-      return {std::istreambuf_iterator<char>(in), {}};
-    }
-    ADD_FAILURE() << name << " was not written";
-    return {};
+    if (HomeFileFind(name).empty()) ADD_FAILURE() << name << " was not written";
+    return HomeFileBytes(name);
   }
 };
 
