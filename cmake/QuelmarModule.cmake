@@ -101,6 +101,34 @@ set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPEN
              ${QUELMAR_UNITY_TEST_LIST})
 file(STRINGS ${QUELMAR_UNITY_TEST_LIST} QUELMAR_UNITY_TEST_FILES REGEX "^[^#]")
 
+# The program's own files are batched the same way, from
+# cmake/unity-programs.txt (`scripts/unity-tests.py --programs`): most of a
+# module file's compile time is the headers it shares with the other files of
+# its module. A file whose file-scope `using namespace` or macros would reach
+# the files after it is never listed, so a batch means what its files mean
+# alone; the sanitizer build, which compiles every file alone, runs the same
+# tests over that. `-DQUELMAR_UNITY_PROGRAMS=OFF` compiles every file alone.
+option(QUELMAR_UNITY_PROGRAMS "Compile the listed program files a few to a translation unit" ON)
+set(QUELMAR_PROGRAM_UNITY_BATCH 8 CACHE STRING "Program files per unit in the unity build")
+set(QUELMAR_UNITY_PROGRAM_LIST ${CMAKE_SOURCE_DIR}/cmake/unity-programs.txt)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${QUELMAR_UNITY_PROGRAM_LIST})
+file(STRINGS ${QUELMAR_UNITY_PROGRAM_LIST} QUELMAR_UNITY_PROGRAM_FILES REGEX "^[^#]")
+
+# quelmar_unity_batches(<target> <variable of listed files> <batch size>)
+#   Compiles the target's listed files in batches, the others alone.
+function(quelmar_unity_batches target listed batch)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  get_target_property(sources ${target} SOURCES)
+  foreach(src IN LISTS sources)
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+    if(NOT rel IN_LIST ${listed})
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # quelmar_test_unity(<target>)
 #   Compiles the test program's listed files in batches, the others alone.
 #   The sanitizer build keeps one file a unit: it is not the build CI waits
@@ -110,16 +138,17 @@ function(quelmar_test_unity target)
   if(NOT QUELMAR_UNITY_TESTS OR QUELMAR_SANITIZE)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                        UNITY_BUILD_BATCH_SIZE ${QUELMAR_TEST_UNITY_BATCH})
-  get_target_property(sources ${target} SOURCES)
-  foreach(src IN LISTS sources)
-    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
-    if(NOT rel IN_LIST QUELMAR_UNITY_TEST_FILES)
-      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
+  quelmar_unity_batches(${target} QUELMAR_UNITY_TEST_FILES ${QUELMAR_TEST_UNITY_BATCH})
+endfunction()
+
+# quelmar_program_unity(<target>)
+#   Compiles the library's or program's listed files in batches (not in the
+#   sanitizer build, as above).
+function(quelmar_program_unity target)
+  if(NOT QUELMAR_UNITY_PROGRAMS OR QUELMAR_SANITIZE)
+    return()
+  endif()
+  quelmar_unity_batches(${target} QUELMAR_UNITY_PROGRAM_FILES ${QUELMAR_PROGRAM_UNITY_BATCH})
 endfunction()
 
 function(quelmar_add_tests name)
@@ -181,6 +210,7 @@ function(quelmar_module name)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${sources})
+  quelmar_program_unity(${name})
   target_link_libraries(${name} PUBLIC quelmar_options ${M_USES} ${M_LINK})
   quelmar_add_tests(${name} LINK ${name} ${M_TEST_LINK})
 endfunction()
@@ -201,6 +231,7 @@ function(quelmar_shared_library name)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} SHARED ${sources})
+  quelmar_program_unity(${name})
   target_link_libraries(${name} PUBLIC quelmar_options ${L_LINK})
   quelmar_add_tests(${name} LINK ${name})
 endfunction()
