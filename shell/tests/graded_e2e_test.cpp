@@ -15,6 +15,7 @@
 #include "display/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/command_table.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
@@ -198,12 +199,16 @@ TEST_F(GradedEndToEnd, GradedOffsetShiftsThreeSizesWithTheirNeighbours) {
   }
 }
 
-// The same pattern: size 2's end offset edited in the table from (2, 4)
-// to (3, 4); its copy and its right side line end at (13,14), the other
-// sizes stay.
+// The same pattern: size 2's end offset edited on the table screen from
+// (2, 4) to (3, 4); its copy and its right side line end at (13,14), the
+// other sizes stay.
 TEST_F(GradedEndToEnd, GradedEndPointsMoveACopyToItsEditedOffset) {
   GradedPatternSave();
   const std::vector<Line> lines = GradedRun("graded_end_points.txt");
+  // The table screen as the user saw it, over the top left of the window.
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/table.png");
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 560, 200})), 500);
   SCOPED_TRACE(Describe(lines));
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_TRUE(Has(lines, {0, 10, 10, 10})) << "the master";
