@@ -1,6 +1,7 @@
 // The coordinate-point registry and its drawing; see the header.
 #include "grading/coord_points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -49,6 +50,11 @@ struct Registry {
   // Write, so the searches read this instead of copying the size's records
   // out of the block for each point added or looked for.
   std::array<std::vector<CoordPointEntry>, kCoordSlotsMax> shown;
+  // While writes are held (CoordWritesHold), the entries written per size
+  // from lo to hi (1-based, lo 0: none) wait for one write into the block.
+  int held = 0;
+  std::array<int16_t, kCoordSlotsMax> heldLo{};
+  std::array<int16_t, kCoordSlotsMax> heldHi{};
 };
 
 Registry& R() {
@@ -63,25 +69,60 @@ int32_t RecordIndex(int16_t size, int16_t index) {
   return static_cast<int32_t>(SlotOf(size) - 1) * kCoordEntriesMax + (index - 1);
 }
 
+// The decoded copy holds every entry written: an entry is read from it.
 bool Read(int16_t size, int16_t index, CoordPointEntry& e) {
-  uint8_t bytes[kRecordBytes] = {};
-  if (store::MemBlockRecordCopy(store::kBlockToBuffer, R().block, kRecordBytes,
-                                RecordIndex(size, index), bytes, 1) != 0)
-    return false;
-  EntryFields(store::LeFieldReader{bytes}, e);
+  const std::vector<CoordPointEntry>& shown = R().shown[static_cast<size_t>(size - 1)];
+  if (index < 1 || static_cast<size_t>(index) > shown.size()) return false;
+  e = shown[static_cast<size_t>(index - 1)];
   return true;
 }
 
+// Entries lo..hi of a size from the decoded copy into the block, in one
+// copy.
+bool BlockWrite(int16_t size, int16_t lo, int16_t hi) {
+  const std::vector<CoordPointEntry>& shown = R().shown[static_cast<size_t>(size - 1)];
+  const int n = hi - lo + 1;
+  if (n <= 0 || static_cast<size_t>(hi) > shown.size()) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(n) * kRecordBytes);
+  for (int k = 0; k < n; ++k)
+    EntryFields(store::LeFieldWriter{bytes.data() + static_cast<size_t>(k) * kRecordBytes},
+                shown[static_cast<size_t>(lo - 1 + k)]);
+  return store::MemBlockRecordCopy(store::kBufferToBlock, R().block, kRecordBytes,
+                                   RecordIndex(size, lo), bytes.data(), n) == 0;
+}
+
+// Writes an entry: into the block at once, or when writes are held into
+// the decoded copy only, marked for the block. False (nothing written) when
+// the block cannot take it.
 bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
-  uint8_t bytes[kRecordBytes] = {};
-  EntryFields(store::LeFieldWriter{bytes}, e);
-  if (store::MemBlockRecordCopy(store::kBufferToBlock, R().block, kRecordBytes,
-                                RecordIndex(size, index), bytes, 1) != 0)
+  if (R().held == 0) {
+    uint8_t bytes[kRecordBytes] = {};
+    EntryFields(store::LeFieldWriter{bytes}, e);
+    if (store::MemBlockRecordCopy(store::kBufferToBlock, R().block, kRecordBytes,
+                                  RecordIndex(size, index), bytes, 1) != 0)
+      return false;
+  } else if (R().block == store::MemHandle{}) {
     return false;
+  }
   std::vector<CoordPointEntry>& shown = R().shown[static_cast<size_t>(size - 1)];
   if (shown.size() < static_cast<size_t>(index)) shown.resize(static_cast<size_t>(index));
   shown[static_cast<size_t>(index - 1)] = e;
+  if (R().held == 0) return true;
+  int16_t& lo = R().heldLo[static_cast<size_t>(size - 1)];
+  int16_t& hi = R().heldHi[static_cast<size_t>(size - 1)];
+  lo = lo == 0 ? index : std::min(lo, index);
+  hi = std::max(hi, index);
   return true;
+}
+
+// The held writes into the block.
+void HeldWrite() {
+  for (int16_t size = 1; size <= kCoordSlotsMax; ++size) {
+    int16_t& lo = R().heldLo[static_cast<size_t>(size - 1)];
+    int16_t& hi = R().heldHi[static_cast<size_t>(size - 1)];
+    if (lo != 0 && SlotOf(size) != 0) BlockWrite(size, lo, hi);
+    lo = hi = 0;
+  }
 }
 
 // Every entry of a size.
@@ -113,6 +154,8 @@ void Reset() {
   R().slot.fill(0);
   R().count.fill(0);
   for (std::vector<CoordPointEntry>& shown : R().shown) shown.clear();
+  R().heldLo.fill(0);
+  R().heldHi.fill(0);
   CoordGradeState& s = CoordGradeStateGet();
   s.display = kCoordShowNone;
   s.base = 0;
@@ -176,6 +219,7 @@ int16_t Nearest(bool numbered, int16_t& index, int16_t size, int16_t& number, Po
 
 // Modes 7 and 8 over every size.
 void InBox(bool clear, int16_t number, PointF a, PointF b) {
+  const CoordWritesHold hold;
   for (int16_t size = 1; size <= kCoordSlotsMax; ++size) {
     const std::vector<CoordPointEntry> all = All(size);  // a copy: written below
     for (size_t i = 0; i < all.size(); ++i) {
@@ -215,6 +259,12 @@ void DrawOne(int16_t number, int16_t colour) {
 }
 
 }  // namespace
+
+CoordWritesHold::CoordWritesHold() { ++R().held; }
+
+CoordWritesHold::~CoordWritesHold() {
+  if (--R().held == 0) HeldWrite();
+}
 
 CoordGradeState& CoordGradeStateGet() {
   static CoordGradeState s;
