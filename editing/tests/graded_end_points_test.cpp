@@ -4,23 +4,16 @@
 // in-window dialogs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "display/panels/panels.h"
-#include "display/skin.h"
 #include "display/tests/display_test_support.h"
-#include "display/tests/panel_test_support.h"
 #include "editing/graded_end_points.h"
 #include "editing/tests/graded_test_lines.h"
-#include "files/size_settings.h"
 #include "geometry/value_constructors.h"
 #include "grading/coord_grade.h"
 #include "grading/coord_points.h"
-#include "grading/grading_settings.h"
-#include "store/macro_state.h"
+#include "grading/tests/coord_screen_answers.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
@@ -37,33 +30,11 @@ class GradedEndPoints : public storetest::WorkValueTest {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
     storetest::TestInputFresh().boxPick = gradedtest::EveryElement;
-    // The table screen is painted with the skin's buttons, read from the
-    // program folder, and answered by the tokens of a played macro.
-    const std::filesystem::path work = std::filesystem::current_path();
-    std::filesystem::current_path(QUELMAR_BIN_DIR);
-    display::SkinReset();
-    ASSERT_EQ(display::SkinLoad(), 0);
-    std::filesystem::current_path(work);
-    display::PanelsStateReset();
-    display::PanelsReset(-1);
-    paneltest::MacroAnswersRegister();
-    store::MacroState().mode = 1;
-    store::MacroState().runState = 1;
-    grading::GradingSettingsReset();
-    std::remove(grading::GradingParPath("$$cood").c_str());
-    files::SizeCodeTable& t = files::SizeCodeTableCurrent();
-    t.first = 1;
-    t.last = 3;
+    gradingtest::CoordScreenSetUp();
   }
   void TearDown() override {
-    store::MacroState().mode = 0;
-    store::MacroState().runState = 0;
-    display::MacroAnswerServicesSet({});
-    display::PanelsStateReset();
-    display::SkinFree();
-    display::SkinReset();
+    gradingtest::CoordScreenTearDown();
     storetest::TestInputRemove();
-    std::remove(grading::GradingParPath("$$cood").c_str());
     WorkValueTest::TearDown();
   }
   static int16_t Line(Seg s, int16_t size, int16_t master) {
@@ -80,8 +51,8 @@ class GradedEndPoints : public storetest::WorkValueTest {
   }
   // The screen's answers, as a played macro gives them; true when all were
   // taken.
-  static void Answers(const std::string& tokens) { paneltest::MacroPlaybackSet(tokens); }
-  static bool AnswersUsed() { return paneltest::MacroAnswers().tokens.empty(); }
+  static void Answers(const std::string& tokens) { gradingtest::CoordScreenAnswers(tokens); }
+  static bool AnswersUsed() { return gradingtest::CoordScreenAnswersUsed(); }
 
   // A seam (0,0)-(10,0) graded into sizes 2 and 3 ((0,0)-(12,0) and
   // (0,0)-(14,0)), each size's copy joined at its right end by an upright

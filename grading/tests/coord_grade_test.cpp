@@ -24,6 +24,7 @@
 #include "geometry/value_measure.h"
 #include "grading/coord_grade.h"
 #include "grading/coord_points.h"
+#include "grading/tests/coord_screen_answers.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/ui/script.h"
@@ -73,24 +74,8 @@ class CoordGradeTest : public storetest::WorkValueTest {
   void SetUp() override {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
-    // The table screen is painted with the skin's buttons, read from the
-    // program folder, and answered by the tokens of a played macro.
-    const std::filesystem::path work = std::filesystem::current_path();
-    std::filesystem::current_path(QUELMAR_BIN_DIR);
-    display::SkinReset();
-    ASSERT_EQ(display::SkinLoad(), 0);
-    std::filesystem::current_path(work);
-    display::PanelsStateReset();
-    display::PanelsReset(-1);
-    paneltest::MacroAnswersRegister();
-    store::MacroState().mode = 1;
-    store::MacroState().runState = 1;
-    grading::GradingSettingsReset();
-    std::remove(grading::GradingParPath("$$cood").c_str());
+    gradingtest::CoordScreenSetUp();
     Reset();
-    files::SizeCodeTable& t = files::SizeCodeTableCurrent();
-    t.first = 1;
-    t.last = 3;
     storetest::InputDouble& in = storetest::TestInputFresh();
     in.point = [this](const char* prompt, int16_t count) {
       prompts_.push_back(std::string(prompt) + " " + std::to_string(count));
@@ -123,14 +108,8 @@ class CoordGradeTest : public storetest::WorkValueTest {
     };
   }
   void TearDown() override {
-    store::MacroState().mode = 0;
-    store::MacroState().runState = 0;
-    display::MacroAnswerServicesSet({});
-    display::PanelsStateReset();
-    display::SkinFree();
-    display::SkinReset();
+    gradingtest::CoordScreenTearDown();
     storetest::TestInputRemove();
-    std::remove(grading::GradingParPath("$$cood").c_str());
     Reset();
     WorkValueTest::TearDown();
   }
@@ -162,8 +141,8 @@ class CoordGradeTest : public storetest::WorkValueTest {
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " " << i;
   }
   // The table screen's answers, as a played macro gives them.
-  static void Answers(const std::string& tokens) { paneltest::MacroPlaybackSet(tokens); }
-  static bool AnswersUsed() { return paneltest::MacroAnswers().tokens.empty(); }
+  static void Answers(const std::string& tokens) { gradingtest::CoordScreenAnswers(tokens); }
+  static bool AnswersUsed() { return gradingtest::CoordScreenAnswersUsed(); }
 
   std::deque<std::vector<PointF>> answers_;
   std::vector<std::string> prompts_;

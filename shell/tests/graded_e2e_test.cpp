@@ -205,10 +205,13 @@ TEST_F(GradedEndToEnd, GradedOffsetShiftsThreeSizesWithTheirNeighbours) {
 TEST_F(GradedEndToEnd, GradedEndPointsMoveACopyToItsEditedOffset) {
   GradedPatternSave();
   const std::vector<Line> lines = GradedRun("graded_end_points.txt");
-  // The table screen as the user saw it, over the top left of the window.
+  // The table screen as the user saw it, against a reviewed picture: the
+  // heads over the size, offset, length and change columns, and the rows
+  // of sizes 2 (offset 2, 4; length 12, change 2) and 3 (4, 8; 14, 4).
   const picturetest::Pixels shot =
       picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/table.png");
-  EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 560, 200})), 500);
+  picturetest::ExpectLikeReference(picturetest::Crop(shot, platform::ui::Rect{16, 16, 556, 224}),
+                                   "graded_end_points_table.png", 40);
   SCOPED_TRACE(Describe(lines));
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_TRUE(Has(lines, {0, 10, 10, 10})) << "the master";
