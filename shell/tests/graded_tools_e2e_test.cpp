@@ -253,6 +253,17 @@ class TableLinesEndToEnd : public GradedToolsRun {
     programrun::WorkFileLeftClose(home_);
     return out;
   }
+
+  // The lines left in each size.
+  std::map<int16_t, int> LinesPerSize() {
+    std::map<int16_t, int> out;
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
+    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind == store::kKindLine) ++out[sc.attrs[0]];
+    });
+    programrun::WorkFileLeftClose(home_);
+    return out;
+  }
 };
 
 TEST_F(TableLinesEndToEnd, APlainKind4TableGradesThePieceWithSixLines) {
@@ -274,6 +285,16 @@ TEST_F(TableLinesEndToEnd, APlainKind4TableGradesThePieceWithSixLines) {
   const picturetest::Pixels shot =
       picturetest::Load(programrun::WorkFolderOf(home_) + "/graded.png");
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
+
+  // Then graded by the lines: the piece's six sides in every size the
+  // amounts mark, the stack drawn as reviewed.
+  const std::map<int16_t, int> lines = LinesPerSize();
+  EXPECT_EQ(lines.size(), 9u);
+  for (const auto& [size, count] : lines) EXPECT_EQ(count, 6) << "size " << size;
+  const picturetest::Pixels stack =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/stack.png");
+  picturetest::ExpectLikeReference(picturetest::Crop(stack, platform::ui::Rect{60, 100, 520, 600}),
+                                   "table_lines_stack.png", 40);
 }
 
 // A named set saved and read back: the kind's own file loses its marks in a
