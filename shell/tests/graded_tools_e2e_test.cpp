@@ -354,6 +354,21 @@ TEST_F(TableLinesEndToEnd, Kind3SharesColumn7AmongItsFiveLines9) {
   EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$$ptemp.par"), 4776u);
 }
 
+// Kind 3 with both pieces boxed, piece 2 in layout 2 (a new table's o1):
+// its own five lines 9 across the piece from its right edge, carrying
+// column 7's change as piece 1's do (family 5: Δ7 / n), so ten in all.
+TEST_F(TableLinesEndToEnd, Kind3BothPiecesMakeFiveLines9Each) {
+  Run("tables-kind3-both.txt");
+  const auto points = Points();
+  ASSERT_EQ(points.size(), 10u);
+  for (const auto& [type, rows] : points) {
+    EXPECT_EQ(type, 2);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(rows[0], 0.4f, 1e-4);
+    EXPECT_NEAR(rows[1], 0.4f, 1e-4);
+  }
+}
+
 }  // namespace
 }  // namespace graded_tools_e2e_cases
 }  // namespace shell
