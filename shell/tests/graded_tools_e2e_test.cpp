@@ -254,6 +254,20 @@ class TableLinesEndToEnd : public GradedToolsRun {
     return out;
   }
 
+  // Kind 3 with column 7 filled by a step of 1 a size from size 5: the
+  // points stored are `count` lines 9, y lines whose size-7 amount is
+  // (7 - 5) / 5 at both ends (z all 0: x at both ends).
+  void Lines9Expect(size_t count) {
+    const auto points = Points();
+    ASSERT_EQ(points.size(), count);
+    for (const auto& [type, rows] : points) {
+      EXPECT_EQ(type, 2);
+      ASSERT_EQ(rows.size(), 2u);
+      EXPECT_NEAR(rows[0], 0.4f, 1e-4);
+      EXPECT_NEAR(rows[1], 0.4f, 1e-4);
+    }
+  }
+
   // The lines left in each size.
   std::map<int16_t, int> LinesPerSize() {
     std::map<int16_t, int> out;
@@ -343,14 +357,7 @@ TEST_F(TableLinesEndToEnd, Kind2WithTheCurveLengthRewriteMakesFourXLines) {
 // (7 - 5) / 5; no other line has an amount, and piece 2 is declined.
 TEST_F(TableLinesEndToEnd, Kind3SharesColumn7AmongItsFiveLines9) {
   Run("tables-kind3.txt");
-  const auto points = Points();
-  ASSERT_EQ(points.size(), 5u);
-  for (const auto& [type, rows] : points) {
-    EXPECT_EQ(type, 2);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NEAR(rows[0], 0.4f, 1e-4);
-    EXPECT_NEAR(rows[1], 0.4f, 1e-4) << "z all 0: x at both ends";
-  }
+  Lines9Expect(5);
   EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$$ptemp.par"), 4776u);
 }
 
@@ -359,14 +366,7 @@ TEST_F(TableLinesEndToEnd, Kind3SharesColumn7AmongItsFiveLines9) {
 // column 7's change as piece 1's do (family 5: Δ7 / n), so ten in all.
 TEST_F(TableLinesEndToEnd, Kind3BothPiecesMakeFiveLines9Each) {
   Run("tables-kind3-both.txt");
-  const auto points = Points();
-  ASSERT_EQ(points.size(), 10u);
-  for (const auto& [type, rows] : points) {
-    EXPECT_EQ(type, 2);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NEAR(rows[0], 0.4f, 1e-4);
-    EXPECT_NEAR(rows[1], 0.4f, 1e-4);
-  }
+  Lines9Expect(10);
 }
 
 }  // namespace
