@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cmath>
-#include <string>
 #include <vector>
 
 #include "display/draw_attrs.h"
@@ -134,8 +133,7 @@ void FollowUp(const std::vector<int16_t>& joined, const ValueHandle* seamLines,
 
 }  // namespace
 
-std::vector<GradedEnds> GradedEndsGather(ValueHandle list, grading::CoordTable& table) {
-  table = grading::CoordTable{};
+std::vector<GradedEnds> GradedEndsGather(ValueHandle list) {
   std::vector<GradedEnds> found;
   // The picked elements with a master, which end of each was picked.
   for (const ValueHandle item : store::ValueListHandles(list)) {
@@ -176,37 +174,55 @@ std::vector<GradedEnds> GradedEndsGather(ValueHandle list, grading::CoordTable& 
     // The master may share its size with a copy: the master is that size's.
     g.copy[static_cast<size_t>(g.masterSize - 1)] = g.master;
     g.masterLength = geometry::ValueLength(Ref(g.master));
-    const int index = static_cast<int>(kept.size()) + 1;
-    grading::CoordRow offsets, lengths;
-    offsets.title = "Element " + std::to_string(index) + ": end offsets (x y)";
-    offsets.editable = true;
-    lengths.title = "Element " + std::to_string(index) + ": lengths (length, change)";
     DrawIfShown(g.master, kMasterColour);
     for (int16_t h = 1; h <= grading::kCoordSizes; ++h) {
       const int16_t c = g.copy[static_cast<size_t>(h - 1)];
       if (c == 0) continue;
-      table.sizeUsed[static_cast<size_t>(h - 1)] = true;
       const size_t x = static_cast<size_t>(2 * (h - 1));
       PointF q{};
       if (c == g.master || !EndOf(c, g.end, q, other)) {
-        lengths.values[x] = g.masterLength;
+        g.lengths[x] = g.masterLength;
         continue;
       }
+      g.used[static_cast<size_t>(h - 1)] = true;
       DrawIfShown(c, kCopyColour);
-      offsets.values[x] = q.x - g.masterEnd.x;
-      offsets.values[x + 1] = q.y - g.masterEnd.y;
+      g.offsets[x] = q.x - g.masterEnd.x;
+      g.offsets[x + 1] = q.y - g.masterEnd.y;
       const float length = geometry::ValueLength(Ref(c));
-      lengths.values[x] = length;
-      lengths.values[x + 1] = length - g.masterLength;
+      g.lengths[x] = length;
+      g.lengths[x + 1] = length - g.masterLength;
     }
-    table.rows.push_back(offsets);
-    table.rows.push_back(lengths);
     kept.push_back(g);
   }
   return kept;
 }
 
-int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
+namespace {
+
+// Shows each gathered element's offsets and lengths on the table screen in
+// turn, its master's size current: 1 when every one was confirmed (edits
+// then holds the edited offsets), a command's negative code, or 0.
+int16_t TablesRun(const std::vector<GradedEnds>& found,
+                  std::vector<grading::CoordOffsetRow>& edits) {
+  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  edits.clear();
+  for (const GradedEnds& g : found) {
+    attrs.size = g.masterSize;
+    grading::CoordOffsets table{};
+    table[0] = g.offsets;
+    table[1] = g.lengths;
+    int16_t first = 1;
+    const int16_t answer = grading::CoordTableShow(grading::kCoordCallerPointEdit, table, first, 2,
+                                                   nullptr, g.used, g.masterSize);
+    if (answer != 1) return answer;
+    edits.push_back(table[0]);
+  }
+  return 1;
+}
+
+}  // namespace
+
+int16_t PointsCoordGradeRun(int16_t, ValueHandle elements) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   if (store::ValueCount(elements) < 1) return 1;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
@@ -216,20 +232,20 @@ int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
     attrs.size = saved.size;
     attrs.penKind = saved.penKind;
     display::DrawColourSet(saved.colour);
-    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    // Redraws the views as well.
+    grading::CoordGradeRun(grading::kCoordSubReset, store::ValueEmpty());
     return int16_t{0};
   };
   ValueHandle seamLines[kCollectSlots], marks[kCollectSlots];
   const bool collected = notches::ListNotchGroupsCollect(elements, seamLines, kCollectSlots, marks,
                                                          kCollectSlots) == 0;
 
-  grading::CoordTable table;
   std::vector<GradedEnds> found;
+  std::vector<grading::CoordOffsetRow> edits;
   for (;;) {
-    found = GradedEndsGather(elements, table);
+    found = GradedEndsGather(elements);
     if (found.empty()) return finish();
-    attrs.size = found.back().masterSize;
-    const int16_t answer = grading::CoordTableShow(mode == 1 ? 2 : mode, table);
+    const int16_t answer = TablesRun(found, edits);
     if (answer < 0) continue;
     if (answer != 1) return finish();
     break;
@@ -242,13 +258,12 @@ int16_t PointsCoordGradeRun(int16_t mode, ValueHandle elements) {
     const GradedEnds& g = found[i];
     for (const ValueHandle item : store::ValueListHandles(NearPick(g.masterEnd, g.masterSize)))
       if (const int16_t n = NumberOf(item); n > 0) joined.push_back(n);
-    const grading::CoordRow& offsets = table.rows[2 * i];
+    const grading::CoordOffsetRow& offsets = edits[i];
     for (int16_t h = 1; h <= grading::kCoordSizes; ++h) {
       const int16_t c = g.copy[static_cast<size_t>(h - 1)];
       if (c == 0 || c == g.master || h == g.masterSize) continue;
       const size_t x = static_cast<size_t>(2 * (h - 1));
-      CopyEndMove(c, g.end,
-                  PointF{g.masterEnd.x + offsets.values[x], g.masterEnd.y + offsets.values[x + 1]});
+      CopyEndMove(c, g.end, PointF{g.masterEnd.x + offsets[x], g.masterEnd.y + offsets[x + 1]});
     }
   }
   if (collected) FollowUp(joined, seamLines, marks);

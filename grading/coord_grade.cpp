@@ -11,6 +11,7 @@
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "geometry/transform_kinds.h"
+#include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
@@ -39,7 +40,7 @@ constexpr int16_t kPickedColour = 6;
 constexpr int16_t kHandColour = 4;
 constexpr int16_t kOldBaseColour = 5;
 constexpr int16_t kBaseColour = 2;
-constexpr int16_t kCallerCommand = 1;
+constexpr int16_t kCallerCommand = kCoordCallerCommand;
 // Input modes of the points asked: boxes free, points as usual.
 constexpr int16_t kInputFree = 0;
 constexpr int16_t kInputUsual = 1;
@@ -302,21 +303,23 @@ int16_t Align(bool alongX) {
 
 void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& boxes) {
   boxes.fill(geometry::kEmptyBox);
+  const CoordWritesHold hold;
+  geometry::ValueGeom g(0, 0);
   for (const int16_t n : elements) {
     int16_t kind = 0, size = 0, master = 0;
     if (store::ElementKindOf(n, &kind, &size, &master) != 0 || kind == kKindPoint ||
         kind == kKindPolyline || kind == kKindText || size >= kMarkSize || size < 1 ||
         size > kCoordSizes)
       continue;
-    // The values made to read the ends go again at once: a large pattern
-    // would otherwise fill the value heap and leave its later elements out.
-    store::ValueHandle sv, ev;
+    // The ends as the element's reference gives them, read straight from
+    // its record; anything the read puts on the value heap goes again at
+    // once: a large pattern would otherwise fill the heap and leave its
+    // later elements out.
     PointF ends[2] = {};
     store::ValueHeapControl(store::kHeapMarkPush);
-    const int16_t read = geometry::ValueEndPoints(
-        geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f), sv, ev, ends[0], ends[1]);
+    geometry::ElementGeomGet(n, g);
+    geometry::ValueGeomEnds(g, ends[0], ends[1]);
     store::ValueHeapControl(store::kHeapMarkPop);
-    if (read != 0) continue;
     for (int e = 0; e < 2; ++e) {
       int16_t index = 0, number = 0;
       int16_t owners[kCoordOwners] = {static_cast<int16_t>(e == 0 ? n : -n)};
@@ -331,6 +334,7 @@ void CoordEndsNumber(const CoordSizeBoxes& boxes, bool draw) {
   const int16_t current = Current();
   if (current < 1 || current > kCoordSizes) return;
   const geometry::BoundBox& from = boxes[static_cast<size_t>(current - 1)];
+  const CoordWritesHold hold;
   for (int16_t i = 1; i <= CoordPointCount(current); ++i) {
     int16_t index = i, number = 0;
     PointF p{};

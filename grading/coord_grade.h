@@ -9,7 +9,6 @@
 
 #include "geometry/records.h"
 #include "grading/coord_points.h"
-#include "grading/coord_table.h"
 #include "store/value_heap.h"
 
 namespace grading {
@@ -85,8 +84,15 @@ void CoordTableConvert(int16_t direction, int16_t caller, int16_t tableMode, int
 // values shown converted by the table mode of "$$cood.par", whose rows shown
 // and mode the screen changes and saves. `first` is the first shown row,
 // 1-based, kept for the next call. 1 when confirmed (edit holds the edited
-// offsets), 0 when left otherwise; for caller 2 a command chosen over the
-// screen ends it with that command's code.
+// offsets), 0 when left otherwise. Caller 2, the per-size point edit, shows
+// two column pairs under the heads of "cdgamn2": the offsets, and the
+// copies' lengths with their change (shown only, never read back); a
+// command chosen over its screen is carried out and ends the screen with
+// that command's (negative) code.
+enum CoordTableCaller : int16_t {
+  kCoordCallerCommand = 1,    // coordinate grading
+  kCoordCallerPointEdit = 2,  // the per-size point edit of the editing page
+};
 int16_t CoordTableShow(int16_t caller, CoordOffsets& edit, int16_t& first, int count,
                        const int16_t* numbers, const std::array<bool, kCoordSizes>& used,
                        int16_t current);

@@ -1,8 +1,10 @@
 // The coordinate-point registry and its drawing; see the header.
 #include "grading/coord_points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "display/element_draw.h"
@@ -31,6 +33,12 @@ constexpr float kLabelPixels = 10.0f;
 constexpr float kLabelShiftPixels = 5.0f;
 constexpr int16_t kLabelPlacement = 1;
 
+// The searches' runs of entries, and the padding that fills the last run.
+constexpr size_t kRun = 16;
+constexpr float kPadPlace = 1.0e30f;  // squared: infinity, never near
+constexpr uint8_t kPadNumbered = 2;   // neither numbered (1) nor not (0)
+constexpr float kInfinitelyFar = std::numeric_limits<float>::infinity();
+
 // One entry as it lies in the block.
 template <typename Io, typename R>
 void EntryFields(Io&& io, R& r) {
@@ -49,12 +57,26 @@ struct Registry {
   // Write, so the searches read this instead of copying the size's records
   // out of the block for each point added or looked for.
   std::array<std::vector<CoordPointEntry>, kCoordSlotsMax> shown;
+  // The same positions and whether each entry is numbered, one array a
+  // field, so that the searches run through them in a tight loop; padded
+  // to whole runs of kRun with places far away that are neither numbered
+  // nor unnumbered.
+  struct Positions {
+    std::vector<float> x, y;
+    std::vector<uint8_t> numbered;
+  };
+  std::array<Positions, kCoordSlotsMax> at;
+  // While writes are held (CoordWritesHold), the entries written per size
+  // from lo to hi (1-based, lo 0: none) wait for one write into the block.
+  int held = 0;
+  std::array<int16_t, kCoordSlotsMax> heldLo{};
+  std::array<int16_t, kCoordSlotsMax> heldHi{};
 };
 
-Registry& R() {
-  static Registry r;
-  return r;
-}
+// One registry for the session; a plain object rather than a function's
+// static, since the searches reach it in their inner loops.
+Registry gRegistry;
+Registry& R() { return gRegistry; }
 
 bool SizeValid(int16_t size) { return size >= 1 && size <= kCoordSlotsMax; }
 int16_t SlotOf(int16_t size) { return SizeValid(size) ? R().slot[size - 1] : int16_t{0}; }
@@ -63,25 +85,71 @@ int32_t RecordIndex(int16_t size, int16_t index) {
   return static_cast<int32_t>(SlotOf(size) - 1) * kCoordEntriesMax + (index - 1);
 }
 
+// The decoded copy holds every entry written: an entry is read from it.
 bool Read(int16_t size, int16_t index, CoordPointEntry& e) {
-  uint8_t bytes[kRecordBytes] = {};
-  if (store::MemBlockRecordCopy(store::kBlockToBuffer, R().block, kRecordBytes,
-                                RecordIndex(size, index), bytes, 1) != 0)
-    return false;
-  EntryFields(store::LeFieldReader{bytes}, e);
+  const std::vector<CoordPointEntry>& shown = R().shown[static_cast<size_t>(size - 1)];
+  if (index < 1 || static_cast<size_t>(index) > shown.size()) return false;
+  e = shown[static_cast<size_t>(index - 1)];
   return true;
 }
 
+// Entries lo..hi of a size from the decoded copy into the block, in one
+// copy.
+bool BlockWrite(int16_t size, int16_t lo, int16_t hi) {
+  const std::vector<CoordPointEntry>& shown = R().shown[static_cast<size_t>(size - 1)];
+  const int n = hi - lo + 1;
+  if (n <= 0 || static_cast<size_t>(hi) > shown.size()) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(n) * kRecordBytes);
+  for (int k = 0; k < n; ++k)
+    EntryFields(store::LeFieldWriter{bytes.data() + static_cast<size_t>(k) * kRecordBytes},
+                shown[static_cast<size_t>(lo - 1 + k)]);
+  return store::MemBlockRecordCopy(store::kBufferToBlock, R().block, kRecordBytes,
+                                   RecordIndex(size, lo), bytes.data(), n) == 0;
+}
+
+// Writes an entry: into the block at once, or when writes are held into
+// the decoded copy only, marked for the block. False (nothing written) when
+// the block cannot take it.
 bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
-  uint8_t bytes[kRecordBytes] = {};
-  EntryFields(store::LeFieldWriter{bytes}, e);
-  if (store::MemBlockRecordCopy(store::kBufferToBlock, R().block, kRecordBytes,
-                                RecordIndex(size, index), bytes, 1) != 0)
+  if (R().held == 0) {
+    uint8_t bytes[kRecordBytes] = {};
+    EntryFields(store::LeFieldWriter{bytes}, e);
+    if (store::MemBlockRecordCopy(store::kBufferToBlock, R().block, kRecordBytes,
+                                  RecordIndex(size, index), bytes, 1) != 0)
+      return false;
+  } else if (R().block == store::MemHandle{}) {
     return false;
-  std::vector<CoordPointEntry>& shown = R().shown[static_cast<size_t>(size - 1)];
-  if (shown.size() < static_cast<size_t>(index)) shown.resize(static_cast<size_t>(index));
-  shown[static_cast<size_t>(index - 1)] = e;
+  }
+  const size_t k = static_cast<size_t>(size - 1), i = static_cast<size_t>(index - 1);
+  std::vector<CoordPointEntry>& shown = R().shown[k];
+  Registry::Positions& at = R().at[k];
+  if (shown.size() <= i) shown.resize(i + 1);
+  if (at.x.size() <= i) {
+    const size_t padded = (i / kRun + 1) * kRun;
+    at.x.resize(padded, kPadPlace);
+    at.y.resize(padded, kPadPlace);
+    at.numbered.resize(padded, kPadNumbered);
+  }
+  shown[i] = e;
+  at.x[i] = e.position.x;
+  at.y[i] = e.position.y;
+  at.numbered[i] = e.number != 0 ? 1 : 0;
+  if (R().held == 0) return true;
+  int16_t& lo = R().heldLo[static_cast<size_t>(size - 1)];
+  int16_t& hi = R().heldHi[static_cast<size_t>(size - 1)];
+  lo = lo == 0 ? index : std::min(lo, index);
+  hi = std::max(hi, index);
   return true;
+}
+
+// The held writes into the block.
+void HeldWrite() {
+  for (int16_t size = 1; size <= kCoordSlotsMax; ++size) {
+    int16_t& lo = R().heldLo[static_cast<size_t>(size - 1)];
+    int16_t& hi = R().heldHi[static_cast<size_t>(size - 1)];
+    if (lo != 0 && SlotOf(size) != 0) BlockWrite(size, lo, hi);
+    lo = hi = 0;
+  }
 }
 
 // Every entry of a size.
@@ -89,12 +157,6 @@ const std::vector<CoordPointEntry>& All(int16_t size) {
   static const std::vector<CoordPointEntry> none;
   if (!SizeValid(size) || SlotOf(size) == 0) return none;
   return R().shown[static_cast<size_t>(size - 1)];
-}
-
-// Squared distances order the entries as the distances do.
-float Squared(PointF a, PointF b) {
-  const float dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy;
 }
 
 bool Open() {
@@ -113,6 +175,9 @@ void Reset() {
   R().slot.fill(0);
   R().count.fill(0);
   for (std::vector<CoordPointEntry>& shown : R().shown) shown.clear();
+  for (Registry::Positions& at : R().at) at = {};
+  R().heldLo.fill(0);
+  R().heldHi.fill(0);
   CoordGradeState& s = CoordGradeStateGet();
   s.display = kCoordShowNone;
   s.base = 0;
@@ -123,6 +188,27 @@ bool IndexValid(int16_t size, int16_t index) {
   return SlotOf(size) != 0 && index >= 1 && index <= R().count[size - 1];
 }
 
+// The first entry within kCoordSame of p (its 0-based index), or the
+// entry count. The distances of a run of entries are tested together first,
+// a test the compiler can run several entries at a time.
+size_t FirstWithin(const Registry::Positions& at, size_t count, PointF p) {
+  constexpr float kSame2 = kCoordSame * kCoordSame;
+  const float* x = at.x.data();
+  const float* y = at.y.data();
+  const auto near = [&](size_t i) {
+    const float dx = x[i] - p.x, dy = y[i] - p.y;
+    return !(dx * dx + dy * dy >= kSame2);
+  };
+  for (size_t run = 0; run < at.x.size(); run += kRun) {
+    int any = 0;
+    for (size_t i = run; i < run + kRun; ++i) any |= near(i) ? 1 : 0;
+    if (any == 0) continue;
+    for (size_t i = run; i < run + kRun; ++i)
+      if (near(i)) return std::min(i, count);
+  }
+  return count;
+}
+
 int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16_t* owners) {
   if (!SizeValid(size) || !Open()) return 1;
   if (SlotOf(size) == 0) {
@@ -131,8 +217,8 @@ int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16
   }
   const int16_t owner = owners != nullptr ? owners[0] : int16_t{0};
   const std::vector<CoordPointEntry>& all = All(size);
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (Squared(all[i].position, p) >= kCoordSame * kCoordSame) continue;
+  const size_t i = FirstWithin(R().at[static_cast<size_t>(size - 1)], all.size(), p);
+  if (i < all.size()) {
     CoordPointEntry e = all[i];
     index = static_cast<int16_t>(i + 1);
     number = e.number;
@@ -159,11 +245,14 @@ int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16
 int16_t Nearest(bool numbered, int16_t& index, int16_t size, int16_t& number, PointF p) {
   if (SlotOf(size) == 0) return 1;
   const std::vector<CoordPointEntry>& all = All(size);
+  const Registry::Positions& at = R().at[static_cast<size_t>(size - 1)];
+  const uint8_t want = numbered ? 1 : 0;
   float best = kFarAway * kFarAway;
   int16_t found = 0;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if ((all[i].number != 0) != numbered) continue;
-    const float d = Squared(all[i].position, p);
+  for (size_t i = 0; i < at.x.size(); ++i) {
+    const float dx = at.x[i] - p.x, dy = at.y[i] - p.y;
+    // The other kind (and the padding) as if infinitely far.
+    const float d = at.numbered[i] == want ? dx * dx + dy * dy : kInfinitelyFar;
     if (d >= best) continue;
     best = d;
     found = static_cast<int16_t>(i + 1);
@@ -176,6 +265,7 @@ int16_t Nearest(bool numbered, int16_t& index, int16_t size, int16_t& number, Po
 
 // Modes 7 and 8 over every size.
 void InBox(bool clear, int16_t number, PointF a, PointF b) {
+  const CoordWritesHold hold;
   for (int16_t size = 1; size <= kCoordSlotsMax; ++size) {
     const std::vector<CoordPointEntry> all = All(size);  // a copy: written below
     for (size_t i = 0; i < all.size(); ++i) {
@@ -215,6 +305,12 @@ void DrawOne(int16_t number, int16_t colour) {
 }
 
 }  // namespace
+
+CoordWritesHold::CoordWritesHold() { ++R().held; }
+
+CoordWritesHold::~CoordWritesHold() {
+  if (--R().held == 0) HeldWrite();
+}
 
 CoordGradeState& CoordGradeStateGet() {
   static CoordGradeState s;

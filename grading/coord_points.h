@@ -11,6 +11,7 @@
 
 namespace grading {
 
+inline constexpr int kCoordSizes = 100;  // grading sizes 1 to 100
 inline constexpr int kCoordOwners = 5;
 inline constexpr int kCoordEntriesMax = 200;  // entries of one size
 inline constexpr int kCoordSlotsMax = 100;    // sizes that hold entries
@@ -45,6 +46,17 @@ enum CoordRegistryMode : int16_t {
 // the modes that do not read or fill them).
 int16_t CoordPointRegistry(int16_t mode, int16_t& index, int16_t size, int16_t& number,
                            geometry::PointF* position, int16_t* owners);
+
+// While one is alive, the entries written reach the registry's block only
+// when the last one ends, in one write per size; what the registry answers
+// meanwhile is the same. For passes that write many entries.
+class CoordWritesHold {
+ public:
+  CoordWritesHold();
+  ~CoordWritesHold();
+  CoordWritesHold(const CoordWritesHold&) = delete;
+  CoordWritesHold& operator=(const CoordWritesHold&) = delete;
+};
 
 // Entries held by a size (0 when it has no slot).
 int16_t CoordPointCount(int16_t size);

@@ -38,7 +38,10 @@ constexpr int16_t kPointColumns = 13;  // columns a selected point takes
 constexpr int16_t kFieldWidth = 6;
 constexpr int16_t kValuesColumn = 8;
 constexpr int16_t kTableTop = 3;
-constexpr int16_t kCallerEdit = 2;
+constexpr int16_t kCallerEdit = kCoordCallerPointEdit;
+// The per-size point edit's second column pair (the copies' lengths) is
+// shown for information: what is typed there is not taken back.
+constexpr int kCallerEditInfo = 1;
 constexpr int kHeads = 5;
 constexpr int kMinColumns = 45;
 
@@ -97,10 +100,16 @@ void Build(Screen& s, const CoordOffsets& values) {
 
   // The point numbers of the selection, or the edit's column heads.
   if (s.caller == kCallerEdit) {
+    // Over each value column its head (x and y of the offset, the copy's
+    // length and its change), and the last head over the size names.
     const std::vector<std::string> heads = SheetLines("cdgamn2");
-    for (int k = 0; k < kHeads; ++k)
-      SheetLabel(kLabels, 2, static_cast<int16_t>(kValuesColumn + kPointColumns * k / 2),
-                 heads[static_cast<size_t>(k)]);
+    const int valueHeads = std::min(2 * s.count, kHeads - 1);
+    for (int k = 0; k < valueHeads; ++k)
+      SheetLabel(
+          kLabels, 2,
+          static_cast<int16_t>(kValuesColumn + kPointColumns * (k / 2) + kFieldWidth * (k % 2)),
+          heads[static_cast<size_t>(k)]);
+    SheetLabel(kLabels, 2, 1, heads[static_cast<size_t>(kHeads - 1)]);
   } else if (s.count > 0) {
     SheetLabel(kLabels, 2, 1, texts[6]);
     std::vector<float> numbers;
@@ -148,7 +157,8 @@ void FieldsRead(Screen& s, CoordOffsets& values) {
           count != s.count)
         continue;
       for (int i = 0; i < s.count; ++i)
-        if (std::isfinite(v[i]) && std::fabs(v[i]) <= kCoordValueMax)
+        if (!(s.caller == kCallerEdit && i == kCallerEditInfo) && std::isfinite(v[i]) &&
+            std::fabs(v[i]) <= kCoordValueMax)
           values[static_cast<size_t>(i)][static_cast<size_t>(2 * (size - 1) + axis)] = v[i];
     }
   }
@@ -202,11 +212,12 @@ int16_t CoordTableShow(int16_t caller, CoordOffsets& edit, int16_t& first, int c
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
     const bool wheel = panel == kWheelBack || panel == kWheelOn;
     if (!wheel && !store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-      // A command chosen over the screen: the edit ends with it, this
-      // command carries it out and shows the screen again unread.
-      if (caller == kCallerEdit) return end(panel);
+      // A command chosen over the screen is carried out; coordinate grading
+      // shows the screen again unread, the per-size point edit ends with it
+      // (the view may have changed: it gathers and shows again).
       display::ValueCommandCode(2, value);
       display::ValueCommandCode(0);
+      if (caller == kCallerEdit) return end(panel);
       continue;
     }
     display::ValueCommandCode(0);

@@ -11,7 +11,6 @@
 #include "display/draw_attrs.h"
 #include "editing/graded_end_points.h"
 #include "geometry/value_measure.h"
-#include "grading/coord_table.h"
 #include "platform/ui/app.h"
 #include "shell/command_table.h"
 #include "store/element_ops.h"
@@ -69,7 +68,7 @@ std::vector<int16_t> PatternMake() {
 
 void BM_GradedEndsGather(benchmark::State& state) {
   const std::vector<int16_t> masters = PatternMake();
-  grading::CoordTable table;
+  size_t found = 0;
   // Each pass picks the five masters and gathers; its values are dropped
   // again, as at the end of a command.
   for (auto _ : state) {
@@ -78,11 +77,12 @@ void BM_GradedEndsGather(benchmark::State& state) {
     for (const int16_t m : masters) refs.push_back(geometry::ElementRefValueMake(1, 0, m, 9, 0));
     const store::ValueHandle list = store::ValueListAppendArray(store::ValueEmpty(), refs.data(),
                                                                 static_cast<int>(refs.size()));
-    benchmark::DoNotOptimize(editing::GradedEndsGather(list, table));
+    found = editing::GradedEndsGather(list).size();
+    benchmark::DoNotOptimize(found);
     store::ValueHeapControl(store::kHeapMarkPop);
   }
   state.counters["elements"] = store::WorkFileSlot(1).elementCount;
-  state.counters["rows"] = static_cast<double>(table.rows.size());
+  state.counters["rows"] = static_cast<double>(2 * found);
 }
 BENCHMARK(BM_GradedEndsGather)->Unit(benchmark::kMillisecond);
 

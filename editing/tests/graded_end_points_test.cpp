@@ -1,26 +1,22 @@
-// The per-size point edit: the table gathered for graded lines (each
-// element its own two rows), the table's text read back, and whole runs
-// with the table answered by the test.
+// The per-size point edit: the rows gathered for graded lines (each
+// element its own offsets and lengths), and whole runs with coordinate
+// grading's table screen answered the way a played macro answers the
+// in-window dialogs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "editing/edit_asks.h"
 #include "editing/graded_end_points.h"
 #include "editing/tests/graded_test_lines.h"
 #include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "grading/coord_table.h"
-#include "platform/ui/script.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "grading/coord_grade.h"
+#include "grading/coord_points.h"
+#include "grading/tests/coord_screen_answers.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
-#include "store/work_file.h"
 
 namespace {
 
@@ -34,8 +30,10 @@ class GradedEndPoints : public storetest::WorkValueTest {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
     storetest::TestInputFresh().boxPick = gradedtest::EveryElement;
+    gradingtest::CoordScreenSetUp();
   }
   void TearDown() override {
+    gradingtest::CoordScreenTearDown();
     storetest::TestInputRemove();
     WorkValueTest::TearDown();
   }
@@ -51,12 +49,10 @@ class GradedEndPoints : public storetest::WorkValueTest {
       list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, n, at.x, at.y));
     return list;
   }
-  static std::vector<std::string> Dialogs() {
-    std::vector<std::string> out;
-    for (const auto& e : platform::ui::ScriptLogTake())
-      if (e.kind == "dialog") out.push_back(e.text);
-    return out;
-  }
+  // The screen's answers, as a played macro gives them; true when all were
+  // taken.
+  static void Answers(const std::string& tokens) { gradingtest::CoordScreenAnswers(tokens); }
+  static bool AnswersUsed() { return gradingtest::CoordScreenAnswersUsed(); }
 
   // A seam (0,0)-(10,0) graded into sizes 2 and 3 ((0,0)-(12,0) and
   // (0,0)-(14,0)), each size's copy joined at its right end by an upright
@@ -76,86 +72,106 @@ class GradedEndPoints : public storetest::WorkValueTest {
 
 TEST_F(GradedEndPoints, EachElementKeepsItsOwnTwoRows) {
   Pattern();
-  grading::CoordTable table;
   const std::vector<editing::GradedEnds> found =
-      editing::GradedEndsGather(Picked({{copy2_, {11, 0}}, {upright_, {0, 19}}}), table);
+      editing::GradedEndsGather(Picked({{copy2_, {11, 0}}, {upright_, {0, 19}}}));
   ASSERT_EQ(found.size(), 2u);
-  ASSERT_EQ(table.rows.size(), 4u);
   EXPECT_EQ(found[0].master, seam_);
   EXPECT_EQ(found[0].end, 2);
   EXPECT_EQ(found[1].end, 2);
-  const auto pair = [&](size_t row, int size) {
-    return std::vector<float>{table.rows[row].values[static_cast<size_t>(2 * (size - 1))],
-                              table.rows[row].values[static_cast<size_t>(2 * (size - 1) + 1)]};
+  const auto pair = [](const grading::CoordOffsetRow& row, int size) {
+    return std::vector<float>{row[static_cast<size_t>(2 * (size - 1))],
+                              row[static_cast<size_t>(2 * (size - 1) + 1)]};
   };
-  EXPECT_EQ(pair(0, 2), (std::vector<float>{2, 0})) << "offsets of the seam";
-  EXPECT_EQ(pair(0, 3), (std::vector<float>{4, 0}));
-  EXPECT_EQ(pair(1, 2), (std::vector<float>{12, 2})) << "lengths of the seam";
-  EXPECT_EQ(pair(1, 1), (std::vector<float>{10, 0}));
-  EXPECT_EQ(pair(2, 2), (std::vector<float>{0, 2})) << "offsets of the upright";
-  EXPECT_EQ(pair(3, 2), (std::vector<float>{12, 2})) << "lengths of the upright";
-  EXPECT_TRUE(table.sizeUsed[0] && table.sizeUsed[1] && table.sizeUsed[2]);
-  EXPECT_FALSE(table.sizeUsed[3]);
+  EXPECT_EQ(pair(found[0].offsets, 2), (std::vector<float>{2, 0})) << "offsets of the seam";
+  EXPECT_EQ(pair(found[0].offsets, 3), (std::vector<float>{4, 0}));
+  EXPECT_EQ(pair(found[0].lengths, 2), (std::vector<float>{12, 2})) << "lengths of the seam";
+  EXPECT_EQ(pair(found[0].lengths, 1), (std::vector<float>{10, 0})) << "the master's own";
+  EXPECT_EQ(pair(found[1].offsets, 2), (std::vector<float>{0, 2})) << "offsets of the upright";
+  EXPECT_EQ(pair(found[1].lengths, 2), (std::vector<float>{12, 2})) << "lengths of the upright";
+  // The rows of the table: the copies' sizes, not the master's.
+  EXPECT_TRUE(!found[0].used[0] && found[0].used[1] && found[0].used[2] && !found[0].used[3]);
+  EXPECT_TRUE(!found[1].used[0] && found[1].used[1] && !found[1].used[2]);
 }
 
-TEST_F(GradedEndPoints, TheTableTextReadsBack) {
-  grading::CoordTable table;
-  table.sizeUsed[0] = table.sizeUsed[2] = true;
-  table.rows.resize(2);
-  table.rows[0] = {"Element 1: end offsets (x y)", true, {}};
-  table.rows[1] = {"Element 1: lengths (length, change)", false, {}};
-  table.rows[1].values[0] = 10;
-  const std::string text = grading::CoordTableText(table);
-  EXPECT_EQ(text,
-            "Element 1: end offsets (x y)\n1: 0.000 0.000\n3: 0.000 0.000\n"
-            "Element 1: lengths (length, change)\n(1: 10.000 0.000)\n(3: 0.000 0.000)\n");
+// The seam picked near its right end: the table's rows are sizes 2 and 3
+// (size 1, the master's, is current); size 2's x field is panel 7, its y
+// field panel 8, size 3's panels 9 and 10; in each the offset is item 1 and
+// the copy's length item 2; the confirm button is panel 2.
+TEST_F(GradedEndPoints, EditedOffsetsMoveTheCopiesAndTheirJoinedElements) {
+  Pattern();
   const struct {
     const char* what;
-    std::string text;
-    bool read;
-    float x3;
+    const char* tokens;
+    Seg copy2, up2, copy3, up3;
   } cases[] = {
-      {"a pair edited", "Element 1: end offsets (x y)\n3: 1.5 -2\n", true, 1.5f},
-      {"lines of other rows are passed over",
-       "Element 1: lengths (length, change)\n3: 9 9\nElement 1: end offsets (x y)\n3: 2 0\n", true,
-       2.0f},
-      {"a size not used", "Element 1: end offsets (x y)\n2: 1 1\n", false, 0.0f},
-      {"a size out of range", "Element 1: end offsets (x y)\n101: 1 1\n", false, 0.0f},
-      {"no number", "Element 1: end offsets (x y)\n3: a b\n", false, 0.0f},
-      {"too large", "Element 1: end offsets (x y)\n3: 1e30 0\n", false, 0.0f},
-      {"trailing text", "Element 1: end offsets (x y)\n3: 1 1 x\n", false, 0.0f},
+      {"size 2 to (3, 1)",
+       "m6 7 1 3 m6 8 1 1 m1 2 1",
+       {0, 0, 13, 1},
+       {13, 1, 12, 5},
+       {0, 0, 14, 0},
+       {14, 0, 14, 5}},
+      // What is typed over a copy's length is not taken back.
+      {"a length typed over",
+       "m6 9 2 99 m1 2 1",
+       {0, 0, 13, 1},
+       {13, 1, 12, 5},
+       {0, 0, 14, 0},
+       {14, 0, 14, 5}},
+      // Differences: size 3 shows 4 - 3 = 1 beside size 2; typed 2 there
+      // makes its offset 3 + 2.
+      {"differences",
+       "m7 6 2 m6 9 1 2 m1 2 1",
+       {0, 0, 13, 1},
+       {13, 1, 12, 5},
+       {0, 0, 15, 0},
+       {15, 0, 14, 5}},
   };
   for (const auto& c : cases) {
-    grading::CoordTable t = table;
-    EXPECT_EQ(grading::CoordTableTextRead(c.text, t), c.read) << c.what;
-    EXPECT_FLOAT_EQ(t.rows[0].values[4], c.x3) << c.what;
-    EXPECT_FLOAT_EQ(t.rows[1].values[4], 0.0f) << c.what;
+    Answers(c.tokens);
+    EXPECT_EQ(editing::PointsCoordGradeRun(1, Picked({{seam_, {9, 0}}})), 0) << c.what;
+    EXPECT_TRUE(AnswersUsed()) << c.what;
+    Expect(seam_, {0, 0, 10, 0}, c.what);
+    Expect(copy2_, c.copy2, c.what);
+    Expect(up2_, c.up2, c.what);
+    Expect(copy3_, c.copy3, c.what);
+    Expect(up3_, c.up3, c.what);
   }
 }
 
-TEST_F(GradedEndPoints, EditedOffsetsMoveTheCopiesAndTheirJoinedElements) {
+// Two elements: a table each, the seam's first; the upright's size-2 end
+// raised by 1.
+TEST_F(GradedEndPoints, EachElementIsEditedInItsOwnTable) {
   Pattern();
-  platform::ui::ScriptAppend("dialog Element 1: end offsets (x y)\\n2: 3 1\\n3: 4 0");
-  EXPECT_EQ(editing::PointsCoordGradeRun(1, Picked({{seam_, {9, 0}}})), 0);
-  EXPECT_EQ(Dialogs(), std::vector<std::string>{"Graded end points"});
-  Expect(seam_, {0, 0, 10, 0}, "the master");
-  Expect(copy2_, {0, 0, 13, 1}, "size 2 to its edited offset");
-  Expect(up2_, {13, 1, 12, 5}, "joined at size 2");
-  Expect(copy3_, {0, 0, 14, 0}, "size 3 as it was");
-  Expect(up3_, {14, 0, 14, 5}, "joined at size 3");
+  Answers("m1 2 1 m6 8 1 3 m1 2 1");
+  EXPECT_EQ(editing::PointsCoordGradeRun(1, Picked({{seam_, {9, 0}}, {upright_, {0, 19}}})), 0);
+  EXPECT_TRUE(AnswersUsed());
+  Expect(copy2_, {0, 0, 12, 0}, "the seam confirmed as it was");
+  Expect(copy3_, {0, 0, 14, 0}, "the seam confirmed as it was");
+  Expect(upright2_, {0, 10, 0, 23}, "the upright's copy");
 }
 
-TEST_F(GradedEndPoints, NoTableWithoutGradedCopiesOrWhenCancelled) {
+TEST_F(GradedEndPoints, NoTableWithoutGradedCopiesNothingWhenCancelled) {
   const int16_t alone = Line({0, 0, 10, 0}, 1, 0);
+  Answers("m1 2 1");
   EXPECT_EQ(editing::PointsCoordGradeRun(1, Picked({{alone, {9, 0}}})), 0);
-  EXPECT_TRUE(Dialogs().empty());
+  EXPECT_FALSE(AnswersUsed()) << "no table shown";
   EXPECT_EQ(editing::PointsCoordGradeRun(1, store::ValueEmpty()), 1);
 
+  // The second table cancelled after the first was edited; the
+  // coordinate registry is reset all the same (the ends it held may have
+  // moved).
   Pattern();
-  platform::ui::ScriptAppend("dialog cancel");
-  EXPECT_EQ(editing::PointsCoordGradeRun(1, Picked({{seam_, {9, 0}}})), 0);
-  EXPECT_EQ(Dialogs().size(), 1u);
+  int16_t index = 0, number = 0, owners[grading::kCoordOwners] = {copy2_};
+  geometry::PointF at{12, 0};
+  ASSERT_EQ(grading::CoordPointRegistry(grading::kCoordReset, index, 0, number, nullptr, nullptr),
+            0);
+  ASSERT_EQ(grading::CoordPointRegistry(grading::kCoordAdd, index, 2, number, &at, owners), 0);
+  Answers("m6 7 1 3 m1 2 1 !");
+  EXPECT_EQ(editing::PointsCoordGradeRun(1, Picked({{seam_, {9, 0}}, {upright_, {0, 19}}})), 0);
+  EXPECT_TRUE(AnswersUsed());
   Expect(copy2_, {0, 0, 12, 0}, "cancelled");
+  Expect(upright2_, {0, 10, 0, 22}, "cancelled");
+  EXPECT_EQ(grading::CoordPointCount(2), 0);
 }
 
 }  // namespace

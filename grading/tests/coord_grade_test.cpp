@@ -24,11 +24,13 @@
 #include "geometry/value_measure.h"
 #include "grading/coord_grade.h"
 #include "grading/coord_points.h"
+#include "grading/tests/coord_screen_answers.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/macro_state.h"
+#include "store/mem_blocks.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/value_lists.h"
@@ -72,24 +74,8 @@ class CoordGradeTest : public storetest::WorkValueTest {
   void SetUp() override {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
-    // The table screen is painted with the skin's buttons, read from the
-    // program folder, and answered by the tokens of a played macro.
-    const std::filesystem::path work = std::filesystem::current_path();
-    std::filesystem::current_path(QUELMAR_BIN_DIR);
-    display::SkinReset();
-    ASSERT_EQ(display::SkinLoad(), 0);
-    std::filesystem::current_path(work);
-    display::PanelsStateReset();
-    display::PanelsReset(-1);
-    paneltest::MacroAnswersRegister();
-    store::MacroState().mode = 1;
-    store::MacroState().runState = 1;
-    grading::GradingSettingsReset();
-    std::remove(grading::GradingParPath("$$cood").c_str());
+    gradingtest::CoordScreenSetUp();
     Reset();
-    files::SizeCodeTable& t = files::SizeCodeTableCurrent();
-    t.first = 1;
-    t.last = 3;
     storetest::InputDouble& in = storetest::TestInputFresh();
     in.point = [this](const char* prompt, int16_t count) {
       prompts_.push_back(std::string(prompt) + " " + std::to_string(count));
@@ -122,14 +108,8 @@ class CoordGradeTest : public storetest::WorkValueTest {
     };
   }
   void TearDown() override {
-    store::MacroState().mode = 0;
-    store::MacroState().runState = 0;
-    display::MacroAnswerServicesSet({});
-    display::PanelsStateReset();
-    display::SkinFree();
-    display::SkinReset();
+    gradingtest::CoordScreenTearDown();
     storetest::TestInputRemove();
-    std::remove(grading::GradingParPath("$$cood").c_str());
     Reset();
     WorkValueTest::TearDown();
   }
@@ -161,8 +141,8 @@ class CoordGradeTest : public storetest::WorkValueTest {
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-4) << what << " " << i;
   }
   // The table screen's answers, as a played macro gives them.
-  static void Answers(const std::string& tokens) { paneltest::MacroPlaybackSet(tokens); }
-  static bool AnswersUsed() { return paneltest::MacroAnswers().tokens.empty(); }
+  static void Answers(const std::string& tokens) { gradingtest::CoordScreenAnswers(tokens); }
+  static bool AnswersUsed() { return gradingtest::CoordScreenAnswersUsed(); }
 
   std::deque<std::vector<PointF>> answers_;
   std::vector<std::string> prompts_;
@@ -371,6 +351,50 @@ TEST_F(CoordGradeTest, TheScreenPagesThroughTheSizesOneRowAtATime) {
     EXPECT_EQ(first, c.first) << c.what;
   }
   EXPECT_EQ(grading::CoordTableSettingsRead().rows, 1);
+}
+
+// An arc about (40, 0) of radius 5 from 0 to 180 degrees and a curve from
+// (0, 10) to (20, 15) in size 4: each end registered once, the start with
+// +n and the end with -n.
+TEST_F(CoordGradeTest, ArcAndCurveEndsAreRegisteredWhereTheyStartAndEnd) {
+  const int16_t arc = gradingtest::Arc(40, 0, 5, 0, 180, 4);
+  const int16_t curve =
+      gradingtest::Curve({{0, 10}, {5, 11}, {8, 12}, {12, 13}, {15, 14}, {20, 15}}, 4);
+  grading::CoordSizeBoxes boxes;
+  grading::CoordEndsRegister({arc, curve}, boxes);
+  ASSERT_EQ(grading::CoordPointCount(4), 4);
+  const struct {
+    int16_t owner;
+    PointF at;
+  } cases[] = {{arc, {45, 0}},
+               {static_cast<int16_t>(-arc), {35, 0}},
+               {curve, {0, 10}},
+               {static_cast<int16_t>(-curve), {20, 15}}};
+  for (int16_t i = 1; i <= 4; ++i) {
+    const Entry e = Get(4, i);
+    ASSERT_EQ(e.owners.size(), 1u) << i;
+    EXPECT_EQ(e.owners[0], cases[i - 1].owner) << i;
+    EXPECT_NEAR(e.p.x, cases[i - 1].at.x, 1e-4) << i;
+    EXPECT_NEAR(e.p.y, cases[i - 1].at.y, 1e-4) << i;
+  }
+  EXPECT_NEAR(boxes[3].xmin, 0, 1e-4);
+  EXPECT_NEAR(boxes[3].xmax, 45, 1e-4);
+  EXPECT_NEAR(boxes[3].ymax, 15, 1e-4);
+
+  // The block holds them too: size 4 took the first slot, so its fourth
+  // entry is record 3 (number, x, y, then the owners).
+  store::MemHandle block{};
+  int16_t error = 0;
+  ASSERT_EQ(store::MemBlockOpen(40, "cood;", &block, &error), 0);
+  uint8_t bytes[32] = {};
+  ASSERT_EQ(store::MemBlockRecordCopy(store::kBlockToBuffer, block, 32, 3, bytes, 1), 0);
+  float xy[2] = {};
+  int16_t owner = 0;
+  std::memcpy(xy, bytes + 4, sizeof xy);
+  std::memcpy(&owner, bytes + 12, sizeof owner);
+  EXPECT_NEAR(xy[0], 20, 1e-4);
+  EXPECT_NEAR(xy[1], 15, 1e-4);
+  EXPECT_EQ(owner, -curve);
 }
 
 TEST_F(CoordGradeTest, RegisteringNumbersTheEndsAcrossTheSizes) {

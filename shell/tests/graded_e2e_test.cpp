@@ -15,6 +15,7 @@
 #include "display/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/command_table.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
@@ -198,12 +199,19 @@ TEST_F(GradedEndToEnd, GradedOffsetShiftsThreeSizesWithTheirNeighbours) {
   }
 }
 
-// The same pattern: size 2's end offset edited in the table from (2, 4)
-// to (3, 4); its copy and its right side line end at (13,14), the other
-// sizes stay.
+// The same pattern: size 2's end offset edited on the table screen from
+// (2, 4) to (3, 4); its copy and its right side line end at (13,14), the
+// other sizes stay.
 TEST_F(GradedEndToEnd, GradedEndPointsMoveACopyToItsEditedOffset) {
   GradedPatternSave();
   const std::vector<Line> lines = GradedRun("graded_end_points.txt");
+  // The table screen as the user saw it, against a reviewed picture: the
+  // heads over the size, offset, length and change columns, and the rows
+  // of sizes 2 (offset 2, 4; length 12, change 2) and 3 (4, 8; 14, 4).
+  const picturetest::Pixels shot =
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/table.png");
+  picturetest::ExpectLikeReference(picturetest::Crop(shot, platform::ui::Rect{16, 16, 556, 224}),
+                                   "graded_end_points_table.png", 40);
   SCOPED_TRACE(Describe(lines));
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_TRUE(Has(lines, {0, 10, 10, 10})) << "the master";

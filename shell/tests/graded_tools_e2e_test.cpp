@@ -253,6 +253,31 @@ class TableLinesEndToEnd : public GradedToolsRun {
     programrun::WorkFileLeftClose(home_);
     return out;
   }
+
+  // Kind 3 with column 7 filled by a step of 1 a size from size 5: the
+  // points stored are `count` lines 9, y lines whose size-7 amount is
+  // (7 - 5) / 5 at both ends (z all 0: x at both ends).
+  void Lines9Expect(size_t count) {
+    const auto points = Points();
+    ASSERT_EQ(points.size(), count);
+    for (const auto& [type, rows] : points) {
+      EXPECT_EQ(type, 2);
+      ASSERT_EQ(rows.size(), 2u);
+      EXPECT_NEAR(rows[0], 0.4f, 1e-4);
+      EXPECT_NEAR(rows[1], 0.4f, 1e-4);
+    }
+  }
+
+  // The lines left in each size.
+  std::map<int16_t, int> LinesPerSize() {
+    std::map<int16_t, int> out;
+    if (!programrun::WorkFileLeftOpen(home_)) return out;
+    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind == store::kKindLine) ++out[sc.attrs[0]];
+    });
+    programrun::WorkFileLeftClose(home_);
+    return out;
+  }
 };
 
 TEST_F(TableLinesEndToEnd, APlainKind4TableGradesThePieceWithSixLines) {
@@ -274,6 +299,16 @@ TEST_F(TableLinesEndToEnd, APlainKind4TableGradesThePieceWithSixLines) {
   const picturetest::Pixels shot =
       picturetest::Load(programrun::WorkFolderOf(home_) + "/graded.png");
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 500);
+
+  // Then graded by the lines: the piece's six sides in every size the
+  // amounts mark, the stack drawn as reviewed.
+  const std::map<int16_t, int> lines = LinesPerSize();
+  EXPECT_EQ(lines.size(), 9u);
+  for (const auto& [size, count] : lines) EXPECT_EQ(count, 6) << "size " << size;
+  const picturetest::Pixels stack =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/stack.png");
+  picturetest::ExpectLikeReference(picturetest::Crop(stack, platform::ui::Rect{60, 100, 520, 600}),
+                                   "table_lines_stack.png", 40);
 }
 
 // A named set saved and read back: the kind's own file loses its marks in a
@@ -322,15 +357,16 @@ TEST_F(TableLinesEndToEnd, Kind2WithTheCurveLengthRewriteMakesFourXLines) {
 // (7 - 5) / 5; no other line has an amount, and piece 2 is declined.
 TEST_F(TableLinesEndToEnd, Kind3SharesColumn7AmongItsFiveLines9) {
   Run("tables-kind3.txt");
-  const auto points = Points();
-  ASSERT_EQ(points.size(), 5u);
-  for (const auto& [type, rows] : points) {
-    EXPECT_EQ(type, 2);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_NEAR(rows[0], 0.4f, 1e-4);
-    EXPECT_NEAR(rows[1], 0.4f, 1e-4) << "z all 0: x at both ends";
-  }
+  Lines9Expect(5);
   EXPECT_EQ(fs::file_size(programrun::SettingsFolderOf(home_) + "/$$ptemp.par"), 4776u);
+}
+
+// Kind 3 with both pieces boxed, piece 2 in layout 2 (a new table's o1):
+// its own five lines 9 across the piece from its right edge, carrying
+// column 7's change as piece 1's do (family 5: Δ7 / n), so ten in all.
+TEST_F(TableLinesEndToEnd, Kind3BothPiecesMakeFiveLines9Each) {
+  Run("tables-kind3-both.txt");
+  Lines9Expect(10);
 }
 
 }  // namespace
