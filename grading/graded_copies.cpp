@@ -77,14 +77,6 @@ bool GradingElementMidPointGet(int16_t n, geometry::PointF& p, bool& fromRecord)
   return geometry::ValuePointGet(GradingElementMidPoint(n), p);
 }
 
-bool GradingElementMidPointByEntry(int16_t n, const uint8_t* entry, geometry::PointF& p) {
-  float rec[10];
-  int16_t kind = 0;
-  if (store::ElementPointsGetByEntry(1, entry, &kind, rec) == 0 && RecordMidPoint(kind, rec, p))
-    return true;
-  return GradingElementMidPointGet(n, p);
-}
-
 int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,
                          const geometry::PointF* points) {
   geometry::PointF first{}, second{};

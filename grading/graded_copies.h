@@ -25,9 +25,6 @@ bool GradingElementMidPointGet(int16_t n, geometry::PointF& p);
 // element itself is written, and reading it changed no other state (a
 // curve's measure sets the curve expansion level).
 bool GradingElementMidPointGet(int16_t n, geometry::PointF& p, bool& fromRecord);
-// As GradingElementMidPointGet, for element n whose 32-byte index entry a
-// walk over the entries has at hand.
-bool GradingElementMidPointByEntry(int16_t n, const uint8_t* entry, geometry::PointF& p);
 
 // Modes of GradingEdgeAngle.
 enum EdgeAngleMode : int16_t {

@@ -28,11 +28,8 @@ int16_t GradedCopiesListFind(const std::vector<int16_t>& elements, int16_t sizeF
   referenceSize = 0;
   // The result table has room for so many rows and no more.
   if (elements.empty() || static_cast<int>(elements.size()) > kGradedCopiesMax) return 0;
-  for (int16_t e : elements) {
-    LinkedCopiesRow r;
-    r.element = e;
-    rows.push_back(r);
-  }
+  rows.resize(elements.size());
+  for (size_t i = 0; i < elements.size(); ++i) rows[i].element = elements[i];
   int16_t reference = 0;
   int16_t found = GradedListCopiesFind(rows, reference);
   if (sizeFilter != 0) {

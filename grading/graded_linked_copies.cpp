@@ -54,21 +54,128 @@ int16_t GradingElementKeysGet(int16_t n, int16_t& kind, int16_t& group, int16_t&
 
 namespace {
 
+// A line's or a notch mark's mid point comes straight from its record, so
+// such an element always has one. Any other kind is measured before it
+// counts.
+bool MidAlwaysKnown(int kind) { return kind == store::kKindLine || kind == store::kKindNotchMark; }
+
+// Near enough a line's or a mark's mid point, from its record's points
+// alone, to tell a copy well inside the 9999 limit from one that needs its
+// mid point measured.
+bool RoughMidPoint(int16_t kind, const float* rec, geometry::PointF& p) {
+  if (kind == store::kKindNotchMark) {
+    p = {rec[0], rec[1]};
+    return true;
+  }
+  if (kind != store::kKindLine) return false;
+  p = {static_cast<float>((double(rec[0]) + rec[2]) / 2),
+       static_cast<float>((double(rec[1]) + rec[3]) / 2)};
+  return true;
+}
+
+// Whether rough mid points a and b lie so far inside the 9999 limit that
+// their measured mid points, a rounding apart, do too.
+bool WellWithinLimit(const geometry::PointF& a, const geometry::PointF& b) {
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const double slack =
+      1.0 + 1e-5 * (std::fabs(a.x) + std::fabs(a.y) + std::fabs(b.x) + std::fabs(b.y));
+  const double within = kFar - slack;
+  return within > 0 && dx * dx + dy * dy < within * within;
+}
+
+// Mid points measured while candidates are weighed, each element once.
+class MidCache {
+ public:
+  bool Get(int16_t n, geometry::PointF& p) {
+    auto [it, fresh] = mids_.try_emplace(n);
+    if (fresh) {
+      it->second.has = MidPoint(n, it->second.point);
+      // A curve's measure may leave values on the heap: they go at once.
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
+    }
+    p = it->second.point;
+    return it->second.has;
+  }
+
+ private:
+  struct Mid {
+    geometry::PointF point{};
+    bool has = false;
+  };
+  std::unordered_map<int16_t, Mid> mids_;
+};
+
+// A listed row as the walk sees it.
+struct Master {
+  int16_t group = 0;
+  bool midKnown = false;     // its group's kind vouches for a mid point
+  geometry::PointF rough{};  // then its rough mid point
+  LinkedCopiesRow* row = nullptr;
+  size_t list = 0;
+  int32_t next = -1;  // the next master of the same group
+};
+
+// A candidate to weigh after the walk: a later one in a size already
+// holding one, or a lone one whose mid point must be measured (its kind or
+// its master's does not vouch for one, or it may lie near the limit).
+struct Candidate {
+  int32_t master;
+  int16_t size;
+  int16_t element;
+};
+struct Walk {
+  std::vector<Master>* masters;
+  const std::vector<int32_t>* groupFirst;
+  std::vector<int16_t>* found;
+  int16_t count;
+  std::vector<Candidate> contested, unsure;
+};
+
+// One entry of the walk: a candidate for every master of its group.
+void WalkVisit(void* context, int16_t n, const uint8_t* entry) {
+  Walk& w = *static_cast<Walk*>(context);
+  int16_t kind = 0, group = 0, size = 0, link = 0;
+  if (EntryKeys(entry, kind, group, size, link) != 0) return;
+  if (size < 1 || size > kLinkedSizes) return;
+  if (group == 0) group = n;
+  if (group < 1 || group > w.count) return;
+  int32_t at = (*w.groupFirst)[static_cast<size_t>(group)];
+  if (at < 0) return;
+  // A line or a mark is read once here, for every master of its group: a
+  // lone copy well inside the limit needs no more.
+  float rec[10];
+  int16_t pk = 0;
+  geometry::PointF rough{};
+  const bool readable = MidAlwaysKnown(kind) &&
+                        store::ElementPointsGetByEntry(1, entry, &pk, rec) == 0 &&
+                        RoughMidPoint(pk, rec, rough);
+  for (; at >= 0; at = (*w.masters)[static_cast<size_t>(at)].next) {
+    Master& m = (*w.masters)[static_cast<size_t>(at)];
+    int16_t& copy = m.row->copy[static_cast<size_t>(size)];
+    if (copy != 0) {
+      w.contested.push_back({at, size, n});
+      continue;
+    }
+    copy = n;
+    ++(*w.found)[m.list];
+    if (!readable || !m.midKnown || !WellWithinLimit(m.rough, rough))
+      w.unsure.push_back({at, size, n});
+  }
+}
+
 // The copies of the rows of every list, in one walk over the elements (the
-// rows of one list are matched as if that list were walked alone). The
-// number of copies found per list into found.
+// rows of one list are matched as if that list were walked alone): in each
+// size the candidate whose mid point lies nearest its master's, the lower
+// number on a tie, and none whose mid point (or whose master's) is
+// unknown, or lies 9999 or more from its master's. The walk gathers the
+// candidates and reads lines and marks once; mid points are measured after
+// it only where a size holds two candidates, a kind does not vouch for its
+// mid point, or a lone copy may lie near the limit. The number of copies
+// found per list into found.
 void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
                      std::vector<int16_t>& references, std::vector<int16_t>& found) {
   references.assign(lists.size(), 0);
   found.assign(lists.size(), 0);
-  // Each row's group and its master's mid point; rows by group.
-  struct Master {
-    geometry::PointF mid{};
-    bool hasMid = false;
-    LinkedCopiesRow* row = nullptr;
-    size_t list = 0;
-    std::array<double, kLinkedSizes + 1> distance{};
-  };
   std::vector<Master> masters;
   for (size_t l = 0; l < lists.size(); ++l)
     for (LinkedCopiesRow& r : *lists[l]) {
@@ -76,60 +183,88 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
       masters.push_back({});
       masters.back().row = &r;
       masters.back().list = l;
-      masters.back().distance.fill(kFar);
     }
   const int16_t count = store::WorkFileSlot(1).elementCount;
   if (masters.empty() || count < 1) return;
-  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
-  std::unordered_multimap<int16_t, size_t> byGroup;
-  for (size_t i = 0; i < masters.size(); ++i) {
-    const int16_t element = masters[i].row->element;
+  // Masters by group: the first of each group, the others chained on it in
+  // list order (built from the last). A group outside the elements has no
+  // mid point, so its master takes none.
+  std::vector<int32_t> groupFirst(static_cast<size_t>(count) + 1, -1);
+  for (size_t i = masters.size(); i-- > 0;) {
+    Master& m = masters[i];
+    const int16_t element = m.row->element;
     int16_t kind = 0, group = 0, size = 0, link = 0;
     GradingElementKeysGet(element, kind, group, size, link);
     if (group == 0) group = element;
-    masters[i].hasMid = MidPoint(group, masters[i].mid);
-    byGroup.emplace(group, i);
-    if (masters[i].row == lists[masters[i].list]->data()) {
-      int16_t mk = 0, mg = 0, ms = 0, ml = 0;
-      GradingElementKeysGet(group, mk, mg, ms, ml);
-      references[masters[i].list] = ms;
+    m.group = group;
+    int16_t gk = kind, gg = 0, gs = size, gl = 0;
+    const bool firstRow = m.row == lists[m.list]->data();
+    if (group != element || firstRow) {
+      GradingElementKeysGet(group, gk, gg, gs, gl);
+      if (firstRow) references[m.list] = gs;
+    }
+    if (group < 1 || group > count) continue;
+    if (MidAlwaysKnown(gk)) {
+      float rec[10];
+      int16_t pk = 0;
+      m.midKnown =
+          store::ElementPointsGet(1, group, &pk, rec) == 0 && RoughMidPoint(pk, rec, m.rough);
+    }
+    m.next = groupFirst[static_cast<size_t>(group)];
+    groupFirst[static_cast<size_t>(group)] = static_cast<int32_t>(i);
+  }
+  Walk walk{&masters, &groupFirst, &found, count, {}, {}};
+  const bool walked = store::ElementEntriesVisit(1, 1, count, WalkVisit, &walk) == 0;
+  if (!walked) {
+    for (Master& m : masters) m.row->copy.fill(0);
+    found.assign(lists.size(), 0);
+    return;
+  }
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
+  MidCache mids;
+  auto distance = [&](const Master& m, int16_t n) {
+    geometry::PointF a{}, b{};
+    if (!mids.Get(m.group, a) || !mids.Get(n, b)) return kFar;
+    return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+  };
+  // Every candidate of a contested size, in element order, the first one
+  // still in the row.
+  std::stable_sort(walk.contested.begin(), walk.contested.end(),
+                   [](const Candidate& a, const Candidate& b) {
+                     return a.master != b.master ? a.master < b.master : a.size < b.size;
+                   });
+  for (size_t i = 0; i < walk.contested.size();) {
+    const Candidate& c = walk.contested[i];
+    const Master& m = masters[static_cast<size_t>(c.master)];
+    int16_t& copy = m.row->copy[static_cast<size_t>(c.size)];
+    double nearest = kFar;
+    int16_t chosen = 0;
+    auto weigh = [&](int16_t n) {
+      const double d = distance(m, n);
+      if (d < nearest) {
+        nearest = d;
+        chosen = n;
+      }
+    };
+    weigh(copy);
+    for (; i < walk.contested.size() && walk.contested[i].master == c.master &&
+           walk.contested[i].size == c.size;
+         ++i)
+      weigh(walk.contested[i].element);
+    if (chosen == 0) --found[m.list];
+    copy = chosen;
+  }
+  // A lone candidate counts only when both mid points are there. (One of a
+  // contested size is the candidate weighed there, or another one.)
+  for (const Candidate& c : walk.unsure) {
+    const Master& m = masters[static_cast<size_t>(c.master)];
+    int16_t& copy = m.row->copy[static_cast<size_t>(c.size)];
+    if (copy == c.element && !(distance(m, c.element) < kFar)) {
+      copy = 0;
+      --found[m.list];
     }
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-  // The entries are read a page of them at a time.
-  constexpr int kChunk = 256;
-  std::vector<uint8_t> entries(static_cast<size_t>(kChunk) * 32);
-  for (int first = 1; first <= count; first += kChunk) {
-    const int16_t take = static_cast<int16_t>(std::min(kChunk, count - first + 1));
-    const bool paged =
-        store::ElementEntriesRead(1, static_cast<int16_t>(first), take, entries.data()) == 0;
-    for (int j = 0; j < take; ++j) {
-      const auto n = static_cast<int16_t>(first + j);
-      int16_t kind = 0, group = 0, size = 0, link = 0;
-      if ((paged ? EntryKeys(entries.data() + 32 * j, kind, group, size, link)
-                 : GradingElementKeysGet(n, kind, group, size, link)) != 0)
-        continue;
-      if (size < 1 || size > kLinkedSizes) continue;
-      if (group == 0) group = n;
-      auto [from, to] = byGroup.equal_range(group);
-      if (from == to) continue;
-      geometry::PointF mid{};
-      const bool hasMid =
-          paged ? GradingElementMidPointByEntry(n, entries.data() + 32 * j, mid) : MidPoint(n, mid);
-      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-      for (auto it = from; it != to; ++it) {
-        Master& m = masters[it->second];
-        const double d = hasMid && m.hasMid
-                             ? std::hypot(double(mid.x) - m.mid.x, double(mid.y) - m.mid.y)
-                             : kFar;
-        if (d < m.distance[size]) {
-          if (m.row->copy[size] == 0) ++found[m.list];
-          m.distance[size] = d;
-          m.row->copy[size] = n;
-        }
-      }
-    }
-  }
   for (size_t l = 0; l < lists.size(); ++l) {
     const std::vector<LinkedCopiesRow>& rows = *lists[l];
     if (rows.size() == 1 && found[l] == 1)

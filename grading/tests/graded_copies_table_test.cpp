@@ -55,6 +55,53 @@ TEST_F(GradedCopiesTableTest, CopiesByGroupAndNearestMidPoint) {
   EXPECT_EQ(reference, 3);
 }
 
+// The 9999 limit and the kinds a copy may be: a lone copy counts only when
+// its mid point lies less than 9999 from its master's, whatever its kind; of
+// two in one size the nearer within the limit wins. A master listed twice
+// gets the same copies in both rows.
+TEST_F(GradedCopiesTableTest, CopiesWithinTheLimitWhateverTheirKind) {
+  const int16_t master = LineIn(3, 0, 0);  // mid point (5, 0)
+  auto tie = [master](int16_t n) {
+    int16_t group = master;
+    store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoMaster, &group);
+    return n;
+  };
+  auto curveIn = [&](int16_t size, float y) {
+    return tie(gradingtest::Curve({{0, y}, {5, y}, {10, y}}, size));
+  };
+  const struct {
+    const char* what;
+    int16_t size;
+    int16_t element;
+    bool taken;
+  } cases[] = {
+      {"a line 9998.5 away", 2, LineIn(2, 9998.5f, master), true},
+      {"a line 9999 away", 4, LineIn(4, 9999, master), false},
+      {"a line 12000 away", 5, LineIn(5, 12000, master), false},
+      {"a curve near", 6, curveIn(6, 2), true},
+      {"a curve 12000 away", 7, curveIn(7, 12000), false},
+      {"a notch mark near", 8,
+       tie(gradingtest::StoreElement(store::kKindNotchMark, 8, {5, 1, 6, 1})), true},
+  };
+  // Two in one size: both past the limit give none; else the nearer.
+  LineIn(9, 10000, master);
+  LineIn(9, 20000, master);
+  LineIn(10, 30000, master);
+  const int16_t near10 = LineIn(10, 4, master);
+  int16_t reference = 0;
+  std::vector<grading::LinkedCopiesRow> rows;
+  EXPECT_EQ(grading::GradedCopiesListFind({master, master}, 0, reference, rows), 2 * 5);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const grading::LinkedCopiesRow& row : rows) {
+    for (const auto& c : cases)
+      EXPECT_EQ(row.copy[static_cast<size_t>(c.size)], c.taken ? c.element : 0) << c.what;
+    EXPECT_EQ(row.copy[3], master);
+    EXPECT_EQ(row.copy[9], 0) << "two past the limit";
+    EXPECT_EQ(row.copy[10], near10) << "the nearer of two";
+  }
+  EXPECT_EQ(reference, 3);
+}
+
 // One element's copies by its master, size by size: an element tied to a
 // master finds the master and every copy; one never tied finds itself; a
 // deleted one finds nothing.

@@ -6,6 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "grading/graded_records.h"
 #include "grading/grading_run.h"
 #include "grading/grading_settings.h"
+#include "grading/tests/check_item_test_support.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/ui/script.h"
 #include "store/drawing_attributes.h"
@@ -415,6 +419,107 @@ TEST_F(GradingRunTest, ArcsBecomeCurvesByTheirSweep) {
     store::ElementDelete(1, arc);
     for (const auto& [s, list] : Copies(arc))
       for (int16_t e : list) store::ElementDelete(1, e);
+  }
+}
+
+// The whole run against the numeric oracle (tests/oracle/grading_run_oracle.py,
+// numpy): the piece graded from size 3 into sizes 1, 2, 4 and 5 with every
+// size's amounts, once with control lines moving the geometry and once
+// with them moving the reference points. The test writes the area's base
+// point, the grading points (with the control lines' end points as the run
+// found them), the amounts of each size, the prepared base elements, the
+// arc as drawn and every copy; the oracle works every copy out again.
+TEST_F(GradingRunTest, CopiesAgreeWithTheNumericOracle) {
+  const gradingtest::GradedPiece p = gradingtest::GradedPieceBuild(3, {0, 0}, true);
+  const std::vector<int16_t> bases = {p.l1, p.l2, p.l3, p.curve, p.arc, p.point, p.farPoint};
+  // Each grading point's amounts in size s, as the fixture spread them.
+  auto amounts = [&p](int16_t element, int s) -> std::vector<float> {
+    const auto k = static_cast<float>(s - 3);
+    if (element == p.xLine) return {k};
+    if (element == p.yLine) return {2 * k};
+    if (element == p.slant) return {3 * k};
+    if (element == p.gradingPoint) return {-0.5f * k, k};
+    if (element == p.area) return {k, k};
+    return {};
+  };
+  for (const int16_t linesMoveEnds : {0, 1}) {
+    grading::GradingAreaTable& t = Table();
+    t.marks[1] = t.marks[5] = 1;
+    t.options.values[grading::kOptionLinesMoveEnds] = linesMoveEnds;
+    ASSERT_EQ(grading::GradingCompute(t), 0) << linesMoveEnds;
+    std::ostringstream in;
+    in << std::setprecision(9);
+    in << "base " << t.areas[0].base.x << " " << t.areas[0].base.y << "\n";
+    in << "option " << linesMoveEnds << "\n";
+    in << "arc " << p.arc << " 40 0 5 0 180\n";
+    std::vector<grading::PreparedElement> prepared;
+    for (int16_t n : bases) {
+      int16_t kind = 0, count = 0;
+      const std::vector<float> g = Geometry(n, kind, count);
+      in << "element " << n << " " << kind;
+      for (float v : g) in << " " << v;
+      in << "\n";
+      grading::PreparedElement e;
+      e.number = n;
+      e.kind = kind;
+      e.count = count;
+      if (kind == store::kKindLine) {
+        geometry::LineRec l;
+        geometry::LineRecMake({g[0], g[1]}, {g[2], g[3]}, l);
+        e.geometry = {l.x, l.y, l.ux, l.uy, l.length};
+      } else {
+        e.geometry = g;
+        if (kind == store::kKindCurve) e.geometry.insert(e.geometry.end(), {0.0f, 0.0f});
+      }
+      prepared.push_back(e);
+    }
+    std::vector<grading::GradingControlEntry> table;
+    ASSERT_TRUE(grading::GradingControlTableBuild(t.areas[0], prepared, table));
+    ASSERT_EQ(table.size(), 5u);
+    for (const grading::GradingControlEntry& e : table) {
+      in << "entry " << e.type << " " << e.positionCount;
+      for (int i = 0; i < e.positionCount; ++i)
+        in << " " << e.positions[i].x << " " << e.positions[i].y;
+      in << " " << e.rowCount;
+      for (int r = 0; r < e.rowCount; ++r) in << " " << e.keys[r];
+      for (const PointF& end : e.savedEnds) in << " " << end.x << " " << end.y;
+      in << "\n";
+    }
+    int copies = 0;
+    for (int s : {1, 2, 4, 5}) {
+      for (size_t i = 0; i < table.size(); ++i) {
+        std::vector<float> a = amounts(table[i].element, s);
+        ASSERT_EQ(a.size(), static_cast<size_t>(table[i].rowCount)) << table[i].element;
+        a.resize(5, 0.0f);
+        in << "amounts " << s << " " << i;
+        for (float v : a) in << " " << v;
+        in << "\n";
+      }
+      for (int16_t n : bases) {
+        const auto found = Copies(n);
+        ASSERT_EQ(found.count(static_cast<int16_t>(s)), 1u) << n << " size " << s;
+        ASSERT_EQ(found.at(static_cast<int16_t>(s)).size(), 1u) << n << " size " << s;
+        int16_t kind = 0, count = 0;
+        const std::vector<float> g = Geometry(found.at(static_cast<int16_t>(s))[0], kind, count);
+        in << "copy " << n << " " << s << " " << kind;
+        for (float v : g) in << " " << v;
+        in << "\n";
+        ++copies;
+      }
+    }
+    EXPECT_EQ(copies, 4 * 7);
+    const std::string input = ::testing::TempDir() + "grading_run_oracle.txt";
+    std::ofstream(input) << in.str();
+    const std::vector<std::string> out =
+        itemtest::CommandLines(std::string("/usr/bin/python3 ") + GRADING_ORACLE_DIR +
+                               "/grading_run_oracle.py < '" + input + "'");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], "OK 28") << "lines move ends " << linesMoveEnds << ":\n"
+                               << [&out] {
+                                    std::string all;
+                                    for (const std::string& l : out) all += l + "\n";
+                                    return all;
+                                  }();
   }
 }
 

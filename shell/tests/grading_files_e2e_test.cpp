@@ -314,6 +314,24 @@ TEST_F(GradingFilesEndToEnd, PitchRecordsMadeEditedSavedDeletedAndLoaded) {
                                    "grading_files_pitch_loaded.png", 200);
 }
 
+// "Clear all" of the pitch screen's pull-down list, after a formula record
+// and an amounts record were made: the temporary pitch file keeps its
+// length and title, every record empty and none used; the list the user
+// sees is empty.
+TEST_F(GradingFilesEndToEnd, PitchClearAllEmptiesTheFileAndTheList) {
+  Run("files-pitch-clear.txt");
+  const std::vector<std::string> py = PythonRead("pitch", Data() + "/$gptemp.gpt");
+  EXPECT_EQ(py, (std::vector<std::string>{"length 402804", "header 1 Pitch file 500 0 1",
+                                          "headrest zero"}));
+  const std::string work = programrun::WorkFolderOf(home_);
+  // The two record lines went from the list.
+  const platform::ui::Rect list{390, 90, 786, 700};
+  EXPECT_GT(ShotsDiffer("filled.png", "cleared.png", {390, 140, 786, 220}), 200);
+  picturetest::ExpectLikeReference(
+      picturetest::Crop(picturetest::Load(work + "/cleared.png"), list),
+      "grading_files_pitch_cleared.png", 200);
+}
+
 // Fitting one by one ("gglo", code 92, the fitting panel's second button):
 // the mark placed on the corner (110, 10) is clicked, then the candidate at
 // the corner (110, 40): the grading point moves there. "Reset all" after it
