@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 
 namespace shell {
@@ -53,6 +54,34 @@ TEST_F(UserDialogEndToEnd, MessageMadeAndDialogSavedWithoutEndingButton) {
             folders_.home);
   EXPECT_EQ(std::vector<uint8_t>(folder.begin() + 80, folder.end()),
             (std::vector<uint8_t>{6, 0, 3, 0, 1, 0}));
+}
+
+TEST_F(UserDialogEndToEnd, RunBoundAndOpenedBesideTheViewThatIsZoomed) {
+  Prepared("dialog_run.txt");
+  ASSERT_TRUE(fs::exists(folders_.home + "/dlg2.pan"));
+  // The run left its values: the ending button leaves flag group 1 at 0,
+  // text entries stay empty, number field 1 holds 2.5.
+  const std::vector<uint8_t> dme = Left("dlg2.dme");
+  ASSERT_EQ(dme.size(), 16900u);
+  std::vector<uint8_t> expected(16900, 0);
+  const float typed = 2.5f;
+  std::memcpy(expected.data() + 16100, &typed, sizeof typed);
+  EXPECT_EQ(dme, expected);
+  // The scalar of "@W" that the run handed to the recording macro, written
+  // with one decimal.
+  const std::vector<uint8_t> scalar = Left("scal.txt");
+  EXPECT_EQ(std::string(scalar.begin(), scalar.end()), "2.5\n");
+  // The dialog beside the view: drawn when opened, and drawn again when the
+  // view is zoomed.
+  const platform::ui::Rect beside{0, 60, 404, 712};
+  const picturetest::Pixels open =
+      picturetest::Crop(picturetest::Load(HomeFileFind("open.png").string()), beside);
+  const picturetest::Pixels zoomed =
+      picturetest::Crop(picturetest::Load(HomeFileFind("zoomed.png").string()), beside);
+  ASSERT_GT(open.width, 0);
+  EXPECT_GT(picturetest::Drawn(zoomed), open.width * open.height / 2);
+  EXPECT_EQ(zoomed.at, open.at);
+  picturetest::ExpectLikeReference(zoomed, "user_dialog_beside_view.png", 40);
 }
 
 }  // namespace
