@@ -96,7 +96,7 @@ bool ScreenItemRead(int16_t number, int16_t attrs[6], MenuScreenItem& item) {
 }
 
 std::string ScreenMessageLine(const char* key, int line) {
-  constexpr int kSlot = 80, kSlots = 8;
+  constexpr int kSlot = 80, kSlots = 16;
   char lines[kSlots][kSlot] = {};
   const int count = messages::MessageLinesGet(messages::kCategoryGeneral, key, lines, kSlot);
   if (line < 1 || line > count) return "";

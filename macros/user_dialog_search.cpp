@@ -103,7 +103,9 @@ void Build(const DialogFolderSettings& s, int16_t mode, const DialogListing& lis
   display::PanelLayoutSet(bottom, 10, 1, 1, 15, 7);
   display::PanelTextsDefine(display::kPanelTexts, 1, kFolderWidth, folder);
   const float grid[2] = {static_cast<float>(s.columns), static_cast<float>(s.rows)};
-  display::PanelLayoutSet(bottom, 44, 10, 1, 15, 7);
+  // The two fields side by side, ten columns apart (a positive step would
+  // put the rows field ten rows below, off the panel).
+  display::PanelLayoutSet(bottom, 44, -10, 1, 15, 7);
   display::PanelNumbersDefine(display::kPanelNumbers, 2, 3, grid);
   const int16_t buttonRow = static_cast<int16_t>(kGridRows + 3);
   Item(kButtonsPanel, buttonRow, 1, 8, labels[3], 1);
