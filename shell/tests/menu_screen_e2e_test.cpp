@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "display/panels/panel_def_codec.h"
 #include "macros/menu_screen_items.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -148,6 +151,34 @@ TEST_F(MenuScreenEndToEnd, ItemsMadeChangedAndArrangedThroughTheirForms) {
   EXPECT_EQ(panel->attrs[store::kAttrPenKind], 12);
   EXPECT_EQ(panel->attrs[store::kAttrColour], 9);
   EXPECT_EQ(panel->attrs[store::kAttrGroup], 9 | (8 << 8));
+}
+
+TEST_F(MenuScreenEndToEnd, ScreensRunAsAChainAndTried) {
+  ScriptRunVisit(kScripts / "screen_run.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  // Class AB screens 0 and 7, and the screen tried as "scr1".
+  for (const char* name : {"AB$31072.ptn", "AB$31065.ptn", "scr1.ptn"})
+    EXPECT_FALSE(HomeFileFind(name).empty()) << name;
+  // The run of class AB: screen 0, then its branch "Go" clicked leads to
+  // screen 7, which alone shows "Seven".
+  const platform::ui::Rect screen{20, 325, 430, 632};
+  const picturetest::Pixels first =
+      picturetest::Crop(picturetest::Load(HomeFileFind("chain0.png").string()), screen);
+  const picturetest::Pixels seventh =
+      picturetest::Crop(picturetest::Load(HomeFileFind("chain7.png").string()), screen);
+  ASSERT_GT(first.width, 0);
+  EXPECT_NE(first.at, seventh.at);
+  picturetest::ExpectLikeReference(first, "menu_screen_run_0.png", 40);
+  picturetest::ExpectLikeReference(seventh, "menu_screen_run_7.png", 40);
+  // Tried once: the drawing as it stands, screen 7's.
+  const picturetest::Pixels once =
+      picturetest::Crop(picturetest::Load(HomeFileFind("once.png").string()), screen);
+  picturetest::ExpectLikeReference(once, "menu_screen_run_7.png", 40);
+  // Tried repeatedly: left with Escape, the answer and the flags asked
+  // about before the next showing.
+  std::ifstream log(folders_.home + "/run.log");
+  const std::string said((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(said.find(" iexit =  0     iflg=   0   0"), std::string::npos) << said;
 }
 
 }  // namespace
