@@ -181,6 +181,34 @@ TEST_F(MenuScreenEndToEnd, ScreensRunAsAChainAndTried) {
   EXPECT_NE(said.find(" iexit =  0     iflg=   0   0"), std::string::npos) << said;
 }
 
+TEST_F(MenuScreenEndToEnd, FloppySelectionReadsTheScreensPatternFromDriveB) {
+  ScriptRunVisit(kScripts / "screen_floppy_make.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  const fs::path made = HomeFileFind("flop.pan");
+  ASSERT_FALSE(made.empty());
+  // Drive b: is a folder of the home holding it as the pattern of screen 7.
+  const std::string floppy = folders_.home + "/floppy";
+  fs::create_directories(floppy);
+  fs::copy_file(made, floppy + "/AB$31065.pan");
+  const std::string settings = programrun::SettingsFolderOf(folders_.home);
+  fs::create_directories(settings);
+  std::ofstream(settings + "/drives.ini") << "[drives]\nb=" << floppy << "\n";
+  std::vector<std::string> texts;
+  ScriptRunVisit(kScripts / "screen_floppy.txt",
+                 [&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+                   if (kind != store::kKindMenuItem) return;
+                   const macros::MenuScreenItem m =
+                       macros::MenuScreenItemDecode(reinterpret_cast<const uint8_t*>(sc.aux));
+                   texts.emplace_back(m.text, static_cast<size_t>(m.textLength));
+                 });
+  // The floppy's drawing replaced the screen's, after both questions.
+  EXPECT_EQ(texts, std::vector<std::string>{"Floppy"});
+  std::ifstream log(folders_.home + "/run.log.prompts");
+  const std::string asked((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(asked.find("Ready? yes(y) no(n)"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("Is this right? yes(y) no(n)"), std::string::npos) << asked;
+}
+
 }  // namespace
 }  // namespace menu_screen_e2e_cases
 }  // namespace shell
