@@ -92,13 +92,7 @@ TEST_F(MenuScreenEndToEnd, ItemsPanelsAndARegisteredScreen) {
 
 // The item forms need the 1280 x 1024 screen of a wide run.
 TEST_F(MenuScreenEndToEnd, ItemsMadeChangedAndArrangedThroughTheirForms) {
-  const std::string script = folders_.home + "/screen_forms.txt";
-  fs::copy_file(kScripts / "screen_forms.txt", script, fs::copy_options::overwrite_existing);
-  programrun::RunFolders f{folders_.home, folders_.runtime, programrun::DataHomeOf(folders_.home),
-                           programrun::ConfigHomeOf(folders_.home), folders_.home};
-  f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
-  const programrun::RunOutput out =
-      programrun::ProgramWait(programrun::ProgramStartIn(f, script, {}), 60);
+  const programrun::RunOutput out = ScriptRunOnScreen(kScripts / "screen_forms.txt", "1280x1024");
   ASSERT_EQ(out.exitCode, 0) << out.errors << "\n" << out.log;
   std::vector<Left> left;
   ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));

@@ -94,13 +94,7 @@ TEST_F(UserDialogEndToEnd, SearchShowsEveryDialogWithThoseWithoutMacroDarker) {
   fs::copy_file(folders_.home + "/dlg2.dlg", folders_.home + "/dlg3.dlg");
   std::ofstream(folders_.home + "/dlg2.mac") << "\n";
   // The grid of 76 columns needs a screen wider than the default.
-  const std::string script = folders_.home + "/dialog_search.txt";
-  fs::copy_file(kScripts / "dialog_search.txt", script, fs::copy_options::overwrite_existing);
-  programrun::RunFolders f{folders_.home, folders_.runtime, programrun::DataHomeOf(folders_.home),
-                           programrun::ConfigHomeOf(folders_.home), folders_.home};
-  f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
-  const programrun::RunOutput out =
-      programrun::ProgramWait(programrun::ProgramStartIn(f, script, {}), 60);
+  const programrun::RunOutput out = ScriptRunOnScreen(kScripts / "dialog_search.txt", "1280x1024");
   ASSERT_EQ(out.exitCode, 0) << out.errors << "\n" << out.log;
   // The grid: the names and thumbnails of the first row (the folder field
   // below shows this run's folder, so it is left out).
