@@ -95,15 +95,23 @@ bool ScreenItemRead(int16_t number, int16_t attrs[6], MenuScreenItem& item) {
   return true;
 }
 
-std::string ScreenMessageLine(const char* key, int line) {
-  constexpr int kSlot = 80, kSlots = 8;
+std::vector<std::string> ScreenMessageLines(const char* key) {
+  constexpr int kSlot = 80, kSlots = 16;
   char lines[kSlots][kSlot] = {};
   const int count = messages::MessageLinesGet(messages::kCategoryGeneral, key, lines, kSlot);
-  if (line < 1 || line > count) return "";
-  const char* text = lines[line - 1];
-  std::string out(text, strnlen(text, kSlot));
-  while (!out.empty() && out.back() == ' ') out.pop_back();
+  std::vector<std::string> out;
+  for (int k = 0; k < count && k < kSlots; ++k) {
+    std::string text(lines[k], strnlen(lines[k], kSlot));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out.push_back(text);
+  }
   return out;
+}
+
+std::string ScreenMessageLine(const char* key, int line) {
+  const std::vector<std::string> lines = ScreenMessageLines(key);
+  return line >= 1 && line <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line - 1)]
+                                                             : std::string();
 }
 
 bool ScreenNumberAsk(const char* key, float& out) {

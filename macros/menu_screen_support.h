@@ -40,6 +40,9 @@ int16_t ScreenElementStore(int16_t kind, const int16_t attrs[6], float* rec, int
 bool ScreenItemRead(int16_t number, int16_t attrs[6], MenuScreenItem& item);
 
 // Line `line` (from 1) of a message key of the general texts.
+// Every line of a key of the general texts, trailing blanks dropped (one
+// read of the message file for a whole set of labels).
+std::vector<std::string> ScreenMessageLines(const char* key);
 std::string ScreenMessageLine(const char* key, int line);
 // Asks a number with the first line of a key; false when none was given.
 bool ScreenNumberAsk(const char* key, float& out);

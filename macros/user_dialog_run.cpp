@@ -19,10 +19,12 @@
 #include "macros/user_dialog_edit.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/gdi.h"
 #include "store/macro_state.h"
 #include "store/operation_input.h"
 #include "store/panel_def_mode.h"
 #include "store/par_file.h"
+#include "store/screen_services.h"
 
 namespace macros {
 
@@ -253,6 +255,31 @@ constexpr int16_t kFrameColour = 8;
 // The box kinds of ScreenShadowBox: the shadow alone, the box filled too.
 constexpr int16_t kShadowOnly = 2;
 constexpr int16_t kShadowFilled = 1;
+// A white line would vanish on the light backdrop: where the screen beside
+// its corner is not the window's background, it is drawn black.
+constexpr int16_t kWhiteLine = 15;
+constexpr int16_t kBlackLine = 0;
+constexpr int16_t kSampleLeft = 10;
+constexpr int16_t kSampleUp = 7;
+
+// Whether the window's pixel at (x, y) is other than its background colour.
+bool OffBackground(int16_t x, int16_t y) {
+  const platform::ui::Hwnd window = store::ScreenWindow();
+  if (window == 0) return false;
+  const platform::ui::Hdc dc = platform::ui::WindowDcGet(window);
+  if (dc == 0) return false;
+  const platform::ui::ColorRef under = platform::ui::PixelGet(dc, x, y);
+  platform::ui::WindowDcRelease(window, dc);
+  return under != display::PaletteColour(0);
+}
+
+// The colour a line of palette colour `c` from (x1, y1) to (x2, y2) is drawn in.
+int16_t LineColour(int16_t c, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (c != kWhiteLine) return c;
+  const int16_t x = static_cast<int16_t>(std::min(x1, x2) - kSampleLeft);
+  const int16_t y = static_cast<int16_t>(std::min(y1, y2) - kSampleUp);
+  return OffBackground(x, y) ? kBlackLine : c;
+}
 
 }  // namespace
 
@@ -338,7 +365,7 @@ int16_t UserDialogThumbnailDraw(int16_t shade, const std::string& folder, const 
       case kLineCode:
         display::ScreenPenStyleSet(l.colourB == kDottedStyle ? int16_t{0x9999 - 0x10000}
                                                              : int16_t{-1});
-        display::ScreenLineDraw(px, py, x, y, c);
+        display::ScreenLineDraw(px, py, x, y, LineColour(c, px, py, x, y));
         display::ScreenPenStyleSet(-1);
         break;
       case kFillCode: display::ScreenRectFill(px, py, x, y, colour); break;

@@ -71,12 +71,8 @@ void Item(int16_t panel, int16_t row, int16_t column, int16_t width, const std::
 void Build(const DialogFolderSettings& s, int16_t mode, const DialogListing& listing) {
   display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = ScreenMessageLine("msrcdlg1", 1);
-  const std::vector<std::string> labels = {
-      ScreenMessageLine("msrcdlg2", 1), ScreenMessageLine("msrcdlg2", 2),
-      ScreenMessageLine("msrcdlg2", 3), ScreenMessageLine("msrcdlg2", 4),
-      ScreenMessageLine("msrcdlg2", 5), ScreenMessageLine("msrcdlg2", 6),
-      ScreenMessageLine("msrcdlg2", 7), ScreenMessageLine("msrcdlg2", 8),
-      ScreenMessageLine("msrcdlg2", 9)};
+  std::vector<std::string> labels = ScreenMessageLines("msrcdlg2");
+  labels.resize(9);
   const int16_t width = static_cast<int16_t>(kGridColumns * store::CellWidth());
   const int16_t height = static_cast<int16_t>((kGridRows + 4) * store::CellHeight());
   display::PanelPlace(1, 0, 0, width, height, title.c_str(), static_cast<int16_t>(title.size()), 2,
@@ -103,7 +99,9 @@ void Build(const DialogFolderSettings& s, int16_t mode, const DialogListing& lis
   display::PanelLayoutSet(bottom, 10, 1, 1, 15, 7);
   display::PanelTextsDefine(display::kPanelTexts, 1, kFolderWidth, folder);
   const float grid[2] = {static_cast<float>(s.columns), static_cast<float>(s.rows)};
-  display::PanelLayoutSet(bottom, 44, 10, 1, 15, 7);
+  // The two fields side by side, ten columns apart (a positive step would
+  // put the rows field ten rows below, off the panel).
+  display::PanelLayoutSet(bottom, 44, -10, 1, 15, 7);
   display::PanelNumbersDefine(display::kPanelNumbers, 2, 3, grid);
   const int16_t buttonRow = static_cast<int16_t>(kGridRows + 3);
   Item(kButtonsPanel, buttonRow, 1, 8, labels[3], 1);
@@ -172,6 +170,13 @@ int16_t UserDialogPageBack(int16_t first, int16_t step) {
   return static_cast<int16_t>(std::max(1, first - step));
 }
 
+DialogListing UserDialogSearchPageShow(const DialogFolderSettings& s, int16_t mode) {
+  const DialogListing listing = UserDialogList(s.folder, mode, s.first, s.columns * s.rows);
+  Build(s, mode, listing);
+  Thumbnails(s, s.folder, listing);
+  return listing;
+}
+
 int16_t UserDialogSearch(int16_t mode, char* name) {
   if (name != nullptr) name[0] = '\0';
   int16_t origin[2] = {};
@@ -185,9 +190,7 @@ int16_t UserDialogSearch(int16_t mode, char* name) {
     s.columns = std::clamp<int16_t>(s.columns, 1, kColumnsMax);
     s.rows = std::clamp<int16_t>(s.rows, 1, kRowsMax);
     s.first = std::max<int16_t>(s.first, 1);
-    const DialogListing listing = UserDialogList(s.folder, mode, s.first, s.columns * s.rows);
-    Build(s, mode, listing);
-    Thumbnails(s, s.folder, listing);
+    const DialogListing listing = UserDialogSearchPageShow(s, mode);
     int16_t panel = 0, item = 0;
     const store::ValueHandle command = display::PanelsWait(1, &panel, &item);
     if (!store::ValueIsEmpty(command) && display::ValueCommandCode(4, command) != 0) {

@@ -42,4 +42,10 @@ DialogListing UserDialogList(const std::string& folder, int16_t mode, int first,
 int16_t UserDialogPageForward(int16_t first, int16_t step, int total);
 int16_t UserDialogPageBack(int16_t first, int16_t step);
 
+struct DialogFolderSettings;
+// One page of the search shown: the dialogs of the settings' folder listed
+// from its first entry, the panel built and every listed dialog's
+// thumbnail drawn in its cell. The listing shown comes back.
+DialogListing UserDialogSearchPageShow(const DialogFolderSettings& s, int16_t mode);
+
 }  // namespace macros

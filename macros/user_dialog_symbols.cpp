@@ -2,11 +2,16 @@
 #include "macros/user_dialog_symbols.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "display/stroke_font.h"
 #include "macros/menu_screen_items.h"
+#include "macros/var_screen.h"
+#include "display/panels/panels.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/element_ops.h"
@@ -83,6 +88,129 @@ void KeyBox(const char* key) {
                                 Trimmed(lines[1], kBuffer).c_str(), platform::ui::MB_OK);
 }
 
+// ---- the chooser ------------------------------------------------------------
+
+using Layout = SymbolChooserLayout;
+
+enum ChooserPanel : int16_t {
+  kChooserEntries = 1,
+  kChooserPages = 2,
+  kChooserButtons = 3,
+  kChooserSymbol = 4,
+  kChooserValue = 5,
+  kChooserLabels = 60,
+};
+enum ChooserButton : int16_t { kChooserAccept = 1, kChooserCancel = 2, kChooserSwitch = 3 };
+
+std::string KeyLine(const char* key, int line) {
+  char lines[8][kBuffer] = {};
+  messages::MessageLinesGet(messages::kCategoryGeneral, key, &lines[0][0], kBuffer, 8);
+  return line >= 1 && line <= 8 ? Trimmed(lines[line - 1], kBuffer) : std::string();
+}
+
+// What the chooser shows and has been given.
+struct ChooserState {
+  int16_t listed = kVariableNumber;  // the table shown
+  int16_t first = 1;
+  std::string symbol;
+  float value = 1.0f;
+  int16_t flag = 0, number = 0;
+};
+
+int16_t TableLast(const UserDialogSymbols& t, int16_t listed) {
+  return listed == kVariableFlag ? t.flagLast : t.numberLast;
+}
+
+std::string EntryText(const UserDialogSymbols& t, int16_t listed, int16_t index) {
+  const char* slot = listed == kVariableFlag ? t.flags[index] : t.numbers[index];
+  char text[48] = {};
+  const std::string symbol = Trimmed(slot, kSymbolInText);
+  if (listed == kVariableFlag)
+    std::snprintf(text, sizeof text, "%4d %-8s %d", index, symbol.c_str(), t.flagValueMax[index]);
+  else
+    std::snprintf(text, sizeof text, "%4d %-8s", index, symbol.c_str());
+  return text;
+}
+
+void ChooserShow(const UserDialogSymbols& t, const ChooserState& c, int16_t kind) {
+  VarScreenStart(Layout::kRows, Layout::kColumns, KeyLine("mdlgvar1", 1), 2, 2);
+  std::vector<std::string> entries;
+  const int16_t last = TableLast(t, c.listed);
+  for (int16_t n = c.first; n <= last && static_cast<int>(entries.size()) < Layout::kEntries; ++n)
+    entries.push_back(EntryText(t, c.listed, n));
+  if (!entries.empty())
+    VarScreenItems(kChooserEntries, display::kPanelButton, Layout::kEntryRow, Layout::kEntryColumn,
+                   1, Layout::kEntryWidth, entries);
+  const std::vector<std::string> pages = VarLines(messages::kCategorySizeCheck, "ckfname4");
+  VarScreenItems(kChooserPages, display::kPanelButton, Layout::kEntryRow, Layout::kPageColumn, 1,
+                 Layout::kPageWidth, {pages[1], pages[2]});
+  VarScreenItem(kChooserButtons, Layout::kButtonRow, Layout::kAcceptColumn, Layout::kButtonWidth,
+                KeyLine("mdlgvar2", 3));
+  VarScreenItem(kChooserButtons, Layout::kButtonRow, Layout::kCancelColumn, Layout::kButtonWidth,
+                KeyLine("mdlgvar2", 4));
+  VarScreenItem(kChooserButtons, Layout::kButtonRow, Layout::kSwitchColumn, Layout::kSwitchWidth,
+                KeyLine("mdlgvar2", c.listed == kVariableFlag ? 5 : 6));
+  VarScreenPanelEnd(kChooserButtons, display::kPanelButton);
+  VarScreenLabel(kChooserLabels, Layout::kFieldRow, 2, KeyLine("mdlgvar2", 1));
+  if (kind == kVariableFlag)
+    VarScreenLabel(kChooserLabels, Layout::kFieldRow, 17, KeyLine("mdlgvar2", 2));
+  VarScreenLabelsEnd(kChooserLabels);
+  char field[kSymbolInText + 1] = {};
+  std::memset(field, ' ', kSymbolInText);
+  std::memcpy(field, c.symbol.data(), std::min<size_t>(c.symbol.size(), kSymbolInText));
+  display::PanelLayoutSet(Layout::kFieldRow, Layout::kSymbolColumn, 0, 2, 15, 7);
+  display::PanelTextsDefine(kChooserSymbol, 1, kSymbolInText, field);
+  if (kind == kVariableFlag)
+    VarScreenNumbers(kChooserValue, Layout::kFieldRow, Layout::kValueColumn, 0, 6, {c.value});
+}
+
+// A symbol the chooser gave was refused: the chooser opens again.
+constexpr int16_t kChooseAgain = 9;
+
+int16_t SymbolFind(int16_t mode, int16_t kind, char* symbol, int16_t& flag, int16_t& number,
+                   ChooserState& chooser);
+
+// The chooser until OK (0) or Cancel (1); the symbol, flag and number given.
+int16_t ChooserRun(int16_t kind, ChooserState& c) {
+  int16_t result = 1;
+  for (;;) {
+    const UserDialogSymbols t = UserDialogSymbolsBuild();
+    ChooserShow(t, c, kind);
+    int16_t panel = 0, item = 0;
+    if (!VarScreenWait(&panel, &item)) continue;
+    c.symbol = VarScreenTextRead(kChooserSymbol, kSymbolInText, c.symbol);
+    if (kind == kVariableFlag) c.value = VarScreenNumbersRead(kChooserValue, {c.value})[0];
+    const int16_t last = TableLast(t, c.listed);
+    if (panel == kChooserEntries && item >= 1) {
+      const int16_t index = static_cast<int16_t>(c.first + item - 1);
+      if (index > last) continue;
+      if (c.listed == kVariableFlag) {
+        c.symbol = Trimmed(t.flags[index], kSymbolInText);
+        c.flag = index;
+        c.value = static_cast<float>(t.flagValueMax[index] + 1);
+      } else {
+        c.symbol = Trimmed(t.numbers[index], kSymbolInText);
+        c.number = index;
+      }
+    } else if ((panel == kChooserPages && item == 1) || panel == kVarWheelBack) {
+      c.first = static_cast<int16_t>(std::max(1, c.first - Layout::kEntries));
+    } else if ((panel == kChooserPages && item == 2) || panel == kVarWheelOn) {
+      if (c.first + Layout::kEntries <= last)
+        c.first = static_cast<int16_t>(c.first + Layout::kEntries);
+    } else if (panel == kChooserButtons && item == kChooserSwitch) {
+      c.listed = c.listed == kVariableFlag ? kVariableNumber : kVariableFlag;
+      c.first = 1;
+    } else if (panel == kChooserButtons && item == kChooserAccept) {
+      result = 0;
+      break;
+    } else if ((panel == kChooserButtons && item == kChooserCancel) || VarScreenLeft(panel, item)) {
+      break;
+    }
+  }
+  VarScreenEnd();
+  return result;
+}
+
 }  // namespace
 
 int16_t SjisByteFind(const char* text, int32_t length, char character) {
@@ -146,10 +274,28 @@ UserDialogSymbols UserDialogSymbolsBuild() {
 
 int16_t UserDialogVariableChoose(int16_t mode, int16_t kind, char* symbol, int16_t& flag,
                                  int16_t& number) {
+  ChooserState chooser;
+  chooser.listed = kind;
+  // A symbol refused in the chooser opens it again.
+  for (;;) {
+    const int16_t found = SymbolFind(mode, kind, symbol, flag, number, chooser);
+    if (mode != kChooseBrowse || found != kChooseAgain) return found;
+  }
+}
+
+namespace {
+
+int16_t SymbolFind(int16_t mode, int16_t kind, char* symbol, int16_t& flag, int16_t& number,
+                   ChooserState& chooser) {
   if (mode == kChooseBrowse) {
-    // The browsing chooser panel is not built yet.
-    store::NotAvailableTell();
-    return 1;
+    if (ChooserRun(kind, chooser) != 0) return 1;
+    const std::string chosen = WholeCharacters(chooser.symbol, kSymbolBytes);
+    std::memcpy(symbol, chosen.data(), chosen.size());
+    symbol[chosen.size()] = '\0';
+    flag = chooser.flag;
+    number = kind == kVariableFlag
+                 ? static_cast<int16_t>(std::clamp(chooser.value, -32767.0f, 32767.0f))
+                 : chooser.number;
   }
   UserDialogSymbolText(kSymbolNormalise, nullptr, nullptr, symbol);
   const std::string wanted = Trimmed(symbol, kSymbolBytes);
@@ -172,12 +318,12 @@ int16_t UserDialogVariableChoose(int16_t mode, int16_t kind, char* symbol, int16
         return 1;
       }
       KeyBox("mdlgvar3");
-      return 1;
+      return mode == kChooseBrowse ? kChooseAgain : int16_t{1};
     }
-    if (button && kind == kVariableNumber && mode == kChooseAssign) {
+    if (button && kind == kVariableNumber && mode != kChooseLookUp) {
       // One name would stand for a number and a flag in the macro.
       KeyBox("mdlgvar3");
-      return 1;
+      return mode == kChooseBrowse ? kChooseAgain : int16_t{1};
     }
     if (button && kind == kVariableFlag && magnitude == valueMagnitude) {
       if (mode == kChooseLookUp) {
@@ -186,8 +332,9 @@ int16_t UserDialogVariableChoose(int16_t mode, int16_t kind, char* symbol, int16
         return 2;
       }
       KeyBox("mdlgvar4");
-      return 1;
+      return mode == kChooseBrowse ? kChooseAgain : int16_t{1};
     }
+    if (button && kind == kVariableFlag && mode == kChooseBrowse) flag = m.group;
   }
   if (mode != kChooseAssign) return 0;
   const UserDialogSymbols t = UserDialogSymbolsBuild();
@@ -221,5 +368,7 @@ int16_t UserDialogVariableChoose(int16_t mode, int16_t kind, char* symbol, int16
   KeyBox("mdlgvar5");
   return 2;
 }
+
+}  // namespace
 
 }  // namespace macros

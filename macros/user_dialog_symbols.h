@@ -62,6 +62,20 @@ enum VariableChooseMode : int16_t {
 };
 enum VariableKind : int16_t { kVariableNumber = 1, kVariableFlag = 2 };
 
+// The chooser of mode 1, an in-window dialog of these cells: five entries a
+// page (the index, the symbol and, for buttons, their highest value) with
+// the page buttons beside them, the symbol field (and for buttons its
+// value), and OK, Cancel and the switch between number and button symbols.
+struct SymbolChooserLayout {
+  static constexpr int16_t kRows = 11, kColumns = 32;
+  static constexpr int16_t kEntryRow = 2, kEntryColumn = 2, kEntryWidth = 22;
+  static constexpr int16_t kPageColumn = 26, kPageWidth = 4;  // back on entry row 1, on row 2
+  static constexpr int16_t kFieldRow = 8, kSymbolColumn = 9, kValueColumn = 23;
+  static constexpr int16_t kButtonRow = 10, kAcceptColumn = 2, kCancelColumn = 11;
+  static constexpr int16_t kSwitchColumn = 20, kButtonWidth = 8, kSwitchWidth = 10;
+  static constexpr int kEntries = 5;
+};
+
 // Finds or gives the variable of a symbol (normalised in place; 11 bytes).
 // Kind 1: number gets the number-field index. Kind 2: number is the
 // button's value, flag gets the flag group. 0 done; 1 a symbol looked up

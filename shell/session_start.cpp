@@ -88,6 +88,7 @@
 #include "macros/macro_cmd_set.h"
 #include "macros/macro_pane.h"
 #include "macros/macro_text.h"
+#include "macros/macro_user_dialog.h"
 #include "macros/pattern_variables.h"
 #include "macros/var_commands.h"
 #include "macros/var_panel.h"
@@ -346,6 +347,9 @@ void SurroundRedraw() {
   // The macro's labels, buttons, scroll bar and text, unless an operation
   // holds the pane's refresh back to draw it once itself.
   if (macros::MacroState().internalRun == 0) macros::MacroViewsRedrawn();
+  // A user dialog opened beside the view is drawn again with it.
+  if (macros::MacroUserDialogOpen())
+    macros::MacroUserDialogControl(macros::kUserDialogDraw, nullptr, 0);
   // The recorded points keep their screen positions in the view just drawn.
   macros::MacroPointsRefresh();
   // The start picture stays until the user starts working.

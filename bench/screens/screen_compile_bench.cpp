@@ -3,9 +3,14 @@
 // element converted to pixels and drawn as it is written; against one full
 // redraw of the same drawing in the same view, in the same run. The goal is
 // a compile within three redraws; docs/performance.md keeps the medians.
+// Also the first page of the user-dialog search (6 x 3 thumbnails with their
+// names and the panel) in a folder of 200 dialogs, against drawing the same
+// 18 thumbnails alone: the goal is within 1.5 times.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bench/bench_support.h"
@@ -13,13 +18,20 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/screen_palette.h"
+#include "display/skin.h"
 #include "display/view.h"
+#include "display/panels/panels.h"
+#include "display/panels/panels_reset_modes.h"
 #include "macros/menu_screen_compile.h"
+#include "macros/user_dialog_files.h"
+#include "macros/user_dialog_run.h"
+#include "macros/user_dialog_search.h"
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "store/environment_settings.h"
+#include "store/panel_def_mode.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
@@ -76,6 +88,81 @@ void BM_FullRedrawOfTheSameDrawing(benchmark::State& state) {
   Teardown(window);
 }
 BENCHMARK(BM_FullRedrawOfTheSameDrawing)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+constexpr int kDialogs = 200;
+constexpr int kDialogElements = 60;
+
+// A folder of 200 copies of one compiled dialog drawing (60 elements),
+// every tenth with a macro of its name.
+std::string DialogFolderMake() {
+  const std::string folder = (std::filesystem::current_path() / "dialogs").string();
+  std::filesystem::create_directories(folder);
+  const ui::Hwnd window = Setup();
+  store::WorkFilesReset();
+  store::DrawingStateInit(1);
+  benchpattern::PatternBuild(0.3f, kDialogElements);
+  store::PanelDefModeSet(store::kPanelDefUserDialog);
+  macros::ScreenDefCompile(folder.c_str(), "d000");
+  store::PanelDefModeSet(store::kPanelDefNormal);
+  Teardown(window);
+  for (int k = 1; k < kDialogs; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "d%03d", k);
+    std::filesystem::copy_file(folder + "/d000.dlg", folder + "/" + name + ".dlg",
+                               std::filesystem::copy_options::overwrite_existing);
+    if (k % 10 == 0) std::ofstream(folder + "/" + name + ".mac") << "\n";
+  }
+  return folder;
+}
+
+// The skin pictures the panel is painted with, from the program folder.
+void SkinReady() {
+  const std::filesystem::path bin =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
+  std::error_code ignored;
+  std::filesystem::create_directory_symlink(bin / "g_bmp", "g_bmp", ignored);
+  display::SkinLoad();
+}
+
+void BM_DialogSearchFirstPage(benchmark::State& state) {
+  const std::string folder = DialogFolderMake();
+  const ui::Hwnd window = Setup();
+  SkinReady();
+  display::PanelsReset(display::kPanelsCreate);
+  macros::DialogFolderSettings s;
+  s.folder = folder;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(macros::UserDialogSearchPageShow(s, macros::kSearchAll).total);
+  display::PanelsReset(display::kPanelsNewDialog);
+  display::SkinFree();
+  Teardown(window);
+}
+BENCHMARK(BM_DialogSearchFirstPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The 18 thumbnails of that page alone, in cells of the grid's size.
+void BM_EighteenThumbnailsAlone(benchmark::State& state) {
+  const std::string folder = DialogFolderMake();
+  const ui::Hwnd window = Setup();
+  char title[81] = {};
+  int16_t length = 0;
+  for (auto _ : state)
+    for (int k = 0; k < 18; ++k) {
+      char name[16];
+      std::snprintf(name, sizeof name, "d%03d", k);
+      const auto left = static_cast<int16_t>(100 + (k % 6) * 144);
+      const auto top = static_cast<int16_t>(200 + (k / 6) * 182);
+      macros::UserDialogThumbnailDraw(0, folder, name, left, top, static_cast<int16_t>(left + 132),
+                                      static_cast<int16_t>(top + 130), title, &length);
+    }
+  Teardown(window);
+}
+BENCHMARK(BM_EighteenThumbnailsAlone)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -26,6 +26,12 @@
 #include "macros/user_dialog_files.h"
 #include "macros/user_dialog_run.h"
 #include "macros/user_dialog_search.h"
+#include "macros/user_dialog_symbols.h"
+#include "macros/var_screen.h"
+#include "display/panels/panel_origin_modes.h"
+#include "display/panels/panels.h"
+#include "display/tests/panel_test_support.h"
+#include "store/screen_services.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -226,6 +232,66 @@ TEST_F(UserDialogEditTest, ModifierRefusesTextBuffer51AndRebindsSymbols) {
   EXPECT_EQ(Get(field).item.value, 1);
   EXPECT_EQ(TextOf(Get(field).item), "@W");
   EXPECT_EQ(boxes_.back(), "This symbol already names another item.");
+}
+
+// A click on the cell (row, column) of the symbol chooser, placed as the
+// chooser places itself.
+std::string ChooserClick(int16_t row, int16_t column) {
+  using L = macros::SymbolChooserLayout;
+  macros::VarScreenStart(L::kRows, L::kColumns, "", 2, 2);
+  store::PixelRect r{};
+  store::CellToPixels(0, row, column, 1, &r);
+  int16_t at[4] = {r.left, r.top, r.right, r.bottom};
+  display::PanelOrigin(display::kOriginShiftRect, at);
+  macros::VarScreenEnd();
+  return "click L " + std::to_string((at[0] + at[2]) / 2) + " " +
+         std::to_string((at[1] + at[3]) / 2) + "\n";
+}
+
+TEST_F(UserDialogEditTest, ChooserGivesAButtonSymbolWithTheNextValueAndRefusesATakenNumber) {
+  using L = macros::SymbolChooserLayout;
+  // A window whose clicks reach the panels.
+  static const bool registered =
+      platform::ui::WindowClassRegister("ChooserTest", paneltest::PanelTestProc) != 0;
+  (void)registered;
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  window_ =
+      platform::ui::WindowCreate("ChooserTest", "chooser", {0, 0, m.clientWidth, m.clientHeight});
+  ASSERT_NE(window_, 0u);
+  platform::ui::WindowShow(window_, platform::ui::SW_SHOW);
+  store::ScreenWindowSet(window_);
+  ItemStore(macros::kGroupNumberField, 1, "@W", 10, 10);
+  ItemStore(1, 1, "S@C", 30, 10);
+  ItemStore(1, 2, "M@C", 30, 20);
+  // The button form's chooser: flag 1 "@C" chosen (its highest value is 2,
+  // so the value offered is 3) and taken with OK; the form then accepted
+  // as a choice button.
+  const std::string entry1 = ChooserClick(L::kEntryRow, L::kEntryColumn + 2);
+  const std::string ok = ChooserClick(L::kButtonRow, L::kAcceptColumn + 1);
+  const std::string cancel = ChooserClick(L::kButtonRow, L::kCancelColumn + 1);
+  ASSERT_EQ(platform::ui::ScriptAppend(entry1 + ok), 0);
+  Push({"sys$ma03", 3, {{1, 2}}, {}, {{0, "Large"}, {1, ""}}});
+  Push({"sys$ma03", 1});
+  Push({"sys$ma03", macros::kDialogFormEnd});
+  points_ = {{30, 30}};
+  EXPECT_EQ(macros::UserDialogItemGenerate(macros::kDialogButton), 0);
+  std::vector<Read> items = Items();
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[3].item.group, 1);
+  EXPECT_EQ(items[3].item.value, 3);
+  EXPECT_EQ(TextOf(items[3].item), "Large@C");
+  EXPECT_TRUE(boxes_.empty());
+
+  // The number form's chooser: "@W" already names field 1, so OK is
+  // refused with the box and the chooser comes back; Cancel leaves the
+  // form's symbol as it was.
+  ASSERT_EQ(platform::ui::ScriptAppend(entry1 + ok + cancel), 0);
+  Push({"sys$ma01", 3, {}, {}, {{0, ""}}});
+  Push({"sys$ma01", macros::kDialogFormEnd});
+  EXPECT_EQ(macros::UserDialogItemGenerate(macros::kDialogNumberField), 0);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0], "This symbol already names another item.");
+  EXPECT_EQ(Items().size(), 4u);
 }
 
 TEST_F(UserDialogEditTest, SavedWithoutEndingButtonWritesBothFilesAndSaysSo) {

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "display/panels/panel_def_codec.h"
 #include "macros/menu_screen_items.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
@@ -89,13 +92,7 @@ TEST_F(MenuScreenEndToEnd, ItemsPanelsAndARegisteredScreen) {
 
 // The item forms need the 1280 x 1024 screen of a wide run.
 TEST_F(MenuScreenEndToEnd, ItemsMadeChangedAndArrangedThroughTheirForms) {
-  const std::string script = folders_.home + "/screen_forms.txt";
-  fs::copy_file(kScripts / "screen_forms.txt", script, fs::copy_options::overwrite_existing);
-  programrun::RunFolders f{folders_.home, folders_.runtime, programrun::DataHomeOf(folders_.home),
-                           programrun::ConfigHomeOf(folders_.home), folders_.home};
-  f.environment = {{"QUELMAR_SCREEN_SIZE", "1280x1024"}};
-  const programrun::RunOutput out =
-      programrun::ProgramWait(programrun::ProgramStartIn(f, script, {}), 60);
+  const programrun::RunOutput out = ScriptRunOnScreen(kScripts / "screen_forms.txt", "1280x1024");
   ASSERT_EQ(out.exitCode, 0) << out.errors << "\n" << out.log;
   std::vector<Left> left;
   ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
@@ -148,6 +145,62 @@ TEST_F(MenuScreenEndToEnd, ItemsMadeChangedAndArrangedThroughTheirForms) {
   EXPECT_EQ(panel->attrs[store::kAttrPenKind], 12);
   EXPECT_EQ(panel->attrs[store::kAttrColour], 9);
   EXPECT_EQ(panel->attrs[store::kAttrGroup], 9 | (8 << 8));
+}
+
+TEST_F(MenuScreenEndToEnd, ScreensRunAsAChainAndTried) {
+  ScriptRunVisit(kScripts / "screen_run.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  // Class AB screens 0 and 7, and the screen tried as "scr1".
+  for (const char* name : {"AB$31072.ptn", "AB$31065.ptn", "scr1.ptn"})
+    EXPECT_FALSE(HomeFileFind(name).empty()) << name;
+  // The run of class AB: screen 0, then its branch "Go" clicked leads to
+  // screen 7, which alone shows "Seven".
+  const platform::ui::Rect screen{20, 325, 430, 632};
+  const picturetest::Pixels first =
+      picturetest::Crop(picturetest::Load(HomeFileFind("chain0.png").string()), screen);
+  const picturetest::Pixels seventh =
+      picturetest::Crop(picturetest::Load(HomeFileFind("chain7.png").string()), screen);
+  ASSERT_GT(first.width, 0);
+  EXPECT_NE(first.at, seventh.at);
+  picturetest::ExpectLikeReference(first, "menu_screen_run_0.png", 40);
+  picturetest::ExpectLikeReference(seventh, "menu_screen_run_7.png", 40);
+  // Tried once: the drawing as it stands, screen 7's.
+  const picturetest::Pixels once =
+      picturetest::Crop(picturetest::Load(HomeFileFind("once.png").string()), screen);
+  picturetest::ExpectLikeReference(once, "menu_screen_run_7.png", 40);
+  // Tried repeatedly: left with Escape, the answer and the flags asked
+  // about before the next showing.
+  std::ifstream log(folders_.home + "/run.log");
+  const std::string said((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(said.find(" iexit =  0     iflg=   0   0"), std::string::npos) << said;
+}
+
+TEST_F(MenuScreenEndToEnd, FloppySelectionReadsTheScreensPatternFromDriveB) {
+  ScriptRunVisit(kScripts / "screen_floppy_make.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  const fs::path made = HomeFileFind("flop.pan");
+  ASSERT_FALSE(made.empty());
+  // Drive b: is a folder of the home holding it as the pattern of screen 7.
+  const std::string floppy = folders_.home + "/floppy";
+  fs::create_directories(floppy);
+  fs::copy_file(made, floppy + "/AB$31065.pan");
+  const std::string settings = programrun::SettingsFolderOf(folders_.home);
+  fs::create_directories(settings);
+  std::ofstream(settings + "/drives.ini") << "[drives]\nb=" << floppy << "\n";
+  std::vector<std::string> texts;
+  ScriptRunVisit(kScripts / "screen_floppy.txt",
+                 [&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+                   if (kind != store::kKindMenuItem) return;
+                   const macros::MenuScreenItem m =
+                       macros::MenuScreenItemDecode(reinterpret_cast<const uint8_t*>(sc.aux));
+                   texts.emplace_back(m.text, static_cast<size_t>(m.textLength));
+                 });
+  // The floppy's drawing replaced the screen's, after both questions.
+  EXPECT_EQ(texts, std::vector<std::string>{"Floppy"});
+  std::ifstream log(folders_.home + "/run.log.prompts");
+  const std::string asked((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(asked.find("Ready? yes(y) no(n)"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("Is this right? yes(y) no(n)"), std::string::npos) << asked;
 }
 
 }  // namespace

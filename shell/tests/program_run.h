@@ -382,6 +382,17 @@ class ProgramRunTest : public ::testing::Test {
     return out;
   }
 
+  // Runs a script file (copied into the home folder first) on a screen of
+  // `size` ("1280x1024"), for dialogs wider than the default window.
+  RunOutput ScriptRunOnScreen(const std::filesystem::path& script, const std::string& size) {
+    const std::string path = folders_.home + "/" + script.filename().string();
+    std::filesystem::copy_file(script, path, std::filesystem::copy_options::overwrite_existing);
+    RunFolders f{folders_.home, folders_.runtime, DataHomeOf(folders_.home),
+                 ConfigHomeOf(folders_.home), folders_.home};
+    f.environment = {{"QUELMAR_SCREEN_SIZE", size}};
+    return ProgramWait(ProgramStartIn(f, path, {}), 60);
+  }
+
   // Runs a script file as ScriptRunVisit does and reads every live element
   // the run left into a list.
   LeftElements ScriptRunElements(const std::filesystem::path& script) {
