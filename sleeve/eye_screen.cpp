@@ -26,6 +26,7 @@
 #include "sleeve/ease_adjust.h"
 #include "sleeve/ease_marks.h"
 #include "sleeve/settings_place.h"
+#include "sleeve/sleeve_build.h"
 #include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_panels.h"
@@ -144,8 +145,9 @@ void Build() {
   it.eyeScreenOpened = 1;
   display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = T(SleeveText::kEyeTitle);
-  // The sleeve's display switches take one more row once it is built.
-  const int16_t rows = s.sleeveBuilt == 1 ? kRows + 1 : kRows;
+  // The functions list takes the row after the last full one; the sleeve's
+  // display switches one more row once it is built.
+  const int16_t rows = s.sleeveBuilt == 1 ? kRows + 2 : kRows + 1;
   display::PanelPlace(1, 0, 0, kPanelCells * kCellPixels, static_cast<int16_t>(rows * kRowPixels),
                       title.c_str(), static_cast<int16_t>(title.size()), 3, 1);
   // The ease zones and their figures, the front block first.
@@ -204,8 +206,9 @@ void Build() {
   if (s.sleeveBuilt == 1) {
     if (s.eyeShowUnderarm == 0) s.eyeShowUnderarm = kYes;
     if (s.eyeShowReversed == 0) s.eyeShowReversed = kNo;
-    YesNo(kShowUnderarm, 26, 12, SleeveText::kShowUnderarm, s.eyeShowUnderarm);
-    YesNo(kShowOverlap, 27, 12, SleeveText::kShowOverlap, s.eyeShowOverlap);
+    // Both on the panel's added last row.
+    YesNo(kShowUnderarm, kRows + 1, 0, SleeveText::kShowUnderarm, s.eyeShowUnderarm);
+    YesNo(kShowOverlap, kRows + 1, 17, SleeveText::kShowOverlap, s.eyeShowOverlap);
   }
   // The positions: a button to drag each, with its value.
   PanelCellAdd(kPosButtons, 15, 0, 9, T(SleeveText::kPosCapTop));
@@ -611,6 +614,15 @@ void EyeScreenDraw(int16_t mode, int16_t colour) {
     case kEyeDrawCap:
       Cap(items, Colour(colour, kCapColour));
       CurveSketchDraw(items);
+      if (s.eyeShowUnderarm == kYes && s.toolStage == kStageEye && s.sleeveBuilt == 1) {
+        // The sleeve's frame under the eye, made again from the eye as it
+        // now stands.
+        int16_t saved[6];
+        store::DrawAttrsSave(saved);
+        display::DrawColourSet(Colour(colour, kFrameColour));
+        BodyFrameBuild(1, 1, 1);
+        store::DrawAttrsRestore(saved);
+      }
       if (!g_dragging) CapZoneHighlight(kHighlightCap, s.easeZoneSelected, colour);
       return;
     case kEyeDrawSideLines:

@@ -13,10 +13,12 @@
 #include "sleeve/info_output.h"
 #include "sleeve/save_list.h"
 #include "sleeve/settings_place.h"
+#include "sleeve/sleeve_build.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_item_params.h"
 #include "sleeve/sleeve_measure.h"
 #include "sleeve/sleeve_settings.h"
+#include "sleeve/sleeve_stage.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
 #include "sleeve/stored_settings.h"
@@ -78,10 +80,20 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
     ArmholeWorkValues().placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
     SlotSave();
   }
+  if (s.sleeveBuilt == 0) {
+    // The sleeve stage's outlines and the frame made once, so that the
+    // frame shows under the eye from the start.
+    SleeveStageEnter(kEnterFresh);
+    SlotSave();
+    BodyFrameBuild(0, 1, 0);
+    s.sleeveBuilt = 1;
+  }
   EyeLayoutSet(kLayoutEye);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   EyeScreenDraw(kEyeDrawAll, 1);
-  StepRecord();
+  // Entered by an undo or redo step the state already is that step:
+  // recording it again would drop the steps after it.
+  if (!SleeveUndoStepShown()) StepRecord();
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     EyeScreenDraw(kEyeDrawAll, 1);
@@ -100,6 +112,8 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         EyeScreenDraw(kEyeDrawAll, 0);
         ItemParamsFile(kItemEyeReset);
         ArmholePlace(kPlaceStored, front, back, origin);
+        // The sleeve's seams are made from the frame again.
+        SideCurveReplace(kResetCurves);
         SlotRestore();
         SleeveEyeCompute(kEyeBuild);
         break;

@@ -16,8 +16,10 @@
 #include "sleeve/ease_adjust.h"
 #include "sleeve/eye_screen.h"
 #include "sleeve/sleeve_eye.h"
+#include "sleeve/sleeve_stage.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_tags.h"
+#include "store/drawing_attributes.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 
@@ -243,9 +245,19 @@ Points LineBetween(PointF a, PointF b, const Points& first, const Points& second
   return {p, q};
 }
 
-// A piece's seam as elements: the curve, and the vent line apart.
+// A piece's seam as elements: the curve, and the vent line apart; a line
+// seam as its two lines, or with the vent as the one curve to the cuff.
 void SeamItems(const TwoPieceSide& side, int piece, std::vector<CurveSketchItem>& items) {
   const Points& through = side.seamThrough[piece];
+  if (side.lineSeam) {
+    if (side.vent) {
+      items.push_back(Item(CurveSketchItem::kCurve, through));
+    } else if (through.size() == 3) {
+      items.push_back(LineItem(through[0], through[1]));
+      items.push_back(LineItem(through[1], through[2]));
+    }
+    return;
+  }
   items.push_back(Item(CurveSketchItem::kCurve, through));
   if (side.vent && !through.empty())
     items.push_back(LineItem(through.back(), side.seam[piece].back()));
@@ -415,7 +427,7 @@ int16_t TwoPieceOutput() {
   const SleeveConstruction& c = Work();
   const TwoPieceSide& f = c.twoPiece[0];
   const TwoPieceSide& b = c.twoPiece[1];
-  if (!c.built || !f.built || !b.built || f.lineSeam || b.lineSeam) return 1;
+  if (!c.built || !f.built || !b.built) return 1;
   const Points upperSeams[2] = {f.seam[1], b.seam[1]};
   const Points underSeams[2] = {f.seam[0], b.seam[0]};
   std::vector<CurveSketchItem> upper;
@@ -458,7 +470,15 @@ int16_t TwoPieceOutput() {
   ListWrite(2, under);
 
   std::vector<CurveSketchItem> editable;
-  for (const Seam& seam : c.seam) editable.push_back(Item(CurveSketchItem::kCurve, seam.points));
+  for (const Seam& seam : c.seam) {
+    if (seam.curve) {
+      editable.push_back(Item(CurveSketchItem::kCurve, seam.points));
+      continue;
+    }
+    // A line seam: its straight lines.
+    for (size_t k = 0; k + 1 < seam.points.size(); ++k)
+      editable.push_back(LineItem(seam.points[k], seam.points[k + 1]));
+  }
   ListWrite(3, editable);
   CapEaseLabels(kNotchesStore);
   return TwoPieceNotches(kNotchesStore);
@@ -587,9 +607,13 @@ int16_t TwoPieceSideBuild(int side) {
                             e.y + seam.back().y - seam.front().y};
       if (SideOf(e, chordAtE, elbow) != toward) elbow = Along(e, towards, -half);
       out.seam[piece] = {out.top[piece], elbow, end};
+      // Written as the two lines, or with the vent as one curve to the cuff.
+      out.seamThrough[piece] = out.seam[piece];
       if (out.vent) {
         out.seam[piece].push_back(cuff);
-        out.seam[piece] = CurveDense(PolyEqualDivide(out.seam[piece], kVentSeamPoints));
+        out.seamThrough[piece] = PolyEqualDivide(out.seam[piece], kVentSeamPoints);
+        out.seamThrough[piece].back() = cuff;
+        out.seam[piece] = CurveDense(out.seamThrough[piece]);
         out.seam[piece].back() = cuff;
       }
     } else {
@@ -619,6 +643,10 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
   (void)hold;  // the construction values are kept in the construction record
   SleeveToolState& s = SleeveState();
   SleeveConstruction& c = Work();
+  // The eye's cap top and sleeve bottom: the sleeve stage has just turned
+  // the bottom by the rotation, the eye stage works on them as they are.
+  c.capTop = P(s.capTopPoint);
+  c.bottom = P(s.sleeveBottomPoint);
   const PointF top = c.capTop, b = c.bottom;
   const PointF frontSide = P(s.capSidePoint[0]), backSide = P(s.capSidePoint[1]);
   const bool o1 = s.bodyOrientation == 1;
@@ -703,10 +731,13 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
     Put(s.capMirrorLine[1] + 2, PolyPointAt(run, kMirrorStep));
   }
   if (draw != 0) {
+    // In the caller's colour.
+    const int16_t colour = store::DrawAttrsCurrent().colour;
     std::vector<CurveSketchItem> items;
     auto line = [&](PointF a, PointF z) {
       CurveSketchItem it;
       it.kind = CurveSketchItem::kLine;
+      it.colour = colour;
       it.points = {a, z};
       items.push_back(it);
     };
@@ -717,6 +748,7 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
     line(c.underarmElbow, c.underarmHem);
     for (const Seam& seam : c.seam) {
       CurveSketchItem it;
+      it.colour = colour;
       it.points = seam.Dense();
       items.push_back(it);
     }
@@ -728,6 +760,14 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
 int16_t SleeveBuild(int16_t mode) {
   SleeveToolState& s = SleeveState();
   SleeveConstruction& c = Work();
+  if (mode == kBuildDraw || mode == kBuildDrawTwo) {
+    // The seams of a laid-over setting first; mode 0 also puts out the
+    // last build's editable seams.
+    int16_t index = 0;
+    PointF none{};
+    const int16_t seams = mode == kBuildDraw ? kSeamDrawOverlay : kSeamOverlayOnly;
+    for (const int side : {kSeamFront, kSeamBack}) SleeveSeamCurveEdit(side, seams, index, none);
+  }
   c.built = false;
   const int16_t first = mode == kBuildDraw ? kColourFirst : kColourSecondA;
   const int16_t second = mode == kBuildDraw ? kColourFirst : kColourSecondB;
@@ -789,7 +829,7 @@ int16_t SleeveBuild(int16_t mode) {
   }
   s.sleeveBuilt = 1;
   c.built = true;
-  // Only the two-piece sleeve with design-line seams is written yet.
+  // Only the two-piece sleeve is written yet.
   if (mode == kBuildOutput) return s.item.sleeveKind == 1 ? TwoPieceOutput() : 1;
   if (mode == kBuildNoDraw) return 0;
   std::vector<CurveSketchItem> items;

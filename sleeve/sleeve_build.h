@@ -81,10 +81,9 @@ struct SleeveConstruction {
 const SleeveConstruction& SleeveConstructionGet();
 
 // 0, or 1 when the frame cannot be built (nothing more is drawn then).
-// Output (mode 3) writes the two-piece sleeve with design-line seams on
-// both sides (the
-// upper sleeve, the under sleeve and the editable seams as tagged element
-// groups, without marks and labels yet); any other sleeve answers 1 and
+// Output (mode 3) writes the two-piece sleeve (the upper sleeve, the under
+// sleeve, the editable seams, the cap's marks and eases and the seam
+// notches as tagged element groups); the one-piece sleeve answers 1 and
 // nothing is written.
 int16_t SleeveBuild(int16_t mode);
 // 0, or 1 when an under-arm seam cannot be made.

@@ -15,6 +15,7 @@
 #include "platform/ui/dialogs.h"
 #include "sleeve/cap_curve_edit.h"
 #include "sleeve/eye_screen.h"
+#include "sleeve/settings_place.h"
 #include "sleeve/sleeve_build.h"
 #include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_eye.h"
@@ -38,7 +39,7 @@ constexpr int16_t kOff = 2;
 constexpr int16_t kPickMany = -20;
 constexpr int kReplacedPoints = 9;
 constexpr int16_t kEndMark = 14, kInnerMark = 17;
-constexpr int16_t kSeamColour = 7, kOverlayColour = 1;
+constexpr int16_t kSeamPointsColour = 7, kOverlayColour = 1;
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
 const char* T(SleeveText t) { return SleeveTextGet(t); }
@@ -174,31 +175,39 @@ int16_t SleeveSeamCurveEdit(int side, int16_t mode, int16_t& index, PointF& poin
   switch (mode) {
     case kSeamDrawOverlay:
     case kSeamOverlayOnly:
-      // No stored setting is laid over yet: there is no overlay seam.
-      return 0;
     case kSeamDrawPoints: {
-      if (!c.built) return 0;
+      // The seam of the stored setting laid over, when the overlay shows.
+      if (mode != kSeamDrawPoints && s.overlayShow == 1) {
+        const OverlayOutlines& o = Overlay();
+        const Points laid =
+            SlotPoints(o.sleeve[i], std::clamp<int>(o.sleeveCount[i], 0, kCurvePointsMax));
+        if (laid.size() >= 2)
+          CurveSketchDraw({Sketch(CurveSketchItem::kCurve, laid,
+                                  mode == kSeamDrawOverlay ? int16_t{0} : kOverlayColour)});
+      }
+      if (mode == kSeamOverlayOnly || !c.built) return 0;
+      // Mode 0 draws the editable seam in colour 0.
+      const int16_t colour = mode == kSeamDrawOverlay ? int16_t{0} : kSeamPointsColour;
       const int16_t kind = i == 0 ? s.item.frontSeamKind : s.item.backSeamKind;
       std::vector<CurveSketchItem> items;
       const Seam& seam = c.seam[i];
       if (kind == 1 && seam.curve) {
         SlotStore(seam.points, s.seamCurvePoints[i], s.seamCurveCounts[i]);
-        items.push_back(Sketch(CurveSketchItem::kCurve, seam.Dense(), kSeamColour));
+        items.push_back(Sketch(CurveSketchItem::kCurve, seam.Dense(), colour));
         for (size_t k = 0; k < seam.points.size(); ++k) {
           const bool end = k == 0 || k + 1 == seam.points.size();
-          items.push_back(Sketch(CurveSketchItem::kMark, {seam.points[k]}, kSeamColour,
+          items.push_back(Sketch(CurveSketchItem::kMark, {seam.points[k]}, colour,
                                  end ? kEndMark : kInnerMark));
         }
       } else if (!seam.Empty()) {
-        items.push_back(Sketch(CurveSketchItem::kCurve, seam.Dense(), kSeamColour));
+        items.push_back(Sketch(CurveSketchItem::kCurve, seam.Dense(), colour));
         if (seam.points.size() >= 2)
-          items.push_back(Sketch(CurveSketchItem::kMark, {seam.points[1]}, kSeamColour, kEndMark));
+          items.push_back(Sketch(CurveSketchItem::kMark, {seam.points[1]}, colour, kEndMark));
       }
       for (const Points& piece : c.twoPiece[i].seam)
-        if (piece.size() >= 2) items.push_back(Sketch(CurveSketchItem::kCurve, piece, kSeamColour));
-      items.push_back(Sketch(CurveSketchItem::kLine, {c.elbow[0], c.elbow[1]}, kSeamColour));
-      items.push_back(
-          Sketch(CurveSketchItem::kLine, {c.widthPoint[0], c.widthPoint[1]}, kSeamColour));
+        if (piece.size() >= 2) items.push_back(Sketch(CurveSketchItem::kCurve, piece, colour));
+      items.push_back(Sketch(CurveSketchItem::kLine, {c.elbow[0], c.elbow[1]}, colour));
+      items.push_back(Sketch(CurveSketchItem::kLine, {c.widthPoint[0], c.widthPoint[1]}, colour));
       CurveSketchDraw(items);
       return 0;
     }
@@ -330,6 +339,9 @@ int16_t SeamPointMove(int16_t mode, int side) {
         break;
       }
       PointF start = q;
+      // The seam put out and the laid-over one drawn again.
+      SleeveSeamCurveEdit(side, kSeamDrawOverlay, index, none);
+      SleeveSeamCurveEdit(side, kSeamOverlayOnly, index, none);
       if (SleeveSeamCurveEdit(side, kSeamFind, index, start) == 0) continue;
       if (services.cursorWarp) services.cursorWarp(start);
       store::PromptTextShow(T(SleeveText::kDragPointPrompt));

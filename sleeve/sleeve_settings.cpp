@@ -34,6 +34,7 @@ struct SettingsFiles {
   int16_t undoFile = store::kNoFile;
   int16_t undoTop = 0;
   int16_t undoCurrent = 0;
+  bool undoStepShown = false;
 };
 
 SettingsFiles& Files() {
@@ -329,6 +330,7 @@ std::string SettingsNameProposal() {
 int16_t& CurrentEntry() { return Files().current; }
 int16_t UndoTop() { return Files().undoTop; }
 int16_t UndoCurrent() { return Files().undoCurrent; }
+bool SleeveUndoStepShown() { return Files().undoStepShown; }
 
 int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
   SettingsFiles& f = Files();
@@ -401,6 +403,7 @@ int16_t SleeveUndo(int16_t mode) {
       store::FileCreate(UndoPath().c_str(), 0, &f.undoFile, &error);
       f.undoTop = 0;
       f.undoCurrent = 0;
+      f.undoStepShown = false;
       return 0;
     }
     case kUndoClose: {
@@ -419,6 +422,7 @@ int16_t SleeveUndo(int16_t mode) {
       }
       f.undoCurrent = step;
       f.undoTop = step;
+      f.undoStepShown = false;
       return SleeveSettingsFile(kSettingsWrite, 1);
     }
     case kUndoBack:
@@ -437,6 +441,7 @@ int16_t SleeveUndo(int16_t mode) {
       if (!SlotRead(f.undoFile, step, kStateBytes, b)) return 1;
       f.undoCurrent = static_cast<int16_t>(step);
       SleeveStateDecode(b, SleeveState());
+      f.undoStepShown = true;
       return 0;
     }
     default: return 0;

@@ -71,6 +71,9 @@ enum UndoMode : int16_t {
 
 // 0, or 1 when a step was refused (the state is then unchanged).
 int16_t SleeveUndo(int16_t mode);
+// True while the state is a step read back by an undo or redo and nothing
+// was recorded since: a stage entered that way records no step of its own.
+bool SleeveUndoStepShown();
 
 // The working list's header as the list dialogs show it, the header of the
 // file last read (mode kSettingsRead, n 0), the entry last read, and the

@@ -579,7 +579,8 @@ int16_t SleeveStageRun(int16_t mode) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     SlotRestore();
     SleeveBuild(kBuildDrawTwo);
-    if (first) StepRecord();
+    // Entered by an undo or redo step, the state already is that step.
+    if (first && !SleeveUndoStepShown()) StepRecord();
     first = false;
     int16_t item = 0;
     const int16_t r = SleeveScreen(kSleeveShow, item);

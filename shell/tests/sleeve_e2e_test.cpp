@@ -215,6 +215,26 @@ class ArmholeToolRun : public programrun::ProgramRunTest {
                    });
     return run;
   }
+  // After the script's four elements, the two-piece sleeve's seven lists,
+  // each a group of the given size, and the tags the lists' positions take.
+  static void TwoPieceListsCheck(const WorkRun& run, const std::vector<int16_t>& groups,
+                                 const std::vector<size_t>& perList) {
+    std::vector<size_t> perGroup(8);
+    for (size_t k = 4; k < groups.size(); ++k) {
+      ASSERT_GE(groups[k], 1) << k;
+      ASSERT_LE(groups[k], 7) << k;
+      ++perGroup[size_t(groups[k])];
+    }
+    EXPECT_EQ(perGroup, perList);
+    std::vector<std::string> tags;
+    for (const Element& e : run.all)
+      if (!e.name.empty()) tags.push_back(e.name);
+    EXPECT_EQ(tags,
+              (std::vector<std::string>{
+                  "ofslb",  "obslb",  "ofwaki", "obwaki", "obaki",  "oskuch", "ifslb",  "ibslb",
+                  "ifwaki", "ibwaki", "ibaki",  "iskuch", "cfwaki", "cbwaki", "osaij1", "osaij2",
+                  "owaij1", "owaij2", "owaij3", "owaij4", "iwaij1", "iwaij2", "iwaij3", "iwaij4"}));
+  }
   // A second run in fresh folders of its own: the settings file this run
   // kept, copied beside its script, answers the script's file dialog
   // ("@AHS@"). The elements it left, and its folders (removed unless the
@@ -313,17 +333,19 @@ TEST_F(ArmholeToolRun, TheSleeveEyeIsAdjustedAndWrittenAsGroups) {
   // and marks (8); the placed armhole, the bottom vertical, the shoulder and
   // bottom points and the six side lines (11) with their ease marks: the
   // shoulder or bottom and the two notch crossings of each side, and each
-  // zone's length (12); the four cap curves, the eye's vertical, the cap top
-  // and sleeve bottom and the six cap lines (13) with their marks: each
-  // side's two zone boundaries, the cap top and the bottom, and each zone's
-  // ease (12).
-  ASSERT_EQ(run.all.size(), 4u + 8u + 11u + 12u + 13u + 12u);
+  // zone's length (12); the four cap curves and, the sleeve being built
+  // when the eye stage is entered and the placement turning the reversed
+  // display on, the two lower ones mirrored about the seam line; the eye's
+  // vertical, the cap top and sleeve bottom and the six cap lines (15) with
+  // their marks: each side's two zone boundaries, the cap top and the
+  // bottom, and each zone's ease (12).
+  ASSERT_EQ(run.all.size(), 4u + 8u + 11u + 12u + 15u + 12u);
   EXPECT_EQ(run.Count(store::kKindNotchMark), 6u + 6u);
   EXPECT_EQ(run.Count(store::kKindText), 6u + 6u);
   const std::vector<const Element*> curves = run.Curves();
-  ASSERT_EQ(curves.size(), 2u + 2u + 4u);
+  ASSERT_EQ(curves.size(), 2u + 2u + 6u);
   for (size_t k = 0; k < 4; ++k) EXPECT_EQ(curves[k]->colour, 4) << k;
-  for (size_t k = 4; k < 8; ++k) {
+  for (size_t k = 4; k < 10; ++k) {
     EXPECT_EQ(curves[k]->colour, 7) << k;
     EXPECT_EQ(curves[k]->count, 6) << "the cap curves are kept at six points";
   }
@@ -340,9 +362,18 @@ TEST_F(ArmholeToolRun, TheSleeveEyeIsAdjustedAndWrittenAsGroups) {
     const Element& low = *curves[5 + 2 * side];
     EXPECT_NEAR(up.x(5), low.x(5), 0.01) << side;
     EXPECT_NEAR(up.y(5), low.y(5), 0.01) << side;
+    // The mirrored lower curve keeps the side point, which the seam line
+    // starts from, and lies on the far side of it.
+    const Element& mirrored = *curves[8 + side];
+    EXPECT_NEAR(mirrored.x(5), low.x(5), 0.01) << side;
+    EXPECT_NEAR(mirrored.y(5), low.y(5), 0.01) << side;
+    EXPECT_GT(std::fabs(mirrored.x(0) - low.x(0)), 1.0) << side;
   }
   EXPECT_EQ(run.Count(store::kKindPoint), 3u + 2u + 2u);
   EXPECT_EQ(run.Count(store::kKindLine), 2u + 3u + 7u + 7u);
+  // The screen with a zone chosen: the sleeve's frame shows under the eye.
+  EXPECT_GT(ShotDrawn(folders_.home, "eye_zone.png", {150, 480, 340, 680}), 300)
+      << "the frame under the eye";
 }
 
 // The sleeve stage end to end from the armhole stage: the eye entered,
@@ -357,21 +388,7 @@ TEST_F(ArmholeToolRun, TheSleeveStageWritesTheTwoPieceSleeveAsTaggedGroups) {
   SCOPED_TRACE(run.Describe());
   // The script's two lines and two arcs, then the seven lists.
   ASSERT_EQ(run.all.size(), 4u + 9u + 10u + 2u + 5u + 3u + 6u + 4u);
-  std::vector<size_t> perGroup(8);
-  for (size_t k = 4; k < groups.size(); ++k) {
-    ASSERT_GE(groups[k], 1) << k;
-    ASSERT_LE(groups[k], 7) << k;
-    ++perGroup[size_t(groups[k])];
-  }
-  EXPECT_EQ(perGroup, (std::vector<size_t>{0, 9, 10, 2, 5, 3, 6, 4}));
-  std::vector<std::string> tags;
-  for (const Element& e : run.all)
-    if (!e.name.empty()) tags.push_back(e.name);
-  EXPECT_EQ(tags,
-            (std::vector<std::string>{"ofslb",  "obslb",  "ofwaki", "obwaki", "obaki",  "oskuch",
-                                      "ifslb",  "ibslb",  "ifwaki", "ibwaki", "ibaki",  "iskuch",
-                                      "cfwaki", "cbwaki", "osaij1", "osaij2", "owaij1", "owaij2",
-                                      "owaij3", "owaij4", "iwaij1", "iwaij2", "iwaij3", "iwaij4"}));
+  TwoPieceListsCheck(run, groups, {0, 9, 10, 2, 5, 3, 6, 4});
   EXPECT_EQ(run.Count(store::kKindCurve), 11u);
   EXPECT_EQ(run.Count(store::kKindLine), 2u + 10u);
   EXPECT_EQ(run.Count(store::kKindNotchMark), 10u);
@@ -402,6 +419,50 @@ TEST_F(ArmholeToolRun, TheSleeveStageWritesTheTwoPieceSleeveAsTaggedGroups) {
   const picturetest::Pixels written = picturetest::Load(work + "/sleeve_written.png");
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(written, {20, 100, 780, 700})), 1500)
       << "the written sleeve is shown";
+}
+
+// The cuff shape "Centred" makes both seams line seams; Create writes each
+// seam of the pieces as its two lines, the back's with the vent as one
+// curve of six through-points down to the cuff, and the editable seams as
+// their straight lines. The tags follow the positions of each list.
+TEST_F(ArmholeToolRun, TheTwoPieceSleeveWithLineSeamsIsWritten) {
+  std::vector<int16_t> groups;
+  const WorkRun run = RunWithGroups("sleeve_line_seams.txt", groups);
+  SCOPED_TRACE(run.Describe());
+  ASSERT_EQ(run.all.size(), 4u + 9u + 10u + 4u + 5u + 3u + 6u + 4u);
+  TwoPieceListsCheck(run, groups, {0, 9, 10, 4, 5, 3, 6, 4});
+  // Upper sleeve: two caps, the back seam and the cuff; under sleeve: two
+  // cap pieces and the back seam.
+  const std::vector<const Element*> curves = run.Curves();
+  const int counts[7] = {10, 10, 6, 10, 10, 10, 6};
+  ASSERT_EQ(curves.size(), 7u);
+  for (size_t k = 0; k < curves.size(); ++k) EXPECT_EQ(curves[k]->count, counts[k]) << k;
+  EXPECT_EQ(run.Count(store::kKindLine), 2u + 5u + 7u + 4u);
+  EXPECT_EQ(run.Count(store::kKindNotchMark), 10u);
+  EXPECT_EQ(run.Count(store::kKindText), 8u);
+  // The front seam of each piece: two lines meeting at the piece's elbow,
+  // starting where the front cap ends; the editable seams (list 3) bend at
+  // the frame's elbow points.
+  for (const size_t first : {size_t(4), size_t(4 + 9)}) {
+    const Element& cap = run.all[first];
+    const Element& upperLine = run.all[first + 2];
+    const Element& lowerLine = run.all[first + 3];
+    ASSERT_EQ(upperLine.kind, store::kKindLine) << first;
+    ASSERT_EQ(lowerLine.kind, store::kKindLine) << first;
+    EXPECT_NEAR(upperLine.x(1), lowerLine.x(0), 1e-3) << first;
+    EXPECT_NEAR(upperLine.y(1), lowerLine.y(0), 1e-3) << first;
+    const int last = cap.count - 1;
+    const bool atStart = std::hypot(cap.x(0) - upperLine.x(0), cap.y(0) - upperLine.y(0)) < 1e-3;
+    const bool atEnd =
+        std::hypot(cap.x(last) - upperLine.x(0), cap.y(last) - upperLine.y(0)) < 1e-3;
+    EXPECT_TRUE(atStart || atEnd) << first;
+  }
+  for (const size_t first : {size_t(4 + 19), size_t(4 + 21)}) {
+    EXPECT_EQ(run.all[first].kind, store::kKindLine);
+    EXPECT_NEAR(run.all[first].x(1), run.all[first + 1].x(0), 1e-3);
+    EXPECT_NEAR(run.all[first].y(1), run.all[first + 1].y(0), 1e-3);
+  }
+  EXPECT_GT(ShotDrawn(folders_.home, "line_seams.png", {20, 100, 320, 660}), 1500);
 }
 
 // The sleeve stage's edits from the window: the sleeve width typed and
@@ -435,8 +496,9 @@ TEST_F(ArmholeToolRun, TheSleeveWidthAndTheBottomDragAreTakenBeforeTheSleeveIsWr
 
 // The vent and the back lower turn-back both set: the box, the turn-back
 // just typed put back to 0, so the written sleeve keeps its vent of 11.
-// Undo steps back across the stages to the eye screen, and "To sleeve"
-// returns to the sleeve stage.
+// Undo steps back across the stages to the eye screen, and Forward there
+// returns to the sleeve stage: entering the eye by an undo step keeps the
+// steps after it.
 TEST_F(ArmholeToolRun, TheVentBoxAndUndoAcrossTheStages) {
   const WorkRun run = ScriptRunElements(kScripts / "sleeve_vent_undo.txt");
   SCOPED_TRACE(run.Describe());
@@ -630,15 +692,17 @@ TEST_F(ArmholeToolRun, CreationWithSettingsTakesTheStoredEntry) {
   EXPECT_EQ(kept[6460 + 2152], 1);
   // The information table at (150,20), h 1: 18 rows in the widest section,
   // so its top at 20 + 21; the value column from 154.1 to 160.6; the
-  // sleeve not built on this stage, so two titles and 28 rows under the
-  // header row, down to 10.
+  // sleeve's frame is made when the eye stage is entered, so the sleeve
+  // section is printed too: three titles and 10 + 18 + 12 rows under the
+  // header row, down to -3. The sleeve section's values: eight rows of one
+  // and four of two (elbow shapes, upper and lower turn-backs, seam ease).
   size_t texts = 0, lines = 0;
   for (const Element& e : run.all) {
     if (e.kind == store::kKindText && e.x(0) > 149.99f) ++texts;
     if (e.kind == store::kKindLine && std::min(e.x(0), e.x(1)) > 149.99f) ++lines;
   }
-  EXPECT_EQ(texts, 2u + 2u + 28u + 43u);
-  EXPECT_EQ(lines, 2u + (4u + 10u + 7u + 1u) + (4u + 18u + 8u + 1u) + 2u);
+  EXPECT_EQ(texts, 2u + 3u + 40u + (43u + 8u + 2u * 4u));
+  EXPECT_EQ(lines, 2u + (4u + 10u + 7u + 1u) + (4u + 18u + 8u + 1u) + (4u + 12u + 4u + 1u) + 2u);
   const auto textAt = [&run](float x, float y, float size) {
     return std::any_of(run.all.begin(), run.all.end(), [&](const Element& e) {
       return e.kind == store::kKindText && std::fabs(e.x(0) - x) < 1e-3 &&
@@ -648,8 +712,8 @@ TEST_F(ArmholeToolRun, CreationWithSettingsTakesTheStoredEntry) {
   EXPECT_TRUE(textAt(152.05f, 40.5f, 0.55f)) << "the item header";
   EXPECT_TRUE(textAt(157.35f, 40.5f, 0.55f)) << "the value header";
   EXPECT_NE(run.Line(150, 41, 160.6f, 41, 1e-3), nullptr) << "the top edge";
-  EXPECT_NE(run.Line(150, 41, 150, 10, 1e-3), nullptr) << "the left border";
-  EXPECT_NE(run.Line(160.6f, 41, 160.6f, 10, 1e-3), nullptr) << "the right border";
+  EXPECT_NE(run.Line(150, 41, 150, -3, 1e-3), nullptr) << "the left border";
+  EXPECT_NE(run.Line(160.6f, 41, 160.6f, -3, 1e-3), nullptr) << "the right border";
   EXPECT_GT(ShotDrawn(second.folders.home, "ws_written.png", {690, 260, 795, 560}), 800)
       << "the table is shown";
 }

@@ -42,7 +42,34 @@ class SleeveBuildTest : public sleevetest::PlacedArmholeTest {
     s.item.frontSeamKind = s.item.backSeamKind = 1;
     return s;
   }
+  // The elements the build writes, in order, as kinds (C a curve, L a line,
+  // N a notch mark, T a text), and each curve's through-point count.
+  void KindsRecord() {
+    input_->elementsStore = [this](ValueHandle v) {
+      for (const ValueHandle e : store::ValueListHandles(v)) {
+        const geometry::ValueGeom g = geometry::ValueGeomGet(e);
+        kinds_ += g.kind == store::kValueCurve       ? "C"
+                  : g.kind == store::kValueLine      ? "L"
+                  : g.kind == store::kValueNotchMark ? "N"
+                  : g.kind == store::kValueText      ? "T"
+                                                     : "?";
+        if (g.kind == store::kValueCurve) curvePoints_.push_back(size_t(g.count()));
+      }
+      return v;
+    };
+  }
+  std::string kinds_;
+  std::vector<size_t> curvePoints_;
 };
+
+// The two-piece sleeve's mark lists after its pieces: the front cap's top
+// and bottom marks with its three zone eases, the back's eases; the upper
+// sleeve's notches with each side's measure, the under sleeve's notches.
+constexpr const char* kMarkLists =
+    "NNTTT"
+    "TTT"
+    "NNTNNT"
+    "NNNN";
 
 TEST_F(SleeveBuildTest, AFreshEntryResetsTheStageAndJoinsEachSidesCapIntoItsOutline) {
   SleeveToolState& s = SleeveState();
@@ -387,60 +414,50 @@ TEST_F(SleeveBuildTest, LineSeamPiecesBendAtTheirElbowHalfTheTurnBacksOut) {
   ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
   EXPECT_TRUE(c.twoPiece[1].vent);
   EXPECT_EQ(Dist(c.twoPiece[1].seam[0].back(), c.cuff[1]), 0);
-  // Line seams are not written yet.
-  EXPECT_EQ(SleeveBuild(kBuildOutput), 1);
+  // Written: each line seam as its two lines, the back's with the vent as
+  // the one curve to the cuff; the editable seams as their straight lines.
+  KindsRecord();
+  ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
+  EXPECT_EQ(kinds_, std::string("CCLLCCLLL"
+                                "CCLLCLLLLL"
+                                "LLLL") +
+                        kMarkLists);
+  kinds_.clear();
+  s.item.ventLength = 0;
+  ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
+  EXPECT_EQ(kinds_, std::string("CCLLLLCLLL"
+                                "CCLLLLLLLLL"
+                                "LLLL") +
+                        kMarkLists);
 }
 
 // The elements the build writes, in order, as kinds: C a curve, L a line.
 TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   SleeveToolState& s = SleeveState();
-  std::string kinds;
-  std::vector<size_t> curvePoints;
-  input_->elementsStore = [&kinds, &curvePoints](ValueHandle v) {
-    for (const ValueHandle e : store::ValueListHandles(v)) {
-      const geometry::ValueGeom g = geometry::ValueGeomGet(e);
-      kinds += g.kind == store::kValueCurve       ? "C"
-               : g.kind == store::kValueLine      ? "L"
-               : g.kind == store::kValueNotchMark ? "N"
-               : g.kind == store::kValueText      ? "T"
-                                                  : "?";
-      if (g.kind == store::kValueCurve) curvePoints.push_back(size_t(g.count()));
-    }
-    return v;
-  };
+  KindsRecord();
   TwoPieceEnter();
   s.item.ventLength = 11;
   ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
   // Upper sleeve: the caps, the seams with the back vent line, the cuff, the
   // elbow, centre and width lines. Under sleeve: the cap pieces, the seams
   // with the vent line, the cuff, elbow and two underarm lines, the width
-  // line. Then the two editable seams; the front cap's top and bottom marks
-  // with its three zone eases, the back's eases; the upper sleeve's notches
-  // with each side's measure, the under sleeve's notches.
-  EXPECT_EQ(kinds,
-            "CCCCLCLLL"
-            "CCCCLLLLLL"
-            "CC"
-            "NNTTT"
-            "TTT"
-            "NNTNNT"
-            "NNNN");
-  ASSERT_GE(curvePoints.size(), 5u);
-  EXPECT_EQ(curvePoints[0], 10u);  // the caps of ten through-points
-  EXPECT_EQ(curvePoints[1], 10u);
-  EXPECT_EQ(curvePoints[4], 10u);  // the cuff
+  // line. Then the two editable seams and the mark lists.
+  EXPECT_EQ(kinds_, std::string("CCCCLCLLL"
+                                "CCCCLLLLLL"
+                                "CC") +
+                        kMarkLists);
+  ASSERT_GE(curvePoints_.size(), 5u);
+  EXPECT_EQ(curvePoints_[0], 10u);  // the caps of ten through-points
+  EXPECT_EQ(curvePoints_[1], 10u);
+  EXPECT_EQ(curvePoints_[4], 10u);  // the cuff
   // Without a vent the back seams have no line of their own.
-  kinds.clear();
+  kinds_.clear();
   s.item.ventLength = 0;
   ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
-  EXPECT_EQ(kinds,
-            "CCCCCLLL"
-            "CCCCLLLLL"
-            "CC"
-            "NNTTT"
-            "TTT"
-            "NNTNNT"
-            "NNNN");
+  EXPECT_EQ(kinds_, std::string("CCCCCLLL"
+                                "CCCCLLLLL"
+                                "CC") +
+                        kMarkLists);
   // The notches sit at the same distances from each seam's ends, so each
   // side's measure is the difference of its two seams' whole lengths.
   const SleeveConstruction& c = SleeveConstructionGet();
@@ -482,10 +499,10 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   EXPECT_NEAR(s.frontSeamStretch, std::fabs(lengths[1][0] - lengths[0][0]), 1e-3);
   EXPECT_NEAR(s.backSeamEase, std::fabs(lengths[3][0] - lengths[2][0]), 1e-3);
   // A one-piece sleeve is not written yet.
-  kinds.clear();
+  kinds_.clear();
   s.item.sleeveKind = 2;
   EXPECT_EQ(SleeveBuild(kBuildOutput), 1);
-  EXPECT_TRUE(kinds.empty());
+  EXPECT_TRUE(kinds_.empty());
 }
 
 }  // namespace
