@@ -80,6 +80,20 @@ class EasyOrderRunStepsEndToEnd : public programrun::ProgramRunTest {
     return ScriptTextRun(name, script, {}, 120);
   }
 
+  // The size of every element of the work left open and, for a line, its
+  // ends (x1, y1, x2, y2).
+  bool ElementsRead(std::vector<int16_t>& sizes, std::vector<std::vector<float>>& lines) {
+    if (!programrun::WorkFileLeftOpen(folders_.home)) return false;
+    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+      sizes.push_back(sc.attrs[store::kAttrSize]);
+      lines.push_back(kind == store::kKindLine
+                          ? std::vector<float>{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]}
+                          : std::vector<float>{});
+    });
+    programrun::WorkFileLeftClose(folders_.home);
+    return true;
+  }
+
   picturetest::Pixels Shot(const std::string& name) {
     return picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/" + name);
   }
@@ -116,16 +130,9 @@ TEST_F(EasyOrderRunStepsEndToEnd, AFailingLineIsToldAndFirstLinesThenAStepFinish
   // Through the store: the line as drawn in the base size, and one copy in
   // each run size with its start moved by (0, 1) and its end by (1, 0), the
   // failing line leaving both as the first two lines made them.
-  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
   std::vector<int16_t> sizes;
   std::vector<std::vector<float>> lines;
-  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
-    sizes.push_back(sc.attrs[store::kAttrSize]);
-    lines.push_back(kind == store::kKindLine
-                        ? std::vector<float>{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]}
-                        : std::vector<float>{});
-  });
-  programrun::WorkFileLeftClose(folders_.home);
+  ASSERT_TRUE(ElementsRead(sizes, lines));
   ASSERT_EQ(sizes, (std::vector<int16_t>{43, 1, 2}));
   const std::vector<float>& base = lines[0];
   ASSERT_EQ(base.size(), 4u);
@@ -205,16 +212,9 @@ TEST_F(EasyOrderRunStepsEndToEnd, EachStepMovesTheCaretToTheNextLine) {
   picturetest::ExpectLikeReferenceAt(picturetest::Crop(screen, kRunScreenBox),
                                      kScripts.parent_path() / "pictures" / "run_screen.png", 40);
 
-  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
   std::vector<int16_t> sizes;
   std::vector<std::vector<float>> lines;
-  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
-    sizes.push_back(sc.attrs[store::kAttrSize]);
-    lines.push_back(kind == store::kKindLine
-                        ? std::vector<float>{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]}
-                        : std::vector<float>{});
-  });
-  programrun::WorkFileLeftClose(folders_.home);
+  ASSERT_TRUE(ElementsRead(sizes, lines));
   ASSERT_EQ(sizes, (std::vector<int16_t>{43, 1}));
   ASSERT_EQ(lines[0].size(), 4u);
   ASSERT_EQ(lines[1].size(), 4u);
