@@ -17,6 +17,7 @@
 #include "easyorder/easy_grade_measures.h"
 #include "easyorder/easy_grade_text.h"
 #include "grading/check_item_editor.h"
+#include "grading/check_item_notebook.h"
 #include "grading/check_sheet.h"
 #include "grading/check_sheet_export.h"
 #include "grading/check_sheet_items.h"
@@ -259,6 +260,24 @@ int16_t PaneEnd(const Sheet&, int16_t answer) {
   return answer;
 }
 
+// A code the rules could not read as an item's is refused where it is
+// taken: in the notebook too, which then stays open.
+bool CodeTaken(const char* tag) {
+  char typed[kCheckTagBytes + 1] = {};
+  std::memcpy(typed, tag, kCheckTagBytes);
+  if (MeasureCodeCheck(typed) == 0) return true;
+  EasyGradeMessageBox("egsizeinp", 1, 2, platform::ui::MB_OK);
+  return false;
+}
+
+// The notebook's tag test for as long as the item dialog is open.
+struct NotebookCodeTest {
+  NotebookCodeTest() { grading::CheckSheetHelpTagTestSet(&CodeTaken); }
+  ~NotebookCodeTest() { grading::CheckSheetHelpTagTestSet(nullptr); }
+  NotebookCodeTest(const NotebookCodeTest&) = delete;
+  NotebookCodeTest& operator=(const NotebookCodeTest&) = delete;
+};
+
 int KindZeroCount() {
   int n = 0;
   for (int r = 0; r < Count(); ++r)
@@ -270,6 +289,7 @@ int KindZeroCount() {
 
 int16_t EasyGradeItemDialog(int16_t purpose, int16_t* kind, char* name, char* code,
                             uint8_t* record) {
+  const NotebookCodeTest notebookTest;
   for (;;) {
     int16_t row = 0;
     const int16_t answer = grading::CheckSheetItemEditScreen(
@@ -279,12 +299,7 @@ int16_t EasyGradeItemDialog(int16_t purpose, int16_t* kind, char* name, char* co
     if (answer != grading::kEditOk) return 0;
     // Rules read the item by its code: one they could not read keeps the
     // dialog open.
-    char typed[kCheckTagBytes + 1] = {};
-    std::memcpy(typed, code, kCheckTagBytes);
-    if (MeasureCodeCheck(typed) != 0) {
-      EasyGradeMessageBox("egsizeinp", 1, 2, platform::ui::MB_OK);
-      continue;
-    }
+    if (!CodeTaken(code)) continue;
     return 1;
   }
 }

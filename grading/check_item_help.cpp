@@ -33,6 +33,9 @@ constexpr Layout kItemLayout{10, kCheckNameBytes, false};
 constexpr Layout kVariableLayout{6, 8, true};
 constexpr int kRowsMax = 10;
 
+CheckSheetHelpTagTest gTagTest = nullptr;
+bool TagTaken(const char* tag) { return tag == nullptr || gTagTest == nullptr || gTagTest(tag); }
+
 // Panels of the screen.
 enum : int16_t {
   kRowToggles = 1,
@@ -264,6 +267,7 @@ int16_t Screen(int16_t slot, const Layout& layout, char* name, char* tag) {
         char n[kCheckNameBytes], t[kCheckTagBytes];
         if (CheckSheetNotebook(kNotebookGet, kNotebookRecords, static_cast<int16_t>(row), n, t,
                                nullptr, nullptr) == 0) {
+          if (!TagTaken(tag != nullptr ? t : nullptr)) continue;
           if (name != nullptr) std::memcpy(name, n, static_cast<size_t>(nameBytes));
           if (tag != nullptr) std::memcpy(tag, t, kCheckTagBytes);
           result = 0;
@@ -285,6 +289,7 @@ int16_t Screen(int16_t slot, const Layout& layout, char* name, char* tag) {
     } else if ((button && action == Action::kAccept) ||
                (panel == 0 && item == 0 && !(layout.variable && records))) {
       if (records) {
+        if (!TagTaken(tag != nullptr ? h.tagField : nullptr)) continue;
         if (name != nullptr) std::memcpy(name, h.nameField, static_cast<size_t>(nameBytes));
         if (tag != nullptr) std::memcpy(tag, h.tagField, kCheckTagBytes);
         result = 0;
@@ -302,6 +307,7 @@ int16_t Screen(int16_t slot, const Layout& layout, char* name, char* tag) {
     } else if (button && action == Action::kRecords) {
       RecordView(h);
     } else if (button && records && action == Action::kAdd) {
+      if (!TagTaken(tag != nullptr ? h.tagField : nullptr)) continue;
       // A variable's name is typed in 8 characters of the 12 the notebook keeps.
       char typed[kCheckNameBytes];
       std::memset(typed, ' ', sizeof typed);
@@ -335,6 +341,8 @@ int16_t Screen(int16_t slot, const Layout& layout, char* name, char* tag) {
 }
 
 }  // namespace
+
+void CheckSheetHelpTagTestSet(CheckSheetHelpTagTest test) { gTagTest = test; }
 
 int16_t CheckSheetHelpScreen(int16_t slot, char* name, char* tag) {
   return Screen(slot, kItemLayout, name, tag);

@@ -89,6 +89,11 @@ int16_t CheckSheetNotebookCount(int16_t view);
 // tag (8 bytes) returned, 1 when cancelled or the notebook cannot be
 // opened. name and tag fill the two text fields when it opens.
 int16_t CheckSheetHelpScreen(int16_t slot, char* name, char* tag);
+// A test of the tag (8 bytes) the help screen is about to return or
+// register: false refuses it (the test tells the user why) and the screen
+// stays. A higher module's sheet sets one while its item dialog is open.
+using CheckSheetHelpTagTest = bool (*)(const char* tag);
+void CheckSheetHelpTagTestSet(CheckSheetHelpTagTest test);
 
 // The name notebook of a pattern-variable kind (1 to 7; notebook slot kind +
 // 10): six 8-character names a page, kept in groups (the notebook's pages).

@@ -543,6 +543,71 @@ TEST_F(CheckSheetEndToEnd, ClearAllNamesTakesEveryName) {
   EXPECT_EQ(named, 0);
 }
 
+// The sizes in which each element name is found, through the store library.
+std::map<std::string, std::vector<int>> NamedSizes(const std::string& home) {
+  std::map<std::string, std::vector<int>> named;
+  if (!programrun::WorkFileLeftOpen(home)) return named;
+  programrun::LiveElementsVisit([&](int16_t n, int16_t, store::ElementScratchBuffers& sc) {
+    char name[8] = {};
+    int16_t number = n, count = 0;
+    display::ElementNameQuery(1, name, &number, 0, &count);
+    std::string text(name, strnlen(name, 6));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!text.empty()) named[text].push_back(sc.attrs[store::kAttrSize]);
+  });
+  programrun::WorkFileLeftClose(home);
+  return named;
+}
+
+// "Name marked" (tagging mode 2) with row AR marked: in size 1 the line
+// named ZZ is picked and takes the name AR without the already-named
+// question; the right button in size 2 ends the tagging there.
+TEST_F(CheckSheetEndToEnd, TaggingTheMarkedRowsNamesWithoutAQuestion) {
+  const programrun::RunOutput out = Run("items-tagging-marked.txt");
+  EXPECT_EQ(Boxes(out).size(), 0u) << out.log;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  std::string lineName;  // the size-1 line (0,0)-(1,0), ZZ before
+  programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind != store::kKindLine || sc.attrs[store::kAttrSize] != 1 || sc.rec[2] != 1.0f) return;
+    char name[8] = {};
+    int16_t number = n, count = 0;
+    display::ElementNameQuery(1, name, &number, 0, &count);
+    lineName.assign(name, strnlen(name, 6));
+  });
+  programrun::WorkFileLeftClose(home_);
+  EXPECT_EQ(lineName.substr(0, 2), "AR");
+  const std::map<std::string, std::vector<int>> named = NamedSizes(home_);
+  ASSERT_FALSE(named.empty());
+  EXPECT_EQ(named.at("ZZ"), (std::vector<int>{3}));
+  EXPECT_EQ(named.at("AB"), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(named.at("PL"), (std::vector<int>{1, 2, 3}));
+}
+
+// "Show names" (tagging mode 3) shows each size alone, waiting for a click
+// in each: the line ZZ of sizes 1 and 3 stands in their pictures and not
+// in size 2's; no name changes.
+TEST_F(CheckSheetEndToEnd, ShowNamesShowsEachSizeInTurn) {
+  const programrun::RunOutput out = Run("items-tagging-review.txt");
+  EXPECT_EQ(Boxes(out).size(), 0u) << out.log;
+  const std::string work = programrun::WorkFolderOf(home_) + "/";
+  // ZZ, (0,0)-(1,0), lies from pixel (78, 598) to (83, 598).
+  const platform::ui::Rect zz{79, 594, 84, 602};
+  std::vector<int> drawn;
+  for (const char* shot : {"review1.png", "review2.png", "review3.png"}) {
+    const picturetest::Pixels p = picturetest::Load(work + shot);
+    ASSERT_GT(p.width, 0) << shot;
+    drawn.push_back(picturetest::Drawn(picturetest::Crop(p, zz)));
+  }
+  EXPECT_GT(drawn[0], 0);
+  EXPECT_EQ(drawn[1], 0);
+  EXPECT_GT(drawn[2], 0);
+  const std::map<std::string, std::vector<int>> named = NamedSizes(home_);
+  ASSERT_FALSE(named.empty());
+  for (const char* name : {"AB", "AR", "PL", "CU"})
+    EXPECT_EQ(named.at(name), (std::vector<int>{1, 2, 3})) << name;
+  EXPECT_EQ(named.at("ZZ"), (std::vector<int>{1, 3}));
+}
+
 }  // namespace
 }  // namespace check_sheet_e2e_cases
 }  // namespace shell

@@ -51,6 +51,24 @@ TEST_F(EasyOrderTemplatesEndToEnd, FunctionButtonThreeWritesItsRuleFromPicksAndT
   EXPECT_EQ(snapshot.find("p1=p2,1,2p"), std::string::npos);
 }
 
+// Function button 3 pressed on the button bar itself starts rule template
+// 3; pressed again while the template waits for its picks it is ignored,
+// and once the template has ended it starts it anew.
+TEST_F(EasyOrderTemplatesEndToEnd, TheBarsButtonThreeRunsItsTemplateAndASecondPressIsIgnored) {
+  const programrun::RunOutput out = ScriptTextRun("easy_order_bar_template.txt",
+                                                  Prepared("easy_order_bar_template.txt"), {}, 120);
+  ASSERT_EQ(out.exitCode, 0) << out.log;
+  EXPECT_EQ(programrun::LogBoxes(out.log),
+            std::vector<std::string>{"Quit: The pattern has changed."})
+      << out.log;
+  const std::string snapshot = programrun::EasyOrderSnapshotRead(folders_.home);
+  ASSERT_FALSE(snapshot.empty());
+  const size_t first = snapshot.find("p1=p2,1,2");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(snapshot.find("p1=p2,1,2", first + 1), std::string::npos);
+  EXPECT_NE(snapshot.find("p2=p1,3,4"), std::string::npos);
+}
+
 // The measurement list opens the easy-order check sheet over the drawing;
 // Esc leaves it as Cancel and the drawing is shown again.
 TEST_F(EasyOrderTemplatesEndToEnd, TheMeasurementListOpensTheSheetAndEscCancelsIt) {

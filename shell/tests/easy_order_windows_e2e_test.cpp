@@ -4,6 +4,7 @@
 // windows' places in the settings file of the work folder.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -106,6 +107,49 @@ TEST_F(EasyOrderWindowsEndToEnd, TypedRulesReachTheEditorThroughTheSideRecords) 
   ASSERT_FALSE(snapshot.empty());
   EXPECT_NE(snapshot.find("p3=p1,5,6"), std::string::npos);
   EXPECT_EQ(snapshot.find("p3=p1,5,6-"), std::string::npos);
+}
+
+// A click on the value table's row of item W1 (loaded with the sheet from
+// a data set) writes "W1" at the editor's caret, behind the typed text.
+TEST_F(EasyOrderWindowsEndToEnd, AValueTableClickWritesTheItemsCode) {
+  programrun::NamedSizeTableWrite(folders_.home);
+  // One item of kind 0, Waist/W1, 2.5 at size position 43 (little-endian
+  // shorts and floats, names of 12 and codes of 8 bytes).
+  std::string bytes;
+  const auto i16 = [&bytes](int v) {
+    bytes.push_back(static_cast<char>(v & 0xff));
+    bytes.push_back(static_cast<char>((v >> 8) & 0xff));
+  };
+  const auto f32 = [&bytes](float v) {
+    char b[4];
+    std::memcpy(b, &v, 4);
+    bytes.append(b, 4);
+  };
+  i16(1);
+  bytes += "Waist       ";
+  i16(1);
+  i16(100);
+  i16(43);
+  for (int p = 1; p <= 100; ++p) i16(0);
+  i16(0);                                     // kind
+  i16(1);                                     // mark
+  bytes += "Waist       ";                    // name
+  bytes += std::string("W1\0\0\0\0\0\0", 8);  // code
+  f32(0.0f);                                  // base
+  f32(0.0f);                                  // pitch
+  for (int p = 1; p <= 100; ++p) f32(p == 43 ? 2.5f : 0.0f);
+  i16(0);
+  std::ofstream(
+      programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home)) + "/waist.tan",
+      std::ios::binary)
+      << bytes;
+
+  const programrun::RunOutput out =
+      ScriptTextRun("easy_order_table_code.txt", Prepared("easy_order_table_code.txt"), {}, 120);
+  ASSERT_EQ(out.exitCode, 0) << out.log;
+  const std::string snapshot = programrun::EasyOrderSnapshotRead(folders_.home);
+  ASSERT_FALSE(snapshot.empty());
+  EXPECT_NE(snapshot.find("p3=p1,W1"), std::string::npos);
 }
 
 }  // namespace
