@@ -495,14 +495,16 @@ TEST_F(GradedEditEndToEnd, CopiesReshapedInEverySize) {
   }
 }
 
-// Each command of the table above, and the split by a point, taken back by
-// one undo: the elements it changed in every size lie where they were, and
-// the split's parts are gone.
+// Each command of the table above, the split by a point, the curve and the
+// cut-and-open variants, taken back by one undo: every size's edges and
+// cutter lie whole where they were, the seam record has its four entries
+// again, and the notch group is back on the bottom edge with its marks.
 TEST_F(GradedEditEndToEnd, EachCommandUndoneInOneStep) {
   for (const char* script :
        {"edit-split-point.txt", "edit-end-point.txt", "edit-end-element.txt", "edit-turn-point.txt",
         "edit-move-turn-elements.txt", "edit-trim-between.txt", "edit-trim-cut.txt",
-        "edit-trim-corner.txt"}) {
+        "edit-trim-corner.txt", "edit-curve.txt", "edit-cut-open-3.txt", "edit-cut-open-one.txt",
+        "edit-cut-open-5.txt"}) {
     SCOPED_TRACE(script);
     const std::map<int16_t, Left> all = Run(script, true);
     SCOPED_TRACE(Describe(all));
@@ -517,6 +519,8 @@ TEST_F(GradedEditEndToEnd, EachCommandUndoneInOneStep) {
       EXPECT_NE(Find(all, size, {x, y - 5, x, y + 11}), 0) << "the cutter";
     }
     EXPECT_EQ(record_out_.count, 4);
+    EXPECT_EQ(NotchChain(), std::vector<int16_t>{edges_[1][0]});
+    MarksExpect(all);
   }
 }
 
