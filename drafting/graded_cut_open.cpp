@@ -333,7 +333,10 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
           pivotPrev = here;
           pivot = geometry::PointValueMake(here.x, here.y);
         } else if (sc.cuts.size() == 1) {
-          if (store::ValueIsEmpty(asked)) asked = store::Input().Point(DesignPrompt(key), 1);
+          // Up to one point: the right button gives none, and the next size
+          // cut asks again.
+          if (store::ValueIsEmpty(asked))
+            asked = store::ValueListItems(store::Input().Point(DesignPrompt(key), -1), 1, 1);
           pivot = asked;
           if (store::ValueIsEmpty(pivot)) continue;
         } else if (static_cast<size_t>(k) + 1 < sc.cuts.size()) {

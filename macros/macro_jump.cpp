@@ -15,6 +15,7 @@
 #include "macros/macro_pane.h"
 #include "macros/macro_play.h"
 #include "macros/macro_record.h"
+#include "platform/clock.h"
 #include "store/macro_state.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
@@ -29,7 +30,14 @@ constexpr float kSnapReach = 2.0f;
 constexpr int kLabelBytes = 8;
 // "\lab" and a blank: the name starts at the sixth character.
 constexpr size_t kLabelNameAt = 5;
-constexpr unsigned kJumpsPerWait = 64;
+// While a macro keeps jumping, the messages are waited for a few
+// milliseconds about every tenth of a second: long enough for keys that are
+// not queued yet (those of a scripted run among them) to arrive, short
+// enough to cost a loop little. Jumps further apart than that start a new
+// run, so that a macro that merely jumps now and then never waits, and
+// takes no key typed ahead in the middle of its work.
+constexpr uint32_t kWaitEveryMs = 100;
+constexpr int16_t kWaitMs = 5;
 
 bool IsLabelLine(const std::string& line) { return line.rfind("\\lab", 0) == 0; }
 
@@ -139,10 +147,16 @@ void MacroLineGo(int line) {
     MacroPaneRedraw();
   }
   // A loop of jumps reads no input of the user: the Pause key must get
-  // through to stop it. Every so many jumps the messages are waited for a
-  // moment, which also lets typed keys arrive that are not queued yet.
-  static unsigned jumps = 0;
-  if (store::MacroPlayingNow()) store::WaitPump(++jumps % kJumpsPerWait == 0 ? 1 : 0);
+  // through to stop it.
+  static uint32_t lastJump = 0, lastWait = 0;
+  if (store::MacroPlayingNow()) {
+    const uint32_t now = platform::TickCount();
+    if (now - lastJump > kWaitEveryMs) lastWait = now;
+    lastJump = now;
+    const bool wait = now - lastWait >= kWaitEveryMs;
+    if (wait) lastWait = now;
+    store::WaitPump(wait ? kWaitMs : 0);
+  }
 }
 
 void MacroLabelJump(const char* label, int16_t length) {

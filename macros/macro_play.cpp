@@ -9,18 +9,23 @@
 #include <cstring>
 #include <vector>
 
+#include "display/input_state.h"
 #include "easyorder/formula/formula_lookups.h"
 #include "macros/macro_data.h"
 #include "macros/macro_file.h"
 #include "macros/macro_menu.h"
 #include "macros/macro_pane.h"
 #include "messages/message_text.h"
+#include "platform/ui/dialogs.h"
 #include "store/macro_state.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"
 
 namespace macros {
 namespace {
+
+// The key class the window gives the Pause key.
+constexpr int16_t kKeyClassPause = 4;
 
 store::MacroStateRecord& S() { return store::MacroState(); }
 
@@ -705,8 +710,20 @@ void MacroPlayStop() {
   }
 }
 
+bool MacroPauseAsk() {
+  display::InputState& pending = display::InputStateCurrent();
+  if (pending.keyClass != kKeyClassPause || !store::MacroPlayingNow()) return false;
+  pending.keyClass = 0;
+  pending.eventCode = 0;
+  if (store::Input().MessageBoxShow(messages::MessageTextGet(messages::kCategoryGeneral, "mastop1"),
+                                    "VMC", platform::ui::MB_YESNO) == platform::ui::IDYES)
+    MacroPlayStop();
+  return true;
+}
+
 bool MacroNextToken(MacroPlayedToken& out, int16_t snapMode) {
   for (int guard = 0; guard < 4 * kMacroLinesMax * 2; ++guard) {
+    MacroPauseAsk();
     if (!store::MacroPlayingNow()) return false;
     char token[kTokenMax];
     int16_t length = 0;

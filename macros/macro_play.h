@@ -73,9 +73,15 @@ int16_t MacroCall(int16_t mode);
 // a called macro. false when playing has ended.
 bool MacroLineEnded();
 
+// The Pause key pressed while the macro plays (pending in the input state)
+// is taken: the user is asked ("mastop1") and Yes stops the macro. true when
+// the key was pending.
+bool MacroPauseAsk();
+
 // The played token handed to the prompt-line input: the next non-empty
 // token of the current macro line, classified; false when there is none
-// (playing ended). The token text is what the input step is given.
+// (playing ended). The token text is what the input step is given. A
+// pending Pause key is asked about first.
 struct MacroPlayedToken {
   std::string text;
   int16_t argClass = kArgTyped;

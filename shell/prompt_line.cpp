@@ -424,19 +424,8 @@ int16_t PromptLineInput(int16_t cursorMode, int16_t* clickX, int16_t* clickY, in
   // A played macro answers before the user is asked: its next token is a
   // right click ("!") or a typed line (commands, symbols, numbers,
   // coordinates).
-  if (store::MacroPlayingNow()) {
-    // The Pause key, pressed while the macro plays, stops it between two
-    // tokens once the user says so.
-    display::InputState& pending = display::InputStateCurrent();
-    if (pending.keyClass == 4) {
-      pending.keyClass = 0;
-      pending.eventCode = 0;
-      if (ui::MessageBoxShow(MainWindowHandle(),
-                             messages::MessageTextGet(messages::kCategoryGeneral, "mastop1"), "VMC",
-                             ui::MB_YESNO) == ui::IDYES)
-        macros::MacroPlayStop();
-    }
-  }
+  // The Pause key, pressed while the macro plays, stops it between two
+  // tokens once the user says so (the played token asks).
   if (store::MacroPlayingNow()) {
     macros::MacroPlayedToken token;
     if (macros::MacroNextToken(token, RunningCommand().inputMode)) {

@@ -8,6 +8,8 @@
 #include "macros/macro_file.h"
 #include "macros/macro_play.h"
 #include "macros/tests/macro_fixture.h"
+#include "display/input_state.h"
+#include "platform/ui/dialogs.h"
 #include "store/macro_state.h"
 
 namespace macros {
@@ -227,6 +229,30 @@ TEST_F(MacroPlay, APlayedFileEndsTheFacilityAtItsEnd) {
   ASSERT_TRUE(MacroNextToken(t));
   EXPECT_FALSE(MacroNextToken(t));
   EXPECT_EQ(store::MacroState().mode, store::kMacroOff);
+}
+
+// The Pause key pending while a macro plays is asked about before the next
+// token is read: No plays on, Yes stops the macro.
+TEST_F(MacroPlay, APendingPauseKeyAsksWhetherToStop) {
+  const auto run = [this](std::initializer_list<const char*> lines, int answer, bool token) {
+    SCOPED_TRACE(answer);
+    Reset();
+    boxes_.clear();
+    Start(lines);
+    store::MacroState().runState = store::kMacroPlaying;
+    boxAnswer_ = answer;
+    display::InputStateCurrent().keyClass = 4;
+    MacroPlayedToken t;
+    EXPECT_EQ(MacroNextToken(t), token);
+    EXPECT_EQ(boxes_.size(), 1u) << "asked once";
+    EXPECT_EQ(display::InputStateCurrent().keyClass, 0) << "the key is taken";
+    if (token) {
+      EXPECT_EQ(t.text, "b");
+    }
+    EXPECT_EQ(store::MacroPlayingNow(), token);
+  };
+  run({"b"}, platform::ui::IDNO, true);
+  run({"b"}, platform::ui::IDYES, false);
 }
 
 }  // namespace

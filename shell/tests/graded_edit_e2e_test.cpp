@@ -1,11 +1,12 @@
 // End-to-end runs of the graded edits of the editing and design pages from
 // the window (the split, its undo, the curve and its refusal, cut-and-open
 // variants 3 and 5), on a rectangle piece graded into three sizes with its
-// seam allowance: size 1 (the reference) (10,10)-(30,16); size 2 the same
-// 20 units higher, its bottom edge drawn against its master; size 3 40
-// units higher and twice as wide, (10,50)-(50,56). Every edge and seam line
-// of sizes 2 and 3 is a graded copy of size 1's; the seam lines lie 1
-// outside the edges. A vertical cutter crosses each size's piece (x = 20,
+// seam allowance and a notch group: size 1 (the reference) (10,10)-(30,16);
+// size 2 the same 20 units higher, its bottom edge drawn against its
+// master; size 3 40 units higher and twice as wide, (10,50)-(50,56). Every
+// edge and seam line of sizes 2 and 3 is a graded copy of size 1's; the
+// seam lines lie 1 outside the edges. The notch group lies on the bottom
+// edge, its marks 5 and 15 from the left end in every size. A vertical cutter crosses each size's piece (x = 20,
 // 20 and 30). The scripts of grading/tests/e2e click at measured pixels
 // (world (x, y) lies at about pixel (78.5 + 5.3 x, 597.5 - 5.3 y)); what a
 // run leaves is read with the store library.
@@ -21,6 +22,10 @@
 
 #include "display/draw_attrs.h"
 #include "editing/tests/graded_test_lines.h"
+#include "geometry/value_constructors.h"
+#include "notches/notch_create.h"
+#include "notches/notch_record.h"
+#include "notches/records/notch_def_block.h"
 #include "platform/tests/picture_compare.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
@@ -49,6 +54,7 @@ struct Left {
   int16_t kind = 0, size = 0, master = 0, group = 0;
   Seg seg{};
   std::vector<PointF> points;  // a curve's points
+  PointF seam{};               // a notch mark's point on its seam
 };
 
 class GradedEditEndToEnd : public programrun::ProgramRunTest {
@@ -64,6 +70,7 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
     store::DrawAttrsCurrent().size = 1;
     PieceDraw();
     Extra();
+    NotchGroupMake();
     patterntest::StartViewSet(-5, -5, 126, 84);
     display::ViewSizesShow(4, 0, 1, 255);
     store::DrawAttrsCurrent().size = 1;
@@ -135,6 +142,50 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
     ASSERT_GT(record_, 0);
   }
 
+  // The notch group on size 1's bottom edge picked near its left end: two
+  // marks, 5 and then 10 further on, strokes of 1 on either side, and their
+  // copies in sizes 2 and 3.
+  void NotchGroupMake() {
+    notches::NotchFormValues v;
+    v.floats[1] = 5;
+    v.floats[2] = 10;
+    v.floats[8] = v.floats[9] = 1;
+    v.shorts[0] = 2;
+    v.shorts[3] = 1;
+    v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
+    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
+    store::DrawAttrsCurrent().size = 1;
+    notch_ = notches::NotchSeamGroupMake(geometry::ElementRefValueMake(1, 0, edges_[1][0], 11, 10),
+                                         geometry::PointValueMake(15, 12), v, 1);
+    ASSERT_GT(notch_, 0);
+  }
+
+  // The notch marks of each size lie at 15 and 25 on its bottom edge.
+  static void MarksExpect(const std::map<int16_t, Left>& all) {
+    for (int16_t size = 1; size <= 3; ++size) {
+      SCOPED_TRACE(size);
+      const float y = 10.0f + 20.0f * static_cast<float>(size - 1);
+      std::vector<float> at;
+      for (const auto& [n, l] : all)
+        if (l.kind == store::kKindNotchMark && l.size == size) {
+          EXPECT_NEAR(l.seam.y, y, 0.01f) << n;
+          at.push_back(l.seam.x);
+        }
+      std::sort(at.begin(), at.end());
+      ASSERT_EQ(at.size(), 2u);
+      EXPECT_NEAR(at[0], 15, 0.01f);
+      EXPECT_NEAR(at[1], 25, 0.01f);
+    }
+  }
+
+  // The elements of the notch group's chain (size 1's).
+  std::vector<int16_t> NotchChain() const {
+    std::vector<int16_t> chain;
+    for (int c = 0; c < notch_out_.blocks[0].ChainEntries(); ++c)
+      chain.push_back(notch_out_.blocks[0].chain[c]);
+    return chain;
+  }
+
   // undo: the script's command is taken back by one undo before the close.
   std::map<int16_t, Left> Run(const std::string& script, bool undo = false) {
     std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
@@ -146,6 +197,7 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
         ScriptTextRun(script, text, {home_ + "/patterns/piece.pan"}, 120);
     EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
     log_ = out.log;
+    prompts_ = out.prompts;
     std::map<int16_t, Left> all;
     if (!programrun::WorkFileLeftOpen(home_)) return all;
     programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
@@ -158,9 +210,12 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
       l.seg = Seg{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
       if (kind == store::kKindCurve)
         for (int i = 0; i < sc.aux[0]; ++i) l.points.push_back({sc.rec[2 * i], sc.rec[2 * i + 1]});
+      if (kind == store::kKindNotchMark) l.seam = PointF{sc.rec[4], sc.rec[5]};
       all[n] = l;
     });
     seams::SeamRecordRead(record_, record_out_);
+    notch_out_ = notches::NotchRecord{};
+    notches::NotchRecordRead(notch_, notch_out_);
     programrun::WorkFileLeftClose(home_);
     return all;
   }
@@ -204,11 +259,12 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
     }
   }
 
-  std::string home_, log_;
+  std::string home_, log_, prompts_;
   std::map<int16_t, std::vector<int16_t>> edges_, lines_;
   int16_t cutter_[4] = {};
-  int16_t record_ = 0;
+  int16_t record_ = 0, notch_ = 0;
   seams::SeamAllowanceRecord record_out_;
+  notches::NotchRecord notch_out_;
 };
 
 // The bottom edge picked at (15,10) and split by the cutter picked below
@@ -227,6 +283,10 @@ TEST_F(GradedEditEndToEnd, SplitByALineInEverySizeWithTheSeamEdgeFollowing) {
   EXPECT_EQ(record_out_.count, 5);
   EXPECT_EQ(record_out_.edge[0], edges_[1][0]);
   EXPECT_EQ(record_out_.edge[1], right1);
+  // The notch group's chain takes both parts, and every size keeps its
+  // marks where they were.
+  EXPECT_EQ(NotchChain(), (std::vector<int16_t>{edges_[1][0], right1}));
+  MarksExpect(all);
 }
 
 // The same split taken back by one undo: one bottom edge in each size again.
@@ -238,6 +298,8 @@ TEST_F(GradedEditEndToEnd, SplitUndoneInOneStep) {
   EXPECT_NE(Find(all, 3, {10, 50, 50, 50}), 0);
   EXPECT_EQ(Find(all, 1, {20, 10, 30, 10}), 0);
   EXPECT_EQ(record_out_.count, 4);
+  EXPECT_EQ(NotchChain(), std::vector<int16_t>{edges_[1][0]});
+  MarksExpect(all);
 }
 
 // Variant 3 of the graded cut-and-open with two cuts: every size is cut,
@@ -269,6 +331,44 @@ TEST_F(GradedEditEndToEnd, CutAndOpenWithTwoCutsInEverySize) {
   const picturetest::Pixels shot =
       picturetest::Load(programrun::WorkFolderOf(home_) + "/opened.png");
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{0, 60, 800, 700})), 1000);
+}
+
+// Variant 3 with one cut: the side to open is asked while no point is
+// given. Given once, it serves every size: each is cut halfway along its
+// guides and its right part moved out by 1. Not given in size 1, size 1
+// stays uncut and size 2 asks again; its point serves size 3.
+TEST_F(GradedEditEndToEnd, CutAndOpenWithOneCutAsksForTheSideUntilGiven) {
+  const struct {
+    const char* script;
+    bool cut[3];
+    size_t asked;
+  } cases[] = {
+      {"edit-cut-open-one.txt", {true, true, true}, 1},
+      {"edit-cut-open-none.txt", {false, true, true}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::map<int16_t, Left> all = Run(c.script);
+    SCOPED_TRACE(Describe(all));
+    for (int16_t size = 1; size <= 3; ++size) {
+      SCOPED_TRACE(size);
+      const float y = 10.0f + 20.0f * static_cast<float>(size - 1);
+      const float right = size == 3 ? 50.0f : 30.0f, half = size == 3 ? 30.0f : 20.0f;
+      if (c.cut[size - 1]) {
+        EXPECT_NE(Find(all, size, {10, y, half, y}), 0) << "the bottom edge's left part";
+        EXPECT_NE(Find(all, size, {half + 1, y, right + 1, y}), 0) << "its right part moved";
+        EXPECT_NE(Find(all, size, {right + 1, y, right + 1, y + 6}), 0) << "the right side moved";
+      } else {
+        EXPECT_NE(Find(all, size, {10, y, right, y}), 0) << "the bottom edge whole";
+        EXPECT_NE(Find(all, size, {right, y, right, y + 6}), 0) << "the right side in place";
+      }
+    }
+    size_t asked = 0;
+    for (size_t at = prompts_.find("Click a point on the side to open"); at != std::string::npos;
+         at = prompts_.find("Click a point on the side to open", at + 1))
+      ++asked;
+    EXPECT_EQ(asked, c.asked) << prompts_;
+  }
 }
 
 // Variant 5: every size's piece separated at its own cutter; the elements
@@ -311,6 +411,14 @@ TEST_F(GradedEditEndToEnd, CurveOverTwoEdgesInEverySize) {
   }
   EXPECT_EQ(record_out_.count, 3);
   EXPECT_EQ(record_out_.edge[0], edges_[1][0]);
+  // The notch group moves onto the curve, and its marks are placed again
+  // along each size's curve.
+  EXPECT_EQ(NotchChain(), std::vector<int16_t>{edges_[1][0]});
+  for (int16_t size = 1; size <= 3; ++size) {
+    int marks = 0;
+    for (const auto& [n, l] : all) marks += l.kind == store::kKindNotchMark && l.size == size;
+    EXPECT_EQ(marks, 2) << size;
+  }
 }
 
 // Two copies of one element in the curve's list: the message (its second
@@ -339,6 +447,8 @@ TEST_F(GradedEditEndToEnd, SplitByAPointInEverySize) {
               {{2, {10, 30, 20, 30}, {20, 30, 30, 30}, {9, 29, 20, 29}, {20, 29, 31, 29}},
                {3, {10, 50, 20, 50}, {20, 50, 50, 50}, {9, 49, 20, 49}, {20, 49, 51, 49}}});
   EXPECT_EQ(record_out_.count, 5);
+  EXPECT_EQ(NotchChain(), (std::vector<int16_t>{edges_[1][0], right1}));
+  MarksExpect(all);
 }
 
 // The copies rewritten in place, each run from the window: the element
@@ -385,14 +495,16 @@ TEST_F(GradedEditEndToEnd, CopiesReshapedInEverySize) {
   }
 }
 
-// Each command of the table above, and the split by a point, taken back by
-// one undo: the elements it changed in every size lie where they were, and
-// the split's parts are gone.
+// Each command of the table above, the split by a point, the curve and the
+// cut-and-open variants, taken back by one undo: every size's edges and
+// cutter lie whole where they were, the seam record has its four entries
+// again, and the notch group is back on the bottom edge with its marks.
 TEST_F(GradedEditEndToEnd, EachCommandUndoneInOneStep) {
   for (const char* script :
        {"edit-split-point.txt", "edit-end-point.txt", "edit-end-element.txt", "edit-turn-point.txt",
         "edit-move-turn-elements.txt", "edit-trim-between.txt", "edit-trim-cut.txt",
-        "edit-trim-corner.txt"}) {
+        "edit-trim-corner.txt", "edit-curve.txt", "edit-cut-open-3.txt", "edit-cut-open-one.txt",
+        "edit-cut-open-5.txt"}) {
     SCOPED_TRACE(script);
     const std::map<int16_t, Left> all = Run(script, true);
     SCOPED_TRACE(Describe(all));
@@ -407,6 +519,8 @@ TEST_F(GradedEditEndToEnd, EachCommandUndoneInOneStep) {
       EXPECT_NE(Find(all, size, {x, y - 5, x, y + 11}), 0) << "the cutter";
     }
     EXPECT_EQ(record_out_.count, 4);
+    EXPECT_EQ(NotchChain(), std::vector<int16_t>{edges_[1][0]});
+    MarksExpect(all);
   }
 }
 

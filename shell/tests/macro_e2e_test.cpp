@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -597,6 +598,38 @@ TEST_F(MacroCommandRun, MatchingPointsAndTheFarEndAreFound) {
           {"the far end of the element picked at its left", 0, -20, 20, 0, true}});
 }
 
+// Item 5 of the matching group: notch marks on the element where the lines
+// cross the seam, the first moved on by the length, measured from the picked
+// ends; the macro then goes on. (The notch form of a fresh user folder has
+// strokes of 0, so the side clicked is not seen in the marks.)
+TEST_F(MacroCommandRun, NotchesAreMatchedAlongTheSeamWhereTheLinesCrossIt) {
+  MacrosGiven({"cmdnotch.mac"});
+  const programrun::LeftElements r = ScriptRunElements(kScripts / "cmd_notch.txt");
+  SCOPED_TRACE(r.Describe());
+  std::vector<float> at;
+  for (const programrun::LeftElement& e : r.all) {
+    if (e.kind != store::kKindNotchMark) continue;
+    EXPECT_NEAR(e.y(2), 0, 0.01f) << "on the element";
+    at.push_back(e.x(2));
+  }
+  std::sort(at.begin(), at.end());
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_NEAR(at[0], 5, 0.01f);
+  EXPECT_NEAR(at[1], 11, 0.01f);
+  EXPECT_NE(r.Line(0, -10, 10, -10), nullptr) << "the line after the command";
+}
+
+// A loop of jumps never ends by itself: the Pause key pressed while it
+// loops asks whether to stop, Yes stops the macro before its last line, and
+// the program takes the next command.
+TEST_F(MacroCommandRun, ThePauseKeyStopsALoopOfJumps) {
+  MacrosGiven({"pauseloop.mac"});
+  const programrun::LeftElements r = ScriptRunElements(kScripts / "cmd_pause.txt");
+  SCOPED_TRACE(r.Describe());
+  EXPECT_NE(r.Line(0, 20, 10, 20), nullptr) << "the line drawn after the stop";
+  EXPECT_EQ(r.Line(0, -70, 10, -70), nullptr) << "the macro's line after the loop";
+}
+
 TEST_F(MacroCommandRun, ConditionalJumpsLoopAndJumpsSkipLines) {
   Expect("cmdjumps.mac", "cmd_jumps.txt",
          {{"first pass", 0, 0, 10, 0, true},
@@ -628,6 +661,59 @@ TEST_F(MacroCommandRun, ACombinationDraftsEachSizeWithItsValues) {
     EXPECT_EQ(line->size, c.size) << c.what;
   }
   EXPECT_EQ(r.Count(store::kKindLine), 3u) << "the master is not drafted by the loop";
+}
+
+// The whole program: a rectangle from the scalars @w (the combination's
+// variable) and @h, a point offset and one reflected, a scalar rounded,
+// three copies through a loop of conditional jumps and a fit previewed then
+// applied, in each size of a three-size combination. Played on a fresh
+// drawing with only the tables answered, every size holds the same twelve
+// lines, worked out from its own width.
+TEST_F(MacroCommandRun, AProgramDraftsTheSameElementsInEachSizeOfItsCombination) {
+  MacrosGiven({"program.mac"});
+  const programrun::LeftElements r = WideRun(kScripts / "program_run.txt");
+  SCOPED_TRACE(r.Describe());
+  const struct {
+    int16_t size;
+    float w, rounded;  // @w, and w / 3 to 2 decimals
+  } sizes[] = {{41, 39, 13}, {43, 40, 13.33f}, {45, 41, 13.67f}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(s.size);
+    const float w = s.w;
+    const struct {
+      const char* what;
+      float x1, y1, x2, y2, tolerance;
+    } lines[] = {{"bottom", 0, 0, w, 0, 0.02f},
+                 {"right", w, 0, w, 20, 0.02f},
+                 {"top", w, 20, 0, 20, 0.02f},
+                 {"left", 0, 20, 0, 0, 0.02f},
+                 {"to (w,0) offset by 2 and 3", 0, 0, w + 2, 3, 0.02f},
+                 {"the mirror line", -20, -20, -10, -10, 0.02f},
+                 {"to (w,-5) reflected in y = x", 0, 0, -5, w, 0.02f},
+                 {"w / 3 rounded", 0, -20, s.rounded, -20, 0.001f},
+                 {"copy 1", 0, 30, w, 30, 0.02f},
+                 {"copy 2", 0, 35, w, 35, 0.02f},
+                 {"copy 3", 0, 40, w, 40, 0.02f},
+                 {"the fitted line", w, -45, w, -35, 0.02f}};
+    const auto near = [](float a, float b, float t) { return std::fabs(a - b) <= t; };
+    size_t count = 0;
+    for (const programrun::LeftElement& e : r.all)
+      count += e.kind == store::kKindLine && e.size == s.size ? 1 : 0;
+    EXPECT_EQ(count, std::size(lines));
+    for (const auto& l : lines) {
+      bool found = false;
+      for (const programrun::LeftElement& e : r.all) {
+        if (e.kind != store::kKindLine || e.size != s.size) continue;
+        const float t = l.tolerance;
+        found = found ||
+                (near(e.x(0), l.x1, t) && near(e.y(0), l.y1, t) && near(e.x(1), l.x2, t) &&
+                 near(e.y(1), l.y2, t)) ||
+                (near(e.x(0), l.x2, t) && near(e.y(0), l.y2, t) && near(e.x(1), l.x1, t) &&
+                 near(e.y(1), l.y1, t));
+      }
+      EXPECT_TRUE(found) << l.what;
+    }
+  }
 }
 
 TEST_F(MacroCommandRun, ConstructionsMakePointsPreviewAndRewrite) {
