@@ -6,7 +6,7 @@
 program_files_link() {
   local f
   for f in "$1"/*; do
-    case $(basename "$f") in
+    case ${f##*/} in
       klov3 | sys\$data* | \$\$* | cnodezor*) ;;
       *) ln -s "$f" "$2/" ;;
     esac
