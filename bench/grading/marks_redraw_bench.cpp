@@ -7,10 +7,8 @@
 // 2x. docs/performance.md keeps the medians.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -27,7 +25,6 @@
 #include "grading/grading_settings.h"
 #include "grading/handlers_register.h"
 #include "platform/ui/app.h"
-#include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "store/element_ops.h"
@@ -128,13 +125,6 @@ void BM_GradingMarksRedraw(benchmark::State& state) {
     grading::SizeDiffDisplayOption() = 2;
     display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   }
-  // With QUELMAR_BENCH_SHOTS naming a folder, the window after the last
-  // redraw is saved there, so that two builds can be compared pixel for pixel.
-  if (const char* shots = std::getenv("QUELMAR_BENCH_SHOTS"))
-    ui::WindowBufferSave(
-        store::ScreenWindow(),
-        (std::filesystem::path(shots) / ("marks_" + std::to_string(state.range(0)) + ".png"))
-            .string());
   grading::HandlersRegister(false);
   display::StrokeFontGlyphIo(-2);
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
