@@ -218,6 +218,8 @@ bool StrokeDraw(geometry::PointF a, geometry::PointF b) {
 }
 
 bool StrokeChainDraw(const geometry::PointF* points, int count) {
+  // An open run read the same view, box, mode and pen this one would.
+  if (Run().active) return RunChain(points, count);
   const StrokeRunScope run;
   return RunChain(points, count);
 }

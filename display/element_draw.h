@@ -57,7 +57,8 @@ bool StrokeDraw(geometry::PointF a, geometry::PointF b);
 // below 0.0001.
 bool ArcStrokes(const geometry::ArcRec& arc);
 // The strokes of a chain of points (count - 1 of them) as strokes of the
-// element being drawn, in one run; true when stopped.
+// element being drawn, in one run; true when stopped. Inside StrokeRunDraw
+// the chain joins the run already open (a text's glyphs share one).
 bool StrokeChainDraw(const geometry::PointF* points, int count);
 // Calls draw(context) with the strokes it makes sharing one run: the view,
 // the drawing box, the mode and the pen read once for all of them, as a

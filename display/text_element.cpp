@@ -165,8 +165,10 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
                      const GlyphTurn& turn) {
   const double c = turn.c, s = turn.s, t = turn.t;
   // A glyph holds at most kStrokeGlyphMax stroke bytes, so one run of
-  // points never needs more room.
-  PointF run[kStrokeGlyphMax];
+  // points never needs more room. Kept rather than made for each glyph:
+  // its points are set before they are read, and clearing 2 KB a glyph cost
+  // more than placing the glyph's points.
+  static PointF run[kStrokeGlyphMax];
   int n = 0;
   auto flush = [&]() {
     const bool stopped = n >= 2 && StrokeChainDraw(run, n);
@@ -626,33 +628,39 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   // not one call a stroke.
   const bool screen = !Plotting();
   const bool gathered = screen && SegmentRunsGather(true);
-  bool stopped = false;
-  while (!stopped) {
-    const int32_t start = position;
-    int32_t code = SjisCharNext(expanded, &position, n);
-    if (code == -1) break;
-    const char first = expanded[start];
-    if (first == kLineFeed) {
-      // Lines past the most a text counts are not drawn.
-      if (++line >= kTextLinesMax) break;
-      lineOrigin(line, &x, &y);
-      continue;
+  // The glyphs share one stroke run: the view, box, mode and pen stay for
+  // the whole text.
+  auto glyphs = [&]() {
+    bool stopped = false;
+    while (!stopped) {
+      const int32_t start = position;
+      int32_t code = SjisCharNext(expanded, &position, n);
+      if (code == -1) break;
+      const char first = expanded[start];
+      if (first == kLineFeed) {
+        // Lines past the most a text counts are not drawn.
+        if (++line >= kTextLinesMax) break;
+        lineOrigin(line, &x, &y);
+        continue;
+      }
+      if (first == kCarriageReturn) continue;
+      SjisVerticalForm(&code, &flag);
+      if (flag == 0 || flag == -1) {
+        x += pitch * ct;
+        y += pitch * st;
+      }
+      int16_t count = 0;
+      StrokeFontGlyphIo(1, code, strokes, &count);
+      if (count <= 0) continue;
+      if (TextOutlineChar(expanded + start, static_cast<int16_t>(position - start), record, data, x,
+                          y) == 1)
+        continue;
+      stopped = StrokeGlyphDraw(strokes, count, x, y, unit, turn);
+      addCounts();
     }
-    if (first == kCarriageReturn) continue;
-    SjisVerticalForm(&code, &flag);
-    if (flag == 0 || flag == -1) {
-      x += pitch * ct;
-      y += pitch * st;
-    }
-    int16_t count = 0;
-    StrokeFontGlyphIo(1, code, strokes, &count);
-    if (count <= 0) continue;
-    if (TextOutlineChar(expanded + start, static_cast<int16_t>(position - start), record, data, x,
-                        y) == 1)
-      continue;
-    stopped = StrokeGlyphDraw(strokes, count, x, y, unit, turn);
-    addCounts();
-  }
+    return stopped;
+  };
+  StrokeRunDraw(glyphs);
   if (screen) SegmentRunsGather(gathered);
   attrs.lineStyle = savedStyle;
   addCounts();

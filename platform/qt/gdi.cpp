@@ -42,6 +42,30 @@ GdiState& GS() {
   return s;
 }
 
+uint64_t gDrawTargetsEpoch = 1;
+
+// The last context and objects found, by handle: a redraw asks for the same
+// context and pen thousands of times in a row, and each look-up walks the
+// tables. Handles are never given out again, so a kept entry only goes
+// stale when its record is erased (ObjectDelete, DcRemove, GdiReset), which
+// empties these.
+struct FoundDc {
+  Hdc id = 0;
+  DcRec* dc = nullptr;
+};
+FoundDc gFoundDc;
+struct FoundObject {
+  Hgdi id = 0;
+  GdiObject* object = nullptr;
+};
+constexpr size_t kFoundObjects = 8;
+FoundObject gFoundObjects[kFoundObjects];
+
+void FoundForget() {
+  gFoundDc = FoundDc{};
+  for (FoundObject& f : gFoundObjects) f = FoundObject{};
+}
+
 constexpr Hgdi kStockBase = 1;  // StockObject values follow in order
 
 void StockEnsure() {
@@ -106,6 +130,8 @@ void DcRemove(Hdc id) {
     w->buffer->painterDc = 0;
   }
   s.dcs.erase(it);
+  FoundForget();
+  DrawTargetsChanged();
 }
 
 // The painter of a surface, set up for this context (clip region).
@@ -238,11 +264,18 @@ void PainterInvalidate(Surface* s) {
 }
 
 GdiObject* ObjectFind(Hgdi h) {
+  FoundObject& found = gFoundObjects[static_cast<size_t>(h) % kFoundObjects];
+  if (found.id == h && found.object != nullptr) return found.object;
   StockEnsure();
   auto& objects = GS().objects;
   auto it = objects.find(h);
-  return it == objects.end() ? nullptr : it->second.get();
+  if (it == objects.end()) return nullptr;
+  found = FoundObject{h, it->second.get()};
+  return found.object;
 }
+
+uint64_t DrawTargetsEpoch() { return gDrawTargetsEpoch; }
+void DrawTargetsChanged() { ++gDrawTargetsEpoch; }
 
 Hgdi ObjectAdd(GdiObject obj) {
   StockEnsure();
@@ -253,9 +286,12 @@ Hgdi ObjectAdd(GdiObject obj) {
 }
 
 DcRec* DcFind(Hdc dc) {
+  if (gFoundDc.id == dc && gFoundDc.dc != nullptr) return gFoundDc.dc;
   auto& dcs = GS().dcs;
   auto it = dcs.find(dc);
-  return it == dcs.end() ? nullptr : it->second.get();
+  if (it == dcs.end()) return nullptr;
+  gFoundDc = FoundDc{dc, it->second.get()};
+  return gFoundDc.dc;
 }
 
 bool DrawLogging() { return GS().logOn; }
@@ -268,9 +304,12 @@ void GdiReset() {
   s.stockMade = false;
   s.logOn = false;
   s.log.clear();
+  FoundForget();
+  DrawTargetsChanged();
 }
 
 void GdiWindowGone(Hwnd hwnd) {
+  DrawTargetsChanged();
   for (auto& [id, dc] : GS().dcs) {
     if (dc->kind == DcKind::Window && dc->hwnd == hwnd) dc->hwnd = 0;
   }
@@ -298,12 +337,16 @@ Target TargetOf(DcRec& dc) {
   return t;
 }
 
-bool RecordCall(DcRec& dc, DrawKind kind, std::vector<Point> points, const std::string& text) {
-  const bool recording = dc.kind == DcKind::Recording;
+bool RecordWanted(const DcRec& dc) {
   // A metafile context keeps its calls too: they become its enhanced
   // metafile (metafile_emf.h), while the painter draws them as well.
+  return dc.kind == DcKind::Recording || (dc.kind == DcKind::Metafile && !dc.direct) || GS().logOn;
+}
+
+bool RecordCall(DcRec& dc, DrawKind kind, std::vector<Point> points, const std::string& text) {
+  const bool recording = dc.kind == DcKind::Recording;
   const bool metafile = dc.kind == DcKind::Metafile && !dc.direct;
-  if (!recording && !metafile && !GS().logOn) return false;
+  if (!RecordWanted(dc)) return false;
   DrawRecord r;
   r.kind = kind;
   r.dc = dc.id;
@@ -478,6 +521,7 @@ Hgdi BitmapOverPixels(unsigned char* pixels, int width, int height) {
 Hgdi MonoBitmapCreate(int width, int height) {
   const Hgdi h = BitmapCreate(width, height);
   if (GdiObject* o = ObjectFind(h)) o->surface->mono = true;
+  DrawTargetsChanged();
   return h;
 }
 
@@ -762,6 +806,7 @@ Hgdi ObjectSelect(Hdc dc, Hgdi object) {
   *slot = object;
   o->selectedCount++;
   d->serial++;
+  if (slot == &d->bitmap) d->targetSerial++;
   return old;
 }
 
@@ -771,6 +816,8 @@ int ObjectDelete(Hgdi object) {
   if (o->stock) return 0;
   if (o->selectedCount > 0) return 1;
   GS().objects.erase(object);
+  FoundForget();
+  DrawTargetsChanged();
   return 0;
 }
 
@@ -834,7 +881,9 @@ int LineTo(Hdc dc, int x, int y) {
     d->path.lineTo(x, y);
     return 0;
   }
-  if (RecordCall(*d, DrawKind::Line, {from, Point{x, y}})) return 0;
+  // The point list is only made for a context that keeps its calls: a
+  // redraw sends tens of thousands of lines.
+  if (RecordWanted(*d) && RecordCall(*d, DrawKind::Line, {from, Point{x, y}})) return 0;
   const Point ends[2] = {from, Point{x, y}};
   if (SolidLinesDraw(*d, ends, 2)) return 0;
   if (const int two = 2; InvertedPolylinesDraw(*d, ends, &two, 1)) return 0;
@@ -851,7 +900,9 @@ int Polyline(Hdc dc, const Point* points, int count) {
     for (int i = 1; i < count; ++i) d->path.lineTo(points[i].x, points[i].y);
     return 0;
   }
-  if (RecordCall(*d, DrawKind::Polyline, std::vector<Point>(points, points + count))) return 0;
+  if (RecordWanted(*d) &&
+      RecordCall(*d, DrawKind::Polyline, std::vector<Point>(points, points + count)))
+    return 0;
   if (SolidLinesDraw(*d, points, count)) return 0;
   if (InvertedPolylinesDraw(*d, points, &count, 1)) return 0;
   // A redraw sends many short polylines: the points go through a buffer on
@@ -1084,6 +1135,7 @@ int ClipRegionSelect(Hdc dc, Hgdi region) {
     d->clip = o->region;
   }
   d->serial++;
+  d->targetSerial++;
   return 0;
 }
 
@@ -1103,6 +1155,7 @@ int ClipRegionIntersect(Hdc dc, Hgdi region) {
   d->clip = d->hasClip ? d->clip.intersected(o->region) : o->region;
   d->hasClip = true;
   d->serial++;
+  d->targetSerial++;
   return 0;
 }
 

@@ -228,12 +228,47 @@ struct RowFill {
   }
 };
 
+// What the polylines of one context share: its surface, its pen and the
+// pen's colour as the surface keeps it. A redraw sends tens of thousands of
+// short polylines to one context, changing pen between elements, and looking
+// the target and the clip up again for each cost more than drawing most of
+// them. The surface is kept while the context (its id, bitmap and clip) and
+// the targets' epoch stay; the pen while its handle stays.
+struct ContextLines {
+  Hdc id = 0;
+  unsigned targetSerial = 0;
+  uint64_t epoch = 0;
+  LineSurface surface;
+  Hgdi pen = 0;
+  const GdiObject* penObject = nullptr;
+  QRgb colour = 0;
+};
+
+const ContextLines& ContextLinesOf(DcRec& dc) {
+  static ContextLines kept;
+  const uint64_t epoch = DrawTargetsEpoch();
+  if (kept.id != dc.id || kept.targetSerial != dc.targetSerial || kept.epoch != epoch) {
+    kept = ContextLines{};
+    kept.id = dc.id;
+    kept.targetSerial = dc.targetSerial;
+    kept.epoch = epoch;
+    kept.surface = LineSurfaceOf(dc);
+  } else if (kept.pen == dc.pen && kept.penObject != nullptr) {
+    return kept;
+  }
+  kept.pen = dc.pen;
+  kept.penObject = ObjectFind(dc.pen);
+  if (kept.penObject != nullptr)
+    kept.colour = MonoColour(kept.penObject->colour, kept.surface.mono).rgb() | 0xFF000000u;
+  return kept;
+}
+
 // Which fill of this file the context's pen takes for these polylines: 0
 // none (the painter draws them), 1 one pixel, 2 two pixels, or the round
 // pen's width.
-int FillOf(const DcRec& dc, const Point* pts, const int* counts, int polylines) {
+int FillOf(const DcRec& dc, const GdiObject* pen, const Point* pts, const int* counts,
+           int polylines) {
   if (dc.rop != Rop2::CopyPen || dc.pathOpen) return 0;
-  const GdiObject* pen = ObjectFind(dc.pen);
   if (pen == nullptr || pen->penStyle == PenStyle::Null) return 0;
   // Wide pens draw solid whatever their style; a two-pixel line of many
   // points has joins, which the painter draws. Three pixels (square ends)
@@ -269,16 +304,18 @@ QImage* ImageOf(DcRec& dc, Target& t) {
 }  // namespace
 
 bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int polylines) {
-  const int fill = FillOf(dc, pts, counts, polylines);
+  const ContextLines& kept = ContextLinesOf(dc);
+  const int fill = FillOf(dc, kept.penObject, pts, counts, polylines);
   if (fill == 0) return false;
-  const LineSurface t = LineSurfaceOf(dc);
+  const LineSurface& t = kept.surface;
   if (t.surface == nullptr) return false;
   t.surface->dirty = true;
   if (t.Empty()) return true;
   const PixelBox box = t.box;
   QImage* image = &t.surface->image;
-  const GdiObject* pen = ObjectFind(dc.pen);
-  const QRgb colour = MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u;
+  const QRgb colour = kept.colour;
+  // bits() every call: a copy of the image taken since (a saved picture)
+  // makes the surface's own pixels move.
   uchar* bits = image->bits();
   const qsizetype stride = image->bytesPerLine();
   const RowFill put{bits, stride, colour};
@@ -298,7 +335,7 @@ bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int poly
 
 bool SolidPolylineSpans(DcRec& dc, const Point* pts, const int* counts, int polylines,
                         std::vector<PixelSpan>& spans) {
-  const int fill = FillOf(dc, pts, counts, polylines);
+  const int fill = FillOf(dc, ObjectFind(dc.pen), pts, counts, polylines);
   if (fill < 2) return false;
   Target t;
   const QImage* image = ImageOf(dc, t);

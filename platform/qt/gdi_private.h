@@ -43,7 +43,8 @@ struct DcRec {
   bool pathOpen = false;   // between PathBegin and PathEnd
   bool pathReady = false;  // after PathEnd, until used
   QPainterPath path;
-  unsigned serial = 1;  // bumped on every state change
+  unsigned serial = 1;        // bumped on every state change
+  unsigned targetSerial = 1;  // bumped when the bitmap or the clip changes
   // printer
   std::unique_ptr<QPdfWriter> pdf;
   std::unique_ptr<QPainter> pdfPainter;
@@ -78,6 +79,9 @@ struct Target {
 Target TargetOf(DcRec& dc);
 
 // True when the call is only recorded (a recording context).
+// Whether the context keeps its calls (a recording, a metafile, the log):
+// what RecordCall asks before it keeps one.
+bool RecordWanted(const DcRec& dc);
 bool RecordCall(DcRec& dc, DrawKind kind, std::vector<Point> points, const std::string& text = {});
 
 const QPen& PenOf(const DcRec& dc, bool mono);

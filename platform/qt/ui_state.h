@@ -199,5 +199,12 @@ GdiObject* ObjectFind(Hgdi h);
 Hgdi ObjectAdd(GdiObject obj);
 void GdiReset();
 void GdiWindowGone(Hwnd hwnd);
+// A count that moves whenever a drawing target a context may resolve to can
+// change under it: an object deleted, a context removed, a window's buffer
+// made, grown or gone, a bitmap turned monochrome. What is worked out from a
+// context's pen and surface (gdi_lines.cpp) is kept while it and the
+// context's own serial stay.
+uint64_t DrawTargetsEpoch();
+void DrawTargetsChanged();
 
 }  // namespace platform::ui::detail

@@ -358,6 +358,7 @@ void WindowBufferEnsure(WindowRec& w, int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (!w.buffer) {
+    DrawTargetsChanged();
     w.buffer = std::make_shared<Surface>();
     w.buffer->image = QImage(width, height, QImage::Format_RGB32);
     w.buffer->image.fill(w.background);
@@ -376,6 +377,7 @@ void WindowBufferEnsure(WindowRec& w, int width, int height) {
     p.drawImage(0, 0, old);
   }
   w.buffer->image = grown;
+  DrawTargetsChanged();
 }
 
 void CaretPaint(Hwnd hwnd, QPainter& p) {
@@ -417,6 +419,7 @@ void WindowsDestroyAll() {
     if (w->parent == 0 && w->top) delete w->top.data();
   }
   s.windows.clear();
+  DrawTargetsChanged();
   s.cursors.clear();
   s.caret = CaretState{};
   s.focus = 0;
