@@ -104,6 +104,8 @@ void DragViewCommand(int16_t event) {
       MenuChoiceRefuse();
       return;
     }
+    // The nested command's own panels refuse menu choices again.
+    const MenuChoicesTaken suspended(nullptr);
     ValueCommandCode(2, code);
     return;
   }

@@ -30,7 +30,8 @@ bool MenuChoiceEvent(int16_t event);
 
 // While one lives, menu choices of the key commands `taken` accepts are
 // taken by the panel wait and the drag input. Screens nest: the innermost
-// opt-in holds, and the one before it holds again when it ends.
+// opt-in holds, and the one before it holds again when it ends; an empty
+// `taken` suspends the opt-in (while a taken command runs nested).
 class MenuChoicesTaken {
  public:
   explicit MenuChoicesTaken(std::function<bool(int16_t position)> taken);

@@ -43,7 +43,8 @@ class MenuChoicesTest : public paneltest::PanelTest {
       return position != 0 && taken(position) ? position : int16_t{0};
     });
     CommandCodeActions actions;
-    actions.commandRun = [](int16_t n) { Ran().push_back(n); };
+    // The command runs with the screen's opt-in suspended.
+    actions.commandRun = [](int16_t n) { Ran().push_back(MenuChoicesTakenNow() ? -n : n); };
     CommandCodeActionsSet(actions);
     Ran().clear();
   }
@@ -92,22 +93,24 @@ TEST_F(MenuChoicesTest, APanelThatDoesNotTakeMenuChoicesRefusesThemAndWaitsOn) {
 TEST_F(MenuChoicesTest, AScreenThatTakesThemGetsItsKeyCommandsAndRefusesTheRest) {
   ButtonShow();
   int16_t panel = 0, item = 0;
+  store::ValueHandle v;
   {
     const MenuChoicesTaken taken(ViewKeys);
     EXPECT_TRUE(MenuChoicesTakenNow());
     // Undo is no view command: refused, and the wait goes on to the zoom,
     // which ends it as the key Page Up does: code -(100 + 24), panel 0.
     ASSERT_EQ(ui::ScriptAppend(Menu(kMenuUndo) + Menu(kMenuZoom)), 0);
-    const store::ValueHandle v = PanelsWait(1, &panel, &item);
+    v = PanelsWait(1, &panel, &item);
     EXPECT_EQ(panel, 0);
     EXPECT_EQ(item, -124);
     EXPECT_EQ(ValueCommandCode(4, v), -124);
     EXPECT_EQ(v.tag, 1);
     EXPECT_EQ(Notices(), std::vector<std::string>{Refusal()});
-    // The screen runs it as it runs the key: the command at position 24.
-    ValueCommandCode(2, v);
-    EXPECT_EQ(Ran(), std::vector<int16_t>{24});
   }
+  // The screen runs it after its wait as it runs the key: the command at
+  // position 24.
+  ValueCommandCode(2, v);
+  EXPECT_EQ(Ran(), std::vector<int16_t>{24});
   // The opt-in ends with the screen's wait: the next panel refuses again.
   EXPECT_FALSE(MenuChoicesTakenNow());
   Notices().clear();
@@ -130,6 +133,13 @@ TEST_F(MenuChoicesTest, NestedScreensAndAMissingFinder) {
     }
     ASSERT_EQ(MenuChoiceToValue(kMenuZoom, 0, v), 1);
     EXPECT_EQ(MenuChoiceToValue(kMenuUndo, 0, v), 0);
+    {
+      // Suspended while a taken command runs nested.
+      const MenuChoicesTaken suspended(nullptr);
+      EXPECT_FALSE(MenuChoicesTakenNow());
+      EXPECT_EQ(MenuChoiceToValue(kMenuZoom, 0, v), 0);
+    }
+    EXPECT_TRUE(MenuChoicesTakenNow());
     // Not a menu event (a popup choice, the wheel): never a menu choice.
     EXPECT_EQ(MenuChoiceToValue(20001, 0, v), 0);
     EXPECT_EQ(MenuChoiceToValue(29001, 0, v), 0);
