@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display/input_state.h"
+#include "display/menu_choices.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "display/world_screen_modes.h"
@@ -62,6 +63,17 @@ bool DragInputNext(DragInput& in) {
       s.eventCode = 0;
       return true;
     }
+    if (MenuChoiceEvent(s.eventCode) && MenuChoicesTakenNow()) {
+      // A drag whose screen takes menu choices hands them on as view
+      // commands (DragViewCommand runs or refuses them); other drags let
+      // them pass unread, as before.
+      in.kind = DragInput::kView;
+      in.event = s.eventCode;
+      in.x = s.mouseX;
+      in.y = s.mouseY;
+      s.eventCode = 0;
+      return true;
+    }
     if (s.eventCode == 1) {
       in.kind = s.mouseKind == 1   ? DragInput::kLeft
                 : s.mouseKind == 2 ? DragInput::kRight
@@ -87,6 +99,16 @@ bool DragInputNext(DragInput& in) {
 
 void DragViewCommand(int16_t event) {
   store::ValueHandle code;
+  if (MenuChoiceEvent(event)) {
+    if (MenuChoiceToValue(event, 0, code) != 1) {
+      MenuChoiceRefuse();
+      return;
+    }
+    // The nested command's own panels refuse menu choices again.
+    const MenuChoicesTaken suspended(nullptr);
+    ValueCommandCode(2, code);
+    return;
+  }
   if (InputEventToValue(event, 0, 0, code) == 1) ValueCommandCode(2, code);
 }
 

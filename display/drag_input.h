@@ -16,7 +16,8 @@ struct DragInput {
   enum Kind : int16_t { kMove = 0, kLeft = 1, kRight = 2, kView = 3, kKey = 4 };
   int16_t kind = kMove;
   int16_t x = 0, y = 0;  // client pixels of the cursor
-  int16_t event = 0;     // kView: 29001 wheel up, 29002 wheel down, 29003 middle button
+  int16_t event = 0;     // kView: 29001 wheel up, 29002 wheel down, 29003 middle button,
+                         // or a menu choice while the screen takes them (menu_choices.h)
   bool ctrl = false;
   char character = 0;  // kKey: the typed character (Enter as '\r'); 0 for other keys
 };
@@ -30,7 +31,9 @@ void DragInputSourceSet(DragInputSource source);
 // The next input (from the source or the message queue; false when there is
 // none), the world point of a client pixel in the current view, the pointer
 // warped onto a world point (not while a source feeds the drag), and the
-// view command of a wheel or middle-button event.
+// view command of a wheel or middle-button event (a menu choice: its key
+// command when the screen takes it, else the user is told to close the
+// panel first).
 bool DragInputNext(DragInput& in);
 geometry::PointF DragCursorWorld(int16_t x, int16_t y);
 void DragCursorWarp(geometry::PointF world);

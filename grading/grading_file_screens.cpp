@@ -442,13 +442,16 @@ int16_t GradingFileCommand(int16_t mode, store::ValueHandle first) {
   return 1;
 }
 
+bool ScreenKeyCommand(int16_t position) {
+  return (position >= 6 && position <= 10) || position == 14 || (position >= 21 && position <= 28);
+}
+
 namespace {
 
 // Whether a command code stands for a view command of the function-key
 // chain that the screens run.
 bool ScreenCommandRuns(int16_t code) {
-  const int n = (code < 0 ? -code : code) - 100;
-  return (n >= 6 && n <= 10) || n == 14 || (n >= 21 && n <= 28);
+  return ScreenKeyCommand(static_cast<int16_t>((code < 0 ? -code : code) - 100));
 }
 
 }  // namespace

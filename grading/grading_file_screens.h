@@ -58,4 +58,11 @@ int16_t GradingFileCommand(int16_t mode, store::ValueHandle first);
 // cleared.
 bool ScreenCommandTake(store::ValueHandle value, int16_t panel, int16_t item);
 
+// Whether a position of the function-key chain holds one of the view
+// commands those screens run (6 to 10, 14, 21 to 28). While the pitch list,
+// the fitting panel or the drag of a group's outline wait, a menu choice of
+// one of these commands comes to them as its key would
+// (display::MenuChoicesTaken); any other menu choice is refused.
+bool ScreenKeyCommand(int16_t position);
+
 }  // namespace grading

@@ -12,6 +12,7 @@
 #include "display/draw_attrs.h"
 #include "display/draw_pass_modes.h"
 #include "display/element_draw.h"
+#include "display/menu_choices.h"
 #include "display/panels/panels.h"
 #include "display/pick.h"
 #include "display/text_element.h"
@@ -649,6 +650,8 @@ int16_t GroupOffered(int g, int16_t option) {
   {
     GroupImage image(g);
     image.Show(ViewCentre());
+    // A menu choice of a view command runs during the drag as its key would.
+    const display::MenuChoicesTaken menus(ScreenKeyCommand);
     for (;;) {
       display::DragInput in;
       if (!display::DragInputNext(in)) in.kind = display::DragInput::kRight;
@@ -659,6 +662,12 @@ int16_t GroupOffered(int g, int16_t option) {
       if (in.kind == display::DragInput::kView) {
         image.Hide();
         display::DragViewCommand(in.event);
+        if (display::MenuChoiceEvent(in.event)) {
+          // The nested command left its own prompt: the group's is shown
+          // again.
+          store::Input().PromptShow(nullptr, 0, 0);
+          store::Input().PromptShow(prompt.c_str(), static_cast<int16_t>(prompt.size()), 0);
+        }
         image.Show(display::DragCursorWorld(in.x, in.y));
         continue;
       }
@@ -798,7 +807,12 @@ int16_t GradingFileFit(int g, const float target[4]) {
     int16_t panel = 0, item = 0;
     // The wait has ended the panel's input; a new reset here would take
     // the clicks of "one by one" for the panel again.
-    const store::ValueHandle v = display::PanelsWait(1, &panel, &item);
+    store::ValueHandle v;
+    {
+      // A menu choice of a view command runs from inside the panel.
+      const display::MenuChoicesTaken menus(ScreenKeyCommand);
+      v = display::PanelsWait(1, &panel, &item);
+    }
     // A view command (a key, a popup item, the wheel) runs and the marks
     // are drawn again over the view it leaves.
     if (ScreenCommandTake(v, panel, item)) continue;

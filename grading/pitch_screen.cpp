@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/input_state.h"
+#include "display/menu_choices.h"
 #include "display/panels/panels.h"
 #include "display/redraw_modes.h"
 #include "display/value_codes.h"
@@ -400,7 +401,12 @@ int16_t PitchListScreen(int16_t* record) {
     display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 
     int16_t panel = 0, item = 0;
-    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
+    store::ValueHandle value;
+    {
+      // A menu choice of a view command runs from inside the list.
+      const display::MenuChoicesTaken menus(ScreenKeyCommand);
+      value = display::PanelsWait(1, &panel, &item);
+    }
     // The marks of the shown lines and the title as edited, also before a
     // command or the wheel shows the screen again.
     int16_t got[kLinesMax + 1] = {}, count = 0, changed = 0;

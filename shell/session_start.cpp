@@ -12,6 +12,7 @@
 #include "display/handlers_register.h"
 #include "display/input_state.h"
 #include "display/input_wait.h"
+#include "display/menu_choices.h"
 #include "display/segment_batch.h"
 #include "display/stroke_font.h"
 #include "files/pattern_archive.h"
@@ -222,6 +223,7 @@ void HandlersRegister() {
       [](store::ValueHandle list) { HighlightListDraw(list); },
       [](store::ValueHandle list, int16_t colour) { HighlightColourDraw(list, colour); },
   });
+  display::MenuKeyPositionFindSet(MenuKeyPosition);
   display::OutlineDrawerSet(plot::OutlineElementDraw);
   display::DecorLineDrawerSet(plot::DecorLineDcDraw);
   display::PlotFramesDrawerSet(plot::PlotWorkWindowDraw);

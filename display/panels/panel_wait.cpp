@@ -12,6 +12,8 @@
 //   0, -1       the field input was aborted
 //   0, 100 + k  special key k (5..10 or above 13) that is no command
 //   c, c        a command event: its code, and the command value is returned
+//               (a menu choice only while the screen takes it, as the code of
+//               its key command, menu_choices.h; otherwise it is refused)
 //
 // The macro facility's answers and the shell's entry box (hidden when the
 // dialog ends) are reached through their registered handlers
@@ -20,11 +22,11 @@
 #include <cstring>
 
 #include "display/input_wait.h"
+#include "display/menu_choices.h"
 #include "display/panels/panel_internal.h"
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/operation_services.h"
-#include "messages/message_text.h"
 #include "store/environment_records.h"
 #include "display/entry_box.h"
 #include "store/screen_services.h"
@@ -39,10 +41,6 @@ namespace {
 using namespace panel_detail;
 
 int16_t S(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
-
-// The input events of the menu bar and the toolbar (command identifiers).
-constexpr int16_t kMenuEventFirst = 10001;
-constexpr int16_t kMenuEventLast = 19999;
 
 int16_t StateValue(int16_t state) {
   return static_cast<int16_t>(state >= kPanelExitMark ? state - kPanelExitMark : state);
@@ -287,10 +285,16 @@ store::ValueHandle PanelsWait(int16_t slot, int16_t* panelOut, int16_t* itemOut)
           panel = item = display::ValueCommandCode(4, command);
           break;
         }
-        if (eventCode >= kMenuEventFirst && eventCode <= kMenuEventLast) {
-          // A menu or toolbar choice is not handed on from inside a panel:
-          // the user is told to close the panel first.
-          store::NoticeTell(messages::MessageTextGet(messages::kCategoryGeneral, "gapnlmnu"));
+        if (MenuChoiceEvent(eventCode)) {
+          // A menu or toolbar choice is not handed on from inside a panel
+          // (the user is told to close the panel first), unless the screen
+          // takes the key commands it stands for.
+          if (MenuChoiceToValue(eventCode, slot, command) == 1) {
+            result = command;
+            panel = item = display::ValueCommandCode(4, command);
+            break;
+          }
+          MenuChoiceRefuse();
           continue;
         }
       }

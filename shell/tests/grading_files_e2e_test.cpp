@@ -25,6 +25,7 @@
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "grading/tests/check_item_test_support.h"
+#include "shell/tests/menu_ids.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -105,8 +106,10 @@ class GradingFilesEndToEnd : public programrun::ProgramRunTest {
     patterntest::InProcessPatternSave(home_, "grade", previous_);
   }
 
+  // Menu-bar entries stand in the scripts as "{page group item}".
   programrun::RunOutput Run(const std::string& script) {
-    const std::string text = programrun::ScriptTextRead(kGrading / "e2e" / script);
+    const std::string text = programrun::MenuIdsPut(
+        folders_.home, programrun::ScriptTextRead(kGrading / "e2e" / script));
     return ScriptTextRun(script, text, {home_ + "/patterns/grade.pan"}, 120);
   }
 
@@ -126,6 +129,19 @@ class GradingFilesEndToEnd : public programrun::ProgramRunTest {
     });
     programrun::WorkFileLeftClose(home_);
     return marks;
+  }
+
+  // The piece saved as "front" and its marks placed onto the other half by
+  // a script that zooms the view on the fitting panel after fit all: four
+  // marks, the corner mark on (110, 10), the view zoomed.
+  void PlacedOntoTheOtherHalfAndZoomed(const std::string& script) {
+    Run("files-save.txt");
+    Run(script);
+    const std::vector<grading::GradingPointRecord> marks = MarksRead();
+    ASSERT_EQ(marks.size(), 4u);
+    EXPECT_NEAR(marks[2].points[0].x, 110.0f, 1e-3);
+    EXPECT_NEAR(marks[2].points[0].y, 10.0f, 1e-3);
+    EXPECT_GT(ShotsDiffer("fitted.png", "fit-zoomed.png", {10, 90, 790, 640}), 500);
   }
 
   // The pixels of a rectangle that differ between two screenshots of the
@@ -266,13 +282,29 @@ TEST_F(GradingFilesEndToEnd, MarksOntoTheOtherHalfMirroredAndFitted) {
 // marks are drawn again over it and the panel's End still ends the fitting
 // with the mark on the corner (110, 10).
 TEST_F(GradingFilesEndToEnd, AViewCommandRunsFromTheFittingPanel) {
-  Run("files-save.txt");
-  Run("files-onto-zoom.txt");
-  const std::vector<grading::GradingPointRecord> marks = MarksRead();
-  ASSERT_EQ(marks.size(), 4u);
-  EXPECT_NEAR(marks[2].points[0].x, 110.0f, 1e-3);
-  EXPECT_NEAR(marks[2].points[0].y, 10.0f, 1e-3);
-  EXPECT_GT(ShotsDiffer("fitted.png", "fit-zoomed.png", {10, 90, 790, 640}), 500);
+  PlacedOntoTheOtherHalfAndZoomed("files-onto-zoom.txt");
+}
+
+// Menu-bar choices while the group's outline follows the pointer and on the
+// fitting panel: "Zoom by factor" runs there as its key Page Up does (in
+// and out again during the drag, in on the panel), "Undo" is refused, and
+// the placing goes on to the same end as without them: four marks, the
+// corner mark fitted onto (110, 10).
+TEST_F(GradingFilesEndToEnd, MenuViewCommandsRunDuringTheDragAndOnTheFittingPanel) {
+  PlacedOntoTheOtherHalfAndZoomed("files-onto-menu.txt");
+  EXPECT_GT(ShotsDiffer("offered.png", "offered-zoomed.png", {10, 90, 790, 640}), 500);
+}
+
+// Menu-bar choices while the pitch list waits: "Zoom by factor" zooms the
+// pattern's view beside the list, "Undo" is refused, and the list goes on:
+// the record made after them is stored.
+TEST_F(GradingFilesEndToEnd, AMenuViewCommandRunsFromThePitchList) {
+  Run("files-pitch-menu.txt");
+  const std::vector<std::string> py = PythonRead("pitch", Data() + "/$gptemp.gpt");
+  ASSERT_EQ(py.size(), 4u);
+  EXPECT_EQ(py[1], "header 1 Pitch file 500 1 1");
+  EXPECT_EQ(py[3].substr(0, 26), "record 1 amounts size 43 x");
+  EXPECT_GT(ShotsDiffer("menu-before.png", "menu-zoomed.png", {10, 90, 380, 640}), 500);
 }
 
 // The pitch-file screen ("gpf", code 43) from the window: a formula record
