@@ -336,6 +336,12 @@ void TextSettingsClamp() {
 int16_t LoadMatchMarksReset() { return g_matchMarks; }
 int16_t LoadSewingLinesReset() { return g_sewingLines; }
 
+namespace {
+PatternLoadedHandler g_loadedHandler = nullptr;
+}  // namespace
+
+void PatternLoadedHandlerSet(PatternLoadedHandler handler) { g_loadedHandler = handler; }
+
 int16_t PatternLoadFinish() {
   RecordOwnerSweep();
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -439,7 +445,10 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
   store::ElementEventAnnounce(loaded);
   if (g_matchMarks > 0) ResetCountShow("aijinit", g_matchMarks);
   if (g_sewingLines > 0) ResetCountShow("sewinit", g_sewingLines);
-  if (mode != 4) PatternLoadFinish();
+  if (mode != 4) {
+    PatternLoadFinish();
+    if (g_loadedHandler != nullptr) g_loadedHandler();
+  }
   store::UndoControl(store::kUndoReset, 0);
   store::WorkFileModifiedFlag(0);
   store::PieceExtentFlagSet();

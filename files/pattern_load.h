@@ -17,6 +17,12 @@ namespace files {
 inline constexpr int16_t kPatternLoadReplace = 1;
 int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name);
 
+// What is done with a freshly loaded pattern (every mode but 4) before its
+// undo journal starts, so that it is part of the loaded state: the grading
+// tools put the seam-allowance records in order. Nothing when unset.
+using PatternLoadedHandler = void (*)();
+void PatternLoadedHandlerSet(PatternLoadedHandler handler);
+
 // Deletes elements of work file 1 whose geometry is impossible. 0.
 int16_t PatternLoadFinish();
 

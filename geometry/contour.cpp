@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "geometry/chain_points.h"
 #include "geometry/curve.h"
@@ -225,6 +226,11 @@ int16_t StartByHits(PointF p, PointF& start) {
   return 1;
 }
 
+ContourOverlapMeasure& OverlapMeasure() {
+  static ContourOverlapMeasure measure;
+  return measure;
+}
+
 // Length of the stretch the candidate's points share with the last
 // segment's points; 0 when fewer than two points are shared.
 double OverlapLength(const std::vector<PointF>& cand, const std::vector<PointF>& last) {
@@ -271,6 +277,10 @@ std::vector<OutlineMark> OutlineMarksTake() {
   std::vector<OutlineMark> marks;
   marks.swap(g_marks);
   return marks;
+}
+
+void ContourOverlapMeasureSet(ContourOverlapMeasure measure) {
+  OverlapMeasure() = std::move(measure);
 }
 
 void OutlineMarksAdd(const OutlineMark& mark) { g_marks.push_back(mark); }
@@ -447,7 +457,11 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
         ElementPointsMake(kGeomPointList, seg.points.data(), static_cast<int>(seg.points.size()),
                           from, candPoints.data(), static_cast<int>(candPoints.size()), n);
         const double shorter = std::min(seg.chord, previous->chord);
-        if (OverlapLength(candPoints, previous->points) > 0.25 * shorter) continue;
+        candPoints.resize(static_cast<size_t>(std::max(n, 0)));
+        double common = -1.0;
+        if (OverlapMeasure()) common = OverlapMeasure()(seg, candPoints, *previous);
+        if (common < 0.0) common = OverlapLength(candPoints, previous->points);
+        if (common > 0.25 * shorter) continue;
       }
       if (!decided && best >= 0) {
         const ContourSegment& b = segs[cands[best].segment];

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geometry/records.h"
@@ -37,6 +38,16 @@ struct ContourSegment {
   store::ValueHandle ref;      // the reference the element was read through
   std::vector<PointF> points;  // the element's points, not oriented (arcs dense)
 };
+
+// How far a candidate runs along the last segment of the path, as the
+// grading tools' overlap test of elements measures it (grading registers it
+// at start-up): the length of the common stretch, 0 when they do not
+// overlap, below 0 when it cannot tell; the walk then compares the points
+// itself. candidatePoints run from the current point.
+using ContourOverlapMeasure =
+    std::function<double(const ContourSegment& candidate,
+                         const std::vector<PointF>& candidatePoints, const ContourSegment& last)>;
+void ContourOverlapMeasureSet(ContourOverlapMeasure measure);
 
 struct ContourSegmentTableState {
   int16_t mode = 0;

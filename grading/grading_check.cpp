@@ -591,6 +591,31 @@ int16_t GradingCheckRun(float tolerance) {
   return 0;
 }
 
+double GradingContourOverlap(const geometry::ContourSegment& candidate,
+                             const std::vector<PointF>& candidatePoints,
+                             const geometry::ContourSegment& last) {
+  if (candidate.workFile != 1 || candidatePoints.empty() || last.points.empty()) return -1.0;
+  Shape a;
+  if (!ShapeRead(candidate.element, candidatePoints.front(), a)) return -1.0;
+  // The last segment's kind only tells a bent element from a straight one.
+  int16_t kindB = store::kKindCurve, size = 0, master = 0;
+  if (last.workFile == 1) store::ElementKindOf(last.element, &kindB, &size, &master);
+  OverlapResult r;
+  if (PolylineOverlapFind(a.kind, a.geom.data(), a.geomCount, candidatePoints.data(),
+                          static_cast<int>(candidatePoints.size()), kindB, last.points.data(),
+                          static_cast<int>(last.points.size()), r) != 0)
+    return 0.0;
+  return r.length;
+}
+
+bool GradingElementPoints(int16_t element, std::vector<PointF>& points) {
+  Shape s;
+  points.clear();
+  if (!ShapeRead(element, {geometry::kNoOrientX, 0.0f}, s)) return false;
+  points = std::move(s.points);
+  return true;
+}
+
 float GradingElementLength(int16_t element) {
   Shape s;
   if (!ShapeRead(element, {geometry::kNoOrientX, 0.0f}, s)) return 0.0f;

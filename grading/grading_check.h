@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "geometry/contour.h"
 #include "geometry/records.h"
 #include "grading/grading_correction.h"
 
@@ -58,6 +59,8 @@ struct CheckSeamEntry {
   int16_t seamLine = 0;
   int16_t direction = 1;
   float width[2] = {0.0f, 0.0f};
+  // The further elements generated for the entry: its corner lines.
+  int16_t generated[3] = {0, 0, 0};
 };
 struct CheckSeamRecord {
   int16_t element = 0;
@@ -95,6 +98,18 @@ void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
 // Runs the check with the tolerance (drawing unit): builds the block for
 // the check and lists the findings. 1 when no size is present, else 0.
 int16_t GradingCheckRun(float tolerance);
+
+// The contour tracer's overlap measure (see geometry/contour.h): the
+// candidate, a line, arc or curve of work file 1 read as itself, against
+// the last segment's points by the overlap test of elements. Below 0 for
+// any other candidate.
+double GradingContourOverlap(const geometry::ContourSegment& candidate,
+                             const std::vector<geometry::PointF>& candidatePoints,
+                             const geometry::ContourSegment& last);
+
+// The point list of a line, arc or curve of work file 1 in its stored
+// order; false for any other element or one that cannot be read.
+bool GradingElementPoints(int16_t element, std::vector<geometry::PointF>& points);
 
 // The length of a line, arc or curve of work file 1 (0 for any other).
 float GradingElementLength(int16_t element);

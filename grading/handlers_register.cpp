@@ -7,6 +7,7 @@
 #include "display/operation_services.h"
 #include "grading/check_sheet.h"
 #include "grading/coord_points.h"
+#include "grading/grading_check.h"
 #include "grading/grading_correction.h"
 #include "grading/grading_marks.h"
 #include "grading/grading_input.h"
@@ -18,6 +19,10 @@ namespace grading {
 
 void HandlersRegister(bool on) {
   CheckSheetLookupRegister(on);
+  // The contour tracer rejects a candidate that runs along the last
+  // segment by the overlap test of elements.
+  geometry::ContourOverlapMeasureSet(on ? GradingContourOverlap
+                                        : geometry::ContourOverlapMeasure{});
   if (!on) {
     display::GradingLabelServicesSet({});
     display::GradingOverlayServicesSet({});

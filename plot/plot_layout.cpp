@@ -72,6 +72,12 @@ void DirectoryClear() {
 
 void TooManyTell() { PlotMessageShow("pflay1", kLayoutSizeElementsMax); }
 
+}  // namespace
+
+bool PlotLayoutOverflow() { return Layout().overflow; }
+
+namespace {
+
 bool SizeInRange(int size) { return size >= 1 && size <= kLayoutSizeMax; }
 
 int16_t FileWrite() {

@@ -36,6 +36,10 @@ enum PlotLayoutOp : int16_t {
 int16_t PlotLayoutFileAccess(int16_t op, int16_t size = 0, int16_t* item = nullptr,
                              int16_t* element = nullptr, float* box = nullptr);
 
+// Whether the last rebuild dropped a size of more than
+// kLayoutSizeElementsMax elements (it told the user so).
+bool PlotLayoutOverflow();
+
 // The results of RectOverlapTest.
 enum RectOverlap : int16_t { kRectInside = 0, kRectOverlap = 1, kRectApart = 2 };
 

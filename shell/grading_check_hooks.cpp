@@ -6,12 +6,16 @@
 
 #include "geometry/units.h"
 #include "editing/element_transform.h"
+#include "files/pattern_load.h"
 #include "grading/grading_check.h"
+#include "grading/grading_normal.h"
 #include "grading/grading_status.h"
 #include "notches/notch_record.h"
 #include "notches/notch_regenerate.h"
 #include "notches/notch_set.h"
+#include "notches/records/ref_index.h"
 #include "plot/plot_items.h"
+#include "plot/plot_layout.h"
 #include "plot/plot_work.h"
 #include "seams/seam_check.h"
 #include "seams/seam_pair.h"
@@ -37,8 +41,10 @@ std::vector<int16_t> ElementsOfKind(int16_t wanted) {
   if (!store::WorkFileIsOpen(1)) return out;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t n = 1; n >= 1 && n <= count; ++n) {
+    // The kind is given for records too (kinds past 89 answer 1).
     int16_t kind = 0, size = 0, master = 0;
-    if (store::ElementKindOf(n, &kind, &size, &master) == 0 && kind == wanted) out.push_back(n);
+    store::ElementKindOf(n, &kind, &size, &master);
+    if (kind == wanted) out.push_back(n);
   }
   return out;
 }
@@ -76,20 +82,26 @@ std::vector<grading::CheckSeamRecord> SeamRecords() {
     grading::CheckSeamRecord c;
     c.element = n;
     for (int i = 0; i < r.Entries(); ++i)
-      c.entries.push_back(
-          {r.edge[i], r.seamLine[i], r.direction[i], {r.width[i][0], r.width[i][1]}});
+      c.entries.push_back({r.edge[i],
+                           r.seamLine[i],
+                           r.direction[i],
+                           {r.width[i][0], r.width[i][1]},
+                           {r.cornerLine[i], r.cornerLine2[i], r.cornerLine3[i]}});
     out.push_back(std::move(c));
   }
   return out;
 }
 
 // The pieces of every size as the plot layout registers them, with a
-// margin of one unit; the registration is released afterwards.
-std::vector<std::vector<geometry::BoundBox>> PieceBoxes() {
-  std::vector<std::vector<geometry::BoundBox>> out(plot::kPlotGroups + 1);
+// margin of one unit, each with its elements when `elements`; the
+// registration is released afterwards.
+std::vector<std::vector<grading::NormalPiece>> Pieces(bool elements, bool& overflow) {
+  std::vector<std::vector<grading::NormalPiece>> out(plot::kPlotGroups + 1);
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapMark);
   const store::ValueHandle margin = store::ValueNumberMake(geometry::UnitFactor());
+  overflow = false;
   if (plot::PlotItemsRegister(plot::kItemsAll, &margin) == 0) {
+    overflow = plot::PlotLayoutOverflow();
     plot::PlotWorkItem record;
     for (int16_t size = 1; size <= plot::kPlotGroups; ++size) {
       int16_t count = 0, group = size;
@@ -97,14 +109,50 @@ std::vector<std::vector<geometry::BoundBox>> PieceBoxes() {
       for (int16_t i = 1; i <= count; ++i) {
         int16_t item = i;
         if (plot::PlotWorkFileAccess(plot::kWorkRead, group, item, record) != 0) continue;
-        out[static_cast<size_t>(size)].push_back(
-            {record.box[0], record.box[1], record.box[2], record.box[3]});
+        grading::NormalPiece piece;
+        piece.box = {record.box[0], record.box[1], record.box[2], record.box[3]};
+        for (int16_t k = 1; elements && k <= record.count; ++k) {
+          int16_t value = 0, first = record.first;
+          if (plot::PlotWorkPointerAccess(plot::kPointerRead, value, k, first) == 0)
+            piece.elements.push_back(value);
+        }
+        out[static_cast<size_t>(size)].push_back(std::move(piece));
       }
     }
+  } else {
+    overflow = plot::PlotLayoutOverflow();
   }
   plot::PlotItemsRegister(plot::kItemsClear, nullptr);
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapMark);
   return out;
+}
+
+std::vector<std::vector<geometry::BoundBox>> PieceBoxes() {
+  bool overflow = false;
+  std::vector<std::vector<grading::NormalPiece>> pieces = Pieces(false, overflow);
+  std::vector<std::vector<geometry::BoundBox>> out(pieces.size());
+  for (size_t s = 0; s < pieces.size(); ++s)
+    for (const grading::NormalPiece& p : pieces[s]) out[s].push_back(p.box);
+  return out;
+}
+
+// A normalised record written back: its edges, seam lines, corner lines and
+// directions, then stored again so that what no longer exists is dropped.
+int16_t NormalRecordStore(const grading::CheckSeamRecord& c) {
+  seams::SeamAllowanceRecord r;
+  if (!seams::SeamRecordRead(c.element, r)) return c.element;
+  const int n = std::min<int>(r.Entries(), static_cast<int>(c.entries.size()));
+  for (int i = 0; i < n; ++i) {
+    const grading::CheckSeamEntry& e = c.entries[static_cast<size_t>(i)];
+    r.edge[i] = e.edge;
+    r.seamLine[i] = e.seamLine;
+    r.direction[i] = e.direction;
+    r.cornerLine[i] = e.generated[0];
+    r.cornerLine2[i] = e.generated[1];
+    r.cornerLine3[i] = e.generated[2];
+  }
+  if (!seams::SeamRecordWrite(c.element, r)) return c.element;
+  return seams::SeamRecordStore(seams::kSeamStoreCheck, c.element);
 }
 
 store::ValueHandle ListOf(store::ValueHandle item) { return store::ValueListAppend({}, item); }
@@ -144,6 +192,21 @@ void GradingCheckHooksRegister(bool on) {
     s.pieceBoxes = PieceBoxes;
   }
   grading::GradingCheckSourcesSet(std::move(s));
+  grading::GradingNormaliseSources normal;
+  if (on) {
+    normal.prepare = [] {
+      files::PatternLoadFinish();
+      notches::RefIndexRebuild();
+    };
+    normal.pieces = [](bool& overflow) { return Pieces(true, overflow); };
+    normal.records = SeamRecords;
+    normal.recordStore = NormalRecordStore;
+  }
+  grading::GradingNormaliseSourcesSet(std::move(normal));
+  // The pattern load does not call the normalising yet: on patterns whose
+  // seam allowances the seam commands made it ends the program, which is
+  // still to be found.
+  files::PatternLoadedHandlerSet(nullptr);
 }
 
 }  // namespace shell

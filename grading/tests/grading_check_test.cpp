@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "geometry/contour.h"
 #include "grading/tests/graded_piece.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -302,6 +305,41 @@ TEST_F(GradingCheckTest, NoSizeAndAFullList) {
   int appended = 0;
   while (grading::GradedVariantFindingAppend(f)) ++appended;
   EXPECT_EQ(appended, grading::kCheckCapacity - 2);
+}
+
+// The contour tracer with the overlap measure grading registers: a
+// rectangle walked from (0, 0) up its left side and along its top, and at
+// (10, 10) a curve that runs back along the top for 3 before it turns off
+// to (6, 13), where a spur ends in the open. The curve turns furthest to
+// the left, but it runs along the last segment for more than a quarter of
+// the shorter chord: rejected, and the walk goes round the rectangle. The
+// tracer's own comparison of points sees only the shared end: it takes
+// the curve and runs into the spur's open end.
+TEST_F(GradingCheckTest, ContourTracerRejectsACurveRunningBackAlongTheLastSide) {
+  using gradingtest::Line;
+  const int16_t left = Line(0, 0, 0, 10, 1), top = Line(0, 10, 10, 10, 1),
+                right = Line(10, 10, 10, 0, 1), bottom = Line(10, 0, 0, 0, 1);
+  const int16_t back = gradingtest::Curve({{10, 10}, {9, 10}, {8, 10}, {7, 10}, {6, 13}}, 1);
+  const int16_t spur = Line(6, 13, 6, 20, 1);
+  const int16_t numbers[] = {left, top, right, bottom, back, spur};
+  auto walk = [&] {
+    EXPECT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, {}, numbers, 6), 6);
+    const int16_t closed = geometry::ContourWalk(0, 0, {}, nullptr);
+    std::vector<int16_t> elements;
+    for (int16_t code : geometry::ContourPath().codes)
+      elements.push_back(geometry::ContourSegmentTable()
+                             .segments[static_cast<size_t>(std::abs(code) - 1)]
+                             .element);
+    return std::make_pair(closed, elements);
+  };
+  geometry::ContourOverlapMeasureSet(grading::GradingContourOverlap);
+  const auto measured = walk();
+  EXPECT_EQ(measured.first, 0);
+  EXPECT_EQ(measured.second, (std::vector<int16_t>{left, top, right, bottom}));
+  geometry::ContourOverlapMeasureSet({});
+  const auto own = walk();
+  EXPECT_EQ(own.first, 1);
+  EXPECT_EQ(own.second, (std::vector<int16_t>{left, top, back, spur}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "display/draw_attrs.h"
+#include "display/screen_palette.h"
 #include "display/skin.h"
+#include "display/store_listener.h"
+#include "display/view.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
@@ -24,6 +29,10 @@
 #include "grading/tests/graded_piece.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/environment_settings.h"
+#include "platform/tests/picture_compare.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/window.h"
 #include "store/screen_services.h"
 #include "store/tests/input_double.h"
 #include "store/undo_journal.h"
@@ -561,6 +570,71 @@ TEST_F(GradingStatusTest, NotchMarkRepairs) {
   grading::GradingRepairActionsSet({});
   grading::GradingCheckSourcesSet({});
   store::UndoJournalClose();
+}
+
+// The findings are drawn with an inverting pen over what the view shows
+// (the pattern as the check's start drew it): drawn once they change the
+// view, drawn a second time they leave every pixel as it was before.
+TEST_F(GradingStatusTest, FindingsDrawnTwiceLeaveTheView) {
+  Fixture();
+  namespace ui = platform::ui;
+  constexpr int kWidth = 400, kHeight = 300;
+  static const bool registered =
+      ui::WindowClassRegister("GradingFindingsView", ui::WindowProcDefault) != 0;
+  (void)registered;
+  const ui::Hwnd window =
+      ui::WindowCreate("GradingFindingsView", "findings", {0, 0, kWidth, kHeight});
+  ASSERT_NE(window, 0u);
+  ui::WindowShow(window, ui::SW_SHOW);
+  store::ScreenWindowSet(window);
+  store::ViewWorkFileAccessorSet(display::ViewWorkFile);
+  store::EnvironmentSettingsReset();
+  display::ViewTableReset();
+  display::ScreenPaletteReset();
+  display::ViewTable& t = display::ViewTableCurrent();
+  t.viewCount = 1;
+  t.windowSlot[1] = 1;
+  t.currentSlot = t.drawSlot = 1;
+  t.rect[1] = display::ViewRect{0, 0, kWidth, kHeight};
+  t.world[1] = geometry::BoundBox{-5, -5, 45, 32.5f};
+  t.scale[1] = 50.0f / kWidth;
+  t.displayMode[1] = 1;
+  display::ViewSizesShow(4, 0, 1, 255);
+  // The window's buffer as the program saves its pictures.
+  const std::string shot = ::testing::TempDir() + "grading_findings.png";
+  auto pixels = [&] {
+    EXPECT_EQ(ui::WindowBufferSave(window, shot), 0);
+    const picturetest::Pixels p = picturetest::Load(shot);
+    std::remove(shot.c_str());
+    return p.at;
+  };
+  GradingStatusCommand(grading::kStatusStart, 0);
+  ASSERT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionCheck);
+  // The overlap group with its two elements, then every finding.
+  for (int16_t category : {1, 0}) {
+    if (category != 0)
+      GradingStatusCommand(grading::kStatusCategory, category);
+    else
+      grading::GradingCheckPanel().selection.clear();
+    const auto before = pixels();
+    grading::GradingFindingMarkDraw(0);
+    const auto once = pixels();
+    grading::GradingFindingMarkDraw(0);
+    const auto twice = pixels();
+    ASSERT_EQ(before.size(), static_cast<size_t>(kWidth * kHeight));
+    ASSERT_EQ(once.size(), before.size());
+    ASSERT_EQ(twice.size(), before.size());
+    size_t changed = 0, left = 0;
+    for (size_t k = 0; k < before.size(); ++k) {
+      changed += once[k] != before[k];
+      left += twice[k] != before[k];
+    }
+    EXPECT_GT(changed, 20u) << category;
+    EXPECT_EQ(left, 0u) << category;
+  }
+  store::ViewWorkFileAccessorSet(nullptr);
+  store::ScreenWindowSet(0);
+  ui::WindowDestroy(window);
 }
 
 }  // namespace
