@@ -39,6 +39,10 @@ PointF* CurveExpandSecondary();
 // not fit even unsubdivided.
 int16_t CurveExpand(const PointF* curve, int n, PointF* out, int outCapacity, int& count);
 
+// The first and last points CurveExpand would give an untrimmed curve of
+// finite points, without expanding it; false (nothing set) for any other.
+bool CurveEndsUntrimmed(const PointF* curve, int n, PointF& start, PointF& end);
+
 // Measuring modes of CurveMeasure.
 enum CurveMeasureMode : int16_t {
   kMeasureTotal = 1,           // total length into lengths[0]

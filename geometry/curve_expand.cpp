@@ -69,6 +69,20 @@ detail::LevelWork& Work() {
   return work;
 }
 
+// Whether a through-point stays apart from the one before it, or merges.
+struct ThroughMerge {
+  double merge = kMergeDistance * UnitFactor();
+  double high = merge * merge * (1 + 1e-9), low = merge * merge * (1 - 1e-9);
+  bool Apart(PointF a, PointF b) const {
+    const double dx = double(b.x) - a.x;
+    const double dy = double(b.y) - a.y;
+    const double d2 = dx * dx + dy * dy;
+    // Clearly apart or clearly together without the root; the root decides
+    // only near the merge distance.
+    return d2 > high || (d2 >= low && std::sqrt(d2) >= merge);
+  }
+};
+
 // The levels run over the `kept` points in the work area and the result
 // written into out; the number of points.
 int LevelsRun(detail::LevelWork& w, int kept, int levels, PointF* out) {
@@ -123,19 +137,12 @@ int ExpandUntrimmed(const PointF* curve, int n, PointF* out, int capacity) {
   w.current = 0;
   double* x = w.x[0];
   double* y = w.y[0];
-  const double merge = kMergeDistance * UnitFactor();
-  const double mergeHigh = merge * merge * (1 + 1e-9), mergeLow = merge * merge * (1 - 1e-9);
+  const ThroughMerge merge;
   x[0] = curve[0].x;
   y[0] = curve[0].y;
   int kept = 1;
   for (int i = 1; i < n; ++i) {
-    const double dx = double(curve[i].x) - curve[i - 1].x;
-    const double dy = double(curve[i].y) - curve[i - 1].y;
-    const double d2 = dx * dx + dy * dy;
-    // Clearly apart or clearly together without the root; the root decides
-    // only near the merge distance.
-    const bool apart = d2 > mergeHigh || (d2 >= mergeLow && std::sqrt(d2) >= merge);
-    if (apart) {
+    if (merge.Apart(curve[i - 1], curve[i])) {
       x[kept] = curve[i].x;
       y[kept] = curve[i].y;
       ++kept;
@@ -210,6 +217,28 @@ int16_t CurveExpand(const PointF* curve, int n, PointF* out, int outCapacity, in
   }
   count = m;
   return 0;
+}
+
+bool CurveEndsUntrimmed(const PointF* curve, int n, PointF& start, PointF& end) {
+  // Each level keeps its first and last points as they are, and the
+  // expansion starts from the first through-point and ends at the last one
+  // kept; a trimmed curve or one the expansion refuses needs the expansion.
+  if (curve == nullptr || n <= 0 || n + 1 > kCurveExpandCapacity) return false;
+  if (std::fabs(double(curve[n].x)) >= detail::kTrimEps ||
+      std::fabs(double(curve[n].y)) >= detail::kTrimEps || !std::isfinite(curve[n].x) ||
+      !std::isfinite(curve[n].y))
+    return false;
+  const ThroughMerge merge;
+  PointF last = curve[0];
+  for (int i = 1; i < n; ++i)
+    if (merge.Apart(curve[i - 1], curve[i])) last = curve[i];
+  // A float through a double and back is itself when finite.
+  if (!std::isfinite(curve[0].x) || !std::isfinite(curve[0].y) || !std::isfinite(last.x) ||
+      !std::isfinite(last.y))
+    return false;
+  start = curve[0];
+  end = last;
+  return true;
 }
 
 void CurveReset() {

@@ -7,6 +7,7 @@
 
 #include "display/view.h"
 #include "files/size_settings.h"
+#include "geometry/curve.h"
 #include "geometry/element_extent.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
@@ -318,7 +319,13 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
     PointF ends[2] = {};
     store::ValueHeapControl(store::kHeapMarkPush);
     geometry::ElementGeomGet(n, g);
-    geometry::ValueGeomEnds(g, ends[0], ends[1]);
+    // An untrimmed curve's ends are its first and last kept through-points:
+    // the expansion is needed only for the others.
+    if (g.kind == store::kValueCurve &&
+        geometry::CurveEndsUntrimmed(g.points(), g.count(), ends[0], ends[1]))
+      geometry::CurveSmoothLevelSet(3);  // as the full read leaves it
+    else
+      geometry::ValueGeomEnds(g, ends[0], ends[1]);
     store::ValueHeapControl(store::kHeapMarkPop);
     for (int e = 0; e < 2; ++e) {
       int16_t index = 0, number = 0;

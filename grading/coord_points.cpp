@@ -66,6 +66,19 @@ struct Registry {
     std::vector<uint8_t> numbered;
   };
   std::array<Positions, kCoordSlotsMax> at;
+  // A uniform grid over each size's entries for the nearest searches: the
+  // entries of each cell in ascending order, one list after another.
+  // Rebuilt when a position changes; numbering an entry leaves it as it is
+  // (the searches read the numbered flags from at).
+  struct Grid {
+    bool stale = true;
+    bool plain = true;  // a non-finite position: the searches scan instead
+    double x0 = 0, y0 = 0, inv = 1, cell = 1;
+    int nx = 0, ny = 0;
+    std::vector<int16_t> start;  // nx * ny + 1 offsets into entry
+    std::vector<int16_t> entry;  // 0-based entry indexes
+  };
+  std::array<Grid, kCoordSlotsMax> grid;
   // While writes are held (CoordWritesHold), the entries written per size
   // from lo to hi (1-based, lo 0: none) wait for one write into the block.
   int held = 0;
@@ -123,6 +136,8 @@ bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
   const size_t k = static_cast<size_t>(size - 1), i = static_cast<size_t>(index - 1);
   std::vector<CoordPointEntry>& shown = R().shown[k];
   Registry::Positions& at = R().at[k];
+  // A new entry or a moved one puts the size's grid out of date.
+  bool moved = shown.size() <= i;
   if (shown.size() <= i) shown.resize(i + 1);
   if (at.x.size() <= i) {
     const size_t padded = (i / kRun + 1) * kRun;
@@ -130,6 +145,10 @@ bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
     at.y.resize(padded, kPadPlace);
     at.numbered.resize(padded, kPadNumbered);
   }
+  moved = moved || !(at.x[i] == e.position.x && at.y[i] == e.position.y) ||
+          std::signbit(at.x[i]) != std::signbit(e.position.x) ||
+          std::signbit(at.y[i]) != std::signbit(e.position.y);
+  if (moved) R().grid[k].stale = true;
   shown[i] = e;
   at.x[i] = e.position.x;
   at.y[i] = e.position.y;
@@ -176,6 +195,7 @@ void Reset() {
   R().count.fill(0);
   for (std::vector<CoordPointEntry>& shown : R().shown) shown.clear();
   for (Registry::Positions& at : R().at) at = {};
+  for (Registry::Grid& g : R().grid) g = {};
   R().heldLo.fill(0);
   R().heldHi.fill(0);
   CoordGradeState& s = CoordGradeStateGet();
@@ -242,21 +262,142 @@ int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16
   return 0;
 }
 
-int16_t Nearest(bool numbered, int16_t& index, int16_t size, int16_t& number, PointF p) {
-  if (SlotOf(size) == 0) return 1;
-  const std::vector<CoordPointEntry>& all = All(size);
-  const Registry::Positions& at = R().at[static_cast<size_t>(size - 1)];
-  const uint8_t want = numbered ? 1 : 0;
+// The squared distance the nearest searches compare, the same expression
+// for the scan and the grid so that both see the same floats.
+float Distance2(float x, float y, PointF p) {
+  const float dx = x - p.x, dy = y - p.y;
+  return dx * dx + dy * dy;
+}
+
+// The nearest entry of the wanted kind (its 1-based index, 0 none) nearer
+// than kFarAway, the first of equally near ones, over every entry in turn.
+int16_t NearestScan(const Registry::Positions& at, uint8_t want, PointF p) {
   float best = kFarAway * kFarAway;
   int16_t found = 0;
   for (size_t i = 0; i < at.x.size(); ++i) {
-    const float dx = at.x[i] - p.x, dy = at.y[i] - p.y;
     // The other kind (and the padding) as if infinitely far.
-    const float d = at.numbered[i] == want ? dx * dx + dy * dy : kInfinitelyFar;
+    const float d = at.numbered[i] == want ? Distance2(at.x[i], at.y[i], p) : kInfinitelyFar;
     if (d >= best) continue;
     best = d;
     found = static_cast<int16_t>(i + 1);
   }
+  return found;
+}
+
+// About two entries a cell, and no more cells a side than this.
+constexpr double kEntriesPerCell = 2.0;
+constexpr int kCellsPerSideMax = 64;
+
+void GridBuild(const Registry::Positions& at, size_t count, Registry::Grid& g) {
+  g = {};
+  g.stale = false;
+  if (count == 0) return;
+  double xmin = at.x[0], xmax = xmin, ymin = at.y[0], ymax = ymin;
+  for (size_t i = 0; i < count; ++i) {
+    if (!std::isfinite(at.x[i]) || !std::isfinite(at.y[i])) return;  // stays plain
+    xmin = std::min<double>(xmin, at.x[i]);
+    xmax = std::max<double>(xmax, at.x[i]);
+    ymin = std::min<double>(ymin, at.y[i]);
+    ymax = std::max<double>(ymax, at.y[i]);
+  }
+  const double w = xmax - xmin, h = ymax - ymin;
+  const double cells = std::max(1.0, static_cast<double>(count) / kEntriesPerCell);
+  double cell = std::sqrt(w * h / cells);
+  if (!(cell > 0)) cell = std::max(w, h) / cells;  // all on one line
+  if (!(cell > 0)) cell = 1.0;                     // all at one place
+  cell = std::max({cell, w / kCellsPerSideMax, h / kCellsPerSideMax});
+  g.plain = false;
+  g.x0 = xmin;
+  g.y0 = ymin;
+  g.cell = cell;
+  g.inv = 1.0 / cell;
+  g.nx = std::clamp(static_cast<int>(w * g.inv) + 1, 1, kCellsPerSideMax);
+  g.ny = std::clamp(static_cast<int>(h * g.inv) + 1, 1, kCellsPerSideMax);
+  const auto cellOf = [&](size_t i) {
+    const int cx = std::clamp(static_cast<int>((at.x[i] - g.x0) * g.inv), 0, g.nx - 1);
+    const int cy = std::clamp(static_cast<int>((at.y[i] - g.y0) * g.inv), 0, g.ny - 1);
+    return static_cast<size_t>(cy * g.nx + cx);
+  };
+  g.start.assign(static_cast<size_t>(g.nx * g.ny) + 1, 0);
+  for (size_t i = 0; i < count; ++i) ++g.start[cellOf(i) + 1];
+  for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
+  std::vector<int16_t> next(g.start.begin(), g.start.end() - 1);
+  g.entry.resize(count);
+  for (size_t i = 0; i < count; ++i)  // ascending within each cell
+    g.entry[static_cast<size_t>(next[cellOf(i)]++)] = static_cast<int16_t>(i);
+}
+
+// The scan's answer through the grid: the cells are visited ring by ring
+// round p's cell until no entry of a further ring can be as near as the
+// best found. A ring r cells out lies at least (r - 1) cells away; the
+// bound is shortened well past any rounding of the floats compared, so a
+// ring is passed over only when every entry in it is strictly farther, and
+// equally near entries are settled by index as the scan settles them.
+int16_t NearestGrid(const Registry::Positions& at, const Registry::Grid& g, uint8_t want,
+                    PointF p) {
+  constexpr double kLimit = 1.0e9;  // cells; far beyond any grid
+  constexpr double kGapLeast = 1.0e-18;
+  const double tx = std::clamp((p.x - g.x0) * g.inv, -kLimit, kLimit);
+  const double ty = std::clamp((p.y - g.y0) * g.inv, -kLimit, kLimit);
+  const int64_t px = static_cast<int64_t>(std::floor(tx));
+  const int64_t py = static_cast<int64_t>(std::floor(ty));
+  // Rings before the first that reaches the grid hold no cell; the last
+  // that reaches every cell ends the search.
+  const auto outside = [](int64_t c, int n) {
+    return c < 0 ? -c : c >= n ? c - (n - 1) : int64_t{0};
+  };
+  const int64_t first = std::max(outside(px, g.nx), outside(py, g.ny));
+  const int64_t last =
+      std::max({px, static_cast<int64_t>(g.nx - 1) - px, py, static_cast<int64_t>(g.ny - 1) - py});
+  const double slack = 1.0e-6 * (std::fabs(tx) + std::fabs(ty) + g.nx + g.ny + 1.0);
+  float best = kFarAway * kFarAway;
+  int16_t found = 0;
+  const auto visit = [&](int64_t cx, int64_t cy) {
+    if (cx < 0 || cy < 0 || cx >= g.nx || cy >= g.ny) return;
+    const size_t c = static_cast<size_t>(cy * g.nx + cx);
+    for (int16_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+      const size_t i = static_cast<size_t>(g.entry[static_cast<size_t>(k)]);
+      if (at.numbered[i] != want) continue;
+      const float d = Distance2(at.x[i], at.y[i], p);
+      const int16_t n = static_cast<int16_t>(i + 1);
+      if (d < best || (d == best && found != 0 && n < found)) {
+        best = d;
+        found = n;
+      }
+    }
+  };
+  for (int64_t r = first; r <= last; ++r) {
+    const double gap = (static_cast<double>(r) - 1.0 - slack) * g.cell;
+    // Below kGapLeast a square could fall under the floats' normal range.
+    if (gap > kGapLeast && gap * gap * (1.0 - 1.0e-5) > static_cast<double>(best)) break;
+    if (r == 0) {
+      visit(px, py);
+      continue;
+    }
+    for (int64_t cx = std::max<int64_t>(px - r, 0); cx <= std::min<int64_t>(px + r, g.nx - 1);
+         ++cx) {
+      visit(cx, py - r);
+      visit(cx, py + r);
+    }
+    for (int64_t cy = std::max<int64_t>(py - r + 1, 0);
+         cy <= std::min<int64_t>(py + r - 1, g.ny - 1); ++cy) {
+      visit(px - r, cy);
+      visit(px + r, cy);
+    }
+  }
+  return found;
+}
+
+int16_t Nearest(bool numbered, int16_t& index, int16_t size, int16_t& number, PointF p) {
+  if (SlotOf(size) == 0) return 1;
+  const std::vector<CoordPointEntry>& all = All(size);
+  const Registry::Positions& at = R().at[static_cast<size_t>(size - 1)];
+  Registry::Grid& g = R().grid[static_cast<size_t>(size - 1)];
+  if (g.stale) GridBuild(at, all.size(), g);
+  const uint8_t want = numbered ? 1 : 0;
+  const int16_t found = g.plain || !std::isfinite(p.x) || !std::isfinite(p.y)
+                            ? NearestScan(at, want, p)
+                            : NearestGrid(at, g, want, p);
   if (found == 0) return 1;
   index = found;
   number = all[static_cast<size_t>(found - 1)].number;

@@ -511,5 +511,48 @@ TEST_F(Curves, BezierSplitHalfAndReverse) {
   ExpectPoint(three[2], 1, 0, 0);
 }
 
+TEST_F(Curves, EndsWithoutExpandingAreTheExpansionsEndsBitForBit) {
+  // Seeded curves of 1 to 40 through-points, some of them within or just
+  // about the merge distance of the one before (the last ones too), at
+  // every smoothing level, untrimmed or trimmed; the longest the expansion
+  // takes and one past it.
+  const unsigned seeds[] = {11, 12, 13, 14, 15, 16, 17, 18};
+  for (const unsigned seed : seeds) {
+    std::mt19937 random(seed);
+    const auto uniform = [&](float lo, float hi) {
+      return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    for (int k = 0; k < 200; ++k) {
+      const int n = k == 0   ? kCurveExpandCapacity - 1
+                    : k == 1 ? kCurveExpandCapacity
+                             : 1 + int(random() % 40);
+      std::vector<PointF> pts;
+      for (int i = 0; i < n; ++i) {
+        if (i > 0 && random() % 3 == 0) {
+          // Near the one before: inside, at or just past the merge distance.
+          const float d[] = {0.0f, 0.005f, 0.00999999f, 0.01f, 0.0100001f, 0.02f};
+          pts.push_back({pts.back().x + d[random() % 6], pts.back().y});
+        } else {
+          pts.push_back({uniform(-500, 500), uniform(-500, 500)});
+        }
+      }
+      const bool trimmed = random() % 4 == 0;
+      const std::vector<PointF> curve =
+          Curve(pts, trimmed ? PointF{uniform(0.5f, 2), uniform(3, 9)} : PointF{0, 0});
+      CurveSmoothLevelSet(int16_t(random() % 4));
+      std::vector<PointF> out(kCurveExpandCapacity);
+      int count = 0;
+      const int16_t rc = CurveExpand(curve.data(), n, out.data(), int(out.size()), count);
+      PointF start{-1, -1}, end{-1, -1};
+      const bool quick = CurveEndsUntrimmed(curve.data(), n, start, end);
+      EXPECT_EQ(quick, !trimmed && rc == 0) << "seed " << seed << " curve " << k;
+      if (!quick || count < 1) continue;
+      EXPECT_EQ(std::memcmp(&start, &out[0], sizeof start), 0) << "seed " << seed << " curve " << k;
+      EXPECT_EQ(std::memcmp(&end, &out[size_t(count - 1)], sizeof end), 0)
+          << "seed " << seed << " curve " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace geometry

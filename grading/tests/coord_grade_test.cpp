@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <deque>
 #include <string>
 #include <vector>
@@ -510,6 +511,97 @@ TEST_F(CoordGradeTest, HideShowAndResetAndNoPoint) {
     EXPECT_EQ(grading::CoordGradeRun(sub, store::ValueEmpty()), 1) << "no point given: " << sub;
   EXPECT_EQ(grading::CoordGradeRun(11, store::ValueEmpty()), 0);
   EXPECT_EQ(grading::CoordPointCount(2), 0) << "outside 1 to 10 resets";
+}
+
+// The nearest entry of a kind worked out by looking at every entry of the
+// size: the smallest squared distance in floats below 9999 squared, the
+// first of equally near ones; 0 none.
+int16_t NearestByHand(int16_t size, bool numbered, PointF at) {
+  float best = 9999.0f * 9999.0f;
+  int16_t found = 0;
+  for (int16_t i = 1; i <= grading::CoordPointCount(size); ++i) {
+    const Entry e = Get(size, i);
+    if ((e.number != 0) != numbered) continue;
+    const float dx = e.p.x - at.x, dy = e.p.y - at.y;
+    const float d = dx * dx + dy * dy;
+    if (d < best) {
+      best = d;
+      found = i;
+    }
+  }
+  return found;
+}
+
+TEST_F(CoordGradeTest, NearestSearchesAgreeWithLookingAtEveryEntry) {
+  // Each seed fills four sizes with points in one of several layouts (on a
+  // coarse lattice, so that many lie equally near; on one line; in a
+  // cluster with a few far away; some beyond the search's reach), numbers
+  // some, and asks both searches from many places, moving an entry and
+  // numbering another now and then between them.
+  struct Case {
+    unsigned seed;
+    int layout;  // 0 lattice, 1 one line, 2 cluster and strays, 3 wide
+  };
+  const Case cases[] = {{1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 2}, {6, 2}, {7, 3}, {8, 3}, {9, 0}};
+  for (const Case& c : cases) {
+    Reset();
+    std::mt19937 random(c.seed);
+    const auto uniform = [&](float lo, float hi) {
+      return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
+    const auto lattice = [&](int n) {
+      return static_cast<float>(std::uniform_int_distribution<int>(-n, n)(random));
+    };
+    const auto place = [&]() -> PointF {
+      switch (c.layout) {
+        case 0: return {lattice(6) * 0.5f, lattice(4) * 0.5f};
+        case 1: return {uniform(-50, 50), 3.0f};
+        case 2:
+          if (random() % 10 == 0) return {uniform(-3000, 3000), uniform(-3000, 3000)};
+          return {uniform(10, 12), uniform(-1, 1)};
+        default: return {uniform(-15000, 15000), uniform(-200, 200)};
+      }
+    };
+    for (int16_t size = 1; size <= 4; ++size) {
+      const int count = 20 + static_cast<int>(random() % 170);
+      for (int k = 0; k < count; ++k) Add(size, place(), static_cast<int16_t>(k + 1));
+      for (int16_t i = 1; i <= grading::CoordPointCount(size); ++i) {
+        int16_t index = i, number = random() % 3 == 0 ? i : 0;
+        PointF p = Get(size, i).p;
+        ASSERT_EQ(CoordPointRegistry(grading::kCoordPut, index, size, number, &p, nullptr), 0);
+      }
+      for (int q = 0; q < 300; ++q) {
+        PointF at = place();
+        if (q % 5 == 0) at = {uniform(-20000, 20000), uniform(-20000, 20000)};
+        for (const bool numbered : {false, true}) {
+          const int16_t want = NearestByHand(size, numbered, at);
+          int16_t index = 0, number = 0;
+          const int16_t mode =
+              numbered ? grading::kCoordNearestNumbered : grading::kCoordNearestUnnumbered;
+          const int16_t rc = CoordPointRegistry(mode, index, size, number, &at, nullptr);
+          ASSERT_EQ(rc, want == 0 ? 1 : 0) << "seed " << c.seed << " size " << size;
+          if (want != 0) {
+            ASSERT_EQ(index, want) << "seed " << c.seed << " size " << size << " at " << at.x << ","
+                                   << at.y << (numbered ? " numbered" : " unnumbered");
+          }
+        }
+        // An entry moved between the searches.
+        int16_t index = static_cast<int16_t>(1 + random() % grading::CoordPointCount(size));
+        int16_t number = Get(size, index).number;
+        PointF to = place();
+        if (q % 7 == 3) {
+          ASSERT_EQ(CoordPointRegistry(grading::kCoordPut, index, size, number, &to, nullptr), 0);
+        }
+        // Numbering as the numbering pass does, one found entry at a time.
+        if (q % 3 == 0 && CoordPointRegistry(grading::kCoordNearestUnnumbered, index, size, number,
+                                             &at, nullptr) == 0) {
+          PointF p = Get(size, index).p;
+          number = index;
+          CoordPointRegistry(grading::kCoordPut, index, size, number, &p, nullptr);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
