@@ -22,10 +22,7 @@
 
 #include <sys/wait.h>
 
-#include "geometry/value_constructors.h"
-#include "notches/notch_create.h"
 #include "notches/notch_mark.h"
-#include "notches/records/notch_def_block.h"
 #include "platform/tests/picture_compare.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_record.h"
@@ -94,18 +91,7 @@ class EasyOrderOracleEndToEnd : public notchwork::NotchScriptTest {
     seams::SeamLinesGenerate(seams::kGenerateCreate, kBase, 0);
     ASSERT_GT(seams::SeamRecordStore(seams::kSeamStoreNew, 0), 0);
 
-    notches::NotchFormValues v;
-    v.floats[1] = 10;
-    v.floats[2] = 5;
-    v.floats[8] = 2;
-    v.floats[9] = 3;
-    v.shorts[0] = 2;
-    v.shorts[1] = 0;
-    v.shorts[3] = 0;
-    v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-    const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, edges[4], 65, 10);
-    ASSERT_GT(notches::NotchSeamGroupMake(chain, geometry::PointValueMake(70, 12), v, 1), 0);
+    ASSERT_GT(notchwork::ForwardGroupMakeAt(edges[4], 2, 0, {65, 10}, {70, 12}, kBase), 0);
     patterntest::InProcessPatternSave(home_, "twopieces", previous_);
   }
 
