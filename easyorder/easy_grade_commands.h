@@ -42,8 +42,9 @@ int16_t EasyGradePiecePick(int16_t mode, int16_t* piece, store::ValueHandle* ele
 int16_t EasyGradePiecesRegister(int16_t mode);
 
 // Appends the seam records of the picked elements to the picked pieces'
-// seam list, then their notch groups, each by the element `field` names;
-// false when a list overflowed.
+// seam list, then their notch groups, each by the element `field` names
+// (the master of a mark stands for the mark's notch definition); false
+// when a list overflowed.
 bool EasyGradeSideListsAppend(store::ValueHandle elements, int16_t field);
 
 // The captions of the overlap message (EasyGradeAreaOverlapCheck's mode).

@@ -16,6 +16,7 @@
 #include "easyorder/easy_grade_text.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
+#include "notches/records/notch_def_block.h"
 #include "notches/records/notch_groups.h"
 #include "platform/ui/dialogs.h"
 #include "seams/seam_colours.h"
@@ -103,7 +104,15 @@ bool EasyGradeSideListsAppend(store::ValueHandle elements, int16_t field) {
     if (store::ValueElementRef(m, file, element) != 0 || element == 0) continue;
     int16_t value = 0;
     store::ElementInfoIo(file, store::kInfoRead, element, field, &value);
-    if (field == store::kInfoOwner && value == 0) continue;
+    // A mark's master is a mark, not its notch definition: the rebuild in
+    // each size reads the definition, so the master's owner record is kept.
+    if (field == store::kInfoMaster && value != 0) {
+      int16_t code = 0, owner = 0;
+      store::ElementInfoIo(file, store::kInfoRead, value, store::kInfoOwnerCode, &code);
+      store::ElementInfoIo(file, store::kInfoRead, value, store::kInfoOwner, &owner);
+      if (code == notches::kOwnerCodeNotch) value = owner;
+    }
+    if (value == 0) continue;
     if (!S().notchRecords.empty() && S().notchRecords.front() == value) continue;
     if (!SideAppend(S().notchRecords, value)) kept = false;
   }

@@ -158,10 +158,12 @@ inline int16_t LineInSizesStore(const SeamLine& l, float shift, int16_t last) {
   return base;
 }
 
-// A one-block group made on the line `seam` in size 1 (its chain picked at
-// (6, 35), the marks' side at (10, 38)): `marks` forward marks 5 apart from
+// A one-block group made on the line `seam` in `size` (its chain picked at
+// `pick`, the marks' side at `side`): `marks` forward marks 5 apart from
 // 10, strokes 2 below and 3 above, the follow mode; the record's number.
-inline int16_t ForwardGroupMake(int16_t seam, int marks, int16_t follow) {
+// ForwardGroupMake picks at (6, 35) with the side at (10, 38) in size 1.
+inline int16_t ForwardGroupMakeAt(int16_t seam, int marks, int16_t follow, geometry::PointF pick,
+                                  geometry::PointF side, int16_t size) {
   notches::NotchFormValues v;
   v.floats[1] = 10;
   for (int i = 1; i < marks; ++i) v.floats[1 + i] = 5;
@@ -172,10 +174,14 @@ inline int16_t ForwardGroupMake(int16_t seam, int marks, int16_t follow) {
   v.shorts[3] = follow;
   v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
   notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-  // The group is defined in size 1, where its seam lies.
-  store::DrawAttrsCurrent().size = 1;
-  const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, seam, 6, 35);
-  return notches::NotchSeamGroupMake(chain, geometry::PointValueMake(10, 38), v, 1);
+  // The group is defined in the size where its seam lies.
+  store::DrawAttrsCurrent().size = size;
+  const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, seam, pick.x, pick.y);
+  return notches::NotchSeamGroupMake(chain, geometry::PointValueMake(side.x, side.y), v, 1);
+}
+
+inline int16_t ForwardGroupMake(int16_t seam, int marks, int16_t follow) {
+  return ForwardGroupMakeAt(seam, marks, follow, {6, 35}, {10, 38}, 1);
 }
 
 // Begins the in-process pattern a fixture is made in, with an empty value
