@@ -112,12 +112,12 @@ bool SizeFramesBuild(int16_t size, int16_t records, float tolerance, float margi
         ++g;
       if (g == frames.size()) break;
       Extend(frames[f], frames[g].data());
+      // The records of frame g move to frame f, then every number past g
+      // closes up, theirs too: when g comes before f, f's own number drops.
       const int gNumber = static_cast<int>(g + 1);
       for (int16_t r = 1; r <= k; ++r) {
-        if (frameOf[r] == gNumber)
-          frameOf[r] = static_cast<int>(f + 1);
-        else if (frameOf[r] > gNumber)
-          --frameOf[r];
+        if (frameOf[r] == gNumber) frameOf[r] = static_cast<int>(f + 1);
+        if (frameOf[r] > gNumber) --frameOf[r];
       }
       frames.erase(frames.begin() + static_cast<std::ptrdiff_t>(g));
       if (g < f) --f;

@@ -203,10 +203,7 @@ void GradingCheckHooksRegister(bool on) {
     normal.recordStore = NormalRecordStore;
   }
   grading::GradingNormaliseSourcesSet(std::move(normal));
-  // The pattern load does not call the normalising yet: on patterns whose
-  // seam allowances the seam commands made it ends the program, which is
-  // still to be found.
-  files::PatternLoadedHandlerSet(nullptr);
+  files::PatternLoadedHandlerSet(on ? grading::GradingNormalise : nullptr);
 }
 
 }  // namespace shell

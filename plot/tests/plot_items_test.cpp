@@ -217,6 +217,7 @@ TEST_F(PlotItemsTest, PiecesJoinWithinTheToleranceAndThroughAGrowingFrame) {
       {{{5, 0, 25, 0}, {0, 0, 10, 0}, {20, 0, 30, 0}}, 1, "the long one first"},
       {{{20, 0, 30, 0}, {0, 0, 10, 0}, {5, 0, 25, 0}}, 1, "the joining one last"},
       {{{0, 0, 10, 0}, {20, 0, 30, 0}, {40, 0, 50, 0}, {5, 0, 45, 0}}, 1, "three folded"},
+      {{{0, 0, 1, 1}, {2, 0, 3, 3}, {0, 2, 2.5f, 3}}, 1, "grown past an earlier frame"},
   };
   for (const auto& c : cases) {
     store::DrawingStateInit(1);
@@ -231,6 +232,22 @@ TEST_F(PlotItemsTest, PiecesJoinWithinTheToleranceAndThroughAGrowingFrame) {
     for (size_t i = 1; i <= c.lines.size(); ++i) want.push_back(static_cast<int16_t>(i));
     EXPECT_EQ(Run(f), want) << c.what << ": in record order";
   }
+}
+
+// A frame grown by a later element can reach a frame made before it: that
+// frame's elements join the grown one and the frames after it move up.
+TEST_F(PlotItemsTest, AFrameGrownOverAnEarlierFrameTakesItsElements) {
+  LineStore(0, 0, 1, 1, 2);
+  LineStore(20, 0, 21, 1, 2);
+  LineStore(2, 0, 3, 3, 2);
+  LineStore(0, 2, 2.5f, 3, 2);  // joins the third, whose frame then covers the first
+  const store::ValueHandle margin = Number(-1);
+  ASSERT_EQ(plot::PlotItemsRegister(plot::kItemsAll, &margin), 0);
+  ASSERT_EQ(Count(2), 2);
+  EXPECT_EQ(Run(Frame(2, 1)), (std::vector<int16_t>{2}));
+  EXPECT_EQ(BoxOf(Frame(2, 1)), (Box{20, 0, 21, 1}));
+  EXPECT_EQ(Run(Frame(2, 2)), (std::vector<int16_t>{1, 3, 4}));
+  EXPECT_EQ(BoxOf(Frame(2, 2)), (Box{0, 0, 3, 3}));
 }
 
 TEST_F(PlotItemsTest, AFrameOverElementsOfTwoSizesGoesToGroupHundred) {

@@ -16,6 +16,7 @@
 #include "notches/tests/notch_grading_fixture.h"
 #include "seams/seam_record.h"
 #include "shell/grading_check_hooks.h"
+#include "shell/tests/seam_records_plant.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/tests/input_double.h"
@@ -54,24 +55,10 @@ class GradingNormaliseTest : public storetest::WorkValueTest {
 
   static int16_t Line(PointF a, PointF b) { return gradingfix::GradedLine(a, b, 1, 0); }
 
-  // A record of the given entries stored as the seam code stores a new one.
   static int16_t RecordStore(const std::vector<int16_t>& edges,
                              const std::vector<int16_t>& seamLines,
                              const std::vector<int16_t>& corners) {
-    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
-    r.Clear();
-    r.size = 1;
-    r.colour = 3;
-    r.count = static_cast<int16_t>(edges.size());
-    for (size_t i = 0; i < edges.size(); ++i) {
-      r.edge[i] = edges[i];
-      r.seamLine[i] = seamLines[i];
-      r.cornerLine[i] = i < corners.size() ? corners[i] : 0;
-      r.direction[i] = 1;
-      r.width[i][0] = r.width[i][1] = 1.0f;
-      r.corner[i] = seams::SeamCornerItem::Fresh();
-    }
-    return seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    return seamplant::RecordStore(edges, seamLines, corners);
   }
 
   static Square SquareMake() {
@@ -97,19 +84,9 @@ class GradingNormaliseTest : public storetest::WorkValueTest {
   static void Write(int16_t record, const seams::SeamAllowanceRecord& r) {
     ASSERT_TRUE(seams::SeamRecordWrite(record, r));
   }
-  static int16_t Owner(int16_t n) {
-    int16_t code = -1;
-    store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &code);
-    return code;
-  }
-  static void OwnerSet(int16_t n, int16_t code) {
-    store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &code);
-  }
-  static int16_t KindOf(int16_t n) {
-    int16_t kind = 0, size = 0, master = 0;
-    store::ElementKindOf(n, &kind, &size, &master);
-    return kind;
-  }
+  static int16_t Owner(int16_t n) { return seamplant::Owner(n); }
+  static void OwnerSet(int16_t n, int16_t code) { seamplant::OwnerSet(n, code); }
+  static int16_t KindOf(int16_t n) { return seamplant::KindOf(n); }
   // The seam-allowance records left, in number order.
   static std::vector<int16_t> Records() {
     std::vector<int16_t> out;
