@@ -42,6 +42,10 @@ class EasyGradeItemDialogTest : public paneltest::PanelTest {
     PanelTest::SetUp();
     char pattern[] = "/tmp/quelmar-egitems-XXXXXX";
     folder_ = ::mkdtemp(pattern);
+    // The folder and device entry are given back at the end: the next test
+    // of this program may run in any order and write relative to them.
+    previousFolder_ = fs::current_path();
+    previousDevice_ = files::DeviceFolder(19);
     ASSERT_EQ(files::DeviceFolderSet(19, folder_), 0);
     fs::current_path(folder_);
     WindowOpen();
@@ -74,6 +78,8 @@ class EasyGradeItemDialogTest : public paneltest::PanelTest {
     grading::CheckSheetClear(grading::kGradingSheet);
     input_.Uninstall();
     std::error_code ignored;
+    fs::current_path(previousFolder_, ignored);
+    files::DeviceFolderSet(19, previousDevice_);
     fs::remove_all(folder_, ignored);
     PanelTest::TearDown();
   }
@@ -94,6 +100,8 @@ class EasyGradeItemDialogTest : public paneltest::PanelTest {
   }
 
   std::string folder_;
+  fs::path previousFolder_;
+  std::string previousDevice_;
   storetest::InputDouble input_;
   std::vector<std::string> boxes_;
 };
