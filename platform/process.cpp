@@ -300,6 +300,26 @@ int ProcessClose(ProcessHandle handle) {
   return 0;
 }
 
+namespace {
+// Whether the child has not ended yet; WNOWAIT leaves its status for the
+// wait that reaps it.
+bool PidRunning(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+}  // namespace
+
+bool ProcessesRunning() {
+  ProcessState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  for (const auto& [handle, child] : s.children)
+    if (!child.ended && child.pid > 0 && PidRunning(child.pid)) return true;
+  for (pid_t pid : s.detached)
+    if (PidRunning(pid)) return true;
+  return false;
+}
+
 std::vector<std::string> CommandLineSplit(const std::string& commandLine) {
   std::vector<std::string> args;
   const std::string& c = commandLine;

@@ -51,6 +51,10 @@ std::vector<std::string> CommandLineSplit(const std::string& commandLine);
 // not exist, kShellNoAssociation when xdg-open is missing or reports failure.
 int ShellOpen(const std::string& nativePath);
 
+// Whether a program this process started is still running (an ended one not
+// yet waited for counts as ended; nothing is reaped here).
+bool ProcessesRunning();
+
 // Forgets every handle (tests); running programs are left to end on their own.
 void ProcessesReset();
 

@@ -23,6 +23,10 @@ its own (static or in an anonymous namespace) named like one of an earlier
 listed file's but with other parameters (each file is compiled once without
 optimisation to read those names). So is a file compiled with options of its
 own.
+
+A file that says `unity: alone` in a comment is never listed: one that costs a
+unit most of its compile time by itself (an Eigen solver instantiated) would
+only make its batch the slowest unit of the build.
 """
 import argparse
 import collections
@@ -143,12 +147,19 @@ def reported(stderr, files):
     return bad
 
 
+def alone(path):
+    """Whether a file asks to be compiled on its own."""
+    with open(path, errors="replace") as f:
+        return re.search(r"//.*\bunity: alone\b", f.read()) is not None
+
+
 def joinable(name, entries, scratch, tests=True):
     """The files of one program that compile together in one unit."""
     if tests:
         files = [e["file"] for e in entries if "/tests/" in e["file"]]
     else:
         files = program_files(entries, scratch)
+    files = [path for path in files if not alone(path)]
     unit = os.path.join(scratch, name + ".cpp")
     if not files:
         return []

@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
   const std::string script = Setting("QUELMAR_SCRIPT");
   const std::string log = Setting("QUELMAR_SCRIPT_LOG");
   if (!log.empty()) platform::ui::ScriptLogFileSet(log);
+  const std::string waitShare = Setting("QUELMAR_SCRIPT_WAIT_PERCENT");
+  if (!waitShare.empty()) platform::ui::ScriptWaitShareSet(std::atoi(waitShare.c_str()));
   if (!script.empty()) {
     std::string bad;
     if (platform::ui::ScriptLoad(script, &bad) != 0) {

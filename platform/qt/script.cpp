@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/encoding.h"
+#include "platform/process.h"
 #include "platform/qt/ui_state.h"
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
@@ -78,6 +79,7 @@ struct ScriptState {
   std::string logPath;
   bool holding = false;
   Clock::time_point holdUntil;
+  int waitPercent = 100;
   int idleMs = 0;
   int buttons = 0;  // mouse buttons the script holds down
 };
@@ -459,9 +461,12 @@ FeedResult ScriptFeed(bool unlimited, int* holdMs) {
   s.records.pop_front();
   s.idleMs = 0;
   if (r.kind == RecKind::Wait) {
+    const int ms = s.waitPercent >= 100 || platform::ProcessesRunning()
+                       ? r.n
+                       : static_cast<int>(static_cast<long long>(r.n) * s.waitPercent / 100);
     s.holding = true;
-    s.holdUntil = Clock::now() + std::chrono::milliseconds(r.n);
-    *holdMs = r.n;
+    s.holdUntil = Clock::now() + std::chrono::milliseconds(ms);
+    *holdMs = ms;
     return FeedResult::Hold;
   }
   Execute(r);
@@ -543,6 +548,8 @@ void RunEnd(int code, const std::string& why) {
 
 }  // namespace detail
 
+void ScriptWaitShareSet(int percent) { SS().waitPercent = std::clamp(percent, 0, 100); }
+
 int ScriptLoad(const std::string& path, std::string* error) {
   std::ifstream f(path, std::ios::binary);
   if (!f) {
@@ -581,6 +588,7 @@ int ScriptAppend(const std::string& text, std::string* error) {
 
 void ScriptReset() {
   ScriptState& s = SS();
+  s.waitPercent = 100;
   s.records.clear();
   s.loaded = false;
   s.nextLine = 1;

@@ -1,6 +1,7 @@
 // Child programs: arguments reach the program untouched, working folder,
 // exit codes, waiting with a time-out, start failures, the event observer,
-// the shell's "open" and Windows command-line splitting.
+// the shell's "open", whether started programs still run, and Windows
+// command-line splitting.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +119,32 @@ TEST_F(ProcessTest, WaitingWithATimeOut) {
   EXPECT_EQ(platform::ProcessClose(h), 0);
   EXPECT_EQ(platform::ProcessWait(h, 0, &code), 6);
   EXPECT_EQ(platform::ProcessClose(h), 6);
+}
+
+// A started program counts as running until it ends, whether it is waited
+// for or let go; finding out reaps nothing, so its exit code stays for the
+// wait that asks for it.
+TEST_F(ProcessTest, RunningProgramsAreSeenUntilTheyEnd) {
+  EXPECT_FALSE(platform::ProcessesRunning());
+  platform::ProcessHandle waited = 0, closed = 0;
+  ASSERT_EQ(platform::ProcessStart({Script("three.sh", "sleep 0.3; exit 3")}, "", &waited), 0);
+  EXPECT_TRUE(platform::ProcessesRunning());
+  int code = -1;
+  EXPECT_EQ(platform::ProcessWait(waited, 10000, &code), 0);
+  EXPECT_EQ(code, 3);
+  EXPECT_FALSE(platform::ProcessesRunning());
+
+  ASSERT_EQ(platform::ProcessStart({"sleep", "0.3"}, "", &closed), 0);
+  EXPECT_EQ(platform::ProcessClose(closed), 0);
+  EXPECT_TRUE(platform::ProcessesRunning()) << "a program let go still runs";
+  for (int i = 0; i < 500 && platform::ProcessesRunning(); ++i) usleep(10000);
+  EXPECT_FALSE(platform::ProcessesRunning());
+
+  ASSERT_EQ(platform::ProcessStart({Script("five.sh", "exit 5")}, "", &waited), 0);
+  for (int i = 0; i < 500 && platform::ProcessesRunning(); ++i) usleep(10000);
+  EXPECT_FALSE(platform::ProcessesRunning()) << "an ended program no longer runs";
+  EXPECT_EQ(platform::ProcessWait(waited, 0, &code), 0);
+  EXPECT_EQ(code, 5) << "its exit code is still there";
 }
 
 TEST_F(ProcessTest, TheObserverSeesStartsAndMaySkipOrFailThem) {

@@ -22,7 +22,8 @@
 //                       CLASS: click, focus, right (its context menu) or row
 //                       ROW of a list (side_controls.h)
 //   close               WM_CLOSE to the main window
-//   wait MS             let MS milliseconds pass (timers run)
+//   wait MS             let MS milliseconds pass (timers run); see
+//                       ScriptWaitShareSet
 //   shot PATH           save the main window's back buffer as PNG
 //   box ANSWER [MS]     answer the next message box: OK CANCEL YES NO or a
 //                       number; keep it open MS milliseconds first
@@ -52,6 +53,12 @@ void ScriptReset();
 bool ScriptActive();
 // Writes each log line to this file as it happens (empty: none).
 void ScriptLogFileSet(const std::string& path);
+// The share (0 to 100 %) of each scripted wait that really passes. A wait
+// paces a run for a person watching it and gives outside programs time; a
+// test run needs neither and sets a smaller share, but a wait while a program
+// this one started still runs always passes whole, since the script may be
+// waiting for that program's output.
+void ScriptWaitShareSet(int percent);
 
 struct ScriptLogEntry {
   std::string kind;    // "box", "beep", "dialog", "popup", "process", "shell", "shot"

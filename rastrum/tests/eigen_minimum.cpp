@@ -1,3 +1,6 @@
+// Eigen's Levenberg-Marquardt, the plane optimiser's oracle. Its
+// instantiation costs more compile time than whole test files, so this file
+// keeps a unit of its own (unity: alone).
 #include "rastrum/tests/eigen_minimum.h"
 
 #include <Eigen/Dense>

@@ -106,7 +106,10 @@ TEST_P(DigitizerModels, TabletDigitizesAPieceThroughTheSerialPort) {
     }
   });
   const std::string script = std::string(kTwoTargets) + "wait 4000\nkey ENTER\nclose\nbox NO\n";
-  const programrun::RunOutput out = ScriptTextRun("digitize.txt", script, {}, 90);
+  // The tablet is not a program the run started, so the script's wait must
+  // pass whole for it to send its records.
+  const programrun::RunOutput out =
+      ScriptTextRun("digitize.txt", script, {}, 90, {{"QUELMAR_SCRIPT_WAIT_PERCENT", "100"}});
   tablet.join();
   ASSERT_TRUE(started) << "the program set the line up";
   int beeps = 0;
@@ -180,7 +183,10 @@ TEST_F(DigitizerEndToEnd, RecordsComeThroughTheMailboxAnOutsideProgramFills) {
     ::munmap(block, sizeof(digitize::DigitizerRecordMailbox));
   });
   const std::string script = std::string(kTwoTargets) + "wait 6000\nkey ENTER\nclose\nbox NO\n";
-  const programrun::RunOutput out = ScriptTextRun("mailbox.txt", script, {}, 90);
+  // The filler is not a program the run started, so the script's wait must
+  // pass whole for it to put its records.
+  const programrun::RunOutput out =
+      ScriptTextRun("mailbox.txt", script, {}, 90, {{"QUELMAR_SCRIPT_WAIT_PERCENT", "100"}});
   filler.join();
   ASSERT_TRUE(mapped) << "the program made its mailbox file";
   EXPECT_NE(window, 0) << "the main window's handle is left in the mailbox";

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +165,13 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
       {"QT_QPA_PLATFORM", "offscreen"},
       {"QUELMAR_SCRIPT", script},
       {"QUELMAR_SCRIPT_LOG", run.log}};
+  // The scripts' waits pace runs a person watches; a test needs none of that
+  // time (a wait while a partner program runs still passes whole). A test
+  // whose outside program must get the time gives the setting itself.
+  const bool paced = std::any_of(f.environment.begin(), f.environment.end(), [](const auto& e) {
+    return e.first == "QUELMAR_SCRIPT_WAIT_PERCENT";
+  });
+  if (!paced) settings.emplace_back("QUELMAR_SCRIPT_WAIT_PERCENT", "0");
   settings.insert(settings.end(), f.environment.begin(), f.environment.end());
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -372,11 +380,17 @@ class ProgramRunTest : public ::testing::Test {
   // Writes the script text into the home folder as `name` and runs it with
   // the arguments; an exit other than 0 is a test failure that shows the
   // run's output and log.
-  RunOutput ScriptTextRun(const std::string& name, const std::string& text,
-                          const std::vector<std::string>& args, int timeoutSeconds) {
+  // `environment` adds settings to the run's.
+  RunOutput ScriptTextRun(
+      const std::string& name, const std::string& text, const std::vector<std::string>& args,
+      int timeoutSeconds,
+      const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     const std::string path = folders_.home + "/" + name;
     std::ofstream(path) << text;
-    const RunOutput out = ProgramRun(folders_.home, folders_.runtime, path, args, timeoutSeconds);
+    RunFolders f{folders_.home, folders_.runtime, DataHomeOf(folders_.home),
+                 ConfigHomeOf(folders_.home), folders_.home};
+    f.environment = environment;
+    const RunOutput out = ProgramWait(ProgramStartIn(f, path, args), timeoutSeconds);
     if (out.exitCode != 0)
       ADD_FAILURE() << name << " exit " << out.exitCode << "\n" << out.errors << "\n" << out.log;
     return out;

@@ -335,6 +335,30 @@ TEST_F(Script, WaitRecordLetsTimeAndTimersPass) {
   TimerKill(hwnd, 9);
 }
 
+// A test run lets no scripted wait pass, except while a program the run
+// started still runs: the script may be waiting for what it writes.
+TEST_F(Script, WaitShareLeavesWholeWaitsOnlyWhileAStartedProgramRuns) {
+  ScriptWaitShareSet(0);
+  ScriptAppend("wait 5000\nmenu 10001");
+  Msg m;
+  std::uint32_t start = TickCount();
+  while (MessageGet(&m, 1000) == 1 && m.message != WM_COMMAND) {}
+  EXPECT_EQ(m.message, static_cast<unsigned>(WM_COMMAND));
+  EXPECT_LT(TickCount() - start, 4000u) << "the five seconds did not pass";
+
+  platform::ProcessHandle h = 0;
+  ASSERT_EQ(platform::ProcessStart({"sleep", "1"}, "", &h), 0);
+  ScriptAppend("wait 300\nmenu 10002");
+  start = TickCount();
+  while (MessageGet(&m, 1000) == 1 && m.message != WM_COMMAND) {}
+  EXPECT_EQ(LoWord(m.wParam), 10002);
+  EXPECT_GE(TickCount() - start, 290u) << "the wait passed whole while sleep ran";
+  int code = -1;
+  EXPECT_EQ(platform::ProcessWait(h, 5000, &code), 0);
+  platform::ProcessClose(h);
+  ScriptReset();
+}
+
 // Each of these ends the run: checked in a child process.
 class ScriptDeath : public Script {
  protected:
