@@ -78,6 +78,21 @@ TEST_F(MacroTextEndToEnd, SlotsShownAsAMenuGiveTheChosenSlot) {
   EXPECT_EQ(std::string(chosen.begin(), chosen.end()), "3\n");
 }
 
+TEST_F(MacroTextEndToEnd, SlotsAppendedJoinedComparedReadBackAndWrittenInColumns) {
+  ScriptRunVisit(kScripts / "slot_more.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  // "abcd,ef" read back from the slot file; the comparison's 0; "a" in 3
+  // columns on the left and "bc" in 4 on the right; the name of a drawing
+  // never saved, "NEW.".
+  const std::vector<uint8_t> text = Left("more.txt");
+  EXPECT_EQ(std::string(text.begin(), text.end()), "abcd,ef\n0\na    bc\nNEW.\n");
+  // One slot: its 80-byte text, then its length.
+  std::vector<uint8_t> slot(82, 0);
+  std::memcpy(slot.data(), "abcd,ef", 7);
+  slot[80] = 7;
+  EXPECT_EQ(Left("xyz3.mbf"), slot);
+}
+
 }  // namespace
 }  // namespace macro_text_e2e_cases
 }  // namespace shell

@@ -175,6 +175,32 @@ TEST_F(MenuScreenEndToEnd, ScreensRunAsAChainAndTried) {
   EXPECT_NE(said.find(" iexit =  0     iflg=   0   0"), std::string::npos) << said;
 }
 
+// A screen of every look made through the item form (it needs the wide
+// screen), registered and run: the titled panel centred on the screen with
+// its title, the message, the framed number and text fields showing their
+// preset values (1 and "T1"), the skin bitmap, the skin button and the
+// shadowed panel.
+TEST_F(MenuScreenEndToEnd, RunScreenShowsTitledPanelFieldsBitmapAndButton) {
+  const programrun::RunOutput out = ScriptRunOnScreen(kScripts / "screen_look.txt", "1280x1024");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << "\n" << out.log;
+  // Screen 0 of class CD: one record each of the titled panel (-8), the
+  // bitmap (-6), the number field (-2), the text field (-1), the message (0)
+  // and the button of flag group 1, and the panel as its one drawn element.
+  const std::vector<uint8_t> screen = HomeFileBytes("CD$31072.ptn");
+  ASSERT_GE(screen.size(), 1024u + 342u);
+  display::PanelDefHeader h;
+  display::PanelDefHeaderDecode(screen.data() + 1024, h);
+  for (int g = -8; g <= 47; ++g) {
+    const int16_t want = g == -8 || g == -6 || g == -2 || g == -1 || g == 0 || g == 1 ? 1 : 0;
+    EXPECT_EQ(h.counts[g + 8], want) << g;
+  }
+  EXPECT_EQ(h.counts[56], 1);
+  const picturetest::Pixels run = picturetest::Crop(
+      picturetest::Load(HomeFileFind("look.png").string()), platform::ui::Rect{302, 213, 981, 796});
+  ASSERT_GT(run.width, 0);
+  picturetest::ExpectLikeReference(run, "menu_screen_run_look.png", 40);
+}
+
 TEST_F(MenuScreenEndToEnd, FloppySelectionReadsTheScreensPatternFromDriveB) {
   ScriptRunVisit(kScripts / "screen_floppy_make.txt",
                  [](int16_t, int16_t, store::ElementScratchBuffers&) {});
