@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "display/view.h"
 #include "files/size_settings.h"
@@ -20,8 +21,10 @@
 #include "grading/grading_settings.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
+#include "store/work_file.h"
 
 namespace grading {
 
@@ -304,13 +307,39 @@ int16_t Align(bool alongX) {
 
 void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& boxes) {
   boxes.fill(geometry::kEmptyBox);
+  if (!store::WorkFileIsOpen(1)) return;
   const CoordWritesHold hold;
+  // The index entries of the elements, read a page at a time when they lie
+  // close together (a box or a whole pattern), else one by one.
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  int16_t lo = count, hi = 1;
+  for (const int16_t n : elements)
+    if (n >= 1 && n <= count) {
+      lo = std::min(lo, n);
+      hi = std::max(hi, n);
+    }
+  constexpr size_t kSpreadMost = 4;  // entries read per element wanted
+  std::vector<uint8_t> entries;
+  if (lo <= hi && static_cast<size_t>(hi - lo + 1) <= kSpreadMost * elements.size() + 64) {
+    entries.resize(static_cast<size_t>(hi - lo + 1) * store::kEntrySize);
+    if (store::ElementEntriesRead(1, lo, static_cast<int16_t>(hi - lo + 1), entries.data()) != 0)
+      entries.clear();
+  }
   geometry::ValueGeom g(0, 0);
+  uint8_t one[store::kEntrySize];
   for (const int16_t n : elements) {
-    int16_t kind = 0, size = 0, master = 0;
-    if (store::ElementKindOf(n, &kind, &size, &master) != 0 || kind == kKindPoint ||
-        kind == kKindPolyline || kind == kKindText || size >= kMarkSize || size < 1 ||
-        size > kCoordSizes)
+    if (n < 1 || n > count) continue;
+    const uint8_t* entry = one;
+    if (!entries.empty()) {
+      entry = entries.data() + static_cast<size_t>(n - lo) * store::kEntrySize;
+    } else {
+      int16_t k = 0;
+      if (store::ElementEntryRawIo(1, store::kEntryRead, n, &k, one) != 0) continue;
+    }
+    // What ElementKindOf gives from the entry.
+    const int16_t kind = entry[0], size = entry[2];
+    if (kind < 1 || kind >= 90 || kind == kKindPoint || kind == kKindPolyline ||
+        kind == kKindText || size >= kMarkSize || size < 1 || size > kCoordSizes)
       continue;
     // The ends as the element's reference gives them, read straight from
     // its record; anything the read puts on the value heap goes again at
@@ -318,7 +347,19 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
     // later elements out.
     PointF ends[2] = {};
     store::ValueHeapControl(store::kHeapMarkPush);
-    geometry::ElementGeomGet(n, g);
+    float rec[10];
+    int16_t recKind = -1;
+    const int16_t aux[1] = {0};
+    if (store::ElementPointsGetByEntry(1, entry, &recKind, rec) != 0 ||
+        !geometry::ElementRecordGeom(recKind, rec, aux, g)) {
+      // Arcs and curves: their whole record from the entry already read.
+      store::ElementScratchBuffers& b = store::ElementScratch();
+      b.aux[0] = 0;
+      recKind = -1;
+      if (store::ElementGetByEntry(1, entry, &recKind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
+          !geometry::ElementRecordGeom(recKind, b.rec, b.aux, g))
+        geometry::ElementGeomGet(n, g);
+    }
     // An untrimmed curve's ends are its first and last kept through-points:
     // the expansion is needed only for the others.
     if (g.kind == store::kValueCurve &&

@@ -67,18 +67,34 @@ struct Registry {
   };
   std::array<Positions, kCoordSlotsMax> at;
   // A uniform grid over each size's entries for the nearest searches: the
-  // entries of each cell in ascending order, one list after another.
-  // Rebuilt when a position changes; numbering an entry leaves it as it is
-  // (the searches read the numbered flags from at).
+  // entries of each cell, one list after another, the unnumbered ones of a
+  // cell before its numbered ones, so that a search for one kind never
+  // steps over the other. Rebuilt when a position changes; numbering an
+  // entry or clearing its number moves it across its cell's split.
   struct Grid {
     bool stale = true;
     bool plain = true;  // a non-finite position: the searches scan instead
     double x0 = 0, y0 = 0, inv = 1, cell = 1;
     int nx = 0, ny = 0;
-    std::vector<int16_t> start;  // nx * ny + 1 offsets into entry
-    std::vector<int16_t> entry;  // 0-based entry indexes
+    std::vector<int16_t> start;   // nx * ny + 1 offsets into entry
+    std::vector<int16_t> split;   // per cell: the offset of its first numbered entry
+    std::vector<int16_t> entry;   // 0-based entry indexes
+    std::vector<int16_t> where;   // per entry: its offset in entry
+    std::vector<int16_t> cellOf;  // per entry: its cell
   };
   std::array<Grid, kCoordSlotsMax> grid;
+  // Each size's entries hashed by the cell of 0.01 a side they lie in, for
+  // the search of an entry within kCoordSame when a point is added: a chain
+  // of entries per bucket (head and next hold 1-based entry indexes, 0
+  // ends). Entries too far out or not finite to be placed (wild) make the
+  // search look at every entry instead.
+  struct Same {
+    std::vector<int16_t> head;
+    std::vector<int16_t> next;
+    std::vector<int16_t> bucket;  // per entry, -1 for a wild one
+    int wild = 0;
+  };
+  std::array<Same, kCoordSlotsMax> same;
   // While writes are held (CoordWritesHold), the entries written per size
   // from lo to hi (1-based, lo 0: none) wait for one write into the block.
   int held = 0;
@@ -120,6 +136,79 @@ bool BlockWrite(int16_t size, int16_t lo, int16_t hi) {
                                    RecordIndex(size, lo), bytes.data(), n) == 0;
 }
 
+// The test of an entry within kCoordSame of p, the same expression for the
+// hashed search and the scan so that both see the same floats (a position
+// not finite counts as near, as the comparison leaves it).
+bool SameNear(float x, float y, PointF p) {
+  constexpr float kSame2 = kCoordSame * kCoordSame;
+  const float dx = x - p.x, dy = y - p.y;
+  return !(dx * dx + dy * dy >= kSame2);
+}
+
+// The cells of the search for an entry within kCoordSame are 0.01 a side,
+// ten times that distance: an entry that near lies in one of the two
+// columns and two rows of cells nearest the point, those on the side of
+// the half of its own cell it lies in. The cell of a float is exact in
+// double (24 bits times 100), so the cells never split a near pair
+// wrongly.
+constexpr double kSameCellsPerUnit = 100.0;
+constexpr float kSameReach = 1.0e9f;  // farther out an entry is wild
+constexpr int kSameBucketBits = 9;    // 512 buckets for at most 200 entries
+
+bool SamePlaced(float x, float y) {
+  return std::fabs(x) <= kSameReach && std::fabs(y) <= kSameReach;
+}
+
+int64_t SameCell(float v) {
+  return static_cast<int64_t>(std::floor(static_cast<double>(v) * kSameCellsPerUnit));
+}
+
+size_t SameBucket(int64_t cx, int64_t cy) {
+  const uint64_t h = (static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull) ^
+                     (static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full);
+  return static_cast<size_t>(h >> (64 - kSameBucketBits));
+}
+
+void SameLink(Registry::Same& s, size_t i, PointF p) {
+  if (s.head.empty()) {
+    s.head.assign(size_t{1} << kSameBucketBits, 0);
+    s.next.assign(kCoordEntriesMax, 0);
+    s.bucket.assign(kCoordEntriesMax, -1);
+  }
+  if (!SamePlaced(p.x, p.y)) {
+    s.bucket[i] = -1;
+    ++s.wild;
+    return;
+  }
+  const size_t b = SameBucket(SameCell(p.x), SameCell(p.y));
+  s.next[i] = s.head[b];
+  s.head[b] = static_cast<int16_t>(i + 1);
+  s.bucket[i] = static_cast<int16_t>(b);
+}
+
+void SameUnlink(Registry::Same& s, size_t i) {
+  if (s.bucket[i] < 0) {
+    --s.wild;
+    return;
+  }
+  int16_t* link = &s.head[static_cast<size_t>(s.bucket[i])];
+  while (*link != static_cast<int16_t>(i + 1)) link = &s.next[static_cast<size_t>(*link - 1)];
+  *link = s.next[i];
+}
+
+// Moves entry i of a built grid across its cell's split.
+void GridNumberedSet(Registry::Grid& g, size_t i, bool numbered) {
+  if (g.stale || g.plain || i >= g.where.size()) return;
+  const size_t c = static_cast<size_t>(g.cellOf[i]);
+  const int16_t w = g.where[i];
+  const int16_t u = numbered ? --g.split[c] : g.split[c]++;
+  const int16_t other = g.entry[static_cast<size_t>(u)];
+  g.entry[static_cast<size_t>(u)] = static_cast<int16_t>(i);
+  g.entry[static_cast<size_t>(w)] = other;
+  g.where[static_cast<size_t>(other)] = w;
+  g.where[i] = u;
+}
+
 // Writes an entry: into the block at once, or when writes are held into
 // the decoded copy only, marked for the block. False (nothing written) when
 // the block cannot take it.
@@ -136,11 +225,22 @@ bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
   const size_t k = static_cast<size_t>(size - 1), i = static_cast<size_t>(index - 1);
   std::vector<CoordPointEntry>& shown = R().shown[k];
   Registry::Positions& at = R().at[k];
-  // A new entry or a moved one puts the size's grid out of date.
-  bool moved = shown.size() <= i;
-  if (shown.size() <= i) shown.resize(i + 1);
+  // A new entry or a moved one puts the size's grid out of date and is
+  // hashed anew; a number given or cleared moves it within its cell.
+  const bool existed = i < shown.size();
+  bool moved = !existed;
+  if (!existed) {
+    if (shown.capacity() == 0) shown.reserve(kCoordEntriesMax);
+    shown.resize(i + 1);
+  }
   if (at.x.size() <= i) {
     const size_t padded = (i / kRun + 1) * kRun;
+    if (at.x.capacity() == 0) {
+      constexpr size_t kRunsMost = (kCoordEntriesMax + kRun - 1) / kRun * kRun;
+      at.x.reserve(kRunsMost);
+      at.y.reserve(kRunsMost);
+      at.numbered.reserve(kRunsMost);
+    }
     at.x.resize(padded, kPadPlace);
     at.y.resize(padded, kPadPlace);
     at.numbered.resize(padded, kPadNumbered);
@@ -148,11 +248,18 @@ bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
   moved = moved || !(at.x[i] == e.position.x && at.y[i] == e.position.y) ||
           std::signbit(at.x[i]) != std::signbit(e.position.x) ||
           std::signbit(at.y[i]) != std::signbit(e.position.y);
-  if (moved) R().grid[k].stale = true;
+  const uint8_t numbered = e.number != 0 ? 1 : 0;
+  if (moved) {
+    R().grid[k].stale = true;
+    if (existed) SameUnlink(R().same[k], i);
+    SameLink(R().same[k], i, e.position);
+  } else if (at.numbered[i] != numbered) {
+    GridNumberedSet(R().grid[k], i, numbered != 0);
+  }
   shown[i] = e;
   at.x[i] = e.position.x;
   at.y[i] = e.position.y;
-  at.numbered[i] = e.number != 0 ? 1 : 0;
+  at.numbered[i] = numbered;
   if (R().held == 0) return true;
   int16_t& lo = R().heldLo[static_cast<size_t>(size - 1)];
   int16_t& hi = R().heldHi[static_cast<size_t>(size - 1)];
@@ -194,8 +301,16 @@ void Reset() {
   R().slot.fill(0);
   R().count.fill(0);
   for (std::vector<CoordPointEntry>& shown : R().shown) shown.clear();
-  for (Registry::Positions& at : R().at) at = {};
+  for (Registry::Positions& at : R().at) {  // room kept for the next pass
+    at.x.clear();
+    at.y.clear();
+    at.numbered.clear();
+  }
   for (Registry::Grid& g : R().grid) g = {};
+  for (Registry::Same& same : R().same) {  // kept for the next pass
+    std::fill(same.head.begin(), same.head.end(), int16_t{0});
+    same.wild = 0;
+  }
   R().heldLo.fill(0);
   R().heldHi.fill(0);
   CoordGradeState& s = CoordGradeStateGet();
@@ -209,24 +324,43 @@ bool IndexValid(int16_t size, int16_t index) {
 }
 
 // The first entry within kCoordSame of p (its 0-based index), or the
-// entry count. The distances of a run of entries are tested together first,
-// a test the compiler can run several entries at a time.
-size_t FirstWithin(const Registry::Positions& at, size_t count, PointF p) {
-  constexpr float kSame2 = kCoordSame * kCoordSame;
+// entry count, looking at every entry. The distances of a run of entries
+// are tested together first, a test the compiler can run several entries
+// at a time.
+size_t FirstWithinScan(const Registry::Positions& at, size_t count, PointF p) {
   const float* x = at.x.data();
   const float* y = at.y.data();
-  const auto near = [&](size_t i) {
-    const float dx = x[i] - p.x, dy = y[i] - p.y;
-    return !(dx * dx + dy * dy >= kSame2);
-  };
   for (size_t run = 0; run < at.x.size(); run += kRun) {
     int any = 0;
-    for (size_t i = run; i < run + kRun; ++i) any |= near(i) ? 1 : 0;
+    for (size_t i = run; i < run + kRun; ++i) any |= SameNear(x[i], y[i], p) ? 1 : 0;
     if (any == 0) continue;
     for (size_t i = run; i < run + kRun; ++i)
-      if (near(i)) return std::min(i, count);
+      if (SameNear(x[i], y[i], p)) return std::min(i, count);
   }
   return count;
+}
+
+// The same answer from the entries hashed in the four cells that can hold
+// one that near: the lowest index among those near.
+size_t FirstWithin(size_t k, size_t count, PointF p) {
+  const Registry::Positions& at = R().at[k];
+  const Registry::Same& s = R().same[k];
+  if (s.wild != 0 || !SamePlaced(p.x, p.y)) return FirstWithinScan(at, count, p);
+  if (s.head.empty()) return count;
+  const double tx = static_cast<double>(p.x) * kSameCellsPerUnit;
+  const double ty = static_cast<double>(p.y) * kSameCellsPerUnit;
+  const double fx = std::floor(tx), fy = std::floor(ty);
+  const int64_t cx = static_cast<int64_t>(fx) - (tx - fx < 0.5 ? 1 : 0);
+  const int64_t cy = static_cast<int64_t>(fy) - (ty - fy < 0.5 ? 1 : 0);
+  size_t first = count;
+  for (int64_t ox = 0; ox < 2; ++ox)
+    for (int64_t oy = 0; oy < 2; ++oy)
+      for (int16_t j = s.head[SameBucket(cx + ox, cy + oy)]; j != 0;
+           j = s.next[static_cast<size_t>(j - 1)]) {
+        const size_t i = static_cast<size_t>(j - 1);
+        if (i < first && SameNear(at.x[i], at.y[i], p)) first = i;
+      }
+  return first;
 }
 
 int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16_t* owners) {
@@ -237,7 +371,7 @@ int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16
   }
   const int16_t owner = owners != nullptr ? owners[0] : int16_t{0};
   const std::vector<CoordPointEntry>& all = All(size);
-  const size_t i = FirstWithin(R().at[static_cast<size_t>(size - 1)], all.size(), p);
+  const size_t i = FirstWithin(static_cast<size_t>(size - 1), all.size(), p);
   if (i < all.size()) {
     CoordPointEntry e = all[i];
     index = static_cast<int16_t>(i + 1);
@@ -318,25 +452,43 @@ void GridBuild(const Registry::Positions& at, size_t count, Registry::Grid& g) {
     const int cy = std::clamp(static_cast<int>((at.y[i] - g.y0) * g.inv), 0, g.ny - 1);
     return static_cast<size_t>(cy * g.nx + cx);
   };
-  g.start.assign(static_cast<size_t>(g.nx * g.ny) + 1, 0);
-  for (size_t i = 0; i < count; ++i) ++g.start[cellOf(i) + 1];
-  for (size_t c = 1; c < g.start.size(); ++c) g.start[c] += g.start[c - 1];
-  std::vector<int16_t> next(g.start.begin(), g.start.end() - 1);
+  const size_t gridCells = static_cast<size_t>(g.nx * g.ny);
+  g.start.assign(gridCells + 1, 0);
+  g.split.assign(gridCells, 0);
+  g.cellOf.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t c = cellOf(i);
+    g.cellOf[i] = static_cast<int16_t>(c);
+    ++g.start[c + 1];
+    if (at.numbered[i] == 0) ++g.split[c];
+  }
+  for (size_t c = 1; c <= gridCells; ++c) g.start[c] += g.start[c - 1];
+  std::vector<int16_t> unnumbered(g.start.begin(), g.start.end() - 1);
+  for (size_t c = 0; c < gridCells; ++c) g.split[c] += g.start[c];
+  std::vector<int16_t> numbered(g.split);
   g.entry.resize(count);
-  for (size_t i = 0; i < count; ++i)  // ascending within each cell
-    g.entry[static_cast<size_t>(next[cellOf(i)]++)] = static_cast<int16_t>(i);
+  g.where.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const size_t c = static_cast<size_t>(g.cellOf[i]);
+    const int16_t w = at.numbered[i] == 0 ? unnumbered[c]++ : numbered[c]++;
+    g.entry[static_cast<size_t>(w)] = static_cast<int16_t>(i);
+    g.where[i] = w;
+  }
 }
 
 // The scan's answer through the grid: the cells are visited ring by ring
 // round p's cell until no entry of a further ring can be as near as the
-// best found. A ring r cells out lies at least (r - 1) cells away; the
-// bound is shortened well past any rounding of the floats compared, so a
-// ring is passed over only when every entry in it is strictly farther, and
-// equally near entries are settled by index as the scan settles them.
+// best found, and a cell is passed over when it lies farther than that. A
+// ring r cells out lies at least r - 1 cells away plus p's distance to
+// the nearest side of its own cell; each bound is shortened well past any
+// rounding of the floats compared, so only entries strictly farther are
+// passed over, and equally near entries are settled by index as the scan
+// settles them. Only the part of each cell holding the wanted kind is read.
 int16_t NearestGrid(const Registry::Positions& at, const Registry::Grid& g, uint8_t want,
                     PointF p) {
   constexpr double kLimit = 1.0e9;  // cells; far beyond any grid
   constexpr double kGapLeast = 1.0e-18;
+  constexpr double kShorter = 1.0 - 1.0e-5;
   const double tx = std::clamp((p.x - g.x0) * g.inv, -kLimit, kLimit);
   const double ty = std::clamp((p.y - g.y0) * g.inv, -kLimit, kLimit);
   const int64_t px = static_cast<int64_t>(std::floor(tx));
@@ -350,14 +502,23 @@ int16_t NearestGrid(const Registry::Positions& at, const Registry::Grid& g, uint
   const int64_t last =
       std::max({px, static_cast<int64_t>(g.nx - 1) - px, py, static_cast<int64_t>(g.ny - 1) - py});
   const double slack = 1.0e-6 * (std::fabs(tx) + std::fabs(ty) + g.nx + g.ny + 1.0);
+  const double fx = tx - static_cast<double>(px), fy = ty - static_cast<double>(py);
+  const double side = std::min({fx, 1.0 - fx, fy, 1.0 - fy});
+  // Whether an entry at least `cells` away (before shortening) can be
+  // passed over.
   float best = kFarAway * kFarAway;
+  const auto beyond = [&](double cells) {
+    const double gap = (cells - slack) * g.cell;
+    // Below kGapLeast a square could fall under the floats' normal range.
+    return gap > kGapLeast && gap * gap * kShorter > static_cast<double>(best);
+  };
   int16_t found = 0;
   const auto visit = [&](int64_t cx, int64_t cy) {
     if (cx < 0 || cy < 0 || cx >= g.nx || cy >= g.ny) return;
     const size_t c = static_cast<size_t>(cy * g.nx + cx);
-    for (int16_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+    const int16_t end = want == 0 ? g.split[c] : g.start[c + 1];
+    for (int16_t k = want == 0 ? g.start[c] : g.split[c]; k < end; ++k) {
       const size_t i = static_cast<size_t>(g.entry[static_cast<size_t>(k)]);
-      if (at.numbered[i] != want) continue;
       const float d = Distance2(at.x[i], at.y[i], p);
       const int16_t n = static_cast<int16_t>(i + 1);
       if (d < best || (d == best && found != 0 && n < found)) {
@@ -367,13 +528,11 @@ int16_t NearestGrid(const Registry::Positions& at, const Registry::Grid& g, uint
     }
   };
   for (int64_t r = first; r <= last; ++r) {
-    const double gap = (static_cast<double>(r) - 1.0 - slack) * g.cell;
-    // Below kGapLeast a square could fall under the floats' normal range.
-    if (gap > kGapLeast && gap * gap * (1.0 - 1.0e-5) > static_cast<double>(best)) break;
     if (r == 0) {
       visit(px, py);
       continue;
     }
+    if (beyond(static_cast<double>(r) - 1.0 + side)) break;
     for (int64_t cx = std::max<int64_t>(px - r, 0); cx <= std::min<int64_t>(px + r, g.nx - 1);
          ++cx) {
       visit(cx, py - r);

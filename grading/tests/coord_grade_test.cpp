@@ -5,6 +5,7 @@
 // answered the way a played macro answers the in-window dialogs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -536,8 +537,8 @@ TEST_F(CoordGradeTest, NearestSearchesAgreeWithLookingAtEveryEntry) {
   // Each seed fills four sizes with points in one of several layouts (on a
   // coarse lattice, so that many lie equally near; on one line; in a
   // cluster with a few far away; some beyond the search's reach), numbers
-  // some, and asks both searches from many places, moving an entry and
-  // numbering another now and then between them.
+  // some, and asks both searches from many places, moving an entry,
+  // numbering another and clearing a number now and then between them.
   struct Case {
     unsigned seed;
     int layout;  // 0 lattice, 1 one line, 2 cluster and strays, 3 wide
@@ -592,6 +593,13 @@ TEST_F(CoordGradeTest, NearestSearchesAgreeWithLookingAtEveryEntry) {
         if (q % 7 == 3) {
           ASSERT_EQ(CoordPointRegistry(grading::kCoordPut, index, size, number, &to, nullptr), 0);
         }
+        // A number cleared, as the box clearing does.
+        if (q % 11 == 5) {
+          index = static_cast<int16_t>(1 + random() % grading::CoordPointCount(size));
+          PointF p = Get(size, index).p;
+          number = 0;
+          ASSERT_EQ(CoordPointRegistry(grading::kCoordPut, index, size, number, &p, nullptr), 0);
+        }
         // Numbering as the numbering pass does, one found entry at a time.
         if (q % 3 == 0 && CoordPointRegistry(grading::kCoordNearestUnnumbered, index, size, number,
                                              &at, nullptr) == 0) {
@@ -599,6 +607,62 @@ TEST_F(CoordGradeTest, NearestSearchesAgreeWithLookingAtEveryEntry) {
           number = index;
           CoordPointRegistry(grading::kCoordPut, index, size, number, &p, nullptr);
         }
+      }
+    }
+  }
+}
+
+// The entry an added point joins: the first within 0.001 by the same float
+// test, looked for among every entry.
+int16_t FirstWithinByHand(int16_t size, PointF p) {
+  for (int16_t i = 1; i <= grading::CoordPointCount(size); ++i) {
+    const PointF q = Get(size, i).p;
+    const float dx = q.x - p.x, dy = q.y - p.y;
+    if (!(dx * dx + dy * dy >= grading::kCoordSame * grading::kCoordSame)) return i;
+  }
+  return 0;
+}
+
+TEST_F(CoordGradeTest, AddedPointsJoinTheFirstEntryWithinTheSameDistance) {
+  // Points crowded round the corners of 0.01 cells, a few hundredths
+  // apart or less, so that near pairs straddle the cells; a point joins
+  // the first entry within 0.001 (an earlier entry beating a nearer later
+  // one) or becomes a new one, moved entries included. The wide layout
+  // puts entries where the floats are coarse; the last adds one far out
+  // and moves one to a place that is not finite, which every later point
+  // then joins when no earlier entry is near.
+  struct Case {
+    unsigned seed;
+    float origin;  // the corner the points crowd round
+    float spread;  // how far from it they fall, each way
+    bool notFinite;
+  };
+  const Case cases[] = {{11, 0.0f, 0.003f, false},
+                        {12, -1.25f, 0.02f, false},
+                        {13, 350.07f, 0.004f, false},
+                        {14, 5.0e6f, 2.0f, false},
+                        {15, 0.0f, 0.003f, true}};
+  for (const Case& c : cases) {
+    Reset();
+    std::mt19937 random(c.seed);
+    const auto near = [&]() -> PointF {
+      std::uniform_real_distribution<float> u(-c.spread, c.spread);
+      return {c.origin + u(random), c.origin + u(random)};
+    };
+    const int16_t size = 7;
+    for (int k = 0; k < 400; ++k) {
+      PointF p = near();
+      if (c.notFinite && k == 150) p = {3.0e10f, -3.0e10f};  // far beyond the others
+      const int16_t want = FirstWithinByHand(size, p);
+      if (want == 0 && grading::CoordPointCount(size) >= grading::kCoordEntriesMax) break;
+      int16_t index = 0, number = -1, owners[grading::kCoordOwners] = {1};
+      ASSERT_EQ(CoordPointRegistry(grading::kCoordAdd, index, size, number, &p, owners), 0);
+      const int16_t count = grading::CoordPointCount(size);
+      ASSERT_EQ(index, want == 0 ? count : want) << "seed " << c.seed << " point " << k;
+      if (k % 9 == 4) {  // an entry moved elsewhere among them, once out of reach
+        int16_t moved = static_cast<int16_t>(1 + random() % count), n = 0;
+        PointF to = c.notFinite && k == 157 ? PointF{std::nanf(""), 1.0f} : near();
+        ASSERT_EQ(CoordPointRegistry(grading::kCoordPut, moved, size, n, &to, nullptr), 0);
       }
     }
   }
