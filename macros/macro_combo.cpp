@@ -97,6 +97,18 @@ void ScalarWrite(const std::string& name, float value, const std::string& commen
         MacroCommentAdd(comment.data(), static_cast<int>(comment.size()));
 }
 
+// The pitch the file keeps for a scalar of the set-up, whatever value the
+// steps through the sizes give it.
+void ScalarPitchKeep(const std::string& name, float pitch) {
+  int16_t index = 0;
+  if (MacroSymbolFind(name.c_str(), static_cast<int16_t>(name.size()), kListScal, &index) !=
+      kListScal)
+    return;
+  MacroSymbol& s = Macro().lists[kListScal - 1][index];
+  s.savedKept = true;
+  s.saved = pitch;
+}
+
 std::string ScalarComment(const std::string& name) {
   int16_t index = 0;
   if (MacroSymbolFind(name.c_str(), static_cast<int16_t>(name.size()), kListScal, &index) !=
@@ -331,6 +343,9 @@ int16_t MacroComboSetup() {
   if (!playing || run == store::kMacroRunToStop)
     for (int j = 1; j <= c.count; ++j)
       ScalarWrite(ScalarName(j), c.pitch[j - 1], c.variableNames[j - 1]);
+  // The played set-up reads its pitches from these scalars: a macro saved
+  // after the steps below must still hold them.
+  for (int j = 1; j <= c.count; ++j) ScalarPitchKeep(ScalarName(j), c.pitch[j - 1]);
   ScalarWrite("@s61", static_cast<float>(c.listCount), MacroMessage("macmb4"));
   ScalarWrite("@s62", 0.0f, MacroMessage("macmb5"));
   SizeShowOnly(MacroComboSizeOf(c, MasterIndex(c), store::DrawAttrsCurrent().size));

@@ -13,7 +13,9 @@
 //   by "|", then the varying tier and " "
 // then the control lines "\lab l11 " and "\gno " and an empty line. The
 // pitches are the scalars "@s1" to "@s" n, the variable names their
-// comments.
+// comments. Their current values follow the sizes stepped through, but a
+// saved macro keeps the pitches as their values, which the played set-up
+// reads back.
 #pragma once
 
 #include <cstdint>

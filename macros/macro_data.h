@@ -39,6 +39,11 @@ struct MacroSymbol {
   store::ValueHandle value{};         // in the node file (DIG, PICK, TEXT)
   float scalar = 0.0f;                // SCAL
   int16_t comment = -1;               // index into the comment table
+  // A scalar whose file value is not its current one: the combination
+  // set-up's pitches, which the played set-up reads back from the scalars
+  // while the current values follow the sizes stepped through.
+  bool savedKept = false;
+  float saved = 0.0f;
 };
 
 // The fields of a level record, in their order.

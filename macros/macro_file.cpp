@@ -91,7 +91,8 @@ std::string MacroFileText(const char* name) {
       const std::string comment = MacroCommentText(s.comment);
       if (l == kListScal) {
         if (comment.empty()) continue;
-        Line(out, MacroSymbolName(s) + ";" + MacroScalarText(s.scalar) + ":" + comment);
+        const float value = s.savedKept ? s.saved : s.scalar;
+        Line(out, MacroSymbolName(s) + ";" + MacroScalarText(value) + ":" + comment);
       } else {
         Line(out, MacroSymbolName(s) + ";" + comment);
       }

@@ -128,7 +128,11 @@ void MacroTableApply(int16_t table, const std::vector<MacroTableRow>& rows,
     }
     if (!blank(row.comment) && row.comment != MacroCommentText(s.comment))
       s.comment = MacroCommentAdd(row.comment.data(), static_cast<int>(row.comment.size()));
-    if (list == kListScal) s.scalar = row.value;
+    if (list == kListScal) {
+      // A value changed by hand is the one the file keeps from now on.
+      if (row.value != s.scalar) s.savedKept = false;
+      s.scalar = row.value;
+    }
   }
   for (size_t r = shown.size(); r < kept; ++r) {
     const MacroTableRow& row = rows[r];

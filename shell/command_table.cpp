@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "shell/environment.h"
 #include "shell/menus.h"
@@ -34,6 +37,10 @@ struct CommandTableFiles {
   int16_t heads[kCommandChainCount] = {};
   int32_t recordCount = 0;  // 92-byte records in the table, record 0 included
   uint8_t record[kCommandRecordSize] = {};
+  // The whole table, read once when it opens: a name looked up walks a
+  // chain of hundreds of records, and a played macro looks up a name for
+  // every command of every pass of its loops.
+  std::vector<uint8_t> image;
   StartupTexts startup = {};
 };
 
@@ -51,10 +58,28 @@ int32_t RecordsInFile(const char* path, int recordSize) {
 int16_t TableRead(int32_t n) {
   if (files.table == store::kNoFile || n < 0 || n >= files.recordCount) return 1;
   std::memset(files.record, 0, sizeof files.record);
+  const size_t at = static_cast<size_t>(n) * kCommandRecordSize;
+  if (at + kCommandRecordSize <= files.image.size()) {
+    std::memcpy(files.record, files.image.data() + at, kCommandRecordSize);
+    return 0;
+  }
   int16_t status = 1;
   store::FileReadRecord(files.table, static_cast<int16_t>(n), 0, kCommandRecordSize,
                         kCommandRecordSize, files.record, &status);
   return status == 0 ? 0 : 1;
+}
+
+// The table's records in memory, no more than a chain walk can reach; left
+// empty (records read from the file one by one) when the file cannot be
+// read whole.
+void ImageRead(const char* path) {
+  files.image.clear();
+  if (files.recordCount <= 0 || files.recordCount > kUnknownRecordCount) return;
+  std::vector<uint8_t> bytes(static_cast<size_t>(files.recordCount) * kCommandRecordSize);
+  std::ifstream in(platform::NativePath(path), std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    return;
+  files.image = std::move(bytes);
 }
 
 void CopyRecordLines(const CommandTableRecord& record, uint8_t* linesOut) {
@@ -92,6 +117,7 @@ void CloseFiles() {
   if (files.table != store::kNoFile) store::FileClose(files.table, &status);
   files.table = store::kNoFile;
   files.recordCount = 0;
+  files.image.clear();
   messages::MessageFilesClose();
   std::memset(files.heads, 0, sizeof files.heads);
 }
@@ -109,6 +135,7 @@ int16_t Open(int16_t* status) {
     return 0;
   }
   files.recordCount = RecordsInFile(path, kCommandRecordSize);
+  ImageRead(path);
 
   char messagePath[300];
   store::PathBuild("zive-venq", folder.c_str(), ".mes", messagePath);

@@ -11,6 +11,8 @@
 #include "display/panels/panel_dialog.h"
 #include "macros/macro_combo.h"
 #include "macros/macro_data.h"
+#include "macros/macro_file.h"
+#include "macros/macro_lists.h"
 #include "macros/macro_menu.h"
 #include "macros/macro_play.h"
 #include "macros/tests/macro_fixture.h"
@@ -115,6 +117,63 @@ TEST_F(MacroComboTest, RecordedSetUpStepsThroughTheToggledSizesAndBack) {
   EXPECT_FLOAT_EQ(Scalar("@s1"), 40);
   EXPECT_EQ(store::DrawAttrsCurrent().size, 23);
   EXPECT_EQ(MacroComboCommands(3), 1);
+}
+
+TEST_F(MacroComboTest, SavedRecordedSetUpPlaysBackWithItsPitches) {
+  Start();
+  // One tier, master 3 with 1, 3 and 5 toggled; "width" of base 40 and
+  // pitch 0.5, "length" of base 60 and pitch 1.5.
+  typed_ = {"1"};
+  display::PanelDialogScriptPush({"mac$siz1", 1, {}, {}}, {{0, "XS"}, {2, "M"}, {4, "XL"}});
+  display::PanelDialogScriptPush({"mac$pch1", 3, {}, {{0, 40}, {1, 0.5f}, {2, 60}, {3, 1.5f}}},
+                                 {{0, "width"}, {1, "length"}});
+  display::PanelDialogScriptPush({"mac$mst1", 1, {{1, 1}, {3, 1}, {5, 1}}, {{0, 3}}});
+  display::PanelDialogScriptPush({"mac$hyo1", 5, {}, {}});
+  ASSERT_EQ(MacroComboCommands(1), 0);
+  // The set-up's own step and one more: the scalars now hold size 5's
+  // values, 40 + 2 x 0.5 and 60 + 2 x 1.5.
+  ASSERT_EQ(MacroComboCommands(2), 0);
+  EXPECT_FLOAT_EQ(Scalar("@s1"), 41);
+  EXPECT_FLOAT_EQ(Scalar("@s2"), 63);
+  ASSERT_EQ(MacroFileWrite(kMacroFileCreate, ".", "combo"), 0);
+  const std::string file = Slurp("combo.mac");
+  EXPECT_NE(file.find("<<SCAL>>\r\n@s1;0.500:width\r\n@s2;1.500:length\r\n"), std::string::npos)
+      << file;
+
+  // Played on a fresh start: the set-up reads the pitches back from the
+  // saved scalars.
+  Reset();
+  MacroCombo() = MacroComboSet{};
+  display::PanelDialogScriptReset();
+  Start();
+  MacroFileLoadArm(true);
+  ASSERT_EQ(MacroFileRead(".", "combo"), 0);
+  MacroFileLoadArm(false);
+  Playing();
+  typed_ = {"1"};
+  display::PanelDialogScriptPush({"mac$hyo1", 5, {}, {}});
+  ASSERT_EQ(MacroComboCommands(1), 0);
+  // (index - 3) x pitch + base, for the sizes 1, 3 and 5.
+  const float want[3][2] = {{39, 57}, {40, 60}, {41, 63}};
+  for (int q = 0; q < 3; ++q)
+    for (int j = 0; j < 2; ++j)
+      EXPECT_FLOAT_EQ(MacroCombo().table[q][j], want[q][j]) << q << " " << j;
+  ASSERT_EQ(MacroComboCommands(2), 0);
+  EXPECT_FLOAT_EQ(Scalar("@s1"), 39);
+  EXPECT_FLOAT_EQ(Scalar("@s2"), 57);
+  EXPECT_EQ(store::DrawAttrsCurrent().size, 21);
+  // Saved again after the played steps, the file still holds the pitches;
+  // a value changed by hand in the scalar table is kept instead.
+  ASSERT_EQ(MacroFileWrite(kMacroFileCreate, ".", "again"), 0);
+  EXPECT_NE(Slurp("again.mac").find("@s1;0.500:width\r\n@s2;1.500:length\r\n"), std::string::npos);
+  std::vector<int16_t> shown;
+  std::vector<MacroTableRow> rows = MacroTableRows(kTableScal, &shown);
+  ASSERT_GE(rows.size(), 2u);
+  ASSERT_EQ(rows[0].name, "@s1");
+  rows[0].value = 0.75f;
+  MacroTableApply(kTableScal, rows, shown);
+  ASSERT_EQ(MacroFileWrite(kMacroFileCreate, ".", "edited"), 0);
+  EXPECT_NE(Slurp("edited.mac").find("@s1;0.750:width\r\n@s2;1.500:length\r\n"), std::string::npos);
 }
 
 TEST_F(MacroComboTest, WithoutAnOpenMacroTheCommandsSaySo) {
