@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/element_geom_keep.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/records.h"
@@ -259,10 +260,43 @@ ValueGeom SmallGeom(int floats) {
   return ValueGeom(kSmallInfoShorts + 2, std::max(floats, kSmallMinFloats) + kSlackFloats);
 }
 
+// The decoded geometry of work-file-1 elements kept while a keep is open,
+// by element number (sized kinds only; see ElementGeomKeepOpen).
+struct GeomKeep {
+  int depth = 0;
+  std::vector<ValueGeom> at;
+  std::vector<uint8_t> known;
+};
+GeomKeep& Keep() {
+  static GeomKeep keep;
+  return keep;
+}
+
+ValueGeom ElementGeomRead(int16_t workFile, int16_t element);
+
+// Element `element` of a work file, from the keep when it holds it.
+ValueGeom ElementGeomOf(int16_t workFile, int16_t element) {
+  GeomKeep& keep = Keep();
+  if (keep.depth == 0 || workFile != 1 || element < 1) return ElementGeomRead(workFile, element);
+  const auto at = static_cast<size_t>(element);
+  if (at < keep.known.size() && keep.known[at] != 0) return keep.at[at];
+  ValueGeom g = ElementGeomRead(workFile, element);
+  // Only the sized decodings are kept: the full-size ones (texts,
+  // outlines, pictures) are rare here and large.
+  if (g.kind < 1 || g.coords.size() >= static_cast<size_t>(kValueGeometryFloats)) return g;
+  if (at >= keep.known.size()) {
+    keep.known.resize(at + 1, 0);
+    keep.at.resize(at + 1, ValueGeom(0, 0));
+  }
+  keep.at[at] = g;
+  keep.known[at] = 1;
+  return g;
+}
+
 // Element `element` of a work file: read once into full-size buffers kept
 // for the purpose, and what its kind defines is copied out. The buffers
 // need no clearing between reads, as only what the read wrote is copied.
-ValueGeom ElementGeomOf(int16_t workFile, int16_t element) {
+ValueGeom ElementGeomRead(int16_t workFile, int16_t element) {
   ValueGeom g(0, 0);
   // Points, lines and notch marks, the commonest, straight from their
   // records without the record codec: the same floats ElementGet gives.
@@ -319,7 +353,34 @@ bool ElementRecordGeom(int16_t kind, const float* rec, const int16_t* aux, Value
   return true;
 }
 
+void ElementGeomKeepOpen() {
+  GeomKeep& keep = Keep();
+  if (keep.depth++ == 0) ElementGeomKeepForget(0);
+}
+
+void ElementGeomKeepClose() {
+  GeomKeep& keep = Keep();
+  if (keep.depth > 0 && --keep.depth == 0) {
+    keep.at.clear();
+    keep.known.clear();
+  }
+}
+
+void ElementGeomKeepForget(int16_t number) {
+  GeomKeep& keep = Keep();
+  if (number <= 0) {
+    std::fill(keep.known.begin(), keep.known.end(), uint8_t{0});
+    return;
+  }
+  const auto at = static_cast<size_t>(number);
+  if (at < keep.known.size()) keep.known[at] = 0;
+}
+
 void ElementGeomGet(int16_t number, ValueGeom& g) {
+  if (Keep().depth > 0) {
+    g = ElementGeomOf(1, number);
+    return;
+  }
   float rec[10];
   int16_t kind = -1;
   const int16_t aux[1] = {0};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/chain_orientation.h"
+#include "geometry/element_geom_keep.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
@@ -75,11 +76,13 @@ MidPoints& Mids() {
 }
 
 void MidForget(int16_t n) {
+  geometry::ElementGeomKeepForget(n);
   MidPoints& m = Mids();
   if (n >= 1 && static_cast<size_t>(n) < m.known.size()) m.known[static_cast<size_t>(n)] = 0;
 }
 
 void MidsForgetAll() {
+  geometry::ElementGeomKeepForget(0);
   MidPoints& m = Mids();
   std::fill(m.known.begin(), m.known.end(), uint8_t{0});
 }
@@ -110,6 +113,9 @@ SeamCopyIndexScope::SeamCopyIndexScope() {
   CopyIndex& index = Copies();
   if (index.depth++ > 0) return;
   index.noted.clear();
+  // The decoded geometry of the elements read follows the same
+  // announcements as the mid points.
+  geometry::ElementGeomKeepOpen();
   MidsForgetAll();
   store::ElementEventHandlerSet(store::ElementListener::Seams, MidEventHear);
   const int count = ElementCountOf(1);
@@ -142,6 +148,7 @@ SeamCopyIndexScope::~SeamCopyIndexScope() {
     index.noted.clear();
     store::ElementEventHandlerSet(store::ElementListener::Seams, nullptr);
     MidsForgetAll();
+    geometry::ElementGeomKeepClose();
   }
 }
 
@@ -172,8 +179,10 @@ bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size) 
   static const std::vector<IndexedCopy> kNone;
   const std::vector<IndexedCopy>& noted = found != index.noted.end() ? found->second : kNone;
   if (first == last && noted.empty()) return true;
-  std::vector<int16_t> copies;
-  copies.reserve(static_cast<size_t>(last - first) + noted.size());
+  // Scratch kept between calls: a lookup collects for seven masters, and
+  // two fresh vectors each were most of its cost.
+  thread_local std::vector<int16_t> copies, merged;
+  copies.clear();
   auto take = [&](const IndexedCopy& c) {
     if (size == 0 || c.size == size) copies.push_back(c.element);
   };
@@ -188,10 +197,14 @@ bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size) 
       take(*k++);
     }
   }
-  std::vector<int16_t> merged;
-  merged.reserve(out.size() + copies.size());
+  if (copies.empty()) return true;
+  if (out.empty()) {
+    out.assign(copies.begin(), copies.end());
+    return true;
+  }
+  merged.clear();
   std::set_union(out.begin(), out.end(), copies.begin(), copies.end(), std::back_inserter(merged));
-  out.swap(merged);
+  out.assign(merged.begin(), merged.end());
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "geometry/curve.h"
 #include "geometry/records.h"
 #include "geometry/value_access.h"
+#include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "notches/records/ref_index.h"
 #include "seams/seam_entry_keys.h"
@@ -150,6 +151,38 @@ class SeamTest : public storetest::WorkValueTest {
     }
     if (store) piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
     return piece;
+  }
+
+  // Removes the piece's seam lines in every size and the work record's
+  // names of them, to be generated anew.
+  static void SeamLinesRemove(Piece& piece) {
+    seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+    for (auto& [size, lines] : piece.seamLines) {
+      for (int16_t l : lines) store::ElementDelete(1, l);
+      lines.clear();
+    }
+    for (int i = 0; i < r.count; ++i) r.seamLine[i] = 0;
+  }
+
+  // Bends two edges of a piece whose first corner is (0, 0), in each size
+  // scaled like MakePiece: edge `curveEdge` becomes the curve through
+  // `through`, edge `arcEdge` the arc through a, m and b.
+  static void EdgesBend(Piece& piece, const std::vector<int16_t>& sizes, int curveEdge,
+                        const std::vector<PointF>& through, int arcEdge, PointF a, PointF m,
+                        PointF b) {
+    for (int16_t size : sizes) {
+      const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+      store::ValueHandle pts;
+      for (PointF p : through)
+        pts = store::ValueListAppend(pts, geometry::PointValueMake(f * p.x, f * p.y));
+      geometry::ElementGeometryReplace(0, Ref(piece.edges[size][static_cast<size_t>(curveEdge)]),
+                                       geometry::CurveValueMake(pts));
+      const store::ValueHandle arc = geometry::ArcValueThrough3Points(
+          geometry::PointValueMake(f * a.x, f * a.y), geometry::PointValueMake(f * m.x, f * m.y),
+          geometry::PointValueMake(f * b.x, f * b.y));
+      geometry::ElementGeometryReplace(0, Ref(piece.edges[size][static_cast<size_t>(arcEdge)]),
+                                       arc);
+    }
   }
 
   // A 10 x 6 rectangle with its first corner at (x, y).

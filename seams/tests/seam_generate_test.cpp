@@ -261,17 +261,8 @@ TEST_F(SeamGenerateTest, CurveAndArcEdgesFollowTheBufferInEverySize) {
   const std::vector<int16_t> sizes = {1, 2, 3};
   Piece piece = Rectangle(0, 0, sizes, {{3, 1}}, false);
   seams::SeamAllowanceRecord& r = seams::SeamWork().record;
-  for (int16_t size : sizes) {
-    const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
-    store::ValueHandle pts;
-    for (PointF p : {PointF{0, 0}, PointF{3, -0.8f}, PointF{7, -1.2f}, PointF{10, 0}})
-      pts = store::ValueListAppend(pts, geometry::PointValueMake(f * p.x, f * p.y));
-    geometry::ElementGeometryReplace(0, Ref(piece.edges[size][0]), geometry::CurveValueMake(pts));
-    const store::ValueHandle arc = geometry::ArcValueThrough3Points(
-        geometry::PointValueMake(f * 10, f * 6), geometry::PointValueMake(f * 5, f * 7.5f),
-        geometry::PointValueMake(0, f * 6));
-    geometry::ElementGeometryReplace(0, Ref(piece.edges[size][2]), arc);
-  }
+  EdgesBend(piece, sizes, 0, {{0, 0}, {3, -0.8f}, {7, -1.2f}, {10, 0}}, 2, {10, 6}, {5, 7.5f},
+            {0, 6});
   ASSERT_EQ(Keys(r.edge[0]).kind, store::kKindCurve);
   ASSERT_EQ(Keys(r.edge[2]).kind, store::kKindArc);
   const float w = 1.0f;

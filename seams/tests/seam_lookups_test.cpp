@@ -333,9 +333,9 @@ TEST_F(SeamLookupsTest, ReleasingAShapedCornerReachesItsPartners) {
   EXPECT_EQ(seams::SeamEntryFlagSet(0, b, 0), 0) << "no shape at that corner";
 }
 
-// Inside a lookup scope the mid points read once are kept; every way the
-// store changes an element's geometry gives its new mid point at once, the
-// same as a read outside any scope.
+// Inside a lookup scope the mid points and decoded geometry read once are
+// kept; every way the store changes an element's geometry gives its new
+// mid point and geometry at once, the same as a read outside any scope.
 TEST_F(SeamLookupsTest, KeptMidPointsFollowEveryChangeOfTheElement) {
   const int16_t edge = rect_.edges.at(1)[0];
   store::ElementScratchBuffers line;
@@ -353,6 +353,15 @@ TEST_F(SeamLookupsTest, KeptMidPointsFollowEveryChangeOfTheElement) {
     ASSERT_TRUE(kept.has);
     EXPECT_TRUE(Near(kept.at, want)) << kept.at.x << "," << kept.at.y;
     EXPECT_TRUE(Near(read, want)) << read.x << "," << read.y;
+    // The decoded geometry the scope keeps follows the same changes: read
+    // twice, the second time from what was kept.
+    for (int pass = 0; pass < 2; ++pass) {
+      const geometry::ValueGeom g = geometry::ValueGeomGet(Ref(edge));
+      ASSERT_EQ(g.kind, store::kValueLine);
+      const geometry::LineRec l = g.line();
+      const PointF mid{l.x + l.ux * l.length / 2, l.y + l.uy * l.length / 2};
+      EXPECT_TRUE(Near(mid, want)) << "decoded, pass " << pass << ": " << mid.x << "," << mid.y;
+    }
   };
   const seams::SeamCopyIndexScope scope;
   expectMid({5, 0}, "the rectangle's first edge, (0, 0) to (10, 0)");

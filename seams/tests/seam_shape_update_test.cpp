@@ -27,15 +27,9 @@ class SeamShapeUpdate : public seamtest::SeamTest {
   // generated (width 1, plain crossings) and stored.
   Piece Made(float x) {
     Piece piece = Rectangle(x, 0, {1, 2, 3}, {}, false);
+    SeamLinesRemove(piece);
     seams::SeamAllowanceRecord& r = seams::SeamWork().record;
-    for (auto& [size, lines] : piece.seamLines) {
-      for (int16_t l : lines) store::ElementDelete(1, l);
-      lines.clear();
-    }
-    for (int i = 0; i < r.count; ++i) {
-      r.seamLine[i] = 0;
-      r.corner[i] = seams::SeamCornerItem::Fresh();
-    }
+    for (int i = 0; i < r.count; ++i) r.corner[i] = seams::SeamCornerItem::Fresh();
     seams::SeamWork().turningSense = 0;
     for (int16_t size : kSizes) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
     piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);

@@ -29,15 +29,9 @@ class SeamUpdateTest : public seamtest::SeamTest {
   // crossings, labels on every entry; `setup` changes the record first.
   Piece Made(const std::function<void(seams::SeamAllowanceRecord&)>& setup = {}) {
     Piece piece = Rectangle(0, 0, {1, 2, 3}, {{3, 1}}, false);
+    SeamLinesRemove(piece);
     seams::SeamAllowanceRecord& r = seams::SeamWork().record;
-    for (auto& [size, lines] : piece.seamLines) {
-      for (int16_t l : lines) store::ElementDelete(1, l);
-      lines.clear();
-    }
-    for (int i = 0; i < r.count; ++i) {
-      r.seamLine[i] = 0;
-      r.corner[i] = seams::SeamCornerItem::Fresh();
-    }
+    for (int i = 0; i < r.count; ++i) r.corner[i] = seams::SeamCornerItem::Fresh();
     if (setup) setup(r);
     seams::SeamWork().turningSense = 0;
     for (int16_t size : kSizes) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
