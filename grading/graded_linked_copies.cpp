@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "geometry/value_access.h"
@@ -10,6 +12,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/le_codec.h"
+#include "store/paged_file_stamp.h"
 #include "store/value_heap.h"
 #include "store/work_file.h"
 #include "store/heap_slot_modes.h"
@@ -83,10 +86,98 @@ bool WellWithinLimit(const geometry::PointF& a, const geometry::PointF& b) {
   return within > 0 && dx * dx + dy * dy < within * within;
 }
 
-// Mid points measured while candidates are weighed, each element once.
+// Mid points kept from one search to the next, by element number, held in
+// memory only. A kept point was worked out from the element's record alone
+// (a line's or a mark's), so it holds while the element's entry still
+// points at the same record and nothing was written to the record's pages
+// since (store::ElementRecordWriteStamp): a moved, rewritten, deleted or
+// undone element, or another drawing, finds its point stale and works it
+// out again.
+struct KeptMid {
+  uint64_t stamp = 0;     // the write count when worked out; 0 none
+  uint8_t where[7] = {};  // entry byte 0 and bytes 12-17: kind and record place
+  uint8_t known = 0;      // KeptKnown bits
+  geometry::PointF rough{};
+  geometry::PointF exact{};
+};
+enum KeptKnown : uint8_t { kRoughKnown = 1, kRoughHas = 2, kExactKnown = 4, kExactHas = 8 };
+constexpr int kEntryPlace = 12, kEntryPlaceBytes = 6;
+
+std::vector<KeptMid>& KeptMids() {
+  static std::vector<KeptMid> kept;
+  return kept;
+}
+
+// Element n's kept point with the entry the search read, emptied (and
+// placed at the entry's record) unless it still holds.
+KeptMid& KeptFor(int16_t n, const uint8_t* entry, const store::RecordWriteStamps& stamps) {
+  std::vector<KeptMid>& kept = KeptMids();
+  if (static_cast<size_t>(n) >= kept.size()) kept.resize(static_cast<size_t>(n) + 1);
+  KeptMid& k = kept[static_cast<size_t>(n)];
+  const bool holds = k.stamp != 0 && k.where[0] == entry[kEntryKind] &&
+                     std::memcmp(k.where + 1, entry + kEntryPlace, kEntryPlaceBytes) == 0 &&
+                     (stamps.Latest() <= k.stamp || stamps.Of(entry) <= k.stamp);
+  if (!holds) {
+    k = KeptMid{};
+    k.where[0] = entry[kEntryKind];
+    std::memcpy(k.where + 1, entry + kEntryPlace, kEntryPlaceBytes);
+  }
+  return k;
+}
+
+// The stamp a point worked out now is kept under.
+void KeptStamp(KeptMid& k) { k.stamp = std::max<uint64_t>(store::PagedFileWriteStamp(), 1); }
+
+// The rough mid point of a line or a mark, from its record; false for
+// other kinds or a record that cannot be read.
+bool KeptRough(int16_t n, const uint8_t* entry, const store::RecordWriteStamps& stamps,
+               geometry::PointF& p) {
+  if (!MidAlwaysKnown(entry[kEntryKind])) return false;
+  KeptMid& k = KeptFor(n, entry, stamps);
+  if ((k.known & kRoughKnown) == 0) {
+    KeptStamp(k);
+    float rec[10];
+    int16_t pk = 0;
+    const bool has =
+        store::ElementPointsGetByEntry(1, entry, &pk, rec) == 0 && RoughMidPoint(pk, rec, k.rough);
+    k.known |= has ? kRoughKnown | kRoughHas : kRoughKnown;
+  }
+  p = k.rough;
+  return (k.known & kRoughHas) != 0;
+}
+
+// Mid points measured while candidates are weighed: kept from one search
+// to the next where they come from the record alone, else each element
+// measured once in this search.
 class MidCache {
  public:
+  MidCache(const uint8_t* entries, const store::RecordWriteStamps& stamps)
+      : entries_(entries), stamps_(stamps) {}
   bool Get(int16_t n, geometry::PointF& p) {
+    const uint8_t* entry = entries_ + static_cast<size_t>(n - 1) * 32;
+    if (MidAlwaysKnown(entry[kEntryKind])) {
+      KeptMid& k = KeptFor(n, entry, stamps_);
+      if ((k.known & kExactKnown) == 0) {
+        const uint64_t stamp = k.stamp;
+        KeptStamp(k);
+        geometry::PointF q{};
+        bool fromRecord = false;
+        const bool has = GradingElementMidPointGet(n, q, fromRecord);
+        if (!fromRecord) {
+          k.stamp = stamp;
+          return Measured(n, p);
+        }
+        k.exact = q;
+        k.known |= has ? kExactKnown | kExactHas : kExactKnown;
+      }
+      p = k.exact;
+      return (k.known & kExactHas) != 0;
+    }
+    return Measured(n, p);
+  }
+
+ private:
+  bool Measured(int16_t n, geometry::PointF& p) {
     auto [it, fresh] = mids_.try_emplace(n);
     if (fresh) {
       it->second.has = MidPoint(n, it->second.point);
@@ -96,13 +187,43 @@ class MidCache {
     p = it->second.point;
     return it->second.has;
   }
-
- private:
   struct Mid {
     geometry::PointF point{};
     bool has = false;
   };
+  const uint8_t* entries_;
+  const store::RecordWriteStamps& stamps_;
   std::unordered_map<int16_t, Mid> mids_;
+};
+
+// Every entry of work file 1 read at once for the search, in room kept
+// from one search to the next (a search begun while one runs takes its
+// own).
+class IndexCopy {
+ public:
+  IndexCopy() {
+    if (!shared_in_use_) {
+      holding_ = true;
+      shared_in_use_ = true;
+    }
+  }
+  ~IndexCopy() {
+    if (holding_) shared_in_use_ = false;
+  }
+  IndexCopy(const IndexCopy&) = delete;
+  IndexCopy& operator=(const IndexCopy&) = delete;
+  const uint8_t* Read(int16_t count) {
+    std::vector<uint8_t>& room = holding_ ? shared_ : own_;
+    room.resize(static_cast<size_t>(count) * 32);
+    if (store::ElementEntriesRead(1, 1, count, room.data()) != 0) return nullptr;
+    return room.data();
+  }
+
+ private:
+  static inline std::vector<uint8_t> shared_;
+  static inline bool shared_in_use_ = false;
+  bool holding_ = false;
+  std::vector<uint8_t> own_;
 };
 
 // A listed row as the walk sees it.
@@ -123,44 +244,12 @@ struct Candidate {
   int16_t size;
   int16_t element;
 };
-struct Walk {
-  std::vector<Master>* masters;
-  const std::vector<int32_t>* groupFirst;
-  std::vector<int16_t>* found;
-  int16_t count;
-  std::vector<Candidate> contested, unsure;
-};
 
-// One entry of the walk: a candidate for every master of its group.
-void WalkVisit(void* context, int16_t n, const uint8_t* entry) {
-  Walk& w = *static_cast<Walk*>(context);
-  int16_t kind = 0, group = 0, size = 0, link = 0;
-  if (EntryKeys(entry, kind, group, size, link) != 0) return;
-  if (size < 1 || size > kLinkedSizes) return;
-  if (group == 0) group = n;
-  if (group < 1 || group > w.count) return;
-  int32_t at = (*w.groupFirst)[static_cast<size_t>(group)];
-  if (at < 0) return;
-  // A line or a mark is read once here, for every master of its group: a
-  // lone copy well inside the limit needs no more.
-  float rec[10];
-  int16_t pk = 0;
-  geometry::PointF rough{};
-  const bool readable = MidAlwaysKnown(kind) &&
-                        store::ElementPointsGetByEntry(1, entry, &pk, rec) == 0 &&
-                        RoughMidPoint(pk, rec, rough);
-  for (; at >= 0; at = (*w.masters)[static_cast<size_t>(at)].next) {
-    Master& m = (*w.masters)[static_cast<size_t>(at)];
-    int16_t& copy = m.row->copy[static_cast<size_t>(size)];
-    if (copy != 0) {
-      w.contested.push_back({at, size, n});
-      continue;
-    }
-    copy = n;
-    ++(*w.found)[m.list];
-    if (!readable || !m.midKnown || !WellWithinLimit(m.rough, rough))
-      w.unsure.push_back({at, size, n});
-  }
+// Counts of copies found per list: a list of 2,000 rows in 100 sizes may
+// find more than a short holds, so they are counted wide and given back
+// capped at the largest short.
+int16_t FoundShort(int32_t found) {
+  return static_cast<int16_t>(std::min<int32_t>(found, std::numeric_limits<int16_t>::max()));
 }
 
 // The copies of the rows of every list, in one walk over the elements (the
@@ -168,14 +257,16 @@ void WalkVisit(void* context, int16_t n, const uint8_t* entry) {
 // size the candidate whose mid point lies nearest its master's, the lower
 // number on a tie, and none whose mid point (or whose master's) is
 // unknown, or lies 9999 or more from its master's. The walk gathers the
-// candidates and reads lines and marks once; mid points are measured after
-// it only where a size holds two candidates, a kind does not vouch for its
-// mid point, or a lone copy may lie near the limit. The number of copies
-// found per list into found.
+// candidates and takes the rough mid points of lines and marks (kept from
+// one search to the next); mid points are measured after it only where a
+// size holds two candidates, a kind does not vouch for its mid point, or a
+// lone copy may lie near the limit. The number of copies found per list
+// into found.
 void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
-                     std::vector<int16_t>& references, std::vector<int16_t>& found) {
+                     std::vector<int16_t>& references, std::vector<int16_t>& foundShort) {
   references.assign(lists.size(), 0);
-  found.assign(lists.size(), 0);
+  foundShort.assign(lists.size(), 0);
+  std::vector<int32_t> found(lists.size(), 0);
   std::vector<Master> masters;
   for (size_t l = 0; l < lists.size(); ++l)
     for (LinkedCopiesRow& r : *lists[l]) {
@@ -186,6 +277,16 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
     }
   const int16_t count = store::WorkFileSlot(1).elementCount;
   if (masters.empty() || count < 1) return;
+  IndexCopy index;
+  const uint8_t* entries = index.Read(count);
+  if (entries == nullptr) return;
+  const store::RecordWriteStamps stamps(1);
+  auto entryOf = [&](int16_t n) { return entries + static_cast<size_t>(n - 1) * 32; };
+  auto keysOf = [&](int16_t n, int16_t& kind, int16_t& group, int16_t& size) {
+    int16_t link = 0;
+    kind = group = size = 0;
+    if (n >= 1 && n <= count) EntryKeys(entryOf(n), kind, group, size, link);
+  };
   // Masters by group: the first of each group, the others chained on it in
   // list order (built from the last). A group outside the elements has no
   // mid point, so its master takes none.
@@ -193,35 +294,53 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
   for (size_t i = masters.size(); i-- > 0;) {
     Master& m = masters[i];
     const int16_t element = m.row->element;
-    int16_t kind = 0, group = 0, size = 0, link = 0;
-    GradingElementKeysGet(element, kind, group, size, link);
+    int16_t kind = 0, group = 0, size = 0;
+    keysOf(element, kind, group, size);
     if (group == 0) group = element;
     m.group = group;
-    int16_t gk = kind, gg = 0, gs = size, gl = 0;
+    int16_t gk = kind, gg = 0, gs = size;
     const bool firstRow = m.row == lists[m.list]->data();
     if (group != element || firstRow) {
-      GradingElementKeysGet(group, gk, gg, gs, gl);
+      keysOf(group, gk, gg, gs);
       if (firstRow) references[m.list] = gs;
     }
     if (group < 1 || group > count) continue;
-    if (MidAlwaysKnown(gk)) {
-      float rec[10];
-      int16_t pk = 0;
-      m.midKnown =
-          store::ElementPointsGet(1, group, &pk, rec) == 0 && RoughMidPoint(pk, rec, m.rough);
-    }
+    m.midKnown = MidAlwaysKnown(gk) && KeptRough(group, entryOf(group), stamps, m.rough);
     m.next = groupFirst[static_cast<size_t>(group)];
     groupFirst[static_cast<size_t>(group)] = static_cast<int32_t>(i);
   }
-  Walk walk{&masters, &groupFirst, &found, count, {}, {}};
-  const bool walked = store::ElementEntriesVisit(1, 1, count, WalkVisit, &walk) == 0;
-  if (!walked) {
-    for (Master& m : masters) m.row->copy.fill(0);
-    found.assign(lists.size(), 0);
-    return;
+  // Every entry: a candidate for every master of its group.
+  std::vector<Candidate> contested, unsure;
+  for (int i = 1; i <= count; ++i) {
+    const int16_t n = static_cast<int16_t>(i);
+    const uint8_t* entry = entryOf(n);
+    int16_t kind = 0, group = 0, size = 0, link = 0;
+    if (EntryKeys(entry, kind, group, size, link) != 0) continue;
+    if (size < 1 || size > kLinkedSizes) continue;
+    if (group == 0) group = n;
+    if (group < 1 || group > count) continue;
+    int32_t at = groupFirst[static_cast<size_t>(group)];
+    if (at < 0) continue;
+    // A line's or a mark's rough mid point, taken once for every master of
+    // its group: a lone copy well inside the limit needs no more.
+    geometry::PointF rough{};
+    int readable = MidAlwaysKnown(kind) ? -1 : 0;  // -1: not yet taken
+    for (; at >= 0; at = masters[static_cast<size_t>(at)].next) {
+      Master& m = masters[static_cast<size_t>(at)];
+      int16_t& copy = m.row->copy[static_cast<size_t>(size)];
+      if (copy != 0) {
+        contested.push_back({at, size, n});
+        continue;
+      }
+      copy = n;
+      ++found[m.list];
+      if (readable < 0 && m.midKnown) readable = KeptRough(n, entry, stamps, rough) ? 1 : 0;
+      if (readable != 1 || !m.midKnown || !WellWithinLimit(m.rough, rough))
+        unsure.push_back({at, size, n});
+    }
   }
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
-  MidCache mids;
+  MidCache mids(entries, stamps);
   auto distance = [&](const Master& m, int16_t n) {
     geometry::PointF a{}, b{};
     if (!mids.Get(m.group, a) || !mids.Get(n, b)) return kFar;
@@ -229,12 +348,11 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
   };
   // Every candidate of a contested size, in element order, the first one
   // still in the row.
-  std::stable_sort(walk.contested.begin(), walk.contested.end(),
-                   [](const Candidate& a, const Candidate& b) {
-                     return a.master != b.master ? a.master < b.master : a.size < b.size;
-                   });
-  for (size_t i = 0; i < walk.contested.size();) {
-    const Candidate& c = walk.contested[i];
+  std::stable_sort(contested.begin(), contested.end(), [](const Candidate& a, const Candidate& b) {
+    return a.master != b.master ? a.master < b.master : a.size < b.size;
+  });
+  for (size_t i = 0; i < contested.size();) {
+    const Candidate& c = contested[i];
     const Master& m = masters[static_cast<size_t>(c.master)];
     int16_t& copy = m.row->copy[static_cast<size_t>(c.size)];
     double nearest = kFar;
@@ -247,16 +365,15 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
       }
     };
     weigh(copy);
-    for (; i < walk.contested.size() && walk.contested[i].master == c.master &&
-           walk.contested[i].size == c.size;
+    for (; i < contested.size() && contested[i].master == c.master && contested[i].size == c.size;
          ++i)
-      weigh(walk.contested[i].element);
+      weigh(contested[i].element);
     if (chosen == 0) --found[m.list];
     copy = chosen;
   }
   // A lone candidate counts only when both mid points are there. (One of a
   // contested size is the candidate weighed there, or another one.)
-  for (const Candidate& c : walk.unsure) {
+  for (const Candidate& c : unsure) {
     const Master& m = masters[static_cast<size_t>(c.master)];
     int16_t& copy = m.row->copy[static_cast<size_t>(c.size)];
     if (copy == c.element && !(distance(m, c.element) < kFar)) {
@@ -266,6 +383,7 @@ void ListsCopiesFind(const std::vector<std::vector<LinkedCopiesRow>*>& lists,
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   for (size_t l = 0; l < lists.size(); ++l) {
+    foundShort[l] = FoundShort(found[l]);
     const std::vector<LinkedCopiesRow>& rows = *lists[l];
     if (rows.size() == 1 && found[l] == 1)
       for (int sz = 1; sz <= kLinkedSizes; ++sz)

@@ -686,6 +686,29 @@ int16_t ElementEntriesVisit(int16_t slot, int16_t first, int16_t last, ElementEn
       [&](int n, const uint8_t* e) { visit(context, static_cast<int16_t>(n), e); });
 }
 
+RecordWriteStamps::RecordWriteStamps(int16_t slot) {
+  if (slot != 1 || !SlotUsable(slot)) return;
+  data_ = &WorkFileSlot(slot).data;
+  latest_ = PagedFilePagesStamp(*data_, 0, -1);
+}
+
+uint64_t RecordWriteStamps::Of(const uint8_t* entry) const {
+  constexpr uint64_t kNever = ~uint64_t{0};
+  if (data_ == nullptr) return kNever;
+  const int16_t page = LeShortGet(entry + kEntDataPage);
+  const int16_t offset = LeShortGet(entry + kEntDataOffset);
+  const int16_t size = LeShortGet(entry + kEntDataSize);
+  if (page == 0 || offset < 1 || offset > data_->pageSize) return kNever;
+  const int32_t first = static_cast<uint16_t>(page);
+  const int32_t last = first + (offset - 1 + std::max<int32_t>(size, 1) - 1) / data_->pageSize;
+  if (last > 65535) return kNever;
+  return PagedFilePagesStamp(*data_, page, static_cast<int16_t>(static_cast<uint16_t>(last)));
+}
+
+uint64_t ElementRecordWriteStamp(int16_t slot, const uint8_t* entry) {
+  return RecordWriteStamps(slot).Of(entry);
+}
+
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry) {
   const bool journal = mode == kEntryWrite && slot == 1 && number >= 1;
   if (journal) UndoEntryImageRecord(static_cast<int16_t>(-number));

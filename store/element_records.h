@@ -97,6 +97,14 @@ int16_t ElementEntriesRead(int16_t slot, int16_t first, int16_t count, uint8_t* 
 using ElementEntryVisit = void (*)(void* context, int16_t number, const uint8_t* entry);
 int16_t ElementEntriesVisit(int16_t slot, int16_t first, int16_t last, ElementEntryVisit visit,
                             void* context);
+// The write count (PagedFileWriteStamp) of the latest write to the data
+// pages that hold the record a raw entry points at (its data position and
+// size), or of the data part's attaching when none was written since: a
+// value worked out from that record, with the same entry, when the count
+// stood at s still holds while this is at most s. Work file 1 only; any
+// other slot, or an entry with no sound position, gives the largest count
+// (never holds).
+uint64_t ElementRecordWriteStamp(int16_t slot, const uint8_t* entry);
 // As ElementEntryRawIo; a write to slot 1 is journalled before and after.
 int16_t ElementEntryIo(int16_t slot, int16_t mode, int16_t number, int16_t* kind, uint8_t* entry);
 

@@ -4,6 +4,7 @@
 #include "store/paged_file.h"
 #include "store/paged_file_stamp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -81,6 +82,8 @@ void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize) {
   file.lastUse.assign(kPagedCacheSlots, 0);
   file.slotOfPage.assign(65536, -1);
   file.useClock = 0;
+  file.attachStamp = gWriteStamp;
+  file.pageStamp.clear();
 }
 
 void PagedFileDetach(PagedFile& file) {
@@ -92,6 +95,15 @@ void PagedFileDetach(PagedFile& file) {
   file.lastUse.clear();
   file.slotOfPage.clear();
   file.useClock = 0;
+  file.pageStamp.clear();
+}
+
+uint64_t PagedFilePagesStamp(const PagedFile& file, int16_t first, int16_t last) {
+  uint64_t stamp = file.attachStamp;
+  const size_t known = file.pageStamp.size();
+  for (size_t page = AsUnsigned(first); page <= AsUnsigned(last) && page < known; ++page)
+    stamp = std::max(stamp, file.pageStamp[page]);
+  return stamp;
 }
 
 int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_t* out) {
@@ -164,6 +176,9 @@ int16_t PagedFileIo(int16_t mode, PagedFile& file, void* buffer, int32_t count, 
       } else {
         std::memcpy(at, caller + callerPos, static_cast<size_t>(chunk));
         file.dirty[slot] = 1;
+        const size_t page = AsUnsigned(*cursorPage);
+        if (page >= file.pageStamp.size()) file.pageStamp.resize(page + 1, 0);
+        file.pageStamp[page] = gWriteStamp;
       }
       remaining -= chunk;
       callerPos += chunk;

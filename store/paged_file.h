@@ -32,6 +32,12 @@ struct PagedFile {
   std::vector<uint32_t> lastUse;    // per slot: the use clock when last used
   std::vector<int16_t> slotOfPage;  // per page (as unsigned): its slot, or -1
   uint32_t useClock = 0;
+  // The write count (PagedFileWriteStamp) when the file was attached, and
+  // per page (as unsigned) the count of its last write, grown as pages are
+  // written: what tells a value worked out from some pages whether they
+  // changed since (PagedFilePagesStamp).
+  uint64_t attachStamp = 0;
+  std::vector<uint64_t> pageStamp;
 };
 
 // Modes of PagedFileIo.
@@ -58,6 +64,12 @@ inline constexpr size_t kPagedReadMaxBytes = 32768;
 // not read), pages beyond the end of the file read as zeros, and the cache
 // is left as it was. 0; 1 when the read failed or asked too much.
 int16_t PagedFileReadPages(PagedFile& file, int16_t first, int16_t pages, uint8_t* out);
+
+// The write count of the latest write to any of pages first..last (as
+// unsigned), or of the file's attaching when none was written since: a
+// value worked out from those pages when PagedFileWriteStamp stood at s
+// still holds while this is at most s.
+uint64_t PagedFilePagesStamp(const PagedFile& file, int16_t first, int16_t last);
 
 // Allocates the zero-filled cache and empties it.
 void PagedFileAttach(PagedFile& file, int16_t handle, int16_t pageSize);

@@ -14,6 +14,7 @@
 #include "grading/graded_copies_table.h"
 #include "grading/tests/graded_piece.h"
 #include "store/drawing_attributes.h"
+#include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/undo_journal.h"
 #include "store/value_heap.h"
@@ -45,15 +46,40 @@ std::vector<int16_t> Build() {
   return masters;
 }
 
-// Arg 0: the copies of the 2,000 masters found in one search; arg 1: one
+// Rewrites one element on every data page in place (undo is off), its
+// geometry unchanged: every mid point a search kept is then stale, as after
+// edits all over the drawing.
+void EveryDataPageWritten(int16_t count) {
+  int16_t lastPage = 0;
+  for (int i = 1; i <= count; ++i) {
+    const int16_t n = static_cast<int16_t>(i);
+    int16_t kind = 0, attrs[store::kAttrCount] = {}, page = 0, offset = 0, size = 0, number = n;
+    store::ElementEntryLocate(1, store::kEntryRead, &kind, attrs, &page, &offset, &size, &number);
+    if (page == lastPage) continue;
+    lastPage = page;
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
+    store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
+  }
+}
+
+// Arg 0: the copies of the 2,000 masters found in one search (after the
+// first, with the mid points the searches before kept); arg 1: one
 // sequential read of the index; arg 2: the masters' copies looked up one by
-// one from a copy of each, as the edits look up a single element's.
+// one from a copy of each, as the edits look up a single element's; arg 3:
+// arg 0 with every kept mid point stale (the rewrite before each search
+// not timed).
 void BM_GradedCopiesListFind(benchmark::State& state) {
   const std::vector<int16_t> masters = Build();
   const int16_t count = store::WorkFileSlot(1).elementCount;
   std::vector<uint8_t> entries(static_cast<size_t>(count) * 32);
   for (auto _ : state) {
-    if (state.range(0) == 0) {
+    if (state.range(0) == 3) {
+      state.PauseTiming();
+      EveryDataPageWritten(count);
+      state.ResumeTiming();
+    }
+    if (state.range(0) == 0 || state.range(0) == 3) {
       int16_t reference = 0;
       std::vector<grading::LinkedCopiesRow> rows;
       benchmark::DoNotOptimize(grading::GradedCopiesListFind(masters, 0, reference, rows));
@@ -80,6 +106,7 @@ BENCHMARK(BM_GradedCopiesListFind)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

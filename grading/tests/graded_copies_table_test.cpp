@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "geometry/value_measure.h"
 #include "grading/graded_copies_find.h"
 #include "grading/graded_copies_table.h"
 #include "grading/tests/graded_piece.h"
+#include "platform/sync.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/tests/work_store_fixture.h"
+#include "store/undo_journal.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -151,6 +154,79 @@ TEST_F(GradedCopiesTableTest, OneCopyGivesItsSizeAndLongListsAreRefused) {
   const std::vector<int16_t> many(grading::kGradedCopiesMax + 1, copy);
   EXPECT_EQ(grading::GradedCopiesListFind(many, 0, reference, rows), 0);
   EXPECT_TRUE(rows.empty());
+}
+
+// Mid points are kept from one search to the next: a copy moved between
+// two searches is seen where it now lies, whether the move rewrote its
+// record in place (undo off), stored it anew (undo on), or an undo took it
+// back.
+TEST_F(GradedCopiesTableTest, ASearchSeesWhatMovedSinceTheLastOne) {
+  platform::RuntimeFolderSet(folder_);
+  store::UndoControl(store::kUndoLevelsSet, 1);
+  ASSERT_EQ(store::UndoJournalOpen(), 0);
+  store::UndoControl(store::kUndoCommandBegin, 0);
+  const int16_t master = LineIn(3, 0, 0);  // mid point (5, 0)
+  const int16_t lone = LineIn(4, 1, master);
+  const int16_t nearer = LineIn(5, 2, master);
+  const int16_t farther = LineIn(5, 5, master);
+  auto moveTo = [](int16_t n, float y) {
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    sc.rec[0] = 0;
+    sc.rec[1] = y;
+    sc.rec[2] = 10;
+    sc.rec[3] = y;
+    int16_t number = n;
+    ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux), 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int16_t size4, size5;
+  } steps[] = {
+      {"as stored", [] {}, lone, nearer},
+      {"moved, undo on",
+       [&] {
+         store::UndoControl(store::kUndoCommandBegin, 0);
+         moveTo(lone, 12000);
+         moveTo(nearer, 8);
+       },
+       0, farther},
+      {"undone", [] { store::UndoControl(store::kUndoBack, 0); }, lone, nearer},
+      {"moved in place, undo off",
+       [&] {
+         store::UndoControl(store::kUndoLevelsSet, -1);
+         moveTo(lone, 9999);
+         moveTo(nearer, 6);
+       },
+       0, farther},
+      {"moved back in place", [&] { moveTo(nearer, 4.5f); }, 0, nearer},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    int16_t reference = 0;
+    std::vector<grading::LinkedCopiesRow> rows;
+    grading::GradedCopiesListFind({master}, 0, reference, rows);
+    ASSERT_EQ(rows.size(), 1u) << step.what;
+    EXPECT_EQ(rows[0].copy[4], step.size4) << step.what;
+    EXPECT_EQ(rows[0].copy[5], step.size5) << step.what;
+  }
+  store::UndoJournalClose();
+  platform::RuntimeFolderSet("");
+}
+
+// A list of 2,000 rows may find more copies than a short counts: the count
+// stops at the largest short instead of wrapping to nothing found.
+TEST_F(GradedCopiesTableTest, ACountPastAShortStaysAtItsLargest) {
+  const int16_t master = LineIn(1, 0, 0);
+  for (int16_t size = 2; size <= 20; ++size) LineIn(size, size, master);
+  const std::vector<int16_t> list(grading::kGradedCopiesMax, master);
+  int16_t reference = 0;
+  std::vector<grading::LinkedCopiesRow> rows;
+  EXPECT_EQ(grading::GradedCopiesListFind(list, 0, reference, rows), 32767)
+      << "2,000 rows of 20 copies";
+  ASSERT_EQ(rows.size(), list.size());
+  EXPECT_EQ(rows.back().copy[20], rows.front().copy[20]);
+  EXPECT_NE(rows.back().copy[20], 0);
 }
 
 TEST_F(GradedCopiesTableTest, GroupsUnified) {
