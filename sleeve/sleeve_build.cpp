@@ -48,6 +48,18 @@ constexpr int kCuffOutPoints = 10;
 constexpr int16_t kEnterUpperColour = 1, kEnterLowerColour = 3, kEnterLineColour = 4,
                   kEnterOutlineColour = 5;
 constexpr int16_t kColourFirst = 0, kColourSecondA = 7, kColourSecondB = 5;
+// The one-piece sleeve.
+constexpr int kArcJoinPoints = 12;
+constexpr int kBackEdgePoints = 15;
+constexpr int kNotchCurvePoints = 15;
+constexpr float kFrontArc = 0.3f;
+constexpr float kBackArcA = 0.7f, kBackArcB = 0.5f;
+constexpr float kCuffArcA = 0.5f, kCuffArcB = 0.25f;
+constexpr float kSagLeast = 0.01f;   // an arc's sag counts from this
+constexpr float kDartLeast = 0.01f;  // a dart opens from this
+constexpr float kDartLegStep = 0.2f;
+constexpr float kCarryStep = 5.0f;    // the square's second auxiliary point
+constexpr float kCarryReach = 50.0f;  // how far a seam is extended to meet a square
 
 // Sideways fraction of the horizontal distance for each through-point.
 constexpr float kRatio1[6] = {0, 0.0968f, 0.2798f, 0.50118f, 0.7314f, 1.0f};
@@ -263,8 +275,9 @@ void SeamItems(const TwoPieceSide& side, int piece, std::vector<CurveSketchItem>
     items.push_back(LineItem(through.back(), side.seam[piece].back()));
 }
 
-// The list stored as one new element group and tagged as two-piece list n.
-void ListWrite(int16_t n, std::vector<CurveSketchItem> items) {
+// The list stored as one new element group and tagged as list n of the
+// sleeve's kind (kTagsTwoPiece or kTagsOnePiece).
+void ListWrite(int16_t type, int16_t n, std::vector<CurveSketchItem> items) {
   // The pieces take the colour of the marks written with them (colour 0
   // would draw them in the background's colour).
   for (CurveSketchItem& it : items)
@@ -273,7 +286,7 @@ void ListWrite(int16_t n, std::vector<CurveSketchItem> items) {
   if (store::ValueCount(refs) == 0) return;
   int16_t group = 0;
   display::ElementGroupControl(display::kGroupPutNew, group, refs);
-  SleeveElementTags(kTagsTwoPiece, n, refs);
+  SleeveElementTags(type, n, refs);
 }
 
 // The direction of the polyline at distance d along it.
@@ -293,6 +306,79 @@ PointF NormalTowards(const Points& element, PointF p, PointF aim) {
   return u;
 }
 
+// The first crossing, from a's start, of the polylines a and b (segments
+// only, ends included); false when they do not cross.
+bool PolysCross(const Points& a, const Points& b, PointF& out) {
+  for (size_t i = 0; i + 1 < a.size(); ++i)
+    for (size_t k = 0; k + 1 < b.size(); ++k) {
+      const double rx = double(a[i + 1].x) - a[i].x, ry = double(a[i + 1].y) - a[i].y;
+      const double sx = double(b[k + 1].x) - b[k].x, sy = double(b[k + 1].y) - b[k].y;
+      const double den = rx * sy - ry * sx;
+      if (std::fabs(den) < 1e-12) continue;
+      const double qx = double(b[k].x) - a[i].x, qy = double(b[k].y) - a[i].y;
+      const double t = (qx * sy - qy * sx) / den, u = (qx * ry - qy * rx) / den;
+      constexpr double kEdge = 1e-6;
+      if (t < -kEdge || t > 1 + kEdge || u < -kEdge || u > 1 + kEdge) continue;
+      out = PointF{float(a[i].x + t * rx), float(a[i].y + t * ry)};
+      return true;
+    }
+  return false;
+}
+
+// The circular arc from s through m to t as a polyline; the chord s-t
+// when the three points lie on a line.
+Points ArcThrough(PointF s, PointF m, PointF t) {
+  const double ax = s.x, ay = s.y, bx = m.x, by = m.y, cx = t.x, cy = t.y;
+  const double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
+  if (std::fabs(d) < 1e-12) return {s, t};
+  const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ux = (a2 * (by - cy) + b2 * (cy - ay) + c2 * (ay - by)) / d;
+  const double uy = (a2 * (cx - bx) + b2 * (ax - cx) + c2 * (bx - ax)) / d;
+  const double r = std::hypot(ax - ux, ay - uy);
+  const double as = std::atan2(ay - uy, ax - ux);
+  double am = std::atan2(by - uy, bx - ux), at = std::atan2(cy - uy, cx - ux);
+  // The sweep from s to t that passes m.
+  constexpr double kTurn = 6.283185307179586;
+  auto norm = [&](double v) {
+    while (v < 0) v += kTurn;
+    while (v >= kTurn) v -= kTurn;
+    return v;
+  };
+  am = norm(am - as);
+  at = norm(at - as);
+  const double sweep = am <= at ? at : at - kTurn;
+  constexpr int kArcSteps = 24;
+  Points out;
+  for (int k = 0; k <= kArcSteps; ++k) {
+    const double v = as + sweep * k / kArcSteps;
+    out.push_back(PointF{float(ux + r * std::cos(v)), float(uy + r * std::sin(v))});
+  }
+  out.front() = s;
+  out.back() = t;
+  return out;
+}
+
+// The points turned by the angle (radians, anticlockwise) about c.
+Points Turned(const Points& pts, PointF c, double angle) {
+  const double co = std::cos(angle), si = std::sin(angle);
+  Points out;
+  for (const PointF p : pts) {
+    const double x = double(p.x) - c.x, y = double(p.y) - c.y;
+    out.push_back(PointF{float(c.x + co * x - si * y), float(c.y + si * x + co * y)});
+  }
+  return out;
+}
+
+// The angle that turns the direction c->from onto c->to.
+double AngleBetween(PointF c, PointF from, PointF to) {
+  return std::atan2(double(to.y) - c.y, double(to.x) - c.x) -
+         std::atan2(double(from.y) - c.y, double(from.x) - c.x);
+}
+
+Points Reversed(Points p) {
+  std::reverse(p.begin(), p.end());
+  return p;
+}
 }  // namespace
 
 NotchMark NotchMarkMake(int16_t kind, const Points& element, PointF point, PointF aim,
@@ -327,34 +413,50 @@ store::ValueHandle NumberLabelMake(float number, const Points& element, PointF p
                                  geometry::PointValueMake(at.x, at.y), store::ValueEmpty());
 }
 
-// The stored list made a new element group and tagged as two-piece list n.
-void TaggedGroupStore(int16_t n, store::ValueHandle list) {
+// The stored list made a new element group and tagged as list n of the
+// sleeve's kind.
+void TaggedGroupStore(int16_t type, int16_t n, store::ValueHandle list) {
   const store::ValueHandle refs = store::Input().ElementsStore(list);
   if (store::ValueCount(refs) == 0) return;
   int16_t group = 0;
   display::ElementGroupControl(display::kGroupPutNew, group, refs);
-  SleeveElementTags(kTagsTwoPiece, n, refs);
+  SleeveElementTags(type, n, refs);
 }
 
 int16_t CapEaseLabels(int16_t mode) {
   const SleeveToolState& s = SleeveState();
   SleeveConstruction& c = Work();
   const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
+  const bool one = s.item.sleeveKind == 2;
+  if (one && !c.onePiece.built) return 1;
+  // The one-piece sleeve writes both sides' marks as one list.
+  store::ValueHandle both = store::ValueEmpty();
   for (int i = 0; i < 2; ++i) {
     const TwoPieceSide& side = c.twoPiece[i];
-    if (!side.built) return 1;
-    // The side's cap from the top over the upper sleeve to the hinge, then
-    // the under sleeve's piece down to the sleeve bottom.
-    const Points upper = Redivide({c.capUpper[i], side.upperCap}, kCapOutPoints);
-    const float at = PolyPosition(c.capLower[i], side.top[0]);
-    const Points lower = PolyPart(c.capLower[i], at, PolyLength(c.capLower[i]));
-    const Points cap = PolyChain({CurveDense(upper), lower});
+    if (!one && !side.built) return 1;
+    Points cap;
+    if (one) {
+      cap = c.onePiece.cap[i];
+    } else {
+      // The side's cap from the top over the upper sleeve to the hinge,
+      // then the under sleeve's piece down to the sleeve bottom.
+      const Points upper = Redivide({c.capUpper[i], side.upperCap}, kCapOutPoints);
+      const float at = PolyPosition(c.capLower[i], side.top[0]);
+      const Points lower = PolyPart(c.capLower[i], at, PolyLength(c.capLower[i]));
+      cap = PolyChain({CurveDense(upper), lower});
+    }
     c.capMarks[i].clear();
     c.capLabels[i].clear();
-    if (i == 0)
-      for (const PointF p : {Highest(cap), Lowest(cap)})
-        c.capMarks[i].push_back(
-            NotchMarkMake(kNotchSquare, cap, p, PointF{p.x, p.y - 10}, kNotchLength));
+    // The cap top; the two-piece front cap also ends at the sleeve bottom.
+    if (i == 0) {
+      c.capMarks[i].push_back(NotchMarkMake(kNotchSquare, cap, Highest(cap),
+                                            PointF{Highest(cap).x, Highest(cap).y - 10},
+                                            kNotchLength));
+      if (!one)
+        c.capMarks[i].push_back(NotchMarkMake(kNotchSquare, cap, Lowest(cap),
+                                              PointF{Lowest(cap).x, Lowest(cap).y - 10},
+                                              kNotchLength));
+    }
     const float length = PolyLength(cap);
     const float ends[4] = {0, s.capZoneLength[i][0], length - s.capZoneLength[i][2], length};
     for (int z = 0; z < 3; ++z)
@@ -365,8 +467,12 @@ int16_t CapEaseLabels(int16_t mode) {
     for (int z = 0; z < 3; ++z)
       list = store::ValueListCombine(
           list, NumberLabelMake(s.actualEase[i][z], cap, c.capLabels[i][size_t(z)], aim));
-    TaggedGroupStore(static_cast<int16_t>(4 + i), list);
+    if (one)
+      both = store::ValueListCombine(both, list);
+    else
+      TaggedGroupStore(kTagsTwoPiece, static_cast<int16_t>(4 + i), list);
   }
+  if (one && mode == kNotchesStore) TaggedGroupStore(kTagsOnePiece, 2, both);
   return 0;
 }
 
@@ -418,7 +524,7 @@ int16_t TwoPieceNotches(int16_t mode) {
         list = store::ValueListCombine(list, NumberLabelMake(stretch[i], seam, middle, aim));
       }
     }
-    TaggedGroupStore(piece == 1 ? 6 : 7, list);
+    TaggedGroupStore(kTagsTwoPiece, piece == 1 ? 6 : 7, list);
   }
   return 0;
 }
@@ -448,7 +554,7 @@ int16_t TwoPieceOutput() {
   const Points widthUpper =
       LineBetween(c.widthPoint[0], c.widthPoint[1], upperSeams[0], upperSeams[1]);
   if (!widthUpper.empty()) upper.push_back(Item(CurveSketchItem::kLine, widthUpper));
-  ListWrite(1, upper);
+  ListWrite(kTagsTwoPiece, 1, upper);
 
   std::vector<CurveSketchItem> under;
   for (int i = 0; i < 2; ++i) {
@@ -467,7 +573,7 @@ int16_t TwoPieceOutput() {
   const Points widthUnder =
       LineBetween(c.widthPoint[0], c.widthPoint[1], underSeams[0], underSeams[1]);
   if (!widthUnder.empty()) under.push_back(Item(CurveSketchItem::kLine, widthUnder));
-  ListWrite(2, under);
+  ListWrite(kTagsTwoPiece, 2, under);
 
   std::vector<CurveSketchItem> editable;
   for (const Seam& seam : c.seam) {
@@ -479,9 +585,264 @@ int16_t TwoPieceOutput() {
     for (size_t k = 0; k + 1 < seam.points.size(); ++k)
       editable.push_back(LineItem(seam.points[k], seam.points[k + 1]));
   }
-  ListWrite(3, editable);
+  ListWrite(kTagsTwoPiece, 3, editable);
   CapEaseLabels(kNotchesStore);
   return TwoPieceNotches(kNotchesStore);
+}
+
+Points CornerArcJoin(const Points& aIn, float fa, const Points& bIn, float fb, int n) {
+  if (aIn.size() < 2 || bIn.size() < 2) return {};
+  // The corner: halfway between the points of A and B nearest each
+  // other's middle; A is made to run into it and B out of it.
+  const PointF nearA = FootOnPoly(aIn, PolyPointAt(bIn, PolyLength(bIn) / 2));
+  const PointF nearB = FootOnPoly(bIn, PolyPointAt(aIn, PolyLength(aIn) / 2));
+  const PointF corner = Mid(nearA, nearB);
+  const Points a = Dist(aIn.front(), corner) < Dist(aIn.back(), corner) ? Reversed(aIn) : aIn;
+  const Points b = Dist(bIn.back(), corner) < Dist(bIn.front(), corner) ? Reversed(bIn) : bIn;
+  const float la = PolyLength(a), lb = PolyLength(b);
+  PointF x;
+  if (PolysCross(a, b, x))
+    return PolyEqualDivide(
+        PolyChain({PolyPart(a, 0, PolyPosition(a, x)), PolyPart(b, PolyPosition(b, x), lb)}), n);
+  const float atS = std::clamp(PolyPosition(a, corner) - fa * la, 0.0f, la);
+  const float atT = std::clamp(PolyPosition(b, corner) + fb * lb, 0.0f, lb);
+  const PointF s = PolyPointAt(a, atS), e = PolyPointAt(b, atT);
+  const PointF chordMid = Mid(s, e);
+  const Points arc =
+      Dist(chordMid, corner) >= kSagLeast ? ArcThrough(s, Mid(chordMid, corner), e) : Points{s, e};
+  return PolyEqualDivide(PolyChain({PolyPart(a, 0, atS), arc, PolyPart(b, atT, lb)}), n);
+}
+
+std::vector<Points> DartFold(const Points& legA, const Points& pieceA, const Points& legB,
+                             const Points& pieceB) {
+  if (legA.size() < 2 || legB.size() < 2 || pieceA.size() < 2 || pieceB.size() < 2) return {};
+  const PointF oA = FootOnPoly(legA, PolyPointAt(pieceA, PolyLength(pieceA) / 2));
+  const PointF oB = FootOnPoly(legB, PolyPointAt(pieceB, PolyLength(pieceB) / 2));
+  const float opening = Dist(oA, oB);
+  if (opening < kDartLeast) return {};
+  const PointF farA = Dist(legA.front(), oA) > Dist(legA.back(), oA) ? legA.front() : legA.back();
+  const PointF farB = Dist(legB.front(), oB) > Dist(legB.back(), oB) ? legB.front() : legB.back();
+  PointF apex;
+  if (!PolysCross(legA, legB, apex)) apex = Mid(farA, farB);
+  // The fold axis: square to the opening at its middle, towards the apex.
+  const PointF m = Mid(oA, oB);
+  PointF u{(oA.y - oB.y) / opening, (oB.x - oA.x) / opening};
+  if ((apex.x - m.x) * u.x + (apex.y - m.y) * u.y < 0) u = PointF{-u.x, -u.y};
+  const PointF axis{m.x + u.x, m.y + u.y};
+  // Seam piece A folded over leg A into the dart, up to the axis.
+  const Points folded = MirrorPoints(pieceA, oA, Along(oA, farA, kDartLegStep));
+  PointF meet;
+  if (!PolyLineCross(folded, m, axis, m, meet, opening)) return {};
+  const float atO = PolyPosition(folded, oA), atMeet = PolyPosition(folded, meet, opening);
+  Points piece = PolyPart(folded, std::min(atO, std::max(atMeet, 0.0f)),
+                          std::max(atO, std::min(atMeet, PolyLength(folded))));
+  if (Dist(piece.front(), oA) > Dist(piece.back(), oA)) piece = Reversed(piece);
+  piece.front() = oA;
+  piece.back() = meet;
+  return {piece, MirrorPoints(piece, m, axis), Points{meet, Mid(farA, farB)}};
+}
+
+namespace {
+
+Points TopFirst(Points p) {
+  if (!p.empty() && p.front().y < p.back().y) std::reverse(p.begin(), p.end());
+  return p;
+}
+
+CurveSketchItem PolyItem(const Points& p) {
+  return p.size() == 2 ? LineItem(p[0], p[1]) : Item(CurveSketchItem::kCurve, p);
+}
+
+void LinesPut(const Points& chain, std::vector<CurveSketchItem>& items) {
+  for (size_t k = 0; k + 1 < chain.size(); ++k) items.push_back(LineItem(chain[k], chain[k + 1]));
+}
+
+}  // namespace
+
+int16_t OnePieceBuild() {
+  const SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  OnePieceSleeve& o = c.onePiece;
+  o = OnePieceSleeve{};
+  const int16_t darts = s.item.onePieceDarts;
+  if (darts < 0 || darts > 3) return 1;
+  const PointF bottom = c.bottom, ue = c.underarmElbow, uh = c.underarmHem;
+  const Points cuffLine{c.cuff[0], c.cuff[1]};
+  // The front: the under part mirrored across the seam's two lines.
+  const PointF fs = P(s.capSidePoint[0]), fe = c.elbow[0], fk = c.cuff[0];
+  const Points frontCap =
+      Redivide({c.capUpper[0], MirrorPoints(c.capLower[0], fs, fe)}, kCapOutPoints);
+  const Points frontEdge = CornerArcJoin(MirrorPoints({bottom, ue}, fs, fe), kFrontArc,
+                                         MirrorPoints({ue, uh}, fe, fk), kFrontArc, kArcJoinPoints);
+  const Points frontCuffHem = MirrorPoints({fk, uh}, fe, fk);
+  // The back, its seam from the hinge.
+  const PointF h = c.capHinge[1], be = c.elbow[1], bk = c.cuff[1];
+  Points backSeam, backCapLower, backCuffHem;
+  std::vector<Points> edges, legs, folds;
+  Points backEdgeCurve;
+  std::vector<CurveSketchItem> cuffDart;  // layout 3: its cuff pieces and dart
+  if (darts == 1) {
+    backSeam = {h, be, bk};
+    backCapLower = MirrorPoints(c.capLower[1], h, be);
+    const Points upper = MirrorPoints({bottom, ue}, h, be), legA = MirrorPoints({be, ue}, h, be);
+    const Points legB = MirrorPoints({be, ue}, be, bk), lower = MirrorPoints({ue, uh}, be, bk);
+    backCuffHem = MirrorPoints({bk, uh}, be, bk);
+    edges = {upper, lower};
+    legs = {legA, legB};
+    const std::vector<Points> dart = DartFold(legA, upper, legB, lower);
+    folds.insert(folds.end(), dart.begin(), dart.end());
+  } else {
+    const Points ratio = CurveDense(Redivide(
+        {CurveDense(RatioCurveBetween(h, be, 1, 6)), CurveDense(RatioCurveBetween(be, bk, 2, 7))},
+        kBackSeamPoints));
+    const float y = c.capTop.y - s.item.elbowDartPosition;
+    PointF pd, qd;
+    if (!PolyLineCross(ratio, PointF{0, y}, PointF{1, y}, be, pd, 0) ||
+        !LinesCross(bottom, ue, PointF{0, y}, PointF{1, y}, qd))
+      return 1;
+    backSeam = {h, pd, be, bk};
+    backCapLower = MirrorPoints(c.capLower[1], h, pd);
+    const Points l5a = MirrorPoints({bottom, qd}, h, pd), l4a = MirrorPoints({pd, qd}, h, pd);
+    const Points l4b = MirrorPoints({pd, qd}, pd, be), l6b = MirrorPoints({qd, ue}, pd, be);
+    const Points l7b = MirrorPoints({be, ue}, pd, be), l7c = MirrorPoints({be, ue}, be, bk);
+    const Points lowc = MirrorPoints({ue, uh}, be, bk);
+    backCuffHem = MirrorPoints({bk, uh}, be, bk);
+    if (darts == 0) {
+      backEdgeCurve = Redivide(
+          {l5a, CornerArcJoin(l6b, kBackArcA, lowc, kBackArcB, kArcJoinPoints)}, kBackEdgePoints);
+      edges = {backEdgeCurve};
+    } else if (darts == 2) {
+      edges = {l5a, l6b, lowc};
+      legs = {l4a, l4b, l7b, l7c};
+      for (const std::vector<Points>& dart :
+           {DartFold(l4a, l5a, l4b, l6b), DartFold(l7b, l6b, l7c, lowc)})
+        folds.insert(folds.end(), dart.begin(), dart.end());
+    } else {
+      // The dart line's opening closed about Pd, the elbow's about the
+      // turned elbow: the whole dart opens at the cuff.
+      const double first = AngleBetween(pd, l4b.back(), l4a.back());
+      const Points l6r = Turned(l6b, pd, first), l7r = Turned(l7b, pd, first);
+      const Points l7cr = Turned(l7c, pd, first);
+      const PointF elbowTurned = Turned({be}, pd, first)[0];
+      const double second = AngleBetween(elbowTurned, l7cr.back(), l7r.back());
+      auto both = [&](const Points& p) {
+        return Turned(Turned(p, pd, first), elbowTurned, second);
+      };
+      const Points lowr = both(lowc), cuffr = both(backCuffHem), legr = both({be, bk});
+      edges = {l5a, l6r, lowr};
+      cuffDart.push_back(LineItem(c.cuff[0], c.cuff[1]));  // the middle of the cuff
+      cuffDart.push_back(PolyItem(frontCuffHem));
+      cuffDart.push_back(LineItem(c.elbow[0], c.elbow[1]));
+      cuffDart.push_back(LineItem(Mid(bk, legr.back()), Mid(be, legr.front())));
+      cuffDart.push_back(LineItem(be, bk));
+      cuffDart.push_back(PolyItem(legr));
+      cuffDart.push_back(PolyItem(cuffr));
+    }
+  }
+  const Points backCap = Redivide({c.capUpper[1], backCapLower}, kCapOutPoints);
+  o.cap[0] = CurveDense(frontCap);
+  o.cap[1] = CurveDense(backCap);
+  o.edge[0] = TopFirst(CurveDense(frontEdge));
+  o.backEdgePieces = edges.size();
+  o.edge[1] = TopFirst(darts == 0 ? CurveDense(backEdgeCurve) : PolyChain(edges));
+  o.seam[0] = {fs, fe, fk};
+  o.seam[1] = backSeam;
+  // The cuff: the front's mirrored hem end, the cuff line and the back's
+  // mirrored hem end rounded into it.
+  const Points cuff =
+      Redivide({Reversed(frontCuffHem),
+                CornerArcJoin(backCuffHem, kCuffArcA, cuffLine, kCuffArcB, kArcJoinPoints)},
+               kCuffOutPoints);
+  PointF centreEnd = c.centreLine[1];
+  PolyLineCross(CurveDense(cuff), c.centreLine[0], c.centreLine[1], c.centreLine[1], centreEnd, 0);
+  // List 1 in the order its tags follow.
+  std::vector<CurveSketchItem>& out = o.outline;
+  out.push_back(Item(CurveSketchItem::kCurve, frontCap));
+  out.push_back(Item(CurveSketchItem::kCurve, backCap));
+  out.push_back(Item(CurveSketchItem::kCurve, frontEdge));
+  for (const Points& e : edges) out.push_back(PolyItem(e));
+  for (const Points& f : folds) out.push_back(PolyItem(f));
+  for (const Points& l : legs) out.push_back(PolyItem(l));
+  out.push_back(LineItem(c.capTop, centreEnd));
+  out.push_back(LineItem(c.widthPoint[0], c.widthPoint[1]));
+  if (darts == 3) {
+    out.insert(out.end(), cuffDart.begin(), cuffDart.end());
+  } else {
+    out.push_back(Item(CurveSketchItem::kCurve, cuff));
+    out.push_back(LineItem(c.elbow[0], c.elbow[1]));
+  }
+  // The seams inside the sleeve, untagged.
+  LinesPut(o.seam[0], out);
+  LinesPut(o.seam[1], out);
+  o.built = true;
+  return 0;
+}
+
+int16_t OnePieceNotches(int16_t mode) {
+  SleeveToolState& s = SleeveState();
+  SleeveConstruction& c = Work();
+  OnePieceSleeve& o = c.onePiece;
+  if (!o.built) return 1;
+  const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
+  const int16_t kind = static_cast<int16_t>(s.item.notchPlacement - 1);
+  const bool darts = s.item.onePieceDarts != 0;
+  auto fifteen = [](const Points& p) {
+    return TopFirst(CurveDense(PolyEqualDivide(p, kNotchCurvePoints)));
+  };
+  o.notches.clear();
+  float measure[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const float* at = i == 0 ? s.item.frontNotches : s.item.backNotches;
+    if (i == 1 && darts) {
+      // Along the back edge's pieces from its top.
+      for (const float d : {at[0], at[1]})
+        o.notches.push_back(
+            NotchMarkMake(kind, o.edge[1], PolyPointAt(o.edge[1], d), aim, kNotchLength));
+      continue;
+    }
+    const Points edge = fifteen(o.edge[i]), seam = fifteen(o.seam[i]);
+    const PointF seamMiddle = PolyPointAt(seam, PolyLength(seam) / 2);
+    const float on[2] = {at[0], PolyLength(edge) - at[1]};
+    PointF p[2], q[2];
+    for (int k = 0; k < 2; ++k) {
+      p[k] = PolyPointAt(edge, on[k]);
+      // Carried square to the edge onto the seam.
+      const PointF u = NormalTowards(edge, p[k], seamMiddle);
+      const PointF one{p[k].x + u.x, p[k].y + u.y};
+      const PointF five{p[k].x + kCarryStep * u.x, p[k].y + kCarryStep * u.y};
+      if (!PolyLineCross(seam, one, five, p[k], q[k], kCarryReach)) q[k] = FootOnPoly(seam, p[k]);
+    }
+    for (int k = 0; k < 2; ++k)
+      o.notches.push_back(NotchMarkMake(kind, edge, p[k], q[k], kNotchLength));
+    for (int k = 0; k < 2; ++k)
+      o.notches.push_back(NotchMarkMake(kind, seam, q[k], p[k], kNotchLength));
+    const float along =
+        std::fabs(PolyPosition(seam, q[1], kCarryReach) - PolyPosition(seam, q[0], kCarryReach));
+    measure[i] = std::fabs((on[1] - on[0]) - along);
+  }
+  s.frontSeamStretch = measure[0];
+  s.backSeamEase = darts ? 0 : measure[1];
+  if (mode == kNotchesDraw) {
+    std::vector<CurveSketchItem> items;
+    for (const NotchMark& m : o.notches) {
+      items.push_back(LineItem(m.atLength, m.atOne));
+      items.back().colour = kColourSecondB;
+    }
+    CurveSketchDraw(items);
+  }
+  if (mode != kNotchesStore) return 0;
+  store::ValueHandle list = store::ValueEmpty();
+  for (const NotchMark& m : o.notches) list = store::ValueListAppend(list, NotchMarkValue(m));
+  TaggedGroupStore(kTagsOnePiece, 3, list);
+  return 0;
+}
+
+int16_t OnePieceOutput() {
+  const SleeveConstruction& c = Work();
+  if (!c.built || !c.onePiece.built) return 1;
+  ListWrite(kTagsOnePiece, 1, c.onePiece.outline);
+  CapEaseLabels(kNotchesStore);
+  return OnePieceNotches(kNotchesStore);
 }
 
 Points Seam::Dense() const { return curve ? CurveDense(points) : points; }
@@ -824,13 +1185,14 @@ int16_t SleeveBuild(int16_t mode) {
   if (s.item.sleeveKind == 1) {
     TwoPieceSideBuild(kSeamBack);
     TwoPieceSideBuild(kSeamFront);
+    c.onePiece = OnePieceSleeve{};
   } else {
     c.twoPiece[0] = c.twoPiece[1] = TwoPieceSide{};
+    OnePieceBuild();
   }
   s.sleeveBuilt = 1;
   c.built = true;
-  // Only the two-piece sleeve is written yet.
-  if (mode == kBuildOutput) return s.item.sleeveKind == 1 ? TwoPieceOutput() : 1;
+  if (mode == kBuildOutput) return s.item.sleeveKind == 1 ? TwoPieceOutput() : OnePieceOutput();
   if (mode == kBuildNoDraw) return 0;
   std::vector<CurveSketchItem> items;
   auto add = [&](CurveSketchItem::Kind kind, Points pts, int16_t colour) {
@@ -859,9 +1221,13 @@ int16_t SleeveBuild(int16_t mode) {
     add(CurveSketchItem::kCurve, side.upperCap, second);
     add(CurveSketchItem::kCurve, side.upperCuff, second);
   }
+  for (const CurveSketchItem& it : c.onePiece.outline) add(it.kind, it.points, second);
   CurveSketchDraw(items);
   // The notch marks drawn, and the seam measures the screen shows.
-  if (s.item.sleeveKind == 1) TwoPieceNotches(kNotchesDraw);
+  if (s.item.sleeveKind == 1)
+    TwoPieceNotches(kNotchesDraw);
+  else
+    OnePieceNotches(kNotchesDraw);
   return 0;
 }
 

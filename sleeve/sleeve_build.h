@@ -7,9 +7,11 @@
 // its edits read them through SleeveConstructionGet.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "sleeve/cap_curve_edit.h"
 #include "sleeve/cap_points.h"
 #include "store/value_heap.h"
 
@@ -55,6 +57,19 @@ struct NotchMark {
   PointF atLength = {}, atOne = {}, onElement = {};
 };
 
+// The one-piece sleeve opened out about its under-arm seams: the pieces
+// beside each seam mirrored across it, so that the seams run inside the
+// sleeve and the mirrored underarm lines become its edges.
+struct OnePieceSleeve {
+  std::vector<CurveSketchItem> outline;  // list 1 in its written order
+  Points cap[2];                         // per side: from the cap top down to the edge's top
+  Points edge[2];                        // the front edge; the back edge's pieces chained
+  std::size_t backEdgePieces = 1;            // 1 one curve; 2 or 3 with darts
+  Points seam[2];                        // the seams, top first
+  std::vector<NotchMark> notches;        // list 3 in order
+  bool built = false;
+};
+
 struct SleeveConstruction {
   Points outline[2];  // per side (0 front), made by SleeveStageEnter
   PointF capHinge[2] = {};
@@ -75,6 +90,7 @@ struct SleeveConstruction {
   NotchMark notches[2][2][2] = {};     // [under, upper][front, back][upper, lower notch]
   std::vector<NotchMark> capMarks[2];  // the cap top and the sleeve bottom (front)
   std::vector<PointF> capLabels[2];    // where each zone's ease is written
+  OnePieceSleeve onePiece;
   bool built = false;
 };
 
@@ -83,8 +99,8 @@ const SleeveConstruction& SleeveConstructionGet();
 // 0, or 1 when the frame cannot be built (nothing more is drawn then).
 // Output (mode 3) writes the two-piece sleeve (the upper sleeve, the under
 // sleeve, the editable seams, the cap's marks and eases and the seam
-// notches as tagged element groups); the one-piece sleeve answers 1 and
-// nothing is written.
+// notches) or the one-piece sleeve (the sleeve, the cap's marks and eases,
+// the notches) as tagged element groups.
 int16_t SleeveBuild(int16_t mode);
 // 0, or 1 when an under-arm seam cannot be made.
 int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold);
@@ -92,6 +108,29 @@ Seam UnderArmSeamBuild(int side, int16_t widthFlag);
 // The under and upper sleeve of a side (1 front, 2 back) with its turn-backs
 // and, on the back, the vent. 0, or 1 when a piece's ends are not found.
 int16_t TwoPieceSideBuild(int side);
+
+// The one-piece sleeve opened out, with its darts by OnePieceDarts. 0, or
+// 1 when the dart line does not meet the back seam.
+int16_t OnePieceBuild();
+// The list written as the one-piece sleeve, then its marks and notches; 1
+// when the sleeve is not built.
+int16_t OnePieceOutput();
+// The notches of the front (and, without darts, of the back) carried
+// square from the edge onto the seam, and the seam measures; with darts the
+// back notches lie along the back edge from its top. Stored as list 3.
+int16_t OnePieceNotches(int16_t mode);
+
+// The corner of A and B rounded: A and B crossing are joined at the
+// crossing; otherwise an arc from fa of A's length before the corner to fb
+// of B's length after it (straight when its sag is under 0.01). The join as
+// n through-points from A's far end to B's far end.
+Points CornerArcJoin(const Points& a, float fa, const Points& b, float fb, int n);
+// A dart folded shut between leg A (beside seam piece A) and leg B: the
+// folded piece from A's opening point, its mirror from B's, and the centre
+// line from their meeting point to the middle of the legs' far ends. Empty
+// when the opening is under 0.01.
+std::vector<Points> DartFold(const Points& legA, const Points& pieceA, const Points& legB,
+                             const Points& pieceB);
 
 // The ratio tables of the seam curves (1 to 3).
 Points RatioCurveBetween(PointF first, PointF second, int table, int n);

@@ -550,6 +550,101 @@ TEST_F(ArmholeToolRun, TheOnePieceSleeveIsChosenAndTheStageCancelledWritesNothin
   EXPECT_GT(picturetest::Drawn(picturetest::Crop(p, {20, 100, 320, 660})), 1500);
 }
 
+// The one-piece sleeve of each dart layout, chosen by its button on the
+// sleeve screen and written with Create: the sleeve, the cap's mark and
+// eases and the notches, each list one element group, tagged by position
+// as the layout's table says. The shots of the stage with two elbow darts
+// and of the written sleeve are kept (reviewed).
+struct OnePieceLayout {
+  const char* name;
+  const char* button;
+  size_t sleeve, notches;
+  std::vector<std::string> tags;
+};
+
+class OnePieceRun : public programrun::ProgramRunTest,
+                    public ::testing::WithParamInterface<OnePieceLayout> {
+ protected:
+  OnePieceRun() : ProgramRunTest("slvo") {}
+};
+
+TEST_P(OnePieceRun, TheSleeveIsWrittenAsTaggedGroups) {
+  const OnePieceLayout& layout = GetParam();
+  std::string text = programrun::ScriptTextRead(kScripts / "sleeve_one_piece_create.txt");
+  text.replace(text.find("@DART@", text.find("\nclick L @DART@")), 6, layout.button);
+  const programrun::RunOutput out = ScriptTextRun("sleeve_one_piece_create.txt", text, {}, 90);
+  EXPECT_EQ(out.exitCode, 0) << out.errors;
+  WorkRun run;
+  std::vector<int16_t> groups;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  programrun::LiveElementsVisit(
+      [&run, &groups](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+        run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+        groups.push_back(sc.attrs[store::kAttrGroup]);
+      });
+  programrun::WorkFileLeftClose(folders_.home);
+  SCOPED_TRACE(run.Describe());
+  // The script's four elements, the sleeve, the cap's mark with six eases,
+  // the notches; each list a group of its own.
+  ASSERT_EQ(run.all.size(), 4u + layout.sleeve + 7u + layout.notches);
+  std::vector<size_t> perGroup(4);
+  for (size_t k = 4; k < groups.size(); ++k) {
+    ASSERT_GE(groups[k], 1) << k;
+    ASSERT_LE(groups[k], 3) << k;
+    ++perGroup[size_t(groups[k])];
+  }
+  EXPECT_EQ(perGroup, (std::vector<size_t>{0, layout.sleeve, 7, layout.notches}));
+  EXPECT_EQ(run.Count(store::kKindNotchMark), 1u + layout.notches);
+  EXPECT_EQ(run.Count(store::kKindText), 6u);
+  std::vector<std::string> tags;
+  for (const Element& e : run.all)
+    if (!e.name.empty()) tags.push_back(e.name);
+  std::vector<std::string> expected = layout.tags;
+  expected.push_back("saij1");
+  for (int k = 1; k <= 6; ++k) expected.push_back("waij" + std::to_string(k));
+  EXPECT_EQ(tags, expected);
+  // The front cap ends where the front edge starts.
+  const Element& frontCap = run.all[4];
+  const Element& frontEdge = run.all[6];
+  ASSERT_EQ(frontCap.kind, store::kKindCurve);
+  ASSERT_EQ(frontEdge.kind, store::kKindCurve);
+  EXPECT_NEAR(frontCap.x(frontCap.count - 1), frontEdge.x(0), 2e-3);
+  EXPECT_NEAR(frontCap.y(frontCap.count - 1), frontEdge.y(0), 2e-3);
+  EXPECT_GT(ShotDrawn(folders_.home, "one_piece_stage.png", {20, 100, 320, 660}), 1500);
+  EXPECT_GT(ShotDrawn(folders_.home, "one_piece_written.png", {20, 100, 780, 700}), 1500);
+}
+
+const OnePieceLayout kOnePieceLayouts[] = {
+    {"NoDart",
+     "436 235",
+     13,
+     8,
+     {"ofslb", "obslb", "ofwaki", "obwaki", "ovlin", "owlin", "oskuch", "oelbo"}},
+    {"OneElbowDart",
+     "664 235",
+     18,
+     6,
+     {"ofslb", "obslb", "ofwaki", "obuwki", "obdwki", "obdrt1", "obdrt2", "ovlin", "owlin",
+      "oskuch", "oelbo"}},
+    {"TwoElbowDarts",
+     "436 261",
+     25,
+     6,
+     {"ofslb", "obslb", "ofwaki", "obuwki", "obcwki", "obdwki", "obudt1", "obudt2", "obddt1",
+      "obddt2", "ovlin", "owlin", "oskuch", "oelbo"}},
+    {"CuffDart",
+     "664 261",
+     20,
+     6,
+     {"ofslb", "obslb", "ofwaki", "obuwki", "obcwki", "obdwki", "ovlin", "owlin", "ocskch",
+      "ofskch", "oelbo", "obddt1", "obddt2", "obskch"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OnePieceRun, ::testing::ValuesIn(kOnePieceLayouts),
+                         [](const ::testing::TestParamInfo<OnePieceLayout>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(ArmholeToolRun, ACancelledCreationChoiceMakesNoFile) {
   const WorkRun run = ScriptRunElements(kScripts / "armhole_cancel.txt");
   EXPECT_EQ(run.all.size(), 1u) << "only the line";

@@ -498,11 +498,185 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   ASSERT_EQ(lengths[0].size(), 1u);
   EXPECT_NEAR(s.frontSeamStretch, std::fabs(lengths[1][0] - lengths[0][0]), 1e-3);
   EXPECT_NEAR(s.backSeamEase, std::fabs(lengths[3][0] - lengths[2][0]), 1e-3);
-  // A one-piece sleeve is not written yet.
-  kinds_.clear();
+}
+
+// The corner of two elements: crossing ones are cut at their crossing; apart
+// ones are rounded by the arc from 0.2 of A before the corner to 0.2 of B
+// after it. A = (0,0)-(10,0), B = (12,-2)-(12,-12): the corner is halfway
+// between (10,0) and (12,-2), at (11,-1); the arc runs from (8,0) to
+// (12,-4) through the point halfway between its chord's middle (10,-2) and
+// the corner, (10.5,-1.5): the circle about (6.25,-5.75) of radius
+// sqrt(36.125).
+TEST(CornerArcJoinTest, CrossingElementsAreCutAndApartOnesRounded) {
+  const Points a{{0, 0}, {10, 0}}, b{{12, -2}, {12, -12}};
+  const Points join = CornerArcJoin(a, 0.2f, b, 0.2f, 12);
+  ASSERT_EQ(join.size(), 12u);
+  EXPECT_NEAR(Dist(join.front(), PointF{0, 0}), 0, 1e-4);
+  EXPECT_NEAR(Dist(join.back(), PointF{12, -12}), 0, 1e-4);
+  const PointF centre{6.25f, -5.75f};
+  const float r = std::sqrt(36.125f);
+  size_t onArc = 0;
+  for (const PointF p : join) {
+    const bool onA = std::fabs(p.y) < 1e-4 && p.x <= 8 + 1e-4;
+    const bool onB = std::fabs(p.x - 12) < 1e-4 && p.y <= -4 + 1e-4;
+    const bool arc = std::fabs(Dist(p, centre) - r) < 2e-3 && p.x >= 8 - 1e-4 && p.y >= -4 - 1e-4;
+    EXPECT_TRUE(onA || onB || arc) << p.x << ", " << p.y;
+    if (arc && !onA && !onB) ++onArc;
+  }
+  EXPECT_GE(onArc, 1u);
+  // The corner is cut off: the arc passes sqrt(2)/2 inside it (its centre
+  // lies 4.75*sqrt(2) from the corner).
+  for (const PointF p : join) EXPECT_GT(Dist(p, PointF{11, -1}), 0.7f);
+  // Listed either way round, the join runs from A's far end to B's.
+  const Points reversed = CornerArcJoin(Points{a[1], a[0]}, 0.2f, Points{b[1], b[0]}, 0.2f, 12);
+  EXPECT_NEAR(Dist(reversed.front(), PointF{0, 0}), 0, 1e-4);
+  EXPECT_NEAR(Dist(reversed.back(), PointF{12, -12}), 0, 1e-4);
+  // Crossing at (5,0): A up to there, then B down from there, 12 long in
+  // four steps of 3.
+  const Points crossing =
+      CornerArcJoin(Points{{0, 0}, {10, 0}}, 0.3f, Points{{5, 3}, {5, -7}}, 0.3f, 5);
+  const Points expected{{0, 0}, {3, 0}, {5, -1}, {5, -4}, {5, -7}};
+  ASSERT_EQ(crossing.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k)
+    EXPECT_NEAR(Dist(crossing[k], expected[k]), 0, 1e-4) << k;
+  // A corner whose arc would sag less than 0.01 is joined straight: A =
+  // (0,0)-(10,0), B = (10.002,-0.002)-(20,-0.002) nearly continue each
+  // other, so every point stays within the two lines' heights.
+  for (const PointF p : CornerArcJoin(Points{{0, 0}, {10, 0}}, 0.2f,
+                                      Points{{10.002f, -0.002f}, {20, -0.002f}}, 0.2f, 12))
+    EXPECT_LE(std::fabs(p.y), 0.0021f);
+}
+
+// A dart between legs from (0,0) to (-1,-10) and to (1,-10), with the seam
+// pieces running away level from their lower ends: it opens between
+// (-1,-10) and (1,-10), its axis is x = 0 towards the apex (0,0). The piece
+// (-1,-10)-(-6,-10) mirrored across the leg A runs to (3.90099,-10.990099)
+// (the leg's direction (-1,-10)/sqrt(101); 2*106/101 of it less the point)
+// and meets the axis at y = -10 - 100/495.
+TEST(DartFoldTest, TheFoldedPieceMeetsItsMirrorOnTheAxisBelowTheOpening) {
+  const float meetY = -10.0f - 100.0f / 495.0f;
+  struct Case {
+    Points legA, pieceA, legB, pieceB;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {-1, -10}}, {{-1, -10}, {-6, -10}}, {{0, 0}, {1, -10}}, {{1, -10}, {6, -10}}},
+      // The legs listed the other way and the pieces reversed.
+      {{{-1, -10}, {0, 0}}, {{-6, -10}, {-1, -10}}, {{1, -10}, {0, 0}}, {{6, -10}, {1, -10}}},
+  };
+  for (const Case& k : cases) {
+    const std::vector<Points> dart = DartFold(k.legA, k.pieceA, k.legB, k.pieceB);
+    ASSERT_EQ(dart.size(), 3u);
+    EXPECT_NEAR(Dist(dart[0].front(), PointF{-1, -10}), 0, 1e-4);
+    EXPECT_NEAR(Dist(dart[0].back(), PointF{0, meetY}), 0, 1e-4);
+    EXPECT_NEAR(Dist(dart[1].front(), PointF{1, -10}), 0, 1e-4);
+    EXPECT_NEAR(Dist(dart[1].back(), PointF{0, meetY}), 0, 1e-4);
+    EXPECT_NEAR(Dist(dart[2].front(), PointF{0, meetY}), 0, 1e-4);
+    EXPECT_NEAR(Dist(dart[2].back(), PointF{0, 0}), 0, 1e-4);
+  }
+  // Legs that do not meet: the apex side is the middle of their far ends
+  // (0,0.5); the centre line runs there.
+  const std::vector<Points> apart = DartFold(Points{{-0.5f, 1}, {-1, -10}}, cases[0].pieceA,
+                                             Points{{0.5f, 0}, {1, -10}}, cases[0].pieceB);
+  ASSERT_EQ(apart.size(), 3u);
+  EXPECT_NEAR(Dist(apart[2].back(), PointF{0, 0.5f}), 0, 1e-4);
+  EXPECT_LT(apart[2].front().y, -10.0f);
+  // An opening of 0.009 is no dart; 0.011 is one.
+  for (const float gap : {0.009f, 0.011f}) {
+    const std::vector<Points> small =
+        DartFold(Points{{0, 0}, {0, -10}}, Points{{0, -10}, {-5, -10}}, Points{{0, 0}, {gap, -10}},
+                 Points{{gap, -10}, {5, -10}});
+    EXPECT_EQ(small.empty(), gap < 0.01f) << gap;
+  }
+}
+
+// The one-piece sleeve of each dart layout written as its three lists, in
+// the order its tags follow: the caps, the edges (a curve without darts,
+// lines with them), the darts (folded piece, mirror, centre line) and
+// their legs, the centre and width lines, the cuff and the elbow line, then
+// the seams as lines (front two; back three from the dart line, two with
+// one elbow dart). The cuff dart puts the middle and front cuff pieces, the
+// elbow line, the dart's centre, its two legs and the turned back cuff in
+// the cuff's place. List 2: the cap top's mark and the six zone eases;
+// list 3: the notches, four a side carried onto the seam, two along the
+// back edge with darts.
+TEST_F(SleeveBuildTest, TheOnePieceSleeveIsWrittenForEachDartLayout) {
+  SleeveToolState& s = SleeveState();
+  KindsRecord();
+  SleeveStageEnter(kEnterFresh);
   s.item.sleeveKind = 2;
-  EXPECT_EQ(SleeveBuild(kBuildOutput), 1);
-  EXPECT_TRUE(kinds_.empty());
+  s.item.notchPlacement = 1;
+  const std::string caps = "NTTTTTT";
+  struct Case {
+    int16_t darts;
+    std::string kinds;
+  };
+  const Case cases[] = {
+      {0,
+       "CCCC"
+       "LLCL"
+       "LL"
+       "LLL" +
+           caps + "NNNNNNNN"},
+      {1,
+       "CCC"
+       "LL"
+       "LLL"
+       "LL"
+       "LLCL"
+       "LL"
+       "LL" +
+           caps + "NNNNNN"},
+      {2,
+       "CCC"
+       "LLL"
+       "LLLLLL"
+       "LLLL"
+       "LLCL"
+       "LL"
+       "LLL" +
+           caps + "NNNNNN"},
+      {3,
+       "CCC"
+       "LLL"
+       "LL"
+       "LLLLLLL"
+       "LL"
+       "LLL" +
+           caps + "NNNNNN"},
+  };
+  const SleeveConstruction& c = SleeveConstructionGet();
+  for (const Case& k : cases) {
+    kinds_.clear();
+    s.item.onePieceDarts = k.darts;
+    ASSERT_EQ(SleeveBuild(kBuildOutput), 0) << k.darts;
+    EXPECT_EQ(kinds_, k.kinds) << k.darts;
+    const OnePieceSleeve& o = c.onePiece;
+    // Each cap ends where its edge starts: the sleeve bottom mirrored
+    // across the seam's first line.
+    for (int side = 0; side < 2; ++side)
+      EXPECT_NEAR(Dist(o.cap[side].back(), o.edge[side].front()), 0, 2e-3) << k.darts << side;
+    // The darts close: each folded piece meets its mirror where the centre
+    // line starts.
+    for (size_t d = 0; d + 2 < o.outline.size(); ++d) {
+      if (k.darts != 1 && k.darts != 2) break;
+      if (d < 3 + o.backEdgePieces || d >= 3 + o.backEdgePieces + 3 * size_t(k.darts)) continue;
+      if ((d - 3 - o.backEdgePieces) % 3 != 0) continue;
+      EXPECT_NEAR(Dist(o.outline[d].points.back(), o.outline[d + 1].points.back()), 0, 1e-3);
+      EXPECT_NEAR(Dist(o.outline[d].points.back(), o.outline[d + 2].points.front()), 0, 1e-3);
+    }
+    // The notches carried from the edge: each seam mark lies square across
+    // from its edge mark.
+    if (k.darts == 0 || k.darts == 1) {
+      const NotchMark& edge = o.notches[0];
+      const NotchMark& seam = o.notches[2];
+      const PointF across{seam.onElement.x - edge.onElement.x, seam.onElement.y - edge.onElement.y};
+      const PointF mark{edge.atLength.x - edge.onElement.x, edge.atLength.y - edge.onElement.y};
+      EXPECT_NEAR(std::fabs(across.x * mark.y - across.y * mark.x), 0, 1e-3) << k.darts;
+    }
+    if (k.darts != 0) {
+      EXPECT_EQ(s.backSeamEase, 0) << k.darts;
+    }
+  }
 }
 
 }  // namespace

@@ -10,12 +10,18 @@
 #include <vector>
 
 #include "geometry/value_constructors.h"
+#include "display/screen_palette.h"
+#include "display/view.h"
+#include "platform/ui/record.h"
+#include "platform/ui/window.h"
 #include "sleeve/cap_points.h"
 #include "sleeve/sleeve_build.h"
 #include "sleeve/sleeve_drag.h"
 #include "sleeve/sleeve_eye.h"
 #include "sleeve/sleeve_stage.h"
 #include "sleeve/sleeve_stage_rules.h"
+#include "sleeve/settings_place.h"
+#include "store/screen_services.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
 #include "store/value_lists.h"
@@ -150,6 +156,69 @@ TEST_F(SleeveStageTest, TheRotationIsFittedToATurnHeightInsideItsLimits) {
     SleeveBuild(kBuildNoDraw);
   }
   EXPECT_NEAR(TurnHeight(kSeamFront), now, 1e-3) << "back at rotation 0";
+}
+
+// The laid-over setting's seam in a logged window of one view at one unit
+// a pixel over the world box (0, -100)..(400, 200): world (x, y) is pixel
+// (x, 200 - y). Mode 7 draws only the overlay's seam, in colour 1; mode 0
+// erases: the overlay's seam and then the editable seam, all in colour 0.
+// With the overlay hidden the overlay's seam is not drawn.
+TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
+  static const bool registered =
+      platform::ui::WindowClassRegister("SleeveOverlayTest", platform::ui::WindowProcDefault) != 0;
+  (void)registered;
+  const platform::ui::Hwnd window = platform::ui::WindowCreate("SleeveOverlayTest", "overlay",
+                                                               platform::ui::Rect{0, 0, 400, 300});
+  ASSERT_NE(window, 0u);
+  store::ScreenWindowSet(window);
+  display::ViewTable& views = display::ViewTableCurrent();
+  const display::ViewTable kept = views;
+  views.viewCount = 1;
+  views.windowSlot[1] = 1;
+  views.rect[1] = display::ViewRect{0, 0, 400, 300};
+  views.world[1] = geometry::BoundBox{0, -100, 400, 200};
+  views.scale[1] = 1;
+  views.displayMode[1] = 1;
+  display::ViewSelect(1);
+  SleeveToolState& s = SleeveState();
+  OverlayOutlines& overlay = Overlay();
+  const float laid[3][2] = {{300, 150}, {310, 100}, {320, 50}};
+  std::copy(&laid[0][0], &laid[0][0] + 6, &overlay.sleeve[0][0][0]);
+  overlay.sleeveCount[0] = 3;
+  struct Case {
+    int16_t mode, show;
+    size_t overlayRecords;  // drawn at the overlay's pixels
+    int16_t colour;
+    bool seamToo;  // the editable seam follows
+  };
+  const Case cases[] = {{kSeamOverlayOnly, 1, 1, 1, false},
+                        {kSeamOverlayOnly, 2, 0, 1, false},
+                        {kSeamDrawOverlay, 1, 1, 0, true},
+                        {kSeamDrawOverlay, 2, 0, 0, true}};
+  for (const Case& k : cases) {
+    s.overlayShow = k.show;
+    platform::ui::DrawLogStart();
+    int16_t index = 0;
+    PointF none{};
+    ASSERT_EQ(SleeveSeamCurveEdit(kSeamFront, k.mode, index, none), 0);
+    const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
+    platform::ui::DrawLogStop();
+    size_t atOverlay = 0, elsewhere = 0;
+    for (const platform::ui::DrawRecord& r : drawn) {
+      if (r.points.empty()) continue;
+      EXPECT_EQ(r.penColour, display::PaletteColour(k.colour)) << k.mode << " " << k.show;
+      // The overlay's pixels: x from 300 to 320, y from 50 to 150.
+      bool inside = true;
+      for (const platform::ui::Point p : r.points)
+        inside = inside && p.x >= 299 && p.x <= 321 && p.y >= 49 && p.y <= 151;
+      ++(inside ? atOverlay : elsewhere);
+    }
+    EXPECT_EQ(atOverlay > 0, k.overlayRecords > 0) << k.mode << " " << k.show;
+    EXPECT_EQ(elsewhere > 0, k.seamToo) << k.mode << " " << k.show;
+  }
+  views = kept;
+  store::ScreenWindowSet(0);
+  platform::ui::WindowDestroy(window);
 }
 
 }  // namespace
