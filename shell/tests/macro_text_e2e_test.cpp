@@ -1,6 +1,7 @@
 // End-to-end run of the macro text slots (macros/tests/e2e/slot_*.txt): the
 // text file, the slot file and the switch of the texts in brackets that the
-// run left, byte for byte.
+// run left, byte for byte; and the seam pairs kept under a pick symbol, on a
+// pattern of paired edges, recorded and played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,13 @@ TEST_F(MacroTextEndToEnd, SlotsAppendedJoinedComparedReadBackAndWrittenInColumns
   std::memcpy(slot.data(), "abcd,ef", 7);
   slot[80] = 7;
   EXPECT_EQ(Left("xyz3.mbf"), slot);
+}
+
+TEST_F(MacroTextEndToEnd, TheNameOfTheAreaAtAPointGoesIntoASlot) {
+  ScriptRunVisit(kScripts / "slot_area.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  const std::vector<uint8_t> text = Left("area.txt");
+  EXPECT_EQ(std::string(text.begin(), text.end()), "front\nnone\n");
 }
 
 // A piece's two edges with their seam lines, paired as the seam code pairs
