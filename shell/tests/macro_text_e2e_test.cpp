@@ -98,11 +98,15 @@ TEST_F(MacroTextEndToEnd, SlotsAppendedJoinedComparedReadBackAndWrittenInColumns
   EXPECT_EQ(Left("xyz3.mbf"), slot);
 }
 
-TEST_F(MacroTextEndToEnd, TheNameOfTheAreaAtAPointGoesIntoASlot) {
+TEST_F(MacroTextEndToEnd, AreasNamedCountedAndBoxedIntoSlotsAndSymbols) {
   ScriptRunVisit(kScripts / "slot_area.txt",
                  [](int16_t, int16_t, store::ElementScratchBuffers&) {});
   const std::vector<uint8_t> text = Left("area.txt");
-  EXPECT_EQ(std::string(text.begin(), text.end()), "front\nnone\n");
+  EXPECT_EQ(std::string(text.begin(), text.end()), "front\nnone\n1\n2.5\n");
+  EXPECT_EQ(Left("$$vmcdsp.par"), (std::vector<uint8_t>{1, 0}));
+  const std::vector<uint8_t> macro = Left("$$temp.mac");
+  const std::string recorded(macro.begin(), macro.end());
+  EXPECT_NE(recorded.find("<<DIG>>\r\n@bx;"), std::string::npos) << recorded;
 }
 
 // A piece's two edges with their seam lines, paired as the seam code pairs
