@@ -109,6 +109,13 @@ TEST_F(MacroTextEndToEnd, AreasNamedCountedAndBoxedIntoSlotsAndSymbols) {
   EXPECT_NE(recorded.find("<<DIG>>\r\n@bx;"), std::string::npos) << recorded;
 }
 
+// The failed start's box is drawn in the window and not told apart here.
+TEST_F(MacroTextEndToEnd, AProgramNamedBySlotsIsStarted) {
+  ScriptRunVisit(kScripts / "slot_program.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  EXPECT_FALSE(HomeFileFind("ran.txt").empty()) << "touch made its argument";
+}
+
 // A piece's two edges with their seam lines, paired as the seam code pairs
 // them: the bottom edge (10,55)-(30,55) with its seam line one below, and
 // the right edge going up from its end with its seam line one to the right;
