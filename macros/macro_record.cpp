@@ -397,6 +397,14 @@ store::ValueHandle PickAtSide(store::ValueHandle ref, int16_t side) {
   return store::ValueAppend(ref.kind, ref.tag, ref.count, recs, 2);
 }
 
+// The item a token names after ":" (0: the whole value).
+int16_t ItemOf(const std::string& token) {
+  const size_t colon = token.find(':');
+  return colon == std::string::npos
+             ? int16_t{0}
+             : static_cast<int16_t>(std::max(0, std::atoi(token.c_str() + colon + 1)));
+}
+
 }  // namespace
 
 int16_t MacroSymbolValue(const char* token, int16_t length, int16_t list, store::ValueHandle* out) {
@@ -408,9 +416,7 @@ int16_t MacroSymbolValue(const char* token, int16_t length, int16_t list, store:
   const int16_t found = MacroSymbolFind(t.c_str(), static_cast<int16_t>(t.size()), list, &index);
   const int16_t side = s.sideCode;
   const size_t colon = t.find(':');
-  const int16_t item = colon == std::string::npos
-                           ? 0
-                           : static_cast<int16_t>(std::max(0, std::atoi(t.c_str() + colon + 1)));
+  const int16_t item = ItemOf(t);
   if (found == list) {
     store::ValueHandle v{};
     if (MacroNodeTable(kNodeToHeap, &v, Macro().lists[list - 1][index].value, item) == 0) {
@@ -445,6 +451,19 @@ int16_t MacroSymbolValue(const char* token, int16_t length, int16_t list, store:
   }
   store::Input().PromptShow(prompt.c_str(), static_cast<int16_t>(prompt.size()), 7);
   return 1;
+}
+
+bool MacroSymbolHeld(const char* token, int16_t length, int16_t list) {
+  if (S().mode != store::kMacroOn || token == nullptr || length <= 0) return false;
+  int16_t index = 0;
+  if (MacroSymbolFind(token, length, list, &index) != list) return false;
+  store::ValueHandle v{};
+  if (MacroNodeTable(kNodeToHeap, &v, Macro().lists[list - 1][index].value,
+                     ItemOf(std::string(token, static_cast<size_t>(length)))) != 0)
+    return false;
+  for (const store::ValueHandle& item : store::ValueListHandles(v))
+    if (!store::ValueIsEmpty(item)) return true;
+  return false;
 }
 
 bool MacroSymbolWaitBind(store::ValueHandle value) {

@@ -75,6 +75,10 @@ namespace macros {
 // (or the token with "qpick1"/"qdig1"), and the next value the step takes
 // is bound to it by MacroSymbolWaitBind.
 int16_t MacroSymbolValue(const char* token, int16_t length, int16_t list, store::ValueHandle* out);
+// Whether the token names a symbol of the list that holds a value (at least
+// one item of its list that is not empty); asks nothing. While recording, a
+// name typed at a step stands for that value only then.
+bool MacroSymbolHeld(const char* token, int16_t length, int16_t list);
 // Binds a value the user gave to the symbol being waited for and restores
 // the run state; false when no symbol is waited for.
 bool MacroSymbolWaitBind(store::ValueHandle value);

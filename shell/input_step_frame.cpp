@@ -404,9 +404,17 @@ int16_t MacroNumberGiven(store::ValueHandle* number) {
 }
 
 bool MacroSymbolGiven(const StepInput& in, int16_t list) {
-  if (in.eventKind != kReaderLineEnded || in.length <= 0 || in.text[0] != '@' ||
-      !store::MacroPlayingNow())
-    return false;
+  if (in.eventKind != kReaderLineEnded || in.length <= 0 || in.text[0] != '@') return false;
+  // While recording, a pick symbol that already holds a value stands for it:
+  // the name goes into the macro line but is no kept text. Any other name
+  // names the value picked next.
+  const bool recordingHeld = MacroRecording() && list == macros::kListPick &&
+                             macros::MacroSymbolHeld(in.text, in.length, list);
+  if (!recordingHeld && !store::MacroPlayingNow()) return false;
+  if (recordingHeld) {
+    MacroTextKeep(in.text, in.length);
+    if (state.typedCount > 0) --state.typedCount;
+  }
   store::ValueHandle v;
   if (macros::MacroSymbolValue(in.text, in.length, list, &v) == 0) {
     CommandStateRecord& s = RunningCommand();

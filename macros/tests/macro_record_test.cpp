@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "geometry/value_constructors.h"
@@ -120,6 +121,31 @@ TEST_F(MacroRecord, DeletingAnElementEmptiesOnlyItsItemOfAPickList) {
   EXPECT_EQ(element, b) << "the other item stays";
   EXPECT_EQ(MacroSymbolValue("@one", 4, kListPick, &v), 1);
   EXPECT_EQ(store::MacroState().runState, store::kMacroWaiting) << "an empty symbol is asked";
+}
+
+TEST_F(MacroRecord, APickSymbolIsHeldWhileOneItemOfItsListHasAValue) {
+  const int16_t a = Line(0, 0, 10, 0), b = Line(0, 5, 10, 5);
+  Start();
+  ASSERT_EQ(MacroPickSet("@both", 5, store::ValueListCombine(Ref(a, 1, 0), Ref(b, 1, 5))), 0);
+  ASSERT_EQ(MacroPickSet("@one", 4, Ref(a, 2, 0)), 0);
+  ASSERT_EQ(MacroDigSet("@p", 2, geometry::PointValueMake(1, 1)), 0);
+  MacroPickElementForget(1, a);
+  struct Case {
+    const char* token;
+    int16_t list;
+    bool held;
+  } cases[] = {
+      {"@both", kListPick, true},                                 // b is still there
+      {"@both:1", kListPick, false},                              // the deleted item
+      {"@both:2", kListPick, true},  {"@one", kListPick, false},  // its only element is deleted
+      {"@none", kListPick, false},   {"@p", kListPick, false},    // a point symbol is no pick
+      {"@p", kListDig, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MacroSymbolHeld(c.token, static_cast<int16_t>(std::strlen(c.token)), c.list), c.held)
+        << c.token;
+  EXPECT_EQ(store::MacroState().runState, store::kMacroRecording) << "nothing is asked";
+  EXPECT_TRUE(prompts_.empty());
 }
 
 TEST_F(MacroRecord, AKeptValueOfAnotherKindReadsBackEmpty) {

@@ -525,6 +525,11 @@ TEST_F(MacroAreaSlots, AreasCountedBoxedAndNamedIntoSlots) {
   char a[13] = "FRONT:A12", b[13] = "BACK";
   ASSERT_EQ(display::AreaTableAccess(2, a, nullptr, nullptr, front), 0);
   ASSERT_EQ(display::AreaTableAccess(2, b, nullptr, nullptr, back), 0);
+  // The previous view, kept as the area "before", is no area to count, box
+  // or name.
+  float view[4] = {40, 40, 60, 60};
+  char previous[13] = "before";
+  ASSERT_EQ(display::AreaTableAccess(2, previous, nullptr, nullptr, view), 0);
   const store::ValueHandle n[1] = {screentest::Text("n")};
   EXPECT_EQ(macros::MacroTextSlotCommands(16, n, 1), 0);
   int16_t index = -1;
@@ -543,7 +548,7 @@ TEST_F(MacroAreaSlots, AreasCountedBoxedAndNamedIntoSlots) {
   const store::ValueHandle plain[2] = {screentest::Num(5), screentest::Pt(25, 5)};
   EXPECT_EQ(macros::MacroTextSlotCommands(11, plain, 2), 0);
   EXPECT_EQ(macros::MacroTextSlot(5), "BACK");
-  const store::ValueHandle outside[2] = {screentest::Num(6), screentest::Pt(50, 50)};
+  const store::ValueHandle outside[2] = {screentest::Num(6), screentest::Pt(50, 50)};  // "before"
   EXPECT_EQ(macros::MacroTextSlotCommands(11, outside, 2), 1);
 }
 

@@ -1,6 +1,7 @@
 // End-to-end run of the macro text slots (macros/tests/e2e/slot_*.txt): the
 // text file, the slot file and the switch of the texts in brackets that the
-// run left, byte for byte.
+// run left, byte for byte; and the seam pairs kept under a pick symbol, on a
+// pattern of paired edges, recorded and played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "seams/seam_entry_keys.h"
+#include "seams/seam_pair_pick.h"
+#include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
+#include "store/element_ops.h"
 #include "store/element_records.h"
 
 namespace shell {
@@ -91,6 +96,110 @@ TEST_F(MacroTextEndToEnd, SlotsAppendedJoinedComparedReadBackAndWrittenInColumns
   std::memcpy(slot.data(), "abcd,ef", 7);
   slot[80] = 7;
   EXPECT_EQ(Left("xyz3.mbf"), slot);
+}
+
+TEST_F(MacroTextEndToEnd, AreasNamedCountedAndBoxedIntoSlotsAndSymbols) {
+  ScriptRunVisit(kScripts / "slot_area.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  const std::vector<uint8_t> text = Left("area.txt");
+  EXPECT_EQ(std::string(text.begin(), text.end()), "front\nnone\n1\n2.5\n");
+  EXPECT_EQ(Left("$$vmcdsp.par"), (std::vector<uint8_t>{1, 0}));
+  const std::vector<uint8_t> macro = Left("$$temp.mac");
+  const std::string recorded(macro.begin(), macro.end());
+  EXPECT_NE(recorded.find("<<DIG>>\r\n@bx;"), std::string::npos) << recorded;
+}
+
+// The failed start's box is drawn in the window and not told apart here.
+TEST_F(MacroTextEndToEnd, AProgramNamedBySlotsIsStarted) {
+  ScriptRunVisit(kScripts / "slot_program.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  EXPECT_FALSE(HomeFileFind("ran.txt").empty()) << "touch made its argument";
+}
+
+// A piece's two edges with their seam lines, paired as the seam code pairs
+// them: the bottom edge (10,55)-(30,55) with its seam line one below, and
+// the right edge going up from its end with its seam line one to the right;
+// and a line of no pair, (50,10)-(60,10). The bottom edge is clicked at
+// (25,55), the pixel (211,306) of the pattern's view.
+class SeamPairsEndToEnd : public MacroTextEndToEnd {
+ protected:
+  void SetUp() override {
+    MacroTextEndToEnd::SetUp();
+    if (IsSkipped()) return;
+    const std::string home = folders_.home;
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
+    auto line = [](float x1, float y1, float x2, float y2) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
+      const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+      int16_t n = 0;
+      EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+      return n;
+    };
+    auto pair = [](int16_t edge, int16_t seam) {
+      seams::EntryOwnerWrite(edge, seams::kOwnerCodePairEdge, seam, -1);
+      seams::EntryOwnerWrite(seam, seams::kOwnerCodePairSeam, edge, -1);
+    };
+    pair(line(10, 55, 30, 55), line(10, 54, 30, 54));
+    pair(line(30, 55, 30, 67), line(31, 55, 31, 67));
+    line(50, 10, 60, 10);
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    patterntest::InProcessPatternSave(home, "pieces", previous_);
+  }
+  // The lines a run of the script text left, as their end points.
+  std::vector<std::vector<float>> LinesLeft(const std::string& name, const std::string& script) {
+    ScriptTextRun(name, script, {folders_.home + "/patterns/pieces.pan"}, 60);
+    std::vector<std::vector<float>> left;
+    if (!programrun::WorkFileLeftOpen(folders_.home)) {
+      ADD_FAILURE() << "no work file left";
+      return left;
+    }
+    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind == store::kKindLine) left.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+    });
+    programrun::WorkFileLeftClose(folders_.home);
+    return left;
+  }
+  const std::vector<std::vector<float>> kUnpairedOnly{{50, 10, 60, 10}};
+};
+
+// The macro "pairs" keeps the pairs at the clicked edge (asked by the
+// comment of @edge) under @P and deletes what @P names.
+TEST_F(SeamPairsEndToEnd, PlayedPairsAreUsedByTheNextCommand) {
+  const fs::path work = programrun::WorkFolderOf(folders_.home);
+  fs::create_directories(work);
+  std::ofstream(work / "pairs.mac", std::ios::binary)
+      << "<<COMMAND>>[pairs]seam pairs\r\n"
+         "   1: vt37 @edge P \r\n"
+         "   2: de @P ! \r\n"
+         "<<END>>\r\n<<DIG>>\r\n<<PICK>>\r\n@edge;the bottom edge\r\n2\r\n<<TEXT>>\r\n";
+  EXPECT_EQ(LinesLeft("pairs.txt",
+                      "chars vmp\nkey ENTER\nchars pairs\nkey ENTER\nwait 300\n"
+                      "click L 211 306\nwait 300\nkey E ctrl\nclose\nbox NO\n"),
+            kUnpairedOnly);
+}
+
+// While recording, the pairs kept under @P are deleted by naming @P at the
+// delete's pick; the recorded macro played on the same pattern does the
+// same.
+TEST_F(SeamPairsEndToEnd, RecordedPairsTypedByNameAndPlayedBack) {
+  EXPECT_EQ(LinesLeft("record.txt",
+                      "chars vmr\nkey ENTER\nchars vt37\nkey ENTER\nwait 200\n"
+                      "click L 211 306\nwait 200\nchars edge\nkey ENTER\nkey ENTER\n"
+                      "chars P\nkey ENTER\nwait 200\nchars de\nkey ENTER\nchars @P\n"
+                      "key ENTER\nkey ENTER\nwait 300\nclose\nbox NO\n"),
+            kUnpairedOnly);
+  const std::vector<uint8_t> macro = Left("$$temp.mac");
+  const std::string recorded(macro.begin(), macro.end());
+  EXPECT_NE(recorded.find("   1: vt37 @Redge P \r\n   2: de @P ! \r\n"), std::string::npos)
+      << recorded;
+  const fs::path work = programrun::WorkFolderOf(folders_.home);
+  fs::create_directories(work);
+  std::ofstream(work / "pairrec.mac", std::ios::binary) << recorded;
+  EXPECT_EQ(LinesLeft("replay.txt",
+                      "chars vmp\nkey ENTER\nchars pairrec\nkey ENTER\nwait 300\n"
+                      "click L 211 306\nwait 300\nkey E ctrl\nclose\nbox NO\n"),
+            kUnpairedOnly);
 }
 
 }  // namespace
