@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display/input_state.h"
+#include "display/input_wait.h"
 #include "display/menu_choices.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -22,6 +23,13 @@ constexpr int16_t kEventWheelUp = 29001;
 constexpr int16_t kEventMiddle = 29003;
 
 DragInputSource gSource;
+
+// A key or menu choice's command runs nested; the panels it opens refuse
+// menu choices again.
+void CodeRunNested(store::ValueHandle code) {
+  const MenuChoicesTaken suspended(nullptr);
+  ValueCommandCode(2, code);
+}
 
 }  // namespace
 
@@ -55,6 +63,7 @@ bool DragInputNext(DragInput& in) {
     ui::MessageDispatch(m);
     in.ctrl = KeyStateGet(1) == 1;
     in.character = 0;
+    in.key = 0;
     if (s.eventCode >= kEventWheelUp && s.eventCode <= kEventMiddle) {
       in.kind = DragInput::kView;
       in.event = s.eventCode;
@@ -88,7 +97,10 @@ bool DragInputNext(DragInput& in) {
       in.kind = DragInput::kKey;
       in.x = s.mouseX;
       in.y = s.mouseY;
-      if (s.typed != 0) in.character = static_cast<char>(s.keyCode & 0xFF);
+      if (s.typed != 0)
+        in.character = static_cast<char>(s.keyCode & 0xFF);
+      else
+        in.key = KeyCodeClassify(s.keyClass, static_cast<int16_t>(s.keyCode & 0xFF));
       s.typed = 0;
       s.keyClass = 0;
       s.keyCode = 0;
@@ -101,15 +113,20 @@ void DragViewCommand(int16_t event) {
   store::ValueHandle code;
   if (MenuChoiceEvent(event)) {
     if (MenuChoiceToValue(event, 0, code) != 1) {
-      MenuChoiceRefuse();
+      MenuChoiceRefuse(MenuRefusal::kDrag);
       return;
     }
-    // The nested command's own panels refuse menu choices again.
-    const MenuChoicesTaken suspended(nullptr);
-    ValueCommandCode(2, code);
+    CodeRunNested(code);
     return;
   }
   if (InputEventToValue(event, 0, 0, code) == 1) ValueCommandCode(2, code);
+}
+
+bool DragKeyCommand(int16_t key) {
+  store::ValueHandle code;
+  if (InputEventToValue(kInputKey, key, 0, code) != 1) return false;
+  CodeRunNested(code);
+  return true;
 }
 
 void DragInputSourceSet(DragInputSource source) { gSource = std::move(source); }

@@ -20,6 +20,8 @@ struct DragInput {
                          // or a menu choice while the screen takes them (menu_choices.h)
   bool ctrl = false;
   char character = 0;  // kKey: the typed character (Enter as '\r'); 0 for other keys
+  int16_t key = 0;     // kKey without a character: the key's position in the key table
+                       // (KeyCodeClassify: F6 is 6, Page Up 24), 0 when it has none
 };
 
 // The next input of a drag; without a source the message queue is read.
@@ -32,11 +34,15 @@ void DragInputSourceSet(DragInputSource source);
 // none), the world point of a client pixel in the current view, the pointer
 // warped onto a world point (not while a source feeds the drag), and the
 // view command of a wheel or middle-button event (a menu choice: its key
-// command when the screen takes it, else the user is told to close the
-// panel first).
+// command when the screen takes it, else the user is told that only view
+// commands run during the step).
 bool DragInputNext(DragInput& in);
 geometry::PointF DragCursorWorld(int16_t x, int16_t y);
 void DragCursorWarp(geometry::PointF world);
 void DragViewCommand(int16_t event);
+// The view command of a key at a position of the key table, run nested as
+// an input step runs it (InputEventToValue); false, and nothing run, for a
+// key whose position makes no command code.
+bool DragKeyCommand(int16_t key);
 
 }  // namespace display

@@ -47,8 +47,9 @@ int16_t MenuChoiceToValue(int16_t event, int16_t tag, store::ValueHandle& out) {
   return 1;
 }
 
-void MenuChoiceRefuse() {
-  store::NoticeTell(messages::MessageTextGet(messages::kCategoryGeneral, "gapnlmnu"));
+void MenuChoiceRefuse(MenuRefusal where) {
+  const char* key = where == MenuRefusal::kDrag ? "gadrgmnu" : "gapnlmnu";
+  store::NoticeTell(messages::MessageTextGet(messages::kCategoryGeneral, key));
 }
 
 }  // namespace display

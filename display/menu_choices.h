@@ -51,7 +51,10 @@ bool MenuChoicesTakenNow();
 // command it takes; 0 otherwise (the choice is then refused).
 int16_t MenuChoiceToValue(int16_t event, int16_t tag, store::ValueHandle& out);
 
-// The refusal: the user is told to close the panel first.
-void MenuChoiceRefuse();
+// The refusal of a menu choice: a panel's wait tells the user to close the
+// panel first; a drag's step, where no panel is open, that only view
+// commands run during it.
+enum class MenuRefusal : int16_t { kPanel, kDrag };
+void MenuChoiceRefuse(MenuRefusal where = MenuRefusal::kPanel);
 
 }  // namespace display

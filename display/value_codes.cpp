@@ -152,7 +152,7 @@ int16_t InputEventToValue(int16_t event, int16_t key, int16_t tag, ValueHandle& 
     const int16_t n = position >= 1 && position <= 5 ? kRowCommands[position - 1] : key;
     code = static_cast<int16_t>(-(n + 100));
   } else if (event == kKeyClassFunction) {
-    if (!((key >= 6 && key <= 10) || (key >= 16 && key <= 28))) return 0;
+    if (!KeyMakesCommandCode(key)) return 0;
     code = static_cast<int16_t>(-(key + 100));
   } else if (event == kKeyClassSpecial) {
     if (!((key == 3 || key == 4) && codes.handBack == 2)) return 0;
@@ -162,6 +162,10 @@ int16_t InputEventToValue(int16_t event, int16_t key, int16_t tag, ValueHandle& 
   }
   out = CommandCodeValue(tag, code);
   return 1;
+}
+
+bool KeyMakesCommandCode(int16_t position) {
+  return (position >= 6 && position <= 10) || (position >= 16 && position <= 28);
 }
 
 int16_t ValueCommandCode(int16_t mode, ValueHandle v) {

@@ -34,6 +34,10 @@ void CommandCodeActionsSet(CommandCodeActions actions);
 // Turns a wheel, middle-button, key or popup event into a command-code value
 // (kind 61); 1 when one was made into *out.
 int16_t InputEventToValue(int16_t event, int16_t key, int16_t tag, store::ValueHandle& out);
+// Whether the key at a position of the key table (KeyCodeClassify) makes a
+// command code: F6 to F10, Shift+F6 to Shift+F10, Insert, Delete, the page
+// and arrow keys, whose commands are the view commands of the key chain.
+bool KeyMakesCommandCode(int16_t position);
 // 0/1 set the hand-back flag, 5 reads it, 6 and 4 read a code, 2 and 3 act
 // on a code (3 also redraws the design preview).
 int16_t ValueCommandCode(int16_t mode, store::ValueHandle v = {});

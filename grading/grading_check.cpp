@@ -538,11 +538,30 @@ int16_t GradedVariantEntriesFind(const std::vector<int16_t>& elements, int16_t s
 
 void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
                               const std::vector<BoundBox>& areas) {
-  auto listOf = [](const CheckSeamRecord& r) {
-    std::vector<int16_t> l;
-    for (const CheckSeamEntry& e : r.entries) l.push_back(e.edge);
-    for (const CheckSeamEntry& e : r.entries) l.push_back(e.seamLine);
-    return l;
+  // Each record's edges and seam lines once, sorted, and its empty slots:
+  // every pair is compared by a walk over two sorted lists, not by lists
+  // built again for each pair.
+  struct Named {
+    std::vector<int16_t> elements;  // the named elements (> 0), sorted, each once
+    std::ptrdiff_t empty = 0;       // edge and seam-line slots holding 0
+  };
+  std::vector<Named> named(records.size());
+  for (size_t k = 0; k < records.size(); ++k) {
+    Named& n = named[k];
+    for (const CheckSeamEntry& e : records[k].entries)
+      for (int16_t v : {e.edge, e.seamLine}) {
+        if (v > 0) n.elements.push_back(v);
+        n.empty += v == 0;
+      }
+    std::sort(n.elements.begin(), n.elements.end());
+    n.elements.erase(std::unique(n.elements.begin(), n.elements.end()), n.elements.end());
+  }
+  auto shareAny = [](const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+      if (a[i] == b[j]) return true;
+      a[i] < b[j] ? ++i : ++j;
+    }
+    return false;
   };
   auto areaOf = [&](const CheckSeamRecord& r) {
     const BoundBox box = RecordBox(r);
@@ -557,14 +576,8 @@ void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
   };
   for (size_t i = 0; i < records.size(); ++i) {
     for (size_t j = i + 1; j < records.size() && !dropped[i]; ++j) {
-      if (dropped[j]) continue;
-      const std::vector<int16_t> li = listOf(records[i]), lj = listOf(records[j]);
-      bool shared = false;
-      for (int16_t a : li)
-        if (a > 0 && std::find(lj.begin(), lj.end(), a) != lj.end()) shared = true;
-      if (!shared) continue;
-      const auto emptyI = std::count(li.begin(), li.end(), int16_t{0});
-      const auto emptyJ = std::count(lj.begin(), lj.end(), int16_t{0});
+      if (dropped[j] || !shareAny(named[i].elements, named[j].elements)) continue;
+      const std::ptrdiff_t emptyI = named[i].empty, emptyJ = named[j].empty;
       if (emptyI > 0 || emptyJ > 0) {
         drop(emptyI > emptyJ ? i : j);
         continue;

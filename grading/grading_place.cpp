@@ -635,9 +635,12 @@ PointF ViewCentre() {
 
 // The wait at "gfload4": the group's outline follows the pointer, starting
 // about the view's centre; the wheel and the middle button page or zoom the
-// view. 1 place the group (left button, Enter or a typed character), 0 skip
-// it (right button with the reference-line option), -1 stop (Escape or
-// another key). With the macro facility on the group is taken at once.
+// view, and the keys of view commands (F6 to F10 with or without Shift,
+// Insert, Delete, the page and arrow keys) and the menu choices of their
+// commands run them, after which the prompt and the outline come back.
+// 1 place the group (left button, Enter or a typed character), 0 skip it
+// (right button with the reference-line option), -1 stop (any other key).
+// With the macro facility on the group is taken at once.
 int16_t GroupOffered(int g, int16_t option) {
   if (store::MacroState().mode == store::kMacroOn) return 1;
   const GradingFileGroup& group = GradingFileWork().groups[g];
@@ -651,7 +654,7 @@ int16_t GroupOffered(int g, int16_t option) {
     GroupImage image(g);
     image.Show(ViewCentre());
     // A menu choice of a view command runs during the drag as its key would.
-    const display::MenuChoicesTaken menus(ScreenKeyCommand);
+    const display::MenuChoicesTaken menus(display::KeyMakesCommandCode);
     for (;;) {
       display::DragInput in;
       if (!display::DragInputNext(in)) in.kind = display::DragInput::kRight;
@@ -659,10 +662,15 @@ int16_t GroupOffered(int g, int16_t option) {
         image.Show(display::DragCursorWorld(in.x, in.y));
         continue;
       }
-      if (in.kind == display::DragInput::kView) {
+      const bool keyCommand = in.kind == display::DragInput::kKey && in.character == 0 &&
+                              display::KeyMakesCommandCode(in.key);
+      if (in.kind == display::DragInput::kView || keyCommand) {
         image.Hide();
-        display::DragViewCommand(in.event);
-        if (display::MenuChoiceEvent(in.event)) {
+        if (keyCommand)
+          display::DragKeyCommand(in.key);
+        else
+          display::DragViewCommand(in.event);
+        if (keyCommand || display::MenuChoiceEvent(in.event)) {
           // The nested command left its own prompt: the group's is shown
           // again.
           store::Input().PromptShow(nullptr, 0, 0);

@@ -19,6 +19,7 @@
 
 #include "files/tests/device_folder_support.h"
 #include "bench/bench_support.h"
+#include "bench/pattern_begin.h"
 #include "store/drawing_attributes.h"
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
@@ -60,21 +61,7 @@ void StoreOne(int16_t kind, const std::vector<float>& rec, const std::vector<int
 }
 
 void PatternMake() {
-  store::WorkFilesReset();
-  store::EnvironmentStateReset();
-  store::DrawingRecordsReset();
-  macros::PatternVariablesReset();
-  shell::SizeBarReset();
-  store::UndoControl(store::kUndoLevelsSet, -1);
-  files::PatternInfoReset();
-  files::PatternArchiveReset();
-  files::SavedFileForm() = 2;
-  files::CurrentFileForm() = 2;
-  store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem);
-
-  fs::create_directories(g_folder / "data");
-  filestest::DeviceFolderPoint(files::kSystemFolder, (g_folder / "data").string());
-  files::WorkFolder() = g_folder.string();
+  benchsupport::EmptyPatternBegin(g_folder);
   // A scanned picture: runs of equal pixels with some noise.
   std::mt19937 gen(1);
   std::vector<char> bytes(kAttachmentBytes);

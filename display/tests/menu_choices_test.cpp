@@ -76,6 +76,9 @@ class MenuChoicesTest : public paneltest::PanelTest {
   static std::string Refusal() {
     return messages::MessageTextGet(messages::kCategoryGeneral, "gapnlmnu");
   }
+  static std::string DragRefusal() {
+    return messages::MessageTextGet(messages::kCategoryGeneral, "gadrgmnu");
+  }
 };
 
 TEST_F(MenuChoicesTest, APanelThatDoesNotTakeMenuChoicesRefusesThemAndWaitsOn) {
@@ -166,7 +169,9 @@ TEST_F(MenuChoicesTest, TheDragHandsMenuChoicesOnOnlyWhenTheScreenTakesThem) {
     EXPECT_EQ(in.event, kMenuUndo);
     DragViewCommand(in.event);
     EXPECT_EQ(Ran(), std::vector<int16_t>{24}) << "undo does not run";
-    EXPECT_EQ(Notices(), std::vector<std::string>{Refusal()});
+    // No panel is open during a drag: the notice says what runs there.
+    EXPECT_EQ(DragRefusal(), "Only view commands run during this step.");
+    EXPECT_EQ(Notices(), std::vector<std::string>{DragRefusal()});
   }
   // Another drag reads past a menu choice to the click after it.
   ASSERT_EQ(ui::ScriptAppend(Menu(kMenuZoom) + "click L 40 50\n"), 0);
@@ -175,6 +180,33 @@ TEST_F(MenuChoicesTest, TheDragHandsMenuChoicesOnOnlyWhenTheScreenTakesThem) {
   EXPECT_EQ(in.x, 40);
   EXPECT_EQ(in.y, 50);
   EXPECT_EQ(Ran(), std::vector<int16_t>{24});
+}
+
+// The keys of a drag come with their position in the key table; those of
+// the view commands (F6, Page Up) run their command of the key chain nested,
+// with the screen's opt-in suspended; F2 (undo) and Home run nothing, and
+// a typed Escape is a character, not a key position.
+TEST_F(MenuChoicesTest, TheDragRunsTheViewCommandsOfKeysOnly) {
+  WindowOpen();
+  const MenuChoicesTaken taken(ViewKeys);
+  ASSERT_EQ(ui::ScriptAppend("key F6\nkey PGUP\nkey F2\nkey HOME\nkey ESC\n"), 0);
+  struct Case {
+    int16_t key;
+    char character;
+    bool runs;
+  } cases[] = {{6, 0, true}, {24, 0, true}, {2, 0, false}, {29, 0, false}, {0, 27, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    DragInput in;
+    ASSERT_TRUE(DragInputNext(in));
+    EXPECT_EQ(in.kind, DragInput::kKey);
+    EXPECT_EQ(in.key, c.key);
+    EXPECT_EQ(in.character, c.character);
+    Ran().clear();
+    EXPECT_EQ(DragKeyCommand(in.key), c.runs);
+    EXPECT_EQ(Ran(), c.runs ? std::vector<int16_t>{c.key} : std::vector<int16_t>{});
+  }
+  EXPECT_TRUE(Notices().empty());
 }
 
 }  // namespace

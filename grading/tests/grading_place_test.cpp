@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/drag_input.h"
+#include "display/value_codes.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"
 #include "geometry/line_eq.h"
@@ -474,9 +475,11 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
 
 // The wait at "gfload4" answered from the drag input: moves only carry the
 // group's outline along; the right button skips the group with the
-// reference-line option and takes it without; Escape (a key without a
-// character) stops the placing; with the macro facility on the group is
-// taken without a wait. A taken group places its one area grading point.
+// reference-line option and takes it without; a key of a view command (F6,
+// Shift+F8, Page Up) runs that command of the key chain and the wait goes
+// on; any other key without a character (F2, Home) stops the placing; with
+// the macro facility on the group is taken without a wait. A taken group
+// places its one area grading point.
 TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswers) {
   Store(store::kKindLine, 3, {0, 0, 10, 20});
   Point(grading::kGradingArea, {{5, 5}, {10, 20}}, {{1, 1, nullptr}, {2, 2, nullptr}});
@@ -489,6 +492,11 @@ TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswer
     return geometry::ElementRefValueMake(1, 1, target, 95, 10);
   };
   input_.pick = [](const char*, int16_t) { return ValueHandle{}; };
+  // The key chain's commands as the shell runs them, by position.
+  static std::vector<int16_t> ran;
+  display::CommandCodeActions actions;
+  actions.commandRun = [](int16_t n) { ran.push_back(n); };
+  display::CommandCodeActionsSet(actions);
   using In = display::DragInput;
   struct Case {
     const char* what;
@@ -496,18 +504,29 @@ TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswer
     int16_t option;
     bool macro;
     int placed;
+    std::vector<int16_t> ran;
   };
+  auto key = [](int16_t position) { return In{In::kKey, 140, 90, 0, false, 0, position}; };
   const In move1{In::kMove, 100, 100}, move2{In::kMove, 140, 90}, left{In::kLeft, 140, 90},
-      right{In::kRight, 140, 90}, escape{In::kKey, 140, 90};
+      right{In::kRight, 140, 90}, f6 = key(6), shiftF8 = key(18), pageUp = key(24), f2 = key(2),
+                                  home = key(29);
   const Case cases[] = {
-      {"left after moves", {move1, move2, left}, grading::kOptionMarksOnly, false, 1},
-      {"right, marks only", {move1, right}, grading::kOptionMarksOnly, false, 1},
-      {"right, reference line", {move1, move2, right}, grading::kOptionReference, false, 0},
-      {"escape", {move1, escape}, grading::kOptionMarksOnly, false, 0},
-      {"macro facility on", {}, grading::kOptionMarksOnly, true, 1},
+      {"left after moves", {move1, move2, left}, grading::kOptionMarksOnly, false, 1, {}},
+      {"right, marks only", {move1, right}, grading::kOptionMarksOnly, false, 1, {}},
+      {"right, reference line", {move1, move2, right}, grading::kOptionReference, false, 0, {}},
+      {"view keys, then left",
+       {move1, f6, shiftF8, pageUp, move2, left},
+       grading::kOptionMarksOnly,
+       false,
+       1,
+       {6, 18, 24}},
+      {"F2 (undo) stops", {move1, f2}, grading::kOptionMarksOnly, false, 0, {}},
+      {"Home stops", {move1, home}, grading::kOptionMarksOnly, false, 0, {}},
+      {"macro facility on", {}, grading::kOptionMarksOnly, true, 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ran.clear();
     ASSERT_EQ(
         grading::GradingFileIo(grading::kGradingFileRead, files::DataFolder().c_str(), "half"), 0);
     size_t next = 0;
@@ -520,9 +539,11 @@ TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswer
     const int16_t before = store::WorkFileSlot(1).elementCount;
     ASSERT_EQ(grading::GradingFilePlace(grading::kLoadOnto, {}, c.option), 0);
     EXPECT_EQ(store::WorkFileSlot(1).elementCount - before, c.placed);
+    EXPECT_EQ(ran, c.ran);
     // Every input was read, and none with the facility on.
     EXPECT_EQ(next, c.inputs.size());
   }
+  display::CommandCodeActionsSet({});
 }
 
 }  // namespace

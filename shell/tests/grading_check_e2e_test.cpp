@@ -195,6 +195,32 @@ TEST_F(GradingCheckEndToEnd, DisplaySwitchAndSettingsKept) {
   EXPECT_GT(picturetest::Drawn(Shot("settings-overlaps-off.png")), 1000);
 }
 
+// The area filter from the summary: "One piece" and a click in the corner
+// piece run the check on that piece alone (its two overlap groups; the open
+// joint of another piece left out) and zoom the view onto it; "All pieces"
+// gives every finding back. The counts are read from the panel's pixels:
+// with the filter on they differ from the start, and once it is off they
+// are the start's again. The pattern is left as it was.
+TEST_F(GradingCheckEndToEnd, AreaFilterOnOnePieceAndOffAgain) {
+  Run("check-area.txt");
+  const platform::ui::Rect counts{560, 55, 600, 100};  // the overlap and joint counts
+  const picturetest::Pixels before = picturetest::Crop(Shot("area-before.png"), counts);
+  EXPECT_GT(picturetest::Drawn(before), 50);
+  EXPECT_NE(before.at, picturetest::Crop(Shot("area-one.png"), counts).at);
+  EXPECT_EQ(before.at, picturetest::Crop(Shot("area-all.png"), counts).at);
+  // What the user saw with the filter on: two overlap groups and no open
+  // joint, "One piece" marked, the view zoomed onto the corner piece.
+  const picturetest::Pixels one =
+      picturetest::Crop(Shot("area-one.png"), platform::ui::Rect{0, 40, 800, 700});
+  picturetest::ExpectLikeReference(one, "grading_check_area_one.png", 200);
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(home_));
+  int lines = 0;
+  programrun::LiveElementsVisit(
+      [&](int16_t, int16_t kind, store::ElementScratchBuffers&) { lines += kind == 2; });
+  programrun::WorkFileLeftClose(home_);
+  EXPECT_EQ(lines, 16) << "nothing deleted or added";
+}
+
 }  // namespace
 }  // namespace grading_check_e2e_cases
 }  // namespace shell

@@ -285,14 +285,16 @@ TEST_F(GradingFilesEndToEnd, AViewCommandRunsFromTheFittingPanel) {
   PlacedOntoTheOtherHalfAndZoomed("files-onto-zoom.txt");
 }
 
-// Menu-bar choices while the group's outline follows the pointer and on the
-// fitting panel: "Zoom by factor" runs there as its key Page Up does (in
-// and out again during the drag, in on the panel), "Undo" is refused, and
-// the placing goes on to the same end as without them: four marks, the
-// corner mark fitted onto (110, 10).
+// Menu-bar choices and keys while the group's outline follows the pointer
+// and on the fitting panel: "Zoom by factor" runs there as its key Page Up
+// does (in and out again during the drag, in on the panel), the key Page Up
+// itself zooms in and out during the drag, "Undo" is refused, and the
+// placing goes on to the same end as without them: four marks, the corner
+// mark fitted onto (110, 10).
 TEST_F(GradingFilesEndToEnd, MenuViewCommandsRunDuringTheDragAndOnTheFittingPanel) {
   PlacedOntoTheOtherHalfAndZoomed("files-onto-menu.txt");
   EXPECT_GT(ShotsDiffer("offered.png", "offered-zoomed.png", {10, 90, 790, 640}), 500);
+  EXPECT_GT(ShotsDiffer("offered.png", "offered-keyed.png", {10, 90, 790, 640}), 500);
 }
 
 // Menu-bar choices while the pitch list waits: "Zoom by factor" zooms the
