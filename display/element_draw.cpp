@@ -224,6 +224,90 @@ bool StrokeChainDraw(const geometry::PointF* points, int count) {
   return RunChain(points, count);
 }
 
+namespace {
+
+// The largest grid a glyph lays its strokes on: at most 32 columns and 32
+// rows (one bit each), 256 points.
+constexpr int kGridCellsMax = 256;
+constexpr int kGridSideMax = 32;
+
+}  // namespace
+
+bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const float* xs, int columns,
+                    const float* ys, int rows) {
+  count = std::clamp(count, 0, kGridCellsMax);
+  if (columns < 1 || columns > kGridSideMax || rows < 1 || rows > kGridSideMax) return false;
+  StrokeRun& run = Run();
+  for (int i = 0; i < count; ++i)
+    if (strokes[i] != penUp && strokes[i] / columns >= rows) return false;
+  if (run.active && RunPlain(run)) {
+    // While every point lies inside the box no stroke is clipped, each
+    // counts as inside, and a point's pixel is its column's and its row's,
+    // each mapped the first time it is used. A point outside sends the
+    // whole glyph the general way.
+    int16_t column[kGridSideMax], row[kGridSideMax];
+    uint32_t mappedColumns = 0, mappedRows = 0;
+    // Kept rather than made (and cleared) for every glyph.
+    static store::PixelPoint pixels[2 * kGridCellsMax];
+    int held = 0, chain = 0, last = -1;
+    bool inside = true;
+    store::PixelPoint previous{0, 0};
+    const geometry::BoundBox& box = run.box;
+    for (int i = 0; i < count && inside; ++i) {
+      const uint8_t q = strokes[i];
+      if (q == penUp) {
+        chain = 0;
+        continue;
+      }
+      const int c = q % columns, r = q / columns;
+      if (!(mappedColumns >> c & 1u)) {
+        inside = xs[c] >= box.xmin && xs[c] <= box.xmax;
+        column[c] = ViewScreenX(run.transform, xs[c]);
+        mappedColumns |= 1u << c;
+      }
+      if (!(mappedRows >> r & 1u)) {
+        inside = inside && ys[r] >= box.ymin && ys[r] <= box.ymax;
+        row[r] = ViewScreenY(run.transform, ys[r]);
+        mappedRows |= 1u << r;
+      }
+      const store::PixelPoint p{column[c], row[r]};
+      if (chain++ > 0) {
+        pixels[held++] = previous;
+        pixels[held++] = p;
+        last = q;
+      }
+      previous = p;
+    }
+    if (inside) {
+      Counts().inside = static_cast<int16_t>(Counts().inside + held / 2);
+      if (last >= 0) {
+        run.haveLast = true;
+        run.lastX = xs[last % columns];
+        run.lastY = ys[last / columns];
+        run.lastPixel = pixels[held - 1];
+      }
+      if (held > 0) RubberBandPoints(pixels, held / 2, run.palette, run.lineStyle);
+      return false;
+    }
+  }
+  static geometry::PointF chainPoints[kGridCellsMax];
+  int n = 0;
+  auto flush = [&]() {
+    const bool stopped = n >= 2 && StrokeChainDraw(chainPoints, n);
+    n = 0;
+    return stopped;
+  };
+  for (int i = 0; i < count; ++i) {
+    const uint8_t q = strokes[i];
+    if (q == penUp) {
+      if (flush()) return true;
+      continue;
+    }
+    chainPoints[n++] = geometry::PointF{xs[q % columns], ys[q / columns]};
+  }
+  return flush();
+}
+
 bool StrokeRunDraw(bool (*draw)(const void* context), const void* context) {
   const StrokeRunScope run;
   return draw(context);

@@ -60,6 +60,15 @@ bool ArcStrokes(const geometry::ArcRec& arc);
 // element being drawn, in one run; true when stopped. Inside StrokeRunDraw
 // the chain joins the run already open (a text's glyphs share one).
 bool StrokeChainDraw(const geometry::PointF* points, int count);
+// The strokes of a glyph laid on a grid, as StrokeChainDraw of each chain:
+// stroke byte q stands for the point (xs[q % columns], ys[q / columns]) and
+// penUp lifts the pen; a chain of fewer than two points draws nothing. The
+// same strokes, counts and pixels as drawing the chains' points; a glyph
+// wholly inside the drawing box on the screen maps each of its grid columns
+// and rows to pixels once instead of every point. At most 32 columns and 32
+// rows; a stroke byte past the rows draws nothing. True when stopped.
+bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const float* xs, int columns,
+                    const float* ys, int rows);
 // Calls draw(context) with the strokes it makes sharing one run: the view,
 // the drawing box, the mode and the pen read once for all of them, as a
 // curve's strokes do; the pixels are those of drawing the strokes apart.

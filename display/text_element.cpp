@@ -161,9 +161,24 @@ GlyphTurn GlyphTurnOf(double slant, double angle) {
   return GlyphTurn{std::cos(angle * kRadian), std::sin(angle * kRadian), std::tan(slant * kRadian)};
 }
 
+// The grid rows a stroke byte can reach: 254, the highest below the pen
+// lift, is row 16.
+constexpr int kStrokeGridRows = (kStrokePenUp - 1) / kStrokeGridColumns + 1;
+
 bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, double unit,
                      const GlyphTurn& turn) {
   const double c = turn.c, s = turn.s, t = turn.t;
+  count = std::min(count, kStrokeGlyphMax);
+  if (c == 1.0 && s == 0.0 && t == 0.0) {
+    // Upright and unslanted: a point's x depends on its column alone and
+    // its y on its row alone (the terms below vanish exactly), so the glyph
+    // is laid on a grid of 15 x positions and 17 y positions.
+    float xs[kStrokeGridColumns], ys[kStrokeGridRows];
+    for (int k = 0; k < kStrokeGridColumns; ++k) xs[k] = static_cast<float>(x + k * unit);
+    for (int k = 0; k < kStrokeGridRows; ++k) ys[k] = static_cast<float>(y + k * unit);
+    return StrokeGridDraw(strokes, count, kStrokePenUp, xs, kStrokeGridColumns, ys,
+                          kStrokeGridRows);
+  }
   // A glyph holds at most kStrokeGlyphMax stroke bytes, so one run of
   // points never needs more room. Kept rather than made for each glyph:
   // its points are set before they are read, and clearing 2 KB a glyph cost
@@ -175,7 +190,6 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
     n = 0;
     return stopped;
   };
-  count = std::min(count, kStrokeGlyphMax);
   for (int i = 0; i < count; ++i) {
     const uint8_t q = strokes[i];
     if (q == kStrokePenUp) {

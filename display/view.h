@@ -88,9 +88,18 @@ inline int16_t ViewScreenClamp(double v) {
       static_cast<int>(std::clamp(v, -double(kScreenLimit), double(kScreenLimit))));
 }
 
+// Each axis on its own: a pixel column depends on x alone and a row on y
+// alone, so points sharing a coordinate can share its pixel.
+inline int16_t ViewScreenX(const ViewTransform& tf, float x) {
+  return ViewScreenClamp(tf.left + (double(x) - tf.xmin) / tf.scale);
+}
+inline int16_t ViewScreenY(const ViewTransform& tf, float y) {
+  return ViewScreenClamp(tf.bottom - (double(y) - tf.ymin) / tf.scale);
+}
+
 inline void ViewTransformApply(const ViewTransform& tf, float x, float y, int16_t screen[2]) {
-  screen[0] = ViewScreenClamp(tf.left + (double(x) - tf.xmin) / tf.scale);
-  screen[1] = ViewScreenClamp(tf.bottom - (double(y) - tf.ymin) / tf.scale);
+  screen[0] = ViewScreenX(tf, x);
+  screen[1] = ViewScreenY(tf, y);
 }
 
 // Fits the box into the rectangle: *out centred on the box, *scale within

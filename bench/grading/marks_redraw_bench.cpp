@@ -4,11 +4,16 @@
 // reading a check sheet of 100 sizes), formulas worked out for drawing
 // (detail 2) and the amounts shown as differences between sizes: marks
 // shown (arg 1) against marks hidden (arg 0), in the same run. Goal: within
-// 2x. docs/performance.md keeps the medians.
+// 2x. docs/performance.md keeps the medians. With QUELMAR_BENCH_SHOTS set
+// to a folder, the window's pixels after the last redraw are saved there
+// (marks_hidden.png, marks_shown.png), so builds can be compared pixel for
+// pixel.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -16,6 +21,7 @@
 #include "bench/display_draw/pattern_fixture.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/screen_palette.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
 #include "easyorder/formula/formula.h"
@@ -25,9 +31,11 @@
 #include "grading/grading_settings.h"
 #include "grading/handlers_register.h"
 #include "platform/ui/app.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "store/element_ops.h"
+#include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/undo_journal.h"
 #include "store/work_file.h"
@@ -102,6 +110,11 @@ void PointsMake() {
 
 void BM_GradingMarksRedraw(benchmark::State& state) {
   const benchsupport::BenchViewWindow window("GradingBench");
+  // The screen colours as the program starts with them: left unset, every
+  // element colour is black and a saved window shows nothing.
+  display::ScreenPaletteReset();
+  store::EnvironmentDefaults(store::Environment());
+  display::ScreenRectFill(0, 0, 1112, 800, 0);
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
@@ -125,6 +138,11 @@ void BM_GradingMarksRedraw(benchmark::State& state) {
     grading::SizeDiffDisplayOption() = 2;
     display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   }
+  if (const char* shots = std::getenv("QUELMAR_BENCH_SHOTS"))
+    platform::ui::WindowBufferSave(store::ScreenWindow(),
+                                   (std::filesystem::path(shots) /
+                                    (state.range(0) != 0 ? "marks_shown.png" : "marks_hidden.png"))
+                                       .string());
   grading::HandlersRegister(false);
   display::StrokeFontGlyphIo(-2);
   store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <cstring>
 #include <vector>
@@ -227,6 +228,69 @@ TEST_F(DrawTest, StrokeRunDrawsWhatItsSegmentsDrawOneByOne) {
   ui::WindowDcRelease(window_, dc);
   store::ScreenPenWidthSet(1);
   display::DrawAttrsCurrent().lineStyle = 1;
+}
+
+// A glyph's strokes laid on a grid draw what the same chains of points
+// draw: the same polylines, pixels and test counts, wholly inside the view
+// (the grid's columns and rows mapped once), cut by its edge, and on a grid
+// finer than a pixel, with a lone point and a pen lift between chains.
+TEST_F(DrawTest, GridStrokesDrawWhatTheirChainsDraw) {
+  // 3 columns, 3 rows: 0 1 2 / 3 4 5 / 6 7 8; 255 lifts the pen.
+  const uint8_t strokes[] = {0, 4, 8, 255, 2, 6, 255, 7, 255, 3, 4, 5, 1};
+  struct Case {
+    float x, y, step;
+  };
+  // At 10 pixels a unit: inside, across the left edge, steps of 0.43 px.
+  const Case cases[] = {{10.02f, 12.7f, 1.37f}, {-1.3f, 5.0f, 1.1f}, {20.011f, 20.013f, 0.043f}};
+  const ui::Hdc dc = ui::WindowDcGet(window_);
+  for (const Case& c : cases) {
+    const float xs[3] = {c.x, c.x + c.step, c.x + 2 * c.step};
+    const float ys[3] = {c.y, c.y + c.step, c.y + 2 * c.step};
+    std::vector<std::vector<PointF>> chains(1);
+    for (uint8_t q : strokes) {
+      if (q == 255)
+        chains.emplace_back();
+      else
+        chains.back().push_back({xs[q % 3], ys[q / 3]});
+    }
+    auto draw = [&](auto strokesOf) {
+      display::ScreenRectFill(0, 0, 400, 300, 0);
+      display::RubberPenSelect(-1, 0, 0);
+      display::DrawTestCount(0, 0);
+      display::RubberBandMode(1);
+      ui::DrawLogStart();
+      display::StrokeRunDraw([&] { return strokesOf(); });
+      display::RubberBandErase(1);
+      std::vector<std::vector<ui::Point>> lines;
+      for (const ui::DrawRecord& r : ui::DrawLogTake())
+        if (r.kind == ui::DrawKind::Polyline) lines.push_back(r.points);
+      ui::DrawLogStop();
+      int16_t counts[3];
+      display::DrawTestCountsGet(counts);
+      std::vector<ui::ColorRef> px;
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) px.push_back(ui::PixelGet(dc, x, y));
+      return std::make_tuple(lines, std::vector<int16_t>(counts, counts + 3), px);
+    };
+    const auto grid = draw([&] {
+      return display::StrokeGridDraw(strokes, static_cast<int>(sizeof strokes), 255, xs, 3, ys, 3);
+    });
+    const auto chained = draw([&] {
+      for (const auto& chain : chains)
+        if (chain.size() >= 2)
+          display::StrokeChainDraw(chain.data(), static_cast<int>(chain.size()));
+      return false;
+    });
+    EXPECT_FALSE(std::get<0>(grid).empty()) << c.x;
+    // Inside the view: the six strokes (two, one, none, three) count inside.
+    if (&c == &cases[0]) {
+      EXPECT_EQ(std::get<1>(grid), (std::vector<int16_t>{6, 0, 0}));
+    }
+    EXPECT_EQ(std::get<0>(grid), std::get<0>(chained)) << c.x;
+    EXPECT_EQ(std::get<1>(grid), std::get<1>(chained)) << c.x;
+    EXPECT_TRUE(std::get<2>(grid) == std::get<2>(chained)) << c.x;
+  }
+  ui::WindowDcRelease(window_, dc);
 }
 
 TEST_F(DrawTest, ArcChordCounts) {
