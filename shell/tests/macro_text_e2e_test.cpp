@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_pair_pick.h"
 #include "shell/tests/pattern_make.h"
@@ -107,6 +108,28 @@ TEST_F(MacroTextEndToEnd, AreasNamedCountedAndBoxedIntoSlotsAndSymbols) {
   const std::vector<uint8_t> macro = Left("$$temp.mac");
   const std::string recorded(macro.begin(), macro.end());
   EXPECT_NE(recorded.find("<<DIG>>\r\n@bx;"), std::string::npos) << recorded;
+}
+
+// The three slots are drawn straight onto the window, each a row below the
+// one before, in the colour asked for; only the screen shows them.
+TEST_F(MacroTextEndToEnd, SlotsShownOnTheScreenAsLines) {
+  ScriptRunVisit(kScripts / "slot_screen.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  const picturetest::Pixels shot = picturetest::Load(HomeFileFind("slots.png").string());
+  ASSERT_GT(shot.width, 0) << "no screenshot";
+  // Character cells of 12 x 26 pixels: row 5, column 10 is (120,130), and
+  // the rows of the three slots end at 208; the row below them stays empty.
+  auto drawnIn = [&](int top) {
+    return picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{120, top, 300, top + 26}));
+  };
+  EXPECT_GT(drawnIn(130), 0) << "Front";
+  EXPECT_GT(drawnIn(156), 0) << "Back";
+  EXPECT_GT(drawnIn(182), 0) << "Sleeve";
+  EXPECT_EQ(drawnIn(208), 0);
+  EXPECT_EQ(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{20, 100, 120, 208})), 0)
+      << "nothing left of column 10";
+  picturetest::ExpectLikeReference(picturetest::Crop(shot, platform::ui::Rect{100, 110, 300, 230}),
+                                   "slots_on_screen.png", 40);
 }
 
 // The failed start's box is drawn in the window and not told apart here.
