@@ -132,6 +132,30 @@ TEST_F(MacroTextEndToEnd, SlotsShownOnTheScreenAsLines) {
                                    "slots_on_screen.png", 40);
 }
 
+// The box of the area "front", typed with the corners (2,3) and (10,12),
+// kept as the points @bx by a played macro, which draws a line through them.
+TEST_F(MacroTextEndToEnd, AnAreasBoxKeptAsPointsIsUsedByTheNextCommand) {
+  const fs::path work = programrun::WorkFolderOf(folders_.home);
+  fs::create_directories(work);
+  std::ofstream(work / "boxline.mac", std::ios::binary)
+      << "<<COMMAND>>[boxline]area box as points\r\n"
+         "   1: vt17 1 bx \r\n"
+         "   2: l @bx >@zp0 \r\n"
+         "<<END>>\r\n<<DIG>>\r\n@bx;\r\n<<PICK>>\r\n1\r\n<<TEXT>>\r\n<<SCAL>>\r\n";
+  ScriptTextRun("boxline.txt",
+                "chars ast\nkey ENTER\nchars ax2,ay3\nkey ENTER\nchars ax10,ay12\nkey ENTER\n"
+                "chars front\nkey ENTER\nwait 200\nchars vmp\nkey ENTER\nchars boxline\n"
+                "key ENTER\nwait 300\nkey E ctrl\nclose\nbox NO\n",
+                {}, 60);
+  std::vector<std::vector<float>> lines;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind == store::kKindLine) lines.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+  });
+  programrun::WorkFileLeftClose(folders_.home);
+  EXPECT_EQ(lines, (std::vector<std::vector<float>>{{2, 3, 10, 12}}));
+}
+
 // The failed start's box is drawn in the window and not told apart here.
 TEST_F(MacroTextEndToEnd, AProgramNamedBySlotsIsStarted) {
   ScriptRunVisit(kScripts / "slot_program.txt",
