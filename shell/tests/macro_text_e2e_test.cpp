@@ -1,7 +1,8 @@
 // End-to-end run of the macro text slots (macros/tests/e2e/slot_*.txt): the
 // text file, the slot file and the switch of the texts in brackets that the
-// run left, byte for byte; and the seam pairs kept under a pick symbol, on a
-// pattern of paired edges, recorded and played.
+// run left, byte for byte; the slots shown on the screen, against a reviewed
+// picture; and the seam pairs kept under a pick symbol, on a pattern of
+// paired edges, recorded and played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_pair_pick.h"
 #include "shell/tests/pattern_make.h"
@@ -35,6 +37,27 @@ class MacroTextEndToEnd : public programrun::ProgramRunTest {
   std::vector<uint8_t> Left(const std::string& name) {
     if (HomeFileFind(name).empty()) ADD_FAILURE() << name << " was not written";
     return HomeFileBytes(name);
+  }
+  // Writes a macro file into the work folder, where the macro commands find it.
+  void MacroGiven(const std::string& file, const std::string& text) {
+    const fs::path work = programrun::WorkFolderOf(folders_.home);
+    fs::create_directories(work);
+    std::ofstream(work / file, std::ios::binary) << text;
+  }
+  // The lines a run of the script text left, as their end points.
+  std::vector<std::vector<float>> LinesLeft(const std::string& name, const std::string& script,
+                                            const std::vector<std::string>& args = {}) {
+    ScriptTextRun(name, script, args, 60);
+    std::vector<std::vector<float>> left;
+    if (!programrun::WorkFileLeftOpen(folders_.home)) {
+      ADD_FAILURE() << "no work file left";
+      return left;
+    }
+    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+      if (kind == store::kKindLine) left.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+    });
+    programrun::WorkFileLeftClose(folders_.home);
+    return left;
   }
 };
 
@@ -109,6 +132,43 @@ TEST_F(MacroTextEndToEnd, AreasNamedCountedAndBoxedIntoSlotsAndSymbols) {
   EXPECT_NE(recorded.find("<<DIG>>\r\n@bx;"), std::string::npos) << recorded;
 }
 
+// The three slots are drawn straight onto the window, each a row below the
+// one before, in the colour asked for; only the screen shows them.
+TEST_F(MacroTextEndToEnd, SlotsShownOnTheScreenAsLines) {
+  ScriptRunVisit(kScripts / "slot_screen.txt",
+                 [](int16_t, int16_t, store::ElementScratchBuffers&) {});
+  const picturetest::Pixels shot = picturetest::Load(HomeFileFind("slots.png").string());
+  ASSERT_GT(shot.width, 0) << "no screenshot";
+  // Character cells of 12 x 26 pixels: row 5, column 10 is (120,130), and
+  // the rows of the three slots end at 208; the row below them stays empty.
+  auto drawnIn = [&](int top) {
+    return picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{120, top, 300, top + 26}));
+  };
+  EXPECT_GT(drawnIn(130), 0) << "Front";
+  EXPECT_GT(drawnIn(156), 0) << "Back";
+  EXPECT_GT(drawnIn(182), 0) << "Sleeve";
+  EXPECT_EQ(drawnIn(208), 0);
+  EXPECT_EQ(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{20, 100, 120, 208})), 0)
+      << "nothing left of column 10";
+  picturetest::ExpectLikeReference(picturetest::Crop(shot, platform::ui::Rect{100, 110, 300, 230}),
+                                   "slots_on_screen.png", 40);
+}
+
+// The box of the area "front", typed with the corners (2,3) and (10,12),
+// kept as the points @bx by a played macro, which draws a line through them.
+TEST_F(MacroTextEndToEnd, AnAreasBoxKeptAsPointsIsUsedByTheNextCommand) {
+  MacroGiven("boxline.mac",
+             "<<COMMAND>>[boxline]area box as points\r\n"
+             "   1: vt17 1 bx \r\n"
+             "   2: l @bx >@zp0 \r\n"
+             "<<END>>\r\n<<DIG>>\r\n@bx;\r\n<<PICK>>\r\n1\r\n<<TEXT>>\r\n<<SCAL>>\r\n");
+  EXPECT_EQ(LinesLeft("boxline.txt",
+                      "chars ast\nkey ENTER\nchars ax2,ay3\nkey ENTER\nchars ax10,ay12\nkey ENTER\n"
+                      "chars front\nkey ENTER\nwait 200\nchars vmp\nkey ENTER\nchars boxline\n"
+                      "key ENTER\nwait 300\nkey E ctrl\nclose\nbox NO\n"),
+            (std::vector<std::vector<float>>{{2, 3, 10, 12}}));
+}
+
 // The failed start's box is drawn in the window and not told apart here.
 TEST_F(MacroTextEndToEnd, AProgramNamedBySlotsIsStarted) {
   ScriptRunVisit(kScripts / "slot_program.txt",
@@ -146,19 +206,9 @@ class SeamPairsEndToEnd : public MacroTextEndToEnd {
     patterntest::StartViewSet(-5, -5, 126, 84);
     patterntest::InProcessPatternSave(home, "pieces", previous_);
   }
-  // The lines a run of the script text left, as their end points.
+  // The lines a run of the script text on the saved pattern left.
   std::vector<std::vector<float>> LinesLeft(const std::string& name, const std::string& script) {
-    ScriptTextRun(name, script, {folders_.home + "/patterns/pieces.pan"}, 60);
-    std::vector<std::vector<float>> left;
-    if (!programrun::WorkFileLeftOpen(folders_.home)) {
-      ADD_FAILURE() << "no work file left";
-      return left;
-    }
-    programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
-      if (kind == store::kKindLine) left.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
-    });
-    programrun::WorkFileLeftClose(folders_.home);
-    return left;
+    return MacroTextEndToEnd::LinesLeft(name, script, {folders_.home + "/patterns/pieces.pan"});
   }
   const std::vector<std::vector<float>> kUnpairedOnly{{50, 10, 60, 10}};
 };
@@ -166,13 +216,11 @@ class SeamPairsEndToEnd : public MacroTextEndToEnd {
 // The macro "pairs" keeps the pairs at the clicked edge (asked by the
 // comment of @edge) under @P and deletes what @P names.
 TEST_F(SeamPairsEndToEnd, PlayedPairsAreUsedByTheNextCommand) {
-  const fs::path work = programrun::WorkFolderOf(folders_.home);
-  fs::create_directories(work);
-  std::ofstream(work / "pairs.mac", std::ios::binary)
-      << "<<COMMAND>>[pairs]seam pairs\r\n"
-         "   1: vt37 @edge P \r\n"
-         "   2: de @P ! \r\n"
-         "<<END>>\r\n<<DIG>>\r\n<<PICK>>\r\n@edge;the bottom edge\r\n2\r\n<<TEXT>>\r\n";
+  MacroGiven("pairs.mac",
+             "<<COMMAND>>[pairs]seam pairs\r\n"
+             "   1: vt37 @edge P \r\n"
+             "   2: de @P ! \r\n"
+             "<<END>>\r\n<<DIG>>\r\n<<PICK>>\r\n@edge;the bottom edge\r\n2\r\n<<TEXT>>\r\n");
   EXPECT_EQ(LinesLeft("pairs.txt",
                       "chars vmp\nkey ENTER\nchars pairs\nkey ENTER\nwait 300\n"
                       "click L 211 306\nwait 300\nkey E ctrl\nclose\nbox NO\n"),
@@ -193,9 +241,7 @@ TEST_F(SeamPairsEndToEnd, RecordedPairsTypedByNameAndPlayedBack) {
   const std::string recorded(macro.begin(), macro.end());
   EXPECT_NE(recorded.find("   1: vt37 @Redge P \r\n   2: de @P ! \r\n"), std::string::npos)
       << recorded;
-  const fs::path work = programrun::WorkFolderOf(folders_.home);
-  fs::create_directories(work);
-  std::ofstream(work / "pairrec.mac", std::ios::binary) << recorded;
+  MacroGiven("pairrec.mac", recorded);
   EXPECT_EQ(LinesLeft("replay.txt",
                       "chars vmp\nkey ENTER\nchars pairrec\nkey ENTER\nwait 300\n"
                       "click L 211 306\nwait 300\nkey E ctrl\nclose\nbox NO\n"),
