@@ -859,8 +859,11 @@ int16_t GradingStatusCommand(int16_t command, int16_t argument) {
       }
       bool found = false;
       const std::string prompt = Line("gmstatproc3", 1);
+      // One point at a time that the right button may decline: the point
+      // step gives the empty answer on the right button or Escape, which
+      // ends the clicking.
       for (;;) {
-        const store::ValueHandle p = store::Input().Point(prompt.c_str(), 1);
+        const store::ValueHandle p = store::Input().Point(prompt.c_str(), -1);
         PointF at{};
         if (store::ValueCount(p) < 1 ||
             !geometry::ValuePointGet(store::ValueListItems(p, 1, 1), at))

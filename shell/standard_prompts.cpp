@@ -33,6 +33,8 @@ namespace {
 
 constexpr int kYesNoLineBytes = 40;
 constexpr int kIoErrorTextMax = 60;
+constexpr int16_t kLabelPaint = 1;
+constexpr int16_t kPanelTextColour = -2;
 
 // Splits text at sep into at most `slots` pieces of at most `bytes` each.
 int Split(const char* text, char sep, char* out, int slots, int bytes) {
@@ -107,9 +109,12 @@ int16_t ChoiceBoxRun(const char* message, const char* title, const char* buttons
   display::PanelPlace(1, static_cast<int16_t>(rect[0] - 35), static_cast<int16_t>(rect[1] - 15),
                       static_cast<int16_t>(rect[2] + 30), static_cast<int16_t>(rect[3] + 15),
                       heading, static_cast<int16_t>(std::strlen(heading)), 2, 2);
+  // Only mode 1 paints a label. The lines take the panel text colour (-2)
+  // that the panel items use for colour 15: colour 15 itself is white and
+  // vanishes on the light panel face.
   for (int n = 0; n < b.lines; ++n)
-    display::PanelLabelDraw(0, static_cast<int16_t>(n + 1), static_cast<int16_t>(b.textColumn), 15,
-                            b.lineText[n]);
+    display::PanelLabelDraw(kLabelPaint, static_cast<int16_t>(n + 1),
+                            static_cast<int16_t>(b.textColumn), kPanelTextColour, b.lineText[n]);
   int column = b.buttonColumn;
   for (int k = 0; k < b.labels; ++k) {
     display::PanelLayoutSet(static_cast<int16_t>(b.lines + 2), static_cast<int16_t>(column), 0, 1,

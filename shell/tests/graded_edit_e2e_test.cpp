@@ -593,6 +593,11 @@ TEST_F(GradedShapesEndToEnd, CornerAnsweredYesNoAndEnd) {
     const picturetest::Pixels shot =
         picturetest::Load(programrun::WorkFolderOf(home_) + "/corner-ask.png");
     ASSERT_GT(shot.width, 0);
+    // The question box over the view: "Go on?" in dark text on the light
+    // face (white text there was invisible), the three buttons below it.
+    picturetest::ExpectLikeReference(
+        picturetest::Crop(shot, platform::ui::Rect{277, 323, 522, 457}), "choice_box_go_on.png",
+        20);
     EXPECT_GT(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{120, 500, 250, 556})),
               100);
     EXPECT_EQ(picturetest::Drawn(picturetest::Crop(shot, platform::ui::Rect{120, 395, 250, 450})),
