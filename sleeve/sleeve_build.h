@@ -64,7 +64,7 @@ struct OnePieceSleeve {
   std::vector<CurveSketchItem> outline;  // list 1 in its written order
   Points cap[2];                         // per side: from the cap top down to the edge's top
   Points edge[2];                        // the front edge; the back edge's pieces chained
-  std::size_t backEdgePieces = 1;            // 1 one curve; 2 or 3 with darts
+  std::size_t backEdgePieces = 1;        // 1 one curve; 2 or 3 with darts
   Points seam[2];                        // the seams, top first
   std::vector<NotchMark> notches;        // list 3 in order
   bool built = false;
