@@ -218,7 +218,7 @@ def main():
             listed += [os.path.relpath(path, ROOT) for path in files]
     with open(target_list, "w") as f:
         f.write(header)
-        f.writelines(path + "\n" for path in sorted(listed))
+        f.writelines(path + "\n" for path in sorted(set(listed)))
 
 
 if __name__ == "__main__":

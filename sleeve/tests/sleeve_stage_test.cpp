@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "geometry/value_constructors.h"
+#include "display/draw_attrs.h"
+#include "display/element_draw.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "platform/ui/record.h"
@@ -21,6 +23,7 @@
 #include "sleeve/sleeve_stage.h"
 #include "sleeve/sleeve_stage_rules.h"
 #include "sleeve/settings_place.h"
+#include "store/environment_settings.h"
 #include "store/screen_services.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
@@ -195,8 +198,32 @@ TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
                         {kSeamOverlayOnly, 2, 0, 1, false},
                         {kSeamDrawOverlay, 1, 1, 0, true},
                         {kSeamDrawOverlay, 2, 0, 0, true}};
+  // The pen a segment gets in a colour here: what the palette gives for it
+  // depends on the screen settings the process holds, which other tests
+  // change.
+  auto penOf = [](int16_t colour) {
+    int16_t saved[6];
+    store::DrawAttrsSave(saved);
+    display::DrawColourSet(colour);
+    platform::ui::DrawLogStart();
+    const geometry::PointF segment[2] = {{10, 10}, {20, 20}};
+    display::SegmentDraw(segment);
+    const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
+    platform::ui::DrawLogStop();
+    store::DrawAttrsRestore(saved);
+    for (const platform::ui::DrawRecord& r : drawn)
+      if (!r.points.empty()) return r.penColour;
+    return platform::ui::ColorRef{};
+  };
+  // The colour settings a started program has; the test's own are given
+  // back at its end.
+  const store::EnvironmentBlock environment = store::Environment();
+  store::EnvironmentDefaults(store::Environment());
+  display::ScreenPaletteReset();
+  EXPECT_NE(penOf(0), penOf(1));
   for (const Case& k : cases) {
     s.overlayShow = k.show;
+    const platform::ui::ColorRef pen = penOf(k.colour);
     platform::ui::DrawLogStart();
     int16_t index = 0;
     PointF none{};
@@ -206,7 +233,7 @@ TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
     size_t atOverlay = 0, elsewhere = 0;
     for (const platform::ui::DrawRecord& r : drawn) {
       if (r.points.empty()) continue;
-      EXPECT_EQ(r.penColour, display::PaletteColour(k.colour)) << k.mode << " " << k.show;
+      EXPECT_EQ(r.penColour, pen) << k.mode << " " << k.show;
       // The overlay's pixels: x from 300 to 320, y from 50 to 150.
       bool inside = true;
       for (const platform::ui::Point p : r.points)
@@ -217,6 +244,8 @@ TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
     EXPECT_EQ(elsewhere > 0, k.seamToo) << k.mode << " " << k.show;
   }
   views = kept;
+  store::Environment() = environment;
+  display::ScreenPaletteReset();
   store::ScreenWindowSet(0);
   platform::ui::WindowDestroy(window);
 }
