@@ -90,15 +90,15 @@ done
   echo
   echo "20 slowest translation units (s, one core):"
   awk -F'\t' '!/^#/ && $4 ~ /\.o$/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$build/.ninja_log" |
-    sort -rn | head -20
+    sort -rn | head -20 || true  # sort meets a closed pipe once head has its lines
   echo
   echo "10 slowest links (s):"
   awk -F'\t' '!/^#/ && $4 !~ /\.o$/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$build/.ninja_log" |
-    sort -rn | head -10
+    sort -rn | head -10 || true
   echo
   echo "20 slowest tests (s):"
   sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$work/ctest.log" 2>/dev/null |
-    sort -rn | head -20 | awk '{ printf "%8.1f  %s\n", $1, $2 }'
+    sort -rn | head -20 | awk '{ printf "%8.1f  %s\n", $1, $2 }' || true
 } | tee "$report"
 
 [ "$build_status" -eq 0 ] && [ "$test_status" -eq 0 ]
