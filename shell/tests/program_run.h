@@ -204,11 +204,15 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
 // Starts klov3 in home with the script and the arguments, off-screen, with
 // its instance lock in runtime and its per-user folders inside home; its log
 // and output go to <name>.log and <name>.err in home.
+// The folders of a run whose per-user folders and logs lie inside home.
+inline RunFolders RunFoldersIn(const std::string& home, const std::string& runtime) {
+  return RunFolders{home, runtime, DataHomeOf(home), ConfigHomeOf(home), home};
+}
+
 inline Launch ProgramStart(const std::string& home, const std::string& runtime,
                            const std::string& script, const std::vector<std::string>& args,
                            const std::string& name = "run") {
-  return ProgramStartIn(RunFolders{home, runtime, DataHomeOf(home), ConfigHomeOf(home), home},
-                        script, args, name);
+  return ProgramStartIn(RunFoldersIn(home, runtime), script, args, name);
 }
 
 // Waits for the end of a started run (killed after the time limit).
@@ -387,8 +391,7 @@ class ProgramRunTest : public ::testing::Test {
       const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     const std::string path = folders_.home + "/" + name;
     std::ofstream(path) << text;
-    RunFolders f{folders_.home, folders_.runtime, DataHomeOf(folders_.home),
-                 ConfigHomeOf(folders_.home), folders_.home};
+    RunFolders f = RunFoldersIn(folders_.home, folders_.runtime);
     f.environment = environment;
     const RunOutput out = ProgramWait(ProgramStartIn(f, path, args), timeoutSeconds);
     if (out.exitCode != 0)
@@ -401,8 +404,7 @@ class ProgramRunTest : public ::testing::Test {
   RunOutput ScriptRunOnScreen(const std::filesystem::path& script, const std::string& size) {
     const std::string path = folders_.home + "/" + script.filename().string();
     std::filesystem::copy_file(script, path, std::filesystem::copy_options::overwrite_existing);
-    RunFolders f{folders_.home, folders_.runtime, DataHomeOf(folders_.home),
-                 ConfigHomeOf(folders_.home), folders_.home};
+    RunFolders f = RunFoldersIn(folders_.home, folders_.runtime);
     f.environment = {{"QUELMAR_SCREEN_SIZE", size}};
     return ProgramWait(ProgramStartIn(f, path, {}), 60);
   }
