@@ -1,34 +1,23 @@
 // The plane panorama beside its oracles at one thread, on the same seeded
 // flat scene in the same run:
 //   fit     CMarquardt::Execute, 4 pictures x 100 points      Eigen's LevenbergMarquardt on the same E
+//                                                               (plane_bench_eigen.cpp)
 //   mosaic  CPlanePanorama::Create from 3 photographs of        warpPerspective of each into the mosaic
 //           1024 x 768                                          plus the same border-weighted blend
 // The final E of both fits is reported as a counter.
 #include <benchmark/benchmark.h>
 
-#include <Eigen/Dense>
-#include <iostream>
+#include <algorithm>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <sstream>
-#include <unsupported/Eigen/NonLinearOptimization>
 #include <vector>
 
-#include "rastrum/panorama/marquardt.h"
+#include "bench/rastrum/plane_bench_scene.h"
 #include "rastrum/panorama/plane_panorama.h"
-#include "rastrum/tests/plane_residuals.h"
-#include "rastrum/tests/plane_scene.h"
 
-namespace {
+namespace planebench {
 
 using plane_scene::Pose;
-
-struct OneThread {
-  OneThread() { cv::setNumThreads(1); }
-} oneThread;
-
-constexpr double kF = 900, kCx = 512, kCy = 384;
-constexpr int kW = 1024, kH = 768;
 
 std::vector<Pose> Poses(int n) {
   const double scene[4][2][3] = {{{1.5, 1.5, 3}, {0.15, -0.2, 0.1}},
@@ -58,12 +47,15 @@ const CFeaturePointTable& Table() {
   return table;
 }
 
-// Keeps the optimiser's console trace out of the benchmark's report.
-struct QuietCout {
-  std::ostringstream sink;
-  std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-  ~QuietCout() { std::cout.rdbuf(old); }
-};
+}  // namespace planebench
+
+namespace {
+
+using namespace planebench;
+
+struct OneThread {
+  OneThread() { cv::setNumThreads(1); }
+} oneThread;
 
 void BM_Fit_Rastrum(benchmark::State& state) {
   double E = 0;
@@ -76,23 +68,6 @@ void BM_Fit_Rastrum(benchmark::State& state) {
   state.counters["E"] = E;
 }
 BENCHMARK(BM_Fit_Rastrum)->Unit(benchmark::kMillisecond);
-
-void BM_Fit_Eigen(benchmark::State& state) {
-  double E = 0;
-  for (auto _ : state) {
-    QuietCout quiet;
-    CMarquardt m(-8, Table());
-    plane_residuals::PlaneResiduals functor(&m);
-    Eigen::VectorXd x(m.GetParamCount());
-    for (int k = 0; k < x.size(); ++k) x[k] = m.GetParam()[k];
-    Eigen::LevenbergMarquardt<plane_residuals::PlaneResiduals> lm(functor);
-    lm.minimize(x);
-    functor.Set(x);
-    E = m.CalcError();
-  }
-  state.counters["E"] = E;
-}
-BENCHMARK(BM_Fit_Eigen)->Unit(benchmark::kMillisecond);
 
 struct Photos {
   C1DArray<CPixelArray> images;

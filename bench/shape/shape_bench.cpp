@@ -1,13 +1,11 @@
 // Shape beside independent implementations on the same seeded data:
 //   spline  C2DBSpline::GetSamplePoint through 100 pass points into 1,000
-//           samples, beside Eigen's spline module (interpolation on the
-//           same chord parameters, evaluation at the same sample
-//           parameters);
+//           samples, beside Eigen's spline module (shape_bench_eigen.cpp:
+//           interpolation on the same chord parameters, evaluation at the
+//           same sample parameters);
 //   points  C3DPoint::CreateFromImagePoints of 1,000 points seen by two
 //           cameras, beside cv::triangulatePoints on one thread.
 #include <benchmark/benchmark.h>
-
-#include <unsupported/Eigen/Splines>
 
 #include <cmath>
 #include <random>
@@ -18,15 +16,12 @@
 #include <opencv2/core.hpp>
 #endif
 
+#include "bench/shape/shape_bench_curve.h"
 #include "scene.h"
 #include "shape/bspline.h"
 #include "shape/space_lines.h"
 
-namespace {
-
-constexpr int kPassPoints = 100;
-constexpr int kSamples = 1000;
-constexpr int kPoints = 1000;
+namespace shapebench {
 
 C1DArray<C2DCoordinate> TracedCurve() {
   std::mt19937 rng(2501);
@@ -44,6 +39,16 @@ C1DArray<C2DCoordinate> TracedCurve() {
   return a;
 }
 
+}  // namespace shapebench
+
+namespace {
+
+using shapebench::kPassPoints;
+using shapebench::kSamples;
+using shapebench::TracedCurve;
+
+constexpr int kPoints = 1000;
+
 void Spline_Shape(benchmark::State& state) {
   const C1DArray<C2DCoordinate> pass = TracedCurve();
   C1DArray<C2DCoordinate> samples;
@@ -51,27 +56,6 @@ void Spline_Shape(benchmark::State& state) {
   const C2DBSpline spline;
   for (auto _ : state) {
     benchmark::DoNotOptimize(spline.GetSamplePoint(pass, 0.0, samples, true));
-    benchmark::ClobberMemory();
-  }
-}
-
-void Spline_Eigen(benchmark::State& state) {
-  const C1DArray<C2DCoordinate> pass = TracedCurve();
-  Eigen::Matrix2Xd pts(2, kPassPoints);
-  for (int i = 0; i < kPassPoints; ++i) pts.col(i) << pass[i].GetData(0), pass[i].GetData(1);
-  Eigen::Matrix2Xd out(2, kSamples);
-  for (auto _ : state) {
-    // The same chord-length parameters as GetSamplePoint.
-    Eigen::RowVectorXd u(kPassPoints);
-    u(0) = 0;
-    for (int i = 1; i < kPassPoints; ++i) u(i) = u(i - 1) + (pts.col(i) - pts.col(i - 1)).norm();
-    u /= u(kPassPoints - 1);
-    u(kPassPoints - 1) = 0.999999999;
-    const Eigen::Spline2d curve = Eigen::SplineFitting<Eigen::Spline2d>::Interpolate(pts, 3, u);
-    for (int i = 0; i + 1 < kSamples; ++i)
-      out.col(i) = curve(static_cast<double>(i) / (kSamples - 1));
-    out.col(kSamples - 1) = pts.col(kPassPoints - 1);
-    benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
 }
@@ -146,6 +130,5 @@ BENCHMARK(Points_OpenCV)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK(Spline_Shape)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Spline_Eigen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Points_Shape)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
