@@ -593,8 +593,10 @@ int16_t UserDialogItemGenerate(int16_t kind) {
 int16_t UserDialogItemModify() {
   for (;;) {
     store::UndoControl(store::kUndoCommandBegin, 0);
+    // Up to one item, so that a right click ends the changes as the prompt
+    // says instead of picking the item nearest to it.
     const int16_t number =
-        ScreenElementOf(store::Input().Pick(ScreenMessageLine("mdlgmod1", 1).c_str(), 1));
+        ScreenElementOf(store::Input().Pick(ScreenMessageLine("mdlgmod1", 1).c_str(), -1));
     if (number == 0) return 0;
     int16_t attrs[6];
     MenuScreenItem m;
