@@ -16,6 +16,7 @@
 
 #include "platform/tests/picture_compare.h"
 #include "platform/ui/bgr_picture.h"
+#include "sleeve/cap_points.h"
 #include "shell/tests/left_elements.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
@@ -889,6 +890,140 @@ TEST_F(ArmholeToolRun, SizeExpansionTakesTheGradedDimensions) {
   EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 246), 13.5f);
   EXPECT_GT(second.run.all.size(), 4u + 30u) << "the sleeve's groups";
 }
+
+// The front seam's through-points moved from the window, by a typed amount
+// and by the mouse: each run sets up the two-piece sleeve of
+// sleeve_create.txt, makes its edit from the "Front seam edit" list and
+// writes the sleeve. The seam of the sleeve stage is drawn at 8.04 pixels a
+// unit; through-point 3 of the front seam shows at (281,341), the last one
+// at (296,619) and the one before it at (291,549). A through-point moved by
+// an amount goes that far towards the pointer; one moved in point mode goes
+// to the pointer. The written editable seam ("cfwaki") must pass through
+// the moved position, worked out from the seam a run without the edit
+// writes, and keep its ends.
+struct SeamMoveCase {
+  const char* name;
+  const char* edit;  // the script lines of the edit
+  int moved;         // the through-point moved (from 0)
+  float dx, dy;      // its move in units
+  float within;      // how near the written seam must pass
+};
+
+void PrintTo(const SeamMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class SeamMoveRun : public programrun::ProgramRunTest,
+                    public ::testing::WithParamInterface<SeamMoveCase> {
+ protected:
+  SeamMoveRun() : ProgramRunTest("slvm") {}
+  // The written front seam of a run of the script with its edit.
+  static const Element* FrontSeam(const WorkRun& run) {
+    for (const Element& e : run.all)
+      if (e.name == "cfwaki" && e.kind == store::kKindCurve) return &e;
+    return nullptr;
+  }
+  // The elements a run of the script with the edit leaves, in the given
+  // folders.
+  static WorkRun Run(const programrun::TestFolders& folders, const std::string& edit) {
+    std::string text = programrun::ScriptTextRead(kScripts / "sleeve_seam_move.txt");
+    text.replace(text.find("@EDIT@\n"), 7, edit);
+    const std::string script = folders.home + "/sleeve_seam_move.txt";
+    std::ofstream(script) << text;
+    const programrun::RunOutput out =
+        programrun::ProgramRun(folders.home, folders.runtime, script, {}, 90);
+    EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
+    WorkRun run;
+    if (!programrun::WorkFileLeftOpen(folders.home)) return run;
+    programrun::LiveElementsVisit(
+        [&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+          run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+        });
+    programrun::WorkFileLeftClose(folders.home);
+    return run;
+  }
+  // The seam written without an edit, made once for all the cases.
+  static const WorkRun& Reference() {
+    static const WorkRun* const reference = [] {
+      programrun::TestFolders folders;
+      folders.Make("slvr");
+      auto* run = new WorkRun(Run(folders, ""));
+      folders.Remove();
+      return run;
+    }();
+    return *reference;
+  }
+};
+
+// The distance from p to the curve through the element's points.
+double CurveDistance(const Element& e, geometry::PointF p) {
+  std::vector<geometry::PointF> through;
+  for (int i = 0; i < e.count; ++i) through.push_back({e.x(i), e.y(i)});
+  const sleeve::Points dense = sleeve::CurveDense(through);
+  double best = 1e9;
+  for (size_t i = 1; i < dense.size(); ++i) {
+    const double ax = dense[i - 1].x, ay = dense[i - 1].y;
+    const double bx = dense[i].x - ax, by = dense[i].y - ay;
+    const double l2 = bx * bx + by * by;
+    double t = l2 > 0 ? ((p.x - ax) * bx + (p.y - ay) * by) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    best = std::min(best, std::hypot(p.x - (ax + t * bx), p.y - (ay + t * by)));
+  }
+  return best;
+}
+
+TEST_P(SeamMoveRun, TheWrittenSeamPassesThroughTheMovedPoint) {
+  const SeamMoveCase& c = GetParam();
+  const Element* before = FrontSeam(Reference());
+  ASSERT_NE(before, nullptr) << Reference().Describe();
+  ASSERT_EQ(before->count, 7);
+  const WorkRun run = Run(folders_, c.edit);
+  SCOPED_TRACE(run.Describe());
+  const Element* after = FrontSeam(run);
+  ASSERT_NE(after, nullptr);
+  ASSERT_EQ(after->count, 7);
+  const geometry::PointF to{before->x(c.moved) + c.dx, before->y(c.moved) + c.dy};
+  EXPECT_LT(CurveDistance(*after, to), c.within) << to.x << "," << to.y;
+  // The seam left where it was is not near the moved point any more.
+  EXPECT_GT(CurveDistance(*before, to), c.within);
+  for (const int end : {0, 6}) {
+    EXPECT_NEAR(after->x(end), before->x(end), 0.02) << end;
+    EXPECT_NEAR(after->y(end), before->y(end), 0.02) << end;
+  }
+}
+
+const SeamMoveCase kSeamMoves[] = {
+    // The amount 2 towards the pointer put far to the left on the point's
+    // row: the point goes 2 to the left.
+    {"AmountTwo",
+     "click L 437 313\nclick L 437 261\nchars 2\nkey ENTER\nclick L 281 341\nmove 45 341\n"
+     "click L 45 341\nclick R 400 600\nclick R 400 600\n",
+     2, -2, 0, 0.05f},
+    // 0.001 is still an amount.
+    {"AmountSmallest",
+     "click L 437 313\nclick L 437 261\nchars 0.001\nkey ENTER\nclick L 281 341\nmove 45 341\n"
+     "click L 45 341\nclick R 400 600\nclick R 400 600\n",
+     2, -0.001f, 0, 0.0005f},
+    // 0.0009 is the point mode: the point goes to the pointer, 20 pixels to
+    // its left.
+    {"AmountBelowIsPointMode",
+     "click L 437 313\nclick L 437 261\nchars 0.0009\nkey ENTER\nclick L 281 341\nmove 261 341\n"
+     "click L 261 341\nclick R 400 600\nclick R 400 600\n",
+     2, -20 / 8.04f, 0, 0.1f},
+    // The point move by the mouse from its own list entry.
+    {"PointMove",
+     "click L 437 313\nclick L 437 287\nclick L 281 341\nmove 261 341\nclick L 261 341\n"
+     "click R 400 600\n",
+     2, -20 / 8.04f, 0, 0.1f},
+    // A click on the last through-point picks the one before it.
+    {"LastPointNotPickable",
+     "click L 437 313\nclick L 437 261\nchars 2\nkey ENTER\nclick L 296 619\nmove 45 549\n"
+     "click L 45 549\nclick R 400 600\nclick R 400 600\n",
+     5, -2, 0, 0.05f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, SeamMoveRun, ::testing::ValuesIn(kSeamMoves),
+                         [](const ::testing::TestParamInfo<SeamMoveCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace sleeve_e2e_cases
