@@ -911,10 +911,9 @@ struct SeamMoveCase {
 
 void PrintTo(const SeamMoveCase& c, std::ostream* os) { *os << c.name; }
 
-class SeamMoveRun : public programrun::ProgramRunTest,
-                    public ::testing::WithParamInterface<SeamMoveCase> {
+class SeamEditRun : public programrun::ProgramRunTest {
  protected:
-  SeamMoveRun() : ProgramRunTest("slvm") {}
+  SeamEditRun() : ProgramRunTest("slvm") {}
   // The written front seam of a run of the script with its edit.
   static const Element* FrontSeam(const WorkRun& run) {
     for (const Element& e : run.all)
@@ -922,10 +921,12 @@ class SeamMoveRun : public programrun::ProgramRunTest,
     return nullptr;
   }
   // The elements a run of the script with the edit leaves, in the given
-  // folders.
-  static WorkRun Run(const programrun::TestFolders& folders, const std::string& edit) {
+  // folders; `drawn`, script lines run before the tool starts.
+  static WorkRun Run(const programrun::TestFolders& folders, const std::string& edit,
+                     const std::string& drawn = "") {
     std::string text = programrun::ScriptTextRead(kScripts / "sleeve_seam_move.txt");
     text.replace(text.find("@EDIT@\n"), 7, edit);
+    text.replace(text.find("@DRAWN@\n"), 8, drawn);
     const std::string script = folders.home + "/sleeve_seam_move.txt";
     std::ofstream(script) << text;
     const programrun::RunOutput out =
@@ -952,6 +953,8 @@ class SeamMoveRun : public programrun::ProgramRunTest,
     return *reference;
   }
 };
+
+class SeamMoveRun : public SeamEditRun, public ::testing::WithParamInterface<SeamMoveCase> {};
 
 // The distance from p to the curve through the element's points.
 double CurveDistance(const Element& e, geometry::PointF p) {
@@ -1024,6 +1027,114 @@ INSTANTIATE_TEST_SUITE_P(Moves, SeamMoveRun, ::testing::ValuesIn(kSeamMoves),
                          [](const ::testing::TestParamInfo<SeamMoveCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The ease marks on the pattern's own armhole, two quarter circles of
+// radius 15 drawn by the script, placed by the amounts of the armhole notch
+// screen (sleeve_ease_marks.txt): the back's upper amount typed as 0.5, the
+// front's difference spread over its upper and middle zones by "Calculate".
+// Each side's notches lie along its arc from the top at the zone lengths of
+// the eye's armhole plus the amounts; each zone with an amount gets two ease
+// marks that amount apart along the arc, the zones without none.
+TEST_F(ArmholeToolRun, TheNotchScreenAmountsPlaceTheMarksOnThePatternArmhole) {
+  const WorkRun run = ScriptRunElements(kScripts / "sleeve_ease_marks.txt");
+  SCOPED_TRACE(run.Describe());
+  const std::vector<char> kept = LeftFileBytes(folders_.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  const auto zone = [&kept](int side, int z) {
+    return FloatAt(kept, 6460 + 3550 + 4 * (3 * side + z));
+  };
+  const double radius = 15, quarter = radius * std::acos(-1.0) / 2;
+  const double frontDifference = quarter - FloatAt(kept, 6460 + 3514);
+  const double amounts[2][3] = {{frontDifference / 2, frontDifference / 2, 0}, {0.5, 0, 0}};
+  // Per side: the arc's centre, its top and the way it turns from there.
+  struct Arc {
+    double cx, cy, turn;  // turn: -1 clockwise
+  };
+  const Arc arcs[2] = {{150, 15, -1}, {150, -15, 1}};
+  // The length along the arc from its top to the mark's angle about the
+  // centre (a mark stands square to the arc, so its middle gives the angle).
+  const auto along = [&](int side, const Element& mark) {
+    const Arc& a = arcs[side];
+    const double mx = (mark.x(0) + mark.x(1)) / 2 - a.cx, my = (mark.y(0) + mark.y(1)) / 2 - a.cy;
+    const double fromTop = std::atan2(my, mx) - std::acos(-1.0) / 2;
+    return radius * a.turn * fromTop;
+  };
+  std::vector<double> notches[2], eases[2];
+  for (const Element& e : run.all) {
+    if (e.kind != store::kKindNotchMark) continue;
+    for (int side = 0; side < 2; ++side) {
+      const double mx = (e.x(0) + e.x(1)) / 2 - arcs[side].cx;
+      const double my = (e.y(0) + e.y(1)) / 2 - arcs[side].cy;
+      if (std::fabs(std::hypot(mx, my) - radius) > 1 || std::hypot(mx, my) < 1) continue;
+      const double length = std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0));
+      // The notch marks stand 2.5 across the line, the ease marks 1.7.
+      (length > 2.1 ? notches : eases)[side].push_back(along(side, e));
+    }
+  }
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side == 0 ? "front" : "back");
+    std::sort(notches[side].begin(), notches[side].end());
+    std::sort(eases[side].begin(), eases[side].end());
+    ASSERT_EQ(notches[side].size(), 2u);
+    const double upper = zone(side, 0) + amounts[side][0];
+    EXPECT_NEAR(notches[side][0], upper, 0.002);
+    EXPECT_NEAR(notches[side][1], upper + zone(side, 1) + amounts[side][1], 0.002);
+    // Two marks for each zone with an amount, that amount apart.
+    std::vector<double> gaps;
+    for (const double a : amounts[side])
+      if (std::fabs(a) >= 0.02) gaps.push_back(std::fabs(a));
+    ASSERT_EQ(eases[side].size(), 2 * gaps.size());
+    for (size_t k = 0; k < gaps.size(); ++k)
+      EXPECT_NEAR(eases[side][2 * k + 1] - eases[side][2 * k], gaps[k], 0.002) << k;
+  }
+  EXPECT_GT(ShotDrawn(folders_.home, "notch_screen.png", {240, 250, 560, 530}), 1000);
+}
+
+// The x where the curve through the element's points crosses the
+// horizontal at y (the first crossing from its start); NaN when it does not.
+double CurveCrossingX(const Element& e, double y) {
+  std::vector<geometry::PointF> through;
+  for (int i = 0; i < e.count; ++i) through.push_back({e.x(i), e.y(i)});
+  const sleeve::Points dense = sleeve::CurveDense(through);
+  for (size_t i = 1; i < dense.size(); ++i) {
+    const double y0 = dense[i - 1].y, y1 = dense[i].y;
+    if ((y0 - y) * (y1 - y) > 0 || y0 == y1) continue;
+    const double t = (y - y0) / (y1 - y0);
+    return dense[i - 1].x + t * (dense[i].x - dense[i - 1].x);
+  }
+  return std::nan("");
+}
+
+// "Replace curve" on the front seam takes a curve drawn through
+// (110.0964,28.3226), (112.5,10), (112,-8) and (111.9605,-23.2947), from
+// where the front seam starts to its cuff end (the point move that follows
+// is ended with the right button). The written seam is that curve fitted
+// through the seam's elbow point: its four through-points (the default seam
+// has seven), its ends, and its crossing of the elbow line where the seam
+// without the edit crosses it; elsewhere it leaves the unedited seam.
+TEST_F(SeamEditRun, TheFrontSeamIsReplacedByAPickedCurve) {
+  const Element* before = FrontSeam(Reference());
+  ASSERT_NE(before, nullptr) << Reference().Describe();
+  const WorkRun run = Run(folders_,
+                          "click L 437 313\nclick L 437 235\nclick L 301 350\nclick R 400 600\n"
+                          "click R 400 600\n",
+                          "chars cv\nkey ENTER\nchars ax110.0964,ay28.3226\nkey ENTER\n"
+                          "chars ax112.5,ay10\nkey ENTER\nchars ax112,ay-8\nkey ENTER\n"
+                          "chars ax111.9605,ay-23.2947\nkey ENTER\nclick R 400 400\nkey ESC\n");
+  SCOPED_TRACE(run.Describe());
+  const Element* after = FrontSeam(run);
+  ASSERT_NE(after, nullptr);
+  ASSERT_EQ(after->count, 4);
+  for (const auto& [mine, theirs] : {std::pair{0, 0}, std::pair{3, 6}}) {
+    EXPECT_NEAR(after->x(mine), before->x(theirs), 0.01) << mine;
+    EXPECT_NEAR(after->y(mine), before->y(theirs), 0.01) << mine;
+  }
+  // The elbow line of the written upper sleeve is the horizontal at 3.3314;
+  // the picked curve itself crosses it 2.45 further out. The fitted seam is
+  // re-divided into four through-points, which moves it a few hundredths.
+  EXPECT_NEAR(CurveCrossingX(*after, 3.3314), CurveCrossingX(*before, 3.3314), 0.05);
+  EXPECT_GT(std::fabs(CurveCrossingX(*after, 11) - CurveCrossingX(*before, 11)), 0.1);
+}
 
 }  // namespace
 }  // namespace sleeve_e2e_cases
