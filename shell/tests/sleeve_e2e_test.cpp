@@ -1034,9 +1034,33 @@ INSTANTIATE_TEST_SUITE_P(Moves, SeamMoveRun, ::testing::ValuesIn(kSeamMoves),
 // front's difference spread over its upper and middle zones by "Calculate".
 // Each side's notches lie along its arc from the top at the zone lengths of
 // the eye's armhole plus the amounts; each zone with an amount gets two ease
-// marks that amount apart along the arc, the zones without none.
-TEST_F(ArmholeToolRun, TheNotchScreenAmountsPlaceTheMarksOnThePatternArmhole) {
-  const WorkRun run = ScriptRunElements(kScripts / "sleeve_ease_marks.txt");
+// marks that amount apart along the arc when its prompt is answered, the
+// zones without an amount none. A right click at the first ease prompt
+// keeps the notches already stored and places no ease.
+struct EaseMarksCase {
+  const char* name;
+  const char* eases;  // the answers to the ease prompts
+  bool placed;        // whether the ease marks are placed
+};
+
+void PrintTo(const EaseMarksCase& c, std::ostream* os) { *os << c.name; }
+
+class EaseMarksRun : public programrun::ProgramRunTest,
+                     public ::testing::WithParamInterface<EaseMarksCase> {
+ protected:
+  EaseMarksRun() : ProgramRunTest("slve") {}
+};
+
+TEST_P(EaseMarksRun, TheNotchScreenAmountsPlaceTheMarksOnThePatternArmhole) {
+  std::string text = programrun::ScriptTextRead(kScripts / "sleeve_ease_marks.txt");
+  text.replace(text.find("@EASES@\n"), 8, GetParam().eases);
+  ScriptTextRun("sleeve_ease_marks.txt", text, {}, 90);
+  WorkRun run;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+  });
+  programrun::WorkFileLeftClose(folders_.home);
   SCOPED_TRACE(run.Describe());
   const std::vector<char> kept = LeftFileBytes(folders_.home, "$$TEMP.ahs");
   ASSERT_GE(kept.size(), 2u * 6460u);
@@ -1046,29 +1070,24 @@ TEST_F(ArmholeToolRun, TheNotchScreenAmountsPlaceTheMarksOnThePatternArmhole) {
   const double radius = 15, quarter = radius * std::acos(-1.0) / 2;
   const double frontDifference = quarter - FloatAt(kept, 6460 + 3514);
   const double amounts[2][3] = {{frontDifference / 2, frontDifference / 2, 0}, {0.5, 0, 0}};
-  // Per side: the arc's centre, its top and the way it turns from there.
+  // Per side: the arc's centre and the way it turns from its top.
   struct Arc {
     double cx, cy, turn;  // turn: -1 clockwise
   };
   const Arc arcs[2] = {{150, 15, -1}, {150, -15, 1}};
-  // The length along the arc from its top to the mark's angle about the
-  // centre (a mark stands square to the arc, so its middle gives the angle).
-  const auto along = [&](int side, const Element& mark) {
-    const Arc& a = arcs[side];
-    const double mx = (mark.x(0) + mark.x(1)) / 2 - a.cx, my = (mark.y(0) + mark.y(1)) / 2 - a.cy;
-    const double fromTop = std::atan2(my, mx) - std::acos(-1.0) / 2;
-    return radius * a.turn * fromTop;
-  };
   std::vector<double> notches[2], eases[2];
   for (const Element& e : run.all) {
     if (e.kind != store::kKindNotchMark) continue;
     for (int side = 0; side < 2; ++side) {
+      // A mark stands square to the arc: its middle gives its angle about
+      // the centre, and with it the length along the arc from the top.
       const double mx = (e.x(0) + e.x(1)) / 2 - arcs[side].cx;
       const double my = (e.y(0) + e.y(1)) / 2 - arcs[side].cy;
-      if (std::fabs(std::hypot(mx, my) - radius) > 1 || std::hypot(mx, my) < 1) continue;
-      const double length = std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0));
+      if (std::fabs(std::hypot(mx, my) - radius) > 1) continue;
+      const double along = radius * arcs[side].turn * (std::atan2(my, mx) - std::acos(-1.0) / 2);
       // The notch marks stand 2.5 across the line, the ease marks 1.7.
-      (length > 2.1 ? notches : eases)[side].push_back(along(side, e));
+      const double length = std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0));
+      (length > 2.1 ? notches : eases)[side].push_back(along);
     }
   }
   for (int side = 0; side < 2; ++side) {
@@ -1082,13 +1101,23 @@ TEST_F(ArmholeToolRun, TheNotchScreenAmountsPlaceTheMarksOnThePatternArmhole) {
     // Two marks for each zone with an amount, that amount apart.
     std::vector<double> gaps;
     for (const double a : amounts[side])
-      if (std::fabs(a) >= 0.02) gaps.push_back(std::fabs(a));
+      if (std::fabs(a) >= 0.02 && GetParam().placed) gaps.push_back(std::fabs(a));
     ASSERT_EQ(eases[side].size(), 2 * gaps.size());
     for (size_t k = 0; k < gaps.size(); ++k)
       EXPECT_NEAR(eases[side][2 * k + 1] - eases[side][2 * k], gaps[k], 0.002) << k;
   }
   EXPECT_GT(ShotDrawn(folders_.home, "notch_screen.png", {240, 250, 560, 530}), 1000);
 }
+
+const EaseMarksCase kEaseMarks[] = {
+    {"Placed", "click L 555 212\nclick L 710 420\nclick L 207 250\n", true},
+    {"RightClickAtTheFirstPrompt", "click R 400 600\n", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(PatternArmhole, EaseMarksRun, ::testing::ValuesIn(kEaseMarks),
+                         [](const ::testing::TestParamInfo<EaseMarksCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The x where the curve through the element's points crosses the
 // horizontal at y (the first crossing from its start); NaN when it does not.
