@@ -55,6 +55,7 @@ constexpr int16_t kPhotoDarkColour = 1;
 constexpr float kLayoutFill = 0.8f;
 constexpr int16_t kFrameAdjustScreen = 2;  // set each time the screen is shown
 constexpr int16_t kNotchPickCount = -3;
+constexpr int16_t kPointOrNone = -1;
 
 // ---- the panel ----------------------------------------------------------------
 
@@ -481,7 +482,9 @@ void ArmholePointMove() {
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(kDrawAll, true);
-    const ValueHandle at = store::Input().Point(T(SleeveText::kMovePointPrompt), 1);
+    // Up to one point: the right button answers empty instead of giving a
+    // point where it was clicked.
+    const ValueHandle at = store::Input().Point(T(SleeveText::kMovePointPrompt), kPointOrNone);
     PointF q{};
     if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), q)) return;
     // The nearest through-point 0..5 of the four curves.
@@ -562,7 +565,13 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
   for (;;) {
     SleeveState().item.frameAdjustOn = kFrameAdjustScreen;
     Build();
-    if (!wait) return kActNone;
+    if (!wait) {
+      // Laid out only, the panels show but wait for nothing: clicks in the
+      // drawing must reach the picks and drags that follow, not the panel
+      // fields.
+      display::PanelInputActiveSet(false);
+      return kActNone;
+    }
     g_screenUp = true;
     int16_t panel = 0, item = 0;
     const ValueHandle value = display::PanelsWait(1, &panel, &item);

@@ -891,6 +891,59 @@ TEST_F(ArmholeToolRun, SizeExpansionTakesTheGradedDimensions) {
   EXPECT_GT(second.run.all.size(), 4u + 30u) << "the sleeve's groups";
 }
 
+// The elements a run of the script leaves in the given folders, its slots
+// ("@EDIT@\n" and the like, each once) filled with script lines.
+WorkRun SlotScriptRun(const programrun::TestFolders& folders, const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& slots) {
+  std::string text = programrun::ScriptTextRead(kScripts / name);
+  for (const auto& [slot, lines] : slots) text.replace(text.find(slot), slot.size(), lines);
+  const std::string script = folders.home + "/" + name;
+  std::ofstream(script) << text;
+  const programrun::RunOutput out =
+      programrun::ProgramRun(folders.home, folders.runtime, script, {}, 90);
+  EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
+  WorkRun run;
+  if (!programrun::WorkFileLeftOpen(folders.home)) return run;
+  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+  });
+  programrun::WorkFileLeftClose(folders.home);
+  return run;
+}
+
+// A run of a script with one edit put in at "@EDIT@", and the run of it
+// without the edit to compare with, made once for all the cases.
+template <class Case>
+class EditedRun : public programrun::ProgramRunTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  EditedRun(const std::string& tag, std::string script)
+      : ProgramRunTest(tag), tag_(tag), script_(std::move(script)) {}
+  WorkRun Run(const std::string& edit) const {
+    return SlotScriptRun(this->folders_, script_, {{"@EDIT@\n", edit}});
+  }
+  const WorkRun& Reference() const {
+    static const WorkRun* const reference = [this] {
+      programrun::TestFolders folders;
+      folders.Make(tag_ + "r");
+      auto* run = new WorkRun(SlotScriptRun(folders, script_, {{"@EDIT@\n", ""}}));
+      folders.Remove();
+      return run;
+    }();
+    return *reference;
+  }
+
+ private:
+  std::string tag_, script_;
+};
+
+// The curves written in colour 7 with that many through-points.
+std::vector<const Element*> WrittenCurves(const WorkRun& run, int count) {
+  std::vector<const Element*> found;
+  for (const Element* c : run.Curves())
+    if (c->colour == 7 && c->count == count) found.push_back(c);
+  return found;
+}
+
 // The front seam's through-points moved from the window, by a typed amount
 // and by the mouse: each run sets up the two-piece sleeve of
 // sleeve_create.txt, makes its edit from the "Front seam edit" list and
@@ -924,22 +977,8 @@ class SeamEditRun : public programrun::ProgramRunTest {
   // folders; `drawn`, script lines run before the tool starts.
   static WorkRun Run(const programrun::TestFolders& folders, const std::string& edit,
                      const std::string& drawn = "") {
-    std::string text = programrun::ScriptTextRead(kScripts / "sleeve_seam_move.txt");
-    text.replace(text.find("@EDIT@\n"), 7, edit);
-    text.replace(text.find("@DRAWN@\n"), 8, drawn);
-    const std::string script = folders.home + "/sleeve_seam_move.txt";
-    std::ofstream(script) << text;
-    const programrun::RunOutput out =
-        programrun::ProgramRun(folders.home, folders.runtime, script, {}, 90);
-    EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
-    WorkRun run;
-    if (!programrun::WorkFileLeftOpen(folders.home)) return run;
-    programrun::LiveElementsVisit(
-        [&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-          run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-        });
-    programrun::WorkFileLeftClose(folders.home);
-    return run;
+    return SlotScriptRun(folders, "sleeve_seam_move.txt",
+                         {{"@EDIT@\n", edit}, {"@DRAWN@\n", drawn}});
   }
   // The seam written without an edit, made once for all the cases.
   static const WorkRun& Reference() {
@@ -1025,6 +1064,174 @@ const SeamMoveCase kSeamMoves[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moves, SeamMoveRun, ::testing::ValuesIn(kSeamMoves),
                          [](const ::testing::TestParamInfo<SeamMoveCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The sleeve eye's cap curve points moved from the window ("Curve point" by
+// the mouse, "Curve amount" by a typed amount), each run an edit of
+// eye_cap_move.txt before Create. The eye screen draws at 9.124 pixels a
+// unit; of the written cap curves (front upper and lower, back upper and
+// lower, then the lower ones mirrored) through-point 2 of the front upper
+// shows at (283.4,325.5), point 4 of the back upper at (162.6,362.1), point
+// 2 of the front lower at (273.7,439.6) and the cap top at (237.2,315.8).
+// A point moved by the mouse goes to the pointer; one moved by an amount
+// goes that far towards the pointer. The written through-points must be
+// where the moves put them, worked out from the caps a run without an edit
+// writes, and every other point of the four cap curves stays. The right
+// button ends the question (by the mouse) or goes back to the amount, where
+// it ends: the clicks that follow reach the panel, and Create writes the
+// eye.
+struct CapMove {
+  int curve, point;  // the written cap curve (from 0) and its through-point
+  float dx, dy;      // the move in units
+  float within;      // how near the written point must be
+  float length;      // when above 0, the move's length (an amount)
+};
+
+struct CapMoveCase {
+  const char* name;
+  const char* edit;
+  std::vector<CapMove> moves;
+};
+
+void PrintTo(const CapMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class CapMoveRun : public EditedRun<CapMoveCase> {
+ protected:
+  CapMoveRun() : EditedRun("slvk", "eye_cap_move.txt") {}
+};
+
+TEST_P(CapMoveRun, TheWrittenCapHasTheMovedPoints) {
+  const std::vector<const Element*> before = WrittenCurves(Reference(), 6);
+  ASSERT_EQ(before.size(), 6u) << Reference().Describe();
+  const WorkRun run = Run(GetParam().edit);
+  SCOPED_TRACE(run.Describe());
+  const std::vector<const Element*> after = WrittenCurves(run, 6);
+  ASSERT_EQ(after.size(), 6u);
+  bool moved[4][6] = {};
+  for (const CapMove& m : GetParam().moves) {
+    SCOPED_TRACE(::testing::Message() << "curve " << m.curve << " point " << m.point);
+    const Element& was = *before[size_t(m.curve)];
+    const Element& is = *after[size_t(m.curve)];
+    const int k = m.point;
+    EXPECT_NEAR(is.x(k), was.x(k) + m.dx, m.within);
+    EXPECT_NEAR(is.y(k), was.y(k) + m.dy, m.within);
+    if (m.length > 0) {
+      EXPECT_NEAR(std::hypot(is.x(k) - was.x(k), is.y(k) - was.y(k)), m.length, 0.002);
+    }
+    moved[m.curve][k] = true;
+  }
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k < 6; ++k) {
+      if (moved[c][k]) continue;
+      EXPECT_NEAR(after[size_t(c)]->x(k), before[size_t(c)]->x(k), 0.02) << c << " " << k;
+      EXPECT_NEAR(after[size_t(c)]->y(k), before[size_t(c)]->y(k), 0.02) << c << " " << k;
+    }
+}
+
+constexpr float kEyePixels = 9.124f;
+
+const CapMoveCase kCapMoves[] = {
+    // Two points by the mouse, the second asked after the screen was laid
+    // out for the first; the right click on a third point ends the move.
+    {"ByMouse",
+     "click L 628 651\nclick L 283 325\nmove 283 299\nclick L 283 299\nclick L 163 362\n"
+     "move 140 362\nclick L 140 362\nclick R 274 440\n",
+     {{0, 2, 0, 26 / kEyePixels, 0.1f, 0}, {2, 4, -23 / kEyePixels, 0, 0.1f, 0}}},
+    // The amount 2 towards the pointer clicked 12 pixels out from the
+    // point, down and right; then the right button on a point twice: back
+    // to the amount, then the end.
+    {"ByAmount",
+     "click L 737 651\nchars 2\nkey ENTER\nclick L 280 450\nclick R 283 325\n"
+     "click R 283 325\n",
+     {{1, 2, 2 * 0.518f, -2 * 0.855f, 0.15f, 2}}},
+    // The right button on a point at the first question, before anything
+    // was laid out: the move ends (by the mouse), or goes back to the
+    // amount, where a second one ends it.
+    {"RightClickAtTheFirstQuestion", "click L 628 651\nclick R 274 440\n", {}},
+    {"RightClickAtTheFirstAmountQuestion",
+     "click L 737 651\nchars 2\nkey ENTER\nclick R 274 440\nclick R 274 440\n",
+     {}},
+    // The cap top is a curve end: picking it moves nothing, the next press
+    // is the right button.
+    {"AnEndIsNotMoved", "click L 628 651\nclick L 237 316\nclick R 237 290\n", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, CapMoveRun, ::testing::ValuesIn(kCapMoves),
+                         [](const ::testing::TestParamInfo<CapMoveCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The armhole's through-points moved from the armhole screen ("Move point"),
+// each run an edit of armhole_point_move.txt before Create. The screen draws
+// at 27.18 pixels a unit, the shoulder point at (223.6,237.1), the
+// armhole's bottom at (193.4,651.1). A picked point follows the mouse until a left click
+// puts it down (the shoulder point only up and down); the right button ends
+// the command, at the question or during a move. The two written side
+// curves (colour 7, from the shoulder point down to the bottom) must start
+// and end where the moves put those points, worked out from the sides a run
+// without an edit writes; a run that moves nothing writes the same sides.
+struct ArmholeMoveCase {
+  const char* name;
+  const char* edit;
+  float shoulderDy;          // the shoulder point's move (its x stays)
+  float bottomDx, bottomDy;  // the bottom point's move
+};
+
+void PrintTo(const ArmholeMoveCase& c, std::ostream* os) { *os << c.name; }
+
+class ArmholeMoveRun : public EditedRun<ArmholeMoveCase> {
+ protected:
+  ArmholeMoveRun() : EditedRun("slvp", "armhole_point_move.txt") {}
+};
+
+TEST_P(ArmholeMoveRun, TheWrittenSidesRunBetweenTheMovedPoints) {
+  const ArmholeMoveCase& c = GetParam();
+  const std::vector<const Element*> before = WrittenCurves(Reference(), 15);
+  ASSERT_EQ(before.size(), 2u) << Reference().Describe();
+  const WorkRun run = Run(c.edit);
+  SCOPED_TRACE(run.Describe());
+  const std::vector<const Element*> after = WrittenCurves(run, 15);
+  ASSERT_EQ(after.size(), 2u);
+  const bool moves = c.shoulderDy != 0 || c.bottomDx != 0 || c.bottomDy != 0;
+  for (size_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    const Element& was = *before[side];
+    const Element& is = *after[side];
+    ASSERT_GT(was.y(0), was.y(14)) << "from the shoulder point down";
+    for (int i = 0; i < 15; ++i) {
+      if (moves && i != 0 && i != 14) continue;
+      const float dx = i == 14 ? c.bottomDx : 0;
+      const float dy = i == 0 ? c.shoulderDy : i == 14 ? c.bottomDy : 0;
+      // A moved point is where the pointer was, within half a pixel.
+      const float within = moves ? 0.03f : 0.002f;
+      EXPECT_NEAR(is.x(i), was.x(i) + dx, i == 0 ? 0.002f : within) << i;
+      EXPECT_NEAR(is.y(i), was.y(i) + dy, within) << i;
+    }
+  }
+}
+
+constexpr float kArmholePixels = 27.18f;
+
+const ArmholeMoveCase kArmholeMoves[] = {
+    // The shoulder point dragged up and to the right (it goes straight up),
+    // then, asked after the screen was laid out for the first move, the
+    // bottom to the left; the right button ends the command.
+    {"ShoulderThenBottom",
+     "click L 712 521\nclick L 224 237\nmove 242 210\nclick L 242 210\nclick L 193 651\n"
+     "move 166 651\nclick L 166 651\nclick R 400 600\n",
+     27 / kArmholePixels, -27 / kArmholePixels, 0},
+    // The right button on the shoulder point at the first question: nothing
+    // is picked.
+    {"RightClickAtTheFirstQuestion", "click L 712 521\nclick R 224 237\n", 0, 0, 0},
+    // During a move: the command ends, the point stays where the mouse took
+    // it.
+    {"RightClickDuringTheMove", "click L 712 521\nclick L 224 237\nmove 224 210\nclick R 224 210\n",
+     27 / kArmholePixels, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moves, ArmholeMoveRun, ::testing::ValuesIn(kArmholeMoves),
+                         [](const ::testing::TestParamInfo<ArmholeMoveCase>& info) {
                            return std::string(info.param.name);
                          });
 
