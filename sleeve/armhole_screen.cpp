@@ -435,11 +435,6 @@ void NotchBoxShow() {
 
 }  // namespace
 
-void NotBuiltTell() {
-  store::Input().MessageBoxShow(T(SleeveText::kNotBuiltYet), T(SleeveText::kArmholePickTitle),
-                                platform::ui::MB_OK);
-}
-
 void SleeveToolLayout(int16_t mode) {
   if (mode == kLayoutExit) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   if (mode != kLayoutArmhole) return;
@@ -747,9 +742,15 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
           return kStageEye;
         }
         case kActSleeveBottom:
-          // The sleeve stage is not built yet: the tool stays here.
-          NotBuiltTell();
-          continue;
+          if (s.capBuilt != 0) {
+            Step();
+            return kStageSleeve;
+          }
+          // The eye was changed here: it is fitted again before the sleeve.
+          store::Input().MessageBoxShow(T(SleeveText::kEyeRemade), T(SleeveText::kFinishBottom),
+                                        platform::ui::MB_OK);
+          ArmholeDraw(kDrawSideCurves, true);
+          return kStageEye;
         case kActLeave: return 0;
         default: break;
       }

@@ -53,6 +53,26 @@ std::vector<char> LeftFileBytes(const std::string& home, const std::string& name
   return {};
 }
 
+// The elements a run of the script leaves in the given folders, its slots
+// ("@EDIT@\n" and the like, each once) filled with script lines.
+WorkRun SlotScriptRun(const programrun::TestFolders& folders, const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& slots) {
+  std::string text = programrun::ScriptTextRead(kScripts / name);
+  for (const auto& [slot, lines] : slots) text.replace(text.find(slot), slot.size(), lines);
+  const std::string script = folders.home + "/" + name;
+  std::ofstream(script) << text;
+  const programrun::RunOutput out =
+      programrun::ProgramRun(folders.home, folders.runtime, script, {}, 90);
+  EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
+  WorkRun run;
+  if (!programrun::WorkFileLeftOpen(folders.home)) return run;
+  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+  });
+  programrun::WorkFileLeftClose(folders.home);
+  return run;
+}
+
 float FloatAt(const std::vector<char>& b, size_t at) {
   float v = 0;
   std::memcpy(&v, b.data() + at, 4);
@@ -497,11 +517,32 @@ TEST_F(ArmholeToolRun, TheSleeveWidthAndTheBottomDragAreTakenBeforeTheSleeveIsWr
 
 // The vent and the back lower turn-back both set: the box, the turn-back
 // just typed put back to 0, so the written sleeve keeps its vent of 11.
-// Undo steps back across the stages to the eye screen, and Forward there
-// returns to the sleeve stage: entering the eye by an undo step keeps the
+// Two steps back from the sleeve stage reach the step before the stage was
+// entered, and the tool goes at once to the stage that step was saved on:
+// the eye, when the sleeve stage came from the eye's "To sleeve"; the
+// armhole, when it came from the armhole screen's "Sleeve bottom" (the eye
+// built already: the sleeve's "To AH" led there). Forward on that screen
+// returns to the sleeve stage: entering a stage by an undo step keeps the
 // steps after it.
-TEST_F(ArmholeToolRun, TheVentBoxAndUndoAcrossTheStages) {
-  const WorkRun run = ScriptRunElements(kScripts / "sleeve_vent_undo.txt");
+struct StageUndoCase {
+  const char* name;
+  const char* route;                // from the eye screen to the sleeve stage
+  const char* forward;              // Forward on the screen the undo steps went to
+  platform::ui::Rect blank, panel;  // on that screen: no panel, its panel
+};
+
+void PrintTo(const StageUndoCase& c, std::ostream* os) { *os << c.name; }
+
+class StageUndoRun : public programrun::ProgramRunTest,
+                     public ::testing::WithParamInterface<StageUndoCase> {
+ protected:
+  StageUndoRun() : ProgramRunTest("slvu") {}
+};
+
+TEST_P(StageUndoRun, TheVentBoxAndUndoAcrossTheStages) {
+  const StageUndoCase& c = GetParam();
+  const WorkRun run = SlotScriptRun(folders_, "sleeve_vent_undo.txt",
+                                    {{"@ROUTE@\n", c.route}, {"@FORWARD@\n", c.forward}});
   SCOPED_TRACE(run.Describe());
   size_t vents = 0;
   for (const Element& e : run.all) {
@@ -510,11 +551,28 @@ TEST_F(ArmholeToolRun, TheVentBoxAndUndoAcrossTheStages) {
     EXPECT_NEAR(std::hypot(e.x(1) - e.x(0), e.y(1) - e.y(0)), 11, 0.01) << e.name;
   }
   EXPECT_EQ(vents, 2u);
+  EXPECT_LT(ShotDrawn(folders_.home, "undo.png", c.blank), 300) << "no panel there";
+  EXPECT_GT(ShotDrawn(folders_.home, "undo.png", c.panel), 1000) << "the stage's panel";
   // Left of the eye screen's panel the sleeve screen's panel shows.
-  const platform::ui::Rect strip{335, 100, 370, 200};
-  EXPECT_LT(ShotDrawn(folders_.home, "undo_to_eye.png", strip), 200) << "the eye screen";
-  EXPECT_GT(ShotDrawn(folders_.home, "forward_to_sleeve.png", strip), 1000) << "the sleeve screen";
+  EXPECT_GT(ShotDrawn(folders_.home, "forward_to_sleeve.png", {335, 100, 370, 200}), 1000)
+      << "the sleeve screen";
 }
+
+const StageUndoCase kStageUndos[] = {
+    // The eye's panel starts at x 378, the sleeve screen's further left.
+    {"IntoTheEye", "", "click L 563 677\n", {335, 100, 370, 200}, {385, 100, 515, 200}},
+    // The armhole's panel starts at x 521, the eye's further left.
+    {"IntoTheArmhole",
+     "click L 491 599\nclick L 491 547\nclick L 712 469\nclick L 712 391\n",
+     "click L 733 443\n",
+     {385, 300, 515, 400},
+     {530, 60, 780, 100}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageUndoRun, ::testing::ValuesIn(kStageUndos),
+                         [](const ::testing::TestParamInfo<StageUndoCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The cuff shapes, the height fit and the elbow path from the sleeve
 // screen: the kept working list holds the settings "Fr. swing" puts back
@@ -889,26 +947,6 @@ TEST_F(ArmholeToolRun, SizeExpansionTakesTheGradedDimensions) {
   EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 242), 64);
   EXPECT_FLOAT_EQ(FloatAt(kept, kEntryItems + 246), 13.5f);
   EXPECT_GT(second.run.all.size(), 4u + 30u) << "the sleeve's groups";
-}
-
-// The elements a run of the script leaves in the given folders, its slots
-// ("@EDIT@\n" and the like, each once) filled with script lines.
-WorkRun SlotScriptRun(const programrun::TestFolders& folders, const std::string& name,
-                      const std::vector<std::pair<std::string, std::string>>& slots) {
-  std::string text = programrun::ScriptTextRead(kScripts / name);
-  for (const auto& [slot, lines] : slots) text.replace(text.find(slot), slot.size(), lines);
-  const std::string script = folders.home + "/" + name;
-  std::ofstream(script) << text;
-  const programrun::RunOutput out =
-      programrun::ProgramRun(folders.home, folders.runtime, script, {}, 90);
-  EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
-  WorkRun run;
-  if (!programrun::WorkFileLeftOpen(folders.home)) return run;
-  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-  });
-  programrun::WorkFileLeftClose(folders.home);
-  return run;
 }
 
 // A run of a script with one edit put in at "@EDIT@", and the run of it
