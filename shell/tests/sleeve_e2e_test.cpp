@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "shell/tests/left_elements.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
+#include "sleeve/tests/oracle_run.h"
 #include "store/element_records.h"
 
 namespace shell {
@@ -55,8 +57,10 @@ std::vector<char> LeftFileBytes(const std::string& home, const std::string& name
 
 // The elements a run of the script leaves in the given folders, its slots
 // ("@EDIT@\n" and the like, each once) filled with script lines.
+// `texts`, when given, takes each element's text (empty but for texts).
 WorkRun SlotScriptRun(const programrun::TestFolders& folders, const std::string& name,
-                      const std::vector<std::pair<std::string, std::string>>& slots) {
+                      const std::vector<std::pair<std::string, std::string>>& slots,
+                      std::vector<std::string>* texts = nullptr) {
   std::string text = programrun::ScriptTextRead(kScripts / name);
   for (const auto& [slot, lines] : slots) text.replace(text.find(slot), slot.size(), lines);
   const std::string script = folders.home + "/" + name;
@@ -66,8 +70,12 @@ WorkRun SlotScriptRun(const programrun::TestFolders& folders, const std::string&
   EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
   WorkRun run;
   if (!programrun::WorkFileLeftOpen(folders.home)) return run;
-  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+  programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
     run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+    if (texts == nullptr) return;
+    // A text's characters follow ten bytes of its extra shorts.
+    const char* bytes = reinterpret_cast<const char*>(sc.aux);
+    texts->push_back(kind == store::kKindText ? std::string(bytes + 10, size_t(sc.aux[4])) : "");
   });
   programrun::WorkFileLeftClose(folders.home);
   return run;
@@ -1408,6 +1416,174 @@ TEST_F(SeamEditRun, TheFrontSeamIsReplacedByAPickedCurve) {
   // re-divided into four through-points, which moves it a few hundredths.
   EXPECT_NEAR(CurveCrossingX(*after, 3.3314), CurveCrossingX(*before, 3.3314), 0.05);
   EXPECT_GT(std::fabs(CurveCrossingX(*after, 11) - CurveCrossingX(*before, 11)), 0.1);
+}
+
+// Measures numpy takes on the elements a run wrote (written_oracle.py, the
+// curves handed over as the kernel's expansion of their through-points).
+class WrittenOracleRun : public programrun::ProgramRunTest {
+ protected:
+  WrittenOracleRun() : ProgramRunTest("slvn") {}
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (IsSkipped()) return;
+    if (std::system("/usr/bin/python3 -c 'import numpy' 2>/dev/null") != 0)
+      GTEST_SKIP() << "/usr/bin/python3 with numpy is not installed";
+  }
+  static const Element* Named(const WorkRun& run, const std::string& name) {
+    for (const Element& e : run.all)
+      if (e.name == name) return &e;
+    ADD_FAILURE() << "no element " << name;
+    return nullptr;
+  }
+  // The curve's expansion, then the line's ends when there is one (a vent
+  // below the seam), as the oracle takes a polyline.
+  static std::string Polyline(const Element& curve, const Element* line = nullptr) {
+    std::vector<geometry::PointF> through;
+    for (int i = 0; i < curve.count; ++i) through.push_back({curve.x(i), curve.y(i)});
+    sleeve::Points dense = sleeve::CurveDense(through);
+    if (line != nullptr)
+      for (int i = 0; i < 2; ++i) dense.push_back({line->x(i), line->y(i)});
+    std::string out = " " + std::to_string(dense.size());
+    for (const geometry::PointF p : dense) out += sleevetest::OracleArgs({p.x, p.y});
+    return out;
+  }
+  // The sleeve bottom's height in the working list the run kept.
+  float SleeveBottomY() const {
+    const std::vector<char> kept = LeftFileBytes(folders_.home, "$$TEMP.ahs");
+    EXPECT_GE(kept.size(), 2u * 6460u);
+    return kept.size() < 2u * 6460u ? 0 : FloatAt(kept, 6460 + 5116);
+  }
+};
+
+// The sleeve width typed as 19 and applied (sleeve_edit.txt without its
+// bottom drag): the written front and back seams ("cfwaki", "cbwaki") cross
+// the width line, the horizontal through the sleeve bottom, 19 apart.
+TEST_F(WrittenOracleRun, TheSeamsCrossTheWidthLineTheTypedWidthApart) {
+  const WorkRun run = SlotScriptRun(
+      folders_, "sleeve_edit.txt",
+      {{"click L 383 285\nmove 225 300\nmove 226 300\nclick L 226 300\nshot bottom_dragged.png\n",
+        ""}});
+  SCOPED_TRACE(run.Describe());
+  const Element* front = Named(run, "cfwaki");
+  const Element* back = Named(run, "cbwaki");
+  ASSERT_TRUE(front != nullptr && back != nullptr);
+  const auto width = sleevetest::OracleRun(
+      "written_oracle.py",
+      {"width" + Polyline(*front) + Polyline(*back) + sleevetest::OracleArgs({SleeveBottomY()})});
+  ASSERT_EQ(width[0].size(), 1u);
+  EXPECT_NEAR(width[0][0], 19, 0.0005);
+}
+
+// The two-piece sleeve of sleeve_create.txt: below the cap the front
+// stretch and the back ease are written as labels (the front's to the right,
+// orientation 1). Each is the difference between the upper and the under
+// sleeve's lengths along their seam between the seam's two notch marks
+// (the back seams with the vent line below them).
+TEST_F(WrittenOracleRun, TheSeamEaseLabelsAreTheLengthsBetweenTheSeamNotches) {
+  std::vector<std::string> texts;
+  const WorkRun run = SlotScriptRun(folders_, "sleeve_create.txt", {}, &texts);
+  SCOPED_TRACE(run.Describe());
+  struct Seam {
+    const char* seam;
+    const char* vent;
+    const char* marks[2];
+  };
+  const Seam seams[4] = {{"ofwaki", nullptr, {"owaij1", "owaij2"}},
+                         {"ifwaki", nullptr, {"iwaij1", "iwaij2"}},
+                         {"obwaki", "obaki", {"owaij3", "owaij4"}},
+                         {"ibwaki", "ibaki", {"iwaij3", "iwaij4"}}};
+  std::vector<std::string> requests;
+  for (const Seam& m : seams) {
+    const Element* seam = Named(run, m.seam);
+    const Element* vent = m.vent != nullptr ? Named(run, m.vent) : nullptr;
+    const Element* a = Named(run, m.marks[0]);
+    const Element* b = Named(run, m.marks[1]);
+    ASSERT_TRUE(seam != nullptr && a != nullptr && b != nullptr && (m.vent == nullptr || vent));
+    requests.push_back("marked" + Polyline(*seam, vent) +
+                       sleevetest::OracleArgs({a->x(0), a->y(0), a->x(1), a->y(1), b->x(0), b->y(0),
+                                               b->x(1), b->y(1)}));
+  }
+  const auto lengths = sleevetest::OracleRun("written_oracle.py", requests);
+  for (const auto& l : lengths) ASSERT_EQ(l.size(), 1u);
+  // The labels well below the sleeve bottom (the cap's ease labels reach
+  // down to it), from the left: the back's, the front's.
+  const float bottom = SleeveBottomY();
+  std::vector<std::pair<float, double>> labels;
+  for (size_t k = 0; k < run.all.size(); ++k)
+    if (run.all[k].kind == store::kKindText && run.all[k].y(0) < bottom - 2)
+      labels.emplace_back(run.all[k].x(0), std::stod(texts[k]));
+  ASSERT_EQ(labels.size(), 2u);
+  std::sort(labels.begin(), labels.end());
+  EXPECT_NEAR(labels[1].second, std::fabs(lengths[0][0] - lengths[1][0]), 0.001) << "front";
+  EXPECT_NEAR(labels[0].second, std::fabs(lengths[2][0] - lengths[3][0]), 0.001) << "back";
+}
+
+// The sleeve eye written after two cap points were moved (the first case
+// of the cap moves). Per side (the front to the right of the eye's
+// vertical): the placed armhole (the last two armhole curves in colour 4)
+// with its two zone lines, the cap's upper and lower curves with theirs in
+// colour 7, the three zone lengths of the armhole labelled in colour 4 and
+// the three zone eases of the cap in colour 7, from the top. Numpy measures
+// the zones on the written curves, cut where they cross the zone lines: the
+// armhole's labels are its zone lengths, the cap's the cap's zone lengths
+// less the armhole's.
+TEST_F(WrittenOracleRun, TheCapEaseLabelsAreTheZoneEasesOfTheWrittenCapAndArmhole) {
+  std::vector<std::string> texts;
+  const WorkRun run =
+      SlotScriptRun(folders_, "eye_cap_move.txt", {{"@EDIT@\n", kCapMoves[0].edit}}, &texts);
+  SCOPED_TRACE(run.Describe());
+  const std::vector<const Element*> caps = WrittenCurves(run, 6);
+  ASSERT_EQ(caps.size(), 6u);
+  std::vector<const Element*> armholes;
+  for (const Element* c : run.Curves())
+    if (c->colour == 4 && c->count == 15) armholes.push_back(c);
+  ASSERT_EQ(armholes.size(), 4u);
+  // The eye's vertical runs up from the sleeve bottom.
+  const float middle = caps[1]->x(0);
+  // Per colour and side (0 front): the zone lines' heights and the labels,
+  // each from the top.
+  std::vector<float> lines[2][2];
+  std::vector<std::pair<float, double>> labels[2][2];
+  for (size_t k = 0; k < run.all.size(); ++k) {
+    const Element& e = run.all[k];
+    const int colour = e.colour == 4 ? 0 : e.colour == 7 ? 1 : -1;
+    if (colour < 0) continue;
+    if (e.kind == store::kKindText) {
+      labels[colour][e.x(0) > middle ? 0 : 1].emplace_back(-e.y(0), std::stod(texts[k]));
+    } else if (e.kind == store::kKindLine && e.style == 1 && e.y(0) == e.y(1) &&
+               std::fabs(e.x(0) - middle) < 1e-3) {
+      lines[colour][e.x(1) > middle ? 0 : 1].push_back(e.y(0));
+    }
+  }
+  std::vector<std::string> requests;
+  for (int side = 0; side < 2; ++side) {
+    for (int colour = 0; colour < 2; ++colour) {
+      ASSERT_EQ(lines[colour][side].size(), 2u) << colour << side;
+      ASSERT_EQ(labels[colour][side].size(), 3u) << colour << side;
+      std::sort(lines[colour][side].rbegin(), lines[colour][side].rend());
+      std::sort(labels[colour][side].begin(), labels[colour][side].end());
+    }
+    const Element& armhole =
+        *armholes[armholes[2]->x(1) > middle ? size_t(2 + side) : size_t(3 - side)];
+    const auto heights = [&](int colour) {
+      return sleevetest::OracleArgs({lines[colour][side][0], lines[colour][side][1]});
+    };
+    requests.push_back("armhole" + Polyline(armhole) + heights(0));
+    requests.push_back("cap" + Polyline(*caps[size_t(2 * side)]) +
+                       Polyline(*caps[size_t(2 * side + 1)]) + heights(1));
+  }
+  const auto zones = sleevetest::OracleRun("ease_oracle.py", requests);
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side == 0 ? "front" : "back");
+    const auto& armhole = zones[size_t(2 * side)];
+    const auto& cap = zones[size_t(2 * side + 1)];
+    ASSERT_EQ(armhole.size(), 3u);
+    ASSERT_EQ(cap.size(), 3u);
+    for (size_t z = 0; z < 3; ++z) {
+      EXPECT_NEAR(labels[0][side][z].second, armhole[z], 0.01) << "armhole zone " << z;
+      EXPECT_NEAR(labels[1][side][z].second, cap[z] - armhole[z], 0.01) << "cap zone " << z;
+    }
+  }
 }
 
 }  // namespace
