@@ -582,6 +582,21 @@ INSTANTIATE_TEST_SUITE_P(Stages, StageUndoRun, ::testing::ValuesIn(kStageUndos),
                            return std::string(info.param.name);
                          });
 
+// "Sleeve bottom" on the armhole screen of a new item, whose eye was never
+// built: the box says the eye is made again and the tool goes to the eye
+// stage (not the sleeve's), whose Finish > Create writes the eye's cap
+// curves.
+TEST_F(ArmholeToolRun, SleeveBottomBeforeTheEyeIsBuiltGoesToTheEye) {
+  const WorkRun run = SlotScriptRun(
+      folders_, "armhole_point_move.txt",
+      {{"@EDIT@\n",
+        "click L 712 469\nclick L 712 391\nbox OK\nclick L 568 625\nclick L 568 599\nkey ESC\n"}});
+  SCOPED_TRACE(run.Describe());
+  size_t caps = 0;
+  for (const Element* c : run.Curves()) caps += c->colour == 7 && c->count == 6;
+  EXPECT_EQ(caps, 6u) << "the eye's four cap curves and the two mirrored";
+}
+
 // The cuff shapes, the height fit and the elbow path from the sleeve
 // screen: the kept working list holds the settings "Fr. swing" puts back
 // (whatever the elbow path made of the back shape), a turned eye, and the
