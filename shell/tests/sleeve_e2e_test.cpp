@@ -1601,6 +1601,29 @@ TEST_F(WrittenOracleRun, TheCapEaseLabelsAreTheZoneEasesOfTheWrittenCapAndArmhol
   }
 }
 
+// The two-piece sleeve of sleeve_create.txt with the front upper turn-back
+// set to 0, so that the upper sleeve's front seam ("ofwaki") starts where
+// the cap folds, and the eye turned by the height fit until the front turn
+// height is 1: the written seam's top lies 1 above the eye's middle level.
+TEST_F(WrittenOracleRun, TheRotationFitPutsTheFrontTurnAtTheTypedHeight) {
+  const std::string back7 =
+      "key BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\nkey BACK\n";
+  const WorkRun run = SlotScriptRun(
+      folders_, "sleeve_create.txt",
+      {{"shot sleeve_stage.png\n", "click L 508 207\n" + back7 +
+                                       "chars 0\nkey ENTER\nclick L 491 287\nclick L 719 287\n"
+                                       "click L 501 337\n" +
+                                       back7 + "chars 1\nkey ENTER\nclick L 357 337\n"}});
+  SCOPED_TRACE(run.Describe());
+  const Element* seam = Named(run, "ofwaki");
+  ASSERT_NE(seam, nullptr);
+  const std::vector<char> kept = LeftFileBytes(folders_.home, "$$TEMP.ahs");
+  ASSERT_GE(kept.size(), 2u * 6460u);
+  EXPECT_GT(std::fabs(FloatAt(kept, kEntryItems + 314)), 0.001f) << "the eye turned";
+  // The eye's middle level as the working list keeps it.
+  EXPECT_NEAR(seam->y(0) - FloatAt(kept, 6460 + 5416), 1, 0.0005);
+}
+
 }  // namespace
 }  // namespace sleeve_e2e_cases
 }  // namespace shell
