@@ -55,6 +55,7 @@ constexpr int16_t kPhotoDarkColour = 1;
 constexpr float kLayoutFill = 0.8f;
 constexpr int16_t kFrameAdjustScreen = 2;  // set each time the screen is shown
 constexpr int16_t kNotchPickCount = -3;
+constexpr int16_t kPointOrNone = -1;
 
 // ---- the panel ----------------------------------------------------------------
 
@@ -434,11 +435,6 @@ void NotchBoxShow() {
 
 }  // namespace
 
-void NotBuiltTell() {
-  store::Input().MessageBoxShow(T(SleeveText::kNotBuiltYet), T(SleeveText::kArmholePickTitle),
-                                platform::ui::MB_OK);
-}
-
 void SleeveToolLayout(int16_t mode) {
   if (mode == kLayoutExit) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   if (mode != kLayoutArmhole) return;
@@ -481,7 +477,9 @@ void ArmholePointMove() {
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(kDrawAll, true);
-    const ValueHandle at = store::Input().Point(T(SleeveText::kMovePointPrompt), 1);
+    // Up to one point: the right button answers empty instead of giving a
+    // point where it was clicked.
+    const ValueHandle at = store::Input().Point(T(SleeveText::kMovePointPrompt), kPointOrNone);
     PointF q{};
     if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), q)) return;
     // The nearest through-point 0..5 of the four curves.
@@ -562,7 +560,13 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
   for (;;) {
     SleeveState().item.frameAdjustOn = kFrameAdjustScreen;
     Build();
-    if (!wait) return kActNone;
+    if (!wait) {
+      // Laid out only, the panels show but wait for nothing: clicks in the
+      // drawing must reach the picks and drags that follow, not the panel
+      // fields.
+      display::PanelInputActiveSet(false);
+      return kActNone;
+    }
     g_screenUp = true;
     int16_t panel = 0, item = 0;
     const ValueHandle value = display::PanelsWait(1, &panel, &item);
@@ -738,9 +742,15 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
           return kStageEye;
         }
         case kActSleeveBottom:
-          // The sleeve stage is not built yet: the tool stays here.
-          NotBuiltTell();
-          continue;
+          if (s.capBuilt != 0) {
+            Step();
+            return kStageSleeve;
+          }
+          // The eye was changed here: it is fitted again before the sleeve.
+          store::Input().MessageBoxShow(T(SleeveText::kEyeRemade), T(SleeveText::kFinishBottom),
+                                        platform::ui::MB_OK);
+          ArmholeDraw(kDrawSideCurves, true);
+          return kStageEye;
         case kActLeave: return 0;
         default: break;
       }

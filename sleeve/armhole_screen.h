@@ -72,7 +72,4 @@ enum ToolLayout : int16_t {
 };
 void SleeveToolLayout(int16_t mode);
 
-// Tells the user that a part of the tool is not available yet.
-void NotBuiltTell();
-
 }  // namespace sleeve

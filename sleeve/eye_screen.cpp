@@ -104,6 +104,7 @@ constexpr int16_t kZoneWidth = 3;
 constexpr int16_t kPointMark = 13;
 constexpr int16_t kSolid = 1, kDashed = 2;
 constexpr int kInnerPointsMax = 6;
+constexpr int16_t kPointOrNone = -1;
 constexpr float kEyeFill = 1.6f;
 constexpr float kPanelMargin = 100.0f;
 
@@ -687,7 +688,13 @@ int16_t EyeScreen(int16_t mode, int16_t& item) {
   SleeveToolState& s = SleeveState();
   for (;;) {
     Build();
-    if (mode == kEyeLayOut) return 0;
+    if (mode == kEyeLayOut) {
+      // Laid out only, the panels show but wait for nothing: clicks in the
+      // drawing must reach the picks and drags that follow, not the panel
+      // fields.
+      display::PanelInputActiveSet(false);
+      return 0;
+    }
     g_screenUp = true;
     int16_t panel = 0, chosen = 0;
     if (!PanelAnswerWait(panel, chosen)) {
@@ -927,8 +934,11 @@ int16_t CapCurvePointMove(int16_t mode) {
     }
     for (;;) {
       drawCurves();
+      // Up to one point: the right button answers empty instead of giving
+      // a point where it was clicked.
       const ValueHandle at = store::Input().Point(
-          T(byAmount ? SleeveText::kCurvePointPickAmount : SleeveText::kCurvePointPick), 1);
+          T(byAmount ? SleeveText::kCurvePointPickAmount : SleeveText::kCurvePointPick),
+          kPointOrNone);
       PointF q{};
       if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), q)) {
         if (!byAmount) asking = false;

@@ -37,6 +37,7 @@ namespace {
 constexpr int16_t kStageSlot = 12, kEditSlot = 13, kWidthSlot = 18;
 constexpr int16_t kOff = 2;
 constexpr int16_t kPickMany = -20;
+constexpr int16_t kPointOrNone = -1;
 constexpr int kReplacedPoints = 9;
 constexpr int16_t kEndMark = 14, kInnerMark = 17;
 constexpr int16_t kSeamPointsColour = 7, kOverlayColour = 1;
@@ -329,9 +330,11 @@ int16_t SeamPointMove(int16_t mode, int side) {
       Redraw();
       SleeveSeamCurveEdit(side, kSeamDrawPoints, index, none);
       LayOut();
+      // Up to one point: the right button answers empty instead of giving
+      // a point where it was clicked.
       const store::ValueHandle at = store::Input().Point(
           T(mode == kMoveAmount ? SleeveText::kCurvePointPickAmount : SleeveText::kCurvePointPick),
-          1);
+          kPointOrNone);
       PointF q{};
       if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), q)) {
         // The point move ends; the amount move asks its amount again.

@@ -452,7 +452,13 @@ int16_t SleeveScreen(int16_t mode, int16_t& item) {
   for (;;) {
     SleeveBodyDraw(kBodyDraw);
     Build();
-    if (mode != kSleeveShow) return 0;
+    if (mode != kSleeveShow) {
+      // Laid out only, the panels show but wait for nothing: clicks in the
+      // drawing must reach the picks and drags that follow, not the panel
+      // fields.
+      display::PanelInputActiveSet(false);
+      return 0;
+    }
     g_screenUp = true;
     int16_t panel = 0, chosen = 0;
     if (!PanelAnswerWait(panel, chosen)) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "geometry/value_access.h"
@@ -101,6 +102,39 @@ TEST_F(EaseMarksTest, ANotchDistanceIsWalkedOnIntoTheElementWhereTheSumPassesIt)
       EXPECT_NEAR(spot.along, c.along, 1e-5) << c.distance;
     }
   }
+}
+
+// The pattern's armhole is picked once a tool run: marks asked again take
+// the remembered elements, and a new run (the tool opened again) asks
+// afresh. The armholes picked are the fixture's own, their lengths given to
+// the eye, so that the notch screen has no difference to spread and is
+// skipped: each call stores the two notch marks of each side, the same
+// each time.
+TEST_F(EaseMarksTest, TheMarksAskedAgainInOneRunTakeTheRememberedArmhole) {
+  SleeveToolState& s = SleeveState();
+  constexpr double kDegrees = 3.14159265358979323846 / 180;
+  // Each side's line and its arc's turn (70 degrees) at its radius.
+  s.eyeArmholeLength[0] = float(15 + 8 * 70 * kDegrees);
+  s.eyeArmholeLength[1] = float(14 + 6 * 70 * kDegrees);
+  std::vector<std::string> asked;
+  input_->pick = [&asked](const char* prompt, int16_t) {
+    asked.emplace_back(prompt);
+    return asked.size() % 2 == 1 ? sleevetest::kFixtureFront.Picks()
+                                 : sleevetest::kFixtureBack.Picks();
+  };
+  input_->elementsStore = [](store::ValueHandle values) { return values; };
+  EaseMarksForget();
+  const store::ValueHandle first = EaseMarksBuild(kEaseMarksOnPattern);
+  ASSERT_EQ(asked.size(), 2u);
+  ASSERT_EQ(KindCount(first, store::kValueNotchMark), 4);
+  const store::ValueHandle again = EaseMarksBuild(kEaseMarksOnPattern);
+  EXPECT_EQ(asked.size(), 2u) << "not picked again";
+  const std::vector<PointF> before = OnElement(first), after = OnElement(again);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t k = 0; k < before.size(); ++k) EXPECT_LT(Dist(before[k], after[k]), 1e-4f) << k;
+  EaseMarksForget();
+  EaseMarksBuild(kEaseMarksOnPattern);
+  EXPECT_EQ(asked.size(), 4u) << "picked again in a new run";
 }
 
 }  // namespace
