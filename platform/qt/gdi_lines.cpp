@@ -333,6 +333,41 @@ bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int poly
   return true;
 }
 
+int SolidPolylinesWithPensDraw(DcRec& dc, const Point* pts, const int* counts, const Hgdi* pens,
+                               int polylines) {
+  if (dc.rop != Rop2::CopyPen || dc.pathOpen) return 0;
+  const LineSurface& t = ContextLinesOf(dc).surface;
+  if (t.surface == nullptr) return 0;
+  const PixelBox box = t.box;
+  const bool empty = t.Empty();
+  uchar* bits = t.surface->image.bits();
+  const qsizetype stride = t.surface->image.bytesPerLine();
+  // The pens of a redraw take turns: the last few are kept for this call.
+  constexpr int kPens = 8;
+  Hgdi known[kPens] = {};
+  QRgb colours[kPens] = {};
+  int drawn = 0;
+  for (; drawn < polylines; ++drawn) {
+    const int count = counts[drawn];
+    if (count < 2) break;
+    const Hgdi handle = pens[drawn];
+    const int slot = static_cast<int>(handle % kPens);
+    if (known[slot] != handle) {
+      const GdiObject* pen = ObjectFind(handle);
+      // What FillOf draws as one pixel: a solid pen below two pixels wide.
+      if (pen == nullptr || pen->penStyle != PenStyle::Solid || pen->penWidth >= 2) break;
+      known[slot] = handle;
+      colours[slot] = MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u;
+    }
+    if (!empty)
+      for (int i = 1; i < count; ++i)
+        SegmentPut(bits, stride, box, pts[i - 1], pts[i], colours[slot]);
+    pts += count;
+  }
+  if (drawn > 0) t.surface->dirty = true;
+  return drawn;
+}
+
 bool SolidPolylineSpans(DcRec& dc, const Point* pts, const int* counts, int polylines,
                         std::vector<PixelSpan>& spans) {
   const int fill = FillOf(dc, ObjectFind(dc.pen), pts, counts, polylines);
