@@ -30,6 +30,14 @@ void SegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Poi
                [&](int x, int y) { reinterpret_cast<QRgb*>(bits + stride * y)[x] = colour; });
 }
 
+// The one-pixel segments of a polyline in one colour. Its one caller of
+// SegmentPut keeps the segment walk inlined in this loop: a redraw steps
+// millions of short segments, and a call for each showed.
+[[gnu::noinline]] void PolylinePut(uchar* bits, qsizetype stride, const PixelBox& box,
+                                   const Point* pts, int count, QRgb colour) {
+  for (int i = 1; i < count; ++i) SegmentPut(bits, stride, box, pts[i - 1], pts[i], colour);
+}
+
 // Whole-number bounds of a value of either sign (a redraw asks for millions:
 // no library call).
 inline int CeilOf(double v) {
@@ -326,7 +334,7 @@ bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int poly
       for (int i = 1; i < counts[p]; ++i)
         if (pts[i - 1] != pts[i]) RoundSegmentPut(box, pts[i - 1], pts[i], fill, put);
     } else {
-      for (int i = 1; i < counts[p]; ++i) SegmentPut(bits, stride, box, pts[i - 1], pts[i], colour);
+      PolylinePut(bits, stride, box, pts, counts[p], colour);
     }
     pts += counts[p];
   }
@@ -359,9 +367,7 @@ int SolidPolylinesWithPensDraw(DcRec& dc, const Point* pts, const int* counts, c
       known[slot] = handle;
       colours[slot] = MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u;
     }
-    if (!empty)
-      for (int i = 1; i < count; ++i)
-        SegmentPut(bits, stride, box, pts[i - 1], pts[i], colours[slot]);
+    if (!empty) PolylinePut(bits, stride, box, pts, count, colours[slot]);
     pts += count;
   }
   if (drawn > 0) t.surface->dirty = true;
