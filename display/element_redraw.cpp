@@ -108,6 +108,14 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
   // in place of its own (a colour asked for, the erasing 0 or a highlight,
   // stays), and its name label drawn again over it.
   const bool named = slot == 1 && display::ElementNameAssign(0, n, 5) == 1;
+  // Lines, arcs, curves and texts (their marks and stroke glyphs; a text
+  // that draws otherwise ends the gathering itself) go to the screen through
+  // the segment batch alone, unless inverted: their batches are kept and
+  // drawn together. Anything else draws the kept batches first. (A single
+  // element drawn, mode 2, has nothing to share a call with.)
+  display::PenRunsGather(mode == 1 && !named && DrawAttrsCurrent().lineStyle != kStyleInverting &&
+                         (kind == store::kKindLine || kind == store::kKindArc ||
+                          kind == store::kKindCurve || kind == store::kKindText));
   if (named) {
     display::RubberBandMode(display::kBatchHoldElement);
     if (colour == -1) DrawColourSet(1);
@@ -214,6 +222,7 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
       OneElement(slot, n, mode, colour, saved);
     }
   }
+  display::PenRunsGather(false);
   EndPointMarks(2, 0, nullptr, nullptr, colour, 0);
   if (mode == 1) {
     // The notch and seam-allowance marks lie on top of the pattern, unless

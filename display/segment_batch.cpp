@@ -12,6 +12,7 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/gdi_polylines.h"
 #include "display/operation_services.h"
+#include "display/rubber_band_modes.h"
 
 namespace display {
 
@@ -38,6 +39,12 @@ struct Batch {
   // asked to and drawn with one call.
   int runStarts[kSegmentBatchMax / 2] = {};
   int runs = 0;
+  // The points and counts as the platform takes them, made when the batch is
+  // drawn. Kept here rather than on the stack: the points' type clears
+  // itself, and clearing 130 points for every element drawn cost as much as
+  // drawing a short one.
+  ui::Point line[kSegmentBatchMax];
+  int counts[kSegmentBatchMax / 2 + 1];
 };
 
 // The main window's device context stays open across colour changes, and the
@@ -53,6 +60,18 @@ struct PenEntry {
   ui::Hgdi pen = 0;
 };
 
+// The pen last found for a palette colour (by its low bits) while batches
+// are kept in the pen runs: a redraw's colours change from one element to
+// the next, and searching the cache each time showed.
+struct KnownPen {
+  int16_t colour = -1;
+  int16_t style = -1;
+  int width = -1;
+  ui::ColorRef rgb = 0;
+  ui::Hgdi pen = 0;
+};
+constexpr int kKnownPens = 16;
+
 struct PenCache {
   ui::Hdc dc = 0;
   ui::Hwnd window = 0;
@@ -62,12 +81,36 @@ struct PenCache {
   int16_t width = -1;
   PenEntry pens[kPenCacheMax];
   int count = 0;
+  KnownPen known[kKnownPens];
+};
+
+// Points kept before the runs are drawn: enough for a few hundred elements,
+// few enough to stay in the cache.
+constexpr int kPenRunsPointsMax = 4096;
+
+// The drawn batches of thin pens kept across elements while asked to, in
+// drawing order, each with its pen: handed to the platform with one call.
+// The pixels are those of drawing each batch at once, since nothing else is
+// drawn in between (the caller ends the gathering before anything that is
+// not a batch), and the order stays.
+struct PenRuns {
+  // Room for a whole batch past the limit.
+  ui::Point points[kPenRunsPointsMax + kSegmentBatchMax];
+  int counts[(kPenRunsPointsMax + kSegmentBatchMax) / 2];
+  ui::Hgdi pens[(kPenRunsPointsMax + kSegmentBatchMax) / 2];
+  int pointCount = 0;
+  int runCount = 0;
+  int16_t lastColour = -1;  // the last run's palette colour, style and pen width
+  int16_t lastStyle = -1;
+  int16_t lastWidth = -1;
 };
 
 Batch batch;
 PenCache pen;
+PenRuns penRuns;
 bool gatherWide = false;
 bool gatherRuns = false;
+bool gatherPens = false;
 SegmentRecording* recording = nullptr;
 
 // Styles 2 to 4 are patterned; 1 and every other style draw solid (the
@@ -81,10 +124,14 @@ ui::PenStyle PenStyleOf(int16_t style) {
   }
 }
 
+void PenRunsDraw();
+
 void PensDelete() {
+  PenRunsDraw();
   ui::ObjectSelect(pen.dc, pen.previous);
   for (int i = 0; i < pen.count; ++i) ui::ObjectDelete(pen.pens[i].pen);
   pen.count = 0;
+  for (KnownPen& k : pen.known) k = KnownPen{};
   pen.colour = pen.style = pen.width = -1;
 }
 
@@ -130,8 +177,57 @@ void BatchRecord() {
   recording->runs.push_back(std::move(run));
 }
 
+// The kept pen of the batch's colour and style when the batch can join the
+// pen runs, else 0.
+ui::Hgdi PenRunsPenOf() {
+  if (!gatherPens || !batch.hold[kBatchHoldPass] || recording != nullptr || batch.pairs ||
+      batch.style > 100 || batch.colour < 0 || ScreenPenWidth() >= 2 || pen.dc == 0 ||
+      pen.window != ScreenWindow())
+    return 0;
+  const ui::ColorRef rgb = display::PaletteColour(batch.colour);
+  const int width = ScreenPenWidth();
+  KnownPen& k = pen.known[batch.colour % kKnownPens];
+  if (k.colour == batch.colour && k.style == batch.style && k.width == width && k.rgb == rgb)
+    return k.pen;
+  const ui::PenStyle style = PenStyleOf(batch.style);
+  ui::Hgdi found = 0;
+  for (int i = 0; i < pen.count && found == 0; ++i) {
+    const PenEntry& e = pen.pens[i];
+    if (e.rgb == rgb && e.style == style && e.width == width) found = e.pen;
+  }
+  // Making a pen may drop the kept ones, which the runs use.
+  if (found == 0 && pen.count == kPenCacheMax) return 0;
+  if (found == 0) found = PenFor(rgb, style, width);
+  k = KnownPen{batch.colour, batch.style, width, rgb, found};
+  return found;
+}
+
+// Keeps the batch in the pen runs; false when it cannot join them.
+bool PenRunsKeep() {
+  const ui::Hgdi runPen = PenRunsPenOf();
+  if (runPen == 0) return false;
+  ui::Point* out = penRuns.points + penRuns.pointCount;
+  for (int i = 0; i < batch.count; ++i) out[i] = ui::Point{batch.points[i].x, batch.points[i].y};
+  penRuns.pointCount += batch.count;
+  int from = 0;
+  for (int r = 0; r <= batch.runs; ++r) {
+    const int to = r < batch.runs ? batch.runStarts[r] : batch.count;
+    penRuns.counts[penRuns.runCount] = to - from;
+    penRuns.pens[penRuns.runCount++] = runPen;
+    from = to;
+  }
+  penRuns.lastColour = batch.colour;
+  penRuns.lastStyle = batch.style;
+  penRuns.lastWidth = ScreenPenWidth();
+  BatchEmpty();
+  if (penRuns.pointCount >= kPenRunsPointsMax) PenRunsDraw();
+  return true;
+}
+
 void BatchDraw() {
   if (batch.count < 2) return;
+  if (PenRunsKeep()) return;
+  PenRunsDraw();
   if (recording != nullptr) BatchRecord();
   const ui::Hdc dc = RubberPenSelect(1, batch.colour, batch.style);
   if (batch.style > 100 && DecorLineDrawerGet()) {
@@ -146,18 +242,18 @@ void BatchDraw() {
     DecorLineDrawerGet()(dc, batch.colour, batch.style, batch.penKind, batch.count, xy.data());
     attrs.width = width;
   } else if (batch.pairs) {
-    ui::Point line[kSegmentBatchMax];
-    int counts[kSegmentBatchMax / 2];
+    ui::Point* line = batch.line;
+    int* counts = batch.counts;
     for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
     for (int i = 0; i < batch.count / 2; ++i) counts[i] = 2;
     ui::PolyPolyline(dc, line, counts, batch.count / 2);
   } else {
-    ui::Point line[kSegmentBatchMax];
+    ui::Point* line = batch.line;
     for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
     if (batch.runs == 0) {
       ui::Polyline(dc, line, batch.count);
     } else {
-      int counts[kSegmentBatchMax / 2 + 1];
+      int* counts = batch.counts;
       int from = 0;
       for (int r = 0; r < batch.runs; ++r) {
         counts[r] = batch.runStarts[r] - from;
@@ -168,6 +264,24 @@ void BatchDraw() {
     }
   }
   BatchEmpty();
+}
+
+void PenRunsDraw() {
+  if (penRuns.runCount == 0) return;
+  // The context is open with the runs' pens made for it (PenRunsPenOf).
+  ui::PolylinesWithPens(pen.dc, penRuns.points, penRuns.counts, penRuns.pens, penRuns.runCount);
+  // The last run's pen is now the selected one.
+  pen.colour = penRuns.lastColour;
+  pen.style = penRuns.lastStyle;
+  pen.width = penRuns.lastWidth;
+  penRuns.pointCount = 0;
+  penRuns.runCount = 0;
+}
+
+// Draws the batch and the kept runs.
+void AllDraw() {
+  BatchDraw();
+  PenRunsDraw();
 }
 
 }  // namespace
@@ -236,6 +350,8 @@ int16_t RubberBandMode(int16_t mode) {
     batch.hold[mode] = true;
     return 0;
   }
+  // The runs kept are drawn: they stand for batches drawn before.
+  PenRunsDraw();
   BatchEmpty();
   batch.hold[0] = batch.hold[1] = false;
   return 0;
@@ -244,10 +360,13 @@ int16_t RubberBandMode(int16_t mode) {
 int16_t RubberBandErase(int16_t mode) {
   BatchDraw();
   if (mode == 0 || mode == 1) batch.hold[mode] = false;
+  if (!batch.hold[kBatchHoldPass]) PenRunsDraw();
   return 0;
 }
 
 ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
+  // Whoever draws with the context draws after the runs kept.
+  PenRunsDraw();
   if (mode == 0) {
     pen = PenCache{};
     return 0;
@@ -286,20 +405,25 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
 
 int SegmentBatchCount() { return batch.count; }
 
+void PenRunsGather(bool on) {
+  if (!on) AllDraw();
+  gatherPens = on;
+}
+
 void WideSegmentsGather(bool on) {
-  BatchDraw();
+  AllDraw();
   gatherWide = on;
 }
 
 bool SegmentRunsGather(bool on) {
-  BatchDraw();
+  AllDraw();
   const bool was = gatherRuns;
   gatherRuns = on;
   return was;
 }
 
 void SegmentRecordingSet(SegmentRecording* r) {
-  BatchDraw();
+  AllDraw();
   recording = r;
 }
 
@@ -338,7 +462,7 @@ void SegmentRunsJoin(std::vector<SegmentRun>& runs) {
 }
 
 int16_t SegmentRunsDraw(std::vector<SegmentRun>& runs) {
-  BatchDraw();
+  AllDraw();
   std::vector<ui::Point> line;
   std::vector<int> counts;
   for (SegmentRun& run : runs) {

@@ -60,6 +60,15 @@ void WideSegmentsGather(bool on);
 // strokes, such as the glyphs of a text. Answers whether it gathered before.
 bool SegmentRunsGather(bool on);
 
+// While on and a pass is held, each thin solid or patterned batch is kept,
+// with its pen, when it would be drawn, and the batches kept are drawn in
+// their order with one platform call when the pass ends, when they hold a
+// few thousand points, when anything else is drawn through the batch or its
+// pen, and when turned off (the start). For a redraw of many small elements
+// of changing colours: the caller turns it off before anything that draws
+// other than through the batch.
+void PenRunsGather(bool on);
+
 // One batch as drawn: its palette colour, line style, pen width, whether it
 // holds separate segments (point pairs) or one polyline, and its points.
 struct SegmentRun {

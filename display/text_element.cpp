@@ -592,6 +592,9 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
     }
   }
 
+  // The glyphs may be drawn in an outline font, past the segment batch: the
+  // batches kept so far are drawn first.
+  display::PenRunsGather(false);
   TextOutlineBegin(record, data);
   TextLines laid;
   TextLinesOf(record, &laid);

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "geometry/records.h"
 #include "store/drawing_attributes.h"
@@ -98,8 +101,18 @@ inline int16_t ViewScreenY(const ViewTransform& tf, float y) {
 }
 
 inline void ViewTransformApply(const ViewTransform& tf, float x, float y, int16_t screen[2]) {
+#if defined(__SSE2__)
+  // The two divisions of a point in one two-lane division: each lane is the
+  // same correctly rounded division as ViewScreenX's and ViewScreenY's, so
+  // the pixels are theirs; a redraw transforms millions of points.
+  const __m128d offset = _mm_sub_pd(_mm_set_pd(double(y), double(x)), _mm_set_pd(tf.ymin, tf.xmin));
+  const __m128d q = _mm_div_pd(offset, _mm_set1_pd(tf.scale));
+  screen[0] = ViewScreenClamp(tf.left + _mm_cvtsd_f64(q));
+  screen[1] = ViewScreenClamp(tf.bottom - _mm_cvtsd_f64(_mm_unpackhi_pd(q, q)));
+#else
   screen[0] = ViewScreenX(tf, x);
   screen[1] = ViewScreenY(tf, y);
+#endif
 }
 
 // Fits the box into the rectangle: *out centred on the box, *scale within

@@ -1,10 +1,14 @@
 // Tests of the segment batch's pens: the window's device context is kept
 // while the colour changes from run to run, and every run is drawn in its own
 // colour and style, also after more colour and style pairs have been drawn
-// than the batch keeps pens for.
+// than the batch keeps pens for. Batches kept across elements and drawn
+// together draw the same pixels and calls as each drawn at once.
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "display/rubber_band_modes.h"
+#include "platform/ui/gdi.h"
 
 #include "display/draw_attrs.h"
 #include "display/screen_palette.h"
@@ -82,6 +86,127 @@ TEST(SegmentBatchPens, EveryRunKeepsItsColourAndStylePastTheCache) {
     EXPECT_EQ(lines[i].points.at(0).y, static_cast<int>(i));
     EXPECT_EQ(lines[i].penColour, display::PaletteColour(runs[i].colour) & 0xFFFFFFu);
     EXPECT_EQ(lines[i].penStyle, styles[runs[i].style]);
+  }
+}
+
+// One element's strokes as a redraw hands them to the batch: a chain of
+// points (each segment continuing the last) or, with `apart`, separate
+// segments, in a palette colour, line style and screen pen width.
+struct ElementStrokes {
+  int16_t colour = 1;
+  int16_t style = 1;
+  int16_t width = 1;
+  bool apart = false;
+  std::vector<store::PixelPoint> points;
+};
+
+// Elements whose strokes cross those of the elements before them in other
+// colours (so the drawing order shows in the pixels), in solid and
+// patterned pens, with now and then a two-pixel pen, separate segments, and
+// more colour and style pairs than pens are kept; more points in all than
+// the kept batches hold before they are drawn.
+std::vector<ElementStrokes> CrossingElements() {
+  std::vector<ElementStrokes> elements;
+  for (int i = 0; i < 400; ++i) {
+    ElementStrokes e;
+    e.colour = static_cast<int16_t>(1 + (i * 5) % 15);
+    e.style = static_cast<int16_t>(i % 11 == 3 ? 2 + i % 3 : 1);
+    e.width = static_cast<int16_t>(i % 37 == 5 ? 2 : 1);
+    // A two-pixel pen in the colour of the thin element before it: the pen
+    // selected after the kept batches must not pass for it.
+    if (e.width == 2) e.colour = elements.back().colour;
+    e.apart = i % 13 == 7;
+    const int x = 10 + (i * 7) % 100, y = 10 + (i * 3) % 100;
+    // A zigzag across its neighbours, a diagonal back.
+    for (int k = 0; k < 12; ++k) {
+      e.points.push_back({static_cast<int16_t>(x + 4 * k), static_cast<int16_t>(y + (k % 2) * 9)});
+    }
+    e.points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y + 30)});
+    elements.push_back(e);
+  }
+  return elements;
+}
+
+// Draws the elements as a redraw pass does, each between its element hold,
+// with the batches kept across elements or not. After element 150 another
+// routine draws over them with the batch's own context, and after element
+// 300 a filled box is drawn past the batch, the gathering ended first as the
+// redraw does before anything not drawn through the batch.
+void ElementsDraw(const std::vector<ElementStrokes>& elements, bool gather, ui::Hwnd window) {
+  display::RubberBandMode(display::kBatchHoldPass);
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const ElementStrokes& e = elements[i];
+    display::PenRunsGather(gather);
+    store::ScreenPenWidthSet(e.width);
+    display::RubberBandMode(display::kBatchHoldElement);
+    for (size_t k = 1; k < e.points.size(); k += e.apart ? 2 : 1)
+      display::RubberBandPoint(e.points[k - 1], e.points[k], e.colour, e.style);
+    display::RubberBandErase(display::kBatchHoldElement);
+    store::ScreenPenWidthSet(1);
+    if (i == 150) {
+      const ui::Hdc dc = display::RubberPenSelect(1, 9, 1);
+      const ui::Point across[2] = {{0, 60}, {200, 64}};
+      ui::Polyline(dc, across, 2);
+    }
+    if (i == 300) {
+      display::PenRunsGather(false);
+      const ui::Hdc dc = ui::WindowDcGet(window);
+      const ui::Hgdi brush = ui::BrushCreate(0x00FFFF);
+      ui::FillRect(dc, ui::Rect{40, 40, 70, 70}, brush);
+      ui::ObjectDelete(brush);
+      ui::WindowDcRelease(window, dc);
+    }
+  }
+  display::PenRunsGather(false);
+  display::RubberBandErase(display::kBatchHoldPass);
+}
+
+struct Drawn {
+  std::vector<ui::ColorRef> pixels;
+  std::vector<ui::DrawRecord> calls;
+};
+
+Drawn DrawnWith(bool gather, bool logged) {
+  PenWindow w;
+  const std::vector<ElementStrokes> elements = CrossingElements();
+  if (logged) ui::DrawLogStart();
+  ElementsDraw(elements, gather, w.window);
+  Drawn d;
+  if (logged) {
+    d.calls = ui::DrawLogTake();
+    return d;
+  }
+  const ui::Hdc dc = ui::WindowDcGet(w.window);
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < 180; ++x) d.pixels.push_back(ui::PixelGet(dc, x, y));
+  ui::WindowDcRelease(w.window, dc);
+  return d;
+}
+
+TEST(SegmentBatchPens, KeptBatchesDrawWhatEachBatchDrewAtOnce) {
+  const Drawn before = DrawnWith(false, false), kept = DrawnWith(true, false);
+  ASSERT_EQ(before.pixels.size(), kept.pixels.size());
+  int differing = 0, drawn = 0;
+  for (size_t i = 0; i < before.pixels.size(); ++i) {
+    differing += before.pixels[i] != kept.pixels[i];
+    drawn += before.pixels[i] != 0;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn, 2000);  // the drawing covers much of the window
+
+  // A context that logs its calls gets each batch's polyline as its own
+  // call, in the same order, with the same pen.
+  const Drawn logged = DrawnWith(false, true), keptLogged = DrawnWith(true, true);
+  ASSERT_EQ(logged.calls.size(), keptLogged.calls.size());
+  ASSERT_GT(logged.calls.size(), 400u);
+  for (size_t i = 0; i < logged.calls.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ui::DrawRecord &a = logged.calls[i], &b = keptLogged.calls[i];
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.points, b.points);
+    EXPECT_EQ(a.penColour, b.penColour);
+    EXPECT_EQ(a.penStyle, b.penStyle);
+    EXPECT_EQ(a.penWidth, b.penWidth);
   }
 }
 

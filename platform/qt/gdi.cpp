@@ -892,9 +892,11 @@ int LineTo(Hdc dc, int x, int y) {
   return 0;
 }
 
-int Polyline(Hdc dc, const Point* points, int count) {
-  DcRec* d = DcFind(dc);
-  if (d == nullptr || points == nullptr || count < 2) return 1;
+namespace {
+
+// Polyline on a context already found.
+int PolylineOn(DcRec* d, const Point* points, int count) {
+  if (points == nullptr || count < 2) return 1;
   if (d->pathOpen) {
     d->path.moveTo(points[0].x, points[0].y);
     for (int i = 1; i < count; ++i) d->path.lineTo(points[i].x, points[i].y);
@@ -919,6 +921,39 @@ int Polyline(Hdc dc, const Point* points, int count) {
   for (int i = 0; i < count; ++i) q[i] = QPoint(points[i].x, points[i].y);
   const QRect bounds = d->rop != Rop2::CopyPen ? BoundsOf(points, count) : QRect();
   ShapeDraw(*d, bounds, false, [&](QPainter& p) { p.drawPolyline(q, count); });
+  return 0;
+}
+
+}  // namespace
+
+int Polyline(Hdc dc, const Point* points, int count) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr) return 1;
+  return PolylineOn(d, points, count);
+}
+
+int PolylinesWithPens(Hdc dc, const Point* points, const int* counts, const Hgdi* pens,
+                      int polylines) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || points == nullptr || counts == nullptr || pens == nullptr || polylines < 0)
+    return 1;
+  // A context that keeps its calls gets each polyline as its own call.
+  const bool direct = !RecordWanted(*d);
+  for (int i = 0; i < polylines;) {
+    if (direct) {
+      const int drawn = SolidPolylinesWithPensDraw(*d, points, counts + i, pens + i, polylines - i);
+      for (int k = 0; k < drawn; ++k) points += counts[i + k];
+      i += drawn;
+      if (i == polylines) {
+        if (d->pen != pens[i - 1]) ObjectSelect(dc, pens[i - 1]);
+        break;
+      }
+    }
+    if (d->pen != pens[i]) ObjectSelect(dc, pens[i]);
+    PolylineOn(d, points, counts[i]);
+    points += std::max(counts[i], 0);
+    ++i;
+  }
   return 0;
 }
 

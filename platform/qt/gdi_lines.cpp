@@ -30,6 +30,14 @@ void SegmentPut(uchar* bits, qsizetype stride, const PixelBox& box, Point a, Poi
                [&](int x, int y) { reinterpret_cast<QRgb*>(bits + stride * y)[x] = colour; });
 }
 
+// The one-pixel segments of a polyline in one colour. Its one caller of
+// SegmentPut keeps the segment walk inlined in this loop: a redraw steps
+// millions of short segments, and a call for each showed.
+[[gnu::noinline]] void PolylinePut(uchar* bits, qsizetype stride, const PixelBox& box,
+                                   const Point* pts, int count, QRgb colour) {
+  for (int i = 1; i < count; ++i) SegmentPut(bits, stride, box, pts[i - 1], pts[i], colour);
+}
+
 // Whole-number bounds of a value of either sign (a redraw asks for millions:
 // no library call).
 inline int CeilOf(double v) {
@@ -326,11 +334,44 @@ bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int poly
       for (int i = 1; i < counts[p]; ++i)
         if (pts[i - 1] != pts[i]) RoundSegmentPut(box, pts[i - 1], pts[i], fill, put);
     } else {
-      for (int i = 1; i < counts[p]; ++i) SegmentPut(bits, stride, box, pts[i - 1], pts[i], colour);
+      PolylinePut(bits, stride, box, pts, counts[p], colour);
     }
     pts += counts[p];
   }
   return true;
+}
+
+int SolidPolylinesWithPensDraw(DcRec& dc, const Point* pts, const int* counts, const Hgdi* pens,
+                               int polylines) {
+  if (dc.rop != Rop2::CopyPen || dc.pathOpen) return 0;
+  const LineSurface& t = ContextLinesOf(dc).surface;
+  if (t.surface == nullptr) return 0;
+  const PixelBox box = t.box;
+  const bool empty = t.Empty();
+  uchar* bits = t.surface->image.bits();
+  const qsizetype stride = t.surface->image.bytesPerLine();
+  // The pens of a redraw take turns: the last few are kept for this call.
+  constexpr int kPens = 8;
+  Hgdi known[kPens] = {};
+  QRgb colours[kPens] = {};
+  int drawn = 0;
+  for (; drawn < polylines; ++drawn) {
+    const int count = counts[drawn];
+    if (count < 2) break;
+    const Hgdi handle = pens[drawn];
+    const int slot = static_cast<int>(handle % kPens);
+    if (known[slot] != handle) {
+      const GdiObject* pen = ObjectFind(handle);
+      // What FillOf draws as one pixel: a solid pen below two pixels wide.
+      if (pen == nullptr || pen->penStyle != PenStyle::Solid || pen->penWidth >= 2) break;
+      known[slot] = handle;
+      colours[slot] = MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u;
+    }
+    if (!empty) PolylinePut(bits, stride, box, pts, count, colours[slot]);
+    pts += count;
+  }
+  if (drawn > 0) t.surface->dirty = true;
+  return drawn;
 }
 
 bool SolidPolylineSpans(DcRec& dc, const Point* pts, const int* counts, int polylines,

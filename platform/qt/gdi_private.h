@@ -117,6 +117,12 @@ bool SolidLinesDraw(DcRec& dc, const Point* pts, int count);
 // The same for several polylines one after the other (counts[i] points
 // each); false, with nothing drawn, unless every one of them can be.
 bool SolidPolylinesDraw(DcRec& dc, const Point* pts, const int* counts, int polylines);
+// One-pixel solid polylines one after the other, each in its own pen,
+// drawn as SolidLinesDraw draws each with its pen selected (the context's
+// selected pen is left alone): how many of the first polylines were drawn,
+// stopping at the first that needs another way (0 when none can be).
+int SolidPolylinesWithPensDraw(DcRec& dc, const Point* pts, const int* counts, const Hgdi* pens,
+                               int polylines);
 // The pixels SolidPolylinesDraw fills for wide or round pens, as row spans
 // within the surface (not the clip); false, with nothing added, when it
 // would not fill them itself or the pen is one pixel wide.

@@ -13,6 +13,13 @@ namespace platform::ui {
 // Polyline call for each draws.
 int PolyPolyline(Hdc dc, const Point* points, const int* counts, int polylines);
 
+// The polylines one after the other, each with its own pen: what selecting
+// pens[i] and calling Polyline for each polyline in turn draws, with the
+// same calls logged; the last pen stays selected. For a caller that hands
+// over the short strokes of many elements of different colours at once.
+int PolylinesWithPens(Hdc dc, const Point* points, const int* counts, const Hgdi* pens,
+                      int polylines);
+
 // One row's run of pixels, left to right inclusive.
 struct PixelSpan {
   int16_t y = 0;
