@@ -12,6 +12,7 @@
 
 #include "digitize/tests/digitizer_test_support.h"
 #include "digitize/trace_screen.h"
+#include "display/input_state.h"
 #include "display/view.h"
 #include "display/window_list_modes.h"
 #include "platform/memory.h"
