@@ -102,6 +102,9 @@ int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t 
 // still exist in their own colour again and forgets them all: a command
 // leaves nothing marked as picked once it has ended.
 void PickedShownNote(int16_t element);
+// Forgets the element as a draw of it in another colour would, without
+// drawing it (for a caller that leaves the drawing to a closing redraw).
+void PickedShownForget(int16_t element);
 void PickedShownRestore();
 
 // ---- marks (marks.cpp) -----------------------------------------------------

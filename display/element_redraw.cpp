@@ -320,6 +320,8 @@ void PickedShownNote(int16_t element) {
   if (element >= 1) PickedShownState().elements.insert(element);
 }
 
+void PickedShownForget(int16_t element) { PickedShownState().elements.erase(element); }
+
 void PickedShownRestore() {
   std::set<int16_t> elements;
   elements.swap(PickedShownState().elements);

@@ -68,12 +68,19 @@ std::vector<ValueHandle> ItemsOf(ValueHandle v) {
   return items;
 }
 
-ValueHandle HandlesValue(int16_t kind, const std::vector<ValueHandle>& handles, bool trimPair) {
-  std::vector<uint8_t> recs;
-  for (const ValueHandle& h : handles) PushHandle(recs, h);
+// The records go through a buffer kept between calls: lines are made at
+// nearly every geometric step.
+ValueHandle HandlesValue(int16_t kind, const ValueHandle* handles, size_t count, bool trimPair) {
+  static std::vector<uint8_t> recs;
+  recs.clear();
+  for (size_t k = 0; k < count; ++k) PushHandle(recs, handles[k]);
   if (trimPair) PushPoint(recs, 0.0f, 0.0f);
   const int n = static_cast<int>(recs.size() / kValueRecordBytes);
-  return ValueAppend(kind, 0, static_cast<int16_t>(handles.size()), recs.data(), n);
+  return ValueAppend(kind, 0, static_cast<int16_t>(count), recs.data(), n);
+}
+
+ValueHandle HandlesValue(int16_t kind, const std::vector<ValueHandle>& handles, bool trimPair) {
+  return HandlesValue(kind, handles.data(), handles.size(), trimPair);
 }
 
 // True when the two angles (degrees) stand for the whole circle.
@@ -121,7 +128,8 @@ ValueHandle PointValueShifted(int16_t mode, ValueHandle v, float distance) {
 // ---- lines -------------------------------------------------------------------------
 
 ValueHandle LineValueFromPoints(ValueHandle a, ValueHandle b) {
-  return HandlesValue(kValueLine, {a, b}, false);
+  const ValueHandle ends[2] = {a, b};
+  return HandlesValue(kValueLine, ends, 2, false);
 }
 
 ValueHandle LineValueMake(int16_t mode, ValueHandle a, ValueHandle b) {
@@ -158,7 +166,8 @@ ValueHandle ArcValueThrough3Points(ValueHandle p, ValueHandle q, ValueHandle r) 
     geometry::LineRecMake(pp, pr, l);
     if (geometry::LineRecPointSide(l, pq) == 0) return LineValueFromPoints(p, r);
   }
-  return HandlesValue(kValueArc, {p, r, q}, false);
+  const ValueHandle ends[3] = {p, r, q};
+  return HandlesValue(kValueArc, ends, 3, false);
 }
 
 float ValuePointDistance(ValueHandle a, ValueHandle b) {

@@ -46,14 +46,18 @@ PointF PointOfValue(ValueHandle point) {
   return p;
 }
 
-// The points of the point values whose handles are records i..i+n-1.
-std::vector<PointF> HeldPoints(ValueHandle v, int i, int n) {
-  std::vector<uint8_t> recs;
-  std::vector<PointF> points;
-  if (!Records(v, i, n, recs)) return points;
-  for (int k = 0; k < n; ++k)
-    points.push_back(PointOfValue(ValueRecordToHandle(recs.data() + 8 * k)));
-  return points;
+// The points of the point values whose handles are records i..i+n-1, into
+// out (n of them); false, out untouched, when the records cannot be read.
+// The handles are read into a buffer kept between decodes: a line or an arc
+// is decoded at nearly every geometric step.
+bool HeldPoints(ValueHandle v, int i, int n, PointF* out) {
+  if (n <= 0) return true;
+  static std::vector<uint8_t> recs;
+  recs.resize(static_cast<size_t>(n) * kValueRecordBytes);
+  uint16_t first = v.first;
+  if (ValueRecordIo(store::kRecordsRead, first, i, recs.data(), n) != 0) return false;
+  for (int k = 0; k < n; ++k) out[k] = PointOfValue(ValueRecordToHandle(recs.data() + 8 * k));
+  return true;
 }
 
 void PutPoints(const std::vector<PointF>& points, float* coords) {
@@ -61,6 +65,11 @@ void PutPoints(const std::vector<PointF>& points, float* coords) {
     coords[2 * k] = points[k].x;
     coords[2 * k + 1] = points[k].y;
   }
+}
+
+void PutPoint(PointF p, float* coords) {
+  coords[0] = p.x;
+  coords[1] = p.y;
 }
 
 void PutLineRec(const LineRec& l, float* coords) {
@@ -72,8 +81,8 @@ void PutLineRec(const LineRec& l, float* coords) {
 }
 
 void DecodeArc(ValueHandle v, float* coords) {
-  const std::vector<PointF> p = HeldPoints(v, 1, 3);
-  if (p.size() != 3) return;
+  PointF p[3];
+  if (!HeldPoints(v, 1, 3, p)) return;
   ArcRec a;
   if (PointDistance(p[0], p[1]) < kCoincident) {
     a.cx = p[2].x;
@@ -166,10 +175,10 @@ int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coo
   const ValueHandle item = FirstItem(v);
   kind = item.kind;
   switch (item.kind) {
-    case kValuePoint: PutPoints({PointOfValue(item)}, coords); break;
+    case kValuePoint: PutPoint(PointOfValue(item), coords); break;
     case kValueLine: {
-      const std::vector<PointF> p = HeldPoints(item, 1, 2);
-      if (p.size() == 2) {
+      PointF p[2];
+      if (HeldPoints(item, 1, 2, p)) {
         LineRec l;
         LineRecMake(p[0], p[1], l);
         PutLineRec(l, coords);
@@ -180,11 +189,13 @@ int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coo
     case kValueCurve:
     case kValuePolyline: {
       const int n = std::clamp<int>(item.count, 0, kMaxGeometryPoints);
-      PutPoints(HeldPoints(item, 1, n), coords);
+      // The points go straight into the coordinates, two floats each.
+      HeldPoints(item, 1, n, reinterpret_cast<PointF*>(coords));
       info[0] = static_cast<int16_t>(n);
       if (item.kind == kValueCurve) {
-        std::vector<uint8_t> trim;
-        if (Records(item, n + 1, 1, trim))
+        ValueRecord trim{};
+        uint16_t first = item.first;
+        if (ValueRecordIo(store::kRecordsRead, first, n + 1, trim.data(), 1) == 0)
           ValueRecordToPoint(trim.data(), coords[2 * n], coords[2 * n + 1]);
       }
       break;
@@ -201,7 +212,7 @@ int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coo
     case kValueText: DecodeText(item, info, coords); break;
     case kValueElementRef: DecodeElementRef(item, kind, info, coords); break;
     case kValueScreenPick: {
-      PutPoints({PointOfValue(item)}, coords);
+      PutPoint(PointOfValue(item), coords);
       kind = kValuePoint;
       break;
     }

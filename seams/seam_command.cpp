@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "display/draw_attrs.h"
 #include "display/panels/panels.h"
 #include "display/pick.h"
+#include "display/store_listener.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "display/view_state.h"
@@ -120,6 +122,17 @@ constexpr int kSizesMax = 100;
 bool Empty(ValueHandle v) { return store::ValueCount(v) == 0; }
 
 void RedrawAll() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); }
+
+// Whether every view window's display flag is 1 (RedrawDrawingViews
+// redraws them all).
+bool OnlyDrawingViews() {
+  const int16_t count = display::ViewTableCurrent().viewCount;
+  for (int16_t w = 1; w <= count; ++w) {
+    const int16_t slot = display::ViewSlotOf(w);
+    if (slot == 0 || display::ViewTableCurrent().displayMode[slot] != 1) return false;
+  }
+  return true;
+}
 
 // Every view window whose display flag is 1.
 void RedrawDrawingViews() {
@@ -242,6 +255,16 @@ int16_t SeamCreationLoop(int16_t code) {
       m = SeamGradedSizesList(kSizesAll, r.edge[0], sizes, kSizesMax);
     }
     if (m >= 2) SeamEdgesMapToSizes(r.edge, r.count, sizes, m);
+    // The redraw that ends the pass (all but code 13) shows what it made:
+    // the seam lines, corners and marks are not drawn one by one as they
+    // are stored and rewritten, nor the corners' feedback pictures where
+    // that redraw covers every window.
+    std::optional<display::ChangeDrawsDeferred> deferred;
+    std::optional<SeamCornerFeedbackOff> feedbackOff;
+    if (code != 13) {
+      deferred.emplace();
+      if (OnlyDrawingViews()) feedbackOff.emplace();
+    }
     {
       const SeamCopyIndexScope copies;
       display::DrawAttrsCurrent().colour = r.colour;
@@ -264,6 +287,8 @@ int16_t SeamCreationLoop(int16_t code) {
     }
     SeamEdgesTakeOver();
     const int16_t made = SeamRecordStore(kSeamStoreNew, 0);
+    feedbackOff.reset();
+    deferred.reset();
     for (SeamMarkBlock& b : w.markTable) b = SeamMarkBlock{};
     display::DrawAttrsCurrent().size = savedSize;
     display::DrawAttrsCurrent().colour = savedColour;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "display/element_draw.h"
 #include "display/value_codes.h"
 #include "display/draw_attrs.h"
 #include "geometry/primitives.h"
@@ -350,7 +351,29 @@ void StrokesShow(Joint& jt, int16_t j) {
   if (block.form2 != 0) stroke(work.record.width[j][1], block.element, jt.e2, jt.e1, jt.g);
 }
 
+// What the wipe of a value's old pictures (Show in the background colour)
+// leaves behind besides the pixels: the elements it refers to are no
+// longer marked as picked.
+void PickedForget(store::ValueHandle v) {
+  int16_t file = 0, element = 0;
+  if (store::ValueIsEmpty(v) || (store::ValueElementRef(v, file, element), element == 0)) return;
+  const int count = store::ValueCount(v);
+  for (int i = 1; i <= count; ++i) {
+    store::ValueElementRef(store::ValueListItems(v, i, i), file, element);
+    if (element > 0)
+      display::PickedShownForget(static_cast<int16_t>(file == 2 ? -element : element));
+  }
+}
+
+int& FeedbackOffDepth() {
+  static int depth = 0;
+  return depth;
+}
+
 }  // namespace
+
+SeamCornerFeedbackOff::SeamCornerFeedbackOff() { ++FeedbackOffDepth(); }
+SeamCornerFeedbackOff::~SeamCornerFeedbackOff() { --FeedbackOffDepth(); }
 
 void SeamMessageHandlerSet(SeamMessageHandler handler) { Handler() = handler; }
 
@@ -362,11 +385,14 @@ void SeamMessageShow(const char* key) {
 int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e1,
                         store::ValueHandle e2, store::ValueHandle& s1, store::ValueHandle& s2,
                         store::ValueHandle& c, int16_t j) {
-  if (code != kCornerSquareQuiet) {
+  const bool feedback = code != kCornerSquareQuiet && FeedbackOffDepth() == 0;
+  if (feedback) {
     // Wipe the old pictures.
     Show(s1, 0);
     Show(s2, 0);
     Show(c, 0);
+  } else if (code != kCornerSquareQuiet) {
+    for (const store::ValueHandle v : {s1, s2, c}) PickedForget(v);
   }
   c = store::ValueEmpty();
   const bool itemKnown = j >= 0 && j < kSeamEntriesMax;
@@ -405,9 +431,8 @@ int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e
     }
     default: break;
   }
-  if (code != kCornerSquareQuiet &&
-      display::ViewSizeVisible(display::kSizeShownInView, 0, display::DrawAttrsCurrent().size) ==
-          1) {
+  if (feedback && display::ViewSizeVisible(display::kSizeShownInView, 0,
+                                           display::DrawAttrsCurrent().size) == 1) {
     Show(jt.s1, 3);
     Show(jt.s2, 3);
     Show(c, 3);

@@ -48,6 +48,18 @@ struct SeamCornerParams {
   float p4 = 0, p8 = 0, p12 = 0, p16 = 0, p20 = 0;
 };
 
+// While one is open, SeamCornerBuild draws no feedback (neither the wipe
+// of the old pictures nor the new corner): opened by a run whose opener
+// redraws every window when it is done, which paints over that drawing.
+// Scopes nest.
+class SeamCornerFeedbackOff {
+ public:
+  SeamCornerFeedbackOff();
+  ~SeamCornerFeedbackOff();
+  SeamCornerFeedbackOff(const SeamCornerFeedbackOff&) = delete;
+  SeamCornerFeedbackOff& operator=(const SeamCornerFeedbackOff&) = delete;
+};
+
 // Builds the corner of codes 0 to 12 and 17 between S1 (the previous
 // entry's seam line) and S2 (this entry's), reading corner item J of the
 // work record; S1 and S2 come back cut, C is the corner line or empty.

@@ -211,7 +211,11 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotUpdate);
   const SeamCopyIndexScope copies;
   // Every rewritten line is shown by the redraw that closes the update, not
-  // drawn and erased one by one as it is written.
+  // drawn and erased one by one as it is written; nor are the corners'
+  // feedback pictures drawn when that redraw is this update's own (a
+  // caller's deferral may close with a partial one).
+  std::optional<SeamCornerFeedbackOff> feedbackOff;
+  if (!display::ChangeDrawsDeferredOpen()) feedbackOff.emplace();
   std::optional<display::ChangeDrawsDeferred> deferred(std::in_place);
   for (int16_t record : records) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
@@ -274,6 +278,7 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   attrs.size = savedSize;
   attrs.colour = savedColour;
   deferred.reset();
+  feedbackOff.reset();
   // Inside a caller's deferral (several updates in one operation) the
   // caller's redraw shows them all.
   if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);

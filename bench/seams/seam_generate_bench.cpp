@@ -13,8 +13,13 @@
 
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
+#include "display/redraw_modes.h"
+#include "display/store_listener.h"
+#include "display/view.h"
 #include "notches/records/ref_index.h"
 #include "platform/ui/app.h"
+#include "seams/seam_edge.h"
+#include "seams/seam_corner.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_record.h"
@@ -25,7 +30,10 @@
 #include "store/value_heap.h"
 #include "store/value_lists.h"
 #include "store/work_file.h"
+#include "geometry/value_constructors.h"
+#include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
+#include "geometry/value_queries.h"
 
 namespace {
 
@@ -107,22 +115,144 @@ void PatternMake(int pieces, int entries, bool generate = true) {
   }
 }
 
+// The one-record pattern of the creation benchmarks without seam lines,
+// made between timed runs.
+void CreateSetUp(benchmark::State& state) {
+  state.PauseTiming();
+  PatternMake(1, 40, false);
+  seams::SeamWork().turningSense = 0;
+  store::ValueHeapSlot(1, 90);
+  state.ResumeTiming();
+}
+
+// The record's seam lines and corners made in all 20 sizes, the temporary
+// values of each size given back.
+void AllSizesCreate() {
+  for (int16_t size = 1; size <= kSizes; ++size) {
+    seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    store::ValueHeapSlot(2, 90);
+  }
+}
+
 // Mode 1: the seam lines and corners of one record made anew in 20 sizes.
 void BM_SeamLinesCreate(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
-    PatternMake(1, 40, false);
-    seams::SeamWork().turningSense = 0;
-    store::ValueHeapSlot(1, 90);
-    state.ResumeTiming();
-    for (int16_t size = 1; size <= kSizes; ++size) {
-      seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-      store::ValueHeapSlot(2, 90);
-    }
+    CreateSetUp(state);
+    AllSizesCreate();
   }
   state.counters["elements"] = seams::ElementCountOf(1);
 }
 BENCHMARK(BM_SeamLinesCreate)->Unit(benchmark::kMillisecond);
+
+// BM_SeamLinesCreate as the seam-allowance command runs it: the drawing of
+// each stored and rewritten element and the corners' feedback pictures left
+// to the redraw of the window that ends the command's pass, which is timed
+// with it.
+void BM_SeamLinesCreateAsCommand(benchmark::State& state) {
+  for (auto _ : state) {
+    CreateSetUp(state);
+    {
+      const display::ChangeDrawsDeferred deferred;
+      const seams::SeamCornerFeedbackOff feedbackOff;
+      AllSizesCreate();
+    }
+    display::ViewRedraw(display::kRedrawAsIs, 1, nullptr, 0.0f);
+  }
+  state.counters["elements"] = seams::ElementCountOf(1);
+}
+BENCHMARK(BM_SeamLinesCreateAsCommand)->Unit(benchmark::kMillisecond);
+
+// The geometry of BM_SeamLinesCreate alone, with the generation's own
+// operations on values: the same 20 outlines as free line values (made once,
+// as a run that has decoded its edges would hold them), each edge offset by
+// the record's widths, every offset cut to its crossings with its
+// neighbours, and the corner of every joint built by its code between the
+// two offsets. Nothing is looked up, stored or drawn (the corner builder's
+// feedback pictures are off). Counter `differing`: seam lines whose ends
+// differ from those the generation stored (0 expected).
+void BM_SeamLinesGeometry(benchmark::State& state) {
+  using geometry::PointF;
+  using store::ValueHandle;
+  PatternMake(1, 40);
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  const int n = r.Entries();
+  const float sense = seams::SeamWorkTurningSense() == -1 ? -1.0f : 1.0f;
+  std::vector<std::vector<ValueHandle>> edges(kSizes);
+  for (int16_t size = 1; size <= kSizes; ++size)
+    for (int i = 0; i < n; ++i) {
+      const auto& outline = pattern.outlines[0][size - 1];
+      const auto& a = outline[i];
+      const auto& b = outline[(i + 1) % n];
+      edges[size - 1].push_back(
+          geometry::LineValueFromCoords(static_cast<float>(a.first), static_cast<float>(a.second),
+                                        static_cast<float>(b.first), static_cast<float>(b.second)));
+    }
+  auto start = [](ValueHandle v) {
+    ValueHandle a, b;
+    PointF first, last;
+    geometry::ValueEndPoints(v, a, b, first, last);
+    return first;
+  };
+  auto crossingAtStart = [](ValueHandle a, ValueHandle b, ValueHandle near) {
+    const ValueHandle at = geometry::ElementPointAlong(near, 0.0f, store::ValueEmpty());
+    return store::ValueIsEmpty(at) ? at : geometry::ElementIntersectionPick(a, b, at);
+  };
+  std::vector<ValueHandle> lines(static_cast<size_t>(n));
+  // One size's seam lines, left in `lines`.
+  auto sizeRun = [&](int16_t size) {
+    const std::vector<ValueHandle>& e = edges[size - 1];
+    for (int i = 0; i < n; ++i) {
+      const ValueHandle v = seams::SeamEdgeReverse(1, seams::SeamEdgeTrimApply(e[i]));
+      seams::SeamEdgeOffset(v, sense * r.width[i][0], sense * r.width[i][1], lines[i]);
+    }
+    for (int i = 0; i < n; ++i) {
+      const int previous = i > 0 ? i - 1 : n - 1, next = i + 1 < n ? i + 1 : 0;
+      const ValueHandle x = crossingAtStart(lines[previous], lines[i], lines[i]);
+      const ValueHandle y = crossingAtStart(lines[i], lines[next], lines[next]);
+      if (store::ValueIsEmpty(x) || store::ValueIsEmpty(y)) continue;
+      seams::SeamEdgePartBetween(lines[i], x, y);
+    }
+    for (int j = 0; j < n; ++j) {
+      const int previous = j > 0 ? j - 1 : n - 1;
+      const PointF p = start(e[j]);
+      ValueHandle c;
+      seams::SeamCornerBuild(r.corner[j].cornerCode, geometry::PointValueMake(p.x, p.y),
+                             e[previous], e[j], lines[previous], lines[j], c,
+                             static_cast<int16_t>(j));
+    }
+  };
+  const seams::SeamCornerFeedbackOff feedbackOff;
+  int differing = 0;
+  for (int16_t size = 1; size <= kSizes; ++size) {
+    store::ValueHeapSlot(1, 90);
+    sizeRun(size);
+    std::vector<int16_t> e(n), l(n), c(n);
+    std::vector<ValueHandle> ev(n), lv(n), cv(n);
+    seams::SeamEntryElementsInSize(size, 0, static_cast<int16_t>(n - 1), e.data(), l.data(),
+                                   c.data(), ev.data(), lv.data(), cv.data());
+    for (int i = 0; i < n; ++i) {
+      ValueHandle a, b;
+      PointF p[2], q[2];
+      geometry::ValueEndPoints(lines[i], a, b, p[0], p[1]);
+      geometry::ValueEndPoints(lv[i], a, b, q[0], q[1]);
+      for (int k = 0; k < 2; ++k)
+        if (std::fabs(p[k].x - q[k].x) > 1e-4f || std::fabs(p[k].y - q[k].y) > 1e-4f) {
+          ++differing;
+          break;
+        }
+    }
+    store::ValueHeapSlot(2, 90);
+  }
+  for (auto _ : state) {
+    store::ValueHeapSlot(1, 90);
+    for (int16_t size = 1; size <= kSizes; ++size) {
+      sizeRun(size);
+      store::ValueHeapSlot(2, 90);
+    }
+  }
+  state.counters["differing"] = differing;
+}
+BENCHMARK(BM_SeamLinesGeometry)->Unit(benchmark::kMillisecond);
 
 // The elements the generation of BM_SeamLinesCreate leaves behind it (seam
 // lines and corners in 20 sizes), as ElementGet reads them.
@@ -136,10 +266,7 @@ std::vector<Stored> GeneratedElements() {
   const int16_t first = static_cast<int16_t>(seams::ElementCountOf(1) + 1);
   seams::SeamWork().turningSense = 0;
   store::ValueHeapSlot(1, 90);
-  for (int16_t size = 1; size <= kSizes; ++size) {
-    seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-    store::ValueHeapSlot(2, 90);
-  }
+  AllSizesCreate();
   std::vector<Stored> out;
   for (int16_t n = first; n <= seams::ElementCountOf(1) && n > 0; ++n) {
     Stored e;

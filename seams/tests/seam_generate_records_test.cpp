@@ -16,15 +16,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "display/redraw_modes.h"
+#include "display/screen_palette.h"
+#include "display/store_listener.h"
+#include "display/tests/display_test_support.h"
+#include "display/view.h"
 #include "geometry/curve.h"
 #include "geometry/value_constructors.h"
+#include "platform/ui/window.h"
+#include "seams/seam_corner.h"
 #include "seams/seam_generate.h"
 #include "seams/tests/seam_fixture.h"
+#include "store/element_events.h"
 #include "store/element_ops.h"
+#include "store/screen_services.h"
 #include "store/value_lists.h"
 
 namespace {
@@ -127,6 +137,20 @@ class SeamGenerateRecordsTest : public seamtest::SeamTest {
     out << "\n";
     return out.str();
   }
+
+  // The record generated in sizes 1 to 3, stored, rewritten whole and
+  // rewritten for entry 2, with the listing after each step.
+  static std::string GeneratedListings(const std::string& name) {
+    std::string all;
+    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    all += Listing(name + ": created");
+    seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, -1);
+    all += Listing(name + ": rewritten");
+    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, 2);
+    all += Listing(name + ": entry 2 rewritten");
+    return all;
+  }
 };
 
 const CodeSet kSets[] = {
@@ -167,15 +191,7 @@ TEST_P(SeamGenerateRecordsSet, WrittenRecordsEqualTheReviewedListing) {
   geometry::CurveSmoothLevelSet(3);
   Piece piece = Octagon();
   Prepare(piece, set);
-  const std::string name = set.name;
-  std::string all;
-  for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-  all += Listing(name + ": created");
-  seams::SeamRecordStore(seams::kSeamStoreNew, 0);
-  for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, -1);
-  all += Listing(name + ": rewritten");
-  for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, 2);
-  all += Listing(name + ": entry 2 rewritten");
+  const std::string all = GeneratedListings(set.name);
 
   const std::string path =
       std::string(QUELMAR_TEST_DATA) + "/generate_records_" + std::to_string(GetParam()) + ".txt";
@@ -199,6 +215,79 @@ TEST_P(SeamGenerateRecordsSet, WrittenRecordsEqualTheReviewedListing) {
     if (!ga && !gb) break;
     ASSERT_EQ(la, lb) << "line " << line;
   }
+}
+
+// The generation drawn into a window as it writes (the display's part in
+// the store's announcements registered, one view on the piece), and again
+// with that drawing left to a closing redraw and the corners' feedback off,
+// as the seam-allowance command and the update run it. Either way the
+// records are those of the reviewed listing (nothing the drawing leaves
+// behind, such as the curve expansion level or the current view, reaches
+// the geometry); while deferred the window is not touched; and after the
+// closing redraw both windows show the same pixels.
+TEST_P(SeamGenerateRecordsSet, DrawnOrLeftToTheClosingRedrawTheSameRecordsAndPixels) {
+  namespace ui = platform::ui;
+  const CodeSet& set = kSets[GetParam()];
+  std::ifstream in(
+      std::string(QUELMAR_TEST_DATA) + "/generate_records_" + std::to_string(GetParam()) + ".txt",
+      std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::stringstream reviewed;
+  reviewed << in.rdbuf();
+  static const bool registered =
+      ui::WindowClassRegister("SeamGenerateDrawn", ui::WindowProcDefault) != 0;
+  (void)registered;
+  std::string closing[2];
+  for (const bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "deferred" : "drawn as written");
+    if (deferred) {
+      TearDown();
+      SetUp();
+    }
+    geometry::CurveSmoothLevelSet(3);
+    Piece piece = Octagon();
+    Prepare(piece, set);
+    display::ViewTableReset();
+    display::ScreenPaletteReset();
+    const ui::Hwnd window =
+        ui::WindowCreate("SeamGenerateDrawn", "drawn", ui::Rect{0, 0, 400, 300});
+    ASSERT_NE(window, 0u);
+    store::ScreenWindowSet(window);
+    display::ViewTable& t = display::ViewTableCurrent();
+    t.viewCount = 1;
+    t.windowSlot[1] = 1;
+    t.rect[1] = display::ViewRect{0, 0, 400, 300};
+    t.world[1] = geometry::BoundBox{-8, -6, 20, 18};
+    t.scale[1] = 0.07f;
+    t.displayMode[1] = 1;
+    display::ViewSelect(1);
+    store::ElementEventHandlerSet(store::ElementListener::Display, display::StoreEventHandle);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    const std::string before = disptest::WindowPicture(window, "seam-generate-before");
+    std::string all;
+    {
+      std::optional<display::ChangeDrawsDeferred> drawsDeferred;
+      std::optional<seams::SeamCornerFeedbackOff> feedbackOff;
+      if (deferred) {
+        drawsDeferred.emplace();
+        feedbackOff.emplace();
+      }
+      all = GeneratedListings(set.name);
+      const std::string during = disptest::WindowPicture(window, "seam-generate-during");
+      if (deferred)
+        EXPECT_EQ(during, before) << "drawn while the drawing was deferred";
+      else
+        EXPECT_NE(during, before) << "the writes were not drawn";
+    }
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    closing[deferred ? 1 : 0] = disptest::WindowPicture(window, "seam-generate-closing");
+    store::ElementEventHandlerSet(store::ElementListener::Display, nullptr);
+    store::ScreenWindowSet(0);
+    ui::WindowDestroy(window);
+    EXPECT_EQ(all, reviewed.str()) << "the records differ from the reviewed listing";
+  }
+  EXPECT_EQ(closing[0], closing[1]) << "the closing redraws differ";
+  EXPECT_GT(closing[0].size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(CornerSets, SeamGenerateRecordsSet, ::testing::Values(0, 1, 2));
