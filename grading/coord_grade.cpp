@@ -383,6 +383,16 @@ void CoordEndsNumber(const CoordSizeBoxes& boxes, bool draw) {
   if (current < 1 || current > kCoordSizes) return;
   const geometry::BoundBox& from = boxes[static_cast<size_t>(current - 1)];
   const CoordWritesHold hold;
+  // Every unnumbered entry of the current size takes its own index as its
+  // number. What a size's search finds depends only on that size's entries
+  // and the points numbered before in the current one, so each other size
+  // is numbered whole in turn, its entries staying at hand, rather than a
+  // point at a time across every size.
+  struct Numbered {
+    int16_t number;
+    PointF p;
+  };
+  std::vector<Numbered> numbered;
   for (int16_t i = 1; i <= CoordPointCount(current); ++i) {
     int16_t index = i, number = 0;
     PointF p{};
@@ -390,23 +400,31 @@ void CoordEndsNumber(const CoordSizeBoxes& boxes, bool draw) {
     if (number != 0) continue;
     number = i;
     CoordPointRegistry(kCoordPut, index, current, number, &p, nullptr);
-    for (int16_t s = 1; s <= kCoordSizes; ++s) {
-      if (s == current || CoordPointCount(s) == 0) continue;
-      const geometry::BoundBox& to = boxes[static_cast<size_t>(s - 1)];
-      PointF mapped = p;
-      // A size that got no point in this pass has no box to map onto.
-      if (from.xmin <= from.xmax && to.xmin <= to.xmax)
-        geometry::PointListBoxMap({from.xmin, from.ymin}, {from.xmax, from.ymax},
-                                  {to.xmin, to.ymin}, {to.xmax, to.ymax}, &p, &mapped, 1);
+    numbered.push_back({number, p});
+  }
+  std::vector<PointF> mapped(numbered.size());
+  for (int16_t s = 1; s <= kCoordSizes; ++s) {
+    if (s == current || CoordPointCount(s) == 0) continue;
+    const geometry::BoundBox& to = boxes[static_cast<size_t>(s - 1)];
+    for (size_t k = 0; k < numbered.size(); ++k) mapped[k] = numbered[k].p;
+    // A size that got no point in this pass has no box to map onto.
+    if (from.xmin <= from.xmax && to.xmin <= to.xmax)
+      geometry::PointListBoxMap({from.xmin, from.ymin}, {from.xmax, from.ymax}, {to.xmin, to.ymin},
+                                {to.xmax, to.ymax}, mapped.data(), mapped.data(),
+                                static_cast<int>(mapped.size()));
+    for (size_t k = 0; k < numbered.size(); ++k) {
       int16_t there = 0, unnumbered = 0;
-      if (CoordPointRegistry(kCoordNearestUnnumbered, there, s, unnumbered, &mapped, nullptr) != 0)
+      if (CoordPointRegistry(kCoordNearestUnnumbered, there, s, unnumbered, &mapped[k], nullptr) !=
+          0)
         continue;
       PointF q{};
+      int16_t number = numbered[k].number;
       CoordPointRegistry(kCoordGet, there, s, unnumbered, &q, nullptr);
       CoordPointRegistry(kCoordPut, there, s, number, &q, nullptr);
     }
-    if (draw) CoordPointMarkDraw(number, -1);
   }
+  if (draw)
+    for (const Numbered& n : numbered) CoordPointMarkDraw(n.number, -1);
 }
 
 std::vector<PointF> CoordPointsInput(int16_t inputMode, int16_t most, const char* key) {

@@ -21,6 +21,8 @@
 #include "display/tests/display_test_support.h"
 #include "display/tests/panel_test_support.h"
 #include "files/size_settings.h"
+#include "geometry/element_extent.h"
+#include "geometry/line_eq.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
@@ -609,6 +611,83 @@ TEST_F(CoordGradeTest, NearestSearchesAgreeWithLookingAtEveryEntry) {
         }
       }
     }
+  }
+}
+
+TEST_F(CoordGradeTest, NumberingGivesWhatNumberingOnePointAtATimeGives) {
+  // The current size's unnumbered entries numbered in turn, each followed
+  // at once by the nearest unnumbered entry of every other size to its
+  // point mapped between the boxes, worked out here by looking at every
+  // entry; the numbering must end with the same numbers everywhere. The
+  // points crowd on a coarse lattice so that several of the current size
+  // compete for one entry of another size, some sizes hold fewer entries
+  // than the current one, some entries are numbered already, one size has
+  // no box (its points are searched unmapped) and one lies beyond reach.
+  struct Case {
+    unsigned seed;
+    int16_t current;
+    int lattice;  // lattice steps each way
+  };
+  const Case cases[] = {{21, 3, 2}, {22, 1, 3}, {23, 6, 1}, {24, 4, 5}};
+  constexpr int16_t kSizes = 7;
+  for (const Case& c : cases) {
+    Reset();
+    std::mt19937 random(c.seed);
+    const auto step = [&]() {
+      return static_cast<float>(std::uniform_int_distribution<int>(-c.lattice, c.lattice)(random));
+    };
+    grading::CoordSizeBoxes boxes;
+    boxes.fill(geometry::kEmptyBox);
+    std::vector<std::vector<Entry>> want(kSizes + 1);
+    for (int16_t s = 1; s <= kSizes; ++s) {
+      const int count = s == c.current ? 30 : 5 + static_cast<int>(random() % 40);
+      const float scale = 1.0f + 0.1f * static_cast<float>(s);
+      for (int k = 0; k < count; ++k) {
+        PointF p{step() * scale + 100.0f * s, step() * 0.5f * scale};
+        if (s == 5 && k == 2) p = {2.0e4f, 0.0f};  // beyond any search's reach
+        Add(s, p, static_cast<int16_t>(k + 1));
+      }
+      for (int16_t i = 1; i <= grading::CoordPointCount(s); ++i) {
+        Entry e = Get(s, i);
+        if (random() % 6 == 0) {  // numbered by an earlier pass
+          e.number = static_cast<int16_t>(50 + i);
+          ASSERT_EQ(CoordPointRegistry(grading::kCoordPut, i, s, e.number, &e.p, nullptr), 0);
+        }
+        want[static_cast<size_t>(s)].push_back(e);
+        if (s != 2) {
+          const float xy[2] = {e.p.x, e.p.y};
+          geometry::BoxExtend(geometry::kBoxExtend, xy, 1, &boxes[static_cast<size_t>(s - 1)]);
+        }
+      }
+    }
+    const geometry::BoundBox& from = boxes[static_cast<size_t>(c.current - 1)];
+    for (Entry& base : want[static_cast<size_t>(c.current)]) {
+      if (base.number != 0) continue;
+      base.number = static_cast<int16_t>(&base - want[static_cast<size_t>(c.current)].data() + 1);
+      for (int16_t s = 1; s <= kSizes; ++s) {
+        if (s == c.current) continue;
+        const geometry::BoundBox& to = boxes[static_cast<size_t>(s - 1)];
+        PointF at = base.p;
+        if (to.xmin <= to.xmax)
+          geometry::PointListBoxMap({from.xmin, from.ymin}, {from.xmax, from.ymax},
+                                    {to.xmin, to.ymin}, {to.xmax, to.ymax}, &base.p, &at, 1);
+        float best = 9999.0f * 9999.0f;
+        Entry* found = nullptr;
+        for (Entry& e : want[static_cast<size_t>(s)]) {
+          const float dx = e.p.x - at.x, dy = e.p.y - at.y;
+          if (e.number != 0 || !(dx * dx + dy * dy < best)) continue;
+          best = dx * dx + dy * dy;
+          found = &e;
+        }
+        if (found != nullptr) found->number = base.number;
+      }
+    }
+    store::DrawAttrsCurrent().size = c.current;
+    grading::CoordEndsNumber(boxes, false);
+    for (int16_t s = 1; s <= kSizes; ++s)
+      for (int16_t i = 1; i <= grading::CoordPointCount(s); ++i)
+        ASSERT_EQ(Get(s, i).number, want[static_cast<size_t>(s)][static_cast<size_t>(i - 1)].number)
+            << "seed " << c.seed << " size " << s << " entry " << i;
   }
 }
 
