@@ -325,6 +325,18 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
     if (store::ElementEntriesRead(1, lo, static_cast<int16_t>(hi - lo + 1), entries.data()) != 0)
       entries.clear();
   }
+  // The ends are read in the order given, then added size by size: what
+  // an add finds depends only on the entries of its own size, so each size
+  // gets its adds in the same order as before while its entries stay at
+  // hand. The sizes go in the order their first end came, which gives them
+  // their places in the registry's block as before.
+  struct Ends {
+    int16_t n;
+    int16_t size;
+    PointF at[2];
+  };
+  std::vector<Ends> read;
+  read.reserve(elements.size());
   geometry::ValueGeom g(0, 0);
   uint8_t one[store::kEntrySize];
   for (const int16_t n : elements) {
@@ -368,11 +380,28 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
     else
       geometry::ValueGeomEnds(g, ends[0], ends[1]);
     store::ValueHeapControl(store::kHeapMarkPop);
+    read.push_back({n, size, {ends[0], ends[1]}});
+  }
+  // A stable counting sort by size, the sizes ranked by their first end.
+  std::array<int16_t, kCoordSizes> rank{};  // 1-based, 0 not met
+  std::array<size_t, kCoordSizes + 1> start{};
+  int16_t ranks = 0;
+  for (const Ends& r : read) {
+    int16_t& k = rank[static_cast<size_t>(r.size - 1)];
+    if (k == 0) k = ++ranks;
+    ++start[static_cast<size_t>(k)];
+  }
+  for (size_t k = 1; k <= kCoordSizes; ++k) start[k] += start[k - 1];
+  std::vector<Ends> bySize(read.size());
+  for (const Ends& r : read)
+    bySize[start[static_cast<size_t>(rank[static_cast<size_t>(r.size - 1)] - 1)]++] = r;
+  for (const Ends& r : bySize) {
     for (int e = 0; e < 2; ++e) {
-      int16_t index = 0, number = 0;
-      int16_t owners[kCoordOwners] = {static_cast<int16_t>(e == 0 ? n : -n)};
-      if (CoordPointRegistry(kCoordAdd, index, size, number, &ends[e], owners) != 0) continue;
-      const float xy[2] = {ends[e].x, ends[e].y};
+      int16_t index = 0, number = 0, size = r.size;
+      PointF at = r.at[e];
+      int16_t owners[kCoordOwners] = {static_cast<int16_t>(e == 0 ? r.n : -r.n)};
+      if (CoordPointRegistry(kCoordAdd, index, size, number, &at, owners) != 0) continue;
+      const float xy[2] = {at.x, at.y};
       geometry::BoxExtend(geometry::kBoxExtend, xy, 1, &boxes[static_cast<size_t>(size - 1)]);
     }
   }

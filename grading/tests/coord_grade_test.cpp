@@ -401,6 +401,57 @@ TEST_F(CoordGradeTest, ArcAndCurveEndsAreRegisteredWhereTheyStartAndEnd) {
   EXPECT_EQ(owner, -curve);
 }
 
+// Elements of three sizes given mixed: each size's entries and owners come
+// in the order of the elements given, and each size takes its place in the
+// block in the order its first element came (6, then 2, then 9), whatever
+// the order the sizes are worked through.
+TEST_F(CoordGradeTest, MixedSizesKeepTheirOrderOfEntriesOwnersAndBlockPlaces) {
+  const int16_t e1 = gradingtest::Line(0, 0, 10, 0, 6);
+  const int16_t e2 = gradingtest::Line(5, 5, 6, 6, 2);
+  const int16_t e3 = gradingtest::Line(10, 0, 10, 10, 6);
+  const int16_t e4 = gradingtest::Line(1, 1, 2, 2, 9);
+  const int16_t e5 = gradingtest::Line(6, 6, 5, 5, 2);
+  grading::CoordSizeBoxes boxes;
+  grading::CoordEndsRegister({e1, e2, e3, e4, e5}, boxes);
+  const auto minus = [](int16_t n) { return static_cast<int16_t>(-n); };
+  const struct {
+    int16_t size, index;
+    PointF at;
+    std::vector<int16_t> owners;
+    int32_t record;  // in the block
+  } cases[] = {{6, 1, {0, 0}, {e1}, 0},
+               {6, 2, {10, 0}, {minus(e1), e3}, 1},
+               {6, 3, {10, 10}, {minus(e3)}, 2},
+               {2, 1, {5, 5}, {e2, minus(e5)}, 200},
+               {2, 2, {6, 6}, {minus(e2), e5}, 201},
+               {9, 1, {1, 1}, {e4}, 400},
+               {9, 2, {2, 2}, {minus(e4)}, 401}};
+  store::MemHandle block{};
+  int16_t error = 0;
+  ASSERT_EQ(store::MemBlockOpen(40, "cood;", &block, &error), 0);
+  for (const auto& c : cases) {
+    ASSERT_EQ(grading::CoordPointCount(c.size), c.size == 6 ? 3 : 2) << c.size;
+    const Entry e = Get(c.size, c.index);
+    EXPECT_EQ(e.p.x, c.at.x) << c.size << " " << c.index;
+    EXPECT_EQ(e.p.y, c.at.y) << c.size << " " << c.index;
+    EXPECT_EQ(e.owners, c.owners) << c.size << " " << c.index;
+    uint8_t bytes[32] = {};
+    ASSERT_EQ(store::MemBlockRecordCopy(store::kBlockToBuffer, block, 32, c.record, bytes, 1), 0);
+    float xy[2] = {};
+    int16_t owners[2] = {};
+    std::memcpy(xy, bytes + 4, sizeof xy);
+    std::memcpy(owners, bytes + 12, sizeof owners);
+    EXPECT_EQ(xy[0], c.at.x) << "record " << c.record;
+    EXPECT_EQ(xy[1], c.at.y) << "record " << c.record;
+    EXPECT_EQ(owners[0], c.owners[0]) << "record " << c.record;
+    EXPECT_EQ(owners[1], c.owners.size() > 1 ? c.owners[1] : 0) << "record " << c.record;
+  }
+  EXPECT_EQ(boxes[1].xmin, 5);
+  EXPECT_EQ(boxes[1].ymax, 6);
+  EXPECT_EQ(boxes[5].xmax, 10);
+  EXPECT_EQ(boxes[8].xmin, 1);
+}
+
 TEST_F(CoordGradeTest, RegisteringNumbersTheEndsAcrossTheSizes) {
   Registered();
   for (int16_t s = 1; s <= 3; ++s) {
