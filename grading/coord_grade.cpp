@@ -417,11 +417,8 @@ void CoordEndsNumber(const CoordSizeBoxes& boxes, bool draw) {
   // and the points numbered before in the current one, so each other size
   // is numbered whole in turn, its entries staying at hand, rather than a
   // point at a time across every size.
-  struct Numbered {
-    int16_t number;
-    PointF p;
-  };
-  std::vector<Numbered> numbered;
+  std::vector<int16_t> numbers;
+  std::vector<PointF> points;
   for (int16_t i = 1; i <= CoordPointCount(current); ++i) {
     int16_t index = i, number = 0;
     PointF p{};
@@ -429,31 +426,23 @@ void CoordEndsNumber(const CoordSizeBoxes& boxes, bool draw) {
     if (number != 0) continue;
     number = i;
     CoordPointRegistry(kCoordPut, index, current, number, &p, nullptr);
-    numbered.push_back({number, p});
+    numbers.push_back(number);
+    points.push_back(p);
   }
-  std::vector<PointF> mapped(numbered.size());
+  std::vector<PointF> mapped(points.size());
   for (int16_t s = 1; s <= kCoordSizes; ++s) {
     if (s == current || CoordPointCount(s) == 0) continue;
     const geometry::BoundBox& to = boxes[static_cast<size_t>(s - 1)];
-    for (size_t k = 0; k < numbered.size(); ++k) mapped[k] = numbered[k].p;
+    mapped = points;
     // A size that got no point in this pass has no box to map onto.
     if (from.xmin <= from.xmax && to.xmin <= to.xmax)
       geometry::PointListBoxMap({from.xmin, from.ymin}, {from.xmax, from.ymax}, {to.xmin, to.ymin},
                                 {to.xmax, to.ymax}, mapped.data(), mapped.data(),
                                 static_cast<int>(mapped.size()));
-    for (size_t k = 0; k < numbered.size(); ++k) {
-      int16_t there = 0, unnumbered = 0;
-      if (CoordPointRegistry(kCoordNearestUnnumbered, there, s, unnumbered, &mapped[k], nullptr) !=
-          0)
-        continue;
-      PointF q{};
-      int16_t number = numbered[k].number;
-      CoordPointRegistry(kCoordGet, there, s, unnumbered, &q, nullptr);
-      CoordPointRegistry(kCoordPut, there, s, number, &q, nullptr);
-    }
+    CoordNumberNearest(s, mapped.data(), numbers.data(), mapped.size());
   }
   if (draw)
-    for (const Numbered& n : numbered) CoordPointMarkDraw(n.number, -1);
+    for (const int16_t n : numbers) CoordPointMarkDraw(n, -1);
 }
 
 std::vector<PointF> CoordPointsInput(int16_t inputMode, int16_t most, const char* key) {

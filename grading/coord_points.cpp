@@ -618,6 +618,16 @@ void DrawOne(int16_t number, int16_t colour) {
 
 }  // namespace
 
+void CoordNumberNearest(int16_t size, const PointF* points, const int16_t* numbers, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    int16_t index = 0, number = 0;
+    if (Nearest(false, index, size, number, points[k]) != 0) continue;
+    CoordPointEntry e = All(size)[static_cast<size_t>(index - 1)];
+    e.number = numbers[k];
+    Write(size, index, e);
+  }
+}
+
 CoordWritesHold::CoordWritesHold() { ++R().held; }
 
 CoordWritesHold::~CoordWritesHold() {
