@@ -214,6 +214,14 @@ void GridNumberedSet(Registry::Grid& g, size_t i, bool numbered) {
   g.where[i] = u;
 }
 
+// Marks an entry written while writes are held, for the block.
+void HeldMark(int16_t size, int16_t index) {
+  int16_t& lo = R().heldLo[static_cast<size_t>(size - 1)];
+  int16_t& hi = R().heldHi[static_cast<size_t>(size - 1)];
+  lo = lo == 0 ? index : std::min(lo, index);
+  hi = std::max(hi, index);
+}
+
 // Writes an entry: into the block at once, or when writes are held into
 // the decoded copy only, marked for the block. False (nothing written) when
 // the block cannot take it.
@@ -268,12 +276,27 @@ bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
   at.x[i] = e.position.x;
   at.y[i] = e.position.y;
   at.numbered[i] = numbered;
-  if (R().held == 0) return true;
-  int16_t& lo = R().heldLo[static_cast<size_t>(size - 1)];
-  int16_t& hi = R().heldHi[static_cast<size_t>(size - 1)];
-  lo = lo == 0 ? index : std::min(lo, index);
-  hi = std::max(hi, index);
+  if (R().held != 0) HeldMark(size, index);
   return true;
+}
+
+// Numbers an unnumbered entry in place while writes are held: only its
+// number and its side of its grid cell's split change. Otherwise, or for
+// an entry already numbered, as Write does it.
+void NumberGive(int16_t size, int16_t index, int16_t number) {
+  const size_t k = static_cast<size_t>(size - 1), i = static_cast<size_t>(index - 1);
+  std::vector<CoordPointEntry>& shown = R().shown[k];
+  Registry::Positions& at = R().at[k];
+  if (R().held == 0 || R().block == store::MemHandle{} || number == 0 || at.numbered[i] != 0) {
+    CoordPointEntry e = shown[i];
+    e.number = number;
+    Write(size, index, e);
+    return;
+  }
+  GridNumberedSet(R().grid[k], i, true);
+  shown[i].number = number;
+  at.numbered[i] = 1;
+  HeldMark(size, index);
 }
 
 // The held writes into the block.
@@ -621,10 +644,7 @@ void DrawOne(int16_t number, int16_t colour) {
 void CoordNumberNearest(int16_t size, const PointF* points, const int16_t* numbers, size_t count) {
   for (size_t k = 0; k < count; ++k) {
     int16_t index = 0, number = 0;
-    if (Nearest(false, index, size, number, points[k]) != 0) continue;
-    CoordPointEntry e = All(size)[static_cast<size_t>(index - 1)];
-    e.number = numbers[k];
-    Write(size, index, e);
+    if (Nearest(false, index, size, number, points[k]) == 0) NumberGive(size, index, numbers[k]);
   }
 }
 

@@ -735,10 +735,22 @@ TEST_F(CoordGradeTest, NumberingGivesWhatNumberingOnePointAtATimeGives) {
     }
     store::DrawAttrsCurrent().size = c.current;
     grading::CoordEndsNumber(boxes, false);
+    // The block too: the sizes were added in turn, so size s holds slot s.
+    store::MemHandle block{};
+    int16_t error = 0;
+    ASSERT_EQ(store::MemBlockOpen(40, "cood;", &block, &error), 0);
     for (int16_t s = 1; s <= kSizes; ++s)
-      for (int16_t i = 1; i <= grading::CoordPointCount(s); ++i)
-        ASSERT_EQ(Get(s, i).number, want[static_cast<size_t>(s)][static_cast<size_t>(i - 1)].number)
-            << "seed " << c.seed << " size " << s << " entry " << i;
+      for (int16_t i = 1; i <= grading::CoordPointCount(s); ++i) {
+        const int16_t number = want[static_cast<size_t>(s)][static_cast<size_t>(i - 1)].number;
+        ASSERT_EQ(Get(s, i).number, number) << "seed " << c.seed << " size " << s << " entry " << i;
+        uint8_t bytes[32] = {};
+        ASSERT_EQ(store::MemBlockRecordCopy(store::kBlockToBuffer, block, 32, (s - 1) * 200 + i - 1,
+                                            bytes, 1),
+                  0);
+        int16_t stored = 0;
+        std::memcpy(&stored, bytes, sizeof stored);
+        ASSERT_EQ(stored, number) << "block, seed " << c.seed << " size " << s << " entry " << i;
+      }
   }
 }
 
