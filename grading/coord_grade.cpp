@@ -325,6 +325,18 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
     if (store::ElementEntriesRead(1, lo, static_cast<int16_t>(hi - lo + 1), entries.data()) != 0)
       entries.clear();
   }
+  // The ends are read in the order given, then added size by size: what
+  // an add finds depends only on the entries of its own size, so each size
+  // gets its adds in the same order as before while its entries stay at
+  // hand. The sizes go in the order their first end came, which gives them
+  // their places in the registry's block as before.
+  struct Ends {
+    int16_t n;
+    int16_t size;
+    PointF at[2];
+  };
+  std::vector<Ends> read;
+  read.reserve(elements.size());
   geometry::ValueGeom g(0, 0);
   uint8_t one[store::kEntrySize];
   for (const int16_t n : elements) {
@@ -368,11 +380,28 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
     else
       geometry::ValueGeomEnds(g, ends[0], ends[1]);
     store::ValueHeapControl(store::kHeapMarkPop);
+    read.push_back({n, size, {ends[0], ends[1]}});
+  }
+  // A stable counting sort by size, the sizes ranked by their first end.
+  std::array<int16_t, kCoordSizes> rank{};  // 1-based, 0 not met
+  std::array<size_t, kCoordSizes + 1> start{};
+  int16_t ranks = 0;
+  for (const Ends& r : read) {
+    int16_t& k = rank[static_cast<size_t>(r.size - 1)];
+    if (k == 0) k = ++ranks;
+    ++start[static_cast<size_t>(k)];
+  }
+  for (size_t k = 1; k <= kCoordSizes; ++k) start[k] += start[k - 1];
+  std::vector<Ends> bySize(read.size());
+  for (const Ends& r : read)
+    bySize[start[static_cast<size_t>(rank[static_cast<size_t>(r.size - 1)] - 1)]++] = r;
+  for (const Ends& r : bySize) {
     for (int e = 0; e < 2; ++e) {
-      int16_t index = 0, number = 0;
-      int16_t owners[kCoordOwners] = {static_cast<int16_t>(e == 0 ? n : -n)};
-      if (CoordPointRegistry(kCoordAdd, index, size, number, &ends[e], owners) != 0) continue;
-      const float xy[2] = {ends[e].x, ends[e].y};
+      int16_t index = 0, number = 0, size = r.size;
+      PointF at = r.at[e];
+      int16_t owners[kCoordOwners] = {static_cast<int16_t>(e == 0 ? r.n : -r.n)};
+      if (CoordPointRegistry(kCoordAdd, index, size, number, &at, owners) != 0) continue;
+      const float xy[2] = {at.x, at.y};
       geometry::BoxExtend(geometry::kBoxExtend, xy, 1, &boxes[static_cast<size_t>(size - 1)]);
     }
   }
@@ -383,6 +412,13 @@ void CoordEndsNumber(const CoordSizeBoxes& boxes, bool draw) {
   if (current < 1 || current > kCoordSizes) return;
   const geometry::BoundBox& from = boxes[static_cast<size_t>(current - 1)];
   const CoordWritesHold hold;
+  // Every unnumbered entry of the current size takes its own index as its
+  // number. What a size's search finds depends only on that size's entries
+  // and the points numbered before in the current one, so each other size
+  // is numbered whole in turn, its entries staying at hand, rather than a
+  // point at a time across every size.
+  std::vector<int16_t> numbers;
+  std::vector<PointF> points;
   for (int16_t i = 1; i <= CoordPointCount(current); ++i) {
     int16_t index = i, number = 0;
     PointF p{};
@@ -390,23 +426,23 @@ void CoordEndsNumber(const CoordSizeBoxes& boxes, bool draw) {
     if (number != 0) continue;
     number = i;
     CoordPointRegistry(kCoordPut, index, current, number, &p, nullptr);
-    for (int16_t s = 1; s <= kCoordSizes; ++s) {
-      if (s == current || CoordPointCount(s) == 0) continue;
-      const geometry::BoundBox& to = boxes[static_cast<size_t>(s - 1)];
-      PointF mapped = p;
-      // A size that got no point in this pass has no box to map onto.
-      if (from.xmin <= from.xmax && to.xmin <= to.xmax)
-        geometry::PointListBoxMap({from.xmin, from.ymin}, {from.xmax, from.ymax},
-                                  {to.xmin, to.ymin}, {to.xmax, to.ymax}, &p, &mapped, 1);
-      int16_t there = 0, unnumbered = 0;
-      if (CoordPointRegistry(kCoordNearestUnnumbered, there, s, unnumbered, &mapped, nullptr) != 0)
-        continue;
-      PointF q{};
-      CoordPointRegistry(kCoordGet, there, s, unnumbered, &q, nullptr);
-      CoordPointRegistry(kCoordPut, there, s, number, &q, nullptr);
-    }
-    if (draw) CoordPointMarkDraw(number, -1);
+    numbers.push_back(number);
+    points.push_back(p);
   }
+  std::vector<PointF> mapped(points.size());
+  for (int16_t s = 1; s <= kCoordSizes; ++s) {
+    if (s == current || CoordPointCount(s) == 0) continue;
+    const geometry::BoundBox& to = boxes[static_cast<size_t>(s - 1)];
+    mapped = points;
+    // A size that got no point in this pass has no box to map onto.
+    if (from.xmin <= from.xmax && to.xmin <= to.xmax)
+      geometry::PointListBoxMap({from.xmin, from.ymin}, {from.xmax, from.ymax}, {to.xmin, to.ymin},
+                                {to.xmax, to.ymax}, mapped.data(), mapped.data(),
+                                static_cast<int>(mapped.size()));
+    CoordNumberNearest(s, mapped.data(), numbers.data(), mapped.size());
+  }
+  if (draw)
+    for (const int16_t n : numbers) CoordPointMarkDraw(n, -1);
 }
 
 std::vector<PointF> CoordPointsInput(int16_t inputMode, int16_t most, const char* key) {

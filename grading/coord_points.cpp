@@ -100,6 +100,7 @@ struct Registry {
   int held = 0;
   std::array<int16_t, kCoordSlotsMax> heldLo{};
   std::array<int16_t, kCoordSlotsMax> heldHi{};
+  std::vector<uint8_t> image;  // one size's records on their way to the block
 };
 
 // One registry for the session; a plain object rather than a function's
@@ -128,7 +129,11 @@ bool BlockWrite(int16_t size, int16_t lo, int16_t hi) {
   const std::vector<CoordPointEntry>& shown = R().shown[static_cast<size_t>(size - 1)];
   const int n = hi - lo + 1;
   if (n <= 0 || static_cast<size_t>(hi) > shown.size()) return false;
-  std::vector<uint8_t> bytes(static_cast<size_t>(n) * kRecordBytes);
+  // The records' room is kept between writes; the fields always fill the
+  // same bytes, so the unused ones stay zero.
+  std::vector<uint8_t>& bytes = R().image;
+  if (bytes.size() < static_cast<size_t>(n) * kRecordBytes)
+    bytes.resize(static_cast<size_t>(n) * kRecordBytes);
   for (int k = 0; k < n; ++k)
     EntryFields(store::LeFieldWriter{bytes.data() + static_cast<size_t>(k) * kRecordBytes},
                 shown[static_cast<size_t>(lo - 1 + k)]);
@@ -209,6 +214,14 @@ void GridNumberedSet(Registry::Grid& g, size_t i, bool numbered) {
   g.where[i] = u;
 }
 
+// Marks an entry written while writes are held, for the block.
+void HeldMark(int16_t size, int16_t index) {
+  int16_t& lo = R().heldLo[static_cast<size_t>(size - 1)];
+  int16_t& hi = R().heldHi[static_cast<size_t>(size - 1)];
+  lo = lo == 0 ? index : std::min(lo, index);
+  hi = std::max(hi, index);
+}
+
 // Writes an entry: into the block at once, or when writes are held into
 // the decoded copy only, marked for the block. False (nothing written) when
 // the block cannot take it.
@@ -231,7 +244,10 @@ bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
   bool moved = !existed;
   if (!existed) {
     if (shown.capacity() == 0) shown.reserve(kCoordEntriesMax);
-    shown.resize(i + 1);
+    if (i == shown.size())
+      shown.emplace_back();  // the usual case: the next entry
+    else
+      shown.resize(i + 1);
   }
   if (at.x.size() <= i) {
     const size_t padded = (i / kRun + 1) * kRun;
@@ -260,12 +276,27 @@ bool Write(int16_t size, int16_t index, const CoordPointEntry& e) {
   at.x[i] = e.position.x;
   at.y[i] = e.position.y;
   at.numbered[i] = numbered;
-  if (R().held == 0) return true;
-  int16_t& lo = R().heldLo[static_cast<size_t>(size - 1)];
-  int16_t& hi = R().heldHi[static_cast<size_t>(size - 1)];
-  lo = lo == 0 ? index : std::min(lo, index);
-  hi = std::max(hi, index);
+  if (R().held != 0) HeldMark(size, index);
   return true;
+}
+
+// Numbers an unnumbered entry in place while writes are held: only its
+// number and its side of its grid cell's split change. Otherwise, or for
+// an entry already numbered, as Write does it.
+void NumberGive(int16_t size, int16_t index, int16_t number) {
+  const size_t k = static_cast<size_t>(size - 1), i = static_cast<size_t>(index - 1);
+  std::vector<CoordPointEntry>& shown = R().shown[k];
+  Registry::Positions& at = R().at[k];
+  if (R().held == 0 || R().block == store::MemHandle{} || number == 0 || at.numbered[i] != 0) {
+    CoordPointEntry e = shown[i];
+    e.number = number;
+    Write(size, index, e);
+    return;
+  }
+  GridNumberedSet(R().grid[k], i, true);
+  shown[i].number = number;
+  at.numbered[i] = 1;
+  HeldMark(size, index);
 }
 
 // The held writes into the block.
@@ -306,8 +337,8 @@ void Reset() {
     at.y.clear();
     at.numbered.clear();
   }
-  for (Registry::Grid& g : R().grid) g = {};
-  for (Registry::Same& same : R().same) {  // kept for the next pass
+  for (Registry::Grid& g : R().grid) g.stale = true;  // room kept as well
+  for (Registry::Same& same : R().same) {             // kept for the next pass
     std::fill(same.head.begin(), same.head.end(), int16_t{0});
     same.wild = 0;
   }
@@ -423,8 +454,9 @@ constexpr double kEntriesPerCell = 2.0;
 constexpr int kCellsPerSideMax = 64;
 
 void GridBuild(const Registry::Positions& at, size_t count, Registry::Grid& g) {
-  g = {};
+  // Every array is filled anew below; their room is kept.
   g.stale = false;
+  g.plain = true;
   if (count == 0) return;
   double xmin = at.x[0], xmax = xmin, ymin = at.y[0], ymax = ymin;
   for (size_t i = 0; i < count; ++i) {
@@ -513,9 +545,11 @@ int16_t NearestGrid(const Registry::Positions& at, const Registry::Grid& g, uint
     return gap > kGapLeast && gap * gap * kShorter > static_cast<double>(best);
   };
   int16_t found = 0;
+  // The cells passed in lie inside the grid: each ring's sides are cut to
+  // it before they are walked.
+  const int64_t nx = g.nx, ny = g.ny;
   const auto visit = [&](int64_t cx, int64_t cy) {
-    if (cx < 0 || cy < 0 || cx >= g.nx || cy >= g.ny) return;
-    const size_t c = static_cast<size_t>(cy * g.nx + cx);
+    const size_t c = static_cast<size_t>(cy * nx + cx);
     const int16_t end = want == 0 ? g.split[c] : g.start[c + 1];
     for (int16_t k = want == 0 ? g.start[c] : g.split[c]; k < end; ++k) {
       const size_t i = static_cast<size_t>(g.entry[static_cast<size_t>(k)]);
@@ -528,21 +562,22 @@ int16_t NearestGrid(const Registry::Positions& at, const Registry::Grid& g, uint
     }
   };
   for (int64_t r = first; r <= last; ++r) {
-    if (r == 0) {
+    if (r == 0) {  // the first ring is p's own cell, inside the grid
       visit(px, py);
       continue;
     }
     if (beyond(static_cast<double>(r) - 1.0 + side)) break;
-    for (int64_t cx = std::max<int64_t>(px - r, 0); cx <= std::min<int64_t>(px + r, g.nx - 1);
-         ++cx) {
-      visit(cx, py - r);
-      visit(cx, py + r);
-    }
-    for (int64_t cy = std::max<int64_t>(py - r + 1, 0);
-         cy <= std::min<int64_t>(py + r - 1, g.ny - 1); ++cy) {
-      visit(px - r, cy);
-      visit(px + r, cy);
-    }
+    const int64_t xlo = std::max<int64_t>(px - r, 0), xhi = std::min<int64_t>(px + r, nx - 1);
+    if (py - r >= 0)
+      for (int64_t cx = xlo; cx <= xhi; ++cx) visit(cx, py - r);
+    if (py + r < ny)
+      for (int64_t cx = xlo; cx <= xhi; ++cx) visit(cx, py + r);
+    const int64_t ylo = std::max<int64_t>(py - r + 1, 0),
+                  yhi = std::min<int64_t>(py + r - 1, ny - 1);
+    if (px - r >= 0)
+      for (int64_t cy = ylo; cy <= yhi; ++cy) visit(px - r, cy);
+    if (px + r < nx)
+      for (int64_t cy = ylo; cy <= yhi; ++cy) visit(px + r, cy);
   }
   return found;
 }
@@ -605,6 +640,13 @@ void DrawOne(int16_t number, int16_t colour) {
 }
 
 }  // namespace
+
+void CoordNumberNearest(int16_t size, const PointF* points, const int16_t* numbers, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    int16_t index = 0, number = 0;
+    if (Nearest(false, index, size, number, points[k]) == 0) NumberGive(size, index, numbers[k]);
+  }
+}
 
 CoordWritesHold::CoordWritesHold() { ++R().held; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "geometry/records.h"
@@ -46,6 +47,13 @@ enum CoordRegistryMode : int16_t {
 // the modes that do not read or fill them).
 int16_t CoordPointRegistry(int16_t mode, int16_t& index, int16_t size, int16_t& number,
                            geometry::PointF* position, int16_t* owners);
+
+// Gives the nearest unnumbered entry of the size to each point in turn
+// (as mode 6 finds it, the entries numbered for the points before already
+// numbered) that point's number; a point that finds none is passed over.
+// For a numbering pass over many points of one size.
+void CoordNumberNearest(int16_t size, const geometry::PointF* points, const int16_t* numbers,
+                        size_t count);
 
 // While one is alive, the entries written reach the registry's block only
 // when the last one ends, in one write per size; what the registry answers

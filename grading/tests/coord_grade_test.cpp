@@ -21,6 +21,8 @@
 #include "display/tests/display_test_support.h"
 #include "display/tests/panel_test_support.h"
 #include "files/size_settings.h"
+#include "geometry/element_extent.h"
+#include "geometry/line_eq.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
@@ -399,6 +401,57 @@ TEST_F(CoordGradeTest, ArcAndCurveEndsAreRegisteredWhereTheyStartAndEnd) {
   EXPECT_EQ(owner, -curve);
 }
 
+// Elements of three sizes given mixed: each size's entries and owners come
+// in the order of the elements given, and each size takes its place in the
+// block in the order its first element came (6, then 2, then 9), whatever
+// the order the sizes are worked through.
+TEST_F(CoordGradeTest, MixedSizesKeepTheirOrderOfEntriesOwnersAndBlockPlaces) {
+  const int16_t e1 = gradingtest::Line(0, 0, 10, 0, 6);
+  const int16_t e2 = gradingtest::Line(5, 5, 6, 6, 2);
+  const int16_t e3 = gradingtest::Line(10, 0, 10, 10, 6);
+  const int16_t e4 = gradingtest::Line(1, 1, 2, 2, 9);
+  const int16_t e5 = gradingtest::Line(6, 6, 5, 5, 2);
+  grading::CoordSizeBoxes boxes;
+  grading::CoordEndsRegister({e1, e2, e3, e4, e5}, boxes);
+  const auto minus = [](int16_t n) { return static_cast<int16_t>(-n); };
+  const struct {
+    int16_t size, index;
+    PointF at;
+    std::vector<int16_t> owners;
+    int32_t record;  // in the block
+  } cases[] = {{6, 1, {0, 0}, {e1}, 0},
+               {6, 2, {10, 0}, {minus(e1), e3}, 1},
+               {6, 3, {10, 10}, {minus(e3)}, 2},
+               {2, 1, {5, 5}, {e2, minus(e5)}, 200},
+               {2, 2, {6, 6}, {minus(e2), e5}, 201},
+               {9, 1, {1, 1}, {e4}, 400},
+               {9, 2, {2, 2}, {minus(e4)}, 401}};
+  store::MemHandle block{};
+  int16_t error = 0;
+  ASSERT_EQ(store::MemBlockOpen(40, "cood;", &block, &error), 0);
+  for (const auto& c : cases) {
+    ASSERT_EQ(grading::CoordPointCount(c.size), c.size == 6 ? 3 : 2) << c.size;
+    const Entry e = Get(c.size, c.index);
+    EXPECT_EQ(e.p.x, c.at.x) << c.size << " " << c.index;
+    EXPECT_EQ(e.p.y, c.at.y) << c.size << " " << c.index;
+    EXPECT_EQ(e.owners, c.owners) << c.size << " " << c.index;
+    uint8_t bytes[32] = {};
+    ASSERT_EQ(store::MemBlockRecordCopy(store::kBlockToBuffer, block, 32, c.record, bytes, 1), 0);
+    float xy[2] = {};
+    int16_t owners[2] = {};
+    std::memcpy(xy, bytes + 4, sizeof xy);
+    std::memcpy(owners, bytes + 12, sizeof owners);
+    EXPECT_EQ(xy[0], c.at.x) << "record " << c.record;
+    EXPECT_EQ(xy[1], c.at.y) << "record " << c.record;
+    EXPECT_EQ(owners[0], c.owners[0]) << "record " << c.record;
+    EXPECT_EQ(owners[1], c.owners.size() > 1 ? c.owners[1] : 0) << "record " << c.record;
+  }
+  EXPECT_EQ(boxes[1].xmin, 5);
+  EXPECT_EQ(boxes[1].ymax, 6);
+  EXPECT_EQ(boxes[5].xmax, 10);
+  EXPECT_EQ(boxes[8].xmin, 1);
+}
+
 TEST_F(CoordGradeTest, RegisteringNumbersTheEndsAcrossTheSizes) {
   Registered();
   for (int16_t s = 1; s <= 3; ++s) {
@@ -609,6 +662,95 @@ TEST_F(CoordGradeTest, NearestSearchesAgreeWithLookingAtEveryEntry) {
         }
       }
     }
+  }
+}
+
+TEST_F(CoordGradeTest, NumberingGivesWhatNumberingOnePointAtATimeGives) {
+  // The current size's unnumbered entries numbered in turn, each followed
+  // at once by the nearest unnumbered entry of every other size to its
+  // point mapped between the boxes, worked out here by looking at every
+  // entry; the numbering must end with the same numbers everywhere. The
+  // points crowd on a coarse lattice so that several of the current size
+  // compete for one entry of another size, some sizes hold fewer entries
+  // than the current one, some entries are numbered already, one size has
+  // no box (its points are searched unmapped) and one lies beyond reach.
+  struct Case {
+    unsigned seed;
+    int16_t current;
+    int lattice;  // lattice steps each way
+  };
+  const Case cases[] = {{21, 3, 2}, {22, 1, 3}, {23, 6, 1}, {24, 4, 5}};
+  constexpr int16_t kSizes = 7;
+  for (const Case& c : cases) {
+    Reset();
+    std::mt19937 random(c.seed);
+    const auto step = [&]() {
+      return static_cast<float>(std::uniform_int_distribution<int>(-c.lattice, c.lattice)(random));
+    };
+    grading::CoordSizeBoxes boxes;
+    boxes.fill(geometry::kEmptyBox);
+    std::vector<std::vector<Entry>> want(kSizes + 1);
+    for (int16_t s = 1; s <= kSizes; ++s) {
+      const int count = s == c.current ? 30 : 5 + static_cast<int>(random() % 40);
+      const float scale = 1.0f + 0.1f * static_cast<float>(s);
+      for (int k = 0; k < count; ++k) {
+        PointF p{step() * scale + 100.0f * s, step() * 0.5f * scale};
+        if (s == 5 && k == 2) p = {2.0e4f, 0.0f};  // beyond any search's reach
+        Add(s, p, static_cast<int16_t>(k + 1));
+      }
+      for (int16_t i = 1; i <= grading::CoordPointCount(s); ++i) {
+        Entry e = Get(s, i);
+        if (random() % 6 == 0) {  // numbered by an earlier pass
+          e.number = static_cast<int16_t>(50 + i);
+          ASSERT_EQ(CoordPointRegistry(grading::kCoordPut, i, s, e.number, &e.p, nullptr), 0);
+        }
+        want[static_cast<size_t>(s)].push_back(e);
+        if (s != 2) {
+          const float xy[2] = {e.p.x, e.p.y};
+          geometry::BoxExtend(geometry::kBoxExtend, xy, 1, &boxes[static_cast<size_t>(s - 1)]);
+        }
+      }
+    }
+    const geometry::BoundBox& from = boxes[static_cast<size_t>(c.current - 1)];
+    for (Entry& base : want[static_cast<size_t>(c.current)]) {
+      if (base.number != 0) continue;
+      base.number = static_cast<int16_t>(&base - want[static_cast<size_t>(c.current)].data() + 1);
+      for (int16_t s = 1; s <= kSizes; ++s) {
+        if (s == c.current) continue;
+        const geometry::BoundBox& to = boxes[static_cast<size_t>(s - 1)];
+        PointF at = base.p;
+        if (to.xmin <= to.xmax)
+          geometry::PointListBoxMap({from.xmin, from.ymin}, {from.xmax, from.ymax},
+                                    {to.xmin, to.ymin}, {to.xmax, to.ymax}, &base.p, &at, 1);
+        float best = 9999.0f * 9999.0f;
+        Entry* found = nullptr;
+        for (Entry& e : want[static_cast<size_t>(s)]) {
+          const float dx = e.p.x - at.x, dy = e.p.y - at.y;
+          if (e.number != 0 || !(dx * dx + dy * dy < best)) continue;
+          best = dx * dx + dy * dy;
+          found = &e;
+        }
+        if (found != nullptr) found->number = base.number;
+      }
+    }
+    store::DrawAttrsCurrent().size = c.current;
+    grading::CoordEndsNumber(boxes, false);
+    // The block too: the sizes were added in turn, so size s holds slot s.
+    store::MemHandle block{};
+    int16_t error = 0;
+    ASSERT_EQ(store::MemBlockOpen(40, "cood;", &block, &error), 0);
+    for (int16_t s = 1; s <= kSizes; ++s)
+      for (int16_t i = 1; i <= grading::CoordPointCount(s); ++i) {
+        const int16_t number = want[static_cast<size_t>(s)][static_cast<size_t>(i - 1)].number;
+        ASSERT_EQ(Get(s, i).number, number) << "seed " << c.seed << " size " << s << " entry " << i;
+        uint8_t bytes[32] = {};
+        ASSERT_EQ(store::MemBlockRecordCopy(store::kBlockToBuffer, block, 32, (s - 1) * 200 + i - 1,
+                                            bytes, 1),
+                  0);
+        int16_t stored = 0;
+        std::memcpy(&stored, bytes, sizeof stored);
+        ASSERT_EQ(stored, number) << "block, seed " << c.seed << " size " << s << " entry " << i;
+      }
   }
 }
 
