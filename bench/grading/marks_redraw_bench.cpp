@@ -113,12 +113,8 @@ void PointsMake() {
 // --toggle-collect='*TimedRedraw*'). The first redraw after the amounts are
 // set up (FirstRedraw, not timed) lays out the labels the pattern's own
 // draws did not; a redraw after it draws them from what was kept.
-[[gnu::noipa]] void TimedRedraw() {
-  display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
-}
-[[gnu::noipa]] void FirstRedraw() {
-  display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
-}
+[[gnu::noipa]] void TimedRedraw() { display::ViewDrawElements(display::kDrawEverything, 1, 0, -1); }
+[[gnu::noipa]] void FirstRedraw() { display::ViewDrawElements(display::kDrawEverything, 1, 0, -1); }
 
 void BM_GradingMarksRedraw(benchmark::State& state) {
   const benchsupport::BenchViewWindow window("GradingBench");
