@@ -112,6 +112,7 @@ bool gatherWide = false;
 bool gatherRuns = false;
 bool gatherPens = false;
 SegmentRecording* recording = nullptr;
+SegmentDraws* tap = nullptr;
 
 // Styles 2 to 4 are patterned; 1 and every other style draw solid (the
 // decorative styles are drawn by the decorative-line routine on top).
@@ -180,9 +181,9 @@ void BatchRecord() {
 // The kept pen of the batch's colour and style when the batch can join the
 // pen runs, else 0.
 ui::Hgdi PenRunsPenOf() {
-  if (!gatherPens || !batch.hold[kBatchHoldPass] || recording != nullptr || batch.pairs ||
-      batch.style > 100 || batch.colour < 0 || ScreenPenWidth() >= 2 || pen.dc == 0 ||
-      pen.window != ScreenWindow())
+  if (!gatherPens || !batch.hold[kBatchHoldPass] || recording != nullptr || tap != nullptr ||
+      batch.pairs || batch.style > 100 || batch.colour < 0 || ScreenPenWidth() >= 2 ||
+      pen.dc == 0 || pen.window != ScreenWindow())
     return 0;
   const ui::ColorRef rgb = display::PaletteColour(batch.colour);
   const int width = ScreenPenWidth();
@@ -224,6 +225,16 @@ bool PenRunsKeep() {
   return true;
 }
 
+void TapAdd(const ui::Point* line, int count, const int* counts, int polylines) {
+  SegmentDraws::Call& call = tap->calls.emplace_back();
+  call.colour = batch.colour;
+  call.style = batch.style;
+  call.points = count;
+  call.polylines = polylines;
+  tap->points.insert(tap->points.end(), line, line + count);
+  tap->counts.insert(tap->counts.end(), counts, counts + polylines);
+}
+
 void BatchDraw() {
   if (batch.count < 2) return;
   if (PenRunsKeep()) return;
@@ -241,28 +252,31 @@ void BatchDraw() {
     attrs.width = batch.lineWidth;
     DecorLineDrawerGet()(dc, batch.colour, batch.style, batch.penKind, batch.count, xy.data());
     attrs.width = width;
-  } else if (batch.pairs) {
-    ui::Point* line = batch.line;
-    int* counts = batch.counts;
-    for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
-    for (int i = 0; i < batch.count / 2; ++i) counts[i] = 2;
-    ui::PolyPolyline(dc, line, counts, batch.count / 2);
   } else {
     ui::Point* line = batch.line;
+    int* counts = batch.counts;
+    int polylines = 0;
     for (int i = 0; i < batch.count; ++i) line[i] = {batch.points[i].x, batch.points[i].y};
-    if (batch.runs == 0) {
-      ui::Polyline(dc, line, batch.count);
-    } else {
-      int* counts = batch.counts;
+    if (batch.pairs) {
+      polylines = batch.count / 2;
+      for (int i = 0; i < polylines; ++i) counts[i] = 2;
+    } else if (batch.runs > 0) {
       int from = 0;
       for (int r = 0; r < batch.runs; ++r) {
         counts[r] = batch.runStarts[r] - from;
         from = batch.runStarts[r];
       }
       counts[batch.runs] = batch.count - from;
-      ui::PolyPolyline(dc, line, counts, batch.runs + 1);
+      polylines = batch.runs + 1;
     }
+    if (tap != nullptr) TapAdd(line, batch.count, counts, polylines);
+    if (polylines == 0)
+      ui::Polyline(dc, line, batch.count);
+    else
+      ui::PolyPolyline(dc, line, counts, polylines);
   }
+  if (tap != nullptr && (batch.style > 100 || batch.colour == display::kCustomColour))
+    tap->spoilt = true;
   BatchEmpty();
 }
 
@@ -426,6 +440,37 @@ void SegmentRecordingSet(SegmentRecording* r) {
   AllDraw();
   recording = r;
 }
+
+void SegmentDrawsTap(SegmentDraws* t) { tap = t; }
+
+void SegmentDrawsReplay(SegmentDraws& draws) {
+  const ui::Point* points = draws.points.data();
+  const int* counts = draws.counts.data();
+  for (SegmentDraws::Call& call : draws.calls) {
+    const ui::Hdc dc = RubberPenSelect(1, call.colour, call.style);
+    const int one[1] = {call.points};
+    const int* lines = call.polylines == 0 ? one : counts;
+    const int n = call.polylines == 0 ? 1 : call.polylines;
+    bool filled = call.spansTaken && !call.spans.empty() &&
+                  ui::PolySpansFill(dc, call.spans.data(), call.spans.size());
+    if (!filled && !call.spansTaken) {
+      call.spansTaken = true;
+      filled = ui::PolyPolylinePixelSpans(dc, points, lines, n, call.spans) &&
+               ui::PolySpansFill(dc, call.spans.data(), call.spans.size());
+      if (!filled) call.spans.clear();
+    }
+    if (!filled) {
+      if (call.polylines == 0)
+        ui::Polyline(dc, points, call.points);
+      else
+        ui::PolyPolyline(dc, points, counts, call.polylines);
+    }
+    points += call.points;
+    counts += call.polylines;
+  }
+}
+
+bool SegmentRecordingOn() { return recording != nullptr; }
 
 void SegmentRecordingSpoil() {
   if (recording != nullptr) recording->spoilt = true;

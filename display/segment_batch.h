@@ -98,6 +98,34 @@ void SegmentRecordingSet(SegmentRecording* recording);
 // Marks the recording being made, if any, as spoilt.
 void SegmentRecordingSpoil();
 
+// The calls the batch makes while a tap is set, as it makes them: the
+// palette colour and line style of each, its points and, for several
+// polylines, their point counts (none for one polyline). SegmentDrawsReplay
+// makes the same calls again, so the pixels are those drawn the first time
+// while the window, the pens' colours and the screen pen width stay. A
+// call of a decorative style or the custom colour spoils the tap.
+struct SegmentDraws {
+  struct Call {
+    int16_t colour = 0;
+    int16_t style = 0;
+    int points = 0;
+    int polylines = 0;  // 0: one polyline of all the points
+    // The pixels the call filled, taken the first time it is made again
+    // (none when its pen is not filled straight into the buffer).
+    std::vector<platform::ui::PixelSpan> spans;
+    bool spansTaken = false;
+  };
+  std::vector<Call> calls;
+  std::vector<platform::ui::Point> points;
+  std::vector<int> counts;
+  bool spoilt = false;
+};
+// Sets the tap (nullptr stops); it changes nothing of what is drawn.
+void SegmentDrawsTap(SegmentDraws* tap);
+void SegmentDrawsReplay(SegmentDraws& draws);
+// Whether a recording is being made (replayed calls would miss it).
+bool SegmentRecordingOn();
+
 // Joins runs of the same colour, style and width of separate segments into
 // one, leaving out a segment that repeats one already in the run (the same
 // pixels in the same colour): what SegmentRunsDraw then draws with one call

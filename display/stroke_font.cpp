@@ -56,10 +56,14 @@ struct StrokeFontState {
 };
 
 StrokeFontState font;
+// Counts the openings and closings: strokes kept from the glyphs of an
+// earlier font are not drawn again.
+uint32_t fontGeneration = 0;
 
 int16_t LanguageMode() { return store::Environment().languageMode; }
 
 void CloseFiles() {
+  ++fontGeneration;
   font.cache.clear();
   int16_t status = 0;
   if (font.indexFile != store::kNoFile) store::FileClose(font.indexFile, &status);
@@ -210,6 +214,8 @@ int16_t StrokeFontGlyphIo(int16_t mode, int32_t code, uint8_t* strokes, int16_t*
     default: return 0;
   }
 }
+
+uint32_t StrokeFontGeneration() { return fontGeneration; }
 
 StrokeFontHeader StrokeFontHeaderGet() {
   StrokeFontHeader h = font.header;

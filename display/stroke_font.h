@@ -67,6 +67,8 @@ int16_t StrokeFontGlyphIo(int16_t mode, int32_t code = 0, uint8_t* strokes = nul
 
 // The header as last read (defaults filled in when the marker is missing).
 StrokeFontHeader StrokeFontHeaderGet();
+// Changes whenever the font is opened or closed.
+uint32_t StrokeFontGeneration();
 
 // The glyph index of a character code in a language mode (0 Japanese,
 // 1 Korean, 2 Chinese, 3 Thai face, 4 western).  May be negative for codes

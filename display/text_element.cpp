@@ -14,18 +14,22 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/font_list.h"
+#include "display/operation_services.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/stroke_font.h"
 #include "display/view.h"
 #include "files/size_settings.h"
 #include "platform/ui/gdi.h"
+#include "store/environment_settings.h"
 #include "store/par_file.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
@@ -203,11 +207,99 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
   return flush();
 }
 
+// The screen strokes of labels drawn before, kept for drawing them again.
+// A label is redrawn with every redraw, mostly where it was, and laying out
+// its glyphs (decoding, glyph look-up, placing and mapping each stroke)
+// costs far more than drawing the pixels. What a text's strokes become
+// depends on its record and floats, its colour and what the frame below
+// holds; a text of the same key draws what the batch drew the first time.
+struct KeptFrame {
+  ui::Hwnd window = 0;
+  ViewTransform transform;
+  geometry::BoundBox box;
+  int16_t penWidth = 0;
+  int16_t language = 0;
+  uint32_t font = 0;
+  int16_t (*linesSplit)(const char*, int32_t, int16_t*, int16_t*, int16_t) = nullptr;
+};
+
+bool SameFrame(const KeptFrame& a, const KeptFrame& b) {
+  const ViewTransform &s = a.transform, &t = b.transform;
+  return a.window == b.window && s.left == t.left && s.bottom == t.bottom && s.xmin == t.xmin &&
+         s.ymin == t.ymin && s.scale == t.scale && a.box.xmin == b.box.xmin &&
+         a.box.ymin == b.box.ymin && a.box.xmax == b.box.xmax && a.box.ymax == b.box.ymax &&
+         a.penWidth == b.penWidth && a.language == b.language && a.font == b.font &&
+         a.linesSplit == b.linesSplit;
+}
+
+struct KeptText {
+  int16_t result = 0;
+  SegmentDraws draws;
+};
+
+// Past this many points (some 16 MB) the kept strokes are let go.
+constexpr size_t kKeptPointsMax = size_t{1} << 21;
+
+struct KeptTexts {
+  KeptFrame frame;
+  std::unordered_map<std::string, std::unique_ptr<KeptText>> texts;
+  size_t points = 0;
+  std::string key;  // the key being looked up, its room kept
+};
+
+KeptTexts& Kept() {
+  static KeptTexts kept;
+  return kept;
+}
+
+// The kept texts of the frame now, emptied when the frame changed; nullptr
+// when the strokes would not go straight to the screen's batch.
+KeptTexts* KeptTextsNow() {
+  if (Plotting() || DrawModeGet() != 0 || DragFeedbackCollecting() ||
+      static_cast<bool>(PlotterPieceSenderGet()) || SegmentRecordingOn() ||
+      TextDrawing().outline.active)
+    return nullptr;
+  KeptFrame frame;
+  frame.window = store::ScreenWindow();
+  frame.transform = ViewTransformCurrent();
+  frame.box = DrawingBox();
+  frame.penWidth = store::ScreenPenWidth();
+  frame.language = store::Environment().languageMode;
+  frame.font = StrokeFontGeneration();
+  frame.linesSplit = TextDrawing().services.linesSplit;
+  KeptTexts& kept = Kept();
+  if (!SameFrame(frame, kept.frame)) {
+    kept.texts.clear();
+    kept.points = 0;
+    kept.frame = frame;
+  }
+  return &kept;
+}
+
+// The key of a text: its colour, floats and record up to the end of its
+// text. A text naming the size ("&") depends on more and is not kept.
+bool KeyOf(const float* data, const int16_t* record, std::string& key) {
+  int32_t length = 0;
+  const char* text = TextElementText(record, &length);
+  if (std::memchr(text, '&', static_cast<size_t>(length)) != nullptr) return false;
+  const int16_t colour = DrawAttrsCurrent().colour;
+  key.assign(reinterpret_cast<const char*>(&colour), sizeof colour);
+  key.append(reinterpret_cast<const char*>(data), kTextFloats * sizeof(float));
+  key.append(reinterpret_cast<const char*>(record), 5 * sizeof(int16_t));
+  key.append(text, static_cast<size_t>(length));
+  return true;
+}
+
 }  // namespace
 
 // ---- services ---------------------------------------------------------------
 
-void TextDrawServicesSet(const TextDrawServices& services) { TextDrawing().services = services; }
+void TextDrawServicesSet(const TextDrawServices& services) {
+  TextDrawing().services = services;
+  // Texts are laid out through the services: what was kept was laid out
+  // through the ones before.
+  Kept() = KeptTexts{};
+}
 
 bool PlotOutputActive() {
   const TextDrawServices& s = TextDrawing().services;
@@ -565,7 +657,9 @@ int16_t TextPathDraw(const char* bytes, int16_t length, const int16_t* record, c
 
 // ---- drawing a text element ------------------------------------------------------
 
-int16_t TextElementDraw(const float* data, const int16_t* record) {
+namespace {
+
+int16_t TextDraw(const float* data, const int16_t* record, bool keep) {
   int32_t length = 0;
   const char* text = TextElementText(record, &length);
   const TextDrawServices& services = TextDrawing().services;
@@ -596,6 +690,19 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
   // batches kept so far are drawn first.
   display::PenRunsGather(false);
   TextOutlineBegin(record, data);
+  // A label drawn before in this frame: its strokes as the batch drew them.
+  KeptTexts* kept = keep ? KeptTextsNow() : nullptr;
+  if (kept != nullptr && !KeyOf(data, record, kept->key)) kept = nullptr;
+  if (kept != nullptr) {
+    const auto known = kept->texts.find(kept->key);
+    if (known != kept->texts.end()) {
+      SegmentDrawsReplay(known->second->draws);
+      DrawTestCount(kTestCountReset, 0);
+      TextOutlineEnd();
+      display::RubberBandErase(display::kBatchHoldElement);
+      return known->second->result;
+    }
+  }
   TextLines laid;
   TextLinesOf(record, &laid);
   const char* expanded = laid.text;
@@ -677,8 +784,14 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
     }
     return stopped;
   };
+  std::unique_ptr<KeptText> keeping;
+  if (kept != nullptr) {
+    keeping = std::make_unique<KeptText>();
+    SegmentDrawsTap(&keeping->draws);
+  }
   StrokeRunDraw(glyphs);
   if (screen) SegmentRunsGather(gathered);
+  if (keeping) SegmentDrawsTap(nullptr);
   attrs.lineStyle = savedStyle;
   addCounts();
   int16_t result = kTestCrossing;
@@ -690,7 +803,26 @@ int16_t TextElementDraw(const float* data, const int16_t* record) {
     result = kTestOutside;
   TextOutlineEnd();
   display::RubberBandErase(display::kBatchHoldElement);
+  if (keeping && !keeping->draws.spoilt) {
+    keeping->result = result;
+    kept->points += keeping->draws.points.size();
+    if (kept->points > kKeptPointsMax) {
+      kept->texts.clear();
+      kept->points = keeping->draws.points.size();
+    }
+    kept->texts.emplace(kept->key, std::move(keeping));
+  }
   return result;
+}
+
+}  // namespace
+
+int16_t TextElementDraw(const float* data, const int16_t* record) {
+  return TextDraw(data, record, false);
+}
+
+int16_t TextLabelDraw(const float* data, const int16_t* record) {
+  return TextDraw(data, record, true);
 }
 
 void TextElementReset() {
@@ -698,6 +830,7 @@ void TextElementReset() {
   OffscreenIcClose();
   TextState& s = TextDrawing();
   s.glyphPaths.clear();
+  Kept() = KeptTexts{};
   s.setting = 0;
   s.suspendDepth = 0;
   s.suspendedSetting = 0;

@@ -53,6 +53,11 @@ int16_t TextLinesSplit(const char* text, int32_t length, int16_t* lineCount, int
 
 // One text element in the current view; the test result (0, 1, 2).
 int16_t TextElementDraw(const float* data, const int16_t* record);
+// TextElementDraw of a label drawn again with every redraw: on the screen,
+// the calls its strokes made are kept and made again while the window, the
+// view, the pen width, the language and the font stay, without laying the
+// glyphs out again. The same pixels and result.
+int16_t TextLabelDraw(const float* data, const int16_t* record);
 
 // The outline setting: 0 texts in the stroke font, 1 in installed fonts.
 int16_t& OutlineTextSetting();

@@ -255,10 +255,40 @@ bool ValueLabelDamaged(const int16_t* record) {
   return false;
 }
 
+namespace {
+
+// The texts of the amounts formatted last, by the bits of the value: a
+// redraw formats every amount of every grading mark, mostly the same few
+// differences again and again.
+struct FormattedNumber {
+  uint32_t bits = 0;
+  int16_t length = -1;  // -1: empty
+  char text[32] = {};
+};
+constexpr uint32_t kFormattedSlots = 1024;
+FormattedNumber gFormatted[kFormattedSlots];
+
+int16_t NumberFormatted(float value, char* out);
+
+}  // namespace
+
 int16_t ValueNumberFormat(float value, char* out) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  FormattedNumber& slot = gFormatted[(bits ^ (bits >> 13) ^ (bits >> 22)) % kFormattedSlots];
+  if (slot.length < 0 || slot.bits != bits) {
+    slot.length = NumberFormatted(value, slot.text);
+    slot.bits = bits;
+  }
+  std::memcpy(out, slot.text, static_cast<size_t>(slot.length) + 1);
+  return slot.length;
+}
+
+namespace {
+
+int16_t NumberFormatted(float value, char* out) {
   // "%7.3f" into 32 bytes (a longer text cut to 31 characters), written with
-  // to_chars: a redraw formats every amount of every grading mark, and the
-  // digits are the same exact decimal rounding printf gives.
+  // to_chars: the digits are the same exact decimal rounding printf gives.
   char digits[64];
   const std::to_chars_result r =
       std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
@@ -273,6 +303,8 @@ int16_t ValueNumberFormat(float value, char* out) {
     out[--len] = '\0';
   return static_cast<int16_t>(len);
 }
+
+}  // namespace
 
 int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* record) {
   DrawAttrs& attrs = DrawAttrsCurrent();

@@ -53,7 +53,7 @@ int16_t ViewLabelDraw(int16_t window, float x, float y, int16_t hAlign, int16_t 
   const int16_t saved = a.colour;
   a.colour = colour;
   DrawFontOutlineSuspend();
-  TextElementDraw(g, counts);
+  TextLabelDraw(g, counts);
   DrawFontOutlineResume();
   a.colour = saved;
   return 0;

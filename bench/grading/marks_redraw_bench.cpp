@@ -108,6 +108,14 @@ void PointsMake() {
   }
 }
 
+// The timed redraw on its own, so a profile can collect it apart from the
+// draws of the pattern as it is built (valgrind --tool=callgrind
+// --toggle-collect='*TimedRedraw*'). The first redraw after the amounts are
+// set up (FirstRedraw, not timed) lays out the labels the pattern's own
+// draws did not; a redraw after it draws them from what was kept.
+[[gnu::noipa]] void TimedRedraw() { display::ViewDrawElements(display::kDrawEverything, 1, 0, -1); }
+[[gnu::noipa]] void FirstRedraw() { display::ViewDrawElements(display::kDrawEverything, 1, 0, -1); }
+
 void BM_GradingMarksRedraw(benchmark::State& state) {
   const benchsupport::BenchViewWindow window("GradingBench");
   // The screen colours as the program starts with them: left unset, every
@@ -133,10 +141,12 @@ void BM_GradingMarksRedraw(benchmark::State& state) {
   grading::SizeDifferenceTable(grading::kDiffDetail2, 0, nullptr, nullptr);
   display::ViewSizesShow(4, 0, 1, 255);
   grading::GradingMarkLevel() = state.range(0) != 0 ? 2 : 0;
+  grading::SizeDiffDisplayOption() = 2;
+  FirstRedraw();
   for (auto _ : state) {
     // A formula that failed would set the detail back; it stays 2 here.
     grading::SizeDiffDisplayOption() = 2;
-    display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+    TimedRedraw();
   }
   if (const char* shots = std::getenv("QUELMAR_BENCH_SHOTS"))
     platform::ui::WindowBufferSave(store::ScreenWindow(),

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "display/element_draw.h"
@@ -241,6 +242,98 @@ TEST_F(StoredLooksTest, LabelsJustOutsideTheViewAreDrawnWhereTheyReachIn) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(!LabelAt(c.x, c.y, "ABCDEF").empty(), c.drawn) << c.x << " " << c.y;
+}
+
+// What a label leaves: the drawing calls (kind, pen colour, points) and the
+// pixels of the region it is drawn in, on a cleared window.
+struct LabelDrawing {
+  std::vector<std::tuple<int, ui::ColorRef, std::vector<ui::Point>>> calls;
+  std::vector<ui::ColorRef> pixels;
+  bool operator==(const LabelDrawing& o) const { return calls == o.calls && pixels == o.pixels; }
+};
+
+struct LabelCase {
+  float x, y;
+  const char* text;
+  int16_t colour;
+};
+
+class KeptLabelTest : public StoredLooksTest {
+ protected:
+  // Drawn with the calls logged, or (logged false) straight into the
+  // window's pixels, as a redraw draws.
+  LabelDrawing Drawn(const LabelCase& c, bool logged = true) {
+    display::ScreenRectFill(0, 0, 700, 500, 0);
+    LabelDrawing d;
+    auto draw = [&] {
+      display::ViewLabelDraw(0, c.x, c.y, 1, 1, 16, c.text,
+                             static_cast<int16_t>(std::strlen(c.text)), c.colour);
+    };
+    if (logged) {
+      for (const ui::DrawRecord& r : Logged(draw))
+        d.calls.emplace_back(static_cast<int>(r.kind), r.penColour, r.points);
+    } else {
+      draw();
+      display::RubberBandErase(1);
+    }
+    const ui::Hdc dc = ui::WindowDcGet(window_);
+    for (int y = 0; y < 500; y += 1)
+      for (int x = 0; x < 700; x += 1) d.pixels.push_back(ui::PixelGet(dc, x, y));
+    ui::WindowDcRelease(window_, dc);
+    return d;
+  }
+  static void ViewBox(float xmin, float ymin, float xmax, float ymax) {
+    float box[4] = {xmin, ymin, xmax, ymax}, scale = 0;
+    display::ViewBoxAccess(display::kBoxSet, 1, box, &scale);
+    display::ViewSelect(1);
+  }
+};
+
+// A label drawn again in the same view makes the calls and leaves the pixels
+// of its first drawing (it is then drawn from what was kept of it, and
+// unlogged from the pixels taken of that): inside the view, cut by its left
+// edge, in two lines.
+TEST_F(KeptLabelTest, ALabelDrawnAgainDrawsWhatItDrewFirst) {
+  const LabelCase cases[] = {
+      {300, 300, "S:  0.125", 5}, {-20, 300, "ABCDEF", 6}, {400, 330, "A1\nB-2", 3}};
+  for (const LabelCase& c : cases) {
+    disptest::TextServicesRegister();  // nothing kept
+    const LabelDrawing first = Drawn(c);
+    EXPECT_FALSE(first.calls.empty()) << c.text;
+    EXPECT_TRUE(Drawn(c) == first) << c.text;
+    // Unlogged, the kept strokes' pixels are taken once and filled again.
+    for (int again = 0; again < 2; ++again)
+      EXPECT_TRUE(Drawn(c, false).pixels == first.pixels) << c.text << " " << again;
+  }
+}
+
+// A label kept from one drawing is laid out again once its view, its colour
+// or the font changed: it draws what a label never drawn before draws.
+TEST_F(KeptLabelTest, AKeptLabelFollowsTheViewColourAndFont) {
+  const LabelCase label{300, 300, "M:  2.5", 5};
+  struct Change {
+    const char* what;
+    void (*apply)(LabelCase&);
+  };
+  const Change changes[] = {
+      {"view moved", [](LabelCase&) { ViewBox(-37, -21, 1059, 639); }},
+      {"view zoomed", [](LabelCase&) { ViewBox(0, 0, 548, 330); }},
+      {"colour", [](LabelCase& c) { c.colour = 6; }},
+      {"font closed", [](LabelCase&) { display::StrokeFontReset(); }},
+  };
+  for (const Change& change : changes) {
+    ViewBox(0, 0, 1096, 660);
+    disptest::StrokeFontOpenFromProgram();
+    disptest::TextServicesRegister();
+    LabelCase c = label;
+    const LabelDrawing first = Drawn(c);
+    change.apply(c);
+    const LabelDrawing kept = Drawn(c);
+    disptest::TextServicesRegister();  // nothing kept
+    const LabelDrawing fresh = Drawn(c);
+    EXPECT_TRUE(kept == fresh) << change.what;
+    EXPECT_FALSE(fresh == first) << change.what;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // counts out of range, the number format, and the lines drawn per size.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -84,6 +85,31 @@ TEST(ValueNumberFormat, DropsAtMostTwoTrailingZeros) {
     char out[32];
     const int16_t len = display::ValueNumberFormat(c.value, out);
     EXPECT_EQ(std::string(out, len), c.text);
+  }
+}
+
+// Texts are kept by value between calls: every value formatted again, in a
+// different order, among thousands sharing the kept slots, still reads as
+// printf writes it.
+TEST(ValueNumberFormat, SameTextWhenFormattedAgain) {
+  std::vector<float> values;
+  for (int i = -3000; i <= 3000; ++i) values.push_back(static_cast<float>(i) * 0.0125f);
+  values.insert(values.end(), {-0.0f, 0.0f, 1e-7f, 123456.789f, -9999.0f});
+  auto expected = [](float v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%7.3f", static_cast<double>(v));
+    std::string t(text);
+    for (int dropped = 0; dropped < 2 && t.size() >= 3 && t.back() == '0'; ++dropped) t.pop_back();
+    return t;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t k = 0; k < values.size(); ++k) {
+      const float v = pass == 0 ? values[k] : values[values.size() - 1 - k];
+      char out[32];
+      const int16_t len = display::ValueNumberFormat(v, out);
+      ASSERT_EQ(std::string(out, len), expected(v)) << v << " pass " << pass;
+      ASSERT_EQ(out[len], '\0');
+    }
   }
 }
 

@@ -965,6 +965,14 @@ bool PolyPolylineSpans(Hdc dc, const Point* points, const int* counts, int polyl
   return SolidPolylineSpans(*d, points, counts, polylines, spans);
 }
 
+bool PolyPolylinePixelSpans(Hdc dc, const Point* points, const int* counts, int polylines,
+                            std::vector<PixelSpan>& spans) {
+  DcRec* d = DcFind(dc);
+  if (d == nullptr || points == nullptr || counts == nullptr || polylines < 0 || GS().logOn)
+    return false;
+  return SolidPolylineSpans(*d, points, counts, polylines, spans, true);
+}
+
 bool PolySpansFill(Hdc dc, const PixelSpan* spans, size_t count) {
   DcRec* d = DcFind(dc);
   if (d == nullptr || (spans == nullptr && count > 0) || GS().logOn) return false;

@@ -375,12 +375,31 @@ int SolidPolylinesWithPensDraw(DcRec& dc, const Point* pts, const int* counts, c
 }
 
 bool SolidPolylineSpans(DcRec& dc, const Point* pts, const int* counts, int polylines,
-                        std::vector<PixelSpan>& spans) {
+                        std::vector<PixelSpan>& spans, bool onePixel) {
   const int fill = FillOf(dc, ObjectFind(dc.pen), pts, counts, polylines);
-  if (fill < 2) return false;
+  if (fill == 0 || (fill == 1 && !onePixel)) return false;
   Target t;
   const QImage* image = ImageOf(dc, t);
   if (image == nullptr) return false;
+  if (fill == 1) {
+    // One-pixel lines: every pixel of each segment (whatever the surface's
+    // size, which the spans then do not depend on), a row's neighbours in
+    // one span.
+    const PixelBox all{INT16_MIN, INT16_MIN, INT16_MAX, INT16_MAX};
+    auto keep = [&spans](int x, int y) {
+      if (!spans.empty() && spans.back().y == y && spans.back().right + 1 == x) {
+        spans.back().right = static_cast<int16_t>(x);
+        return;
+      }
+      spans.push_back(
+          PixelSpan{static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(x)});
+    };
+    for (int p = 0; p < polylines; ++p) {
+      for (int i = 1; i < counts[p]; ++i) SegmentVisit(all, pts[i - 1], pts[i], keep);
+      pts += counts[p];
+    }
+    return true;
+  }
   // The whole surface: the clip is applied when the spans are filled.
   const PixelBox box{0, 0, image->width() - 1, image->height() - 1};
   auto keep = [&spans](int y, int x0, int x1) {
@@ -401,15 +420,17 @@ bool SolidPolylineSpans(DcRec& dc, const Point* pts, const int* counts, int poly
 
 bool SpansDraw(DcRec& dc, const PixelSpan* spans, size_t count) {
   if (dc.rop != Rop2::CopyPen || dc.pathOpen) return false;
-  const GdiObject* pen = ObjectFind(dc.pen);
+  // The surface and pen colour as the polylines keep them: spans are filled
+  // as often as polylines are drawn.
+  const ContextLines& kept = ContextLinesOf(dc);
+  const GdiObject* pen = kept.penObject;
   if (pen == nullptr || pen->penStyle == PenStyle::Null) return false;
-  const LineSurface t = LineSurfaceOf(dc);
+  const LineSurface& t = kept.surface;
   if (t.surface == nullptr) return false;
   t.surface->dirty = true;
   const PixelBox box = t.box;
   QImage* image = &t.surface->image;
-  const RowFill put{image->bits(), image->bytesPerLine(),
-                    MonoColour(pen->colour, t.mono).rgb() | 0xFF000000u};
+  const RowFill put{image->bits(), image->bytesPerLine(), kept.colour};
   for (size_t i = 0; i < count; ++i) {
     const PixelSpan& s = spans[i];
     if (s.y < box.top || s.y > box.bottom) continue;

@@ -125,9 +125,11 @@ int SolidPolylinesWithPensDraw(DcRec& dc, const Point* pts, const int* counts, c
                                int polylines);
 // The pixels SolidPolylinesDraw fills for wide or round pens, as row spans
 // within the surface (not the clip); false, with nothing added, when it
-// would not fill them itself or the pen is one pixel wide.
+// would not fill them itself or the pen is one pixel wide and onePixel is
+// not set (with it: all the pixels of the one-pixel lines, whatever the
+// surface's size).
 bool SolidPolylineSpans(DcRec& dc, const Point* pts, const int* counts, int polylines,
-                        std::vector<PixelSpan>& spans);
+                        std::vector<PixelSpan>& spans, bool onePixel = false);
 // Fills the spans in the pen's colour within the clip; false, with nothing
 // drawn, when the pen, raster operation, clip or target needs the painter.
 bool SpansDraw(DcRec& dc, const PixelSpan* spans, size_t count);

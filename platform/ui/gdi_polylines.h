@@ -34,6 +34,11 @@ struct PixelSpan {
 // pen, raster operation or target, and while calls are logged.
 bool PolyPolylineSpans(Hdc dc, const Point* points, const int* counts, int polylines,
                        std::vector<PixelSpan>& spans);
+// The same, and for a one-pixel solid pen all the pixels of its lines,
+// whatever the surface's size: for a caller that draws the same short
+// strokes again and again.
+bool PolyPolylinePixelSpans(Hdc dc, const Point* points, const int* counts, int polylines,
+                            std::vector<PixelSpan>& spans);
 // Fills the spans in the context's pen colour within its clip: the pixels
 // of the PolyPolyline they were taken from. false, with nothing drawn, when
 // the pen, raster operation, clip or target needs the painter, and while

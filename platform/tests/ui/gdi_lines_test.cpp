@@ -37,6 +37,8 @@ class GdiLines : public InkPenTest {
   // The segment drawn whole, then through the clip rectangle: the clipped
   // drawing is the whole one cut to the rectangle.
   void ExpectClipCutsTheWhole(Seg s, Rect clip);
+  void ExpectSpansFillWhatWasDrawn(const std::vector<Point>& pts, const std::vector<int>& counts,
+                                   const std::vector<PixelSpan>& spans, Hgdi region);
 };
 
 // Every segment up to 24 pixels each way (but the empty one), each from the
@@ -448,6 +450,26 @@ TEST_F(GdiLines, RoundPensClipKeepsTheVisiblePixelsWhereTheyWere) {
 namespace platform::ui::testing {
 namespace {
 
+// The polylines drawn into a cleared buffer, then the spans filled into a
+// cleared buffer, with and without the clip region: the same pixels.
+void GdiLines::ExpectSpansFillWhatWasDrawn(const std::vector<Point>& pts,
+                                           const std::vector<int>& counts,
+                                           const std::vector<PixelSpan>& spans, Hgdi region) {
+  for (bool clipped : {false, true}) {
+    SCOPED_TRACE(::testing::Message() << "clipped " << clipped);
+    Clear();
+    ClipRegionSelect(dc, clipped ? region : 0);
+    PolyPolyline(dc, pts.data(), counts.data(), static_cast<int>(counts.size()));
+    ClipRegionSelect(dc, 0);
+    const QImage drawn = Buffer().copy();
+    Clear();
+    ClipRegionSelect(dc, clipped ? region : 0);
+    ASSERT_TRUE(PolySpansFill(dc, spans.data(), spans.size()));
+    ClipRegionSelect(dc, 0);
+    EXPECT_TRUE(Buffer() == drawn);
+  }
+}
+
 TEST_F(GdiLines, SpansTakenFromWideLinesFillTheSamePixels) {
   // Two-pixel and round pens, every slope and length, then the spans taken
   // from the same segments filled into a cleared buffer, with and without a
@@ -469,22 +491,42 @@ TEST_F(GdiLines, SpansTakenFromWideLinesFillTheSamePixels) {
     ObjectSelect(dc, wide);
     spans.clear();
     ASSERT_TRUE(PolyPolylineSpans(dc, pts.data(), counts.data(), n, spans));
-    for (bool clipped : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "width " << width << ", clipped " << clipped);
-      Clear();
-      ClipRegionSelect(dc, clipped ? region : 0);
-      PolyPolyline(dc, pts.data(), counts.data(), n);
-      ClipRegionSelect(dc, 0);
-      const QImage drawn = Buffer().copy();
-      Clear();
-      ClipRegionSelect(dc, clipped ? region : 0);
-      ASSERT_TRUE(PolySpansFill(dc, spans.data(), spans.size()));
-      ClipRegionSelect(dc, 0);
-      EXPECT_TRUE(Buffer() == drawn);
-    }
+    SCOPED_TRACE(::testing::Message() << "width " << width);
+    ExpectSpansFillWhatWasDrawn(pts, counts, spans, region);
     ObjectSelect(dc, pen);
     ObjectDelete(wide);
   }
+  ObjectDelete(region);
+}
+
+TEST_F(GdiLines, PixelSpansOfOnePixelLinesFillTheSamePixels) {
+  // One-pixel lines of every slope and length, polylines of several points
+  // and points far off the buffer: the spans filled into a cleared buffer,
+  // with and without a clip rectangle, are pixel for pixel what PolyPolyline
+  // drew.
+  const Rect clip{150, 120, 420, 330};
+  const Hgdi region = RectRegionCreate(clip);
+  const std::vector<std::vector<Seg>> pages = EverySlopePages(64, 10, 7);
+  std::vector<Point> pts;
+  std::vector<int> counts;
+  for (const Seg& s : pages[2]) pts.insert(pts.end(), {s.a, s.b});
+  counts.assign(pts.size() / 2, 2);
+  const std::vector<Point> longer = {{10, 10},         {14, 11},       {15, 19},  {9, 23},
+                                     {-31680, -15760}, {32320, 16240}, {300, 200}};
+  pts.insert(pts.end(), longer.begin(), longer.end());
+  counts.push_back(static_cast<int>(longer.size()));
+  const int n = static_cast<int>(counts.size());
+  std::vector<PixelSpan> spans;
+  ASSERT_TRUE(PolyPolylinePixelSpans(dc, pts.data(), counts.data(), n, spans));
+  ExpectSpansFillWhatWasDrawn(pts, counts, spans, region);
+  // A dotted pen is not filled straight: no spans.
+  const Hgdi dotted = PenCreate(PenStyle::Dot, 1, kInk);
+  ObjectSelect(dc, dotted);
+  spans.clear();
+  EXPECT_FALSE(PolyPolylinePixelSpans(dc, pts.data(), counts.data(), n, spans));
+  EXPECT_TRUE(spans.empty());
+  ObjectSelect(dc, pen);
+  ObjectDelete(dotted);
   ObjectDelete(region);
 }
 
