@@ -66,8 +66,9 @@ class MenuScreenFixture : public disptest::DrawingTest {
     };
     input_.pick = [this](const char* prompt, int16_t count) {
       prompts_.push_back(prompt);
-      if (count < 0) {
-        // A pick of several elements: the next list (none ends it).
+      if (count < -1) {
+        // A pick of several elements: the next list (none ends it). Up to
+        // one (-1) is answered as one pick, a right click being no pick.
         ValueHandle list = store::ValueEmpty();
         if (pickLists_.empty()) return list;
         for (int16_t n : pickLists_.front())
