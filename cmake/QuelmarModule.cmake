@@ -22,7 +22,7 @@ set(QUELMAR_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstring> <file
 
 # Test programs that run for minutes, dealt out over this many ctest entries
 # (<name>_shard1 ...) so that `ctest -j` runs them side by side.
-set(QUELMAR_TEST_SHARDS shell=16 display=4 editing=4 seams=4 notches=4 drafting=3 photrace=3
+set(QUELMAR_TEST_SHARDS shell=16 display=4 editing=4 seams=4 notches=4 drafting=3 photrace=6
     rastrum=2)
 
 # quelmar_test_pch(<target> [REUSE_FROM <target>] [HEADERS <headers>...])

@@ -1,7 +1,8 @@
 // The Coordix numerical kernel beside Eigen on the same seeded matrices:
 // SVD of 3 x 3, 9 x 9 and 3 x 1000 (full U and V on both sides), the 9 x 9
 // symmetric eigenproblem with vectors, and the 12 x 12 inverse. Eigen's side
-// is in core_bench_eigen_svd.cpp and core_bench_eigen_other.cpp.
+// is in core_bench_eigen_svd.cpp, core_bench_eigen_sym.cpp and
+// core_bench_eigen_inverse.cpp.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -1,12 +1,11 @@
 // Eigen's Levenberg-Marquardt on the plane optimiser's own error, the oracle
-// of BM_Fit_Rastrum (plane_bench.cpp); the final E is reported as a counter.
+// of BM_Fit_Rastrum (plane_bench.cpp), run to its minimum with the tests'
+// tolerances; the final E is reported as a counter. The solver itself is
+// compiled once, in the tests' oracle library.
 #include <benchmark/benchmark.h>
 
-#include <Eigen/Dense>
-#include <unsupported/Eigen/NonLinearOptimization>
-
 #include "bench/rastrum/plane_bench_scene.h"
-#include "rastrum/tests/plane_residuals.h"
+#include "rastrum/tests/eigen_minimum.h"
 
 namespace {
 
@@ -14,14 +13,8 @@ void BM_Fit_Eigen(benchmark::State& state) {
   double E = 0;
   for (auto _ : state) {
     planebench::QuietCout quiet;
-    CMarquardt m(-8, planebench::Table());
-    plane_residuals::PlaneResiduals functor(&m);
-    Eigen::VectorXd x(m.GetParamCount());
-    for (int k = 0; k < x.size(); ++k) x[k] = m.GetParam()[k];
-    Eigen::LevenbergMarquardt<plane_residuals::PlaneResiduals> lm(functor);
-    lm.minimize(x);
-    functor.Set(x);
-    E = m.CalcError();
+    E = plane_residuals::EigenMinimum(planebench::Table(), nullptr);
+    benchmark::DoNotOptimize(E);
   }
   state.counters["E"] = E;
 }

@@ -1,6 +1,6 @@
-// Eigen's Levenberg-Marquardt, the plane optimiser's oracle. Its
-// instantiation costs more compile time than whole test files, so this file
-// keeps a unit of its own (unity: alone).
+// Eigen's Levenberg-Marquardt, the plane optimiser's oracle in the tests
+// and the benchmark. Its instantiation costs more compile time than whole
+// test files, so it is compiled once, in a library of its own.
 #include "rastrum/tests/eigen_minimum.h"
 
 #include <Eigen/Dense>
