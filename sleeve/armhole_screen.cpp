@@ -336,6 +336,16 @@ CurveSketchItem Mark(int16_t colour, PointF p) {
 }
 PointF P(const float* xy) { return PointF{xy[0], xy[1]}; }
 
+// Over the photograph: wider lines in the colour chosen for them.
+void PhotoLinesApply(bool colour, std::vector<CurveSketchItem>& items) {
+  const SleeveToolState& s = SleeveState();
+  if (!colour || s.photoShown != 1) return;
+  for (CurveSketchItem& item : items) {
+    item.width = kPhotoLineWidth;
+    item.colour = s.photoLineColour == 1 ? kPhotoDarkColour : kEditColour;
+  }
+}
+
 // The construction: the armhole curves, apex guides and trim points in
 // colour 4; the edited curves, guides and marks in colour 7.
 std::vector<CurveSketchItem> Construction(bool colour) {
@@ -356,13 +366,31 @@ std::vector<CurveSketchItem> Construction(bool colour) {
   items.push_back(Segment(c7, P(s.bottomVertical), P(s.bottomVertical + 2)));
   for (const float* m : {s.shoulderPoint, s.armholeBottomPoint, s.trimEnds[0], s.trimEnds[1]})
     items.push_back(Mark(c7, P(m)));
-  if (colour && s.photoShown == 1) {
-    // Over the photograph: wider lines in the colour chosen for them.
-    for (CurveSketchItem& item : items) {
-      item.width = kPhotoLineWidth;
-      item.colour = s.photoLineColour == 1 ? kPhotoDarkColour : kEditColour;
-    }
-  }
+  PhotoLinesApply(colour, items);
+  return items;
+}
+
+// The marks of the through-points the point move can pick: the ends
+// (0 and 5) as kind 10, the inner points as kind 13. A point two curves
+// share is marked once: the shoulder point (the upper curves' start) not at
+// all here, since the construction marks it, and the trim point on the
+// front lower and back upper curves only.
+std::vector<CurveSketchItem> PickableMarks(bool colour) {
+  constexpr int16_t kEndMark = 10, kInnerMark = 13;
+  constexpr int kLast = 5;
+  const SleeveToolState& s = SleeveState();
+  const int16_t c7 = colour ? kEditColour : 0;
+  std::vector<CurveSketchItem> items;
+  for (int side = 0; side < 2; ++side)
+    for (int c = 0; c < 2; ++c)
+      for (int i = 0; i <= kLast && i < s.armholeSideCurveCount[side][c]; ++i) {
+        if (i == 0 && c == kUpperCurve) continue;
+        if (i == kLast && c == (side == 0 ? kUpperCurve : kLowerCurve)) continue;
+        CurveSketchItem m = Mark(c7, P(s.armholeSideCurves[side][c][i]));
+        m.pen = i == 0 || i == kLast ? kEndMark : kInnerMark;
+        items.push_back(m);
+      }
+  PhotoLinesApply(colour, items);
   return items;
 }
 
@@ -465,6 +493,10 @@ void ArmholeDraw(int16_t mode, bool colour) {
     SideCurvesKeep(joined);
     return;
   }
+  if (mode == kDrawPickable) {
+    CurveSketchDraw(PickableMarks(colour));
+    return;
+  }
   if (mode == kDrawAll) PhotoCommand(kPhotoPaint);
   CurveSketchDraw(Construction(colour));
 }
@@ -477,6 +509,7 @@ void ArmholePointMove() {
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(kDrawAll, true);
+    ArmholeDraw(kDrawPickable, true);
     // Up to one point: the right button answers empty instead of giving a
     // point where it was clicked.
     const ValueHandle at = store::Input().Point(T(SleeveText::kMovePointPrompt), kPointOrNone);

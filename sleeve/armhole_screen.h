@@ -41,6 +41,7 @@ enum ArmholeDrawMode : int16_t {
   kDrawAll = 0,
   kDrawWrite = 4,       // into the pattern, as two groups
   kDrawSideCurves = 5,  // the side curves of the sleeve eye
+  kDrawPickable = 6,    // marks on the through-points the point move picks
 };
 
 // The stage loop: the next stage (0 leaves the tool).

@@ -16,6 +16,7 @@
 #include "display/view.h"
 #include "platform/ui/record.h"
 #include "platform/ui/window.h"
+#include "sleeve/armhole_screen.h"
 #include "sleeve/cap_points.h"
 #include "sleeve/sleeve_build.h"
 #include "sleeve/sleeve_drag.h"
@@ -166,23 +167,42 @@ TEST_F(SleeveStageTest, TheRotationIsFittedToATurnHeightInsideItsLimits) {
 // (x, 200 - y). Mode 7 draws only the overlay's seam, in colour 1; mode 0
 // erases: the overlay's seam and then the editable seam, all in colour 0.
 // With the overlay hidden the overlay's seam is not drawn.
+// A window of one view at one unit a pixel over the world box
+// (0, -100)..(400, 200): world (x, y) is pixel (x, 200 - y). The view table
+// and the screen window are given back at the end.
+class LoggedView {
+ public:
+  LoggedView() {
+    static const bool registered =
+        platform::ui::WindowClassRegister("SleeveLoggedView", platform::ui::WindowProcDefault) != 0;
+    (void)registered;
+    window_ =
+        platform::ui::WindowCreate("SleeveLoggedView", "view", platform::ui::Rect{0, 0, 400, 300});
+    store::ScreenWindowSet(window_);
+    display::ViewTable& views = display::ViewTableCurrent();
+    views.viewCount = 1;
+    views.windowSlot[1] = 1;
+    views.rect[1] = display::ViewRect{0, 0, 400, 300};
+    views.world[1] = geometry::BoundBox{0, -100, 400, 200};
+    views.scale[1] = 1;
+    views.displayMode[1] = 1;
+    display::ViewSelect(1);
+  }
+  ~LoggedView() {
+    display::ViewTableCurrent() = kept_;
+    store::ScreenWindowSet(0);
+    platform::ui::WindowDestroy(window_);
+  }
+  bool open() const { return window_ != 0; }
+
+ private:
+  display::ViewTable kept_ = display::ViewTableCurrent();
+  platform::ui::Hwnd window_ = 0;
+};
+
 TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
-  static const bool registered =
-      platform::ui::WindowClassRegister("SleeveOverlayTest", platform::ui::WindowProcDefault) != 0;
-  (void)registered;
-  const platform::ui::Hwnd window = platform::ui::WindowCreate("SleeveOverlayTest", "overlay",
-                                                               platform::ui::Rect{0, 0, 400, 300});
-  ASSERT_NE(window, 0u);
-  store::ScreenWindowSet(window);
-  display::ViewTable& views = display::ViewTableCurrent();
-  const display::ViewTable kept = views;
-  views.viewCount = 1;
-  views.windowSlot[1] = 1;
-  views.rect[1] = display::ViewRect{0, 0, 400, 300};
-  views.world[1] = geometry::BoundBox{0, -100, 400, 200};
-  views.scale[1] = 1;
-  views.displayMode[1] = 1;
-  display::ViewSelect(1);
+  const LoggedView view;
+  ASSERT_TRUE(view.open());
   SleeveToolState& s = SleeveState();
   OverlayOutlines& overlay = Overlay();
   const float laid[3][2] = {{300, 150}, {310, 100}, {320, 50}};
@@ -243,11 +263,49 @@ TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
     EXPECT_EQ(atOverlay > 0, k.overlayRecords > 0) << k.mode << " " << k.show;
     EXPECT_EQ(elsewhere > 0, k.seamToo) << k.mode << " " << k.show;
   }
-  views = kept;
   store::Environment() = environment;
   display::ScreenPaletteReset();
-  store::ScreenWindowSet(0);
-  platform::ui::WindowDestroy(window);
+}
+
+// The point move marks each point it can pick once: of the four side
+// curves (six through-points each, placed apart here), all but the upper
+// curves' first points (the shoulder point, which the construction marks)
+// and the last points of the front upper and back lower curves (the trim
+// points, marked on the other curve of their side).
+TEST_F(SleeveStageTest, ThePointMoveMarksEachPickablePointOnce) {
+  const LoggedView view;
+  ASSERT_TRUE(view.open());
+  SleeveToolState& s = SleeveState();
+  auto at = [](int side, int curve, int i) {
+    return PointF{50.0f + 80.0f * static_cast<float>(2 * side + curve), 20.0f + 30.0f * i};
+  };
+  for (int side = 0; side < 2; ++side)
+    for (int curve = 0; curve < 2; ++curve) {
+      s.armholeSideCurveCount[side][curve] = 6;
+      for (int i = 0; i < 6; ++i) {
+        s.armholeSideCurves[side][curve][i][0] = at(side, curve, i).x;
+        s.armholeSideCurves[side][curve][i][1] = at(side, curve, i).y;
+      }
+    }
+  platform::ui::DrawLogStart();
+  ArmholeDraw(kDrawPickable, false);
+  const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
+  platform::ui::DrawLogStop();
+  int marked = 0;
+  for (int side = 0; side < 2; ++side)
+    for (int curve = 0; curve < 2; ++curve)
+      for (int i = 0; i < 6; ++i) {
+        const PointF p = at(side, curve, i);
+        const float px = p.x, py = 200.0f - p.y;
+        bool near = false;
+        for (const platform::ui::DrawRecord& r : drawn)
+          for (const platform::ui::Point q : r.points)
+            near = near || (std::abs(q.x - px) <= 8 && std::abs(q.y - py) <= 8);
+        const bool shared = (curve == 0 && i == 0) || (i == 5 && curve == (side == 0 ? 0 : 1));
+        EXPECT_EQ(near, !shared) << "side " << side << " curve " << curve << " point " << i;
+        marked += near;
+      }
+  EXPECT_EQ(marked, 20);
 }
 
 }  // namespace
