@@ -180,6 +180,8 @@ int16_t Register() {
     if (!BoxOf("cdmain2", box)) return 1;
     const std::vector<int16_t> picked = BoxElements(box[0], box[1]);
     if (picked.empty()) return 1;
+    // The entries reach the registry's block once, numbered.
+    const CoordWritesHold hold;
     CoordSizeBoxes boxes;
     CoordEndsRegister(picked, boxes);
     CoordEndsNumber(boxes, true);
@@ -309,6 +311,18 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
   boxes.fill(geometry::kEmptyBox);
   if (!store::WorkFileIsOpen(1)) return;
   const CoordWritesHold hold;
+  // The pass's working room is kept for the next pass: a whole pattern's
+  // entries and ends would otherwise be allocated and zeroed anew each time.
+  static std::vector<uint8_t> entries;
+  struct Ends {
+    int16_t n;
+    int16_t size;
+    PointF at[2];
+  };
+  static std::vector<Ends> read, bySize;
+  static std::vector<PointF> points;
+  static std::vector<int16_t> owners;
+  static std::vector<uint8_t> added;
   // The index entries of the elements, read a page at a time when they lie
   // close together (a box or a whole pattern), else one by one.
   const int16_t count = store::WorkFileSlot(1).elementCount;
@@ -319,30 +333,32 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
       hi = std::max(hi, n);
     }
   constexpr size_t kSpreadMost = 4;  // entries read per element wanted
-  std::vector<uint8_t> entries;
+  bool paged = false;
   if (lo <= hi && static_cast<size_t>(hi - lo + 1) <= kSpreadMost * elements.size() + 64) {
-    entries.resize(static_cast<size_t>(hi - lo + 1) * store::kEntrySize);
-    if (store::ElementEntriesRead(1, lo, static_cast<int16_t>(hi - lo + 1), entries.data()) != 0)
-      entries.clear();
+    const size_t bytes = static_cast<size_t>(hi - lo + 1) * store::kEntrySize;
+    if (entries.size() < bytes) entries.resize(bytes);
+    paged =
+        store::ElementEntriesRead(1, lo, static_cast<int16_t>(hi - lo + 1), entries.data()) == 0;
   }
   // The ends are read in the order given, then added size by size: what
   // an add finds depends only on the entries of its own size, so each size
   // gets its adds in the same order as before while its entries stay at
   // hand. The sizes go in the order their first end came, which gives them
   // their places in the registry's block as before.
-  struct Ends {
-    int16_t n;
-    int16_t size;
-    PointF at[2];
-  };
-  std::vector<Ends> read;
-  read.reserve(elements.size());
+  read.clear();
   geometry::ValueGeom g(0, 0);
   uint8_t one[store::kEntrySize];
+  // Anything a read puts on the value heap goes again before the next
+  // element: a large pattern would otherwise fill the heap and leave its
+  // later elements out. Only the last resort, the read through the
+  // element's value, can leave something there, so the mark is released and
+  // set again only when the heap's top has moved.
+  bool marked = false;
+  uint16_t heapTop = 0;
   for (const int16_t n : elements) {
     if (n < 1 || n > count) continue;
     const uint8_t* entry = one;
-    if (!entries.empty()) {
+    if (paged) {
       entry = entries.data() + static_cast<size_t>(n - lo) * store::kEntrySize;
     } else {
       int16_t k = 0;
@@ -354,34 +370,50 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
         kind == kKindText || size >= kMarkSize || size < 1 || size > kCoordSizes)
       continue;
     // The ends as the element's reference gives them, read straight from
-    // its record; anything the read puts on the value heap goes again at
-    // once: a large pattern would otherwise fill the heap and leave its
-    // later elements out.
+    // its record.
+    if (!marked) {
+      store::ValueHeapControl(store::kHeapMarkPush);
+      heapTop = store::ValueHeapTop();
+      marked = true;
+    }
     PointF ends[2] = {};
-    store::ValueHeapControl(store::kHeapMarkPush);
     float rec[10];
     int16_t recKind = -1;
     const int16_t aux[1] = {0};
-    if (store::ElementPointsGetByEntry(1, entry, &recKind, rec) != 0 ||
-        !geometry::ElementRecordGeom(recKind, rec, aux, g)) {
-      // Arcs and curves: their whole record from the entry already read.
-      store::ElementScratchBuffers& b = store::ElementScratch();
-      b.aux[0] = 0;
-      recKind = -1;
-      if (store::ElementGetByEntry(1, entry, &recKind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
-          !geometry::ElementRecordGeom(recKind, b.rec, b.aux, g))
-        geometry::ElementGeomGet(n, g);
+    const bool points = store::ElementPointsGetByEntry(1, entry, &recKind, rec) == 0;
+    if (points && recKind == store::kKindLine) {
+      // A line's ends as its decoded value gives them, without the value.
+      geometry::LineRec l;
+      geometry::LineRecMake({rec[0], rec[1]}, {rec[2], rec[3]}, l);
+      PointF geom[3];
+      geometry::LineRecToGeom(l, geom);
+      geometry::CurveSmoothLevelSet(3);  // as the value's read leaves it
+      geometry::GeomRecEnds(recKind, geom, ends[0], ends[1]);
+    } else {
+      if (!points || !geometry::ElementRecordGeom(recKind, rec, aux, g)) {
+        // Arcs and curves: their whole record from the entry already read.
+        store::ElementScratchBuffers& b = store::ElementScratch();
+        b.aux[0] = 0;
+        recKind = -1;
+        if (store::ElementGetByEntry(1, entry, &recKind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
+            !geometry::ElementRecordGeom(recKind, b.rec, b.aux, g))
+          geometry::ElementGeomGet(n, g);
+      }
+      // An untrimmed curve's ends are its first and last kept
+      // through-points: the expansion is needed only for the others.
+      if (g.kind == store::kValueCurve &&
+          geometry::CurveEndsUntrimmed(g.points(), g.count(), ends[0], ends[1]))
+        geometry::CurveSmoothLevelSet(3);  // as the full read leaves it
+      else
+        geometry::ValueGeomEnds(g, ends[0], ends[1]);
     }
-    // An untrimmed curve's ends are its first and last kept through-points:
-    // the expansion is needed only for the others.
-    if (g.kind == store::kValueCurve &&
-        geometry::CurveEndsUntrimmed(g.points(), g.count(), ends[0], ends[1]))
-      geometry::CurveSmoothLevelSet(3);  // as the full read leaves it
-    else
-      geometry::ValueGeomEnds(g, ends[0], ends[1]);
-    store::ValueHeapControl(store::kHeapMarkPop);
+    if (store::ValueHeapTop() != heapTop) {
+      store::ValueHeapControl(store::kHeapMarkPop);
+      store::ValueHeapControl(store::kHeapMarkPush);
+    }
     read.push_back({n, size, {ends[0], ends[1]}});
   }
+  if (marked) store::ValueHeapControl(store::kHeapMarkPop);
   // A stable counting sort by size, the sizes ranked by their first end.
   std::array<int16_t, kCoordSizes> rank{};  // 1-based, 0 not met
   std::array<size_t, kCoordSizes + 1> start{};
@@ -392,18 +424,32 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
     ++start[static_cast<size_t>(k)];
   }
   for (size_t k = 1; k <= kCoordSizes; ++k) start[k] += start[k - 1];
-  std::vector<Ends> bySize(read.size());
+  bySize.resize(read.size());
   for (const Ends& r : read)
     bySize[start[static_cast<size_t>(rank[static_cast<size_t>(r.size - 1)] - 1)]++] = r;
-  for (const Ends& r : bySize) {
-    for (int e = 0; e < 2; ++e) {
-      int16_t index = 0, number = 0, size = r.size;
-      PointF at = r.at[e];
-      int16_t owners[kCoordOwners] = {static_cast<int16_t>(e == 0 ? r.n : -r.n)};
-      if (CoordPointRegistry(kCoordAdd, index, size, number, &at, owners) != 0) continue;
-      const float xy[2] = {at.x, at.y};
-      geometry::BoxExtend(geometry::kBoxExtend, xy, 1, &boxes[static_cast<size_t>(size - 1)]);
+  // Each size's ends, start then end of each element, added in one call
+  // and its box extended by those added, in the same order.
+  for (size_t from = 0; from < bySize.size();) {
+    const int16_t size = bySize[from].size;
+    size_t to = from;
+    points.clear();
+    owners.clear();
+    for (; to < bySize.size() && bySize[to].size == size; ++to) {
+      const Ends& r = bySize[to];
+      points.insert(points.end(), {r.at[0], r.at[1]});
+      owners.insert(owners.end(), {r.n, static_cast<int16_t>(-r.n)});
     }
+    from = to;
+    added.resize(points.size());
+    CoordPointsAdd(size, points.data(), owners.data(), points.size(), added.data());
+    size_t kept = 0;
+    for (size_t k = 0; k < points.size(); ++k)
+      if (added[k] != 0) points[kept++] = points[k];
+    constexpr size_t kExtendMost = 16000;  // points a call takes
+    for (size_t k = 0; k < kept; k += kExtendMost)
+      geometry::BoxExtend(geometry::kBoxExtend, reinterpret_cast<const float*>(points.data() + k),
+                          static_cast<int16_t>(std::min(kExtendMost, kept - k)),
+                          &boxes[static_cast<size_t>(size - 1)]);
   }
 }
 

@@ -394,15 +394,22 @@ size_t FirstWithin(size_t k, size_t count, PointF p) {
   return first;
 }
 
-int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16_t* owners) {
-  if (!SizeValid(size) || !Open()) return 1;
-  if (SlotOf(size) == 0) {
-    if (R().slotsUsed >= kCoordSlotsMax) return 1;
-    R().slot[size - 1] = ++R().slotsUsed;
-  }
-  const int16_t owner = owners != nullptr ? owners[0] : int16_t{0};
-  const std::vector<CoordPointEntry>& all = All(size);
-  const size_t i = FirstWithin(static_cast<size_t>(size - 1), all.size(), p);
+// Gives a size (1 to 100) its slot when it has none. False when it cannot
+// have one.
+bool SlotTake(int16_t size) {
+  if (!SizeValid(size) || !Open()) return false;
+  if (SlotOf(size) != 0) return true;
+  if (R().slotsUsed >= kCoordSlotsMax) return false;
+  R().slot[size - 1] = ++R().slotsUsed;
+  return true;
+}
+
+// Adds p with its owner to a size that has its slot: the first entry
+// within kCoordSame takes the owner when it lacks it, else a new entry.
+int16_t AddToSlot(int16_t& index, int16_t size, int16_t& number, PointF p, int16_t owner) {
+  const size_t k = static_cast<size_t>(size - 1);
+  const std::vector<CoordPointEntry>& all = R().shown[k];
+  const size_t i = FirstWithin(k, all.size(), p);
   if (i < all.size()) {
     CoordPointEntry e = all[i];
     index = static_cast<int16_t>(i + 1);
@@ -416,15 +423,20 @@ int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16
     }
     return 0;
   }
-  if (R().count[size - 1] >= kCoordEntriesMax) return 1;
+  if (R().count[k] >= kCoordEntriesMax) return 1;
   CoordPointEntry e;
   e.position = p;
   e.owners[0] = owner;
-  index = static_cast<int16_t>(R().count[size - 1] + 1);
+  index = static_cast<int16_t>(R().count[k] + 1);
   if (!Write(size, index, e)) return 1;
-  R().count[size - 1] = index;
+  R().count[k] = index;
   number = 0;
   return 0;
+}
+
+int16_t Add(int16_t& index, int16_t size, int16_t& number, PointF p, const int16_t* owners) {
+  if (!SlotTake(size)) return 1;
+  return AddToSlot(index, size, number, p, owners != nullptr ? owners[0] : int16_t{0});
 }
 
 // The squared distance the nearest searches compare, the same expression
@@ -582,19 +594,24 @@ int16_t NearestGrid(const Registry::Positions& at, const Registry::Grid& g, uint
   return found;
 }
 
+// The nearest entry of the wanted kind in a size that has its slot (its
+// 1-based index, 0 none): through the size's grid, built first when out of
+// date, or entry by entry when the grid cannot place p or an entry.
+int16_t NearestIn(size_t k, uint8_t want, PointF p) {
+  const Registry::Positions& at = R().at[k];
+  Registry::Grid& g = R().grid[k];
+  if (g.stale) GridBuild(at, R().shown[k].size(), g);
+  return g.plain || !std::isfinite(p.x) || !std::isfinite(p.y) ? NearestScan(at, want, p)
+                                                               : NearestGrid(at, g, want, p);
+}
+
 int16_t Nearest(bool numbered, int16_t& index, int16_t size, int16_t& number, PointF p) {
   if (SlotOf(size) == 0) return 1;
-  const std::vector<CoordPointEntry>& all = All(size);
-  const Registry::Positions& at = R().at[static_cast<size_t>(size - 1)];
-  Registry::Grid& g = R().grid[static_cast<size_t>(size - 1)];
-  if (g.stale) GridBuild(at, all.size(), g);
-  const uint8_t want = numbered ? 1 : 0;
-  const int16_t found = g.plain || !std::isfinite(p.x) || !std::isfinite(p.y)
-                            ? NearestScan(at, want, p)
-                            : NearestGrid(at, g, want, p);
+  const size_t k = static_cast<size_t>(size - 1);
+  const int16_t found = NearestIn(k, numbered ? 1 : 0, p);
   if (found == 0) return 1;
   index = found;
-  number = all[static_cast<size_t>(found - 1)].number;
+  number = R().shown[k][static_cast<size_t>(found - 1)].number;
   return 0;
 }
 
@@ -642,9 +659,21 @@ void DrawOne(int16_t number, int16_t colour) {
 }  // namespace
 
 void CoordNumberNearest(int16_t size, const PointF* points, const int16_t* numbers, size_t count) {
-  for (size_t k = 0; k < count; ++k) {
+  if (SlotOf(size) == 0) return;
+  const size_t k = static_cast<size_t>(size - 1);
+  for (size_t j = 0; j < count; ++j) {
+    const int16_t found = NearestIn(k, 0, points[j]);
+    if (found != 0) NumberGive(size, found, numbers[j]);
+  }
+}
+
+void CoordPointsAdd(int16_t size, const PointF* points, const int16_t* owners, size_t count,
+                    uint8_t* added) {
+  std::fill(added, added + count, uint8_t{0});
+  if (count == 0 || !SlotTake(size)) return;
+  for (size_t j = 0; j < count; ++j) {
     int16_t index = 0, number = 0;
-    if (Nearest(false, index, size, number, points[k]) == 0) NumberGive(size, index, numbers[k]);
+    added[j] = AddToSlot(index, size, number, points[j], owners[j]) == 0 ? 1 : 0;
   }
 }
 

@@ -55,6 +55,12 @@ int16_t CoordPointRegistry(int16_t mode, int16_t& index, int16_t size, int16_t& 
 void CoordNumberNearest(int16_t size, const geometry::PointF* points, const int16_t* numbers,
                         size_t count);
 
+// Adds each point in turn as mode 3 adds it, owners[k] the owner of
+// points[k]; added[k] comes back 1 when that add succeeded, else 0. For a
+// registering pass over many points of one size.
+void CoordPointsAdd(int16_t size, const geometry::PointF* points, const int16_t* owners,
+                    size_t count, uint8_t* added);
+
 // While one is alive, the entries written reach the registry's block only
 // when the last one ends, in one write per size; what the registry answers
 // meanwhile is the same. For passes that write many entries.

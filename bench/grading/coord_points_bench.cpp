@@ -43,6 +43,8 @@ void BM_CoordRegister(benchmark::State& state) {
     if (state.range(0) == 0) {
       int16_t index = 0, number = 0;
       grading::CoordPointRegistry(grading::kCoordReset, index, 0, number, nullptr, nullptr);
+      // As the command does it: the block written once, numbered.
+      const grading::CoordWritesHold hold;
       grading::CoordSizeBoxes boxes;
       grading::CoordEndsRegister(all, boxes);
       grading::CoordEndsNumber(boxes, false);

@@ -452,6 +452,35 @@ TEST_F(CoordGradeTest, MixedSizesKeepTheirOrderOfEntriesOwnersAndBlockPlaces) {
   EXPECT_EQ(boxes[8].xmin, 1);
 }
 
+// A size already holding its 200 entries takes no new end: the end that
+// joins an entry counts in the size's box, the refused one does not, and
+// another size registered in the same pass is not held back by it.
+TEST_F(CoordGradeTest, RefusedEndsStayOutOfTheBoxes) {
+  for (int16_t k = 0; k < grading::kCoordEntriesMax; ++k)
+    Add(5, {static_cast<float>(k), 0.0f}, static_cast<int16_t>(k + 1));
+  const int16_t small = gradingtest::Line(1, 1, 2, 3, 3);
+  const int16_t full = gradingtest::Line(0, 0, 500, 500, 5);
+  const int16_t joined = gradingtest::Line(-7, 4, 199, 0, 5);  // only its end joins
+  grading::CoordSizeBoxes boxes;
+  grading::CoordEndsRegister({small, full, joined}, boxes);
+  EXPECT_EQ(grading::CoordPointCount(5), grading::kCoordEntriesMax);
+  EXPECT_EQ(Get(5, 1).owners, (std::vector<int16_t>{1, full}));
+  EXPECT_EQ(Get(5, 200).owners, (std::vector<int16_t>{200, static_cast<int16_t>(-joined)}));
+  const struct {
+    int16_t size;
+    float xmin, ymin, xmax, ymax;
+  } cases[] = {{5, 0, 0, 199, 0}, {3, 1, 1, 2, 3}};
+  for (const auto& c : cases) {
+    const geometry::BoundBox& b = boxes[static_cast<size_t>(c.size - 1)];
+    // A line's end comes from its direction and length: within rounding.
+    EXPECT_NEAR(b.xmin, c.xmin, 1e-4) << c.size;
+    EXPECT_NEAR(b.ymin, c.ymin, 1e-4) << c.size;
+    EXPECT_NEAR(b.xmax, c.xmax, 1e-4) << c.size;
+    EXPECT_NEAR(b.ymax, c.ymax, 1e-4) << c.size;
+  }
+  EXPECT_EQ(grading::CoordPointCount(3), 2);
+}
+
 TEST_F(CoordGradeTest, RegisteringNumbersTheEndsAcrossTheSizes) {
   Registered();
   for (int16_t s = 1; s <= 3; ++s) {
@@ -480,6 +509,38 @@ TEST_F(CoordGradeTest, RegisteringNumbersTheEndsAcrossTheSizes) {
   EXPECT_EQ(Get(2, 2).number, 2) << "its own entry index";
   EXPECT_EQ(Get(1, 2).number, 2);
   EXPECT_EQ(Get(3, 2).number, 2);
+}
+
+// After the command registers and numbers, the block holds every entry as
+// the registry gives it: numbers, positions and owners (the sizes took the
+// slots in the order of their lines, 1, 2, 3).
+TEST_F(CoordGradeTest, TheBlockHoldsTheEntriesTheCommandNumbered) {
+  Registered();
+  store::MemHandle block{};
+  int16_t error = 0;
+  ASSERT_EQ(store::MemBlockOpen(40, "cood;", &block, &error), 0);
+  for (int16_t s = 1; s <= 3; ++s)
+    for (int16_t i = 1; i <= 3; ++i) {
+      const Entry e = Get(s, i);
+      ASSERT_NE(e.number, 0) << s << " " << i;
+      uint8_t bytes[32] = {};
+      ASSERT_EQ(store::MemBlockRecordCopy(store::kBlockToBuffer, block, 32, (s - 1) * 200 + i - 1,
+                                          bytes, 1),
+                0);
+      int16_t number = 0;
+      float xy[2] = {};
+      int16_t owners[grading::kCoordOwners] = {};
+      std::memcpy(&number, bytes, sizeof number);
+      std::memcpy(xy, bytes + 4, sizeof xy);
+      std::memcpy(owners, bytes + 12, sizeof owners);
+      EXPECT_EQ(number, e.number) << s << " " << i;
+      EXPECT_EQ(xy[0], e.p.x) << s << " " << i;
+      EXPECT_EQ(xy[1], e.p.y) << s << " " << i;
+      std::vector<int16_t> stored;
+      for (const int16_t o : owners)
+        if (o != 0) stored.push_back(o);
+      EXPECT_EQ(stored, e.owners) << s << " " << i;
+    }
 }
 
 TEST_F(CoordGradeTest, EditedOffsetsMoveThePointAndEveryLineEndingThere) {
