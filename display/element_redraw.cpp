@@ -23,6 +23,7 @@
 #include "store/aux_colour_mode.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/environment_settings.h"
 #include "display/segment_batch.h"
 #include "store/work_file.h"
 #include "display/size_visible_modes.h"
@@ -122,8 +123,9 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
     store::ScreenPenWidthSet(NamedPenWidth());
   }
   ElementDraw(kind, b.rec, b.aux);
+  // A line's owner decides its end marks, so it is read only while they show.
   int16_t owner = 0;
-  if (kind == store::kKindLine)
+  if (kind == store::kKindLine && store::Environment().endMarksShown != 0)
     store::ElementInfoFieldIo(slot, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
   EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
   if (named) {
@@ -162,10 +164,10 @@ bool OutsideArea(const DamageArea& area, int16_t kind) {
   return !area.BoxMeets(box);
 }
 
-// The elements of work file 1 in the window's cells that the area meets, in
-// element order.
+// The elements of work file 1 in the window's cells (and, given an area,
+// those the area meets), in element order, drawn as a redraw draws them.
 // The index entries are read a block at a time, the elements from them.
-void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
+void WindowElements(const DamageArea* area, int16_t last, int16_t colour, const int16_t* saved) {
   int16_t window[2] = {0, 0};
   PickGridTest(kGridMaskOfBox, window, 0);
   store::ElementScratchBuffers& b = Scratch();
@@ -180,7 +182,7 @@ void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
     // The window's cells tested on the cells read once (PickGridTest mode 1).
     const int16_t cells[2] = {table[2 * (n - 1)], table[2 * (n - 1) + 1]};
     if ((cells[0] & window[0]) == 0 || (cells[1] & window[1]) == 0) continue;
-    if (!area.CellsMeet(cells)) continue;
+    if (area != nullptr && !area->CellsMeet(cells)) continue;
     if (n > blockLast) {
       const int take = std::min(kBlock, last - n + 1);
       if (store::ElementEntriesRead(1, n, static_cast<int16_t>(take), entries.data()) != 0)
@@ -193,8 +195,8 @@ void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
                                  &entries[static_cast<size_t>(n - blockFirst) * store::kEntrySize],
                                  &kind, b.attrs, b.extent, b.rec, b.aux) != 0)
       continue;
-    if (kind <= 0 || OutsideArea(area, kind)) continue;
-    ReadElementDraw(1, n, kind, 1, -1, saved);
+    if (kind <= 0 || (area != nullptr && OutsideArea(*area, kind))) continue;
+    ReadElementDraw(1, n, kind, 1, colour, saved);
   }
 }
 
@@ -213,7 +215,9 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
     first = last = element;
   }
   if (area != nullptr) {
-    if (slot == 1) AreaElements(*area, last, saved);
+    if (slot == 1) WindowElements(area, last, -1, saved);
+  } else if (slot == 1 && mode == 1) {
+    WindowElements(nullptr, last, colour, saved);
   } else if (first <= last) {
     int16_t cells[2] = {0, 0};
     if (slot == 1) PickGridTest(kGridMaskOfBox, cells, 0);
