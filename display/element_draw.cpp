@@ -464,8 +464,12 @@ class KeptExpansions {
       const Kept& k = found->second;
       if (k.n == n && std::memcmp(&k.unit, &unit, sizeof unit) == 0 &&
           std::memcmp(k.points.data(), curve, inputBytes) == 0) {
+        // The shared buffer is left as an expansion leaves it: callers
+        // read it after a draw.
+        geometry::PointF* buffer = geometry::CurveExpandPrimary();
+        std::copy(k.points.begin() + n + 1, k.points.end(), buffer);
         count = k.count;
-        return k.points.data() + n + 1;
+        return buffer;
       }
     }
     const int16_t level = geometry::CurveSmoothLevelGet();
@@ -477,7 +481,10 @@ class KeptExpansions {
     geometry::CurveSmoothLevelSet(level);
     if (rc != 0) return buffer;
     // A bound on what is kept; when it is reached everything kept goes.
-    if (pointsKept_ + static_cast<size_t>(n + 1 + count) > kPointsKeptMax) {
+    // What the expansion wrote: its points and the cleared slots after them
+    // (n is at most 15, so always at level 3).
+    const int written = std::max(count + 1, 8 * (n - 1) + 2);
+    if (pointsKept_ + static_cast<size_t>(n + 1 + written) > kPointsKeptMax) {
       kept_.clear();
       pointsKept_ = 0;
     }
@@ -487,7 +494,7 @@ class KeptExpansions {
     k.count = count;
     k.unit = unit;
     k.points.assign(curve, curve + n + 1);
-    k.points.insert(k.points.end(), buffer, buffer + count);
+    k.points.insert(k.points.end(), buffer, buffer + written);
     pointsKept_ += k.points.size();
     return buffer;
   }

@@ -164,10 +164,10 @@ bool OutsideArea(const DamageArea& area, int16_t kind) {
   return !area.BoxMeets(box);
 }
 
-// The elements of work file 1 in the window's cells (and, given an area,
-// those the area meets), in element order, drawn as a redraw draws them.
+// The elements of work file 1 in the window's cells that the area meets, in
+// element order.
 // The index entries are read a block at a time, the elements from them.
-void WindowElements(const DamageArea* area, int16_t last, int16_t colour, const int16_t* saved) {
+void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
   int16_t window[2] = {0, 0};
   PickGridTest(kGridMaskOfBox, window, 0);
   store::ElementScratchBuffers& b = Scratch();
@@ -182,7 +182,7 @@ void WindowElements(const DamageArea* area, int16_t last, int16_t colour, const 
     // The window's cells tested on the cells read once (PickGridTest mode 1).
     const int16_t cells[2] = {table[2 * (n - 1)], table[2 * (n - 1) + 1]};
     if ((cells[0] & window[0]) == 0 || (cells[1] & window[1]) == 0) continue;
-    if (area != nullptr && !area->CellsMeet(cells)) continue;
+    if (!area.CellsMeet(cells)) continue;
     if (n > blockLast) {
       const int take = std::min(kBlock, last - n + 1);
       if (store::ElementEntriesRead(1, n, static_cast<int16_t>(take), entries.data()) != 0)
@@ -195,8 +195,8 @@ void WindowElements(const DamageArea* area, int16_t last, int16_t colour, const 
                                  &entries[static_cast<size_t>(n - blockFirst) * store::kEntrySize],
                                  &kind, b.attrs, b.extent, b.rec, b.aux) != 0)
       continue;
-    if (kind <= 0 || (area != nullptr && OutsideArea(*area, kind))) continue;
-    ReadElementDraw(1, n, kind, 1, colour, saved);
+    if (kind <= 0 || OutsideArea(area, kind)) continue;
+    ReadElementDraw(1, n, kind, 1, -1, saved);
   }
 }
 
@@ -215,9 +215,7 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
     first = last = element;
   }
   if (area != nullptr) {
-    if (slot == 1) WindowElements(area, last, -1, saved);
-  } else if (slot == 1 && mode == 1) {
-    WindowElements(nullptr, last, colour, saved);
+    if (slot == 1) AreaElements(*area, last, saved);
   } else if (first <= last) {
     int16_t cells[2] = {0, 0};
     if (slot == 1) PickGridTest(kGridMaskOfBox, cells, 0);
