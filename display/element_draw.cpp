@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "display/draw_attrs.h"
 #include "display/operation_services.h"
@@ -16,6 +18,7 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "geometry/curve.h"
+#include "geometry/units.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "display/segment_batch.h"
@@ -440,20 +443,106 @@ int16_t ArcDraw(const geometry::ArcRec& arc) {
   return DrawTestCount(kTestCountResult, 0);
 }
 
+namespace {
+
+// Curve expansions kept between draws: a redraw draws the same curves at the
+// same smoothing every time, and an expansion depends only on the curve's
+// through-points and trim pair and on the drawing unit (the merge distance of
+// through-points). Found by a hash of those and checked byte for byte, so a
+// curve that was edited is expanded again, whoever else shares its hash.
+class KeptExpansions {
+ public:
+  // The points of the level-3 expansion of curve (n through-points, then the
+  // trim pair) and their number; expanded and kept when not found (a curve
+  // that cannot be expanded gives no points and is not kept).
+  const geometry::PointF* Expansion(const geometry::PointF* curve, int n, int& count) {
+    const float unit = geometry::UnitFactor();
+    const size_t inputBytes = static_cast<size_t>(n + 1) * sizeof(geometry::PointF);
+    const uint64_t key = Hash(curve, inputBytes, unit);
+    auto found = kept_.find(key);
+    if (found != kept_.end()) {
+      const Kept& k = found->second;
+      if (k.n == n && std::memcmp(&k.unit, &unit, sizeof unit) == 0 &&
+          std::memcmp(k.points.data(), curve, inputBytes) == 0) {
+        // The shared buffer is left as an expansion leaves it: callers
+        // read it after a draw.
+        geometry::PointF* buffer = geometry::CurveExpandPrimary();
+        std::copy(k.points.begin() + n + 1, k.points.end(), buffer);
+        count = k.count;
+        return buffer;
+      }
+    }
+    const int16_t level = geometry::CurveSmoothLevelGet();
+    geometry::CurveSmoothLevelSet(3);
+    geometry::PointF* buffer = geometry::CurveExpandPrimary();
+    count = 0;
+    const int16_t rc =
+        geometry::CurveExpand(curve, n, buffer, geometry::kCurveExpandCapacity, count);
+    geometry::CurveSmoothLevelSet(level);
+    if (rc != 0) return buffer;
+    // A bound on what is kept; when it is reached everything kept goes.
+    // What the expansion wrote: its points and the cleared slots after them
+    // (n is at most 15, so always at level 3).
+    const int written = std::max(count + 1, 8 * (n - 1) + 2);
+    if (pointsKept_ + static_cast<size_t>(n + 1 + written) > kPointsKeptMax) {
+      kept_.clear();
+      pointsKept_ = 0;
+    }
+    Kept& k = kept_[key];
+    pointsKept_ -= k.points.size();
+    k.n = n;
+    k.count = count;
+    k.unit = unit;
+    k.points.assign(curve, curve + n + 1);
+    k.points.insert(k.points.end(), buffer, buffer + written);
+    pointsKept_ += k.points.size();
+    return buffer;
+  }
+
+ private:
+  struct Kept {
+    int n = 0;
+    int count = 0;
+    float unit = 0.0f;
+    std::vector<geometry::PointF> points;  // the n + 1 input points, then the expansion
+  };
+  // About 16 MB of points.
+  static constexpr size_t kPointsKeptMax = size_t{1} << 21;
+
+  static uint64_t Hash(const geometry::PointF* curve, size_t bytes, float unit) {
+    uint32_t word = 0;
+    std::memcpy(&word, &unit, sizeof word);
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ word;
+    const auto* data = reinterpret_cast<const unsigned char*>(curve);
+    for (size_t i = 0; i + sizeof word <= bytes; i += sizeof word) {
+      std::memcpy(&word, data + i, sizeof word);
+      h = (h ^ word) * 0x100000001B3ull;
+      h ^= h >> 29;
+    }
+    return h;
+  }
+
+  std::unordered_map<uint64_t, Kept> kept_;
+  size_t pointsKept_ = 0;
+};
+
+KeptExpansions& Expansions() {
+  static KeptExpansions kept;
+  return kept;
+}
+
+}  // namespace
+
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
   DrawTestCount(kTestCountReset, 0);
   const int n = record[0];
   if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
   display::RubberBandMode(display::kBatchHoldElement);
-  const int16_t level = geometry::CurveSmoothLevelGet();
-  geometry::CurveSmoothLevelSet(3);
-  geometry::PointF* buffer = geometry::CurveExpandPrimary();
   int count = 0;
-  geometry::CurveExpand(points, n, buffer, geometry::kCurveExpandCapacity, count);
-  geometry::CurveSmoothLevelSet(level);
+  const geometry::PointF* expanded = Expansions().Expansion(points, n, count);
   {
     const StrokeRunScope run;
-    RunChain(buffer, count);
+    RunChain(expanded, count);
   }
   display::RubberBandErase(display::kBatchHoldElement);
   return DrawTestCount(kTestCountResult, 0);

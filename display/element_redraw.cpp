@@ -23,6 +23,7 @@
 #include "store/aux_colour_mode.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/environment_settings.h"
 #include "display/segment_batch.h"
 #include "store/work_file.h"
 #include "display/size_visible_modes.h"
@@ -122,8 +123,9 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
     store::ScreenPenWidthSet(NamedPenWidth());
   }
   ElementDraw(kind, b.rec, b.aux);
+  // A line's owner decides its end marks, so it is read only while they show.
   int16_t owner = 0;
-  if (kind == store::kKindLine)
+  if (kind == store::kKindLine && store::Environment().endMarksShown != 0)
     store::ElementInfoFieldIo(slot, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
   EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
   if (named) {

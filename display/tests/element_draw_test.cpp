@@ -25,6 +25,7 @@
 #include "display/tests/display_test_support.h"
 #include "display/view.h"
 #include "files/device_settings.h"
+#include "geometry/curve.h"
 #include "geometry/units.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
@@ -369,6 +370,49 @@ TEST_F(DrawTest, CurvesOfTwoPointsAreNotDrawn) {
   const int16_t n3[1] = {3};
   const auto pts = Collect([&] { EXPECT_EQ(display::CurveDraw(three, n3), 0); });
   EXPECT_EQ(pts.size(), 17u);  // 8 x (n - 1) + 1 expanded points, one run
+}
+
+// A curve drawn again draws what its expansion gives at that moment,
+// whatever was drawn before: a through-point moved, a trim pair set, a point
+// added, and through-points that merge in millimetres but not in
+// centimetres, each drawn twice with the others in between.
+TEST_F(DrawTest, CurvesDrawnAgainDrawTheirCurrentExpansion) {
+  struct Case {
+    const char* what;
+    std::vector<PointF> curve;  // the through-points, then the trim pair
+    int16_t unitSystem;         // 0 centimetres, 2 millimetres
+  };
+  const Case cases[] = {
+      {"four points", {{2, 2}, {8, 12}, {15, 4}, {22, 10}, {0, 0}}, 0},
+      {"a point moved", {{2, 2}, {8, 12}, {15, 4.3f}, {22, 10}, {0, 0}}, 0},
+      {"trimmed", {{2, 2}, {8, 12}, {15, 4}, {22, 10}, {3, 20}}, 0},
+      {"a point added", {{2, 2}, {8, 12}, {15, 4}, {22, 10}, {28, 3}, {0, 0}}, 0},
+      {"close points, cm", {{2, 2}, {2.05f, 2}, {8, 12}, {15, 4}, {0, 0}}, 0},
+      {"close points, mm", {{2, 2}, {2.05f, 2}, {8, 12}, {15, 4}, {0, 0}}, 2},
+  };
+  std::vector<std::vector<ui::Point>> previous;
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      store::Environment().unitSystem = c.unitSystem;
+      store::EnvironmentDerivedUpdate();
+      const int16_t n[1] = {static_cast<int16_t>(c.curve.size() - 1)};
+      std::vector<PointF> expanded(geometry::kCurveExpandCapacity);
+      int count = 0;
+      geometry::CurveSmoothLevelSet(3);
+      ASSERT_EQ(geometry::CurveExpand(c.curve.data(), n[0], expanded.data(),
+                                      geometry::kCurveExpandCapacity, count),
+                0);
+      const auto want = Collect([&] { display::StrokeChainDraw(expanded.data(), count); });
+      const auto drawn = Collect([&] { display::CurveDraw(c.curve.data(), n); });
+      EXPECT_EQ(drawn, want) << c.what << ", round " << round;
+      // Each case draws something else than the one before it.
+      if (round == 0) {
+        for (const auto& before : previous) EXPECT_NE(want, before) << c.what;
+        previous.push_back(want);
+      }
+    }
+  }
+  store::EnvironmentSettingsReset();
 }
 
 TEST_F(DrawTest, ColourZeroErasesAndPaletteIndexes) {
