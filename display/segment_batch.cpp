@@ -443,22 +443,30 @@ void SegmentRecordingSet(SegmentRecording* r) {
 
 void SegmentDrawsTap(SegmentDraws* t) { tap = t; }
 
+namespace {
+
+// Takes the pixels of a kept call as spans, once (none when its pen is not
+// filled straight into the buffer).
+void CallSpansTake(ui::Hdc dc, SegmentDraws::Call& call, const ui::Point* points,
+                   const int* counts) {
+  if (call.spansTaken) return;
+  call.spansTaken = true;
+  const int one[1] = {call.points};
+  if (!ui::PolyPolylinePixelSpans(dc, points, call.polylines == 0 ? one : counts,
+                                  call.polylines == 0 ? 1 : call.polylines, call.spans))
+    call.spans.clear();
+}
+
+}  // namespace
+
 void SegmentDrawsReplay(SegmentDraws& draws) {
   const ui::Point* points = draws.points.data();
   const int* counts = draws.counts.data();
   for (SegmentDraws::Call& call : draws.calls) {
     const ui::Hdc dc = RubberPenSelect(1, call.colour, call.style);
-    const int one[1] = {call.points};
-    const int* lines = call.polylines == 0 ? one : counts;
-    const int n = call.polylines == 0 ? 1 : call.polylines;
-    bool filled = call.spansTaken && !call.spans.empty() &&
-                  ui::PolySpansFill(dc, call.spans.data(), call.spans.size());
-    if (!filled && !call.spansTaken) {
-      call.spansTaken = true;
-      filled = ui::PolyPolylinePixelSpans(dc, points, lines, n, call.spans) &&
-               ui::PolySpansFill(dc, call.spans.data(), call.spans.size());
-      if (!filled) call.spans.clear();
-    }
+    CallSpansTake(dc, call, points, counts);
+    const bool filled =
+        !call.spans.empty() && ui::PolySpansFill(dc, call.spans.data(), call.spans.size());
     if (!filled) {
       if (call.polylines == 0)
         ui::Polyline(dc, points, call.points);
@@ -468,6 +476,32 @@ void SegmentDrawsReplay(SegmentDraws& draws) {
     points += call.points;
     counts += call.polylines;
   }
+}
+
+void SegmentDrawsGather(SegmentDraws& draws, SpanGather& gather) {
+  if (draws.spoilt || gather.spans == nullptr) gather.spoilt = true;
+  const ui::Point* points = draws.points.data();
+  const int* counts = draws.counts.data();
+  for (SegmentDraws::Call& call : draws.calls) {
+    if (gather.spoilt) return;
+    CallSpansTake(RubberPenSelect(1, call.colour, call.style), call, points, counts);
+    points += call.points;
+    counts += call.polylines;
+    // A batch's style is at least 1: -1 is a gather of no call yet.
+    const bool samePen =
+        gather.style < 0 || (call.colour == gather.colour && call.style == gather.style);
+    if (call.spans.empty() || !samePen) {
+      gather.spoilt = true;
+      return;
+    }
+    gather.colour = call.colour;
+    gather.style = call.style;
+    gather.spans->insert(gather.spans->end(), call.spans.begin(), call.spans.end());
+  }
+}
+
+bool SpanGatherFill(int16_t colour, int16_t style, const ui::PixelSpan* spans, size_t count) {
+  return ui::PolySpansFill(RubberPenSelect(1, colour, style), spans, count);
 }
 
 bool SegmentRecordingOn() { return recording != nullptr; }

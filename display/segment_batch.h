@@ -123,6 +123,25 @@ struct SegmentDraws {
 // Sets the tap (nullptr stops); it changes nothing of what is drawn.
 void SegmentDrawsTap(SegmentDraws* tap);
 void SegmentDrawsReplay(SegmentDraws& draws);
+
+// The pixels of kept calls gathered for a caller that draws them again as
+// one fill: each call's spans (taken where they were not yet, without
+// drawing) added to spans. Spoilt when a call has no spans to give (its pen
+// is not filled straight into the buffer, calls are logged, no window) or
+// takes a pen other than the calls gathered before it: one fill would then
+// not draw what the calls drew.
+struct SpanGather {
+  std::vector<platform::ui::PixelSpan>* spans = nullptr;
+  int16_t colour = 0;  // the calls' palette colour and line style (-1 before any)
+  int16_t style = -1;
+  bool spoilt = false;
+};
+void SegmentDrawsGather(SegmentDraws& draws, SpanGather& gather);
+// Fills gathered spans with the batch's pen of that colour and style: the
+// pixels of the calls they came from. false, with nothing drawn, when they
+// cannot be filled (calls logged, no window).
+bool SpanGatherFill(int16_t colour, int16_t style, const platform::ui::PixelSpan* spans,
+                    size_t count);
 // Whether a recording is being made (replayed calls would miss it).
 bool SegmentRecordingOn();
 

@@ -104,6 +104,8 @@ struct TextState {
   OutlineState outline;
   OffscreenState offscreen;
   TextDrawServices services;
+  // Where labels drawn now add their strokes' pixels (TextLabelSpansGather).
+  SpanGather* gather = nullptr;
 };
 
 TextState& TextDrawing() {
@@ -221,6 +223,11 @@ struct KeptFrame {
   int16_t language = 0;
   uint32_t font = 0;
   int16_t (*linesSplit)(const char*, int32_t, int16_t*, int16_t*, int16_t) = nullptr;
+  // Whether texts are drawn in full or as marks, and texts beginning with
+  // "(" shown: decided before a label's strokes are looked up, but a caller
+  // keeping whole labels' pixels relies on the frame for them.
+  int16_t textMode = 0;
+  int16_t parentheses = 0;
 };
 
 bool SameFrame(const KeptFrame& a, const KeptFrame& b) {
@@ -229,7 +236,7 @@ bool SameFrame(const KeptFrame& a, const KeptFrame& b) {
          s.ymin == t.ymin && s.scale == t.scale && a.box.xmin == b.box.xmin &&
          a.box.ymin == b.box.ymin && a.box.xmax == b.box.xmax && a.box.ymax == b.box.ymax &&
          a.penWidth == b.penWidth && a.language == b.language && a.font == b.font &&
-         a.linesSplit == b.linesSplit;
+         a.linesSplit == b.linesSplit && a.textMode == b.textMode && a.parentheses == b.parentheses;
 }
 
 struct KeptText {
@@ -240,7 +247,12 @@ struct KeptText {
 // Past this many points (some 16 MB) the kept strokes are let go.
 constexpr size_t kKeptPointsMax = size_t{1} << 21;
 
+// Counts the frames kept texts were laid out in, over the whole run.
+uint64_t gFramesKept = 0;
+
 struct KeptTexts {
+  bool framed = false;  // frame holds the frame of the texts kept
+  uint64_t stamp = 0;   // which frame it is (gFramesKept)
   KeptFrame frame;
   std::unordered_map<std::string, std::unique_ptr<KeptText>> texts;
   size_t points = 0;
@@ -266,12 +278,18 @@ KeptTexts* KeptTextsNow() {
   frame.penWidth = store::ScreenPenWidth();
   frame.language = store::Environment().languageMode;
   frame.font = StrokeFontGeneration();
-  frame.linesSplit = TextDrawing().services.linesSplit;
+  const TextDrawServices& services = TextDrawing().services;
+  frame.linesSplit = services.linesSplit;
+  frame.textMode = TextDisplayMode();
+  frame.parentheses =
+      services.parenthesisTextsShown != nullptr ? services.parenthesisTextsShown() : int16_t{1};
   KeptTexts& kept = Kept();
-  if (!SameFrame(frame, kept.frame)) {
+  if (!kept.framed || !SameFrame(frame, kept.frame)) {
     kept.texts.clear();
     kept.points = 0;
     kept.frame = frame;
+    kept.framed = true;
+    kept.stamp = ++gFramesKept;
   }
   return &kept;
 }
@@ -659,7 +677,9 @@ int16_t TextPathDraw(const char* bytes, int16_t length, const int16_t* record, c
 
 namespace {
 
-int16_t TextDraw(const float* data, const int16_t* record, bool keep) {
+// keep: a label, its strokes kept; spansAdded (while a gather is set) is
+// told whether its pixels were added to the gather.
+int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* spansAdded) {
   int32_t length = 0;
   const char* text = TextElementText(record, &length);
   const TextDrawServices& services = TextDrawing().services;
@@ -697,6 +717,10 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep) {
     const auto known = kept->texts.find(kept->key);
     if (known != kept->texts.end()) {
       SegmentDrawsReplay(known->second->draws);
+      if (spansAdded != nullptr) {
+        SegmentDrawsGather(known->second->draws, *TextDrawing().gather);
+        *spansAdded = true;
+      }
       DrawTestCount(kTestCountReset, 0);
       TextOutlineEnd();
       display::RubberBandErase(display::kBatchHoldElement);
@@ -804,6 +828,10 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep) {
   TextOutlineEnd();
   display::RubberBandErase(display::kBatchHoldElement);
   if (keeping && !keeping->draws.spoilt) {
+    if (spansAdded != nullptr) {
+      SegmentDrawsGather(keeping->draws, *TextDrawing().gather);
+      *spansAdded = true;
+    }
     keeping->result = result;
     kept->points += keeping->draws.points.size();
     if (kept->points > kKeptPointsMax) {
@@ -818,12 +846,25 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep) {
 }  // namespace
 
 int16_t TextElementDraw(const float* data, const int16_t* record) {
-  return TextDraw(data, record, false);
+  return TextDraw(data, record, false, nullptr);
 }
 
 int16_t TextLabelDraw(const float* data, const int16_t* record) {
-  return TextDraw(data, record, true);
+  SpanGather* gather = TextDrawing().gather;
+  bool gathered = false;
+  const int16_t result = TextDraw(data, record, true, gather != nullptr ? &gathered : nullptr);
+  // A label drawn any other way (a mark, hidden, not kept) is not in the
+  // spans.
+  if (gather != nullptr && !gathered) gather->spoilt = true;
+  return result;
 }
+
+uint64_t TextLabelFrameStamp() {
+  const KeptTexts* kept = KeptTextsNow();
+  return kept != nullptr ? kept->stamp : 0;
+}
+
+void TextLabelSpansGather(SpanGather* gather) { TextDrawing().gather = gather; }
 
 void TextElementReset() {
   OutlineClose();
@@ -831,6 +872,7 @@ void TextElementReset() {
   TextState& s = TextDrawing();
   s.glyphPaths.clear();
   Kept() = KeptTexts{};
+  s.gather = nullptr;
   s.setting = 0;
   s.suspendDepth = 0;
   s.suspendedSetting = 0;

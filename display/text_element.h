@@ -24,6 +24,7 @@
 #include "platform/ui/types.h"
 
 namespace display {
+struct SpanGather;
 inline namespace draw {
 
 inline constexpr int16_t kTextLinesMax = 80;
@@ -58,6 +59,16 @@ int16_t TextElementDraw(const float* data, const int16_t* record);
 // view, the pen width, the language and the font stay, without laying the
 // glyphs out again. The same pixels and result.
 int16_t TextLabelDraw(const float* data, const int16_t* record);
+// Which frame labels are kept in now: a number that changes whenever what
+// a label's strokes become may change (the window, the view, the pen width,
+// the language, the font, the text services, the text display mode, the
+// "(" switch; the run's other frames never share it), or 0 when labels are
+// not kept now (a plot, a test pass, a drag, a recording, outline text).
+uint64_t TextLabelFrameStamp();
+// While set, each TextLabelDraw adds the pixels of its strokes to the
+// gather (SegmentDrawsGather); a label not drawn from kept strokes or kept
+// by its drawing spoils it. nullptr stops.
+void TextLabelSpansGather(SpanGather* gather);
 
 // The outline setting: 0 texts in the stroke font, 1 in installed fonts.
 int16_t& OutlineTextSetting();

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
@@ -24,6 +26,10 @@
 #include "geometry/units.h"
 #include "display/operation_services.h"
 #include "display/input_state.h"
+#include "display/rubber_band_modes.h"
+#include "display/segment_batch.h"
+#include "display/test_count_modes.h"
+#include "display/text_element.h"
 #include "store/element_records.h"
 
 namespace display {
@@ -157,6 +163,219 @@ void ListDraw(const ValueLabel& l, int r, double p, int16_t height) {
   }
   for (int i = 0; i < k; ++i, y -= p) Line(x, y, 2, 2, height, lines[i]);
 }
+
+// ---- the lines of labels drawn before ----
+//
+// A redraw draws every label's lines again, up to a hundred a row, and
+// building each line's text and finding its kept strokes cost far more than
+// its pixels. What a row's lines fill depends on the decoded label (formula
+// rows worked out), the amounts as shown, the display option, the size range
+// and names, the colour, window and heights, and the frame the texts are
+// kept in (TextLabelFrameStamp): a label of the same key fills the pixels
+// its rows' lines filled the first time, one fill a row. The keys, rows and
+// pixel spans of all labels lie in three blocks, let go together.
+
+struct KeptRow {
+  int16_t colour = 0;
+  int16_t style = -1;  // -1: the row drew no line
+  size_t spansAt = 0;
+  size_t spanCount = 0;
+};
+
+struct KeptLines {
+  size_t keyAt = 0;
+  size_t keyLength = 0;
+  size_t rowsAt = 0;
+  size_t rowCount = 0;
+};
+
+// Past these (some 24 MB of spans, 8 MB of keys) everything kept is let go.
+constexpr size_t kKeptSpansMax = size_t{1} << 22;
+constexpr size_t kKeptKeyBytesMax = size_t{1} << 23;
+
+struct KeptLabels {
+  uint64_t stamp = 0;  // the text frame everything kept was drawn in
+  std::vector<char> keys;
+  std::vector<KeptRow> rows;
+  std::vector<platform::ui::PixelSpan> spans;
+  std::vector<KeptLines> labels;
+  std::unordered_map<uint64_t, size_t> byHash;
+  std::vector<char> key;  // the key of the label being drawn, its room kept
+  void Clear() {
+    keys.clear();
+    rows.clear();
+    spans.clear();
+    labels.clear();
+    byHash.clear();
+  }
+};
+
+KeptLabels& Kept() {
+  static KeptLabels kept;
+  return kept;
+}
+
+template <class T>
+void KeyPut(std::vector<char>& key, const T* values, size_t count) {
+  const char* bytes = reinterpret_cast<const char*>(values);
+  key.insert(key.end(), bytes, bytes + count * sizeof(T));
+}
+
+uint64_t KeyHash(const std::vector<char>& key) {
+  uint64_t h = 14695981039346656037ull;
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, key.data() + i, sizeof word);
+    h = (h ^ word) * 1099511628211ull;
+  }
+  for (; i < key.size(); ++i) h = (h ^ static_cast<uint8_t>(key[i])) * 1099511628211ull;
+  return h ^ (h >> 29);
+}
+
+// Everything the lines of the label's rows are drawn from, beside the text
+// frame.
+void LabelKeyMake(std::vector<char>& key, const ValueLabel& l, int16_t rowFilter, double p,
+                  int16_t height, double scale) {
+  key.clear();
+  const ViewTable& t = ViewTableCurrent();
+  const files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
+  const int m = std::clamp<int>(l.valuesPerRow, 0, kLabelValuesMax);
+  const int16_t head[] = {rowFilter,
+                          ViewWindowOfCurrentSlot(),
+                          DrawAttrsCurrent().colour,
+                          height,
+                          GradingDiffOption(),
+                          GradingCutShown(),
+                          sizes.first,
+                          sizes.last,
+                          l.kind,
+                          l.number,
+                          l.pointCount,
+                          l.rowCount,
+                          l.valuesPerRow};
+  KeyPut(key, head, std::size(head));
+  const double reals[] = {p, scale, ScreenMetricsCurrent().interfaceScale};
+  KeyPut(key, reals, std::size(reals));
+  KeyPut(key, &t.world[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)], 1);
+  KeyPut(key, &sizes.names[0][0], static_cast<size_t>(kSizeNameWidth * m));
+  KeyPut(key, l.points, static_cast<size_t>(std::clamp<int>(l.pointCount, 0, kLabelPointsMax)));
+  // A table reads its first two rows whatever the row count.
+  const int rows =
+      std::clamp<int>(std::max<int>(l.rowCount, l.kind >= 4 ? 2 : 0), 0, kLabelRowsMax);
+  for (int r = 0; r < rows; ++r) {
+    const int16_t length = std::clamp<int16_t>(l.rowTextLength[r], 0, kLabelTextMax);
+    const int16_t row[] = {l.rowPoint[r], l.rowFlag[r], length};
+    KeyPut(key, row, std::size(row));
+    KeyPut(key, l.rowText[r], static_cast<size_t>(length));
+    KeyPut(key, l.values[r], static_cast<size_t>(m));
+    KeyPut(key, gDifference[r], static_cast<size_t>(m));
+  }
+}
+
+// A label's rows' lines filled from what was kept of them, or drawn (by the
+// caller, between Begin and End) and kept.
+class LabelLines {
+ public:
+  LabelLines(const ValueLabel& l, int16_t rowFilter, double p, int16_t height, double scale) {
+    if (GradingCutShown() == 0 || DrawModeGet() != 0) return;
+    const uint64_t stamp = TextLabelFrameStamp();
+    if (stamp == 0) return;
+    KeptLabels& kept = Kept();
+    if (kept.stamp != stamp) {
+      kept.Clear();
+      kept.stamp = stamp;
+    }
+    LabelKeyMake(kept.key, l, rowFilter, p, height, scale);
+    hash_ = KeyHash(kept.key);
+    const auto known = kept.byHash.find(hash_);
+    if (known != kept.byHash.end()) {
+      const KeptLines& k = kept.labels[known->second];
+      if (k.keyLength == kept.key.size() &&
+          std::memcmp(kept.keys.data() + k.keyAt, kept.key.data(), k.keyLength) == 0) {
+        mode_ = Mode::kFill;
+        label_ = known->second;
+        return;
+      }
+    }
+    if (kept.spans.size() > kKeptSpansMax || kept.keys.size() > kKeptKeyBytesMax) kept.Clear();
+    mode_ = Mode::kKeep;
+    rowsAt_ = kept.rows.size();
+    spansAt_ = kept.spans.size();
+  }
+
+  // Fills the next row's lines as kept; false when the caller draws them.
+  bool Filled() {
+    if (mode_ != Mode::kFill) return false;
+    const KeptLabels& kept = Kept();
+    const KeptLines& k = kept.labels[label_];
+    if (next_ >= k.rowCount) {
+      mode_ = Mode::kNone;
+      return false;
+    }
+    const KeptRow row = kept.rows[k.rowsAt + next_++];
+    if (row.style < 0) return true;
+    // As the texts' drawing does: the batches before it drawn first.
+    PenRunsGather(false);
+    RubberBandMode(kBatchHoldElement);
+    const bool filled =
+        SpanGatherFill(row.colour, row.style, kept.spans.data() + row.spansAt, row.spanCount);
+    DrawTestCount(kTestCountReset, 0);
+    RubberBandErase(kBatchHoldElement);
+    // Nothing was drawn (calls logged, no window): the rest is drawn.
+    if (!filled) mode_ = Mode::kNone;
+    return filled;
+  }
+
+  void Begin() {
+    if (mode_ != Mode::kKeep) return;
+    gather_ = SpanGather{};
+    gather_.spans = &Kept().spans;
+    rowSpansAt_ = Kept().spans.size();
+    TextLabelSpansGather(&gather_);
+  }
+
+  void End() {
+    if (mode_ != Mode::kKeep) return;
+    TextLabelSpansGather(nullptr);
+    KeptLabels& kept = Kept();
+    if (gather_.spoilt) {
+      Abandon();
+      return;
+    }
+    kept.rows.push_back(
+        KeptRow{gather_.colour, gather_.style, rowSpansAt_, kept.spans.size() - rowSpansAt_});
+  }
+
+  void Finish() {
+    if (mode_ != Mode::kKeep) return;
+    KeptLabels& kept = Kept();
+    // Drawn in another frame than the one looked up in.
+    if (TextLabelFrameStamp() != kept.stamp) {
+      Abandon();
+      return;
+    }
+    kept.labels.push_back(
+        KeptLines{kept.keys.size(), kept.key.size(), rowsAt_, kept.rows.size() - rowsAt_});
+    kept.keys.insert(kept.keys.end(), kept.key.begin(), kept.key.end());
+    kept.byHash[hash_] = kept.labels.size() - 1;
+  }
+
+ private:
+  void Abandon() {
+    KeptLabels& kept = Kept();
+    kept.rows.resize(rowsAt_);
+    kept.spans.resize(spansAt_);
+    mode_ = Mode::kNone;
+  }
+
+  enum class Mode { kNone, kFill, kKeep };
+  Mode mode_ = Mode::kNone;
+  uint64_t hash_ = 0;
+  size_t label_ = 0, next_ = 0;                       // filling: the label and its next row
+  size_t rowsAt_ = 0, spansAt_ = 0, rowSpansAt_ = 0;  // keeping: where its rows and spans begin
+  SpanGather gather_;
+};
 
 }  // namespace
 
@@ -353,18 +572,24 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
       scale > 0 ? static_cast<int16_t>(std::clamp(std::trunc(p * 0.7 / scale), 0.0, 32000.0)) : 0;
   // A label stored without points has nowhere to show its rows.
   const int rows = l.pointCount > 0 ? l.rowCount : 0;
+  LabelLines lines(l, rowFilter, p, h, scale);
   for (int r = 0; r < rows; ++r) {
     if (rowFilter != 0 && l.rowPoint[r] != rowFilter) continue;
     if (cut && l.rowPoint[r] >= 1 && l.rowPoint[r] <= l.pointCount) {
       attrs.penKind = 10;
       PointMarkDraw(l.points[l.rowPoint[r] - 1]);
     }
-    if (l.kind >= 4) {
-      TableDraw(l, p, h);
-      break;
+    if (!lines.Filled()) {
+      lines.Begin();
+      if (l.kind >= 4)
+        TableDraw(l, p, h);
+      else
+        ListDraw(l, r, p, h);
+      lines.End();
     }
-    ListDraw(l, r, p, h);
+    if (l.kind >= 4) break;
   }
+  lines.Finish();
   attrs.colour = savedColour;
   attrs.penKind = savedPen;
   return rowFilter == 0 ? result : kTestOutside;

@@ -2,14 +2,19 @@
 // counts out of range, the number format, and the lines drawn per size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
+#include "display/operation_services.h"
 #include "display/pick.h"
+#include "display/screen_palette.h"
+#include "display/stroke_font.h"
 #include "display/tests/display_test_support.h"
 #include "display/text_element.h"
 #include "display/view.h"
@@ -297,4 +302,174 @@ TEST_F(ValueLabelDrawTest, KindsOutsideOneToFiveDrawNothing) {
   }
 }
 
+// Labels drawn again in a redraw, with their texts in the stroke font, as
+// the grading services give their amounts: what each input is now.
+struct LabelInputs {
+  int16_t option = 1;
+  bool differences = false;  // the amounts shown as differences to the size before
+  float formula = 1.0f;      // what the formula rows work out to, a size
+  bool parenthesesHidden = false;
+};
+
+class KeptValueLabelTest : public ValueLabelDrawTest {
+ protected:
+  void SetUp() override {
+    ValueLabelDrawTest::SetUp();
+    disptest::StrokeFontOpenFromProgram();
+    In() = LabelInputs{};
+    display::GradingLabelServices services;
+    services.cutDisplay = [] { return int16_t{1}; };
+    services.diffDisplayOption = [] { return In().option; };
+    services.diffRow = [](int16_t kind, const float* values, float* difference) {
+      const int rows = kind >= 4 ? 2 : 1;
+      for (int r = 0; r < rows; ++r)
+        for (int s = 0; s < display::kLabelValuesMax; ++s) {
+          const float* v = values + r * display::kLabelValuesMax;
+          difference[r * display::kLabelValuesMax + s] =
+              In().differences && s > 0 ? v[s] - v[s - 1] : v[s];
+        }
+    };
+    services.formulaValues = [](display::ValueLabel& l) {
+      for (int r = 0; r < l.rowCount; ++r)
+        if (l.rowFlag[r] != 0)
+          for (int s = 0; s < l.valuesPerRow; ++s) l.values[r][s] = In().formula * (s + 1);
+    };
+    display::GradingLabelServicesSet(services);
+    Baseline();
+  }
+  // The inputs as the tests start from, nothing kept.
+  static void Baseline() {
+    In() = LabelInputs{};
+    files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
+    sizes.last = 3;
+    std::memcpy(sizes.names[1], "M     ", 6);
+    display::DrawAttrsCurrent().colour = 5;
+    display::ViewTable& t = display::ViewTableCurrent();
+    t.world[1] = geometry::BoundBox{0, 0, 40, 30};
+    t.scale[1] = 0.1f;
+    Forget();
+  }
+  void TearDown() override {
+    display::StrokeFontReset();
+    disptest::GradingLabelsRegister();
+    disptest::TextServicesRegister();
+    ValueLabelDrawTest::TearDown();
+  }
+  static LabelInputs& In() {
+    static LabelInputs inputs;
+    return inputs;
+  }
+  // The text services registered again: nothing drawn before is kept.
+  static void Forget() {
+    display::TextDrawServices services;
+    services.linesSplit = disptest::TestLinesSplit;
+    services.parenthesisTextsShown = [] {
+      return In().parenthesesHidden ? int16_t{0} : int16_t{1};
+    };
+    display::TextDrawServicesSet(services);
+  }
+  // The window's pixels after the label is drawn on a cleared window, as a
+  // redraw draws it.
+  std::vector<ui::ColorRef> Pixels(const StoredLabel& s) {
+    display::ScreenRectFill(0, 0, 400, 300, 0);
+    display::ElementDraw(4, s.data, s.record);
+    display::RubberBandErase(1);
+    std::vector<ui::ColorRef> out;
+    const ui::Hdc dc = ui::WindowDcGet(window_);
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) out.push_back(ui::PixelGet(dc, x, y));
+    ui::WindowDcRelease(window_, dc);
+    return out;
+  }
+  static std::vector<ui::DrawRecord> Logged(const StoredLabel& s) {
+    ui::DrawLogStart();
+    display::ElementDraw(4, s.data, s.record);
+    display::RubberBandErase(1);
+    std::vector<ui::DrawRecord> out = ui::DrawLogTake();
+    ui::DrawLogStop();
+    return out;
+  }
+  static bool SameCalls(const std::vector<ui::DrawRecord>& a,
+                        const std::vector<ui::DrawRecord>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].kind != b[i].kind || a[i].penColour != b[i].penColour || a[i].points != b[i].points)
+        return false;
+    return true;
+  }
+  static size_t Lit(const std::vector<ui::ColorRef>& pixels) {
+    const ui::ColorRef background = pixels.front();
+    return static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(),
+                                             [&](ui::ColorRef c) { return c != background; }));
+  }
+};
+
+// Each label drawn again leaves the pixels of its first drawing (its lines
+// then filled from the pixels they drew), and drawn with the calls logged,
+// where nothing can be filled, makes the calls a label never drawn before
+// makes.
+TEST_F(KeptValueLabelTest, ALabelDrawnAgainDrawsWhatItDrewFirst) {
+  const StoredLabel labels[] = {
+      StoredLabel(2, {{8, 24}, {14, 24}}, {{1.5f, 2.25f, -0.5f}, {0, 0, 0}}, {"", "(W)/2"}, {0, 1}),
+      StoredLabel(4, {{20, 26}}, {{1.0f, 0.0f, 2.0f}, {0.5f, 0.25f, 0.0f}}, {"A", "B"}),
+      StoredLabel(1, {{30, 12}, {30, 20}}, {{0.125f, 9999.0f, 4.0f}}, {"X"}),
+  };
+  for (size_t i = 0; i < std::size(labels); ++i) {
+    Forget();
+    const std::vector<ui::ColorRef> first = Pixels(labels[i]);
+    EXPECT_GT(Lit(first), 100u) << i;  // the lines' glyphs, not only the guide line
+    for (int again = 0; again < 2; ++again)
+      EXPECT_TRUE(Pixels(labels[i]) == first) << i << " " << again;
+    const std::vector<ui::DrawRecord> kept = Logged(labels[i]);
+    Forget();
+    const std::vector<ui::DrawRecord> fresh = Logged(labels[i]);
+    EXPECT_FALSE(fresh.empty()) << i;
+    EXPECT_TRUE(SameCalls(kept, fresh)) << i;
+  }
+}
+
+// A label kept from a redraw is drawn again from its inputs once any of
+// them changed: it draws what a label never drawn before draws, which is
+// not what it drew before.
+TEST_F(KeptValueLabelTest, AKeptLabelFollowsEveryInputOfItsLines) {
+  struct Change {
+    const char* what;
+    int16_t option;  // before the change
+    void (*apply)(StoredLabel&);
+  };
+  const Change changes[] = {
+      {"an amount", 1, [](StoredLabel& s) { s.data[4 + 1] = 3.0f; }},
+      {"a row's text", 1,
+       [](StoredLabel& s) { reinterpret_cast<char*>(s.record + 6 + 3 * 2)[3] = '4'; }},
+      {"the display option", 1, [](StoredLabel&) { In().option = 3; }},
+      {"the formula data", 2, [](StoredLabel&) { In().formula = 2.0f; }},
+      {"differences shown", 1, [](StoredLabel&) { In().differences = true; }},
+      {"the size range", 1, [](StoredLabel&) { files::SizeCodeTableCurrent().last = 2; }},
+      {"a size name", 1,
+       [](StoredLabel&) { std::memcpy(files::SizeCodeTableCurrent().names[1], "XL    ", 6); }},
+      {"the colour", 1, [](StoredLabel&) { display::DrawAttrsCurrent().colour = 6; }},
+      {"texts in brackets hidden", 1, [](StoredLabel&) { In().parenthesesHidden = true; }},
+      {"the view zoomed", 1,
+       [](StoredLabel&) {
+         display::ViewTable& t = display::ViewTableCurrent();
+         t.world[1] = geometry::BoundBox{0, 0, 28, 21};
+         t.scale[1] = 0.07f;
+       }},
+  };
+  for (const Change& change : changes) {
+    Baseline();
+    In().option = change.option;
+    // Two points, an amounts row at the first and a formula row at the
+    // second.
+    StoredLabel s(2, {{8, 24}, {14, 24}}, {{1.5f, 2.25f, -0.5f}, {0, 0, 0}}, {"", "(W)/2"}, {0, 1});
+    const std::vector<ui::ColorRef> before = Pixels(s);
+    ASSERT_TRUE(Pixels(s) == before) << change.what;
+    change.apply(s);
+    const std::vector<ui::ColorRef> after = Pixels(s);
+    Forget();
+    const std::vector<ui::ColorRef> fresh = Pixels(s);
+    EXPECT_TRUE(after == fresh) << change.what;
+    EXPECT_FALSE(fresh == before) << change.what;
+  }
+}
 }  // namespace
