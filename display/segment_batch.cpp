@@ -240,7 +240,7 @@ void BatchDraw() {
   if (PenRunsKeep()) return;
   PenRunsDraw();
   if (recording != nullptr) BatchRecord();
-  const ui::Hdc dc = RubberPenSelect(1, batch.colour, batch.style);
+  const ui::Hdc dc = RubberPenSelect(kRubberPenSelect, batch.colour, batch.style);
   if (batch.style > 100 && DecorLineDrawerGet()) {
     std::vector<int32_t> xy(static_cast<size_t>(batch.count) * 2);
     for (int i = 0; i < batch.count; ++i) {
@@ -463,7 +463,7 @@ void SegmentDrawsReplay(SegmentDraws& draws) {
   const ui::Point* points = draws.points.data();
   const int* counts = draws.counts.data();
   for (SegmentDraws::Call& call : draws.calls) {
-    const ui::Hdc dc = RubberPenSelect(1, call.colour, call.style);
+    const ui::Hdc dc = RubberPenSelect(kRubberPenSelect, call.colour, call.style);
     CallSpansTake(dc, call, points, counts);
     const bool filled =
         !call.spans.empty() && ui::PolySpansFill(dc, call.spans.data(), call.spans.size());
@@ -484,7 +484,7 @@ void SegmentDrawsGather(SegmentDraws& draws, SpanGather& gather) {
   const int* counts = draws.counts.data();
   for (SegmentDraws::Call& call : draws.calls) {
     if (gather.spoilt) return;
-    CallSpansTake(RubberPenSelect(1, call.colour, call.style), call, points, counts);
+    CallSpansTake(RubberPenSelect(kRubberPenSelect, call.colour, call.style), call, points, counts);
     points += call.points;
     counts += call.polylines;
     // A batch's style is at least 1: -1 is a gather of no call yet.
@@ -501,7 +501,7 @@ void SegmentDrawsGather(SegmentDraws& draws, SpanGather& gather) {
 }
 
 bool SpanGatherFill(int16_t colour, int16_t style, const ui::PixelSpan* spans, size_t count) {
-  return ui::PolySpansFill(RubberPenSelect(1, colour, style), spans, count);
+  return ui::PolySpansFill(RubberPenSelect(kRubberPenSelect, colour, style), spans, count);
 }
 
 bool SegmentRecordingOn() { return recording != nullptr; }
@@ -547,7 +547,7 @@ int16_t SegmentRunsDraw(std::vector<SegmentRun>& runs) {
   for (SegmentRun& run : runs) {
     if (run.points.size() < 2) continue;
     store::ScreenPenWidthSet(run.width);
-    const ui::Hdc dc = RubberPenSelect(1, run.colour, run.style);
+    const ui::Hdc dc = RubberPenSelect(kRubberPenSelect, run.colour, run.style);
     if (run.spansTaken && !run.spans.empty() &&
         ui::PolySpansFill(dc, run.spans.data(), run.spans.size()))
       continue;

@@ -46,6 +46,8 @@ int16_t RubberBandErase(int16_t mode);
 // any other mode: releases the cached pen and device context.
 // Returns the device context in mode 1, else 0.
 platform::ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style);
+inline constexpr int16_t kRubberPenForget = 0;
+inline constexpr int16_t kRubberPenSelect = 1;
 
 // The points the batch holds now (tests and callers that inspect the run).
 int SegmentBatchCount();
