@@ -25,6 +25,14 @@ set(QUELMAR_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cmath> <cstring> <file
 set(QUELMAR_TEST_SHARDS shell=16 display=4 editing=4 seams=4 notches=4 drafting=3 photrace=6
     rastrum=2)
 
+# Through a precompiled header g++ 12 no longer keeps its flow warnings
+# about the standard library's own inlined code (std::string's copies) quiet
+# as it does for system headers, and those are known to be false.
+function(quelmar_pch_flow_warnings_off target)
+  target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                         -Wno-stringop-overread -Wno-restrict)
+endfunction()
+
 # quelmar_test_pch(<target> [REUSE_FROM <target>] [HEADERS <headers>...])
 #   Gives a test or benchmark program the shared precompiled header (or the
 #   one already built for another target with the same options).
@@ -33,11 +41,7 @@ function(quelmar_test_pch target)
   if(NOT QUELMAR_PCH)
     return()
   endif()
-  # Through a precompiled header g++ 12 no longer keeps its flow warnings
-  # about the standard library's own inlined code (std::string's copies)
-  # quiet as it does for system headers, and those are known to be false.
-  target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
-                         -Wno-stringop-overread -Wno-restrict)
+  quelmar_pch_flow_warnings_off(${target})
   if(P_REUSE_FROM)
     target_precompile_headers(${target} REUSE_FROM ${P_REUSE_FROM})
   elseif(P_HEADERS)
@@ -141,12 +145,45 @@ function(quelmar_test_unity target)
   quelmar_unity_batches(${target} QUELMAR_UNITY_TEST_FILES ${QUELMAR_TEST_UNITY_BATCH})
 endfunction()
 
+# The standard headers most program files include. Parsing them was about a
+# third of a program file's compile time, batched or not, so the libraries
+# take them from one precompiled header, built once (every library has the
+# same options). Like the batches, it is left out of the sanitizer build and
+# of a build with -DQUELMAR_UNITY_PROGRAMS=OFF: compiled alone without it, a
+# file that forgets an include of its own fails there. A file compiled with
+# options of its own says SKIP_PRECOMPILE_HEADERS, since g++ refuses a header
+# built with other options. Through the header g++ 12 reports the standard
+# library's own inlined code as it does for test files (see below); those
+# four flow warnings are off where the header is used, and the sanitizer
+# build, compiling without it, still holds the program's code to them.
+set(QUELMAR_PROGRAM_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <map> <memory> <string> <utility> <vector>)
+
+function(quelmar_program_pch target)
+  if(NOT QUELMAR_PCH OR NOT QUELMAR_UNITY_PROGRAMS OR QUELMAR_SANITIZE)
+    return()
+  endif()
+  if(NOT TARGET quelmar_program_pch_host)
+    add_library(quelmar_program_pch_host STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    target_link_libraries(quelmar_program_pch_host PRIVATE quelmar_options)
+    target_precompile_headers(quelmar_program_pch_host PRIVATE ${QUELMAR_PROGRAM_PCH_HEADERS})
+    quelmar_pch_flow_warnings_off(quelmar_program_pch_host)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM quelmar_program_pch_host)
+  quelmar_pch_flow_warnings_off(${target})
+endfunction()
+
 # quelmar_program_unity(<target>)
-#   Compiles the library's or program's listed files in batches (not in the
-#   sanitizer build, as above).
+#   Compiles the library's or program's listed files in batches and gives
+#   them the program's precompiled header (neither in the sanitizer build, as
+#   above). The window layer's Qt library has options of its own and keeps
+#   to its batches.
 function(quelmar_program_unity target)
   if(NOT QUELMAR_UNITY_PROGRAMS OR QUELMAR_SANITIZE)
     return()
+  endif()
+  if(NOT target STREQUAL "platform_ui")
+    quelmar_program_pch(${target})
   endif()
   quelmar_unity_batches(${target} QUELMAR_UNITY_PROGRAM_FILES ${QUELMAR_PROGRAM_UNITY_BATCH})
 endfunction()

@@ -145,11 +145,17 @@ void PenRelease() {
 }
 
 // The cached pen of that colour, style and width, made when missing.
-ui::Hgdi PenFor(ui::ColorRef rgb, ui::PenStyle style, int width) {
+// The cached pen of that colour, style and width, or 0.
+ui::Hgdi PenCached(ui::ColorRef rgb, ui::PenStyle style, int width) {
   for (int i = 0; i < pen.count; ++i) {
     const PenEntry& e = pen.pens[i];
     if (e.rgb == rgb && e.style == style && e.width == width) return e.pen;
   }
+  return 0;
+}
+
+ui::Hgdi PenFor(ui::ColorRef rgb, ui::PenStyle style, int width) {
+  if (const ui::Hgdi cached = PenCached(rgb, style, width)) return cached;
   if (pen.count == kPenCacheMax) PensDelete();
   PenEntry& e = pen.pens[pen.count++];
   e = PenEntry{rgb, style, width, ui::PenCreate(style, width, rgb)};
@@ -191,11 +197,7 @@ ui::Hgdi PenRunsPenOf() {
   if (k.colour == batch.colour && k.style == batch.style && k.width == width && k.rgb == rgb)
     return k.pen;
   const ui::PenStyle style = PenStyleOf(batch.style);
-  ui::Hgdi found = 0;
-  for (int i = 0; i < pen.count && found == 0; ++i) {
-    const PenEntry& e = pen.pens[i];
-    if (e.rgb == rgb && e.style == style && e.width == width) found = e.pen;
-  }
+  ui::Hgdi found = PenCached(rgb, style, width);
   // Making a pen may drop the kept ones, which the runs use.
   if (found == 0 && pen.count == kPenCacheMax) return 0;
   if (found == 0) found = PenFor(rgb, style, width);

@@ -29,20 +29,23 @@ constexpr int kMaxGeometryPoints = (kValueGeometryFloats - 2) / 2;
 
 ValueHandle FirstItem(ValueHandle v) { return ValueListItems(v, 1, 1); }
 
-// Records first..first+n-1 of a value; false when they cannot be read.
-bool Records(ValueHandle v, int i, int n, std::vector<uint8_t>& out) {
-  out.assign(static_cast<size_t>(n) * kValueRecordBytes, 0);
+// Records i..i+n-1 of a value into out (room for n); false when they
+// cannot be read.
+bool RecordsRead(ValueHandle v, int i, int n, uint8_t* out) {
   if (n <= 0) return true;
   uint16_t first = v.first;
-  return ValueRecordIo(store::kRecordsRead, first, i, out.data(), n) == 0;
+  return ValueRecordIo(store::kRecordsRead, first, i, out, n) == 0;
+}
+
+bool Records(ValueHandle v, int i, int n, std::vector<uint8_t>& out) {
+  out.assign(static_cast<size_t>(std::max(n, 0)) * kValueRecordBytes, 0);
+  return RecordsRead(v, i, n, out.data());
 }
 
 PointF PointOfValue(ValueHandle point) {
   PointF p;
   ValueRecord r{};
-  uint16_t first = point.first;
-  if (ValueRecordIo(store::kRecordsRead, first, 1, r.data(), 1) == 0)
-    ValueRecordToPoint(r.data(), p.x, p.y);
+  if (RecordsRead(point, 1, 1, r.data())) ValueRecordToPoint(r.data(), p.x, p.y);
   return p;
 }
 
@@ -54,8 +57,7 @@ bool HeldPoints(ValueHandle v, int i, int n, PointF* out) {
   if (n <= 0) return true;
   static std::vector<uint8_t> recs;
   recs.resize(static_cast<size_t>(n) * kValueRecordBytes);
-  uint16_t first = v.first;
-  if (ValueRecordIo(store::kRecordsRead, first, i, recs.data(), n) != 0) return false;
+  if (!RecordsRead(v, i, n, recs.data())) return false;
   for (int k = 0; k < n; ++k) out[k] = PointOfValue(ValueRecordToHandle(recs.data() + 8 * k));
   return true;
 }
@@ -194,8 +196,7 @@ int16_t ValueGeometryGet(ValueHandle v, int16_t& kind, int16_t* info, float* coo
       info[0] = static_cast<int16_t>(n);
       if (item.kind == kValueCurve) {
         ValueRecord trim{};
-        uint16_t first = item.first;
-        if (ValueRecordIo(store::kRecordsRead, first, n + 1, trim.data(), 1) == 0)
+        if (RecordsRead(item, n + 1, 1, trim.data()))
           ValueRecordToPoint(trim.data(), coords[2 * n], coords[2 * n + 1]);
       }
       break;

@@ -236,19 +236,11 @@ int16_t ValueHeapSlot(int16_t mode, int16_t n) {
 int16_t ValueRecordIo(int16_t mode, uint16_t& first, int i, uint8_t* buffer, int n) {
   // One record read or written in range of an open heap, the commonest call
   // by far (every point, end and handle a geometric step reads): what the
-  // general path below does in that case, with the eight bytes copied in
-  // place.
+  // general path below does in that case, the transfer's size known.
   if ((mode == kRecordsRead || mode == kRecordsWrite) && n == 1 && heap.file >= 0) {
     const int64_t at = static_cast<int64_t>(first) + i - 1;
     if (at >= 1 && at <= kValueHeapMaxTop) {
-      uint8_t* mem = heap.records.data() + static_cast<size_t>(at) * kValueRecordBytes;
-      if (mode == kRecordsWrite) {
-        std::memcpy(mem, buffer, kValueRecordBytes);
-        if (at < heap.dirtyFirst) heap.dirtyFirst = static_cast<uint32_t>(at);
-        if (at > heap.dirtyLast) heap.dirtyLast = static_cast<uint32_t>(at);
-      } else {
-        std::memcpy(buffer, mem, kValueRecordBytes);
-      }
+      Transfer(mode == kRecordsWrite, static_cast<uint32_t>(at), buffer, 1);
       return heap.top >= kValueHeapOverflowTop ? int16_t{1} : int16_t{0};
     }
   }

@@ -19,7 +19,10 @@ chmod 700 "$work/runtime"
 cd "$work"
 program_files_link "$bin" home
 
-xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT \
+# Each real-window test looks for a free display from its own number up:
+# a display another test has just left may still be shutting down, and a
+# program started on it then reaches the old server.
+xvfb-run -n 140 -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT \
   QUELMAR_HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" \
   XDG_CONFIG_HOME="$work/config" bash -c '
   set -euo pipefail

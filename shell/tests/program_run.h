@@ -201,14 +201,14 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
   return run;
 }
 
-// Starts klov3 in home with the script and the arguments, off-screen, with
-// its instance lock in runtime and its per-user folders inside home; its log
-// and output go to <name>.log and <name>.err in home.
 // The folders of a run whose per-user folders and logs lie inside home.
 inline RunFolders RunFoldersIn(const std::string& home, const std::string& runtime) {
   return RunFolders{home, runtime, DataHomeOf(home), ConfigHomeOf(home), home};
 }
 
+// Starts klov3 in home with the script and the arguments, off-screen, with
+// its instance lock in runtime and its per-user folders inside home; its log
+// and output go to <name>.log and <name>.err in home.
 inline Launch ProgramStart(const std::string& home, const std::string& runtime,
                            const std::string& script, const std::vector<std::string>& args,
                            const std::string& name = "run") {

@@ -33,7 +33,10 @@ if [ "${1:-}" != "--on-display" ]; then
   source "$(dirname "$self")/xvfb_common.sh"
   program_files_link "$bin" "$work/home"
   cd "$work"
-  exec xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT \
+  # Each real-window test looks for a free display from its own number up:
+  # a display another test has just left may still be shutting down, and a
+  # program started on it then reaches the old server.
+  exec xvfb-run -n 130 -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM -u QUELMAR_SCRIPT \
     "$self" --on-display "$bin" "$wfdump" "$(realpath .)"
 fi
 

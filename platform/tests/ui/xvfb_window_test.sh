@@ -12,7 +12,10 @@ mkdir -p "$work"
 cd "$work"
 rm -f out.txt err.txt shot.png
 
-xvfb-run -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM bash -c '
+# Each real-window test looks for a free display from its own number up:
+# a display another test has just left may still be shutting down, and a
+# program started on it then reaches the old server.
+xvfb-run -n 110 -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM bash -c '
   set -euo pipefail
   "$1" >out.txt 2>err.txt &
   pid=$!
