@@ -99,7 +99,11 @@ endfunction()
 # rewrites the list. `-DQUELMAR_UNITY_TESTS=OFF` compiles every file alone
 # (quicker when rebuilding one edited file over and over).
 option(QUELMAR_UNITY_TESTS "Compile the listed test files a few to a translation unit" ON)
-set(QUELMAR_TEST_UNITY_BATCH 6 CACHE STRING "Test files per unit in the unity build")
+# A unit takes the listed files in their order until they hold this many
+# lines: counted in files, one long test file made its unit the slowest of the
+# build, while units of short files could hold more. A longer file compiles
+# alone.
+set(QUELMAR_TEST_UNITY_LINES 1200 CACHE STRING "Lines of test files per unit in the unity build")
 set(QUELMAR_UNITY_TEST_LIST ${CMAKE_SOURCE_DIR}/cmake/unity-tests.txt)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${QUELMAR_UNITY_TEST_LIST})
@@ -134,7 +138,8 @@ function(quelmar_unity_batches target listed batch)
 endfunction()
 
 # quelmar_test_unity(<target>)
-#   Compiles the test program's listed files in batches, the others alone.
+#   Compiles the test program's listed files in units of up to
+#   QUELMAR_TEST_UNITY_LINES lines, the others alone.
 #   The sanitizer build keeps one file a unit: it is not the build CI waits
 #   for, and its warnings at -O1 under the instrumentation are known clean
 #   only file by file.
@@ -142,7 +147,27 @@ function(quelmar_test_unity target)
   if(NOT QUELMAR_UNITY_TESTS OR QUELMAR_SANITIZE)
     return()
   endif()
-  quelmar_unity_batches(${target} QUELMAR_UNITY_TEST_FILES ${QUELMAR_TEST_UNITY_BATCH})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  get_target_property(sources ${target} SOURCES)
+  set(group 1)
+  set(lines 0)
+  foreach(src IN LISTS sources)
+    get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${path})
+    if(NOT rel IN_LIST QUELMAR_UNITY_TEST_FILES)
+      continue()  # no group: compiled alone
+    endif()
+    file(READ ${path} text)
+    string(REGEX MATCHALL "\n" ends "${text}")
+    list(LENGTH ends count)
+    math(EXPR more "${lines} + ${count}")
+    if(lines GREATER 0 AND more GREATER QUELMAR_TEST_UNITY_LINES)
+      math(EXPR group "${group} + 1")
+      set(more ${count})
+    endif()
+    set(lines ${more})
+    set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
 endfunction()
 
 # The standard headers most program files include. Parsing them was about a

@@ -112,6 +112,9 @@ class ReaderTest : public ::testing::Test {
   void TearDown() override {
     MainWindowReset();
     CommandTableReset();
+    // A test that plays or records a macro leaves no macro running for the
+    // next one (the size bar, for one, is not drawn while a macro runs).
+    macros::MacroState() = macros::MacroStateRecord{};
   }
 
   std::string Prompt() const { return PromptLineTextGet(); }

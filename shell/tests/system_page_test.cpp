@@ -113,6 +113,8 @@ class SystemPage : public storetest::WorkStoreTest {
     files::SettingsServicesSet(settings);
   }
   void TearDown() override {
+    // No macro is left running for the next test.
+    macros::MacroState() = macros::MacroStateRecord{};
     display::PanelDialogScriptReset();
     files::SettingsServicesSet({});
     store::UndoJournalClose();
