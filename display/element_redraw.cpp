@@ -23,7 +23,9 @@
 #include "store/aux_colour_mode.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
+#include "store/entry_pump.h"
 #include "store/environment_settings.h"
+#include "store/paged_file_stamp.h"
 #include "display/segment_batch.h"
 #include "store/work_file.h"
 #include "display/size_visible_modes.h"
@@ -164,10 +166,10 @@ bool OutsideArea(const DamageArea& area, int16_t kind) {
   return !area.BoxMeets(box);
 }
 
-// The elements of work file 1 in the window's cells that the area meets, in
-// element order.
+// The elements of work file 1 in the window's cells (and, given an area,
+// those the area meets), in element order, drawn as a redraw draws them.
 // The index entries are read a block at a time, the elements from them.
-void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
+void WindowElements(const DamageArea* area, int16_t last, int16_t colour, const int16_t* saved) {
   int16_t window[2] = {0, 0};
   PickGridTest(kGridMaskOfBox, window, 0);
   store::ElementScratchBuffers& b = Scratch();
@@ -178,11 +180,28 @@ void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
   // Every element's cells read from the table at once.
   const int16_t* table = store::ElementPickCellsRange(1, last);
   if (table == nullptr) return;
+  const auto elementCount = [] {
+    return store::WorkFileIsOpen(1) ? int{store::WorkFileSlot(1).elementCount} : 0;
+  };
+  int count = elementCount();
   for (int16_t n = 1; n <= last && n > 0; ++n) {
     // The window's cells tested on the cells read once (PickGridTest mode 1).
     const int16_t cells[2] = {table[2 * (n - 1)], table[2 * (n - 1) + 1]};
     if ((cells[0] & window[0]) == 0 || (cells[1] & window[1]) == 0) continue;
-    if (!area.CellsMeet(cells)) continue;
+    if (area != nullptr && !area->CellsMeet(cells)) continue;
+    // A full redraw lets waiting messages through at the moments an element
+    // read one by one would (once for each element of the file it reads),
+    // so that input arriving during a long redraw is handled at the same
+    // points. What they handle may change the elements: the entries are
+    // read again when anything was written meanwhile.
+    if (area == nullptr) {
+      if (n > count) continue;
+      const uint64_t written = store::PagedFileWriteStamp();
+      if (store::ElementEntryPump()) {
+        count = elementCount();
+        if (store::PagedFileWriteStamp() != written) blockLast = -1;
+      }
+    }
     if (n > blockLast) {
       const int take = std::min(kBlock, last - n + 1);
       if (store::ElementEntriesRead(1, n, static_cast<int16_t>(take), entries.data()) != 0)
@@ -195,8 +214,8 @@ void AreaElements(const DamageArea& area, int16_t last, const int16_t* saved) {
                                  &entries[static_cast<size_t>(n - blockFirst) * store::kEntrySize],
                                  &kind, b.attrs, b.extent, b.rec, b.aux) != 0)
       continue;
-    if (kind <= 0 || OutsideArea(area, kind)) continue;
-    ReadElementDraw(1, n, kind, 1, -1, saved);
+    if (kind <= 0 || (area != nullptr && OutsideArea(*area, kind))) continue;
+    ReadElementDraw(1, n, kind, 1, colour, saved);
   }
 }
 
@@ -215,7 +234,9 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
     first = last = element;
   }
   if (area != nullptr) {
-    if (slot == 1) AreaElements(*area, last, saved);
+    if (slot == 1) WindowElements(area, last, -1, saved);
+  } else if (slot == 1 && mode == 1) {
+    WindowElements(nullptr, last, colour, saved);
   } else if (first <= last) {
     int16_t cells[2] = {0, 0};
     if (slot == 1) PickGridTest(kGridMaskOfBox, cells, 0);

@@ -18,8 +18,10 @@
 #include "store/element_events.h"
 #include "store/element_records.h"
 #include "store/environment_settings.h"
+#include "store/paged_file.h"
 #include "store/pattern_word.h"
 #include "store/pick_grid.h"
+#include "store/saved_bytes.h"
 #include "store/entry_links.h"
 #include "store/le_codec.h"
 #include "store/store_messages.h"
@@ -394,6 +396,26 @@ int16_t PointsRead(int16_t slot, const EntryView& e, int16_t* kind, float* rec) 
   return 0;
 }
 
+// The record of a live element of work file 1 read as its entry's size of
+// bytes in one read of the page cache and decoded from them: the fields the
+// codec reads one at a time from the file (a page-cache call each, a dozen
+// for a small arc or curve), for the walks that read many. False when it
+// cannot be read so, a record running past its entry's size among them
+// (the caller then reads it field by field, as always).
+bool WholeRecordRead(int16_t slot, const EntryView& e, float* extent, void* rec, int16_t* aux) {
+  constexpr int kWholeMax = 2048;
+  if (slot != 1 || e.kind < 1 || e.kind >= kKindRetired || e.size < 1 || e.size > kWholeMax ||
+      e.offset < 1 || e.offset > kDataPageSize)
+    return false;
+  uint8_t bytes[kWholeMax];
+  int16_t page = e.page, offset = e.offset, cp = 0, co = 0;
+  if (PagedFileIo(kPagedRead, WorkFileSlot(slot).data, bytes, e.size, &page, &offset, &cp, &co) !=
+      0)
+    return false;
+  return ElementRecordFromBytes(kFormatVersionCurrent, e.kind, bytes, e.size, 0, extent, rec,
+                                aux) == 0;
+}
+
 }  // namespace
 
 int16_t ElementGet(int16_t slot, int16_t number, int16_t* kind, int16_t* attrs, float* extent,
@@ -418,6 +440,11 @@ int16_t ElementGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kind, int
   if ((e.kind == kKindLine || e.kind == kKindPoint) &&
       PointsRead(slot, e, kind, static_cast<float*>(rec)) == 0) {
     std::memcpy(attrs, e.attrs, sizeof e.attrs);
+    return 0;
+  }
+  if (WholeRecordRead(slot, e, extent, rec, aux)) {
+    std::memcpy(attrs, e.attrs, sizeof e.attrs);
+    *kind = e.kind;
     return 0;
   }
   return EntryElementGet(slot, e, kind, attrs, extent, rec, aux);

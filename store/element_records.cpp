@@ -19,6 +19,7 @@
 
 #include "platform/clock.h"
 #include "store/element_ops.h"
+#include "store/entry_pump.h"
 #include "store/le_codec.h"
 #include "store/paged_file_stamp.h"
 #include "store/pick_grid.h"
@@ -81,17 +82,6 @@ constexpr int16_t kColourCustom = -99;
 // that, and pumping on every one of thousands of entries would cost more
 // than the entries themselves.
 constexpr uint32_t kEntryPumpIntervalMs = 5;
-
-void EntryPump() {
-  static uint32_t last = 0;
-  static uint32_t calls = 0;
-  // Reading the clock costs about as much as an entry from the cache.
-  if (++calls % 16 != 0) return;
-  const uint32_t now = platform::TickCount();
-  if (now - last < kEntryPumpIntervalMs) return;
-  last = now;
-  WaitPump(0);
-}
 
 bool SlotUsable(int16_t slot) { return (slot == 1 || slot == 2) && WorkFileIsOpen(slot); }
 
@@ -527,6 +517,18 @@ bool KindHasRecord(int16_t kind) {
 
 // ---- entries ---------------------------------------------------------------
 
+bool ElementEntryPump() {
+  static uint32_t last = 0;
+  static uint32_t calls = 0;
+  // Reading the clock costs about as much as an entry from the cache.
+  if (++calls % 16 != 0) return false;
+  const uint32_t now = platform::TickCount();
+  if (now - last < kEntryPumpIntervalMs) return false;
+  last = now;
+  WaitPump(0);
+  return true;
+}
+
 // The short fields of an entry: its group and the position and size of its
 // data. The byte fields before them are single bytes with their own mapping.
 template <typename Io>
@@ -549,7 +551,7 @@ void ElementEntryDecode(const uint8_t* e, int16_t* kind, int16_t* attrs, int16_t
 int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs,
                            int16_t* dataPage, int16_t* dataOffset, int16_t* dataSize,
                            int16_t* number) {
-  EntryPump();
+  ElementEntryPump();
   if (!SlotUsable(slot)) return 1;
   WorkFile& wf = WorkFileSlot(slot);
   uint8_t e[kEntrySize] = {};

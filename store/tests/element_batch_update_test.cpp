@@ -335,6 +335,67 @@ TEST_F(ElementBatchUpdate, ElementsReadFromTheirEntriesAsElementGetReadsThem) {
   EXPECT_EQ(kind, -1) << "no such work file";
 }
 
+// Records of every size read from their entries as ElementGet reads them
+// field by field: an arc and a curve small enough to be read whole,
+// polylines running over a page of the data part, one larger than a whole
+// read takes, and one whose entry gives it fewer bytes than it holds.
+TEST_F(ElementBatchUpdate, RecordsOfEverySizeReadFromTheirEntriesAsElementGetReadsThem) {
+  PatternMake(false);
+  int16_t attrs[kAttrCount] = {2, 5, 1, 1, 0, 0};
+  const auto store = [&](int16_t kind, std::vector<float> floats, int16_t count) {
+    std::vector<float> rec(kElementRecFloats, 0.0f);
+    std::vector<int16_t> aux(kElementAuxShorts, 0);
+    std::copy(floats.begin(), floats.end(), rec.begin());
+    aux[0] = count;
+    int16_t n = 0;
+    EXPECT_EQ(ElementStore(1, kind, attrs, rec.data(), aux.data(), &n), 0);
+    return n;
+  };
+  const auto points = [](int count, float y) {
+    std::vector<float> f;
+    for (int i = 0; i < count; ++i) f.insert(f.end(), {0.5f * i, y + (i % 3) * 0.25f});
+    return f;
+  };
+  std::vector<float> trimmed = points(15, 5);
+  trimmed.insert(trimmed.end(), {0.5f, 13.0f});  // the trim pair
+  store(kKindArc, {10, 10, 4, 30, 250}, 0);
+  store(kKindCurve, trimmed, 15);
+  // A hundred points a polyline (about 800 bytes): six of them cross pages.
+  for (int i = 0; i < 6; ++i) store(kKindPolyline, points(100, 20.0f * i), 100);
+  store(kKindPolyline, points(400, 200), 400);  // past the bytes of a whole read
+  const int16_t shrunk = store(kKindPolyline, points(60, 300), 60);
+  uint8_t raw[kEntrySize];
+  int16_t kind = 0;
+  ASSERT_EQ(ElementEntryRawIo(1, kEntryRead, shrunk, &kind, raw), 0);
+  raw[16] = 40, raw[17] = 0;  // its data size: 40 bytes
+  ASSERT_EQ(ElementEntryRawIo(1, kEntryWrite, shrunk, &kind, raw), 0);
+
+  const int16_t count = WorkFileSlot(1).elementCount;
+  std::vector<uint8_t> entries(static_cast<size_t>(count) * kEntrySize);
+  ASSERT_EQ(ElementEntriesRead(1, 1, count, entries.data()), 0);
+  int compared = 0;
+  for (int16_t n = 1; n <= count; ++n) {
+    SCOPED_TRACE(n);
+    ElementScratchBuffers one, other;
+    int16_t kindOne = -2, kindByEntry = -2;
+    const int16_t rc = ElementGet(1, n, &kindOne, one.attrs, one.extent, one.rec, one.aux);
+    ASSERT_EQ(ElementGetByEntry(1, &entries[static_cast<size_t>(n - 1) * kEntrySize], &kindByEntry,
+                                other.attrs, other.extent, other.rec, other.aux),
+              rc);
+    ASSERT_EQ(kindByEntry, kindOne);
+    if (kindOne != kKindArc && kindOne != kKindCurve && kindOne != kKindPolyline) continue;
+    ++compared;
+    EXPECT_EQ(0, std::memcmp(one.attrs, other.attrs, sizeof one.attrs));
+    EXPECT_EQ(0, std::memcmp(one.extent, other.extent, sizeof one.extent));
+    EXPECT_EQ(0, std::memcmp(one.rec, other.rec, sizeof one.rec));
+    EXPECT_EQ(0, std::memcmp(one.aux, other.aux, sizeof one.aux));
+  }
+  EXPECT_EQ(compared, 11);
+  ElementScratchBuffers whole;
+  ASSERT_EQ(ElementGet(1, shrunk, &kind, whole.attrs, whole.extent, whole.rec, whole.aux), 0);
+  EXPECT_EQ(whole.aux[0], 60) << "the polyline keeps its points";
+}
+
 // Points, lines and notch marks read straight from their records give the
 // floats ElementGet gives, also for records that run over a page of the
 // data part; other kinds, retired elements and numbers out of range are
