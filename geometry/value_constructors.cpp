@@ -11,6 +11,7 @@
 
 #include "geometry/value_access.h"
 #include "geometry/value_decode.h"
+#include "geometry/value_geom_lease.h"
 #include "store/drawing_attributes.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
@@ -44,9 +45,10 @@ ConstructorState state;
 
 bool PointOf(ValueHandle v, geometry::PointF& p) {
   if (v.kind == kValuePoint || v.kind == kValueScreenPick) return geometry::ValuePointGet(v, p);
-  const geometry::ValueGeom d = geometry::ValueGeomGet(v);
-  if (d.kind != kValuePoint) return false;
-  p = {d.coords[0], d.coords[1]};
+  if (ValueIsEmpty(v)) return false;
+  const geometry::ValueGeomLease d(v);
+  if (d->kind != kValuePoint) return false;
+  p = {d->coords[0], d->coords[1]};
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
+#include "geometry/value_geom_lease.h"
 #include "geometry/value_measure.h"
 #include "store/environment_settings.h"
 #include "geometry/value_constructors.h"
@@ -158,7 +159,8 @@ void TransformFree(ValueHandle item, ValueHandle a, float angle, ValueHandle bOr
 ValueHandle ValuePartBetween(ValueHandle v, ValueHandle cut1, ValueHandle pick1, ValueHandle cut2,
                              ValueHandle pick2) {
   CurveSmoothLevelSet(3);
-  ValueGeom g = ValueGeomGet(v);
+  ValueGeomLease lease(v);
+  ValueGeom& g = *lease;
   if (g.kind < 2 || g.kind > 32) return store::ValueEmpty();
   PointF c[2];
   const ValueHandle cuts[2] = {cut1, cut2};

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "geometry/element_geom_keep.h"
+#include "geometry/value_geom_lease.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/records.h"
@@ -268,8 +270,17 @@ int ElementKindFloats(int16_t kind, const int16_t* aux) {
   }
 }
 
-ValueGeom SmallGeom(int floats) {
-  return ValueGeom(kSmallInfoShorts + 2, std::max(floats, kSmallMinFloats) + kSlackFloats);
+// g sized for a decoding that writes `floats` floats (with the slack
+// above), or as a default-made ValueGeom for -1, every slot zero; its
+// buffers are reused.
+void GeomSize(int floats, ValueGeom& g) {
+  if (floats < 0) {
+    g.info.assign(static_cast<size_t>(kValueGeometryInfoShorts) + 2, 0);
+    g.coords.assign(static_cast<size_t>(kValueGeometryFloats) + 4, 0.0f);
+    return;
+  }
+  g.info.assign(static_cast<size_t>(kSmallInfoShorts) + 2, 0);
+  g.coords.assign(static_cast<size_t>(std::max(floats, kSmallMinFloats) + kSlackFloats), 0.0f);
 }
 
 // The decoded geometry of work-file-1 elements kept while a keep is open,
@@ -284,32 +295,45 @@ GeomKeep& Keep() {
   return keep;
 }
 
-ValueGeom ElementGeomRead(int16_t workFile, int16_t element);
+void ElementGeomReadInto(int16_t workFile, int16_t element, ValueGeom& g);
 
-// Element `element` of a work file, from the keep when it holds it.
-ValueGeom ElementGeomOf(int16_t workFile, int16_t element) {
+// Element `element` of a work file into g, from the keep when it holds it.
+// A kept element is copied into g's own buffers: the generation asks for
+// the same elements tens of thousands of times a run.
+void ElementGeomOfInto(int16_t workFile, int16_t element, ValueGeom& g) {
   GeomKeep& keep = Keep();
-  if (keep.depth == 0 || workFile != 1 || element < 1) return ElementGeomRead(workFile, element);
+  if (keep.depth == 0 || workFile != 1 || element < 1) {
+    ElementGeomReadInto(workFile, element, g);
+    return;
+  }
   const auto at = static_cast<size_t>(element);
-  if (at < keep.known.size() && keep.known[at] != 0) return keep.at[at];
-  ValueGeom g = ElementGeomRead(workFile, element);
+  if (at < keep.known.size() && keep.known[at] != 0) {
+    const ValueGeom& kept = keep.at[at];
+    g.kind = kept.kind;
+    g.info.assign(kept.info.begin(), kept.info.end());
+    g.coords.assign(kept.coords.begin(), kept.coords.end());
+    return;
+  }
+  ElementGeomReadInto(workFile, element, g);
   // Only the sized decodings are kept: the full-size ones (texts,
   // outlines, pictures) are rare here and large.
-  if (g.kind < 1 || g.coords.size() >= static_cast<size_t>(kValueGeometryFloats)) return g;
+  if (g.kind < 1 || g.coords.size() >= static_cast<size_t>(kValueGeometryFloats)) return;
   if (at >= keep.known.size()) {
     keep.known.resize(at + 1, 0);
     keep.at.resize(at + 1, ValueGeom(0, 0));
   }
-  keep.at[at] = g;
+  ValueGeom& slot = keep.at[at];
+  slot.kind = g.kind;
+  slot.info.assign(g.info.begin(), g.info.end());
+  slot.coords.assign(g.coords.begin(), g.coords.end());
   keep.known[at] = 1;
-  return g;
 }
 
-// Element `element` of a work file: read once into full-size buffers kept
-// for the purpose, and what its kind defines is copied out. The buffers
-// need no clearing between reads, as only what the read wrote is copied.
-ValueGeom ElementGeomRead(int16_t workFile, int16_t element) {
-  ValueGeom g(0, 0);
+// Element `element` of a work file into g: read once into full-size
+// buffers kept for the purpose, and what its kind defines is copied out.
+// The buffers need no clearing between reads, as only what the read wrote
+// is copied.
+void ElementGeomReadInto(int16_t workFile, int16_t element, ValueGeom& g) {
   // Points, lines and notch marks, the commonest, straight from their
   // records without the record codec: the same floats ElementGet gives.
   float points[10];
@@ -317,7 +341,7 @@ ValueGeom ElementGeomRead(int16_t workFile, int16_t element) {
   const int16_t none[1] = {0};
   if (store::ElementPointsGet(workFile, element, &kind, points) == 0 &&
       ElementRecordGeom(kind, points, none, g))
-    return g;
+    return;
   thread_local std::vector<float> rec(kValueGeometryFloats + 4);
   thread_local std::vector<int16_t> aux(kValueGeometryInfoShorts + 2);
   int16_t attrs[kAttrCount] = {};
@@ -325,23 +349,29 @@ ValueGeom ElementGeomRead(int16_t workFile, int16_t element) {
   kind = -1;
   aux[0] = 0;
   ElementGet(workFile, element, &kind, attrs, extent, rec.data(), aux.data());
-  if (ElementRecordGeom(kind, rec.data(), aux.data(), g)) return g;
-  ValueGeom full;
-  if (kind > 0)
-    ElementGet(workFile, element, &kind, attrs, extent, full.coords.data(), full.info.data());
-  full.kind = kind;
-  return full;
+  if (ElementRecordGeom(kind, rec.data(), aux.data(), g)) return;
+  GeomSize(-1, g);
+  if (kind > 0) ElementGet(workFile, element, &kind, attrs, extent, g.coords.data(), g.info.data());
+  g.kind = kind;
 }
 
-// An element reference, as the element it names.
-ValueGeom ElementRefGeom(ValueHandle item) {
+// An element reference, as the element it names, into g.
+void ElementRefGeomInto(ValueHandle item, ValueGeom& g) {
   int16_t workFile = 0, element = 0;
   if (ValueElementRef(item, workFile, element) != 0) {
-    ValueGeom none = SmallGeom(0);
-    none.kind = -1;
-    return none;
+    GeomSize(0, g);
+    g.kind = -1;
+    return;
   }
-  return ElementGeomOf(workFile, element);
+  ElementGeomOfInto(workFile, element, g);
+}
+
+struct LeaseList {
+  std::vector<std::unique_ptr<ValueGeom>> free;
+};
+LeaseList& Leases() {
+  thread_local LeaseList list;
+  return list;
 }
 
 }  // namespace
@@ -349,10 +379,9 @@ ValueGeom ElementRefGeom(ValueHandle item) {
 bool ElementRecordGeom(int16_t kind, const float* rec, const int16_t* aux, ValueGeom& g) {
   const int floats = ElementKindFloats(kind, aux);
   if (floats < 0) return false;
-  // Sized as SmallGeom sizes it, in g's own buffers: a caller that decodes
-  // many elements into one ValueGeom allocates nothing after the first.
-  g.info.assign(static_cast<size_t>(kSmallInfoShorts + 2), 0);
-  g.coords.assign(static_cast<size_t>(std::max(floats, kSmallMinFloats) + kSlackFloats), 0.0f);
+  // Sized in g's own buffers: a caller that decodes many elements into one
+  // ValueGeom allocates nothing after the first.
+  GeomSize(floats, g);
   g.kind = kind;
   if (kind == kKindCurve || kind == kKindPolyline) g.info[0] = aux[0];
   if (kind == kKindLine) {
@@ -390,7 +419,7 @@ void ElementGeomKeepForget(int16_t number) {
 
 void ElementGeomGet(int16_t number, ValueGeom& g) {
   if (Keep().depth > 0) {
-    g = ElementGeomOf(1, number);
+    ElementGeomOfInto(1, number, g);
     return;
   }
   float rec[10];
@@ -398,7 +427,7 @@ void ElementGeomGet(int16_t number, ValueGeom& g) {
   const int16_t aux[1] = {0};
   if (store::ElementPointsGet(1, number, &kind, rec) == 0 && ElementRecordGeom(kind, rec, aux, g))
     return;
-  g = ElementGeomOf(1, number);
+  ElementGeomOfInto(1, number, g);
 }
 
 ValueGeom ElementGeomGet(int16_t number) {
@@ -408,14 +437,39 @@ ValueGeom ElementGeomGet(int16_t number) {
 }
 
 ValueGeom ValueGeomGet(ValueHandle v) {
-  if (ValueIsEmpty(v)) return ValueGeom();
-  const ValueHandle item = FirstItem(v);
-  if (item.kind == kValueElementRef) return ElementRefGeom(item);
-  const int floats = ValueKindFloats(item);
-  ValueGeom g = floats < 0 ? ValueGeom() : SmallGeom(floats);
-  ValueGeometryGet(item, g.kind, g.info.data(), g.coords.data());
+  ValueGeom g(0, 0);
+  ValueGeomGetInto(v, g);
   return g;
 }
+
+void ValueGeomGetInto(ValueHandle v, ValueGeom& g) {
+  if (ValueIsEmpty(v)) {
+    GeomSize(-1, g);
+    g.kind = 0;
+    return;
+  }
+  const ValueHandle item = FirstItem(v);
+  if (item.kind == kValueElementRef) {
+    ElementRefGeomInto(item, g);
+    return;
+  }
+  GeomSize(ValueKindFloats(item), g);
+  ValueGeometryGet(item, g.kind, g.info.data(), g.coords.data());
+}
+
+ValueGeomLease::ValueGeomLease() {
+  std::vector<std::unique_ptr<ValueGeom>>& free = Leases().free;
+  if (free.empty()) {
+    g_ = new ValueGeom(0, 0);
+    return;
+  }
+  g_ = free.back().release();
+  free.pop_back();
+}
+
+ValueGeomLease::ValueGeomLease(ValueHandle v) : ValueGeomLease() { ValueGeomGetInto(v, *g_); }
+
+ValueGeomLease::~ValueGeomLease() { Leases().free.emplace_back(g_); }
 
 ValueHandle ValueListResolve(ValueHandle list) {
   ValueHandle result;

@@ -13,6 +13,7 @@
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
+#include "geometry/value_geom_lease.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "store/element_ops.h"
@@ -69,7 +70,7 @@ int16_t ValueEndPoints(ValueHandle v, ValueHandle& startValue, ValueHandle& endV
     ValuePointGet(endValue, end);
     return 0;
   }
-  ValueGeomEnds(ValueGeomGet(item), start, end);
+  ValueGeomEnds(*ValueGeomLease(item), start, end);
   startValue = geometry::PointValueMake(start.x, start.y);
   endValue = geometry::PointValueMake(end.x, end.y);
   return 0;

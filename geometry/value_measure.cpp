@@ -13,6 +13,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
+#include "geometry/value_geom_lease.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/le_codec.h"
@@ -264,7 +265,8 @@ int16_t ValueElementInfoGet(ValueHandle v, int16_t& kind, int16_t& size, int16_t
 }
 
 ValueHandle ValueResolve(ValueHandle v) {
-  ValueGeom g = ValueGeomGet(v);
+  const ValueGeomLease lease(v);
+  const ValueGeom& g = *lease;
   if (g.kind <= 0 || (g.kind >= 4 && g.kind <= 6)) return store::ValueEmpty();
   if (g.kind > store::kValueArc) return geometry::ValueFromArrays(g.kind, g.info[0], g.points());
   const ValueHandle copy = geometry::ValueFromGeometry(g.kind, g.coords.data());

@@ -16,6 +16,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
+#include "geometry/value_geom_lease.h"
 #include "geometry/value_measure.h"
 #include "store/environment_settings.h"
 #include "store/le_codec.h"
@@ -158,7 +159,8 @@ ValueHandle ValuesCrossing(ValueHandle a, const ValueGeom& ga, ValueHandle b, co
 }  // namespace
 
 ValueHandle ElementPointAlong(ValueHandle element, float distance, ValueHandle reference) {
-  const ValueGeom g = geometry::ValueGeomGet(element);
+  const ValueGeomLease lease(element);
+  const ValueGeom& g = *lease;
   PointF r;
   if (!geometry::ValuePointGet(reference, r)) r = g.point(0);
   switch (g.kind) {
@@ -214,12 +216,15 @@ ValueHandle ElementMidPoint(ValueHandle element) {
 namespace {
 ValueHandle PerpendicularDecoded(PointF p, ValueHandle point, ValueHandle element,
                                  const ValueGeom& g);
+ValueHandle IntersectionDecoded(ValueHandle a, const ValueGeom& ga, ValueHandle b,
+                                const ValueGeom& gb, ValueHandle near);
 }  // namespace
 
 ValueHandle ElementFootPoint(ValueHandle element, ValueHandle point, ValueHandle near) {
   // The element is decoded once for the kind, the perpendicular and the
   // crossing: nothing between them writes it.
-  return ElementFootPointDecoded(element, geometry::ValueGeomGet(element), point, near);
+  const ValueGeomLease g(element);
+  return ElementFootPointDecoded(element, *g, point, near);
 }
 
 ValueHandle ElementFootPointDecoded(ValueHandle element, const ValueGeom& g, ValueHandle point,
@@ -230,8 +235,8 @@ ValueHandle ElementFootPointDecoded(ValueHandle element, const ValueGeom& g, Val
   const ValueHandle perpendicular =
       geometry::ValuePointGet(point, p) ? PerpendicularDecoded(p, point, first, g) : ValueEmpty();
   geometry::CurveSmoothLevelSet(3);
-  return ElementIntersectionDecoded(perpendicular, geometry::ValueGeomGet(perpendicular), first, g,
-                                    near);
+  const ValueGeomLease gp(perpendicular);
+  return IntersectionDecoded(perpendicular, *gp, first, g, near);
 }
 
 ValueHandle ValuePickPoint(ValueHandle value) {
@@ -308,12 +313,21 @@ ValueHandle PerpendicularDecoded(PointF p, ValueHandle point, ValueHandle elemen
 
 ValueHandle ElementIntersection(ValueHandle a, ValueHandle b, ValueHandle near) {
   geometry::CurveSmoothLevelSet(3);
-  return ElementIntersectionDecoded(a, geometry::ValueGeomGet(a), b, geometry::ValueGeomGet(b),
-                                    near);
+  const ValueGeomLease ga(a);
+  const ValueGeomLease gb(b);
+  return IntersectionDecoded(a, *ga, b, *gb, near);
 }
 
 ValueHandle ElementIntersectionDecoded(ValueHandle a, ValueGeom ga, ValueHandle b, ValueGeom gb,
                                        ValueHandle near) {
+  return IntersectionDecoded(a, ga, b, gb, near);
+}
+
+namespace {
+
+// ElementIntersectionDecoded on geometry the caller holds.
+ValueHandle IntersectionDecoded(ValueHandle a, const ValueGeom& ga, ValueHandle b,
+                                const ValueGeom& gb, ValueHandle near) {
   geometry::CurveSmoothLevelSet(3);
   PointF r{0, 0};
   geometry::ValuePointGet(near, r);
@@ -325,6 +339,8 @@ ValueHandle ElementIntersectionDecoded(ValueHandle a, ValueGeom ga, ValueHandle 
     default: return ValueEmpty();
   }
 }
+
+}  // namespace
 
 int16_t ElementCrossingDecoded(const ValueGeom& ga, const ValueGeom& gb, PointF near, PointF& p) {
   geometry::CurveSmoothLevelSet(3);
@@ -386,7 +402,8 @@ ValueHandle ElementIntersectionPick(ValueHandle a, ValueHandle b, ValueHandle ne
   const float t = 0.01f * store::UnitScale();
   // Both are decoded once, for their kinds and for the crossing: the end
   // points read on the way write no part of them.
-  ValueGeom ga = geometry::ValueGeomGet(a), gb = geometry::ValueGeomGet(b);
+  const ValueGeomLease leaseA(a), leaseB(b);
+  const ValueGeom &ga = *leaseA, &gb = *leaseB;
   if (LineLike(ga.kind) && LineLike(gb.kind)) {
     ValueHandle ends[4];
     PointF coords[4];
@@ -407,7 +424,7 @@ ValueHandle ElementIntersectionPick(ValueHandle a, ValueHandle b, ValueHandle ne
     }
   }
   geometry::CurveSmoothLevelSet(3);
-  const ValueHandle r = ElementIntersectionDecoded(a, std::move(ga), b, std::move(gb), near);
+  const ValueHandle r = IntersectionDecoded(a, ga, b, gb, near);
   if (ValueIsEmpty(r)) return ValueEmpty();
   if (!ValueIsEmpty(near) && ValuePointDistance(r, near) > kPickReach) return ValueEmpty();
   return r;

@@ -77,12 +77,22 @@ bool GradingElementMidPointGet(int16_t n, geometry::PointF& p, bool& fromRecord)
   return geometry::ValuePointGet(GradingElementMidPoint(n), p);
 }
 
+void GradingEdgeEnds(store::ValueHandle value, geometry::PointF ends[2], bool& line) {
+  const store::ValueHandle resolved = geometry::ValueResolve(value);
+  store::ValueHandle a, b;
+  geometry::ValueEndPoints(resolved, a, b, ends[0], ends[1]);
+  line = resolved.kind == store::kValueLine;
+}
+
 int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,
                          const geometry::PointF* points) {
   geometry::PointF first{}, second{};
   if (source == kEdgeFromValue) {
-    store::ValueHandle a, b;
-    geometry::ValueEndPoints(geometry::ValueResolve(value), a, b, first, second);
+    geometry::PointF ends[2];
+    bool line = false;
+    GradingEdgeEnds(value, ends, line);
+    first = ends[0];
+    second = ends[1];
   } else if (points != nullptr) {
     first = points[0];
     second = points[1];

@@ -43,6 +43,11 @@ enum EdgeAngleSource : int16_t {
 // the copy runs against the reference), else 1.
 int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,
                          const geometry::PointF* points);
+// The first and second point GradingEdgeAngle takes from a value (source
+// kEdgeFromValue). `line`: the value resolved into a line, whose ends change
+// only when what it names is written, and whose reading set no other state
+// than the curve expansion level (to 3).
+void GradingEdgeEnds(store::ValueHandle value, geometry::PointF ends[2], bool& line);
 
 // Reverses the point order of element n of work file 1 (a line's two ends,
 // a curve's through-points with its trim pair) and rewrites it. 0; 1 when

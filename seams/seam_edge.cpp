@@ -10,6 +10,7 @@
 #include "geometry/units.h"
 #include "geometry/value_access.h"
 #include "geometry/value_cut.h"
+#include "geometry/value_geom_lease.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
@@ -95,7 +96,8 @@ std::vector<PointF> CurvePoints(store::ValueHandle v, int& n) {
 
 int16_t SeamEdgeOffset(store::ValueHandle edge, float w0, float w1, store::ValueHandle& result) {
   const store::ValueHandle item = store::ValueListItems(edge, 1, 1);
-  const geometry::ValueGeom g = geometry::ValueGeomGet(item);
+  const geometry::ValueGeomLease lease(item);
+  const geometry::ValueGeom& g = *lease;
   switch (g.kind) {
     case store::kValueLine: result = LineOffset(g, w0, w1); break;
     case store::kValueArc: result = ArcOffset(item, w0, w1); break;
@@ -147,7 +149,7 @@ store::ValueHandle SeamEdgeReverse(int16_t mode, store::ValueHandle value) {
 }
 
 store::ValueHandle SeamEdgeTrimApply(store::ValueHandle value) {
-  if (geometry::ValueGeomGet(value).kind != store::kValueCurve) return value;
+  if (geometry::ValueGeomLease(value)->kind != store::kValueCurve) return value;
   const store::ValueHandle copy = geometry::ValueResolve(store::ValueListItems(value, 1, 1));
   int n = 0;
   std::vector<PointF> p = CurvePoints(copy, n);
@@ -164,7 +166,8 @@ store::ValueHandle SeamEdgeTrimApply(store::ValueHandle value) {
 int16_t SeamEdgePartBetween(store::ValueHandle& element, store::ValueHandle p1,
                             store::ValueHandle p2) {
   // One decode of the element serves both feet and the arc's order.
-  const geometry::ValueGeom g = geometry::ValueGeomGet(element);
+  const geometry::ValueGeomLease lease(element);
+  const geometry::ValueGeom& g = *lease;
   store::ValueHandle f1 = geometry::ElementFootPointDecoded(element, g, p1, p1);
   store::ValueHandle f2 = geometry::ElementFootPointDecoded(element, g, p2, p2);
   if (store::ValueIsEmpty(f1) || store::ValueIsEmpty(f2) ||

@@ -11,6 +11,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
+#include "geometry/value_geom_lease.h"
 #include "geometry/value_measure.h"
 #include "grading/graded_copies.h"
 #include "notches/records/cut_notes.h"
@@ -58,7 +59,7 @@ void GeometryWriteDecoded(store::ValueHandle ref, const ValueGeom& g) {
 
 // Writes the geometry of `value` into the element `ref` names.
 void GeometryWrite(store::ValueHandle ref, store::ValueHandle value) {
-  GeometryWriteDecoded(ref, geometry::ValueGeomGet(value));
+  GeometryWriteDecoded(ref, *geometry::ValueGeomLease(value));
 }
 
 // Stores every item of `value` as an element with the current drawing
@@ -68,8 +69,10 @@ int16_t StoreValue(store::ValueHandle value, store::ValueHandle& list) {
   const display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   int16_t first = 0;
   const int n = store::ValueCount(value);
+  geometry::ValueGeomLease lease;
+  ValueGeom& g = *lease;
   for (int i = 1; i <= n; ++i) {
-    ValueGeom g = geometry::ValueGeomGet(store::ValueListItems(value, i, i));
+    geometry::ValueGeomGetInto(store::ValueListItems(value, i, i), g);
     if (!Geometric(g.kind)) continue;
     const store::ValueHandle ref = geometry::ValueGeometryStore(
         geometry::kStoreAsNew, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data());
@@ -119,10 +122,15 @@ int16_t CopyDirection(int i, int16_t copy) {
   const SeamAllowanceRecord& r = SeamWork().record;
   const int16_t direction = r.direction[i] < 0 ? -1 : 1;
   if (copy == 0 || copy == r.edge[i]) return direction;
-  grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromValue, Ref(r.edge[i]),
-                            nullptr);
-  const int16_t same = grading::GradingEdgeAngle(grading::kEdgeAngleCompare,
-                                                 grading::kEdgeFromValue, Ref(copy), nullptr);
+  // The base edge's direction is left as grading's reference, as comparing
+  // straight from the values leaves it.
+  PointF ends[2];
+  SeamEdgeEndsOf(r.edge[i], ends);
+  grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromPoints, store::ValueEmpty(),
+                            ends);
+  SeamEdgeEndsOf(copy, ends);
+  const int16_t same = grading::GradingEdgeAngle(
+      grading::kEdgeAngleCompare, grading::kEdgeFromPoints, store::ValueEmpty(), ends);
   return static_cast<int16_t>(same < 0 ? -direction : direction);
 }
 
@@ -286,7 +294,8 @@ void PreTrim(int16_t mode, int16_t size, const std::vector<bool>* only = nullptr
 bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value) {
   const int16_t element = ElementOf(ref);
   if (element == 0) return false;
-  const ValueGeom g = geometry::ValueGeomGet(value);
+  const geometry::ValueGeomLease lease(value);
+  const ValueGeom& g = *lease;
   if (!Geometric(g.kind)) {
     store::ElementDelete(1, element);
     SeamAllowanceRecord& r = SeamWork().record;
@@ -403,32 +412,38 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
   const int n = r.Entries();
   if (n == 0 || first > last || first < 0 || last >= n) return 1;
   const int m = last - first + 1;
-  std::vector<int16_t> base(3 * m);
-  std::vector<SeamMidPoint> mids(3 * m);
-  std::vector<float> best(3 * m, kFarthest);
-  std::vector<int16_t> found(3 * m, 0);
+  // Per element of the entries (edge, seam line, corner line): the base
+  // element, its mid point, and the nearest copy found so far. One vector
+  // for the four a call made: the generation asks once an entry and size.
+  struct Wanted {
+    int16_t base = 0;
+    SeamMidPoint mid;
+    float best = kFarthest;
+    int16_t found = 0;
+  };
+  std::vector<Wanted> wanted(static_cast<size_t>(3 * m));
   for (int k = 0; k < m; ++k) {
-    base[3 * k] = r.edge[first + k];
-    base[3 * k + 1] = r.seamLine[first + k];
-    base[3 * k + 2] = r.cornerLine[first + k];
-    for (int t = 0; t < 3; ++t) mids[3 * k + t] = SeamMidPointOf(base[3 * k + t]);
+    wanted[3 * k].base = r.edge[first + k];
+    wanted[3 * k + 1].base = r.seamLine[first + k];
+    wanted[3 * k + 2].base = r.cornerLine[first + k];
+    for (int t = 0; t < 3; ++t) wanted[3 * k + t].mid = SeamMidPointOf(wanted[3 * k + t].base);
   }
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotElementsInSize);
   std::vector<int16_t> candidates;
   bool indexed = true;
-  for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates, size) && indexed;
+  for (const Wanted& w : wanted) indexed = SeamCopiesCollect(w.base, candidates, size) && indexed;
   const int count = indexed ? static_cast<int>(candidates.size()) : ElementCountOf(1);
   for (int j = 1; j <= count; ++j) {
     const int16_t e = indexed ? candidates[j - 1] : static_cast<int16_t>(j);
     EntryKeys k;
     if (!EntryKeysRead(e, k) || k.kind < 1 || k.kind > 7 || k.size != size || k.master == 0)
       continue;
-    for (int b = 0; b < 3 * m; ++b) {
-      if (base[b] == 0 || base[b] != k.master) continue;
-      const float d = SeamMidDistance(SeamMidPointOf(e), mids[b]);
-      if (d < best[b]) {
-        best[b] = d;
-        found[b] = e;
+    for (Wanted& w : wanted) {
+      if (w.base == 0 || w.base != k.master) continue;
+      const float d = SeamMidDistance(SeamMidPointOf(e), w.mid);
+      if (d < w.best) {
+        w.best = d;
+        w.found = e;
       }
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotElementsInSize);
     }
@@ -436,9 +451,9 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotElementsInSize);
   bool complete = true;
   for (int k = 0; k < m; ++k) {
-    edges[k] = found[3 * k];
-    seamLines[k] = found[3 * k + 1];
-    cornerLines[k] = found[3 * k + 2];
+    edges[k] = wanted[3 * k].found;
+    seamLines[k] = wanted[3 * k + 1].found;
+    cornerLines[k] = wanted[3 * k + 2].found;
     edgeValues[k] = Ref(edges[k]);
     seamValues[k] = Ref(seamLines[k]);
     cornerValues[k] = Ref(cornerLines[k]);

@@ -4,11 +4,13 @@
 #include "seams/seam_lookups.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
 
 #include "geometry/chain_orientation.h"
+#include "geometry/curve.h"
 #include "geometry/element_geom_keep.h"
 #include "geometry/primitives.h"
 #include "geometry/value_access.h"
@@ -44,8 +46,24 @@ struct IndexedCopy {
   int16_t element = 0;
   int16_t size = 0;
 };
+// The candidates of an entry's last neighbour lookup: the copies the index
+// names for its four bases in one size and its three corner lines in one
+// size (all sizes: 0). They change only with the index, and a run looks
+// each entry up three times a size.
+struct LookupCandidates {
+  uint32_t version = 0;
+  bool valid = false;
+  int16_t masters[7] = {};
+  int16_t size = 0;
+  int16_t cornerSize = 0;
+  std::vector<int16_t> elements;
+};
 struct CopyIndex {
   int depth = 0;
+  // Counts the changes of the tables below, so that what was gathered from
+  // them is known to be current.
+  uint32_t version = 0;
+  std::vector<LookupCandidates> lookups;
   // The walk's table: the copies of master m (1..start.size() - 2) at
   // copies[start[m] .. start[m + 1]), ascending by element; one vector,
   // where a map of lists cost an allocation per master on every update.
@@ -66,9 +84,14 @@ CopyIndex& Copies() {
 // every entry and size, and each read is a trip through the work file's
 // index and records. Such a point depends on the element's record alone
 // and is dropped whenever the store announces a change of the element.
+// The ends of lines as the graded copies' edge direction reads them are
+// kept the same way: a run compares each edge copy with its base edge
+// twice a size.
 struct MidPoints {
   std::vector<geometry::PointF> at;
   std::vector<uint8_t> known;
+  std::vector<std::array<geometry::PointF, 2>> ends;
+  std::vector<uint8_t> endsKnown;
 };
 MidPoints& Mids() {
   static MidPoints mids;
@@ -79,12 +102,15 @@ void MidForget(int16_t n) {
   geometry::ElementGeomKeepForget(n);
   MidPoints& m = Mids();
   if (n >= 1 && static_cast<size_t>(n) < m.known.size()) m.known[static_cast<size_t>(n)] = 0;
+  if (n >= 1 && static_cast<size_t>(n) < m.endsKnown.size())
+    m.endsKnown[static_cast<size_t>(n)] = 0;
 }
 
 void MidsForgetAll() {
   geometry::ElementGeomKeepForget(0);
   MidPoints& m = Mids();
   std::fill(m.known.begin(), m.known.end(), uint8_t{0});
+  std::fill(m.endsKnown.begin(), m.endsKnown.end(), uint8_t{0});
 }
 
 void MidEventHear(const store::ElementEvent& event) {
@@ -112,6 +138,8 @@ void MidEventHear(const store::ElementEvent& event) {
 SeamCopyIndexScope::SeamCopyIndexScope() {
   CopyIndex& index = Copies();
   if (index.depth++ > 0) return;
+  ++index.version;
+  index.lookups.clear();
   index.noted.clear();
   // The decoded geometry of the elements read follows the same
   // announcements as the mid points.
@@ -146,6 +174,7 @@ SeamCopyIndexScope::~SeamCopyIndexScope() {
     index.start.clear();
     index.copies.clear();
     index.noted.clear();
+    index.lookups.clear();
     store::ElementEventHandlerSet(store::ElementListener::Seams, nullptr);
     MidsForgetAll();
     geometry::ElementGeomKeepClose();
@@ -157,6 +186,7 @@ void SeamCopyIndexNote(int16_t element, int16_t master) {
   if (index.depth == 0 || element <= 0 || master == 0) return;
   EntryKeys k;
   EntryKeysRead(element, k);
+  ++index.version;
   std::vector<IndexedCopy>& list = index.noted[master];
   const auto at = std::lower_bound(list.begin(), list.end(), element,
                                    [](const IndexedCopy& c, int16_t e) { return c.element < e; });
@@ -231,10 +261,64 @@ SeamMidPoint SeamMidPointOf(int16_t element) {
   return m;
 }
 
+void SeamEdgeEndsOf(int16_t element, geometry::PointF ends[2]) {
+  const bool keep = Copies().depth > 0 && element >= 1;
+  MidPoints& mids = Mids();
+  const auto at = static_cast<size_t>(element);
+  if (keep && at < mids.endsKnown.size() && mids.endsKnown[at] != 0) {
+    // What reading a line's ends sets besides them.
+    geometry::CurveSmoothLevelSet(3);
+    ends[0] = mids.ends[at][0];
+    ends[1] = mids.ends[at][1];
+    return;
+  }
+  bool line = false;
+  grading::GradingEdgeEnds(Ref(element), ends, line);
+  if (!keep || !line) return;
+  if (at >= mids.endsKnown.size()) {
+    mids.endsKnown.resize(at + 1, 0);
+    mids.ends.resize(at + 1);
+  }
+  mids.endsKnown[at] = 1;
+  mids.ends[at] = {ends[0], ends[1]};
+}
+
 float SeamMidDistance(const SeamMidPoint& a, const SeamMidPoint& b) {
   if (!a.has || !b.has) return kFarthest;
   return geometry::PointDistance(a.at, b.at);
 }
+
+namespace {
+
+// The copies the index names for the four bases in `size` and the three
+// corner lines in `cornerSize`, ascending, as SeamCopiesCollect gathers
+// them, into `out`; false when no scope is open. Gathered once for an
+// entry while the index stays as it is.
+bool NeighbourCandidates(int16_t entry, const int16_t base[4], const int16_t corners[3],
+                         int16_t size, int16_t cornerSize, std::vector<int16_t>& out) {
+  CopyIndex& index = Copies();
+  if (index.depth == 0) return false;
+  const int16_t masters[7] = {base[0],    base[1],    base[2],   base[3],
+                              corners[0], corners[1], corners[2]};
+  if (static_cast<size_t>(entry) >= index.lookups.size())
+    index.lookups.resize(static_cast<size_t>(entry) + 1);
+  LookupCandidates& last = index.lookups[static_cast<size_t>(entry)];
+  if (!last.valid || last.version != index.version || last.size != size ||
+      last.cornerSize != cornerSize || !std::equal(masters, masters + 7, last.masters)) {
+    last.elements.clear();
+    for (int b = 0; b < 4; ++b) SeamCopiesCollect(masters[b], last.elements, size);
+    for (int c = 4; c < 7; ++c) SeamCopiesCollect(masters[c], last.elements, cornerSize);
+    std::copy(masters, masters + 7, last.masters);
+    last.size = size;
+    last.cornerSize = cornerSize;
+    last.version = index.version;
+    last.valid = true;
+  }
+  out.assign(last.elements.begin(), last.elements.end());
+  return true;
+}
+
+}  // namespace
 
 int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out) {
   out = SeamNeighbours{};
@@ -255,12 +339,10 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
 
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotNeighbours);
   // The candidates: every element, or those the copy index names.
-  std::vector<int16_t> candidates;
-  bool indexed = true;
   // Corner-line copies in every size go when they are dropped.
-  for (int16_t b : base) indexed = SeamCopiesCollect(b, candidates, size) && indexed;
-  for (int16_t c : corners)
-    indexed = SeamCopiesCollect(c, candidates, dropCorners ? int16_t{0} : size) && indexed;
+  std::vector<int16_t> candidates;
+  const bool indexed =
+      NeighbourCandidates(entry, base, corners, size, dropCorners ? int16_t{0} : size, candidates);
   const int count = indexed ? static_cast<int>(candidates.size()) : ElementCountOf(1);
   for (int j = 1; j <= count; ++j) {
     const int16_t e = indexed ? candidates[j - 1] : static_cast<int16_t>(j);

@@ -27,6 +27,10 @@ struct SeamMidPoint {
   geometry::PointF at;
 };
 SeamMidPoint SeamMidPointOf(int16_t element);
+// The ends of element `element` (work file 1) as the graded copies' edge
+// direction reads them (grading::GradingEdgeEnds of a reference to it).
+// While a copy-index scope is open a line's are kept like its mid point.
+void SeamEdgeEndsOf(int16_t element, geometry::PointF ends[2]);
 // The distance of two mid points; 9999 (no match) when either is missing.
 float SeamMidDistance(const SeamMidPoint& a, const SeamMidPoint& b);
 

@@ -22,6 +22,7 @@
 #include "seams/seam_corner.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_generate.h"
+#include "seams/seam_lookups.h"
 #include "seams/seam_record.h"
 #include "seams/seam_update.h"
 #include "shell/command_table.h"
@@ -147,13 +148,14 @@ BENCHMARK(BM_SeamLinesCreate)->Unit(benchmark::kMillisecond);
 // BM_SeamLinesCreate as the seam-allowance command runs it: the drawing of
 // each stored and rewritten element and the corners' feedback pictures left
 // to the redraw of the window that ends the command's pass, which is timed
-// with it.
+// with it, and one copy-index scope over all the sizes.
 void BM_SeamLinesCreateAsCommand(benchmark::State& state) {
   for (auto _ : state) {
     CreateSetUp(state);
     {
       const display::ChangeDrawsDeferred deferred;
       const seams::SeamCornerFeedbackOff feedbackOff;
+      const seams::SeamCopyIndexScope copies;
       AllSizesCreate();
     }
     display::ViewRedraw(display::kRedrawAsIs, 1, nullptr, 0.0f);

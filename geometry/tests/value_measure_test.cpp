@@ -2,12 +2,15 @@
 // back into the pattern store.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "geometry/chain.h"
+#include "geometry/element_geom_keep.h"
 #include "geometry/tests/value_geom_fixture.h"
 #include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
+#include "geometry/value_geom_lease.h"
 #include "geometry/value_measure.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
@@ -337,6 +340,64 @@ TEST_F(ValueStore, SizedDecodingGivesWhatTheFullDecodingGives) {
     EXPECT_FLOAT_EQ(back.point(k).x, through[static_cast<size_t>(k)].x);
     EXPECT_FLOAT_EQ(back.point(k).y, through[static_cast<size_t>(k)].y);
   }
+}
+
+// One ValueGeom decoded into over and over (and one lent from the lease
+// list) holds what a fresh decode gives, sizes included, whatever the
+// value decoded into it before: a small decode after a full-size one, a
+// curve after a line, an element read again from the keep of a run.
+TEST_F(ValueStore, DecodingIntoAHeldGeomGivesWhatAFreshDecodeGives) {
+  const std::vector<PointF> through{{0, 0}, {3, 2}, {6, 1}, {9, 4}, {1.5f, 2.5f}};
+  const ValueHandle curve = geometry::ValueFromArrays(store::kValueCurve, 4, through.data());
+  const ValueHandle line = geometry::LineValueFromCoords(1, 1, 4, 5);
+  const int16_t storedLine = StoreLine(1, 0.3f, 0.1f, 10.7f, 0.2f);
+  const ValueHandle storedCurve =
+      ValueGeometryStore(1, store::ValueEmpty(), store::kValueCurve,
+                         ValueGeomGet(curve).info.data(), ValueGeomGet(curve).coords.data());
+  struct Case {
+    const char* name;
+    ValueHandle value;
+  };
+  const std::vector<Case> cases = {
+      {"a number: full size", store::ValueNumberMake(3)},
+      {"point after it", geometry::PointValueMake(3, 4)},
+      {"curve with trims", curve},
+      {"line after the curve", line},
+      {"empty", store::ValueEmpty()},
+      {"stored line", Ref(storedLine)},
+      {"stored curve", storedCurve},
+      {"stored line again", Ref(storedLine)},
+      {"reference to no element", ElementRefValueMake(1, 0, 999, 0, 0)},
+  };
+  auto expectSame = [](const ValueGeom& got, const ValueGeom& fresh) {
+    EXPECT_EQ(got.kind, fresh.kind);
+    EXPECT_EQ(got.info, fresh.info);
+    EXPECT_EQ(got.coords, fresh.coords);
+  };
+  ValueGeom held(0, 0);
+  for (const bool keep : {false, true}) {
+    // The second round with the keep of a run open: the stored elements
+    // come from what it kept the second time they are read.
+    if (keep) ElementGeomKeepOpen();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (keep ? ", keep open" : ""));
+      const ValueGeom fresh = ValueGeomGet(c.value);
+      ValueGeomGetInto(c.value, held);
+      expectSame(held, fresh);
+      const ValueGeomLease lent(c.value);
+      expectSame(*lent, fresh);
+    }
+    if (keep) ElementGeomKeepClose();
+  }
+  // Leases taken inside a lease are other ValueGeoms: the outer one keeps
+  // what it holds.
+  const ValueGeomLease outer(line);
+  {
+    const ValueGeomLease inner(curve);
+    EXPECT_NE(&*outer, &*inner);
+    EXPECT_EQ(inner->kind, store::kValueCurve);
+  }
+  expectSame(*outer, ValueGeomGet(line));
 }
 
 TEST_F(ValueStore, MovedReferenceIsWrittenBack) {

@@ -394,4 +394,55 @@ TEST_F(SeamLookupsTest, KeptMidPointsFollowEveryChangeOfTheElement) {
   }
 }
 
+// The ends the graded copies' edge direction reads, kept for a line inside
+// a lookup scope, follow a change of the line at once.
+TEST_F(SeamLookupsTest, KeptEdgeEndsFollowAChangeOfTheLine) {
+  const int16_t edge = rect_.edges.at(1)[0];  // (0,0)-(10,0)
+  auto expectEnds = [&](PointF first, PointF second, const char* step) {
+    SCOPED_TRACE(step);
+    // Read twice: the second time from what was kept.
+    for (int pass = 0; pass < 2; ++pass) {
+      PointF ends[2];
+      seams::SeamEdgeEndsOf(edge, ends);
+      EXPECT_TRUE(Near(ends[0], first)) << pass << ": " << ends[0].x << "," << ends[0].y;
+      EXPECT_TRUE(Near(ends[1], second)) << pass << ": " << ends[1].x << "," << ends[1].y;
+    }
+  };
+  const seams::SeamCopyIndexScope scope;
+  expectEnds({0, 0}, {10, 0}, "as drawn");
+  store::ElementScratchBuffers line;
+  line.rec[0] = 4;
+  line.rec[1] = 2;
+  line.rec[2] = 0;
+  line.rec[3] = 2;
+  int16_t n = edge;
+  ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 1, &n, 0, line.rec, line.aux), 0);
+  expectEnds({4, 2}, {0, 2}, "turned round and moved");
+}
+
+// The candidates of an entry's lookup, gathered once in a scope, follow a
+// copy noted in the index and a change of the record's elements.
+TEST_F(SeamLookupsTest, NeighboursInOneScopeFollowTheIndexAndTheRecord) {
+  ASSERT_TRUE(seams::SeamRecordLoad(rect_.record));
+  const seams::SeamCopyIndexScope scope;
+  seams::SeamNeighbours nb;
+  ASSERT_EQ(seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb), 0);
+  EXPECT_EQ(nb.edge, rect_.edges.at(2)[0]);
+
+  // A nearer copy of the first edge, stored and noted after the first
+  // lookup, wins the next one.
+  const int16_t nearer = Line({0, 0}, {10.2f, 0}, 2, rect_.edges.at(1)[0]);
+  seams::SeamCopyIndexNote(nearer, rect_.edges.at(1)[0]);
+  ASSERT_EQ(seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb), 0);
+  EXPECT_EQ(nb.edge, nearer);
+  ASSERT_EQ(seams::SeamEntryNeighbours(3, 0, seams::kNeighboursFind, nb), 0);
+  EXPECT_EQ(nb.edge, rect_.edges.at(3)[0]) << "another size";
+
+  // The record names another seam line before entry 0: its copies are the
+  // candidates now.
+  seams::SeamWork().record.seamLine[3] = rect_.seamLines.at(1)[1];
+  ASSERT_EQ(seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb), 0);
+  EXPECT_EQ(nb.previousSeamLine, rect_.seamLines.at(2)[1]);
+}
+
 }  // namespace
