@@ -393,11 +393,14 @@ ui::Hdc RubberPenSelect(int16_t mode, int16_t colour, int16_t style) {
   }
   if (style < 1) style = 1;
   if (colour < 0 && colour != display::kCustomColour) colour = 15;
-  if (pen.dc != 0 && colour != display::kCustomColour && colour == pen.colour &&
-      style == pen.style && (ScreenPenWidth() < 2 || ScreenPenWidth() == pen.width)) {
+  // The kept context is the screen window's: after the screen moved to
+  // another window, a pen of the same colour must not draw on the old one.
+  const ui::Hwnd window = ScreenWindow();
+  if (pen.dc != 0 && window == pen.window && colour != display::kCustomColour &&
+      colour == pen.colour && style == pen.style &&
+      (ScreenPenWidth() < 2 || ScreenPenWidth() == pen.width)) {
     return pen.dc;
   }
-  const ui::Hwnd window = ScreenWindow();
   if (pen.dc == 0 || window != pen.window) {
     PenRelease();
     pen.window = window;

@@ -53,6 +53,33 @@ TEST(SegmentBatchPens, ContextIsKeptAcrossColoursAndStyles) {
   EXPECT_EQ(display::RubberPenSelect(1, 2, 1), dc);
 }
 
+// The screen moved to another window (a window closed and another made
+// the screen, or a second window drawn on): the same colour and style draw
+// on the new window, not through the context kept for the old one.
+TEST(SegmentBatchPens, ASegmentOfTheSameColourGoesToTheNewScreenWindow) {
+  PenWindow w;
+  ASSERT_NE(w.window, 0u);
+  const ui::Point first[2] = {{10, 10}, {60, 10}}, second[2] = {{10, 20}, {60, 20}};
+  ui::Polyline(display::RubberPenSelect(1, 6, 1), first, 2);
+  const ui::Hwnd other = ui::WindowCreate("StoreBatchPens", "other", {0, 0, 200, 200});
+  ASSERT_NE(other, 0u);
+  store::ScreenWindowSet(other);
+  ui::Polyline(display::RubberPenSelect(1, 6, 1), second, 2);
+  display::RubberPenSelect(-1, 0, 0);
+  // Whether the segment's middle differs from the window's empty middle.
+  const auto drawnAt = [](ui::Hwnd window, int y) {
+    const ui::Hdc dc = ui::WindowDcGet(window);
+    const bool drawn = ui::PixelGet(dc, 30, y) != ui::PixelGet(dc, 100, 100);
+    ui::WindowDcRelease(window, dc);
+    return drawn;
+  };
+  EXPECT_TRUE(drawnAt(other, 20)) << "not drawn on the new window";
+  EXPECT_FALSE(drawnAt(w.window, 20)) << "drawn on the old window";
+  EXPECT_TRUE(drawnAt(w.window, 10));
+  store::ScreenWindowSet(w.window);
+  ui::WindowDestroy(other);
+}
+
 TEST(SegmentBatchPens, EveryRunKeepsItsColourAndStylePastTheCache) {
   PenWindow w;
   ASSERT_NE(w.window, 0u);
