@@ -178,9 +178,10 @@ endfunction()
 # file that forgets an include of its own fails there. A file compiled with
 # options of its own says SKIP_PRECOMPILE_HEADERS, since g++ refuses a header
 # built with other options. Through the header g++ 12 reports the standard
-# library's own inlined code as it does for test files (see below); those
-# four flow warnings are off where the header is used, and the sanitizer
-# build, compiling without it, still holds the program's code to them.
+# library's own inlined code as it does for test files
+# (quelmar_pch_flow_warnings_off); those four flow warnings are off where the
+# header is used, and the sanitizer build, compiling without it, still holds
+# the program's code to them.
 set(QUELMAR_PROGRAM_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <map> <memory> <string> <utility> <vector>)
 
