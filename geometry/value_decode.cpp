@@ -308,10 +308,7 @@ void ElementGeomOfInto(int16_t workFile, int16_t element, ValueGeom& g) {
   }
   const auto at = static_cast<size_t>(element);
   if (at < keep.known.size() && keep.known[at] != 0) {
-    const ValueGeom& kept = keep.at[at];
-    g.kind = kept.kind;
-    g.info.assign(kept.info.begin(), kept.info.end());
-    g.coords.assign(kept.coords.begin(), kept.coords.end());
+    g = keep.at[at];  // a vector's copy reuses the room it has
     return;
   }
   ElementGeomReadInto(workFile, element, g);
@@ -322,10 +319,7 @@ void ElementGeomOfInto(int16_t workFile, int16_t element, ValueGeom& g) {
     keep.known.resize(at + 1, 0);
     keep.at.resize(at + 1, ValueGeom(0, 0));
   }
-  ValueGeom& slot = keep.at[at];
-  slot.kind = g.kind;
-  slot.info.assign(g.info.begin(), g.info.end());
-  slot.coords.assign(g.coords.begin(), g.coords.end());
+  keep.at[at] = g;
   keep.known[at] = 1;
 }
 
