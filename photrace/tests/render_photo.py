@@ -138,49 +138,90 @@ def main():
     ink = np.array([25.0, 25.0, 25.0])
     table = np.array([100.0, 110.0, 120.0])
     piece_colour = np.array([90.0, 160.0, 210.0])
+    palette = np.array([table, paper, ink, piece_colour]).astype(np.int16)
+    # Each piece's bounds, a millimetre wider than its corners.
+    piece_boxes = [(min(x for x, _ in p) - 1, min(y for _, y in p) - 1,
+                    max(x for x, _ in p) + 1, max(y for _, y in p) + 1) for p in pieces]
     image = np.zeros((H, W, 3), dtype=np.float32)
+
+    # The lens's radius from the undistorted one, and back by Newton's
+    # method.  Without k2 its terms are left out, as they add exactly zero,
+    # so a render stays the same to the bit while taking a fraction of the
+    # time.
+    def distort(r):
+        if k2:
+            return r * (1 + k1 * r * r + k2 * r ** 4)
+        return r * (1 + k1 * r * r)
+
+    def undistort(rd):
+        r = rd.copy()
+        if not (k1 or k2):
+            return r
+        # Each sample follows its own iteration; one that a step no longer
+        # moves has reached its fixed point and leaves the working set.
+        flat, target = r.reshape(-1), rd.reshape(-1)
+        moving = np.arange(flat.size)
+        for _ in range(12):
+            x = flat[moving]
+            if k2:
+                dg = 1 + 3 * k1 * x * x + 5 * k2 * x ** 4
+            else:
+                dg = 1 + 3 * k1 * x * x
+            following = x - (distort(x) - target[moving]) / np.where(np.abs(dg) < 1e-9, 1e-9, dg)
+            flat[moving] = following
+            moving = moving[following != x]
+            if moving.size == 0:
+                break
+        return r
     xs = np.arange(W, dtype=np.float64)
     chunk = max(1, 2000000 // (W * ss * ss))
     for y0 in range(0, H, chunk):
         ys = np.arange(y0, min(H, y0 + chunk), dtype=np.float64)
-        acc = np.zeros((len(ys), W, 3))
+        acc = np.zeros((len(ys), W, 3), dtype=np.int16)
         for oy in offsets:
             for ox in offsets:
                 U, V = np.meshgrid(xs + ox, ys + oy)
                 xd, yd = (U - W / 2) / f, (V - H / 2) / f
-                rd = np.sqrt(xd * xd + yd * yd)
-                r = rd.copy()
-                for _ in range(12 if (k1 or k2) else 0):
-                    g = r * (1 + k1 * r * r + k2 * r ** 4) - rd
-                    dg = 1 + 3 * k1 * r * r + 5 * k2 * r ** 4
-                    r = r - g / np.where(np.abs(dg) < 1e-9, 1e-9, dg)
-                scale = np.where(rd > 0, r / np.where(rd > 0, rd, 1), 1.0)
-                xn, yn = xd * scale, yd * scale
-                valid = np.abs(r * (1 + k1 * r * r + k2 * r ** 4) - rd) < 1e-9
+                if k1 or k2:
+                    rd = np.sqrt(xd * xd + yd * yd)
+                    r = undistort(rd)
+                    scale = np.where(rd > 0, r / np.where(rd > 0, rd, 1), 1.0)
+                    xn, yn = xd * scale, yd * scale
+                    valid = np.abs(distort(r) - rd) < 1e-9
+                else:
+                    # A lens without distortion maps every sample to itself.
+                    xn, yn = xd, yd
+                    valid = np.ones(xd.shape, dtype=bool)
                 hx = Hinv[0, 0] * xn + Hinv[0, 1] * yn + Hinv[0, 2]
                 hy = Hinv[1, 0] * xn + Hinv[1, 1] * yn + Hinv[1, 2]
                 hw = Hinv[2, 0] * xn + Hinv[2, 1] * yn + Hinv[2, 2]
                 valid &= hw > 0
                 sx = hx / np.where(hw == 0, 1, hw) + cx
                 sy = hy / np.where(hw == 0, 1, hw) + cy
-                colour = np.broadcast_to(table, sx.shape + (3,)).copy()
+                # What each sample sees, as an index into the palette: one
+                # gather per sample instead of a masked write per colour.
+                seen = np.zeros(sx.shape, dtype=np.uint8)
                 on_paper = valid & (sx > -margin) & (sx < nc * cw + margin) & \
                     (sy > -margin) & (sy < nr * ch + margin)
-                colour[on_paper] = paper
+                seen[on_paper] = 1
                 c = np.floor((sx - cw / 2) / cw).astype(np.int64)
                 rr = np.floor((sy - ch / 2) / ch).astype(np.int64)
                 ok = on_paper & (c >= -1) & (c < nc) & (rr >= -1) & (rr < nr)
                 cc, rc = np.clip(c + 1, 0, nc), np.clip(rr + 1, 0, nr)
-                colour[ok & printed[rc, cc] & black[rc, cc]] = ink
-                for p in pieces:
-                    inside = on_paper.copy()
+                seen[ok & printed[rc, cc] & black[rc, cc]] = 2
+                for p, (left, top, right, bottom) in zip(pieces, piece_boxes):
+                    # Only samples near the piece can lie inside it.
+                    near = np.nonzero(on_paper & (sx > left) & (sx < right) &
+                                      (sy > top) & (sy < bottom))
+                    px, py = sx[near], sy[near]
+                    inside = np.ones(px.shape, dtype=bool)
                     n = len(p)
                     for k in range(n):
                         (x1, y1), (x2, y2) = p[k], p[(k + 1) % n]
-                        inside &= (x2 - x1) * (sy - y1) - (y2 - y1) * (sx - x1) > 0
-                    colour[inside] = piece_colour
-                acc += colour
-        image[y0:y0 + len(ys)] = acc / (ss * ss)
+                        inside &= (x2 - x1) * (py - y1) - (y2 - y1) * (px - x1) > 0
+                    seen[near[0][inside], near[1][inside]] = 3
+                acc += palette[seen]
+        image[y0:y0 + len(ys)] = acc.astype(np.float64) / (ss * ss)
 
     # Uneven light: a mild brightness gradient across the photograph.
     gx = np.linspace(0.92, 1.04, W)[None, :, None]

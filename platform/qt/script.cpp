@@ -81,6 +81,7 @@ struct ScriptState {
   Clock::time_point holdUntil;
   int waitPercent = 100;
   int idleMs = 0;
+  int idleLimitMs = kExhaustedIdleLimitMs;
   int buttons = 0;  // mouse buttons the script holds down
 };
 ScriptState& SS() {
@@ -530,7 +531,7 @@ void ScriptShotLog(const std::string& path, bool saved) {
 void ScriptIdleNote(int waitedMs) {
   ScriptState& s = SS();
   s.idleMs += waitedMs;
-  if (s.idleMs > kExhaustedIdleLimitMs) {
+  if (s.idleMs > s.idleLimitMs) {
     RunEnd(kExitScriptExhausted, s.records.empty()
                                      ? "the script ran out and the program kept waiting"
                                      : "the program kept waiting while the script expects a " +
@@ -549,6 +550,8 @@ void RunEnd(int code, const std::string& why) {
 }  // namespace detail
 
 void ScriptWaitShareSet(int percent) { SS().waitPercent = std::clamp(percent, 0, 100); }
+
+void ScriptIdleLimitSet(int ms) { SS().idleLimitMs = std::clamp(ms, 0, kExhaustedIdleLimitMs); }
 
 int ScriptLoad(const std::string& path, std::string* error) {
   std::ifstream f(path, std::ios::binary);
@@ -596,6 +599,7 @@ void ScriptReset() {
   s.prompts.clear();
   s.holding = false;
   s.idleMs = 0;
+  s.idleLimitMs = kExhaustedIdleLimitMs;
   s.buttons = 0;
   // A new script starts with no key or button held: a modifier of the last
   // record of an earlier script must not reach the next one.

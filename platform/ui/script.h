@@ -59,6 +59,11 @@ void ScriptLogFileSet(const std::string& path);
 // this one started still runs always passes whole, since the script may be
 // waiting for that program's output.
 void ScriptWaitShareSet(int percent);
+// How long (milliseconds, 10 s unless set, until the next ScriptReset) the
+// program may wait for input with nothing left in the script before the run
+// ends with kExitScriptExhausted. A harness that runs many commands, some of
+// which leave a panel open for good, sets it shorter.
+void ScriptIdleLimitSet(int ms);
 
 struct ScriptLogEntry {
   std::string kind;    // "box", "beep", "dialog", "popup", "process", "shell", "shot"

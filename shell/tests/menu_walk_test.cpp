@@ -65,6 +65,11 @@ constexpr int kSlices = 16;
 constexpr int kEscapes = 3;
 // Seconds one entry may take.
 constexpr int kEntrySeconds = 20;
+// Milliseconds an entry's run may wait for input once its Escapes are
+// typed: an entry that leaves a panel or form open for good ends then (and
+// passes), rather than after the scripted runs' usual ten seconds. No entry
+// makes its user wait that long for what it does first.
+constexpr int kIdleAfterScriptMs = 2000;
 // Seconds one session may take for its entries, and sessions a case may
 // open (a new one when an entry moved a file the session holds).
 constexpr int kSliceSeconds = 300;
@@ -218,6 +223,7 @@ int EscapesLeft() {
 // answer or input is still asked for after the Escapes.
 [[noreturn]] void EntryRun(int id, const fs::path& shots) {
   ::alarm(kEntrySeconds);
+  ui::ScriptIdleLimitSet(kIdleAfterScriptMs);
   std::string script = "menu " + std::to_string(id) + "\n";
   for (int i = 0; i < kEscapes; ++i) script += "key ESC\n";
   if (ui::ScriptAppend(script) != 0) ::_exit(kEntrySetup);
