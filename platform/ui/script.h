@@ -60,9 +60,10 @@ void ScriptLogFileSet(const std::string& path);
 // waiting for that program's output.
 void ScriptWaitShareSet(int percent);
 // How long (milliseconds, 10 s unless set, until the next ScriptReset) the
-// program may wait for input with nothing left in the script before the run
-// ends with kExitScriptExhausted. A harness that runs many commands, some of
-// which leave a panel open for good, sets it shorter.
+// program may wait for input the script cannot give (it has run out, or its
+// next record is not one the program waits for) before the run ends with
+// kExitScriptExhausted. A harness that runs many commands, some of which
+// leave a panel open for good, sets it shorter.
 void ScriptIdleLimitSet(int ms);
 
 struct ScriptLogEntry {

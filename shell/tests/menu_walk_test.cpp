@@ -65,8 +65,8 @@ constexpr int kSlices = 16;
 constexpr int kEscapes = 3;
 // Seconds one entry may take.
 constexpr int kEntrySeconds = 20;
-// Milliseconds an entry's run may wait for input once its Escapes are
-// typed: an entry that leaves a panel or form open for good ends then (and
+// Milliseconds an entry's run may wait for input its script cannot give:
+// an entry that leaves a panel or form open for good ends then (and
 // passes), rather than after the scripted runs' usual ten seconds. No entry
 // makes its user wait that long for what it does first.
 constexpr int kIdleAfterScriptMs = 2000;
