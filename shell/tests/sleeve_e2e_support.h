@@ -48,6 +48,23 @@ inline std::vector<char> LeftFileBytes(const std::string& home, const std::strin
   return {};
 }
 
+// Reads the live elements of the work file a run left open into `run`
+// (and, with `texts`, each text's characters, "" for other kinds); false
+// when the run left none open.
+inline bool WorkLeftRead(const std::string& home, WorkRun& run,
+                         std::vector<std::string>* texts = nullptr) {
+  if (!programrun::WorkFileLeftOpen(home)) return false;
+  programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
+    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
+    if (texts == nullptr) return;
+    // A text's characters follow ten bytes of its extra shorts.
+    const char* bytes = reinterpret_cast<const char*>(sc.aux);
+    texts->push_back(kind == store::kKindText ? std::string(bytes + 10, size_t(sc.aux[4])) : "");
+  });
+  programrun::WorkFileLeftClose(home);
+  return true;
+}
+
 // The elements a run of the script leaves in the given folders, its slots
 // ("@EDIT@\n" and the like, each once) filled with script lines.
 // `texts`, when given, takes each element's text (empty but for texts).
@@ -62,15 +79,7 @@ inline WorkRun SlotScriptRun(const programrun::TestFolders& folders, const std::
       programrun::ProgramRun(folders.home, folders.runtime, script, {}, 90);
   EXPECT_EQ(out.exitCode, 0) << out.errors << out.log;
   WorkRun run;
-  if (!programrun::WorkFileLeftOpen(folders.home)) return run;
-  programrun::LiveElementsVisit([&](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-    if (texts == nullptr) return;
-    // A text's characters follow ten bytes of its extra shorts.
-    const char* bytes = reinterpret_cast<const char*>(sc.aux);
-    texts->push_back(kind == store::kKindText ? std::string(bytes + 10, size_t(sc.aux[4])) : "");
-  });
-  programrun::WorkFileLeftClose(folders.home);
+  WorkLeftRead(folders.home, run, texts);
   return run;
 }
 

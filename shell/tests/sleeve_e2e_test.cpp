@@ -724,11 +724,7 @@ TEST_F(ArmholeToolRun, APhotographIsPlacedUnderTheArmholeAndAMeasureTaken) {
   text.replace(text.find("@JPG@", text.find("\ndialog")), 5, jpg);
   const programrun::RunOutput out = ScriptTextRun("armhole_photo.txt", text, {}, 90);
   WorkRun run;
-  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
-  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-  });
-  programrun::WorkFileLeftClose(folders_.home);
+  ASSERT_TRUE(WorkLeftRead(folders_.home, run));
   SCOPED_TRACE(run.Describe());
   EXPECT_EQ(run.all.size(), 4u + 8u + 2u) << "the photograph and the measure store nothing";
   const std::vector<fs::path> kept = Left("$$TEMP.ahs");

@@ -382,11 +382,7 @@ TEST_P(EaseMarksRun, TheNotchScreenAmountsPlaceTheMarksOnThePatternArmhole) {
   text.replace(text.find("@EASES@\n"), 8, GetParam().eases);
   ScriptTextRun("sleeve_ease_marks.txt", text, {}, 90);
   WorkRun run;
-  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
-  programrun::LiveElementsVisit([&run](int16_t n, int16_t kind, store::ElementScratchBuffers& sc) {
-    run.all.push_back(programrun::LeftElementRead(n, kind, sc));
-  });
-  programrun::WorkFileLeftClose(folders_.home);
+  ASSERT_TRUE(WorkLeftRead(folders_.home, run));
   SCOPED_TRACE(run.Describe());
   const std::vector<char> kept = LeftFileBytes(folders_.home, "$$TEMP.ahs");
   ASSERT_GE(kept.size(), 2u * 6460u);
