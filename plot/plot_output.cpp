@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "display/draw_pass_modes.h"
@@ -381,6 +382,24 @@ std::vector<int16_t> PlotPieceOrder(int16_t page) {
     distance.push_back(std::hypot(static_cast<double>(entry.box[0]) - ref.x,
                                   static_cast<double>(entry.box[1]) - ref.y));
   }
+  // Ascending distance, and where no two distances are equal that is all
+  // the order there is. Equal distances keep the place the exchange sort
+  // has always given them (it is not a stable sort, and plotted files are
+  // compared with earlier ones), which costs the square of the pieces only
+  // on such a page.
+  std::vector<size_t> rank(order.size());
+  for (size_t i = 0; i < rank.size(); ++i) rank[i] = i;
+  std::sort(rank.begin(), rank.end(), [&](size_t a, size_t b) {
+    return distance[a] != distance[b] ? distance[a] < distance[b] : a < b;
+  });
+  bool tie = false;
+  for (size_t i = 0; i + 1 < rank.size() && !tie; ++i)
+    tie = !(distance[rank[i]] < distance[rank[i + 1]]);
+  if (!tie) {
+    std::vector<int16_t> sorted(order.size());
+    for (size_t i = 0; i < rank.size(); ++i) sorted[i] = order[rank[i]];
+    return sorted;
+  }
   // The exchange sort: every later position against each earlier one.
   for (size_t i = 0; i + 1 < order.size(); ++i)
     for (size_t j = i + 1; j < order.size(); ++j)
@@ -391,31 +410,189 @@ std::vector<int16_t> PlotPieceOrder(int16_t page) {
   return order;
 }
 
+namespace {
+
+// The distance the pen travels to an end, in the precision the plotter's
+// coordinates are kept in; the order must not depend on how ends are found.
+float EndDistance(geometry::PointF a, geometry::PointF b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+bool Finite(geometry::PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// The ends not yet drawn, bucketed into square cells so that the nearest
+// one is found by looking at the cells round the pen instead of at every
+// end. An end is numbered 2 * element index + 1 for the element's end, + 0
+// for its start: the lowest number wins among ends at the same distance,
+// which is the order the plain scan meets them in.
+class EndGrid {
+ public:
+  EndGrid(const std::vector<PlotElementEnds>& ends, const std::vector<bool>& taken) : ends_(ends) {
+    std::vector<int32_t> live;
+    for (size_t i = 0; i < ends.size(); ++i) {
+      if (taken[i]) continue;
+      for (int k = 0; k < 2; ++k)
+        if (Finite(Point(static_cast<int32_t>(2 * i + k))))
+          live.push_back(static_cast<int32_t>(2 * i + k));
+    }
+    Build(live);
+  }
+
+  int32_t Live() const { return live_; }
+  size_t Cells() const { return start_.size(); }
+
+  // The nearest live end to at closer than limit, ties to the lowest end
+  // number; -1 when there is none.
+  int32_t Nearest(geometry::PointF at, float limit) const {
+    if (live_ == 0 || !Finite(at)) return -1;
+    const double ax = at.x, ay = at.y;
+    // Nothing can be nearer than the box round all ends.
+    const double gx = std::max({minX_ - ax, 0.0, ax - (minX_ + nx_ * cell_)});
+    const double gy = std::max({minY_ - ay, 0.0, ay - (minY_ + ny_ * cell_)});
+    if (std::hypot(gx, gy) > static_cast<double>(limit) + cell_) return -1;
+    const int64_t cx = CellOf(ax, minX_), cy = CellOf(ay, minY_);
+    // The first ring that touches the grid.
+    const int64_t outX = std::max<int64_t>({0, -cx, cx - (nx_ - 1)});
+    const int64_t outY = std::max<int64_t>({0, -cy, cy - (ny_ - 1)});
+    float best = limit;
+    int32_t which = -1;
+    const int64_t lastRing = std::max<int64_t>({cx, nx_ - 1 - cx, cy, ny_ - 1 - cy});
+    for (int64_t r = std::max(outX, outY); r <= lastRing; ++r) {
+      // An end in ring r is at least (r - 1) cells from the pen; one more
+      // ring is looked at so that rounding cannot hide an end at the same
+      // distance as the best one.
+      if (static_cast<double>(r - 2) * cell_ > static_cast<double>(best)) break;
+      const int64_t x0 = std::max<int64_t>(cx - r, 0), x1 = std::min<int64_t>(cx + r, nx_ - 1);
+      const int64_t y0 = std::max<int64_t>(cy - r, 0), y1 = std::min<int64_t>(cy + r, ny_ - 1);
+      for (int64_t y = y0; y <= y1; ++y) {
+        const bool edgeRow = y == cy - r || y == cy + r;
+        for (int64_t x = x0; x <= x1; ++x) {
+          if (!edgeRow && x != cx - r && x != cx + r) {
+            x = cx + r - 1;  // inside the ring: already looked at
+            continue;
+          }
+          const size_t c = static_cast<size_t>(y * nx_ + x);
+          for (int32_t k = 0; k < count_[c]; ++k) {
+            const int32_t p = items_[start_[c] + k];
+            const float d = EndDistance(Point(p), at);
+            if (d < best || (d == best && which >= 0 && p < which)) {
+              best = d;
+              which = p;
+            }
+          }
+        }
+      }
+    }
+    return which;
+  }
+
+  // Takes both ends of element i out.
+  void Take(size_t i) {
+    for (int k = 0; k < 2; ++k) {
+      const int32_t p = static_cast<int32_t>(2 * i + k);
+      if (slot_[p] < 0) continue;
+      const size_t c = cellOf_[p];
+      const int32_t last = items_[start_[c] + count_[c] - 1];
+      items_[slot_[p]] = last;
+      slot_[last] = slot_[p];
+      slot_[p] = -1;
+      --count_[c];
+      --live_;
+    }
+  }
+
+ private:
+  geometry::PointF Point(int32_t p) const {
+    const PlotElementEnds& e = ends_[static_cast<size_t>(p / 2)];
+    return p % 2 == 0 ? e.start : e.end;
+  }
+
+  int64_t CellOf(double v, double min) const {
+    const double c = std::floor((v - min) / cell_);
+    if (c < -1e15) return -1000000000000000;
+    if (c > 1e15) return 1000000000000000;
+    return static_cast<int64_t>(c);
+  }
+
+  void Build(const std::vector<int32_t>& live) {
+    live_ = static_cast<int32_t>(live.size());
+    slot_.assign(ends_.size() * 2, -1);
+    cellOf_.assign(ends_.size() * 2, 0);
+    if (live.empty()) return;
+    double maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    minX_ = minY_ = HUGE_VAL;
+    for (int32_t p : live) {
+      const geometry::PointF q = Point(p);
+      minX_ = std::min(minX_, static_cast<double>(q.x));
+      minY_ = std::min(minY_, static_cast<double>(q.y));
+      maxX = std::max(maxX, static_cast<double>(q.x));
+      maxY = std::max(maxY, static_cast<double>(q.y));
+    }
+    // About one end a cell; a long thin marker gets fewer, larger cells
+    // rather than a row of millions.
+    const double w = maxX - minX_, h = maxY - minY_;
+    const double n = static_cast<double>(live.size());
+    cell_ = std::sqrt(std::max(w * h, 0.0) / n);
+    if (!(cell_ > 0)) cell_ = std::max(w, h) / n;
+    if (!(cell_ > 0) || !std::isfinite(cell_))
+      cell_ = std::isfinite(std::max(w, h)) && std::max(w, h) > 0 ? std::max(w, h) : 1.0;
+    const double maxCells = 4 * n + 16;
+    for (;;) {
+      const double cx = std::floor(w / cell_) + 1, cy = std::floor(h / cell_) + 1;
+      if (cx * cy <= maxCells) {
+        nx_ = static_cast<int64_t>(cx);
+        ny_ = static_cast<int64_t>(cy);
+        break;
+      }
+      cell_ *= 2;
+    }
+    const size_t cells = static_cast<size_t>(nx_ * ny_);
+    start_.assign(cells + 1, 0);
+    count_.assign(cells, 0);
+    for (int32_t p : live) {
+      const geometry::PointF q = Point(p);
+      const int64_t x = std::clamp<int64_t>(CellOf(q.x, minX_), 0, nx_ - 1);
+      const int64_t y = std::clamp<int64_t>(CellOf(q.y, minY_), 0, ny_ - 1);
+      cellOf_[p] = static_cast<size_t>(y * nx_ + x);
+      ++start_[cellOf_[p] + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+    items_.assign(live.size(), 0);
+    for (int32_t p : live) {
+      const size_t c = cellOf_[p];
+      slot_[p] = static_cast<int32_t>(start_[c] + count_[c]);
+      items_[slot_[p]] = p;
+      ++count_[c];
+    }
+  }
+
+  const std::vector<PlotElementEnds>& ends_;
+  double minX_ = 0, minY_ = 0, cell_ = 1;
+  int64_t nx_ = 1, ny_ = 1;
+  std::vector<int32_t> start_, count_, items_, slot_;
+  std::vector<size_t> cellOf_;
+  int32_t live_ = 0;
+};
+
+}  // namespace
+
 std::vector<int32_t> PlotElementOrder(const std::vector<PlotElementEnds>& ends) {
   std::vector<int32_t> order;
   std::vector<bool> taken(ends.size(), false);
+  auto grid = std::make_unique<EndGrid>(ends, taken);
   geometry::PointF at{0, 0};
   for (;;) {
-    double best = kFarAway;
-    size_t which = 0;
-    bool fromEnd = false;
-    for (size_t i = 0; i < ends.size(); ++i) {
-      if (taken[i]) continue;
-      const double ds = std::hypot(ends[i].start.x - at.x, ends[i].start.y - at.y);
-      const double de = std::hypot(ends[i].end.x - at.x, ends[i].end.y - at.y);
-      if (ds < best) {
-        best = ds;
-        which = i;
-        fromEnd = false;
-      }
-      if (de < best) {
-        best = de;
-        which = i;
-        fromEnd = true;
-      }
-    }
-    if (best >= kFarAway - 0.1) break;
+    // Once most ends are drawn the cells are mostly empty: bucket the rest
+    // again so that a search does not walk empty rings.
+    if (grid->Live() > 0 && static_cast<size_t>(grid->Live()) * 16 < grid->Cells())
+      grid = std::make_unique<EndGrid>(ends, taken);
+    const int32_t p = grid->Nearest(at, kFarAway);
+    if (p < 0) break;
+    const size_t which = static_cast<size_t>(p / 2);
+    const bool fromEnd = p % 2 == 1;
+    if (EndDistance(fromEnd ? ends[which].end : ends[which].start, at) >= kFarAway - 0.1) break;
     taken[which] = true;
+    grid->Take(which);
     order.push_back(fromEnd ? -ends[which].element : ends[which].element);
     at = fromEnd ? ends[which].start : ends[which].end;
   }

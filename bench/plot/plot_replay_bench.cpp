@@ -3,12 +3,15 @@
 // bytes from one file into another in the same run. docs/performance.md
 // keeps the medians and their ratio.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "bench/bench_view_window.h"
@@ -76,10 +79,21 @@ BENCHMARK(BM_ReplayToSpoolFiles)
 
 void BM_CopySameBytes(benchmark::State& state) {
   BufferMake();
+  // A plain copy: one read of the whole file, one write, nothing between.
+  std::vector<char> bytes(1 << 20);
   for (auto _ : state) {
-    std::ifstream in("bare.bin", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::ofstream("spool/copy.bin", std::ios::binary) << bytes;
+    const int in = ::open("bare.bin", O_RDONLY);
+    const int out = ::open("spool/copy.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ssize_t n = 0;
+    bool ok = in >= 0 && out >= 0;
+    while (ok && (n = ::read(in, bytes.data(), bytes.size())) > 0)
+      ok = ::write(out, bytes.data(), static_cast<size_t>(n)) == n;
+    if (in >= 0) ::close(in);
+    if (out >= 0) ::close(out);
+    if (!ok || n < 0) {
+      state.SkipWithError("bare.bin cannot be copied");
+      break;
+    }
   }
 }
 BENCHMARK(BM_CopySameBytes)

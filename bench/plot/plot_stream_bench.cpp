@@ -1,9 +1,12 @@
-// The plot buffer of a 20-piece marker (6,000 lines) written for model 17,
-// beside hp2xx reading the job's HP-GL stream in the same run (started from
-// an argument vector, writing nothing but its parse). docs/performance.md
-// keeps the medians and their ratio: the buffer should be written faster
-// than hp2xx reads it.
+// The plot buffer of a 20-piece marker written for model 17, at 1,500, 6,000
+// and 24,000 lines, beside a plain write of the same bytes and hp2xx reading
+// the job's HP-GL stream in the same run (started from an argument vector,
+// writing nothing but its parse). docs/performance.md keeps the medians and
+// their ratios: the buffer should be written faster than hp2xx reads it,
+// within twice the plain write, and grow no faster than n log n.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,11 +36,10 @@ namespace {
 namespace ui = platform::ui;
 
 constexpr int kPieces = 20;
-constexpr int kEdges = 300;
 
-// Twenty 10 x 7 pieces of 300 edges, one a size, placed untouched on page 1
-// in a grid of five by four.
-void MarkerMake() {
+// Twenty 10 x 7 pieces of edges lines each, one a size, placed untouched on
+// page 1 in a grid of five by four.
+void MarkerMake(int kEdges) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
@@ -82,12 +84,47 @@ void BufferWrite() {
   plot::PlotOutputWrite(1);
 }
 
+// Lines of the marker: 20 pieces of 75, 300 and 1,200 edges.
+void MarkerSizes(benchmark::internal::Benchmark* b) {
+  for (int edges : {75, 300, 1200}) b->Arg(edges);
+}
+
 void BM_BufferWrite(benchmark::State& state) {
   benchsupport::BenchViewWindow w("PlotStreamBench");
-  MarkerMake();
+  MarkerMake(static_cast<int>(state.range(0)));
   for (auto _ : state) BufferWrite();
+  state.counters["lines"] = static_cast<double>(kPieces * state.range(0));
 }
 BENCHMARK(BM_BufferWrite)
+    ->Apply(MarkerSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same bytes the buffer write leaves, written by one open, write and
+// close: what writing them costs with no plot work at all.
+void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
+  benchsupport::BenchViewWindow w("PlotStreamBench");
+  MarkerMake(static_cast<int>(state.range(0)));
+  BufferWrite();
+  std::string bytes;
+  {
+    std::ifstream in("$$plot.pl1", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (auto _ : state) {
+    const int fd = ::open("plain.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      state.SkipWithError("plain.bin cannot be written");
+      if (fd >= 0) ::close(fd);
+      break;
+    }
+    ::close(fd);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_PlainWriteOfTheSameBytes)
+    ->Apply(MarkerSizes)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
@@ -108,7 +145,7 @@ std::string HpglOfJob() {
 
 void BM_Hp2xxReads(benchmark::State& state) {
   benchsupport::BenchViewWindow w("PlotStreamBench");
-  MarkerMake();
+  MarkerMake(300);
   BufferWrite();
   {
     std::ofstream out("marker.hpgl", std::ios::binary);

@@ -7,6 +7,8 @@
 #include "display/element_draw.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <unistd.h>
 
 #include <algorithm>
@@ -527,6 +529,25 @@ TEST_F(DrawTest, EndPointTableJoinsSharedEnds) {
   store::Environment().endMarksShown = 0;
   display::EndPointMarks(1, 2, a, nullptr, -1, 0);
   EXPECT_EQ(display::EndPointCount(), 0);
+}
+
+TEST_F(DrawTest, EndPointTableJoinsAcrossCellsAndToTheFirstEntryInReach) {
+  store::Environment().endMarksShown = 1;
+  display::EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float lines[][4] = {
+      {0.0019f, 0, 20, 0},       // entries 0 and 1
+      {0.0021f, 0, 0.0035f, 0},  // both 0.0002 and 0.0016 from entry 0: joined
+      {0.0050f, 0, 0.0036f, 0},  // entry 2; then 0.0017 from entry 0 and 0.0014
+                                 // from entry 2: the first entry takes it
+      {-1e30f, 0, 20.0015f, 0},  // entry 3 far out; the end joins entry 1
+      {nan, 0, nan, 0},          // no number joins nothing: entries 4 and 5
+  };
+  for (const auto& l : lines) display::EndPointMarks(1, 2, l, nullptr, -1, 0);
+  ASSERT_EQ(display::EndPointCount(), 6);
+  const int16_t hits[] = {4, 2, 1, 1, 1, 1};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(display::EndPointHits(i), hits[i]) << "entry " << i;
+  display::EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
 }
 
 // ---- drag outline and grid --------------------------------------------------

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +206,92 @@ TEST_F(PlotOutputTest, NearestEndOrderLeavesOutWhatIsTooFar) {
   const std::vector<plot::PlotElementEnds> ends = {
       {1, {10, 0}, {5, 0}}, {2, {6, 0}, {20, 0}}, {3, {20000, 0}, {20001, 0}}};
   EXPECT_EQ(plot::PlotElementOrder(ends), (std::vector<int32_t>{-1, 2}));
+}
+
+// The pen's rule written out plainly: from where it stands, the nearest end
+// of what is left (distances in float, as the plotter keeps them), the
+// lower element and its start first among equals, nothing 9999 or more away.
+std::vector<int32_t> NearestEndScan(const std::vector<plot::PlotElementEnds>& ends) {
+  std::vector<int32_t> order;
+  std::vector<bool> taken(ends.size(), false);
+  geometry::PointF at{0, 0};
+  for (;;) {
+    double best = 9999;
+    size_t which = 0;
+    bool fromEnd = false;
+    for (size_t i = 0; i < ends.size(); ++i) {
+      if (taken[i]) continue;
+      const float ds = std::hypot(ends[i].start.x - at.x, ends[i].start.y - at.y);
+      const float de = std::hypot(ends[i].end.x - at.x, ends[i].end.y - at.y);
+      if (ds < best) best = ds, which = i, fromEnd = false;
+      if (de < best) best = de, which = i, fromEnd = true;
+    }
+    if (best >= 9998.9) break;
+    taken[which] = true;
+    order.push_back(fromEnd ? -ends[which].element : ends[which].element);
+    at = fromEnd ? ends[which].start : ends[which].end;
+  }
+  return order;
+}
+
+TEST_F(PlotOutputTest, NearestEndOrderIsThePlainScansOrderForAnyLayoutOfEnds) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  uint32_t seed = 12345;
+  auto next = [&seed](float range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * range;
+  };
+  auto scattered = [&](int n, float w, float h) {
+    std::vector<plot::PlotElementEnds> e;
+    for (int i = 0; i < n; ++i)
+      e.push_back({static_cast<int16_t>(i + 1), {next(w), next(h)}, {next(w), next(h)}});
+    return e;
+  };
+  auto onGrid = [](int n) {  // many ends at exactly equal distances
+    std::vector<plot::PlotElementEnds> e;
+    for (int i = 0; i < n; ++i)
+      e.push_back({static_cast<int16_t>(i + 1),
+                   {static_cast<float>(i % 7 * 10), static_cast<float>(i / 7 * 10)},
+                   {static_cast<float>((i + 3) % 7 * 10), static_cast<float>(i / 7 * 10)}});
+    return e;
+  };
+  struct Case {
+    const char* name;
+    std::vector<plot::PlotElementEnds> ends;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}},
+      {"one element", {{7, {3, 4}, {1, 1}}}},
+      {"scattered over a marker", scattered(400, 3000, 1500)},
+      {"ends on a grid, ties everywhere", onGrid(120)},
+      {"every end at one point", {{1, {5, 5}, {5, 5}}, {2, {5, 5}, {5, 5}}, {3, {5, 5}, {5, 5}}}},
+      {"a long thin marker", scattered(300, 9000, 0.5f)},
+      {"stragglers out of reach and between",
+       {{1, {1, 0}, {9000, 0}},
+        {2, {9500, 0}, {18990, 0}},
+        {3, {30000, 0}, {30001, 0}},
+        {4, {18000, 0}, {2, 0}},
+        {5, {-9000, -9000}, {0, 3}}}},
+      {"ends that are no numbers",
+       {{1, {nan, 0}, {4, 0}},
+        {2, {inf, 0}, {1, 1}},
+        {3, {2, 2}, {nan, nan}},
+        {4, {6, 0}, {7, 0}}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plot::PlotElementOrder(c.ends), NearestEndScan(c.ends)) << c.name;
+}
+
+TEST_F(PlotOutputTest, PiecesAtTheSameDistanceKeepTheExchangeSortsOrder) {
+  plot::PlotOutput().pageChosen[0] = 1;
+  Piece(1, {{0, 0, 5, 5, 1}}, 0, 80);
+  Piece(1, {{0, 0, 5, 5, 1}}, 0, 80);
+  Piece(1, {{0, 0, 5, 5, 1}}, 0, 10);
+  Settings(17, 1);
+  // Pieces 1 and 2 lie equally far: the exchange sort swaps 1 with 3 first,
+  // then 1 with 2, and plotted jobs have always come out in that order.
+  EXPECT_EQ(plot::PlotPieceOrder(1), (std::vector<int16_t>{3, 2, 1}));
 }
 
 TEST_F(PlotOutputTest, ACurveIsTurnedRoundWithItsTrim) {
