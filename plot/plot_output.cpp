@@ -458,10 +458,9 @@ class EndGrid {
     int32_t which = -1;
     const int64_t lastRing = std::max<int64_t>({cx, nx_ - 1 - cx, cy, ny_ - 1 - cy});
     for (int64_t r = std::max(outX, outY); r <= lastRing; ++r) {
-      // An end in ring r is at least (r - 1) cells from the pen; one more
-      // ring is looked at so that rounding cannot hide an end at the same
-      // distance as the best one.
-      if (static_cast<double>(r - 2) * cell_ > static_cast<double>(best)) break;
+      // An end in ring r lies more than r - 1 cells from the pen; the
+      // margin keeps an end that rounding puts at the best one's distance.
+      if (static_cast<double>(r - 1) * cell_ > static_cast<double>(best) * (1 + 1e-5)) break;
       const int64_t x0 = std::max<int64_t>(cx - r, 0), x1 = std::min<int64_t>(cx + r, nx_ - 1);
       const int64_t y0 = std::max<int64_t>(cy - r, 0), y1 = std::min<int64_t>(cy + r, ny_ - 1);
       for (int64_t y = y0; y <= y1; ++y) {

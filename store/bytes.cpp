@@ -3,7 +3,10 @@
 // fields in short arrays and blank trimming of Shift-JIS texts.
 #include "store/bytes.h"
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,7 +140,13 @@ int16_t NumberToText(float value, float scale, void* text, int16_t* length) {
       if (t < -2147483648.0) t = -2147483648.0;
       whole = static_cast<long>(t);
     }
-    std::snprintf(printed, sizeof printed, "%10ld", whole);
+    // The digits alone, as "%10ld" would print them behind their padding:
+    // plot streams print every coordinate through here.
+    const char* end = std::to_chars(printed, printed + sizeof printed, whole).ptr;
+    const int16_t len = static_cast<int16_t>(std::min<std::ptrdiff_t>(end - printed, 10));
+    std::memcpy(text, printed, static_cast<size_t>(len));
+    *length = len;
+    return 0;
   } else {
     float product = value * -scale;
     std::snprintf(printed, sizeof printed, "%10.3f", static_cast<double>(product));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -135,6 +137,8 @@ TEST(NumberToText, FixedWidthField) {
       {1.25f, -0.1f, "0.125"},
       {12345678901.0f, 1.0f, "2147483647"},  // beyond 32 bits: held at the limit
       {-1e30f, -1.0f, "-100000001"},         // printed long: its first 10 characters
+      {-1e30f, 1.0f, "-214748364"},          // held at the limit, 11 characters: 10 kept
+      {std::nanf(""), 1.0f, "0"},
   };
   for (const Case& c : cases) {
     char text[12];
