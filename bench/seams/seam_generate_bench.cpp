@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
+#include <algorithm>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -257,11 +259,20 @@ void BM_SeamLinesGeometry(benchmark::State& state) {
 BENCHMARK(BM_SeamLinesGeometry)->Unit(benchmark::kMillisecond);
 
 // The elements the generation of BM_SeamLinesCreate leaves behind it (seam
-// lines and corners in 20 sizes), as ElementGet reads them.
+// lines and corners in 20 sizes), as ElementGet reads them, each kept only
+// as long as its data goes (the zeros after it are the reader's padding).
 struct Stored {
   int16_t kind = 0;
-  store::ElementScratchBuffers buffers;
+  std::vector<int16_t> attrs;
+  std::vector<float> rec;
+  std::vector<int16_t> aux;
 };
+
+template <typename T>
+std::vector<T> UpToLastNonZero(const T* data, size_t size) {
+  while (size > 0 && data[size - 1] == T{}) --size;
+  return std::vector<T>(data, data + size);
+}
 
 std::vector<Stored> GeneratedElements() {
   PatternMake(1, 40, false);
@@ -270,28 +281,43 @@ std::vector<Stored> GeneratedElements() {
   store::ValueHeapSlot(1, 90);
   AllSizesCreate();
   std::vector<Stored> out;
+  const auto b = std::make_unique<store::ElementScratchBuffers>();
   for (int16_t n = first; n <= seams::ElementCountOf(1) && n > 0; ++n) {
-    Stored e;
-    store::ElementScratchBuffers& b = e.buffers;
-    if (store::ElementGet(1, n, &e.kind, b.attrs, b.extent, b.rec, b.aux) == 0 && e.kind > 0)
-      out.push_back(e);
+    *b = store::ElementScratchBuffers{};
+    int16_t kind = 0;
+    if (store::ElementGet(1, n, &kind, b->attrs, b->extent, b->rec, b->aux) != 0 || kind <= 0)
+      continue;
+    out.push_back(Stored{kind, std::vector<int16_t>(b->attrs, b->attrs + store::kAttrCount),
+                         UpToLastNonZero(b->rec, store::kElementRecFloats),
+                         UpToLastNonZero(b->aux, store::kElementAuxShorts)});
   }
   return out;
 }
 
 // The same elements written through the store alone onto the same pattern,
 // one ElementStore each (with the store's listeners, which draw them): what
-// the generation would cost if its geometry and lookups were free.
+// the generation would cost if its geometry and lookups were free. Each
+// element goes through one working buffer, as the generation hands its own
+// to the store: only the part the last element used is cleared, so the
+// store is timed and not the copying of whole scratch buffers.
 void BM_SeamLinesStoreOnly(benchmark::State& state) {
   const std::vector<Stored> elements = GeneratedElements();
+  const auto b = std::make_unique<store::ElementScratchBuffers>();
+  size_t usedRec = 0, usedAux = 0;
   for (auto _ : state) {
     state.PauseTiming();
     PatternMake(1, 40, false);
     state.ResumeTiming();
     for (const Stored& e : elements) {
-      store::ElementScratchBuffers b = e.buffers;
+      std::fill_n(b->rec, std::max(usedRec, e.rec.size()), 0.0f);
+      std::fill_n(b->aux, std::max(usedAux, e.aux.size()), int16_t{0});
+      std::copy(e.attrs.begin(), e.attrs.end(), b->attrs);
+      std::copy(e.rec.begin(), e.rec.end(), b->rec);
+      std::copy(e.aux.begin(), e.aux.end(), b->aux);
+      usedRec = e.rec.size();
+      usedAux = e.aux.size();
       int16_t n = 0;
-      store::ElementStore(1, e.kind, b.attrs, b.rec, b.aux, &n);
+      store::ElementStore(1, e.kind, b->attrs, b->rec, b->aux, &n);
     }
   }
   state.counters["written"] = static_cast<double>(elements.size());
