@@ -2,9 +2,13 @@
 // a 40-entry seam-allowance record and two notch groups: the cut core with
 // the seam check, the rejoin of the cut line in every size, the record
 // split and the regeneration of both records, beside one full redraw of the
-// 10,000-element pattern of the follow-up benchmarks in the same run. The
-// goal is one cut within three redraws; docs/performance.md keeps the
-// figures.
+// whole pattern in the same run. The pattern is 12 of the follow-up
+// benchmarks' pieces with the six pieces to cut below them: with all 20 the
+// work file reaches its element limit and the later seam lines are not
+// stored, so the bench refuses to run unless every piece to cut has its seam
+// lines in every size, and reports the sizes the cut's two records end
+// with. The goal is one cut within three redraws; docs/performance.md keeps
+// the figures.
 #include <benchmark/benchmark.h>
 
 #include <set>
@@ -27,6 +31,9 @@ using namespace followbench;
 
 constexpr int kCutEdges = 40;
 constexpr int kCutPieces = 6;
+// Pieces of the follow-up pattern above the pieces to cut: what the work
+// file's element limit leaves room for, with every seam line stored.
+constexpr int kBasePieces = 12;
 // The cut line's distance right of the centre: it crosses edge 8 (72 to
 // 81 degrees) in every size (radius 7 to 8.9).
 constexpr float kCutX = 1.7f;
@@ -59,7 +66,7 @@ std::vector<int16_t> ShownInSizeOne(int16_t first) {
 // that the divided edge keeps the chain within ten) and an edge of no
 // group on the far side.
 struct CutScene {
-  Scene scene;
+  Scene scene{kBasePieces};
   CutScene() {
     cutPieces.clear();
     // Each piece's temporary values go again before the next, as the
@@ -100,6 +107,14 @@ int SizesWithSeamLines(int16_t record) {
   return static_cast<int>(sizes.size());
 }
 
+// Whether every piece to cut has its seam lines in every size: false when
+// the work file ran full while the scene was made.
+bool SceneComplete() {
+  for (const CutPiece& c : cutPieces)
+    if (SizesWithSeamLines(c.piece.record) != kSizes) return false;
+  return true;
+}
+
 store::ValueHandle Refs(const std::vector<int16_t>& numbers) {
   store::ValueHandle out = store::ValueEmpty();
   for (int16_t n : numbers) out = store::ValueListAppend(out, Ref(n));
@@ -108,6 +123,7 @@ store::ValueHandle Refs(const std::vector<int16_t>& numbers) {
 
 void BM_FullRedraw(benchmark::State& state) {
   const CutScene scene;
+  if (!SceneComplete()) state.SkipWithError("the pattern lost seam lines to the element limit");
   for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   state.counters["elements"] = store::WorkFileSlot(1).elementCount;
 }
@@ -117,6 +133,7 @@ BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
 // another piece.
 void BM_CutWithSeamAllowance(benchmark::State& state) {
   const CutScene scene;
+  if (!SceneComplete()) state.SkipWithError("the pattern lost seam lines to the element limit");
   store::ValueHeapSlot(1, kSlotRun);
   size_t k = 0;
   int16_t made = 0, old = 0, status = 0;

@@ -35,6 +35,7 @@ inline constexpr int kSizes = 20;
 // Value-heap save slots above the mark stack's depths.
 inline constexpr int16_t kSlotPiece = 110;
 inline constexpr int16_t kSlotRun = 111;
+inline constexpr int16_t kSlotSize = 112;
 
 struct PieceMade {
   std::vector<int16_t> edges;  // size 1, in chain order
@@ -115,13 +116,19 @@ inline PieceMade PieceMake(PointF centre, int edges, int groups, int groupEdges 
     rec.corner[i] = seams::SeamCornerItem::Fresh();
   }
   seams::SeamWork().turningSense = 0;
-  for (int16_t size = 1; size <= kSizes; ++size)
+  // Each size's temporary values go again before the next, as the command
+  // gives them back: kept, they fill the value heap part way through the
+  // sizes of a larger piece, and the later sizes get no seam lines.
+  store::ValueHeapSlot(1, kSlotSize);
+  for (int16_t size = 1; size <= kSizes; ++size) {
     seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    store::ValueHeapSlot(2, kSlotSize);
+  }
   piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
   return piece;
 }
 
-inline void PatternMake() {
+inline void PatternMake(int pieceCount = kPieces) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
@@ -129,10 +136,10 @@ inline void PatternMake() {
   seams::SeamWorkReset();
   notches::RefIndexReset();
   display::DrawAttrsCurrent().size = 1;
-  pieces.assign(kPieces, {});
+  pieces.assign(static_cast<size_t>(pieceCount), {});
   // Each piece's temporary values go again before the next.
   store::ValueHeapSlot(1, kSlotPiece);
-  for (int p = 0; p < kPieces; ++p) {
+  for (int p = 0; p < pieceCount; ++p) {
     store::ValueHeapSlot(2, kSlotPiece);
     pieces[size_t(p)] = PieceMake(PointF{24.0f * (p % 5) + 12, 20.0f * (p / 5) + 10}, kEdges, 1);
   }
@@ -140,10 +147,10 @@ inline void PatternMake() {
   notches::RefIndexRebuild();
 }
 
-// The pattern in an off-screen view, closed with it.
+// The pattern (of pieceCount pieces) in an off-screen view, closed with it.
 struct Scene {
   benchsupport::BenchViewWindow window{"FollowBench"};
-  Scene() { PatternMake(); }
+  explicit Scene(int pieceCount = kPieces) { PatternMake(pieceCount); }
   ~Scene() { store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem); }
 };
 
