@@ -189,18 +189,17 @@ void WindowElements(const DamageArea* area, int16_t last, int16_t colour, const 
     const int16_t cells[2] = {table[2 * (n - 1)], table[2 * (n - 1) + 1]};
     if ((cells[0] & window[0]) == 0 || (cells[1] & window[1]) == 0) continue;
     if (area != nullptr && !area->CellsMeet(cells)) continue;
-    // A full redraw lets waiting messages through at the moments an element
-    // read one by one would (once for each element of the file it reads),
-    // so that input arriving during a long redraw is handled at the same
-    // points. What they handle may change the elements: the entries are
-    // read again when anything was written meanwhile.
-    if (area == nullptr) {
-      if (n > count) continue;
-      const uint64_t written = store::PagedFileWriteStamp();
-      if (store::ElementEntryPump()) {
-        count = elementCount();
-        if (store::PagedFileWriteStamp() != written) blockLast = -1;
-      }
+    // A redraw, of the whole window or of a damaged part, lets waiting
+    // messages through at the moments an element read one by one would
+    // (once for each element it reads), so that input arriving during a
+    // long redraw is handled at the same points. What they handle may
+    // change the elements: the entries are read again when anything was
+    // written meanwhile.
+    if (n > count) continue;
+    const uint64_t written = store::PagedFileWriteStamp();
+    if (store::ElementEntryPump()) {
+      count = elementCount();
+      if (store::PagedFileWriteStamp() != written) blockLast = -1;
     }
     if (n > blockLast) {
       const int take = std::min(kBlock, last - n + 1);

@@ -1,11 +1,13 @@
-// A redraw of the whole window lets the window's waiting messages through
-// now and then while it reads the elements, and draws every element it
-// reads after such a message as that message left it.
+// A redraw of the whole window, or of a damaged part of it, lets the
+// window's waiting messages through now and then while it reads the
+// elements, and draws every element it reads after such a message as that
+// message left it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "display/damage_redraw.h"
 #include "display/tests/display_test_support.h"
 #include "platform/ui/window.h"
 
@@ -92,6 +94,25 @@ TEST_F(RedrawMessagesTest, MessagesWaitingAreHandledAndWhatTheyChangedIsDrawn) {
   display::ViewRedraw(1, 0, nullptr, 0);
   EXPECT_FALSE(disptest::WindowPicture(window_, "redraw-messages-unchanged") == during)
       << "the new colour does not show";
+}
+
+TEST_F(RedrawMessagesTest, ARedrawOfADamagedPartLetsWaitingMessagesThroughToo) {
+  int16_t last = 0;
+  for (int i = 0; i < 600; ++i) {
+    const float x = 10.0f + 35 * (i % 30), y = 10.0f + 32 * (i / 30);
+    last = Line(x, y, x + 20, y + 20, 1);
+  }
+  ASSERT_EQ(last, 600);
+  display::ViewRedraw(1, 0, nullptr, 0);
+  ASSERT_EQ(ui::MessagePost(receiver_, kRecolour, static_cast<std::uintptr_t>(last), 2), 0);
+  // The damaged part: every line of the drawing, as a grain turn of the
+  // whole pattern gives it.
+  const std::vector<geometry::BoundBox> damaged = {{0, 0, 1100, 700}};
+  for (int attempt = 0; attempt < 3 && Handled() == 0; ++attempt) {
+    ::usleep(8000);
+    display::ViewRedrawDamaged(damaged);
+  }
+  EXPECT_EQ(Handled(), 1) << "the partial redraw let no waiting message through";
 }
 
 }  // namespace
