@@ -424,6 +424,45 @@ TEST_F(AamaExportEndToEnd, TiipFileThroughTheGenericImport) {
   EXPECT_GT(dialog.width, 0);
 }
 
+// An AAMA file that names no sizes (written with ezdxf) imported from the
+// window into an empty drawing, then exported again with the AAMA export of
+// every area: the pieces come in in one size of the size table (the user is
+// told which on the prompt line), the areas are found around them, and
+// ezdxf finds every piece of the file again as one block of the export,
+// its cut line within 0.01 mm.
+TEST_F(AamaExportEndToEnd, AnUnsizedFileImportedExportsItsPiecesAgain) {
+  const std::string script = (kExchangeTests / "data" / "aama_unsized.py").string();
+  const std::string source = folders_.home + "/unsized.dxf";
+  const int raw = std::system(("/usr/bin/python3 " + script + " write '" + source + "'").c_str());
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (status == 77) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(status, 0);
+  SettingsWrite(1);
+  fs::remove(Target());
+  const programrun::RunOutput out = Run("aama-reexport_unsized.txt", false, source);
+  EXPECT_NE(out.prompts.find("The file names no sizes: all in size "), std::string::npos)
+      << out.prompts;
+  EXPECT_NE(out.log.find("written to"), std::string::npos) << out.log;
+  ASSERT_TRUE(fs::exists(Target())) << out.log;
+  const auto f = Facts(Target());
+  ASSERT_EQ(All(f, "loaded"), std::vector<std::string>{"1"});
+  EXPECT_EQ(All(f, "audit_errors"), std::vector<std::string>{"0"});
+  // Every element of the pieces in one size of the table, none in size 0.
+  std::map<int16_t, int> sizes;
+  for (const Left& e : LeftInWorkFile(folders_.home))
+    if (e.size <= 100) ++sizes[e.size];
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_GE(sizes.begin()->first, 1);
+  const std::string facts = folders_.home + "/compare.txt";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " compare '" + source + "' '" + Target() +
+                         "' > '" + facts + "'")
+                            .c_str()),
+            0);
+  std::ifstream in(facts);
+  const std::string compared(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(compared.find("pieces 4\nblocks 4\nmatched 4\n"), std::string::npos) << compared;
+}
+
 // Item 41 with a converter stand-in on the PATH (it notes its arguments and
 // copies the exported file to the path after "/OT_OutputFile"), then item
 // 43; and a converter that is not there.
