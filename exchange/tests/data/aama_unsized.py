@@ -2,8 +2,8 @@
 those of a file exported from it, both read with ezdxf.
 
 aama_unsized.py write DXF
-  writes an R12 AAMA file of four pieces (polygon outlines of turn points,
-  a grain line each) with "PIECE NAME:" and "QUANTITY:" texts but no
+  writes an R12 AAMA file (no handles) of four pieces (polygon outlines of
+  turn points, a grain line each) with "PIECE NAME:" and "QUANTITY:" texts but no
   "SIZE:" text and no "SAMPLE SIZE:" header text.
 aama_unsized.py compare SOURCE EXPORTED
   prints "pieces N" (outlines of SOURCE), "blocks M" (blocks of EXPORTED)
@@ -17,6 +17,7 @@ import sys
 
 try:
     import ezdxf
+    from ezdxf.lldxf.tagwriter import TagWriter
 except ImportError:
     sys.exit(77)
 
@@ -30,27 +31,79 @@ PIECES = {
 
 
 def write(path):
-    doc = ezdxf.new("R12")
-    msp = doc.modelspace()
-    x = 0.0
-    for name, outline in PIECES.items():
-        block = doc.blocks.new(name=name)
-        block.add_polyline2d(outline, close=True, dxfattribs={"layer": "1"})
-        for p in outline:
-            block.add_point(p, dxfattribs={"layer": "2"})
-        width = max(p[0] for p in outline)
-        height = max(p[1] for p in outline)
-        block.add_line((width / 2, height * 0.2), (width / 2, height * 0.7),
-                       dxfattribs={"layer": "7"})
-        block.add_text("PIECE NAME: %s" % name, dxfattribs={"layer": "1", "height": 5,
-                                                             "insert": (10, 10)})
-        block.add_text("QUANTITY: 1", dxfattribs={"layer": "1", "height": 5, "insert": (10, 20)})
-        msp.add_blockref(name, (x, 0), dxfattribs={"layer": "1"})
-        x += width + 100
-    for i, text in enumerate(("STYLE NAME: UNSIZED", "AUTHOR: PATTERN ROOM", "UNITS: METRIC")):
-        msp.add_text(text, dxfattribs={"layer": "1", "height": 5, "insert": (0, -50 - 10 * i)})
-    doc.saveas(path)
+    # Written tag by tag as other pattern systems write R12 AAMA files (no
+    # handles), after the empty model and paper space blocks of R12 writers.
+    with open(path, "w", newline="\r\n") as out:
+        w = TagWriter(out, dxfversion="AC1009", write_handles=False)
+        w.write_str("  0\nSECTION\n  2\nHEADER\n")
+        w.write_tag2(9, "$ACADVER")
+        w.write_tag2(1, "AC1009")
+        w.write_str("  0\nENDSEC\n")
+        w.write_str("  0\nSECTION\n  2\nBLOCKS\n")
+        for empty in ("$MODEL_SPACE", "$PAPER_SPACE"):
+            block_begin(w, empty, "0")
+            w.write_tag2(0, "ENDBLK")
+            w.write_tag2(8, "0")
+        x = 0.0
+        inserts = []
+        for name, outline in PIECES.items():
+            block_begin(w, name, "1")
+            w.write_tag2(0, "POLYLINE")
+            w.write_tag2(8, "1")
+            w.write_tag2(66, 1)
+            w.write_vertex(10, (0, 0, 0))
+            w.write_tag2(70, 1)
+            for p in outline:
+                w.write_tag2(0, "VERTEX")
+                w.write_tag2(8, "1")
+                w.write_vertex(10, (p[0], p[1], 0))
+            w.write_tag2(0, "SEQEND")
+            w.write_tag2(8, "1")
+            for p in outline:
+                w.write_tag2(0, "POINT")
+                w.write_tag2(8, "2")
+                w.write_vertex(10, (p[0], p[1], 0))
+            width = max(p[0] for p in outline)
+            height = max(p[1] for p in outline)
+            w.write_tag2(0, "LINE")
+            w.write_tag2(8, "7")
+            w.write_vertex(10, (width / 2, height * 0.2, 0))
+            w.write_vertex(11, (width / 2, height * 0.7, 0))
+            for text in ("PIECE NAME: %s" % name, "QUANTITY: 1"):
+                w.write_tag2(0, "TEXT")
+                w.write_tag2(8, "1")
+                w.write_vertex(10, (10, 10, 0))
+                w.write_tag2(40, 5.0)
+                w.write_tag2(1, text)
+            w.write_tag2(0, "ENDBLK")
+            w.write_tag2(8, "1")
+            inserts.append((name, x))
+            x += width + 100
+        w.write_str("  0\nENDSEC\n")
+        w.write_str("  0\nSECTION\n  2\nENTITIES\n")
+        for text in ("STYLE NAME: UNSIZED", "AUTHOR: PATTERN ROOM", "UNITS: METRIC"):
+            w.write_tag2(0, "TEXT")
+            w.write_tag2(8, "1")
+            w.write_vertex(10, (0, -50, 0))
+            w.write_tag2(40, 5.0)
+            w.write_tag2(1, text)
+        for name, at in inserts:
+            w.write_tag2(0, "INSERT")
+            w.write_tag2(8, "1")
+            w.write_tag2(2, name)
+            w.write_vertex(10, (at, 0, 0))
+        w.write_str("  0\nENDSEC\n  0\nEOF\n")
     return 0
+
+
+def block_begin(w, name, layer):
+    w.write_tag2(0, "BLOCK")
+    w.write_tag2(8, layer)
+    w.write_tag2(2, name)
+    w.write_tag2(70, 0)
+    w.write_vertex(10, (0, 0, 0))
+    w.write_tag2(3, name)
+    w.write_tag2(1, "")
 
 
 def normalised(points):
