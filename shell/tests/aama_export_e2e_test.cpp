@@ -463,6 +463,39 @@ TEST_F(AamaExportEndToEnd, AnUnsizedFileImportedExportsItsPiecesAgain) {
   EXPECT_NE(compared.find("pieces 4\nblocks 4\nmatched 4\n"), std::string::npos) << compared;
 }
 
+// The same file with its outlines left open, exported: no piece has a
+// closed outline, so each is refused with its message naming the size, the
+// export then says that no piece could be written and leaves no file, and
+// the red check texts it put at the pieces are gone from the drawing.
+TEST_F(AamaExportEndToEnd, AnExportWithoutAPieceSaysSoAndWritesNothing) {
+  const std::string script = (kExchangeTests / "data" / "aama_unsized.py").string();
+  const std::string source = folders_.home + "/open.dxf";
+  const int raw = std::system(("/usr/bin/python3 " + script + " open '" + source + "'").c_str());
+  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (status == 77) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(status, 0);
+  SettingsWrite(1);
+  fs::remove(Target());
+  const programrun::RunOutput out = Run("aama-export_nothing.txt", false, source);
+  EXPECT_NE(out.log.find("\tNo piece could be written: no file made."), std::string::npos)
+      << out.log;
+  EXPECT_EQ(out.log.find("written to"), std::string::npos) << out.log;
+  EXPECT_FALSE(fs::exists(Target()));
+  EXPECT_FALSE(fs::exists(programrun::WorkFolderOf(folders_.home) + "/dxftemp.tmp"));
+  int refused = 0;
+  for (size_t at = out.log.find("no outer contour found."); at != std::string::npos;
+       at = out.log.find("no outer contour found.", at + 1))
+    ++refused;
+  EXPECT_EQ(refused, 4) << out.log;
+  EXPECT_EQ(out.log.find("Size : "), std::string::npos) << "every message names its size";
+  // The import makes no texts with its default settings: any text left
+  // would be a check text.
+  int texts = 0;
+  for (const Left& e : LeftInWorkFile(folders_.home))
+    texts += e.kind == store::kKindText && e.size <= 100 ? 1 : 0;
+  EXPECT_EQ(texts, 0);
+}
+
 // Item 41 with a converter stand-in on the PATH (it notes its arguments and
 // copies the exported file to the path after "/OT_OutputFile"), then item
 // 43; and a converter that is not there.

@@ -5,6 +5,8 @@ aama_unsized.py write DXF
   writes an R12 AAMA file (no handles) of four pieces (polygon outlines of
   turn points, a grain line each) with "PIECE NAME:" and "QUANTITY:" texts but no
   "SIZE:" text and no "SAMPLE SIZE:" header text.
+aama_unsized.py open DXF
+  the same with every outline left open (its last edge missing).
 aama_unsized.py compare SOURCE EXPORTED
   prints "pieces N" (outlines of SOURCE), "blocks M" (blocks of EXPORTED)
   and "matched K": the source outlines that one exported block's cut line
@@ -30,7 +32,7 @@ PIECES = {
 }
 
 
-def write(path):
+def write(path, closed=True):
     # Written tag by tag as other pattern systems write R12 AAMA files (no
     # handles), after the empty model and paper space blocks of R12 writers.
     with open(path, "w", newline="\r\n") as out:
@@ -52,7 +54,7 @@ def write(path):
             w.write_tag2(8, "1")
             w.write_tag2(66, 1)
             w.write_vertex(10, (0, 0, 0))
-            w.write_tag2(70, 1)
+            w.write_tag2(70, 1 if closed else 0)
             for p in outline:
                 w.write_tag2(0, "VERTEX")
                 w.write_tag2(8, "1")
@@ -164,6 +166,6 @@ def compare(source, exported):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "write":
-        sys.exit(write(sys.argv[2]))
+    if sys.argv[1] in ("write", "open"):
+        sys.exit(write(sys.argv[2], sys.argv[1] == "write"))
     sys.exit(compare(sys.argv[2], sys.argv[3]))
