@@ -390,9 +390,25 @@ TEST_F(AamaExportTest, FormOneNumbersOnlyTheBaseSize) {
   }
 }
 
+// The "Err:" texts of the drawing (their first characters are in the
+// elements' first aux shorts).
+int ErrTexts() {
+  int n = 0;
+  for (const auto& e : exchangetest::Elements())
+    if (e.kind == store::kKindText &&
+        std::strncmp(reinterpret_cast<const char*>(e.aux.data()) + 10, "Err:", 4) == 0)
+      ++n;
+  return n;
+}
+
+// An empty frame fails in each size with a message that names the size (by
+// its number when it has no name) and a check text at the frame's corner;
+// the check texts go out of the drawing again when the export is done with
+// them, and the pattern's own texts stay.
 TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
   Pattern();
   AreasMake();
+  std::memcpy(files::SizeCodeTableCurrent().names[1], "      ", 6);
   // A fourth area with nothing in it.
   store::AreaTable& t = store::AreaTableMain();
   const float box[4] = {500 * u, 0, 520 * u, 20 * u};
@@ -409,7 +425,8 @@ TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(DxfPieceExportPrepare(4), 1);
   ASSERT_EQ(told.size(), 2u);  // once per size
-  EXPECT_NE(told[0].find("Size S"), std::string::npos) << told[0];
+  EXPECT_EQ(told[0], "Export pieces: Size S: no outer contour found.");
+  EXPECT_EQ(told[1], "Export pieces: Size 2: no outer contour found.");
   // The "Err:" texts stand at the frame's corner, one per size.
   int errs = 0;
   for (const auto& e : exchangetest::Elements()) {
@@ -419,41 +436,6 @@ TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
     if (std::fabs(e.rec[0] - 500 * u) < 1e-3f && std::fabs(e.rec[1]) < 1e-3f) ++errs;
   }
   EXPECT_EQ(errs, 2);
-}
-
-// The "Err:" texts of the drawing (their first characters are in the
-// elements' first aux shorts).
-int ErrTexts() {
-  int n = 0;
-  for (const auto& e : exchangetest::Elements())
-    if (e.kind == store::kKindText &&
-        std::strncmp(reinterpret_cast<const char*>(e.aux.data()) + 10, "Err:", 4) == 0)
-      ++n;
-  return n;
-}
-
-// A size without a name is named by its number in the messages; the check
-// texts of a failed size go out of the drawing again when the export is
-// done with them, and the pattern's own texts stay.
-TEST_F(AamaExportTest, AFailedSizeIsNamedAndItsCheckTextsGoAgain) {
-  Pattern();
-  AreasMake();
-  store::AreaTable& t = store::AreaTableMain();
-  const float box[4] = {500 * u, 0, 520 * u, 20 * u};
-  std::memcpy(t.boxes[3], box, sizeof box);
-  std::memset(t.names[3], ' ', 12);
-  t.names[3][0] = '4';
-  t.count = 4;
-  std::memcpy(files::SizeCodeTableCurrent().names[1], "      ", 6);
-  DxfExportParamsApply(DxfExportParams{});
-  DxfExportWork& w = DxfExportWorking();
-  w.sizeFlags[1] = w.sizeFlags[2] = 1;
-  ASSERT_EQ(DxfExportAreaRun(1), 4);
-  ASSERT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
-  EXPECT_EQ(DxfPieceExportPrepare(4), 1);
-  ASSERT_EQ(told.size(), 2u);
-  EXPECT_EQ(told[0], "Export pieces: Size S: no outer contour found.");
-  EXPECT_EQ(told[1], "Export pieces: Size 2: no outer contour found.");
   EXPECT_EQ(ErrTexts(), 2);
   DxfErrorTextsRemove();
   EXPECT_EQ(ErrTexts(), 0);

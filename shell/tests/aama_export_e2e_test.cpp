@@ -424,6 +424,16 @@ TEST_F(AamaExportEndToEnd, TiipFileThroughTheGenericImport) {
   EXPECT_GT(dialog.width, 0);
 }
 
+const fs::path kUnsized = kExchangeTests / "data" / "aama_unsized.py";
+
+// Writes the AAMA file without size names (kind "write", or "open" with its
+// outlines left open): the script's exit status, 77 without ezdxf.
+int UnsizedWrite(const char* kind, const std::string& path) {
+  const int raw = std::system(
+      ("/usr/bin/python3 " + kUnsized.string() + " " + kind + " '" + path + "'").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
 // An AAMA file that names no sizes (written with ezdxf) imported from the
 // window into an empty drawing, then exported again with the AAMA export of
 // every area: the pieces come in in one size of the size table (the user is
@@ -431,10 +441,8 @@ TEST_F(AamaExportEndToEnd, TiipFileThroughTheGenericImport) {
 // ezdxf finds every piece of the file again as one block of the export,
 // its cut line within 0.01 mm.
 TEST_F(AamaExportEndToEnd, AnUnsizedFileImportedExportsItsPiecesAgain) {
-  const std::string script = (kExchangeTests / "data" / "aama_unsized.py").string();
   const std::string source = folders_.home + "/unsized.dxf";
-  const int raw = std::system(("/usr/bin/python3 " + script + " write '" + source + "'").c_str());
-  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const int status = UnsizedWrite("write", source);
   if (status == 77) GTEST_SKIP() << "python3-ezdxf is not installed";
   ASSERT_EQ(status, 0);
   SettingsWrite(1);
@@ -454,8 +462,8 @@ TEST_F(AamaExportEndToEnd, AnUnsizedFileImportedExportsItsPiecesAgain) {
   ASSERT_EQ(sizes.size(), 1u);
   EXPECT_GE(sizes.begin()->first, 1);
   const std::string facts = folders_.home + "/compare.txt";
-  ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " compare '" + source + "' '" + Target() +
-                         "' > '" + facts + "'")
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + kUnsized.string() + " compare '" + source + "' '" +
+                         Target() + "' > '" + facts + "'")
                             .c_str()),
             0);
   std::ifstream in(facts);
@@ -468,10 +476,8 @@ TEST_F(AamaExportEndToEnd, AnUnsizedFileImportedExportsItsPiecesAgain) {
 // export then says that no piece could be written and leaves no file, and
 // the red check texts it put at the pieces are gone from the drawing.
 TEST_F(AamaExportEndToEnd, AnExportWithoutAPieceSaysSoAndWritesNothing) {
-  const std::string script = (kExchangeTests / "data" / "aama_unsized.py").string();
   const std::string source = folders_.home + "/open.dxf";
-  const int raw = std::system(("/usr/bin/python3 " + script + " open '" + source + "'").c_str());
-  const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const int status = UnsizedWrite("open", source);
   if (status == 77) GTEST_SKIP() << "python3-ezdxf is not installed";
   ASSERT_EQ(status, 0);
   SettingsWrite(1);
