@@ -317,6 +317,28 @@ TEST_F(AamaExportEndToEnd, TiipEveryAreaAndClickedAreas) {
   }
 }
 
+// The export folder typed on the form: one that does not exist and is too
+// long for the settings record is refused with a message and the form comes
+// back; an existing folder of the user's, also too long for the record, is
+// kept through a drive letter of its own, and the file is written in it.
+TEST_F(AamaExportEndToEnd, TheExportFolderTypedIsKeptOrRefused) {
+  char made[] = "/tmp/qexpXXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string mine = std::string(made) + "/the-export-folder-ann";
+  fs::create_directories(mine);
+  ASSERT_GT(mine.size(), 29u);
+  SettingsWrite(1);
+  const programrun::RunOutput out = Run("aama-export_folder.txt", true, mine);
+  EXPECT_NE(out.log.find("That export folder does not exist and its\nname is too long to keep: "
+                         "choose another."),
+            std::string::npos)
+      << out.log;
+  EXPECT_NE(out.log.find("written to"), std::string::npos) << out.log;
+  EXPECT_TRUE(fs::exists(mine + "/coat.dxf")) << out.log;
+  EXPECT_FALSE(fs::exists(Target())) << "nowhere else";
+  fs::remove_all(made);
+}
+
 // What an import left in the work file: kind, size and the first floats.
 struct Left {
   int16_t kind = 0;
