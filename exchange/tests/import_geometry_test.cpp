@@ -365,8 +365,7 @@ TEST_F(ImportGeometryTest, AFileWithoutSizeNamesGoesToASizeOfTheTable) {
     EXPECT_FALSE(std::filesystem::exists("$$sizeK.par")) << "the table stays";
     EXPECT_EQ(t.first, c.first);
     ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0],
-              std::string("The file names no sizes: all in size ") + c.told + ".");
+    EXPECT_EQ(prompts[0], std::string("The file names no sizes: all in size ") + c.told + ".");
   }
   // A file that names its sizes says nothing of it.
   files::SizeSettingsReset();
