@@ -135,7 +135,8 @@ bool DxfBlockMakeBegin(int16_t n, int16_t record) {
   DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
   s.currentBlock = n;
   if (DxfFilePosition(kDxfPositionRestore, &b.bodyPosition) != 0) return false;
-  s.currentSize = DxfFileSizeList(kSizeListFind, b.sizeName);
+  s.currentSize =
+      b.sizeName[0] == 0 ? DxfUnnamedSize() : DxfFileSizeList(kSizeListFind, b.sizeName);
   DxfCreatedElements(kCreatedEmpty, 0);
   if (DxfImportPointTable(kPointsLoad, record, 0, 0, 0, 0, 0, 0, 0) != 0) return false;
   return DxfBlockHeaderRead(nullptr) == kReadDone;

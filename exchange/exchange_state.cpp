@@ -9,7 +9,10 @@
 #include "exchange/import_geometry.h"
 #include "files/size_settings.h"
 #include "messages/message_text.h"
+#include "store/drawing_attributes.h"
 #include "store/bytes.h"
+#include "store/operation_input.h"
+#include "platform/ui/script.h"
 
 namespace exchange {
 
@@ -27,6 +30,7 @@ struct FileSizeList {
   int16_t count = 0;
   char baseName[kFileSizeNameBytes] = {};
   int16_t baseNumber = kBaseSizeDefault;
+  int16_t unnamedNumber = 0;  // the size of blocks that name none
 };
 
 ExchangeState g_state;
@@ -192,6 +196,29 @@ int16_t DxfFileSizeList(int16_t mode, const char* name) {
 char* DxfBaseSizeName() { return g_sizes.baseName; }
 int16_t DxfBaseSizeNumber() { return g_sizes.baseNumber; }
 int16_t DxfFileSizeCount() { return g_sizes.count; }
+int16_t DxfUnnamedSize() { return g_sizes.unnamedNumber; }
+
+int16_t DxfUnnamedSizeChoose() {
+  const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+  const int16_t current = store::DrawAttrsCurrent().size;
+  const bool tableSet = t.first >= 1 && t.last >= t.first && t.last <= files::kSizeCount;
+  int16_t size = 1;
+  if (tableSet) size = current >= t.first && current <= t.last ? current : t.first;
+  g_sizes.unnamedNumber = size;
+  return size;
+}
+
+void DxfUnnamedSizeTell(int16_t size) {
+  char name[8] = {};
+  DxfSizeNameGet(size, name);
+  const std::string shown = name[0] != 0 ? std::string(name) : std::to_string(size);
+  char text[160] = {};
+  messages::MessageFormat(text, sizeof text,
+                          messages::MessageTextGet(messages::kCategoryExchange, "ai_size1"), "s",
+                          shown.c_str());
+  store::PromptTextShow(text);
+  if (platform::ui::ScriptActive()) platform::ui::ScriptPromptAdd(std::string(">") + text);
+}
 
 void DxfSizeNameGet(int16_t size, char* text) {
   text[0] = 0;

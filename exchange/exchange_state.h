@@ -168,6 +168,16 @@ int16_t DxfFileSizeList(int16_t mode, const char* name);
 char* DxfBaseSizeName();
 int16_t DxfBaseSizeNumber();
 int16_t DxfFileSizeCount();
+// The size that the blocks of a file without size names go to: 0 until
+// DxfUnnamedSizeChoose chose it for the file being imported.
+int16_t DxfUnnamedSize();
+// Chooses that size: the current drawing size when the size table in force
+// holds it, else the table's first size, or size 1 when no table is set.
+// Returns it; the file size list keeps it until it is emptied.
+int16_t DxfUnnamedSizeChoose();
+// Tells on the prompt line (and in a scripted run's prompt list) that the
+// file names no sizes and which size its pieces went to.
+void DxfUnnamedSizeTell(int16_t size);
 // The size's 6-character name from the size table up to its first blank,
 // zero-terminated (text: 7 bytes).
 void DxfSizeNameGet(int16_t size, char* text);

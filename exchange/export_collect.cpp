@@ -100,6 +100,8 @@ std::vector<DxfNotchEntry> g_notches;
 std::vector<DxfExportElement> g_elements;
 std::array<std::vector<DxfPointRecord>, kExportSizeMax + 1> g_sizes;
 platform::FileHandle g_work = platform::kNoFileHandle;
+// The "Err:" texts made by the running export (element numbers).
+std::vector<int16_t> g_errorTexts;
 
 float Unit() { return store::UnitScale(); }
 
@@ -113,9 +115,11 @@ void Tell(const std::string& text, const std::string& title) {
 
 // A size's message: line 1 a format with the size name, an error text made
 // of it, shown with line 2 as title.
-void SizeFails(const char* key, const char* sizeName) {
+void SizeFails(const char* key, int16_t size) {
+  // A size without a name goes by its number, so that the message names it.
+  const std::string sizeName = DxfBlockSizeName(size);
   char text[256] = {};
-  messages::MessageFormat(text, sizeof text, ExchangeLine(key, 1).c_str(), "s", sizeName);
+  messages::MessageFormat(text, sizeof text, ExchangeLine(key, 1).c_str(), "s", sizeName.c_str());
   DxfErrorTextMake(text);
   Tell(text, ExchangeLine(key, 2));
 }
@@ -796,7 +800,13 @@ void DxfErrorTextMake(const std::string& message) {
   attrs[store::kAttrPenKind] = 1;
   attrs[store::kAttrLineKind] = 1;
   int16_t made = 0;
-  store::ElementStore(1, store::kKindText, attrs, rec, aux, &made);
+  if (store::ElementStore(1, store::kKindText, attrs, rec, aux, &made) == 0 && made > 0)
+    g_errorTexts.push_back(made);
+}
+
+void DxfErrorTextsRemove() {
+  for (const int16_t n : g_errorTexts) store::ElementDelete(1, n);
+  g_errorTexts.clear();
 }
 
 namespace {
@@ -1055,18 +1065,16 @@ int16_t DxfPieceSizeCollect(int16_t piece, int16_t size) {
   if (piece < 1 || piece > s.frameCount) return 1;
   s.currentFrame = piece;
   const DxfPieceFrame& frame = s.frames[static_cast<size_t>(piece)];
-  char sizeName[8] = {};
-  DxfSizeNameGet(size, sizeName);
   store::DrawSizeSet(size);
   g_notches.clear();
   g_sizes[static_cast<size_t>(size)].clear();
   const int16_t collected = ElementsCollect(frame, size);
   if (collected == kCollectTooMany) {
-    SizeFails("de_limit1", sizeName);
+    SizeFails("de_limit1", size);
     return 1;
   }
   if (collected != kCollected) {
-    SizeFails("de_wpick1", sizeName);
+    SizeFails("de_wpick1", size);
     return 1;
   }
   const DxfExportParams& p = DxfExportWorking().params;
@@ -1078,8 +1086,10 @@ int16_t DxfPieceSizeCollect(int16_t piece, int16_t size) {
       if (outer.empty())
         missing = "de_wpick1";
       else {
+        // A piece without an inner line (one drawn without seam
+        // allowance) goes out with its outline as both contours.
         inner = ClosedContourFind();
-        if (inner.empty()) missing = "de_wpick2";
+        if (inner.empty()) inner = outer;
       }
       break;
     case kContoursShared:
@@ -1098,7 +1108,7 @@ int16_t DxfPieceSizeCollect(int16_t piece, int16_t size) {
     default: return 0;
   }
   if (missing != nullptr) {
-    SizeFails(missing, sizeName);
+    SizeFails(missing, size);
     return 1;
   }
   const std::pair<int16_t, const std::vector<int16_t>*> contours[2] = {{kContourOuter, &outer},
@@ -1108,7 +1118,7 @@ int16_t DxfPieceSizeCollect(int16_t piece, int16_t size) {
     g_vertices.clear();
     const DxfChain chain = DxfChainPoints(*list, ChainStart(*list));
     if (DxfGradePointsPlace(cls, chain) == 2 || ContourStore(size, cls, list->size()) != 0) {
-      SizeFails("de_limit1", sizeName);
+      SizeFails("de_limit1", size);
       return 1;
     }
   }
@@ -1155,16 +1165,14 @@ int16_t DxfPieceExportPrepare(int16_t piece) {
         ++failed;
         continue;
       }
-      char sizeName[8] = {};
-      DxfSizeNameGet(size, sizeName);
       if (InternalLinesStore(piece, size, attempt) != 0) {
-        SizeFails("de_limit1", sizeName);
+        SizeFails("de_limit1", size);
         ++failed;
         continue;
       }
       g_sizes[static_cast<size_t>(size)].push_back(DxfPointRecord{0, 0, 0, 0, 0, 0, 0, 0, {}});
       if (DxfExportWorkFile(kWorkWrite, size) != 0) {
-        SizeFails("de_limit1", sizeName);
+        SizeFails("de_limit1", size);
         ++failed;
       }
     }
@@ -1181,6 +1189,7 @@ int16_t DxfPieceExportPrepare(int16_t piece) {
 }
 
 void DxfExportCollectReset() {
+  g_errorTexts.clear();
   g_vertices.clear();
   g_notches.clear();
   g_elements.clear();

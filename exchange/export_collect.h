@@ -180,8 +180,12 @@ void DxfInsertWrite(const char* name, float x, float y);
 // Starts the ENTITIES section with the header texts at piece 1's origin,
 // 0.3 apart, height 0.28, on layer 1.
 void DxfHeaderTextsWrite(const std::vector<std::string>& texts);
-// An "Err:" text element at the current piece frame's corner.
+// An "Err:" text element at the current piece frame's corner. It marks the
+// piece while the export runs: DxfErrorTextsRemove takes the texts made
+// since the last removal out of the drawing again, so that none of them
+// stays in the pattern and goes out with the next export.
 void DxfErrorTextMake(const std::string& message);
+void DxfErrorTextsRemove();
 
 // Everything back to program start (tests).
 void DxfExportCollectReset();

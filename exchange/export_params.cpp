@@ -39,6 +39,8 @@
 #include "files/file_ops.h"
 #include "files/size_settings.h"
 #include "geometry/value_access.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -154,6 +156,13 @@ std::vector<std::string> Lines(const char* key) {
   return out;
 }
 
+// The folder refusal: two lines of text and a title.
+void FolderRefused() {
+  const std::string text = ExchangeLine("de_param16", 1) + "\n" + ExchangeLine("de_param16", 2);
+  const std::string title = ExchangeLine("de_param16", 3);
+  store::Input().MessageBoxShow(text.c_str(), title.c_str(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
 void Notice(const char* key) {
   const std::string text = ExchangeLine(key, 1), title = ExchangeLine(key, 2);
   store::Input().MessageBoxShow(text.c_str(), title.c_str(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -188,11 +197,15 @@ enum Panel : int16_t {
 };
 
 constexpr int16_t kLeft = 4;
+// Characters of the folder field: wider than the record's 29, so that a
+// folder of the user's can be typed whole and mapped onto what fits.
+constexpr int16_t kFolderField = 40;
 
 struct FormState {
   DxfExportParams p;
   char style[kStyleNameMax + 1] = {};
   int16_t firstShown = 1;
+  std::string folderTyped;  // the folder field as it was read back
 };
 
 std::string Padded(const char* text, size_t width) {
@@ -306,7 +319,7 @@ void Build(const FormState& f) {
   Label(static_cast<int16_t>(r + 10), 1, values[2]);
   Text(kStyle, static_cast<int16_t>(r + 10), kChoiceColumn, kStyleNameMax, f.style);
   Label(static_cast<int16_t>(r + 11), 1, values[4]);
-  Text(kFolder, static_cast<int16_t>(r + 11), kChoiceColumn, 20, p.folder);
+  Text(kFolder, static_cast<int16_t>(r + 11), kChoiceColumn, kFolderField, p.folder);
   const auto reference = Lines("de_param9");
   ChoiceRow(kReference, static_cast<int16_t>(r + 12), reference, 2, 2, p.referenceMode);
   Label(static_cast<int16_t>(r + 13), 1, reference[3]);
@@ -386,7 +399,9 @@ void ValuesRead(FormState& f) {
   NumberRead(kNotchLength, &p.notchLength);
   NumberRead(kNotchReach, &p.notchReach);
   TextRead(kStyle, f.style, kStyleNameMax + 1);
-  TextRead(kFolder, p.folder, 21);
+  char folder[kFolderField + 1] = {};
+  TextRead(kFolder, folder, sizeof folder);
+  f.folderTyped = folder;
   ChoiceRead(kReference, 2, &p.referenceMode);
   int16_t finer = 0;
   ChoiceRead(kFiner, 2, &finer);
@@ -495,6 +510,19 @@ const char* DxfExportParamsRefusal(const DxfExportParams& p, const char* styleNa
   return nullptr;
 }
 
+std::string DxfExportFolderFitting(const std::string& typed, const char* kept) {
+  const std::string before(kept, strnlen(kept, kDxfShortText - 1));
+  // Left as it was shown: the record's bytes stay as they are.
+  if (typed == before) return before;
+  // A name that fills the whole field may have been cut by it.
+  if (typed.empty() || typed.size() >= static_cast<size_t>(kFolderField)) return {};
+  if (typed.size() <= static_cast<size_t>(kDxfShortText - 1)) return typed;
+  // Longer than the record: an existing folder gets a drive letter of its
+  // own in the drive map, as the save folders do.
+  return platform::DriveFormFitting(platform::NativePath(typed), kDxfShortText - 1,
+                                    platform::DriveMapPath());
+}
+
 void DxfExportSizesPreselect() {
   DxfExportWork& w = g_work;
   std::fill(std::begin(w.sizeFlags), std::end(w.sizeFlags), int16_t{0});
@@ -520,7 +548,20 @@ int16_t DxfExportParamScreen() {
   if (base > f.firstShown + kSizesShown - 1)
     f.firstShown = std::max<int16_t>(static_cast<int16_t>(base - kSizesShown + 1), f.firstShown);
   for (;;) {
+    char before[kDxfShortText] = {};
+    std::memcpy(before, f.p.folder, sizeof before);
+    before[kDxfShortText - 1] = 0;
+    f.folderTyped = before;
     const int16_t result = FormRun(f);
+    // The folder typed, as the record keeps it: a folder that cannot be
+    // kept is refused, so that the file never goes anywhere else. A
+    // cancelled form keeps the folder it had.
+    const std::string folder = DxfExportFolderFitting(f.folderTyped, before);
+    if (folder.empty() && result == 0) {
+      FolderRefused();
+      continue;
+    }
+    if (!folder.empty()) DxfTextCopy(f.p.folder, folder.c_str());
     DxfExportParamsApply(f.p);
     DxfExportParamsSave(f.p);
     DxfTextCopy(Exchange().header[kHeaderStyle], f.style);

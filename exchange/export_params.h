@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "exchange/exchange_state.h"
 
@@ -97,6 +98,14 @@ const char* DxfExportParamsRefusal(const DxfExportParams& p, const char* styleNa
 // True when the style name is a plain file name: no separator, "..", drive
 // colon or control character.
 bool DxfStyleNamePlain(const char* name);
+
+// The export folder as the record keeps it (at most 29 bytes) from the text
+// typed on the form and the record's folder before: unchanged text keeps
+// the record's bytes; a text that fits is kept as typed; a longer one that
+// names an existing folder is mapped onto a drive letter of its own (the
+// per-user drive map). Empty when it cannot be kept: a longer folder that
+// does not exist, or a text that fills the whole field and may be cut.
+std::string DxfExportFolderFitting(const std::string& typed, const char* kept);
 
 // The size flags of the sizes that have pattern elements, and the base size
 // the current size.

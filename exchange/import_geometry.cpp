@@ -353,16 +353,21 @@ int16_t DxfLineStore(PointF a, PointF b, int16_t lineType) {
 
 int16_t DxfUnitScaleSet() {
   ExchangeState& s = Exchange();
-  // 1. Sizes: an empty size name is the sample size's.
+  // 1. Sizes: an empty size name is the sample size's. A file that names
+  // neither keeps the size table as it is: its blocks go to one size of the
+  // table in force, and the user is told which.
+  bool unnamed = false;
   for (int16_t n = 1; n <= s.blockCount; ++n) {
     DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
     if (b.sizeName[0] == 0) {
       DxfTextCopy(b.sizeName, DxfBaseSizeName());
-      DxfFileSizeList(kSizeListAdd, b.sizeName);
+      if (b.sizeName[0] != 0) DxfFileSizeList(kSizeListAdd, b.sizeName);
     }
+    unnamed = unnamed || b.sizeName[0] == 0;
   }
   const int16_t numbered = DxfFileSizeList(kSizeListNumber, nullptr);
   DxfFileSizeList(kSizeListBase, nullptr);
+  if (unnamed) DxfUnnamedSizeTell(DxfUnnamedSizeChoose());
   // 2. Scale: file units are millimetres, or inches for INCH and ENGLISH.
   const float unit = s.unitCode == kUnitInch || s.unitCode == kUnitEnglish ? 2.541f : 0.1f;
   s.scale = unit * store::UnitScale();

@@ -653,13 +653,19 @@ int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)()
   if (DxfExportParamScreen() != 0) return 0;
   if (pieceInfo() != 0) return 0;
   const std::string temp = platform::NativePath(kDxfTempName);
+  // Every way out: the work files gone, the check texts of the pieces taken
+  // out of the drawing again, the views drawn anew.
+  auto end = [&] {
+    DxfExportWorkFile(kWorkClose, 0);
+    DxfErrorTextsRemove();
+    DxfExportCollectReset();
+    display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
+  };
   auto stop = [&](const char* key) {
     DxfWriterClose();
     platform::FileRemove(temp);
-    DxfExportWorkFile(kWorkClose, 0);
-    DxfExportCollectReset();
     Notice(ExchangeLine(key, 1), ExchangeLine(key, 2));
-    display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
+    end();
   };
   if (DxfWriterOpen(temp.c_str()) != 0) {
     stop("dxf_exfile2");
@@ -670,14 +676,18 @@ int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)()
     return 0;
   }
   fileWrite();
+  // A file without a piece is no export: said, and no file (an existing
+  // target stays as it was).
+  if (Exchange().blockCount == 0) {
+    stop("de_file3");
+    return 0;
+  }
   if (DxfWriterClose() != 0) {
     stop("dxf_exfile2");
     return 0;
   }
   DxfExportFilePlace(label);
-  DxfExportWorkFile(kWorkClose, 0);
-  DxfExportCollectReset();
-  display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
+  end();
   return 0;
 }
 

@@ -86,8 +86,11 @@ int16_t DxfWriterClose() {
   WriterState& w = g_writer;
   if (w.file == platform::kNoFileHandle) return 1;
   Flush();
-  if (platform::FileFlush(w.file) != 0) w.failed = true;
-  platform::FileCloseHandle(w.file);
+  // No flush to the disk here: the writer only writes the work file, and
+  // the copy that places it flushes the target; waiting for the work file
+  // to reach the disk as well (it is deleted right after the copy) made
+  // every export wait for the disk twice.
+  if (platform::FileCloseHandle(w.file) != 0) w.failed = true;
   w.file = platform::kNoFileHandle;
   const bool failed = w.failed;
   w = WriterState{};

@@ -22,8 +22,9 @@ inline constexpr int kDxfWriteLineMax = 118;
 inline constexpr char kDxfTempName[] = "dxftemp.tmp";
 
 // Opens (creates, truncating) the output file: 0, or 1 when it cannot be
-// made. Closing: 0 when every line was written and flushed, 1 when a write
-// failed or no file was open.
+// made. Closing: 0 when every line was written and the file closed, 1 when
+// a write failed or no file was open. The work file is not forced to the
+// disk: DxfExportFilePlace's copy flushes the target it makes.
 int16_t DxfWriterOpen(const char* nativePath);
 int16_t DxfWriterClose();
 bool DxfWriterIsOpen();

@@ -168,7 +168,9 @@ int16_t ExportSizesCollect(PresentSizes& present) {
         display::ViewSizeVisible(display::kSizeShownInView, 0, s) == 0)
       continue;
     if (SizeName(s).empty()) {
-      Box(ExchangeLine("dxf_exp2", 1), ExchangeLine("dxf_exp2", 2), ui::MB_OK | ui::MB_ICONSTOP);
+      // Said with where sizes are named, so that the refusal has a way out.
+      Box(ExchangeLine("dxf_exp3", 1) + "\n" + ExchangeLine("dxf_exp3", 2),
+          ExchangeLine("dxf_exp3", 3), ui::MB_OK | ui::MB_ICONSTOP);
       return -1;
     }
   }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,6 +31,7 @@
 #include "exchange/tests/export_pattern.h"
 #include "files/size_settings.h"
 #include "geometry/value_constructors.h"
+#include "platform/paths.h"
 #include "platform/ui/script.h"
 #include "store/drawing_attributes.h"
 #include "store/element_records.h"
@@ -388,9 +390,25 @@ TEST_F(AamaExportTest, FormOneNumbersOnlyTheBaseSize) {
   }
 }
 
+// The "Err:" texts of the drawing (their first characters are in the
+// elements' first aux shorts).
+int ErrTexts() {
+  int n = 0;
+  for (const auto& e : exchangetest::Elements())
+    if (e.kind == store::kKindText &&
+        std::strncmp(reinterpret_cast<const char*>(e.aux.data()) + 10, "Err:", 4) == 0)
+      ++n;
+  return n;
+}
+
+// An empty frame fails in each size with a message that names the size (by
+// its number when it has no name) and a check text at the frame's corner;
+// the check texts go out of the drawing again when the export is done with
+// them, and the pattern's own texts stay.
 TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
   Pattern();
   AreasMake();
+  std::memcpy(files::SizeCodeTableCurrent().names[1], "      ", 6);
   // A fourth area with nothing in it.
   store::AreaTable& t = store::AreaTableMain();
   const float box[4] = {500 * u, 0, 520 * u, 20 * u};
@@ -407,7 +425,8 @@ TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(DxfPieceExportPrepare(4), 1);
   ASSERT_EQ(told.size(), 2u);  // once per size
-  EXPECT_NE(told[0].find("Size S"), std::string::npos) << told[0];
+  EXPECT_EQ(told[0], "Export pieces: Size S: no outer contour found.");
+  EXPECT_EQ(told[1], "Export pieces: Size 2: no outer contour found.");
   // The "Err:" texts stand at the frame's corner, one per size.
   int errs = 0;
   for (const auto& e : exchangetest::Elements()) {
@@ -417,6 +436,115 @@ TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
     if (std::fabs(e.rec[0] - 500 * u) < 1e-3f && std::fabs(e.rec[1]) < 1e-3f) ++errs;
   }
   EXPECT_EQ(errs, 2);
+  EXPECT_EQ(ErrTexts(), 2);
+  DxfErrorTextsRemove();
+  EXPECT_EQ(ErrTexts(), 0);
+  int own = 0;
+  for (const auto& e : exchangetest::Elements()) own += e.kind == store::kKindText ? 1 : 0;
+  EXPECT_EQ(own, 9) << "the pieces' own texts, three pieces in three sizes";
+}
+
+// With the contours "Both" (the default), a piece drawn without an inner
+// line goes out with its outline as the inner contour too: the same
+// vertices, the grade points on it; no message.
+TEST_F(AamaExportTest, APieceWithoutInnerLineGoesOutWithItsOutline) {
+  if (!Python()) GTEST_SKIP() << "python3 is not installed";
+  // A rectangle 20 + 2 (s - 1) wide and 30 + 2 (s - 1) high in sizes 1 to 3,
+  // a notch mark on its bottom edge at the middle.
+  for (int16_t s = 1; s <= 3; ++s) {
+    const float w = 20.0f + 2.0f * static_cast<float>(s - 1), h = w + 10.0f;
+    Line(s, 0, 0, w, 0);
+    Line(s, w, 0, w, h);
+    Line(s, w, h, 0, h);
+    Line(s, 0, h, 0, 0);
+    Store(store::kKindNotchMark, s, {w / 2 * u, 1.5f * u, w / 2 * u, 0, w / 2 * u, 1.5f * u});
+    Line(s, w / 2, 5, w / 2, 25, exporttest::kOwnerGrain);
+  }
+  store::AreaTable& t = store::AreaTableMain();
+  t.count = 1;
+  const float box[4] = {-1 * u, -1 * u, 26 * u, 36 * u};
+  std::memcpy(t.boxes[0], box, sizeof box);
+  std::memset(t.names[0], ' ', 12);
+  t.names[0][0] = '1';
+  DxfExportParams p;
+  ASSERT_EQ(p.contours, kContoursOuterInner);
+  DxfExportParamsApply(p);
+  DxfExportWork& w = DxfExportWorking();
+  for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
+  w.baseSize = 2;
+  ASSERT_EQ(DxfExportAreaRun(1), 1);
+  DxfTextCopy(Exchange().header[kHeaderStyle], "plain");
+  DxfTextCopy(Exchange().frames[1].texts[0], "front");
+  DxfTextCopy(Exchange().frames[1].texts[2], "1");
+  ASSERT_EQ(DxfWriterOpen("out.dxf"), 0);
+  ASSERT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
+  AamaFileWrite();
+  ASSERT_EQ(DxfWriterClose(), 0);
+  for (const auto& m : told) ADD_FAILURE() << "told: " << m;
+  EXPECT_EQ(ErrTexts(), 0);
+  const Facts f = Check("out.dxf");
+  ASSERT_TRUE(f.loaded);
+  EXPECT_EQ(f.blocks, (std::vector<std::string>{"BLK_1_S", "BLK_1_M", "BLK_1_L"}));
+  for (const std::string& b : f.blocks) {
+    // The cut line (layer 1): the four corners, closed at its start; the
+    // same outline as the inner contour (layer 8), which carries the grade
+    // points: the notch's one more.
+    ASSERT_EQ(f.polys.at(b).size(), 2u) << b;
+    EXPECT_EQ(f.polys.at(b)[0], (std::pair<std::string, int>{"1", 5})) << b;
+    EXPECT_EQ(f.polys.at(b)[1], (std::pair<std::string, int>{"8", 6})) << b;
+  }
+  // Form 1: the base size's block has the notch, on a vertex of the inner
+  // contour.
+  ASSERT_EQ(f.notchIndex.at("BLK_1_M").size(), 1u);
+  EXPECT_GE(f.notchIndex.at("BLK_1_M")[0], 0);
+  // Size M (22 by 32) relative to the area's corner (-1, -1), in
+  // millimetres: (10, 10), (230, 10), (230, 330), (10, 330).
+  for (const auto& [x, y] : {std::pair{10.0, 10.0}, {230.0, 10.0}, {230.0, 330.0}, {10.0, 330.0}}) {
+    bool found = false;
+    for (const auto& [vx, vy] : f.outer.at("BLK_1_M"))
+      found = found || (std::fabs(vx - x) < 1e-3 && std::fabs(vy - y) < 1e-3);
+    EXPECT_TRUE(found) << x << " " << y;
+  }
+}
+
+// The export folder typed on the form as the 30-byte record keeps it.
+TEST_F(AamaExportTest, TheExportFolderIsKeptOrRefusedNeverCut) {
+  namespace fsys = std::filesystem;
+  // A folder of the user's, longer than the record's 29 bytes but typed
+  // whole in the field's 40 characters.
+  char made[] = "/tmp/qexpXXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string mine = std::string(made) + "/the-export-folder-ann";
+  fsys::create_directories(mine);
+  ASSERT_GT(mine.size(), 29u);
+  ASSERT_LT(mine.size(), 40u);
+  const char kept[30] = "/home/ann/patterns/26/export";  // 28 characters, as the record has it
+  struct Case {
+    std::string typed;
+    std::string want;  // "" refused; "map" the folder's own drive letter
+  };
+  const Case cases[] = {
+      {kept, kept},            // left as shown: kept whole
+      {"b:\\out", "b:\\out"},  // fits: as typed
+      {"/srv/cut/12345678901234567890", "/srv/cut/12345678901234567890"},  // 29 fit
+      {mine, "map"},               // too long, but there: a drive letter
+      {mine + "/gone", ""},        // too long and not there
+      {std::string(40, 'x'), ""},  // fills the field: may be cut
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string got = DxfExportFolderFitting(c.typed, kept);
+    if (c.want != "map") {
+      EXPECT_EQ(got, c.want);
+      continue;
+    }
+    ASSERT_FALSE(got.empty());
+    EXPECT_LE(got.size(), 29u);
+    EXPECT_EQ(fsys::weakly_canonical(platform::NativePath(got)), fsys::weakly_canonical(mine));
+  }
+  platform::PathsReset();
+  fsys::remove_all(made);
 }
 
 TEST_F(AamaExportTest, AreasChosenAndLaidOut) {

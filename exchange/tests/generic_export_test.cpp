@@ -940,7 +940,7 @@ TEST_F(GenericExportTest, OversizedContourIsUnusable) {
 }
 
 // The present sizes are those with elements; a shown, present size without
-// a name ends the export with "dxf_exp2".
+// a name ends the export with a refusal that says where sizes are named.
 TEST_F(GenericExportTest, PresentSizes) {
   for (const int16_t s : {1, 3, 5}) Line(s, 0, 0, 1, 1);
   files::SizeCodeTable& t = files::SizeCodeTableCurrent();
@@ -960,6 +960,10 @@ TEST_F(GenericExportTest, PresentSizes) {
   EXPECT_EQ(ExportSizesCollect(present), -1);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("DXF export"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("A shown size has no name: name it first\nin System > Settings > Size "
+                         "tables."),
+            std::string::npos)
+      << told[0];
 }
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "exchange/tests/exchange_test_support.h"
 #include "files/size_settings.h"
 #include "platform/ui/script.h"
+#include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
+#include "store/tests/input_double.h"
 
 namespace exchange {
 namespace {
@@ -320,6 +322,59 @@ TEST_F(ImportGeometryTest, FileSizesMatchTheTableOrReplaceIt) {
   EXPECT_STREQ(name, "M");
   DxfTextCopy(DxfBaseSizeName(), kDxfFileSizeNameBytes, "XXLARGE");
   EXPECT_EQ(DxfFileSizeList(kSizeListBase, nullptr), 2);
+}
+
+// A file that names no sizes (no size texts, no sample size) leaves the
+// size table as it is: its blocks go to the current drawing size when the
+// table holds it, else to the table's first size, or to size 1 without a
+// table; the prompt line says which.
+TEST_F(ImportGeometryTest, AFileWithoutSizeNamesGoesToASizeOfTheTable) {
+  struct Case {
+    int16_t first, last, current;
+    int16_t size;
+    const char* told;
+  };
+  const Case cases[] = {
+      {1, 3, 2, 2, "M"},  // the current size
+      {1, 3, 7, 1, "S"},  // outside the table: its first size
+      {0, 0, 5, 1, "1"},  // no table: size 1, which has no name
+  };
+  std::vector<std::string> prompts;
+  storetest::TestInputFresh().prompt = [&](const char* text, int16_t length, int16_t) {
+    if (text != nullptr) prompts.emplace_back(text, static_cast<size_t>(length));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    files::SizeSettingsReset();
+    files::SizeCodeTable& t = files::SizeCodeTableCurrent();
+    t.first = c.first;
+    t.last = c.last;
+    if (c.first == 1) {
+      std::memcpy(t.names[0], "S     ", 6);
+      std::memcpy(t.names[1], "M     ", 6);
+      std::memcpy(t.names[2], "L     ", 6);
+    }
+    store::DrawAttrsCurrent().size = c.current;
+    DxfExchangeReset(kResetAll);
+    Block("FRONT", "", 0, 0, 1000, 500);
+    Block("BACK", "", 0, 0, 800, 500);
+    prompts.clear();
+    ASSERT_GE(DxfUnitScaleSet(), 0);
+    EXPECT_EQ(DxfUnnamedSize(), c.size);
+    EXPECT_EQ(DxfFileSizeCount(), 0) << "no empty name is added";
+    EXPECT_FALSE(std::filesystem::exists("$$sizeK.par")) << "the table stays";
+    EXPECT_EQ(t.first, c.first);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], std::string("The file names no sizes: all in size ") + c.told + ".");
+  }
+  // A file that names its sizes says nothing of it.
+  files::SizeSettingsReset();
+  DxfExchangeReset(kResetAll);
+  Block("FRONT", "M", 0, 0, 1000, 500);
+  prompts.clear();
+  ASSERT_GE(DxfUnitScaleSet(), 0);
+  EXPECT_TRUE(prompts.empty());
+  storetest::TestInputRemove();
 }
 
 }  // namespace

@@ -317,6 +317,28 @@ TEST_F(AamaExportEndToEnd, TiipEveryAreaAndClickedAreas) {
   }
 }
 
+// The export folder typed on the form: one that does not exist and is too
+// long for the settings record is refused with a message and the form comes
+// back; an existing folder of the user's, also too long for the record, is
+// kept through a drive letter of its own, and the file is written in it.
+TEST_F(AamaExportEndToEnd, TheExportFolderTypedIsKeptOrRefused) {
+  char made[] = "/tmp/qexpXXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string mine = std::string(made) + "/the-export-folder-ann";
+  fs::create_directories(mine);
+  ASSERT_GT(mine.size(), 29u);
+  SettingsWrite(1);
+  const programrun::RunOutput out = Run("aama-export_folder.txt", true, mine);
+  EXPECT_NE(out.log.find("That export folder does not exist and its\nname is too long to keep: "
+                         "choose another."),
+            std::string::npos)
+      << out.log;
+  EXPECT_NE(out.log.find("written to"), std::string::npos) << out.log;
+  EXPECT_TRUE(fs::exists(mine + "/coat.dxf")) << out.log;
+  EXPECT_FALSE(fs::exists(Target())) << "nowhere else";
+  fs::remove_all(made);
+}
+
 // What an import left in the work file: kind, size and the first floats.
 struct Left {
   int16_t kind = 0;
@@ -422,6 +444,84 @@ TEST_F(AamaExportEndToEnd, TiipFileThroughTheGenericImport) {
   EXPECT_GT(checks, 0);
   const picturetest::Pixels dialog = picturetest::Load(folders_.home + "/dxf_tiip_dialog.png");
   EXPECT_GT(dialog.width, 0);
+}
+
+const fs::path kUnsized = kExchangeTests / "data" / "aama_unsized.py";
+
+// Writes the AAMA file without size names (kind "write", or "open" with its
+// outlines left open): the script's exit status, 77 without ezdxf.
+int UnsizedWrite(const char* kind, const std::string& path) {
+  const int raw = std::system(
+      ("/usr/bin/python3 " + kUnsized.string() + " " + kind + " '" + path + "'").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// An AAMA file that names no sizes (written with ezdxf) imported from the
+// window into an empty drawing, then exported again with the AAMA export of
+// every area: the pieces come in in one size of the size table (the user is
+// told which on the prompt line), the areas are found around them, and
+// ezdxf finds every piece of the file again as one block of the export,
+// its cut line within 0.01 mm.
+TEST_F(AamaExportEndToEnd, AnUnsizedFileImportedExportsItsPiecesAgain) {
+  const std::string source = folders_.home + "/unsized.dxf";
+  const int status = UnsizedWrite("write", source);
+  if (status == 77) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(status, 0);
+  SettingsWrite(1);
+  fs::remove(Target());
+  const programrun::RunOutput out = Run("aama-reexport_unsized.txt", false, source);
+  EXPECT_NE(out.prompts.find("The file names no sizes: all in size "), std::string::npos)
+      << out.prompts;
+  EXPECT_NE(out.log.find("written to"), std::string::npos) << out.log;
+  ASSERT_TRUE(fs::exists(Target())) << out.log;
+  const auto f = Facts(Target());
+  ASSERT_EQ(All(f, "loaded"), std::vector<std::string>{"1"});
+  EXPECT_EQ(All(f, "audit_errors"), std::vector<std::string>{"0"});
+  // Every element of the pieces in one size of the table, none in size 0.
+  std::map<int16_t, int> sizes;
+  for (const Left& e : LeftInWorkFile(folders_.home))
+    if (e.size <= 100) ++sizes[e.size];
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_GE(sizes.begin()->first, 1);
+  const std::string facts = folders_.home + "/compare.txt";
+  ASSERT_EQ(std::system(("/usr/bin/python3 " + kUnsized.string() + " compare '" + source + "' '" +
+                         Target() + "' > '" + facts + "'")
+                            .c_str()),
+            0);
+  std::ifstream in(facts);
+  const std::string compared(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(compared.find("pieces 4\nblocks 4\nmatched 4\n"), std::string::npos) << compared;
+}
+
+// The same file with its outlines left open, exported: no piece has a
+// closed outline, so each is refused with its message naming the size, the
+// export then says that no piece could be written and leaves no file, and
+// the red check texts it put at the pieces are gone from the drawing.
+TEST_F(AamaExportEndToEnd, AnExportWithoutAPieceSaysSoAndWritesNothing) {
+  const std::string source = folders_.home + "/open.dxf";
+  const int status = UnsizedWrite("open", source);
+  if (status == 77) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(status, 0);
+  SettingsWrite(1);
+  fs::remove(Target());
+  const programrun::RunOutput out = Run("aama-export_nothing.txt", false, source);
+  EXPECT_NE(out.log.find("\tNo piece could be written: no file made."), std::string::npos)
+      << out.log;
+  EXPECT_EQ(out.log.find("written to"), std::string::npos) << out.log;
+  EXPECT_FALSE(fs::exists(Target()));
+  EXPECT_FALSE(fs::exists(programrun::WorkFolderOf(folders_.home) + "/dxftemp.tmp"));
+  int refused = 0;
+  for (size_t at = out.log.find("no outer contour found."); at != std::string::npos;
+       at = out.log.find("no outer contour found.", at + 1))
+    ++refused;
+  EXPECT_EQ(refused, 4) << out.log;
+  EXPECT_EQ(out.log.find("Size : "), std::string::npos) << "every message names its size";
+  // The import makes no texts with its default settings: any text left
+  // would be a check text.
+  int texts = 0;
+  for (const Left& e : LeftInWorkFile(folders_.home))
+    texts += e.kind == store::kKindText && e.size <= 100 ? 1 : 0;
+  EXPECT_EQ(texts, 0);
 }
 
 // Item 41 with a converter stand-in on the PATH (it notes its arguments and

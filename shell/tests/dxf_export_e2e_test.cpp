@@ -385,6 +385,8 @@ TEST_F(DxfExportEndToEnd, UnnamedSizeStopsBeforeTheForm) {
   const programrun::RunOutput out = Run("dxf-export_unnamed.txt");
   EXPECT_NE(out.log.find("box\tDXF export\tA shown size has no name"), std::string::npos)
       << out.log;
+  // The refusal says where sizes are named.
+  EXPECT_NE(out.log.find("System > Settings > Size tables."), std::string::npos) << out.log;
   EXPECT_EQ(out.log.find("fmDXFExport"), std::string::npos) << out.log;
   EXPECT_FALSE(fs::exists(target_ + "/graded.dxf"));
 }
