@@ -171,7 +171,7 @@ TEST_F(TiipImportTest, ExportedPiecesComeBackInEverySize) {
     ASSERT_EQ(Import("out.dxf"), 0);
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("9 TIIP blocks were imported"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0], "Pieces imported: 9.");
     const ExchangeState& s = Exchange();
     EXPECT_STREQ(s.header[kHeaderStyle], " coat");
     EXPECT_STREQ(s.header[kHeaderSampleSize], "M");

@@ -17,8 +17,9 @@ KIND jacket: the same layout for a jacket of 36 pieces in 5 sizes (the
 benchmark's file).
 KIND handles: an R12 file of ezdxf's own writer (with handles).
 KIND r2000: an R2000 file with an LWPOLYLINE piece.
-KIND tags: an R2000 drawing of assorted entities; RECORD gets the (code,
-value) tags of ezdxf's low-level loader, one "code<TAB>value" line each.
+KIND tags: an R2000 drawing of assorted entities with an empty handle value;
+RECORD gets the (code, value) tags of ezdxf's low-level loader, one
+"code<TAB>value" line each.
 Exit 77 when ezdxf is missing.
 """
 import math
@@ -213,6 +214,12 @@ def tags(path, record):
     blk.add_line((0, 0), (1, 1))
     msp.add_blockref("PART", (3, 4))
     doc.saveas(path)
+    # An empty handle value, as some writers leave one in BLOCK_RECORD.
+    with open(path, "rb") as f:
+        data = f.read()
+    marker = b"100\nAcDbBlockTableRecord\n"
+    with open(path, "wb") as f:
+        f.write(data.replace(marker, marker + b"341\n\n", 1))
     with open(path, "rt") as stream, open(record, "w") as out:
         for tag in tagger.ascii_tags_loader(stream, skip_comments=False):
             out.write(f"{tag.code}\t{tag.value}\n")
