@@ -16,6 +16,8 @@
 #include "exchange/tiip/tiip_import.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/heap_slot_modes.h"
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
@@ -84,6 +86,20 @@ int16_t PolylineClose(int16_t flag, std::vector<DxfVertex>* vertices) {
   if (vertices->size() >= static_cast<size_t>(kDxfPointMax)) return kReadBad;
   vertices->push_back(vertices->front());
   return kReadDone;
+}
+
+// Whether elements from + 1 to to hold more than piece texts: the block
+// came in as a piece.
+bool ShapesMade(int32_t from, int32_t to) {
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  for (int32_t n = from + 1; n <= to; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, static_cast<int16_t>(n), &kind, b.attrs, b.extent, b.rec, b.aux) ==
+            0 &&
+        kind > 0 && kind != store::kKindText)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -357,7 +373,7 @@ int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell) {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   const int16_t first = s.options.passes == 2 ? int16_t{2} : int16_t{1};
   // The pieces made: blocks other than the layout blocks from which the
-  // last pass stored an element.
+  // last pass stored an element besides the piece texts.
   int pieces = 0;
   for (g_pass = first; g_pass <= 2; ++g_pass) {
     for (int16_t n = 1; n <= s.blockCount; ++n) {
@@ -367,8 +383,8 @@ int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell) {
         store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
         return DxfImportFailed(road);
       }
-      if (g_pass == 2 && store::WorkFileSlot(1).elementCount > before &&
-          !DxfLayoutBlock(s.blocks[static_cast<size_t>(n)].blockName))
+      if (g_pass == 2 && !DxfLayoutBlock(s.blocks[static_cast<size_t>(n)].blockName) &&
+          ShapesMade(before, store::WorkFileSlot(1).elementCount))
         ++pieces;
     }
   }

@@ -331,6 +331,29 @@ TEST_F(AamaImportTest, CoordinatesNoPatternHoldsAreRefusedAndNothingIsStored) {
   }
 }
 
+// A file whose blocks are only the layout blocks of its writer (and a
+// block of nothing the layout draws) makes no piece and says so.
+TEST_F(AamaImportTest, AFileThatMakesNoPieceSaysSo) {
+  std::string file = "  0\nSECTION\n  2\nBLOCKS\n";
+  for (const char* name : {"$MODEL_SPACE", "$PAPER_SPACE", "EMPTY"})
+    file += std::string("  0\nBLOCK\n  8\n0\n  2\n") + name + "\n 70\n0\n 10\n0.0\n 20\n0.0\n" +
+            "  0\nENDBLK\n  8\n0\n";
+  file +=
+      "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n1\n  1\n"
+      "SAMPLE SIZE: M\n  0\nENDSEC\n  0\nEOF\n";
+  TextWrite("empty.dxf", file);
+  for (int16_t texts : {0, 1}) {
+    SCOPED_TRACE(texts);
+    DxfExchangeReset(kResetAll);
+    Exchange().options.pieceTexts = texts;
+    platform::ui::ScriptAppend("box OK");
+    EXPECT_EQ(Import("empty.dxf"), 0);
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "No piece could be made of this file;\nnothing was imported.");
+  }
+}
+
 TEST_F(AamaImportTest, ACircleTakesTheScaleOfTheCoordinates) {
   TextWrite("circle.dxf", SmallFile("  0\nCIRCLE\n  8\n8\n 10\n50\n 20\n50\n 40\n5\n"));
   platform::ui::ScriptAppend("box OK");
