@@ -1033,11 +1033,16 @@ int16_t DxfImportRun() {
       if (hooks.pointAsk && hooks.pointAsk(prompt.c_str(), &at)) {
         store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
         store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);
+        const int32_t before = store::WorkFileSlot(1).elementCount;
         DxfInElementsMake(at, drawing);
         display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 200);
         store::PieceExtent(1);
         display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
         display::AreaTableAccess(kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
+        // A file of which nothing was made says so rather than end in silence.
+        if (store::WorkFileSlot(1).elementCount == before)
+          ui::MessageBoxShow(store::ScreenWindow(), ExchangeText("dxf_pieces2"), "DXF import",
+                             ui::MB_OK | ui::MB_ICONINFORMATION);
         result = 0;
       }
     }

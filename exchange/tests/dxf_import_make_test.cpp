@@ -442,6 +442,28 @@ TEST_F(DxfImportRunTest, TheCommandImportsOnlyWhenEveryStepIsAnswered) {
   EXPECT_EQ(dialogs_, 0);
 }
 
+// A file of which the answers make nothing (every layer in no size) says so
+// after the placement.
+TEST_F(DxfImportRunTest, AFileThatMakesNothingSaysSo) {
+  exchangetest::TextWrite(
+      "plain.dxf",
+      Section("ENTITIES", Line("L1", 0, 0, 10, 0) + Line("L2", 0, 0, 0, 10)) + G(0, "EOF"));
+  std::vector<uint8_t> reply = {2, 0, 0, 0, 0, 0, 0, 0};
+  U32(&reply, 0);
+  U32(&reply, 2);
+  for (int i = 0; i < 2; ++i) U32(&reply, 0), reply.push_back(0), reply.push_back(0);
+  for (int i = 0; i < 5; ++i) U32(&reply, 0);
+  reply_ = reply;
+  platform::ui::ScriptAppend("dialog " + Folder() + "/plain.dxf\nbox OK");
+  EXPECT_EQ(DxfImportRun(), 0);
+  EXPECT_TRUE(Elements().empty());
+  std::vector<std::string> boxes;
+  for (const auto& e : platform::ui::ScriptLogTake())
+    if (e.kind == "box") boxes.push_back(e.text);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "No piece could be made of this file;\nnothing was imported.");
+}
+
 // A coordinate no float holds, as read or in the drawing's unit (3.4e38
 // inches), is refused with the file's name and line before anything is
 // stored; the same value in mm fits and comes in.
