@@ -91,7 +91,6 @@ struct DxfImportRoad {
   const char* readingKey;                      // the two lines of the reading progress
   const char* passesKey;                       // the title line of each pass
   const char* madeKey;                         // the text of the creation progress
-  const char* doneKey;                         // the count of blocks (the pieces are counted)
   bool commentsPassed;                         // 999 groups passed over between sections
   bool layersPassed;                           // group 8 (any ENDBLK group) passed between blocks
   int16_t (*bodyRead)(int16_t block);          // a block's entities; 0 read

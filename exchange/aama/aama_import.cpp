@@ -339,7 +339,7 @@ void HeaderText(char* key, char* value) {
 }
 
 const DxfImportRoad kRoad = {
-    kTitle, "ai_inp4", "aa_block1",   "ai_inp1",  "ai_inp5", "ai_inp3",
+    kTitle, "ai_inp4", "aa_block1",   "ai_inp1",  "ai_inp5",
     true,   true,      BlockBodyRead, HeaderText, BlockMake,
 };
 

@@ -308,5 +308,28 @@ TEST_F(DxfReleaseImportTest, AamaFilesOfEveryReleaseComeInThroughTheAamaImport) 
   }
 }
 
+// A header code line replaced by "1e308" (a damaged file once showed a
+// key-error box): the code reads as 1, a text code, and the import goes on
+// with every message it shows compiled.
+TEST_F(DxfReleaseImportTest, ADamagedHeaderCodeLineShowsNoKeyError) {
+  for (const char* release : {"r12", "r2013"}) {
+    SCOPED_TRACE(release);
+    Clear();
+    ExchangeVariantCurrent() = kVariantAama;
+    Exchange().options = DxfImportParams{};
+    std::string file = exchangetest::TextRead(Folder() + "/aama_" + release + ".dxf");
+    const size_t at = file.find("\n  9\n$ACADVER");
+    ASSERT_NE(at, std::string::npos);
+    file.replace(at + 1, 3, "1e308");
+    exchangetest::TextWrite("damaged.dxf", file);
+    platform::ui::ScriptAppend("box OK\nbox OK");
+    ASSERT_EQ(AamaImportRead("damaged.dxf"), 0);
+    ASSERT_EQ(AamaImportMake(), 0);
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Pieces imported: 2.");
+  }
+}
+
 }  // namespace
 }  // namespace exchange
