@@ -2,6 +2,8 @@
 #include "exchange/block_import.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +16,8 @@
 #include "exchange/tiip/tiip_import.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/heap_slot_modes.h"
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
@@ -53,6 +57,7 @@ int16_t SectionScan(const DxfImportRoad& road) {
     if (code < 0) return kScanFailed;
     if (code == 999 && road.commentsPassed) continue;
     if (std::strcmp(text, "EOF") == 0) return kScanDone;
+    const bool section = code == 0 && std::strcmp(text, "SECTION") == 0;
     if (DxfGroupRead(nullptr, nullptr, text) < 0) return kScanFailed;
     switch (DxfKeywordMatch(0, text, {"HEADER", "TABLES", "BLOCKS", "ENTITIES"})) {
       case 1:
@@ -63,9 +68,38 @@ int16_t SectionScan(const DxfImportRoad& road) {
         if (DxfBlocksRead(road) != 0) return kScanFailed;
         break;
       case 4: DxfEntitiesRead(road); break;
-      default: break;
+      default:
+        // Sections of later releases (CLASSES, OBJECTS, ...) are passed
+        // over whole, so that the scan stays in step with the groups.
+        if (section && DxfSectionSkip() != 0) return kScanFailed;
+        break;
     }
   }
+}
+
+// A closed polyline (flag 1) whose ends lie apart gets its first vertex
+// again at its end.
+int16_t PolylineClose(int16_t flag, std::vector<DxfVertex>* vertices) {
+  if (flag != 1 || vertices->size() < 2) return kReadDone;
+  const PointF first = vertices->front().at, last = vertices->back().at;
+  if (std::hypot(first.x - last.x, first.y - last.y) <= kCloseGap) return kReadDone;
+  if (vertices->size() >= static_cast<size_t>(kDxfPointMax)) return kReadBad;
+  vertices->push_back(vertices->front());
+  return kReadDone;
+}
+
+// Whether elements from + 1 to to hold more than piece texts: the block
+// came in as a piece.
+bool ShapesMade(int32_t from, int32_t to) {
+  store::ElementScratchBuffers& b = store::ElementScratch();
+  for (int32_t n = from + 1; n <= to; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, static_cast<int16_t>(n), &kind, b.attrs, b.extent, b.rec, b.aux) ==
+            0 &&
+        kind > 0 && kind != store::kKindText)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -113,6 +147,26 @@ int16_t DxfForeignPass() {
     }
     if (code != 8) return kReadBad;
   }
+}
+
+int16_t DxfGroupsPass() {
+  for (;;) {
+    const int16_t code = DxfGroupRead(nullptr, nullptr, nullptr);
+    if (code < 0) return kReadEnded;
+    if (code == 0) {
+      DxfGroupUnread(1);
+      return kReadDone;
+    }
+  }
+}
+
+bool DxfLayoutBlock(const char* name) {
+  char upper[kDxfLineMax + 1] = {};
+  for (size_t i = 0; i < kDxfLineMax && name[i] != 0; ++i)
+    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+  for (const char* layout : {"$MODEL_SPACE", "$PAPER_SPACE", "*MODEL_SPACE", "*PAPER_SPACE"})
+    if (std::strncmp(upper, layout, std::strlen(layout)) == 0) return true;
+  return false;
 }
 
 int16_t DxfBlockHeaderRead(char* name) {
@@ -176,12 +230,35 @@ int16_t DxfPolylineRead(DxfEntity* head, std::vector<DxfVertex>* vertices) {
     const int16_t kind = v.attrs[1] == kCurvePoint && v.attrs[3] > 0 ? kTurnPoint : v.attrs[1];
     vertices->push_back({{v.x, v.y}, kind, v.attrs[2], v.length, v.angle});
   }
-  if (head->flag != 1 || vertices->size() < 2) return kReadDone;
-  const PointF first = vertices->front().at, last = vertices->back().at;
-  if (std::hypot(first.x - last.x, first.y - last.y) <= kCloseGap) return kReadDone;
-  if (vertices->size() >= static_cast<size_t>(kDxfPointMax)) return kReadBad;
-  vertices->push_back(vertices->front());
-  return kReadDone;
+  return PolylineClose(head->flag, vertices);
+}
+
+int16_t DxfLwPolylineRead(DxfEntity* head, std::vector<DxfVertex>* vertices) {
+  vertices->clear();
+  for (;;) {
+    int16_t integer = 0;
+    float real = 0;
+    const int16_t code = DxfGroupRead(&integer, &real, nullptr);
+    if (code < 0) return kReadEnded;
+    if (code == 0) {
+      DxfGroupUnread(1);
+      break;
+    }
+    switch (code) {
+      case 6: head->lineType = integer; break;
+      case 8: head->layer = integer; break;
+      case 70: head->flag = integer; break;
+      case 10:
+        if (vertices->size() >= static_cast<size_t>(kDxfPointMax)) return kReadBad;
+        vertices->push_back({{real, 0}, 0, 0, kDxfNone, kDxfNone});
+        break;
+      case 20:
+        if (!vertices->empty()) vertices->back().at.y = real;
+        break;
+      default: break;
+    }
+  }
+  return PolylineClose(head->flag, vertices);
 }
 
 int16_t DxfBlocksRead(const DxfImportRoad& road) {
@@ -207,6 +284,10 @@ int16_t DxfBlocksRead(const DxfImportRoad& road) {
     DxfProgressShow(label.c_str(), n, -999, after.c_str());
     if (DxfBlockHeaderRead(b.blockName) != kReadDone) return 1;
     if (road.bodyRead(n) != 0) return 1;
+    // The ENDBLK's own groups (handle, owner, subclass markers of later
+    // releases) up to the next BLOCK or ENDSEC, where the variant passes
+    // over the layers between blocks.
+    if (road.layersPassed && DxfGroupsPass() != kReadDone) return 1;
   }
 }
 
@@ -214,7 +295,12 @@ void DxfEntitiesRead(const DxfImportRoad& road) {
   ExchangeState& s = Exchange();
   for (;;) {
     char name[kDxfLineMax + 1] = {};
-    if (DxfGroupRead(nullptr, nullptr, name) != 0) return;
+    const int16_t code = DxfGroupRead(nullptr, nullptr, name);
+    if (code < 0) return;
+    if (code != 0) {
+      DxfSectionSkip();
+      return;
+    }
     if (std::strcmp(name, "ENDSEC") == 0) return;
     DxfEntity e;
     if (std::strcmp(name, "INSERT") == 0) {
@@ -229,7 +315,12 @@ void DxfEntitiesRead(const DxfImportRoad& road) {
       }
       continue;
     }
-    if (std::strcmp(name, "TEXT") != 0) continue;
+    // Another entity ends the header texts; the rest of the section is
+    // passed over, so that the section scan goes on in step.
+    if (std::strcmp(name, "TEXT") != 0) {
+      DxfSectionSkip();
+      return;
+    }
     if (DxfEntityRead(&e) != kReadDone) return;
     char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
     if (DxfKeyValue(e.text, key, value)) road.headerText(key, value);
@@ -244,8 +335,10 @@ void DxfImportFilesClose() {
 int16_t DxfImportFailed(const DxfImportRoad& road) {
   store::PieceExtent(1);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  ui::MessageBoxShow(store::ScreenWindow(), ExchangeText(road.failedKey), road.title,
-                     ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  // A number refused by the reader has been told with its line already.
+  if (DxfRefusedLine() == 0)
+    ui::MessageBoxShow(store::ScreenWindow(), ExchangeText(road.failedKey), road.title,
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
   DxfImportFilesClose();
   return 1;
 }
@@ -263,18 +356,37 @@ int16_t DxfImportFileRead(const DxfImportRoad& road, const char* path) {
 int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell) {
   ExchangeState& s = Exchange();
   if (DxfUnitScaleSet() < 0) return DxfImportFailed(road);
+  // Coordinates that fit a float as read can outgrow it in the drawing's
+  // unit (each is moved to its block's corner first: twice its size at
+  // most): refused before anything is stored.
+  const DxfValueMark largest = DxfLargestValue();
+  if (2.0 * largest.magnitude * std::fabs(s.scale) >= FLT_MAX) {
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    ui::MessageBoxShow(store::ScreenWindow(),
+                       DxfNumberRefusedText(DxfFileName().c_str(), largest.line), road.title,
+                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    DxfImportFilesClose();
+    return 1;
+  }
   g_phase = kPhaseMaking;
   const std::string titles[2] = {ExchangeLine(road.passesKey, 1), ExchangeLine(road.passesKey, 2)};
   const std::string made = ExchangeLine(road.madeKey, 1);
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   const int16_t first = s.options.passes == 2 ? int16_t{2} : int16_t{1};
+  // The pieces made: blocks other than the layout blocks from which the
+  // last pass stored an element besides the piece texts.
+  int pieces = 0;
   for (g_pass = first; g_pass <= 2; ++g_pass) {
     for (int16_t n = 1; n <= s.blockCount; ++n) {
       DxfProgressShow(titles[g_pass - 1].c_str(), n, s.blockCount, made.c_str());
+      const int32_t before = store::WorkFileSlot(1).elementCount;
       if (!road.blockMake(n)) {
         store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
         return DxfImportFailed(road);
       }
+      if (g_pass == 2 && !DxfLayoutBlock(s.blocks[static_cast<size_t>(n)].blockName) &&
+          ShapesMade(before, store::WorkFileSlot(1).elementCount))
+        ++pieces;
     }
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
@@ -282,10 +394,9 @@ int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell) {
   store::PieceExtent(1);
   display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   if (tell) {
-    char text[160] = {};
-    messages::MessageFormat(text, sizeof text,
-                            messages::MessageTextGet(messages::kCategoryExchange, road.doneKey),
-                            "d", static_cast<int>(s.blockCount));
+    const std::string text =
+        pieces > 0 ? messages::MessageFormatted(ExchangeLine("dxf_pieces1", 1), "d", pieces)
+                   : ExchangeText("dxf_pieces2");
     ui::MessageBoxShow(store::ScreenWindow(), text, road.title, ui::MB_OK | ui::MB_ICONINFORMATION);
   }
   DxfImportFilesClose();

@@ -42,6 +42,12 @@ int16_t DxfEntityRead(DxfEntity* e);
 // Passes over an entity the reader does not know: group 8 may stand in it,
 // anything else refuses the file.
 int16_t DxfForeignPass();
+// Passes over the groups up to the next group 0 (put back), whatever their
+// codes: the groups of an entity the road has read all it needs of.
+int16_t DxfGroupsPass();
+// A layout block of the drawing ($MODEL_SPACE, $PAPER_SPACE, *Model_Space,
+// *Paper_Space...), which is no piece.
+bool DxfLayoutBlock(const char* name);
 // The groups of a BLOCK header after its name group: its name (31 bytes;
 // may be null).
 int16_t DxfBlockHeaderRead(char* name);
@@ -72,6 +78,12 @@ struct DxfVertex {
 // most kDxfPointMax vertices: a longer one is refused whole.
 int16_t DxfPolylineRead(DxfEntity* head, std::vector<DxfVertex>* vertices);
 
+// An LWPOLYLINE read as the POLYLINE of the same vertices: its layer, line
+// type and flag into head, its vertices (10, 20; bulges and the constant
+// elevation are not read, as a POLYLINE's are not) up to the next group 0
+// (put back), closed as a POLYLINE is.
+int16_t DxfLwPolylineRead(DxfEntity* head, std::vector<DxfVertex>* vertices);
+
 // A variant's import road.
 struct DxfImportRoad {
   const char* title;                           // of every box
@@ -79,9 +91,8 @@ struct DxfImportRoad {
   const char* readingKey;                      // the two lines of the reading progress
   const char* passesKey;                       // the title line of each pass
   const char* madeKey;                         // the text of the creation progress
-  const char* doneKey;                         // the count of blocks made (a %d format)
   bool commentsPassed;                         // 999 groups passed over between sections
-  bool layersPassed;                           // group 8 passed over between blocks
+  bool layersPassed;                           // group 8 (any ENDBLK group) passed between blocks
   int16_t (*bodyRead)(int16_t block);          // a block's entities; 0 read
   void (*headerText)(char* key, char* value);  // a TEXT of the ENTITIES section
   bool (*blockMake)(int16_t block);            // false when malformed

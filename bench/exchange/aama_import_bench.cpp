@@ -1,6 +1,6 @@
 // The AAMA import of a generated jacket (36 pieces in 5 sizes, about 400 KB,
-// written by exchange/tests/data/aama_write.py) against ezdxf's readfile of
-// the same file, timed in the same run by Debian's python3: our whole import
+// written by exchange/tests/data/aama_write.py, as R12 and through ezdxf's
+// own R2013 writer) against ezdxf's readfile of the same file, timed in the same run by Debian's python3: our whole import
 // (reading, layout, both creation passes into a fresh work file) beside
 // ezdxf's parse alone. docs/performance.md keeps the figures.
 #include <benchmark/benchmark.h>
@@ -26,22 +26,23 @@
 namespace {
 
 const char kJacket[] = "jacket.dxf";
-bool g_written = false;
+// The same jacket from ezdxf's own R2013 writer (LWPOLYLINE cut lines).
+const char kJacket2013[] = "jacket2013.dxf";
 
-bool JacketWrite() {
-  if (g_written) return true;
+// Writes the jacket of that aama_write.py kind once: true when it is there.
+bool JacketWrite(const char* kind, const char* file) {
+  static bool written[2] = {false, false};
+  bool& done = written[file == kJacket ? 0 : 1];
+  if (done) return true;
   const std::string command = std::string("/usr/bin/python3 ") + QUELMAR_EXCHANGE_DATA +
-                              "/aama_write.py jacket " + kJacket + " jacket.txt";
+                              "/aama_write.py " + kind + " " + file + " jacket.txt";
   const int raw = std::system(command.c_str());
-  g_written = WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
-  return g_written;
+  done = WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+  return done;
 }
+bool JacketWrite() { return JacketWrite("jacket", kJacket); }
 
-void BM_AamaImport(benchmark::State& state) {
-  if (!JacketWrite()) {
-    state.SkipWithError("python3-ezdxf is needed to write the jacket");
-    return;
-  }
+void AamaImportTimed(benchmark::State& state, const char* file) {
   state.SetBytesProcessed(0);
   for (auto _ : state) {
     state.PauseTiming();
@@ -53,7 +54,7 @@ void BM_AamaImport(benchmark::State& state) {
     exchange::DxfImportParamScreen(exchange::kParamsApply, nullptr);
     platform::ui::ScriptAppend("box OK");
     state.ResumeTiming();
-    if (exchange::AamaImportRead(kJacket) != 0 || exchange::AamaImportMake() != 0)
+    if (exchange::AamaImportRead(file) != 0 || exchange::AamaImportMake() != 0)
       state.SkipWithError("the jacket was not imported");
     state.PauseTiming();
     platform::ui::ScriptLogTake();
@@ -61,9 +62,38 @@ void BM_AamaImport(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() *
-                          static_cast<int64_t>(std::filesystem::file_size(kJacket)));
+                          static_cast<int64_t>(std::filesystem::file_size(file)));
+}
+
+void BM_AamaImport(benchmark::State& state) {
+  if (!JacketWrite()) {
+    state.SkipWithError("python3-ezdxf is needed to write the jacket");
+    return;
+  }
+  AamaImportTimed(state, kJacket);
 }
 BENCHMARK(BM_AamaImport)->Unit(benchmark::kMillisecond);
+
+void BM_AamaImportR2013(benchmark::State& state) {
+  if (!JacketWrite("jacket2013", kJacket2013)) {
+    state.SkipWithError("python3-ezdxf is needed to write the jacket");
+    return;
+  }
+  AamaImportTimed(state, kJacket2013);
+}
+BENCHMARK(BM_AamaImportR2013)->Unit(benchmark::kMillisecond);
+
+// ezdxf's readfile of the R2013 jacket, each iteration timed by python.
+void BM_EzdxfReadfileR2013(benchmark::State& state) {
+  if (!JacketWrite("jacket2013", kJacket2013)) {
+    state.SkipWithError("python3-ezdxf is needed to write the jacket");
+    return;
+  }
+  exchangebench::PythonTimed(state, exchangebench::EzdxfReadfileCommand(kJacket2013));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(kJacket2013)));
+}
+BENCHMARK(BM_EzdxfReadfileR2013)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ezdxf's readfile of the same file, each iteration timed by python itself.
 void BM_EzdxfReadfile(benchmark::State& state) {

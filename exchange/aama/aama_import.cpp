@@ -1,6 +1,7 @@
 // The AAMA import; see the header.
 //
-// Layers of the AAMA layout that the import reads: 1 cut line (POLYLINE),
+// Layers of the AAMA layout that the import reads: 1 cut line (POLYLINE,
+// or an LWPOLYLINE read as the POLYLINE of the same vertices),
 // 2 turn points, 3 curve points, 4 notches (POINTs on the cut line's
 // vertices), 7 grain line, 8, 11 and 14 internal, mirror and sew lines
 // (LINEs), 13 drill holes (POINTs).
@@ -70,10 +71,11 @@ AttributeState g_attributes;
 
 using Entity = DxfEntity;
 
-// A POLYLINE's points.
-int16_t PolylineFetch(Entity* head, std::vector<PointF>* points) {
+// A POLYLINE's points, or an LWPOLYLINE's (lw) read as the POLYLINE of
+// the same vertices.
+int16_t PolylineFetch(Entity* head, std::vector<PointF>* points, bool lw) {
   std::vector<DxfVertex> vertices;
-  const int16_t end = DxfPolylineRead(head, &vertices);
+  const int16_t end = lw ? DxfLwPolylineRead(head, &vertices) : DxfPolylineRead(head, &vertices);
   points->clear();
   for (const DxfVertex& v : vertices) points->push_back(v.at);
   return end;
@@ -109,8 +111,9 @@ int16_t BlockBodyRead(int16_t n) {
       return DxfImportPointTable(kPointsSave, n, 0, 0, 0, 0, 0, 0, 0) == 0 ? 0 : 1;
     Entity e;
     int16_t end = kReadDone;
-    if (std::strcmp(name, "POLYLINE") == 0) {
-      end = PolylineFetch(&e, &vertices);
+    const bool lw = std::strcmp(name, "LWPOLYLINE") == 0;
+    if (lw || std::strcmp(name, "POLYLINE") == 0) {
+      end = PolylineFetch(&e, &vertices, lw);
       if (end == kReadDone) {
         for (const PointF& v : vertices) {
           DxfImportPointTable(kPointsAdd, 0, v.x, v.y, 0, 0, kDxfNone, kDxfNone, 0);
@@ -163,10 +166,10 @@ int16_t BlockBodyRead(int16_t n) {
 
 // ---- creation --------------------------------------------------------------
 
-void PolylineMake() {
+void PolylineMake(bool lw) {
   Entity head;
   std::vector<PointF> vertices;
-  if (PolylineFetch(&head, &vertices) != kReadDone) return;
+  if (PolylineFetch(&head, &vertices, lw) != kReadDone) return;
   DxfPointsToPiece(vertices.data(), static_cast<int>(vertices.size()));
   if (g_pass == 1)
     DxfPolylineStore(vertices.data(), static_cast<int>(vertices.size()), 0);
@@ -282,8 +285,8 @@ bool BlockMake(int16_t n) {
   for (;;) {
     char name[kDxfLineMax + 1] = {};
     if (!DxfEntityNameRead(name)) return false;
-    if (std::strcmp(name, "POLYLINE") == 0) {
-      PolylineMake();
+    if (std::strcmp(name, "POLYLINE") == 0 || std::strcmp(name, "LWPOLYLINE") == 0) {
+      PolylineMake(name[0] == 'L');
     } else if (std::strcmp(name, "TEXT") == 0) {
       Entity dropped;
       DxfEntityRead(&dropped);
@@ -336,7 +339,7 @@ void HeaderText(char* key, char* value) {
 }
 
 const DxfImportRoad kRoad = {
-    kTitle, "ai_inp4", "aa_block1",   "ai_inp1",  "ai_inp5", "ai_inp3",
+    kTitle, "ai_inp4", "aa_block1",   "ai_inp1",  "ai_inp5",
     true,   true,      BlockBodyRead, HeaderText, BlockMake,
 };
 

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "exchange/exchange_state.h"
+#include "messages/message_text.h"
 #include "platform/files.h"
 #include "platform/ui/dialogs.h"
 #include "store/screen_services.h"
@@ -35,6 +39,13 @@ struct ReaderState {
   bool ended = false;       // the file ended: every later read fails at once
   bool putBack = false;
   DxfGroup group;
+  std::string path;        // of the open file, for the messages naming a line
+  int64_t linesEnded = 0;  // line ends taken: the next line is number linesEnded + 1
+  // The line counts of the saved positions, so that a restored position
+  // names its lines right.
+  std::vector<std::pair<int64_t, int64_t>> marks;
+  DxfValueMark largest;
+  int64_t refusedLine = 0;  // of a number refused, 0 when none
 };
 ReaderState g_reader;
 
@@ -73,13 +84,24 @@ bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 // Takes the line end c already taken as one end of line: a CR LF or LF CR
 // pair counts as one.
 void LineEndFinish(int c) {
+  ++g_reader.linesEnded;
   const int next = Peek();
   if (IsLineEnd(next) && next != c) Take();
 }
 
+// Codes whose value is a text, handles and binary chunks included: their
+// value line may be empty (an unset handle), and is then an empty value.
 bool IsTextCode(int code) {
-  return (code >= 0 && code <= 9) || code == 100 || code == 102 || (code >= 300 && code <= 309) ||
-         (code >= 410 && code <= 419) || (code >= 999 && code <= 1009);
+  return (code >= 0 && code <= 9) || code == 100 || code == 102 || code == 105 ||
+         (code >= 300 && code <= 369) || (code >= 390 && code <= 399) ||
+         (code >= 410 && code <= 419) || (code >= 480 && code <= 481) ||
+         (code >= 999 && code <= 1009);
+}
+
+// Codes whose value is a real number: coordinates, distances, angles.
+bool IsRealCode(int code) {
+  return (code >= 10 && code <= 59) || (code >= 110 && code <= 149) ||
+         (code >= 210 && code <= 239) || (code >= 1010 && code <= 1059);
 }
 
 void Tell(const char* text) {
@@ -117,7 +139,12 @@ bool DecimalRead(const char* text, double* value) {
   double v = 0.0;
   const auto result = std::from_chars(start, p, v, std::chars_format::general);
   if (result.ec == std::errc::result_out_of_range) {
-    v = start[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    // Too small for a double comes to 0, too large to the infinity.
+    const char* e = start;
+    while (e < p && *e != 'e' && *e != 'E') ++e;
+    const bool tiny = e < p && e[1] == '-';
+    v = tiny ? 0.0 : HUGE_VAL;
+    if (start[0] == '-') v = -v;
   } else if (result.ec != std::errc()) {
     return false;
   }
@@ -154,6 +181,39 @@ void ValueRead(DxfGroup& g) {
   if (std::fabs(g.real) < kIntegerLimit) g.integer = static_cast<int16_t>(std::trunc(g.real));
 }
 
+// Reads the value line of a group: a line whose code wants a number may be
+// empty; it is then the value (a blank) unless the lines after it show
+// that it is only an empty line before the number, as older writers leave
+// them: the next line is then not a code line, or the two next lines both
+// read as code lines.
+int ValueLineRead(int code, char* line) {
+  const int n = DxfLineRead(true, kDxfLineMax, line);
+  if (n != 0 || IsTextCode(code)) return n;
+  ReaderState& r = g_reader;
+  const int64_t at = r.bufferStart + r.index, lines = r.linesEnded;
+  char next[kDxfLineMax + 1] = {}, after[kDxfLineMax + 1] = {};
+  const int n1 = DxfLineRead(true, kDxfLineMax, next);
+  const int n2 = n1 > 0 ? DxfLineRead(true, kDxfLineMax, after) : -1;
+  auto codeLike = [](const char* text, int length) {
+    if (length <= 0) return false;
+    double v = 0;
+    const char* p = text;
+    while (*p == ' ') ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') return false;
+    while (*p >= '0' && *p <= '9') ++p;
+    while (*p == ' ') ++p;
+    return *p == 0 && DecimalRead(text, &v);
+  };
+  const bool blankIsValue = n1 < 0 || (codeLike(next, n1) && !codeLike(after, n2));
+  int64_t back = at;
+  DxfFilePosition(kDxfPositionRestore, &back);
+  r.linesEnded = lines;
+  if (blankIsValue) return 0;
+  std::memset(line, 0, kDxfLineMax + 1);
+  return DxfLineRead(false, kDxfLineMax, line);
+}
+
 int16_t GroupFailed() {
   ReaderState& r = g_reader;
   if (!r.ended) {
@@ -164,7 +224,51 @@ int16_t GroupFailed() {
   return -1;
 }
 
+// A value no pattern can hold: told with the file and line, and the file
+// counts as ended, so the import stops before it stores anything of it.
+int16_t NumberRefused(int64_t line) {
+  ReaderState& r = g_reader;
+  if (!r.ended) {
+    r.ended = true;
+    r.refusedLine = line;
+    Tell(DxfNumberRefusedText(r.path.c_str(), line).c_str());
+  }
+  r.group.code = -1;
+  return -1;
+}
+
 }  // namespace
+
+bool DxfNumberUnbounded(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '+' || *p == '-') ++p;
+  auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+  if ((lower(p[0]) == 'n' && lower(p[1]) == 'a' && lower(p[2]) == 'n') ||
+      (lower(p[0]) == 'i' && lower(p[1]) == 'n' && lower(p[2]) == 'f'))
+    return true;
+  double v = 0.0;
+  if (!DecimalRead(text, &v)) return false;
+  return !std::isfinite(v) || std::fabs(v) > FLT_MAX;
+}
+
+std::string DxfNumberRefusedText(const char* path, int64_t line) {
+  std::string name = path != nullptr ? path : "";
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  const int shown = static_cast<int>(std::min<int64_t>(line, 2147483647));
+  std::string text = name.empty() ? std::string() : name + "\n";
+  text += messages::MessageFormatted(ExchangeLine("di_number1", 1), "d", shown);
+  for (int k = 2; k <= 4; ++k) {
+    const std::string more = ExchangeLine("di_number1", k);
+    if (!more.empty()) text += "\n" + more;
+  }
+  return text;
+}
+
+DxfValueMark DxfLargestValue() { return g_reader.largest; }
+int64_t DxfRefusedLine() { return g_reader.refusedLine; }
+const std::string& DxfFileName() { return g_reader.path; }
 
 const DxfGroup& DxfGroupCurrent() { return g_reader.group; }
 
@@ -177,6 +281,11 @@ int16_t DxfFileOpenClose(int16_t mode, const char* path) {
     r.file = platform::kNoFileHandle;
   }
   r.ended = false;
+  r.path.clear();
+  r.linesEnded = 0;
+  r.marks.clear();
+  r.largest = DxfValueMark{};
+  r.refusedLine = 0;
   if (mode == kDxfRead) {
     if (path == nullptr ||
         platform::FileOpenShared(path, platform::FileAccess::Read, platform::FileShare::DenyWrite,
@@ -196,6 +305,7 @@ int16_t DxfFileOpenClose(int16_t mode, const char* path) {
       Tell(ExchangeText("di_read2").c_str());
       return kDxfBinary;
     }
+    r.path = path;
     return kDxfOpened;
   }
   if (mode == kDxfCreate) {
@@ -252,8 +362,15 @@ int16_t DxfGroupRead(int16_t* integer, float* real, char* text) {
     std::memcpy(g.text, line, sizeof line);
     g.code = CodeRead(line);
     std::memset(line, 0, sizeof line);
-    if (DxfLineRead(IsTextCode(g.code), kDxfLineMax, line) < 0) return GroupFailed();
+    if (ValueLineRead(g.code, line) < 0) return GroupFailed();
+    const int64_t valueLine = r.linesEnded;  // the value line has been ended
     std::memcpy(g.text, line, sizeof line);
+    double v = 0.0;
+    if (IsRealCode(g.code)) {
+      if (DxfNumberUnbounded(line)) return NumberRefused(valueLine);
+      if (DecimalRead(line, &v) && std::fabs(v) > r.largest.magnitude)
+        r.largest = {std::fabs(v), valueLine};
+    }
     ValueRead(g);
   } else if (g.code < 0) {
     r.putBack = false;
@@ -331,8 +448,14 @@ int16_t DxfFilePosition(int16_t mode, int64_t* position) {
   if (r.file == platform::kNoFileHandle || position == nullptr) return 1;
   if (mode == kDxfPositionSave) {
     *position = r.bufferStart + r.index;
+    r.marks.emplace_back(*position, r.linesEnded);
     return 0;
   }
+  for (auto it = r.marks.rbegin(); it != r.marks.rend(); ++it)
+    if (it->first == *position) {
+      r.linesEnded = it->second;
+      break;
+    }
   r.fill = 0;
   r.index = 0;
   r.buffer.fill(0);

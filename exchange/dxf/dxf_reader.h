@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace exchange {
 
@@ -49,6 +50,10 @@ bool DxfFileIsOpen();
 // at most kDxfLineMax); line ends (LF, CR, CR LF, LF CR) are not part of it.
 // Empty lines are skipped unless a text is expected. The number of
 // characters, or -1 at the end of the file.
+//
+// A group's value line is read as a text line: an empty one is an empty
+// value (an unset handle, an empty text), except where a number belongs and
+// the lines after it show it to be an empty line before the number.
 int DxfLineRead(bool textExpected, int max, char* buffer);
 
 // The next group (or the current one again after DxfGroupUnread(1)) into the
@@ -84,6 +89,27 @@ enum DxfPositionMode : int16_t {
 };
 // 0, or 1 when no file is open or the move failed.
 int16_t DxfFilePosition(int16_t mode, int64_t* position);
+
+// The largest magnitude of a real value read since the file was opened,
+// and the line it stands on: the imports check it against the float range
+// once they know the scale to the drawing.
+struct DxfValueMark {
+  double magnitude = 0.0;
+  int64_t line = 0;
+};
+DxfValueMark DxfLargestValue();
+// The line of a number the reader refused since the file was opened; 0
+// when none.
+int64_t DxfRefusedLine();
+// The path of the open file (empty when none).
+const std::string& DxfFileName();
+// A value line's number that no float holds: "nan" or "inf" spelt out (with
+// any sign and case), or a decimal beyond the float range. A text that is
+// no number is not unbounded.
+bool DxfNumberUnbounded(const char* text);
+// The text that refuses a number which no pattern can hold: the file's name
+// (without its folder) and the line.
+std::string DxfNumberRefusedText(const char* path, int64_t line);
 
 // Everything back to program start (tests).
 void DxfReaderReset();

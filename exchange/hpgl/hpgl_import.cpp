@@ -7,6 +7,7 @@
 #include "exchange/hpgl/hpgl_import.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "display/redraw_modes.h"
 #include "display/view.h"
+#include "exchange/dxf/dxf_reader.h"
 #include "exchange/exchange_state.h"
 #include "exchange/hpgl/hpgl_settings.h"
 #include "geometry/line_eq.h"
@@ -91,7 +93,9 @@ struct Reader {
   bool ended = false;
   uint8_t piece[kPieceBytes + 1] = {};
   int pieceLength = 0;
-  int at = 0;  // 0: a new piece is read
+  int at = 0;               // 0: a new piece is read
+  int64_t line = 1;         // of the next byte taken
+  int64_t commandLine = 1;  // where the last command read began
 };
 
 Reader g_reader;
@@ -154,9 +158,11 @@ bool CommandRead(std::string* command) {
         continue;
       }
       if (Separator(b)) {
+        if (b == '\n') ++r.line;
         if (!command->empty()) return true;
         continue;
       }
+      if (command->empty()) r.commandLine = r.line;
       // Beyond its bound a command is cut; the rest up to its separator
       // is passed over.
       if (static_cast<int>(command->size()) < kHpglCommandMax)
@@ -174,6 +180,7 @@ void ReaderClose() {
   r.blockLength = r.blockAt = 0;
   r.ended = false;
   r.pieceLength = r.at = 0;
+  r.line = r.commandLine = 1;
 }
 
 // 0 opened; 1 when the file cannot be opened (told in a box).
@@ -650,6 +657,31 @@ bool Parse() {
   return !s.refused;
 }
 
+// The line of the first number of the plot (up to its NR) that no point of
+// the drawing can hold: too large for a double, or beyond the float range
+// once divided by the plotter units (with room for the placement); 0 when
+// none, -1 when the file does not open (told).
+int64_t UnboundedLine(const std::string& path) {
+  if (FileOpen(path) != 0) return -1;
+  const double bound = static_cast<double>(FLT_MAX) / 2 * static_cast<double>(g_state.scale);
+  int64_t found = 0;
+  bool ended = false;
+  std::string command;
+  while (found == 0 && !ended && CommandRead(&command)) {
+    const HpglFields f = HpglFieldsSplit(command.data(), static_cast<int>(command.size()));
+    for (size_t k = 0; k < f.texts.size() && found == 0 && !ended; ++k) {
+      if (f.types[k] != kHpglFieldNumber) {
+        ended = f.texts[k] == "NR";
+        continue;
+      }
+      const double v = HpglNumber(f.texts[k]);
+      if (!std::isfinite(v) || std::fabs(v) > bound) found = g_reader.commandLine;
+    }
+  }
+  ReaderClose();
+  return found;
+}
+
 // Turns the created elements by the set angle and moves the chosen corner
 // of the extent onto the insertion point.
 void Place(PointF at) {
@@ -863,6 +895,14 @@ int16_t HpglImportRun() {
   if (store::ValueIsEmpty(v) || !(geometry::ValuePointGet(v, at) ||
                                   geometry::ValuePointGet(store::ValueListItems(v, 1, 1), at)))
     return 1;
+  // A number no point can hold refuses the file before anything is stored.
+  const int64_t unbounded = UnboundedLine(path);
+  if (unbounded < 0) return 1;
+  if (unbounded > 0) {
+    store::Input().MessageBoxShow(DxfNumberRefusedText(path.c_str(), unbounded).c_str(),
+                                  ExchangeLine("hp_gen1", 2).c_str(), ui::MB_OK);
+    return 1;
+  }
   if (FileOpen(path) != 0) return 1;
   store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
   store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);

@@ -11,6 +11,7 @@
 
 #include "display/redraw_modes.h"
 #include "display/view.h"
+#include "exchange/dxf/dxf_reader.h"
 #include "exchange/import/dxf_import_run.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
@@ -34,8 +35,35 @@ class LineSource {
   explicit LineSource(const std::string* bytes) : bytes_(bytes) {}
 
   // The next line into out (kept to max bytes, the rest of it passed over):
-  // false at the end of the input with nothing read.
+  // false at the end of the input with nothing read. Lines looked at ahead
+  // come first.
   bool Line(size_t max, std::string* out) {
+    if (!ahead_.empty()) {
+      *out = std::move(ahead_.front());
+      ahead_.erase(ahead_.begin());
+      if (out->size() > max) out->resize(max);
+      ++lines_;
+      return true;
+    }
+    if (!RawLine(max, out)) return false;
+    ++lines_;
+    return true;
+  }
+  // Line k (from 0) after the lines taken, without taking it; null past the
+  // end of the input.
+  const std::string* Ahead(size_t k) {
+    while (ahead_.size() <= k) {
+      std::string line;
+      if (!RawLine(kDxfInValueMax, &line)) return nullptr;
+      ahead_.push_back(std::move(line));
+    }
+    return &ahead_[k];
+  }
+  // The number of the line taken last (from 1).
+  int64_t LineNumber() const { return lines_; }
+
+ private:
+  bool RawLine(size_t max, std::string* out) {
     out->clear();
     bool any = false;
     for (;;) {
@@ -57,7 +85,6 @@ class LineSource {
     }
   }
 
- private:
   int Peek() {
     if (pos_ >= len_ && !Fill()) return -1;
     return static_cast<unsigned char>(data()[pos_]);
@@ -82,6 +109,8 @@ class LineSource {
   char buffer_[4096] = {};
   size_t pos_ = 0;
   size_t len_ = 0;
+  std::vector<std::string> ahead_;
+  int64_t lines_ = 0;
 };
 
 // Results of a group read beyond the code.
@@ -102,20 +131,38 @@ class GroupReader {
     const int code = CodeOf(line_);
     if (code == kReadFailed) return kReadFailed;
     const int32_t cls = DxfInValueClassOf(code);
-    // Blank lines before a number are passed over; a text may be empty.
-    for (;;) {
-      if (!source_->Line(kDxfInValueMax, &g->text)) return kReadFailed;
-      if (cls == kDxfInText || !Blank(g->text)) break;
+    // Every value line is the value, an empty one too, except where a
+    // number belongs and the lines after it show an empty line before the
+    // number (as older writers leave them): those are passed over.
+    if (!source_->Line(kDxfInValueMax, &g->text)) return kReadFailed;
+    if ((cls == kDxfInInteger || cls == kDxfInReal) && Blank(g->text) && !BlankIsValue()) {
+      do {
+        if (!source_->Line(kDxfInValueMax, &g->text)) return kReadFailed;
+      } while (Blank(g->text));
     }
-    if (cls == kDxfInNoClass) return kReadFailed;
+    // Codes of no class the import uses are passed over with their text.
     g->valueClass = cls;
     g->integer = 0;
     g->real = 0.0;
     if (cls == kDxfInInteger) g->integer = IntegerOf(g->text);
-    if (cls == kDxfInReal) g->real = RealOf(g->text);
+    if (cls == kDxfInReal) {
+      if (Unbounded(g->text)) {
+        refusedLine_ = source_->LineNumber();
+        return kReadFailed;
+      }
+      g->real = RealOf(g->text);
+      if (std::fabs(g->real) > largest_.magnitude)
+        largest_ = {std::fabs(g->real), source_->LineNumber()};
+    }
     return code;
   }
   bool ended() const { return ended_; }
+  // The line of a number no float holds, which ended the reading; 0 when none.
+  int64_t refusedLine() const { return refusedLine_; }
+  // The largest real value read and its line.
+  DxfValueMark largest() const { return largest_; }
+
+  static bool Unbounded(const std::string& text) { return DxfNumberUnbounded(text.c_str()); }
 
   static int32_t IntegerOf(const std::string& text) {
     const double v = RealOf(text);
@@ -137,6 +184,16 @@ class GroupReader {
   static bool Blank(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
   }
+  // An empty line where a number belongs is the value when the next line
+  // reads as a code line and the one after it does not; else it is an
+  // empty line before the number.
+  bool BlankIsValue() {
+    const std::string* next = source_->Ahead(0);
+    if (next == nullptr) return true;
+    if (CodeOf(*next) == kReadFailed) return false;
+    const std::string* after = source_->Ahead(1);
+    return after == nullptr || CodeOf(*after) == kReadFailed;
+  }
   // A code line: one to five characters, leading blanks, an optional sign
   // and digits, trailing blanks.
   static int CodeOf(const std::string& line) {
@@ -157,6 +214,8 @@ class GroupReader {
   LineSource* source_;
   std::string line_;
   bool ended_ = false;
+  int64_t refusedLine_ = 0;
+  DxfValueMark largest_;
 };
 
 void Cut(std::string* s) {
@@ -179,11 +238,22 @@ int Fail(const char* key, int titleLine = 3) {
 
 class Analyser {
  public:
-  explicit Analyser(GroupReader* r) : r_(r), t_(g_tables) {}
+  Analyser(GroupReader* r, const std::string& path) : r_(r), t_(g_tables), path_(path) {}
 
   int Run();
 
  private:
+  // A section's failure; a number no float holds is told with its line
+  // instead of the section's message.
+  int Fail(const char* key, int titleLine = 3) {
+    if (r_->refusedLine() > 0) {
+      ui::MessageBoxShow(store::ScreenWindow(),
+                         DxfNumberRefusedText(path_.c_str(), r_->refusedLine()),
+                         ExchangeLine(key, titleLine), ui::MB_OK | ui::MB_ICONSTOP);
+      return -1;
+    }
+    return exchange::Fail(key, titleLine);
+  }
   int Read() { return code_ = r_->Read(&g_); }
   // Reads until a group with the code or with code 0: its code, -1 at a failure.
   int Skip(int code) {
@@ -220,6 +290,7 @@ class Analyser {
 
   GroupReader* r_;
   DxfInTables& t_;
+  const std::string& path_;
   DxfInGroup g_;
   int code_ = 0;
   int32_t lastVertexFlags_ = 0;
@@ -254,6 +325,7 @@ int Analyser::Run() {
     sectionDone = true;
   }
   SizeOrder();
+  t_.largest = r_->largest();
   return 0;
 }
 
@@ -443,15 +515,39 @@ void Analyser::SeqEnd(DxfInEntityList* list) {
   }
 }
 
+// An LWPOLYLINE is read into a POLYLINE record of the same vertices; its
+// own kind while its groups are read.
+constexpr int32_t kEntLwPolyline = kEntText + 1;
+
+// The end of an LWPOLYLINE's groups: a closed one gets its first vertex
+// again at its end, as the SEQEND of a closed POLYLINE gives it.
+void LwPolylineEnd(DxfInEntityList* list) {
+  if (list->records.empty()) return;
+  DxfInEntity& e = list->records.back();
+  if ((e.flags & 1) != 0 && !e.points.empty()) {
+    const DxfInPoint first = e.points.front();
+    e.points.push_back(first);
+  }
+}
+
 int Analyser::EntitiesRead(DxfInEntityList* list) {
   int32_t current = kEntNone;
   lastVertexFlags_ = 0;
   for (;;) {
     if (code_ == 0) {
+      if (current == kEntLwPolyline) LwPolylineEnd(list);
       int k = -1;
       const std::string name = Upper(g_.text, 64);
       for (int i = 0; i <= kEntText && k < 0; ++i)
         if (name == kEntityNames[i]) k = i;
+      if (name == "LWPOLYLINE") {
+        DxfInEntity e;
+        e.kind = kEntPolyline;
+        list->records.push_back(std::move(e));
+        current = kEntLwPolyline;
+        if (Read() < 0) return -1;
+        continue;
+      }
       if (k == kEntEndblk || k == kEntEndsec) return 0;
       if (k < 0) {
         LeftOutCount(g_.text.substr(0, 32));
@@ -548,6 +644,18 @@ int Analyser::EntitiesRead(DxfInEntityList* list) {
           lastVertexFlags_ = 0;
           if (common) CommonGroup(&e);
           if (code_ == 70) e.flags = g_.integer;
+          break;
+        case kEntLwPolyline:
+          // Each 10 starts a vertex; 20 and 42 belong to the last one. The
+          // constant elevation (38) and the widths are not read.
+          if (common) CommonGroup(&e);
+          if (code_ == 70) e.flags = g_.integer;
+          if (code_ == 10) {
+            e.points.emplace_back();
+            e.points.back().x = g_.real;
+          }
+          if (last != nullptr && code_ == 20) last->y = g_.real;
+          if (last != nullptr && code_ == 42) last->bulge = g_.real, last->kind = 1;
           break;
         case kEntText:
           if (code_ == 1) TextGroup(&e, list);
@@ -665,9 +773,9 @@ void Analyser::SizeOrder() {
       t_.header.master.empty() ? -1 : DxfInNameFind(t_.header.master, t_.sizes));
 }
 
-int AnalyseFrom(LineSource* source) {
+int AnalyseFrom(LineSource* source, const std::string& path) {
   GroupReader reader(source);
-  Analyser a(&reader);
+  Analyser a(&reader, path);
   return a.Run();
 }
 
@@ -677,15 +785,17 @@ int32_t DxfInValueClassOf(int code) {
   if ((code >= 0 && code <= 9) || code == 100 || code == 102 || (code >= 300 && code <= 309) ||
       (code >= 410 && code <= 419) || (code >= 999 && code <= 1009))
     return kDxfInText;
-  if ((code >= 60 && code <= 79) || (code >= 90 && code <= 99) || code == 105 ||
-      (code >= 170 && code <= 179) || (code >= 270 && code <= 299) ||
-      (code >= 370 && code <= 389) || (code >= 400 && code <= 409) ||
-      (code >= 1060 && code <= 1071))
+  // Handles and soft pointers are texts: an unset one is an empty line.
+  if (code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+      (code >= 480 && code <= 481))
+    return kDxfInHandle;
+  if ((code >= 60 && code <= 79) || (code >= 90 && code <= 99) || (code >= 170 && code <= 179) ||
+      (code >= 270 && code <= 299) || (code >= 370 && code <= 389) ||
+      (code >= 400 && code <= 409) || (code >= 1060 && code <= 1071))
     return kDxfInInteger;
   if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
       (code >= 1010 && code <= 1059))
     return kDxfInReal;
-  if ((code >= 320 && code <= 369) || (code >= 390 && code <= 399)) return kDxfInHandle;
   if (code >= 310 && code <= 319) return kDxfInBinary;
   return kDxfInNoClass;
 }
@@ -742,7 +852,7 @@ int DxfInFileAnalyse(const std::string& path) {
     return -1;
   }
   LineSource source(file);
-  const int result = AnalyseFrom(&source);
+  const int result = AnalyseFrom(&source, path);
   platform::FileCloseHandle(file);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return result;
@@ -751,7 +861,7 @@ int DxfInFileAnalyse(const std::string& path) {
 int DxfInTextAnalyse(const std::string& bytes) {
   g_tables.kind = kDxfInPlain;
   LineSource source(&bytes);
-  return AnalyseFrom(&source);
+  return AnalyseFrom(&source, std::string());
 }
 
 std::string DxfInLeftOutText(const DxfInTables& t) {

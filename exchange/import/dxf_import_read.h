@@ -8,7 +8,9 @@
 // to 256 bytes and must hold one to five characters of a decimal number; a
 // value line is kept to 2,048 bytes (the rest of a longer line is passed
 // over, so the stream never gets out of step); names and texts of the
-// records are cut to 259 bytes; a file that ends in the middle of a section
+// records are cut to 259 bytes; a real value that no float holds (or
+// "nan", "inf") is refused with its line; groups of codes the import does
+// not use are passed over, whatever their class; a file that ends in the middle of a section
 // or holds anything but groups between sections fails with the section's
 // message, and only a file that ends after a complete section (or at "EOF")
 // is read successfully. Records are kept at their own size, so memory grows
@@ -18,6 +20,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "exchange/dxf/dxf_reader.h"
 
 namespace exchange {
 
@@ -160,6 +164,7 @@ struct DxfInTables {
   DxfInNameList pieces, sizes, fabrics;
   bool turnPoints = false, curvePoints = false, notches = false, splineFit = false;
   DxfInLeftOut leftOut;
+  DxfValueMark largest;  // the largest real value of the file and its line
 };
 
 // The tables of the run in progress.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -872,13 +873,37 @@ int16_t DxfInPiecesResolve(DxfInBox* drawing) {
   return 0;
 }
 
+double DxfInScale(const DxfInTables& t, const DxfInOptions& o) {
+  const double fileUnit = t.unit == kDxfInCm ? 1.0 : t.unit == kDxfInInch ? 2.541 : 0.1;
+  return fileUnit * store::UnitScale() * o.scale;
+}
+
+bool DxfInScaledFits(const DxfInTables& t, const DxfInBox& drawing, double scale) {
+  double worst = 0.0;
+  auto grow = [&](const DxfInEntity& e, double ax, double ay) {
+    for (const DxfInPoint& q : e.points)
+      worst = std::max({worst, std::fabs(q.x - ax), std::fabs(q.y - ay)});
+    worst = std::max(worst, std::fabs(e.size));
+  };
+  if (t.kind == kDxfInPlain) {
+    if (drawing.set)
+      for (const DxfInEntity& e : t.entities.records) grow(e, drawing.v[0], drawing.v[1]);
+  } else {
+    for (const DxfInBlock& b : t.blocks)
+      if (b.boxSet)
+        for (const DxfInEntity& e : b.list.records) grow(e, b.box[0], b.box[1]);
+  }
+  // Twice the distance: the placement point and the layout come on top.
+  return 2.0 * worst * std::fabs(scale) < FLT_MAX;
+}
+
 int16_t DxfInElementsMake(geometry::PointF p, const DxfInBox& drawing) {
   DxfInTables& t = DxfInTablesGet();
   const DxfInOptions& o = DxfInOptionsGet();
   const double u = store::UnitScale();
-  const double fileUnit = t.unit == kDxfInCm ? 1.0 : t.unit == kDxfInInch ? 2.541 : 0.1;
-  Exchange().scale = static_cast<float>(fileUnit * u * o.scale);
-  Maker maker{t, o, fileUnit * u * o.scale, u};
+  const double scale = DxfInScale(t, o);
+  Exchange().scale = static_cast<float>(scale);
+  Maker maker{t, o, scale, u};
   const std::string titles[2] = {ExchangeLine("dxf_generate1", 1),
                                  ExchangeLine("dxf_generate1", 2)};
   DxfInBox place, row;
@@ -993,17 +1018,31 @@ int16_t DxfImportRun() {
         ui::MessageBoxShow(store::ScreenWindow(), DxfInLeftOutText(cut), "DXF import",
                            ui::MB_OK | ui::MB_ICONINFORMATION);
       }
+      // Coordinates that fit a float as read can outgrow it in the
+      // drawing's unit: refused before anything is stored.
+      if (!DxfInScaledFits(t, drawing, DxfInScale(t, DxfInOptionsGet()))) {
+        ui::MessageBoxShow(store::ScreenWindow(),
+                           DxfNumberRefusedText(path.c_str(), t.largest.line), "DXF import",
+                           ui::MB_OK | ui::MB_ICONSTOP);
+        DxfInTablesReset();
+        return 1;
+      }
       const ExchangeHooks& hooks = ExchangeHooksGet();
       geometry::PointF at;
       const std::string prompt = ExchangeLine("ti_inp3", 1);
       if (hooks.pointAsk && hooks.pointAsk(prompt.c_str(), &at)) {
         store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
         store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);
+        const int32_t before = store::WorkFileSlot(1).elementCount;
         DxfInElementsMake(at, drawing);
         display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 200);
         store::PieceExtent(1);
         display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
         display::AreaTableAccess(kAreaFramesShow, nullptr, nullptr, nullptr, nullptr);
+        // A file of which nothing was made says so rather than end in silence.
+        if (store::WorkFileSlot(1).elementCount == before)
+          ui::MessageBoxShow(store::ScreenWindow(), ExchangeText("dxf_pieces2"), "DXF import",
+                             ui::MB_OK | ui::MB_ICONINFORMATION);
         result = 0;
       }
     }

@@ -30,6 +30,15 @@ struct DxfInBox {
 // the drawing box, or the pieces of a TIIP or AAMA file resolved. 0.
 int16_t DxfInPiecesResolve(DxfInBox* drawing);
 
+struct DxfInTables;
+struct DxfInOptions;
+// The exchange scale of the run: the file's unit, the system unit factor
+// and the scale option.
+double DxfInScale(const DxfInTables& t, const DxfInOptions& o);
+// Whether every resolved coordinate, moved to its anchor and scaled, stays
+// within what the store's floats hold.
+bool DxfInScaledFits(const DxfInTables& t, const DxfInBox& drawing, double scale);
+
 // Makes the elements of the resolved tables with the placement point p. 0.
 int16_t DxfInElementsMake(geometry::PointF p, const DxfInBox& drawing);
 

@@ -173,7 +173,7 @@ TEST_F(AamaImportTest, EveryPieceInEverySizeComesInAsWritten) {
   const std::vector<Element> all = Elements();
   std::vector<std::string> boxes = BoxTexts();
   ASSERT_FALSE(boxes.empty());
-  EXPECT_NE(boxes.back().find("8 blocks were imported"), std::string::npos);
+  EXPECT_EQ(boxes.back(), "Pieces imported: 6.") << "the two empty layout blocks are no pieces";
 
   for (const Written& w : written) {
     SCOPED_TRACE(w.name);
@@ -297,6 +297,63 @@ std::string SmallFile(const std::string& blockBody, const std::string& units = "
          "\n  0\nTEXT\n  8\n1\n 10\n0\n 20\n0\n  1\nSAMPLE SIZE: M\n  0\nENDSEC\n  0\nEOF\n";
 }
 
+// A coordinate no float holds, as read or in the drawing's unit (an inch
+// file's 3.4e38 times 2.541), is refused with the file's name and line, and
+// the drawing keeps what it held.
+TEST_F(AamaImportTest, CoordinatesNoPatternHoldsAreRefusedAndNothingIsStored) {
+  const std::string sixty = "1" + std::string(60, '0');
+  struct Case {
+    const char* name;
+    std::string value;
+    const char* units;
+  } cases[] = {
+      {"1e308", "1e308", "METRIC"}, {"1 and 60 zeros", sixty, "METRIC"}, {"NaN", "NaN", "METRIC"},
+      {"inf", "inf", "METRIC"},     {"3.4e38 inches", "3.4e38", "INCH"},
+  };
+  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  ASSERT_NE(line, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfExchangeReset(kResetAll);
+    // The line's second x stands on line 26 of the file.
+    const std::string file =
+        SmallFile("  0\nLINE\n  8\n8\n 10\n1\n 20\n2\n 11\n" + c.value + "\n 21\n5\n", c.units);
+    TextWrite("huge.dxf", file);
+    platform::ui::ScriptAppend("box OK\nbox OK");
+    EXPECT_EQ(Import("huge.dxf"), 1);
+    const std::vector<Element> after = Elements();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].number, line);
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("huge.dxf\nLine 26 holds a number", 0), 0u) << boxes[0];
+    EXPECT_FALSE(DxfFileIsOpen());
+  }
+}
+
+// A file whose blocks are only the layout blocks of its writer (and a
+// block of nothing the layout draws) makes no piece and says so.
+TEST_F(AamaImportTest, AFileThatMakesNoPieceSaysSo) {
+  std::string file = "  0\nSECTION\n  2\nBLOCKS\n";
+  for (const char* name : {"$MODEL_SPACE", "$PAPER_SPACE", "EMPTY"})
+    file += std::string("  0\nBLOCK\n  8\n0\n  2\n") + name + "\n 70\n0\n 10\n0.0\n 20\n0.0\n" +
+            "  0\nENDBLK\n  8\n0\n";
+  file +=
+      "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n1\n  1\n"
+      "SAMPLE SIZE: M\n  0\nENDSEC\n  0\nEOF\n";
+  TextWrite("empty.dxf", file);
+  for (int16_t texts : {0, 1}) {
+    SCOPED_TRACE(texts);
+    DxfExchangeReset(kResetAll);
+    Exchange().options.pieceTexts = texts;
+    platform::ui::ScriptAppend("box OK");
+    EXPECT_EQ(Import("empty.dxf"), 0);
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "No piece could be made of this file;\nnothing was imported.");
+  }
+}
+
 TEST_F(AamaImportTest, ACircleTakesTheScaleOfTheCoordinates) {
   TextWrite("circle.dxf", SmallFile("  0\nCIRCLE\n  8\n8\n 10\n50\n 20\n50\n 40\n5\n"));
   platform::ui::ScriptAppend("box OK");
@@ -392,19 +449,29 @@ TEST_F(AamaImportTest, BadFilesAreRefusedAndLeaveTheDrawingAsItWas) {
   }
 }
 
-TEST_F(AamaImportTest, FilesOfOtherWritersAreRefusedAsTheLayoutSays) {
+// ezdxf's own R12 writer (handles, tables, layout blocks) and its R2000
+// writer (an LWPOLYLINE outline, the sections of later releases, handles and
+// subclass groups in every entity): one piece each, of the written outline.
+TEST_F(AamaImportTest, FilesOfOtherWritersComeInAsOnePiece) {
   for (const char* kind : {"handles", "r2000"}) {
     SCOPED_TRACE(kind);
     const int status = exchangetest::WriterRun(kind, "other.dxf", "other.txt");
     if (status == 77) GTEST_SKIP() << "python3-ezdxf is not installed";
     ASSERT_EQ(status, 0);
+    for (const Element& e : Elements()) store::ElementDelete(1, e.number);
     DxfExchangeReset(kResetAll);
     platform::ui::ScriptAppend("box OK\nbox OK");
-    EXPECT_EQ(Import("other.dxf"), 1);
-    EXPECT_TRUE(Elements().empty());
+    EXPECT_EQ(Import("other.dxf"), 0);
     const std::vector<std::string> boxes = BoxTexts();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("could not be imported"), std::string::npos);
+    EXPECT_EQ(boxes[0], "Pieces imported: 1.");
+    // The front outline of aama_write.py: its straight sides (200 + 200 +
+    // 500) and the shoulder's 13 chords, at the metric scale.
+    double cut = 0;
+    for (const Element& e : Elements())
+      if (e.kind == store::kKindLine && e.attrs[store::kAttrSize] < 100)
+        cut += Distance({e.rec[0], e.rec[1]}, {e.rec[2], e.rec[3]});
+    EXPECT_GT(cut, 90.0 * Exchange().scale / 0.1f) << "the straight sides came in as lines";
   }
 }
 

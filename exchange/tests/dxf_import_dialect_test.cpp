@@ -123,8 +123,8 @@ class DxfImportDialectTest : public exchangetest::ExchangeStoreTest {
 
 TEST_F(DxfImportDialectTest, EveryDialectReadsAsEzdxfReadsIt) {
   const float u = store::UnitScale();
-  for (const char* name : {"r12", "r12_nohandles", "r2000", "r2004", "r2007", "r2010", "r2000_crlf",
-                           "r2000_cr", "r2000_sjis"}) {
+  for (const char* name : {"r12", "r12_nohandles", "r2000", "r2004", "r2007", "r2010", "r2013",
+                           "r2000_crlf", "r2000_cr", "r2000_sjis"}) {
     SCOPED_TRACE(name);
     const Expected want = ExpectedRead(Folder() + "/" + name + ".txt");
     DxfInTablesReset();
@@ -185,7 +185,7 @@ TEST_F(DxfImportDialectTest, EveryDialectReadsAsEzdxfReadsIt) {
   }
 }
 
-TEST_F(DxfImportDialectTest, LaterVersionsAndDamagedFilesEndWithAMessage) {
+TEST_F(DxfImportDialectTest, DamagedFilesEndWithAMessage) {
   const std::string r2000 = exchangetest::TextRead(Folder() + "/r2000.dxf");
   std::string letters = r2000;
   letters.replace(letters.find("\n 10\n", letters.find("ENTITIES")), 5, "\n 1O\n");
@@ -193,7 +193,6 @@ TEST_F(DxfImportDialectTest, LaterVersionsAndDamagedFilesEndWithAMessage) {
     const char* name;
     std::string file;
   } cases[] = {
-      {"R2013 (a group 160 in HEADER)", exchangetest::TextRead(Folder() + "/r2013.dxf")},
       {"truncated", r2000.substr(0, r2000.size() * 2 / 3)},
       {"letters in a code line", letters},
       {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + r2000},

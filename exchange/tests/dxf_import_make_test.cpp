@@ -397,7 +397,7 @@ void U32(std::vector<uint8_t>* b, uint32_t v) {
 
 TEST_F(DxfImportRunTest, TheCommandImportsOnlyWhenEveryStepIsAnswered) {
   const std::string file = Section("ENTITIES", Line("L1", 0, 0, 10, 0) + Line("L2", 0, 0, 0, 10) +
-                                                   G(0, "LWPOLYLINE") + G(8, "L1") + G(90, "2")) +
+                                                   G(0, "SPLINE") + G(8, "L1") + G(90, "2")) +
                            G(0, "EOF");
   exchangetest::TextWrite("plain.dxf", file);
   std::vector<uint8_t> reply = {2, 0, 0, 0, 0, 0, 0, 0};
@@ -431,7 +431,7 @@ TEST_F(DxfImportRunTest, TheCommandImportsOnlyWhenEveryStepIsAnswered) {
     for (const auto& e : platform::ui::ScriptLogTake())
       if (e.kind == "box") boxes.push_back(e.text);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("LWPOLYLINE entities: 1"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("SPLINE entities: 1"), std::string::npos) << boxes[0];
     platform::ui::ScriptReset();
   }
   // An unreadable file ends with its message before any dialog.
@@ -440,6 +440,79 @@ TEST_F(DxfImportRunTest, TheCommandImportsOnlyWhenEveryStepIsAnswered) {
   platform::ui::ScriptAppend("dialog " + Folder() + "/bad.dxf\nbox OK");
   EXPECT_EQ(DxfImportRun(), 1);
   EXPECT_EQ(dialogs_, 0);
+}
+
+// A file of which the answers make nothing (every layer in no size) says so
+// after the placement.
+TEST_F(DxfImportRunTest, AFileThatMakesNothingSaysSo) {
+  exchangetest::TextWrite(
+      "plain.dxf",
+      Section("ENTITIES", Line("L1", 0, 0, 10, 0) + Line("L2", 0, 0, 0, 10)) + G(0, "EOF"));
+  std::vector<uint8_t> reply = {2, 0, 0, 0, 0, 0, 0, 0};
+  U32(&reply, 0);
+  U32(&reply, 2);
+  for (int i = 0; i < 2; ++i) U32(&reply, 0), reply.push_back(0), reply.push_back(0);
+  for (int i = 0; i < 5; ++i) U32(&reply, 0);
+  reply_ = reply;
+  platform::ui::ScriptAppend("dialog " + Folder() + "/plain.dxf\nbox OK");
+  EXPECT_EQ(DxfImportRun(), 0);
+  EXPECT_TRUE(Elements().empty());
+  std::vector<std::string> boxes;
+  for (const auto& e : platform::ui::ScriptLogTake())
+    if (e.kind == "box") boxes.push_back(e.text);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "No piece could be made of this file;\nnothing was imported.");
+}
+
+// A coordinate no float holds, as read or in the drawing's unit (3.4e38
+// inches), is refused with the file's name and line before anything is
+// stored; the same value in mm fits and comes in.
+TEST_F(DxfImportRunTest, CoordinatesNoPatternHoldsAreRefusedAndNothingIsStored) {
+  const std::string sixty = "1" + std::string(60, '0');
+  struct Case {
+    const char* name;
+    std::string value;
+    uint8_t unit;
+    bool dialog;  // reached: the value is refused only once the unit is known
+    size_t lines;
+  } cases[] = {
+      {"1e308", "1e308", 1, false, 0},
+      {"1 and 60 zeros", sixty, 1, false, 0},
+      {"NaN", "NaN", 1, false, 0},
+      {"inf", "-inf", 1, false, 0},
+      {"3.4e38 inches", "3.4e38", 3, true, 0},
+      {"3e20 mm", "3e20", 1, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The value stands on line 26: the second line's end x.
+    const std::string file =
+        Section("ENTITIES", Line("L1", 0, 0, 10, 0) + G(0, "LINE") + G(8, "L1") + G(10, "0") +
+                                G(20, "0") + G(11, c.value) + G(21, "1")) +
+        G(0, "EOF");
+    exchangetest::TextWrite("huge.dxf", file);
+    std::vector<uint8_t> reply = {c.unit, 0, 0, 0, 0, 0, 0, 0};
+    U32(&reply, 0);
+    U32(&reply, 1);
+    U32(&reply, 4), reply.push_back(0), reply.push_back(0);
+    for (int i = 0; i < 5; ++i) U32(&reply, 0);
+    reply_ = reply;
+    dialogs_ = 0;
+    platform::ui::ScriptAppend("dialog " + Folder() + "/huge.dxf\nbox OK");
+    EXPECT_EQ(DxfImportRun(), c.lines > 0 ? 0 : 1);
+    EXPECT_EQ(dialogs_, c.dialog ? 1 : 0);
+    EXPECT_EQ(OfKind(Elements(), store::kKindLine).size(), c.lines);
+    std::vector<std::string> boxes;
+    for (const auto& e : platform::ui::ScriptLogTake())
+      if (e.kind == "box") boxes.push_back(e.text);
+    platform::ui::ScriptReset();
+    if (c.lines > 0) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("huge.dxf\nLine 26 holds a number", 0), 0u) << boxes[0];
+  }
 }
 
 }  // namespace

@@ -74,11 +74,13 @@ TEST_F(DxfImportReadTest, GroupLinesAndTopLevelEndsFailWithTheSectionsMessage) {
            G(0, "EOF"),
        0, ""},
       {"no EOF after a complete section", Section("ENTITIES", line), 0, ""},
-      {"code 420 in ENTITIES", Section("ENTITIES", line + G(420, "255")) + G(0, "EOF"), -1,
-       "damaged in ENTITIES"},
-      {"code 420 in HEADER (as files of later versions)",
-       Section("HEADER", G(9, "$ACADVER") + G(160, "AC1027")) + G(0, "EOF"), -1,
-       "damaged in HEADER"},
+      {"code 420 (a true colour) in ENTITIES",
+       Section("ENTITIES", line + G(420, "255")) + G(0, "EOF"), 0, ""},
+      {"codes of later releases in HEADER",
+       Section("HEADER", G(9, "$ACADVER") + G(1, "AC1027") + G(9, "$X") + G(160, "2") + G(9, "$Y") +
+                             G(1071, "7") + G(9, "$Z") + G(480, "")) +
+           G(0, "EOF"),
+       0, ""},
       {"a code line of six characters", Section("ENTITIES", line + "    10\n1\n"), -1,
        "damaged in ENTITIES"},
       {"letters in a code line", Section("ENTITIES", line + "1O\n1\n"), -1, "damaged in ENTITIES"},
@@ -257,8 +259,8 @@ TEST_F(DxfImportReadTest, SizesFollowThePieceWithAllSizesOnlyWhenBlocksAreMissin
 TEST_F(DxfImportReadTest, TextsBeyondTheirFieldsAreCutAndUnreadKindsCounted) {
   const std::string longName(3000, 'N');
   const std::string file =
-      Section("ENTITIES", G(0, "LINE") + G(8, longName) + G(0, "LWPOLYLINE") + G(8, "A") +
-                              G(10, "1") + G(0, "SPLINE") + G(0, "LWPOLYLINE") + Text(longName)) +
+      Section("ENTITIES", G(0, "LINE") + G(8, longName) + G(0, "ELLIPSE") + G(8, "A") + G(10, "1") +
+                              G(0, "SPLINE") + G(0, "ELLIPSE") + Text(longName)) +
       G(0, "EOF");
   ASSERT_EQ(Analyse(file), 0);
   const DxfInTables& t = DxfInTablesGet();
@@ -266,10 +268,46 @@ TEST_F(DxfImportReadTest, TextsBeyondTheirFieldsAreCutAndUnreadKindsCounted) {
   EXPECT_EQ(t.entities.records[0].layer.size(), kDxfInNameMax);
   EXPECT_EQ(t.entities.records[1].text.size(), kDxfInNameMax);
   ASSERT_EQ(t.leftOut.kinds.size(), 2u);
-  EXPECT_EQ(t.leftOut.kinds[0], (std::pair<std::string, int64_t>{"LWPOLYLINE", 2}));
+  EXPECT_EQ(t.leftOut.kinds[0], (std::pair<std::string, int64_t>{"ELLIPSE", 2}));
   EXPECT_EQ(t.leftOut.kinds[1], (std::pair<std::string, int64_t>{"SPLINE", 1}));
   const std::string told = DxfInLeftOutText(t);
-  EXPECT_NE(told.find("LWPOLYLINE entities: 2"), std::string::npos) << told;
+  EXPECT_NE(told.find("ELLIPSE entities: 2"), std::string::npos) << told;
+}
+
+// An LWPOLYLINE is read as the POLYLINE of the same vertices: each 10 a new
+// vertex, 20 and 42 of the last one, closed by its first vertex again when
+// flag 1 is set; its constant elevation (38) is no notch, its widths and
+// true colour are passed over.
+TEST_F(DxfImportReadTest, AnLwpolylineIsReadAsThePolylineOfTheSameVertices) {
+  const std::string lw = G(0, "LWPOLYLINE") + G(5, "2F") + G(330, "") + G(100, "AcDbEntity") +
+                         G(8, "CUT") + G(420, "16744448") + G(100, "AcDbPolyline") + G(90, "3") +
+                         G(70, "1") + G(38, "2.5") + G(43, "0.0") + G(10, "0") + G(20, "0") +
+                         G(10, "120") + G(20, "0") + G(42, "0.3") + G(10, "120") + G(20, "80");
+  const std::string polyline =
+      G(0, "POLYLINE") + G(8, "CUT") + G(66, "1") + G(70, "1") + G(0, "VERTEX") + G(8, "CUT") +
+      G(10, "0") + G(20, "0") + G(0, "VERTEX") + G(8, "CUT") + G(10, "120") + G(20, "0") +
+      G(42, "0.3") + G(0, "VERTEX") + G(8, "CUT") + G(10, "120") + G(20, "80") + G(0, "SEQEND");
+  {
+    ASSERT_EQ(Analyse(Section("ENTITIES", lw + polyline) + G(0, "EOF")), 0);
+    const DxfInTables& t = DxfInTablesGet();
+    ASSERT_EQ(t.entities.records.size(), 2u);
+    const DxfInEntity& a = t.entities.records[0];
+    const DxfInEntity& b = t.entities.records[1];
+    EXPECT_EQ(a.kind, kEntPolyline);
+    EXPECT_EQ(a.layer, "CUT");
+    EXPECT_EQ(a.flags, b.flags);
+    ASSERT_EQ(a.points.size(), 4u) << "three vertices and the first again";
+    ASSERT_EQ(a.points.size(), b.points.size());
+    for (size_t i = 0; i < a.points.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(a.points[i].x, b.points[i].x);
+      EXPECT_EQ(a.points[i].y, b.points[i].y);
+      EXPECT_EQ(a.points[i].bulge, b.points[i].bulge);
+      EXPECT_EQ(a.points[i].kind, b.points[i].kind);
+      EXPECT_EQ(a.points[i].notch, 0);
+    }
+    EXPECT_TRUE(t.leftOut.kinds.empty());
+  }
 }
 
 // ---- the dialog exchange ----------------------------------------------------

@@ -50,8 +50,7 @@ TEST_F(DxfReaderTest, CodesAndValuesAsTheVariantsReadThem) {
       {" 40\n40000\n", 40, 0, 40000.0f, "40000"},  // too large for an integer
       {" 40\n-3.7\n", 40, -3, -3.7f, "-3.7"},
       {" 40\n  12.25  \n", 40, 12, 12.25f, "  12.25  "},
-      {" 40\nnan\n", 40, 0, 0.0f, "nan"},  // not numbers here
-      {" 40\ninf\n", 40, 0, 0.0f, "inf"},
+      {"  1\nnan\n", 1, 0, 0.0f, "nan"},     // a text, no number (a real "nan" is refused)
       {" 40\n0x10\n", 40, 0, 0.0f, "0x10"},  // read as far as it is a decimal
       {" 40\n.5\n", 40, 0, 0.5f, ".5"},
       {"999999\nX\n", 0, 0, 0.0f, "X"},               // a code outside 16 bits is no number
@@ -75,6 +74,74 @@ TEST_F(DxfReaderTest, CodesAndValuesAsTheVariantsReadThem) {
   // The empty text group is followed by the next group, not swallowed.
   EXPECT_EQ(DxfGroupRead(nullptr, nullptr, nullptr), 0);
   EXPECT_STREQ(DxfGroupCurrent().text, "EOF");
+}
+
+// Every value line is the value, an empty one too: a handle left empty, a
+// number left empty before the next group; an empty line before a number
+// (the next line no code line, or two code lines after it) is passed over
+// as before. Codes of later releases read as any other.
+TEST_F(DxfReaderTest, EmptyValueLinesAndCodesOfLaterReleasesKeepTheGroupsInStep) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::vector<std::pair<int, std::string>> groups;
+  } cases[] = {
+      {"an empty soft pointer",
+       "100\nAcDbBlockTableRecord\n341\n\n  2\n*Model_Space\n340\n1A\n",
+       {{100, "AcDbBlockTableRecord"}, {341, ""}, {2, "*Model_Space"}, {340, "1A"}}},
+      {"empty handles of every kind",
+       "  5\n\n105\n\n330\n\n390\n\n480\n\n1005\n\n  0\nEOF\n",
+       {{5, ""}, {105, ""}, {330, ""}, {390, ""}, {480, ""}, {1005, ""}, {0, "EOF"}}},
+      {"an empty number before a group", " 38\n\n 10\n1.5\n", {{38, ""}, {10, "1.5"}}},
+      {"an empty line before a real", " 40\n\n2.5\n  0\nEOF\n", {{40, "2.5"}, {0, "EOF"}}},
+      {"an empty line before an integer", " 70\n\n1\n  0\nLINE\n", {{70, "1"}, {0, "LINE"}}},
+      {"true colour and codes of later releases",
+       "420\n1193046\n160\n2\n1071\n7\n 90\n3\n",
+       {{420, "1193046"}, {160, "2"}, {1071, "7"}, {90, "3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.file);
+    for (const auto& [code, text] : c.groups) {
+      ASSERT_EQ(DxfGroupRead(nullptr, nullptr, nullptr), code);
+      EXPECT_EQ(std::string(DxfGroupCurrent().text), text);
+    }
+  }
+}
+
+// A real value that no float holds is refused where it enters, with the
+// file and the line, and the reading ends; numbers a float holds pass, the
+// largest of them kept with its line.
+TEST_F(DxfReaderTest, NumbersNoFloatHoldsAreRefusedWithTheFileAndLine) {
+  const std::string sixty = "1" + std::string(60, '0');
+  for (const std::string& value :
+       {std::string("1e308"), sixty, std::string("3.5e38"), std::string("nan"), std::string("NaN"),
+        std::string("inf"), std::string("-INF"), std::string("+Infinity")}) {
+    SCOPED_TRACE(value);
+    Open("  0\nPOINT\n  8\n4\n 10\n" + value + "\n 20\n0\n");
+    platform::ui::ScriptAppend("box OK");
+    EXPECT_EQ(DxfGroupRead(nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(DxfGroupRead(nullptr, nullptr, nullptr), 8);
+    EXPECT_EQ(DxfGroupRead(nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(DxfRefusedLine(), 6);
+    EXPECT_EQ(DxfGroupRead(nullptr, nullptr, nullptr), -1) << "the reading has ended";
+    std::vector<std::string> boxes;
+    for (const auto& e : platform::ui::ScriptLogTake())
+      if (e.kind == "box") boxes.push_back(e.text);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("in.dxf\nLine 6 holds a number", 0), 0u) << boxes[0];
+  }
+  // A code that is no real keeps such a text as its text.
+  Open("  1\nnan\n 40\n3.4e38\n 10\n-2e30\n 20\n1e-400\n");
+  EXPECT_EQ(DxfGroupRead(nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(DxfGroupRead(nullptr, nullptr, nullptr), 40);
+  EXPECT_EQ(DxfGroupRead(nullptr, nullptr, nullptr), 10);
+  float real = 1;
+  EXPECT_EQ(DxfGroupRead(nullptr, &real, nullptr), 20);
+  EXPECT_EQ(real, 0.0f) << "too small for a double is 0";
+  EXPECT_EQ(DxfRefusedLine(), 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(DxfLargestValue().magnitude), 3.4e38f);
+  EXPECT_EQ(DxfLargestValue().line, 4);
 }
 
 TEST_F(DxfReaderTest, AValueOverEightyCharactersKeepsItsFirstEightyAndTheFileInStep) {

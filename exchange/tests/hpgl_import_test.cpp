@@ -90,7 +90,7 @@ class HpglImportTest : public exchangetest::ExchangeStoreTest {
   }
   bool Completed() const {
     for (const std::string& b : boxes)
-      if (b.find("imported") != std::string::npos) return true;
+      if (b.find("The HPGL file was imported") != std::string::npos) return true;
     return false;
   }
 
@@ -333,11 +333,11 @@ TEST_F(HpglImportTest, PlotsBecomeElements) {
        none,
        {0, 0},
        {{2, {0, 0, 0, 1}}}},
-      {"a coordinate too large for a point",
+      {"a coordinate too large for a point: nothing stored",
        "PU0,0;PD400,0;PU0,400;PD" + std::string(79, '9') + ",0;",
        none,
        {0, 0},
-       {{2, {0, 0, 1, 0}}},
+       {},
        false},
   };
   for (const Case& c : cases) {
@@ -430,6 +430,34 @@ long PeakKilobytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
+}
+
+// A number no point can hold (in drawing units, after the division by the
+// plotter units) refuses the file with its name and line before anything is
+// stored; a number beyond the float range that the division brings within
+// it comes in.
+TEST_F(HpglImportTest, NumbersNoPointHoldsAreRefusedWithTheFileAndLine) {
+  TextWrite("start.plt", "PU0,0;PD4000,4000;");
+  Import("start.plt", {0, 0});
+  ASSERT_EQ(Elements().size(), 1u);
+  const std::string sixty = "1" + std::string(60, '0');
+  const std::string digits400 = "9" + std::string(400, '9');
+  for (const std::string& value : {sixty, digits400, "-" + sixty}) {
+    SCOPED_TRACE(value.size());
+    boxes.clear();
+    ImportText("IN;\nSP1;\nPU0,0;\nPD400,0,400," + value + ";\nPU;\n");
+    EXPECT_EQ(Elements().size(), 1u) << "nothing stored";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "HPGL import|plot.plt\nLine 4 holds a number too large for\n"
+              "a pattern, or no number at all.\nNothing was imported.");
+  }
+  // 1e39 plotter units are 2.5e36 at 400 units a drawing unit: a float
+  // holds it.
+  boxes.clear();
+  ImportText("IN;SP1;PU0,0;PD" + std::string("1") + std::string(39, '0') + ",0;PU;");
+  EXPECT_EQ(Elements().size(), 2u);
+  EXPECT_TRUE(Completed());
 }
 
 TEST_F(HpglImportTest, BadFilesEndCleanlyWithTheDrawingIntact) {

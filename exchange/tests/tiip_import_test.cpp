@@ -6,6 +6,7 @@
 // and the files the import refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -171,7 +172,7 @@ TEST_F(TiipImportTest, ExportedPiecesComeBackInEverySize) {
     ASSERT_EQ(Import("out.dxf"), 0);
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("9 TIIP blocks were imported"), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0], "Pieces imported: 9.");
     const ExchangeState& s = Exchange();
     EXPECT_STREQ(s.header[kHeaderStyle], " coat");
     EXPECT_STREQ(s.header[kHeaderSampleSize], "M");
@@ -542,6 +543,33 @@ TEST_F(TiipImportTest, BadFilesAreRefused) {
     EXPECT_EQ(after[0].number, line);
     ASSERT_FALSE(told.empty());
     EXPECT_NE(told.back().find("could not be imported as TIIP"), std::string::npos) << told.back();
+    EXPECT_FALSE(DxfFileIsOpen());
+  }
+}
+
+// A coordinate no float holds is refused where the file gives it, with the
+// file's name and line; the drawing keeps what it held.
+TEST_F(TiipImportTest, CoordinatesNoPatternHoldsAreRefusedAndNothingIsStored) {
+  const int16_t line = DxfLineStore({1, 1}, {2, 2}, 0);
+  for (const std::string& value : {std::string("1e308"), "1" + std::string(60, '0'),
+                                   std::string("nan"), std::string("-Inf")}) {
+    SCOPED_TRACE(value);
+    DxfExchangeReset(kResetAll);
+    Exchange().options = DxfImportParams{};
+    Boxes();
+    const std::string file =
+        SmallFile("  0\nLINE\n999\n11\n  8\n1\n 10\n" + value + "\n 20\n0\n 11\n5\n 21\n5\n");
+    TextWrite("huge.dxf", file);
+    const std::string before = file.substr(0, file.find("\n" + value + "\n") + 1);
+    const auto at = std::count(before.begin(), before.end(), '\n') + 1;
+    EXPECT_EQ(Import("huge.dxf", "box OK\nbox OK"), 1);
+    const std::vector<Element> after = Elements();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].number, line);
+    const std::vector<std::string> told = Boxes();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("huge.dxf\nLine " + std::to_string(at) + " holds a number", 0), 0u)
+        << told[0];
     EXPECT_FALSE(DxfFileIsOpen());
   }
 }

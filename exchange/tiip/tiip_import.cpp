@@ -535,7 +535,7 @@ void Tell(const std::string& text) {
 }
 
 const DxfImportRoad kRoad = {
-    kTitle, "ti_inp5", "ta_block1",   "ti_inp1",  "ti_inp2", "ti_inp4",
+    kTitle, "ti_inp5", "ta_block1",   "ti_inp1",  "ti_inp2",
     false,  false,     BlockBodyRead, HeaderText, BlockMake,
 };
 

@@ -384,7 +384,7 @@ TEST_F(AamaExportEndToEnd, TiipExportedThenImported) {
     std::ofstream(programrun::SettingsFolderOf(folders_.home) + "/$$ti_imp.par", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     const programrun::RunOutput out = Run("tiip-import.txt", false, file);
-    EXPECT_NE(out.log.find("9 TIIP blocks were imported."), std::string::npos) << out.log;
+    EXPECT_NE(out.log.find("Pieces imported: 9."), std::string::npos) << out.log;
     if (option == 2) {
       // The information panel with the file's design, date, master size,
       // units, author and version.

@@ -120,6 +120,21 @@ TEST_F(ExchangeEndToEnd, AnImportIsPlacedAtTheClickedPoint) {
   EXPECT_GT(Count(left, 101, 103), 0) << "reference polylines of the first pass";
 }
 
+// A jacket of 36 pieces in 5 sizes from ezdxf's own R2013 writer (the cut
+// lines LWPOLYLINEs, handles and subclass groups, the sections of later
+// releases) comes in from the window, and the box counts its pieces.
+TEST_F(ExchangeEndToEnd, AnR2013JacketComesInWithItsPiecesCounted) {
+  dxf_ = folders_.home + "/jacket2013.dxf";
+  const std::string command = "/usr/bin/python3 " +
+                              (kExchangeTests / "data/aama_write.py").string() + " jacket2013 '" +
+                              dxf_ + "' '" + folders_.home + "/jacket2013.txt'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  programrun::RunOutput out;
+  const std::vector<Left> left = Run("aama-import_placed.txt", {}, &out);
+  EXPECT_NE(out.log.find("Pieces imported: 180."), std::string::npos) << out.log;
+  EXPECT_GT(Count(left, 1, 100), 180 * 4) << "the outlines of every piece in every size";
+}
+
 TEST_F(ExchangeEndToEnd, TheInformationPanelsSecondButtonStoresNothing) {
   programrun::RunOutput out;
   const std::vector<Left> left = Run("aama-info_cancel.txt", {}, &out);

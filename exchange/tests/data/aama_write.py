@@ -14,11 +14,13 @@ INSERT per block in ENTITIES. RECORD gets what was written, one item a
 line: "block NAME PIECE SIZE PERIMETER POINTS", then its "corner X Y",
 "notch X Y DEPTH ANGLE", "line LAYER X1 Y1 X2 Y2" and "drill X Y" lines.
 KIND jacket: the same layout for a jacket of 36 pieces in 5 sizes (the
-benchmark's file).
+benchmark's file). KIND jacket2013: that jacket written by ezdxf's own R2013
+writer, the cut lines LWPOLYLINEs (the benchmark's later-release file).
 KIND handles: an R12 file of ezdxf's own writer (with handles).
 KIND r2000: an R2000 file with an LWPOLYLINE piece.
-KIND tags: an R2000 drawing of assorted entities; RECORD gets the (code,
-value) tags of ezdxf's low-level loader, one "code<TAB>value" line each.
+KIND tags: an R2000 drawing of assorted entities with an empty handle value;
+RECORD gets the (code, value) tags of ezdxf's low-level loader, one
+"code<TAB>value" line each.
 Exit 77 when ezdxf is missing.
 """
 import math
@@ -186,6 +188,45 @@ def graded(path, pieces=None, sizes=None):
     return record
 
 
+def graded_ezdxf(path, version, pieces, sizes):
+    """The graded layout through ezdxf's own writer of a later release: the
+    cut line an LWPOLYLINE, handles, subclass markers, the CLASSES and
+    OBJECTS sections."""
+    doc = ezdxf.new(version)
+    for layer in ("1", "2", "3", "4", "7", "8", "13", "14"):
+        doc.layers.add(layer)
+    msp = doc.modelspace()
+    n = 0
+    for piece, spec in pieces.items():
+        for size, k in sizes:
+            name = f"{piece}_{size}"
+            block = doc.blocks.new(name=name)
+            outline = spec["outline"](k)
+            block.add_lwpolyline([(x, y) for x, y, _, _ in outline], close=True,
+                                 dxfattribs={"layer": "1"})
+            for x, y, role, notch in outline:
+                if role in ("turn", "curve"):
+                    block.add_point((x, y), dxfattribs={"layer": "2" if role == "turn" else "3"})
+                if notch:
+                    block.add_point((x, y), dxfattribs={"layer": "4", "angle": notch[1]})
+            a, b = scaled(spec["grain"][0], k), scaled(spec["grain"][1], k)
+            block.add_line(a, b, dxfattribs={"layer": "7"})
+            for a, b in spec["internal"]:
+                block.add_line(scaled(a, k), scaled(b, k), dxfattribs={"layer": "8"})
+            for a, b in spec["sew"]:
+                block.add_line(scaled(a, k), scaled(b, k), dxfattribs={"layer": "14"})
+            for d in spec["drills"]:
+                block.add_point(scaled(d, k), dxfattribs={"layer": "13"})
+            for text in (f"PIECE NAME: {piece}", f"SIZE: {size}",
+                         f"CATEGORY: {spec['category']}", f"QUANTITY: {spec['quantity']}"):
+                block.add_text(text, dxfattribs={"layer": "1", "height": 5})
+            msp.add_blockref(name, (1000.0 * n, 0.0), dxfattribs={"layer": "1"})
+            n += 1
+    for text in ("STYLE NAME: JACKET 01", f"SAMPLE SIZE: {SAMPLE}", "UNITS: METRIC"):
+        msp.add_text(text, dxfattribs={"layer": "1", "height": 5})
+    doc.saveas(path)
+
+
 def own_writer(path, version):
     doc = ezdxf.new(version)
     block = doc.blocks.new(name="FRONT_M")
@@ -213,6 +254,12 @@ def tags(path, record):
     blk.add_line((0, 0), (1, 1))
     msp.add_blockref("PART", (3, 4))
     doc.saveas(path)
+    # An empty handle value, as some writers leave one in BLOCK_RECORD.
+    with open(path, "rb") as f:
+        data = f.read()
+    marker = b"100\nAcDbBlockTableRecord\n"
+    with open(path, "wb") as f:
+        f.write(data.replace(marker, marker + b"341\n\n", 1))
     with open(path, "rt") as stream, open(record, "w") as out:
         for tag in tagger.ascii_tags_loader(stream, skip_comments=False):
             out.write(f"{tag.code}\t{tag.value}\n")
@@ -237,6 +284,10 @@ def main():
         pieces = {f"P{i:02d}": PIECES["FRONT" if i % 2 else "BACK"] for i in range(1, 37)}
         sizes = [("XS", 0.9), ("S", 0.95), ("M", 1.0), ("L", 1.05), ("XL", 1.1)]
         graded(path, pieces, sizes)
+    elif kind == "jacket2013":
+        pieces = {f"P{i:02d}": PIECES["FRONT" if i % 2 else "BACK"] for i in range(1, 37)}
+        sizes = [("XS", 0.9), ("S", 0.95), ("M", 1.0), ("L", 1.05), ("XL", 1.1)]
+        graded_ezdxf(path, "R2013", pieces, sizes)
     elif kind == "handles":
         own_writer(path, "R12")
     elif kind == "r2000":

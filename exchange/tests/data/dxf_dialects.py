@@ -12,9 +12,10 @@ ezdxf's readfile finds in it, one item a line:
   lines MINX MINY MAXX MAXY  (the LINEs of the drawing, INSERTs expanded)
   inserted N MINX MINY MAXX MAXY  (the LINEs that the INSERTs place)
 Names are written hexadecimal (their bytes in the file's encoding).
-Dialects: R12 with handles and without, R2000, R2004, R2007 and R2010, the
-R2000 file with CR LF and with CR line ends, an R2000 file with Shift-JIS
-names under ANSI_932; plus r2013.dxf (no record), which the import refuses.
+Dialects: R12 with handles and without, R2000, R2004, R2007, R2010 and
+R2013, the R2000 file with CR LF and with CR line ends, an R2000 file with
+Shift-JIS names under ANSI_932. An LWPOLYLINE is counted as the POLYLINE it
+is read as.
 The drawing: a frame of LINEs around everything, arcs, circles, points,
 texts, 2D polylines with a bulge, nested INSERTs turned and moved, a block
 inserted twice, and (R2000 on) LWPOLYLINE, SPLINE and ELLIPSE.
@@ -69,6 +70,11 @@ def drawing(version, names, encoding=None):
     return doc
 
 
+def read_as(entity):
+    kind = entity.dxftype()
+    return "POLYLINE" if kind == "LWPOLYLINE" else kind
+
+
 def record(path, encoding):
     doc = ezdxf.readfile(path, encoding=encoding)
     out = []
@@ -82,7 +88,7 @@ def record(path, encoding):
         out.append("block " + hexed(block.name))
         counts = {}
         for e in block:
-            kind = e.dxftype()
+            kind = read_as(e)
             if kind in READ:
                 counts[kind] = counts.get(kind, 0) + 1
             else:
@@ -91,7 +97,7 @@ def record(path, encoding):
             out.append("count %s %s %d" % (hexed(block.name), kind, n))
     counts = {}
     for e in doc.modelspace():
-        kind = e.dxftype()
+        kind = read_as(e)
         if kind in READ:
             counts[kind] = counts.get(kind, 0) + 1
         else:
@@ -124,6 +130,7 @@ def main():
         ("r2004", "R2004", plain, None, None),
         ("r2007", "R2007", plain, None, None),
         ("r2010", "R2010", plain, None, None),
+        ("r2013", "R2013", plain, None, None),
         ("r2000_crlf", "R2000", plain, None, "\r\n"),
         ("r2000_cr", "R2000", plain, None, "\r"),
         ("r2000_sjis", "R2000", japanese, "ANSI_932", None),
@@ -157,7 +164,6 @@ def main():
         file_encoding = "cp932" if encoding else ("utf-8" if version >= "R2007" else "cp1252")
         with open(os.path.join(folder, name + ".txt"), "w") as f:
             f.write(record(path, file_encoding))
-    drawing("R2013", plain).saveas(os.path.join(folder, "r2013.dxf"))
 
 
 main()
