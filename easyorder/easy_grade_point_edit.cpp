@@ -228,6 +228,9 @@ int16_t EasyGradePointEdit() {
     const int16_t index = a.index;
     Highlight(index);
     const EasyGradePoint p = S().points[static_cast<size_t>(index - 1)];
+    // The point is made the last point: a step typed as dx, dy moves it
+    // from where it is.
+    geometry::PointValueMake(p.x, p.y);
     PointF to;
     const bool placed =
         geometry::ValuePointGet(store::Input().PointFrom(p.x, p.y, Line(kLinePlace).c_str()), to);

@@ -149,11 +149,15 @@ std::string RuleSetFileWrite(const std::string& nativePath,
 std::string RuleSetLoad(const std::string& name) {
   std::vector<RuleSetEntry> loaded;
   int16_t count = 0;
-  // The older layout names no folder per rule: this screen keeps folders,
-  // so such a list is refused as unreadable here.
-  if (RuleSetFileRead(RuleSetFilePath(name), &loaded, &count) != kSetWithFolders || count < 1 ||
-      count > kRuleSetMax)
-    return "egruinp4";
+  const RuleSetLayout layout = RuleSetFileRead(RuleSetFilePath(name), &loaded, &count);
+  if (layout == kSetUnread || count < 1 || count > kRuleSetMax) return "egruinp4";
+  if (layout == kSetNamesOnly) {
+    // The older layout names no folder per rule: its rules lie in the
+    // remembered rule folder, as the easy-order link reads them.
+    std::string folder = RuleFolderRead();
+    if (folder.empty()) folder = files::DataFolder();
+    for (RuleSetEntry& e : loaded) e.folder = folder;
+  }
   std::vector<RuleSetEntry> entries = RuleSetEntries();
   if (entries.size() + static_cast<size_t>(count) > static_cast<size_t>(kRuleSetMax))
     return "egruinp2";

@@ -62,9 +62,11 @@ std::string RuleSetFileWrite(const std::string& nativePath,
                              const std::vector<RuleSetEntry>& entries);
 
 // Adds the entries of set file `name` behind the current ones, each with
-// the set's name as its comment. "" done, else the message key of the
-// refusal: "egruinp4" (no such set, a count outside 1 to 10 or the older
-// layout), "egruinp2" (more than ten entries together).
+// the set's name as its comment; the entries of the older layout (names
+// only) take the remembered rule folder ("$rulesv.par", else the data
+// folder). "" done, else the message key of the refusal: "egruinp4" (no
+// such set, a count outside 1 to 10), "egruinp2" (more than ten entries
+// together).
 std::string RuleSetLoad(const std::string& name);
 // Writes the current entries as set `name`, reads it back and makes its
 // entries (commented with the name) the rule set. "" done, else why not.

@@ -98,9 +98,9 @@ void Write(const std::string& text) {
   MacroLineEdit(kEditInsert, text.c_str(), static_cast<int16_t>(text.size()));
 }
 
-// A symbol name or a label: the next token of the played line, or typed;
-// written without its "@" while recording so that the line plays it back
-// as a name, not as the symbol's value.
+// A symbol name or a label: the next token of the played line as it stands
+// (a name is not replaced by its scalar's value, and one without "@" gets
+// it), or typed and written into the line as typed while recording.
 bool NameArg(int prompt, std::string& name, bool symbol = true) {
   name.clear();
   std::string typed;
@@ -113,12 +113,12 @@ bool NameArg(int prompt, std::string& name, bool symbol = true) {
   } else {
     if (MacroPromptText(MacroMessage("masymn1", prompt).c_str(), typed) != kPromptTyped)
       return false;
-    while (!typed.empty() && typed[0] == '@') typed.erase(0, 1);
-    if (typed.empty()) return false;
+    while (!typed.empty() && typed.front() == ' ') typed.erase(0, 1);
+    if (typed.empty() || typed == "@") return false;
     if (store::MacroRecordingNow()) Write(typed + " ");
   }
   name = symbol ? MacroNameWithAt(typed) : typed;
-  return !name.empty();
+  return !name.empty() && name != "@";
 }
 
 void Result(store::ValueHandle v) { MacroLastResultSet(v); }

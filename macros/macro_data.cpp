@@ -2,6 +2,7 @@
 #include "macros/macro_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -181,6 +182,19 @@ int16_t MacroListAppend(int16_t list) {
   return count++;
 }
 
+int16_t MacroScalarFoldedFind(const std::string& name) {
+  if (name.empty()) return -1;
+  auto folded = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::string wanted = folded(name);
+  MacroData& m = Macro();
+  for (int16_t i = MacroListBase(kListScal); i < m.counts[kListScal - 1]; ++i)
+    if (folded(MacroSymbolName(m.lists[kListScal - 1][i])) == wanted) return i;
+  return -1;
+}
+
 int16_t MacroSymbolFind(const char* text, int16_t length, int16_t list, int16_t* index) {
   store::MacroState().sideCode = 0;
   if (length <= 0 || text == nullptr) return -1;
@@ -210,6 +224,14 @@ int16_t MacroSymbolFind(const char* text, int16_t length, int16_t list, int16_t*
       }
     }
     if (index) *index = m.counts[l - 1];
+  }
+  if (list == kListScal || list == kListAll) {
+    const int16_t folded = MacroScalarFoldedFind(whole);
+    if (folded >= 0) {
+      store::MacroState().sideCode = 0;
+      if (index) *index = folded;
+      return kListScal;
+    }
   }
   if (list == kListText || list == kListScal || list == kListAll) {
     // A side letter only counts for a symbol that was found as a pick or point.

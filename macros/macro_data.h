@@ -119,8 +119,14 @@ const char* MacroCommentText(int16_t index);
 // (the user is told once).
 int16_t MacroListAppend(int16_t list);
 
-// 19.101 operations.
+// 19.101 operations. A scalar (list 4, or list 0 when no entry of any list
+// has the exact name) is also found by its name in any case: the formula
+// language makes its scalars in capitals, and macros recorded before it did
+// name them as typed, so "@f" and "@F" are one scalar unless both exist.
 int16_t MacroSymbolFind(const char* text, int16_t length, int16_t list, int16_t* index);
+// The scalar of the current level whose name equals the name in any case;
+// its index, or -1.
+int16_t MacroScalarFoldedFind(const std::string& name);
 int16_t MacroValueSymbolFind(store::ValueHandle value, int16_t list, int16_t* index);
 enum MacroLevelMode : int16_t {
   kLevelSave = 1,     // the current counts into the next level's record

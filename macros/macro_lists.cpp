@@ -14,6 +14,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
+#include "macros/macro_answers.h"
 #include "macros/macro_data.h"
 #include "macros/macro_pane.h"
 #include "macros/macro_play.h"
@@ -69,20 +70,27 @@ bool IsPoint(store::ValueHandle v) {
 
 }  // namespace
 
-// Asks a scalar name with the prompt and stores the number under it,
-// writing the name into the line while recording.
-void MacroScalarNamed(const std::string& prompt, float number) {
+void MacroScalarNamed(const std::string& prompt, float number, ScalarNameWritten written) {
   std::string typed;
-  const int16_t r = MacroPromptText(prompt.c_str(), typed);
-  if (r == kPromptAbandoned) return;
-  if (r == kPromptAlternative && typed.empty()) {
-    if (store::MacroRecordingNow()) Write("! ");
-    return;
+  if (store::MacroPlayingNow()) {
+    char token[kTokenMax];
+    if (MacroPlaybackToken(token, kTokenMax) <= 0 || token[0] == '!') return;
+    typed = token;
+  } else {
+    const int16_t r = MacroPromptText(prompt.c_str(), typed);
+    if (r == kPromptAbandoned) return;
+    if (r == kPromptAlternative && typed.empty()) {
+      if (store::MacroRecordingNow()) Write("! ");
+      return;
+    }
+    while (!typed.empty() && typed.front() == ' ') typed.erase(0, 1);
+    if (written == ScalarNameWritten::kWithoutAt)
+      while (!typed.empty() && typed[0] == '@') typed.erase(0, 1);
+    if (typed.empty() || typed == "@") return;
+    if (store::MacroRecordingNow()) Write(typed + " ");
   }
-  if (typed.empty()) return;
-  while (!typed.empty() && typed[0] == '@') typed.erase(0, 1);
-  if (store::MacroRecordingNow()) Write(typed + " ");
   const std::string name = WithAt(typed);
+  if (name == "@") return;
   MacroScalarSet(name.c_str(), static_cast<int16_t>(name.size()), number);
   MacroPaneRedraw();
 }
@@ -298,7 +306,7 @@ int16_t MacroMeasureCommand(int16_t measure, const store::ValueHandle* values, i
   ResultNumber(number);
   static const char* keys[9] = {"",        "maeinf1", "maeinf2", "maeinf3", "maeinf4",
                                 "maeinf5", "maeinf6", "maeinf8", "maeinf1"};
-  MacroScalarNamed(MacroMessage(keys[measure]), number);
+  MacroScalarNamed(MacroMessage(keys[measure]), number, ScalarNameWritten::kWithoutAt);
   return 0;
 }
 
@@ -379,10 +387,8 @@ int16_t MacroFormulaCommand(const char* text, int16_t length) {
   const int16_t before = mode;
   mode = formula::kFormulaNamesMacro;
   float result = 0;
-  MacroFormulaTextSet(formulaText);
   const int16_t status = formula::FormulaEvaluate(
       formulaText.c_str(), static_cast<int16_t>(formulaText.size()), &result);
-  MacroFormulaTextSet({});
   mode = before;
   if (status == 0) ResultNumber(result);
   if (store::MacroRecordingNow() && formulaText.rfind("\\end", 0) != 0 &&

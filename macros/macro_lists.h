@@ -47,8 +47,14 @@ int16_t MacroSymbolAssign(int16_t item, store::ValueHandle lastResult);
 // The number a command leaves as its result.
 store::ValueHandle MacroCommandResult();
 
+// How a scalar's name goes into the recorded line: the measuring commands
+// write it without its "@", the other commands as it was typed.
+enum class ScalarNameWritten { kWithoutAt, kAsTyped };
 // Asks a scalar name with the prompt and stores the number under it,
-// writing the name into the line while recording.
-void MacroScalarNamed(const std::string& prompt, float number);
+// writing the name into the line while recording. A played macro gives the
+// name as its line holds it: "@w" names the scalar @w, it does not stand
+// for @w's value there.
+void MacroScalarNamed(const std::string& prompt, float number,
+                      ScalarNameWritten written = ScalarNameWritten::kAsTyped);
 
 }  // namespace macros

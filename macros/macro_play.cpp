@@ -324,6 +324,8 @@ int16_t MacroScalarGet(const char* text, int16_t first, int16_t last, int16_t* w
     for (int i = MacroListBase(kListScal); i < m.counts[kListScal - 1]; ++i)
       if (MacroSymbolName(m.lists[kListScal - 1][i]) == name)
         return give(m.lists[kListScal - 1][i].scalar);
+    const int16_t folded = MacroScalarFoldedFind(name);
+    if (folded >= 0) return give(m.lists[kListScal - 1][folded].scalar);
   }
   // Asked: the run state is 0 for the question, so that the answer comes
   // from the user and a played macro stops at an abandoned one.
@@ -368,61 +370,16 @@ int16_t MacroScalarSet(const char* name, int16_t length, float value) {
   if (n[0] != '@') n = "@" + n;
   n.resize(std::min<size_t>(n.size(), kMacroSymbolBytes));
   int16_t index = 0;
+  // A scalar found under another case keeps the name it has.
   if (MacroSymbolFind(n.c_str(), static_cast<int16_t>(n.size()), kListScal, &index) != kListScal) {
     index = MacroListAppend(kListScal);
     if (index < 0) return 1;
+    MacroSymbolNameSet(Macro().lists[kListScal - 1][index], n.data(), static_cast<int>(n.size()));
   }
   MacroSymbol& s = Macro().lists[kListScal - 1][index];
-  MacroSymbolNameSet(s, n.data(), static_cast<int>(n.size()));
   s.scalar = value;
   return 0;
 }
-
-namespace {
-
-// The formula language reads names in capitals: a formula's scalar is the
-// entry whose name equals it in any case.
-int16_t ScalarFoldedFind(const char* name, int16_t length) {
-  if (S().mode != store::kMacroOn || name == nullptr || length <= 0) return -1;
-  std::string wanted(name, static_cast<size_t>(length));
-  for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  MacroData& m = Macro();
-  for (int16_t i = MacroListBase(kListScal); i < m.counts[kListScal - 1]; ++i) {
-    std::string have = MacroSymbolName(m.lists[kListScal - 1][i]);
-    for (char& c : have) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (have == wanted) return i;
-  }
-  return -1;
-}
-
-std::string& FormulaText() {
-  static std::string text;
-  return text;
-}
-
-// The name as the formula text spells it: the first stretch of the text
-// equal to it in any case that stands alone as a name.
-std::string FormulaSpelling(const char* name, int16_t length) {
-  const std::string wanted(name, static_cast<size_t>(length));
-  const std::string& text = FormulaText();
-  auto fold = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
-  auto nameChar = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '@' || c == '_' || c == '$';
-  };
-  for (size_t at = 0; at + wanted.size() <= text.size(); ++at) {
-    if (at > 0 && nameChar(text[at - 1])) continue;
-    const size_t end = at + wanted.size();
-    if (end < text.size() && nameChar(text[end])) continue;
-    bool same = true;
-    for (size_t k = 0; k < wanted.size() && same; ++k) same = fold(text[at + k]) == fold(wanted[k]);
-    if (same) return text.substr(at, wanted.size());
-  }
-  return wanted;
-}
-
-}  // namespace
-
-void MacroFormulaTextSet(const std::string& text) { FormulaText() = text; }
 
 void MacroFormulaLookupRegister(bool on) {
   if (!on) {
@@ -430,24 +387,13 @@ void MacroFormulaLookupRegister(bool on) {
     return;
   }
   formula::MacroScalarLookup lookup;
+  // The formula gives its names in capitals; a scalar it makes is named so,
+  // and one it reads is found in any case.
   lookup.get = [](const char* name, int16_t first, int16_t last, int16_t* whole, float* real) {
-    const int16_t i =
-        first >= 1 && last >= first
-            ? ScalarFoldedFind(name + first - 1, static_cast<int16_t>(last - first + 1))
-            : int16_t{-1};
-    if (i < 0) return MacroScalarGet(name, first, last, whole, real);
-    *real = Macro().lists[kListScal - 1][i].scalar;
-    *whole = std::fabs(*real) < 32767.0f ? static_cast<int16_t>(*real) : int16_t{0};
-    return int16_t{0};
+    return MacroScalarGet(name, first, last, whole, real);
   };
   lookup.set = [](const char* name, int16_t length, float real) {
-    const int16_t i = ScalarFoldedFind(name, length);
-    if (i < 0) {
-      const std::string spelled = FormulaSpelling(name, length);
-      return MacroScalarSet(spelled.c_str(), static_cast<int16_t>(spelled.size()), real);
-    }
-    Macro().lists[kListScal - 1][i].scalar = real;
-    return int16_t{0};
+    return MacroScalarSet(name, length, real);
   };
   formula::MacroScalarLookupSet(std::move(lookup));
 }

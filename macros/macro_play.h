@@ -44,10 +44,6 @@ int16_t MacroScalarGet(const char* text, int16_t first, int16_t last, int16_t* w
 int16_t MacroScalarSet(const char* name, int16_t length, float value);
 // Registers the two with the formula language (on) or removes them.
 void MacroFormulaLookupRegister(bool on);
-// The text of the formula being evaluated (empty after it): a scalar the
-// formula makes takes its name as the user spelled it there, not in the
-// capitals the formula reads names in.
-void MacroFormulaTextSet(const std::string& text);
 
 // A text typed on the prompt line after the message's text: 0 confirmed, 1
 // abandoned, 2 ended with the alternative key.

@@ -411,13 +411,15 @@ int DriveMapLoad(const std::string& mapFile) {
 }
 
 std::string DriveFormFitting(const std::string& nativeFolder, size_t room,
-                             const std::string& mapFile) {
+                             const std::string& mapFile, bool blankEnds) {
   if (PathKindGet(nativeFolder) != PathKind::Folder) return "";
   std::string real = nativeFolder;
   char resolved[PATH_MAX];
   if (realpath(nativeFolder.c_str(), resolved) != nullptr) real = resolved;
   const std::string shortest = ProgramPathOf(real);
-  if (!shortest.empty() && shortest.size() <= room) return shortest;
+  if (!shortest.empty() && shortest.size() <= room &&
+      !(blankEnds && shortest.find(' ') != std::string::npos))
+    return shortest;
   // A and B are the floppy drives and C the program's own: a folder of the
   // user's gets one of the letters after them that nothing uses yet.
   for (int d = DriveNumberOfLetter('d'); d <= kDriveCount; ++d) {

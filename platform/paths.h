@@ -109,8 +109,10 @@ int DriveMapLoad(const std::string& mapFile);
 // no folder set and whose default folder does not exist), written into the
 // drive map, and the answer is that drive's root "x:". "" when no letter
 // is free, the map cannot be written or the folder does not exist.
+// A record that ends its text at the first blank (`blankEnds`) takes no
+// path with a blank in it: such a folder gets a drive letter too.
 std::string DriveFormFitting(const std::string& nativeFolder, size_t room,
-                             const std::string& mapFile);
+                             const std::string& mapFile, bool blankEnds = false);
 
 // Forgets the drive mappings and the drives' current folders (tests).
 void PathsReset();

@@ -10,6 +10,8 @@
 #include "plot/fringel_calls.h"
 #include "plot/plot_message.h"
 #include "store/drawing_attributes.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
 
@@ -43,9 +45,26 @@ int16_t DecorLineFolderChoose(int16_t* width) {
   return result;
 }
 
+namespace {
+
+// The decorative-line id a value gives: a number as it stands, a picked
+// element (the first of a list) its line style; -1 for anything else.
+float DecorIdOf(store::ValueHandle v) {
+  if (v.kind == store::kValueNumber) return store::ValueNumberGet(v);
+  const store::ValueHandle first = store::ValueListItems(v, 1, 1);
+  if (first.kind != store::kValueElementRef) return -1;
+  int16_t file = 0, element = 0;
+  if (store::ValueElementRef(first, file, element) != 0 || element == 0) return -1;
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  int16_t kind = 0;
+  if (store::ElementGet(file, element, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return -1;
+  return s.attrs[store::kAttrLineKind];
+}
+
+}  // namespace
+
 int16_t DecorLineCheck(store::ValueHandle v) {
-  if (v.kind != store::kValueNumber) return 0;
-  const float f = store::ValueNumberGet(v);
+  const float f = DecorIdOf(v);
   if (!std::isfinite(f) || f < 101 || f >= 256) return 0;
   const auto number = static_cast<int16_t>(f);
   if (display::FringelCallGuard() != 0) return 0;  // as if cancelled

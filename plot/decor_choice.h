@@ -16,9 +16,10 @@ namespace plot {
 // (0 to 255, else 0).
 int16_t DecorLineFolderChoose(int16_t* width);
 
-// The number of a number value when it is 101 to 255 and its register file
-// exists in the decorative-line folder; otherwise 0, with "fringe1" shown
-// for a number 101 to 255 without a register file.
+// The decorative-line id of the value when it is 101 to 255 and its
+// register file exists in the decorative-line folder; otherwise 0, with
+// "fringe1" shown for an id 101 to 255 without a register file. A picked
+// element gives its line style (the first of a list), a number itself.
 int16_t DecorLineCheck(store::ValueHandle v);
 
 // A start position as the drawing takes it: 1 centre, 2 left, 3 right; any

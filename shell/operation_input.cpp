@@ -14,7 +14,6 @@
 #include "shell/main_window.h"
 #include "shell/outline_pick.h"
 #include "shell/pick_box.h"
-#include "shell/pick_values.h"
 #include "shell/prompt_line.h"
 #include "shell/size_bar.h"
 #include "shell/standard_prompts.h"
@@ -40,14 +39,15 @@ class ShellInput final : public store::OperationInput {
     return InputStepPoint(0, count, prompt);
   }
   ValueHandle PointFrom(float x, float y, const char* prompt) override {
-    // The rubber line of the point step starts at the anchor, and a step
-    // typed as dx, dy counts from it.
+    // The rubber line of the point step starts at the anchor. A step typed
+    // as dx, dy counts from the last point, as at every point step: a
+    // caller whose steps count from the anchor makes it the last point
+    // first.
     geometry::PointF anchor{x, y};
     int16_t screen[2] = {};
     display::ViewWorldToScreen(display::kWorldToPixels, &anchor, screen);
     CurrentWorldPointSet(anchor);
     CurrentScreenPointSet(screen);
-    LastPointSet(anchor);
     return InputStepPoint(0, 1, prompt);
   }
   ValueHandle Pick(const char* prompt, int16_t count) override {

@@ -14,6 +14,7 @@
 #include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_texts.h"
 #include "store/heap_slot_modes.h"
+#include "store/file_io.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/par_file_modes.h"
@@ -149,6 +150,10 @@ constexpr float kItemColumn = 4.1f, kValueColumn = 6.5f, kDoubleLine = 0.05f;
 constexpr float kSmallest = 0.001f;
 constexpr int16_t kCentred = 2;
 constexpr int16_t kInfoSlot = 15;
+// The shorter form of "$$asoutflg.par": the height, the title switch and
+// the first 32 flags.
+constexpr int32_t kInfoShortFileBytes = 70;
+constexpr int16_t kInfoShortFileFlags = 32;
 
 std::string InfoPath() {
   char path[store::kPathMax] = {};
@@ -288,12 +293,19 @@ InfoSettings InfoSettingsRead() {
   int16_t titles = 0;
   int16_t flags[kInfoSections * kInfoRowSlots] = {};
   float height = 0;
-  if (store::ParFileReadWrite(store::kParRead, InfoPath().c_str(), &height, 1, &titles, 1, 2, flags,
-                              kInfoSections * kInfoRowSlots) != 0)
+  // The file as written here holds all 60 flags (126 bytes); one of 70
+  // bytes holds the first 32 of them, and the flags it lacks keep their
+  // default.
+  const std::string path = InfoPath();
+  const int16_t stored = store::FileSizeGet(path.c_str()) == kInfoShortFileBytes
+                             ? kInfoShortFileFlags
+                             : int16_t{kInfoSections * kInfoRowSlots};
+  if (store::ParFileReadWrite(store::kParRead, path.c_str(), &height, 1, &titles, 1, 2, flags,
+                              stored) != 0)
     return InfoSettings{};
   st.height = std::isfinite(height) ? height : 1.0f;
   st.titles = titles == 2 ? 2 : 1;
-  for (int k = 0; k < kInfoSections * kInfoRowSlots; ++k)
+  for (int k = 0; k < stored; ++k)
     st.flags[k / kInfoRowSlots][k % kInfoRowSlots] = flags[k] == 1 ? 1 : 0;
   return st;
 }

@@ -26,7 +26,8 @@ struct InfoSettings {
   InfoSettings();
 };
 // The kept settings; the defaults (height 1, titles, every flag) when the
-// file cannot be read.
+// file cannot be read. A file of 70 bytes (the height, the switch and the
+// first 32 flags) is read too; the flags past it keep their default.
 InfoSettings InfoSettingsRead();
 int16_t InfoSettingsWrite(const InfoSettings& settings);
 

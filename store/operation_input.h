@@ -64,7 +64,8 @@ class OperationInput {
   // count up to that many (the right button ends the list). The empty value
   // when the user gave none.
   virtual ValueHandle Point(const char* prompt, int16_t count);
-  // One point whose rubber line starts at the anchor (x, y).
+  // One point whose rubber line starts at the anchor (x, y); a step typed
+  // as dx, dy counts from the last point, as at every point step.
   virtual ValueHandle PointFrom(float x, float y, const char* prompt);
   virtual ValueHandle Pick(const char* prompt, int16_t count);
   virtual ValueHandle Number(const char* prompt, int16_t count);

@@ -1,11 +1,13 @@
 // Rule sets: reorder and delete by marks, set files in their byte layout
 // (1,782 bytes of folder and name per entry and the count), a set loaded
-// behind the entries or refused (too many, unreadable, the older layout),
+// behind the entries or refused (too many, unreadable), the older layout of
+// names only read with the remembered rule folder,
 // saved and read back, applied once (every file read, numbered in turn)
 // and applied again (told, and everything cleared); the rule list's text;
 // the file lists of the choosers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -19,6 +21,7 @@
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/le_codec.h"
+#include "store/par_file.h"
 
 namespace easyorder {
 namespace {
@@ -143,12 +146,42 @@ TEST_F(RuleSet, LoadingASetAppendsItsEntriesWithItsNameOrRefusesIt) {
   RuleSetEntriesPut({{"first", "", ""}});
   for (const auto& [name, key] :
        std::vector<std::pair<std::string, std::string>>{{"ten", "egruinp2"},
-                                                        {"old", "egruinp4"},
                                                         {"missing", "egruinp4"},
                                                         {"zero", "egruinp4"},
                                                         {"eleven", "egruinp4"}}) {
     EXPECT_EQ(RuleSetLoad(name), key) << name;
     EXPECT_EQ(Names(RuleSetEntries()), std::vector<std::string>{"first"}) << name;
+  }
+}
+
+TEST_F(RuleSet, AnOlderSetOfNamesOnlyLoadsItsRulesFromTheRememberedRuleFolder) {
+  // 502 bytes: ten blank-padded 50-byte names and the count.
+  std::vector<uint8_t> old(502, ' ');
+  std::memcpy(old.data(), "coat", 4);
+  std::memcpy(old.data() + 50, "sleeve x", 8);
+  store::LeShortPut(&old[500], 2);
+  Put(RuleSetFilePath("old"), old);
+
+  struct Case {
+    const char* remembered;  // nullptr: no "$rulesv.par"
+    std::string folder;
+  } cases[] = {{"c:\\rules", "c:\\rules"}, {nullptr, files::DataFolder()}};
+  for (const Case& c : cases) {
+    char rulesv[store::kPathMax] = {};
+    store::SettingsPathBuild("$rulesv", ".par", rulesv);
+    std::remove(platform::NativePath(rulesv).c_str());
+    if (c.remembered != nullptr) {
+      ASSERT_EQ(RuleFolderWrite(c.remembered), 0);
+    }
+    RuleSetEntriesPut({{"first", "d:\\mine", ""}});
+    EXPECT_EQ(RuleSetLoad("old"), "") << "the older layout is read, not refused";
+    const std::vector<RuleSetEntry> got = RuleSetEntries();
+    EXPECT_EQ(Names(got), (std::vector<std::string>{"first", "coat", "sleeve"}));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].folder, "d:\\mine");
+    EXPECT_EQ(got[1].folder, c.folder);
+    EXPECT_EQ(got[2].folder, c.folder);
+    EXPECT_EQ(got[2].comment, "old");
   }
 }
 

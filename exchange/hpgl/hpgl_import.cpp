@@ -730,10 +730,12 @@ int16_t FileDialog(std::string* path) {
   const size_t slash = chosen.find_last_of('/');
   if (slash != std::string::npos && slash > 0) {
     const std::string native = chosen.substr(0, slash);
+    // The record keeps at most 20 characters up to the first blank: a longer
+    // folder, or one with a blank, is kept through a drive letter of its own.
     std::string kept = platform::ProgramPathOf(native);
     if (kept.empty() || kept.size() > static_cast<size_t>(kHpglFolderChars) ||
         kept.find(' ') != std::string::npos)
-      kept = platform::DriveFormFitting(native, kHpglFolderChars, platform::DriveMapPath());
+      kept = platform::DriveFormFitting(native, kHpglFolderChars, platform::DriveMapPath(), true);
     if (!kept.empty()) HpglImportSettings(kHpglSettingsFolderStore, kept.data());
   }
   return 0;

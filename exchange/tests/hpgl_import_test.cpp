@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -20,6 +21,9 @@
 #include "exchange/tests/exchange_test_support.h"
 #include "geometry/value_constructors.h"
 #include "messages/message_text.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
+#include "platform/tests/test_support.h"
 #include "platform/ui/script.h"
 #include "store/element_records.h"
 #include "store/par_file.h"
@@ -167,6 +171,33 @@ TEST_F(HpglImportTest, SettingsRecordLayoutDefaultsAndFolder) {
     EXPECT_STREQ(back, f.kept) << f.given;
     EXPECT_EQ(SettingsFile().size(), static_cast<size_t>(kHpglSettingBytes));
   }
+}
+
+// The folder of the chosen file is kept in 20 characters up to the first
+// blank: a folder with a blank, or a longer one, is kept through a drive
+// letter of its own in the drive map, so that after a restart (the drives
+// forgotten and the map read again) the record still names it.
+TEST_F(HpglImportTest, TheChosenFolderIsStillNamedAfterARestart) {
+  platform_test::EnvKeeper data("XDG_DATA_HOME", (Folder() + "/share").c_str());
+  platform::PathsReset();
+  // Drive C is this folder: "c:\p q" has room but holds a blank.
+  ASSERT_EQ(platform::DriveFolderSet(3, Folder()), 0);
+  for (const std::string& name : {std::string("p q"), std::string(24, 'l')}) {
+    const std::string chosen = Folder() + "/" + name;
+    std::filesystem::create_directories(chosen);
+    std::ofstream(chosen + "/plot.plt") << "PU0,0;PD400,0;";
+    platform::ui::ScriptAppend("dialog " + chosen + "/plot.plt");
+    EXPECT_EQ(ExchangeMenuRun(kImportItem, nullptr), 1) << name;
+    char kept[kHpglFolderChars + 1] = {};
+    HpglImportSettings(kHpglSettingsFolderGet, kept);
+    platform::PathsReset();
+    ASSERT_EQ(platform::DriveFolderSet(3, Folder()), 0);
+    platform::DriveMapLoad(platform::DriveMapPath());
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::equivalent(platform::NativePath(kept), chosen, ec))
+        << name << " kept as " << kept;
+  }
+  platform::PathsReset();
 }
 
 TEST(HpglFieldsTest, CommandsSplitIntoFields) {

@@ -285,7 +285,7 @@ TEST_F(MacroCommands, ANameWithAndWithoutItsAtIsOneSymbol) {
   }
   EXPECT_EQ(Macro().counts[kListPick - 1], 1);
   EXPECT_EQ(MacroSymbolName(Macro().lists[kListPick - 1][0]), "@q");
-  EXPECT_EQ(Macro().lines[0], "q q ") << "written without the @ both times";
+  EXPECT_EQ(Macro().lines[0], "q @q ") << "written as typed";
 }
 
 TEST_F(MacroCommands, SymbolsAreTestedForgottenAndJoined) {
@@ -783,11 +783,12 @@ TEST_F(MacroSizeAndAreaCommands, ElementsInABoxAndTheAreaAtAPointBecomeSymbols) 
   EXPECT_TRUE(DigPoints("@out").empty());
 }
 
-TEST_F(MacroSizeAndAreaCommands, AFormulaKeepsTheSpellingOfTheScalarItMakes) {
+TEST_F(MacroSizeAndAreaCommands, AFormulaMakesItsScalarInCapitalsFoundInAnyCase) {
   Start();
   MacroFormulaLookupRegister(true);
   ASSERT_EQ(MacroFormulaCommand("@r=2", 4), 0);
-  EXPECT_FLOAT_EQ(Scalar("@r"), 2) << "typed in lower case, found in lower case";
+  EXPECT_EQ(MacroSymbolName(Macro().lists[kListScal - 1][0]), "@R") << "the formula's capitals";
+  EXPECT_FLOAT_EQ(Scalar("@r"), 2) << "typed in lower case, found in any case";
   ASSERT_EQ(MacroFormulaCommand("@R=@r+1", 7), 0);
   EXPECT_FLOAT_EQ(Scalar("@r"), 3) << "the formula reads and writes one scalar in any case";
   EXPECT_EQ(Macro().counts[kListScal - 1], 1);

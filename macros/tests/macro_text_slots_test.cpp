@@ -307,28 +307,28 @@ TEST_F(MacroTextAsked, QuestionsAreRecordedThenAskedOfTheUserWhilePlaying) {
 }
 
 TEST_F(MacroTextAsked, NumbersAskedGoIntoTheNamedScalar) {
+  // The played line holds the question, its default answer and the
+  // scalar's name; the user answers.
   struct Case {
-    std::deque<std::string> typed;  // the answer, then the scalar's name
+    std::string typed;  // the answer
     int16_t result;
     float value;
   } cases[] = {
-      {{"", "w"}, 0, 40.0f},
-      {{"42.5", "w"}, 0, 42.5f},
-      {{"wide", "w"}, 1, 0.0f},  // no number: refused, no scalar asked
+      {"", 0, 40.0f}, {"42.5", 0, 42.5f}, {"wide", 1, 0.0f},  // no number: refused, no scalar named
   };
   for (const Case& c : cases) {
     Reset();
-    Start({"Width? 40"});
+    Start({"Width? 40 w"});
     Playing();
-    typed_ = c.typed;
+    typed_ = {c.typed};
     boxes_.clear();
-    EXPECT_EQ(Command(14, {}), c.result) << c.typed.front();
+    EXPECT_EQ(Command(14, {}), c.result) << c.typed;
     if (c.result == 0) {
       EXPECT_FLOAT_EQ(ScalarValue("@w"), c.value);
       EXPECT_TRUE(boxes_.empty());
     } else {
       EXPECT_EQ(boxes_, std::vector<std::string>{"The answer is not a number."});
-      EXPECT_EQ(typed_.size(), 1u) << "the scalar's name is not asked";
+      EXPECT_EQ(macros::Macro().counts[macros::kListScal - 1], 0) << "no scalar is named";
     }
   }
 }

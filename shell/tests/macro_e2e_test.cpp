@@ -460,7 +460,8 @@ TEST_F(MacroRun, RecordedMeasuresPlayBackTheirValues) {
     const char* scalar;
     float value;
   };
-  // The formula makes its scalar under the name as it was typed.
+  // The formula makes its scalar in capitals (@S); the line that draws
+  // with it names it as it was typed (@s) and finds it all the same.
   const Case cases[] = {{"@len", 30}, {"@h", 4},   {"@ang", 90}, {"@size", 43},
                         {"@n", 1},    {"@ft", 20}, {"@s", 60}};
   std::string drawn;

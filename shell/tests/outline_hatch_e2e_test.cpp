@@ -231,7 +231,9 @@ TEST_F(OutlineHatchRun, AnotherHatchFolderIsChosenFromTheEditorAndRemembered) {
   EXPECT_FALSE(fs::exists(folders_.home + "/$hatcdir.par")) << "the program folder stays as it is";
 }
 
-TEST_F(OutlineHatchRun, ADecorativeLineIsChosenWithItsStartAndATypedOneChecked) {
+// A decorative line chosen for one line; "Decorative line as" then gives a
+// second line the decorative line of the first, picked.
+TEST_F(OutlineHatchRun, ADecorativeLineIsChosenWithItsStartAndTakenFromAPickedOne) {
   // A folder with registers 101 and 150 (150 the same pattern as 101).
   const std::string lines = folders_.home + "/lines";
   fs::create_directories(lines);
@@ -247,14 +249,20 @@ TEST_F(OutlineHatchRun, ADecorativeLineIsChosenWithItsStartAndATypedOneChecked) 
       Typed("edc") + "click L " + At(35, 25) + "\nclick R " + At(35, 5) +
       "\ncontrol 1143 click\ndialog " + lines +
       "\ncontrol 1041 read\ncontrol 1046 read\ncontrol 1042 point 10 10\ncontrol 1145 click\ncontrol 1118 click\nkey ESC\nshot " +
-      Shot("decorated.png") + "\n" + Typed("eda") + "click L " + At(35, 25) + "\nclick R " +
-      At(35, 5) + "\nchars 151\nkey ENTER\nbox OK\nkey ESC\nclose\nbox NO\n";
+      Shot("decorated.png") + "\n" +
+      "chars l\nkey ENTER\nchars ax10,ay50\nkey ENTER\nchars ax30,ay50\nkey ENTER\nkey ESC\n" +
+      Typed("eda") + "click L " + At(20, 50) + "\nclick R " + At(35, 5) + "\nclick L " +
+      At(35, 25) + "\nkey ESC\nclose\nbox NO\n";
   const std::vector<Left> left = Run("decor.txt", script);
   const Left* line = First(left, store::kKindLine);
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->attrs[store::kAttrLineKind], 150) << log_;
   EXPECT_EQ(line->attrs[store::kAttrPenKind], 2) << "start position left";
-  EXPECT_NE(log_.find("Decorative line 151 has no register file."), std::string::npos) << log_;
+  const Left* second = nullptr;
+  for (const Left& e : left)
+    if (e.kind == store::kKindLine && e.rec[1] > 45) second = &e;
+  ASSERT_NE(second, nullptr) << log_;
+  EXPECT_EQ(second->attrs[store::kAttrLineKind], 150) << "taken from the picked line";
   EXPECT_EQ(std::string(FileText(Settings() + "/$frngdir.par").c_str()), lines);
   ExpectShot(Shot("decorated.png"), platform::ui::Rect{90, 376, 406, 572}, "line_decorated.png");
 }
@@ -315,7 +323,8 @@ TEST_F(OutlineHatchRun, ABoxPrintedFittedAndAPickedAreaAtRealSize) {
   Run("printpicked.txt",
       "chars l\nkey ENTER\nchars ax10,ay10\nkey ENTER\nchars ax20,ay10\n"
       "key ENTER\nkey ESC\n" +
-          Typed("prp") + "dialog ok\nchars ax15,ay10\nkey ENTER\nclick R " + At(15, 30) +
+          Typed("prp") + "click L " + At(15, 10) + "\nclick R " + At(15, 30) +
+          "\ndialog ok\nchars ax15,ay10\nkey ENTER\nclick R " + At(15, 30) +
           "\nbox OK\nkey ESC\nclose\nbox NO\n");
   EXPECT_NE(log_.find("Print the area?"), std::string::npos) << log_;
   const std::string real = PdfGrey(work + "/plot-page-00.pdf", folders_.home + "/real");

@@ -192,5 +192,32 @@ TEST_F(InfoOutput, TheSettingsFileAndPanel) {
   EXPECT_EQ(InfoSettingsRead().flags[0][0], 0);
 }
 
+TEST_F(InfoOutput, TheSettingsFileIsReadAtBothItsLengths) {
+  // The height, the title switch and the flags in their order; 70 bytes
+  // hold the first 32 flags, 126 bytes all 60.
+  auto file = [](int flags) {
+    std::vector<uint8_t> b(6 + 2 * static_cast<size_t>(flags), 0);
+    const float h = 2.5f;
+    std::memcpy(b.data(), &h, 4);
+    b[4] = 2;  // titles off
+    for (int k = 0; k < flags; ++k) b[6 + 2 * static_cast<size_t>(k)] = k % 3 == 0 ? 0 : 1;
+    return b;
+  };
+  for (const int flags : {32, 60}) {
+    const std::vector<uint8_t> b = file(flags);
+    ASSERT_EQ(b.size(), flags == 32 ? 70u : 126u);
+    std::ofstream(path_, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    const InfoSettings st = InfoSettingsRead();
+    EXPECT_FLOAT_EQ(st.height, 2.5f) << b.size();
+    EXPECT_EQ(st.titles, 2) << b.size();
+    for (int k = 0; k < 60; ++k) {
+      // Past the stored flags the default: printed.
+      const int16_t expected = k < flags ? (k % 3 == 0 ? 0 : 1) : 1;
+      EXPECT_EQ(st.flags[k / 20][k % 20], expected) << b.size() << " flag " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sleeve
