@@ -283,8 +283,8 @@ int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell) {
   if (tell) {
     char text[160] = {};
     messages::MessageFormat(text, sizeof text,
-                            messages::MessageTextGet(messages::kCategoryExchange, road.doneKey),
-                            "d", static_cast<int>(s.blockCount));
+                            messages::MessageTextGet(messages::kCategoryGeneral, road.doneKey), "d",
+                            static_cast<int>(s.blockCount));
     ui::MessageBoxShow(store::ScreenWindow(), text, road.title, ui::MB_OK | ui::MB_ICONINFORMATION);
   }
   DxfImportFilesClose();

@@ -99,9 +99,10 @@ int16_t Renumber() {
 int16_t& ExchangeVariantCurrent() { return g_variant; }
 ExchangeState& Exchange() { return g_state; }
 
+// The exchange texts stand with the general texts (category 8).
 std::string ExchangeLine(const char* key, int n) {
   char lines[10][43] = {};
-  messages::MessageLinesGet(messages::kCategoryExchange, key, &lines[0][0], 43, 10);
+  messages::MessageLinesGet(messages::kCategoryGeneral, key, &lines[0][0], 43, 10);
   if (n < 1 || n > 10) return {};
   return std::string(lines[n - 1], strnlen(lines[n - 1], 42));
 }
@@ -109,7 +110,7 @@ std::string ExchangeLine(const char* key, int n) {
 std::string ExchangeText(const char* key) {
   char lines[10][43] = {};
   const int count =
-      messages::MessageLinesGet(messages::kCategoryExchange, key, &lines[0][0], 43, 10);
+      messages::MessageLinesGet(messages::kCategoryGeneral, key, &lines[0][0], 43, 10);
   std::string text;
   for (int i = 0; i < count && i < 10; ++i) {
     if (i > 0) text += '\n';
