@@ -478,7 +478,8 @@ TEST_F(ShippedTableTest, KeysHaveTheLinesTheProgramReads) {
       {8, "di_param6", 6},  {8, "di_param10", 4}, {8, "di_param18", 4}, {8, "di_param19", 4},
       {8, "di_param21", 3}, {8, "hp_gen1", 2},    {8, "hp_param3", 4},  {8, "hp_param4", 2},
       {8, "hp_param5", 5},  {8, "hp_param7", 9},  {8, "hp_param8", 2},  {8, "hp_param9", 3},
-      {12, "xxsdat1", 2},
+      {12, "xxsdat1", 2},   {11, "drggroup1", 3}, {11, "drgmov2", 3},   {11, "drgrot5", 2},
+      {11, "drginf1", 4},   {11, "drggrpio1", 2},
   };
   for (const Case& c : cases) EXPECT_GE(Lines(c.category, c.key), c.lines) << c.key;
 }
