@@ -44,7 +44,8 @@ constexpr int16_t kEventWheelUp = 29001;
 constexpr int16_t kEventWheelDown = 29002;
 constexpr int16_t kEventMiddle = 29003;
 constexpr float kHandlePixels = 100.0f;
-constexpr int16_t kCategory = messages::kCategoryGeneral;
+// The drag texts stand in category 11.
+constexpr int16_t kCategory = messages::kCategorySizeCheck;
 
 std::string Line(const char* key) { return EditMessageLine(kCategory, key, 0); }
 

@@ -94,7 +94,7 @@ void Create() {
   gFile.size = 0;
 }
 
-void DamagedTell() { EditMessageBox(messages::kCategoryGeneral, "drggbk1", 0, 1); }
+void DamagedTell() { EditMessageBox(messages::kCategorySizeCheck, "drggbk1", 0, 1); }
 
 // Opens the file as the links-present flag says; the count is bounded by
 // the file's size, so that a short or garbled file counts as empty.
@@ -243,8 +243,8 @@ int16_t GroupFileAccess(int16_t mode, int16_t record, int16_t* group, int16_t* e
     case -2: {
       namespace ui = platform::ui;
       const int answer = ui::MessageBoxShow(
-          ui::ActiveWindowGet(), EditMessageLine(messages::kCategoryGeneral, "drggrpio1", 0),
-          EditMessageLine(messages::kCategoryGeneral, "drggrpio1", 1),
+          ui::ActiveWindowGet(), EditMessageLine(messages::kCategorySizeCheck, "drggrpio1", 0),
+          EditMessageLine(messages::kCategorySizeCheck, "drggrpio1", 1),
           ui::MB_YESNO | ui::MB_ICONQUESTION);
       if (answer != ui::IDYES) return 1;
       Close();

@@ -63,7 +63,8 @@ constexpr int kCollectSlots = 1000;
 constexpr int kCollectRead = 250;
 constexpr int kTouchedMax = 500;
 constexpr float kDegenerate = 0.00001f;
-constexpr int16_t kCategory = messages::kCategoryGeneral;
+// The drag texts stand in category 11.
+constexpr int16_t kCategory = messages::kCategorySizeCheck;
 
 DragPanel gPanel;
 

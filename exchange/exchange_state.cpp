@@ -103,9 +103,10 @@ int16_t Renumber() {
 int16_t& ExchangeVariantCurrent() { return g_variant; }
 ExchangeState& Exchange() { return g_state; }
 
+// The exchange texts stand with the general texts (category 8).
 std::string ExchangeLine(const char* key, int n) {
   char lines[10][43] = {};
-  messages::MessageLinesGet(messages::kCategoryExchange, key, &lines[0][0], 43, 10);
+  messages::MessageLinesGet(messages::kCategoryGeneral, key, &lines[0][0], 43, 10);
   if (n < 1 || n > 10) return {};
   return std::string(lines[n - 1], strnlen(lines[n - 1], 42));
 }
@@ -113,7 +114,7 @@ std::string ExchangeLine(const char* key, int n) {
 std::string ExchangeText(const char* key) {
   char lines[10][43] = {};
   const int count =
-      messages::MessageLinesGet(messages::kCategoryExchange, key, &lines[0][0], 43, 10);
+      messages::MessageLinesGet(messages::kCategoryGeneral, key, &lines[0][0], 43, 10);
   std::string text;
   for (int i = 0; i < count && i < 10; ++i) {
     if (i > 0) text += '\n';
@@ -214,7 +215,7 @@ void DxfUnnamedSizeTell(int16_t size) {
   const std::string shown = name[0] != 0 ? std::string(name) : std::to_string(size);
   char text[160] = {};
   messages::MessageFormat(text, sizeof text,
-                          messages::MessageTextGet(messages::kCategoryExchange, "ai_size1"), "s",
+                          messages::MessageTextGet(messages::kCategoryGeneral, "ai_size1"), "s",
                           shown.c_str());
   store::PromptTextShow(text);
   if (platform::ui::ScriptActive()) platform::ui::ScriptPromptAdd(std::string(">") + text);

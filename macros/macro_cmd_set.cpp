@@ -22,7 +22,6 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "macros/macro_combo.h"
-#include "macros/macro_commands_standin.h"
 #include "macros/macro_text.h"
 #include "macros/macro_construct.h"
 #include "macros/macro_data.h"
@@ -805,7 +804,8 @@ int16_t MacroCommandGroupsRun(int16_t group, int16_t item, const store::ValueHan
     case kGroupTextSlots: MacroTextSlotCommands(item, values, count); return 1;
     default: break;
   }
-  return MacroCommandSetRun(group, item, values, count);
+  // No other group of the macro page holds a command.
+  return 1;
 }
 
 }  // namespace macros

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "macros/macro_element_names.h"
 #include "macros/macro_file.h"
 #include "messages/message_text.h"
 #include "store/screen_services.h"
@@ -220,6 +221,10 @@ int16_t MacroSymbolFind(const char* text, int16_t length, int16_t list, int16_t*
     for (int16_t i = base; i < m.counts[l - 1]; ++i) {
       if (MacroSymbolName(m.lists[l - 1][i]) == name) {
         if (index) *index = i;
+        // In element-name mode an empty pick symbol names an element.
+        int16_t bound = 0;
+        if (l == kListPick && store::ValueIsEmpty(m.lists[l - 1][i].value))
+          MacroPickByElementName(name, &bound);
         return l;
       }
     }
@@ -232,6 +237,19 @@ int16_t MacroSymbolFind(const char* text, int16_t length, int16_t list, int16_t*
       if (index) *index = folded;
       return kListScal;
     }
+  }
+  // In element-name mode a symbol without an entry may name an element (a
+  // pick) or a check-sheet item's tag (a scalar).
+  int16_t named = 0;
+  if ((list == kListAll || list == kListPick) &&
+      MacroPickByElementName(nameFor(kListPick), &named)) {
+    if (index) *index = named;
+    return kListPick;
+  }
+  if ((list == kListAll || list == kListScal) && MacroScalarByItemTag(whole, &named)) {
+    if (index) *index = named;
+    store::MacroState().sideCode = 0;
+    return kListScal;
   }
   if (list == kListText || list == kListScal || list == kListAll) {
     // A side letter only counts for a symbol that was found as a pick or point.
@@ -294,6 +312,13 @@ int16_t MacroValueSymbolFind(store::ValueHandle value, int16_t list, int16_t* in
   const store::ValueHandle first = given.front();
   const int16_t l = list <= kListDig ? int16_t{kListDig} : list;
   if (l > kListText) return -1;
+  // In element-name mode a named element is first the pick symbol of its name.
+  if (l == kListPick) {
+    if (const int16_t named = MacroPickNamedLikeElement(value); named >= 0) {
+      if (index) *index = named;
+      return 0;
+    }
+  }
   MacroData& m = Macro();
   const int16_t base = MacroListBase(l);
   const int16_t count = m.counts[l - 1];

@@ -16,6 +16,7 @@
 #include "display/view.h"
 #include "macros/macro_cmd_set.h"
 #include "macros/macro_data.h"
+#include "macros/macro_element_names.h"
 #include "macros/macro_file.h"
 #include "macros/macro_lists.h"
 #include "macros/macro_pane.h"
@@ -283,6 +284,7 @@ int16_t MacroFileChoose(int16_t mode) {
 
 void MacroFacilityEnd() {
   if (S().mode != store::kMacroOn) return;
+  MacroElementNamesHide();
   PaneShow(false);
   MacroBuffersFree();
   MacroTempFileClose();
@@ -610,6 +612,7 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
       MacroSymbolAssign(item, lastResult);
       return 1;
     case kGroupChain: MacroChainMeasure(item, values, count); return 1;
+    case kGroupElementNames: MacroElementNamesOn(); return 1;
     default: return MacroCommandGroupsRun(group, item, values, count);
   }
 }

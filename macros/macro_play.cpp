@@ -12,6 +12,7 @@
 #include "display/input_state.h"
 #include "easyorder/formula/formula_lookups.h"
 #include "macros/macro_data.h"
+#include "macros/macro_element_names.h"
 #include "macros/macro_file.h"
 #include "macros/macro_menu.h"
 #include "macros/macro_pane.h"
@@ -326,6 +327,9 @@ int16_t MacroScalarGet(const char* text, int16_t first, int16_t last, int16_t* w
         return give(m.lists[kListScal - 1][i].scalar);
     const int16_t folded = MacroScalarFoldedFind(name);
     if (folded >= 0) return give(m.lists[kListScal - 1][folded].scalar);
+    // In element-name mode a check-sheet item's tag names a scalar.
+    int16_t item = 0;
+    if (MacroScalarByItemTag(name, &item)) return give(m.lists[kListScal - 1][item].scalar);
   }
   // Asked: the run state is 0 for the question, so that the answer comes
   // from the user and a played macro stops at an abandoned one.

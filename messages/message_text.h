@@ -23,7 +23,7 @@ enum MessageCategory : int16_t {
   kCategorySizeCheck = 11,  // the size check
   kCategorySizePanel = 12,  // the size panel, layers and element chains
   kCategoryViews = 13,      // views and texts
-  kCategoryExchange = 14,   // exchange and information texts
+  kCategoryExchange = 14,   // information texts (the exchange texts stand in 8)
   kCategoryFiles = 15,      // the file utility, the store and its journal
 };
 

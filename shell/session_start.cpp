@@ -40,6 +40,7 @@
 #include "files/port_settings.h"
 #include "files/work_folder.h"
 #include "grading/check_item_notebook.h"
+#include "grading/check_sheet.h"
 #include "grading/check_sheet_actions.h"
 #include "grading/check_sheet_command.h"
 #include "grading/coord_grade.h"
@@ -47,6 +48,7 @@
 #include "grading/grading_run.h"
 #include "grading/handlers_register.h"
 #include "macros/macro_data.h"
+#include "macros/macro_element_names.h"
 #include "macros/macro_jump.h"
 #include "macros/macro_menu.h"
 #include "macros/macro_play.h"
@@ -130,6 +132,7 @@
 #include "store/element_events.h"
 #include "store/element_ops.h"
 #include "store/environment_blocks.h"
+#include "store/drawing_attributes.h"
 #include "store/pick_grid.h"
 #include "store/result_stage.h"
 #include "store/screen_services.h"
@@ -414,6 +417,22 @@ store::ValueHandle SeamPairsOfPick(store::ValueHandle picked, store::ValueHandle
                                  pair.nextSeamLineValue);
 }
 
+// The macros' scalar named by a check-sheet item's tag: the item's value in
+// the current grading size.
+bool SheetItemOfTag(const std::string& tag, float* value) {
+  const grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
+  const int16_t size = store::DrawAttrsCurrent().size;
+  if (size < 1 || size > grading::kCheckSizesMax) return false;
+  for (int r = 0; r < t.itemCount && r < grading::kCheckItemsMax; ++r) {
+    std::string own(t.tags[r], strnlen(t.tags[r], grading::kCheckTagBytes));
+    while (!own.empty() && own.back() == ' ') own.pop_back();
+    if (own != tag) continue;
+    *value = t.values[r][size - 1];
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ShellHandlersSet(bool on) {
@@ -449,6 +468,8 @@ void ShellHandlersSet(bool on) {
                                 : macros::MacroMatchMarksHook{});
   macros::MacroSeamPairSet(on ? macros::MacroSeamPairHook(&SeamPairsOfPick)
                               : macros::MacroSeamPairHook{});
+  macros::MacroSheetItemSet(on ? macros::MacroSheetItemHook(&SheetItemOfTag)
+                               : macros::MacroSheetItemHook{});
   grading::CheckSheetVarPanelSet(on ? &macros::VarPanelDraw : nullptr);
   if (on) {
     TextDrawServicesRegister();

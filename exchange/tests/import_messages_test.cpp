@@ -51,7 +51,7 @@ TEST(ImportMessagesTest, EveryKeyTheImportsLookUpIsCompiled) {
     for (std::string line; std::getline(in, line);) {
       const int16_t category = line.find("kCategorySizeCheck") != std::string::npos
                                    ? messages::kCategorySizeCheck
-                                   : messages::kCategoryExchange;
+                                   : messages::kCategoryGeneral;
       for (std::sregex_iterator m(line.begin(), line.end(), key), end; m != end; ++m)
         keys.insert({category, (*m)[1].str()});
     }

@@ -465,20 +465,21 @@ TEST_F(ShippedTableTest, KeysHaveTheLinesTheProgramReads) {
     const char* key;
     int lines;
   } cases[] = {
-      {8, "cmdig", 6},       {8, "dslay", 4},       {8, "qe6ver", 6},      {8, "vdslay1", 1},
-      {8, "qtype1", 2},      {8, "sscom", 1},       {8, "zfchkex1", 3},    {8, "qsconf1", 10},
-      {8, "qsconf2", 2},     {8, "qwinpop1", 11},   {8, "qenv1", 1},       {8, "qenv2", 1},
-      {8, "qcmdline1", 3},   {8, "vget1", 3},       {8, "qexit1", 4},      {8, "qexit2", 2},
-      {8, "qmarking1", 4},   {8, "qmarking6", 4},   {8, "qunitcnv1", 1},   {8, "qunitcnv3", 1},
-      {8, "gafopn1", 4},     {8, "qenvbad1", 2},    {8, "data", 2},        {8, "qmenu2", 1},
-      {9, "aijver1", 3},     {10, "qyesno1", 3},    {10, "qyesno3", 3},    {12, "qlayer4", 5},
-      {12, "qlayer3", 3},    {13, "qzoom1", 3},     {14, "qex1001", 1},    {14, "qexver5", 9},
-      {15, "undoreset", 3},  {15, "vgen1", 2},      {15, "uvundo2", 1},    {14, "ai_info1", 9},
-      {14, "ai_inp1", 2},    {14, "aa_block1", 2},  {14, "di_param1", 4},  {14, "di_param3", 5},
-      {14, "di_param6", 6},  {14, "di_param10", 4}, {14, "di_param18", 4}, {14, "di_param19", 4},
-      {14, "di_param21", 3}, {14, "hp_gen1", 2},    {14, "hp_param3", 4},  {14, "hp_param4", 2},
-      {14, "hp_param5", 5},  {14, "hp_param7", 9},  {14, "hp_param8", 2},  {14, "hp_param9", 3},
-      {12, "xxsdat1", 2},
+      {8, "cmdig", 6},      {8, "dslay", 4},      {8, "qe6ver", 6},     {8, "vdslay1", 1},
+      {8, "qtype1", 2},     {8, "sscom", 1},      {8, "zfchkex1", 3},   {8, "qsconf1", 10},
+      {8, "qsconf2", 2},    {8, "qwinpop1", 11},  {8, "qenv1", 1},      {8, "qenv2", 1},
+      {8, "qcmdline1", 3},  {8, "vget1", 3},      {8, "qexit1", 4},     {8, "qexit2", 2},
+      {8, "qmarking1", 4},  {8, "qmarking6", 4},  {8, "qunitcnv1", 1},  {8, "qunitcnv3", 1},
+      {8, "gafopn1", 4},    {8, "qenvbad1", 2},   {8, "data", 2},       {8, "qmenu2", 1},
+      {9, "aijver1", 3},    {10, "qyesno1", 3},   {10, "qyesno3", 3},   {12, "qlayer4", 5},
+      {12, "qlayer3", 3},   {13, "qzoom1", 3},    {14, "qex1001", 1},   {14, "qexver5", 9},
+      {15, "undoreset", 3}, {15, "vgen1", 2},     {15, "uvundo2", 1},   {8, "ai_info1", 9},
+      {8, "ai_inp1", 2},    {8, "aa_block1", 2},  {8, "di_param1", 4},  {8, "di_param3", 5},
+      {8, "di_param6", 6},  {8, "di_param10", 4}, {8, "di_param18", 4}, {8, "di_param19", 4},
+      {8, "di_param21", 3}, {8, "hp_gen1", 2},    {8, "hp_param3", 4},  {8, "hp_param4", 2},
+      {8, "hp_param5", 5},  {8, "hp_param7", 9},  {8, "hp_param8", 2},  {8, "hp_param9", 3},
+      {12, "xxsdat1", 2},   {11, "drggroup1", 3}, {11, "drgmov2", 3},   {11, "drgrot5", 2},
+      {11, "drginf1", 4},   {11, "drggrpio1", 2},
   };
   for (const Case& c : cases) EXPECT_GE(Lines(c.category, c.key), c.lines) << c.key;
 }

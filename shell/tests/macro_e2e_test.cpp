@@ -552,6 +552,12 @@ TEST_F(MacroCommandRun, SymbolsAreDividedRoundedTestedForgottenAndBoxed) {
           {"@zp1 outside the box kept: 1 + 1", 0, -60, 2, -60, true}});
 }
 
+TEST_F(MacroCommandRun, ElementNamesStandForPickSymbolsInElementNameMode) {
+  Expect("cmdnames.mac", "cmd_names.txt",
+         {{"as long as the element named front", 0, -10, 10, -10, true},
+          {"as long as the element named back, by its side letter", 0, -20, 4, -20, true}});
+}
+
 TEST_F(MacroCommandRun, SizesAreShownNamesCopiedAndBoxesAndAreasNamed) {
   MacrosGiven({"cmdsizes.mac"});
   const programrun::LeftElements r = ScriptRunElements(kScripts / "cmd_sizes.txt");
