@@ -702,4 +702,40 @@ TEST_F(GradingStatusTest, AnOverlapIsDrawnWideAndOnlyWhereTheElementsOverlap) {
   EXPECT_EQ(near(225), 0);
 }
 
+// A seam finding is drawn with the check marks of its record over its
+// element, through the seam allowances' drawing.
+TEST_F(GradingStatusTest, ASeamFindingDrawsItsRecordsCheckMarks) {
+  using gradingtest::Line;
+  grading::CheckSeamRecord record;
+  record.element = 500;
+  grading::CheckSeamEntry e;
+  e.edge = Line(0, 0, 10, 0, 1);
+  e.seamLine = Line(0, -1, 10, -1, 1);
+  e.width[0] = e.width[1] = 1.0f;
+  int16_t master = e.edge;
+  const int16_t copy = Line(0, 0, 12, 0, 2);
+  store::ElementInfoIo(1, store::kInfoWrite, e.edge, store::kInfoMaster, &master);
+  store::ElementInfoIo(1, store::kInfoWrite, copy, store::kInfoMaster, &master);
+  record.entries.push_back(e);
+  grading::GradingCheckSources sources;
+  sources.seamRecords = [=] { return std::vector<grading::CheckSeamRecord>{record}; };
+  grading::GradingCheckSourcesSet(sources);
+  std::vector<std::pair<int16_t, int16_t>> drawn;
+  grading::GradingRepairActions actions;
+  actions.seamMarksDraw = [&drawn](int16_t r, int16_t element) { drawn.emplace_back(r, element); };
+  grading::GradingRepairActionsSet(actions);
+  FindingsView view;
+  ASSERT_TRUE(view.Made());
+  GradingStatusCommand(grading::kStatusStart, 0);
+  ASSERT_EQ(grading::GradingCheckPanel().count[4], 1);
+  GradingStatusCommand(grading::kStatusCategory, 4);
+  drawn.clear();
+  grading::GradingFindingMarkDraw(0);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].first, 500);
+  EXPECT_TRUE(drawn[0].second == copy || drawn[0].second == e.edge) << drawn[0].second;
+  grading::GradingRepairActionsSet({});
+  grading::GradingCheckSourcesSet({});
+}
+
 }  // namespace
