@@ -419,7 +419,12 @@ namespace {
 // 9 updates the seam allowance picked at the edge; repair 8 asks for the
 // edge and the line to relink and hands both on with the record, and ends
 // without a question when a pick is missing.
-TEST_F(GradingStatusTest, SeamEntryRepairs) {
+// A seam record (element 500) of one edge with its seam line in size 1,
+// and the edge's copy in size 2 without one: one seam finding.
+struct SeamFinding {
+  int16_t edge = 0, seamLine = 0, copy = 0;
+};
+SeamFinding SeamFindingMake() {
   using gradingtest::Line;
   grading::CheckSeamRecord record;
   record.element = 500;
@@ -435,6 +440,12 @@ TEST_F(GradingStatusTest, SeamEntryRepairs) {
   grading::GradingCheckSources sources;
   sources.seamRecords = [=] { return std::vector<grading::CheckSeamRecord>{record}; };
   grading::GradingCheckSourcesSet(sources);
+  return SeamFinding{e.edge, e.seamLine, copy};
+}
+
+TEST_F(GradingStatusTest, SeamEntryRepairs) {
+  const SeamFinding e = SeamFindingMake();
+  const int16_t copy = e.copy;
 
   struct Handed {
     int16_t updated = 0, edge = 0, line = 0, record = 0;
@@ -705,21 +716,8 @@ TEST_F(GradingStatusTest, AnOverlapIsDrawnWideAndOnlyWhereTheElementsOverlap) {
 // A seam finding is drawn with the check marks of its record over its
 // element, through the seam allowances' drawing.
 TEST_F(GradingStatusTest, ASeamFindingDrawsItsRecordsCheckMarks) {
-  using gradingtest::Line;
-  grading::CheckSeamRecord record;
-  record.element = 500;
-  grading::CheckSeamEntry e;
-  e.edge = Line(0, 0, 10, 0, 1);
-  e.seamLine = Line(0, -1, 10, -1, 1);
-  e.width[0] = e.width[1] = 1.0f;
-  int16_t master = e.edge;
-  const int16_t copy = Line(0, 0, 12, 0, 2);
-  store::ElementInfoIo(1, store::kInfoWrite, e.edge, store::kInfoMaster, &master);
-  store::ElementInfoIo(1, store::kInfoWrite, copy, store::kInfoMaster, &master);
-  record.entries.push_back(e);
-  grading::GradingCheckSources sources;
-  sources.seamRecords = [=] { return std::vector<grading::CheckSeamRecord>{record}; };
-  grading::GradingCheckSourcesSet(sources);
+  const SeamFinding e = SeamFindingMake();
+  const int16_t copy = e.copy;
   std::vector<std::pair<int16_t, int16_t>> drawn;
   grading::GradingRepairActions actions;
   actions.seamMarksDraw = [&drawn](int16_t r, int16_t element) { drawn.emplace_back(r, element); };
