@@ -36,8 +36,8 @@ constexpr int16_t kColourAuxiliary = 4;
 constexpr int16_t kSizeTraceFirst = 101;  // sizes 101..199 belong to the image-trace tools
 constexpr int16_t kSizeTraceLast = 199;
 
-// Whether the image tracing lets its sizes be picked (only while it runs).
-bool traceSizesPickable = false;
+// 1: the sizes 101 to 199 can be picked.
+int32_t pickOption = 0;
 
 // The static hit table: picking allocates only value-heap records.
 store::ValueRecord hits[kPickHitMax];
@@ -70,7 +70,8 @@ store::ValueHandle ListOf(int count, const store::ValueRecord* records) {
 
 }  // namespace
 
-void TraceSizesPickableSet(bool on) { traceSizesPickable = on; }
+int32_t& PickOptionFlag() { return pickOption; }
+void TraceSizesPickableSet(bool on) { pickOption = on ? 1 : 0; }
 
 int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::ValueHandle* result,
                     int16_t* count) {
@@ -173,7 +174,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (m != 4 && a[store::kAttrColour] == 0) continue;
     // Hidden auxiliary lines cannot be picked: what can be picked is what is drawn.
     if (a[store::kAttrColour] == kColourAuxiliary && store::AuxColourHidden()) continue;
-    if (!traceSizesPickable && a[store::kAttrSize] >= kSizeTraceFirst &&
+    if (pickOption != 1 && a[store::kAttrSize] >= kSizeTraceFirst &&
         a[store::kAttrSize] <= kSizeTraceLast)
       continue;
 

@@ -71,8 +71,11 @@ enum PickMode : int16_t {
 int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::ValueHandle* result,
                     int16_t* count);
 
-// Elements of the image tracing's sizes 101 to 199 can be picked only while
-// it runs, which switches this on and off again.
+// Elements of sizes 101 to 199 (the image tracing's elements and the
+// reference lines of an import) are picked only while the pick option is 1:
+// the system page sets it (page 0 group 17: 1 for item 1, 0 otherwise), and
+// the image tracing switches it on while it runs and off again after.
+int32_t& PickOptionFlag();
 void TraceSizesPickableSet(bool on);
 
 // Grid back to the start extent (-5, -5, 126, 84), flag set, mode 0 (tests).

@@ -144,6 +144,14 @@ int16_t MarkAutoPointsRun() {
         {t.start, t.end, t.piece, length, AngleOf(static_cast<double>(p2.y) - p1.y, length), 0});
   }
   if (segments.empty() || refs.empty() || s.links.empty()) return 1;
+  // Every number starts again from 0: a point that matches nothing this time
+  // must not keep a number the run may give to another point.
+  for (int16_t k = 1; k <= AllCount(); ++k) {
+    if (s.points[static_cast<size_t>(k - 1)].number == 0) continue;
+    EasyGradePointArgs a;
+    a.index = k;
+    EasyGradePointSet(kPointNumberSet, a);
+  }
   // Classes and order, per piece.
   std::vector<int16_t> pieces;
   for (const Segment& g : segments)

@@ -1,6 +1,7 @@
 // See order_grading.h.
 #include "easyorder/order_grading.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_state.h"
+#include "easyorder/easy_grade_text.h"
 #include "files/device_settings.h"
 #include "files/interface_file.h"
 #include "geometry/value_measure.h"
@@ -243,7 +245,10 @@ int16_t OrderGradingPointsCollect() {
 
 int16_t OrderGradingCompute() {
   EasyGradeWindowsShow(kWindowsShowSome);
-  if (EasyGradeEditorField() == 0) return 1;
+  EasyGradeRun& run = EasyGradeStateGet().run;
+  run.error = 0;
+  run.failedLine = 0;
+  if (EasyGradeEditorField() == 0 || EasyGradeEditorLineCount() <= 0) return 1;
   for (int16_t s = 1; s <= kOrderSizesMax; ++s) {
     if (!g.sizes.make[s]) continue;
     store::DrawSizeSet(s);
@@ -252,11 +257,13 @@ int16_t OrderGradingCompute() {
       std::string text;
       EasyGradeEditorLineGet(line, text);
       if (text.empty()) continue;
-      EasyGradeRuleLineRun(text.data(), static_cast<int16_t>(text.size()));
+      if (EasyGradeRuleLineRun(text.data(), static_cast<int16_t>(text.size())) == 0) continue;
+      run.error = 1;
+      if (run.failedLine == 0) run.failedLine = static_cast<int16_t>(line + 1);
     }
     EasyGradeMeasuresStoreSize(s);
     if (s != g.sizes.master) {
-      EasyGradeSizesBuild();
+      if (EasyGradeSizesBuild() != 0) run.error = 1;
       EasyGradeSeamsNotchesRebuildInSize(s);
     }
     store::DrawSizeSet(g.sizes.master);
@@ -299,9 +306,19 @@ int16_t OrderGradingRun() {
       status = kOrderNoPoints;
     } else {
       status = OrderGradingCompute();
-      // The rules could not be run: the user is told that easy-order
-      // grading is not there yet rather than left with nothing made.
-      if (status != 0) store::NotAvailableTell();
+      // The partner's run goes on without a dialog; what failed is told,
+      // as a rule run from the menu tells it, so that no size is taken for
+      // graded when it is not.
+      const EasyGradeRun& run = EasyGradeStateGet().run;
+      if (status != 0) {
+        ui::MessageBoxShow(0, "The rules hold no line to run.", "EASY_ORDER_GRADING",
+                           ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      } else if (run.error != 0) {
+        char text[40];
+        std::snprintf(text, sizeof text, " Error Step = %d ", static_cast<int>(run.failedLine));
+        ui::MessageBoxShow(0, text, EasyGradeLine("egproc6", 2).c_str(),
+                           ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      }
     }
   }
   EasyGradeClose();

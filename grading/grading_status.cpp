@@ -12,6 +12,8 @@
 #include "display/panels/panel_dialog.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/panels/panels.h"
+#include "display/pick.h"
+#include "display/pick_grid_modes.h"
 #include "display/redraw_modes.h"
 #include "display/rubber_band_modes.h"
 #include "display/save_under_modes.h"
@@ -332,13 +334,20 @@ int16_t FindingShow(int16_t step) {
   return 0;
 }
 
-// The finding drawn in the current view.
+// The finding drawn in the current view. Named widths are factors of the
+// inverting pen's width.
 void FindingDraw(const GradedVariantEntry& f, bool selected) {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
+  const int16_t currentSize = attrs.size;
+  const int16_t kept = display::RubberLineWidthGet();
+  const int16_t width = std::max<int16_t>(1, kept);
   auto colour = [](int32_t rgb) {
     display::PaletteCustomSet(static_cast<int16_t>(rgb & 0xFF),
                               static_cast<int16_t>((rgb >> 8) & 0xFF),
                               static_cast<int16_t>((rgb >> 16) & 0xFF));
+  };
+  auto widen = [&](int16_t factor) {
+    display::RubberLineWidthSet(static_cast<int16_t>(width * factor));
   };
   store::ElementScratchBuffers& b = store::ElementScratch();
   auto element = [&](int16_t n, int32_t rgb) {
@@ -355,6 +364,26 @@ void FindingDraw(const GradedVariantEntry& f, bool selected) {
     attrs.penKind = 2;
     display::PointMarkDraw(p);
   };
+  // An arc or a curve of an overlap with its stretch as new ends: the
+  // stretch holds an arc's two angles, a curve's two positions along it
+  // (its trim pair).
+  auto part = [&](int16_t n, int32_t rgb) {
+    int16_t kind = 0;
+    if (n <= 0 || store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) return;
+    if (kind == store::kKindArc) {
+      b.rec[3] = f.start.x;
+      b.rec[4] = f.end.x;
+    } else if (kind == store::kKindCurve) {
+      const int points = std::clamp<int>(b.aux[0], 0, store::kCurveMaxPoints);
+      b.rec[2 * points] = f.start.x;
+      b.rec[2 * points + 1] = f.end.x;
+    } else {
+      return;
+    }
+    colour(rgb);
+    attrs.lineStyle = display::kStyleInverting;
+    display::ElementDraw(kind, b.rec, b.aux);
+  };
   attrs.colour = display::kCustomColour;
   // An inverting pen: drawn a second time, the finding is gone again.
   attrs.lineStyle = display::kStyleInverting;
@@ -364,12 +393,13 @@ void FindingDraw(const GradedVariantEntry& f, bool selected) {
         element(f.element, gParams.colour[0]);
         element(f.group, gParams.colour[1]);
       }
+      widen(3);
       colour(gParams.colour[2]);
       if (f.kind == store::kKindLine) {
         const PointF seg[2] = {f.start, f.end};
         display::SegmentDraw(seg);
       } else {
-        element(f.element, gParams.colour[2]);
+        part(f.element, gParams.colour[2]);
       }
       break;
     }
@@ -381,10 +411,32 @@ void FindingDraw(const GradedVariantEntry& f, bool selected) {
       mark(f.start, gParams.colour[3]);
       mark(f.end, gParams.colour[3]);
       break;
-    case kFindingNotch: element(f.element, gParams.colour[4]); break;
-    case kFindingSeam: element(f.element, gParams.colour[4]); break;
+    case kFindingNotch:
+      // The chain of the mark's notch block, in the size being drawn.
+      if (selected && GradingCheckSourcesGet().notchBlocks) {
+        for (const CheckNotchBlock& block : GradingCheckSourcesGet().notchBlocks()) {
+          if (block.definition != f.detail1 || block.block != f.detail2) continue;
+          std::vector<int32_t> entries;
+          GradedVariantEntriesFind(block.chain, currentSize, entries);
+          for (int32_t at : entries) {
+            GradedVariantEntry c;
+            if (at != 0 && GradedVariantBlockIo(kBlockRead, currentSize, at, &c) == 0)
+              element(c.element, gParams.colour[0]);
+          }
+          break;
+        }
+      }
+      widen(3);
+      element(f.element, gParams.colour[4]);
+      break;
+    case kFindingSeam:
+      if (Actions().seamMarksDraw) Actions().seamMarksDraw(f.group, f.element);
+      widen(2);
+      element(f.element, gParams.colour[4]);
+      break;
     default: break;
   }
+  display::RubberLineWidthSet(kept);
 }
 
 // The settings form: the tolerance in its number field and the five
@@ -775,9 +827,15 @@ void GradingFindingMarkDraw(int16_t highlight) {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const store::DrawAttrs kept = attrs;
   display::RubberBandMode(display::kBatchHoldPass);
-  auto shown = [](const GradedVariantEntry& f) {
+  // Only what the view can show: the first element's cells meet the view's
+  // cells of the pick grid, the size is shown and the box is not outside.
+  int16_t viewCells[2] = {};
+  display::PickGridTest(display::kGridMaskOfBox, viewCells, 0);
+  auto shown = [&](const GradedVariantEntry& f) {
     return f.state >= 1 && f.state <= 4 && gParams.show[static_cast<size_t>(f.state - 1)] != 0 &&
-           display::ViewSizeVisible(display::kSizeShownInView, 0, f.style) != 0;
+           display::ViewSizeVisible(display::kSizeShownInView, 0, f.style) != 0 &&
+           display::PickGridTest(display::kGridMaskMeets, viewCells, f.element) != 0 &&
+           display::BoxViewTest(f.box) != 2;
   };
   GradedVariantEntry f;
   if (!gPanel.selection.empty()) {

@@ -124,7 +124,9 @@ bool UserDialogBindingRead(const std::string& folder, const std::string& name,
   display::PanelDefHeaderDecode(bytes.data() + display::kPanelDefPage, header);
   const int32_t size = static_cast<int32_t>(bytes.size());
   auto records = [&](int category, auto&& visit) {
-    const int count = std::clamp<int>(header.counts[category - 1], 0, display::kPanelDefIndexMax);
+    // Every record the count gives, as far as the file holds them: a
+    // category may hold more records than it has item numbers.
+    const int count = std::max<int>(header.counts[category - 1], 0);
     for (int k = 0; k < count; ++k) {
       const int32_t at =
           display::PanelDefRecordPosition(header, category, k, display::kPanelDefRecordBytes, size);

@@ -14,6 +14,8 @@
 #include "display/pick.h"
 #include "display/size_visible_modes.h"
 #include "display/view.h"
+#include "geometry/line_eq.h"
+#include "geometry/transform_kinds.h"
 #include "geometry/units.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
@@ -51,6 +53,7 @@ DefinitionState gDef;
 constexpr int16_t kMatchHeapSlot = 11;
 constexpr float kMiddleTolerance = 0.001f;
 constexpr float kDragTolerance = 0.05f;  // times the unit factor
+constexpr double kPi = 3.14159265358979323846;
 constexpr float kFarAway = 9999.0f;
 constexpr int kFormTextSlot = 80;
 constexpr int16_t kPickMany = -100;
@@ -458,38 +461,80 @@ bool CircleLineNearest(PointF c, double r, PointF a, double dx, double dy, Point
   return true;
 }
 
-// Moves the ends of lines lying at `from` to `to`; the moved elements.
+// The two ends of a line, arc or curve of work file 1 (a curve's trimmed
+// part); false for other kinds.
+bool ElementEnds(int16_t n, int16_t kind, const float* rec, PointF& start, PointF& end) {
+  if (kind == store::kKindLine) {
+    start = PointF{rec[0], rec[1]};
+    end = PointF{rec[2], rec[3]};
+    return true;
+  }
+  if (kind == store::kKindArc) {
+    const double a = rec[3] * kPi / 180.0, b = rec[4] * kPi / 180.0;
+    start = PointF{static_cast<float>(rec[0] + rec[2] * std::cos(a)),
+                   static_cast<float>(rec[1] + rec[2] * std::sin(a))};
+    end = PointF{static_cast<float>(rec[0] + rec[2] * std::cos(b)),
+                 static_cast<float>(rec[1] + rec[2] * std::sin(b))};
+    return true;
+  }
+  if (kind != store::kKindCurve) return false;
+  store::ValueHandle first, last;
+  return geometry::ValueEndPoints(geometry::ElementRefValueMake(1, 0, n, 0, 0), first, last, start,
+                                  end) == 0;
+}
+
+// Moves the end lying at `from` of every line, arc and curve to `to`: the
+// far end stays and the element is scaled and turned about it so that its
+// near end lands on `to`, which keeps an arc an arc and a curve its shape.
+// The moved elements.
 std::vector<int16_t> DragEnds(PointF from, PointF to) {
   const float tolerance = kDragTolerance * geometry::UnitFactor();
   const int16_t count = store::WorkFileSlot(1).elementCount;
   struct Move {
     int16_t element;
-    float rec[4];
+    std::vector<float> rec;
+    std::vector<int16_t> aux;
   };
   std::vector<Move> moves;
+  store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0;
-    float rec[16] = {};
-    if (store::ElementPointsGet(1, n, &kind, rec) != 0 || kind != store::kKindLine) continue;
-    const PointF s{rec[0], rec[1]}, e{rec[2], rec[3]};
+    float extent[4] = {};
+    if (store::ElementGet(1, n, &kind, sc.attrs, extent, sc.rec, sc.aux) != 0) continue;
+    if (kind != store::kKindLine && kind != store::kKindArc && kind != store::kKindCurve) continue;
+    std::vector<float> rec;
+    std::vector<int16_t> aux;
+    auto copy = [&] {
+      rec.assign(sc.rec, sc.rec + store::kElementRecFloats);
+      aux.assign(sc.aux, sc.aux + store::kElementAuxShorts);
+    };
+    // A curve's ends are read through the scratch buffers: its record is
+    // copied first.
+    const bool curve = kind == store::kKindCurve;
+    if (curve) copy();
+    PointF s, e;
+    if (!ElementEnds(n, kind, curve ? rec.data() : sc.rec, s, e)) continue;
     const float ds = Dist(s, from), de = Dist(e, from);
     if (std::min(ds, de) > tolerance) continue;
-    const int at = ds <= de ? 0 : 2;
-    rec[at] = to.x;
-    rec[at + 1] = to.y;
-    moves.push_back(Move{n, {rec[0], rec[1], rec[2], rec[3]}});
+    if (!curve) copy();
+    Move m{n, std::move(rec), std::move(aux)};
+    const PointF near = ds <= de ? s : e, far = ds <= de ? e : s;
+    const int points = kind == store::kKindCurve ? m.aux[0] : 0;
+    if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment,
+                                         far, near, far, to, kind,
+                                         reinterpret_cast<PointF*>(m.rec.data()), points) != 0)
+      continue;
+    moves.push_back(std::move(m));
   }
   std::vector<int16_t> elements;
   for (const Move& m : moves) elements.push_back(m.element);
   if (!elements.empty() && gDef.services.beforeMove)
     gDef.services.beforeMove(elements.data(), static_cast<int>(elements.size()));
   std::vector<int16_t> moved;
-  std::vector<float> rec(store::kElementRecFloats);
-  std::vector<int16_t> aux(store::kElementAuxShorts);
   for (Move& m : moves) {
     int16_t number = m.element;
-    std::copy(m.rec, m.rec + 4, rec.begin());
-    if (store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, rec.data(), aux.data()) == 0)
+    if (store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, m.rec.data(),
+                             m.aux.data()) == 0)
       moved.push_back(number);
   }
   if (!moved.empty() && gDef.services.afterMove)

@@ -8,6 +8,7 @@
 
 #include "display/input_state.h"
 #include "display/screen_palette.h"
+#include "display/text_element.h"
 #include "display/size_visible_modes.h"
 #include "display/draw_attrs.h"
 #include "display/view.h"
@@ -88,6 +89,26 @@ float VarMarkTextAngle(PointF p1, PointF p2) {
   return static_cast<float>(a);
 }
 
+VarMarkText VarMarkTextMake(int16_t kind, PointF p1, PointF p2, float h, const std::string& text) {
+  VarMarkText t;
+  const bool left = kind == store::kVarLength;
+  const PointF at = left ? p1 : PointF{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+  const float angle = VarMarkTextAngle(p1, p2);
+  const double off = (angle + 90.0) * kPi / 180.0;
+  t.floats[0] = static_cast<float>(at.x + 0.1 * h * std::cos(off));
+  t.floats[1] = static_cast<float>(at.y + 0.1 * h * std::sin(off));
+  t.floats[2] = t.floats[3] = t.floats[4] = t.floats[5] = h;
+  t.floats[7] = angle;
+  const int16_t length =
+      static_cast<int16_t>(std::min<size_t>(text.size(), display::kTextExpandedMax));
+  // direction, face-name length, alignments (left or centred, on the base
+  // line), the text's length, then the text padded to an even length.
+  t.shorts = {0, 0, static_cast<int16_t>(left ? 1 : 2), 1, length};
+  t.shorts.resize(t.shorts.size() + static_cast<size_t>((length + 1) / 2), 0);
+  std::memcpy(t.shorts.data() + 5, text.data(), static_cast<size_t>(length));
+  return t;
+}
+
 bool VarMarkFigureMake(int list, int index, float h, int textLength, VarMarkFigure& f) {
   f = VarMarkFigure{};
   const VarRecord r = VarGet(list, index);
@@ -100,6 +121,7 @@ bool VarMarkFigureMake(int list, int index, float h, int textLength, VarMarkFigu
     f.segments = {a, q, q, end};
     Arrow(a, q, 0.8f * h, f.segments);
     f.textAt = q;
+    f.textTo = end;
     f.angle = 0.0f;
     f.centred = false;
     return true;
@@ -126,6 +148,8 @@ bool VarMarkFigureMake(int list, int index, float h, int textLength, VarMarkFigu
   Arrow(d1, d2, 0.8f * h, f.segments);
   Arrow(d2, d1, 0.8f * h, f.segments);
   f.textAt = PointF{(d1.x + d2.x) / 2, (d1.y + d2.y) / 2};
+  f.textFrom = d1;
+  f.textTo = d2;
   f.angle = VarMarkTextAngle(d1, d2);
   f.centred = true;
   return true;
@@ -163,14 +187,22 @@ int16_t VarMarkDraw(int16_t force, int16_t list, int16_t record, int16_t colour)
       display::ViewWorldToScreen(display::kWorldToPixels, &b, sb);
       display::ScreenLineDraw(sa[0], sa[1], sb[0], sb[1], pen);
     }
-    PointF at = f.textAt;
-    int16_t st[2];
-    display::ViewWorldToScreen(display::kWorldToPixels, &at, st);
-    int16_t w = 0, height = 0;
-    display::ScreenTextExtent(text.c_str(), static_cast<int16_t>(text.size()), &w, &height);
-    const int16_t x = static_cast<int16_t>(f.centred ? st[0] - w / 2 : st[0]);
-    display::ScreenTextAt(text.c_str(), static_cast<int16_t>(text.size()), x,
-                          static_cast<int16_t>(st[1] - height), pen);
+    // The value in the stroke font along the dimension line, whatever the
+    // text settings show of texts.
+    const VarMarkText t = VarMarkTextMake(
+        r.kind, r.kind == store::kVarLength ? f.textAt : f.textFrom, f.textTo, h, text);
+    int16_t force = 1, restore = 0;
+    store::TextSettingsAccess(store::kTextDisplayForce, &force);
+    display::DrawFontOutlineSuspend();
+    const int16_t colourKept = store::DrawAttrsCurrent().colour;
+    // Element colours are palette entries 8 on; erasing and the kind's own
+    // colour are drawn as they are.
+    store::DrawColourSet(pen == 0 || pen == display::kCustomColour ? pen
+                                                                   : static_cast<int16_t>(pen - 8));
+    display::TextElementDraw(t.floats, t.shorts.data());
+    store::DrawColourSet(colourKept);
+    display::DrawFontOutlineResume();
+    store::TextSettingsAccess(store::kTextDisplayRestore, &restore);
     result = 0;
   }
   return result;

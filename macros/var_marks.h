@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "geometry/records.h"
@@ -17,6 +18,7 @@ using geometry::PointF;
 struct VarMarkFigure {
   std::vector<PointF> segments;  // two points per segment
   PointF textAt;
+  PointF textFrom, textTo;  // the line the text runs along
   float angle = 0.0f;
   bool centred = false;
 };
@@ -28,6 +30,16 @@ bool VarMarkFigureMake(int list, int index, float h, int textLength, VarMarkFigu
 // The angle (0 to 360) of the text along p1 -> p2, turned by -180 when it
 // would read upside down (100 to 280, which become -80 to 100).
 float VarMarkTextAngle(PointF p1, PointF p2);
+
+// The text element of a mark, as the store hands a text over (see
+// display/text_element.h): h high, wide and pitched, left-aligned at p1 for
+// kind 1 and centred between p1 and p2 otherwise, at VarMarkTextAngle(p1,
+// p2), and moved 0.1 h off its line towards the angle + 90 degrees.
+struct VarMarkText {
+  float floats[9] = {};
+  std::vector<int16_t> shorts;
+};
+VarMarkText VarMarkTextMake(int16_t kind, PointF p1, PointF p2, float h, const std::string& text);
 
 // Colour codes of VarMarkDraw.
 enum VarMarkColour : int16_t {

@@ -17,8 +17,8 @@
 
 #include "display/draw_attrs.h"
 #include "display/layers.h"
+#include "display/pick.h"
 #include "display/panels/panels.h"
-#include "display/pick_option_standin.h"
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
 #include "display/view.h"
@@ -246,11 +246,7 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
     case 14: return EnvironmentCommand(c.item, first);
     case 15: return VariablesCommand(c.item);
     case 16: notches::MarkDisplayModeCycle(1); return 0;
-    case 17:
-      // Kept for the pick, which gives the option no effect yet.
-      display::PickOptionFlag() = c.item == 1 ? 1 : 0;
-      store::NotAvailableTell();
-      return 0;
+    case 17: display::PickOptionFlag() = c.item == 1 ? 1 : 0; return 0;
     case 3:
     case 6:
     case 9: return 0;

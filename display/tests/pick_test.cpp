@@ -127,6 +127,31 @@ TEST_F(PickTest, GroupSizeAndShownSizes) {
   EXPECT_EQ(Pick(2, 1, {Sx(690), Sy(90), Sx(730), Sy(130)}), std::vector<int16_t>{6});
 }
 
+// Sizes 101 to 199 (traced elements, an import's reference lines) are
+// picked only while the pick option is 1; 100 and 200 always.
+TEST_F(PickTest, ThePickOptionAdmitsSizes101To199) {
+  ASSERT_EQ(Store(2, {100, 100, 200, 100}, 101), 1);
+  ASSERT_EQ(Store(2, {100, 200, 200, 200}, 199), 2);
+  ASSERT_EQ(Store(2, {100, 300, 200, 300}, 100), 3);
+  ASSERT_EQ(Store(2, {100, 400, 200, 400}, 200), 4);
+  Refresh();
+  const int32_t kept = display::PickOptionFlag();
+  for (int16_t size : {100, 101, 199, 200}) display::ViewSizesShow(2, 0, size, size);
+  const std::vector<int16_t> box = {Sx(90), Sy(90), Sx(210), Sy(410)};
+  display::PickOptionFlag() = 0;
+  EXPECT_EQ(Pick(1, 1, box), (std::vector<int16_t>{3, 4}));
+  EXPECT_TRUE(Pick(0, 0, {Sx(150), Sy(101)}).empty());
+  EXPECT_EQ(Pick(5, 101, {}), std::vector<int16_t>{});
+  display::PickOptionFlag() = 1;
+  EXPECT_EQ(Pick(1, 1, box), (std::vector<int16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(Pick(0, 0, {Sx(150), Sy(101)}), std::vector<int16_t>{1});
+  EXPECT_EQ(Pick(5, 101, {}), std::vector<int16_t>{1});
+  // The image tracing switches the same option off when it ends.
+  display::TraceSizesPickableSet(false);
+  EXPECT_EQ(display::PickOptionFlag(), 0);
+  display::PickOptionFlag() = kept;
+}
+
 // Every hit is drawn in the pick colour, whatever picked it.
 TEST_F(PickTest, GroupAndSizePicksHighlightTheirHits) {
   WindowOpen();

@@ -109,5 +109,17 @@ TEST_F(MarkAutoPoint, TheSmallerEndDistanceWinsAndASegmentAloneIsMatchedByItsSta
   EXPECT_EQ(MarkAutoPointsRun(), 1);
 }
 
+TEST_F(MarkAutoPoint, ARunStartsEveryNumberFromZero) {
+  Reference(false);
+  LinkAdd({0, 0}, {10, 0});
+  const int16_t far = PointAdd(6, 50, 50);  // numbered before, matches nothing now
+  const int16_t taken = PointAdd(-7, 60, 60);
+  ASSERT_EQ(MarkAutoPointsRun(), 0);
+  EXPECT_EQ(std::abs(Point(1).number), 5);
+  EXPECT_EQ(std::abs(Point(2).number), 6);
+  EXPECT_EQ(Point(far).number, 0) << "only the matched point carries 6";
+  EXPECT_EQ(Point(taken).number, 0);
+}
+
 }  // namespace
 }  // namespace easyorder

@@ -1,6 +1,6 @@
 // The easy-order link: the rule set it loads, the size and value blocks it
-// reads and checks with their messages, and a run that ends with nothing
-// graded while easy-order grading is not there.
+// reads and checks with their messages, a run that ends with nothing
+// graded, and a run whose rule line fails telling that line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "easyorder/easy_grade_layout.h"
 #include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_state.h"
+#include "easyorder/easy_grade_windows.h"
 #include "easyorder/order_grading.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
@@ -18,17 +20,22 @@
 #include "files/size_settings.h"
 #include "platform/paths.h"
 #include "platform/ui/script.h"
+#include "platform/ui/window.h"
 #include "store/par_file.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
 #include "store/screen_services.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace easyorder {
 namespace {
 
-class OrderGrading : public storetest::WorkStoreTest {
+namespace ui = platform::ui;
+
+class OrderGrading : public storetest::WorkValueTest {
  protected:
   void SetUp() override {
-    WorkStoreTest::SetUp();
+    WorkValueTest::SetUp();
     files::InterfaceFileReset();
     platform::ui::ScriptReset();
     EasyGradeReset(0);
@@ -47,7 +54,7 @@ class OrderGrading : public storetest::WorkStoreTest {
     files::InterfaceFileReset();
     files::SizeCodeTableCurrent() = kept_;
     platform::ui::ScriptReset();
-    WorkStoreTest::TearDown();
+    WorkValueTest::TearDown();
   }
   void Open(const std::string& text) {
     std::ofstream("t.itf", std::ios::binary) << text;
@@ -204,6 +211,48 @@ TEST_F(OrderGrading, ARunReadsItsBlocksAndEndsWithNothingGraded) {
   EXPECT_EQ(EasyGradeStateGet().active, 0);
   EXPECT_TRUE(EasyGradeWorkspaceGet().rules.empty());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"INTERFACE: Easy order: no grading point in size."});
+}
+
+TEST_F(OrderGrading, AFailingRuleLineIsToldByItsNumber) {
+  static const bool registered =
+      ui::WindowClassRegister("OrderOwnerTest", ui::WindowProcDefault) == 1;
+  ASSERT_TRUE(registered);
+  const ui::Hwnd owner = ui::WindowCreate("OrderOwnerTest", "owner", ui::Rect{0, 0, 1024, 768});
+  const ui::Hwnd kept = store::ScreenWindow();
+  store::ScreenWindowSet(owner);
+  EasyGradeWindowsInit(owner);
+  // A grading point of the master size S2: a line numbered 1 and 2.
+  std::vector<float> rec(store::kElementRecFloats, 0.0f);
+  rec[2] = 10;
+  int16_t aux[store::kElementAuxShorts] = {};
+  int16_t attrs[store::kAttrCount] = {2, 7, 1, 1, 1, 0};
+  int16_t made = 0;
+  ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, rec.data(), aux, &made), 0);
+  int16_t numbers[2] = {1, 2};
+  store::ElementInfoIo(1, store::kInfoWrite, made, store::kInfoFourBytes, numbers);
+  // Line 2 of the rules cannot be worked out.
+  RuleFileContent c;
+  EasyGradePiece p;
+  std::memcpy(p.name, "coat", 4);
+  c.pieces.push_back(p);
+  c.elementCounts.push_back(0);
+  c.lines = {"B1 = 2", "B2 = (1 +", "B3 = )"};
+  const std::vector<uint8_t> bytes = RuleFileBytes(c);
+  std::ofstream(
+      platform::NativePath(files::FilePathMake(files::DataFolder().c_str(), "coat", ".eru")),
+      std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  Open("[G-RULE coat\nMSIZE S2\nGSIZE S3\n[END\n[END\n");
+  char text[256];
+  int16_t length = 0, kind = 0, code = 0, button = 0;
+  ASSERT_EQ(files::InterfaceFileRun(&code, text, &length, &kind, &button), 1);
+  platform::ui::ScriptAppend("box OK\n");
+  EXPECT_EQ(OrderGradingRun(), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Rule run:  Error Step = 2 "});
+  EasyGradeWindowsShow(kWindowsDestroy);
+  store::ScreenWindowSet(kept);
+  ui::WindowDestroy(owner);
 }
 
 }  // namespace

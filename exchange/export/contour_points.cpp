@@ -86,9 +86,8 @@ std::vector<PointF> CurveDense(const ElementData& e) {
   return out;
 }
 
-// PointListFit: the key points refined against the dense points between
-// the places they match, kept when that gives more points than the key
-// list and fewer than the dense one.
+}  // namespace
+
 void PointListFit(const PointListSettings& s, const std::vector<PointF>& dense,
                   std::vector<PointF>& keys) {
   if (keys.size() <= 3 || keys.size() == dense.size()) return;
@@ -108,22 +107,25 @@ void PointListFit(const PointListSettings& s, const std::vector<PointF>& dense,
     PointListRefine(s, static_cast<int>(at[i]), static_cast<int>(at[i + 1]), dense, fitted);
   }
   fitted.push_back(dense.back());
-  if (fitted.size() > keys.size() && fitted.size() < dense.size() &&
+  if (fitted.size() >= keys.size() && fitted.size() < dense.size() &&
       fitted.size() <= static_cast<size_t>(kEntryPointMax))
     keys = fitted;
 }
 
-// A curve's points: reduced, picked by turning when fine, thinned for
-// Gerber.
-std::vector<PointF> CurvePoints(const PointListSettings& s, const ElementData& e) {
+namespace {
+
+// A curve's points: the reduced (dense) points, and the keys picked from
+// them by turning when fine, thinned for Gerber.
+void CurvePoints(const PointListSettings& s, const ElementData& e, std::vector<PointF>& dense,
+                 std::vector<PointF>& keys) {
   const int16_t level = geometry::CurveSmoothLevelGet();
   geometry::CurveSmoothLevelSet(kSmoothFine);
   PointF reduced[kEntryPointMax + 8] = {};
   const int n = geometry::CurveFitReduce(reinterpret_cast<const PointF*>(e.rec.data()), e.count,
                                          reduced, kEntryPointMax, 0, 0.01f);
   geometry::CurveSmoothLevelSet(level);
-  const std::vector<PointF> dense(reduced, reduced + n);
-  std::vector<PointF> keys = dense;
+  dense.assign(reduced, reduced + n);
+  keys = dense;
   if (s.curveFine == 1 && n > 0) {
     PointF picked[kEntryPointMax] = {};
     const int k =
@@ -142,8 +144,6 @@ std::vector<PointF> CurvePoints(const PointListSettings& s, const ElementData& e
       kept.push_back(keys.back());
     keys = kept;
   }
-  PointListFit(s, dense, keys);
-  return keys;
 }
 
 // The point appended to (or put in front of) an entry: false, with the
@@ -229,7 +229,7 @@ void ElementsToPointLists(const PointListSettings& s, ContourPoints& c) {
     if (!ElementRead(static_cast<int16_t>(std::abs(number)), &e)) continue;
     entry.lineType = DxfLineStyleCode(e.attrs[store::kAttrLineKind]);
     std::memcpy(entry.label, ExportColourLabel(e.attrs[store::kAttrColour]), 3);
-    std::vector<PointF> pts;
+    std::vector<PointF> pts, dense;
     if (e.kind == store::kKindLine) {
       pts = {PointF{e.rec[0], e.rec[1]}, PointF{e.rec[2], e.rec[3]}};
     } else if (e.kind == store::kKindArc) {
@@ -239,9 +239,12 @@ void ElementsToPointLists(const PointListSettings& s, ContourPoints& c) {
       pts.resize(static_cast<size_t>(ArcPointCount(a)));
       geometry::ArcPointsMake(a.cx, a.cy, a.radius, a.start, ArcEnd(a), 0,
                               static_cast<int>(pts.size()), pts.data());
+      // An arc's evenly laid points are its dense and its chosen points.
+      dense = pts;
     } else if (e.kind == store::kKindCurve) {
-      pts = CurvePoints(s, e);
+      CurvePoints(s, e, dense, pts);
     }
+    if (!dense.empty()) PointListFit(s, dense, pts);
     if (number < 0) std::reverse(pts.begin(), pts.end());
     entry.count = static_cast<int32_t>(std::min<size_t>(pts.size(), kEntryPointMax));
     std::copy_n(pts.begin(), entry.count, entry.points);

@@ -95,6 +95,14 @@ void OutlineCornerJoin(const PointListSettings& s, ContourPoints& c, int later, 
 // nearest A to the one nearest B.
 int ElementPointsBetween(int16_t element, geometry::PointF a, geometry::PointF b,
                          std::vector<geometry::PointF>& out);
+// The key points refined against the dense points between the places they
+// match. The fitted list is made of dense points, so it never holds more of
+// them than the dense list: it replaces the keys when it holds at least as
+// many points as the keys and fewer than the dense list. Nothing happens
+// with three key points or fewer, or as many keys as dense points (an arc's
+// evenly laid points are both lists).
+void PointListFit(const PointListSettings& s, const std::vector<geometry::PointF>& dense,
+                  std::vector<geometry::PointF>& keys);
 // Refines the points between first and last of the list into out.
 void PointListRefine(const PointListSettings& s, int first, int last,
                      const std::vector<geometry::PointF>& list, std::vector<geometry::PointF>& out);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "exchange/exchange_command.h"
+#include "exchange/import/dxf_import_run.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "store/environment_settings.h"
@@ -166,6 +167,7 @@ DxfExportOptions ExportOptionsFrom(int16_t flavour, const DxfExportSetting& sett
 
 void ExportSettingsApply(int16_t flavour, const DxfExportSetting& setting) {
   g_options = ExportOptionsFrom(flavour, setting, store::UnitScale(), g_options);
+  DxfExportNotchLength() = g_options.notchLength;
 }
 
 int16_t ExportSettingsLoad(int16_t mode, int16_t flavour) {

@@ -91,6 +91,46 @@ TEST_F(ContourPointsTest, ArcsGetTheirPointCountsBySweep) {
   }
 }
 
+// The fit refines the keys against the dense points: a chord that the
+// dense points leave by 0.01 or more gains the point farthest from it, and
+// the fitted list (dense points) replaces the keys when it holds at least as
+// many points as they do and fewer than the dense list.
+TEST_F(ContourPointsTest, PointListFitRefinesTheKeysAgainstTheDensePoints) {
+  std::vector<PointF> bump;  // (0,0) .. (8,0) with (4,1) standing off
+  for (int i = 0; i <= 8; ++i) bump.push_back(PointF{float(i), i == 4 ? 1.0f : 0.0f});
+  std::vector<PointF> straight;
+  for (int i = 0; i <= 8; ++i) straight.push_back(PointF{float(i), 0});
+  // A quarter of the circle of radius 10, laid in four points as the export
+  // lays arcs of 90 degrees.
+  const float h = 10 * std::sqrt(3.0f) / 2;
+  const std::vector<PointF> arc = {{10, 0}, {h, 5}, {5, h}, {0, 10}};
+  struct Case {
+    const char* what;
+    std::vector<PointF> dense, keys, fitted;
+  } cases[] = {
+      // Keys 0, 2, 3, 6, 8: the chord 3-6 is left by (4, 1) by 1, then the
+      // chord (4,1)-(6,0) by (5,0) by 1/sqrt(5); the other chords hold.
+      {"a curve with a bump between its keys",
+       bump,
+       {{0, 0}, {2, 0}, {3, 0}, {6, 0}, {8, 0}},
+       {{0, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 0}, {6, 0}, {8, 0}}},
+      // Five keys just off five dense points: five fitted points, as many
+      // as the keys, and they lie on the dense points.
+      {"as many fitted points as keys",
+       straight,
+       {{0, 0.002f}, {2, 0.002f}, {4, 0.002f}, {6, 0.002f}, {8, 0.002f}},
+       {{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}}},
+      {"three keys stay", bump, {{0, 0}, {3, 0}, {8, 0}}, {{0, 0}, {3, 0}, {8, 0}}},
+      {"an arc's points are its dense and its chosen points", arc, arc, arc},
+  };
+  for (Case& c : cases) {
+    std::vector<PointF> keys = c.keys;
+    PointListFit(settings, c.dense, keys);
+    ASSERT_EQ(keys.size(), c.fitted.size()) << c.what;
+    for (size_t i = 0; i < keys.size(); ++i) ExpectAt(keys[i], c.fitted[i].x, c.fitted[i].y);
+  }
+}
+
 // The points of a curve lie on the curve as drawn (expanded finely), start
 // and end at its ends, and follow its sign.
 TEST_F(ContourPointsTest, CurvePointsLieOnTheCurve) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/export/export_settings.h"
 #include "exchange/import/dxf_import_dialog.h"
 #include "exchange/import/dxf_import_read.h"
 #include "exchange/import/dxf_import_run.h"
@@ -127,6 +128,28 @@ TEST_F(DxfImportReadTest, LineEndsOfEveryKindReadTheSame) {
     ASSERT_EQ(t.layers.size(), 1u);
     EXPECT_EQ(t.layers[0].name, "A");
   }
+}
+
+// A TIIP notch asked for with default values gets the fixed notch length
+// that the export's settings last applied.
+TEST_F(DxfImportReadTest, ADefaultNotchTakesTheExportsFixedLength) {
+  const double kept = DxfExportNotchLength();
+  const DxfExportOptions options = ExportOptions();
+  DxfExportSetting setting = ExportSettingDefaults(kFlavourTiip);
+  setting.floats[0] = 0.75f;
+  ExportSettingsApply(kFlavourTiip, setting);
+  const std::string file =
+      Section("ENTITIES", G(0, "POLYLINE") + G(8, "1") + G(70, "0") + G(0, "VERTEX") + G(8, "1") +
+                              G(10, "0") + G(20, "0") + G(999, "2,2,1,5") + G(0, "VERTEX") +
+                              G(8, "1") + G(10, "10") + G(20, "0") + G(0, "SEQEND")) +
+      G(0, "EOF");
+  ASSERT_EQ(Analyse(file), 0);
+  const std::vector<DxfInEntity>& r = DxfInTablesGet().entities.records;
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].points[0].notch, 1);
+  EXPECT_DOUBLE_EQ(r[0].points[0].notchLength, 0.75);
+  DxfExportNotchLength() = kept;
+  ExportOptions() = options;
 }
 
 TEST_F(DxfImportReadTest, PolylinesVerticesAndCommentsBecomeRecordPoints) {

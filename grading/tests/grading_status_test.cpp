@@ -419,7 +419,12 @@ namespace {
 // 9 updates the seam allowance picked at the edge; repair 8 asks for the
 // edge and the line to relink and hands both on with the record, and ends
 // without a question when a pick is missing.
-TEST_F(GradingStatusTest, SeamEntryRepairs) {
+// A seam record (element 500) of one edge with its seam line in size 1,
+// and the edge's copy in size 2 without one: one seam finding.
+struct SeamFinding {
+  int16_t edge = 0, seamLine = 0, copy = 0;
+};
+SeamFinding SeamFindingMake() {
   using gradingtest::Line;
   grading::CheckSeamRecord record;
   record.element = 500;
@@ -435,6 +440,12 @@ TEST_F(GradingStatusTest, SeamEntryRepairs) {
   grading::GradingCheckSources sources;
   sources.seamRecords = [=] { return std::vector<grading::CheckSeamRecord>{record}; };
   grading::GradingCheckSourcesSet(sources);
+  return SeamFinding{e.edge, e.seamLine, copy};
+}
+
+TEST_F(GradingStatusTest, SeamEntryRepairs) {
+  const SeamFinding e = SeamFindingMake();
+  const int16_t copy = e.copy;
 
   struct Handed {
     int16_t updated = 0, edge = 0, line = 0, record = 0;
@@ -572,42 +583,61 @@ TEST_F(GradingStatusTest, NotchMarkRepairs) {
   store::UndoJournalClose();
 }
 
+// A window of 400 x 300 pixels showing (-5, -5) to (45, 32.5) in every
+// size: 8 pixels a unit, world (x, y) at pixel (8 (x + 5), 8 (32.5 - y)).
+class FindingsView {
+ public:
+  static constexpr int kWidth = 400, kHeight = 300;
+  FindingsView() {
+    namespace ui = platform::ui;
+    static const bool registered =
+        ui::WindowClassRegister("GradingFindingsView", ui::WindowProcDefault) != 0;
+    (void)registered;
+    window_ = ui::WindowCreate("GradingFindingsView", "findings", {0, 0, kWidth, kHeight});
+    ui::WindowShow(window_, ui::SW_SHOW);
+    store::ScreenWindowSet(window_);
+    store::ViewWorkFileAccessorSet(display::ViewWorkFile);
+    store::EnvironmentSettingsReset();
+    display::ViewTableReset();
+    display::ScreenPaletteReset();
+    display::ViewTable& t = display::ViewTableCurrent();
+    t.viewCount = 1;
+    t.windowSlot[1] = 1;
+    t.currentSlot = t.drawSlot = 1;
+    t.rect[1] = display::ViewRect{0, 0, kWidth, kHeight};
+    t.world[1] = geometry::BoundBox{-5, -5, 45, 32.5f};
+    t.scale[1] = 50.0f / kWidth;
+    t.displayMode[1] = 1;
+    display::ViewSizesShow(4, 0, 1, 255);
+  }
+  ~FindingsView() {
+    store::ViewWorkFileAccessorSet(nullptr);
+    store::ScreenWindowSet(0);
+    platform::ui::WindowDestroy(window_);
+  }
+  bool Made() const { return window_ != 0u; }
+  // The window's buffer as the program saves its pictures.
+  std::vector<platform::ui::ColorRef> Pixels() const {
+    const std::string shot = ::testing::TempDir() + "grading_findings.png";
+    EXPECT_EQ(platform::ui::WindowBufferSave(window_, shot), 0);
+    const picturetest::Pixels p = picturetest::Load(shot);
+    std::remove(shot.c_str());
+    return p.at;
+  }
+  static int X(float x) { return static_cast<int>(8 * (x + 5)); }
+  static int Y(float y) { return static_cast<int>(8 * (32.5f - y)); }
+
+ private:
+  platform::ui::Hwnd window_ = 0;
+};
+
 // The findings are drawn with an inverting pen over what the view shows
 // (the pattern as the check's start drew it): drawn once they change the
 // view, drawn a second time they leave every pixel as it was before.
 TEST_F(GradingStatusTest, FindingsDrawnTwiceLeaveTheView) {
   Fixture();
-  namespace ui = platform::ui;
-  constexpr int kWidth = 400, kHeight = 300;
-  static const bool registered =
-      ui::WindowClassRegister("GradingFindingsView", ui::WindowProcDefault) != 0;
-  (void)registered;
-  const ui::Hwnd window =
-      ui::WindowCreate("GradingFindingsView", "findings", {0, 0, kWidth, kHeight});
-  ASSERT_NE(window, 0u);
-  ui::WindowShow(window, ui::SW_SHOW);
-  store::ScreenWindowSet(window);
-  store::ViewWorkFileAccessorSet(display::ViewWorkFile);
-  store::EnvironmentSettingsReset();
-  display::ViewTableReset();
-  display::ScreenPaletteReset();
-  display::ViewTable& t = display::ViewTableCurrent();
-  t.viewCount = 1;
-  t.windowSlot[1] = 1;
-  t.currentSlot = t.drawSlot = 1;
-  t.rect[1] = display::ViewRect{0, 0, kWidth, kHeight};
-  t.world[1] = geometry::BoundBox{-5, -5, 45, 32.5f};
-  t.scale[1] = 50.0f / kWidth;
-  t.displayMode[1] = 1;
-  display::ViewSizesShow(4, 0, 1, 255);
-  // The window's buffer as the program saves its pictures.
-  const std::string shot = ::testing::TempDir() + "grading_findings.png";
-  auto pixels = [&] {
-    EXPECT_EQ(ui::WindowBufferSave(window, shot), 0);
-    const picturetest::Pixels p = picturetest::Load(shot);
-    std::remove(shot.c_str());
-    return p.at;
-  };
+  FindingsView view;
+  ASSERT_TRUE(view.Made());
   GradingStatusCommand(grading::kStatusStart, 0);
   ASSERT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionCheck);
   // The overlap group with its two elements, then every finding.
@@ -616,12 +646,12 @@ TEST_F(GradingStatusTest, FindingsDrawnTwiceLeaveTheView) {
       GradingStatusCommand(grading::kStatusCategory, category);
     else
       grading::GradingCheckPanel().selection.clear();
-    const auto before = pixels();
+    const auto before = view.Pixels();
     grading::GradingFindingMarkDraw(0);
-    const auto once = pixels();
+    const auto once = view.Pixels();
     grading::GradingFindingMarkDraw(0);
-    const auto twice = pixels();
-    ASSERT_EQ(before.size(), static_cast<size_t>(kWidth * kHeight));
+    const auto twice = view.Pixels();
+    ASSERT_EQ(before.size(), static_cast<size_t>(FindingsView::kWidth * FindingsView::kHeight));
     ASSERT_EQ(once.size(), before.size());
     ASSERT_EQ(twice.size(), before.size());
     size_t changed = 0, left = 0;
@@ -632,9 +662,78 @@ TEST_F(GradingStatusTest, FindingsDrawnTwiceLeaveTheView) {
     EXPECT_GT(changed, 20u) << category;
     EXPECT_EQ(left, 0u) << category;
   }
-  store::ViewWorkFileAccessorSet(nullptr);
-  store::ScreenWindowSet(0);
-  ui::WindowDestroy(window);
+}
+
+// An overlap is drawn three pixels wide along its stretch only: a line's
+// stretch from (2, 20) to (6, 20) on a line to (10, 20); an arc's from 90
+// to 180 degrees, where the arcs of 0 to 180 and 90 to 270 degrees about
+// (20, 10) of radius 5 lie on each other.
+TEST_F(GradingStatusTest, AnOverlapIsDrawnWideAndOnlyWhereTheElementsOverlap) {
+  using gradingtest::Arc;
+  using gradingtest::Line;
+  Line(0, 20, 10, 20, 1);
+  Line(2, 20, 6, 20, 1);
+  Arc(20, 10, 5, 0, 180, 1);
+  Arc(20, 10, 5, 90, 270, 1);
+  FindingsView view;
+  ASSERT_TRUE(view.Made());
+  GradingStatusCommand(grading::kStatusStart, 0);
+  ASSERT_EQ(grading::GradingCheckPanel().count[1], 2) << "two overlap groups";
+  grading::GradingCheckPanel().selection.clear();
+  const auto before = view.Pixels();
+  grading::GradingFindingMarkDraw(0);
+  const auto once = view.Pixels();
+  grading::GradingFindingMarkDraw(0);
+  ASSERT_EQ(once.size(), before.size());
+  auto changedAt = [&](int x, int y) {
+    const size_t k = static_cast<size_t>(y) * FindingsView::kWidth + static_cast<size_t>(x);
+    return once[k] != before[k];
+  };
+  // The column through (4, 20): three rows about the line's row.
+  int rows = 0;
+  for (int y = FindingsView::Y(20) - 6; y <= FindingsView::Y(20) + 6; ++y)
+    rows += changedAt(FindingsView::X(4), y);
+  EXPECT_EQ(rows, 3);
+  // Beyond the stretch the line is left as it is.
+  for (int y = FindingsView::Y(20) - 6; y <= FindingsView::Y(20) + 6; ++y)
+    EXPECT_FALSE(changedAt(FindingsView::X(8), y)) << y;
+  // The arcs: drawn at 135 degrees, not at 45 (the first arc only) nor at
+  // 225 (the second only). Each is looked for in the 5 x 5 pixels about it.
+  auto near = [&](double degrees) {
+    const double r = degrees * 3.14159265358979 / 180.0;
+    const int cx = FindingsView::X(static_cast<float>(20 + 5 * std::cos(r)));
+    const int cy = FindingsView::Y(static_cast<float>(10 + 5 * std::sin(r)));
+    int n = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) n += changedAt(cx + dx, cy + dy);
+    return n;
+  };
+  EXPECT_GT(near(135), 0);
+  EXPECT_EQ(near(45), 0);
+  EXPECT_EQ(near(225), 0);
+}
+
+// A seam finding is drawn with the check marks of its record over its
+// element, through the seam allowances' drawing.
+TEST_F(GradingStatusTest, ASeamFindingDrawsItsRecordsCheckMarks) {
+  const SeamFinding e = SeamFindingMake();
+  const int16_t copy = e.copy;
+  std::vector<std::pair<int16_t, int16_t>> drawn;
+  grading::GradingRepairActions actions;
+  actions.seamMarksDraw = [&drawn](int16_t r, int16_t element) { drawn.emplace_back(r, element); };
+  grading::GradingRepairActionsSet(actions);
+  FindingsView view;
+  ASSERT_TRUE(view.Made());
+  GradingStatusCommand(grading::kStatusStart, 0);
+  ASSERT_EQ(grading::GradingCheckPanel().count[4], 1);
+  GradingStatusCommand(grading::kStatusCategory, 4);
+  drawn.clear();
+  grading::GradingFindingMarkDraw(0);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].first, 500);
+  EXPECT_TRUE(drawn[0].second == copy || drawn[0].second == e.edge) << drawn[0].second;
+  grading::GradingRepairActionsSet({});
+  grading::GradingCheckSourcesSet({});
 }
 
 }  // namespace

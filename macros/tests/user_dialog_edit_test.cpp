@@ -384,6 +384,33 @@ TEST_F(UserDialogRunTest, ValuesKeptInTheValueFileAndHandedToTheOpenPane) {
   platform::ui::ScriptLogTake();
 }
 
+// The binding reads every record of a category, past the 400th as well.
+TEST_F(UserDialogRunTest, BindingReadsEveryRecordOfACategory) {
+  auto field = [](int16_t index, const std::string& text) {
+    display::PanelDefRecord r;
+    r.index = index;
+    r.rect[2] = 100;
+    r.rect[3] = 20;
+    r.textLength = static_cast<int16_t>(text.size());
+    std::memcpy(r.text, text.data(), text.size());
+    return r;
+  };
+  std::vector<display::PanelDefRecord> records[display::kPanelDefCategories - 1];
+  for (int k = 0; k < 400; ++k) records[display::kDefNumberFields - 1].push_back(field(1, "@A"));
+  records[display::kDefNumberFields - 1].push_back(field(9, "@LAST"));
+  records[display::kDefFirstChoice - 1].push_back(field(-1, "OK@OK"));
+  const std::vector<uint8_t> bytes = display::PanelDefFileBuild(records, {});
+  ASSERT_LE(bytes.size(), 1024u + 48000u);
+  std::ofstream("many.dlg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  macros::UserDialogBinding b;
+  ASSERT_TRUE(macros::UserDialogBindingRead(fs::current_path().string(), "many", b));
+  EXPECT_EQ(std::string(b.symbols.numbers[9], 5), "@LAST");
+  EXPECT_EQ(b.symbols.numberLast, 9);
+  EXPECT_EQ(std::string(b.symbols.numbers[1], 2), "@A");
+}
+
 TEST_F(UserDialogRunTest, PaneClosedKeepsTheValuesInTheFileOnly) {
   Answered();
   EXPECT_EQ(macros::UserDialogRun("dlg1"), 0);

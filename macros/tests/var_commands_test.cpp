@@ -98,6 +98,49 @@ TEST_F(VarTest, ADistanceChangedAlongItsLineMovesTheNearerEndAndWhatEndsThere) {
   EXPECT_NEAR(Value(1, 1), 12, 1e-4);
 }
 
+// An arc and a curve ending at the moved point keep their far end and are
+// scaled and turned about it until their near end lies on the new point:
+// z' = far + (z - far)(new - far)/(near - far) for every point they carry.
+TEST_F(VarTest, ArcsAndCurvesEndingAtTheMovedPointFollowIt) {
+  const int16_t base = SizedLine(1, 0, 0, 10, 0);
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  // The arc about (10, 5) of radius 5 from 270 to 360 degrees: (10,0) to (15,5).
+  const float arcRec[5] = {10, 5, 5, 270, 360};
+  std::copy(arcRec, arcRec + 5, sc.rec);
+  int16_t arc = 0;
+  ASSERT_EQ(store::ElementStore(1, store::kKindArc, attrs, sc.rec, sc.aux, &arc), 0);
+  // The curve through (10,0), (13,3) and (10,6), untrimmed.
+  const float curveRec[8] = {10, 0, 13, 3, 10, 6, 0, 0};
+  std::copy(curveRec, curveRec + 8, sc.rec);
+  sc.aux[0] = 3;
+  int16_t curve = 0;
+  ASSERT_EQ(store::ElementStore(1, store::kKindCurve, attrs, sc.rec, sc.aux, &curve), 0);
+  Append(store::kVarDistance, "D", {base, base}, {store::kVarPointStart, store::kVarPointEnd});
+  const int16_t links[6] = {base, base};
+  const int16_t choices[6] = {store::kVarPointStart, store::kVarPointEnd};
+  EXPECT_EQ(macros::VarGeometryMatch(store::kVarDistance, links, choices, 4, PointF{11, 1}, 12), 0);
+  ExpectPoint(End(base), 12, 0, "the moved end");
+  int16_t kind = 0;
+  float extent[4] = {};
+  // Arc: (new - far)/(near - far) = 0.8 + 0.2i; the centre (10,5) goes to
+  // (11,4), the radius to 5 |0.8 + 0.2i| = sqrt(17), both angles turn by
+  // atan(0.2 / 0.8) = 14.0362 degrees.
+  ASSERT_EQ(store::ElementGet(1, arc, &kind, attrs, extent, sc.rec, sc.aux), 0);
+  EXPECT_NEAR(sc.rec[0], 11, 1e-4);
+  EXPECT_NEAR(sc.rec[1], 4, 1e-4);
+  EXPECT_NEAR(sc.rec[2], std::sqrt(17.0), 1e-4);
+  EXPECT_NEAR(sc.rec[3], 284.0362, 1e-3);
+  EXPECT_NEAR(sc.rec[4], 14.0362, 1e-3);
+  // Curve: far (10,6), near (10,0); (new - far)/(near - far) = 1 + i/3, so
+  // (13,3) goes to (10,6) + (3 - 3i)(1 + i/3) = (14,4).
+  ASSERT_EQ(store::ElementGet(1, curve, &kind, attrs, extent, sc.rec, sc.aux), 0);
+  ASSERT_EQ(sc.aux[0], 3);
+  ExpectPoint(PointF{sc.rec[0], sc.rec[1]}, 12, 0, "the curve's near end");
+  ExpectPoint(PointF{sc.rec[2], sc.rec[3]}, 14, 4, "the curve's middle point");
+  ExpectPoint(PointF{sc.rec[4], sc.rec[5]}, 10, 6, "the curve's far end");
+}
+
 TEST_F(VarTest, ChangedValuesMoveTheMovingEndByKindAndDirection) {
   struct Case {
     const char* what;

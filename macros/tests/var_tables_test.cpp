@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "easyorder/formula/formula.h"
 #include "macros/element_listener.h"
@@ -237,6 +238,39 @@ TEST_F(VarTest, MarkTextReadsUpright) {
     const double shown = macros::VarMarkTextAngle({0, 0}, p2);
     const double off = std::fmod(shown - c.shown + 720.0, 360.0);
     EXPECT_LT(std::min(off, 360.0 - off), 1e-3) << c.degrees << " gave " << shown;
+  }
+}
+
+// The text of a mark lies along its line, read upright, moved 0.1 h off
+// the line towards the angle + 90 degrees; centred for kinds 2 to 4.
+TEST_F(VarTest, MarkTextRunsAlongItsLine) {
+  struct Case {
+    const char* what;
+    int16_t kind;
+    geometry::PointF p1, p2;
+    float h;
+    float x, y, angle;
+    int16_t align;
+  } cases[] = {
+      // 180 degrees reads as 0: the middle (5, 0) moved 0.2 up.
+      {"distance leftwards", store::kVarDistance, {10, 0}, {0, 0}, 2, 5, 0.2f, 0, 2},
+      // 90 degrees: moved 0.2 towards 180 degrees.
+      {"distance upwards", store::kVarDistance, {0, 0}, {0, 10}, 2, -0.2f, 5, 90, 2},
+      // atan2(-4, 3) = 306.87 degrees; 0.5 towards 36.87: (0.4, 0.3).
+      {"distance down right", store::kVarDistance, {0, 0}, {3, -4}, 5, 1.9f, -1.7f, 306.8699f, 2},
+      // A length: left-aligned at its start, 0.3 above it.
+      {"length", store::kVarLength, {2, 3}, {8, 3}, 3, 2, 3.3f, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const macros::VarMarkText t = macros::VarMarkTextMake(c.kind, c.p1, c.p2, c.h, "12.5");
+    EXPECT_NEAR(t.floats[0], c.x, 1e-4) << c.what;
+    EXPECT_NEAR(t.floats[1], c.y, 1e-4) << c.what;
+    EXPECT_NEAR(t.floats[2], c.h, 1e-6) << c.what;
+    EXPECT_NEAR(t.floats[7], c.angle, 1e-3) << c.what;
+    ASSERT_GE(t.shorts.size(), 7u) << c.what;
+    EXPECT_EQ(t.shorts[2], c.align) << c.what;
+    EXPECT_EQ(t.shorts[4], 4) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t.shorts.data() + 5), 4), "12.5");
   }
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "display/pick_option_standin.h"
+#include "display/pick.h"
 #include "files/file_utility.h"
 #include "files/file_ops.h"
 #include "files/file_screen.h"
@@ -569,7 +569,6 @@ TEST_F(SystemPage, CommandsNotBuiltYetSayTheyAreNotAvailable) {
     const char* what;
     int16_t page, group, item;
   } cases[] = {
-      {"pick option", 0, 17, 1},
       {"text 2", 1, 6, 2},
       {"text 5", 1, 6, 5},
   };
