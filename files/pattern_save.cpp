@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/file_ops.h"
+#include "files/file_screen.h"
 #include "files/owner_fields.h"
 #include "files/device_settings.h"
 #include "files/work_folder.h"
@@ -442,7 +443,7 @@ std::string UnwritableElementFind() {
 // The passes over the work file: collect the elements that pass into the
 // copy map and the pictures into the archive list. false when an element
 // cannot be read.
-bool CollectElements() {
+bool CollectElements(int* leftOut) {
   g_map.clear();
   const int16_t count = store::WorkFileSlot(1).elementCount;
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -458,6 +459,8 @@ bool CollectElements() {
     if (!RulesPass(g_rules, kind, sc.extent, sc.rec, sc.aux)) {
       if (!g_rules.outlines && kind >= store::kKindOutline && kind <= store::kKindOutlineHatched)
         (kind == store::kKindOutlineHatched ? g_notedHatched : g_notedOutlines) = true;
+      else
+        ++*leftOut;
       continue;
     }
     if (kind == store::kKindText && g_rules.textMax < 255) {
@@ -759,10 +762,13 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   g_infoMode = 0;
   g_infoRecord = nullptr;
   const bool archive = !rules.layout10003;
+  // Elements the rules leave out (impossible geometry), told once the file
+  // is written.
+  int leftOut = 0;
   if (archive) {
     FileCompressRun(kArchiveStart, nullptr, 0, 0);
     RecordOwnerSweep();
-    if (!CollectElements()) return 1;
+    if (!CollectElements(&leftOut)) return 1;
     if (g_sideFileHook) g_sideFileHook(4, g_map.data(), ElementCopyCount());
     FileCompressRun(kArchivePack, nullptr, 0, 0);
     if (g_sideFileHook) g_sideFileHook(5, nullptr, 0);
@@ -871,6 +877,13 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
     return 1;
   }
   store::WorkFileModifiedFlag(0);
+  if (leftOut > 0 && FileScreen().notice) {
+    char text[200] = {};
+    messages::MessageFormat(text, sizeof text,
+                            messages::MessageTextGet(messages::kCategoryGeneral, "qfsave6"), "d",
+                            leftOut);
+    FileScreen().notice(text);
+  }
   if (!g_picturesLeftOut.empty())
     FileMessageShow("qfsave4", ShownAs(parts.front().second), g_picturesLeftOut);
   return 0;

@@ -268,6 +268,7 @@ void HandlersRegister() {
     PromptNumberField(field, label, length, number);
   };
   fileScreen.diskFullShow = [] { IoErrorShow(1); };
+  fileScreen.notice = [](const std::string& text) { PromptNoticeSet(text.c_str()); };
   fileScreen.sizeUsage = SizeUsageGet;
   fileScreen.sizeListEntry = display::SizeListEntry;
   FileUtilityScreenAdd(fileScreen);

@@ -481,7 +481,7 @@ TEST_F(HostilePatterns, ACutPairRefusedOrSavedOver) {
 // before anything is written: the box names the file and the element, the
 // old file keeps its bytes and no temporary file is left. The rules that
 // leave out impossible but finite geometry still apply (a point past the
-// limit of 10000 is left out as before).
+// limit of 10000 is left out as before), and say how many they left out.
 TEST_F(HostilePatterns, ACoordinateThatIsNoNumberStopsTheSave) {
   StoreLine(1, 0, 0, 10, 10);
   ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
@@ -529,15 +529,24 @@ TEST_F(HostilePatterns, ACoordinateThatIsNoNumberStopsTheSave) {
     for (const auto& e : fs::directory_iterator(folder_))
       EXPECT_NE(e.path().filename().string().rfind("$$sv-", 0), 0u) << e.path();
   }
-  // Finite but past the save's limit: left out by the rules, no box.
+  // Finite but past the save's limit, or a line of no length: left out by
+  // the rules, and the count told on the prompt line (no box).
   store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
   store::WorkFilesReset();
   ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
   StoreLine(1, 0, 0, 10, 10);
   Store(store::kKindPoint, {15000, 0}, {});
+  StoreLine(1, 5, 5, 5, 5);
+  static std::vector<std::string> notices;
+  notices.clear();
+  files::FileCommandScreen screen;
+  screen.notice = [](const std::string& text) { notices.push_back(text); };
+  files::FileCommandScreenSet(screen);
   files::SavedFileForm() = files::kFormSingle;
   ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "far"), 0);
+  files::FileCommandScreenSet({});
   EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(notices, std::vector<std::string>{"Elements of impossible shape omitted: 2"});
   files::CurrentFileForm() = files::kFormSingle;
   ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "far"), 0);
   EXPECT_EQ(LiveCount(), 1);
