@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_ops.h"
 #include "files/pattern_load.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "platform/tests/picture_compare.h"
@@ -223,7 +224,8 @@ const char* const kExistsCancel = "526 428";
 // Saving over an existing file through device 1 of the save form: the
 // "File exists" box shows its Yes, No and Cancel buttons (compared with
 // the reviewed picture); No asks for the name again and Cancel ends the
-// save with the old file as it was; the next day Yes writes over it.
+// save with the old file as it was; the next day Yes writes over it, in
+// the single file and in the two-part layout.
 TEST_F(ReadOnlyInstall, APatternIsSavedOverAnExistingFile) {
   // The buttons of the box: Yes, No and Cancel side by side.
   const std::vector<std::pair<std::string, std::string>> buttons = {{"@YES@", kExistsYes},
@@ -244,6 +246,12 @@ TEST_F(ReadOnlyInstall, APatternIsSavedOverAnExistingFile) {
   const std::vector<Line> over = SavedLines("coat");
   EXPECT_EQ(over.size(), 1u);
   EXPECT_TRUE(Has(over, 0, 20, 10, 20)) << "Yes wrote the new drawing over the file";
+  // The two-part save asks the same, and Yes writes the pair over.
+  files::CurrentFileForm() = files::kFormTwoPart;
+  const std::vector<Line> pair = SavedLines("coat");
+  files::CurrentFileForm() = files::kFormSingle;
+  EXPECT_EQ(pair.size(), 2u);
+  EXPECT_TRUE(Has(pair, 0, 30, 10, 30)) << "Yes wrote the pair over";
   for (const programrun::RunOutput* out : {&first, &second})
     for (const std::string& a : Asked(*out))
       EXPECT_EQ(a.find("could not be written"), std::string::npos) << a;
