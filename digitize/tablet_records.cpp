@@ -7,6 +7,8 @@
 #include "digitize/tablet_records.h"
 
 #include <atomic>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -93,6 +95,12 @@ bool DigitizerMailboxShare(bool on) {
   g_sharedMailbox->window = window;
   return true;
 }
+
+// A coordinate the drawing can hold: finite and within a float's range (a
+// broken unit scale would otherwise turn a record into an infinite point).
+namespace {
+bool Storable(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
+}  // namespace
 
 RecordVerdict DigitizerRecordDecode(int16_t model, const char* r, int length, float unitScale,
                                     int16_t* remembered14, DigitizerRecord* out) {
@@ -255,9 +263,15 @@ RecordVerdict DigitizerRecordDecode(int16_t model, const char* r, int length, fl
     return kRecordFailed;
   }
   if (button != kButtonPenUp && checked && !InRange(button)) return kRecordSkipped;
+  const double px = static_cast<double>(x) / perUnit * fx * unitScale;
+  const double py = static_cast<double>(y) / perUnit * fy * unitScale;
+  if (!Storable(px) || !Storable(py)) {
+    out->status = -1;
+    return kRecordFailed;
+  }
   out->button = static_cast<int16_t>(button);
-  out->point.x = static_cast<float>(static_cast<double>(x) / perUnit * fx * unitScale);
-  out->point.y = static_cast<float>(static_cast<double>(y) / perUnit * fy * unitScale);
+  out->point.x = static_cast<float>(px);
+  out->point.y = static_cast<float>(py);
   return kRecordAccepted;
 }
 
@@ -271,9 +285,16 @@ void DigitizerStreamRecordDecode(const char* r, int length, float unitScale, Dig
     out->button = kButtonNone;
     return;
   }
+  const double px = static_cast<double>(x) / 1000.0 * unitScale;
+  const double py = static_cast<double>(y) / 1000.0 * unitScale;
+  if (!Storable(px) || !Storable(py)) {
+    out->status = -1;
+    out->button = kButtonNone;
+    return;
+  }
   out->status = 0;
-  out->point.x = static_cast<float>(static_cast<double>(x) / 1000.0 * unitScale);
-  out->point.y = static_cast<float>(static_cast<double>(y) / 1000.0 * unitScale);
+  out->point.x = static_cast<float>(px);
+  out->point.y = static_cast<float>(py);
   out->button = status == 'U' ? kButtonPenUp : static_cast<int16_t>(status - '0');
   // The pen within 1.5 cm of the tablet's origin corner.
   if (x < 1500 && y < 1500) out->button = kButtonCorner;

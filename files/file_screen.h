@@ -109,6 +109,9 @@ struct FileCommandScreen {
       thumbnailGrid;
   // One beep.
   std::function<void()> beep;
+  // A notice on the prompt line (what a save left out). Without it: not
+  // shown.
+  std::function<void(const std::string& text)> notice;
 };
 void FileCommandScreenSet(FileCommandScreen screen);
 const FileCommandScreen& FileScreen();

@@ -304,6 +304,25 @@ void FileMessageShow(const char* key, const std::string& shownPath,
                                platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
+bool TornPairTaken(const char* folder, const char* name) {
+  const std::vector<PartMove> moves = TornPairMoves(folder, name);
+  if (moves.empty()) return false;
+  constexpr int kWidth = 40;
+  char lines[3][kWidth] = {};
+  messages::MessageLinesGet(messages::kCategoryGeneral, "qfload9", lines, kWidth);
+  const std::string first = FilePathMake(folder, name, ".pa1");
+  const std::string native = platform::NativePath(first);
+  char text[1200] = {};
+  messages::MessageFormat(text, sizeof text, Trimmed(lines[0], kWidth).c_str(), "s",
+                          (native.empty() ? first : native).c_str());
+  if (platform::ui::MessageBoxShow(
+          platform::ui::ActiveWindowGet(), std::string(text) + "\n" + Trimmed(lines[1], kWidth),
+          Trimmed(lines[2], kWidth),
+          platform::ui::MB_YESNO | platform::ui::MB_ICONQUESTION) != platform::ui::IDYES)
+    return false;
+  return TornPairFinish(moves) == 0 && PairStampsAgree(folder, name);
+}
+
 void FileNameRefusedTell(const std::string& name) {
   constexpr int kWidth = 40;
   char lines[3][kWidth] = {};
@@ -372,8 +391,10 @@ int16_t PatternFileLoad(int16_t mode, const char* folder, const char* name) {
     LoadRefusedShow("qfload3", shown);
     return 1;
   }
-  // A ".pa1" and a ".pa2" of two different saves are no pattern.
-  if (CurrentFileForm() == kFormTwoPart && !PairStampsAgree(folder, name)) {
+  // A ".pa1" and a ".pa2" of two different saves are no pattern, unless the
+  // user takes the whole pair the cut save left.
+  if (CurrentFileForm() == kFormTwoPart && !PairStampsAgree(folder, name) &&
+      !TornPairTaken(folder, name)) {
     LoadRefusedShow("qfload8", shown);
     return 1;
   }

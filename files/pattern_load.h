@@ -40,6 +40,13 @@ void TextSettingsClamp();
 void FileMessageShow(const char* key, const std::string& shownPath,
                      const std::vector<std::string>& details = {});
 
+// A pair folder\name ".pa1"/".pa2" whose parts come from two saves (a save
+// cut short between its renames): when the cut save left the rest of its
+// pair under its temporary name, the user is asked whether to take that
+// complete, newer pair; yes puts it in place. True when the pair under the
+// name is whole now.
+bool TornPairTaken(const char* folder, const char* name);
+
 // Tells the user that a typed name was refused because it is not a plain
 // file name (FileNamePlain): it would name a file outside the folder.
 void FileNameRefusedTell(const std::string& name);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/file_ops.h"
+#include "files/file_screen.h"
 #include "files/owner_fields.h"
 #include "files/device_settings.h"
 #include "files/work_folder.h"
@@ -213,6 +214,13 @@ std::vector<std::string> g_picturesLeftOut;
 int16_t g_infoMode = 0;
 PatternInfoRecord* g_infoRecord = nullptr;
 SaveRenameHook g_renameHook = nullptr;
+SaveStepHook g_stepHook = nullptr;
+int g_step = 0;
+
+// Tells the test hook that the save has reached its next step.
+void StepReached() {
+  if (g_stepHook) g_stepHook(++g_step);
+}
 
 }  // namespace
 
@@ -230,6 +238,7 @@ void PatternSaveReset() {
   g_infoMode = 0;
   g_infoRecord = nullptr;
   g_renameHook = nullptr;
+  g_stepHook = nullptr;
 }
 
 bool ElementSaveValid(int16_t kind, const float* extent, const float* rec, const int16_t* aux,
@@ -298,6 +307,39 @@ bool RulesPass(const SaveRules& rules, int16_t kind, const float* extent, const 
   if (!rules.cornerTest) return true;
   for (int i = 0; i < 4; ++i)
     if (!(std::fabs(extent[i]) <= limit)) return false;
+  return true;
+}
+
+// The coordinates an element's record holds as reals: its points (and an
+// arc's radius and angles); records of other kinds hold bytes.
+int CoordinateFloats(int16_t kind, const int16_t* aux) {
+  switch (kind) {
+    case store::kKindPoint: return 2;
+    case store::kKindLine: return 4;
+    case store::kKindArc: return 5;
+    case store::kKindNotchMark: return 6;
+    case store::kKindCompositeMark: return 8;
+    case store::kKindValueLabel:
+    case store::kKindCurve:
+    case store::kKindPolyline: return std::clamp(2 * aux[0], 0, store::kElementRecFloats);
+    default: return 0;
+  }
+}
+
+// False when a coordinate of the element, or a corner of the extent the
+// save tests, is not a finite number: no file layout holds it, and leaving
+// the element out would lose it without a word.
+bool CoordinatesFinite(int16_t kind, const float* extent, const float* rec, const int16_t* aux) {
+  const int floats = CoordinateFloats(kind, aux);
+  for (int i = 0; i < floats; ++i)
+    if (!std::isfinite(rec[i])) return false;
+  // A line's extent is the box of its points, tested above.
+  const bool extentTested = kind == store::kKindArc || kind == store::kKindCurve ||
+                            kind == store::kKindPolyline || kind == store::kKindNotchMark ||
+                            kind == store::kKindCompositeMark;
+  if (extentTested)
+    for (int i = 0; i < 4; ++i)
+      if (!std::isfinite(extent[i])) return false;
   return true;
 }
 
@@ -380,10 +422,28 @@ int16_t RecordOwnerSweep() {
 
 namespace {
 
+// The first live element of work file 1 that no layout can hold (a
+// coordinate that is not a finite number), as "element n"; empty when
+// there is none, or when an element cannot be read (the passes tell that).
+std::string UnwritableElementFind() {
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  // Every live element, whatever its pick cells: an infinite extent spoils
+  // the pick grid's cells of every element, which the passes go by.
+  for (int16_t i = 1; i <= count; ++i) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 0)
+      return {};
+    if (kind == 0 || kind >= store::kKindRetired) continue;
+    if (!CoordinatesFinite(kind, sc.extent, sc.rec, sc.aux)) return "element " + std::to_string(i);
+  }
+  return {};
+}
+
 // The passes over the work file: collect the elements that pass into the
 // copy map and the pictures into the archive list. false when an element
 // cannot be read.
-bool CollectElements() {
+bool CollectElements(int* leftOut) {
   g_map.clear();
   const int16_t count = store::WorkFileSlot(1).elementCount;
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -399,6 +459,8 @@ bool CollectElements() {
     if (!RulesPass(g_rules, kind, sc.extent, sc.rec, sc.aux)) {
       if (!g_rules.outlines && kind >= store::kKindOutline && kind <= store::kKindOutlineHatched)
         (kind == store::kKindOutlineHatched ? g_notedHatched : g_notedOutlines) = true;
+      else
+        ++*leftOut;
       continue;
     }
     if (kind == store::kKindText && g_rules.textMax < 255) {
@@ -679,7 +741,19 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
     FileNameRefusedTell(name);
     return 1;
   }
+  // An element that cannot be written stops the save before anything is
+  // made: the old file stays, and the user is told which element it is.
+  const std::string unwritable = UnwritableElementFind();
+  if (!unwritable.empty()) {
+    const int16_t shownForm = SavedFileForm() == 1 ? 1 : 2;
+    FileMessageShow(
+        "qfsave5",
+        ShownAs(FilePathMake(folder, name, WorkFileExtension(kFilePattern, shownForm, kPartIndex))),
+        {unwritable});
+    return 1;
+  }
   g_rules = rules;
+  g_step = 0;
   g_notedLineBreak = g_notedOutlines = g_notedHatched = false;
   g_picturesLeftOut.clear();
   // The information block asked for is this save's only.
@@ -688,10 +762,13 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   g_infoMode = 0;
   g_infoRecord = nullptr;
   const bool archive = !rules.layout10003;
+  // Elements the rules leave out (impossible geometry), told once the file
+  // is written.
+  int leftOut = 0;
   if (archive) {
     FileCompressRun(kArchiveStart, nullptr, 0, 0);
     RecordOwnerSweep();
-    if (!CollectElements()) return 1;
+    if (!CollectElements(&leftOut)) return 1;
     if (g_sideFileHook) g_sideFileHook(4, g_map.data(), ElementCopyCount());
     FileCompressRun(kArchivePack, nullptr, 0, 0);
     if (g_sideFileHook) g_sideFileHook(5, nullptr, 0);
@@ -710,7 +787,7 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   SavedFileForm() = form;
   // The new file is complete before it replaces the old one: a failure on
   // the way leaves the old file as it was.
-  const std::string temporary = std::string("$$sv-") + name;
+  const std::string temporary = std::string(kSaveTemporaryPrefix) + name;
   std::vector<std::pair<std::string, std::string>> parts;
   for (int16_t part : {kPartIndex, kPartData}) {
     if (form == 2 && part == kPartData) break;
@@ -718,6 +795,10 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
     parts.emplace_back(FilePathMake(folder, temporary.c_str(), ext),
                        FilePathMake(folder, name, ext));
   }
+  // A two-part save of this name cut short between its renames is finished
+  // first: should this save stop before its own renames, the pair under
+  // the name is still a whole one.
+  if (form == 1) TornPairFinish(TornPairMoves(folder, name));
   // What an earlier save of this name left when it was cut short goes, in
   // either form.
   for (int16_t f : {int16_t{1}, int16_t{2}})
@@ -739,6 +820,7 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
     if (archive) FileCompressRun(kArchiveAppend, nullptr, 0, 0);
     return 1;
   }
+  StepReached();
   bool ok = true;
   std::vector<int16_t> map1(g_map);
   if (rules.variableLists) {
@@ -749,25 +831,33 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   SideFlagsToEnvironment();
   ok = EnvironmentAppend(rules.version) == 0;
   if (rules.variableLists) store::LinkTableBackup(1, nullptr, 0);
+  StepReached();
   if (ok) ok = archive ? WriteElements() : WriteOldElements();
+  StepReached();
   if (archive && FileCompressRun(kArchiveAppend, nullptr, 0, 0) != 0) ok = false;
   // The pattern's size table goes into the header's short at byte 12.
   store::WorkFileSlot(2).reserved = PatternInfo().sizeTableNumber;
   if (PatternFilesOpenClose(kPatternClose, folder, temporary.c_str(), nullptr) != 0) ok = false;
+  StepReached();
   // The whole file, information block included, is on disk under the
   // temporary name before it takes the user's: a crash leaves either the
   // old file or the new one.
   if (ok && infoMode != 0 &&
       PatternInfoAccess(infoMode, folder, name, infoRecord, temporary.c_str()) != 0)
     ok = false;
+  StepReached();
   // The two parts of a pair carry one stamp: a pair whose renames were cut
-  // apart is then refused on loading instead of read as one pattern.
+  // apart is then told on loading, and put together again from the part
+  // left under the temporary name, instead of read as one pattern.
   if (ok && parts.size() == 2 &&
       PairStampWrite(platform::NativePath(parts[0].first), platform::NativePath(parts[1].first)) !=
           0)
     ok = false;
-  for (auto& p : parts)
+  StepReached();
+  for (auto& p : parts) {
     if (ok && !FileFlushed(p.first)) ok = false;
+    StepReached();
+  }
   if (ok) {
     int renamed = 0;
     for (auto& p : parts) {
@@ -776,15 +866,24 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
         ok = false;
       else if (g_renameHook && g_renameHook(++renamed))
         return 1;  // stopped where a killed program would stop: nothing cleaned up
+      StepReached();
     }
   }
   if (ok) platform::FolderFlush(NativeFolderOf(parts.front().second));
+  StepReached();
   if (!ok) {
     for (auto& p : parts) FileRemove(p.first);
     FileMessageShow("qfsave3", ShownAs(parts.front().second));
     return 1;
   }
   store::WorkFileModifiedFlag(0);
+  if (leftOut > 0 && FileScreen().notice) {
+    char text[200] = {};
+    messages::MessageFormat(text, sizeof text,
+                            messages::MessageTextGet(messages::kCategoryGeneral, "qfsave6"), "d",
+                            leftOut);
+    FileScreen().notice(text);
+  }
   if (!g_picturesLeftOut.empty())
     FileMessageShow("qfsave4", ShownAs(parts.front().second), g_picturesLeftOut);
   return 0;
@@ -885,5 +984,6 @@ void SaveNotices(bool* lineBreak, bool* outlines, bool* hatched) {
 
 void SideFileSaveHookSet(SideFileSaveHook hook) { g_sideFileHook = hook; }
 void SaveRenameHookSet(SaveRenameHook hook) { g_renameHook = hook; }
+void SaveStepHookSet(SaveStepHook hook) { g_stepHook = hook; }
 
 }  // namespace files

@@ -85,5 +85,11 @@ void PatternSaveReset();
 // program would (nothing is cleaned up). Cleared by PatternSaveReset.
 using SaveRenameHook = bool (*)(int renamed);
 void SaveRenameHookSet(SaveRenameHook hook);
+// Tests: called with 1, 2, ... as a save passes each of its steps on disk
+// (the file made, written, closed, its information block, stamps, each
+// part flushed, each part renamed, the folder flushed), so that a test can
+// end the process at each of them. Cleared by PatternSaveReset.
+using SaveStepHook = void (*)(int step);
+void SaveStepHookSet(SaveStepHook hook);
 
 }  // namespace files

@@ -3,6 +3,7 @@
 #include "files/pattern_source.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -114,6 +115,33 @@ bool PairStampsAgree(const char* folder, const char* name) {
   const uint64_t data =
       StampRead(platform::NativePath(FilePathMake(folder, name, ".pa2")), kDataStampAt);
   return index == data;
+}
+
+std::vector<PartMove> TornPairMoves(const char* folder, const char* name) {
+  if (PairStampsAgree(folder, name)) return {};
+  const std::string temporary = std::string(kSaveTemporaryPrefix) + name;
+  const auto path = [&](const std::string& stem, const char* ext) {
+    return platform::NativePath(FilePathMake(folder, stem.c_str(), ext));
+  };
+  const std::string index = path(name, ".pa1"), data = path(name, ".pa2");
+  const std::string tempIndex = path(temporary, ".pa1"), tempData = path(temporary, ".pa2");
+  const uint64_t inPlace[2] = {StampRead(index, kIndexStampAt), StampRead(data, kDataStampAt)};
+  const uint64_t left[2] = {StampRead(tempIndex, kIndexStampAt), StampRead(tempData, kDataStampAt)};
+  if (inPlace[0] != 0 && inPlace[0] == left[1]) return {{tempData, data}};
+  if (inPlace[1] != 0 && inPlace[1] == left[0]) return {{tempIndex, index}};
+  if (left[0] != 0 && left[0] == left[1]) return {{tempIndex, index}, {tempData, data}};
+  return {};
+}
+
+int16_t TornPairFinish(const std::vector<PartMove>& moves) {
+  for (const PartMove& m : moves)
+    if (std::rename(m.from.c_str(), m.to.c_str()) != 0) return 1;
+  if (!moves.empty()) {
+    const size_t slash = moves.front().to.find_last_of('/');
+    platform::FolderFlush(slash == std::string::npos ? std::string(".")
+                                                     : moves.front().to.substr(0, slash + 1));
+  }
+  return 0;
 }
 
 const char* CurrentExtension() { return g_extension; }

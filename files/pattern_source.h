@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace files {
 
@@ -48,5 +49,24 @@ int16_t PairStampWrite(const std::string& indexPath, const std::string& dataPath
 // both carry the same stamp, or neither carries one (pairs written before
 // the stamp, or by other programs).
 bool PairStampsAgree(const char* folder, const char* name);
+
+// The name a save writes its file under until it is complete: this prefix
+// and the user's name, in the target folder.
+inline constexpr char kSaveTemporaryPrefix[] = "$$sv-";
+
+// A two-part save cut short between the renames of its parts leaves one
+// part of the new pair under the user's name and the other still under the
+// save's temporary name ("$$sv-" and the name) beside it; a save cut short
+// before its renames leaves the whole new pair under the temporary name.
+// The moves (native paths, from and to) that put a complete pair together
+// under the user's name again, found by the stamps: the temporary part whose
+// stamp matches the part in place, else a temporary pair whose two stamps
+// match. Empty when the pair folder\name agrees already or nothing fits.
+struct PartMove {
+  std::string from, to;
+};
+std::vector<PartMove> TornPairMoves(const char* folder, const char* name);
+// Carries the moves out; 0 done, 1 a move failed.
+int16_t TornPairFinish(const std::vector<PartMove>& moves);
 
 }  // namespace files

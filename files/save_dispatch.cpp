@@ -89,8 +89,10 @@ int16_t CopyOne(const char* folder, const char* name, const char* ext, const cha
 
 int16_t ReferencePatternOpen(const char* folder, const char* name, const char* extension) {
   // A ".pa1" and a ".pa2" of two different saves are no pattern, as for a
-  // load; the reference in use stays.
-  if (PatternFileProbe(folder, name, extension) == 1 && !PairStampsAgree(folder, name)) {
+  // load (unless the user takes the whole pair a cut save left); the
+  // reference in use stays.
+  if (PatternFileProbe(folder, name, extension) == 1 && !PairStampsAgree(folder, name) &&
+      !TornPairTaken(folder, name)) {
     const std::string first = FilePathMake(folder, name, ".pa1");
     const std::string shown = platform::NativePath(first);
     FileMessageShow("qfload8", shown.empty() ? first : shown);

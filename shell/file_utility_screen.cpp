@@ -205,6 +205,10 @@ files::PanelAnswer NameAsk(char* name, const std::vector<std::string>& formats, 
         *format = chosen[0];
     }
     if (a.item == -99 || a.panel == 2 || a.panel == -11 || a.panel == -12) continue;
+    // Only Escape, the right button and Cancel leave the form: another key
+    // (End, Home, a function key) would otherwise close it, and the save
+    // with it, without a word.
+    if (a.panel == 0 && a.item >= 100 && !display::PanelsWaitEscaped(a.panel, a.item)) continue;
     if (a.panel == 0 || a.panel == 3) return a;
     return {4, 1};  // Enter in the name field
   }

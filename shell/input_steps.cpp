@@ -2,6 +2,7 @@
 // number step and the commands that show values.
 #include "shell/input_steps.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -24,7 +25,9 @@ int16_t NumberTextFormat(int16_t mode, float* value, char* text, int16_t* length
     const int n = *length < kReadMax ? *length : kReadMax;
     std::memcpy(buffer, text, static_cast<size_t>(n));
     float read = 0.0f;
-    if (std::sscanf(buffer, "%f", &read) != 1) return 1;
+    // "inf", "nan" and numbers beyond a float's range are no value a
+    // drawing can hold.
+    if (std::sscanf(buffer, "%f", &read) != 1 || !std::isfinite(read)) return 1;
     *value = read;
     return 0;
   }

@@ -262,12 +262,16 @@ void HandlersRegister() {
     display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
   };
   fileScreen.overwriteAsk = [] {
-    return display::PanelDialogRun("sys$fund", 0, 0, nullptr, 0, nullptr, 0, nullptr, {});
+    // The answer is the button pressed; the form builds its panel of Yes,
+    // No and Cancel only with room to answer for it.
+    int16_t buttons[1] = {};
+    return display::PanelDialogRun("sys$fund", 0, 1, nullptr, 0, nullptr, 0, buttons, {0, 0, 1});
   };
   fileScreen.numberField = [](int16_t field, const char* label, int16_t length, float number) {
     PromptNumberField(field, label, length, number);
   };
   fileScreen.diskFullShow = [] { IoErrorShow(1); };
+  fileScreen.notice = [](const std::string& text) { PromptNoticeSet(text.c_str()); };
   fileScreen.sizeUsage = SizeUsageGet;
   fileScreen.sizeListEntry = display::SizeListEntry;
   FileUtilityScreenAdd(fileScreen);

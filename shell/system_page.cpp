@@ -41,6 +41,7 @@
 #include "shell/command_state.h"
 #include "shell/command_table.h"
 #include "shell/companions.h"
+#include "shell/pages/page_file.h"
 #include "shell/dispatcher.h"
 #include "shell/environment.h"
 #include "shell/input_step.h"
@@ -234,7 +235,13 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
       PromptNoticeLine("qtextmode1", c.item == 2 ? 1 : 0);
       return 0;
     }
-    case 10: return files::FileUtilityRun(c.item);
+    case 10: {
+      // Item 51 opens a pattern over the work pattern.
+      const bool unsaved = c.item == 51 && page_file::UnsavedChanges();
+      const int16_t result = files::FileUtilityRun(c.item);
+      if (c.item == 51 && result == 0) page_file::ReplacedPatternTell(unsaved);
+      return result;
+    }
     case 11: {
       const int16_t result = editing::AuxColourModeRun(c.item, first);
       // Switching the mode on only changes the colour of the lines to come.

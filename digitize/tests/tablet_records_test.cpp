@@ -82,6 +82,41 @@ TEST(TabletRecords, UnitScaleMultipliesThePoint) {
   EXPECT_NEAR(out.point.x, 25.02f, 1e-3);
 }
 
+// A record whose point the drawing cannot hold (a unit scale gone wrong:
+// infinite, not a number, or one that carries the point past a float's
+// range) is refused as undecodable, in both forms, instead of entering an
+// infinite point.
+TEST(TabletRecords, APointBeyondAFloatIsRefused) {
+  // Model 1 X 9999999 is 999.9999 cm (ten-thousandths), model 5 X 1000 is
+  // 2.502 cm: times 1e36, the first lies past 3.4e38, the second within.
+  const float kHuge = 1e36f;
+  struct Scale {
+    float unitScale;
+    bool fits;
+  };
+  for (const Scale& s :
+       std::vector<Scale>{{INFINITY, false}, {NAN, false}, {kHuge, false}, {1.0f, true}}) {
+    int16_t remembered = 0;
+    DigitizerRecord out;
+    const RecordVerdict v =
+        DigitizerRecordDecode(1, "0 999999999999", 14, s.unitScale, &remembered, &out);
+    EXPECT_EQ(v, s.fits ? kRecordAccepted : kRecordFailed) << s.unitScale;
+    if (!s.fits) {
+      EXPECT_EQ(out.status, -1) << s.unitScale;
+      DigitizerRecord stream;
+      DigitizerStreamRecordDecode("0 999999999999", 14, s.unitScale, &stream);
+      EXPECT_EQ(stream.status, -1) << s.unitScale;
+      EXPECT_EQ(stream.button, kButtonNone) << s.unitScale;
+    }
+  }
+  // The same large scale on a point that stays within range is taken.
+  int16_t remembered = 0;
+  DigitizerRecord out;
+  ASSERT_EQ(DigitizerRecordDecode(5, "0 0100000000", 12, kHuge, &remembered, &out),
+            kRecordAccepted);
+  EXPECT_NEAR(out.point.x / kHuge, 2.502f, 1e-3);
+}
+
 TEST(TabletRecords, Model14RemembersItsLastButton) {
   int16_t remembered = 0;
   DigitizerRecord out;

@@ -8,6 +8,7 @@
 // are checked: an item or text that would not fit is refused with 1 and
 // nothing is written.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,7 +223,8 @@ int16_t NumberTextRead(const char* text, int16_t length, float* value) {
   char buffer[kPanelTextMax + 1] = {};
   std::memcpy(buffer, text, static_cast<size_t>(std::min<int16_t>(length, kPanelTextMax)));
   float v = 0.0f;
-  if (std::sscanf(buffer, "%f", &v) != 1) return 1;
+  // "inf", "nan" and numbers beyond a float's range are no value.
+  if (std::sscanf(buffer, "%f", &v) != 1 || !std::isfinite(v)) return 1;
   *value = v;
   return 0;
 }

@@ -350,6 +350,35 @@ TEST_F(PanelDialogTest, AHiddenNumberFieldKeepsItsValue) {
   EXPECT_FLOAT_EQ(numbers[2], 2.5f);
 }
 
+// A number typed into a field that no drawing can hold ("inf", "nan", a
+// number past a float's range) is refused with a beep and the field stays
+// in input; a number then typed is taken.
+TEST_F(PanelDialogTest, ANumberFieldRefusesWhatIsNoFiniteNumber) {
+  WindowOpen();
+  std::vector<PanelDefRecord> records[kPanelDefCategories - 1];
+  records[kDefDialog - 1] = {DialogRecord("Amount", 0, 0, 400, 300)};
+  records[kDefNumberFields - 1] = {Item(1, 2, 2, 8)};
+  records[kDefFirstChoice] = {Item(-5, 9, 2, 6, "Done")};
+  FormWrite("sys$amnt", PanelDefFileBuild(records, {}));
+  for (const char* typed : {"inf", "nan", "1e60"}) {
+    SCOPED_TRACE(typed);
+    ui::ScriptLogTake();
+    float numbers[1] = {1.5f};
+    int16_t choices[2] = {0, 0};
+    const std::string script = "click L " + At(2, 3) + "\nkey BACK\nkey BACK\nkey BACK\nchars " +
+                               typed +
+                               "\nkey ENTER\nkey BACK\nkey BACK\nkey BACK\nkey BACK\nchars "
+                               "4\nkey ENTER\nclick L " +
+                               At(9, 3) + "\n";
+    ASSERT_EQ(ui::ScriptAppend(script), 0);
+    EXPECT_EQ(PanelDialogRun("sys$amnt", 0, 1, nullptr, 0, numbers, 2, choices, {0, 1, 2}), 5);
+    EXPECT_FLOAT_EQ(numbers[0], 4.0f);
+    int beeps = 0;
+    for (const auto& e : ui::ScriptLogTake()) beeps += e.kind == "beep";
+    EXPECT_GE(beeps, 1);
+  }
+}
+
 // A form of closing commands only (text fields with the exit mark, as the
 // file lists' "how to list" form is) answers a caller that holds no text
 // slots: the commands are shown and a click on one ends the dialog with it.

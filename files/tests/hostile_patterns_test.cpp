@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -294,6 +295,9 @@ TEST_F(HostilePatterns, APairFromTwoSavesIsRefusedAndAWholePairLoads) {
   files::SaveRenameHookSet(nullptr);
   ASSERT_EQ(FileBytes(Path("coat.pa2")), oldData) << "the old data part is still there";
   ASSERT_EQ(LiveCount(), 3);
+  // Without the part the cut save left beside it (gone with a folder
+  // copied elsewhere) nothing can be put together.
+  ASSERT_TRUE(fs::remove(Path("$$sv-coat.pa2")));
 
   files::CurrentFileForm() = files::kFormTwoPart;
   platform::ui::ScriptAppend("box OK");
@@ -342,6 +346,7 @@ TEST_F(HostilePatterns, APairFromTwoSavesIsNoReferencePattern) {
   files::SavedFileForm() = files::kFormTwoPart;
   EXPECT_NE(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
   files::SaveRenameHookSet(nullptr);
+  ASSERT_TRUE(fs::remove(Path("$$sv-coat.pa2")));
 
   const std::string data = files::DataFolder();
   const std::string copy =
@@ -358,6 +363,193 @@ TEST_F(HostilePatterns, APairFromTwoSavesIsNoReferencePattern) {
   EXPECT_EQ(files::ReferencePatternOpen(folder_.c_str(), "coat", ".pa1"), 0);
   EXPECT_TRUE(fs::exists(copy));
   files::PatternFilesOpenClose(files::kPatternClose, data.c_str(), "sys$sansho", nullptr);
+}
+
+int g_killAtStep = 0;
+
+// Runs a two-part save of the work pattern as folder/name in a child
+// process that ends itself when the save reaches the step, as a kill
+// would. True when the save ran through without reaching it.
+bool PairSaveKilledAt(const std::string& folder, const char* name, int step) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    g_killAtStep = step;
+    files::SaveStepHookSet([](int reached) {
+      if (reached == g_killAtStep) ::_exit(0);
+    });
+    files::SavedFileForm() = files::kFormTwoPart;
+    files::PatternSavePa1(folder.c_str(), name);
+    ::_exit(1);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// A two-part save ended by the process dying at each of its steps on disk
+// (run in a child process that ends itself there, as a kill would): the
+// pattern under the name always loads afterwards, as the old pattern (one
+// line) before the first part took its name and as the new one (three
+// lines) from then on; where the cut fell between the two renames the load
+// asks, and Yes takes the whole new pair the save left.
+TEST_F(HostilePatterns, ATwoPartSaveKilledAtAnyStepLeavesAPatternThatLoads) {
+  StoreLine(1, 0, 0, 10, 0);
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  const std::vector<uint8_t> oldIndex = FileBytes(Path("coat.pa1"));
+  const std::vector<uint8_t> oldData = FileBytes(Path("coat.pa2"));
+  const auto newPattern = [] {
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+    store::WorkFilesReset();
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+    StoreLine(1, 0, 0, 10, 0);
+    StoreLine(1, 0, 5, 10, 5);
+    StoreLine(1, 0, 9, 10, 9);
+  };
+  std::vector<int> loadedLines;
+  std::vector<bool> asked;
+  for (int step = 1; step < 40; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    FileWrite(Path("coat.pa1"), oldIndex);
+    FileWrite(Path("coat.pa2"), oldData);
+    newPattern();
+    const bool ranThrough = PairSaveKilledAt(folder_, "coat", step);
+
+    platform::ui::ScriptLogTake();
+    char extension[5] = {};
+    ASSERT_EQ(files::PatternSourceFind(1, folder_.c_str(), "coat", extension), files::kFormTwoPart);
+    platform::ui::ScriptAppend("box YES");
+    ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+    const std::vector<std::string> boxes = BoxTexts();
+    platform::ui::ScriptReset();
+    loadedLines.push_back(LiveCount());
+    asked.push_back(!boxes.empty());
+    const std::vector<std::string> question = {
+        Path("coat.pa1") + ": the last save was cut short.\nTake the whole pair that save left?"};
+    EXPECT_TRUE(boxes.empty() || boxes == question) << boxes.front();
+    if (ranThrough) break;
+  }
+  // Old until the first rename, then new; the question only between the
+  // renames; the last run was the whole save.
+  ASSERT_GE(loadedLines.size(), 8u) << "the save has its steps on disk";
+  const auto firstNew = std::find(loadedLines.begin(), loadedLines.end(), 3);
+  ASSERT_NE(firstNew, loadedLines.end());
+  EXPECT_TRUE(std::all_of(loadedLines.begin(), firstNew, [](int n) { return n == 1; }));
+  EXPECT_TRUE(std::all_of(firstNew, loadedLines.end(), [](int n) { return n == 3; }));
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), true), 1);
+  EXPECT_TRUE(asked[static_cast<size_t>(firstNew - loadedLines.begin())])
+      << "the cut between the renames is the one asked about";
+  EXPECT_FALSE(fs::exists(Path("$$sv-coat.pa1")));
+  EXPECT_FALSE(fs::exists(Path("$$sv-coat.pa2")));
+}
+
+// No on that question keeps the pair as it lies (refused, the work pattern
+// stays); a save of the same name after such a cut first finishes the cut
+// save, so that it too can stop at any point without leaving a torn pair.
+TEST_F(HostilePatterns, ACutPairRefusedOrSavedOver) {
+  StoreLine(1, 0, 0, 10, 0);
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  StoreLine(1, 0, 5, 10, 5);
+  files::SaveRenameHookSet([](int renamed) { return renamed == 1; });
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_NE(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  files::SaveRenameHookSet(nullptr);
+  StoreLine(1, 0, 9, 10, 9);
+
+  files::CurrentFileForm() = files::kFormTwoPart;
+  platform::ui::ScriptAppend("box NO\nbox OK");
+  EXPECT_NE(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  const std::vector<std::string> boxes = BoxTexts();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], Path("coat.pa1") + ": parts of two saves, not loaded.");
+  EXPECT_EQ(LiveCount(), 3) << "the pattern worked on stays";
+  EXPECT_TRUE(fs::exists(Path("$$sv-coat.pa2"))) << "the part left is kept for a later load";
+
+  // The next save is killed as soon as it has made its file: the cut save
+  // was finished first, so the name holds that save's whole pair (two
+  // lines).
+  ASSERT_FALSE(PairSaveKilledAt(folder_, "coat", 1));
+  EXPECT_TRUE(files::PairStampsAgree(folder_.c_str(), "coat"));
+  files::CurrentFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "coat"), 0);
+  EXPECT_EQ(LiveCount(), 2);
+}
+
+// An element whose coordinate is not a finite number stops every save
+// before anything is written: the box names the file and the element, the
+// old file keeps its bytes and no temporary file is left. The rules that
+// leave out impossible but finite geometry still apply (a point past the
+// limit of 10000 is left out as before), and say how many they left out.
+TEST_F(HostilePatterns, ACoordinateThatIsNoNumberStopsTheSave) {
+  StoreLine(1, 0, 0, 10, 10);
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "coat"), 0);
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternSavePa1(folder_.c_str(), "coat"), 0);
+  const std::vector<uint8_t> single = FileBytes(Path("coat.pan"));
+  const std::vector<uint8_t> index = FileBytes(Path("coat.pa1"));
+  const struct {
+    const char* what;
+    int16_t kind;
+    std::vector<float> rec;
+    std::vector<int16_t> aux;
+  } cases[] = {
+      {"a line to infinity", store::kKindLine, {0, 0, INFINITY, 5}, {}},
+      {"a point that is no number", store::kKindPoint, {NAN, 3}, {}},
+      {"an arc of infinite radius", store::kKindArc, {5, 5, INFINITY, 0, 90}, {}},
+      {"a curve's third point", store::kKindCurve, {0, 0, 5, 5, -INFINITY, 0}, {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+    store::WorkFilesReset();
+    ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+    StoreLine(1, 0, 0, 10, 10);
+    StoreLine(1, 0, 20, 10, 20);
+    const int16_t bad = Store(c.kind, c.rec, c.aux);
+    const std::string element = "element " + std::to_string(bad);
+    struct Writer {
+      const char* file;
+      int16_t form;
+      int16_t (*save)(const char*, const char*);
+    };
+    for (const Writer& w : {Writer{"coat.pan", files::kFormSingle, files::PatternFileSave},
+                            Writer{"coat.pa1", files::kFormTwoPart, files::PatternSavePa1},
+                            Writer{"coat.pan", files::kFormSingle, files::PatternExportAltB}}) {
+      files::SavedFileForm() = w.form;
+      platform::ui::ScriptAppend("box OK");
+      EXPECT_EQ(w.save(folder_.c_str(), "coat"), 1) << w.file;
+      EXPECT_EQ(BoxTexts(),
+                std::vector<std::string>{Path(w.file) + " not saved: a coordinate out of range:\n" +
+                                         element});
+    }
+    EXPECT_EQ(FileBytes(Path("coat.pan")), single);
+    EXPECT_EQ(FileBytes(Path("coat.pa1")), index);
+    for (const auto& e : fs::directory_iterator(folder_))
+      EXPECT_NE(e.path().filename().string().rfind("$$sv-", 0), 0u) << e.path();
+  }
+  // Finite but past the save's limit, or a line of no length: left out by
+  // the rules, and the count told on the prompt line (no box).
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+  store::WorkFilesReset();
+  ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+  StoreLine(1, 0, 0, 10, 10);
+  Store(store::kKindPoint, {15000, 0}, {});
+  StoreLine(1, 5, 5, 5, 5);
+  static std::vector<std::string> notices;
+  notices.clear();
+  files::FileCommandScreen screen;
+  screen.notice = [](const std::string& text) { notices.push_back(text); };
+  files::FileCommandScreenSet(screen);
+  files::SavedFileForm() = files::kFormSingle;
+  ASSERT_EQ(files::PatternFileSave(folder_.c_str(), "far"), 0);
+  files::FileCommandScreenSet({});
+  EXPECT_TRUE(BoxTexts().empty());
+  EXPECT_EQ(notices, std::vector<std::string>{"Elements of impossible shape omitted: 2"});
+  files::CurrentFileForm() = files::kFormSingle;
+  ASSERT_EQ(files::PatternFileLoad(1, folder_.c_str(), "far"), 0);
+  EXPECT_EQ(LiveCount(), 1);
 }
 
 }  // namespace

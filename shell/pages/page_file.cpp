@@ -135,13 +135,21 @@ int16_t ByName(int16_t item, ValueHandle* v) {
   if (item == 1) return PatternSaved(drive, name) ? kStateDone : kStateFailed;
   char extension[5] = {};
   if (!PatternFound(drive, name, extension)) return kStateFailed;
+  const bool unsaved = UnsavedChanges();
   if (files::PatternFileLoad(1, drive.c_str(), name.c_str()) != 0) return kStateFailed;
   files::PatternWorkedOnSet(drive, name);
   LoadedAfter();
+  ReplacedPatternTell(unsaved);
   return kStateDone;
 }
 
 }  // namespace
+
+bool UnsavedChanges() { return store::WorkFileIsOpen(1) && store::WorkFileModifiedFlag(2) == 1; }
+
+void ReplacedPatternTell(bool hadUnsavedChanges) {
+  if (hadUnsavedChanges) PromptNoticeLine("qfkept1", 0);
+}
 
 bool NumberedName(ValueHandle v, bool allowKept, std::string* name) {
   int16_t n = 0;
@@ -177,12 +185,14 @@ int16_t Numbered(int16_t item, ValueHandle* v, bool secondOpen) {
   }
   if (item == 2) {
     const int16_t n = static_cast<int16_t>(store::ValueNumberGet(v[0]));
+    bool unsaved = false;
     if (n == -1 || n == -2) {
       files::PatternWorkReopen(n);
     } else {
       const std::string folder = WorkFolder();
       char extension[5] = {};
       if (!PatternFound(folder, name, extension)) return kStateFailed;
+      unsaved = UnsavedChanges();
       if (files::PatternFileLoad(1, folder.c_str(), name.c_str()) != 0) return kStateFailed;
     }
     files::SizeSettingsRun(2, files::PatternInfo().sizeTableNumber);
@@ -194,6 +204,7 @@ int16_t Numbered(int16_t item, ValueHandle* v, bool secondOpen) {
     }
     display::LayerFileIo(display::kLayerWrite);
     LoadedAfter();
+    ReplacedPatternTell(unsaved);
     return kStateDone;
   }
   const std::string folder = WorkFolder();
@@ -270,8 +281,11 @@ int16_t FilePassRun(const CommandTriple& t, ValueHandle* v, bool secondOpen) {
         SecondReopen(secondOpen);
         RedrawAll();
       } else if (item == 4) {
-        if (files::PatternFileCommand(1) == 0) SaveBackPendingClear();
+        const bool unsaved = UnsavedChanges();
+        const bool loaded = files::PatternFileCommand(1) == 0;
+        if (loaded) SaveBackPendingClear();
         RedrawAll();
+        if (loaded) ReplacedPatternTell(unsaved);
       } else if (item == 5) {
         const int16_t window = WindowOf(v[0]);
         if (window <= 0) return 1;

@@ -21,6 +21,12 @@ int16_t FilePassRun(const CommandTriple& t, store::ValueHandle* v, bool secondOp
 // 32767 (with allowKept also -1 and -2, the kept copies of the last run).
 // false for any other value.
 bool NumberedName(store::ValueHandle v, bool allowKept, std::string* name);
+// Whether the work pattern has changes not saved yet: a load that replaces
+// it keeps it as the work pattern "$$-2".
+bool UnsavedChanges();
+// After a load: when the pattern it replaced had unsaved changes, the
+// prompt line says where it was kept and how it comes back.
+void ReplacedPatternTell(bool hadUnsavedChanges);
 }  // namespace page_file
 
 }  // namespace shell

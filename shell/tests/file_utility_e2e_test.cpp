@@ -18,6 +18,7 @@
 #include "files/file_ops.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
+#include "files/pattern_source.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "shell/startup.h"
 #include "shell/tests/program_run.h"
@@ -155,6 +156,36 @@ TEST_F(FileUtilityEndToEnd, APatternPickedInThePreviewGridIsOpened) {
         << out.log;
     EXPECT_EQ(ProgramWorkLines(), 2) << script;
   }
+}
+
+// A two-part save cut after its first rename leaves a new ".pa1" beside the
+// old ".pa2" and the new ".pa2" under the save's temporary name. Opened
+// from the window, the load asks, and Yes brings the whole new pattern of
+// three lines, with the pair under its name whole again.
+TEST_F(FileUtilityEndToEnd, APairCutBetweenItsRenamesIsOfferedWholeOnOpening) {
+  store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+  ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+  Store(store::kKindLine, {0, 0, 5, 40}, {});
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_EQ(files::PatternSavePa1(Path("patterns").c_str(), "cut"), 0);
+  Store(store::kKindLine, {10, 0, 15, 40}, {});
+  Store(store::kKindLine, {20, 0, 25, 40}, {});
+  files::SaveRenameHookSet([](int renamed) { return renamed == 1; });
+  files::SavedFileForm() = files::kFormTwoPart;
+  ASSERT_NE(files::PatternSavePa1(Path("patterns").c_str(), "cut"), 0);
+  files::SaveRenameHookSet(nullptr);
+  ASSERT_TRUE(fs::exists(Path("patterns/$$sv-cut.pa2")));
+
+  const programrun::RunOutput out = Run("open_cut_pair.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  EXPECT_NE(out.log.find("box\tLoad pattern\t" + Path("patterns/cut.pa1") +
+                         ": the last save was cut short.\nTake the whole pair that save left?"
+                         "\tYES"),
+            std::string::npos)
+      << out.log;
+  EXPECT_EQ(ProgramWorkLines(), 3);
+  EXPECT_FALSE(fs::exists(Path("patterns/$$sv-cut.pa2")));
+  EXPECT_TRUE(files::PairStampsAgree(Path("patterns").c_str(), "cut"));
 }
 
 // The first and third of three patterns are marked in the delete list: they

@@ -54,6 +54,13 @@ TEST(NumberTextFormat, ReadsTypedText) {
       {"-3e2", 4, 0, -300.0f},
       {"1.000000000000000000000009", 26, 0, 1.0f},  // long input read up to the bound
       {"7", -4, 1, 0.0f},
+      // No value a drawing can hold: refused, the value left at 0.
+      {"inf", 3, 1, 0.0f},
+      {"-infinity", 9, 1, 0.0f},
+      {"nan", 3, 1, 0.0f},
+      {"1e60", 4, 1, 0.0f},
+      {"-3.5e38", 7, 1, 0.0f},
+      {"3.4e38", 6, 0, 3.4e38f},  // the largest float's neighbourhood still fits
   };
   for (const Case& c : cases) {
     char text[32] = {};

@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "files/file_ops.h"
 #include "files/pattern_load.h"
 #include "files/tests/pattern_file_fixture.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/startup.h"
 #include "shell/tests/program_run.h"
 #include "store/work_file.h"
@@ -113,10 +115,16 @@ class ReadOnlyInstall : public filestest::PatternFileTest {
     PatternFileTest::TearDown();
   }
 
-  programrun::RunOutput Run(const std::string& script) {
+  // fields: "@NAME@" marks in the script and what they stand for.
+  programrun::RunOutput Run(const std::string& script,
+                            const std::vector<std::pair<std::string, std::string>>& fields = {}) {
     std::ifstream in(kScripts / script);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_FALSE(text.empty()) << script;
+    for (const auto& [field, value] : fields)
+      for (size_t at = text.find(field); at != std::string::npos;
+           at = text.find(field, at + value.size()))
+        text.replace(at, field.size(), value);
     const std::string path = user_ + "/logs/" + script;
     std::ofstream(path) << text;
     if (folders_.user != 0) ::chown(path.c_str(), folders_.user, folders_.group);
@@ -205,6 +213,85 @@ TEST_F(ReadOnlyInstall, PatternsSavedThroughDeviceOneComeBackWithTheirElements) 
   const std::vector<Line> three = SavedLines("three");
   EXPECT_EQ(three.size(), 3u);
   EXPECT_TRUE(Has(three, 0, 20, 10, 20));
+}
+
+// The "File exists" box on the program's window, and its three buttons.
+const platform::ui::Rect kExistsBox{160, 312, 640, 468};
+const char* const kExistsYes = "238 428";
+const char* const kExistsNo = "382 428";
+const char* const kExistsCancel = "526 428";
+
+// Saving over an existing file through device 1 of the save form: the
+// "File exists" box shows its Yes, No and Cancel buttons (compared with
+// the reviewed picture); No asks for the name again and Cancel ends the
+// save with the old file as it was; the next day Yes writes over it, in
+// the single file and in the two-part layout.
+TEST_F(ReadOnlyInstall, APatternIsSavedOverAnExistingFile) {
+  // The buttons of the box: Yes, No and Cancel side by side.
+  const std::vector<std::pair<std::string, std::string>> buttons = {{"@YES@", kExistsYes},
+                                                                    {"@NO@", kExistsNo},
+                                                                    {"@CANCEL@", kExistsCancel},
+                                                                    {"@LOGS@", user_ + "/logs"}};
+  const programrun::RunOutput first = Run("ro-save_over_cancel.txt", buttons);
+  ASSERT_EQ(first.exitCode, 0) << first.errors << first.log;
+  const std::vector<Line> kept = SavedLines("coat");
+  EXPECT_EQ(kept.size(), 1u) << "No and Cancel wrote nothing";
+  EXPECT_TRUE(Has(kept, 0, 0, 10, 0));
+  const picturetest::Pixels shot = picturetest::Load(user_ + "/logs/exists.png");
+  ASSERT_GT(shot.width, 0) << "no screenshot of the box";
+  picturetest::ExpectLikeReference(picturetest::Crop(shot, kExistsBox), "file_exists_box.png", 40);
+
+  const programrun::RunOutput second = Run("ro-save_over_yes.txt", buttons);
+  ASSERT_EQ(second.exitCode, 0) << second.errors << second.log;
+  const std::vector<Line> over = SavedLines("coat");
+  EXPECT_EQ(over.size(), 1u);
+  EXPECT_TRUE(Has(over, 0, 20, 10, 20)) << "Yes wrote the new drawing over the file";
+  // The two-part save asks the same, and Yes writes the pair over.
+  files::CurrentFileForm() = files::kFormTwoPart;
+  const std::vector<Line> pair = SavedLines("coat");
+  files::CurrentFileForm() = files::kFormSingle;
+  EXPECT_EQ(pair.size(), 2u);
+  EXPECT_TRUE(Has(pair, 0, 30, 10, 30)) << "Yes wrote the pair over";
+  for (const programrun::RunOutput* out : {&first, &second})
+    for (const std::string& a : Asked(*out))
+      EXPECT_EQ(a.find("could not be written"), std::string::npos) << a;
+  // No temporary file of the saves is left beside the pattern.
+  for (const auto& e : fs::directory_iterator(PatternsFolder()))
+    EXPECT_NE(e.path().filename().string().rfind("$$sv-", 0), 0u) << e.path();
+}
+
+// Opening a pattern over a drawing with unsaved changes: the prompt line
+// says that the drawing is kept and how it comes back (compared with the
+// reviewed picture of the line), the view shows the opened pattern's one
+// line, and "Load work pattern" -2 brings the two lines back.
+TEST_F(ReadOnlyInstall, OpeningOverUnsavedWorkSaysWhereItIsKept) {
+  const programrun::RunOutput out = Run("ro-open_unsaved.txt", {{"@LOGS@", user_ + "/logs"}});
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  const picturetest::Pixels opened = picturetest::Load(user_ + "/logs/opened.png");
+  const picturetest::Pixels back = picturetest::Load(user_ + "/logs/back.png");
+  ASSERT_GT(opened.width, 0);
+  ASSERT_GT(back.width, 0);
+  const platform::ui::Rect promptLine{24, 726, 776, 742};
+  picturetest::ExpectLikeReference(picturetest::Crop(opened, promptLine),
+                                   "replaced_kept_prompt.png", 20);
+  // The lines at y 0 and 10 are drawn on the rows 624 and 564.
+  const auto lineDrawn = [](const picturetest::Pixels& p, int row) {
+    return picturetest::Drawn(picturetest::Crop(p, {30, row - 2, 110, row + 3})) > 40;
+  };
+  EXPECT_TRUE(lineDrawn(opened, 624));
+  EXPECT_FALSE(lineDrawn(opened, 564)) << "the unsaved line went with the drawing";
+  EXPECT_TRUE(lineDrawn(back, 624));
+  EXPECT_TRUE(lineDrawn(back, 564)) << "the kept drawing came back";
+}
+
+// End in the save form's name field and a click beside the form keep the
+// form: the name typed afterwards is saved.
+TEST_F(ReadOnlyInstall, EndAndAClickBesideTheSaveFormKeepIt) {
+  const programrun::RunOutput out = Run("ro-save_name_keys.txt");
+  ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
+  const std::vector<Line> coat = SavedLines("coat");
+  EXPECT_EQ(coat.size(), 1u);
+  EXPECT_TRUE(Has(coat, 0, 0, 10, 0));
 }
 
 }  // namespace
