@@ -536,7 +536,7 @@ TEST_F(PlotSpoolTest, NoPageSwitchedOnWritesNothingAndSaysSo) {
   ui::ScriptAppend("box OK");
   ASSERT_EQ(Start(plot::kOutputKindFiles, none), 0);
   TickToEnd();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"No page is switched on: nothing was plotted."});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"No page switched on: nothing was plotted."});
   EXPECT_TRUE(std::filesystem::is_empty(folder_ + "/SPOOL"));
 }
 
