@@ -447,8 +447,25 @@ int FileDosTimeSet(FileHandle handle, uint16_t date, uint16_t time) {
 
 std::string WholeFileTemporary(const std::string& path) { return path + ".$$w"; }
 
+namespace {
+
+// What a whole-file write may put its file in place of: nothing, a file or
+// a link (replaced, never followed). A folder, a device or a pipe of that
+// name is never replaced.
+bool Replaceable(const std::string& nativePath) {
+  struct stat st {};
+  if (lstat(nativePath.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
 int WholeFileCommit(const std::string& nativeTemporary, const std::string& nativePath) {
   FileHandle h = kNoFileHandle;
+  if (!Replaceable(nativePath)) {
+    FileRemove(nativeTemporary);
+    return kErrorAccessDenied;
+  }
   int status = FileOpenShared(nativeTemporary, FileAccess::ReadWrite, FileShare::DenyNone,
                               FileDisposition::OpenExisting, &h);
   if (status == 0) {
@@ -467,6 +484,7 @@ int WholeFileCommit(const std::string& nativeTemporary, const std::string& nativ
 }
 
 int WholeFileWrite(const std::string& nativePath, const void* bytes, size_t count) {
+  if (!Replaceable(nativePath)) return kErrorAccessDenied;
   const std::string temporary = WholeFileTemporary(nativePath);
   FileHandle h = kNoFileHandle;
   int status = FileOpenShared(temporary, FileAccess::ReadWrite, FileShare::DenyNone,

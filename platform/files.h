@@ -131,7 +131,8 @@ int FileRename(const std::string& from, const std::string& to, bool replace);
 // pushes it to the disk, renames it over the file and flushes the folder, so
 // that a program killed at any point leaves either the old file or the new
 // one, never a cut one. A failed commit removes the temporary and leaves the
-// old file as it was: 0, or the error code.
+// old file as it was: 0, or the error code (5 when a folder, device or pipe
+// has the file's name: it is never replaced).
 std::string WholeFileTemporary(const std::string& path);
 int WholeFileCommit(const std::string& nativeTemporary, const std::string& nativePath);
 // Writes bytes to a native path whole or not at all (through the two calls

@@ -412,15 +412,17 @@ TEST(WholeFileTest, KilledAtEveryStepLeavesOldOrNew) {
   EXPECT_EQ(outcomes.back().bytes, after);
 }
 
-// A write that cannot replace the file (a folder has its name) or cannot be
-// made (no such folder) reports the failure and leaves no temporary behind.
+// A write that cannot replace the file (a folder or a pipe has its name)
+// or cannot be made (no such folder) reports the failure, leaves no
+// temporary behind and leaves what has the name as it was.
 TEST(WholeFileTest, FailureLeavesNoTemporary) {
   TestFolder dir;
   ASSERT_EQ(mkdir((dir / "TAKEN").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0644), 0);
   const std::string bytes = "new";
   struct Case {
     std::string path;
-  } cases[] = {{dir / "TAKEN"}, {dir / "MISSING/SET.PAR"}};
+  } cases[] = {{dir / "TAKEN"}, {dir / "PIPE"}, {dir / "MISSING/SET.PAR"}};
   for (const Case& c : cases) {
     EXPECT_NE(platform::WholeFileWrite(c.path, bytes.data(), bytes.size()), 0) << c.path;
     EXPECT_FALSE(platform_test::FileBytes(platform::WholeFileTemporary(c.path))) << c.path;
@@ -428,6 +430,8 @@ TEST(WholeFileTest, FailureLeavesNoTemporary) {
   struct stat st {};
   ASSERT_EQ(stat((dir / "TAKEN").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+  ASSERT_EQ(stat((dir / "PIPE").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
