@@ -2,7 +2,10 @@
 #include "dexlan/byte_codec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+
+#include "platform/files.h"
 
 namespace dexlan {
 
@@ -28,12 +31,17 @@ bool FileBytesRead(const std::string& path, size_t limit, std::vector<uint8_t>* 
 }
 
 bool FileBytesWrite(const std::string& path, const std::vector<uint8_t>& bytes, bool replace) {
-  std::FILE* f = std::fopen(path.c_str(), replace ? "wb" : "r+b");
-  if (f == nullptr) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  return ok;
+  // The file is put together whole and takes the old one's place only when
+  // it is on the disk: a failure or a kill on the way leaves the old file.
+  std::vector<uint8_t> whole;
+  if (replace) {
+    whole = bytes;
+  } else {
+    if (!FileBytesRead(path, SIZE_MAX, &whole)) return false;
+    if (whole.size() < bytes.size()) whole.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), whole.begin());
+  }
+  return platform::WholeFileWrite(path, whole.data(), whole.size()) == 0;
 }
 
 }  // namespace dexlan

@@ -369,26 +369,22 @@ std::string RuleFileParse(const std::vector<uint8_t>& bytes, RuleFileContent* co
 // ---- files ---------------------------------------------------------------------
 
 std::string RuleFileBytesStore(const std::string& nativePath, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = nativePath + ".~new";
+  const std::string temporary = platform::WholeFileTemporary(nativePath);
   platform::FileHandle h = platform::kNoFileHandle;
   if (platform::FileOpenShared(temporary, platform::FileAccess::ReadWrite,
                                platform::FileShare::DenyReadWrite,
                                platform::FileDisposition::CreateAlways, &h) != 0)
     return "the file cannot be created";
   size_t done = 0;
-  const bool written = platform::FileWriteAt(h, 0, bytes.data(), bytes.size(), &done) == 0 &&
-                       done == bytes.size() && platform::FileFlush(h) == 0;
+  const bool written =
+      platform::FileWriteAt(h, 0, bytes.data(), bytes.size(), &done) == 0 && done == bytes.size();
   platform::FileCloseHandle(h);
   if (!written) {
     platform::FileRemove(temporary);
     return "the file cannot be written (is the disk full?)";
   }
-  if (platform::FileRename(temporary, nativePath, true) != 0) {
-    platform::FileRemove(temporary);
+  if (platform::WholeFileCommit(temporary, nativePath) != 0)
     return "the file cannot be put in place";
-  }
-  const size_t slash = nativePath.find_last_of('/');
-  platform::FolderFlush(slash == std::string::npos ? "." : nativePath.substr(0, slash));
   return "";
 }
 

@@ -158,6 +158,10 @@ std::string RuleSetLoad(const std::string& name) {
     if (folder.empty()) folder = files::DataFolder();
     for (RuleSetEntry& e : loaded) e.folder = folder;
   }
+  // A rule file is named in its folder, as a typed name is: a name that
+  // leads elsewhere ("..\\coat", "c:coat") refuses the set.
+  for (const RuleSetEntry& e : loaded)
+    if (!files::FileNamePlain(e.name)) return "egruinp6";
   std::vector<RuleSetEntry> entries = RuleSetEntries();
   if (entries.size() + static_cast<size_t>(count) > static_cast<size_t>(kRuleSetMax))
     return "egruinp2";
@@ -207,6 +211,7 @@ int16_t RuleSetApply() {
     if (shared.empty()) shared = RuleWorkFolder();
     int16_t k = 0;
     for (const RuleSetEntry& e : entries) {
+      if (!files::FileNamePlain(e.name)) continue;  // never a file outside its folder
       s.ruleFileNumber = ++k;
       const std::string folder = e.folder.empty() ? shared : e.folder;
       // One that cannot be read is skipped (told by the reader when it is

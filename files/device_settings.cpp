@@ -96,17 +96,6 @@ bool FolderExists(const std::string& folder) {
   return !folder.empty() && FolderExistsCheck(folder.c_str()) == 0;
 }
 
-// A folder on a drive that keeps its per-user default ("c:\klov3" of the
-// defaults) lies in the program's own data and is made when missing, as the
-// work folder is: a new user starts without being asked for folders.
-void OwnFolderMake(const std::string& folder) {
-  if (folder.size() < 2 || folder[1] != ':' || FolderExists(folder)) return;
-  const int drive = platform::DriveNumberOfLetter(folder[0]);
-  if (drive == 0 || !platform::DriveFolderIsDefault(drive)) return;
-  const std::string native = platform::NativePath(folder);
-  if (!native.empty()) platform::FolderMakeAll(native);
-}
-
 // A chosen folder as it fits a record of room bytes: a long name is kept
 // through a drive letter of its own (the per-user drive map), so that the
 // record's bytes stay as they are and still name the folder chosen. Empty
@@ -330,6 +319,14 @@ int16_t DeviceFolderSet(int n, const std::string& path) {
 }
 
 std::string DataFolder() { return DeviceFolder(kSystemFolder); }
+
+void OwnFolderMake(const std::string& folder) {
+  if (folder.size() < 2 || folder[1] != ':' || FolderExists(folder)) return;
+  const int drive = platform::DriveNumberOfLetter(folder[0]);
+  if (drive == 0 || !platform::DriveFolderIsDefault(drive)) return;
+  const std::string native = platform::NativePath(folder);
+  if (!native.empty()) platform::FolderMakeAll(native);
+}
 
 void DeviceSettingsDefaults() {
   DeviceSettingsRecord& r = g_device.record;

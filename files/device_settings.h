@@ -37,6 +37,11 @@ std::string DeviceFolder(int n);
 int16_t DeviceFolderSet(int n, const std::string& path);
 // Entry 19, the data folder.
 std::string DataFolder();
+// A folder on a drive that keeps its per-user default ("c:\klov3" and the
+// spool folder "a:\" of the defaults) lies in the program's own data and is
+// made when missing, as the work folder is: a new user starts without being
+// asked for folders. Other folders are left as they are.
+void OwnFolderMake(const std::string& folder);
 
 // Types: 0 start-up (the data folder and entry 18 checked, no form); 1 choose
 // one device ("sys$dev1"); 2 a source and a target ("sys$dev2"); 3 edit the

@@ -51,6 +51,8 @@ struct FileUtilityState {
 };
 FileUtilityState gUtility;
 
+// Where the report puts a reason that needs a line of its own.
+constexpr int16_t kReasonColumn = 10;
 constexpr size_t kPatternNameBytes = 256;  // store::CurrentPatternName()
 
 // The position of the last of the separators in a Shift-JIS text, or npos.
@@ -193,9 +195,15 @@ int16_t MarkedFilesRun(int16_t type, const std::string& extension) {
                               ShownExtension(e.extension).c_str());
       ListPageOutput(kListPageNextLine, 5, line, 6);
       static constexpr const char* kWhyNot[4] = {"", "upatrn6", "upatrn7", "upatrn8"};
-      ListPageOutput(kListPageText, patterns ? 50 : 45,
-                     done ? FileMessageLine(lineKey, 2) : FileMessageLine(kWhyNot[outcome], 1),
-                     done ? 6 : 3);
+      const std::string said =
+          done ? FileMessageLine(lineKey, 2) : FileMessageLine(kWhyNot[outcome], 1);
+      const int16_t column = patterns ? 50 : 45;
+      // A reason longer than the room behind the file's line goes on a line
+      // of its own, so that it is read whole.
+      if (column + static_cast<int>(said.size()) <= kListPageColumns)
+        ListPageOutput(kListPageText, column, said, done ? 6 : 3);
+      else
+        ListPageOutput(kListPageNextLine, kReasonColumn, said, 3);
       // Every marked file is tried and reported, so that the list shows
       // each one that was left where it was.
       if (!done && patterns) status = 1;

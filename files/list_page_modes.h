@@ -5,6 +5,9 @@
 
 namespace files {
 
+// The columns of a row of the list page.
+inline constexpr int16_t kListPageColumns = 76;
+
 enum ListPageMode : int16_t {
   kListPageOpen = 0,             // opens the page
   kListPageNextLine = 1,         // next line; a full page waits for its button first

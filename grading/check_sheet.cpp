@@ -9,6 +9,8 @@
 
 #include "easyorder/formula/block_file_cache.h"
 #include "easyorder/formula/formula_lookups.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "store/file_io.h"
 #include "store/par_file.h"
 
@@ -146,6 +148,18 @@ int16_t CheckSheetFileIo(int16_t mode, int16_t kind, const char* folder, const c
     return 0;
   }
   if (mode != kSheetWrite) return 0;
+  const std::string temporary = platform::WholeFileTemporary(path);
+  if (CheckSheetWriteTo(temporary.c_str(), which) != 0) {
+    store::FileDelete(temporary.c_str(), &status);
+    return 1;
+  }
+  return platform::WholeFileCommit(platform::NativePath(temporary), platform::NativePath(path)) == 0
+             ? 0
+             : 1;
+}
+
+int16_t CheckSheetWriteTo(const char* path, int16_t which) {
+  int16_t handle = store::kNoFile, error = 0, status = 0;
   store::FileCreate(path, 0, &handle, &error);
   if (handle == store::kNoFile) return 1;
   CheckSheetTable& t = Table(which);

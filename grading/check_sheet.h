@@ -80,9 +80,17 @@ const char* CheckSheetExtension(int16_t kind);
 // the kind, on table `which`. 0 done; 1 when the file cannot be opened or
 // created, when a read finds counts beyond 300 items or 100 sizes or a file
 // shorter than its stream (nothing in memory changes then: the stream is
-// read into a scratch table first), or when a page write fails.
+// read into a scratch table first), or when a page write fails. A write
+// replaces the file whole or not at all.
 int16_t CheckSheetFileIo(int16_t mode, int16_t kind, const char* folder, const char* name,
                          int16_t which = kGradingSheet);
+
+// Writes the stream of table `which` into a new file at path (a program
+// path) as it stands, in place: 0, or 1 when it cannot be created or
+// written. CheckSheetFileIo writes through it under a temporary name and
+// puts the file in place when it is whole; the grading file adds its
+// groups behind the stream before it does the same.
+int16_t CheckSheetWriteTo(const char* path, int16_t which);
 
 // The grading check sheet's items by tag for the formula language (mode-0
 // names): registered at start-up, removed with false.

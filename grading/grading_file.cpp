@@ -9,6 +9,8 @@
 #include "grading/check_sheet.h"
 #include "grading/grading_input.h"
 #include "grading/grading_point.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "store/file_io.h"
 #include "store/le_codec.h"
 #include "store/par_file.h"
@@ -222,6 +224,43 @@ bool GroupsSound(const GradingFileSet& w, const std::vector<uint8_t>& file) {
   return true;
 }
 
+// The group count, box, table and entries behind the check sheet in the
+// file at path, which the sheet has just been written to; nothing without
+// groups.
+bool GroupsWrite(GradingFileSet& w, const std::string& path) {
+  if (w.groupCount <= 0) return true;
+  if (!WriteOpen(path)) return false;
+  Stream s{formula::kBlockCacheWrite, PosOf(SheetBytes())};
+  w.groupCount = std::min<int16_t>(w.groupCount, kGradingGroupsMax);
+  s.Short(w.groupCount);
+  s.Floats(w.box, 4);
+  const formula::BlockFilePos tableAt = s.pos;
+  Table(s, w);
+  store::ElementScratchBuffers b;
+  for (int g = 0; g < w.groupCount; ++g) {
+    GradingFileGroup& group = w.groups[g];
+    for (const int mode2 : {kEntryElement, kEntryMark}) {
+      const std::vector<int16_t>& list = mode2 == kEntryElement ? w.elements[g] : w.marks[g];
+      (mode2 == kEntryElement ? group.elements : group.marks) = s.pos;
+      (mode2 == kEntryElement ? group.elementCount : group.markCount) =
+          static_cast<int16_t>(list.size());
+      for (const int16_t e : list) {
+        int16_t kind = -1;
+        if (store::ElementGet(1, e, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 0) {
+          kind = 0;
+          std::fill(std::begin(b.attrs), std::end(b.attrs), int16_t{0});
+        }
+        EntryFields(s, static_cast<int16_t>(mode2), kind, b);
+      }
+    }
+  }
+  const formula::BlockFilePos end = s.pos;
+  s.pos = tableAt;
+  Table(s, w);
+  const bool closed = WriteClose(end);
+  return !s.failed && closed;
+}
+
 }  // namespace
 
 GradingFileSet& GradingFileWork() {
@@ -302,38 +341,20 @@ int16_t GradingFileIo(int16_t mode, const char* folder, const char* name) {
     return 0;
   }
   if (mode != kGradingFileWrite) return 0;
-  if (CheckSheetFileIo(kSheetWrite, kSheetGrading, folder, name) != 0) return 1;
-  if (w.groupCount <= 0) return 0;
-  if (!WriteOpen(w.path)) return 1;
-  Stream s{formula::kBlockCacheWrite, PosOf(SheetBytes())};
-  w.groupCount = std::min<int16_t>(w.groupCount, kGradingGroupsMax);
-  s.Short(w.groupCount);
-  s.Floats(w.box, 4);
-  const formula::BlockFilePos tableAt = s.pos;
-  Table(s, w);
-  store::ElementScratchBuffers b;
-  for (int g = 0; g < w.groupCount; ++g) {
-    GradingFileGroup& group = w.groups[g];
-    for (const int mode2 : {kEntryElement, kEntryMark}) {
-      const std::vector<int16_t>& list = mode2 == kEntryElement ? w.elements[g] : w.marks[g];
-      (mode2 == kEntryElement ? group.elements : group.marks) = s.pos;
-      (mode2 == kEntryElement ? group.elementCount : group.markCount) =
-          static_cast<int16_t>(list.size());
-      for (const int16_t e : list) {
-        int16_t kind = -1;
-        if (store::ElementGet(1, e, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 0) {
-          kind = 0;
-          std::fill(std::begin(b.attrs), std::end(b.attrs), int16_t{0});
-        }
-        EntryFields(s, static_cast<int16_t>(mode2), kind, b);
-      }
-    }
+  // The sheet and the groups behind it go under a temporary name; the file
+  // takes the user's name only when both are whole.
+  const std::string temporary = platform::WholeFileTemporary(w.path);
+  const bool written =
+      CheckSheetWriteTo(temporary.c_str(), kGradingSheet) == 0 && GroupsWrite(w, temporary);
+  if (!written) {
+    int16_t status = 0;
+    store::FileDelete(temporary.c_str(), &status);
+    return 1;
   }
-  const formula::BlockFilePos end = s.pos;
-  s.pos = tableAt;
-  Table(s, w);
-  const bool closed = WriteClose(end);
-  return !s.failed && closed ? 0 : 1;
+  return platform::WholeFileCommit(platform::NativePath(temporary), platform::NativePath(w.path)) ==
+                 0
+             ? 0
+             : 1;
 }
 
 int16_t GradingFileElementRead(int16_t mode, formula::BlockFilePos* at, int16_t* kind,

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "macros/macro_data.h"
+#include "platform/files.h"
 #include "store/macro_state.h"
 
 namespace macros {
@@ -116,10 +117,8 @@ int16_t MacroFileWrite(int16_t mode, const char* folder, const char* name) {
   } else {
     return 1;
   }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 1;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && written ? 0 : 1;
+  // Written whole or not at all: a macro file is never left cut.
+  return platform::WholeFileWrite(path, text.data(), text.size()) == 0 ? 0 : 1;
 }
 
 void MacroFileLoadArm(bool armed) { loadArmed = armed; }

@@ -13,6 +13,7 @@
 #include "files/size_settings.h"
 #include "notches/notch_display.h"
 #include "notches/notch_record.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "quarnel/picture_files.h"
 #include "store/le_codec.h"
@@ -172,11 +173,8 @@ int16_t NotchEaseFileSave(const char* path) {
   std::vector<uint8_t> bytes(static_cast<size_t>(kEaseFileBytes));
   const NotchEaseTableType& t = NotchEaseTable();
   store::LeFieldWriter{bytes.data()}.Floats(0, t.data(), static_cast<int>(t.size()));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return out.good() ? 0 : 1;
+  // Written whole or not at all: a failed save leaves the old table.
+  return platform::WholeFileWrite(path, bytes.data(), bytes.size()) == 0 ? 0 : 1;
 }
 
 }  // namespace notches

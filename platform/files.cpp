@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -55,6 +56,14 @@ struct FilesState {
 FilesState& State() {
   static FilesState state;
   return state;
+}
+
+std::atomic<FileStepHook> g_stepHook{nullptr};
+std::atomic<int> g_steps{0};
+
+// One call that changes a file on the disk is about to run.
+void Step() {
+  if (FileStepHook hook = g_stepHook.load()) hook(++g_steps);
 }
 
 bool Known(FileHandle handle, OpenFile* info = nullptr) {
@@ -217,6 +226,7 @@ int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
     case FileDisposition::CreatePrivate: flags |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
   }
   const mode_t mode = disposition == FileDisposition::CreatePrivate ? 0600 : 0666;
+  if (access == FileAccess::ReadWrite) Step();
   int fd = open(path.c_str(), flags, mode);
   if (fd < 0) return PathError(errno, path);
   struct stat st {};
@@ -246,6 +256,7 @@ int FileOpenShared(const std::string& path, FileAccess access, FileShare share,
 }
 
 int FolderFlush(const std::string& nativeFolder) {
+  Step();
   int fd =
       open(nativeFolder.empty() ? "." : nativeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return PathError(errno, nativeFolder);
@@ -282,6 +293,7 @@ int FileCloseHandle(FileHandle handle) {
   std::lock_guard<std::mutex> guard(s.lock);
   auto it = s.open.find(handle);
   if (it == s.open.end()) return kErrorInvalidHandle;
+  if (it->second.access == FileAccess::ReadWrite) Step();
   s.open.erase(it);
   // Linux frees the descriptor even when close reports an error.
   if (close(handle) != 0 && errno != EINTR) return HandleError(errno);
@@ -304,6 +316,7 @@ int FileReadAt(FileHandle handle, int64_t offset, void* buffer, size_t count, si
 int FileWriteAt(FileHandle handle, int64_t offset, const void* buffer, size_t count, size_t* done) {
   if (done != nullptr) *done = 0;
   if (!Known(handle)) return kErrorInvalidHandle;
+  Step();
   if (offset < 0 || count > SSIZE_MAX) return kErrorInvalidParameter;
   const char* in = static_cast<const char*>(buffer);
   size_t written = 0;
@@ -330,6 +343,7 @@ int FileReadNext(FileHandle handle, void* buffer, size_t count, size_t* done) {
 int FileWriteNext(FileHandle handle, const void* buffer, size_t count, size_t* done) {
   if (done != nullptr) *done = 0;
   if (!Known(handle)) return kErrorInvalidHandle;
+  Step();
   if (count > SSIZE_MAX) return kErrorInvalidParameter;
   const char* in = static_cast<const char*>(buffer);
   size_t written = 0;
@@ -362,12 +376,14 @@ int FileTruncate(FileHandle handle, int64_t size) {
   if (!Known(handle, &info)) return kErrorInvalidHandle;
   if (size < 0) return kErrorInvalidParameter;
   if (info.access != FileAccess::ReadWrite) return kErrorAccessDenied;
+  Step();
   if (ftruncate(handle, static_cast<off_t>(size)) != 0) return HandleError(errno);
   return 0;
 }
 
 int FileFlush(FileHandle handle) {
   if (!Known(handle)) return kErrorInvalidHandle;
+  Step();
   if (fsync(handle) != 0 && errno != EINVAL) return HandleError(errno);
   return 0;
 }
@@ -377,6 +393,7 @@ int FileRemove(const std::string& path) {
   if (lstat(path.c_str(), &st) != 0) return PathError(errno, path);
   if (S_ISDIR(st.st_mode)) return kErrorAccessDenied;
   if (S_ISREG(st.st_mode) && OpenAnywhere(path)) return kErrorSharingViolation;
+  Step();
   if (unlink(path.c_str()) != 0) return PathError(errno, path);
   return 0;
 }
@@ -385,6 +402,7 @@ int FileRename(const std::string& from, const std::string& to, bool replace) {
   struct stat st {};
   if (lstat(from.c_str(), &st) != 0) return PathError(errno, from);
   if (S_ISREG(st.st_mode) && OpenAnywhere(from)) return kErrorSharingViolation;
+  Step();
   if (replace) {
     struct stat target {};
     if (lstat(to.c_str(), &target) == 0 && S_ISREG(target.st_mode) && OpenAnywhere(to))
@@ -425,6 +443,67 @@ int FileDosTimeSet(FileHandle handle, uint16_t date, uint16_t time) {
   if (futimens(handle, times) != 0)
     return errno == EPERM || errno == EACCES ? kErrorAccessDenied : HandleError(errno);
   return 0;
+}
+
+std::string WholeFileTemporary(const std::string& path) { return path + ".$$w"; }
+
+namespace {
+
+// What a whole-file write may put its file in place of: nothing, a file or
+// a link (replaced, never followed). A folder, a device or a pipe of that
+// name is never replaced.
+bool Replaceable(const std::string& nativePath) {
+  struct stat st {};
+  if (lstat(nativePath.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+int WholeFileCommit(const std::string& nativeTemporary, const std::string& nativePath) {
+  FileHandle h = kNoFileHandle;
+  if (!Replaceable(nativePath)) {
+    FileRemove(nativeTemporary);
+    return kErrorAccessDenied;
+  }
+  int status = FileOpenShared(nativeTemporary, FileAccess::ReadWrite, FileShare::DenyNone,
+                              FileDisposition::OpenExisting, &h);
+  if (status == 0) {
+    status = FileFlush(h);
+    const int closed = FileCloseHandle(h);
+    if (status == 0) status = closed;
+  }
+  if (status == 0) status = FileRename(nativeTemporary, nativePath, true);
+  if (status != 0) {
+    FileRemove(nativeTemporary);
+    return status;
+  }
+  const size_t slash = nativePath.find_last_of('/');
+  FolderFlush(slash == std::string::npos ? std::string() : nativePath.substr(0, slash + 1));
+  return 0;
+}
+
+int WholeFileWrite(const std::string& nativePath, const void* bytes, size_t count) {
+  if (!Replaceable(nativePath)) return kErrorAccessDenied;
+  const std::string temporary = WholeFileTemporary(nativePath);
+  FileHandle h = kNoFileHandle;
+  int status = FileOpenShared(temporary, FileAccess::ReadWrite, FileShare::DenyNone,
+                              FileDisposition::CreateAlways, &h);
+  if (status != 0) return status;
+  size_t done = 0;
+  status = count == 0 ? 0 : FileWriteNext(h, bytes, count, &done);
+  const int closed = FileCloseHandle(h);
+  if (status == 0) status = closed;
+  if (status != 0) {
+    FileRemove(temporary);
+    return status;
+  }
+  return WholeFileCommit(temporary, nativePath);
+}
+
+void FileStepHookSet(FileStepHook hook) {
+  g_steps = 0;
+  g_stepHook = hook;
 }
 
 void FilesReset() {

@@ -126,6 +126,26 @@ int FileRemove(const std::string& path);
 // Renames or moves a file; with replace false an existing target is error 80.
 int FileRename(const std::string& from, const std::string& to, bool replace);
 
+// Writing a file whole or not at all. The new content is written under
+// WholeFileTemporary(path), a name beside the file; WholeFileCommit then
+// pushes it to the disk, renames it over the file and flushes the folder, so
+// that a program killed at any point leaves either the old file or the new
+// one, never a cut one. A failed commit removes the temporary and leaves the
+// old file as it was: 0, or the error code (5 when a folder, device or pipe
+// has the file's name: it is never replaced).
+std::string WholeFileTemporary(const std::string& path);
+int WholeFileCommit(const std::string& nativeTemporary, const std::string& nativePath);
+// Writes bytes to a native path whole or not at all (through the two calls
+// above): 0, or the error code.
+int WholeFileWrite(const std::string& nativePath, const void* bytes, size_t count);
+
+// Tests: called before each call here that changes a file on the disk
+// (open for writing, write, truncate, flush, close, remove, rename) with its
+// running number from 1, so that a test can stop the program at each of them
+// as a kill would. Null switches it off.
+using FileStepHook = void (*)(int step);
+void FileStepHookSet(FileStepHook hook);
+
 // DOS date and time words of the file's last write, in local time:
 // date = (year - 1980) << 9 | month << 5 | day, time = hour << 11 | minute << 5 | seconds / 2.
 int FileDosTimeGet(FileHandle handle, uint16_t* date, uint16_t* time);

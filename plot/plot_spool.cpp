@@ -174,11 +174,28 @@ bool NameSafe(const std::string& name) {
   return name.find_first_of("\\/:") == std::string::npos;
 }
 
+// Closes the channel. A spool file still under its temporary name is a job
+// that did not end: it goes, and an older file of the job's name stays.
 void ChannelDrop() {
-  if (spool.channel < 0) return;
-  int16_t status = 0;
-  store::FileClose(spool.channel, &status);
-  spool.channel = -1;
+  if (spool.channel >= 0) {
+    int16_t status = 0;
+    store::FileClose(spool.channel, &status);
+    spool.channel = -1;
+  }
+  if (!spool.channelFinal.empty()) {
+    platform::FileRemove(platform::NativePath(platform::WholeFileTemporary(spool.channelFinal)));
+    spool.channelFinal.clear();
+  }
+}
+
+// The end of a job's spool file: the written file takes the job's name.
+int16_t ChannelCommit() {
+  if (spool.channelFinal.empty()) return 0;
+  const std::string temporary =
+      platform::NativePath(platform::WholeFileTemporary(spool.channelFinal));
+  const std::string target = platform::NativePath(spool.channelFinal);
+  spool.channelFinal.clear();
+  return platform::WholeFileCommit(temporary, target) == 0 ? 0 : 1;
 }
 
 int16_t ChannelFlush(int count) {
@@ -192,17 +209,22 @@ int16_t ChannelFlush(int count) {
   return 0;
 }
 
-int16_t ChannelOpenPath(const std::string& path, bool create, bool append) {
+// Opens the channel on path; a created spool file is written under a
+// temporary name beside it until its job ends (ChannelCommit), so that a cut
+// job never lies under the job's name.
+int16_t ChannelOpenPath(const std::string& target, bool create, bool append) {
   ChannelDrop();
   spool.channelBlock = 0;
   spool.channelFill = 0;
   spool.channelBase = 0;
   spool.channelFailed = false;
+  const std::string path = create ? platform::WholeFileTemporary(target) : target;
   int16_t handle = -1, error = 0, status = 0;
   if (create) {
     store::FileCreate(path.c_str(), 0, &handle, &error);
     if (handle < 0) return 1;
     store::FileClose(handle, &status);
+    spool.channelFinal = target;
   }
   store::FileOpen(path.c_str(), 2, &handle, &error);
   if (handle < 0 && append && !create) {
@@ -264,9 +286,12 @@ void Stop(EndKind end) {
       KeyBox("pbgrnd10", ui::MB_OK | ui::MB_ICONSTOP);
     else
       KeyBox("pbgrnd6", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  } else if (end == kEndError) {
+    KeyBox("pbgrnd10", ui::MB_OK | ui::MB_ICONSTOP);
   } else if (end != kEndCancelled) {
-    KeyBox(end == kEndError ? "pbgrnd10" : "pbgrnd7",
-           ui::MB_OK | (end == kEndError ? ui::MB_ICONSTOP : ui::MB_ICONEXCLAMATION));
+    // An output whose pages were all switched off took up no job: it says
+    // that nothing was plotted.
+    KeyBox(spool.jobsTaken > 0 ? "pbgrnd7" : "pspool3", ui::MB_OK | ui::MB_ICONEXCLAMATION);
   }
   display::StatusLineDraw();
 }
@@ -304,6 +329,7 @@ void Beeps(int n) {
 void NextJob();
 
 void StartJob(bool pauseAfter) {
+  ++spool.jobsTaken;
   if (!spool.portRoute) {
     const int16_t op = spool.outputKind == kOutputKindPort ? kChannelOutput : kChannelOpen;
     if (PlotOutputChannel(op) != 0) {
@@ -474,6 +500,7 @@ void FileTick() {
 int16_t Start() {
   if (spool.phase != kSpoolIdle) return 0;
   spool.job = 0;
+  spool.jobsTaken = 0;
   spool.cancelled = false;
   SerialFramePending() = 0;
   spool.portRoute = PortRoute();
@@ -509,7 +536,7 @@ int16_t ReplayEnd(int16_t result) {
   PlotBufferFile(kBufferClose, nullptr, 0);
   if (result != 0) return result;
   platform::Beep();
-  KeyBox("pbgrnd7", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  KeyBox(spool.jobsTaken > 0 ? "pbgrnd7" : "pspool3", ui::MB_OK | ui::MB_ICONEXCLAMATION);
   return 0;
 }
 
@@ -627,11 +654,21 @@ int16_t PlotOutputChannel(int16_t op) {
       int16_t r = 0;
       if (spool.channel >= 0) r = ChannelFlush(spool.channelFill);
       spool.channelFill = 0;
+      if (spool.channel >= 0) {
+        int16_t status = 0;
+        store::FileClose(spool.channel, &status);
+        spool.channel = -1;
+        if (status != 0) r = 1;
+      }
+      if (r == 0) r = ChannelCommit();
       ChannelDrop();
       return r;
     }
     case kChannelCheck: {
       if (device) return 0;
+      // The default spool folder lies among the user's own folders: it is
+      // made when first needed, so that a new user plots to files at once.
+      files::OwnFolderMake(SpoolFolder());
       const std::string native = platform::NativePath(SpoolFolder());
       if (native.empty() || platform::PathKindGet(native) != platform::PathKind::Folder) return 2;
       uint64_t freeBytes = 0;
@@ -655,6 +692,7 @@ int16_t PlotOutputChannel(int16_t op) {
 
 int16_t PlotBufferReplay(int16_t buffer) {
   if (PlotSpoolOpen(buffer, nullptr) != 0) return 1;
+  spool.jobsTaken = 0;
   int16_t result = 0;
   for (int16_t job = 1; job <= kSpoolJobsLast && result == 0; ++job) {
     const int j = job - 1;
@@ -665,6 +703,7 @@ int16_t PlotBufferReplay(int16_t buffer) {
       ChannelFailTell();
       return ReplayEnd(1);
     }
+    ++spool.jobsTaken;
     PlotBufferRecord() = spool.header.firstRecords[j];
     PlotBufferCursorReset();
     if (PlotBufferFile(kBufferReadRecord, nullptr, 0) != 0) result = 1;

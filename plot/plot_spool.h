@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <functional>
 
 #include "plot/plot_buffer.h"
@@ -59,6 +60,7 @@ struct PlotSpoolState {
   int16_t blockLength = 0;
   bool portRoute = false;  // the current output goes to the serial port
   bool cancelled = false;  // the user cancelled at a job prompt
+  int16_t jobsTaken = 0;   // jobs taken up in this output (none: every page was off)
   // The pending line.
   uint8_t line[256] = {};
   int16_t pendingLength = 0;
@@ -71,6 +73,7 @@ struct PlotSpoolState {
   int channelFill = 0;
   uint8_t channelBytes[kSpoolBlock] = {};
   bool channelFailed = false;
+  std::string channelFinal;  // the spool file being written, under a temporary name till its end
   // Tests: the free bytes of the spool folder (negative: ask the disk).
   int64_t freeBytesOverride = -1;
 };

@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kRounds = 10;
 constexpr int kSettleMs = 500;
-constexpr int kFileBlock = 512;
 constexpr int kEntryKept = kTavikComEntrySize - 1;
 constexpr unsigned kWaitTimer = kSpoolIdleTimer;  // timer 8 paces the waits
 
@@ -164,11 +163,8 @@ int16_t DataWrite(int16_t op, int16_t buffer) {
   PlotBufferFile(kBufferClose, nullptr, 0);
   const std::vector<uint8_t> data = TavikComData(count, h.title, records);
   const std::string path = TavikComFile("klovplot.plt");
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 1;
-  for (size_t at = 0; at < data.size(); at += kFileBlock)
-    std::fwrite(data.data() + at, 1, std::min<size_t>(kFileBlock, data.size() - at), f);
-  return std::fclose(f) == 0 ? 0 : 1;
+  // The communication program finds the file whole or not at all.
+  return platform::WholeFileWrite(path, data.data(), data.size()) == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -210,7 +210,9 @@ int16_t IoErrorShow(int16_t kind) {
   } else if (kind == 3) {
     text = "***** ERR IN QIO *****";
   }
-  platform::ui::MessageBoxShow(MainWindowHandle(), text, " ", platform::ui::MB_OK);
+  // A box with a blank caption says nothing about where the fault lies.
+  const char* caption = kind == 1 ? "Disk" : kind == 2 ? "Serial port" : "Error";
+  platform::ui::MessageBoxShow(MainWindowHandle(), text, caption, platform::ui::MB_OK);
   return 0;
 }
 

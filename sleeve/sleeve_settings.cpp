@@ -9,6 +9,7 @@
 
 #include "files/work_folder.h"
 #include "messages/message_text.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "quarnel/picture_files.h"
@@ -216,7 +217,10 @@ int16_t Load() {
 int16_t ListWrite(const char* path) {
   SettingsFiles& f = Files();
   int16_t file = store::kNoFile, error = 0;
-  store::FileCreate(path, 0, &file, &error);
+  // Written under a temporary name and put in place when whole, so that a
+  // registered list is never left cut.
+  const std::string temporary = platform::WholeFileTemporary(path);
+  store::FileCreate(temporary.c_str(), 0, &file, &error);
   if (file == store::kNoFile) {
     WriteFailedTell(path);
     return 1;
@@ -247,6 +251,11 @@ int16_t ListWrite(const char* path) {
   int16_t closed = 0;
   store::FileClose(file, &closed);
   if (!written || closed != 0) {
+    store::FileDelete(temporary.c_str(), &closed);
+    WriteFailedTell(path);
+    return 1;
+  }
+  if (platform::WholeFileCommit(platform::NativePath(temporary), platform::NativePath(path)) != 0) {
     WriteFailedTell(path);
     return 1;
   }

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "messages/message_text.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "store/drawing_attributes.h"
 #include "store/element_events.h"
 #include "store/element_ops.h"
@@ -30,7 +33,18 @@ struct PanelFileState {
   PagedFile file;
   int16_t appendPage = 1;
   int16_t appendOffset = 1;
+  // A file being made (mode 1) is written under a temporary name and takes
+  // this path when it is closed whole.
+  std::string made;
 };
+
+// Drops a made file that was not closed whole: its temporary goes, and the
+// file of that name stays as it was.
+void MadeDrop(PanelFileState& p) {
+  if (p.made.empty()) return;
+  platform::FileRemove(platform::NativePath(platform::WholeFileTemporary(p.made)));
+  p.made.clear();
+}
 
 PanelFileState& Panel() {
   static PanelFileState state;
@@ -116,17 +130,28 @@ int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name) {
   PanelFileState& p = Panel();
   if (mode == -1) {
     if (p.file.buffer == nullptr) return 0;
-    PagedFileIo(kPagedFlush, p.file, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    const int16_t flushed =
+        PagedFileIo(kPagedFlush, p.file, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
     int16_t status = 0;
     FileClose(p.file.handle, &status);
     PagedFileDetach(p.file);
-    return 0;
+    if (p.made.empty()) return 0;
+    const std::string made = p.made;
+    if (flushed != 0 || status != 0) {
+      MadeDrop(p);
+      return 1;
+    }
+    p.made.clear();
+    return platform::WholeFileCommit(platform::NativePath(platform::WholeFileTemporary(made)),
+                                     platform::NativePath(made)) == 0
+               ? 0
+               : 1;
   }
   char path[kWorkPathMax] = {};
   PathBuild(name, folder, PanelDefExtension(), path);
   int16_t handle = -1, err = 0;
   if (mode == 1) {
-    FileCreate(path, 0, &handle, &err);
+    FileCreate(platform::WholeFileTemporary(path).c_str(), 0, &handle, &err);
   } else {
     FileOpen(path, kOpenReadWrite, &handle, &err);
   }
@@ -135,6 +160,8 @@ int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name) {
     int16_t status = 0;
     FileClose(p.file.handle, &status);
   }
+  MadeDrop(p);
+  if (mode == 1) p.made = path;
   PagedFileAttach(p.file, handle, 1024);
   p.appendPage = 1;
   p.appendOffset = 1;

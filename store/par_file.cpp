@@ -8,8 +8,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -71,23 +73,18 @@ int16_t Read(const char* path, const Block blocks[3]) {
   return 0;
 }
 
+// The blocks one behind the other, written whole or not at all: a failed
+// or killed write leaves the old settings.
 int16_t Write(const char* path, const Block blocks[3]) {
-  int16_t handle = kNoFile, error = 0;
-  FileCreate(path, 0, &handle, &error);
-  if (error != 0) return 1;
-  int32_t offset = 0;
-  int16_t status = 0;
-  bool failed = false;
+  const std::string native = path != nullptr ? platform::NativePath(path) : std::string();
+  if (native.empty()) return 1;
+  std::vector<uint8_t> bytes;
   for (int i = 0; i < 3; ++i) {
     if (blocks[i].bytes == 0) continue;
-    FileWriteRecord(handle, static_cast<int16_t>(offset), 0, 1,
-                    static_cast<int16_t>(blocks[i].bytes), blocks[i].buffer, &status);
-    if (status != 0) failed = true;
-    offset += blocks[i].bytes;
+    const auto* from = static_cast<const uint8_t*>(blocks[i].buffer);
+    bytes.insert(bytes.end(), from, from + blocks[i].bytes);
   }
-  FileClose(handle, &status);
-  if (status != 0) failed = true;
-  return failed ? 1 : 0;
+  return platform::WholeFileWrite(native, bytes.data(), bytes.size()) == 0 ? 0 : 1;
 }
 
 // Length of a part without its trailing blanks, CR and LF.

@@ -185,6 +185,18 @@ TEST_F(RuleSet, AnOlderSetOfNamesOnlyLoadsItsRulesFromTheRememberedRuleFolder) {
   }
 }
 
+// A rule file is named in its folder: a set that names one with a folder
+// separator, a drive or ".." is refused as such a typed name is, whatever
+// the folder of the entry, and nothing of it is taken.
+TEST_F(RuleSet, ASetNamingARuleFileOutsideItsFolderIsRefused) {
+  for (const char* name : {"..\\coat", "../coat", "sub\\coat", "c:coat", ".."}) {
+    ASSERT_EQ(RuleSetFileWrite(RuleSetFilePath("bad"), {{"fine", "f", ""}, {name, "f", ""}}), "");
+    RuleSetEntriesPut({{"first", "", ""}});
+    EXPECT_EQ(RuleSetLoad("bad"), "egruinp6") << name;
+    EXPECT_EQ(Names(RuleSetEntries()), std::vector<std::string>{"first"}) << name;
+  }
+}
+
 TEST_F(RuleSet, SavingWritesTheEntriesAndTakesThemBackCommentedWithTheName) {
   RuleSetEntriesPut({{"coat", "c:\\r", "old"}, {"sleeve", "c:\\s", ""}});
   ASSERT_EQ(RuleSetSave("jacket"), "");

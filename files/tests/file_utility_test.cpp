@@ -403,15 +403,22 @@ TEST_F(FileUtility, MovesAndCopiesWithTheTargetCheck) {
             user_.page.end());
 }
 
-// The page lines that end a file's report (column 50 for patterns, 45 for
-// data files).
+// The page lines that end a file's report: at column 50 for patterns, 45
+// for data files, or on a line of their own at column 10 when the reason
+// does not fit behind the file's line. Each is read whole: it ends inside
+// the page's 76 columns.
 std::vector<std::string> Outcomes(const std::vector<std::string>& page, const char* column) {
   std::vector<std::string> out;
   for (const std::string& l : page) {
     const size_t colon = l.find(':');
-    if (colon != std::string::npos && l.compare(colon + 1, std::strlen(column), column) == 0 &&
-        l[colon + 1 + std::strlen(column)] == ':')
-      out.push_back(l.substr(colon + 2 + std::strlen(column)));
+    if (colon == std::string::npos) continue;
+    const size_t second = l.find(':', colon + 1);
+    if (second == std::string::npos) continue;
+    const std::string at = l.substr(colon + 1, second - colon - 1);
+    if (at != column && at != "10") continue;
+    const std::string text = l.substr(second + 1);
+    EXPECT_LE(std::stoi(at) + static_cast<int>(text.size()), 76) << text;
+    out.push_back(text);
   }
   return out;
 }

@@ -22,6 +22,7 @@
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
 #include "platform/paths.h"
+#include "platform/tests/kill_steps.h"
 #include "grading/tests/check_item_test_support.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -270,6 +271,48 @@ TEST_F(GradingFileTest, TheListShowsOnlyFilesWithGroupsAndNoWorkingCopies) {
   ASSERT_EQ(sk.size(), 1u);
   EXPECT_EQ(sk[0].name, "skirt");
   EXPECT_EQ(sk[0].entry, 1);
+}
+
+// A save killed at each of its file calls in turn (the check sheet, the
+// groups, the flush, the rename) leaves the old file or the new one whole,
+// never a cut or missing one, and nothing cut under the file's name. The
+// new file is the one an uninterrupted save writes ("again" below).
+TEST_F(GradingFileTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNew) {
+  ThreeGroups();
+  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
+  const std::string before = Bytes(Path("skirt"));
+  // The next save: another title and the second group left out.
+  std::memcpy(grading::CheckSheet(grading::kGradingSheet).title, "Skirt 42    ", 12);
+  GradingFileWork().elements[1].clear();
+  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "again"), 0);
+  const std::string after = Bytes(Path("again"));
+  ASSERT_NE(before, after);
+
+  const auto outcomes = platform_test::KillEverySave(
+      Path("skirt"), [&] { std::ofstream(Path("skirt"), std::ios::binary) << before; },
+      [&] { GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt"); });
+  ASSERT_GE(outcomes.size(), 10u) << "every page write is a step";
+  EXPECT_FALSE(outcomes.back().killed);
+  int old = 0, fresh = 0;
+  for (const auto& o : outcomes) {
+    ASSERT_TRUE(o.bytes.has_value()) << "step " << o.step << ": no file";
+    const bool isOld = *o.bytes == before, isNew = *o.bytes == after;
+    EXPECT_TRUE(isOld || isNew) << "step " << o.step << ": " << o.bytes->size() << " bytes";
+    EXPECT_FALSE(fresh > 0 && isOld) << "step " << o.step;
+    old += isOld;
+    fresh += isNew;
+  }
+  EXPECT_GT(old, 0);
+  EXPECT_GT(fresh, 0);
+  // What a killed save left beside the file is no grading file of the list.
+  ASSERT_TRUE(platform_test::SaveKilledAt(static_cast<int>(outcomes.size() / 2), [&] {
+    GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt");
+  }));
+  std::vector<std::string> names;
+  for (const grading::GradingListed& f : grading::GradingFilesListed(Folder(), ""))
+    names.push_back(f.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"again", "skirt"}));
 }
 
 TEST_F(GradingFileTest, TheFolderSettingsAreEightyFourBytes) {

@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/tests/kill_steps.h"
 #include "test_support.h"
 
 namespace {
@@ -385,6 +386,52 @@ TEST_F(FilesTest, DosTimeOfLastWriteRoundTrips) {
   EXPECT_EQ(platform::FileDosTimeSet(h, month13, 0), 87);
   EXPECT_EQ(platform::FileDosTimeGet(h, &d, &t), 0);
   EXPECT_EQ(d, date);  // a refused date changes nothing
+}
+
+// A file written whole or not at all: killed before each of its file calls,
+// the write leaves the old file or the new one, and no run leaves a cut or
+// missing file; the last step to leave the old file is the rename.
+TEST(WholeFileTest, KilledAtEveryStepLeavesOldOrNew) {
+  TestFolder dir;
+  const std::string path = dir / "SET.PAR";
+  const std::string before(3000, 'o'), after(5000, 'n');
+  const auto outcomes = platform_test::KillEverySave(
+      path, [&] { platform_test::WriteText(path, before); },
+      [&] { platform::WholeFileWrite(path, after.data(), after.size()); });
+  ASSERT_GE(outcomes.size(), 2u);
+  EXPECT_FALSE(outcomes.back().killed);
+  bool sawNew = false;
+  for (const auto& o : outcomes) {
+    ASSERT_TRUE(o.bytes.has_value()) << "step " << o.step;
+    const bool isOld = *o.bytes == before, isNew = *o.bytes == after;
+    EXPECT_TRUE(isOld || isNew) << "step " << o.step << ": " << o.bytes->size() << " bytes";
+    EXPECT_FALSE(sawNew && isOld) << "step " << o.step << ": the old file came back";
+    sawNew = sawNew || isNew;
+  }
+  EXPECT_EQ(outcomes.front().bytes, before);
+  EXPECT_EQ(outcomes.back().bytes, after);
+}
+
+// A write that cannot replace the file (a folder or a pipe has its name)
+// or cannot be made (no such folder) reports the failure, leaves no
+// temporary behind and leaves what has the name as it was.
+TEST(WholeFileTest, FailureLeavesNoTemporary) {
+  TestFolder dir;
+  ASSERT_EQ(mkdir((dir / "TAKEN").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo((dir / "PIPE").c_str(), 0644), 0);
+  const std::string bytes = "new";
+  struct Case {
+    std::string path;
+  } cases[] = {{dir / "TAKEN"}, {dir / "PIPE"}, {dir / "MISSING/SET.PAR"}};
+  for (const Case& c : cases) {
+    EXPECT_NE(platform::WholeFileWrite(c.path, bytes.data(), bytes.size()), 0) << c.path;
+    EXPECT_FALSE(platform_test::FileBytes(platform::WholeFileTemporary(c.path))) << c.path;
+  }
+  struct stat st {};
+  ASSERT_EQ(stat((dir / "TAKEN").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  ASSERT_EQ(stat((dir / "PIPE").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "files/device_settings.h"
 #include "files/port_settings.h"
 #include "platform/paths.h"
+#include "platform/tests/kill_steps.h"
+#include "platform/tests/test_support.h"
 #include "platform/ui/script.h"
 #include "plot/plot_buffer.h"
 #include "plot/plot_command.h"
@@ -468,6 +470,91 @@ TEST_F(PlotSpoolTest, ReplayWritesFlaggedJobsAtOnceAndAuxAppendsToItsFile) {
   EXPECT_EQ(plot::PlotBufferReplay(1), 0);
   EXPECT_EQ(plot::PlotBufferReplay(1), 0);
   EXPECT_EQ(Bytes(folder_ + "/SPOOL/AUX"), "ONE\r\nTHREE\r\nONE\r\nTHREE\r\n");
+}
+
+// A spool file is written under a temporary name and takes the job's name
+// only when the job is whole: killed at each of its file calls in turn, the
+// output leaves the older file of that name as it was, or the new job
+// whole, never a cut job that looks like a finished one.
+TEST_F(PlotSpoolTest, ASpoolWriteKilledAtAnyStepLeavesTheOlderFileOrTheWholeJob) {
+  Jobs jobs = {{1, {}}};
+  for (int i = 0; jobs[1].size() < 170; ++i)
+    jobs[1].push_back("PD" + std::to_string(i) + ",0;\r\n");
+  const std::string job = Joined(jobs.at(1));
+  ASSERT_GT(job.size(), 3u * plot::kSpoolBlock);  // several blocks, the last one partial
+  BufferWrite(1, jobs, "PLOT");
+  const std::string path = folder_ + "/SPOOL/PLOT.p01", older = "IN;PU0,0;SP0;\r\n";
+  const auto outcomes = platform_test::KillEverySave(
+      path,
+      [&] {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << older;
+        ui::ScriptReset();
+        ui::ScriptAppend("box OK");
+      },
+      [] { plot::PlotBufferReplay(1); });
+  ASSERT_GE(outcomes.size(), 5u);
+  EXPECT_FALSE(outcomes.back().killed);
+  bool whole = false;
+  for (const auto& o : outcomes) {
+    ASSERT_TRUE(o.bytes.has_value()) << "step " << o.step << ": no file";
+    EXPECT_TRUE(*o.bytes == older || *o.bytes == job)
+        << "step " << o.step << ": " << o.bytes->size() << " of " << job.size() << " bytes";
+    EXPECT_FALSE(whole && *o.bytes == older) << "step " << o.step;
+    whole = whole || *o.bytes == job;
+  }
+  EXPECT_EQ(outcomes.front().bytes, older);
+  EXPECT_EQ(outcomes.back().bytes, job);
+}
+
+// A job stopped half way (Plot stop while the spooler writes it) leaves the
+// older spool file of its name and no temporary behind.
+TEST_F(PlotSpoolTest, AJobStoppedHalfWayLeavesTheOlderSpoolFileAndNoTemporary) {
+  const std::string path = folder_ + "/SPOOL/PLOT.p01";
+  std::ofstream(path, std::ios::binary) << "older";
+  Jobs jobs = {{1, {}}};
+  for (int i = 0; i < 300; ++i) jobs[1].push_back("PD" + std::to_string(i) + ",0;\r\n");
+  BufferWrite(1, jobs);
+  Model(17, 0);
+  ui::ScriptAppend("box YES\nbox OK");
+  ASSERT_EQ(Start(plot::kOutputKindFiles), 0);
+  for (int i = 0; i < 150; ++i) plot::PlotSpoolControl(plot::kSpoolTick);
+  ASSERT_EQ(plot::PlotSpool().phase, plot::kSpoolRunning);
+  plot::PlotSpoolControl(plot::kSpoolStop);
+  EXPECT_EQ(Bytes(path), "older");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder_ + "/SPOOL"))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"PLOT.p01"});
+}
+
+// With every page switched off the output writes nothing and says so,
+// instead of telling of a plot that was written.
+TEST_F(PlotSpoolTest, NoPageSwitchedOnWritesNothingAndSaysSo) {
+  BufferWrite(1, {{1, {"ONE\r\n"}}, {2, {"TWO\r\n"}}});
+  Model(17, 0);
+  const int16_t none[plot::kPlotJobsMax] = {};
+  ui::ScriptAppend("box OK");
+  ASSERT_EQ(Start(plot::kOutputKindFiles, none), 0);
+  TickToEnd();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"No page switched on: nothing was plotted."});
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ + "/SPOOL"));
+}
+
+// A new user's spool folder is the default "a:\\", the user's own drive
+// folder: it is made when the first plot goes to a file, instead of the
+// output stopping at a folder nobody made.
+TEST_F(PlotSpoolTest, TheDefaultSpoolFolderIsMadeForTheFirstPlot) {
+  const platform_test::EnvKeeper data("XDG_DATA_HOME", (folder_ + "/share").c_str());
+  ASSERT_EQ(files::DeviceFolderSet(20, "a:\\"), 0);
+  ASSERT_TRUE(platform::DriveFolderIsDefault(1));
+  const std::string folder = platform::NativePath("a:\\");
+  ASSERT_EQ(folder.rfind(folder_ + "/share/", 0), 0u) << folder;
+  ASSERT_FALSE(std::filesystem::exists(folder));
+  BufferWrite(1, {{1, {"ONE\r\n"}}});
+  ui::ScriptAppend("box OK");
+  EXPECT_EQ(plot::PlotBufferReplay(1), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The plot has been written."});
+  EXPECT_EQ(Bytes(folder + "/PLOT.p01"), "ONE\r\n");
 }
 
 // The output dialog refuses before showing anything: a busy spooler is left

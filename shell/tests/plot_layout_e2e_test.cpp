@@ -2,11 +2,13 @@
 // (shell/tests/e2e/page5-plot_*.txt) on a pattern of three sizes with four
 // pieces each.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -277,6 +279,77 @@ TEST_F(PlotLayoutEndToEnd, OutputDialogSendsTheBufferToSpoolFiles) {
   const std::vector<uint8_t> got = Bytes(spool + "/PLOT.p01");
   EXPECT_EQ(std::string(got.begin(), got.end()), want);
   EXPECT_FALSE(fs::exists(spool + "/PLOT.p02"));
+}
+
+// hp2xx's reading of an HP-GL file as DXF in true size (millimetres): the
+// lengths of the lines it draws, back in plotter units (40 a millimetre)
+// rounded to tens, counted, dots left out; empty when hp2xx is missing or
+// refuses the file.
+std::map<long, int> Hp2xxLengths(const std::string& hpgl, const std::string& dxf) {
+  std::map<long, int> lengths;
+  const std::string command = "/usr/bin/hp2xx -q -t -m dxf -f '" + dxf + "' '" + hpgl + "'";
+  if (access("/usr/bin/hp2xx", X_OK) != 0 || std::system(command.c_str()) != 0) return lengths;
+  std::ifstream in(dxf);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) {
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.pop_back();
+    lines.push_back(
+        l.substr(l.find_first_not_of(' ') == std::string::npos ? 0 : l.find_first_not_of(' ')));
+  }
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i] != "0" || lines[i + 1] != "LINE") continue;
+    double v[4] = {};
+    bool seen[4] = {};
+    for (size_t k = i + 2; k + 1 < lines.size() && lines[k] != "0"; k += 2) {
+      const int code = std::atoi(lines[k].c_str());
+      const int at = code == 10 ? 0 : code == 20 ? 1 : code == 11 ? 2 : code == 21 ? 3 : -1;
+      if (at >= 0) {
+        v[at] = std::atof(lines[k + 1].c_str());
+        seen[at] = true;
+      }
+    }
+    const long length = std::lround(std::hypot(v[2] - v[0], v[3] - v[1]) * 40 / 10.0) * 10;
+    if (seen[0] && seen[1] && seen[2] && seen[3] && length > 0) ++lengths[length];
+  }
+  return lengths;
+}
+
+// A new user plots to a file at once: the default spool folder ("a:\\", the
+// user's own drive folder) is made for the first plot, not asked of anyone.
+// hp2xx reads the written page: the twelve rectangles of the three sizes,
+// each side once, as the layout placed them. With every page switched off
+// the output says that nothing was plotted and writes no spool file.
+TEST_F(PlotLayoutEndToEnd, ANewUserPlotsToAFileWithoutMakingAFolder) {
+  PatternSave();
+  PortMissing();
+  const std::string spool = programrun::DataHomeOf(folders_.home) + "/quelmar/drives/a";
+  ASSERT_FALSE(fs::exists(spool));
+  const programrun::RunOutput out = Run("page5-plot_spool.txt");
+  EXPECT_EQ(out.log.find("does not exist"), std::string::npos) << out.log;
+  EXPECT_NE(out.log.find("box\tSPOOL\tThe plot has been written.\tOK"), std::string::npos)
+      << out.log;
+  ASSERT_TRUE(fs::exists(spool + "/PLOT.p01")) << out.log;
+  EXPECT_EQ(std::vector<std::string>{"PLOT.p01"}, [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(spool)) names.push_back(e.path().filename());
+    return names;
+  }()) << "no temporary left beside it";
+  if (access("/usr/bin/hp2xx", X_OK) != 0) GTEST_SKIP() << "hp2xx is not installed";
+  const std::map<long, int> want = {{4800, 8}, {8800, 8}, {5600, 8},
+                                    {9600, 8}, {6400, 8}, {10400, 8}};
+  EXPECT_EQ(Hp2xxLengths(spool + "/PLOT.p01", folders_.home + "/plot.dxf"), want);
+}
+
+TEST_F(PlotLayoutEndToEnd, EveryPageSwitchedOffPlotsNothingAndSaysSo) {
+  PatternSave();
+  PortMissing();
+  const std::string spool = programrun::DataHomeOf(folders_.home) + "/quelmar/drives/a";
+  const programrun::RunOutput out = Run("page5-plot_spool_none.txt");
+  EXPECT_NE(out.log.find("box\tSPOOL\tNo page switched on: nothing was plotted.\tOK"),
+            std::string::npos)
+      << out.log;
+  EXPECT_EQ(out.log.find("The plot has been written."), std::string::npos) << out.log;
+  EXPECT_FALSE(fs::exists(spool + "/PLOT.p01"));
 }
 
 // The same output to a plotter (model 17, line mode) on a pseudo-terminal

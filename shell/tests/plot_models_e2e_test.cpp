@@ -202,14 +202,16 @@ class PlotModelsEndToEnd : public programrun::ProgramRunTest,
 
   // Registers the pieces, opens the layout screen, lays them out and
   // outputs to the plotter (the port is not there: a box says so); model 32
-  // outputs under the name PLOT instead, its dialog's only output button.
+  // outputs under the name PLOT instead, its dialog's only output button,
+  // into the user's spool folder (the job is written after its question).
   programrun::RunOutput OutputRun(int model) {
     const std::string script = std::string(
                                    "wait 200\nchars pli\nkey ENTER\nchars 1\nkey ENTER\nwait 200\n"
                                    "chars plo\nkey ENTER\nwait 300\nclick L 551 209\nwait 300\n"
                                    "click L 551 157\nwait 300\n") +
                                (model == 32 ? "click L 440 415\nchars PLOT\n" : "") +
-                               "click L 250 467\nbox OK\nwait 300\nclose\nbox NO\n";
+                               "click L 250 467\n" + (model == 32 ? "box YES\n" : "") +
+                               "box OK\nwait 300\nclose\nbox NO\n";
     return ScriptTextRun("plot_models.txt", script, {folders_.home + "/patterns/pieces.pan"}, 60);
   }
 

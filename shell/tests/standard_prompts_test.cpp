@@ -101,15 +101,18 @@ TEST_F(Prompts, YesNoNamesPickTheirLetters) {
   }
 }
 
+// Each box is captioned with what failed: a box with a blank caption (the
+// full-disk box of a save) leaves the user guessing.
 TEST_F(Prompts, IoErrorBoxTexts) {
   struct Case {
     int16_t kind;
     const char* text;
+    const char* title;
   } cases[] = {
-      {1, "The disk cannot be read or written."},
-      {2, "The serial port does not answer."},
-      {3, "***** ERR IN QIO *****"},
-      {7, ""},
+      {1, "The disk cannot be read or written.", "Disk"},
+      {2, "The serial port does not answer.", "Serial port"},
+      {3, "***** ERR IN QIO *****", "Error"},
+      {7, "", "Error"},
   };
   for (const Case& c : cases) {
     platform::ui::ScriptAppend("box OK");
@@ -117,7 +120,7 @@ TEST_F(Prompts, IoErrorBoxTexts) {
     const auto log = platform::ui::ScriptLogTake();
     ASSERT_EQ(log.size(), 1u) << c.kind;
     EXPECT_EQ(log[0].text, c.text);
-    EXPECT_EQ(log[0].title, " ");
+    EXPECT_EQ(log[0].title, c.title);
   }
 }
 
