@@ -24,9 +24,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 # What the programs link (found by dpkg-shlibdeps) and what they load
 # without linking it: Qt's plugins and the fonts of the drawing.
 depends=$(field Depends)
+# The package names alone, one a line.
+named=$(sed -e 's/([^)]*)//g' -e 's/[|,]/\n/g' <<<"$depends" | tr -d ' ')
 for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 zlib1g \
   libxlsxwriter4 qt6-qpa-plugins qt6-image-formats-plugins fonts-ipafont-gothic fonts-ipafont-mincho; do
-  grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
+  grep -qxF "$p" <<<"$named" || fail "Depends lacks $p: $depends"
 done
 # Nothing that only builds or tests the program.
 for p in cmake ninja gtest gmock benchmark python3 opencv eigen geos librecad xvfb xdotool \
@@ -69,7 +71,7 @@ done
 runpath=$(readelf -d "$tree/usr/bin/klov3" | grep -E 'RUNPATH|RPATH')
 grep -qF '[$ORIGIN/../lib/quelmar]' <<<"$runpath" || fail "klov3's run path: $runpath"
 while IFS= read -r -d '' f; do
-  if [ "$(head -c 4 "$f")" = $'\x7fELF' ]; then fail "a program file in share: $f"; fi
+  if cmp -s -n 4 "$f" <(printf '\177ELF'); then fail "a program file in share: $f"; fi
 done < <(find "$tree/usr/share" -type f -print0)
 
 if command -v lintian >/dev/null 2>&1; then
