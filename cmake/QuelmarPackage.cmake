@@ -11,8 +11,12 @@ set(CPACK_PACKAGE_NAME quelmar)
 set(CPACK_PACKAGE_VENDOR "Quelmar developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pattern-making CAD for the apparel trade")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Quelmar drafts, edits, grades and lays out garment patterns, and exchanges them with cutting and plotting systems. The package holds the main program klov3 with the photo digitizer photrace and the workbook converters celvert and celmacro.")
+# Debian's lines of a description stay within 80 columns.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Quelmar drafts, edits, grades and lays out garment patterns, and\n"
+       "exchanges them with cutting and plotting systems. The package holds the\n"
+       "main program klov3 with the photo digitizer photrace and the workbook\n"
+       "converters celvert and celmacro.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -20,9 +24,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quelmar developers <quelmar@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The program's own libraries come with it, from lib/quelmar.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-    "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/quelmar-${PROJECT_VERSION}-Linux/usr/lib/quelmar")
+# dpkg-shlibdeps follows the run path ($ORIGIN) to the program's own
+# libraries in lib/quelmar, which come with the package.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, qt6-image-formats-plugins, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dejavu-core")
 # One file tree, no components: the package is what `cmake --install` lays down.
