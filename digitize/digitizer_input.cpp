@@ -382,14 +382,15 @@ namespace {
 
 // The outside digitizing program: named by the setting [programs]
 // digitizer of the per-user map, "wmux.exe" by default, started from an
-// argument vector in the program folder. 0, or 1 after telling the user.
+// argument vector, a bare name from beside this program. 0, or 1 after
+// telling the user.
 int16_t ProgramStart() {
   const std::string named =
       platform::ProfileStringGet("programs", "digitizer", "wmux.exe", platform::DriveMapPath());
   std::vector<std::string> argv = platform::CommandLineSplit(named);
   if (argv.empty()) argv.push_back("wmux.exe");
   if (argv[0].find('/') == std::string::npos) {
-    const std::string beside = platform::ProgramFilePath(argv[0]);
+    const std::string beside = platform::ProgramRunPath(argv[0]);
     if (::access(beside.c_str(), X_OK) == 0) argv[0] = beside;
   }
   platform::ProcessHandle handle = 0;

@@ -144,7 +144,7 @@ int PhotoDigitizerHandOver() {
   std::error_code error;
   std::filesystem::remove(listPath, error);
   platform::ProcessHandle handle = 0;
-  const int status = platform::ProcessStart({platform::ProgramFilePath("photrace"), kLaunchToken},
+  const int status = platform::ProcessStart({platform::ProgramRunPath("photrace"), kLaunchToken},
                                             std::string(), &handle);
   if (status != 0) {
     Tell(messages::kCategoryExchange, "dgtrc92", true, nullptr);

@@ -1,5 +1,5 @@
-// The hand-over from the photo digitizer: the program `photrace` of the
-// program folder is started with its launch token and waited for; then the
+// The hand-over from the photo digitizer: the program `photrace` beside this
+// one is started with its launch token and waited for; then the
 // output list it wrote below the work folder ("lumetra/OutData/
 // PTOutputImgInfo.txt") is read and every listed picture joins the picture
 // list of the image tracing with the resolution and size the list gives.

@@ -137,7 +137,7 @@ void SizeSection(const char* section, int16_t s) {
 // Runs the marker program on the interface file and waits for its end;
 // one that cannot be started is told, and reading goes on.
 void MarkerRun(const char* what) {
-  const std::vector<std::string> argv = {platform::ProgramFilePath(kMarkerProgramName),
+  const std::vector<std::string> argv = {platform::ProgramRunPath(kMarkerProgramName),
                                          g.state.fileName, "itf", what};
   platform::ProcessHandle handle = 0;
   if (platform::ProcessStart(argv, std::string(), &handle) != 0) {

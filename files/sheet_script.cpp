@@ -381,7 +381,7 @@ int16_t ScriptBorderRight(int16_t column1, int16_t row1, int16_t column2, int16_
 
 int16_t SheetConverterStart(const char* scriptPath) {
   // The path goes as one argument, unchanged: no shell reads it.
-  const std::vector<std::string> argv = {platform::ProgramFilePath(kSheetConverterFile), "/IPRO=1",
+  const std::vector<std::string> argv = {platform::ProgramRunPath(kSheetConverterFile), "/IPRO=1",
                                          std::string("/PRF=") + (scriptPath ? scriptPath : "")};
   platform::ProcessHandle handle = 0;
   if (platform::ProcessStart(argv, std::string(), &handle) != 0) {

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "platform/paths.h"
 
@@ -18,6 +20,7 @@ namespace {
 struct Folders {
   std::mutex lock;
   std::string program;
+  std::string programs;
   std::string work;
   std::string settings;
   std::string data;
@@ -27,6 +30,15 @@ struct Folders {
 
 // The per-user drive map in the settings folder.
 constexpr const char* kDriveMapName = "drives.ini";
+
+// The installed layout's data folder seen from its programs folder; the
+// install rules (cmake/QuelmarInstall.cmake) lay the tree out so. It is
+// recognised by the command table, which every start reads: with a prefix in
+// the home folder (~/.local) the same folder also holds the user's own work
+// folder, and a copy of the build's folder in ~/.local/bin is no installed
+// tree.
+constexpr const char* kInstalledDataFromPrograms = "../share/quelmar";
+constexpr const char* kInstalledDataMark = "zive-venq.tbl";
 
 Folders& State() {
   static Folders folders;
@@ -44,6 +56,13 @@ std::string XdgBase(const char* variable, const char* underHome) {
 std::string WithoutTrailingSlash(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// A name in a folder; the name itself when no folder is named or the name is
+// absolute.
+std::string InFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || name.empty() || name[0] == '/') return name;
+  return folder + "/" + name;
 }
 
 bool IsFolder(const std::string& path) {
@@ -79,8 +98,25 @@ int FolderMakeAll(const std::string& nativePath) {
   return IsFolder(nativePath) ? 0 : ENOTDIR;
 }
 
+ProgramLocation ProgramLocationFind(const std::string& executable, const std::string& override) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (!override.empty()) {
+    const fs::path folder = fs::canonical(override, error);
+    if (error || !fs::is_directory(folder, error)) return {};
+    return {folder.string(), folder.string()};
+  }
+  const fs::path program = fs::canonical(executable, error);
+  if (error) return {};
+  const fs::path programs = program.parent_path();
+  const fs::path installed = fs::canonical(programs / kInstalledDataFromPrograms, error);
+  if (!error && fs::is_regular_file(installed / kInstalledDataMark, error))
+    return {installed.string(), programs.string()};
+  return {programs.string(), programs.string()};
+}
+
 std::string FoldersStart(const std::string& programFolder, const std::string& workFolder,
-                         const std::string& settingsFolder) {
+                         const std::string& settingsFolder, const std::string& programsFolder) {
   const std::string work = WithoutTrailingSlash(workFolder);
   const std::string settings = WithoutTrailingSlash(settingsFolder);
   if (FolderMakeAll(work) != 0) return "the work folder " + work + " cannot be made";
@@ -91,6 +127,7 @@ std::string FoldersStart(const std::string& programFolder, const std::string& wo
   Folders& f = State();
   std::lock_guard<std::mutex> guard(f.lock);
   f.program = WithoutTrailingSlash(programFolder);
+  f.programs = WithoutTrailingSlash(programsFolder.empty() ? programFolder : programsFolder);
   f.work = work;
   f.settings = settings;
   f.data = data;
@@ -111,10 +148,16 @@ std::string ProgramFolder() {
   return f.program;
 }
 
-std::string ProgramFilePath(const std::string& name) {
-  const std::string folder = ProgramFolder();
-  if (folder.empty() || name.empty() || name[0] == '/') return name;
-  return folder + "/" + name;
+std::string ProgramFilePath(const std::string& name) { return InFolder(ProgramFolder(), name); }
+
+std::string ProgramRunPath(const std::string& name) {
+  std::string folder;
+  {
+    Folders& f = State();
+    std::lock_guard<std::mutex> guard(f.lock);
+    folder = f.programs;
+  }
+  return InFolder(folder, name);
 }
 
 std::string SettingsFolder() {
@@ -145,7 +188,8 @@ std::string DocumentFolder() {
   Folders& f = State();
   std::lock_guard<std::mutex> guard(f.lock);
   const std::string start = f.start;
-  if (start.empty() || start == f.program || start == f.work || start == f.settings)
+  if (start.empty() || start == f.program || start == f.programs || start == f.work ||
+      start == f.settings)
     return HomeFolder();
   return start;
 }
@@ -160,6 +204,7 @@ void FoldersReset() {
   Folders& f = State();
   std::lock_guard<std::mutex> guard(f.lock);
   f.program.clear();
+  f.programs.clear();
   f.work.clear();
   f.settings.clear();
   f.data.clear();

@@ -4,6 +4,11 @@
 //                    skin and start pictures, panel forms, stroke font. Only
 //                    ever read, so an installed program may sit in a folder
 //                    its users cannot write.
+//   programs folder  the programs started beside this one (the photo
+//                    digitizer, the workbook converter, partner programs).
+//                    In the build's layout the program folder itself; in the
+//                    installed layout <prefix>/bin, while the program folder
+//                    is <prefix>/share/quelmar (ProgramLocationFind).
 //   work folder      the work files ("sys$data", the kept copies "$$-1" and
 //                    "$$-2"), the value heap: $XDG_DATA_HOME/quelmar/work
 //                    by default
@@ -41,18 +46,42 @@ std::string WorkFolderDefault();
 // $XDG_CONFIG_HOME/quelmar, or ~/.config/quelmar.
 std::string SettingsFolderDefault();
 
-// Names the program folder (read only), makes the work, data and settings folders
-// (with their parents, mode 0700 for what is made) and enters the work
-// folder. Returns "" when done, else a sentence that says which folder could
-// not be made or entered.
+// Where a program's own files lie, found from its executable:
+//   the build's layout      everything in one folder, the executable's
+//                           (build/bin, or a copy of it);
+//   the installed layout    <prefix>/bin/<program>, the shared libraries in
+//                           <prefix>/lib/quelmar, the data in
+//                           <prefix>/share/quelmar; told apart by the command
+//                           table in that data folder, so the same tree works
+//                           under any prefix.
+// `override` (a setting of the caller, QUELMAR_HOME) names one folder that
+// holds both, as the build's layout does. A symbolic link to the executable
+// is followed first. Both fields are "" when the folder cannot be found (an
+// override that is no folder, an executable that does not exist).
+struct ProgramLocation {
+  std::string data;      // the program folder
+  std::string programs;  // the programs folder
+};
+ProgramLocation ProgramLocationFind(const std::string& executable, const std::string& override);
+
+// Names the program folder (read only) and the programs folder ("" for the
+// program folder itself), makes the work, data and settings folders (with
+// their parents, mode 0700 for what is made) and enters the work folder.
+// Returns "" when done, else a sentence that says which folder could not be
+// made or entered.
 std::string FoldersStart(const std::string& programFolder, const std::string& workFolder,
-                         const std::string& settingsFolder);
+                         const std::string& settingsFolder,
+                         const std::string& programsFolder = std::string());
 
 // The program folder; "" before FoldersStart (the current folder).
 std::string ProgramFolder();
 // A file shipped with the program, as a native path: "<program folder>/name",
 // or the name itself while no program folder is named or when it is absolute.
 std::string ProgramFilePath(const std::string& name);
+// A program started beside this one, as a native path: "<programs
+// folder>/name", or the name itself while no folder is named or when it is
+// absolute.
+std::string ProgramRunPath(const std::string& name);
 
 // The settings folder; "" before FoldersStart (the current folder).
 std::string SettingsFolder();

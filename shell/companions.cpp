@@ -132,7 +132,7 @@ int16_t MarkerProgramStart() {
   }
   std::error_code ec;
   const std::filesystem::path program =
-      std::filesystem::absolute(platform::ProgramFilePath(kMarkerProgramFile), ec);
+      std::filesystem::absolute(platform::ProgramRunPath(kMarkerProgramFile), ec);
   if (ec || !std::filesystem::is_regular_file(program, ec) || !std::ifstream(program).is_open()) {
     MarkerMissingShow();
     return 1;

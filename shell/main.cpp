@@ -2,9 +2,12 @@
 //
 // What ships with the program (command table, messages, skin, forms, stroke
 // font) lies in its program folder, which is only read: the one that holds
-// the executable, or QUELMAR_HOME when set (the test runs give each run a
-// folder of its own). The program works in its per-user work folder, and
-// keeps its settings in the per-user settings folder (platform/folders.h).
+// the executable in the build's layout, <prefix>/share/quelmar beside
+// <prefix>/bin when installed, or QUELMAR_HOME when set (the test runs give
+// each run a folder of its own); the programs it starts lie beside the
+// executable, or in QUELMAR_HOME (platform::ProgramLocationFind). The
+// program works in its per-user work folder, and keeps its settings in the
+// per-user settings folder (platform/folders.h).
 // A relative pattern path on the command line is taken from the folder the
 // program was started in.
 //
@@ -57,8 +60,9 @@ int main(int argc, char** argv) {
   }
   std::error_code error;
   const std::filesystem::path start = std::filesystem::current_path(error);
-  const std::string folder = shell::ProgramFolderFind("/proc/self/exe", Setting("QUELMAR_HOME"));
-  if (folder.empty()) {
+  const platform::ProgramLocation location =
+      platform::ProgramLocationFind("/proc/self/exe", Setting("QUELMAR_HOME"));
+  if (location.data.empty()) {
     std::fprintf(stderr, "klov3: the program folder cannot be found (QUELMAR_HOME)\n");
     return 1;
   }
@@ -81,8 +85,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const std::string failed = platform::FoldersStart(folder, platform::WorkFolderDefault(),
-                                                    platform::SettingsFolderDefault());
+  const std::string failed =
+      platform::FoldersStart(location.data, platform::WorkFolderDefault(),
+                             platform::SettingsFolderDefault(), location.programs);
   if (!failed.empty()) {
     const std::string text = "Quelmar cannot start: " + failed + ".";
     std::fprintf(stderr, "klov3: %s\n", text.c_str());

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "display/draw_attrs.h"
 #include "display/entry_box.h"
@@ -484,16 +482,6 @@ int WinMain(const char* commandLine, int showMode) {
   MainLoopRun();
   WindowSessionClose();
   return 0;
-}
-
-std::string ProgramFolderFind(const std::string& executable, const std::string& override) {
-  std::error_code error;
-  if (!override.empty()) {
-    const auto folder = std::filesystem::canonical(override, error);
-    return error || !std::filesystem::is_directory(folder, error) ? std::string() : folder.string();
-  }
-  const auto program = std::filesystem::canonical(executable, error);
-  return error ? std::string() : program.parent_path().string();
 }
 
 void StartupReset() {

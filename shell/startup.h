@@ -112,11 +112,6 @@ void WindowSessionClose();
 // a refused start, else the code that stopped start-up.
 int WinMain(const char* commandLine, int showMode);
 
-// The folder the program's data files are read from: `override` when given
-// (a setting of the caller, never a word of the command line), else the
-// folder that holds the executable. Returns "" when it cannot be found.
-std::string ProgramFolderFind(const std::string& executable, const std::string& override);
-
 // Everything back to the state before WinMain (tests).
 void StartupReset();
 

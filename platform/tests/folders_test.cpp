@@ -1,5 +1,6 @@
 // The program's folders: the per-user defaults, making and entering them,
-// files of the program folder, and the folder the dialogs propose.
+// files of the program folder, the layouts the program finds its files in,
+// and the folder the dialogs propose.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -105,13 +106,73 @@ TEST_F(Folders, StartMakesTheFoldersAndEntersTheWorkFolder) {
 
 TEST_F(Folders, DialogsStartWhereTheProgramWasStartedButNeverInItsOwnFolders) {
   setenv("HOME", "/home/u", 1);
-  ASSERT_EQ(platform::FoldersStart(root_ + "/program", root_ + "/work", root_ + "/settings"), "");
+  ASSERT_EQ(platform::FoldersStart(root_ + "/program", root_ + "/work", root_ + "/settings",
+                                   root_ + "/bin"),
+            "");
   platform::DocumentFolderSet(root_ + "/patterns/");
   EXPECT_EQ(platform::DocumentFolder(), root_ + "/patterns");
-  for (const char* own : {"/program", "/work", "/settings"}) {
+  for (const char* own : {"/program", "/bin", "/work", "/settings"}) {
     platform::DocumentFolderSet(root_ + own);
     EXPECT_EQ(platform::DocumentFolder(), "/home/u") << own;
   }
+}
+
+// Fake trees of both layouts: the build's folder (programs and data side by
+// side), an installed prefix (bin/ and share/quelmar/), a link to an
+// installed program, and a copy of the build's folder in ~/.local/bin while
+// ~/.local/share/quelmar holds only the user's own work.
+TEST_F(Folders, TheProgramFindsItsFilesFromWhereItLies) {
+  const std::string r = fs::canonical(root_).string();
+  const auto file = [&](const std::string& path) {
+    fs::create_directories(fs::path(r + path).parent_path());
+    std::ofstream(r + path) << "x";
+  };
+  for (const char* f : {"/build/bin/klov3", "/build/bin/zive-venq.tbl", "/usr/bin/klov3",
+                        "/usr/share/quelmar/zive-venq.tbl", "/home/.local/bin/klov3",
+                        "/home/.local/bin/zive-venq.tbl", "/home/.local/share/quelmar/work/x"})
+    file(f);
+  fs::create_directories(r + "/links");
+  fs::create_symlink(r + "/usr/bin/klov3", r + "/links/klov3");
+  const struct {
+    std::string executable, override, data, programs;
+  } cases[] = {
+      {"/build/bin/klov3", "", "/build/bin", "/build/bin"},
+      {"/usr/bin/klov3", "", "/usr/share/quelmar", "/usr/bin"},
+      {"/links/klov3", "", "/usr/share/quelmar", "/usr/bin"},
+      {"/home/.local/bin/klov3", "", "/home/.local/bin", "/home/.local/bin"},
+      // A named folder holds both, whatever the layout of the executable.
+      {"/usr/bin/klov3", "/build/bin/", "/build/bin", "/build/bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.executable + " " + c.override);
+    const platform::ProgramLocation found =
+        platform::ProgramLocationFind(r + c.executable, c.override.empty() ? "" : r + c.override);
+    EXPECT_EQ(found.data, r + c.data);
+    EXPECT_EQ(found.programs, r + c.programs);
+  }
+  // Nothing is found for a missing executable or a named folder that is none.
+  for (const auto& [executable, override] : std::vector<std::pair<std::string, std::string>>{
+           {r + "/gone/klov3", ""},
+           {r + "/usr/bin/klov3", r + "/gone"},
+           {r + "/usr/bin/klov3", r + "/usr/bin/klov3"}}) {
+    const platform::ProgramLocation found = platform::ProgramLocationFind(executable, override);
+    EXPECT_EQ(found.data, "") << executable << " " << override;
+    EXPECT_EQ(found.programs, "") << executable << " " << override;
+  }
+}
+
+TEST_F(Folders, ProgramsStartedBesideComeFromTheProgramsFolder) {
+  EXPECT_EQ(platform::ProgramRunPath("photrace"), "photrace");
+  // The build's layout: one folder for data and programs.
+  ASSERT_EQ(platform::FoldersStart(root_ + "/bin", root_ + "/work", root_ + "/settings"), "");
+  EXPECT_EQ(platform::ProgramRunPath("photrace"), root_ + "/bin/photrace");
+  // The installed layout: the data apart from the programs.
+  ASSERT_EQ(platform::FoldersStart(root_ + "/share/quelmar", root_ + "/work", root_ + "/settings",
+                                   root_ + "/bin/"),
+            "");
+  EXPECT_EQ(platform::ProgramRunPath("celvert"), root_ + "/bin/celvert");
+  EXPECT_EQ(platform::ProgramRunPath("/opt/x/velk3.exe"), "/opt/x/velk3.exe");
+  EXPECT_EQ(platform::ProgramFilePath("zive-venq.tbl"), root_ + "/share/quelmar/zive-venq.tbl");
 }
 
 }  // namespace

@@ -104,6 +104,10 @@ struct RunFolders {
   // (a program folder made read-only stops no root); 0 keeps the test's.
   uid_t user = 0;
   gid_t group = 0;
+  // The program folder is an installed prefix (bin/klov3, share/quelmar):
+  // the run starts bin/klov3 there and names no program folder, so the
+  // program finds its files from its own place.
+  bool installed = false;
 };
 
 // The native folder of the device list's default data folder "c:\klov3".
@@ -144,9 +148,10 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
   std::filesystem::remove(run.log + ".prompts");
   // A run whose home is an installed copy of the program folder runs that
   // copy: another user may not be able to reach the build folder at all.
-  const std::string installed = home + "/klov3";
-  const std::string program =
-      std::filesystem::exists(installed) ? installed : (kBin / "klov3").string();
+  const std::string copied = home + "/klov3";
+  const std::string program = f.installed                       ? home + "/bin/klov3"
+                              : std::filesystem::exists(copied) ? copied
+                                                                : (kBin / "klov3").string();
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -157,7 +162,7 @@ inline Launch ProgramStartIn(const RunFolders& f, const std::string& script,
   // temporary files stay in its own folder, away from the tests that run
   // beside it.
   std::vector<std::pair<std::string, std::string>> settings{
-      {"QUELMAR_HOME", home},
+      {"QUELMAR_HOME", f.installed ? std::string() : home},
       {"TMPDIR", f.temp.empty() ? home : f.temp},
       {"XDG_RUNTIME_DIR", runtime},
       {"XDG_DATA_HOME", f.dataHome},

@@ -1,8 +1,10 @@
 // A new user's first job with the program installed in a folder that user
-// cannot write: the program folder is a copy of build/bin with every write
-// permission taken away, and when the tests run as root the program runs as
-// the user "nobody" (a read-only folder stops no root). The per-user
-// folders start empty. Scripted runs of the real program
+// cannot write, in both layouts: a copy of build/bin, and the tree
+// `cmake --install` lays into a fresh prefix (bin/klov3 started by its path,
+// no program folder named: it finds share/quelmar and its libraries from its
+// own place). Every write permission is taken away, and when the tests run
+// as root the program runs as the user "nobody" (a read-only folder stops no
+// root). The per-user folders start empty. Scripted runs of the real program
 // (shell/tests/e2e/ro-*.txt) start, draw and save; the saved patterns are
 // read back with the store and pattern-file library.
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,7 +69,21 @@ std::vector<std::string> Listing(const fs::path& folder) {
   return out;
 }
 
-class ReadOnlyInstall : public filestest::PatternFileTest {
+enum class Layout { kCopiedBin, kInstalledPrefix };
+
+std::string LayoutName(const ::testing::TestParamInfo<Layout>& info) {
+  return info.param == Layout::kCopiedBin ? "CopiedBin" : "InstalledPrefix";
+}
+
+// A text as one word of a shell command line.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class ReadOnlyInstall : public filestest::PatternFileTest,
+                        public ::testing::WithParamInterface<Layout> {
  protected:
   void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
@@ -78,19 +95,35 @@ class ReadOnlyInstall : public filestest::PatternFileTest {
     ::chmod(root_.c_str(), 0755);
     program_ = root_ + "/program";
     user_ = root_ + "/user";
-    fs::copy(programrun::kBin, program_, fs::copy_options::recursive);
-    // Stale work and settings of a run in build/bin are no part of an
-    // installed copy.
-    for (const auto& e : fs::directory_iterator(program_)) {
-      const std::string name = e.path().filename().string();
-      if (name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0) fs::remove_all(e.path());
+    if (GetParam() == Layout::kCopiedBin) {
+      fs::copy(programrun::kBin, program_, fs::copy_options::recursive);
+      // Stale work and settings of a run in build/bin are no part of an
+      // installed copy.
+      for (const auto& e : fs::directory_iterator(program_)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0) fs::remove_all(e.path());
+      }
+    } else {
+      const std::string log = root_ + "/install.log";
+      const std::string install = Quoted(QUELMAR_CMAKE) + " --install " +
+                                  Quoted(QUELMAR_BUILD_DIR) + " --prefix " + Quoted(program_) +
+                                  " >" + Quoted(log) + " 2>&1";
+      ASSERT_EQ(std::system(install.c_str()), 0) << std::ifstream(log).rdbuf();
+      // Nothing of the build is left to lean on: no program folder beside
+      // the program, no library outside the prefix but the system's.
+      ASSERT_TRUE(fs::is_regular_file(program_ + "/bin/klov3"));
+      ASSERT_FALSE(fs::exists(program_ + "/bin/zive-venq.tbl"));
+      ASSERT_TRUE(fs::is_regular_file(program_ + "/share/quelmar/zive-venq.tbl"));
+      folders_.installed = true;
     }
     WritableSet(program_, false);
     for (const char* sub : {"data", "config", "runtime", "logs"})
       fs::create_directories(user_ + "/" + sub);
     ::chmod((user_ + "/runtime").c_str(), 0700);
+    const bool installed = folders_.installed;
     folders_ = programrun::RunFolders{program_, user_ + "/runtime", user_ + "/data",
                                       user_ + "/config", user_ + "/logs"};
+    folders_.installed = installed;
     folders_.dataFolderReady = false;
     folders_.temp = user_ + "/logs";
     if (::geteuid() == 0) {
@@ -185,7 +218,7 @@ class ReadOnlyInstall : public filestest::PatternFileTest {
   std::vector<std::string> before_;
 };
 
-TEST_F(ReadOnlyInstall, AFreshUserReachesTheDrawingWindowWithoutAQuestion) {
+TEST_P(ReadOnlyInstall, AFreshUserReachesTheDrawingWindowWithoutAQuestion) {
   const programrun::RunOutput out = Run("ro-fresh_start.txt");
   ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
   const std::vector<std::string> asked = Asked(out);
@@ -198,7 +231,7 @@ TEST_F(ReadOnlyInstall, AFreshUserReachesTheDrawingWindowWithoutAQuestion) {
 // Saved three ways through device 1 of the save form: the file utility's
 // save, Save as, and Yes on quitting; each file holds what was drawn
 // before it.
-TEST_F(ReadOnlyInstall, PatternsSavedThroughDeviceOneComeBackWithTheirElements) {
+TEST_P(ReadOnlyInstall, PatternsSavedThroughDeviceOneComeBackWithTheirElements) {
   const programrun::RunOutput out = Run("ro-save_three_ways.txt");
   ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
   for (const std::string& a : Asked(out))
@@ -226,7 +259,7 @@ const char* const kExistsCancel = "526 428";
 // the reviewed picture); No asks for the name again and Cancel ends the
 // save with the old file as it was; the next day Yes writes over it, in
 // the single file and in the two-part layout.
-TEST_F(ReadOnlyInstall, APatternIsSavedOverAnExistingFile) {
+TEST_P(ReadOnlyInstall, APatternIsSavedOverAnExistingFile) {
   // The buttons of the box: Yes, No and Cancel side by side.
   const std::vector<std::pair<std::string, std::string>> buttons = {{"@YES@", kExistsYes},
                                                                     {"@NO@", kExistsNo},
@@ -264,7 +297,7 @@ TEST_F(ReadOnlyInstall, APatternIsSavedOverAnExistingFile) {
 // says that the drawing is kept and how it comes back (compared with the
 // reviewed picture of the line), the view shows the opened pattern's one
 // line, and "Load work pattern" -2 brings the two lines back.
-TEST_F(ReadOnlyInstall, OpeningOverUnsavedWorkSaysWhereItIsKept) {
+TEST_P(ReadOnlyInstall, OpeningOverUnsavedWorkSaysWhereItIsKept) {
   const programrun::RunOutput out = Run("ro-open_unsaved.txt", {{"@LOGS@", user_ + "/logs"}});
   ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
   const picturetest::Pixels opened = picturetest::Load(user_ + "/logs/opened.png");
@@ -286,13 +319,17 @@ TEST_F(ReadOnlyInstall, OpeningOverUnsavedWorkSaysWhereItIsKept) {
 
 // End in the save form's name field and a click beside the form keep the
 // form: the name typed afterwards is saved.
-TEST_F(ReadOnlyInstall, EndAndAClickBesideTheSaveFormKeepIt) {
+TEST_P(ReadOnlyInstall, EndAndAClickBesideTheSaveFormKeepIt) {
   const programrun::RunOutput out = Run("ro-save_name_keys.txt");
   ASSERT_EQ(out.exitCode, 0) << out.errors << out.log;
   const std::vector<Line> coat = SavedLines("coat");
   EXPECT_EQ(coat.size(), 1u);
   EXPECT_TRUE(Has(coat, 0, 0, 10, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ReadOnlyInstall,
+                         ::testing::Values(Layout::kCopiedBin, Layout::kInstalledPrefix),
+                         LayoutName);
 
 }  // namespace
 }  // namespace readonly_install_e2e_cases
