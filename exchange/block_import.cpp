@@ -137,7 +137,11 @@ int16_t DxfEntityRead(DxfEntity* e) {
   }
 }
 
-int16_t DxfForeignPass() {
+namespace {
+
+// The groups up to the next code 0, which is left to be read again; with
+// layerOnly, any group but a layer name is bad.
+int16_t GroupsToNextEntity(bool layerOnly) {
   for (;;) {
     const int16_t code = DxfGroupRead(nullptr, nullptr, nullptr);
     if (code < 0) return kReadEnded;
@@ -145,20 +149,15 @@ int16_t DxfForeignPass() {
       DxfGroupUnread(1);
       return kReadDone;
     }
-    if (code != 8) return kReadBad;
+    if (layerOnly && code != 8) return kReadBad;
   }
 }
 
-int16_t DxfGroupsPass() {
-  for (;;) {
-    const int16_t code = DxfGroupRead(nullptr, nullptr, nullptr);
-    if (code < 0) return kReadEnded;
-    if (code == 0) {
-      DxfGroupUnread(1);
-      return kReadDone;
-    }
-  }
-}
+}  // namespace
+
+int16_t DxfForeignPass() { return GroupsToNextEntity(true); }
+
+int16_t DxfGroupsPass() { return GroupsToNextEntity(false); }
 
 bool DxfLayoutBlock(const char* name) {
   char upper[kDxfLineMax + 1] = {};

@@ -59,17 +59,23 @@ class RedrawMessagesTest : public disptest::DrawingTest {
     return n;
   }
 
+  // Six hundred short lines in colour 1 across the drawing, all of whose
+  // entries one block read brings; the number of the last.
+  static int16_t ShortLines() {
+    int16_t last = 0;
+    for (int i = 0; i < 600; ++i) {
+      const float x = 10.0f + 35 * (i % 30), y = 10.0f + 32 * (i / 30);
+      last = Line(x, y, x + 20, y + 20, 1);
+    }
+    return last;
+  }
+
   ui::Hwnd receiver_ = 0;
 };
 
 TEST_F(RedrawMessagesTest, MessagesWaitingAreHandledAndWhatTheyChangedIsDrawn) {
-  // Six hundred short lines in colour 1 across the drawing, all of whose
-  // entries one block read brings; the last one is recoloured by the message.
-  int16_t last = 0;
-  for (int i = 0; i < 600; ++i) {
-    const float x = 10.0f + 35 * (i % 30), y = 10.0f + 32 * (i / 30);
-    last = Line(x, y, x + 20, y + 20, 1);
-  }
+  // The last of the short lines is recoloured by the message.
+  const int16_t last = ShortLines();
   ASSERT_EQ(last, 600);
   ASSERT_EQ(ui::MessagePost(receiver_, kRecolour, static_cast<std::uintptr_t>(last), 2), 0);
   // Messages go through a few milliseconds apart at most (and now and then
@@ -97,11 +103,7 @@ TEST_F(RedrawMessagesTest, MessagesWaitingAreHandledAndWhatTheyChangedIsDrawn) {
 }
 
 TEST_F(RedrawMessagesTest, ARedrawOfADamagedPartLetsWaitingMessagesThroughToo) {
-  int16_t last = 0;
-  for (int i = 0; i < 600; ++i) {
-    const float x = 10.0f + 35 * (i % 30), y = 10.0f + 32 * (i / 30);
-    last = Line(x, y, x + 20, y + 20, 1);
-  }
+  const int16_t last = ShortLines();
   ASSERT_EQ(last, 600);
   display::ViewRedraw(1, 0, nullptr, 0);
   ASSERT_EQ(ui::MessagePost(receiver_, kRecolour, static_cast<std::uintptr_t>(last), 2), 0);
