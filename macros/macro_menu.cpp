@@ -524,11 +524,19 @@ int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* valu
   store::MacroStateRecord& s = S();
   auto value = [&](int i) { return i < count && values ? values[i] : store::ValueHandle{}; };
   // The commands that work on an open macro say so when none is open.
-  const bool onOpenMacro = group == kGroupSave || group == kGroupFormula ||
-                           (group == kGroupLists && item <= 5) || group == kGroupLabels ||
-                           group == kGroupCall || group == kGroupMeasure || group == kGroupAssign ||
-                           group == kGroupChain || group == kGroupCombination ||
-                           (group == kGroupStart && item == 10);
+  // Those made for macros (points, constructions, symbols, matching points,
+  // pick-position moves, text slots) take their inputs only while a macro
+  // is open, as their steps are not run otherwise: without one they could
+  // do nothing at all. The text display switches work without a macro.
+  const bool macroInputs =
+      !MacroMenuStepsRun(group, item) &&
+      (group == kGroupLists || group == kGroupPoints || group == kGroupConstruct ||
+       group == kGroupSymbols || group == kGroupMatch || group == kGroupPickMove ||
+       (group == kGroupTextSlots && item != 21 && item != 22));
+  const bool onOpenMacro = macroInputs || group == kGroupSave || group == kGroupFormula ||
+                           group == kGroupLabels || group == kGroupCall || group == kGroupMeasure ||
+                           group == kGroupAssign || group == kGroupChain ||
+                           group == kGroupCombination || (group == kGroupStart && item == 10);
   if (onOpenMacro && s.mode != store::kMacroOn) {
     Tell(MacroMessage("maoff1"));
     return 1;

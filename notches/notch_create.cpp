@@ -213,6 +213,8 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
   NotchFormValues v;
   int16_t result = 1;
   bool read = true;
+  // Whether the form came back with the notice that the strokes are 0.
+  bool strokesTold = false;
   for (;;) {
     if (read) {
       NotchSeamFormRead(v);
@@ -222,6 +224,10 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
     }
     v.shorts[2] = 0;
     const int16_t answer = NotchSeamFormShow(v);
+    // The form is answered: the notice it came back with has been seen, and
+    // must not stay on the prompt line after the marks are made.
+    if (strokesTold) store::NoticeTell("");
+    strokesTold = false;
     if (answer == kAnswerCancel || answer < -1) break;
     if (answer == kAnswerReload) {
       read = true;
@@ -250,6 +256,7 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
       // Marks without strokes cannot be drawn: the form comes back, and the
       // user is told why.
       store::NoticeTell(messages::MessageTextGet(messages::kCategoryNotches, "aijstk1"));
+      strokesTold = true;
       continue;
     }
 

@@ -208,9 +208,14 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
   NotchRecord stored;
   const bool editing = record != 0 && NotchRecordRead(record, stored);
   if (masterFlag == 1 && mode <= 0) {
+    // Whether the form came back with the notice that the strokes are 0.
+    bool strokesTold = false;
     for (;;) {
       v.shorts[4] = 0;
       const int16_t answer = FormRun(blocks, v);
+      // The form is answered: the notice it came back with has been seen.
+      if (strokesTold) store::NoticeTell("");
+      strokesTold = false;
       if (answer == kCancel || answer == -2) {
         display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
         return 0;
@@ -237,6 +242,7 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
       }
       if (std::fabs(v.floats[48] + v.floats[49]) >= 0.001f) break;
       store::NoticeTell(messages::MessageTextGet(messages::kCategoryNotches, "aijstk1"));
+      strokesTold = true;
     }
   }
 

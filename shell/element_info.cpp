@@ -12,6 +12,7 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
+#include "display/redraw_modes.h"
 #include "display/view.h"
 #include "geometry/element_queries.h"
 #include "geometry/value_constructors.h"
@@ -438,8 +439,9 @@ int16_t ElementInfoShow(ValueHandle list, int16_t macroSwitch) {
 
 namespace {
 
-// The elements a plain click marked in the pick colour, drawn again in
-// their own colours once the information line goes.
+// The elements a plain click marked in the pick colour, with the crosses at
+// their points: the views are drawn again once the information line goes
+// (drawing the elements alone would leave the crosses on the screen).
 struct InfoMarked {
   std::vector<std::pair<int16_t, int16_t>> elements;  // view, element (file 2 negative)
 };
@@ -448,9 +450,9 @@ InfoMarked g_infoMarked;
 }  // namespace
 
 void ElementInfoMarkClear() {
-  for (const auto& [view, element] : g_infoMarked.elements)
-    display::ViewDrawElements(display::kDrawElement, view, element, -1);
+  if (g_infoMarked.elements.empty()) return;
   g_infoMarked.elements.clear();
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 }
 
 int16_t ElementInfoAtCursor(int16_t x, int16_t y) {

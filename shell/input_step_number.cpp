@@ -101,6 +101,14 @@ store::ValueHandle InputStepNumber(int16_t line, int16_t count, const char* text
       step::End();
       return store::ValueEmpty();
     }
+    // Enter on an empty line gives no number to a step that may take none,
+    // as the right button does: such prompts say what Enter alone does
+    // ("Enter for none"). A macro keeps the answers it records.
+    if (in.eventKind == kReaderLineEnded && in.length == 0 && in.button == 1 && wanted <= 0 &&
+        !step::MacroOpen()) {
+      step::End();
+      return store::ValueEmpty();
+    }
     if (step::Abandoned(in, collected, 30300)) return store::ValueEmpty();
     if (in.eventKind == kReaderLineEnded && in.length > 0 && step::MacroOpen() && SymbolText(in)) {
       if (!step::MacroRecording()) continue;

@@ -569,6 +569,25 @@ TEST_F(MacroCommands, MatchedNotchesGoToTheNotchesWithTheReferencePoint) {
   EXPECT_EQ(got.calls, 2);
 }
 
+// Chosen from the menu with no macro open, the commands made for macros
+// (points, constructions, symbols, matching points, pick-position moves,
+// text slots) get no inputs, as their steps run only while a macro is open:
+// each says that no macro is open, asks nothing and makes nothing.
+TEST_F(MacroCommands, MacroCommandsWithoutAnOpenMacroSaySo) {
+  ASSERT_NE(store::MacroState().mode, store::kMacroOn);
+  const int16_t live = store::WorkFileSlot(1).liveCount;
+  const int16_t cases[][2] = {{17, 1}, {17, 2}, {17, 3}, {17, 4}, {17, 5}, {19, 1},
+                              {19, 2}, {19, 3}, {6, 1},  {15, 4}, {16, 8}, {20, 1}};
+  for (const auto& c : cases) {
+    store::NoticeTell("");
+    prompts_.clear();
+    EXPECT_EQ(MacroMenuRun(c[0], c[1], nullptr, 0), 1) << c[0] << " " << c[1];
+    EXPECT_STREQ(store::NoticeLast(), "No macro is open.") << c[0] << " " << c[1];
+    EXPECT_TRUE(prompts_.empty()) << c[0] << " " << c[1];
+    EXPECT_EQ(store::WorkFileSlot(1).liveCount, live) << c[0] << " " << c[1];
+  }
+}
+
 TEST_F(MacroCommands, ConstructedPointsFollowTheirInputs) {
   Start();
   store::MacroState().runState = store::kMacroSuspended;

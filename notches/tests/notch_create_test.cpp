@@ -169,6 +169,29 @@ TEST_F(NotchCreateTest, CancellingTheFormKeepsNothingButItsValues) {
   EXPECT_FLOAT_EQ(v.floats[1], 7.5f);
 }
 
+// OK with both strokes 0 brings the form back with the notice why; once
+// the lengths are given and the group is made, the notice is gone from the
+// prompt line.
+TEST_F(NotchCreateTest, TheStrokesNoticeGoesOnceTheFormIsAnsweredAgain) {
+  static std::vector<std::string> told;
+  told.clear();
+  store::NoticeTellerSet([](const char* text) { told.push_back(text != nullptr ? text : ""); });
+  const Seam seam = MakeSeam(corners_, {1});
+  display::PanelDialogAnswer zero;
+  zero.form = "sys$ajr1";
+  zero.item = 1;
+  zero.numbers = {{1, 5}, {8, 0}, {9, 0}};
+  display::PanelDialogScriptPush(zero);
+  const float spacings[5] = {5, 3, 0, 2, 4};
+  FormAnswers(spacings);
+  EXPECT_EQ(notches::NotchSeamCreateRun(Chain(seam, 1), geometry::PointValueMake(3, -2)), 0);
+  store::NoticeTellerSet(nullptr);
+  EXPECT_EQ(OfKind(notches::kNotchDefKind).size(), 1u) << "the group made on the second answer";
+  ASSERT_EQ(told.size(), 2u) << "told once, then taken away";
+  EXPECT_EQ(told.back(), "");
+  EXPECT_STREQ(store::NoticeLast(), "");
+}
+
 TEST_F(NotchCreateTest, AnElevenElementChainIsRefused) {
   std::vector<PointF> corners;
   for (int i = 0; i <= 11; ++i) corners.push_back(PointF{static_cast<float>(i), 0});

@@ -31,6 +31,9 @@ TEST_F(StepTest, NumberStepTakesOneNumber) {
        true, -3.0f, 0, 0, true},
       {"a click beeps", 1, false, "click L 300 300\nchars 2\nkey ENTER\n", true, 2.0f, 0, 0, true},
       {"declined with the right button", -1, false, "click R 300 300\n", false, 0, 0, 0, false},
+      {"declined with Enter alone", -1, false, "key ENTER\n", false, 0, 0, 0, false},
+      {"Enter alone beeps where a number is needed", 1, false, "key ENTER\nchars 4\nkey ENTER\n",
+       true, 4.0f, 0, 0, true},
       // The played macro gives "!", the right button.
       {"the right button in a macro answers 0", -1, true, "", true, 0.0f, 0, 0, false},
       {"cancelled", 1, false, "key PAUSE\n", false, 0, 3, 0, false},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/picture_compare.h"
 #include "platform/ui/gdi.h"
 #include "shell/command_table.h"
 #include "shell/tests/program_run.h"
@@ -48,6 +49,14 @@ int PromptTextPixels(const std::string& path) {
   ui::ObjectDelete(picture);
   ui::DcDelete(dc);
   return count;
+}
+
+// Pixels that differ between two crops of one size.
+int Differing(const picturetest::Pixels& a, const picturetest::Pixels& b) {
+  if (a.at.size() != b.at.size()) return -1;
+  int n = 0;
+  for (size_t i = 0; i < a.at.size(); ++i) n += a.at[i] != b.at[i] ? 1 : 0;
+  return n;
 }
 
 struct Line {
@@ -223,6 +232,17 @@ TEST_F(FilePageEndToEnd, InformationClickAndDumpLeaveTheWorkFileAsItWas) {
       // empty area the prompt line is as it was.
       EXPECT_GT(PromptTextPixels(home_ + "/info.png"), 100);
       EXPECT_EQ(PromptTextPixels(home_ + "/empty.png"), 0);
+      // The view holds the line as drawn again: the pick colour and the
+      // crosses at the line's ends are gone with the information.
+      const ui::Rect view{40, 100, 700, 690};
+      const picturetest::Pixels drawn =
+          picturetest::Crop(picturetest::Load(home_ + "/drawn.png"), view);
+      ASSERT_GT(picturetest::Drawn(drawn), 0);
+      EXPECT_GT(Differing(picturetest::Crop(picturetest::Load(home_ + "/info.png"), view), drawn),
+                0)
+          << "the line marked";
+      EXPECT_EQ(Differing(picturetest::Crop(picturetest::Load(home_ + "/empty.png"), view), drawn),
+                0);
     }
   }
 }

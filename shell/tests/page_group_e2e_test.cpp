@@ -16,6 +16,7 @@
 
 #include "display/view.h"
 #include "display/view_state.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/command_table.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"
@@ -29,6 +30,7 @@ namespace page_group_e2e_cases {
 namespace {
 
 namespace fs = std::filesystem;
+namespace ui = platform::ui;
 
 const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path() / "e2e";
 
@@ -194,6 +196,30 @@ TEST_F(PageGroupEndToEnd, LayoutAndGridAreKeptInTheViewBlock) {
   EXPECT_FLOAT_EQ(t.gridStep[slot].x, 4);
   EXPECT_FLOAT_EQ(t.gridStep[slot].y, 4);
   EXPECT_EQ(t.gridMode[slot], 3);
+  display::ViewTableReset();
+}
+
+// F7 asks for a margin factor, and Enter alone fits the drawing without one:
+// the line of 10 that took 60 pixels of the view spans most of it.
+TEST_F(PageGroupEndToEnd, F7AndEnterAloneFitTheDrawingIntoTheView) {
+  ASSERT_EQ(Run("page2-fit_enter.txt", false), 0);
+  const ui::Rect view{40, 100, 700, 690};
+  const int drawn = picturetest::Drawn(picturetest::Crop(
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/drawn.png"), view));
+  const int fitted = picturetest::Drawn(picturetest::Crop(
+      picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/fitted.png"), view));
+  ASSERT_GT(drawn, 0);
+  EXPECT_GT(fitted, drawn + 300) << "the line drawn longer";
+  display::ViewTableReset();
+  store::ViewStateCodecSet({display::ViewStatePack, display::ViewStateUnpack});
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  EXPECT_EQ(store::WorkFileEnvironmentIo(1, store::kEnvRead), 0);
+  programrun::WorkFileLeftClose(folders_.home);
+  store::ViewStateCodecSet({});
+  const geometry::BoundBox box = display::ViewTableCurrent().world[display::ViewSlotOf(1)];
+  EXPECT_LE(box.xmin, 0.0f);
+  EXPECT_GE(box.xmax, 10.0f);
+  EXPECT_LT(box.xmax - box.xmin, 20.0f) << "the box of the line, not the first view's";
   display::ViewTableReset();
 }
 
