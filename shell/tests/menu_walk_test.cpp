@@ -274,6 +274,8 @@ std::string RunEndReason(const fs::path& file) {
 constexpr const char* kQuietEntries[][2] = {
     {"(0 14 4)", "calculator off: how the next number is asked"},
     {"(0 14 5)", "calculator on: how the next number is asked"},
+    {"(0 17 1)", "trace sizes pickable: which sizes the next pick admits"},
+    {"(0 17 2)", "trace sizes not picked: which sizes the next pick admits"},
     {"(0 11 1)", "auxiliary lines off: the drawing has none"},
     {"(0 11 7)", "delete auxiliary lines: the drawing has none"},
     {"(5 4 4)", "clear plot frames: none are set"},
