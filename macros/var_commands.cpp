@@ -28,7 +28,6 @@
 #include "macros/var_panel.h"
 #include "macros/var_params.h"
 #include "macros/var_size.h"
-#include "macros/variable_commands_standin.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"

@@ -50,6 +50,15 @@ int16_t VarGeometryMatch(int16_t kind, const int16_t links[kVarLinks],
                          const int16_t choices[kVarLinks], int16_t direction, PointF reference,
                          float value);
 
+// Lays the corners of a corner variable (kind 6) onto each other: in the
+// size on screen, for each of links 1 and 2 the end on the side of its
+// choice (1 up, 2 down, 3 left, 4 right) and the element joined there,
+// first by turn; the fixed-point field (2) makes link 2's corner the first.
+// Size 0 shapes the corner in every graded size. The current view shows only
+// that size, zoomed onto the two linked elements. Answers 1; a link with no
+// joined element shows "mvageomawase1" and leaves the view as it was.
+int16_t VarCornerMatch(int16_t size, int16_t list, int16_t index);
+
 // A point far from `from` on the axis of a length variable's automatic
 // change (1 up, 2 down, 3 left, 4 right): the end of the element nearer it
 // is the one that moves.
@@ -86,6 +95,11 @@ struct VarServices {
   // calculator takes with the input steps; the input globals the steps
   // changed are set back to idle with (2).
   std::function<void(int16_t mode)> commandStateSwitch;
+  // The corner tool on the two corners of a corner variable: values[0] the
+  // seam edge and values[1] the element joined to it at corner 1, values[2]
+  // and values[3] the same at corner 2, each carrying its corner end as the
+  // pick point; size 0 runs it in every graded size.
+  std::function<int16_t(int16_t size, const store::ValueHandle values[4])> cornerShape;
 };
 // The services registered (the calculator and the tools use them too).
 const VarServices& VarServicesGet();

@@ -20,7 +20,6 @@
 #include "macros/var_panel.h"
 #include "macros/var_screen.h"
 #include "macros/var_tables.h"
-#include "macros/variable_commands_standin.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"
 #include "store/operation_input.h"
@@ -217,8 +216,8 @@ int16_t VarSizeModify(int16_t record, int16_t size, VarSizeTable* table,
     const float* before = reference->cell[index - 1];
     if (r.kind == store::kVarCorner) {
       if (record == 0) {
-        VarCornerMatch(store::DrawAttrsCurrent().size, static_cast<int16_t>(list),
-                       static_cast<int16_t>(index));
+        // The table changes every size, so the corner is matched in all of them.
+        VarCornerMatch(0, static_cast<int16_t>(list), static_cast<int16_t>(index));
         VarApplyAll(0);
       }
       continue;

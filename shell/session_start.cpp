@@ -72,11 +72,13 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "display/view_state.h"
+#include "drafting/corner_shape.h"
 #include "drafting/handlers_register.h"
 #include "editing/check_sheet_notch.h"
 #include "editing/check_sheet_seam.h"
 #include "editing/check_sheet_modify.h"
 #include "editing/graded_checks.h"
+#include "editing/graded_edit.h"
 #include "editing/group_links.h"
 #include "editing/memo_lines.h"
 #include "editing/temporary_placement.h"
@@ -327,6 +329,13 @@ macros::VarServices VariableServices() {
   };
   s.nameNotebook = [](int16_t kind, char* name) { return grading::VarNameNotebook(kind, name); };
   s.panelCellsBusy = [] { return grading::GradingCorrectionMode() == 2; };
+  // A corner variable is matched by the corner tool, in every graded size
+  // when the size table asks for size 0.
+  s.cornerShape = [](int16_t size, const store::ValueHandle values[4]) -> int16_t {
+    if (size == 0) return editing::GradedCornerRun(values);
+    int16_t count = 0;
+    return drafting::CornerShapeRun(0, values[0], values[1], values[2], values[3], &count);
+  };
   s.commandStateSwitch = [](int16_t mode) {
     // The prompt line goes back as it was before the measure.
     static std::string saved;
