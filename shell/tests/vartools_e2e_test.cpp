@@ -137,6 +137,40 @@ class VarToolsRun : public programrun::ProgramRunTest {
     patterntest::StartViewSet(-5, -5, 126, 84);
     patterntest::InProcessPatternSave(home, "graded", previous_);
   }
+  // Two corners as the corner tool's own run draws them: the seam edge
+  // (10,10)-(10,20) with the hem (10,10)-(0,8), the seam edge
+  // (30,10)-(30,20) with the hem (30,10)-(40,8); the corner variable "c"
+  // names both seam edges at their lower ends. Saved as "graded".
+  void CornerVariableSave() {
+    const std::string home = folders_.home;
+    ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
+    const auto line = [](float x1, float y1, float x2, float y2) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      std::fill(sc.rec, sc.rec + 10, 0.0f);
+      sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
+      sc.aux[0] = 0;
+      const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+      int16_t n = 0;
+      EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
+      return n;
+    };
+    const int16_t seam1 = line(10, 10, 10, 20);
+    line(10, 10, 0, 8);
+    const int16_t seam2 = line(30, 10, 30, 20);
+    line(30, 10, 40, 8);
+    macros::VarRecord& r = macros::VarScratch();
+    r = macros::VarRecord{};
+    r.kind = store::kVarCorner;
+    std::memcpy(r.name, "c         ", sizeof r.name);
+    r.links[0] = seam1;
+    r.links[1] = seam2;
+    r.choices[0] = r.choices[1] = 2;  // down
+    r.fixedPoint = 1;
+    ASSERT_EQ(macros::VarRecordCommit(-1), 0);
+    store::DrawAttrsCurrent().size = 1;
+    patterntest::StartViewSet(-5, -5, 126, 84);
+    patterntest::InProcessPatternSave(home, "graded", previous_);
+  }
   // Runs the script on the pattern "graded".
   programrun::RunOutput GradedRun(const char* script) {
     std::ifstream in(kScripts / script);
@@ -316,6 +350,28 @@ TEST_F(VarToolsRun, ByHandTheApplyStepAsksTheDirection) {
   ASSERT_EQ(lines.size(), std::size(expected));
   for (size_t k = 0; k < lines.size(); ++k)
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines[k][i], expected[k][i], 1e-3) << k << " " << i;
+}
+
+// The corner variable's value cell hands its two corners to the corner
+// tool: 5 curve points, the drag editor ended at once, the curve accepted.
+// Each hem becomes its share of the curve across both corners; the seam
+// edges stay where they were.
+TEST_F(VarToolsRun, ACornerVariableChangedShapesItsTwoCorners) {
+  CornerVariableSave();
+  GradedRun("vartools_corner.txt");
+  int curves = 0;
+  std::vector<std::array<float, 4>> lines;
+  ASSERT_TRUE(programrun::WorkFileLeftOpen(folders_.home));
+  programrun::LiveElementsVisit([&](int16_t, int16_t kind, store::ElementScratchBuffers& sc) {
+    if (kind == store::kKindCurve) ++curves;
+    if (kind == store::kKindLine) lines.push_back({sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]});
+  });
+  programrun::WorkFileLeftClose(folders_.home);
+  EXPECT_EQ(curves, 2) << "both hems shaped";
+  const std::array<float, 4> expected[] = {{10, 10, 10, 20}, {30, 10, 30, 20}};
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (size_t k = 0; k < lines.size(); ++k)
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(lines[k][i], expected[k][i], 0.05) << k << " " << i;
 }
 
 TEST_F(VarToolsRun, ASumVariablesDefinitionIsSharedByFactorsAndKept) {
