@@ -2,6 +2,7 @@
 // which order and with which corner ends, and the size it is run for.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "geometry/value_joints.h"
 #include "geometry/value_queries.h"
 #include "macros/tests/var_fixture.h"
+#include "macros/var_auto.h"
 #include "macros/var_size.h"
 
 namespace {
@@ -139,6 +141,37 @@ TEST_F(VarCornerTest, ACornerWithNothingJoinedIsRefusedAndTheToolNotRun) {
   EXPECT_TRUE(sizes_.empty());
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("No element joins the picked one there."), std::string::npos);
+}
+
+// A corner variable takes its links from the automatic variable input:
+// the first links of the two length variables it names, with the template's
+// side per link; it then shows 10 - 8 and hands the lower corners over.
+TEST_F(VarCornerTest, TheAutomaticInputGivesACornerItsLinksAndItsValue) {
+  macros::AutoVarFile(macros::kAutoClear, 0);
+  Append(store::kVarLength, "e1", {l1_}, {1});
+  Append(store::kVarLength, "e2", {l2_}, {1});
+  macros::AutoVarTemplate t;
+  t.kind = store::kVarCorner;
+  std::memset(t.name, ' ', sizeof t.name);
+  std::memcpy(t.name, "c", 1);
+  t.registered = 1;
+  t.list = 1;
+  t.mark = 1;
+  t.modify[0] = 1;  // link 1's corner first
+  for (int k = 0; k < 2; ++k) {
+    std::memset(t.refs[k], ' ', 8);
+    t.refs[k][0] = 'e', t.refs[k][1] = static_cast<char>('1' + k);
+    t.refChoice[k] = 2;  // down
+  }
+  macros::AutoVarStateGet().edit = t;
+  ASSERT_EQ(macros::AutoVarFile(macros::kAutoAppend, 0), 1) << "the first template";
+  EXPECT_EQ(macros::AutoVarSequenceRun(0), 0);
+  ASSERT_EQ(macros::VarControl().count[0], 3);
+  EXPECT_EQ(macros::VarGet(1, 3).kind, store::kVarCorner);
+  EXPECT_NEAR(Value(1, 3), 2, 1e-4);
+  EXPECT_EQ(macros::VarCornerMatch(1, 1, 3), 1);
+  ExpectHanded({{l1_, {0, 0}}, {bottom1_, {0, 0}}, {l2_, {20, 0}}, {bottom2_, {20, 0}}});
+  macros::AutoVarFile(macros::kAutoClear, 0);
 }
 
 // Changed from the panel the corner is matched in the size on screen;
