@@ -331,16 +331,18 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
     return k == store::kValueLine || k == store::kValueArc || k == store::kValueCurve;
   };
   if (lineLike(oldKind) && lineLike(g.kind)) {
-    // The element keeps its running direction whatever the new shape.
+    // The element keeps its running direction whatever the new shape. An
+    // element whose ends meet has none: the new shape is taken as given
+    // rather than turned against the direction of angle 0.
     ValueHandle s, e;
     PointF os, oe, ns, ne;
     ValueEndPoints(item, s, e, os, oe);
     ValueEndPoints(geometry, s, e, ns, ne);
     float oldAngle = 0, newAngle = 0;
-    PointAngleDeg(os, oe, oldAngle);
+    const bool oldRuns = PointAngleDeg(os, oe, oldAngle) == 0;
     PointAngleDeg(ns, ne, newAngle);
     const float diff = AngleNormalize360(newAngle - oldAngle);
-    if (diff >= kReverseLow && diff <= kReverseHigh) {
+    if (oldRuns && diff >= kReverseLow && diff <= kReverseHigh) {
       if (g.kind == store::kValueLine) {
         LineRec l = g.line();
         const PointF end = LineRecPointAt(l, PointF{l.x, l.y}, l.length);

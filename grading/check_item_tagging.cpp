@@ -37,6 +37,8 @@ constexpr int16_t kNameOfElement = 1;
 constexpr int16_t kNameWrite = 2;
 constexpr int16_t kNameInSize = 4;
 constexpr int16_t kNameClear = 7;
+// More elements of one size than a drawing holds never carry one name.
+constexpr int16_t kNameHoldersMax = 30000;
 
 // Error numbers of the tagging.
 constexpr int16_t kErrorAlreadyNamed = 5;
@@ -116,6 +118,13 @@ bool NameRows(const std::vector<int>& rows, int16_t size, bool askNamed) {
           if (answer == kNo) continue;
           if (answer != kYes) break;  // Cancel: on with the next item
         }
+      }
+      // One element of a size carries a name: it moves from whichever
+      // elements of this size had it (the picked one is named again below).
+      for (int16_t holder = Named(t.tags[r], size), guard = 0;
+           holder != 0 && guard < kNameHoldersMax; holder = Named(t.tags[r], size), ++guard) {
+        int16_t count = 0;
+        display::ElementNameQuery(kNameClear, nullptr, &holder, 0, &count);
       }
       char name[8];
       std::memset(name, ' ', sizeof name);

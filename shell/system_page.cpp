@@ -227,7 +227,8 @@ int16_t SystemCommandRun(const CommandTriple& c, const store::ValueHandle* value
     case 5: return UndoCommand(c.item, first);
     case 7: editing::HelpShow(); return 0;
     case 8: {
-      // The text display mode: item 2 plain, the others in outline.
+      // The text display mode: item 2 hides the texts in the views (0), the
+      // others show them in full unless 6 pixels high or less (2).
       int16_t record[1] = {static_cast<int16_t>(c.item == 2 ? 0 : 2)};
       display::TextSettingsAccess(store::kTextDisplayModeSet, record);
       // Only texts change with the mode: on a drawing without any the user

@@ -217,6 +217,18 @@ TEST_F(TextDrawTest, SmallTextsStandAsAMark) {
   }
 }
 
+// The mode a run starts in draws a text in full once it stands more than
+// 6 pixels high; only smaller ones stand as the cross.
+TEST_F(TextDrawTest, TheModeARunStartsInDrawsTextsInFull) {
+  ASSERT_EQ(display::TextDisplayMode(), 2);
+  for (const float pixels : {7.0f, 40.0f}) {
+    const Text t("AB", pixels / static_cast<float>(kPixelsPerUnit));
+    EXPECT_GT(Strokes(t).size(), 4u) << pixels << " pixels";
+  }
+  const Text small("AB", 6 / static_cast<float>(kPixelsPerUnit));
+  EXPECT_EQ(Strokes(small).size(), 4u);
+}
+
 TEST_F(TextDrawTest, OutlineSettingChoosesTextOrFilledOutline) {
   display::OutlineTextSetting() = 1;
   struct Case {

@@ -264,6 +264,74 @@ TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   EXPECT_EQ(KindOf(other), 0) << "the extra listed element is deleted";
 }
 
+// A line given a line's geometry keeps its running direction: the new
+// line is stored from the end that continues the old direction; ends worked
+// out by hand from the old and new directions.
+TEST_F(ValueStore, ALineReplacedByALineKeepsItsRunningDirection) {
+  struct Case {
+    const char* what;
+    PointF oldFrom, oldTo, newFrom, newTo, storedFrom, storedTo;
+  } cases[] = {
+      {"same way", {0, 0}, {10, 0}, {0, 1}, {10, 1}, {0, 1}, {10, 1}},
+      {"against", {0, 0}, {10, 0}, {10, 1}, {0, 1}, {0, 1}, {10, 1}},
+      {"old runs west", {10, 0}, {0, 0}, {0, 1}, {10, 1}, {10, 1}, {0, 1}},
+      {"a quarter turn left is turned", {0, 0}, {10, 0}, {5, 0}, {5, 10}, {5, 10}, {5, 0}},
+      {"a little less than a quarter turn stays",
+       {0, 0},
+       {10, 0},
+       {0, 0},
+       {1, 10},
+       {0, 0},
+       {1, 10}},
+      {"across north", {3, 0}, {3, 8}, {4, 9}, {4, 1}, {4, 1}, {4, 9}},
+      {"shorter, against", {0, 0}, {10, 0}, {7, 2}, {6, 2}, {6, 2}, {7, 2}},
+      // An element whose ends met has no running direction to keep.
+      {"old ends coincide", {4, 4}, {4, 4}, {10, 1}, {0, 1}, {10, 1}, {0, 1}},
+      {"nearly east and nearly west",
+       {0, 0},
+       {10, -0.001f},
+       {10, 0.001f},
+       {0, 0},
+       {0, 0},
+       {10, 0.001f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int16_t n = StoreLine(1, c.oldFrom.x, c.oldFrom.y, c.oldTo.x, c.oldTo.y);
+    const ValueHandle result = ElementGeometryReplace(
+        0, Ref(n), geometry::LineValueFromCoords(c.newFrom.x, c.newFrom.y, c.newTo.x, c.newTo.y));
+    int16_t wf = 0, element = 0;
+    ASSERT_EQ(store::ValueElementRef(result, wf, element), 0);
+    EXPECT_EQ(element, n);
+    ASSERT_EQ(KindOf(n), store::kKindLine);
+    const float* rec = store::ElementScratch().rec;
+    EXPECT_NEAR(rec[0], c.storedFrom.x, 1e-4);
+    EXPECT_NEAR(rec[1], c.storedFrom.y, 1e-4);
+    EXPECT_NEAR(rec[2], c.storedTo.x, 1e-4);
+    EXPECT_NEAR(rec[3], c.storedTo.y, 1e-4);
+  }
+
+  // A curve running east becomes a line given against it, and a line is
+  // given the geometry of another stored line that runs against it.
+  int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  const float through[8] = {0, 0, 5, 2, 10, 0, 0, 0};
+  std::copy(through, through + 8, sc.rec);
+  sc.aux[0] = 3;
+  int16_t curve = 0;
+  ASSERT_EQ(store::ElementStore(1, store::kKindCurve, attrs, sc.rec, sc.aux, &curve), 0);
+  ElementGeometryReplace(0, Ref(curve), geometry::LineValueFromCoords(10, 3, 0, 3));
+  ASSERT_EQ(KindOf(curve), store::kKindLine);
+  EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 4), (std::vector<float>{0, 3, 10, 3}));
+  const int16_t line = StoreLine(1, 0, 0, 0, 10), against = StoreLine(1, 2, 10, 2, 0);
+  ElementGeometryReplace(0, Ref(line), Ref(against));
+  ASSERT_EQ(KindOf(line), store::kKindLine);
+  EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 4), (std::vector<float>{2, 0, 2, 10}));
+  ASSERT_EQ(KindOf(against), store::kKindLine);
+  EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 4), (std::vector<float>{2, 10, 2, 0}))
+      << "the line whose geometry was taken is left as it was";
+}
+
 TEST_F(ValueStore, GeometryStoreRewritesOrAddsElements) {
   const int16_t n = StoreLine(1, 0, 0, 1, 0);
   const float line[5] = {2, 2, 1, 0, 3};  // a LineRec from (2, 2), 3 long

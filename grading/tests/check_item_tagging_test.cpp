@@ -177,6 +177,44 @@ TEST_F(TaggingTest, ModesTwoToFiveNameMarkedReviewAndClear) {
   EXPECT_EQ(NameOf(f1), "");
 }
 
+// Naming moves a name: the element of the size that had it loses it, so
+// one element of a size carries it; the same name in another size stays.
+TEST_F(TaggingTest, NamingMovesTheNameFromTheElementOfTheSizeThatHadIt) {
+  Sizes(2);
+  Row(grading::kItemEntity, "AR");
+  const int16_t old1 = Line(1, "AR"), twin1 = Line(1, "AR"), old2 = Line(2, "AR");
+  const int16_t new1 = Line(1), new2 = Line(2, "ZZ");
+  // Mode 2 in both sizes: size 1 had the name twice (as older drawings
+  // may), size 2 once; the new element of size 2 had another name.
+  const int16_t marks[grading::kCheckItemsMax] = {1};
+  picks_ = {new1, new2};
+  grading::CheckSheetElementTagging(grading::kTagMarked, marks);
+  EXPECT_EQ(NameOf(new1), "AR");
+  EXPECT_EQ(NameOf(new2), "AR");
+  EXPECT_EQ(NameOf(old1), "");
+  EXPECT_EQ(NameOf(twin1), "");
+  EXPECT_EQ(NameOf(old2), "");
+  // Picking the element that has the name already keeps it there.
+  picks_ = {new1};
+  grading::CheckSheetElementTagging(grading::kTagMarked, marks);
+  EXPECT_EQ(NameOf(new1), "AR");
+  EXPECT_EQ(NameOf(new2), "AR");
+  // Mode 1 with Yes on an element named otherwise, in a size where the name
+  // is not found: nothing else loses a name.
+  grading::CheckSheetClear(grading::kGradingSheet);
+  Sizes(3);
+  Row(grading::kItemEntity, "AR");
+  const int16_t other3 = Line(3, "BB"), picked3 = Line(3, "CC");
+  picks_ = {picked3};
+  answers_ = {ui::IDYES};
+  CheckSheet(grading::kGradingSheet).sizeFlags[0] = 0;
+  CheckSheet(grading::kGradingSheet).sizeFlags[1] = 0;
+  grading::CheckSheetElementTagging(grading::kTagUnnamed, nullptr);
+  EXPECT_EQ(NameOf(picked3), "AR");
+  EXPECT_EQ(NameOf(other3), "BB");
+  EXPECT_EQ(NameOf(new1), "AR");
+}
+
 TEST_F(TaggingTest, PitchesStepOverTheFlaggedSizesFromTheCurrentOne) {
   struct Case {
     const char* what;

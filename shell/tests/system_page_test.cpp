@@ -604,8 +604,8 @@ TEST_F(SystemPage, EntriesThatChangeNothingVisibleSayWhatTheyDid) {
     const char* notice;
   } cases[] = {
       {"next menu bar", 0, 4, 3, "All menus are on one menu bar."},
-      {"text settings", 0, 8, 1, "Texts are shown as outlines."},
-      {"text defaults", 0, 8, 2, "Texts are shown as they are drawn."},
+      {"text settings", 0, 8, 1, "Texts are shown; tiny ones as a cross."},
+      {"text defaults", 0, 8, 2, "Texts are hidden in the views."},
       {"auxiliary lines on", 0, 11, 2, "New lines are auxiliary lines."},
       {"drawing extent", 5, 6, 1, "The drawing extent was worked out again."},
       {"stroke font", 5, 8, 1, "The stroke font has nothing to set."},
