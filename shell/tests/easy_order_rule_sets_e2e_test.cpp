@@ -143,6 +143,22 @@ TEST_F(EasyOrderRuleSetsEndToEnd, RuleFilesSavedChosenKeptAsASetAppliedFittedAnd
   EXPECT_GT(Drawn(templates, 136, 376, 224, 461), 20) << "the second template drawn";
 }
 
+TEST_F(EasyOrderRuleSetsEndToEnd, ANameEndedWithEnterIsTheNameTheSetIsSavedAs) {
+  if (IsSkipped()) return;
+  fs::create_directories(Work());
+  ASSERT_EQ(Check("--eru '" + Work() + "/front.eru' front 0"), "");
+  const programrun::RunOutput out =
+      ScriptTextRun("easy_order_rule_set_name_enter.txt",
+                    Prepared("easy_order_rule_set_name_enter.txt"), {}, 120);
+  ASSERT_EQ(out.exitCode, 0) << out.log;
+  const std::string data = programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home));
+  EXPECT_EQ(Check("--egp '" + data + "/jacket.egp'"), "1\n" + Work() + "|front\n") << out.log;
+  // After Enter the form still shows the name in its field.
+  const picturetest::Pixels named = picturetest::Load(Work() + "/named.png");
+  ASSERT_GT(named.width, 0);
+  EXPECT_GT(Drawn(named, 240, 746, 460, 760), 20) << "the name drawn in the field";
+}
+
 }  // namespace
 }  // namespace easy_order_rule_sets_e2e_cases
 }  // namespace shell
