@@ -433,12 +433,16 @@ int16_t EasyGradeFileNamePick(int16_t mode, std::string* name) {
       std::memcpy(text, field.data(), std::min<size_t>(field.size(), kSetNameTyped));
       display::PanelLayoutSet(15, 1, 0, 1, 15, kTextColour);
       display::PanelTextsDefine(kNameField, 1, kSetNameTyped, text);
+      // Typing goes into the name field, after the name shown; Enter there
+      // ends the input with the name kept and shown.
+      display::PanelFocusFieldSet(kNameField, 1);
+      display::PanelCaretSet(static_cast<int16_t>(std::min<size_t>(field.size(), kSetNameTyped)));
     }
     display::PanelChoicesDefine(kNameLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
+    display::PanelFocusFieldSet(0, 0);
     display::ValueCommandCode(0);
-    if (!store::ValueIsEmpty(value)) continue;
     if (typed) {
       // Room beyond the field's width: the panel writes whole slots.
       char text[256] = {};
@@ -446,7 +450,7 @@ int16_t EasyGradeFileNamePick(int16_t mode, std::string* name) {
       if (display::PanelValuesGet(kNameField, text, &n, &changed) == 0)
         field = Trimmed(text, kSetNameTyped);
     }
-    if (panel == kNameField) continue;
+    if (!store::ValueIsEmpty(value) || panel == kNameField) continue;
     if ((panel == 0 && item == 0) || display::PanelsWaitEscaped(panel, item)) break;
     if (panel == kNameList && item >= 1 && item <= static_cast<int>(shown.size())) {
       if (!typed) {

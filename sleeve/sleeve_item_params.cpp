@@ -221,15 +221,17 @@ int16_t Save() {
                                         SleeveTextGet(SleeveText::kRegisterTitle),
                                         platform::ui::MB_YESNO) != platform::ui::IDYES)
         continue;
-      FolderTake(folder);
-      ItemNameTake(name, ".apr");
       if (!BlockWrite(path)) {
+        // The item keeps naming the file it came from: the one chosen was
+        // not written.
         store::NoticeBoxShow(
             SleeveTextWith(SleeveText::kWriteFailed, platform::NativePath(path)).c_str(),
             SleeveTextGet(SleeveText::kRegisterTitle));
         files::WorkFolderReturn();
         return 1;
       }
+      FolderTake(folder);
+      ItemNameTake(name, ".apr");
       store::NoticeBoxShow(
           SleeveTextWith(SleeveText::kRegisteredAs, platform::NativePath(path)).c_str(),
           SleeveTextGet(SleeveText::kRegisterTitle));

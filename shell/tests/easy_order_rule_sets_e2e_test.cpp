@@ -143,6 +143,30 @@ TEST_F(EasyOrderRuleSetsEndToEnd, RuleFilesSavedChosenKeptAsASetAppliedFittedAnd
   EXPECT_GT(Drawn(templates, 136, 376, 224, 461), 20) << "the second template drawn";
 }
 
+// The name typed straight into the field (which has the keys) or after a
+// click on it, each ended with Enter, stays in the field and is the name the
+// set is saved as.
+TEST_F(EasyOrderRuleSetsEndToEnd, ANameEndedWithEnterIsTheNameTheSetIsSavedAs) {
+  if (IsSkipped()) return;
+  fs::create_directories(Work());
+  ASSERT_EQ(Check("--eru '" + Work() + "/front.eru' front 0"), "");
+  const std::string data = programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home));
+  for (const char* script :
+       {"easy_order_rule_set_name_enter.txt", "easy_order_rule_set_name_clicked.txt"}) {
+    SCOPED_TRACE(script);
+    std::error_code ec;
+    fs::remove(data + "/jacket.egp", ec);
+    fs::remove(Work() + "/named.png", ec);
+    const programrun::RunOutput out = ScriptTextRun(script, Prepared(script), {}, 120);
+    ASSERT_EQ(out.exitCode, 0) << out.log;
+    EXPECT_EQ(Check("--egp '" + data + "/jacket.egp'"), "1\n" + Work() + "|front\n") << out.log;
+    // After Enter the form still shows the name in its field.
+    const picturetest::Pixels named = picturetest::Load(Work() + "/named.png");
+    ASSERT_GT(named.width, 0);
+    EXPECT_GT(Drawn(named, 240, 746, 460, 760), 20) << "the name drawn in the field";
+  }
+}
+
 }  // namespace
 }  // namespace easy_order_rule_sets_e2e_cases
 }  // namespace shell

@@ -47,6 +47,14 @@ inline bool BinReachableByOthers() {
   }
 }
 
+// What a run in bin/ may leave there is no data: the work files, kept copies
+// and parameter files ("$$-2", "$$temp.mac", "$$size.par"). The shipped texts
+// of a "$$" name ("$$egscr.edt") are.
+inline bool ProgramFolderData(const std::string& name) {
+  const bool texts = name.size() > 4 && name.compare(name.size() - 4, 4, ".edt") == 0;
+  return name.rfind("sys$data", 0) != 0 && name.rfind("cnodezor", 0) != 0 &&
+         (name.rfind("$$", 0) != 0 || texts);
+}
 // Fills home with the shipped data; the program, its work files and the
 // settings it writes stay the folder's own. The data is linked in, or, with
 // copy, copied in together with the program, for a run as a user who cannot
@@ -54,9 +62,7 @@ inline bool BinReachableByOthers() {
 inline void ProgramFolderFill(const std::string& home, bool copy = false) {
   for (const auto& entry : std::filesystem::directory_iterator(kBin)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("sys$data", 0) == 0 || name.rfind("$$", 0) == 0 ||
-        name.rfind("cnodezor", 0) == 0)
-      continue;
+    if (!ProgramFolderData(name)) continue;
     const std::filesystem::path target = std::filesystem::path(home) / name;
     if (copy)
       std::filesystem::copy(entry.path(), target, std::filesystem::copy_options::recursive);

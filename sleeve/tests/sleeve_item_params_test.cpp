@@ -157,6 +157,23 @@ TEST_F(ItemParamsTest, AnItemThatCannotBeWrittenIsTold) {
   EXPECT_FALSE(std::filesystem::exists("$asparam.par")) << "no last item named";
 }
 
+TEST_F(ItemParamsTest, AFailedSaveKeepsTheItemNamingItsOwnFile) {
+  ItemParamsFile(kItemReset);
+  DialogAnswer(Chosen("coat.apr"));
+  ASSERT_EQ(ItemParamsFile(kItemSave), 0);
+  const std::vector<uint8_t> names = FileBytes("$asparam.par");
+  DialogAnswer(Chosen("gone/jacket.apr"));
+  EXPECT_EQ(ItemParamsFile(kItemSave), 1);
+  EXPECT_STREQ(ItemFiles().name, "coat") << "not the file that was not written";
+  EXPECT_EQ(std::string(ItemFiles().folder), folder_.string());
+  EXPECT_EQ(FileBytes("$asparam.par"), names);
+  // The next start loads the item that was saved.
+  SleeveState() = SleeveToolState{};
+  ItemFiles() = ItemFileNames{};
+  ASSERT_EQ(ItemParamsFile(kItemLoadLast), 0);
+  EXPECT_STREQ(SleeveState().item.itemName, "coat");
+}
+
 TEST(ItemNames, OnlyATrailingExtensionIsCut) {
   const struct {
     const char* chosen;
