@@ -99,7 +99,7 @@ int16_t VarCornerMatch(int16_t size, int16_t list, int16_t index) {
   const float w = std::max(box[2] - box[0], 1.0f), h = std::max(box[3] - box[1], 1.0f);
   float zoom[4] = {box[0] - w * kCornerMargin, box[1] - h * kCornerMargin,
                    box[2] + w * kCornerMargin, box[3] + h * kCornerMargin};
-  display::ViewRedraw(2, window, zoom, 1.0f);
+  display::ViewRedraw(display::kRedrawToBox, window, zoom, 1.0f);
 
   const store::ValueHandle values[4] = {corners[0].edge, corners[0].joined, corners[1].edge,
                                         corners[1].joined};
