@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "celmacro/script_values.h"
+#include "platform/files.h"
 
 namespace celmacro {
 
@@ -117,6 +118,16 @@ int CellUnder(long long px, int first, long long start, int last, SizeOf sizeOf,
   return at;
 }
 
+// The conversion error of a failed rename over the reserved name.
+ConversionError CommitErrorOf(int code, const std::string& path) {
+  switch (code) {
+    case platform::kErrorAccessDenied: return FileErrorOf(EACCES, path);
+    case platform::kErrorDiskFull: return FileErrorOf(ENOSPC, path);
+    case platform::kErrorPathNotFound: return FileErrorOf(ENOTDIR, path);
+    default: return FileErrorOf(EIO, path);
+  }
+}
+
 }  // namespace
 
 std::string WorkbookPathOf(const std::string& folder, std::string_view name) {
@@ -154,11 +165,16 @@ bool WorkbookNameReserve(const std::string& wanted, std::string* chosen, Convers
 }
 
 bool WorkbookWrite(const SheetModel& sheet, const std::string& path, ConversionError* error) {
+  // The workbook is written beside its name and renamed over it once whole,
+  // so that the program waiting for it (or a user opening it) never reads a
+  // cut zip.
+  const std::string temporary = platform::WholeFileTemporary(path);
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
   options.use_zip64 = LXW_FALSE;
-  lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+  lxw_workbook* book = workbook_new_opt(temporary.c_str(), &options);
   if (book == nullptr) {
+    unlink(path.c_str());
     *error = ConversionError{LXW_ERROR_MEMORY_MALLOC_FAILED,
                              lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)};
     return false;
@@ -247,8 +263,15 @@ bool WorkbookWrite(const SheetModel& sheet, const std::string& path, ConversionE
   const lxw_error closed = workbook_close(book);
   if (closed != LXW_NO_ERROR || first != LXW_NO_ERROR) {
     const lxw_error e = closed != LXW_NO_ERROR ? closed : first;
+    unlink(temporary.c_str());
     unlink(path.c_str());
     *error = ConversionError{static_cast<int>(e), std::string(lxw_strerror(e)) + ": " + path};
+    return false;
+  }
+  const int committed = platform::WholeFileCommit(temporary, path);
+  if (committed != 0) {
+    unlink(path.c_str());
+    *error = CommitErrorOf(committed, path);
     return false;
   }
   return true;

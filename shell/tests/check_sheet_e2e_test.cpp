@@ -461,7 +461,10 @@ TEST_F(CheckSheetEndToEnd, TheShownRowsAreExportedToAWorkbook) {
   Run("items-export.txt");
   const std::string work = programrun::WorkFolderOf(home_);
   ASSERT_TRUE(fs::exists(work + "/ZOR2EXCL.PRM"));
-  ASSERT_TRUE(fs::exists(work + "/ZORDAL3.xlsx")) << "the converter made no workbook";
+  // The converter runs on after the program ends: wait for its workbook,
+  // which it renames into place only once whole.
+  ASSERT_TRUE(programrun::WorkbookAwait(work + "/ZORDAL3.xlsx"))
+      << "the converter made no workbook";
   std::map<std::string, std::string> facts;
   for (const std::string& line : itemtest::CommandLines(
            "/usr/bin/python3 '" + (kGrading / "oracle" / "workbook_reader.py").string() + "' '" +

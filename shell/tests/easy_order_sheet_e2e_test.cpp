@@ -120,6 +120,8 @@ TEST_F(EasyOrderSheetEndToEnd, ItemsTypedAndFilledByPitchAreSavedAndExported) {
   // The workbook: headings in row 2 (the size names centred in six
   // characters), an item a row from row 3 with its number, name and code,
   // one column for each size that holds a value.
+  ASSERT_TRUE(programrun::WorkbookAwait(work + "/ZORDAL3.xlsx"))
+      << "the converter made no workbook";
   const Printed book = Oracle("book", work + "/ZORDAL3.xlsx");
   if (book.status == 77) GTEST_SKIP() << "python3-openpyxl is not installed";
   EXPECT_EQ(book.status, 0);

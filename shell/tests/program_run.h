@@ -81,6 +81,20 @@ inline std::string SettingsFolderOf(const std::string& home) {
   return ConfigHomeOf(home) + "/quelmar";
 }
 
+// The spreadsheet converter runs on after the program that started it
+// ends: waits for its workbook, which it reserves empty and renames into
+// place only once whole; false if it never comes.
+inline bool WorkbookAwait(const std::string& path) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  std::error_code ec;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 struct RunOutput {
   int exitCode = -1;
   std::string log;      // the script log, one tab-separated line per entry
