@@ -383,6 +383,13 @@ int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, in
   }
 }
 
+int16_t ScreenRegionHit(int16_t region, int16_t x, int16_t y) {
+  if (region < 1 || region > kPanelSaveSlots) return 1;
+  const SaveSlot& s = paint.slots[region];
+  if (!s.saved) return 1;
+  return x >= s.rect[0] && x <= s.rect[2] && y >= s.rect[1] && y <= s.rect[3] ? 0 : 1;
+}
+
 // ---- item painting ----------------------------------------------------------------------
 
 int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item) {
