@@ -162,10 +162,10 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
 // 0 prepare, 1 save, 2 restore, 3 forget, -1 free all.
 int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, int16_t right,
                        int16_t bottom);
-// The screen regions: region n is the rectangle (client pixels) of what
-// save-under slot n holds on the screen now (an in-window dialog, a popup
-// list, the pattern-variable panel in region 11), and nothing while the slot
-// holds nothing.  0 when (x, y) lies inside region n, else 1.
+// The screen regions: region n is the rectangle (client pixels) that
+// save-under slot n saved last (an in-window dialog, a popup list, the
+// pattern-variable panel in region 11); nothing before the slot first saves.
+// 0 when (x, y) lies inside region n, else 1.
 inline constexpr int16_t kRegionVariablePanel = 11;
 int16_t ScreenRegionHit(int16_t region, int16_t x, int16_t y);
 int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item);

@@ -177,7 +177,7 @@ TEST_F(LayersTest, TheWheelOverTheDialogIsTheDialogsAndElsewhereTheDrawings) {
     bool zoomed;
   } cases[] = {
       {"no wheel", typed, false},
-      {"over the dialog", typed + "wheel 1 100 200\n", false},
+      {"over the dialog", typed + "move 300 200\nwheel 1 300 200\n", false},
       {"over the drawing", "move 900 600\nwheel 1 900 600\n" + typed, true},
   };
   for (const auto& c : cases) {

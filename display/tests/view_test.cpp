@@ -410,10 +410,12 @@ TEST_F(ViewWheelRegions, TheCallersRegionAndTheVariablePanelKeepTheWheel) {
   At(300, 632);
   EXPECT_EQ(display::ViewPageScroll(-12, 3, 0), 0) << "beside the dialog";
   BoxSet(1, 0, 0, 1096, 660);
-  display::PanelSaveUnder(2, 3, 0, 0, 0, 0);  // the dialog is gone
+  // The wait restores the screen under its dialog before the caller hands
+  // on the code: the region stays.
+  display::PanelSaveUnder(2, 3, 0, 0, 0, 0);
   At(108, 632);
-  EXPECT_EQ(display::ViewPageScroll(-12, 3, 0), 0);
-  BoxSet(1, 0, 0, 1096, 660);
+  EXPECT_EQ(display::ViewPageScroll(-12, 3, 0), 1);
+  EXPECT_NEAR(Width(), 1096, 1e-2);
 
   // The variable panel in region 11 pages its list on a wheel turn; the
   // view stays and the caller still has the code.

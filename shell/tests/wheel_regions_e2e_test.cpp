@@ -1,8 +1,8 @@
-// End-to-end run of the wheel over the layer dialog and beside it: over the
-// dialog the wheel is the dialog's (the typed name is kept, the drawing
-// stays as it was), over the drawing it zooms the view and the dialog comes
-// back. The layers the run leaves are read from the working copy, the
-// drawing from the run's screenshots.
+// End-to-end run of the wheel over a region that keeps it: over the layer
+// dialog the wheel is the dialog's (the drawing stays as it was), over the
+// drawing beside it it zooms the view and the dialog comes back. The layers
+// the run leaves are read from the working copy, the drawing from the run's
+// screenshots.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,9 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LayerWheelEndToEnd : public programrun::ProgramRunTest {
+class WheelRegionsEndToEnd : public programrun::ProgramRunTest {
  protected:
-  LayerWheelEndToEnd() : ProgramRunTest("layerwheel") {}
+  WheelRegionsEndToEnd() : ProgramRunTest("wheelregions") {}
 
   std::string DataFolder() const {
     return programrun::DefaultDataFolderOf(programrun::DataHomeOf(folders_.home));
@@ -47,35 +47,33 @@ class LayerWheelEndToEnd : public programrun::ProgramRunTest {
   }
 };
 
-TEST_F(LayerWheelEndToEnd, TheWheelOverTheDialogIsTheDialogsAndBesideItZoomsTheDrawing) {
+TEST_F(WheelRegionsEndToEnd, TheWheelOverTheDialogIsTheDialogsAndBesideItZoomsTheDrawing) {
   LayersWrite();
-  // A line to see the view by; the layer dialog ("aly") with layer A's name
-  // typed on; the wheel over the dialog, then over the drawing; accepted.
+  // A line to see the view by; the layer dialog ("aly"); the wheel over the
+  // dialog, then over the drawing; accepted.
   const std::string script =
       "chars l\nkey ENTER\nchars ax10,ay10\nkey ENTER\nchars ax60,ay40\nkey ENTER\nkey ESC\n"
       "chars aly\nkey ENTER\n"
-      "click L 138 65\nchars Z\nkey ENTER\n"
       "move 300 200\nshot before.png\n"
       "wheel 1 300 200\nshot over_dialog.png\n"
-      "move 900 600\nwheel 1 900 600\nshot over_drawing.png\n"
+      "move 600 500\nwheel 1 600 500\nshot over_drawing.png\n"
       "click L 234 351\nclose\nbox NO\n";
   const programrun::RunOutput out = ScriptTextRun("layer_wheel.txt", script, {}, 90);
   ASSERT_EQ(out.exitCode, 0) << out.log;
-  EXPECT_EQ(LayerName(0), "BaseZ   ") << "the name typed before the wheel is kept";
-  EXPECT_EQ(LayerName(1), "Cut     ");
+  EXPECT_EQ(LayerName(0), "Base    ") << "accepted after both turns";
 
-  // The drawing right of the dialog: unchanged by the wheel over the
-  // dialog, zoomed by the wheel over it.
+  // The drawing below the dialog: unchanged by the wheel over the dialog,
+  // zoomed by the wheel over it.
   const std::string work = programrun::WorkFolderOf(folders_.home) + "/";
   const picturetest::Pixels before = picturetest::Load(work + "before.png");
   ASSERT_GT(before.width, 700);
-  const platform::ui::Rect right{600, 80, before.width - 20, before.height - 120};
-  const picturetest::Pixels a = picturetest::Crop(before, right);
+  const platform::ui::Rect below{20, 400, before.width - 20, before.height - 120};
+  const picturetest::Pixels a = picturetest::Crop(before, below);
   const picturetest::Pixels b =
-      picturetest::Crop(picturetest::Load(work + "over_dialog.png"), right);
+      picturetest::Crop(picturetest::Load(work + "over_dialog.png"), below);
   const picturetest::Pixels c =
-      picturetest::Crop(picturetest::Load(work + "over_drawing.png"), right);
-  EXPECT_GT(picturetest::Drawn(a), 0) << "the line shows beside the dialog";
+      picturetest::Crop(picturetest::Load(work + "over_drawing.png"), below);
+  EXPECT_GT(picturetest::Drawn(a), 0) << "the line shows below the dialog";
   EXPECT_EQ(a.at, b.at) << "the wheel over the dialog leaves the drawing";
   EXPECT_NE(b.at, c.at) << "the wheel over the drawing zooms it";
 }
