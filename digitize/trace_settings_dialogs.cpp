@@ -223,11 +223,7 @@ const ui::DialogTemplate& TraceAreaTemplate() {
     add(kTdTraceInside, ControlKind::CheckBox, 12, 34, 200, 22, "Trace Inside");
     add(kTdAllPoints, ControlKind::CheckBox, 12, 60, 200, 22, "Disp All Points");
     add(kTdCurveAuto, ControlKind::CheckBox, 12, 86, 200, 22, "Curve Auto Make");
-    ControlSpec first = C(kTdChoice, ControlKind::Radio, 12, 118, 200, 22);
-    first.groupStart = true;
-    d.controls.push_back(first);
-    add(kTdChoice2, ControlKind::Radio, 12, 142, 200, 22);
-    add(kTdChoice3, ControlKind::Radio, 12, 166, 200, 22);
+    add(kTdChoice, ControlKind::DropDown, 12, 118, 200, 26);
     add(kTdWidthLabel, ControlKind::Static, 12, 200, 70, 20, "Width");
     add(kTdWidth, ControlKind::Edit, 86, 196, 70, 24);
     add(kTdRadiusLabel, ControlKind::Static, 12, 228, 70, 20, "Radius");
@@ -474,7 +470,6 @@ void TraceAreaDialogRun() {
   run.action = 0;
   run.inputState = kTraceInputFree;
   int16_t mode = 0;
-  const int choices[kChoiceCount] = {kTdChoice, kTdChoice2, kTdChoice3};
   ui::DialogHandlers h;
   h.init = [&](ui::Hwnd dialog) {
     const Lines a = Read("dgtrc31"), b = Read("dgtrc32"), c = Read("dgtrc34"), d = Read("dgtrc33"),
@@ -488,9 +483,9 @@ void TraceAreaDialogRun() {
     ui::DialogItemCheck(dialog, kTdTraceInside, s.traceInside == 1);
     ui::DialogItemCheck(dialog, kTdAllPoints, s.displayAllPoints == 1);
     ui::DialogItemCheck(dialog, kTdCurveAuto, s.curveAutoMake == 1);
-    for (int i = 0; i < kChoiceCount; ++i) ui::DialogItemTextSet(dialog, choices[i], c[i + 1]);
-    if (s.autoAreaChoice >= 1 && s.autoAreaChoice <= kChoiceCount)
-      ui::DialogItemCheck(dialog, choices[s.autoAreaChoice - 1], true);
+    ui::DialogListReset(dialog, kTdChoice);
+    for (int i = 1; i <= kChoiceCount; ++i) ui::DialogListAdd(dialog, kTdChoice, c[i]);
+    ui::DialogListSelect(dialog, kTdChoice, s.autoAreaChoice - 1);
     ui::DialogItemTextSet(dialog, kTdWidthLabel, d[1]);
     ui::DialogItemTextSet(dialog, kTdRadiusLabel, d[2]);
     ui::DialogItemTextSet(dialog, kTdCrossLabel, d[3]);
@@ -516,8 +511,8 @@ void TraceAreaDialogRun() {
     s.traceInside = ui::DialogItemChecked(dialog, kTdTraceInside) ? 1 : 2;
     s.curveAutoMake = ui::DialogItemChecked(dialog, kTdCurveAuto) ? 1 : 0;
     s.displayAllPoints = ui::DialogItemChecked(dialog, kTdAllPoints) ? 1 : 0;
-    for (int i = 0; i < kChoiceCount; ++i)
-      if (ui::DialogItemChecked(dialog, choices[i])) s.autoAreaChoice = static_cast<int16_t>(i + 1);
+    const int choice = ui::DialogListSelection(dialog, kTdChoice);
+    if (choice >= 0 && choice < kChoiceCount) s.autoAreaChoice = static_cast<int16_t>(choice + 1);
     const struct {
       int id;
       float* value;

@@ -75,9 +75,7 @@ enum TraceDialogControl : int {
   kTdTraceInside = 1141,
   kTdAllPoints = 1137,
   kTdCurveAuto = 1136,
-  kTdChoice = 1140,  // the first of the three part types (a radio group)
-  kTdChoice2 = 11402,
-  kTdChoice3 = 11403,
+  kTdChoice = 1140,  // the drop-down list of the three part types
   kTdWidthLabel = 1151,
   kTdRadiusLabel = 1152,
   kTdCrossLabel = 1153,

@@ -30,10 +30,16 @@ constexpr int16_t kNames = 1;     // text fields
 constexpr int16_t kSwatches = 2;  // areas, one per row
 constexpr int16_t kButtons = 3;   // keep, recall, accept, undo, abandon
 constexpr int16_t kLabels = 4;
+constexpr int16_t kWheelUp = -11;  // the answer of a wheel turn the drawing did not take
+constexpr int16_t kWheelDown = -12;
 constexpr int16_t kFirstRow = 2;
 constexpr int16_t kLabelColumn = 1;
 constexpr int16_t kNameColumn = 10;
 constexpr int16_t kSwatchColumn = 20;
+// The rows of the dialog, one layer each from the first shown; the wheel
+// over the dialog turns them by a page.
+constexpr int kRowsShown = 10;
+constexpr int kFirstShownLast = kLayerTableCount - kRowsShown + 1;
 
 LayerTable g_layers;
 
@@ -111,7 +117,8 @@ int16_t Load(int16_t mode) {
   }
 }
 
-void DialogBuild() {
+// The dialog with layer `first` (from 1) in its top row.
+void DialogBuild(int first) {
   char title[2][kLineWidth + 1] = {};
   messages::MessageLinesGet(messages::kCategoryFiles, "rylay1", &title[0][0], kLineWidth + 1, 2);
   char texts[8][kLineWidth + 1] = {};
@@ -123,8 +130,8 @@ void DialogBuild() {
              0, 0);
   // The rows: a label per layer, the name field, the colour swatch.
   PanelLayoutSet(kFirstRow, kLabelColumn, 1, 0, 0, 7);
-  for (int r = 0; r < kLayerTableCount; ++r) {
-    char letter[2] = {static_cast<char>('A' + r), 0};
+  for (int r = 0; r < kRowsShown; ++r) {
+    char letter[2] = {static_cast<char>('A' + first - 1 + r), 0};
     char label[kLineWidth + 1] = {};
     messages::MessageFormat(label, sizeof label, Line(title, 1).c_str(), "s", letter);
     PanelItemAdd(kItemAddNew, kLabels, 0, 0, 0, 8, label, static_cast<int16_t>(strnlen(label, 8)));
@@ -141,9 +148,9 @@ void DialogBuild() {
   PanelChoicesDefine(kLabels, kPanelStatic, -1, 0, nullptr, nullptr);
 
   PanelLayoutSet(kFirstRow, kNameColumn, 1, 1, 15, 7);
-  PanelTextsDefine(kNames, kLayerTableCount, kLayerNameLength, &g_layers.names[0][0]);
-  for (int r = 0; r < kLayerTableCount; ++r) {
-    const ui::ColorRef c = g_layers.colours[r];
+  PanelTextsDefine(kNames, kRowsShown, kLayerNameLength, &g_layers.names[first - 1][0]);
+  for (int r = 0; r < kRowsShown; ++r) {
+    const ui::ColorRef c = g_layers.colours[first - 1 + r];
     PaletteCustomSet(static_cast<int16_t>(c & 0xFF), static_cast<int16_t>((c >> 8) & 0xFF),
                      static_cast<int16_t>((c >> 16) & 0xFF));
     PanelAreaDefine(kSwatches, 0, static_cast<int16_t>(kFirstRow + r), kSwatchColumn, 1, 4,
@@ -154,12 +161,11 @@ void DialogBuild() {
        {static_cast<int16_t>(kNameColumn - 1), static_cast<int16_t>(kSwatchColumn - 1)}) {
     store::PixelRect top{}, bottom{};
     store::CellToPixels(0, kFirstRow, column, 1, &top);
-    store::CellToPixels(0, static_cast<int16_t>(kFirstRow + kLayerTableCount - 1), column, 1,
-                        &bottom);
+    store::CellToPixels(0, static_cast<int16_t>(kFirstRow + kRowsShown - 1), column, 1, &bottom);
     const int16_t x = static_cast<int16_t>((top.left + top.right) / 2);
     PanelLineDraw(x, top.top, x, bottom.bottom, 15);
   }
-  PanelLayoutSet(kFirstRow + kLayerTableCount + 1, 2, -8, 1, 15, 7);
+  PanelLayoutSet(kFirstRow + kRowsShown + 1, 2, -8, 1, 15, 7);
   for (int k = 2; k <= 6; ++k)
     PanelItemAdd(kItemAddNew, kButtons, 0, 0, 0, 7, texts[k],
                  static_cast<int16_t>(strnlen(texts[k], 7)));
@@ -180,25 +186,31 @@ int16_t LayerFileIo(int16_t mode) {
 int16_t LayerDialog(int16_t show) {
   const int16_t status = LayerFileIo(kLayerLoad);
   if (show == 0) return status;
+  int first = 1;
   for (;;) {
-    DialogBuild();
+    DialogBuild(first);
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = PanelsWait(1, &panel, &item);
-    // The wheel and menu commands act on the drawing and the dialog comes
-    // back. All ten layers stand in the dialog at once: the wheel has no
-    // page of layers to turn.
-    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0) {
-      display::ValueCommandCode(2, value);
+    // A wheel turn or menu command that acts on the drawing brings the
+    // dialog back as it was; the wheel over the dialog is the dialog's own.
+    if (!store::ValueIsEmpty(value) && display::ValueCommandCode(4, value) != 0 &&
+        display::ValueCommandCode(2, value) != 0) {
       display::ValueCommandCode(0);
       continue;
     }
     display::ValueCommandCode(0);
-    char names[kLayerTableCount * kLayerNameLength] = {};
+    char names[kRowsShown * kLayerNameLength] = {};
     int16_t count = 0, changed = 0;
     PanelValuesGet(kNames, names, &count, &changed);
-    if (count == kLayerTableCount) std::memcpy(g_layers.names, names, sizeof names);
-    if (panel == kSwatches && item >= 1 && item <= kLayerTableCount) {
-      g_layers.colours[item - 1] = ColourChoose(g_layers.colours[item - 1]);
+    if (count == kRowsShown) std::memcpy(g_layers.names[first - 1], names, sizeof names);
+    if (panel == 0 && (item == kWheelUp || item == kWheelDown)) {
+      first += item == kWheelUp ? -kRowsShown : kRowsShown;
+      first = first < 1 ? 1 : (first > kFirstShownLast ? kFirstShownLast : first);
+      continue;
+    }
+    if (panel == kSwatches && item >= 1 && item <= kRowsShown) {
+      ui::ColorRef& colour = g_layers.colours[first - 1 + item - 1];
+      colour = ColourChoose(colour);
       ColoursFix();
       continue;
     }

@@ -23,6 +23,8 @@
 #include "display/input_state.h"
 #include "display/real_size.h"
 #include "store/element_ops.h"
+#include "store/macro_state.h"
+#include "display/panels/panels.h"
 #include "store/screen_services.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
@@ -601,7 +603,6 @@ int16_t ViewPageScrollEnable(int16_t flag) {
 }
 
 int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
-  (void)region;  // the shell's region table does not exist yet: no region is excluded
   int direction = 0;
   if (code == -11)
     direction = 1;
@@ -609,25 +610,51 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
     direction = -1;
   else if (code != -13)
     return 1;
+  const ScreenMetrics& m = ScreenMetricsCurrent();
+  const InputState& in = InputStateCurrent();
+  int16_t point[2] = {in.mouseX, in.mouseY};
+  // A wheel turn over the variable panel pages its list; the caller still
+  // has the code.
+  if (direction != 0 && ScreenRegionHit(kRegionVariablePanel, point[0], point[1]) == 0 &&
+      bridge::VariablePanelWheel(static_cast<int16_t>(direction)) == 0)
+    return 1;
   ViewState& v = Views();
-  if (!v.scrollEnabled || v.scrollBusy) return 1;
+  if (!v.scrollEnabled) return 1;
+  // Over the caller's own dialog or list the caller handles the code.
+  if (region > 0 && ScreenRegionHit(region, point[0], point[1]) == 0) return 1;
+  if (v.scrollBusy) return 1;
   v.scrollBusy = true;
   struct Guard {
     bool& flag;
     ~Guard() { flag = false; }
   } guard{v.scrollBusy};
 
-  const ScreenMetrics& m = ScreenMetricsCurrent();
-  const InputState& in = InputStateCurrent();
-  int16_t point[2] = {in.mouseX, in.mouseY};
-  // A wheel turn over the variable panel pages the panel instead.
-  if (direction != 0 &&
-      bridge::VariablePanelWheel(in.mouseX, in.mouseY, static_cast<int16_t>(direction)) == 0)
-    return 0;
+  // The macro pane at the bottom of the drawing area: the wheel scrolls
+  // it; a middle click in it fits the drawing as one at the bottom would.
+  bool paneRedraw = false;
+  int16_t paneTop = 0, bar[4] = {};
+  const store::MacroStateRecord& macro = store::MacroState();
+  if (macro.mode == store::kMacroOn && macro.paneShown != 0 &&
+      bridge::MacroPanePlace(&paneTop, bar)) {
+    paneRedraw = true;
+    if (point[1] >= paneTop) {
+      const int16_t cells = static_cast<int16_t>(2 * m.cellHeight);
+      if (direction != 0) {
+        const int16_t at[2] = {
+            static_cast<int16_t>((bar[0] + bar[2]) / 2),
+            static_cast<int16_t>(direction > 0 ? bar[1] + cells : bar[3] - cells)};
+        bridge::MacroPaneBarClick(at);
+        bridge::MacroPaneRedrawAsked();
+        return 1;
+      }
+      point[0] = static_cast<int16_t>(m.clientWidth / 2);
+      point[1] = static_cast<int16_t>(m.clientHeight - m.cellHeight);
+    }
+  }
   int16_t window = 0, found = 0;
   float scale = 0;
   if (direction == 0) {
-    if (in.mouseY >= m.clientBottom - kMiddleFitBand || bridge::SecondFileInUse()) {
+    if (point[1] >= m.clientBottom - kMiddleFitBand || bridge::SecondFileInUse()) {
       const int16_t file = bridge::SecondFileInUse() ? 2 : 1;
       if (file == 1) PieceExtent(1);
       const float* e = store::DrawingExtent(file);
@@ -666,6 +693,7 @@ int16_t ViewPageScroll(int16_t code, int16_t region, int16_t redraw) {
     }
   }
   if (redraw == 1) ViewRedraw(kRedrawAsIs, window, nullptr, 0);
+  if (paneRedraw) bridge::MacroPaneRedrawAsked();
   return 0;
 }
 

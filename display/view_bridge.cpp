@@ -9,6 +9,7 @@ namespace display::bridge {
 namespace {
 SizeBarHooks hooks;
 VariablePanelHooks variableHooks;
+MacroPaneHooks paneHooks;
 }  // namespace
 
 void SizeBarHooksSet(const SizeBarHooks& h) { hooks = h; }
@@ -49,8 +50,24 @@ void ViewDrawn(int16_t window) {
 
 void VariablePanelHooksSet(const VariablePanelHooks& h) { variableHooks = h; }
 
-int16_t VariablePanelWheel(int16_t x, int16_t y, int16_t direction) {
-  return variableHooks.wheel != nullptr ? variableHooks.wheel(x, y, direction) : int16_t{1};
+int16_t VariablePanelWheel(int16_t direction) {
+  return variableHooks.wheel != nullptr ? variableHooks.wheel(direction) : int16_t{1};
+}
+
+void MacroPaneHooksSet(const MacroPaneHooks& h) { paneHooks = h; }
+
+bool MacroPanePlace(int16_t* top, int16_t bar[4]) {
+  if (paneHooks.place == nullptr) return false;
+  paneHooks.place(top, bar);
+  return true;
+}
+
+void MacroPaneBarClick(const int16_t point[2]) {
+  if (paneHooks.barClick != nullptr) paneHooks.barClick(point);
+}
+
+void MacroPaneRedrawAsked() {
+  if (paneHooks.redraw != nullptr) paneHooks.redraw();
 }
 
 bool SecondFileInUse() { return store::WorkFileIsOpen(2); }

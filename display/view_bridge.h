@@ -40,14 +40,29 @@ void ImageTraceRedrawn(int16_t window);
 
 // What the views need of the pattern-variable panel and marks (registered
 // by the macros): after a window's elements are drawn the marks and the
-// panel are drawn over them again; a wheel turn over the panel pages it
-// (0 when the panel took it; direction 1 up, -1 down).
+// panel are drawn over them again; a wheel turn over the panel's region
+// pages its list (0 when the panel is shown and paged; direction 1 up, -1
+// down).
 struct VariablePanelHooks {
   void (*drawn)(int16_t window) = nullptr;
-  int16_t (*wheel)(int16_t x, int16_t y, int16_t direction) = nullptr;
+  int16_t (*wheel)(int16_t direction) = nullptr;
 };
 void VariablePanelHooksSet(const VariablePanelHooks& hooks);
 // 1 without a registration.
-int16_t VariablePanelWheel(int16_t x, int16_t y, int16_t direction);
+int16_t VariablePanelWheel(int16_t direction);
+
+// What the wheel needs of the macro pane while it is shown (registered by
+// the macros): where it starts and where its scroll bar lies (client
+// pixels), a click on the scroll bar, and the pane drawn again.
+struct MacroPaneHooks {
+  void (*place)(int16_t* top, int16_t bar[4]) = nullptr;
+  void (*barClick)(const int16_t point[2]) = nullptr;
+  void (*redraw)() = nullptr;
+};
+void MacroPaneHooksSet(const MacroPaneHooks& hooks);
+// false without a registration: no pane to scroll.
+bool MacroPanePlace(int16_t* top, int16_t bar[4]);
+void MacroPaneBarClick(const int16_t point[2]);
+void MacroPaneRedrawAsked();
 
 }  // namespace display::bridge

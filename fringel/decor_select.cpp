@@ -43,10 +43,10 @@ enum SelectControl : int {
   kLineAdd = 1135,
   kLineChange = 1141,
   kFolderChange = 1143,
-  kPositionLeft = 1145,
-  kPositionCenter = 1146,
-  kPositionRight = 1147,
+  kPosition = 1145,  // the start-position list: left, centre, right
 };
+// The start-position list's entries.
+enum PositionEntry : int { kEntryLeft = 0, kEntryCentre = 1, kEntryRight = 2 };
 constexpr int kCells[] = {1040, 1042, 1043, 1044, 1045, 1050, 1052, 1053, 1054, 1055};
 constexpr int kNames[] = {1041, 1046, 1047, 1048, 1049, 1051, 1056, 1057, 1058, 1059};
 constexpr int kComments[] = {1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069};
@@ -119,29 +119,31 @@ class FringeSelectDialog {
   void Init(ui::Hwnd d) {
     TextsApply(d, texts_, kSectionFringeSelect, kTexts, std::size(kTexts));
     const struct {
-      int id, key;
-    } positions[] = {{kPositionLeft, -101}, {kPositionCenter, -102}, {kPositionRight, -103}};
+      int key;
+      const char* text;
+    } positions[] = {{-101, "LEFT"}, {-102, "CENTER"}, {-103, "RIGHT"}};
+    ui::DialogListReset(d, kPosition);
     for (const auto& p : positions) {
       std::string text;
-      if (texts_.Get(kSectionFringeSelect, p.key, &text)) ui::DialogItemTextSet(d, p.id, text);
+      if (!texts_.Get(kSectionFringeSelect, p.key, &text)) text = p.text;
+      ui::DialogListAdd(d, kPosition, text);
     }
-    const int shown = position_ == FringeAlignment::TopEdge      ? kPositionLeft
-                      : position_ == FringeAlignment::BottomEdge ? kPositionRight
-                                                                 : kPositionCenter;
-    for (int id : {kPositionLeft, kPositionCenter, kPositionRight})
-      ui::DialogItemCheck(d, id, id == shown);
+    ui::DialogListSelect(d, kPosition,
+                         position_ == FringeAlignment::TopEdge      ? kEntryLeft
+                         : position_ == FringeAlignment::BottomEdge ? kEntryRight
+                                                                    : kEntryCentre);
     cell_ = BitmapFor(d, kCells[0]);
     Paint(d);
     ButtonsRenew(d);
   }
 
   void PositionRead(ui::Hwnd d) {
-    if (ui::DialogItemChecked(d, kPositionLeft))
-      position_ = FringeAlignment::TopEdge;
-    else if (ui::DialogItemChecked(d, kPositionRight))
-      position_ = FringeAlignment::BottomEdge;
-    else
-      position_ = FringeAlignment::Centre;
+    switch (ui::DialogListSelection(d, kPosition)) {
+      case kEntryLeft: position_ = FringeAlignment::TopEdge; break;
+      case kEntryCentre: position_ = FringeAlignment::Centre; break;
+      case kEntryRight: position_ = FringeAlignment::BottomEdge; break;
+      default: break;  // none chosen: the start position stays
+    }
   }
 
   void Paint(ui::Hwnd d) {
@@ -226,9 +228,6 @@ class FringeSelectDialog {
           Paint(d);
         return true;
       }
-      case kPositionLeft:
-      case kPositionCenter:
-      case kPositionRight: return true;
       default: return false;
     }
     Paint(d);

@@ -29,6 +29,7 @@ bool KindOf(const std::string& word, ui::ControlKind* kind) {
       {"button", ui::ControlKind::Button},  {"default", ui::ControlKind::DefaultButton},
       {"check", ui::ControlKind::CheckBox}, {"picture", ui::ControlKind::Picture},
       {"radio", ui::ControlKind::Radio},    {"radiogroup", ui::ControlKind::Radio},
+      {"list", ui::ControlKind::ListBox},
   };
   for (const auto& [name, k] : kKinds)
     if (word == name) {

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "display/element_names.h"
+#include "display/input_state.h"
 #include "display/panels/panels.h"
+#include "display/redraw_modes.h"
 #include "display/value_codes.h"
 #include "grading/check_item_notebook.h"
 #include "grading/check_sheet.h"
@@ -17,6 +20,7 @@
 #include "grading/grading_input.h"
 #include "platform/ui/dialogs.h"
 #include "display/view.h"
+#include "display/window_list_modes.h"
 #include "store/environment_blocks.h"
 #include "store/operation_input.h"
 #include "store/view_state_modes.h"
@@ -53,6 +57,9 @@ constexpr int kTargetBytes = 10;
 constexpr int16_t kToolbarHide = 2;
 constexpr int16_t kToolbarShow = 3;
 constexpr int16_t kSizeBarShow = 1;
+constexpr int16_t kSeamViewLeft = 5;       // the pattern view beside the seam-item editor
+constexpr int16_t kSeamDialogStrip = 475;  // the room right of it for the editor
+constexpr int16_t kNamesOn = 0;            // ElementNameQuery: the name display on
 
 // The kinds this editor can turn an item into (the seam item has its own).
 constexpr int kEditorKinds = 6;
@@ -435,6 +442,25 @@ void Detail(SeamItem& m, int width, int corner, int16_t* row, int16_t purpose) {
   }
 }
 
+// The pattern beside the seam-item editor: one view window from 5 pixels to
+// 475 short of the window's right edge, under the toolbar, on `box`, with
+// the element names shown.
+void SeamViewLay(const float box[4]) {
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  int16_t rect[4] = {kSeamViewLeft, m.drawTop,
+                     static_cast<int16_t>(m.clientWidth - kSeamDialogStrip), m.drawBottom};
+  if (rect[2] <= rect[0] || rect[3] <= rect[1]) return;
+  display::ViewTableCurrent().viewCount = 0;
+  int16_t window = 0, found = 0;
+  if (display::ViewWindowManage(display::kWindowAdd, &window, rect, &found) != 0) return;
+  display::ViewSelect(window);
+  float b[4] = {box[0], box[1], box[2], box[3]}, scale = 0;
+  display::ViewBoxAccess(display::kBoxSet, window, b, &scale);
+  int16_t none = 0, count = 0;
+  display::ElementNameQuery(kNamesOn, nullptr, &none, 0, &count);
+  display::ViewRedraw(display::kRedrawAsIs, window, nullptr, 0.0f);
+}
+
 }  // namespace
 
 int16_t CheckSheetSeamItemScreen(int16_t purpose, int16_t* row, int16_t* kind, char* name,
@@ -445,6 +471,13 @@ int16_t CheckSheetSeamItemScreen(int16_t purpose, int16_t* row, int16_t* kind, c
   std::array<uint8_t, store::kViewStateBytes> view{};
   store::SessionViewStateIo(store::kViewStatePack, view.data());
   store::Input().ToolbarShow(kToolbarHide);
+  // View 1's box narrowed round its centre to 0.8 times its height.
+  float box[4] = {}, scale = 0;
+  display::ViewBoxAccess(display::kBoxRead, 1, box, &scale);
+  const float half = 0.4f * (box[3] - box[1]), centre = (box[0] + box[2]) / 2;
+  box[0] = centre - half;
+  box[2] = centre + half;
+  SeamViewLay(box);
   int16_t page = kPageWidths;
   bool widthMarks[kSeamWidthsMax] = {}, cornerMarks[kSeamCornersMax] = {};
   int16_t answer = 0;
@@ -499,6 +532,10 @@ int16_t CheckSheetSeamItemScreen(int16_t purpose, int16_t* row, int16_t* kind, c
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
     display::ValueCommandCode(0);
     if (!store::ValueIsEmpty(value)) continue;
+    if (item == kViewsRedraw) {
+      SeamViewLay(box);
+      continue;
+    }
     TextRead(kSeamName, kCheckNameBytes, name);
     if (entries > 0) {
       int16_t read[kSeamWidthsMax + 1] = {}, count = 0, changed = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/screen_palette.h"
+#include "display/view_bridge.h"
 #include "macros/macro_data.h"
 #include "macros/macro_file.h"
 #include "messages/message_text.h"
@@ -474,6 +475,32 @@ bool MacroPaneClick(int16_t x, int16_t y) {
     return true;
   }
   return false;
+}
+
+namespace {
+
+void PanePlace(int16_t* top, int16_t bar[4]) {
+  *top = layout.buttons.top;
+  bar[0] = layout.bar.left;
+  bar[1] = layout.bar.top;
+  bar[2] = layout.bar.right;
+  bar[3] = layout.bar.bottom;
+}
+
+void PaneBarClick(const int16_t point[2]) { MacroPaneScroll(kScrollPage, kScrollBar, point); }
+
+void PaneRedraw() { MacroPaneRedraw(); }
+
+}  // namespace
+
+void MacroPaneViewHooksRegister(bool on) {
+  display::bridge::MacroPaneHooks hooks;
+  if (on) {
+    hooks.place = &PanePlace;
+    hooks.barClick = &PaneBarClick;
+    hooks.redraw = &PaneRedraw;
+  }
+  display::bridge::MacroPaneHooksSet(hooks);
 }
 
 }  // namespace macros

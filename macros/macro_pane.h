@@ -81,5 +81,7 @@ bool MacroPaneClick(int16_t x, int16_t y);
 void MacroCommandLineStart();
 // The pane key: shows the pane or hides it.
 void MacroPaneToggle();
+// Lets the views' wheel reach the pane while it is shown (off: not).
+void MacroPaneViewHooksRegister(bool on);
 
 }  // namespace macros

@@ -454,8 +454,8 @@ void WindowDrawn(int16_t) {
   Draw(kVarPanelPlace);
 }
 
-int16_t Wheel(int16_t x, int16_t y, int16_t direction) {
-  if (VarPanelHitTest(x, y) != 0) return 1;
+int16_t Wheel(int16_t direction) {
+  if (!AnythingShown() || !gPanel.drawn) return 1;
   VarProcess(kVarScroll, direction > 0 ? 1 : 2);
   return 0;
 }

@@ -276,7 +276,8 @@ int Code(const StepInput& in, store::ValueHandle* code) {
   store::ValueHandle v;
   const int16_t key = in.eventKind == kReaderLineEnded ? in.button : in.code;
   if (in.eventKind == kReaderMouse || in.eventKind == kReaderCancel) return 0;
-  if (display::InputEventToValue(in.eventKind, key, in.view, v) != 1) return 0;
+  // No screen region is the step's own: the wheel zooms wherever it turns.
+  if (display::InputEventToValue(in.eventKind, key, 0, v) != 1) return 0;
   if (display::ValueCommandCode(5) >= 1) {
     display::ValueCommandCode(0);
     *code = v;

@@ -476,6 +476,7 @@ void ShellHandlersSet(bool on) {
   macros::MacroFormulaLookupRegister(on);
   macros::VarFormulaLookupRegister(on);
   macros::VarDisplayHooksRegister(on);
+  macros::MacroPaneViewHooksRegister(on);
   macros::VarServicesSet(on ? VariableServices() : macros::VarServices{});
   macros::MacroMatchMarksSet(on ? macros::MacroMatchMarksHook(&notches::NotchMatchMarksPlace)
                                 : macros::MacroMatchMarksHook{});

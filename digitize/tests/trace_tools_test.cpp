@@ -339,13 +339,44 @@ TEST_F(TraceDialogsTest, CancelledColoursComeBack) {
 
 TEST_F(TraceDialogsTest, AreaDialogStoresItsSettingsAndTellsWhenNoBoundaryLiesBetweenItsPoints) {
   points_ = {{3, 3}, {8, 8}};
-  Script("control 1141 click\ncontrol 11403 click\ncontrol 1143 text 4.5\ncontrol 1 click\n");
+  TraceSettings& s = TraceSettingsCurrent();
+  s.autoAreaChoice = 1;
+  Script(
+      "control 1140 read\ncontrol 1141 click\ncontrol 1140 item 2\ncontrol 1143 text 4.5\n"
+      "control 1 click\n");
   TraceAreaDialogRun();
-  const TraceSettings& s = TraceSettingsCurrent();
   EXPECT_EQ(s.traceInside, 2);  // unchecked: outside
   EXPECT_EQ(s.autoAreaChoice, 3);
   EXPECT_FLOAT_EQ(s.autoWidth, 4.5f);
   EXPECT_TRUE(Prompted("No area edge found"));
+}
+
+TEST_F(TraceDialogsTest, AreaDialogListsThePartTypesWithTheStoredOneShown) {
+  // The drop-down holds the three part types; it shows entry choice - 1, and
+  // with nothing chosen the stored choice stays.
+  const struct {
+    int16_t stored;
+    const char* shown;
+    int16_t after;
+  } cases[] = {{1, "Slot [item 0]", 1},
+               {2, "Circle with cross [item 1]", 2},
+               {3, "Double circle with cross [item 2]", 3},
+               {0, " [item -1]", 0},
+               {4, " [item -1]", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TraceSettingsCurrent().autoAreaChoice = c.stored;
+    Script("control 1140 read\ncontrol 2 click\n");
+    TraceAreaDialogRun();
+    std::string read;
+    for (const auto& r : platform::ui::ScriptLogTake())
+      if (r.kind == "control" && r.title == "1140") read = r.text;
+    EXPECT_EQ(read, c.shown);
+    points_ = {};
+    Script("control 1 click\n");
+    TraceAreaDialogRun();
+    EXPECT_EQ(TraceSettingsCurrent().autoAreaChoice, c.after);
+  }
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ struct SaveSlot {
   ui::Hgdi previous = 0;
   int width = 0, height = 0;
   bool saved = false;
+  // The rectangle stays the slot's screen region after the screen under it
+  // is restored: a wait restores it before its caller acts on the answer.
+  bool placed = false;
 };
 
 struct PaintState {
@@ -349,7 +352,7 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
 int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, int16_t right,
                        int16_t bottom) {
   if (mode == 0) {
-    for (int s = 1; s <= kPanelSaveSlots; ++s) paint.slots[s].saved = false;
+    for (int s = 1; s <= kPanelSaveSlots; ++s) paint.slots[s].saved = paint.slots[s].placed = false;
     paint.savedAnything = false;
     return 0;
   }
@@ -367,7 +370,7 @@ int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, in
       s.rect[2] = std::min<int16_t>(right, S(ClientWidth() - 1));
       s.rect[3] = std::min<int16_t>(bottom, S(ClientBottom() - 1));
       SaveSlotCopy(slot, s.rect[0], s.rect[1], s.rect[2], s.rect[3], false);
-      s.saved = true;
+      s.saved = s.placed = true;
       paint.savedAnything = true;
       if (slot != 2 && slot != 10) PanelMouseDrag(1, s.rect, slot);
       return 0;
@@ -381,6 +384,13 @@ int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, in
     case 3: s.saved = false; return 0;
     default: return 0;
   }
+}
+
+int16_t ScreenRegionHit(int16_t region, int16_t x, int16_t y) {
+  if (region < 1 || region > kPanelSaveSlots) return 1;
+  const SaveSlot& s = paint.slots[region];
+  if (!s.placed) return 1;
+  return x >= s.rect[0] && x <= s.rect[2] && y >= s.rect[1] && y <= s.rect[3] ? 0 : 1;
 }
 
 // ---- item painting ----------------------------------------------------------------------

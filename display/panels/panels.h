@@ -162,6 +162,12 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
 // 0 prepare, 1 save, 2 restore, 3 forget, -1 free all.
 int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, int16_t right,
                        int16_t bottom);
+// The screen regions: region n is the rectangle (client pixels) that
+// save-under slot n saved last (an in-window dialog, a popup list, the
+// pattern-variable panel in region 11); nothing before the slot first saves.
+// 0 when (x, y) lies inside region n, else 1.
+inline constexpr int16_t kRegionVariablePanel = 11;
+int16_t ScreenRegionHit(int16_t region, int16_t x, int16_t y);
 int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item);
 int16_t PanelLabelDraw(int16_t mode, int16_t row, int16_t column, int16_t colour, const char* text);
 int16_t PanelLineDraw(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);

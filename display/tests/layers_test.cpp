@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/layers.h"
+#include "display/view.h"
 #include "display/tests/panel_test_support.h"
 #include "files/tests/device_folder_support.h"
 #include "platform/ui/script.h"
@@ -155,6 +156,43 @@ TEST_F(LayersTest, AcceptingKeepsTheKeptFileAndAbandoningTouchesNeither) {
       EXPECT_EQ(Layers().colours[1], 0x020202u * 2) << c.what << ": the table is the working copy";
     }
     EXPECT_EQ(store::WorkFileModifiedFlag(2), c.result == 0 ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(LayersTest, TheWheelOverTheDialogIsTheDialogsAndElsewhereTheDrawings) {
+  WindowOpen();
+  ViewLayoutArrange(1);
+  auto width = [] {
+    float b[4] = {}, scale = 0;
+    ViewBoxAccess(kBoxRead, 1, b, &scale);
+    return b[2] - b[0];
+  };
+  const std::string typed = Click(2, 11) + "chars Z\nkey ENTER\n";
+  // Over the dialog the wheel keeps the typed name and turns no page (all
+  // ten layers stand in it) and leaves the drawing; over the drawing it
+  // zooms the view and the dialog comes back.
+  const struct {
+    const char* what;
+    std::string script;
+    bool zoomed;
+  } cases[] = {
+      {"no wheel", typed, false},
+      {"over the dialog", typed + "move 300 200\nwheel 1 300 200\n", false},
+      {"over the drawing", "move 900 600\nwheel 1 900 600\n" + typed, true},
+  };
+  for (const auto& c : cases) {
+    Write(Working(), LayerBytes('W', 0x020202));
+    float b[4] = {0, 0, 1096, 660}, scale = 0;
+    ViewBoxAccess(kBoxSet, 1, b, &scale);
+    const float before = width();
+    ASSERT_EQ(platform::ui::ScriptAppend(c.script + Button(3)), 0) << c.what;
+    EXPECT_EQ(LayerDialog(1), 0) << c.what;
+    EXPECT_EQ(Name(0), "WAZ     ") << c.what;
+    EXPECT_EQ(Name(1), "WB      ") << c.what;
+    if (c.zoomed)
+      EXPECT_NEAR(width(), before * 1.3f, 0.5f) << c.what;
+    else
+      EXPECT_FLOAT_EQ(width(), before) << c.what;
   }
 }
 

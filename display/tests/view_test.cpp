@@ -1,12 +1,18 @@
 // View windows: transforms and their clamp, fitting, box changes, redraw
 // modes, the window list and layouts, and the wheel and middle-button zoom.
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "display/tests/display_test_support.h"
 #include "display/real_size.h"
 #include "store/element_ops.h"
+#include "store/macro_state.h"
+#include "store/work_file.h"
+#include "display/panels/panels.h"
+#include "display/view_bridge.h"
 
 namespace {
 
@@ -355,6 +361,140 @@ TEST_F(ViewTest, WheelDownMovesTheCursorToTheWindowCentre) {
   const ui::Point at = ui::CursorPosGet();
   EXPECT_EQ(at.x, expected.x);
   EXPECT_EQ(at.y, expected.y);
+}
+
+// What the wheel asked of the variable panel and the macro pane.
+struct WheelAsked {
+  std::vector<int> panel;  // directions
+  int16_t panelAnswer = 0;
+  std::vector<std::pair<int, int>> barClicks;
+  int paneRedraws = 0;
+};
+WheelAsked& Asked() {
+  static WheelAsked a;
+  return a;
+}
+
+class ViewWheelRegions : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    Asked() = WheelAsked{};
+    WindowOpen();
+    OneWindowUnitScale();
+    display::PanelSaveUnder(0, 0, 0, 0, 0, 0);
+  }
+  void TearDown() override {
+    display::bridge::VariablePanelHooksSet({});
+    display::bridge::MacroPaneHooksSet({});
+    store::MacroState() = store::MacroStateRecord{};
+    display::PanelSaveUnder(0, 0, 0, 0, 0, 0);
+    ViewTest::TearDown();
+  }
+  static void At(int16_t x, int16_t y) {
+    display::InputStateCurrent().mouseX = x;
+    display::InputStateCurrent().mouseY = y;
+  }
+  static float Width() { return BoxOf(1).xmax - BoxOf(1).xmin; }
+};
+
+TEST_F(ViewWheelRegions, TheCallersRegionAndTheVariablePanelKeepTheWheel) {
+  // Region 3: what save-under slot 3 holds, (50, 600)-(200, 700).
+  display::PanelSaveUnder(1, 3, 50, 600, 200, 700);
+  At(108, 632);
+  EXPECT_EQ(display::ViewPageScroll(-12, 3, 0), 1) << "over the caller's own dialog";
+  EXPECT_NEAR(Width(), 1096, 1e-2);
+  EXPECT_EQ(display::ViewPageScroll(-12, 4, 0), 0) << "region 4 holds nothing";
+  EXPECT_NEAR(Width(), 1096 / 1.3, 1e-1);
+  BoxSet(1, 0, 0, 1096, 660);
+  At(300, 632);
+  EXPECT_EQ(display::ViewPageScroll(-12, 3, 0), 0) << "beside the dialog";
+  BoxSet(1, 0, 0, 1096, 660);
+  // The wait restores the screen under its dialog before the caller hands
+  // on the code: the region stays.
+  display::PanelSaveUnder(2, 3, 0, 0, 0, 0);
+  At(108, 632);
+  EXPECT_EQ(display::ViewPageScroll(-12, 3, 0), 1);
+  EXPECT_NEAR(Width(), 1096, 1e-2);
+
+  // The variable panel in region 11 pages its list on a wheel turn; the
+  // view stays and the caller still has the code.
+  display::bridge::VariablePanelHooks hooks;
+  hooks.wheel = [](int16_t direction) {
+    Asked().panel.push_back(direction);
+    return Asked().panelAnswer;
+  };
+  display::bridge::VariablePanelHooksSet(hooks);
+  display::PanelSaveUnder(1, 11, 50, 600, 200, 700);
+  EXPECT_EQ(display::ViewPageScroll(-11, 0, 0), 1);
+  EXPECT_EQ(display::ViewPageScroll(-12, 0, 0), 1);
+  EXPECT_NEAR(Width(), 1096, 1e-2);
+  EXPECT_EQ(display::ViewPageScroll(-13, 0, 0), 0) << "the middle button re-centres the view";
+  EXPECT_EQ(Asked().panel, (std::vector<int>{1, -1}));
+  // Not shown (the panel says so): the view zooms.
+  Asked().panelAnswer = 1;
+  EXPECT_EQ(display::ViewPageScroll(-12, 0, 0), 0);
+  EXPECT_NEAR(Width(), 1096 / 1.3, 1e-1);
+  BoxSet(1, 0, 0, 1096, 660);
+  Asked().panelAnswer = 0;
+  At(300, 632);
+  EXPECT_EQ(display::ViewPageScroll(-12, 0, 0), 0) << "beside the panel";
+  EXPECT_EQ(Asked().panel.size(), 3u);
+}
+
+TEST_F(ViewWheelRegions, TheMacroPaneScrollsByItsBarAndAMiddleClickInItFitsTheDrawing) {
+  store::MacroState().mode = store::kMacroOn;
+  store::MacroState().paneShown = 1;
+  display::bridge::MacroPaneHooks hooks;
+  // The pane from y 602; its scroll bar (1080, 602)-(1104, 760).
+  hooks.place = [](int16_t* top, int16_t bar[4]) {
+    *top = 602;
+    const int16_t b[4] = {1080, 602, 1104, 760};
+    std::copy(b, b + 4, bar);
+  };
+  hooks.barClick = [](const int16_t p[2]) { Asked().barClicks.emplace_back(p[0], p[1]); };
+  hooks.redraw = [] { ++Asked().paneRedraws; };
+  display::bridge::MacroPaneHooksSet(hooks);
+
+  // In the pane the wheel clicks the bar two cells (26 pixels each) inside
+  // its top (up) or its bottom (down), at its middle; the view stays.
+  At(108, 650);
+  EXPECT_EQ(display::ViewPageScroll(-11, 0, 0), 1);
+  EXPECT_EQ(display::ViewPageScroll(-12, 0, 0), 1);
+  EXPECT_EQ(Asked().barClicks, (std::vector<std::pair<int, int>>{{1092, 654}, {1092, 708}}));
+  EXPECT_EQ(Asked().paneRedraws, 2);
+  EXPECT_NEAR(Width(), 1096, 1e-2);
+
+  // A middle click in the pane acts at (556, 774), near the client bottom:
+  // window 1 is fitted to the drawing's extent, and the pane drawn again.
+  float* e = store::DrawingExtent(1);
+  e[0] = 0;
+  e[1] = 0;
+  e[2] = 200;
+  e[3] = 100;
+  EXPECT_EQ(display::ViewPageScroll(-13, 0, 0), 0);
+  BoundBox b = BoxOf(1);
+  EXPECT_NEAR((b.xmin + b.xmax) / 2, 100, 1e-2);
+  EXPECT_NEAR((b.ymin + b.ymax) / 2, 50, 1e-2);
+  EXPECT_LE(b.xmin, 0.01f);
+  EXPECT_GE(b.xmax, 199.99f);
+  EXPECT_EQ(Asked().paneRedraws, 3);
+
+  // Above the pane the wheel zooms the view as ever, and the pane is drawn
+  // again over it.
+  BoxSet(1, 0, 0, 1096, 660);
+  At(108, 300);
+  EXPECT_EQ(display::ViewPageScroll(-11, 0, 0), 0);
+  EXPECT_NEAR(Width(), 1096 * 1.3, 1e-1);
+  EXPECT_EQ(Asked().paneRedraws, 4);
+  EXPECT_EQ(Asked().barClicks.size(), 2u);
+
+  // Without the pane shown the wheel in its place zooms.
+  store::MacroState().paneShown = 0;
+  BoxSet(1, 0, 0, 1096, 660);
+  At(108, 650);
+  EXPECT_EQ(display::ViewPageScroll(-11, 0, 0), 0);
+  EXPECT_EQ(Asked().paneRedraws, 4);
 }
 
 TEST_F(ViewTest, SelectSetsCurrentAndDrawingSlot) {

@@ -89,29 +89,37 @@ TEST_F(LineSelect, NumberedRegistersAreListedAndChosenWithTheStartPosition) {
   Register("150", "Wave");
   Register("ABC", "Lettered");
   Register("300", "Out of range");
+  // The list shows the start position the line id came with (entry 0 left,
+  // 1 centre, 2 right) and gives back the one chosen: thousands digit 2
+  // left, 1 centre, 3 right.
   const struct {
-    int radio;
+    int32_t entryId;
+    const char* shown;
+    int entry;  // -1: left as shown
     int32_t lineId;
-  } cases[] = {{1145, 2150}, {1146, 1150}, {1147, 3150}};
+  } cases[] = {{1101, "1145 CENTER [item 1] enabled", 0, 2150},
+               {1101, "1145 CENTER [item 1] enabled", 1, 1150},
+               {1101, "1145 CENTER [item 1] enabled", 2, 3150},
+               {2101, "1145 LEFT [item 0] enabled", -1, 2150},
+               {3101, "1145 RIGHT [item 2] enabled", -1, 3150},
+               {5101, "1145 CENTER [item 1] enabled", -1, 1150}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.radio);
-    block_.lineId = 1101;
+    SCOPED_TRACE(std::to_string(c.entryId) + " entry " + std::to_string(c.entry));
+    block_.lineId = c.entryId;
+    const std::string choose =
+        c.entry < 0 ? "" : "control 1145 item " + std::to_string(c.entry) + "\n";
     EXPECT_EQ(Run("control 1041 read\ncontrol 1046 read\ncontrol 1047 read\n"
-                  "control 1061 read\ncontrol 1118 read\ncontrol 1146 read\n"
+                  "control 1061 read\ncontrol 1118 read\ncontrol 1145 read\n"
                   "control 1042 point 10 10\n"
-                  "control 1118 read\ncontrol 1141 read\n"
-                  "control " +
-                  std::to_string(c.radio) +
-                  " click\n"
-                  "shot " +
-                  ::testing::TempDir() +
+                  "control 1118 read\ncontrol 1141 read\n" +
+                  choose + "shot " + ::testing::TempDir() +
                   "fringel_line_select.png\n"
                   "control 1118 click\n"),
               1);
     const std::vector<std::string> reads = {
         "1041 101 enabled",     "1046 150 enabled",
         "1047  enabled",        "1061 Wave enabled",
-        "1118 Select disabled", "1146 CENTER [checked] enabled",
+        "1118 Select disabled", c.shown,
         "1118 Select enabled",  "1141 Change Decorative Line enabled"};
     EXPECT_EQ(reads_, reads);
     EXPECT_EQ(block_.lineId, c.lineId);

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "display/element_names.h"
 #include "display/tests/panel_test_support.h"
+#include "display/view.h"
+#include "display/view_bridge.h"
 #include "files/device_settings.h"
 #include "files/pattern_archive.h"
 #include "files/size_settings.h"
@@ -408,6 +411,81 @@ TEST_F(ItemScreensTest, TheSeamItemEditorKeepsItsListsBounded) {
             grading::kEditAgain);
   EXPECT_EQ(kind, grading::kItemInput);
   for (int b = 0; b < grading::kCheckItemBytes; ++b) ASSERT_EQ(record[b], 0) << b;
+}
+
+// The view windows drawn while the editor runs: rectangle, box and whether
+// the element names were shown.
+struct DrawnView {
+  std::vector<int16_t> rect;
+  std::vector<float> box;
+  bool names = false;
+};
+std::vector<DrawnView>& DrawnViews() {
+  static std::vector<DrawnView> v;
+  return v;
+}
+
+TEST_F(ItemScreensTest, TheSeamItemEditorShowsThePatternBesideIt) {
+  display::ViewLayoutArrange(1);
+  float set[4] = {0, 0, 100, 50}, scale = 0;
+  display::ViewBoxAccess(display::kBoxSet, 1, set, &scale);
+  float view1[4] = {};
+  display::ViewBoxAccess(display::kBoxRead, 1, view1, &scale);
+  int16_t window = 1, found = 0, rect1[4] = {};
+  display::ViewWindowManage(1, &window, rect1, &found);
+  DrawnViews().clear();
+  display::bridge::SizeBarHooks hooks;
+  hooks.drawn = [](int16_t w) {
+    DrawnView d;
+    int16_t r[4] = {}, f = 0;
+    display::ViewWindowManage(1, &w, r, &f);
+    float b[4] = {}, sc = 0;
+    display::ViewBoxAccess(display::kBoxRead, w, b, &sc);
+    d.rect.assign(r, r + 4);
+    d.box.assign(b, b + 4);
+    d.names = display::ElementNamesShown();
+    DrawnViews().push_back(d);
+  };
+  display::bridge::SizeBarHooksSet(hooks);
+
+  int16_t kind = grading::kItemSeam, compute = 1, row = 0;
+  char name[12], tag[8];
+  std::vector<uint8_t> record(grading::kCheckItemBytes, 0);
+  grading::CheckSheetItemTemplate(grading::kTemplateNew, &kind, &compute, name, tag, record.data());
+  paneltest::MacroPlaybackSet("m1 6 1");  // OK
+  EXPECT_EQ(grading::CheckSheetSeamItemScreen(grading::kEditExisting, &row, &kind, name, tag,
+                                              record.data()),
+            grading::kEditOk);
+  display::bridge::SizeBarHooksSet({});
+
+  // One window from x 5 to 475 short of the right edge, over the drawing
+  // area's height, on view 1's box narrowed to 0.8 times its height about
+  // its centre: taller than wide, so it keeps the height and widens to the
+  // window's shape.
+  const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
+  const std::vector<int16_t> beside = {5, m.drawTop, static_cast<int16_t>(m.clientWidth - 475),
+                                       m.drawBottom};
+  ASSERT_FALSE(DrawnViews().empty());
+  const DrawnView& d = DrawnViews().front();
+  EXPECT_EQ(d.rect, beside);
+  const float height = view1[3] - view1[1];
+  const float width = height * static_cast<float>(beside[2] - beside[0]) /
+                      static_cast<float>(beside[3] - beside[1]);
+  ASSERT_LT(width, view1[2] - view1[0]);
+  EXPECT_NEAR(d.box[1], view1[1], 1e-3);
+  EXPECT_NEAR(d.box[3], view1[3], 1e-3);
+  EXPECT_NEAR((d.box[0] + d.box[2]) / 2, (view1[0] + view1[2]) / 2, 1e-3);
+  EXPECT_NEAR(d.box[2] - d.box[0], width, 1e-2);
+  EXPECT_TRUE(d.names);
+
+  // Afterwards the views are as they were.
+  int16_t after[4] = {};
+  window = 1;
+  display::ViewWindowManage(1, &window, after, &found);
+  EXPECT_EQ(std::vector<int16_t>(after, after + 4), std::vector<int16_t>(rect1, rect1 + 4));
+  float box[4] = {};
+  display::ViewBoxAccess(display::kBoxRead, 1, box, &scale);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(box[k], view1[k], 1e-3) << k;
 }
 
 TEST_F(ItemScreensTest, ACornerTypeSetsItsParameterDefault) {

@@ -248,6 +248,11 @@ bool ParseLine(const std::string& raw, int lineNo, std::vector<Record>* out, std
       std::string bytes;
       platform::Utf8ToCp932(rest, &bytes);
       r.text = "text " + bytes;
+    } else if (ok && action == "item") {
+      char* end = nullptr;
+      const long v = std::strtol(rest.c_str(), &end, 10);
+      ok = !rest.empty() && *end == '\0' && v >= 0 && v <= 0xFFFF;
+      r.text = "item " + rest;
     } else if (ok && action == "slide") {
       char* end = nullptr;
       const long v = std::strtol(rest.c_str(), &end, 10);

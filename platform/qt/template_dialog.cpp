@@ -8,11 +8,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
@@ -235,6 +237,27 @@ void ControlsBuild(const std::shared_ptr<DialogState>& d, const DialogTemplate& 
         w = box;
         break;
       }
+      case ControlKind::DropDown: {
+        auto* box = new QComboBox(body);
+        box->setEditable(false);
+        // The program's own choices are made with the signals blocked.
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, [weak, id] {
+          auto s = weak.lock();
+          if (s && s->initDone) Command(s, id, CBN_SELCHANGE);
+        });
+        w = box;
+        break;
+      }
+      case ControlKind::ListBox: {
+        auto* list = new QListWidget(body);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        QObject::connect(list, &QListWidget::currentRowChanged, list, [weak, id] {
+          auto s = weak.lock();
+          if (s && s->initDone) Command(s, id, LBN_SELCHANGE);
+        });
+        w = list;
+        break;
+      }
       case ControlKind::GroupBox: w = new QGroupBox(text, body); break;
       case ControlKind::Picture: {
         auto* picture = new QLabel(body);
@@ -386,6 +409,8 @@ void ControlApply(const std::shared_ptr<DialogState>& d, const DialogRecord& r) 
     if (auto* button = qobject_cast<QAbstractButton*>(w);
         button != nullptr && button->isCheckable())
       text += button->isChecked() ? " [checked]" : " [unchecked]";
+    if (d->kinds[r.id] == ControlKind::DropDown || d->kinds[r.id] == ControlKind::ListBox)
+      text += " [item " + std::to_string(DialogListSelection(d->hwnd, r.id)) + "]";
     ScriptLogAdd({"control", std::to_string(r.id), FromCp932(text).toStdString(),
                   w->isEnabled() ? "enabled" : "disabled"});
     return;
@@ -400,6 +425,12 @@ void ControlApply(const std::shared_ptr<DialogState>& d, const DialogRecord& r) 
     if (edit == nullptr || edit->isReadOnly())
       OutOfStep(r, "control " + std::to_string(r.id) + " is no edit");
     edit->setText(FromCp932(a.substr(5)));
+  } else if (a.rfind("item ", 0) == 0) {
+    const int index = std::atoi(a.c_str() + 5);
+    if (index < 0 || index >= DialogListCount(d->hwnd, r.id))
+      OutOfStep(r, "control " + std::to_string(r.id) + " has no entry " + std::to_string(index));
+    if (auto* box = qobject_cast<QComboBox*>(w)) box->setCurrentIndex(index);
+    if (auto* list = qobject_cast<QListWidget*>(w)) list->setCurrentRow(index);
   } else if (a.rfind("slide ", 0) == 0) {
     auto* slider = qobject_cast<QSlider*>(w);
     if (slider == nullptr) OutOfStep(r, "control " + std::to_string(r.id) + " is no slider");
@@ -608,6 +639,9 @@ std::string DialogItemTextGet(Hwnd dialog, int id) {
   if (auto* label = qobject_cast<QLabel*>(w)) return ToCp932(label->text());
   if (auto* button = qobject_cast<QAbstractButton*>(w)) return ToCp932(button->text());
   if (auto* box = qobject_cast<QGroupBox*>(w)) return ToCp932(box->title());
+  if (auto* box = qobject_cast<QComboBox*>(w)) return ToCp932(box->currentText());
+  if (auto* list = qobject_cast<QListWidget*>(w))
+    return list->currentItem() == nullptr ? std::string() : ToCp932(list->currentItem()->text());
   return std::string();
 }
 
@@ -654,6 +688,66 @@ int DialogItemEnable(Hwnd dialog, int id, bool enabled) {
 bool DialogItemEnabled(Hwnd dialog, int id) {
   QWidget* w = Item(dialog, id);
   return w != nullptr && w->isEnabled();
+}
+
+int DialogListReset(Hwnd dialog, int id) {
+  QWidget* w = Item(dialog, id);
+  const QSignalBlocker quiet(w);
+  if (auto* box = qobject_cast<QComboBox*>(w)) {
+    box->clear();
+  } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+    list->clear();
+  } else {
+    return 1;
+  }
+  return 0;
+}
+
+int DialogListAdd(Hwnd dialog, int id, const std::string& text) {
+  QWidget* w = Item(dialog, id);
+  const QSignalBlocker quiet(w);
+  if (auto* box = qobject_cast<QComboBox*>(w)) {
+    // A drop-down shows its first entry as chosen unless told otherwise.
+    const int chosen = box->currentIndex();
+    box->addItem(FromCp932(text));
+    box->setCurrentIndex(chosen);
+    return box->count() - 1;
+  }
+  if (auto* list = qobject_cast<QListWidget*>(w)) {
+    list->addItem(FromCp932(text));
+    return list->count() - 1;
+  }
+  return -1;
+}
+
+int DialogListSelect(Hwnd dialog, int id, int index) {
+  QWidget* w = Item(dialog, id);
+  const QSignalBlocker quiet(w);
+  const int count = DialogListCount(dialog, id);
+  if (index < 0 || index >= count) index = -1;
+  if (auto* box = qobject_cast<QComboBox*>(w)) {
+    box->setCurrentIndex(index);
+  } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+    list->setCurrentRow(index);
+    if (index < 0) list->clearSelection();
+  } else {
+    return 1;
+  }
+  return 0;
+}
+
+int DialogListSelection(Hwnd dialog, int id) {
+  QWidget* w = Item(dialog, id);
+  if (auto* box = qobject_cast<QComboBox*>(w)) return box->currentIndex();
+  if (auto* list = qobject_cast<QListWidget*>(w)) return list->currentRow();
+  return -1;
+}
+
+int DialogListCount(Hwnd dialog, int id) {
+  QWidget* w = Item(dialog, id);
+  if (auto* box = qobject_cast<QComboBox*>(w)) return box->count();
+  if (auto* list = qobject_cast<QListWidget*>(w)) return list->count();
+  return 0;
 }
 
 int DialogSliderRangeSet(Hwnd dialog, int id, int low, int high, int page) {

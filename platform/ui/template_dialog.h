@@ -9,6 +9,8 @@
 // dialog opened last (script.h):
 //   control ID click        press a button or radio button (ID 1 OK, 2 Cancel)
 //   control ID text TEXT    replace an edit's text (one change notification)
+//   control ID item N       choose entry N (from 0) of a list or drop-down
+//                           list, as a click on it would (one notification)
 //   control ID slide POS    drag a slider's thumb to POS and release it
 //   control ID key NAME     one key action on a slider or the dialog: LEFT,
 //                           RIGHT, UP, DOWN, PGUP, PGDN, HOME, END, ESC
@@ -21,7 +23,8 @@
 //                           of the mouse records takes " shift" at its end
 //                           for the Shift key held
 //   control ID read         log the control: kind "control", title ID, text
-//                           (UTF-8, a check box's state after it), answer
+//                           (UTF-8, a check box's state after it; a list's
+//                           chosen entry, then " [item N]"), answer
 //                           "enabled" or "disabled"
 //   control 0 close         the window's close box
 //   select PATH             the file dialog's selection moves to PATH
@@ -53,6 +56,8 @@ enum class ControlKind {
   ProgressBar,
   Slider,    // horizontal; steps of 1, pages of 10 unless set otherwise
   CheckBox,  // reports BN_CLICKED; DialogItemChecked reads it
+  DropDown,  // a drop-down list to choose one entry from (no typing)
+  ListBox,   // a list of entries, at most one chosen
 };
 
 // What the mouse handler hears: a left button press, a double click, a move
@@ -80,6 +85,10 @@ struct DialogTemplate {
 // Notification codes of the command handler.
 inline constexpr int BN_CLICKED = 0;
 inline constexpr int EN_CHANGE = 0x0300;
+// The user chose another entry of a list or drop-down list (a choice made
+// by the program is not notified).
+inline constexpr int LBN_SELCHANGE = 1;
+inline constexpr int CBN_SELCHANGE = 1;
 // Scroll codes of the slider handler.
 inline constexpr int SB_LINELEFT = 0;
 inline constexpr int SB_LINERIGHT = 1;
@@ -95,7 +104,8 @@ struct DialogHandlers {
   // After the controls exist and before the dialog shows: texts, checks,
   // ranges.  Edit changes made here are not notified.
   std::function<void(Hwnd dialog)> init;
-  // A button pressed (BN_CLICKED) or an edit's text changed (EN_CHANGE);
+  // A button pressed (BN_CLICKED), an edit's text changed (EN_CHANGE) or
+  // another entry of a list chosen (LBN_SELCHANGE, CBN_SELCHANGE);
   // true when handled.  OK and Cancel that are not handled end the dialog
   // with their identifier; Esc counts as Cancel.
   std::function<bool(Hwnd dialog, int id, int code)> command;
@@ -123,6 +133,7 @@ void DialogMessagesPump();
 void DialogCentre(Hwnd dialog, Hwnd over);
 
 int DialogCaptionSet(Hwnd dialog, const std::string& caption);
+// The text of a control; of a list, its chosen entry (empty when none).
 std::string DialogItemTextGet(Hwnd dialog, int id);
 // Sets the text of a control; an edit notifies EN_CHANGE (after init).
 int DialogItemTextSet(Hwnd dialog, int id, const std::string& text);
@@ -132,6 +143,15 @@ int DialogItemEnable(Hwnd dialog, int id, bool enabled);
 bool DialogItemEnabled(Hwnd dialog, int id);
 // Checks a radio button (its group's others go off) or clears it.
 int DialogItemCheck(Hwnd dialog, int id, bool checked);
+// Lists and drop-down lists; entries are counted from 0.  Empties the list.
+int DialogListReset(Hwnd dialog, int id);
+// Adds an entry at the end; its index, -1 when the control is no list.
+int DialogListAdd(Hwnd dialog, int id, const std::string& text);
+// Chooses entry `index` (-1 or out of range: none), without a notification.
+int DialogListSelect(Hwnd dialog, int id, int index);
+// The chosen entry, -1 when none (or the control is no list).
+int DialogListSelection(Hwnd dialog, int id);
+int DialogListCount(Hwnd dialog, int id);
 int DialogSliderRangeSet(Hwnd dialog, int id, int low, int high, int page = 10);
 int DialogSliderPosGet(Hwnd dialog, int id);
 int DialogSliderPosSet(Hwnd dialog, int id, int position);

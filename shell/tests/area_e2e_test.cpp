@@ -1,6 +1,7 @@
 // End-to-end runs of the named-area commands (shell/tests/e2e/areas-*.txt):
 // the area block of the work file a run leaves, read with the store library,
-// and the group numbers the automatic areas give.
+// and the group numbers the automatic areas give; the wheel over the layer
+// dialog, from the run's screenshots.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "display/areas.h"
 #include "display/view.h"
 #include "display/view_state.h"
+#include "platform/tests/picture_compare.h"
 #include "shell/command_table.h"
 #include "shell/tests/program_run.h"
 #include "store/drawing_attributes.h"
@@ -247,6 +249,43 @@ TEST_F(AreaEndToEnd, CheckAllDeletesOnTheKeyAndEndsOnTheLast) {
   for (int size = 41; size <= 45; ++size)
     EXPECT_EQ((shown[size / 16] >> (size % 16)) & 1u, size == 43 ? 1u : 0u) << "size " << size;
   display::ViewTableReset();
+}
+
+// The wheel over the layer dialog ("aly") is the dialog's: the drawing
+// below it stays as it was; over the drawing beside it the wheel zooms the
+// view and the dialog comes back; the run's screenshots show it.
+TEST_F(AreaEndToEnd, TheWheelOverTheLayerDialogIsTheDialogsAndBesideItZoomsTheDrawing) {
+  ItemsAndLayersWrite();
+  // A line to see the view by; the layer dialog ("aly"); the wheel over the
+  // dialog, then over the drawing; accepted.
+  const std::string script =
+      "chars l\nkey ENTER\nchars ax10,ay10\nkey ENTER\nchars ax60,ay40\nkey ENTER\nkey ESC\n"
+      "chars aly\nkey ENTER\n"
+      "move 300 200\nshot before.png\n"
+      "wheel 1 300 200\nshot over_dialog.png\n"
+      "move 600 500\nwheel 1 600 500\nshot over_drawing.png\n"
+      "click L 234 351\nclose\nbox NO\n";
+  const programrun::RunOutput out = ScriptTextRun("layer_wheel.txt", script, {}, 90);
+  ASSERT_EQ(out.exitCode, 0) << out.log;
+  std::ifstream in(DataFolder() + "/$$ltemp.par", std::ios::binary);
+  const std::string layers((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GE(layers.size(), 80u);
+  EXPECT_EQ(layers.substr(0, 8), "Base    ") << "accepted after both turns";
+
+  // The drawing below the dialog: unchanged by the wheel over the dialog,
+  // zoomed by the wheel over it.
+  const std::string work = programrun::WorkFolderOf(folders_.home) + "/";
+  const picturetest::Pixels before = picturetest::Load(work + "before.png");
+  ASSERT_GT(before.width, 700);
+  const platform::ui::Rect below{20, 400, before.width - 20, before.height - 120};
+  const picturetest::Pixels a = picturetest::Crop(before, below);
+  const picturetest::Pixels b =
+      picturetest::Crop(picturetest::Load(work + "over_dialog.png"), below);
+  const picturetest::Pixels c =
+      picturetest::Crop(picturetest::Load(work + "over_drawing.png"), below);
+  EXPECT_GT(picturetest::Drawn(a), 0) << "the line shows below the dialog";
+  EXPECT_EQ(a.at, b.at) << "the wheel over the dialog leaves the drawing";
+  EXPECT_NE(b.at, c.at) << "the wheel over the drawing zooms it";
 }
 
 }  // namespace

@@ -416,6 +416,15 @@ TEST_F(CheckSheetActionsEndToEnd, NotchItemsPlaceOneGroupInEverySize) {
 TEST_F(CheckSheetActionsEndToEnd, SeamItemsBuildTheSeamAllowanceInEverySize) {
   SheetWrite();
   Run("actions-seam.txt");
+  // The seam item's editor stands right of one view of the pattern, from 5
+  // pixels to 475 short of the window's right edge, on view 1's box
+  // narrowed to 0.8 times its height, with the element names; the left of
+  // that view, which the editor leaves free on this narrow window.
+  const picturetest::Pixels editor =
+      picturetest::Load(programrun::WorkFolderOf(home_) + "/seam-editor.png");
+  ASSERT_GT(editor.width, 500);
+  picturetest::ExpectLikeReference(picturetest::Crop(editor, {0, 60, 155, editor.height - 80}),
+                                   "check_sheet_seam_editor_view.png", 400);
   Run("actions-seam.txt");
   const std::map<int16_t, Left> all = Elements();
   ASSERT_EQ(records_.size(), 1u);

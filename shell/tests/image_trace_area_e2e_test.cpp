@@ -314,15 +314,16 @@ TEST_F(ImageTraceAreaEndToEnd, PartsPlacedTurnedAndUnturned) {
   std::string s = Start();
   // A slot turned by 30 degrees (9 + 9 + 9 + 3), previewed, then made at
   // the preview's place without a further move.
-  s += "click L 674 527\nwait 200\ncontrol 1140 click\ncontrol 1143 text 4\ncontrol 1142 text 0.5\n"
-       "control 1149 click\nwait 200\n";
+  s +=
+      "click L 674 527\nwait 200\ncontrol 1140 item 0\ncontrol 1143 text 4\ncontrol 1142 text 0.5\n"
+      "control 1149 click\nwait 200\n";
   s += "move " + sc.At({300, 150}) + "\nwait 50\nkey 9\nkey 9\nkey 9\nkey 3\nwait 100\nshot " + h +
        "/slot.png\nclick L " + sc.At({300, 150}) + "\nwait 200\n";
   // A circle with a cross of 0.8, and a double circle (the angle has no effect).
-  s += "click L 674 527\nwait 200\ncontrol 11402 click\ncontrol 1144 text 0.8\ncontrol 1149 click\n"
+  s += "click L 674 527\nwait 200\ncontrol 1140 item 1\ncontrol 1144 text 0.8\ncontrol 1149 click\n"
        "wait 200\nmove " +
        sc.At({100, 100}) + "\nwait 50\nkey 5\nclick L " + sc.At({100, 100}) + "\nwait 200\n";
-  s += "click L 674 527\nwait 200\ncontrol 11403 click\ncontrol 1149 click\nwait 200\nmove " +
+  s += "click L 674 527\nwait 200\ncontrol 1140 item 2\ncontrol 1149 click\nwait 200\nmove " +
        sc.At({500, 200}) + "\nwait 50\nclick L " + sc.At({500, 200}) +
        "\nwait 200\nclick L 674 678\nwait 500\nclose\nbox NO\n";
   const programrun::RunOutput out = ScriptTextRun("parts.txt", s, {}, 120);

@@ -503,6 +503,23 @@ TEST_F(MacroRun, ThePaneShowsButtonsNumberedLinesCaretAndScrollBar) {
                                    (kScripts / "data" / "macro_pane_text.png").string(), 0);
 }
 
+// The wheel over the pane's text pages the pane (lines 6 and 7 after the
+// first five) and leaves the view under the drawing as it was.
+TEST_F(MacroRun, TheWheelOverThePanePagesItAndLeavesTheView) {
+  MacrosGiven({"panelines.mac"});
+  ScriptRunElements(kScripts / "macro_pane_wheel.txt");
+  const std::string work = programrun::WorkFolderOf(folders_.home) + "/";
+  const picturetest::Pixels before = picturetest::Load(work + "pane_before.png");
+  const picturetest::Pixels after = picturetest::Load(work + "pane_after.png");
+  ASSERT_GT(before.width, 0);
+  const platform::ui::Rect view{20, 80, 780, 550}, text{0, 586, 800, 716};
+  EXPECT_GT(picturetest::Drawn(picturetest::Crop(before, view)), 0) << "the line shows";
+  EXPECT_EQ(picturetest::Crop(before, view).at, picturetest::Crop(after, view).at)
+      << "the view stays";
+  EXPECT_NE(picturetest::Crop(before, text).at, picturetest::Crop(after, text).at)
+      << "the pane shows the next page";
+}
+
 }  // namespace
 }  // namespace macro_e2e_cases
 }  // namespace shell

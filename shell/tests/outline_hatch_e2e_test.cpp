@@ -248,7 +248,7 @@ TEST_F(OutlineHatchRun, ADecorativeLineIsChosenWithItsStartAndTakenFromAPickedOn
       "chars l\nkey ENTER\nchars ax10,ay10\nkey ENTER\nchars ax60,ay40\nkey ENTER\nkey ESC\n" +
       Typed("edc") + "click L " + At(35, 25) + "\nclick R " + At(35, 5) +
       "\ncontrol 1143 click\ndialog " + lines +
-      "\ncontrol 1041 read\ncontrol 1046 read\ncontrol 1042 point 10 10\ncontrol 1145 click\ncontrol 1118 click\nkey ESC\nshot " +
+      "\ncontrol 1041 read\ncontrol 1046 read\ncontrol 1042 point 10 10\ncontrol 1145 item 0\ncontrol 1118 click\nkey ESC\nshot " +
       Shot("decorated.png") + "\n" +
       "chars l\nkey ENTER\nchars ax10,ay50\nkey ENTER\nchars ax30,ay50\nkey ENTER\nkey ESC\n" +
       Typed("eda") + "click L " + At(20, 50) + "\nclick R " + At(35, 5) + "\nclick L " +

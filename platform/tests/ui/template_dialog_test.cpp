@@ -216,6 +216,64 @@ TEST_F(TemplateDialog, ClicksAtPositionsCheckBoxesAndDisabledControls) {
   EXPECT_EQ(commands, pressed);
 }
 
+TEST_F(TemplateDialog, ListsAndDropDownsAreFilledChosenAndNotifiedOnlyForTheUser) {
+  DialogTemplate t = Sample();
+  t.controls.push_back({30, ControlKind::DropDown, "", Rect{170, 60, 300, 84}});
+  t.controls.push_back({31, ControlKind::ListBox, "", Rect{170, 90, 300, 150}});
+  std::vector<std::pair<int, int>> commands;
+  int firstShown = -2, emptyChoice = -2, added = -2, refused = -2;
+  std::string chosenText, dropText, listText;
+  int drop = -2, list = -2;
+  DialogHandlers h;
+  h.init = [&](Hwnd d) {
+    // A drop-down filled with nothing chosen shows no entry; the program's
+    // own choices are not notified.
+    for (const char* e : {"slot", "circle", "double"}) DialogListAdd(d, 30, e);
+    firstShown = DialogListSelection(d, 30);
+    DialogListSelect(d, 30, 1);
+    for (const char* e : {"LEFT", "CENTER", "RIGHT"}) added = DialogListAdd(d, 31, e);
+    emptyChoice = DialogListSelection(d, 31);
+    DialogListSelect(d, 31, 2);
+    chosenText = DialogItemTextGet(d, 31);
+    refused = DialogListAdd(d, 10, "no list");
+  };
+  h.command = [&](Hwnd d, int id, int code) {
+    commands.emplace_back(id, code);
+    if (id == IDOK) {
+      drop = DialogListSelection(d, 30);
+      list = DialogListSelection(d, 31);
+      dropText = DialogItemTextGet(d, 30);
+      listText = DialogItemTextGet(d, 31);
+    }
+    return false;
+  };
+  ASSERT_EQ(ScriptAppend("control 30 read\n"
+                         "control 30 item 2\n"
+                         "control 31 item 0\n"
+                         "control 31 read\n"
+                         "control 1 click\n"),
+            0);
+  EXPECT_EQ(DialogRun(hwnd, t, h), IDOK);
+  EXPECT_EQ(firstShown, -1);
+  EXPECT_EQ(added, 2);
+  EXPECT_EQ(emptyChoice, -1);
+  EXPECT_EQ(chosenText, "RIGHT");
+  EXPECT_EQ(refused, -1);
+  EXPECT_EQ(drop, 2);
+  EXPECT_EQ(list, 0);
+  EXPECT_EQ(dropText, "double");
+  EXPECT_EQ(listText, "LEFT");
+  const std::vector<std::pair<int, int>> expected = {
+      {30, CBN_SELCHANGE}, {31, LBN_SELCHANGE}, {IDOK, BN_CLICKED}};
+  EXPECT_EQ(commands, expected);
+  std::vector<std::string> reads;
+  for (const ScriptLogEntry& e : ScriptLogTake())
+    if (e.kind == "control") reads.push_back(e.title + " " + e.text + " " + e.answer);
+  const std::vector<std::string> logged = {"30 circle [item 1] enabled",
+                                           "31 LEFT [item 0] enabled"};
+  EXPECT_EQ(reads, logged);
+}
+
 class TemplateDeath : public TemplateDialog {
  protected:
   void SetUp() override {
@@ -244,9 +302,20 @@ TEST_F(TemplateDeath, AControlTheDialogLacksEndsTheRun) {
               ::testing::ExitedWithCode(kExitScriptOutOfStep), "no control 99");
 }
 
+TEST_F(TemplateDeath, AnEntryTheListLacksEndsTheRun) {
+  DialogTemplate t = Sample();
+  t.controls.push_back({31, ControlKind::ListBox, "", Rect{170, 90, 300, 150}});
+  DialogHandlers h;
+  h.init = [](Hwnd d) { DialogListAdd(d, 31, "only"); };
+  ASSERT_EQ(ScriptAppend("control 31 item 1\n"), 0);
+  EXPECT_EXIT(DialogRun(hwnd, t, h), ::testing::ExitedWithCode(kExitScriptOutOfStep),
+              "control 31 has no entry 1");
+}
+
 TEST(TemplateScriptFormat, BadControlRecordsAreRefused) {
   for (const char* bad : {"control x click", "control 5 push", "control 5 slide", "control 5 key Q",
-                          "control 5 point 3", "control 5 dblclick -1 4", "await 5", "select"}) {
+                          "control 5 point 3", "control 5 dblclick -1 4", "control 5 item",
+                          "control 5 item -1", "control 5 item x", "await 5", "select"}) {
     std::string error;
     EXPECT_EQ(ScriptAppend(std::string(bad) + "\n", &error), 2) << bad;
   }
