@@ -59,8 +59,9 @@ int16_t GradingCompute(GradingAreaTable& table);
 int16_t GradingRun();
 
 // Builds the control table of an area from the grading points inside its
-// box: false when there is none. prepared: the base elements the control
-// lines' ends are found on (kind, geometry).
+// box, with the grading point of each entry in `records` (same order):
+// false when there is none. prepared: the base elements the control lines'
+// ends are found on (kind, geometry).
 struct PreparedElement {
   int16_t number = 0;
   int16_t kind = 0;
@@ -68,7 +69,8 @@ struct PreparedElement {
   int16_t count = 0;            // a curve's point count
 };
 bool GradingControlTableBuild(const GradingArea& area, const std::vector<PreparedElement>& prepared,
-                              std::vector<GradingControlEntry>& table);
+                              std::vector<GradingControlEntry>& table,
+                              std::vector<GradingPointRecord>& records);
 
 // Moves one prepared element for the size whose amounts the table holds.
 void GradingElementMove(std::vector<GradingControlEntry>& table, const std::vector<int>& order,
