@@ -557,11 +557,6 @@ int16_t NotchKept(int16_t definition) {
 
 }  // namespace
 
-GradingAreaTable& GradingAreas() {
-  static GradingAreaTable t;
-  return t;
-}
-
 void GradingFollowUpsSet(GradingFollowUps followUps) { FollowUps() = std::move(followUps); }
 const GradingFollowUps& GradingFollowUpsGet() { return FollowUps(); }
 
@@ -588,8 +583,7 @@ void GradingSizesPremark(int16_t* marks) {
   }
 }
 
-int16_t GradingAreasInput() {
-  GradingAreaTable& t = GradingAreas();
+int16_t GradingAreasInput(GradingAreaTable& t) {
   t.areas.clear();
   t.baseSize = CurrentSize();
   std::fill(t.marks, t.marks + kGradingSizes + 1, int16_t{0});
@@ -832,8 +826,8 @@ int16_t GradingCompute(GradingAreaTable& t) {
 int16_t GradingRun() {
   const GradingAttrsKept kept;
   GradingSheetTemp(kSheetTempRead);
-  if (GradingAreasInput() != 0) return 1;
-  GradingAreaTable& t = GradingAreas();
+  GradingAreaTable t;
+  if (GradingAreasInput(t) != 0) return 1;
   const int16_t answer = GradingCompute(t);
   display::ViewSizesShow(kSizesAlso, 0, t.baseSize, t.baseSize);
   for (int16_t s = 1; s <= kGradingSizes; ++s)

@@ -25,15 +25,14 @@ struct GradingArea {
   std::vector<int16_t> unchanged;  // elements copied into every size unmoved
 };
 
-// What GradingAreasInput fixes and the computation reads; kept until the
-// next input.
+// What GradingAreasInput fixes and the computation reads: the working
+// record of one grading run.
 struct GradingAreaTable {
   std::vector<GradingArea> areas;
   int16_t baseSize = 0;
   int16_t marks[kGradingSizes + 1] = {};  // index = size; 1 grade it
   GradingOptions options;
 };
-GradingAreaTable& GradingAreas();
 
 // The grading options by their place on the start screen.
 enum GradingOption : int {
@@ -46,9 +45,9 @@ enum GradingOption : int {
 // Sizes to pre-mark from the amounts of the grading points: index = size.
 void GradingSizesPremark(int16_t* marks);
 
-// Asks for the sizes, options and areas: 0 when at least one area was given
-// and the user chose to compute, 1 otherwise.
-int16_t GradingAreasInput();
+// Asks for the sizes, options and areas into `table`: 0 when at least one
+// area was given and the user chose to compute, 1 otherwise.
+int16_t GradingAreasInput(GradingAreaTable& table);
 
 // The computation on the table as it stands (the areas input already done):
 // 0 done, 1 stopped (a refused store or a formula that fails).

@@ -159,7 +159,7 @@ class GradingRunTest : public storetest::WorkValueTest {
     return std::vector<float>(s.rec, s.rec + floats);
   }
   grading::GradingAreaTable& Table() {
-    grading::GradingAreaTable& t = grading::GradingAreas();
+    grading::GradingAreaTable& t = table_;
     t = grading::GradingAreaTable{};
     t.baseSize = 3;
     t.marks[2] = t.marks[4] = 1;
@@ -170,6 +170,7 @@ class GradingRunTest : public storetest::WorkValueTest {
 
   storetest::InputDouble input_;
   std::vector<std::string> boxes_;
+  grading::GradingAreaTable table_;
 };
 
 TEST_F(GradingRunTest, SmallPieceGradedIntoTwoSizes) {
