@@ -159,7 +159,8 @@ int16_t ItemRun(int row, const grading::ModifyItem& m, int16_t size, int16_t cur
     if (size == current) return 0;
   } else {
     const int length = WordLength(m.target, static_cast<int>(sizeof m.target));
-    if (formula::FormulaEvaluate(m.target, static_cast<int16_t>(length), &target) != 0) {
+    if (formula::FormulaEvaluate(m.target, static_cast<int16_t>(length), &target,
+                                 {formula::kFormulaNamesCheckSheet, size}) != 0) {
       char text[grading::kCheckTagBytes + 1] = {};
       std::memcpy(text, m.target, static_cast<size_t>(std::min(length, grading::kCheckTagBytes)));
       return fail(text);
@@ -253,7 +254,6 @@ int16_t CheckSheetModifyRun() {
   }
   const grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
   const int16_t current = store::DrawAttrsCurrent().size;
-  const int16_t keptFormulaSize = formula::FormulaSize();
   int16_t result = 0;
   for (int row = 0; row < std::min<int>(t.itemCount, grading::kCheckItemsMax) && result == 0;
        ++row) {
@@ -262,7 +262,6 @@ int16_t CheckSheetModifyRun() {
         grading::ModifyItemGet(grading::CheckSheetItemRecords().records[row]);
     for (int16_t k = 1; k <= std::min<int16_t>(t.sizeCount, grading::kCheckSizesMax); ++k) {
       if (t.sizeFlags[k - 1] == 0 || grading::CheckSheetSizeElementCount(k) == 0) continue;
-      formula::FormulaSize() = k;
       grading::CheckSheetCheckSize() = k;
       if (m.recompute != 0 && grading::CheckSheetValuesCompute(k) != 0) {
         result = 1;
@@ -274,7 +273,6 @@ int16_t CheckSheetModifyRun() {
       }
     }
   }
-  formula::FormulaSize() = keptFormulaSize;
   if (result == 0) grading::CheckSheetValuesCompute(grading::kComputeAllSizes);
   // What was moved before a failure is followed up too, so that no notch
   // group or seam allowance is left standing on the old ends.

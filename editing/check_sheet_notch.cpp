@@ -100,7 +100,7 @@ Visit SizeVisit(int row, const grading::NotchItem& item, int16_t size, int16_t& 
   float positions[kPositions] = {};
   bool present[kPositions] = {};
   const char* failed = nullptr;
-  if (CheckNotchPositions(item, positions, present, &failed) != 0) {
+  if (CheckNotchPositions(item, size, positions, present, &failed) != 0) {
     char text[grading::kCheckTagBytes + 1] = {};
     std::memcpy(
         text, failed,
@@ -176,16 +176,17 @@ PointF CheckNotchLabelPoint(const geometry::BoundBox& seamBox, int16_t direction
   return {(seamBox.xmin + seamBox.xmax) / 2 + d * u.x, (seamBox.ymin + seamBox.ymax) / 2 + d * u.y};
 }
 
-int16_t CheckNotchPositions(const grading::NotchItem& item, float positions[5], bool present[5],
-                            const char** failed) {
+int16_t CheckNotchPositions(const grading::NotchItem& item, int16_t size, float positions[5],
+                            bool present[5], const char** failed) {
+  const formula::FormulaNames names{formula::kFormulaNamesCheckSheet, size};
   for (int k = 0; k < kPositions; ++k) {
     positions[k] = 0.0f;
     present[k] = false;
     const char* first = item.positions[k];
     if (Blank(first, kFormulaChars)) continue;
     float a = 0.0f, b = 0.0f;
-    if (formula::FormulaEvaluate(first, static_cast<int16_t>(WordLength(first, kFormulaChars)),
-                                 &a) != 0) {
+    if (formula::FormulaEvaluate(first, static_cast<int16_t>(WordLength(first, kFormulaChars)), &a,
+                                 names) != 0) {
       *failed = first;
       return 1;
     }
@@ -193,7 +194,7 @@ int16_t CheckNotchPositions(const grading::NotchItem& item, float positions[5], 
       const char* second = item.secondPositions[k];
       if (Blank(second, kFormulaChars)) continue;
       if (formula::FormulaEvaluate(second, static_cast<int16_t>(WordLength(second, kFormulaChars)),
-                                   &b) != 0) {
+                                   &b, names) != 0) {
         *failed = second;
         return 1;
       }
@@ -208,14 +209,10 @@ int16_t CheckSheetNotchRun() {
   const int16_t current = store::DrawAttrsCurrent().size;
   if (grading::CheckSheetSizesCheck(0) == 0) return 0;
   grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
-  const int16_t keptFormulaSize = formula::FormulaSize();
   std::vector<int16_t> inUse;
   for (int16_t k = 1; k <= std::min<int16_t>(t.sizeCount, grading::kCheckSizesMax); ++k)
     if (t.sizeFlags[k - 1] != 0 && grading::CheckSheetSizeElementCount(k) != 0) inUse.push_back(k);
-  const auto sizeSet = [&](int16_t k) {
-    formula::FormulaSize() = k;
-    grading::CheckSheetCheckSize() = k;
-  };
+  const auto sizeSet = [&](int16_t k) { grading::CheckSheetCheckSize() = k; };
   int16_t result = 0;
   for (int row = 0; row < std::min<int>(t.itemCount, grading::kCheckItemsMax); ++row) {
     if (t.computeFlags[row] == 0 || t.kinds[row] != grading::kItemNotch) continue;
@@ -231,7 +228,7 @@ int16_t CheckSheetNotchRun() {
       float positions[kPositions] = {};
       bool present[kPositions] = {};
       const char* failed = nullptr;
-      if (CheckNotchPositions(item, positions, present, &failed) != 0 ||
+      if (CheckNotchPositions(item, current, positions, present, &failed) != 0 ||
           std::any_of(present, present + kPositions, [](bool b) { return b; })) {
         grading::CheckSheetError(kErrorCrossings, current, t.names[row], t.tags[row], nullptr);
         break;
@@ -249,7 +246,6 @@ int16_t CheckSheetNotchRun() {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     if (result != 0) break;
   }
-  formula::FormulaSize() = keptFormulaSize;
   display::ViewSizesShow(display::kSizesShowOnly, 0, current, current);
   return result;
 }

@@ -22,12 +22,12 @@ enum CheckNotchMode : int16_t {
 // of the seam box, by its diagonal.
 geometry::PointF CheckNotchLabelPoint(const geometry::BoundBox& seamBox, int16_t direction);
 
-// The positions of the item in the formula size: per column, the value of
-// its formula (mode 1: plus that of its second formula; either blank drops
-// the column). present[k] says whether column k holds a position. 0; 1 when
-// a formula cannot be worked out (*failed names it, 10 bytes).
-int16_t CheckNotchPositions(const grading::NotchItem& item, float positions[5], bool present[5],
-                            const char** failed);
+// The positions of the item in size `size`: per column, the value of its
+// formula (mode 1: plus that of its second formula; either blank drops the
+// column). present[k] says whether column k holds a position. 0; 1 when a
+// formula cannot be worked out (*failed names it, 10 bytes).
+int16_t CheckNotchPositions(const grading::NotchItem& item, int16_t size, float positions[5],
+                            bool present[5], const char** failed);
 
 // Runs every notch item whose compute flag is set. 0 done; 1 stopped by a
 // formula error or a missing element. Registered as the check sheet's

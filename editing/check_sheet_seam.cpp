@@ -189,7 +189,6 @@ int16_t ItemRun(int row, const grading::SeamItem& item, const std::vector<int16_
   bool built = false;
   for (const int16_t k : inUse) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotItem);
-    formula::FormulaSize() = k;
     grading::CheckSheetCheckSize() = k;
     const Visit v = SizeVisit(row, item, k);
     if (v == Visit::kStop) return 1;
@@ -303,7 +302,6 @@ int16_t CheckSheetSeamRun() {
   store::AreaTable& areas = store::AreaTableMain();
   const store::AreaTable savedAreas = areas;
   const store::DrawAttrs savedAttrs = store::DrawAttrsCurrent();
-  const int16_t keptFormulaSize = formula::FormulaSize();
   const grading::GradingFollowUps& followUps = grading::GradingFollowUpsGet();
   if (followUps.areasAutoBuild) followUps.areasAutoBuild();
   int16_t result = 0;
@@ -324,7 +322,6 @@ int16_t CheckSheetSeamRun() {
     }
   }
   store::DrawAttrsCurrent() = savedAttrs;
-  formula::FormulaSize() = keptFormulaSize;
   areas = savedAreas;
   int16_t count = 0;
   display::ElementNameQuery(kNamesOff, nullptr, nullptr, 0, &count);

@@ -88,12 +88,13 @@ int PointInsertIndex(const PointF* points, int n, PointF p) {
 // A value label (a grading point) takes the point into its position list
 // through the grading-point record, which renumbers the rows keyed behind it.
 int16_t LabelPointAdd(StoredElement& e, int index, PointF at) {
-  if (grading::GradingPointLoad(e.number) != grading::kPointRead) return 1;
+  grading::GradingPointRecord record;
+  if (grading::GradingPointLoad(e.number, record) != grading::kPointRead) return 1;
   int16_t k = static_cast<int16_t>(index);
-  if (grading::GradingRecordAccess(grading::kAccessInsertPosition, &k, nullptr, nullptr, nullptr,
-                                   &at, 1, nullptr) != 0)
+  if (grading::GradingRecordAccess(record, grading::kAccessInsertPosition, &k, nullptr, nullptr,
+                                   nullptr, &at, 1, nullptr) != 0)
     return 1;
-  return grading::GradingPointSave(e.number) == 0 ? 0 : 1;
+  return grading::GradingPointSave(e.number, record) == 0 ? 0 : 1;
 }
 
 int16_t PointAddRun(ValueHandle* values) {

@@ -89,11 +89,6 @@ CheckSheetItems& CheckSheetItemRecords() {
   return items;
 }
 
-int16_t& CheckSheetGroupCount() {
-  static int16_t groups = 0;
-  return groups;
-}
-
 void CheckSheetClear(int16_t which) {
   Table(which) = CheckSheetTable{};
   CheckSheetItemRecords() = CheckSheetItems{};
@@ -144,7 +139,6 @@ int16_t CheckSheetFileIo(int16_t mode, int16_t kind, const char* folder, const c
     if (!read || StreamBytes(*table) > store::FileSizeGet(path)) return 1;
     Table(which) = *table;
     CheckSheetItemRecords() = *items;
-    if (which == kGradingSheet) CheckSheetGroupCount() = groups;
     return 0;
   }
   if (mode != kSheetWrite) return 0;

@@ -67,8 +67,6 @@ enum CheckSheetIoMode : int16_t {
 
 CheckSheetTable& CheckSheet(int16_t which);
 CheckSheetItems& CheckSheetItemRecords();
-// The group count read behind the grading table's data set.
-int16_t& CheckSheetGroupCount();
 // Clears the table and all item records.
 void CheckSheetClear(int16_t which);
 // The bytes of an item record's head stored for a row of this kind.

@@ -159,7 +159,8 @@ void ValuesLoop(const SheetLoop& loop) {
   std::array<int16_t, kCheckItemsMax> selection{};
   int16_t firstRow = 1;
   for (;;) {
-    const int16_t r = CheckSheetValueScreen(selection.data(), &firstRow);
+    int16_t markedCount = 0;
+    const int16_t r = CheckSheetValueScreen(selection.data(), &firstRow, &markedCount);
     const bool opening = r >= kAnswerOpenTitle && r < kAnswerFileFirst;
     if (r != kAnswerCancelSheet && (loop.writeBeforeOpen || !opening)) WorkWrite(loop.fileKind);
     switch (r) {
@@ -170,7 +171,7 @@ void ValuesLoop(const SheetLoop& loop) {
         return;
       case kAnswerComputeAll: CheckSheetValuesCompute(loop.computeSize); break;
       case kAnswerSort: {
-        int16_t next = CheckSheetMarkedCount();
+        int16_t next = markedCount;
         const int n = CheckSheet(kGradingSheet).itemCount;
         for (int i = 0; i < n && i < kCheckItemsMax; ++i)
           if (selection[static_cast<size_t>(i)] == 0) selection[static_cast<size_t>(i)] = ++next;

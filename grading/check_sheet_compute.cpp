@@ -18,9 +18,9 @@ namespace grading {
 
 namespace {
 
-// One item in size k (FormulaSize and the check size set): false when it
-// cannot be measured.
-bool ItemMeasure(int row, int16_t kind, float& value) {
+// One item in size `size` (the check size set to it): false when it cannot
+// be measured.
+bool ItemMeasure(int row, int16_t kind, int16_t size, float& value) {
   CheckSheetTable& t = CheckSheet(kGradingSheet);
   const uint8_t* record = CheckSheetItemRecords().records[row];
   const int16_t r = static_cast<int16_t>(row);
@@ -55,7 +55,9 @@ bool ItemMeasure(int row, int16_t kind, float& value) {
       const FormItem f = FormItemGet(record);
       const int16_t length = store::TextBlankLength(f.formula, kFormulaBytes);
       float result = 0.0f;
-      if (formula::FormulaEvaluate(f.formula, length, &result) != 0) return false;
+      if (formula::FormulaEvaluate(f.formula, length, &result,
+                                   {formula::kFormulaNamesCheckSheet, size}) != 0)
+        return false;
       value = result;
       return true;
     }
@@ -86,9 +88,6 @@ int16_t CheckSheetValuesCompute(int16_t size) {
       t.values[r][size - 1] = 0.0f;
   }
   CheckSheetItemIndexUse(true);
-  const int16_t savedSize = formula::FormulaSize();
-  const int16_t savedNames = formula::FormulaNameMode();
-  formula::FormulaNameMode() = 0;
   int16_t result = 0;
   for (int r = 0; r < n && result == 0; ++r) {
     const int16_t kind = t.kinds[r];
@@ -97,10 +96,9 @@ int16_t CheckSheetValuesCompute(int16_t size) {
     store::ValueHeapControl(store::kHeapMarkPush);
     for (int k = 1; k <= m; ++k) {
       if (t.sizeFlags[k - 1] == 0 || (!every && k != size)) continue;
-      formula::FormulaSize() = static_cast<int16_t>(k);
       CheckSheetCheckSize() = static_cast<int16_t>(k);
       float value = 0.0f;
-      const bool measured = ItemMeasure(r, kind, value);
+      const bool measured = ItemMeasure(r, kind, static_cast<int16_t>(k), value);
       if (measured) {
         t.values[r][k - 1] = std::isfinite(value) ? value : 0.0f;
         continue;
@@ -112,8 +110,6 @@ int16_t CheckSheetValuesCompute(int16_t size) {
     }
     store::ValueHeapControl(store::kHeapMarkPop);
   }
-  formula::FormulaSize() = savedSize;
-  formula::FormulaNameMode() = savedNames;
   CheckSheetItemIndexUse(false);
   return result;
 }

@@ -127,11 +127,6 @@ int16_t CheckSheetTableOf(int16_t kind) {
   return kind == kSheetEasyOrder ? kEasyOrderSheet : kGradingSheet;
 }
 
-int16_t& CheckSheetFileListFirst() {
-  static int16_t first = 1;
-  return first;
-}
-
 bool CheckSheetNameAllowed(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find("..") != std::string::npos) return false;
@@ -200,8 +195,8 @@ int16_t CheckSheetFileName(int16_t mode, int16_t kind, char* name, char* title) 
   const std::string screenTitle = heads[save ? 1 : 0];
   std::string titleField = SheetTrim(title, kCheckTitleBytes),
               nameField = SheetTrim(name, kSheetFileNameBytes);
-  int16_t& first = CheckSheetFileListFirst();
-  first = 1;
+  // The first file number shown by the list (paging).
+  int16_t first = 1;
   for (;;) {
     const std::vector<std::string> all = FilesOf(kind);
     const int total = static_cast<int>(all.size());

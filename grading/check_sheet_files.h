@@ -46,7 +46,4 @@ int16_t CheckSheetFileName(int16_t mode, int16_t kind, char* name, char* title);
 // letters or "..", no control characters, not empty.
 bool CheckSheetNameAllowed(const std::string& name);
 
-// The first file number shown by the list (paging), kept while it is up.
-int16_t& CheckSheetFileListFirst();
-
 }  // namespace grading

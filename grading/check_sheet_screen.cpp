@@ -356,11 +356,6 @@ int16_t CheckSheetEditedRowStore(int16_t row, int16_t storedKind, int16_t kind, 
   return stored;
 }
 
-int16_t& CheckSheetMarkedCount() {
-  static int16_t count = 0;
-  return count;
-}
-
 int16_t CheckSheetDiffMode(int16_t mode, int16_t displayMode, int16_t itemCount, float* values,
                            float* shown, int16_t baseSize) {
   if (mode == kDiffModeRead) {
@@ -414,7 +409,7 @@ int16_t CheckSheetDiffMode(int16_t mode, int16_t displayMode, int16_t itemCount,
   return 0;
 }
 
-int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow) {
+int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow, int16_t* markedCount) {
   Screen s;
   int16_t page[kPageShorts] = {1, 0, 0, 0, 0, 0, 0, 0, 1};
   if (store::ParFileReadWrite(kParRead, PagePath().c_str(), nullptr, 0, nullptr, 0, 0, page,
@@ -548,7 +543,7 @@ int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow) {
   std::sort(marked.begin(), marked.end());
   for (size_t k = 0; k < marked.size(); ++k)
     selection[marked[k].second] = static_cast<int16_t>(k + 1);
-  CheckSheetMarkedCount() = static_cast<int16_t>(marked.size());
+  if (markedCount != nullptr) *markedCount = static_cast<int16_t>(marked.size());
   keptFirstSize = s.firstSize;
   if (firstRow != nullptr) *firstRow = s.page[8];
   if (!closing) return answer;

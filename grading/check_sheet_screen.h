@@ -43,8 +43,9 @@ enum CheckSheetAnswer : int16_t {
 };
 
 // Shows the screen; fills the selection numbers (per item, by the order of
-// the marks) and hands back the first row shown. The answer.
-int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow);
+// the marks) and hands back the first row shown and the count of marked
+// items. The answer.
+int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow, int16_t* markedCount);
 // Stores a row as its editor left it: an existing row (1-based, its kind
 // when read `storedKind`) is written back, or deleted and added again when
 // its kind changed, so that it moves to its kind's place (the old row comes
@@ -52,7 +53,5 @@ int16_t CheckSheetValueScreen(int16_t* selection, int16_t* firstRow);
 // answer (kRowTagTaken: a tag another row carries, the editor stays open).
 int16_t CheckSheetEditedRowStore(int16_t row, int16_t storedKind, int16_t kind, int16_t compute,
                                  char* name, char* tag, uint8_t* record);
-// The count of marked items at the last return of the screen.
-int16_t& CheckSheetMarkedCount();
 
 }  // namespace grading

@@ -63,7 +63,8 @@ bool PitchBasePoint(int16_t element) {
 }
 
 bool PointTypeGradingPoint(int16_t element) {
-  return GradingPointLoad(element) == kPointRead && GradingPointWork().kind == kGradingPoint;
+  GradingPointRecord r;
+  return GradingPointLoad(element, r) == kPointRead && r.kind == kGradingPoint;
 }
 
 // The pitch number a control line shows in the value screen: its row
@@ -91,7 +92,8 @@ void ValueShow() {
       found = PickSquare(at);
     }
     if (found.empty()) return;
-    const int16_t read = GradingPointLoad(found[0]);
+    GradingPointRecord r;
+    const int16_t read = GradingPointLoad(found[0], r);
     if (read == kPointDamaged) {
       DamagedNotice();
       continue;
@@ -100,16 +102,15 @@ void ValueShow() {
       GradingBox("grsryo4");
       continue;
     }
-    GradingPointRecord& r = GradingPointWork();
     r.valuesPerRow = kGradingSizes;
     int16_t k = 0;
-    if (GradingRecordAccess(kAccessNearest, &k, nullptr, nullptr, nullptr, &at, 1, nullptr) == 0)
+    if (GradingRecordAccess(r, kAccessNearest, &k, nullptr, nullptr, nullptr, &at, 1, nullptr) == 0)
       continue;
     float values[2 * kRow] = {};
     char texts[2 * kGradingTextBytes];
     std::memset(texts, ' ', sizeof texts);
     int16_t flags[2] = {}, n = 0;
-    GradingRecordAccess(kAccessGet, &k, values, texts, flags, nullptr, 0, &n);
+    GradingRecordAccess(r, kAccessGet, &k, values, texts, flags, nullptr, 0, &n);
     int16_t pitch = r.kind == kGradingPoint  ? r.number
                     : r.kind == kGradingArea ? int16_t{-1}
                                              : LinePitch(r);
@@ -151,13 +152,14 @@ int16_t GradingPointCommand(int16_t mode, int16_t subMode, store::ValueHandle gi
     int16_t target = 0;
     bool made = false;
     if (kind == store::kKindValueLabel) {
-      const int16_t read = GradingPointLoad(element);
+      GradingPointRecord loaded;
+      const int16_t read = GradingPointLoad(element, loaded);
       if (read == kPointDamaged) {
         DamagedNotice();
         if (mode == kPointApplyOne) return 0;
         continue;
       }
-      const int16_t type = GradingPointWork().kind;
+      const int16_t type = loaded.kind;
       if (type >= kGradingXLine && type <= kGradingSlantLine) {
         if (mode == kPointApplyOne) return 0;
         continue;
@@ -170,9 +172,10 @@ int16_t GradingPointCommand(int16_t mode, int16_t subMode, store::ValueHandle gi
           geometry::ElementPointAlong(item, 0.0f, geometry::ValuePickPoint(item)), p);
       int16_t k = 0, n = mode == kPointDefaults ? int16_t{0} : pitch;
       int16_t flags[2] = {kGradingPoint, 0};
-      GradingRecordAccess(kAccessInit, &k, nullptr, nullptr, flags, &p, 1, &n);
+      GradingPointRecord fresh;
+      GradingRecordAccess(fresh, kAccessInit, &k, nullptr, nullptr, flags, &p, 1, &n);
       display::ViewSizesShow(kSizesAlso, 0, kGradingMarkSize, kGradingMarkSize);
-      target = GradingPointStoreNew();
+      target = GradingPointStoreNew(fresh);
       if (target == 0) return 1;
       made = true;
     }
@@ -236,21 +239,22 @@ int16_t PitchBaseRun(int16_t mode, const store::ValueHandle* values) {
         int16_t number = element;
         store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, b.rec, b.aux);
       } else {
-        GradingPointLoad(element);
-        GradingPointWork().points[0] = to;
-        GradingPointSave(element);
+        GradingPointRecord r;
+        GradingPointLoad(element, r);
+        r.points[0] = to;
+        GradingPointSave(element, r);
       }
     } else if (mode == 3 || mode == 5) {
       store::ElementDelete(1, element);
     } else {
-      GradingPointLoad(element);
-      GradingPointRecord& r = GradingPointWork();
+      GradingPointRecord r;
+      GradingPointLoad(element, r);
       r.valuesPerRow = kGradingSizes;
       float amounts[2 * kRow] = {};
       char texts[2 * kGradingTextBytes];
       std::memset(texts, ' ', sizeof texts);
       int16_t flags[2] = {}, pitch = 0, k = 1;
-      GradingRecordAccess(kAccessGet, &k, amounts, texts, flags, nullptr, 0, &pitch);
+      GradingRecordAccess(r, kAccessGet, &k, amounts, texts, flags, nullptr, 0, &pitch);
       for (;;) {
         store::Input().InputModeSet(2);
         const store::ValueHandle picked = store::Input().Pick(Prompt("grpbase3").c_str(), -500);

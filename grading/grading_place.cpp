@@ -344,8 +344,8 @@ int16_t GradingPointMirror(int16_t element, const ReferenceLine& line, GradingPo
   if (angle < 0.0f) angle += pi;
   if (angle >= pi) angle -= pi;
   const int q = (angle < pi / 4.0f || angle > 3.0f * pi / 4.0f) ? 1 : 2;
-  if (GradingPointLoad(element) != kPointRead) return kMirrorNone;
-  GradingPointRecord r = GradingPointWork();
+  GradingPointRecord r;
+  if (GradingPointLoad(element, r) != kPointRead) return kMirrorNone;
   if ((r.kind == kGradingXLine && q == 1) || (r.kind == kGradingYLine && q == 2)) {
     GradingPointRowsSort(r);
     if (GradingControlLineMirror(line, r, record) != 0) return kMirrorNone;
@@ -355,7 +355,7 @@ int16_t GradingPointMirror(int16_t element, const ReferenceLine& line, GradingPo
   for (int i = 0; i < r.pointCount && i < kGradingPositionsMax; ++i)
     r.points[i] = Reflect(r.points[i], e);
   if (GradingAreaClass(r.kind)) {
-    const int row = GradingPointRowFind(static_cast<int16_t>(q == 1 ? 2 : 1)) - 1;
+    const int row = GradingPointRowFind(r, static_cast<int16_t>(q == 1 ? 2 : 1)) - 1;
     if (row >= 0) {
       if (r.rowFlag[row] != 0) {
         const int length = std::clamp<int16_t>(r.rowTextLength[row], 0, kGradingTextBytes);
@@ -506,9 +506,8 @@ bool HasFormula(const store::ElementScratchBuffers& b) {
 // The grading point's record stored as a new element beside it, or
 // rewritten in place.
 int16_t RecordStore(int16_t answer, int16_t element, const GradingPointRecord& record) {
-  GradingPointWork() = record;
   if (answer == kMirrorRewrite) {
-    GradingPointSave(element);
+    GradingPointSave(element, record);
     return element;
   }
   store::ElementScratchBuffers b;
@@ -729,9 +728,10 @@ void GroupOnto(int g, int16_t option) {
     const int16_t made = MarkStore(kind, buf, group.box, target, true);
     if (made == 0) continue;
     auto enlist = [&](int16_t element) {
-      if (GradingPointLoad(element) != kPointRead) return;
-      if (GradingPointWork().kind != kGradingPoint || GradingPointWork().pointCount < 1) return;
-      PointF home = GradingPointWork().points[0];
+      GradingPointRecord r;
+      if (GradingPointLoad(element, r) != kPointRead) return;
+      if (r.kind != kGradingPoint || r.pointCount < 1) return;
+      PointF home = r.points[0];
       if (GradingFitPoints(kFitAdd, kFitMarks, 0, &home, element) > 0) registered = true;
     };
     if (point && type == kGradingPoint) enlist(made);

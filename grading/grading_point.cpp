@@ -79,27 +79,21 @@ int16_t Insert(GradingPointRecord& r, int16_t k, const float* amounts, const cha
 
 }  // namespace
 
-GradingPointRecord& GradingPointWork() {
-  static GradingPointRecord record;
-  return record;
-}
-
 int16_t TextBlankLength(const char* text, int max) {
   int n = 0;
   while (n < max && text[n] != ' ' && text[n] != '\0') ++n;
   return static_cast<int16_t>(n);
 }
 
-int16_t GradingPointRowFind(int16_t k) {
-  const GradingPointRecord& r = GradingPointWork();
+int16_t GradingPointRowFind(const GradingPointRecord& r, int16_t k) {
   for (int i = 0; i < std::clamp<int>(r.rowCount, 0, kGradingRowsMax); ++i)
     if (r.rowPoint[i] == k) return static_cast<int16_t>(i + 1);
   return 0;
 }
 
-int16_t GradingRecordAccess(int16_t mode, int16_t* k, float* amounts, char* texts, int16_t* flags,
-                            const PointF* points, int16_t count, int16_t* pitch) {
-  GradingPointRecord& r = GradingPointWork();
+int16_t GradingRecordAccess(GradingPointRecord& r, int16_t mode, int16_t* k, float* amounts,
+                            char* texts, int16_t* flags, const PointF* points, int16_t count,
+                            int16_t* pitch) {
   switch (mode) {
     case kAccessInit: {
       r = GradingPointRecord{};
@@ -113,7 +107,7 @@ int16_t GradingRecordAccess(int16_t mode, int16_t* k, float* amounts, char* text
       return 0;
     }
     case kAccessGet: {
-      const int16_t row = GradingPointRowFind(*k);
+      const int16_t row = GradingPointRowFind(r, *k);
       if (row == 0) return 1;
       const int rows = GradingAreaClass(r.kind) ? 2 : 1;
       const int m = SizeCountOf(r);
@@ -133,7 +127,7 @@ int16_t GradingRecordAccess(int16_t mode, int16_t* k, float* amounts, char* text
     }
     case kAccessPut: {
       if (pitch != nullptr) r.number = *pitch;
-      const int16_t row = GradingPointRowFind(*k);
+      const int16_t row = GradingPointRowFind(r, *k);
       if (row == 0) return Insert(r, *k, amounts, texts, flags);
       RowWrite(r, row - 1, *k, amounts, texts, flags);
       return 0;
@@ -142,7 +136,7 @@ int16_t GradingRecordAccess(int16_t mode, int16_t* k, float* amounts, char* text
       if (pitch != nullptr && r.rowCount + 1 <= kGradingRowsMax) r.number = *pitch;
       return Insert(r, *k, amounts, texts, flags);
     case kAccessDelete: {
-      const int16_t row = GradingPointRowFind(*k);
+      const int16_t row = GradingPointRowFind(r, *k);
       if (row == 0) return 1;
       for (int i = row - 1; i + 1 < kGradingRowsMax; ++i) RowMove(r, i, i + 1);
       RowClear(r, kGradingRowsMax - 1);
@@ -163,7 +157,7 @@ int16_t GradingRecordAccess(int16_t mode, int16_t* k, float* amounts, char* text
           }
         }
       }
-      return GradingPointRowFind(*k);
+      return GradingPointRowFind(r, *k);
     }
     case kAccessInsertPosition: {
       if (r.pointCount > kGradingPositionsMax - 1) return 1;
@@ -186,13 +180,12 @@ int16_t ElementKindRead(int16_t element) {
   return kind;
 }
 
-int16_t GradingPointLoad(int16_t element) {
+int16_t GradingPointLoad(int16_t element, GradingPointRecord& r) {
   store::ElementScratchBuffers& b = store::ElementScratch();
   int16_t kind = -1;
   if (store::ElementGet(1, element, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
       kind != store::kKindValueLabel)
     return kPointOther;
-  GradingPointRecord& r = GradingPointWork();
   if (display::ValueLabelDecode(kLabelDecode, b.rec, b.aux, &r) != 0) return kPointDamaged;
   return kPointRead;
 }
@@ -204,16 +197,18 @@ struct Encoded {
   std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts, 0);
 };
 
-Encoded Encode() {
+Encoded Encode(const GradingPointRecord& record) {
   Encoded e;
-  display::ValueLabelDecode(kLabelEncode, e.rec.data(), e.aux.data(), &GradingPointWork());
+  // The encoding only reads the record.
+  GradingPointRecord copy = record;
+  display::ValueLabelDecode(kLabelEncode, e.rec.data(), e.aux.data(), &copy);
   return e;
 }
 
 }  // namespace
 
-int16_t GradingPointSave(int16_t element) {
-  Encoded e = Encode();
+int16_t GradingPointSave(int16_t element, const GradingPointRecord& record) {
+  Encoded e = Encode(record);
   int16_t number = element;
   return store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, e.rec.data(),
                               e.aux.data()) == 0
@@ -221,8 +216,8 @@ int16_t GradingPointSave(int16_t element) {
              : 1;
 }
 
-int16_t GradingPointStoreNew() {
-  Encoded e = Encode();
+int16_t GradingPointStoreNew(const GradingPointRecord& record) {
+  Encoded e = Encode(record);
   int16_t attrs[store::kAttrCount] = {kGradingMarkSize, kGradingPointColour, 0, 0, 0, 0};
   int16_t number = 0;
   if (store::ElementStore(1, store::kKindValueLabel, attrs, e.rec.data(), e.aux.data(), &number) !=

@@ -5,9 +5,10 @@
 // A grading point is stored as a value label (the same kind-4 layout, packed
 // by display::ValueLabelDecode): the label's kind is the grading-point type,
 // its number the pitch number, its points the positions and its rows the
-// amount rows keyed by position number. Every command decodes an element
-// into the one working record, changes it through GradingRecordAccess and
-// encodes it back.
+// amount rows keyed by position number. A command decodes an element into
+// its own working record (GradingPointLoad), changes it through
+// GradingRecordAccess and encodes it back (GradingPointSave), handing the
+// record from call to call.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +42,6 @@ inline constexpr int16_t kGradingPointColour = 1;
 // True for the area class (types 4 and 5: two rows, x and y).
 inline bool GradingAreaClass(int16_t type) { return type == kGradingArea || type == kGradingPoint; }
 
-// The one working record.
-GradingPointRecord& GradingPointWork();
-
 // GradingRecordAccess modes.
 enum GradingAccessMode : int16_t {
   kAccessInit = 0,
@@ -55,7 +53,7 @@ enum GradingAccessMode : int16_t {
   kAccessInsertPosition = 6,
 };
 
-// Works on the working record. k: a 1-based position number (in and out);
+// Works on the working record `record`. k: a 1-based position number (in and out);
 // amounts: 100 floats a row (200 for types 4 and 5, x then y); texts: 40
 // bytes a row (80); flags: one a row (two); points with count; pitch (in and
 // out). Null buffers are allowed where a mode does not read or write them.
@@ -64,11 +62,12 @@ enum GradingAccessMode : int16_t {
 //  written, 1 key exists, 2 full; 4 delete: 0, 1 no row; 5 nearest: the
 //  row number of k (0 none); 6 insert position: 0, 1 full, 2 bad number.
 // A mode above 6 does nothing and answers 0.
-int16_t GradingRecordAccess(int16_t mode, int16_t* k, float* amounts, char* texts, int16_t* flags,
-                            const geometry::PointF* points, int16_t count, int16_t* pitch);
+int16_t GradingRecordAccess(GradingPointRecord& record, int16_t mode, int16_t* k, float* amounts,
+                            char* texts, int16_t* flags, const geometry::PointF* points,
+                            int16_t count, int16_t* pitch);
 
-// The 1-based row whose key is k, 0 when none.
-int16_t GradingPointRowFind(int16_t k);
+// The 1-based row of the record whose key is k, 0 when none.
+int16_t GradingPointRowFind(const GradingPointRecord& record, int16_t k);
 
 // Length of a text up to its first blank or zero byte, at most max.
 int16_t TextBlankLength(const char* text, int max);
@@ -79,13 +78,13 @@ enum GradingPointRead : int16_t {
   kPointOther = 1,    // not a live kind-4 element
   kPointDamaged = 2,  // its stored counts do not fit a grading point
 };
-// Reads element `element` of work file 1 into the working record.
-int16_t GradingPointLoad(int16_t element);
-// Rewrites element `element` whole from the working record; 0, 1 refused.
-int16_t GradingPointSave(int16_t element);
-// Stores the working record as a new kind-4 element of the grading mark
-// size with colour 1; its number (0 when refused).
-int16_t GradingPointStoreNew();
+// Reads element `element` of work file 1 into `record` (GradingPointRead).
+int16_t GradingPointLoad(int16_t element, GradingPointRecord& record);
+// Rewrites element `element` whole from `record`; 0, 1 refused.
+int16_t GradingPointSave(int16_t element, const GradingPointRecord& record);
+// Stores `record` as a new kind-4 element of the grading mark size with
+// colour 1; its number (0 when refused).
+int16_t GradingPointStoreNew(const GradingPointRecord& record);
 // The kind of element `element` (work file 1), -1 when it cannot be read.
 int16_t ElementKindRead(int16_t element);
 

@@ -403,28 +403,19 @@ void LineEndsFind(GradingControlEntry& t, const std::vector<PreparedElement>& pr
   }
 }
 
-// The decoded grading points of the table, for the amounts of each size.
-std::vector<GradingPointRecord>& TableRecords() {
-  static std::vector<GradingPointRecord> r;
-  return r;
-}
-
-// Mode 2: the amounts of size s; false when a formula fails.
-bool AmountsLoad(std::vector<GradingControlEntry>& table, int16_t size, int16_t baseSize) {
-  const std::vector<GradingPointRecord>& recs = TableRecords();
-  const int16_t savedNames = formula::FormulaNameMode();
-  formula::FormulaNameMode() = 0;
+// Mode 2: the amounts of size s from the table's grading points (records,
+// one per entry); false when a formula fails. "$" names of the formulas read
+// the base size.
+bool AmountsLoad(std::vector<GradingControlEntry>& table,
+                 const std::vector<GradingPointRecord>& records, int16_t size, int16_t baseSize) {
+  const formula::FormulaNames names{formula::kFormulaNamesCheckSheet, size, baseSize};
   bool ok = true;
   for (size_t i = 0; i < table.size() && ok; ++i) {
-    const GradingPointRecord& r = recs[i];
+    const GradingPointRecord& r = records[i];
     for (int k = 0; k < std::min<int>(r.rowCount, kGradingRowsMax); ++k) {
       float v = 0.0f;
       if (r.rowFlag[k] != 0 && r.rowTextLength[k] > 0) {
-        const int16_t kept = CurrentSize();
-        store::DrawAttrsCurrent().size = baseSize;
-        formula::FormulaSize() = size;
-        const int16_t rc = formula::FormulaEvaluate(r.rowText[k], r.rowTextLength[k], &v);
-        store::DrawAttrsCurrent().size = kept;
+        const int16_t rc = formula::FormulaEvaluate(r.rowText[k], r.rowTextLength[k], &v, names);
         if (rc != 0 || !std::isfinite(v)) {
           ok = false;
           break;
@@ -435,7 +426,6 @@ bool AmountsLoad(std::vector<GradingControlEntry>& table, int16_t size, int16_t 
       table[i].amounts[k] = v;
     }
   }
-  formula::FormulaNameMode() = savedNames;
   return ok;
 }
 
@@ -567,21 +557,14 @@ int16_t NotchKept(int16_t definition) {
 
 }  // namespace
 
-GradingAreaTable& GradingAreas() {
-  static GradingAreaTable t;
-  return t;
-}
-
 void GradingFollowUpsSet(GradingFollowUps followUps) { FollowUps() = std::move(followUps); }
 const GradingFollowUps& GradingFollowUpsGet() { return FollowUps(); }
 
 void GradingSizesPremark(int16_t* marks) {
   const CheckSheetTable& sheet = CheckSheet(kGradingSheet);
-  const int16_t savedNames = formula::FormulaNameMode();
-  formula::FormulaNameMode() = 0;
   for (int16_t n : MarkElements()) {
-    if (GradingPointLoad(n) != kPointRead) continue;
-    const GradingPointRecord& r = GradingPointWork();
+    GradingPointRecord r;
+    if (GradingPointLoad(n, r) != kPointRead) continue;
     for (int k = 0; k < std::min<int>(r.rowCount, kGradingRowsMax); ++k) {
       for (int s = 1; s <= std::min<int>(r.valuesPerRow, kGradingSizes); ++s) {
         if (r.rowFlag[k] == 0) {
@@ -589,19 +572,18 @@ void GradingSizesPremark(int16_t* marks) {
           continue;
         }
         if (s > sheet.sizeCount || sheet.sizeFlags[s - 1] == 0) continue;
-        formula::FormulaSize() = static_cast<int16_t>(s);
         float v = 0.0f;
-        if (formula::FormulaEvaluate(r.rowText[k], r.rowTextLength[k], &v) == 0 &&
+        if (formula::FormulaEvaluate(r.rowText[k], r.rowTextLength[k], &v,
+                                     {formula::kFormulaNamesCheckSheet, static_cast<int16_t>(s)}) ==
+                0 &&
             std::fabs(v) >= 0.001f)
           marks[s] = 1;
       }
     }
   }
-  formula::FormulaNameMode() = savedNames;
 }
 
-int16_t GradingAreasInput() {
-  GradingAreaTable& t = GradingAreas();
+int16_t GradingAreasInput(GradingAreaTable& t) {
   t.areas.clear();
   t.baseSize = CurrentSize();
   std::fill(t.marks, t.marks + kGradingSizes + 1, int16_t{0});
@@ -642,9 +624,10 @@ int16_t GradingAreasInput() {
 }
 
 bool GradingControlTableBuild(const GradingArea& area, const std::vector<PreparedElement>& prepared,
-                              std::vector<GradingControlEntry>& table) {
+                              std::vector<GradingControlEntry>& table,
+                              std::vector<GradingPointRecord>& records) {
   table.clear();
-  TableRecords().clear();
+  records.clear();
   const std::vector<int16_t> marks =
       InBox(area.corner1, area.corner2, [](int16_t s) { return s == kGradingMarkSize; });
   for (int16_t n : marks) {
@@ -653,8 +636,8 @@ bool GradingControlTableBuild(const GradingArea& area, const std::vector<Prepare
       GradingBox("grctbl1");
       break;
     }
-    if (GradingPointLoad(n) != kPointRead) continue;
-    const GradingPointRecord& r = GradingPointWork();
+    GradingPointRecord r;
+    if (GradingPointLoad(n, r) != kPointRead) continue;
     GradingControlEntry t;
     t.type = r.kind;
     t.positionCount = std::clamp<int16_t>(r.pointCount, 1, kGradingPositionsMax);
@@ -668,7 +651,7 @@ bool GradingControlTableBuild(const GradingArea& area, const std::vector<Prepare
       LineEndsFind(t, prepared);
     }
     table.push_back(t);
-    TableRecords().push_back(r);
+    records.push_back(r);
   }
   return !table.empty();
 }
@@ -755,16 +738,17 @@ int16_t GradingCompute(GradingAreaTable& t) {
     std::vector<PreparedElement> prepared;
     if (!ElementsPrepare(list, prepared)) return 1;
     std::vector<GradingControlEntry> table;
-    if (!GradingControlTableBuild(area, prepared, table)) continue;
+    std::vector<GradingPointRecord> records;
+    if (!GradingControlTableBuild(area, prepared, table, records)) continue;
     const std::vector<int> order = GradingLinesOrder(table, area.base);
     std::vector<int16_t> listed;
     for (const PreparedElement& e : prepared) listed.push_back(e.number);
-    std::vector<int16_t> records;
+    std::vector<int16_t> seamRecordsOfArea;
     if (t.options.values[kOptionSeams] != 0 && FollowUps().seamRecordsOfEdges)
-      records = FollowUps().seamRecordsOfEdges(listed);
+      seamRecordsOfArea = FollowUps().seamRecordsOfEdges(listed);
     for (int16_t s = 1; s <= kGradingSizes; ++s) {
       if (!graded(s)) continue;
-      if (!AmountsLoad(table, s, base)) {
+      if (!AmountsLoad(table, records, s, base)) {
         // A failing formula would leave the amounts of the size before.
         store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotArea);
         return 1;
@@ -813,7 +797,7 @@ int16_t GradingCompute(GradingAreaTable& t) {
         if (copy == 0) return 1;
         made.push_back(copy);
       }
-      for (int16_t record : records) {
+      for (int16_t record : seamRecordsOfArea) {
         if (FollowUps().seamLinesGenerate) FollowUps().seamLinesGenerate(record, s);
       }
     }
@@ -842,8 +826,8 @@ int16_t GradingCompute(GradingAreaTable& t) {
 int16_t GradingRun() {
   const GradingAttrsKept kept;
   GradingSheetTemp(kSheetTempRead);
-  if (GradingAreasInput() != 0) return 1;
-  GradingAreaTable& t = GradingAreas();
+  GradingAreaTable t;
+  if (GradingAreasInput(t) != 0) return 1;
   const int16_t answer = GradingCompute(t);
   display::ViewSizesShow(kSizesAlso, 0, t.baseSize, t.baseSize);
   for (int16_t s = 1; s <= kGradingSizes; ++s)

@@ -25,15 +25,14 @@ struct GradingArea {
   std::vector<int16_t> unchanged;  // elements copied into every size unmoved
 };
 
-// What GradingAreasInput fixes and the computation reads; kept until the
-// next input.
+// What GradingAreasInput fixes and the computation reads: the working
+// record of one grading run.
 struct GradingAreaTable {
   std::vector<GradingArea> areas;
   int16_t baseSize = 0;
   int16_t marks[kGradingSizes + 1] = {};  // index = size; 1 grade it
   GradingOptions options;
 };
-GradingAreaTable& GradingAreas();
 
 // The grading options by their place on the start screen.
 enum GradingOption : int {
@@ -46,9 +45,9 @@ enum GradingOption : int {
 // Sizes to pre-mark from the amounts of the grading points: index = size.
 void GradingSizesPremark(int16_t* marks);
 
-// Asks for the sizes, options and areas: 0 when at least one area was given
-// and the user chose to compute, 1 otherwise.
-int16_t GradingAreasInput();
+// Asks for the sizes, options and areas into `table`: 0 when at least one
+// area was given and the user chose to compute, 1 otherwise.
+int16_t GradingAreasInput(GradingAreaTable& table);
 
 // The computation on the table as it stands (the areas input already done):
 // 0 done, 1 stopped (a refused store or a formula that fails).
@@ -59,8 +58,9 @@ int16_t GradingCompute(GradingAreaTable& table);
 int16_t GradingRun();
 
 // Builds the control table of an area from the grading points inside its
-// box: false when there is none. prepared: the base elements the control
-// lines' ends are found on (kind, geometry).
+// box, with the grading point of each entry in `records` (same order):
+// false when there is none. prepared: the base elements the control lines'
+// ends are found on (kind, geometry).
 struct PreparedElement {
   int16_t number = 0;
   int16_t kind = 0;
@@ -68,7 +68,8 @@ struct PreparedElement {
   int16_t count = 0;            // a curve's point count
 };
 bool GradingControlTableBuild(const GradingArea& area, const std::vector<PreparedElement>& prepared,
-                              std::vector<GradingControlEntry>& table);
+                              std::vector<GradingControlEntry>& table,
+                              std::vector<GradingPointRecord>& records);
 
 // Moves one prepared element for the size whose amounts the table holds.
 void GradingElementMove(std::vector<GradingControlEntry>& table, const std::vector<int>& order,

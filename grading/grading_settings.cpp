@@ -280,11 +280,8 @@ int16_t SizeDifferenceTable(int16_t mode, int16_t cls, float* values, float* dis
 
 int16_t GradingFormulaValuesCompute(GradingPointRecord& record) {
   if (State().detail <= 1) return 1;
-  store::DrawAttrs& attrs = store::DrawAttrsCurrent();
-  const int16_t savedSize = attrs.size;
-  const int16_t savedNames = formula::FormulaNameMode();
-  attrs.size = BaseFor();
-  formula::FormulaNameMode() = 0;
+  // "$" names read the base size.
+  const int16_t base = BaseFor();
   const CheckSheetTable& sheet = CheckSheet(kGradingSheet);
   const int first = SizeFirst(), last = SizeLast();
   bool failed = false;
@@ -293,9 +290,10 @@ int16_t GradingFormulaValuesCompute(GradingPointRecord& record) {
     std::fill(record.values[r], record.values[r] + kGradingSizes, 0.0f);
     for (int s = first; s <= last; ++s) {
       if (s > sheet.sizeCount || sheet.sizeFlags[s - 1] == 0) continue;
-      formula::FormulaSize() = static_cast<int16_t>(s);
       float v = 0.0f;
-      if (formula::FormulaEvaluate(record.rowText[r], record.rowTextLength[r], &v) != 0) {
+      if (formula::FormulaEvaluate(
+              record.rowText[r], record.rowTextLength[r], &v,
+              {formula::kFormulaNamesCheckSheet, static_cast<int16_t>(s), base}) != 0) {
         record.values[r][s - 1] = 0.0f;
         State().detail = 1;
         failed = true;
@@ -306,8 +304,6 @@ int16_t GradingFormulaValuesCompute(GradingPointRecord& record) {
   }
   // Drawn rows carry the amounts of every size the table shows.
   record.valuesPerRow = std::max<int16_t>(record.valuesPerRow, static_cast<int16_t>(last));
-  attrs.size = savedSize;
-  formula::FormulaNameMode() = savedNames;
   return 0;
 }
 

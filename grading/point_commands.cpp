@@ -54,12 +54,18 @@ std::string Prompt(const char* key) { return GradingLine(key, 1); }
 
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
-// The type of a grading point element (0 when it is none, -1 damaged).
-int16_t TypeOf(int16_t element) {
-  const int16_t r = GradingPointLoad(element);
+// The type of a grading point element (0 when it is none, -1 damaged),
+// read into `record`.
+int16_t TypeOf(int16_t element, GradingPointRecord& record) {
+  const int16_t r = GradingPointLoad(element, record);
   if (r == kPointOther) return 0;
   if (r == kPointDamaged) return -1;
-  return GradingPointWork().kind;
+  return record.kind;
+}
+
+int16_t TypeOf(int16_t element) {
+  GradingPointRecord record;
+  return TypeOf(element, record);
 }
 
 bool SameClass(int16_t a, int16_t b) { return GradingAreaClass(a) == GradingAreaClass(b); }
@@ -143,10 +149,11 @@ int16_t GradingPointCreate() {
       }
       int16_t k = 0, pitch = 0;
       int16_t flags[2] = {type, 0};
-      GradingRecordAccess(kAccessInit, &k, nullptr, nullptr, flags, points.data(),
+      GradingPointRecord record;
+      GradingRecordAccess(record, kAccessInit, &k, nullptr, nullptr, flags, points.data(),
                           static_cast<int16_t>(points.size()), &pitch);
       MarkShow();
-      GradingPointStoreNew();
+      GradingPointStoreNew(record);
     }
   }
 }
@@ -156,13 +163,13 @@ int16_t GradingAmountsStore(int16_t target, int16_t cls, store::ValueHandle poin
                             int16_t pitch) {
   for (store::ValueHandle item : ListItems(points)) {
     const int16_t element = ElementOf(item);
-    const int16_t type = TypeOf(element);
+    GradingPointRecord r;
+    const int16_t type = TypeOf(element, r);
     if (type < 0) {
       DamagedNotice();
       continue;
     }
     if (type == 0 || !SameClass(type, cls)) continue;
-    GradingPointRecord& r = GradingPointWork();
     r.valuesPerRow = kGradingSizes;
     int16_t n = pitch;
     int16_t result = 0;
@@ -174,25 +181,25 @@ int16_t GradingAmountsStore(int16_t target, int16_t cls, store::ValueHandle poin
       BlankTexts(yText);
       std::memcpy(yText, texts + kGradingTextBytes, kGradingTextBytes);
       const int16_t yFlags[2] = {flags[1], 0};
-      result = GradingRecordAccess(kAccessInsert, &k, const_cast<float*>(amounts),
+      result = GradingRecordAccess(r, kAccessInsert, &k, const_cast<float*>(amounts),
                                    const_cast<char*>(texts), const_cast<int16_t*>(flags), nullptr,
                                    0, &n);
       k = 2;
       if (result == 0)
-        result = GradingRecordAccess(kAccessInsert, &k, y, yText, const_cast<int16_t*>(yFlags),
+        result = GradingRecordAccess(r, kAccessInsert, &k, y, yText, const_cast<int16_t*>(yFlags),
                                      nullptr, 0, &n);
     } else {
       std::vector<int16_t> keys;
       if (target == kTargetNearest) {
         const PointF at = PickPointOf(item);
         int16_t k = 0;
-        GradingRecordAccess(kAccessNearest, &k, nullptr, nullptr, nullptr, &at, 1, nullptr);
+        GradingRecordAccess(r, kAccessNearest, &k, nullptr, nullptr, nullptr, &at, 1, nullptr);
         keys.push_back(k);
       } else {
         keys = {1, r.pointCount};
       }
       for (int16_t k : keys) {
-        result = GradingRecordAccess(kAccessInsert, &k, const_cast<float*>(amounts),
+        result = GradingRecordAccess(r, kAccessInsert, &k, const_cast<float*>(amounts),
                                      const_cast<char*>(texts), const_cast<int16_t*>(flags), nullptr,
                                      0, &n);
         if (result != 0) break;
@@ -203,7 +210,7 @@ int16_t GradingAmountsStore(int16_t target, int16_t cls, store::ValueHandle poin
       continue;
     }
     if (r.number == 0 && pitch >= 1 && pitch <= kPitchMax) r.number = pitch;
-    GradingPointSave(element);
+    GradingPointSave(element, r);
   }
   return 0;
 }
@@ -268,10 +275,10 @@ int16_t GradingDefaultAmounts(int16_t mode, int16_t amountKind, store::ValueHand
 
 namespace {
 
-// The row nearest the pick of the working record: its key.
-int16_t NearestKey(PointF at) {
+// The row of the record nearest the pick: its key.
+int16_t NearestKey(GradingPointRecord& record, PointF at) {
   int16_t k = 0;
-  GradingRecordAccess(kAccessNearest, &k, nullptr, nullptr, nullptr, &at, 1, nullptr);
+  GradingRecordAccess(record, kAccessNearest, &k, nullptr, nullptr, nullptr, &at, 1, nullptr);
   return k;
 }
 
@@ -314,16 +321,17 @@ int16_t GradingAmountsEdit() {
       taken.push_back({element, PickPointOf(item)});
     }
     if (taken.empty()) continue;
-    GradingPointLoad(taken[0].element);
-    GradingPointWork().valuesPerRow = kGradingSizes;
+    GradingPointRecord first;
+    GradingPointLoad(taken[0].element, first);
+    first.valuesPerRow = kGradingSizes;
     float values[2 * kRow] = {};
     char texts[2 * kGradingTextBytes];
     BlankTexts(texts);
     int16_t flags[2] = {0, 0};
-    int16_t k = NearestKey(taken[0].at);
-    int16_t pitch = GradingPointWork().number;
-    if (GradingPointRowFind(k) != 0)
-      GradingRecordAccess(kAccessGet, &k, values, texts, flags, nullptr, 0, &pitch);
+    int16_t k = NearestKey(first, taken[0].at);
+    int16_t pitch = first.number;
+    if (GradingPointRowFind(first, k) != 0)
+      GradingRecordAccess(first, kAccessGet, &k, values, texts, flags, nullptr, 0, &pitch);
     const bool two = GradingAreaClass(cls);
     const int current = Current();
     float increments[2] = {};
@@ -337,14 +345,15 @@ int16_t GradingAmountsEdit() {
     const int16_t answer = GradingValueScreen(args);
     if (answer == kAnswerOk) {
       for (const Taken& t : taken) {
-        if (GradingPointLoad(t.element) != kPointRead) continue;
-        GradingPointWork().valuesPerRow = kGradingSizes;
-        int16_t key = two ? int16_t{1} : NearestKey(t.at);
+        GradingPointRecord r;
+        if (GradingPointLoad(t.element, r) != kPointRead) continue;
+        r.valuesPerRow = kGradingSizes;
+        int16_t key = two ? int16_t{1} : NearestKey(r, t.at);
         int16_t n = pitch;
         if (two) {
           // Rows 1 and 2 together: the x and y halves of the buffers.
-          GradingRecordAccess(kAccessPut, &key, values, texts, flags, nullptr, 0, &n);
-          if (GradingPointRowFind(2) == 0) {
+          GradingRecordAccess(r, kAccessPut, &key, values, texts, flags, nullptr, 0, &n);
+          if (GradingPointRowFind(r, 2) == 0) {
             int16_t k2 = 2;
             float y[2 * kRow] = {};
             std::copy(values + kRow, values + 2 * kRow, y);
@@ -352,12 +361,12 @@ int16_t GradingAmountsEdit() {
             BlankTexts(yText);
             std::memcpy(yText, texts + kGradingTextBytes, kGradingTextBytes);
             int16_t yFlags[2] = {flags[1], 0};
-            GradingRecordAccess(kAccessInsert, &k2, y, yText, yFlags, nullptr, 0, &n);
+            GradingRecordAccess(r, kAccessInsert, &k2, y, yText, yFlags, nullptr, 0, &n);
           }
         } else {
-          GradingRecordAccess(kAccessPut, &key, values, texts, flags, nullptr, 0, &n);
+          GradingRecordAccess(r, kAccessPut, &key, values, texts, flags, nullptr, 0, &n);
         }
-        GradingPointSave(t.element);
+        GradingPointSave(t.element, r);
       }
     }
     Redraw();
@@ -387,7 +396,8 @@ int16_t GradingAmountsSum(int16_t mode) {
     };
     std::vector<Row> rows;
     for (const auto& [element, at] : picked) {
-      const int16_t type = TypeOf(element);
+      GradingPointRecord r;
+      const int16_t type = TypeOf(element, r);
       if (type <= 0) {
         if (mode == kPickThemselves) {
           if (type < 0)
@@ -399,11 +409,10 @@ int16_t GradingAmountsSum(int16_t mode) {
       }
       if (cls == 0) cls = type;
       if (!SameClass(type, cls)) continue;
-      const GradingPointRecord& r = GradingPointWork();
       int16_t key = 0;
       if (mode == kPickThemselves) {
-        key = NearestKey(at);
-        if (GradingPointRowFind(key) == 0) continue;
+        key = NearestKey(r, at);
+        if (GradingPointRowFind(r, key) == 0) continue;
       } else {
         const float x0 = std::min(box[0].x, box[1].x), x1 = std::max(box[0].x, box[1].x);
         const float y0 = std::min(box[0].y, box[1].y), y1 = std::max(box[0].y, box[1].y);
@@ -422,23 +431,22 @@ int16_t GradingAmountsSum(int16_t mode) {
       int formulaRows = 0;
       int sizeCount = kGradingSizes;
       for (const Row& row : rows) {
-        if (GradingPointLoad(row.element) != kPointRead) continue;
-        const GradingPointRecord& r = GradingPointWork();
+        GradingPointRecord r;
+        if (GradingPointLoad(row.element, r) != kPointRead) continue;
         sizeCount = std::min<int>(sizeCount, r.valuesPerRow);
-        const int at = GradingPointRowFind(row.key) - 1;
+        const int at = GradingPointRowFind(r, row.key) - 1;
         for (int h = 0; h < (two ? 2 : 1) && at >= 0 && at + h < kGradingRowsMax; ++h) {
           const int ri = at + h;
           if (r.rowFlag[ri] == 1) {
             ++formulaRows;
-            const int16_t names = formula::FormulaNameMode();
-            formula::FormulaNameMode() = 0;
             for (int s = 1; s <= r.valuesPerRow; ++s) {
-              formula::FormulaSize() = static_cast<int16_t>(s);
               float v = 0.0f;
-              if (formula::FormulaEvaluate(r.rowText[ri], r.rowTextLength[ri], &v) != 0) break;
+              if (formula::FormulaEvaluate(
+                      r.rowText[ri], r.rowTextLength[ri], &v,
+                      {formula::kFormulaNamesCheckSheet, static_cast<int16_t>(s)}) != 0)
+                break;
               sums[h * kRow + s - 1] += v;
             }
-            formula::FormulaNameMode() = names;
           } else {
             for (int s = 1; s <= r.valuesPerRow; ++s) sums[h * kRow + s - 1] += r.values[ri][s - 1];
           }
@@ -466,7 +474,8 @@ int16_t GradingRowDelete(store::ValueHandle points) {
   if (items.empty()) return 1;
   for (store::ValueHandle item : items) {
     const int16_t element = ElementOf(item);
-    const int16_t type = TypeOf(element);
+    GradingPointRecord r;
+    const int16_t type = TypeOf(element, r);
     if (type < 0) {
       DamagedNotice();
       continue;
@@ -475,15 +484,14 @@ int16_t GradingRowDelete(store::ValueHandle points) {
       GradingBox("grdryo1");
       continue;
     }
-    int16_t k = NearestKey(PickPointOf(item));
-    GradingRecordAccess(kAccessDelete, &k, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
-    GradingPointSave(element);
+    int16_t k = NearestKey(r, PickPointOf(item));
+    GradingRecordAccess(r, kAccessDelete, &k, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    GradingPointSave(element, r);
   }
   return 0;
 }
 
-void DeviationSpread(int16_t n) {
-  GradingPointRecord& r = GradingPointWork();
+void DeviationSpread(GradingPointRecord& r, int16_t n) {
   if (n < 1) return;
   for (int i = 0; i < std::clamp<int>(r.rowCount, 0, kGradingRowsMax); ++i) {
     for (float& v : r.values[i]) v /= static_cast<float>(n);
@@ -503,7 +511,8 @@ int16_t GradingDeviation() {
     const store::ValueHandle first = store::Input().Pick(Prompt("grdev1").c_str(), kOneOrNone);
     if (store::ValueIsEmpty(first)) return 0;
     const int16_t source = ElementOf(store::ValueListItems(first, 1, 1));
-    const int16_t type = TypeOf(source);
+    GradingPointRecord copy;
+    const int16_t type = TypeOf(source, copy);
     if (type <= 0) {
       if (type < 0)
         DamagedNotice();
@@ -515,7 +524,6 @@ int16_t GradingDeviation() {
       GradingBox("grdev5");
       continue;
     }
-    const GradingPointRecord copy = GradingPointWork();
     const store::ValueHandle lines =
         store::Input().Pick(Prompt("grdev2").c_str(), -kDeviationLinesMax);
     const std::vector<store::ValueHandle> items = ListItems(lines);
@@ -523,7 +531,8 @@ int16_t GradingDeviation() {
     std::vector<int16_t> targets;
     for (store::ValueHandle item : items) {
       const int16_t e = ElementOf(item);
-      const int16_t t = TypeOf(e);
+      GradingPointRecord line;
+      const int16_t t = TypeOf(e, line);
       if (t <= 0) {
         if (t < 0)
           DamagedNotice();
@@ -535,16 +544,15 @@ int16_t GradingDeviation() {
         GradingBox("grdev6");
         return 0;
       }
-      if (copy.rowCount != 2 && GradingPointWork().pointCount != copy.pointCount) {
+      if (copy.rowCount != 2 && line.pointCount != copy.pointCount) {
         GradingBox("grdev7");
         return 0;
       }
       targets.push_back(e);
     }
     const int16_t n = static_cast<int16_t>(targets.size());
-    GradingPointWork() = copy;
-    DeviationSpread(n);
-    const GradingPointRecord spread = GradingPointWork();
+    GradingPointRecord spread = copy;
+    DeviationSpread(spread, n);
     // The reference point lies 100 units before the first line's first
     // position, on the line through its first and last positions.
     const PointF a = copy.points[0], b = copy.points[std::max(copy.pointCount - 1, 0)];
@@ -554,19 +562,18 @@ int16_t GradingDeviation() {
                                : a;
     bool sourceTaken = false;
     for (int16_t e : targets) {
-      if (GradingPointLoad(e) != kPointRead) continue;
-      GradingPointRecord target = GradingPointWork();
+      GradingPointRecord target;
+      if (GradingPointLoad(e, target) != kPointRead) continue;
       const int c = std::clamp<int>(target.pointCount, 1, kGradingPositionsMax);
       auto dist = [&](PointF p) { return std::hypot(p.x - ref.x, p.y - ref.y); };
       if (dist(target.points[0]) > dist(target.points[c - 1]))
         std::reverse(target.points, target.points + c);
-      GradingPointRecord& w = GradingPointWork();
-      w = spread;
+      GradingPointRecord w = spread;
       w.reserved = target.reserved;
       std::copy(target.points, target.points + kGradingPositionsMax, w.points);
       w.pointCount = static_cast<int16_t>(c);
       if (spread.rowCount == 2) w.rowPoint[1] = static_cast<int16_t>(c);
-      GradingPointSave(e);
+      GradingPointSave(e, w);
       sourceTaken = sourceTaken || e == source;
     }
     if (!sourceTaken) store::ElementDelete(1, source);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "grading/grading_point.h"
 #include "store/value_heap.h"
 
 namespace grading {
@@ -44,6 +45,6 @@ int16_t GradingDeviation();
 
 // The amounts, texts and flags of a deviation over n lines: every amount
 // divided by n, a formula of 1 to 34 characters wrapped as "(f)/n".
-void DeviationSpread(int16_t n);
+void DeviationSpread(GradingPointRecord& record, int16_t n);
 
 }  // namespace grading

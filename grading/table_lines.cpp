@@ -408,7 +408,8 @@ int16_t GeneratedGradingLineStore(int16_t mode, const GradedPairState& state, in
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
   int16_t k = 0, pitch = 0;
   int16_t flags[2] = {type, 0};
-  GradingRecordAccess(kAccessInit, &k, nullptr, nullptr, flags, positions, 3, &pitch);
+  GradingPointRecord record;
+  GradingRecordAccess(record, kAccessInit, &k, nullptr, nullptr, flags, positions, 3, &pitch);
   const int16_t current = store::DrawAttrsCurrent().size;
   const auto row = [&](const std::array<float, kPairSizes>& v, int16_t key) {
     float values[kGradingSizes] = {};
@@ -418,13 +419,13 @@ int16_t GeneratedGradingLineStore(int16_t mode, const GradedPairState& state, in
       values[s - 1] = s < current ? -a0 : a0;
     }
     int16_t n = 0, rowFlags[2] = {};
-    GradingRecordAccess(kAccessPut, &key, values, nullptr, rowFlags, nullptr, 0, &n);
+    GradingRecordAccess(record, kAccessPut, &key, values, nullptr, rowFlags, nullptr, 0, &n);
   };
   row(amounts.x, 1);
   if (anyY) row(amounts.y, 2);
   row(amounts.z, 3);
   display::ViewSizesShow(kSizesAlso, 0, kGradingMarkSize, kGradingMarkSize);
-  return GradingPointStoreNew() != 0 ? 1 : 0;
+  return GradingPointStoreNew(record) != 0 ? 1 : 0;
 }
 
 // ---- amounts ----

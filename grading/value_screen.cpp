@@ -359,8 +359,6 @@ void FormulasEvaluate(Screen& s) {
     if (s.a.marks[z - 1] != 0) up = z;
   for (int z = current - 1; z >= s.first; --z)
     if (s.a.marks[z - 1] != 0) down = z;
-  const int16_t savedNames = formula::FormulaNameMode();
-  formula::FormulaNameMode() = 0;
   for (int r = 0; r < (s.twoRows ? 2 : 1); ++r) {
     const char* text = s.a.texts + r * kGradingTextBytes;
     const int16_t length = TextBlankLength(text, kGradingTextBytes);
@@ -371,13 +369,14 @@ void FormulasEvaluate(Screen& s) {
     order.push_back(current);
     for (int z : order) {
       if (z < 1 || z > kGradingSizes) continue;
-      formula::FormulaSize() = static_cast<int16_t>(z);
       float result = 0.0f;
-      if (formula::FormulaEvaluate(text, length, &result) != 0) break;
+      if (formula::FormulaEvaluate(text, length, &result,
+                                   {formula::kFormulaNamesCheckSheet, static_cast<int16_t>(z)}) !=
+          0)
+        break;
       v[z - 1] = result;
     }
   }
-  formula::FormulaNameMode() = savedNames;
   s.a.flags[0] = 0;
   if (s.twoRows) s.a.flags[1] = 0;
   s.readOnly = true;

@@ -383,13 +383,10 @@ int16_t MacroFormulaCommand(const char* text, int16_t length) {
     formulaText.assign(text, static_cast<size_t>(length));
   }
   ResultEmpty();
-  int16_t& mode = formula::FormulaNameMode();
-  const int16_t before = mode;
-  mode = formula::kFormulaNamesMacro;
   float result = 0;
-  const int16_t status = formula::FormulaEvaluate(
-      formulaText.c_str(), static_cast<int16_t>(formulaText.size()), &result);
-  mode = before;
+  const int16_t status =
+      formula::FormulaEvaluate(formulaText.c_str(), static_cast<int16_t>(formulaText.size()),
+                               &result, {formula::kFormulaNamesMacro});
   if (status == 0) ResultNumber(result);
   if (store::MacroRecordingNow() && formulaText.rfind("\\end", 0) != 0 &&
       formulaText.rfind("\\start", 0) != 0) {

@@ -79,12 +79,8 @@ void Evaluate() {
     const std::string e = EntryText();
     if (std::count(e.begin(), e.end(), '(') == 1 && e.find(')') == std::string::npos)
       VarCalcEntryOp(kVarCalcAppend, ")", 1);
-    int16_t& mode = formula::FormulaNameMode();
-    const int16_t before = mode;
-    mode = formula::kFormulaNamesVariables;
     float result = 0.0f;
-    formula::FormulaEvaluate(gCalc.entry, gCalc.length, &result);
-    mode = before;
+    formula::FormulaEvaluate(gCalc.entry, gCalc.length, &result, {formula::kFormulaNamesVariables});
     EntrySet(ValueText(result));
   }
   gCalc.resultFlag = 1;

@@ -181,15 +181,13 @@ int16_t VarNameMake(int16_t kind, char name[10], int16_t* length) {
 }
 
 int16_t VarFormulaNames(const char* text, int16_t length, char (*names)[10], int16_t capacity) {
-  int16_t& mode = formula::FormulaNameMode();
-  const int16_t before = mode;
-  mode = formula::kFormulaNamesVariables;
   int16_t count = 0;
   int16_t position = 1;
   int16_t result = 0;
   for (;;) {
     formula::FormulaToken token;
-    if (formula::FormulaTokenNext(text, length, &position, &token) != 0) {
+    if (formula::FormulaTokenNext(text, length, formula::kFormulaNamesVariables, &position,
+                                  &token) != 0) {
       result = -1;
       break;
     }
@@ -201,19 +199,15 @@ int16_t VarFormulaNames(const char* text, int16_t length, char (*names)[10], int
     }
     ++count;
   }
-  mode = before;
   return result < 0 ? result : std::min(count, capacity);
 }
 
 int16_t VarFormulaEvaluate(const char* text, float* value) {
   int16_t length = 0;
   while (length < store::kVarTextBytes && text[length] != ' ' && text[length] != '\0') ++length;
-  int16_t& mode = formula::FormulaNameMode();
-  const int16_t before = mode;
-  mode = formula::kFormulaNamesVariables;
   float result = 0.0f;
-  const int16_t status = formula::FormulaEvaluate(text, length, &result);
-  mode = before;
+  const int16_t status =
+      formula::FormulaEvaluate(text, length, &result, {formula::kFormulaNamesVariables});
   *value = status == 0 ? result : 0.0f;
   return status;
 }

@@ -78,10 +78,11 @@ void BM_CheckSheetFormulas(benchmark::State& state) {
   for (auto _ : state) {
     double sum = 0;
     for (int16_t size = 1; size <= kSizes; ++size) {
-      formula::FormulaSize() = size;
+      const formula::FormulaNames names{formula::kFormulaNamesCheckSheet, size};
       for (const std::string& text : s.formulas) {
         float result = 0;
-        if (formula::FormulaEvaluate(text.data(), static_cast<int16_t>(text.size()), &result) != 0)
+        if (formula::FormulaEvaluate(text.data(), static_cast<int16_t>(text.size()), &result,
+                                     names) != 0)
           state.SkipWithError("a formula failed");
         sum += result;
       }

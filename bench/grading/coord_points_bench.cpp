@@ -28,7 +28,8 @@ constexpr int16_t kBase = 50;
 constexpr int kLastSize = 100;
 
 void Build() {
-  grading::GradingCompute(benchgrading::GradedPiecesBuild(kBase, kLastSize));
+  grading::GradingAreaTable table = benchgrading::GradedPiecesBuild(kBase, kLastSize);
+  grading::GradingCompute(table);
   store::DrawAttrsCurrent().size = kBase;
 }
 

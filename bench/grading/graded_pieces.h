@@ -19,7 +19,7 @@ namespace benchgrading {
 
 inline constexpr int kPieces = 20;
 
-inline grading::GradingAreaTable& GradedPiecesBuild(int16_t base, int lastSize) {
+inline grading::GradingAreaTable GradedPiecesBuild(int16_t base, int lastSize) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::ValueHeapControl(store::kHeapCreate);
@@ -29,8 +29,7 @@ inline grading::GradingAreaTable& GradedPiecesBuild(int16_t base, int lastSize) 
   sizes.last = static_cast<int16_t>(lastSize);
   for (int s = 0; s < lastSize; ++s) std::memcpy(sizes.names[s], "S     ", 6);
   grading::GradingSettingsReset();
-  grading::GradingAreaTable& t = grading::GradingAreas();
-  t = grading::GradingAreaTable{};
+  grading::GradingAreaTable t;
   t.baseSize = base;
   for (int s = 1; s <= lastSize; ++s) t.marks[s] = s != base ? 1 : 0;
   for (int i = 0; i < kPieces; ++i) {

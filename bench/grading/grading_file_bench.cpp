@@ -67,13 +67,14 @@ void FilesMake() {
     for (int m = 0; m < kMarks; ++m) {
       const geometry::PointF at{x0 + static_cast<float>(m) * 5.0f, 5.0f};
       int16_t k = 1, pitch = 0, flags[2] = {grading::kGradingPoint, 0};
-      grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, &at, 1,
-                                   &pitch);
-      grading::GradingPointRecord& r = grading::GradingPointWork();
+      grading::GradingPointRecord record;
+      grading::GradingRecordAccess(record, grading::kAccessInit, &k, nullptr, nullptr, flags, &at,
+                                   1, &pitch);
+      grading::GradingPointRecord& r = record;
       r.rowCount = 2;
       r.rowPoint[0] = 1;
       r.rowPoint[1] = 2;
-      w.marks[g].push_back(grading::GradingPointStoreNew());
+      w.marks[g].push_back(grading::GradingPointStoreNew(record));
     }
     std::memcpy(w.groups[g].name, "group   ", 8);
     w.groups[g].box[0] = x0;

@@ -32,13 +32,13 @@ namespace {
 constexpr int16_t kBase = 10;
 constexpr int kLastSize = 21;
 
-grading::GradingAreaTable& Build() { return benchgrading::GradedPiecesBuild(kBase, kLastSize); }
+grading::GradingAreaTable Build() { return benchgrading::GradedPiecesBuild(kBase, kLastSize); }
 
 // Arg 0: the run (its copies deleted and made again each time); arg 1: one
 // full redraw of the graded result.
 void BM_GradingRun(benchmark::State& state) {
   const benchsupport::BenchViewWindow window("GradingRunBench");
-  grading::GradingAreaTable& t = Build();
+  grading::GradingAreaTable t = Build();
   grading::GradingCompute(t);
   display::ViewSizesShow(4, 0, 1, 255);
   for (auto _ : state) {
@@ -62,7 +62,7 @@ BENCHMARK(BM_GradingRun)
 // against one full redraw of it (arg 1). Goal: the check within 10 redraws.
 void BM_GradingCheckRun(benchmark::State& state) {
   const benchsupport::BenchViewWindow window("GradingCheckBench");
-  grading::GradingAreaTable& t = Build();
+  grading::GradingAreaTable t = Build();
   grading::GradingCompute(t);
   display::ViewSizesShow(4, 0, 1, 255);
   // The notch definitions and seam-allowance records read as the program

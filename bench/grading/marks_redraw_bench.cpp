@@ -84,9 +84,10 @@ void PointsMake() {
     else
       p = {{x, y}, {x + 2, y + 1}, {x + 4, y}};
     int16_t k = 0, pitch = 0, flags[2] = {type, 0};
-    grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, p.data(),
-                                 static_cast<int16_t>(p.size()), &pitch);
-    grading::GradingPointWork().valuesPerRow = kSizes;
+    grading::GradingPointRecord record;
+    grading::GradingRecordAccess(record, grading::kAccessInit, &k, nullptr, nullptr, flags,
+                                 p.data(), static_cast<int16_t>(p.size()), &pitch);
+    record.valuesPerRow = kSizes;
     float amounts[2 * kSizes];
     for (int s = 0; s < 2 * kSizes; ++s) amounts[s] = 0.1f * static_cast<float>(s % kSizes + 1);
     char texts[80];
@@ -98,13 +99,14 @@ void PointsMake() {
       rowFlags[0] = rowFlags[1] = 1;
     }
     k = 1;
-    grading::GradingRecordAccess(grading::kAccessInsert, &k, amounts, texts, rowFlags, nullptr, 0,
-                                 &pitch);
+    grading::GradingRecordAccess(record, grading::kAccessInsert, &k, amounts, texts, rowFlags,
+                                 nullptr, 0, &pitch);
     k = grading::GradingAreaClass(type) ? int16_t{2} : static_cast<int16_t>(p.size());
-    grading::GradingRecordAccess(
-        grading::kAccessInsert, &k, amounts + (grading::GradingAreaClass(type) ? kSizes : 0),
-        texts + (grading::GradingAreaClass(type) ? 40 : 0), rowFlags, nullptr, 0, &pitch);
-    grading::GradingPointStoreNew();
+    grading::GradingRecordAccess(record, grading::kAccessInsert, &k,
+                                 amounts + (grading::GradingAreaClass(type) ? kSizes : 0),
+                                 texts + (grading::GradingAreaClass(type) ? 40 : 0), rowFlags,
+                                 nullptr, 0, &pitch);
+    grading::GradingPointStoreNew(record);
   }
 }
 

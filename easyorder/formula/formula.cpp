@@ -41,8 +41,6 @@ struct FormulaState {
   FormulaVariable variables[kFormulaVariableMax];
   int variableCount = 0;
   float lastAssigned = 0.0f;
-  int16_t nameMode = kFormulaNamesCheckSheet;
-  int16_t size = 1;
   CheckSheetLookup checkSheet;
   MacroScalarLookup macroScalars;
   VarNameLookup varNames;
@@ -133,7 +131,7 @@ bool PushNumber(double value) {
 
 bool Finite(float value) { return std::isfinite(value); }
 
-bool CheckSheetRead(const char* name, bool* found, float* value) {
+bool CheckSheetRead(const char* name, const FormulaNames& names, bool* found, float* value) {
   *found = false;
   const CheckSheetLookup& sheet = state.checkSheet;
   if (!sheet.itemCount || !sheet.itemFind || !sheet.itemValue || sheet.itemCount() < 1) return true;
@@ -153,7 +151,8 @@ bool CheckSheetRead(const char* name, bool* found, float* value) {
   }
   // The size indexes the sheet's 100 columns: the grading marks (200) and a
   // size never set are no column.
-  const int16_t size = current ? store::DrawAttrsCurrent().size : state.size;
+  const int16_t size =
+      current ? names.currentSize.value_or(store::DrawAttrsCurrent().size) : names.size;
   if (size < 1 || size > 100) return false;
   *value = sheet.itemValue(item, size);
   return Finite(*value);
@@ -168,17 +167,17 @@ FormulaVariable* VariableFind(const char* name) {
 
 // The value of an entry: a number's own, a name's through the mode's lookup;
 // false for a marker, a function name or a name that gives no value.
-bool OperandRead(const FormulaToken& entry, float* value) {
+bool OperandRead(const FormulaToken& entry, const FormulaNames& names, float* value) {
   if (entry.kind == kTokenNumber) {
     *value = entry.value;
     return true;
   }
   if (entry.kind != kTokenName) return false;
   const char* name = entry.name;
-  switch (state.nameMode) {
+  switch (names.mode) {
     case kFormulaNamesCheckSheet: {
       bool found = false;
-      if (!CheckSheetRead(name, &found, value)) return false;
+      if (!CheckSheetRead(name, names, &found, value)) return false;
       if (found) return true;
       if (const FormulaVariable* v = VariableFind(name)) {
         *value = v->value;
@@ -214,8 +213,8 @@ bool OperandRead(const FormulaToken& entry, float* value) {
 }
 
 // Stores the value under the name in the mode's way.
-bool OperandStore(const char* name, float value) {
-  switch (state.nameMode) {
+bool OperandStore(const char* name, int16_t mode, float value) {
+  switch (mode) {
     case kFormulaNamesCheckSheet: {
       if (FormulaVariable* v = VariableFind(name)) {
         v->value = value;
@@ -288,14 +287,14 @@ int MathFunctionIndex(const char* name) {
   return 0;
 }
 
-bool MathFunctionApply(int index, int count) {
+bool MathFunctionApply(int index, int count, const FormulaNames& names) {
   const bool one = index <= kAbs;
   const bool two = index >= kAsin;
   if ((one && count != 1) || (two && count != 2) || count < 1) return false;
   float args[kFormulaStackDepth];
   for (int i = count - 1; i >= 0; --i) {
     FormulaToken entry;
-    if (!Pop(state.operands, &entry) || !OperandRead(entry, &args[i])) return false;
+    if (!Pop(state.operands, &entry) || !OperandRead(entry, names, &args[i])) return false;
   }
   const double deg = kDegree;
   const double a = args[0];
@@ -339,39 +338,39 @@ bool MathFunctionApply(int index, int count) {
 
 // A call closed by ")": the arguments above the nearest marker, the function
 // name right below it.
-bool FunctionCall() {
+bool FunctionCall(const FormulaNames& names) {
   const int count = CountAboveMarker();
   if (count < 0) return false;
   const int markerAt = state.operands.top - count - 1;
   if (markerAt < 1 || state.operands.entries[markerAt - 1].kind != kTokenFunction) return false;
   const int index = MathFunctionIndex(state.operands.entries[markerAt - 1].name);
   if (index == 0) return false;
-  return MathFunctionApply(index, count);
+  return MathFunctionApply(index, count, names);
 }
 
 // "name = value" at the end of the formula.
-bool Assign() {
+bool Assign(const FormulaNames& names) {
   const int count = CountAboveMarker();
   if (count < 1) return false;
   const int markerAt = state.operands.top - count - 1;
   if (markerAt < 1) return false;
   FormulaToken target = state.operands.entries[markerAt - 1];
   if (target.kind != kTokenName) return false;
-  if (state.nameMode == kFormulaNamesCheckSheet && PointName(target.name)) return false;
+  if (names.mode == kFormulaNamesCheckSheet && PointName(target.name)) return false;
   if (count != 1) return false;
   FormulaToken entry, marker;
   float value = 0.0f;
   Pop(state.operands, &entry);
-  if (!OperandRead(entry, &value)) return false;
+  if (!OperandRead(entry, names, &value)) return false;
   Pop(state.operands, &marker);
   Pop(state.operands, &target);
-  if (!OperandStore(target.name, value)) return false;
+  if (!OperandStore(target.name, names.mode, value)) return false;
   state.lastAssigned = value;
   return true;
 }
 
 // Pops the top operator and carries it out; its code in *applied.
-bool OperatorApply(int16_t* applied) {
+bool OperatorApply(const FormulaNames& names, int16_t* applied) {
   FormulaToken op;
   if (!Pop(state.operators, &op)) return false;
   *applied = op.code;
@@ -384,7 +383,7 @@ bool OperatorApply(int16_t* applied) {
       FormulaToken right, left;
       if (!Pop(state.operands, &right) || !Pop(state.operands, &left)) return false;
       float a = 0.0f, b = 0.0f;
-      if (!OperandRead(left, &a) || !OperandRead(right, &b)) return false;
+      if (!OperandRead(left, names, &a) || !OperandRead(right, names, &b)) return false;
       switch (op.code) {
         case kOpPower: return PushNumber(std::pow(double{a}, double{b}));
         case kOpProduct: return PushNumber(double{a} * b);
@@ -397,7 +396,7 @@ bool OperatorApply(int16_t* applied) {
     case kOpMinusSign: {
       FormulaToken entry;
       float a = 0.0f;
-      if (!Pop(state.operands, &entry) || !OperandRead(entry, &a)) return false;
+      if (!Pop(state.operands, &entry) || !OperandRead(entry, names, &a)) return false;
       return PushNumber(-double{a});
     }
     case kOpGroupOpen: {
@@ -408,8 +407,8 @@ bool OperatorApply(int16_t* applied) {
       Pop(state.operands, &marker);
       return Push(state.operands, entry);
     }
-    case kOpCallOpen: return FunctionCall();
-    case kOpAssign: return Assign();
+    case kOpCallOpen: return FunctionCall(names);
+    case kOpAssign: return Assign(names);
     default: return false;
   }
 }
@@ -417,12 +416,12 @@ bool OperatorApply(int16_t* applied) {
 bool IsOpening(int16_t code) { return code == kOpGroupOpen || code == kOpCallOpen; }
 
 // Steps through the tokens until the end has applied every pending operator.
-bool Run(const char* text, int length) {
+bool Run(const char* text, int length, const FormulaNames& names) {
   int position = 1;
   int16_t previousKind = kTokenMarker;
   for (;;) {
     FormulaToken t;
-    if (TokenRead(text, length, &position, &t) != 0) return false;
+    if (TokenRead(text, length, names.mode, &position, &t) != 0) return false;
     const int16_t before = previousKind;
     previousKind = t.kind;
     if (t.kind != kTokenOperator) {
@@ -457,7 +456,7 @@ bool Run(const char* text, int length) {
         break;
       }
       int16_t applied = 0;
-      if (!OperatorApply(&applied)) return false;
+      if (!OperatorApply(names, &applied)) return false;
       if (t.code == kOpClose && IsOpening(applied)) break;
     }
   }
@@ -465,8 +464,6 @@ bool Run(const char* text, int length) {
 
 }  // namespace
 
-int16_t& FormulaNameMode() { return state.nameMode; }
-int16_t& FormulaSize() { return state.size; }
 float FormulaLastAssigned() { return state.lastAssigned; }
 int FormulaVariableCount() { return state.variableCount; }
 
@@ -475,27 +472,26 @@ void FormulaStateReset() {
   state.operators.top = 0;
   state.variableCount = 0;
   state.lastAssigned = 0.0f;
-  state.nameMode = kFormulaNamesCheckSheet;
-  state.size = 1;
 }
 
-int16_t FormulaEvaluate(const char* text, int16_t length, float* result) {
+int16_t FormulaEvaluate(const char* text, int16_t length, float* result,
+                        const FormulaNames& names) {
   state.operands.top = 0;
   state.operators.top = 0;
   const int n = length < 0 ? 0 : length;
-  bool good = n <= kFormulaTextMax && (n == 0 || text != nullptr) && Run(text, n);
+  bool good = n <= kFormulaTextMax && (n == 0 || text != nullptr) && Run(text, n, names);
   // The result, also after a failure: the topmost operand left, else the
   // last assigned value.
   float value = 0.0f;
   if (state.operands.top > 0) {
-    if (!OperandRead(state.operands.entries[state.operands.top - 1], &value)) {
+    if (!OperandRead(state.operands.entries[state.operands.top - 1], names, &value)) {
       value = 0.0f;
       good = false;
     }
   } else {
     value = state.lastAssigned;
   }
-  if (state.nameMode == kFormulaNamesVariables && std::fabs(value) >= 9999.0f) value = 9999.0f;
+  if (names.mode == kFormulaNamesVariables && std::fabs(value) >= 9999.0f) value = 9999.0f;
   if (result != nullptr) *result = value;
   if (good) return 0;
   const std::string shown = text != nullptr ? std::string(text, n) : std::string();

@@ -1,9 +1,9 @@
 // The formula language: one real number from a short text such as
 // (WAIST-$WAIST)/2+1.5, SQRT(A^2+B^2) or SIDE=MAX(A,B,C). Check sheets,
 // grading values, pattern variables, their calculator and macro formulas all
-// call FormulaEvaluate after choosing with FormulaNameMode what the names of
-// the text stand for; the variables' name lister walks a text with
-// FormulaTokenNext.
+// call FormulaEvaluate, telling it with FormulaNames what the names of the
+// text stand for and which size they read; the variables' name lister walks
+// a text with FormulaTokenNext.
 //
 // The text is read once, left to right, with an operand stack and an
 // operator stack (operator precedence, no syntax tree); a name is resolved
@@ -19,10 +19,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace formula {
 
-// What the names of a formula stand for (FormulaNameMode).
+// What the names of a formula stand for (FormulaNames::mode).
 enum FormulaNameModeKind : int16_t {
   kFormulaNamesCheckSheet = 0,  // a check-sheet item code, else a formula variable
   kFormulaNamesMacro = 1,       // a macro scalar: the name begins with "@"
@@ -69,35 +70,44 @@ inline constexpr int kFormulaVariableMax = 200;  // formula variables of mode 0
 inline constexpr int kFormulaTokenChars = 40;    // characters of one number or name
 inline constexpr int kFormulaNameBytes = 8;      // characters of a name that count
 
-// The mode of the names (FormulaNameModeKind); 0 at start. Callers that change
-// it put the previous value back afterwards.
-int16_t& FormulaNameMode();
-// The size (1 to 100) whose values plain check-sheet item names read in mode
-// 0; "$" names read the current grading size of the drawing attributes.
-// A size outside 1 to 100 makes such a read fail.
-int16_t& FormulaSize();
+// What the names of one evaluation stand for and which size they read.
+struct FormulaNames {
+  FormulaNames(int16_t nameMode = kFormulaNamesCheckSheet, int16_t itemSize = 1,
+               std::optional<int16_t> dollarSize = std::nullopt)
+      : mode(nameMode), size(itemSize), currentSize(dollarSize) {}
 
-// Works the formula out: text[0 .. length) (a ";" ends it earlier).
+  int16_t mode;  // FormulaNameModeKind
+  // The size (1 to 100) whose values plain check-sheet item names read in
+  // mode 0. A size outside 1 to 100 makes such a read fail.
+  int16_t size;
+  // The size "$" names read: the current grading size of the drawing
+  // attributes unless given.
+  std::optional<int16_t> currentSize;
+};
+
+// Works the formula out: text[0 .. length) (a ";" ends it earlier), its
+// names read as `names` says.
 // 0 with *result set; 1 when it cannot be worked out: the boxes have been
 // shown and *result holds whatever the stacks left (the last assigned value
 // when nothing), never a value to use. In mode 2 a result of magnitude 9999
 // or more becomes 9999. An empty formula gives the last assigned value.
-int16_t FormulaEvaluate(const char* text, int16_t length, float* result);
+int16_t FormulaEvaluate(const char* text, int16_t length, float* result, const FormulaNames& names);
 
 // The next token of text[0 .. length) from the 1-based *position, which moves
 // past what was read. 0 with the token; 1 for a syntax error. Only blanks
 // left (or a ";") give the end operator (kind 4, code 13) and leave the
-// position where it is. Tokenizes in the mode of FormulaNameMode.
-int16_t FormulaTokenNext(const char* text, int16_t length, int16_t* position, FormulaToken* token);
+// position where it is. Tokenizes in the name mode `mode`
+// (FormulaNameModeKind).
+int16_t FormulaTokenNext(const char* text, int16_t length, int16_t mode, int16_t* position,
+                         FormulaToken* token);
 
 // The value of the last successful assignment (0 at start).
 float FormulaLastAssigned();
 // The formula variables made so far (mode-0 assignments), in order.
 int FormulaVariableCount();
 
-// Forgets the formula variables and the last assigned value, and sets the
-// name mode to 0 and the size to 1 (tests and a new session; the program
-// itself keeps its variables for the whole run).
+// Forgets the formula variables and the last assigned value (tests and a
+// new session; the program itself keeps its variables for the whole run).
 void FormulaStateReset();
 
 }  // namespace formula

@@ -16,6 +16,6 @@ inline constexpr int kFormulaTextMax = 32766;
 int16_t OperatorPriority(int16_t code);
 
 // FormulaTokenNext on a text already bounded (length 0 to kFormulaTextMax).
-int16_t TokenRead(const char* text, int length, int* position, FormulaToken* token);
+int16_t TokenRead(const char* text, int length, int16_t mode, int* position, FormulaToken* token);
 
 }  // namespace formula

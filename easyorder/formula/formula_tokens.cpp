@@ -120,10 +120,9 @@ int16_t OperatorPriority(int16_t code) {
   return code >= kOpPower && code <= kOpEnd ? kOperators[code].priority : 0;
 }
 
-int16_t TokenRead(const char* text, int length, int* position, FormulaToken* token) {
+int16_t TokenRead(const char* text, int length, int16_t mode, int* position, FormulaToken* token) {
   *token = FormulaToken{};
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const int16_t mode = FormulaNameMode();
   char chars[kFormulaTokenChars];
   int count = 0;
   bool dot = false;
@@ -209,14 +208,15 @@ int16_t TokenRead(const char* text, int length, int* position, FormulaToken* tok
   return 0;
 }
 
-int16_t FormulaTokenNext(const char* text, int16_t length, int16_t* position, FormulaToken* token) {
+int16_t FormulaTokenNext(const char* text, int16_t length, int16_t mode, int16_t* position,
+                         FormulaToken* token) {
   if (position == nullptr || token == nullptr) return 1;
   if (length > kFormulaTextMax || (length > 0 && text == nullptr)) {
     *token = FormulaToken{};
     return 1;
   }
   int pos = *position;
-  const int16_t status = TokenRead(text, length < 0 ? 0 : length, &pos, token);
+  const int16_t status = TokenRead(text, length < 0 ? 0 : length, mode, &pos, token);
   *position = static_cast<int16_t>(pos);
   return status;
 }

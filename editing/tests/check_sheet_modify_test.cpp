@@ -271,7 +271,7 @@ TEST(CheckNotchItems, BlankFormulasDropTheirPositionsAndTheOthersKeepTheirColumn
   bool present[5] = {};
   const char* failed = nullptr;
   item.mode = editing::kNotchOnePart;
-  ASSERT_EQ(editing::CheckNotchPositions(item, positions, present, &failed), 0);
+  ASSERT_EQ(editing::CheckNotchPositions(item, 1, positions, present, &failed), 0);
   EXPECT_EQ(std::vector<bool>(present, present + 5),
             (std::vector<bool>{true, false, true, false, true}));
   EXPECT_FLOAT_EQ(positions[0], 5.0f);
@@ -279,7 +279,7 @@ TEST(CheckNotchItems, BlankFormulasDropTheirPositionsAndTheOthersKeepTheirColumn
   EXPECT_FLOAT_EQ(positions[4], 1.5f);
   // Two parts: column 3 has no second formula and is dropped.
   item.mode = editing::kNotchTwoParts;
-  ASSERT_EQ(editing::CheckNotchPositions(item, positions, present, &failed), 0);
+  ASSERT_EQ(editing::CheckNotchPositions(item, 1, positions, present, &failed), 0);
   EXPECT_EQ(std::vector<bool>(present, present + 5),
             (std::vector<bool>{true, false, false, false, true}));
   EXPECT_FLOAT_EQ(positions[0], 6.0f);

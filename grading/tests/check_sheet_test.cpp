@@ -189,13 +189,10 @@ TEST_F(CheckSheetTest, FormulasReadTheGradingSheetByTag) {
   t.computeFlags[2] = 1;
   t.values[2][0] = 4;
   grading::HandlersRegister(true);
-  formula::FormulaNameMode() = 0;
   float v = 0;
-  formula::FormulaSize() = 2;
-  ASSERT_EQ(formula::FormulaEvaluate("W/2", 3, &v), 0);
+  ASSERT_EQ(formula::FormulaEvaluate("W/2", 3, &v, {formula::kFormulaNamesCheckSheet, 2}), 0);
   EXPECT_EQ(v, 44.0f);
-  formula::FormulaSize() = 1;
-  ASSERT_EQ(formula::FormulaEvaluate("A+1", 3, &v), 0);
+  ASSERT_EQ(formula::FormulaEvaluate("A+1", 3, &v, {formula::kFormulaNamesCheckSheet, 1}), 0);
   EXPECT_EQ(v, 5.0f) << "the first item of kinds 0 to 3";
   formula::FormulaStateReset();
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "grading/tests/point_record.h"
 #include "grading/grading_point.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
@@ -89,9 +90,10 @@ inline std::vector<std::pair<int, geometry::PointF>> Spread(
 inline int16_t GradingPoint(int16_t type, const std::vector<geometry::PointF>& positions,
                             const std::vector<std::pair<int, geometry::PointF>>& amounts) {
   int16_t k = 0, pitch = 0, flags[2] = {type, 0};
-  grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, positions.data(),
+  grading::GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessInit, &k, nullptr,
+                               nullptr, flags, positions.data(),
                                static_cast<int16_t>(positions.size()), &pitch);
-  grading::GradingPointWork().valuesPerRow = grading::kGradingSizes;
+  gradingtest::PointRecord().valuesPerRow = grading::kGradingSizes;
   float a[2 * grading::kGradingSizes] = {};
   for (const auto& [s, v] : amounts) {
     a[s - 1] = v.x;
@@ -101,14 +103,16 @@ inline int16_t GradingPoint(int16_t type, const std::vector<geometry::PointF>& p
   std::memset(texts, ' ', sizeof texts);
   int16_t rowFlags[2] = {0, 0};
   k = 1;
-  grading::GradingRecordAccess(grading::kAccessPut, &k, a, texts, rowFlags, nullptr, 0, &pitch);
+  grading::GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessPut, &k, a, texts,
+                               rowFlags, nullptr, 0, &pitch);
   if (grading::GradingAreaClass(type)) {
     float y[2 * grading::kGradingSizes] = {};
     std::memcpy(y, a + grading::kGradingSizes, sizeof(float) * grading::kGradingSizes);
     k = 2;
-    grading::GradingRecordAccess(grading::kAccessPut, &k, y, texts, rowFlags, nullptr, 0, &pitch);
+    grading::GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessPut, &k, y, texts,
+                                 rowFlags, nullptr, 0, &pitch);
   }
-  return grading::GradingPointStoreNew();
+  return grading::GradingPointStoreNew(gradingtest::PointRecord());
 }
 
 inline GradedPiece GradedPieceBuild(int16_t base = 3, geometry::PointF o = {0, 0},

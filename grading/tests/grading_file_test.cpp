@@ -16,6 +16,7 @@
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/size_settings.h"
+#include "grading/tests/point_record.h"
 #include "grading/check_sheet.h"
 #include "grading/grading_file.h"
 #include "grading/grading_file_screens.h"
@@ -85,8 +86,9 @@ class GradingFileTest : public storetest::WorkValueTest {
   static int16_t GradingPoint(float x, float y) {
     const geometry::PointF at{x, y};
     int16_t k = 1, pitch = 7, flags[2] = {grading::kGradingPoint, 0};
-    grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, &at, 1, &pitch);
-    grading::GradingPointRecord& r = grading::GradingPointWork();
+    grading::GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessInit, &k, nullptr,
+                                 nullptr, flags, &at, 1, &pitch);
+    grading::GradingPointRecord& r = gradingtest::PointRecord();
     r.rowCount = 2;
     r.rowPoint[0] = 1;
     r.rowPoint[1] = 2;
@@ -94,7 +96,7 @@ class GradingFileTest : public storetest::WorkValueTest {
     std::memcpy(r.rowText[0], "W1*2", 4);
     r.rowTextLength[0] = 4;
     for (int s = 0; s < 5; ++s) r.values[1][s] = 0.5f * static_cast<float>(s);
-    return grading::GradingPointStoreNew();
+    return grading::GradingPointStoreNew(gradingtest::PointRecord());
   }
   // Three groups: an outline of every kind with a grading point and a pitch
   // base point; a line alone; a curve with a grading point.

@@ -17,6 +17,7 @@
 #include "geometry/line_eq.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
+#include "grading/tests/point_record.h"
 #include "grading/check_sheet.h"
 #include "grading/grading_file.h"
 #include "grading/grading_file_screens.h"
@@ -97,9 +98,10 @@ class GradingPlaceTest : public storetest::WorkValueTest {
   };
   static int16_t Point(int16_t type, const std::vector<PointF>& at, const std::vector<Row>& rows) {
     int16_t k = 1, pitch = 0, flags[2] = {type, 0};
-    grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, at.data(),
-                                 static_cast<int16_t>(at.size()), &pitch);
-    GradingPointRecord& r = grading::GradingPointWork();
+    grading::GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessInit, &k, nullptr,
+                                 nullptr, flags, at.data(), static_cast<int16_t>(at.size()),
+                                 &pitch);
+    GradingPointRecord& r = gradingtest::PointRecord();
     r.rowCount = static_cast<int16_t>(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       r.rowPoint[i] = rows[i].key;
@@ -110,11 +112,11 @@ class GradingPlaceTest : public storetest::WorkValueTest {
       }
       for (int s = 0; s < 5; ++s) r.values[i][s] = rows[i].factor * static_cast<float>(s + 1);
     }
-    return grading::GradingPointStoreNew();
+    return grading::GradingPointStoreNew(gradingtest::PointRecord());
   }
   static GradingPointRecord Load(int16_t element) {
-    EXPECT_EQ(grading::GradingPointLoad(element), grading::kPointRead);
-    return grading::GradingPointWork();
+    EXPECT_EQ(grading::GradingPointLoad(element, gradingtest::PointRecord()), grading::kPointRead);
+    return gradingtest::PointRecord();
   }
   static std::vector<int16_t> Live(int16_t kind) {
     std::vector<int16_t> out;

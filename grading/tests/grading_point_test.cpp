@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/size_settings.h"
+#include "grading/tests/point_record.h"
 #include "grading/grading_point.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
@@ -16,7 +17,6 @@ namespace {
 
 using geometry::PointF;
 using grading::GradingPointRecord;
-using grading::GradingPointWork;
 using grading::GradingRecordAccess;
 
 constexpr int kRow = 100;
@@ -25,9 +25,10 @@ void Init(int16_t type, std::vector<PointF> points, int16_t sizes = 3) {
   files::SizeCodeTableCurrent().first = 1;
   files::SizeCodeTableCurrent().last = sizes;
   int16_t k = 0, pitch = 0, flags[2] = {type, 0};
-  ASSERT_EQ(GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, points.data(),
-                                static_cast<int16_t>(points.size()), &pitch),
-            0);
+  ASSERT_EQ(
+      GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessInit, &k, nullptr, nullptr,
+                          flags, points.data(), static_cast<int16_t>(points.size()), &pitch),
+      0);
 }
 
 int16_t Insert(int16_t key, float first, int16_t mode = grading::kAccessInsert,
@@ -39,13 +40,14 @@ int16_t Insert(int16_t key, float first, int16_t mode = grading::kAccessInsert,
   std::memset(texts, ' ', sizeof texts);
   if (text != nullptr) std::memcpy(texts, text, std::strlen(text));
   int16_t flags[2] = {flag, flag}, pitch = 0;
-  return GradingRecordAccess(mode, &key, amounts, texts, flags, nullptr, 0, &pitch);
+  return GradingRecordAccess(gradingtest::PointRecord(), mode, &key, amounts, texts, flags, nullptr,
+                             0, &pitch);
 }
 
 std::vector<int16_t> Keys() {
   std::vector<int16_t> keys;
-  for (int i = 0; i < GradingPointWork().rowCount; ++i)
-    keys.push_back(GradingPointWork().rowPoint[i]);
+  for (int i = 0; i < gradingtest::PointRecord().rowCount; ++i)
+    keys.push_back(gradingtest::PointRecord().rowPoint[i]);
   return keys;
 }
 
@@ -55,7 +57,7 @@ TEST(GradingRecordTest, RowsStayInKeyOrderWithTheirAmounts) {
   EXPECT_EQ(Insert(1, 10), 0);
   EXPECT_EQ(Insert(2, 20), 0);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{1, 2, 3}));
-  const GradingPointRecord& r = GradingPointWork();
+  const GradingPointRecord& r = gradingtest::PointRecord();
   EXPECT_EQ(r.values[0][0], 10);
   EXPECT_EQ(r.values[1][0], 20);
   EXPECT_EQ(r.values[2][0], 30);
@@ -71,7 +73,7 @@ TEST(GradingRecordTest, ASixthRowIsRefusedAndTheFiveStay) {
   for (int16_t k = 1; k <= 5; ++k) ASSERT_EQ(Insert(k, k), 0);
   EXPECT_EQ(Insert(6, 6), 2);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{1, 2, 3, 4, 5}));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(GradingPointWork().values[i][0], i + 1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(gradingtest::PointRecord().values[i][0], i + 1);
 }
 
 TEST(GradingRecordTest, AreaRowsAreWrittenAndDeletedTogether) {
@@ -79,15 +81,15 @@ TEST(GradingRecordTest, AreaRowsAreWrittenAndDeletedTogether) {
   ASSERT_EQ(Insert(1, 1.5f), 0);
   ASSERT_EQ(Insert(2, 2.5f), 0);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{1, 2}));
-  EXPECT_EQ(GradingPointWork().values[0][0], 1.5f);
-  EXPECT_EQ(GradingPointWork().values[1][0], 2.5f);
+  EXPECT_EQ(gradingtest::PointRecord().values[0][0], 1.5f);
+  EXPECT_EQ(gradingtest::PointRecord().values[1][0], 2.5f);
   int16_t k = 1;
-  EXPECT_EQ(GradingRecordAccess(grading::kAccessDelete, &k, nullptr, nullptr, nullptr, nullptr, 0,
-                                nullptr),
+  EXPECT_EQ(GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessDelete, &k, nullptr,
+                                nullptr, nullptr, nullptr, 0, nullptr),
             0);
-  EXPECT_EQ(GradingPointWork().rowCount, 0) << "the x row takes the y row with it";
-  EXPECT_EQ(GradingRecordAccess(grading::kAccessDelete, &k, nullptr, nullptr, nullptr, nullptr, 0,
-                                nullptr),
+  EXPECT_EQ(gradingtest::PointRecord().rowCount, 0) << "the x row takes the y row with it";
+  EXPECT_EQ(GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessDelete, &k, nullptr,
+                                nullptr, nullptr, nullptr, 0, nullptr),
             1);
 }
 
@@ -113,14 +115,14 @@ TEST(GradingRecordTest, InsertedPositionsRenumberTheRowsBehind) {
     Insert(3, 3);
     int16_t k = c.k;
     const PointF at{7, 7};
-    EXPECT_EQ(GradingRecordAccess(grading::kAccessInsertPosition, &k, nullptr, nullptr, nullptr,
-                                  &at, 1, nullptr),
+    EXPECT_EQ(GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessInsertPosition, &k,
+                                  nullptr, nullptr, nullptr, &at, 1, nullptr),
               c.result)
         << c.label;
     EXPECT_EQ(Keys(), c.keys) << c.label;
     if (c.result == 0) {
-      EXPECT_EQ(GradingPointWork().pointCount, c.positions + 1) << c.label;
-      EXPECT_EQ(GradingPointWork().points[c.k].x, 7) << c.label;
+      EXPECT_EQ(gradingtest::PointRecord().pointCount, c.positions + 1) << c.label;
+      EXPECT_EQ(gradingtest::PointRecord().points[c.k].x, 7) << c.label;
     }
   }
 }
@@ -130,22 +132,22 @@ TEST(GradingRecordTest, NearestPositionTakesTheLowerNumberOnATie) {
   Insert(2, 1);
   int16_t k = 0;
   const PointF between{1, 0};
-  EXPECT_EQ(GradingRecordAccess(grading::kAccessNearest, &k, nullptr, nullptr, nullptr, &between, 1,
-                                nullptr),
+  EXPECT_EQ(GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessNearest, &k, nullptr,
+                                nullptr, nullptr, &between, 1, nullptr),
             0)
       << "position 1 has no row";
   EXPECT_EQ(k, 1);
   const PointF near3{3.9f, 0};
-  EXPECT_EQ(GradingRecordAccess(grading::kAccessNearest, &k, nullptr, nullptr, nullptr, &near3, 1,
-                                nullptr),
+  EXPECT_EQ(GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessNearest, &k, nullptr,
+                                nullptr, nullptr, &near3, 1, nullptr),
             0);
   EXPECT_EQ(k, 3);
   Init(grading::kGradingPoint, {{5, 5}});
   Insert(1, 1);
   Insert(2, 2);
   k = 0;
-  EXPECT_EQ(GradingRecordAccess(grading::kAccessNearest, &k, nullptr, nullptr, nullptr, &near3, 1,
-                                nullptr),
+  EXPECT_EQ(GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessNearest, &k, nullptr,
+                                nullptr, nullptr, &near3, 1, nullptr),
             1)
       << "areas and points: always key 1";
   EXPECT_EQ(k, 1);
@@ -157,7 +159,7 @@ TEST(GradingRecordTest, StoredFormByteForByte) {
   Init(grading::kGradingXLine, {{1, 2}, {3, 4}}, 2);
   Insert(1, 0.5f, grading::kAccessInsert, "abc", 1);
   Insert(2, 0.25f, grading::kAccessInsert, "W/2", 0);
-  GradingPointRecord& r = GradingPointWork();
+  GradingPointRecord& r = gradingtest::PointRecord();
   r.reserved = 77;
   r.number = 9;
   std::vector<int16_t> aux(2048);
@@ -221,20 +223,20 @@ class GradingPointStoreTest : public storetest::WorkValueTest {};
 TEST_F(GradingPointStoreTest, ANewGradingPointIsAKind4ElementOfTheMarkSize) {
   Init(grading::kGradingSlantLine, {{0, 0}, {10, 5}, {20, 0}});
   Insert(2, 1.25f);
-  const int16_t n = grading::GradingPointStoreNew();
+  const int16_t n = grading::GradingPointStoreNew(gradingtest::PointRecord());
   ASSERT_GT(n, 0);
   int16_t kind = 0, size = 0, master = 0;
   store::ElementKindOf(n, &kind, &size, &master);
   EXPECT_EQ(kind, store::kKindValueLabel);
   EXPECT_EQ(size, grading::kGradingMarkSize);
-  GradingPointWork() = GradingPointRecord{};
-  ASSERT_EQ(grading::GradingPointLoad(n), grading::kPointRead);
+  gradingtest::PointRecord() = GradingPointRecord{};
+  ASSERT_EQ(grading::GradingPointLoad(n, gradingtest::PointRecord()), grading::kPointRead);
   EXPECT_EQ(store::ElementScratch().attrs[store::kAttrColour], 1);
-  EXPECT_EQ(GradingPointWork().kind, grading::kGradingSlantLine);
+  EXPECT_EQ(gradingtest::PointRecord().kind, grading::kGradingSlantLine);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{2}));
-  EXPECT_EQ(GradingPointWork().values[0][0], 1.25f);
-  EXPECT_EQ(GradingPointWork().points[1].x, 10);
-  EXPECT_EQ(grading::GradingPointLoad(999), grading::kPointOther);
+  EXPECT_EQ(gradingtest::PointRecord().values[0][0], 1.25f);
+  EXPECT_EQ(gradingtest::PointRecord().points[1].x, 10);
+  EXPECT_EQ(grading::GradingPointLoad(999, gradingtest::PointRecord()), grading::kPointOther);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "display/tests/display_test_support.h"
 #include "files/size_settings.h"
 #include "geometry/primitives.h"
+#include "grading/tests/point_record.h"
 #include "grading/control_lines.h"
 #include "grading/graded_records.h"
 #include "grading/grading_run.h"
@@ -158,7 +159,7 @@ class GradingRunTest : public storetest::WorkValueTest {
     return std::vector<float>(s.rec, s.rec + floats);
   }
   grading::GradingAreaTable& Table() {
-    grading::GradingAreaTable& t = grading::GradingAreas();
+    grading::GradingAreaTable& t = table_;
     t = grading::GradingAreaTable{};
     t.baseSize = 3;
     t.marks[2] = t.marks[4] = 1;
@@ -169,6 +170,7 @@ class GradingRunTest : public storetest::WorkValueTest {
 
   storetest::InputDouble input_;
   std::vector<std::string> boxes_;
+  grading::GradingAreaTable table_;
 };
 
 TEST_F(GradingRunTest, SmallPieceGradedIntoTwoSizes) {
@@ -363,8 +365,9 @@ TEST_F(GradingRunTest, TheThreeHundredthGradingPointIsNotTaken) {
                               {{static_cast<float>(i % 30), static_cast<float>(i / 30)}},
                               {{4, {1, 0}}});
   std::vector<grading::GradingControlEntry> table;
+  std::vector<grading::GradingPointRecord> records;
   const grading::GradingArea area{{-1, -1}, {40, 20}, {0, 0}, {}};
-  EXPECT_TRUE(grading::GradingControlTableBuild(area, {}, table));
+  EXPECT_TRUE(grading::GradingControlTableBuild(area, {}, table, records));
   EXPECT_EQ(table.size(), 299u);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], "Grading");
@@ -375,17 +378,18 @@ TEST_F(GradingRunTest, AFailingFormulaStopsTheRun) {
   // An x control line whose row is a formula that cannot be worked out.
   int16_t k = 0, pitch = 0, flags[2] = {grading::kGradingXLine, 0};
   const PointF at[2] = {{10, -5}, {10, 20}};
-  grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, at, 2, &pitch);
-  grading::GradingPointWork().valuesPerRow = grading::kGradingSizes;
+  grading::GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessInit, &k, nullptr,
+                               nullptr, flags, at, 2, &pitch);
+  gradingtest::PointRecord().valuesPerRow = grading::kGradingSizes;
   float amounts[2 * grading::kGradingSizes] = {};
   char texts[80];
   std::memset(texts, ' ', sizeof texts);
   std::memcpy(texts, "1/", 2);
   int16_t rowFlags[2] = {1, 0};
   k = 1;
-  grading::GradingRecordAccess(grading::kAccessPut, &k, amounts, texts, rowFlags, nullptr, 0,
-                               &pitch);
-  grading::GradingPointStoreNew();
+  grading::GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessPut, &k, amounts, texts,
+                               rowFlags, nullptr, 0, &pitch);
+  grading::GradingPointStoreNew(gradingtest::PointRecord());
   grading::GradingAreaTable& t = Table();
   platform::ui::ScriptReset();
   platform::ui::ScriptAppend("box OK\nbox OK\n");
@@ -474,7 +478,8 @@ TEST_F(GradingRunTest, CopiesAgreeWithTheNumericOracle) {
       prepared.push_back(e);
     }
     std::vector<grading::GradingControlEntry> table;
-    ASSERT_TRUE(grading::GradingControlTableBuild(t.areas[0], prepared, table));
+    std::vector<grading::GradingPointRecord> records;
+    ASSERT_TRUE(grading::GradingControlTableBuild(t.areas[0], prepared, table, records));
     ASSERT_EQ(table.size(), 5u);
     for (const grading::GradingControlEntry& e : table) {
       in << "entry " << e.type << " " << e.positionCount;

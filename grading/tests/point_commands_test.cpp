@@ -15,6 +15,7 @@
 #include "files/size_settings.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
+#include "grading/tests/point_record.h"
 #include "grading/grading_command.h"
 #include "grading/grading_marks.h"
 #include "grading/grading_point.h"
@@ -30,7 +31,6 @@
 namespace {
 
 using geometry::PointF;
-using grading::GradingPointWork;
 using store::ValueHandle;
 
 constexpr int kRow = 100;
@@ -70,9 +70,10 @@ class PointCommandsTest : public storetest::WorkValueTest {
   }
   static int16_t NewPoint(int16_t type, const std::vector<PointF>& positions) {
     int16_t k = 0, pitch = 0, flags[2] = {type, 0};
-    grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags,
-                                 positions.data(), static_cast<int16_t>(positions.size()), &pitch);
-    return grading::GradingPointStoreNew();
+    grading::GradingRecordAccess(gradingtest::PointRecord(), grading::kAccessInit, &k, nullptr,
+                                 nullptr, flags, positions.data(),
+                                 static_cast<int16_t>(positions.size()), &pitch);
+    return grading::GradingPointStoreNew(gradingtest::PointRecord());
   }
   static std::vector<int16_t> LiveOfKind(int16_t wanted) {
     std::vector<int16_t> out;
@@ -84,8 +85,8 @@ class PointCommandsTest : public storetest::WorkValueTest {
   }
   static std::vector<int16_t> Keys() {
     std::vector<int16_t> keys;
-    for (int i = 0; i < GradingPointWork().rowCount; ++i)
-      keys.push_back(GradingPointWork().rowPoint[i]);
+    for (int i = 0; i < gradingtest::PointRecord().rowCount; ++i)
+      keys.push_back(gradingtest::PointRecord().rowPoint[i]);
     return keys;
   }
 
@@ -113,12 +114,12 @@ TEST_F(PointCommandsTest, ControlLinesNeedTwoPointsAndAreasTwoCorners) {
   EXPECT_EQ(counts, (std::vector<int16_t>{-15, -15, -15, -2, -2}));
   const std::vector<int16_t> made = LiveOfKind(store::kKindValueLabel);
   ASSERT_EQ(made.size(), 2u) << "the one-point line was not made";
-  ASSERT_EQ(grading::GradingPointLoad(made[0]), grading::kPointRead);
-  EXPECT_EQ(GradingPointWork().kind, grading::kGradingYLine);
-  EXPECT_EQ(GradingPointWork().pointCount, 3);
-  EXPECT_EQ(GradingPointWork().rowCount, 0);
-  ASSERT_EQ(grading::GradingPointLoad(made[1]), grading::kPointRead);
-  const grading::GradingPointRecord& r = GradingPointWork();
+  ASSERT_EQ(grading::GradingPointLoad(made[0], gradingtest::PointRecord()), grading::kPointRead);
+  EXPECT_EQ(gradingtest::PointRecord().kind, grading::kGradingYLine);
+  EXPECT_EQ(gradingtest::PointRecord().pointCount, 3);
+  EXPECT_EQ(gradingtest::PointRecord().rowCount, 0);
+  ASSERT_EQ(grading::GradingPointLoad(made[1], gradingtest::PointRecord()), grading::kPointRead);
+  const grading::GradingPointRecord& r = gradingtest::PointRecord();
   EXPECT_EQ(r.kind, grading::kGradingArea);
   const PointF corners[5] = {{2, 8}, {2, 6}, {4, 6}, {4, 8}, {2, 8}};
   ASSERT_EQ(r.pointCount, 5);
@@ -137,11 +138,11 @@ TEST_F(PointCommandsTest, AmountsGoIntoNewRowsOnly) {
   int16_t flags[2] = {0, 0};
   const ValueHandle picked = Ref(line, {9, 0});
   grading::GradingAmountsStore(grading::kTargetEnds, 1, picked, amounts, texts, flags, 0);
-  ASSERT_EQ(grading::GradingPointLoad(line), grading::kPointRead);
+  ASSERT_EQ(grading::GradingPointLoad(line, gradingtest::PointRecord()), grading::kPointRead);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{1, 3})) << "first and last position";
-  EXPECT_EQ(GradingPointWork().values[0][3], 0.75f);
-  EXPECT_EQ(GradingPointWork().values[1][3], 0.75f);
-  EXPECT_EQ(GradingPointWork().valuesPerRow, 100);
+  EXPECT_EQ(gradingtest::PointRecord().values[0][3], 0.75f);
+  EXPECT_EQ(gradingtest::PointRecord().values[1][3], 0.75f);
+  EXPECT_EQ(gradingtest::PointRecord().valuesPerRow, 100);
   EXPECT_TRUE(boxes_.empty());
   grading::GradingAmountsStore(grading::kTargetEnds, 1, picked, amounts, texts, flags, 0);
   EXPECT_EQ(boxes_,
@@ -150,7 +151,7 @@ TEST_F(PointCommandsTest, AmountsGoIntoNewRowsOnly) {
   for (float x : {5.2f})
     grading::GradingAmountsStore(grading::kTargetNearest, 1, Ref(line, {x, 0}), amounts, texts,
                                  flags, 0);
-  ASSERT_EQ(grading::GradingPointLoad(line), grading::kPointRead);
+  ASSERT_EQ(grading::GradingPointLoad(line, gradingtest::PointRecord()), grading::kPointRead);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{1, 2, 3}));
 
   const int16_t full =
@@ -163,7 +164,7 @@ TEST_F(PointCommandsTest, AmountsGoIntoNewRowsOnly) {
                                0);
   EXPECT_EQ(boxes_,
             (std::vector<std::string>{"Grading amounts: The grading point has five rows already"}));
-  ASSERT_EQ(grading::GradingPointLoad(full), grading::kPointRead);
+  ASSERT_EQ(grading::GradingPointLoad(full, gradingtest::PointRecord()), grading::kPointRead);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{1, 2, 3, 4, 5}));
 }
 
@@ -177,16 +178,16 @@ TEST_F(PointCommandsTest, AnAreaRowDeletedTakesBothRows) {
   int16_t flags[2] = {0, 0};
   grading::GradingAmountsStore(grading::kTargetNearest, 4, Ref(area, {0, 0}), amounts, texts, flags,
                                12);
-  ASSERT_EQ(grading::GradingPointLoad(area), grading::kPointRead);
+  ASSERT_EQ(grading::GradingPointLoad(area, gradingtest::PointRecord()), grading::kPointRead);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{1, 2}));
-  EXPECT_EQ(GradingPointWork().values[1][0], 2.0f);
-  EXPECT_EQ(GradingPointWork().number, 12) << "the pitch number given";
+  EXPECT_EQ(gradingtest::PointRecord().values[1][0], 2.0f);
+  EXPECT_EQ(gradingtest::PointRecord().number, 12) << "the pitch number given";
   StoreLine(1, 0, 0, 3, 3);
   const int16_t other = LiveOfKind(store::kKindLine)[0];
   const ValueHandle list = store::ValueListCombine(Ref(area, {0.5f, 0.5f}), Ref(other, {1, 1}));
   EXPECT_EQ(grading::GradingCommand(84, &list), 0);
-  ASSERT_EQ(grading::GradingPointLoad(area), grading::kPointRead);
-  EXPECT_EQ(GradingPointWork().rowCount, 0);
+  ASSERT_EQ(grading::GradingPointLoad(area, gradingtest::PointRecord()), grading::kPointRead);
+  EXPECT_EQ(gradingtest::PointRecord().rowCount, 0);
   EXPECT_EQ(boxes_, (std::vector<std::string>{"Delete row: This is not a grading point"}));
   const ValueHandle none{};
   EXPECT_EQ(grading::GradingRowDelete(none), 1);
@@ -205,7 +206,7 @@ TEST_F(PointCommandsTest, DeviationDividesAmountsAndWrapsShortFormulas) {
       {"35 characters stay", long35, long35},
   };
   for (const Case& c : cases) {
-    grading::GradingPointRecord& r = GradingPointWork();
+    grading::GradingPointRecord& r = gradingtest::PointRecord();
     r = grading::GradingPointRecord{};
     r.kind = grading::kGradingXLine;
     r.pointCount = 2;
@@ -216,7 +217,7 @@ TEST_F(PointCommandsTest, DeviationDividesAmountsAndWrapsShortFormulas) {
     r.values[0][99] = -1.5f;
     std::memcpy(r.rowText[0], c.formula.data(), c.formula.size());
     r.rowTextLength[0] = static_cast<int16_t>(c.formula.size());
-    grading::DeviationSpread(3);
+    grading::DeviationSpread(gradingtest::PointRecord(), 3);
     EXPECT_EQ(std::string(r.rowText[0], static_cast<size_t>(r.rowTextLength[0])), c.expected)
         << c.label;
     EXPECT_EQ(r.values[0][0], 1.0f) << c.label;
@@ -235,8 +236,8 @@ TEST_F(PointCommandsTest, APointTypeGradingPointGetsASecondOneAtItsPosition) {
             0);
   const std::vector<int16_t> points = LiveOfKind(store::kKindValueLabel);
   ASSERT_EQ(points.size(), 2u);
-  ASSERT_EQ(grading::GradingPointLoad(points[1]), grading::kPointRead);
-  const grading::GradingPointRecord& r = GradingPointWork();
+  ASSERT_EQ(grading::GradingPointLoad(points[1], gradingtest::PointRecord()), grading::kPointRead);
+  const grading::GradingPointRecord& r = gradingtest::PointRecord();
   EXPECT_EQ(r.kind, grading::kGradingPoint);
   EXPECT_EQ(r.pointCount, 1);
   EXPECT_EQ(r.points[0].x, 6);

@@ -26,6 +26,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
+#include "grading/tests/point_record.h"
 #include "grading/grading_input.h"
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
@@ -63,8 +64,8 @@ std::vector<Stored> StoredLines() {
   std::vector<Stored> out;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
     if (grading::ElementKindRead(n) != store::kKindValueLabel) continue;
-    if (grading::GradingPointLoad(n) != grading::kPointRead) continue;
-    const grading::GradingPointRecord& r = grading::GradingPointWork();
+    if (grading::GradingPointLoad(n, gradingtest::PointRecord()) != grading::kPointRead) continue;
+    const grading::GradingPointRecord& r = gradingtest::PointRecord();
     Stored s;
     s.type = r.kind;
     for (int i = 0; i < r.pointCount; ++i) s.points.push_back(r.points[i]);
@@ -318,8 +319,10 @@ TEST_F(TableLinesTest, TheSizeRuleTurnsSizesBelowTheReferenceAndTheStoreThoseBel
     ASSERT_EQ(grading::GeneratedGradingLineStore(grading::kLineStore, st, grading::kGeneratedX,
                                                  {0, 0}, {0, 10}, {0, 3}, a, 1.0f),
               1);
-    ASSERT_EQ(grading::GradingPointLoad(static_cast<int16_t>(first + 1)), grading::kPointRead);
-    const grading::GradingPointRecord& r = grading::GradingPointWork();
+    ASSERT_EQ(
+        grading::GradingPointLoad(static_cast<int16_t>(first + 1), gradingtest::PointRecord()),
+        grading::kPointRead);
+    const grading::GradingPointRecord& r = gradingtest::PointRecord();
     EXPECT_FLOAT_EQ(r.values[0][2], current == 5 ? -2.0f : 2.0f) << "current " << current;
   }
 }

@@ -84,10 +84,9 @@ TEST_F(VarTest, EveryKindIsMeasuredFromItsLinks) {
   EXPECT_EQ(macros::VarNameFind("9LEN", &value), -1);
   EXPECT_EQ(macros::VarNameFind("NONE", &value), 0);
   // The formula language reads them by name in variable mode.
-  formula::FormulaNameMode() = formula::kFormulaNamesVariables;
   float result = 0;
-  EXPECT_EQ(formula::FormulaEvaluate("WIDE+HIGH", 9, &result), 0);
-  formula::FormulaNameMode() = formula::kFormulaNamesCheckSheet;
+  EXPECT_EQ(formula::FormulaEvaluate("WIDE+HIGH", 9, &result, {formula::kFormulaNamesVariables}),
+            0);
   EXPECT_NEAR(result, 70, 1e-3);
 }
 

@@ -244,8 +244,8 @@ class TableLinesEndToEnd : public GradedToolsRun {
         labels.push_back(n);
     });
     for (const int16_t n : labels) {
-      if (grading::GradingPointLoad(n) != grading::kPointRead) continue;
-      const grading::GradingPointRecord& r = grading::GradingPointWork();
+      grading::GradingPointRecord r;
+      if (grading::GradingPointLoad(n, r) != grading::kPointRead) continue;
       std::vector<float> rows;
       for (int i = 0; i < r.rowCount; ++i) rows.push_back(r.values[i][6]);
       out.emplace_back(r.kind, rows);

@@ -68,15 +68,17 @@ class GradingFilesEndToEnd : public programrun::ProgramRunTest {
   }
   static int16_t GradingPoint(PointF at, float x44, float y44) {
     int16_t k = 0, pitch = 0, flags[2] = {grading::kGradingPoint, 0};
-    grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, &at, 1, &pitch);
-    grading::GradingPointRecord& r = grading::GradingPointWork();
+    grading::GradingPointRecord record;
+    grading::GradingRecordAccess(record, grading::kAccessInit, &k, nullptr, nullptr, flags, &at, 1,
+                                 &pitch);
+    grading::GradingPointRecord& r = record;
     r.valuesPerRow = 100;
     r.rowCount = 2;
     r.rowPoint[0] = 1;
     r.rowPoint[1] = 2;
     r.values[0][43] = x44;
     r.values[1][43] = y44;
-    return grading::GradingPointStoreNew();
+    return grading::GradingPointStoreNew(record);
   }
 
   void PatternMake() {

@@ -64,9 +64,10 @@ class GradingPointsEndToEnd : public programrun::ProgramRunTest {
 
   static int16_t PointMake(int16_t type, std::vector<PointF> p, std::vector<float> rows) {
     int16_t k = 0, pitch = 0, flags[2] = {type, 0};
-    grading::GradingRecordAccess(grading::kAccessInit, &k, nullptr, nullptr, flags, p.data(),
-                                 static_cast<int16_t>(p.size()), &pitch);
-    grading::GradingPointWork().valuesPerRow = 100;
+    grading::GradingPointRecord record;
+    grading::GradingRecordAccess(record, grading::kAccessInit, &k, nullptr, nullptr, flags,
+                                 p.data(), static_cast<int16_t>(p.size()), &pitch);
+    record.valuesPerRow = 100;
     char texts[80];
     std::memset(texts, ' ', sizeof texts);
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -75,10 +76,10 @@ class GradingPointsEndToEnd : public programrun::ProgramRunTest {
       amounts[41] = -rows[r];
       int16_t key = static_cast<int16_t>(r + 1);
       int16_t f[2] = {0, 0};
-      grading::GradingRecordAccess(grading::kAccessInsert, &key, amounts, texts, f, nullptr, 0,
-                                   &pitch);
+      grading::GradingRecordAccess(record, grading::kAccessInsert, &key, amounts, texts, f, nullptr,
+                                   0, &pitch);
     }
-    return grading::GradingPointStoreNew();
+    return grading::GradingPointStoreNew(record);
   }
 
   void PatternMake() {

@@ -142,8 +142,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  formula::FormulaNameMode() = mode;
-  formula::FormulaSize() = static_cast<int16_t>(size);
+  const formula::FormulaNames names{mode, static_cast<int16_t>(size)};
   if (gradingSize > 0) store::DrawSizeSet(static_cast<int16_t>(gradingSize));
   formula::CheckSheetLookupSet(formula::CheckSheetLookup{
       [&items] { return static_cast<int16_t>(items.size()); },
@@ -171,7 +170,7 @@ int main(int argc, char** argv) {
     }
     float result = 0.0f;
     const int16_t status =
-        formula::FormulaEvaluate(line.data(), static_cast<int16_t>(line.size()), &result);
+        formula::FormulaEvaluate(line.data(), static_cast<int16_t>(line.size()), &result, names);
     BoxesReport();
     // One line out for each line in, at once: a caller may feed the next
     // formula after reading the answer to the last.

@@ -190,7 +190,6 @@ TEST_F(FormulaTest, CheckSheetItemsBySizeAndTheCurrentGradingSize) {
                  {"HIP  ", 4, 1, std::vector<float>(100, 1.0f)},  // kind 4: not read
                  {"hip", 2, 1, std::vector<float>(100, 95.0f)},
                  {"OFF", 1, 0, std::vector<float>(100, 5.0f)}});
-  formula::FormulaSize() = 3;
   store::DrawSizeSet(5);
   struct Row {
     const char* text;
@@ -202,7 +201,7 @@ TEST_F(FormulaTest, CheckSheetItemsBySizeAndTheCurrentGradingSize) {
       {"$", 1, 0},                  // nothing after "$"
   };
   for (const Row& r : rows) {
-    const Outcome o = Evaluate(r.text);
+    const Outcome o = Evaluate(r.text, kSheet, 3);
     EXPECT_EQ(o.status, r.status) << r.text;
     if (r.status == 0) {
       EXPECT_FLOAT_EQ(o.value, r.value) << r.text;
@@ -210,11 +209,11 @@ TEST_F(FormulaTest, CheckSheetItemsBySizeAndTheCurrentGradingSize) {
   }
 
   // An item whose mark is not 1: its box names it, then the formula's.
-  Outcome o = Evaluate("OFF+1");
+  Outcome o = Evaluate("OFF+1", kSheet, 3);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.boxes, (std::vector<Box>{{kCaption, "The item OFF is not marked for use"},
                                        {kCaption, "OFF+1"}}));
-  o = Evaluate("$OFF");
+  o = Evaluate("$OFF", kSheet, 3);
   EXPECT_EQ(o.boxes.front(), (Box{kCaption, "The item $OFF is not marked for use"}));
 }
 
@@ -228,12 +227,11 @@ TEST_F(FormulaTest, ASizeOutsideTheTableFailsTheRead) {
   } rows[] = {
       {1, 1, "W", 0},    {100, 1, "W", 0},  {0, 1, "W", 1},    {101, 1, "W", 1},
       {-5, 1, "W", 1},   {1, 100, "$W", 0}, {1, 200, "$W", 1},  // the grading marks
-      {0, 100, "$W", 0},                                        // "$" does not read FormulaSize
+      {0, 100, "$W", 0},                                        // "$" does not read the size
   };
   for (const Row& r : rows) {
-    formula::FormulaSize() = r.size;
     store::DrawSizeSet(r.gradingSize);
-    const Outcome o = Evaluate(r.text);
+    const Outcome o = Evaluate(r.text, kSheet, r.size);
     EXPECT_EQ(o.status, r.status) << r.text << " size " << r.size << " grading " << r.gradingSize;
     if (r.status == 0) {
       EXPECT_FLOAT_EQ(o.value, 70.0f);
@@ -332,14 +330,13 @@ TEST(FormulaTokens, TheVariablesNameListerWalksToTheEnd) {
   // The pattern-variable code lists a formula's names: tokens of kind 2 from
   // position 1 in mode 2 until the end operator, function names left out.
   formula::FormulaStateReset();
-  formula::FormulaNameMode() = kVariables;
   const std::string text = " len + SIN(Ab2) * \x83\x5E-x ; y";
   int16_t position = 1;
   std::vector<std::string> names;
   formula::FormulaToken t;
   int guard = 0;
-  while (formula::FormulaTokenNext(text.data(), static_cast<int16_t>(text.size()), &position, &t) ==
-             0 &&
+  while (formula::FormulaTokenNext(text.data(), static_cast<int16_t>(text.size()), kVariables,
+                                   &position, &t) == 0 &&
          ++guard < 100) {
     if (t.kind == formula::kTokenOperator && t.code == formula::kOpEnd) break;
     if (t.kind == formula::kTokenName) names.emplace_back(t.name);
@@ -347,8 +344,9 @@ TEST(FormulaTokens, TheVariablesNameListerWalksToTheEnd) {
   EXPECT_EQ(names, (std::vector<std::string>{"len", "Ab2", "\x83\x5E", "x"}));
   // The end operator leaves the position on the ";" and comes again.
   const int16_t at = position;
-  ASSERT_EQ(
-      formula::FormulaTokenNext(text.data(), static_cast<int16_t>(text.size()), &position, &t), 0);
+  ASSERT_EQ(formula::FormulaTokenNext(text.data(), static_cast<int16_t>(text.size()), kVariables,
+                                      &position, &t),
+            0);
   EXPECT_EQ(t.code, formula::kOpEnd);
   EXPECT_EQ(t.priority, 0);
   EXPECT_EQ(position, at);
@@ -381,8 +379,8 @@ TEST(FormulaTokens, OperatorsAfterWhatStandsBeforeThem) {
   for (const Row& r : rows) {
     int16_t position = r.position;
     formula::FormulaToken t;
-    const int16_t status =
-        formula::FormulaTokenNext(r.text, static_cast<int16_t>(std::strlen(r.text)), &position, &t);
+    const int16_t status = formula::FormulaTokenNext(
+        r.text, static_cast<int16_t>(std::strlen(r.text)), kSheet, &position, &t);
     EXPECT_EQ(status, r.status) << r.text;
     if (r.status == 0) {
       EXPECT_EQ(t.kind, formula::kTokenOperator) << r.text;

@@ -106,16 +106,13 @@ class FormulaTest : public ::testing::Test {
         }});
   }
 
-  // Works the text out in the mode, the way the callers do: the mode set
-  // before and put back after.
-  static Outcome Evaluate(const std::string& text,
-                          int16_t mode = formula::kFormulaNamesCheckSheet) {
+  // Works the text out in the mode and size, the way the callers do.
+  static Outcome Evaluate(const std::string& text, int16_t mode = formula::kFormulaNamesCheckSheet,
+                          int16_t size = 1) {
     BoxAnswersReset();
-    const int16_t previous = formula::FormulaNameMode();
-    formula::FormulaNameMode() = mode;
     Outcome o;
-    o.status = formula::FormulaEvaluate(text.data(), static_cast<int16_t>(text.size()), &o.value);
-    formula::FormulaNameMode() = previous;
+    o.status = formula::FormulaEvaluate(text.data(), static_cast<int16_t>(text.size()), &o.value,
+                                        {mode, size});
     o.boxes = BoxesTaken();
     return o;
   }

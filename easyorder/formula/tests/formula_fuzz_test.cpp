@@ -57,9 +57,8 @@ class FormulaFuzzTest : public FormulaTest {
     for (int16_t mode : {formula::kFormulaNamesCheckSheet, formula::kFormulaNamesMacro,
                          formula::kFormulaNamesVariables}) {
       formulatest::BoxAnswersReset();
-      formula::FormulaNameMode() = mode;
       float result = NAN;
-      const int16_t status = formula::FormulaEvaluate(text.data(), length, &result);
+      const int16_t status = formula::FormulaEvaluate(text.data(), length, &result, {mode});
       ASSERT_TRUE(status == 0 || status == 1) << status;
       ASSERT_TRUE(std::isfinite(result));
 
@@ -68,7 +67,7 @@ class FormulaFuzzTest : public FormulaTest {
         ASSERT_LE(walked, length + 1) << "the walk does not end";
         formula::FormulaToken token;
         const int16_t before = position;
-        const int16_t got = formula::FormulaTokenNext(text.data(), length, &position, &token);
+        const int16_t got = formula::FormulaTokenNext(text.data(), length, mode, &position, &token);
         ASSERT_TRUE(got == 0 || got == 1);
         if (got == 1) break;
         if (token.kind == formula::kTokenOperator && token.code == formula::kOpEnd) break;
@@ -76,7 +75,6 @@ class FormulaFuzzTest : public FormulaTest {
         ASSERT_LE(position, length + 1);
       }
     }
-    formula::FormulaNameMode() = formula::kFormulaNamesCheckSheet;
   }
 };
 
