@@ -94,7 +94,7 @@ TEST_F(Commands, AutomaticNumbersGiveOnePickTheShownNumberAndStepOnce) {
 // steps take a click: the right button gives a step that may take fewer
 // values (a count of 0 or less) what it holds so far and ends it; to a point
 // step of a fixed count it is a click like the left one, and a number step
-// of a fixed count passes it over and waits on.
+// of a fixed count does not end on it and waits on.
 TEST_F(Commands, TheRightButtonEndsTheNumberAndTheBoxQuestions) {
   struct Answer {
     bool right;
