@@ -25,6 +25,10 @@ namespace ui = platform::ui;
 constexpr int16_t kInputModeBox = 0;
 constexpr int16_t kInputModePoints = 1;
 constexpr int16_t kPointsMax = -500;  // a pick of points: up to that many, the right button ends
+// A box's two corners, and a number, that the right button may leave out:
+// fewer than two corners, or no number, end the question.
+constexpr int16_t kCornersOrEnd = -2;
+constexpr int16_t kNumberOrEnd = -1;
 
 EasyGradeState& S() { return EasyGradeStateGet(); }
 
@@ -48,7 +52,8 @@ std::vector<geometry::PointF> PointsPick(const std::string& prompt) {
 // Two points in the given input mode; false unless two came.
 bool TwoPoints(const std::string& prompt, int16_t mode, geometry::PointF out[2]) {
   store::Input().InputModeSet(mode);
-  const std::vector<geometry::PointF> p = Points(store::Input().Point(prompt.c_str(), 2));
+  const std::vector<geometry::PointF> p =
+      Points(store::Input().Point(prompt.c_str(), kCornersOrEnd));
   if (p.size() != 2) return false;
   out[0] = p[0];
   out[1] = p[1];
@@ -57,7 +62,7 @@ bool TwoPoints(const std::string& prompt, int16_t mode, geometry::PointF out[2])
 
 // A typed number; false when none was given.
 bool NumberAsk(const std::string& prompt, float* value) {
-  const store::ValueHandle v = store::Input().Number(prompt.c_str(), 1);
+  const store::ValueHandle v = store::Input().Number(prompt.c_str(), kNumberOrEnd);
   if (store::ValueIsEmpty(v) || store::ValueKindGet(v) != store::kValueNumber) return false;
   *value = store::ValueNumberGet(v);
   return std::isfinite(*value) != 0;

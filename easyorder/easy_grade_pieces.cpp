@@ -58,10 +58,12 @@ int16_t Overlap(int16_t mode, const EasyGradeBox& box, int16_t skip) {
   return 0;
 }
 
-// The two points of a box step (input mode 0); false unless two came.
+// The two points of a box step (input mode 0); false unless two came (the
+// right button ends the step before the second corner).
 bool TwoPoints(const char* prompt, geometry::PointF out[2]) {
+  constexpr int16_t kCornersOrEnd = -2;
   store::Input().InputModeSet(kInputModeBox);
-  const store::ValueHandle v = store::Input().Point(prompt, 2);
+  const store::ValueHandle v = store::Input().Point(prompt, kCornersOrEnd);
   const std::vector<store::ValueHandle> items = store::ValueListHandles(v);
   if (items.size() != 2) return false;
   for (int k = 0; k < 2; ++k)

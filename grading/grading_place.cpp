@@ -625,6 +625,9 @@ class GroupImage {
   bool shown_ = false;
 };
 
+// The characters that end a wait on the prompt line (Escape, Ctrl+E).
+constexpr char kEscapeCharacter = 27, kCtrlECharacter = 5;
+
 PointF ViewCentre() {
   const display::ViewTable& t = display::ViewTableCurrent();
   const int slot = std::clamp<int>(t.currentSlot, 1, display::kViewSlotMax);
@@ -637,8 +640,9 @@ PointF ViewCentre() {
 // view, and the keys of view commands (F6 to F10 with or without Shift,
 // Insert, Delete, the page and arrow keys) and the menu choices of their
 // commands run them, after which the prompt and the outline come back.
-// 1 place the group (left button, Enter or a typed character), 0 skip it
-// (right button with the reference-line option), -1 stop (any other key).
+// 1 place the group (left button, any key or typed character), 0 skip it
+// (right button with the reference-line option), -1 stop (Escape or Ctrl+E,
+// which end a wait on the prompt line everywhere).
 // With the macro facility on the group is taken at once.
 int16_t GroupOffered(int g, int16_t option) {
   if (store::MacroState().mode == store::kMacroOn) return 1;
@@ -680,7 +684,9 @@ int16_t GroupOffered(int g, int16_t option) {
       }
       if (in.kind == display::DragInput::kRight)
         answer = option == kOptionReference ? int16_t{0} : int16_t{1};
-      if (in.kind == display::DragInput::kKey && in.character == 0) answer = -1;
+      if (in.kind == display::DragInput::kKey &&
+          (in.character == kEscapeCharacter || in.character == kCtrlECharacter))
+        answer = -1;
       break;
     }
   }

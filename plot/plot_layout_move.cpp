@@ -57,6 +57,9 @@ ViewPages gViews;
 constexpr int16_t kDragElementsMax = 500;
 // Where the pointer is put before each pick (client pixels).
 constexpr int16_t kPickCursorX = 250, kPickCursorY = 370;
+// The picks ask for one point at a time that the right button may decline:
+// an empty answer ends them.
+constexpr int16_t kPointOrEnd = -1;
 // The colour a dropped entry is drawn in on its page.
 constexpr int16_t kDroppedColour = 4;
 // Element kinds left out of the drag image: arcs, kind 8 and kinds 32 on
@@ -129,7 +132,7 @@ bool PickFrame(int16_t mode, Picked& got) {
   for (;;) {
     ui::CursorPosSet(
         ui::ClientToScreen(store::ScreenWindow(), ui::Point{kPickCursorX, kPickCursorY}));
-    const store::ValueHandle v = store::Input().Point(Line("plmove1", 1, 80).c_str(), 1);
+    const store::ValueHandle v = store::Input().Point(Line("plmove1", 1, 80).c_str(), kPointOrEnd);
     if (store::ValueIsEmpty(v)) return false;
     int16_t view = 0, position[2] = {};
     display::ValuePositionGet(v, view, position);
@@ -637,7 +640,7 @@ void PlotLayoutSameForSizes() {
 void PlotPageDeleteByPick() {
   PlotViewPagesSet(PlotPages().currentPage, 0);
   for (;;) {
-    const store::ValueHandle v = store::Input().Point(Line("pldel1", 1, 80).c_str(), 1);
+    const store::ValueHandle v = store::Input().Point(Line("pldel1", 1, 80).c_str(), kPointOrEnd);
     if (store::ValueIsEmpty(v)) break;
     int16_t view = 0, position[2] = {};
     display::ValuePositionGet(v, view, position);

@@ -20,6 +20,7 @@
 #include "shell/toolbar.h"
 #include "shell/view_settings.h"
 #include "display/value_codes.h"
+#include "store/macro_state.h"
 #include "store/operation_input.h"
 #include "store/result_stage.h"
 #include "shell/prompt_line_modes.h"
@@ -71,10 +72,17 @@ class ShellInput final : public store::OperationInput {
     float world[2] = {};
     char character = 0;
     constexpr int16_t kKeysAndMouse = 0, kCursorNoBand = 1;
+    constexpr int16_t kEscapeKey = 32, kCancelCode = 4;
     PromptLineRecord();
     display::CaretLineInputRun(kKeysAndMouse, kCursorNoBand, screen, world, &view, &character,
                                &endState, &code);
     store::KeyInput in;
+    // Escape and Ctrl+E end the wait as they end every step (Escape is the
+    // macro keys' while the facility is on).
+    const bool escape = endState == display::kInputKey && code == kEscapeKey &&
+                        store::MacroState().mode != store::kMacroOn;
+    const bool cancel = endState == display::kInputChar && code == kCancelCode;
+    if (escape || cancel) return in;
     if (endState == display::kInputMouse && (code == 1 || code == 2)) {
       in.kind = store::kKeyMouse;
       in.button = code;

@@ -30,7 +30,8 @@ inline constexpr int16_t kInputEndCommand = 3;
 inline constexpr int16_t kPromptColour = 6;
 
 // What one KeyRead gave: a typed character, a mouse button, or the end (a
-// command chosen, the program closing, or no input at all).
+// command chosen, Escape or Ctrl+E, the program closing, or no input at
+// all).
 inline constexpr int16_t kKeyEnd = 0;
 inline constexpr int16_t kKeyMouse = 1;
 inline constexpr int16_t kKeyChar = 3;

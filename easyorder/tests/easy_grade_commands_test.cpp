@@ -88,6 +88,78 @@ TEST_F(Commands, AutomaticNumbersGiveOnePickTheShownNumberAndStepOnce) {
   EXPECT_EQ(pointPrompts_[0], " p4  Click the points (right button ends) ");
 }
 
+// The questions of the numbering commands and of the piece box may be left
+// with the right button: a number, a box's corners and a pick of points
+// end there, and the command with them. The steps are answered as the input
+// steps take a click: the right button gives a step that may take fewer
+// values (a count of 0 or less) what it holds so far and ends it; to a point
+// step of a fixed count it is a click like the left one, and a number step
+// of a fixed count does not end on it and waits on.
+TEST_F(Commands, TheRightButtonEndsTheNumberAndTheBoxQuestions) {
+  struct Answer {
+    bool right;
+    PointF p;
+    float number;  // typed (not a click) when above 0
+  };
+  std::deque<Answer> answers;
+  input_.point = [&](const char*, int16_t count) {
+    store::ValueHandle list = store::ValueEmpty();
+    int collected = 0;
+    while (!answers.empty() && answers.front().number <= 0) {
+      const Answer a = answers.front();
+      answers.pop_front();
+      if (a.right && count <= 0) break;
+      list = store::ValueListAppend(list, geometry::PointValueMake(a.p.x, a.p.y));
+      if (++collected == std::abs(count)) break;
+    }
+    return list;
+  };
+  input_.number = [&](const char*, int16_t count) {
+    while (!answers.empty()) {
+      const Answer a = answers.front();
+      answers.pop_front();
+      if (a.number > 0) return store::ValueNumberMake(a.number);
+      if (a.right && count <= 0) break;
+    }
+    return store::ValueEmpty();
+  };
+  const Answer right{true, {1, 1}, 0}, corner{false, {-1, -1}, 0}, on{false, {0, 0}, 0};
+  const Answer typed5{false, {}, 5}, typed30{false, {}, 30};
+  struct Case {
+    const char* what;
+    int16_t command;
+    int16_t numberBefore;
+    std::deque<Answer> answers;
+    int16_t numberAfter;
+    size_t left;  // answers not asked for
+  } cases[] = {
+      // Command 1: the right button at the number ends it; the number and
+      // the point after it are not asked for.
+      {"typed numbers", 1, 0, {right, typed5, on, right}, 0, 3},
+      // Command 5: one corner and the right button ask for the number
+      // again, the right button there ends the command.
+      {"number in a box", 5, 0, {typed30, corner, right, right, on}, 0, 1},
+      // Command 8: one corner and the right button end it.
+      {"numbers cleared in a box", 8, 7, {corner, right, on}, 7, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EasyGradeStateGet().points.clear();
+    EasyGradeStateGet().storedCount = 0;
+    PointAdd(c.numberBefore, 0, 0);
+    answers = c.answers;
+    EXPECT_EQ(EasyGradePointNumbers(c.command), 1);
+    EXPECT_EQ(Point(1).number, c.numberAfter);
+    EXPECT_EQ(answers.size(), c.left);
+  }
+  // The piece box: one corner and the right button give no box.
+  answers = {corner, right, on};
+  int16_t piece = 9;
+  store::ValueHandle elements;
+  EXPECT_EQ(EasyGradePiecePick(kPickBoxOnly, &piece, &elements), 1);
+  EXPECT_EQ(answers.size(), 1u);
+}
+
 TEST_F(Commands, APieceNamedInThePickGoesAgainWhenTheBoxIsNotGiven) {
   struct Case {
     const char* what;

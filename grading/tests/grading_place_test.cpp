@@ -479,9 +479,10 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
 // group's outline along; the right button skips the group with the
 // reference-line option and takes it without; a key of a view command (F6,
 // Shift+F8, Page Up) runs that command of the key chain and the wait goes
-// on; any other key without a character (F2, Home) stops the placing; with
-// the macro facility on the group is taken without a wait. A taken group
-// places its one area grading point.
+// on; Escape and Ctrl+E stop the placing, as they end every wait on the
+// prompt line; any other key (F2, Home) or typed character takes the group
+// as the left button does; with the macro facility on the group is taken
+// without a wait. A taken group places its one area grading point.
 TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswers) {
   Store(store::kKindLine, 3, {0, 0, 10, 20});
   Point(grading::kGradingArea, {{5, 5}, {10, 20}}, {{1, 1, nullptr}, {2, 2, nullptr}});
@@ -509,6 +510,7 @@ TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswer
     std::vector<int16_t> ran;
   };
   auto key = [](int16_t position) { return In{In::kKey, 140, 90, 0, false, 0, position}; };
+  auto typed = [](char c) { return In{In::kKey, 140, 90, 0, false, c, 0}; };
   const In move1{In::kMove, 100, 100}, move2{In::kMove, 140, 90}, left{In::kLeft, 140, 90},
       right{In::kRight, 140, 90}, f6 = key(6), shiftF8 = key(18), pageUp = key(24), f2 = key(2),
                                   home = key(29);
@@ -522,8 +524,11 @@ TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswer
        false,
        1,
        {6, 18, 24}},
-      {"F2 (undo) stops", {move1, f2}, grading::kOptionMarksOnly, false, 0, {}},
-      {"Home stops", {move1, home}, grading::kOptionMarksOnly, false, 0, {}},
+      {"Escape stops", {move1, typed(27)}, grading::kOptionMarksOnly, false, 0, {}},
+      {"Ctrl+E stops", {move1, typed(5)}, grading::kOptionReference, false, 0, {}},
+      {"F2 (undo) places", {move1, f2}, grading::kOptionMarksOnly, false, 1, {}},
+      {"Home places", {move1, home}, grading::kOptionMarksOnly, false, 1, {}},
+      {"a typed letter places", {move1, typed('p')}, grading::kOptionMarksOnly, false, 1, {}},
       {"macro facility on", {}, grading::kOptionMarksOnly, true, 1, {}},
   };
   for (const Case& c : cases) {

@@ -216,6 +216,53 @@ TEST_F(PlotLayoutMoveTest, DeleteByPickFreesFramesAndTakesOffOnlyPageEntries) {
   EXPECT_EQ(Entry(1, 1).item, a);
 }
 
+// The picks of the move and of the delete each ask for one point that the
+// right button may decline: a right click ends them, also over a frame,
+// where a left click would pick it. Escape during a drag is passed over.
+TEST_F(PlotLayoutMoveTest, TheRightButtonEndsThePicksAndTheDragPassesEscapeOver) {
+  // The point step as it answers a click: the right button gives nothing to
+  // a step that may take none (a count of 0 or less) and a point where it
+  // was clicked to any other.
+  struct Click {
+    int16_t view;
+    PointF p;
+    bool right;
+  };
+  std::deque<Click> clicks;
+  input_.point = [&](const char*, int16_t count) {
+    if (clicks.empty()) return store::ValueEmpty();
+    const Click c = clicks.front();
+    clicks.pop_front();
+    if (c.right && count <= 0) return store::ValueEmpty();
+    return Pick(c.view, c.p);
+  };
+  const int16_t free = Frame(1, 10, 10);
+  clicks = {{2, {15, 15}, true}, {2, {15, 15}, false}};
+  drags_ = {At(Kind::kLeft, 1, {40, 40})};
+  plot::PlotLayoutMove(plot::kMovePlace);
+  EXPECT_EQ(Count(1), 0);
+  EXPECT_EQ(State(1, free), plot::kFrameFree);
+  EXPECT_EQ(clicks.size(), 1u) << "no pick after the right click";
+  EXPECT_EQ(drags_.size(), 1u) << "nothing dragged";
+
+  const int16_t placed = Frame(1, 40, 10, plot::kFramePlaced);
+  Enter(1, 1, placed, 20, 60);
+  clicks = {{1, {25, 65}, true}, {1, {25, 65}, false}};
+  plot::PlotPageDelete(plot::kPageDeleteByPick);
+  EXPECT_EQ(Count(1), 1);
+  EXPECT_EQ(State(1, placed), plot::kFramePlaced);
+  EXPECT_EQ(clicks.size(), 1u);
+
+  // The drag gives Escape no meaning: it is passed over, and the left click
+  // drops the frame; the right button then ends the picks.
+  clicks = {{2, {15, 15}, false}, {2, {15, 15}, true}};
+  drags_ = {At(Kind::kKey, 1, {70, 70}, 27), At(Kind::kLeft, 1, {70, 70})};
+  plot::PlotLayoutMove(plot::kMovePlace);
+  EXPECT_EQ(Count(1), 2);
+  EXPECT_EQ(State(1, free), plot::kFramePlaced);
+  EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(PlotLayoutMoveTest, TheSameLayoutIsRefusedForPagesOfMixedSizes) {
   const int16_t a = Frame(1, 10, 10, plot::kFramePlaced);
   const int16_t b = Frame(2, 10, 10, plot::kFramePlaced);

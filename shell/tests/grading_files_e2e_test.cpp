@@ -279,6 +279,18 @@ TEST_F(GradingFilesEndToEnd, MarksOntoTheOtherHalfMirroredAndFitted) {
   picturetest::ExpectLikeReference(view, "grading_files_fitting.png", 200);
 }
 
+// Escape while the group offered for placing follows the pointer stops the
+// placing ("gglo", code 92): the group's outline is shown and goes, no box
+// is asked for ("gfload1"), and the pattern keeps its two marks.
+TEST_F(GradingFilesEndToEnd, EscapeAtTheOfferedGroupStopsThePlacing) {
+  Run("files-save.txt");
+  const programrun::RunOutput out = Run("files-onto-escape.txt");
+  EXPECT_GT(ShotsDiffer("offered.png", "stopped.png", {10, 90, 790, 640}), 200);
+  EXPECT_EQ(out.prompts.find("click two corners"), std::string::npos) << out.prompts;
+  EXPECT_EQ(out.log.find("beep\t"), std::string::npos) << out.log;
+  EXPECT_EQ(MarksRead().size(), 2u);
+}
+
 // A view command chosen on the fitting panel ("gglo", code 92): after fit
 // all, Page Up with the factor 2 zooms the view about the target box, the
 // marks are drawn again over it and the panel's End still ends the fitting

@@ -157,6 +157,12 @@ TEST_F(PlotLayoutEndToEnd, FramesPlacedByHandCopiedToSizesTakenOffAndMovedBetwee
   const programrun::RunOutput out = Run("page5-plot_place.txt");
   EXPECT_EQ(out.log.find("box\t"), out.log.rfind("box\t")) << "only the question at quitting\n"
                                                            << out.log;
+  // The right button ends the picks of the place and the move, Escape those
+  // of the delete; no click after them falls on a pick that goes on.
+  EXPECT_NE(out.prompts.find(">Pick a frame (right button ends)"), std::string::npos)
+      << out.prompts;
+  EXPECT_NE(out.prompts.find(">Pick frames to take off (right ends)"), std::string::npos);
+  EXPECT_EQ(out.log.find("beep\t"), std::string::npos) << out.log;
   const std::string home = folders_.home + "/";
   const picturetest::Pixels placed = picturetest::Load(home + "placed.png");
   const picturetest::Pixels page2 = picturetest::Load(home + "page2.png");
