@@ -17,6 +17,7 @@
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "geometry/value_access.h"
@@ -355,20 +356,20 @@ void LineWrite(int layer, PointF a, PointF b) {
   }
 }
 
-std::vector<DxfPointRecord>& Table() { return DxfSizePoints(g.size); }
+std::vector<DxfPointRecord>& Table(ExportRun& run) { return DxfSizePoints(run, g.size); }
 
 // The contour at the cursor when its class is cls: its header index.
-bool ContourAt(int16_t cls, size_t* header) {
-  const auto& t = Table();
+bool ContourAt(ExportRun& run, int16_t cls, size_t* header) {
+  const auto& t = Table(run);
   if (g.cursor >= t.size() || t[g.cursor].kind / 100 != cls || t[g.cursor].kind == 0) return false;
   *header = g.cursor;
   return true;
 }
 
-void PolylineWrite(int16_t cls) {
+void PolylineWrite(ExportRun& run, int16_t cls) {
   size_t h = 0;
-  if (!ContourAt(cls, &h)) return;
-  const auto& t = Table();
+  if (!ContourAt(run, cls, &h)) return;
+  const auto& t = Table(run);
   const size_t count = static_cast<size_t>(std::max<int16_t>(t[h].notch, 0));
   g.cursor = h + 1 + count;
   const int layer = cls == kContourOuter ? kLayerCut : kLayerInternal;
@@ -390,9 +391,9 @@ void PolylineWrite(int16_t cls) {
   }
 }
 
-void MarkLinesWrite() {
-  AamaElementsOrder();
-  const auto& list = DxfElementList();
+void MarkLinesWrite(ExportRun& run) {
+  AamaElementsOrder(run);
+  const auto& list = run.elements;
   bool grain = false;
   for (const int16_t cls : {kClassGrain, kClassDrill}) {
     for (int16_t order = 1; order <= static_cast<int16_t>(list.size()); ++order) {
@@ -426,9 +427,9 @@ void MarkLinesWrite() {
   }
 }
 
-void InnerLinesWrite() {
+void InnerLinesWrite(ExportRun& run) {
   if (Params().warnings == kWarningsNone) return;
-  auto& t = Table();
+  auto& t = Table(run);
   // The internal lines from the cursor on: header indexes.
   std::vector<size_t> lines;
   for (size_t h = g.cursor; h < t.size() && t[h].kind != 0;
@@ -454,7 +455,7 @@ void InnerLinesWrite() {
       g.cursor = h + 3;
     } else {
       g.cursor = h;
-      PolylineWrite(kContourInternal);
+      PolylineWrite(run, kContourInternal);
     }
   }
 }
@@ -493,17 +494,17 @@ void BlockStart(int16_t piece) {
   }
 }
 
-void PieceStart() { std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset); }
+void PieceStart(ExportRun&) { std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset); }
 
-void BlockWrite(int16_t piece, int16_t size) {
+void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
   g.size = size;
   g.gradeAll = Form() == kAamaForm3 || BaseSize();
   g.cursor = 0;
   BlockStart(piece);
-  PolylineWrite(kContourOuter);
-  PolylineWrite(kContourInner);
-  MarkLinesWrite();
-  InnerLinesWrite();
+  PolylineWrite(run, kContourOuter);
+  PolylineWrite(run, kContourInner);
+  MarkLinesWrite(run);
+  InnerLinesWrite(run);
   ReferenceLineWrite();
   DxfTextGroupWrite(0, "ENDBLK");
 }
@@ -626,12 +627,12 @@ int AamaRuleNumber() { return g.rule; }
 int16_t AamaPieceInfoRun() { return PieceInfoRun(kAamaInfo); }
 int16_t TiipPieceInfoRun() { return PieceInfoRun(kTiipInfo); }
 
-void AamaFileWrite() {
+void AamaFileWrite(ExportRun& run) {
   g.rule = 0;
   Exchange().blockCount = 0;
   AamaHeaderWrite();
   AamaTablesWrite();
-  DxfBlocksSectionWrite("ae_block1", PieceStart, BlockWrite);
+  DxfBlocksSectionWrite(run, "ae_block1", PieceStart, BlockWrite);
   EntitiesWrite();
   DxfEofWrite();
 }
@@ -641,7 +642,7 @@ int16_t AamaExportRun(int16_t all) {
 }
 
 int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)(),
-                            void (*fileWrite)(), const char* label) {
+                            void (*fileWrite)(ExportRun& run), const char* label) {
   ExchangeVariantCurrent() = variant;
   DxfExchangeReset(kResetAll);
   DxfExportWork& w = DxfExportWorking();
@@ -653,12 +654,15 @@ int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)()
   if (DxfExportParamScreen() != 0) return 0;
   if (pieceInfo() != 0) return 0;
   const std::string temp = platform::NativePath(kDxfTempName);
+  // The piece tables of the whole file, handed from the collection to the
+  // writers.
+  ExportRun run;
   // Every way out: the work files gone, the check texts of the pieces taken
   // out of the drawing again, the views drawn anew.
   auto end = [&] {
-    DxfExportWorkFile(kWorkClose, 0);
-    DxfErrorTextsRemove();
-    DxfExportCollectReset();
+    DxfExportWorkFile(run, kWorkClose, 0);
+    DxfErrorTextsRemove(run);
+    DxfExportCollectReset(run);
     display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   };
   auto stop = [&](const char* key) {
@@ -671,11 +675,11 @@ int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)()
     stop("dxf_exfile2");
     return 0;
   }
-  if (DxfExportWorkFile(kWorkCreate, 0) != 0) {
+  if (DxfExportWorkFile(run, kWorkCreate, 0) != 0) {
     stop("dxf_exfile3");
     return 0;
   }
-  fileWrite();
+  fileWrite(run);
   // A file without a piece is no export: said, and no file (an existing
   // target stays as it was).
   if (Exchange().blockCount == 0) {

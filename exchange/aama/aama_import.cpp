@@ -406,10 +406,8 @@ int16_t AamaImportRun() {
   DxfFileSizeList(kSizeListEmpty, nullptr);
   std::string path;
   if (DxfFileDialog(&path) != 0) return 1;
-  const ExchangeHooks& hooks = ExchangeHooksGet();
   PointF placement;
-  const std::string prompt = ExchangeLine("ai_inp2", 1);
-  if (!hooks.pointAsk || !hooks.pointAsk(prompt.c_str(), &placement)) return 1;
+  if (!ExchangePointAsk(ExchangeLine("ai_inp2", 1), &placement)) return 1;
   Exchange().placement[0] = placement.x;
   Exchange().placement[1] = placement.y;
   if (AamaImportRead(path.c_str()) != 0) return 1;

@@ -13,6 +13,7 @@
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "geometry/element_extent.h"
@@ -101,14 +102,14 @@ void PointWrite(int role, PointF at) {
   DxfPointWrite(at.x, at.y);
 }
 
-std::vector<DxfPointRecord>& Table() { return DxfSizePoints(g.size); }
+std::vector<DxfPointRecord>& Table(ExportRun& run) { return DxfSizePoints(run, g.size); }
 
 int RoleOf(int16_t cls) {
   return cls == kContourOuter ? kTiipOuter : cls == kContourInner ? kTiipInner : kTiipInternal;
 }
 
-void PolylineWrite(int16_t cls) {
-  const auto& t = Table();
+void PolylineWrite(ExportRun& run, int16_t cls) {
+  const auto& t = Table(run);
   if (g.cursor >= t.size() || t[g.cursor].kind == 0 || t[g.cursor].kind / 100 != cls) return;
   const size_t h = g.cursor;
   const size_t count =
@@ -163,11 +164,11 @@ PointF Second(const DxfExportElement& e) { return {e.summary[2], e.summary[3]}; 
 // A main marked line and the partner lines that cross it: the end
 // partners (at its start or end) and the one inside, written partner,
 // inside, partner, main; fewer than two end partners are told.
-void MarkedLineWrite(const Mark& main) {
+void MarkedLineWrite(const std::vector<DxfExportElement>& list, const Mark& main) {
   const PointF a = First(*main.entry), b = Second(*main.entry);
   const DxfExportElement* inside = nullptr;
   std::vector<const DxfExportElement*> ends;
-  for (const DxfExportElement& e : DxfElementList()) {
+  for (const DxfExportElement& e : list) {
     if (e.element == 0 || e.cls % 1000 != kClassMarked || e.cls / 1000 == 0) continue;
     PointF x;
     if (!DxfLinesCrossing(a, b, First(e), Second(e), &x)) continue;
@@ -261,9 +262,9 @@ void CommentWrite(const Mark& m) {
   }
 }
 
-void MarksWrite() {
-  AamaElementsOrder();
-  const auto& list = DxfElementList();
+void MarksWrite(ExportRun& run) {
+  AamaElementsOrder(run);
+  const auto& list = run.elements;
   bool grain = false;
   for (const int16_t cls : {kClassGrain, kClassDrill, kClassCircle, kClassMarked, kClassText}) {
     if (cls == kClassText && Params().commentTexts != 1) continue;
@@ -289,7 +290,7 @@ void MarksWrite() {
           LineWrite(kTiipCircle, {cx, cy + r}, {cx, cy - r}, type);
           LineWrite(kTiipCircle, {cx - r, cy}, {cx + r, cy}, type);
         } else if (cls == kClassMarked) {
-          if (e.cls / 1000 == 0) MarkedLineWrite(m);
+          if (e.cls / 1000 == 0) MarkedLineWrite(list, m);
         } else if (m.kind == store::kKindText) {
           CommentWrite(m);
         }
@@ -299,9 +300,9 @@ void MarksWrite() {
   if (!grain) SizeNotice("te_kigou2");
 }
 
-void InnerLinesWrite() {
+void InnerLinesWrite(ExportRun& run) {
   if (Params().warnings == kWarningsNone) return;
-  const auto& t = Table();
+  const auto& t = Table(run);
   while (g.cursor < t.size() && t[g.cursor].kind != 0 &&
          t[g.cursor].kind / 100 == kContourInternal) {
     const size_t h = g.cursor;
@@ -309,7 +310,7 @@ void InnerLinesWrite() {
       LineWrite(kTiipInternal, {t[h + 1].x, t[h + 1].y}, {t[h + 2].x, t[h + 2].y}, t[h].fifth);
       g.cursor = h + 3;
     } else {
-      PolylineWrite(kContourInternal);
+      PolylineWrite(run, kContourInternal);
       if (g.cursor == h) break;
     }
   }
@@ -340,16 +341,16 @@ void BlockStart(int16_t piece) {
   }
 }
 
-void PieceStart() { std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset); }
+void PieceStart(ExportRun&) { std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset); }
 
-void BlockWrite(int16_t piece, int16_t size) {
+void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
   g.size = size;
   g.cursor = 0;
   BlockStart(piece);
-  PolylineWrite(kContourOuter);
-  PolylineWrite(kContourInner);
-  MarksWrite();
-  InnerLinesWrite();
+  PolylineWrite(run, kContourOuter);
+  PolylineWrite(run, kContourInner);
+  MarksWrite(run);
+  InnerLinesWrite(run);
   DxfTextGroupWrite(0, "ENDBLK");
 }
 
@@ -408,10 +409,10 @@ std::string TiipAttributesText(int role, int kind, int notch, int value) {
   return out;
 }
 
-void TiipFileWrite() {
+void TiipFileWrite(ExportRun& run) {
   g = TiipState{};
   Exchange().blockCount = 0;
-  DxfBlocksSectionWrite("te_block1", PieceStart, BlockWrite);
+  DxfBlocksSectionWrite(run, "te_block1", PieceStart, BlockWrite);
   EntitiesWrite();
   DxfEofWrite();
 }

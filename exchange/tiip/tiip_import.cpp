@@ -606,10 +606,8 @@ int16_t TiipImportRun(int16_t mode) {
       return 1;
     }
   }
-  const ExchangeHooks& hooks = ExchangeHooksGet();
   PointF placement;
-  const std::string prompt = ExchangeLine("ti_inp3", 1);
-  if (!hooks.pointAsk || !hooks.pointAsk(prompt.c_str(), &placement)) return 1;
+  if (!ExchangePointAsk(ExchangeLine("ti_inp3", 1), &placement)) return 1;
   Exchange().placement[0] = placement.x;
   Exchange().placement[1] = placement.y;
   if (TiipImportRead(path.c_str()) != 0) return 1;
