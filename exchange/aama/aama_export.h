@@ -48,10 +48,4 @@ int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)()
 // upright line of the piece box's height, at most 5). False when unset.
 bool AamaReferenceLine(const DxfPieceFrame& frame, geometry::PointF* from, geometry::PointF* to);
 
-// The rule number given last (numbers run through the whole file).
-int AamaRuleNumber();
-
-// Everything back to program start (tests).
-void AamaExportReset();
-
 }  // namespace exchange

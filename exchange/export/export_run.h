@@ -57,6 +57,13 @@ struct ExportRun {
   std::array<std::vector<DxfPointRecord>, kExportSizeMax + 1> sizePoints;
   platform::FileHandle workFile = platform::kNoFileHandle;
   std::vector<int16_t> errorTexts;
+  // Their writers: the size whose block is written, the next record of its
+  // point table, whether the block carries every grade point (AAMA) and the
+  // grain line of the piece. The rule numbers of AAMA run on in `rule`.
+  int16_t blockSize = 0;
+  size_t cursor = 0;
+  bool gradeAll = false;
+  float grain[4] = {kDxfUnset, kDxfUnset, kDxfUnset, kDxfUnset};
 };
 
 // The sizes that have elements in work file 1 (entry n-1 for size n).

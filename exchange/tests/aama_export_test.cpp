@@ -243,7 +243,7 @@ TEST_F(AamaExportTest, EveryPieceInEverySizeAsABlock) {
   ASSERT_FALSE(rules.empty());
   EXPECT_EQ(*rules.begin(), 1);
   EXPECT_EQ(static_cast<size_t>(*rules.rbegin()), rules.size());
-  EXPECT_EQ(AamaRuleNumber(), *rules.rbegin());
+  EXPECT_EQ(run.rule, *rules.rbegin());
   for (const auto& b : blocks) {
     const auto& lines = f.lineLayers.at(b);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "7"), lines.end()) << b;

@@ -37,7 +37,6 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
     files::SizeSettingsReset();
     DxfWriterReset();
     run = ExportRun{};
-    AamaExportReset();
     DxfExportWorking() = DxfExportWork{};
     exchange::ExchangeVariantCurrent() = variant;
     files::SizeCodeTable& t = files::SizeCodeTableCurrent();
