@@ -36,9 +36,6 @@ constexpr float kCloseGap = 0.01f;
 // Value-heap slot kept over the creation phase.
 constexpr int16_t kHeapSlot = 5;
 
-int16_t g_phase = kPhaseReading;
-int16_t g_pass = 2;
-
 // A point-table mode that takes no point.
 int16_t PointTable(int16_t mode) {
   constexpr int16_t kNoKind = 0;
@@ -103,9 +100,6 @@ bool ShapesMade(int32_t from, int32_t to) {
 }
 
 }  // namespace
-
-int16_t& DxfImportPhaseCurrent() { return g_phase; }
-int16_t& DxfImportPassCurrent() { return g_pass; }
 
 int16_t DxfEntityRead(DxfEntity* e) {
   for (;;) {
@@ -347,7 +341,6 @@ int16_t DxfImportFileRead(const DxfImportRoad& road, const char* path) {
   store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
   store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);
   if (PointTable(kPointsCreate) != 0) return DxfImportFailed(road);
-  g_phase = kPhaseReading;
   if (SectionScan(road) != kScanDone || Exchange().blockCount == 0) return DxfImportFailed(road);
   return 0;
 }
@@ -367,7 +360,6 @@ int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell) {
     DxfImportFilesClose();
     return 1;
   }
-  g_phase = kPhaseMaking;
   const std::string titles[2] = {ExchangeLine(road.passesKey, 1), ExchangeLine(road.passesKey, 2)};
   const std::string made = ExchangeLine(road.madeKey, 1);
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
@@ -375,15 +367,15 @@ int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell) {
   // The pieces made: blocks other than the layout blocks from which the
   // last pass stored an element besides the piece texts.
   int pieces = 0;
-  for (g_pass = first; g_pass <= 2; ++g_pass) {
+  for (int16_t pass = first; pass <= 2; ++pass) {
     for (int16_t n = 1; n <= s.blockCount; ++n) {
-      DxfProgressShow(titles[g_pass - 1].c_str(), n, s.blockCount, made.c_str());
+      DxfProgressShow(titles[pass - 1].c_str(), n, s.blockCount, made.c_str());
       const int32_t before = store::WorkFileSlot(1).elementCount;
-      if (!road.blockMake(n)) {
+      if (!road.blockMake(n, pass)) {
         store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
         return DxfImportFailed(road);
       }
-      if (g_pass == 2 && !DxfLayoutBlock(s.blocks[static_cast<size_t>(n)].blockName) &&
+      if (pass == 2 && !DxfLayoutBlock(s.blocks[static_cast<size_t>(n)].blockName) &&
           ShapesMade(before, store::WorkFileSlot(1).elementCount))
         ++pieces;
     }

@@ -95,16 +95,10 @@ struct DxfImportRoad {
   bool layersPassed;                           // group 8 (any ENDBLK group) passed between blocks
   int16_t (*bodyRead)(int16_t block);          // a block's entities; 0 read
   void (*headerText)(char* key, char* value);  // a TEXT of the ENTITIES section
-  bool (*blockMake)(int16_t block);            // false when malformed
+  // A block's elements made in creation pass 1 (the outlines as stored
+  // polylines) or 2 (the pieces): false when malformed.
+  bool (*blockMake)(int16_t block, int16_t pass);
 };
-
-// The import phase and the creation pass in force.
-enum DxfImportPhase : int16_t {
-  kPhaseReading = 1,
-  kPhaseMaking = 2,
-};
-int16_t& DxfImportPhaseCurrent();
-int16_t& DxfImportPassCurrent();
 
 // The BLOCKS section (the file positioned after its name): 0 at ENDSEC, 1
 // when malformed or refused.

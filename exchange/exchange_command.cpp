@@ -20,13 +20,16 @@
 #include "exchange/tiip/tiip_converter.h"
 #include "exchange/tiip/tiip_export.h"
 #include "exchange/tiip/tiip_import.h"
+#include "geometry/value_access.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "store/element_ops.h"
+#include "store/operation_input.h"
 #include "store/par_file.h"
 #include "store/pick_grid.h"
 #include "store/screen_services.h"
+#include "store/value_lists.h"
 #include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "store/par_file_modes.h"
@@ -95,6 +98,16 @@ void FolderRemember(const std::string& nativeFolder) {
 }
 
 }  // namespace
+
+bool ExchangePointAsk(const std::string& prompt, geometry::PointF* point) {
+  // Input mode 1: a point as clicked, not snapped.
+  constexpr int16_t kInputPlain = 1;
+  store::Input().InputModeSet(kInputPlain);
+  const store::ValueHandle v = store::Input().Point(prompt.c_str(), 1);
+  if (store::ValueIsEmpty(v)) return false;
+  return geometry::ValuePointGet(v, *point) ||
+         geometry::ValuePointGet(store::ValueListItems(v, 1, 1), *point);
+}
 
 void ExchangeHooksSet(ExchangeHooks hooks) { g_hooks = std::move(hooks); }
 const ExchangeHooks& ExchangeHooksGet() { return g_hooks; }

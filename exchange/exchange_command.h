@@ -1,8 +1,9 @@
 // The exchange commands of the file page (DXF, AAMA, TIIP, HPGL) and the
 // small services they share: the open-file dialog with its remembered
 // folder, the progress line and the removal of the reference polylines an
-// import leaves. What the imports need of the command layer and of the
-// editing tools (the placement point, grain lines, drill marks) comes
+// import leaves. The placement point of an import is asked through the
+// operations' input; what the imports need of the editing tools (grain
+// lines, drill marks) and the dialogs of the exchange-dialog library come
 // through hooks the shell registers at start-up.
 #pragma once
 
@@ -17,9 +18,6 @@
 namespace exchange {
 
 struct ExchangeHooks {
-  // One point asked with the prompt (input mode 1); false when the user gave
-  // none.
-  std::function<bool(const char* prompt, geometry::PointF* point)> pointAsk;
   // A grain line from a to b; the elements it made.
   std::function<std::vector<int16_t>(geometry::PointF a, geometry::PointF b)> grainLine;
   // A drill mark of the diameter at the centre; the elements it made.
@@ -44,6 +42,10 @@ struct ExchangeHooks {
 };
 void ExchangeHooksSet(ExchangeHooks hooks);
 const ExchangeHooks& ExchangeHooksGet();
+
+// One point asked with the prompt in input mode 1 (the placement of an
+// import): false when the user gave none.
+bool ExchangePointAsk(const std::string& prompt, geometry::PointF* point);
 
 // Exchange command code (10 x group + entry). Always 1: the command ends.
 int16_t ExchangeMenuRun(int16_t code, store::ValueHandle* values);

@@ -10,6 +10,7 @@
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export_params.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
@@ -95,14 +96,6 @@ constexpr float kOrderCorner = -999.9f;
 constexpr float kOrderNone = 9999.0f;
 constexpr float kOrderTie = 0.01f;
 
-std::vector<DxfPointRecord> g_vertices;
-std::vector<DxfNotchEntry> g_notches;
-std::vector<DxfExportElement> g_elements;
-std::array<std::vector<DxfPointRecord>, kExportSizeMax + 1> g_sizes;
-platform::FileHandle g_work = platform::kNoFileHandle;
-// The "Err:" texts made by the running export (element numbers).
-std::vector<int16_t> g_errorTexts;
-
 float Unit() { return store::UnitScale(); }
 
 double Dist(PointF a, PointF b) {
@@ -115,12 +108,12 @@ void Tell(const std::string& text, const std::string& title) {
 
 // A size's message: line 1 a format with the size name, an error text made
 // of it, shown with line 2 as title.
-void SizeFails(const char* key, int16_t size) {
+void SizeFails(ExportRun& run, const char* key, int16_t size) {
   // A size without a name goes by its number, so that the message names it.
   const std::string sizeName = DxfBlockSizeName(size);
   char text[256] = {};
   messages::MessageFormat(text, sizeof text, ExchangeLine(key, 1).c_str(), "s", sizeName.c_str());
-  DxfErrorTextMake(text);
+  DxfErrorTextMake(run, text);
   Tell(text, ExchangeLine(key, 2));
 }
 
@@ -138,26 +131,22 @@ void ElementFields(Io&& io, R& r) {
 
 }  // namespace
 
-std::vector<DxfPointRecord>& DxfVertexTable() { return g_vertices; }
-std::vector<DxfNotchEntry>& DxfNotchList() { return g_notches; }
-std::vector<DxfExportElement>& DxfElementList() { return g_elements; }
-
-std::vector<DxfPointRecord>& DxfSizePoints(int16_t size) {
+std::vector<DxfPointRecord>& DxfSizePoints(ExportRun& run, int16_t size) {
   static std::vector<DxfPointRecord> none;
   if (size < 1 || size > kExportSizeMax) {
     none.clear();
     return none;
   }
-  return g_sizes[static_cast<size_t>(size)];
+  return run.sizePoints[static_cast<size_t>(size)];
 }
 
-void DxfSizePointsClear() {
-  for (auto& s : g_sizes) s.clear();
+void DxfSizePointsClear(ExportRun& run) {
+  for (auto& s : run.sizePoints) s.clear();
 }
 
-int16_t DxfVertexAdd(int16_t notch, PointF at, int key, float angle, const std::vector<int>& ends,
-                     int16_t style, int16_t segmentKind) {
-  if (static_cast<int>(g_vertices.size()) >= kDxfPointMax) return 1;
+int16_t DxfVertexAdd(ExportRun& run, int16_t notch, PointF at, int key, float angle,
+                     const std::vector<int>& ends, int16_t style, int16_t segmentKind) {
+  if (static_cast<int>(run.vertices.size()) >= kDxfPointMax) return 1;
   DxfPointRecord r;
   r.notch = notch;
   r.x = at.x;
@@ -173,7 +162,7 @@ int16_t DxfVertexAdd(int16_t notch, PointF at, int key, float angle, const std::
     r.angle = angle;
     r.length = DxfExportWorking().params.notchLength;
   }
-  g_vertices.push_back(r);
+  run.vertices.push_back(r);
   return 0;
 }
 
@@ -243,18 +232,19 @@ bool OnStretchedNotch(PointF x, const DxfNotchEntry& n, float reach) {
 
 }  // namespace
 
-int16_t DxfGradePointsPlace(int16_t cls, const DxfChain& chain) {
+int16_t DxfGradePointsPlace(ExportRun& run, int16_t cls, const DxfChain& chain) {
+  std::vector<DxfNotchEntry>& notches = run.notches;
   const int n = static_cast<int>(chain.points.size());
   if (n == 0) return 1;
   const DxfExportParams& params = DxfExportWorking().params;
   const float reach = params.notchReach * Unit();
-  const bool places = !g_notches.empty() && (cls == kContourInternal || cls == params.gradeContour);
+  const bool places = !notches.empty() && (cls == kContourInternal || cls == params.gradeContour);
   for (int i = 0; i + 1 < n; ++i) {
     const PointF a = chain.points[static_cast<size_t>(i)];
     const PointF b = chain.points[static_cast<size_t>(i + 1)];
     const int16_t style = chain.styles[static_cast<size_t>(i)];
     const int16_t segKind = chain.segmentKinds[static_cast<size_t>(i)];
-    if (DxfVertexAdd(0, a, i + 1, 0.0f, chain.ends, style, segKind) != 0) return 2;
+    if (DxfVertexAdd(run, 0, a, i + 1, 0.0f, chain.ends, style, segKind) != 0) return 2;
     if (!places || Dist(a, b) < kLineExists) continue;
     struct Taken {
       PointF at;
@@ -263,8 +253,8 @@ int16_t DxfGradePointsPlace(int16_t cls, const DxfChain& chain) {
       double distance;
     };
     std::vector<Taken> taken;
-    for (size_t k = 0; k < g_notches.size(); ++k) {
-      const DxfNotchEntry& e = g_notches[k];
+    for (size_t k = 0; k < notches.size(); ++k) {
+      const DxfNotchEntry& e = notches[k];
       if (e.placed != 0 || Dist(e.p, e.q) < kLineExists) continue;
       PointF x;
       if (!DxfLinesCrossing(a, b, e.p, e.q, &x)) continue;
@@ -276,25 +266,25 @@ int16_t DxfGradePointsPlace(int16_t cls, const DxfChain& chain) {
     std::stable_sort(taken.begin(), taken.end(),
                      [](const Taken& l, const Taken& r) { return l.distance < r.distance; });
     for (const Taken& t : taken) {
-      if (DxfVertexAdd(static_cast<int16_t>(t.notch + 1), t.at, 0, t.angle, chain.ends, style,
+      if (DxfVertexAdd(run, static_cast<int16_t>(t.notch + 1), t.at, 0, t.angle, chain.ends, style,
                        segKind) != 0)
         return 2;
-      g_notches[t.notch].placed = 1;
-      g_notches[t.notch].angle = t.angle;
+      notches[t.notch].placed = 1;
+      notches[t.notch].angle = t.angle;
     }
   }
-  if (DxfVertexAdd(0, chain.points.back(), n, 0.0f, chain.ends, chain.styles.back(),
+  if (DxfVertexAdd(run, 0, chain.points.back(), n, 0.0f, chain.ends, chain.styles.back(),
                    chain.segmentKinds.back()) != 0)
     return 2;
-  DxfVertexReduce();
-  if (cls == params.gradeContour && !g_notches.empty()) {
+  DxfVertexReduce(run);
+  if (cls == params.gradeContour && !notches.empty()) {
     int placed = 0;
-    for (const DxfNotchEntry& e : g_notches) placed += e.placed != 0 ? 1 : 0;
-    const int missing = static_cast<int>(g_notches.size()) - placed;
+    for (const DxfNotchEntry& e : notches) placed += e.placed != 0 ? 1 : 0;
+    const int missing = static_cast<int>(notches.size()) - placed;
     if (missing > 0) {
       char text[256] = {};
       messages::MessageFormat(text, sizeof text, ExchangeLine("de_gplst1", 1).c_str(), "dd",
-                              missing, static_cast<int>(g_notches.size()));
+                              missing, static_cast<int>(notches.size()));
       store::Input().MessageBoxShow(text, ExchangeLine("de_gplst2", 1).c_str(), ui::MB_OK);
     }
   }
@@ -305,8 +295,7 @@ namespace {
 
 bool TiipNew() { return DxfExportWorking().params.tiipVersion != 1; }
 
-void Merge() {
-  auto& v = g_vertices;
+void Merge(std::vector<DxfPointRecord>& v) {
   const float near = kMergeNear * Unit();
   const int count = static_cast<int>(v.size());
   for (int i = 1; i + 1 < count; ++i) {
@@ -345,8 +334,8 @@ double LineDistance(const DxfPointRecord& p, const DxfPointRecord& a, const DxfP
 
 // One chord walk over the run idx (live vertices, opening and closing
 // included); which stay.
-std::vector<bool> ChordWalk(const std::vector<int>& idx, double tolerance) {
-  const auto& v = g_vertices;
+std::vector<bool> ChordWalk(const std::vector<DxfPointRecord>& v, const std::vector<int>& idx,
+                            double tolerance) {
   const size_t n = idx.size();
   std::vector<bool> keep(n, false);
   keep[0] = keep[n - 1] = true;
@@ -371,7 +360,7 @@ std::vector<bool> ChordWalk(const std::vector<int>& idx, double tolerance) {
   return keep;
 }
 
-void RunThin(const std::vector<int>& idx) {
+void RunThin(std::vector<DxfPointRecord>& v, const std::vector<int>& idx) {
   const size_t n = idx.size();
   if (n <= 2) return;
   const bool finer = DxfExportWorking().params.finer == 1;
@@ -387,7 +376,7 @@ void RunThin(const std::vector<int>& idx) {
   size_t last = 0;
   int repeats = 0;
   for (int round = 0; round < kThinRoundsMax; ++round) {
-    keep = ChordWalk(idx, tolerance);
+    keep = ChordWalk(v, idx, tolerance);
     const size_t kept = static_cast<size_t>(std::count(keep.begin(), keep.end(), true));
     if (kept <= target) break;
     repeats = kept == last ? repeats + 1 : 1;
@@ -396,29 +385,29 @@ void RunThin(const std::vector<int>& idx) {
     tolerance += step;
   }
   for (size_t j = 1; j + 1 < n; ++j)
-    if (!keep[j]) g_vertices[static_cast<size_t>(idx[j])].kind = kVertexDropped;
+    if (!keep[j]) v[static_cast<size_t>(idx[j])].kind = kVertexDropped;
 }
 
 }  // namespace
 
-void DxfVertexReduce() {
-  auto& v = g_vertices;
-  Merge();
-  std::vector<int> run;
+void DxfVertexReduce(ExportRun& run) {
+  auto& v = run.vertices;
+  Merge(v);
+  std::vector<int> stretch;
   for (int i = 0; i < static_cast<int>(v.size()); ++i) {
     const int16_t kind = v[static_cast<size_t>(i)].kind;
     if (kind == kVertexDropped) continue;
-    if (run.empty()) {
-      run.push_back(i);
+    if (stretch.empty()) {
+      stretch.push_back(i);
       continue;
     }
-    run.push_back(i);
+    stretch.push_back(i);
     if (kind != kVertexPoint) {
-      RunThin(run);
-      run.assign(1, i);
+      RunThin(v, stretch);
+      stretch.assign(1, i);
     }
   }
-  if (run.size() > 2) RunThin(run);
+  if (stretch.size() > 2) RunThin(v, stretch);
   std::erase_if(v, [](const DxfPointRecord& r) { return r.kind == kVertexDropped; });
 }
 
@@ -516,27 +505,27 @@ DxfChain DxfChainPoints(const std::vector<int16_t>& elements, PointF start) {
 
 // ---- matching -------------------------------------------------------------------------
 
-int16_t DxfGradePointsMatch(const std::vector<int16_t>& sizes) {
+int16_t DxfGradePointsMatch(ExportRun& run, const std::vector<int16_t>& sizes) {
   if (sizes.empty()) return kMatchDone;
   size_t h = 0;
   for (;;) {
     int present = 0;
     for (const int16_t s : sizes) {
-      const auto& t = g_sizes[static_cast<size_t>(s)];
+      const auto& t = run.sizePoints[static_cast<size_t>(s)];
       if (h < t.size() && t[h].kind != 0) ++present;
     }
     if (present == 0) return kMatchDone;
     if (present != static_cast<int>(sizes.size())) return kMatchContours;
-    const int16_t code = g_sizes[static_cast<size_t>(sizes[0])][h].kind;
+    const int16_t code = run.sizePoints[static_cast<size_t>(sizes[0])][h].kind;
     for (const int16_t s : sizes)
-      if (g_sizes[static_cast<size_t>(s)][h].kind != code) return kMatchContours;
+      if (run.sizePoints[static_cast<size_t>(s)][h].kind != code) return kMatchContours;
     // Walk the stops in step.
     size_t rel = 0;  // vertices before the next stretch, the same in every size
     for (;;) {
       std::vector<int> stop(sizes.size(), -1);
       int ran = 0;
       for (size_t k = 0; k < sizes.size(); ++k) {
-        const auto& t = g_sizes[static_cast<size_t>(sizes[k])];
+        const auto& t = run.sizePoints[static_cast<size_t>(sizes[k])];
         const int count = t[h].notch;
         for (int j = static_cast<int>(rel); j < count; ++j) {
           const DxfPointRecord& r = t[h + 1 + static_cast<size_t>(j)];
@@ -552,20 +541,21 @@ int16_t DxfGradePointsMatch(const std::vector<int16_t>& sizes) {
         // The contour's last vertex closes the final stretch, so every size
         // ends with as many vertices.
         for (size_t k = 0; k < sizes.size(); ++k)
-          stop[k] = g_sizes[static_cast<size_t>(sizes[k])][h].notch - 1;
+          stop[k] = run.sizePoints[static_cast<size_t>(sizes[k])][h].notch - 1;
         last = true;
       } else if (ran != 0) {
         return kMatchGradePoints;
       } else {
-        const bool grade = g_sizes[static_cast<size_t>(sizes[0])][h + 1 + stop[0]].notch != 0;
+        const bool grade =
+            run.sizePoints[static_cast<size_t>(sizes[0])][h + 1 + stop[0]].notch != 0;
         for (size_t k = 0; k < sizes.size(); ++k) {
-          const bool g = g_sizes[static_cast<size_t>(sizes[k])][h + 1 + stop[k]].notch != 0;
+          const bool g = run.sizePoints[static_cast<size_t>(sizes[k])][h + 1 + stop[k]].notch != 0;
           if (g != grade) return kMatchGradePoints;
         }
       }
       const int d = *std::max_element(stop.begin(), stop.end());
       for (size_t k = 0; k < sizes.size(); ++k) {
-        auto& t = g_sizes[static_cast<size_t>(sizes[k])];
+        auto& t = run.sizePoints[static_cast<size_t>(sizes[k])];
         int m = stop[k];
         while (m < d) {
           if (static_cast<int>(t.size()) >= kDxfPointMax) return kMatchGradePoints;
@@ -588,56 +578,56 @@ int16_t DxfGradePointsMatch(const std::vector<int16_t>& sizes) {
       rel = static_cast<size_t>(d) + 1;
       if (last) break;
     }
-    h += 1 + static_cast<size_t>(g_sizes[static_cast<size_t>(sizes[0])][h].notch);
+    h += 1 + static_cast<size_t>(run.sizePoints[static_cast<size_t>(sizes[0])][h].notch);
   }
 }
 
 // ---- the work file ----------------------------------------------------------------------
 
-int16_t DxfExportWorkFile(int16_t mode, int16_t size) {
+int16_t DxfExportWorkFile(ExportRun& run, int16_t mode, int16_t size) {
   const std::string path = platform::NativePath(kExportWorkName);
   if (mode == kWorkClose) {
-    if (g_work != platform::kNoFileHandle) platform::FileCloseHandle(g_work);
-    g_work = platform::kNoFileHandle;
+    if (run.workFile != platform::kNoFileHandle) platform::FileCloseHandle(run.workFile);
+    run.workFile = platform::kNoFileHandle;
     platform::FileRemove(path);
     return 0;
   }
   if (mode == kWorkCreate) {
-    if (g_work != platform::kNoFileHandle) platform::FileCloseHandle(g_work);
-    g_work = platform::kNoFileHandle;
+    if (run.workFile != platform::kNoFileHandle) platform::FileCloseHandle(run.workFile);
+    run.workFile = platform::kNoFileHandle;
     return platform::FileOpenShared(path, platform::FileAccess::ReadWrite,
                                     platform::FileShare::DenyWrite,
-                                    platform::FileDisposition::CreateAlways, &g_work) == 0
+                                    platform::FileDisposition::CreateAlways, &run.workFile) == 0
                ? 0
                : 1;
   }
-  if (g_work == platform::kNoFileHandle || size < 1 || size > kExportSizeMax) return 1;
+  if (run.workFile == platform::kNoFileHandle || size < 1 || size > kExportSizeMax) return 1;
   const int64_t at = int64_t{size} * kExportListBytes;
   if (mode == kWorkWrite) {
     // The list and one empty record after it that ends it.
-    std::vector<uint8_t> bytes((g_elements.size() + 1) * kExportElementBytes, 0);
-    for (size_t i = 0; i < g_elements.size(); ++i)
-      ElementFields(store::LeFieldWriter{bytes.data() + i * kExportElementBytes}, g_elements[i]);
+    std::vector<uint8_t> bytes((run.elements.size() + 1) * kExportElementBytes, 0);
+    for (size_t i = 0; i < run.elements.size(); ++i)
+      ElementFields(store::LeFieldWriter{bytes.data() + i * kExportElementBytes}, run.elements[i]);
     size_t done = 0;
-    return platform::FileWriteAt(g_work, at, bytes.data(), bytes.size(), &done) == 0 &&
+    return platform::FileWriteAt(run.workFile, at, bytes.data(), bytes.size(), &done) == 0 &&
                    done == bytes.size()
                ? 0
                : 1;
   }
   if (mode == kWorkRead) {
-    g_elements.clear();
+    run.elements.clear();
     std::vector<uint8_t> bytes(static_cast<size_t>(kExportElementBytes) * 256);
     for (int64_t off = at;;) {
       size_t done = 0;
-      if (platform::FileReadAt(g_work, off, bytes.data(), bytes.size(), &done) != 0) return 1;
+      if (platform::FileReadAt(run.workFile, off, bytes.data(), bytes.size(), &done) != 0) return 1;
       const size_t records = done / kExportElementBytes;
       if (records == 0) return 1;  // the list's end record is missing
       for (size_t i = 0; i < records; ++i) {
         DxfExportElement e;
         ElementFields(store::LeFieldReader{bytes.data() + i * kExportElementBytes}, e);
         if (e.element == 0) return 0;
-        if (static_cast<int>(g_elements.size()) >= kExportElementMax) return 1;
-        g_elements.push_back(e);
+        if (static_cast<int>(run.elements.size()) >= kExportElementMax) return 1;
+        run.elements.push_back(e);
       }
       off += static_cast<int64_t>(records * kExportElementBytes);
     }
@@ -661,8 +651,8 @@ std::string DxfBlockSizeName(int16_t size) {
   return name[0] != 0 ? std::string(name) : std::to_string(size);
 }
 
-void AamaElementsOrder() {
-  auto& list = DxfElementList();
+void AamaElementsOrder(ExportRun& run) {
+  auto& list = run.elements;
   for (auto& e : list) e.order = 0;
   const PointF corner{kOrderCorner, kOrderCorner};
   for (int16_t next = 1;; ++next) {
@@ -691,8 +681,9 @@ void AamaElementsOrder() {
   }
 }
 
-void DxfBlocksSectionWrite(const char* progressKey, void (*pieceStart)(),
-                           void (*blockWrite)(int16_t piece, int16_t size)) {
+void DxfBlocksSectionWrite(ExportRun& run, const char* progressKey,
+                           void (*pieceStart)(ExportRun& run),
+                           void (*blockWrite)(ExportRun& run, int16_t piece, int16_t size)) {
   ExchangeState& s = Exchange();
   const int16_t current = store::DrawAttrsCurrent().size;
   DxfTextGroupWrite(0, "SECTION");
@@ -703,13 +694,13 @@ void DxfBlocksSectionWrite(const char* progressKey, void (*pieceStart)(),
     s.currentFrame = piece;
     DxfPieceShow(kPieceShowBox, piece);
     DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
-    if (DxfPieceExportPrepare(piece) != 0) continue;
-    pieceStart();
+    if (DxfPieceExportPrepare(run, piece) != 0) continue;
+    pieceStart(run);
     for (const int16_t size : sizes) {
       store::DrawSizeSet(size);
       s.currentFrame = piece;
-      if (DxfExportWorkFile(kWorkRead, size) != 0) DxfElementList().clear();
-      blockWrite(piece, size);
+      if (DxfExportWorkFile(run, kWorkRead, size) != 0) run.elements.clear();
+      blockWrite(run, piece, size);
       DxfPieceFrameDraw(piece, kFrameWrittenColour);
     }
   }
@@ -781,7 +772,7 @@ void DxfPieceFrameDraw(int16_t piece, int16_t colour) {
   display::BoxFrameDraw(corners, colour);
 }
 
-void DxfErrorTextMake(const std::string& message) {
+void DxfErrorTextMake(ExportRun& run, const std::string& message) {
   const ExchangeState& s = Exchange();
   if (s.currentFrame < 1 || s.currentFrame > s.frameCount) return;
   const DxfPieceFrame& f = s.frames[static_cast<size_t>(s.currentFrame)];
@@ -801,12 +792,12 @@ void DxfErrorTextMake(const std::string& message) {
   attrs[store::kAttrLineKind] = 1;
   int16_t made = 0;
   if (store::ElementStore(1, store::kKindText, attrs, rec, aux, &made) == 0 && made > 0)
-    g_errorTexts.push_back(made);
+    run.errorTexts.push_back(made);
 }
 
-void DxfErrorTextsRemove() {
-  for (const int16_t n : g_errorTexts) store::ElementDelete(1, n);
-  g_errorTexts.clear();
+void DxfErrorTextsRemove(ExportRun& run) {
+  for (const int16_t n : run.errorTexts) store::ElementDelete(1, n);
+  run.errorTexts.clear();
 }
 
 namespace {
@@ -845,8 +836,10 @@ bool Inside(const ElementRead& e, const float* box) {
 enum CollectEnd : int16_t { kCollected = 0, kCollectFailed = 1, kCollectTooMany = 2 };
 
 // The element list and the notch list of the piece in the size.
-int16_t ElementsCollect(const DxfPieceFrame& frame, int16_t size) {
-  g_elements.clear();
+int16_t ElementsCollect(ExportRun& run, const DxfPieceFrame& frame, int16_t size) {
+  std::vector<DxfExportElement>& elements = run.elements;
+  std::vector<DxfNotchEntry>& notches = run.notches;
+  elements.clear();
   const float small = kSmallElement * Unit();
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t n = 1; n <= count; ++n) {
@@ -865,12 +858,12 @@ int16_t ElementsCollect(const DxfPieceFrame& frame, int16_t size) {
     store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
     store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwner, &ownerRecord);
     auto notchAdd = [&](PointF p, PointF q) {
-      if (static_cast<int>(g_notches.size()) >= kDxfNotchEntryMax) return false;
+      if (static_cast<int>(notches.size()) >= kDxfNotchEntryMax) return false;
       DxfNotchEntry ne;
       ne.p = p;
       ne.q = q;
       ne.element = n;
-      g_notches.push_back(ne);
+      notches.push_back(ne);
       return true;
     };
     bool classed = false;
@@ -948,29 +941,29 @@ int16_t ElementsCollect(const DxfPieceFrame& frame, int16_t size) {
       }
       if (kind == store::kKindPoint && r.cls == kClassPlain) r.cls = kClassUsed;
     }
-    if (static_cast<int>(g_elements.size()) >= kExportElementMax) return kCollectTooMany;
-    g_elements.push_back(r);
+    if (static_cast<int>(elements.size()) >= kExportElementMax) return kCollectTooMany;
+    elements.push_back(r);
   }
-  return g_elements.empty() ? kCollectFailed : kCollected;
+  return elements.empty() ? kCollectFailed : kCollected;
 }
 
-std::vector<int16_t> PlainElements() {
+std::vector<int16_t> PlainElements(const std::vector<DxfExportElement>& elements) {
   std::vector<int16_t> out;
-  for (const DxfExportElement& e : g_elements)
+  for (const DxfExportElement& e : elements)
     if (e.cls == kClassPlain) out.push_back(e.element);
   return out;
 }
 
-void MarkUsed(const std::vector<int16_t>& contour) {
+void MarkUsed(std::vector<DxfExportElement>& elements, const std::vector<int16_t>& contour) {
   for (const int16_t c : contour)
-    for (DxfExportElement& e : g_elements)
+    for (DxfExportElement& e : elements)
       if (e.element == std::abs(c)) e.cls = kClassUsed;
 }
 
 // A closed contour among the plain elements, from the one nearest the
 // lower left: its signed elements in walking order, empty when none.
-std::vector<int16_t> ClosedContourFind() {
-  std::vector<int16_t> numbers = PlainElements();
+std::vector<int16_t> ClosedContourFind(std::vector<DxfExportElement>& elements) {
+  std::vector<int16_t> numbers = PlainElements(elements);
   if (numbers.empty()) return {};
   if (geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueHandle{},
                                       numbers.data(), static_cast<int>(numbers.size())) <= 0)
@@ -988,19 +981,19 @@ std::vector<int16_t> ClosedContourFind() {
     if (i >= segs.size()) continue;
     out.push_back(static_cast<int16_t>(code < 0 ? -segs[i].element : segs[i].element));
   }
-  MarkUsed(out);
+  MarkUsed(elements, out);
   return out;
 }
 
 // The next open chain among the plain elements not used: from the element
 // end nearest start, joined end to end as far as it goes.
-std::vector<int16_t> OpenChainFind(PointF start) {
+std::vector<int16_t> OpenChainFind(std::vector<DxfExportElement>& elements, PointF start) {
   struct Piece {
     int16_t element;
     PointF a, b;
   };
   std::vector<Piece> free;
-  for (const DxfExportElement& e : g_elements)
+  for (const DxfExportElement& e : elements)
     if (e.cls == kClassPlain)
       free.push_back({e.element, {e.summary[0], e.summary[1]}, {e.summary[2], e.summary[3]}});
   if (free.empty()) return {};
@@ -1031,14 +1024,15 @@ std::vector<int16_t> OpenChainFind(PointF start) {
     }
     if (!found) break;
   }
-  MarkUsed(out);
+  MarkUsed(elements, out);
   return out;
 }
 
 // The chain start of a traced contour: the first element's own start, or
 // its end when walked backwards.
-PointF ChainStart(const std::vector<int16_t>& contour) {
-  for (const DxfExportElement& e : g_elements)
+PointF ChainStart(const std::vector<DxfExportElement>& elements,
+                  const std::vector<int16_t>& contour) {
+  for (const DxfExportElement& e : elements)
     if (e.element == std::abs(contour.front()))
       return contour.front() < 0 ? PointF{e.summary[2], e.summary[3]}
                                  : PointF{e.summary[0], e.summary[1]};
@@ -1046,35 +1040,36 @@ PointF ChainStart(const std::vector<int16_t>& contour) {
 }
 
 // Appends the vertex table under its header to the size's table.
-int16_t ContourStore(int16_t size, int16_t cls, size_t elements) {
-  auto& t = g_sizes[static_cast<size_t>(size)];
-  if (t.size() + g_vertices.size() + 2 > static_cast<size_t>(kDxfPointMax)) return 1;
+int16_t ContourStore(ExportRun& run, int16_t size, int16_t cls, size_t elements) {
+  const std::vector<DxfPointRecord>& v = run.vertices;
+  auto& t = run.sizePoints[static_cast<size_t>(size)];
+  if (t.size() + v.size() + 2 > static_cast<size_t>(kDxfPointMax)) return 1;
   DxfPointRecord header;
   header.kind = static_cast<int16_t>(std::min<size_t>(elements, 99) + 100 * cls);
-  header.notch = static_cast<int16_t>(g_vertices.size());
-  header.fifth = g_vertices.empty() ? int16_t{0} : g_vertices.front().fifth;
+  header.notch = static_cast<int16_t>(v.size());
+  header.fifth = v.empty() ? int16_t{0} : v.front().fifth;
   t.push_back(header);
-  t.insert(t.end(), g_vertices.begin(), g_vertices.end());
+  t.insert(t.end(), v.begin(), v.end());
   return 0;
 }
 
 }  // namespace
 
-int16_t DxfPieceSizeCollect(int16_t piece, int16_t size) {
+int16_t DxfPieceSizeCollect(ExportRun& run, int16_t piece, int16_t size) {
   ExchangeState& s = Exchange();
   if (piece < 1 || piece > s.frameCount) return 1;
   s.currentFrame = piece;
   const DxfPieceFrame& frame = s.frames[static_cast<size_t>(piece)];
   store::DrawSizeSet(size);
-  g_notches.clear();
-  g_sizes[static_cast<size_t>(size)].clear();
-  const int16_t collected = ElementsCollect(frame, size);
+  run.notches.clear();
+  run.sizePoints[static_cast<size_t>(size)].clear();
+  const int16_t collected = ElementsCollect(run, frame, size);
   if (collected == kCollectTooMany) {
-    SizeFails("de_limit1", size);
+    SizeFails(run, "de_limit1", size);
     return 1;
   }
   if (collected != kCollected) {
-    SizeFails("de_wpick1", size);
+    SizeFails(run, "de_wpick1", size);
     return 1;
   }
   const DxfExportParams& p = DxfExportWorking().params;
@@ -1082,43 +1077,44 @@ int16_t DxfPieceSizeCollect(int16_t piece, int16_t size) {
   const char* missing = nullptr;
   switch (p.contours) {
     case kContoursOuterInner:
-      outer = ClosedContourFind();
+      outer = ClosedContourFind(run.elements);
       if (outer.empty())
         missing = "de_wpick1";
       else {
         // A piece without an inner line (one drawn without seam
         // allowance) goes out with its outline as both contours.
-        inner = ClosedContourFind();
+        inner = ClosedContourFind(run.elements);
         if (inner.empty()) inner = outer;
       }
       break;
     case kContoursShared:
-      outer = ClosedContourFind();
+      outer = ClosedContourFind(run.elements);
       inner = outer;
       if (outer.empty()) missing = "de_wpick1";
       break;
     case kContoursOuter:
-      outer = ClosedContourFind();
+      outer = ClosedContourFind(run.elements);
       if (outer.empty()) missing = "de_wpick1";
       break;
     case kContoursInner:
-      inner = ClosedContourFind();
+      inner = ClosedContourFind(run.elements);
       if (inner.empty()) missing = "de_wpick2";
       break;
     default: return 0;
   }
   if (missing != nullptr) {
-    SizeFails(missing, size);
+    SizeFails(run, missing, size);
     return 1;
   }
   const std::pair<int16_t, const std::vector<int16_t>*> contours[2] = {{kContourOuter, &outer},
                                                                        {kContourInner, &inner}};
   for (const auto& [cls, list] : contours) {
     if (list->empty()) continue;
-    g_vertices.clear();
-    const DxfChain chain = DxfChainPoints(*list, ChainStart(*list));
-    if (DxfGradePointsPlace(cls, chain) == 2 || ContourStore(size, cls, list->size()) != 0) {
-      SizeFails("de_limit1", size);
+    run.vertices.clear();
+    const DxfChain chain = DxfChainPoints(*list, ChainStart(run.elements, *list));
+    if (DxfGradePointsPlace(run, cls, chain) == 2 ||
+        ContourStore(run, size, cls, list->size()) != 0) {
+      SizeFails(run, "de_limit1", size);
       return 1;
     }
   }
@@ -1128,7 +1124,7 @@ int16_t DxfPieceSizeCollect(int16_t piece, int16_t size) {
 namespace {
 
 // The internal lines of the size, traced from a start outside the frame.
-int16_t InternalLinesStore(int16_t piece, int16_t size, int attempt) {
+int16_t InternalLinesStore(ExportRun& run, int16_t piece, int16_t size, int attempt) {
   const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(piece)];
   const float w = f.box[2] - f.box[0], h = f.box[3] - f.box[1], s = w + h;
   const PointF starts[3] = {{f.box[0] - 10 * s, f.box[1] - s},
@@ -1136,66 +1132,67 @@ int16_t InternalLinesStore(int16_t piece, int16_t size, int attempt) {
                             {f.box[2] + 10 * s, f.box[1] - h}};
   const PointF start = starts[std::clamp(attempt, 1, 3) - 1];
   for (;;) {
-    const std::vector<int16_t> line = OpenChainFind(start);
+    const std::vector<int16_t> line = OpenChainFind(run.elements, start);
     if (line.empty()) return 0;
-    g_vertices.clear();
-    const DxfChain chain = DxfChainPoints(line, ChainStart(line));
-    if (DxfGradePointsPlace(kContourInternal, chain) == 2 ||
-        ContourStore(size, kContourInternal, line.size()) != 0)
+    run.vertices.clear();
+    const DxfChain chain = DxfChainPoints(line, ChainStart(run.elements, line));
+    if (DxfGradePointsPlace(run, kContourInternal, chain) == 2 ||
+        ContourStore(run, size, kContourInternal, line.size()) != 0)
       return 1;
   }
 }
 
-void Warn(const char* key) {
+void Warn(ExportRun& run, const char* key) {
   const std::string text = ExchangeLine(key, 1);
-  DxfErrorTextMake(text);
+  DxfErrorTextMake(run, text);
   Tell(text, ExchangeLine(key, 2));
 }
 
 }  // namespace
 
-int16_t DxfPieceExportPrepare(int16_t piece) {
+int16_t DxfPieceExportPrepare(ExportRun& run, int16_t piece) {
   const std::vector<int16_t> sizes = DxfExportSizes();
   const int attempts = ExchangeVariantCurrent() == kVariantTiip ? 1 : 3;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
-    DxfSizePointsClear();
+    DxfSizePointsClear(run);
     int failed = 0;
     for (const int16_t size : sizes) {
-      if (DxfPieceSizeCollect(piece, size) != 0) {
+      if (DxfPieceSizeCollect(run, piece, size) != 0) {
         ++failed;
         continue;
       }
-      if (InternalLinesStore(piece, size, attempt) != 0) {
-        SizeFails("de_limit1", size);
+      if (InternalLinesStore(run, piece, size, attempt) != 0) {
+        SizeFails(run, "de_limit1", size);
         ++failed;
         continue;
       }
-      g_sizes[static_cast<size_t>(size)].push_back(DxfPointRecord{0, 0, 0, 0, 0, 0, 0, 0, {}});
-      if (DxfExportWorkFile(kWorkWrite, size) != 0) {
-        SizeFails("de_limit1", size);
+      run.sizePoints[static_cast<size_t>(size)].push_back(
+          DxfPointRecord{0, 0, 0, 0, 0, 0, 0, 0, {}});
+      if (DxfExportWorkFile(run, kWorkWrite, size) != 0) {
+        SizeFails(run, "de_limit1", size);
         ++failed;
       }
     }
     if (failed != 0) return 1;
-    const int16_t match = DxfGradePointsMatch(sizes);
+    const int16_t match = DxfGradePointsMatch(run, sizes);
     if (match == kMatchDone) return 0;
     if (match == kMatchGradePoints) {
-      Warn("de_gnpnt2");
+      Warn(run, "de_gnpnt2");
       return 0;
     }
   }
-  if (DxfExportWorking().params.warnings != kWarningsNone) Warn("de_gnpnt1");
+  if (DxfExportWorking().params.warnings != kWarningsNone) Warn(run, "de_gnpnt1");
   return 0;
 }
 
-void DxfExportCollectReset() {
-  g_errorTexts.clear();
-  g_vertices.clear();
-  g_notches.clear();
-  g_elements.clear();
-  DxfSizePointsClear();
-  if (g_work != platform::kNoFileHandle) platform::FileCloseHandle(g_work);
-  g_work = platform::kNoFileHandle;
+void DxfExportCollectReset(ExportRun& run) {
+  run.errorTexts.clear();
+  run.vertices.clear();
+  run.notches.clear();
+  run.elements.clear();
+  DxfSizePointsClear(run);
+  if (run.workFile != platform::kNoFileHandle) platform::FileCloseHandle(run.workFile);
+  run.workFile = platform::kNoFileHandle;
 }
 
 }  // namespace exchange

@@ -80,13 +80,15 @@ enum DxfVertexKind : int16_t {
 
 // ---- the working tables (one piece, one size at a time) -----------------------
 
-std::vector<DxfPointRecord>& DxfVertexTable();
-std::vector<DxfNotchEntry>& DxfNotchList();
-std::vector<DxfExportElement>& DxfElementList();
+// The tables live in the export's run (export/export_run.h): its vertex
+// table, notch list and element list of the piece and size being collected,
+// the point tables of the sizes, the work file and the error texts.
+struct ExportRun;
 
-// Appends a vertex: notch 0 a contour point (key its 1-based place in the
-// chain), notch > 0 a grade point. 0, or 1 when the table is full.
-int16_t DxfVertexAdd(int16_t notch, geometry::PointF at, int key, float angle,
+// Appends a vertex to the run's vertex table: notch 0 a contour point (key
+// its 1-based place in the chain), notch > 0 a grade point. 0, or 1 when the
+// table is full.
+int16_t DxfVertexAdd(ExportRun& run, int16_t notch, geometry::PointF at, int key, float angle,
                      const std::vector<int>& ends, int16_t style, int16_t segmentKind);
 // 0 X outside the box of A-B, 1 between its ends, 2 at A, 3 at B.
 int16_t SegmentPointLocate(geometry::PointF x, geometry::PointF a, geometry::PointF b);
@@ -96,10 +98,11 @@ bool DxfLinesCrossing(geometry::PointF a, geometry::PointF b, geometry::PointF p
 // The line style code of an element's line kind: 1 -> 0, 2 -> 1, 3 -> 3,
 // 4 -> 4, anything else 0.
 int16_t DxfLineStyleCode(int16_t lineKind);
-// The vertices of one contour into the vertex table with the grade points
-// of the notch list: 0; 1 for an empty chain, 2 when the table overflowed.
-int16_t DxfGradePointsPlace(int16_t cls, const DxfChain& chain);
-void DxfVertexReduce();
+// The vertices of one contour into the run's vertex table with the grade
+// points of its notch list: 0; 1 for an empty chain, 2 when the table
+// overflowed.
+int16_t DxfGradePointsPlace(ExportRun& run, int16_t cls, const DxfChain& chain);
+void DxfVertexReduce(ExportRun& run);
 
 // The points of the listed elements walked in order from start.
 DxfChain DxfChainPoints(const std::vector<int16_t>& elements, geometry::PointF start);
@@ -109,8 +112,8 @@ DxfChain DxfChainPoints(const std::vector<int16_t>& elements, geometry::PointF s
 // Records of one size: for each contour a header (kind = elements + 100 x
 // class, notch = vertex count, fifth = the first vertex's line style), its
 // vertices, then a closing record of kind 0.
-std::vector<DxfPointRecord>& DxfSizePoints(int16_t size);
-void DxfSizePointsClear();
+std::vector<DxfPointRecord>& DxfSizePoints(ExportRun& run, int16_t size);
+void DxfSizePointsClear(ExportRun& run);
 // Results of DxfGradePointsMatch.
 enum DxfMatchResult : int16_t {
   kMatchDone = 0,
@@ -119,7 +122,7 @@ enum DxfMatchResult : int16_t {
 };
 // Compares the tables of the exported sizes and pads the shorter stretches
 // with midpoints.
-int16_t DxfGradePointsMatch(const std::vector<int16_t>& sizes);
+int16_t DxfGradePointsMatch(ExportRun& run, const std::vector<int16_t>& sizes);
 
 // ---- the work file -----------------------------------------------------------------
 
@@ -129,8 +132,9 @@ enum DxfWorkFileMode : int16_t {
   kWorkWrite = 2,
   kWorkClose = -1,
 };
-// 0, or 1 when the file could not be made, read or written.
-int16_t DxfExportWorkFile(int16_t mode, int16_t size);
+// The run's element list of the size written to or read from the run's work
+// file: 0, or 1 when the file could not be made, read or written.
+int16_t DxfExportWorkFile(ExportRun& run, int16_t mode, int16_t size);
 
 // ---- the piece ------------------------------------------------------------------------
 
@@ -138,16 +142,16 @@ int16_t DxfExportWorkFile(int16_t mode, int16_t size);
 std::vector<int16_t> DxfExportSizes();
 // Collects piece p (1-based frame) in size s into the tables: 0, or 1 after
 // its message and error text.
-int16_t DxfPieceSizeCollect(int16_t piece, int16_t size);
+int16_t DxfPieceSizeCollect(ExportRun& run, int16_t piece, int16_t size);
 // All sizes of piece p: 0, or 1 when some size failed.
-int16_t DxfPieceExportPrepare(int16_t piece);
+int16_t DxfPieceExportPrepare(ExportRun& run, int16_t piece);
 // The size's name in the size table for block names; a size without one
 // goes by its number, so that two sizes never give one block name.
 std::string DxfBlockSizeName(int16_t size);
 // Numbers the element list (order 1, 2, ...) by the distance of each
 // element's nearer end from the corner (-999.9, -999.9), ties within 0.01
 // going to the nearer far end.
-void AamaElementsOrder();
+void AamaElementsOrder(ExportRun& run);
 
 // Modes of DxfPieceShow.
 enum DxfPieceShowMode : int16_t {
@@ -167,8 +171,9 @@ void DxfPieceFrameDraw(int16_t piece, int16_t colour);
 // (a piece that fails is passed over), pieceStart called, then for every
 // exported size, made current with its element list loaded, blockWrite;
 // each written piece framed. The current size is restored.
-void DxfBlocksSectionWrite(const char* progressKey, void (*pieceStart)(),
-                           void (*blockWrite)(int16_t piece, int16_t size));
+void DxfBlocksSectionWrite(ExportRun& run, const char* progressKey,
+                           void (*pieceStart)(ExportRun& run),
+                           void (*blockWrite)(ExportRun& run, int16_t piece, int16_t size));
 // Appends a record to the block table (nothing when it is full): the block,
 // piece and size names and the frame; null when full.
 DxfBlockRecord* DxfBlockAppend(const std::string& block, int16_t piece, const std::string& size);
@@ -184,10 +189,10 @@ void DxfHeaderTextsWrite(const std::vector<std::string>& texts);
 // piece while the export runs: DxfErrorTextsRemove takes the texts made
 // since the last removal out of the drawing again, so that none of them
 // stays in the pattern and goes out with the next export.
-void DxfErrorTextMake(const std::string& message);
-void DxfErrorTextsRemove();
+void DxfErrorTextMake(ExportRun& run, const std::string& message);
+void DxfErrorTextsRemove(ExportRun& run);
 
-// Everything back to program start (tests).
-void DxfExportCollectReset();
+// The run's tables emptied and its work file closed.
+void DxfExportCollectReset(ExportRun& run);
 
 }  // namespace exchange

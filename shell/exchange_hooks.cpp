@@ -9,11 +9,8 @@
 #include "exchange/exchange_command.h"
 #include "files/device_settings.h"
 #include "platform/paths.h"
-#include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "shell/areas/area_commands.h"
-#include "shell/command_state.h"
-#include "shell/input_step.h"
 #include "store/value_lists.h"
 
 namespace shell {
@@ -38,12 +35,6 @@ std::vector<int16_t> ElementsOf(store::ValueHandle list) {
 
 exchange::ExchangeHooks HooksMake() {
   exchange::ExchangeHooks h;
-  h.pointAsk = [](const char* prompt, geometry::PointF* point) {
-    RunningCommand().inputMode = 1;
-    const store::ValueHandle v = InputStepPoint(0, 1, prompt);
-    return !store::ValueIsEmpty(v) &&
-           geometry::ValuePointGet(store::ValueListItems(v, 1, 1), *point);
-  };
   h.grainLine = [](geometry::PointF a, geometry::PointF b) {
     store::ValueHandle made;
     if (editing::GrainLineMake(kGrainFree, kGrainBarbsBothEnds, 1,

@@ -23,6 +23,7 @@
 #include "exchange/aama/aama_import.h"
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "exchange/import_params.h"
@@ -88,21 +89,23 @@ int16_t ExportPrepare() {
 }
 
 // One export of every piece into `file` by `write`, timed.
-void ExportBench(benchmark::State& state, int16_t variant, void (*write)(), const char* file) {
+void ExportBench(benchmark::State& state, int16_t variant, void (*write)(exchange::ExportRun&),
+                 const char* file) {
   if (!JacketReady()) {
     state.SkipWithError("python3-ezdxf is needed to write the jacket");
     return;
   }
   exchange::ExchangeVariantCurrent() = variant;
+  exchange::ExportRun run;
   for (auto _ : state) {
     state.PauseTiming();
     if (ExportPrepare() == 0) state.SkipWithError("no piece");
     state.ResumeTiming();
     exchange::DxfWriterOpen(file);
-    exchange::DxfExportWorkFile(exchange::kWorkCreate, 0);
-    write();
+    exchange::DxfExportWorkFile(run, exchange::kWorkCreate, 0);
+    write(run);
     exchange::DxfWriterClose();
-    exchange::DxfExportWorkFile(exchange::kWorkClose, 0);
+    exchange::DxfExportWorkFile(run, exchange::kWorkClose, 0);
     state.PauseTiming();
     platform::ui::ScriptLogTake();
     state.ResumeTiming();

@@ -22,6 +22,7 @@
 #include "exchange/aama/aama_export.h"
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export/export_write.h"
 #include "exchange/export/piece_table.h"
@@ -91,9 +92,10 @@ bool JacketReady() {
 
 // The export's state as the command leaves it before its dialog: every
 // size of the drawing chosen, the base size the current one.
-void Prepare(int16_t flavour) {
+void Prepare(exchange::ExportRun& run, int16_t flavour) {
   exchange::DxfExchangeReset(exchange::kResetAll);
-  auto& flags = exchange::ExportSizeFlags();
+  run = exchange::ExportRun{};
+  auto& flags = run.sizeFlags;
   flags.fill(0);
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
     int16_t kind = 0, size = 0, master = 0;
@@ -101,29 +103,28 @@ void Prepare(int16_t flavour) {
         size <= 100)
       flags[static_cast<size_t>(size)] = 1;
   }
-  exchange::ExportBaseSize() = store::DrawAttrsCurrent().size;
+  run.baseSize = store::DrawAttrsCurrent().size;
   exchange::ExportOptions().exportScale = 1.0f;
   exchange::ExportOptions().tiipVersion = 1.1f;
   exchange::ExportSettingsLoad(exchange::kSettingsQuiet, flavour);
   exchange::ExportLabelsLoad();
-  exchange::ExportGradeCheck() = exchange::DxfExportGradeCheck{};
-  exchange::ExportGradeCheck().partsOption = 1;
-  exchange::ExportGradeCheck().innerLineOption = 3;
+  run.gradeCheck.partsOption = 1;
+  run.gradeCheck.innerLineOption = 3;
   geometry::PieceJoinToleranceRefresh();
   exchange::DxfExportAreaRun(1);
 }
 
-void Write(int16_t flavour) {
-  std::strcpy(exchange::ExportStyleName(), "jacket");
+void Write(exchange::ExportRun& run, int16_t flavour) {
+  std::strcpy(run.style, "jacket");
   exchange::DxfWriterOpen(kOut[flavour]);
   exchange::Exchange().scale = exchange::ExportOptions().outputDivisor;
-  exchange::ExportRuleNumbersReset();
+  exchange::ExportRuleNumbersReset(run);
   if (flavour == exchange::kFlavourAama) {
     exchange::AamaHeaderWrite();
     exchange::AamaTablesWrite();
   }
-  exchange::ExportBlocksWrite(flavour);
-  exchange::ExportEntitiesWrite(flavour);
+  exchange::ExportBlocksWrite(run, flavour);
+  exchange::ExportEntitiesWrite(run, flavour);
   exchange::DxfEofWrite();
   exchange::DxfWriterClose();
 }
@@ -134,20 +135,20 @@ void TableBench(benchmark::State& state, int16_t flavour) {
     state.SkipWithError("the jacket could not be drawn");
     return;
   }
+  exchange::ExportRun run;
   for (auto _ : state) {
     state.PauseTiming();
-    exchange::ExportPieceTableFree();
-    Prepare(flavour);
+    Prepare(run, flavour);
     state.ResumeTiming();
-    exchange::DxfExportPiecesBuild(flavour);
+    exchange::DxfExportPiecesBuild(run, flavour);
   }
   size_t records = 0, traced = 0;
-  for (const auto& p : exchange::ExportPieceTable()) {
+  for (const auto& p : run.pieces) {
     records += p.sizes.size();
     for (const auto& r : p.sizes) traced += r.contours.outerStatus == 0 ? 1 : 0;
   }
   state.counters["traced"] = static_cast<double>(traced);
-  state.counters["pieces"] = static_cast<double>(exchange::ExportPieceTable().size());
+  state.counters["pieces"] = static_cast<double>(run.pieces.size());
   state.counters["size_records"] = static_cast<double>(records);
 }
 
@@ -158,15 +159,15 @@ void WriteBench(benchmark::State& state, int16_t flavour) {
     state.SkipWithError("the jacket could not be drawn");
     return;
   }
-  exchange::ExportPieceTableFree();
-  Prepare(flavour);
-  exchange::DxfExportPiecesBuild(flavour);
-  const std::vector<exchange::DxfExportPiece> built = exchange::ExportPieceTable();
+  exchange::ExportRun run;
+  Prepare(run, flavour);
+  exchange::DxfExportPiecesBuild(run, flavour);
+  const std::vector<exchange::DxfExportPiece> built = run.pieces;
   for (auto _ : state) {
     state.PauseTiming();
-    exchange::ExportPieceTable() = built;
+    run.pieces = built;
     state.ResumeTiming();
-    Write(flavour);
+    Write(run, flavour);
   }
   state.counters["blocks"] = exchange::Exchange().blockCount;
   state.SetBytesProcessed(state.iterations() *

@@ -17,6 +17,7 @@
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "geometry/value_access.h"
@@ -73,18 +74,9 @@ constexpr int16_t kDialogStart = 0;  // PanelsReset: a new dialog
 
 const char* const kUnitNames[4] = {"METRIC", "INCH", "ENGLISH", "CM"};
 
-struct AamaState {
-  int rule = 0;
-  float grain[4] = {kDxfUnset, kDxfUnset, kDxfUnset, kDxfUnset};
-  size_t cursor = 0;  // the point table's current record
-  int16_t size = 0;   // the size being written
-  bool gradeAll = false;
-};
-AamaState g;
-
 const DxfExportParams& Params() { return DxfExportWorking().params; }
 int16_t Form() { return Params().aamaForm; }
-bool BaseSize() { return g.size == DxfExportWorking().baseSize; }
+bool BaseSize(const ExportRun& run) { return run.blockSize == DxfExportWorking().baseSize; }
 
 void Notice(const std::string& text, const std::string& title) {
   store::Input().MessageBoxShow(text.c_str(), title.c_str(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -318,10 +310,10 @@ void AamaTablesWrite() {
 
 namespace {
 
-void GradePointWrite(int layer, PointF at, bool notch, float angle) {
+void GradePointWrite(ExportRun& run, int layer, PointF at, bool notch, float angle) {
   const bool numbered = notch || layer == kLayerTurn;
   std::string rule;
-  if (numbered) rule = "# " + std::to_string(++g.rule);
+  if (numbered) rule = "# " + std::to_string(++run.rule);
   if (notch) {
     DxfTextGroupWrite(0, "POINT");
     DxfLayerWrite(kLayerNotch);
@@ -344,33 +336,34 @@ void GradePointWrite(int layer, PointF at, bool notch, float angle) {
   if (numbered) DxfTextEntityWrite(layer, at.x, at.y, kRuleTextHeight, 0.0, rule.c_str(), "");
 }
 
-void LineWrite(int layer, PointF a, PointF b) {
+void LineWrite(ExportRun& run, int layer, PointF a, PointF b) {
   DxfTextGroupWrite(0, "LINE");
   DxfLayerWrite(layer);
   DxfPointWrite(a.x, a.y);
   DxfPointWrite(b.x, b.y, 11);
-  if (BaseSize() && layer != kLayerGrainCopy) {
-    GradePointWrite(kLayerTurn, a, false, 0.0f);
-    GradePointWrite(kLayerTurn, b, false, 0.0f);
+  if (BaseSize(run) && layer != kLayerGrainCopy) {
+    GradePointWrite(run, kLayerTurn, a, false, 0.0f);
+    GradePointWrite(run, kLayerTurn, b, false, 0.0f);
   }
 }
 
-std::vector<DxfPointRecord>& Table() { return DxfSizePoints(g.size); }
+std::vector<DxfPointRecord>& Table(ExportRun& run) { return DxfSizePoints(run, run.blockSize); }
 
 // The contour at the cursor when its class is cls: its header index.
-bool ContourAt(int16_t cls, size_t* header) {
-  const auto& t = Table();
-  if (g.cursor >= t.size() || t[g.cursor].kind / 100 != cls || t[g.cursor].kind == 0) return false;
-  *header = g.cursor;
+bool ContourAt(ExportRun& run, int16_t cls, size_t* header) {
+  const auto& t = Table(run);
+  if (run.cursor >= t.size() || t[run.cursor].kind / 100 != cls || t[run.cursor].kind == 0)
+    return false;
+  *header = run.cursor;
   return true;
 }
 
-void PolylineWrite(int16_t cls) {
+void PolylineWrite(ExportRun& run, int16_t cls) {
   size_t h = 0;
-  if (!ContourAt(cls, &h)) return;
-  const auto& t = Table();
+  if (!ContourAt(run, cls, &h)) return;
+  const auto& t = Table(run);
   const size_t count = static_cast<size_t>(std::max<int16_t>(t[h].notch, 0));
-  g.cursor = h + 1 + count;
+  run.cursor = h + 1 + count;
   const int layer = cls == kContourOuter ? kLayerCut : kLayerInternal;
   DxfTextGroupWrite(0, "POLYLINE");
   DxfLayerWrite(layer);
@@ -382,17 +375,17 @@ void PolylineWrite(int16_t cls) {
     DxfPointWrite(t[h + 1 + k].x, t[h + 1 + k].y);
   }
   DxfTextGroupWrite(0, "SEQEND");
-  if (!g.gradeAll) return;
+  if (!run.gradeAll) return;
   for (size_t k = 0; k < count && h + 1 + k < t.size(); ++k) {
     const DxfPointRecord& r = t[h + 1 + k];
-    GradePointWrite(r.kind == kVertexPoint ? kLayerCurve : kLayerTurn, {r.x, r.y}, r.notch != 0,
-                    r.angle);
+    GradePointWrite(run, r.kind == kVertexPoint ? kLayerCurve : kLayerTurn, {r.x, r.y},
+                    r.notch != 0, r.angle);
   }
 }
 
-void MarkLinesWrite() {
-  AamaElementsOrder();
-  const auto& list = DxfElementList();
+void MarkLinesWrite(ExportRun& run) {
+  AamaElementsOrder(run);
+  const auto& list = run.elements;
   bool grain = false;
   for (const int16_t cls : {kClassGrain, kClassDrill}) {
     for (int16_t order = 1; order <= static_cast<int16_t>(list.size()); ++order) {
@@ -405,15 +398,16 @@ void MarkLinesWrite() {
         if (cls == kClassGrain) {
           float line[4] = {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
           if (kind != store::kKindLine) std::copy(e.summary, e.summary + 4, line);
-          if (std::fabs(g.grain[0] - kDxfUnset) >= 0.001f) std::copy(g.grain, g.grain + 4, line);
-          LineWrite(kLayerGrain, {line[0], line[1]}, {line[2], line[3]});
-          LineWrite(kLayerGrainCopy, {line[0], line[1]}, {line[2], line[3]});
-          std::copy(line, line + 4, g.grain);
+          if (std::fabs(run.grain[0] - kDxfUnset) >= 0.001f)
+            std::copy(run.grain, run.grain + 4, line);
+          LineWrite(run, kLayerGrain, {line[0], line[1]}, {line[2], line[3]});
+          LineWrite(run, kLayerGrainCopy, {line[0], line[1]}, {line[2], line[3]});
+          std::copy(line, line + 4, run.grain);
           grain = true;
         } else {
           const PointF at{e.summary[0], e.summary[1]};
-          GradePointWrite(kLayerDrill, at, false, 0.0f);
-          if (BaseSize()) GradePointWrite(kLayerTurn, at, false, 0.0f);
+          GradePointWrite(run, kLayerDrill, at, false, 0.0f);
+          if (BaseSize(run)) GradePointWrite(run, kLayerTurn, at, false, 0.0f);
         }
       }
     }
@@ -421,17 +415,17 @@ void MarkLinesWrite() {
   if (!grain) {
     char text[256] = {};
     messages::MessageFormat(text, sizeof text, ExchangeLine("ae_kigou1", 1).c_str(), "s",
-                            DxfBlockSizeName(g.size).c_str());
+                            DxfBlockSizeName(run.blockSize).c_str());
     Notice(text, ExchangeLine("ae_kigou1", 2));
   }
 }
 
-void InnerLinesWrite() {
+void InnerLinesWrite(ExportRun& run) {
   if (Params().warnings == kWarningsNone) return;
-  auto& t = Table();
+  auto& t = Table(run);
   // The internal lines from the cursor on: header indexes.
   std::vector<size_t> lines;
-  for (size_t h = g.cursor; h < t.size() && t[h].kind != 0;
+  for (size_t h = run.cursor; h < t.size() && t[h].kind != 0;
        h += 1 + static_cast<size_t>(std::max<int16_t>(t[h].notch, 0)))
     lines.push_back(h);
   const size_t least = Form() == kAamaForm2 ? 2 : 3;
@@ -450,36 +444,36 @@ void InnerLinesWrite() {
   for (const size_t h : lines) {
     if (t[h].kind / 100 != kContourInternal) break;
     if (t[h].notch == 2) {
-      LineWrite(kLayerInternal, {t[h + 1].x, t[h + 1].y}, {t[h + 2].x, t[h + 2].y});
-      g.cursor = h + 3;
+      LineWrite(run, kLayerInternal, {t[h + 1].x, t[h + 1].y}, {t[h + 2].x, t[h + 2].y});
+      run.cursor = h + 3;
     } else {
-      g.cursor = h;
-      PolylineWrite(kContourInternal);
+      run.cursor = h;
+      PolylineWrite(run, kContourInternal);
     }
   }
 }
 
-void ReferenceLineWrite() {
+void ReferenceLineWrite(ExportRun& run) {
   if (Form() != kAamaForm2) return;
   const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(Exchange().currentFrame)];
   PointF a, b;
-  if (AamaReferenceLine(f, &a, &b)) LineWrite(kLayerReference, a, b);
+  if (AamaReferenceLine(f, &a, &b)) LineWrite(run, kLayerReference, a, b);
 }
 
-void BlockStart(int16_t piece) {
+void BlockStart(const ExportRun& run, int16_t piece) {
   ExchangeState& s = Exchange();
   const DxfPieceFrame& f = s.frames[static_cast<size_t>(piece)];
   const bool set = std::fabs(f.reference[0] - kDxfUnset) >= 0.001f;
   const float x = set ? (f.reference[0] + f.reference[2]) / 2 : f.box[0];
   const float y = set ? (f.reference[1] + f.reference[3]) / 2 : f.box[1];
-  const std::string size = DxfBlockSizeName(g.size);
+  const std::string size = DxfBlockSizeName(run.blockSize);
   const std::string name = "BLK_" + std::to_string(piece) + "_" + size;
   DxfBlockBegin(name);
   const float h = kTextHeight;
   DxfTextEntityWrite(kLayerCut, x, y + 4 * h, h, 0.0,
                      ("PIECE NAME: " + std::string(f.texts[0])).c_str(), kStyle);
   DxfTextEntityWrite(kLayerCut, x, y + 3 * h, h, 0.0, ("SIZE: " + size).c_str(), kStyle);
-  if (g.gradeAll) {
+  if (run.gradeAll) {
     DxfTextEntityWrite(kLayerCut, x, y + 2 * h, h, 0.0,
                        ("ANNOTATION: " + std::string(f.texts[3])).c_str(), kStyle);
     DxfTextEntityWrite(kLayerCut, x, y + h, h, 0.0,
@@ -493,18 +487,20 @@ void BlockStart(int16_t piece) {
   }
 }
 
-void PieceStart() { std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset); }
+void PieceStart(ExportRun& run) {
+  std::fill(std::begin(run.grain), std::end(run.grain), kDxfUnset);
+}
 
-void BlockWrite(int16_t piece, int16_t size) {
-  g.size = size;
-  g.gradeAll = Form() == kAamaForm3 || BaseSize();
-  g.cursor = 0;
-  BlockStart(piece);
-  PolylineWrite(kContourOuter);
-  PolylineWrite(kContourInner);
-  MarkLinesWrite();
-  InnerLinesWrite();
-  ReferenceLineWrite();
+void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
+  run.blockSize = size;
+  run.gradeAll = Form() == kAamaForm3 || BaseSize(run);
+  run.cursor = 0;
+  BlockStart(run, piece);
+  PolylineWrite(run, kContourOuter);
+  PolylineWrite(run, kContourInner);
+  MarkLinesWrite(run);
+  InnerLinesWrite(run);
+  ReferenceLineWrite(run);
   DxfTextGroupWrite(0, "ENDBLK");
 }
 
@@ -621,17 +617,15 @@ bool AamaReferenceLine(const DxfPieceFrame& f, PointF* from, PointF* to) {
   return true;
 }
 
-int AamaRuleNumber() { return g.rule; }
-
 int16_t AamaPieceInfoRun() { return PieceInfoRun(kAamaInfo); }
 int16_t TiipPieceInfoRun() { return PieceInfoRun(kTiipInfo); }
 
-void AamaFileWrite() {
-  g.rule = 0;
+void AamaFileWrite(ExportRun& run) {
+  run.rule = 0;
   Exchange().blockCount = 0;
   AamaHeaderWrite();
   AamaTablesWrite();
-  DxfBlocksSectionWrite("ae_block1", PieceStart, BlockWrite);
+  DxfBlocksSectionWrite(run, "ae_block1", PieceStart, BlockWrite);
   EntitiesWrite();
   DxfEofWrite();
 }
@@ -641,24 +635,26 @@ int16_t AamaExportRun(int16_t all) {
 }
 
 int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)(),
-                            void (*fileWrite)(), const char* label) {
+                            void (*fileWrite)(ExportRun& run), const char* label) {
   ExchangeVariantCurrent() = variant;
   DxfExchangeReset(kResetAll);
   DxfExportWork& w = DxfExportWorking();
   w.markMode = 0;
   w.nameCounter = 0;
   for (auto& t : w.pieceTexts) t[0] = 0;
-  g = AamaState{};
   if (DxfExportAreaRun(all) == 0) return 0;
   if (DxfExportParamScreen() != 0) return 0;
   if (pieceInfo() != 0) return 0;
   const std::string temp = platform::NativePath(kDxfTempName);
+  // The piece tables of the whole file, handed from the collection to the
+  // writers.
+  ExportRun run;
   // Every way out: the work files gone, the check texts of the pieces taken
   // out of the drawing again, the views drawn anew.
   auto end = [&] {
-    DxfExportWorkFile(kWorkClose, 0);
-    DxfErrorTextsRemove();
-    DxfExportCollectReset();
+    DxfExportWorkFile(run, kWorkClose, 0);
+    DxfErrorTextsRemove(run);
+    DxfExportCollectReset(run);
     display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   };
   auto stop = [&](const char* key) {
@@ -671,11 +667,11 @@ int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)()
     stop("dxf_exfile2");
     return 0;
   }
-  if (DxfExportWorkFile(kWorkCreate, 0) != 0) {
+  if (DxfExportWorkFile(run, kWorkCreate, 0) != 0) {
     stop("dxf_exfile3");
     return 0;
   }
-  fileWrite();
+  fileWrite(run);
   // A file without a piece is no export: said, and no file (an existing
   // target stays as it was).
   if (Exchange().blockCount == 0) {
@@ -690,7 +686,5 @@ int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)()
   end();
   return 0;
 }
-
-void AamaExportReset() { g = AamaState{}; }
 
 }  // namespace exchange

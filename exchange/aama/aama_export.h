@@ -13,6 +13,7 @@
 namespace exchange {
 
 struct DxfPieceFrame;
+struct ExportRun;
 
 // The exchange items 23 (all = 1, every named area) and 24 (all = 0, the
 // areas clicked). 0.
@@ -22,9 +23,9 @@ int16_t AamaExportRun(int16_t all);
 // on their own).
 // The piece panel for every piece: 0, or 1 when the user cancelled.
 int16_t AamaPieceInfoRun();
-// The whole file into the open writer: header, tables, blocks, entities,
-// inserts and EOF.
-void AamaFileWrite();
+// The whole file into the open writer from the run's piece tables: header,
+// tables, blocks, entities, inserts and EOF.
+void AamaFileWrite(ExportRun& run);
 // The HEADER section ("$CLAYER" 1) and the TABLES section (line type
 // "CONTINUOUS", layers "1" to "14", text style "STANDARD") of an AAMA file.
 void AamaHeaderWrite();
@@ -39,18 +40,12 @@ int16_t TiipPieceInfoRun();
 // to "dxftemp.tmp" by fileWrite and placed under the style name with the
 // label; a cancel anywhere ends it with nothing written. 0.
 int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)(),
-                            void (*fileWrite)(), const char* label);
+                            void (*fileWrite)(ExportRun& run), const char* label);
 
 // The reference line of a piece whose reference points are set: through
 // their middle, along the line between them, at most 5 units long (a
 // slanting line at most 5 / 1.414 each way; two points that coincide give an
 // upright line of the piece box's height, at most 5). False when unset.
 bool AamaReferenceLine(const DxfPieceFrame& frame, geometry::PointF* from, geometry::PointF* to);
-
-// The rule number given last (numbers run through the whole file).
-int AamaRuleNumber();
-
-// Everything back to program start (tests).
-void AamaExportReset();
 
 }  // namespace exchange

@@ -57,7 +57,6 @@ constexpr int16_t kLayerSew = 14;
 constexpr float kPieceTextHeightMax = 0.8f;
 constexpr float kPieceTextPitch = 1.4f;
 constexpr float kPieceTextIndent = 6.0f;
-int16_t& g_pass = DxfImportPassCurrent();
 
 // The attribute state that POINTs of the reading phase set, kept across the
 // BLOCKS section.
@@ -166,24 +165,24 @@ int16_t BlockBodyRead(int16_t n) {
 
 // ---- creation --------------------------------------------------------------
 
-void PolylineMake(bool lw) {
+void PolylineMake(int16_t pass, bool lw) {
   Entity head;
   std::vector<PointF> vertices;
   if (PolylineFetch(&head, &vertices, lw) != kReadDone) return;
   DxfPointsToPiece(vertices.data(), static_cast<int>(vertices.size()));
-  if (g_pass == 1)
+  if (pass == 1)
     DxfPolylineStore(vertices.data(), static_cast<int>(vertices.size()), 0);
   else
     DxfCurveSplit(vertices.data(), static_cast<int>(vertices.size()), 0);
 }
 
-void LineMake() {
+void LineMake(int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   DxfPointRecord skipped;
   DxfPointNext(&skipped);
   DxfPointNext(&skipped);
-  if (g_pass == 1) return;
+  if (pass == 1) return;
   PointF ends[2] = {{e.x, e.y}, {e.x2, e.y2}};
   DxfPointsToPiece(ends, 2);
   if (e.layer == kLayerGrain) {
@@ -196,14 +195,14 @@ void LineMake() {
   }
 }
 
-void PointMake() {
+void PointMake(int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   // Only the drill points took a place in the point table when it was read.
   if (e.layer != kLayerDrill) return;
   DxfPointRecord skipped;
   DxfPointNext(&skipped);
-  if (g_pass == 1) return;
+  if (pass == 1) return;
   PointF centre{e.x, e.y};
   DxfPointsToPiece(&centre, 1);
   const ExchangeHooks& hooks = ExchangeHooksGet();
@@ -212,10 +211,10 @@ void PointMake() {
     DxfCreatedElements(kCreatedAdd, made);
 }
 
-void CircleMake() {
+void CircleMake(int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
-  if (g_pass == 1) return;
+  if (pass == 1) return;
   PointF centre{e.x, e.y};
   DxfPointsToPiece(&centre, 1);
   float rec[store::kElementRecFloats] = {centre.x, centre.y, e.radius * Exchange().scale, 0, 0};
@@ -227,8 +226,8 @@ void CircleMake() {
     DxfCreatedElements(kCreatedAdd, made);
 }
 
-void PieceTextsMake(const DxfBlockRecord& b) {
-  if (g_pass == 1 || Exchange().options.pieceTexts != 1) return;
+void PieceTextsMake(int16_t pass, const DxfBlockRecord& b) {
+  if (pass == 1 || Exchange().options.pieceTexts != 1) return;
   const float h = std::min(b.textHeight, kPieceTextHeightMax * store::UnitScale());
   const float pitch = kPieceTextPitch * h;
   PointF at{(b.box[0] + b.box[2]) / 2, (b.box[1] + b.box[3]) / 2};
@@ -277,27 +276,27 @@ int16_t AttributeRecord(int16_t n) {
   return n;
 }
 
-// Makes the elements of block n in the pass in force: false when the file is
+// Makes the elements of block n in the pass: false when the file is
 // malformed there.
-bool BlockMake(int16_t n) {
+bool BlockMake(int16_t n, int16_t pass) {
   const DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
   if (!DxfBlockMakeBegin(n, AttributeRecord(n))) return false;
   for (;;) {
     char name[kDxfLineMax + 1] = {};
     if (!DxfEntityNameRead(name)) return false;
     if (std::strcmp(name, "POLYLINE") == 0 || std::strcmp(name, "LWPOLYLINE") == 0) {
-      PolylineMake(name[0] == 'L');
+      PolylineMake(pass, name[0] == 'L');
     } else if (std::strcmp(name, "TEXT") == 0) {
       Entity dropped;
       DxfEntityRead(&dropped);
     } else if (std::strcmp(name, "LINE") == 0) {
-      LineMake();
+      LineMake(pass);
     } else if (std::strcmp(name, "POINT") == 0) {
-      PointMake();
+      PointMake(pass);
     } else if (std::strcmp(name, "CIRCLE") == 0) {
-      CircleMake();
+      CircleMake(pass);
     } else if (std::strcmp(name, "ENDBLK") == 0) {
-      PieceTextsMake(b);
+      PieceTextsMake(pass, b);
       return true;
     } else if (DxfForeignPass() != kReadDone) {
       return false;
@@ -406,10 +405,8 @@ int16_t AamaImportRun() {
   DxfFileSizeList(kSizeListEmpty, nullptr);
   std::string path;
   if (DxfFileDialog(&path) != 0) return 1;
-  const ExchangeHooks& hooks = ExchangeHooksGet();
   PointF placement;
-  const std::string prompt = ExchangeLine("ai_inp2", 1);
-  if (!hooks.pointAsk || !hooks.pointAsk(prompt.c_str(), &placement)) return 1;
+  if (!ExchangePointAsk(ExchangeLine("ai_inp2", 1), &placement)) return 1;
   Exchange().placement[0] = placement.x;
   Exchange().placement[1] = placement.y;
   if (AamaImportRead(path.c_str()) != 0) return 1;

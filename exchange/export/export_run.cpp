@@ -130,8 +130,6 @@ void FolderSave(int16_t flavour) {
 
 }  // namespace
 
-std::string& ExportFolder() { return g_folder; }
-
 void ExportBlanksCut(char* text) {
   const size_t n = std::strlen(text);
   // Where the last whole character ends: a blank that is the second byte
@@ -150,9 +148,9 @@ void ExportBlanksCut(char* text) {
 
 // ---- sizes and the export information ----------------------------------------------
 
-int16_t ExportSizesCollect(PresentSizes& present) {
+int16_t ExportSizesCollect(ExportRun& run, PresentSizes& present) {
   present.fill(0);
-  auto& flags = ExportSizeFlags();
+  auto& flags = run.sizeFlags;
   flags.fill(0);
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t n = 1; n <= count; ++n) {
@@ -162,7 +160,7 @@ int16_t ExportSizesCollect(PresentSizes& present) {
     present[static_cast<size_t>(size - 1)] = 1;
     flags[static_cast<size_t>(size)] = 1;
   }
-  ExportBaseSize() = store::DrawAttrsCurrent().size;
+  run.baseSize = store::DrawAttrsCurrent().size;
   for (int16_t s = 1; s <= 100; ++s) {
     if (present[static_cast<size_t>(s - 1)] == 0 ||
         display::ViewSizeVisible(display::kSizeShownInView, 0, s) == 0)
@@ -212,12 +210,12 @@ int16_t ExportInfoLoad(ExportInfo* info) {
 
 // ---- the piece check -------------------------------------------------------------
 
-void ExportPieceCheck(ExportCheckCounts* out) {
+void ExportPieceCheck(ExportRun& run, ExportCheckCounts* out) {
   *out = ExportCheckCounts{};
   auto& c = out->counts;
   FramesDraw(kColourChosen);
-  std::vector<DxfExportPiece>& table = ExportPieceTable();
-  auto& flags = ExportTextCheckFlags();
+  std::vector<DxfExportPiece>& table = run.pieces;
+  auto& flags = run.textChecks;
   for (size_t k = 1; k < table.size(); ++k) {
     table[k].duplicate = 0;
     ExportPieceDuplicateMark(table, k);
@@ -383,7 +381,7 @@ std::vector<int16_t> Shown(const DialogState& d) {
   return out;
 }
 
-void Build(const DialogState& d) {
+void Build(const ExportRun& run, const DialogState& d) {
   display::PanelsReset(kDialogStart);
   const std::string title = ExchangeLine("de_param1", 1);
   const bool full = d.mode == kDialogFull;
@@ -424,7 +422,7 @@ void Build(const DialogState& d) {
     for (size_t k = 0; k < shown.size(); ++k) {
       Item(kPanelSizes, static_cast<int16_t>(r + 1),
            static_cast<int16_t>(kSizeColumn + kSizeStep * k), kSizeStep - 1, " ");
-      on[k] = ExportSizeFlags()[static_cast<size_t>(shown[k])] != 0 ? 1 : 0;
+      on[k] = run.sizeFlags[static_cast<size_t>(shown[k])] != 0 ? 1 : 0;
     }
     if (!shown.empty())
       display::PanelChoicesDefine(kPanelSizes, display::kPanelToggle, -1, 0, nullptr, on.data());
@@ -433,7 +431,7 @@ void Build(const DialogState& d) {
     for (size_t k = 0; k < shown.size(); ++k) {
       Item(kPanelBase, static_cast<int16_t>(r + 2),
            static_cast<int16_t>(kSizeColumn + kSizeStep * k), kSizeStep - 1, " ");
-      if (shown[k] == ExportBaseSize()) base = static_cast<int16_t>(k + 1);
+      if (shown[k] == run.baseSize) base = static_cast<int16_t>(k + 1);
     }
     if (!shown.empty())
       display::PanelChoicesDefine(kPanelBase, display::kPanelRadio, -1, 0, nullptr, &base);
@@ -470,7 +468,7 @@ void Build(const DialogState& d) {
   display::PanelChoicesDefine(kPanelLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 
-void ValuesRead(DialogState& d, const PresentSizes& present) {
+void ValuesRead(ExportRun& run, DialogState& d, const PresentSizes& present) {
   std::string folder = FieldRead(kPanelFolder, kFolderBytes - 1);
   while (!folder.empty() && folder.back() == ' ') folder.pop_back();
   g_folder = folder;
@@ -482,21 +480,21 @@ void ValuesRead(DialogState& d, const PresentSizes& present) {
   int16_t n = 0, changed = 0;
   if (!shown.empty() && display::PanelValuesGet(kPanelSizes, on, &n, &changed) == 0)
     for (size_t k = 0; k < shown.size() && k < static_cast<size_t>(n); ++k)
-      ExportSizeFlags()[static_cast<size_t>(shown[k])] = on[k] != 0 ? 1 : 0;
+      run.sizeFlags[static_cast<size_t>(shown[k])] = on[k] != 0 ? 1 : 0;
   int16_t base[kColumns + 1] = {};
   if (!shown.empty() && display::PanelValuesGet(kPanelBase, base, &n, &changed) == 0 &&
       base[0] >= 1 && base[0] <= static_cast<int16_t>(shown.size()))
-    ExportBaseSize() = shown[static_cast<size_t>(base[0] - 1)];
+    run.baseSize = shown[static_cast<size_t>(base[0] - 1)];
   // Only sizes with elements can be exported.
   for (const int16_t s : shown)
-    if (present[static_cast<size_t>(s - 1)] == 0) ExportSizeFlags()[static_cast<size_t>(s)] = 0;
+    if (present[static_cast<size_t>(s - 1)] == 0) run.sizeFlags[static_cast<size_t>(s)] = 0;
 }
 
-void Explain() {
+void Explain(const ExportRun& run) {
   static const int kLines[kTextCheckCount] = {3, 4, 5, 6, 7};
   std::string list;
   for (int k = 0; k < kTextCheckCount; ++k)
-    if (ExportTextCheckFlags()[static_cast<size_t>(k)] != 0) {
+    if (run.textChecks[static_cast<size_t>(k)] != 0) {
       if (!list.empty()) list += ", ";
       list += ExchangeLine("dxf_exdlg7", kLines[k]);
     }
@@ -516,19 +514,20 @@ void PageShift(DialogState& d, int16_t item) {
   d.first = std::max(next, first);
 }
 
-bool TextsAnyDoubleByte() {
-  for (const int16_t f : ExportTextCheckFlags())
+bool TextsAnyDoubleByte(const ExportRun& run) {
+  for (const int16_t f : run.textChecks)
     if (f != 0) return true;
   return false;
 }
 
 }  // namespace
 
-int16_t ExportOptionsDialog(int16_t mode, int16_t flavour, const PresentSizes& present) {
+int16_t ExportOptionsDialog(ExportRun& run, int16_t mode, int16_t flavour,
+                            const PresentSizes& present) {
   DialogState d;
   d.flavour = flavour;
   d.mode = mode == kDialogTarget ? kDialogTarget : kDialogFull;
-  char* style = ExportStyleName();
+  char* style = run.style;
   if (mode == kDialogFull || g_folder.empty()) FolderLoad(flavour);
   if (style[0] == 0) {
     char pattern[kDxfLongText + 1] = {};
@@ -540,14 +539,14 @@ int16_t ExportOptionsDialog(int16_t mode, int16_t flavour, const PresentSizes& p
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   d.first = std::max<int16_t>(t.first, 1);
   if (d.mode == kDialogFull) {
-    ExportPieceCheck(&d.counts);
+    ExportPieceCheck(run, &d.counts);
     if (d.counts.counts[kCheckWithSizes] == 0) {
       Box(ExchangeLine("dxf_exdlg3", 2), ExchangeLine("dxf_exdlg3", 1),
           ui::MB_OK | ui::MB_ICONSTOP);
       return 1;
     }
     if (flavour == kFlavourAama) {
-      DxfExportGradeCheck& check = ExportGradeCheck();
+      DxfExportGradeCheck& check = run.gradeCheck;
       const std::string ini = ExportProfilePath();
       const int parts = platform::ProfileIntGet("Nest", "parts", 0, ini);
       const int internal = platform::ProfileIntGet("Nest", "internal", 0, ini);
@@ -566,11 +565,11 @@ int16_t ExportOptionsDialog(int16_t mode, int16_t flavour, const PresentSizes& p
     }
   }
   for (;;) {
-    d.explain = TextsAnyDoubleByte();
-    Build(d);
+    d.explain = TextsAnyDoubleByte(run);
+    Build(run, d);
     int16_t panel = 0, item = 0;
     if (!display::PanelsWaitAnswer(&panel, &item)) continue;
-    ValuesRead(d, present);
+    ValuesRead(run, d, present);
     if (panel == kPanelPage && item >= 1 && item <= 4) {
       PageShift(d, item);
       continue;
@@ -586,18 +585,18 @@ int16_t ExportOptionsDialog(int16_t mode, int16_t flavour, const PresentSizes& p
       continue;
     }
     if (panel == kPanelExplain) {
-      Explain();
+      Explain(run);
       continue;
     }
     if (panel == kPanelInfo) {
       bool cancelled = false;
-      for (size_t k = 0; k < ExportPieceTable().size() && !cancelled; ++k)
-        cancelled = ExportPieceInfoEdit(flavour, static_cast<int>(k)) == 1;
+      for (size_t k = 0; k < run.pieces.size() && !cancelled; ++k)
+        cancelled = ExportPieceInfoEdit(run, flavour, static_cast<int>(k)) == 1;
       if (cancelled) {
         display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
         return 1;
       }
-      ExportPieceCheck(&d.counts);
+      ExportPieceCheck(run, &d.counts);
       continue;
     }
     const bool ok =
@@ -696,8 +695,8 @@ void DirectionAsk(int piece) {
 
 }  // namespace
 
-int16_t ExportPieceInfoEdit(int16_t flavour, int piece) {
-  std::vector<DxfExportPiece>& table = ExportPieceTable();
+int16_t ExportPieceInfoEdit(ExportRun& run, int16_t flavour, int piece) {
+  std::vector<DxfExportPiece>& table = run.pieces;
   if ((flavour != kFlavourTiip && flavour != kFlavourAama) || piece < 0 ||
       piece >= static_cast<int>(table.size()) || piece >= Exchange().frameCount)
     return -1;
@@ -782,15 +781,15 @@ int16_t ExportPieceInfoEdit(int16_t flavour, int piece) {
 
 // ---- the file ------------------------------------------------------------------------
 
-int16_t ExportFileDeliver(int16_t flavour, const PresentSizes& present) {
+int16_t ExportFileDeliver(ExportRun& run, int16_t flavour, const PresentSizes& present) {
   const std::string temp = platform::NativePath(kTempName);
   int16_t result = 1;
   std::string target;
   for (;;) {
-    target = files::FilePathMake(g_folder.c_str(), ExportStyleName(), ".dxf");
+    target = files::FilePathMake(g_folder.c_str(), run.style, ".dxf");
     const int answer = DxfReplaceAsk(target);
     if (answer == ui::IDNO) {
-      if (ExportOptionsDialog(kDialogTarget, flavour, present) == 0) continue;
+      if (ExportOptionsDialog(run, kDialogTarget, flavour, present) == 0) continue;
       break;
     }
     if (answer != ui::IDYES) break;
@@ -819,9 +818,11 @@ int16_t ExportFileDeliver(int16_t flavour, const PresentSizes& present) {
 int16_t DxfExportRun() {
   geometry::PieceJoinToleranceRefresh();
   DxfExchangeReset(kResetAll);
-  ExportStyleName()[0] = 0;
+  // Collected, chosen, matched and written: the whole run travels in one
+  // value from stage to stage.
+  ExportRun run;
   PresentSizes present{};
-  if (ExportSizesCollect(present) != 0) return kExportAbandoned;
+  if (ExportSizesCollect(run, present) != 0) return kExportAbandoned;
   ExportInfo info;
   if (ExportInfoLoad(&info) != 0) return kExportAbandoned;
   const int16_t flavour = info.flavour;
@@ -830,36 +831,33 @@ int16_t DxfExportRun() {
   ExportOptions().tiipVersion = info.tiipVersion;
   ExportSettingsLoad(kSettingsQuiet, flavour);
   ExportLabelsLoad();
-  ExportTextCheckFlags().fill(0);
-  ExportGradeCheck() = DxfExportGradeCheck{};
-  DxfExportPiecesBuild(flavour);
-  if (ExportOptionsDialog(kDialogFull, flavour, present) != 0) {
+  DxfExportPiecesBuild(run, flavour);
+  if (ExportOptionsDialog(run, kDialogFull, flavour, present) != 0) {
     FramesDraw(kColourNormal);
-    ExportPieceTableFree();
+    ExportPieceTableFree(run);
     return kExportAbandoned;
   }
   const std::string temp = platform::NativePath(kTempName);
   // A work file that cannot be made ends the export before anything is
   // written through it.
   if (DxfWriterOpen(temp.c_str()) != 0) {
-    ExportPieceTableFree();
+    ExportPieceTableFree(run);
     Box(ExchangeLine("dxf_exfile2", 1), ExchangeLine("dxf_exfile2", 2),
         ui::MB_OK | ui::MB_ICONSTOP);
     FramesDraw(kColourNormal);
     return kExportAbandoned;
   }
   Exchange().scale = ExportOptions().outputDivisor;
-  ExportRuleNumbersReset();
   if (flavour == kFlavourAama) {
     AamaHeaderWrite();
     AamaTablesWrite();
   }
-  ExportBlocksWrite(flavour);
-  ExportEntitiesWrite(flavour);
+  ExportBlocksWrite(run, flavour);
+  ExportEntitiesWrite(run, flavour);
   DxfEofWrite();
   const int16_t closed = DxfWriterClose();
   display::ViewRedraw(kRedrawFit, 0, nullptr, 0.0f);
-  ExportPieceTableFree();
+  ExportPieceTableFree(run);
   if (closed != 0) {
     platform::FileRemove(temp);
     Box(ExchangeLine("dxf_exfile2", 1), ExchangeLine("dxf_exfile2", 2),
@@ -867,7 +865,7 @@ int16_t DxfExportRun() {
     FramesDraw(kColourNormal);
     return kExportAbandoned;
   }
-  ExportFileDeliver(flavour, present);
+  ExportFileDeliver(run, flavour, present);
   FramesDraw(kColourNormal);
   return kExportWritten;
 }

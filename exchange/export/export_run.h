@@ -9,8 +9,62 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "exchange/exchange_state.h"
+#include "exchange/export/export_settings.h"
+#include "exchange/export/export_write.h"
+#include "exchange/export/piece_table.h"
+#include "exchange/export_collect.h"
+#include "exchange/export_params.h"
+#include "exchange/import_geometry.h"
+#include "geometry/records.h"
+#include "platform/files.h"
 
 namespace exchange {
+
+// One run of an export, handed from stage to stage. The generic DXF export
+// keeps the sizes chosen, the piece table that the collection builds and
+// the size matching, the point counts and the notch alignment complete, the
+// text checks and the grading-mismatch record the dialog shows, and what
+// the writer keeps while it writes the blocks. The AAMA and TIIP commands
+// keep the tables of the piece they collect and write (export_collect.h).
+struct ExportRun {
+  // Flags 1..100 (index 0 unused) of the sizes exported, and the base size.
+  std::array<int16_t, 101> sizeFlags{};
+  int16_t baseSize = 1;
+  std::vector<DxfExportPiece> pieces;
+  // Texts with double-byte characters, by kind (ExportTextCheck).
+  std::array<int16_t, kTextCheckCount> textChecks{};
+  DxfExportGradeCheck gradeCheck;
+  // The style name (the file's name without ".dxf").
+  char style[kDxfLongText + 1] = {};
+  // The writer: the point table a polyline is assembled in, the points
+  // written so far in the current block, the grade numbering state of the
+  // next AAMA grade point and the last rule number given.
+  std::vector<ExportVertex> points;
+  std::vector<geometry::PointF> written;
+  int16_t numbering = kNumberNone;
+  int rule = 0;
+
+  // The AAMA and TIIP commands: the vertex table, notch list and element
+  // list of the piece and size being collected, the point tables of each
+  // size (1..100), the work file "EXPORT.TMP" with the element lists of
+  // the sizes, and the "Err:" texts the run put into the drawing.
+  std::vector<DxfPointRecord> vertices;
+  std::vector<DxfNotchEntry> notches;
+  std::vector<DxfExportElement> elements;
+  std::array<std::vector<DxfPointRecord>, kExportSizeMax + 1> sizePoints;
+  platform::FileHandle workFile = platform::kNoFileHandle;
+  std::vector<int16_t> errorTexts;
+  // Their writers: the size whose block is written, the next record of its
+  // point table, whether the block carries every grade point (AAMA) and the
+  // grain line of the piece. The rule numbers of AAMA run on in `rule`.
+  int16_t blockSize = 0;
+  size_t cursor = 0;
+  bool gradeAll = false;
+  float grain[4] = {kDxfUnset, kDxfUnset, kDxfUnset, kDxfUnset};
+};
 
 // The sizes that have elements in work file 1 (entry n-1 for size n).
 using PresentSizes = std::array<int16_t, 100>;
@@ -22,9 +76,9 @@ inline constexpr int16_t kExportAbandoned = -1;
 // The command: 0 when the file was written, -1 when abandoned.
 int16_t DxfExportRun();
 
-// Fills the present sizes and the export size flags, the base size the
+// Fills the present sizes and the run's size flags, its base size the
 // current size: 0, or -1 after "dxf_exp2" (a shown size without a name).
-int16_t ExportSizesCollect(PresentSizes& present);
+int16_t ExportSizesCollect(ExportRun& run, PresentSizes& present);
 
 // What "$$dxfitf2.par" holds, as the export reads it.
 struct ExportInfo {
@@ -45,8 +99,10 @@ enum ExportDialogMode : int16_t {
   kDialogFull = 0,    // pieces, sizes, folder and style name
   kDialogTarget = 1,  // the folder and the style name only
 };
-// 0 go on, 1 cancel.
-int16_t ExportOptionsDialog(int16_t mode, int16_t flavour, const PresentSizes& present);
+// The run's sizes, base size, style name and piece texts as the user sets
+// them: 0 go on, 1 cancel.
+int16_t ExportOptionsDialog(ExportRun& run, int16_t mode, int16_t flavour,
+                            const PresentSizes& present);
 
 // The piece check: 14 counts and a row of 7 per size 1..100.
 struct ExportCheckCounts {
@@ -74,19 +130,18 @@ enum ExportPieceState : int16_t {
   kPieceWarning = 3,
   kPieceUsable = 8,
 };
-void ExportPieceCheck(ExportCheckCounts* out);
+// Checks the run's pieces, setting their states and its text checks.
+void ExportPieceCheck(ExportRun& run, ExportCheckCounts* out);
 
 // One piece's texts and text direction: -1 bad flavour or index, 0 done,
 // 1 cancelled.
-int16_t ExportPieceInfoEdit(int16_t flavour, int piece);
+int16_t ExportPieceInfoEdit(ExportRun& run, int16_t flavour, int piece);
 
 // Copies "dxftemp.tmp" to "<style>.dxf" in the export folder after the
 // replace question: 0 copied, 1 declined, -1 failed. The work file is gone
 // afterwards.
-int16_t ExportFileDeliver(int16_t flavour, const PresentSizes& present);
+int16_t ExportFileDeliver(ExportRun& run, int16_t flavour, const PresentSizes& present);
 
-// The export folder (program path) and the file-name check of a style name.
-std::string& ExportFolder();
 // Trailing blanks cut byte by byte from the end, stopping at the second
 // byte of a double-byte character.
 void ExportBlanksCut(char* text);

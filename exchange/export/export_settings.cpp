@@ -20,7 +20,6 @@ namespace exchange {
 namespace {
 
 DxfExportOptions g_options;
-DxfExportGradeCheck g_check;
 ExportLabels g_labels;
 
 // The shorts of the settings file, by their place (1-based in the form).
@@ -120,7 +119,6 @@ const char* ExportSettingFileName(int16_t flavour) {
 }
 
 DxfExportOptions& ExportOptions() { return g_options; }
-DxfExportGradeCheck& ExportGradeCheck() { return g_check; }
 
 DxfExportOptions ExportOptionsFrom(int16_t flavour, const DxfExportSetting& setting,
                                    float unitFactor, const DxfExportOptions& base) {

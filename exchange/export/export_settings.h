@@ -98,7 +98,7 @@ void ExportSettingsApply(int16_t flavour, const DxfExportSetting& setting);
 int16_t ExportSettingsLoad(int16_t mode, int16_t flavour);
 
 // The grading-mismatch record shared with the library's mismatch form: seven
-// signed 32-bit integers, 28 bytes.
+// signed 32-bit integers, 28 bytes. Each export run keeps its own.
 struct DxfExportGradeCheck {
   int32_t outerLineMismatches = 0;
   int32_t outerNotchMismatches = 0;
@@ -109,7 +109,6 @@ struct DxfExportGradeCheck {
   int32_t innerLineOption = 0;  // 0 none, 1 base size only, 2 not mismatched sizes, 3 all
 };
 static_assert(sizeof(DxfExportGradeCheck) == 28);
-DxfExportGradeCheck& ExportGradeCheck();
 
 // Colour labels: two letters and a terminator for colours 1..28; only 1..7
 // are loaded.

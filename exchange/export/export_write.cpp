@@ -14,6 +14,7 @@
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
@@ -53,19 +54,13 @@ constexpr int16_t kTiipCross = 10, kTiipMarker = 11;
 constexpr int16_t kAamaNotchLayer = 4, kAamaDrill = 13, kAamaLabelled = 8;
 constexpr int16_t kGerberReference = 100;
 
-std::vector<ExportVertex> g_points;
-std::vector<PointF> g_written;
-int16_t g_numbering = kNumberNone;
-int g_rule = 0;
-char g_style[kDxfLongText + 1] = {};
-
 const DxfExportOptions& O() { return ExportOptions(); }
 bool Aama(int16_t flavour) { return flavour == kFlavourAama; }
 bool Gerber(int16_t flavour) { return Aama(flavour) && O().targetMaker == kTargetGerber; }
 bool Opti(int16_t flavour) { return Aama(flavour) && O().targetMaker == kTargetOpti; }
 bool NewTiip() { return std::fabs(O().tiipVersion - 1.0f) > kSame; }
 // The block being written is that of the current grading size.
-bool BaseBlock() { return store::DrawAttrsCurrent().size == ExportBaseSize(); }
+bool BaseBlock(const ExportRun& run) { return store::DrawAttrsCurrent().size == run.baseSize; }
 float Unit() { return store::UnitScale(); }
 
 float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
@@ -79,10 +74,10 @@ void AttributesWrite(int kind, int pointKind, int notch, int value) {
   DxfTextGroupWrite(999, TiipAttributesText(kind, pointKind, notch, value).c_str());
 }
 
-bool WrittenRoom(size_t needed) {
-  if (g_written.capacity() - g_written.size() >= needed) return true;
+bool WrittenRoom(std::vector<PointF>& written, size_t needed) {
+  if (written.capacity() - written.size() >= needed) return true;
   try {
-    g_written.reserve(g_written.capacity() + std::max<size_t>(kWrittenGrowth, needed));
+    written.reserve(written.capacity() + std::max<size_t>(kWrittenGrowth, needed));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -117,16 +112,12 @@ bool ElementRead(int16_t n, int16_t* kind, int16_t* attrs, float* extent, float*
 
 }  // namespace
 
-std::vector<ExportVertex>& ExportPointTable() { return g_points; }
-std::vector<PointF>& ExportWrittenPoints() { return g_written; }
-int16_t& AamaNumberingState() { return g_numbering; }
-void ExportRuleNumbersReset() { g_rule = 0; }
-char* ExportStyleName() { return g_style; }
+void ExportRuleNumbersReset(ExportRun& run) { run.rule = 0; }
 
 // ---- the line and polyline writers ---------------------------------------------------
 
-void ExportPointNudge(PointF& p) {
-  if (g_written.empty()) return;
+void ExportPointNudge(const ExportRun& run, PointF& p) {
+  if (run.written.empty()) return;
   static const float kCandidates[9][2] = {{0, 0},
                                           {0, 0.0004f},
                                           {0, -0.0004f},
@@ -139,7 +130,7 @@ void ExportPointNudge(PointF& p) {
   const float scale = O().exportScale;
   for (const auto& c : kCandidates) {
     bool collides = false;
-    for (const PointF& w : g_written)
+    for (const PointF& w : run.written)
       if (std::fabs((w.x - p.x) * scale - c[0]) <= 0.0001f &&
           std::fabs((w.y - p.y) * scale - c[1]) <= 0.0003f) {
         collides = true;
@@ -153,13 +144,13 @@ void ExportPointNudge(PointF& p) {
   }
 }
 
-void AamaGradePointWrite(int16_t pointKind, PointF p, int16_t notch, float angle, float depth,
-                         float width) {
+void AamaGradePointWrite(ExportRun& run, int16_t pointKind, PointF p, int16_t notch, float angle,
+                         float depth, float width) {
   // Turn points and notches take numbers in state 1; curve points do not.
-  const bool take =
-      g_numbering == kNumberNext || (g_numbering == kNumberTurns && (notch != 0 || pointKind != 3));
+  const bool take = run.numbering == kNumberNext ||
+                    (run.numbering == kNumberTurns && (notch != 0 || pointKind != 3));
   std::string rule;
-  if (take) rule = "# " + std::to_string(++g_rule);
+  if (take) rule = "# " + std::to_string(++run.rule);
   if (notch != 0) {
     DxfTextGroupWrite(0, "POINT");
     DxfLayerWrite(kAamaNotchLayer);
@@ -181,14 +172,14 @@ void AamaGradePointWrite(int16_t pointKind, PointF p, int16_t notch, float angle
   if (!rule.empty()) LabelText(pointKind, p, rule.c_str());
 }
 
-int16_t ExportLineWrite(int16_t flavour, int16_t kind, PointF origin, PointF a, PointF b,
-                        int16_t lineType, const char* label) {
+int16_t ExportLineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF origin, PointF a,
+                        PointF b, int16_t lineType, const char* label) {
   const bool gerber = Gerber(flavour);
   if (gerber && kind != kAamaGrainCopy) {
-    ExportPointNudge(a);
-    ExportPointNudge(b);
+    ExportPointNudge(run, a);
+    ExportPointNudge(run, b);
   }
-  if (gerber && !WrittenRoom(2)) return 0;
+  if (gerber && !WrittenRoom(run.written, 2)) return 0;
   DxfTextGroupWrite(0, "LINE");
   if (!Aama(flavour)) {
     DxfLayerWrite(kTiipLayer);
@@ -200,50 +191,51 @@ int16_t ExportLineWrite(int16_t flavour, int16_t kind, PointF origin, PointF a, 
   PairWrite(10, a, origin);
   PairWrite(11, b, origin);
   if (gerber) {
-    g_written.push_back(a);
-    g_written.push_back(b);
+    run.written.push_back(a);
+    run.written.push_back(b);
   }
-  if (!Aama(flavour) || !BaseBlock()) return 1;
+  if (!Aama(flavour) || !BaseBlock(run)) return 1;
   if (gerber && (kind == kAamaInnerLine || kind == kAamaInnerPurple) && label != nullptr &&
       label[0] != 0)
     LabelText(kind, a, label);
   if (kind == kAamaGrainCopy) return 1;
-  const ExportVertex& r0 = g_points.empty() ? ExportVertex{} : g_points[0];
-  const ExportVertex& r1 = g_points.size() < 2 ? ExportVertex{} : g_points[1];
-  g_numbering = kNumberNext;
-  AamaGradePointWrite(2, a, 0, r0.angle, r0.depth, r0.width);
-  g_numbering = kNumberTurns;
-  AamaGradePointWrite(2, b, 0, r1.angle, r1.depth, r1.width);
+  const ExportVertex r0 = run.points.empty() ? ExportVertex{} : run.points[0];
+  const ExportVertex r1 = run.points.size() < 2 ? ExportVertex{} : run.points[1];
+  run.numbering = kNumberNext;
+  AamaGradePointWrite(run, 2, a, 0, r0.angle, r0.depth, r0.width);
+  run.numbering = kNumberTurns;
+  AamaGradePointWrite(run, 2, b, 0, r1.angle, r1.depth, r1.width);
   return 1;
 }
 
-int16_t ExportPolylineWrite(int16_t flavour, int16_t kind, PointF origin, int n) {
-  if (n <= 0 || n > static_cast<int>(g_points.size())) return 0;
+int16_t ExportPolylineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF origin, int n) {
+  std::vector<ExportVertex>& points = run.points;
+  if (n <= 0 || n > static_cast<int>(points.size())) return 0;
   const bool aama = Aama(flavour), gerber = Gerber(flavour);
   int16_t layer = kind;
   DxfTextGroupWrite(0, "POLYLINE");
   if (!aama) {
     AttributesWrite(kind, 0, 0, 0);
     DxfLayerWrite(kTiipLayer);
-    if (NewTiip()) DxfIntGroupWrite(6, g_points[0].lineType);
+    if (NewTiip()) DxfIntGroupWrite(6, points[0].lineType);
     DxfIntGroupWrite(66, 1);
     DxfIntGroupWrite(70, 0);
   } else {
     if (layer == 0) layer = 1;
-    if (gerber && layer == kAamaInner && std::strcmp(g_points[0].label, "S") != 0)
+    if (gerber && layer == kAamaInner && std::strcmp(points[0].label, "S") != 0)
       layer = kAamaInnerLine;
     DxfLayerWrite(layer);
     DxfIntGroupWrite(66, 1);
-    ExportVertex& last = g_points[static_cast<size_t>(n - 1)];
-    const bool closed = n > 1 && Distance(last.point, g_points[0].point) <= kSame;
-    if (closed) last.point = g_points[0].point;
+    ExportVertex& last = points[static_cast<size_t>(n - 1)];
+    const bool closed = n > 1 && Distance(last.point, points[0].point) <= kSame;
+    if (closed) last.point = points[0].point;
     DxfIntGroupWrite(70, closed ? 1 : 0);
   }
   if (gerber)
-    for (int r = 0; r < n; ++r) ExportPointNudge(g_points[static_cast<size_t>(r)].point);
-  if (gerber && !WrittenRoom(static_cast<size_t>(n))) return 0;
+    for (int r = 0; r < n; ++r) ExportPointNudge(run, points[static_cast<size_t>(r)].point);
+  if (gerber && !WrittenRoom(run.written, static_cast<size_t>(n))) return 0;
   for (int r = 0; r < n; ++r) {
-    const ExportVertex& v = g_points[static_cast<size_t>(r)];
+    const ExportVertex& v = points[static_cast<size_t>(r)];
     DxfTextGroupWrite(0, "VERTEX");
     if (!aama) {
       const int16_t first = O().gradePointNumber;
@@ -265,35 +257,35 @@ int16_t ExportPolylineWrite(int16_t flavour, int16_t kind, PointF origin, int n)
     }
   }
   if (gerber)
-    for (int r = 0; r < n; ++r) g_written.push_back(g_points[static_cast<size_t>(r)].point);
+    for (int r = 0; r < n; ++r) run.written.push_back(points[static_cast<size_t>(r)].point);
   DxfTextGroupWrite(0, "SEQEND");
-  if (!aama || !(BaseBlock() || Opti(flavour))) return 1;
-  const ExportVertex& first = g_points[0];
+  if (!aama || !(BaseBlock(run) || Opti(flavour))) return 1;
+  const ExportVertex& first = points[0];
   for (int r = 0; r < n; ++r) {
-    const ExportVertex& v = g_points[static_cast<size_t>(r)];
+    const ExportVertex& v = points[static_cast<size_t>(r)];
     const int16_t pointKind = v.kind == kVertexCurve && r != 0 && r != n - 1 ? 3 : 2;
     if (r == 0 && gerber && (layer == kAamaInnerLine || layer == kAamaInnerPurple) &&
         first.label[0] != 0)
       LabelText(layer, v.point, first.label);
-    g_numbering = kNumberTurns;
-    if (r == 0) g_numbering = kNumberNext;
+    run.numbering = kNumberTurns;
+    if (r == 0) run.numbering = kNumberNext;
     if (r == n - 1 && r != 0 && gerber && v.notch == 0 && Distance(v.point, first.point) <= kSame)
-      g_numbering = kNumberNone;
+      run.numbering = kNumberNone;
     const float depth = O().notchShape == 1 ? v.depth : O().notchLength;
     // Relative to the piece origin, as DxfPointWrite takes it.
-    AamaGradePointWrite(pointKind, v.point, v.notch, v.angle, depth, v.width);
+    AamaGradePointWrite(run, pointKind, v.point, v.notch, v.angle, depth, v.width);
   }
-  g_numbering = kNumberTurns;
+  run.numbering = kNumberTurns;
   return 1;
 }
 
 // ---- the blocks ------------------------------------------------------------------------
 
-bool ExportSizeWritten(int16_t flavour, const DxfExportSizeRecord& r) {
-  if (r.size < 1 || r.size > 100 || ExportSizeFlags()[static_cast<size_t>(r.size)] == 0 ||
+bool ExportSizeWritten(const ExportRun& run, int16_t flavour, const DxfExportSizeRecord& r) {
+  if (r.size < 1 || r.size > 100 || run.sizeFlags[static_cast<size_t>(r.size)] == 0 ||
       r.contours.outerStatus != 0)
     return false;
-  if (Aama(flavour) && ExportGradeCheck().partsOption == 0 &&
+  if (Aama(flavour) && run.gradeCheck.partsOption == 0 &&
       (r.outerMismatch != 0 || r.innerMismatch != 0 || r.outerNotchMismatch != 0 ||
        r.innerNotchMismatch != 0))
     return false;
@@ -527,8 +519,8 @@ void AnnotationTextsWrite(int16_t n, const char* label) {
 
 }  // namespace
 
-void ExportBlockHeaderWrite(int16_t flavour, int piece, int record) {
-  DxfExportPiece& p = ExportPieceTable()[static_cast<size_t>(piece)];
+void ExportBlockHeaderWrite(ExportRun& run, int16_t flavour, int piece, int record) {
+  DxfExportPiece& p = run.pieces[static_cast<size_t>(piece)];
   DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
   const std::string size = SizeName(r.size);
   std::snprintf(r.blockName, sizeof r.blockName, "BLK_%d_%s", piece + 1, size.c_str());
@@ -549,7 +541,7 @@ void ExportBlockHeaderWrite(int16_t flavour, int piece, int record) {
   std::snprintf(text, sizeof text, "SIZE: %s", size.c_str());
   write(b.y + 3 * h);
   const char* commentLabel = aama ? "ANNOTATION" : "COMMENT";
-  if (!aama || Opti(flavour) || BaseBlock()) {
+  if (!aama || Opti(flavour) || BaseBlock(run)) {
     std::snprintf(text, sizeof text, "%s: %s", aama ? "CATEGORY" : "FABRIC", p.category);
     write(b.y + 2 * h);
     std::snprintf(text, sizeof text, "QUANTITY: %d", p.quantity);
@@ -579,8 +571,8 @@ void ExportBlockHeaderWrite(int16_t flavour, int piece, int record) {
     for (const int16_t n : r.texts) AnnotationTextsWrite(n, commentLabel);
 }
 
-void ExportPieceMarksWrite(int16_t flavour, int piece, int record) {
-  DxfExportPiece& p = ExportPieceTable()[static_cast<size_t>(piece)];
+void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int record) {
+  DxfExportPiece& p = run.pieces[static_cast<size_t>(piece)];
   DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
   const PointF origin = Corner(FrameOf(piece));
   const bool aama = Aama(flavour), gerber = Gerber(flavour);
@@ -609,12 +601,12 @@ void ExportPieceMarksWrite(int16_t flavour, int piece, int record) {
     const char* label = ExportColourLabel(attrs[store::kAttrColour]);
     r.specialCodes[i] = static_cast<int16_t>(-kSpecialGrain);
     if (aama) {
-      const size_t kept = g_written.size();
-      ExportLineWrite(flavour, kAamaGrain, origin, a, b, 0, label);
-      if (gerber) g_written.resize(kept);
-      ExportLineWrite(flavour, kAamaGrainCopy, origin, a, b, 0, label);
+      const size_t kept = run.written.size();
+      ExportLineWrite(run, flavour, kAamaGrain, origin, a, b, 0, label);
+      if (gerber) run.written.resize(kept);
+      ExportLineWrite(run, flavour, kAamaGrainCopy, origin, a, b, 0, label);
     } else {
-      ExportLineWrite(flavour, kTiipGrain, origin, a, b, lineType(attrs), label);
+      ExportLineWrite(run, flavour, kTiipGrain, origin, a, b, lineType(attrs), label);
     }
   }
   for (size_t i = 0; i < r.specialLines.size(); ++i) {
@@ -632,17 +624,17 @@ void ExportPieceMarksWrite(int16_t flavour, int piece, int record) {
     }
     const char* label = ExportColourLabel(attrs[store::kAttrColour]);
     if (gerber) {
-      ExportPointNudge(c);
-      if (WrittenRoom(1)) g_written.push_back(c);
+      ExportPointNudge(run, c);
+      if (WrittenRoom(run.written, 1)) run.written.push_back(c);
     }
-    g_numbering = kNumberTurns;
+    run.numbering = kNumberTurns;
     if (gerber && LabelIsDrillName(label)) {
-      AamaGradePointWrite(kAamaLabelled, c, 0, 0, 0, 0);
+      AamaGradePointWrite(run, kAamaLabelled, c, 0, 0, 0, 0);
       LabelText(kAamaLabelled, c, label);
     } else {
-      AamaGradePointWrite(kAamaDrill, c, 0, 0, 0, 0);
+      AamaGradePointWrite(run, kAamaDrill, c, 0, 0, 0, 0);
     }
-    if (BaseBlock()) AamaGradePointWrite(2, c, 0, 0, 0, 0);
+    if (BaseBlock(run)) AamaGradePointWrite(run, 2, c, 0, 0, 0, 0);
   }
   if (aama) return;
   for (size_t i = 0; i < r.specialLines.size(); ++i) {
@@ -652,8 +644,8 @@ void ExportPieceMarksWrite(int16_t flavour, int piece, int record) {
     const float x = sc.rec[0], y = sc.rec[1], rad = sc.rec[2];
     r.specialCodes[i] = static_cast<int16_t>(-kSpecialCross);
     const int16_t type = lineType(attrs);
-    ExportLineWrite(flavour, kTiipCross, origin, {x, y + rad}, {x, y - rad}, type, "");
-    ExportLineWrite(flavour, kTiipCross, origin, {x - rad, y}, {x + rad, y}, type, "");
+    ExportLineWrite(run, flavour, kTiipCross, origin, {x, y + rad}, {x, y - rad}, type, "");
+    ExportLineWrite(run, flavour, kTiipCross, origin, {x - rad, y}, {x + rad, y}, type, "");
   }
   // Marker lines with their partners.
   for (size_t i = 0; i < r.specialLines.size(); ++i) {
@@ -682,7 +674,7 @@ void ExportPieceMarksWrite(int16_t flavour, int piece, int record) {
     }
     r.specialCodes[i] = static_cast<int16_t>(-kSpecialMarker);
     auto put = [&](const Partner& q) {
-      if (q.index >= 0) ExportLineWrite(flavour, kTiipMarker, origin, q.a, q.b, q.type, "");
+      if (q.index >= 0) ExportLineWrite(run, flavour, kTiipMarker, origin, q.a, q.b, q.type, "");
     };
     if (found[1].index >= 0) {
       const PointF mid = found[1].a;
@@ -696,7 +688,7 @@ void ExportPieceMarksWrite(int16_t flavour, int piece, int record) {
       put(found[2]);
       put(found[3]);
     }
-    ExportLineWrite(flavour, kTiipMarker, origin, m0, m1, mType, "");
+    ExportLineWrite(run, flavour, kTiipMarker, origin, m0, m1, mType, "");
   }
 }
 
@@ -738,9 +730,9 @@ std::vector<FreeNotch> FreeNotchesOn(const PointListSettings& s, const DxfExport
 
 }  // namespace
 
-void ExportInnerLinesWrite(int16_t flavour, int piece, int record) {
+void ExportInnerLinesWrite(ExportRun& run, int16_t flavour, int piece, int record) {
   if (O().innerLinesOut != 1) return;
-  DxfExportPiece& p = ExportPieceTable()[static_cast<size_t>(piece)];
+  DxfExportPiece& p = run.pieces[static_cast<size_t>(piece)];
   const DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
   const PointF origin = Corner(FrameOf(piece));
   const bool aama = Aama(flavour), gerber = Gerber(flavour);
@@ -825,8 +817,8 @@ void ExportInnerLinesWrite(int16_t flavour, int piece, int record) {
         if (r.innerLines.elements[static_cast<size_t>(first)] < 0) std::swap(a, b);
       }
       if (gradeAt(b)) std::swap(a, b);
-      g_points = v;
-      ExportLineWrite(flavour, lineKind, origin, a, b, e0.lineType, e0.label);
+      run.points = v;
+      ExportLineWrite(run, flavour, lineKind, origin, a, b, e0.lineType, e0.label);
       continue;
     }
     const float check = O().innerCheckDistance;
@@ -842,21 +834,21 @@ void ExportInnerLinesWrite(int16_t flavour, int piece, int record) {
       std::reverse(v.begin(), v.end());
     }
     if (static_cast<int>(v.size()) > kExportVertexMax) continue;
-    g_points = v;
-    ExportPolylineWrite(flavour, lineKind, origin, static_cast<int>(v.size()));
+    run.points = v;
+    ExportPolylineWrite(run, flavour, lineKind, origin, static_cast<int>(v.size()));
   }
 }
 
-void ExportBlocksWrite(int16_t flavour) {
+void ExportBlocksWrite(ExportRun& run, int16_t flavour) {
   const int16_t kept = store::DrawAttrsCurrent().size;
   DxfTextGroupWrite(0, "SECTION");
   DxfTextGroupWrite(2, "BLOCKS");
-  g_written.clear();
-  WrittenRoom(kWrittenGrowth);
+  run.written.clear();
+  WrittenRoom(run.written, kWrittenGrowth);
   ExchangeState& s = Exchange();
   s.blockCount = 0;
-  std::vector<DxfExportPiece>& table = ExportPieceTable();
-  const DxfExportGradeCheck& check = ExportGradeCheck();
+  std::vector<DxfExportPiece>& table = run.pieces;
+  const DxfExportGradeCheck& check = run.gradeCheck;
   for (size_t k = 0; k < table.size(); ++k) {
     DxfExportPiece& p = table[k];
     if (p.duplicate != 0) continue;
@@ -868,30 +860,29 @@ void ExportBlocksWrite(int16_t flavour) {
     const PointF origin = Corner(FrameOf(piece));
     for (size_t j = 0; j < p.sizes.size(); ++j) {
       DxfExportSizeRecord& r = p.sizes[j];
-      if (!ExportSizeWritten(flavour, r)) continue;
+      if (!ExportSizeWritten(run, flavour, r)) continue;
       if (ExportRecordVertexMax(p, r) > kExportVertexMax) continue;
       store::DrawAttrsCurrent().size = r.size;
-      g_written.clear();
+      run.written.clear();
       DxfTextGroupWrite(0, "BLOCK");
-      ExportBlockHeaderWrite(flavour, piece, static_cast<int>(j));
-      ExportContourVertices(p, r, kSideOuter, true, g_points);
-      ExportPolylineWrite(flavour, kKindOuter, origin, static_cast<int>(g_points.size()));
+      ExportBlockHeaderWrite(run, flavour, piece, static_cast<int>(j));
+      ExportContourVertices(p, r, kSideOuter, true, run.points);
+      ExportPolylineWrite(run, flavour, kKindOuter, origin, static_cast<int>(run.points.size()));
       if (r.contours.innerStatus == 0 || p.outlineOnlyHandling == 1) {
-        ExportContourVertices(p, r, kSideInner, true, g_points);
-        GradePointStart(r, g_points);
-        if (!g_points.empty() && !r.contours.inner.entries.empty())
-          std::memcpy(g_points[0].label, r.contours.inner.entries[0].label, 3);
-        ExportPolylineWrite(flavour, Aama(flavour) ? kAamaInner : int16_t{kTiipInner}, origin,
-                            static_cast<int>(g_points.size()));
+        ExportContourVertices(p, r, kSideInner, true, run.points);
+        GradePointStart(r, run.points);
+        if (!run.points.empty() && !r.contours.inner.entries.empty())
+          std::memcpy(run.points[0].label, r.contours.inner.entries[0].label, 3);
+        ExportPolylineWrite(run, flavour, Aama(flavour) ? kAamaInner : int16_t{kTiipInner}, origin,
+                            static_cast<int>(run.points.size()));
       }
-      const bool cut = Aama(flavour) && check.innerLineSetMismatches != 0 &&
-                       p.innerLineMismatchCount != 0 &&
-                       (check.innerLineOption == 0 ||
-                        (check.innerLineOption == 1 && r.size != ExportBaseSize()) ||
-                        (check.innerLineOption == 2 && r.otherMismatch != 0));
+      const bool cut =
+          Aama(flavour) && check.innerLineSetMismatches != 0 && p.innerLineMismatchCount != 0 &&
+          (check.innerLineOption == 0 || (check.innerLineOption == 1 && r.size != run.baseSize) ||
+           (check.innerLineOption == 2 && r.otherMismatch != 0));
       if (!cut) {
-        ExportPieceMarksWrite(flavour, piece, static_cast<int>(j));
-        ExportInnerLinesWrite(flavour, piece, static_cast<int>(j));
+        ExportPieceMarksWrite(run, flavour, piece, static_cast<int>(j));
+        ExportInnerLinesWrite(run, flavour, piece, static_cast<int>(j));
       }
       if (Gerber(flavour)) {
         const DxfPieceFrame& f = FrameOf(piece);
@@ -907,13 +898,13 @@ void ExportBlocksWrite(int16_t flavour) {
       DxfTextGroupWrite(0, "ENDBLK");
     }
   }
-  g_written.clear();
-  g_written.shrink_to_fit();
+  run.written.clear();
+  run.written.shrink_to_fit();
   DxfTextGroupWrite(0, "ENDSEC");
   store::DrawAttrsCurrent().size = kept;
 }
 
-void ExportEntitiesWrite(int16_t flavour) {
+void ExportEntitiesWrite(const ExportRun& run, int16_t flavour) {
   ExchangeState& s = Exchange();
   s.currentFrame = 1;
   const DxfPieceFrame& first = s.frames[1];
@@ -923,12 +914,12 @@ void ExportEntitiesWrite(int16_t flavour) {
   const int year = t.tm_year + 1900, month = t.tm_mon + 1;
   static const char* const kUnits[3] = {"METRIC", "INCH", "ENGLISH"};
   const char* unit = kUnits[std::clamp<int>(O().outputUnit, 1, 3) - 1];
-  const std::string base = SizeName(ExportBaseSize());
+  const std::string base = SizeName(run.baseSize);
   std::vector<std::string> texts;
   char line[256] = {};
   auto add = [&] { texts.emplace_back(line); };
   if (!Aama(flavour)) {
-    std::snprintf(line, sizeof line, "%s: %s", "DESIGN", g_style);
+    std::snprintf(line, sizeof line, "%s: %s", "DESIGN", run.style);
     add();
     std::snprintf(line, sizeof line, "DATE: %4d/%02d/%02d %02d:%02d", year, month, t.tm_mday,
                   t.tm_hour, t.tm_min);
@@ -941,7 +932,7 @@ void ExportEntitiesWrite(int16_t flavour) {
     std::snprintf(line, sizeof line, "VERSION: %.2f", static_cast<double>(O().tiipVersion));
     add();
   } else {
-    std::snprintf(line, sizeof line, "%s: %s", "STYLE NAME", g_style);
+    std::snprintf(line, sizeof line, "%s: %s", "STYLE NAME", run.style);
     add();
     std::snprintf(line, sizeof line, "CREATION DATE: %4d/%02d/%02d", year, month, t.tm_mday);
     add();
@@ -972,10 +963,10 @@ void ExportEntitiesWrite(int16_t flavour) {
   float x = 0, y = 0, rowHeight = 0;
   const float gap = 5 * u, limit = 300 * u;
   int k = 0;
-  for (const DxfExportPiece& p : ExportPieceTable()) {
+  for (const DxfExportPiece& p : run.pieces) {
     if (p.duplicate != 0) continue;
     for (const DxfExportSizeRecord& r : p.sizes) {
-      if (!ExportSizeWritten(flavour, r) || r.blockName[0] == 0) continue;
+      if (!ExportSizeWritten(run, flavour, r) || r.blockName[0] == 0) continue;
       const DxfBlockRecord& b = s.blocks[static_cast<size_t>(std::min(k + 1, kDxfBlockMax))];
       DxfTextGroupWrite(0, "INSERT");
       DxfLayerWrite(1);

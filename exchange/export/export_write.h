@@ -16,6 +16,8 @@
 
 namespace exchange {
 
+struct ExportRun;
+
 // The point table the polylines are assembled in.
 inline constexpr int kExportVertexMax = 5000;
 
@@ -32,36 +34,36 @@ struct ExportVertex {
   int16_t lineType = 0;
   char label[4] = {};
 };
-std::vector<ExportVertex>& ExportPointTable();
 
 // The AAMA grade numbering state of the next grade point.
 enum AamaNumbering : int16_t { kNumberNone = 0, kNumberTurns = 1, kNumberNext = 2 };
 
 // One LINE of the kind (TIIP attribute kind, AAMA layer) relative to the
-// origin. 0 when the written-point list could not grow (nothing written).
-int16_t ExportLineWrite(int16_t flavour, int16_t kind, geometry::PointF origin, geometry::PointF a,
-                        geometry::PointF b, int16_t lineType, const char* label);
-// One POLYLINE of the first n records of the point table. 0 when the
+// origin. 0 when the run's written-point list could not grow (nothing
+// written).
+int16_t ExportLineWrite(ExportRun& run, int16_t flavour, int16_t kind, geometry::PointF origin,
+                        geometry::PointF a, geometry::PointF b, int16_t lineType,
+                        const char* label);
+// One POLYLINE of the first n records of the run's point table. 0 when the
 // written-point list could not grow or n is beyond the table.
-int16_t ExportPolylineWrite(int16_t flavour, int16_t kind, geometry::PointF origin, int n);
-// Moves the point off every point written before it in the block (AAMA,
-// target maker 2).
-void ExportPointNudge(geometry::PointF& p);
-// The points written so far in the current block.
-std::vector<geometry::PointF>& ExportWrittenPoints();
+int16_t ExportPolylineWrite(ExportRun& run, int16_t flavour, int16_t kind, geometry::PointF origin,
+                            int n);
+// Moves the point off every point the run wrote before it in the block
+// (AAMA, target maker 2).
+void ExportPointNudge(const ExportRun& run, geometry::PointF& p);
 
 // An AAMA grade point: POINT on the layer of the point kind (a notch POINT
-// on layer 4 first) with its "# n" rule text as the numbering state asks.
-void AamaGradePointWrite(int16_t pointKind, geometry::PointF p, int16_t notch, float angle,
-                         float depth, float width);
-int16_t& AamaNumberingState();
+// on layer 4 first) with its "# n" rule text as the run's numbering state
+// asks.
+void AamaGradePointWrite(ExportRun& run, int16_t pointKind, geometry::PointF p, int16_t notch,
+                         float angle, float depth, float width);
 // The rule numbers start at 1 again.
-void ExportRuleNumbersReset();
+void ExportRuleNumbersReset(ExportRun& run);
 
-// True when the size record is written in the flavour: its size chosen and
-// 1..100, its outer contour traced and, in AAMA with mismatched sizes left
-// out, no contour mismatch.
-bool ExportSizeWritten(int16_t flavour, const DxfExportSizeRecord& r);
+// True when the size record is written in the flavour: its size chosen in
+// the run and 1..100, its outer contour traced and, in AAMA with mismatched
+// sizes left out, no contour mismatch.
+bool ExportSizeWritten(const ExportRun& run, int16_t flavour, const DxfExportSizeRecord& r);
 
 // The block's text angle and height for the text base point b and the
 // direction point d.
@@ -74,13 +76,11 @@ int ExportContourVertices(const DxfExportPiece& piece, const DxfExportSizeRecord
 // The most vertices a polyline or chain of the record needs.
 int ExportRecordVertexMax(const DxfExportPiece& piece, const DxfExportSizeRecord& r);
 
-void ExportBlocksWrite(int16_t flavour);
-void ExportBlockHeaderWrite(int16_t flavour, int piece, int record);
-void ExportPieceMarksWrite(int16_t flavour, int piece, int record);
-void ExportInnerLinesWrite(int16_t flavour, int piece, int record);
-void ExportEntitiesWrite(int16_t flavour);
-
-// The style name of the export (the file's name without ".dxf").
-char* ExportStyleName();
+// The sections of the run's piece table.
+void ExportBlocksWrite(ExportRun& run, int16_t flavour);
+void ExportBlockHeaderWrite(ExportRun& run, int16_t flavour, int piece, int record);
+void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int record);
+void ExportInnerLinesWrite(ExportRun& run, int16_t flavour, int piece, int record);
+void ExportEntitiesWrite(const ExportRun& run, int16_t flavour);
 
 }  // namespace exchange

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export/size_correspond.h"
 #include "exchange/export_collect.h"
@@ -114,6 +115,7 @@ struct Side {
   DxfExportPiece& piece;
   int16_t side;
   const PointListSettings& s;
+  ExportRun& run;
   ContourPoints& C(size_t i) { return SideContour(piece.sizes[i], side); }
   std::vector<DxfNotchRecord>& N(size_t i) { return SideNotches(piece.sizes[i], side); }
   bool Eligible(size_t i) const { return SideEligible(piece.sizes[i], side); }
@@ -126,7 +128,7 @@ struct Side {
     Tally();
   }
   void Tally() {
-    DxfExportGradeCheck& check = ExportGradeCheck();
+    DxfExportGradeCheck& check = run.gradeCheck;
     ++(side == kAlignOuter ? check.outerNotchMismatches : check.innerNotchMismatches);
   }
 };
@@ -141,9 +143,9 @@ void Standing(DxfContourEntry& e, PointF p, int n) {
 
 }  // namespace
 
-int16_t DxfContourStartAlign(const PointListSettings& s, int16_t side, int base,
+int16_t DxfContourStartAlign(ExportRun& run, const PointListSettings& s, int16_t side, int base,
                              DxfExportPiece& piece) {
-  Side w{piece, side, s};
+  Side w{piece, side, s, run};
   const size_t count = piece.sizes.size();
   const auto b = static_cast<size_t>(base);
   std::vector<int16_t> first(count, 0), last(count, 0);
@@ -293,11 +295,12 @@ int16_t DxfContourStartAlign(const PointListSettings& s, int16_t side, int base,
   return 0;
 }
 
-void DxfNotchesAlign(const PointListSettings& s, int16_t side, int base, DxfExportPiece& piece) {
+void DxfNotchesAlign(ExportRun& run, const PointListSettings& s, int16_t side, int base,
+                     DxfExportPiece& piece) {
   const size_t count = piece.sizes.size();
   if (count < 2 || base < 0 || static_cast<size_t>(base) >= count) return;
-  if (DxfContourStartAlign(s, side, base, piece) != 0) return;
-  Side w{piece, side, s};
+  if (DxfContourStartAlign(run, s, side, base, piece) != 0) return;
+  Side w{piece, side, s, run};
   const auto b = static_cast<size_t>(base);
   const float vt = kVertexTolerance;
   const size_t notchCount = w.N(b).size();

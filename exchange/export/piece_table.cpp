@@ -16,6 +16,7 @@
 #include "display/size_visible_modes.h"
 #include "display/text_element.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export/size_correspond.h"
 #include "exchange/export_collect.h"
@@ -37,10 +38,6 @@ namespace exchange {
 using geometry::PointF;
 
 namespace {
-
-std::array<int16_t, 101> g_sizeFlags{};
-int16_t g_baseSize = 1;
-std::vector<DxfExportPiece> g_table;
 
 // Modes of the contour tracer.
 enum TraceMode : int16_t { kTraceChains = 0, kTraceOuter = 1, kTraceInner = 2 };
@@ -190,7 +187,7 @@ bool AfterColon(const std::string& line, std::string* rest) {
 }
 
 // The lines of a text element, its size marks expanded.
-std::vector<std::string> TextLines(const Element& e) {
+std::vector<std::string> TextLines(ExportRun& run, const Element& e) {
   int32_t length = 0;
   const char* text = display::draw::TextElementText(e.aux.data(), &length);
   char expanded[256] = {};
@@ -198,7 +195,7 @@ std::vector<std::string> TextLines(const Element& e) {
   display::draw::TextSizeNameExpand(text, length, expanded, &outLength, &shown);
   // More bytes than characters: double-byte characters, which the
   // receiving systems may not read.
-  if (outLength != shown) ExportTextCheckFlags()[kCheckAnnotations] = 1;
+  if (outLength != shown) run.textChecks[kCheckAnnotations] = 1;
   std::vector<std::string> lines;
   std::string line;
   for (int16_t i = 0; i < outLength; ++i) {
@@ -326,14 +323,7 @@ std::vector<int16_t> FrameElements(const DxfPieceFrame& frame) {
 
 }  // namespace
 
-std::array<int16_t, 101>& ExportSizeFlags() { return g_sizeFlags; }
-std::array<int16_t, kTextCheckCount>& ExportTextCheckFlags() {
-  static std::array<int16_t, kTextCheckCount> flags{};
-  return flags;
-}
-int16_t& ExportBaseSize() { return g_baseSize; }
-std::vector<DxfExportPiece>& ExportPieceTable() { return g_table; }
-void ExportPieceTableFree() { std::vector<DxfExportPiece>().swap(g_table); }
+void ExportPieceTableFree(ExportRun& run) { std::vector<DxfExportPiece>().swap(run.pieces); }
 
 void DxfInnerLineChainsBuild(int16_t size, std::vector<int16_t>& innerLines,
                              DxfInnerLineChains& chains) {
@@ -397,8 +387,9 @@ void DxfInnerLineChainsBuild(int16_t size, std::vector<int16_t>& innerLines,
   }
 }
 
-bool DxfSizeRecordBuild(int16_t flavour, const PointListSettings& s, DxfExportPiece& piece,
-                        bool outlineOnly, int16_t size, std::vector<int16_t>& elements) {
+bool DxfSizeRecordBuild(ExportRun& run, int16_t flavour, const PointListSettings& s,
+                        DxfExportPiece& piece, bool outlineOnly, int16_t size,
+                        std::vector<int16_t>& elements) {
   // A table that cannot grow keeps the records it had.
   try {
     piece.sizes.emplace_back();
@@ -480,7 +471,7 @@ bool DxfSizeRecordBuild(int16_t flavour, const PointListSettings& s, DxfExportPi
       case store::kKindText: {
         r.texts.push_back(n);
         if (e.kind != store::kKindText) break;
-        for (const std::string& line : TextLines(e)) {
+        for (const std::string& line : TextLines(run, e)) {
           std::string rest;
           if (!key.empty() && r.comment[0] == 0 && StartsWith(line, key.c_str())) {
             TextPut(r.comment, sizeof r.comment, line.c_str() + key.size(),
@@ -535,7 +526,7 @@ bool DxfSizeRecordBuild(int16_t flavour, const PointListSettings& s, DxfExportPi
       default: break;
     }
   }
-  if (size == ExportBaseSize()) DxfInnerLineChainsBuild(size, lines, r.chains);
+  if (size == run.baseSize) DxfInnerLineChainsBuild(size, lines, r.chains);
   for (const int16_t n : lines) InnerLineAdd(flavour, s, r, n);
   NotchCrossingsFind(s, marks, c);
   NotchPointsInsert(s, c);
@@ -596,10 +587,10 @@ void ExportPieceDuplicateMark(std::vector<DxfExportPiece>& table, size_t index) 
     }
 }
 
-int16_t DxfExportPiecesBuild(int16_t flavour) {
+int16_t DxfExportPiecesBuild(ExportRun& run, int16_t flavour) {
   const ExchangeState& state = Exchange();
   if ((flavour != kFlavourTiip && flavour != kFlavourAama) || state.frameCount <= 0) return -1;
-  g_table.assign(static_cast<size_t>(state.frameCount), DxfExportPiece{});
+  run.pieces.assign(static_cast<size_t>(state.frameCount), DxfExportPiece{});
   display::LayerFileIo(display::kLayerLoad);
   if (display::Layers().names[0][0] == 0) display::LayerFileIo(display::kLayerReadKept);
   char layers[10][9] = {};
@@ -611,13 +602,13 @@ int16_t DxfExportPiecesBuild(int16_t flavour) {
   int counter = 1;
   for (int16_t f = 1; f <= state.frameCount; ++f) {
     const DxfPieceFrame& frame = state.frames[static_cast<size_t>(f)];
-    DxfExportPiece& piece = g_table[static_cast<size_t>(f - 1)];
+    DxfExportPiece& piece = run.pieces[static_cast<size_t>(f - 1)];
     const std::vector<int16_t> picked = FrameElements(frame);
     if (picked.empty()) continue;
     // The values the tracers make live only while the frame is built.
     store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotPieces);
     for (int16_t j = 1; j <= 100; ++j) {
-      if (g_sizeFlags[static_cast<size_t>(j)] == 0 ||
+      if (run.sizeFlags[static_cast<size_t>(j)] == 0 ||
           display::ViewSizeVisible(display::kSizeShownInView, 0, j) == 0)
         continue;
       std::vector<int16_t> ofSize;
@@ -626,21 +617,21 @@ int16_t DxfExportPiecesBuild(int16_t flavour) {
         if (store::ElementKindOf(n, &kind, &sz, &master) == 0 && sz == j) ofSize.push_back(n);
       }
       if (ofSize.size() < 2) continue;
-      if (!DxfSizeRecordBuild(flavour, settings, piece, frame.mark != 0, j, ofSize)) continue;
+      if (!DxfSizeRecordBuild(run, flavour, settings, piece, frame.mark != 0, j, ofSize)) continue;
       const DxfExportSizeRecord& made = piece.sizes.back();
       if (ExportOptions().useInnerText == 1 && made.comment[0] != 0 &&
-          (j == g_baseSize || piece.comment[0] == 0)) {
+          (j == run.baseSize || piece.comment[0] == 0)) {
         TextPut(piece.comment, sizeof piece.comment, made.comment, std::strlen(made.comment));
         TrailingBlanksCut(piece.comment);
       }
     }
     // The sizes follow the base size; the tracers that chain a size's own
     // inner lines make values too.
-    DxfSizesMatch(settings, piece);
-    DxfPointCountsEqualise(settings, piece);
+    DxfSizesMatch(run, settings, piece);
+    DxfPointCountsEqualise(run, settings, piece);
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotPieces);
     ExportPieceName(piece, frame.name, layers, &counter);
-    ExportPieceDuplicateMark(g_table, static_cast<size_t>(f - 1));
+    ExportPieceDuplicateMark(run.pieces, static_cast<size_t>(f - 1));
   }
   return 0;
 }

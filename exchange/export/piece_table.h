@@ -75,11 +75,6 @@ struct DxfExportPiece {
   std::vector<DxfExportSizeRecord> sizes;
 };
 
-// The export's size choice: flags 1..100 (index 0 unused) of the sizes
-// exported, and the base size.
-std::array<int16_t, 101>& ExportSizeFlags();
-int16_t& ExportBaseSize();
-
 // The text checks of the export: piece names, categories, size names,
 // comments and annotation lines that hold double-byte characters.
 enum ExportTextCheck : int {
@@ -90,22 +85,24 @@ enum ExportTextCheck : int {
   kCheckAnnotations,
   kTextCheckCount,
 };
-std::array<int16_t, kTextCheckCount>& ExportTextCheckFlags();
 
-// The piece table of the current export.
-std::vector<DxfExportPiece>& ExportPieceTable();
-void ExportPieceTableFree();
+struct ExportRun;
 
-// Builds the table from the piece frames of the exchange state, reading the
-// elements of work file 1. 0, or -1 for a flavour other than TIIP and AAMA
-// or no frames.
-int16_t DxfExportPiecesBuild(int16_t flavour);
+// Frees the run's piece table.
+void ExportPieceTableFree(ExportRun& run);
+
+// Builds the run's piece table from the piece frames of the exchange state
+// for its sizes, reading the elements of work file 1. 0, or -1 for a
+// flavour other than TIIP and AAMA or no frames.
+int16_t DxfExportPiecesBuild(ExportRun& run, int16_t flavour);
 
 // Appends the record of one size to the piece and fills it from the
-// elements (those a contour takes are set to 0). False when the record
-// could not be added (nothing changes).
-bool DxfSizeRecordBuild(int16_t flavour, const PointListSettings& settings, DxfExportPiece& piece,
-                        bool outlineOnly, int16_t size, std::vector<int16_t>& elements);
+// elements (those a contour takes are set to 0); annotation texts with
+// double-byte characters are noted in the run's text checks. False when the
+// record could not be added (nothing changes).
+bool DxfSizeRecordBuild(ExportRun& run, int16_t flavour, const PointListSettings& settings,
+                        DxfExportPiece& piece, bool outlineOnly, int16_t size,
+                        std::vector<int16_t>& elements);
 
 // Groups the inner lines of the size into chains (reordering the list).
 void DxfInnerLineChainsBuild(int16_t size, std::vector<int16_t>& innerLines,

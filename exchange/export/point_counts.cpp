@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export/size_correspond.h"
 #include "exchange/export_collect.h"
@@ -154,7 +155,7 @@ int16_t DxfContourEntriesInsert(int16_t side, int position, int n, DxfExportSize
   return 0;
 }
 
-void DxfPointCountsEqualise(const PointListSettings& s, DxfExportPiece& piece) {
+void DxfPointCountsEqualise(ExportRun& run, const PointListSettings& s, DxfExportPiece& piece) {
   if (piece.sizes.size() < 2) return;
   // Counts per position, without fixed tables: any contour length and any
   // number of sizes.
@@ -178,10 +179,10 @@ void DxfPointCountsEqualise(const PointListSettings& s, DxfExportPiece& piece) {
       DxfEntryPointsRaise(kRaiseInner, static_cast<int>(j), inner, r);
     }
   }
-  const int base = DxfBaseRecordIndex(piece, true);
+  const int base = DxfBaseRecordIndex(run.baseSize, piece, true);
   const DxfExportSizeRecord& b = piece.sizes[static_cast<size_t>(base)];
   const size_t lines =
-      b.contours.outerStatus == 0 && b.size == ExportBaseSize() ? b.innerLines.entries.size() : 0;
+      b.contours.outerStatus == 0 && b.size == run.baseSize ? b.innerLines.entries.size() : 0;
   for (size_t i = 0; i < lines; ++i) {
     int most = 0;
     for (const DxfExportSizeRecord& r : piece.sizes)
@@ -192,8 +193,8 @@ void DxfPointCountsEqualise(const PointListSettings& s, DxfExportPiece& piece) {
         DxfEntryPointsRaise(kRaiseInnerLines, static_cast<int>(i), most, r);
   }
   if (s.flavour != kFlavourAama) return;
-  DxfNotchesAlign(s, kAlignOuter, base, piece);
-  DxfNotchesAlign(s, kAlignInner, base, piece);
+  DxfNotchesAlign(run, s, kAlignOuter, base, piece);
+  DxfNotchesAlign(run, s, kAlignInner, base, piece);
 }
 
 }  // namespace exchange

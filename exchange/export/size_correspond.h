@@ -13,6 +13,8 @@
 
 namespace exchange {
 
+struct ExportRun;
+
 // The sides of a size's contours.
 enum AlignSide : int16_t { kAlignOuter = 0, kAlignInner = 1 };
 // The lists of DxfEntryPointsRaise.
@@ -20,16 +22,17 @@ enum RaiseList : int16_t { kRaiseOuter = 0, kRaiseInner = 1, kRaiseInnerLines = 
 
 // The record whose size is the base size (with outer status 0 when
 // `tracedOnly`); the first record when there is none; -1 without records.
-int DxfBaseRecordIndex(const DxfExportPiece& piece, bool tracedOnly);
+int DxfBaseRecordIndex(int16_t baseSize, const DxfExportPiece& piece, bool tracedOnly);
 
-// Matches the sizes of the piece against the base size: contours turned to
-// start at the base's first element, texts, special lines and inner lines
-// put in the base's order with its chains, mismatches flagged and counted.
-void DxfSizesMatch(const PointListSettings& s, DxfExportPiece& piece);
+// Matches the sizes of the piece against the run's base size: contours
+// turned to start at the base's first element, texts, special lines and
+// inner lines put in the base's order with its chains, mismatches flagged
+// and counted into the run's grading-mismatch record.
+void DxfSizesMatch(ExportRun& run, const PointListSettings& s, DxfExportPiece& piece);
 
 // Raises every polyline to the largest count its element has in any size;
 // then, for AAMA, aligns the notches of the outer and the inner contour.
-void DxfPointCountsEqualise(const PointListSettings& s, DxfExportPiece& piece);
+void DxfPointCountsEqualise(ExportRun& run, const PointListSettings& s, DxfExportPiece& piece);
 
 // Raises entry j of the list to `target` points at its longest segments
 // (on equal lengths the later), moving that element's notch records along.
@@ -49,11 +52,13 @@ geometry::PointF PathMidpointNearest(int16_t element, geometry::PointF p, geomet
 // contour: 0, or -1 for a bad position or n.
 int16_t DxfContourEntriesInsert(int16_t side, int position, int n, DxfExportSizeRecord& record);
 
-// Aligns the notches of one side in every eligible size (AAMA).
-void DxfNotchesAlign(const PointListSettings& s, int16_t side, int base, DxfExportPiece& piece);
+// Aligns the notches of one side in every eligible size (AAMA); the sizes
+// that cannot follow are counted into the run's mismatch record.
+void DxfNotchesAlign(ExportRun& run, const PointListSettings& s, int16_t side, int base,
+                     DxfExportPiece& piece);
 // Lets the contour start at a notch that every eligible size has at its
 // start or end: 0, or -1 when an insertion failed.
-int16_t DxfContourStartAlign(const PointListSettings& s, int16_t side, int base,
+int16_t DxfContourStartAlign(ExportRun& run, const PointListSettings& s, int16_t side, int base,
                              DxfExportPiece& piece);
 
 // The side's parts of a size record.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export/size_correspond.h"
 #include "geometry/element_queries.h"
@@ -242,20 +243,20 @@ void JointPointsAdd(const PointListSettings& settings, DxfExportSizeRecord& r) {
 
 }  // namespace
 
-int DxfBaseRecordIndex(const DxfExportPiece& piece, bool tracedOnly) {
+int DxfBaseRecordIndex(int16_t baseSize, const DxfExportPiece& piece, bool tracedOnly) {
   for (size_t i = 0; i < piece.sizes.size(); ++i) {
     const DxfExportSizeRecord& r = piece.sizes[i];
-    if (r.size == ExportBaseSize() && (!tracedOnly || r.contours.outerStatus == 0))
+    if (r.size == baseSize && (!tracedOnly || r.contours.outerStatus == 0))
       return static_cast<int>(i);
   }
   return piece.sizes.empty() ? -1 : 0;
 }
 
-void DxfSizesMatch(const PointListSettings& settings, DxfExportPiece& piece) {
+void DxfSizesMatch(ExportRun& run, const PointListSettings& settings, DxfExportPiece& piece) {
   if (piece.sizes.size() < 2) return;
   const size_t count = piece.sizes.size();
-  const auto b = static_cast<size_t>(DxfBaseRecordIndex(piece, false));
-  const bool baseHasSize = piece.sizes[b].size == ExportBaseSize();
+  const auto b = static_cast<size_t>(DxfBaseRecordIndex(run.baseSize, piece, false));
+  const bool baseHasSize = piece.sizes[b].size == run.baseSize;
   std::vector<Scratch> sc(count);
   for (size_t i = 0; i < count; ++i) {
     const DxfExportSizeRecord& r = piece.sizes[i];
@@ -371,7 +372,7 @@ void DxfSizesMatch(const PointListSettings& settings, DxfExportPiece& piece) {
       InnerLinesFollow(base, sc[b].lines, g, r, sc[i].lineFlag);
       if (r.innerLines.elements.size() != base.innerLines.elements.size()) r.otherMismatch = 1;
 
-      DxfExportGradeCheck& check = ExportGradeCheck();
+      DxfExportGradeCheck& check = run.gradeCheck;
       if (r.outerMismatch != 0) ++check.outerLineMismatches;
       if (r.outerNotchMismatch != 0) ++check.outerNotchMismatches;
       if (r.innerMismatch != 0) ++check.innerLineMismatches;

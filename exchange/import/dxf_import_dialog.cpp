@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_settings.h"
+#include "store/le_codec.h"
 #include "store/par_file.h"
 #include "store/par_file_modes.h"
 #include "platform/ui/dialogs.h"
@@ -26,61 +27,34 @@ namespace {
 
 DxfInOptions g_options;
 
-// Bytes of the request, appended.
-class StreamWriter {
+// The request and the reply are one field list over the store's field
+// accessors. Its lists and texts make the record's length, so each field
+// takes the next n bytes of an image through Field(n, put): the request
+// grows for them, a reply that ends before them is refused.
+class RequestImage {
  public:
-  bool U16(uint16_t v) {
-    bytes_.push_back(static_cast<uint8_t>(v & 0xFF));
-    bytes_.push_back(static_cast<uint8_t>(v >> 8));
+  template <class Put>
+  bool Field(size_t n, Put&& put) {
+    bytes_.resize(at_ + n);
+    put(store::LeFieldWriter{bytes_.data() + at_});
+    at_ += n;
     return true;
   }
-  bool U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-    return true;
-  }
-  bool Text(std::string& s) {
-    const uint16_t n = static_cast<uint16_t>(std::min<size_t>(s.size(), 0xFFFF));
-    U16(n);
-    bytes_.insert(bytes_.end(), s.begin(), s.begin() + n);
-    return true;
-  }
-  // A list: the count as it is.
-  bool Count(uint32_t* n) { return U32(*n); }
   std::vector<uint8_t>& bytes() { return bytes_; }
 
  private:
   std::vector<uint8_t> bytes_;
+  size_t at_ = 0;
 };
 
-// Bytes of a reply, read within their length.
-class StreamReader {
+class ReplyImage {
  public:
-  explicit StreamReader(const std::vector<uint8_t>& b) : b_(b) {}
-  bool U16(uint16_t& v) {
-    if (at_ + 2 > b_.size()) return false;
-    v = static_cast<uint16_t>(b_[at_] | (b_[at_ + 1] << 8));
-    at_ += 2;
-    return true;
-  }
-  bool U32(uint32_t& v) {
-    if (at_ + 4 > b_.size()) return false;
-    v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(b_[at_ + i]) << (8 * i);
-    at_ += 4;
-    return true;
-  }
-  // The names of a reply are read over.
-  bool Text(std::string&) {
-    uint16_t n = 0;
-    if (!U16(n) || at_ + n > b_.size()) return false;
+  explicit ReplyImage(const std::vector<uint8_t>& b) : b_(b) {}
+  template <class Put>
+  bool Field(size_t n, Put&& put) {
+    if (n > b_.size() - at_) return false;
+    put(store::LeFieldReader{b_.data() + at_});
     at_ += n;
-    return true;
-  }
-  // A list's count, which must not exceed the table's.
-  bool Count(uint32_t* n) {
-    uint32_t read = 0;
-    if (!U32(read) || read > *n) return false;
-    *n = read;
     return true;
   }
 
@@ -89,16 +63,36 @@ class StreamReader {
   size_t at_ = 0;
 };
 
-// One entry list of integers and names; the table's item at each position.
-template <class Io, class Item, class Get>
-bool Entries(Io& io, std::vector<Item>& items, Get get) {
-  uint32_t n = static_cast<uint32_t>(items.size());
-  if (!io.Count(&n)) return false;
+template <class Image>
+bool U16(Image& im, uint16_t& v) {
+  return im.Field(2, [&](auto io) { io.Short(0, v); });
+}
+template <class Image>
+bool U32(Image& im, uint32_t& v) {
+  return im.Field(4, [&](auto io) { io.Long(0, v); });
+}
+// A text: its length (u16, at most 65535 bytes) and its bytes.
+template <class Image>
+bool Text(Image& im, std::string& s) {
+  uint16_t n = static_cast<uint16_t>(std::min<size_t>(s.size(), 0xFFFF));
+  if (!U16(im, n)) return false;
+  s.resize(n);
+  return n == 0 || im.Field(n, [&](auto io) { io.Bytes(0, s.data(), n); });
+}
+
+// One entry list of integers and names: its count, which a reply may not
+// raise above the table's, then the table's item at each position. The
+// names of a reply are read over.
+template <class Image, class Item, class Get>
+bool Entries(Image& im, std::vector<Item>& items, Get get) {
+  const uint32_t table = static_cast<uint32_t>(items.size());
+  uint32_t n = table;
+  if (!U32(im, n) || n > table) return false;
   for (uint32_t i = 0; i < n; ++i) {
     auto [value, name] = get(items[i]);
     uint32_t v = static_cast<uint32_t>(*value);
     std::string text = *name;
-    if (!io.U32(v) || !io.Text(text)) return false;
+    if (!U32(im, v) || !Text(im, text)) return false;
     *value = static_cast<int32_t>(v);
   }
   return true;
@@ -109,10 +103,11 @@ struct Head {
 };
 
 // The field list of the request and of the reply (without the texts).
-template <class Io>
-bool InfoFields(Io& io, Head& h, DxfInTables& t, std::vector<int32_t>& blockFlags,
+template <class Image>
+bool InfoFields(Image& im, Head& h, DxfInTables& t, std::vector<int32_t>& blockFlags,
                 std::vector<int32_t>& layerSizes) {
-  if (!io.U16(h.unit) || !io.U16(h.kind) || !io.U16(h.current) || !io.U16(h.master)) return false;
+  if (!U16(im, h.unit) || !U16(im, h.kind) || !U16(im, h.current) || !U16(im, h.master))
+    return false;
   std::vector<std::pair<int32_t*, std::string*>> blocks, layers;
   for (size_t i = 0; i < t.blocks.size(); ++i)
     blocks.emplace_back(&blockFlags[i], &t.blocks[i].name);
@@ -122,9 +117,9 @@ bool InfoFields(Io& io, Head& h, DxfInTables& t, std::vector<int32_t>& blockFlag
   auto item = [](DxfInNameItem& it) { return std::make_pair(&it.value, &it.name); };
   uint32_t pieceNoName = static_cast<uint32_t>(t.pieces.noName);
   uint32_t fabricNoName = static_cast<uint32_t>(t.fabrics.noName);
-  const bool ok = Entries(io, blocks, same) && Entries(io, layers, same) && io.U32(pieceNoName) &&
-                  Entries(io, t.pieces.items, item) && Entries(io, t.sizes.items, item) &&
-                  io.U32(fabricNoName) && Entries(io, t.fabrics.items, item);
+  const bool ok = Entries(im, blocks, same) && Entries(im, layers, same) && U32(im, pieceNoName) &&
+                  Entries(im, t.pieces.items, item) && Entries(im, t.sizes.items, item) &&
+                  U32(im, fabricNoName) && Entries(im, t.fabrics.items, item);
   t.pieces.noName = static_cast<int32_t>(pieceNoName);
   t.fabrics.noName = static_cast<int32_t>(fabricNoName);
   return ok;
@@ -174,12 +169,12 @@ std::vector<uint8_t> DxfInRequestBytes(const DxfInTables& tables, uint16_t curre
   Head h{static_cast<uint16_t>(t.unit), static_cast<uint16_t>(t.kind), currentSize,
          static_cast<uint16_t>(t.header.masterSize)};
   std::vector<int32_t> flags(t.blocks.size(), 0), sizes(t.layers.size(), 0);
-  StreamWriter out;
+  RequestImage out;
   InfoFields(out, h, t, flags, sizes);
   const DxfInHeader& hd = t.header;
   std::string texts[7] = {hd.design, hd.date + " " + hd.time, hd.master,    hd.units,
                           hd.author, hd.versionText,          hd.gradeRules};
-  for (std::string& s : texts) out.Text(s);
+  for (std::string& s : texts) Text(out, s);
   return out.bytes();
 }
 
@@ -189,7 +184,7 @@ bool DxfInReplyApply(const std::vector<uint8_t>& bytes, DxfInTables* tables) {
   std::vector<int32_t> flags(t.blocks.size(), 0), sizes(t.layers.size(), 0);
   for (size_t i = 0; i < t.blocks.size(); ++i) flags[i] = t.blocks[i].selected;
   for (size_t i = 0; i < t.layers.size(); ++i) sizes[i] = t.layers[i].size;
-  StreamReader in(bytes);
+  ReplyImage in(bytes);
   if (!InfoFields(in, h, t, flags, sizes)) return false;
   t.unit = h.unit >= 1 && h.unit <= 3 ? static_cast<int16_t>(h.unit) : int16_t{kDxfInMm};
   t.kind = h.kind <= 2 ? static_cast<int16_t>(h.kind) : int16_t{kDxfInPlain};

@@ -1027,10 +1027,8 @@ int16_t DxfImportRun() {
         DxfInTablesReset();
         return 1;
       }
-      const ExchangeHooks& hooks = ExchangeHooksGet();
       geometry::PointF at;
-      const std::string prompt = ExchangeLine("ti_inp3", 1);
-      if (hooks.pointAsk && hooks.pointAsk(prompt.c_str(), &at)) {
+      if (ExchangePointAsk(ExchangeLine("ti_inp3", 1), &at)) {
         store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
         store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);
         const int32_t before = store::WorkFileSlot(1).elementCount;

@@ -243,7 +243,7 @@ TEST_F(AamaExportTest, EveryPieceInEverySizeAsABlock) {
   ASSERT_FALSE(rules.empty());
   EXPECT_EQ(*rules.begin(), 1);
   EXPECT_EQ(static_cast<size_t>(*rules.rbegin()), rules.size());
-  EXPECT_EQ(AamaRuleNumber(), *rules.rbegin());
+  EXPECT_EQ(run.rule, *rules.rbegin());
   for (const auto& b : blocks) {
     const auto& lines = f.lineLayers.at(b);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "7"), lines.end()) << b;
@@ -420,10 +420,10 @@ TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
   DxfExportWork& w = DxfExportWorking();
   w.sizeFlags[1] = w.sizeFlags[2] = 1;
   ASSERT_EQ(DxfExportAreaRun(1), 4);
-  ASSERT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
-  EXPECT_EQ(DxfPieceExportPrepare(1), 0);
+  ASSERT_EQ(DxfExportWorkFile(run, kWorkCreate, 0), 0);
+  EXPECT_EQ(DxfPieceExportPrepare(run, 1), 0);
   EXPECT_TRUE(told.empty());
-  EXPECT_EQ(DxfPieceExportPrepare(4), 1);
+  EXPECT_EQ(DxfPieceExportPrepare(run, 4), 1);
   ASSERT_EQ(told.size(), 2u);  // once per size
   EXPECT_EQ(told[0], "Export pieces: Size S: no outer contour found.");
   EXPECT_EQ(told[1], "Export pieces: Size 2: no outer contour found.");
@@ -437,7 +437,7 @@ TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
   }
   EXPECT_EQ(errs, 2);
   EXPECT_EQ(ErrTexts(), 2);
-  DxfErrorTextsRemove();
+  DxfErrorTextsRemove(run);
   EXPECT_EQ(ErrTexts(), 0);
   int own = 0;
   for (const auto& e : exchangetest::Elements()) own += e.kind == store::kKindText ? 1 : 0;
@@ -477,8 +477,8 @@ TEST_F(AamaExportTest, APieceWithoutInnerLineGoesOutWithItsOutline) {
   DxfTextCopy(Exchange().frames[1].texts[0], "front");
   DxfTextCopy(Exchange().frames[1].texts[2], "1");
   ASSERT_EQ(DxfWriterOpen("out.dxf"), 0);
-  ASSERT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
-  AamaFileWrite();
+  ASSERT_EQ(DxfExportWorkFile(run, kWorkCreate, 0), 0);
+  AamaFileWrite(run);
   ASSERT_EQ(DxfWriterClose(), 0);
   for (const auto& m : told) ADD_FAILURE() << "told: " << m;
   EXPECT_EQ(ErrTexts(), 0);

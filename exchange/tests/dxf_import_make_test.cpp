@@ -16,10 +16,12 @@
 #include "exchange/import/dxf_import_run.h"
 #include "exchange/exchange_command.h"
 #include "exchange/tests/exchange_test_support.h"
+#include "geometry/value_constructors.h"
 #include "platform/ui/script.h"
 #include "store/drawing_attributes.h"
 #include "store/element_records.h"
 #include "store/environment_settings.h"
+#include "store/tests/input_double.h"
 
 namespace exchange {
 namespace {
@@ -365,13 +367,12 @@ class DxfImportRunTest : public DxfImportMakeTest {
  protected:
   void SetUp() override {
     DxfImportMakeTest::SetUp();
-    ExchangeHooks h;
-    h.pointAsk = [this](const char*, geometry::PointF* p) {
+    input_.point = [this](const char*, int16_t) {
       ++asked_;
-      if (!placed_) return false;
-      *p = {1, 2};
-      return true;
+      return placed_ ? geometry::PointValueMake(1, 2) : store::ValueEmpty();
     };
+    input_.Install();
+    ExchangeHooks h;
     h.importDialog = [this] {
       ++dialogs_;
       if (reply_.empty()) return 1;
@@ -386,6 +387,7 @@ class DxfImportRunTest : public DxfImportMakeTest {
     ExchangeHooksSet(ExchangeHooks{});
     DxfImportMakeTest::TearDown();
   }
+  storetest::InputDouble input_;
   std::vector<uint8_t> reply_;
   bool placed_ = true;
   int asked_ = 0, dialogs_ = 0;

@@ -27,9 +27,11 @@
 #include "exchange/tests/exchange_test_support.h"
 #include "files/size_settings.h"
 #include "geometry/curve.h"
+#include "geometry/value_constructors.h"
 #include "platform/ui/script.h"
 #include "store/element_records.h"
 #include "store/environment_settings.h"
+#include "store/tests/input_double.h"
 
 namespace exchange {
 namespace {
@@ -209,11 +211,9 @@ class DxfReleaseImportTest : public exchangetest::ExchangeStoreTest {
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     if (status == 77) GTEST_SKIP() << "python3-ezdxf is not installed";
     ASSERT_EQ(status, 0);
+    input_.point = [](const char*, int16_t) { return geometry::PointValueMake(5, 5); };
+    input_.Install();
     ExchangeHooks h;
-    h.pointAsk = [](const char*, PointF* p) {
-      *p = {5, 5};
-      return true;
-    };
     h.importDialog = [] { return DialogConfirm(); };
     h.grainLine = [this](PointF, PointF) {
       ++grains_;
@@ -242,6 +242,7 @@ class DxfReleaseImportTest : public exchangetest::ExchangeStoreTest {
     DxfExchangeReset(kResetAll);
     files::SizeSettingsReset();
   }
+  storetest::InputDouble input_;
   int grains_ = 0;
 };
 

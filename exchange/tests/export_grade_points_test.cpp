@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/export/export_run.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
@@ -29,7 +30,6 @@ class GradePointsTest : public exchangetest::ExchangeStoreTest {
  protected:
   void SetUp() override {
     ExchangeStoreTest::SetUp();
-    DxfExportCollectReset();
     DxfExportParams p;
     p.gradeContour = kGradeOnOuter;
     DxfExportParamsApply(p);
@@ -40,7 +40,7 @@ class GradePointsTest : public exchangetest::ExchangeStoreTest {
     };
   }
   void TearDown() override {
-    DxfExportCollectReset();
+    DxfExportCollectReset(run);
     storetest::TestInputRemove();
     ExchangeStoreTest::TearDown();
   }
@@ -53,17 +53,18 @@ class GradePointsTest : public exchangetest::ExchangeStoreTest {
     for (size_t i = 0; i < points.size(); ++i) c.ends.push_back(static_cast<int>(i + 1));
     return c;
   }
-  static void Notch(PointF p, PointF q) {
+  void Notch(PointF p, PointF q) {
     DxfNotchEntry e;
     e.p = p;
     e.q = q;
-    DxfNotchList().push_back(e);
+    run.notches.push_back(e);
   }
-  static std::vector<V> Vertices() {
+  std::vector<V> Vertices() const {
     std::vector<V> out;
-    for (const DxfPointRecord& r : DxfVertexTable()) out.push_back({r.kind, r.notch, r.x, r.y});
+    for (const DxfPointRecord& r : run.vertices) out.push_back({r.kind, r.notch, r.x, r.y});
     return out;
   }
+  ExportRun run;
   std::vector<std::string> told;
 };
 
@@ -98,15 +99,15 @@ TEST_F(GradePointsTest, ANotchGivesAGradePointWithinItsReach) {
   // Short of the line by 0.2 (less than the reach 0.3): a grade point at
   // the crossing, its angle turned to the segment's other side (270).
   Notch({5 * u, 0.2f * u}, {5 * u, 1.0f * u});
-  ASSERT_EQ(DxfGradePointsPlace(kContourOuter, chain), 0);
+  ASSERT_EQ(DxfGradePointsPlace(run, kContourOuter, chain), 0);
   ExpectVertices(Vertices(), {{3, 0, 0, 0}, {2, 1, 5 * u, 0}, {3, 0, 10 * u, 0}}, "within");
-  EXPECT_NEAR(DxfVertexTable()[1].angle, 270.0f, 1e-3);
-  EXPECT_EQ(DxfNotchList()[0].placed, 1);
+  EXPECT_NEAR(run.vertices[1].angle, 270.0f, 1e-3);
+  EXPECT_EQ(run.notches[0].placed, 1);
   EXPECT_TRUE(told.empty());
   // Short by 0.5: no grade point, and the notch is counted.
-  DxfExportCollectReset();
+  DxfExportCollectReset(run);
   Notch({5 * u, 0.5f * u}, {5 * u, 1.0f * u});
-  ASSERT_EQ(DxfGradePointsPlace(kContourOuter, chain), 0);
+  ASSERT_EQ(DxfGradePointsPlace(run, kContourOuter, chain), 0);
   EXPECT_EQ(Vertices().size(), 2u);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("1 of 1"), std::string::npos) << told[0];
@@ -141,9 +142,9 @@ TEST_F(GradePointsTest, WherePlacedGradePointsStand) {
        {{3, 0, 0, 0}, {3, 1, 10 * u, 0.05f * u}, {3, 0, 10 * u, 10 * u}}},
   };
   for (const Case& c : cases) {
-    DxfExportCollectReset();
+    DxfExportCollectReset(run);
     for (const auto& [p, q] : c.notches) Notch(p, q);
-    ASSERT_EQ(DxfGradePointsPlace(kContourOuter, Lines(c.contour)), 0) << c.what;
+    ASSERT_EQ(DxfGradePointsPlace(run, kContourOuter, Lines(c.contour)), 0) << c.what;
     ExpectVertices(Vertices(), c.vertices, c.what);
   }
 }
@@ -154,11 +155,11 @@ TEST_F(GradePointsTest, NotchesOnlyOnTheGradeContourAndInternalLines) {
   Notch({5 * u, -0.5f * u}, {5 * u, 0.5f * u});
   // The inner contour while the grade points go on the outer: no grade
   // point, no count either.
-  ASSERT_EQ(DxfGradePointsPlace(kContourInner, chain), 0);
+  ASSERT_EQ(DxfGradePointsPlace(run, kContourInner, chain), 0);
   EXPECT_EQ(Vertices().size(), 2u);
   EXPECT_TRUE(told.empty());
-  DxfVertexTable().clear();
-  ASSERT_EQ(DxfGradePointsPlace(kContourInternal, chain), 0);
+  run.vertices.clear();
+  ASSERT_EQ(DxfGradePointsPlace(run, kContourInternal, chain), 0);
   EXPECT_EQ(Vertices().size(), 3u);
 }
 
@@ -171,7 +172,7 @@ TEST_F(GradePointsTest, ACurvesPointsAreThinnedAlongTheirRun) {
   c.segmentKinds.assign(c.points.size(), kVertexPoint);
   c.styles.assign(c.points.size(), 0);
   c.ends = {1, 11};
-  ASSERT_EQ(DxfGradePointsPlace(kContourOuter, c), 0);
+  ASSERT_EQ(DxfGradePointsPlace(run, kContourOuter, c), 0);
   const auto v = Vertices();
   ASSERT_GE(v.size(), 2u);
   EXPECT_LE(v.size(), 7u);
@@ -181,8 +182,9 @@ TEST_F(GradePointsTest, ACurvesPointsAreThinnedAlongTheirRun) {
 }
 
 // A size's table of one outer contour: its vertices (kind, notch, x).
-void SizeTable(int16_t size, int16_t code, const std::vector<std::pair<int16_t, int16_t>>& v) {
-  auto& t = DxfSizePoints(size);
+void SizeTable(ExportRun& run, int16_t size, int16_t code,
+               const std::vector<std::pair<int16_t, int16_t>>& v) {
+  auto& t = DxfSizePoints(run, size);
   t.clear();
   DxfPointRecord h;
   h.kind = code;
@@ -203,22 +205,22 @@ void SizeTable(int16_t size, int16_t code, const std::vector<std::pair<int16_t, 
 TEST_F(GradePointsTest, SizesAreMatchedAndPadded) {
   // M has 3 points between its two grade points, L has 5: M gets two
   // midpoints before its second grade point, between (4, 0) and (5, 0).
-  SizeTable(2, 104, {{3, 0}, {2, 1}, {2, 0}, {2, 0}, {2, 0}, {2, 2}, {3, 0}});
-  SizeTable(3, 104, {{3, 0}, {2, 1}, {2, 0}, {2, 0}, {2, 0}, {2, 0}, {2, 0}, {2, 2}, {3, 0}});
-  ASSERT_EQ(DxfGradePointsMatch({2, 3}), kMatchDone);
-  const auto& m = DxfSizePoints(2);
+  SizeTable(run, 2, 104, {{3, 0}, {2, 1}, {2, 0}, {2, 0}, {2, 0}, {2, 2}, {3, 0}});
+  SizeTable(run, 3, 104, {{3, 0}, {2, 1}, {2, 0}, {2, 0}, {2, 0}, {2, 0}, {2, 0}, {2, 2}, {3, 0}});
+  ASSERT_EQ(DxfGradePointsMatch(run, {2, 3}), kMatchDone);
+  const auto& m = DxfSizePoints(run, 2);
   EXPECT_EQ(m[0].notch, 9);
-  EXPECT_EQ(DxfSizePoints(3)[0].notch, 9);
+  EXPECT_EQ(DxfSizePoints(run, 3)[0].notch, 9);
   ASSERT_EQ(m.size(), 11u);
   EXPECT_FLOAT_EQ(m[6].x, 4.5f);
   EXPECT_FLOAT_EQ(m[7].x, 4.75f);
   EXPECT_EQ(m[8].notch, 2);
-  EXPECT_EQ(DxfSizePoints(3)[8].notch, 2);
+  EXPECT_EQ(DxfSizePoints(run, 3)[8].notch, 2);
   // The tails after the last grade point end together as well.
-  SizeTable(2, 104, {{3, 0}, {2, 1}, {2, 0}, {3, 0}});
-  SizeTable(3, 104, {{3, 0}, {2, 1}, {2, 0}, {2, 0}, {2, 0}, {3, 0}});
-  ASSERT_EQ(DxfGradePointsMatch({2, 3}), kMatchDone);
-  EXPECT_EQ(DxfSizePoints(2)[0].notch, DxfSizePoints(3)[0].notch);
+  SizeTable(run, 2, 104, {{3, 0}, {2, 1}, {2, 0}, {3, 0}});
+  SizeTable(run, 3, 104, {{3, 0}, {2, 1}, {2, 0}, {2, 0}, {2, 0}, {3, 0}});
+  ASSERT_EQ(DxfGradePointsMatch(run, {2, 3}), kMatchDone);
+  EXPECT_EQ(DxfSizePoints(run, 2)[0].notch, DxfSizePoints(run, 3)[0].notch);
 
   const struct {
     const char* what;
@@ -234,9 +236,9 @@ TEST_F(GradePointsTest, SizesAreMatchedAndPadded) {
       {"other class", 204, {{3, 0}, {2, 1}, {2, 0}, {3, 0}}, kMatchContours},
   };
   for (const auto& c : mismatches) {
-    SizeTable(2, 104, {{3, 0}, {2, 1}, {2, 0}, {3, 0}});
-    SizeTable(3, c.codeL, c.l);
-    EXPECT_EQ(DxfGradePointsMatch({2, 3}), c.result) << c.what;
+    SizeTable(run, 2, 104, {{3, 0}, {2, 1}, {2, 0}, {3, 0}});
+    SizeTable(run, 3, c.codeL, c.l);
+    EXPECT_EQ(DxfGradePointsMatch(run, {2, 3}), c.result) << c.what;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "exchange/aama/aama_export.h"
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
@@ -35,8 +36,7 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
     exchangetest::ExchangeStoreTest::SetUp();
     files::SizeSettingsReset();
     DxfWriterReset();
-    DxfExportCollectReset();
-    AamaExportReset();
+    run = ExportRun{};
     DxfExportWorking() = DxfExportWork{};
     exchange::ExchangeVariantCurrent() = variant;
     files::SizeCodeTable& t = files::SizeCodeTableCurrent();
@@ -56,8 +56,8 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
   }
   void TearDown() override {
     ExchangeHooksSet({});
-    DxfExportWorkFile(kWorkClose, 0);
-    DxfExportCollectReset();
+    DxfExportWorkFile(run, kWorkClose, 0);
+    DxfExportCollectReset(run);
     DxfWriterReset();
     storetest::TestInputRemove();
     files::SizeSettingsReset();
@@ -116,7 +116,8 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
   // sizes exported around the base size, the style name "coat" and each
   // piece's texts: "front<n>", "shell", "2", and the fourth (annotation or
   // comment) "lined" for piece 1 and `others` for the rest.
-  void ExportWrite(const DxfExportParams& p, int16_t base, void (*write)(), const char* others) {
+  void ExportWrite(const DxfExportParams& p, int16_t base, void (*write)(ExportRun&),
+                   const char* others) {
     DxfExportParamsApply(p);
     DxfExportWork& w = DxfExportWorking();
     for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
@@ -131,12 +132,14 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
       DxfTextCopy(f.texts[3], n == 1 ? "lined" : others);
     }
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    EXPECT_EQ(DxfExportWorkFile(kWorkCreate, 0), 0);
-    write();
+    EXPECT_EQ(DxfExportWorkFile(run, kWorkCreate, 0), 0);
+    write(run);
     EXPECT_EQ(DxfWriterClose(), 0);
-    DxfExportWorkFile(kWorkClose, 0);
+    DxfExportWorkFile(run, kWorkClose, 0);
   }
 
+  // The export's run: its piece tables, work file and error texts.
+  ExportRun run;
   float u = 1.0f;
   std::vector<std::string> told;
 };

@@ -105,7 +105,7 @@ class GenericExportTest : public exporttest::ExportPatternTest {
     Exchange().scale = 1.0f;
   }
   void TearDown() override {
-    ExportPieceTableFree();
+    ExportPieceTableFree(run);
     store::ViewWorkFileAccessorSet(nullptr);
     ExportPatternTest::TearDown();
   }
@@ -132,27 +132,27 @@ class GenericExportTest : public exporttest::ExportPatternTest {
       drawn_ = true;
     }
     ASSERT_EQ(DxfExportAreaRun(1), 3);
-    ExportSizeFlags().fill(0);
-    for (int16_t s = 1; s <= 3; ++s) ExportSizeFlags()[s] = 1;
-    ExportBaseSize() = 2;
-    ExportGradeCheck() = DxfExportGradeCheck{};
-    ExportGradeCheck().partsOption = 1;
-    ASSERT_EQ(DxfExportPiecesBuild(flavour), 0);
-    ASSERT_EQ(ExportPieceTable().size(), 3u);
+    run.sizeFlags.fill(0);
+    for (int16_t s = 1; s <= 3; ++s) run.sizeFlags[s] = 1;
+    run.baseSize = 2;
+    run.gradeCheck = DxfExportGradeCheck{};
+    run.gradeCheck.partsOption = 1;
+    ASSERT_EQ(DxfExportPiecesBuild(run, flavour), 0);
+    ASSERT_EQ(run.pieces.size(), 3u);
   }
 
   // The file as the command writes it, into out.dxf.
   std::string Write(int16_t flavour) {
-    std::strcpy(ExportStyleName(), "coat");
+    std::strcpy(run.style, "coat");
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
     Exchange().scale = ExportOptions().outputDivisor;
-    ExportRuleNumbersReset();
+    ExportRuleNumbersReset(run);
     if (flavour == kFlavourAama) {
       AamaHeaderWrite();
       AamaTablesWrite();
     }
-    ExportBlocksWrite(flavour);
-    ExportEntitiesWrite(flavour);
+    ExportBlocksWrite(run, flavour);
+    ExportEntitiesWrite(run, flavour);
     DxfEofWrite();
     EXPECT_EQ(DxfWriterClose(), 0);
     return exchangetest::TextRead("out.dxf");
@@ -182,7 +182,7 @@ TEST_F(GenericExportTest, FilesLoadWithEqualContoursInEverySize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.flavour) + " " + std::to_string(c.version) + " maker " +
                  std::to_string(c.maker));
-    ExportPieceTableFree();
+    ExportPieceTableFree(run);
     Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[8] = c.maker; });
     TableBuild(c.flavour);
     Write(c.flavour);
@@ -242,7 +242,7 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = kTargetOpti; });
   TableBuild(kFlavourAama);
   Write(kFlavourAama);
-  ExportPieceTableFree();
+  ExportPieceTableFree(run);
   DxfExchangeReset(kResetAll);
   ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
   Exchange().placement[0] = 0;
@@ -284,11 +284,11 @@ TEST_F(GenericExportTest, TheGenericImportReadsEveryPieceBack) {
   int16_t pattern = 0;  // the last element of the drawn pattern
   for (const int16_t flavour : {kFlavourTiip, kFlavourAama}) {
     SCOPED_TRACE(flavour);
-    ExportPieceTableFree();
+    ExportPieceTableFree(run);
     Options(flavour);
     TableBuild(flavour);
     const std::string text = Write(flavour);
-    ExportPieceTableFree();
+    ExportPieceTableFree(run);
     // The drawn outer outline of each piece and size: the bottom, the two
     // sides and the curve over the top.
     std::map<std::pair<int, int>, double> drawn;
@@ -439,8 +439,8 @@ TEST_F(GenericExportTest, HeaderTextsAtTheSetClock) {
     Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[7] = c.unit; });
     AreasMake();
     ASSERT_EQ(DxfExportAreaRun(1), 3);
-    ExportBaseSize() = 2;
-    ExportPieceTable().clear();
+    run.baseSize = 2;
+    run.pieces.clear();
     const std::string text = Write(c.flavour);
     // No block was written: the texts stand alone, 0.3 apart from y 0.
     std::vector<std::string> texts;
@@ -467,11 +467,11 @@ TEST_F(GenericExportTest, InsertPlacement) {
   for (const int16_t flavour : {kFlavourAama, kFlavourTiip}) {
     Options(flavour, 1.0f, [](DxfExportSetting& s) { s.shorts[9] = 2; });
     ExportOptions().outputDivisor = 1.0f;
-    ExportSizeFlags().fill(0);
-    ExportSizeFlags()[1] = 1;
+    run.sizeFlags.fill(0);
+    run.sizeFlags[1] = 1;
     ExchangeState& st = Exchange();
     st.frameCount = 3;
-    std::vector<DxfExportPiece>& table = ExportPieceTable();
+    std::vector<DxfExportPiece>& table = run.pieces;
     table.assign(3, DxfExportPiece{});
     for (int k = 0; k < 3; ++k) {
       DxfPieceFrame& f = st.frames[static_cast<size_t>(k + 1)];
@@ -489,7 +489,7 @@ TEST_F(GenericExportTest, InsertPlacement) {
     st.blockCount = 3;
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
     Exchange().scale = 1.0f;
-    ExportEntitiesWrite(flavour);
+    ExportEntitiesWrite(run, flavour);
     EXPECT_EQ(DxfWriterClose(), 0);
     const auto g = Groups(exchangetest::TextRead("out.dxf"));
     std::vector<std::string> at;
@@ -514,7 +514,7 @@ TEST_F(GenericExportTest, InsertPlacement) {
     }
     ASSERT_EQ(at.size(), 3u);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(at[static_cast<size_t>(k)], Trim(expect[k])) << flavour;
-    ExportPieceTable().clear();
+    run.pieces.clear();
   }
 }
 
@@ -571,12 +571,12 @@ TEST_F(GenericExportTest, BlockNamesAndPieceTexts) {
   for (const Case& c : cases) {
     Options(c.flavour, 1.0f, [&](DxfExportSetting& s) { s.shorts[8] = c.maker; });
     ExportOptions().textOut = 2;
-    ExportBaseSize() = 2;
+    run.baseSize = 2;
     ExchangeState& st = Exchange();
     st.frameCount = 3;
     st.blockCount = 0;
-    ExportPieceTable().assign(3, DxfExportPiece{});
-    DxfExportPiece& p = ExportPieceTable()[2];
+    run.pieces.assign(3, DxfExportPiece{});
+    DxfExportPiece& p = run.pieces[2];
     std::strcpy(p.name, "front");
     std::strcpy(p.category, "shell");
     p.quantity = 2;
@@ -584,7 +584,7 @@ TEST_F(GenericExportTest, BlockNamesAndPieceTexts) {
     p.sizes.back().size = c.size;
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
     store::DrawAttrsCurrent().size = c.size;
-    ExportBlockHeaderWrite(c.flavour, 2, 0);
+    ExportBlockHeaderWrite(run, c.flavour, 2, 0);
     EXPECT_EQ(DxfWriterClose(), 0);
     EXPECT_STREQ(p.sizes.back().blockName, c.size == 2 ? "BLK_3_M" : "BLK_3_S");
     std::vector<std::string> texts;
@@ -634,8 +634,8 @@ TEST_F(GenericExportTest, AnnotationTextsFollowTheMemoAngle) {
     ExchangeState& st = Exchange();
     st.frameCount = 3;
     st.blockCount = 0;
-    ExportPieceTable().assign(3, DxfExportPiece{});
-    DxfExportPiece& p = ExportPieceTable()[2];
+    run.pieces.assign(3, DxfExportPiece{});
+    DxfExportPiece& p = run.pieces[2];
     std::strcpy(p.name, "front");
     p.sizes.emplace_back();
     p.sizes.back().size = 2;
@@ -648,7 +648,7 @@ TEST_F(GenericExportTest, AnnotationTextsFollowTheMemoAngle) {
     ASSERT_EQ(store::ElementStore(1, store::kKindText, attrs, rec, aux, &made), 0);
     p.sizes.back().texts = {made};
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    ExportBlockHeaderWrite(kFlavourTiip, 2, 0);
+    ExportBlockHeaderWrite(run, kFlavourTiip, 2, 0);
     EXPECT_EQ(DxfWriterClose(), 0);
     // The annotation texts after the five piece texts: x, y, height, angle.
     std::vector<std::vector<double>> written(1);  // the block header's own groups first
@@ -701,8 +701,8 @@ TEST_F(GenericExportTest, PolylineWriters) {
     Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[4] = c.notchShape; });
     ExportOptions().outputDivisor = 1.0f;
     ExportOptions().notchLength = 0.75f;
-    ExportBaseSize() = 9;  // no grade points
-    std::vector<ExportVertex>& t = ExportPointTable();
+    run.baseSize = 9;  // no grade points
+    std::vector<ExportVertex>& t = run.points;
     t.assign(3, ExportVertex{});
     t[0].point = {1, 1};
     t[1].point = {5, 1};
@@ -714,7 +714,7 @@ TEST_F(GenericExportTest, PolylineWriters) {
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
     Exchange().scale = 1.0f;
     Exchange().currentFrame = 0;
-    EXPECT_EQ(ExportPolylineWrite(c.flavour, 1, {0, 0}, 3), 1);
+    EXPECT_EQ(ExportPolylineWrite(run, c.flavour, 1, {0, 0}, 3), 1);
     EXPECT_EQ(DxfWriterClose(), 0);
     const auto g = Groups(exchangetest::TextRead("out.dxf"));
     std::string seen;
@@ -741,20 +741,20 @@ TEST_F(GenericExportTest, GerberPointsKeptApart) {
   for (const float scale : {1.0f, 2.0f}) {
     Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = 2; });
     ExportOptions().exportScale = scale;
-    ExportWrittenPoints().clear();
+    run.written.clear();
     PointF p{3, 4};
-    ExportPointNudge(p);
+    ExportPointNudge(run, p);
     EXPECT_FLOAT_EQ(p.y, 4.0f);
-    ExportWrittenPoints().push_back(p);
+    run.written.push_back(p);
     PointF q{3, 4};
-    ExportPointNudge(q);
+    ExportPointNudge(run, q);
     EXPECT_NEAR(q.y, 4.0 + 0.0004 / scale, 1e-6);
     EXPECT_FLOAT_EQ(q.x, 3.0f);
-    ExportWrittenPoints().push_back(q);
+    run.written.push_back(q);
     PointF r{3, 4};
-    ExportPointNudge(r);
+    ExportPointNudge(run, r);
     EXPECT_NEAR(r.y, 4.0 - 0.0004 / scale, 1e-6);
-    ExportWrittenPoints().clear();
+    run.written.clear();
   }
 }
 
@@ -775,7 +775,7 @@ TEST_F(GenericExportTest, GerberReferenceLine) {
       {{2, 2}, {2, 2}, {}},
   };
   for (const Case& c : cases) {
-    ExportPieceTableFree();
+    ExportPieceTableFree(run);
     Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = 2; });
     TableBuild(kFlavourAama);
     for (int k = 1; k <= 3; ++k) {
@@ -879,7 +879,7 @@ TEST_F(GenericExportTest, TrailingBlanksCut) {
 TEST_F(GenericExportTest, PieceCheckCounts) {
   Options(kFlavourTiip);
   Exchange().frameCount = 2;
-  std::vector<DxfExportPiece>& table = ExportPieceTable();
+  std::vector<DxfExportPiece>& table = run.pieces;
   table.assign(2, DxfExportPiece{});
   for (DxfExportPiece& p : table) {
     std::strcpy(p.name, "front");
@@ -889,7 +889,7 @@ TEST_F(GenericExportTest, PieceCheckCounts) {
     p.sizes.back().contours.innerStatus = 0;
   }
   ExportCheckCounts c;
-  ExportPieceCheck(&c);
+  ExportPieceCheck(run, &c);
   EXPECT_EQ(c.counts[kCheckWithSizes], 2);
   EXPECT_EQ(c.counts[kCheckUsable], 1);
   EXPECT_EQ(c.counts[kCheckUnusable], 1);
@@ -902,7 +902,7 @@ TEST_F(GenericExportTest, PieceCheckCounts) {
   table[1].sizes.back().size = 2;
   table[1].sizes.back().contours.outerStatus = 1;
   table[0].sizes[0].grainLineCount = 0;
-  ExportPieceCheck(&c);
+  ExportPieceCheck(run, &c);
   EXPECT_EQ(c.counts[kCheckDuplicates], 0);
   EXPECT_EQ(c.counts[kCheckWarnings], 1);
   EXPECT_EQ(c.counts[kCheckUnusable], 1);
@@ -920,7 +920,7 @@ TEST_F(GenericExportTest, PieceCheckCounts) {
 TEST_F(GenericExportTest, OversizedContourIsUnusable) {
   Options(kFlavourTiip);
   Exchange().frameCount = 1;
-  std::vector<DxfExportPiece>& table = ExportPieceTable();
+  std::vector<DxfExportPiece>& table = run.pieces;
   table.assign(1, DxfExportPiece{});
   std::strcpy(table[0].name, "big");
   DxfExportSizeRecord r;
@@ -932,11 +932,11 @@ TEST_F(GenericExportTest, OversizedContourIsUnusable) {
   r.contours.outer.elements.assign(41, 1);
   table[0].sizes.push_back(r);
   ExportCheckCounts c;
-  ExportPieceCheck(&c);
+  ExportPieceCheck(run, &c);
   EXPECT_EQ(c.counts[kCheckNoOuter], 1);
   EXPECT_EQ(c.counts[kCheckUnusable], 1);
-  ExportSizeFlags()[1] = 1;
-  EXPECT_FALSE(ExportSizeWritten(kFlavourTiip, table[0].sizes[0]));
+  run.sizeFlags[1] = 1;
+  EXPECT_FALSE(ExportSizeWritten(run, kFlavourTiip, table[0].sizes[0]));
 }
 
 // The present sizes are those with elements; a shown, present size without
@@ -949,15 +949,15 @@ TEST_F(GenericExportTest, PresentSizes) {
   std::memcpy(t.names[3], "XL    ", 6);
   std::memcpy(t.names[4], "XXL   ", 6);
   PresentSizes present{};
-  ASSERT_EQ(ExportSizesCollect(present), 0);
+  ASSERT_EQ(ExportSizesCollect(run, present), 0);
   for (int16_t s = 1; s <= 100; ++s) {
     const int16_t want = s == 1 || s == 3 || s == 5 ? 1 : 0;
     EXPECT_EQ(present[static_cast<size_t>(s - 1)], want) << s;
-    EXPECT_EQ(ExportSizeFlags()[static_cast<size_t>(s)], want) << s;
+    EXPECT_EQ(run.sizeFlags[static_cast<size_t>(s)], want) << s;
   }
   EXPECT_TRUE(told.empty());
   std::memcpy(t.names[2], "      ", 6);
-  EXPECT_EQ(ExportSizesCollect(present), -1);
+  EXPECT_EQ(ExportSizesCollect(run, present), -1);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].find("DXF export"), std::string::npos) << told[0];
   EXPECT_NE(told[0].find("A shown size has no name: name it first\nin System > Settings > Size "

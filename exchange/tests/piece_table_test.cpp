@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export/piece_table.h"
 #include "exchange/export_params.h"
@@ -33,7 +34,7 @@ class PieceTableTest : public exchangetest::ExchangeStoreTest {
     ExchangeStoreTest::SetUp();
     ExportOptions() = ExportOptionsFrom(kFlavourTiip, ExportSettingDefaults(kFlavourTiip), 1.0f,
                                         DxfExportOptions{});
-    ExportBaseSize() = 1;
+    run.baseSize = 1;
     // Every view row shows work file 1, as the display's windows do.
     store::ViewWorkFileAccessorSet([](int16_t mode, int16_t, int16_t row) -> int16_t {
       if (mode == 4) return row >= 1 ? 1 : 0;
@@ -44,7 +45,6 @@ class PieceTableTest : public exchangetest::ExchangeStoreTest {
   }
   void TearDown() override {
     store::ViewWorkFileAccessorSet(nullptr);
-    ExportPieceTableFree();
     ExchangeStoreTest::TearDown();
   }
   int16_t Store(int16_t kind, std::vector<float> rec, int16_t owner = 0, int16_t partner = 0,
@@ -78,10 +78,11 @@ class PieceTableTest : public exchangetest::ExchangeStoreTest {
   }
   DxfExportSizeRecord Build(std::vector<int16_t> elements, int16_t flavour = kFlavourTiip) {
     piece = DxfExportPiece{};
-    EXPECT_TRUE(DxfSizeRecordBuild(flavour, settings, piece, false, 1, elements));
+    EXPECT_TRUE(DxfSizeRecordBuild(run, flavour, settings, piece, false, 1, elements));
     return piece.sizes.back();
   }
 
+  ExportRun run;
   PointListSettings settings;
   DxfExportPiece piece;
   int16_t size_ = 1;
@@ -286,7 +287,7 @@ TEST_F(PieceTableTest, TiipMarkerLinesArePairedOrLeftAsInnerLines) {
 
 TEST_F(PieceTableTest, TextsGiveTheNameCategoryAndComment) {
   ExportOptions().useInnerText = 1;
-  ExportTextCheckFlags().fill(0);
+  run.textChecks.fill(0);
   std::vector<int16_t> elements = Square(0, 0, 20);
   elements.push_back(Text(2, 2, "PIECE:  YOKE\r\nFABRIC: DENIM\r\ncomment: Cut Twice  "));
   elements.push_back(Text(2, 4, "PIECE: OTHER"));
@@ -295,12 +296,12 @@ TEST_F(PieceTableTest, TextsGiveTheNameCategoryAndComment) {
   EXPECT_STREQ(piece.category, " DENIM");
   EXPECT_STREQ(r.comment, " Cut Twice");
   EXPECT_EQ(r.texts.size(), 2u);
-  EXPECT_EQ(ExportTextCheckFlags()[kCheckAnnotations], 0);
+  EXPECT_EQ(run.textChecks[kCheckAnnotations], 0);
   // A line with a double-byte character is flagged.
   elements.push_back(Text(2, 6, "NOTE: \x82\xa0"));
   Build(elements);
-  EXPECT_EQ(ExportTextCheckFlags()[kCheckAnnotations], 1);
-  ExportTextCheckFlags().fill(0);
+  EXPECT_EQ(run.textChecks[kCheckAnnotations], 1);
+  run.textChecks.fill(0);
 }
 
 TEST_F(PieceTableTest, AClosedLoopOfInnerLinesChangingLineTypeGivesTwoOpenChains) {
@@ -341,9 +342,9 @@ TEST_F(PieceTableTest, SizeRecordsComeFromShownSizesWithTwoElementsOrMore) {
   }
   size_ = 1;
   Line(20, 0, 30, 0);  // the second frame's size 1: a single element
-  ExportBaseSize() = 3;
-  ExportSizeFlags().fill(0);
-  for (const int16_t s : {1, 2, 3, 4}) ExportSizeFlags()[static_cast<size_t>(s)] = 1;
+  run.baseSize = 3;
+  run.sizeFlags.fill(0);
+  for (const int16_t s : {1, 2, 3, 4}) run.sizeFlags[static_cast<size_t>(s)] = 1;
   // One window showing sizes 1 to 3.
   display::ViewTableReset();
   display::ViewLayoutArrange(1);
@@ -353,8 +354,8 @@ TEST_F(PieceTableTest, SizeRecordsComeFromShownSizesWithTwoElementsOrMore) {
   DxfFrameAdd(1, first, "FRONT:A1X");
   DxfFrameAdd(2, second, "BACK");
   DxfFrameAdd(3, empty, "NONE");
-  ASSERT_EQ(DxfExportPiecesBuild(kFlavourTiip), 0);
-  const std::vector<DxfExportPiece>& table = ExportPieceTable();
+  ASSERT_EQ(DxfExportPiecesBuild(run, kFlavourTiip), 0);
+  const std::vector<DxfExportPiece>& table = run.pieces;
   ASSERT_EQ(table.size(), 3u);
   std::vector<int16_t> sizes;
   for (const DxfExportSizeRecord& r : table[0].sizes) sizes.push_back(r.size);
@@ -364,9 +365,9 @@ TEST_F(PieceTableTest, SizeRecordsComeFromShownSizesWithTwoElementsOrMore) {
   EXPECT_STREQ(table[1].name, "1");
   EXPECT_TRUE(table[2].sizes.empty());
   EXPECT_STREQ(table[2].name, "");
-  EXPECT_EQ(DxfExportPiecesBuild(0), -1);
+  EXPECT_EQ(DxfExportPiecesBuild(run, 0), -1);
   Exchange().frameCount = 0;
-  EXPECT_EQ(DxfExportPiecesBuild(kFlavourAama), -1);
+  EXPECT_EQ(DxfExportPiecesBuild(run, kFlavourAama), -1);
   display::ViewTableReset();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export/piece_table.h"
 #include "exchange/export/size_correspond.h"
@@ -30,8 +31,7 @@ class SizeCorrespondTest : public exchangetest::ExchangeStoreTest {
     ExchangeStoreTest::SetUp();
     ExportOptions() = ExportOptionsFrom(kFlavourAama, ExportSettingDefaults(kFlavourAama), 1.0f,
                                         DxfExportOptions{});
-    ExportBaseSize() = 1;
-    ExportGradeCheck() = DxfExportGradeCheck{};
+    run.baseSize = 1;
     store::ViewWorkFileAccessorSet([](int16_t mode, int16_t, int16_t row) -> int16_t {
       if (mode == 4) return row >= 1 ? 1 : 0;
       return mode == 5 ? 1 : 0;
@@ -43,7 +43,6 @@ class SizeCorrespondTest : public exchangetest::ExchangeStoreTest {
   }
   void TearDown() override {
     store::ViewWorkFileAccessorSet(nullptr);
-    ExportPieceTableFree();
     ExchangeStoreTest::TearDown();
   }
   int16_t Store(int16_t size, int16_t kind, std::vector<float> rec, int16_t group) {
@@ -70,7 +69,7 @@ class SizeCorrespondTest : public exchangetest::ExchangeStoreTest {
     return out;
   }
   void Build(int16_t size, std::vector<int16_t> elements) {
-    ASSERT_TRUE(DxfSizeRecordBuild(kFlavourAama, settings, piece, false, size, elements));
+    ASSERT_TRUE(DxfSizeRecordBuild(run, kFlavourAama, settings, piece, false, size, elements));
   }
   std::vector<int16_t> OuterGroups(const DxfExportSizeRecord& r) {
     std::vector<int16_t> out;
@@ -83,6 +82,7 @@ class SizeCorrespondTest : public exchangetest::ExchangeStoreTest {
     return out;
   }
 
+  ExportRun run;
   PointListSettings settings;
   DxfExportPiece piece;
 };
@@ -145,7 +145,7 @@ TEST_F(SizeCorrespondTest, SizesAreTurnedToTheBaseStartAndFlaggedByGroup) {
       Notch(7, 1, 0, 0, piece.sizes[1].contours.outer.entries[1].points[0]),
       Notch(8, 4, 0, 0, piece.sizes[1].contours.outer.entries[4].points[0])};
   piece.sizes[0].contours.outerNotches = piece.sizes[1].contours.outerNotches;
-  DxfSizesMatch(settings, piece);
+  DxfSizesMatch(run, settings, piece);
   const std::vector<int16_t>& after = piece.sizes[1].contours.outer.elements;
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(after[i], before[(i + 3) % 6]) << i;
   EXPECT_EQ(OuterGroups(piece.sizes[1]), baseOrder);
@@ -160,8 +160,8 @@ TEST_F(SizeCorrespondTest, SizesAreTurnedToTheBaseStartAndFlaggedByGroup) {
   EXPECT_EQ(piece.sizes[2].outerMismatch, 1);
   // Size 3 has no notches where the base has two.
   EXPECT_EQ(piece.sizes[2].outerNotchMismatch, 1);
-  EXPECT_EQ(ExportGradeCheck().outerLineMismatches, 1);
-  EXPECT_EQ(ExportGradeCheck().outerNotchMismatches, 1);
+  EXPECT_EQ(run.gradeCheck.outerLineMismatches, 1);
+  EXPECT_EQ(run.gradeCheck.outerNotchMismatches, 1);
 }
 
 TEST_F(SizeCorrespondTest, InnerContoursAndNotchesAreCompared) {
@@ -176,18 +176,18 @@ TEST_F(SizeCorrespondTest, InnerContoursAndNotchesAreCompared) {
       {1, 1, 1, 1, 0, 0},
   };
   for (const Case& c : cases) {
-    ExportGradeCheck() = DxfExportGradeCheck{};
+    run.gradeCheck = DxfExportGradeCheck{};
     DxfExportPiece p;
     p.sizes = {Row(1, 2, 2), Row(2, 2, 2)};
     p.sizes[0].contours.innerStatus = c.baseInner;
     p.sizes[1].contours.innerStatus = c.sizeInner;
     p.sizes[0].contours.innerNotches.resize(c.baseNotches);
     p.sizes[1].contours.innerNotches.resize(c.sizeNotches);
-    DxfSizesMatch(settings, p);
+    DxfSizesMatch(run, settings, p);
     EXPECT_EQ(p.sizes[1].innerMismatch, c.innerMismatch);
     EXPECT_EQ(p.sizes[1].innerNotchMismatch, c.innerNotchMismatch);
-    EXPECT_EQ(ExportGradeCheck().innerLineMismatches, c.innerMismatch);
-    EXPECT_EQ(ExportGradeCheck().innerNotchMismatches, c.innerNotchMismatch);
+    EXPECT_EQ(run.gradeCheck.innerLineMismatches, c.innerMismatch);
+    EXPECT_EQ(run.gradeCheck.innerNotchMismatches, c.innerNotchMismatch);
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(SizeCorrespondTest, SpecialLinesTakeOnePassAndChainsGetJointPoints) {
     b.innerLines.entries.push_back(Straight({{gap, 10}, {4, 10}}));
     b.chains.Add(first, first + 2, 0);
   }
-  DxfSizesMatch(settings, p);
+  DxfSizesMatch(run, settings, p);
   EXPECT_EQ(b.specialCodes, (std::vector<int16_t>{11, 4, 12}));
   EXPECT_EQ(b.specialLines, (std::vector<int16_t>{102, 103, 101}));
   ASSERT_EQ(b.innerLines.entries.size(), 4u);
@@ -250,7 +250,7 @@ TEST_F(SizeCorrespondTest, EqualisationFollowsTheLargestCountOfEachElement) {
   }
   DxfExportPiece tiip = p;
   settings.flavour = kFlavourAama;
-  DxfPointCountsEqualise(settings, p);
+  DxfPointCountsEqualise(run, settings, p);
   for (const DxfExportSizeRecord& r : p.sizes)
     for (const DxfContourEntry& e : r.contours.outer.entries) EXPECT_EQ(e.count, 5) << r.size;
   EXPECT_EQ(p.sizes[0].innerLines.entries[0].count, 4);
@@ -259,7 +259,7 @@ TEST_F(SizeCorrespondTest, EqualisationFollowsTheLargestCountOfEachElement) {
   tiip.sizes[0].contours.outerNotches = {Notch(3, 1, 1, 0, {12.5f, 0})};
   tiip.sizes[1].contours.outerNotches = {Notch(3, 1, 0, 0, {10, 0})};
   settings.flavour = kFlavourTiip;
-  DxfPointCountsEqualise(settings, tiip);
+  DxfPointCountsEqualise(run, settings, tiip);
   EXPECT_EQ(tiip.sizes[1].contours.outer.entries.size(), 2u);
   EXPECT_EQ(tiip.sizes[1].contours.outerNotches[0].element, 1);
   EXPECT_EQ(tiip.sizes[1].contours.outerNotches[0].pointIndex, 0);
@@ -291,7 +291,7 @@ TEST_F(SizeCorrespondTest, NotchesAreAlignedOrFlagged) {
   };
   for (const AlignCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ExportGradeCheck() = DxfExportGradeCheck{};
+    run.gradeCheck = DxfExportGradeCheck{};
     DxfExportPiece p;
     p.sizes = {Row(1, 5, 3), Row(2, 5, 3)};
     auto at = [&](int e, int pt, float d) { return PointF{10.0f * e + 5.0f * pt + d, 0}; };
@@ -302,11 +302,11 @@ TEST_F(SizeCorrespondTest, NotchesAreAlignedOrFlagged) {
     p.sizes[1].contours.outerNotches = {
         Notch(5, c.sizeE, c.sizeP, c.sizeD, at(c.sizeE, c.sizeP, c.sizeD)),
         Notch(6, 4, 1, 0, at(4, 1, 0))};
-    DxfNotchesAlign(settings, kAlignOuter, 0, p);
+    DxfNotchesAlign(run, settings, kAlignOuter, 0, p);
     const DxfExportSizeRecord& s = p.sizes[1];
     EXPECT_EQ(s.contours.outer.entries.size(), static_cast<size_t>(c.elements));
     EXPECT_EQ(s.outerNotchMismatch, c.sizeFlag);
-    EXPECT_EQ(ExportGradeCheck().outerNotchMismatches, c.counted);
+    EXPECT_EQ(run.gradeCheck.outerNotchMismatches, c.counted);
     if (c.sizeFlag == 0) {
       EXPECT_EQ(s.contours.outerNotches[0].element, c.notchE);
       EXPECT_EQ(s.contours.outerNotches[0].pointIndex, c.notchP);
@@ -335,7 +335,7 @@ TEST_F(SizeCorrespondTest, AContourStartsAtANotchEverySizeHasAtAnEnd) {
   p.sizes = {Row(1, 4, 3), Row(2, 4, 3)};
   p.sizes[0].contours.outerNotches = {Notch(9, 0, 1, 0, {5, 0}), Notch(4, 2, 1, 0, {25, 0})};
   p.sizes[1].contours.outerNotches = {Notch(4, 2, 1, 0, {25, 0}), Notch(9, 3, 1, 0, {35, 0})};
-  ASSERT_EQ(DxfContourStartAlign(settings, kAlignOuter, 0, p), 0);
+  ASSERT_EQ(DxfContourStartAlign(run, settings, kAlignOuter, 0, p), 0);
   for (const DxfExportSizeRecord& r : p.sizes) {
     SCOPED_TRACE(r.size);
     ASSERT_EQ(r.contours.outer.entries.size(), 6u);
@@ -352,7 +352,7 @@ TEST_F(SizeCorrespondTest, AContourStartsAtANotchEverySizeHasAtAnEnd) {
   same.sizes = {Row(1, 4, 3), Row(2, 4, 3)};
   for (DxfExportSizeRecord& r : same.sizes)
     r.contours.outerNotches = {Notch(9, 0, 1, 0, {5, 0}), Notch(4, 2, 1, 0, {25, 0})};
-  ASSERT_EQ(DxfContourStartAlign(settings, kAlignOuter, 0, same), 0);
+  ASSERT_EQ(DxfContourStartAlign(run, settings, kAlignOuter, 0, same), 0);
   EXPECT_EQ(same.sizes[1].contours.outer.entries.size(), 4u);
 }
 
@@ -385,7 +385,8 @@ class GradedPieceGenerator {
     state_ = state_ * 1103515245u + 12345u;
     return static_cast<int>((state_ >> 8) % static_cast<unsigned>(below));
   }
-  DxfExportPiece Piece() {
+  // Sizes that lost a notch are counted into `check`.
+  DxfExportPiece Piece(DxfExportGradeCheck& check) {
     DxfExportPiece p;
     const int sizes = 2 + Next(6);
     const int elements = 3 + Next(6);
@@ -484,7 +485,7 @@ class GradedPieceGenerator {
       // A size that lost a notch: the size matching flags and counts it.
       if (r.contours.outerNotches.size() != spots.size()) {
         r.outerNotchMismatch = 1;
-        ++ExportGradeCheck().outerNotchMismatches;
+        ++check.outerNotchMismatches;
       }
       p.sizes.push_back(r);
     }
@@ -498,9 +499,9 @@ class GradedPieceGenerator {
 TEST_F(SizeCorrespondTest, EverySizeNotFlaggedFollowsTheBase) {
   for (unsigned seed = 1; seed <= 500; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    ExportGradeCheck() = DxfExportGradeCheck{};
-    DxfExportPiece p = GradedPieceGenerator(seed).Piece();
-    DxfPointCountsEqualise(settings, p);
+    run.gradeCheck = DxfExportGradeCheck{};
+    DxfExportPiece p = GradedPieceGenerator(seed).Piece(run.gradeCheck);
+    DxfPointCountsEqualise(run, settings, p);
     const DxfExportSizeRecord& base = p.sizes[0];
     int32_t flags = 0;
     std::string failed;
@@ -532,7 +533,7 @@ TEST_F(SizeCorrespondTest, EverySizeNotFlaggedFollowsTheBase) {
       }
     }
     // Each count stands for at least one flag, and a flag is counted.
-    const int32_t counted = ExportGradeCheck().outerNotchMismatches;
+    const int32_t counted = run.gradeCheck.outerNotchMismatches;
     if (counted > flags || (flags > 0) != (counted > 0))
       failed += "counted " + std::to_string(counted) + " for flags " + std::to_string(flags);
     ASSERT_EQ(failed, "") << "seed " << seed;

@@ -15,9 +15,11 @@
 #include "exchange/import_params.h"
 #include "exchange/tests/export_pattern.h"
 #include "exchange/tiip/tiip_converter.h"
+#include "geometry/value_constructors.h"
 #include "platform/ui/script.h"
 #include "store/drawing_attributes.h"
 #include "store/par_file.h"
+#include "store/tests/input_double.h"
 
 namespace exchange {
 namespace {
@@ -43,12 +45,9 @@ class TiipConverterTest : public exporttest::ExportPatternTest {
     ExportPatternTest::SetUp(kVariantConverter);
     TextWrite("fixture.dxf", kOutput);
     std::filesystem::create_directories("conv");
-    ExchangeHooks hooks;
-    hooks.pointAsk = [](const char*, geometry::PointF* p) {
-      *p = {10, 20};
-      return true;
+    storetest::TestInput().point = [](const char*, int16_t) {
+      return geometry::PointValueMake(10, 20);
     };
-    ExchangeHooksSet(hooks);
     TiipConverterWaitsSet() = {100, 50, 1500};
   }
   void TearDown() override {

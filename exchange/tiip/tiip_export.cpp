@@ -13,6 +13,7 @@
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "geometry/element_extent.h"
@@ -55,13 +56,6 @@ constexpr int kCommentLinesMax = 80;
 
 const char* const kUnitNames[4] = {"METRIC", "INCH", "ENGLISH", "CM"};
 
-struct TiipState {
-  float grain[4] = {kDxfUnset, kDxfUnset, kDxfUnset, kDxfUnset};
-  size_t cursor = 0;
-  int16_t size = 0;
-};
-TiipState g;
-
 const DxfExportParams& Params() { return DxfExportWorking().params; }
 bool NewVersion() { return Params().tiipVersion != 1; }
 int Fourth() { return Params().fourthAttribute; }
@@ -70,10 +64,10 @@ void Notice(const std::string& text, const std::string& title) {
   store::Input().MessageBoxShow(text.c_str(), title.c_str(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
-void SizeNotice(const char* key) {
+void SizeNotice(const ExportRun& run, const char* key) {
   char text[256] = {};
   messages::MessageFormat(text, sizeof text, ExchangeLine(key, 1).c_str(), "s",
-                          DxfBlockSizeName(g.size).c_str());
+                          DxfBlockSizeName(run.blockSize).c_str());
   Notice(text, ExchangeLine(key, 2));
 }
 
@@ -101,19 +95,19 @@ void PointWrite(int role, PointF at) {
   DxfPointWrite(at.x, at.y);
 }
 
-std::vector<DxfPointRecord>& Table() { return DxfSizePoints(g.size); }
+std::vector<DxfPointRecord>& Table(ExportRun& run) { return DxfSizePoints(run, run.blockSize); }
 
 int RoleOf(int16_t cls) {
   return cls == kContourOuter ? kTiipOuter : cls == kContourInner ? kTiipInner : kTiipInternal;
 }
 
-void PolylineWrite(int16_t cls) {
-  const auto& t = Table();
-  if (g.cursor >= t.size() || t[g.cursor].kind == 0 || t[g.cursor].kind / 100 != cls) return;
-  const size_t h = g.cursor;
+void PolylineWrite(ExportRun& run, int16_t cls) {
+  const auto& t = Table(run);
+  if (run.cursor >= t.size() || t[run.cursor].kind == 0 || t[run.cursor].kind / 100 != cls) return;
+  const size_t h = run.cursor;
   const size_t count =
       std::min(static_cast<size_t>(std::max<int16_t>(t[h].notch, 0)), t.size() - h - 1);
-  g.cursor = h + 1 + count;
+  run.cursor = h + 1 + count;
   const int role = RoleOf(cls);
   DxfTextGroupWrite(0, "POLYLINE");
   AttributesWrite(role, 0, 0, 0);
@@ -163,11 +157,11 @@ PointF Second(const DxfExportElement& e) { return {e.summary[2], e.summary[3]}; 
 // A main marked line and the partner lines that cross it: the end
 // partners (at its start or end) and the one inside, written partner,
 // inside, partner, main; fewer than two end partners are told.
-void MarkedLineWrite(const Mark& main) {
+void MarkedLineWrite(const ExportRun& run, const Mark& main) {
   const PointF a = First(*main.entry), b = Second(*main.entry);
   const DxfExportElement* inside = nullptr;
   std::vector<const DxfExportElement*> ends;
-  for (const DxfExportElement& e : DxfElementList()) {
+  for (const DxfExportElement& e : run.elements) {
     if (e.element == 0 || e.cls % 1000 != kClassMarked || e.cls / 1000 == 0) continue;
     PointF x;
     if (!DxfLinesCrossing(a, b, First(e), Second(e), &x)) continue;
@@ -177,7 +171,7 @@ void MarkedLineWrite(const Mark& main) {
     if ((at == kLocateStart || at == kLocateEnd) && ends.size() < 2) ends.push_back(&e);
   }
   if (ends.size() < 2) {
-    SizeNotice("te_kigou1");
+    SizeNotice(run, "te_kigou1");
     return;
   }
   const int16_t type = DxfLineStyleCode(main.attrs[store::kAttrLineKind]);
@@ -261,9 +255,9 @@ void CommentWrite(const Mark& m) {
   }
 }
 
-void MarksWrite() {
-  AamaElementsOrder();
-  const auto& list = DxfElementList();
+void MarksWrite(ExportRun& run) {
+  AamaElementsOrder(run);
+  const auto& list = run.elements;
   bool grain = false;
   for (const int16_t cls : {kClassGrain, kClassDrill, kClassCircle, kClassMarked, kClassText}) {
     if (cls == kClassText && Params().commentTexts != 1) continue;
@@ -275,10 +269,11 @@ void MarksWrite() {
         if (cls == kClassGrain) {
           float line[4] = {m.rec[0], m.rec[1], m.rec[2], m.rec[3]};
           if (m.kind != store::kKindLine) std::copy(e.summary, e.summary + 4, line);
-          if (std::fabs(g.grain[0] - kDxfUnset) >= 0.001f) std::copy(g.grain, g.grain + 4, line);
+          if (std::fabs(run.grain[0] - kDxfUnset) >= 0.001f)
+            std::copy(run.grain, run.grain + 4, line);
           LineWrite(kTiipGrain, {line[0], line[1]}, {line[2], line[3]},
                     DxfLineStyleCode(m.attrs[store::kAttrLineKind]));
-          std::copy(line, line + 4, g.grain);
+          std::copy(line, line + 4, run.grain);
           grain = true;
         } else if (cls == kClassDrill) {
           PointWrite(kTiipDrill, First(e));
@@ -289,37 +284,37 @@ void MarksWrite() {
           LineWrite(kTiipCircle, {cx, cy + r}, {cx, cy - r}, type);
           LineWrite(kTiipCircle, {cx - r, cy}, {cx + r, cy}, type);
         } else if (cls == kClassMarked) {
-          if (e.cls / 1000 == 0) MarkedLineWrite(m);
+          if (e.cls / 1000 == 0) MarkedLineWrite(run, m);
         } else if (m.kind == store::kKindText) {
           CommentWrite(m);
         }
       }
     }
   }
-  if (!grain) SizeNotice("te_kigou2");
+  if (!grain) SizeNotice(run, "te_kigou2");
 }
 
-void InnerLinesWrite() {
+void InnerLinesWrite(ExportRun& run) {
   if (Params().warnings == kWarningsNone) return;
-  const auto& t = Table();
-  while (g.cursor < t.size() && t[g.cursor].kind != 0 &&
-         t[g.cursor].kind / 100 == kContourInternal) {
-    const size_t h = g.cursor;
+  const auto& t = Table(run);
+  while (run.cursor < t.size() && t[run.cursor].kind != 0 &&
+         t[run.cursor].kind / 100 == kContourInternal) {
+    const size_t h = run.cursor;
     if (t[h].notch == 2 && h + 2 < t.size()) {
       LineWrite(kTiipInternal, {t[h + 1].x, t[h + 1].y}, {t[h + 2].x, t[h + 2].y}, t[h].fifth);
-      g.cursor = h + 3;
+      run.cursor = h + 3;
     } else {
-      PolylineWrite(kContourInternal);
-      if (g.cursor == h) break;
+      PolylineWrite(run, kContourInternal);
+      if (run.cursor == h) break;
     }
   }
 }
 
-void BlockStart(int16_t piece) {
+void BlockStart(const ExportRun& run, int16_t piece) {
   ExchangeState& s = Exchange();
   const DxfPieceFrame& f = s.frames[static_cast<size_t>(piece)];
   const float x = f.reference[0], y = f.reference[1];
-  const std::string size = DxfBlockSizeName(g.size);
+  const std::string size = DxfBlockSizeName(run.blockSize);
   const std::string name = "BLK_" + std::to_string(piece) + "_" + size;
   DxfBlockBegin(name);
   const float h = kTextHeight;
@@ -340,16 +335,18 @@ void BlockStart(int16_t piece) {
   }
 }
 
-void PieceStart() { std::fill(std::begin(g.grain), std::end(g.grain), kDxfUnset); }
+void PieceStart(ExportRun& run) {
+  std::fill(std::begin(run.grain), std::end(run.grain), kDxfUnset);
+}
 
-void BlockWrite(int16_t piece, int16_t size) {
-  g.size = size;
-  g.cursor = 0;
-  BlockStart(piece);
-  PolylineWrite(kContourOuter);
-  PolylineWrite(kContourInner);
-  MarksWrite();
-  InnerLinesWrite();
+void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
+  run.blockSize = size;
+  run.cursor = 0;
+  BlockStart(run, piece);
+  PolylineWrite(run, kContourOuter);
+  PolylineWrite(run, kContourInner);
+  MarksWrite(run);
+  InnerLinesWrite(run);
   DxfTextGroupWrite(0, "ENDBLK");
 }
 
@@ -408,10 +405,9 @@ std::string TiipAttributesText(int role, int kind, int notch, int value) {
   return out;
 }
 
-void TiipFileWrite() {
-  g = TiipState{};
+void TiipFileWrite(ExportRun& run) {
   Exchange().blockCount = 0;
-  DxfBlocksSectionWrite("te_block1", PieceStart, BlockWrite);
+  DxfBlocksSectionWrite(run, "te_block1", PieceStart, BlockWrite);
   EntitiesWrite();
   DxfEofWrite();
 }

@@ -12,13 +12,16 @@
 
 namespace exchange {
 
+struct ExportRun;
+
 // The exchange items 13 (all = 1, every named area) and 14 (all = 0, the
 // areas clicked). 0.
 int16_t TiipExportRun(int16_t all);
 
-// The whole file into the open writer: blocks, entities with the inserts,
-// EOF (tests run it on a prepared exchange state).
-void TiipFileWrite();
+// The whole file into the open writer from the run's piece tables: blocks,
+// entities with the inserts, EOF (tests run it on a prepared exchange
+// state).
+void TiipFileWrite(ExportRun& run);
 
 // Roles of the first attribute field.
 enum TiipRole : int16_t {

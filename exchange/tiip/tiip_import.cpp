@@ -67,8 +67,6 @@ constexpr float kFar = 9999.0f;
 // The field 2 of an element's role: 1 a line of a pair or a partner line.
 constexpr int16_t kRolePart = 1;
 
-int16_t& g_pass = DxfImportPassCurrent();
-
 // Point kinds the table is given: none (a drill point), a turn point.
 constexpr int16_t kPointPlain = 0;
 constexpr int16_t kPointTurn = 1;
@@ -183,7 +181,7 @@ void DrillMake(PointF centre) {
   for (const int16_t made : hooks.drillMark(centre, Exchange().options.drillSize)) Listed(made);
 }
 
-void PolylineMake() {
+void PolylineMake(int16_t pass) {
   Entity head;
   std::vector<Vertex> vertices;
   if (DxfPolylineRead(&head, &vertices) != kReadDone) return;
@@ -191,20 +189,20 @@ void PolylineMake() {
   points.reserve(vertices.size());
   for (const Vertex& v : vertices) points.push_back(v.at);
   DxfPointsToPiece(points.data(), static_cast<int>(points.size()));
-  if (g_pass == 1)
+  if (pass == 1)
     DxfPolylineStore(points.data(), static_cast<int>(points.size()), head.lineType);
   else
     DxfCurveSplit(points.data(), static_cast<int>(points.size()), head.lineType);
 }
 
-void LineMake() {
+void LineMake(int16_t pass) {
   ExchangeState& s = Exchange();
   Entity e;
   DxfEntityRead(&e);
   DxfPointRecord skipped;
   DxfPointNext(&skipped);
   DxfPointNext(&skipped);
-  if (g_pass == 1) return;
+  if (pass == 1) return;
   PointF ends[2] = {{e.x, e.y}, {e.x2, e.y2}};
   DxfPointsToPiece(ends, 2);
   const PointF middle{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2};
@@ -244,12 +242,12 @@ void LineMake() {
   }
 }
 
-void PointMake() {
+void PointMake(int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   DxfPointRecord skipped;
   DxfPointNext(&skipped);
-  if (g_pass == 1 || e.attrs[0] != kRoleDrill) return;
+  if (pass == 1 || e.attrs[0] != kRoleDrill) return;
   PointF centre{e.x, e.y};
   DxfPointsToPiece(&centre, 1);
   DrillMake(centre);
@@ -271,12 +269,12 @@ int16_t TextMakeAt(PointF at, float h, float angle, const std::string& text,
   return made;
 }
 
-void TextMake() {
+void TextMake(int16_t pass) {
   const ExchangeState& s = Exchange();
   Entity e;
   e.angle = 0;
   DxfEntityRead(&e);
-  if (g_pass == 1 || s.options.fileTexts != 1) return;
+  if (pass == 1 || s.options.fileTexts != 1) return;
   char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
   if (!DxfKeyValue(e.text, key, value)) return;
   DxfBlanksRemove(value);
@@ -368,10 +366,10 @@ PointF TiipTextAnchorFind(const DxfBlockRecord& b) {
   return {(base[0].x + base[1].x) / 2, (base[0].y + base[1].y) / 2};
 }
 
-void PieceTextsMake(const DxfBlockRecord& b) {
+void PieceTextsMake(int16_t pass, const DxfBlockRecord& b) {
   const ExchangeState& s = Exchange();
   const DxfImportParams& o = s.options;
-  if (g_pass == 1 || o.pieceTexts != 1) return;
+  if (pass == 1 || o.pieceTexts != 1) return;
   PointF at = TiipTextAnchorFind(b);
   const float h = o.pieceTextHeight * store::UnitScale();
   const float pitch = kPieceTextPitch * h;
@@ -407,8 +405,8 @@ struct RoleLine {
   int16_t part;
 };
 
-void MarkedLinesSort() {
-  if (g_pass == 1) return;
+void MarkedLinesSort(int16_t pass) {
+  if (pass == 1) return;
   std::vector<RoleLine> marked;
   for (int i = 0; i < DxfCreatedCount(); ++i) {
     const int16_t n = DxfCreatedAt(i);
@@ -440,9 +438,9 @@ void MarkedLinesSort() {
   }
 }
 
-void GrainLineStretch(const DxfBlockRecord& b) {
+void GrainLineStretch(int16_t pass, const DxfBlockRecord& b) {
   const ExchangeState& s = Exchange();
-  if (g_pass == 1 || s.options.tiipOption == 2 || b.grainLine == 0) return;
+  if (pass == 1 || s.options.tiipOption == 2 || b.grainLine == 0) return;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   int16_t kind = 0;
   if (store::ElementGet(1, b.grainLine, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
@@ -477,28 +475,28 @@ void GrainLineStretch(const DxfBlockRecord& b) {
   store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
 }
 
-// Makes the elements of block n in the pass in force: false when the file is
+// Makes the elements of block n in the pass: false when the file is
 // malformed there.
-bool BlockMake(int16_t n) {
+bool BlockMake(int16_t n, int16_t pass) {
   const DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
   if (!DxfBlockMakeBegin(n, n)) return false;
   for (;;) {
     char name[kDxfLineMax + 1] = {};
     if (!DxfEntityNameRead(name)) return false;
     if (std::strcmp(name, "POLYLINE") == 0) {
-      PolylineMake();
+      PolylineMake(pass);
     } else if (std::strcmp(name, "TEXT") == 0) {
-      TextMake();
+      TextMake(pass);
     } else if (std::strcmp(name, "LINE") == 0) {
-      LineMake();
+      LineMake(pass);
     } else if (std::strcmp(name, "POINT") == 0) {
-      PointMake();
+      PointMake(pass);
     } else if (std::strcmp(name, "ENDBLK") == 0) {
-      if (g_pass == 2) {
-        PieceTextsMake(b);
-        MarkedLinesSort();
+      if (pass == 2) {
+        PieceTextsMake(pass, b);
+        MarkedLinesSort(pass);
         DxfCreatedTransform();
-        GrainLineStretch(b);
+        GrainLineStretch(pass, b);
       }
       return true;
     } else if (DxfForeignPass() != kReadDone) {
@@ -606,10 +604,8 @@ int16_t TiipImportRun(int16_t mode) {
       return 1;
     }
   }
-  const ExchangeHooks& hooks = ExchangeHooksGet();
   PointF placement;
-  const std::string prompt = ExchangeLine("ti_inp3", 1);
-  if (!hooks.pointAsk || !hooks.pointAsk(prompt.c_str(), &placement)) return 1;
+  if (!ExchangePointAsk(ExchangeLine("ti_inp3", 1), &placement)) return 1;
   Exchange().placement[0] = placement.x;
   Exchange().placement[1] = placement.y;
   if (TiipImportRead(path.c_str()) != 0) return 1;

@@ -22,6 +22,7 @@
 #include "display/sizes_show_modes.h"
 #include "display/view_state.h"
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/export/piece_table.h"
 #include "exchange/export_params.h"
@@ -166,36 +167,34 @@ int main(int argc, char** argv) {
   } else {
     ExportSettingsApply(flavour, setting);
     display::ViewSizesShow(display::kSizesShowAll, 0, 0, 0);
-    ExportSizeFlags().fill(0);
+    ExportRun run;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0, size = 0, master = 0;
       if (store::ElementKindOf(n, &kind, &size, &master) == 0 && kind != 0 &&
           kind != store::kKindOutlineHatched && kind < 90 && size >= 1 && size <= 100)
-        ExportSizeFlags()[static_cast<size_t>(size)] = 1;
+        run.sizeFlags[static_cast<size_t>(size)] = 1;
     }
-    ExportBaseSize() = store::DrawAttrsCurrent().size;
+    run.baseSize = store::DrawAttrsCurrent().size;
     ExchangeState& s = Exchange();
     s.frameCount = 0;
     const store::AreaTable& t = store::AreaTableMain();
     for (int16_t i = 0; i < std::min<int16_t>(t.count, display::kAreaMax); ++i)
       if (!display::AreaIsPrevious(t.names[i]))
         DxfFrameAdd(static_cast<int16_t>(i + 1), t.boxes[i], t.names[i]);
-    ExportGradeCheck() = DxfExportGradeCheck{};
-    if (DxfExportPiecesBuild(flavour) != 0) {
+    if (DxfExportPiecesBuild(run, flavour) != 0) {
       std::fprintf(stderr, "dxfpieces: the pattern has no named areas\n");
       status = 1;
     } else {
       std::printf("flavour %s base size %d pieces %zu\n", flavour == kFlavourAama ? "AAMA" : "TIIP",
-                  ExportBaseSize(), ExportPieceTable().size());
-      for (size_t k = 0; k < ExportPieceTable().size(); ++k) Print(ExportPieceTable()[k], k);
-      const DxfExportGradeCheck& g = ExportGradeCheck();
+                  run.baseSize, run.pieces.size());
+      for (size_t k = 0; k < run.pieces.size(); ++k) Print(run.pieces[k], k);
+      const DxfExportGradeCheck& g = run.gradeCheck;
       std::printf(
           "grade check outer lines %d outer notches %d inner lines %d inner notches %d inner-line "
           "sets %d\n",
           g.outerLineMismatches, g.outerNotchMismatches, g.innerLineMismatches,
           g.innerNotchMismatches, g.innerLineSetMismatches);
     }
-    ExportPieceTableFree();
   }
   store::WorkFileOpenClose(1, store::kWorkFileClose, "", store::kSystemWorkStem);
   store::ValueHeapControl(store::kHeapClose);
