@@ -630,7 +630,8 @@ ClickAnswer Click(const char* key, float* x, float* y) {
   const std::string prompt = ExchangeLine(key, 1);
   for (;;) {
     store::Input().InputModeSet(kInputPlain);
-    const store::ValueHandle v = store::Input().Point(prompt.c_str(), 1);
+    // A count of -1: the right button ends the picking, as the prompt says.
+    const store::ValueHandle v = store::Input().Point(prompt.c_str(), -1);
     if (store::ValueIsEmpty(v)) return store::Input().SteppedBack() ? kClickBack : kClickEnd;
     const int16_t code = display::ValueCommandCode(kCodeRead, v);
     if (code == kCodeTakeBack) return kClickBack;

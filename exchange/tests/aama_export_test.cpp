@@ -576,7 +576,9 @@ TEST_F(AamaExportTest, AreasChosenAndLaidOut) {
   const std::vector<PointF> clicks = {{105, 2}, {5, 2}, {5, 2}, {-1, -1}, {}};
   size_t n = 0;
   bool back = false;
-  input.point = [&](const char*, int16_t) {
+  std::vector<int16_t> counts;
+  input.point = [&](const char*, int16_t count) {
+    counts.push_back(count);
     const size_t i = n++;
     back = i == 3;
     if (i >= 4) return store::ValueHandle{};
@@ -587,6 +589,9 @@ TEST_F(AamaExportTest, AreasChosenAndLaidOut) {
   ASSERT_EQ(DxfExportAreaRun(0), 1);
   EXPECT_EQ(s.frames[1].area, 3);
   ASSERT_EQ(told.size(), 1u);  // "de_area6"
+  // Each click is asked as a value the user may leave out, so that the
+  // right button ends the picking as the prompt says.
+  EXPECT_EQ(counts, std::vector<int16_t>(counts.size(), -1));
 }
 
 TEST_F(AamaExportTest, AreasAreBuiltWhenThereAreNone) {
