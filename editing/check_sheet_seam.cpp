@@ -74,9 +74,6 @@ int16_t ElementOf(ValueHandle item) {
   return n;
 }
 
-// The chain point (1 to n) nearest the point; a later point wins a tie.
-int16_t NearestChainPoint(PointF at) { return seams::SeamCornerNearest(at); }
-
 // What a visit of one size came to.
 enum class Visit { kPassOver, kBuilt, kStop };
 
@@ -110,13 +107,11 @@ void OldSeamDelete(ValueHandle listed) {
   }
 }
 
-// The piece outline made the seam chain of the work record.
-bool ChainFromOutline(ValueHandle outline) {
-  seams::SeamWorkRecord& w = seams::SeamWork();
+// The piece outline made the seam chain of `t` and of the work record `w`.
+bool ChainFromOutline(ValueHandle outline, seams::SeamCreationTables& t, seams::SeamWorkRecord& w) {
   w.record.Clear();
   for (seams::SeamMarkBlock& b : w.markTable) b = seams::SeamMarkBlock{};
-  if (seams::SeamEdgeChainSet(outline) != 0) return false;
-  const seams::SeamCreationTables& t = seams::SeamCreation();
+  if (seams::SeamEdgeChainSet(t, outline) != 0) return false;
   seams::SeamAllowanceRecord& r = w.record;
   r.count = t.n;
   int16_t kind = 0, size = 0, master = 0;
@@ -135,7 +130,8 @@ bool ChainFromOutline(ValueHandle outline) {
   return true;
 }
 
-Visit SizeVisit(int row, const grading::SeamItem& item, int16_t size) {
+Visit SizeVisit(int row, const grading::SeamItem& item, int16_t size, seams::SeamCreationTables& t,
+                seams::SeamWorkRecord& w) {
   PointF p{}, far{};
   ValueHandle value;
   const int16_t first = grading::CheckSheetElementMeasure(
@@ -162,19 +158,19 @@ Visit SizeVisit(int row, const grading::SeamItem& item, int16_t size) {
   }
   OldSeamDelete(listed);
   const ValueHandle outline = store::OutlineThrough(low, high);
-  if (store::ValueCount(outline) == 0 || !ChainFromOutline(outline)) {
+  if (store::ValueCount(outline) == 0 || !ChainFromOutline(outline, t, w)) {
     NoPiece(row, size);
     return Visit::kStop;
   }
-  if (CheckSheetSeamWidthsSet(static_cast<int16_t>(row), item) != 0) return Visit::kStop;
-  const seams::SeamCreationTables& t = seams::SeamCreation();
-  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  seams::SeamWidths widths;
+  if (CheckSheetSeamWidthsSet(static_cast<int16_t>(row), item, t, widths) != 0) return Visit::kStop;
+  seams::SeamAllowanceRecord& r = w.record;
   for (int k = 1; k <= t.n; ++k) {
-    r.width[k - 1][0] = t.w[k][0];
-    r.width[k - 1][1] = t.w[k][1];
+    r.width[k - 1][0] = widths.w[k][0];
+    r.width[k - 1][1] = widths.w[k][1];
     r.corner[k - 1].side = 1;
   }
-  CheckSheetSeamCornersSet(static_cast<int16_t>(row), item);
+  CheckSheetSeamCornersSet(static_cast<int16_t>(row), item, t, r);
   r.colour = grading::CheckSheetSeamMode();
   display::DrawAttrsCurrent().colour = r.colour;
   store::DrawSizeSet(size);
@@ -186,11 +182,13 @@ Visit SizeVisit(int row, const grading::SeamItem& item, int16_t size) {
 // mapped to every other size in use and stored. 1 stops the run.
 int16_t ItemRun(int row, const grading::SeamItem& item, const std::vector<int16_t>& inUse) {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotItem);
+  seams::SeamWorkRecord& w = seams::SeamWork();
+  seams::SeamCreationTables t;
   bool built = false;
   for (const int16_t k : inUse) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotItem);
     grading::CheckSheetCheckSize() = k;
-    const Visit v = SizeVisit(row, item, k);
+    const Visit v = SizeVisit(row, item, k, t, w);
     if (v == Visit::kStop) return 1;
     if (v == Visit::kBuilt) {
       built = true;
@@ -200,7 +198,7 @@ int16_t ItemRun(int row, const grading::SeamItem& item, const std::vector<int16_
   // No size built it: the work record holds nothing of this item, so
   // nothing is mapped or stored for it.
   if (!built) return 0;
-  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  seams::SeamAllowanceRecord& r = w.record;
   std::vector<int16_t> sizes{r.size};
   for (const int16_t k : inUse)
     if (k != r.size) sizes.push_back(k);
@@ -214,8 +212,8 @@ int16_t ItemRun(int row, const grading::SeamItem& item, const std::vector<int16_
       seams::SeamLinesGenerate(seams::kGenerateCreate, sizes[i], 0);
     }
   }
-  seams::SeamEdgesTakeOver();
-  seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  seams::SeamEdgesTakeOver(w);
+  seams::SeamRecordStore(seams::kSeamStoreNew, 0, r);
   return 0;
 }
 
@@ -227,9 +225,10 @@ int16_t CheckSeamCornerCode(int16_t type) {
   return static_cast<int16_t>(type + 1);
 }
 
-int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item) {
-  seams::SeamCreationTables& t = seams::SeamCreation();
-  for (auto& w : t.w) w[0] = w[1] = 0.0f;
+int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
+                                seams::SeamCreationTables& t, seams::SeamWidths& widths) {
+  widths = seams::SeamWidths{};
+  auto& tw = widths.w;
   const int n = std::clamp<int>(t.n, 0, seams::kSeamEntriesMax);
   t.p[n + 1] = t.p[1];
   const float sign = t.turningSense < 0 ? -1.0f : 1.0f;
@@ -240,7 +239,7 @@ int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item) {
     if (grading::CheckSheetChainPointFind(row, item.widthNames[i], item.widthNeighbours[i],
                                           item.widthEnds[i], 0.0f, &at) == 0)
       continue;
-    int q = NearestChainPoint(at);
+    int q = seams::SeamCornerNearest(t, at);
     if (q == 0) continue;
     if (q == 1) q = n + 1;
     if (q == boundary) continue;
@@ -248,35 +247,34 @@ int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item) {
     const float w = std::isfinite(item.widths[i]) ? item.widths[i] : 0.0f;
     for (int k = boundary; k < q; ++k) {
       const bool runStart = k == boundary;
-      t.w[k][0] = runStart && w < 0.0f ? previousEnd : std::fabs(w);
-      t.w[k][1] = std::fabs(w);
+      tw[k][0] = runStart && w < 0.0f ? previousEnd : std::fabs(w);
+      tw[k][1] = std::fabs(w);
       previousEnd = std::fabs(w);
       if (std::fabs(w) > kZeroWidth && store::ValueKindGet(t.e[k]) == store::kValueCurve)
         t.e[k] = seams::SeamEdgeTrimApply(t.e[k]);
       ValueHandle s;
-      seams::SeamEdgeOffset(t.e[k], sign * t.w[k][0], sign * t.w[k][1], s);
+      seams::SeamEdgeOffset(t.e[k], sign * tw[k][0], sign * tw[k][1], s);
       t.s[k] = s;
       Draw(s, kOffsetColour);
-      seams::SeamWidthLabelDraw(t.p[k], t.p[k + 1], t.w[k][0], t.w[k][1], kOffsetColour);
+      seams::SeamWidthLabelDraw(t.p[k], t.p[k + 1], tw[k][0], tw[k][1], kOffsetColour);
     }
     boundary = q;
   }
   return boundary == 1 ? 1 : 0;
 }
 
-int16_t CheckSheetSeamCornersSet(int16_t row, const grading::SeamItem& item) {
-  seams::SeamCreationTables& t = seams::SeamCreation();
+int16_t CheckSheetSeamCornersSet(int16_t row, const grading::SeamItem& item,
+                                 seams::SeamCreationTables& t, seams::SeamAllowanceRecord& r) {
   const int n = std::clamp<int>(t.n, 0, seams::kSeamEntriesMax);
   // Every edge's corner element is emptied, however long the chain.
   for (int k = 0; k <= seams::kSeamEntriesMax; ++k) t.c[k] = store::ValueEmpty();
-  seams::SeamCornersTrim();
-  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  seams::SeamCornersTrim(t);
   for (int i = 0; i < Clamped(item.cornerCount, grading::kSeamCornersMax); ++i) {
     PointF at{};
     const int16_t position = grading::CheckSheetChainPointFind(
         row, item.cornerNames[i], item.cornerNeighbours[i], item.cornerEnds[i], 0.0f, &at);
     if (position == 0) continue;
-    const int o = NearestChainPoint(at);
+    const int o = seams::SeamCornerNearest(t, at);
     if (o < 1 || o > n) continue;
     const int previous = o == 1 ? n : o - 1;
     seams::SeamCornerItem corner;

@@ -62,10 +62,10 @@ ValueHandle CornerLengthened(ValueHandle before, ValueHandle after, PointF at) {
 }  // namespace
 
 std::vector<ValueHandle> OutlineOffsetEdges(ValueHandle outline, float distance) {
-  // The seam work record orients the edges along the chain (each edge
-  // already running with it) and notes where each one starts.
-  if (seams::SeamEdgeChainSet(outline) != 0) return {};
-  const seams::SeamCreationTables& chain = seams::SeamCreation();
+  // The seam creation's chain orients the edges (each edge already running
+  // with it) and notes where each one starts.
+  seams::SeamCreationTables chain;
+  if (seams::SeamEdgeChainSet(chain, outline) != 0) return {};
   const size_t n = static_cast<size_t>(chain.n);
   std::vector<ValueHandle> offset(n);
   for (size_t i = 0; i < n; ++i) {

@@ -283,11 +283,6 @@ int NotchGradingState::Forward(int b, int size) const {
   return f < 1 || f > e ? e : f;
 }
 
-NotchGradingState& NotchGradingStateGet() {
-  static NotchGradingState state;
-  return state;
-}
-
 void NotchGradingSpacings(const NotchGradingState& s, int block, int size,
                           float spacing[kGradingSpacings]) {
   std::fill(spacing, spacing + kGradingSpacings, 0.0f);
@@ -511,8 +506,7 @@ int16_t NotchGradingLoad(NotchGradingState& s, const std::string& path) {
   return kGradingFileDone;
 }
 
-bool NotchGradingCollect(int16_t record, int16_t masterSize) {
-  NotchGradingState& s = NotchGradingStateGet();
+bool NotchGradingCollect(NotchGradingState& s, int16_t record, int16_t masterSize) {
   {
     // The per-size lists keep their room from one collection to the next.
     auto marks = std::move(s.marks);
@@ -636,8 +630,7 @@ bool NotchGradingCollect(int16_t record, int16_t masterSize) {
   return true;
 }
 
-int16_t NotchGradingApply() {
-  NotchGradingState& s = NotchGradingStateGet();
+int16_t NotchGradingApply(NotchGradingState& s) {
   NotchEaseGradingTable t;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = 1; size <= kGradingSizes; ++size) {

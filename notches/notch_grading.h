@@ -83,19 +83,18 @@ struct NotchGradingState {
   int Forward(int block, int size) const;
 };
 
-NotchGradingState& NotchGradingStateGet();
-
 // Collects the table of notch definition `record` (its master marks in
-// masterSize) into the state, clearing it first, and sets the form to all
-// sizes on block 1. false when the record is no sound notch definition.
-bool NotchGradingCollect(int16_t record, int16_t masterSize);
+// masterSize) into `s`, clearing it first (its per-size lists keep their
+// room), and sets the form to all sizes on block 1. false when the record
+// is no sound notch definition.
+bool NotchGradingCollect(NotchGradingState& s, int16_t record, int16_t masterSize);
 
 // Writes the edited table back: the master size's spacings into the
 // record where they changed by more than 0.0001, every moved mark carried
 // along its chain in its size with its ease. Many marks moved are shown by
 // one redraw of the windows at the end (left to the caller when it holds a
 // display::ChangeDrawsDeferred open). 0.
-int16_t NotchGradingApply();
+int16_t NotchGradingApply(NotchGradingState& s);
 
 // The five spacings of a block and size from the edited table; zeros for a
 // size without copies.
@@ -138,7 +137,7 @@ int16_t NotchGradingLoad(NotchGradingState& s, const std::string& path);
 // Subcommand 13: pick notch marks one after another, each opening the
 // form. 1.
 int16_t NotchGradingRun();
-// The form on the current state: 1 apply, 2 end, another value: next mark.
-int16_t NotchEaseGradingRun();
+// The form on the table `s`: 1 apply, 2 end, another value: next mark.
+int16_t NotchEaseGradingRun(NotchGradingState& s);
 
 }  // namespace notches

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -322,8 +323,7 @@ void FieldsRead(NotchGradingState& s, const std::vector<std::array<float, 5>>& s
 
 }  // namespace
 
-int16_t NotchEaseGradingRun() {
-  NotchGradingState& s = NotchGradingStateGet();
+int16_t NotchEaseGradingRun(NotchGradingState& s) {
   for (;;) {
     if (s.mode == kGradingAllSizes) NotchGradingRowsAllSizes(s);
     NotchGradingFirstSizeClamp(s, std::max(TabCount(s), 1));
@@ -395,6 +395,10 @@ int16_t NotchGradingRun() {
     platform::ui::MessageBoxShow(store::ScreenWindow(), lines[line], lines[1],
                                  platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
   };
+  // The run's table, collected anew for each mark picked (its per-size
+  // lists keep their room from one pick to the next).
+  const auto state = std::make_unique<NotchGradingState>();
+  NotchGradingState& s = *state;
   for (;;) {
     const store::ValueHandle picked = NotchPickAskText(lines[0].c_str(), 1);
     if (store::ValueIsEmpty(picked)) break;
@@ -411,7 +415,7 @@ int16_t NotchGradingRun() {
     const int16_t master = group != 0 ? group : element;
     int16_t masterSize = 0, record = 0;
     grading::GradingElementKeysGet(master, kind, group, masterSize, record);
-    if (record == 0 || !NotchGradingCollect(record, masterSize)) {
+    if (record == 0 || !NotchGradingCollect(s, record, masterSize)) {
       refuse(3);
       continue;
     }
@@ -419,11 +423,11 @@ int16_t NotchGradingRun() {
       store::DrawSizeSet(masterSize);
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     }
-    const int16_t answer = NotchEaseGradingRun();
+    const int16_t answer = NotchEaseGradingRun(s);
     if (answer == 1) {
       // The redraw below shows every mark moved.
       const display::ChangeDrawsDeferred deferred;
-      NotchGradingApply();
+      NotchGradingApply(s);
     }
     store::SessionViewStateIo(store::kViewStateUnpack, viewState.data());
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);

@@ -199,7 +199,7 @@ int16_t SeamRecordCarry(Pairs& pairs, int16_t record) {
       MasterSet(pairs.news()[j], slot);
     }
   }
-  return SeamRecordStore(kSeamStoreNew, 0);
+  return SeamRecordStore(kSeamStoreNew, 0, SeamWork().record);
 }
 
 // The notch definitions over the copies of definition `record`.
@@ -297,7 +297,7 @@ void CornerLinksCarry(const Pairs& pairs, const std::vector<int16_t>& records,
         if (!SeamRecordLoad(made[r])) continue;
         w.record.corner[e].partnerRecord = 0;
         w.record.corner[e].shapeFlag = 0;
-        SeamRecordStore(kSeamStoreUpdate, made[r]);
+        SeamRecordStore(kSeamStoreUpdate, made[r], SeamWork().record);
         continue;
       }
       SeamCornerPartner partners[kSeamPartnersMax];
@@ -310,14 +310,14 @@ void CornerLinksCarry(const Pairs& pairs, const std::vector<int16_t>& records,
           const int k = w.record.EntryOf(partners[p].entry);
           if (k < 0) continue;
           w.record.corner[k].partnerRecord = made[r];
-          SeamRecordStore(kSeamStoreUpdate, made[m]);
+          SeamRecordStore(kSeamStoreUpdate, made[m], SeamWork().record);
           last = made[m];
         }
       }
       if (!SeamRecordLoad(made[r])) continue;
       w.record.corner[e].partnerRecord = last;
       if (last == 0) w.record.corner[e].shapeFlag = 0;
-      SeamRecordStore(kSeamStoreUpdate, made[r]);
+      SeamRecordStore(kSeamStoreUpdate, made[r], SeamWork().record);
     }
   }
 }
@@ -485,7 +485,7 @@ int16_t SeamRecordsEditSync(int16_t size, store::ValueHandle elements) {
   for (size_t k = 0; k < recs.size(); ++k) {
     if (buffers[k].Entries() == 0) continue;
     w.record = buffers[k];
-    made[k] = SeamRecordStore(kSeamStoreNew, 0);
+    made[k] = SeamRecordStore(kSeamStoreNew, 0, SeamWork().record);
   }
   // Every entry's corner, the last one's included, names the new partner.
   for (size_t k = 0; k < recs.size(); ++k) {
@@ -496,7 +496,7 @@ int16_t SeamRecordsEditSync(int16_t size, store::ValueHandle elements) {
       const auto at = std::find(recs.begin(), recs.end(), item.partnerRecord);
       if (at != recs.end()) item.partnerRecord = made[static_cast<size_t>(at - recs.begin())];
     }
-    SeamRecordStore(kSeamStoreUpdate, made[k]);
+    SeamRecordStore(kSeamStoreUpdate, made[k], SeamWork().record);
   }
   for (const Detached& d : detached) MasterSet(d.element, d.element);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);

@@ -309,7 +309,7 @@ void RelinkLoop(int16_t record, int16_t line) {
     const ValueHandle edge = SeamPickAsk("nuchek1", 1);
     const ValueHandle seam = Empty(edge) ? ValueHandle{} : SeamPickAsk("nuchek2", 1);
     if (Empty(edge) || Empty(seam)) {
-      if (SeamRecordLoad(record)) SeamRecordStore(kSeamStoreUpdate, record);
+      if (SeamRecordLoad(record)) SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
       return;
     }
     SeamRecordsRelink(edge, seam, record);

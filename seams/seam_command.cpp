@@ -180,8 +180,7 @@ void GeneratedDrop() {
 
 }  // namespace
 
-int16_t SeamEdgesTakeOver() {
-  SeamWorkRecord& w = SeamWork();
+int16_t SeamEdgesTakeOver(SeamWorkRecord& w) {
   w.saveCopy = w.record;
   std::vector<notches::ElementRefEntry> rows(64);
   for (int i = 0; i < w.saveCopy.Entries(); ++i) {
@@ -208,7 +207,9 @@ int16_t SeamCodeOperation(int16_t code) {
 
 int16_t SeamCreationLoop(int16_t code) {
   SeamWorkRecord& w = SeamWork();
-  SeamCreationTables& t = SeamCreation();
+  // The run's own tables: each pass's chain, previews and the sizes chosen
+  // for it, handed to every step of the pass.
+  SeamCreationTables t;
   const int16_t savedSize = display::DrawAttrsCurrent().size;
   const int16_t savedColour = display::DrawAttrsCurrent().colour;
   if (code == 13) {
@@ -221,9 +222,7 @@ int16_t SeamCreationLoop(int16_t code) {
   int16_t chosen[kSizesMax] = {};
   int16_t chosenCount = 0;
   if (code == 56) {
-    if (SeamSizeFormRun(chosenCount, chosen) != 0) return 1;
-  } else {
-    std::fill(std::begin(t.sizeSelect), std::end(t.sizeSelect), int16_t{0});
+    if (SeamSizeFormRun(chosenCount, chosen, t) != 0) return 1;
   }
   std::vector<uint8_t> viewState(display::kViewStateBlockBytes);
   display::ViewStatePack(viewState.data());
@@ -235,7 +234,7 @@ int16_t SeamCreationLoop(int16_t code) {
     for (SeamMarkBlock& b : w.markTable) b = SeamMarkBlock{};
     w.record.Clear();
     w.record.colour = display::DrawAttrsCurrent().colour;
-    if (SeamAllowanceCreate(code) != 0) {
+    if (SeamAllowanceCreate(code, t, w) != 0) {
       if (SeamClosing()) break;
       display::ViewStateUnpack(viewState.data());
       store::Input().MenuLevelSet(1);
@@ -243,8 +242,8 @@ int16_t SeamCreationLoop(int16_t code) {
       RedrawAll();
       break;
     }
-    SeamArcEdgesToCurves();
     SeamAllowanceRecord& r = w.record;
+    SeamArcEdgesToCurves(r);
     int16_t sizes[kSizesMax] = {};
     int16_t m = 0;
     if (code == 56) {
@@ -285,8 +284,8 @@ int16_t SeamCreationLoop(int16_t code) {
         }
       }
     }
-    SeamEdgesTakeOver();
-    const int16_t made = SeamRecordStore(kSeamStoreNew, 0);
+    SeamEdgesTakeOver(w);
+    const int16_t made = SeamRecordStore(kSeamStoreNew, 0, r);
     feedbackOff.reset();
     deferred.reset();
     for (SeamMarkBlock& b : w.markTable) b = SeamMarkBlock{};
@@ -335,7 +334,7 @@ void SeamUsedSizesMark(int16_t marks[100]) {
   }
 }
 
-int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes) {
+int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes, SeamCreationTables& t) {
   int16_t marks[kSizesMax];
   SeamUsedSizesMark(marks);
   int16_t first = 0, last = 0;
@@ -425,7 +424,6 @@ int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes) {
     if (panel == kAnswerPanel && item == 1) break;
   }
   if (base < 1 || base > kSizesMax || marks[base - 1] == 0) return 1;
-  SeamCreationTables& t = SeamCreation();
   std::copy(marks, marks + kSizesMax, t.sizeSelect);
   display::DrawAttrsCurrent().size = base;
   for (int16_t s = first; s <= last; ++s) sizes[s - first] = marks[s - 1] != 0 ? s : int16_t{0};
@@ -438,8 +436,7 @@ int SeamArcCurvePoints(double sweep) {
   return static_cast<int>(sweep / 10.0) + 2;
 }
 
-int16_t SeamArcEdgesToCurves() {
-  SeamAllowanceRecord& r = SeamWork().record;
+int16_t SeamArcEdgesToCurves(const SeamAllowanceRecord& r) {
   for (int i = 0; i < r.Entries(); ++i) {
     const int16_t edge = r.edge[i];
     EntryKeys k;
@@ -623,7 +620,7 @@ int16_t SeamWidthLabelsRun() {
       if (sizes[s] != r.size)
         SeamWidthLabelsMake(kLabelsMake, sizes[s], static_cast<int16_t>(entry), p, text);
     display::DrawAttrsCurrent().size = savedSize;
-    SeamRecordStore(kSeamStoreUpdate, record);
+    SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
   }
   return 0;
 }

@@ -14,6 +14,10 @@
 
 namespace seams {
 
+struct SeamAllowanceRecord;
+struct SeamCreationTables;
+struct SeamWorkRecord;
+
 // Runs command `code` (1..80) with the values its input steps collected
 // (values[0..2]). The operation's status; 1 when nothing was done.
 int16_t SeamCommandRun(int16_t code, const store::ValueHandle* values);
@@ -27,19 +31,19 @@ int16_t SeamCreationLoop(int16_t code);
 int16_t SeamDeleteLoop();
 
 // The size choice of code 56: 0 chosen (count sizes from the first marked
-// to the last, 0 for an unmarked one), 1 cancelled or no sizes.
-int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes);
+// to the last, 0 for an unmarked one; the sizes in use selected in
+// `t.sizeSelect`), 1 cancelled or no sizes.
+int16_t SeamSizeFormRun(int16_t& count, int16_t* sizes, SeamCreationTables& t);
 // The grading sizes 1..100 that hold an element of kind 1..89 other than 42
 // (index size - 1).
 void SeamUsedSizesMark(int16_t marks[100]);
 
-// Takes the work record's edges out of the older records that list them
-// (their follow-up of edges leaving a record), the work record kept. 0.
-int16_t SeamEdgesTakeOver();
+// Takes the edges of `w`'s record out of the older records that list them
+// (their follow-up of edges leaving a record), the record kept. 0.
+int16_t SeamEdgesTakeOver(SeamWorkRecord& w);
 
-// Replaces the arc edges of the work record by curves under the same
-// element number. 0.
-int16_t SeamArcEdgesToCurves();
+// Replaces the arc edges of `r` by curves under the same element number. 0.
+int16_t SeamArcEdgesToCurves(const SeamAllowanceRecord& r);
 // The through-points of the curve that replaces an arc of `sweep` degrees.
 int SeamArcCurvePoints(double sweep);
 

@@ -46,11 +46,6 @@ void Highlight(ValueHandle v) {
   if (!store::ValueIsEmpty(v)) display::ValueHighlight(display::kHighlightAlways, v, 2);
 }
 
-// The mark row of corner K - 1 from the settings.
-void MarkRowFill(int16_t row, int16_t side, const CornerMarkSettings& m) {
-  SeamMarkBlockFill(SeamWork().markTable[row], side, m);
-}
-
 }  // namespace
 
 void SeamMarkBlockFill(SeamMarkBlock& b, int16_t side, const CornerMarkSettings& m) {
@@ -173,8 +168,7 @@ float SeamCornerAngleOfCode(int16_t code) {
   }
 }
 
-int16_t SeamCornersTrim() {
-  SeamCreationTables& t = SeamCreation();
+int16_t SeamCornersTrim(SeamCreationTables& t) {
   const int n = t.n;
   if (n < 2) return 0;
   ValueHandle start[kSeamEntriesMax + 2];
@@ -203,8 +197,7 @@ int16_t SeamCornersTrim() {
   return 0;
 }
 
-int16_t SeamCornerNearest(PointF point) {
-  const SeamCreationTables& t = SeamCreation();
+int16_t SeamCornerNearest(const SeamCreationTables& t, PointF point) {
   float best = 99999.0f;
   int16_t corner = 0;
   for (int16_t k = 1; k <= t.n; ++k) {
@@ -217,9 +210,9 @@ int16_t SeamCornerNearest(PointF point) {
   return corner;
 }
 
-int16_t SeamCornerApply(int16_t code, int16_t corner, int16_t edge, const CornerMarkSwitch& sw,
-                        const CornerMarkSettings& marks, const CornerCode17Settings& c17) {
-  SeamCreationTables& t = SeamCreation();
+int16_t SeamCornerApply(SeamCreationTables& t, SeamWorkRecord& work, int16_t code, int16_t corner,
+                        int16_t edge, const CornerMarkSwitch& sw, const CornerMarkSettings& marks,
+                        const CornerCode17Settings& c17) {
   if (corner < 1 || corner > t.n) return 1;
   int16_t j = 0;
   for (int16_t k = 1; k <= t.n; ++k)
@@ -235,20 +228,20 @@ int16_t SeamCornerApply(int16_t code, int16_t corner, int16_t edge, const Corner
     item.code17Mode = c17.mode;
   }
   if (sw.markSwitch == 2 && marks.markType != kMarkTypeNotch)
-    MarkRowFill(static_cast<int16_t>(corner - 1), item.side, marks);
-  SeamWork().record.corner[corner - 1] = item;
+    SeamMarkBlockFill(work.markTable[corner - 1], item.side, marks);
+  work.record.corner[corner - 1] = item;
   const int prev = corner == 1 ? t.n : corner - 1;
   SeamCornerBuild(code, PointValue(t.p[corner]), t.e[prev], t.e[corner], t.s[prev], t.s[corner],
                   t.c[corner], static_cast<int16_t>(corner - 1));
   return 0;
 }
 
-int16_t SeamCornerCodesAssign() {
-  SeamCornersTrim();
+int16_t SeamCornerCodesAssign(SeamCreationTables& t, SeamWorkRecord& work) {
+  SeamCornersTrim(t);
   CornerMarkSwitch sw;
   CornerMarkSwitchRead(sw);
   sw.formSlot = 0;
-  for (SeamMarkBlock& b : SeamWork().markTable) b = SeamMarkBlock{};
+  for (SeamMarkBlock& b : work.markTable) b = SeamMarkBlock{};
   // Each pass shows the form once; the bound guards a broken input source.
   for (int pass = 0; pass < 1000; ++pass) {
     int16_t choices[3] = {sw.formSlot, sw.markSwitch, 0};
@@ -274,10 +267,10 @@ int16_t SeamCornerCodesAssign() {
       if (!geometry::ValuePointGet(point, at)) break;
       const ValueHandle pick = SeamPickAsk("numkad2", 1);
       if (store::ValueCount(pick) == 0) break;
-      const int16_t corner = SeamCornerNearest(at);
+      const int16_t corner = SeamCornerNearest(t, at);
       int16_t file = 0, edge = 0;
       store::ValueElementRef(store::ValueListItems(pick, 1, 1), file, edge);
-      if (SeamCornerApply(code, corner, edge, sw, marks, c17) != 0) store::Beep(1);
+      if (SeamCornerApply(t, work, code, corner, edge, sw, marks, c17) != 0) store::Beep(1);
     }
   }
   return 0;

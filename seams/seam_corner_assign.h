@@ -13,6 +13,8 @@
 
 namespace seams {
 
+struct SeamCreationTables;
+
 // "$$noch1.par": 2 shorts (4 bytes).
 struct CornerMarkSwitch {
   int16_t formSlot = 0;
@@ -56,17 +58,20 @@ inline constexpr int16_t kCornerFormBack = 14;
 inline constexpr int16_t kCornerFormMarks = 15;
 
 // Cuts the creation's seam-line previews to their corners. 0.
-int16_t SeamCornersTrim();
+int16_t SeamCornersTrim(SeamCreationTables& t);
 // The corner angle written for codes 3 to 7 (0 for the others).
 float SeamCornerAngleOfCode(int16_t code);
 // The creation's corner K (1..n) nearest the point: the later on a tie.
-int16_t SeamCornerNearest(geometry::PointF point);
-// Applies code `code` at corner K with the pick on edge element `edge`:
-// 0, or 1 when the edge is no entry of the new seam allowance.
-int16_t SeamCornerApply(int16_t code, int16_t corner, int16_t edge, const CornerMarkSwitch& sw,
-                        const CornerMarkSettings& marks, const CornerCode17Settings& c17);
+int16_t SeamCornerNearest(const SeamCreationTables& t, geometry::PointF point);
+// Applies code `code` at corner K with the pick on edge element `edge` to
+// the record (and mark table) of `work`: 0, or 1 when the edge is no entry
+// of the new seam allowance.
+int16_t SeamCornerApply(SeamCreationTables& t, SeamWorkRecord& work, int16_t code, int16_t corner,
+                        int16_t edge, const CornerMarkSwitch& sw, const CornerMarkSettings& marks,
+                        const CornerCode17Settings& c17);
 
-// The whole step: 0 finished, 1 backed out.
-int16_t SeamCornerCodesAssign();
+// The whole step on the creation `t` and its record in `work`: 0 finished,
+// 1 backed out.
+int16_t SeamCornerCodesAssign(SeamCreationTables& t, SeamWorkRecord& work);
 
 }  // namespace seams

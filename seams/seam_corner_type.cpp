@@ -257,7 +257,7 @@ int16_t SeamCornerTypeApply(int16_t type, float first, float second) {
     noted.Restore();
     if (failed) break;
     if (refused) continue;
-    SeamRecordStore(kSeamStoreUpdate, p.record);
+    SeamRecordStore(kSeamStoreUpdate, p.record, SeamWork().record);
     for (int c : corners) SeamCornerNotchesRefresh(static_cast<int16_t>(c), p.record);
     result = 0;
   }

@@ -99,15 +99,9 @@ struct AttrsKept {
 
 }  // namespace
 
-SeamCreationTables& SeamCreation() {
-  static SeamCreationTables t;
-  return t;
-}
-
-int16_t SeamEdgeChainSet(ValueHandle list) {
+int16_t SeamEdgeChainSet(SeamCreationTables& t, ValueHandle list) {
   const int n = store::ValueCount(list);
   if (n < 2 || n > kSeamEntriesMax) return 1;
-  SeamCreationTables& t = SeamCreation();
   t.n = static_cast<int16_t>(n);
   PointF s1, e1, s2, e2;
   const ValueHandle first = store::ValueListItems(list, 1, 1);
@@ -138,57 +132,57 @@ int16_t SeamEdgeChainSet(ValueHandle list) {
       running = start;
       t.e[k] = SeamEdgeReverse(0, item);
     }
-    t.w[k][0] = t.w[k][1] = 0;
     t.s[k] = t.c[k] = store::ValueEmpty();
   }
   t.p[n + 1] = t.p[1];
   return 0;
 }
 
-int16_t SeamChainPointNearest(PointF point) {
-  const int16_t q = SeamCornerNearest(point);
-  return q == 1 ? static_cast<int16_t>(SeamCreation().n + 1) : q;
+int16_t SeamChainPointNearest(const SeamCreationTables& t, PointF point) {
+  const int16_t q = SeamCornerNearest(t, point);
+  return q == 1 ? static_cast<int16_t>(t.n + 1) : q;
 }
 
-int16_t SeamWidthsApply(int16_t p, int16_t q, float w) {
-  SeamCreationTables& t = SeamCreation();
+int16_t SeamWidthsApply(SeamCreationTables& t, SeamWidths& widths, int16_t p, int16_t q, float w) {
+  auto& tw = widths.w;
   const AttrsKept kept;
   for (int16_t k = p; k < q && k <= t.n; ++k) {
     if (std::fabs(w) > kZeroWidth && store::ValueKindGet(t.e[k]) == store::kValueCurve)
       t.e[k] = SeamEdgeTrimApply(t.e[k]);
-    if (q - p == 1 && p >= 2 && w * t.w[p - 1][1] < 0) {
-      t.w[k][0] = t.w[p - 1][1];
-      t.w[k][1] = -w;
+    if (q - p == 1 && p >= 2 && w * tw[p - 1][1] < 0) {
+      tw[k][0] = tw[p - 1][1];
+      tw[k][1] = -w;
     } else {
-      t.w[k][0] = t.w[k][1] = w;
+      tw[k][0] = tw[k][1] = w;
     }
     const float sign = t.turningSense < 0 ? -1.0f : 1.0f;
     ValueHandle s;
-    SeamEdgeOffset(t.e[k], sign * t.w[k][0], sign * t.w[k][1], s);
+    SeamEdgeOffset(t.e[k], sign * tw[k][0], sign * tw[k][1], s);
     t.s[k] = s;
     DrawValue(s, 3);
-    SeamWidthLabelDraw(t.p[k], t.p[k + 1], t.w[k][0], t.w[k][1], 3);
+    SeamWidthLabelDraw(t.p[k], t.p[k + 1], tw[k][0], tw[k][1], 3);
   }
   return 0;
 }
 
-int16_t SeamCreationDraw(int16_t mode, int16_t p) {
+int16_t SeamCreationDraw(const SeamCreationTables& t, const SeamWidths& widths, int16_t mode,
+                         int16_t p) {
   if (store::ViewModeFlagIo(store::kRowFileGet, 0, 0) != 1) return 0;
-  const SeamCreationTables& t = SeamCreation();
+  const auto& tw = widths.w;
   const AttrsKept kept;
   for (int k = 1; k <= t.n; ++k) {
     DrawValue(t.e[k], 24);
     if (mode == 1 && k >= p) continue;
     DrawValue(t.s[k], 3);
     if (mode != 1) DrawValue(t.c[k], 3);
-    SeamWidthLabelDraw(t.p[k], t.p[k + 1], t.w[k][0], t.w[k][1], 3);
+    SeamWidthLabelDraw(t.p[k], t.p[k + 1], tw[k][0], tw[k][1], 3);
   }
   return 0;
 }
 
-int16_t SeamWidthsAsk() {
-  SeamCreationTables& t = SeamCreation();
-  for (int k = 0; k <= kSeamEntriesMax; ++k) t.w[k][0] = t.w[k][1] = 0;
+std::optional<SeamWidths> SeamWidthsAsk(SeamCreationTables& t) {
+  SeamWidths widths;
+  auto& tw = widths.w;
   t.p[t.n + 1] = t.p[1];
   int16_t p = 1;
   // Every pass takes one answer; the bound only guards against a broken
@@ -197,11 +191,14 @@ int16_t SeamWidthsAsk() {
     const ValueHandle point = SeamPointAsk("nuhaba1", 1);
     PointF at;
     if (!geometry::ValuePointGet(point, at)) {
-      if (!SeamSteppedBack()) return p > t.n ? 0 : 1;
+      if (!SeamSteppedBack()) {
+        if (p > t.n) return widths;
+        return std::nullopt;
+      }
       if (p > 1) {
         --p;
         DrawValue(t.s[p], 0);
-        SeamWidthLabelDraw(t.p[p], t.p[p + 1], t.w[p][0], t.w[p][1], 0);
+        SeamWidthLabelDraw(t.p[p], t.p[p + 1], tw[p][0], tw[p][1], 0);
       }
       continue;
     }
@@ -209,16 +206,19 @@ int16_t SeamWidthsAsk() {
     if (store::ValueIsEmpty(number) && SeamSteppedBack()) continue;
     float w = number.kind == store::kValueNumber ? store::ValueNumberGet(number) : 0.0f;
     if (!std::isfinite(w) || std::fabs(w) > 1000.0f) w = 0;
-    const int16_t q = SeamChainPointNearest(at);
+    const int16_t q = SeamChainPointNearest(t, at);
     if (q == p) continue;
-    if (q < p) return p > 1 ? 0 : 1;
-    SeamWidthsApply(p, q, w);
+    if (q < p) {
+      if (p > 1) return widths;
+      return std::nullopt;
+    }
+    SeamWidthsApply(t, widths, p, q, w);
     p = q;
   }
-  return 1;
+  return std::nullopt;
 }
 
-int16_t SeamEdgesGroupLink(ValueHandle points) {
+int16_t SeamEdgesGroupLink(SeamCreationTables& t, ValueHandle points) {
   if (store::ValueCount(points) != 2) return 1;
   const ValueHandle a = store::ValueListItems(points, 1, 1);
   const ValueHandle b = store::ValueListItems(points, 2, 2);
@@ -243,7 +243,6 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
     EntryOwnerWrite(e, -1, -1, e);
     edges.push_back(e);
   }
-  SeamCreationTables& t = SeamCreation();
   for (int16_t s = 1; s <= 100; ++s) {
     if (t.sizeSelect[s - 1] == 0 || s == base) continue;
     display::ViewSizesShow(display::kSizesShowOnly, view, s, s);
@@ -261,14 +260,14 @@ int16_t SeamEdgesGroupLink(ValueHandle points) {
   return 0;
 }
 
-int16_t PieceSeamLinesPurge(ValueHandle chain) {
+int16_t PieceSeamLinesPurge(ValueHandle chain, SeamWorkRecord& work) {
   const int n = store::ValueCount(chain);
   for (int i = 1; i <= n; ++i) {
     const int16_t e = SeamElementOf(store::ValueListItems(chain, i, i));
     EntryKeys k, rk;
     if (e == 0 || !EntryKeysRead(e, k) || k.ownerCode != kOwnerCodeSeam) continue;
     if (k.owner == 0 || !EntryKeysRead(k.owner, rk) || rk.kind != kSeamRecordKind) continue;
-    SeamAllowanceRecord& old = SeamWork().saveCopy;
+    SeamAllowanceRecord& old = work.saveCopy;
     if (!SeamRecordRead(k.owner, old)) continue;
     std::vector<int16_t> lines;
     for (int j = 0; j < old.Entries(); ++j)
@@ -290,16 +289,15 @@ int16_t PieceSeamLinesPurge(ValueHandle chain) {
   return 0;
 }
 
-int16_t SeamAllowanceCreate(int16_t code) {
+int16_t SeamAllowanceCreate(int16_t code, SeamCreationTables& t, SeamWorkRecord& work) {
   const TextTemporary text;
-  SeamCreationTables& t = SeamCreation();
   t.n = 0;
   const int16_t savedSize = display::DrawAttrsCurrent().size;
   ValueHandle chain;
   if (code == 1 || code == 13 || code == 56) {
     const ValueHandle points = SeamPointAsk("nuisro1", 2);
     if (store::ValueCount(points) != 2) return 1;
-    if (code == 56 && SeamEdgesGroupLink(points) != 0) return 1;
+    if (code == 56 && SeamEdgesGroupLink(t, points) != 0) return 1;
     const ValueHandle a = store::ValueListItems(points, 1, 1);
     int16_t view = 0, position[2] = {0, 0};
     display::ValuePositionGet(a, view, position);
@@ -315,35 +313,36 @@ int16_t SeamAllowanceCreate(int16_t code) {
     if (store::ValueCount(chain) < 1) return 1;
   }
   // A chain outside 2..100 edges is refused before anything is filled.
-  if (SeamEdgeChainSet(chain) != 0) return 1;
+  if (SeamEdgeChainSet(t, chain) != 0) return 1;
   const int16_t colour = display::DrawAttrsCurrent().colour;
-  SeamAllowanceRecord& r = SeamWork().record;
+  SeamAllowanceRecord& r = work.record;
   r.count = t.n;
   r.size = savedSize;
-  SeamWork().turningSense = t.turningSense;
+  work.turningSense = t.turningSense;
   for (int k = 1; k <= t.n; ++k) {
     r.edge[k - 1] = t.edge[k];
     r.direction[k - 1] = t.direction[k];
     EntryOwnerWrite(t.edge[k], -1, -1, t.edge[k]);
   }
   if (code == 1 || code == 2 || code == 56) {
-    if (SeamWidthsAsk() != 0) return 1;
+    const std::optional<SeamWidths> widths = SeamWidthsAsk(t);
+    if (!widths) return 1;
     for (int k = 1; k <= t.n; ++k) {
-      r.width[k - 1][0] = t.w[k][0];
-      r.width[k - 1][1] = t.w[k][1];
+      r.width[k - 1][0] = widths->w[k][0];
+      r.width[k - 1][1] = widths->w[k][1];
       r.corner[k - 1] = SeamCornerItem::Fresh();
     }
-    if (SeamCornerCodesAssign() != 0) return 1;
+    if (SeamCornerCodesAssign(t, work) != 0) return 1;
   } else {
     for (int k = 0; k < t.n; ++k) {
-      r.width[k][0] = r.width[k][1] = SeamWork().currentSeamWidth;
+      r.width[k][0] = r.width[k][1] = work.currentSeamWidth;
       r.corner[k] = SeamCornerItem::Fresh();
       r.corner[k].markState = 1;
     }
   }
   display::DrawAttrsCurrent().size = savedSize;
   display::DrawAttrsCurrent().colour = colour;
-  PieceSeamLinesPurge(chain);
+  PieceSeamLinesPurge(chain, work);
   return 0;
 }
 
@@ -387,7 +386,7 @@ int16_t SeamEntryHoldSet(int16_t value) {
     const int j = SeamPickedCorner(base, side);
     if (j < 0) continue;
     SeamEntryHoldMark(j, value);
-    SeamRecordStore(kSeamStoreUpdate, record);
+    SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
     changed = true;
   }
   return changed ? 0 : 1;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "geometry/records.h"
 #include "seams/seam_record.h"
@@ -16,52 +17,61 @@
 namespace seams {
 
 // The tables of one creation, entries k = 1..n in chain order (index 0 is
-// unused; corner k of these tables is corner item k - 1).
+// unused; corner k of these tables is corner item k - 1). The command that
+// runs a creation owns them and hands them to each step.
 struct SeamCreationTables {
   int16_t n = 0;
   geometry::PointF p[kSeamEntriesMax + 2] = {};  // chain-start point of entry k; p[n+1] = p[1]
   store::ValueHandle e[kSeamEntriesMax + 1];     // the edge, running along the chain
   int16_t edge[kSeamEntriesMax + 1] = {};        // its element number
   int16_t direction[kSeamEntriesMax + 1] = {};   // +1 along the chain, -1 against it
-  float w[kSeamEntriesMax + 1][2] = {};          // start and end width
   store::ValueHandle s[kSeamEntriesMax + 1];     // preview of the seam line
   store::ValueHandle c[kSeamEntriesMax + 1];     // the corner made at the start of entry k
   int16_t turningSense = 1;
   // Sizes (index size - 1) whose edges are linked to the base size's.
   int16_t sizeSelect[100] = {};
 };
-SeamCreationTables& SeamCreation();
 
-// Orients the chain of edges: 0, or 1 when it holds fewer than 2 or more
-// than 100 items (nothing is filled then).
-int16_t SeamEdgeChainSet(store::ValueHandle list);
+// The start and end width of entries k = 1..n of a creation (index 0 is
+// unused).
+struct SeamWidths {
+  float w[kSeamEntriesMax + 1][2] = {};
+};
 
-// One record ready in the work record (0), or non-zero when the user ended
-// or backed out. Codes 1, 13 and 56 take the chain from two points, 2 from
-// picked edges; 13 gives every entry the current seam width.
-int16_t SeamAllowanceCreate(int16_t code);
+// Orients the chain of edges into `t`: 0, or 1 when it holds fewer than 2
+// or more than 100 items (nothing is filled then).
+int16_t SeamEdgeChainSet(SeamCreationTables& t, store::ValueHandle list);
 
-// The width walk: 0 widths given, 1 abandoned.
-int16_t SeamWidthsAsk();
+// Makes one record in `work` (0), or non-zero when the user ended or backed
+// out. Codes 1, 13 and 56 take the chain from two points, 2 from picked
+// edges; 13 gives every entry the work record's current seam width.
+int16_t SeamAllowanceCreate(int16_t code, SeamCreationTables& t, SeamWorkRecord& work);
+
+// The width walk along the chain of `t` (whose seam-line previews it
+// makes): the widths given, or nothing when it was abandoned.
+std::optional<SeamWidths> SeamWidthsAsk(SeamCreationTables& t);
 // The chain point nearest `point` (the later one on a tie); 1 is taken as
 // n + 1, the end of the chain.
-int16_t SeamChainPointNearest(geometry::PointF point);
+int16_t SeamChainPointNearest(const SeamCreationTables& t, geometry::PointF point);
 // Gives entries p..q-1 the width `w` (a single entry after one whose end
 // width has the other sign tapers from that width to -w) and their
 // previews. 0.
-int16_t SeamWidthsApply(int16_t p, int16_t q, float w);
+int16_t SeamWidthsApply(SeamCreationTables& t, SeamWidths& widths, int16_t p, int16_t q, float w);
 
 // Draws the creation state (mode 1: the entries before p with widths). 0.
-int16_t SeamCreationDraw(int16_t mode, int16_t p);
+int16_t SeamCreationDraw(const SeamCreationTables& t, const SeamWidths& widths, int16_t mode,
+                         int16_t p);
 
 // Links the graded copies of the chain through the two points to the base
-// size's edges, in every selected size. 0; 1 when no chain is found or the
+// size's edges, in every size selected in `t` (a size whose chain does not
+// match is taken out of the selection). 0; 1 when no chain is found or the
 // user cancels the warning.
-int16_t SeamEdgesGroupLink(store::ValueHandle points);
+int16_t SeamEdgesGroupLink(SeamCreationTables& t, store::ValueHandle points);
 
 // Releases the first old seam allowance whose seam line is in the chain:
-// its lines become plain elements and the record goes. 0.
-int16_t PieceSeamLinesPurge(store::ValueHandle chain);
+// its lines become plain elements and the record goes (read through the
+// save copy of `work`). 0.
+int16_t PieceSeamLinesPurge(store::ValueHandle chain, SeamWorkRecord& work);
 
 // Hold on (1) or off (0) for the corners the user points at. 0 when at
 // least one entry changed, else 1.

@@ -106,7 +106,7 @@ int16_t SeamGeneratedElementsDelete(int16_t element) {
     }
     // The element itself, should its master field name another.
     store::ElementDelete(1, element);
-    SeamRecordStore(kSeamStoreUpdate, record);
+    SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
     return 0;
   }
 

@@ -63,7 +63,7 @@ void EntryRegenerate(const SeamAllowanceRecord& r, int entry) {
 void SaveCopyStore(int16_t record, int entry) {
   SeamWorkRecord& w = SeamWork();
   w.record = w.saveCopy;
-  SeamRecordStore(kSeamStoreUpdate, record);
+  SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
   EntryRegenerate(w.saveCopy, entry);
 }
 
@@ -151,7 +151,7 @@ int16_t SeamCornerFitRelease(int16_t mode, ValueHandle picked) {
   const bool drawn = CornerPoint(r, corner, point);
   it.shapeFlag = kShapeReleased;
   const SeamCornerItem released = it;
-  SeamRecordStore(kSeamStoreUpdate, record);
+  SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
   if (drawn) {
     store::DrawAttrsCurrent().colour = 2;
     store::DrawAttrsCurrent().penKind = 2;

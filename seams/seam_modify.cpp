@@ -222,7 +222,7 @@ void CornerCodePicks(int16_t code, const CornerMarkSwitch& sw, const CornerMarkS
     if (code == kCornerCrossing || code == kCornerSquareCut) r.cornerLine[o] = 0;
     display::DrawAttrsCurrent().colour = colourBefore;
     display::DrawAttrsCurrent().size = r.size;
-    SeamRecordStore(kSeamStoreUpdate, p.record);
+    SeamRecordStore(kSeamStoreUpdate, p.record, SeamWork().record);
     SeamCornerNotchesRefresh(static_cast<int16_t>(o), p.record);
     store::UndoControl(store::kUndoCommandBegin, 0);
     changed = true;
@@ -324,7 +324,7 @@ int16_t WidthsRun() {
       SeamCornerRebuild(size, static_cast<int16_t>(f));
       display::DrawAttrsCurrent().size = size;
       display::DrawAttrsCurrent().colour = r.colour;
-      if (size == r.size) SeamRecordStore(kSeamStoreUpdate, p.record);
+      if (size == r.size) SeamRecordStore(kSeamStoreUpdate, p.record, SeamWork().record);
       for (int c : {n, f}) {
         SeamCornerShapeApply(0, size, static_cast<int16_t>(c), p.record);
         SeamEntryWrite(kEntryRefresh, size, static_cast<int16_t>(c));
@@ -333,7 +333,7 @@ int16_t WidthsRun() {
     }
     display::DrawAttrsCurrent().size = kept.size;
     display::DrawAttrsCurrent().colour = kept.colour;
-    SeamRecordStore(kSeamStoreUpdate, p.record);
+    SeamRecordStore(kSeamStoreUpdate, p.record, SeamWork().record);
     EdgeNotchGroupsRegenerate(r.edge[n]);
     store::UndoControl(store::kUndoCommandBegin, 0);
     changed = true;
@@ -385,7 +385,7 @@ bool EntryWidthSet(int16_t record, int e, int next, float width, int16_t colourB
     if (size == r.size) {
       for (int c : rebuilt)
         if (r.corner[c].shapeFlag != 0) {
-          SeamRecordStore(kSeamStoreUpdate, record);
+          SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
           break;
         }
     }
@@ -617,7 +617,7 @@ int16_t SeamWidthSetMany(int16_t mode) {
     display::DrawAttrsCurrent().size = kept.size;
     std::vector<int16_t> edges;
     for (int k = 0; k < sorted; ++k) edges.push_back(SeamWork().record.edge[entries[k]]);
-    SeamRecordStore(kSeamStoreUpdate, row.record);
+    SeamRecordStore(kSeamStoreUpdate, row.record, SeamWork().record);
     for (int16_t edge : edges) EdgeNotchGroupsRegenerate(edge);
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotModify);

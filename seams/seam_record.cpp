@@ -297,9 +297,8 @@ bool SeamRecordWrite(int16_t record, const SeamAllowanceRecord& r) {
   return true;
 }
 
-int16_t SeamRecordStore(int16_t mode, int16_t record) {
-  SeamWorkRecord& w = SeamWork();
-  if (mode == kSeamStoreNew) return StoreNew(w.record, record);
+int16_t SeamRecordStore(int16_t mode, int16_t record, SeamAllowanceRecord& r) {
+  if (mode == kSeamStoreNew) return StoreNew(r, record);
   if (record == 0) return 0;
   if (mode == kSeamStoreCheck) {
     SeamAllowanceRecord stored;
@@ -309,7 +308,7 @@ int16_t SeamRecordStore(int16_t mode, int16_t record) {
   // The update needs a live record to rewrite.
   EntryKeys k;
   if (record < 1 || !EntryKeysRead(record, k) || k.kind != kSeamRecordKind) return 0;
-  return StoreCheck(w.record, record);
+  return StoreCheck(r, record);
 }
 
 void SeamEntryColumnsCopy(SeamAllowanceRecord& r, int from, int to, bool generated, bool corner) {

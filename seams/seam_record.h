@@ -252,15 +252,15 @@ enum SeamStoreMode : int16_t {
   kSeamStoreCheck = -1,  // check and rewrite stored record `record` as it is stored
 };
 
-// Writes the work record to work file 1. New: stores it as a new element and
+// Writes record `r` to work file 1. New: stores it as a new element and
 // marks its edges and generated elements; returns the new number, the given
 // number when the record holds no generated element (nothing stored), or 0
 // when the store refused it (element limit: nothing is marked). Update and
 // check: drops generated numbers that no longer name an element of their
-// kind, repairs the owner fields of the others and rewrites the record, or
-// deletes it (returning 0) when nothing generated is left; check works on
-// the stored record and leaves the work record as it was. Record 0 returns 0.
-// Every stored record's references are put back into the index.
-int16_t SeamRecordStore(int16_t mode, int16_t record);
+// kind (from `r` too for update), repairs the owner fields of the others and
+// rewrites the record, or deletes it (returning 0) when nothing generated is
+// left; check works on the stored record and leaves `r` as it was. Record 0
+// returns 0. Every stored record's references are put back into the index.
+int16_t SeamRecordStore(int16_t mode, int16_t record, SeamAllowanceRecord& r);
 
 }  // namespace seams

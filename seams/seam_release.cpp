@@ -209,7 +209,7 @@ int16_t SeamElementsRelease(ValueHandle list) {
   for (int16_t record : records) {
     if (!SeamRecordLoad(record)) continue;
     for (int16_t master : masters) ClearFirst(SeamWork().record, master);
-    SeamRecordStore(kSeamStoreUpdate, record);
+    SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
   }
   return 0;
 }
@@ -269,7 +269,7 @@ int16_t SeamCornersRelink() {
         candidate = NextAt(met.back(), far, r.size, sense, skip);
       }
     }
-    SeamRecordStore(kSeamStoreUpdate, record);
+    SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
   }
   display::DrawAttrsCurrent() = saved;
   display::ViewSizesShow(display::kSizesShowGrading, 0, 0, 0);

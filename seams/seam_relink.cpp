@@ -148,7 +148,7 @@ int16_t SeamRecordsRelink(store::ValueHandle edgePick, store::ValueHandle linePi
   EntryOwnerWrite(line, kOwnerCodeSeam, record, line);
 
   Purge(r, record);
-  SeamRecordStore(kSeamStoreUpdate, record);
+  SeamRecordStore(kSeamStoreUpdate, record, SeamWork().record);
 
   int16_t sizes[kSizesMax] = {};
   const int16_t m = SeamGradedSizesList(kSizesOtherThanOwn, line, sizes, kSizesMax);

@@ -770,7 +770,7 @@ int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
         // In the record's own size the new line is the entry's corner line.
         w.cornerLine[partnerEntry] = n;
         EntryOwnerWrite(n, kOwnerCodeSeam, partnerRecord, n);
-        SeamRecordStore(kSeamStoreUpdate, partnerRecord);
+        SeamRecordStore(kSeamStoreUpdate, partnerRecord, SeamWork().record);
       } else {
         // In a graded size it is the copy of the base size's corner line.
         EntryOwnerWrite(n, kOwnerCodeSeam, 0, w.cornerLine[partnerEntry]);

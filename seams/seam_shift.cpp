@@ -111,7 +111,7 @@ int16_t SeamShiftRun() {
     for (int s = 0; s < m; ++s)
       SeamCornerRebuild(sizes[s], static_cast<int16_t>(o), kGenerateRewrite);
     display::DrawAttrsCurrent().size = kept.size;
-    SeamRecordStore(kSeamStoreUpdate, p.record);
+    SeamRecordStore(kSeamStoreUpdate, p.record, SeamWork().record);
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
   }
   return 0;
@@ -212,11 +212,11 @@ int16_t SeamLineNotchRun() {
         }
         r.corner[o].markState = kMarkStateMade;
         display::DrawAttrsCurrent().size = kept.size;
-        SeamRecordStore(kSeamStoreUpdate, p.record);
+        SeamRecordStore(kSeamStoreUpdate, p.record, SeamWork().record);
         store::UndoControl(store::kUndoCommandBegin, 0);
       } else {
         r.corner[o].markState = 1;
-        SeamRecordStore(kSeamStoreUpdate, p.record);
+        SeamRecordStore(kSeamStoreUpdate, p.record, SeamWork().record);
       }
     }
   }

@@ -152,7 +152,7 @@ int16_t NormalRecordStore(const grading::CheckSeamRecord& c) {
     r.cornerLine3[i] = e.generated[2];
   }
   if (!seams::SeamRecordWrite(c.element, r)) return c.element;
-  return seams::SeamRecordStore(seams::kSeamStoreCheck, c.element);
+  return seams::SeamRecordStore(seams::kSeamStoreCheck, c.element, seams::SeamWork().record);
 }
 
 store::ValueHandle ListOf(store::ValueHandle item) { return store::ValueListAppend({}, item); }

@@ -90,7 +90,7 @@ void PatternMake(int total) {
     b.element = Line(x1, y1, x2, y2);
     seams::SeamMarkBlockToFloats(b, store::ElementScratch().rec);
     r.notchMark[0] = Stored(seams::kSeamMarkKind);
-    seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   }
   for (int i = store::WorkFileSlot(1).elementCount; i < total; ++i)
     Line(static_cast<float>(i % 500), 600.0f + i / 500, static_cast<float>(i % 500) + 0.5f,

@@ -84,7 +84,7 @@ void PatternMake() {
     seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
     store::ValueHeapSlot(2, followbench::kSlotPiece);
   }
-  piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   notches::RefIndexRebuild();
   gPiece = piece;
 }

@@ -82,7 +82,7 @@ void PieceMake(PointF centre, float radius, int16_t size) {
     r.corner[k] = seams::SeamCornerItem::Fresh();
   }
   store::DrawAttrsCurrent().size = size;
-  seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
 }
 
 void PatternMake() {

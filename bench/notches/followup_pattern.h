@@ -124,7 +124,7 @@ inline PieceMade PieceMake(PointF centre, int edges, int groups, int groupEdges 
     seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
     store::ValueHeapSlot(2, kSlotSize);
   }
-  piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   return piece;
 }
 

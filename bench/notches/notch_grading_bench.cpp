@@ -81,11 +81,11 @@ void BM_NotchGradingCollectApply(benchmark::State& state) {
   const ui::Hwnd window = ViewOpen();
   float increment = 0.01f;
   store::ValueHeapSlot(1, 30);
+  notches::NotchGradingState s;
   for (auto _ : state) {
     store::ValueHeapSlot(2, 30);
-    notches::NotchGradingCollect(record, kMaster);
+    notches::NotchGradingCollect(s, record, kMaster);
     if (state.range(0) >= 1) {
-      notches::NotchGradingState& s = notches::NotchGradingStateGet();
       s.increment = increment;
       increment = -increment;
       for (int16_t b = 1; b <= 4; ++b) {
@@ -95,7 +95,7 @@ void BM_NotchGradingCollectApply(benchmark::State& state) {
     }
     std::optional<display::ChangeDrawsDeferred> drawingLeft;
     if (state.range(0) == 2) drawingLeft.emplace();
-    notches::NotchGradingApply();
+    notches::NotchGradingApply(s);
   }
   ViewClose(window);
 }

@@ -96,7 +96,7 @@ void PatternMake() {
       seams::SeamMarkBlockToFloats(b, store::ElementScratch().rec);
       r.notchMark[k] = Stored(seams::kSeamMarkKind, 1, -1);
     }
-    records.push_back(seams::SeamRecordStore(seams::kSeamStoreNew, 0));
+    records.push_back(seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record));
   }
 }
 

@@ -114,7 +114,8 @@ void PatternMake(int pieces, int entries, bool generate = true) {
       seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
       store::ValueHeapSlot(2, 90);
     }
-    pattern.records.push_back(seams::SeamRecordStore(seams::kSeamStoreNew, 0));
+    pattern.records.push_back(
+        seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record));
   }
 }
 

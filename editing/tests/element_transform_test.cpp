@@ -290,7 +290,7 @@ TEST_F(ElementTransform, StretchingSeamEdgesRemakesTheirSeamLines) {
   r.edge[1] = Line(10, 0, 10, 10);
   r.seamLine[1] = Line(11, 0, 11, 10);
   r.direction[0] = r.direction[1] = 1;
-  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   ASSERT_GT(record, 0);
   ValueHandle v[5] = {store::ValueListCombine(Ref(r.edge[0], 0, 0), Ref(r.edge[1], 10, 10)),
                       P(12, 0)};

@@ -157,7 +157,7 @@ bool& Regenerated() {
 }
 
 void Regenerate(int16_t record, int16_t placeholder) {
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record);
   if (placeholder <= 0) return;
   seams::SeamAllowanceUpdate(seams::kUpdateRecords, SeamRef(placeholder));
   Regenerated() = true;

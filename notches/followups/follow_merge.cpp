@@ -220,7 +220,7 @@ int16_t GroupFollowSeamListA(int32_t count, const ElementRefEntry* rows,
   const SeamAllowanceRecord& r = SeamWork().record;
   if (all) SeamLineAlongMergedEdge(r, entries, ascending, fresh, line);
   SeamRecordRebuild(SeamRef(fresh), SeamRef(line), record, ascending ? 1 : 0);
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record);
   // Only the merged entry and its neighbours change.
   seams::SeamAllowanceUpdate(seams::kUpdateEntries, SeamRef(line));
   return 0;
@@ -269,7 +269,7 @@ int16_t GroupFollowSeamListB(int32_t count, const ElementRefEntry* rows,
   if (edge == 0) return 1;
   if (!seams::SeamRecordLoad(record)) return 0;
   SeamRecordRebuild(SeamRef(edge), SeamRef(fresh), record, forward ? 1 : 0);
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record);
   std::array<ElementRefEntry, kMergeRowsMax> group;
   for (int32_t u = 0; u < nUsers; ++u) {
     if (users[static_cast<size_t>(u)].type != kRefNotchChain) continue;
@@ -318,7 +318,7 @@ int16_t GroupFollowSeamList(int32_t count, const ElementRefEntry* rows, store::V
   // Regenerated through entry p's seam line (or any the record has).
   int16_t line = r.seamLine[p];
   for (int k = 0; k < n && line == 0; ++k) line = r.seamLine[k];
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record);
   if (line != 0) seams::SeamAllowanceUpdate(seams::kUpdateRecords, SeamRef(line));
   return 0;
 }
@@ -344,7 +344,7 @@ int16_t GroupFollowMarkItem(int32_t count, const ElementRefEntry* rows, store::V
       int16_t number = m;
       store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, rec.data(), aux.data());
     }
-    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record);
+    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record, seams::SeamWork().record);
   }
   int16_t line = fresh;
   for (int32_t q = 0; q < count; ++q) {

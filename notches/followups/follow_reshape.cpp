@@ -99,7 +99,7 @@ int16_t ReplaceFollowSeamLine(int32_t count, const ElementRefEntry* rows, store:
     if (!startMoved && !endMoved) return 0;
     if (startMoved) SeamEntryHoldMark(e, 1);
     if (endMoved) SeamEntryHoldMark((e + 1) % n, 1);
-    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record);
+    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record, seams::SeamWork().record);
   }
   return 0;
 }
@@ -121,7 +121,7 @@ int16_t ReplaceFollowSeamListC(int32_t count, const ElementRefEntry* rows, store
     if (e < 0) continue;
     if (bothMoved) return 0;
     SeamEntryHoldMark(e, 1);
-    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record);
+    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record, seams::SeamWork().record);
   }
   return 0;
 }
@@ -192,7 +192,7 @@ int16_t DeleteFollowSeamListA(const ElementRefEntry* rows, int32_t count) {
       Redraw(r.seamLine[i]);
       break;
     }
-    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record);
+    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record, seams::SeamWork().record);
   }
   return 0;
 }
@@ -209,7 +209,7 @@ int16_t DeleteFollowSeamListB(const ElementRefEntry* rows, int32_t count, store:
       if (r.seamLine[i] != rows[q].element) continue;
       r.seamLine[i] = 0;
       Redraw(r.edge[i]);
-      seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record);
+      seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record, seams::SeamWork().record);
     }
   }
   return 0;
@@ -224,7 +224,7 @@ int16_t DeleteFollowSeamListC(const ElementRefEntry* rows, int32_t count) {
       SeamEntryHoldMark(i, 1);
       break;
     }
-    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record);
+    seams::SeamRecordStore(seams::kSeamStoreUpdate, rows[q].record, seams::SeamWork().record);
   }
   return 0;
 }

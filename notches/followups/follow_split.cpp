@@ -144,7 +144,7 @@ int16_t SplitFollowSeamListA(const ElementRefEntry& row, store::ValueHandle part
     SeamRecordRebuild(SeamRef(p1), SeamRef(line), record, 1);
     SeamRecordRebuild(SeamRef(p2), SeamRef(half), record, 1);
   }
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record);
   // Only the two parts' entries and their neighbours change.
   store::ValueHandle regen = store::ValueEmpty();
   for (int16_t l : {line, half})
@@ -175,7 +175,7 @@ int16_t SplitFollowSeamListB(const ElementRefEntry& row, store::ValueHandle part
   const bool oneLonger = geometry::ValueLength(SeamRef(p1)) >= geometry::ValueLength(SeamRef(p2));
   const int16_t longer = oneLonger ? p1 : p2, shorter = oneLonger ? p2 : p1;
   SeamRecordRebuild(SeamRef(r.edge[e]), SeamRef(longer), row.record, 1);
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, row.record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, row.record, seams::SeamWork().record);
   // The shorter part is a plain element from now on.
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   int16_t number = shorter;
@@ -215,7 +215,8 @@ int16_t SplitFollowSeamListC(const ElementRefEntry& row, store::ValueHandle part
     SeamEntryHoldMark(e, 1);
     changed = true;
   }
-  if (changed) seams::SeamRecordStore(seams::kSeamStoreUpdate, row.record);
+  if (changed)
+    seams::SeamRecordStore(seams::kSeamStoreUpdate, row.record, seams::SeamWork().record);
   return 0;
 }
 
@@ -244,7 +245,7 @@ int16_t SplitFollowMarkItem(const ElementRefEntry& row, store::ValueHandle parts
     int16_t number = m;
     store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, rec.data(), aux.data());
   }
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, row.record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, row.record, seams::SeamWork().record);
   return 0;
 }
 

@@ -164,7 +164,7 @@ int16_t GradedSeamEdgeSplit(const ElementRefEntry& row, ValueHandle parts) {
     SeamRecordRebuild(SeamRef(p1), SeamRef(line), row.record, kPartsInOrder);
     SeamRecordRebuild(SeamRef(p2), SeamRef(half), row.record, kPartsInOrder);
   }
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, row.record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, row.record, seams::SeamWork().record);
   return 1;
 }
 
@@ -219,7 +219,7 @@ int16_t GradedSeamEdgeReplace(int32_t count, const ElementRefEntry* rows, ValueH
   if (all) SeamLineAlongMergedEdge(r, entries, ascending, fresh, line);
   if (!ReferencePass() || !seams::SeamRecordLoad(record)) return 1;
   SeamRecordRebuild(SeamRef(fresh), SeamRef(line), record, ascending ? kPartsInOrder : kPartsAfter);
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record);
   seams::SeamAllowanceUpdate(seams::kUpdateRecords, SeamRef(line));
   return 1;
 }
@@ -285,7 +285,7 @@ int16_t GradedSeamListBReplace(int32_t count, const ElementRefEntry* rows, Value
   if (edge == 0 || !reference) return 1;
   if (!seams::SeamRecordLoad(record)) return 1;
   SeamRecordRebuild(SeamRef(edge), SeamRef(fresh), record, forward ? kPartsInOrder : kPartsAfter);
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record);
   const int32_t nUsers = static_cast<int32_t>(users.size());
   for (int32_t u = 0; u < nUsers; ++u) {
     if (!IsNotchType(users[static_cast<size_t>(u)].type)) continue;

@@ -121,7 +121,7 @@ class EditFollowUpTest : public notchtest::NotchTest {
     }
     seams::SeamWork().turningSense = 0;
     for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-    piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     EXPECT_GT(piece.record, 0);
     for (int16_t size : {1, 2, 3}) piece.seamLines[size] = SeamLinesIn(size);
     return piece;
@@ -279,7 +279,7 @@ class SeamRebuildTest : public EditFollowUpTest {
       r.corner[i] = seams::SeamCornerItem::Fresh();
       r.corner[i].cornerCode = static_cast<int16_t>(10 + i);
     }
-    o.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    o.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     EXPECT_GT(o.record, 0);
     EXPECT_TRUE(seams::SeamRecordLoad(o.record));
     return o;
@@ -338,7 +338,7 @@ TEST_F(SeamRebuildTest, FullRecordRefusesTheInsert) {
     r.direction[i] = 1;
     r.width[i][0] = r.width[i][1] = 1;
   }
-  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   ASSERT_GT(record, 0);
   ASSERT_TRUE(seams::SeamRecordLoad(record));
   const seams::SeamAllowanceRecord before = seams::SeamWork().record;
@@ -365,7 +365,8 @@ TEST_F(SeamRebuildTest, EntryWithoutEdgeOrLineStaysOnlyAcrossAGap) {
     r.edge[2] = e2;
     r.seamLine[2] = l2;
     r.direction[0] = r.direction[1] = r.direction[2] = 1;
-    const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    const int16_t record =
+        seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     ASSERT_TRUE(seams::SeamRecordLoad(record));
     notches::SeamRecordRebuild(Ref(e0), Ref(l0), record, 1);
     EXPECT_EQ(seams::SeamWork().record.count, gap > 0 ? 3 : 2) << gap;

@@ -56,7 +56,7 @@ class FollowPartialTest : public notchtest::NotchTest {
     if (at >= 0) r.corner[at].cornerCode = code;
     seams::SeamWork().turningSense = 0;
     for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-    piece_.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    piece_.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     ASSERT_GT(piece_.record, 0);
   }
 

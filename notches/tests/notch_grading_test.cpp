@@ -44,7 +44,9 @@ class NotchGradingTest : public NotchTest {
     EXPECT_GT(g.record, 0);
     return g;
   }
-  static notches::NotchGradingState& S() { return notches::NotchGradingStateGet(); }
+  // The table one run of the command collects and edits.
+  notches::NotchGradingState& S() { return state_; }
+  notches::NotchGradingState state_;
   // Where a mark's seam point lies along its size's seam; -1 off it.
   static double Along(int16_t mark, int block, int size) {
     const notches::NotchMarkBody b = Body(mark);
@@ -64,7 +66,7 @@ class NotchGradingTest : public NotchTest {
 
 TEST_F(NotchGradingTest, TheTableHoldsEachSizesSeamLengthAndMarkPositions) {
   const GradedGroup g = Make();
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
   const notches::NotchGradingState& s = S();
   EXPECT_EQ(s.smallest, 1);
   EXPECT_EQ(s.largest, 5);
@@ -119,9 +121,9 @@ TEST_F(NotchGradingTest, TheTableHoldsEachSizesSeamLengthAndMarkPositions) {
 TEST_F(NotchGradingTest, ApplyingWithoutEditsMovesNothingAndKeepsTheRecord) {
   const GradedGroup g = Make();
   const std::vector<uint8_t> before = RecordBytes(g.record);
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
   const notches::NotchMarkBody was = Body(g.copies[0].at(5)[1]);
-  ASSERT_EQ(notches::NotchGradingApply(), 0);
+  ASSERT_EQ(notches::NotchGradingApply(S()), 0);
   EXPECT_EQ(RecordBytes(g.record), before);
   const notches::NotchMarkBody now = Body(g.copies[0].at(5)[1]);
   EXPECT_EQ(now.seam.x, was.seam.x);
@@ -134,8 +136,8 @@ TEST_F(NotchGradingTest, ApplyingWithoutEditsMovesNothingAndKeepsTheRecord) {
   r.blocks[0].forwardSpacing[1] += 0.00005f;
   r.blocks[1].backwardSpacing[1] += 0.25f;
   notches::NotchDefStore(0, r.blockCount, g.record, r.blocks);
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
-  ASSERT_EQ(notches::NotchGradingApply(), 0);
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
+  ASSERT_EQ(notches::NotchGradingApply(S()), 0);
   ASSERT_TRUE(notches::NotchRecordRead(g.record, r));
   EXPECT_FLOAT_EQ(r.blocks[0].forwardSpacing[1], 5.00005f);
   // Block 2 holds backward marks only: they count as forward marks, and
@@ -150,10 +152,10 @@ TEST_F(NotchGradingTest, AnIncrementGrowingWithTheSizeStepMovesEachSizesMarks) {
   std::map<int16_t, std::vector<double>> block2;
   for (int16_t size = 1; size <= 5; ++size)
     for (int16_t m : g.copies[1].at(size)) block2[size].push_back(Along(m, 2, size));
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
   S().increment = 0.5f;
   notches::NotchGradingOperation(S(), 6);
-  ASSERT_EQ(notches::NotchGradingApply(), 0);
+  ASSERT_EQ(notches::NotchGradingApply(S()), 0);
   EXPECT_EQ(RecordBytes(g.record), before) << "the master size's spacings are unchanged";
   const float forward[3] = {4, 9, 15}, fromEnd[2] = {7, 3};
   const float stored[5] = {4, 5, 6, 4, 3};
@@ -188,7 +190,7 @@ TEST_F(NotchGradingTest, AnIncrementGrowingWithTheSizeStepMovesEachSizesMarks) {
 TEST_F(NotchGradingTest, CopiesFromTheMasterSize) {
   // Block 1's seam 10 % longer in size 4 than in size 3 (40 and 44).
   const GradedGroup g = Make({{{4, 9, 15}, {3, 7}, 40, 4}});
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
   notches::NotchGradingState& s = S();
   // Hand edits in size 3 are what every copy starts from.
   s.edited.At(1, 3, 2) = 10;
@@ -229,7 +231,7 @@ TEST_F(NotchGradingTest, CopiesFromTheMasterSize) {
 
 TEST_F(NotchGradingTest, ModesAndTheirRefusals) {
   const GradedGroup g = Make();
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
   notches::NotchGradingState& s = S();
   // Two sizes: master and master + 1, the second row selected.
   ASSERT_TRUE(notches::NotchGradingModeSet(s, notches::kGradingTwoSizes));
@@ -276,7 +278,7 @@ TEST_F(NotchGradingTest, ModesAndTheirRefusals) {
 
   // A one-size group refuses mode 1; a one-block record mode 2.
   const GradedGroup one = Make({{{4}, {3}, 40, 2}}, {3});
-  ASSERT_TRUE(notches::NotchGradingCollect(one.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), one.record, 3));
   const notches::NotchGradingState kept = s;
   EXPECT_FALSE(notches::NotchGradingModeSet(s, notches::kGradingTwoSizes));
   EXPECT_FALSE(notches::NotchGradingModeSet(s, notches::kGradingTwoBlocks));
@@ -318,7 +320,7 @@ TEST_F(NotchGradingTest, AMarkRewrittenAfterTheCollectionIsCarriedFromWhereItLie
   for (const bool deferred : {false, true}) {
     SCOPED_TRACE(deferred ? "written together" : "written one by one");
     const GradedGroup g = Make({{{4, 9, 15}, {3, 7}, 40, 2}});
-    ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+    ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
     S().increment = 0.5f;
     notches::NotchGradingOperation(S(), 6);
     const int16_t mark = g.copies[0].at(5)[0];
@@ -329,7 +331,7 @@ TEST_F(NotchGradingTest, AMarkRewrittenAfterTheCollectionIsCarriedFromWhereItLie
     {
       std::optional<display::ChangeDrawsDeferred> hold;
       if (deferred) hold.emplace();
-      ASSERT_EQ(notches::NotchGradingApply(), 0);
+      ASSERT_EQ(notches::NotchGradingApply(S()), 0);
     }
     EXPECT_NEAR(Along(mark, 1, 5), 4 + 1 + 1, 1e-3);
     EXPECT_NEAR(Along(g.copies[0].at(4)[0], 1, 4), 4.5, 1e-3) << "the others as the table says";
@@ -344,7 +346,7 @@ TEST_F(NotchGradingTest, MarksThatDoNotCrossAndBlocksOfMoreThanFiveMarks) {
   notches::NotchMarkBody body = Body(off);
   for (PointF* q : {&body.endA, &body.endB, &body.seam}) q->y += 3;
   ASSERT_EQ(notches::NotchMarkRewrite(off, body), 0);
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
   notches::NotchGradingState& s = S();
   EXPECT_EQ(s.Marks(1, 4), 5);
   EXPECT_EQ(s.Forward(1, 4), 4);
@@ -354,7 +356,7 @@ TEST_F(NotchGradingTest, MarksThatDoNotCrossAndBlocksOfMoreThanFiveMarks) {
   // Moved on apply by an increment: the mark without a crossing stays.
   s.increment = 1;
   notches::NotchGradingOperation(s, 6);
-  ASSERT_EQ(notches::NotchGradingApply(), 0);
+  ASSERT_EQ(notches::NotchGradingApply(S()), 0);
   EXPECT_EQ(Body(off).seam.x, body.seam.x);
   EXPECT_EQ(Body(off).seam.y, body.seam.y);
   EXPECT_NEAR(Along(g.copies[0].at(4)[0], 1, 4), 5, 1e-3);
@@ -362,7 +364,7 @@ TEST_F(NotchGradingTest, MarksThatDoNotCrossAndBlocksOfMoreThanFiveMarks) {
 
 TEST_F(NotchGradingTest, GradingFilesKeepTheSpacings) {
   const GradedGroup g = Make();
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
   notches::NotchGradingState& s = S();
   s.increment = 0.5f;
   notches::NotchGradingOperation(s, 6);
@@ -382,7 +384,7 @@ TEST_F(NotchGradingTest, GradingFilesKeepTheSpacings) {
 
   // A file from a two-block record loaded for four blocks fills blocks 1
   // and 2 only.
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
   S().increment = 0.5f;
   notches::NotchGradingOperation(S(), 6);
   notches::NotchGradingBlockChoose(S(), 2);
@@ -390,7 +392,7 @@ TEST_F(NotchGradingTest, GradingFilesKeepTheSpacings) {
   ASSERT_EQ(notches::NotchGradingSave(S(), path.string()), notches::kGradingFileDone);
   const GradedGroup four =
       Make({{{4}, {3}, 40, 2}, {{4}, {3}, 40, 2}, {{4}, {3}, 40, 2}, {{4}, {3}, 40, 2}});
-  ASSERT_TRUE(notches::NotchGradingCollect(four.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), four.record, 3));
   ASSERT_EQ(notches::NotchGradingLoad(S(), path.string()), notches::kGradingFileDone);
   // Block 1 of the file (spacing 4 + 0.5 per step) on a block whose
   // second mark is backward: the first spacing is taken for mark 1.
@@ -480,7 +482,7 @@ TEST_F(NotchGradingTest, AChainCopyRunningBackwardsIsTurnedAndStillMeasured) {
   std::swap(sc.rec[1], sc.rec[3]);
   int16_t number = line;
   ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, sc.rec, sc.aux), 0);
-  ASSERT_TRUE(notches::NotchGradingCollect(g.record, 3));
+  ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 3));
   ASSERT_EQ(store::ElementGet(1, line, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
   EXPECT_LT(sc.rec[0], sc.rec[2]) << "turned to run as the master's";
   EXPECT_NEAR(S().collected.At(1, 4, 0), g.Length(1, 4), 1e-4);
@@ -525,7 +527,7 @@ TEST_F(NotchGradingTest, AnApplyMovingManyMarksLeavesTheWindowAsAFullRedraw) {
     return shot();
   };
   auto edit = [&](float increment) {
-    ASSERT_TRUE(notches::NotchGradingCollect(g.record, 5));
+    ASSERT_TRUE(notches::NotchGradingCollect(S(), g.record, 5));
     S().increment = increment;
     for (int16_t b = 1; b <= 2; ++b) {
       notches::NotchGradingBlockChoose(S(), b);
@@ -539,7 +541,7 @@ TEST_F(NotchGradingTest, AnApplyMovingManyMarksLeavesTheWindowAsAFullRedraw) {
       2 * (kWide + kHigh))
       << "more than the frame is drawn";
   edit(0.5f);
-  ASSERT_EQ(notches::NotchGradingApply(), 0);
+  ASSERT_EQ(notches::NotchGradingApply(S()), 0);
   const std::vector<ui::ColorRef> applied = shot();
   EXPECT_NE(applied, before) << "the moved marks are shown";
   EXPECT_EQ(applied, redrawn());
@@ -550,7 +552,7 @@ TEST_F(NotchGradingTest, AnApplyMovingManyMarksLeavesTheWindowAsAFullRedraw) {
   edit(0.0f);
   {
     const display::ChangeDrawsDeferred deferred;
-    ASSERT_EQ(notches::NotchGradingApply(), 0);
+    ASSERT_EQ(notches::NotchGradingApply(S()), 0);
   }
   EXPECT_EQ(shot(), applied);
   EXPECT_NEAR(Along(g.copies[0].at(9)[0], 1, 9), 4, 1e-3);

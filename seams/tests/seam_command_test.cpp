@@ -10,6 +10,7 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,7 @@ class SeamCommandTest : public seamtest::SeamTest {
     r.seamLine[0] = s0;
     r.seamLine[1] = s1;
     r.direction[0] = r.direction[1] = 1;
-    return seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    return seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   }
 
   static const std::vector<PointF>& Rect() {
@@ -133,15 +134,16 @@ TEST_F(SeamCommandTest, CodesWithoutOperationReturnOneWithoutInput) {
 // The chain's count is checked before anything is filled.
 TEST_F(SeamCommandTest, ChainOfTwoIsTakenOneOrHundredAndOneRefused) {
   const std::vector<int16_t> two = {Line({0, 0}, {5, 0}), Line({5, 0}, {5, 5})};
-  seams::SeamCreation().n = 0;
-  EXPECT_EQ(seams::SeamEdgeChainSet(List(two)), 0);
-  EXPECT_EQ(seams::SeamCreation().n, 2);
-  seams::SeamCreation().n = 7;
-  EXPECT_EQ(seams::SeamEdgeChainSet(List({two[0]})), 1);
+  seams::SeamCreationTables t;
+  t.n = 0;
+  EXPECT_EQ(seams::SeamEdgeChainSet(t, List(two)), 0);
+  EXPECT_EQ(t.n, 2);
+  t.n = 7;
+  EXPECT_EQ(seams::SeamEdgeChainSet(t, List({two[0]})), 1);
   std::vector<int16_t> many;
   for (int i = 0; i < 101; ++i) many.push_back(Line({float(i), 0}, {float(i + 1), 0}));
-  EXPECT_EQ(seams::SeamEdgeChainSet(List(many)), 1);
-  EXPECT_EQ(seams::SeamCreation().n, 7);
+  EXPECT_EQ(seams::SeamEdgeChainSet(t, List(many)), 1);
+  EXPECT_EQ(t.n, 7);
 }
 
 // The chain starts at the first edge's free end; an edge drawn against the
@@ -150,8 +152,8 @@ TEST_F(SeamCommandTest, ChainIsOrientedFromTheFreeEndOfTheFirstEdge) {
   const int16_t a = Line({5, 0}, {0, 0});  // its start touches the second edge
   const int16_t b = Line({5, 0}, {5, 5});
   const int16_t c = Line({0, 5}, {5, 5});  // against the chain
-  ASSERT_EQ(seams::SeamEdgeChainSet(List({a, b, c})), 0);
-  const seams::SeamCreationTables& t = seams::SeamCreation();
+  seams::SeamCreationTables t;
+  ASSERT_EQ(seams::SeamEdgeChainSet(t, List({a, b, c})), 0);
   EXPECT_TRUE(seamtest::Near(t.p[1], PointF{0, 0}));
   EXPECT_EQ(t.direction[1], -1);
   EXPECT_EQ(t.direction[2], 1);
@@ -163,32 +165,34 @@ TEST_F(SeamCommandTest, ChainIsOrientedFromTheFreeEndOfTheFirstEdge) {
 // a width of the other sign for one edge tapers it.
 TEST_F(SeamCommandTest, WidthWalkCoversToTheChainEndAndTapersOnASignChange) {
   const auto edges = Edges(Rect(), {1});
-  ASSERT_EQ(seams::SeamEdgeChainSet(List(edges.at(1))), 0);
-  seams::SeamCreationTables& t = seams::SeamCreation();
+  seams::SeamCreationTables t;
+  ASSERT_EQ(seams::SeamEdgeChainSet(t, List(edges.at(1))), 0);
   // Point at corner 2, width 1; at corner 3, -1.5; at corner 1, 2.
   Steps().points = {Point(10.2f, 0.1f), Point(10, 6), Point(0.1f, 0)};
   Steps().numbers = {store::ValueNumberMake(1), store::ValueNumberMake(-1.5f),
                      store::ValueNumberMake(2)};
-  EXPECT_EQ(seams::SeamWidthsAsk(), 0);
-  EXPECT_FLOAT_EQ(t.w[1][0], 1);
-  EXPECT_FLOAT_EQ(t.w[1][1], 1);
-  EXPECT_FLOAT_EQ(t.w[2][0], 1);
-  EXPECT_FLOAT_EQ(t.w[2][1], 1.5f);
+  std::optional<seams::SeamWidths> widths = seams::SeamWidthsAsk(t);
+  ASSERT_TRUE(widths.has_value());
+  EXPECT_FLOAT_EQ(widths->w[1][0], 1);
+  EXPECT_FLOAT_EQ(widths->w[1][1], 1);
+  EXPECT_FLOAT_EQ(widths->w[2][0], 1);
+  EXPECT_FLOAT_EQ(widths->w[2][1], 1.5f);
   for (int k = 3; k <= 4; ++k) {
-    EXPECT_FLOAT_EQ(t.w[k][0], 2) << k;
-    EXPECT_FLOAT_EQ(t.w[k][1], 2) << k;
+    EXPECT_FLOAT_EQ(widths->w[k][0], 2) << k;
+    EXPECT_FLOAT_EQ(widths->w[k][1], 2) << k;
   }
-  EXPECT_EQ(seams::SeamChainPointNearest(PointF{0, 0}), 5);
+  EXPECT_EQ(seams::SeamChainPointNearest(t, PointF{0, 0}), 5);
   // Stopping before any width is given abandons; pointing back after one
   // keeps what was given.
   Steps().points = {Point(0, 6)};
   Steps().numbers = {store::ValueNumberMake(1)};
   Steps().points.push_back(Point(10, 0));
   Steps().numbers.push_back(store::ValueNumberMake(1));
-  EXPECT_EQ(seams::SeamWidthsAsk(), 0);
-  EXPECT_FLOAT_EQ(t.w[4][0], 0);
+  widths = seams::SeamWidthsAsk(t);
+  ASSERT_TRUE(widths.has_value());
+  EXPECT_FLOAT_EQ(widths->w[4][0], 0);
   Steps().points = {};
-  EXPECT_EQ(seams::SeamWidthsAsk(), 1);
+  EXPECT_FALSE(seams::SeamWidthsAsk(t).has_value());
 }
 
 TEST_F(SeamCommandTest, LabelTextsAndArcCurvePoints) {
@@ -216,7 +220,7 @@ TEST_F(SeamCommandTest, ArcEdgeBecomesCurveUnderItsNumber) {
   r.Clear();
   r.count = 1;
   r.edge[0] = e;
-  EXPECT_EQ(seams::SeamArcEdgesToCurves(), 0);
+  EXPECT_EQ(seams::SeamArcEdgesToCurves(r), 0);
   EXPECT_EQ(Keys(e).kind, store::kKindCurve);
   EXPECT_EQ(Keys(e).master, e);
   const geometry::ValueGeom g = geometry::ValueGeomGet(Ref(e));
@@ -232,9 +236,10 @@ TEST_F(SeamCommandTest, ArcEdgeBecomesCurveUnderItsNumber) {
 // defaults, and backing out of the code-17 form.
 TEST_F(SeamCommandTest, CornerStepFillsItemsAndKeepsItsSettingsFiles) {
   const auto edges = Edges(Rect(), {1});
-  ASSERT_EQ(seams::SeamEdgeChainSet(List(edges.at(1))), 0);
-  EXPECT_EQ(seams::SeamCornerNearest(PointF{5, 0}), 2);
-  EXPECT_EQ(seams::SeamCornerNearest(PointF{0.2f, 0.1f}), 1);
+  seams::SeamCreationTables t;
+  ASSERT_EQ(seams::SeamEdgeChainSet(t, List(edges.at(1))), 0);
+  EXPECT_EQ(seams::SeamCornerNearest(t, PointF{5, 0}), 2);
+  EXPECT_EQ(seams::SeamCornerNearest(t, PointF{0.2f, 0.1f}), 1);
 
   // Missing files give the defaults.
   seams::CornerMarkSwitch sw;
@@ -269,33 +274,34 @@ TEST_F(SeamCommandTest, CornerStepFillsItemsAndKeepsItsSettingsFiles) {
 
   // Code 5 at corner 2 picked on entry 2's edge: side 1, angle 110; with
   // the switch at 2 and mark type 3 the row takes stroke 2 only.
-  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  seams::SeamWorkRecord& work = seams::SeamWork();
+  seams::SeamAllowanceRecord& r = work.record;
   r.Clear();
   r.count = 4;
   seams::CornerMarkSwitch on{0, 2};
-  ASSERT_EQ(seams::SeamCornerApply(5, 2, edges.at(1)[1], on, marks, c17), 0);
+  ASSERT_EQ(seams::SeamCornerApply(t, work, 5, 2, edges.at(1)[1], on, marks, c17), 0);
   EXPECT_EQ(r.corner[1].cornerCode, 5);
   EXPECT_EQ(r.corner[1].side, 1);
   EXPECT_FLOAT_EQ(r.corner[1].angle, 110.0f);
   EXPECT_EQ(r.corner[1].markState, 2);
-  EXPECT_EQ(seams::SeamWork().markTable[1].form1, 0);
-  EXPECT_EQ(seams::SeamWork().markTable[1].form2, 2);
+  EXPECT_EQ(work.markTable[1].form1, 0);
+  EXPECT_EQ(work.markTable[1].form2, 2);
   // Code 8 on the previous edge: side 0, no angle; an edge of no entry is
   // refused.
-  ASSERT_EQ(seams::SeamCornerApply(8, 3, edges.at(1)[1], on, marks, c17), 0);
+  ASSERT_EQ(seams::SeamCornerApply(t, work, 8, 3, edges.at(1)[1], on, marks, c17), 0);
   EXPECT_EQ(r.corner[2].side, 0);
   EXPECT_FLOAT_EQ(r.corner[2].angle, 0.0f);
-  EXPECT_EQ(seams::SeamCornerApply(3, 2, Line({50, 50}, {60, 60}), on, marks, c17), 1);
+  EXPECT_EQ(seams::SeamCornerApply(t, work, 3, 2, Line({50, 50}, {60, 60}), on, marks, c17), 1);
 
   // Answer 17, then backing out of its form: nothing is written.
   std::filesystem::remove("$$nucor17.par");
   display::PanelDialogScriptPush({"sys$nukm", 17, {}, {}});
   display::PanelDialogScriptPush({"sys$nu17 ", 2, {}, {}});
   display::PanelDialogScriptPush({"sys$nukm", 13, {}, {}});
-  EXPECT_EQ(seams::SeamCornerCodesAssign(), 0);
+  EXPECT_EQ(seams::SeamCornerCodesAssign(t, work), 0);
   EXPECT_FALSE(std::filesystem::exists("$$nucor17.par"));
   display::PanelDialogScriptPush({"sys$nukm", 14, {}, {}});
-  EXPECT_EQ(seams::SeamCornerCodesAssign(), 1);
+  EXPECT_EQ(seams::SeamCornerCodesAssign(t, work), 1);
 }
 
 // Code 13 end to end in the store: the fixed width all round, seam lines in

@@ -274,7 +274,8 @@ TEST_F(SeamEntryTest, RefreshRewritesOrRemoves) {
   ASSERT_GT(notchCopy, 0);
   EXPECT_TRUE(Near(MarkOf(notchCopy).stroke2[0], {12, 3.3f}));
   EXPECT_TRUE(Near(MarkOf(notchCopy).stroke2[1], {11, 3.3f}));
-  ASSERT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, rect_.record), rect_.record);
+  ASSERT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, rect_.record, seams::SeamWork().record),
+            rect_.record);
 
   // A notch copy out of place is put back when its entry is written, not
   // when another is.
@@ -318,7 +319,8 @@ TEST_F(SeamEntryTest, RefreshRewritesOrRemoves) {
 TEST_F(SeamEntryTest, DeletingOneSizeOrTheWholeSeamAllowance) {
   const int16_t base = Make(Block(1, 1, 1), 1, 0);
   const int16_t copy = Make(Block(1, 1, 1), 2, 0);
-  ASSERT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, rect_.record), rect_.record);
+  ASSERT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, rect_.record, seams::SeamWork().record),
+            rect_.record);
   const int16_t record = rect_.record;
 
   // A graded copy of a seam line: that size only, the record as it was.
@@ -346,7 +348,8 @@ TEST_F(SeamEntryTest, DeletingAMark) {
   const int16_t copy = Make(Block(1, 1, 1), 2, 0);
   const int16_t other = Make(Block(1, 1, 1), 1, 2);
   const int16_t otherCopy = Make(Block(1, 1, 1), 2, 2);
-  ASSERT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, rect_.record), rect_.record);
+  ASSERT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, rect_.record, seams::SeamWork().record),
+            rect_.record);
 
   EXPECT_EQ(seams::SeamGeneratedElementsDelete(otherCopy), 0);
   EXPECT_FALSE(Live(otherCopy));

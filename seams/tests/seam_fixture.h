@@ -149,7 +149,8 @@ class SeamTest : public storetest::WorkValueTest {
       r.direction[i] = 1;
       r.width[i][0] = r.width[i][1] = 1.0f;
     }
-    if (store) piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    if (store)
+      piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     return piece;
   }
 

@@ -144,7 +144,7 @@ class SeamGenerateRecordsTest : public seamtest::SeamTest {
     std::string all;
     for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
     all += Listing(name + ": created");
-    seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, -1);
     all += Listing(name + ": rewritten");
     for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, 2);

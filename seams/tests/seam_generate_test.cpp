@@ -50,7 +50,7 @@ class SeamGenerateTest : public seamtest::SeamTest {
   // stores the record.
   static int16_t Create(const std::vector<int16_t>& sizes) {
     for (int16_t size : sizes) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-    return seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    return seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   }
 
   // The start of each seam line along the chain: the joined outline.

@@ -186,7 +186,7 @@ TEST_F(SeamModifyTest, CornerFormAnswersAndRefusals) {
   // A held corner is refused and stays as it was.
   ASSERT_TRUE(seams::SeamRecordLoad(piece_.record));
   seams::SeamWork().record.corner[2].hold = 1;
-  seams::SeamRecordStore(seams::kSeamStoreUpdate, piece_.record);
+  seams::SeamRecordStore(seams::kSeamStoreUpdate, piece_.record, seams::SeamWork().record);
   CornerCode(3, PickNear(1, true));
   EXPECT_EQ(seams::SeamModifyRun(seams::kModifyCornerCode), 1);
   EXPECT_EQ(Record().corner[2].cornerCode, 0);
@@ -341,7 +341,7 @@ TEST_F(SeamModifyTest, CornerTypeRefusals) {
     w.corner[1].hold = c.hold1;
     w.corner[2].shapeFlag = 1;
     w.corner[2].shape = 2;
-    seams::SeamRecordStore(seams::kSeamStoreUpdate, piece_.record);
+    seams::SeamRecordStore(seams::kSeamStoreUpdate, piece_.record, seams::SeamWork().record);
     Shown().clear();
     CornerType(c.type, PickNear(1, true), 0.5f);
     seams::SeamCornerTypeRun(c.type);
@@ -483,7 +483,7 @@ TEST_F(SeamModifyTest, MarksOnTheSeamLineInEverySize) {
     SCOPED_TRACE(code);
     ASSERT_TRUE(seams::SeamRecordLoad(piece_.record));
     seams::SeamWork().record.corner[1].cornerCode = code;
-    seams::SeamRecordStore(seams::kSeamStoreUpdate, piece_.record);
+    seams::SeamRecordStore(seams::kSeamStoreUpdate, piece_.record, seams::SeamWork().record);
     display::PanelDialogScriptPush({"sys$noch ", 1, {{0, 2}, {1, 1}}, {{0, 1.0f}}});
     display::PanelDialogScriptPush({"sys$noch ", 2, {}, {}});
     Steps().picks = {PickNear(1, false)};

@@ -306,15 +306,15 @@ TEST_F(SeamRecordStoreTest, WhatIsStored) {
   w.record.Clear();
   w.record.count = 1;
   w.record.edge[0] = edge;
-  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreNew, 0), 0);
-  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreNew, 17), 17);
+  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record), 0);
+  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreNew, 17, seams::SeamWork().record), 17);
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, count);
 
   // A seam line that is gone counts as none.
   const int16_t gone = Line({0, -1}, {10, -1});
   store::ElementDelete(1, gone);
   w.record.seamLine[0] = gone;
-  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreNew, 0), 0);
+  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record), 0);
 
   // Only a mark at the last notch-mark position: stored.
   w.record.Clear();
@@ -322,7 +322,7 @@ TEST_F(SeamRecordStoreTest, WhatIsStored) {
   w.record.edge[0] = edge;
   const int16_t mark = Mark();
   w.record.notchMark[99] = mark;
-  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   ASSERT_GT(record, 0);
   EXPECT_EQ(Keys(record).kind, seams::kSeamRecordKind);
   EXPECT_EQ(Keys(mark).ownerCode, seams::kOwnerCodeSeam);
@@ -350,7 +350,7 @@ TEST_F(SeamRecordStoreTest, OwnerFieldsOfEdgesAndGeneratedElements) {
   w.record.cornerLine2[1] = corner;
   display::DrawAttrsCurrent().size = 4;
   display::DrawAttrsCurrent().penKind = 3;
-  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   ASSERT_GT(record, 0);
 
   const struct {
@@ -381,7 +381,8 @@ TEST_F(SeamRecordStoreTest, OwnerFieldsOfEdgesAndGeneratedElements) {
   // Update: a repaired owner field, a mark that is no mark any more.
   seams::EntryOwnerWrite(seam2, 5, 0, 1);
   w.record.notchMark[3] = seam1;  // a line, not a mark
-  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, record), record);
+  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record),
+            record);
   EXPECT_EQ(w.record.notchMark[3], 0);
   EXPECT_EQ(Keys(seam2).ownerCode, seams::kOwnerCodeSeam);
   EXPECT_EQ(Keys(seam2).owner, record);
@@ -402,7 +403,8 @@ TEST_F(SeamRecordStoreTest, CheckAndUpdateDropWhatIsGone) {
   w.record.notchMark[10] = deleted;
   w.record.notchMark[11] = Line({3, 3}, {4, 4});
   w.record.notchMark[12] = Mark();
-  ASSERT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, record), record);
+  ASSERT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record),
+            record);
   EXPECT_EQ(w.record.notchMark[10], 0);
   EXPECT_EQ(w.record.notchMark[11], 0);
   EXPECT_NE(w.record.notchMark[12], 0);
@@ -410,7 +412,8 @@ TEST_F(SeamRecordStoreTest, CheckAndUpdateDropWhatIsGone) {
   // Check works on the stored record and leaves the work record alone.
   store::ElementDelete(1, w.record.notchMark[12]);
   w.record.colour = 11;
-  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreCheck, record), record);
+  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreCheck, record, seams::SeamWork().record),
+            record);
   EXPECT_EQ(w.record.colour, 11);
   EXPECT_NE(w.record.notchMark[12], 0);
   seams::SeamAllowanceRecord stored;
@@ -422,11 +425,12 @@ TEST_F(SeamRecordStoreTest, CheckAndUpdateDropWhatIsGone) {
   for (int16_t line : piece.seamLines.at(1)) store::ElementDelete(1, line);
   ASSERT_TRUE(seams::SeamRecordLoad(record));
   ASSERT_GT(RowsOf(record), 0);
-  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, record), 0);
+  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record), 0);
   EXPECT_EQ(Keys(record).kind, seams::kSeamRecordKind + store::kKindRetired);
   EXPECT_EQ(RowsOf(record), 0);
-  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, 0), 0);
-  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreCheck, record), 0) << "no record there";
+  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, 0, seams::SeamWork().record), 0);
+  EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreCheck, record, seams::SeamWork().record), 0)
+      << "no record there";
 }
 
 TEST_F(SeamRecordStoreTest, RefusedAtTheElementLimitMarksNothing) {
@@ -445,7 +449,7 @@ TEST_F(SeamRecordStoreTest, RefusedAtTheElementLimitMarksNothing) {
   wf.elementCount = store::kStoreLimit;
   store::ElementStoreLimitReset();
   platform::ui::ScriptAppend("box OK");
-  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   wf.elementCount = count;
   EXPECT_EQ(record, 0);
   EXPECT_EQ(Keys(seam).ownerCode, 0) << "nothing names a record that does not exist";

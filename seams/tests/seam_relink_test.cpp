@@ -40,7 +40,7 @@ class SeamRelinkTest : public seamtest::SeamTest {
       r.width[j][0] = r.width[j][1] = 1.0f;
       r.corner[j] = seams::SeamCornerItem::Fresh();
     }
-    p.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    p.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     return p;
   }
   // A generated element owned by `record`.

@@ -32,7 +32,7 @@ class SeamShapeUpdate : public seamtest::SeamTest {
     for (int i = 0; i < r.count; ++i) r.corner[i] = seams::SeamCornerItem::Fresh();
     seams::SeamWork().turningSense = 0;
     for (int16_t size : kSizes) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-    piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     EXPECT_GT(piece.record, 0);
     for (int16_t size : kSizes) piece.seamLines[size] = SeamLinesIn(size);
     return piece;

@@ -35,12 +35,14 @@ class SeamUpdateTest : public seamtest::SeamTest {
     if (setup) setup(r);
     seams::SeamWork().turningSense = 0;
     for (int16_t size : kSizes) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-    piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    piece.record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     EXPECT_GT(piece.record, 0);
     for (int16_t size : kSizes)
       for (int16_t i = 0; i < r.count; ++i)
         seams::SeamWidthLabelsMake(seams::kLabelsMake, size, i, 0, "");
-    EXPECT_EQ(seams::SeamRecordStore(seams::kSeamStoreUpdate, piece.record), piece.record);
+    EXPECT_EQ(
+        seams::SeamRecordStore(seams::kSeamStoreUpdate, piece.record, seams::SeamWork().record),
+        piece.record);
     for (int16_t size : kSizes) piece.seamLines[size] = SeamLinesIn(size);
     return piece;
   }

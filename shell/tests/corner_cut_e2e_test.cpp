@@ -85,7 +85,7 @@ class CornerCutEndToEnd : public programrun::ProgramRunTest {
       r.corner[i] = seams::SeamCornerItem::Fresh();
     }
     for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
-    record_ = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    record_ = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     ASSERT_GT(record_, 0);
     // The notch group on the three corner edges: one forward mark at 5.
     notches::NotchMarkBody body;

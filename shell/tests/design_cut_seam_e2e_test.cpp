@@ -91,7 +91,7 @@ class DesignCutSeamEndToEnd : public programrun::ProgramRunTest {
     }
     for (int size = 1; size <= sizes_; ++size)
       seams::SeamLinesGenerate(seams::kGenerateCreate, static_cast<int16_t>(size), 0);
-    ASSERT_GT(seams::SeamRecordStore(seams::kSeamStoreNew, 0), 0);
+    ASSERT_GT(seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record), 0);
     // The notch group on the bottom and right edges: one mark at 15, right
     // of the cut.
     notches::NotchMarkBody body;

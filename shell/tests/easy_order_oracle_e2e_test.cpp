@@ -89,7 +89,7 @@ class EasyOrderOracleEndToEnd : public notchwork::NotchScriptTest {
     }
     seams::SeamWork().turningSense = 0;
     seams::SeamLinesGenerate(seams::kGenerateCreate, kBase, 0);
-    ASSERT_GT(seams::SeamRecordStore(seams::kSeamStoreNew, 0), 0);
+    ASSERT_GT(seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record), 0);
 
     ASSERT_GT(notchwork::ForwardGroupMakeAt(edges[4], 2, 0, {65, 10}, {70, 12}, kBase), 0);
     patterntest::InProcessPatternSave(home_, "twopieces", previous_);

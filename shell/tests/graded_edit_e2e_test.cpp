@@ -138,7 +138,7 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
       r.direction[i] = 1;
       r.width[i][0] = r.width[i][1] = 1.0f;
     }
-    record_ = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+    record_ = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
     ASSERT_GT(record_, 0);
   }
 

@@ -77,7 +77,7 @@ TEST_F(GradingRunSeamHooksTest, SeamLinesMadeAfreshInTheGradedSize) {
   }
   seams::SeamWork().turningSense = 0;
   seams::SeamLinesGenerate(seams::kGenerateCreate, 1, 0);
-  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   ASSERT_GT(record, 0);
   ASSERT_EQ(SeamLinesOf(1).size(), 4u);
 

@@ -147,7 +147,7 @@ class NotchShowEndToEnd : public programrun::ProgramRunTest {
         rec.direction[k] = 1;
         rec.width[k][0] = rec.width[k][1] = 0.5f;
       }
-      ASSERT_GT(seams::SeamRecordStore(seams::kSeamStoreNew, 0), 0);
+      ASSERT_GT(seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record), 0);
     }
   }
 

@@ -29,7 +29,7 @@ inline int16_t RecordStore(const std::vector<int16_t>& edges, const std::vector<
     r.width[i][0] = r.width[i][1] = 1.0f;
     r.corner[i] = seams::SeamCornerItem::Fresh();
   }
-  return seams::SeamRecordStore(seams::kSeamStoreNew, 0);
+  return seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
 }
 
 inline int16_t Owner(int16_t n) {
