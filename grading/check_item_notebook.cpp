@@ -1,4 +1,4 @@
-// See check_item_notebook.h.
+// Item notebooks.
 #include "grading/check_item_notebook.h"
 
 #include <algorithm>

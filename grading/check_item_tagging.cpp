@@ -1,4 +1,5 @@
-// See check_item_tagging.h.
+// Naming the pattern's elements size by size as the sheet's "entity" items expect, and the pitches
+// of the "input" items.
 #include "grading/check_item_tagging.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See check_sheet_actions.h.
+// The check-sheet items that change the pattern ("modify", "aijirs" and "nuisro").
 #include "grading/check_sheet_actions.h"
 
 #include <algorithm>

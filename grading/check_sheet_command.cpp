@@ -1,4 +1,4 @@
-// See check_sheet_command.h.
+// The check-sheet commands of the editing page.
 #include "grading/check_sheet_command.h"
 
 #include <array>

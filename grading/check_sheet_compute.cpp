@@ -1,4 +1,5 @@
-// See check_sheet_compute.h.
+// The values of the measurement items of the grading check sheet, computed from the pattern in
+// every size.
 #include "grading/check_sheet_compute.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See check_sheet_export.h.
+// The grading check sheet sent to the spreadsheet program.
 #include "grading/check_sheet_export.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See check_sheet_files.h.
+// Check-sheet data sets as the user handles them.
 #include "grading/check_sheet_files.h"
 
 #include <algorithm>

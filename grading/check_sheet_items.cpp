@@ -1,4 +1,4 @@
-// See check_sheet_items.h.
+// What a check-sheet item measures.
 #include "grading/check_sheet_items.h"
 
 #include <algorithm>

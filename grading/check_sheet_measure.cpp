@@ -1,4 +1,4 @@
-// See check_sheet_measure.h.
+// How the check-sheet items find what they measure in the size being computed.
 #include "grading/check_sheet_measure.h"
 
 #include "geometry/primitives.h"

@@ -1,4 +1,4 @@
-// See check_sheet_panel.h.
+// What the check-sheet screens share in building their in-window dialogs.
 #include "grading/check_sheet_panel.h"
 
 #include <algorithm>

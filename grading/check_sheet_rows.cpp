@@ -1,4 +1,4 @@
-// See check_sheet_rows.h.
+// The rows of a check sheet.
 #include "grading/check_sheet_rows.h"
 #include "grading/check_sheet_items.h"
 

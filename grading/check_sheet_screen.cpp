@@ -1,4 +1,4 @@
-// See check_sheet_screen.h.
+// The value screen of the grading check sheet.
 #include "grading/check_sheet_screen.h"
 
 #include <algorithm>

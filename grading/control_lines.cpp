@@ -1,4 +1,4 @@
-// See control_lines.h.
+// The move engine of the grading computation.
 #include "grading/control_lines.h"
 
 #include <algorithm>

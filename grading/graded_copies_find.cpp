@@ -1,4 +1,4 @@
-// See graded_copies_find.h.
+// The graded copies of an element.
 #include "grading/graded_copies_find.h"
 
 #include "store/element_records.h"

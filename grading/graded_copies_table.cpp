@@ -1,4 +1,4 @@
-// See graded_copies_table.h.
+// The copy search of a list of elements.
 #include "grading/graded_copies_table.h"
 
 #include <algorithm>

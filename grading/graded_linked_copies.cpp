@@ -1,4 +1,5 @@
-// See graded_linked_copies.h.
+// The grading keys of an element and the graded copies of the seam chains and marks of a notch
+// definition.
 #include "grading/graded_linked_copies.h"
 
 #include <algorithm>

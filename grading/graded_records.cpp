@@ -1,4 +1,4 @@
-// See graded_records.h.
+// Graded value records.
 #include "grading/graded_records.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// See graded_variants.h.
+// Graded copies turned to run the same way as the copy in the reference size, before an operation
+// works on an element size by size.
 #include "grading/graded_variants.h"
 
 #include <array>

@@ -14,7 +14,7 @@
 #include "geometry/value_queries.h"
 #include "grading/graded_copies.h"
 #include "grading/polyline_overlap.h"
-#include "grading/polyline_tests.h"
+#include "grading/polyline_point_on.h"
 #include "store/drawing_attributes.h"
 #include "messages/message_text.h"
 #include "store/element_ops.h"

@@ -1,4 +1,4 @@
-// See grading_command.h.
+// The grading command of the tools page.
 #include "grading/grading_command.h"
 
 #include "display/input_wait.h"

@@ -1,4 +1,4 @@
-// See grading_file.h.
+// Grading files (".grn").
 #include "grading/grading_file.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See grading_file_screens.h.
+// The grading-file commands of the grading command.
 #include "grading/grading_file_screens.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See grading_input.h.
+// What the grading commands share.
 #include "grading/grading_input.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See grading_line_pairs.h.
+// Line pairs kept through the grading computation.
 #include "grading/grading_line_pairs.h"
 
 #include <cmath>

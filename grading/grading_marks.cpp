@@ -17,7 +17,7 @@
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
 #include "grading/point_commands.h"
-#include "grading/value_screen.h"
+#include "grading/grading_point_form.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/element_ops.h"

@@ -1,4 +1,4 @@
-// See grading_place.h.
+// Placing a grading file.
 #include "grading/grading_place.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The grading value screen, built from the in-window panels.
-#include "grading/value_screen.h"
+#include "grading/grading_point_form.h"
 
 #include <algorithm>
 #include <cmath>

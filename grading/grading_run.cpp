@@ -1,4 +1,4 @@
-// See grading_run.h.
+// The grading computation.
 #include "grading/grading_run.h"
 
 #include <algorithm>

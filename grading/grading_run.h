@@ -13,7 +13,7 @@
 #include "geometry/records.h"
 #include "grading/control_lines.h"
 #include "grading/grading_point.h"
-#include "grading/value_screen.h"
+#include "grading/grading_point_form.h"
 
 namespace grading {
 

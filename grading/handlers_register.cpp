@@ -1,4 +1,4 @@
-// See handlers_register.h.
+// What grading hands to the modules below it at start-up.
 #include "grading/handlers_register.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See pitch_file.h.
+// Pitch files.
 #include "grading/pitch_file.h"
 
 #include <algorithm>

@@ -27,7 +27,7 @@
 #include "grading/grading_settings.h"
 #include "grading/pitch_file.h"
 #include "grading/point_commands.h"
-#include "grading/value_screen.h"
+#include "grading/grading_point_form.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "store/drawing_attributes.h"

@@ -18,7 +18,7 @@
 #include "grading/grading_point.h"
 #include "grading/grading_settings.h"
 #include "grading/pitch_file.h"
-#include "grading/value_screen.h"
+#include "grading/grading_point_form.h"
 #include "messages/message_text.h"
 #include "store/element_ops.h"
 #include "store/operation_input.h"

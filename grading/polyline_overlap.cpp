@@ -7,7 +7,7 @@
 
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
-#include "grading/polyline_tests.h"
+#include "grading/polyline_point_on.h"
 #include "store/environment_settings.h"
 
 namespace grading {

@@ -1,5 +1,5 @@
 // The point-on-polyline test.
-#include "grading/polyline_tests.h"
+#include "grading/polyline_point_on.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-// See size_element_count.h.
+// How many live elements each grading size holds.
 #include "grading/size_element_count.h"
 
 #include <array>

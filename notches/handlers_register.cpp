@@ -1,4 +1,4 @@
-// See handlers_register.h.
+// The notch module's handlers in the modules below it.
 #include "notches/handlers_register.h"
 
 #include "notches/notch_display.h"

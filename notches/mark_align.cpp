@@ -16,7 +16,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "grading/polyline_tests.h"
+#include "grading/polyline_point_on.h"
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"

@@ -1,4 +1,4 @@
-// See notch_check.h.
+// The notch check.
 #include "notches/notch_check.h"
 
 #include <algorithm>

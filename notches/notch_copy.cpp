@@ -1,4 +1,4 @@
-// See notch_copy.h.
+// Copying the elements inside a box by a vector, the copies getting notch groups of their own.
 #include "notches/notch_copy.h"
 
 #include <algorithm>

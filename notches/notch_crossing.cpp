@@ -1,4 +1,4 @@
-// See notch_crossing.h.
+// Notches where two element lists meet.
 #include "notches/notch_crossing.h"
 
 #include <algorithm>

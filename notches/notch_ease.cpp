@@ -1,4 +1,4 @@
-// See notch_ease.h.
+// The ease form of a graded notch group.
 #include "notches/notch_ease.h"
 
 #include <algorithm>

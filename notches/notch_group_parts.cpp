@@ -1,4 +1,4 @@
-// See notch_group_parts.h.
+// The pieces that editing, regenerating and moving a notch group share.
 #include "notches/notch_group_parts.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See notch_input.h.
+// What the notch commands ask of the user while they run.
 #include "notches/notch_input.h"
 
 #include "messages/message_text.h"

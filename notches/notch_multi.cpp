@@ -1,4 +1,4 @@
-// See notch_multi.h.
+// Notch groups of two seams sewn together (two blocks) or of two such pairs (four blocks).
 #include "notches/notch_multi.h"
 
 #include <algorithm>

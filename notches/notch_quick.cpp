@@ -1,4 +1,4 @@
-// See notch_quick.h.
+// Notch groups from marks already lying on their seams.
 #include "notches/notch_quick.h"
 
 #include <algorithm>

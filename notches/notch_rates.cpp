@@ -1,4 +1,4 @@
-// See notch_rates.h.
+// Notch rates.
 #include "notches/notch_rates.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See notch_regenerate.h.
+// Bringing a notch group back in line with its seams, and editing an existing group.
 #include "notches/notch_regenerate.h"
 
 #include <algorithm>

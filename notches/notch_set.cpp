@@ -1,4 +1,4 @@
-// See notch_set.h.
+// Moving one block of a notch group onto another seam chain.
 #include "notches/notch_set.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See notch_symbols.h.
+// Notch symbols and mark release.
 #include "notches/notch_symbols.h"
 
 #include <algorithm>

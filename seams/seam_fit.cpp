@@ -1,4 +1,4 @@
-// See seam_fit.h.
+// The seam fit (seam command code 10).
 #include "seams/seam_fit.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// See seam_fit_corner.h.
+// The fit corners (corner types 24 to 29).
 #include "seams/seam_fit_corner.h"
 
 #include <climits>

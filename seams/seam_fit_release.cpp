@@ -1,4 +1,4 @@
-// See seam_fit_release.h.
+// The release of a fitted corner.
 #include "seams/seam_fit_release.h"
 
 #include "display/element_draw.h"

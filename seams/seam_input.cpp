@@ -1,4 +1,5 @@
-// See seam_input.h.
+// The seam-allowance commands' input steps, questions and boxes, asked through the operations'
+// input (store/operation_input.h) with the seam message keys (category 14) as prompts.
 #include "seams/seam_input.h"
 
 #include <cstring>

@@ -16,7 +16,7 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "grading/polyline_tests.h"
+#include "grading/polyline_point_on.h"
 #include "notches/records/notch_def_block.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"

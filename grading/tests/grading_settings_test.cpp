@@ -17,7 +17,7 @@
 #include "grading/grading_settings.h"
 #include "grading/handlers_register.h"
 #include "grading/point_commands.h"
-#include "grading/value_screen.h"
+#include "grading/grading_point_form.h"
 #include "store/drawing_attributes.h"
 #include "store/par_file.h"
 #include "store/tests/work_store_fixture.h"

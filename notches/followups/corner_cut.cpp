@@ -1,4 +1,4 @@
-// See corner_cut.h.
+// The corner cut of the tools page.
 #include "notches/followups/corner_cut.h"
 
 #include <cmath>

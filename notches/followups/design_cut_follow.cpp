@@ -1,4 +1,4 @@
-// See design_cut_follow.h.
+// The follow-up of the design cuts.
 #include "notches/followups/design_cut_follow.h"
 
 #include <vector>

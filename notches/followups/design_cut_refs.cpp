@@ -1,4 +1,4 @@
-// See design_cut_refs.h.
+// The seam allowance and notch groups of a piece the design operations cut along a cut path.
 #include "notches/followups/design_cut_refs.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "grading/graded_variants.h"
-#include "grading/polyline_tests.h"
+#include "grading/polyline_point_on.h"
 #include "messages/message_text.h"
 #include "notches/records/cut_notes.h"
 #include "notches/followups/follow_common.h"

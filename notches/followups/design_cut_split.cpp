@@ -1,4 +1,4 @@
-// See design_cut_split.h.
+// The seam allowance and notch groups after a design cut.
 #include "notches/followups/design_cut_split.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See edit_followup.h.
+// The bracket around every command that changes pattern elements.
 #include "notches/followups/edit_followup.h"
 
 #include <array>

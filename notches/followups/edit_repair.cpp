@@ -1,4 +1,4 @@
-// See edit_repair.h.
+// Two guards the design and editing commands run on a picked list before they change a piece.
 #include "notches/followups/edit_repair.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See follow_common.h.
+// Small helpers the follow-up workers share.
 #include "notches/followups/follow_common.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "notches/notch_command.h"
-#include "grading/polyline_tests.h"
+#include "grading/polyline_point_on.h"
 #include "notches/notch_mark.h"
 #include "notches/records/ref_index.h"
 #include "seams/seam_entry_keys.h"

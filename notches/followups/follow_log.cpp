@@ -1,4 +1,5 @@
-// See follow_log.h.
+// A log of the calls the design cuts make into the notch and seam follow-up (the snapshot, the
+// follow-up runs, the cut checks, notes and rebuilds), in the order they came.
 #include "notches/followups/follow_log.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-// See follow_merge.h.
+// The follow-up of elements merged into one new element.
 #include "notches/followups/follow_merge.h"
 
 #include <algorithm>

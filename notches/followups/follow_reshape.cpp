@@ -1,4 +1,4 @@
-// See follow_reshape.h.
+// The follow-ups that leave the records' structure alone.
 #include "notches/followups/follow_reshape.h"
 
 #include <array>

@@ -1,4 +1,5 @@
-// See follow_split.h.
+// The follow-up of one element split in two (the element keeps its number and the first part, a new
+// element holds the rest).
 #include "notches/followups/follow_split.h"
 
 #include <vector>

@@ -1,4 +1,5 @@
-// See graded_follow.h.
+// The follow-up of notch definitions and seam-allowance records after a graded split or a graded
+// curve.
 #include "notches/followups/graded_follow.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See seam_rebuild.h.
+// The seam-allowance record after an edit split or merged the pattern edges under it.
 #include "notches/followups/seam_rebuild.h"
 
 #include <cmath>
