@@ -173,6 +173,13 @@ void Paint(ui::Hwnd window) {
 
 bool CtrlHeld() { return KeyStateGet(1) == 1; }
 bool ShiftHeld() { return KeyStateGet(2) == 1; }
+
+// The entry box stands over a text field (not a number field) of a panel.
+bool EntryBoxOnTextField() {
+  int16_t panel = 0, item = 0;
+  display::PanelEntryFieldGet(&panel, &item);
+  return panel != 0 && display::PanelKindGet(panel) == display::kPanelTextField;
+}
 // A client point as x in the low and y in the high 16 bits.
 int32_t PackPoint(const int16_t p[2]) {
   return (p[0] & 0xFFFF) | (static_cast<int32_t>(p[1] & 0xFFFF) << 16);
@@ -480,9 +487,9 @@ std::intptr_t EntryFieldProc(ui::Hwnd window, unsigned message, std::uintptr_t w
       display::PanelFieldFocus(2, nullptr);
       return 0;
     }
-    if (wParam == ' ' && EntryBoxMode() != kEntryBoxOnPromptLine) {
-      // A space ends the entry of a panel field; a text typed on the prompt
-      // line keeps its blanks (only Enter ends it).
+    if (wParam == ' ' && EntryBoxMode() != kEntryBoxOnPromptLine && !EntryBoxOnTextField()) {
+      // A space ends the entry of a number field; a text field and a text
+      // typed on the prompt line keep their blanks (only Enter ends them).
       EntryBoxRun(display::kEntryBoxTakeToCaret);
       ui::MessagePost(win.main, ui::WM_COMMAND, kEnterCommand, 0);
       return 0;

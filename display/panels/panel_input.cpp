@@ -97,6 +97,14 @@ bool FieldLoad(int16_t panel, int16_t item, int16_t* cell, int16_t* width, char*
   return true;
 }
 
+// A clicked text field (not a number field) is being edited.
+bool TextFieldEditing() {
+  if (!input.editing) return false;
+  int16_t panel = 0, item = 0;
+  PanelEntryFieldGet(&panel, &item);
+  return panel != 0 && PanelKindGet(panel) == kPanelTextField;
+}
+
 void FieldPaint(const int16_t* cell, int16_t width, const char* buffer, int16_t length) {
   int16_t rect[4];
   CellRect(cell[1], cell[0], width, rect);
@@ -296,6 +304,10 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
           PanelFieldEdit(2, buffer, &used, fieldWidth, nullptr, 0);
           continue;
         }
+      } else if (c == 1 && field && (mode == 4 || TextFieldEditing())) {
+        // A blank is part of a text; only a number ends at one.
+        if (used + 1 <= 2 * fieldWidth) PanelFieldEdit(1, buffer, &used, fieldWidth, &typed, 1);
+        continue;
       } else if (c == 1 || c == 2) {
         if (c == 1 || input.caret != 0) used = std::min<int16_t>(input.caret, fieldWidth);
         finished = true;

@@ -111,6 +111,22 @@ TEST_F(PanelWaitTest, AClickOnTheFieldsRowOnlyMovesTheCaret) {
   EXPECT_EQ(ItemOf(2, 1).state, 0) << "the button stays unchosen";
 }
 
+// A blank typed into a text field is part of its text; only Enter ends it.
+TEST_F(PanelWaitTest, ATextFieldKeepsTheBlanksTypedIntoIt) {
+  WindowOpen();
+  PanelsReset(0);
+  PanelLayoutSet(3, 4, 1, 1, 15, 7);
+  PanelTextsDefine(1, 1, 12, "            ");
+  PanelFocusFieldSet(1, 1);
+  ASSERT_EQ(ui::ScriptAppend("chars Hem width\nkey ENTER\n"), 0);
+  int16_t panel = 0, item = 0;
+  PanelsWait(0, &panel, &item);
+  EXPECT_EQ(panel, 1);
+  EXPECT_EQ(item, 1);
+  const std::string text = TextOf(1, 1);
+  EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), "Hem width");
+}
+
 TEST_F(PanelWaitTest, APopupCoversItsWholePageAndAListWithoutPagesShowsNoEntries) {
   WindowOpen();
   // Three entries and a page of five slots downward: the page is fixed, so

@@ -16,6 +16,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -65,10 +66,20 @@ std::vector<int> BoxButtons(unsigned flags) {
 
 // Runs a dialog that is already open until it closes, in the one wait loop.
 void DialogWait(QDialog& dlg) {
+  // The window that had the keyboard gets it back when the dialog closes.
+  // Without a window manager nothing else hands it back, and the keys (and
+  // the menu bar's Alt keys) would go nowhere until the window was clicked.
+  const QPointer<QWidget> keyboard = QApplication::focusWidget();
   dlg.setModal(true);
   dlg.open();
-  ModalScope modal;
-  WaitUntil([&dlg] { return !dlg.isVisible(); }, -1, true);
+  {
+    ModalScope modal;
+    WaitUntil([&dlg] { return !dlg.isVisible(); }, -1, true);
+  }
+  if (keyboard && keyboard->isVisible()) {
+    keyboard->window()->activateWindow();
+    keyboard->setFocus(Qt::ActiveWindowFocusReason);
+  }
 }
 
 // The scripted answer of a dialog; "cancel" gives false.

@@ -439,6 +439,23 @@ TEST_F(CheckSheetEndToEnd, ANewDistanceItemTakesItsNameFromTheNotebook) {
   EXPECT_EQ(record, "0100" + itemtest::Hex("AB", 6) + itemtest::Hex("ZZ", 6) + "010001000000803f");
 }
 
+// Names typed with a blank inside keep it: the notebook's page title and
+// record, and the item taken into the grading check sheet.
+TEST_F(CheckSheetEndToEnd, NotebookNamesKeepTheirBlanks) {
+  Run("items-blanks.txt");
+  const std::vector<std::string> book = Notebook(data_ + "/input.ntb");
+  ASSERT_EQ(book.size(), 4u);
+  EXPECT_EQ(book[2], "page 1 1 " + itemtest::Hex("Hem line", 12));
+  EXPECT_EQ(book[3], "record 1 1 " + itemtest::Hex("Hem width", 12) + " " + itemtest::Hex("HW", 8));
+  std::vector<std::string> rows;
+  for (const std::string& line : Python("sheetexact '" + data_ + "/$$temp.grn'"))
+    if (line.rfind("row ", 0) == 0) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_NE(rows[0].find(" " + itemtest::Hex("Hem width", 12) + " " + itemtest::Hex("HW", 8) + " "),
+            std::string::npos)
+      << rows[0];
+}
+
 // Tools code 23 on the grading check sheet: an item ended into the working
 // copy, then one added and cancelled.
 TEST_F(CheckSheetEndToEnd, TheGradingCheckSheetKeepsWhatWasEndedNotWhatWasCancelled) {

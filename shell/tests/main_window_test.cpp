@@ -404,7 +404,8 @@ TEST_F(FieldEntryTest, FieldInputThroughTheEntryBox) {
     const char* kept;
     int recorded;
   } cases[] = {
-      {"chars xy\nkey ENTER\n", "abxy", 1},  // typed after the field's text
+      {"chars xy\nkey ENTER\n", "abxy", 1},    // typed after the field's text
+      {"chars y z\nkey ENTER\n", "aby z", 1},  // a blank is typed, not an end
       {"chars zz\nclick R 500 400\n", "ab", 0},
   };
   for (const Case& c : cases) {

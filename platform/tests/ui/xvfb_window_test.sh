@@ -2,8 +2,9 @@
 # The demo program on a real X server: starts it under Xvfb (no window
 # manager), clicks and types with xdotool, screenshots the screen with
 # `import -window root` and checks that the click drew its red square and
-# that the typed characters arrived; then quits through the menu bar and
-# answers the real message box from the keyboard.
+# that the typed characters arrived; closes it, keeps it by answering No to
+# the real message box and checks that typing reaches the window again; then
+# quits through the menu bar and answers the box from the keyboard.
 #   xvfb_window_test.sh <platform_ui_demo> <work folder>
 set -euo pipefail
 demo=$(realpath "$1")
@@ -37,6 +38,19 @@ xvfb-run -n 110 -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM bash -c '
   sleep 0.3
   import -window root shot.png
   echo "$cx $cy" >origin.txt
+  # Close the window and keep it (Escape answers No to the real box); what is
+  # typed next reaches the window without a click on it.
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key q
+  sleep 0.8
+  xdotool key Escape
+  sleep 0.3
+  xdotool type --delay 60 "ok"
+  for _ in $(seq 50); do
+    grep -q "^char 107" out.txt && break
+    sleep 0.1
+  done
   # Quit through the menu bar (Alt+F, Q) and answer the real box with Enter.
   xdotool key alt+f
   sleep 0.3
@@ -48,6 +62,7 @@ xvfb-run -n 110 -a -s "-screen 0 1024x768x24" env -u QT_QPA_PLATFORM bash -c '
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
   done
+  kill $pid 2>/dev/null || true
   rc=0
   wait $pid || rc=$?
   trap - EXIT
@@ -58,6 +73,8 @@ read -r cx cy <origin.txt
 fail=0
 grep -q "^click 100 100" out.txt || { echo "the click did not reach the program"; fail=1; }
 grep -q "^char 104" out.txt && grep -q "^char 105" out.txt || { echo "the typed characters did not arrive"; fail=1; }
+grep -q "^char 111" out.txt && grep -q "^char 107" out.txt || { echo "the characters typed after the box did not arrive"; fail=1; }
+! grep -q "^char 113" out.txt || { echo "Alt+F after the box did not reach the menu bar"; fail=1; }
 pixel=$(/usr/bin/convert shot.png -format "%[pixel:p{$((cx + 100)),$((cy + 100))}]" info:)
 case "$pixel" in
   red|"srgb(255,0,0)") ;;
