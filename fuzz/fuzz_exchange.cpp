@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_exchange.h"
 
+#include <string>
 #include <vector>
 
 #include "exchange/dxf/dxf_reader.h"
@@ -45,6 +46,16 @@ void ExchangeRoundEnd() {
   if (exchange::DxfFileIsOpen()) Broken("exchange", "an import left its file open");
   exchange::DxfInTablesReset();
   WorkFileFresh();
+}
+
+void LayoutImportRound(const uint8_t* data, size_t size, int16_t (*read)(const char* path),
+                       void (*make)()) {
+  const std::string path = RunPath("hostile.dxf");
+  FileWrite(path, data, size);
+  BoxesAnswer();
+  ExchangeRoundStart();
+  if (read(path.c_str()) == 0) make();
+  ExchangeRoundEnd();
 }
 
 }  // namespace fuzz

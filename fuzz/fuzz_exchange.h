@@ -5,10 +5,18 @@
 // emptied after each file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace fuzz {
 
 void ExchangeStart();
 void ExchangeRoundStart();
 void ExchangeRoundEnd();
+
+// One file of a layout import (AAMA, TIIP): written as "hostile.dxf", read
+// into the block table, and made into elements when the read took it.
+void LayoutImportRound(const uint8_t* data, size_t size, int16_t (*read)(const char* path),
+                       void (*make)());
 
 }  // namespace fuzz

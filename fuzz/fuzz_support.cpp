@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "easyorder/easy_grade_state.h"
 #include "files/device_settings.h"
 #include "files/work_folder.h"
 #include "fuzz/fuzz_entry.h"
@@ -69,6 +70,12 @@ void StoreStart() {
   if (store::DrawingStateInit(0) != 0) Broken("start", "no drawing state");
   if (store::ValueHeapControl(store::kHeapCreate) != 0) Broken("start", "no value heap");
   BoxesAnswer();
+}
+
+void EasyOrderStart() {
+  StoreStart();
+  easyorder::EasyGradeStateGet() = easyorder::EasyGradeState{};
+  easyorder::EasyGradeReset(easyorder::kResetAll);
 }
 
 void WorkFileFresh() {

@@ -17,6 +17,8 @@ namespace fuzz {
 storetest::InputDouble& Input();
 
 void StoreStart();
+// StoreStart, and easy-order grading started afresh (no rules loaded).
+void EasyOrderStart();
 // Work file 1 made afresh and empty (after an import filled it), so that a
 // long run does not grow the drawing.
 void WorkFileFresh();

@@ -32,14 +32,16 @@ int One(const uint8_t* data, size_t size) {
   fuzz::BoxesAnswer();
   files::InterfaceFileReset();
   if (files::InterfaceFileOpenClose(0, path.c_str()) != 0) return 0;
-  // Each call hands out one input or ends; the file has at most one line a
-  // byte, so more calls than bytes means the runner no longer moves on.
-  for (size_t i = 0; i <= size + 1; ++i) {
+  // Each call hands out one input (a line gives at most five words) or
+  // ends: far more calls than the file has bytes means the runner no
+  // longer moves on.
+  const size_t most = 5 * (size + 2);
+  for (size_t i = 0;; ++i) {
     char text[256] = {};
     int16_t length = 0, kind = 0, code = 0, button = 0;
     if (files::InterfaceFileRun(&code, text, &length, &kind, &button) == 0) break;
     if (length < 0 || length > 255) fuzz::Broken("interface", "an input longer than its buffer");
-    if (i == size + 1) fuzz::Broken("interface", "the runner does not reach the end");
+    if (i == most) fuzz::Broken("interface", "the runner does not reach the end");
   }
   float values[3] = {};
   files::InterfaceSectionFind("VALS");

@@ -1,6 +1,5 @@
 // An easy-order rule file (".eru"), added to the loaded rules as the rule
 // list loads one, the rules started afresh before each file.
-#include "easyorder/easy_grade_marks.h"
 #include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_state.h"
 #include "fuzz/fuzz_entry.h"
@@ -11,12 +10,6 @@
 namespace {
 
 using namespace easyorder;
-
-void Start() {
-  fuzz::StoreStart();
-  EasyGradeStateGet() = EasyGradeState{};
-  EasyGradeReset(kResetAll);
-}
 
 int One(const uint8_t* data, size_t size) {
   fuzz::FileWrite(fuzz::DataFolder() + "/hostile.eru", data, size);
@@ -30,4 +23,4 @@ int One(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-QUELMAR_FUZZ_ENTRY("rule_file", Start, One);
+QUELMAR_FUZZ_ENTRY("rule_file", fuzz::EasyOrderStart, One);

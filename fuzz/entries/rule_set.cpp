@@ -4,19 +4,12 @@
 #include <vector>
 
 #include "easyorder/easy_grade_rule_set.h"
-#include "easyorder/easy_grade_state.h"
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
 using namespace easyorder;
-
-void Start() {
-  fuzz::StoreStart();
-  EasyGradeStateGet() = EasyGradeState{};
-  EasyGradeReset(kResetAll);
-}
 
 int One(const uint8_t* data, size_t size) {
   fuzz::FileWrite(RuleSetFilePath("hostile"), data, size);
@@ -32,4 +25,4 @@ int One(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-QUELMAR_FUZZ_ENTRY("rule_set", Start, One);
+QUELMAR_FUZZ_ENTRY("rule_set", fuzz::EasyOrderStart, One);
