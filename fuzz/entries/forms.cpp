@@ -1,5 +1,6 @@
 // A form definition (".ptn"), loaded as the in-window dialogs load one: the
 // file opened, its header read and its items built for a caller's values.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -19,6 +20,7 @@ void Start() {
                                             fuzz::RunPath("g_bmp"));
   display::SkinReset();
   if (display::SkinLoad() != 0) fuzz::Broken("forms", "the skin does not load");
+  std::atexit([] { display::SkinFree(); });
 }
 
 int One(const uint8_t* data, size_t size) {
