@@ -29,6 +29,10 @@ int EntryRegister(const Entry& entry);
 const std::vector<Entry>& Entries();
 const Entry* EntryFind(const std::string& name);
 
+// A seed besides those of the entry's seed folder, given by its start: the
+// files the build makes (the message files) are not kept twice in the tree.
+void SeedAdd(Bytes seed);
+
 // The folder of this run (fresh, private to the user, removed at the end).
 const std::string& RunFolder();
 // RunFolder() + "/" + name.

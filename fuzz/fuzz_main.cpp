@@ -108,6 +108,7 @@ void DeathWatchStart() {
 
 std::string g_runFolder;
 std::string g_entryName;
+std::vector<Bytes> g_addedSeeds;
 
 // A folder of this user's own: made 0700, and refused when it belongs to
 // someone else or is not a plain folder (a shared /tmp).
@@ -204,6 +205,8 @@ int Run(const Entry& entry, const Options& o) {
   fs::current_path(g_runFolder);
   DeathWatchStart();
   if (entry.start != nullptr) entry.start();
+  for (Bytes& s : g_addedSeeds) seeds.push_back(std::move(s));
+  g_addedSeeds.clear();
 
   long rounds = 0;
   auto one = [&](const Bytes& input) {
@@ -266,6 +269,8 @@ const Entry* EntryFind(const std::string& name) {
     if (name == e.name) return &e;
   return nullptr;
 }
+
+void SeedAdd(Bytes seed) { g_addedSeeds.push_back(std::move(seed)); }
 
 const std::string& RunFolder() { return g_runFolder; }
 

@@ -20,6 +20,18 @@ void Start() {
   g_table = fuzz::FileRead(fuzz::RunPath("zive-venq.tbl"));
 }
 
+// The build's own files are the whole seeds (the seed folders hold their
+// heads only).
+void MessagesStart() {
+  Start();
+  fuzz::SeedAdd(g_messages);
+}
+
+void TableStart() {
+  Start();
+  fuzz::SeedAdd(g_table);
+}
+
 void Open() {
   shell::CommandTableReset();
   int16_t opened = 1;
@@ -71,5 +83,5 @@ int Table(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-QUELMAR_FUZZ_ENTRY("messages", Start, Messages);
-QUELMAR_FUZZ_ENTRY("command_table", Start, Table);
+QUELMAR_FUZZ_ENTRY("messages", MessagesStart, Messages);
+QUELMAR_FUZZ_ENTRY("command_table", TableStart, Table);
