@@ -45,6 +45,10 @@ Bytes FileRead(const std::string& path);
 // user would press OK. Further answers (a dialog's file) go before.
 void BoxesAnswer(const std::string& before = "");
 
+// With --verbose, after each input: what the reader showed (boxes,
+// dialogs), so that a run can be checked to reach past the first refusal.
+void InputShown(long round, size_t size);
+
 // An invariant of the reader's answer broken: told, and the run stops as a
 // crash does, so the input is kept.
 [[noreturn]] void Broken(const char* entry, const std::string& what);

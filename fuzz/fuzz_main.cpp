@@ -4,7 +4,7 @@
 // or a number of inputs:
 //
 //   quelmar_fuzz ENTRY [--seconds S] [--runs N] [--seed K] [--seeds DIR]
-//                      [--timeout S] [--artifacts DIR]
+//                      [--timeout S] [--artifacts DIR] [--verbose]
 //   quelmar_fuzz ENTRY FILE...     runs the entry once on each file
 //   quelmar_fuzz --list            the entries
 //   quelmar_fuzz --check-seeds DIR every entry has seeds, every seed folder an entry
@@ -144,13 +144,14 @@ struct Options {
   std::string seeds;
   std::string artifacts;
   unsigned timeout = 60;
+  bool verbose = false;
   std::vector<std::string> files;
 };
 
 int Usage() {
   std::fprintf(stderr,
                "usage: quelmar_fuzz ENTRY [--seconds S] [--runs N] [--seed K] [--seeds DIR]\n"
-               "                    [--timeout S] [--artifacts DIR] [FILE...]\n"
+               "                    [--timeout S] [--artifacts DIR] [--verbose] [FILE...]\n"
                "       quelmar_fuzz --list | --check-seeds DIR\n");
   return 2;
 }
@@ -219,6 +220,7 @@ int Run(const Entry& entry, const Options& o) {
     ::alarm(o.timeout);
     entry.one(input.data(), input.size());
     ::alarm(0);
+    if (o.verbose) InputShown(rounds, input.size());
     g_input = nullptr;
     ++rounds;
   };
@@ -336,6 +338,8 @@ int main(int argc, char** argv) {
       o.seeds = argv[++i];
     } else if (a == "--timeout" && more) {
       o.timeout = static_cast<unsigned>(std::max(1, std::atoi(argv[++i])));
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--artifacts" && more) {
       o.artifacts = argv[++i];
     } else if (a.rfind("--", 0) == 0) {

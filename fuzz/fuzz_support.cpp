@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -38,6 +39,13 @@ storetest::InputDouble& Input() {
   return input;
 }
 
+void InputShown(long round, size_t size) {
+  std::printf("input %ld (%zu bytes)\n", round, size);
+  for (const platform::ui::ScriptLogEntry& e : platform::ui::ScriptLogTake())
+    std::printf("  %s %s: %s (%s)\n", e.kind.c_str(), e.title.c_str(), e.text.c_str(),
+                e.answer.c_str());
+}
+
 std::string DataFolder() { return RunPath("data"); }
 
 std::string RunFolderAsDrive() { return "x:\\"; }
@@ -63,7 +71,11 @@ void StoreStart() {
   platform::DriveFolderSet(platform::DriveNumberOfLetter('s'), DataFolder());
   files::DeviceFolderSet(files::kSystemFolder, "s:\\");
   files::WorkFolder() = RunFolder();
-  Input().messageBox = [](const char*, const char*, unsigned) { return platform::ui::IDOK; };
+  Input().messageBox = [](const char* text, const char* title, unsigned) {
+    platform::ui::ScriptLogAdd(
+        {"box", title != nullptr ? title : "", text != nullptr ? text : "", "OK"});
+    return platform::ui::IDOK;
+  };
   Input().Install();
   if (store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem) != 0)
     Broken("start", "work file 1 cannot be made");
