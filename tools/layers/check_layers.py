@@ -82,7 +82,7 @@ LEVELS = [
     (["drafting"], "main"),
     (["editing"], "main"),
     (["shell"], "main"),
-    (["tools", "bench", "tests"], "consumer"),
+    (["tools", "bench", "tests", "fuzz"], "consumer"),
 ]
 # Folders without C++ modules of their own.
 NOT_MODULES = {"cmake", "docs", "scripts", "build", "Testing"}

@@ -1,0 +1,44 @@
+// A grading file (".grn"), read as the grading command reads one: the
+// check sheet, the groups and the box, then every element and mark entry of
+// every group as the placing and the preview read them.
+#include "easyorder/formula/block_file_cache.h"
+#include "fuzz/fuzz_entry.h"
+#include "fuzz/fuzz_support.h"
+#include "grading/check_sheet.h"
+#include "grading/grading_file.h"
+#include "store/element_ops.h"
+
+namespace {
+
+using namespace grading;
+
+void Start() { fuzz::StoreStart(); }
+
+int One(const uint8_t* data, size_t size) {
+  fuzz::FileWrite(fuzz::DataFolder() + "/hostile.grn", data, size);
+  fuzz::BoxesAnswer();
+  GradingFileClear();
+  CheckSheetClear(kGradingSheet);
+  if (GradingFileIo(kGradingFileRead, fuzz::DataFolder().c_str(), "hostile") != 0) return 0;
+  const GradingFileSet& w = GradingFileWork();
+  if (w.groupCount < 0 || w.groupCount > kGradingGroupsMax)
+    fuzz::Broken("grading_file", "a group count beyond the groups");
+  if (GradingFileElementRead(kEntryReaderOpen, nullptr, nullptr, nullptr) != 0) return 0;
+  store::ElementScratchBuffers b;
+  for (int g = 0; g < w.groupCount; ++g) {
+    for (const int16_t part : {kEntryElement, kEntryMark}) {
+      formula::BlockFilePos at = part == kEntryElement ? w.groups[g].elements : w.groups[g].marks;
+      const int count = part == kEntryElement ? w.groups[g].elementCount : w.groups[g].markCount;
+      for (int e = 0; e < count; ++e) {
+        int16_t kind = 0;
+        if (GradingFileElementRead(part, &at, &kind, &b) == kEntryDamaged) break;
+      }
+    }
+  }
+  GradingFileElementRead(kEntryReaderClose, nullptr, nullptr, nullptr);
+  return 0;
+}
+
+}  // namespace
+
+QUELMAR_FUZZ_ENTRY("grading_file", Start, One);

@@ -1,0 +1,36 @@
+// A sleeve settings file (".ahs"), loaded through the open dialog as the
+// sleeve tool's load does, and every entry it lists read back.
+#include <string>
+
+#include "fuzz/fuzz_entry.h"
+#include "fuzz/fuzz_support.h"
+#include "sleeve/sleeve_settings.h"
+#include "sleeve/sleeve_state.h"
+#include "store/environment_settings.h"
+
+namespace {
+
+using namespace sleeve;
+
+void Start() {
+  fuzz::StoreStart();
+  store::EnvironmentSettingsReset();
+  store::EnvironmentDerivedUpdate();
+  SleeveState() = SleeveToolState{};
+  if (SleeveSettingsFile(kSettingsReset, 0) != 0) fuzz::Broken("sleeve_settings", "no list");
+}
+
+int One(const uint8_t* data, size_t size) {
+  const std::string path = fuzz::RunPath("hostile.ahs");
+  fuzz::FileWrite(path, data, size);
+  fuzz::BoxesAnswer("dialog " + path + "\n");
+  if (SleeveSettingsFile(kSettingsLoad, 0) != 0) return 0;
+  const int16_t count = SettingsListHeader().count;
+  if (count < 1 || count > 50) fuzz::Broken("sleeve_settings", "a list count beyond the list");
+  for (int16_t n = 1; n <= count; ++n) SleeveSettingsFile(kSettingsRead, n);
+  return 0;
+}
+
+}  // namespace
+
+QUELMAR_FUZZ_ENTRY("sleeve_settings", Start, One);

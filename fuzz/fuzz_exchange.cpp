@@ -1,0 +1,61 @@
+#include "fuzz/fuzz_exchange.h"
+
+#include <string>
+#include <vector>
+
+#include "exchange/dxf/dxf_reader.h"
+#include "exchange/exchange_command.h"
+#include "exchange/exchange_state.h"
+#include "exchange/import/dxf_import_read.h"
+#include "exchange/import_geometry.h"
+#include "fuzz/fuzz_entry.h"
+#include "fuzz/fuzz_support.h"
+#include "store/element_ops.h"
+
+namespace fuzz {
+
+void ExchangeStart() {
+  StoreStart();
+  exchange::ExchangeHooks hooks;
+  hooks.grainLine = [](geometry::PointF a, geometry::PointF b) {
+    float rec[store::kElementRecFloats] = {a.x, a.y, b.x, b.y};
+    int16_t aux[store::kElementAuxShorts] = {};
+    int16_t attrs[store::kAttrCount] = {exchange::Exchange().currentSize, 7, 1, 1, 0, 0};
+    int16_t made = 0;
+    store::ElementStore(1, store::kKindLine, attrs, rec, aux, &made);
+    return std::vector<int16_t>{made};
+  };
+  hooks.drillMark = [](geometry::PointF, float) { return std::vector<int16_t>{}; };
+  hooks.pointAsk = [](const char*, geometry::PointF* at) {
+    *at = {10, 20};
+    return true;
+  };
+  exchange::ExchangeHooksSet(hooks);
+}
+
+void ExchangeRoundStart() {
+  exchange::DxfReaderReset();
+  exchange::DxfImportGeometryReset();
+  exchange::DxfExchangeReset(exchange::kResetAll);
+  exchange::DxfInTablesReset();
+  exchange::Exchange().placement[0] = 10;
+  exchange::Exchange().placement[1] = 20;
+}
+
+void ExchangeRoundEnd() {
+  if (exchange::DxfFileIsOpen()) Broken("exchange", "an import left its file open");
+  exchange::DxfInTablesReset();
+  WorkFileFresh();
+}
+
+void LayoutImportRound(const uint8_t* data, size_t size, int16_t (*read)(const char* path),
+                       void (*make)()) {
+  const std::string path = RunPath("hostile.dxf");
+  FileWrite(path, data, size);
+  BoxesAnswer();
+  ExchangeRoundStart();
+  if (read(path.c_str()) == 0) make();
+  ExchangeRoundEnd();
+}
+
+}  // namespace fuzz
