@@ -7,7 +7,7 @@ every caller can change it. Such state is fine for what belongs to the whole
 program (the open pattern, the settings, the views), but a command's working
 record is handed from call to call instead. This check counts, per module
 (top folder), the distinct names of such accessors in the program's sources
-(tests, benchmarks and tools aside) and fails when a module holds more than
+(tests, fuzz entries, benchmarks and tools aside) and fails when a module holds more than
 its figure in baseline.txt. When a count falls, lower the figure with
 `--update`, so that the ratchet only turns one way.
 
@@ -21,7 +21,7 @@ import sys
 
 ACCESSOR = re.compile(
     r"^\s*(?:static\s+|inline\s+)*([A-Za-z_][A-Za-z_:<>0-9, ]*?)\s*&\s*([A-Za-z_]\w*)\(\)\s*(?:;|\{)")
-SKIPPED_TOP = {"bench", "tools", "build", "packaging", "resources", "docs", "scripts", "cmake"}
+SKIPPED_TOP = {"bench", "fuzz", "tools", "build", "packaging", "resources", "docs", "scripts", "cmake"}
 BASELINE = os.path.join("tools", "accessors", "baseline.txt")
 
 
