@@ -10,6 +10,7 @@
 #include "exchange/import_geometry.h"
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
+#include "geometry/value_constructors.h"
 #include "store/element_ops.h"
 
 namespace fuzz {
@@ -26,11 +27,10 @@ void ExchangeStart() {
     return std::vector<int16_t>{made};
   };
   hooks.drillMark = [](geometry::PointF, float) { return std::vector<int16_t>{}; };
-  hooks.pointAsk = [](const char*, geometry::PointF* at) {
-    *at = {10, 20};
-    return true;
-  };
   exchange::ExchangeHooksSet(hooks);
+  // The imports ask where to place what they read through the operations'
+  // input: the click lands at (10, 20).
+  Input().point = [](const char*, int16_t) { return geometry::PointValueMake(10, 20); };
 }
 
 void ExchangeRoundStart() {
