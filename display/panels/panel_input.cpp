@@ -97,6 +97,9 @@ bool FieldLoad(int16_t panel, int16_t item, int16_t* cell, int16_t* width, char*
   return true;
 }
 
+// PanelFieldEdit's mode that puts typed characters in at the caret.
+constexpr int16_t kFieldEditInsert = 1;
+
 // A clicked text field (not a number field) is being edited.
 bool TextFieldEditing() {
   if (!input.editing) return false;
@@ -306,7 +309,8 @@ int16_t PanelInputWait(int16_t mode, int16_t cursor, int16_t* mouseKind, int16_t
         }
       } else if (c == 1 && field && (mode == 4 || TextFieldEditing())) {
         // A blank is part of a text; only a number ends at one.
-        if (used + 1 <= 2 * fieldWidth) PanelFieldEdit(1, buffer, &used, fieldWidth, &typed, 1);
+        if (used + 1 <= 2 * fieldWidth)
+          PanelFieldEdit(kFieldEditInsert, buffer, &used, fieldWidth, &typed, 1);
         continue;
       } else if (c == 1 || c == 2) {
         if (c == 1 || input.caret != 0) used = std::min<int16_t>(input.caret, fieldWidth);

@@ -37,7 +37,8 @@ NAMED = {
     "kCategoryExchange": 14,
     "kCategoryFiles": 15,
 }
-SKIPPED_FOLDERS = {"tests", "third_party"}
+# Tests and the fuzz entries look keys up to drive the program, not to show them.
+SKIPPED_FOLDERS = {"tests", "fuzz", "third_party"}
 STRING = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 IDENT = re.compile(r"[A-Za-z_]\w*")
 CONSTANT = re.compile(
