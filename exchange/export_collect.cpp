@@ -132,10 +132,11 @@ void ElementFields(Io&& io, R& r) {
 }  // namespace
 
 std::vector<DxfPointRecord>& DxfSizePoints(ExportRun& run, int16_t size) {
-  static std::vector<DxfPointRecord> none;
+  // Slot 0 belongs to no size: a size out of range gets it empty, so that
+  // what a caller writes there stays in the run and is never read as a size.
   if (size < 1 || size > kExportSizeMax) {
-    none.clear();
-    return none;
+    run.sizePoints[0].clear();
+    return run.sizePoints[0];
   }
   return run.sizePoints[static_cast<size_t>(size)];
 }

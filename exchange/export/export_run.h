@@ -49,8 +49,9 @@ struct ExportRun {
 
   // The AAMA and TIIP commands: the vertex table, notch list and element
   // list of the piece and size being collected, the point tables of each
-  // size (1..100), the work file "EXPORT.TMP" with the element lists of
-  // the sizes, and the "Err:" texts the run put into the drawing.
+  // size (1..100; slot 0 belongs to no size), the work file "EXPORT.TMP"
+  // with the element lists of the sizes, and the "Err:" texts the run put
+  // into the drawing.
   std::vector<DxfPointRecord> vertices;
   std::vector<DxfNotchEntry> notches;
   std::vector<DxfExportElement> elements;
