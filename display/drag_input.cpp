@@ -1,4 +1,4 @@
-// See drag_input.h.
+// The input of a drag that runs its own message loop inside a command.
 #include "display/drag_input.h"
 
 #include <utility>

@@ -1,4 +1,5 @@
-// See element_add.h.
+// Single text and line elements stored straight into the work file with the current drawing
+// attributes (group 0), for tables and labels that commands write as they lay them out.
 #include "display/element_add.h"
 
 #include <algorithm>

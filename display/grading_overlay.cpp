@@ -1,4 +1,5 @@
-// See grading_overlay.h.
+// What grading draws over work file 1 in place of the notch and seam-allowance marks while grading
+// correction or its check runs.
 #include "display/grading_overlay.h"
 
 #include <utility>

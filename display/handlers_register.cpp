@@ -1,4 +1,4 @@
-// See handlers_register.h.
+// The display's handlers in the modules below it.
 #include "display/handlers_register.h"
 
 #include "display/joint_neighbours.h"

@@ -1,4 +1,4 @@
-// See menu_choices.h.
+// Menu-bar and toolbar choices made while a panel screen waits or a drag runs its own loop.
 #include "display/menu_choices.h"
 
 #include <utility>

@@ -1,4 +1,5 @@
-// See points_drag.h.
+// The point drag editor, which the curve ruler, the corner cut and the fitted curve hand their
+// curve points to.
 #include "display/points_drag.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-// See rect_view.h.
+// A drawing in a rectangle of the screen through a view window of its own.
 #include "display/rect_view.h"
 
 #include "display/draw_attrs.h"

@@ -1,4 +1,4 @@
-// See corner_shape.h.
+// Corner shaping.
 #include "drafting/corner_shape.h"
 
 #include "display/draw_attrs.h"

@@ -1,4 +1,4 @@
-// See curve_fit.h.
+// The fitted curve that dart folding and corner shaping share.
 #include "drafting/curve_fit.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
-// See curve_template_input.h.
+// What the curve-template commands ask of the user beyond the design operations' steps
+// (design_input.h), through the operations' input (store/operation_input.h).
 #include "drafting/curve_template_input.h"
 
 #include <algorithm>

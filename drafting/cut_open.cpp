@@ -1,4 +1,4 @@
-// See cut_open.h.
+// Cut-and-open.
 #include "drafting/cut_open.h"
 
 #include <algorithm>

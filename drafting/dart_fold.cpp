@@ -1,4 +1,4 @@
-// See dart_fold.h.
+// Dart folding.
 #include "drafting/dart_fold.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See dart_rotate.h.
+// Dart rotation.
 #include "drafting/dart_rotate.h"
 
 #include <cmath>

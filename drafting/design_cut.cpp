@@ -1,4 +1,4 @@
-// See design_cut.h.
+// The cut every design operation of the design page shares.
 #include "drafting/design_cut.h"
 
 #include <algorithm>

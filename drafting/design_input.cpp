@@ -1,4 +1,5 @@
-// See design_input.h.
+// What the design operations ask of the user, through the operations' input
+// (store/operation_input.h).
 #include "drafting/design_input.h"
 
 #include <cstring>

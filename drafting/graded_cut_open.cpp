@@ -1,4 +1,4 @@
-// See graded_cut_open.h.
+// The graded cut-and-open of the design page.
 #include "drafting/graded_cut_open.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See handlers_register.h.
+// The drafting module's handlers in the modules below it.
 #include "drafting/handlers_register.h"
 
 #include "display/points_drag.h"

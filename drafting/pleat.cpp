@@ -1,4 +1,4 @@
-// See pleat.h.
+// Pleats.
 #include "drafting/pleat.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See pleat_params.h.
+// The pleat settings kept in "$$hida.par".
 #include "drafting/pleat_params.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// See spread.h.
+// Spreading fullness over slash lines.
 #include "drafting/spread.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// See tuck.h.
+// Tucks.
 #include "drafting/tuck.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// See easy_grade_buttons.h.
+// The button bar.
 #include "easyorder/easy_grade_buttons.h"
 
 #include <algorithm>

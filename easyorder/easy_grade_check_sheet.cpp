@@ -1,4 +1,4 @@
-// See easy_grade_check_sheet.h.
+// The screens of the easy-order check sheet.
 #include "easyorder/easy_grade_check_sheet.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// See easy_grade_convert.h.
+// Easy-grading data of the two older layouts (".egd", versions 5 and 6) converted into the loaded
+// rules, and the renumbering of point names in rule lines.
 #include "easyorder/easy_grade_convert.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See easy_grade_editor.h.
+// The rule editor.
 #include "easyorder/easy_grade_editor.h"
 
 #include <algorithm>

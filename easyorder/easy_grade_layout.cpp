@@ -1,4 +1,4 @@
-// See easy_grade_layout.h.
+// Where the three side windows of easy-order grading stand.
 #include "easyorder/easy_grade_layout.h"
 
 #include <algorithm>

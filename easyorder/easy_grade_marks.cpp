@@ -1,4 +1,4 @@
-// See easy_grade_marks.h.
+// The easy-order marks over the pattern.
 #include "easyorder/easy_grade_marks.h"
 
 #include <algorithm>

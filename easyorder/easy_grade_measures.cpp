@@ -1,4 +1,4 @@
-// See easy_grade_measures.h.
+// The measurement items of easy-order grading.
 #include "easyorder/easy_grade_measures.h"
 
 #include <algorithm>

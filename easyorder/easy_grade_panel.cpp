@@ -1,4 +1,4 @@
-// See easy_grade_panel.h.
+// The piece panel of the piece pick.
 #include "easyorder/easy_grade_panel.h"
 
 #include <algorithm>

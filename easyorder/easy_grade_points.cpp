@@ -1,4 +1,4 @@
-// See easy_grade_points.h.
+// The grading-point table.
 #include "easyorder/easy_grade_points.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See easy_grade_rule_file.h.
+// Rule files (".eru").
 #include "easyorder/easy_grade_rule_file.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See easy_grade_rule_list.h.
+// The rule list.
 #include "easyorder/easy_grade_rule_list.h"
 
 #include <algorithm>

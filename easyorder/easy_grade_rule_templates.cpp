@@ -1,4 +1,4 @@
-// See easy_grade_rule_templates.h.
+// The rule and information templates of the button bar.
 #include "easyorder/easy_grade_rule_templates.h"
 
 #include <array>

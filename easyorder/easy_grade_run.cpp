@@ -1,4 +1,4 @@
-// See easy_grade_run.h.
+// The rule run.
 #include "easyorder/easy_grade_run.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See easy_grade_run_screens.h.
+// The screens around a rule run.
 #include "easyorder/easy_grade_run_screens.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See easy_grade_sizes.h.
+// Grading points across sizes.
 #include "easyorder/easy_grade_sizes.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-// See easy_grade_state.h.
+// The one record of easy-order grading for the whole run of the program.
 #include "easyorder/easy_grade_state.h"
 
 #include "easyorder/easy_grade_layout.h"

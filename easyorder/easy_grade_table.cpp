@@ -1,4 +1,4 @@
-// See easy_grade_table.h.
+// The value table.
 #include "easyorder/easy_grade_table.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See easy_grade_templates.h.
+// Template pieces carried onto the current pattern.
 #include "easyorder/easy_grade_templates.h"
 
 #include <algorithm>

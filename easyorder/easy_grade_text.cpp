@@ -1,4 +1,4 @@
-// See easy_grade_text.h.
+// The texts of easy-order grading.
 #include "easyorder/easy_grade_text.h"
 
 #include <cstdio>

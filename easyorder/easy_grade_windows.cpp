@@ -1,4 +1,5 @@
-// See easy_grade_windows.h.
+// What the three windows beside the drawing have in common (the button bar, the rule editor and the
+// value table).
 #include "easyorder/easy_grade_windows.h"
 
 #include <unistd.h>

@@ -1,4 +1,4 @@
-// See easy_grade_work.h.
+// The working point table of the size being run.
 #include "easyorder/easy_grade_work.h"
 
 #include <cstdlib>

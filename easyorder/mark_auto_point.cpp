@@ -1,4 +1,4 @@
-// See mark_auto_point.h.
+// Automatic mark points.
 #include "easyorder/mark_auto_point.h"
 
 #include <algorithm>

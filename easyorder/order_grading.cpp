@@ -1,4 +1,4 @@
-// See order_grading.h.
+// The easy-order link.
 #include "easyorder/order_grading.h"
 
 #include <cstdio>

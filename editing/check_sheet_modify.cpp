@@ -1,4 +1,4 @@
-// See check_sheet_modify.h.
+// The "modify" items of the grading check sheet run over the sizes in use.
 #include "editing/check_sheet_modify.h"
 
 #include <algorithm>

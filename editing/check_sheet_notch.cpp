@@ -1,4 +1,4 @@
-// See check_sheet_notch.h.
+// The notch items of the grading check sheet ("aijirs") run over the sizes in use.
 #include "editing/check_sheet_notch.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See check_sheet_seam.h.
+// The seam-allowance items of the grading check sheet ("nuisro") run over the sizes in use.
 #include "editing/check_sheet_seam.h"
 
 #include <algorithm>

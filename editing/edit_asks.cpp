@@ -1,4 +1,5 @@
-// See edit_asks.h.
+// The inputs that editing operations ask for while they run that take more than one call of the
+// operations' input (store/operation_input.h).
 #include "editing/edit_asks.h"
 
 #include "store/operation_input.h"

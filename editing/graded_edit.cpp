@@ -1,4 +1,4 @@
-// See graded_edit.h.
+// The graded edits of the editing page.
 #include "editing/graded_edit.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// See outline_segment_edit.h.
+// Reshaping one segment of a closed outline (kinds 40 to 42) by dragging its points, the
+// neighbouring segments following at the shared ends.
 #include "editing/outline_segment_edit.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// See interface_file.h.
+// The interface file through which a partner program (the marker-making program, or a user's batch)
+// drives this program.
 #include "files/interface_file.h"
 
 #include <algorithm>

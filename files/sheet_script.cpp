@@ -1,4 +1,4 @@
-// See sheet_script.h.
+// The spreadsheet command script.
 #include "files/sheet_script.h"
 
 #include <cstdio>

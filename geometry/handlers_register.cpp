@@ -1,4 +1,4 @@
-// See handlers_register.h.
+// The geometry kernel's handlers in the store.
 #include "geometry/handlers_register.h"
 
 #include "geometry/element_extent.h"

@@ -1,4 +1,6 @@
-// See pitch_screen.h and pitch_file.h.
+// The pitch-file screen: the list of the temporary pitch file's records and
+// what its buttons and pull-down list do; the records themselves are in
+// pitch_file.cpp.
 #include "grading/pitch_screen.h"
 
 #include <algorithm>

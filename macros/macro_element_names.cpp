@@ -1,4 +1,4 @@
-// See macro_element_names.h.
+// The element-name mode of the macro facility (the macro page's "Element names as symbols").
 #include "macros/macro_element_names.h"
 
 #include <cstring>

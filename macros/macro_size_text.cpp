@@ -1,4 +1,4 @@
-// See macro_size_text.h.
+// Two commands of the symbol group that need more than their values.
 #include "macros/macro_size_text.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
-// See pattern_variables.h.
+// The macro state and the pattern-variable lists a drawing keeps live in the store
+// (store/environment_records.h), under the macros' names, with the variables' hooks that run when
+// an element is changed or deleted.
 #include "macros/pattern_variables.h"
 
 namespace macros {

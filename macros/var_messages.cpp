@@ -1,4 +1,4 @@
-// See var_messages.h.
+// The message boxes of the pattern variables.
 #include "macros/var_messages.h"
 
 #include <cstring>

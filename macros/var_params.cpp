@@ -1,4 +1,4 @@
-// See var_params.h.
+// The display settings of the pattern variables.
 #include "macros/var_params.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See var_screen.h.
+// What the variable tools' in-window screens share.
 #include "macros/var_screen.h"
 
 #include <algorithm>

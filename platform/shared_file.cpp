@@ -1,4 +1,5 @@
-// See shared_file.h.
+// A small file of the runtime folder mapped into memory, so that another program of the same user
+// can fill a record the program reads (the tablet's record mailbox).
 #include "platform/shared_file.h"
 
 #include <fcntl.h>

@@ -1,4 +1,5 @@
-// See decor_choice.h.
+// The choice of a decorative line for picked elements (the decorative-line selection of the
+// library, with its folder loop) and the check of a typed decorative line style.
 #include "plot/decor_choice.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See decor_line.h.
+// Decorative lines drawn on a device context through the Fringel library.
 #include "plot/decor_line.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See decor_screen.h.
+// Decorative lines drawn from world points.
 #include "plot/decor_screen.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-// See fringel_calls.h.
+// What the main program's calls into the Fringel library share.
 #include "plot/fringel_calls.h"
 
 #include <algorithm>

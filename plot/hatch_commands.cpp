@@ -1,4 +1,4 @@
-// See hatch_commands.h.
+// The hatching commands of the drawing page.
 #include "plot/hatch_commands.h"
 
 #include <algorithm>

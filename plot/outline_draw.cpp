@@ -1,4 +1,4 @@
-// See outline_draw.h.
+// Outlines drawn.
 #include "plot/outline_draw.h"
 
 #include <algorithm>

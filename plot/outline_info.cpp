@@ -1,4 +1,5 @@
-// See outline_info.h.
+// The information lines of outline elements (kinds 40 to 42), shown on the prompt line when the
+// user clicks an outline or asks for its information.
 #include "plot/outline_info.h"
 
 #include <algorithm>

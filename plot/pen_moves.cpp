@@ -1,4 +1,4 @@
-// See pen_moves.h.
+// Pen moves and dashed lines.
 #include "plot/pen_moves.h"
 
 #include <cmath>

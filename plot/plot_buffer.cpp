@@ -1,4 +1,4 @@
-// See plot_buffer.h.
+// The plot buffer files "$$plot.pl1" to "$$plot.pl8".
 #include "plot/plot_buffer.h"
 
 #include <algorithm>

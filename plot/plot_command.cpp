@@ -1,4 +1,4 @@
-// See plot_command.h.
+// The plot command of the file page.
 #include "plot/plot_command.h"
 
 #include "plot/plot_items.h"

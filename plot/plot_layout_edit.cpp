@@ -1,4 +1,4 @@
-// See plot_layout_edit.h.
+// The layout editing that takes frames off pages.
 #include "plot/plot_layout_edit.h"
 
 #include "plot/plot_work.h"

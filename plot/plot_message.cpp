@@ -1,4 +1,4 @@
-// See plot_message.h.
+// The message boxes of plotting.
 #include "plot/plot_message.h"
 
 #include <cstdio>

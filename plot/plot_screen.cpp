@@ -1,4 +1,4 @@
-// See plot_screen.h.
+// The plot layout screen.
 #include "plot/plot_screen.h"
 
 #include <cmath>

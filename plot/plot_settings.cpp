@@ -1,4 +1,4 @@
-// See plot_settings.h.
+// The plot settings.
 #include "plot/plot_settings.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See plot_spool.h.
+// The background plot spooler.
 #include "plot/plot_spool.h"
 
 #include <algorithm>

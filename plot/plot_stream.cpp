@@ -1,4 +1,4 @@
-// See plot_stream.h.
+// The single writer of a plot buffer file's content.
 #include "plot/plot_stream.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-// See print_area.h.
+// A box of the drawing put outside the program without plot jobs.
 #include "plot/print_area.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See serial_port.h.
+// The plotter's serial ports COM1 to COM9.
 #include "plot/serial_port.h"
 
 #include <algorithm>

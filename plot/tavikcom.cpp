@@ -1,4 +1,5 @@
-// See tavikcom.h.
+// The outside communication program "TavikCom", which plots on its own plotters when the plot route
+// is 3.
 #include "plot/tavikcom.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See emf_export.h.
+// Enhanced metafiles made by the program.
 #include "quarnel/emf_export.h"
 
 #include <cstdio>

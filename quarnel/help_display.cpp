@@ -1,4 +1,4 @@
-// See help_display.h.
+// The help display of the outside library Quarnel.
 #include "quarnel/help_display.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-// See grading_check_hooks.h.
+// What the duplicate-point and sewing check of grading reads from the modules above it.
 #include "shell/grading_check_hooks.h"
 
 #include <algorithm>

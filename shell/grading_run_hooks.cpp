@@ -1,4 +1,4 @@
-// See grading_run_hooks.h.
+// The seam part of the grading computation's follow-ups.
 #include "shell/grading_run_hooks.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See parts_list.h.
+// The parts list.
 #include "shell/parts_list.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See tool_files_screen.h.
+// The screen side of the shape-part library and the measurement tables.
 #include "shell/tool_files_screen.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See armhole_notch_screen.h.
+// The armhole notch setting screen.
 #include "sleeve/armhole_notch_screen.h"
 
 #include <cmath>

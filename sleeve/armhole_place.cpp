@@ -1,4 +1,4 @@
-// See armhole_place.h.
+// The body armholes the sleeve tool works on.
 #include "sleeve/armhole_place.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See armhole_screen.h.
+// The armhole stage of the sleeve tool.
 #include "sleeve/armhole_screen.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See armhole_sleeve_command.h.
+// The armhole and sleeve command of the dimensions page.
 #include "sleeve/armhole_sleeve_command.h"
 
 #include "sleeve/sleeve_tool.h"

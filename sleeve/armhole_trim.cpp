@@ -1,4 +1,5 @@
-// See armhole_trim.h.
+// Each armhole split at its trim height into an upper curve, shaped freely from the provisional
+// apex through a control frame, and the lower part as it lies on the pattern.
 #include "sleeve/armhole_trim.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
-// See armhole_zones.h.
+// The three ease zones of each armhole (upper, middle, lower), divided by two notches that the user
+// picks on the pattern or gives as notch line heights, and the adjustment of the armhole length
+// spread over them.
 #include "sleeve/armhole_zones.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// See cap_curve_edit.h.
+// The one service through which the armhole and sleeve tool shapes every curve it lets the user
+// edit.
 #include "sleeve/cap_curve_edit.h"
 
 #include <algorithm>

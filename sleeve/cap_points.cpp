@@ -1,4 +1,4 @@
-// See cap_points.h.
+// Point-list geometry of the sleeve cap.
 #include "sleeve/cap_points.h"
 
 #include <algorithm>

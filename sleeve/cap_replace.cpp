@@ -1,4 +1,4 @@
-// See cap_replace.h.
+// Replacing the sleeve cap curves of the eye by cap lines picked on the pattern.
 #include "sleeve/cap_replace.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See ease_adjust.h.
+// Ease per zone.
 #include "sleeve/ease_adjust.h"
 
 #include <algorithm>

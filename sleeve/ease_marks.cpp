@@ -1,4 +1,4 @@
-// See ease_marks.h.
+// The marks that go with the sleeve eye when it is written.
 #include "sleeve/ease_marks.h"
 
 #include <algorithm>

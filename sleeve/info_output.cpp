@@ -1,4 +1,4 @@
-// See info_output.h.
+// The information table of the sleeve tool.
 #include "sleeve/info_output.h"
 
 #include <algorithm>

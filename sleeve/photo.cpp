@@ -1,4 +1,4 @@
-// See photo.h.
+// The reference photograph of the armhole screens.
 #include "sleeve/photo.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See pitch_table.h.
+// The pitch table of a size expansion.
 #include "sleeve/pitch_table.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See save_list.h.
+// The save list of the sleeve tool.
 #include "sleeve/save_list.h"
 
 #include <algorithm>

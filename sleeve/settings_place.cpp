@@ -1,4 +1,4 @@
-// See settings_place.h.
+// The stored snapshots of the tool's state put to use.
 #include "sleeve/settings_place.h"
 
 #include <algorithm>

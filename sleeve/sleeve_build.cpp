@@ -1,4 +1,4 @@
-// See sleeve_build.h.
+// The sleeve's construction on the sleeve eye.
 #include "sleeve/sleeve_build.h"
 
 #include <algorithm>

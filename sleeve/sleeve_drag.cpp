@@ -1,4 +1,4 @@
-// See sleeve_drag.h.
+// What the sleeve tool's drags need of the window.
 #include "sleeve/sleeve_drag.h"
 
 #include <algorithm>

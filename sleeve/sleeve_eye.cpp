@@ -1,4 +1,4 @@
-// See sleeve_eye.h.
+// The sleeve eye.
 #include "sleeve/sleeve_eye.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See sleeve_item_params.h.
+// Item parameter files.
 #include "sleeve/sleeve_item_params.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// See sleeve_measure.h.
+// Small services of the tool's screens.
 #include "sleeve/sleeve_measure.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// See sleeve_mirror.h.
+// Two construction aids of the armhole and sleeve command.
 #include "sleeve/sleeve_mirror.h"
 
 #include <cmath>

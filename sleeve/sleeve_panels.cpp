@@ -1,4 +1,4 @@
-// See sleeve_panels.h.
+// The in-window panels as the sleeve tool's screens build and wait on them.
 #include "sleeve/sleeve_panels.h"
 
 #include <cmath>

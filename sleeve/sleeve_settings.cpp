@@ -1,4 +1,4 @@
-// See sleeve_settings.h.
+// Whole snapshots of the tool's state.
 #include "sleeve/sleeve_settings.h"
 
 #include <cstring>

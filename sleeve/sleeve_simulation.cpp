@@ -1,4 +1,4 @@
-// See sleeve_simulation.h.
+// The quick sleeve cap simulation of the armhole and sleeve command.
 #include "sleeve/sleeve_simulation.h"
 
 #include <algorithm>

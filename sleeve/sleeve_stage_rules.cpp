@@ -1,4 +1,4 @@
-// See sleeve_stage_rules.h.
+// The rules of the sleeve stage that stand apart from the drawing of the sleeve.
 #include "sleeve/sleeve_stage_rules.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// See sleeve_state.h.
+// The armhole and sleeve tool's whole working state.
 #include "sleeve/sleeve_state.h"
 
 #include <cstring>

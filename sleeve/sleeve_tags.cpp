@@ -1,4 +1,5 @@
-// See sleeve_tags.h.
+// The names ("tags") under which the armhole and sleeve tool writes its elements, by role from
+// fixed tables, so that it can find them again in the current grading size.
 #include "sleeve/sleeve_tags.h"
 
 #include <cstring>

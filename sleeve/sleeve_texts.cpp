@@ -1,4 +1,4 @@
-// See sleeve_texts.h.
+// The texts of the armhole and sleeve tool, from resources/sleeve_texts.inc.
 #include "sleeve/sleeve_texts.h"
 
 namespace sleeve {

@@ -1,4 +1,4 @@
-// See sleeve_tool.h.
+// The armhole and sleeve tool as a whole (items 1 and 2 of the armhole and sleeve command).
 #include "sleeve/sleeve_tool.h"
 
 #include <cstring>

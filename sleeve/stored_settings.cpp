@@ -1,4 +1,4 @@
-// See stored_settings.h.
+// A stored settings entry applied to a new body.
 #include "sleeve/stored_settings.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
-// See panel_def_mode.h.
+// What the panel definition files are for just now, shared by the screen compiler, the panel reader
+// and the drawing of menu-screen items.
 #include "store/panel_def_mode.h"
 
 namespace store {

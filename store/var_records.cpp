@@ -1,4 +1,4 @@
-// See var_records.h.
+// The pattern-variable records and their list control block as the pattern file keeps them.
 #include "store/var_records.h"
 
 #include <algorithm>
