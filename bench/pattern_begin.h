@@ -13,7 +13,7 @@
 #include "files/pattern_save.h"
 #include "files/tests/device_folder_support.h"
 #include "files/work_folder.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "shell/size_bar.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_blocks.h"

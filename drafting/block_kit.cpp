@@ -28,7 +28,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"

@@ -13,7 +13,7 @@
 #include "geometry/chain.h"
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "store/environment_records.h"
 #include "store/operation_input.h"
 #include "store/value_lists.h"

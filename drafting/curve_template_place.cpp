@@ -9,7 +9,7 @@
 #include "geometry/curve.h"
 #include "geometry/primitives.h"
 #include "geometry/value_constructors.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "store/drawing_attributes.h"
 #include "store/environment_records.h"
 #include "store/operation_input.h"

@@ -16,7 +16,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "notches/followups/design_cut_refs.h"
 #include "notches/followups/design_cut_split.h"
 #include "notches/followups/edit_followup.h"

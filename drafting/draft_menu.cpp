@@ -26,7 +26,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "macros/var_panel.h"
+#include "macros/variables/var_panel.h"
 #include "notches/followups/edit_followup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"

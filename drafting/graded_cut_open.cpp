@@ -22,7 +22,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
-#include "grading/graded_points.h"
+#include "grading/run/graded_points.h"
 #include "messages/message_text.h"
 #include "notches/followups/design_cut_refs.h"
 #include "platform/ui/dialogs.h"

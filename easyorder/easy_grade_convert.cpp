@@ -13,7 +13,7 @@
 #include "easyorder/easy_grade_text.h"
 #include "files/file_ops.h"
 #include "files/work_folder.h"
-#include "grading/check_sheet.h"
+#include "grading/checksheet/check_sheet.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "grading/check_sheet.h"
+#include "grading/checksheet/check_sheet.h"
 
 namespace easyorder {
 

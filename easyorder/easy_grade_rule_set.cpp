@@ -19,7 +19,7 @@
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/work_folder.h"
-#include "grading/check_sheet_panel.h"
+#include "grading/checksheet/check_sheet_panel.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "store/le_codec.h"

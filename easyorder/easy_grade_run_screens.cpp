@@ -23,7 +23,7 @@
 #include "easyorder/easy_grade_text.h"
 #include "easyorder/easy_grade_work.h"
 #include "geometry/value_access.h"
-#include "grading/check_sheet_panel.h"
+#include "grading/checksheet/check_sheet_panel.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/operation_input.h"

@@ -14,7 +14,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "grading/graded_records.h"
+#include "grading/run/graded_records.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"

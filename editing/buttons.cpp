@@ -13,7 +13,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "messages/message_text.h"
 #include "store/environment_records.h"
 #include "store/operation_input.h"

@@ -12,7 +12,7 @@
 #include "editing/edit_messages.h"
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "messages/message_text.h"
 #include "store/environment_records.h"
 #include "store/last_value.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "grading/check_sheet_items.h"
+#include "grading/checksheet/check_sheet_items.h"
 
 namespace editing {
 

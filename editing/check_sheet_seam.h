@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "grading/check_sheet_items.h"
+#include "grading/checksheet/check_sheet_items.h"
 #include "seams/seam_create.h"
 #include "seams/seam_record.h"
 

@@ -9,7 +9,7 @@
 #include "display/element_draw.h"
 #include "display/view.h"
 #include "editing/edit_asks.h"
-#include "notches/records/notch_groups.h"
+#include "notch_records/notch_groups.h"
 #include "editing/stored_element.h"
 #include "editing/value_points.h"
 #include "geometry/primitives.h"

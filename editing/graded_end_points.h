@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "grading/coord_grade.h"
+#include "grading/points/coord_grade.h"
 #include "store/value_heap.h"
 
 namespace editing {

@@ -2,7 +2,7 @@
 #include "editing/marked_delete.h"
 
 #include "display/draw_attrs.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "display/size_visible_modes.h"

@@ -13,7 +13,7 @@
 #include "editing/edit_asks.h"
 #include "editing/element_transform.h"
 #include "editing/graded_offset.h"
-#include "notches/records/notch_groups.h"
+#include "notch_records/notch_groups.h"
 #include "editing/value_points.h"
 #include "geometry/curve.h"
 #include "geometry/line_eq.h"

@@ -19,7 +19,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "grading/grading_point.h"
+#include "grading/points/grading_point.h"
 #include "display/element_draw.h"
 #include "messages/message_text.h"
 #include "store/drawing_attributes.h"

@@ -8,7 +8,7 @@
 
 #include "drafting/design_input.h"
 #include "editing/element_transform.h"
-#include "notches/records/notch_groups.h"
+#include "notch_records/notch_groups.h"
 #include "editing/stored_element.h"
 #include "editing/value_points.h"
 #include "geometry/chain.h"

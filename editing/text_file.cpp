@@ -15,7 +15,7 @@
 #include "editing/text_edit.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_decode.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "store/environment_records.h"
 #include "messages/message_text.h"
 #include "store/operation_input.h"

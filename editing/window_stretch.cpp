@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/view.h"
-#include "notches/records/notch_groups.h"
+#include "notch_records/notch_groups.h"
 #include "editing/stored_element.h"
 #include "editing/value_points.h"
 #include "geometry/line_eq.h"

@@ -2,7 +2,7 @@
 // Uses store/ for elements and
 // environment, files/pattern_archive.h for the attached-files archive,
 // files/save_dispatch.h for the disk-space check; the side-file flags travel
-// in the environment's 20-byte block (macros/pattern_variables.h).
+// in the environment's 20-byte block (macros/variables/pattern_variables.h).
 #include "files/pattern_save.h"
 
 #include <algorithm>

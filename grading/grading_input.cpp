@@ -9,7 +9,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
-#include "grading/grading_point.h"
+#include "grading/points/grading_point.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/operation_input.h"

@@ -7,10 +7,10 @@
 
 #include "display/panels/panel_dialog.h"
 #include "display/view.h"
-#include "easyorder/formula/formula.h"
+#include "formula/formula.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"
-#include "grading/check_sheet.h"
+#include "grading/checksheet/check_sheet.h"
 #include "grading/grading_input.h"
 #include "store/drawing_attributes.h"
 #include "store/par_file.h"

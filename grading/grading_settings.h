@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "grading/grading_point.h"
+#include "grading/points/grading_point.h"
 
 namespace grading {
 

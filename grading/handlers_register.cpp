@@ -5,15 +5,15 @@
 
 #include "display/grading_overlay.h"
 #include "display/operation_services.h"
-#include "grading/check_sheet.h"
-#include "grading/coord_points.h"
-#include "grading/grading_check.h"
-#include "grading/grading_correction.h"
-#include "grading/grading_marks.h"
+#include "grading/checksheet/check_sheet.h"
+#include "grading/points/coord_points.h"
+#include "grading/checks/grading_check.h"
+#include "grading/run/grading_correction.h"
+#include "grading/points/grading_marks.h"
 #include "grading/grading_input.h"
-#include "grading/grading_point.h"
+#include "grading/points/grading_point.h"
 #include "grading/grading_settings.h"
-#include "grading/grading_status.h"
+#include "grading/checks/grading_status.h"
 
 namespace grading {
 

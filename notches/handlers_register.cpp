@@ -2,7 +2,7 @@
 #include "notches/handlers_register.h"
 
 #include "notches/notch_display.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "notches/followups/seam_followups_register.h"
 #include "store/element_events.h"
 

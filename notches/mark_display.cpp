@@ -7,7 +7,7 @@
 #include "display/operation_services.h"
 #include "display/input_wait.h"
 #include "display/view.h"
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"

@@ -18,7 +18,7 @@
 #include "geometry/primitives.h"
 #include "geometry/value_measure.h"
 #include "messages/message_text.h"
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_input.h"
 #include "notches/notch_mark.h"

@@ -8,7 +8,7 @@
 #include "display/panels/panel_dialog.h"
 #include "messages/message_text.h"
 #include "geometry/chain.h"
-#include "grading/graded_points.h"
+#include "grading/run/graded_points.h"
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_graded.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "notches/notch_grading_file.h"
 
 namespace notches {

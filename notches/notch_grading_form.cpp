@@ -16,7 +16,7 @@
 #include "display/view.h"
 #include "files/size_settings.h"
 #include "files/work_folder.h"
-#include "grading/graded_linked_copies.h"
+#include "grading/run/graded_linked_copies.h"
 #include "messages/message_text.h"
 #include "notches/notch_grading.h"
 #include "notches/notch_input.h"

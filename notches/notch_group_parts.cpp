@@ -13,7 +13,7 @@
 #include "notches/notch_entry.h"
 #include "notches/notch_graded.h"
 #include "notches/notch_positions.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "store/element_ops.h"
 #include "store/value_lists.h"
 

@@ -21,7 +21,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "grading/polyline_point_on.h"
+#include "grading/checks/polyline_point_on.h"
 #include "messages/message_text.h"
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"

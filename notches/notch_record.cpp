@@ -9,7 +9,7 @@
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_symbols.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/environment_records.h"

@@ -1,5 +1,5 @@
 // Notch groups: the definition record (element kind 91, one block per seam
-// chain, notches/records/notch_def_block.h), its marks (kind 20, owner code 33, the
+// chain, notch_records/notch_def_block.h), its marks (kind 20, owner code 33, the
 // record as owner record), the per-size ease table and the tables every
 // notch operation shares; storing, compacting and deleting records and
 // detaching marks from them.
@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "store/element_records.h"
 
 namespace notches {

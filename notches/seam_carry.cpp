@@ -7,9 +7,9 @@
 
 #include "display/draw_attrs.h"
 #include "display/view.h"
-#include "notches/records/notch_groups.h"
-#include "macros/var_tables.h"
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_groups.h"
+#include "macros/variables/var_tables.h"
+#include "notch_records/notch_def_block.h"
 #include "notches/notch_record.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_lookups.h"

@@ -15,7 +15,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_queries.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_hold_mark.h"
 #include "platform/trace.h"
 #include "seams/seam_command.h"

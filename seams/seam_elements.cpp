@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"

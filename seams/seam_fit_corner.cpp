@@ -21,7 +21,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
 #include "geometry/value_queries.h"
-#include "grading/graded_variants.h"
+#include "grading/run/graded_variants.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_entry.h"
 #include "seams/seam_entry_keys.h"

@@ -16,7 +16,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "grading/graded_copies.h"
+#include "grading/run/graded_copies.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_heap.h"
 #include "seams/seam_record.h"

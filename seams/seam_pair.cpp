@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "notches/records/notch_groups.h"
+#include "notch_records/notch_groups.h"
 #include "geometry/chain_points.h"
 #include "geometry/curve.h"
 #include "geometry/outline.h"
@@ -16,8 +16,8 @@
 #include "geometry/value_cut.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "grading/polyline_point_on.h"
-#include "notches/records/notch_def_block.h"
+#include "grading/checks/polyline_point_on.h"
+#include "notch_records/notch_def_block.h"
 #include "seams/seam_record.h"
 #include "store/element_ops.h"
 #include "store/work_file.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_elements.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_followups.h"

@@ -7,7 +7,7 @@
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
 #include "display/view.h"
-#include "grading/graded_variants.h"
+#include "grading/run/graded_variants.h"
 #include "seams/seam_corner.h"
 #include "seams/seam_corner_assign.h"
 #include "seams/seam_elements.h"

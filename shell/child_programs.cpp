@@ -11,9 +11,9 @@
 
 #include "display/input_wait.h"
 #include "display/value_codes.h"
-#include "macros/macro_answers.h"
-#include "macros/macro_menu.h"
-#include "macros/macro_pane.h"
+#include "macros/record/macro_answers.h"
+#include "macros/record/macro_menu.h"
+#include "macros/record/macro_pane.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/window.h"

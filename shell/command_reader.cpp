@@ -3,7 +3,7 @@
 // shows the chosen name on the prompt line.
 //
 // Calls up: store/value_lists.h (command codes of view keys and the wheel),
-// macros/pattern_variables.h (macro mode and run state).
+// macros/variables/pattern_variables.h (macro mode and run state).
 #include "shell/command_reader.h"
 
 #include <cctype>
@@ -11,7 +11,7 @@
 
 #include "display/value_codes.h"
 #include "editing/part_move.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/ui/window.h"
 #include "shell/child_programs.h"
 #include "shell/command_state.h"

@@ -5,7 +5,7 @@
 #include "digitize/image_trace.h"
 #include "digitize/tablet_records.h"
 #include "editing/grain_lines.h"
-#include "macros/var_panel.h"
+#include "macros/variables/var_panel.h"
 #include "notches/notch_quick.h"
 #include "plot/plot_spool.h"
 #include "shell/command_state.h"

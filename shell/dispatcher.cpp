@@ -2,11 +2,11 @@
 // handler, the repeat from the repeat step, the periodic flush of work file 1
 // and the return to the interrupted command; and the input-step driver the
 // page handlers use.
-// Calls up into macros:: (MacroState, macros/pattern_variables.h).
+// Calls up into macros:: (MacroState, macros/variables/pattern_variables.h).
 #include "shell/dispatcher.h"
 
 #include "easyorder/easy_grade_commands.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "shell/input_step.h"
 #include "shell/pages/page_draw.h"
 #include "shell/pages/page_dimension.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/value_measure.h"
-#include "notches/records/cut_notes.h"
+#include "notch_records/cut_notes.h"
 #include "seams/seam_colours.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_record.h"

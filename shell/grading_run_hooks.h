@@ -2,7 +2,7 @@
 // seam lines are made afresh in every graded size, and that making.
 #pragma once
 
-#include "grading/grading_run.h"
+#include "grading/run/grading_run.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 // command analysis and nested commands, the macro bookkeeping, and the
 // running command's message lines that the steps prompt with.
 // Calls up into display:: (the view table) and macros:: (the macro state
-// and line, macros/pattern_variables.h, macros/macro_answers_standin.h).
+// and line, macros/variables/pattern_variables.h, macros/macro_answers_standin.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +12,12 @@
 #include "display/element_draw.h"
 #include "display/value_codes.h"
 #include "display/view.h"
-#include "macros/macro_answers.h"
-#include "macros/macro_data.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_answers.h"
+#include "macros/record/macro_data.h"
+#include "macros/record/macro_record.h"
 #include "store/macro_state.h"
-#include "macros/macro_pane.h"
-#include "macros/pattern_variables.h"
+#include "macros/record/macro_pane.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/encoding.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"

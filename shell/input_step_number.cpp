@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "macros/macro_data.h"
-#include "macros/pattern_variables.h"
+#include "macros/record/macro_data.h"
+#include "macros/variables/pattern_variables.h"
 #include "messages/message_text.h"
 #include "quarnel/calculator.h"
 #include "shell/command_state.h"

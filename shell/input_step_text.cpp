@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "files/interface_file.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "shell/command_state.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"

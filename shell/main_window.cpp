@@ -11,7 +11,7 @@
 // The timers reach the plot spooler (plot/plot_spool.h), the partner
 // waits (exchange/tiip/tiip_converter.h) and the graded-copies notice
 // (editing/graded_checks.h); the mouse also goes to the variable
-// panel (macros/var_panel.h), the grading status panel
+// panel (macros/variables/var_panel.h), the grading status panel
 // (grading/grading_status_standin.h) and the image trace
 // (digitize/image_trace.h).
 #include "shell/main_window.h"
@@ -29,9 +29,9 @@
 #include "display/view.h"
 #include "editing/graded_checks.h"
 #include "exchange/tiip/tiip_converter.h"
-#include "grading/grading_status.h"
-#include "macros/pattern_variables.h"
-#include "macros/var_calc.h"
+#include "grading/checks/grading_status.h"
+#include "macros/variables/pattern_variables.h"
+#include "macros/variables/var_calc.h"
 #include "plot/plot_settings.h"
 #include "plot/plot_spool.h"
 #include "platform/ui/edit.h"

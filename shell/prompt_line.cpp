@@ -6,7 +6,7 @@
 // display/screen_palette.h (text extent, frame, the interface font),
 // display/drag_rect.h (the box's backdrop and frame flag), display/view.h (redraw on Insert),
 // display/panels/panels.h (the panel field under the entry box),
-// macros/pattern_variables.h (macro mode), macros/macro_play.h
+// macros/variables/pattern_variables.h (macro mode), macros/record/macro_play.h
 // (the played macro's tokens, macro symbols typed into a number field), quarnel/calculator.h (the
 // calculator of number fields).
 #include "shell/prompt_line.h"
@@ -24,14 +24,14 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "files/interface_file.h"
-#include "grading/grading_correction.h"
+#include "grading/run/grading_correction.h"
 #include "shell/command_table.h"
-#include "macros/macro_menu.h"
-#include "macros/macro_pane.h"
-#include "macros/macro_play.h"
+#include "macros/record/macro_menu.h"
+#include "macros/record/macro_pane.h"
+#include "macros/record/macro_play.h"
 #include "store/macro_state.h"
-#include "macros/pattern_variables.h"
-#include "macros/var_calc.h"
+#include "macros/variables/pattern_variables.h"
+#include "macros/variables/var_calc.h"
 #include "messages/message_text.h"
 #include "platform/encoding.h"
 #include "platform/ui/dialogs.h"

@@ -5,7 +5,7 @@
 #include "display/world_screen_modes.h"
 #include "editing/element_transform.h"
 #include "editing/mouse_drag.h"
-#include "macros/macro_menu.h"
+#include "macros/record/macro_menu.h"
 #include "shell/child_programs.h"
 #include "sleeve/sleeve_drag.h"
 

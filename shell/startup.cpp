@@ -31,7 +31,7 @@
 #include "files/pattern_source.h"
 #include "files/size_settings.h"
 #include "geometry/primitives.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/sync.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"

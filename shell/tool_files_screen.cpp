@@ -11,7 +11,7 @@
 #include "display/view.h"
 #include "files/measure_table.h"
 #include "files/part_library.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "platform/ui/window.h"
 #include "quarnel/folder_dialog.h"
 #include "shell/command_state.h"

@@ -19,9 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "easyorder/formula/block_file_cache.h"
-#include "easyorder/formula/formula.h"
-#include "easyorder/formula/formula_lookups.h"
+#include "formula/block_file_cache.h"
+#include "formula/formula.h"
+#include "formula/formula_lookups.h"
 #include "store/file_io.h"
 
 namespace {

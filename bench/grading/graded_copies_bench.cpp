@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "grading/graded_copies_find.h"
-#include "grading/graded_copies_table.h"
+#include "grading/run/graded_copies_find.h"
+#include "grading/run/graded_copies_table.h"
 #include "grading/tests/graded_piece.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"

@@ -19,7 +19,7 @@
 #include "display/view.h"
 #include "editing/graded_edit.h"
 #include "geometry/value_constructors.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_record.h"
 #include "store/undo_journal.h"

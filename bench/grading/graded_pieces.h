@@ -8,7 +8,7 @@
 
 #include "display/draw_attrs.h"
 #include "files/size_settings.h"
-#include "grading/grading_run.h"
+#include "grading/run/grading_run.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
 #include "store/undo_journal.h"

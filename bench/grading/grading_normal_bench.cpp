@@ -16,7 +16,7 @@
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "geometry/records.h"
-#include "grading/grading_normal.h"
+#include "grading/checks/grading_normal.h"
 #include "notches/tests/notch_grading_fixture.h"
 #include "seams/seam_record.h"
 #include "shell/grading_check_hooks.h"

@@ -20,7 +20,7 @@
 #include "display/element_draw.h"
 #include "display/view.h"
 #include "drafting/design_cut.h"
-#include "notches/records/cut_notes.h"
+#include "notch_records/cut_notes.h"
 #include "notches/followups/design_cut_refs.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"

@@ -22,7 +22,7 @@
 #include "notches/followups/edit_followup.h"
 #include "notches/notch_create.h"
 #include "notches/notch_record.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_record.h"

@@ -26,7 +26,7 @@
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/ui/app.h"
 #include "quarnel/lzh.h"
 #include "shell/command_table.h"

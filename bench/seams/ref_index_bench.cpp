@@ -10,7 +10,7 @@
 
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "platform/ui/app.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"

@@ -18,7 +18,7 @@
 #include "display/redraw_modes.h"
 #include "display/store_listener.h"
 #include "display/view.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "platform/ui/app.h"
 #include "seams/seam_edge.h"
 #include "seams/seam_corner.h"

@@ -12,9 +12,9 @@
 #include "display/tests/panel_test_support.h"
 #include "easyorder/easy_grade_check_sheet.h"
 #include "files/device_settings.h"
-#include "grading/check_item_notebook.h"
-#include "grading/check_sheet.h"
-#include "grading/check_sheet_items.h"
+#include "grading/checksheet/check_item_notebook.h"
+#include "grading/checksheet/check_sheet.h"
+#include "grading/checksheet/check_sheet_items.h"
 #include "store/macro_state.h"
 #include "store/tests/input_double.h"
 

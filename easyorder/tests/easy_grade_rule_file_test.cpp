@@ -15,7 +15,7 @@
 #include "easyorder/easy_grade_measures.h"
 #include "easyorder/easy_grade_rule_file.h"
 #include "easyorder/tests/easy_grade_fixture.h"
-#include "grading/check_sheet.h"
+#include "grading/checksheet/check_sheet.h"
 #include "platform/ui/dialogs.h"
 #include "store/drawing_attributes.h"
 #include "store/le_codec.h"

@@ -15,7 +15,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_queries.h"
-#include "grading/graded_points.h"
+#include "grading/run/graded_points.h"
 #include "messages/message_text.h"
 #include "shape/tests/oracle_run.h"
 #include "store/element_ops.h"

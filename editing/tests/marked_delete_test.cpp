@@ -6,7 +6,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/tests/display_test_support.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 

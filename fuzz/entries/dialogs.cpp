@@ -3,7 +3,7 @@
 // commands read them. The input is written as both.
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
-#include "macros/user_dialog_files.h"
+#include "macros/dialogs/user_dialog_files.h"
 
 namespace {
 

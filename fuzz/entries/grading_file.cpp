@@ -1,11 +1,11 @@
 // A grading file (".grn"), read as the grading command reads one: the
 // check sheet, the groups and the box, then every element and mark entry of
 // every group as the placing and the preview read them.
-#include "easyorder/formula/block_file_cache.h"
+#include "formula/block_file_cache.h"
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
-#include "grading/check_sheet.h"
-#include "grading/grading_file.h"
+#include "grading/checksheet/check_sheet.h"
+#include "grading/files/grading_file.h"
 #include "store/element_ops.h"
 
 namespace {

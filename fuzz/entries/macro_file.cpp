@@ -2,9 +2,9 @@
 // facility's buffers made afresh, the load armed around the read.
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
-#include "macros/macro_answers.h"
-#include "macros/macro_data.h"
-#include "macros/macro_file.h"
+#include "macros/record/macro_answers.h"
+#include "macros/record/macro_data.h"
+#include "macros/record/macro_file.h"
 #include "store/macro_state.h"
 
 namespace {

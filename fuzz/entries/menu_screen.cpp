@@ -4,7 +4,7 @@
 // entry reads those.)
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
-#include "macros/menu_screen_items.h"
+#include "macros/screens/menu_screen_items.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
-#include "grading/pitch_file.h"
+#include "grading/files/pitch_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "easyorder/easy_grade_state.h"
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
-#include "grading/check_sheet.h"
+#include "grading/checksheet/check_sheet.h"
 #include "store/value_heap.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "files/device_settings.h"
-#include "grading/check_item_notebook.h"
+#include "grading/checksheet/check_item_notebook.h"
 #include "grading/tests/check_item_test_support.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"

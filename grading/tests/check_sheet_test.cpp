@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/formula/formula.h"
-#include "grading/check_sheet.h"
+#include "formula/formula.h"
+#include "grading/checksheet/check_sheet.h"
 #include "grading/handlers_register.h"
 #include "grading/tests/check_item_test_support.h"
 #include "store/tests/work_store_fixture.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "geometry/value_measure.h"
-#include "grading/graded_copies_find.h"
-#include "grading/graded_copies_table.h"
+#include "grading/run/graded_copies_find.h"
+#include "grading/run/graded_copies_table.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/sync.h"
 #include "store/element_ops.h"

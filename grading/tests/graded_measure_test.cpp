@@ -18,7 +18,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "grading/graded_measure.h"
+#include "grading/run/graded_measure.h"
 #include "grading/tests/graded_piece.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"

@@ -23,7 +23,7 @@
 
 #include "geometry/records.h"
 #include "grading/tests/point_record.h"
-#include "grading/grading_point.h"
+#include "grading/points/grading_point.h"
 #include "store/drawing_attributes.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"

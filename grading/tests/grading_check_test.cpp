@@ -1,6 +1,6 @@
 // The duplicate-point and sewing check's pair tests on lines of one size
 // and the next, with the findings worked out by hand.
-#include "grading/grading_check.h"
+#include "grading/checks/grading_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Grading correction on a small piece drafted in size 3 and copied into
 // sizes 2 and 4 without ties: the ties that the commands make are worked
 // out by hand from the copies' ends.
-#include "grading/grading_correction.h"
+#include "grading/run/grading_correction.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "grading/grading_line_pairs.h"
+#include "grading/run/grading_line_pairs.h"
 #include "grading/tests/graded_piece.h"
 #include "store/element_ops.h"
 #include "store/tests/work_store_fixture.h"

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "display/operation_services.h"
-#include "easyorder/formula/formula.h"
+#include "formula/formula.h"
 #include "files/size_settings.h"
-#include "grading/check_sheet.h"
+#include "grading/checksheet/check_sheet.h"
 #include "platform/ui/script.h"
 #include "grading/grading_settings.h"
 #include "grading/handlers_register.h"
-#include "grading/point_commands.h"
-#include "grading/grading_point_form.h"
+#include "grading/points/point_commands.h"
+#include "grading/points/grading_point_form.h"
 #include "store/drawing_attributes.h"
 #include "store/par_file.h"
 #include "store/tests/work_store_fixture.h"

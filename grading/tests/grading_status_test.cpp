@@ -1,7 +1,7 @@
 // The grading status panel's commands as the groups page and the panel's
 // own clicks call them: start, counts, stepping, skipping with the overlap
 // groups renumbered, the summary, the end; and its parameter record.
-#include "grading/grading_status.h"
+#include "grading/checks/grading_status.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@
 #include "geometry/value_access.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
-#include "grading/grading_check.h"
-#include "grading/grading_correction.h"
+#include "grading/checks/grading_check.h"
+#include "grading/run/grading_correction.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
 #include "store/element_ops.h"

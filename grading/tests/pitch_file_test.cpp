@@ -15,8 +15,8 @@
 
 #include "files/device_settings.h"
 #include "files/file_ops.h"
-#include "grading/pitch_file.h"
-#include "grading/pitch_screen.h"
+#include "grading/files/pitch_file.h"
+#include "grading/files/pitch_screen.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "grading/tests/check_item_test_support.h"

@@ -2,7 +2,7 @@
 // the working record a command hands from call to call.
 #pragma once
 
-#include "grading/grading_point.h"
+#include "grading/points/grading_point.h"
 
 namespace gradingtest {
 

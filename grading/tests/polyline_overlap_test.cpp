@@ -1,6 +1,6 @@
 // The polyline overlap test on lines, arcs and curves whose overlaps are
 // worked out by hand.
-#include "grading/polyline_overlap.h"
+#include "grading/checks/polyline_overlap.h"
 
 #include <gtest/gtest.h>
 

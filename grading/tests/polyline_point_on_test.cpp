@@ -1,5 +1,5 @@
 // The point-on-polyline test.
-#include "grading/polyline_point_on.h"
+#include "grading/checks/polyline_point_on.h"
 
 #include <gtest/gtest.h>
 

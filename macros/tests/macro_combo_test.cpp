@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "macros/macro_combo.h"
-#include "macros/macro_data.h"
-#include "macros/macro_file.h"
-#include "macros/macro_lists.h"
-#include "macros/macro_menu.h"
-#include "macros/macro_play.h"
+#include "macros/commands/macro_combo.h"
+#include "macros/record/macro_data.h"
+#include "macros/record/macro_file.h"
+#include "macros/commands/macro_lists.h"
+#include "macros/record/macro_menu.h"
+#include "macros/record/macro_play.h"
 #include "macros/tests/macro_fixture.h"
 #include "store/drawing_attributes.h"
 #include "store/macro_state.h"

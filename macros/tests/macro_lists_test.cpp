@@ -6,10 +6,10 @@
 
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_data.h"
-#include "macros/macro_lists.h"
-#include "macros/macro_play.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_data.h"
+#include "macros/commands/macro_lists.h"
+#include "macros/record/macro_play.h"
+#include "macros/record/macro_record.h"
 #include "macros/tests/macro_fixture.h"
 #include "store/macro_state.h"
 

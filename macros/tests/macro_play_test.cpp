@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "macros/macro_data.h"
-#include "macros/macro_file.h"
-#include "macros/macro_play.h"
+#include "macros/record/macro_data.h"
+#include "macros/record/macro_file.h"
+#include "macros/record/macro_play.h"
 #include "macros/tests/macro_fixture.h"
 #include "display/input_state.h"
 #include "platform/ui/dialogs.h"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "macros/macro_data.h"
-#include "macros/macro_file.h"
-#include "macros/macro_pane.h"
+#include "macros/record/macro_data.h"
+#include "macros/record/macro_file.h"
+#include "macros/record/macro_pane.h"
 #include "macros/tests/macro_fixture.h"
 #include "store/macro_state.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "macros/menu_screen_forms.h"
-#include "macros/menu_screen_items.h"
+#include "macros/screens/menu_screen_forms.h"
+#include "macros/screens/menu_screen_items.h"
 #include "macros/tests/menu_screen_fixture.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"

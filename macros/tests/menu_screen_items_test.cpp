@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "macros/menu_screen_items.h"
+#include "macros/screens/menu_screen_items.h"
 #include "store/le_codec.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "files/device_settings.h"
-#include "macros/menu_screen_items.h"
+#include "macros/screens/menu_screen_items.h"
 #include "macros/tests/menu_screen_fixture.h"
-#include "macros/user_dialog_files.h"
-#include "macros/user_dialog_symbols.h"
+#include "macros/dialogs/user_dialog_files.h"
+#include "macros/dialogs/user_dialog_symbols.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/le_codec.h"

@@ -11,7 +11,7 @@
 
 #include "geometry/value_measure.h"
 #include "macros/tests/var_fixture.h"
-#include "macros/var_auto.h"
+#include "macros/variables/var_auto.h"
 #include "store/le_codec.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "geometry/value_constructors.h"
 #include "macros/tests/var_fixture.h"
-#include "macros/var_calc.h"
+#include "macros/variables/var_calc.h"
 #include "platform/ui/script.h"
 #include "store/value_lists.h"
 

@@ -12,7 +12,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "macros/tests/var_fixture.h"
-#include "macros/var_params.h"
+#include "macros/variables/var_params.h"
 #include "store/value_lists.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "geometry/value_joints.h"
 #include "geometry/value_queries.h"
 #include "macros/tests/var_fixture.h"
-#include "macros/var_auto.h"
-#include "macros/var_size.h"
+#include "macros/variables/var_auto.h"
+#include "macros/variables/var_size.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "display/draw_attrs.h"
 #include "files/size_settings.h"
 #include "macros/tests/var_fixture.h"
-#include "macros/var_defs.h"
+#include "macros/variables/var_defs.h"
 #include "store/le_codec.h"
 
 namespace {

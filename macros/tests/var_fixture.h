@@ -13,10 +13,10 @@
 
 #include "display/panels/panel_dialog.h"
 #include "display/skin.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "macros/tests/macro_fixture.h"
-#include "macros/var_commands.h"
-#include "macros/var_params.h"
+#include "macros/variables/var_commands.h"
+#include "macros/variables/var_params.h"
 #include "store/drawing_attributes.h"
 #include "store/element_records.h"
 #include "store/le_codec.h"

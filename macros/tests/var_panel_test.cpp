@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "macros/tests/var_fixture.h"
-#include "macros/var_panel.h"
+#include "macros/variables/var_panel.h"
 
 namespace {
 

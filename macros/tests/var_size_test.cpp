@@ -16,7 +16,7 @@
 #include "files/size_settings.h"
 #include "geometry/value_constructors.h"
 #include "macros/tests/var_fixture.h"
-#include "macros/var_size.h"
+#include "macros/variables/var_size.h"
 #include "platform/ui/script.h"
 
 namespace {

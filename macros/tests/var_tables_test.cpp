@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "easyorder/formula/formula.h"
-#include "macros/element_listener.h"
+#include "formula/formula.h"
+#include "macros/record/element_listener.h"
 #include "macros/tests/var_fixture.h"
-#include "macros/var_marks.h"
+#include "macros/variables/var_marks.h"
 #include "store/var_records.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "store/value_heap.h"
 
 namespace notches {

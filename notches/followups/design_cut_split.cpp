@@ -8,7 +8,7 @@
 #include "display/draw_attrs.h"
 #include "display/store_listener.h"
 #include "messages/message_text.h"
-#include "notches/records/cut_notes.h"
+#include "notch_records/cut_notes.h"
 #include "notches/followups/design_cut_refs.h"
 #include "notches/followups/follow_common.h"
 #include "notches/followups/follow_log.h"

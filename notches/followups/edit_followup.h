@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "store/value_heap.h"
 
 namespace notches {

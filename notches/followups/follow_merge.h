@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_record.h"
 #include "store/value_heap.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "notches/followups/edit_followup.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "store/value_heap.h"
 
 namespace notches {

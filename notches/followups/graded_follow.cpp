@@ -11,7 +11,7 @@
 #include "geometry/value_measure.h"
 #include "geometry/value_queries.h"
 #include "geometry/value_store_modes.h"
-#include "grading/graded_points.h"
+#include "grading/run/graded_points.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/followups/follow_common.h"
 #include "notches/followups/follow_merge.h"

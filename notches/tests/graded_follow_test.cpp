@@ -11,7 +11,7 @@
 
 #include "geometry/chain.h"
 #include "geometry/value_measure.h"
-#include "grading/graded_points.h"
+#include "grading/run/graded_points.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/snapshot_modes.h"
 #include "notches/tests/notch_fixture.h"

@@ -12,7 +12,7 @@
 #include "display/panels/panel_dialog.h"
 #include "notches/notch_command.h"
 #include "notches/notch_graded.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "notches/tests/notch_fixture.h"
 #include "store/screen_services.h"
 

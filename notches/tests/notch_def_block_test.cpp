@@ -1,6 +1,6 @@
 // The notch definition block's codec: every byte kept, every field at its
 // offset.
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "notches/tests/notch_fixture.h"
 
 namespace notchtest {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"
 #include "store/work_file.h"

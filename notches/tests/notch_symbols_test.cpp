@@ -9,7 +9,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "grading/size_element_count.h"
+#include "grading/run/size_element_count.h"
 #include "notches/notch_check.h"
 #include "notches/notch_command.h"
 #include "notches/notch_copy.h"
@@ -17,7 +17,7 @@
 #include "notches/notch_input.h"
 #include "notches/notch_quick.h"
 #include "notches/notch_symbols.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "notches/tests/notch_fixture.h"
 #include "platform/ui/script.h"
 #include "store/element_ops.h"

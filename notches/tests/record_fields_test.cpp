@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "notches/records/notch_def_block.h"
-#include "notches/records/seam_columns.h"
+#include "notch_records/notch_def_block.h"
+#include "notch_records/seam_columns.h"
 #include "notches/notch_mark.h"
 #include "store/tests/layout_bytes.h"
 

@@ -1,14 +1,14 @@
 // The element reference index: the rows each kind of record gives, removal
 // and re-adding, rebuilds (also of a table the live rows fill), the lookup
 // of an element's users and the index following a replaced drawing.
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "seams/tests/seam_fixture.h"
 #include "geometry/element_queries.h"
 #include "store/work_file.h"

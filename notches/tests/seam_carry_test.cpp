@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "macros/var_tables.h"
+#include "macros/variables/var_tables.h"
 #include "notches/notch_record.h"
 #include "seams/seam_record.h"
 #include "seams/tests/seam_fixture.h"

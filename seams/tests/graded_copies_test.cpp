@@ -1,5 +1,5 @@
 // Mid points, directions and reversal of graded copies.
-#include "grading/graded_copies.h"
+#include "grading/run/graded_copies.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_elements.h"
 #include "seams/seam_record.h"
 #include "seams/tests/seam_fixture.h"

@@ -19,7 +19,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_lookups.h"
 #include "seams/seam_record.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry/value_access.h"
-#include "grading/graded_copies.h"
+#include "grading/run/graded_copies.h"
 #include "seams/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 #include "store/element_ops.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "notches/records/notch_groups.h"
+#include "notch_records/notch_groups.h"
 #include "geometry/curve.h"
 #include "geometry/value_access.h"
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_pair.h"
 #include "seams/seam_record.h"

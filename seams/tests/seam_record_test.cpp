@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/pattern_word.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "platform/ui/script.h"
 #include "seams/tests/seam_fixture.h"
 #include "store/le_codec.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_labels.h"
 #include "seams/seam_lookups.h"

@@ -18,7 +18,7 @@
 #include "editing/mouse_drag.h"
 #include "geometry/value_access.h"
 #include "drafting/graded_cut_open.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/followups/edit_repair.h"
 #include "shell/command_state.h"

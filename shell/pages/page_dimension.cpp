@@ -13,7 +13,7 @@
 #include "editing/dimension_settings.h"
 #include "geometry/value_access.h"
 #include "geometry/value_offsets.h"
-#include "macros/menu_screen_edit.h"
+#include "macros/screens/menu_screen_edit.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
 #include "shell/dispatcher.h"

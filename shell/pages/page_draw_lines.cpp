@@ -10,7 +10,7 @@
 #include "geometry/value_ends.h"
 #include "geometry/value_measure.h"
 #include "geometry/value_offsets.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "shell/command_table.h"
 #include "shell/highlight.h"
 #include "shell/input_step.h"

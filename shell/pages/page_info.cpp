@@ -23,7 +23,7 @@
 #include "geometry/value_access.h"
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
-#include "macros/macro_record.h"
+#include "macros/record/macro_record.h"
 #include "messages/message_text.h"
 #include "notches/seam_check_list.h"
 #include "platform/folders.h"

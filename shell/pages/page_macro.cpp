@@ -1,7 +1,7 @@
 // Menu page 10: the input steps of a macro command, then the command.
 #include "shell/pages/page_macro.h"
 
-#include "macros/macro_menu.h"
+#include "macros/record/macro_menu.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"
 #include "store/macro_state.h"

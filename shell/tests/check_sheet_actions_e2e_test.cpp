@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "display/element_names.h"
-#include "grading/check_sheet.h"
-#include "grading/check_sheet_items.h"
+#include "grading/checksheet/check_sheet.h"
+#include "grading/checksheet/check_sheet_items.h"
 #include "platform/tests/picture_compare.h"
 #include "seams/seam_record.h"
 #include "shell/tests/pattern_make.h"

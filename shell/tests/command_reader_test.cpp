@@ -10,9 +10,9 @@
 #include "files/port_settings.h"
 #include "shell/command_run.h"
 #include "shell/input_step.h"
-#include "macros/macro_answers.h"
-#include "macros/macro_pane.h"
-#include "macros/pattern_variables.h"
+#include "macros/record/macro_answers.h"
+#include "macros/record/macro_pane.h"
+#include "macros/variables/pattern_variables.h"
 #include "shell/tests/reader_fixture.h"
 #include "store/value_lists.h"
 

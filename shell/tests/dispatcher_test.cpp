@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/ui/script.h"
 #include "shell/dispatcher.h"
 #include "shell/input_step.h"

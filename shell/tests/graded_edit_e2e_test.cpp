@@ -25,7 +25,7 @@
 #include "geometry/value_constructors.h"
 #include "notches/notch_create.h"
 #include "notches/notch_record.h"
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "platform/tests/picture_compare.h"
 #include "seams/seam_entry_keys.h"
 #include "seams/seam_record.h"

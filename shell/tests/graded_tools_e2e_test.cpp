@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "grading/grading_point.h"
+#include "grading/points/grading_point.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"

@@ -21,7 +21,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
-#include "grading/grading_point.h"
+#include "grading/points/grading_point.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "grading/tests/check_item_test_support.h"

@@ -11,8 +11,8 @@
 
 #include "display/draw_attrs.h"
 #include "geometry/records.h"
-#include "grading/grading_normal.h"
-#include "notches/records/ref_index.h"
+#include "grading/checks/grading_normal.h"
+#include "notch_records/ref_index.h"
 #include "notches/tests/notch_grading_fixture.h"
 #include "seams/seam_record.h"
 #include "shell/grading_check_hooks.h"

@@ -14,7 +14,7 @@
 
 #include "display/draw_attrs.h"
 #include "files/size_settings.h"
-#include "grading/grading_point.h"
+#include "grading/points/grading_point.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"

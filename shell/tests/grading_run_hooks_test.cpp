@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "notches/tests/notch_grading_fixture.h"
 #include "seams/seam_generate.h"
 #include "seams/seam_record.h"

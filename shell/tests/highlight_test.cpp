@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "shell/highlight.h"
 #include "shell/pick_values.h"
 #include "shell/startup.h"

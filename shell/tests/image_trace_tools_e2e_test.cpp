@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "notches/notch_mark.h"
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "platform/ui/bgr_picture.h"
 #include "shell/tests/program_run.h"
 #include "store/element_records.h"

@@ -6,7 +6,7 @@
 
 #include "files/interface_file.h"
 #include "shell/environment.h"
-#include "macros/macro_answers.h"
+#include "macros/record/macro_answers.h"
 #include "shell/tests/input_step_fixture.h"
 
 namespace shell {

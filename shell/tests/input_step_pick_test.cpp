@@ -3,7 +3,7 @@
 // popup commands and function keys, the chain pick and the box picks.
 #include <cstring>
 
-#include "grading/grading_correction.h"
+#include "grading/run/grading_correction.h"
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "shell/command_run.h"

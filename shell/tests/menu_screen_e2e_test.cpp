@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/panels/panel_def_codec.h"
-#include "macros/menu_screen_items.h"
+#include "macros/screens/menu_screen_items.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_ops.h"

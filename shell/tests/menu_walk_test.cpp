@@ -33,7 +33,7 @@
 #include <thread>
 #include <vector>
 
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/folders.h"
 #include "platform/sync.h"
 #include "platform/ui/app.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "notches/notch_create.h"
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "notches/tests/notch_fixture.h"
 #include "shell/highlight.h"
 

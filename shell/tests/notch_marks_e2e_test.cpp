@@ -21,7 +21,7 @@
 #include "geometry/value_constructors.h"
 #include "geometry/value_measure.h"
 #include "notches/notch_create.h"
-#include "notches/records/notch_def_block.h"
+#include "notch_records/notch_def_block.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
 #include "shell/command_table.h"

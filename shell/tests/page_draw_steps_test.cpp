@@ -14,7 +14,7 @@
 #include "store/drawing_attributes.h"
 #include "display/view.h"
 #include "files/device_settings.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "shell/command_reader.h"

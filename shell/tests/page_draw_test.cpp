@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "macros/macro_answers.h"
-#include "macros/macro_data.h"
-#include "macros/macro_record.h"
-#include "macros/pattern_variables.h"
+#include "macros/record/macro_answers.h"
+#include "macros/record/macro_data.h"
+#include "macros/record/macro_record.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/ui/script.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"

@@ -11,7 +11,7 @@
 #include "display/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "shell/command_table.h"
 #include "shell/size_bar.h"
 #include "shell/tests/program_run.h"

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "shell/command_table.h"
 #include "shell/tests/left_elements.h"
 #include "store/element_ops.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "display/ruler.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "plot/plot_spool.h"
 #include "shell/child_programs.h"
 #include "shell/dispatcher.h"

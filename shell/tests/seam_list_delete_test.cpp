@@ -3,7 +3,7 @@
 // reference index follow, and the record goes with its last seam line.
 #include <gtest/gtest.h>
 
-#include "notches/records/ref_index.h"
+#include "notch_records/ref_index.h"
 #include "seams/seam_elements.h"
 #include "seams/seam_record.h"
 #include "seams/tests/seam_fixture.h"

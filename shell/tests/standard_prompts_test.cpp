@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "macros/macro_answers.h"
-#include "macros/macro_pane.h"
-#include "macros/pattern_variables.h"
+#include "macros/record/macro_answers.h"
+#include "macros/record/macro_pane.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/ui/script.h"
 #include "shell/standard_prompts.h"
 #include "shell/startup.h"

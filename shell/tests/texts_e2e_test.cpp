@@ -29,7 +29,7 @@
 #include "editing/memo_lines.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/test_support.h"
 #include "shell/command_table.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "macros/menu_screen_items.h"
+#include "macros/screens/menu_screen_items.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "store/element_records.h"

@@ -18,8 +18,8 @@
 
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "macros/var_commands.h"
-#include "macros/var_tables.h"
+#include "macros/variables/var_commands.h"
+#include "macros/variables/var_tables.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"

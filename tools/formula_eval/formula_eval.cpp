@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/formula/formula.h"
-#include "easyorder/formula/formula_lookups.h"
+#include "formula/formula.h"
+#include "formula/formula_lookups.h"
 #include "messages/message_text.h"
 #include "platform/ui/app.h"
 #include "platform/ui/script.h"

@@ -3,8 +3,8 @@
 nothing outside platform/ includes Qt.
 
 Every folder of the repository that holds C++ code is a module with a rank
-(MODULES below, lowest first; a subfolder listed on its own, such as
-notches/records, is a module of its own). A file may include its own module
+(MODULES below, lowest first; a subfolder listed on its own is a module of
+its own). A file may include its own module
 and the modules below it in its family; the main program may also include
 the separate libraries' headers, which never include the main program. Two
 modules on one level never include each other. Checked for every file, its
@@ -15,7 +15,7 @@ module's tests included:
   - every namespace of a module declared or qualified in a module that may
     not include it (a forward-declared `display::ViewRedraw` called from the
     store reaches up just as an include does). A namespace that several
-    modules share (the records under notches keep `notches`) counts as its
+    modules share (the records of notch_records keep `notches`) counts as its
     lowest module's.
 
 An up-include or up-call fails unless the allow-list names that exact line
@@ -65,7 +65,7 @@ LEVELS = [
     (["store"], "main"),
     # The formula language and the block file cache: they call the store and
     # the messages only; grading, macros and easy-order grading call them.
-    (["easyorder/formula"], "main"),
+    (["formula"], "main"),
     (["geometry"], "main"),
     (["files"], "main"),
     (["display"], "main"),
@@ -73,7 +73,7 @@ LEVELS = [
     # operations share, the records seams and notches share, then each
     # operation over those it uses.
     (["macros", "grading", "plot", "exchange", "digitize", "sleeve"], "main"),
-    (["notches/records"], "main"),
+    (["notch_records"], "main"),
     (["seams"], "main"),
     (["notches"], "main"),
     # Easy-order grading reads the seam records and notch groups of the
@@ -131,11 +131,10 @@ NAMESPACE_MODULE = {}
 for _level, (_mods, _fam) in enumerate(LEVELS):
     for _m in _mods:
         NAMESPACE_MODULE.setdefault(_m.split("/")[0], _m)
-# The formula library under easyorder/ keeps a namespace of its own, named
-# after its folder, so the namespace easyorder stays the easy-order module's.
-NAMESPACE_MODULE["easyorder"] = "easyorder"
-NAMESPACE_MODULE["formula"] = "easyorder/formula"
-OWN_NAMESPACE = {"easyorder/formula": "formula"}
+# The records seams and notches share keep the namespace `notches` of the
+# commands above them: the namespace counts as the lower module's.
+NAMESPACE_MODULE["notches"] = "notch_records"
+OWN_NAMESPACE = {"notch_records": "notches"}
 
 
 def may_use(source, target):
@@ -244,7 +243,7 @@ def scan(root):
 
 
 # CMake targets whose name is not their folder's.
-TARGET_MODULE = {"notch_records": "notches/records", "formula": "easyorder/formula"}
+TARGET_MODULE = {}
 MODULE_CALL = re.compile(r"quelmar_module\(\s*(\w+)([^)]*)\)", re.S)
 
 

@@ -18,7 +18,7 @@
 #include "display/view.h"
 #include "display/view_state.h"
 #include "files/pattern_word.h"
-#include "macros/pattern_variables.h"
+#include "macros/variables/pattern_variables.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/environment_blocks.h"

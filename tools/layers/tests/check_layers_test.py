@@ -23,7 +23,7 @@ class CheckLayersTest(unittest.TestCase):
         self.write("shell/startup.cpp", '#include "display/view.h"\n#include "store/work_file.h"\n')
         self.write("macros/var_standin.cpp", '#include "display/view.h"\n')
         self.write("img/picture.cpp", '#include "img/picture.h"\n#include "platform/files.h"\n')
-        self.write("seams/seam_record.cpp", '#include "notches/records/ref_index.h"\n')
+        self.write("seams/seam_record.cpp", '#include "notch_records/ref_index.h"\n')
 
     def tearDown(self):
         self.dir.cleanup()
@@ -68,7 +68,7 @@ class CheckLayersTest(unittest.TestCase):
             ("display/panels.cpp", "macros/macro_answers_standin.h"),  # stand-in: its folder
             ("messages/message_text.cpp", "store/par_file.h"),
             ("files/pattern_load.cpp", "notches/ref_index_rebuild.h"),
-            ("files/pattern_load.cpp", "notches/records/ref_index.h"),
+            ("files/pattern_load.cpp", "notch_records/ref_index.h"),
         ]
         self.assert_each_include_fails(cases)
 
@@ -91,7 +91,7 @@ class CheckLayersTest(unittest.TestCase):
                                "void Pick() { shell::InputStepPick(0, 1, nullptr); }\n", "shell"),
             "operations against the order": ("drafting/outline_offset.cpp",
                                              "void F() { editing::DragMoveRun(3); }\n", "editing"),
-            "records above the seams": ("notches/records/ref_index.cpp",
+            "records above the seams": ("notch_records/ref_index.cpp",
                                         "void F() { seams::SeamRecordLoad(1); }\n", "seams"),
         }
         self.assert_each_fails([(rel, text, f"{rel}: names {space}::")
@@ -110,11 +110,11 @@ class CheckLayersTest(unittest.TestCase):
     def test_operation_modules_include_only_down_their_order(self):
         failing = [
             ("seams/seam_modify.cpp", "notches/followups/edit_followup.h"),
-            ("notches/records/ref_index.cpp", "seams/seam_record.h"),
-            ("notches/records/ref_index.cpp", "notches/notch_mark.h"),
+            ("notch_records/ref_index.cpp", "seams/seam_record.h"),
+            ("notch_records/ref_index.cpp", "notches/notch_mark.h"),
             ("drafting/outline_offset.cpp", "editing/mouse_drag.h"),
             ("notches/notch_copy.cpp", "drafting/design_cut.h"),
-            ("macros/var_panel.cpp", "grading/label_values_standin.h"),  # siblings
+            ("macros/variables/var_panel.cpp", "grading/label_values_standin.h"),  # siblings
             ("grading/tests/graded_copies_test.cpp", "seams/tests/seam_fixture.h"),
         ]
         self.assert_each_include_fails(failing)
@@ -122,9 +122,9 @@ class CheckLayersTest(unittest.TestCase):
     def test_includes_down_the_order_pass(self):
         self.write("notches/ref_index_use.cpp", '  #  include "plot/decor_line.h"\n')
         self.write("geometry/chain.cpp", '#include "store/value_heap.h"\n#include "messages/message_text.h"\n')
-        self.write("notches/notch_copy.cpp", '#include "seams/seam_record.h"\n#include "notches/records/ref_index.h"\n')
+        self.write("notches/notch_copy.cpp", '#include "seams/seam_record.h"\n#include "notch_records/ref_index.h"\n')
         self.write("editing/move_along.cpp", '#include "drafting/design_cut.h"\n#include "notches/followups/edit_followup.h"\n')
-        self.write("notches/records/ref_index.cpp", '#include "ref_index.h"\n#include "geometry/chain.h"\n')
+        self.write("notch_records/ref_index.cpp", '#include "ref_index.h"\n#include "geometry/chain.h"\n')
         self.write("display/draw.cpp", '#include <fringel/fringel.h>\n#include <vector>\n')
         self.write("seams/tests/seam_test.cpp", '#include "shape/tests/oracle_run.h"\n')
         self.write("rastrum/histogram.cpp", '#include "img/image.h"\n#include "coordix/matrix.h"\n')
@@ -147,7 +147,7 @@ class CheckLayersTest(unittest.TestCase):
         self.assert_each_include_fails(failing)
 
     def test_link_lists_name_only_lower_modules_and_walk_no_cycle(self):
-        self.write("notches/records/CMakeLists.txt",
+        self.write("notch_records/CMakeLists.txt",
                    "quelmar_module(notch_records USES geometry LINK platform)\n")
         self.write("seams/CMakeLists.txt",
                    "quelmar_module(seams USES display notch_records macros\n  LINK platform)\n")
@@ -157,7 +157,7 @@ class CheckLayersTest(unittest.TestCase):
             "up the order": ("seams/CMakeLists.txt",
                              "quelmar_module(seams USES display notches LINK platform)\n",
                              "seams uses notches, which is not below it"),
-            "records above": ("notches/records/CMakeLists.txt",
+            "records above": ("notch_records/CMakeLists.txt",
                               "quelmar_module(notch_records USES seams)\n",
                               "notch_records uses seams, which is not below it"),
             "tests linking up": ("grading/CMakeLists.txt",

@@ -1,0 +1,124 @@
+// Graded value records.
+#include "grading/run/graded_records.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "geometry/line_eq.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/value_record_modes.h"
+#include "store/work_file.h"
+
+namespace grading {
+
+namespace {
+
+constexpr int kTextGeometryBytes = 36;
+constexpr int kTextExtraBytes = 46;
+
+int Records(int units) { return (units * 4 - 1) / 8 + 1; }
+
+// A text's length count: its text length, its second count and 2.
+int16_t TextLength(const int16_t* counts) {
+  return static_cast<int16_t>(counts[4] + counts[1] + 2);
+}
+
+}  // namespace
+
+int GradedRecordUnits(int16_t gradedKind, int16_t count) {
+  switch (gradedKind) {
+    case 41: return 2;
+    case 42:
+    case 43: return 5;
+    case 47: return 2 * count + 2;
+    case 60: return 10;
+    case 62: return 16;
+    case kGradedTextKind: return (kTextExtraBytes + count - 1) / 4 + 1;
+    default: return std::max<int>(1, count);
+  }
+}
+
+int16_t GradedValueRecordIo(int16_t mode, store::ValueHandle& value, int16_t& kind, float* geometry,
+                            int16_t* counts) {
+  if (mode == kGradedRead) {
+    kind = value.kind == store::kValueGraded ? kGradedTextKind : value.kind;
+    const int units = GradedRecordUnits(kind, value.count);
+    std::vector<uint8_t> buf(static_cast<size_t>(Records(units)) * 8);
+    store::ValueRecordRead(value, 1, buf.data(), Records(units));
+    if (kind == kGradedTextKind) {
+      std::memcpy(geometry, buf.data(), kTextGeometryBytes);
+      std::memcpy(counts, buf.data() + kTextGeometryBytes, static_cast<size_t>(value.count) + 10);
+    } else {
+      std::memcpy(geometry, buf.data(), static_cast<size_t>(units) * 4);
+      counts[0] = value.count;
+    }
+    return 0;
+  }
+  const int16_t count = kind == kGradedTextKind ? TextLength(counts) : counts[0];
+  const int units = GradedRecordUnits(kind, count);
+  std::vector<uint8_t> buf(static_cast<size_t>(Records(units)) * 8, 0);
+  if (kind == kGradedTextKind) {
+    std::memcpy(buf.data(), geometry, kTextGeometryBytes);
+    std::memcpy(buf.data() + kTextGeometryBytes, counts, static_cast<size_t>(counts[4]) + 10);
+  } else {
+    std::memcpy(buf.data(), geometry, static_cast<size_t>(units) * 4);
+  }
+  if (mode == kGradedRewrite) {
+    // Only over a value that holds at least as many records: a longer write
+    // would run into the values after it.
+    const int16_t had = value.kind == store::kValueGraded ? kGradedTextKind : value.kind;
+    if (Records(GradedRecordUnits(had, value.count)) < Records(units)) return 1;
+    uint16_t first = value.first;
+    if (store::ValueRecordIo(store::kRecordsWrite, first, 1, buf.data(), Records(units)) != 0)
+      return 1;
+    value.count = count;
+    return 0;
+  }
+  if (mode != kGradedAppend) return 1;
+  const int16_t stored = kind == kGradedTextKind ? static_cast<int16_t>(store::kValueGraded) : kind;
+  value = store::ValueAppend(stored, 0, count, buf.data(), Records(units));
+  return store::ValueIsEmpty(value) ? 1 : 0;
+}
+
+std::vector<int16_t> ElementsInBox(geometry::PointF a, geometry::PointF b,
+                                   const std::function<bool(int16_t size)>& sizeTest) {
+  std::vector<int16_t> out;
+  if (!store::WorkFileIsOpen(1)) return out;
+  const float band = geometry::kBoxBand;
+  const float x0 = std::min(a.x, b.x) - band, x1 = std::max(a.x, b.x) + band;
+  const float y0 = std::min(a.y, b.y) - band, y1 = std::max(a.y, b.y) + band;
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  for (int n = 1; n <= count; ++n) {
+    int16_t kind = 0;
+    if (store::ElementGet(1, static_cast<int16_t>(n), &kind, s.attrs, s.extent, s.rec, s.aux) != 0)
+      continue;
+    if (kind <= 0 || kind >= store::kKindRetired || !sizeTest(s.attrs[store::kAttrSize])) continue;
+    // Points and lines come without their box: it is their points.
+    float box[4] = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
+    if (kind == store::kKindPoint || kind == store::kKindLine) {
+      const int last = kind == store::kKindLine ? 2 : 0;
+      box[0] = std::min(s.rec[0], s.rec[last]);
+      box[1] = std::min(s.rec[1], s.rec[last + 1]);
+      box[2] = std::max(s.rec[0], s.rec[last]);
+      box[3] = std::max(s.rec[1], s.rec[last + 1]);
+    }
+    if (box[0] < x0 || box[2] > x1 || box[1] < y0 || box[3] > y1) continue;
+    out.push_back(static_cast<int16_t>(n));
+  }
+  return out;
+}
+
+std::vector<int16_t> GradingPickInSize(int16_t size, geometry::PointF a, geometry::PointF b,
+                                       const std::vector<int16_t>& exclude) {
+  std::vector<int16_t> out = ElementsInBox(a, b, [size](int16_t s) { return s == size; });
+  out.erase(std::remove_if(out.begin(), out.end(),
+                           [&](int16_t n) {
+                             return std::find(exclude.begin(), exclude.end(), n) != exclude.end();
+                           }),
+            out.end());
+  return out;
+}
+
+}  // namespace grading
