@@ -17,9 +17,9 @@
 #include "platform/ui/app.h"
 #include "shell/command_table.h"
 #include "shell/startup.h"
-#include "store/element_ops.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace benchsupport {
 

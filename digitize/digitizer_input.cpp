@@ -21,17 +21,17 @@
 #include "display/view.h"
 #include "display/world_screen_modes.h"
 #include "files/port_settings.h"
-#include "geometry/curve.h"
-#include "geometry/value_constructors.h"
+#include "geometry/curves/curve.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/ui/window.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_settings.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace digitize {
 

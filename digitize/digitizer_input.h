@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "geometry/records.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace digitize {
 

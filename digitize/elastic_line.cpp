@@ -7,8 +7,8 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/view.h"
-#include "geometry/curve.h"
-#include "store/drawing_attributes.h"
+#include "geometry/curves/curve.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/screen_services.h"
 
 namespace digitize {

@@ -28,16 +28,16 @@
 #include "display/view.h"
 #include "display/view_bridge.h"
 #include "display/world_screen_modes.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "messages/message_text.h"
 #include "platform/ui/gdi.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_settings.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/undo_journal.h"
-#include "store/value_lists.h"
-#include "store/view_state_modes.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_lists.h"
+#include "store/environment/view_state_modes.h"
 
 namespace digitize {
 

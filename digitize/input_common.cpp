@@ -11,13 +11,13 @@
 #include "display/pick.h"
 #include "display/redraw_modes.h"
 #include "display/view.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "platform/screen_saver.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace digitize::detail {
 

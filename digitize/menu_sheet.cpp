@@ -6,9 +6,9 @@
 #include "digitize/digitizer_texts.h"
 #include "digitize/input_common.h"
 #include "digitize/tablet_records.h"
-#include "store/environment_settings.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace digitize {
 

@@ -10,11 +10,11 @@
 #include "display/element_draw.h"
 #include "display/redraw_modes.h"
 #include "display/view.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/line_eq.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 
 namespace digitize {

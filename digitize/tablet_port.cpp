@@ -7,8 +7,8 @@
 #include "digitize/digitizer_texts.h"
 #include "display/input_state.h"
 #include "platform/serial.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 #include "store/screen_services.h"
 
 namespace digitize {

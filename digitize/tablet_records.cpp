@@ -16,7 +16,7 @@
 #include "digitize/tablet_port.h"
 #include "files/port_settings.h"
 #include "platform/shared_file.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 
 namespace digitize {

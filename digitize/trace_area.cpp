@@ -7,7 +7,7 @@
 
 #include "digitize/trace_dialogs.h"
 #include "digitize/trace_figure.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 
 namespace digitize {
 

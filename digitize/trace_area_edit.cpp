@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "digitize/trace_area.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 
 namespace digitize {
 

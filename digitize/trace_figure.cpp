@@ -15,13 +15,13 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "display/world_screen_modes.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "messages/message_text.h"
 #include "platform/ui/gdi.h"
-#include "store/drawing_attributes.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_records.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace digitize {
 

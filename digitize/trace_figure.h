@@ -11,7 +11,7 @@
 #include "digitize/trace_edges.h"
 #include "digitize/trace_pictures.h"
 #include "geometry/records.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace digitize {
 

@@ -19,8 +19,8 @@
 #include "messages/message_text.h"
 #include "platform/clock.h"
 #include "platform/ui/gdi.h"
-#include "store/environment_settings.h"
-#include "store/par_file.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
 
 namespace digitize {

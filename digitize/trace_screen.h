@@ -10,8 +10,8 @@
 #include "geometry/records.h"
 #include "platform/ui/types.h"
 #include "quarnel/image_bitmap.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_blocks.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_blocks.h"
 
 namespace digitize {
 

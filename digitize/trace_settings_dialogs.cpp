@@ -17,8 +17,8 @@
 #include "display/view.h"
 #include "messages/message_text.h"
 #include "platform/ui/gdi.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_settings.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 

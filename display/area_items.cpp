@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "files/device_settings.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace display {
 

@@ -15,10 +15,10 @@
 #include "display/view.h"
 #include "geometry/units.h"
 #include "platform/encoding.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "display/rubber_band_modes.h"
 #include "display/draw_pass_modes.h"
-#include "store/view_file_modes.h"
+#include "store/environment/view_file_modes.h"
 
 namespace display {
 

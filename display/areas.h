@@ -1,5 +1,5 @@
 // Named areas: rectangles of the drawing with a name of at most 12 bytes,
-// kept per work file (store/drawing_attributes.h) and saved with it. They are
+// kept per work file (store/environment/drawing_attributes.h) and saved with it. They are
 // stored views ("before" is the previous view of the windows), they carry a
 // layer through the suffix of their name (":A3F": layer letter, digit, kind
 // letter) and other commands pick out the part of the pattern in an area.
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace display {
 

@@ -1,7 +1,7 @@
 // The drawing mode and its test box, the box-against-view test, the segment
 // clipper, and the pick grid's test of an element against the drawing box.
 // The pick grid itself and the extents are kept by the store
-// (store/pick_grid.h), the box of an element by the geometry kernel
+// (store/elements/pick_grid.h), the box of an element by the geometry kernel
 // (geometry/element_extent.h).
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 
 #include "display/pick.h"
 #include "display/view.h"
-#include "geometry/curve.h"
-#include "store/element_ops.h"
-#include "store/pick_grid.h"
-#include "store/work_file.h"
+#include "geometry/curves/curve.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/pick_grid.h"
+#include "store/files/work_file.h"
 
 namespace display {
 inline namespace core {

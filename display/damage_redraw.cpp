@@ -21,8 +21,8 @@
 #include "display/view_bridge.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
-#include "store/environment_settings.h"
-#include "store/pick_grid.h"
+#include "store/environment/environment_settings.h"
+#include "store/elements/pick_grid.h"
 #include "store/screen_services.h"
 #include "display/redraw_modes.h"
 

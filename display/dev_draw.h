@@ -13,7 +13,7 @@
 
 #include "geometry/records.h"
 #include "platform/ui/types.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace display {
 inline namespace draw {

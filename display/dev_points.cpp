@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "geometry/curve.h"
-#include "store/element_records.h"
+#include "geometry/curves/curve.h"
+#include "store/elements/element_records.h"
 
 namespace display {
 inline namespace draw {

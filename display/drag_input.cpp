@@ -11,7 +11,7 @@
 #include "display/world_screen_modes.h"
 #include "platform/ui/window.h"
 #include "store/screen_services.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace display {
 

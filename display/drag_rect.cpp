@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "platform/ui/gdi.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "display/input_state.h"
 #include "display/entry_box.h"
 #include "store/screen_services.h"

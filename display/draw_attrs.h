@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace display {
 inline namespace core {
@@ -13,7 +13,7 @@ inline namespace core {
 inline constexpr int16_t kSizeListMax = 255;
 
 // The attributes and text settings themselves are kept by the store
-// (store/drawing_attributes.h), which files them with the drawing.
+// (store/environment/drawing_attributes.h), which files them with the drawing.
 using store::DrawAttrs;
 using store::DrawAttrsCurrent;
 using store::DrawAttrsExtra;

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "display/text_element.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace display {
 inline namespace draw {

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "geometry/contour.h"
+#include "geometry/outlines/contour.h"
 #include "geometry/records.h"
 
 namespace display {

@@ -8,14 +8,14 @@
 
 #include "display/element_draw.h"
 #include "display/view.h"
-#include "store/bytes.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
-#include "store/value_heap.h"
-#include "geometry/value_queries.h"
-#include "store/work_file.h"
-#include "store/heap_slot_modes.h"
+#include "store/files/bytes.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
+#include "store/values/value_heap.h"
+#include "geometry/values/value_queries.h"
+#include "store/files/work_file.h"
+#include "store/values/heap_slot_modes.h"
 
 namespace display {
 

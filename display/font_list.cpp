@@ -12,8 +12,8 @@
 #include "platform/ui/dialogs.h"
 #include "messages/message_text.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
-#include "geometry/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_constructors.h"
 
 namespace display {
 inline namespace core {

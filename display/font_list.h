@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/ui/gdi.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace display {
 inline namespace core {

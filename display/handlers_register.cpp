@@ -6,10 +6,10 @@
 #include "display/text_element.h"
 #include "display/view_state.h"
 #include "geometry/element_extent.h"
-#include "geometry/value_joints.h"
-#include "store/element_events.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
+#include "geometry/values/value_joints.h"
+#include "store/elements/element_events.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
 
 namespace display {
 

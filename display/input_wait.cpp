@@ -11,7 +11,7 @@
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "platform/ui/window.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "display/input_state.h"
 #include "store/screen_services.h"
 #include "display/world_screen_modes.h"

@@ -9,15 +9,15 @@
 
 #include "display/pick.h"
 #include "display/view.h"
-#include "geometry/value_joints.h"
+#include "geometry/values/value_joints.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_queries.h"
 #include "display/world_screen_modes.h"
 
 namespace display {

@@ -1,12 +1,12 @@
 // The elements that meet an element at one of its ends, found on the screen:
 // a small box pick around that end in the element's view. The shell
 // registers JointNeighboursFind as the geometry kernel's joint-neighbour
-// finder (geometry/value_joints.h) at start-up.
+// finder (geometry/values/value_joints.h) at start-up.
 #pragma once
 
 #include <cstdint>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace display {
 

@@ -5,7 +5,7 @@
 //
 // The cut-line display switch comes from the grading module's registered
 // label settings (display/operation_services.h), the open-end display switch
-// and style from the environment settings (store/environment_settings.h).
+// and style from the environment settings (store/environment/environment_settings.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,12 +17,12 @@
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/view.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/units.h"
 #include "display/operation_services.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "display/input_state.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 #include "display/segment_batch.h"
 #include "display/rubber_band_modes.h"
 #include "display/test_count_modes.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "display/element_draw.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace display {
 

@@ -9,8 +9,8 @@
 
 #include "geometry/element_extent.h"
 #include "geometry/records.h"
-#include "store/pick_grid.h"
-#include "store/value_heap.h"
+#include "store/elements/pick_grid.h"
+#include "store/values/value_heap.h"
 
 namespace display {
 inline namespace core {

@@ -7,8 +7,8 @@
 
 #include "display/panels/panel_internal.h"
 #include "messages/message_text.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace display {
 

@@ -3,7 +3,7 @@
 // The user's colour settings are the store's environment block.
 #include "display/screen_palette.h"
 
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace display {
 inline namespace core {

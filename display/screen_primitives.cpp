@@ -16,7 +16,7 @@
 #include "platform/ui/gdi_polylines.h"
 #include "platform/ui/window.h"
 #include "quarnel/picture_paint.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "display/input_state.h"
 #include "store/screen_services.h"
 

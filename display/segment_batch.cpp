@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/screen_palette.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/gdi_polylines.h"

@@ -8,7 +8,7 @@
 
 #include "display/panels/panels.h"
 #include "messages/message_text.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels_reset_modes.h"
 

@@ -12,12 +12,12 @@
 #include "platform/ui/window.h"
 #include "quarnel/image_bitmap.h"
 #include "messages/message_text.h"
-#include "store/environment_settings.h"
-#include "store/file_io.h"
-#include "store/par_file.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/file_io.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
 #include "display/panels/panel_origin_modes.h"
-#include "store/file_open_modes.h"
+#include "store/files/file_open_modes.h"
 
 namespace display {
 

@@ -14,11 +14,11 @@
 #include "files/size_settings.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "display/skin.h"
 #include "display/input_state.h"
 #include "store/screen_services.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 #include "display/window_list_modes.h"
 
 namespace display {

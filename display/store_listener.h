@@ -1,4 +1,4 @@
-// The display's part in the store's announcements (store/element_events.h):
+// The display's part in the store's announcements (store/elements/element_events.h):
 // what is redrawn when an element is stored, deleted, updated, revived by an
 // undo, and how the windows start over for a new drawing and take the sizes
 // of a loaded one; and the work file each window shows, which the store's
@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "store/element_events.h"
+#include "store/elements/element_events.h"
 
 namespace display {
 

@@ -11,11 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/environment_settings.h"
-#include "store/file_io.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
-#include "store/file_open_modes.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/file_io.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
+#include "store/files/file_open_modes.h"
 
 namespace display {
 

@@ -15,14 +15,14 @@
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "store/element_ops.h"
-#include "store/result_stage.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/result_stage.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 #include "display/size_visible_modes.h"
 #include "display/draw_pass_modes.h"
 #include "display/group_modes.h"
-#include "store/view_file_modes.h"
+#include "store/environment/view_file_modes.h"
 
 namespace display {
 

@@ -30,7 +30,7 @@
 #include "display/segment_batch.h"
 #include "display/test_count_modes.h"
 #include "display/text_element.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace display {
 inline namespace draw {

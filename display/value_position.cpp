@@ -2,10 +2,10 @@
 #include <cstdint>
 
 #include "display/view.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 #include "display/world_screen_modes.h"
-#include "store/value_record_modes.h"
+#include "store/values/value_record_modes.h"
 
 namespace display {
 inline namespace core {

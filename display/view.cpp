@@ -2,7 +2,7 @@
 // window list with its layouts, redraws and the wheel zoom.
 // The size bars and the second work file go through display/view_bridge.h
 // until they are built. The previous view is the named area "before" of the
-// store's area table (store/drawing_attributes.h).
+// store's area table (store/environment/drawing_attributes.h).
 #include "display/view.h"
 
 #include <algorithm>
@@ -16,21 +16,21 @@
 #include "display/operation_services.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/view_bridge.h"
 #include "display/view_state.h"
 #include "platform/ui/window.h"
 #include "display/input_state.h"
 #include "display/real_size.h"
-#include "store/element_ops.h"
-#include "store/macro_state.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/macro_state.h"
 #include "display/panels/panels.h"
 #include "store/screen_services.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/world_screen_modes.h"
 #include "display/window_list_modes.h"
-#include "store/view_file_modes.h"
+#include "store/environment/view_file_modes.h"
 
 namespace display {
 inline namespace core {

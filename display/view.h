@@ -13,8 +13,8 @@
 #endif
 
 #include "geometry/records.h"
-#include "store/drawing_attributes.h"
-#include "store/value_heap.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/values/value_heap.h"
 
 namespace display {
 inline namespace core {

@@ -2,7 +2,7 @@
 #include "display/view_bridge.h"
 
 #include "display/grading_overlay.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace display::bridge {
 

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/input_state.h"
 #include "display/view.h"
 #include "platform/ui/window.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 #include "store/screen_services.h"
 #include "display/window_list_modes.h"
 

@@ -5,12 +5,12 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "drafting/curve_fit.h"
-#include "geometry/value_cut.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_cut.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "store/operation_input.h"
-#include "store/result_stage.h"
-#include "store/value_lists.h"
+#include "store/elements/result_stage.h"
+#include "store/values/value_lists.h"
 #include "display/redraw_modes.h"
 
 namespace drafting {

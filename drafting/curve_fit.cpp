@@ -10,13 +10,13 @@
 #include "display/points_drag.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
-#include "geometry/chain.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
 #include "macros/record/macro_record.h"
-#include "store/environment_records.h"
+#include "store/environment/environment_records.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace drafting {
 

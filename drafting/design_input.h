@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace drafting {
 

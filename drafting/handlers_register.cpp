@@ -3,10 +3,10 @@
 
 #include "display/points_drag.h"
 #include "display/ruler.h"
-#include "drafting/curve_template.h"
-#include "drafting/curve_template_choose.h"
+#include "drafting/templates/curve_template.h"
+#include "drafting/templates/curve_template_choose.h"
 #include "drafting/point_list_edit.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace drafting {
 

@@ -10,7 +10,7 @@
 
 #include "easyorder/easy_grade_state.h"
 #include "geometry/records.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace easyorder {
 

@@ -1,10 +1,10 @@
 // The one record of easy-order grading for the whole run of the program.
 #include "easyorder/easy_grade_state.h"
 
-#include "easyorder/easy_grade_layout.h"
-#include "easyorder/easy_grade_points.h"
-#include "easyorder/mark_auto_point.h"
-#include "store/value_heap.h"
+#include "easyorder/windows/easy_grade_layout.h"
+#include "easyorder/points/easy_grade_points.h"
+#include "easyorder/points/mark_auto_point.h"
+#include "store/values/value_heap.h"
 
 namespace easyorder {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "easyorder/easy_grade_points.h"
+#include "easyorder/points/easy_grade_points.h"
 
 namespace easyorder {
 

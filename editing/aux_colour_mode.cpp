@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "display/view.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "notches/followups/edit_followup.h"
-#include "store/aux_colour_mode.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/environment/aux_colour_mode.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 #include "display/redraw_modes.h"
 #include "notches/followup_modes.h"
 

@@ -1,11 +1,11 @@
 // The auxiliary-line command: auxiliary lines are construction elements in
 // colour 4, kept apart from the pattern. The mode's state and its parking
-// around pattern loads and saves are the store's (store/aux_colour_mode.h).
+// around pattern loads and saves are the store's (store/environment/aux_colour_mode.h).
 #pragma once
 
 #include <cstdint>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace editing {
 

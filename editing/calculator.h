@@ -1,5 +1,5 @@
 // The measurement calculator of the system page: it combines the last value
-// (store/last_value.h) with a typed number, keeps it in and fetches it from
+// (store/elements/last_value.h) with a typed number, keeps it in and fetches it from
 // eight named registers, and runs an in-window calculator panel that can
 // also measure lengths and distances in the pattern.
 //
@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace editing {
 

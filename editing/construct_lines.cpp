@@ -7,19 +7,19 @@
 #include <cmath>
 #include <cstring>
 
-#include "editing/element_transform.h"
+#include "editing/transform/element_transform.h"
 #include "editing/value_points.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_cut.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_offsets.h"
-#include "geometry/value_queries.h"
-#include "store/element_records.h"
-#include "store/result_stage.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_cut.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_offsets.h"
+#include "geometry/values/value_queries.h"
+#include "store/elements/element_records.h"
+#include "store/elements/result_stage.h"
+#include "store/values/value_lists.h"
 
 namespace editing {
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace editing {
 

@@ -4,17 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "drafting/dart_fold.h"
+#include "drafting/darts/dart_fold.h"
 #include "editing/construct_lines.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_cut.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_offsets.h"
-#include "geometry/value_queries.h"
-#include "store/result_stage.h"
-#include "store/value_lists.h"
-#include "geometry/value_store_modes.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_cut.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_offsets.h"
+#include "geometry/values/value_queries.h"
+#include "store/elements/result_stage.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_store_modes.h"
 
 namespace editing {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace editing {
 

@@ -3,8 +3,8 @@
 
 #include "display/draw_attrs.h"
 #include "notch_records/ref_index.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "display/size_visible_modes.h"
 
 namespace editing {

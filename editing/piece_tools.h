@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "plot/plot_items.h"
-#include "plot/plot_work.h"
-#include "store/value_heap.h"
+#include "plot/layout/plot_items.h"
+#include "plot/layout/plot_work.h"
+#include "store/values/value_heap.h"
 
 namespace editing {
 

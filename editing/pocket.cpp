@@ -6,12 +6,12 @@
 #include "display/panels/panel_dialog.h"
 #include "editing/construct_lines.h"
 #include "editing/edit_asks.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
 #include "messages/message_text.h"
-#include "store/par_file.h"
-#include "store/value_lists.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/par_file_modes.h"
 
 namespace editing {
 

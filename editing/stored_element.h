@@ -7,10 +7,10 @@
 
 #include "geometry/line_eq.h"
 #include "geometry/records.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 #include "geometry/transform_kinds.h"
 
 namespace editing {

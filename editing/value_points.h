@@ -3,10 +3,10 @@
 #pragma once
 
 #include "geometry/records.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace editing {
 

@@ -9,8 +9,8 @@
 #include "exchange/import_geometry.h"
 #include "files/size_settings.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
-#include "store/bytes.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/bytes.h"
 #include "store/operation_input.h"
 #include "platform/ui/script.h"
 

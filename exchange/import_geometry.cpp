@@ -14,9 +14,9 @@
 #include "geometry/transform_kinds.h"
 #include "platform/files.h"
 #include "platform/ui/dialogs.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
-#include "store/le_codec.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/le_codec.h"
 #include "store/screen_services.h"
 
 namespace exchange {

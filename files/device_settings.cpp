@@ -16,8 +16,8 @@
 #include "platform/ui/window.h"
 #include "quarnel/folder_dialog.h"
 #include "messages/message_text.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace files {
 

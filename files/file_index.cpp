@@ -10,7 +10,7 @@
 #include "files/search_settings.h"
 #include "files/work_folder.h"
 #include "messages/message_text.h"
-#include "store/file_io.h"
+#include "store/files/file_io.h"
 #include "files/file_index_modes.h"
 
 namespace files {

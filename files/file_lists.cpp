@@ -16,10 +16,10 @@
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "store/file_io.h"
+#include "store/files/file_io.h"
 #include "files/list_page_modes.h"
 #include "files/file_index_modes.h"
-#include "store/file_open_modes.h"
+#include "store/files/file_open_modes.h"
 
 namespace files {
 

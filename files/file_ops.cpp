@@ -15,10 +15,10 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "store/file_io.h"
-#include "store/par_file.h"
+#include "store/files/file_io.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "store/file_open_modes.h"
+#include "store/files/file_open_modes.h"
 
 namespace files {
 

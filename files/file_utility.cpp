@@ -29,13 +29,13 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "store/file_io.h"
-#include "store/work_file.h"
+#include "store/files/file_io.h"
+#include "store/files/work_file.h"
 #include "files/list_page_modes.h"
 #include "files/file_index_modes.h"
-#include "store/file_open_modes.h"
+#include "store/files/file_open_modes.h"
 
 #include <filesystem>
 

@@ -22,7 +22,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/dialogs.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace files {
 

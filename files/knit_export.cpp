@@ -5,20 +5,20 @@
 #include <cmath>
 #include <cstring>
 
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_queries.h"
 #include "files/file_ops.h"
 #include "files/pattern_load.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "store/file_io.h"
+#include "store/files/file_io.h"
 #include "store/operation_input.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace files {
 

@@ -8,18 +8,18 @@
 #include <ctime>
 
 #include "files/device_settings.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "messages/message_text.h"
 #include "platform/encoding.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
-#include "store/value_lists.h"
-#include "store/par_file_modes.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/par_file_modes.h"
 
 namespace files {
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace files {
 

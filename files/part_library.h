@@ -29,8 +29,8 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "store/element_records.h"
-#include "store/value_heap.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_heap.h"
 
 namespace files {
 

@@ -17,8 +17,8 @@
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "quarnel/lzh.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
 
 namespace files {
 

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "files/file_ops.h"
-#include "store/file_io.h"
-#include "store/le_codec.h"
-#include "store/work_file.h"
+#include "store/files/file_io.h"
+#include "store/files/le_codec.h"
+#include "store/files/work_file.h"
 
 namespace files {
 

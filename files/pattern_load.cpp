@@ -1,6 +1,6 @@
 // Loading a saved pattern (see pattern_load.h). The size list, the size bar
 // and the reference index of the new pattern are rebuilt by the listeners of
-// the store's announcement of a loaded drawing (store/element_events.h).
+// the store's announcement of a loaded drawing (store/elements/element_events.h).
 #include "files/pattern_load.h"
 
 #include <algorithm>
@@ -22,16 +22,16 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
-#include "store/aux_colour_mode.h"
-#include "store/drawing_attributes.h"
-#include "store/element_events.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_blocks.h"
-#include "store/environment_records.h"
-#include "store/pick_grid.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/environment/aux_colour_mode.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_events.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_blocks.h"
+#include "store/environment/environment_records.h"
+#include "store/elements/pick_grid.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 namespace files {
 

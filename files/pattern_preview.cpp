@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "store/le_codec.h"
-#include "store/par_file.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
 #include "files/file_screen.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file_modes.h"
 
 namespace files {
 

@@ -15,10 +15,10 @@
 #include "messages/message_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "store/le_codec.h"
-#include "store/file_io.h"
-#include "store/work_file.h"
-#include "store/file_open_modes.h"
+#include "store/files/le_codec.h"
+#include "store/files/file_io.h"
+#include "store/files/work_file.h"
+#include "store/files/file_open_modes.h"
 
 namespace files {
 

@@ -6,7 +6,7 @@
 
 #include "files/settings_services.h"
 #include "files/work_folder.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 
 namespace files {
 

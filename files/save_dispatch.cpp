@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "files/detail_form.h"
 #include "files/file_ops.h"
 #include "files/file_screen.h"
@@ -22,10 +22,10 @@
 #include "files/pattern_source.h"
 #include "platform/paths.h"
 #include "messages/message_text.h"
-#include "store/environment_blocks.h"
-#include "store/file_io.h"
-#include "store/pick_grid.h"
-#include "store/work_file.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/file_io.h"
+#include "store/elements/pick_grid.h"
+#include "store/files/work_file.h"
 
 namespace files {
 

@@ -14,12 +14,12 @@
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "store/file_io.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
+#include "store/files/file_io.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "store/par_file_modes.h"
-#include "store/file_open_modes.h"
+#include "store/files/par_file_modes.h"
+#include "store/files/file_open_modes.h"
 
 namespace files {
 

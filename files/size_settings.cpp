@@ -10,8 +10,8 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
-#include "store/par_file.h"
-#include "store/work_file.h"
+#include "store/files/par_file.h"
+#include "store/files/work_file.h"
 
 namespace files {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/files.h"
-#include "store/file_io.h"
+#include "store/files/file_io.h"
 
 namespace formula {
 

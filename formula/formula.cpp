@@ -18,7 +18,7 @@
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace formula {
 

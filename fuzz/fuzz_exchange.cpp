@@ -10,8 +10,8 @@
 #include "exchange/import_geometry.h"
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
-#include "geometry/value_constructors.h"
-#include "store/element_ops.h"
+#include "geometry/values/value_constructors.h"
+#include "store/elements/element_ops.h"
 
 namespace fuzz {
 

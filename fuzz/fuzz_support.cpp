@@ -13,14 +13,14 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
-#include "store/element_events.h"
-#include "store/environment_blocks.h"
-#include "store/environment_records.h"
-#include "store/pick_grid.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_events.h"
+#include "store/environment/environment_blocks.h"
+#include "store/environment/environment_records.h"
+#include "store/elements/pick_grid.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace fuzz {
 

@@ -1,7 +1,7 @@
 // The two dispatchers that move and intersect geometries by their type code.
 #include <cmath>
 
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
 
 namespace geometry {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 
 namespace geometry {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "geometry/element_extent.h"
-#include "geometry/curve.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "geometry/curves/curve.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace geometry {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 
 #include "geometry/records.h"
-#include "store/element_records.h"
-#include "store/value_heap.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_heap.h"
 
 namespace geometry {
 

@@ -2,7 +2,7 @@
 #include "geometry/handlers_register.h"
 
 #include "geometry/element_extent.h"
-#include "store/pick_grid.h"
+#include "store/elements/pick_grid.h"
 
 namespace geometry {
 

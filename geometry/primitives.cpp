@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/curve_internal.h"
+#include "geometry/curves/curve_internal.h"
 #include "geometry/line_eq.h"
 
 namespace geometry {

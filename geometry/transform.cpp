@@ -3,7 +3,7 @@
 // radius, the text sizes and a curve's trim pair following the points.
 #include <cmath>
 
-#include "geometry/curve_internal.h"
+#include "geometry/curves/curve_internal.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 

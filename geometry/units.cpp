@@ -1,8 +1,8 @@
 // Reads the drawing-unit factor for the curve tolerances.
-// The factor is the store's (store/environment_settings.h).
+// The factor is the store's (store/environment/environment_settings.h).
 #include "geometry/units.h"
 
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace geometry {
 

@@ -12,7 +12,7 @@
 #include "grading/files/pitch_file.h"
 #include "grading/points/point_commands.h"
 #include "store/screen_services.h"
-#include "store/undo_journal.h"
+#include "store/files/undo_journal.h"
 
 namespace grading {
 

@@ -6,14 +6,14 @@
 
 #include "display/draw_attrs.h"
 #include "geometry/units.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_queries.h"
 #include "grading/points/grading_point.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace grading {
 

@@ -9,7 +9,7 @@
 
 #include "display/view.h"
 #include "geometry/records.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

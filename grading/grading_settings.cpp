@@ -12,8 +12,8 @@
 #include "files/size_settings.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/grading_input.h"
-#include "store/drawing_attributes.h"
-#include "store/par_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/par_file.h"
 
 namespace grading {
 

@@ -1,7 +1,7 @@
 // The codec of one notch definition block.
 #include "notch_records/notch_def_block.h"
 
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace notches {
 

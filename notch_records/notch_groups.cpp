@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "notch_records/notch_def_block.h"
 #include "notch_records/seam_columns.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "geometry/element_queries.h"
-#include "store/element_records.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace notches {
 

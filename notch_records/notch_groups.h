@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

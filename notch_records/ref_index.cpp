@@ -11,10 +11,10 @@
 
 #include "notch_records/notch_def_block.h"
 #include "notch_records/seam_columns.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "geometry/element_queries.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace notches {
 

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace notches {
 

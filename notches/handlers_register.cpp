@@ -4,7 +4,7 @@
 #include "notches/notch_display.h"
 #include "notch_records/ref_index.h"
 #include "notches/followups/seam_followups_register.h"
-#include "store/element_events.h"
+#include "store/elements/element_events.h"
 
 namespace notches {
 

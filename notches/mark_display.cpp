@@ -12,8 +12,8 @@
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "seams/seam_check.h"
-#include "seams/seam_record.h"
-#include "store/undo_journal.h"
+#include "seams/records/seam_record.h"
+#include "store/files/undo_journal.h"
 #include "display/redraw_modes.h"
 
 namespace notches {

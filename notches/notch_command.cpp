@@ -17,9 +17,9 @@
 #include "notches/notch_regenerate.h"
 #include "notches/notch_set.h"
 #include "notches/notch_symbols.h"
-#include "store/result_stage.h"
+#include "store/elements/result_stage.h"
 #include "display/element_draw.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/view.h"
 #include "notches/notch_display.h"
 #include "notches/notch_grading.h"
@@ -27,7 +27,7 @@
 #include "notches/notch_record.h"
 #include "platform/ui/dialogs.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "display/redraw_modes.h"
 
 namespace notches {

@@ -7,7 +7,7 @@
 
 #include "display/panels/panel_dialog.h"
 #include "messages/message_text.h"
-#include "geometry/chain.h"
+#include "geometry/outlines/chain.h"
 #include "grading/run/graded_points.h"
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
@@ -16,12 +16,12 @@
 #include "notches/notch_positions.h"
 #include "notches/notch_record.h"
 #include "notches/notch_regenerate.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/par_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
-#include "store/par_file_modes.h"
+#include "store/values/value_lists.h"
+#include "store/files/par_file_modes.h"
 
 namespace notches {
 

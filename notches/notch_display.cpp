@@ -7,16 +7,16 @@
 
 #include "display/element_draw.h"
 #include "geometry/primitives.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/value_codes.h"
 #include "display/view.h"
-#include "geometry/chain.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_queries.h"
-#include "store/value_lists.h"
-#include "store/heap_slot_modes.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_queries.h"
+#include "store/values/value_lists.h"
+#include "store/values/heap_slot_modes.h"
 
 namespace notches {
 

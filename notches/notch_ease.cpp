@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "quarnel/picture_files.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 #include "store/screen_services.h"
 
 namespace notches {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "store/element_records.h"
-#include "store/entry_links.h"
-#include "store/paged_file_stamp.h"
-#include "store/work_file.h"
+#include "store/elements/element_records.h"
+#include "store/elements/entry_links.h"
+#include "store/files/paged_file_stamp.h"
+#include "store/files/work_file.h"
 
 namespace notches {
 

@@ -5,18 +5,18 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/chain.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_positions.h"
 #include "notches/notch_record.h"
-#include "store/drawing_attributes.h"
-#include "store/value_lists.h"
-#include "store/heap_slot_modes.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/values/value_lists.h"
+#include "store/values/heap_slot_modes.h"
 
 namespace notches {
 

@@ -24,16 +24,16 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "quarnel/picture_files.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_blocks.h"
-#include "store/par_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "display/redraw_modes.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file_modes.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels_reset_modes.h"
-#include "store/view_state_modes.h"
+#include "store/environment/view_state_modes.h"
 
 namespace notches {
 

@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/chain.h"
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_ends.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_graded.h"
 #include "notches/notch_positions.h"
 #include "notch_records/ref_index.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace notches {
 

@@ -10,7 +10,7 @@
 
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
 
 namespace notches {
 

@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/chain.h"
-#include "geometry/curve.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
-#include "geometry/seam_points.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "geometry/outlines/seam_points.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "notches/mark_align.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
-#include "store/drawing_attributes.h"
-#include "store/value_lists.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/values/value_lists.h"
 
 namespace notches {
 

@@ -12,10 +12,10 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/chain.h"
+#include "geometry/outlines/chain.h"
 #include "geometry/records.h"
-#include "geometry/value_access.h"
-#include "store/value_heap.h"
+#include "geometry/values/value_access.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_symbols.h"
 #include "notch_records/ref_index.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/environment_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_records.h"
 
 namespace notches {
 

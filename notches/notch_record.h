@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "notch_records/notch_def_block.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace notches {
 

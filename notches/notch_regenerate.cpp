@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "display/view.h"
-#include "geometry/chain.h"
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "notches/notch_crossing.h"
 #include "notches/notch_display.h"
 #include "notches/notch_ease.h"
@@ -19,12 +19,12 @@
 #include "notches/notch_multi.h"
 #include "notches/notch_positions.h"
 #include "notches/notch_record.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/par_file.h"
-#include "store/value_lists.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/par_file.h"
+#include "store/values/value_lists.h"
 #include "display/redraw_modes.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file_modes.h"
 
 namespace notches {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "notches/notch_create.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

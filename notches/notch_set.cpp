@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_ends.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
 #include "notches/notch_command.h"
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
@@ -18,7 +18,7 @@
 #include "notches/notch_record.h"
 #include "notches/notch_regenerate.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace notches {
 

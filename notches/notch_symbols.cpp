@@ -15,9 +15,9 @@
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
 #include "notch_records/ref_index.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace notches {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "notches/notch_mark.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

@@ -11,12 +11,12 @@
 #include "macros/variables/var_tables.h"
 #include "notch_records/notch_def_block.h"
 #include "notches/notch_record.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_lookups.h"
-#include "seams/seam_record.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/value_lists.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_lookups.h"
+#include "seams/records/seam_record.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_lists.h"
 #include "display/redraw_modes.h"
 
 namespace notches {

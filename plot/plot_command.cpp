@@ -1,13 +1,13 @@
 // The plot command of the file page.
 #include "plot/plot_command.h"
 
-#include "plot/plot_items.h"
+#include "plot/layout/plot_items.h"
 #include "plot/plot_message.h"
 #include "plot/plot_screen.h"
-#include "plot/plot_spool.h"
-#include "plot/plotter_dialect.h"
-#include "store/environment_settings.h"
-#include "store/value_lists.h"
+#include "plot/output/plot_spool.h"
+#include "plot/output/plotter_dialect.h"
+#include "store/environment/environment_settings.h"
+#include "store/values/value_lists.h"
 #include "store/screen_services.h"
 
 namespace plot {

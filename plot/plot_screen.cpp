@@ -8,8 +8,8 @@
 
 #include "messages/message_text.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_work.h"
-#include "store/environment_settings.h"
+#include "plot/layout/plot_work.h"
+#include "store/environment/environment_settings.h"
 
 namespace plot {
 

@@ -11,10 +11,10 @@
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "store/operation_input.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace plot {
 

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "geometry/records.h"
-#include "seams/seam_record.h"
-#include "store/value_heap.h"
+#include "seams/records/seam_record.h"
+#include "store/values/value_heap.h"
 
 namespace seams {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "notch_records/ref_index.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace seams {
 

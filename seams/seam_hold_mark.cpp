@@ -3,10 +3,10 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
-#include "geometry/value_ends.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
-#include "seams/seam_refs.h"
+#include "geometry/values/value_ends.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
+#include "seams/records/seam_refs.h"
 #include "display/size_visible_modes.h"
 
 namespace seams {

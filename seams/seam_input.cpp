@@ -7,10 +7,10 @@
 
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_records.h"
 #include "store/operation_input.h"
-#include "store/result_stage.h"
+#include "store/elements/result_stage.h"
 
 namespace seams {
 

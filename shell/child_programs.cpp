@@ -25,7 +25,7 @@
 #include "shell/prompt_line.h"
 #include "shell/size_bar.h"
 #include "shell/input_state.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "shell/prompt_line_modes.h"
 
 namespace shell {

@@ -2,7 +2,7 @@
 // ids, keys, typed names and macro menu paths into the pending command, and
 // shows the chosen name on the prompt line.
 //
-// Calls up: store/value_lists.h (command codes of view keys and the wheel),
+// Calls up: store/values/value_lists.h (command codes of view keys and the wheel),
 // macros/variables/pattern_variables.h (macro mode and run state).
 #include "shell/command_reader.h"
 
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "display/value_codes.h"
-#include "editing/part_move.h"
+#include "editing/transform/part_move.h"
 #include "macros/variables/pattern_variables.h"
 #include "platform/ui/window.h"
 #include "shell/child_programs.h"
@@ -22,7 +22,7 @@
 #include "shell/prompt_line.h"
 #include "shell/input_state.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "shell/prompt_line_modes.h"
 #include "display/entry_box_modes.h"
 

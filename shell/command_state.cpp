@@ -13,12 +13,12 @@
 #include "shell/command_reader.h"
 #include "shell/input_step.h"
 #include "shell/prompt_line.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
+#include "store/values/value_lists.h"
 #include "shell/prompt_line_modes.h"
-#include "store/view_file_modes.h"
-#include "store/value_record_modes.h"
+#include "store/environment/view_file_modes.h"
+#include "store/values/value_record_modes.h"
 
 namespace shell {
 

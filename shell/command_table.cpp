@@ -16,12 +16,12 @@
 
 #include "shell/environment.h"
 #include "shell/menus.h"
-#include "store/file_io.h"
-#include "store/par_file.h"
+#include "store/files/file_io.h"
+#include "store/files/par_file.h"
 #include "platform/encoding.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
-#include "store/file_open_modes.h"
+#include "store/files/file_open_modes.h"
 
 namespace shell {
 

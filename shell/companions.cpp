@@ -29,7 +29,7 @@
 #include "shell/command_table.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 

@@ -4,15 +4,15 @@
 #include "digitize/digitizer_input.h"
 #include "digitize/image_trace.h"
 #include "digitize/tablet_records.h"
-#include "editing/grain_lines.h"
+#include "editing/marks/grain_lines.h"
 #include "macros/variables/var_panel.h"
 #include "notches/notch_quick.h"
-#include "plot/plot_spool.h"
+#include "plot/output/plot_spool.h"
 #include "shell/command_state.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
 #include "shell/size_bar.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace shell {
 

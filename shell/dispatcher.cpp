@@ -19,10 +19,10 @@
 #include "shell/standard_prompts.h"
 #include "shell/startup.h"
 #include "shell/system_page.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 #include "display/entry_box_modes.h"
 
 namespace shell {

@@ -15,17 +15,17 @@
 #include "platform/folders.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
-#include "store/file_io.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
+#include "store/files/file_io.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
 #include "display/segment_batch.h"
-#include "store/work_file.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
-#include "store/undo_journal.h"
+#include "store/files/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/undo_journal.h"
 #include "geometry/line_eq.h"
 #include "display/redraw_modes.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file_modes.h"
 #include "geometry/transform_kinds.h"
 
 namespace shell {
@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* kEnvironmentFile = "$$env1.par";
 // The hidden menu entries of the option switches; the block itself and its
-// derived values live in store/environment_settings.cpp.
+// derived values live in store/environment/environment_settings.cpp.
 struct HiddenEntries {
   char keys[kHiddenEntryMax][kCommandKeyMax + 1] = {};
   int count = 0;

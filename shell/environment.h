@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace shell {
 
 // The block, its codec and its derived values live in the store
-// (store/environment_settings.h); the shell loads, edits and saves it.
+// (store/environment/environment_settings.h); the shell loads, edits and saves it.
 using store::ColourRemap;
 using store::Environment;
 using store::EnvironmentBlock;

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "dexlan/dexlan.h"
-#include "editing/grain_lines.h"
-#include "editing/mark_symbols.h"
+#include "editing/marks/grain_lines.h"
+#include "editing/marks/mark_symbols.h"
 #include "exchange/exchange_command.h"
 #include "files/device_settings.h"
 #include "platform/paths.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "shell/areas/area_commands.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace shell {
 

@@ -15,7 +15,7 @@
 #include "files/search_settings.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels_reset_modes.h"

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "notch_records/cut_notes.h"
-#include "seams/seam_colours.h"
-#include "seams/seam_generate.h"
-#include "seams/seam_record.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "seams/records/seam_colours.h"
+#include "seams/generate/seam_generate.h"
+#include "seams/records/seam_record.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "geometry/records.h"
-#include "store/result_stage.h"
-#include "store/value_heap.h"
+#include "store/elements/result_stage.h"
+#include "store/values/value_heap.h"
 
 namespace shell {
 
-// The stage's mode is kept by the store (store/result_stage.h), so that every
+// The stage's mode is kept by the store (store/elements/result_stage.h), so that every
 // module can set it; this module registers the stage itself there.
 using store::HighlightModeGet;
 using store::HighlightModeSet;

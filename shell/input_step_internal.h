@@ -7,7 +7,7 @@
 
 #include "geometry/records.h"
 #include "shell/command_reader.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace shell::step {
 

@@ -17,7 +17,7 @@
 #include "shell/main_window.h"
 #include "shell/prompt_line.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "shell/prompt_line_modes.h"
 
 namespace shell {

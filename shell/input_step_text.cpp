@@ -13,7 +13,7 @@
 #include "shell/input_step_internal.h"
 #include "shell/prompt_line.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "shell/prompt_line_modes.h"
 #include "display/entry_box_modes.h"
 

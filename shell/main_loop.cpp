@@ -9,7 +9,7 @@
 #include "shell/dispatcher.h"
 #include "shell/highlight.h"
 #include "shell/input_step.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace shell {
 

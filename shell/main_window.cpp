@@ -8,9 +8,9 @@
 // (the entry box's backdrop and frame flag), display/input_wait.h (cursor
 // shapes and the bottom bar's status fields), display/panels/panels.h (panel moves and field focus),
 // display/ruler.h (the curve ruler's share of the mouse).
-// The timers reach the plot spooler (plot/plot_spool.h), the partner
+// The timers reach the plot spooler (plot/output/plot_spool.h), the partner
 // waits (exchange/tiip/tiip_converter.h) and the graded-copies notice
-// (editing/graded_checks.h); the mouse also goes to the variable
+// (editing/graded/graded_checks.h); the mouse also goes to the variable
 // panel (macros/variables/var_panel.h), the grading status panel
 // (grading/grading_status_standin.h) and the image trace
 // (digitize/image_trace.h).
@@ -27,13 +27,13 @@
 #include "display/drag_rect.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "editing/graded_checks.h"
+#include "editing/graded/graded_checks.h"
 #include "exchange/tiip/tiip_converter.h"
 #include "grading/checks/grading_status.h"
 #include "macros/variables/pattern_variables.h"
 #include "macros/variables/var_calc.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_spool.h"
+#include "plot/output/plot_spool.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
 #include "shell/child_programs.h"

@@ -20,9 +20,9 @@
 #include "shell/toolbar.h"
 #include "shell/view_settings.h"
 #include "display/value_codes.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
-#include "store/result_stage.h"
+#include "store/elements/result_stage.h"
 #include "shell/prompt_line_modes.h"
 #include "display/world_screen_modes.h"
 

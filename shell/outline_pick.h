@@ -1,14 +1,14 @@
 // The picks that find outlines on the screen: the loop traced through the
 // elements in a picked box, the traced contour of an element set, and the
 // outlines of the pieces in a picked box. The geometry kernel finds the
-// outlines (geometry/contour.h, geometry/piece_outline.h); these select the
+// outlines (geometry/outlines/contour.h, geometry/outlines/piece_outline.h); these select the
 // view, pick, draw the marks and the found elements, and list them.
 #pragma once
 
 #include <cstdint>
 
-#include "geometry/piece_outline.h"
-#include "store/value_heap.h"
+#include "geometry/outlines/piece_outline.h"
+#include "store/values/value_heap.h"
 
 namespace shell {
 

@@ -3,8 +3,8 @@
 // input steps share one place.
 #include "shell/pick_values.h"
 
-#include "store/environment_blocks.h"
-#include "store/le_codec.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/le_codec.h"
 
 namespace shell {
 

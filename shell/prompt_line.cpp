@@ -29,7 +29,7 @@
 #include "macros/record/macro_menu.h"
 #include "macros/record/macro_pane.h"
 #include "macros/record/macro_play.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "macros/variables/pattern_variables.h"
 #include "macros/variables/var_calc.h"
 #include "messages/message_text.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "store/element_events.h"
-#include "store/environment_records.h"
+#include "store/elements/element_events.h"
+#include "store/environment/environment_records.h"
 
 namespace shell {
 
@@ -21,7 +21,7 @@ inline constexpr int kSizeBarTabsMax = 100;
 int16_t SizeUsageCount(int16_t mode, int16_t workFile, int16_t size);
 int32_t SizeUsageGet(int16_t workFile, int16_t size);
 
-// The counts kept by the store's announcements (store/element_events.h): an
+// The counts kept by the store's announcements (store/elements/element_events.h): an
 // element stored, revived or given a size counts one more, one deleted,
 // retired or given another size one less.
 void SizeUsageEventCount(const store::ElementEvent& event);

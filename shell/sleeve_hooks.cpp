@@ -3,11 +3,11 @@
 
 #include "display/view.h"
 #include "display/world_screen_modes.h"
-#include "editing/element_transform.h"
-#include "editing/mouse_drag.h"
+#include "editing/transform/element_transform.h"
+#include "editing/transform/mouse_drag.h"
 #include "macros/record/macro_menu.h"
 #include "shell/child_programs.h"
-#include "sleeve/sleeve_drag.h"
+#include "sleeve/stage/sleeve_drag.h"
 
 namespace shell {
 

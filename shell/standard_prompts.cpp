@@ -23,7 +23,7 @@
 #include "shell/input_step.h"
 #include "shell/main_window.h"
 #include "shell/prompt_line.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "shell/prompt_line_modes.h"
 #include "display/panels/panels_reset_modes.h"
 

@@ -16,9 +16,9 @@
 #include "quarnel/folder_dialog.h"
 #include "shell/command_state.h"
 #include "shell/input_step.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_records.h"
-#include "store/value_lists.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_records.h"
+#include "store/values/value_lists.h"
 #include "display/redraw_modes.h"
 #include "display/window_list_modes.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "shell/command_reader.h"
-#include "store/bytes.h"
+#include "store/files/bytes.h"
 
 namespace shell {
 

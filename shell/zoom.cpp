@@ -7,11 +7,11 @@
 
 #include "display/areas.h"
 #include "display/input_wait.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/view.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "shell/command_table.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "display/area_table_modes.h"
 
 namespace shell {

@@ -2,8 +2,8 @@
 #include "sleeve/armhole_sleeve_command.h"
 
 #include "sleeve/sleeve_tool.h"
-#include "sleeve/sleeve_mirror.h"
-#include "sleeve/sleeve_simulation.h"
+#include "sleeve/stage/sleeve_mirror.h"
+#include "sleeve/stage/sleeve_simulation.h"
 
 namespace sleeve {
 

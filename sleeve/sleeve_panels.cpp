@@ -9,7 +9,7 @@
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
 #include "display/value_codes.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace sleeve {
 

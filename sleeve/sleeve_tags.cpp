@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "display/element_names.h"
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
 #include "sleeve/sleeve_state.h"
-#include "store/drawing_attributes.h"
-#include "store/element_records.h"
-#include "store/value_lists.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
-#include "sleeve/armhole_screen.h"
-#include "sleeve/armhole_trim.h"
-#include "sleeve/eye_screen.h"
+#include "sleeve/armhole/armhole_screen.h"
+#include "sleeve/armhole/armhole_trim.h"
+#include "sleeve/stage/eye_screen.h"
 #include "sleeve/photo.h"
 #include "sleeve/sleeve_panels.h"
-#include "sleeve/sleeve_settings.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/ui/dialogs.h"
-#include "store/environment_settings.h"
-#include "store/value_lists.h"
+#include "store/environment/environment_settings.h"
+#include "store/values/value_lists.h"
 
 namespace store {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/areas/area_commands.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "geometry/contour.h"
+#include "geometry/outlines/contour.h"
 #include "platform/ui/app.h"
 #include "shell/command_table.h"
 #include "shell/environment.h"
-#include "store/element_ops.h"
-#include "geometry/piece_outline.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "geometry/outlines/piece_outline.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "display/view.h"
 #include "platform/ui/app.h"
 #include "shell/command_table.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

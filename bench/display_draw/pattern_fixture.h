@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "display/pick.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/work_file.h"
 
 namespace benchpattern {
 

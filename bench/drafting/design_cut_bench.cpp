@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "drafting/design_cut.h"
-#include "geometry/value_measure.h"
+#include "drafting/cuts/design_cut.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/app.h"
-#include "store/element_ops.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "display/pick.h"
 #include "display/view.h"
 #include "drafting/point_list_edit.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "store/screen_services.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/easy_grade_editor.h"
-#include "easyorder/easy_grade_windows.h"
+#include "easyorder/windows/easy_grade_editor.h"
+#include "easyorder/windows/easy_grade_windows.h"
 #include "platform/ui/side_controls.h"
 #include "platform/ui/window.h"
 

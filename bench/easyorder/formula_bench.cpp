@@ -22,7 +22,7 @@
 #include "formula/block_file_cache.h"
 #include "formula/formula.h"
 #include "formula/formula_lookups.h"
-#include "store/file_io.h"
+#include "store/files/file_io.h"
 
 namespace {
 

@@ -20,16 +20,16 @@
 
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
-#include "easyorder/easy_grade_points.h"
+#include "easyorder/points/easy_grade_points.h"
 #include "easyorder/easy_grade_state.h"
-#include "geometry/value_measure.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "geometry/values/value_measure.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

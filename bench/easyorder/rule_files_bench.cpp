@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "easyorder/easy_grade_rule_file.h"
+#include "easyorder/rules/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_state.h"
-#include "store/heap_slot_modes.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/values/heap_slot_modes.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

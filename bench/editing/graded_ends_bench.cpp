@@ -9,16 +9,16 @@
 
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
-#include "editing/graded_end_points.h"
-#include "geometry/value_measure.h"
+#include "editing/graded/graded_end_points.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/app.h"
 #include "shell/command_table.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

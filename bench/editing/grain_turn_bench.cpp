@@ -9,16 +9,16 @@
 
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
-#include "editing/grain_lines.h"
-#include "editing/grain_turn.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "editing/marks/grain_lines.h"
+#include "editing/marks/grain_turn.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <filesystem>
 
 #include "bench/bench_support.h"
-#include "editing/text_edit.h"
-#include "store/element_ops.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "editing/text/text_edit.h"
+#include "store/elements/element_ops.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

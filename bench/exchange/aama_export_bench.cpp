@@ -31,10 +31,10 @@
 #include "exchange/tiip/tiip_import.h"
 #include "platform/ui/script.h"
 #include "shell/areas/area_commands.h"
-#include "store/drawing_attributes.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

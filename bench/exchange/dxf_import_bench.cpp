@@ -18,10 +18,10 @@
 #include "exchange/import/dxf_import_run.h"
 #include "exchange/exchange_state.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

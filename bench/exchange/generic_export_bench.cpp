@@ -29,14 +29,14 @@
 #include "exchange/export_params.h"
 #include "exchange/tests/export_piece.h"
 #include "files/size_settings.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
-#include "geometry/piece_outline.h"
-#include "store/drawing_attributes.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
+#include "geometry/outlines/piece_outline.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "bench/bench_support.h"
 #include "exchange/exchange_command.h"
 #include "exchange/hpgl/hpgl_settings.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/operation_input.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 extern char** environ;
 

@@ -20,8 +20,8 @@
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "files/work_folder.h"
-#include "store/element_ops.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/work_file.h"
 
 namespace fs = std::filesystem;
 

@@ -26,9 +26,9 @@
 #include "files/pattern_save.h"
 #include "files/tests/device_folder_support.h"
 #include "files/work_folder.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/work_file.h"
 
 namespace fs = std::filesystem;
 

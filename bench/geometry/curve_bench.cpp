@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "reference_curves.h"
 
 namespace {

@@ -21,11 +21,11 @@
 #include "grading/checksheet/check_sheet_items.h"
 #include "grading/handlers_register.h"
 #include "grading/run/size_element_count.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -17,15 +17,15 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/view.h"
-#include "editing/graded_edit.h"
-#include "geometry/value_constructors.h"
+#include "editing/graded/graded_edit.h"
+#include "geometry/values/value_constructors.h"
 #include "notch_records/ref_index.h"
-#include "seams/seam_generate.h"
-#include "seams/seam_record.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "seams/generate/seam_generate.h"
+#include "seams/records/seam_record.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "grading/run/grading_run.h"
 #include "grading/grading_settings.h"
 #include "grading/tests/graded_piece.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace benchgrading {
 

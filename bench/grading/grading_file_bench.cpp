@@ -19,11 +19,11 @@
 #include "grading/files/grading_file_screens.h"
 #include "grading/points/grading_point.h"
 #include "platform/paths.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "geometry/records.h"
 #include "grading/checks/grading_normal.h"
 #include "notches/tests/notch_grading_fixture.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 #include "shell/grading_check_hooks.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/work_file.h"
 
 namespace fs = std::filesystem;
 

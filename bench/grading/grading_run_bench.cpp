@@ -22,10 +22,10 @@
 #include "grading/tests/graded_piece.h"
 #include "platform/ui/window.h"
 #include "shell/grading_check_hooks.h"
-#include "store/element_ops.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -34,11 +34,11 @@
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "bench/notches/followup_pattern.h"
 #include "display/element_draw.h"
 #include "display/view.h"
-#include "drafting/design_cut.h"
+#include "drafting/cuts/design_cut.h"
 #include "notch_records/cut_notes.h"
 #include "notches/followups/design_cut_refs.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
 
 namespace {
 

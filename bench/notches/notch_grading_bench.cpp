@@ -20,9 +20,9 @@
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "store/screen_services.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/view.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "notches/mark_display.h"
 #include "notches/notch_create.h"
 #include "notches/notch_entry.h"
@@ -28,12 +28,12 @@
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/screen_services.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "platform/ui/window.h"
 #include "shell/command_table.h"
 #include "shell/parts_list.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/screen_services.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 namespace {
 

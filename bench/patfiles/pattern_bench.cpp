@@ -20,7 +20,7 @@
 #include "files/tests/device_folder_support.h"
 #include "bench/bench_support.h"
 #include "bench/pattern_begin.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
@@ -31,10 +31,10 @@
 #include "quarnel/lzh.h"
 #include "shell/command_table.h"
 #include "shell/size_bar.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 extern char** environ;
 

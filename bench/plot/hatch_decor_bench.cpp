@@ -22,15 +22,15 @@
 #include "display/view.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
-#include "plot/decor_line.h"
-#include "plot/hatch_params.h"
-#include "plot/outline_draw.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "plot/decor/decor_line.h"
+#include "plot/decor/hatch_params.h"
+#include "plot/decor/outline_draw.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
-#include "plot/auto_layout.h"
-#include "plot/plot_items.h"
-#include "plot/plot_layout.h"
-#include "plot/plot_work.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "plot/layout/auto_layout.h"
+#include "plot/layout/plot_items.h"
+#include "plot/layout/plot_layout.h"
+#include "plot/layout/plot_work.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "files/port_settings.h"
 #include "platform/paths.h"
 #include "platform/ui/script.h"
-#include "plot/plot_buffer.h"
-#include "plot/plot_spool.h"
+#include "plot/output/plot_buffer.h"
+#include "plot/output/plot_spool.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "display/draw_attrs.h"
 #include "notch_records/ref_index.h"
 #include "platform/ui/app.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
 #include "shell/command_table.h"
-#include "store/element_ops.h"
-#include "store/undo_journal.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "display/draw_attrs.h"
 #include "files/size_settings.h"
 #include "shell/size_bar.h"
-#include "store/element_events.h"
-#include "store/element_ops.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/elements/element_events.h"
+#include "store/elements/element_ops.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "geometry/records.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace sleevebench {
 

@@ -11,17 +11,17 @@
 
 #include "bench/bench_support.h"
 #include "bench/sleeve/armhole_sides.h"
-#include "geometry/value_constructors.h"
-#include "sleeve/armhole_place.h"
-#include "sleeve/cap_curve_edit.h"
-#include "sleeve/ease_adjust.h"
-#include "sleeve/sleeve_build.h"
-#include "sleeve/sleeve_eye.h"
-#include "sleeve/sleeve_item_params.h"
-#include "sleeve/sleeve_stage.h"
+#include "geometry/values/value_constructors.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/cap/cap_curve_edit.h"
+#include "sleeve/cap/ease_adjust.h"
+#include "sleeve/stage/sleeve_build.h"
+#include "sleeve/stage/sleeve_eye.h"
+#include "sleeve/settings/sleeve_item_params.h"
+#include "sleeve/stage/sleeve_stage.h"
 #include "sleeve/sleeve_state.h"
-#include "store/heap_slot_modes.h"
-#include "store/value_lists.h"
+#include "store/values/heap_slot_modes.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/record.h"
 #include "platform/ui/window.h"
-#include "store/bytes.h"
+#include "store/files/bytes.h"
 #include "display/segment_batch.h"
 
 namespace {

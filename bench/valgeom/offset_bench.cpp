@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/records.h"
-#include "geometry/value_offsets.h"
-#include "geometry/value_constructors.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_offsets.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "display/screen_palette.h"
 #include "display/segment_batch.h"
 #include "display/view.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 
 namespace digitize {

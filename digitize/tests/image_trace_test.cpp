@@ -10,8 +10,8 @@
 
 #include "digitize/tests/digitizer_test_support.h"
 #include "digitize/trace_screen.h"
-#include "geometry/value_constructors.h"
-#include "store/drawing_attributes.h"
+#include "geometry/values/value_constructors.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace digitize {
 namespace {

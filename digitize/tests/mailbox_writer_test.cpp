@@ -14,7 +14,7 @@
 
 #include "digitize/tests/digitizer_test_support.h"
 #include "platform/sync.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace digitize {
 namespace {

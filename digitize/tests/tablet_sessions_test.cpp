@@ -12,7 +12,7 @@
 #include "digitize/digitizer_input.h"
 #include "digitize/tests/digitizer_test_support.h"
 #include "digitize/tests/tablet_simulator.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 
 namespace digitize {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "digitize/trace_area.h"
 #include "digitize/trace_area_command.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 
 namespace digitize {
 namespace {

@@ -13,7 +13,7 @@
 #include "digitize/trace_screen.h"
 #include "display/input_state.h"
 #include "display/screen_palette.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/gdi.h"
 
 namespace digitize {

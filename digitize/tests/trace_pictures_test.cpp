@@ -19,7 +19,7 @@
 #include "platform/ui/bgr_picture.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 #include "store/screen_services.h"
 
 namespace digitize {

@@ -12,7 +12,7 @@
 #include "digitize/trace_figure.h"
 #include "digitize/trace_screen.h"
 #include "display/input_state.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 
 namespace tracetest {
 

@@ -13,11 +13,11 @@
 #include "digitize/image_trace.h"
 #include "digitize/tests/trace_test_support.h"
 #include "digitize/trace_settings_dialogs.h"
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/script.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 
 namespace digitize {
 namespace {

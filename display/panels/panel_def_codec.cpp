@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace display {
 

@@ -29,7 +29,7 @@
 #include "display/entry_box.h"
 #include "display/skin.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/entry_box_modes.h"
 #include "display/save_under_modes.h"

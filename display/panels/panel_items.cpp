@@ -16,8 +16,8 @@
 
 #include "display/panels/panel_internal.h"
 #include "display/panels/panels.h"
-#include "store/le_codec.h"
-#include "store/mem_blocks.h"
+#include "store/files/le_codec.h"
+#include "store/files/mem_blocks.h"
 #include "store/screen_services.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/save_under_modes.h"

@@ -19,7 +19,7 @@
 #include "display/panels/panel_internal.h"
 #include "display/panels/panels.h"
 #include "display/operation_services.h"
-#include "store/environment_records.h"
+#include "store/environment/environment_records.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"

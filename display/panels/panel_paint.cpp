@@ -15,7 +15,7 @@
 #include "platform/ui/gdi.h"
 #include "display/skin.h"
 #include "display/input_state.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/save_under_modes.h"

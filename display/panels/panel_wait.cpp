@@ -27,10 +27,10 @@
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
 #include "display/operation_services.h"
-#include "store/environment_records.h"
+#include "store/environment/environment_records.h"
 #include "display/entry_box.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "display/entry_box_modes.h"
 #include "display/save_under_modes.h"
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "platform/ui/types.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace display {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "display/areas.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_settings.h"
 
 namespace {
 

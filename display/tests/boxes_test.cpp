@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "display/tests/display_test_support.h"
-#include "store/element_ops.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/work_file.h"
 
 namespace {
 

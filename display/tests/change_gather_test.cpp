@@ -10,7 +10,7 @@
 #include <string>
 
 #include "display/store_listener.h"
-#include "store/undo_journal.h"
+#include "store/files/undo_journal.h"
 #include "display/tests/display_test_support.h"
 
 namespace {

@@ -27,9 +27,9 @@
 #include "files/work_folder.h"
 #include "geometry/units.h"
 #include "platform/ui/gdi.h"
-#include "store/element_ops.h"
-#include "store/par_file.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/files/par_file.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

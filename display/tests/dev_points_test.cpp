@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/dev_points.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 
 namespace {
 

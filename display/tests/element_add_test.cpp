@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {

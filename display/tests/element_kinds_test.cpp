@@ -29,14 +29,14 @@
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "display/input_state.h"
 #include "display/real_size.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 namespace {
 

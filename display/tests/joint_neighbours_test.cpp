@@ -10,16 +10,16 @@
 
 #include "display/tests/display_test_support.h"
 #include "geometry/tests/stored_element.h"
-#include "geometry/value_access.h"
-#include "geometry/value_joints.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_joints.h"
+#include "geometry/values/value_measure.h"
 #include "messages/message_text.h"
-#include "store/element_ops.h"
-#include "geometry/value_constructors.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "geometry/value_queries.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_queries.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "files/tests/device_folder_support.h"
 #include "platform/ui/script.h"
 #include "store/screen_services.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "files/size_settings.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 #include "display/tests/panel_test_support.h"
 #include "platform/ui/script.h"
 

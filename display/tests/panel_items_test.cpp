@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/tests/panel_test_support.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace {
 

@@ -22,13 +22,13 @@
 #include "display/screen_palette.h"
 #include "display/tests/display_test_support.h"
 #include "display/operation_services.h"
-#include "store/environment_records.h"
+#include "store/environment/environment_records.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
 #include "display/skin.h"
 #include "display/input_state.h"
-#include "store/mem_blocks.h"
+#include "store/files/mem_blocks.h"
 #include "store/screen_services.h"
 
 namespace paneltest {

@@ -22,10 +22,10 @@
 #include "files/pattern_save.h"
 #include "files/save_dispatch.h"
 #include "files/tests/device_folder_support.h"
-#include "geometry/curve.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/work_file.h"
+#include "geometry/curves/curve.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include "display/element_draw.h"
 #include "display/screen_palette.h"
 #include "display/tests/display_test_support.h"
-#include "geometry/value_decode.h"
+#include "geometry/values/value_decode.h"
 #include "platform/ui/record.h"
 #include "platform/ui/script.h"
 #include "messages/message_text.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "display/segment_batch.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include "display/ruler.h"
 #include "display/tests/display_test_support.h"
 #include "files/device_settings.h"
-#include "geometry/curve.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
+#include "geometry/curves/curve.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/script.h"
-#include "store/par_file.h"
-#include "store/result_stage.h"
+#include "store/files/par_file.h"
+#include "store/elements/result_stage.h"
 #include "store/tests/input_double.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

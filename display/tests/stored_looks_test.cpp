@@ -12,10 +12,10 @@
 
 #include "display/element_draw.h"
 #include "display/tests/display_test_support.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "display/segment_batch.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 #include "display/element_names.h"
 #include "display/store_listener.h"
 #include "display/value_codes.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace display {
 namespace {

@@ -21,9 +21,9 @@
 #include "display/tests/display_test_support.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/script.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 #include "display/segment_batch.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "display/pick.h"
 #include "display/tests/display_test_support.h"
 #include "geometry/tests/stored_element.h"
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_offsets.h"
-#include "store/element_ops.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_offsets.h"
+#include "store/elements/element_ops.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "display/draw_attrs.h"
 #include "display/screen_palette.h"
 #include "display/value_codes.h"
-#include "geometry/value_decode.h"
+#include "geometry/values/value_decode.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_heap.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace storetest {
 namespace {

@@ -23,8 +23,8 @@
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "store/environment_settings.h"
-#include "store/element_records.h"
+#include "store/environment/environment_settings.h"
+#include "store/elements/element_records.h"
 #include "store/screen_services.h"
 #include "display/segment_batch.h"
 

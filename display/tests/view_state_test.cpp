@@ -7,10 +7,10 @@
 
 #include "display/tests/display_test_support.h"
 #include "display/view_state.h"
-#include "store/element_events.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
-#include "store/le_codec.h"
+#include "store/elements/element_events.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

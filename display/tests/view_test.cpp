@@ -8,9 +8,9 @@
 
 #include "display/tests/display_test_support.h"
 #include "display/real_size.h"
-#include "store/element_ops.h"
-#include "store/macro_state.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/macro_state.h"
+#include "store/files/work_file.h"
 #include "display/panels/panels.h"
 #include "display/view_bridge.h"
 

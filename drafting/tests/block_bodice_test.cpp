@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "display/areas.h"
-#include "drafting/block_bodice.h"
-#include "drafting/block_kit.h"
-#include "drafting/block_params.h"
+#include "drafting/blocks/block_bodice.h"
+#include "drafting/blocks/block_kit.h"
+#include "drafting/blocks/block_params.h"
 #include "drafting/design_input.h"
 #include "drafting/tests/block_test_support.h"
-#include "geometry/value_constructors.h"
-#include "store/environment_settings.h"
-#include "store/value_heap.h"
+#include "geometry/values/value_constructors.h"
+#include "store/environment/environment_settings.h"
+#include "store/values/value_heap.h"
 
 namespace {
 

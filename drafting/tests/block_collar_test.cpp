@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "drafting/block_collar.h"
-#include "drafting/block_kit.h"
-#include "drafting/block_params.h"
+#include "drafting/blocks/block_collar.h"
+#include "drafting/blocks/block_kit.h"
+#include "drafting/blocks/block_params.h"
 #include "drafting/tests/block_test_support.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/script.h"
 
 namespace {

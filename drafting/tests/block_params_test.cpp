@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "drafting/block_params.h"
-#include "store/drawing_attributes.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
+#include "drafting/blocks/block_params.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {

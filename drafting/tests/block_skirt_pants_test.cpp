@@ -8,15 +8,15 @@
 
 #include "display/areas.h"
 #include "display/tests/display_test_support.h"
-#include "drafting/block_kit.h"
-#include "drafting/block_pants.h"
-#include "drafting/block_params.h"
-#include "drafting/block_skirt.h"
+#include "drafting/blocks/block_kit.h"
+#include "drafting/blocks/block_pants.h"
+#include "drafting/blocks/block_params.h"
+#include "drafting/blocks/block_skirt.h"
 #include "drafting/design_input.h"
 #include "drafting/tests/design_input_fixture.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/input_double.h"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "drafting/block_kit.h"
-#include "drafting/block_params.h"
-#include "drafting/block_sleeve.h"
-#include "drafting/curve_template.h"
-#include "drafting/curve_template_choose.h"
-#include "drafting/curve_template_place.h"
+#include "drafting/blocks/block_kit.h"
+#include "drafting/blocks/block_params.h"
+#include "drafting/blocks/block_sleeve.h"
+#include "drafting/templates/curve_template.h"
+#include "drafting/templates/curve_template_choose.h"
+#include "drafting/templates/curve_template_place.h"
 #include "drafting/tests/block_test_support.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 
 namespace {
 

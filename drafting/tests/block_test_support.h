@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "drafting/block_kit.h"
-#include "drafting/block_params.h"
+#include "drafting/blocks/block_kit.h"
+#include "drafting/blocks/block_params.h"
 #include "drafting/design_input.h"
 #include "files/device_settings.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "store/tests/input_double.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace blocktest {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "drafting/curve_template_choose.h"
+#include "drafting/templates/curve_template_choose.h"
 #include "files/device_settings.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "drafting/curve_template.h"
-#include "drafting/curve_template_place.h"
+#include "drafting/templates/curve_template.h"
+#include "drafting/templates/curve_template_place.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <tuple>
 #include <vector>
 
-#include "drafting/curve_template.h"
-#include "drafting/curve_template_choose.h"
+#include "drafting/templates/curve_template.h"
+#include "drafting/templates/curve_template_choose.h"
 #include "messages/message_text.h"
 #include "platform/tests/seeded_mutation.h"
-#include "geometry/value_constructors.h"
-#include "store/le_codec.h"
+#include "geometry/values/value_constructors.h"
+#include "store/files/le_codec.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "drafting/dart_drag_rotate.h"
+#include "drafting/darts/dart_drag_rotate.h"
 
 namespace drafting {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "drafting/dart_rotate.h"
+#include "drafting/darts/dart_rotate.h"
 
 namespace drafting {
 namespace {

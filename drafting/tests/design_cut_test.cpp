@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "drafting/design_cut.h"
+#include "drafting/cuts/design_cut.h"
 #include "drafting/design_input.h"
-#include "geometry/curve.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/curves/curve.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "notches/followups/follow_log.h"
 #include "shape/tests/oracle_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
 #include "store/operation_input.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace drafting {
 namespace {

@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "drafting/design_input.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/records.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "messages/message_text.h"
 #include "notches/followups/follow_log.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace drafting {
 

@@ -2,7 +2,7 @@
 // master (10,10)-(20,20), sizes 2 and 3 the same square 1.2 and 1.5 times
 // as large about (10,10)): cut lines made in every size and tied to the
 // reference size's, and the refusal when the copies do not match.
-#include "drafting/graded_cut_open.h"
+#include "drafting/cuts/graded_cut_open.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drafting/tests/design_input_fixture.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace drafting {
 namespace {

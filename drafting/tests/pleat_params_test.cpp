@@ -8,8 +8,8 @@
 #include <iterator>
 #include <vector>
 
-#include "drafting/pleat_params.h"
-#include "store/par_file.h"
+#include "drafting/darts/pleat_params.h"
+#include "store/files/par_file.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace drafting {

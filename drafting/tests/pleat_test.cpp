@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "drafting/pleat.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "drafting/darts/pleat.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace drafting {
 namespace {

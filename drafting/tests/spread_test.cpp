@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "drafting/cut_open.h"
-#include "drafting/design_cut.h"
+#include "drafting/cuts/cut_open.h"
+#include "drafting/cuts/design_cut.h"
 #include "drafting/design_input.h"
 #include "drafting/tests/design_input_fixture.h"
-#include "drafting/spread.h"
-#include "geometry/curve.h"
+#include "drafting/cuts/spread.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "messages/message_text.h"
 #include "notches/followups/follow_log.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace drafting {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drafting/tests/design_input_fixture.h"
-#include "drafting/tuck.h"
+#include "drafting/darts/tuck.h"
 #include "geometry/primitives.h"
 
 namespace drafting {

@@ -8,12 +8,12 @@
 #include <map>
 #include <tuple>
 
-#include "easyorder/easy_grade_run_screens.h"
+#include "easyorder/run/easy_grade_run_screens.h"
 #include "easyorder/easy_grade_commands.h"
-#include "easyorder/easy_grade_panel.h"
-#include "easyorder/easy_grade_rule_file.h"
+#include "easyorder/windows/easy_grade_panel.h"
+#include "easyorder/rules/easy_grade_rule_file.h"
 #include "easyorder/tests/easy_grade_fixture.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 
 namespace easyorder {
 namespace {

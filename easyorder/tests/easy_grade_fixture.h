@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/easy_grade_marks.h"
-#include "easyorder/easy_grade_points.h"
+#include "easyorder/points/easy_grade_marks.h"
+#include "easyorder/points/easy_grade_points.h"
 #include "easyorder/easy_grade_state.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace easyordertest {
 

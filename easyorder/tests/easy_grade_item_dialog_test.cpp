@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "display/tests/panel_test_support.h"
-#include "easyorder/easy_grade_check_sheet.h"
+#include "easyorder/run/easy_grade_check_sheet.h"
 #include "files/device_settings.h"
 #include "grading/checksheet/check_item_notebook.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/checksheet/check_sheet_items.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/tests/input_double.h"
 
 namespace easyorder {

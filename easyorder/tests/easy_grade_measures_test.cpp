@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "easyorder/easy_grade_check_sheet.h"
-#include "easyorder/easy_grade_measures.h"
-#include "easyorder/easy_grade_rules.h"
-#include "easyorder/easy_grade_table.h"
+#include "easyorder/run/easy_grade_check_sheet.h"
+#include "easyorder/run/easy_grade_measures.h"
+#include "easyorder/rules/easy_grade_rules.h"
+#include "easyorder/windows/easy_grade_table.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "files/size_settings.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace easyorder {
 namespace {

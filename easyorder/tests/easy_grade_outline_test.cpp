@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/easy_grade_outline.h"
-#include "easyorder/easy_grade_measures.h"
-#include "easyorder/easy_grade_rules.h"
-#include "easyorder/easy_grade_sizes.h"
+#include "easyorder/points/easy_grade_outline.h"
+#include "easyorder/run/easy_grade_measures.h"
+#include "easyorder/rules/easy_grade_rules.h"
+#include "easyorder/run/easy_grade_sizes.h"
 #include "easyorder/tests/easy_grade_fixture.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 
 namespace easyorder {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "easyorder/tests/easy_grade_fixture.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace easyorder {
 namespace {

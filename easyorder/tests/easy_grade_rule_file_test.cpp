@@ -11,14 +11,14 @@
 #include <fstream>
 #include <random>
 
-#include "easyorder/easy_grade_convert.h"
-#include "easyorder/easy_grade_measures.h"
-#include "easyorder/easy_grade_rule_file.h"
+#include "easyorder/rules/easy_grade_convert.h"
+#include "easyorder/run/easy_grade_measures.h"
+#include "easyorder/rules/easy_grade_rule_file.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "grading/checksheet/check_sheet.h"
 #include "platform/ui/dialogs.h"
-#include "store/drawing_attributes.h"
-#include "store/le_codec.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/le_codec.h"
 
 namespace easyorder {
 namespace {

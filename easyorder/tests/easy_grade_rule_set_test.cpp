@@ -11,17 +11,17 @@
 #include <cstring>
 #include <fstream>
 
-#include "easyorder/easy_grade_rule_file.h"
-#include "easyorder/easy_grade_rule_list.h"
-#include "easyorder/easy_grade_rule_set.h"
+#include "easyorder/rules/easy_grade_rule_file.h"
+#include "easyorder/rules/easy_grade_rule_list.h"
+#include "easyorder/rules/easy_grade_rule_set.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "platform/paths.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
 
 namespace easyorder {
 namespace {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/easy_grade_buttons.h"
-#include "easyorder/easy_grade_editor.h"
-#include "easyorder/easy_grade_rule_templates.h"
-#include "easyorder/easy_grade_windows.h"
+#include "easyorder/windows/easy_grade_buttons.h"
+#include "easyorder/windows/easy_grade_editor.h"
+#include "easyorder/rules/easy_grade_rule_templates.h"
+#include "easyorder/windows/easy_grade_windows.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "platform/ui/script.h"
 #include "platform/ui/side_controls.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/easy_grade_rules.h"
-#include "easyorder/easy_grade_measures.h"
+#include "easyorder/rules/easy_grade_rules.h"
+#include "easyorder/run/easy_grade_measures.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 
 namespace easyorder {

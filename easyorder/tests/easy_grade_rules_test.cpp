@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/easy_grade_rules.h"
-#include "easyorder/easy_grade_measures.h"
+#include "easyorder/rules/easy_grade_rules.h"
+#include "easyorder/run/easy_grade_measures.h"
 #include "easyorder/easy_grade_work.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 

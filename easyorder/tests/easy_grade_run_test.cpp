@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "easyorder/easy_grade_measures.h"
-#include "easyorder/easy_grade_outline.h"
-#include "easyorder/easy_grade_run.h"
-#include "easyorder/easy_grade_run_screens.h"
+#include "easyorder/run/easy_grade_measures.h"
+#include "easyorder/points/easy_grade_outline.h"
+#include "easyorder/run/easy_grade_run.h"
+#include "easyorder/run/easy_grade_run_screens.h"
 #include "easyorder/tests/easy_grade_fixture.h"
 #include "files/size_settings.h"
-#include "store/drawing_attributes.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/work_file.h"
 
 namespace easyorder {
 namespace {

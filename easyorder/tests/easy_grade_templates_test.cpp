@@ -7,10 +7,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "easyorder/easy_grade_rule_file.h"
-#include "easyorder/easy_grade_templates.h"
+#include "easyorder/rules/easy_grade_rule_file.h"
+#include "easyorder/rules/easy_grade_templates.h"
 #include "easyorder/tests/easy_grade_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace easyorder {
 namespace {

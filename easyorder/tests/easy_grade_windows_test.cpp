@@ -11,13 +11,13 @@
 #include <sstream>
 #include <vector>
 
-#include "easyorder/easy_grade_buttons.h"
+#include "easyorder/windows/easy_grade_buttons.h"
 #include "display/view.h"
-#include "easyorder/easy_grade_editor.h"
-#include "easyorder/easy_grade_layout.h"
+#include "easyorder/windows/easy_grade_editor.h"
+#include "easyorder/windows/easy_grade_layout.h"
 #include "easyorder/easy_grade_state.h"
-#include "easyorder/easy_grade_table.h"
-#include "easyorder/easy_grade_windows.h"
+#include "easyorder/windows/easy_grade_table.h"
+#include "easyorder/windows/easy_grade_windows.h"
 #include "messages/message_text.h"
 #include "platform/profile.h"
 #include "platform/ui/gdi.h"

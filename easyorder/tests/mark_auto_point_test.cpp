@@ -7,9 +7,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "easyorder/mark_auto_point.h"
+#include "easyorder/points/mark_auto_point.h"
 #include "easyorder/tests/easy_grade_fixture.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace easyorder {
 namespace {

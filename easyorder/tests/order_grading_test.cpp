@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/easy_grade_layout.h"
-#include "easyorder/easy_grade_rule_file.h"
+#include "easyorder/windows/easy_grade_layout.h"
+#include "easyorder/rules/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_state.h"
-#include "easyorder/easy_grade_windows.h"
+#include "easyorder/windows/easy_grade_windows.h"
 #include "easyorder/order_grading.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
@@ -21,9 +21,9 @@
 #include "platform/paths.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
-#include "store/par_file.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/files/par_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/screen_services.h"
 #include "store/tests/work_store_fixture.h"
 

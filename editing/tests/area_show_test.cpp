@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "editing/area_show.h"
-#include "geometry/value_constructors.h"
+#include "editing/marks/area_show.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/script.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 
 #include "display/panels/panel_dialog.h"
 #include "editing/calculator.h"
-#include "store/environment_records.h"
-#include "store/last_value.h"
-#include "store/par_file.h"
+#include "store/environment/environment_records.h"
+#include "store/elements/last_value.h"
+#include "store/files/par_file.h"
 #include "platform/ui/app.h"
 #include "platform/ui/script.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "display/element_names.h"
 #include "formula/formula.h"
-#include "editing/check_sheet_modify.h"
-#include "editing/check_sheet_notch.h"
+#include "editing/graded/check_sheet_modify.h"
+#include "editing/graded/check_sheet_notch.h"
 #include "editing/tests/graded_test_lines.h"
 #include "files/size_settings.h"
 #include "grading/checksheet/check_sheet.h"
@@ -21,9 +21,9 @@
 #include "grading/handlers_register.h"
 #include "grading/run/size_element_count.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/macro_state.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/macro_state.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 

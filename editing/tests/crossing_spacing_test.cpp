@@ -13,17 +13,17 @@
 
 #include "display/panels/panel_dialog.h"
 #include "display/tests/display_test_support.h"
-#include "editing/crossing_spacing.h"
+#include "editing/marks/crossing_spacing.h"
 #include "editing/tests/graded_test_lines.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "notches/notch_record.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/par_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/par_file.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "editing/dimension_lines.h"
-#include "geometry/value_constructors.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "editing/dimensions/dimension_lines.h"
+#include "geometry/values/value_constructors.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

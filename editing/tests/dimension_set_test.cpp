@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "editing/dimension_set.h"
-#include "store/par_file.h"
+#include "editing/dimensions/dimension_set.h"
+#include "store/files/par_file.h"
 #include "store/tests/work_store_fixture.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // window of one unit a pixel: stamps and their undo, Ctrl+wheel scaling,
 // the angle toggle, putting a shape down and the bounds of the stamp list
 // and the shape table.
-#include "editing/drag_stamp.h"
+#include "editing/transform/drag_stamp.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "editing/element_transform.h"
-#include "editing/mouse_drag.h"
+#include "editing/transform/element_transform.h"
+#include "editing/transform/mouse_drag.h"
 #include "geometry/records.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace editing {
 namespace {

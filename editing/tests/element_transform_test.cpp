@@ -2,7 +2,7 @@
 // the decorative width under scaling, the owner fields and grading links of
 // copies, the joint stretch over graded copies, the copy into sizes, the
 // bounds, and the box pick that drops listed elements.
-#include "editing/element_transform.h"
+#include "editing/transform/element_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 
 #include "display/draw_attrs.h"
 #include "display/tests/display_test_support.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "notches/notch_regenerate.h"
-#include "seams/seam_record.h"
-#include "store/element_ops.h"
+#include "seams/records/seam_record.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
 // The graded-copies check, the split at a crossing, the trims with their
 // follow-up calls, the edit guard by display mode, and the temporary
 // placement file with its restore.
-#include "editing/graded_checks.h"
+#include "editing/graded/graded_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "editing/temporary_placement.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "editing/transform/temporary_placement.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "notches/followups/edit_followup.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -10,19 +10,19 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "editing/graded_edit.h"
+#include "editing/graded/graded_edit.h"
 #include "editing/tests/graded_test_lines.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_queries.h"
 #include "grading/run/graded_points.h"
 #include "messages/message_text.h"
 #include "shape/tests/oracle_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

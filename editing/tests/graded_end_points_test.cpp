@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "editing/graded_end_points.h"
+#include "editing/graded/graded_end_points.h"
 #include "editing/tests/graded_test_lines.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "grading/points/coord_grade.h"
 #include "grading/points/coord_points.h"
 #include "grading/tests/coord_screen_answers.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 
 #include "display/tests/display_test_support.h"
 #include "editing/edit_asks.h"
-#include "editing/graded_offset.h"
+#include "editing/graded/graded_offset.h"
 #include "editing/tests/graded_test_lines.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace gradedtest {
 

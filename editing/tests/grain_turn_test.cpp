@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "editing/grain_lines.h"
-#include "editing/grain_turn.h"
+#include "editing/marks/grain_lines.h"
+#include "editing/marks/grain_turn.h"
 #include "editing/tests/mark_fixture.h"
 
 namespace {

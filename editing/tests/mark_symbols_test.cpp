@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "editing/grain_lines.h"
-#include "editing/mark_symbols.h"
+#include "editing/marks/grain_lines.h"
+#include "editing/marks/mark_symbols.h"
 #include "editing/tests/mark_fixture.h"
 
 namespace {

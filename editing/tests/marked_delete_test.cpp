@@ -7,7 +7,7 @@
 #include "display/draw_attrs.h"
 #include "display/tests/display_test_support.h"
 #include "notch_records/ref_index.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The memo line rules: splitting into lines and counting characters, taking
 // one line out, and placing each line of a memo as a one-line text.
-#include "editing/memo_lines.h"
+#include "editing/text/memo_lines.h"
 
 #include <gtest/gtest.h>
 

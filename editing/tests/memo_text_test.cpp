@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "editing/memo_text.h"
+#include "editing/text/memo_text.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_decode.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_decode.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // to stored elements, the panels' arithmetic, the drag loops fed with
 // scripted inputs in a window of one unit a pixel, the 20-byte records of
 // "$$temp.gbk", applying links and the save's renumbering.
-#include "editing/mouse_drag.h"
+#include "editing/transform/mouse_drag.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,13 @@
 #include "editing/group_links.h"
 #include "files/pattern_archive.h"
 #include "files/tests/device_folder_support.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/record.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
 #include "store/tests/input_double.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace editing {
 namespace {

@@ -10,17 +10,17 @@
 
 #include "display/tests/display_test_support.h"
 #include "editing/edit_asks.h"
-#include "editing/move_along.h"
-#include "editing/reshape_length.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "editing/transform/move_along.h"
+#include "editing/reshape/reshape_length.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

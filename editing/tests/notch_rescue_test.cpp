@@ -9,15 +9,15 @@
 
 #include "display/tests/display_test_support.h"
 #include "editing/edit_asks.h"
-#include "editing/notch_rescue.h"
-#include "geometry/value_constructors.h"
+#include "editing/marks/notch_rescue.h"
+#include "geometry/values/value_constructors.h"
 #include "notches/notch_regenerate.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

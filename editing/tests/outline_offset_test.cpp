@@ -2,7 +2,7 @@
 // shapely's mitre offset of the same outline, the other side for a negative
 // distance, a corner whose offset edges do not meet, and the command with
 // its drag cancelled or applied.
-#include "editing/outline_offset.h"
+#include "editing/reshape/outline_offset.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,16 @@
 #include "display/tests/display_test_support.h"
 #include "drafting/design_input.h"
 #include "drafting/tests/design_input_fixture.h"
-#include "editing/mouse_drag.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
+#include "editing/transform/mouse_drag.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
 #include "shape/tests/oracle_run.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/operation_input.h"
 #include "store/tests/input_double.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace editing {
 namespace {

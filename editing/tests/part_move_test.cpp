@@ -11,13 +11,13 @@
 #include "display/areas.h"
 #include "display/draw_attrs.h"
 #include "display/tests/display_test_support.h"
-#include "editing/part_move.h"
+#include "editing/transform/part_move.h"
 #include "editing/tests/graded_test_lines.h"
 #include "platform/ui/script.h"
-#include "plot/plot_items.h"
-#include "plot/plot_work.h"
-#include "store/value_lists.h"
-#include "store/drawing_attributes.h"
+#include "plot/layout/plot_items.h"
+#include "plot/layout/plot_work.h"
+#include "store/values/value_lists.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace {
 

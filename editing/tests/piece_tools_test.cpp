@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "editing/grain_lines.h"
-#include "editing/mark_symbols.h"
+#include "editing/marks/grain_lines.h"
+#include "editing/marks/mark_symbols.h"
 #include "editing/piece_tools.h"
 #include "editing/tests/mark_fixture.h"
 #include "store/tests/input_double.h"

@@ -10,14 +10,14 @@
 
 #include "display/scale_marks.h"
 #include "display/tests/display_test_support.h"
-#include "editing/reshape_length.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "editing/reshape/reshape_length.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "editing/dimension_settings.h"
-#include "editing/temporary_placement.h"
+#include "editing/dimensions/dimension_settings.h"
+#include "editing/transform/temporary_placement.h"
 #include "store/tests/layout_bytes.h"
 
 namespace editing {

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "editing/window_stretch.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
-#include "store/element_ops.h"
+#include "editing/transform/window_stretch.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include "exchange/export/export_settings.h"
 #include "exchange/export_collect.h"
-#include "geometry/curve.h"
-#include "geometry/curve_fit.h"
+#include "geometry/curves/curve.h"
+#include "geometry/curves/curve_fit.h"
 #include "geometry/line_eq.h"
 #include "geometry/vectors.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 
 namespace exchange {
 

@@ -10,9 +10,9 @@
 #include "exchange/import/dxf_import_run.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "store/environment_settings.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 #include "store/screen_services.h"
 
 namespace exchange {

@@ -22,10 +22,10 @@
 #include "files/pattern_save.h"
 #include "geometry/element_extent.h"
 #include "geometry/line_eq.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 
 namespace exchange {
 

@@ -8,8 +8,8 @@
 #include "exchange/export/export_settings.h"
 #include "exchange/export/size_correspond.h"
 #include "geometry/element_queries.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace exchange {
 

@@ -31,9 +31,9 @@
 #include "exchange/exchange_state.h"
 #include "files/size_settings.h"
 #include "messages/message_text.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace exchange {
 

@@ -22,13 +22,13 @@
 #include "exchange/export_collect.h"
 #include "exchange/import_geometry.h"
 #include "platform/ui/dialogs.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
-#include "store/pick_grid.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
+#include "store/elements/pick_grid.h"
 #include "store/screen_services.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace exchange {
 

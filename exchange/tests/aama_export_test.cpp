@@ -30,13 +30,13 @@
 #include "exchange/tests/exchange_test_support.h"
 #include "exchange/tests/export_pattern.h"
 #include "files/size_settings.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/paths.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
-#include "store/par_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/par_file.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {

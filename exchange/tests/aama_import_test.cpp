@@ -19,7 +19,7 @@
 #include "exchange/import_geometry.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "files/size_settings.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "platform/ui/script.h"
 
 namespace exchange {

@@ -12,9 +12,9 @@
 #include "exchange/export/contour_points.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/tests/exchange_test_support.h"
-#include "geometry/curve.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "geometry/curves/curve.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace exchange {
 namespace {

@@ -20,8 +20,8 @@
 #include "exchange/import/dxf_import_run.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "platform/ui/script.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 
 namespace exchange {
 namespace {

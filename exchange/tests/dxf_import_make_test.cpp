@@ -16,11 +16,11 @@
 #include "exchange/import/dxf_import_run.h"
 #include "exchange/exchange_command.h"
 #include "exchange/tests/exchange_test_support.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {

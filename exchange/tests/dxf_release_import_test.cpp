@@ -26,11 +26,11 @@
 #include "exchange/import_geometry.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "files/size_settings.h"
-#include "geometry/curve.h"
-#include "geometry/value_constructors.h"
+#include "geometry/curves/curve.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/script.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {

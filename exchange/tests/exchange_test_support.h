@@ -16,11 +16,11 @@
 #include "exchange/dxf/dxf_reader.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_geometry.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace exchangetest {
 

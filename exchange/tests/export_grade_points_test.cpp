@@ -11,7 +11,7 @@
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {

@@ -21,10 +21,10 @@
 #include "exchange/tests/exchange_test_support.h"
 #include "exchange/tests/export_piece.h"
 #include "files/size_settings.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {

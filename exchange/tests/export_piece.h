@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace exchange::exporttest {
 

@@ -13,9 +13,9 @@
 #include "exchange/exchange_command.h"
 #include "exchange/export/export_settings.h"
 #include "exchange/tests/exchange_test_support.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 #include "store/screen_services.h"
 
 namespace exchange {

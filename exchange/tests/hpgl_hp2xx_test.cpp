@@ -19,11 +19,11 @@
 #include "exchange/exchange_command.h"
 #include "exchange/hpgl/hpgl_import.h"
 #include "exchange/tests/exchange_test_support.h"
-#include "geometry/curve.h"
-#include "geometry/value_constructors.h"
+#include "geometry/curves/curve.h"
+#include "geometry/values/value_constructors.h"
 #include "messages/message_text.h"
 #include "platform/ui/script.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {

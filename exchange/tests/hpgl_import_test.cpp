@@ -19,14 +19,14 @@
 #include "exchange/hpgl/hpgl_import.h"
 #include "exchange/hpgl/hpgl_settings.h"
 #include "exchange/tests/exchange_test_support.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "messages/message_text.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/script.h"
-#include "store/element_records.h"
-#include "store/par_file.h"
+#include "store/elements/element_records.h"
+#include "store/files/par_file.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {

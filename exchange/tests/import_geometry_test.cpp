@@ -17,8 +17,8 @@
 #include "exchange/tests/exchange_test_support.h"
 #include "files/size_settings.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_settings.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {

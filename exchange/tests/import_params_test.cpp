@@ -13,7 +13,7 @@
 #include "exchange/import_params.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "platform/ui/script.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 
 namespace exchange {
 namespace {

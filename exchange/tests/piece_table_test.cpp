@@ -18,10 +18,10 @@
 #include "display/sizes_show_modes.h"
 #include "display/view.h"
 #include "exchange/tests/exchange_test_support.h"
-#include "geometry/piece_outline.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
-#include "store/element_records.h"
+#include "geometry/outlines/piece_outline.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
+#include "store/elements/element_records.h"
 
 namespace exchange {
 namespace {

@@ -15,10 +15,10 @@
 #include "exchange/export/size_correspond.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
-#include "geometry/piece_outline.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "geometry/outlines/piece_outline.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 
 namespace exchange {
 namespace {

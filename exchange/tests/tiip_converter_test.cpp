@@ -15,10 +15,10 @@
 #include "exchange/import_params.h"
 #include "exchange/tests/export_pattern.h"
 #include "exchange/tiip/tiip_converter.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
-#include "store/par_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/par_file.h"
 #include "store/tests/input_double.h"
 
 namespace exchange {

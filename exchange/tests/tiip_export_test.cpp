@@ -23,8 +23,8 @@
 #include "exchange/tests/exchange_test_support.h"
 #include "exchange/tests/export_pattern.h"
 #include "exchange/tiip/tiip_export.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace exchange {
 namespace {

@@ -17,9 +17,9 @@
 #include "exchange/tests/export_pattern.h"
 #include "exchange/tiip/tiip_export.h"
 #include "exchange/tiip/tiip_import.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "platform/ui/script.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace exchange {
 namespace {

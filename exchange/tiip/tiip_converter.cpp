@@ -18,7 +18,7 @@
 #include "platform/process.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/screen_services.h"
 
 namespace exchange {

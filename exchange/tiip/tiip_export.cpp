@@ -19,10 +19,10 @@
 #include "geometry/element_extent.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 #include "store/operation_input.h"
 
 namespace exchange {

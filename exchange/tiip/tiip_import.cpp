@@ -32,15 +32,15 @@
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
-#include "store/heap_slot_modes.h"
-#include "store/par_file.h"
-#include "store/pick_grid.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
+#include "store/values/heap_slot_modes.h"
+#include "store/files/par_file.h"
+#include "store/elements/pick_grid.h"
 #include "store/screen_services.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace exchange {
 

@@ -30,7 +30,7 @@
 #include "files/tests/device_folder_support.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "platform/ui/script.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -28,9 +28,9 @@
 #include "files/device_settings.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "quarnel/lzh.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
+#include "store/files/work_file.h"
 
 namespace {
 

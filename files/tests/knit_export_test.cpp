@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "files/knit_export.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/test_support.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

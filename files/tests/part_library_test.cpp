@@ -13,13 +13,13 @@
 
 #include "files/part_library.h"
 #include "files/tests/device_folder_support.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

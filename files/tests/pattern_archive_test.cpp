@@ -17,9 +17,9 @@
 #include "files/pattern_archive.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
-#include "store/work_file.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
+#include "store/files/work_file.h"
 
 namespace fs = std::filesystem;
 

@@ -15,9 +15,9 @@
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "platform/ui/dialogs.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace filestest {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "files/file_ops.h"
 #include "files/pattern_info.h"
 #include "platform/files.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "files/tests/device_folder_support.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
@@ -18,11 +18,11 @@
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "files/pattern_word.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include <filesystem>
 
 #include "files/tests/device_folder_support.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_records.h"
 #include "files/work_folder.h"
 #include "files/pattern_load.h"
 #include "files/pattern_source.h"
 #include "files/tests/pattern_file_fixture.h"
-#include "store/environment_records.h"
-#include "store/environment_blocks.h"
-#include "store/le_codec.h"
+#include "store/environment/environment_records.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "files/pattern_source.h"
 #include "files/save_dispatch.h"
 #include "files/tests/pattern_file_fixture.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// A saved pattern decoded from its bytes read whole (store/saved_bytes.h)
+// A saved pattern decoded from its bytes read whole (store/elements/saved_bytes.h)
 // gives every element exactly as the second work file gives it: kind,
 // attributes, extent, record and counts, in both forms of the file.
 #include <gtest/gtest.h>
@@ -13,12 +13,12 @@
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "files/tests/pattern_file_fixture.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
-#include "store/pattern_word.h"
-#include "store/saved_bytes.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
+#include "store/environment/pattern_word.h"
+#include "store/elements/saved_bytes.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -13,20 +13,20 @@
 #include <filesystem>
 
 #include "files/tests/device_folder_support.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_records.h"
 #include "files/work_folder.h"
 #include "files/pattern_archive.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "store/environment_records.h"
+#include "store/environment/environment_records.h"
 #include "quarnel/lzh.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
-#include "store/le_codec.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/le_codec.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -23,9 +23,9 @@
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/script.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "formula/block_file_cache.h"
-#include "store/file_io.h"
+#include "store/files/file_io.h"
 
 namespace {
 

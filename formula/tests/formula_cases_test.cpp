@@ -9,7 +9,7 @@
 #include "formula/formula.h"
 #include "formula/formula_lookups.h"
 #include "formula/tests/formula_fixture.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "formula/formula_lookups.h"
 #include "messages/message_text.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace formulatest {
 

@@ -1,7 +1,7 @@
 // A curve template (".crv"): the check the template list makes, the open
 // and every curve read as the template command reads them.
-#include "drafting/curve_template.h"
-#include "drafting/curve_template_choose.h"
+#include "drafting/templates/curve_template.h"
+#include "drafting/templates/curve_template_choose.h"
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
 

@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_support.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/files/grading_file.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_exchange.h"
 #include "fuzz/fuzz_support.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "macros/record/macro_answers.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_file.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "files/pattern_save.h"
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

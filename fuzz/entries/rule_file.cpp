@@ -1,11 +1,11 @@
 // An easy-order rule file (".eru"), added to the loaded rules as the rule
 // list loads one, the rules started afresh before each file.
-#include "easyorder/easy_grade_rule_file.h"
+#include "easyorder/rules/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_state.h"
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
 #include "grading/checksheet/check_sheet.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // applied, by the rule_file entry's reader).
 #include <vector>
 
-#include "easyorder/easy_grade_rule_set.h"
+#include "easyorder/rules/easy_grade_rule_set.h"
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
 

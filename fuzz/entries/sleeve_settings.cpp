@@ -4,9 +4,9 @@
 
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
-#include "sleeve/sleeve_settings.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The turning sense of a chain of lines, arcs and curves.
-#include "geometry/chain_orientation.h"
+#include "geometry/outlines/chain_orientation.h"
 
 #include <gtest/gtest.h>
 
 #include "geometry/tests/value_geom_fixture.h"
-#include "store/value_lists.h"
-#include "geometry/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_constructors.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // Element chains: point lists of elements, equal division, reversal of a
 // trimmed curve, points at a length with marks across, orientation, sides
 // and the ends of a run.
-#include "geometry/chain.h"
+#include "geometry/outlines/chain.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "geometry/chain_points.h"
+#include "geometry/outlines/chain_points.h"
 #include "geometry/tests/value_geom_fixture.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_offsets.h"
-#include "geometry/value_queries.h"
-#include "geometry/value_measure.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_offsets.h"
+#include "geometry/values/value_queries.h"
+#include "geometry/values/value_measure.h"
+#include "store/values/value_lists.h"
 
 namespace geometry::testing {
 namespace {

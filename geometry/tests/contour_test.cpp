@@ -1,16 +1,16 @@
 // The contour tracer: start search, the left-most turn at every joint, the
 // tie-break of near-parallel candidates, seam-allowance preferences, dead
 // ends, the second candidate search, start mode 1 and the table's limit.
-#include "geometry/contour.h"
+#include "geometry/outlines/contour.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
 #include "geometry/tests/piece_outline_fixture.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 
 namespace storetest {
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/curve.h"
-#include "geometry/curve_fit.h"
+#include "geometry/curves/curve.h"
+#include "geometry/curves/curve_fit.h"
 #include "test_points.h"
 
 namespace geometry {

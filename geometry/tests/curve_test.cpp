@@ -7,14 +7,14 @@
 #include <random>
 #include <vector>
 
-#include "geometry/curve.h"
-#include "geometry/curve_internal.h"
+#include "geometry/curves/curve.h"
+#include "geometry/curves/curve_internal.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "test_points.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace geometry {
 namespace {

@@ -8,12 +8,12 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/value_measure.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
+#include "geometry/values/value_measure.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace storetest {
 namespace {

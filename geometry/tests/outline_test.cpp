@@ -1,7 +1,7 @@
 // Outline values: the element queries that reach an outline segment by
 // segment, the 30-point and 100-segment limits, and the point-list helpers
 // of the outline makers.
-#include "geometry/outline.h"
+#include "geometry/outlines/outline.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "geometry/tests/value_geom_fixture.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_offsets.h"
-#include "geometry/value_measure.h"
-#include "store/value_lists.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_offsets.h"
+#include "geometry/values/value_measure.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_queries.h"
 
 namespace geometry::testing {
 namespace {

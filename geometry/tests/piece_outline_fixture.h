@@ -7,12 +7,12 @@
 
 #include <vector>
 
-#include "store/environment_settings.h"
-#include "store/element_ops.h"
+#include "store/environment/environment_settings.h"
+#include "store/elements/element_ops.h"
 #include "geometry/element_queries.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace storetest {
 

@@ -2,7 +2,7 @@
 // with signed numbers, the choice among several loops, doubled edges, gaps,
 // the seam-line and edge preferences of the modes, the point at a length
 // along a polyline.
-#include "geometry/piece_outline.h"
+#include "geometry/outlines/piece_outline.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
 #include "test_points.h"
 

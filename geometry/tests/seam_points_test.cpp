@@ -1,13 +1,13 @@
 // The point tests of the seam and notch code: whether a point lies on a
 // line, notch mark, arc (within its sweep), curve or any other element, and
 // on which side of one it lies.
-#include "geometry/seam_points.h"
+#include "geometry/outlines/seam_points.h"
 
 #include <gtest/gtest.h>
 
 #include "geometry/tests/value_geom_fixture.h"
-#include "store/value_lists.h"
-#include "geometry/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_constructors.h"
 
 namespace {
 

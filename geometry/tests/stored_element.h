@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/result_stage.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/result_stage.h"
+#include "store/values/value_lists.h"
 
 namespace geometry::testing {
 

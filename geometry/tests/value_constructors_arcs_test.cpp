@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "messages/message_text.h"
-#include "store/result_stage.h"
+#include "store/elements/result_stage.h"
 #include "store/tests/value_test_support.h"
-#include "geometry/value_constructors.h"
-#include "store/work_file.h"
+#include "geometry/values/value_constructors.h"
+#include "store/files/work_file.h"
 
 namespace store::testing {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/value_decode.h"
-#include "store/environment_blocks.h"
-#include "store/le_codec.h"
+#include "geometry/values/value_decode.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/le_codec.h"
 #include "store/tests/value_test_support.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 
 namespace store::testing {
 namespace {

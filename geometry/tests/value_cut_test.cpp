@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "geometry/tests/value_geom_fixture.h"
-#include "geometry/value_cut.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_cut.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
 
 namespace geometry::testing {
 namespace {

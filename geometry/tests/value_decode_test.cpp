@@ -1,5 +1,5 @@
 // The decoding of values into the shapes the element store delivers.
-#include "geometry/value_decode.h"
+#include "geometry/values/value_decode.h"
 
 #include <cmath>
 #include <vector>

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "geometry/tests/value_geom_fixture.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_queries.h"
 
 namespace geometry::testing {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "store/tests/value_test_support.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 
 namespace geometry::testing {
 

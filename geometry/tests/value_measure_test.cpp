@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "geometry/chain.h"
-#include "geometry/element_geom_keep.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/element_geom_keep.h"
 #include "geometry/tests/value_geom_fixture.h"
-#include "geometry/value_cut.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_geom_lease.h"
-#include "geometry/value_measure.h"
-#include "store/element_ops.h"
+#include "geometry/values/value_cut.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_geom_lease.h"
+#include "geometry/values/value_measure.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace geometry::testing {

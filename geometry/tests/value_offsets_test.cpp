@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "geometry/tests/value_geom_fixture.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_offsets.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_offsets.h"
 
 namespace geometry::testing {
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "store/tests/value_test_support.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_queries.h"
 
 namespace store::testing {
 namespace {

@@ -7,18 +7,18 @@
 #include <set>
 #include <vector>
 
-#include "geometry/chain_points.h"
+#include "geometry/outlines/chain_points.h"
 #include "geometry/element_extent.h"
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_queries.h"
 #include "grading/run/graded_copies.h"
 #include "grading/checks/polyline_overlap.h"
 #include "grading/checks/polyline_point_on.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "messages/message_text.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/operation_input.h"
 
 namespace grading {

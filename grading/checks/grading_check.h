@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/contour.h"
+#include "geometry/outlines/contour.h"
 #include "geometry/records.h"
 #include "grading/run/grading_correction.h"
 
@@ -99,7 +99,7 @@ void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
 // the check and lists the findings. 1 when no size is present, else 0.
 int16_t GradingCheckRun(float tolerance);
 
-// The contour tracer's overlap measure (see geometry/contour.h): the
+// The contour tracer's overlap measure (see geometry/outlines/contour.h): the
 // candidate, a line, arc or curve of work file 1 read as itself, against
 // the last segment's points by the overlap test of elements. Below 0 for
 // any other candidate.

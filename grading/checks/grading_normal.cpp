@@ -10,9 +10,9 @@
 #include "geometry/primitives.h"
 #include "geometry/units.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/operation_input.h"
 
 namespace grading {

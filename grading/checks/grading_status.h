@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

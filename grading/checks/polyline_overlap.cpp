@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
 #include "grading/checks/polyline_point_on.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace grading {
 

@@ -21,9 +21,9 @@
 #include "platform/ui/dialogs.h"
 #include "display/view.h"
 #include "display/window_list_modes.h"
-#include "store/environment_blocks.h"
+#include "store/environment/environment_blocks.h"
 #include "store/operation_input.h"
-#include "store/view_state_modes.h"
+#include "store/environment/view_state_modes.h"
 
 namespace grading {
 

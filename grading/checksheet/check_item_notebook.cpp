@@ -9,11 +9,11 @@
 #include "grading/checksheet/check_sheet_panel.h"
 #include "grading/grading_settings.h"
 #include "platform/ui/dialogs.h"
-#include "store/file_io.h"
-#include "store/file_open_modes.h"
-#include "store/le_codec.h"
+#include "store/files/file_io.h"
+#include "store/files/file_open_modes.h"
+#include "store/files/le_codec.h"
 #include "store/operation_input.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
 
 namespace grading {

@@ -24,10 +24,10 @@
 #include "messages/message_text.h"
 #include "platform/trace.h"
 #include "platform/ui/dialogs.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace grading {
 

@@ -11,8 +11,8 @@
 #include "formula/formula_lookups.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "store/file_io.h"
-#include "store/par_file.h"
+#include "store/files/file_io.h"
+#include "store/files/par_file.h"
 
 namespace grading {
 

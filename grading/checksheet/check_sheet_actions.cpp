@@ -19,7 +19,7 @@
 #include "grading/checksheet/check_sheet_rows.h"
 #include "grading/checksheet/check_sheet_screen.h"
 #include "grading/grading_input.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/screen_services.h"
 
 namespace grading {

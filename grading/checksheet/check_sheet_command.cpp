@@ -17,12 +17,12 @@
 #include "grading/checksheet/check_sheet_screen.h"
 #include "grading/grading_input.h"
 #include "grading/run/size_element_count.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_blocks.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_blocks.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
-#include "store/view_state_modes.h"
+#include "store/values/value_lists.h"
+#include "store/environment/view_state_modes.h"
 
 namespace grading {
 

@@ -7,13 +7,13 @@
 
 #include "formula/formula.h"
 #include "geometry/primitives.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/checksheet/check_sheet_items.h"
 #include "grading/checksheet/check_sheet_measure.h"
 #include "grading/checksheet/check_sheet_rows.h"
-#include "store/bytes.h"
-#include "store/value_heap.h"
+#include "store/files/bytes.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

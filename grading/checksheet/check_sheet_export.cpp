@@ -11,7 +11,7 @@
 #include "grading/checksheet/check_sheet.h"
 #include "grading/checksheet/check_sheet_panel.h"
 #include "platform/ui/dialogs.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/operation_input.h"
 
 namespace grading {

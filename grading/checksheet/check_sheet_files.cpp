@@ -15,9 +15,9 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
-#include "store/file_io.h"
+#include "store/files/file_io.h"
 #include "store/operation_input.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 
 namespace grading {
 

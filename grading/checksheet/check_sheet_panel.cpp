@@ -9,8 +9,8 @@
 #include "grading/checksheet/check_sheet.h"
 #include "grading/grading_input.h"
 #include "messages/message_text.h"
-#include "store/bytes.h"
-#include "store/drawing_attributes.h"
+#include "store/files/bytes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace grading {
 

@@ -16,12 +16,12 @@
 #include "messages/message_text.h"
 #include "platform/trace.h"
 #include "platform/ui/dialogs.h"
-#include "store/bytes.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/macro_state.h"
+#include "store/files/bytes.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace grading {
 

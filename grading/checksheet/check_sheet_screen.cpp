@@ -21,8 +21,8 @@
 #include "grading/checksheet/check_sheet_rows.h"
 #include "grading/grading_input.h"
 #include "grading/grading_settings.h"
-#include "store/drawing_attributes.h"
-#include "store/par_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
 
 namespace grading {

@@ -11,9 +11,9 @@
 #include "grading/points/grading_point.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "store/file_io.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
+#include "store/files/file_io.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
 
 namespace grading {
 

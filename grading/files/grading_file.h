@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "formula/block_file_cache.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 
 namespace grading {
 

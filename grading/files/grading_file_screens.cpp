@@ -29,15 +29,15 @@
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "quarnel/folder_dialog.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
-#include "store/file_io.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/file_io.h"
 #include "store/operation_input.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
-#include "store/view_state_modes.h"
+#include "store/values/value_lists.h"
+#include "store/environment/view_state_modes.h"
 
 namespace grading {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

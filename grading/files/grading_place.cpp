@@ -28,15 +28,15 @@
 #include "grading/files/grading_file_screens.h"
 #include "grading/grading_input.h"
 #include "grading/points/grading_marks.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "grading/grading_settings.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
-#include "store/macro_state.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace grading {
 

@@ -11,7 +11,7 @@
 
 #include "geometry/records.h"
 #include "grading/points/grading_point.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

@@ -9,9 +9,9 @@
 #include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "grading/grading_input.h"
-#include "store/drawing_attributes.h"
-#include "store/file_io.h"
-#include "store/le_codec.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/file_io.h"
+#include "store/files/le_codec.h"
 #include "store/operation_input.h"
 
 namespace grading {

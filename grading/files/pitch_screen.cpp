@@ -32,12 +32,12 @@
 #include "grading/points/grading_point_form.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_blocks.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_blocks.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
-#include "store/view_state_modes.h"
+#include "store/values/value_lists.h"
+#include "store/environment/view_state_modes.h"
 
 namespace grading {
 

@@ -9,7 +9,7 @@
 
 #include "geometry/records.h"
 #include "grading/points/coord_points.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

@@ -12,9 +12,9 @@
 #include "display/view.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
-#include "store/drawing_attributes.h"
-#include "store/le_codec.h"
-#include "store/mem_blocks.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/le_codec.h"
+#include "store/files/mem_blocks.h"
 
 namespace grading {
 

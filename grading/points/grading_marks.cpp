@@ -9,10 +9,10 @@
 #include "display/draw_attrs.h"
 #include "display/view.h"
 #include "files/size_settings.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "grading/grading_input.h"
 #include "grading/points/grading_point.h"
 #include "grading/grading_settings.h"
@@ -20,10 +20,10 @@
 #include "grading/points/grading_point_form.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace grading {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "files/size_settings.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace grading {
 

@@ -17,9 +17,9 @@
 #include "grading/points/grading_point.h"
 #include "grading/grading_settings.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
-#include "store/par_file.h"
-#include "store/value_heap.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/par_file.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

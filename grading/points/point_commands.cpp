@@ -13,17 +13,17 @@
 #include "display/view.h"
 #include "formula/formula.h"
 #include "files/size_settings.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "grading/grading_input.h"
 #include "grading/points/grading_point.h"
 #include "grading/grading_settings.h"
 #include "grading/files/pitch_file.h"
 #include "grading/points/grading_point_form.h"
 #include "messages/message_text.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/operation_input.h"
-#include "store/par_file.h"
-#include "store/value_lists.h"
+#include "store/files/par_file.h"
+#include "store/values/value_lists.h"
 
 namespace grading {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "grading/points/grading_point.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

@@ -6,7 +6,7 @@
 
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace grading {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/chain.h"
+#include "geometry/outlines/chain.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
-#include "store/element_ops.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "store/elements/element_ops.h"
+#include "geometry/values/value_queries.h"
 
 namespace grading {
 

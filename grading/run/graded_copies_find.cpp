@@ -1,9 +1,9 @@
 // The graded copies of an element.
 #include "grading/run/graded_copies_find.h"
 
-#include "store/element_records.h"
-#include "store/le_codec.h"
-#include "store/work_file.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
+#include "store/files/work_file.h"
 
 namespace grading {
 

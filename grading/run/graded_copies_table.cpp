@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
+#include "store/values/value_lists.h"
 
 namespace grading {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "grading/run/graded_linked_copies.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

@@ -8,15 +8,15 @@
 #include <limits>
 #include <unordered_map>
 
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "grading/run/graded_copies.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
-#include "store/paged_file_stamp.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
-#include "store/heap_slot_modes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
+#include "store/files/paged_file_stamp.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
+#include "store/values/heap_slot_modes.h"
 
 namespace grading {
 

@@ -6,19 +6,19 @@
 #include <cstring>
 #include <string>
 
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_cut.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_cut.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "grading/run/graded_copies_table.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace grading {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "geometry/line_eq.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/value_record_modes.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_record_modes.h"
+#include "store/files/work_file.h"
 
 namespace grading {
 

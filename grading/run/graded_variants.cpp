@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
 #include "grading/run/graded_copies.h"
 #include "grading/run/graded_copies_find.h"
 #include "grading/run/graded_linked_copies.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
 
 namespace grading {
 

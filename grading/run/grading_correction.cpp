@@ -16,14 +16,14 @@
 #include "geometry/primitives.h"
 #include "grading/run/graded_copies.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
-#include "store/le_codec.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
+#include "store/files/le_codec.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace grading {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace grading {
 

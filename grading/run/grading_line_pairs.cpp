@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "geometry/line_eq.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace grading {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "store/element_ops.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/work_file.h"
 
 namespace grading {
 

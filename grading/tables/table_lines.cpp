@@ -11,15 +11,15 @@
 #include "geometry/element_extent.h"
 #include "geometry/line_eq.h"
 #include "geometry/units.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
 #include "grading/grading_input.h"
 #include "grading/points/grading_point.h"
 #include "grading/grading_settings.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
 #include "store/operation_input.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 
 namespace grading {
 

@@ -12,16 +12,16 @@
 #include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "files/size_settings.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "grading/checksheet/check_sheet_panel.h"
 #include "grading/run/graded_records.h"
 #include "grading/grading_input.h"
 #include "grading/points/grading_point.h"
 #include "grading/tables/table_lines.h"
 #include "grading/tables/table_lines_forms.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace grading {
 

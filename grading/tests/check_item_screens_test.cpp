@@ -27,9 +27,9 @@
 #include "grading/checksheet/check_sheet_items.h"
 #include "grading/checksheet/check_sheet_rows.h"
 #include "grading/tests/check_item_test_support.h"
-#include "store/drawing_attributes.h"
-#include "store/macro_state.h"
-#include "store/var_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/macro_state.h"
+#include "store/environment/var_records.h"
 #include "store/tests/input_double.h"
 
 namespace {

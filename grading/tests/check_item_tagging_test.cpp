@@ -16,11 +16,11 @@
 #include "grading/handlers_register.h"
 #include "grading/tests/element_ref.h"
 #include "platform/ui/dialogs.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "grading/checksheet/check_sheet_rows.h"
 #include "grading/tests/check_item_test_support.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 

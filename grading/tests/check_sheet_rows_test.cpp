@@ -19,9 +19,9 @@
 #include "grading/checksheet/check_sheet_screen.h"
 #include "grading/handlers_register.h"
 #include "grading/run/size_element_count.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/macro_state.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/macro_state.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 

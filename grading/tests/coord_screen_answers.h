@@ -16,7 +16,7 @@
 #include "display/tests/panel_test_support.h"
 #include "files/size_settings.h"
 #include "grading/grading_settings.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 
 namespace gradingtest {
 

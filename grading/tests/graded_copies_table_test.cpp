@@ -6,16 +6,16 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "grading/run/graded_copies_find.h"
 #include "grading/run/graded_copies_table.h"
 #include "grading/tests/graded_piece.h"
 #include "platform/sync.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/undo_journal.h"
-#include "store/value_lists.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

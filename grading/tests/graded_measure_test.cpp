@@ -15,14 +15,14 @@
 #include "display/panels/panel_dialog.h"
 #include "display/tests/display_test_support.h"
 #include "files/size_settings.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "grading/run/graded_measure.h"
 #include "grading/tests/graded_piece.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

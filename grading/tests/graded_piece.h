@@ -24,9 +24,9 @@
 #include "geometry/records.h"
 #include "grading/tests/point_record.h"
 #include "grading/points/grading_point.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace gradingtest {
 

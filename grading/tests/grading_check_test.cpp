@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/contour.h"
+#include "geometry/outlines/contour.h"
 #include "grading/tests/graded_piece.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 

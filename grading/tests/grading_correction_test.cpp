@@ -10,11 +10,11 @@
 
 #include "grading/tests/graded_piece.h"
 #include "grading/tests/element_ref.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

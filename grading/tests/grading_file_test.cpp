@@ -25,8 +25,8 @@
 #include "platform/paths.h"
 #include "platform/tests/kill_steps.h"
 #include "grading/tests/check_item_test_support.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "grading/run/grading_line_pairs.h"
 #include "grading/tests/graded_piece.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "files/size_settings.h"
 #include "grading/tests/point_record.h"
 #include "grading/points/grading_point.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "grading/handlers_register.h"
 #include "grading/points/point_commands.h"
 #include "grading/points/grading_point_form.h"
-#include "store/drawing_attributes.h"
-#include "store/par_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/files/par_file.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "grading/tests/check_item_test_support.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

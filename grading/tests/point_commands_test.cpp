@@ -13,8 +13,8 @@
 #include "display/view.h"
 #include "display/tests/display_test_support.h"
 #include "files/size_settings.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "grading/tests/point_record.h"
 #include "grading/grading_command.h"
 #include "grading/points/grading_marks.h"
@@ -22,11 +22,11 @@
 #include "grading/grading_settings.h"
 #include "grading/points/point_commands.h"
 #include "platform/ui/dialogs.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/chain_points.h"
+#include "geometry/outlines/chain_points.h"
 
 namespace {
 

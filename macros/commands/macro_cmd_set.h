@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace macros {
 

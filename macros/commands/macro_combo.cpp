@@ -17,8 +17,8 @@
 #include "macros/record/macro_play.h"
 #include "macros/record/macro_record.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
-#include "store/macro_state.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
 
 namespace macros {

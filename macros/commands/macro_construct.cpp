@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "geometry/line_eq.h"
-#include "geometry/outline.h"
+#include "geometry/outlines/outline.h"
 #include "geometry/transform_kinds.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_cut.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_cut.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "macros/record/macro_menu.h"
 #include "macros/record/macro_record.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 namespace {

@@ -9,16 +9,16 @@
 
 #include "display/view.h"
 #include "display/world_screen_modes.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "macros/record/macro_data.h"
 #include "macros/commands/macro_lists.h"
 #include "macros/record/macro_pane.h"
 #include "macros/record/macro_play.h"
 #include "macros/record/macro_record.h"
 #include "platform/clock.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 namespace {

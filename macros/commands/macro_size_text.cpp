@@ -10,18 +10,18 @@
 #include "display/panels/panel_dialog.h"
 #include "display/view.h"
 #include "files/size_settings.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_file.h"
 #include "macros/record/macro_menu.h"
 #include "macros/record/macro_pane.h"
 #include "macros/record/macro_play.h"
 #include "macros/record/macro_record.h"
-#include "store/drawing_attributes.h"
-#include "store/macro_state.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 

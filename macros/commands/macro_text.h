@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace macros {
 

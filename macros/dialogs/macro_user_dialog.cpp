@@ -13,9 +13,9 @@
 #include "macros/screens/menu_screen_support.h"
 #include "macros/dialogs/user_dialog_edit.h"
 #include "macros/dialogs/user_dialog_run.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
-#include "store/panel_def_mode.h"
+#include "store/environment/panel_def_mode.h"
 
 namespace macros {
 

@@ -7,9 +7,9 @@
 
 #include "files/device_settings.h"
 #include "files/work_folder.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace macros {
 

@@ -20,10 +20,10 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
-#include "store/panel_def_mode.h"
-#include "store/par_file.h"
+#include "store/environment/panel_def_mode.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
 
 namespace macros {

@@ -20,7 +20,7 @@
 #include "platform/paths.h"
 #include "quarnel/folder_dialog.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 

@@ -14,11 +14,11 @@
 #include "display/panels/panels.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace macros {
 

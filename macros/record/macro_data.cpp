@@ -12,7 +12,7 @@
 #include "macros/record/macro_file.h"
 #include "messages/message_text.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 namespace {

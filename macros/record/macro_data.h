@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "store/macro_state.h"
-#include "store/value_heap.h"
+#include "store/environment/macro_state.h"
+#include "store/values/value_heap.h"
 
 namespace macros {
 

@@ -7,12 +7,12 @@
 #include "display/element_names.h"
 #include "display/redraw_modes.h"
 #include "display/view.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_record.h"
-#include "store/drawing_attributes.h"
-#include "store/macro_state.h"
-#include "store/value_lists.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/macro_state.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "macros/record/macro_data.h"
 #include "platform/files.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 
 namespace macros {
 namespace {

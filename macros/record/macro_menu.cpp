@@ -29,11 +29,11 @@
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "quarnel/folder_dialog.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 namespace {

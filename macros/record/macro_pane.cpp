@@ -10,7 +10,7 @@
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_file.h"
 #include "messages/message_text.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 
 namespace macros {
 namespace {

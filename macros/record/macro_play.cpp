@@ -18,9 +18,9 @@
 #include "macros/record/macro_pane.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 namespace {

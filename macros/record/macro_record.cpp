@@ -12,14 +12,14 @@
 
 #include "display/screen_palette.h"
 #include "display/view.h"
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_pane.h"
 #include "macros/record/macro_play.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 namespace {

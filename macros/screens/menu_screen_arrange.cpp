@@ -17,12 +17,12 @@
 #include "macros/screens/menu_screen_forms.h"
 #include "macros/screens/menu_screen_items.h"
 #include "macros/screens/menu_screen_support.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace macros {
 

@@ -17,17 +17,17 @@
 #include "display/view.h"
 #include "display/world_screen_modes.h"
 #include "files/work_folder.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/records.h"
 #include "macros/screens/menu_screen_items.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/operation_input.h"
-#include "store/paged_file.h"
+#include "store/files/paged_file.h"
 #include "store/screen_services.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace macros {
 

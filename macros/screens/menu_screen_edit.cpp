@@ -12,7 +12,7 @@
 #include "display/element_draw.h"
 #include "display/view.h"
 #include "display/redraw_modes.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "macros/screens/menu_screen_compile.h"
 #include "macros/screens/menu_screen_items.h"
 #include "macros/screens/menu_screen_run.h"
@@ -20,13 +20,13 @@
 #include "macros/screens/menu_screen_forms.h"
 #include "macros/dialogs/user_dialog_edit.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 

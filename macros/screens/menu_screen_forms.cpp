@@ -15,11 +15,11 @@
 #include "macros/screens/menu_screen_run.h"
 #include "macros/screens/menu_screen_support.h"
 #include "platform/ui/dialogs.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/operation_input.h"
-#include "store/undo_journal.h"
-#include "store/value_lists.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 

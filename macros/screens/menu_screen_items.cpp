@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "store/le_codec.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace macros {
 

@@ -17,8 +17,8 @@
 #include "platform/ui/dialogs.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 

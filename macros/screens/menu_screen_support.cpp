@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "display/element_draw.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 

@@ -10,7 +10,7 @@
 
 #include "geometry/records.h"
 #include "macros/screens/menu_screen_items.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace macros {
 

@@ -16,8 +16,8 @@
 #include "macros/record/macro_menu.h"
 #include "macros/record/macro_play.h"
 #include "macros/tests/macro_fixture.h"
-#include "store/drawing_attributes.h"
-#include "store/macro_state.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/macro_state.h"
 #include "store/screen_services.h"
 
 namespace {

@@ -7,16 +7,16 @@
 #include <string>
 
 #include "display/element_names.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_element_names.h"
 #include "macros/record/macro_menu.h"
 #include "macros/record/macro_play.h"
 #include "macros/record/macro_record.h"
 #include "macros/tests/macro_fixture.h"
-#include "store/drawing_attributes.h"
-#include "store/macro_state.h"
-#include "store/value_lists.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/macro_state.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 namespace {

@@ -15,17 +15,17 @@
 #include <string>
 
 #include "display/tests/display_test_support.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "macros/record/macro_answers.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_play.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/macro_state.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/macro_state.h"
 #include "store/tests/input_double.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macrotest {
 

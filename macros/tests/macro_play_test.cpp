@@ -10,7 +10,7 @@
 #include "macros/tests/macro_fixture.h"
 #include "display/input_state.h"
 #include "platform/ui/dialogs.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 
 namespace macros {
 namespace {

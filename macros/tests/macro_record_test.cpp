@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "macros/record/macro_data.h"
 #include "macros/commands/macro_lists.h"
 #include "macros/record/macro_menu.h"
 #include "macros/record/macro_record.h"
 #include "macros/tests/macro_fixture.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 
 namespace macros {
 namespace {

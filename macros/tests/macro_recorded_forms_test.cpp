@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "macros/commands/macro_cmd_set.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_file.h"
@@ -17,9 +17,9 @@
 #include "macros/record/macro_play.h"
 #include "macros/record/macro_record.h"
 #include "macros/tests/macro_fixture.h"
-#include "store/element_records.h"
-#include "store/macro_state.h"
-#include "store/value_lists.h"
+#include "store/elements/element_records.h"
+#include "store/environment/macro_state.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 namespace {

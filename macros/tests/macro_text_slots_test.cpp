@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_record.h"
 #include "macros/commands/macro_text.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 #include "macros/tests/macro_fixture.h"
 #include "macros/tests/menu_screen_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "macros/record/macro_file.h"
 #include "macros/record/macro_pane.h"
 #include "macros/tests/macro_fixture.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 
 namespace macros {
 namespace {

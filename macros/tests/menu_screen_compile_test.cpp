@@ -20,9 +20,9 @@
 #include "display/world_screen_modes.h"
 #include "macros/screens/menu_screen_compile.h"
 #include "macros/screens/menu_screen_items.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
 #include "store/screen_services.h"
 #include "store/tests/input_double.h"
 

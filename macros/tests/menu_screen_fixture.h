@@ -15,15 +15,15 @@
 #include "display/panels/panel_dialog.h"
 #include "display/skin.h"
 #include "display/tests/display_test_support.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "macros/screens/menu_screen_edit.h"
 #include "macros/screens/menu_screen_items.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/input_double.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace screentest {
 

@@ -12,8 +12,8 @@
 #include "macros/screens/menu_screen_forms.h"
 #include "macros/screens/menu_screen_items.h"
 #include "macros/tests/menu_screen_fixture.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace {
 

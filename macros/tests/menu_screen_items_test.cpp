@@ -12,7 +12,7 @@
 
 #include "display/tests/display_test_support.h"
 #include "macros/screens/menu_screen_items.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

@@ -33,11 +33,11 @@
 #include "display/tests/panel_test_support.h"
 #include "store/screen_services.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
-#include "store/macro_state.h"
-#include "store/panel_def_mode.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
+#include "store/environment/macro_state.h"
+#include "store/environment/panel_def_mode.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "macros/tests/menu_screen_fixture.h"
 #include "macros/dialogs/user_dialog_files.h"
 #include "macros/dialogs/user_dialog_symbols.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

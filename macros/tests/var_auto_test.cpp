@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "macros/tests/var_fixture.h"
 #include "macros/variables/var_auto.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "macros/tests/var_fixture.h"
 #include "macros/variables/var_calc.h"
 #include "platform/ui/script.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

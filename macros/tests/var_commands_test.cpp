@@ -9,11 +9,11 @@
 #include <iterator>
 
 #include "display/input_state.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "macros/tests/var_fixture.h"
 #include "macros/variables/var_params.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

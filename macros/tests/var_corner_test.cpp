@@ -8,9 +8,9 @@
 
 #include "display/joint_neighbours.h"
 #include "geometry/element_queries.h"
-#include "geometry/value_access.h"
-#include "geometry/value_joints.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_joints.h"
+#include "geometry/values/value_queries.h"
 #include "macros/tests/var_fixture.h"
 #include "macros/variables/var_auto.h"
 #include "macros/variables/var_size.h"

@@ -13,7 +13,7 @@
 #include "files/size_settings.h"
 #include "macros/tests/var_fixture.h"
 #include "macros/variables/var_defs.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "macros/tests/macro_fixture.h"
 #include "macros/variables/var_commands.h"
 #include "macros/variables/var_params.h"
-#include "store/drawing_attributes.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
 
 namespace vartest {
 

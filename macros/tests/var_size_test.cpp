@@ -14,7 +14,7 @@
 #include "display/panels/panel_dialog.h"
 #include "files/sheet_script.h"
 #include "files/size_settings.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "macros/tests/var_fixture.h"
 #include "macros/variables/var_size.h"
 #include "platform/ui/script.h"

@@ -10,7 +10,7 @@
 #include "macros/record/element_listener.h"
 #include "macros/tests/var_fixture.h"
 #include "macros/variables/var_marks.h"
-#include "store/var_records.h"
+#include "store/environment/var_records.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The macro state and the pattern-variable lists a drawing keeps live in the
-// store (store/environment_records.h), under the macros' names, with the
+// store (store/environment/environment_records.h), under the macros' names, with the
 // variables' hooks that run when an element is changed or deleted.
 #pragma once
 
@@ -7,7 +7,7 @@
 
 #include "macros/variables/var_panel.h"
 #include "macros/variables/var_tables.h"
-#include "store/environment_records.h"
+#include "store/environment/environment_records.h"
 
 namespace macros {
 

@@ -16,10 +16,10 @@
 #include "macros/variables/var_screen.h"
 #include "messages/message_text.h"
 #include "quarnel/picture_files.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 #include "store/operation_input.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 #include "store/screen_services.h"
 
 namespace macros {

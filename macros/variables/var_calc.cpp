@@ -11,8 +11,8 @@
 #include "display/panels/panels.h"
 #include "formula/formula.h"
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
 #include "macros/variables/var_commands.h"
 #include "macros/variables/var_messages.h"
 #include "macros/variables/var_panel.h"
@@ -21,7 +21,7 @@
 #include "messages/message_text.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace macros {
 

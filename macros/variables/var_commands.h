@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "macros/variables/var_tables.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace macros {
 

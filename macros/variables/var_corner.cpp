@@ -8,15 +8,15 @@
 #include "display/redraw_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/view.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_joints.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_joints.h"
+#include "geometry/values/value_measure.h"
 #include "macros/variables/var_commands.h"
 #include "macros/variables/var_messages.h"
-#include "store/environment_blocks.h"
-#include "store/value_lists.h"
-#include "store/view_state_modes.h"
+#include "store/environment/environment_blocks.h"
+#include "store/values/value_lists.h"
+#include "store/environment/view_state_modes.h"
 
 namespace macros {
 

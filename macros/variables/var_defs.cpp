@@ -16,9 +16,9 @@
 #include "macros/variables/var_screen.h"
 #include "macros/variables/var_size.h"
 #include "messages/message_text.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace macros {
 

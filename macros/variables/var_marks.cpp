@@ -17,8 +17,8 @@
 #include "macros/variables/var_params.h"
 #include "macros/variables/var_tables.h"
 #include "platform/ui/gdi.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
 
 namespace macros {
 

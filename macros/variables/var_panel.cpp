@@ -22,7 +22,7 @@
 #include "macros/variables/var_size.h"
 #include "macros/variables/var_tables.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/screen_services.h"
 
 namespace macros {

@@ -13,9 +13,9 @@
 #include "macros/variables/var_messages.h"
 #include "macros/variables/var_panel.h"
 #include "macros/variables/var_tables.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 
 namespace macros {
 

@@ -13,7 +13,7 @@
 #include "display/value_codes.h"
 #include "messages/message_text.h"
 #include "store/screen_services.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace macros {
 

@@ -13,7 +13,7 @@
 #include "display/panels/panel_dialog.h"
 #include "display/panels/panels.h"
 #include "files/sheet_script.h"
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "macros/variables/var_commands.h"
 #include "macros/variables/var_defs.h"
 #include "macros/variables/var_messages.h"
@@ -21,7 +21,7 @@
 #include "macros/variables/var_screen.h"
 #include "macros/variables/var_tables.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/operation_input.h"
 
 namespace macros {

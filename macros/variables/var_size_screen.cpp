@@ -11,7 +11,7 @@
 #include "macros/variables/var_screen.h"
 #include "macros/variables/var_size.h"
 #include "messages/message_text.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace macros {
 

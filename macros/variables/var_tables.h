@@ -1,5 +1,5 @@
 // The pattern variables: named measures of the pattern kept in three lists
-// of up to 100 records each (store/var_records.h, saved with the pattern),
+// of up to 100 records each (store/environment/var_records.h, saved with the pattern),
 // with the tables rebuilt from them for the grading size on screen: the
 // linked elements of that size, the values, the panel's selection order.
 // A variable is named by its list and index (both from 1); the formula
@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "geometry/records.h"
-#include "store/var_records.h"
+#include "store/environment/var_records.h"
 
 namespace macros {
 

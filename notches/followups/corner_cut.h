@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "geometry/records.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

@@ -8,8 +8,8 @@
 #include "notches/followups/follow_common.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
-#include "seams/seam_record.h"
-#include "store/value_lists.h"
+#include "seams/records/seam_record.h"
+#include "store/values/value_lists.h"
 
 namespace notches {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <utility>
 
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
 #include "notches/followups/design_cut_follow.h"
 #include "notches/followups/follow_log.h"
 #include "notches/followups/follow_merge.h"
@@ -13,13 +13,13 @@
 #include "notches/followups/follow_split.h"
 #include "notches/notch_record.h"
 #include "notches/notch_regenerate.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_heap.h"
-#include "seams/seam_record.h"
-#include "seams/seam_refs.h"
-#include "seams/seam_update.h"
-#include "store/value_lists.h"
-#include "store/heap_slot_modes.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_heap.h"
+#include "seams/records/seam_record.h"
+#include "seams/records/seam_refs.h"
+#include "seams/generate/seam_update.h"
+#include "store/values/value_lists.h"
+#include "store/values/heap_slot_modes.h"
 
 namespace notches {
 

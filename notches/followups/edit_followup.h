@@ -22,7 +22,7 @@
 
 #include "geometry/records.h"
 #include "notch_records/ref_index.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

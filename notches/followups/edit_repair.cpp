@@ -9,11 +9,11 @@
 #include "messages/message_text.h"
 #include "notches/followups/design_cut_refs.h"
 #include "notches/followups/follow_common.h"
-#include "seams/seam_elements.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "seams/records/seam_elements.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 #include "display/redraw_modes.h"
 
 namespace notches {

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/chain_points.h"
+#include "geometry/outlines/chain_points.h"
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
 #include "notches/notch_command.h"
 #include "grading/checks/polyline_point_on.h"
 #include "notches/notch_mark.h"
 #include "notch_records/ref_index.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_refs.h"
-#include "store/element_ops.h"
-#include "geometry/value_queries.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_refs.h"
+#include "store/elements/element_ops.h"
+#include "geometry/values/value_queries.h"
 
 namespace notches {
 

@@ -7,7 +7,7 @@
 
 #include "geometry/records.h"
 #include "notches/notch_record.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace notches {
 

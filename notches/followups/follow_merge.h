@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "notch_records/ref_index.h"
-#include "seams/seam_record.h"
-#include "store/value_heap.h"
+#include "seams/records/seam_record.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

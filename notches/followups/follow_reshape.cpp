@@ -4,16 +4,16 @@
 #include <array>
 
 #include "display/element_draw.h"
-#include "geometry/value_ends.h"
+#include "geometry/values/value_ends.h"
 #include "notches/followups/follow_common.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
 #include "notches/notch_regenerate.h"
 #include "notches/followups/seam_rebuild.h"
-#include "seams/seam_record.h"
-#include "seams/seam_refs.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "seams/records/seam_record.h"
+#include "seams/records/seam_refs.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace notches {
 

@@ -9,7 +9,7 @@
 
 #include "notches/followups/edit_followup.h"
 #include "notch_records/ref_index.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

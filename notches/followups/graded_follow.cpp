@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_cut.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
-#include "geometry/value_store_modes.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_cut.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
+#include "geometry/values/value_store_modes.h"
 #include "grading/run/graded_points.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/followups/follow_common.h"
@@ -18,12 +18,12 @@
 #include "notches/followups/follow_split.h"
 #include "notches/followups/seam_rebuild.h"
 #include "notches/snapshot_modes.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
-#include "seams/seam_refs.h"
-#include "seams/seam_update.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
+#include "seams/records/seam_refs.h"
+#include "seams/generate/seam_update.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace notches {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "seams/seam_hold_mark.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace notches {
 

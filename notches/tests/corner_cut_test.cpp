@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "display/points_drag.h"
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
 #include "messages/message_text.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/tests/notch_fixture.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "store/tests/input_double.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

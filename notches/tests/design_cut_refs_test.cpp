@@ -22,15 +22,15 @@
 #include "notch_records/ref_index.h"
 #include "geometry/primitives.h"
 #include "notches/tests/notch_fixture.h"
-#include "seams/seam_corner.h"
-#include "seams/seam_elements.h"
+#include "seams/corners/seam_corner.h"
+#include "seams/records/seam_elements.h"
 #include "seams/seam_input.h"
-#include "seams/seam_record.h"
-#include "seams/seam_refs.h"
-#include "store/element_ops.h"
+#include "seams/records/seam_record.h"
+#include "seams/records/seam_refs.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "notches/followups/edit_followup.h"
 #include "notches/tests/notch_fixture.h"
-#include "seams/seam_corner.h"
-#include "seams/seam_generate.h"
-#include "seams/seam_record.h"
-#include "seams/seam_update.h"
-#include "store/element_ops.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "seams/corners/seam_corner.h"
+#include "seams/generate/seam_generate.h"
+#include "seams/records/seam_record.h"
+#include "seams/generate/seam_update.h"
+#include "store/elements/element_ops.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

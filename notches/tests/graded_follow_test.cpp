@@ -9,15 +9,15 @@
 
 #include <vector>
 
-#include "geometry/chain.h"
-#include "geometry/value_measure.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_measure.h"
 #include "grading/run/graded_points.h"
 #include "notches/followups/edit_followup.h"
 #include "notches/snapshot_modes.h"
 #include "notches/tests/notch_fixture.h"
-#include "seams/seam_record.h"
-#include "seams/seam_refs.h"
-#include "store/value_lists.h"
+#include "seams/records/seam_record.h"
+#include "seams/records/seam_refs.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "geometry/chain.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
 #include "notches/notch_positions.h"
 #include "notches/tests/notch_fixture.h"
 #include "shape/tests/oracle_run.h"

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "geometry/primitives.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace notchtest {
 

@@ -15,9 +15,9 @@
 #include "notches/notch_entry.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace gradingfix {
 

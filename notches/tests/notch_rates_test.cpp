@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "geometry/chain.h"
-#include "geometry/value_ends.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_ends.h"
 #include "notches/tests/notch_fixture.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 
 namespace notchtest {
 namespace {

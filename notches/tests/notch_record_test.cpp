@@ -11,8 +11,8 @@
 
 #include "notch_records/ref_index.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/work_file.h"
 #include "notches/tests/notch_fixture.h"
 
 namespace notchtest {

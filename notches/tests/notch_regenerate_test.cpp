@@ -27,9 +27,9 @@
 #include "notches/notch_set.h"
 #include "notches/tests/notch_fixture.h"
 #include "shape/tests/oracle_run.h"
-#include "store/element_events.h"
-#include "store/paged_file_stamp.h"
-#include "store/par_file.h"
+#include "store/elements/element_events.h"
+#include "store/files/paged_file_stamp.h"
+#include "store/files/par_file.h"
 #include "store/tests/input_double.h"
 
 namespace notchtest {

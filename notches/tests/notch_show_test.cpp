@@ -24,9 +24,9 @@
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "seams/seam_check.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
-#include "store/undo_journal.h"
+#include "store/files/undo_journal.h"
 
 namespace notchtest {
 namespace {

@@ -20,8 +20,8 @@
 #include "notch_records/ref_index.h"
 #include "notches/tests/notch_fixture.h"
 #include "platform/ui/script.h"
-#include "store/element_ops.h"
-#include "store/environment_records.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_records.h"
 #include "store/tests/input_double.h"
 
 namespace notchtest {

@@ -11,7 +11,7 @@
 #include "notch_records/notch_def_block.h"
 #include "seams/tests/seam_fixture.h"
 #include "geometry/element_queries.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

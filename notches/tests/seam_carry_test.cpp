@@ -12,10 +12,10 @@
 #include "display/draw_attrs.h"
 #include "macros/variables/var_tables.h"
 #include "notches/notch_record.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

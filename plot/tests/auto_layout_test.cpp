@@ -14,9 +14,9 @@
 #include "display/tests/display_test_support.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
-#include "plot/auto_layout.h"
-#include "plot/plot_layout.h"
-#include "plot/plot_work.h"
+#include "plot/layout/auto_layout.h"
+#include "plot/layout/plot_layout.h"
+#include "plot/layout/plot_work.h"
 #include "plot/tests/plot_test_support.h"
 
 namespace {

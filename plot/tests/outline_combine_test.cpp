@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/script.h"
-#include "plot/outline_combine.h"
-#include "store/value_lists.h"
+#include "plot/decor/outline_combine.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

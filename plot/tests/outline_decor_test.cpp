@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/element_draw.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
 #include "display/tests/display_test_support.h"
-#include "plot/outline_decor.h"
+#include "plot/decor/outline_decor.h"
 #include "plot/plot_settings.h"
 #include "platform/ui/record.h"
 #include "platform/ui/script.h"
-#include "plot/decor_screen.h"
-#include "plot/fringel_calls.h"
-#include "plot/plot_stream.h"
+#include "plot/decor/decor_screen.h"
+#include "plot/decor/fringel_calls.h"
+#include "plot/output/plot_stream.h"
 #include "display/segment_batch.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "display/tests/display_test_support.h"
 #include "platform/ui/record.h"
 #include "platform/ui/script.h"
-#include "plot/fringel_calls.h"
-#include "plot/hatch_params.h"
-#include "plot/outline_draw.h"
+#include "plot/decor/fringel_calls.h"
+#include "plot/decor/hatch_params.h"
+#include "plot/decor/outline_draw.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_stream.h"
-#include "store/drawing_attributes.h"
+#include "plot/output/plot_stream.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace {
 

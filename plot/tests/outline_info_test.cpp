@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "plot/hatch_params.h"
-#include "plot/outline_combine.h"
-#include "plot/outline_info.h"
-#include "store/drawing_attributes.h"
-#include "store/element_records.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "plot/decor/hatch_params.h"
+#include "plot/decor/outline_combine.h"
+#include "plot/decor/outline_info.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "display/view.h"
 #include "display/window_list_modes.h"
 #include "display/world_screen_modes.h"
-#include "plot/plot_layout_edit.h"
+#include "plot/layout/plot_layout_edit.h"
 #include "plot/plot_screen.h"
-#include "plot/plot_work.h"
+#include "plot/layout/plot_work.h"
 #include "store/tests/input_double.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace {
 

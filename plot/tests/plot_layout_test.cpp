@@ -15,13 +15,13 @@
 #include "display/layers.h"
 #include "display/tests/display_test_support.h"
 #include "platform/ui/script.h"
-#include "plot/plot_layout.h"
+#include "plot/layout/plot_layout.h"
 #include "plot/tests/plot_test_support.h"
-#include "store/aux_colour_mode.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
+#include "store/environment/aux_colour_mode.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

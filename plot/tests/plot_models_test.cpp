@@ -9,11 +9,11 @@
 
 #include "display/tests/display_test_support.h"
 #include "files/port_settings.h"
-#include "plot/pen_moves.h"
-#include "plot/plot_output.h"
+#include "plot/output/pen_moves.h"
+#include "plot/output/plot_output.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_stream.h"
-#include "plot/plotter_dialect.h"
+#include "plot/output/plot_stream.h"
+#include "plot/output/plotter_dialect.h"
 #include "plot/tests/plot_test_support.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "display/tests/display_test_support.h"
-#include "plot/plot_layout_edit.h"
+#include "plot/layout/plot_layout_edit.h"
 #include "plot/plot_screen.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_work.h"
+#include "plot/layout/plot_work.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 #include "platform/tests/kill_steps.h"
 #include "platform/tests/test_support.h"
 #include "platform/ui/script.h"
-#include "plot/plot_buffer.h"
+#include "plot/output/plot_buffer.h"
 #include "plot/plot_command.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_spool.h"
-#include "plot/serial_port.h"
+#include "plot/output/plot_spool.h"
+#include "plot/output/serial_port.h"
 #include "plot/tests/plot_test_support.h"
 
 namespace {

@@ -15,9 +15,9 @@
 
 #include "display/input_state.h"
 #include "display/tests/display_test_support.h"
-#include "plot/plot_buffer.h"
+#include "plot/output/plot_buffer.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_stream.h"
+#include "plot/output/plot_stream.h"
 #include "plot/tests/plot_test_support.h"
 
 namespace {

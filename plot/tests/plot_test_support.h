@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/ui/script.h"
-#include "plot/plot_buffer.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "plot/output/plot_buffer.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace plottest {
 

@@ -9,7 +9,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/tests/display_test_support.h"
-#include "plot/plot_work.h"
+#include "plot/layout/plot_work.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "display/dev_draw.h"
 #include "display/tests/display_test_support.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/folders.h"
-#include "plot/fringel_calls.h"
-#include "plot/print_area.h"
-#include "store/environment_settings.h"
-#include "store/value_lists.h"
+#include "plot/decor/fringel_calls.h"
+#include "plot/layout/print_area.h"
+#include "store/environment/environment_settings.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

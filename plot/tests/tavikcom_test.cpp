@@ -16,11 +16,11 @@
 #include "platform/process.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
-#include "plot/plot_buffer.h"
-#include "plot/plot_output.h"
+#include "plot/output/plot_buffer.h"
+#include "plot/output/plot_output.h"
 #include "plot/plot_settings.h"
-#include "plot/plot_spool.h"
-#include "plot/tavikcom.h"
+#include "plot/output/plot_spool.h"
+#include "plot/output/tavikcom.h"
 #include "plot/tests/plot_test_support.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "geometry/primitives.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "seams/tests/seam_fixture.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 
 namespace {
 

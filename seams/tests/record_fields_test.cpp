@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 #include "store/tests/layout_bytes.h"
 
 namespace seams {

@@ -21,12 +21,12 @@
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "seams/seam_corner.h"
-#include "seams/seam_record.h"
+#include "seams/corners/seam_corner.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 #include "seams/tests/seam_script.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 
 namespace {

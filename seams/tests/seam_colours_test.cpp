@@ -2,18 +2,18 @@
 // the lookups from pattern edges to their records, on two pieces made by the
 // test: a rectangle graded into sizes 2 and 3 and an L in size 1 only, with
 // one window showing sizes 1 and 2.
-#include "seams/seam_colours.h"
+#include "seams/records/seam_colours.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "display/view.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

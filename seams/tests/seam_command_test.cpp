@@ -15,20 +15,20 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_joints.h"
-#include "geometry/value_measure.h"
-#include "seams/seam_corner_assign.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_joints.h"
+#include "geometry/values/value_measure.h"
+#include "seams/corners/seam_corner_assign.h"
 #include "seams/seam_create.h"
 #include "seams/seam_input.h"
-#include "seams/seam_record.h"
-#include "seams/seam_release.h"
+#include "seams/records/seam_record.h"
+#include "seams/records/seam_release.h"
 #include "seams/tests/seam_fixture.h"
 #include "seams/tests/seam_script.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

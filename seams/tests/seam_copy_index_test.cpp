@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_lookups.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_lookups.h"
 #include "seams/tests/seam_fixture.h"
 
 namespace {

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
 #include "platform/trace.h"
 #include "display/draw_attrs.h"
-#include "seams/seam_corner.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
+#include "seams/corners/seam_corner.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 #include "shape/tests/oracle_run.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 #include "geometry/primitives.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_queries.h"
 
 namespace {
 

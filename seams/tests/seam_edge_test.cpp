@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
-#include "seams/seam_edge.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "seams/generate/seam_edge.h"
 #include "seams/tests/seam_fixture.h"
 #include "shape/tests/oracle_run.h"
-#include "store/value_lists.h"
-#include "geometry/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_constructors.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 // line in the base size and a graded size, their make and refresh with the
 // record's columns and owner fields, and the deletion of generated elements
 // (a whole seam allowance, one size of it, a mark).
-#include "seams/seam_entry.h"
+#include "seams/records/seam_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "notch_records/ref_index.h"
-#include "seams/seam_elements.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_elements.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "geometry/curve.h"
-#include "geometry/value_constructors.h"
-#include "seams/seam_corner.h"
-#include "seams/seam_fit_corner.h"
-#include "seams/seam_fit_pair.h"
-#include "seams/seam_record.h"
-#include "seams/seam_shape.h"
+#include "geometry/curves/curve.h"
+#include "geometry/values/value_constructors.h"
+#include "seams/corners/seam_corner.h"
+#include "seams/corners/seam_fit_corner.h"
+#include "seams/corners/seam_fit_pair.h"
+#include "seams/records/seam_record.h"
+#include "seams/generate/seam_shape.h"
 #include "seams/tests/seam_fit_fixture.h"
 #include "seams/tests/seam_fixture.h"
 #include "seams/tests/seam_script.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 
 namespace {
 

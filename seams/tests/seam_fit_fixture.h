@@ -14,14 +14,14 @@
 #include "display/panels/panel_dialog.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
-#include "seams/seam_corner.h"
+#include "seams/corners/seam_corner.h"
 #include "seams/seam_input.h"
-#include "seams/seam_record.h"
-#include "seams/seam_shape.h"
+#include "seams/records/seam_record.h"
+#include "seams/generate/seam_shape.h"
 #include "seams/tests/seam_fixture.h"
 #include "seams/tests/seam_script.h"
-#include "store/drawing_attributes.h"
-#include "store/result_stage.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/result_stage.h"
 
 namespace seamtest {
 

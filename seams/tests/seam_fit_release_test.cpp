@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "seams/seam_fit_release.h"
-#include "seams/seam_record.h"
+#include "seams/corners/seam_fit_release.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 
 namespace {

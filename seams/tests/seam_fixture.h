@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/records.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "notch_records/ref_index.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_lookups.h"
-#include "seams/seam_record.h"
-#include "store/element_ops.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_lookups.h"
+#include "seams/records/seam_record.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace seamtest {
 

@@ -26,16 +26,16 @@
 #include "display/store_listener.h"
 #include "display/tests/display_test_support.h"
 #include "display/view.h"
-#include "geometry/curve.h"
-#include "geometry/value_constructors.h"
+#include "geometry/curves/curve.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/window.h"
-#include "seams/seam_corner.h"
-#include "seams/seam_generate.h"
+#include "seams/corners/seam_corner.h"
+#include "seams/generate/seam_generate.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_events.h"
-#include "store/element_ops.h"
+#include "store/elements/element_events.h"
+#include "store/elements/element_ops.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

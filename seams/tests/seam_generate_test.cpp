@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "geometry/curve.h"
+#include "geometry/curves/curve.h"
 #include "geometry/primitives.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_ends.h"
-#include "seams/seam_corner.h"
-#include "seams/seam_generate.h"
-#include "seams/seam_lookups.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
+#include "seams/corners/seam_corner.h"
+#include "seams/generate/seam_generate.h"
+#include "seams/records/seam_lookups.h"
 #include "seams/tests/seam_fixture.h"
 #include "shape/tests/oracle_run.h"
-#include "geometry/value_measure.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_measure.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

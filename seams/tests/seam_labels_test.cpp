@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "seams/seam_labels.h"
+#include "seams/generate/seam_labels.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
 // The seam record lookups on two pieces made by the test, a rectangle and
 // an L, each graded into sizes 2 and 3 (the rectangle's second edge in size
 // 3 drawn against its base).
-#include "seams/seam_lookups.h"
+#include "seams/records/seam_lookups.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "geometry/value_access.h"
+#include "geometry/values/value_access.h"
 #include "grading/run/graded_copies.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_ops.h"
-#include "store/undo_journal.h"
-#include "store/value_lists.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_queries.h"
+#include "store/elements/element_ops.h"
+#include "store/files/undo_journal.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_queries.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // corner code of one corner, the widths of one entry and of many, the
 // corner types 13 to 23 with their parameter files, the end-cut shift and
 // the marks on seam lines. Every change is checked in every size.
-#include "seams/seam_modify.h"
+#include "seams/generate/seam_modify.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "geometry/value_constructors.h"
-#include "seams/seam_corner.h"
-#include "seams/seam_corner_type.h"
-#include "seams/seam_record.h"
-#include "seams/seam_shift.h"
+#include "geometry/values/value_constructors.h"
+#include "seams/corners/seam_corner.h"
+#include "seams/corners/seam_corner_type.h"
+#include "seams/records/seam_record.h"
+#include "seams/generate/seam_shift.h"
 #include "seams/tests/seam_fixture.h"
 #include "seams/tests/seam_script.h"
 #include "store/screen_services.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

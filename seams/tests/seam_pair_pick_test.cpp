@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "platform/trace.h"
-#include "seams/seam_entry_keys.h"
-#include "store/element_ops.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "seams/records/seam_entry_keys.h"
+#include "store/elements/element_ops.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "notch_records/notch_groups.h"
-#include "geometry/curve.h"
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
+#include "geometry/curves/curve.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
 #include "notch_records/notch_def_block.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_pair.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/generate/seam_pair.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 #include "shape/tests/oracle_run.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
-#include "geometry/value_constructors.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_constructors.h"
 
 namespace {
 

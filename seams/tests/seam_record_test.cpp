@@ -1,7 +1,7 @@
 // The seam-allowance record: its stored form read by a decoder written from
 // the record's byte table, reading damaged records, and the store of the
 // work record with the marking of its elements.
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "notch_records/ref_index.h"
 #include "platform/ui/script.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/le_codec.h"
-#include "store/paged_file.h"
-#include "store/work_file.h"
+#include "store/files/le_codec.h"
+#include "store/files/paged_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Relinking an edge and a line into a record, on pieces made by the test.
-#include "seams/seam_relink.h"
+#include "seams/records/seam_relink.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 
 namespace {
 

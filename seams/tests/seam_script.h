@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_joints.h"
-#include "seams/seam_entry_keys.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_joints.h"
+#include "seams/records/seam_entry_keys.h"
 #include "seams/seam_input.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/input_double.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace seamtest {
 

@@ -7,12 +7,12 @@
 #include <tuple>
 #include <vector>
 
-#include "seams/seam_generate.h"
-#include "seams/seam_record.h"
-#include "seams/seam_update.h"
+#include "seams/generate/seam_generate.h"
+#include "seams/records/seam_record.h"
+#include "seams/generate/seam_update.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

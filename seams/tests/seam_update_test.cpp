@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "notch_records/ref_index.h"
-#include "seams/seam_generate.h"
-#include "seams/seam_labels.h"
-#include "seams/seam_lookups.h"
-#include "seams/seam_update.h"
+#include "seams/generate/seam_generate.h"
+#include "seams/generate/seam_labels.h"
+#include "seams/records/seam_lookups.h"
+#include "seams/generate/seam_update.h"
 #include "seams/tests/seam_fixture.h"
-#include "store/element_ops.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace shell {
 

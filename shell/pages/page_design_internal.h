@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "shell/command_state.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace shell::page_design {
 

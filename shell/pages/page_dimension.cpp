@@ -9,10 +9,10 @@
 
 #include "display/panels/panel_dialog.h"
 #include "display/value_codes.h"
-#include "editing/dimension_lines.h"
-#include "editing/dimension_settings.h"
-#include "geometry/value_access.h"
-#include "geometry/value_offsets.h"
+#include "editing/dimensions/dimension_lines.h"
+#include "editing/dimensions/dimension_settings.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_offsets.h"
 #include "macros/screens/menu_screen_edit.h"
 #include "platform/ui/dialogs.h"
 #include "shell/command_table.h"
@@ -23,9 +23,9 @@
 #include "shell/pages/page_dimension.h"
 #include "shell/prompt_line.h"
 #include "sleeve/armhole_sleeve_command.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_queries.h"
 #include "display/group_modes.h"
 
 namespace shell {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "shell/command_state.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace shell {
 

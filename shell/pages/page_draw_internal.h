@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "shell/command_state.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace shell::page_draw {
 

@@ -6,18 +6,18 @@
 #include <cmath>
 
 #include "editing/construct_lines.h"
-#include "geometry/value_access.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_offsets.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_offsets.h"
 #include "macros/record/macro_record.h"
 #include "shell/command_table.h"
 #include "shell/highlight.h"
 #include "shell/input_step.h"
 #include "shell/pages/page_draw_internal.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_queries.h"
 
 namespace shell::page_draw {
 

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "display/draw_attrs.h"
-#include "geometry/value_access.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_offsets.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_offsets.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"
 #include "shell/pages/page_draw_internal.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_queries.h"
 #include "geometry/point_angle_types.h"
 
 namespace shell::page_draw {

@@ -3,15 +3,15 @@
 // Calls up: display::TextSettingsAccess (display/), editing:: memo and text
 // operations (editing/).
 #include "display/draw_attrs.h"
-#include "editing/drag_stamp.h"
-#include "editing/memo_text.h"
+#include "editing/transform/drag_stamp.h"
+#include "editing/text/memo_text.h"
 #include "shell/command_table.h"
 #include "shell/input_step.h"
 #include "shell/pages/page_draw_internal.h"
 #include "store/screen_services.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_decode.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_decode.h"
+#include "store/values/value_lists.h"
 
 namespace shell::page_draw {
 

@@ -39,16 +39,16 @@
 #include "shell/prompt_line.h"
 #include "shell/size_bar.h"
 #include "shell/startup.h"
-#include "store/element_ops.h"
-#include "store/environment_records.h"
-#include "store/pick_grid.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_records.h"
+#include "store/elements/pick_grid.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 #include "display/redraw_modes.h"
 #include "shell/prompt_line_modes.h"
 #include "display/sizes_show_modes.h"
 #include "display/layer_file_modes.h"
-#include "store/view_file_modes.h"
+#include "store/environment/view_file_modes.h"
 
 namespace shell {
 

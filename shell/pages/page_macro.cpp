@@ -4,8 +4,8 @@
 #include "macros/record/macro_menu.h"
 #include "shell/command_state.h"
 #include "shell/dispatcher.h"
-#include "store/macro_state.h"
-#include "store/value_heap.h"
+#include "store/environment/macro_state.h"
+#include "store/values/value_heap.h"
 
 namespace shell {
 

@@ -8,10 +8,10 @@
 #include <sstream>
 #include <vector>
 
-#include "plot/plot_layout.h"
+#include "plot/layout/plot_layout.h"
 #include "shape/tests/oracle_run.h"
 #include "shell/areas/area_commands.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 
 namespace shell {
 namespace {

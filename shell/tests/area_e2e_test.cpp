@@ -18,11 +18,11 @@
 #include "platform/tests/picture_compare.h"
 #include "shell/command_table.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_blocks.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace {

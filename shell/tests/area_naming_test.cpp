@@ -19,7 +19,7 @@
 #include "shell/areas/area_naming.h"
 #include "shell/command_table.h"
 #include "shell/tests/table_fixture.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace shell {
 namespace {

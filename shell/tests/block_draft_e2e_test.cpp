@@ -21,8 +21,8 @@
 
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
 
 namespace shell {
 namespace block_draft_e2e_cases {

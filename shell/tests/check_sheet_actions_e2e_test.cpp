@@ -25,14 +25,14 @@
 #include "grading/checksheet/check_sheet.h"
 #include "grading/checksheet/check_sheet_items.h"
 #include "platform/tests/picture_compare.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace check_sheet_actions_e2e_cases {

@@ -14,7 +14,7 @@
 #include "macros/record/macro_pane.h"
 #include "macros/variables/pattern_variables.h"
 #include "shell/tests/reader_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace shell {
 namespace {

@@ -7,12 +7,12 @@
 #include "display/pick.h"
 #include "display/tests/display_test_support.h"
 #include "geometry/tests/stored_element.h"
-#include "geometry/contour.h"
+#include "geometry/outlines/contour.h"
 #include "platform/ui/script.h"
 #include "shell/outline_pick.h"
-#include "store/element_ops.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

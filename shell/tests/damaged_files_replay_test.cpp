@@ -40,9 +40,9 @@
 #include "shell/command_table.h"
 #include "shell/environment.h"
 #include "shell/skin.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
+#include "store/files/work_file.h"
 
 namespace {
 

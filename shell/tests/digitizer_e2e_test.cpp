@@ -22,7 +22,7 @@
 #include "digitize/tests/tablet_simulator.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace digitizer_e2e_cases {

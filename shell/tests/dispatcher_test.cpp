@@ -10,11 +10,11 @@
 #include "shell/input_step.h"
 #include "shell/size_bar.h"
 #include "shell/startup.h"
-#include "store/environment_blocks.h"
-#include "store/le_codec.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/le_codec.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace {

@@ -24,7 +24,7 @@
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace shell {
 namespace draft_block_e2e_cases {

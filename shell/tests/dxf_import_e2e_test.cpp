@@ -20,13 +20,13 @@
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "display/areas.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
-#include "store/element_records.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
+#include "store/elements/element_records.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace dxf_import_e2e_cases {

@@ -20,10 +20,10 @@
 
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_settings.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_settings.h"
 
 namespace shell {
 namespace dxfpieces_tool_cases {

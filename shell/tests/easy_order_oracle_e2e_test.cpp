@@ -24,14 +24,14 @@
 
 #include "notches/notch_mark.h"
 #include "platform/tests/picture_compare.h"
-#include "seams/seam_generate.h"
-#include "seams/seam_record.h"
+#include "seams/generate/seam_generate.h"
+#include "seams/records/seam_record.h"
 #include "shell/tests/menu_ids.h"
 #include "shell/tests/notch_work_elements.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace easy_order_oracle_e2e_cases {

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/tests/picture_compare.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "shell/tests/menu_ids.h"
 #include "shell/tests/program_run.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "easyorder/easy_grade_rule_file.h"
+#include "easyorder/rules/easy_grade_rule_file.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/menu_ids.h"
 #include "shell/tests/program_run.h"

@@ -14,11 +14,11 @@
 #include "shell/command_table.h"
 #include "shell/environment.h"
 #include "shell/tests/table_fixture.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
-#include "store/le_codec.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/le_codec.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace {

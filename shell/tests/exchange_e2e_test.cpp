@@ -17,11 +17,11 @@
 
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace exchange_e2e_cases {

@@ -22,7 +22,7 @@
 #include "files/tests/pattern_file_fixture.h"
 #include "shell/startup.h"
 #include "shell/tests/program_run.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

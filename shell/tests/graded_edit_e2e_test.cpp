@@ -22,19 +22,19 @@
 
 #include "display/draw_attrs.h"
 #include "editing/tests/graded_test_lines.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "notches/notch_create.h"
 #include "notches/notch_record.h"
 #include "notch_records/notch_def_block.h"
 #include "platform/tests/picture_compare.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace graded_edit_e2e_cases {

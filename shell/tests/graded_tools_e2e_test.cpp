@@ -18,9 +18,9 @@
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace graded_tools_e2e_cases {

@@ -14,14 +14,14 @@
 
 #include "geometry/primitives.h"
 #include "grading/tests/graded_piece.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
 #include "shell/tests/seam_records_plant.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace grading_normal_e2e_cases {

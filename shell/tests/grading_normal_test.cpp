@@ -14,14 +14,14 @@
 #include "grading/checks/grading_normal.h"
 #include "notch_records/ref_index.h"
 #include "notches/tests/notch_grading_fixture.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 #include "shell/grading_check_hooks.h"
 #include "shell/tests/seam_records_plant.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace grading_normal_cases {
 namespace {

@@ -29,11 +29,11 @@
 #include "shell/tests/pattern_make.h"
 #include "grading/tests/check_item_test_support.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/par_file.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/par_file.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace grading_points_e2e_cases {

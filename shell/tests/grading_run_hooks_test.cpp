@@ -12,12 +12,12 @@
 #include "display/draw_attrs.h"
 #include "notch_records/ref_index.h"
 #include "notches/tests/notch_grading_fixture.h"
-#include "seams/seam_generate.h"
-#include "seams/seam_record.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "seams/generate/seam_generate.h"
+#include "seams/records/seam_record.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace grading_run_hooks_cases {
 namespace {

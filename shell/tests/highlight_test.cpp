@@ -8,11 +8,11 @@
 #include "shell/highlight.h"
 #include "shell/pick_values.h"
 #include "shell/startup.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "geometry/value_constructors.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace shell {
 namespace {

@@ -16,7 +16,7 @@
 #include "digitize/trace_area.h"
 #include "platform/ui/bgr_picture.h"
 #include "shell/tests/program_run.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace image_trace_area_e2e_cases {

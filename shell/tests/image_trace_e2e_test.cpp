@@ -17,7 +17,7 @@
 #include "platform/tests/picture_compare.h"
 #include "platform/ui/bgr_picture.h"
 #include "shell/tests/program_run.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace shell {
 namespace image_trace_e2e_cases {

@@ -19,7 +19,7 @@
 #include "notch_records/notch_def_block.h"
 #include "platform/ui/bgr_picture.h"
 #include "shell/tests/program_run.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace image_trace_tools_e2e_cases {

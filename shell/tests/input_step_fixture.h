@@ -19,7 +19,7 @@
 #include "display/value_codes.h"
 #include "display/view.h"
 #include "files/interface_file.h"
-#include "geometry/value_decode.h"
+#include "geometry/values/value_decode.h"
 #include "macros/record/macro_answers.h"
 #include "macros/record/macro_pane.h"
 #include "macros/variables/pattern_variables.h"
@@ -39,10 +39,10 @@
 #include "shell/prompt_line.h"
 #include "shell/startup.h"
 #include "shell/tests/table_fixture.h"
-#include "store/element_ops.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace shell::testing {
 

@@ -9,8 +9,8 @@
 #include "shell/command_run.h"
 #include "shell/pick_box.h"
 #include "shell/tests/input_step_fixture.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_queries.h"
 
 namespace shell {
 namespace {

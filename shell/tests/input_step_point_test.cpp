@@ -5,7 +5,7 @@
 #include "display/element_draw.h"
 #include "display/view.h"
 #include "shell/tests/input_step_fixture.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_queries.h"
 
 namespace shell {
 namespace {

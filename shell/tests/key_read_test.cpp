@@ -4,7 +4,7 @@
 // the buttons come as they are.
 #include "shell/operation_input.h"
 #include "shell/tests/input_step_fixture.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/operation_input.h"
 
 namespace shell {

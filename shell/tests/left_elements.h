@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/work_file.h"
 
 namespace programrun {
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "platform/tests/picture_compare.h"
-#include "seams/seam_entry_keys.h"
+#include "seams/records/seam_entry_keys.h"
 #include "seams/seam_pair_pick.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace macro_text_e2e_cases {

@@ -14,8 +14,8 @@
 #include "shell/tests/menu_ids.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace {

@@ -21,14 +21,14 @@
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "plot/plot_spool.h"
+#include "plot/output/plot_spool.h"
 #include "shell/input_step.h"
 #include "shell/prompt_line.h"
 #include "shell/skin.h"
 #include "shell/toolbar.h"
 #include "shell/tests/reader_fixture.h"
 #include "store/screen_services.h"
-#include "store/value_heap.h"
+#include "store/values/value_heap.h"
 
 namespace shell {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace measure_e2e_cases {

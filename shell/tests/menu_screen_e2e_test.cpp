@@ -14,8 +14,8 @@
 #include "macros/screens/menu_screen_items.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace menu_screen_e2e_cases {

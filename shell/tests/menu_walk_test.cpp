@@ -50,7 +50,7 @@
 #include "shell/startup.h"
 #include "shell/tests/program_run.h"
 #include "store/screen_services.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace {

@@ -17,9 +17,9 @@
 #include "display/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "geometry/chain.h"
-#include "geometry/value_ends.h"
-#include "geometry/value_measure.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_rates.h"
 #include "notches/tests/notch_grading_fixture.h"
@@ -27,9 +27,9 @@
 #include "shell/tests/notch_work_elements.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace notch_grading_e2e_cases {

@@ -18,8 +18,8 @@
 #include "display/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "notches/notch_create.h"
 #include "notch_records/notch_def_block.h"
 #include "notches/notch_mark.h"
@@ -28,10 +28,10 @@
 #include "shell/tests/notch_work_elements.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace notch_marks_e2e_cases {

@@ -14,22 +14,22 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/curve.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/curves/curve.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "notches/notch_create.h"
 #include "notch_records/notch_def_block.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
 #include "notch_records/ref_index.h"
-#include "seams/seam_entry_keys.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/value_heap.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/values/value_heap.h"
 
 namespace notchwork {
 

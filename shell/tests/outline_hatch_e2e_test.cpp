@@ -19,8 +19,8 @@
 
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace outline_hatch_e2e_cases {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "geometry/piece_outline.h"
+#include "geometry/outlines/piece_outline.h"
 #include "geometry/tests/piece_outline_fixture.h"
 #include "shell/startup.h"
 

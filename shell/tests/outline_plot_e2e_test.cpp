@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "plot/hatch_params.h"
+#include "plot/decor/hatch_params.h"
 #include "plot/plot_settings.h"
 #include "plot/tests/plot_test_support.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/plot_job_read.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace outline_plot_e2e_cases {

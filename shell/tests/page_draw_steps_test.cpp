@@ -11,7 +11,7 @@
 #include "display/draw_attrs.h"
 #include "display/pick.h"
 #include "display/screen_palette.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/view.h"
 #include "files/device_settings.h"
 #include "macros/variables/pattern_variables.h"
@@ -31,12 +31,12 @@
 #include "shell/prompt_line.h"
 #include "shell/size_bar.h"
 #include "shell/tests/input_step_fixture.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
-#include "store/undo_journal.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/undo_journal.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace {

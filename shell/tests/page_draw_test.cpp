@@ -21,11 +21,11 @@
 #include "shell/pages/page_draw_internal.h"
 #include "shell/pick_values.h"
 #include "shell/startup.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace page_draw_cases {

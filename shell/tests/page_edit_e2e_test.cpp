@@ -19,9 +19,9 @@
 
 #include "shell/command_table.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace page_edit_e2e_cases {

@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/script.h"
 #include "shell/command_state.h"
 #include "shell/highlight.h"
 #include "shell/pages/page_design_internal.h"
 #include "shell/pages/page_edit_internal.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/result_stage.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/elements/result_stage.h"
 #include "store/tests/work_store_fixture.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace page_edit_cases {

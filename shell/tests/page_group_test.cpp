@@ -6,12 +6,12 @@
 
 #include "display/tests/display_test_support.h"
 #include "platform/ui/script.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "shell/command_state.h"
 #include "shell/pages/page_group.h"
-#include "store/element_ops.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace shell {
 namespace {

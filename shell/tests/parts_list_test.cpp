@@ -28,9 +28,9 @@
 #include "platform/ui/script.h"
 #include "shell/parts_list.h"
 #include "shell/startup.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace {

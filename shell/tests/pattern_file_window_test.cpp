@@ -23,8 +23,8 @@
 #include "shell/command_table.h"
 #include "shell/startup.h"
 #include "shell/tests/program_run.h"
-#include "store/environment_blocks.h"
-#include "store/work_file.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/work_file.h"
 
 namespace pattern_file_window_cases {
 namespace {

@@ -15,10 +15,10 @@
 #include "shell/command_table.h"
 #include "shell/size_bar.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/environment_blocks.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 namespace patterntest {
 

@@ -14,8 +14,8 @@
 #include "shell/tests/notch_work_elements.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace pick_option_e2e_cases {

@@ -8,10 +8,10 @@
 #include "display/tests/display_test_support.h"
 #include "platform/ui/script.h"
 #include "shell/outline_pick.h"
-#include "store/element_ops.h"
-#include "geometry/piece_outline.h"
-#include "geometry/value_constructors.h"
-#include "store/value_lists.h"
+#include "store/elements/element_ops.h"
+#include "geometry/outlines/piece_outline.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/plot_job_read.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace plot_models_e2e_cases {

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "display/element_add.h"
-#include "editing/text_edit.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
+#include "editing/text/text_edit.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
 #include "shell/operation_input.h"
 #include "shell/tests/input_step_fixture.h"
 #include "store/operation_input.h"

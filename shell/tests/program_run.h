@@ -25,9 +25,9 @@
 #include "macros/variables/pattern_variables.h"
 #include "shell/command_table.h"
 #include "shell/tests/left_elements.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/work_file.h"
 
 namespace programrun {
 

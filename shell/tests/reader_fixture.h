@@ -11,7 +11,7 @@
 
 #include "display/ruler.h"
 #include "macros/variables/pattern_variables.h"
-#include "plot/plot_spool.h"
+#include "plot/output/plot_spool.h"
 #include "shell/child_programs.h"
 #include "shell/dispatcher.h"
 #include "shell/command_reader.h"

@@ -25,7 +25,7 @@
 #include "platform/tests/picture_compare.h"
 #include "shell/startup.h"
 #include "shell/tests/program_run.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace readonly_install_e2e_cases {
 namespace {

@@ -23,15 +23,15 @@
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 #include "shell/command_table.h"
 #include "shell/tests/pattern_make.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/par_file.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/files/par_file.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace seam_e2e_cases {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "notch_records/ref_index.h"
-#include "seams/seam_elements.h"
-#include "seams/seam_record.h"
+#include "seams/records/seam_elements.h"
+#include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 #include "shell/highlight.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "seams/seam_record.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "seams/records/seam_record.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 
 namespace seamplant {
 

@@ -11,8 +11,8 @@
 #include "files/size_settings.h"
 #include "shell/size_bar.h"
 #include "shell/view_settings.h"
-#include "store/element_ops.h"
-#include "store/environment_settings.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_settings.h"
 
 namespace shell {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/ui/bgr_picture.h"
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace shell::sleeve_e2e_cases {
 

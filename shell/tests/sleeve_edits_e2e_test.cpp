@@ -18,12 +18,12 @@
 
 #include "platform/tests/picture_compare.h"
 #include "platform/ui/bgr_picture.h"
-#include "sleeve/cap_points.h"
+#include "sleeve/cap/cap_points.h"
 #include "shell/tests/left_elements.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
 #include "sleeve/tests/oracle_run.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 #include "shell/tests/sleeve_e2e_support.h"
 
 namespace shell {

@@ -15,14 +15,14 @@
 #include "files/pattern_save.h"
 #include "files/file_ops.h"
 #include "files/pattern_source.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "shell/command_table.h"
 #include "shell/startup.h"
 #include "shell/system_page.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace {

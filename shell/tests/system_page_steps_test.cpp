@@ -7,7 +7,7 @@
 
 #include "shell/system_page.h"
 #include "shell/tests/input_step_fixture.h"
-#include "store/undo_journal.h"
+#include "store/files/undo_journal.h"
 
 namespace shell {
 namespace {

@@ -42,8 +42,8 @@
 #include "shell/system_page.h"
 #include "store/screen_services.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
-#include "store/work_file.h"
+#include "store/values/value_lists.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace system_page_cases {

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "drafting/curve_template_place.h"
+#include "drafting/templates/curve_template_place.h"
 #include "shell/tests/left_elements.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace shell {
 namespace template_e2e_cases {

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/le_codec.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
 
 namespace shell {
 namespace text_commands_e2e_cases {

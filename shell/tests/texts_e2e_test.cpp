@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/tests/display_test_support.h"
 #include "display/text_element.h"
 #include "display/view.h"
-#include "editing/memo_lines.h"
+#include "editing/text/memo_lines.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "macros/variables/pattern_variables.h"
@@ -37,11 +37,11 @@
 #include "shell/tests/pattern_make.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
-#include "store/element_ops.h"
-#include "store/environment_blocks.h"
-#include "store/par_file.h"
-#include "store/undo_journal.h"
-#include "store/work_file.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/par_file.h"
+#include "store/files/undo_journal.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace texts_e2e_cases {

@@ -11,10 +11,10 @@
 
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
-#include "store/environment_blocks.h"
-#include "store/environment_records.h"
-#include "store/var_records.h"
-#include "store/work_file.h"
+#include "store/environment/environment_blocks.h"
+#include "store/environment/environment_records.h"
+#include "store/environment/var_records.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace var_e2e_cases {

@@ -23,13 +23,13 @@
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_blocks.h"
-#include "store/environment_records.h"
-#include "store/var_records.h"
-#include "store/work_file.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_blocks.h"
+#include "store/environment/environment_records.h"
+#include "store/environment/var_records.h"
+#include "store/files/work_file.h"
 
 namespace shell {
 namespace vartools_e2e_cases {

@@ -10,7 +10,7 @@
 #include "display/tests/display_test_support.h"
 #include "digitize/tablet_port.h"
 #include "shell/view_settings.h"
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 
 namespace shell {
 namespace {

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/dialogs.h"
-#include "sleeve/armhole_place.h"
-#include "sleeve/sleeve_item_params.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/sleeve_item_params.h"
 #include "sleeve/sleeve_state.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
 #include "sleeve/tests/oracle_run.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace sleevetest {
 

@@ -1,7 +1,7 @@
 // The armhole notch setting screen: when it is shown at all, the amounts it
 // starts from, the even division of "Calculate", and the panel round trip
 // answered as a played macro answers it.
-#include "sleeve/armhole_notch_screen.h"
+#include "sleeve/armhole/armhole_notch_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "display/tests/panel_test_support.h"
 #include "sleeve/sleeve_state.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "geometry/chain.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
+#include "geometry/outlines/chain.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/dialogs.h"
-#include "sleeve/armhole_place.h"
-#include "sleeve/armhole_zones.h"
-#include "sleeve/sleeve_drag.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/armhole/armhole_zones.h"
+#include "sleeve/stage/sleeve_drag.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_texts.h"
 #include "sleeve/tests/armhole_fixture.h"

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "platform/ui/dialogs.h"
-#include "sleeve/armhole_place.h"
-#include "sleeve/armhole_screen.h"
-#include "sleeve/armhole_trim.h"
-#include "sleeve/sleeve_drag.h"
-#include "sleeve/sleeve_settings.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/armhole/armhole_screen.h"
+#include "sleeve/armhole/armhole_trim.h"
+#include "sleeve/stage/sleeve_drag.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
 #include "sleeve/tests/oracle_run.h"

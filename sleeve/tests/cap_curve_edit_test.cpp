@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "sleeve/cap_curve_edit.h"
-#include "store/drawing_attributes.h"
+#include "sleeve/cap/cap_curve_edit.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/value_constructors.h"
-#include "sleeve/cap_points.h"
-#include "sleeve/cap_replace.h"
-#include "sleeve/sleeve_eye.h"
+#include "geometry/values/value_constructors.h"
+#include "sleeve/cap/cap_points.h"
+#include "sleeve/cap/cap_replace.h"
+#include "sleeve/stage/sleeve_eye.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "sleeve/ease_adjust.h"
-#include "sleeve/sleeve_settings.h"
+#include "sleeve/cap/ease_adjust.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/panel_play.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "sleeve/ease_marks.h"
-#include "sleeve/sleeve_eye.h"
+#include "geometry/values/value_access.h"
+#include "sleeve/cap/ease_marks.h"
+#include "sleeve/stage/sleeve_eye.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

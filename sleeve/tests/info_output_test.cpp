@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "sleeve/info_output.h"
+#include "sleeve/settings/info_output.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/panel_play.h"
-#include "store/par_file.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/files/par_file.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

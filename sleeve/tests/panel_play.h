@@ -11,7 +11,7 @@
 #include "display/tests/panel_test_support.h"
 #include "platform/ui/dialogs.h"
 #include "sleeve/sleeve_state.h"
-#include "store/macro_state.h"
+#include "store/environment/macro_state.h"
 #include "store/tests/input_double.h"
 
 namespace sleevetest {

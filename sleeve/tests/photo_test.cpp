@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "platform/ui/bgr_picture.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/script.h"
@@ -19,12 +19,12 @@
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/panel_play.h"
 #include "sleeve/tests/sleeve_test_support.h"
-#include "store/le_codec.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/le_codec.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 #include "store/tests/input_double.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

@@ -14,13 +14,13 @@
 
 #include "display/draw_attrs.h"
 #include "files/size_settings.h"
-#include "sleeve/pitch_table.h"
+#include "sleeve/settings/pitch_table.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/panel_play.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

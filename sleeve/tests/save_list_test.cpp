@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "platform/ui/dialogs.h"
-#include "sleeve/save_list.h"
-#include "sleeve/settings_place.h"
-#include "sleeve/sleeve_settings.h"
+#include "sleeve/settings/save_list.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/panel_play.h"
-#include "store/par_file.h"
-#include "store/par_file_modes.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
 #include "store/tests/input_double.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

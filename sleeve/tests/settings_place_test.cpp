@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_constructors.h"
-#include "sleeve/armhole_screen.h"
-#include "sleeve/settings_place.h"
-#include "sleeve/sleeve_drag.h"
+#include "geometry/values/value_constructors.h"
+#include "sleeve/armhole/armhole_screen.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/stage/sleeve_drag.h"
 #include "sleeve/sleeve_measure.h"
-#include "sleeve/sleeve_settings.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/tests/sleeve_test_support.h"
-#include "store/le_codec.h"
-#include "store/macro_state.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/files/le_codec.h"
+#include "store/environment/macro_state.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

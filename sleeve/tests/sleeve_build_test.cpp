@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "sleeve/armhole_place.h"
-#include "sleeve/cap_points.h"
-#include "sleeve/sleeve_build.h"
-#include "sleeve/sleeve_eye.h"
-#include "sleeve/sleeve_item_params.h"
+#include "geometry/values/value_access.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/cap/cap_points.h"
+#include "sleeve/stage/sleeve_build.h"
+#include "sleeve/stage/sleeve_eye.h"
+#include "sleeve/settings/sleeve_item_params.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
 #include "sleeve/tests/oracle_run.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

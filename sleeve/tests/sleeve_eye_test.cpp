@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "geometry/chain.h"
-#include "sleeve/armhole_place.h"
-#include "sleeve/cap_points.h"
-#include "sleeve/ease_adjust.h"
-#include "sleeve/eye_screen.h"
-#include "sleeve/sleeve_eye.h"
-#include "sleeve/sleeve_drag.h"
-#include "sleeve/sleeve_item_params.h"
+#include "geometry/outlines/chain.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/cap/cap_points.h"
+#include "sleeve/cap/ease_adjust.h"
+#include "sleeve/stage/eye_screen.h"
+#include "sleeve/stage/sleeve_eye.h"
+#include "sleeve/stage/sleeve_drag.h"
+#include "sleeve/settings/sleeve_item_params.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
 #include "sleeve/tests/oracle_run.h"

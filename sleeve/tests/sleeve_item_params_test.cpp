@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sleeve/sleeve_item_params.h"
+#include "sleeve/settings/sleeve_item_params.h"
 #include "sleeve/tests/sleeve_test_support.h"
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 
 namespace sleeve {
 namespace {

@@ -7,11 +7,11 @@
 #include <deque>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
 #include "sleeve/armhole_sleeve_command.h"
-#include "sleeve/sleeve_drag.h"
-#include "sleeve/sleeve_mirror.h"
+#include "sleeve/stage/sleeve_drag.h"
+#include "sleeve/stage/sleeve_mirror.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
 

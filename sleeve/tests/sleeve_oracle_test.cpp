@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
-#include "sleeve/cap_curve_edit.h"
-#include "sleeve/sleeve_drag.h"
-#include "sleeve/sleeve_mirror.h"
-#include "sleeve/sleeve_simulation.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
+#include "sleeve/cap/cap_curve_edit.h"
+#include "sleeve/stage/sleeve_drag.h"
+#include "sleeve/stage/sleeve_mirror.h"
+#include "sleeve/stage/sleeve_simulation.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
 #include "sleeve/tests/oracle_run.h"

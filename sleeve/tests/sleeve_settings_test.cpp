@@ -8,11 +8,11 @@
 
 #include "messages/message_text.h"
 #include "platform/ui/test_support.h"
-#include "sleeve/sleeve_item_params.h"
-#include "sleeve/sleeve_settings.h"
+#include "sleeve/settings/sleeve_item_params.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/tests/sleeve_test_support.h"
-#include "store/le_codec.h"
-#include "store/work_file.h"
+#include "store/files/le_codec.h"
+#include "store/files/work_file.h"
 
 namespace sleeve {
 namespace {

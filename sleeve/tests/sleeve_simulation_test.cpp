@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "geometry/value_access.h"
-#include "geometry/value_constructors.h"
-#include "geometry/value_measure.h"
-#include "geometry/value_queries.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
 #include "messages/message_text.h"
 #include "sleeve/armhole_sleeve_command.h"
-#include "sleeve/sleeve_drag.h"
-#include "sleeve/sleeve_simulation.h"
+#include "sleeve/stage/sleeve_drag.h"
+#include "sleeve/stage/sleeve_simulation.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
 

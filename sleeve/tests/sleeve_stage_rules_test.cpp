@@ -3,7 +3,7 @@
 // the back lower turn-back, the layout width, the dragged bottom's
 // rotation, point or amount moves, the pickable seam points and the
 // rotation fitted to a turn height.
-#include "sleeve/sleeve_stage_rules.h"
+#include "sleeve/stage/sleeve_stage_rules.h"
 
 #include <gtest/gtest.h>
 

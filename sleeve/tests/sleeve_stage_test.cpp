@@ -9,26 +9,26 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/value_constructors.h"
+#include "geometry/values/value_constructors.h"
 #include "display/draw_attrs.h"
 #include "display/element_draw.h"
 #include "display/screen_palette.h"
 #include "display/view.h"
 #include "platform/ui/record.h"
 #include "platform/ui/window.h"
-#include "sleeve/armhole_screen.h"
-#include "sleeve/cap_points.h"
-#include "sleeve/sleeve_build.h"
-#include "sleeve/sleeve_drag.h"
-#include "sleeve/sleeve_eye.h"
-#include "sleeve/sleeve_stage.h"
-#include "sleeve/sleeve_stage_rules.h"
-#include "sleeve/settings_place.h"
-#include "store/environment_settings.h"
+#include "sleeve/armhole/armhole_screen.h"
+#include "sleeve/cap/cap_points.h"
+#include "sleeve/stage/sleeve_build.h"
+#include "sleeve/stage/sleeve_drag.h"
+#include "sleeve/stage/sleeve_eye.h"
+#include "sleeve/stage/sleeve_stage.h"
+#include "sleeve/stage/sleeve_stage_rules.h"
+#include "sleeve/settings/settings_place.h"
+#include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/armhole_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

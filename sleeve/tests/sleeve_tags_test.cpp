@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "geometry/value_measure.h"
+#include "geometry/values/value_measure.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/sleeve_tags.h"
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_lists.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/script.h"
 #include "sleeve/sleeve_state.h"
-#include "store/environment_settings.h"
+#include "store/environment/environment_settings.h"
 #include "store/tests/input_double.h"
 
 namespace sleevetest {

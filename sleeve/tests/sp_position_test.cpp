@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/ui/script.h"
-#include "sleeve/eye_screen.h"
-#include "sleeve/sleeve_settings.h"
+#include "sleeve/stage/eye_screen.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 #include "sleeve/tests/panel_play.h"
 #include "store/tests/input_double.h"

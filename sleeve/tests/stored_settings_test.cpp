@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "platform/ui/dialogs.h"
-#include "sleeve/settings_place.h"
-#include "sleeve/sleeve_settings.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
-#include "sleeve/stored_settings.h"
+#include "sleeve/settings/stored_settings.h"
 #include "sleeve/tests/panel_play.h"
 #include "store/tests/input_double.h"
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace sleeve {
 namespace {

@@ -1,5 +1,5 @@
 // Tests of the byte, text and number helpers.
-#include "store/bytes.h"
+#include "store/files/bytes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // starts its windows and drawing mode afresh).
 #include <gtest/gtest.h>
 
-#include "store/drawing_attributes.h"
-#include "store/pick_grid.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/pick_grid.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/sync.h"
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace storetest {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Element operations: store and get, the store limit, retiring, updates in
 // place and by exchange, reuse of retired space, links and the kind queries.
-#include "store/element_ops.h"
+#include "store/elements/element_ops.h"
 
 #include <gtest/gtest.h>
 
-#include "store/pattern_word.h"
-#include "store/le_codec.h"
+#include "store/environment/pattern_word.h"
+#include "store/files/le_codec.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/undo_journal.h"
+#include "store/files/undo_journal.h"
 
 namespace storetest {
 namespace {

@@ -1,15 +1,15 @@
 // Element entries and element records: the 32-byte entry and every kind's
 // record byte for byte, the count bounds, and damaged records read from a
 // file.
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "store/pick_grid.h"
-#include "store/element_ops.h"
-#include "store/le_codec.h"
+#include "store/elements/pick_grid.h"
+#include "store/elements/element_ops.h"
+#include "store/files/le_codec.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace storetest {

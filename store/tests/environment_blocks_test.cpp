@@ -1,16 +1,16 @@
 // Work-file environment blocks: round trips in both format versions, the
 // record table of block 8, the pattern-variable lists, clamped counts and
 // in-place rewrites that must not reach the element records.
-#include "store/environment_blocks.h"
+#include "store/environment/environment_blocks.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "store/drawing_attributes.h"
-#include "store/element_ops.h"
-#include "store/environment_records.h"
-#include "store/le_codec.h"
+#include "store/environment/drawing_attributes.h"
+#include "store/elements/element_ops.h"
+#include "store/environment/environment_records.h"
+#include "store/files/le_codec.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace storetest {

@@ -1,5 +1,5 @@
 // Tests of the file, drive and memory wrappers.
-#include "store/file_io.h"
+#include "store/files/file_io.h"
 
 #include <gtest/gtest.h>
 

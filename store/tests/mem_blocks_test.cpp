@@ -1,5 +1,5 @@
 // Tests of the named memory blocks.
-#include "store/mem_blocks.h"
+#include "store/files/mem_blocks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of parameter files, path building and the path check.
-#include "store/par_file.h"
+#include "store/files/par_file.h"
 
 #include <gtest/gtest.h>
 

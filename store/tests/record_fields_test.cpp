@@ -2,13 +2,13 @@
 // the expected images are laid out from the records' offset/width tables.
 #include <gtest/gtest.h>
 
-#include "store/element_records.h"
-#include "store/entry_links.h"
-#include "store/environment_blocks.h"
+#include "store/elements/element_records.h"
+#include "store/elements/entry_links.h"
+#include "store/environment/environment_blocks.h"
 #include "store/tests/layout_bytes.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/value_heap.h"
-#include "store/work_file.h"
+#include "store/values/value_heap.h"
+#include "store/files/work_file.h"
 
 namespace storetest {
 namespace {

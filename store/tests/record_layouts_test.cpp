@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "store/element_records.h"
-#include "store/environment_blocks.h"
-#include "store/le_codec.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/le_codec.h"
 #include "store/tests/work_store_fixture.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

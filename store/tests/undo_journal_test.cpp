@@ -12,7 +12,7 @@
 
 #include "platform/sync.h"
 
-#include "store/le_codec.h"
+#include "store/files/le_codec.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace storetest {

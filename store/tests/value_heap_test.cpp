@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "store/result_stage.h"
+#include "store/elements/result_stage.h"
 #include "store/tests/value_test_support.h"
 
 namespace store::testing {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "store/value_heap.h"
-#include "store/value_lists.h"
+#include "store/values/value_heap.h"
+#include "store/values/value_lists.h"
 
 namespace store::testing {
 

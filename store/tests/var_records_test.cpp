@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "store/le_codec.h"
-#include "store/var_records.h"
+#include "store/files/le_codec.h"
+#include "store/environment/var_records.h"
 
 namespace {
 

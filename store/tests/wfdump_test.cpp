@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "store/tests/work_store_fixture.h"
 
 extern char** environ;

@@ -1,13 +1,13 @@
 // Work files: header layout, entry positions, one-file saves, damaged
 // headers, read-only closing and the page cache.
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 #include <gtest/gtest.h>
 
-#include "store/element_ops.h"
-#include "store/file_io.h"
-#include "store/le_codec.h"
-#include "store/paged_file.h"
+#include "store/elements/element_ops.h"
+#include "store/files/file_io.h"
+#include "store/files/le_codec.h"
+#include "store/files/paged_file.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace storetest {

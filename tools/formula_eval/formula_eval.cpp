@@ -28,7 +28,7 @@
 #include "messages/message_text.h"
 #include "platform/ui/app.h"
 #include "platform/ui/script.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@ modules on one level never include each other. Checked for every file, its
 module's tests included:
 
   - every #include, quoted or in angle brackets, given from the root
-    ("seams/seam_record.h") or relative to the file ("../seam_record.h");
+    ("seams/records/seam_record.h") or relative to the file ("../seam_record.h");
   - every namespace of a module declared or qualified in a module that may
     not include it (a forward-declared `display::ViewRedraw` called from the
     store reaches up just as an include does). A namespace that several
@@ -334,7 +334,7 @@ HEADER = """\
 # The layering test fails on any other include that goes up the module order
 # (docs/architecture.md) and on an entry here that no longer matches an
 # include. This list only shrinks: a lower module that needs a higher one
-# registers a handler (store/element_events.h and the like) instead.
+# registers a handler (store/elements/element_events.h and the like) instead.
 """
 
 

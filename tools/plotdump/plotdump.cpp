@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "plot/plot_buffer.h"
-#include "store/le_codec.h"
+#include "plot/output/plot_buffer.h"
+#include "store/files/le_codec.h"
 
 namespace {
 

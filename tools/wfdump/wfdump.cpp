@@ -14,17 +14,17 @@
 #include <string>
 
 #include "display/draw_attrs.h"
-#include "store/drawing_attributes.h"
+#include "store/environment/drawing_attributes.h"
 #include "display/view.h"
 #include "display/view_state.h"
 #include "files/pattern_word.h"
 #include "macros/variables/pattern_variables.h"
-#include "store/element_ops.h"
-#include "store/element_records.h"
-#include "store/environment_blocks.h"
-#include "store/le_codec.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
+#include "store/environment/environment_blocks.h"
+#include "store/files/le_codec.h"
 #include "store/screen_services.h"
-#include "store/work_file.h"
+#include "store/files/work_file.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ class NameModesTest(unittest.TestCase):
         self.write("shell/page.cpp",
                    "#include <cstdint>\n"
                    '#include "display/view.h"\n'
-                   '#include "store/bytes.h"\n'
+                   '#include "store/files/bytes.h"\n'
                    "\n"
                    "namespace shell {\n"
                    "void G() { display::ViewRedraw(1, 0, nullptr, 0.0f); ViewRedraw(7, 0, 0, 0); }\n"
@@ -73,7 +73,7 @@ class NameModesTest(unittest.TestCase):
             self.read("shell/page.cpp"),
             "#include <cstdint>\n"
             '#include "display/view.h"\n'
-            '#include "store/bytes.h"\n'
+            '#include "store/files/bytes.h"\n'
             '#include "display/redraw_modes.h"\n'
             "\n"
             "namespace shell {\n"

@@ -1,0 +1,730 @@
+// Seam-line generation: offsets, the cut of neighbouring seam lines to their
+// crossing, the corners by corner code and the held corners.
+#include "seams/generate/seam_generate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "display/draw_attrs.h"
+#include "geometry/outlines/chain_orientation.h"
+#include "geometry/primitives.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_geom_lease.h"
+#include "geometry/values/value_measure.h"
+#include "grading/run/graded_copies.h"
+#include "notch_records/cut_notes.h"
+#include "seams/corners/seam_corner.h"
+#include "seams/generate/seam_edge.h"
+#include "seams/records/seam_elements.h"
+#include "seams/records/seam_entry.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_heap.h"
+#include "seams/records/seam_lookups.h"
+#include "seams/records/seam_record.h"
+#include "seams/records/seam_refs.h"
+#include "store/elements/element_ops.h"
+#include "geometry/values/value_constructors.h"
+#include "store/values/value_lists.h"
+#include "geometry/values/value_queries.h"
+#include "store/values/heap_slot_modes.h"
+#include "geometry/values/value_store_modes.h"
+
+namespace seams {
+
+namespace {
+
+using geometry::PointF;
+using geometry::ValueGeom;
+
+// Widths up to this size count as none: the edge is offset untrimmed.
+constexpr float kZeroWidth = 0.01f;
+// Mid points of copies farther than this from their base are no copies.
+constexpr float kFarthest = 9999.0f;
+
+store::ValueHandle generatedLast;
+
+store::ValueHandle Ref(int16_t element) { return SeamRef(element); }
+int16_t ElementOf(store::ValueHandle v) { return SeamElementOf(v); }
+
+bool Geometric(int16_t kind) { return kind >= 1 && kind <= 99; }
+
+// Writes geometry decoded from a value into the element `ref` names.
+void GeometryWriteDecoded(store::ValueHandle ref, const ValueGeom& g) {
+  if (!Geometric(g.kind)) return;
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                               g.coords.data());
+}
+
+// Writes the geometry of `value` into the element `ref` names.
+void GeometryWrite(store::ValueHandle ref, store::ValueHandle value) {
+  GeometryWriteDecoded(ref, *geometry::ValueGeomLease(value));
+}
+
+// Stores every item of `value` as an element with the current drawing
+// attributes; the number of the first stored one (0 none) and the list of
+// references.
+int16_t StoreValue(store::ValueHandle value, store::ValueHandle& list) {
+  const display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  int16_t first = 0;
+  const int n = store::ValueCount(value);
+  geometry::ValueGeomLease lease;
+  ValueGeom& g = *lease;
+  for (int i = 1; i <= n; ++i) {
+    geometry::ValueGeomGetInto(store::ValueListItems(value, i, i), g);
+    if (!Geometric(g.kind)) continue;
+    const store::ValueHandle ref = geometry::ValueGeometryStore(
+        geometry::kStoreAsNew, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data());
+    int16_t number = ElementOf(ref);
+    if (number == 0) continue;
+    store::ElementUpdate(store::kUpdateColour, 1, 0, &number, attrs.colour, nullptr, nullptr);
+    store::ElementUpdate(store::kUpdatePenKind, 1, 0, &number, attrs.penKind, nullptr, nullptr);
+    store::ElementUpdate(store::kUpdateLineWidth, 1, 0, &number, attrs.width, nullptr, nullptr);
+    if (first == 0) first = number;
+    list = store::ValueListAppend(list, ref);
+  }
+  return first;
+}
+
+// Marks generated element n: in the record's own size it is its own master
+// (owner record `owner`, 0 while the record is not stored); in another
+// size it is a copy of `base`, whose group it takes.
+void MarkGenerated(int16_t n, bool baseSize, int16_t owner, int16_t base) {
+  SeamCopyIndexNote(n, baseSize ? n : base);
+  if (baseSize) {
+    EntryOwnerWrite(n, kOwnerCodeSeam, owner, n);
+    return;
+  }
+  EntryKeys bk;
+  if (base != 0 && EntryKeysRead(base, bk)) EntryGroupWrite(n, bk.group);
+  EntryOwnerWrite(n, kOwnerCodeSeam, 0, base);
+}
+
+// The end of an edge where it starts along the chain.
+PointF ChainStart(store::ValueHandle edge, int16_t direction) {
+  store::ValueHandle a, b;
+  PointF first, last;
+  geometry::ValueEndPoints(edge, a, b, first, last);
+  return direction < 0 ? last : first;
+}
+
+void EndPoints(store::ValueHandle v, PointF& first, PointF& last) {
+  store::ValueHandle a, b;
+  geometry::ValueEndPoints(v, a, b, first, last);
+}
+
+store::ValueHandle Point(PointF p) { return geometry::PointValueMake(p.x, p.y); }
+
+// The direction of entry i's edge copy `copy` along the chain: the entry's
+// direction, turned round when the copy was drawn against its base edge.
+int16_t CopyDirection(int i, int16_t copy) {
+  const SeamAllowanceRecord& r = SeamWork().record;
+  const int16_t direction = r.direction[i] < 0 ? -1 : 1;
+  if (copy == 0 || copy == r.edge[i]) return direction;
+  // The base edge's direction is left as grading's reference, as comparing
+  // straight from the values leaves it.
+  PointF ends[2];
+  SeamEdgeEndsOf(r.edge[i], ends);
+  grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromPoints, store::ValueEmpty(),
+                            ends);
+  SeamEdgeEndsOf(copy, ends);
+  const int16_t same = grading::GradingEdgeAngle(
+      grading::kEdgeAngleCompare, grading::kEdgeFromPoints, store::ValueEmpty(), ends);
+  return static_cast<int16_t>(same < 0 ? -direction : direction);
+}
+
+// Works out the turning sense of the work record's chain, clearing edges
+// that are no pattern elements any more.
+void TurningSenseCompute() {
+  SeamAllowanceRecord& r = SeamWork().record;
+  const int count = ElementCountOf(1);
+  store::ValueHandle chain, start;
+  for (int i = 0; i < r.Entries(); ++i) {
+    if (r.edge[i] <= 0 || r.edge[i] > count) continue;
+    EntryKeys k;
+    if (!EntryKeysRead(r.edge[i], k) || k.kind < 1 || k.kind > 90) {
+      r.edge[i] = 0;
+      continue;
+    }
+    const store::ValueHandle edge = Ref(r.edge[i]);
+    if (store::ValueIsEmpty(start)) start = Point(ChainStart(edge, r.direction[i]));
+    chain = store::ValueListAppend(chain, edge);
+  }
+  SeamWork().turningSense =
+      store::ValueIsEmpty(chain) ? 0 : geometry::ChainOrientationGet(chain, start);
+}
+
+// The crossing of a and b nearest the start of `near`; empty when none.
+store::ValueHandle CrossingAtStart(store::ValueHandle a, store::ValueHandle b,
+                                   store::ValueHandle near) {
+  const store::ValueHandle start = geometry::ElementPointAlong(near, 0.0f, store::ValueEmpty());
+  if (store::ValueIsEmpty(start)) return start;
+  return geometry::ElementIntersectionPick(a, b, start);
+}
+
+struct Saved {
+  int16_t colour, size;
+};
+Saved Enter(int16_t size) {
+  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  const Saved saved{attrs.colour, attrs.size};
+  attrs.colour = SeamWork().record.colour;
+  attrs.size = size;
+  return saved;
+}
+void Leave(const Saved& saved) {
+  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  attrs.colour = saved.colour;
+  attrs.size = saved.size;
+}
+
+// Every element whose master is `from` (other than itself) takes `to` as
+// its master.
+void CopiesRemaster(int16_t from, int16_t to) {
+  const int count = ElementCountOf(1);
+  for (int16_t n = 1; n <= count; ++n) {
+    EntryKeys k;
+    if (n == from || !EntryKeysRead(n, k) || !k.Live() || k.master != from) continue;
+    EntryOwnerWrite(n, -1, -1, to);
+    SeamCopyIndexNote(n, to);
+  }
+}
+
+// The offset of entry i's edge copy in the size, stored as a new seam line
+// (create, or a seam line of another kind than its edge) or written into
+// the seam line that exists.
+void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
+                 std::vector<store::ValueHandle>& created) {
+  SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  const int next = i + 1 < n ? i + 1 : 0;
+  if (r.edge[i] == 0) return;
+  int16_t e = 0, l = 0, c = 0;
+  store::ValueHandle ev, lv, cv;
+  int16_t missing = SeamEntryElementsInSize(size, static_cast<int16_t>(i), static_cast<int16_t>(i),
+                                            &e, &l, &c, &ev, &lv, &cv);
+  if (e == 0) return;
+  if (mode == kGenerateRewrite) {
+    if (l == 0) return;
+    EntryKeys ek, lk;
+    EntryKeysRead(e, ek);
+    EntryKeysRead(l, lk);
+    // A seam line of another kind than its edge is made anew.
+    if (ek.kind != lk.kind) missing = 1;
+  }
+  store::ValueHandle v = ev;
+  if (std::fabs(r.width[i][0]) > kZeroWidth || std::fabs(r.width[i][1]) > kZeroWidth)
+    v = SeamEdgeTrimApply(v);
+  v = SeamEdgeReverse(CopyDirection(i, e), v);
+  float w0 = r.width[i][0], w1 = r.width[i][1];
+  if (SeamWork().turningSense == -1) {
+    w0 = -w0;
+    w1 = -w1;
+  }
+  store::ValueHandle o;
+  SeamEdgeOffset(v, w0, w1, o);
+  if (store::ValueIsEmpty(o)) return;
+
+  if (mode == kGenerateCreate || missing == 1) {
+    store::ValueHandle stored;
+    const int16_t made = StoreValue(o, stored);
+    if (made == 0) return;
+    created[i] = stored;
+    EntryKeys mk;
+    EntryKeysRead(made, mk);
+    const bool baseSize = mk.size == r.size;
+    MarkGenerated(made, baseSize, owner, r.seamLine[i]);
+    if (missing == 1 && l != 0) {
+      // A base seam line made anew hands its copies in the other sizes to
+      // the new line, so that they are rewritten there rather than lost.
+      if (baseSize) CopiesRemaster(l, made);
+      SeamElementUnlink(kUnlinkElement, l);
+    }
+    if (baseSize) r.seamLine[i] = made;
+    return;
+  }
+  const bool heldHere = r.corner[i].hold == 1, heldNext = r.corner[next].hold == 1;
+  if (heldHere || heldNext) {
+    // A held corner keeps the seam line's old extent at that end.
+    PointF o1, o2, s1, s2;
+    EndPoints(o, o1, o2);
+    EndPoints(lv, s1, s2);
+    if (geometry::PointDistance(s1, o2) < geometry::PointDistance(s1, o1)) std::swap(s1, s2);
+    store::ValueHandle p1 = Point(s1), p2 = Point(s2);
+    if (heldHere) p1 = geometry::ElementFootPoint(o, p1, p1);
+    if (heldNext) p2 = geometry::ElementFootPoint(o, p2, p2);
+    SeamEdgePartBetween(o, p1, p2);
+  }
+  GeometryWrite(lv, o);
+}
+
+// Cuts every seam line between two plain corners (those flagged in `only`,
+// when given) to run from its crossing with the previous seam line to its
+// crossing with the next.
+void PreTrim(int16_t mode, int16_t size, const std::vector<bool>* only = nullptr) {
+  const SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  auto skips = [&](int k) {
+    const int16_t code = r.corner[k].cornerCode;
+    return code == kCornerEndHorizontal || code == kCornerEndVertical || code == kCornerEndSquare ||
+           code == kCornerCutOff || code == kCornerChamfer || code == kCornerSCurve ||
+           r.corner[k].hold == 1;
+  };
+  for (int i = 0; i < n; ++i) {
+    const int next = i + 1 < n ? i + 1 : 0;
+    if ((only != nullptr && !(*only)[static_cast<size_t>(i)]) || skips(i) || skips(next)) continue;
+    SeamNeighbours here, after;
+    if (SeamEntryNeighbours(size, static_cast<int16_t>(i), mode, here) != 0) continue;
+    const store::ValueHandle x =
+        CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, here.seamLineValue);
+    if (store::ValueIsEmpty(x)) continue;
+    if (SeamEntryNeighbours(size, static_cast<int16_t>(next), mode, after) != 0) continue;
+    const store::ValueHandle y =
+        CrossingAtStart(after.previousSeamLineValue, after.seamLineValue, after.seamLineValue);
+    if (store::ValueIsEmpty(y)) continue;
+    store::ValueHandle t = after.previousSeamLineValue;
+    SeamEdgePartBetween(t, x, y);
+    GeometryWrite(after.previousSeamLineValue, t);
+  }
+}
+
+// Writes a seam line a corner builder gave back, or deletes its element
+// when the builder emptied it. false when it was deleted.
+bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value) {
+  const int16_t element = ElementOf(ref);
+  if (element == 0) return false;
+  const geometry::ValueGeomLease lease(value);
+  const ValueGeom& g = *lease;
+  if (!Geometric(g.kind)) {
+    store::ElementDelete(1, element);
+    SeamAllowanceRecord& r = SeamWork().record;
+    for (int i = 0; i < r.Entries(); ++i)
+      if (r.seamLine[i] == element) r.seamLine[i] = 0;
+    return false;
+  }
+  GeometryWriteDecoded(ref, g);
+  return true;
+}
+
+// The corner pass for joint j. false when the joint's neighbours are
+// missing in the size.
+bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output) {
+  SeamAllowanceRecord& r = SeamWork().record;
+  const SeamCornerItem item = r.corner[j];
+  if (item.hold == 1) {
+    store::ValueHandle held;
+    const int16_t missing = SeamHeldCornerFit(mode, size, static_cast<int16_t>(j), held);
+    output = store::ValueListAppend(output, held);
+    return missing == 0;
+  }
+  SeamNeighbours nb;
+  if (SeamEntryNeighbours(size, static_cast<int16_t>(j), mode, nb) != 0) return false;
+  const bool baseSize = size == r.size;
+  if (mode == kGenerateCreate && baseSize) {
+    // Their elements went with the neighbours' lookup.
+    r.cornerLine[j] = r.cornerLine2[j] = r.cornerLine3[j] = 0;
+  }
+  const store::ValueHandle p = Point(ChainStart(nb.edgeValue, CopyDirection(j, nb.edge)));
+  store::ValueHandle s1 = nb.previousSeamLineValue, s2 = nb.seamLineValue, c;
+  if (item.cornerCode < kCornerChordMirror) {
+    SeamCornerBuild(item.cornerCode, p, nb.previousEdgeValue, nb.edgeValue, s1, s2, c,
+                    static_cast<int16_t>(j));
+  } else {
+    const SeamCornerParams params{item.param1, item.param2, item.param3, item.angle, item.param5};
+    SeamCornerCompute(item.cornerCode, p, nb.previousEdgeValue, nb.edgeValue, s1, s2, c,
+                      static_cast<int16_t>(j), params);
+  }
+  const bool s1Kept = SeamLineWriteBack(nb.previousSeamLineValue, s1);
+  SeamLineWriteBack(nb.seamLineValue, s2);
+
+  const bool hasCorner = !store::ValueIsEmpty(c) && store::ValueCount(c) > 0;
+  const bool hasOld = !store::ValueIsEmpty(nb.cornerLineValue);
+  if (mode == kGenerateRewrite && hasCorner && hasOld) {
+    geometry::ElementGeometryReplace(0, nb.cornerLineValue, c);
+    output = store::ValueListAppend(output, nb.cornerLineValue);
+    return true;
+  }
+  if (!hasCorner) return true;
+  display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  const int16_t colourBefore = attrs.colour;
+  EntryKeys sk;
+  const int16_t colourFrom = s1Kept ? nb.previousSeamLine : nb.seamLine;
+  int16_t kind = 0, attrsOf[store::kAttrCount] = {};
+  float extent[4];
+  std::vector<float> rec(store::kElementRecFloats);
+  std::vector<int16_t> aux(store::kElementAuxShorts);
+  if (colourFrom != 0 && EntryKeysRead(colourFrom, sk) &&
+      store::ElementGet(1, colourFrom, &kind, attrsOf, extent, rec.data(), aux.data()) == 0)
+    attrs.colour = attrsOf[store::kAttrColour];
+  store::ValueHandle stored;
+  const int16_t made = StoreValue(c, stored);
+  attrs.colour = colourBefore;
+  output = store::ValueListAppend(output, stored);
+  if (made == 0) return true;
+  MarkGenerated(made, baseSize, 0, r.cornerLine[j]);
+  if (baseSize) {
+    r.cornerLine[j] = made;
+    EntryOwnerWrite(made, kOwnerCodeSeam, -1, made);
+  }
+  return true;
+}
+
+// The length of `line` from its first end to the foot of `point` on it.
+float LengthToFoot(store::ValueHandle line, store::ValueHandle point) {
+  const store::ValueHandle foot = geometry::ElementFootPoint(line, point, point);
+  PointF first, last;
+  EndPoints(line, first, last);
+  store::ValueHandle part = line;
+  SeamEdgePartBetween(part, Point(first), foot);
+  if (store::ValueIsEmpty(part)) return 0.0f;
+  return geometry::ValueLength(part);
+}
+
+// Cuts the seam line `ref` at the foot of `corner` and lengthens it by
+// `overhang` beyond it; fromEnd: the part kept is the one at its second
+// end (the line is measured from there).
+void OverhangCut(store::ValueHandle ref, store::ValueHandle corner, float overhang, bool fromEnd) {
+  store::ValueHandle v = SeamEdgeReverse(fromEnd ? 0 : 1, ref);
+  PointF first, last;
+  EndPoints(v, first, last);
+  const store::ValueHandle foot = geometry::ElementFootPoint(v, corner, corner);
+  SeamEdgePartBetween(v, Point(first), foot);
+  if (store::ValueIsEmpty(v)) return;
+  const float length = geometry::ValueLength(v) + overhang;
+  store::ValueHandle whole = SeamEdgeReverse(fromEnd ? 0 : 1, ref);
+  const store::ValueHandle at = geometry::ElementPointAlong(whole, length, store::ValueEmpty());
+  if (store::ValueIsEmpty(at)) return;
+  SeamEdgePartBetween(whole, Point(first), at);
+  if (store::ValueIsEmpty(whole)) return;
+  GeometryWrite(ref, SeamEdgeReverse(fromEnd ? 0 : 1, whole));
+}
+
+}  // namespace
+
+store::ValueHandle SeamGeneratedLast() { return generatedLast; }
+
+int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16_t* edges,
+                                int16_t* seamLines, int16_t* cornerLines,
+                                store::ValueHandle* edgeValues, store::ValueHandle* seamValues,
+                                store::ValueHandle* cornerValues) {
+  const SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  if (n == 0 || first > last || first < 0 || last >= n) return 1;
+  const int m = last - first + 1;
+  // Per element of the entries (edge, seam line, corner line): the base
+  // element, its mid point, and the nearest copy found so far. One vector
+  // for the four a call made: the generation asks once an entry and size.
+  struct Wanted {
+    int16_t base = 0;
+    SeamMidPoint mid;
+    float best = kFarthest;
+    int16_t found = 0;
+  };
+  std::vector<Wanted> wanted(static_cast<size_t>(3 * m));
+  for (int k = 0; k < m; ++k) {
+    wanted[3 * k].base = r.edge[first + k];
+    wanted[3 * k + 1].base = r.seamLine[first + k];
+    wanted[3 * k + 2].base = r.cornerLine[first + k];
+    for (int t = 0; t < 3; ++t) wanted[3 * k + t].mid = SeamMidPointOf(wanted[3 * k + t].base);
+  }
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotElementsInSize);
+  std::vector<int16_t> candidates;
+  bool indexed = true;
+  for (const Wanted& w : wanted) indexed = SeamCopiesCollect(w.base, candidates, size) && indexed;
+  const int count = indexed ? static_cast<int>(candidates.size()) : ElementCountOf(1);
+  for (int j = 1; j <= count; ++j) {
+    const int16_t e = indexed ? candidates[j - 1] : static_cast<int16_t>(j);
+    EntryKeys k;
+    if (!EntryKeysRead(e, k) || k.kind < 1 || k.kind > 7 || k.size != size || k.master == 0)
+      continue;
+    for (Wanted& w : wanted) {
+      if (w.base == 0 || w.base != k.master) continue;
+      const float d = SeamMidDistance(SeamMidPointOf(e), w.mid);
+      if (d < w.best) {
+        w.best = d;
+        w.found = e;
+      }
+      store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotElementsInSize);
+    }
+  }
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotElementsInSize);
+  bool complete = true;
+  for (int k = 0; k < m; ++k) {
+    edges[k] = wanted[3 * k].found;
+    seamLines[k] = wanted[3 * k + 1].found;
+    cornerLines[k] = wanted[3 * k + 2].found;
+    edgeValues[k] = Ref(edges[k]);
+    seamValues[k] = Ref(seamLines[k]);
+    cornerValues[k] = Ref(cornerLines[k]);
+    if (edges[k] == 0 || seamLines[k] == 0) complete = false;
+  }
+  return complete ? 0 : 1;
+}
+
+namespace {
+
+// The owner record of the work record's seam lines (a rewrite needs one);
+// false when no seam line names one.
+bool RewriteOwner(int16_t& owner) {
+  const SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  int i = 0;
+  while (i < n && r.seamLine[i] == 0) ++i;
+  EntryKeys k;
+  if (i == n || !EntryKeysRead(r.seamLine[i], k) || k.owner == 0) return false;
+  owner = k.owner;
+  return true;
+}
+
+}  // namespace
+
+int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
+  SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  if (n == 0) return 0;
+  const Saved saved = Enter(size);
+  const SeamCopyIndexScope copies;
+  int16_t owner = 0;
+  if (mode == kGenerateRewrite && !RewriteOwner(owner)) {
+    Leave(saved);
+    return 0;
+  }
+  if (SeamWork().turningSense == 0) TurningSenseCompute();
+
+  const bool one = mode == kGenerateRewrite && entry >= 0 && entry < n;
+  std::vector<store::ValueHandle> created(n);
+  for (int i = 0; i < n; ++i)
+    if (!one || i == entry) OffsetEntry(mode, size, i, owner, created);
+
+  if (!one) PreTrim(mode, size);
+
+  store::ValueHandle output;
+  const int from = one ? entry : 0, to = one ? entry + 1 : n - 1;
+  for (int k = from; k <= to; ++k) {
+    if (k < n) output = store::ValueListAppend(output, created[k]);
+    CornerJoint(mode, size, k < n ? k : 0, output);
+  }
+  generatedLast = output;
+  Leave(saved);
+  return 0;
+}
+
+int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines) {
+  SeamAllowanceRecord& r = SeamWork().record;
+  const int n = r.Entries();
+  if (n == 0 || lines.size() != static_cast<size_t>(n)) return 1;
+  const Saved saved = Enter(size);
+  const SeamCopyIndexScope copies;
+  int16_t owner = 0;
+  if (!RewriteOwner(owner)) {
+    Leave(saved);
+    return 0;
+  }
+  if (SeamWork().turningSense == 0) TurningSenseCompute();
+  // The same steps as a whole run, in its order, on the flagged lines and
+  // the joints at their ends.
+  std::vector<store::ValueHandle> created(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    if (lines[static_cast<size_t>(i)]) OffsetEntry(kGenerateRewrite, size, i, owner, created);
+  PreTrim(kGenerateRewrite, size, &lines);
+  store::ValueHandle output;
+  for (int k = 0; k < n; ++k) {
+    const bool here = lines[static_cast<size_t>(k)];
+    if (!here && !lines[static_cast<size_t>(k > 0 ? k - 1 : n - 1)]) continue;
+    if (here) output = store::ValueListAppend(output, created[static_cast<size_t>(k)]);
+    CornerJoint(kGenerateRewrite, size, k, output);
+  }
+  generatedLast = output;
+  Leave(saved);
+  return 0;
+}
+
+int16_t SeamWorkTurningSense() {
+  if (SeamWork().turningSense == 0) TurningSenseCompute();
+  return SeamWork().turningSense;
+}
+
+int16_t SeamEntryOffsetRewrite(int16_t size, int16_t entry) {
+  SeamAllowanceRecord& r = SeamWork().record;
+  if (entry < 0 || entry >= r.Entries()) return 1;
+  const Saved saved = Enter(size);
+  const SeamCopyIndexScope copies;
+  if (SeamWork().turningSense == 0) TurningSenseCompute();
+  std::vector<store::ValueHandle> created(static_cast<size_t>(r.Entries()));
+  OffsetEntry(kGenerateRewrite, size, entry, 0, created);
+  Leave(saved);
+  return 0;
+}
+
+int16_t SeamCornerRebuild(int16_t size, int16_t joint, int16_t mode) {
+  SeamAllowanceRecord& r = SeamWork().record;
+  if (joint < 0 || joint >= r.Entries()) return 1;
+  const Saved saved = Enter(size);
+  const SeamCopyIndexScope copies;
+  store::ValueHandle output;
+  const bool done = CornerJoint(mode, size, joint, output);
+  Leave(saved);
+  return done ? 0 : 1;
+}
+
+int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::ValueHandle& list) {
+  list = store::ValueEmpty();
+  const SeamAllowanceRecord& r = SeamWork().record;
+  SeamNeighbours nb;
+  if (SeamEntryNeighbours(size, joint, kNeighboursFind, nb) != 0) return 1;
+  const int16_t corners[3] = {r.cornerLine[joint], r.cornerLine2[joint], r.cornerLine3[joint]};
+  if (corners[0] == 0 && corners[1] == 0 && corners[2] == 0) {
+    PointF first, last;
+    EndPoints(nb.seamLineValue, first, last);
+    const store::ValueHandle x =
+        geometry::ElementIntersectionPick(nb.previousSeamLineValue, nb.seamLineValue, Point(first));
+    if (store::ValueIsEmpty(x)) return 0;
+    PointF p1, p2;
+    EndPoints(nb.previousSeamLineValue, p1, p2);
+    store::ValueHandle s1 = nb.previousSeamLineValue, s2 = nb.seamLineValue;
+    SeamEdgePartBetween(s1, Point(p1), x);
+    EndPoints(nb.seamLineValue, p1, p2);
+    SeamEdgePartBetween(s2, x, Point(p2));
+    if (!store::ValueIsEmpty(s1)) GeometryWrite(nb.previousSeamLineValue, s1);
+    if (!store::ValueIsEmpty(s2)) GeometryWrite(nb.seamLineValue, s2);
+    return 0;
+  }
+  if (mode == kGenerateCreate && size != r.size) {
+    const int previous = r.Previous(joint);
+    const store::ValueHandle baseCorner = Point(ChainStart(Ref(r.edge[joint]), r.direction[joint]));
+    const store::ValueHandle sizeCorner =
+        Point(ChainStart(nb.edgeValue, CopyDirection(joint, nb.edge)));
+    const store::ValueHandle base1 = Ref(r.seamLine[previous]);
+    const float over1 = geometry::ValueLength(base1) - LengthToFoot(base1, baseCorner);
+    // Entry J's seam line is measured from its second end.
+    const store::ValueHandle base2 = SeamEdgeReverse(0, Ref(r.seamLine[joint]));
+    const float over2 = geometry::ValueLength(base2) - LengthToFoot(base2, baseCorner);
+    OverhangCut(nb.previousSeamLineValue, sizeCorner, over1, false);
+    OverhangCut(nb.seamLineValue, sizeCorner, over2, true);
+    int16_t colour = 0, kind = 0, attrs[store::kAttrCount] = {};
+    float extent[4];
+    std::vector<float> rec(store::kElementRecFloats);
+    std::vector<int16_t> aux(store::kElementAuxShorts);
+    if (store::ElementGet(1, nb.previousSeamLine, &kind, attrs, extent, rec.data(), aux.data()) ==
+        0)
+      colour = attrs[store::kAttrColour];
+    for (int16_t c : corners) {
+      if (c == 0 || store::ElementGet(1, c, &kind, attrs, extent, rec.data(), aux.data()) != 0)
+        continue;
+      attrs[store::kAttrSize] = size;
+      attrs[store::kAttrColour] = colour;
+      int16_t made = 0;
+      if (store::ElementStore(1, kind, attrs, rec.data(), aux.data(), &made) != 0 || made == 0)
+        continue;
+      MarkGenerated(made, false, 0, c);
+    }
+  }
+  PointF b1, b2, unused, a1, a2;
+  EndPoints(nb.previousSeamLineValue, unused, b1);
+  EndPoints(nb.seamLineValue, b2, unused);
+  bool firstCorner = true;
+  for (int16_t c : corners) {
+    if (c == 0) continue;
+    int16_t copy = 0;
+    SeamSizeOfElement(size, c, copy);
+    if (copy == 0) continue;
+    const store::ValueHandle ref = Ref(copy);
+    list = store::ValueListAppend(list, ref);
+    PointF e1, e2;
+    EndPoints(ref, e1, e2);
+    if (firstCorner) {
+      const bool firstNearer = geometry::PointDistance(e1, b1) < geometry::PointDistance(e2, b1);
+      a1 = firstNearer ? e1 : e2;
+      a2 = firstNearer ? e2 : e1;
+      firstCorner = false;
+    } else {
+      a2 = geometry::PointDistance(e2, a2) > geometry::PointDistance(e1, a2) ? e2 : e1;
+    }
+  }
+  if (!firstCorner) CornerElementsRefit(list, a1, a2, b1, b2);
+  return 0;
+}
+
+int16_t CornerElementsRefit(store::ValueHandle elements, PointF a1, PointF a2, PointF b1,
+                            PointF b2) {
+  const double ax = a2.x - a1.x, ay = a2.y - a1.y, bx = b2.x - b1.x, by = b2.y - b1.y;
+  const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  if (la < 0.00001 || lb < 0.00001) return 0;
+  // z -> b1 + (z - a1) * q with q = (b2 - b1) / (a2 - a1) as complex numbers.
+  const double qr = (bx * ax + by * ay) / (la * la), qi = (by * ax - bx * ay) / (la * la);
+  auto map = [&](PointF p) {
+    const double dx = p.x - a1.x, dy = p.y - a1.y;
+    return PointF{static_cast<float>(b1.x + dx * qr - dy * qi),
+                  static_cast<float>(b1.y + dx * qi + dy * qr)};
+  };
+  const int n = store::ValueCount(elements);
+  for (int i = 1; i <= n; ++i) {
+    const store::ValueHandle ref = store::ValueListItems(elements, i, i);
+    EntryKeys k;
+    const int16_t element = ElementOf(ref);
+    if (element == 0 || !EntryKeysRead(element, k)) continue;
+    if (k.kind == store::kKindLine) {
+      PointF p, q;
+      EndPoints(ref, p, q);
+      p = map(p);
+      q = map(q);
+      GeometryWrite(ref, geometry::LineValueFromCoords(p.x, p.y, q.x, q.y));
+    } else if (k.kind == store::kKindCurve) {
+      ValueGeom g = geometry::ValueGeomGet(SeamEdgeTrimApply(ref));
+      PointF* pts = g.points();
+      for (int t = 0; t < g.count(); ++t) pts[t] = map(pts[t]);
+      geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, g.kind, g.info.data(),
+                                   g.coords.data());
+    }
+  }
+  return 0;
+}
+
+int16_t SeamRecordRegenerateInSize(int16_t size) {
+  const display::DrawAttrs before = display::DrawAttrsCurrent();
+  store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotRegenerate);
+  const notches::CutResultSeamRecordPair pair = notches::CutResultSeamRecords();
+  int16_t result = 0;
+  for (int16_t record : {pair.oldRecord, pair.newRecord}) {
+    if (record == 0) continue;
+    SeamWork().record.Clear();
+    SeamWork().turningSense = 0;
+    if (!SeamRecordLoad(record) || SeamWork().record.size == size) {
+      result = 1;
+      break;
+    }
+    SeamAllowanceRecord& r = SeamWork().record;
+    display::DrawAttrsCurrent().colour = r.colour;
+    SeamLinesGenerate(kGenerateCreate, size, 0);
+    int16_t kind = 0, attrs[store::kAttrCount] = {};
+    float extent[4];
+    std::vector<float> rec(store::kElementRecFloats);
+    std::vector<int16_t> aux(store::kElementAuxShorts);
+    for (int i = 0; i < r.Entries(); ++i) {
+      if (r.corner[i].markState != kMarkStateMade || r.cornerMark[i] == 0) continue;
+      if (store::ElementGet(1, r.cornerMark[i], &kind, attrs, extent, rec.data(), aux.data()) !=
+              0 ||
+          kind != kSeamMarkKind)
+        continue;
+      SeamMarkBlockFromFloats(rec.data(), SeamWork().currentMark);
+      display::DrawAttrsCurrent().colour = attrs[store::kAttrColour];
+      SeamEntryWrite(kEntryMake, size, static_cast<int16_t>(i));
+    }
+    for (int slot = 0; slot < kSeamNotchSlots; ++slot) {
+      if (r.notchMark[slot] == 0) continue;
+      if (store::ElementGet(1, r.notchMark[slot], &kind, attrs, extent, rec.data(), aux.data()) !=
+              0 ||
+          kind != kSeamMarkKind)
+        continue;
+      SeamMarkBlockFromFloats(rec.data(), SeamWork().currentMark);
+      SeamWork().lastNotchSlot = static_cast<int16_t>(slot);
+      SeamEntryWrite(kEntryMake, size, SeamWork().currentMark.entry);
+    }
+  }
+  store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotRegenerate);
+  display::DrawAttrsCurrent().colour = before.colour;
+  return result;
+}
+
+}  // namespace seams

@@ -1,0 +1,38 @@
+// The three ease zones of each armhole (upper, middle, lower), divided by
+// two notches that the user picks on the pattern or gives as notch line
+// heights, and the adjustment of the armhole length spread over them.
+#pragma once
+
+#include <cstdint>
+
+#include "store/values/value_heap.h"
+
+namespace sleeve {
+
+// How the notches are given (ArmholeNotchMode).
+enum ArmholeNotchMode : int16_t {
+  kNotchesPicked = 1,  // two notches a side picked on the pattern
+  kNotchHeights = 2,   // notch line heights typed
+};
+
+enum ZoneMode : int16_t {
+  kZonesFromNotches = 0,     // notches into zone lengths, or the front heights to the back
+  kZonesToNotchHeights = 1,  // zone lengths into notch line heights
+  kZonesDialog = 2,          // the dialog spreading the adjustment totals
+};
+
+// 0, or 1 after a box (mode 0) or when the dialog was cancelled (mode 2).
+// The notch picks are used by mode 0 in notch mode 1 only.
+int16_t AdjustmentDistribution(int16_t mode, store::ValueHandle frontNotches,
+                               store::ValueHandle backNotches);
+
+// The zone dialog of the armhole screen (notch mode 1 only): toggles,
+// zone adjustments and totals, the zone lengths and each side's armhole
+// length. 0.
+int16_t AdjustmentZoneScreen();
+
+// A side's total spread equally over its toggled zones (the others 0);
+// nothing changes while no zone is toggled.
+void ZoneTotalSpread(float total, const bool toggled[3], float zones[3]);
+
+}  // namespace sleeve

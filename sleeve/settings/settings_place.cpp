@@ -1,0 +1,211 @@
+// The stored snapshots of the tool's state put to use.
+#include "sleeve/settings/settings_place.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/armhole/armhole_screen.h"
+#include "sleeve/stage/sleeve_eye.h"
+#include "sleeve/settings/sleeve_settings.h"
+#include "sleeve/sleeve_texts.h"
+#include "store/operation_input.h"
+#include "store/values/value_lists.h"
+
+namespace sleeve {
+namespace {
+
+using geometry::PointF;
+
+constexpr int16_t kPointOne = 1;
+// The sleeve settings an entry hands to a later stage: whole stretches of
+// the record (first byte, bytes).
+constexpr int kEyeSettingsAt = 6150, kEyeSettingsBytes = 6319 - 6150 + 1;
+constexpr int kSleeveSettingsAt = 6340, kSleeveSettingsBytes = 6455 - 6340 + 1;
+
+int Count(int16_t n) { return std::clamp<int>(n, 0, kCurvePointsMax); }
+
+struct Mover {
+  PointF from, to;
+  void Points(float (*p)[2], int n) const { PointsTranslate(from, to, p, n); }
+  void Floats(float* f, int points) const {
+    PointsTranslate(from, to, reinterpret_cast<float(*)[2]>(f), points);
+  }
+  void Level(float& y) const { y += to.y - from.y; }
+};
+
+void OverlayMove(const Mover& m) {
+  OverlayOutlines& o = Overlay();
+  for (int s = 0; s < 2; ++s) {
+    for (int j = 0; j < 2; ++j) m.Points(o.armholeSide[s][j], Count(o.armholeSideCount[s][j]));
+    for (int j = 0; j < 3; ++j) m.Points(o.cap[s][j], Count(o.capCount[s][j]));
+    m.Points(o.sleeve[s], Count(o.sleeveCount[s]));
+  }
+}
+
+// Takes entry n of the working list into LoadedEntry; false when it cannot
+// be read.
+bool EntryRead(int16_t n) { return SleeveSettingsFile(kSettingsRead, n) == 0; }
+
+void EntryTake(const int at, const int bytes) {
+  uint8_t from[kStateBytes], into[kStateBytes];
+  SleeveStateEncode(LoadedEntry(), from);
+  SleeveStateEncode(SleeveState(), into);
+  std::memcpy(into + at, from + at, static_cast<size_t>(bytes));
+  SleeveStateDecode(into, SleeveState());
+}
+
+}  // namespace
+
+OverlayOutlines& Overlay() {
+  static OverlayOutlines o;
+  return o;
+}
+
+void PointsTranslate(PointF from, PointF to, float (*points)[2], int n) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  for (int i = 0; i < n; ++i) {
+    points[i][0] += dx;
+    points[i][1] += dy;
+  }
+}
+
+void SleeveStateTranslate(PointF from, PointF to) {
+  SleeveToolState& s = SleeveState();
+  const Mover m{from, to};
+  if (s.armholeDone == 1) {
+    for (int side = 0; side < 2; ++side)
+      for (int k = 0; k < 5; ++k)
+        m.Points(s.armholeElementPoints[side][k], Count(s.armholeElementPointCount[side][k]));
+    m.Points(s.frontArmholeCurve, Count(s.armholeCurveCount[0]));
+    m.Points(s.backArmholeCurve, Count(s.armholeCurveCount[1]));
+    m.Floats(s.provisionalSp, 1);
+    m.Floats(s.frontArmholeLow, 1);
+    m.Points(s.apexGuides, 8);
+    m.Floats(s.armholeBox, 2);
+    m.Points(s.trimPoints, 2);
+    m.Floats(s.photoFrame, 2);
+    m.Points(s.photoRefFitted, 2);
+    ArmholeValues& v = ArmholeWorkValues();
+    v.curve[0] = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
+    v.curve[1] = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
+    v.frontLow = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
+  }
+  if (s.armholeDone == 1 || s.capBuilt == 1) {
+    m.Points(s.frontEyeArmholeCurve, Count(s.eyeArmholeCurveCount[0]));
+    m.Points(s.backEyeArmholeCurve, Count(s.eyeArmholeCurveCount[1]));
+    for (int side = 0; side < 2; ++side)
+      for (int j = 0; j < 2; ++j) {
+        m.Points(s.armholeSideCurves[side][j], Count(s.armholeSideCurveCount[side][j]));
+        m.Floats(s.armholeSideFrame[side][j], kFrameFloats / 2);
+      }
+    m.Floats(s.shoulderPoint, 1);
+    m.Floats(s.armholeBottomPoint, 1);
+    m.Points(s.trimEnds, 2);
+    m.Floats(s.armholeBasePoints, 2);
+    m.Floats(s.shoulderVertical, 2);  // with the bottom vertical after it: four points
+    m.Floats(s.bottomVertical, 2);
+    m.Floats(&s.armholeSideLines[0][0], 12);
+    m.Level(s.capBaseLevel);
+    // Each side's joined curve made again from its two moved curves.
+    ArmholeDraw(kDrawSideCurves, false);
+  }
+  if (s.capBuilt == 1) {
+    for (int side = 0; side < 2; ++side)
+      for (int j = 0; j < 3; ++j) {
+        m.Points(s.capCurvePoints[side][j], Count(s.capCurveCount[side][j]));
+        m.Floats(s.capCurveFrame[side][j], kFrameFloats / 2);
+      }
+    m.Floats(s.capTopPoint, 1);
+    m.Floats(s.sleeveBottomPoint, 1);
+    m.Floats(&s.sleeveBottomBaseX, 1);
+    m.Points(s.movedPoints, 2);
+    m.Points(s.eyeFrame, 4);
+    m.Floats(&s.eyeLines[0][0], 12);
+    m.Level(s.eyeCentreLevel);
+    ArmholeValues& v = ArmholeWorkValues();
+    v.placed[0] = CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
+    v.placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
+  }
+  if (s.sleeveBuilt == 1) {
+    m.Floats(s.sleeveBox, 2);
+    m.Points(s.capSidePoint, 2);
+    m.Points(s.seamCurvePoints[0], Count(s.seamCurveCounts[0]));
+    m.Points(s.seamCurvePoints[1], Count(s.seamCurveCounts[1]));
+    m.Points(s.widthPoints, 2);
+    m.Points(s.elbowPoints, 2);
+    m.Floats(&s.capMirrorLine[0][0], 4);
+  }
+  OverlayMove(m);
+}
+
+int16_t SleeveSettingsPlace(int16_t mode, int16_t n) {
+  SleeveToolState& s = SleeveState();
+  switch (mode) {
+    case kPlaceFileAtPoint:
+    case kPlaceSwitch: {
+      PointF target{s.armholeBottomPoint[0], s.armholeBottomPoint[1]};
+      if (mode == kPlaceFileAtPoint) {
+        if (SleeveSettingsFile(kSettingsLoad, 0) != 0) return 0;
+        CurrentEntry() = 1;
+        if (!EntryRead(1)) return 0;
+        const store::ValueHandle at =
+            store::Input().Point(SleeveTextGet(SleeveText::kPlaceOriginPrompt), kPointOne);
+        if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), target)) return 0;
+      } else {
+        CurrentEntry() = n;
+        if (!EntryRead(n)) return 0;
+      }
+      s = LoadedEntry();
+      SleeveStateTranslate(PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}, target);
+      if (s.capBuilt == 1) SleeveEyeCompute(kEyeArmholeAndResults);
+      SleeveUndo(kUndoClose);
+      SleeveUndo(kUndoCreate);
+      SleeveSettingsPlace(kPlaceOverlay, CurrentEntry());
+      return s.toolStage;
+    }
+    case kPlaceFileTake: {
+      const int16_t stage = s.toolStage;
+      if (stage != 0 && stage != kStageEye && stage != kStageSleeve) return 0;
+      if (SleeveSettingsFile(kSettingsLoad, 0) != 0 || !EntryRead(1)) return 1;
+      if (stage == 0) {
+        s = LoadedEntry();
+      } else {
+        if (stage == kStageEye) EntryTake(kEyeSettingsAt, kEyeSettingsBytes);
+        EntryTake(kSleeveSettingsAt, kSleeveSettingsBytes);
+      }
+      return 0;
+    }
+    case kPlaceOverlay: {
+      if (!EntryRead(n)) return 0;
+      const SleeveToolState& e = LoadedEntry();
+      OverlayOutlines& o = Overlay();
+      const Mover m{PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
+                    PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}};
+      if (e.armholeDone == 1 || s.capBuilt == 1) {
+        std::memcpy(o.armholeSide, e.armholeSideCurves, sizeof o.armholeSide);
+        std::memcpy(o.armholeSideCount, e.armholeSideCurveCount, sizeof o.armholeSideCount);
+        for (int side = 0; side < 2; ++side)
+          for (int j = 0; j < 2; ++j)
+            m.Points(o.armholeSide[side][j], Count(o.armholeSideCount[side][j]));
+      }
+      if (e.capBuilt == 1) {
+        std::memcpy(o.cap, e.capCurvePoints, sizeof o.cap);
+        std::memcpy(o.capCount, e.capCurveCount, sizeof o.capCount);
+        for (int side = 0; side < 2; ++side)
+          for (int j = 0; j < 3; ++j) m.Points(o.cap[side][j], Count(o.capCount[side][j]));
+      }
+      if (e.sleeveBuilt == 1) {
+        std::memcpy(o.sleeve, e.seamCurvePoints, sizeof o.sleeve);
+        std::memcpy(o.sleeveCount, e.seamCurveCounts, sizeof o.sleeveCount);
+        for (int side = 0; side < 2; ++side) m.Points(o.sleeve[side], Count(o.sleeveCount[side]));
+      }
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace sleeve

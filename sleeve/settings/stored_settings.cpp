@@ -1,0 +1,240 @@
+// A stored settings entry applied to a new body.
+#include "sleeve/settings/stored_settings.h"
+
+#include <cmath>
+
+#include "display/redraw_modes.h"
+#include "display/view.h"
+#include "platform/ui/dialogs.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/armhole/armhole_screen.h"
+#include "sleeve/armhole/armhole_trim.h"
+#include "sleeve/armhole/armhole_zones.h"
+#include "sleeve/cap/ease_adjust.h"
+#include "sleeve/stage/eye_screen.h"
+#include "sleeve/photo.h"
+#include "sleeve/settings/pitch_table.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/stage/sleeve_build.h"
+#include "sleeve/stage/sleeve_eye.h"
+#include "sleeve/settings/sleeve_settings.h"
+#include "sleeve/stage/sleeve_stage.h"
+#include "sleeve/sleeve_state.h"
+#include "sleeve/sleeve_texts.h"
+#include "store/values/heap_slot_modes.h"
+#include "store/operation_input.h"
+
+namespace sleeve {
+namespace {
+
+using geometry::PointF;
+
+constexpr int16_t kEntrySlot = 11, kStageSlot = 12;
+
+void SlotSave(int16_t slot) { store::ValueHeapSlot(store::kHeapSlotSave, slot); }
+void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot); }
+
+// The sleeve kind and eye rotation of the entry, kept while the eye stage
+// of a size expansion builds an unturned two-piece sleeve, for the sleeve
+// stage to put back.
+struct Remembered {
+  int16_t kind = 0;
+  float rotation = 0;
+};
+Remembered& Kept() {
+  static Remembered r;
+  return r;
+}
+
+bool Turned(float rotation) { return std::fabs(rotation) > kStoredRotationMin; }
+
+// The entry was registered for a body facing the other way: its shapes
+// cannot be taken over.
+bool OrientationRefused(int16_t stored, int16_t current) {
+  if (stored == current) return false;
+  store::Input().MessageBoxShow(SleeveTextGet(SleeveText::kStoredOrientation),
+                                SleeveTextGet(SleeveText::kStoredOrientationTitle),
+                                platform::ui::MB_OK);
+  return true;
+}
+
+void FrameAdjustForced() {
+  ItemParameters& it = SleeveState().item;
+  const int16_t kept = it.frameAdjustOn;
+  it.frameAdjustOn = 1;
+  ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
+  it.frameAdjustOn = kept;
+}
+
+// The ease designated for the stored entry and, when confirmed, the cap
+// fitted to it twice over.
+void EaseFit(int16_t dialog) {
+  EyeLayoutSet(kLayoutEye);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+  EyeScreenDraw(kEyeDrawAll, 1);
+  int16_t none = 0;
+  EyeScreen(kEyeLayOut, none);
+  if (EaseDesignationDialog(dialog) != 0) return;
+  for (int pass = 0; pass < 2; ++pass) {
+    SlotRestore();
+    EaseAdjustFree();
+    SlotRestore();
+    SleeveEyeCompute(kEyeTopMoved);
+  }
+}
+
+int16_t End() {
+  SlotSave(kStageSlot);
+  CreationMode() = kCreationOrdinary;
+  return kStageSleeve;
+}
+
+int16_t WithSettings(int16_t stage, store::ValueHandle frontNotches,
+                     store::ValueHandle backNotches) {
+  SleeveToolState& s = SleeveState();
+  const SleeveToolState& e = LoadedEntry();
+  if (stage == kStageArmhole) {
+    if (OrientationRefused(e.bodyOrientation, s.bodyOrientation)) {
+      // Nothing of the entry fits this body: the work goes on as new.
+      CreationMode() = kCreationOrdinary;
+      return 1;
+    }
+    s.armholeDone = 1;
+    const PointF from{e.armholeBottomPoint[0], e.armholeBottomPoint[1]};
+    const PointF to{s.armholeBottomPoint[0], s.armholeBottomPoint[1]};
+    PointsTranslate(from, to, reinterpret_cast<float(*)[2]>(s.photoFrame), 2);
+    PointsTranslate(from, to, s.photoRefFitted, 2);
+    if (s.photoShown == 1) PhotoCommand(kPhotoShow);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    ArmholeDraw(kDrawAll, true);
+    ArmholeFrameFromValues();
+    SpPositionRun();
+    SlotRestore();
+    AdjustmentDistribution(kZonesFromNotches, frontNotches, backNotches);
+    ArmholeTrim(kTrimFromValues);
+    FrameAdjustForced();
+    return 1;
+  }
+  if (stage == kStageEye) {
+    s.toolStage = kStageEye;
+    s.seamStored[0] = s.seamStored[1] = 0;
+    float offsets[4];
+    StoredCapOffsets(e, offsets);
+    s.item.frontCapOffsetX = offsets[0];
+    s.item.frontCapOffsetY = offsets[1];
+    s.item.backCapOffsetX = offsets[2];
+    s.item.backCapOffsetY = offsets[3];
+    ArmholePlace(kPlaceStored, store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty());
+    SlotSave(kStageSlot);
+    SleeveEyeCompute(kEyeBuild);
+    EaseFit(kEaseDialogSettings);
+  }
+  s.item.sleeveKind = e.item.sleeveKind;
+  s.item.eyeRotation = e.item.eyeRotation;
+  if (stage < kStageSleeve) return kStageEye;
+  s.toolStage = kStageSleeve;
+  SleeveStageEnter(kEnterAfterWidth);
+  if (e.item.sleeveKind == 2) s.item.sleeveKind = 2;
+  if (Turned(e.item.eyeRotation)) s.item.eyeRotation = e.item.eyeRotation;
+  SleeveViewSet(kViewSleeveStage);
+  return End();
+}
+
+int16_t SizeExpansion(int16_t stage) {
+  SleeveToolState& s = SleeveState();
+  const SleeveToolState& e = LoadedEntry();
+  if (stage == kStageArmhole) {
+    const SleeveToolState saved = s;
+    s = e;
+    SleeveStateTranslate(PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
+                         PointF{saved.armholeBottomPoint[0], saved.armholeBottomPoint[1]});
+    if (OrientationRefused(e.bodyOrientation, saved.bodyOrientation)) {
+      CreationMode() = kCreationOrdinary;
+      return 1;
+    }
+    SizeExpansionCarry(saved, s);
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    ArmholeDraw(kDrawAll, true);
+    ArmholeFrameFromValues();
+    SpPositionRun();
+    FrameAdjustForced();
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    ArmholeDraw(kDrawAll, true);
+    // Each side's two trimmed parts joined and divided again: the armhole
+    // the eye is placed on.
+    ArmholeDraw(kDrawSideCurves, false);
+    return 1;
+  }
+  if (stage == kStageEye) {
+    Kept() = Remembered{s.item.sleeveKind, s.item.eyeRotation};
+    s.item.sleeveKind = 1;
+    s.item.eyeRotation = 0;
+    SlotSave(kEntrySlot);
+    s.toolStage = kStageSleeve;
+    SleeveStageEnter(kEnterAfterWidth);
+    SlotSave(kStageSlot);
+    SleeveBuild(kBuildDrawTwo);
+    ArmholePlace(kPlaceStored, store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty());
+    float offsets[4];
+    StoredCapOffsets(e, offsets);
+    s.item.frontCapOffsetY = offsets[1];
+    s.item.backCapOffsetY = offsets[3];
+    SlotRestore();
+    for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(k);
+    EaseFit(kEaseDialogExpansion);
+    s.item.sleeveKind = Kept().kind;
+    s.item.eyeRotation = Kept().rotation;
+    // The eye stage goes on with its own screen.
+    s.toolStage = kStageEye;
+    return kStageEye;
+  }
+  SleeveViewSet(kViewSleeveStage);
+  int16_t none = 0;
+  SleeveScreen(kSleeveLayOut, none);
+  PitchTableRun();
+  s.toolStage = kStageSleeve;
+  SleeveStageEnter(kEnterAfterWidth);
+  if (Kept().kind == 2) s.item.sleeveKind = 2;
+  SleeveBuild(kBuildDrawTwo);
+  if (Turned(Kept().rotation)) {
+    s.item.eyeRotation = Kept().rotation;
+    SleeveBuild(kBuildDrawTwo);
+  }
+  return End();
+}
+
+}  // namespace
+
+int16_t& CreationMode() {
+  static int16_t mode = kCreationOrdinary;
+  return mode;
+}
+
+void StoredCapOffsets(const SleeveToolState& entry, float out[4]) {
+  const ItemParameters& it = entry.item;
+  if (Turned(it.eyeRotation)) {
+    for (int k = 0; k < 4; ++k) out[k] = it.capOffsetsSaved[k];
+    return;
+  }
+  out[0] = it.frontCapOffsetX;
+  out[1] = it.frontCapOffsetY;
+  out[2] = it.backCapOffsetX;
+  out[3] = it.backCapOffsetY;
+}
+
+int16_t StoredSettingsApply(int16_t stage, store::ValueHandle frontNotches,
+                            store::ValueHandle backNotches) {
+  switch (CreationMode()) {
+    case kCreationWithSettings: return WithSettings(stage, frontNotches, backNotches);
+    case kCreationSizeExpansion: {
+      // The kept kind and rotation start as the entry's, for a size
+      // expansion that enters the sleeve stage without passing the eye.
+      if (stage == kStageArmhole)
+        Kept() = Remembered{LoadedEntry().item.sleeveKind, LoadedEntry().item.eyeRotation};
+      return SizeExpansion(stage);
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace sleeve

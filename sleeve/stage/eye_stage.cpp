@@ -1,0 +1,196 @@
+// The sleeve-eye stage's loop (EyeStageRun, see eye_screen.h): the eye
+// placed and computed on entry, then the panel's answers carried out until
+// the user leaves the stage.
+#include <cstring>
+
+#include "display/redraw_modes.h"
+#include "display/view.h"
+#include "platform/ui/dialogs.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/armhole/armhole_screen.h"
+#include "sleeve/cap/ease_adjust.h"
+#include "sleeve/stage/eye_screen.h"
+#include "sleeve/settings/info_output.h"
+#include "sleeve/settings/save_list.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/stage/sleeve_build.h"
+#include "sleeve/stage/sleeve_eye.h"
+#include "sleeve/settings/sleeve_item_params.h"
+#include "sleeve/sleeve_measure.h"
+#include "sleeve/settings/sleeve_settings.h"
+#include "sleeve/stage/sleeve_stage.h"
+#include "sleeve/sleeve_state.h"
+#include "sleeve/sleeve_texts.h"
+#include "sleeve/settings/stored_settings.h"
+#include "store/values/heap_slot_modes.h"
+#include "store/operation_input.h"
+#include "store/files/par_file.h"
+#include "store/files/par_file_modes.h"
+#include "store/screen_services.h"
+#include "store/values/value_heap.h"
+
+namespace sleeve {
+namespace {
+
+constexpr int16_t kEyeSlot = 12;
+
+void SlotSave() { store::ValueHeapSlot(store::kHeapSlotSave, kEyeSlot); }
+void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kEyeSlot); }
+void StepRecord() { SleeveUndo(kUndoRecord); }
+
+// "$ahslbwdt.par": the front cap offsets as the stage was left.
+void OffsetsWrite() {
+  char path[store::kPathMax] = {};
+  store::SettingsPathBuild("$ahslbwdt", ".par", path);
+  float offsets[2] = {SleeveState().item.frontCapOffsetX, SleeveState().item.frontCapOffsetY};
+  store::ParFileReadWrite(store::kParWrite, path, offsets, 2, nullptr, 0, 0, nullptr, 0);
+}
+
+void Tell(SleeveText text, SleeveText title) {
+  store::Input().MessageBoxShow(SleeveTextGet(text), SleeveTextGet(title), platform::ui::MB_OK);
+}
+
+void Recompute() {
+  SlotRestore();
+  for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(k);
+}
+
+}  // namespace
+
+int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
+                    store::ValueHandle origin) {
+  struct Down {
+    ~Down() { EyeScreenDown(); }
+  } down;
+  SleeveToolState& s = SleeveState();
+  s.toolStage = kStageEye;
+  if (mode == kEyeFirstEntry) {
+    if (ArmholePlace(kPlacePicked, front, back, origin) != 0) return 0;
+    SlotSave();
+    SleeveEyeCompute(kEyeBuild);
+  } else if (CreationMode() != kCreationOrdinary) {
+    StoredSettingsApply(kStageEye);
+  } else if (s.capBuilt == 0) {
+    if (ArmholePlace(kPlaceStored, front, back, origin) != 0) return 0;
+    SlotSave();
+    SleeveEyeCompute(kEyeBuild);
+  } else {
+    ArmholeWorkValues().placed[0] =
+        CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
+    ArmholeWorkValues().placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
+    SlotSave();
+  }
+  if (s.sleeveBuilt == 0) {
+    // The sleeve stage's outlines and the frame made once, so that the
+    // frame shows under the eye from the start.
+    SleeveStageEnter(kEnterFresh);
+    SlotSave();
+    BodyFrameBuild(0, 1, 0);
+    s.sleeveBuilt = 1;
+  }
+  EyeLayoutSet(kLayoutEye);
+  display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+  EyeScreenDraw(kEyeDrawAll, 1);
+  // Entered by an undo or redo step the state already is that step:
+  // recording it again would drop the steps after it.
+  if (!SleeveUndoStepShown()) StepRecord();
+  for (;;) {
+    display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
+    EyeScreenDraw(kEyeDrawAll, 1);
+    int16_t item = 0;
+    const int16_t r = EyeScreen(kEyeShow, item);
+    switch (r) {
+      case kEyeSideDrag: EyePositionDrag(kEyeDragSide, item); continue;
+      case kEyePositionDrag: EyePositionDrag(kEyeDragPositions, item); continue;
+      case kEyeRecompute:
+      case kEyeRecomputeToo: Recompute(); break;
+      case kEyeCurvePoint:
+        SlotRestore();
+        CapCurvePointMove(item);
+        continue;
+      case kEyeReset:
+        EyeScreenDraw(kEyeDrawAll, 0);
+        ItemParamsFile(kItemEyeReset);
+        ArmholePlace(kPlaceStored, front, back, origin);
+        // The sleeve's seams are made from the frame again.
+        SideCurveReplace(kResetCurves);
+        SlotRestore();
+        SleeveEyeCompute(kEyeBuild);
+        break;
+      case kEyeFile:
+        if (item == 1) {
+          SleeveSettingsFile(kSettingsRegister, 0);
+          continue;
+        }
+        if (item == 7) {
+          EyeInfoOutput(kEyeInfoShow);
+          continue;
+        }
+        if (item == 4 || item == 6) break;
+        if (item == 2) {
+          SlotRestore();
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
+          continue;
+        }
+        if (item == 5) {
+          const int16_t stage = SleeveSaveListDialog();
+          if (stage != 0) return stage;
+          continue;
+        }
+        if (item == 3) {
+          SlotRestore();
+          if (SleeveSettingsPlace(kPlaceFileTake, 1) == 0) {
+            CreationMode() = kCreationWithSettings;
+            StoredSettingsApply(kStageEye);
+          }
+        }
+        break;
+      case kEyeUndo:
+        if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
+        if (s.toolStage != kStageEye) return s.toolStage;
+        SleeveSettingsPlace(kPlaceOverlay, CurrentEntry());
+        continue;
+      case kEyeCreate:
+        EyeScreenDraw(kEyeWriteArmhole, 1);
+        EyeScreenDraw(kEyeWriteEye, 1);
+        EyeInfoOutput(kEyeInfoAfterCreate);
+        OffsetsWrite();
+        return 0;
+      case kEyeLeave: OffsetsWrite(); return 0;
+      case kEyeToArmhole:
+        SlotRestore();
+        if (s.armholeDone == 0) {
+          Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
+          continue;
+        }
+        StepRecord();
+        return kStageArmhole;
+      case kEyeToSleeve:
+        SlotRestore();
+        OffsetsWrite();
+        StepRecord();
+        return kStageSleeve;
+      case kEyeAdjust:
+        SlotRestore();
+        if (item == 1)
+          EaseAdjustFree();
+        else
+          EaseAdjustFixedWidth();
+        SlotRestore();
+        SleeveEyeCompute(kEyeTopMoved);
+        break;
+      case kEyeLayout: EyeLayoutSet(item == 1 ? kLayoutEye : kLayoutWhole); continue;
+      case kEyeMeasure: MeasureRun(); continue;
+      case kEyeReferencePoint:
+        ReferencePointMove(item);
+        // The curve values made again from the moved record stay.
+        SlotSave();
+        break;
+      case kEyeNothing: continue;
+      default: break;
+    }
+    StepRecord();
+  }
+}
+
+}  // namespace sleeve
