@@ -520,30 +520,35 @@ std::vector<PointF> DartPanel(float rise = 0) {
 // keep their own ends at the dart's mouth, and the legs' seam lines are the
 // two halves of the bridge between those ends, so that the outline runs on
 // over the dart at the seam line, closed and simple, in every size. Worked
-// by hand: the waist's seam line ends 1 square off the waist at each leg,
-// at (16 f, 20 f + 1) and (14 f, 20 f + 1) for the level waist (f the
-// size's scale), at (16, 20) + (-2, 14) / sqrt(200) and (14, 20) + (2, 14)
-// / sqrt(200) for the waist rising by 2 on either side. The same panel
-// drawn clockwise gives the same lines.
+// by hand: the waist's seam line ends the width w square off the waist at
+// each leg, at (16 f, 20 f + w) and (14 f, 20 f + w) for the level waist
+// (f the size's scale), at (16, 20) + (-2, 14) / sqrt(200) and (14, 20) +
+// (2, 14) / sqrt(200) for the waist rising by 2 on either side with w = 1.
+// The same panel drawn clockwise gives the same lines.
 TEST_F(SeamGenerateTest, OpenDartIsBridgedAtTheSeamLine) {
   struct Case {
     const char* name;
     float rise;
     bool clockwise;
+    float width;
     float mouthDx, mouthY;  // the bridge's ends: (16 f - dx, 20 f + y), (14 f + dx, ...)
   };
   const float s = 1.0f / std::sqrt(200.0f);
   const std::vector<int16_t> sizes = {1, 2, 3};
   float x = 0;
-  for (const Case& c :
-       {Case{"level waist", 0, false, 0, 1}, Case{"sloping waist", 2, false, 2 * s, 14 * s},
-        Case{"drawn clockwise", 0, true, 0, 1}}) {
+  // Width 1.5 reaches past the legs' crossing 1.5 / sin(atan(1/8)) = 12.09
+  // above the point, 4.09 above the waist: offset as they stand, the legs'
+  // seam lines would poke out there and the waist's run past each other.
+  for (const Case& c : {Case{"level waist", 0, false, 1, 0, 1},
+                        Case{"wider than the dart", 0, false, 1.5f, 0, 1.5f},
+                        Case{"sloping waist", 2, false, 1, 2 * s, 14 * s},
+                        Case{"drawn clockwise", 0, true, 1, 0, 1}}) {
     SCOPED_TRACE(c.name);
     std::vector<PointF> corners = dartcases::DartPanel(c.rise);
     if (c.clockwise) std::reverse(corners.begin(), corners.end());
     for (PointF& p : corners) p.x += x;  // the pieces lie apart in one drawing
     Piece piece = MakePiece(corners, sizes, {}, false);
-    Strip(piece, 1.0f);
+    Strip(piece, c.width);
     ASSERT_GT(Create(sizes), 0);
     const int first = c.clockwise ? 1 : 3;  // the first leg along the chain
     std::string input;
@@ -571,7 +576,7 @@ TEST_F(SeamGenerateTest, OpenDartIsBridgedAtTheSeamLine) {
       const std::vector<PointF> outline = Outline(lines);
       const std::vector<PointF> piecePts = Corners(piece, size);
       input += std::to_string(size) + " 1 " + std::to_string(outline.size()) + Points(outline) +
-               Points(piecePts) + " 1\n";
+               Points(piecePts) + " " + std::to_string(c.width) + "\n";
     }
     const oracle::Result ref = oracle::Run("mitred_buffer.py", input);
     if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with shapely is not installed";
