@@ -644,4 +644,36 @@ TEST_F(SeamGenerateTest, BridgeFollowsAWidthChangeAndKeepsItsCorners) {
   check("corners rebuilt");
 }
 
+// Two darts in one waist: the stretch of waist between them keeps both of
+// its own ends, one at each dart's mouth, and each dart gets its bridge.
+TEST_F(SeamGenerateTest, TwoDartsShareTheWaistBetweenThem) {
+  Piece piece = MakePiece({{0, 0},
+                           {40, 0},
+                           {40, 20},
+                           {28, 20},
+                           {27, 12},
+                           {26, 20},
+                           {14, 20},
+                           {13, 12},
+                           {12, 20},
+                           {0, 20}},
+                          {1}, {}, false);
+  Strip(piece, 1.0f);
+  ASSERT_GT(Create({1}), 0);
+  const std::vector<int16_t> lines = SeamLinesIn(1);
+  // Entries 2 to 8, along the chain: the waist from the side seam, the
+  // first dart's legs, the waist between the darts, the second dart's
+  // legs, the waist to the other side seam.
+  const std::pair<PointF, PointF> expected[] = {
+      {{41, 21}, {28, 21}}, {{28, 21}, {27, 21}}, {{27, 21}, {26, 21}}, {{26, 21}, {14, 21}},
+      {{14, 21}, {13, 21}}, {{13, 21}, {12, 21}}, {{12, 21}, {-1, 21}},
+  };
+  for (int i = 2; i <= 8; ++i) {
+    const auto [a, b] = LineEnds(lines[static_cast<size_t>(i)]);
+    const auto& [p, q] = expected[i - 2];
+    EXPECT_TRUE(Near(a, p) && Near(b, q))
+        << "entry " << i << ": " << a.x << "," << a.y << " " << b.x << "," << b.y;
+  }
+}
+
 }  // namespace
