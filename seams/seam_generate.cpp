@@ -245,10 +245,11 @@ class DartRoles {
     SeamEntryElementsInSize(size, 0, static_cast<int16_t>(n - 1), edges_.data(), lines.data(),
                             corners.data(), values_.data(), lineValues.data(), cornerValues.data());
     std::vector<PointF> from(static_cast<size_t>(n)), to(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-      if (edges_[At(i)] != 0)
-        EndPoints(SeamEdgeReverse(CopyDirection(i, edges_[At(i)]), values_[At(i)]), from[At(i)],
-                  to[At(i)]);
+    for (int i = 0; i < n; ++i) {
+      if (edges_[At(i)] == 0) continue;
+      EndPoints(values_[At(i)], from[At(i)], to[At(i)]);
+      if (CopyDirection(i, edges_[At(i)]) < 0) std::swap(from[At(i)], to[At(i)]);
+    }
     // The turning sense of the chain in this size, when the work record
     // does not hold it (worked out here without clearing any edge).
     int16_t sense = SeamWork().turningSense;
