@@ -42,6 +42,11 @@ using geometry::ValueGeom;
 constexpr float kZeroWidth = 0.01f;
 // Mid points of copies farther than this from their base are no copies.
 constexpr float kFarthest = 9999.0f;
+// Ends of edges closer than this meet (the seam joint tolerance).
+constexpr float kJointGap = 0.05f;
+// Two edges that meet at a point from which the piece's outside opens
+// between them by less than this (cosine of 60 degrees) are a dart's legs.
+constexpr double kDartOpeningCos = 0.5;
 
 store::ValueHandle generatedLast;
 
@@ -191,11 +196,152 @@ void CopiesRemaster(int16_t from, int16_t to) {
   }
 }
 
+// Entry i's edge copy `e` (value `ev`) turned along the chain and offset
+// by the entry's two widths to the seam side; empty for an edge that is
+// no line, arc or curve.
+store::ValueHandle EntryOffset(int i, int16_t e, store::ValueHandle ev) {
+  const SeamAllowanceRecord& r = SeamWork().record;
+  store::ValueHandle v = ev;
+  if (std::fabs(r.width[i][0]) > kZeroWidth || std::fabs(r.width[i][1]) > kZeroWidth)
+    v = SeamEdgeTrimApply(v);
+  v = SeamEdgeReverse(CopyDirection(i, e), v);
+  float w0 = r.width[i][0], w1 = r.width[i][1];
+  if (SeamWork().turningSense == -1) {
+    w0 = -w0;
+    w1 = -w1;
+  }
+  store::ValueHandle o;
+  SeamEdgeOffset(v, w0, w1, o);
+  return o;
+}
+
+// The entry after entry i along the chain.
+int NextOf(const SeamAllowanceRecord& r, int i) { return i + 1 < r.Entries() ? i + 1 : 0; }
+
+// The darts of the chain in one size. A dart is two entries in a row, its
+// legs, whose edges meet at its point with the piece's outside opening
+// between them, narrower than kDartOpeningCos, and an ordinary entry on
+// either side. An offset of the legs would run into the dart and cross
+// itself or poke out past the seam line; instead the seam line bridges
+// the opening: the first leg's seam line runs from the end of the seam
+// line before the dart to the middle of the bridge, the second leg's on
+// to the start of the seam line after it, and the dart's three joints
+// get no corner.
+class DartRoles {
+ public:
+  enum Role : int8_t { kNone = 0, kFirstLeg = 1, kSecondLeg = 2 };
+
+  // The darts of the work record's chain in `size`.
+  explicit DartRoles(int16_t size) {
+    const SeamAllowanceRecord& r = SeamWork().record;
+    const int n = r.Entries();
+    role_.assign(static_cast<size_t>(n), kNone);
+    if (n < 4) return;
+    edges_.assign(static_cast<size_t>(n), 0);
+    values_.assign(static_cast<size_t>(n), store::ValueEmpty());
+    std::vector<int16_t> lines(static_cast<size_t>(n)), corners(static_cast<size_t>(n));
+    std::vector<store::ValueHandle> lineValues(static_cast<size_t>(n)),
+        cornerValues(static_cast<size_t>(n));
+    SeamEntryElementsInSize(size, 0, static_cast<int16_t>(n - 1), edges_.data(), lines.data(),
+                            corners.data(), values_.data(), lineValues.data(), cornerValues.data());
+    std::vector<PointF> from(static_cast<size_t>(n)), to(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      if (edges_[At(i)] == 0) continue;
+      EndPoints(values_[At(i)], from[At(i)], to[At(i)]);
+      if (CopyDirection(i, edges_[At(i)]) < 0) std::swap(from[At(i)], to[At(i)]);
+    }
+    // The turning sense of the chain in this size, when the work record
+    // does not hold it (worked out here without clearing any edge).
+    int16_t sense = SeamWork().turningSense;
+    if (sense == 0) {
+      store::ValueHandle chain, start;
+      for (int i = 0; i < n; ++i) {
+        if (edges_[At(i)] == 0) continue;
+        if (store::ValueIsEmpty(start)) start = Point(from[At(i)]);
+        chain = store::ValueListAppend(chain, values_[At(i)]);
+      }
+      if (!store::ValueIsEmpty(chain)) sense = geometry::ChainOrientationGet(chain, start);
+    }
+    for (int second = 0; second < n; ++second) {
+      const int first = r.Previous(second), before = r.Previous(first);
+      const int after = NextOf(r, second);
+      bool free = true;
+      for (int k : {before, first, second, after})
+        free = free && edges_[At(k)] != 0 && role_[At(k)] == kNone;
+      if (!free || !PlainJoint(first) || !PlainJoint(second) || !PlainJoint(after)) continue;
+      // Allowances on the piece's inside are left as they are.
+      if (r.width[before][1] < -kZeroWidth || r.width[after][0] < -kZeroWidth) continue;
+      const PointF a = from[At(first)], tip = to[At(first)], b = to[At(second)];
+      if (geometry::PointDistanceF(tip, from[At(second)]) > kJointGap) continue;
+      if (geometry::PointDistanceF(a, b) <= kJointGap) continue;  // a closed dart
+      const double ax = a.x - tip.x, ay = a.y - tip.y, bx = b.x - tip.x, by = b.y - tip.y;
+      // The chain turns toward the seam side at the point (the widths go to
+      // the left times the turning sense).
+      const double turn = (-ax) * by - (-ay) * bx;
+      if (turn * sense <= 0) continue;
+      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+      if ((ax * bx + ay * by) / (la * lb) <= kDartOpeningCos) continue;
+      role_[At(first)] = kFirstLeg;
+      role_[At(second)] = kSecondLeg;
+    }
+  }
+
+  bool Leg(int i) const { return role_[At(i)] != kNone; }
+  // Joint j (at the start of entry j) is a mouth or the point of a dart.
+  bool Joint(int j) const {
+    return role_[At(j)] != kNone || role_[At(SeamWork().record.Previous(j))] == kSecondLeg;
+  }
+  // Entry i's seam line ends at a dart's mouth (its next entry is a first leg).
+  bool EndsAtDart(int i) const { return role_[At(NextOf(SeamWork().record, i))] == kFirstLeg; }
+  // Entry i's seam line starts at a dart's mouth.
+  bool StartsAtDart(int i) const { return role_[At(SeamWork().record.Previous(i))] == kSecondLeg; }
+  // Whether leg i's seam line follows from entry e: e is the leg itself,
+  // the other leg of its dart or one of the dart's two neighbours.
+  bool Follows(int i, int e) const {
+    if (!Leg(i)) return false;
+    const SeamAllowanceRecord& r = SeamWork().record;
+    const int first = role_[At(i)] == kFirstLeg ? i : r.Previous(i);
+    const int second = NextOf(r, first);
+    return e == r.Previous(first) || e == first || e == second || e == NextOf(r, second);
+  }
+
+  // Leg i's seam line: its half of the bridge across the dart's opening,
+  // from the seam line before the dart to the one after it; empty when
+  // either offset fails.
+  store::ValueHandle Bridge(int i) const {
+    const SeamAllowanceRecord& r = SeamWork().record;
+    const int first = role_[At(i)] == kFirstLeg ? i : r.Previous(i);
+    const int before = r.Previous(first), after = NextOf(r, NextOf(r, first));
+    const store::ValueHandle in = EntryOffset(before, edges_[At(before)], values_[At(before)]);
+    const store::ValueHandle out = EntryOffset(after, edges_[At(after)], values_[At(after)]);
+    if (store::ValueIsEmpty(in) || store::ValueIsEmpty(out)) return store::ValueEmpty();
+    PointF unused, m1, m2;
+    EndPoints(in, unused, m1);
+    EndPoints(out, m2, unused);
+    const PointF m{(m1.x + m2.x) / 2, (m1.y + m2.y) / 2};
+    return i == first ? geometry::LineValueFromCoords(m1.x, m1.y, m.x, m.y)
+                      : geometry::LineValueFromCoords(m.x, m.y, m2.x, m2.y);
+  }
+
+ private:
+  static size_t At(int i) { return static_cast<size_t>(i); }
+  // A joint the dart rule may take over: not held, no free chain end.
+  static bool PlainJoint(int j) {
+    const SeamCornerItem& c = SeamWork().record.corner[j];
+    return c.hold != 1 && c.cornerCode != kCornerEndHorizontal &&
+           c.cornerCode != kCornerEndVertical && c.cornerCode != kCornerEndSquare;
+  }
+
+  std::vector<int8_t> role_;
+  std::vector<int16_t> edges_;              // the entries' edge copies in the size
+  std::vector<store::ValueHandle> values_;  // references to them
+};
+
 // The offset of entry i's edge copy in the size, stored as a new seam line
 // (create, or a seam line of another kind than its edge) or written into
 // the seam line that exists.
 void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
-                 std::vector<store::ValueHandle>& created) {
+                 std::vector<store::ValueHandle>& created, const DartRoles& darts) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   const int next = i + 1 < n ? i + 1 : 0;
@@ -210,20 +356,11 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
     EntryKeys ek, lk;
     EntryKeysRead(e, ek);
     EntryKeysRead(l, lk);
-    // A seam line of another kind than its edge is made anew.
-    if (ek.kind != lk.kind) missing = 1;
+    // A seam line of another kind than its edge (a dart leg's: than its
+    // half of the bridge) is made anew.
+    if ((darts.Leg(i) ? int16_t{store::kKindLine} : ek.kind) != lk.kind) missing = 1;
   }
-  store::ValueHandle v = ev;
-  if (std::fabs(r.width[i][0]) > kZeroWidth || std::fabs(r.width[i][1]) > kZeroWidth)
-    v = SeamEdgeTrimApply(v);
-  v = SeamEdgeReverse(CopyDirection(i, e), v);
-  float w0 = r.width[i][0], w1 = r.width[i][1];
-  if (SeamWork().turningSense == -1) {
-    w0 = -w0;
-    w1 = -w1;
-  }
-  store::ValueHandle o;
-  SeamEdgeOffset(v, w0, w1, o);
+  store::ValueHandle o = darts.Leg(i) ? darts.Bridge(i) : EntryOffset(i, e, ev);
   if (store::ValueIsEmpty(o)) return;
 
   if (mode == kGenerateCreate || missing == 1) {
@@ -262,10 +399,14 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
 // Cuts every seam line between two plain corners (those flagged in `only`,
 // when given) to run from its crossing with the previous seam line to its
 // crossing with the next.
-void PreTrim(int16_t mode, int16_t size, const std::vector<bool>* only = nullptr) {
+// A dart's legs are left as they are, and a seam line keeps its own end at
+// a dart's mouth, where the bridge across the dart meets it.
+void PreTrim(int16_t mode, int16_t size, const DartRoles& darts,
+             const std::vector<bool>* only = nullptr) {
   const SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   auto skips = [&](int k) {
+    if (darts.Joint(k)) return false;
     const int16_t code = r.corner[k].cornerCode;
     return code == kCornerEndHorizontal || code == kCornerEndVertical || code == kCornerEndSquare ||
            code == kCornerCutOff || code == kCornerChamfer || code == kCornerSCurve ||
@@ -273,15 +414,23 @@ void PreTrim(int16_t mode, int16_t size, const std::vector<bool>* only = nullptr
   };
   for (int i = 0; i < n; ++i) {
     const int next = i + 1 < n ? i + 1 : 0;
-    if ((only != nullptr && !(*only)[static_cast<size_t>(i)]) || skips(i) || skips(next)) continue;
+    if ((only != nullptr && !(*only)[static_cast<size_t>(i)]) || skips(i) || skips(next) ||
+        darts.Leg(i))
+      continue;
     SeamNeighbours here, after;
     if (SeamEntryNeighbours(size, static_cast<int16_t>(i), mode, here) != 0) continue;
+    PointF start, end;
+    EndPoints(here.seamLineValue, start, end);
     const store::ValueHandle x =
-        CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, here.seamLineValue);
+        darts.StartsAtDart(i)
+            ? Point(start)
+            : CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, here.seamLineValue);
     if (store::ValueIsEmpty(x)) continue;
     if (SeamEntryNeighbours(size, static_cast<int16_t>(next), mode, after) != 0) continue;
-    const store::ValueHandle y =
-        CrossingAtStart(after.previousSeamLineValue, after.seamLineValue, after.seamLineValue);
+    const store::ValueHandle y = darts.EndsAtDart(i)
+                                     ? Point(end)
+                                     : CrossingAtStart(after.previousSeamLineValue,
+                                                       after.seamLineValue, after.seamLineValue);
     if (store::ValueIsEmpty(y)) continue;
     store::ValueHandle t = after.previousSeamLineValue;
     SeamEdgePartBetween(t, x, y);
@@ -309,7 +458,10 @@ bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value) {
 
 // The corner pass for joint j. false when the joint's neighbours are
 // missing in the size.
-bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output) {
+// A dart's joints get no corner: the bridge across the dart joins its
+// seam lines there.
+bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
+                 const DartRoles& darts) {
   SeamAllowanceRecord& r = SeamWork().record;
   const SeamCornerItem item = r.corner[j];
   if (item.hold == 1) {
@@ -325,6 +477,7 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output) 
     // Their elements went with the neighbours' lookup.
     r.cornerLine[j] = r.cornerLine2[j] = r.cornerLine3[j] = 0;
   }
+  if (darts.Joint(j)) return true;
   const store::ValueHandle p = Point(ChainStart(nb.edgeValue, CopyDirection(j, nb.edge)));
   store::ValueHandle s1 = nb.previousSeamLineValue, s2 = nb.seamLineValue, c;
   if (item.cornerCode < kCornerChordMirror) {
@@ -493,17 +646,20 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
   if (SeamWork().turningSense == 0) TurningSenseCompute();
 
   const bool one = mode == kGenerateRewrite && entry >= 0 && entry < n;
+  const DartRoles darts(size);
   std::vector<store::ValueHandle> created(n);
+  // One entry takes along the bridge of a dart it borders.
   for (int i = 0; i < n; ++i)
-    if (!one || i == entry) OffsetEntry(mode, size, i, owner, created);
+    if (!one || i == entry || darts.Follows(i, entry))
+      OffsetEntry(mode, size, i, owner, created, darts);
 
-  if (!one) PreTrim(mode, size);
+  if (!one) PreTrim(mode, size, darts);
 
   store::ValueHandle output;
   const int from = one ? entry : 0, to = one ? entry + 1 : n - 1;
   for (int k = from; k <= to; ++k) {
     if (k < n) output = store::ValueListAppend(output, created[k]);
-    CornerJoint(mode, size, k < n ? k : 0, output);
+    CornerJoint(mode, size, k < n ? k : 0, output, darts);
   }
   generatedLast = output;
   Leave(saved);
@@ -523,17 +679,25 @@ int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines) {
   }
   if (SeamWork().turningSense == 0) TurningSenseCompute();
   // The same steps as a whole run, in its order, on the flagged lines and
-  // the joints at their ends.
+  // the joints at their ends; a flagged line takes along the bridge of a
+  // dart it borders.
+  const DartRoles darts(size);
+  std::vector<bool> flagged = lines;
+  for (int i = 0; i < n; ++i)
+    for (int e = 0; e < n; ++e)
+      if (lines[static_cast<size_t>(e)] && darts.Follows(i, e))
+        flagged[static_cast<size_t>(i)] = true;
   std::vector<store::ValueHandle> created(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
-    if (lines[static_cast<size_t>(i)]) OffsetEntry(kGenerateRewrite, size, i, owner, created);
-  PreTrim(kGenerateRewrite, size, &lines);
+    if (flagged[static_cast<size_t>(i)])
+      OffsetEntry(kGenerateRewrite, size, i, owner, created, darts);
+  PreTrim(kGenerateRewrite, size, darts, &flagged);
   store::ValueHandle output;
   for (int k = 0; k < n; ++k) {
-    const bool here = lines[static_cast<size_t>(k)];
-    if (!here && !lines[static_cast<size_t>(k > 0 ? k - 1 : n - 1)]) continue;
+    const bool here = flagged[static_cast<size_t>(k)];
+    if (!here && !flagged[static_cast<size_t>(k > 0 ? k - 1 : n - 1)]) continue;
     if (here) output = store::ValueListAppend(output, created[static_cast<size_t>(k)]);
-    CornerJoint(kGenerateRewrite, size, k, output);
+    CornerJoint(kGenerateRewrite, size, k, output, darts);
   }
   generatedLast = output;
   Leave(saved);
@@ -551,8 +715,11 @@ int16_t SeamEntryOffsetRewrite(int16_t size, int16_t entry) {
   const Saved saved = Enter(size);
   const SeamCopyIndexScope copies;
   if (SeamWork().turningSense == 0) TurningSenseCompute();
+  const DartRoles darts(size);
   std::vector<store::ValueHandle> created(static_cast<size_t>(r.Entries()));
-  OffsetEntry(kGenerateRewrite, size, entry, 0, created);
+  for (int i = 0; i < r.Entries(); ++i)
+    if (i == entry || darts.Follows(i, entry))
+      OffsetEntry(kGenerateRewrite, size, i, 0, created, darts);
   Leave(saved);
   return 0;
 }
@@ -563,7 +730,7 @@ int16_t SeamCornerRebuild(int16_t size, int16_t joint, int16_t mode) {
   const Saved saved = Enter(size);
   const SeamCopyIndexScope copies;
   store::ValueHandle output;
-  const bool done = CornerJoint(mode, size, joint, output);
+  const bool done = CornerJoint(mode, size, joint, output, DartRoles(size));
   Leave(saved);
   return done ? 0 : 1;
 }

@@ -2,7 +2,10 @@
 // size: each entry's edge offset by its two widths, neighbouring seam lines
 // cut to their crossing, and the corner at every joint built by its corner
 // code; either stored as new elements (create) or written into the elements
-// that exist (regenerate, numbers kept). Beside it: the copies of an entry's
+// that exist (regenerate, numbers kept). An open dart, two edges in a row
+// that meet at a point with the piece's outside opening narrowly between
+// them, is not offset: the seam line bridges its opening, each leg's seam
+// line being one half of the bridge. Beside it: the copies of an entry's
 // elements in a size, the corner of a held joint, and the regeneration of
 // the records a piece cut left behind in another size.
 //

@@ -504,4 +504,176 @@ TEST_F(SeamGenerateTest, EdgeOfAnotherKindGetsANewSeamLine) {
   EXPECT_EQ(Keys(r.seamLine[0]).ownerCode, seams::kOwnerCodeSeam);
 }
 
+namespace dartcases {
+
+// A 30 x 20 panel with a waist dart from (16,20) down to its point at
+// (15,12) and up to (14,20), drawn counter-clockwise from (0,0); `rise`
+// lifts the waist's outer corners, so that the waist slopes down into the
+// dart from either side. Entries 3 and 4 are the legs.
+std::vector<PointF> DartPanel(float rise = 0) {
+  return {{0, 0}, {30, 0}, {30, 20 + rise}, {16, 20}, {15, 12}, {14, 20}, {0, 20 + rise}};
+}
+
+}  // namespace dartcases
+
+// A seam allowance round a piece with an open dart: the waist's seam lines
+// keep their own ends at the dart's mouth, and the legs' seam lines are the
+// two halves of the bridge between those ends, so that the outline runs on
+// over the dart at the seam line, closed and simple, in every size. Worked
+// by hand: the waist's seam line ends the width w square off the waist at
+// each leg, at (16 f, 20 f + w) and (14 f, 20 f + w) for the level waist
+// (f the size's scale), at (16, 20) + (-2, 14) / sqrt(200) and (14, 20) +
+// (2, 14) / sqrt(200) for the waist rising by 2 on either side with w = 1.
+// The same panel drawn clockwise gives the same lines.
+TEST_F(SeamGenerateTest, OpenDartIsBridgedAtTheSeamLine) {
+  struct Case {
+    const char* name;
+    float rise;
+    bool clockwise;
+    float width;
+    float mouthDx, mouthY;  // the bridge's ends: (16 f - dx, 20 f + y), (14 f + dx, ...)
+  };
+  const float s = 1.0f / std::sqrt(200.0f);
+  const std::vector<int16_t> sizes = {1, 2, 3};
+  float x = 0;
+  // Width 1.5 reaches past the legs' crossing 1.5 / sin(atan(1/8)) = 12.09
+  // above the point, 4.09 above the waist: offset as they stand, the legs'
+  // seam lines would poke out there and the waist's run past each other.
+  for (const Case& c : {Case{"level waist", 0, false, 1, 0, 1},
+                        Case{"wider than the dart", 0, false, 1.5f, 0, 1.5f},
+                        Case{"sloping waist", 2, false, 1, 2 * s, 14 * s},
+                        Case{"drawn clockwise", 0, true, 1, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<PointF> corners = dartcases::DartPanel(c.rise);
+    if (c.clockwise) std::reverse(corners.begin(), corners.end());
+    for (PointF& p : corners) p.x += x;  // the pieces lie apart in one drawing
+    Piece piece = MakePiece(corners, sizes, {}, false);
+    Strip(piece, c.width);
+    ASSERT_GT(Create(sizes), 0);
+    const int first = c.clockwise ? 1 : 3;  // the first leg along the chain
+    std::string input;
+    for (int16_t size : sizes) {
+      SCOPED_TRACE(size);
+      const float f = 1.0f + 0.1f * static_cast<float>(size - 1);
+      // MakePiece scales about the first corner.
+      const float ox = corners[0].x, oy = corners[0].y;
+      auto scaled = [&](float px, float py) {
+        return PointF{ox + f * (px + x - ox), oy + f * (py - oy)};
+      };
+      const PointF m1 = scaled(16, 20), m2 = scaled(14, 20);
+      const PointF in{m1.x - c.mouthDx, m1.y + c.mouthY}, out{m2.x + c.mouthDx, m2.y + c.mouthY};
+      const PointF mid{(in.x + out.x) / 2, (in.y + out.y) / 2};
+      const std::vector<int16_t> lines = SeamLinesIn(size);
+      for (int16_t l : lines) ASSERT_NE(l, 0);
+      auto hasLine = [&](int16_t l, PointF p, PointF q) {
+        const auto [a, b] = LineEnds(l);
+        return (Near(a, p) && Near(b, q)) || (Near(a, q) && Near(b, p));
+      };
+      const int second = first + 1;
+      EXPECT_EQ(Keys(lines[first]).kind, store::kKindLine);
+      EXPECT_TRUE(hasLine(lines[first], c.clockwise ? out : in, mid)) << "the first leg's half";
+      EXPECT_TRUE(hasLine(lines[second], mid, c.clockwise ? in : out)) << "the second leg's half";
+      const std::vector<PointF> outline = Outline(lines);
+      const std::vector<PointF> piecePts = Corners(piece, size);
+      input += std::to_string(size) + " 1 " + std::to_string(outline.size()) + Points(outline) +
+               Points(piecePts) + " " + std::to_string(c.width) + "\n";
+    }
+    const oracle::Result ref = oracle::Run("mitred_buffer.py", input);
+    if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with shapely is not installed";
+    ASSERT_EQ(ref.status, 0);
+    ASSERT_EQ(ref.rows.size(), sizes.size());
+    for (const std::vector<double>& row : ref.rows) {
+      EXPECT_EQ(row[1], 1) << "outline not simple, size " << row[0];
+      EXPECT_EQ(row[2], 1) << "outline does not hold the piece, size " << row[0];
+    }
+    x += 50.0f;
+  }
+}
+
+// An opening as wide as 80 degrees is no dart: its seam lines are mitred
+// like any inward corner, shapely's mitred buffer vertex for vertex.
+TEST_F(SeamGenerateTest, WideNotchIsMitredLikeAnyCorner) {
+  Piece piece =
+      MakePiece({{0, 0}, {30, 0}, {30, 20}, {20, 20}, {15, 14}, {10, 20}, {0, 20}}, {1}, {}, false);
+  Strip(piece, 1.0f);
+  ASSERT_GT(Create({1}), 0);
+  const std::vector<PointF> outline = Outline(SeamLinesIn(1));
+  const oracle::Result ref =
+      oracle::Run("mitred_buffer.py", "1 0 1" + Points(Corners(piece, 1)) + "\n");
+  if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with shapely is not installed";
+  ASSERT_EQ(ref.status, 0);
+  ASSERT_EQ(ref.rows.size(), 1u);
+  const std::vector<double>& ring = ref.rows[0];
+  ASSERT_EQ(ring.size(), 1 + 2 * outline.size());
+  for (PointF p : outline) {
+    bool found = false;
+    for (size_t k = 1; k + 1 < ring.size(); k += 2)
+      found = found || Near(p, PointF{float(ring[k]), float(ring[k + 1])});
+    EXPECT_TRUE(found) << p.x << " " << p.y;
+  }
+}
+
+// The bridge follows the seam lines it joins: a wider waist before the
+// dart, regenerated alone, moves the first leg's half with it, numbers
+// kept; a whole rewrite gives the same, and rebuilding the corners at the
+// dart's mouths and point leaves the bridge as it is and stores nothing.
+TEST_F(SeamGenerateTest, BridgeFollowsAWidthChangeAndKeepsItsCorners) {
+  Piece piece = MakePiece(dartcases::DartPanel(), {1}, {}, false);
+  Strip(piece, 1.0f);
+  ASSERT_GT(Create({1}), 0);
+  const std::vector<int16_t> lines = SeamLinesIn(1);
+  const int count = seams::ElementCountOf(1);
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  r.width[2][0] = r.width[2][1] = 2.0f;  // the waist from the side seam to the dart
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(seams::ElementCountOf(1), count);
+    EXPECT_EQ(SeamLinesIn(1), lines);
+    EXPECT_TRUE(Near(LineEnds(lines[2]).second, PointF{16, 22}));
+    EXPECT_TRUE(Near(LineEnds(lines[3]).first, PointF{16, 22}));
+    EXPECT_TRUE(Near(LineEnds(lines[3]).second, PointF{15, 21.5f}));
+    EXPECT_TRUE(Near(LineEnds(lines[4]).first, PointF{15, 21.5f}));
+    EXPECT_TRUE(Near(LineEnds(lines[4]).second, PointF{14, 21}));
+    EXPECT_TRUE(Near(LineEnds(lines[5]).first, PointF{14, 21}));
+  };
+  seams::SeamLinesGenerate(seams::kGenerateRewrite, 1, 2);
+  check("one entry");
+  seams::SeamLinesGenerate(seams::kGenerateRewrite, 1, -1);
+  check("all entries");
+  for (int16_t joint : {3, 4, 5}) seams::SeamCornerRebuild(1, joint, seams::kGenerateRewrite);
+  check("corners rebuilt");
+}
+
+// Two darts in one waist: the stretch of waist between them keeps both of
+// its own ends, one at each dart's mouth, and each dart gets its bridge.
+TEST_F(SeamGenerateTest, TwoDartsShareTheWaistBetweenThem) {
+  Piece piece = MakePiece({{0, 0},
+                           {40, 0},
+                           {40, 20},
+                           {28, 20},
+                           {27, 12},
+                           {26, 20},
+                           {14, 20},
+                           {13, 12},
+                           {12, 20},
+                           {0, 20}},
+                          {1}, {}, false);
+  Strip(piece, 1.0f);
+  ASSERT_GT(Create({1}), 0);
+  const std::vector<int16_t> lines = SeamLinesIn(1);
+  // Entries 2 to 8, along the chain: the waist from the side seam, the
+  // first dart's legs, the waist between the darts, the second dart's
+  // legs, the waist to the other side seam.
+  const std::pair<PointF, PointF> expected[] = {
+      {{41, 21}, {28, 21}}, {{28, 21}, {27, 21}}, {{27, 21}, {26, 21}}, {{26, 21}, {14, 21}},
+      {{14, 21}, {13, 21}}, {{13, 21}, {12, 21}}, {{12, 21}, {-1, 21}},
+  };
+  for (int i = 2; i <= 8; ++i) {
+    const auto [a, b] = LineEnds(lines[static_cast<size_t>(i)]);
+    const auto& [p, q] = expected[i - 2];
+    EXPECT_TRUE(Near(a, p) && Near(b, q))
+        << "entry " << i << ": " << a.x << "," << a.y << " " << b.x << "," << b.y;
+  }
+}
+
 }  // namespace
