@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "seams/seam_record.h"
+#include "seams/records/seam_record.h"
 #include "shell/tests/left_elements.h"
 #include "shell/tests/program_run.h"
-#include "store/element_records.h"
+#include "store/elements/element_records.h"
 
 namespace shell {
 namespace dart_seam_e2e_cases {
