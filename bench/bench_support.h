@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/ui/app.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/startup.h"
 #include "store/elements/element_ops.h"
 #include "store/values/value_heap.h"

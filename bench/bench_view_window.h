@@ -4,8 +4,8 @@
 #pragma once
 
 #include "display/draw_attrs.h"
-#include "display/pick.h"
-#include "display/view.h"
+#include "display/input/pick.h"
+#include "display/views/view.h"
 #include "platform/ui/window.h"
 #include "store/screen_services.h"
 

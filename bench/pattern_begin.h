@@ -14,7 +14,7 @@
 #include "files/tests/device_folder_support.h"
 #include "files/work_folder.h"
 #include "macros/variables/pattern_variables.h"
-#include "shell/size_bar.h"
+#include "shell/screens/size_bar.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/environment/environment_blocks.h"
 #include "store/files/undo_journal.h"

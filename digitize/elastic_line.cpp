@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/views/view.h"
 #include "geometry/curves/curve.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/screen_services.h"

@@ -69,7 +69,7 @@ int16_t ImageTraceResume();
 // The pages' handlers before they run a command: 0 when the command was
 // taken as a trace tool (the handler returns at once), -1 otherwise.
 int16_t ImageTraceMenuTool();
-// The view redraw's hooks (see display/view_bridge.h).
+// The view redraw's hooks (see display/views/view_bridge.h).
 int16_t ImageTraceViewEraseCheck(int16_t window);
 int16_t ImageTraceViewPaint(int16_t window);
 int16_t ImageTraceViewFinish(int16_t window);

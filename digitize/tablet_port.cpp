@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "digitize/digitizer_texts.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "platform/serial.h"
 #include "store/files/par_file.h"
 #include "store/files/par_file_modes.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "store/files/le_codec.h"
 #include "store/files/par_file.h"
 #include "store/files/par_file_modes.h"

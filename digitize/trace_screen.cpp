@@ -9,13 +9,13 @@
 #include <string>
 
 #include "digitize/trace_pictures.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/panels/panels.h"
-#include "display/redraw_modes.h"
-#include "display/screen_palette.h"
+#include "display/draw/redraw_modes.h"
+#include "display/draw/screen_palette.h"
 #include "display/skin.h"
-#include "display/window_list_modes.h"
+#include "display/views/window_list_modes.h"
 #include "messages/message_text.h"
 #include "platform/clock.h"
 #include "platform/ui/gdi.h"

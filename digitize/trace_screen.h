@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/records.h"
 #include "platform/ui/types.h"
 #include "quarnel/image_bitmap.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 
 namespace display {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/text_element.h"
+#include "display/draw/text_element.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"

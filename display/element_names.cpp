@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/element_draw.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/views/view.h"
 #include "store/files/bytes.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"

@@ -1,10 +1,10 @@
 // The display's handlers in the modules below it.
 #include "display/handlers_register.h"
 
-#include "display/joint_neighbours.h"
-#include "display/store_listener.h"
-#include "display/text_element.h"
-#include "display/view_state.h"
+#include "display/input/joint_neighbours.h"
+#include "display/views/store_listener.h"
+#include "display/draw/text_element.h"
+#include "display/views/view_state.h"
 #include "geometry/element_extent.h"
 #include "geometry/values/value_joints.h"
 #include "store/elements/element_events.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/panels/panels.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/result_stage.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/size_visible_modes.h"
-#include "display/draw_pass_modes.h"
+#include "display/views/size_visible_modes.h"
+#include "display/draw/draw_pass_modes.h"
 #include "display/group_modes.h"
 #include "store/environment/view_file_modes.h"
 

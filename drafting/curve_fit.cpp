@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/points_drag.h"
+#include "display/input/points_drag.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
 #include "geometry/outlines/chain.h"

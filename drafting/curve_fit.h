@@ -3,7 +3,7 @@
 // curve, which is shown and confirmed with the standard yes/no question.
 // The question and the drawing go through the operations' input
 // (store/operation_input.h), the points through the registered drag editor
-// (display/points_drag.h); without them nothing is shown, the points stay
+// (display/input/points_drag.h); without them nothing is shown, the points stay
 // as divided and the answer is no.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/blocks/block_bodice.h"
 #include "drafting/blocks/block_collar.h"
 #include "drafting/blocks/block_kit.h"
@@ -37,8 +37,8 @@
 #include "store/elements/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/highlight_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/input/highlight_modes.h"
 #include "notches/followup_modes.h"
 #include "drafting/templates/template_file_modes.h"
 #include "notches/snapshot_modes.h"

@@ -1,8 +1,8 @@
 // The drafting module's handlers in the modules below it.
 #include "drafting/handlers_register.h"
 
-#include "display/points_drag.h"
-#include "display/ruler.h"
+#include "display/input/points_drag.h"
+#include "display/views/ruler.h"
 #include "drafting/templates/curve_template.h"
 #include "drafting/templates/curve_template_choose.h"
 #include "drafting/point_list_edit.h"

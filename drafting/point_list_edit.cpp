@@ -14,11 +14,11 @@
 
 #include "digitize/image_trace.h"
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/input_wait.h"
-#include "display/pick.h"
+#include "display/draw/element_draw.h"
+#include "display/input/input_wait.h"
+#include "display/input/pick.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/curves/curve.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
@@ -27,8 +27,8 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/world_screen_modes.h"
-#include "display/draw_pass_modes.h"
+#include "display/views/world_screen_modes.h"
+#include "display/draw/draw_pass_modes.h"
 #include "geometry/transform_kinds.h"
 
 namespace drafting {

@@ -4,7 +4,7 @@
 #include "easyorder/easy_grade_commands.h"
 
 #include "display/draw_attrs.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "easyorder/run/easy_grade_check_sheet.h"
 #include "easyorder/points/easy_grade_marks.h"
 #include "easyorder/points/easy_grade_points.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/values/value_measure.h"
 #include "notches/followups/edit_followup.h"
 #include "store/environment/aux_colour_mode.h"
@@ -11,7 +11,7 @@
 #include "store/elements/element_records.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "notches/followup_modes.h"
 
 namespace editing {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/edit_asks.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/edit_messages.h"
 #include "files/device_settings.h"
 #include "files/pattern_archive.h"
@@ -22,7 +22,7 @@
 #include "store/files/file_io.h"
 #include "store/files/par_file.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "display/group_modes.h"
 #include "store/files/file_open_modes.h"
 #include "geometry/transform_kinds.h"

@@ -5,7 +5,7 @@
 #include "notch_records/ref_index.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
-#include "display/size_visible_modes.h"
+#include "display/views/size_visible_modes.h"
 
 namespace editing {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/marks/grain_lines.h"
 #include "editing/stored_element.h"
 #include "geometry/primitives.h"
@@ -18,10 +18,10 @@
 #include "store/elements/element_records.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/values/heap_slot_modes.h"
-#include "display/sizes_show_modes.h"
-#include "display/size_visible_modes.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/size_visible_modes.h"
 
 namespace editing {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/edit_messages.h"
 #include "editing/reshape/reshape_length.h"
 #include "editing/stored_element.h"
@@ -20,12 +20,12 @@
 #include "geometry/values/value_measure.h"
 #include "geometry/values/value_queries.h"
 #include "grading/points/grading_point.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "messages/message_text.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/environment/environment_settings.h"
 #include "store/operation_input.h"
-#include "display/highlight_modes.h"
+#include "display/input/highlight_modes.h"
 #include "geometry/transform_kinds.h"
 
 namespace editing {

@@ -2,7 +2,7 @@
 // a value label or a line (which becomes a curve), a point deleted from a
 // curve and graded copies shifted size by size onto a reference point. The
 // temporary graduated scale along an element is the display's
-// (display/scale_marks.h): the drafting blocks draw it too.
+// (display/views/scale_marks.h): the drafting blocks draw it too.
 #pragma once
 
 #include <cstdint>

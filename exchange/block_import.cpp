@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
-#include "display/redraw_modes.h"
-#include "display/sizes_show_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
 #include "exchange/tiip/tiip_import.h"

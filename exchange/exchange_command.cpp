@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
-#include "display/input_state.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/input/input_state.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "exchange/aama/aama_export.h"
 #include "exchange/aama/aama_import.h"
 #include "exchange/import/dxf_import_dialog.h"
@@ -31,7 +31,7 @@
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
 
 namespace exchange {

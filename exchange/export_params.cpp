@@ -30,11 +30,11 @@
 #include <string>
 #include <vector>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/draw_attrs.h"
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "exchange/exchange_command.h"
 #include "files/file_ops.h"
 #include "files/size_settings.h"

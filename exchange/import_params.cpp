@@ -35,13 +35,13 @@
 #include <vector>
 
 #include "display/panels/panels.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/files/le_codec.h"
 #include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels_reset_modes.h"

@@ -1,5 +1,5 @@
 // The preview grid's settings and labels (see the header). The grid itself
-// draws, so the display runs it (display/pattern_preview.h), reached
+// draws, so the display runs it (display/views/pattern_preview.h), reached
 // through the screen side the shell registers.
 #include "files/pattern_preview.h"
 

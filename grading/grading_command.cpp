@@ -1,8 +1,8 @@
 // The grading command of the tools page.
 #include "grading/grading_command.h"
 
-#include "display/input_wait.h"
-#include "display/view.h"
+#include "display/input/input_wait.h"
+#include "display/views/view.h"
 #include "grading/checksheet/check_sheet_command.h"
 #include "grading/files/grading_file_screens.h"
 #include "grading/grading_input.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/records.h"
 #include "store/values/value_heap.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "formula/formula.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "display/grading_overlay.h"
-#include "display/operation_services.h"
+#include "display/input/operation_services.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/points/coord_points.h"
 #include "grading/checks/grading_check.h"

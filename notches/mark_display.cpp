@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "display/operation_services.h"
-#include "display/input_wait.h"
-#include "display/view.h"
+#include "display/input/operation_services.h"
+#include "display/input/input_wait.h"
+#include "display/views/view.h"
 #include "notch_records/notch_def_block.h"
 #include "notches/notch_display.h"
 #include "notches/notch_entry.h"
@@ -14,7 +14,7 @@
 #include "seams/seam_check.h"
 #include "seams/records/seam_record.h"
 #include "store/files/undo_journal.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace notches {
 

@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "display/panels/panels.h"
-#include "display/segment_batch.h"
-#include "display/view.h"
+#include "display/draw/segment_batch.h"
+#include "display/views/view.h"
 #include "display/value_codes.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_measure.h"
@@ -29,12 +29,12 @@
 #include "store/elements/element_records.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "display/panels/panel_item_add_modes.h"
-#include "display/sizes_show_modes.h"
-#include "display/size_visible_modes.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/size_visible_modes.h"
 #include "display/panels/panels_reset_modes.h"
-#include "display/rubber_band_modes.h"
+#include "display/input/rubber_band_modes.h"
 
 namespace notches {
 

@@ -18,9 +18,9 @@
 #include "notches/notch_set.h"
 #include "notches/notch_symbols.h"
 #include "store/elements/result_stage.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "store/environment/drawing_attributes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "notches/notch_display.h"
 #include "notches/notch_grading.h"
 #include "notches/notch_rates.h"
@@ -28,7 +28,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace notches {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/line_eq.h"
 #include "geometry/values/value_access.h"
 #include "messages/message_text.h"
@@ -16,7 +16,7 @@
 #include "store/elements/element_ops.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "geometry/transform_kinds.h"
 
 namespace notches {

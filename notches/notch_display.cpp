@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/primitives.h"
 #include "store/environment/drawing_attributes.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <utility>
 
-#include "display/store_listener.h"
-#include "display/view.h"
+#include "display/views/store_listener.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/line_eq.h"
 #include "geometry/units.h"
@@ -27,7 +27,7 @@
 #include "store/elements/element_records.h"
 #include "store/files/paged_file_stamp.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/values/heap_slot_modes.h"
 #include "geometry/transform_kinds.h"
 

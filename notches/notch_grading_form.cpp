@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "display/panels/panels.h"
-#include "display/store_listener.h"
+#include "display/views/store_listener.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "files/work_folder.h"
 #include "grading/run/graded_linked_copies.h"
@@ -29,7 +29,7 @@
 #include "store/files/par_file.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels_reset_modes.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/input_state.h"
-#include "display/pick.h"
-#include "display/segment_batch.h"
+#include "display/draw/element_draw.h"
+#include "display/input/input_state.h"
+#include "display/input/pick.h"
+#include "display/draw/segment_batch.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/element_queries.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"
@@ -34,10 +34,10 @@
 #include "store/files/paged_file_stamp.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/size_visible_modes.h"
-#include "display/rubber_band_modes.h"
-#include "display/pick_grid_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/size_visible_modes.h"
+#include "display/input/rubber_band_modes.h"
+#include "display/input/pick_grid_modes.h"
 
 namespace notches {
 

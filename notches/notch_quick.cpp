@@ -6,7 +6,7 @@
 #include <string>
 
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_ends.h"
 #include "geometry/values/value_measure.h"
@@ -26,7 +26,7 @@
 #include "store/files/par_file.h"
 #include "store/files/undo_journal.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
 
 namespace notches {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_measure.h"
@@ -23,7 +23,7 @@
 #include "store/elements/element_ops.h"
 #include "store/files/par_file.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
 
 namespace notches {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/records.h"
 #include "grading/run/size_element_count.h"
 #include "messages/message_text.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "notch_records/notch_groups.h"
 #include "macros/variables/var_tables.h"
 #include "notch_records/notch_def_block.h"
@@ -17,7 +17,7 @@
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace notches {
 

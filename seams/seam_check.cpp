@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "display/panels/panel_dialog.h"
-#include "display/pick.h"
-#include "display/segment_batch.h"
-#include "display/view.h"
+#include "display/input/pick.h"
+#include "display/draw/segment_batch.h"
+#include "display/views/view.h"
 #include "geometry/values/value_ends.h"
 #include "geometry/values/value_queries.h"
 #include "geometry/values/value_access.h"
@@ -32,11 +32,11 @@
 #include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/values/heap_slot_modes.h"
-#include "display/size_visible_modes.h"
-#include "display/rubber_band_modes.h"
-#include "display/pick_grid_modes.h"
+#include "display/views/size_visible_modes.h"
+#include "display/input/rubber_band_modes.h"
+#include "display/input/pick_grid_modes.h"
 
 namespace seams {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain_orientation.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"
@@ -29,9 +29,9 @@
 #include "store/elements/element_ops.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/highlight_modes.h"
-#include "display/sizes_show_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/input/highlight_modes.h"
+#include "display/views/sizes_show_modes.h"
 #include "store/environment/view_file_modes.h"
 
 namespace seams {

@@ -2,12 +2,12 @@
 #include "seams/seam_hold_mark.h"
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/values/value_ends.h"
 #include "seams/records/seam_entry_keys.h"
 #include "seams/records/seam_record.h"
 #include "seams/records/seam_refs.h"
-#include "display/size_visible_modes.h"
+#include "display/views/size_visible_modes.h"
 
 namespace seams {
 

@@ -1,9 +1,9 @@
 // Picking an edge and seam-line pair with its neighbour.
 #include "seams/seam_pair_pick.h"
 
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/views/view.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_measure.h"
@@ -13,7 +13,7 @@
 #include "store/screen_services.h"
 #include "geometry/values/value_constructors.h"
 #include "store/values/value_lists.h"
-#include "display/world_screen_modes.h"
+#include "display/views/world_screen_modes.h"
 
 namespace seams {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_decode.h"
@@ -25,12 +25,12 @@
 #include "macros/variables/pattern_variables.h"
 #include "notches/notch_record.h"
 #include "seams/records/seam_elements.h"
-#include "shell/pick_values.h"
+#include "shell/input/pick_values.h"
 #include "store/elements/element_ops.h"
 #include "store/values/value_lists.h"
 #include "geometry/values/value_queries.h"
-#include "display/world_screen_modes.h"
-#include "display/draw_pass_modes.h"
+#include "display/views/world_screen_modes.h"
+#include "display/draw/draw_pass_modes.h"
 
 namespace shell {
 

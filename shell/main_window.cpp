@@ -3,11 +3,11 @@
 // message into the input state the readers poll, and the layout computed on
 // every size message.
 //
-// Calls up: display/view.h (repaint and layout of the views),
-// display/screen_palette.h (interface fonts), display/drag_rect.h
-// (the entry box's backdrop and frame flag), display/input_wait.h (cursor
+// Calls up: display/views/view.h (repaint and layout of the views),
+// display/draw/screen_palette.h (interface fonts), display/input/drag_rect.h
+// (the entry box's backdrop and frame flag), display/input/input_wait.h (cursor
 // shapes and the bottom bar's status fields), display/panels/panels.h (panel moves and field focus),
-// display/ruler.h (the curve ruler's share of the mouse).
+// display/views/ruler.h (the curve ruler's share of the mouse).
 // The timers reach the plot spooler (plot/output/plot_spool.h), the partner
 // waits (exchange/tiip/tiip_converter.h) and the graded-copies notice
 // (editing/graded/graded_checks.h); the mouse also goes to the variable
@@ -21,12 +21,12 @@
 #include <cstdlib>
 
 #include "digitize/image_trace.h"
-#include "display/input_wait.h"
+#include "display/input/input_wait.h"
 #include "display/panels/panels.h"
-#include "display/ruler.h"
-#include "display/drag_rect.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/views/ruler.h"
+#include "display/input/drag_rect.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "editing/graded/graded_checks.h"
 #include "exchange/tiip/tiip_converter.h"
 #include "grading/checks/grading_status.h"
@@ -36,22 +36,22 @@
 #include "plot/output/plot_spool.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
-#include "shell/child_programs.h"
-#include "shell/command_reader.h"
-#include "shell/command_table.h"
-#include "shell/dispatcher.h"
+#include "shell/hooks/child_programs.h"
+#include "shell/commands/command_reader.h"
+#include "shell/commands/command_table.h"
+#include "shell/commands/dispatcher.h"
 #include "shell/environment.h"
-#include "shell/input_step.h"
-#include "shell/menus.h"
-#include "shell/popup_menu.h"
-#include "shell/prompt_line.h"
-#include "shell/size_bar.h"
+#include "shell/input/input_step.h"
+#include "shell/commands/menus.h"
+#include "shell/input/popup_menu.h"
+#include "shell/input/prompt_line.h"
+#include "shell/screens/size_bar.h"
 #include "shell/skin.h"
-#include "shell/toolbar.h"
+#include "shell/commands/toolbar.h"
 #include "store/screen_services.h"
-#include "display/redraw_modes.h"
-#include "shell/prompt_line_modes.h"
-#include "display/entry_box_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "shell/input/prompt_line_modes.h"
+#include "display/input/entry_box_modes.h"
 
 namespace shell {
 

@@ -1,5 +1,5 @@
 // The main window: its class, creation, the window procedure that turns every
-// message into the input state (shell/input_state.h), the entry box's
+// message into the input state (shell/input/input_state.h), the entry box's
 // subclass procedure, and the window-size dependent layout it writes.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/ui/types.h"
-#include "shell/input_state.h"
+#include "shell/input/input_state.h"
 
 namespace shell {
 

@@ -64,7 +64,7 @@ int16_t InstanceMutexes(int16_t index, int16_t mode);
 // start-up (on) and taken back at the end (shell/handlers.cpp): the redraw
 // of the status and prompt lines around the views, the notice of a command
 // not built yet, the layout of memo lines for the version-10003 save, the
-// operations' input (shell/operation_input.cpp) and the registrations of the
+// operations' input (shell/input/operation_input.cpp) and the registrations of the
 // modules that hand their handlers down themselves (drafting, notches).
 void ShellHandlersSet(bool on);
 

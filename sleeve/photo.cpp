@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "display/draw_pass_modes.h"
-#include "display/element_draw.h"
+#include "display/draw/draw_pass_modes.h"
+#include "display/draw/element_draw.h"
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
-#include "display/pick.h"
-#include "display/redraw_modes.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
-#include "display/world_screen_modes.h"
+#include "display/input/pick.h"
+#include "display/draw/redraw_modes.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
+#include "display/views/world_screen_modes.h"
 #include "files/work_folder.h"
 #include "geometry/values/value_access.h"
 #include "messages/message_text.h"

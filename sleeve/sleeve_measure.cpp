@@ -7,11 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "display/element_draw.h"
-#include "display/input_state.h"
-#include "display/redraw_modes.h"
-#include "display/text_element.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/input_state.h"
+#include "display/draw/redraw_modes.h"
+#include "display/draw/text_element.h"
+#include "display/views/view.h"
 #include "geometry/values/value_access.h"
 #include "platform/folders.h"
 #include "platform/ui/dialogs.h"

@@ -5,7 +5,7 @@
 // operation hands back (the elements it made, the menu level, the size bar).
 //
 // The shell's input steps implement it once and register it at start-up
-// (shell/operation_input.cpp); a module above the store reaches it through
+// (shell/input/operation_input.cpp); a module above the store reaches it through
 // Input() and never declares an input hook of its own. Tests register a
 // double (store/tests/input_double.h).
 //

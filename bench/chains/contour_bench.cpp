@@ -14,7 +14,7 @@
 
 #include "geometry/outlines/contour.h"
 #include "platform/ui/app.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/environment.h"
 #include "store/elements/element_ops.h"
 #include "geometry/outlines/piece_outline.h"

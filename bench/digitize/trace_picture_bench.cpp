@@ -11,9 +11,9 @@
 
 #include "digitize/trace_pictures.h"
 #include "digitize/trace_screen.h"
-#include "display/input_state.h"
-#include "display/view.h"
-#include "display/window_list_modes.h"
+#include "display/input/input_state.h"
+#include "display/views/view.h"
+#include "display/views/window_list_modes.h"
 #include "platform/ui/bgr_picture.h"
 #include "quarnel/image_bitmap.h"
 #include "platform/ui/gdi.h"

@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <string>
 
-#include "display/pick.h"
-#include "display/view.h"
+#include "display/input/pick.h"
+#include "display/views/view.h"
 #include "platform/ui/app.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "store/elements/element_ops.h"
 #include "store/files/undo_journal.h"
 #include "store/values/value_heap.h"

@@ -11,11 +11,11 @@
 
 #include "bench/bench_support.h"
 #include "bench/bench_view_window.h"
-#include "display/element_draw.h"
-#include "display/ruler.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/views/ruler.h"
+#include "display/views/view.h"
 #include "platform/ui/app.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "store/files/work_file.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/pick.h"
+#include "display/input/pick.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
 #include "store/files/work_file.h"

@@ -12,7 +12,7 @@
 #include "editing/graded/graded_end_points.h"
 #include "geometry/values/value_measure.h"
 #include "platform/ui/app.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
 #include "store/files/undo_journal.h"

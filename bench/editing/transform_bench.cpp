@@ -16,7 +16,7 @@
 #include "platform/ui/app.h"
 #include "seams/records/seam_entry_keys.h"
 #include "seams/records/seam_record.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "store/elements/element_ops.h"
 #include "store/files/undo_journal.h"
 #include "store/values/value_heap.h"

@@ -19,8 +19,8 @@
 
 #include "bench/bench_support.h"
 #include "bench/bench_view_window.h"
-#include "display/pattern_preview.h"
-#include "display/segment_batch.h"
+#include "display/views/pattern_preview.h"
+#include "display/draw/segment_batch.h"
 #include "files/file_index.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"

@@ -12,9 +12,9 @@
 
 #include "bench/bench_support.h"
 #include "bench/bench_view_window.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "display/element_names.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/checksheet/check_sheet_compute.h"

@@ -19,7 +19,7 @@
 #include "grading/checks/grading_normal.h"
 #include "notches/tests/notch_grading_fixture.h"
 #include "seams/records/seam_record.h"
-#include "shell/grading_check_hooks.h"
+#include "shell/hooks/grading_check_hooks.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"

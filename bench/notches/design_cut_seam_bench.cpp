@@ -17,8 +17,8 @@
 
 #include "bench/bench_support.h"
 #include "bench/notches/followup_pattern.h"
-#include "display/element_draw.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/views/view.h"
 #include "drafting/cuts/design_cut.h"
 #include "notch_records/cut_notes.h"
 #include "notches/followups/design_cut_refs.h"

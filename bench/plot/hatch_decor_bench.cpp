@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "display/dev_draw.h"
+#include "display/draw/dev_draw.h"
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/operation_services.h"
-#include "display/pick.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/operation_services.h"
+#include "display/input/pick.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "plot/decor/decor_line.h"

@@ -8,7 +8,7 @@
 #include "bench/bench_support.h"
 #include "display/draw_attrs.h"
 #include "files/size_settings.h"
-#include "shell/size_bar.h"
+#include "shell/screens/size_bar.h"
 #include "store/elements/element_events.h"
 #include "store/elements/element_ops.h"
 #include "store/files/undo_journal.h"

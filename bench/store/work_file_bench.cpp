@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/ui/app.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "store/elements/element_ops.h"
 #include "store/files/undo_journal.h"
 #include "store/files/work_file.h"

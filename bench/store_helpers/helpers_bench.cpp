@@ -11,7 +11,7 @@
 #include "platform/ui/record.h"
 #include "platform/ui/window.h"
 #include "store/files/bytes.h"
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 
 namespace {
 

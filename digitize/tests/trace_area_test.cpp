@@ -836,8 +836,8 @@ TEST(OutlineCurves, ASharpLastTurnEndsTheCurveAVertexEarlier) {
 }  // namespace digitize
 
 #include "digitize/tests/trace_test_support.h"
-#include "display/view.h"
-#include "display/world_screen_modes.h"
+#include "display/views/view.h"
+#include "display/views/world_screen_modes.h"
 #include "platform/ui/gdi.h"
 
 namespace digitize {

@@ -11,8 +11,8 @@
 #include "digitize/elastic_line.h"
 #include "digitize/tests/trace_test_support.h"
 #include "digitize/trace_screen.h"
-#include "display/input_state.h"
-#include "display/screen_palette.h"
+#include "display/input/input_state.h"
+#include "display/draw/screen_palette.h"
 #include "geometry/values/value_constructors.h"
 #include "platform/ui/gdi.h"
 

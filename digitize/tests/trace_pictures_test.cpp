@@ -12,9 +12,9 @@
 
 #include "digitize/tests/digitizer_test_support.h"
 #include "digitize/trace_screen.h"
-#include "display/input_state.h"
-#include "display/view.h"
-#include "display/window_list_modes.h"
+#include "display/input/input_state.h"
+#include "display/views/view.h"
+#include "display/views/window_list_modes.h"
 #include "platform/memory.h"
 #include "platform/ui/bgr_picture.h"
 #include "platform/ui/gdi.h"

@@ -11,7 +11,7 @@
 #include "digitize/tests/digitizer_test_support.h"
 #include "digitize/trace_figure.h"
 #include "digitize/trace_screen.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "geometry/values/value_constructors.h"
 
 namespace tracetest {

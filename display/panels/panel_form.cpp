@@ -13,7 +13,7 @@
 #include "display/panels/panel_dialog.h"
 #include "display/panels/panel_internal.h"
 #include "display/panels/panels.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "display/value_codes.h"
 #include "files/size_settings.h"
 #include "platform/encoding.h"
@@ -24,12 +24,12 @@
 #include "store/environment/panel_def_mode.h"
 #include "store/files/mem_blocks.h"
 #include "store/files/par_file.h"
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 #include "store/values/value_lists.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panel_origin_modes.h"
-#include "display/rubber_band_modes.h"
-#include "display/save_under_modes.h"
+#include "display/input/rubber_band_modes.h"
+#include "display/views/save_under_modes.h"
 
 namespace display {
 

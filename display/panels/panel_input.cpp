@@ -19,20 +19,20 @@
 #include <string>
 #include <vector>
 
-#include "display/input_wait.h"
+#include "display/input/input_wait.h"
 #include "display/panels/panel_internal.h"
 #include "display/panels/panels.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "display/value_codes.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
-#include "display/entry_box.h"
+#include "display/input/entry_box.h"
 #include "display/skin.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
 #include "display/panels/panel_origin_modes.h"
-#include "display/entry_box_modes.h"
-#include "display/save_under_modes.h"
+#include "display/input/entry_box_modes.h"
+#include "display/views/save_under_modes.h"
 
 namespace display {
 

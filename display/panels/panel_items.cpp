@@ -20,7 +20,7 @@
 #include "store/files/mem_blocks.h"
 #include "store/screen_services.h"
 #include "display/panels/panel_item_add_modes.h"
-#include "display/save_under_modes.h"
+#include "display/views/save_under_modes.h"
 
 namespace display {
 

@@ -18,14 +18,14 @@
 
 #include "display/panels/panel_internal.h"
 #include "display/panels/panels.h"
-#include "display/operation_services.h"
+#include "display/input/operation_services.h"
 #include "store/environment/environment_records.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
-#include "display/entry_box.h"
+#include "display/input/entry_box.h"
 #include "store/screen_services.h"
-#include "display/entry_box_modes.h"
+#include "display/input/entry_box_modes.h"
 
 namespace display {
 

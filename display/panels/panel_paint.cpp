@@ -11,14 +11,14 @@
 
 #include "display/panels/panel_internal.h"
 #include "display/panels/panels.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "platform/ui/gdi.h"
 #include "display/skin.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 #include "display/panels/panel_origin_modes.h"
-#include "display/save_under_modes.h"
+#include "display/views/save_under_modes.h"
 
 namespace display {
 

@@ -21,18 +21,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/input_wait.h"
-#include "display/menu_choices.h"
+#include "display/input/input_wait.h"
+#include "display/input/menu_choices.h"
 #include "display/panels/panel_internal.h"
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
-#include "display/operation_services.h"
+#include "display/input/operation_services.h"
 #include "store/environment/environment_records.h"
-#include "display/entry_box.h"
+#include "display/input/entry_box.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/entry_box_modes.h"
-#include "display/save_under_modes.h"
+#include "display/input/entry_box_modes.h"
+#include "display/views/save_under_modes.h"
 
 namespace display {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/area_items.h"
+#include "display/views/area_items.h"
 #include "files/device_settings.h"
 #include "files/tests/device_folder_support.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/environment/environment_settings.h"
 

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "display/store_listener.h"
+#include "display/views/store_listener.h"
 #include "store/files/undo_journal.h"
 #include "display/tests/display_test_support.h"
 

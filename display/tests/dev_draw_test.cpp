@@ -7,7 +7,7 @@
 // rasterised with pdftoppm), a monochrome bitmap and a metafile played into
 // a bitmap, checked by their pixels.
 #include "files/tests/device_folder_support.h"
-#include "display/dev_draw.h"
+#include "display/draw/dev_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "display/tests/display_test_support.h"
 #include "files/device_settings.h"
 #include "files/work_folder.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "display/dev_points.h"
+#include "display/draw/dev_points.h"
 #include "geometry/curves/curve.h"
 
 namespace {

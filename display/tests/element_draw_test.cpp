@@ -4,7 +4,7 @@
 // points every segment reaches) and the drawing log, so a font or pen change
 // does not hide a geometry fault.
 #include "files/tests/device_folder_support.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/pick.h"
-#include "display/screen_palette.h"
+#include "display/input/pick.h"
+#include "display/draw/screen_palette.h"
 #include "display/tests/display_test_support.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/device_settings.h"
 #include "geometry/curves/curve.h"
 #include "geometry/units.h"
@@ -35,10 +35,10 @@
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
 #include "store/environment/environment_settings.h"
-#include "display/input_state.h"
-#include "display/real_size.h"
+#include "display/input/input_state.h"
+#include "display/views/real_size.h"
 #include "store/screen_services.h"
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "display/layers.h"
-#include "display/view.h"
+#include "display/views/layers.h"
+#include "display/views/view.h"
 #include "display/tests/panel_test_support.h"
 #include "files/tests/device_folder_support.h"
 #include "platform/ui/script.h"

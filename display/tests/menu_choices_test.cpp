@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "display/drag_input.h"
-#include "display/menu_choices.h"
+#include "display/input/drag_input.h"
+#include "display/input/menu_choices.h"
 #include "display/tests/panel_test_support.h"
 #include "display/value_codes.h"
 #include "platform/ui/script.h"

@@ -12,7 +12,7 @@
 #include "display/panels/panel_def_codec.h"
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "store/files/work_file.h"
 #include "display/tests/panel_test_support.h"

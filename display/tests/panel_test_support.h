@@ -17,17 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "display/input_wait.h"
+#include "display/input/input_wait.h"
 #include "display/panels/panels.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "display/tests/display_test_support.h"
-#include "display/operation_services.h"
+#include "display/input/operation_services.h"
 #include "store/environment/environment_records.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
 #include "messages/message_text.h"
 #include "display/skin.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "store/files/mem_blocks.h"
 #include "store/screen_services.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "display/element_draw.h"
-#include "display/pattern_preview.h"
-#include "display/segment_batch.h"
+#include "display/draw/element_draw.h"
+#include "display/views/pattern_preview.h"
+#include "display/draw/segment_batch.h"
 #include "display/tests/display_test_support.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/device_settings.h"
 #include "files/file_index.h"
 #include "files/pattern_info.h"

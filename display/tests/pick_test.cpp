@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "display/element_draw.h"
-#include "display/screen_palette.h"
+#include "display/draw/element_draw.h"
+#include "display/draw/screen_palette.h"
 #include "display/tests/display_test_support.h"
 #include "geometry/values/value_decode.h"
 #include "platform/ui/record.h"
 #include "platform/ui/script.h"
 #include "messages/message_text.h"
 #include "store/elements/element_ops.h"
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 #include "store/values/value_heap.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"

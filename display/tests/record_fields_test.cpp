@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display/panels/panel_def_codec.h"
-#include "display/stroke_font.h"
+#include "display/draw/stroke_font.h"
 #include "display/tests/display_test_support.h"
-#include "display/view_state.h"
+#include "display/views/view_state.h"
 #include "store/tests/layout_bytes.h"
 
 namespace display {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "display/damage_redraw.h"
+#include "display/draw/damage_redraw.h"
 #include "display/tests/display_test_support.h"
 #include "platform/ui/window.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/ruler.h"
+#include "display/views/ruler.h"
 #include "display/tests/display_test_support.h"
 #include "files/device_settings.h"
 #include "geometry/curves/curve.h"

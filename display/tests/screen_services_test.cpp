@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "display/drag_rect.h"
-#include "display/input_wait.h"
+#include "display/input/drag_rect.h"
+#include "display/input/input_wait.h"
 #include "display/tests/display_test_support.h"
 
 namespace {

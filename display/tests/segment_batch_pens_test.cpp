@@ -7,14 +7,14 @@
 
 #include <vector>
 
-#include "display/rubber_band_modes.h"
+#include "display/input/rubber_band_modes.h"
 #include "platform/ui/gdi.h"
 
 #include "display/draw_attrs.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "platform/ui/record.h"
 #include "platform/ui/window.h"
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 
 namespace {
 

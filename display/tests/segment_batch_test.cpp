@@ -1,13 +1,13 @@
 // Tests of the segment batch and its cached pen, drawn into a window whose
 // drawing calls are logged.
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "platform/ui/record.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"

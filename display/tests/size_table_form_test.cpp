@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/size_table_form.h"
+#include "display/views/size_table_form.h"
 #include "display/tests/panel_test_support.h"
 #include "files/settings_services.h"
 #include "files/size_settings.h"

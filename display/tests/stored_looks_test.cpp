@@ -10,14 +10,14 @@
 #include <tuple>
 #include <vector>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "display/tests/display_test_support.h"
 #include "store/elements/element_ops.h"
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 #include "store/values/value_heap.h"
 #include "store/values/value_lists.h"
 #include "display/element_names.h"
-#include "display/store_listener.h"
+#include "display/views/store_listener.h"
 #include "display/value_codes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // mode, glyph indexes, combining marks, counting and cutting texts, a small
 // font made here and read back (also damaged), and the font files the build
 // puts into the program folder.
-#include "display/stroke_font.h"
+#include "display/draw/stroke_font.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

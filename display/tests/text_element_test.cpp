@@ -4,7 +4,7 @@
 // a geometry fault; the small-text mark; the choice between written text and
 // filled outlines with the outline setting; the size name for "&"; the
 // setting file and its suspension; the font list and the font change dialog.
-#include "display/text_element.h"
+#include "display/draw/text_element.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "display/element_draw.h"
-#include "display/font_list.h"
+#include "display/draw/element_draw.h"
+#include "display/draw/font_list.h"
 #include "display/tests/display_test_support.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/script.h"
 #include "store/files/par_file.h"
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 #include "store/values/value_lists.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "display/pick.h"
+#include "display/input/pick.h"
 #include "display/tests/display_test_support.h"
 #include "geometry/tests/stored_element.h"
 #include "geometry/values/value_access.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "store/tests/value_test_support.h"
 
 namespace store::testing {

@@ -2,7 +2,7 @@
 // resolved into free geometry, and the element groups (new groups, lookup,
 // picks and the remapping of groups when grouped elements are copied).
 #include "display/draw_attrs.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "display/value_codes.h"
 #include "geometry/values/value_decode.h"
 #include "store/tests/work_store_fixture.h"

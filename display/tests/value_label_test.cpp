@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/operation_services.h"
-#include "display/pick.h"
-#include "display/screen_palette.h"
-#include "display/stroke_font.h"
+#include "display/draw/element_draw.h"
+#include "display/input/operation_services.h"
+#include "display/input/pick.h"
+#include "display/draw/screen_palette.h"
+#include "display/draw/stroke_font.h"
 #include "display/tests/display_test_support.h"
-#include "display/text_element.h"
-#include "display/view.h"
+#include "display/draw/text_element.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
@@ -26,7 +26,7 @@
 #include "store/environment/environment_settings.h"
 #include "store/elements/element_records.h"
 #include "store/screen_services.h"
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 
 namespace {
 

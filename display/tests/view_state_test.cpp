@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "display/tests/display_test_support.h"
-#include "display/view_state.h"
+#include "display/views/view_state.h"
 #include "store/elements/element_events.h"
 #include "store/elements/element_ops.h"
 #include "store/environment/environment_blocks.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "display/real_size.h"
+#include "display/views/real_size.h"
 #include "store/elements/element_ops.h"
 #include "store/environment/macro_state.h"
 #include "store/files/work_file.h"
 #include "display/panels/panels.h"
-#include "display/view_bridge.h"
+#include "display/views/view_bridge.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/blocks/block_kit.h"
 #include "drafting/blocks/block_params.h"
 #include "drafting/templates/curve_template_input.h"
@@ -23,9 +23,9 @@
 #include "geometry/values/value_queries.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
-#include "display/highlight_modes.h"
+#include "display/input/highlight_modes.h"
 #include "geometry/values/value_store_modes.h"
-#include "display/area_table_modes.h"
+#include "display/views/area_table_modes.h"
 
 namespace drafting {
 

@@ -7,12 +7,12 @@
 #include <iterator>
 #include <string>
 
-#include "display/scale_marks.h"
-#include "display/areas.h"
-#include "display/input_state.h"
+#include "display/views/scale_marks.h"
+#include "display/views/areas.h"
+#include "display/input/input_state.h"
 #include "display/panels/panel_dialog.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "display/value_codes.h"
 #include "drafting/templates/curve_template.h"
 #include "drafting/templates/curve_template_choose.h"
@@ -39,10 +39,10 @@
 #include "store/files/par_file.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/highlight_modes.h"
-#include "display/area_table_modes.h"
-#include "display/window_list_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/input/highlight_modes.h"
+#include "display/views/area_table_modes.h"
+#include "display/views/window_list_modes.h"
 #include "drafting/templates/template_file_modes.h"
 
 namespace drafting {

@@ -6,7 +6,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/templates/curve_template.h"
 #include "drafting/templates/curve_template_choose.h"
 #include "drafting/templates/curve_template_input.h"
@@ -19,9 +19,9 @@
 #include "store/files/par_file.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
-#include "display/sizes_show_modes.h"
+#include "display/views/sizes_show_modes.h"
 #include "drafting/templates/template_file_modes.h"
 
 namespace drafting {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/templates/curve_template_input.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
@@ -21,7 +21,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/values/heap_slot_modes.h"
 
 namespace drafting {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panel_dialog.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/design_input.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/values/value_access.h"
@@ -18,10 +18,10 @@
 #include "store/operation_input.h"
 #include "store/files/par_file.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
-#include "display/highlight_modes.h"
-#include "display/window_list_modes.h"
+#include "display/input/highlight_modes.h"
+#include "display/views/window_list_modes.h"
 #include "display/group_modes.h"
 #include "store/environment/view_state_modes.h"
 

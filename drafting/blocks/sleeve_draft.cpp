@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/blocks/sleeve_collar_tool.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_cut.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/cuts/design_cut.h"
 #include "drafting/design_input.h"
 #include "geometry/outlines/chain.h"
@@ -19,7 +19,7 @@
 #include "notches/followups/design_cut_refs.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "display/group_modes.h"
 #include "geometry/point_angle_types.h"
 

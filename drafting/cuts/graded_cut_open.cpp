@@ -10,7 +10,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/group_modes.h"
-#include "display/size_visible_modes.h"
+#include "display/views/size_visible_modes.h"
 #include "display/value_codes.h"
 #include "drafting/cuts/design_cut.h"
 #include "drafting/design_input.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/cuts/design_cut.h"
 #include "drafting/design_input.h"
 #include "geometry/line_eq.h"
@@ -18,8 +18,8 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/highlight_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/input/highlight_modes.h"
 
 namespace drafting {
 

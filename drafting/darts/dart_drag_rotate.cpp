@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/cuts/design_cut.h"
 #include "drafting/design_input.h"
 #include "drafting/point_list_edit.h"
@@ -24,9 +24,9 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/world_screen_modes.h"
-#include "display/highlight_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/world_screen_modes.h"
+#include "display/input/highlight_modes.h"
 
 namespace drafting {
 

@@ -7,7 +7,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/curve_fit.h"
 #include "drafting/design_input.h"
 #include "geometry/outlines/chain.h"
@@ -20,7 +20,7 @@
 #include "store/operation_input.h"
 #include "store/elements/result_stage.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace drafting {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/cuts/design_cut.h"
 #include "drafting/design_input.h"
 #include "drafting/cuts/spread.h"
@@ -20,7 +20,7 @@
 #include "store/environment/drawing_attributes.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace drafting {
 

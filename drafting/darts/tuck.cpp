@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "drafting/cuts/design_cut.h"
 #include "drafting/design_input.h"
 #include "drafting/cuts/spread.h"
@@ -21,7 +21,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace drafting {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "display/panels/panel_dialog.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/templates/curve_template.h"
 #include "drafting/templates/curve_template_input.h"
 #include "files/device_settings.h"
@@ -20,10 +20,10 @@
 #include "store/environment/environment_blocks.h"
 #include "store/files/par_file.h"
 #include "store/screen_services.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
-#include "display/highlight_modes.h"
-#include "display/window_list_modes.h"
+#include "display/input/highlight_modes.h"
+#include "display/views/window_list_modes.h"
 #include "drafting/templates/template_file_modes.h"
 #include "store/environment/view_state_modes.h"
 

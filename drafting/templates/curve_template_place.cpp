@@ -15,7 +15,7 @@
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/highlight_modes.h"
+#include "display/input/highlight_modes.h"
 #include "drafting/templates/template_file_modes.h"
 
 namespace drafting {

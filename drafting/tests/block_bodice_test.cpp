@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "drafting/blocks/block_bodice.h"
 #include "drafting/blocks/block_kit.h"
 #include "drafting/blocks/block_params.h"

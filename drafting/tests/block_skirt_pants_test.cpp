@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/tests/display_test_support.h"
 #include "drafting/blocks/block_kit.h"
 #include "drafting/blocks/block_pants.h"

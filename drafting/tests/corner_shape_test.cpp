@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "display/points_drag.h"
+#include "display/input/points_drag.h"
 #include "drafting/corner_shape.h"
 #include "drafting/curve_fit.h"
 #include "drafting/design_input.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/points_drag.h"
+#include "display/input/points_drag.h"
 #include "drafting/curve_fit.h"
 #include "drafting/darts/dart_fold.h"
 #include "drafting/design_input.h"

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "display/element_draw.h"
-#include "display/operation_services.h"
-#include "display/pick.h"
-#include "display/segment_batch.h"
-#include "display/text_element.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/operation_services.h"
+#include "display/input/pick.h"
+#include "display/draw/segment_batch.h"
+#include "display/draw/text_element.h"
+#include "display/views/view.h"
 #include "easyorder/points/easy_grade_points.h"
 #include "easyorder/rules/easy_grade_templates.h"
 #include "easyorder/easy_grade_text.h"

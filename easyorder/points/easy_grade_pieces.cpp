@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/windows/easy_grade_panel.h"
 #include "easyorder/points/easy_grade_points.h"

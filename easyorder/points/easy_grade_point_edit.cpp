@@ -14,7 +14,7 @@
 #include "easyorder/points/easy_grade_outline.h"
 #include "easyorder/points/easy_grade_points.h"
 #include "easyorder/easy_grade_text.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_measure.h"

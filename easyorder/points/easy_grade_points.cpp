@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "easyorder/points/easy_grade_marks.h"
 #include "easyorder/easy_grade_text.h"
 #include "files/interface_file.h"

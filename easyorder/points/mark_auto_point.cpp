@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "easyorder/points/easy_grade_points.h"
 #include "easyorder/rules/easy_grade_rule_file.h"
 #include "easyorder/easy_grade_state.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "easyorder/rules/easy_grade_rule_file.h"
 #include "easyorder/run/easy_grade_sizes.h"
 #include "easyorder/order_grading.h"

@@ -10,7 +10,7 @@
 
 #include "display/group_modes.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "easyorder/windows/easy_grade_editor.h"
 #include "easyorder/points/easy_grade_marks.h"
 #include "easyorder/run/easy_grade_measures.h"

@@ -9,7 +9,7 @@
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "easyorder/windows/easy_grade_editor.h"
 #include "easyorder/windows/easy_grade_layout.h"
 #include "easyorder/run/easy_grade_measures.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "easyorder/run/easy_grade_measures.h"
 #include "easyorder/easy_grade_text.h"
 #include "grading/checksheet/check_item_editor.h"

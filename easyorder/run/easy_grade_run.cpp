@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/input_wait.h"
+#include "display/input/input_wait.h"
 #include "easyorder/windows/easy_grade_editor.h"
 #include "easyorder/windows/easy_grade_layout.h"
 #include "easyorder/run/easy_grade_measures.h"

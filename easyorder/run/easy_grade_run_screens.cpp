@@ -10,7 +10,7 @@
 #include "display/draw_attrs.h"
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "easyorder/easy_grade_commands.h"
 #include "easyorder/windows/easy_grade_editor.h"
 #include "easyorder/windows/easy_grade_layout.h"

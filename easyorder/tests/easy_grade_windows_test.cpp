@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "easyorder/windows/easy_grade_buttons.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "easyorder/windows/easy_grade_editor.h"
 #include "easyorder/windows/easy_grade_layout.h"
 #include "easyorder/easy_grade_state.h"

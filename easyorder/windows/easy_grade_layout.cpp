@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/input_state.h"
-#include "display/screen_palette.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
-#include "display/window_list_modes.h"
+#include "display/input/input_state.h"
+#include "display/draw/screen_palette.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
+#include "display/views/window_list_modes.h"
 #include "easyorder/windows/easy_grade_buttons.h"
 #include "easyorder/windows/easy_grade_editor.h"
 #include "easyorder/easy_grade_state.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "display/panels/panel_dialog.h"
-#include "display/text_element.h"
-#include "display/view.h"
+#include "display/draw/text_element.h"
+#include "display/views/view.h"
 #include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "editing/stored_element.h"
@@ -30,7 +30,7 @@
 #include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/values/heap_slot_modes.h"
 #include "store/files/par_file_modes.h"
 #include "geometry/transform_kinds.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/pick.h"
-#include "display/input_state.h"
-#include "display/sizes_show_modes.h"
-#include "display/view.h"
+#include "display/input/pick.h"
+#include "display/input/input_state.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view.h"
 #include "formula/formula.h"
 #include "editing/stored_element.h"
 #include "geometry/line_eq.h"

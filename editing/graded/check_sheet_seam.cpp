@@ -7,10 +7,10 @@
 
 #include "display/draw_attrs.h"
 #include "display/element_names.h"
-#include "display/highlight_modes.h"
-#include "display/sizes_show_modes.h"
+#include "display/input/highlight_modes.h"
+#include "display/views/sizes_show_modes.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "formula/formula.h"
 #include "geometry/line_eq.h"
 #include "geometry/values/value_access.h"

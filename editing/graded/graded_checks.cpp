@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "display/input_wait.h"
+#include "display/input/input_wait.h"
 #include "editing/edit_messages.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_cut.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/redraw_modes.h"
-#include "display/sizes_show_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view.h"
 #include "drafting/corner_shape.h"
 #include "drafting/darts/dart_fold.h"
 #include "editing/graded/graded_checks.h"

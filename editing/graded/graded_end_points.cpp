@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/views/view.h"
 #include "editing/edit_asks.h"
 #include "notch_records/notch_groups.h"
 #include "editing/stored_element.h"
@@ -26,9 +26,9 @@
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
-#include "display/sizes_show_modes.h"
-#include "display/size_visible_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/size_visible_modes.h"
 #include "store/environment/view_state_modes.h"
 
 namespace editing {

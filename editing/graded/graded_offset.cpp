@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "editing/stored_element.h"
@@ -29,7 +29,7 @@
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/sizes_show_modes.h"
+#include "display/views/sizes_show_modes.h"
 #include "store/environment/view_state_modes.h"
 #include "geometry/transform_kinds.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/edit_messages.h"
 #include "editing/value_points.h"
 #include "geometry/outlines/chain.h"
@@ -19,7 +19,7 @@
 #include "store/elements/element_records.h"
 #include "store/files/par_file.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
 #include "geometry/transform_kinds.h"
 

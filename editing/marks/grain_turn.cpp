@@ -6,9 +6,9 @@
 #include <deque>
 #include <optional>
 
-#include "display/damage_redraw.h"
-#include "display/store_listener.h"
-#include "display/view.h"
+#include "display/draw/damage_redraw.h"
+#include "display/views/store_listener.h"
+#include "display/views/view.h"
 #include "editing/marks/grain_lines.h"
 #include "editing/stored_element.h"
 #include "geometry/line_eq.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "display/draw_attrs.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "editing/stored_element.h"
@@ -20,9 +20,9 @@
 #include "store/values/value_heap.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/values/heap_slot_modes.h"
-#include "display/sizes_show_modes.h"
+#include "display/views/sizes_show_modes.h"
 
 namespace editing {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"
@@ -11,7 +11,7 @@
 #include "geometry/values/value_queries.h"
 #include "store/elements/result_stage.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "geometry/point_angle_types.h"
 
 namespace editing {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/design_input.h"
 #include "editing/transform/element_transform.h"
 #include "editing/transform/mouse_drag.h"
@@ -16,7 +16,7 @@
 #include "store/elements/element_ops.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace editing {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "drafting/point_list_edit.h"
 #include "geometry/outlines/outline.h"
 #include "geometry/primitives.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "drafting/point_list_edit.h"
 #include "editing/reshape/reshape_length.h"
 #include "editing/value_points.h"
@@ -23,8 +23,8 @@
 #include "store/elements/element_records.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/highlight_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/input/highlight_modes.h"
 #include "geometry/values/value_store_modes.h"
 #include "geometry/point_angle_types.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/draw_attrs.h"
 #include "display/tests/display_test_support.h"
 #include "editing/transform/part_move.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/scale_marks.h"
+#include "display/views/scale_marks.h"
 #include "display/tests/display_test_support.h"
 #include "editing/reshape/reshape_length.h"
 #include "geometry/values/value_constructors.h"

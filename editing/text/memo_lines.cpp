@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/stroke_font.h"
+#include "display/draw/stroke_font.h"
 
 namespace editing {
 

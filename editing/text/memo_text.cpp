@@ -8,20 +8,20 @@
 #include <string>
 
 #include "display/draw_attrs.h"
-#include "display/font_list.h"
-#include "display/view.h"
+#include "display/draw/font_list.h"
+#include "display/views/view.h"
 #include "editing/stored_element.h"
 #include "editing/text/text_edit.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "store/screen_services.h"
-#include "display/text_element.h"
+#include "display/draw/text_element.h"
 #include "geometry/values/value_access.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
 #include "store/values/value_lists.h"
 #include "geometry/values/value_constructors.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace editing {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panel_dialog.h"
-#include "display/stroke_font.h"
-#include "display/view.h"
+#include "display/draw/stroke_font.h"
+#include "display/views/view.h"
 #include "editing/transform/drag_stamp.h"
 #include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
@@ -32,7 +32,7 @@
 #include "store/files/par_file.h"
 #include "store/files/undo_journal.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
 
 namespace editing {

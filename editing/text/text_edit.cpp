@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
-#include "display/stroke_font.h"
+#include "display/draw/stroke_font.h"
 #include "editing/edit_asks.h"
 #include "editing/text/memo_text.h"
 #include "editing/stored_element.h"

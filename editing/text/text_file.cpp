@@ -8,7 +8,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/edit_asks.h"
 #include "editing/edit_messages.h"
 #include "editing/text/memo_text.h"
@@ -21,7 +21,7 @@
 #include "store/operation_input.h"
 #include "store/files/par_file.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
 
 namespace editing {

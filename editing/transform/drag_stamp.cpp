@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/input_state.h"
-#include "display/pick.h"
-#include "display/text_element.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/input_state.h"
+#include "display/input/pick.h"
+#include "display/draw/text_element.h"
+#include "display/views/view.h"
 #include "editing/edit_messages.h"
 #include "editing/transform/element_transform.h"
 #include "editing/transform/mouse_drag.h"
@@ -28,9 +28,9 @@
 #include "store/elements/element_records.h"
 #include "store/environment/environment_records.h"
 #include "store/values/value_lists.h"
-#include "display/drag_feedback_modes.h"
-#include "display/window_list_modes.h"
-#include "display/draw_pass_modes.h"
+#include "display/input/drag_feedback_modes.h"
+#include "display/views/window_list_modes.h"
+#include "display/draw/draw_pass_modes.h"
 #include "geometry/transform_kinds.h"
 
 namespace editing {

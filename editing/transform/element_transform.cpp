@@ -7,7 +7,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/edit_messages.h"
 #include "notch_records/notch_groups.h"
 #include "geometry/line_eq.h"
@@ -32,7 +32,7 @@
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace editing {
 

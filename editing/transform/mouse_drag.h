@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "display/drag_input.h"
+#include "display/input/drag_input.h"
 #include "geometry/records.h"
 #include "store/values/value_heap.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/edit_asks.h"
 #include "editing/transform/element_transform.h"
 #include "editing/graded/graded_offset.h"
@@ -28,8 +28,8 @@
 #include "store/elements/element_records.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/draw_pass_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/draw/draw_pass_modes.h"
 #include "display/group_modes.h"
 #include "geometry/transform_kinds.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "display/areas.h"
-#include "display/view.h"
+#include "display/views/areas.h"
+#include "display/views/view.h"
 #include "editing/edit_messages.h"
 #include "editing/transform/mouse_drag.h"
 #include "editing/value_points.h"
@@ -21,9 +21,9 @@
 #include "store/environment/environment_settings.h"
 #include "store/files/undo_journal.h"
 #include "store/values/value_lists.h"
-#include "display/world_screen_modes.h"
-#include "display/area_table_modes.h"
-#include "display/window_list_modes.h"
+#include "display/views/world_screen_modes.h"
+#include "display/views/area_table_modes.h"
+#include "display/views/window_list_modes.h"
 #include "store/environment/view_file_modes.h"
 
 namespace editing {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "notch_records/notch_groups.h"
 #include "editing/stored_element.h"
 #include "editing/value_points.h"
@@ -20,7 +20,7 @@
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "geometry/values/value_store_modes.h"
 #include "geometry/transform_kinds.h"
 

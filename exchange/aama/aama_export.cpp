@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/panels/panels.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "exchange/dxf/dxf_reader.h"
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"

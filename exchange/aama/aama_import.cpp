@@ -15,7 +15,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panels.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "exchange/block_import.h"
 #include "exchange/dxf/dxf_reader.h"
 #include "exchange/exchange_command.h"
@@ -30,10 +30,10 @@
 #include "store/screen_services.h"
 #include "store/values/value_heap.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/values/heap_slot_modes.h"
 #include "display/panels/panel_item_add_modes.h"
-#include "display/sizes_show_modes.h"
+#include "display/views/sizes_show_modes.h"
 #include "display/panels/panels_reset_modes.h"
 
 namespace exchange {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/draw_attrs.h"
 #include "display/panels/panels.h"
-#include "display/size_visible_modes.h"
-#include "display/stroke_font.h"
-#include "display/view.h"
+#include "display/views/size_visible_modes.h"
+#include "display/draw/stroke_font.h"
+#include "display/views/view.h"
 #include "exchange/aama/aama_export.h"
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/text_element.h"
+#include "display/draw/text_element.h"
 #include "exchange/aama/aama_export.h"
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/exchange_command.h"

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <new>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/draw_attrs.h"
-#include "display/layer_file_modes.h"
-#include "display/layers.h"
-#include "display/size_visible_modes.h"
-#include "display/text_element.h"
+#include "display/views/layer_file_modes.h"
+#include "display/views/layers.h"
+#include "display/views/size_visible_modes.h"
+#include "display/draw/text_element.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <memory>
 
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "exchange/dxf/dxf_reader.h"
 #include "exchange/exchange_state.h"
 #include "exchange/hpgl/hpgl_settings.h"

@@ -9,8 +9,8 @@
 #include <map>
 #include <numbers>
 
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "exchange/dxf/dxf_reader.h"
 #include "exchange/import/dxf_import_run.h"
 #include "exchange/exchange_command.h"

@@ -10,11 +10,11 @@
 #include <numbers>
 #include <set>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/draw_attrs.h"
-#include "display/redraw_modes.h"
-#include "display/sizes_show_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view.h"
 #include "exchange/import/dxf_import_dialog.h"
 #include "exchange/import/dxf_import_read.h"
 #include "exchange/exchange_command.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/redraw_modes.h"
-#include "display/sizes_show_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view.h"
 #include "exchange/aama/aama_import.h"
 #include "exchange/block_import.h"
 #include "exchange/dxf/dxf_reader.h"

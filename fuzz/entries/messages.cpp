@@ -8,7 +8,7 @@
 #include "fuzz/fuzz_entry.h"
 #include "fuzz/fuzz_support.h"
 #include "messages/message_text.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // between the ends that meet, depth-first following from candidate start
 // items, the choice of the chain with the largest box. The picks that use it
 // (the outline of a picked piece, the traced contour of an element set) are
-// the shell's (shell/outline_pick.h).
+// the shell's (shell/input/outline_pick.h).
 #include "geometry/outlines/piece_outline.h"
 
 #include <algorithm>

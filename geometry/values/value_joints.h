@@ -2,7 +2,7 @@
 // each turns away from the direction the element arrives at that end.
 //
 // They are found by a pick on the screen, which only the display can make
-// (display/joint_neighbours.h); the shell registers that finder at start-up.
+// (display/input/joint_neighbours.h); the shell registers that finder at start-up.
 // Without a finder an element has no neighbours (the empty value).
 #pragma once
 

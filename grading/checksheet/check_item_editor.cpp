@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "display/element_names.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panels.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "display/value_codes.h"
 #include "grading/checksheet/check_item_notebook.h"
 #include "grading/checksheet/check_sheet.h"
@@ -19,8 +19,8 @@
 #include "grading/checksheet/check_sheet_panel.h"
 #include "grading/grading_input.h"
 #include "platform/ui/dialogs.h"
-#include "display/view.h"
-#include "display/window_list_modes.h"
+#include "display/views/view.h"
+#include "display/views/window_list_modes.h"
 #include "store/environment/environment_blocks.h"
 #include "store/operation_input.h"
 #include "store/environment/view_state_modes.h"

@@ -9,7 +9,7 @@
 
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "grading/checksheet/check_item_editor.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/checksheet/check_sheet_command.h"

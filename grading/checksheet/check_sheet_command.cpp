@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "display/element_names.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_archive.h"
 #include "grading/checksheet/check_item_tagging.h"
 #include "grading/checksheet/check_sheet_actions.h"

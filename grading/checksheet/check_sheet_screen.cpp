@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "grading/checksheet/check_item_editor.h"
 #include "grading/checksheet/check_sheet.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "display/input_state.h"
-#include "display/menu_choices.h"
+#include "display/input/input_state.h"
+#include "display/input/menu_choices.h"
 #include "display/panels/panels.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "display/value_codes.h"
-#include "display/view.h"
-#include "display/window_list_modes.h"
+#include "display/views/view.h"
+#include "display/views/window_list_modes.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"
 #include "grading/checksheet/check_sheet.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "geometry/curves/curve.h"
 #include "geometry/element_extent.h"

@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "display/element_draw.h"
-#include "display/segment_batch.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/draw/segment_batch.h"
+#include "display/views/view.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "store/environment/drawing_attributes.h"

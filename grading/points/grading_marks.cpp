@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_access.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/records.h"
 
 namespace grading {

@@ -10,7 +10,7 @@
 
 #include "display/panels/panels.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "formula/formula.h"
 #include "files/size_settings.h"
 #include "grading/grading_input.h"

@@ -10,7 +10,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "formula/formula.h"
 #include "files/size_settings.h"
 #include "geometry/values/value_constructors.h"

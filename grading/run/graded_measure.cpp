@@ -8,8 +8,8 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/pick_grid_modes.h"
-#include "display/redraw_modes.h"
-#include "display/sizes_show_modes.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/input/pick_grid_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view.h"
 #include "geometry/line_eq.h"
 #include "geometry/primitives.h"
 #include "grading/run/graded_copies.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/views/view.h"
 #include "formula/formula.h"
 #include "geometry/curves/curve.h"
 #include "geometry/element_queries.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "files/file_ops.h"
 #include "geometry/element_extent.h"
 #include "geometry/line_eq.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/input_wait.h"
+#include "display/input/input_wait.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "geometry/values/value_measure.h"
 #include "grading/checksheet/check_sheet_panel.h"

@@ -14,8 +14,8 @@
 
 #include "display/element_names.h"
 #include "display/tests/panel_test_support.h"
-#include "display/view.h"
-#include "display/view_bridge.h"
+#include "display/views/view.h"
+#include "display/views/view_bridge.h"
 #include "files/device_settings.h"
 #include "files/pattern_archive.h"
 #include "files/size_settings.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "display/dev_draw.h"
+#include "display/draw/dev_draw.h"
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "display/tests/display_test_support.h"
-#include "display/text_element.h"
+#include "display/draw/text_element.h"
 #include "files/size_settings.h"
 #include "grading/grading_settings.h"
 #include "grading/handlers_register.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/drag_input.h"
+#include "display/input/drag_input.h"
 #include "display/value_codes.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "display/operation_services.h"
+#include "display/input/operation_services.h"
 #include "formula/formula.h"
 #include "files/size_settings.h"
 #include "grading/checksheet/check_sheet.h"

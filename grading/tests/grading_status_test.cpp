@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "display/skin.h"
-#include "display/store_listener.h"
-#include "display/view.h"
+#include "display/views/store_listener.h"
+#include "display/views/view.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_measure.h"
 #include "geometry/values/value_queries.h"

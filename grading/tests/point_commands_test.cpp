@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "display/tests/display_test_support.h"
 #include "files/size_settings.h"
 #include "geometry/values/value_constructors.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <utility>
 
-#include "display/areas.h"
-#include "display/area_table_modes.h"
+#include "display/views/areas.h"
+#include "display/views/area_table_modes.h"
 #include "display/draw_attrs.h"
 #include "display/element_names.h"
-#include "display/sizes_show_modes.h"
-#include "display/view.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view.h"
 #include "geometry/element_extent.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"

@@ -9,8 +9,8 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "display/sizes_show_modes.h"
-#include "display/view.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view.h"
 #include "macros/record/macro_data.h"
 #include "macros/commands/macro_jump.h"
 #include "macros/record/macro_pane.h"

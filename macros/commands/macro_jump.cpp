@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "display/view.h"
-#include "display/world_screen_modes.h"
+#include "display/views/view.h"
+#include "display/views/world_screen_modes.h"
 #include "geometry/values/value_access.h"
 #include "macros/record/macro_data.h"
 #include "macros/commands/macro_lists.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
-#include "display/layer_file_modes.h"
-#include "display/layers.h"
+#include "display/views/layer_file_modes.h"
+#include "display/views/layers.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"

@@ -9,14 +9,14 @@
 #include <fstream>
 #include <vector>
 
-#include "display/areas.h"
-#include "display/layers.h"
+#include "display/views/areas.h"
+#include "display/views/layers.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/panels/panels.h"
-#include "display/redraw_modes.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "files/size_settings.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panel_dialog.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "display/skin.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "macros/screens/menu_screen_support.h"
 #include "macros/dialogs/user_dialog_edit.h"
 #include "macros/dialogs/user_dialog_run.h"

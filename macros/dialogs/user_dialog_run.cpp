@@ -11,7 +11,7 @@
 
 #include "display/panels/panel_def_codec.h"
 #include "display/panels/panel_dialog.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "macros/record/macro_play.h"
 #include "macros/commands/macro_text.h"
 #include "macros/screens/menu_screen_items.h"

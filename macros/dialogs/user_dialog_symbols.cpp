@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "display/stroke_font.h"
+#include "display/draw/stroke_font.h"
 #include "macros/screens/menu_screen_items.h"
 #include "macros/variables/var_screen.h"
 #include "display/panels/panels.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "display/element_names.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "geometry/values/value_measure.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_record.h"

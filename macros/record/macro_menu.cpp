@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "macros/commands/macro_cmd_set.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_element_names.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/screen_palette.h"
-#include "display/view_bridge.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view_bridge.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_file.h"
 #include "messages/message_text.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "formula/formula_lookups.h"
 #include "macros/record/macro_data.h"
 #include "macros/record/macro_element_names.h"

@@ -10,8 +10,8 @@
 #include <vector>
 #include <cstdlib>
 
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_ends.h"
 #include "macros/record/macro_data.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "display/world_screen_modes.h"
+#include "display/views/world_screen_modes.h"
 #include "display/panels/panel_dialog.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/view.h"
-#include "display/redraw_modes.h"
+#include "display/draw/element_draw.h"
+#include "display/views/view.h"
+#include "display/draw/redraw_modes.h"
 #include "geometry/values/value_access.h"
 #include "macros/screens/menu_screen_compile.h"
 #include "macros/screens/menu_screen_items.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/panels/panel_dialog.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "macros/screens/menu_screen_compile.h"
 #include "macros/screens/menu_screen_items.h"
 #include "macros/screens/menu_screen_run.h"

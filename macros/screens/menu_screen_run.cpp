@@ -6,9 +6,9 @@
 #include <string>
 
 #include "display/panels/panel_dialog.h"
-#include "display/screen_palette.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/screen_palette.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "macros/screens/menu_screen_compile.h"

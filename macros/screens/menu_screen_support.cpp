@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/values/value_access.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"

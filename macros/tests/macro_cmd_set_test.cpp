@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "display/area_table_modes.h"
-#include "display/areas.h"
+#include "display/views/area_table_modes.h"
+#include "display/views/areas.h"
 #include "display/draw_attrs.h"
-#include "display/layers.h"
+#include "display/views/layers.h"
 #include "display/panels/panel_dialog.h"
 #include "display/element_names.h"
-#include "display/size_visible_modes.h"
-#include "display/view.h"
+#include "display/views/size_visible_modes.h"
+#include "display/views/view.h"
 #include "files/device_settings.h"
 #include "files/size_settings.h"
 #include "geometry/values/value_access.h"

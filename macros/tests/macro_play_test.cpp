@@ -8,7 +8,7 @@
 #include "macros/record/macro_file.h"
 #include "macros/record/macro_play.h"
 #include "macros/tests/macro_fixture.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "platform/ui/dialogs.h"
 #include "store/environment/macro_state.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/panels/panel_def_codec.h"
 #include "display/panels/panel_dialog.h"
 #include "display/skin.h"

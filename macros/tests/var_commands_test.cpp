@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_measure.h"
 #include "macros/tests/var_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/joint_neighbours.h"
+#include "display/input/joint_neighbours.h"
 #include "geometry/element_queries.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_joints.h"

@@ -11,9 +11,9 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "display/pick.h"
-#include "display/size_visible_modes.h"
-#include "display/view.h"
+#include "display/input/pick.h"
+#include "display/views/size_visible_modes.h"
+#include "display/views/view.h"
 #include "geometry/line_eq.h"
 #include "geometry/transform_kinds.h"
 #include "geometry/units.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "display/draw_attrs.h"
-#include "display/redraw_modes.h"
-#include "display/sizes_show_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_ends.h"
 #include "geometry/values/value_joints.h"

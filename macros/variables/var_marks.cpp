@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "display/input_state.h"
-#include "display/screen_palette.h"
-#include "display/text_element.h"
-#include "display/size_visible_modes.h"
+#include "display/input/input_state.h"
+#include "display/draw/screen_palette.h"
+#include "display/draw/text_element.h"
+#include "display/views/size_visible_modes.h"
 #include "display/draw_attrs.h"
-#include "display/view.h"
-#include "display/world_screen_modes.h"
+#include "display/views/view.h"
+#include "display/views/world_screen_modes.h"
 #include "macros/variables/var_panel.h"
 #include "macros/variables/var_params.h"
 #include "macros/variables/var_tables.h"

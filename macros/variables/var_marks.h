@@ -32,7 +32,7 @@ bool VarMarkFigureMake(int list, int index, float h, int textLength, VarMarkFigu
 float VarMarkTextAngle(PointF p1, PointF p2);
 
 // The text element of a mark, as the store hands a text over (see
-// display/text_element.h): h high, wide and pitched, left-aligned at p1 for
+// display/draw/text_element.h): h high, wide and pitched, left-aligned at p1 for
 // kind 1 and centred between p1 and p2 otherwise, at VarMarkTextAngle(p1,
 // p2), and moved 0.1 h off its line towards the angle + 90 degrees.
 struct VarMarkText {

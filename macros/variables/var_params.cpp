@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panel_dialog.h"
 #include "display/panels/panels.h"
 #include "macros/variables/var_marks.h"

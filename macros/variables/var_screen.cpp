@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panel_origin_modes.h"
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"

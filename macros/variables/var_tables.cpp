@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/size_visible_modes.h"
+#include "display/views/size_visible_modes.h"
 #include "formula/formula.h"
 #include "formula/formula_lookups.h"
 #include "geometry/values/value_ends.h"

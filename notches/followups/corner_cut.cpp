@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/points_drag.h"
-#include "display/view.h"
+#include "display/input/points_drag.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"
@@ -26,7 +26,7 @@
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
 #include "geometry/values/value_queries.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "notches/followup_modes.h"
 #include "notches/snapshot_modes.h"
 

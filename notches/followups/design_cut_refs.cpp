@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "display/store_listener.h"
-#include "display/view.h"
+#include "display/views/store_listener.h"
+#include "display/views/view.h"
 #include "geometry/element_queries.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"
@@ -39,7 +39,7 @@
 #include "store/elements/element_records.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "geometry/values/value_store_modes.h"
 
 namespace notches {

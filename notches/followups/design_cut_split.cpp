@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/store_listener.h"
+#include "display/views/store_listener.h"
 #include "messages/message_text.h"
 #include "notch_records/cut_notes.h"
 #include "notches/followups/design_cut_refs.h"

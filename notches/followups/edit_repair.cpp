@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "messages/message_text.h"
 #include "notches/followups/design_cut_refs.h"
 #include "notches/followups/follow_common.h"
@@ -14,7 +14,7 @@
 #include "seams/records/seam_record.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 
 namespace notches {
 

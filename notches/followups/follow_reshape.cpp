@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/values/value_ends.h"
 #include "notches/followups/follow_common.h"
 #include "notches/notch_mark.h"

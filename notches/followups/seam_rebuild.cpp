@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_ends.h"
 #include "notches/followups/follow_common.h"

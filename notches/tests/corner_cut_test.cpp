@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/points_drag.h"
+#include "display/input/points_drag.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_ends.h"
 #include "messages/message_text.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/store_listener.h"
+#include "display/views/store_listener.h"
 #include "display/tests/display_test_support.h"
 
 #include "notch_records/cut_notes.h"

@@ -13,11 +13,11 @@
 #include <fstream>
 #include <optional>
 
-#include "display/pick.h"
-#include "display/segment_batch.h"
-#include "display/store_listener.h"
+#include "display/input/pick.h"
+#include "display/draw/segment_batch.h"
+#include "display/views/store_listener.h"
 #include "display/tests/display_test_support.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "grading/run/graded_linked_copies.h"
 #include "grading/run/graded_variants.h"
 #include "platform/ui/gdi.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "display/segment_batch.h"
-#include "display/view.h"
+#include "display/draw/segment_batch.h"
+#include "display/views/view.h"
 #include "notches/mark_align.h"
 #include "notches/mark_display.h"
 #include "notches/notch_command.h"

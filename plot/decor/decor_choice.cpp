@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/dev_draw.h"
+#include "display/draw/dev_draw.h"
 #include "fringel/fringel.h"
 #include "plot/decor/fringel_calls.h"
 #include "plot/plot_message.h"

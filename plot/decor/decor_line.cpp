@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "display/dev_draw.h"
+#include "display/draw/dev_draw.h"
 #include "display/draw_attrs.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "fringel/fringel.h"
 #include "plot/decor/fringel_calls.h"
 

@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "display/dev_draw.h"
+#include "display/draw/dev_draw.h"
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/segment_batch.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/draw/segment_batch.h"
+#include "display/views/view.h"
 #include "plot/decor/decor_line.h"
 #include "plot/decor/fringel_calls.h"
 #include "plot/output/pen_moves.h"

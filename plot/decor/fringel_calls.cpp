@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/dev_draw.h"
+#include "display/draw/dev_draw.h"
 #include "files/work_folder.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"

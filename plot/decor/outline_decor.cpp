@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "display/dev_points.h"
-#include "display/pick.h"
+#include "display/draw/dev_points.h"
+#include "display/input/pick.h"
 #include "plot/decor/decor_screen.h"
 #include "plot/output/plot_stream.h"
 #include "store/environment/drawing_attributes.h"

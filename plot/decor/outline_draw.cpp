@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "display/dev_draw.h"
-#include "display/dev_points.h"
+#include "display/draw/dev_draw.h"
+#include "display/draw/dev_points.h"
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "display/test_count_modes.h"
-#include "display/pick.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/input/pick.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "fringel/fringel.h"
 #include "geometry/curves/curve.h"
 #include "platform/ui/gdi.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/outlines/outline.h"
 #include "geometry/values/value_measure.h"
 #include "geometry/values/value_queries.h"

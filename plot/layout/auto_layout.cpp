@@ -10,7 +10,7 @@
 #include "plot/layout/plot_work.h"
 #include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
-#include "display/size_visible_modes.h"
+#include "display/views/size_visible_modes.h"
 
 namespace plot {
 

@@ -19,7 +19,7 @@
 #include "store/environment/environment_settings.h"
 #include "store/values/value_lists.h"
 #include "store/values/heap_slot_modes.h"
-#include "display/sizes_show_modes.h"
+#include "display/views/sizes_show_modes.h"
 
 namespace plot {
 

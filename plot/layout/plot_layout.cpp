@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "display/areas.h"
-#include "display/layers.h"
+#include "display/views/areas.h"
+#include "display/views/layers.h"
 #include "geometry/units.h"
 #include "plot/plot_message.h"
 #include "store/environment/aux_colour_mode.h"
@@ -18,7 +18,7 @@
 #include "store/files/le_codec.h"
 #include "store/screen_services.h"
 #include "store/files/work_file.h"
-#include "display/layer_file_modes.h"
+#include "display/views/layer_file_modes.h"
 
 namespace plot {
 

@@ -4,15 +4,15 @@
 #include <algorithm>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/views/view.h"
 #include "geometry/line_eq.h"
 #include "store/files/le_codec.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/files/mem_blocks.h"
-#include "display/size_visible_modes.h"
-#include "display/draw_pass_modes.h"
+#include "display/views/size_visible_modes.h"
+#include "display/draw/draw_pass_modes.h"
 
 namespace plot {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "display/drag_feedback_modes.h"
-#include "display/element_draw.h"
-#include "display/view.h"
+#include "display/input/drag_feedback_modes.h"
+#include "display/draw/element_draw.h"
+#include "display/views/view.h"
 #include "files/work_folder.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"

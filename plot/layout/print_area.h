@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "display/dev_draw.h"
+#include "display/draw/dev_draw.h"
 #include "store/values/value_heap.h"
 
 namespace plot {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"
 #include "plot/output/plot_buffer.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "display/draw_pass_modes.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/view.h"
+#include "display/draw/draw_pass_modes.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/views/view.h"
 #include "geometry/curves/curve.h"
 #include "geometry/line_eq.h"
 #include "geometry/transform_kinds.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panels.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 #include "plot/plot_message.h"

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "display/input_wait.h"
+#include "display/input/input_wait.h"
 #include "files/device_settings.h"
 #include "files/port_settings.h"
 #include "messages/message_text.h"

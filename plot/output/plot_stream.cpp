@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "plot/plot_message.h"
 #include "plot/output/plot_printer.h"
 #include "plot/plot_settings.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "display/operation_services.h"
+#include "display/input/operation_services.h"
 #include "files/port_settings.h"
 #include "plot/decor/decor_screen.h"
 #include "plot/decor/fringel_calls.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "store/environment/drawing_attributes.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/screen_palette.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/draw/screen_palette.h"
 #include "display/tests/display_test_support.h"
 #include "plot/decor/outline_decor.h"
 #include "plot/plot_settings.h"
@@ -20,7 +20,7 @@
 #include "plot/decor/decor_screen.h"
 #include "plot/decor/fringel_calls.h"
 #include "plot/output/plot_stream.h"
-#include "display/segment_batch.h"
+#include "display/draw/segment_batch.h"
 
 namespace {
 

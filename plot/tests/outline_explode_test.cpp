@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "display/element_draw.h"
-#include "display/pick.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
 #include "display/tests/display_test_support.h"
 #include "geometry/tests/stored_element.h"
 #include "geometry/values/value_access.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "display/drag_input.h"
+#include "display/input/drag_input.h"
 #include "display/tests/display_test_support.h"
-#include "display/view.h"
-#include "display/window_list_modes.h"
-#include "display/world_screen_modes.h"
+#include "display/views/view.h"
+#include "display/views/window_list_modes.h"
+#include "display/views/world_screen_modes.h"
 #include "plot/layout/plot_layout_edit.h"
 #include "plot/plot_screen.h"
 #include "plot/layout/plot_work.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "display/areas.h"
-#include "display/layers.h"
+#include "display/views/areas.h"
+#include "display/views/layers.h"
 #include "display/tests/display_test_support.h"
 #include "platform/ui/script.h"
 #include "plot/layout/plot_layout.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/tests/display_test_support.h"
 #include "plot/output/plot_buffer.h"
 #include "plot/plot_settings.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/operation_services.h"
+#include "display/draw/element_draw.h"
+#include "display/input/operation_services.h"
 #include "display/tests/display_test_support.h"
 #include "files/port_settings.h"
 #include "plot/output/pen_moves.h"

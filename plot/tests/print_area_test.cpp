@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "display/dev_draw.h"
+#include "display/draw/dev_draw.h"
 #include "display/tests/display_test_support.h"
 #include "geometry/values/value_constructors.h"
 #include "platform/folders.h"

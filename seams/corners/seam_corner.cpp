@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "display/value_codes.h"
 #include "display/draw_attrs.h"
 #include "geometry/primitives.h"
@@ -22,8 +22,8 @@
 #include "store/values/value_lists.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_queries.h"
-#include "display/highlight_modes.h"
-#include "display/size_visible_modes.h"
+#include "display/input/highlight_modes.h"
+#include "display/views/size_visible_modes.h"
 #include "geometry/point_angle_types.h"
 
 namespace seams {

@@ -19,7 +19,7 @@
 #include "store/files/par_file.h"
 #include "store/screen_services.h"
 #include "store/files/par_file_modes.h"
-#include "display/highlight_modes.h"
+#include "display/input/highlight_modes.h"
 
 namespace seams {
 

@@ -1,7 +1,7 @@
 // The release of a fitted corner.
 #include "seams/corners/seam_fit_release.h"
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_ends.h"

@@ -8,7 +8,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "notch_records/notch_groups.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"
@@ -34,7 +34,7 @@
 #include "store/files/undo_journal.h"
 #include "geometry/values/value_constructors.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/values/heap_slot_modes.h"
 
 namespace seams {

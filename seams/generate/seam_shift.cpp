@@ -6,7 +6,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "grading/run/graded_variants.h"
 #include "seams/corners/seam_corner.h"
 #include "seams/corners/seam_corner_assign.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/store_listener.h"
-#include "display/view.h"
+#include "display/views/store_listener.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain_orientation.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"
@@ -29,7 +29,7 @@
 #include "geometry/values/value_constructors.h"
 #include "store/values/value_lists.h"
 #include "geometry/values/value_queries.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/values/heap_slot_modes.h"
 #include "geometry/point_angle_types.h"
 

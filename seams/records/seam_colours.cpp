@@ -6,13 +6,13 @@
 #include <unordered_set>
 
 #include "display/draw_attrs.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "seams/records/seam_entry_keys.h"
 #include "seams/records/seam_record.h"
 #include "store/elements/element_ops.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/size_visible_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/size_visible_modes.h"
 #include "store/environment/view_file_modes.h"
 
 namespace seams {

@@ -8,7 +8,7 @@
 
 #include "display/draw_attrs.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain_orientation.h"
 #include "geometry/primitives.h"
 #include "geometry/values/value_access.h"
@@ -23,9 +23,9 @@
 #include "seams/records/seam_refs.h"
 #include "store/elements/element_ops.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/highlight_modes.h"
-#include "display/sizes_show_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/input/highlight_modes.h"
+#include "display/views/sizes_show_modes.h"
 
 namespace seams {
 

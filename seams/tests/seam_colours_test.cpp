@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "seams/records/seam_entry_keys.h"
 #include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"

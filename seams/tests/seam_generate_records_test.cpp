@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "display/redraw_modes.h"
-#include "display/screen_palette.h"
-#include "display/store_listener.h"
+#include "display/draw/redraw_modes.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/store_listener.h"
 #include "display/tests/display_test_support.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/curves/curve.h"
 #include "geometry/values/value_constructors.h"
 #include "platform/ui/window.h"

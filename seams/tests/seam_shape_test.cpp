@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/screen_palette.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/draw/screen_palette.h"
 #include "display/tests/display_test_support.h"
 #include "geometry/values/value_constructors.h"
 #include "platform/tests/picture_compare.h"

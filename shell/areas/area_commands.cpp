@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "display/areas.h"
-#include "display/layers.h"
+#include "display/views/areas.h"
+#include "display/views/layers.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "geometry/units.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"
@@ -18,17 +18,17 @@
 #include "plot/layout/plot_layout.h"
 #include "shell/areas/area_check.h"
 #include "shell/areas/area_naming.h"
-#include "shell/command_state.h"
-#include "shell/input_step.h"
-#include "shell/pick_box.h"
+#include "shell/commands/command_state.h"
+#include "shell/input/input_step.h"
+#include "shell/input/pick_box.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"
 #include "store/environment/environment_settings.h"
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
-#include "display/area_table_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/area_table_modes.h"
 #include "display/group_modes.h"
 
 namespace shell {

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "display/area_items.h"
-#include "display/areas.h"
-#include "display/layers.h"
+#include "display/views/area_items.h"
+#include "display/views/areas.h"
+#include "display/views/layers.h"
 #include "display/panels/panel_dialog.h"
 #include "display/panels/panels.h"
-#include "display/text_element.h"
+#include "display/draw/text_element.h"
 #include "display/value_codes.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "editing/text/memo_lines.h"
 #include "files/device_settings.h"
 #include "geometry/values/value_access.h"
@@ -22,7 +22,7 @@
 #include "platform/encoding.h"
 #include "platform/ui/dialogs.h"
 #include "shell/highlight.h"
-#include "shell/pick_box.h"
+#include "shell/input/pick_box.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
@@ -31,13 +31,13 @@
 #include "store/screen_services.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
+#include "display/draw/redraw_modes.h"
 #include "store/files/par_file_modes.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/panels/panel_origin_modes.h"
-#include "display/area_table_modes.h"
+#include "display/views/area_table_modes.h"
 #include "display/panels/panels_reset_modes.h"
-#include "display/layer_file_modes.h"
+#include "display/views/layer_file_modes.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 // the check that a typed name is not in use, the batch naming commands, the
 // area list, the preset editor, the item list and the settings dialog of the
 // automatic areas. The items and presets are kept in the data folder
-// (display/area_items.h); "$$ryauto.par" keeps the switches.
+// (display/views/area_items.h); "$$ryauto.par" keeps the switches.
 #pragma once
 
 #include <array>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/command_state.h"
+#include "shell/commands/command_state.h"
 #include "store/values/value_heap.h"
 #include "store/values/value_lists.h"
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/device_settings.h"
 #include "files/work_folder.h"
 #include "platform/paths.h"
@@ -23,7 +23,7 @@
 #include "plot/layout/print_area.h"
 #include "quarnel/picture_files.h"
 #include "quarnel/picture_paint.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/main_window.h"
 #include "shell/pages/page_draw.h"
 #include "shell/pages/page_draw_internal.h"
@@ -31,8 +31,8 @@
 #include "store/screen_services.h"
 #include "geometry/values/value_constructors.h"
 #include "store/values/value_lists.h"
-#include "display/redraw_modes.h"
-#include "display/world_screen_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/world_screen_modes.h"
 #include "store/files/file_open_modes.h"
 
 namespace shell {

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/pick.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/input/pick.h"
+#include "display/views/view.h"
 #include "editing/marks/crossing_spacing.h"
 #include "editing/graded/graded_end_points.h"
 #include "editing/graded/graded_offset.h"
@@ -21,8 +21,8 @@
 #include "seams/generate/seam_update.h"
 #include "notches/seam_carry.h"
 #include "platform/ui/dialogs.h"
-#include "shell/command_table.h"
-#include "shell/input_step.h"
+#include "shell/commands/command_table.h"
+#include "shell/input/input_step.h"
 #include "shell/pages/page_edit_internal.h"
 #include "geometry/element_queries.h"
 #include "store/elements/element_records.h"
@@ -30,9 +30,9 @@
 #include "store/values/value_lists.h"
 #include "geometry/values/value_queries.h"
 #include "store/files/work_file.h"
-#include "display/redraw_modes.h"
-#include "display/size_visible_modes.h"
-#include "display/draw_pass_modes.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/size_visible_modes.h"
+#include "display/draw/draw_pass_modes.h"
 
 namespace shell::page_edit {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "geometry/records.h"
-#include "shell/command_state.h"
+#include "shell/commands/command_state.h"
 #include "store/values/value_heap.h"
 
 namespace shell::page_info {

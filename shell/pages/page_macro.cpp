@@ -2,8 +2,8 @@
 #include "shell/pages/page_macro.h"
 
 #include "macros/record/macro_menu.h"
-#include "shell/command_state.h"
-#include "shell/dispatcher.h"
+#include "shell/commands/command_state.h"
+#include "shell/commands/dispatcher.h"
 #include "store/environment/macro_state.h"
 #include "store/values/value_heap.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "digitize/image_trace.h"
-#include "display/ruler.h"
+#include "display/views/ruler.h"
 #include "drafting/blocks/collar_draft.h"
 #include "drafting/corner_shape.h"
 #include "drafting/darts/dart_fold.h"
@@ -42,10 +42,10 @@
 #include "notches/followups/corner_cut.h"
 #include "seams/seam_command.h"
 #include "seams/generate/seam_pair.h"
-#include "shell/command_table.h"
-#include "shell/dispatcher.h"
+#include "shell/commands/command_table.h"
+#include "shell/commands/dispatcher.h"
 #include "shell/highlight.h"
-#include "shell/input_step.h"
+#include "shell/input/input_step.h"
 #include "shell/pages/page_dimension.h"
 #include "shell/pages/page_edit_internal.h"
 #include "shell/pages/page_tool_internal.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "drafting/point_list_edit.h"
 #include "editing/graded/graded_checks.h"
 #include "editing/reshape/reshape_length.h"
@@ -22,8 +22,8 @@
 #include "shell/highlight.h"
 #include "shell/pages/page_edit_internal.h"
 #include "shell/pages/page_tool_internal.h"
-#include "shell/prompt_line.h"
-#include "shell/standard_prompts.h"
+#include "shell/input/prompt_line.h"
+#include "shell/input/standard_prompts.h"
 #include "store/elements/element_records.h"
 #include "store/values/value_lists.h"
 #include "geometry/values/value_store_modes.h"

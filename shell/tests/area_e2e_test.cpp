@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "display/areas.h"
-#include "display/view.h"
-#include "display/view_state.h"
+#include "display/views/areas.h"
+#include "display/views/view.h"
+#include "display/views/view_state.h"
 #include "platform/tests/picture_compare.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/program_run.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "display/area_items.h"
+#include "display/views/area_items.h"
 #include "display/panels/panel_dialog.h"
 #include "files/device_settings.h"
 #include "files/tests/device_folder_support.h"
 #include "platform/ui/script.h"
 #include "shell/areas/area_naming.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/table_fixture.h"
 #include "store/environment/drawing_attributes.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "display/element_names.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "files/device_settings.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/checksheet/check_sheet_items.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/process.h"
-#include "shell/child_programs.h"
+#include "shell/hooks/child_programs.h"
 #include "shell/tests/table_fixture.h"
 
 namespace shell {

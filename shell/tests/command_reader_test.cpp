@@ -8,8 +8,8 @@
 
 #include "platform/ui/test_support.h"
 #include "files/port_settings.h"
-#include "shell/command_run.h"
-#include "shell/input_step.h"
+#include "shell/commands/command_run.h"
+#include "shell/input/input_step.h"
 #include "macros/record/macro_answers.h"
 #include "macros/record/macro_pane.h"
 #include "macros/variables/pattern_variables.h"

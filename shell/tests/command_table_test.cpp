@@ -13,7 +13,7 @@
 
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/environment.h"
 #include "shell/tests/table_fixture.h"
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "display/pick.h"
+#include "display/input/pick.h"
 #include "display/tests/display_test_support.h"
 #include "geometry/tests/stored_element.h"
 #include "geometry/outlines/contour.h"
 #include "platform/ui/script.h"
-#include "shell/outline_pick.h"
+#include "shell/input/outline_pick.h"
 #include "store/elements/element_ops.h"
 #include "geometry/values/value_constructors.h"
 #include "store/values/value_lists.h"

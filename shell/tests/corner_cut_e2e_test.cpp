@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "geometry/curves/curve.h"
@@ -24,7 +24,7 @@
 #include "seams/records/seam_entry_keys.h"
 #include "seams/generate/seam_generate.h"
 #include "seams/records/seam_record.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/notch_work_elements.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"

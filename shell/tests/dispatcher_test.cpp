@@ -6,9 +6,9 @@
 
 #include "macros/variables/pattern_variables.h"
 #include "platform/ui/script.h"
-#include "shell/dispatcher.h"
-#include "shell/input_step.h"
-#include "shell/size_bar.h"
+#include "shell/commands/dispatcher.h"
+#include "shell/input/input_step.h"
+#include "shell/screens/size_bar.h"
 #include "shell/startup.h"
 #include "store/environment/environment_blocks.h"
 #include "store/files/le_codec.h"

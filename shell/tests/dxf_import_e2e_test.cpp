@@ -19,7 +19,7 @@
 
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"
 #include "store/environment/environment_blocks.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "display/drag_rect.h"
-#include "display/input_wait.h"
-#include "display/screen_palette.h"
+#include "display/input/drag_rect.h"
+#include "display/input/input_wait.h"
+#include "display/draw/screen_palette.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/record.h"
 #include "platform/ui/script.h"

@@ -11,7 +11,7 @@
 
 #include "display/panels/panel_dialog.h"
 #include "platform/ui/script.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/environment.h"
 #include "shell/tests/table_fixture.h"
 #include "store/elements/element_ops.h"

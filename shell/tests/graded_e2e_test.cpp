@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "platform/tests/picture_compare.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
 #include "store/environment/drawing_attributes.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "grading/points/grading_point.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"

@@ -15,7 +15,7 @@
 #include "notch_records/ref_index.h"
 #include "notches/tests/notch_grading_fixture.h"
 #include "seams/records/seam_record.h"
-#include "shell/grading_check_hooks.h"
+#include "shell/hooks/grading_check_hooks.h"
 #include "shell/tests/seam_records_plant.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"

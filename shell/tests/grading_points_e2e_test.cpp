@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/screen_palette.h"
+#include "display/draw/element_draw.h"
+#include "display/draw/screen_palette.h"
 #include "geometry/records.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/points/grading_point.h"

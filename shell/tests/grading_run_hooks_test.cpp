@@ -1,7 +1,7 @@
 // The seam part of the grading computation's follow-ups as start-up
 // registers it: a seam allowance whose edges alone were graded gets its
 // seam lines made in the graded size, and a second run replaces them.
-#include "shell/grading_run_hooks.h"
+#include "shell/hooks/grading_run_hooks.h"
 
 #include <gtest/gtest.h>
 

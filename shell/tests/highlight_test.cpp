@@ -6,7 +6,7 @@
 #include "display/draw_attrs.h"
 #include "macros/variables/pattern_variables.h"
 #include "shell/highlight.h"
-#include "shell/pick_values.h"
+#include "shell/input/pick_values.h"
 #include "shell/startup.h"
 #include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"

@@ -5,9 +5,9 @@
 
 #include "grading/run/grading_correction.h"
 #include "display/value_codes.h"
-#include "display/view.h"
-#include "shell/command_run.h"
-#include "shell/pick_box.h"
+#include "display/views/view.h"
+#include "shell/commands/command_run.h"
+#include "shell/input/pick_box.h"
 #include "shell/tests/input_step_fixture.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_queries.h"

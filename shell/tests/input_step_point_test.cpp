@@ -2,8 +2,8 @@
 // relative points, the Shift lock, clicks outside the views, take-back and
 // the end of an open list, and the point commands of the input modes run
 // nested on the click.
-#include "display/element_draw.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/views/view.h"
 #include "shell/tests/input_step_fixture.h"
 #include "geometry/values/value_queries.h"
 

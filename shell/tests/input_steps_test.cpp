@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/input_steps.h"
+#include "shell/input/input_steps.h"
 
 namespace shell {
 namespace {

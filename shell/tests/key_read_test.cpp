@@ -2,7 +2,7 @@
 // ten-key numbering, the numbers typed into a rule template): Escape and
 // Ctrl+E end the wait as they end every input step; characters, Enter and
 // the buttons come as they are.
-#include "shell/operation_input.h"
+#include "shell/input/operation_input.h"
 #include "shell/tests/input_step_fixture.h"
 #include "store/environment/macro_state.h"
 #include "store/operation_input.h"

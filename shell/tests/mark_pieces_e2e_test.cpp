@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/left_elements.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 namespace programrun {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "shell/command_run.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_run.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/menu_ids.h"
 
 namespace shell {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "macros/variables/pattern_variables.h"
@@ -23,8 +23,8 @@
 #include "notch_records/notch_def_block.h"
 #include "notches/notch_record.h"
 #include "notches/notch_mark.h"
-#include "shell/command_table.h"
-#include "shell/size_bar.h"
+#include "shell/commands/command_table.h"
+#include "shell/screens/size_bar.h"
 #include "shell/tests/pattern_make.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/notch_work_elements.h"

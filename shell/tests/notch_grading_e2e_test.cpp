@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "geometry/outlines/chain.h"
@@ -23,7 +23,7 @@
 #include "notches/notch_mark.h"
 #include "notches/notch_rates.h"
 #include "notches/tests/notch_grading_fixture.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/notch_work_elements.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"

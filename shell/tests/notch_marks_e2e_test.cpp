@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "geometry/values/value_constructors.h"
@@ -24,7 +24,7 @@
 #include "notch_records/notch_def_block.h"
 #include "notches/notch_mark.h"
 #include "notches/notch_record.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/notch_work_elements.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "geometry/values/value_constructors.h"
@@ -27,7 +27,7 @@
 #include "notches/notch_record.h"
 #include "seams/records/seam_entry_keys.h"
 #include "seams/records/seam_record.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/pattern_make.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/notch_work_elements.h"

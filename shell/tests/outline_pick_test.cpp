@@ -1,6 +1,6 @@
 // The contour of an element set traced by the contour tracer, through the
 // shell's outline picks.
-#include "shell/outline_pick.h"
+#include "shell/input/outline_pick.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
-#include "shell/command_state.h"
+#include "shell/commands/command_state.h"
 #include "shell/highlight.h"
 #include "shell/pages/page_draw.h"
 #include "shell/pages/page_draw_internal.h"

@@ -10,7 +10,7 @@
 #include "display/draw_attrs.h"
 #include "geometry/values/value_measure.h"
 #include "platform/ui/script.h"
-#include "shell/command_state.h"
+#include "shell/commands/command_state.h"
 #include "shell/highlight.h"
 #include "shell/pages/page_design_internal.h"
 #include "shell/pages/page_edit_internal.h"

@@ -14,7 +14,7 @@
 
 #include "platform/tests/picture_compare.h"
 #include "platform/ui/gdi.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/program_run.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "display/view.h"
-#include "display/view_state.h"
+#include "display/views/view.h"
+#include "display/views/view_state.h"
 #include "platform/tests/picture_compare.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/program_run.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"

@@ -7,7 +7,7 @@
 #include "display/tests/display_test_support.h"
 #include "platform/ui/script.h"
 #include "geometry/values/value_measure.h"
-#include "shell/command_state.h"
+#include "shell/commands/command_state.h"
 #include "shell/pages/page_group.h"
 #include "store/elements/element_ops.h"
 #include "geometry/values/value_constructors.h"

@@ -24,7 +24,7 @@
 #include "geometry/values/value_queries.h"
 #include "platform/ui/script.h"
 #include "shape/tests/oracle_run.h"
-#include "shell/command_state.h"
+#include "shell/commands/command_state.h"
 #include "shell/highlight.h"
 #include "shell/pages/page_dimension.h"
 #include "shell/pages/page_tool_internal.h"

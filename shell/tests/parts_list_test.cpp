@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "display/dev_draw.h"
-#include "display/layers.h"
+#include "display/draw/dev_draw.h"
+#include "display/views/layers.h"
 #include "display/panels/panel_dialog.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/tests/pattern_file_fixture.h"
 #include "files/work_folder.h"
 #include "platform/tests/picture_compare.h"
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
-#include "shell/parts_list.h"
+#include "shell/screens/parts_list.h"
 #include "shell/startup.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "display/input_state.h"
-#include "display/view.h"
-#include "display/view_state.h"
+#include "display/input/input_state.h"
+#include "display/views/view.h"
+#include "display/views/view_state.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "files/pattern_source.h"
 #include "files/tests/pattern_file_fixture.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/startup.h"
 #include "shell/tests/program_run.h"
 #include "store/environment/environment_blocks.h"

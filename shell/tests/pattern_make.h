@@ -8,12 +8,12 @@
 #include <string>
 
 #include "display/tests/display_test_support.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
 #include "macros/variables/pattern_variables.h"
-#include "shell/command_table.h"
-#include "shell/size_bar.h"
+#include "shell/commands/command_table.h"
+#include "shell/screens/size_bar.h"
 #include "shell/tests/program_run.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/environment/environment_blocks.h"

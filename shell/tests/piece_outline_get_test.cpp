@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "display/pick.h"
+#include "display/input/pick.h"
 #include "display/tests/display_test_support.h"
 #include "platform/ui/script.h"
-#include "shell/outline_pick.h"
+#include "shell/input/outline_pick.h"
 #include "store/elements/element_ops.h"
 #include "geometry/outlines/piece_outline.h"
 #include "geometry/values/value_constructors.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "digitize/tests/tablet_simulator.h"
-#include "display/area_table_modes.h"
-#include "display/areas.h"
+#include "display/views/area_table_modes.h"
+#include "display/views/areas.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/plot_job_read.h"

@@ -10,7 +10,7 @@
 #include "editing/text/text_edit.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"
-#include "shell/operation_input.h"
+#include "shell/input/operation_input.h"
 #include "shell/tests/input_step_fixture.h"
 #include "store/operation_input.h"
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "macros/variables/pattern_variables.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/left_elements.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"

@@ -9,22 +9,22 @@
 #include <cstring>
 #include <string>
 
-#include "display/ruler.h"
+#include "display/views/ruler.h"
 #include "macros/variables/pattern_variables.h"
 #include "plot/output/plot_spool.h"
-#include "shell/child_programs.h"
-#include "shell/dispatcher.h"
-#include "shell/command_reader.h"
+#include "shell/hooks/child_programs.h"
+#include "shell/commands/dispatcher.h"
+#include "shell/commands/command_reader.h"
 #include "shell/environment.h"
-#include "shell/input_step.h"
+#include "shell/input/input_step.h"
 #include "shell/main_window.h"
-#include "shell/menus.h"
-#include "shell/popup_menu.h"
-#include "shell/prompt_line.h"
+#include "shell/commands/menus.h"
+#include "shell/input/popup_menu.h"
+#include "shell/input/prompt_line.h"
 #include "shell/startup.h"
 #include "shell/tests/table_fixture.h"
-#include "shell/toolbar.h"
-#include "shell/input_state.h"
+#include "shell/commands/toolbar.h"
+#include "shell/input/input_state.h"
 
 namespace shell::testing {
 

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "display/tests/display_test_support.h"
-#include "display/view.h"
+#include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_load.h"
 #include "files/pattern_save.h"
 #include "seams/records/seam_record.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/pattern_make.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/program_run.h"

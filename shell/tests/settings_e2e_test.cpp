@@ -16,7 +16,7 @@
 
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/menu_ids.h"
 #include "shell/tests/program_run.h"
 #include "store/elements/element_ops.h"

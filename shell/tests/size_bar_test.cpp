@@ -9,8 +9,8 @@
 #include "display/skin.h"
 #include "display/tests/display_test_support.h"
 #include "files/size_settings.h"
-#include "shell/size_bar.h"
-#include "shell/view_settings.h"
+#include "shell/screens/size_bar.h"
+#include "shell/screens/view_settings.h"
 #include "store/elements/element_ops.h"
 #include "store/environment/environment_settings.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "display/panels/panels.h"
-#include "display/screen_palette.h"
+#include "display/draw/screen_palette.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"

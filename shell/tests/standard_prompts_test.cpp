@@ -7,7 +7,7 @@
 #include "macros/record/macro_pane.h"
 #include "macros/variables/pattern_variables.h"
 #include "platform/ui/script.h"
-#include "shell/standard_prompts.h"
+#include "shell/input/standard_prompts.h"
 #include "shell/startup.h"
 #include "store/tests/work_store_fixture.h"
 

@@ -18,9 +18,9 @@
 #include "store/elements/element_ops.h"
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/startup.h"
-#include "shell/system_page.h"
+#include "shell/screens/system_page.h"
 #include "store/values/value_heap.h"
 #include "store/files/work_file.h"
 

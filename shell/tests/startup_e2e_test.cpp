@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/menu_ids.h"
 #include "shell/tests/program_run.h"
 #include "store/elements/element_ops.h"

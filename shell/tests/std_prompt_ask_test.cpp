@@ -4,7 +4,7 @@
 // when abandoned.
 #include <gtest/gtest.h>
 
-#include "shell/standard_prompts.h"
+#include "shell/input/standard_prompts.h"
 #include "shell/tests/input_step_fixture.h"
 
 namespace shell {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/system_page.h"
+#include "shell/screens/system_page.h"
 #include "shell/tests/input_step_fixture.h"
 #include "store/files/undo_journal.h"
 

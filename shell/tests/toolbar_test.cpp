@@ -10,12 +10,12 @@
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "platform/ui/window.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/environment.h"
-#include "shell/input_state.h"
+#include "shell/input/input_state.h"
 #include "shell/main_window.h"
 #include "shell/skin.h"
-#include "shell/toolbar.h"
+#include "shell/commands/toolbar.h"
 
 namespace shell {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/program_run.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/command_reader.h"
+#include "shell/commands/command_reader.h"
 
 namespace shell {
 namespace {

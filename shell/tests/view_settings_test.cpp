@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "display/real_size.h"
+#include "display/views/real_size.h"
 #include "display/tests/display_test_support.h"
 #include "digitize/tablet_port.h"
-#include "shell/view_settings.h"
+#include "shell/screens/view_settings.h"
 #include "store/files/par_file.h"
 
 namespace shell {

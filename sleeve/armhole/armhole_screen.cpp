@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "display/group_modes.h"
-#include "display/input_state.h"
+#include "display/input/input_state.h"
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
 #include "display/panels/panel_item_add_modes.h"
 #include "display/value_codes.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
+#include "display/draw/element_draw.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/curves/curve.h"
 #include "geometry/values/value_access.h"

@@ -8,8 +8,8 @@
 
 #include "display/element_add.h"
 #include "display/panels/panels.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "geometry/values/value_access.h"
 #include "sleeve/sleeve_panels.h"
 #include "sleeve/sleeve_texts.h"

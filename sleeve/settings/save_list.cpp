@@ -8,8 +8,8 @@
 
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "files/work_folder.h"
 #include "messages/message_text.h"
 #include "platform/ui/dialogs.h"

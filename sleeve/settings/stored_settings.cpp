@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole/armhole_place.h"
 #include "sleeve/armhole/armhole_screen.h"

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "display/drag_feedback_modes.h"
-#include "display/element_draw.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
-#include "display/world_screen_modes.h"
+#include "display/input/drag_feedback_modes.h"
+#include "display/draw/element_draw.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
+#include "display/views/world_screen_modes.h"
 #include "geometry/values/value_constructors.h"
 #include "store/values/value_lists.h"
 

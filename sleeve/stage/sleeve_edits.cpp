@@ -7,8 +7,8 @@
 
 #include "display/panels/panels.h"
 #include "display/panels/panels_reset_modes.h"
-#include "display/redraw_modes.h"
-#include "display/view.h"
+#include "display/draw/redraw_modes.h"
+#include "display/views/view.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_measure.h"

@@ -11,9 +11,9 @@
 
 #include "geometry/values/value_constructors.h"
 #include "display/draw_attrs.h"
-#include "display/element_draw.h"
-#include "display/screen_palette.h"
-#include "display/view.h"
+#include "display/draw/element_draw.h"
+#include "display/draw/screen_palette.h"
+#include "display/views/view.h"
 #include "platform/ui/record.h"
 #include "platform/ui/window.h"
 #include "sleeve/armhole/armhole_screen.h"

@@ -51,7 +51,7 @@ int16_t EnvironmentIo10008(int16_t slot, int16_t mode);
 // Mode 1 packs the live records into the buffer, any other mode unpacks.
 int16_t SessionViewStateIo(int16_t mode, uint8_t* buffer);
 // The view-state block holds the display's live windows, which only the
-// display can pack and restore (display/view_state.h); it registers the two
+// display can pack and restore (display/views/view_state.h); it registers the two
 // at start-up. Without them the block is written as zeros and read into
 // nothing.
 struct ViewStateCodec {

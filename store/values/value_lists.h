@@ -3,7 +3,7 @@
 // picked values. Every new record goes to the top of the value heap. The
 // decoding of a value into plain coordinates is geometry/values/value_decode.h, the
 // command codes, highlighting and element groups display/value_codes.h, the
-// screen position of a value display/view.h.
+// screen position of a value display/views/view.h.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@
 #include <sstream>
 
 #include "platform/encoding.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 namespace cmdtab {
 

@@ -17,10 +17,10 @@
 #include <filesystem>
 #include <string>
 
-#include "display/areas.h"
+#include "display/views/areas.h"
 #include "display/draw_attrs.h"
-#include "display/sizes_show_modes.h"
-#include "display/view_state.h"
+#include "display/views/sizes_show_modes.h"
+#include "display/views/view_state.h"
 #include "exchange/exchange_state.h"
 #include "exchange/export/export_run.h"
 #include "exchange/export/export_settings.h"

@@ -15,8 +15,8 @@
 
 #include "display/draw_attrs.h"
 #include "store/environment/drawing_attributes.h"
-#include "display/view.h"
-#include "display/view_state.h"
+#include "display/views/view.h"
+#include "display/views/view_state.h"
 #include "files/pattern_word.h"
 #include "macros/variables/pattern_variables.h"
 #include "store/elements/element_ops.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "tools/cmdtab/cmdtab.h"
 
 namespace cmdtab {

@@ -19,9 +19,9 @@ class CheckLayersTest(unittest.TestCase):
         # A tree that keeps the order: shell over display over store.
         self.write("store/elements/element_ops.cpp", '#include "store/elements/element_ops.h"\n#include <vector>\n')
         self.write("store/elements/element_ops.h", '#include "platform/files.h"\n')
-        self.write("display/view.cpp", '#include "store/elements/element_ops.h"\n')
-        self.write("shell/startup.cpp", '#include "display/view.h"\n#include "store/files/work_file.h"\n')
-        self.write("macros/var_standin.cpp", '#include "display/view.h"\n')
+        self.write("display/views/view.cpp", '#include "store/elements/element_ops.h"\n')
+        self.write("shell/startup.cpp", '#include "display/views/view.h"\n#include "store/files/work_file.h"\n')
+        self.write("macros/var_standin.cpp", '#include "display/views/view.h"\n')
         self.write("img/picture.cpp", '#include "img/picture.h"\n#include "platform/files.h"\n')
         self.write("seams/records/seam_record.cpp", '#include "notch_records/ref_index.h"\n')
 
@@ -62,9 +62,9 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_an_added_up_include_fails_and_names_the_line(self):
         cases = [
-            ("store/elements/element_ops.cpp", "display/element_draw.h"),   # store reaching display
+            ("store/elements/element_ops.cpp", "display/draw/element_draw.h"),   # store reaching display
             ("store/tests/element_ops_test.cpp", "shell/highlight.h"),  # tests count too
-            ("geometry/outlines/contour.cpp", "shell/pick_box.h"),
+            ("geometry/outlines/contour.cpp", "shell/input/pick_box.h"),
             ("display/panels.cpp", "macros/macro_answers_standin.h"),  # stand-in: its folder
             ("messages/message_text.cpp", "store/files/par_file.h"),
             ("files/pattern_load.cpp", "notches/ref_index_rebuild.h"),
@@ -74,9 +74,9 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_every_form_of_up_include_fails(self):
         cases = [
-            ("store/elements/element_ops.cpp", '#include <display/view.h>\n', "display/view.h"),
+            ("store/elements/element_ops.cpp", '#include <display/views/view.h>\n', "display/views/view.h"),
             ("store/tests/undo_test.cpp", '#include "../../shell/startup.h"\n', "shell/startup.h"),
-            ("store/elements/element_ops.cpp", '#include "../display/view.h"\n', "display/view.h"),
+            ("store/elements/element_ops.cpp", '#include "../display/view.h"\n', "display/views/view.h"),
             ("geometry/outlines/chain.cpp", '  #  include "files/pattern_load.h"\n', "files/pattern_load.h"),
         ]
         self.assert_each_fails([(rel, text, f"{rel}: includes {header}")
@@ -136,11 +136,11 @@ class CheckLayersTest(unittest.TestCase):
         failing = [
             ("img/picture.cpp", "shell/startup.h"),
             ("coordix/matrix.cpp", "store/values/value_heap.h"),
-            ("photrace/main.cpp", "display/view.h"),
+            ("photrace/main.cpp", "display/views/view.h"),
             ("shape/line.cpp", "img/image.h"),
             ("img/picture.cpp", "data/manager.h"),
             ("tonepad/dialog.cpp", "photrace/scan_texts.h"),  # siblings
-            ("fringel/fringel.cpp", "display/dev_draw.h"),
+            ("fringel/fringel.cpp", "display/draw/dev_draw.h"),
             ("celmacro/sheet.cpp", "celvert/launch.h"),
             ("corvel/mail.cpp", "img/image.h"),
         ]
@@ -180,8 +180,8 @@ class CheckLayersTest(unittest.TestCase):
         self.assert_each_fails([
             ("tonepad/tests/tonepad_test.cpp", "#include <QImage>\n",  # a deliverable's test
              "tonepad/tests/tonepad_test.cpp: includes <QImage>"),
-            ("display/view.cpp", "#include <QtGui/qpainter.h>\n",
-             "display/view.cpp: includes <QtGui/qpainter.h>"),
+            ("display/views/view.cpp", "#include <QtGui/qpainter.h>\n",
+             "display/views/view.cpp: includes <QtGui/qpainter.h>"),
             ("bench/store/bench.cpp", "#include <QString>\n", "bench/store/bench.cpp: includes <QString>"),
         ])
         # The platform layer is where Qt belongs; a header of our own named
@@ -192,21 +192,21 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(code, 0, out)
 
     def test_an_allowed_line_passes_and_is_counted(self):
-        self.write("store/elements/element_ops.cpp", '#include "display/pick.h"\n')
+        self.write("store/elements/element_ops.cpp", '#include "display/input/pick.h"\n')
         with open(self.allow, "w", encoding="utf-8") as out:
-            out.write("# comment\nstore/element_ops.cpp display/pick.h -- extents until the hook\n")
+            out.write("# comment\nstore/element_ops.cpp display/input/pick.h -- extents until the hook\n")
         code, out = self.run_check()
         self.assertEqual(code, 0, out)
         self.assertIn("1 allow-list entries remain", out)
 
     def test_a_stale_or_unreasoned_entry_fails(self):
         cases = {
-            "stale": "store/elements/element_ops.cpp display/pick.h -- gone already\n",
-            "no reason": "display/view.cpp shell/skin.h\n",
-            "empty reason": "display/view.cpp shell/skin.h -- \n",
-            "reason still to write": "display/view.cpp shell/skin.h -- TODO: say why\n",
+            "stale": "store/elements/element_ops.cpp display/input/pick.h -- gone already\n",
+            "no reason": "display/views/view.cpp shell/skin.h\n",
+            "empty reason": "display/views/view.cpp shell/skin.h -- \n",
+            "reason still to write": "display/views/view.cpp shell/skin.h -- TODO: say why\n",
         }
-        self.write("display/view.cpp", '#include "shell/skin.h"\n')
+        self.write("display/views/view.cpp", '#include "shell/skin.h"\n')
         for label, text in cases.items():
             with self.subTest(label):
                 with open(self.allow, "w", encoding="utf-8") as out:
@@ -215,15 +215,15 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(code, 1, out)
 
     def test_write_keeps_reasons_and_drops_what_went(self):
-        self.write("store/elements/element_ops.cpp", '#include "display/pick.h"\n#include "shell/skin.h"\n')
+        self.write("store/elements/element_ops.cpp", '#include "display/input/pick.h"\n#include "shell/skin.h"\n')
         with open(self.allow, "w", encoding="utf-8") as out:
-            out.write("store/elements/element_ops.cpp display/pick.h -- kept reason\n"
-                      "store/gone.cpp display/view.h -- went\n")
+            out.write("store/elements/element_ops.cpp display/input/pick.h -- kept reason\n"
+                      "store/gone.cpp display/views/view.h -- went\n")
         code, _ = self.run_check("--write")
         self.assertEqual(code, 0)
         with open(self.allow, encoding="utf-8") as written:
             text = written.read()
-        self.assertIn("store/elements/element_ops.cpp display/pick.h -- kept reason", text)
+        self.assertIn("store/elements/element_ops.cpp display/input/pick.h -- kept reason", text)
         self.assertIn("store/elements/element_ops.cpp shell/skin.h -- TODO", text)
         self.assertNotIn("store/gone.cpp", text)
 

@@ -16,7 +16,7 @@ class CheckModesTest(unittest.TestCase):
         self.dir = tempfile.TemporaryDirectory()
         self.root = self.dir.name
         self.ceiling = os.path.join(self.root, "ceiling.txt")
-        self.write("display/view.h",
+        self.write("display/views/view.h",
                    "#pragma once\n"
                    "inline constexpr int16_t kRedrawAll = 1;\n"
                    "int16_t ViewRedraw(int16_t mode, int16_t window, float* box, float factor);\n"
@@ -69,7 +69,7 @@ class CheckModesTest(unittest.TestCase):
         self.assertEqual(self.count(""), 0)
 
     def test_the_count_may_not_rise_above_the_ceiling(self):
-        self.write("display/view.cpp", "void F() { ViewRedraw(1, 0, nullptr, 0.0f); ShapeSet(2); }\n")
+        self.write("display/views/view.cpp", "void F() { ViewRedraw(1, 0, nullptr, 0.0f); ShapeSet(2); }\n")
         for ceiling, code, message in [(1, 1, "FAILED: 2 bare mode numbers"), (2, 0, "(ceiling 2)"),
                                        (5, 0, "can come down to 2")]:
             with self.subTest(ceiling=ceiling):

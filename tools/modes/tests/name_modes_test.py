@@ -15,7 +15,7 @@ class NameModesTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.root = self.dir.name
-        self.write("display/view.h",
+        self.write("display/views/view.h",
                    "#pragma once\n"
                    "namespace display {\n"
                    "int16_t ViewRedraw(int16_t mode, int16_t window, float* box, float factor);\n"
@@ -37,11 +37,11 @@ class NameModesTest(unittest.TestCase):
     def apply(self, *names):
         with redirect_stdout(io.StringIO()):
             return name_modes.main(["name_modes.py", self.root, "apply", "ViewRedraw",
-                                    "display/redraw_modes.h", "display"] + list(names))
+                                    "display/draw/redraw_modes.h", "display"] + list(names))
 
     def test_only_the_literal_changes_and_the_name_is_qualified_where_needed(self):
-        self.write("display/view.cpp",
-                   '#include "display/view.h"\n'
+        self.write("display/views/view.cpp",
+                   '#include "display/views/view.h"\n'
                    "\n"
                    "namespace display {\n"
                    "// ViewRedraw(1, 0, nullptr, 0.0f) in a comment stays\n"
@@ -50,7 +50,7 @@ class NameModesTest(unittest.TestCase):
                    "}  // namespace display\n")
         self.write("shell/page.cpp",
                    "#include <cstdint>\n"
-                   '#include "display/view.h"\n'
+                   '#include "display/views/view.h"\n'
                    '#include "store/files/bytes.h"\n'
                    "\n"
                    "namespace shell {\n"
@@ -58,9 +58,9 @@ class NameModesTest(unittest.TestCase):
                    "}  // namespace shell\n")
         self.assertEqual(self.apply("1=kRedrawAsIs", "-2=kRedrawToBox"), 0)
         self.assertEqual(
-            self.read("display/view.cpp"),
-            '#include "display/view.h"\n'
-            '#include "display/redraw_modes.h"\n'
+            self.read("display/views/view.cpp"),
+            '#include "display/views/view.h"\n'
+            '#include "display/draw/redraw_modes.h"\n'
             "\n"
             "namespace display {\n"
             "// ViewRedraw(1, 0, nullptr, 0.0f) in a comment stays\n"
@@ -72,9 +72,9 @@ class NameModesTest(unittest.TestCase):
         self.assertEqual(
             self.read("shell/page.cpp"),
             "#include <cstdint>\n"
-            '#include "display/view.h"\n'
+            '#include "display/views/view.h"\n'
             '#include "store/files/bytes.h"\n'
-            '#include "display/redraw_modes.h"\n'
+            '#include "display/draw/redraw_modes.h"\n'
             "\n"
             "namespace shell {\n"
             "void G() { display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f); "
@@ -82,7 +82,7 @@ class NameModesTest(unittest.TestCase):
             "}  // namespace shell\n")
 
     def test_a_file_without_a_named_call_is_left_alone(self):
-        text = '#include "display/view.h"\nvoid H() { display::ViewRedraw(k, 0, 0, 0); }\n'
+        text = '#include "display/views/view.h"\nvoid H() { display::ViewRedraw(k, 0, 0, 0); }\n'
         self.write("editing/h.cpp", text)
         self.assertEqual(self.apply("1=kRedrawAsIs"), 0)
         self.assertEqual(self.read("editing/h.cpp"), text)
