@@ -1,0 +1,507 @@
+// A pattern maker's week with the program installed read-only (a copy of
+// build/bin without write permission; run as "nobody" when the tests run as
+// root) and fresh per-user folders, in two scripted runs from the window
+// (shell/tests/e2e/week-*.txt). Monday names the sizes, drafts a bodice and
+// a skirt with darts, notches, seam allowances and grain lines, saves and
+// quits. Tuesday reopens, grades into the five named sizes, plots every
+// size to files, exports as AAMA, TIIP and through the DXF export, saves
+// over Monday's file, imports the AAMA file into a new pattern and saves
+// that. The patterns are read back with the pattern-file library, the
+// exports with ezdxf (exchange/tests/data/*_check.py), the plot files with
+// hp2xx.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/pattern_load.h"
+#include "files/tests/pattern_file_fixture.h"
+#include "shell/startup.h"
+#include "shell/tests/program_run.h"
+#include "store/element_ops.h"
+#include "store/element_records.h"
+#include "store/work_file.h"
+
+namespace shell {
+namespace working_week_e2e_cases {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path() / "e2e";
+const fs::path kCheckers =
+    fs::path(QUELMAR_TEST_DATA).parent_path().parent_path().parent_path() / "exchange/tests/data";
+
+constexpr int16_t kBase = 43;
+// The sizes the week grades into, with the names Monday gives them in the
+// size table and the grading amounts Tuesday types (x, y).
+struct NamedSize {
+  int16_t number;
+  const char* name;
+  float dx, dy;
+};
+constexpr NamedSize kSizes[] = {{41, "XS", -2, -1},
+                                {42, "S", -1, -0.5f},
+                                {43, "M", 0, 0},
+                                {44, "L", 1, 0.5f},
+                                {45, "XL", 2, 1}};
+
+struct Point {
+  float x, y;
+};
+// The outlines as drafted (typed points, the darts' legs in place): the
+// seam lines of the pieces.
+const std::vector<Point> kBodice = {{0, 0},   {9, 0},   {10.5f, 12}, {12, 0}, {22, 0},
+                                    {24, 22}, {18, 30}, {7, 34},     {0, 28}};
+const std::vector<Point> kSkirt = {{40, 0},     {62, 0},  {60, 56}, {51, 56},
+                                   {49.5f, 44}, {48, 56}, {40, 56}};
+
+// The notches, given on the side seams by their distance from the seam's
+// upper end (the seam chains run from the armhole and from the waist).
+Point Along(Point from, Point to, float distance) {
+  const float length = std::hypot(to.x - from.x, to.y - from.y);
+  return {from.x + (to.x - from.x) * distance / length,
+          from.y + (to.y - from.y) * distance / length};
+}
+const Point kBodiceNotch = Along({24, 22}, {22, 0}, 11);
+const Point kSkirtNotch = Along({60, 56}, {62, 0}, 20);
+
+// An outline with one more point.
+std::vector<Point> With(std::vector<Point> outline, Point p) {
+  outline.push_back(p);
+  return outline;
+}
+
+struct Element {
+  int16_t number, kind, size, owner;
+  float rec[4];
+  // The box round the first four reals, the two ends of a line or of a
+  // notch mark's first stroke.
+  float box[4];
+};
+
+// Every path below the folder (and itself) without, or again with, the
+// owner's write permission.
+void WritableSet(const fs::path& folder, bool writable) {
+  const auto change = [&](const fs::path& p) {
+    std::error_code ignored;
+    if (fs::is_symlink(p)) return;
+    const fs::perms write =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (writable)
+      fs::permissions(p, fs::perms::owner_write, fs::perm_options::add, ignored);
+    else
+      fs::permissions(p, write, fs::perm_options::remove, ignored);
+  };
+  change(folder);
+  std::error_code ignored;
+  for (const auto& e : fs::recursive_directory_iterator(folder, ignored)) change(e.path());
+}
+
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    std::error_code ignored;
+    const auto size = e.is_regular_file() ? e.file_size(ignored) : 0;
+    out.push_back(e.path().lexically_relative(folder).string() + " " + std::to_string(size));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// What an ezdxf checker says of a file: its lines split into words.
+std::vector<std::vector<std::string>> Facts(const std::string& checker, const std::string& path) {
+  std::vector<std::vector<std::string>> out;
+  const std::string command = "/usr/bin/python3 '" + (kCheckers / checker).string() + "' '" + path +
+                              "' > '" + path + ".facts'";
+  if (std::system(command.c_str()) != 0) return out;
+  std::ifstream in(path + ".facts");
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (!w.empty()) out.push_back(w);
+  }
+  return out;
+}
+
+// The points of a list moved so that their smallest x and y are 0, scaled,
+// rounded to tenths and sorted: a shape without its place.
+std::set<std::pair<long, long>> Shape(const std::vector<Point>& points, float scale) {
+  float minX = points.at(0).x, minY = points.at(0).y;
+  for (const Point& p : points) minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+  std::set<std::pair<long, long>> out;
+  for (const Point& p : points)
+    out.insert({std::lround((p.x - minX) * scale * 10), std::lround((p.y - minY) * scale * 10)});
+  return out;
+}
+
+class WorkingWeek : public filestest::PatternFileTest {
+ protected:
+  void ListenersRegister() override { shell::HandlersRegister(); }
+  void SetUp() override {
+    PatternFileTest::SetUp();
+    if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
+    if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is not installed";
+    std::string root = "/tmp/quelmar-week-XXXXXX";
+    ASSERT_NE(::mkdtemp(root.data()), nullptr);
+    root_ = root;
+    ::chmod(root_.c_str(), 0755);
+    program_ = root_ + "/program";
+    user_ = root_ + "/user";
+    fs::create_directories(program_);
+    programrun::ProgramFolderFill(program_, true);
+    WritableSet(program_, false);
+    for (const char* sub : {"data", "config", "runtime", "logs"})
+      fs::create_directories(user_ + "/" + sub);
+    ::chmod((user_ + "/runtime").c_str(), 0700);
+    folders_ = programrun::RunFolders{program_, user_ + "/runtime", user_ + "/data",
+                                      user_ + "/config", user_ + "/logs"};
+    folders_.dataFolderReady = false;
+    folders_.temp = user_ + "/logs";
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      ASSERT_NE(nobody, nullptr) << "no user to run the program as";
+      folders_.user = nobody->pw_uid;
+      folders_.group = nobody->pw_gid;
+      ASSERT_EQ(::chown(user_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+      for (const auto& e : fs::recursive_directory_iterator(user_))
+        ASSERT_EQ(::lchown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    before_ = Listing(program_);
+  }
+  void TearDown() override {
+    if (!root_.empty()) {
+      WritableSet(program_, true);
+      if (!HasFailure()) {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+      }
+    }
+    PatternFileTest::TearDown();
+  }
+
+  // Runs a script of the week with "@PATTERNS@" standing for the native
+  // folder of device 1 ("c:\klov3"); a run that does not end well, or
+  // writes into the program folder, is a test failure.
+  programrun::RunOutput Run(const std::string& script) {
+    std::string text = programrun::ScriptTextRead(kScripts / script);
+    const std::string field = "@PATTERNS@";
+    for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at))
+      text.replace(at, field.size(), Patterns());
+    const std::string path = user_ + "/logs/" + script;
+    std::ofstream(path) << text;
+    if (folders_.user != 0) {
+      EXPECT_EQ(::chown(path.c_str(), folders_.user, folders_.group), 0);
+    }
+    programrun::RunOutput out =
+        programrun::ProgramWait(programrun::ProgramStartIn(folders_, path, {}, script), 300);
+    EXPECT_EQ(out.exitCode, 0) << script << "\n" << out.errors << "\n" << out.log;
+    EXPECT_EQ(Listing(program_), before_) << "the run wrote into the program folder";
+    return out;
+  }
+
+  std::string Patterns() const { return programrun::DefaultDataFolderOf(user_ + "/data"); }
+  std::string SpoolFolder() const { return user_ + "/data/quelmar/drives/a"; }
+
+  // Every live element of a saved pattern, loaded with the library.
+  std::vector<Element> Saved(const std::string& name) {
+    store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
+    EXPECT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
+    std::vector<Element> out;
+    if (files::PatternFileLoad(1, Patterns().c_str(), name.c_str()) != 0) {
+      ADD_FAILURE() << name << " cannot be loaded";
+      return out;
+    }
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+      int16_t kind = 0;
+      if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
+          kind >= store::kKindRetired)
+        continue;
+      Element e{n, kind, sc.attrs[store::kAttrSize], 0, {}, {}};
+      std::copy(sc.rec, sc.rec + 4, e.rec);
+      e.box[0] = std::min(sc.rec[0], sc.rec[2]);
+      e.box[1] = std::min(sc.rec[1], sc.rec[3]);
+      e.box[2] = std::max(sc.rec[0], sc.rec[2]);
+      e.box[3] = std::max(sc.rec[1], sc.rec[3]);
+      store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.owner);
+      out.push_back(e);
+    }
+    return out;
+  }
+
+  std::string root_, program_, user_;
+  programrun::RunFolders folders_;
+  std::vector<std::string> before_;
+};
+
+// Whether an element is part of a piece's drawing: the pieces of the week
+// are drawn with lines only.
+bool Drawn(const Element& e) { return e.kind == store::kKindLine; }
+
+bool HasLine(const std::vector<Element>& all, int16_t size, Point a, Point b) {
+  const auto near = [](float u, float v) { return std::fabs(u - v) < 0.01f; };
+  for (const Element& e : all) {
+    if (e.kind != store::kKindLine || e.size != size) continue;
+    const bool same =
+        near(e.rec[0], a.x) && near(e.rec[1], a.y) && near(e.rec[2], b.x) && near(e.rec[3], b.y);
+    const bool turned =
+        near(e.rec[0], b.x) && near(e.rec[1], b.y) && near(e.rec[2], a.x) && near(e.rec[3], a.y);
+    if (same || turned) return true;
+  }
+  return false;
+}
+
+// The box round the drawn elements (lines, arcs, curves, marks) of one
+// size that lie left of x = split (or right of it): one piece.
+std::vector<float> PieceBox(const std::vector<Element>& all, int16_t size, float split, bool left) {
+  std::vector<float> box = {1e9f, 1e9f, -1e9f, -1e9f};
+  for (const Element& e : all) {
+    if (e.size != size) continue;
+    if (!Drawn(e)) continue;
+    if ((e.box[0] < split) != left) continue;
+    box[0] = std::min(box[0], e.box[0]);
+    box[1] = std::min(box[1], e.box[1]);
+    box[2] = std::max(box[2], e.box[2]);
+    box[3] = std::max(box[3], e.box[3]);
+  }
+  return box;
+}
+
+// The seam lines of a piece in size s: the drafted outline moved by the
+// size's amounts, each leg from one point to the next round the piece
+// (the dart's legs included; the waist between them is cut away).
+void ExpectOutline(const std::vector<Element>& all, const std::vector<Point>& outline,
+                   const NamedSize& s) {
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const Point a = outline[i], b = outline[(i + 1) % outline.size()];
+    const Point ma{a.x + s.dx, a.y + s.dy}, mb{b.x + s.dx, b.y + s.dy};
+    EXPECT_TRUE(HasLine(all, s.number, ma, mb))
+        << s.name << ": (" << ma.x << "," << ma.y << ")-(" << mb.x << "," << mb.y << ")";
+  }
+}
+
+TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
+  // Monday.
+  const programrun::RunOutput monday = Run("week-monday.txt");
+  ASSERT_EQ(monday.exitCode, 0);
+  const std::vector<Element> drafted = Saved("week");
+  ASSERT_FALSE(drafted.empty());
+  for (const Element& e : drafted) EXPECT_EQ(e.size, kBase) << "element " << e.number;
+  ExpectOutline(drafted, kBodice, kSizes[2]);
+  ExpectOutline(drafted, kSkirt, kSizes[2]);
+  // The grain lines where they were typed (each with its two arrow
+  // strokes), and a notch mark on the side seam of each piece.
+  int grains = 0;
+  std::vector<Element> notches;
+  for (const Element& e : drafted) {
+    if (e.owner == 4 && e.kind == store::kKindLine) ++grains;
+    if (e.kind == store::kKindNotchMark || e.kind == store::kKindCompositeMark)
+      notches.push_back(e);
+  }
+  EXPECT_EQ(grains, 6);
+  EXPECT_TRUE(HasLine(drafted, kBase, {11, 6}, {11, 26}));
+  EXPECT_TRUE(HasLine(drafted, kBase, {50, 8}, {50, 40}));
+  for (const Point& at : {kBodiceNotch, kSkirtNotch})
+    EXPECT_TRUE(std::any_of(notches.begin(), notches.end(),
+                            [&at](const Element& e) {
+                              const auto on = [&at](float x, float y) {
+                                return std::fabs(x - at.x) < 0.01f && std::fabs(y - at.y) < 0.01f;
+                              };
+                              return on(e.rec[0], e.rec[1]) || on(e.rec[2], e.rec[3]);
+                            }))
+        << "no notch at (" << at.x << "," << at.y << ")";
+  // The seam allowance of 1: the boxes round the pieces reach 1 past the
+  // straight centre front and waist or hem.
+  const std::vector<float> bodice = PieceBox(drafted, kBase, 31, true);
+  const std::vector<float> skirt = PieceBox(drafted, kBase, 31, false);
+  EXPECT_NEAR(bodice[0], -1, 0.01);
+  EXPECT_NEAR(bodice[1], -1, 0.01);
+  EXPECT_NEAR(skirt[0], 39, 0.01);
+  EXPECT_NEAR(skirt[1], -1, 0.01);
+  EXPECT_NEAR(skirt[3], 57, 0.01);
+  // The size names, typed into the size table: 6 bytes a size after a
+  // 6-byte head.
+  std::ifstream table(Patterns() + "/$$size1.par", std::ios::binary);
+  const std::string names((std::istreambuf_iterator<char>(table)), {});
+  ASSERT_GE(names.size(), 6u + 6 * 45);
+  for (const NamedSize& s : kSizes)
+    EXPECT_EQ(names.substr(6 + 6 * (s.number - 1), 6),
+              (std::string(s.name) + "      ").substr(0, 6));
+
+  // Tuesday.
+  const programrun::RunOutput tuesday = Run("week-tuesday.txt");
+  ASSERT_EQ(tuesday.exitCode, 0);
+  const std::string log = tuesday.log;
+  for (const char* said : {"box\tSPOOL\tThe plot has been written.\tOK",
+                           "box\tExport file\t<< AAMA >> written to c:\\klov3\\week.dxf\tOK",
+                           "box\tExport file\t<< TIIP >> written to c:\\klov3\\weekti.dxf\tOK",
+                           "box\tExport file\t<< TIIP >> written to c:\\klov3\\weekdx.dxf\tOK",
+                           "Pieces imported: 10."})
+    EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+
+  // "week" saved over: graded into every size, each piece moved by the
+  // size's amounts.
+  const std::vector<Element> graded = Saved("week");
+  for (const NamedSize& s : kSizes) {
+    ExpectOutline(graded, kBodice, s);
+    ExpectOutline(graded, kSkirt, s);
+  }
+
+  // The AAMA file: a block per piece and size, named by the size names, M
+  // the sample size; in every block the inner contour (layer 8) is the
+  // drafted seam line, in millimetres.
+  {
+    const auto facts = Facts("aama_check.py", Patterns() + "/week.dxf");
+    ASSERT_FALSE(facts.empty());
+    std::vector<std::string> blocks, headers;
+    std::map<std::string, std::vector<Point>> inner;
+    for (const auto& f : facts) {
+      if (f[0] == "loaded") {
+        EXPECT_EQ(f[1], "1");
+      }
+      if (f[0] == "audit_errors") {
+        EXPECT_EQ(f[1], "0");
+      }
+      if (f[0] == "block") blocks.push_back(f[1]);
+      if (f[0] == "header_text") {
+        std::string text = f[1];
+        for (size_t w = 2; w < f.size(); ++w) text += " " + f[w];
+        headers.push_back(text);
+      }
+      if (f[0] == "vertex" && f[2] == "8")
+        inner[f[1]].push_back({std::stof(f[4]), std::stof(f[5])});
+    }
+    std::vector<std::string> want;
+    for (const char* piece : {"1", "2"})
+      for (const NamedSize& s : kSizes) want.push_back(std::string("BLK_") + piece + "_" + s.name);
+    EXPECT_EQ(blocks, want);
+    EXPECT_NE(std::find(headers.begin(), headers.end(), "SAMPLE SIZE: M"), headers.end());
+    EXPECT_NE(std::find(headers.begin(), headers.end(), "STYLE NAME: week"), headers.end());
+    for (const NamedSize& s : kSizes) {
+      EXPECT_EQ(Shape(inner["BLK_1_" + std::string(s.name)], 1),
+                Shape(With(kSkirt, kSkirtNotch), 10))
+          << s.name;
+      EXPECT_EQ(Shape(inner["BLK_2_" + std::string(s.name)], 1),
+                Shape(With(kBodice, kBodiceNotch), 10))
+          << s.name;
+    }
+  }
+
+  // The TIIP files, written by the TIIP export and by the DXF export: the
+  // same blocks; the finish line (the second polyline of a block) runs
+  // through the drafted seam line's points, and in the TIIP export's file
+  // also through the notch.
+  for (const char* file : {"weekti.dxf", "weekdx.dxf"}) {
+    const auto facts = Facts("tiip_check.py", Patterns() + "/" + file);
+    ASSERT_FALSE(facts.empty()) << file;
+    std::vector<std::string> blocks;
+    std::map<std::string, std::vector<Point>> finish;
+    for (const auto& f : facts) {
+      if (f[0] == "loaded") {
+        EXPECT_EQ(f[1], "1") << file;
+      }
+      if (f[0] == "audit_errors") {
+        EXPECT_EQ(f[1], "0") << file;
+      }
+      if (f[0] == "block") blocks.push_back(f[1]);
+      if (f[0] == "vertex" && f[2] == "2")
+        finish[f[1]].push_back({std::stof(f[4]), std::stof(f[5])});
+    }
+    EXPECT_EQ(blocks.size(), 10u) << file;
+    const bool notched = std::string(file) == "weekti.dxf";
+    for (const NamedSize& s : kSizes) {
+      const struct {
+        const char* piece;
+        const std::vector<Point>& outline;
+        Point notch;
+      } pieces[] = {{"BLK_1_", kSkirt, kSkirtNotch}, {"BLK_2_", kBodice, kBodiceNotch}};
+      for (const auto& piece : pieces) {
+        const auto got = Shape(finish[piece.piece + std::string(s.name)], 1);
+        if (notched) {
+          EXPECT_EQ(got, Shape(With(piece.outline, piece.notch), 10)) << file << " " << s.name;
+        } else {
+          const auto drafted = Shape(piece.outline, 10);
+          EXPECT_TRUE(std::includes(got.begin(), got.end(), drafted.begin(), drafted.end()))
+              << file << " " << piece.piece << s.name;
+        }
+      }
+    }
+  }
+
+  // The AAMA file imported into a new pattern: in every size two pieces,
+  // each as large as the piece it came from.
+  {
+    const std::vector<Element> imported = Saved("weekin");
+    ASSERT_FALSE(imported.empty());
+    for (const NamedSize& s : kSizes) {
+      const std::vector<float> from[2] = {PieceBox(graded, s.number, 31 + s.dx, true),
+                                          PieceBox(graded, s.number, 31 + s.dx, false)};
+      // The two imported pieces lie side by side: the gap between them.
+      std::vector<std::pair<float, float>> spans;
+      for (const Element& e : imported)
+        if (e.size == s.number && Drawn(e)) spans.push_back({e.box[0], e.box[2]});
+      ASSERT_FALSE(spans.empty()) << s.name << ": nothing imported";
+      std::sort(spans.begin(), spans.end());
+      float split = 1e9f;
+      float reach = spans.front().second;
+      for (const auto& [a, b] : spans) {
+        if (a > reach + 0.5f) {
+          split = a - 0.25f;
+          break;
+        }
+        reach = std::max(reach, b);
+      }
+      ASSERT_LT(split, 1e9f) << s.name << ": the imported pieces are not apart";
+      const std::vector<float> got[2] = {PieceBox(imported, s.number, split, true),
+                                         PieceBox(imported, s.number, split, false)};
+      // Which imported piece is which: by their widths.
+      std::vector<std::pair<float, float>> wantSizes, gotSizes;
+      for (const auto& b : from) wantSizes.push_back({b[2] - b[0], b[3] - b[1]});
+      for (const auto& b : got) gotSizes.push_back({b[2] - b[0], b[3] - b[1]});
+      std::sort(wantSizes.begin(), wantSizes.end());
+      std::sort(gotSizes.begin(), gotSizes.end());
+      for (size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(gotSizes[k].first, wantSizes[k].first, 0.05) << s.name << " piece " << k;
+        EXPECT_NEAR(gotSizes[k].second, wantSizes[k].second, 0.05) << s.name << " piece " << k;
+      }
+    }
+  }
+
+  // The plot files under the name WEEK, one a job: hp2xx reads each and
+  // draws lines from it.
+  std::vector<fs::path> plots;
+  for (const auto& e : fs::directory_iterator(SpoolFolder())) plots.push_back(e.path());
+  std::sort(plots.begin(), plots.end());
+  ASSERT_EQ(plots.size(), 2u);
+  EXPECT_EQ(plots[0].filename(), "WEEK.p01");
+  EXPECT_EQ(plots[1].filename(), "WEEK.p02");
+  if (access("/usr/bin/hp2xx", X_OK) != 0) GTEST_SKIP() << "hp2xx is not installed";
+  for (const fs::path& plot : plots) {
+    const std::string dxf = root_ + "/" + plot.filename().string() + ".dxf";
+    const std::string command =
+        "/usr/bin/hp2xx -q -t -m dxf -f '" + dxf + "' '" + plot.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << plot;
+    std::ifstream in(dxf);
+    int lines = 0;
+    for (std::string l; std::getline(in, l);) lines += l.find("LINE") != std::string::npos;
+    EXPECT_GT(lines, 20) << plot;
+  }
+}
+
+}  // namespace
+}  // namespace working_week_e2e_cases
+}  // namespace shell
