@@ -148,6 +148,26 @@ std::set<std::pair<long, long>> Shape(const std::vector<Point>& points, float sc
   return out;
 }
 
+// The lengths of the LINE entities of a DXF file that hp2xx wrote.
+std::vector<double> Hp2xxLineLengths(const std::string& dxf) {
+  std::ifstream in(dxf);
+  std::vector<std::string> groups;
+  for (std::string l; std::getline(in, l);) {
+    const size_t first = l.find_first_not_of(" \r");
+    const size_t last = l.find_last_not_of(" \r");
+    groups.push_back(first == std::string::npos ? "" : l.substr(first, last - first + 1));
+  }
+  std::vector<double> out;
+  for (size_t i = 0; i + 1 < groups.size(); i += 2) {
+    if (groups[i] != "0" || groups[i + 1] != "LINE") continue;
+    std::map<std::string, double> at;
+    for (size_t k = i + 2; k + 1 < groups.size() && groups[k] != "0"; k += 2)
+      at[groups[k]] = std::atof(groups[k + 1].c_str());
+    out.push_back(std::hypot(at["11"] - at["10"], at["21"] - at["20"]));
+  }
+  return out;
+}
+
 class WorkingWeek : public filestest::PatternFileTest {
  protected:
   void ListenersRegister() override { shell::HandlersRegister(); }
@@ -481,8 +501,10 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
     }
   }
 
-  // The plot files under the name WEEK, one a job: hp2xx reads each and
-  // draws lines from it.
+  // The plot files under the name WEEK, one a job (a page): hp2xx reads
+  // each in true size (millimetres). Every size of both pieces is plotted
+  // once: the skirt's centre front (56 cm, 58 cm with the allowances), the
+  // bodice's (28 cm) and the grain lines (32 and 20 cm) come five times.
   std::vector<fs::path> plots;
   for (const auto& e : fs::directory_iterator(SpoolFolder())) plots.push_back(e.path());
   std::sort(plots.begin(), plots.end());
@@ -490,16 +512,16 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
   EXPECT_EQ(plots[0].filename(), "WEEK.p01");
   EXPECT_EQ(plots[1].filename(), "WEEK.p02");
   if (access("/usr/bin/hp2xx", X_OK) != 0) GTEST_SKIP() << "hp2xx is not installed";
+  std::map<long, int> lengths;
   for (const fs::path& plot : plots) {
     const std::string dxf = root_ + "/" + plot.filename().string() + ".dxf";
     const std::string command =
         "/usr/bin/hp2xx -q -t -m dxf -f '" + dxf + "' '" + plot.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << plot;
-    std::ifstream in(dxf);
-    int lines = 0;
-    for (std::string l; std::getline(in, l);) lines += l.find("LINE") != std::string::npos;
-    EXPECT_GT(lines, 20) << plot;
+    for (const double length : Hp2xxLineLengths(dxf)) ++lengths[std::lround(length * 10)];
   }
+  for (const long tenths : {5800L, 5600L, 2800L, 3200L, 2000L})
+    EXPECT_EQ(lengths[tenths], 5) << tenths / 10.0 << " mm";
 }
 
 }  // namespace
