@@ -10,8 +10,6 @@
 // exports with ezdxf (exchange/tests/data/*_check.py), the plot files with
 // hp2xx.
 #include <gtest/gtest.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,9 +25,8 @@
 #include <vector>
 
 #include "files/pattern_load.h"
-#include "files/tests/pattern_file_fixture.h"
-#include "shell/startup.h"
 #include "shell/tests/program_run.h"
+#include "shell/tests/readonly_program.h"
 #include "store/element_ops.h"
 #include "store/element_records.h"
 #include "store/work_file.h"
@@ -92,35 +89,6 @@ struct Element {
   float box[4];
 };
 
-// Every path below the folder (and itself) without, or again with, the
-// owner's write permission.
-void WritableSet(const fs::path& folder, bool writable) {
-  const auto change = [&](const fs::path& p) {
-    std::error_code ignored;
-    if (fs::is_symlink(p)) return;
-    const fs::perms write =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (writable)
-      fs::permissions(p, fs::perms::owner_write, fs::perm_options::add, ignored);
-    else
-      fs::permissions(p, write, fs::perm_options::remove, ignored);
-  };
-  change(folder);
-  std::error_code ignored;
-  for (const auto& e : fs::recursive_directory_iterator(folder, ignored)) change(e.path());
-}
-
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    std::error_code ignored;
-    const auto size = e.is_regular_file() ? e.file_size(ignored) : 0;
-    out.push_back(e.path().lexically_relative(folder).string() + " " + std::to_string(size));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // What an ezdxf checker says of a file: its lines split into words.
 std::vector<std::vector<std::string>> Facts(const std::string& checker, const std::string& path) {
   std::vector<std::vector<std::string>> out;
@@ -168,68 +136,34 @@ std::vector<double> Hp2xxLineLengths(const std::string& dxf) {
   return out;
 }
 
-class WorkingWeek : public filestest::PatternFileTest {
+class WorkingWeek : public programrun::ReadOnlyProgramTest {
  protected:
-  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     PatternFileTest::SetUp();
     if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
     if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is not installed";
-    std::string root = "/tmp/quelmar-week-XXXXXX";
-    ASSERT_NE(::mkdtemp(root.data()), nullptr);
-    root_ = root;
-    ::chmod(root_.c_str(), 0755);
-    program_ = root_ + "/program";
-    user_ = root_ + "/user";
+    RootMake("week");
     fs::create_directories(program_);
     programrun::ProgramFolderFill(program_, true);
-    WritableSet(program_, false);
-    for (const char* sub : {"data", "config", "runtime", "logs"})
-      fs::create_directories(user_ + "/" + sub);
-    ::chmod((user_ + "/runtime").c_str(), 0700);
-    folders_ = programrun::RunFolders{program_, user_ + "/runtime", user_ + "/data",
-                                      user_ + "/config", user_ + "/logs"};
-    folders_.dataFolderReady = false;
-    folders_.temp = user_ + "/logs";
-    if (::geteuid() == 0) {
-      const passwd* nobody = ::getpwnam("nobody");
-      ASSERT_NE(nobody, nullptr) << "no user to run the program as";
-      folders_.user = nobody->pw_uid;
-      folders_.group = nobody->pw_gid;
-      ASSERT_EQ(::chown(user_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-      for (const auto& e : fs::recursive_directory_iterator(user_))
-        ASSERT_EQ(::lchown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    }
-    before_ = Listing(program_);
-  }
-  void TearDown() override {
-    if (!root_.empty()) {
-      WritableSet(program_, true);
-      if (!HasFailure()) {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-      }
-    }
-    PatternFileTest::TearDown();
+    ProgramLock();
   }
 
   // Runs a script of the week with "@PATTERNS@" standing for the native
-  // folder of device 1 ("c:\klov3"); a run that does not end well, or
-  // writes into the program folder, is a test failure.
+  // folder of device 1 ("c:\klov3"); a run that does not end well, writes
+  // into the program folder or says something on its output is a test
+  // failure.
   programrun::RunOutput Run(const std::string& script) {
     std::string text = programrun::ScriptTextRead(kScripts / script);
     const std::string field = "@PATTERNS@";
     for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at))
       text.replace(at, field.size(), Patterns());
-    const std::string path = user_ + "/logs/" + script;
-    std::ofstream(path) << text;
-    if (folders_.user != 0) {
-      EXPECT_EQ(::chown(path.c_str(), folders_.user, folders_.group), 0);
-    }
-    programrun::RunOutput out =
-        programrun::ProgramWait(programrun::ProgramStartIn(folders_, path, {}, script), 300);
+    programrun::RunOutput out = ScriptRun(script, text, 300);
     EXPECT_EQ(out.exitCode, 0) << script << "\n" << out.errors << "\n" << out.log;
-    EXPECT_EQ(Listing(program_), before_) << "the run wrote into the program folder";
+    // Nothing on standard output or error but the off-screen platform's
+    // note on window size hints.
+    std::istringstream errors(out.errors);
+    for (std::string line; std::getline(errors, line);)
+      EXPECT_EQ(line, "This plugin does not support propagateSizeHints()") << script;
     return out;
   }
 
@@ -262,10 +196,6 @@ class WorkingWeek : public filestest::PatternFileTest {
     }
     return out;
   }
-
-  std::string root_, program_, user_;
-  programrun::RunFolders folders_;
-  std::vector<std::string> before_;
 };
 
 // Whether an element is part of a piece's drawing: the pieces of the week
@@ -285,8 +215,8 @@ bool HasLine(const std::vector<Element>& all, int16_t size, Point a, Point b) {
   return false;
 }
 
-// The box round the drawn elements (lines, arcs, curves, marks) of one
-// size that lie left of x = split (or right of it): one piece.
+// The box round the drawn elements of one size that lie left of x = split
+// (or right of it): one piece.
 std::vector<float> PieceBox(const std::vector<Element>& all, int16_t size, float split, bool left) {
   std::vector<float> box = {1e9f, 1e9f, -1e9f, -1e9f};
   for (const Element& e : all) {
