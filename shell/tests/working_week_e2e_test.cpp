@@ -231,6 +231,34 @@ std::vector<float> PieceBox(const std::vector<Element>& all, int16_t size, float
   return box;
 }
 
+// The notch marks of size s on the side seams, where the drafted notches
+// lie moved by the size's amounts; and the seam allowance of 1: the boxes
+// round the pieces reach 1 past the straight centre fronts and the waist
+// or hem.
+void ExpectNotchesAndAllowances(const std::vector<Element>& all, const NamedSize& s) {
+  for (const Point& notch : {kBodiceNotch, kSkirtNotch}) {
+    const Point at{notch.x + s.dx, notch.y + s.dy};
+    const auto on = [&at](float x, float y) {
+      return std::fabs(x - at.x) < 0.01f && std::fabs(y - at.y) < 0.01f;
+    };
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(),
+                            [&](const Element& e) {
+                              return e.size == s.number &&
+                                     (e.kind == store::kKindNotchMark ||
+                                      e.kind == store::kKindCompositeMark) &&
+                                     (on(e.rec[0], e.rec[1]) || on(e.rec[2], e.rec[3]));
+                            }))
+        << s.name << ": no notch at (" << at.x << "," << at.y << ")";
+  }
+  const std::vector<float> bodice = PieceBox(all, s.number, 31 + s.dx, true);
+  const std::vector<float> skirt = PieceBox(all, s.number, 31 + s.dx, false);
+  EXPECT_NEAR(bodice[0], -1 + s.dx, 0.01) << s.name;
+  EXPECT_NEAR(bodice[1], -1 + s.dy, 0.01) << s.name;
+  EXPECT_NEAR(skirt[0], 39 + s.dx, 0.01) << s.name;
+  EXPECT_NEAR(skirt[1], -1 + s.dy, 0.01) << s.name;
+  EXPECT_NEAR(skirt[3], 57 + s.dy, 0.01) << s.name;
+}
+
 // The seam lines of a piece in size s: the drafted outline moved by the
 // size's amounts, each leg from one point to the next round the piece
 // (the dart's legs included; the waist between them is cut away).
@@ -254,35 +282,13 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
   ExpectOutline(drafted, kBodice, kSizes[2]);
   ExpectOutline(drafted, kSkirt, kSizes[2]);
   // The grain lines where they were typed (each with its two arrow
-  // strokes), and a notch mark on the side seam of each piece.
+  // strokes).
   int grains = 0;
-  std::vector<Element> notches;
-  for (const Element& e : drafted) {
-    if (e.owner == 4 && e.kind == store::kKindLine) ++grains;
-    if (e.kind == store::kKindNotchMark || e.kind == store::kKindCompositeMark)
-      notches.push_back(e);
-  }
+  for (const Element& e : drafted) grains += e.owner == 4 && e.kind == store::kKindLine;
   EXPECT_EQ(grains, 6);
   EXPECT_TRUE(HasLine(drafted, kBase, {11, 6}, {11, 26}));
   EXPECT_TRUE(HasLine(drafted, kBase, {50, 8}, {50, 40}));
-  for (const Point& at : {kBodiceNotch, kSkirtNotch})
-    EXPECT_TRUE(std::any_of(notches.begin(), notches.end(),
-                            [&at](const Element& e) {
-                              const auto on = [&at](float x, float y) {
-                                return std::fabs(x - at.x) < 0.01f && std::fabs(y - at.y) < 0.01f;
-                              };
-                              return on(e.rec[0], e.rec[1]) || on(e.rec[2], e.rec[3]);
-                            }))
-        << "no notch at (" << at.x << "," << at.y << ")";
-  // The seam allowance of 1: the boxes round the pieces reach 1 past the
-  // straight centre front and waist or hem.
-  const std::vector<float> bodice = PieceBox(drafted, kBase, 31, true);
-  const std::vector<float> skirt = PieceBox(drafted, kBase, 31, false);
-  EXPECT_NEAR(bodice[0], -1, 0.01);
-  EXPECT_NEAR(bodice[1], -1, 0.01);
-  EXPECT_NEAR(skirt[0], 39, 0.01);
-  EXPECT_NEAR(skirt[1], -1, 0.01);
-  EXPECT_NEAR(skirt[3], 57, 0.01);
+  ExpectNotchesAndAllowances(drafted, kSizes[2]);
   // The size names, typed into the size table: 6 bytes a size after a
   // 6-byte head.
   std::ifstream table(Patterns() + "/$$size1.par", std::ios::binary);
@@ -303,12 +309,13 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
                            "Pieces imported: 10."})
     EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
 
-  // "week" saved over: graded into every size, each piece moved by the
-  // size's amounts.
+  // "week" saved over: graded into every size, each piece with its notch
+  // and seam allowance moved by the size's amounts.
   const std::vector<Element> graded = Saved("week");
   for (const NamedSize& s : kSizes) {
     ExpectOutline(graded, kBodice, s);
     ExpectOutline(graded, kSkirt, s);
+    ExpectNotchesAndAllowances(graded, s);
   }
 
   // The AAMA file: a block per piece and size, named by the size names, M
