@@ -81,6 +81,42 @@ std::vector<Point> With(std::vector<Point> outline, Point p) {
   return outline;
 }
 
+// The two pieces as the exports number them (the skirt first), with their
+// drafted seam lines, notches and grain lines.
+struct PieceDraft {
+  const char* block;
+  const std::vector<Point>& outline;
+  Point notch, grainFrom, grainTo;
+};
+const PieceDraft kPieces[] = {{"BLK_1_", kSkirt, kSkirtNotch, {50, 8}, {50, 40}},
+                              {"BLK_2_", kBodice, kBodiceNotch, {11, 6}, {11, 26}}};
+
+// A written grain line (x1 y1 x2 y2, millimetres) lies where the drafted
+// one lies from the drafted seam line's lower left corner, measured from
+// the written seam line's.
+void ExpectGrainPlaced(const std::string& block, const std::vector<float>& grain,
+                       const std::vector<Point>& seam, const PieceDraft& piece) {
+  ASSERT_EQ(grain.size(), 4u) << block;
+  ASSERT_FALSE(seam.empty()) << block;
+  float seamX = seam[0].x, seamY = seam[0].y, draftX = piece.outline[0].x,
+        draftY = piece.outline[0].y;
+  for (const Point& p : seam) seamX = std::min(seamX, p.x), seamY = std::min(seamY, p.y);
+  for (const Point& p : piece.outline)
+    draftX = std::min(draftX, p.x), draftY = std::min(draftY, p.y);
+  const auto at = [&](Point drafted) {
+    return Point{seamX + (drafted.x - draftX) * 10, seamY + (drafted.y - draftY) * 10};
+  };
+  const Point a = at(piece.grainFrom), b = at(piece.grainTo);
+  const auto near = [](float u, float v) { return std::fabs(u - v) < 0.01f; };
+  const bool same =
+      near(grain[0], a.x) && near(grain[1], a.y) && near(grain[2], b.x) && near(grain[3], b.y);
+  const bool turned =
+      near(grain[0], b.x) && near(grain[1], b.y) && near(grain[2], a.x) && near(grain[3], a.y);
+  EXPECT_TRUE(same || turned) << block << ": (" << grain[0] << "," << grain[1] << ")-(" << grain[2]
+                              << "," << grain[3] << "), not (" << a.x << "," << a.y << ")-(" << b.x
+                              << "," << b.y << ")";
+}
+
 struct Element {
   int16_t number, kind, size, owner;
   float rec[4];
@@ -302,11 +338,12 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
   const programrun::RunOutput tuesday = Run("week-tuesday.txt");
   ASSERT_EQ(tuesday.exitCode, 0);
   const std::string log = tuesday.log;
-  for (const char* said : {"box\tSPOOL\tThe plot has been written.\tOK",
-                           "box\tExport file\t<< AAMA >> written to c:\\klov3\\week.dxf\tOK",
-                           "box\tExport file\t<< TIIP >> written to c:\\klov3\\weekti.dxf\tOK",
-                           "box\tExport file\t<< TIIP >> written to c:\\klov3\\weekdx.dxf\tOK",
-                           "Pieces imported: 10."})
+  for (const char* said :
+       {"box\tSPOOL\tThe plot has been written.\tOK",
+        "box\tExport file\t<< AAMA >> written to c:\\klov3\\week.dxf\tOK",
+        "box\tExport file\t<< TIIP >> written to c:\\klov3\\weekti.dxf\tOK",
+        "box\tExport file\t<< TIIP >> written to c:\\klov3\\weekdx.dxf\tOK", "Pieces imported: 10.",
+        "box\tExport file\t<< AAMA >> written to c:\\klov3\\weekda.dxf\tOK"})
     EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
 
   // "week" saved over: graded into every size, each piece with its notch
@@ -318,20 +355,31 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
     ExpectNotchesAndAllowances(graded, s);
   }
 
-  // The AAMA file: a block per piece and size, named by the size names, M
-  // the sample size; in every block the inner contour (layer 8) is the
-  // drafted seam line, in millimetres.
-  {
-    const auto facts = Facts("aama_check.py", Patterns() + "/week.dxf");
-    ASSERT_FALSE(facts.empty());
+  // The AAMA files, of the AAMA export and of the DXF export in its AAMA
+  // form: a block per piece and size, named by the size names, M the sample
+  // size; in every block the seam line (the AAMA export's inner contour on
+  // layer 8, the DXF export's sewing line on layer 14) runs through the
+  // drafted points, in millimetres, and in the AAMA export's file also
+  // through the notch. The DXF export draws each size's grain line where it
+  // lies on that size's piece.
+  const struct {
+    const char* file;
+    const char* style;
+    const char* seamLayer;
+    bool aamaExport;
+  } aamaFiles[] = {{"week.dxf", "week", "8", true}, {"weekda.dxf", "weekda", "14", false}};
+  for (const auto& a : aamaFiles) {
+    const auto facts = Facts("aama_check.py", Patterns() + "/" + a.file);
+    ASSERT_FALSE(facts.empty()) << a.file;
     std::vector<std::string> blocks, headers;
-    std::map<std::string, std::vector<Point>> inner;
+    std::map<std::string, std::vector<Point>> seam;
+    std::map<std::string, std::vector<float>> grain;
     for (const auto& f : facts) {
       if (f[0] == "loaded") {
-        EXPECT_EQ(f[1], "1");
+        EXPECT_EQ(f[1], "1") << a.file;
       }
       if (f[0] == "audit_errors") {
-        EXPECT_EQ(f[1], "0");
+        EXPECT_EQ(f[1], "0") << a.file;
       }
       if (f[0] == "block") blocks.push_back(f[1]);
       if (f[0] == "header_text") {
@@ -339,23 +387,31 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
         for (size_t w = 2; w < f.size(); ++w) text += " " + f[w];
         headers.push_back(text);
       }
-      if (f[0] == "vertex" && f[2] == "8")
-        inner[f[1]].push_back({std::stof(f[4]), std::stof(f[5])});
+      if (f[0] == "vertex" && f[2] == a.seamLayer)
+        seam[f[1]].push_back({std::stof(f[4]), std::stof(f[5])});
+      if (f[0] == "line" && f[2] == "7")
+        grain[f[1]] = {std::stof(f[3]), std::stof(f[4]), std::stof(f[5]), std::stof(f[6])};
     }
     std::vector<std::string> want;
-    for (const char* piece : {"1", "2"})
-      for (const NamedSize& s : kSizes) want.push_back(std::string("BLK_") + piece + "_" + s.name);
-    EXPECT_EQ(blocks, want);
+    for (const PieceDraft& piece : kPieces)
+      for (const NamedSize& s : kSizes) want.push_back(piece.block + std::string(s.name));
+    EXPECT_EQ(blocks, want) << a.file;
     EXPECT_NE(std::find(headers.begin(), headers.end(), "SAMPLE SIZE: M"), headers.end());
-    EXPECT_NE(std::find(headers.begin(), headers.end(), "STYLE NAME: week"), headers.end());
-    for (const NamedSize& s : kSizes) {
-      EXPECT_EQ(Shape(inner["BLK_1_" + std::string(s.name)], 1),
-                Shape(With(kSkirt, kSkirtNotch), 10))
-          << s.name;
-      EXPECT_EQ(Shape(inner["BLK_2_" + std::string(s.name)], 1),
-                Shape(With(kBodice, kBodiceNotch), 10))
-          << s.name;
-    }
+    EXPECT_NE(std::find(headers.begin(), headers.end(), "STYLE NAME: " + std::string(a.style)),
+              headers.end());
+    for (const NamedSize& s : kSizes)
+      for (const PieceDraft& piece : kPieces) {
+        const std::string block = piece.block + std::string(s.name);
+        const auto got = Shape(seam[block], 1);
+        if (a.aamaExport) {
+          EXPECT_EQ(got, Shape(With(piece.outline, piece.notch), 10)) << a.file << " " << block;
+          continue;
+        }
+        const auto drafted = Shape(piece.outline, 10);
+        EXPECT_TRUE(std::includes(got.begin(), got.end(), drafted.begin(), drafted.end()))
+            << a.file << " " << block;
+        ExpectGrainPlaced(block, grain[block], seam[block], piece);
+      }
   }
 
   // The TIIP files, written by the TIIP export and by the DXF export: the
@@ -380,23 +436,17 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
     }
     EXPECT_EQ(blocks.size(), 10u) << file;
     const bool notched = std::string(file) == "weekti.dxf";
-    for (const NamedSize& s : kSizes) {
-      const struct {
-        const char* piece;
-        const std::vector<Point>& outline;
-        Point notch;
-      } pieces[] = {{"BLK_1_", kSkirt, kSkirtNotch}, {"BLK_2_", kBodice, kBodiceNotch}};
-      for (const auto& piece : pieces) {
-        const auto got = Shape(finish[piece.piece + std::string(s.name)], 1);
+    for (const NamedSize& s : kSizes)
+      for (const PieceDraft& piece : kPieces) {
+        const auto got = Shape(finish[piece.block + std::string(s.name)], 1);
         if (notched) {
           EXPECT_EQ(got, Shape(With(piece.outline, piece.notch), 10)) << file << " " << s.name;
         } else {
           const auto drafted = Shape(piece.outline, 10);
           EXPECT_TRUE(std::includes(got.begin(), got.end(), drafted.begin(), drafted.end()))
-              << file << " " << piece.piece << s.name;
+              << file << " " << piece.block << s.name;
         }
       }
-    }
   }
 
   // The AAMA file imported into a new pattern: in every size two pieces,
