@@ -450,13 +450,12 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
   }
 
   // The AAMA file imported into a new pattern: in every size two pieces,
-  // each as large as the piece it came from.
+  // each as large as the piece it came from, with a line ending at every
+  // point of the drafted seam line where it lies on that piece.
   {
     const std::vector<Element> imported = Saved("weekin");
     ASSERT_FALSE(imported.empty());
     for (const NamedSize& s : kSizes) {
-      const std::vector<float> from[2] = {PieceBox(graded, s.number, 31 + s.dx, true),
-                                          PieceBox(graded, s.number, 31 + s.dx, false)};
       // The two imported pieces lie side by side: the gap between them.
       std::vector<std::pair<float, float>> spans;
       for (const Element& e : imported)
@@ -475,15 +474,29 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
       ASSERT_LT(split, 1e9f) << s.name << ": the imported pieces are not apart";
       const std::vector<float> got[2] = {PieceBox(imported, s.number, split, true),
                                          PieceBox(imported, s.number, split, false)};
-      // Which imported piece is which: by their widths.
-      std::vector<std::pair<float, float>> wantSizes, gotSizes;
-      for (const auto& b : from) wantSizes.push_back({b[2] - b[0], b[3] - b[1]});
-      for (const auto& b : got) gotSizes.push_back({b[2] - b[0], b[3] - b[1]});
-      std::sort(wantSizes.begin(), wantSizes.end());
-      std::sort(gotSizes.begin(), gotSizes.end());
-      for (size_t k = 0; k < 2; ++k) {
-        EXPECT_NEAR(gotSizes[k].first, wantSizes[k].first, 0.05) << s.name << " piece " << k;
-        EXPECT_NEAR(gotSizes[k].second, wantSizes[k].second, 0.05) << s.name << " piece " << k;
+      for (const PieceDraft& piece : kPieces) {
+        const bool bodice = &piece.outline == &kBodice;
+        const std::vector<float> from = PieceBox(graded, s.number, 31 + s.dx, bodice);
+        const auto like = [&from](const std::vector<float>& b) {
+          return std::fabs((b[2] - b[0]) - (from[2] - from[0])) < 0.05f &&
+                 std::fabs((b[3] - b[1]) - (from[3] - from[1])) < 0.05f;
+        };
+        const int k = like(got[0]) ? 0 : like(got[1]) ? 1 : -1;
+        ASSERT_GE(k, 0) << s.name << " " << piece.block << ": no imported piece of its size";
+        for (const Point& p : piece.outline) {
+          const Point at{got[k][0] + p.x + s.dx - from[0], got[k][1] + p.y + s.dy - from[1]};
+          EXPECT_TRUE(std::any_of(imported.begin(), imported.end(),
+                                  [&](const Element& e) {
+                                    const auto on = [&at](float x, float y) {
+                                      return std::fabs(x - at.x) < 0.01f &&
+                                             std::fabs(y - at.y) < 0.01f;
+                                    };
+                                    return e.size == s.number && Drawn(e) &&
+                                           (on(e.rec[0], e.rec[1]) || on(e.rec[2], e.rec[3]));
+                                  }))
+              << s.name << " " << piece.block << ": no line ends at (" << at.x << "," << at.y
+              << ")";
+        }
       }
     }
   }
