@@ -184,15 +184,15 @@ class WorkingWeek : public programrun::ReadOnlyProgramTest {
     ProgramLock();
   }
 
-  // Runs a script of the week with "@PATTERNS@" standing for the native
-  // folder of device 1 ("c:\klov3"); a run that does not end well, writes
-  // into the program folder or says something on its output is a test
-  // failure.
+  // Runs a script of the week with "@EXPORTS@" standing for the native
+  // folder of drive a: (the folder the exports and the plot offer); a run
+  // that does not end well, writes into the program folder or says
+  // something on its output is a test failure.
   programrun::RunOutput Run(const std::string& script) {
     std::string text = programrun::ScriptTextRead(kScripts / script);
-    const std::string field = "@PATTERNS@";
+    const std::string field = "@EXPORTS@";
     for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at))
-      text.replace(at, field.size(), Patterns());
+      text.replace(at, field.size(), Exports());
     programrun::RunOutput out = ScriptRun(script, text, 300);
     EXPECT_EQ(out.exitCode, 0) << script << "\n" << out.errors << "\n" << out.log;
     // Nothing on standard output or error but the off-screen platform's
@@ -203,8 +203,10 @@ class WorkingWeek : public programrun::ReadOnlyProgramTest {
     return out;
   }
 
+  // The native folders of device 1 ("c:\\klov3") and of drive a:, where
+  // the exports and plot files go unless told otherwise.
   std::string Patterns() const { return programrun::DefaultDataFolderOf(user_ + "/data"); }
-  std::string SpoolFolder() const { return user_ + "/data/quelmar/drives/a"; }
+  std::string Exports() const { return user_ + "/data/quelmar/drives/a"; }
 
   // Every live element of a saved pattern, loaded with the library.
   std::vector<Element> Saved(const std::string& name) {
@@ -340,10 +342,10 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
   const std::string log = tuesday.log;
   for (const char* said :
        {"box\tSPOOL\tThe plot has been written.\tOK",
-        "box\tExport file\t<< AAMA >> written to c:\\klov3\\week.dxf\tOK",
-        "box\tExport file\t<< TIIP >> written to c:\\klov3\\weekti.dxf\tOK",
-        "box\tExport file\t<< TIIP >> written to c:\\klov3\\weekdx.dxf\tOK", "Pieces imported: 10.",
-        "box\tExport file\t<< AAMA >> written to c:\\klov3\\weekda.dxf\tOK"})
+        "box\tExport file\t<< AAMA >> written to a:\\week.dxf\tOK",
+        "box\tExport file\t<< TIIP >> written to a:\\weekti.dxf\tOK",
+        "box\tExport file\t<< TIIP >> written to A:\\weekdx.dxf\tOK", "Pieces imported: 10.",
+        "box\tExport file\t<< AAMA >> written to A:\\weekda.dxf\tOK"})
     EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
 
   // "week" saved over: graded into every size, each piece with its notch
@@ -369,7 +371,7 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
     bool aamaExport;
   } aamaFiles[] = {{"week.dxf", "week", "8", true}, {"weekda.dxf", "weekda", "14", false}};
   for (const auto& a : aamaFiles) {
-    const auto facts = Facts("aama_check.py", Patterns() + "/" + a.file);
+    const auto facts = Facts("aama_check.py", Exports() + "/" + a.file);
     ASSERT_FALSE(facts.empty()) << a.file;
     std::vector<std::string> blocks, headers;
     std::map<std::string, std::vector<Point>> seam;
@@ -419,7 +421,7 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
   // through the drafted seam line's points, and in the TIIP export's file
   // also through the notch.
   for (const char* file : {"weekti.dxf", "weekdx.dxf"}) {
-    const auto facts = Facts("tiip_check.py", Patterns() + "/" + file);
+    const auto facts = Facts("tiip_check.py", Exports() + "/" + file);
     ASSERT_FALSE(facts.empty()) << file;
     std::vector<std::string> blocks;
     std::map<std::string, std::vector<Point>> finish;
@@ -506,7 +508,8 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
   // once: the skirt's centre front (56 cm, 58 cm with the allowances), the
   // bodice's (28 cm) and the grain lines (32 and 20 cm) come five times.
   std::vector<fs::path> plots;
-  for (const auto& e : fs::directory_iterator(SpoolFolder())) plots.push_back(e.path());
+  for (const auto& e : fs::directory_iterator(Exports()))
+    if (e.path().stem() == "WEEK") plots.push_back(e.path());
   std::sort(plots.begin(), plots.end());
   ASSERT_EQ(plots.size(), 2u);
   EXPECT_EQ(plots[0].filename(), "WEEK.p01");
