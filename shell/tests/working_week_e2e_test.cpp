@@ -3,10 +3,11 @@
 // root) and fresh per-user folders, in two scripted runs from the window
 // (shell/tests/e2e/week-*.txt). Monday names the sizes, drafts a bodice and
 // a skirt with darts, notches, seam allowances and grain lines, saves and
-// quits. Tuesday reopens, grades into the five named sizes, plots every
-// size to files, exports as AAMA, TIIP and through the DXF export, saves
-// over Monday's file, imports the AAMA file into a new pattern and saves
-// that. The patterns are read back with the pattern-file library, the
+// quits. Tuesday reopens, grades into the five named sizes, exports as
+// AAMA, as TIIP and through the DXF export in both its forms into the
+// export folder the forms offer, plots every size to files, saves over
+// Monday's file, imports the AAMA file into a new pattern and saves that.
+// The patterns are read back with the pattern-file library, the
 // exports with ezdxf (exchange/tests/data/*_check.py), the plot files with
 // hp2xx.
 #include <gtest/gtest.h>
