@@ -8,6 +8,7 @@
 
 #include "exchange/exchange_state.h"
 #include "exchange/export_params.h"
+#include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "messages/message_text.h"
 #include "platform/files.h"
@@ -218,6 +219,10 @@ int16_t DxfExportFilePlace(const char* label) {
       TempRemove();
       return kPlaceCancelled;
     }
+    // The default export folder is made when first needed, as the plot's
+    // spool folder is.
+    const auto& folder = DxfExportWorking().params.folder;
+    files::OwnFolderMake(std::string(folder, strnlen(folder, sizeof folder)));
     const int16_t copied = files::FileCopyChecked(kDxfTempName, target);
     TempRemove();
     if (copied != files::kCopyDone) {

@@ -23,6 +23,7 @@
 #include "exchange/export/export_write.h"
 #include "exchange/export/piece_table.h"
 #include "exchange/export_params.h"
+#include "files/device_settings.h"
 #include "files/file_ops.h"
 #include "files/size_settings.h"
 #include "files/work_folder.h"
@@ -607,6 +608,9 @@ int16_t ExportOptionsDialog(ExportRun& run, int16_t mode, int16_t flavour,
       return 1;
     }
     if (!ok) continue;
+    // The default export folder lies among the user's own folders: made
+    // when first needed, so that a new user exports at once.
+    files::OwnFolderMake(g_folder);
     if (g_folder.empty() || files::FolderExistsCheck(g_folder.c_str()) != 0) {
       Box(ExchangeLine("dxf_exdlg5", 1), ExchangeLine("dxf_exdlg5", 2),
           ui::MB_OK | ui::MB_ICONEXCLAMATION);

@@ -8,7 +8,6 @@
 // (shell/tests/e2e/ro-*.txt) start, draw and save; the saved patterns are
 // read back with the store and pattern-file library.
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "platform/tests/picture_compare.h"
 #include "shell/startup.h"
 #include "shell/tests/program_run.h"
+#include "shell/tests/readonly_program.h"
 #include "store/files/work_file.h"
 
 namespace readonly_install_e2e_cases {
@@ -37,37 +37,6 @@ const fs::path kScripts = fs::path(QUELMAR_TEST_DATA).parent_path() / "e2e";
 struct Line {
   float x1, y1, x2, y2;
 };
-
-// Every path below the folder (and itself) without, or again with, the
-// owner's write permission.
-void WritableSet(const fs::path& folder, bool writable) {
-  const auto change = [&](const fs::path& p) {
-    std::error_code ignored;
-    if (fs::is_symlink(p)) return;
-    const fs::perms write =
-        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    if (writable)
-      fs::permissions(p, fs::perms::owner_write, fs::perm_options::add, ignored);
-    else
-      fs::permissions(p, write, fs::perm_options::remove, ignored);
-  };
-  change(folder);
-  std::error_code ignored;
-  for (const auto& e : fs::recursive_directory_iterator(folder, ignored)) change(e.path());
-}
-
-// Every file below the folder with its size, to see that a run wrote
-// nothing there.
-std::vector<std::string> Listing(const fs::path& folder) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    std::error_code ignored;
-    const auto size = e.is_regular_file() ? e.file_size(ignored) : 0;
-    out.push_back(e.path().lexically_relative(folder).string() + " " + std::to_string(size));
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 enum class Layout { kCopiedBin, kInstalledPrefix };
 
@@ -82,19 +51,13 @@ std::string Quoted(const std::string& text) {
   return out + "'";
 }
 
-class ReadOnlyInstall : public filestest::PatternFileTest,
+class ReadOnlyInstall : public programrun::ReadOnlyProgramTest,
                         public ::testing::WithParamInterface<Layout> {
  protected:
-  void ListenersRegister() override { shell::HandlersRegister(); }
   void SetUp() override {
     PatternFileTest::SetUp();
     if (!programrun::ProgramBuilt()) GTEST_SKIP() << "klov3 is not built";
-    std::string root = "/tmp/quelmar-ro-XXXXXX";
-    ASSERT_NE(::mkdtemp(root.data()), nullptr);
-    root_ = root;
-    ::chmod(root_.c_str(), 0755);
-    program_ = root_ + "/program";
-    user_ = root_ + "/user";
+    RootMake("ro");
     if (GetParam() == Layout::kCopiedBin) {
       fs::copy(programrun::kBin, program_, fs::copy_options::recursive);
       // Stale work and settings of a run in build/bin are no part of an
@@ -116,36 +79,7 @@ class ReadOnlyInstall : public filestest::PatternFileTest,
       ASSERT_TRUE(fs::is_regular_file(program_ + "/share/quelmar/zive-venq.tbl"));
       folders_.installed = true;
     }
-    WritableSet(program_, false);
-    for (const char* sub : {"data", "config", "runtime", "logs"})
-      fs::create_directories(user_ + "/" + sub);
-    ::chmod((user_ + "/runtime").c_str(), 0700);
-    const bool installed = folders_.installed;
-    folders_ = programrun::RunFolders{program_, user_ + "/runtime", user_ + "/data",
-                                      user_ + "/config", user_ + "/logs"};
-    folders_.installed = installed;
-    folders_.dataFolderReady = false;
-    folders_.temp = user_ + "/logs";
-    if (::geteuid() == 0) {
-      const passwd* nobody = ::getpwnam("nobody");
-      ASSERT_NE(nobody, nullptr) << "no user to run the program as";
-      folders_.user = nobody->pw_uid;
-      folders_.group = nobody->pw_gid;
-      ASSERT_EQ(::chown(user_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-      for (const auto& e : fs::recursive_directory_iterator(user_))
-        ASSERT_EQ(::lchown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    }
-    before_ = Listing(program_);
-  }
-  void TearDown() override {
-    if (!root_.empty()) {
-      WritableSet(program_, true);
-      if (!HasFailure()) {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-      }
-    }
-    PatternFileTest::TearDown();
+    ProgramLock();
   }
 
   // fields: "@NAME@" marks in the script and what they stand for.
@@ -158,13 +92,7 @@ class ReadOnlyInstall : public filestest::PatternFileTest,
       for (size_t at = text.find(field); at != std::string::npos;
            at = text.find(field, at + value.size()))
         text.replace(at, field.size(), value);
-    const std::string path = user_ + "/logs/" + script;
-    std::ofstream(path) << text;
-    if (folders_.user != 0) ::chown(path.c_str(), folders_.user, folders_.group);
-    programrun::RunOutput out =
-        programrun::ProgramWait(programrun::ProgramStartIn(folders_, path, {}, script), 90);
-    EXPECT_EQ(Listing(program_), before_) << "the run wrote into the program folder";
-    return out;
+    return ScriptRun(script, text, 90);
   }
 
   // The native folder of device 1 of the defaults, "c:\klov3".
@@ -212,10 +140,6 @@ class ReadOnlyInstall : public filestest::PatternFileTest,
     }
     return asked;
   }
-
-  std::string root_, program_, user_;
-  programrun::RunFolders folders_;
-  std::vector<std::string> before_;
 };
 
 TEST_P(ReadOnlyInstall, AFreshUserReachesTheDrawingWindowWithoutAQuestion) {
