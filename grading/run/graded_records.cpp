@@ -83,8 +83,13 @@ int16_t GradedValueRecordIo(int16_t mode, store::ValueHandle& value, int16_t& ki
 
 void ElementBoxes::Reread(int16_t number) {
   if (!read_ || number < 1) return;
-  if (static_cast<size_t>(number) > entries_.size()) entries_.resize(static_cast<size_t>(number));
-  Entry& e = entries_[static_cast<size_t>(number) - 1];
+  const size_t at = static_cast<size_t>(number) - 1;
+  // A new element is most often the next number: one entry more.
+  if (at == entries_.size())
+    entries_.emplace_back();
+  else if (at > entries_.size())
+    entries_.resize(at + 1);
+  Entry& e = entries_[at];
   e = Entry{};
   store::ElementScratchBuffers& s = store::ElementScratch();
   int16_t kind = 0;
