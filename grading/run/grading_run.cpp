@@ -502,14 +502,13 @@ void Rebuild(PreparedElement& e, const std::vector<PointF>& before,
   }
 }
 
-// Stores the moved copy in size s tied to its base element; 0 its number.
-int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
+// Stores the moved copy in size s tied to its base element, made over the
+// base element's record just read into the scratch buffers (of that kind
+// and owner code); 0 its number.
+int16_t CopyStoreOverRead(int16_t base, int16_t kind, int16_t ownerCode, const PreparedElement& e,
+                          int16_t size) {
+  if (!Live(kind)) return 0;
   store::ElementScratchBuffers& s = store::ElementScratch();
-  int16_t kind = 0;
-  if (store::ElementGet(1, base, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 || !Live(kind))
-    return 0;
-  // The copy is made over the base element's record as read: nothing
-  // between this read and the store reads into the scratch buffers.
   float* rec = s.rec;
   int16_t* aux = s.aux;
   int16_t attrs[store::kAttrCount];
@@ -536,14 +535,21 @@ int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
   uint8_t links[18] = {};
   store::ElementInfoIo(1, store::kInfoRead, base, store::kInfoLinks, links);
   store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoLinks, links);
-  int16_t ownerCode = 0;
-  store::ElementInfoIo(1, store::kInfoRead, base, store::kInfoOwnerCode, &ownerCode);
   if (ownerCode == kOwnerSeamLine || ownerCode == kOwnerNotchMark) {
     int16_t none = 0;
     store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoOwner, &none);
   }
   store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoMaster, &self);
   return number;
+}
+
+// CopyStoreOverRead with the base element read first.
+int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  int16_t kind = 0, ownerCode = 0;
+  if (store::ElementGet(1, base, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return 0;
+  store::ElementInfoIo(1, store::kInfoRead, base, store::kInfoOwnerCode, &ownerCode);
+  return CopyStoreOverRead(base, kind, ownerCode, e, size);
 }
 
 bool IsControlLine(const GradingControlEntry& e) { return e.type >= 1 && e.type <= 3; }
@@ -804,7 +810,9 @@ int16_t GradingCompute(GradingAreaTable& t) {
         PreparedElement moved = source;
         GradingElementMove(table, order, linesMoveEnds, moved);
         if (!Finite(moved)) continue;
-        const int16_t copy = CopyStore(source.number, moved, s);
+        // The scratch buffers still hold the base element: the move works
+        // on its prepared geometry alone.
+        const int16_t copy = CopyStoreOverRead(source.number, kind, ownerCode, moved, s);
         if (copy == 0) return 1;
         boxes.Reread(copy);
         made.push_back(copy);
