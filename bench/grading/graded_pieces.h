@@ -1,7 +1,7 @@
-// The grading benchmarks' pattern: 20 pieces of the grading tests' graded
-// piece (grading/tests/graded_piece.h), each its own area of the area table,
-// in a fresh drawing whose size range is 1 to lastSize, every size but the
-// base marked to grade.
+// The grading benchmarks' pattern: 20 pieces (or as many as asked) of the
+// grading tests' graded piece (grading/tests/graded_piece.h), five to a row,
+// each its own area of the area table, in a fresh drawing whose size range
+// is 1 to lastSize, every size but the base marked to grade.
 #pragma once
 
 #include <cstring>
@@ -19,7 +19,8 @@ namespace benchgrading {
 
 inline constexpr int kPieces = 20;
 
-inline grading::GradingAreaTable GradedPiecesBuild(int16_t base, int lastSize) {
+inline grading::GradingAreaTable GradedPiecesBuild(int16_t base, int lastSize,
+                                                   int pieces = kPieces) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::ValueHeapControl(store::kHeapCreate);
@@ -32,7 +33,7 @@ inline grading::GradingAreaTable GradedPiecesBuild(int16_t base, int lastSize) {
   grading::GradingAreaTable t;
   t.baseSize = base;
   for (int s = 1; s <= lastSize; ++s) t.marks[s] = s != base ? 1 : 0;
-  for (int i = 0; i < kPieces; ++i) {
+  for (int i = 0; i < pieces; ++i) {
     const geometry::PointF o{static_cast<float>(i % 5) * 150.0f,
                              static_cast<float>(i / 5) * 150.0f};
     gradingtest::GradedPieceBuild(base, o, true);

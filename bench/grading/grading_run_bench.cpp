@@ -7,8 +7,10 @@
 // medians.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "bench/bench_view_window.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/window.h"
 #include "shell/hooks/grading_check_hooks.h"
 #include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/files/undo_journal.h"
 #include "store/values/value_heap.h"
 #include "store/files/work_file.h"
@@ -55,6 +58,101 @@ BENCHMARK(BM_GradingRun)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)  // each run retires 2,800 copies: the store's numbers run out otherwise
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The grading run at 100 sizes and a growing number of pieces, against
+// storing the same copies alone (each record with its links and group). Each piece of the graded piece grades into
+// 99 sizes (base 50 of sizes 1 to 100): 693 copies a piece, 27,720 for 40
+// pieces, within the 30,000 elements a work file holds. Goals: the run
+// within three times the stores alone, and growing linearly with the
+// pieces (the time per piece the same at 10, 20 and 40).
+constexpr int16_t kWideBase = 50;
+constexpr int kWideLastSize = 100;
+
+// The piece's copies are lines, points and curves of at most 15 points:
+// their geometry and counts fit in the leading floats and shorts.
+constexpr int kCopyFloats = 64;
+constexpr int kCopyShorts = 16;
+
+struct CopyRecord {
+  int16_t kind = 0;
+  int16_t attrs[store::kAttrCount] = {};
+  float rec[kCopyFloats] = {};
+  int16_t aux[kCopyShorts] = {};
+  uint8_t links[18] = {};
+  int16_t master = 0;
+};
+
+// The copies one run makes on a fresh pattern of that many pieces (its
+// live elements of the graded sizes: some take the free entries the
+// grading points left), as stored, in number order.
+std::vector<CopyRecord> CopiesOfRun(int pieces) {
+  grading::GradingAreaTable t = benchgrading::GradedPiecesBuild(kWideBase, kWideLastSize, pieces);
+  grading::GradingCompute(t);
+  std::vector<CopyRecord> copies;
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  for (int n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
+    CopyRecord c;
+    if (store::ElementGet(1, static_cast<int16_t>(n), &c.kind, c.attrs, s.extent, s.rec, s.aux) !=
+            0 ||
+        c.kind < 1 || c.kind >= store::kKindRetired || c.attrs[store::kAttrSize] == kWideBase ||
+        c.attrs[store::kAttrSize] > kWideLastSize)
+      continue;
+    std::copy(s.rec, s.rec + kCopyFloats, c.rec);
+    std::copy(s.aux, s.aux + kCopyShorts, c.aux);
+    store::ElementInfoIo(1, store::kInfoRead, static_cast<int16_t>(n), store::kInfoLinks, c.links);
+    store::ElementInfoIo(1, store::kInfoRead, static_cast<int16_t>(n), store::kInfoMaster,
+                         &c.master);
+    copies.push_back(c);
+  }
+  store::ValueHeapControl(store::kHeapClose);
+  store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+  return copies;
+}
+
+// Arg 0: pieces; arg 1: 0 the run on a fresh pattern, 1 the stores of the
+// same copies alone on a fresh pattern (the pattern built untimed).
+void BM_GradingPieces(benchmark::State& state) {
+  const int pieces = static_cast<int>(state.range(0));
+  const bool storesAlone = state.range(1) == 1;
+  std::vector<CopyRecord> copies;
+  if (storesAlone) copies = CopiesOfRun(pieces);
+  size_t made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    grading::GradingAreaTable t = benchgrading::GradedPiecesBuild(kWideBase, kWideLastSize, pieces);
+    const int16_t before = store::WorkFileSlot(1).elementCount;
+    state.ResumeTiming();
+    if (storesAlone) {
+      store::ElementScratchBuffers& s = store::ElementScratch();
+      std::fill(s.rec, s.rec + store::kElementRecFloats, 0.0f);
+      std::fill(s.aux, s.aux + store::kElementAuxShorts, int16_t{0});
+      for (CopyRecord& c : copies) {
+        std::copy(c.rec, c.rec + kCopyFloats, s.rec);
+        std::copy(c.aux, c.aux + kCopyShorts, s.aux);
+        int16_t number = 0;
+        store::DrawAttrsCurrent().size = c.attrs[store::kAttrSize];
+        store::ElementStore(1, c.kind, c.attrs, s.rec, s.aux, &number);
+        // What a copy carries besides its record: its links and its group.
+        store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoLinks, c.links);
+        store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoMaster, &c.master);
+      }
+    } else {
+      grading::GradingCompute(t);
+    }
+    state.PauseTiming();
+    made = static_cast<size_t>(store::WorkFileSlot(1).elementCount - before);
+    store::ValueHeapControl(store::kHeapClose);
+    store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
+    state.ResumeTiming();
+  }
+  state.counters["elements added"] = static_cast<double>(made);
+}
+BENCHMARK(BM_GradingPieces)
+    ->ArgsProduct({{10, 20, 40}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

@@ -81,33 +81,65 @@ int16_t GradedValueRecordIo(int16_t mode, store::ValueHandle& value, int16_t& ki
   return store::ValueIsEmpty(value) ? 1 : 0;
 }
 
-std::vector<int16_t> ElementsInBox(geometry::PointF a, geometry::PointF b,
-                                   const std::function<bool(int16_t size)>& sizeTest) {
+void ElementBoxes::Reread(int16_t number) {
+  if (!read_ || number < 1) return;
+  const size_t at = static_cast<size_t>(number) - 1;
+  // A new element is most often the next number: one entry more.
+  if (at == entries_.size())
+    entries_.emplace_back();
+  else if (at > entries_.size())
+    entries_.resize(at + 1);
+  Entry& e = entries_[at];
+  e = Entry{};
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  int16_t kind = 0;
+  if (store::ElementGet(1, number, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return;
+  if (kind <= 0 || kind >= store::kKindRetired) return;
+  e.live = true;
+  e.size = s.attrs[store::kAttrSize];
+  // Points and lines come without their box: it is their points.
+  std::copy(s.extent, s.extent + 4, e.box);
+  if (kind == store::kKindPoint || kind == store::kKindLine) {
+    const int last = kind == store::kKindLine ? 2 : 0;
+    e.box[0] = std::min(s.rec[0], s.rec[last]);
+    e.box[1] = std::min(s.rec[1], s.rec[last + 1]);
+    e.box[2] = std::max(s.rec[0], s.rec[last]);
+    e.box[3] = std::max(s.rec[1], s.rec[last + 1]);
+  }
+}
+
+void ElementBoxes::ReadAll() {
+  entries_.clear();
+  read_ = true;
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  entries_.reserve(static_cast<size_t>(std::max<int16_t>(count, 0)));
+  for (int n = 1; n <= count; ++n) Reread(static_cast<int16_t>(n));
+  entries_.resize(static_cast<size_t>(std::max<int16_t>(count, 0)));
+}
+
+std::vector<int16_t> ElementBoxes::InBox(geometry::PointF a, geometry::PointF b,
+                                         const std::function<bool(int16_t size)>& sizeTest) {
   std::vector<int16_t> out;
   if (!store::WorkFileIsOpen(1)) return out;
+  // Elements the caller did not follow (a count that no longer matches)
+  // are read afresh with all the others.
+  const int16_t count = store::WorkFileSlot(1).elementCount;
+  if (!read_ || entries_.size() != static_cast<size_t>(std::max<int16_t>(count, 0))) ReadAll();
   const float band = geometry::kBoxBand;
   const float x0 = std::min(a.x, b.x) - band, x1 = std::max(a.x, b.x) + band;
   const float y0 = std::min(a.y, b.y) - band, y1 = std::max(a.y, b.y) + band;
-  const int16_t count = store::WorkFileSlot(1).elementCount;
-  store::ElementScratchBuffers& s = store::ElementScratch();
-  for (int n = 1; n <= count; ++n) {
-    int16_t kind = 0;
-    if (store::ElementGet(1, static_cast<int16_t>(n), &kind, s.attrs, s.extent, s.rec, s.aux) != 0)
-      continue;
-    if (kind <= 0 || kind >= store::kKindRetired || !sizeTest(s.attrs[store::kAttrSize])) continue;
-    // Points and lines come without their box: it is their points.
-    float box[4] = {s.extent[0], s.extent[1], s.extent[2], s.extent[3]};
-    if (kind == store::kKindPoint || kind == store::kKindLine) {
-      const int last = kind == store::kKindLine ? 2 : 0;
-      box[0] = std::min(s.rec[0], s.rec[last]);
-      box[1] = std::min(s.rec[1], s.rec[last + 1]);
-      box[2] = std::max(s.rec[0], s.rec[last]);
-      box[3] = std::max(s.rec[1], s.rec[last + 1]);
-    }
-    if (box[0] < x0 || box[2] > x1 || box[1] < y0 || box[3] > y1) continue;
-    out.push_back(static_cast<int16_t>(n));
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (!e.live || e.box[0] < x0 || e.box[2] > x1 || e.box[1] < y0 || e.box[3] > y1) continue;
+    if (sizeTest(e.size)) out.push_back(static_cast<int16_t>(i + 1));
   }
   return out;
+}
+
+std::vector<int16_t> ElementsInBox(geometry::PointF a, geometry::PointF b,
+                                   const std::function<bool(int16_t size)>& sizeTest) {
+  ElementBoxes boxes;
+  return boxes.InBox(a, b, sizeTest);
 }
 
 std::vector<int16_t> GradingPickInSize(int16_t size, geometry::PointF a, geometry::PointF b,

@@ -39,6 +39,33 @@ int16_t GradedValueRecordIo(int16_t mode, store::ValueHandle& value, int16_t& ki
 std::vector<int16_t> ElementsInBox(geometry::PointF a, geometry::PointF b,
                                    const std::function<bool(int16_t size)>& sizeTest);
 
+// The size and box of every element of work file 1, read in one walk and
+// kept current element by element by the caller as it stores and deletes,
+// so that a run over many areas finds each area's elements without reading
+// the work file again. A change the caller cannot follow element by element
+// is told with Forget: the next query walks the file afresh. A query answers
+// exactly as ElementsInBox would at that moment.
+class ElementBoxes {
+ public:
+  // The element of that number read again (after a store, a delete or an
+  // exchange of entries).
+  void Reread(int16_t number);
+  // The next query reads every element again.
+  void Forget() { read_ = false; }
+  std::vector<int16_t> InBox(geometry::PointF a, geometry::PointF b,
+                             const std::function<bool(int16_t size)>& sizeTest);
+
+ private:
+  struct Entry {
+    float box[4] = {0, 0, 0, 0};
+    int16_t size = 0;
+    bool live = false;
+  };
+  void ReadAll();
+  std::vector<Entry> entries_;  // entries_[n - 1]: element n
+  bool read_ = false;
+};
+
 // The live elements of work file 1 in `size` whose box lies inside the box
 // of the two corners (within the border band), less the elements of
 // exclude, in number order.

@@ -25,6 +25,7 @@
 #include "store/elements/element_records.h"
 #include "store/values/heap_slot_modes.h"
 #include "store/files/le_codec.h"
+#include "store/files/paged_file_stamp.h"
 #include "store/operation_input.h"
 #include "store/screen_services.h"
 #include "store/files/undo_journal.h"
@@ -62,11 +63,6 @@ GradingFollowUps& FollowUps() {
 int16_t CurrentSize() { return store::DrawAttrsCurrent().size; }
 
 bool Live(int16_t kind) { return kind > 0 && kind < store::kKindRetired; }
-
-template <typename SizeTest>
-std::vector<int16_t> InBox(PointF a, PointF b, SizeTest sizeTest) {
-  return ElementsInBox(a, b, sizeTest);
-}
 
 // Every live element of size 200.
 std::vector<int16_t> MarkElements() {
@@ -273,7 +269,8 @@ void BoxOf(const PreparedElement& e, float box[4]) {
 }
 
 // The arc turned into a curve for good, keeping the arc's number.
-bool ArcToCurve(int16_t number, const int16_t* attrs, const float* arc) {
+// curve: the number that holds the arc, retired, after the exchange.
+bool ArcToCurve(int16_t number, const int16_t* attrs, const float* arc, int16_t& curve) {
   float sweep = arc[4] - arc[3];
   if (sweep < 0.0f) sweep += 360.0f;
   const int n = sweep < 20.0f ? 3 : sweep >= 140.0f ? 15 : static_cast<int>(sweep / 10.0f) + 2;
@@ -294,7 +291,7 @@ bool ArcToCurve(int16_t number, const int16_t* attrs, const float* arc) {
   // that one undo brings the arc back: the exchange of the two entries is
   // not journalled by itself.
   store::UndoControl(store::kUndoRecord, static_cast<int16_t>(-number));
-  int16_t curve = 0;
+  curve = 0;
   if (store::ElementStore(1, store::kKindCurve, a, rec.data(), aux.data(), &curve) != 0 ||
       curve == 0)
     return false;
@@ -306,7 +303,9 @@ bool ArcToCurve(int16_t number, const int16_t* attrs, const float* arc) {
 
 // Prepares the base elements: arcs become curves, trimmed curves are laid
 // out afresh; the geometry of each is kept. false when a store is refused.
-bool ElementsPrepare(const std::vector<int16_t>& list, std::vector<PreparedElement>& out) {
+// boxes follows the arcs made curves and the curves laid out afresh.
+bool ElementsPrepare(const std::vector<int16_t>& list, std::vector<PreparedElement>& out,
+                     ElementBoxes& boxes) {
   geometry::CurveSmoothLevelSet(kSmoothLevel);
   store::ElementScratchBuffers& s = store::ElementScratch();
   for (int16_t n : list) {
@@ -320,7 +319,10 @@ bool ElementsPrepare(const std::vector<int16_t>& list, std::vector<PreparedEleme
         float arc[5];
         std::copy(s.attrs, s.attrs + store::kAttrCount, attrs);
         std::copy(s.rec, s.rec + 5, arc);
-        if (!ArcToCurve(n, attrs, arc)) return false;
+        int16_t curve = 0;
+        if (!ArcToCurve(n, attrs, arc, curve)) return false;
+        boxes.Reread(n);
+        boxes.Reread(curve);
         if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) continue;
       }
     }
@@ -332,6 +334,8 @@ bool ElementsPrepare(const std::vector<int16_t>& list, std::vector<PreparedEleme
           s.aux[0] = count;
           int16_t number = n;
           store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, s.rec, s.aux);
+          // An update that does not fit in place moves entries about.
+          boxes.Forget();
           store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux);
         }
       }
@@ -498,14 +502,15 @@ void Rebuild(PreparedElement& e, const std::vector<PointF>& before,
   }
 }
 
-// Stores the moved copy in size s tied to its base element; 0 its number.
-int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
+// Stores the moved copy in size s tied to its base element, made over the
+// base element's record just read into the scratch buffers (of that kind
+// and owner code); 0 its number.
+int16_t CopyStoreOverRead(int16_t base, int16_t kind, int16_t ownerCode, const PreparedElement& e,
+                          int16_t size) {
+  if (!Live(kind)) return 0;
   store::ElementScratchBuffers& s = store::ElementScratch();
-  int16_t kind = 0;
-  if (store::ElementGet(1, base, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 || !Live(kind))
-    return 0;
-  std::vector<float> rec(s.rec, s.rec + store::kElementRecFloats);
-  std::vector<int16_t> aux(s.aux, s.aux + store::kElementAuxShorts);
+  float* rec = s.rec;
+  int16_t* aux = s.aux;
   int16_t attrs[store::kAttrCount];
   std::copy(s.attrs, s.attrs + store::kAttrCount, attrs);
   attrs[store::kAttrSize] = size;
@@ -516,13 +521,13 @@ int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
     rec[2] = g[0] + g[2] * g[4];
     rec[3] = g[1] + g[3] * g[4];
   } else {
-    std::copy(e.geometry.begin(), e.geometry.end(), rec.begin());
+    std::copy(e.geometry.begin(), e.geometry.end(), rec);
     if (e.kind == store::kKindCurve) aux[0] = e.count;
   }
   const int16_t keptSize = CurrentSize();
   store::DrawAttrsCurrent().size = size;
   int16_t number = 0;
-  const int16_t rc = store::ElementStore(1, e.kind, attrs, rec.data(), aux.data(), &number);
+  const int16_t rc = store::ElementStore(1, e.kind, attrs, rec, aux, &number);
   store::DrawAttrsCurrent().size = keptSize;
   if (rc != 0 || number == 0) return 0;
   int16_t self = base;
@@ -530,14 +535,21 @@ int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
   uint8_t links[18] = {};
   store::ElementInfoIo(1, store::kInfoRead, base, store::kInfoLinks, links);
   store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoLinks, links);
-  int16_t ownerCode = 0;
-  store::ElementInfoIo(1, store::kInfoRead, base, store::kInfoOwnerCode, &ownerCode);
   if (ownerCode == kOwnerSeamLine || ownerCode == kOwnerNotchMark) {
     int16_t none = 0;
     store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoOwner, &none);
   }
   store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoMaster, &self);
   return number;
+}
+
+// CopyStoreOverRead with the base element read first.
+int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  int16_t kind = 0, ownerCode = 0;
+  if (store::ElementGet(1, base, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return 0;
+  store::ElementInfoIo(1, store::kInfoRead, base, store::kInfoOwnerCode, &ownerCode);
+  return CopyStoreOverRead(base, kind, ownerCode, e, size);
 }
 
 bool IsControlLine(const GradingControlEntry& e) { return e.type >= 1 && e.type <= 3; }
@@ -623,13 +635,15 @@ int16_t GradingAreasInput(GradingAreaTable& t) {
   }
 }
 
-bool GradingControlTableBuild(const GradingArea& area, const std::vector<PreparedElement>& prepared,
-                              std::vector<GradingControlEntry>& table,
-                              std::vector<GradingPointRecord>& records) {
+namespace {
+
+bool ControlTableBuild(const GradingArea& area, const std::vector<PreparedElement>& prepared,
+                       std::vector<GradingControlEntry>& table,
+                       std::vector<GradingPointRecord>& records, ElementBoxes& boxes) {
   table.clear();
   records.clear();
   const std::vector<int16_t> marks =
-      InBox(area.corner1, area.corner2, [](int16_t s) { return s == kGradingMarkSize; });
+      boxes.InBox(area.corner1, area.corner2, [](int16_t s) { return s == kGradingMarkSize; });
   for (int16_t n : marks) {
     if (ElementKindRead(n) != store::kKindValueLabel) continue;
     if (static_cast<int>(table.size()) >= kControlEntriesMax) {
@@ -654,6 +668,15 @@ bool GradingControlTableBuild(const GradingArea& area, const std::vector<Prepare
     records.push_back(r);
   }
   return !table.empty();
+}
+
+}  // namespace
+
+bool GradingControlTableBuild(const GradingArea& area, const std::vector<PreparedElement>& prepared,
+                              std::vector<GradingControlEntry>& table,
+                              std::vector<GradingPointRecord>& records) {
+  ElementBoxes boxes;
+  return ControlTableBuild(area, prepared, table, records, boxes);
 }
 
 void GradingElementMove(std::vector<GradingControlEntry>& table, const std::vector<int>& order,
@@ -718,12 +741,18 @@ int16_t GradingCompute(GradingAreaTable& t) {
   auto graded = [&](int16_t s) {
     return s >= 1 && s <= kGradingSizes && s != base && t.marks[s] != 0;
   };
+  // The elements of every area found from one walk over the work file, kept
+  // current with the copies stored and deleted area after area.
+  ElementBoxes boxes;
   for (const GradingArea& area : t.areas) {
     store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotArea);
     // The old copies of the sizes to grade go first.
-    for (int16_t old : InBox(area.corner1, area.corner2, graded)) store::ElementDelete(1, old);
+    for (int16_t old : boxes.InBox(area.corner1, area.corner2, graded)) {
+      store::ElementDelete(1, old);
+      boxes.Reread(old);
+    }
     std::vector<int16_t> list =
-        InBox(area.corner1, area.corner2, [&](int16_t s) { return s == base; });
+        boxes.InBox(area.corner1, area.corner2, [&](int16_t s) { return s == base; });
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](int16_t n) {
                                 return std::find(area.unchanged.begin(), area.unchanged.end(), n) !=
@@ -736,16 +765,19 @@ int16_t GradingCompute(GradingAreaTable& t) {
     if (ExtentOf(list, extent)) namedHeld = NamedAreasHolding(extent);
     std::vector<int16_t> made = list;
     std::vector<PreparedElement> prepared;
-    if (!ElementsPrepare(list, prepared)) return 1;
+    if (!ElementsPrepare(list, prepared, boxes)) return 1;
     std::vector<GradingControlEntry> table;
     std::vector<GradingPointRecord> records;
-    if (!GradingControlTableBuild(area, prepared, table, records)) continue;
+    if (!ControlTableBuild(area, prepared, table, records, boxes)) continue;
     const std::vector<int> order = GradingLinesOrder(table, area.base);
     std::vector<int16_t> listed;
     for (const PreparedElement& e : prepared) listed.push_back(e.number);
     std::vector<int16_t> seamRecordsOfArea;
-    if (t.options.values[kOptionSeams] != 0 && FollowUps().seamRecordsOfEdges)
+    if (t.options.values[kOptionSeams] != 0 && FollowUps().seamRecordsOfEdges) {
+      const uint64_t written = store::PagedFileWriteStamp();
       seamRecordsOfArea = FollowUps().seamRecordsOfEdges(listed);
+      if (store::PagedFileWriteStamp() != written) boxes.Forget();
+    }
     for (int16_t s = 1; s <= kGradingSizes; ++s) {
       if (!graded(s)) continue;
       if (!AmountsLoad(table, records, s, base)) {
@@ -778,8 +810,11 @@ int16_t GradingCompute(GradingAreaTable& t) {
         PreparedElement moved = source;
         GradingElementMove(table, order, linesMoveEnds, moved);
         if (!Finite(moved)) continue;
-        const int16_t copy = CopyStore(source.number, moved, s);
+        // The scratch buffers still hold the base element: the move works
+        // on its prepared geometry alone.
+        const int16_t copy = CopyStoreOverRead(source.number, kind, ownerCode, moved, s);
         if (copy == 0) return 1;
+        boxes.Reread(copy);
         made.push_back(copy);
         if (pairsKept && kind == store::kKindLine && ownerCode == kOwnerPairedLine)
           pairs.CopyNote(source.number, owner, baseStart, baseEnd, s, copy);
@@ -791,14 +826,20 @@ int16_t GradingCompute(GradingAreaTable& t) {
             !Live(kind) || sc.attrs[store::kAttrSize] >= kGradingMarkSize)
           continue;
         std::vector<PreparedElement> one;
-        ElementsPrepare({n}, one);
+        ElementsPrepare({n}, one, boxes);
         if (one.empty()) continue;
         const int16_t copy = CopyStore(n, one[0], s);
         if (copy == 0) return 1;
+        boxes.Reread(copy);
         made.push_back(copy);
       }
       for (int16_t record : seamRecordsOfArea) {
-        if (FollowUps().seamLinesGenerate) FollowUps().seamLinesGenerate(record, s);
+        if (!FollowUps().seamLinesGenerate) continue;
+        // The seam lines made afresh are stored and deleted where the seam
+        // code finds room: anything it wrote is read again.
+        const uint64_t written = store::PagedFileWriteStamp();
+        FollowUps().seamLinesGenerate(record, s);
+        if (store::PagedFileWriteStamp() != written) boxes.Forget();
       }
     }
     if (!namedHeld.empty() && ExtentOf(made, extent)) NamedAreasExtend(namedHeld, extent);

@@ -260,6 +260,35 @@ TEST_F(GradingRunTest, AreaWithoutGradingPointsOrElementsGradesNothing) {
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, before);
 }
 
+TEST_F(GradingRunTest, ALaterAreaFindsWhatAnEarlierAreaStored) {
+  // The same box given twice: the second area deletes the copies the first
+  // made and the seam line its follow-up stored into each size, then grades
+  // the piece again. Each graded size ends with one copy of each of the
+  // seven elements and one seam line: eight live elements.
+  const gradingtest::GradedPiece p = gradingtest::GradedPieceBuild();
+  grading::GradingFollowUps f;
+  f.seamRecordsOfEdges = [](const std::vector<int16_t>&) { return std::vector<int16_t>{99}; };
+  f.seamLinesGenerate = [](int16_t, int16_t size) { gradingtest::Line(1, 60, 2, 60, size); };
+  grading::GradingFollowUpsSet(f);
+  grading::GradingAreaTable& t = Table();
+  t.options.values[grading::kOptionSeams] = 1;
+  t.areas.push_back(t.areas[0]);
+  EXPECT_EQ(grading::GradingCompute(t), 0);
+  grading::GradingFollowUpsSet({});
+  for (int16_t base : {p.l1, p.l2, p.l3, p.curve, p.arc, p.point, p.farPoint}) {
+    const auto copies = Copies(base);
+    ASSERT_EQ(copies.size(), 2u) << base;
+    for (const auto& [s, list] : copies) EXPECT_EQ(list.size(), 1u) << base << " size " << s;
+  }
+  std::map<int16_t, int> live;
+  for (int16_t e = 1; e <= store::WorkFileSlot(1).elementCount; ++e) {
+    int16_t kind = 0, size = 0, master = 0;
+    if (store::ElementKindOf(e, &kind, &size, &master) == 0) ++live[size];
+  }
+  EXPECT_EQ(live[2], 8);
+  EXPECT_EQ(live[4], 8);
+}
+
 TEST_F(GradingRunTest, SeamLinesDropTheirOwnerRecordAndAreHandedOn) {
   const gradingtest::GradedPiece p = gradingtest::GradedPieceBuild();
   // L2 stands as a seam line of record 99 (owner code 21), L1 as a line of
@@ -563,6 +592,35 @@ TEST_F(GradedRecordsTest, CurveAndPointRecords) {
   ASSERT_EQ(grading::GradedValueRecordIo(grading::kGradedRead, point, pointKind, check, one), 0);
   EXPECT_EQ(check[0], 3);
   EXPECT_EQ(check[1], 4);
+}
+
+TEST_F(GradedRecordsTest, ElementBoxesFollowWhatTheyAreTold) {
+  store::DrawAttrsCurrent().size = 3;
+  const int16_t a = gradingtest::Line(0, 0, 5, 5);
+  gradingtest::Line(0, 0, 50, 5);
+  const auto size3 = [](int16_t s) { return s == 3; };
+  grading::ElementBoxes boxes;
+  EXPECT_EQ(boxes.InBox({-1, -1}, {6, 6}, size3), (std::vector<int16_t>{a}));
+  // A line stored and one deleted after the walk, each told.
+  const int16_t b = gradingtest::Line(1, 1, 2, 2);
+  boxes.Reread(b);
+  EXPECT_EQ(boxes.InBox({-1, -1}, {6, 6}, size3), (std::vector<int16_t>{a, b}));
+  ASSERT_EQ(store::ElementDelete(1, a), 0);
+  boxes.Reread(a);
+  EXPECT_EQ(boxes.InBox({-1, -1}, {6, 6}, size3), (std::vector<int16_t>{b}));
+  // A line stored and not told is found all the same; a line moved out of
+  // the box in place is gone once the boxes forget what they read.
+  const int16_t c = gradingtest::Line(3, 3, 4, 4);
+  EXPECT_EQ(boxes.InBox({-1, -1}, {6, 6}, size3), (std::vector<int16_t>{b, c}));
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  int16_t kind = 0, number = b;
+  ASSERT_EQ(store::ElementGet(1, b, &kind, s.attrs, s.extent, s.rec, s.aux), 0);
+  s.rec[0] = s.rec[1] = 40;
+  s.rec[2] = s.rec[3] = 41;
+  ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, s.rec, s.aux), 0);
+  boxes.Forget();
+  EXPECT_EQ(boxes.InBox({-1, -1}, {6, 6}, size3), (std::vector<int16_t>{c}));
+  EXPECT_EQ(boxes.InBox({39, 39}, {42, 42}, size3), (std::vector<int16_t>{number}));
 }
 
 TEST_F(GradedRecordsTest, PickInSizeLessTheExcluded) {
