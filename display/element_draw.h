@@ -115,6 +115,9 @@ void PickedShownRestore();
 // ---- marks (marks.cpp) -----------------------------------------------------
 
 int16_t PointMarkDraw(geometry::PointF point);
+// The farthest any point's mark reaches from its point along either axis, in
+// world units of the current view.
+double PointMarkReach();
 // The start and direction marks of a found outline, each in its colour and
 // pen kind; the current colour and pen kind stay.
 void PointMarksDraw(const std::vector<geometry::OutlineMark>& marks);

@@ -80,17 +80,19 @@ void Highlight(int16_t kind, const float* geometry, const int16_t* counts, int16
 
 // Whether the test pass would find nothing of the element inside the test
 // box without drawing it: a line or curve is drawn within its box, an arc's
-// chords within a hair of its circle (the margin covers their rounding), so
-// one whose box lies wholly outside the test box draws nothing inside it.
-// Other kinds may reach beyond their box (a point's mark) and are drawn.
+// chords within a hair of its circle (the margin covers their rounding) and a
+// point's mark within the reach of the widest mark, so one whose box, so
+// grown, lies wholly outside the test box draws nothing inside it. Other
+// kinds are drawn.
 bool DrawnOutsideTestBox(int16_t kind, const float* rec, geometry::BoundBox box,
                          const geometry::BoundBox& test) {
-  if (!BatchOnlyKind(kind)) return false;
-  if (kind == store::kKindArc) {
-    const float margin =
-        1e-4f * (std::fabs(rec[0]) + std::fabs(rec[1]) + std::fabs(rec[2])) + 1e-6f;
-    box = {box.xmin - margin, box.ymin - margin, box.xmax + margin, box.ymax + margin};
-  }
+  if (!StrokesOnly(kind)) return false;
+  float margin = 0;
+  if (kind == store::kKindArc)
+    margin = 1e-4f * (std::fabs(rec[0]) + std::fabs(rec[1]) + std::fabs(rec[2])) + 1e-6f;
+  else if (kind == store::kKindPoint)
+    margin = static_cast<float>(1.5 * PointMarkReach());
+  box = {box.xmin - margin, box.ymin - margin, box.xmax + margin, box.ymax + margin};
   return box.xmin > test.xmax || box.xmax < test.xmin || box.ymin > test.ymax ||
          box.ymax < test.ymin;
 }

@@ -126,10 +126,14 @@ TEST_F(PickTest, OutsidePassDecidesBesideTheBoxEdge) {
   ASSERT_EQ(Store(7, {520, 310, 490, 350, 520, 390, 0, 0}, 43, 0, 3), 6);  // through x 490
   ASSERT_EQ(Store(2, {350, 350, 400, 350}), 7);                            // inside
   ASSERT_EQ(Store(1, {700, 350}), 8);                                      // far from the box
+  // A point's cross reaches 6 pixels (6 units here) each way.
+  ASSERT_EQ(Store(1, {503, 330}), 9);   // its mark reaches into the box
+  ASSERT_EQ(Store(1, {520, 330}), 10);  // its mark stays outside
   Refresh();
   const platform::ui::ColorRef picked = display::PaletteColour(display::PaletteIndexOfColour(9));
   platform::ui::DrawLogStart();
-  EXPECT_EQ(Pick(3, 1, {Sx(300), Sy(300), Sx(500), Sy(400)}), (std::vector<int16_t>{1, 3, 5, 8}));
+  EXPECT_EQ(Pick(3, 1, {Sx(300), Sy(300), Sx(500), Sy(400)}),
+            (std::vector<int16_t>{1, 3, 5, 8, 10}));
   display::RubberBandErase(1);
   const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
   platform::ui::DrawLogStop();
