@@ -112,26 +112,23 @@ void BM_FullRedraw(benchmark::State& state) {
   const int elements = static_cast<int>(state.range(0));
   Redraw(state, elements, Zoom::kWhole, ("whole_" + std::to_string(elements)).c_str());
 }
-BENCHMARK(BM_FullRedraw)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// 1,000, 10,000 and 30,000 elements, medians of 5.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)
+      ->Arg(10000)
+      ->Arg(30000)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_FullRedraw)->Apply(Sizes);
 
 // The same redraw with nothing kept from the redraw before.
 void BM_FullRedrawCold(benchmark::State& state) {
   const int elements = static_cast<int>(state.range(0));
   Redraw(state, elements, Zoom::kWhole, ("cold_" + std::to_string(elements)).c_str(), Kept::kCold);
 }
-BENCHMARK(BM_FullRedrawCold)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullRedrawCold)->Apply(Sizes);
 
 // The 30,000 elements zoomed in (many cut at the view's edges) and zoomed out.
 void BM_RedrawZoomedIn(benchmark::State& state) {

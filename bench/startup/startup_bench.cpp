@@ -97,10 +97,11 @@ int RunOnce(const Folders& f, bool onX = false) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_StartToFirstPromptAndQuit(benchmark::State& state) {
+// Runs the program once an iteration, off-screen or on the X server.
+void StartRuns(benchmark::State& state, bool onX) {
   const Folders f = FoldersMake();
   for (auto _ : state) {
-    const int rc = RunOnce(f);
+    const int rc = RunOnce(f, onX);
     if (rc != 0) {
       state.SkipWithError(("klov3 ended with " + std::to_string(rc)).c_str());
       break;
@@ -110,29 +111,22 @@ void BM_StartToFirstPromptAndQuit(benchmark::State& state) {
   fs::remove_all(f.home, ignored);
   fs::remove_all(f.runtime, ignored);
 }
-BENCHMARK(BM_StartToFirstPromptAndQuit)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+
+void BM_StartToFirstPromptAndQuit(benchmark::State& state) { StartRuns(state, false); }
 
 void BM_StartUnderXvfbAndQuit(benchmark::State& state) {
   if (g_display.empty()) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  const Folders f = FoldersMake();
-  for (auto _ : state) {
-    const int rc = RunOnce(f, true);
-    if (rc != 0) {
-      state.SkipWithError(("klov3 ended with " + std::to_string(rc)).c_str());
-      break;
-    }
-  }
-  std::error_code ignored;
-  fs::remove_all(f.home, ignored);
-  fs::remove_all(f.runtime, ignored);
+  StartRuns(state, true);
 }
+
+BENCHMARK(BM_StartToFirstPromptAndQuit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_StartUnderXvfbAndQuit)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
