@@ -43,11 +43,12 @@ Folders FoldersMake() {
 // The display of the X server the benchmark started ("" when none).
 std::string g_display;
 
-// Starts Xvfb on the first free display from :150 and waits for its socket;
-// its process, or 0 when it is not installed or did not start.
+// Starts Xvfb on the first free display from :190 (above those the window
+// tests look for first) and waits for its socket; its process, or 0 when it
+// is not installed or did not start.
 pid_t XvfbStart() {
-  int n = 150;
-  while (n < 250 && (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+  int n = 190;
+  while (n < 290 && (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
                      fs::exists("/tmp/.X" + std::to_string(n) + "-lock")))
     ++n;
   const std::string display = ":" + std::to_string(n);
