@@ -4,7 +4,9 @@
 // element, a point pick in empty space beside the pattern, a small box pick,
 // the outside pass with a box over most of the pattern, and the outside pass
 // with a box around all of it, which misses every element. The goal is a
-// pick under 1 ms; docs/performance.md keeps the medians.
+// pick under 1 ms, the outside pass with thousands of hits (each drawn in
+// the pick colour) within 2 ms at 30,000; docs/performance.md keeps the
+// medians.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -23,6 +25,8 @@
 #include "store/files/undo_journal.h"
 #include "store/values/value_heap.h"
 #include "store/files/work_file.h"
+#include "platform/ui/window.h"
+#include "store/screen_services.h"
 
 namespace {
 
@@ -169,10 +173,18 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder =
       benchsupport::ProgramDataFolderEnter(argv[0], "display-bench");
   store::ValueHeapControl(store::kHeapCreate);
+  // The hits are drawn in the pick colour into a window, as on the screen.
+  namespace ui = platform::ui;
+  ui::WindowClassRegister("DispPickBench", ui::WindowProcDefault);
+  const ui::Hwnd window = ui::WindowCreate("DispPickBench", "bench", ui::Rect{0, 0, 1112, 800});
+  store::ScreenWindowSet(window);
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+
+  store::ScreenWindowSet(0);
+  ui::WindowDestroy(window);
 
   store::WorkFilesReset();
   store::ValueHeapControl(store::kHeapClose);

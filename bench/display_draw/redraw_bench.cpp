@@ -4,7 +4,10 @@
 // elements are read from the work file, culled, clipped and drawn through
 // the segment batch; the 30,000 also zoomed in (elements cut at the view's
 // edges) and zoomed out (elements within a pixel or two). The goal is one
-// 60 Hz frame (16.7 ms) for 10,000 and growth in step with the count;
+// 60 Hz frame (16.7 ms) for 10,000 and growth in step with the count. The
+// cold view keeps nothing between redraws (curve expansions and label
+// strokes built anew, as for a pattern just loaded into a program just
+// started): 30,000 within one frame, 10,000 within half of one.
 // docs/performance.md keeps the medians.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 #include "display/input/pick.h"
 #include "display/draw/screen_palette.h"
 #include "display/views/view.h"
+#include "display/draw/text_element.h"
 #include "platform/ui/app.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
@@ -48,10 +52,14 @@ void PatternBuild(int elements) {
 // How much of the drawing the view shows.
 enum class Zoom { kWhole, kCentre, kFar };
 
+// Whether a redraw finds what the redraws before it kept.
+enum class Kept { kWarm, kCold };
+
 // Redraws the pattern of `elements` in one view; with QUELMAR_BENCH_SHOTS
 // set to a folder, the window's pixels after the last redraw are saved there
 // (`name`.png), so that builds can be compared pixel for pixel.
-void Redraw(benchmark::State& state, int elements, Zoom zoom, const char* name) {
+void Redraw(benchmark::State& state, int elements, Zoom zoom, const char* name,
+            Kept kept = Kept::kWarm) {
   ui::WindowClassRegister("DispDrawBench", ui::WindowProcDefault);
   const ui::Hwnd window = ui::WindowCreate("DispDrawBench", "bench", ui::Rect{0, 0, 1112, 800});
   store::ScreenWindowSet(window);
@@ -83,7 +91,15 @@ void Redraw(benchmark::State& state, int elements, Zoom zoom, const char* name) 
   }
   t.displayMode[1] = 1;
   display::ScreenRectFill(0, 0, 1112, 800, 0);
-  for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  for (auto _ : state) {
+    if (kept == Kept::kCold) {
+      state.PauseTiming();
+      display::CurveExpansionsForget();
+      display::TextLabelsKeptForget();
+      state.ResumeTiming();
+    }
+    display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
+  }
   if (const char* shots = std::getenv("QUELMAR_BENCH_SHOTS"))
     ui::WindowBufferSave(window,
                          (std::filesystem::path(shots) / (std::string(name) + ".png")).string());
@@ -96,13 +112,23 @@ void BM_FullRedraw(benchmark::State& state) {
   const int elements = static_cast<int>(state.range(0));
   Redraw(state, elements, Zoom::kWhole, ("whole_" + std::to_string(elements)).c_str());
 }
-BENCHMARK(BM_FullRedraw)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// 1,000, 10,000 and 30,000 elements, medians of 5.
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)
+      ->Arg(10000)
+      ->Arg(30000)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_FullRedraw)->Apply(Sizes);
+
+// The same redraw with nothing kept from the redraw before.
+void BM_FullRedrawCold(benchmark::State& state) {
+  const int elements = static_cast<int>(state.range(0));
+  Redraw(state, elements, Zoom::kWhole, ("cold_" + std::to_string(elements)).c_str(), Kept::kCold);
+}
+BENCHMARK(BM_FullRedrawCold)->Apply(Sizes);
 
 // The 30,000 elements zoomed in (many cut at the view's edges) and zoomed out.
 void BM_RedrawZoomedIn(benchmark::State& state) {

@@ -499,6 +499,11 @@ class KeptExpansions {
     return buffer;
   }
 
+  void Forget() {
+    kept_.clear();
+    pointsKept_ = 0;
+  }
+
  private:
   struct Kept {
     int n = 0;
@@ -532,6 +537,8 @@ KeptExpansions& Expansions() {
 }
 
 }  // namespace
+
+void CurveExpansionsForget() { Expansions().Forget(); }
 
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
   DrawTestCount(kTestCountReset, 0);

@@ -40,6 +40,10 @@ int16_t DrawTestCount(int16_t mode, int16_t result);
 int16_t ArcDraw(const geometry::ArcRec& arc);
 // record[0] is the through-point count (the trim pair follows the points).
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record);
+// Forgets the curve expansions CurveDraw keeps between draws: the next draw
+// of each curve expands it anew, as in a program just started (benchmarks of
+// a cold view).
+void CurveExpansionsForget();
 // record[0] is the point count.
 int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record);
 // A combined outline (kinds 40 to 42): record[0] the point count, record[1]
@@ -100,8 +104,9 @@ int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t 
 // of one element in that colour note it, a draw of it in another colour or
 // a redraw of every view forgets it. PickedShownRestore draws those that
 // still exist in their own colour again and forgets them all: a command
-// leaves nothing marked as picked once it has ended.
-void PickedShownNote(int16_t element);
+// leaves nothing marked as picked once it has ended. A pick notes its hits
+// together, count element numbers in rising order.
+void PickedShownNote(const int16_t* elements, int count);
 // Forgets the element as a draw of it in another colour would, without
 // drawing it (for a caller that leaves the drawing to a closing redraw).
 void PickedShownForget(int16_t element);
@@ -110,6 +115,9 @@ void PickedShownRestore();
 // ---- marks (marks.cpp) -----------------------------------------------------
 
 int16_t PointMarkDraw(geometry::PointF point);
+// The farthest any point's mark reaches from its point along either axis, in
+// world units of the current view.
+double PointMarkReach();
 // The start and direction marks of a found outline, each in its colour and
 // pen kind; the current colour and pen kind stay.
 void PointMarksDraw(const std::vector<geometry::OutlineMark>& marks);

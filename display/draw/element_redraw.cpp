@@ -6,6 +6,7 @@
 // The outline kinds are drawn by the plotting module's registered drawer
 // (display/input/operation_services.h).
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -338,8 +339,15 @@ int16_t ViewDrawElements(int16_t mode, int16_t window, int16_t element, int16_t 
   return ElementsDraw(mode, window, element, colour, nullptr);
 }
 
-void PickedShownNote(int16_t element) {
-  if (element >= 1) PickedShownState().elements.insert(element);
+void PickedShownNote(const int16_t* elements, int count) {
+  std::set<int16_t>& shown = PickedShownState().elements;
+  // In rising order each element is found at, or goes in just before, the
+  // place after the one before it: no search from the root.
+  auto place = count > 0 ? shown.lower_bound(elements[0]) : shown.end();
+  for (int i = 0; i < count; ++i) {
+    if (elements[i] < 1) continue;
+    place = std::next(shown.insert(place, elements[i]));
+  }
 }
 
 void PickedShownForget(int16_t element) { PickedShownState().elements.erase(element); }

@@ -256,6 +256,9 @@ void PointMarksDraw(const std::vector<geometry::OutlineMark>& marks) {
   attrs.penKind = penKind;
 }
 
+// The widest shapes (8 and 9) reach 9.6 mark units from the point.
+double PointMarkReach() { return 9.6 * MarkUnit(); }
+
 int16_t PointMarkDraw(PointF point) {
   display::RubberBandMode(display::kBatchHoldElement);
   DrawAttrs& attrs = DrawAttrsCurrent();

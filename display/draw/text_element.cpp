@@ -864,6 +864,8 @@ uint64_t TextLabelFrameStamp() {
   return kept != nullptr ? kept->stamp : 0;
 }
 
+void TextLabelsKeptForget() { Kept() = KeptTexts{}; }
+
 void TextLabelSpansGather(SpanGather* gather) { TextDrawing().gather = gather; }
 
 void TextElementReset() {

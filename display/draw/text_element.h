@@ -65,6 +65,10 @@ int16_t TextLabelDraw(const float* data, const int16_t* record);
 // "(" switch; the run's other frames never share it), or 0 when labels are
 // not kept now (a plot, a test pass, a drag, a recording, outline text).
 uint64_t TextLabelFrameStamp();
+// Forgets the labels' strokes kept so far: the next TextLabelDraw of each
+// lays its glyphs out anew, as in a program just started (benchmarks of a
+// cold view).
+void TextLabelsKeptForget();
 // While set, each TextLabelDraw adds the pixels of its strokes to the
 // gather (SegmentDrawsGather); a label not drawn from kept strokes or kept
 // by its drawing spoils it. nullptr stops.

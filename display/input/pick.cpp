@@ -3,6 +3,7 @@
 // as a list of element references. Each candidate is drawn in a test pass
 // against the test box, so what can be picked is exactly what is drawn.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "display/draw/element_draw.h"
 #include "display/input/pick.h"
 #include "display/views/view.h"
+#include "display/input/rubber_band_modes.h"
+#include "display/draw/segment_batch.h"
 #include "platform/ui/dialogs.h"
 #include "messages/message_text.h"
 #include "display/input/input_state.h"
@@ -53,12 +56,45 @@ bool LimitAsk() {
   return answer == platform::ui::IDOK;
 }
 
+// Lines, arcs and curves draw through the segment batch alone.
+bool BatchOnlyKind(int16_t kind) {
+  return kind == store::kKindLine || kind == store::kKindArc || kind == store::kKindCurve;
+}
+
+// A point's mark too, unless it is the lettered one (pen kind 11).
+bool StrokesOnly(int16_t kind) {
+  return BatchOnlyKind(kind) || (kind == store::kKindPoint && DrawAttrsCurrent().penKind != 11);
+}
+
 // The hit drawn in the pick colour 9 on the screen, then back to the pass.
+// The pick holds the batch over its pass: the strokes of lines, arcs,
+// curves and point marks are kept and drawn together, as a redraw draws
+// them; anything else draws the kept strokes first.
 void Highlight(int16_t kind, const float* geometry, const int16_t* counts, int16_t pass) {
   DrawModeSet(kDrawIntoView);
   DrawAttrsCurrent().colour = kColourPicked;
+  PenRunsGather(StrokesOnly(kind) && DrawAttrsCurrent().lineStyle != kStyleInverting);
   ElementDraw(kind, geometry, counts);
   DrawModeSet(pass);
+}
+
+// Whether the test pass would find nothing of the element inside the test
+// box without drawing it: a line or curve is drawn within its box, an arc's
+// chords within a hair of its circle (the margin covers their rounding) and a
+// point's mark within the reach of the widest mark, so one whose box, so
+// grown, lies wholly outside the test box draws nothing inside it. Other
+// kinds are drawn.
+bool DrawnOutsideTestBox(int16_t kind, const float* rec, geometry::BoundBox box,
+                         const geometry::BoundBox& test) {
+  if (!StrokesOnly(kind)) return false;
+  float margin = 0;
+  if (kind == store::kKindArc)
+    margin = 1e-4f * (std::fabs(rec[0]) + std::fabs(rec[1]) + std::fabs(rec[2])) + 1e-6f;
+  else if (kind == store::kKindPoint)
+    margin = static_cast<float>(1.5 * PointMarkReach());
+  box = {box.xmin - margin, box.ymin - margin, box.xmax + margin, box.ymax + margin};
+  return box.xmin > test.xmax || box.xmax < test.xmin || box.ymin > test.ymax ||
+         box.ymax < test.ymin;
 }
 
 store::ValueHandle ListOf(int count, const store::ValueRecord* records) {
@@ -91,6 +127,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
   int16_t mask[2] = {0, 0};
   int16_t within[2] = {0, 0};  // cells wholly inside the box of an outside pass
   geometry::PointF worldPick{0, 0};
+  geometry::BoundBox testBox = geometry::kEmptyBox;
   int16_t screenPick[2] = {points ? points[0] : int16_t{0}, points ? points[1] : int16_t{0}};
 
   auto finish = [&]() {
@@ -130,6 +167,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     if (displayMode == 0) return finish();
     workFile = displayMode == 2 ? int16_t{2} : int16_t{1};
     DrawTestBoxSet(test);
+    testBox = test;
     worldPick = {(test.xmin + test.xmax) / 2, (test.ymin + test.ymax) / 2};
     DrawModeSet(pass);
     if (workFile == 1) PickGridTest(kGridMaskOfBox, mask, 0);
@@ -150,6 +188,9 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       workFile == 1 && m <= 3 && elements > 0 ? store::ElementPickCellsRange(1, elements) : nullptr;
   const bool gridFilter = workFile == 1 && m <= 3 && (pass == 1 || pass == 2);
   int hitCount = 0;
+  // The hits of work file 1 left in the pick colour, noted together.
+  std::vector<int16_t> shown;
+  RubberBandMode(kBatchHoldPass);
   for (int16_t n = 1; n <= elements; ++n) {
     if (cellTable != nullptr) {
       const int16_t* cells = cellTable + 2 * (n - 1);
@@ -194,7 +235,10 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       if (pass == 3 && where == 0) continue;
       // The test pass of the ordinary drawing: what can be picked is what
       // is drawn.
-      const int16_t drawn = ElementDraw(kind, s.rec, s.aux);
+      const int16_t drawn =
+          pass == 3 && where == 2 && DrawnOutsideTestBox(kind, s.rec, box, testBox)
+              ? kTestOutside
+              : ElementDraw(kind, s.rec, s.aux);
       if (pass == 1 && drawn >= 1) continue;
       if (pass == 2 && drawn == 2) continue;
       if (pass == 3 && drawn <= 1) continue;
@@ -211,6 +255,10 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
       continue;
     }
     if (hitCount >= kPickHitMax) {
+      // The hits so far are on the screen before the question.
+      PenRunsGather(false);
+      PickedShownNote(shown.data(), static_cast<int>(shown.size()));
+      shown.clear();
       if (!LimitAsk()) hitCount = 0;
       break;
     }
@@ -228,9 +276,12 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
         store::ValueAppend(store::kValueElementRef, workFile, hitWindow, pair, 2);
     hits[hitCount++] = store::ValueRecordFromHandle(ref);
     Highlight(kind, s.rec, s.aux, pass);
-    if (workFile == 1) PickedShownNote(n);
+    if (workFile == 1) shown.push_back(n);
     if (m == 0) break;
   }
+  PenRunsGather(false);
+  RubberBandErase(kBatchHoldPass);
+  PickedShownNote(shown.data(), static_cast<int>(shown.size()));
 
   if (hitCount > 0) {
     if (boxValue) {

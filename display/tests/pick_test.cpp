@@ -114,6 +114,35 @@ TEST_F(PickTest, BoxPassesKeepInsideTouchingOrOutside) {
   }
 }
 
+// Beside the box's right edge (box (300, 300)-(500, 400)): what lies wholly
+// outside is a hit, what reaches into the box by a few units is not.
+TEST_F(PickTest, OutsidePassDecidesBesideTheBoxEdge) {
+  WindowOpen();
+  ASSERT_EQ(Store(2, {505, 350, 560, 350}), 1);       // 5 units right of the edge
+  ASSERT_EQ(Store(2, {480, 350, 560, 350}), 2);       // crosses the edge
+  ASSERT_EQ(Store(3, {600, 350, 95, 120, 240}), 3);   // leftmost point x 505
+  ASSERT_EQ(Store(3, {600, 350, 105, 120, 240}), 4);  // leftmost point x 495
+  ASSERT_EQ(Store(7, {505, 310, 530, 350, 505, 390, 0, 0}, 43, 0, 3), 5);  // bulges away
+  ASSERT_EQ(Store(7, {520, 310, 490, 350, 520, 390, 0, 0}, 43, 0, 3), 6);  // through x 490
+  ASSERT_EQ(Store(2, {350, 350, 400, 350}), 7);                            // inside
+  ASSERT_EQ(Store(1, {700, 350}), 8);                                      // far from the box
+  // A point's cross reaches 6 pixels (6 units here) each way.
+  ASSERT_EQ(Store(1, {503, 330}), 9);   // its mark reaches into the box
+  ASSERT_EQ(Store(1, {520, 330}), 10);  // its mark stays outside
+  Refresh();
+  const platform::ui::ColorRef picked = display::PaletteColour(display::PaletteIndexOfColour(9));
+  platform::ui::DrawLogStart();
+  EXPECT_EQ(Pick(3, 1, {Sx(300), Sy(300), Sx(500), Sy(400)}),
+            (std::vector<int16_t>{1, 3, 5, 8, 10}));
+  display::RubberBandErase(1);
+  const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
+  platform::ui::DrawLogStop();
+  // The hits are on the screen in the pick colour.
+  size_t inPickColour = 0;
+  for (const platform::ui::DrawRecord& r : drawn) inPickColour += r.penColour == picked;
+  EXPECT_GE(inPickColour, 1u);
+}
+
 TEST_F(PickTest, GroupSizeAndShownSizes) {
   Pattern();
   EXPECT_EQ(Pick(4, 7, {}), std::vector<int16_t>{6});
@@ -160,11 +189,11 @@ TEST_F(PickTest, GroupAndSizePicksHighlightTheirHits) {
   const struct {
     int16_t mode, key;
     size_t hits;
-  } cases[] = {{4, 7, 1}, {5, 12, 1}, {5, 43, 5}, {1, 1, 2}};
+  } cases[] = {{4, 7, 1}, {5, 12, 1}, {5, 43, 5}, {1, 1, 2}, {3, 1, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " key " << c.key);
     std::vector<int16_t> box;
-    if (c.mode == 1) box = {Sx(90), Sy(90), Sx(210), Sy(110)};
+    if (c.mode == 1 || c.mode == 3) box = {Sx(90), Sy(90), Sx(210), Sy(110)};
     platform::ui::DrawLogStart();
     const std::vector<int16_t> got = Pick(c.mode, c.key, box);
     display::RubberBandErase(1);

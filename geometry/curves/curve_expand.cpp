@@ -62,6 +62,20 @@ struct PairOps {
   static void StoreFloatPairs(float* p, V x, V y) {
     p[0] = float(x[0]), p[1] = float(y[0]), p[2] = float(x[1]), p[3] = float(y[1]);
   }
+#if defined(__SSE2__)
+  static void StoreFloatQuads(float* p, V x, V y, V mx, V my) {
+    const __m128 a = _mm_unpacklo_ps(_mm_cvtpd_ps(x), _mm_cvtpd_ps(y));
+    const __m128 b = _mm_unpacklo_ps(_mm_cvtpd_ps(mx), _mm_cvtpd_ps(my));
+    _mm_storeu_ps(p, _mm_movelh_ps(a, b));
+    _mm_storeu_ps(p + 4, _mm_movehl_ps(b, a));
+  }
+#else
+  static void StoreFloatQuads(float* p, V x, V y, V mx, V my) {
+    for (int k = 0; k < 2; ++k)
+      p[4 * k] = float(x[k]), p[4 * k + 1] = float(y[k]), p[4 * k + 2] = float(mx[k]),
+            p[4 * k + 3] = float(my[k]);
+  }
+#endif
 };
 
 detail::LevelWork& Work() {
@@ -97,9 +111,9 @@ int LevelsRun(detail::LevelWork& w, int kept, int levels, PointF* out) {
     return __builtin_cpu_supports("avx") && detail::LevelsRefineWide(w, 0, 0, nullptr) >= 0;
   }();
   if (wide && State().wideLevels) return detail::LevelsRefineWide(w, kept, levels, flat);
-  const int count = kept < 3 ? kept : detail::LevelsRefine<PairOps>(w, kept, levels);
-  detail::LevelsWrite<PairOps>(w, count, flat);
-  return count;
+  if (kept >= 3) return detail::LevelsRefine<PairOps>(w, kept, levels, flat);
+  detail::LevelsWrite<PairOps>(w, kept, flat);
+  return kept;
 }
 
 }  // namespace

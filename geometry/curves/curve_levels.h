@@ -39,17 +39,36 @@ struct LevelWork {
   int current = 0;  // the set that holds the present points
 };
 
+// The `count` points of w.x[w.current], w.y[w.current] into out as floats
+// (x, y pairs); nothing past them.
+template <class Ops>
+void LevelsWrite(const LevelWork& w, int count, float* out) {
+  using V = typename Ops::V;
+  constexpr int kWidth = int(sizeof(V) / sizeof(double));
+  const double* x = w.x[w.current];
+  const double* y = w.y[w.current];
+  int i = 0;
+  for (; i + kWidth <= count; i += kWidth)
+    Ops::StoreFloatPairs(out + 2 * i, Ops::Load(x + i), Ops::Load(y + i));
+  for (; i < count; ++i) {
+    out[2 * i] = float(x[i]);
+    out[2 * i + 1] = float(y[i]);
+  }
+}
+
 // Runs `levels` levels of subdivision over the `present` points (at least
 // three) of w.x[w.current], w.y[w.current]; each level puts a point in the
-// middle of every chord. The number of points after the last level (in
-// w.x[w.current] again).
+// middle of every chord. The last level writes its points into out as floats
+// (x, y pairs; nothing past them), the levels before it into the work area.
+// The number of points.
 //
 // Ops gives the vector type V and its Load, Store and Sqrt; FloatRound,
 // each lane rounded to float and back; StoreBetween, the lanes of a and b
 // stored alternately (a0 b0 a1 b1 ...); StoreFloatPairs, the lanes of x and
-// y as floats, alternately.
+// y as floats, alternately; StoreFloatQuads, lane by lane the four values
+// x y mx my as floats.
 template <class Ops>
-int LevelsRefine(LevelWork& w, int present, int levels) {
+int LevelsRefine(LevelWork& w, int present, int levels, float* out) {
   using V = typename Ops::V;
   constexpr int kWidth = int(sizeof(V) / sizeof(double));
   const V minHalf = V{} + kMinHalfChord;
@@ -116,6 +135,33 @@ int LevelsRefine(LevelWork& w, int present, int levels) {
     // The next level: the present points with the new middles between
     // them, an inner chord's middle the average of the estimates of the two
     // windows that share it; every point rounded to float as it is stored.
+    // The last level goes straight into out: a float of the rounded middle
+    // is the float of the middle.
+    if (level + 1 == levels) {
+      out[0] = float(px[0]);
+      out[1] = float(py[0]);
+      out[2] = float(w.e01x[0]);
+      out[3] = float(w.e01y[0]);
+      int i = 1;
+      for (; i + kWidth <= windows; i += kWidth) {
+        const V mx = (Ops::Load(w.e01x + i) + Ops::Load(w.e12x + i - 1)) * 0.5;
+        const V my = (Ops::Load(w.e01y + i) + Ops::Load(w.e12y + i - 1)) * 0.5;
+        Ops::StoreFloatQuads(out + 4 * i, Ops::Load(px + i), Ops::Load(py + i), mx, my);
+      }
+      for (; i < windows; ++i) {
+        out[4 * i] = float(px[i]);
+        out[4 * i + 1] = float(py[i]);
+        out[4 * i + 2] = float((w.e01x[i] + w.e12x[i - 1]) * 0.5);
+        out[4 * i + 3] = float((w.e01y[i] + w.e12y[i - 1]) * 0.5);
+      }
+      out[4 * windows] = float(px[windows]);
+      out[4 * windows + 1] = float(py[windows]);
+      out[4 * windows + 2] = float(w.e12x[windows - 1]);
+      out[4 * windows + 3] = float(w.e12y[windows - 1]);
+      out[4 * windows + 4] = float(px[windows + 1]);
+      out[4 * windows + 5] = float(py[windows + 1]);
+      return 2 * present - 1;
+    }
     // The vectors may write past the inner middles; the last three points
     // are written after them.
     double* tx = w.x[1 - w.current];
@@ -139,29 +185,14 @@ int LevelsRefine(LevelWork& w, int present, int levels) {
     present = 2 * present - 1;
     w.current = 1 - w.current;
   }
+  LevelsWrite<Ops>(w, present, out);
   return present;
 }
 
-// The `count` points of w.x[w.current], w.y[w.current] into out as floats
-// (x, y pairs); nothing past them.
-template <class Ops>
-void LevelsWrite(const LevelWork& w, int count, float* out) {
-  using V = typename Ops::V;
-  constexpr int kWidth = int(sizeof(V) / sizeof(double));
-  const double* x = w.x[w.current];
-  const double* y = w.y[w.current];
-  int i = 0;
-  for (; i + kWidth <= count; i += kWidth)
-    Ops::StoreFloatPairs(out + 2 * i, Ops::Load(x + i), Ops::Load(y + i));
-  for (; i < count; ++i) {
-    out[2 * i] = float(x[i]);
-    out[2 * i + 1] = float(y[i]);
-  }
-}
-
-// The levels with 256-bit vectors (curve_levels_wide.cpp), then the points
-// written into out as LevelsWrite does; -1 where that file was built without
-// them.
+// The levels with 256-bit vectors (curve_levels_wide.cpp), the points
+// written into out as LevelsRefine does (fewer than three points as they
+// are); the number of points, 0 for a null out, -1 where that file was built
+// without the vectors.
 int LevelsRefineWide(LevelWork& w, int present, int levels, float* out);
 
 }  // namespace geometry::detail

@@ -29,14 +29,26 @@ struct FourOps {
     _mm_storeu_ps(p, _mm_unpacklo_ps(fx, fy));
     _mm_storeu_ps(p + 4, _mm_unpackhi_ps(fx, fy));
   }
+  static void StoreFloatQuads(float* p, V x, V y, V mx, V my) {
+    __m128 a = _mm256_cvtpd_ps(x), b = _mm256_cvtpd_ps(y);
+    __m128 c = _mm256_cvtpd_ps(mx), d = _mm256_cvtpd_ps(my);
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    _mm_storeu_ps(p, a);
+    _mm_storeu_ps(p + 4, b);
+    _mm_storeu_ps(p + 8, c);
+    _mm_storeu_ps(p + 12, d);
+  }
 };
 
 }  // namespace
 
 int LevelsRefineWide(LevelWork& w, int present, int levels, float* out) {
-  const int count = present < 3 ? present : LevelsRefine<FourOps>(w, present, levels);
-  if (out != nullptr) LevelsWrite<FourOps>(w, count, out);
-  return count;
+  if (out == nullptr) return 0;
+  if (present < 3) {
+    LevelsWrite<FourOps>(w, present, out);
+    return present;
+  }
+  return LevelsRefine<FourOps>(w, present, levels, out);
 }
 
 #else
