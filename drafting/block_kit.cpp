@@ -37,8 +37,10 @@
 #include "store/environment_records.h"
 #include "store/operation_input.h"
 #include "store/par_file.h"
+#include "store/pick_grid.h"
 #include "store/screen_services.h"
 #include "store/value_lists.h"
+#include "store/work_file.h"
 #include "display/redraw_modes.h"
 #include "display/highlight_modes.h"
 #include "display/area_table_modes.h"
@@ -151,6 +153,15 @@ PointF* BlockPointTable() {
 
 void BlockPointsReset() {
   for (int i = 1; i <= 22; ++i) BlockPointTable()[i] = {kUndefined, kUndefined};
+}
+
+bool BlockDrawingBox(float box[4]) {
+  if (store::WorkFileSlot(1).elementCount <= 0) return false;
+  store::PieceExtent(1);
+  const float* e = store::DrawingExtent(1);
+  if (!(e[2] > e[0] || e[3] > e[1])) return false;
+  std::copy(e, e + 4, box);
+  return true;
 }
 
 void BlockPointsPlace(int n, const PointF* in, PointF* out) {
