@@ -1,7 +1,7 @@
 // The size list that the image trace opens for the size its pieces are laid
 // out in, used from the window: the prompt line says how to go on, a click
 // marks the size it chose, the right button goes on with it and Escape
-// cancels.
+// cancels; the list's dialog holds all its buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +60,15 @@ TEST_F(TraceSizeListRun, AClickMarksTheSizeAndThePromptSaysHowToGoOn) {
       << "the clicked size is marked";
   EXPECT_EQ(Differing(picturetest::Crop(open, second), picturetest::Crop(marked, second)), 0)
       << "no other size is";
+  // The row of paging buttons ends with "Number" at x 583, past the 360
+  // pixels the list was placed with: the dialog's face runs on beyond it to
+  // the dialog's edge, no button stands out over the view.
+  const ui::ColorRef face = ui::Rgb(223, 227, 235), edge = ui::Rgb(165, 169, 183);
+  for (const int y : {545, 565}) {
+    for (int x = 584; x <= 586; ++x)
+      EXPECT_EQ(marked.at[static_cast<size_t>(y * marked.width + x)], face) << x << "," << y;
+    EXPECT_EQ(marked.at[static_cast<size_t>(y * marked.width + 587)], edge) << y;
+  }
 }
 
 }  // namespace
