@@ -449,7 +449,8 @@ void DialogWidenFor(const int16_t item[4]) {
       SaveSlotCopy(d.slot, s.rect[0], S(oldBottom), S(oldRight), newBottom, false);
     s.rect[2] = std::max<int16_t>(s.rect[2], newRight);
     s.rect[3] = std::max<int16_t>(s.rect[3], newBottom);
-    if (d.slot != 2 && d.slot != 10) PanelMouseDrag(1, s.rect, d.slot);
+    constexpr int16_t kDragRegionSet = 1;  // PanelMouseDrag: the dialog's region, set again
+    if (d.slot != 2 && d.slot != 10) PanelMouseDrag(kDragRegionSet, s.rect, d.slot);
   }
   SkinDialogWiden(d.rect[0], d.rect[1], d.rect[2], d.rect[3], S(right), S(bottom), d.title.c_str(),
                   static_cast<int16_t>(d.title.size()));
