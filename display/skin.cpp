@@ -7,6 +7,7 @@
 
 #include "display/panels/panels.h"
 #include "display/draw/screen_palette.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/window.h"
@@ -55,7 +56,8 @@ SkinBitmapSet skin;
 
 void NotFoundShow(const char* what) {
   char text[400];
-  messages::MessageFormat(text, sizeof text, "NOT Found BMP File [%s]", "s", what ? what : "");
+  messages::MessageFormat(text, sizeof text, "NOT Found BMP File [%s]", "s",
+                          platform::PathShown(what ? what : "").c_str());
   ui::MessageBoxShow(0, text, "GAMEN_DISPLAY", ui::MB_OK);
 }
 
@@ -268,15 +270,13 @@ int16_t SkinTitleDraw(int16_t left, int16_t top, int16_t right, const char* text
   return 0;
 }
 
-int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title,
-                        int16_t length) {
-  auto s = [](int v) { return static_cast<int16_t>(v); };
-  PaletteCustomSet(165, 169, 183);
-  PanelRectFill(left, top, right, bottom, kCustomColour);
-  PaletteCustomSet(223, 227, 235);
-  PanelRectFill(s(left + 1), s(top + 1), s(right - 1), s(bottom - 1), kCustomColour);
-  if (TextLength(title, length) > 0) SkinTitleDraw(left, top, right, title, length);
+namespace {
 
+// The shade under the right and the bottom edge of a dialog box: it
+// darkens toward the box, 60 % of the colour below it nearest, 90 %
+// farthest.
+void DialogShadeDraw(int16_t left, int16_t top, int16_t right, int16_t bottom) {
+  auto s = [](int v) { return static_cast<int16_t>(v); };
   ui::ColorRef under = 0;
   ui::Hwnd window = store::ScreenWindow();
   if (window != 0) {
@@ -287,7 +287,6 @@ int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom
   int16_t origin[2] = {0, 0};
   PanelOrigin(kOriginGet, origin);
   for (int i = 0; i <= 3; ++i) {
-    // The shade darkens toward the box: 60 % of the colour below it nearest, 90 % farthest.
     PaletteCustomSet(s(ui::RgbRed(under) * (i + 6) / 10), s(ui::RgbGreen(under) * (i + 6) / 10),
                      s(ui::RgbBlue(under) * (i + 6) / 10));
     ScreenLineDraw(s(origin[0] + left + 3 - i), s(origin[1] + bottom + 3 - i),
@@ -295,6 +294,38 @@ int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom
     ScreenLineDraw(s(origin[0] + right + 3 - i), s(origin[1] + top + 3 - i),
                    s(origin[0] + right + 3 - i), s(origin[1] + bottom + 3 - i), kCustomColour);
   }
+}
+
+// The edge and the face of a dialog box over the rectangle.
+void DialogFaceFill(int16_t left, int16_t top, int16_t right, int16_t bottom, bool edgeLeft,
+                    bool edgeTop) {
+  auto s = [](int v) { return static_cast<int16_t>(v); };
+  PaletteCustomSet(165, 169, 183);
+  PanelRectFill(left, top, right, bottom, kCustomColour);
+  PaletteCustomSet(223, 227, 235);
+  PanelRectFill(s(left + (edgeLeft ? 1 : 0)), s(top + (edgeTop ? 1 : 0)), s(right - 1),
+                s(bottom - 1), kCustomColour);
+}
+
+}  // namespace
+
+int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title,
+                        int16_t length) {
+  DialogFaceFill(left, top, right, bottom, true, true);
+  if (TextLength(title, length) > 0) SkinTitleDraw(left, top, right, title, length);
+  DialogShadeDraw(left, top, right, bottom);
+  return 0;
+}
+
+int16_t SkinDialogWiden(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t newRight,
+                        int16_t newBottom, const char* title, int16_t length) {
+  // The old right and bottom edges and their shade become face (a box
+  // grows by 4 pixels at least, the shade's width).
+  auto s = [](int v) { return static_cast<int16_t>(v); };
+  if (newRight > right) DialogFaceFill(s(right - 1), top, newRight, newBottom, false, true);
+  if (newBottom > bottom) DialogFaceFill(left, s(bottom - 1), newRight, newBottom, true, false);
+  if (TextLength(title, length) > 0) SkinTitleDraw(left, top, newRight, title, length);
+  DialogShadeDraw(left, top, newRight, newBottom);
   return 0;
 }
 

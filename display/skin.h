@@ -41,6 +41,11 @@ int16_t SkinSeparatorDraw(int16_t vertical, int16_t left, int16_t top, int16_t r
 int16_t SkinTitleDraw(int16_t left, int16_t top, int16_t right, const char* text, int16_t length);
 int16_t SkinPixelSample(int16_t left, int16_t top, int16_t right, int16_t bottom, const char* title,
                         int16_t length);
+// Widens a dialog box drawn by SkinPixelSample to newRight and newBottom:
+// the new part gets the face, the title bar runs over the whole width and
+// the shade moves to the new edges; what is drawn inside the old box stays.
+int16_t SkinDialogWiden(int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t newRight,
+                        int16_t newBottom, const char* title, int16_t length);
 
 // Number of pictures loaded (tests and the toolbar).
 int SkinBitmapCount();

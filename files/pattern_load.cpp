@@ -202,8 +202,7 @@ void NewerVersionShow() {
 // The file as the user knows it: a native path, "/" between its parts.
 std::string ShownPath(const char* folder, const char* name) {
   const char* extension = CurrentFileForm() == kFormTwoPart ? ".pa1" : ".pan";
-  const std::string native = platform::NativePath(FilePathMake(folder, name, extension));
-  return native.empty() ? FilePathMake(folder, name, extension) : native;
+  return platform::PathShown(FilePathMake(folder, name, extension));
 }
 
 // Why a file was not loaded (key "qfload3" missing or unreadable, "qfload4"

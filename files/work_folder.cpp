@@ -41,7 +41,8 @@ int PathBox(const char* key, const std::string& path, unsigned flags) {
   char lines[2][kLineWidth + 1] = {};
   messages::MessageLinesGet(messages::kCategoryFiles, key, &lines[0][0], kLineWidth + 1, 2);
   char text[kFolderPathMax + 2 * kLineWidth] = {};
-  messages::MessageFormat(text, sizeof text, Line(lines, 0).c_str(), "s", path.c_str());
+  messages::MessageFormat(text, sizeof text, Line(lines, 0).c_str(), "s",
+                          platform::PathShown(path).c_str());
   return ui::MessageBoxShow(ui::ActiveWindowGet(), text, Line(lines, 1), flags);
 }
 

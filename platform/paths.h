@@ -50,6 +50,14 @@ int DriveNumberOfLetter(char letter);
 // ("\\server\share"), which no drive maps.
 std::string NativePath(const std::string& programPath);
 
+// A program path as a person reads it in a message, on the prompt line or in
+// a form: the native path NativePath gives ('/' between the names, a drive
+// as the folder it maps to), in the program's text bytes (Shift-JIS). A
+// path that names no native one keeps its bytes with each backslash made
+// '/': a backslash reads as a yen sign in the Japanese fonts. What the
+// records hold stays the program path; only what is shown is mapped.
+std::string PathShown(const std::string& programPath);
+
 // The current drive (1 to 26).  At start it is the drive whose folder holds
 // the process's current folder, else 3 (C).
 int DriveCurrentGet();

@@ -391,6 +391,14 @@ int16_t PanelItemAdd(int16_t mode, int16_t panel, int16_t item, int16_t state, i
     if (length == 0 || length > n) length = n;
   }
   if (width < 0) return 1;
+  // The caption of a drawn button longer than the cells it was given (an
+  // English text where the cells were counted for a shorter one) gets the
+  // cells it needs, so that it is kept and shown whole rather than cut.
+  if (items.layout.style != 0 && width > 0 && text != nullptr && length > width) {
+    int16_t n = 0;
+    while (n < length && n < kPanelTextMax && text[n] != 0) ++n;
+    width = std::max(width, n);
+  }
   char buffer[kPanelTextMax] = {};
   TextCopyBounded(buffer, kPanelTextMax, text, width);
   const Layout& l = items.layout;

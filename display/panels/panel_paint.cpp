@@ -51,6 +51,16 @@ struct PaintState {
   int16_t columnMode = 0;
   char dialogName[21] = {};
   int16_t areaTop = 0, areaBottom = 0;  // the panel area below the top bars (0: the whole client)
+  // The dialog placed last in a slot of its own (1 to 10), while it shows:
+  // its box from the origin it was placed at, its slot and its title. An
+  // item laid out past its edge widens it before it is drawn.
+  struct {
+    bool open = false;
+    int16_t slot = 0;
+    int16_t originX = 0, originY = 0;
+    int16_t rect[4] = {};
+    std::string title;
+  } dialog;
 };
 
 PaintState paint;
@@ -338,6 +348,18 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
     PanelSaveUnder(kSaveUnderKeep, slot, S(left + x), S(top + y), S(right + x + 4),
                    S(bottom + y + 4));
   SkinPixelSample(left, top, right, bottom, title, titleLength);
+  paint.dialog.open = slot >= 1 && slot <= 10;
+  if (paint.dialog.open) {
+    paint.dialog.slot = slot;
+    paint.dialog.originX = x;
+    paint.dialog.originY = y;
+    paint.dialog.rect[0] = left;
+    paint.dialog.rect[1] = top;
+    paint.dialog.rect[2] = right;
+    paint.dialog.rect[3] = bottom;
+    paint.dialog.title.assign(title ? title : "",
+                              title ? static_cast<size_t>(std::max<int16_t>(titleLength, 0)) : 0);
+  }
   if (slot >= 0 && slot <= 10) {
     PanelInputActiveSet(true);
     return 0;
@@ -351,6 +373,8 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
 
 int16_t PanelSaveUnder(int16_t mode, int16_t slot, int16_t left, int16_t top, int16_t right,
                        int16_t bottom) {
+  if (mode == 0 || mode == -1 || (mode == 2 && slot == paint.dialog.slot))
+    paint.dialog.open = false;
   if (mode == 0) {
     for (int s = 1; s <= kPanelSaveSlots; ++s) paint.slots[s].saved = paint.slots[s].placed = false;
     paint.savedAnything = false;
@@ -395,6 +419,47 @@ int16_t ScreenRegionHit(int16_t region, int16_t x, int16_t y) {
 
 // ---- item painting ----------------------------------------------------------------------
 
+namespace {
+
+// Widens the dialog that shows so that the item's box (from the origin)
+// lies inside it with the dialog's margin: the screen under the new part is
+// kept with the rest of what the dialog covers, and the dialog stays inside
+// the window.
+void DialogWidenFor(const int16_t item[4]) {
+  auto& d = paint.dialog;
+  if (!d.open || paint.effectiveX != d.originX || paint.effectiveY != d.originY) return;
+  constexpr int kMargin = 4, kShade = 4;
+  int right = d.rect[2], bottom = d.rect[3];
+  if (item[2] + kMargin > right) right = std::max(item[2] + kMargin, right + kShade);
+  if (item[3] + kMargin > bottom) bottom = std::max(item[3] + kMargin, bottom + kShade);
+  right = std::min(right, ClientWidth() - kShade - 1 - d.originX);
+  bottom = std::min(bottom, ClientBottom() - kShade - 1 - d.originY);
+  if (right <= d.rect[2] && bottom <= d.rect[3]) return;
+  right = std::max<int>(right, d.rect[2]);
+  bottom = std::max<int>(bottom, d.rect[3]);
+  SaveSlot& s = paint.slots[d.slot];
+  if (s.saved) {
+    const int x = d.originX, y = d.originY;
+    const int oldRight = s.rect[2], oldBottom = s.rect[3];
+    const int16_t newRight = S(std::min(right + x + kShade, ClientWidth() - 1));
+    const int16_t newBottom = S(std::min(bottom + y + kShade, ClientBottom() - 1));
+    if (newRight > oldRight)
+      SaveSlotCopy(d.slot, S(oldRight), s.rect[1], newRight, newBottom, false);
+    if (newBottom > oldBottom)
+      SaveSlotCopy(d.slot, s.rect[0], S(oldBottom), S(oldRight), newBottom, false);
+    s.rect[2] = std::max<int16_t>(s.rect[2], newRight);
+    s.rect[3] = std::max<int16_t>(s.rect[3], newBottom);
+    constexpr int16_t kDragRegionSet = 1;  // PanelMouseDrag: the dialog's region, set again
+    if (d.slot != 2 && d.slot != 10) PanelMouseDrag(kDragRegionSet, s.rect, d.slot);
+  }
+  SkinDialogWiden(d.rect[0], d.rect[1], d.rect[2], d.rect[3], S(right), S(bottom), d.title.c_str(),
+                  static_cast<int16_t>(d.title.size()));
+  d.rect[2] = S(right);
+  d.rect[3] = S(bottom);
+}
+
+}  // namespace
+
 int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item) {
   int16_t count = PanelCountGet(panel);
   int16_t kind = PanelKindGet(panel);
@@ -412,6 +477,7 @@ int16_t PanelDraw(int16_t mode, int16_t panel, int16_t item) {
     int16_t value =
         static_cast<int16_t>(r.state >= kPanelExitMark ? r.state - kPanelExitMark : r.state);
     bool chosen = value > 0 || mode == -2;
+    DialogWidenFor(rect);
     int16_t shown = std::min({length, r.width, static_cast<int16_t>(kPanelTextMax)});
     if (kind == kPanelArea) shown = 0;
     if (r.style != 0) {

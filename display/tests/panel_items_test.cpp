@@ -110,6 +110,38 @@ TEST_F(PanelTest, ItemsAddedToTwoPanelsInTurnKeepTheirOwnTexts) {
     EXPECT_EQ(text, marks[r]);
   }
 }
+// A button's caption longer than the cells it is given keeps every
+// character and gets the cells it needs; a length past the end of the text
+// asks for none. A plain (unskinned) item keeps its cells.
+TEST_F(PanelTest, CaptionLongerThanItsCellsIsKeptWhole) {
+  PanelsReset(0);
+  const struct {
+    int16_t width;
+    const char* text;
+    int16_t length;
+    int16_t cells;
+    const char* kept;
+  } cases[] = {
+      {14, "Fill to current", 15, 15, "Fill to current"},
+      {5, "Cancel", 6, 6, "Cancel"},
+      {6, "Cancel", 6, 6, "Cancel"},
+      {3, "OK", 5, 3, "OK"},
+  };
+  int16_t item = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    PanelLayoutSet(static_cast<int16_t>(1 + item), 1, 0, 1, 15, 7);
+    ASSERT_EQ(PanelItemAdd(1, 1, 0, 0, 0, c.width, c.text, c.length), 0);
+    ++item;
+    std::string text;
+    EXPECT_EQ(ItemGet(1, item, &text).width, c.cells);
+    EXPECT_EQ(std::string(text.c_str()), c.kept);
+  }
+  PanelLayoutSet(1, 1, 0, 0, 15, 7);
+  ASSERT_EQ(PanelItemAdd(1, 2, 0, 0, 0, 2, " C1", 3), 0);
+  EXPECT_EQ(ItemGet(2, 1).width, 2);
+}
+
 TEST_F(PanelTest, ChoicesKeepLabelsAndMarkOnlyTheGivenChoice) {
   PanelsReset(0);
   const char* texts[10] = {"Yes", "No", "", "", "", "", "", "", "", ""};

@@ -44,6 +44,8 @@
 #include "display/views/area_table_modes.h"
 #include "display/views/window_list_modes.h"
 #include "drafting/templates/template_file_modes.h"
+#include "store/elements/pick_grid.h"
+#include "store/files/work_file.h"
 
 namespace drafting {
 
@@ -151,6 +153,15 @@ PointF* BlockPointTable() {
 
 void BlockPointsReset() {
   for (int i = 1; i <= 22; ++i) BlockPointTable()[i] = {kUndefined, kUndefined};
+}
+
+bool BlockDrawingBox(float box[4]) {
+  if (store::WorkFileSlot(1).elementCount <= 0) return false;
+  store::PieceExtent(1);
+  const float* e = store::DrawingExtent(1);
+  if (!(e[2] > e[0] || e[3] > e[1])) return false;
+  std::copy(e, e + 4, box);
+  return true;
 }
 
 void BlockPointsPlace(int n, const PointF* in, PointF* out) {

@@ -22,6 +22,9 @@ struct BlockPlacement {
   float ox = 0, oy = 0;
 };
 BlockPlacement& BlockPlacementCurrent();
+// The box (x min, y min, x max, y max) the drawing of work file 1 takes,
+// with the margin its extent keeps; false when nothing is drawn.
+bool BlockDrawingBox(float box[4]);
 // P1..P25 (index 0 unused).
 geometry::PointF* BlockPointTable();
 // P1 to P22 undefined.

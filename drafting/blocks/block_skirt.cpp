@@ -1,6 +1,7 @@
 // The skirt block; see block_skirt.h.
 #include "drafting/blocks/block_skirt.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "drafting/blocks/block_kit.h"
@@ -14,6 +15,9 @@ namespace drafting {
 namespace {
 
 using geometry::PointF;
+
+// The room left between the drawing and a block placed beside it.
+constexpr float kBesideGap = 10;
 
 // The skirt's measurements with the widths halved (the record keeps them
 // whole).
@@ -60,50 +64,93 @@ PointF Foot(PointF p, PointF a, PointF b) {
   return {a.x + t * dx, a.y + t * dy};
 }
 
-void Line(PointF a, PointF b) {
+// Where a side's lines go: stored as elements, or only measured, for the
+// box the placed block would take (a curve within the box of its three
+// points, an arc within its whole circle).
+struct SkirtOutput {
+  bool measure = false;
+  bool any = false;
+  float box[4] = {0, 0, 0, 0};  // x min, y min, x max, y max of what was measured
+};
+
+void Reach(SkirtOutput& out, PointF p) {
+  PointF placed;
+  BlockPointsPlace(1, &p, &placed);
+  if (!out.any) {
+    out.box[0] = out.box[2] = placed.x;
+    out.box[1] = out.box[3] = placed.y;
+    out.any = true;
+    return;
+  }
+  out.box[0] = std::min(out.box[0], placed.x);
+  out.box[1] = std::min(out.box[1], placed.y);
+  out.box[2] = std::max(out.box[2], placed.x);
+  out.box[3] = std::max(out.box[3], placed.y);
+}
+
+void Line(SkirtOutput& out, PointF a, PointF b) {
+  if (out.measure) {
+    Reach(out, a);
+    Reach(out, b);
+    return;
+  }
   int16_t record = 0;
   BlockLineStore(a, b, record);
 }
 
-void Curve(PointF a, PointF towards, PointF b) {
+void Curve(SkirtOutput& out, PointF a, PointF towards, PointF b) {
+  if (out.measure) {
+    for (PointF p : {a, towards, b}) Reach(out, p);
+    return;
+  }
   int16_t record = 0;
   BlockQuadCurveStore(a, towards, b, record);
 }
 
+void Arc(SkirtOutput& out, PointF a, PointF through, PointF b, PointF centre, float radius) {
+  if (out.measure) {
+    Reach(out, {centre.x - radius, centre.y - radius});
+    Reach(out, {centre.x + radius, centre.y + radius});
+    return;
+  }
+  int16_t record = 0;
+  BlockArcStore(a, through, b, record);
+}
+
 // The waist with its darts, from the centre top P4 to the side top P8.
-void SkirtWaist(const SkirtValues& v, int16_t side) {
+void SkirtWaist(const SkirtValues& v, int16_t side, SkirtOutput& out) {
   PointF* t = BlockPointTable();
   const float dw = v.darts == 1 ? v.f8 : v.f8 / static_cast<float>(v.darts - 1);
   t[5] = {v.h0 / 2, t[4].y};
-  Line(t[4], t[5]);
+  Line(out, t[4], t[5]);
   if (!(dw >= 0.01f)) {
     t[9] = {t[8].x, t[4].y};
-    Curve(t[5], t[9], t[8]);
+    Curve(out, t[5], t[9], t[8]);
     return;
   }
   const float tip = side == 1 ? v.f4 / 2 : v.f4 / 3;
   t[6] = {t[5].x + dw, tip};
   t[7] = {t[6].x, t[5].y};
-  Line(t[5], t[6]);
-  Line(t[6], t[7]);
+  Line(out, t[5], t[6]);
+  Line(out, t[6], t[7]);
   if (v.darts - 1 == 1) {
     t[9] = {t[8].x, t[7].y + (t[8].y - t[7].y) / 2};
-    Curve(t[7], t[9], t[8]);
+    Curve(out, t[7], t[9], t[8]);
     return;
   }
   t[5] = {t[7].x + (t[8].x - t[7].x) / 2 - dw / 2, t[7].y + (t[8].y - t[7].y) / 4};
   t[9] = {t[5].x, t[7].y};
-  Curve(t[7], t[9], t[5]);
+  Curve(out, t[7], t[9], t[5]);
   t[6] = {t[5].x + dw, tip};
   t[7] = {t[6].x, t[5].y};
-  Line(t[5], t[6]);
-  Line(t[6], t[7]);
+  Line(out, t[5], t[6]);
+  Line(out, t[6], t[7]);
   t[9] = {t[8].x, t[8].y - (t[8].y - t[7].y) / 4};
-  Curve(t[7], t[9], t[8]);
+  Curve(out, t[7], t[9], t[8]);
 }
 
 // Styles 1 and 2: straight or widened hem.
-void SkirtSideStraight(const SkirtValues& v, int16_t side) {
+void SkirtSideStraight(const SkirtValues& v, int16_t side, SkirtOutput& out) {
   PointF* t = BlockPointTable();
   const bool widened = v.style == 2;
   const float w = v.h2 - v.h1;
@@ -117,27 +164,27 @@ void SkirtSideStraight(const SkirtValues& v, int16_t side) {
   t[11] = {widened ? v.h1 + 2 * w / 3 : v.h2, t[1].y};
   t[9] = Along(t[10], {2 * t[10].x - t[11].x, 2 * t[10].y - t[11].y},
                widened ? t[8].y : 3 * t[8].y / 4);
-  Line(t[1], t[4]);
-  Curve(t[10], t[9], t[8]);
+  Line(out, t[1], t[4]);
+  Curve(out, t[10], t[9], t[8]);
   if (widened) {
     t[12] = {t[1].x + 2 * (t[11].x - t[1].x) / 3, t[1].y};
     t[13] = Foot(t[12], t[11], t[10]);
     t[12].x -= 3;
-    Line(t[1], t[12]);
+    Line(out, t[1], t[12]);
     t[11].x = t[12].x + 2 * (t[11].x - t[12].x) / 3;
-    Curve(t[12], t[11], t[13]);
-    Line(t[10], t[13]);
-    Line(t[4], {0, t[1].y});
+    Curve(out, t[12], t[11], t[13]);
+    Line(out, t[10], t[13]);
+    Line(out, t[4], {0, t[1].y});
   } else {
-    Line(t[10], t[11]);
-    Line(t[1], t[11]);
+    Line(out, t[10], t[11]);
+    Line(out, t[1], t[11]);
   }
-  Line(t[2], t[10]);
-  SkirtWaist(v, side);
+  Line(out, t[2], t[10]);
+  SkirtWaist(v, side, out);
 }
 
 // Style 3: a circle segment of f9 degrees about P2.
-void SkirtSideCircular(const SkirtValues& v, int16_t side) {
+void SkirtSideCircular(const SkirtValues& v, int16_t side, SkirtOutput& out) {
   PointF* t = BlockPointTable();
   const float r = (v.h0 + v.h7) * 180 / (v.f9 * 3.141592f);
   const float degree = 0.017453289f, down = 4.712389f;
@@ -154,12 +201,39 @@ void SkirtSideCircular(const SkirtValues& v, int16_t side) {
   t[11] = PointPolarOffset(t[2], a2, r + v.f4);
   t[4] = PointPolarOffset(t[2], a1, r + drop);
   t[3] = PointPolarOffset(t[2], down, r + drop);
-  int16_t record = 0;
-  Line(t[1], t[3]);
-  BlockArcStore(t[3], t[4], t[5], record);
-  Line(t[5], t[7]);
-  BlockArcStore(t[7], t[6], t[1], record);
-  BlockArcStore(t[9], t[10], t[11], record);
+  Line(out, t[1], t[3]);
+  Arc(out, t[3], t[4], t[5], t[2], r + drop);
+  Line(out, t[5], t[7]);
+  Arc(out, t[7], t[6], t[1], t[2], r + v.f3);
+  Arc(out, t[9], t[10], t[11], t[2], r + v.f4);
+}
+
+// Both sides, the front's left edge moved by shift; the waistband frame
+// after the front.
+void SkirtSidesDraft(const SkirtValues& v, float shift, SkirtOutput& out) {
+  const bool circular = v.style == 3;
+  for (int16_t side = 1; side <= 2; ++side) {
+    BlockPointsReset();
+    BlockPlacementCurrent() = side == 1
+                                  ? BlockPlacement{1, shift, 0}
+                                  : BlockPlacement{-1, shift + (circular ? 200.0f : 100.0f), 0};
+    if (circular)
+      SkirtSideCircular(v, side, out);
+    else
+      SkirtSideStraight(v, side, out);
+    const float bandY = BlockPointTable()[8].y + 30;
+    if (!out.measure) {
+      BlockSideFinish("knskrt1", side, 13, shift, bandY, v.h0, v.f10, v.f11);
+    } else if (side == 1) {
+      BlockPlacementCurrent() = {1, shift, bandY};
+      Reach(out, {0, 0});
+      Reach(out, {2 * v.h0 + v.f11, v.f10});
+    }
+  }
+}
+
+bool BoxesMeet(const float a[4], const float b[4]) {
+  return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
 }
 
 }  // namespace
@@ -182,16 +256,16 @@ int16_t SkirtBlockBuild() {
                                  DraftText("knskrt2", 2).c_str(), platform::ui::MB_OK);
     return 1;
   }
-  for (int16_t side = 1; side <= 2; ++side) {
-    BlockPointsReset();
-    BlockPlacementCurrent() =
-        side == 1 ? BlockPlacement{1, 0, 0} : BlockPlacement{-1, circular ? 200.0f : 100.0f, 0};
-    if (circular)
-      SkirtSideCircular(v, side);
-    else
-      SkirtSideStraight(v, side);
-    BlockSideFinish("knskrt1", side, 13, 0, BlockPointTable()[8].y + 30, v.h0, v.f10, v.f11);
-  }
+  // Measured first: a skirt that would lie over the drawing already there
+  // goes beside it, to its right, on the same base line.
+  SkirtOutput measured{true};
+  SkirtSidesDraft(v, 0, measured);
+  float drawn[4];
+  const float shift = measured.any && BlockDrawingBox(drawn) && BoxesMeet(drawn, measured.box)
+                          ? drawn[2] + kBesideGap - measured.box[0]
+                          : 0.0f;
+  SkirtOutput stored;
+  SkirtSidesDraft(v, shift, stored);
   return 0;
 }
 

@@ -524,7 +524,9 @@ TEST_F(Settings, ADriveNotReadyIsAskedForUntilCancelAndAMissingFolderIsTold) {
   char drive[] = "f:\\cuts";
   char none[] = "";
   EXPECT_EQ(files::WorkFolderSwitch(2, drive, none), 1);
-  EXPECT_EQ(Boxes(), std::vector<std::string>(3, "Drive not ready|Insert a disk into f:\\cuts."));
+  // The drive's folder as the user knows it, not the drive letter.
+  EXPECT_EQ(Boxes(), std::vector<std::string>(
+                         3, "Drive not ready|Insert a disk into " + Path("no-medium") + "/cuts."));
   EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder_));
 
   // A path without a drive letter that cannot be entered is told as well.
@@ -532,7 +534,7 @@ TEST_F(Settings, ADriveNotReadyIsAskedForUntilCancelAndAMissingFolderIsTold) {
   char missing[] = "nowhere\\below";
   EXPECT_EQ(files::WorkFolderSwitch(2, missing, none), 1);
   EXPECT_EQ(Boxes(),
-            (std::vector<std::string>{"Folder|The folder nowhere\\below cannot be entered."}));
+            (std::vector<std::string>{"Folder|The folder nowhere/below cannot be entered."}));
   char empty[] = "";
   EXPECT_EQ(files::WorkFolderSwitch(2, empty, none), 1);
   EXPECT_EQ(files::WorkFolderSwitch(7, empty, none), 0);

@@ -32,6 +32,34 @@ class PathsTest : public ::testing::Test {
   std::string drive_c_;
 };
 
+// What a message or a form shows of a path: the native path in the
+// program's Shift-JIS bytes, never a backslash that the Japanese fonts draw
+// as a yen sign; a drive's root (the form a long folder is kept in) shows
+// as the folder it stands for.
+TEST_F(PathsTest, ShownPathsAreNativeInTheProgramsBytes) {
+  const std::string c = drive_c_;
+  const std::string m = dir_ / "m";
+  mkdir(m.c_str(), 0777);
+  ASSERT_EQ(platform::DriveFolderSet(13, m), 0);
+  struct Case {
+    std::string stored;
+    std::string shown;
+  } cases[] = {
+      {"c:\\work\\sub\\file.txt", c + "/Work/Sub/File.TXT"},
+      {"m:\\", m + "/"},
+      {"m:", m},
+      {"C:\\\x95\x5C.txt", c + "/\x95\x5C.txt"},  // the 0x5C of a two-byte character stays
+      {"/nonexistent-q/A\\B", "/nonexistent-q/A/B"},
+      {"\\\\server\\share\\x", "//server/share/x"},  // no native path: the separators only
+      {"sub\\\x95\x5C", "sub/\x95\x5C"},             // a relative one stays relative
+      {"", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.stored);
+    EXPECT_EQ(platform::PathShown(k.stored), k.shown);
+  }
+}
+
 TEST_F(PathsTest, WindowsPathsBecomeNativePaths) {
   const std::string c = drive_c_;
   struct Case {

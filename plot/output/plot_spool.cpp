@@ -309,7 +309,8 @@ FolderAnswer FolderCheck(bool running) {
     const int16_t r = PlotOutputChannel(kChannelCheck);
     if (r == 0) return kFolderReady;
     if (r == 2) {
-      KeysBox(Formatted("pbgrnd9", SpoolFolder()), "pbgrnd4", ui::MB_OK | ui::MB_ICONSTOP);
+      KeysBox(Formatted("pbgrnd9", platform::PathShown(SpoolFolder())), "pbgrnd4",
+              ui::MB_OK | ui::MB_ICONSTOP);
       if (running) TimerOn();
       return kFolderEnd;
     }

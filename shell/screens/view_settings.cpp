@@ -45,6 +45,9 @@ constexpr int16_t kPanelTitle = 1, kPanelNames = 2, kPanelButtons = 3;
 constexpr int16_t kPanelModelCaption = 4, kPanelModels = 5;
 // The size panel that also offers the tablet model.
 constexpr int16_t kModeWithModels = -3;
+// The image-trace form: the size the traced pieces are laid out in. A click
+// marks a size, the right button goes on with the marked one, Escape cancels.
+constexpr int16_t kModeTraceSize = -4;
 constexpr int kModelLineWidth = 20;
 
 struct SettingsState {
@@ -140,9 +143,10 @@ int16_t ModelChosen(int16_t model) {
   return entry >= 1 && entry <= digitize::kDigitizerModels ? entry : model;
 }
 
-// The panel's page of size names and its buttons.
+// The panel's page of size names and its buttons, the marked size with a
+// "*" and named in the title line.
 // With models (> 0), the pull-down of tablet models showing that one.
-void SizePanelBuild(int16_t kind, int16_t first, int16_t count, int16_t model) {
+void SizePanelBuild(int16_t kind, int16_t first, int16_t count, int16_t model, int16_t marked) {
   const bool withModels = model > 0;
   char titles[8][16] = {};
   MessageLinesGet(messages::kCategorySizePanel, "qlayer3", titles, 16);
@@ -156,7 +160,7 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count, int16_t model) {
   display::PanelPlace(1, 20, 0, 20 + 30 * 12, (count + (withModels ? 8 : 6)) * 26, title.c_str(),
                       static_cast<int16_t>(title.size()), 2, 2);
   char current[24];
-  std::snprintf(current, sizeof current, "lay(%3d)", display::DrawAttrsCurrent().size);
+  std::snprintf(current, sizeof current, "lay(%3d)", marked);
   display::PanelLayoutSet(1, 2, 0, 0, 0, 7);
   display::PanelItemAdd(display::kItemAddNew, kPanelTitle, 0, 0, 0, 10, current,
                         static_cast<int16_t>(std::strlen(current)));
@@ -183,8 +187,7 @@ void SizePanelBuild(int16_t kind, int16_t first, int16_t count, int16_t model) {
       std::snprintf(name, sizeof name, "%4d  ", size);
     }
     char text[40];
-    std::snprintf(text, sizeof text, "%c%3d %s",
-                  size == display::DrawAttrsCurrent().size ? '*' : ' ', size, name);
+    std::snprintf(text, sizeof text, "%c%3d %s", size == marked ? '*' : ' ', size, name);
     display::PanelItemAdd(display::kItemAddNew, kPanelNames, 0, 0, 0, 14, text,
                           static_cast<int16_t>(std::strlen(text)));
   }
@@ -338,13 +341,25 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
   // The tablet model offered with the sizes, written back on leaving.
   const bool withModels = mode == kModeWithModels;
   int16_t model = withModels ? DigitizerModelRead(digitize::kDigitizerModels) : 0;
+  // The image-trace form proposes the current size and keeps the one
+  // clicked last marked; the right button goes on with it.
+  const bool trace = mode == kModeTraceSize;
+  int16_t marked = display::DrawAttrsCurrent().size;
+  if (trace && chosen != nullptr) *chosen = marked;
   for (;;) {
     st.pageStart = static_cast<int16_t>(
         std::clamp<int>(st.pageStart, first, std::max<int>(first, last - page + 1)));
     if (kind == 6) {
       GroupPanelBuild();
     } else {
-      SizePanelBuild(kind, st.pageStart, page, model);
+      SizePanelBuild(kind, st.pageStart, page, model,
+                     trace ? marked : display::DrawAttrsCurrent().size);
+    }
+    if (trace) {
+      const char* how = MessageTextGet(messages::kCategorySizePanel, "qlayer9");
+      PromptLineShow(kPromptReset);
+      PromptLineShow(kPromptAppend, how, static_cast<int16_t>(std::strlen(how)));
+      PromptLineRecord();
     }
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
@@ -356,7 +371,12 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       continue;
     }
-    if (panel == 0) break;
+    if (panel == 0) {
+      // Escape cancels the image-trace choice; the right button keeps it.
+      if (trace && (item == -1 || display::PanelsWaitEscaped(panel, item)) && chosen != nullptr)
+        *chosen = 0;
+      break;
+    }
     if (kind == 6) {
       if (panel != kPanelButtons || item < 1 || item > 5) continue;
       SizeLayerApply(6, TargetView(), item);
@@ -392,6 +412,7 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
     if (panel != kPanelNames || item < 1 || item > page) continue;
     const int16_t size = static_cast<int16_t>(st.pageStart + item - 1);
     if (chosen != nullptr) *chosen = size;
+    marked = size;
     if (kind >= 3 && kind <= 5) {
       SizeLayerApply(kind, TargetView(), size);
       continue;
@@ -399,6 +420,7 @@ int16_t SizeLayerSelect(int16_t mode, int16_t* chosen) {
     break;
   }
 done:
+  if (trace) PromptLineShow(kPromptReset);
   if (withModels) digitize::DigitizerModelSave(model);
   if (kind == 2 || kind == 7) ViewSizeBarSet(4);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);

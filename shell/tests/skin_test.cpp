@@ -147,7 +147,7 @@ TEST_F(SkinTest, LoadsTheSeventyFourPicturesAndStopsAtAMissingOne) {
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].title, "GAMEN_DISPLAY");
-  EXPECT_EQ(boxes[0].text, "NOT Found BMP File [g_bmp\\GS_SBackD_2.bmp]");
+  EXPECT_EQ(boxes[0].text, "NOT Found BMP File [g_bmp/GS_SBackD_2.bmp]");
 }
 
 TEST_F(SkinTest, MoreThanThreeHundredPicturesAreRefused) {

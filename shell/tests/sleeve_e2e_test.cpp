@@ -755,7 +755,9 @@ TEST_F(ArmholeToolRun, APhotographIsPlacedUnderTheArmholeAndAMeasureTaken) {
       << "the measuring labels";
   EXPECT_EQ(white(picturetest::Crop(picturetest::Load(work + "/armhole_photo.png"), labels)), 0);
   // JPG > Off takes the photograph away; On shows it again.
-  const platform::ui::Rect free{450, 615, 780, 670};
+  // Below the armhole panel, which holds its last button (its shade ends at
+  // y 619).
+  const platform::ui::Rect free{450, 625, 780, 680};
   const auto grey = [](const picturetest::Pixels& p) {
     return std::count_if(p.at.begin(), p.at.end(), [](platform::ui::ColorRef c) {
       return c != platform::ui::Rgb(0, 0, 0) && c != platform::ui::Rgb(255, 255, 255);

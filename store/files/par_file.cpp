@@ -191,7 +191,8 @@ int16_t PathCheck(int16_t kind, const char* path, const char* caption) {
   const bool hasCaption = caption != nullptr && caption[0] != '\0';
   auto tell = [&](const char* format, const char* title) {
     char message[kSlot + 300];
-    messages::MessageFormat(message, sizeof message, format, "s", text);
+    messages::MessageFormat(message, sizeof message, format, "s",
+                            platform::PathShown(text).c_str());
     platform::ui::MessageBoxShow(ScreenWindow(), message, title, platform::ui::MB_OK);
   };
 

@@ -243,23 +243,28 @@ class PathCheckTest : public ParFileTest {
   }
 };
 
+// The box names the path as the user knows it: the folder the drive stands
+// for, '/' between the names.
 TEST_F(PathCheckTest, KindsAndMessages) {
+  const std::string driveC = Path("c"), driveE = Path("nowhere");
   struct Case {
     int16_t kind;
     const char* path;
     const char* caption;
     int16_t result;
-    const char* text;  // UTF-8 text of the box shown, "" for none
+    std::string text;  // UTF-8 text of the box shown, "" for none
     const char* title;
   } cases[] = {
       {1, "C:\\work\\plan.dat", "Load", 1, "", ""},
       {2, "C:\\WORK", "Load", 1, "", ""},
-      {1, "C:\\work", "Load", 0, "ファイルが存在しません  [C:\\work]", "Load"},
+      {1, "C:\\work", "Load", 0, "ファイルが存在しません  [" + driveC + "/work]", "Load"},
       {1, "C:\\work", "", 0, "", ""},
-      {2, "C:\\work\\plan.dat", "Save", 0, "フォルダーが存在しません [C:\\work\\plan.dat]", "Save"},
+      {2, "C:\\work\\plan.dat", "Save", 0,
+       "フォルダーが存在しません [" + driveC + "/work/plan.dat]", "Save"},
       {1, "C:\\work\\none.dat", "", 0, "", ""},
-      {1, "E:\\x.dat", "", -1, "ドライブが準備されてません [E:\\x.dat]", "ファイルのアクセス"},
-      {1, "E:\\x.dat", "Load", -1, "ドライブが準備されてません [E:\\x.dat]", "Load"},
+      {1, "E:\\x.dat", "", -1, "ドライブが準備されてません [" + driveE + "/x.dat]",
+       "ファイルのアクセス"},
+      {1, "E:\\x.dat", "Load", -1, "ドライブが準備されてません [" + driveE + "/x.dat]", "Load"},
       {1, "plan.dat", "", -1, "ドライブが準備されてません [plan.dat]", "ファイルのアクセス"},
       {1, "\\\\server\\share\\x", "", 0, "", ""},
   };
@@ -268,7 +273,7 @@ TEST_F(PathCheckTest, KindsAndMessages) {
     platform::ui::ScriptAppend("box OK\nbox OK\nbox OK\n");
     EXPECT_EQ(store::PathCheck(c.kind, c.path, c.caption), c.result) << c.path;
     auto boxes = Boxes();
-    if (c.text[0] == '\0') {
+    if (c.text.empty()) {
       EXPECT_TRUE(boxes.empty()) << c.path;
     } else {
       ASSERT_EQ(boxes.size(), 1u) << c.path;
