@@ -2,8 +2,11 @@
 // clicked or typed as a step from it (dx, dy). Every registered element
 // that ends there follows it: a line, curve or arc keeps its other end and
 // is stretched and turned onto the new place as a whole, a point or text is
-// moved along; the seam allowances and notches that use them are made again,
-// and the elements' links are registered again from where they now lie.
+// moved along; the graded copies of an element that is its sizes' master
+// move their same end by the same step; the seam allowances and notches
+// that use them are made again, and the elements' links are registered
+// again from where they now lie. The table as the edit found it and as it
+// left it is kept with the command's undo step.
 #include <algorithm>
 #include <array>
 #include <cmath>
