@@ -2,8 +2,13 @@
 // clicked or typed as a step from it (dx, dy). Every registered element
 // that ends there follows it: a line, curve or arc keeps its other end and
 // is stretched and turned onto the new place as a whole, a point or text is
-// moved along; the seam allowances and notches that use them are made again,
-// and the elements' links are registered again from where they now lie.
+// moved along; the graded copies of an element that is its sizes' master
+// move their same end by the same step; the seam allowances and notches
+// that use them are made again, and the elements' links are registered
+// again from where they now lie. The table as the edit found it and as it
+// left it is kept with the command's undo step.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +21,7 @@
 #include "easyorder/easy_grade_text.h"
 #include "display/views/view.h"
 #include "geometry/values/value_access.h"
+#include "grading/run/graded_copies_find.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_measure.h"
 #include "notches/followup_modes.h"
@@ -24,6 +30,7 @@
 #include "platform/ui/dialogs.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
+#include "store/files/undo_step_sides.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
 
@@ -131,20 +138,22 @@ bool Stretch(int16_t kind, float* rec, int16_t* aux, const PointF a[2], const Po
   }
 }
 
-// The element's record reshaped for point index moved to `to`: the ends
-// that the link puts at that point go there. false when refused.
-bool Reshape(Follower& f, const EasyGradeLink& link, int16_t index, PointF to) {
+// Moves the ends the flags name by (dx, dy): both moved, the whole element
+// is shifted; one, the element is stretched and turned onto it. false when
+// refused.
+bool EndsMove(Follower& f, bool first, bool second, double dx, double dy) {
   store::ElementScratchBuffers& r = *f.record;
   PointF ends[2];
   if (!EasyGradeElementEnds(f.kind, r.rec, r.aux, ends)) return true;
-  const bool first = link.start == index, second = link.end == index;
   if (first && second) {
-    Shift(f.kind, r.rec, r.aux, static_cast<double>(to.x) - ends[0].x,
-          static_cast<double>(to.y) - ends[0].y);
+    Shift(f.kind, r.rec, r.aux, dx, dy);
     return true;
   }
-  const PointF moved[2] = {first ? to : ends[0], second ? to : ends[1]};
-  return Stretch(f.kind, r.rec, r.aux, ends, moved);
+  const auto moved = [dx, dy](PointF p) {
+    return PointF{static_cast<float>(p.x + dx), static_cast<float>(p.y + dy)};
+  };
+  const PointF to[2] = {first ? moved(ends[0]) : ends[0], second ? moved(ends[1]) : ends[1]};
+  return Stretch(f.kind, r.rec, r.aux, ends, to);
 }
 
 bool Movable(int16_t kind) {
@@ -166,32 +175,84 @@ void RecordsRerun(const std::vector<Follower>& moved) {
   }
 }
 
+bool Read(Follower& f) {
+  f.record = std::make_unique<store::ElementScratchBuffers>();
+  store::ElementScratchBuffers& r = *f.record;
+  if (store::ElementGet(1, f.element, &f.kind, r.attrs, r.extent, r.rec, r.aux) != 0 ||
+      f.kind < 1 || f.kind >= store::kKindRetired)
+    return false;
+  f.movable = Movable(f.kind);
+  return true;
+}
+
+bool Registered(int16_t element) {
+  const std::vector<EasyGradeLink>& links = S().links;
+  return std::any_of(links.begin(), links.end(),
+                     [element](const EasyGradeLink& l) { return l.element == element; });
+}
+
+// The graded copies of a registered element in the other sizes: only an
+// element that is its sizes' master (the one the copies were made from)
+// carries them; an edit of one size's copy stays in that size.
+std::vector<int16_t> CopiesOf(int16_t element) {
+  int16_t master = 0;
+  store::ElementInfoIo(1, store::kInfoRead, element, store::kInfoMaster, &master);
+  if (master != element) return {};
+  std::array<int16_t, grading::kGradedSizes + 1> table{};
+  int16_t size = 0;
+  if (grading::GradedCopiesFind(element, table, size) != 0) return {};
+  std::vector<int16_t> copies;
+  for (int16_t copy : table)
+    if (copy != 0 && copy != element && !Registered(copy)) copies.push_back(copy);
+  return copies;
+}
+
 }  // namespace
 
 int16_t EasyGradePointMoveTo(int16_t index, PointF to) {
   EasyGradeState& s = S();
   if (index < 1 || index > AllCount()) return 1;
-  // Every element ending at the point is read and reshaped before anything
-  // changes: one that cannot follow leaves the point and the pattern as
-  // they were.
-  std::vector<Follower> followers;
+  const EasyGradePoint from = s.points[static_cast<size_t>(index - 1)];
+  const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+  // Every element ending at the point, and each graded copy of it, is read
+  // and reshaped before anything changes: one that cannot follow leaves the
+  // point and the pattern as they were. A copy's end moves by the same step
+  // as its master's, so that the sizes keep their grading from it.
+  std::vector<Follower> followers, copies;
   for (const EasyGradeLink& l : s.links) {
     if (l.start != index && l.end != index) continue;
     Follower f;
     f.element = l.element;
     f.piece = l.piece;
-    f.record = std::make_unique<store::ElementScratchBuffers>();
-    store::ElementScratchBuffers& r = *f.record;
-    if (store::ElementGet(1, l.element, &f.kind, r.attrs, r.extent, r.rec, r.aux) != 0 ||
-        f.kind < 1 || f.kind >= store::kKindRetired)
-      continue;
-    f.movable = Movable(f.kind);
-    if (f.movable && !Reshape(f, l, index, to)) {
+    if (!Read(f)) continue;
+    const bool first = l.start == index, second = l.end == index;
+    bool refused = false;
+    if (f.movable) {
+      PointF ends[2];
+      store::ElementScratchBuffers& r = *f.record;
+      // The step that brings the element's end onto the point's new place.
+      double ex = dx, ey = dy;
+      if (EasyGradeElementEnds(f.kind, r.rec, r.aux, ends)) {
+        const PointF& end = first ? ends[0] : ends[1];
+        ex = static_cast<double>(to.x) - end.x;
+        ey = static_cast<double>(to.y) - end.y;
+      }
+      refused = !EndsMove(f, first, second, ex, ey);
+      for (int16_t n : CopiesOf(f.element)) {
+        Follower c;
+        c.element = n;
+        if (refused || !Read(c) || !c.movable) continue;
+        refused = !EndsMove(c, first, second, ex, ey);
+        copies.push_back(std::move(c));
+      }
+    }
+    if (refused) {
       EasyGradeMessageBox("eggpnt1", kLineCollapse, kLineTitle, platform::ui::MB_OK);
       return 1;
     }
     followers.push_back(std::move(f));
   }
+  const EasyGradeTableImage before = EasyGradeTableImageTake();
   EasyGradePointMove(index, to);
   std::vector<Follower> moved;
   for (Follower& f : followers) {
@@ -208,7 +269,17 @@ int16_t EasyGradePointMoveTo(int16_t index, PointF to) {
     EasyGradePointSet(kPointRegister, a);
     if (f.movable) moved.push_back(std::move(f));
   }
+  for (Follower& c : copies) {
+    int16_t number = c.element;
+    store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, c.record->rec, c.record->aux);
+    moved.push_back(std::move(c));
+  }
   RecordsRerun(moved);
+  // Undo and redo of the command's step take the table with the elements.
+  auto back = std::make_shared<const EasyGradeTableImage>(before);
+  auto left = std::make_shared<const EasyGradeTableImage>(EasyGradeTableImageTake());
+  store::UndoStepSideAttach({[back, left] { EasyGradeTableImagePut(*back, *left); },
+                             [back, left] { EasyGradeTableImagePut(*left, *back); }});
   return 0;
 }
 

@@ -499,6 +499,60 @@ int16_t EasyGradePointMove(int16_t index, geometry::PointF to) {
   return 0;
 }
 
+EasyGradeTableImage EasyGradeTableImageTake() {
+  const EasyGradeState& s = S();
+  return EasyGradeTableImage{s.points,     s.working,   s.storedCount, s.auxCount,     s.links,
+                             s.registered, s.linkMarks, s.linkWidths,  s.linkOfElement};
+}
+
+namespace {
+
+// The same places, pieces and links; the numbers are not compared.
+bool SamePlaces(const std::vector<EasyGradePoint>& a, const std::vector<EasyGradePoint>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const EasyGradePoint& p, const EasyGradePoint& q) {
+                      return p.x == q.x && p.y == q.y && p.piece == q.piece;
+                    });
+}
+
+bool SameLinks(const std::vector<EasyGradeLink>& a, const std::vector<EasyGradeLink>& b) {
+  return std::equal(
+      a.begin(), a.end(), b.begin(), b.end(), [](const EasyGradeLink& p, const EasyGradeLink& q) {
+        return p.element == q.element && p.start == q.start && p.end == q.end && p.piece == q.piece;
+      });
+}
+
+void NumbersKeep(std::vector<EasyGradePoint>& into, const std::vector<EasyGradePoint>& from) {
+  for (size_t i = 0; i < into.size() && i < from.size(); ++i) into[i].number = from[i].number;
+}
+
+}  // namespace
+
+bool EasyGradeTableImagePut(const EasyGradeTableImage& image, const EasyGradeTableImage& left) {
+  EasyGradeState& s = S();
+  if (s.storedCount != left.storedCount || s.auxCount != left.auxCount ||
+      !SamePlaces(s.points, left.points) || !SamePlaces(s.working, left.working) ||
+      !SameLinks(s.links, left.links))
+    return false;
+  const std::vector<EasyGradePoint> points = s.points, working = s.working;
+  s.points = image.points;
+  s.working = image.working;
+  NumbersKeep(s.points, points);
+  NumbersKeep(s.working, working);
+  s.storedCount = image.storedCount;
+  s.auxCount = image.auxCount;
+  s.links = image.links;
+  s.registered = image.registered;
+  s.linkMarks = image.linkMarks;
+  s.linkWidths = image.linkWidths;
+  s.linkOfElement = image.linkOfElement;
+  if (static_cast<size_t>(s.highlighted) > s.points.size()) s.highlighted = 0;
+  ++s.linksVersion;
+  ++s.numbersVersion;
+  GridForget();
+  return true;
+}
+
 bool EasyGradeElementEnds(int16_t kind, const float* rec, const int16_t* aux,
                           geometry::PointF ends[2]) {
   switch (kind) {

@@ -5,6 +5,7 @@
 // find, number and clear points; each change redraws the mark of the point.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +72,24 @@ class EasyGradeMarksHeld {
 // there stay as they are (the point edit reshapes them). 0, or 1 for an
 // index outside the table.
 int16_t EasyGradePointMove(int16_t index, geometry::PointF to);
+
+// The point table's places and links as a command leaves them, kept with
+// its undo step so that undo and redo put the table back with the elements.
+struct EasyGradeTableImage {
+  std::vector<EasyGradePoint> points, working;
+  int16_t storedCount = 0, auxCount = 0;
+  std::vector<EasyGradeLink> links;
+  std::vector<int16_t> registered;
+  std::vector<std::array<int16_t, 5>> linkMarks;
+  std::vector<float> linkWidths;
+  std::vector<int32_t> linkOfElement;
+};
+EasyGradeTableImage EasyGradeTableImageTake();
+// Puts `image` in when the table's places and links are still those of
+// `left` (what the step left), every view then to be redrawn; the numbers
+// given since stay on their slots. false, and the table untouched, when it
+// has changed since (a clear, new pieces, a point moved outside the step).
+bool EasyGradeTableImagePut(const EasyGradeTableImage& image, const EasyGradeTableImage& left);
 
 // The 1-based slots of the point table (stored and auxiliary) whose number
 // is +-number, in table order; kept while the numbers and the table stay.

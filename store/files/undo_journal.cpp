@@ -33,6 +33,7 @@
 // announced to the store's listeners (element_events.h); the command a step
 // belongs to comes from the registered command source.
 #include "store/files/undo_journal.h"
+#include "store/files/undo_step_sides.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -41,6 +42,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -118,6 +120,8 @@ struct Journal {
   UndoCommandSource commandSource;
   std::vector<int16_t> counts;
   std::vector<float> geometry;
+  // The side changes of the steps by step number (1 the oldest step kept).
+  std::map<int32_t, std::vector<UndoStepSide>> sides;
   // Settings.
   int16_t levels = 1;
   int16_t perCommand = 0;
@@ -350,6 +354,23 @@ void StepKindCheck() {
     UndoStepClose();
 }
 
+// The number the open step gets when it closes.
+int32_t OpenStepNumber() { return std::max(journal.steps - journal.undone, 0) + 1; }
+
+void SidesRun(int32_t step, bool back) {
+  const auto found = journal.sides.find(step);
+  if (found == journal.sides.end()) return;
+  // Copied: a side change may open or close steps of its own.
+  const std::vector<UndoStepSide> sides = found->second;
+  if (back) {
+    for (auto k = sides.rbegin(); k != sides.rend(); ++k)
+      if (k->back) k->back();
+  } else {
+    for (const UndoStepSide& side : sides)
+      if (side.forward) side.forward();
+  }
+}
+
 void StepOpen(int16_t kind) {
   journal.step.kind = kind;
   if (journal.stepOpen) return;
@@ -357,6 +378,9 @@ void StepOpen(int16_t kind) {
   journal.step.total = 0;
   journal.step.last = 0;
   std::memcpy(journal.step.snapshot, journal.snapshot, sizeof journal.snapshot);
+  // The steps that were undone can no longer be redone: their side changes
+  // go, and the number they had is this step's.
+  journal.sides.erase(journal.sides.lower_bound(OpenStepNumber()), journal.sides.end());
   journal.stepOpen = true;
   journal.nesting = 0;
   WriteStep(journal.step);
@@ -576,6 +600,7 @@ void UndoJournalClose() {
   journal.enabled = false;
   journal.counts.clear();
   journal.geometry.clear();
+  journal.sides.clear();
 }
 
 void UndoJournalReset() {
@@ -585,6 +610,7 @@ void UndoJournalReset() {
   journal.undone = 0;
   journal.step = StepRecord{};
   journal.position = 0;
+  journal.sides.clear();
   LastSizesClear();
 }
 
@@ -817,6 +843,7 @@ int16_t UndoStepBack() {
   ++journal.undone;
   SnapshotRestore(opening.snapshot);
   ExtentRecompute();
+  SidesRun(journal.steps - journal.undone + 1, true);
   return 0;
 }
 
@@ -846,10 +873,18 @@ int16_t UndoStepForward() {
   if (!Usable()) return 0;
   StepRecord closing;
   if (!ReadStep(closing)) return 0;
+  const int32_t redone = journal.steps - journal.undone + 1;
   --journal.undone;
   SnapshotRestore(closing.snapshot);
   ExtentRecompute();
+  SidesRun(redone, false);
   return 0;
+}
+
+bool UndoStepSideAttach(UndoStepSide side) {
+  if (!Usable() || !journal.stepOpen) return false;
+  journal.sides[OpenStepNumber()].push_back(std::move(side));
+  return true;
 }
 
 int32_t UndoStepsAvailable() { return journal.enabled ? journal.steps - journal.undone : 0; }

@@ -13,6 +13,7 @@
 #include "platform/sync.h"
 
 #include "store/files/le_codec.h"
+#include "store/files/undo_step_sides.h"
 #include "store/tests/work_store_fixture.h"
 
 namespace storetest {
@@ -267,6 +268,74 @@ TEST_F(UndoJournal, ANewStepAfterUndosDropsTheRedoHistory) {
   EXPECT_EQ(store::RedoStepsAvailable(), 0);
   EXPECT_EQ(store::UndoStepForward(), 0);
   EXPECT_EQ(LineOf(2), (std::vector<float>{9, 9, 8, 8}));
+}
+
+// A command's change beside the elements (a table of a higher module) goes
+// back and forward with the step its element changes are in, and with no
+// other: a side change per step stands for a table value, here a string of
+// the steps it has seen.
+TEST_F(UndoJournal, SideChangesFollowTheirOwnStep) {
+  std::string table = "base";
+  const auto command = [&](float x, std::string after) {
+    Command([&] {
+      const std::string before = table;
+      StoreLine(1, 0, 0, x, 0);
+      table = after;
+      EXPECT_TRUE(store::UndoStepSideAttach(
+          {[&table, before] { table = before; }, [&table, after] { table = after; }}));
+    });
+  };
+  EXPECT_FALSE(store::UndoStepSideAttach({[&] { table = "wrong"; }, nullptr}))
+      << "no step is open before anything is journalled";
+  command(1, "one");
+  Command([] { StoreLine(1, 0, 0, 2, 0); });  // a step without a side change
+  command(3, "three");
+  store::UndoControl(store::kUndoCommandBegin, 0);
+
+  struct Case {
+    store::UndoMode mode;
+    const char* table;
+    int16_t elements;
+  };
+  for (const Case& c : {Case{store::kUndoBack, "one", 2}, Case{store::kUndoBack, "one", 1},
+                        Case{store::kUndoBack, "base", 0}, Case{store::kUndoForward, "one", 1},
+                        Case{store::kUndoForward, "one", 2}, Case{store::kUndoForward, "three", 3},
+                        Case{store::kUndoBack, "one", 2}}) {
+    store::UndoControl(c.mode, 0);
+    EXPECT_EQ(table, c.table) << "after " << (c.mode == store::kUndoBack ? "undo" : "redo")
+                              << " to " << c.elements << " lines";
+    EXPECT_EQ(ElementCount(), c.elements);
+  }
+
+  // A new step after the undone third one takes its number: the third's side
+  // change is gone with its redo and is not run for the new step.
+  command(4, "four");
+  store::UndoControl(store::kUndoCommandBegin, 0);
+  store::UndoControl(store::kUndoBack, 0);
+  EXPECT_EQ(table, "one");
+  store::UndoControl(store::kUndoForward, 0);
+  EXPECT_EQ(table, "four");
+
+  // Two side changes in one step: undo puts back the first one's before.
+  Command([&] {
+    for (const char* after : {"five", "six"}) {
+      const std::string before = table;
+      StoreLine(1, 0, 0, 5, 0);
+      table = after;
+      store::UndoStepSideAttach(
+          {[&table, before] { table = before; }, [&table, a = std::string(after)] { table = a; }});
+    }
+  });
+  store::UndoControl(store::kUndoBack, 0);
+  EXPECT_EQ(table, "four");
+  store::UndoControl(store::kUndoForward, 0);
+  EXPECT_EQ(table, "six");
+
+  // A reset forgets them all.
+  store::UndoControl(store::kUndoReset, 0);
+  table = "kept";
+  store::UndoControl(store::kUndoBack, 0);
+  EXPECT_EQ(table, "kept");
 }
 
 TEST_F(UndoJournal, ACommandThatChangesNothingLeavesNoStep) {
