@@ -405,17 +405,16 @@ int16_t EasyGradePitchScreen(int16_t mode, int16_t firstRow) {
   CheckSheetTable& t = T();
   std::vector<float> bases(t.pitchBases, t.pitchBases + kCheckItemsMax),
       steps(t.pitchSteps, t.pitchSteps + kCheckItemsMax);
-  grading::PitchScreenRows rows;
-  rows.table = &t;
-  rows.count = n;
-  rows.first = std::clamp<int>(firstRow, 1, n);
-  rows.toggles = &toggles;
-  rows.clearEveryRow = true;
-  rows.togglePanel = kPitchToggles;
-  rows.basesPanel = kPitchBases;
-  rows.stepsPanel = kPitchSteps;
-  rows.buttonsPanel = kPitchButtons;
-  rows.labelsPanel = kPitchLabels;
+  const grading::PitchScreenRows rows{.table = &t,
+                                      .count = n,
+                                      .first = std::clamp<int>(firstRow, 1, n),
+                                      .toggles = &toggles,
+                                      .clearEveryRow = true,
+                                      .togglePanel = kPitchToggles,
+                                      .basesPanel = kPitchBases,
+                                      .stepsPanel = kPitchSteps,
+                                      .buttonsPanel = kPitchButtons,
+                                      .labelsPanel = kPitchLabels};
   const grading::PitchScreenEnd end = grading::PitchScreenRun(rows, bases, steps);
   if (end == grading::kPitchLeft) return 0;
   std::copy(bases.begin(), bases.end(), t.pitchBases);

@@ -365,10 +365,7 @@ int16_t CheckSheetPitchRun(int16_t mode) {
   CheckSheetTable& t = CheckSheet(kGradingSheet);
   std::vector<float> bases(t.pitchBases, t.pitchBases + kCheckItemsMax),
       steps(t.pitchSteps, t.pitchSteps + kCheckItemsMax);
-  PitchScreenRows rows;
-  rows.table = &t;
-  rows.count = n;
-  const PitchScreenEnd end = PitchScreenRun(rows, bases, steps);
+  const PitchScreenEnd end = PitchScreenRun({.table = &t, .count = n}, bases, steps);
   if (end == kPitchLeft) return 0;
   std::copy(bases.begin(), bases.end(), t.pitchBases);
   std::copy(steps.begin(), steps.end(), t.pitchSteps);
