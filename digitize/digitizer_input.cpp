@@ -47,8 +47,7 @@ struct SnapList {
 };
 SnapList g_snap;
 
-// Where the point input is.
-enum class Step { kReferences, kLoop, kEndQuestion, kLeave };
+using detail::Step;
 
 // The longest element in progress.
 constexpr int kPolylineMost = 128;
@@ -56,19 +55,12 @@ constexpr int kCurveMost = 15;
 // The point count at which the user is warned that a curve is nearly full.
 constexpr int kCurveWarnAt = 14;
 
-struct PointRun {
-  int port = 0;
-  DigitizerReference ref;
-  int16_t view = 1;
-  int16_t colour = 7;
-  int16_t attrs[6] = {};
-  int referencesTaken = 0;
+struct PointRun : detail::InputRun {
   bool noPointTold = false;
-  // The element in progress: kind, count and points (one zeroed slot after
-  // the last, where a stored curve keeps its trim pair).
-  int16_t kind = kInputNone;
+  // The kind the last button asked for, and the points of the element in
+  // progress (one zeroed slot after the last, where a stored curve keeps
+  // its trim pair).
   int16_t newKind = kInputNone;
-  int n = 0;
   PointF points[kPolylineMost + 1] = {};
 };
 
@@ -337,43 +329,26 @@ int16_t DigitizedPointsDraw(const PointF* points, int16_t n, int16_t colour) {
 
 int16_t DigitizerPointInput(int port, int16_t mode, store::ValueHandle value) {
   PointRun r;
-  r.port = port;
   if (g_services.varPanel != nullptr) g_services.varPanel(11);
-  const int16_t smooth = geometry::CurveSmoothLevelGet();
-  geometry::CurveSmoothLevelSet(3);
-  r.colour = store::DrawAttrsCurrent().colour;
-  detail::AttrsBuild(r.attrs);
-  r.view = detail::ValueView(value);
+  detail::InputBegin(r, port, mode, value);
   DigitizerMenuSheet(kSheetLoad, nullptr);
-  {
-    detail::ScreenSaverHold hold;
-    detail::LineNotesShown(true);
-    DigitizerEscapeForget();
-    detail::TargetsTake(mode, value, r.ref);
-    Step step = Step::kReferences;
-    while (step != Step::kLeave) {
-      switch (step) {
-        case Step::kReferences: step = References(r); break;
-        case Step::kLoop: step = Loop(r); break;
-        case Step::kEndQuestion:
-          if (!detail::EndQuestionGoOn()) {
-            step = Step::kLeave;
-          } else if (r.referencesTaken < 2) {
-            step = Step::kReferences;
-          } else {
-            r.kind = kInputNone;
-            r.n = 0;
-            step = Step::kLoop;
-          }
-          break;
-        case Step::kLeave: break;
+  detail::InputStepsRun([&r](Step step) {
+    switch (step) {
+      case Step::kReferences: return References(r);
+      case Step::kLoop: return Loop(r);
+      case Step::kEndQuestion: {
+        const Step next = detail::EndQuestionNext(r);
+        if (next == Step::kLoop) {
+          r.kind = kInputNone;
+          r.n = 0;
+        }
+        return next;
       }
+      case Step::kLeave: break;
     }
-    detail::LineNotesShown(false);
-  }
-  ColourRestore(r);
-  geometry::CurveSmoothLevelSet(smooth);
-  DigitizerPrompt("", 3);
+    return Step::kLeave;
+  });
+  detail::InputEnd(r);
   if (g_services.varPanel != nullptr) g_services.varPanel(12);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "display/input/pick.h"
 #include "display/draw/redraw_modes.h"
 #include "display/views/view.h"
+#include "geometry/curves/curve.h"
 #include "geometry/values/value_access.h"
 #include "platform/screen_saver.h"
 #include "store/environment/drawing_attributes.h"
@@ -22,6 +23,16 @@
 namespace digitize::detail {
 
 using geometry::PointF;
+
+void InputBegin(InputRun& r, int port, int16_t mode, store::ValueHandle value) {
+  r.port = port;
+  r.smoothBefore = geometry::CurveSmoothLevelGet();
+  geometry::CurveSmoothLevelSet(3);
+  r.colour = store::DrawAttrsCurrent().colour;
+  AttrsBuild(r.attrs);
+  r.view = ValueView(value);
+  TargetsTake(mode, value, r.ref);
+}
 
 void AttrsBuild(int16_t attrs[6]) {
   const store::DrawAttrs& d = store::DrawAttrsCurrent();
@@ -115,9 +126,6 @@ void ReadFailureTell() {
   DigitizerBox(DigitizerReadPortGone() ? "dgread1" : "dgread2", 0, 1, true);
 }
 
-ScreenSaverHold::ScreenSaverHold() { platform::ScreenSaverHold(true); }
-ScreenSaverHold::~ScreenSaverHold() { platform::ScreenSaverHold(false); }
-
 void ProgressDraw(int16_t kind, const PointF* points, int n, int16_t colour) {
   if (n < 2) return;
   const int16_t before = store::DrawAttrsCurrent().colour;
@@ -140,17 +148,47 @@ void ProgressDraw(int16_t kind, const PointF* points, int n, int16_t colour) {
 }
 
 namespace {
+
 void NoteShow(int16_t note) {
   DigitizerPrompt(DigitizerLine(note == kNoteStalled ? "dgread3" : "dgread4", 0), 3);
 }
-}  // namespace
 
+// The line reader's notes shown on the prompt line while an input runs.
 void LineNotesShown(bool on) { LineNoteTellerSet(on ? NoteShow : nullptr); }
+
+// The screen saver held off while an input runs (released on every way
+// out, and with the process).
+class ScreenSaverHold {
+ public:
+  ScreenSaverHold() { platform::ScreenSaverHold(true); }
+  ~ScreenSaverHold() { platform::ScreenSaverHold(false); }
+};
+
+}  // namespace
 
 void NoPointModelTell(bool& told) {
   if (told) return;
   told = true;
   DigitizerPrompt(DigitizerLine("qdigi5", 0), 3);
+}
+
+void InputStepsRun(const std::function<Step(Step)>& next) {
+  ScreenSaverHold hold;
+  LineNotesShown(true);
+  DigitizerEscapeForget();
+  for (Step step = Step::kReferences; step != Step::kLeave;) step = next(step);
+  LineNotesShown(false);
+}
+
+Step EndQuestionNext(const InputRun& r) {
+  if (!EndQuestionGoOn()) return Step::kLeave;
+  return r.referencesTaken < 2 ? Step::kReferences : Step::kLoop;
+}
+
+void InputEnd(const InputRun& r) {
+  store::DrawColourSet(r.colour);
+  geometry::CurveSmoothLevelSet(r.smoothBefore);
+  DigitizerPrompt("", 3);
 }
 
 }  // namespace digitize::detail

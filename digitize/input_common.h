@@ -3,12 +3,46 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "digitize/digitizer_input.h"
 #include "digitize/tablet_records.h"
 
 namespace digitize::detail {
+
+// Where an input is: taking the references, in its loop, at the end
+// question, or leaving.
+enum class Step { kReferences, kLoop, kEndQuestion, kLeave };
+
+// What both inputs keep while they run.
+struct InputRun {
+  int port = 0;
+  DigitizerReference ref;
+  int16_t view = 1;
+  int16_t colour = 7;
+  int16_t attrs[6] = {};
+  int referencesTaken = 0;
+  // The element in progress: its kind and point count.
+  int16_t kind = kInputNone;
+  int n = 0;
+  int16_t smoothBefore = 0;
+};
+
+// An input begun on the port: the curve smoothing at level 3, the current
+// colour and attributes kept, the view and the targets (mode 1 or 2) of the
+// value taken.
+void InputBegin(InputRun& r, int port, int16_t mode, store::ValueHandle value);
+// Runs the steps from the references until one leaves, the screen saver
+// held, the line notes shown and an earlier Esc forgotten meanwhile; next
+// carries out one step and says the next.
+void InputStepsRun(const std::function<Step(Step)>& next);
+// After the end question: leave, take the references again when they are
+// not both taken, or go on in the loop.
+Step EndQuestionNext(const InputRun& r);
+// The input ended: the colour and the smoothing as they were, the prompt
+// emptied.
+void InputEnd(const InputRun& r);
 
 // The attribute record of stored elements: current size and colour, pen
 // kind 1, line style 1, width 0, flag 0.
@@ -33,17 +67,8 @@ bool EndQuestionGoOn();
 // Tells why the input ended after a failed read (the port gone, or a
 // record nothing could be read from).
 void ReadFailureTell();
-// The screen saver held off while an input runs (released on every way
-// out, and with the process).
-class ScreenSaverHold {
- public:
-  ScreenSaverHold();
-  ~ScreenSaverHold();
-};
 // The element in progress drawn (colour >= 0) in the current view.
 void ProgressDraw(int16_t kind, const geometry::PointF* points, int n, int16_t colour);
-// The line reader's notes shown on the prompt line while an input runs.
-void LineNotesShown(bool on);
 // Model 2 sends no coordinates: told once per input.
 void NoPointModelTell(bool& told);
 

@@ -28,17 +28,9 @@ constexpr int kStoredMost = 300;
 constexpr float kSampleSpacing = 0.5f;  // drawing units, whatever the unit
 constexpr int kReducedMost = 15;
 
-enum class Step { kReferences, kLoop, kEndQuestion, kLeave };
+using detail::Step;
 
-struct StreamRun {
-  int port = 0;
-  DigitizerReference ref;
-  int16_t view = 1;
-  int16_t colour = 7;
-  int16_t attrs[6] = {};
-  int referencesTaken = 0;
-  int16_t kind = kInputNone;
-  int n = 0;
+struct StreamRun : detail::InputRun {
   PointF points[kSamplesMost] = {};
   int16_t stored[kStoredMost] = {};
   int storedCount = 0;
@@ -251,51 +243,28 @@ int16_t DigitizedCurveReduce(const PointF* s, int n, PointF* out, int16_t* count
 
 int16_t DigitizerStreamInput(int port, int16_t mode, store::ValueHandle value) {
   StreamRun r;
-  r.port = port;
-  detail::AttrsBuild(r.attrs);
-  const int16_t smooth = geometry::CurveSmoothLevelGet();
-  geometry::CurveSmoothLevelSet(3);
-  r.colour = store::DrawAttrsCurrent().colour;
-  r.view = detail::ValueView(value);
+  detail::InputBegin(r, port, mode, value);
   DigitizerSnapList(kSnapEmpty, nullptr);
-  detail::TargetsTake(mode, value, r.ref);
   DigitizerSnapList(kSnapPoint, &r.ref.a);
   if (mode == kReferenceTwo) DigitizerSnapList(kSnapPoint, &r.ref.b);
-  {
-    detail::ScreenSaverHold hold;
-    detail::LineNotesShown(true);
-    DigitizerEscapeForget();
-    Step step = Step::kReferences;
-    while (step != Step::kLeave) {
-      switch (step) {
-        case Step::kReferences: step = References(r); break;
-        case Step::kLoop: step = Loop(r); break;
-        case Step::kEndQuestion:
-          if (!r.escaped) Wait(r, kButtonCorner);
-          r.escaped = false;
-          if (r.failed) {
-            step = Step::kLeave;
-            break;
-          }
-          if (!detail::EndQuestionGoOn()) {
-            step = Step::kLeave;
-          } else {
-            step = r.referencesTaken < 2 ? Step::kReferences : Step::kLoop;
-          }
-          break;
-        case Step::kLeave: break;
-      }
+  detail::InputStepsRun([&r](Step step) {
+    switch (step) {
+      case Step::kReferences: return References(r);
+      case Step::kLoop: return Loop(r);
+      case Step::kEndQuestion:
+        if (!r.escaped) Wait(r, kButtonCorner);
+        r.escaped = false;
+        return r.failed ? Step::kLeave : detail::EndQuestionNext(r);
+      case Step::kLeave: break;
     }
-    detail::LineNotesShown(false);
-  }
+    return Step::kLeave;
+  });
   if (r.failed) {
     // What was traced so far is kept before the user is told.
     Finish(r, nullptr);
     detail::ReadFailureTell();
   }
-  store::DrawColourSet(r.colour);
-  geometry::CurveSmoothLevelSet(smooth);
-  DigitizerPrompt("", 3);
+  detail::InputEnd(r);
   return 0;
 }
 

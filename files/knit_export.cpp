@@ -11,6 +11,7 @@
 #include "geometry/values/value_queries.h"
 #include "files/file_ops.h"
 #include "files/pattern_load.h"
+#include "files/typed_text.h"
 #include "messages/message_text.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -77,15 +78,6 @@ std::string Line(const char* key, int line) {
 }
 
 void Notice(const std::string& text) { store::NoticeBoxShow(text.c_str(), "Knit"); }
-
-// A typed text (the entry box for text); empty when none.
-std::string TextAsk(const char* prompt) {
-  const store::ValueHandle v = store::Input().Text(prompt);
-  char text[256] = {};
-  int16_t length = 0;
-  if (store::ValueIsEmpty(v) || store::ValueStringGet(v, text, length) != 0) return std::string();
-  return std::string(text, static_cast<size_t>(std::clamp<int16_t>(length, 0, 255)));
-}
 
 std::vector<PointF> ArcPoints(const geometry::ArcRec& arc) {
   constexpr double kPi = 3.14159265358979323846;
@@ -241,7 +233,7 @@ int16_t KnitSectionWrite(store::ValueHandle list, const char* code) {
 }
 
 int16_t KnitExportRun(int16_t, float) {
-  std::string name = TextAsk(Line("skmain1", 0).c_str());
+  std::string name = TypedTextAsk(Line("skmain1", 0).c_str());
   // The name is cut at a blank as well, so that the file written is the one
   // the converter is given.
   name = name.substr(0, std::min(name.find(' '), size_t(kKnitNameMax)));
@@ -271,7 +263,7 @@ int16_t KnitExportRun(int16_t, float) {
                                  store::ValueListItems(two, 2, 2));
   };
   for (;;) {
-    std::string code = TextAsk(Line("skmain3", 0).c_str());
+    std::string code = TypedTextAsk(Line("skmain3", 0).c_str());
     if (code.empty()) break;
     code.resize(std::min(code.size(), size_t(kKnitCodeMax)));
     const store::ValueHandle at = twoPoints("skmain2");

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "files/device_settings.h"
+#include "files/typed_text.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_measure.h"
@@ -20,6 +21,7 @@
 #include "store/files/par_file.h"
 #include "store/values/value_lists.h"
 #include "store/files/par_file_modes.h"
+#include "store/operation_input.h"
 
 namespace files {
 
@@ -36,6 +38,9 @@ constexpr int kAtKinds = 720, kAtUsed = 756, kAtSwitch = 792, kAtLabels = 828,
               kAtLabelLengths = 1188, kAtResultKinds = 1224, kAtRefs = 1260, kAtFactors = 1404;
 
 MeasureTableHooks hooks;
+
+// Picked elements at the most for a pick input.
+constexpr int16_t kPicksMax = 100;
 
 std::string Line(const char* key, int line) {
   char lines[4][kSlot] = {};
@@ -330,11 +335,11 @@ int16_t Form(const char* name, char* texts, int16_t textCount, float* numbers, i
 
 // The table name asked for, its path; "" when none was given.
 std::string TableOpen(int16_t item, MeasureTable& table) {
-  const std::string name = hooks.text ? hooks.text(Line("suinit1", 0).c_str()) : std::string();
+  const std::string name = TypedTextAsk(Line("suinit1", 0).c_str());
   if (name.empty()) return "";
   const std::string path = MeasureTablePath(name);
   if (path.empty()) {
-    if (hooks.number) hooks.number(Line("suinit1", 1).c_str());
+    store::Input().Number(Line("suinit1", 1).c_str(), 1);
     return "";
   }
   if (MeasureTableRead(path, table) != 0) {
@@ -391,11 +396,11 @@ int16_t TableEdit(const std::string& path, MeasureTable& t) {
       if (button == 1) break;  // back to the inputs
       if (MeasureTableCheck(t) != 0) {
         // On the prompt line, as a number step whose answer is not used.
-        if (hooks.number) hooks.number(Line("suinpt1", 0).c_str());
+        store::Input().Number(Line("suinpt1", 0).c_str(), 1);
         continue;
       }
       if (MeasureTableWrite(path, t) != 0) {
-        if (hooks.number) hooks.number(Line("suinpt1", 1).c_str());
+        store::Input().Number(Line("suinpt1", 1).c_str(), 1);
         return 1;
       }
       if (hooks.viewsRedraw) hooks.viewsRedraw();
@@ -413,23 +418,23 @@ int16_t InputsAsk(const MeasureTable& t, std::vector<MeasureInput>& inputs) {
     MeasureInput& in = inputs[size_t(i)];
     switch (t.inputKinds[i]) {
       case 1: {
-        const store::ValueHandle p =
-            hooks.points ? hooks.points(prompt.c_str(), 1, 2) : store::ValueEmpty();
+        // Input mode 2: a point taken from an element.
+        store::Input().InputModeSet(2);
+        const store::ValueHandle p = store::Input().Point(prompt.c_str(), 1);
         if (!geometry::ValuePointGet(store::ValueListItems(p, 1, 1), in.point)) return 1;
         break;
       }
       case 2:
-        in.picked = hooks.pick ? hooks.pick(prompt.c_str()) : store::ValueEmpty();
+        in.picked = store::Input().Pick(prompt.c_str(), -kPicksMax);
         if (store::ValueCount(in.picked) < 1) return 1;
         break;
       case 3: {
-        const store::ValueHandle v =
-            hooks.number ? hooks.number(prompt.c_str()) : store::ValueEmpty();
+        const store::ValueHandle v = store::Input().Number(prompt.c_str(), 1);
         in.number = store::ValueIsEmpty(v) ? 0.0f : store::ValueNumberGet(v);
         if (!std::isfinite(in.number)) in.number = 0.0f;
         break;
       }
-      case 4: in.text = hooks.text ? hooks.text(prompt.c_str()) : std::string(); break;
+      case 4: in.text = TypedTextAsk(prompt.c_str()); break;
       default: break;
     }
   }
@@ -518,8 +523,8 @@ int16_t MeasureTablePlace(const std::vector<std::pair<std::string, std::string>>
   }
   if (rows.empty()) return 0;
   for (;;) {
-    const store::ValueHandle two =
-        hooks.points ? hooks.points(Line("sumake1", 0).c_str(), 2, 0) : store::ValueEmpty();
+    store::Input().InputModeSet(0);
+    const store::ValueHandle two = store::Input().Point(Line("sumake1", 0).c_str(), 2);
     PointF a, b;
     if (store::ValueCount(two) != 2 ||
         !geometry::ValuePointGet(store::ValueListItems(two, 1, 1), a) ||

@@ -108,14 +108,6 @@ struct MeasureTableHooks {
   std::function<int16_t(const char* form, char* texts, int16_t textCount, float* numbers,
                         int16_t numberCount, int16_t* choices, int16_t choiceCount)>
       formRun;
-  // A typed text (the entry box for text); "" when none.
-  std::function<std::string(const char* prompt)> text;
-  // Points in the input mode: count of them; the empty value when none.
-  std::function<store::ValueHandle(const char* prompt, int16_t count, int16_t inputMode)> points;
-  // Picked elements (up to 100).
-  std::function<store::ValueHandle(const char* prompt)> pick;
-  // A number: the number value, empty when none was typed.
-  std::function<store::ValueHandle(const char* prompt)> number;
   // Draws an element in the current view.
   std::function<void(int16_t kind, const float* rec, const int16_t* aux)> elementDraw;
   std::function<void()> viewsRedraw;

@@ -25,6 +25,7 @@
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
 #include "store/files/par_file_modes.h"
+#include "store/operation_input.h"
 #include "store/environment/view_state_modes.h"
 #include "geometry/transform_kinds.h"
 
@@ -613,8 +614,9 @@ int16_t PartPlace() {
   for (;;) {
     std::string folder, name;
     if (PartSelect(folder, name) != 0) return 1;
-    const store::ValueHandle at =
-        hooks.point ? hooks.point(Line("bfmain2", 0).c_str()) : store::ValueEmpty();
+    // Input mode 1: the point as given.
+    store::Input().InputModeSet(1);
+    const store::ValueHandle at = store::Input().Point(Line("bfmain2", 0).c_str(), 1);
     PointF target;
     if (!geometry::ValuePointGet(at, target)) return 1;
     if (PartFileOpenClose(0, folder.c_str(), name.c_str()) != 0) {

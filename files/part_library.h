@@ -97,8 +97,6 @@ struct PartLibraryHooks {
                         int16_t choiceCount,
                         const std::function<void(int16_t x, int16_t y)>& painted)>
       formRun;
-  // One point (input mode 1); the empty value when none was given.
-  std::function<store::ValueHandle(const char* prompt)> point;
   // Draws an element in the current view.
   std::function<void(int16_t kind, const float* rec, const int16_t* aux)> elementDraw;
   // The base point's mark (kind 12) in the colour.

@@ -32,6 +32,20 @@ bool PanelAnswerWait(int16_t& panel, int16_t& item) {
   return !command;
 }
 
+bool StageScreenAnswer(bool wait, bool& up, const std::function<void()>& build,
+                       const std::function<void()>& redraw, int16_t& panel, int16_t& item) {
+  for (;;) {
+    build();
+    if (!wait) {
+      display::PanelInputActiveSet(false);
+      return false;
+    }
+    up = true;
+    if (PanelAnswerWait(panel, item)) return true;
+    redraw();
+  }
+}
+
 void PanelDialogPlace(const char* title, int16_t columns, int16_t rows) {
   constexpr int16_t kCellPixels = 12, kRowPixels = 26;
   display::PanelsReset(display::kPanelsNewDialog);

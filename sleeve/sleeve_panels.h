@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ void PanelCellAdd(int16_t panel, int16_t row, int16_t column, int16_t width,
 // wheel, the middle button, a menu command), which has been carried out and
 // after which the caller shows its screen again.
 bool PanelAnswerWait(int16_t& panel, int16_t& item);
+
+// A stage screen's panels built by `build` and, when `wait`, waited on
+// until an answer comes (marking the screen as up in `up`): after a command
+// the screen is redrawn by `redraw` and built again. Without `wait` the
+// panels are laid out only: they show but take no input, so that clicks in
+// the drawing reach the picks and drags that follow. True with the panel
+// and item answered, false when laid out only.
+bool StageScreenAnswer(bool wait, bool& up, const std::function<void()>& build,
+                       const std::function<void()>& redraw, int16_t& panel, int16_t& item);
 
 // A new dialog of `columns` x `rows` text cells under the title.
 void PanelDialogPlace(const char* title, int16_t columns, int16_t rows);

@@ -54,76 +54,68 @@ bool Within(int v, int low, int high) { return v >= low && v <= high; }
 
 // ---- the two directions of the byte stream ------------------------------------
 
-struct Writer {
+// The stream runs through the store's field accessors: each field takes the
+// next n bytes through Field(n, put). The writer grows for it; the reader
+// refuses a field that runs past the end and fails from then on.
+struct WriteDirection {
   std::vector<uint8_t> b;
   bool failed = false;  // never: a writer cannot run short
-  static constexpr bool kReading = false;
-  void Bytes(void* p, int n) {
-    const auto* c = static_cast<const uint8_t*>(p);
-    b.insert(b.end(), c, c + n);
-  }
-  void I16(int16_t& v) {
-    uint8_t t[2];
-    store::LeShortPut(t, v);
-    b.insert(b.end(), t, t + 2);
-  }
-  void F32(float& v) {
-    uint8_t t[4];
-    store::LeFloatPut(t, v);
-    b.insert(b.end(), t, t + 4);
-  }
-  void Floats(std::vector<float>& v, int n) {
-    for (int i = 0; i < n; ++i) {
-      float f = i < static_cast<int>(v.size()) ? v[static_cast<size_t>(i)] : 0.0f;
-      F32(f);
-    }
-  }
-  void Text(std::string& t, int n) {
-    t.resize(static_cast<size_t>(n), '\0');
-    Bytes(t.data(), n);
+  bool Fits(int) { return true; }
+  template <class Put>
+  void Field(int n, Put&& put) {
+    const size_t at = b.size();
+    b.resize(at + static_cast<size_t>(n));
+    put(store::LeFieldWriter{b.data() + at});
   }
   size_t Offset() const { return b.size(); }
 };
 
-struct Reader {
+struct ReadDirection {
   const std::vector<uint8_t>& b;
   size_t at = 0;
   bool failed = false;
-  static constexpr bool kReading = true;
-  explicit Reader(const std::vector<uint8_t>& bytes) : b(bytes) {}
-  bool Take(int n) {
-    if (failed || n < 0 || at + static_cast<size_t>(n) > b.size()) {
-      failed = true;
-      return false;
-    }
-    return true;
+  explicit ReadDirection(const std::vector<uint8_t>& bytes) : b(bytes) {}
+  bool Fits(int n) {
+    if (failed || n < 0 || at + static_cast<size_t>(n) > b.size()) failed = true;
+    return !failed;
   }
-  void Bytes(void* p, int n) {
-    if (!Take(n)) return;
-    std::memcpy(p, b.data() + at, static_cast<size_t>(n));
-    at += static_cast<size_t>(n);
-  }
-  void I16(int16_t& v) {
-    if (!Take(2)) return;
-    v = store::LeShortGet(b.data() + at);
-    at += 2;
-  }
-  void F32(float& v) {
-    if (!Take(4)) return;
-    v = store::LeFloatGet(b.data() + at);
-    at += 4;
-  }
-  void Floats(std::vector<float>& v, int n) {
-    if (!Take(4 * n)) return;
-    v.resize(static_cast<size_t>(n));
-    for (float& f : v) F32(f);
-  }
-  void Text(std::string& t, int n) {
-    if (!Take(n)) return;
-    t.assign(reinterpret_cast<const char*>(b.data() + at), static_cast<size_t>(n));
+  template <class Put>
+  void Field(int n, Put&& put) {
+    if (!Fits(n)) return;
+    put(store::LeFieldReader{b.data() + at});
     at += static_cast<size_t>(n);
   }
 };
+
+// The fields of the stream, the same for both directions. A list of floats
+// or a text takes exactly n of its kind: the writer pads a short one with
+// zeros, the reader sizes it.
+template <class Direction>
+struct Stream : Direction {
+  using Direction::Direction;
+  void Bytes(char* p, int n) {
+    this->Field(n, [&](auto io) { io.Bytes(0, p, static_cast<size_t>(n)); });
+  }
+  void I16(int16_t& v) {
+    this->Field(2, [&](auto io) { io.Short(0, v); });
+  }
+  void F32(float& v) {
+    this->Field(4, [&](auto io) { io.Float(0, v); });
+  }
+  void Floats(std::vector<float>& v, int n) {
+    if (!this->Fits(4 * n)) return;
+    v.resize(static_cast<size_t>(n), 0.0f);
+    this->Field(4 * n, [&](auto io) { io.Floats(0, v.data(), n); });
+  }
+  void Text(std::string& t, int n) {
+    if (!this->Fits(n)) return;
+    t.resize(static_cast<size_t>(n), '\0');
+    Bytes(t.data(), n);
+  }
+};
+
+using Writer = Stream<WriteDirection>;
+using Reader = Stream<ReadDirection>;
 
 // ---- the records, once for both directions -------------------------------------
 

@@ -17,6 +17,7 @@
 #include "easyorder/run/easy_grade_measures.h"
 #include "easyorder/easy_grade_text.h"
 #include "grading/checksheet/check_item_editor.h"
+#include "grading/checksheet/check_item_tagging.h"
 #include "grading/checksheet/check_item_notebook.h"
 #include "grading/checksheet/check_sheet.h"
 #include "grading/checksheet/check_sheet_export.h"
@@ -43,7 +44,6 @@ using grading::SheetTrim;
 
 constexpr int kRowsPage = 12;
 constexpr int kColumnsPage = 9;
-constexpr int kPitchRows = 15;
 constexpr int kValueWidth = 6;
 constexpr float kNearZero = 0.0001f;
 constexpr int16_t kCellPixels = 12;
@@ -405,86 +405,23 @@ int16_t EasyGradePitchScreen(int16_t mode, int16_t firstRow) {
   CheckSheetTable& t = T();
   std::vector<float> bases(t.pitchBases, t.pitchBases + kCheckItemsMax),
       steps(t.pitchSteps, t.pitchSteps + kCheckItemsMax);
-  int first = std::clamp<int>(firstRow, 1, n);
-  const std::string title = SheetLines("ckpich1")[0];
-  for (;;) {
-    const int shown = std::clamp(n - (first - 1), 0, kPitchRows);
-    display::PanelsReset(grading::kPanelsStart);
-    display::PanelPlace(1, 0, 0, 52 * kCellPixels, (kPitchRows + 5) * kRowPixels, title.c_str(),
-                        static_cast<int16_t>(title.size()), 2, 3);
-    SheetLabel(kPitchLabels, 1, 4, SheetLines("ckhelp2")[0]);
-    SheetLabel(kPitchLabels, 1, 17, SheetLines("ckhelp3")[0]);
-    SheetLabel(kPitchLabels, 1, 30, SheetLines("ckpich2")[0]);
-    SheetLabel(kPitchLabels, 1, 38, SheetLines("ckpich3")[0]);
-    std::vector<std::string> labels;
-    std::vector<int16_t> states;
-    for (int i = 0; i < shown; ++i) {
-      const int r = first - 1 + i;
-      char number[8];
-      std::snprintf(number, sizeof number, "%2d", (r + 1) % 100);
-      labels.emplace_back(number);
-      states.push_back(toggles[static_cast<size_t>(r)] != 0 ? 1 : 0);
-      const int16_t row = static_cast<int16_t>(2 + i);
-      SheetLabel(kPitchLabels, row, 4, SheetTrim(t.names[r], kCheckNameBytes));
-      SheetLabel(kPitchLabels, row, 17, SheetTrim(t.tags[r], kCheckTagBytes));
-    }
-    if (shown > 0) {
-      SheetItems(kPitchToggles, display::kPanelToggle, 2, 1, 1, 2, labels, states);
-      display::PanelLayoutSet(2, 30, 1, 1, 15, 7);
-      display::PanelNumbersDefine(kPitchBases, static_cast<int16_t>(shown), kValueWidth,
-                                  bases.data() + (first - 1));
-      display::PanelLayoutSet(2, 38, 1, 1, 15, 7);
-      display::PanelNumbersDefine(kPitchSteps, static_cast<int16_t>(shown), kValueWidth,
-                                  steps.data() + (first - 1));
-    }
-    std::vector<std::string> buttons;
-    for (const char* key : {"ckpich4", "ckpich6", "ckpich9"})
-      for (const std::string& l : SheetLines(key))
-        if (!l.empty()) buttons.push_back(l);
-    SheetItems(kPitchButtons, display::kPanelButton, static_cast<int16_t>(kPitchRows + 3), 1, -8, 7,
-               buttons);
-    display::PanelChoicesDefine(kPitchLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
-    int16_t panel = 0, item = 0;
-    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    display::ValueCommandCode(0);
-    if (!store::ValueIsEmpty(value)) continue;
-    if (shown > 0) {
-      float read[kPitchRows + 1] = {};
-      int16_t count = 0, changed = 0;
-      if (display::PanelValuesGet(kPitchBases, read, &count, &changed) == 0)
-        for (int i = 0; i < std::min<int>(count, shown); ++i)
-          if (std::isfinite(read[i])) bases[static_cast<size_t>(first - 1 + i)] = read[i];
-      if (display::PanelValuesGet(kPitchSteps, read, &count, &changed) == 0)
-        for (int i = 0; i < std::min<int>(count, shown); ++i)
-          if (std::isfinite(read[i])) steps[static_cast<size_t>(first - 1 + i)] = read[i];
-      int16_t on[kPitchRows + 1] = {};
-      if (display::PanelValuesGet(kPitchToggles, on, &count, &changed) == 0)
-        for (int i = 0; i < std::min<int>(count, shown); ++i)
-          toggles[static_cast<size_t>(first - 1 + i)] =
-              on[i] != 0 ? static_cast<int16_t>(first + i) : int16_t{0};
-    }
-    const bool button = panel == kPitchButtons;
-    if ((button && item == 1) || panel == grading::kWheelBack) {
-      first = std::max(1, first - kPitchRows);
-    } else if ((button && item == 2) || panel == grading::kWheelOn) {
-      if (first + kPitchRows <= n) first += kPitchRows;
-    } else if (button && item == 3) {
-      std::fill(bases.begin(), bases.end(), 0.0f);
-      std::fill(steps.begin(), steps.end(), 0.0f);
-    } else if (button && (item == 4 || item == 6)) {
-      std::copy(bases.begin(), bases.end(), t.pitchBases);
-      std::copy(steps.begin(), steps.end(), t.pitchSteps);
-      std::copy(bases.begin(), bases.end(), EasyGradeMirror().pitchBases);
-      std::copy(steps.begin(), steps.end(), EasyGradeMirror().pitchSteps);
-      if (item == 6) EasyGradePitchCompute(toggles.data());
-      break;
-    } else if (button && item == 5) {
-      break;
-    } else if (panel == 0 && (item == 0 || display::PanelsWaitEscaped(panel, item))) {
-      break;
-    }
-  }
-  display::PanelsReset(grading::kPanelsStart);
+  const grading::PitchScreenRows rows{.table = &t,
+                                      .count = n,
+                                      .first = std::clamp<int>(firstRow, 1, n),
+                                      .toggles = &toggles,
+                                      .clearEveryRow = true,
+                                      .togglePanel = kPitchToggles,
+                                      .basesPanel = kPitchBases,
+                                      .stepsPanel = kPitchSteps,
+                                      .buttonsPanel = kPitchButtons,
+                                      .labelsPanel = kPitchLabels};
+  const grading::PitchScreenEnd end = grading::PitchScreenRun(rows, bases, steps);
+  if (end == grading::kPitchLeft) return 0;
+  std::copy(bases.begin(), bases.end(), t.pitchBases);
+  std::copy(steps.begin(), steps.end(), t.pitchSteps);
+  std::copy(bases.begin(), bases.end(), EasyGradeMirror().pitchBases);
+  std::copy(steps.begin(), steps.end(), EasyGradeMirror().pitchSteps);
+  if (end == grading::kPitchApplied) EasyGradePitchCompute(toggles.data());
   return 0;
 }
 

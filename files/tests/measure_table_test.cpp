@@ -18,6 +18,7 @@
 #include "geometry/values/value_measure.h"
 #include "platform/ui/test_support.h"
 #include "store/files/le_codec.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/values/value_lists.h"
 
@@ -234,14 +235,15 @@ class MeasureCommandTest : public MeasureTest {
       a.fill(texts, numbers, choices);
       return 1;
     };
-    h.text = [this](const char* prompt) {
+    files::MeasureTableHooksSet(h);
+    input_.text = [this](const char* prompt) {
       prompts_.push_back(prompt);
-      if (texts_.empty()) return std::string();
+      if (texts_.empty()) return store::ValueEmpty();
       std::string s = texts_.front();
       texts_.pop_front();
-      return s;
+      return store::ValueStringMake(s.data(), static_cast<int>(s.size()));
     };
-    h.points = [this](const char* prompt, int16_t count, int16_t) {
+    input_.point = [this](const char* prompt, int16_t count) {
       prompts_.push_back(prompt);
       store::ValueHandle list;
       for (int k = 0; k < count && !points_.empty(); ++k) {
@@ -251,16 +253,21 @@ class MeasureCommandTest : public MeasureTest {
       }
       return list;
     };
-    h.pick = [this](const char* prompt) {
+    input_.pick = [this](const char* prompt, int16_t) {
       prompts_.push_back(prompt);
       return pick_;
     };
-    h.number = [this](const char* prompt) {
+    input_.number = [this](const char* prompt, int16_t) {
       prompts_.push_back(prompt);
       return store::ValueNumberMake(2.0f);
     };
-    files::MeasureTableHooksSet(h);
+    input_.Install();
   }
+  void TearDown() override {
+    input_.Uninstall();
+    MeasureTest::TearDown();
+  }
+  storetest::InputDouble input_;
   std::deque<FormAnswer> forms_;
   std::deque<std::string> texts_;
   std::deque<PointF> points_;

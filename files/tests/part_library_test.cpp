@@ -18,6 +18,7 @@
 #include "platform/ui/script.h"
 #include "platform/ui/test_support.h"
 #include "store/files/le_codec.h"
+#include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/values/value_lists.h"
 
@@ -279,14 +280,20 @@ class PartCommandTest : public PartLibraryTest {
       }
       return answer;
     };
-    h.point = [this](const char*) {
-      return points_-- > 0 ? geometry::PointValueMake(50, 50) : store::ValueEmpty();
-    };
     h.viewsRedraw = [this] { ++redraws_; };
     files::PartLibraryHooksSet(h);
+    input_.point = [this](const char*, int16_t) {
+      return points_-- > 0 ? geometry::PointValueMake(50, 50) : store::ValueEmpty();
+    };
+    input_.Install();
     platform::ui::ScriptReset();
     platform::ui::ScriptAppend("");
   }
+  void TearDown() override {
+    input_.Uninstall();
+    PartLibraryTest::TearDown();
+  }
+  storetest::InputDouble input_;
   std::string folder;
   std::vector<std::pair<std::string, int16_t>> answers_;
   std::vector<std::string> forms_;

@@ -3,6 +3,7 @@
 #include "grading/checksheet/check_item_tagging.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -204,20 +205,14 @@ namespace {
 
 constexpr int kPitchRows = 15;
 
+// The buttons of the pitch screen.
 enum : int16_t {
-  kPitchBases = 4,
-  kPitchSteps = 5,
-  kPitchButtons = 6,
-  kPitchLabels = 20,
-};
-
-enum : int16_t {
-  kPitchBack = 1,
-  kPitchOn = 2,
-  kPitchClear = 3,
-  kPitchStore = 4,
-  kPitchCancel = 5,
-  kPitchApplied = 6,
+  kPitchButtonBack = 1,
+  kPitchButtonOn = 2,
+  kPitchButtonClear = 3,
+  kPitchButtonStore = 4,
+  kPitchButtonCancel = 5,
+  kPitchButtonApply = 6,
 };
 
 int InputCount() {
@@ -261,6 +256,105 @@ void Apply(int n) {
 
 }  // namespace
 
+PitchScreenEnd PitchScreenRun(const PitchScreenRows& rows, std::vector<float>& bases,
+                              std::vector<float>& steps) {
+  const CheckSheetTable& t = *rows.table;
+  const int n = rows.count;
+  const int16_t labelsPanel = rows.labelsPanel;
+  int first = rows.first;
+  constexpr int16_t kCell = 12, kRow = 26;
+  const std::string title = SheetLines("ckpich1")[0];
+  PitchScreenEnd end = kPitchLeft;
+  for (;;) {
+    const int shown = std::clamp(n - (first - 1), 0, kPitchRows);
+    display::PanelsReset(kPanelsStart);
+    display::PanelPlace(1, 0, 0, 52 * kCell, (kPitchRows + 5) * kRow, title.c_str(),
+                        static_cast<int16_t>(title.size()), 2, 3);
+    SheetLabel(labelsPanel, 1, 4, SheetLines("ckhelp2")[0]);
+    SheetLabel(labelsPanel, 1, 17, SheetLines("ckhelp3")[0]);
+    SheetLabel(labelsPanel, 1, 30, SheetLines("ckpich2")[0]);
+    SheetLabel(labelsPanel, 1, 38, SheetLines("ckpich3")[0]);
+    std::vector<std::string> numbers;
+    std::vector<int16_t> states;
+    for (int i = 0; i < shown; ++i) {
+      const int r = first - 1 + i;
+      char number[8];
+      std::snprintf(number, sizeof number, "%2d", (r + 1) % 100);
+      const int16_t row = static_cast<int16_t>(2 + i);
+      if (rows.toggles != nullptr) {
+        numbers.emplace_back(number);
+        states.push_back((*rows.toggles)[static_cast<size_t>(r)] != 0 ? 1 : 0);
+      } else {
+        SheetLabel(labelsPanel, row, 1, number);
+      }
+      SheetLabel(labelsPanel, row, 4, SheetTrim(t.names[r], kCheckNameBytes));
+      SheetLabel(labelsPanel, row, 17, SheetTrim(t.tags[r], kCheckTagBytes));
+    }
+    if (shown > 0) {
+      if (rows.toggles != nullptr)
+        SheetItems(rows.togglePanel, display::kPanelToggle, 2, 1, 1, 2, numbers, states);
+      display::PanelLayoutSet(2, 30, 1, 1, 15, 7);
+      display::PanelNumbersDefine(rows.basesPanel, static_cast<int16_t>(shown), 6,
+                                  bases.data() + (first - 1));
+      display::PanelLayoutSet(2, 38, 1, 1, 15, 7);
+      display::PanelNumbersDefine(rows.stepsPanel, static_cast<int16_t>(shown), 6,
+                                  steps.data() + (first - 1));
+    }
+    std::vector<std::string> buttons;
+    for (const char* key : {"ckpich4", "ckpich6", "ckpich9"})
+      for (const std::string& l : SheetLines(key))
+        if (!l.empty()) buttons.push_back(l);
+    SheetItems(rows.buttonsPanel, display::kPanelButton, static_cast<int16_t>(kPitchRows + 3), 1,
+               -8, 7, buttons);
+    display::PanelChoicesDefine(labelsPanel, display::kPanelStatic, -1, 0, nullptr, nullptr);
+    int16_t panel = 0, item = 0;
+    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
+    display::ValueCommandCode(0);
+    if (!store::ValueIsEmpty(value)) continue;
+    if (shown > 0) {
+      // A value that is no number keeps the row's value.
+      const auto take = [&](int16_t from, std::vector<float>& into) {
+        float read[kPitchRows + 1] = {};
+        int16_t count = 0, changed = 0;
+        if (display::PanelValuesGet(from, read, &count, &changed) != 0) return;
+        for (int i = 0; i < std::min<int>(count, shown); ++i)
+          if (std::isfinite(read[i])) into[static_cast<size_t>(first - 1 + i)] = read[i];
+      };
+      take(rows.basesPanel, bases);
+      take(rows.stepsPanel, steps);
+      int16_t on[kPitchRows + 1] = {};
+      int16_t count = 0, changed = 0;
+      if (rows.toggles != nullptr &&
+          display::PanelValuesGet(rows.togglePanel, on, &count, &changed) == 0)
+        for (int i = 0; i < std::min<int>(count, shown); ++i)
+          (*rows.toggles)[static_cast<size_t>(first - 1 + i)] =
+              on[i] != 0 ? static_cast<int16_t>(first + i) : int16_t{0};
+    }
+    const bool button = panel == rows.buttonsPanel;
+    if ((button && item == kPitchButtonBack) || panel == kWheelBack) {
+      first = std::max(1, first - kPitchRows);
+    } else if ((button && item == kPitchButtonOn) || panel == kWheelOn) {
+      if (first + kPitchRows <= n) first += kPitchRows;
+    } else if (button && item == kPitchButtonClear) {
+      const size_t from = rows.clearEveryRow ? 0 : static_cast<size_t>(first - 1);
+      const size_t to = rows.clearEveryRow ? bases.size() : from + static_cast<size_t>(shown);
+      std::fill(bases.begin() + static_cast<std::ptrdiff_t>(from),
+                bases.begin() + static_cast<std::ptrdiff_t>(to), 0.0f);
+      std::fill(steps.begin() + static_cast<std::ptrdiff_t>(from),
+                steps.begin() + static_cast<std::ptrdiff_t>(to), 0.0f);
+    } else if (button && (item == kPitchButtonStore || item == kPitchButtonApply)) {
+      end = item == kPitchButtonApply ? kPitchApplied : kPitchStored;
+      break;
+    } else if (button && item == kPitchButtonCancel) {
+      break;
+    } else if (panel == 0 && (item == 0 || display::PanelsWaitEscaped(panel, item))) {
+      break;
+    }
+  }
+  display::PanelsReset(kPanelsStart);
+  return end;
+}
+
 int16_t CheckSheetPitchRun(int16_t mode) {
   const int n = InputCount();
   if (n == 0) return 0;
@@ -271,76 +365,11 @@ int16_t CheckSheetPitchRun(int16_t mode) {
   CheckSheetTable& t = CheckSheet(kGradingSheet);
   std::vector<float> bases(t.pitchBases, t.pitchBases + kCheckItemsMax),
       steps(t.pitchSteps, t.pitchSteps + kCheckItemsMax);
-  int first = 1;
-  constexpr int16_t kCell = 12, kRow = 26;
-  const std::string title = SheetLines("ckpich1")[0];
-  for (;;) {
-    const int shown = std::clamp(n - (first - 1), 0, kPitchRows);
-    display::PanelsReset(kPanelsStart);
-    display::PanelPlace(1, 0, 0, 52 * kCell, (kPitchRows + 5) * kRow, title.c_str(),
-                        static_cast<int16_t>(title.size()), 2, 3);
-    SheetLabel(kPitchLabels, 1, 4, SheetLines("ckhelp2")[0]);
-    SheetLabel(kPitchLabels, 1, 17, SheetLines("ckhelp3")[0]);
-    SheetLabel(kPitchLabels, 1, 30, SheetLines("ckpich2")[0]);
-    SheetLabel(kPitchLabels, 1, 38, SheetLines("ckpich3")[0]);
-    for (int i = 0; i < shown; ++i) {
-      const int r = first - 1 + i;
-      char number[8];
-      std::snprintf(number, sizeof number, "%2d", (r + 1) % 100);
-      const int16_t row = static_cast<int16_t>(2 + i);
-      SheetLabel(kPitchLabels, row, 1, number);
-      SheetLabel(kPitchLabels, row, 4, SheetTrim(t.names[r], kCheckNameBytes));
-      SheetLabel(kPitchLabels, row, 17, SheetTrim(t.tags[r], kCheckTagBytes));
-    }
-    if (shown > 0) {
-      display::PanelLayoutSet(2, 30, 1, 1, 15, 7);
-      display::PanelNumbersDefine(kPitchBases, static_cast<int16_t>(shown), 6,
-                                  bases.data() + (first - 1));
-      display::PanelLayoutSet(2, 38, 1, 1, 15, 7);
-      display::PanelNumbersDefine(kPitchSteps, static_cast<int16_t>(shown), 6,
-                                  steps.data() + (first - 1));
-    }
-    std::vector<std::string> buttons;
-    for (const char* key : {"ckpich4", "ckpich6", "ckpich9"})
-      for (const std::string& l : SheetLines(key))
-        if (!l.empty()) buttons.push_back(l);
-    SheetItems(kPitchButtons, display::kPanelButton, static_cast<int16_t>(kPitchRows + 3), 1, -8, 7,
-               buttons);
-    display::PanelChoicesDefine(kPitchLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
-    int16_t panel = 0, item = 0;
-    const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
-    display::ValueCommandCode(0);
-    if (!store::ValueIsEmpty(value)) continue;
-    if (shown > 0) {
-      float read[kPitchRows + 1] = {};
-      int16_t count = 0, changed = 0;
-      if (display::PanelValuesGet(kPitchBases, read, &count, &changed) == 0)
-        std::copy(read, read + std::min<int>(count, shown), bases.begin() + (first - 1));
-      if (display::PanelValuesGet(kPitchSteps, read, &count, &changed) == 0)
-        std::copy(read, read + std::min<int>(count, shown), steps.begin() + (first - 1));
-    }
-    const bool button = panel == kPitchButtons;
-    if ((button && item == kPitchBack) || panel == kWheelBack) {
-      first = std::max(1, first - kPitchRows);
-    } else if ((button && item == kPitchOn) || panel == kWheelOn) {
-      if (first + kPitchRows <= n) first += kPitchRows;
-    } else if (button && item == kPitchClear) {
-      for (int i = 0; i < shown; ++i) {
-        bases[static_cast<size_t>(first - 1 + i)] = 0.0f;
-        steps[static_cast<size_t>(first - 1 + i)] = 0.0f;
-      }
-    } else if (button && (item == kPitchStore || item == kPitchApplied)) {
-      std::copy(bases.begin(), bases.end(), t.pitchBases);
-      std::copy(steps.begin(), steps.end(), t.pitchSteps);
-      if (item == kPitchApplied) Apply(n);
-      break;
-    } else if (button && item == kPitchCancel) {
-      break;
-    } else if (panel == 0 && (item == 0 || display::PanelsWaitEscaped(panel, item))) {
-      break;
-    }
-  }
-  display::PanelsReset(kPanelsStart);
+  const PitchScreenEnd end = PitchScreenRun({.table = &t, .count = n}, bases, steps);
+  if (end == kPitchLeft) return 0;
+  std::copy(bases.begin(), bases.end(), t.pitchBases);
+  std::copy(steps.begin(), steps.end(), t.pitchSteps);
+  if (end == kPitchApplied) Apply(n);
   return 0;
 }
 

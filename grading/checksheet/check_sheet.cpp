@@ -6,12 +6,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "formula/block_file_cache.h"
 #include "formula/formula_lookups.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "store/files/file_io.h"
+#include "store/files/le_codec.h"
 #include "store/files/par_file.h"
 
 namespace grading {
@@ -23,18 +25,40 @@ CheckSheetTable& Table(int16_t which) {
   return tables[which == kEasyOrderSheet ? 1 : 0];
 }
 
-// One direction of the stream: a field of `count` bytes at the running
-// position, through the page cache.
+// One direction of the stream: each field takes the next `n` bytes at the
+// running position through the page cache, laid out little-endian by the
+// store's field accessors (the writer before the cache takes the bytes, the
+// reader after it hands them over).
 struct StreamIo {
   formula::BlockFileCacheMode mode;
   formula::BlockFilePos pos{};
   bool failed = false;
-  void Bytes(void* p, int count) {
-    if (failed || count <= 0) return;
-    if (formula::BlockFileCache(mode, p, static_cast<int16_t>(count), &pos, &pos) != 0)
+  std::vector<uint8_t> image{};
+  template <class Put>
+  void Field(int n, Put&& put) {
+    if (failed || n <= 0) return;
+    image.assign(static_cast<size_t>(n), 0);
+    const bool writing = mode == formula::kBlockCacheWrite;
+    if (writing) put(store::LeFieldWriter{image.data()});
+    if (formula::BlockFileCache(mode, image.data(), static_cast<int16_t>(n), &pos, &pos) != 0) {
       failed = true;
+      return;
+    }
+    if (!writing) put(store::LeFieldReader{image.data()});
   }
-  void Short(int16_t& v) { Bytes(&v, 2); }
+  template <class Byte>
+  void Bytes(Byte* p, int n) {
+    Field(n, [&](auto io) { io.Bytes(0, p, static_cast<size_t>(n)); });
+  }
+  void Short(int16_t& v) {
+    Field(2, [&](auto io) { io.Short(0, v); });
+  }
+  void Shorts(int16_t* v, int n) {
+    Field(2 * n, [&](auto io) { io.Shorts(0, v, n); });
+  }
+  void Floats(float* v, int n) {
+    Field(4 * n, [&](auto io) { io.Floats(0, v, n); });
+  }
 };
 
 // The counts that govern the rest of the stream: a reader stops at counts
@@ -44,8 +68,7 @@ bool CountsFit(const CheckSheetTable& t) {
          t.sizeCount <= kCheckSizesMax;
 }
 
-// The data set as one field list for both directions. The byte values of
-// this host are little-endian, as the file is.
+// The data set as one field list for both directions.
 bool SheetStream(StreamIo& io, CheckSheetTable& t, CheckSheetItems& items, int16_t& groups) {
   io.Short(t.formatFlag);
   io.Bytes(t.title, kCheckTitleBytes);
@@ -54,15 +77,15 @@ bool SheetStream(StreamIo& io, CheckSheetTable& t, CheckSheetItems& items, int16
   io.Short(t.reserved);
   if (!CountsFit(t)) return false;
   const int n = t.itemCount, m = t.sizeCount;
-  io.Bytes(t.sizeFlags, 2 * m);
-  io.Bytes(t.kinds, 2 * n);
-  io.Bytes(t.computeFlags, 2 * n);
-  io.Bytes(t.names, kCheckNameBytes * n);
-  io.Bytes(t.tags, kCheckTagBytes * n);
-  io.Bytes(t.pitchBases, 4 * n);
-  io.Bytes(t.pitchSteps, 4 * n);
+  io.Shorts(t.sizeFlags, m);
+  io.Shorts(t.kinds, n);
+  io.Shorts(t.computeFlags, n);
+  io.Bytes(reinterpret_cast<char*>(t.names), kCheckNameBytes * n);
+  io.Bytes(reinterpret_cast<char*>(t.tags), kCheckTagBytes * n);
+  io.Floats(t.pitchBases, n);
+  io.Floats(t.pitchSteps, n);
   for (int r = 0; r < n; ++r) {
-    io.Bytes(t.values[r], 4 * m);
+    io.Floats(t.values[r], m);
     io.Bytes(items.records[r], CheckSheetHeadBytes(t.kinds[r]));
   }
   io.Short(groups);

@@ -86,10 +86,6 @@ files::PartLibraryHooks PartHooks() {
                  int16_t choiceCount, const std::function<void(int16_t, int16_t)>& painted) {
     return FormRun(form, texts, textCount, nullptr, 0, choices, choiceCount, painted);
   };
-  h.point = [](const char* prompt) {
-    InputModeSet(1);
-    return InputStepPoint(0, 1, prompt);
-  };
   h.elementDraw = &ElementShow;
   h.baseMark = [](geometry::PointF at, int16_t colour) {
     store::DrawAttrs& a = store::DrawAttrsCurrent();
@@ -111,19 +107,6 @@ files::MeasureTableHooks MeasureHooks() {
                  int16_t numberCount, int16_t* choices, int16_t choiceCount) {
     return FormRun(form, texts, textCount, numbers, numberCount, choices, choiceCount, {});
   };
-  h.text = [](const char* prompt) {
-    const store::ValueHandle v = InputStepText(0, 1, prompt);
-    char text[256] = {};
-    int16_t length = 0;
-    if (store::ValueIsEmpty(v) || store::ValueStringGet(v, text, length) != 0) return std::string();
-    return std::string(text, static_cast<size_t>(std::clamp<int16_t>(length, 0, 255)));
-  };
-  h.points = [](const char* prompt, int16_t count, int16_t inputMode) {
-    InputModeSet(inputMode);
-    return InputStepPoint(0, count, prompt);
-  };
-  h.pick = [](const char* prompt) { return InputStepPick(0, -100, prompt); };
-  h.number = [](const char* prompt) { return InputStepNumber(0, 1, prompt); };
   h.elementDraw = &ElementShow;
   h.viewsRedraw = &ViewsRedraw;
   h.macroPick = [](store::ValueHandle list) {

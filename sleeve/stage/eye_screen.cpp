@@ -687,20 +687,9 @@ int16_t EyeScreen(int16_t mode, int16_t& item) {
   item = 0;
   SleeveToolState& s = SleeveState();
   for (;;) {
-    Build();
-    if (mode == kEyeLayOut) {
-      // Laid out only, the panels show but wait for nothing: clicks in the
-      // drawing must reach the picks and drags that follow, not the panel
-      // fields.
-      display::PanelInputActiveSet(false);
-      return 0;
-    }
-    g_screenUp = true;
     int16_t panel = 0, chosen = 0;
-    if (!PanelAnswerWait(panel, chosen)) {
-      Redraw();
-      continue;
-    }
+    if (!StageScreenAnswer(mode != kEyeLayOut, g_screenUp, &Build, &Redraw, panel, chosen))
+      return 0;
     if (chosen < 1) continue;
     const Typed t = ValuesRead();
     item = chosen;

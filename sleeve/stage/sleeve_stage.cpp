@@ -449,22 +449,14 @@ int16_t SleeveScreen(int16_t mode, int16_t& item) {
   item = 0;
   SleeveToolState& s = SleeveState();
   ItemParameters& it = s.item;
-  for (;;) {
+  const auto build = [] {
     SleeveBodyDraw(kBodyDraw);
     Build();
-    if (mode != kSleeveShow) {
-      // Laid out only, the panels show but wait for nothing: clicks in the
-      // drawing must reach the picks and drags that follow, not the panel
-      // fields.
-      display::PanelInputActiveSet(false);
-      return 0;
-    }
-    g_screenUp = true;
+  };
+  for (;;) {
     int16_t panel = 0, chosen = 0;
-    if (!PanelAnswerWait(panel, chosen)) {
-      Redraw();
-      continue;
-    }
+    if (!StageScreenAnswer(mode == kSleeveShow, g_screenUp, build, &Redraw, panel, chosen))
+      return 0;
     if (panel == 0 || chosen < 1) return kSleeveNothing;
     const SleeveEdits e = ValuesRead();
     switch (panel) {
