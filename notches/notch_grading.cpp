@@ -48,9 +48,7 @@ constexpr int kEaseFloat = 9;
 // From this many marks moved, the window is redrawn once at the end rather
 // than each mark erased and drawn as it is rewritten.
 constexpr int kRedrawFrom = 50;
-// The floats of the longest record kept for a mark (a notch mark's ten),
-// with room to spare.
-constexpr int kMarkFloats = 16;
+constexpr int kMarkFloats = NotchGradingState::kKeptMarkFloats;
 
 // The oriented chain of a block and size; empty when it has no items.
 ValueHandle ChainValue(const NotchGradingState& s, int block, int size) {
@@ -68,16 +66,8 @@ ValueHandle ChainValue(const NotchGradingState& s, int block, int size) {
   return oriented;
 }
 
-// The chains of the last collection as read, for the apply: it moves marks
-// only, so their geometry stands. Their item values lived in a heap slot
-// released since, so a chain whose measures read an item's value (an arc)
-// is not kept.
-std::vector<geometry::ChainRead>& KeptChains() {
-  static std::vector<geometry::ChainRead> kept;
-  return kept;
-}
-geometry::ChainRead& KeptChain(int block, int size) {
-  return KeptChains()[static_cast<size_t>((block - 1) * (kGradingSizes + 1) + size)];
+geometry::ChainRead& KeptChain(NotchGradingState& s, int block, int size) {
+  return s.keptChains[static_cast<size_t>((block - 1) * (kGradingSizes + 1) + size)];
 }
 bool Keepable(const geometry::ChainRead& chain) {
   return std::none_of(chain.geoms.begin(), chain.geoms.end(),
@@ -95,26 +85,12 @@ Buffers& Scratch() {
   return b;
 }
 
-// A mark's record as the collection read it, for the apply: a point, line or
-// notch mark (the kinds store::ElementPointsGet reads), number 0 for none.
-struct KeptMark {
-  int16_t number = 0;
-  int16_t kind = 0;
-  std::array<float, kMarkFloats> rec{};
-};
-std::vector<KeptMark>& KeptMarks() {
-  static std::vector<KeptMark> kept;
-  return kept;
-}
-KeptMark& KeptMarkOf(int block, int size, int k) {
-  return KeptMarks()[static_cast<size_t>(
+// A mark's record as the collection read it: a point, line or notch mark
+// (the kinds store::ElementPointsGet reads).
+using KeptMark = NotchGradingState::KeptMark;
+KeptMark& KeptMarkOf(NotchGradingState& s, int block, int size, int k) {
+  return s.keptMarks[static_cast<size_t>(
       ((block - 1) * (kGradingSizes + 1) + size) * kGradingMarks + k - 1)];
-}
-// The paged files' write count when the marks were kept: they hold while
-// nothing was written since.
-uint64_t& KeptMarksStamp() {
-  static uint64_t stamp = 0;
-  return stamp;
 }
 
 // Reads element n: a point, line or notch mark straight from its record
@@ -511,6 +487,8 @@ bool NotchGradingCollect(NotchGradingState& s, int16_t record, int16_t masterSiz
     // The per-size lists keep their room from one collection to the next.
     auto marks = std::move(s.marks);
     auto chains = std::move(s.chains);
+    auto keptChains = std::move(s.keptChains);
+    auto keptMarks = std::move(s.keptMarks);
     s = NotchGradingState{};
     for (auto& sizes : marks)
       for (auto& list : sizes) list.clear();
@@ -518,11 +496,13 @@ bool NotchGradingCollect(NotchGradingState& s, int16_t record, int16_t masterSiz
       for (auto& list : sizes) list.clear();
     s.marks = std::move(marks);
     s.chains = std::move(chains);
+    s.keptChains = std::move(keptChains);
+    s.keptMarks = std::move(keptMarks);
   }
   // The chains read for the apply are emptied: no items, so the apply
   // never reads them; their geometry keeps its buffers for the next read.
-  KeptChains().resize(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)));
-  for (geometry::ChainRead& chain : KeptChains()) {
+  s.keptChains.resize(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1)));
+  for (geometry::ChainRead& chain : s.keptChains) {
     chain.items.clear();
     chain.ends.clear();
   }
@@ -593,7 +573,7 @@ bool NotchGradingCollect(NotchGradingState& s, int16_t record, int16_t masterSiz
       if (copy != 0 && list.size() < static_cast<size_t>(kGradingMarks)) list.push_back(copy);
     }
   // Each chain read once: its length, then where its marks cross it.
-  KeptMarks().assign(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1) * kGradingMarks), {});
+  s.keptMarks.assign(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1) * kGradingMarks), {});
   static std::vector<geometry::ChainPick> picks;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = 1; size <= kGradingSizes; ++size) {
@@ -601,7 +581,7 @@ bool NotchGradingCollect(NotchGradingState& s, int16_t record, int16_t masterSiz
       if (items.empty()) continue;
       picks.clear();
       for (const auto& it : items) picks.push_back({it.element, it.x, it.y});
-      geometry::ChainRead& read = KeptChain(b, size);
+      geometry::ChainRead& read = KeptChain(s, b, size);
       if (geometry::ChainOrientRead(picks, decoded[slot(b, size)], read) != 0) {
         store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
         continue;
@@ -612,14 +592,15 @@ bool NotchGradingCollect(NotchGradingState& s, int16_t record, int16_t masterSiz
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (size_t k = 0; k < list.size(); ++k) {
         float at = 0;
-        if (!MarkAlong(read, list[k], at, KeptMarkOf(b, size, static_cast<int>(k) + 1))) continue;
+        if (!MarkAlong(read, list[k], at, KeptMarkOf(s, b, size, static_cast<int>(k) + 1)))
+          continue;
         s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)][k] = true;
         s.collected.At(b, size, static_cast<int>(k) + 1) = at;
       }
       if (!Keepable(read)) geometry::ChainReadClear(read);
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     }
-  KeptMarksStamp() = store::PagedFileWriteStamp();
+  s.keptStamp = store::PagedFileWriteStamp();
   s.edited = s.collected;
   s.mode = kGradingAllSizes;
   s.block = 1;
@@ -662,7 +643,7 @@ int16_t NotchGradingApply(NotchGradingState& s) {
   if (moving >= kRedrawFrom) deferred.emplace();
   // The marks' records read by the collection hold while nothing was
   // written since (the apply writes each mark once, after reading it).
-  const bool keptHold = !KeptMarks().empty() && KeptMarksStamp() == store::PagedFileWriteStamp();
+  const bool keptHold = !s.keptMarks.empty() && s.keptStamp == store::PagedFileWriteStamp();
   // Where the windows are redrawn after the apply, the marks are written
   // together; else each is written and drawn as it is carried.
   std::optional<CarriedMarks> together;
@@ -694,13 +675,13 @@ int16_t NotchGradingApply(NotchGradingState& s) {
       bool any = false;
       for (int k = 1; k <= e && !any; ++k) any = moves(b, size, k);
       if (!any) continue;
-      const bool kept = !KeptChains().empty() && KeptChain(b, size).Count() > 0;
+      const bool kept = !s.keptChains.empty() && KeptChain(s, b, size).Count() > 0;
       if (!kept) {
         const ValueHandle chain = ChainValue(s, b, size);
         if (store::ValueIsEmpty(chain)) continue;
         geometry::ChainReadGet(chain, read, false);
       }
-      const geometry::ChainRead& on = kept ? KeptChain(b, size) : read;
+      const geometry::ChainRead& on = kept ? KeptChain(s, b, size) : read;
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (int k = 1; k <= e; ++k) {
         if (!moves(b, size, k)) continue;
@@ -711,7 +692,8 @@ int16_t NotchGradingApply(NotchGradingState& s) {
         const float ease = fresh(b, size, k, e, f) - stored(b, k, e, f);
         const int16_t mark = list[static_cast<size_t>(k - 1)];
         if (together)
-          together->Add(mark, keptHold ? &KeptMarkOf(b, size, k) : nullptr, p1, a1, p2, a2, ease);
+          together->Add(mark, keptHold ? &KeptMarkOf(s, b, size, k) : nullptr, p1, a1, p2, a2,
+                        ease);
         else
           MarkCarry(mark, p1, a1, p2, a2, ease);
       }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/outlines/chain.h"
 #include "notch_records/notch_def_block.h"
 #include "notches/notch_grading_file.h"
 
@@ -74,6 +75,24 @@ struct NotchGradingState {
   int16_t firstSize = 1;
   int16_t selected = 0;
   float increment = 0;
+
+  // What the collection read, for the apply. The chains as read, per block
+  // and size: the apply moves marks only, so their geometry stands (a chain
+  // whose measures read an item's value, an arc, is not kept: its items
+  // lived in a heap slot released since). The marks' records as read, per
+  // block, size and mark (number 0 for none), which hold while the paged
+  // files' write count is still keptStamp.
+  // The floats of the longest record kept for a mark (a notch mark's ten),
+  // with room to spare.
+  static constexpr int kKeptMarkFloats = 16;
+  struct KeptMark {
+    int16_t number = 0;
+    int16_t kind = 0;
+    std::array<float, kKeptMarkFloats> rec{};
+  };
+  std::vector<geometry::ChainRead> keptChains;
+  std::vector<KeptMark> keptMarks;
+  uint64_t keptStamp = 0;
 
   bool HasCopies(int size) const {
     return size >= 1 && size <= kGradingSizes && sizeCopies[static_cast<std::size_t>(size)] != 0;

@@ -148,7 +148,7 @@ class Pairs {
   int16_t file() const { return file_; }
   const std::vector<int16_t>& olds() const { return old_; }
   const std::vector<int16_t>& news() const { return new_; }
-  std::vector<char>& used() { return used_; }
+  const std::vector<char>& used() const { return used_; }
   int16_t master(size_t i) const { return master_[i]; }
 
  private:

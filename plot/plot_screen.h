@@ -67,7 +67,9 @@ void PlotScreenViews(int16_t mode);
 // elements in their own colours.
 void PlotPageItemDraw(int16_t page, int16_t item, int16_t colour, int16_t view);
 
-// The frame display switch (1 at the screen's start: outlines drawn).
-int16_t& PlotFrameDisplay();
+// The frame display switch (1 at the screen's start: outlines drawn), and
+// switching it over.
+int16_t PlotFrameDisplay();
+void PlotFrameDisplayToggle();
 
 }  // namespace plot

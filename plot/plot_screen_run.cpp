@@ -384,7 +384,8 @@ void ScreenLeave(uint8_t* viewState, const store::DrawAttrs& kept) {
 
 }  // namespace
 
-int16_t& PlotFrameDisplay() { return screen.frameDisplay; }
+int16_t PlotFrameDisplay() { return screen.frameDisplay; }
+void PlotFrameDisplayToggle() { screen.frameDisplay = screen.frameDisplay != 0 ? 0 : 1; }
 
 void PlotScreenViews(int16_t mode) {
   const display::ScreenMetrics& m = display::ScreenMetricsCurrent();

@@ -149,18 +149,14 @@ std::vector<int16_t> Placeholders(const std::vector<int16_t>& path, int16_t colo
   return out;
 }
 
-// Whether a record was regenerated since the rebuild began: the rebuild
-// then redraws the views once for both records.
-bool& Regenerated() {
-  static bool regenerated = false;
-  return regenerated;
-}
-
-void Regenerate(int16_t record, int16_t placeholder) {
+// Stores the record and regenerates its seam lines from the placeholder;
+// true when it regenerated them, so that the rebuild redraws the views once
+// for both records.
+bool Regenerate(int16_t record, int16_t placeholder) {
   seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record);
-  if (placeholder <= 0) return;
+  if (placeholder <= 0) return false;
   seams::SeamAllowanceUpdate(seams::kUpdateRecords, SeamRef(placeholder));
-  Regenerated() = true;
+  return true;
 }
 
 struct Crossing {
@@ -200,26 +196,26 @@ std::vector<int16_t> NoteList(const int16_t* from, int n) {
 }  // namespace
 
 namespace {
-int16_t RecordRebuild(int16_t side);
+int16_t RecordRebuild(int16_t side, bool& regenerated);
 }  // namespace
 
 int16_t CutSeamRecordRebuild(int16_t side) {
   FollowCallRecord("CutSeamRecordRebuild", {side});
-  Regenerated() = false;
+  bool regenerated = false;
   int16_t result = 0;
   {
     // Both records' seam lines are shown by one redraw at the end.
     const display::ChangeDrawsDeferred deferred;
-    result = RecordRebuild(side);
+    result = RecordRebuild(side, regenerated);
   }
   // Only the part of the windows the cut changed is drawn again.
-  CutChangesGatherEnd(Regenerated() && !display::ChangeDrawsDeferredOpen());
+  CutChangesGatherEnd(regenerated && !display::ChangeDrawsDeferredOpen());
   return result;
 }
 
 namespace {
 
-int16_t RecordRebuild(int16_t side) {
+int16_t RecordRebuild(int16_t side, bool& regenerated) {
   const CutSeamNoteType note = CutSeamNote();
   if (note[kCutNoteActive] != 1) return 1;
   const int16_t record = note[kCutNoteRecord];
@@ -302,7 +298,7 @@ int16_t RecordRebuild(int16_t side) {
     SeamRecordRebuild(SeamRef(a[k]), SeamRef(pa[k]), record, -1);
     if (pa[k] > 0) last = pa[k];
   }
-  Regenerate(record, last);
+  regenerated = Regenerate(record, last) || regenerated;
 
   // The new record keeps the other side.
   SeamWork().record = SeamWork().saveCopy;
@@ -333,7 +329,7 @@ int16_t RecordRebuild(int16_t side) {
     if (pb[k] > 0) last = pb[k];
   }
   GeneratedTakeOver(w2, ref, record2);
-  Regenerate(record2, last);
+  regenerated = Regenerate(record2, last) || regenerated;
   return 0;
 }
 

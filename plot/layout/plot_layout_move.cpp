@@ -392,7 +392,7 @@ void TwoPagesRun() {
                           ? 0
                           : 1;
     switch (panel) {
-      case kTFrames: PlotFrameDisplay() = PlotFrameDisplay() != 0 ? 0 : 1; break;
+      case kTFrames: PlotFrameDisplayToggle(); break;
       case kTTabs1:
       case kTTabs2: {
         const int page = t.group[v] * 10 + item;

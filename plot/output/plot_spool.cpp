@@ -503,7 +503,7 @@ int16_t Start() {
   spool.job = 0;
   spool.jobsTaken = 0;
   spool.cancelled = false;
-  SerialFramePending() = 0;
+  SerialFramePendingClear();
   spool.portRoute = PortRoute();
   const int16_t m = PlotterModel(), v = PlotterVariant();
   const LineParams p = LineOf(m, v);

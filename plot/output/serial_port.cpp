@@ -323,7 +323,7 @@ int16_t SerialFrameSend(int16_t op, int16_t port, int16_t blockLength, const uin
   return BufferedSend(FrameHandshake, op, port, blockLength, data, n);
 }
 
-int16_t& SerialFramePending() { return State().framePending; }
+void SerialFramePendingClear() { State().framePending = 0; }
 int16_t SerialQueueSize() { return State().queueSize; }
 
 void SerialPortsReset() {

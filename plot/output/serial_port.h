@@ -87,8 +87,9 @@ int16_t SerialBlockSend(int16_t op, int16_t port, int16_t blockLength, const uin
                         int16_t n);
 int16_t SerialFrameSend(int16_t op, int16_t port, int16_t blockLength, const uint8_t* data,
                         int16_t n);
-// 1 after a frame or the closing EOT went out, until the spooler clears it.
-int16_t& SerialFramePending();
+// A frame or the closing EOT that went out is pending until the spooler
+// clears it here.
+void SerialFramePendingClear();
 
 // The queue size set by the last open (output and input limit).
 int16_t SerialQueueSize();

@@ -74,7 +74,7 @@ int16_t NameLookup(int16_t chain, int16_t startRecord, const char* line, int16_t
 }  // namespace
 
 const PendingCommandRecord& PendingCommand() { return reader.pending; }
-ReaderLineText& ReaderLine() { return reader.line; }
+const ReaderLineText& ReaderLine() { return reader.line; }
 
 void ReaderLineSet(const char* text, int length) {
   if (length < 0 || !text) length = 0;

@@ -32,7 +32,7 @@ struct ReaderLineText {
   char text[kReaderLineMax + 1] = {};
   int16_t length = 0;
 };
-ReaderLineText& ReaderLine();
+const ReaderLineText& ReaderLine();
 // Copies at most 30 bytes of text into the reader line; the rest is dropped.
 void ReaderLineSet(const char* text, int length);
 

@@ -285,7 +285,7 @@ std::string SizesInUse(const int16_t* flags) {
 
 }  // namespace
 
-std::vector<PartsListEntry>& PartsListEntries() { return g_entries; }
+const std::vector<PartsListEntry>& PartsListEntries() { return g_entries; }
 
 void PartsListOptionsRead(PartsListOptions& o) {
   o = PartsListOptions{};

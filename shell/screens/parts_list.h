@@ -63,6 +63,6 @@ int16_t PartsListPictureWrite(const std::string& folder, const std::string& name
                               float tallest);
 
 // The table of the last collection (tests).
-std::vector<PartsListEntry>& PartsListEntries();
+const std::vector<PartsListEntry>& PartsListEntries();
 
 }  // namespace shell
