@@ -39,6 +39,7 @@
 #include "files/file_ops.h"
 #include "files/size_settings.h"
 #include "geometry/values/value_access.h"
+#include "platform/encoding.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -319,7 +320,7 @@ void Build(const FormState& f) {
   Label(static_cast<int16_t>(r + 10), 1, values[2]);
   Text(kStyle, static_cast<int16_t>(r + 10), kChoiceColumn, kStyleNameMax, f.style);
   Label(static_cast<int16_t>(r + 11), 1, values[4]);
-  Text(kFolder, static_cast<int16_t>(r + 11), kChoiceColumn, kFolderField, p.folder);
+  Text(kFolder, static_cast<int16_t>(r + 11), kChoiceColumn, kFolderField, f.folderTyped.c_str());
   const auto reference = Lines("de_param9");
   ChoiceRow(kReference, static_cast<int16_t>(r + 12), reference, 2, 2, p.referenceMode);
   Label(static_cast<int16_t>(r + 13), 1, reference[3]);
@@ -510,10 +511,27 @@ const char* DxfExportParamsRefusal(const DxfExportParams& p, const char* styleNa
   return nullptr;
 }
 
+std::string DxfExportFolderShown(const char* kept) {
+  const std::string before(kept, strnlen(kept, kDxfShortText - 1));
+  const std::string shown = platform::PathShown(before);
+  if (shown.size() < static_cast<size_t>(kFolderField)) return shown;
+  // A native path the field cannot hold whole would read as cut: the
+  // record's own form, with '/' for the backslash that the program's fonts
+  // draw as a yen sign.
+  std::string form = before;
+  for (size_t i = 0; i < form.size(); ++i) {
+    if (platform::IsLeadByte(static_cast<unsigned char>(form[i])))
+      ++i;
+    else if (form[i] == '\\')
+      form[i] = '/';
+  }
+  return form;
+}
+
 std::string DxfExportFolderFitting(const std::string& typed, const char* kept) {
   const std::string before(kept, strnlen(kept, kDxfShortText - 1));
   // Left as it was shown: the record's bytes stay as they are.
-  if (typed == before) return before;
+  if (typed == before || typed == DxfExportFolderShown(kept)) return before;
   // A name that fills the whole field may have been cut by it.
   if (typed.empty() || typed.size() >= static_cast<size_t>(kFolderField)) return {};
   if (typed.size() <= static_cast<size_t>(kDxfShortText - 1)) return typed;
@@ -551,7 +569,7 @@ int16_t DxfExportParamScreen() {
     char before[kDxfShortText] = {};
     std::memcpy(before, f.p.folder, sizeof before);
     before[kDxfShortText - 1] = 0;
-    f.folderTyped = before;
+    f.folderTyped = DxfExportFolderShown(before);
     const int16_t result = FormRun(f);
     // The folder typed, as the record keeps it: a folder that cannot be
     // kept is refused, so that the file never goes anywhere else. A

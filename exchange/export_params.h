@@ -99,8 +99,13 @@ const char* DxfExportParamsRefusal(const DxfExportParams& p, const char* styleNa
 // colon or control character.
 bool DxfStyleNamePlain(const char* name);
 
+// What the form's folder field shows of the record's folder: its native
+// path, or when that is too long for the field the record's form with '/'
+// between the names ("a:/").
+std::string DxfExportFolderShown(const char* kept);
 // The export folder as the record keeps it (at most 29 bytes) from the text
-// typed on the form and the record's folder before: unchanged text keeps
+// typed on the form and the record's folder before: unchanged text (as the
+// record has it or as the field showed it) keeps
 // the record's bytes; a text that fits is kept as typed; a longer one that
 // names an existing folder is mapped onto a drive letter of its own (the
 // per-user drive map). Empty when it cannot be kept: a longer folder that

@@ -202,7 +202,7 @@ int DxfReplaceAsk(const std::string& target) {
   platform::FileCloseHandle(probe);
   char text[512] = {};
   messages::MessageFormat(text, sizeof text, ExchangeLine("de_file1", 1).c_str(), "s",
-                          target.c_str());
+                          platform::PathShown(target).c_str());
   return Box(text, ExchangeLine("de_file1", 4), ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION);
 }
 
@@ -228,13 +228,13 @@ int16_t DxfExportFilePlace(const char* label) {
     if (copied != files::kCopyDone) {
       char text[512] = {};
       messages::MessageFormat(text, sizeof text, ExchangeLine("dxf_exfile1", 1).c_str(), "s",
-                              target.c_str());
+                              platform::PathShown(target).c_str());
       Box(text, ExchangeLine("dxf_exfile1", 2), ui::MB_OK | ui::MB_ICONEXCLAMATION);
       return kPlaceCancelled;
     }
     char text[512] = {};
     messages::MessageFormat(text, sizeof text, ExchangeLine("de_file2", 1).c_str(), "ss", label,
-                            target.c_str());
+                            platform::PathShown(target).c_str());
     Box(text, ExchangeLine("de_file2", 2), ui::MB_OK);
     return kPlaceDone;
   }

@@ -802,7 +802,7 @@ int16_t ExportFileDeliver(ExportRun& run, int16_t flavour, const PresentSizes& p
     if (result == 0) {
       char text[1024] = {};
       messages::MessageFormat(text, sizeof text, ExchangeLine("de_file2", 1).c_str(), "ss",
-                              Label(flavour), target.c_str());
+                              Label(flavour), platform::PathShown(target).c_str());
       Box(text, ExchangeLine("de_file2", 2), ui::MB_OK | ui::MB_ICONINFORMATION);
     }
     break;
@@ -811,7 +811,7 @@ int16_t ExportFileDeliver(ExportRun& run, int16_t flavour, const PresentSizes& p
   if (result == -1) {
     char text[1024] = {};
     messages::MessageFormat(text, sizeof text, ExchangeLine("dxf_exfile1", 1).c_str(), "s",
-                            target.c_str());
+                            platform::PathShown(target).c_str());
     Box(text, ExchangeLine("dxf_exfile1", 2), ui::MB_OK | ui::MB_ICONSTOP);
   }
   return result;

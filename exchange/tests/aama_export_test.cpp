@@ -547,6 +547,43 @@ TEST_F(AamaExportTest, TheExportFolderIsKeptOrRefusedNeverCut) {
   fsys::remove_all(made);
 }
 
+// The folder field shows the record's folder as the native path it stands
+// for (no backslash, which the program's fonts draw as a yen sign); left as
+// shown, the record keeps its own bytes.
+TEST_F(AamaExportTest, TheExportFolderIsShownNativeAndKeptWhenLeft) {
+  namespace fsys = std::filesystem;
+  char made[] = "/tmp/qexpXXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string shortFolder = std::string(made) + "/a";
+  const std::string longFolder = std::string(made) + "/" + std::string(30, 'l');
+  fsys::create_directories(shortFolder + "/sub");
+  fsys::create_directories(longFolder);
+  ASSERT_EQ(platform::DriveFolderSet(1, shortFolder), 0);
+  ASSERT_EQ(platform::DriveFolderSet(12, longFolder), 0);
+  struct Case {
+    const char* kept;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a:\\", shortFolder + "/"},
+      {"a:\\SUB", shortFolder + "/sub"},  // the folder's own name as it is on disk
+      // A native path of 47 characters: the record's form, '/' between
+      // the names, the 0x5C of a two-byte character kept.
+      {"l:\\", "l:/"},
+      {"l:\\\x95\x5C\\x", "l:/\x95\x5C/x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    const std::string shown = DxfExportFolderShown(c.kept);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(DxfExportFolderFitting(shown, c.kept), c.kept);
+  }
+  // Another folder typed over the shown one is kept as typed.
+  EXPECT_EQ(DxfExportFolderFitting(shortFolder + "/sub", "a:\\"), shortFolder + "/sub");
+  platform::PathsReset();
+  fsys::remove_all(made);
+}
+
 TEST_F(AamaExportTest, AreasChosenAndLaidOut) {
   // Three areas 10, 20 and 30 wide: offsets 0, 25 and 60.
   store::AreaTable& t = store::AreaTableMain();

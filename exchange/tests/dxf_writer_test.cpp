@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "exchange/dxf/dxf_writer.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "store/tests/input_double.h"
 
@@ -197,6 +199,34 @@ TEST_F(FilePlaceTest, AFailedCopyKeepsTheOldTargetAndSaysSo) {
   EXPECT_EQ(entries, 1);
   ASSERT_FALSE(titles.empty());
   EXPECT_EQ(titles.back(), "Export file");  // "dxf_exfile1", not "de_file2"
+}
+
+// The boxes of the placing name the file by its native path, '/' between
+// the names, never the drive form the export folder is kept in: a
+// backslash reads as a yen sign in the program's fonts.
+TEST_F(FilePlaceTest, TheBoxesNameTheFileByItsNativePath) {
+  const std::string native = Folder() + "/target/coat.dxf";
+  ASSERT_EQ(platform::DriveFolderSet(1, Folder() + "/target"), 0);
+  DxfExportParams p;
+  std::strcpy(p.folder, "a:\\");
+  DxfExportParamsApply(p);
+  std::vector<std::string> texts;
+  storetest::InputDouble& input = storetest::TestInputFresh();
+  input.messageBox = [&texts](const char* text, const char*, unsigned) {
+    texts.push_back(text);
+    return platform::ui::IDYES;
+  };
+  // A new file, then the same one again (asked before it is replaced).
+  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>"), kPlaceDone);
+  TextWrite(kDxfTempName, "new");
+  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>"), kPlaceDone);
+  EXPECT_EQ(TextRead("target/coat.dxf"), "new");
+  platform::PathsReset();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "<< AAMA >> written to " + native);
+  EXPECT_NE(texts[1].find(native), std::string::npos) << texts[1];
+  EXPECT_EQ(texts[2], texts[0]);
+  for (const std::string& t : texts) EXPECT_EQ(t.find('\\'), std::string::npos) << t;
 }
 
 TEST_F(FilePlaceTest, AStyleNameMustBeAPlainFileName) {

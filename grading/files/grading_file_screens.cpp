@@ -27,6 +27,7 @@
 #include "grading/points/grading_point.h"
 #include "grading/grading_settings.h"
 #include "messages/message_text.h"
+#include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "quarnel/folder_dialog.h"
 #include "store/environment/drawing_attributes.h"
@@ -232,8 +233,8 @@ int16_t GradingFileSave() {
     }
     const std::string target = files::FilePathMake(par.folder.c_str(), name.c_str(), ".grn");
     if (par.folder.size() + 1 + name.size() + 4 > static_cast<size_t>(store::kPathPartMax)) {
-      Box(Formatted("gfsave6", 1, par.folder + "\\" + name + ".grn"), GradingLine("gfsave6", 2),
-          platform::ui::MB_ICONSTOP);
+      Box(Formatted("gfsave6", 1, platform::PathShown(par.folder + "\\" + name + ".grn")),
+          GradingLine("gfsave6", 2), platform::ui::MB_ICONSTOP);
       return 0;
     }
     if (files::FileMissingCheck(par.folder.c_str(), name.c_str(), ".grn") == 0) {
@@ -249,10 +250,11 @@ int16_t GradingFileSave() {
     std::memset(sheet.title, ' ', kCheckTitleBytes);
     std::memcpy(sheet.title, title.data(), std::min<size_t>(title.size(), kTitleBytes));
     if (!SafeWrite(par.folder, name)) {
-      Box(Formatted("gfsave6", 1, target), GradingLine("gfsave6", 2), platform::ui::MB_ICONSTOP);
+      Box(Formatted("gfsave6", 1, platform::PathShown(target)), GradingLine("gfsave6", 2),
+          platform::ui::MB_ICONSTOP);
       return 0;
     }
-    Box(Formatted("gfsave3", 1, target), GradingLine("gfsave3", 2), 0);
+    Box(Formatted("gfsave3", 1, platform::PathShown(target)), GradingLine("gfsave3", 2), 0);
     return 0;
   }
 }

@@ -221,18 +221,23 @@ TEST_F(AamaExportEndToEnd, WhatTheUserSees) {
     const char* file;
     const char* reference;
     platform::ui::Rect area;
+    int tolerance;
   };
   const Shot shots[] = {
-      {"form.png", "aama_export_form.png", {0, 40, 800, 720}},
-      {"piece1.png", "aama_export_piece.png", {0, 0, 800, 720}},
-      {"exported.png", "aama_export_done.png", {0, 0, 800, 720}},
+      {"form.png", "aama_export_form.png", {0, 40, 800, 720}, 40},
+      // The export folder field alone, to the pixel: the drive form "a:/"
+      // (the native folder is too long for the field), never the
+      // backslash the program's fonts draw as a yen sign.
+      {"form.png", "aama_export_folder.png", {272, 492, 752, 516}, 6},
+      {"piece1.png", "aama_export_piece.png", {0, 0, 800, 720}, 40},
+      {"exported.png", "aama_export_done.png", {0, 0, 800, 720}, 40},
   };
   for (const Shot& s : shots) {
     const picturetest::Pixels shot = picturetest::Load(folders_.home + "/" + s.file);
     ASSERT_GT(shot.width, 0) << s.file;
     const picturetest::Pixels area = picturetest::Crop(shot, s.area);
     EXPECT_GT(picturetest::Drawn(area), 1000) << s.file;
-    picturetest::ExpectLikeReference(area, s.reference, 40);
+    picturetest::ExpectLikeReference(area, s.reference, s.tolerance);
   }
 }
 

@@ -191,9 +191,14 @@ TEST_F(GradingFilesEndToEnd, PitchScreenStoresANewRecord) {
 // Then the file is placed at (60, 10) in the same pattern ("ggpl", code 93):
 // the four lines come again moved by (50, 0), the two marks too.
 TEST_F(GradingFilesEndToEnd, SaveAGroupAndPlaceItAtAPoint) {
-  Run("files-save.txt");
+  const programrun::RunOutput saved = Run("files-save.txt");
   const std::string grn = Data() + "/front.grn";
   ASSERT_TRUE(fs::exists(grn)) << "no grading file";
+  // The box names the file by its native path, not the drive form the
+  // folder is kept in.
+  EXPECT_NE(saved.log.find("box\tGrading file\tGrading file saved: " + grn + "\tOK"),
+            std::string::npos)
+      << saved.log;
   const std::vector<std::string> py = PythonRead("grn", grn);
   ASSERT_GE(py.size(), 5u);
   EXPECT_EQ(py[1], "flag 1");

@@ -341,12 +341,16 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
   const programrun::RunOutput tuesday = Run("week-tuesday.txt");
   ASSERT_EQ(tuesday.exitCode, 0);
   const std::string log = tuesday.log;
-  for (const char* said :
-       {"box\tSPOOL\tThe plot has been written.\tOK",
-        "box\tExport file\t<< AAMA >> written to a:\\week.dxf\tOK",
-        "box\tExport file\t<< TIIP >> written to a:\\weekti.dxf\tOK",
-        "box\tExport file\t<< TIIP >> written to A:\\weekdx.dxf\tOK", "Pieces imported: 10.",
-        "box\tExport file\t<< AAMA >> written to A:\\weekda.dxf\tOK"})
+  // The exports are told by their native paths, not the drive form kept in
+  // the export settings.
+  const std::string to = " " + Exports() + "/";
+  for (const std::string& said :
+       {std::string("box\tSPOOL\tThe plot has been written.\tOK"),
+        "box\tExport file\t<< AAMA >> written to" + to + "week.dxf\tOK",
+        "box\tExport file\t<< TIIP >> written to" + to + "weekti.dxf\tOK",
+        "box\tExport file\t<< TIIP >> written to" + to + "weekdx.dxf\tOK",
+        std::string("Pieces imported: 10."),
+        "box\tExport file\t<< AAMA >> written to" + to + "weekda.dxf\tOK"})
     EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
 
   // "week" saved over: graded into every size, each piece with its notch
