@@ -39,7 +39,6 @@
 #include "files/file_ops.h"
 #include "files/size_settings.h"
 #include "geometry/values/value_access.h"
-#include "platform/encoding.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
@@ -518,14 +517,7 @@ std::string DxfExportFolderShown(const char* kept) {
   // A native path the field cannot hold whole would read as cut: the
   // record's own form, with '/' for the backslash that the program's fonts
   // draw as a yen sign.
-  std::string form = before;
-  for (size_t i = 0; i < form.size(); ++i) {
-    if (platform::IsLeadByte(static_cast<unsigned char>(form[i])))
-      ++i;
-    else if (form[i] == '\\')
-      form[i] = '/';
-  }
-  return form;
+  return platform::PathSlashesShown(before);
 }
 
 std::string DxfExportFolderFitting(const std::string& typed, const char* kept) {

@@ -250,20 +250,23 @@ std::string NativePath(const std::string& programPath) {
   return NativePathLocked(s, programPath);
 }
 
+std::string PathSlashesShown(std::string programPath) {
+  for (size_t i = 0; i < programPath.size(); ++i) {
+    // The second byte of a double-byte character may be 0x5C.
+    if (IsLeadByte(static_cast<unsigned char>(programPath[i])) && i + 1 < programPath.size()) {
+      ++i;
+      continue;
+    }
+    if (programPath[i] == '\\') programPath[i] = '/';
+  }
+  return programPath;
+}
+
 std::string PathShown(const std::string& programPath) {
   std::string shown;
   const std::string native = NativePath(programPath);
   if (!native.empty() && Utf8ToCp932(native, &shown) == 0) return shown;
-  shown = programPath;
-  for (size_t i = 0; i < shown.size(); ++i) {
-    // The second byte of a double-byte character may be 0x5C.
-    if (IsLeadByte(static_cast<unsigned char>(shown[i])) && i + 1 < shown.size()) {
-      ++i;
-      continue;
-    }
-    if (shown[i] == '\\') shown[i] = '/';
-  }
-  return shown;
+  return PathSlashesShown(programPath);
 }
 
 int DriveCurrentGet() {

@@ -58,6 +58,11 @@ std::string NativePath(const std::string& programPath);
 // records hold stays the program path; only what is shown is mapped.
 std::string PathShown(const std::string& programPath);
 
+// The program path's own bytes with each backslash made '/' (the second
+// byte of a double-byte character kept): what PathShown falls back to, and
+// what a field too narrow for the native path shows.
+std::string PathSlashesShown(std::string programPath);
+
 // The current drive (1 to 26).  At start it is the drive whose folder holds
 // the process's current folder, else 3 (C).
 int DriveCurrentGet();

@@ -15,7 +15,6 @@
 #include "platform/ui/window.h"
 #include "quarnel/folder_dialog.h"
 #include "shell/commands/command_state.h"
-#include "shell/input/input_step.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/environment/environment_records.h"
 #include "store/values/value_lists.h"
