@@ -55,16 +55,6 @@ constexpr float kFitZoom = 0.8f;
 constexpr int16_t kFitPanelWidth = 670, kFitPanelHeight = 40;
 constexpr int16_t kAlignCentre = 2, kAlignTop = 3;  // PanelPlace
 
-struct FitTables {
-  PointF marks[kFitPointsMax], homes[kFitPointsMax], candidates[kFitPointsMax];
-  int16_t elements[kFitPointsMax] = {};
-  int16_t markCount = 0, candidateCount = 0;
-};
-FitTables& Fit() {
-  static FitTables fit;
-  return fit;
-}
-
 float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 std::string Formatted(const char* key, const std::string& value) {
@@ -155,9 +145,8 @@ PointF GroupPointMap(PointF p, const float group[4], const float target[4]) {
           AxisMap(p.y, group[1], group[3], target[1], target[3])};
 }
 
-int16_t GradingFitPoints(int16_t mode, int16_t table, int16_t index, PointF* point,
-                         int16_t element) {
-  FitTables& f = Fit();
+int16_t GradingFitPoints(GradingFitTables& f, int16_t mode, int16_t table, int16_t index,
+                         PointF* point, int16_t element) {
   PointF* points = table == kFitCandidates ? f.candidates : table == kFitHomes ? f.homes : f.marks;
   int16_t& count = table == kFitCandidates ? f.candidateCount : f.markCount;
   switch (mode) {
@@ -207,24 +196,22 @@ int16_t GradingFitPoints(int16_t mode, int16_t table, int16_t index, PointF* poi
   }
 }
 
-void GradingFitAll(bool candidates) {
-  FitTables& f = Fit();
+void GradingFitAll(GradingFitTables& f, bool candidates) {
   for (int16_t m = 1; m <= f.markCount; ++m) {
     PointF home = f.homes[m - 1];
-    GradingFitPoints(kFitSet, kFitMarks, m, &home);
+    GradingFitPoints(f, kFitSet, kFitMarks, m, &home);
     if (!candidates) continue;
-    const int16_t c = GradingFitPoints(kFitNearWithin, kFitCandidates, 0, &home);
+    const int16_t c = GradingFitPoints(f, kFitNearWithin, kFitCandidates, 0, &home);
     if (c == 0) continue;
     PointF to = f.candidates[c - 1];
-    GradingFitPoints(kFitSet, kFitMarks, m, &to);
+    GradingFitPoints(f, kFitSet, kFitMarks, m, &to);
   }
 }
 
-void GradingFitOne(int16_t mark, int16_t candidate) {
-  FitTables& f = Fit();
+void GradingFitOne(GradingFitTables& f, int16_t mark, int16_t candidate) {
   if (mark < 1 || mark > f.markCount || candidate < 1 || candidate > f.candidateCount) return;
   PointF to = f.candidates[candidate - 1];
-  GradingFitPoints(kFitSet, kFitMarks, mark, &to);
+  GradingFitPoints(f, kFitSet, kFitMarks, mark, &to);
 }
 
 void GradingPointRowsSort(GradingPointRecord& r) {
@@ -383,8 +370,9 @@ int16_t GradingPointMirror(int16_t element, const ReferenceLine& line, GradingPo
   return kMirrorNew;
 }
 
-int16_t GradingFileTargetBox(const std::string& group, const std::vector<int16_t>& targets,
-                             int16_t reference, float box[4], ReferenceLine* line) {
+int16_t GradingFileTargetBox(GradingFitTables& fit, const std::string& group,
+                             const std::vector<int16_t>& targets, int16_t reference, float box[4],
+                             ReferenceLine* line) {
   store::ElementScratchBuffers b;
   std::vector<std::array<float, 4>> extents;
   for (const int16_t t : targets) {
@@ -468,8 +456,8 @@ int16_t GradingFileTargetBox(const std::string& group, const std::vector<int16_t
       }
       default: continue;  // no candidate from other kinds
     }
-    GradingFitPoints(kFitAdd, kFitCandidates, 0, &first);
-    if (count != 1) GradingFitPoints(kFitAdd, kFitCandidates, 0, &last);
+    GradingFitPoints(fit, kFitAdd, kFitCandidates, 0, &first);
+    if (count != 1) GradingFitPoints(fit, kFitAdd, kFitCandidates, 0, &last);
   }
   return 0;
 }
@@ -698,7 +686,8 @@ void GroupOnto(int g, int16_t option) {
   GradingFileSet& w = GradingFileWork();
   GradingFileGroup& group = w.groups[g];
   const std::string name(group.name, strnlen(group.name, kGroupNameBytes));
-  GradingFitPoints(kFitEmpty, 0, 0, nullptr);
+  // The fitting of this group, filled by the target box and the marks.
+  GradingFitTables fit;
   store::Input().InputModeSet(0);
   const std::vector<store::ValueHandle> corners =
       ListItems(store::Input().Point(Formatted("gfload1", name).c_str(), 2));
@@ -718,7 +707,7 @@ void GroupOnto(int g, int16_t option) {
   }
   float target[4] = {};
   ReferenceLine line;
-  if (GradingFileTargetBox(name, targets, reference, target, &line) != 0) return;
+  if (GradingFileTargetBox(fit, name, targets, reference, target, &line) != 0) return;
   if (group.markCount == 0) return;
   formula::BlockFilePos pos = group.marks;
   store::ElementScratchBuffers buf;
@@ -738,7 +727,7 @@ void GroupOnto(int g, int16_t option) {
       if (GradingPointLoad(element, r) != kPointRead) return;
       if (r.kind != kGradingPoint || r.pointCount < 1) return;
       PointF home = r.points[0];
-      if (GradingFitPoints(kFitAdd, kFitMarks, 0, &home, element) > 0) registered = true;
+      if (GradingFitPoints(fit, kFitAdd, kFitMarks, 0, &home, element) > 0) registered = true;
     };
     if (point && type == kGradingPoint) enlist(made);
     if (point && line.set) {
@@ -749,7 +738,7 @@ void GroupOnto(int g, int16_t option) {
       if (answer == kMirrorNew && stored != 0 && mirrored.kind == kGradingPoint) enlist(stored);
     }
   }
-  if (registered) GradingFileFit(g, target);
+  if (registered) GradingFileFit(fit, g, target);
 }
 
 }  // namespace
@@ -795,7 +784,7 @@ int16_t GradingFileLoad(int16_t mode, store::ValueHandle value) {
   return GradingFilePlace(mode, value, option);
 }
 
-int16_t GradingFileFit(int g, const float target[4]) {
+int16_t GradingFileFit(GradingFitTables& fit, int g, const float target[4]) {
   const int16_t level = GradingMarkLevel();
   GradingMarkLevel() = 2;
   const display::ViewTable kept = display::ViewTableCurrent();
@@ -808,8 +797,8 @@ int16_t GradingFileFit(int g, const float target[4]) {
   display::ViewSelect(window);
   for (bool going = true; going;) {
     OutlineDraw(g, target, true);
-    GradingFitPoints(kFitDraw, kFitMarks, 0, nullptr);
-    GradingFitPoints(kFitDraw, kFitCandidates, 0, nullptr);
+    GradingFitPoints(fit, kFitDraw, kFitMarks, 0, nullptr);
+    GradingFitPoints(fit, kFitDraw, kFitCandidates, 0, nullptr);
     display::PanelsReset(kPanelsStart);
     const std::string title = GradingLine("gfpfit1", 5);
     // One row of four buttons, 670 by 40 pixels, over the top of the view.
@@ -836,8 +825,8 @@ int16_t GradingFileFit(int g, const float target[4]) {
     switch (item) {
       case 1:
       case 3:
-        GradingFitPoints(kFitErase, kFitMarks, 0, nullptr);
-        GradingFitAll(item == 1);
+        GradingFitPoints(fit, kFitErase, kFitMarks, 0, nullptr);
+        GradingFitAll(fit, item == 1);
         break;
       case 2:
         for (;;) {
@@ -846,19 +835,19 @@ int16_t GradingFileFit(int g, const float target[4]) {
           PointF p;
           // One point at most: the right button ends the repetition.
           if (!PointOf(store::Input().Point(GradingLine("gfpfit2", 1).c_str(), -1), p)) break;
-          const int16_t mark = GradingFitPoints(kFitNearest, kFitMarks, 0, &p);
+          const int16_t mark = GradingFitPoints(fit, kFitNearest, kFitMarks, 0, &p);
           if (mark == 0) break;
           PointF from;
-          GradingFitPoints(kFitGet, kFitMarks, mark, &from);
+          GradingFitPoints(fit, kFitGet, kFitMarks, mark, &from);
           const store::ValueHandle second =
               store::Input().PointFrom(from.x, from.y, GradingLine("gfpfit2", 2).c_str());
           PointF q;
           if (!PointOf(second, q)) break;
-          const int16_t candidate = GradingFitPoints(kFitNearest, kFitCandidates, 0, &q);
+          const int16_t candidate = GradingFitPoints(fit, kFitNearest, kFitCandidates, 0, &q);
           if (candidate == 0) break;
-          GradingFitPoints(kFitErase, kFitMarks, mark, nullptr);
-          GradingFitOne(mark, candidate);
-          GradingFitPoints(kFitDraw, kFitMarks, mark, nullptr);
+          GradingFitPoints(fit, kFitErase, kFitMarks, mark, nullptr);
+          GradingFitOne(fit, mark, candidate);
+          GradingFitPoints(fit, kFitDraw, kFitMarks, mark, nullptr);
         }
         break;
       case 4: going = false; break;

@@ -35,10 +35,13 @@ struct ReferenceLine {
   geometry::PointF a, b, side;
 };
 
+struct GradingFitTables;
+
 // The target box of a group's picked elements (and the candidates of the
-// fitting). 0, or -1 when the user gave no side point.
-int16_t GradingFileTargetBox(const std::string& group, const std::vector<int16_t>& targets,
-                             int16_t reference, float box[4], ReferenceLine* line);
+// fitting, into fit). 0, or -1 when the user gave no side point.
+int16_t GradingFileTargetBox(GradingFitTables& fit, const std::string& group,
+                             const std::vector<int16_t>& targets, int16_t reference, float box[4],
+                             ReferenceLine* line);
 
 // The answers of GradingPointMirror.
 enum MirrorAnswer : int16_t { kMirrorNone = -1, kMirrorNew = 1, kMirrorRewrite = 2 };
@@ -63,15 +66,22 @@ enum FitMode : int16_t {
   kFitErase = 7,
 };
 inline constexpr int kFitPointsMax = 200;
+// The fitting of one placed group: its marks (with their grading points and
+// their home positions) and the candidate points they may move onto.
+struct GradingFitTables {
+  geometry::PointF marks[kFitPointsMax], homes[kFitPointsMax], candidates[kFitPointsMax];
+  int16_t elements[kFitPointsMax] = {};
+  int16_t markCount = 0, candidateCount = 0;
+};
 // See the modes; element: the grading point of a mark added to table 1.
-int16_t GradingFitPoints(int16_t mode, int16_t table, int16_t index, geometry::PointF* point,
-                         int16_t element = 0);
+int16_t GradingFitPoints(GradingFitTables& fit, int16_t mode, int16_t table, int16_t index,
+                         geometry::PointF* point, int16_t element = 0);
 // The fitting panel's buttons 1 (every mark home, then onto the nearest
 // candidate within 3.0) and 3 (every mark home).
-void GradingFitAll(bool candidates);
+void GradingFitAll(GradingFitTables& fit, bool candidates);
 // Mark `mark` moved onto candidate `candidate` (both from 1).
-void GradingFitOne(int16_t mark, int16_t candidate);
+void GradingFitOne(GradingFitTables& fit, int16_t mark, int16_t candidate);
 // The fitting screen of one placed group; 0.
-int16_t GradingFileFit(int group, const float target[4]);
+int16_t GradingFileFit(GradingFitTables& fit, int group, const float target[4]);
 
 }  // namespace grading

@@ -50,7 +50,6 @@ class GradingPlaceTest : public storetest::WorkValueTest {
     t.last = 5;
     store::DrawAttrsCurrent().size = 3;
     grading::GradingFileClear();
-    grading::GradingFitPoints(grading::kFitEmpty, 0, 0, nullptr);
     input_.messageBox = [this](const char* text, const char* title, unsigned) {
       boxes_.push_back(std::string(title) + ": " + text);
       return platform::ui::IDOK;
@@ -143,6 +142,8 @@ class GradingPlaceTest : public storetest::WorkValueTest {
 
   storetest::InputDouble input_;
   std::vector<std::string> boxes_;
+  // The fitting of the group a test places by hand.
+  grading::GradingFitTables fit_;
 };
 
 TEST_F(GradingPlaceTest, MarksAreMappedIntoTheTargetBoxAndOutsidersKeepTheirDistance) {
@@ -166,54 +167,61 @@ TEST_F(GradingPlaceTest, MarksAreMappedIntoTheTargetBoxAndOutsidersKeepTheirDist
 
 TEST_F(GradingPlaceTest, FittingTablesRefuseNearPointsAndTheFirstOfEqualDistancesWins) {
   PointF p{0, 0}, q{0.04f, 0}, r{4, 0}, s{-4, 0}, t{3.5f, 0};
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &p), 1);
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &q), -1);
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &r), 2);
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &s), 3);
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &p), 1);
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &q), -1);
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &r), 2);
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &s), 3);
   // (0, 0) is 4 from both r and s: r was added first.
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitNearest, grading::kFitCandidates, 0, &p), 1);
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitNearest, grading::kFitCandidates, 0, &p),
+            1);
   PointF mid{0, 3};
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitNearWithin, grading::kFitCandidates, 0, &mid),
-            1);
+  EXPECT_EQ(
+      grading::GradingFitPoints(fit_, grading::kFitNearWithin, grading::kFitCandidates, 0, &mid),
+      1);
   PointF far{0, 3.1f};
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitNearWithin, grading::kFitCandidates, 0, &far),
-            0);
+  EXPECT_EQ(
+      grading::GradingFitPoints(fit_, grading::kFitNearWithin, grading::kFitCandidates, 0, &far),
+      0);
   PointF tie{0, 4};  // 4 from p, 5.66 from r and s
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitNearest, grading::kFitCandidates, 0, &tie), 1);
-  PointF between{0, 0};
-  grading::GradingFitPoints(grading::kFitEmpty, 0, 0, nullptr);
-  grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &r);
-  grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &s);
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitNearest, grading::kFitCandidates, 0, &between),
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitNearest, grading::kFitCandidates, 0, &tie),
             1);
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitGet, grading::kFitCandidates, 3, &t), -1);
+  PointF between{0, 0};
+  grading::GradingFitPoints(fit_, grading::kFitEmpty, 0, 0, nullptr);
+  grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &r);
+  grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &s);
+  EXPECT_EQ(
+      grading::GradingFitPoints(fit_, grading::kFitNearest, grading::kFitCandidates, 0, &between),
+      1);
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitGet, grading::kFitCandidates, 3, &t), -1);
   // At most 200 points.
-  grading::GradingFitPoints(grading::kFitEmpty, 0, 0, nullptr);
+  grading::GradingFitPoints(fit_, grading::kFitEmpty, 0, 0, nullptr);
   for (int i = 0; i < 200; ++i) {
     PointF n{static_cast<float>(i), 0};
-    ASSERT_EQ(grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &n), i + 1);
+    ASSERT_EQ(grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &n),
+              i + 1);
   }
   PointF extra{0, 50};
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &extra), -1);
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &extra),
+            -1);
 }
 
 TEST_F(GradingPlaceTest, FitAllMovesMarksHomeThenOntoTheNearestCandidateWithinThree) {
   const int16_t a = Point(grading::kGradingPoint, {{10, 10}}, {{1, 1, nullptr}, {2, 1, nullptr}});
   const int16_t b = Point(grading::kGradingPoint, {{30, 10}}, {{1, 1, nullptr}, {2, 1, nullptr}});
   PointF ha{10, 10}, hb{30, 10};
-  grading::GradingFitPoints(grading::kFitAdd, grading::kFitMarks, 0, &ha, a);
-  grading::GradingFitPoints(grading::kFitAdd, grading::kFitMarks, 0, &hb, b);
+  grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitMarks, 0, &ha, a);
+  grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitMarks, 0, &hb, b);
   PointF c1{12, 11}, c2{40, 10};
-  grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &c1);
-  grading::GradingFitPoints(grading::kFitAdd, grading::kFitCandidates, 0, &c2);
-  grading::GradingFitAll(true);
+  grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &c1);
+  grading::GradingFitPoints(fit_, grading::kFitAdd, grading::kFitCandidates, 0, &c2);
+  grading::GradingFitAll(fit_, true);
   // a is 2.24 from (12, 11): moved there; b is 10 from (40, 10): stays home.
   EXPECT_FLOAT_EQ(Load(a).points[0].x, 12.0f);
   EXPECT_FLOAT_EQ(Load(a).points[0].y, 11.0f);
   EXPECT_FLOAT_EQ(Load(b).points[0].x, 30.0f);
-  grading::GradingFitOne(2, 2);
+  grading::GradingFitOne(fit_, 2, 2);
   EXPECT_FLOAT_EQ(Load(b).points[0].x, 40.0f);
-  grading::GradingFitAll(false);
+  grading::GradingFitAll(fit_, false);
   EXPECT_FLOAT_EQ(Load(a).points[0].x, 10.0f);
   EXPECT_FLOAT_EQ(Load(b).points[0].x, 30.0f);
 }
@@ -323,7 +331,7 @@ TEST_F(GradingPlaceTest, TargetBoxAsksASidePointOnlyWhenTheTargetsLieOnBothSides
   grading::ReferenceLine line;
   // Both sides: the side point is asked; its side's box, extended by the
   // reference line's ends (10, -5) and (10, 30).
-  ASSERT_EQ(grading::GradingFileTargetBox("g", {left, right}, reference, box, &line), 0);
+  ASSERT_EQ(grading::GradingFileTargetBox(fit_, "g", {left, right}, reference, box, &line), 0);
   EXPECT_EQ(asked, 1);
   EXPECT_FLOAT_EQ(box[0], 10.0f);
   EXPECT_FLOAT_EQ(box[1], -5.0f);
@@ -332,10 +340,10 @@ TEST_F(GradingPlaceTest, TargetBoxAsksASidePointOnlyWhenTheTargetsLieOnBothSides
   EXPECT_FLOAT_EQ(line.side.x, 25.0f);
   // The positive side with corners on the line (they count positive): no
   // question; the positive box, its lower-left corner the side point.
-  grading::GradingFitPoints(grading::kFitEmpty, 0, 0, nullptr);
+  grading::GradingFitPoints(fit_, grading::kFitEmpty, 0, 0, nullptr);
   const std::vector<int16_t> positive =
       leftPositive ? std::vector<int16_t>{left, leftOn} : std::vector<int16_t>{right, rightOn};
-  ASSERT_EQ(grading::GradingFileTargetBox("g", positive, reference, box, &line), 0);
+  ASSERT_EQ(grading::GradingFileTargetBox(fit_, "g", positive, reference, box, &line), 0);
   EXPECT_EQ(asked, 1);
   EXPECT_FLOAT_EQ(box[0], leftPositive ? 0.0f : 10.0f);
   EXPECT_FLOAT_EQ(box[2], leftPositive ? 10.0f : 30.0f);
@@ -344,24 +352,24 @@ TEST_F(GradingPlaceTest, TargetBoxAsksASidePointOnlyWhenTheTargetsLieOnBothSides
   // The negative side only: its upper-right corner is the side point.
   const std::vector<int16_t> negative =
       leftPositive ? std::vector<int16_t>{right} : std::vector<int16_t>{left};
-  ASSERT_EQ(grading::GradingFileTargetBox("g", negative, reference, box, &line), 0);
+  ASSERT_EQ(grading::GradingFileTargetBox(fit_, "g", negative, reference, box, &line), 0);
   EXPECT_EQ(asked, 1);
   EXPECT_FLOAT_EQ(line.side.x, box[2]);
   EXPECT_FLOAT_EQ(line.side.y, 20.0f);
   // Without a reference: the union of the extents. Candidates: a line's
   // two ends, an arc's centre; a polyline gives none.
-  grading::GradingFitPoints(grading::kFitEmpty, 0, 0, nullptr);
-  ASSERT_EQ(grading::GradingFileTargetBox("g", {rightOn, arc, polyline}, 0, box, &line), 0);
+  grading::GradingFitPoints(fit_, grading::kFitEmpty, 0, 0, nullptr);
+  ASSERT_EQ(grading::GradingFileTargetBox(fit_, "g", {rightOn, arc, polyline}, 0, box, &line), 0);
   EXPECT_FALSE(line.set);
   EXPECT_FLOAT_EQ(box[0], 1.0f);
   EXPECT_FLOAT_EQ(box[2], 12.0f);
   PointF p{};
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitGet, grading::kFitCandidates, 3, &p), 0);
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitGet, grading::kFitCandidates, 3, &p), 0);
   EXPECT_FLOAT_EQ(p.x, 5.0f);
-  EXPECT_EQ(grading::GradingFitPoints(grading::kFitGet, grading::kFitCandidates, 4, &p), -1);
+  EXPECT_EQ(grading::GradingFitPoints(fit_, grading::kFitGet, grading::kFitCandidates, 4, &p), -1);
   // No side point given: -1.
   input_.point = [](const char*, int16_t) { return ValueHandle{}; };
-  EXPECT_EQ(grading::GradingFileTargetBox("g", {left, right}, reference, box, &line), -1);
+  EXPECT_EQ(grading::GradingFileTargetBox(fit_, "g", {left, right}, reference, box, &line), -1);
 }
 
 TEST_F(GradingPlaceTest, PlacedAtAPointOnlyLinesArcsCurvesAndMarksAreStored) {
