@@ -27,8 +27,7 @@ int One(const uint8_t* data, size_t size) {
   fuzz::FileWrite(fuzz::DataFolder() + "/hostile.gpt", whole.data(), whole.size());
   fuzz::BoxesAnswer();
   if (PitchFileIo(kPitchLoad, fuzz::DataFolder().c_str(), "hostile", 0, nullptr) != 0) return 0;
-  PitchListBuild();
-  for (int16_t n : PitchListed()) {
+  for (int16_t n : PitchListBuild().listed) {
     PitchRecord record;
     PitchFileIo(kPitchRead, nullptr, nullptr, n, &record);
   }

@@ -26,7 +26,6 @@ constexpr int16_t kReadOnly = 1;  // FileOpen
 struct PitchState {
   int16_t handle = store::kNoFile;
   PitchFileHeader header;
-  std::vector<int16_t> listed, marks;
 };
 PitchState& State() {
   static PitchState state;
@@ -191,8 +190,6 @@ std::string PitchTempPath() {
 }
 
 PitchFileHeader& PitchHeader() { return State().header; }
-std::vector<int16_t>& PitchListed() { return State().listed; }
-std::vector<int16_t>& PitchMarks() { return State().marks; }
 
 void PitchFileReset() {
   PitchState& s = State();
@@ -225,21 +222,6 @@ int16_t PitchFileIo(int16_t mode, const char* folder, const char* name, int16_t 
       if (n > s.header.lastUsed) s.header.lastUsed = n;
       return HeaderWrite() ? 0 : kPitchFailed;
     }
-    case kPitchDeleteMarked: {
-      static const uint8_t zero[kPitchRecordBytes] = {};
-      bool written = true;
-      for (size_t i = 0; i < s.listed.size() && i < s.marks.size(); ++i)
-        if (s.marks[i] == 1)
-          written = WriteBytes(s.handle, s.listed[i], zero, kPitchRecordBytes) && written;
-      s.header.firstListed = 1;
-      for (int16_t k = s.header.lastUsed; k >= 1; --k)
-        if (RecordKind(k) != kPitchEmpty) {
-          s.header.lastUsed = k;
-          break;
-        }
-      written = HeaderWrite() && written;
-      return written ? 0 : kPitchFailed;
-    }
     case kPitchClearAll: {
       bool written = EmptyRecordsWrite();
       s.header.lastUsed = 0;
@@ -265,17 +247,36 @@ int16_t PitchFileIo(int16_t mode, const char* folder, const char* name, int16_t 
   }
 }
 
-void PitchListBuild() {
+int16_t PitchMarkedDelete(const PitchList& list) {
   PitchState& s = State();
-  s.listed.clear();
-  for (int16_t n = 1; n <= s.header.lastUsed; ++n)
-    if (RecordKind(n) != kPitchEmpty) s.listed.push_back(n);
-  s.marks.assign(s.listed.size(), 0);
+  if (s.handle == store::kNoFile) return kPitchFailed;
+  static const uint8_t zero[kPitchRecordBytes] = {};
+  bool written = true;
+  for (size_t i = 0; i < list.listed.size() && i < list.marks.size(); ++i)
+    if (list.marks[i] == 1)
+      written = WriteBytes(s.handle, list.listed[i], zero, kPitchRecordBytes) && written;
+  s.header.firstListed = 1;
+  for (int16_t k = s.header.lastUsed; k >= 1; --k)
+    if (RecordKind(k) != kPitchEmpty) {
+      s.header.lastUsed = k;
+      break;
+    }
+  written = HeaderWrite() && written;
+  return written ? 0 : kPitchFailed;
 }
 
-int16_t PitchFirstFree() {
+PitchList PitchListBuild() {
+  const PitchState& s = State();
+  PitchList list;
+  for (int16_t n = 1; n <= s.header.lastUsed; ++n)
+    if (RecordKind(n) != kPitchEmpty) list.listed.push_back(n);
+  list.marks.assign(list.listed.size(), 0);
+  return list;
+}
+
+int16_t PitchFirstFree(const PitchList& list) {
   int16_t n = 1;
-  for (const int16_t used : State().listed) {
+  for (const int16_t used : list.listed) {
     if (used != n) break;
     ++n;
   }

@@ -69,14 +69,14 @@ void PitchRecordFields(Io&& io, R& r) {
 
 // PitchFileIo modes.
 enum PitchIoMode : int16_t {
-  kPitchClose = -1,        // write the header and close
-  kPitchOpen = 0,          // open (create when missing) and read the header
-  kPitchRead = 1,          // read record n
-  kPitchWrite = 2,         // write record n
-  kPitchDeleteMarked = 3,  // empty the marked listed records
-  kPitchClearAll = 4,      // empty all records
-  kPitchSaveAs = 5,        // copy the records into folder\name.gpt
-  kPitchLoad = 6,          // copy the records of folder\name.gpt in
+  kPitchClose = -1,    // write the header and close
+  kPitchOpen = 0,      // open (create when missing) and read the header
+  kPitchRead = 1,      // read record n
+  kPitchWrite = 2,     // write record n
+                       // (3: the marked listed records, PitchMarkedDelete)
+  kPitchClearAll = 4,  // empty all records
+  kPitchSaveAs = 5,    // copy the records into folder\name.gpt
+  kPitchLoad = 6,      // copy the records of folder\name.gpt in
 };
 
 // Answers beyond those of the modes: the file is not open, cannot be
@@ -95,15 +95,20 @@ inline constexpr int16_t kPitchFailed = 3;
 int16_t PitchFileIo(int16_t mode, const char* folder, const char* name, int16_t n,
                     PitchRecord* record);
 
-// The header in memory, the used records in ascending order and their
-// marks on the list screen (one per listed record, 1 marked).
+// The header in memory.
 PitchFileHeader& PitchHeader();
-std::vector<int16_t>& PitchListed();
-std::vector<int16_t>& PitchMarks();
-// Lists the used records of the open file (clears the marks).
-void PitchListBuild();
-// The first record from 1 up that is empty (501 when all are used).
-int16_t PitchFirstFree();
+// The used records in ascending order and their marks on the list screen
+// (one per listed record, 1 marked).
+struct PitchList {
+  std::vector<int16_t> listed, marks;
+};
+// The used records of the open file, none marked.
+PitchList PitchListBuild();
+// The first record from 1 up that is not listed (501 when all are used).
+int16_t PitchFirstFree(const PitchList& list);
+// Empties the marked records of the list; 0, or 3 when the file is not open
+// or a write failed.
+int16_t PitchMarkedDelete(const PitchList& list);
 // The path of the temporary file.
 std::string PitchTempPath();
 

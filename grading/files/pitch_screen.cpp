@@ -133,17 +133,17 @@ std::string LineText(const PitchRecord& r) {
   return line;
 }
 
-int16_t& FirstListed() { return PitchHeader().firstListed; }
-
-void Relist() {
-  PitchListBuild();
-  FirstListed() = std::clamp<int16_t>(
-      FirstListed(), 1, static_cast<int16_t>(std::max<size_t>(1, PitchListed().size())));
+// The list of the file as it is now, its first shown line kept within it.
+PitchList Relist() {
+  PitchList list = PitchListBuild();
+  int16_t& first = PitchHeader().firstListed;
+  first =
+      std::clamp<int16_t>(first, 1, static_cast<int16_t>(std::max<size_t>(1, list.listed.size())));
+  return list;
 }
 
-bool IsListed(int16_t n) {
-  const std::vector<int16_t>& l = PitchListed();
-  return std::binary_search(l.begin(), l.end(), n);
+bool IsListed(const PitchList& list, int16_t n) {
+  return std::binary_search(list.listed.begin(), list.listed.end(), n);
 }
 
 void Apply(int16_t n) {
@@ -170,8 +170,8 @@ int16_t TypedNumber(const char* key) {
   return static_cast<int16_t>(number);
 }
 
-void NewRecord(int16_t kind) {
-  const int16_t n = PitchFirstFree();
+void NewRecord(const PitchList& list, int16_t kind) {
+  const int16_t n = PitchFirstFree(list);
   GradingDefaults d = GradingDefaultsLoad();
   const files::SizeCodeTable& sizes = files::SizeCodeTableCurrent();
   for (int s = 1; s <= kGradingSizes; ++s)
@@ -197,11 +197,11 @@ void NewRecord(int16_t kind) {
   }
 }
 
-void EditMarked() {
+void EditMarked(PitchList& list) {
   GradingDefaults d = GradingDefaultsLoad();
   std::fill(std::begin(d.marks), std::end(d.marks), int16_t{0});
   d.increments[0] = d.increments[1] = 0.0f;
-  const std::vector<int16_t> listed = PitchListed(), marks = PitchMarks();
+  const std::vector<int16_t> listed = list.listed, marks = list.marks;
   for (size_t i = 0; i < listed.size() && i < marks.size(); ++i) {
     if (marks[i] != 1) continue;
     PitchRecord r;
@@ -221,7 +221,7 @@ void EditMarked() {
     if (GradingValueScreen(args) == kAnswerCancel) break;
     PitchRecordStore(kPitchStoreEdited, listed[i], amounts, texts, flags);
   }
-  std::fill(PitchMarks().begin(), PitchMarks().end(), int16_t{0});
+  std::fill(list.marks.begin(), list.marks.end(), int16_t{0});
 }
 
 void SaveFile() {
@@ -297,29 +297,29 @@ int PitchListLines() {
   return std::clamp(bottom / kRowPixels - 10, 1, kLinesMax);
 }
 
-bool PitchScreenAct(int16_t answer, int16_t record) {
+bool PitchScreenAct(PitchList& list, int16_t answer, int16_t record) {
   switch (answer) {
     case kPitchChosen: Apply(record); return false;
-    case kPitchNewAmounts: NewRecord(kPitchAmountsKind); return true;
-    case kPitchNewFormulas: NewRecord(kPitchFormulasKind); return true;
-    case kPitchEditMarked: EditMarked(); return false;
+    case kPitchNewAmounts: NewRecord(list, kPitchAmountsKind); return true;
+    case kPitchNewFormulas: NewRecord(list, kPitchFormulasKind); return true;
+    case kPitchEditMarked: EditMarked(list); return false;
     case kPitchDeleteMarkedAnswer:
-      if (PitchFileIo(kPitchDeleteMarked, nullptr, nullptr, 0, nullptr) != 0)
+      if (PitchMarkedDelete(list) != 0)
         store::NoticeBoxShow("The pitch file could not be written.", "Pitch files");
       return true;
     case kPitchGoTo: {
       const int16_t n = TypedNumber("grppro1");
       if (n == 0) return false;
-      const std::vector<int16_t>& l = PitchListed();
+      const std::vector<int16_t>& l = list.listed;
       const auto at = std::lower_bound(l.begin(), l.end(), n);
-      if (at != l.end()) FirstListed() = static_cast<int16_t>(at - l.begin() + 1);
+      if (at != l.end()) PitchHeader().firstListed = static_cast<int16_t>(at - l.begin() + 1);
       return false;
     }
     case kPitchApplyNumber:
       for (;;) {
         const int16_t n = TypedNumber("grppro2");
         if (n == 0) return false;
-        if (!IsListed(n)) {
+        if (!IsListed(list, n)) {
           GradingBox("grppro3", 1, 2);
           continue;
         }
@@ -335,13 +335,13 @@ bool PitchScreenAct(int16_t answer, int16_t record) {
   }
 }
 
-int16_t PitchListScreen(int16_t* record) {
+int16_t PitchListScreen(PitchList& list, int16_t* record) {
   const int lines = PitchListLines();
   for (;;) {
-    const std::vector<int16_t>& listed = PitchListed();
-    std::vector<int16_t>& marks = PitchMarks();
+    const std::vector<int16_t>& listed = list.listed;
+    std::vector<int16_t>& marks = list.marks;
     const int used = static_cast<int>(listed.size());
-    const int first = std::max<int>(1, FirstListed());
+    const int first = std::max<int>(1, PitchHeader().firstListed);
     const int shown = std::clamp(used - first + 1, 0, lines);
     const std::string title = GradingLine("grpinp5", 1);
     display::PanelsReset(kPanelsStart);
@@ -435,7 +435,7 @@ int16_t PitchListScreen(int16_t* record) {
     if (back || on) {
       int next = first + (on ? lines : -lines);
       if (next > used) next = used - lines + 1;
-      FirstListed() = static_cast<int16_t>(std::max(1, next));
+      PitchHeader().firstListed = static_cast<int16_t>(std::max(1, next));
       continue;
     }
     if (panel == kViewsRedraw) {
@@ -470,12 +470,12 @@ int16_t PitchFileCommand() {
         "The pitch file of the work folder ($gptemp.gpt) cannot be opened or is damaged.",
         "Pitch files");
   } else {
-    Relist();
+    PitchList list = Relist();
     for (;;) {
       int16_t record = 0;
-      const int16_t answer = PitchListScreen(&record);
+      const int16_t answer = PitchListScreen(list, &record);
       if (answer == kPitchLeave) break;
-      if (PitchScreenAct(answer, record)) Relist();
+      if (PitchScreenAct(list, answer, record)) list = Relist();
     }
     PitchFileIo(kPitchClose, nullptr, nullptr, 0, nullptr);
   }

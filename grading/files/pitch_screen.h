@@ -6,6 +6,8 @@
 
 namespace grading {
 
+struct PitchList;
+
 // The answers of the list screen.
 enum PitchListAnswer : int16_t {
   kPitchChosen = 1,      // a record line chosen
@@ -21,13 +23,14 @@ enum PitchListAnswer : int16_t {
   kPitchClearAllAnswer = 11,
 };
 
-// The list screen (the temporary file open and listed): the answer, the
-// chosen record in *record for answer 1.
-int16_t PitchListScreen(int16_t* record);
+// The list screen (the temporary file open, list its records; the marks
+// set there go into list): the answer, the chosen record in *record for
+// answer 1.
+int16_t PitchListScreen(PitchList& list, int16_t* record);
 
 // Carries out one answer of the list screen (record: the chosen one for
 // answer 1). True when the list is to be built again.
-bool PitchScreenAct(int16_t answer, int16_t record);
+bool PitchScreenAct(PitchList& list, int16_t answer, int16_t record);
 
 // Lines per page of the list.
 int PitchListLines();

@@ -94,9 +94,9 @@ class PitchFileTest : public storetest::WorkValueTest {
 
 TEST_F(PitchFileTest, NewTemporaryFileHasHeaderAndFiveHundredEmptyRecords) {
   Open();
-  grading::PitchListBuild();
-  EXPECT_TRUE(grading::PitchListed().empty());
-  EXPECT_EQ(grading::PitchFirstFree(), 1);
+  const grading::PitchList list = grading::PitchListBuild();
+  EXPECT_TRUE(list.listed.empty());
+  EXPECT_EQ(grading::PitchFirstFree(list), 1);
   Close();
   EXPECT_EQ(fs::file_size(Temp()), 402804u);
   EXPECT_EQ(
@@ -149,17 +149,16 @@ TEST_F(PitchFileTest, DeletingMarkedRecordsMovesLastUsedDownButNotBelowTheLastOn
   ASSERT_EQ(StoreAmounts(3, 1.0f, 0.0f), 0);
   ASSERT_EQ(StoreAmounts(7, 2.0f, 0.0f), 0);
   Open();
-  grading::PitchListBuild();
-  ASSERT_EQ(grading::PitchListed(), (std::vector<int16_t>{3, 7}));
-  grading::PitchMarks() = {0, 1};
-  ASSERT_EQ(PitchFileIo(grading::kPitchDeleteMarked, nullptr, nullptr, 0, nullptr), 0);
+  grading::PitchList list = grading::PitchListBuild();
+  ASSERT_EQ(list.listed, (std::vector<int16_t>{3, 7}));
+  list.marks = {0, 1};
+  ASSERT_EQ(grading::PitchMarkedDelete(list), 0);
   EXPECT_EQ(grading::PitchHeader().lastUsed, 3);
-  grading::PitchListBuild();
-  grading::PitchMarks() = {1};
-  ASSERT_EQ(PitchFileIo(grading::kPitchDeleteMarked, nullptr, nullptr, 0, nullptr), 0);
+  list = grading::PitchListBuild();
+  list.marks = {1};
+  ASSERT_EQ(grading::PitchMarkedDelete(list), 0);
   EXPECT_EQ(grading::PitchHeader().lastUsed, 3);
-  grading::PitchListBuild();
-  EXPECT_TRUE(grading::PitchListed().empty());
+  EXPECT_TRUE(grading::PitchListBuild().listed.empty());
   Close();
   EXPECT_EQ(PythonRead(Temp())[1], "header 1 Pitch file 500 3 1");
 }
@@ -167,11 +166,9 @@ TEST_F(PitchFileTest, DeletingMarkedRecordsMovesLastUsedDownButNotBelowTheLastOn
 TEST_F(PitchFileTest, FirstFreeRecordIsTheLowestEmptyOne) {
   for (const int16_t n : {1, 2, 5, 6}) ASSERT_EQ(StoreAmounts(n, 1.0f, 1.0f), 0);
   Open();
-  grading::PitchListBuild();
-  EXPECT_EQ(grading::PitchFirstFree(), 3);
+  EXPECT_EQ(grading::PitchFirstFree(grading::PitchListBuild()), 3);
   ASSERT_EQ(PitchFileIo(grading::kPitchClearAll, nullptr, nullptr, 0, nullptr), 0);
-  grading::PitchListBuild();
-  EXPECT_EQ(grading::PitchFirstFree(), 1);
+  EXPECT_EQ(grading::PitchFirstFree(grading::PitchListBuild()), 1);
   Close();
   EXPECT_EQ(
       PythonRead(Temp()),
@@ -185,8 +182,7 @@ TEST_F(PitchFileTest, SaveAsAndLoadCarryRecordsAndTitle) {
   ASSERT_EQ(PitchFileIo(grading::kPitchSaveAs, Folder().c_str(), "coat", 0, nullptr), 0);
   ASSERT_EQ(PitchFileIo(grading::kPitchClearAll, nullptr, nullptr, 0, nullptr), 0);
   ASSERT_EQ(PitchFileIo(grading::kPitchLoad, Folder().c_str(), "coat", 0, nullptr), 0);
-  grading::PitchListBuild();
-  EXPECT_EQ(grading::PitchListed(), (std::vector<int16_t>{2}));
+  EXPECT_EQ(grading::PitchListBuild().listed, (std::vector<int16_t>{2}));
   EXPECT_EQ(std::string(grading::PitchHeader().title, 12), "Coat 2026   ");
   Close();
   EXPECT_EQ(PythonRead(Named("coat")),
@@ -237,7 +233,7 @@ TEST_F(PitchFileTest, DamagedOrUnsafeFilesAreRefusedAndTheTemporaryStaysAsItWas)
 TEST_F(PitchFileTest, GoToAndApplyByNumberFollowTheList) {
   for (const int16_t n : {2, 9, 14}) ASSERT_EQ(StoreAmounts(n, 1.0f, 1.0f), 0);
   Open();
-  grading::PitchListBuild();
+  grading::PitchList list = grading::PitchListBuild();
   std::vector<float> typed = {10};
   input_.number = [&](const char*, int16_t) {
     if (typed.empty()) return store::ValueHandle{};
@@ -246,11 +242,11 @@ TEST_F(PitchFileTest, GoToAndApplyByNumberFollowTheList) {
     return store::ValueNumberMake(v);
   };
   // The first listed record at or above 10 is 14, the third of the list.
-  EXPECT_FALSE(grading::PitchScreenAct(grading::kPitchGoTo, 0));
+  EXPECT_FALSE(grading::PitchScreenAct(list, grading::kPitchGoTo, 0));
   EXPECT_EQ(grading::PitchHeader().firstListed, 3);
   // A number not in the list is told and asked again; 0 ends.
   typed = {5, 0};
-  EXPECT_FALSE(grading::PitchScreenAct(grading::kPitchApplyNumber, 0));
+  EXPECT_FALSE(grading::PitchScreenAct(list, grading::kPitchApplyNumber, 0));
   EXPECT_EQ(boxes_, (std::vector<std::string>{"Pitch records: That record is not in the list"}));
   Close();
 }
