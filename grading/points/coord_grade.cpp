@@ -49,7 +49,6 @@ constexpr int16_t kCallerCommand = kCoordCallerCommand;
 constexpr int16_t kInputFree = 0;
 constexpr int16_t kInputUsual = 1;
 
-CoordGradeState& S() { return CoordGradeStateGet(); }
 int16_t Current() { return store::DrawAttrsCurrent().size; }
 void Redraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 void DrawNumbers() { CoordPointMarkDraw(0, -1); }
@@ -120,7 +119,8 @@ void PointMove(int16_t size, int16_t number, PointF d) {
 // lies left of the base in the current size, y when it lies below.
 PointF Signs(int16_t number) {
   PointF p{}, b{};
-  if (!Find(Current(), number, p) || !Find(Current(), S().base, b)) return {1.0f, 1.0f};
+  if (!Find(Current(), number, p) || !Find(Current(), CoordGradeStateGet().base, b))
+    return {1.0f, 1.0f};
   return {p.x < b.x - kMoved ? -1.0f : 1.0f, p.y < b.y - kMoved ? -1.0f : 1.0f};
 }
 
@@ -128,9 +128,10 @@ PointF Signs(int16_t number) {
 // from the table in x or y moves by the difference (turned by the signs
 // when relative to the base).
 void Apply(const CoordOffsets& table, const CoordOffsets& edit, bool relative) {
+  CoordGradeState& state = CoordGradeStateGet();
   const std::array<bool, kCoordSizes> used = UsedSizes();
-  for (int16_t i = 0; i < S().selected; ++i) {
-    const int16_t number = S().selection[static_cast<size_t>(i)];
+  for (int16_t i = 0; i < state.selected; ++i) {
+    const int16_t number = state.selection[static_cast<size_t>(i)];
     const PointF sign = relative ? Signs(number) : PointF{1.0f, 1.0f};
     for (int16_t s = 1; s <= kCoordSizes; ++s) {
       if (!used[static_cast<size_t>(s - 1)]) continue;
@@ -150,7 +151,8 @@ int16_t gFirstRow = 1;
 // The table screen of the command: 1 confirmed (edit holds the edited
 // offsets), 0 left otherwise.
 int16_t TableRun(CoordOffsets& edit) {
-  return CoordTableShow(kCallerCommand, edit, gFirstRow, S().selected, S().selection.data(),
+  CoordGradeState& state = CoordGradeStateGet();
+  return CoordTableShow(kCallerCommand, edit, gFirstRow, state.selected, state.selection.data(),
                         UsedSizes(), Current());
 }
 
@@ -164,12 +166,13 @@ bool BoxOf(const char* key, PointF box[2]) {
 
 // Sub-command 6: 0 with the new base, 1 when none was given or found.
 int16_t BaseChoose() {
+  CoordGradeState& state = CoordGradeStateGet();
   const std::vector<PointF> one = CoordPointsInput(kInputUsual, 1, "cdmain8");
   if (one.empty()) return 1;
   const int16_t number = NearestNumbered(one[0]);
   if (number == 0) return 1;
-  if (S().base != 0) CoordPointMarkDraw(S().base, kOldBaseColour);
-  S().base = number;
+  if (state.base != 0) CoordPointMarkDraw(state.base, kOldBaseColour);
+  state.base = number;
   CoordPointMarkDraw(number, kBaseColour);
   return 0;
 }
@@ -221,24 +224,26 @@ int16_t Clear() {
 
 // Sub-commands 4 (absolute offsets) and 5 (relative to the base point).
 int16_t Offsets(bool relative) {
-  if (relative && S().base == 0 && BaseChoose() != 0) return 1;
+  CoordGradeState& state = CoordGradeStateGet();
+  if (relative && state.base == 0 && BaseChoose() != 0) return 1;
   for (;;) {
     const std::vector<PointF> picks =
         CoordPointsInput(kInputUsual, kCoordSelectMax, relative ? "cdmain7" : "cdmain6");
     if (picks.empty()) return 1;
-    S().display = kCoordShowSelected;
-    S().selected = 0;
+    state.display = kCoordShowSelected;
+    state.selected = 0;
     CoordOffsets table{};
     const int16_t current = Current();
     PointF baseHere{};
-    const bool haveBase = Find(current, S().base, baseHere);
+    const bool haveBase = Find(current, state.base, baseHere);
     for (const PointF at : picks) {
       const int16_t number = NearestNumbered(at);
       PointF here{};
-      if (number == 0 || S().selected >= kCoordSelectMax || !Find(current, number, here)) continue;
-      const size_t i = static_cast<size_t>(S().selected);
-      S().selection[i] = number;
-      ++S().selected;
+      if (number == 0 || state.selected >= kCoordSelectMax || !Find(current, number, here))
+        continue;
+      const size_t i = static_cast<size_t>(state.selected);
+      state.selection[i] = number;
+      ++state.selected;
       CoordPointMarkDraw(number, kPickedColour);
       const PointF sign = relative ? Signs(number) : PointF{1.0f, 1.0f};
       for (int16_t s = 1; s <= kCoordSizes; ++s) {
@@ -250,15 +255,15 @@ int16_t Offsets(bool relative) {
           table[i][x + 1] = there.y - here.y;
           continue;
         }
-        if (!haveBase || !Find(s, S().base, baseThere)) continue;
+        if (!haveBase || !Find(s, state.base, baseThere)) continue;
         table[i][x] = sign.x * ((there.x - baseThere.x) - (here.x - baseHere.x));
         table[i][x + 1] = sign.y * ((there.y - baseThere.y) - (here.y - baseHere.y));
       }
     }
-    if (S().selected == 0) continue;
+    if (state.selected == 0) continue;
     CoordOffsets edit = table;
     if (TableRun(edit) != 1) {
-      S().display = kCoordShowAll;
+      state.display = kCoordShowAll;
       Redraw();
       continue;
     }
@@ -274,6 +279,7 @@ geometry::LineEq Through(PointF p, bool horizontal) {
 }
 
 int16_t Align(bool alongX) {
+  CoordGradeState& state = CoordGradeStateGet();
   if (BaseChoose() != 0) return 1;
   const int16_t current = Current();
   int16_t number = 0;
@@ -283,22 +289,22 @@ int16_t Align(bool alongX) {
     if (one.empty()) return 1;
     number = NearestNumbered(one[0]);
     PointF p{}, b{};
-    if (number == 0 || !Find(current, number, p) || !Find(current, S().base, b)) continue;
+    if (number == 0 || !Find(current, number, p) || !Find(current, state.base, b)) continue;
     if (geometry::LineEqFromPoints(b, p, direction) == 0) break;
   }
-  S().selection[0] = number;
-  S().selected = 1;
+  state.selection[0] = number;
+  state.selected = 1;
   CoordOffsets table{}, edit{};
   for (int16_t s = 1; s <= kCoordSizes; ++s) {
     PointF p{}, b{}, crossing{};
-    if (s == current || !Find(s, number, p) || !Find(s, S().base, b)) continue;
+    if (s == current || !Find(s, number, p) || !Find(s, state.base, b)) continue;
     const geometry::LineEq parallel = geometry::LineEqParallelThrough(b, direction);
     if (geometry::LineEqIntersect(parallel, Through(p, alongX), crossing) == 0) continue;
     const size_t x = static_cast<size_t>(2 * (s - 1));
     edit[0][x] = crossing.x - p.x;
     edit[0][x + 1] = crossing.y - p.y;
   }
-  S().display = kCoordShowAll;
+  state.display = kCoordShowAll;
   Redraw();
   Apply(table, edit, false);
   Redraw();
@@ -556,6 +562,7 @@ void CoordTableConvert(int16_t direction, int16_t caller, int16_t tableMode, int
 }
 
 int16_t CoordGradeRun(int16_t sub, store::ValueHandle) {
+  CoordGradeState& state = CoordGradeStateGet();
   GradingAttrsKept kept;
   if (sub <= kCoordSubClear || sub > kCoordSubShow) gFirstRow = 1;
   if (sub < kCoordSubRegister || sub > kCoordSubShow) {
@@ -565,12 +572,12 @@ int16_t CoordGradeRun(int16_t sub, store::ValueHandle) {
     return 0;
   }
   if (sub == kCoordSubHide || sub == kCoordSubShow) {
-    S().display = sub == kCoordSubShow ? kCoordShowAll : kCoordShowNone;
+    state.display = sub == kCoordSubShow ? kCoordShowAll : kCoordShowNone;
     Redraw();
     return 0;
   }
   if (sub != kCoordSubClear) {
-    S().display = kCoordShowAll;
+    state.display = kCoordShowAll;
     DrawNumbers();
   }
   switch (sub) {
