@@ -58,19 +58,21 @@ class EasyGradeItemDialogTest : public paneltest::PanelTest {
     store::MacroState().mode = 1;
     store::MacroState().runState = 1;
     // The notebook of typed items: one page of Pleat/P1 and Waist/W.
+    grading::CheckSheetNotebookFile book;
     char title[12];
-    grading::CheckSheetNotebook(grading::kNotebookOpen, grading::kItemInput, 0, nullptr, nullptr,
-                                title, nullptr);
+    grading::CheckSheetNotebook(book, grading::kNotebookOpen, grading::kItemInput, 0, nullptr,
+                                nullptr, title, nullptr);
     std::string page = Padded("Body", 12);
-    grading::CheckSheetNotebook(grading::kNotebookAdd, grading::kNotebookPages, 0, nullptr, nullptr,
-                                page.data(), nullptr);
+    grading::CheckSheetNotebook(book, grading::kNotebookAdd, grading::kNotebookPages, 0, nullptr,
+                                nullptr, page.data(), nullptr);
     for (const auto& [n, t] :
          {std::pair<const char*, const char*>{"Pleat", "P1"}, {"Waist", "W"}}) {
       std::string name = Padded(n, 12), tag = Padded(t, 8);
-      grading::CheckSheetNotebook(grading::kNotebookAdd, grading::kNotebookRecords, 0, name.data(),
-                                  tag.data(), nullptr, nullptr);
+      grading::CheckSheetNotebook(book, grading::kNotebookAdd, grading::kNotebookRecords, 0,
+                                  name.data(), tag.data(), nullptr, nullptr);
     }
-    grading::CheckSheetNotebook(grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    grading::CheckSheetNotebook(book, grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr,
+                                nullptr);
   }
   void TearDown() override {
     store::MacroState().mode = 0;
@@ -129,11 +131,13 @@ TEST_F(EasyGradeItemDialogTest, APointCodeIsRefusedInTheNotebookWhichStaysOpen) 
     EXPECT_EQ(boxes_[0], "A code starts with a letter, not P and 1.") << c.what;
   }
   // Nothing was registered: the page holds its two records.
+  grading::CheckSheetNotebookFile book;
   char title[12];
-  grading::CheckSheetNotebook(grading::kNotebookOpen, grading::kItemInput, 0, nullptr, nullptr,
-                              title, nullptr);
-  EXPECT_EQ(grading::CheckSheetNotebookCount(grading::kNotebookRecords), 2);
-  grading::CheckSheetNotebook(grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  grading::CheckSheetNotebook(book, grading::kNotebookOpen, grading::kItemInput, 0, nullptr,
+                              nullptr, title, nullptr);
+  EXPECT_EQ(grading::CheckSheetNotebookCount(book, grading::kNotebookRecords), 2);
+  grading::CheckSheetNotebook(book, grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr,
+                              nullptr);
 }
 
 // Outside the easy-order dialog the grading sheet's notebook takes any

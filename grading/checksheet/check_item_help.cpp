@@ -74,6 +74,7 @@ struct Help {
   char tagField[kCheckTagBytes + 1] = {};
   char titleField[kNotebookTitleBytes + 1] = {};
   char pageTitle[kNotebookTitleBytes + 1] = {};
+  CheckSheetNotebookFile book;  // open while the screen runs
 };
 
 void Blank(char* text, int n) {
@@ -113,7 +114,7 @@ void FieldRead(int16_t panel, int width, char* into) {
   std::memcpy(into, typed.data(), typed.size());
 }
 
-int Rows(const Help& h) { return CheckSheetNotebookCount(h.view); }
+int Rows(const Help& h) { return CheckSheetNotebookCount(h.book, h.view); }
 
 int Build(Help& h) {
   const bool records = h.view == kNotebookRecords;
@@ -140,8 +141,8 @@ int Build(Help& h) {
   std::vector<int16_t> states;
   for (int n = h.first; n < h.first + h.layout.rows; ++n) {
     char name[kCheckNameBytes] = {}, tag[kCheckTagBytes] = {}, pageTitle[kNotebookTitleBytes] = {};
-    if (CheckSheetNotebook(kNotebookGet, h.view, static_cast<int16_t>(n), name, tag, pageTitle,
-                           nullptr) != 0)
+    if (CheckSheetNotebook(h.book, kNotebookGet, h.view, static_cast<int16_t>(n), name, tag,
+                           pageTitle, nullptr) != 0)
       break;
     char number[8];
     std::snprintf(number, sizeof number, "%2d", n % 100);
@@ -216,15 +217,15 @@ int16_t Screen(int16_t slot, const Layout& layout, char* name, char* tag) {
   const int nameBytes = layout.nameBytes;
   const int16_t rows = static_cast<int16_t>(layout.rows);
   const int16_t opened =
-      CheckSheetNotebook(kNotebookOpen, slot, 0, nullptr, nullptr, h.pageTitle, nullptr);
+      CheckSheetNotebook(h.book, kNotebookOpen, slot, 0, nullptr, nullptr, h.pageTitle, nullptr);
   if (opened == kNotebookFailed) return 1;
   h.pageTitle[kNotebookTitleBytes] = '\0';
   // A new notebook, and one without a page to show, starts with its pages.
-  if (opened == kNotebookCreated || CheckSheetNotebookCount(kNotebookPages) == 0) {
+  if (opened == kNotebookCreated || CheckSheetNotebookCount(h.book, kNotebookPages) == 0) {
     h.view = kNotebookPages;
     h.first = 1;
   } else {
-    h.first = std::max<int16_t>(CheckSheetNotebookFirstRow(), 1);
+    h.first = std::max<int16_t>(h.book.header.firstRow, 1);
   }
   Blank(h.nameField, kCheckNameBytes);
   Blank(h.tagField, kCheckTagBytes);
@@ -265,22 +266,22 @@ int16_t Screen(int16_t slot, const Layout& layout, char* name, char* tag) {
       if (item < 1 || item > shown) continue;
       if (marked == 0) {
         char n[kCheckNameBytes], t[kCheckTagBytes];
-        if (CheckSheetNotebook(kNotebookGet, kNotebookRecords, static_cast<int16_t>(row), n, t,
-                               nullptr, nullptr) == 0) {
+        if (CheckSheetNotebook(h.book, kNotebookGet, kNotebookRecords, static_cast<int16_t>(row), n,
+                               t, nullptr, nullptr) == 0) {
           if (!TagTaken(tag != nullptr ? t : nullptr)) continue;
           if (name != nullptr) std::memcpy(name, n, static_cast<size_t>(nameBytes));
           if (tag != nullptr) std::memcpy(tag, t, kCheckTagBytes);
           result = 0;
         }
       } else {
-        CheckSheetNotebook(kNotebookMoveMarked, kNotebookRecords, static_cast<int16_t>(row),
+        CheckSheetNotebook(h.book, kNotebookMoveMarked, kNotebookRecords, static_cast<int16_t>(row),
                            nullptr, nullptr, nullptr, h.marks);
       }
     } else if (panel == kPageTitles && !records) {
       if (item < 1 || item > shown) continue;
       // Marks in the page view are for deleting pages: a title picked while
       // pages are marked opens that page all the same.
-      if (CheckSheetNotebook(kNotebookSelectPage, kNotebookPages, static_cast<int16_t>(row),
+      if (CheckSheetNotebook(h.book, kNotebookSelectPage, kNotebookPages, static_cast<int16_t>(row),
                              nullptr, nullptr, h.pageTitle, nullptr) == 0)
         RecordView(h);
     } else if (panel == kPageButton) {
@@ -293,8 +294,8 @@ int16_t Screen(int16_t slot, const Layout& layout, char* name, char* tag) {
         if (name != nullptr) std::memcpy(name, h.nameField, static_cast<size_t>(nameBytes));
         if (tag != nullptr) std::memcpy(tag, h.tagField, kCheckTagBytes);
         result = 0;
-      } else if (CheckSheetNotebook(kNotebookAdd, kNotebookPages, 0, nullptr, nullptr, h.titleField,
-                                    nullptr) == 0) {
+      } else if (CheckSheetNotebook(h.book, kNotebookAdd, kNotebookPages, 0, nullptr, nullptr,
+                                    h.titleField, nullptr) == 0) {
         std::memcpy(h.pageTitle, h.titleField, kNotebookTitleBytes);
         RecordView(h);
       }
@@ -312,18 +313,19 @@ int16_t Screen(int16_t slot, const Layout& layout, char* name, char* tag) {
       char typed[kCheckNameBytes];
       std::memset(typed, ' ', sizeof typed);
       std::memcpy(typed, h.nameField, static_cast<size_t>(nameBytes));
-      CheckSheetNotebook(kNotebookAdd, kNotebookRecords, 0, typed, h.tagField, nullptr, nullptr);
+      CheckSheetNotebook(h.book, kNotebookAdd, kNotebookRecords, 0, typed, h.tagField, nullptr,
+                         nullptr);
     } else if (button && records && action == Action::kDelete) {
       if (marked > 0)
-        CheckSheetNotebook(kNotebookDeleteMarked, kNotebookRecords, 0, nullptr, nullptr, nullptr,
-                           h.marks);
+        CheckSheetNotebook(h.book, kNotebookDeleteMarked, kNotebookRecords, 0, nullptr, nullptr,
+                           nullptr, h.marks);
     } else if (button && !records && action == Action::kDelete) {
-      if (marked > 0 && CheckSheetNotebook(kNotebookDeleteMarked, kNotebookPages, 0, nullptr,
-                                           nullptr, nullptr, h.marks) == 0) {
+      if (marked > 0 && CheckSheetNotebook(h.book, kNotebookDeleteMarked, kNotebookPages, 0,
+                                           nullptr, nullptr, nullptr, h.marks) == 0) {
         Blank(h.pageTitle, kNotebookTitleBytes);
-        CheckSheetNotebook(kNotebookSelectPage, kNotebookPages,
-                           CheckSheetNotebookCount(kNotebookPages), nullptr, nullptr, h.pageTitle,
-                           nullptr);
+        CheckSheetNotebook(h.book, kNotebookSelectPage, kNotebookPages,
+                           CheckSheetNotebookCount(h.book, kNotebookPages), nullptr, nullptr,
+                           h.pageTitle, nullptr);
         h.first = 1;
       }
     }
@@ -334,8 +336,8 @@ int16_t Screen(int16_t slot, const Layout& layout, char* name, char* tag) {
       Blank(h.titleField, kNotebookTitleBytes);
     }
   }
-  CheckSheetNotebookFirstRow() = h.first;
-  CheckSheetNotebook(kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  h.book.header.firstRow = h.first;
+  CheckSheetNotebook(h.book, kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
   display::PanelsReset(kPanelsStart);
   return result;
 }

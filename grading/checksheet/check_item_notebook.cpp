@@ -28,13 +28,8 @@ constexpr const char* kSlotNames[kNotebookSlots] = {
 constexpr int kLockedTries = 10;
 constexpr int16_t kLockedWaitMs = 1000;
 
-struct Header {
-  int16_t pageCount = 0;
-  int16_t currentPage = 0;
-  int16_t firstRow = 0;
-  int16_t recordCounts[kNotebookPagesMax] = {};
-  char titles[kNotebookPagesMax][kNotebookTitleBytes] = {};
-};
+using Header = CheckSheetNotebookHeader;
+using Open = CheckSheetNotebookFile;
 
 template <typename Io, typename H>
 void HeaderFields(Io&& io, H& h) {
@@ -56,53 +51,43 @@ void RecordFields(Io&& io, R& r) {
   io.Bytes(kCheckNameBytes, r.tag, sizeof r.tag);
 }
 
-struct Open {
-  int16_t handle = store::kNoFile;
-  Header header;
-};
-
-Open& Book() {
-  static Open open;
-  return open;
-}
-
 int32_t RecordOffset(int page, int number) {
   return kNotebookHeaderBytes + kNotebookPageBytes * (page - 1) +
          kNotebookRecordBytes * (number - 1);
 }
 
 // The offsets stay below 12,300 bytes, so one 16-bit extra carries them.
-void Read(int32_t offset, int count, uint8_t* bytes) {
+void Read(const Open& b, int32_t offset, int count, uint8_t* bytes) {
   std::memset(bytes, 0, static_cast<size_t>(count));
   int16_t status = 0;
-  store::FileReadRecord(Book().handle, 0, static_cast<int16_t>(offset), 0,
-                        static_cast<int16_t>(count), bytes, &status);
+  store::FileReadRecord(b.handle, 0, static_cast<int16_t>(offset), 0, static_cast<int16_t>(count),
+                        bytes, &status);
 }
 
-void Write(int32_t offset, int count, const uint8_t* bytes) {
+void Write(const Open& b, int32_t offset, int count, const uint8_t* bytes) {
   int16_t status = 0;
-  store::FileWriteRecord(Book().handle, 0, static_cast<int16_t>(offset), 0,
-                         static_cast<int16_t>(count), bytes, &status);
+  store::FileWriteRecord(b.handle, 0, static_cast<int16_t>(offset), 0, static_cast<int16_t>(count),
+                         bytes, &status);
 }
 
-Record RecordRead(int page, int number) {
+Record RecordRead(const Open& b, int page, int number) {
   uint8_t bytes[kNotebookRecordBytes];
-  Read(RecordOffset(page, number), kNotebookRecordBytes, bytes);
+  Read(b, RecordOffset(page, number), kNotebookRecordBytes, bytes);
   Record r;
   RecordFields(store::LeFieldReader{bytes}, r);
   return r;
 }
 
-void RecordWrite(int page, int number, const Record& r) {
+void RecordWrite(const Open& b, int page, int number, const Record& r) {
   uint8_t bytes[kNotebookRecordBytes] = {};
   RecordFields(store::LeFieldWriter{bytes}, r);
-  Write(RecordOffset(page, number), kNotebookRecordBytes, bytes);
+  Write(b, RecordOffset(page, number), kNotebookRecordBytes, bytes);
 }
 
-void HeaderWrite() {
+void HeaderWrite(const Open& b) {
   uint8_t bytes[kNotebookHeaderBytes] = {};
-  HeaderFields(store::LeFieldWriter{bytes}, Book().header);
-  Write(0, kNotebookHeaderBytes, bytes);
+  HeaderFields(store::LeFieldWriter{bytes}, b.header);
+  Write(b, 0, kNotebookHeaderBytes, bytes);
 }
 
 // A header is outside input: its counts and its current page are bounded
@@ -116,8 +101,8 @@ void HeaderBound(Header& h) {
   h.firstRow = std::clamp<int16_t>(h.firstRow, 0, kNotebookRecordsMax);
 }
 
-bool PageValid() {
-  const Header& h = Book().header;
+bool PageValid(const Open& b) {
+  const Header& h = b.header;
   return h.currentPage >= 1 && h.currentPage <= h.pageCount;
 }
 
@@ -129,9 +114,9 @@ void Copy(char* to, const char* from, int n) {
     std::memcpy(to, from, static_cast<size_t>(n));
 }
 
-void TitleOut(char* title) {
-  const Header& h = Book().header;
-  if (PageValid())
+void TitleOut(const Open& b, char* title) {
+  const Header& h = b.header;
+  if (PageValid(b))
     Copy(title, h.titles[h.currentPage - 1], kNotebookTitleBytes);
   else
     Copy(title, nullptr, kNotebookTitleBytes);
@@ -143,8 +128,7 @@ void Box(const char* key) {
                                 platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
-int16_t OpenBook(int16_t slot, char* title) {
-  Open& b = Book();
+int16_t OpenBook(Open& b, int16_t slot, char* title) {
   if (b.handle != store::kNoFile) {
     int16_t status = 0;
     store::FileClose(b.handle, &status);
@@ -165,7 +149,7 @@ int16_t OpenBook(int16_t slot, char* title) {
     if (error == store::kErrFileNotFound) {
       store::FileCreate(path, 0, &b.handle, &error);
       if (b.handle != store::kNoFile) {
-        HeaderWrite();
+        HeaderWrite(b);
         Copy(title, nullptr, kNotebookTitleBytes);
         return kNotebookCreated;
       }
@@ -175,19 +159,19 @@ int16_t OpenBook(int16_t slot, char* title) {
     return kNotebookFailed;
   }
   uint8_t bytes[kNotebookHeaderBytes];
-  Read(0, kNotebookHeaderBytes, bytes);
+  Read(b, 0, kNotebookHeaderBytes, bytes);
   HeaderFields(store::LeFieldReader{bytes}, b.header);
   HeaderBound(b.header);
-  TitleOut(title);
+  TitleOut(b, title);
   return 0;
 }
 
-int16_t Get(int16_t view, int16_t number, char* name, char* tag, char* title) {
-  const Header& h = Book().header;
+int16_t Get(const Open& b, int16_t view, int16_t number, char* name, char* tag, char* title) {
+  const Header& h = b.header;
   if (view == kNotebookRecords) {
-    if (!PageValid()) return kNotebookNoPage;
+    if (!PageValid(b)) return kNotebookNoPage;
     if (number < 1 || number > h.recordCounts[h.currentPage - 1]) return kNotebookMissing;
-    const Record r = RecordRead(h.currentPage, number);
+    const Record r = RecordRead(b, h.currentPage, number);
     Copy(name, r.name, kCheckNameBytes);
     Copy(tag, r.tag, kCheckTagBytes);
     return 0;
@@ -197,10 +181,10 @@ int16_t Get(int16_t view, int16_t number, char* name, char* tag, char* title) {
   return 0;
 }
 
-int16_t Add(int16_t view, const char* name, const char* tag, const char* title) {
-  Header& h = Book().header;
+int16_t Add(Open& b, int16_t view, const char* name, const char* tag, const char* title) {
+  Header& h = b.header;
   if (view == kNotebookRecords) {
-    if (!PageValid()) return kNotebookNoPage;
+    if (!PageValid(b)) return kNotebookNoPage;
     int16_t& count = h.recordCounts[h.currentPage - 1];
     if (count >= kNotebookRecordsMax) {
       Box("ckhio1");
@@ -210,7 +194,7 @@ int16_t Add(int16_t view, const char* name, const char* tag, const char* title) 
     Copy(r.name, name, kCheckNameBytes);
     Copy(r.tag, tag, kCheckTagBytes);
     ++count;
-    RecordWrite(h.currentPage, count, r);
+    RecordWrite(b, h.currentPage, count, r);
     return 0;
   }
   if (h.pageCount >= kNotebookPagesMax) {
@@ -226,16 +210,16 @@ int16_t Add(int16_t view, const char* name, const char* tag, const char* title) 
 
 bool Marked(const int16_t* marks, int row) { return marks != nullptr && marks[row - 1] != 0; }
 
-int16_t Delete(int16_t view, const int16_t* marks) {
-  Header& h = Book().header;
+int16_t Delete(Open& b, int16_t view, const int16_t* marks) {
+  Header& h = b.header;
   if (view == kNotebookRecords) {
-    if (!PageValid()) return kNotebookNoPage;
+    if (!PageValid(b)) return kNotebookNoPage;
     int16_t& count = h.recordCounts[h.currentPage - 1];
     int16_t kept = 0;
     for (int n = 1; n <= count; ++n) {
       if (Marked(marks, n)) continue;
       ++kept;
-      if (kept != n) RecordWrite(h.currentPage, kept, RecordRead(h.currentPage, n));
+      if (kept != n) RecordWrite(b, h.currentPage, kept, RecordRead(b, h.currentPage, n));
     }
     count = kept;
     return 0;
@@ -246,8 +230,8 @@ int16_t Delete(int16_t view, const int16_t* marks) {
     if (Marked(marks, g)) continue;
     ++kept;
     if (kept == g) continue;
-    Read(RecordOffset(g, 1), kNotebookPageBytes, block.data());
-    Write(RecordOffset(kept, 1), kNotebookPageBytes, block.data());
+    Read(b, RecordOffset(g, 1), kNotebookPageBytes, block.data());
+    Write(b, RecordOffset(kept, 1), kNotebookPageBytes, block.data());
     h.recordCounts[kept - 1] = h.recordCounts[g - 1];
     std::memcpy(h.titles[kept - 1], h.titles[g - 1], kNotebookTitleBytes);
   }
@@ -260,12 +244,12 @@ int16_t Delete(int16_t view, const int16_t* marks) {
   return 0;
 }
 
-int16_t Move(int16_t number, const int16_t* marks) {
-  const Header& h = Book().header;
-  if (!PageValid()) return kNotebookNoPage;
+int16_t Move(const Open& b, int16_t number, const int16_t* marks) {
+  const Header& h = b.header;
+  if (!PageValid(b)) return kNotebookNoPage;
   const int count = h.recordCounts[h.currentPage - 1];
   std::vector<Record> records;
-  for (int n = 1; n <= count; ++n) records.push_back(RecordRead(h.currentPage, n));
+  for (int n = 1; n <= count; ++n) records.push_back(RecordRead(b, h.currentPage, n));
   const int picked = number >= 1 && number <= count ? number : 0;
   std::vector<int> order, marked;
   for (int n = 1; n <= count; ++n)
@@ -281,7 +265,7 @@ int16_t Move(int16_t number, const int16_t* marks) {
   for (int n = picked + 1; n <= count; ++n)
     if (!Marked(marks, n)) order.push_back(n);
   for (int k = 0; k < count; ++k)
-    RecordWrite(h.currentPage, k + 1,
+    RecordWrite(b, h.currentPage, k + 1,
                 records[static_cast<size_t>(order[static_cast<size_t>(k)] - 1)]);
   return static_cast<int16_t>(count);
 }
@@ -292,36 +276,32 @@ const char* CheckSheetSlotName(int16_t slot) {
   return slot >= 0 && slot < kNotebookSlots ? kSlotNames[slot] : "";
 }
 
-int16_t& CheckSheetNotebookFirstRow() { return Book().header.firstRow; }
-
-int16_t CheckSheetNotebookCount(int16_t view) {
-  const Open& b = Book();
+int16_t CheckSheetNotebookCount(const CheckSheetNotebookFile& b, int16_t view) {
   if (b.handle == store::kNoFile) return 0;
   if (view != kNotebookRecords) return b.header.pageCount;
-  return PageValid() ? b.header.recordCounts[b.header.currentPage - 1] : int16_t{0};
+  return PageValid(b) ? b.header.recordCounts[b.header.currentPage - 1] : int16_t{0};
 }
 
-int16_t CheckSheetNotebook(int16_t mode, int16_t which, int16_t number, char* name, char* tag,
-                           char* title, int16_t* marks) {
-  if (mode == kNotebookOpen) return OpenBook(which, title);
-  Open& b = Book();
+int16_t CheckSheetNotebook(CheckSheetNotebookFile& b, int16_t mode, int16_t which, int16_t number,
+                           char* name, char* tag, char* title, int16_t* marks) {
+  if (mode == kNotebookOpen) return OpenBook(b, which, title);
   if (b.handle == store::kNoFile) return kNotebookFailed;
   switch (mode) {
     case kNotebookClose: {
-      HeaderWrite();
+      HeaderWrite(b);
       int16_t status = 0;
       store::FileClose(b.handle, &status);
       b.handle = store::kNoFile;
       return 0;
     }
-    case kNotebookGet: return Get(which, number, name, tag, title);
-    case kNotebookAdd: return Add(which, name, tag, title);
-    case kNotebookDeleteMarked: return Delete(which, marks);
-    case kNotebookMoveMarked: return Move(number, marks);
+    case kNotebookGet: return Get(b, which, number, name, tag, title);
+    case kNotebookAdd: return Add(b, which, name, tag, title);
+    case kNotebookDeleteMarked: return Delete(b, which, marks);
+    case kNotebookMoveMarked: return Move(b, number, marks);
     case kNotebookSelectPage:
       if (number < 1 || number > b.header.pageCount) return kNotebookNoPage;
       b.header.currentPage = number;
-      TitleOut(title);
+      TitleOut(b, title);
       return 0;
     default: return 0;
   }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "store/files/file_io.h"
+
 namespace grading {
 
 inline constexpr int kNotebookPagesMax = 20;
@@ -28,6 +30,21 @@ inline constexpr int kNotebookSlots = 18;
 inline constexpr int16_t kNotebookVariableSlots = 10;
 // The slot's name (also the notebook's base name), "" for an unused slot.
 const char* CheckSheetSlotName(int16_t slot);
+
+// An item notebook's header as held while it is open.
+struct CheckSheetNotebookHeader {
+  int16_t pageCount = 0;
+  int16_t currentPage = 0;
+  int16_t firstRow = 0;  // the first row the record list showed when the help screen last ended
+  int16_t recordCounts[kNotebookPagesMax] = {};
+  char titles[kNotebookPagesMax][kNotebookTitleBytes] = {};
+};
+// A notebook while a command has it open: made by the command, handed to
+// every CheckSheetNotebook call from the open to the close.
+struct CheckSheetNotebookFile {
+  int16_t handle = store::kNoFile;
+  CheckSheetNotebookHeader header;
+};
 
 // CheckSheetNotebook modes.
 enum CheckSheetNotebookMode : int16_t {
@@ -75,15 +92,12 @@ inline constexpr int16_t kNotebookFailed = 4;   // the open failed (the user was
 //   select page (5): page `number` made current, its title returned (2 for
 //     no such page).
 //   close (-1): writes the header and closes the file.
-int16_t CheckSheetNotebook(int16_t mode, int16_t which, int16_t number, char* name, char* tag,
-                           char* title, int16_t* marks);
+int16_t CheckSheetNotebook(CheckSheetNotebookFile& book, int16_t mode, int16_t which,
+                           int16_t number, char* name, char* tag, char* title, int16_t* marks);
 
-// The first row the record list showed when the help screen last ended, as
-// kept in the open notebook's header.
-int16_t& CheckSheetNotebookFirstRow();
 // The page count and the record count of the current page of the open
 // notebook (0 when none is open).
-int16_t CheckSheetNotebookCount(int16_t view);
+int16_t CheckSheetNotebookCount(const CheckSheetNotebookFile& book, int16_t view);
 
 // The help screen of an item kind's notebook: 0 with a name (12 bytes) and
 // tag (8 bytes) returned, 1 when cancelled or the notebook cannot be

@@ -42,49 +42,51 @@ class NotebookTest : public storetest::WorkStoreTest {
     input_.Install();
   }
   void TearDown() override {
-    CheckSheetNotebook(grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    CheckSheetNotebook(book_, grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
     input_.Uninstall();
     WorkStoreTest::TearDown();
   }
 
-  static int16_t Page(const std::string& title) {
+  int16_t Page(const std::string& title) {
     std::string t = title;
     t.resize(12, ' ');
-    return CheckSheetNotebook(grading::kNotebookAdd, grading::kNotebookPages, 0, nullptr, nullptr,
-                              t.data(), nullptr);
+    return CheckSheetNotebook(book_, grading::kNotebookAdd, grading::kNotebookPages, 0, nullptr,
+                              nullptr, t.data(), nullptr);
   }
-  static int16_t Add(const std::string& name, const std::string& tag) {
+  int16_t Add(const std::string& name, const std::string& tag) {
     std::string n = name, t = tag;
     n.resize(12, ' ');
     t.resize(8, ' ');
-    return CheckSheetNotebook(grading::kNotebookAdd, grading::kNotebookRecords, 0, n.data(),
+    return CheckSheetNotebook(book_, grading::kNotebookAdd, grading::kNotebookRecords, 0, n.data(),
                               t.data(), nullptr, nullptr);
   }
-  static int16_t Select(int16_t page) {
+  int16_t Select(int16_t page) {
     char title[12];
-    return CheckSheetNotebook(grading::kNotebookSelectPage, grading::kNotebookPages, page, nullptr,
-                              nullptr, title, nullptr);
+    return CheckSheetNotebook(book_, grading::kNotebookSelectPage, grading::kNotebookPages, page,
+                              nullptr, nullptr, title, nullptr);
   }
-  static std::vector<std::string> Names() {
+  std::vector<std::string> Names() {
     std::vector<std::string> out;
     char name[12], tag[8];
-    for (int16_t n = 1; CheckSheetNotebook(grading::kNotebookGet, grading::kNotebookRecords, n,
-                                           name, tag, nullptr, nullptr) == 0;
+    for (int16_t n = 1; CheckSheetNotebook(book_, grading::kNotebookGet, grading::kNotebookRecords,
+                                           n, name, tag, nullptr, nullptr) == 0;
          ++n)
       out.emplace_back(name, 1);
     return out;
   }
-  static void Close() {
-    CheckSheetNotebook(grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  void Close() {
+    CheckSheetNotebook(book_, grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
   }
   int16_t Open(int16_t slot = 2) {
     char title[12];
-    return CheckSheetNotebook(grading::kNotebookOpen, slot, 0, nullptr, nullptr, title, nullptr);
+    return CheckSheetNotebook(book_, grading::kNotebookOpen, slot, 0, nullptr, nullptr, title,
+                              nullptr);
   }
   std::string Path(const char* name = "dist.ntb") const { return folder_ + "/" + name; }
 
   storetest::InputDouble input_;
   std::vector<std::string> boxes_;
+  grading::CheckSheetNotebookFile book_;
 };
 
 TEST_F(NotebookTest, AFirstOpenCreatesTheZeroedHeaderOfTheSlotName) {
@@ -130,16 +132,17 @@ TEST_F(NotebookTest, PagesAndRecordsLandAtTheirOffsets) {
   EXPECT_EQ(lines, expected);
   // Open again: the current page's title, its records, and the page view.
   char title[12];
-  ASSERT_EQ(CheckSheetNotebook(grading::kNotebookOpen, 2, 0, nullptr, nullptr, title, nullptr), 0);
+  ASSERT_EQ(
+      CheckSheetNotebook(book_, grading::kNotebookOpen, 2, 0, nullptr, nullptr, title, nullptr), 0);
   EXPECT_EQ(std::string(title, 12), "Jacket      ");
   EXPECT_EQ(Names(), std::vector<std::string>{"B"});
-  EXPECT_EQ(CheckSheetNotebook(grading::kNotebookGet, grading::kNotebookPages, 1, nullptr, nullptr,
-                               title, nullptr),
+  EXPECT_EQ(CheckSheetNotebook(book_, grading::kNotebookGet, grading::kNotebookPages, 1, nullptr,
+                               nullptr, title, nullptr),
             0);
   EXPECT_EQ(std::string(title, 12), "Skirt       ");
   for (int16_t bad : {0, 3})
-    EXPECT_EQ(CheckSheetNotebook(grading::kNotebookGet, grading::kNotebookPages, bad, nullptr,
-                                 nullptr, title, nullptr),
+    EXPECT_EQ(CheckSheetNotebook(book_, grading::kNotebookGet, grading::kNotebookPages, bad,
+                                 nullptr, nullptr, title, nullptr),
               grading::kNotebookMissing);
   EXPECT_EQ(Select(3), grading::kNotebookNoPage);
   EXPECT_EQ(Select(1), 0);
@@ -170,8 +173,8 @@ TEST_F(NotebookTest, DeletingPagesTwoAndThreeOfFourKeepsTheOthersWithTheirRecord
       ASSERT_EQ(Add("R" + std::to_string(g) + std::to_string(n), "T" + std::to_string(g)), 0);
   }
   const int16_t marks[grading::kNotebookRecordsMax] = {0, 1, 2, 0};
-  ASSERT_EQ(CheckSheetNotebook(grading::kNotebookDeleteMarked, grading::kNotebookPages, 0, nullptr,
-                               nullptr, nullptr, const_cast<int16_t*>(marks)),
+  ASSERT_EQ(CheckSheetNotebook(book_, grading::kNotebookDeleteMarked, grading::kNotebookPages, 0,
+                               nullptr, nullptr, nullptr, const_cast<int16_t*>(marks)),
             0);
   Close();
   const std::vector<std::string> lines = PythonRead(Path());
@@ -234,15 +237,15 @@ TEST_F(NotebookTest, MarkedRecordsAreDeletedOrMovedBehindThePick) {
     for (const char* n : {"A", "B", "C", "D", "E"}) ASSERT_EQ(Add(n, n), 0);
     std::vector<int16_t> marks = c.marks;
     marks.resize(grading::kNotebookRecordsMax, 0);
-    EXPECT_EQ(CheckSheetNotebook(c.mode, grading::kNotebookRecords, c.number, nullptr, nullptr,
-                                 nullptr, marks.data()),
+    EXPECT_EQ(CheckSheetNotebook(book_, c.mode, grading::kNotebookRecords, c.number, nullptr,
+                                 nullptr, nullptr, marks.data()),
               c.result)
         << c.what;
     EXPECT_EQ(Names(), c.order) << c.what;
     // Names and tags travel together.
     char name[12], tag[8];
-    ASSERT_EQ(CheckSheetNotebook(grading::kNotebookGet, grading::kNotebookRecords, 1, name, tag,
-                                 nullptr, nullptr),
+    ASSERT_EQ(CheckSheetNotebook(book_, grading::kNotebookGet, grading::kNotebookRecords, 1, name,
+                                 tag, nullptr, nullptr),
               0);
     EXPECT_EQ(name[0], tag[0]) << c.what;
     Close();
@@ -267,9 +270,9 @@ TEST_F(NotebookTest, ADamagedHeaderIsBoundedAndNothingIsReadOrWrittenPastIt) {
               static_cast<std::streamsize>(bytes.size()));
   }
   ASSERT_EQ(Open(), 0);
-  EXPECT_EQ(grading::CheckSheetNotebookCount(grading::kNotebookPages), 20);
-  EXPECT_EQ(grading::CheckSheetNotebookCount(grading::kNotebookRecords), 30);
-  EXPECT_EQ(grading::CheckSheetNotebookFirstRow(), 0);
+  EXPECT_EQ(grading::CheckSheetNotebookCount(book_, grading::kNotebookPages), 20);
+  EXPECT_EQ(grading::CheckSheetNotebookCount(book_, grading::kNotebookRecords), 30);
+  EXPECT_EQ(book_.header.firstRow, 0);
   EXPECT_EQ(Names().size(), 30u);
   EXPECT_EQ(Page("More"), grading::kNotebookFull);
   EXPECT_EQ(Add("More", "M"), grading::kNotebookFull);
@@ -288,8 +291,8 @@ TEST_F(NotebookTest, ANotebookThatCannotBeOpenedIsNeitherReplacedNorRead) {
   EXPECT_EQ(boxes_, std::vector<std::string>{"The notebook cannot be opened."});
   EXPECT_TRUE(fs::is_directory(Path()));
   char name[12], tag[8];
-  EXPECT_EQ(CheckSheetNotebook(grading::kNotebookGet, grading::kNotebookRecords, 1, name, tag,
-                               nullptr, nullptr),
+  EXPECT_EQ(CheckSheetNotebook(book_, grading::kNotebookGet, grading::kNotebookRecords, 1, name,
+                               tag, nullptr, nullptr),
             grading::kNotebookFailed);
 }
 

@@ -100,19 +100,20 @@ class ItemScreensTest : public paneltest::PanelTest {
 
   // A notebook of the slot with one page of the given records.
   void Notebook(int16_t slot, const std::vector<std::string>& names) {
+    grading::CheckSheetNotebookFile book;
     char title[12];
-    CheckSheetNotebook(grading::kNotebookOpen, slot, 0, nullptr, nullptr, title, nullptr);
+    CheckSheetNotebook(book, grading::kNotebookOpen, slot, 0, nullptr, nullptr, title, nullptr);
     std::string page = Padded("Standard", 12);
-    ASSERT_EQ(CheckSheetNotebook(grading::kNotebookAdd, grading::kNotebookPages, 0, nullptr,
+    ASSERT_EQ(CheckSheetNotebook(book, grading::kNotebookAdd, grading::kNotebookPages, 0, nullptr,
                                  nullptr, page.data(), nullptr),
               0);
     for (const std::string& n : names) {
       std::string name = Padded(n, 12), tag = Padded(n.substr(0, 2), 8);
-      ASSERT_EQ(CheckSheetNotebook(grading::kNotebookAdd, grading::kNotebookRecords, 0, name.data(),
-                                   tag.data(), nullptr, nullptr),
+      ASSERT_EQ(CheckSheetNotebook(book, grading::kNotebookAdd, grading::kNotebookRecords, 0,
+                                   name.data(), tag.data(), nullptr, nullptr),
                 0);
     }
-    CheckSheetNotebook(grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    CheckSheetNotebook(book, grading::kNotebookClose, 0, 0, nullptr, nullptr, nullptr, nullptr);
   }
 
   std::string folder_;
