@@ -23,7 +23,8 @@ int One(const uint8_t* data, size_t size) {
   const GradingFileSet& w = GradingFileWork();
   if (w.groupCount < 0 || w.groupCount > kGradingGroupsMax)
     fuzz::Broken("grading_file", "a group count beyond the groups");
-  if (GradingFileElementRead(kEntryReaderOpen, nullptr, nullptr, nullptr) != 0) return 0;
+  GradingFileReader reader;
+  if (GradingFileElementRead(reader, kEntryReaderOpen, nullptr, nullptr, nullptr) != 0) return 0;
   store::ElementScratchBuffers b;
   for (int g = 0; g < w.groupCount; ++g) {
     for (const int16_t part : {kEntryElement, kEntryMark}) {
@@ -31,11 +32,11 @@ int One(const uint8_t* data, size_t size) {
       const int count = part == kEntryElement ? w.groups[g].elementCount : w.groups[g].markCount;
       for (int e = 0; e < count; ++e) {
         int16_t kind = 0;
-        if (GradingFileElementRead(part, &at, &kind, &b) == kEntryDamaged) break;
+        if (GradingFileElementRead(reader, part, &at, &kind, &b) == kEntryDamaged) break;
       }
     }
   }
-  GradingFileElementRead(kEntryReaderClose, nullptr, nullptr, nullptr);
+  GradingFileElementRead(reader, kEntryReaderClose, nullptr, nullptr, nullptr);
   return 0;
 }
 

@@ -26,18 +26,6 @@ constexpr int kTextMax = 255;
 constexpr int kFormulaMax = 40;
 constexpr int16_t kReadOnlyOpen = 1;  // FileOpen
 
-// The file being read, whole: readers walk it in memory. The handle is
-// that of a file being written through the page cache.
-struct ReaderState {
-  int16_t handle = store::kNoFile;
-  std::vector<uint8_t> bytes;
-  bool open = false;
-};
-ReaderState& Reader() {
-  static ReaderState reader;
-  return reader;
-}
-
 int32_t OffsetOf(const formula::BlockFilePos& p) {
   return (static_cast<int32_t>(p.page) - 1) * kPage + (p.offset - 1);
 }
@@ -140,32 +128,29 @@ bool PathFits(const char* folder, const char* name) {
   return std::strlen(folder) + 1 + std::strlen(name) <= static_cast<size_t>(store::kPathPartMax);
 }
 
-// Opens the file for writing through the page cache.
-bool WriteOpen(const std::string& path) {
-  ReaderState& r = Reader();
-  int16_t error = 0;
-  store::FileOpen(path.c_str(), kOpenReadWrite, &r.handle, &error);
-  if (r.handle == store::kNoFile) return false;
-  formula::BlockFileCacheHandle() = r.handle;
+// Opens the file for writing through the page cache: its handle, no file
+// when it cannot be opened.
+int16_t WriteOpen(const std::string& path) {
+  int16_t handle = store::kNoFile, error = 0;
+  store::FileOpen(path.c_str(), kOpenReadWrite, &handle, &error);
+  if (handle == store::kNoFile) return handle;
+  formula::BlockFileCacheHandle() = handle;
   formula::BlockFileCache(formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr);
-  return true;
+  return handle;
 }
 
-bool WriteClose(formula::BlockFilePos at) {
-  ReaderState& r = Reader();
-  if (r.handle == store::kNoFile) return true;
+bool WriteClose(int16_t handle, formula::BlockFilePos at) {
+  if (handle == store::kNoFile) return true;
   const bool flushed =
       formula::BlockFileCache(formula::kBlockCacheFlush, nullptr, 0, &at, &at) == 0;
   int16_t status = 0;
-  store::FileClose(r.handle, &status);
-  r.handle = store::kNoFile;
+  store::FileClose(handle, &status);
   return flushed && status == 0;
 }
 
 // The whole file into the reader's bytes (its length first: an open file
 // shows none).
-bool WholeRead(const std::string& path) {
-  ReaderState& r = Reader();
+bool WholeRead(const std::string& path, GradingFileReader& r) {
   r.bytes.clear();
   r.open = false;
   const int32_t length = store::FileSizeGet(path.c_str());
@@ -229,7 +214,8 @@ bool GroupsSound(const GradingFileSet& w, const std::vector<uint8_t>& file) {
 // groups.
 bool GroupsWrite(GradingFileSet& w, const std::string& path) {
   if (w.groupCount <= 0) return true;
-  if (!WriteOpen(path)) return false;
+  const int16_t handle = WriteOpen(path);
+  if (handle == store::kNoFile) return false;
   Stream s{formula::kBlockCacheWrite, PosOf(SheetBytes())};
   w.groupCount = std::min<int16_t>(w.groupCount, kGradingGroupsMax);
   s.Short(w.groupCount);
@@ -257,7 +243,7 @@ bool GroupsWrite(GradingFileSet& w, const std::string& path) {
   const formula::BlockFilePos end = s.pos;
   s.pos = tableAt;
   Table(s, w);
-  const bool closed = WriteClose(end);
+  const bool closed = WriteClose(handle, end);
   return !s.failed && closed;
 }
 
@@ -302,9 +288,10 @@ int16_t GradingFileIo(int16_t mode, const char* folder, const char* name) {
     for (GradingFileGroup& g : w.groups) g = GradingFileGroup{};
     if (mode == kGradingFileRead && CheckSheetFileIo(kSheetRead, kSheetGrading, folder, name) != 0)
       return 1;
-    if (!WholeRead(w.path)) return 1;
+    GradingFileReader whole;
+    if (!WholeRead(w.path, whole)) return 1;
     // The data set's head gives where the group count lies.
-    const std::vector<uint8_t>& file = Reader().bytes;
+    const std::vector<uint8_t>& file = whole.bytes;
     Stream s{formula::kBlockCacheRead, PosOf(0), &file};
     int16_t flag = 0, items = 0, sizes = 0;
     char title[kCheckTitleBytes] = {};
@@ -357,10 +344,9 @@ int16_t GradingFileIo(int16_t mode, const char* folder, const char* name) {
              : 1;
 }
 
-int16_t GradingFileElementRead(int16_t mode, formula::BlockFilePos* at, int16_t* kind,
-                               store::ElementScratchBuffers* out) {
-  ReaderState& r = Reader();
-  if (mode == kEntryReaderOpen) return WholeRead(GradingFileWork().path) ? 0 : 1;
+int16_t GradingFileElementRead(GradingFileReader& r, int16_t mode, formula::BlockFilePos* at,
+                               int16_t* kind, store::ElementScratchBuffers* out) {
+  if (mode == kEntryReaderOpen) return WholeRead(GradingFileWork().path, r) ? 0 : 1;
   if (mode == kEntryReaderClose) {
     r.bytes.clear();
     r.bytes.shrink_to_fit();

@@ -92,11 +92,17 @@ enum GradingEntryMode : int16_t {
 };
 // Answers of GradingFileElementRead.
 enum GradingEntryAnswer : int16_t { kEntryRead = 0, kEntryNoPayload = 1, kEntryDamaged = 2 };
-// Mode 0 opens the file GradingFileIo read last, -1 closes it; modes 1 and
-// 2 read the entry at *at into kind and the buffers (attrs, rec, aux as
-// ElementGet gives them) and move *at behind it.
-int16_t GradingFileElementRead(int16_t mode, formula::BlockFilePos* at, int16_t* kind,
-                               store::ElementScratchBuffers* out);
+// The file whose entries a command reads, held whole in memory between the
+// open and the close of GradingFileElementRead.
+struct GradingFileReader {
+  std::vector<uint8_t> bytes;
+  bool open = false;
+};
+// Mode 0 opens the file GradingFileIo read last into reader, -1 closes it;
+// modes 1 and 2 read the entry at *at into kind and the buffers (attrs,
+// rec, aux as ElementGet gives them) and move *at behind it.
+int16_t GradingFileElementRead(GradingFileReader& reader, int16_t mode, formula::BlockFilePos* at,
+                               int16_t* kind, store::ElementScratchBuffers* out);
 
 // The box of element `element` of work file 1 (a line's is that of its two
 // end points); false when it cannot be read.

@@ -300,7 +300,8 @@ void FileDraw(const std::string& folder, const std::string& name, int16_t left, 
   const GradingFileSet& w = GradingFileWork();
   const float box[4] = {w.box[0], w.box[1], w.box[2], w.box[3]};
   display::RectViewDraw(left, top, right, bottom, box, 0.8f, [&] {
-    if (GradingFileElementRead(kEntryReaderOpen, nullptr, nullptr, nullptr) == 0) {
+    GradingFileReader reader;
+    if (GradingFileElementRead(reader, kEntryReaderOpen, nullptr, nullptr, nullptr) == 0) {
       store::ElementScratchBuffers b;
       for (int g = 0; g < w.groupCount; ++g) {
         for (const int16_t part : {kEntryElement, kEntryMark}) {
@@ -310,7 +311,7 @@ void FileDraw(const std::string& folder, const std::string& name, int16_t left, 
               part == kEntryElement ? w.groups[g].elementCount : w.groups[g].markCount;
           for (int e = 0; e < count; ++e) {
             int16_t kind = 0;
-            const int16_t r = GradingFileElementRead(part, &at, &kind, &b);
+            const int16_t r = GradingFileElementRead(reader, part, &at, &kind, &b);
             if (r == kEntryDamaged) break;
             if (r != kEntryRead || kind == store::kKindText) continue;
             display::DrawAttrsRestore(b.attrs);
@@ -318,7 +319,7 @@ void FileDraw(const std::string& folder, const std::string& name, int16_t left, 
           }
         }
       }
-      GradingFileElementRead(kEntryReaderClose, nullptr, nullptr, nullptr);
+      GradingFileElementRead(reader, kEntryReaderClose, nullptr, nullptr, nullptr);
     }
   });
 }

@@ -511,7 +511,7 @@ int16_t RecordStore(int16_t answer, int16_t element, const GradingPointRecord& r
 
 // The group's outline drawn mapped from the group box into a box, in
 // colour 1, each element in its own attributes otherwise.
-void OutlineDraw(int g, const float target[4], bool texts) {
+void OutlineDraw(GradingFileReader& reader, int g, const float target[4], bool texts) {
   const GradingFileSet& w = GradingFileWork();
   const GradingFileGroup& group = w.groups[g];
   formula::BlockFilePos at = group.elements;
@@ -520,7 +520,7 @@ void OutlineDraw(int g, const float target[4], bool texts) {
   store::DrawAttrsSave(saved);
   for (int e = 0; e < group.elementCount; ++e) {
     int16_t kind = 0;
-    const int16_t r = GradingFileElementRead(kEntryElement, &at, &kind, &b);
+    const int16_t r = GradingFileElementRead(reader, kEntryElement, &at, &kind, &b);
     if (r == kEntryDamaged) break;
     if (r != kEntryRead || (kind == store::kKindText && !texts)) continue;
     int count = 0;
@@ -539,7 +539,7 @@ void OutlineDraw(int g, const float target[4], bool texts) {
   store::DrawAttrsRestore(saved);
 }
 
-void PlaceAt(PointF at) {
+void PlaceAt(GradingFileReader& reader, PointF at) {
   GradingFileSet& w = GradingFileWork();
   const float dx = at.x - w.box[0], dy = at.y - w.box[1];
   const int16_t size = store::DrawAttrsCurrent().size;
@@ -548,7 +548,7 @@ void PlaceAt(PointF at) {
     formula::BlockFilePos pos = w.groups[g].elements;
     for (int e = 0; e < w.groups[g].elementCount; ++e) {
       int16_t kind = 0;
-      const int16_t r = GradingFileElementRead(kEntryElement, &pos, &kind, &b);
+      const int16_t r = GradingFileElementRead(reader, kEntryElement, &pos, &kind, &b);
       if (r == kEntryDamaged) return;
       int count = 0;
       if (kind == store::kKindLine) count = 2;
@@ -567,7 +567,7 @@ void PlaceAt(PointF at) {
     pos = w.groups[g].marks;
     for (int e = 0; e < w.groups[g].markCount; ++e) {
       int16_t kind = 0;
-      const int16_t r = GradingFileElementRead(kEntryMark, &pos, &kind, &b);
+      const int16_t r = GradingFileElementRead(reader, kEntryMark, &pos, &kind, &b);
       if (r == kEntryDamaged) return;
       if (r != kEntryRead) continue;
       const int positions = kind == store::kKindPoint ? 1 : b.aux[0];
@@ -586,7 +586,9 @@ void PlaceAt(PointF at) {
 // of half the group box's width and height about a centre.
 class GroupImage {
  public:
-  explicit GroupImage(int g) : g_(g) { display::DrawModeSet(display::kDrawIntoView); }
+  GroupImage(GradingFileReader& reader, int g) : reader_(reader), g_(g) {
+    display::DrawModeSet(display::kDrawIntoView);
+  }
   GroupImage(const GroupImage&) = delete;
   GroupImage& operator=(const GroupImage&) = delete;
   ~GroupImage() { Hide(); }
@@ -596,7 +598,7 @@ class GroupImage {
     const float hw = 0.25f * (box[2] - box[0]), hh = 0.25f * (box[3] - box[1]);
     const float preview[4] = {centre.x - hw, centre.y - hh, centre.x + hw, centre.y + hh};
     display::DragFeedback(display::kDragOutlineStart, nullptr);
-    OutlineDraw(g_, preview, false);
+    OutlineDraw(reader_, g_, preview, false);
     display::DragFeedback(display::kDragOutlineClose, nullptr);
     display::DragFeedback(display::kDragOutlineDraw, nullptr);
     shown_ = true;
@@ -609,6 +611,7 @@ class GroupImage {
   }
 
  private:
+  GradingFileReader& reader_;
   int g_;
   bool shown_ = false;
 };
@@ -632,7 +635,7 @@ PointF ViewCentre() {
 // (right button with the reference-line option), -1 stop (Escape or Ctrl+E,
 // which end a wait on the prompt line everywhere).
 // With the macro facility on the group is taken at once.
-int16_t GroupOffered(int g, int16_t option) {
+int16_t GroupOffered(GradingFileReader& reader, int g, int16_t option) {
   if (store::MacroState().mode == store::kMacroOn) return 1;
   const GradingFileGroup& group = GradingFileWork().groups[g];
   const std::string name(group.name, strnlen(group.name, kGroupNameBytes));
@@ -642,7 +645,7 @@ int16_t GroupOffered(int g, int16_t option) {
   display::DrawFontOutlineSuspend();
   int16_t answer = 1;
   {
-    GroupImage image(g);
+    GroupImage image(reader, g);
     image.Show(ViewCentre());
     // A menu choice of a view command runs during the drag as its key would.
     const display::MenuChoicesTaken menus(display::KeyMakesCommandCode);
@@ -682,7 +685,7 @@ int16_t GroupOffered(int g, int16_t option) {
   return answer;
 }
 
-void GroupOnto(int g, int16_t option) {
+void GroupOnto(GradingFileReader& reader, int g, int16_t option) {
   GradingFileSet& w = GradingFileWork();
   GradingFileGroup& group = w.groups[g];
   const std::string name(group.name, strnlen(group.name, kGroupNameBytes));
@@ -714,7 +717,7 @@ void GroupOnto(int g, int16_t option) {
   bool registered = false;
   for (int e = 0; e < group.markCount; ++e) {
     int16_t kind = 0;
-    const int16_t r = GradingFileElementRead(kEntryMark, &pos, &kind, &buf);
+    const int16_t r = GradingFileElementRead(reader, kEntryMark, &pos, &kind, &buf);
     if (r == kEntryDamaged) break;
     if (r != kEntryRead) continue;
     const bool point = kind == store::kKindValueLabel;
@@ -738,7 +741,7 @@ void GroupOnto(int g, int16_t option) {
       if (answer == kMirrorNew && stored != 0 && mirrored.kind == kGradingPoint) enlist(stored);
     }
   }
-  if (registered) GradingFileFit(fit, g, target);
+  if (registered) GradingFileFit(reader, fit, g, target);
 }
 
 }  // namespace
@@ -747,20 +750,21 @@ int16_t GradingFilePlace(int16_t mode, store::ValueHandle value, int16_t option)
   GradingFileSet& w = GradingFileWork();
   if (w.groupCount <= 0) return 1;
   display::ViewSizesShow(kSizesAlso, 0, kGradingMarkSize, kGradingMarkSize);
-  if (GradingFileElementRead(kEntryReaderOpen, nullptr, nullptr, nullptr) != 0) return 1;
+  GradingFileReader reader;
+  if (GradingFileElementRead(reader, kEntryReaderOpen, nullptr, nullptr, nullptr) != 0) return 1;
   if (mode == kLoadAt) {
     PointF at;
     PointOf(value, at);
-    PlaceAt(at);
+    PlaceAt(reader, at);
   } else {
     for (int g = 0; g < w.groupCount; ++g) {
-      const int16_t offered = GroupOffered(g, option);
+      const int16_t offered = GroupOffered(reader, g, option);
       if (offered < 0) break;
       if (offered == 0) continue;
-      GroupOnto(g, option);
+      GroupOnto(reader, g, option);
     }
   }
-  GradingFileElementRead(kEntryReaderClose, nullptr, nullptr, nullptr);
+  GradingFileElementRead(reader, kEntryReaderClose, nullptr, nullptr, nullptr);
   GradingSheetTemp(kSheetTempWrite);
   return 0;
 }
@@ -784,7 +788,8 @@ int16_t GradingFileLoad(int16_t mode, store::ValueHandle value) {
   return GradingFilePlace(mode, value, option);
 }
 
-int16_t GradingFileFit(GradingFitTables& fit, int g, const float target[4]) {
+int16_t GradingFileFit(GradingFileReader& reader, GradingFitTables& fit, int g,
+                       const float target[4]) {
   const int16_t level = GradingMarkLevel();
   GradingMarkLevel() = 2;
   const display::ViewTable kept = display::ViewTableCurrent();
@@ -796,7 +801,7 @@ int16_t GradingFileFit(GradingFitTables& fit, int g, const float target[4]) {
   display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   display::ViewSelect(window);
   for (bool going = true; going;) {
-    OutlineDraw(g, target, true);
+    OutlineDraw(reader, g, target, true);
     GradingFitPoints(fit, kFitDraw, kFitMarks, 0, nullptr);
     GradingFitPoints(fit, kFitDraw, kFitCandidates, 0, nullptr);
     display::PanelsReset(kPanelsStart);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "grading/files/grading_file.h"
 #include "grading/points/grading_point.h"
 #include "store/values/value_heap.h"
 
@@ -81,7 +82,9 @@ int16_t GradingFitPoints(GradingFitTables& fit, int16_t mode, int16_t table, int
 void GradingFitAll(GradingFitTables& fit, bool candidates);
 // Mark `mark` moved onto candidate `candidate` (both from 1).
 void GradingFitOne(GradingFitTables& fit, int16_t mark, int16_t candidate);
-// The fitting screen of one placed group; 0.
-int16_t GradingFileFit(GradingFitTables& fit, int group, const float target[4]);
+// The fitting screen of one placed group (its outline read through
+// reader); 0.
+int16_t GradingFileFit(GradingFileReader& reader, GradingFitTables& fit, int group,
+                       const float target[4]);
 
 }  // namespace grading

@@ -181,21 +181,24 @@ TEST_F(GradingFileTest, AFileReadAndWrittenAgainIsIdentical) {
   EXPECT_EQ(Bytes(Path("again")), Bytes(Path("skirt")));
   // The entries come back through the reader, a polyline with no payload.
   ASSERT_EQ(GradingFileIo(grading::kGradingFileRead, Folder().c_str(), "skirt"), 0);
-  ASSERT_EQ(grading::GradingFileElementRead(grading::kEntryReaderOpen, nullptr, nullptr, nullptr),
-            0);
+  grading::GradingFileReader reader;
+  ASSERT_EQ(
+      grading::GradingFileElementRead(reader, grading::kEntryReaderOpen, nullptr, nullptr, nullptr),
+      0);
   formula::BlockFilePos at = w.groups[0].elements;
   store::ElementScratchBuffers b;
   std::vector<int16_t> kinds, answers;
   for (int e = 0; e < 5; ++e) {
     int16_t kind = 0;
-    answers.push_back(grading::GradingFileElementRead(grading::kEntryElement, &at, &kind, &b));
+    answers.push_back(
+        grading::GradingFileElementRead(reader, grading::kEntryElement, &at, &kind, &b));
     kinds.push_back(kind);
   }
   EXPECT_EQ(kinds, (std::vector<int16_t>{2, 3, 7, 32, 8}));
   EXPECT_EQ(answers, (std::vector<int16_t>{0, 0, 0, 0, 1}));
   EXPECT_EQ(at.page, w.groups[0].marks.page);
   EXPECT_EQ(at.offset, w.groups[0].marks.offset);
-  grading::GradingFileElementRead(grading::kEntryReaderClose, nullptr, nullptr, nullptr);
+  grading::GradingFileElementRead(reader, grading::kEntryReaderClose, nullptr, nullptr, nullptr);
 }
 
 TEST_F(GradingFileTest, NoGroupsWritesTheDataSetAndCountOnly) {
