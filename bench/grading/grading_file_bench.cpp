@@ -42,8 +42,7 @@ void FilesMake() {
   store::ValueHeapControl(store::kHeapCreate);
   files::SizeCodeTableCurrent().first = 1;
   files::SizeCodeTableCurrent().last = 10;
-  grading::GradingFileClear();
-  grading::GradingFileSet& w = grading::GradingFileWork();
+  grading::GradingFileSet w;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int g = 0; g < kGroups; ++g) {
     const float x0 = static_cast<float>(g) * 40.0f;
@@ -85,7 +84,7 @@ void FilesMake() {
   w.box[2] = 40.0f * kGroups;
   w.box[3] = 10.0f;
   std::filesystem::create_directories(Folder());
-  grading::GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "f0000");
+  grading::GradingFileIo(w, grading::kGradingFileWrite, Folder().c_str(), "f0000");
   const std::string first = platform::NativePath(w.path);
   for (int f = 1; f < kFiles; ++f) {
     char name[16] = "f0000.grn";
@@ -101,10 +100,12 @@ void FilesMake() {
 void BM_GradingFileListCountAndFirstPage(benchmark::State& state) {
   FilesMake();
   size_t listed = 0;
+  grading::GradingFileSet probe;
   for (auto _ : state) {
     const std::vector<grading::GradingListed> all = grading::GradingFilesListed(Folder(), "");
     for (size_t i = 0; i < all.size() && i < 10; ++i)
-      grading::GradingFileIo(grading::kGradingFileProbe, Folder().c_str(), all[i].name.c_str());
+      grading::GradingFileIo(probe, grading::kGradingFileProbe, Folder().c_str(),
+                             all[i].name.c_str());
     listed = all.size();
   }
   if (listed != static_cast<size_t>(kFiles)) state.SkipWithError("not every file was listed");

@@ -17,13 +17,12 @@ void Start() { fuzz::StoreStart(); }
 int One(const uint8_t* data, size_t size) {
   fuzz::FileWrite(fuzz::DataFolder() + "/hostile.grn", data, size);
   fuzz::BoxesAnswer();
-  GradingFileClear();
   CheckSheetClear(kGradingSheet);
-  if (GradingFileIo(kGradingFileRead, fuzz::DataFolder().c_str(), "hostile") != 0) return 0;
-  const GradingFileSet& w = GradingFileWork();
+  GradingFileSet w;
+  if (GradingFileIo(w, kGradingFileRead, fuzz::DataFolder().c_str(), "hostile") != 0) return 0;
   if (w.groupCount < 0 || w.groupCount > kGradingGroupsMax)
     fuzz::Broken("grading_file", "a group count beyond the groups");
-  GradingFileReader reader;
+  GradingFileReader reader{w.path};
   if (GradingFileElementRead(reader, kEntryReaderOpen, nullptr, nullptr, nullptr) != 0) return 0;
   store::ElementScratchBuffers b;
   for (int g = 0; g < w.groupCount; ++g) {

@@ -148,9 +148,10 @@ bool WriteClose(int16_t handle, formula::BlockFilePos at) {
   return flushed && status == 0;
 }
 
-// The whole file into the reader's bytes (its length first: an open file
-// shows none).
-bool WholeRead(const std::string& path, GradingFileReader& r) {
+// The whole file at the reader's path into its bytes (its length first: an
+// open file shows none).
+bool WholeRead(GradingFileReader& r) {
+  const std::string& path = r.path;
   r.bytes.clear();
   r.open = false;
   const int32_t length = store::FileSizeGet(path.c_str());
@@ -249,13 +250,7 @@ bool GroupsWrite(GradingFileSet& w, const std::string& path) {
 
 }  // namespace
 
-GradingFileSet& GradingFileWork() {
-  static GradingFileSet work;
-  return work;
-}
-
-void GradingFileClear() {
-  GradingFileSet& w = GradingFileWork();
+void GradingFileClear(GradingFileSet& w) {
   w.groupCount = 0;
   std::fill(std::begin(w.box), std::end(w.box), 0.0f);
   for (int g = 0; g < kGradingGroupsMax; ++g) {
@@ -278,8 +273,7 @@ bool GradingFileHidden(const std::string& name) {
   return name.compare(0, 6, "$$TEMP") == 0 || name.compare(0, 6, "$$temp") == 0;
 }
 
-int16_t GradingFileIo(int16_t mode, const char* folder, const char* name) {
-  GradingFileSet& w = GradingFileWork();
+int16_t GradingFileIo(GradingFileSet& w, int16_t mode, const char* folder, const char* name) {
   if (!PathFits(folder, name)) return 1;
   w.path = files::FilePathMake(folder, name, kExtension);
   if (mode == kGradingFileRead || mode == kGradingFileProbe) {
@@ -288,8 +282,8 @@ int16_t GradingFileIo(int16_t mode, const char* folder, const char* name) {
     for (GradingFileGroup& g : w.groups) g = GradingFileGroup{};
     if (mode == kGradingFileRead && CheckSheetFileIo(kSheetRead, kSheetGrading, folder, name) != 0)
       return 1;
-    GradingFileReader whole;
-    if (!WholeRead(w.path, whole)) return 1;
+    GradingFileReader whole{w.path};
+    if (!WholeRead(whole)) return 1;
     // The data set's head gives where the group count lies.
     const std::vector<uint8_t>& file = whole.bytes;
     Stream s{formula::kBlockCacheRead, PosOf(0), &file};
@@ -346,7 +340,7 @@ int16_t GradingFileIo(int16_t mode, const char* folder, const char* name) {
 
 int16_t GradingFileElementRead(GradingFileReader& r, int16_t mode, formula::BlockFilePos* at,
                                int16_t* kind, store::ElementScratchBuffers* out) {
-  if (mode == kEntryReaderOpen) return WholeRead(GradingFileWork().path, r) ? 0 : 1;
+  if (mode == kEntryReaderOpen) return WholeRead(r) ? 0 : 1;
   if (mode == kEntryReaderClose) {
     r.bytes.clear();
     r.bytes.shrink_to_fit();

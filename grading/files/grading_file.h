@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formula/block_file_cache.h"
@@ -50,7 +51,8 @@ void GradingFileGroupFields(Io&& io, G& g) {
   io.Short(34, g.marks.offset);
 }
 
-// The working set shared by the save, the list and the placing.
+// A command's grading file: what the save gathers and writes, what a list
+// probes, what the load reads and places.
 struct GradingFileSet {
   int16_t groupCount = 0;
   float box[4] = {};
@@ -63,9 +65,8 @@ struct GradingFileSet {
   std::string path;
   char title[12] = {};
 };
-GradingFileSet& GradingFileWork();
 // Empties the groups and the box.
-void GradingFileClear();
+void GradingFileClear(GradingFileSet& set);
 
 // GradingFileIo modes.
 enum GradingFileIoMode : int16_t {
@@ -77,11 +78,11 @@ enum GradingFileIoMode : int16_t {
 // count, the box and the group table (and checks every entry of every
 // group: counts and positions beyond the file or their fields refuse the
 // whole file, which then reads as holding no group); mode 2 writes the
-// whole file from the working set and the groups' element lists; mode 3
+// whole file from the set and the groups' element lists; mode 3
 // reads and checks as mode 1 without loading the check sheet. 0, or 1
 // when the file cannot be opened, created or written, is refused, or the
 // path is too long.
-int16_t GradingFileIo(int16_t mode, const char* folder, const char* name);
+int16_t GradingFileIo(GradingFileSet& set, int16_t mode, const char* folder, const char* name);
 
 // GradingFileElementRead modes.
 enum GradingEntryMode : int16_t {
@@ -92,13 +93,16 @@ enum GradingEntryMode : int16_t {
 };
 // Answers of GradingFileElementRead.
 enum GradingEntryAnswer : int16_t { kEntryRead = 0, kEntryNoPayload = 1, kEntryDamaged = 2 };
-// The file whose entries a command reads, held whole in memory between the
-// open and the close of GradingFileElementRead.
+// The file whose entries a command reads (path: that of the set GradingFileIo
+// read), held whole in memory between the open and the close of
+// GradingFileElementRead.
 struct GradingFileReader {
+  explicit GradingFileReader(std::string file) : path(std::move(file)) {}
+  std::string path;
   std::vector<uint8_t> bytes;
   bool open = false;
 };
-// Mode 0 opens the file GradingFileIo read last into reader, -1 closes it;
+// Mode 0 opens the file at reader.path, -1 closes it;
 // modes 1 and 2 read the entry at *at into kind and the buffers (attrs,
 // rec, aux as ElementGet gives them) and move *at behind it.
 int16_t GradingFileElementRead(GradingFileReader& reader, int16_t mode, formula::BlockFilePos* at,

@@ -130,12 +130,11 @@ void GroupBox(const std::vector<int16_t>& elements, float box[4]) {
   }
 }
 
-// Writes the working set to a scratch file beside the target and copies it
-// over the target whole: a failure leaves the old file.
-bool SafeWrite(const std::string& folder, const std::string& name) {
-  GradingFileSet& w = GradingFileWork();
+// Writes the set to a scratch file beside the target and copies it over
+// the target whole: a failure leaves the old file.
+bool SafeWrite(GradingFileSet& w, const std::string& folder, const std::string& name) {
   const std::string target = files::FilePathMake(folder.c_str(), name.c_str(), ".grn");
-  bool done = GradingFileIo(kGradingFileWrite, folder.c_str(), kScratchName) == 0;
+  bool done = GradingFileIo(w, kGradingFileWrite, folder.c_str(), kScratchName) == 0;
   const std::string scratch = w.path;
   done = done && files::FileCopyChecked(scratch, target) == files::kCopyDone;
   int16_t status = 0;
@@ -172,8 +171,7 @@ void GradingFolderWrite(const GradingFolderPar& par) {
 
 int16_t GradingFileSave() {
   GradingSheetTemp(kSheetTempRead);
-  GradingFileClear();
-  GradingFileSet& w = GradingFileWork();
+  GradingFileSet w;
   const int16_t size = store::DrawAttrsCurrent().size;
   for (int attempt = 0; attempt < kGradingGroupsMax; ++attempt) {
     geometry::PointF a, b;
@@ -249,7 +247,7 @@ int16_t GradingFileSave() {
     CheckSheetTable& sheet = CheckSheet(kGradingSheet);
     std::memset(sheet.title, ' ', kCheckTitleBytes);
     std::memcpy(sheet.title, title.data(), std::min<size_t>(title.size(), kTitleBytes));
-    if (!SafeWrite(par.folder, name)) {
+    if (!SafeWrite(w, par.folder, name)) {
       Box(Formatted("gfsave6", 1, platform::PathShown(target)), GradingLine("gfsave6", 2),
           platform::ui::MB_ICONSTOP);
       return 0;
@@ -275,13 +273,14 @@ std::vector<GradingListed> GradingFilesListed(const std::string& folder, const s
     names.emplace_back(found, strnlen(found, sizeof found));
   }
   files::DirSearchReset();
+  GradingFileSet probe;
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string& file = names[i];
     if (GradingFileHidden(file)) continue;
     const size_t dot = file.rfind('.');
     const std::string name = file.substr(0, dot);
-    if (GradingFileIo(kGradingFileProbe, folder.c_str(), name.c_str()) != 0 ||
-        GradingFileWork().groupCount <= 0)
+    if (GradingFileIo(probe, kGradingFileProbe, folder.c_str(), name.c_str()) != 0 ||
+        probe.groupCount <= 0)
       continue;
     out.push_back({name, static_cast<int>(i + 1)});
   }
@@ -295,12 +294,12 @@ namespace {
 // (texts aside) and marks in their own attributes.
 void FileDraw(const std::string& folder, const std::string& name, int16_t left, int16_t top,
               int16_t right, int16_t bottom, char* title) {
-  if (GradingFileIo(kGradingFileProbe, folder.c_str(), name.c_str()) != 0) return;
-  std::memcpy(title, GradingFileWork().title, kTitleBytes);
-  const GradingFileSet& w = GradingFileWork();
+  GradingFileSet w;
+  if (GradingFileIo(w, kGradingFileProbe, folder.c_str(), name.c_str()) != 0) return;
+  std::memcpy(title, w.title, kTitleBytes);
   const float box[4] = {w.box[0], w.box[1], w.box[2], w.box[3]};
   display::RectViewDraw(left, top, right, bottom, box, 0.8f, [&] {
-    GradingFileReader reader;
+    GradingFileReader reader{w.path};
     if (GradingFileElementRead(reader, kEntryReaderOpen, nullptr, nullptr, nullptr) == 0) {
       store::ElementScratchBuffers b;
       for (int g = 0; g < w.groupCount; ++g) {
@@ -376,11 +375,12 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
       }
     };
     // The titles are read once before the form shows them.
-    for (int l = 1; l <= static_cast<int>(slots.size()); ++l)
-      if (GradingFileIo(kGradingFileProbe, folder.c_str(),
+    for (int l = 1; l <= static_cast<int>(slots.size()); ++l) {
+      GradingFileSet probe;
+      if (GradingFileIo(probe, kGradingFileProbe, folder.c_str(),
                         slots[static_cast<size_t>(l - 1)].c_str()) == 0)
-        std::memcpy(texts.data() + (kSlots + l - 1) * kTextSlot, GradingFileWork().title,
-                    kTitleBytes);
+        std::memcpy(texts.data() + (kSlots + l - 1) * kTextSlot, probe.title, kTitleBytes);
+    }
     const int16_t r = display::PanelDialogRun("sys$egls", 0, 1, texts.data(), 2, nullptr, 0,
                                               choices, {kListTexts, 0, kListChoices}, paint);
     if (r == kFormMissing) {

@@ -511,9 +511,8 @@ int16_t RecordStore(int16_t answer, int16_t element, const GradingPointRecord& r
 
 // The group's outline drawn mapped from the group box into a box, in
 // colour 1, each element in its own attributes otherwise.
-void OutlineDraw(GradingFileReader& reader, int g, const float target[4], bool texts) {
-  const GradingFileSet& w = GradingFileWork();
-  const GradingFileGroup& group = w.groups[g];
+void OutlineDraw(GradingFileReader& reader, const GradingFileGroup& group, const float target[4],
+                 bool texts) {
   formula::BlockFilePos at = group.elements;
   store::ElementScratchBuffers b;
   int16_t saved[6] = {};
@@ -539,8 +538,7 @@ void OutlineDraw(GradingFileReader& reader, int g, const float target[4], bool t
   store::DrawAttrsRestore(saved);
 }
 
-void PlaceAt(GradingFileReader& reader, PointF at) {
-  GradingFileSet& w = GradingFileWork();
+void PlaceAt(const GradingFileSet& w, GradingFileReader& reader, PointF at) {
   const float dx = at.x - w.box[0], dy = at.y - w.box[1];
   const int16_t size = store::DrawAttrsCurrent().size;
   store::ElementScratchBuffers b;
@@ -586,7 +584,8 @@ void PlaceAt(GradingFileReader& reader, PointF at) {
 // of half the group box's width and height about a centre.
 class GroupImage {
  public:
-  GroupImage(GradingFileReader& reader, int g) : reader_(reader), g_(g) {
+  GroupImage(GradingFileReader& reader, const GradingFileGroup& group)
+      : reader_(reader), group_(group) {
     display::DrawModeSet(display::kDrawIntoView);
   }
   GroupImage(const GroupImage&) = delete;
@@ -594,11 +593,11 @@ class GroupImage {
   ~GroupImage() { Hide(); }
   void Show(PointF centre) {
     Hide();
-    const float* box = GradingFileWork().groups[g_].box;
+    const float* box = group_.box;
     const float hw = 0.25f * (box[2] - box[0]), hh = 0.25f * (box[3] - box[1]);
     const float preview[4] = {centre.x - hw, centre.y - hh, centre.x + hw, centre.y + hh};
     display::DragFeedback(display::kDragOutlineStart, nullptr);
-    OutlineDraw(reader_, g_, preview, false);
+    OutlineDraw(reader_, group_, preview, false);
     display::DragFeedback(display::kDragOutlineClose, nullptr);
     display::DragFeedback(display::kDragOutlineDraw, nullptr);
     shown_ = true;
@@ -612,7 +611,7 @@ class GroupImage {
 
  private:
   GradingFileReader& reader_;
-  int g_;
+  const GradingFileGroup& group_;
   bool shown_ = false;
 };
 
@@ -635,9 +634,8 @@ PointF ViewCentre() {
 // (right button with the reference-line option), -1 stop (Escape or Ctrl+E,
 // which end a wait on the prompt line everywhere).
 // With the macro facility on the group is taken at once.
-int16_t GroupOffered(GradingFileReader& reader, int g, int16_t option) {
+int16_t GroupOffered(GradingFileReader& reader, const GradingFileGroup& group, int16_t option) {
   if (store::MacroState().mode == store::kMacroOn) return 1;
-  const GradingFileGroup& group = GradingFileWork().groups[g];
   const std::string name(group.name, strnlen(group.name, kGroupNameBytes));
   store::Input().PromptShow(nullptr, 0, 0);
   const std::string prompt = Formatted("gfload4", name);
@@ -645,7 +643,7 @@ int16_t GroupOffered(GradingFileReader& reader, int g, int16_t option) {
   display::DrawFontOutlineSuspend();
   int16_t answer = 1;
   {
-    GroupImage image(reader, g);
+    GroupImage image(reader, group);
     image.Show(ViewCentre());
     // A menu choice of a view command runs during the drag as its key would.
     const display::MenuChoicesTaken menus(display::KeyMakesCommandCode);
@@ -685,9 +683,7 @@ int16_t GroupOffered(GradingFileReader& reader, int g, int16_t option) {
   return answer;
 }
 
-void GroupOnto(GradingFileReader& reader, int g, int16_t option) {
-  GradingFileSet& w = GradingFileWork();
-  GradingFileGroup& group = w.groups[g];
+void GroupOnto(GradingFileReader& reader, const GradingFileGroup& group, int16_t option) {
   const std::string name(group.name, strnlen(group.name, kGroupNameBytes));
   // The fitting of this group, filled by the target box and the marks.
   GradingFitTables fit;
@@ -741,27 +737,27 @@ void GroupOnto(GradingFileReader& reader, int g, int16_t option) {
       if (answer == kMirrorNew && stored != 0 && mirrored.kind == kGradingPoint) enlist(stored);
     }
   }
-  if (registered) GradingFileFit(reader, fit, g, target);
+  if (registered) GradingFileFit(reader, fit, group, target);
 }
 
 }  // namespace
 
-int16_t GradingFilePlace(int16_t mode, store::ValueHandle value, int16_t option) {
-  GradingFileSet& w = GradingFileWork();
+int16_t GradingFilePlace(const GradingFileSet& w, int16_t mode, store::ValueHandle value,
+                         int16_t option) {
   if (w.groupCount <= 0) return 1;
   display::ViewSizesShow(kSizesAlso, 0, kGradingMarkSize, kGradingMarkSize);
-  GradingFileReader reader;
+  GradingFileReader reader{w.path};
   if (GradingFileElementRead(reader, kEntryReaderOpen, nullptr, nullptr, nullptr) != 0) return 1;
   if (mode == kLoadAt) {
     PointF at;
     PointOf(value, at);
-    PlaceAt(reader, at);
+    PlaceAt(w, reader, at);
   } else {
     for (int g = 0; g < w.groupCount; ++g) {
-      const int16_t offered = GroupOffered(reader, g, option);
+      const int16_t offered = GroupOffered(reader, w.groups[g], option);
       if (offered < 0) break;
       if (offered == 0) continue;
-      GroupOnto(reader, g, option);
+      GroupOnto(reader, w.groups[g], option);
     }
   }
   GradingFileElementRead(reader, kEntryReaderClose, nullptr, nullptr, nullptr);
@@ -778,18 +774,18 @@ int16_t GradingFileLoad(int16_t mode, store::ValueHandle value) {
     GradingSheetTemp(kSheetTempRead);
     return 0;
   }
-  if (GradingFileIo(kGradingFileRead, folder.c_str(), name.c_str()) != 0 ||
-      GradingFileWork().groupCount <= 0) {
+  GradingFileSet w;
+  if (GradingFileIo(w, kGradingFileRead, folder.c_str(), name.c_str()) != 0 || w.groupCount <= 0) {
     store::NoticeBoxShow("The grading file holds no groups or is damaged; nothing was placed.",
                          "Grading file");
     GradingSheetTemp(kSheetTempRead);
     return 1;
   }
-  return GradingFilePlace(mode, value, option);
+  return GradingFilePlace(w, mode, value, option);
 }
 
-int16_t GradingFileFit(GradingFileReader& reader, GradingFitTables& fit, int g,
-                       const float target[4]) {
+int16_t GradingFileFit(GradingFileReader& reader, GradingFitTables& fit,
+                       const GradingFileGroup& group, const float target[4]) {
   const int16_t level = GradingMarkLevel();
   GradingMarkLevel() = 2;
   const display::ViewTable kept = display::ViewTableCurrent();
@@ -801,7 +797,7 @@ int16_t GradingFileFit(GradingFileReader& reader, GradingFitTables& fit, int g,
   display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   display::ViewSelect(window);
   for (bool going = true; going;) {
-    OutlineDraw(reader, g, target, true);
+    OutlineDraw(reader, group, target, true);
     GradingFitPoints(fit, kFitDraw, kFitMarks, 0, nullptr);
     GradingFitPoints(fit, kFitDraw, kFitCandidates, 0, nullptr);
     display::PanelsReset(kPanelsStart);

@@ -21,9 +21,10 @@ enum GradingLoadMode : int16_t { kLoadOnto = 1, kLoadAt = 2 };
 // Runs the list, reads the chosen file and places it. 0, or 1 when nothing
 // could be placed (a file without groups, a value that is not a point).
 int16_t GradingFileLoad(int16_t mode, store::ValueHandle value);
-// The placing itself, on the file the working set was read from (the list
-// screen's option toggle given): what GradingFileLoad runs after the list.
-int16_t GradingFilePlace(int16_t mode, store::ValueHandle value, int16_t option);
+// The placing itself, of the set read from its file (the list screen's
+// option toggle given): what GradingFileLoad runs after the list.
+int16_t GradingFilePlace(const GradingFileSet& set, int16_t mode, store::ValueHandle value,
+                         int16_t option);
 
 // A point of the group box mapped into the target box; what lay outside
 // the group box keeps its distance outside the target box.
@@ -84,7 +85,7 @@ void GradingFitAll(GradingFitTables& fit, bool candidates);
 void GradingFitOne(GradingFitTables& fit, int16_t mark, int16_t candidate);
 // The fitting screen of one placed group (its outline read through
 // reader); 0.
-int16_t GradingFileFit(GradingFileReader& reader, GradingFitTables& fit, int group,
-                       const float target[4]);
+int16_t GradingFileFit(GradingFileReader& reader, GradingFitTables& fit,
+                       const GradingFileGroup& group, const float target[4]);
 
 }  // namespace grading

@@ -33,7 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using grading::GradingFileIo;
-using grading::GradingFileWork;
 
 std::vector<std::string> PythonRead(const std::string& path) {
   return itemtest::RecordsRead("grn", path);
@@ -52,7 +51,7 @@ class GradingFileTest : public storetest::WorkValueTest {
     files::SizeCodeTable& t = files::SizeCodeTableCurrent();
     t.first = 1;
     t.last = 5;
-    grading::GradingFileClear();
+    grading::GradingFileClear(w_);
     grading::CheckSheetClear(grading::kGradingSheet);
     // Ten rows of kind 0 in 100 sizes: 4,540 bytes of data set, so that the
     // groups begin in page 9 and their entries cross page borders.
@@ -63,7 +62,7 @@ class GradingFileTest : public storetest::WorkValueTest {
     for (int r = 0; r < 10; ++r) sheet.values[r][0] = static_cast<float>(r);
   }
   void TearDown() override {
-    grading::GradingFileClear();
+    grading::GradingFileClear(w_);
     grading::CheckSheetClear(grading::kGradingSheet);
     files::DeviceFolderSet(files::kSystemFolder, "");
     WorkValueTest::TearDown();
@@ -114,7 +113,7 @@ class GradingFileTest : public storetest::WorkValueTest {
     const int16_t line2 = Store(store::kKindLine, 3, 2, 1, {20, 0, 30, 0});
     const int16_t curve3 = Store(store::kKindCurve, 3, 2, 1, {40, 0, 45, 3, 50, 0, 0, 1}, {3});
     const int16_t gpoint3 = GradingPoint(50, 0);
-    grading::GradingFileSet& w = GradingFileWork();
+    grading::GradingFileSet& w = w_;
     w.groupCount = 3;
     const float box[4] = {0, 0, 50, 7};
     std::copy(box, box + 4, w.box);
@@ -130,11 +129,14 @@ class GradingFileTest : public storetest::WorkValueTest {
     w.elements[2] = {curve3};
     w.marks[2] = {gpoint3};
   }
+
+  // The grading file a test builds, writes and reads.
+  grading::GradingFileSet w_;
 };
 
 TEST_F(GradingFileTest, ThreeGroupsByteForByte) {
   ThreeGroups();
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
   // Data set 20 + 200 + 320 + 10 x 400 = 4,540 bytes; count, box 16 and
   // table 108 put group 1 at 4,666. Entries: line 30, arc 34, curve
   // 14 + 2 + 32 = 48, text 14 + 10 + 2 + 36 = 62, polyline 14; the grading
@@ -166,22 +168,22 @@ TEST_F(GradingFileTest, ThreeGroupsByteForByte) {
 
 TEST_F(GradingFileTest, AFileReadAndWrittenAgainIsIdentical) {
   ThreeGroups();
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
-  grading::GradingFileSet& w = GradingFileWork();
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
+  grading::GradingFileSet& w = w_;
   w.groupCount = 0;
   grading::CheckSheetClear(grading::kGradingSheet);
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileRead, Folder().c_str(), "skirt"), 0);
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileRead, Folder().c_str(), "skirt"), 0);
   EXPECT_EQ(w.groupCount, 3);
   EXPECT_EQ(std::string(w.groups[2].name, 8), "sleeve12");
   EXPECT_EQ(w.groups[2].markCount, 1);
   EXPECT_EQ(std::string(grading::CheckSheet(grading::kGradingSheet).title, 12), "Skirt 40    ");
   // The element lists of the save still stand: written again from what
   // was read, the file comes out the same.
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "again"), 0);
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "again"), 0);
   EXPECT_EQ(Bytes(Path("again")), Bytes(Path("skirt")));
   // The entries come back through the reader, a polyline with no payload.
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileRead, Folder().c_str(), "skirt"), 0);
-  grading::GradingFileReader reader;
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileRead, Folder().c_str(), "skirt"), 0);
+  grading::GradingFileReader reader{w_.path};
   ASSERT_EQ(
       grading::GradingFileElementRead(reader, grading::kEntryReaderOpen, nullptr, nullptr, nullptr),
       0);
@@ -202,17 +204,17 @@ TEST_F(GradingFileTest, AFileReadAndWrittenAgainIsIdentical) {
 }
 
 TEST_F(GradingFileTest, NoGroupsWritesTheDataSetAndCountOnly) {
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "empty"), 0);
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "empty"), 0);
   EXPECT_EQ(PythonRead(Path("empty")),
             (std::vector<std::string>{"length 4608 pages 9", "flag 1", "groups 0 at 4540"}));
-  GradingFileWork().groupCount = 5;
-  EXPECT_EQ(GradingFileIo(grading::kGradingFileRead, Folder().c_str(), "empty"), 0);
-  EXPECT_EQ(GradingFileWork().groupCount, 0);
+  w_.groupCount = 5;
+  EXPECT_EQ(GradingFileIo(w_, grading::kGradingFileRead, Folder().c_str(), "empty"), 0);
+  EXPECT_EQ(w_.groupCount, 0);
 }
 
 TEST_F(GradingFileTest, DamagedFilesAreRefusedWhole) {
   ThreeGroups();
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
   const std::string good = Bytes(Path("skirt"));
   struct Case {
     const char* what;
@@ -239,15 +241,15 @@ TEST_F(GradingFileTest, DamagedFilesAreRefusedWhole) {
       std::ofstream out(Path("bad"), std::ios::binary | std::ios::trunc);
       out << bytes;
     }
-    GradingFileWork().groupCount = 9;
-    EXPECT_EQ(GradingFileIo(grading::kGradingFileRead, Folder().c_str(), "bad"), 1) << c.what;
-    EXPECT_EQ(GradingFileWork().groupCount, 0) << c.what;
+    w_.groupCount = 9;
+    EXPECT_EQ(GradingFileIo(w_, grading::kGradingFileRead, Folder().c_str(), "bad"), 1) << c.what;
+    EXPECT_EQ(w_.groupCount, 0) << c.what;
   }
 }
 
 TEST_F(GradingFileTest, TheListShowsOnlyFilesWithGroupsAndNoWorkingCopies) {
   ThreeGroups();
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
   for (const char* copy : {"$$TEMPgf", "$$tempab", "coat"})
     fs::copy_file(Path("skirt"), Path(copy));
   {
@@ -255,14 +257,14 @@ TEST_F(GradingFileTest, TheListShowsOnlyFilesWithGroupsAndNoWorkingCopies) {
     bytes.resize(5120);  // cut inside its last group
     std::ofstream(Path("cut"), std::ios::binary) << bytes;
   }
-  grading::GradingFileSet& w = GradingFileWork();
+  grading::GradingFileSet& w = w_;
   const int16_t groups = w.groupCount;
   w.groupCount = 0;
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "empty"), 0);
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "empty"), 0);
   w.groupCount = groups;
   // A probe reads the groups and the title but leaves the check sheet.
   grading::CheckSheetClear(grading::kGradingSheet);
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileProbe, Folder().c_str(), "coat"), 0);
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileProbe, Folder().c_str(), "coat"), 0);
   EXPECT_EQ(w.groupCount, 3);
   EXPECT_EQ(std::string(w.title, 12), "Skirt 40    ");
   EXPECT_EQ(grading::CheckSheet(grading::kGradingSheet).itemCount, 0);
@@ -284,18 +286,18 @@ TEST_F(GradingFileTest, TheListShowsOnlyFilesWithGroupsAndNoWorkingCopies) {
 // new file is the one an uninterrupted save writes ("again" below).
 TEST_F(GradingFileTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNew) {
   ThreeGroups();
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "skirt"), 0);
   const std::string before = Bytes(Path("skirt"));
   // The next save: another title and the second group left out.
   std::memcpy(grading::CheckSheet(grading::kGradingSheet).title, "Skirt 42    ", 12);
-  GradingFileWork().elements[1].clear();
-  ASSERT_EQ(GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "again"), 0);
+  w_.elements[1].clear();
+  ASSERT_EQ(GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "again"), 0);
   const std::string after = Bytes(Path("again"));
   ASSERT_NE(before, after);
 
   const auto outcomes = platform_test::KillEverySave(
       Path("skirt"), [&] { std::ofstream(Path("skirt"), std::ios::binary) << before; },
-      [&] { GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt"); });
+      [&] { GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "skirt"); });
   ASSERT_GE(outcomes.size(), 10u) << "every page write is a step";
   EXPECT_FALSE(outcomes.back().killed);
   int old = 0, fresh = 0;
@@ -311,7 +313,7 @@ TEST_F(GradingFileTest, ASaveKilledAtAnyStepLeavesTheOldFileOrTheNew) {
   EXPECT_GT(fresh, 0);
   // What a killed save left beside the file is no grading file of the list.
   ASSERT_TRUE(platform_test::SaveKilledAt(static_cast<int>(outcomes.size() / 2), [&] {
-    GradingFileIo(grading::kGradingFileWrite, Folder().c_str(), "skirt");
+    GradingFileIo(w_, grading::kGradingFileWrite, Folder().c_str(), "skirt");
   }));
   std::vector<std::string> names;
   for (const grading::GradingListed& f : grading::GradingFilesListed(Folder(), ""))

@@ -49,7 +49,7 @@ class GradingPlaceTest : public storetest::WorkValueTest {
     t.first = 1;
     t.last = 5;
     store::DrawAttrsCurrent().size = 3;
-    grading::GradingFileClear();
+    grading::GradingFileClear(w_);
     input_.messageBox = [this](const char* text, const char* title, unsigned) {
       boxes_.push_back(std::string(title) + ": " + text);
       return platform::ui::IDOK;
@@ -60,15 +60,15 @@ class GradingPlaceTest : public storetest::WorkValueTest {
     display::DragInputSourceSet(nullptr);
     store::MacroState().mode = store::kMacroOff;
     input_.Uninstall();
-    grading::GradingFileClear();
+    grading::GradingFileClear(w_);
     grading::CheckSheetClear(grading::kGradingSheet);
     files::DeviceFolderSet(files::kSystemFolder, "");
     WorkValueTest::TearDown();
   }
   // The grading file "half": one group "half" with the box 0..10 x 0..20,
   // element 1 as its outline and the marks given.
-  static void HalfFileWrite(const std::vector<int16_t>& marks) {
-    grading::GradingFileSet& w = grading::GradingFileWork();
+  void HalfFileWrite(const std::vector<int16_t>& marks) {
+    grading::GradingFileSet& w = w_;
     w.groupCount = 1;
     const float box[4] = {0, 0, 10, 20};
     std::copy(box, box + 4, w.box);
@@ -77,7 +77,8 @@ class GradingPlaceTest : public storetest::WorkValueTest {
     w.elements[0] = {1};
     w.marks[0] = marks;
     ASSERT_EQ(
-        grading::GradingFileIo(grading::kGradingFileWrite, files::DataFolder().c_str(), "half"), 0);
+        grading::GradingFileIo(w_, grading::kGradingFileWrite, files::DataFolder().c_str(), "half"),
+        0);
   }
   static int16_t Store(int16_t kind, int16_t size, std::vector<float> rec,
                        std::vector<int16_t> aux = {}, int16_t pen = 1) {
@@ -142,6 +143,8 @@ class GradingPlaceTest : public storetest::WorkValueTest {
 
   storetest::InputDouble input_;
   std::vector<std::string> boxes_;
+  // The grading file a test writes, reads and places.
+  grading::GradingFileSet w_;
   // The fitting of the group a test places by hand.
   grading::GradingFitTables fit_;
 };
@@ -384,7 +387,7 @@ TEST_F(GradingPlaceTest, PlacedAtAPointOnlyLinesArcsCurvesAndMarksAreStored) {
   Store(store::kKindPoint, 3, {11, 11});
   Point(grading::kGradingPoint, {{20, 10}}, {{1, 1, nullptr}, {2, 1, nullptr}});
   Store(store::kKindPoint, 200, {12, 11}, {}, 11);
-  grading::GradingFileSet& w = grading::GradingFileWork();
+  grading::GradingFileSet& w = w_;
   w.groupCount = 1;
   const float box[4] = {10, 10, 20, 17};
   std::copy(box, box + 4, w.box);
@@ -393,12 +396,14 @@ TEST_F(GradingPlaceTest, PlacedAtAPointOnlyLinesArcsCurvesAndMarksAreStored) {
   w.elements[0] = {1, 2, 3, 4, 5, 6};
   w.marks[0] = {7, 8};
   ASSERT_EQ(
-      grading::GradingFileIo(grading::kGradingFileWrite, files::DataFolder().c_str(), "front"), 0);
-  ASSERT_EQ(grading::GradingFileIo(grading::kGradingFileRead, files::DataFolder().c_str(), "front"),
-            0);
+      grading::GradingFileIo(w_, grading::kGradingFileWrite, files::DataFolder().c_str(), "front"),
+      0);
+  ASSERT_EQ(
+      grading::GradingFileIo(w_, grading::kGradingFileRead, files::DataFolder().c_str(), "front"),
+      0);
   const int16_t before = store::WorkFileSlot(1).elementCount;
   store::DrawAttrsCurrent().size = 4;
-  ASSERT_EQ(grading::GradingFilePlace(grading::kLoadAt, geometry::PointValueMake(100, 200),
+  ASSERT_EQ(grading::GradingFilePlace(w_, grading::kLoadAt, geometry::PointValueMake(100, 200),
                                       grading::kOptionMarksOnly),
             0);
   // Line, arc, curve, then the grading point and the pitch base point.
@@ -435,8 +440,9 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
   Point(grading::kGradingArea, {{5, 5}, {10, 20}}, {{1, 1, nullptr}, {2, 2, nullptr}});
   Store(store::kKindPoint, 200, {3, 3}, {}, 1);
   HalfFileWrite({2, 3});
-  ASSERT_EQ(grading::GradingFileIo(grading::kGradingFileRead, files::DataFolder().c_str(), "half"),
-            0);
+  ASSERT_EQ(
+      grading::GradingFileIo(w_, grading::kGradingFileRead, files::DataFolder().c_str(), "half"),
+      0);
   // The other half: a line from (100, 0) to (90, 20) left of the centre
   // line x = 100.
   const int16_t target = Store(store::kKindLine, 3, {100, 0, 90, 20});
@@ -458,7 +464,7 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
     return geometry::ElementRefValueMake(1, 1, centre, 100, 10);
   };
   const int16_t before = store::WorkFileSlot(1).elementCount;
-  ASSERT_EQ(grading::GradingFilePlace(grading::kLoadOnto, {}, grading::kOptionReference), 0);
+  ASSERT_EQ(grading::GradingFilePlace(w_, grading::kLoadOnto, {}, grading::kOptionReference), 0);
   // The targets lie on both sides of the centre line (the short line
   // reaches x = 102): a side point is asked; none given skips the group.
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, before);
@@ -469,7 +475,7 @@ TEST_F(GradingPlaceTest, MarksPlacedOntoAMirroredPieceWithAReferenceLine) {
   input_.point = [&](const char*, int16_t count) {
     return count == 2 ? Points({{80, -5}, {101, 25}}) : Points({{95, 10}});
   };
-  ASSERT_EQ(grading::GradingFilePlace(grading::kLoadOnto, {}, grading::kOptionReference), 0);
+  ASSERT_EQ(grading::GradingFilePlace(w_, grading::kLoadOnto, {}, grading::kOptionReference), 0);
   ASSERT_EQ(store::WorkFileSlot(1).elementCount, before + 2);
   const GradingPointRecord placed = Load(static_cast<int16_t>(before + 1));
   // (5, 5) in 0..10 x 0..20 -> 90 + 5 = 95, -10 + 5 x 50 / 20 = 2.5.
@@ -543,7 +549,8 @@ TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswer
     SCOPED_TRACE(c.what);
     ran.clear();
     ASSERT_EQ(
-        grading::GradingFileIo(grading::kGradingFileRead, files::DataFolder().c_str(), "half"), 0);
+        grading::GradingFileIo(w_, grading::kGradingFileRead, files::DataFolder().c_str(), "half"),
+        0);
     size_t next = 0;
     display::DragInputSourceSet([&](In& in) {
       if (next >= c.inputs.size()) return false;
@@ -552,7 +559,7 @@ TEST_F(GradingPlaceTest, TheOfferedGroupFollowsThePointerUntilAButtonOrKeyAnswer
     });
     store::MacroState().mode = c.macro ? store::kMacroOn : store::kMacroOff;
     const int16_t before = store::WorkFileSlot(1).elementCount;
-    ASSERT_EQ(grading::GradingFilePlace(grading::kLoadOnto, {}, c.option), 0);
+    ASSERT_EQ(grading::GradingFilePlace(w_, grading::kLoadOnto, {}, c.option), 0);
     EXPECT_EQ(store::WorkFileSlot(1).elementCount - before, c.placed);
     EXPECT_EQ(ran, c.ran);
     // Every input was read, and none with the facility on.
