@@ -67,13 +67,13 @@ void PitchRecordFields(Io&& io, R& r) {
   io.Bytes(48, r.y, kPitchFormulaBytes);
 }
 
-// PitchFileIo modes.
+// PitchFileIo modes (3 is left to PitchMarkedDelete, which takes the list
+// whose marked records it empties).
 enum PitchIoMode : int16_t {
   kPitchClose = -1,    // write the header and close
   kPitchOpen = 0,      // open (create when missing) and read the header
   kPitchRead = 1,      // read record n
   kPitchWrite = 2,     // write record n
-                       // (3: the marked listed records, PitchMarkedDelete)
   kPitchClearAll = 4,  // empty all records
   kPitchSaveAs = 5,    // copy the records into folder\name.gpt
   kPitchLoad = 6,      // copy the records of folder\name.gpt in
