@@ -642,7 +642,8 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
 }
 
 int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
-                         ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin) {
+                         ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin,
+                         StoredCreation& creation) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
@@ -663,7 +664,7 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
       SleeveToolLayout(kLayoutArmhole);
       Step();
       store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
-      if (apply) StoredSettingsApply(kStageArmhole, frontNotches, backNotches);
+      if (apply) StoredSettingsApply(kStageArmhole, creation, frontNotches, backNotches);
       apply = false;
       build = false;
     } else {
