@@ -11,7 +11,6 @@
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole/armhole_place.h"
 #include "sleeve/armhole/armhole_screen.h"
-#include "sleeve/cap/ease_marks.h"
 #include "sleeve/stage/sleeve_build.h"
 #include "sleeve/stage/eye_screen.h"
 #include "sleeve/settings/settings_place.h"
@@ -135,7 +134,6 @@ int16_t SleeveToolRun(int16_t item) {
   SleeveState() = SleeveToolState{};
   Overlay() = OverlayOutlines{};
   ArmholeWorkValues() = ArmholeValues{};
-  EaseMarksForget();
   ItemParamsFile(kItemLoadLast);
   const int16_t choice = CreationChoiceRun();
   if (choice == kChoiceCancel) return 1;
