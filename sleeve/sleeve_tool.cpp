@@ -11,7 +11,6 @@
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole/armhole_place.h"
 #include "sleeve/armhole/armhole_screen.h"
-#include "sleeve/cap/ease_marks.h"
 #include "sleeve/stage/sleeve_build.h"
 #include "sleeve/stage/eye_screen.h"
 #include "sleeve/settings/settings_place.h"
@@ -131,11 +130,10 @@ int16_t CreationChoiceRun() {
 }
 
 int16_t SleeveToolRun(int16_t item) {
-  CreationMode() = kCreationOrdinary;
+  StoredCreation creation;
   SleeveState() = SleeveToolState{};
   Overlay() = OverlayOutlines{};
   ArmholeWorkValues() = ArmholeValues{};
-  EaseMarksForget();
   ItemParamsFile(kItemLoadLast);
   const int16_t choice = CreationChoiceRun();
   if (choice == kChoiceCancel) return 1;
@@ -148,15 +146,15 @@ int16_t SleeveToolRun(int16_t item) {
   int16_t mode = kScreenFresh;
   if (choice == kChoiceWithSettings || choice == kChoiceSizeExpansion) {
     // The stored entry is taken whole; each stage then applies its part.
-    CreationMode() = static_cast<int16_t>(choice - 1);
-    if (SleeveSettingsPlace(kPlaceFileTake, 1) != 0) CreationMode() = kCreationOrdinary;
+    creation.mode = static_cast<int16_t>(choice - 1);
+    if (SleeveSettingsPlace(kPlaceFileTake, 1) != 0) creation.mode = kCreationOrdinary;
   }
   if (choice == kChoiceCallUp) {
     // A settings file's first entry placed at a digitised origin: its own
     // stage, worked from the record.
     stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1);
     mode = kScreenAgain;
-  } else if (choice == kChoiceNew || CreationMode() != kCreationOrdinary) {
+  } else if (choice == kChoiceNew || creation.mode != kCreationOrdinary) {
     const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
     if (designated == kDesignated) {
       origin = store::Input().Point(SleeveTextGet(SleeveText::kOriginPrompt), kPointOne);
@@ -178,11 +176,12 @@ int16_t SleeveToolRun(int16_t item) {
         back = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
         origin = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
       }
-      stage = ArmholeScreenRun(mode, front, back, frontNotches, backNotches, origin);
+      stage = ArmholeScreenRun(mode, front, back, frontNotches, backNotches, origin, creation);
     } else if (stage == kStageEye) {
-      stage = EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin);
+      stage = EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin,
+                          creation);
     } else {
-      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain);
+      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation);
       // " Create " ends the tool with the sleeve written.
       macroOffer = stage == 0;
     }

@@ -548,6 +548,8 @@ struct CutRun {
   int side0 = 0;
   std::vector<int16_t> staying, moving, made;
   size_t linkIndex = 0;
+  // What the seam allowance and notch follow-ups note from the check to the rebuild.
+  notches::DesignCutNotes notes;
   // Buffers reused from element to element.
   std::vector<PointF> points;
   std::vector<float> original;
@@ -767,14 +769,15 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
         store::ElementInfoIo(1, store::kInfoWrite, stored, store::kInfoOwner, &owner[1]);
       }
       const ValueHandle pair = RefList({number, stored});
-      notches::EditFollowUpRun(notches::kFollowUpCopy, pair);
-      if (e.kind == store::kKindNotchMark) notches::CutNotchRefNote(pair);
+      notches::EditFollowUpRun(notches::kFollowUpCopy, pair, run.notes);
+      if (e.kind == store::kKindNotchMark) notches::CutNotchRefNote(pair, run.notes);
     }
     run.Sort(stored, side, moves);
   }
   if (cut)
     notches::EditFollowUpRun(notches::kFollowUpDivide,
-                             RefList(follow.size() >= 2 ? follow : std::vector<int16_t>{}));
+                             RefList(follow.size() >= 2 ? follow : std::vector<int16_t>{}),
+                             run.notes);
 }
 
 // The moved copy of every cut-line element closes the moving part.
@@ -799,8 +802,8 @@ void CutLineCopies(CutRun& run, ElementRead& e) {
     if (stored == 0) continue;
     run.Made(stored);
     if (run.mode == kCutSeparate)
-      notches::EditFollowUpRun(notches::kFollowUpCopy, RefList({number, stored}));
-    notches::CutSeamElementNote(i, stored);
+      notches::EditFollowUpRun(notches::kFollowUpCopy, RefList({number, stored}), run.notes);
+    notches::CutSeamElementNote(i, stored, run.notes);
     CutRun::Take(run.moving, stored);
   }
 }
@@ -832,13 +835,14 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
   if (n > 0 && run.cutUsed > 0 && run.cutCount >= 2) {
     run.side0 = run.SideOf(sidePoint);
     PointF reference = sidePoint;
-    const int16_t check = mode == kCutSeparate
-                              ? notches::CutSeamRefCheckAlt(
-                                    pieces, run.cutUsed, run.cutNumbers.data(), reference,
-                                    run.cut.data(), run.cutCount, static_cast<int16_t>(run.side0))
-                              : notches::CutSeamRefCheck(pieces, run.cutUsed, run.cutNumbers.data(),
-                                                         reference, run.cut.data(), run.cutCount,
-                                                         static_cast<int16_t>(run.side0));
+    const int16_t check =
+        mode == kCutSeparate
+            ? notches::CutSeamRefCheckAlt(pieces, run.cutUsed, run.cutNumbers.data(), reference,
+                                          run.cut.data(), run.cutCount,
+                                          static_cast<int16_t>(run.side0), run.notes)
+            : notches::CutSeamRefCheck(pieces, run.cutUsed, run.cutNumbers.data(), reference,
+                                       run.cut.data(), run.cutCount,
+                                       static_cast<int16_t>(run.side0), run.notes);
     if (check == 1) {
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
       return 1;
@@ -858,10 +862,10 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
     CutLineCopies(run, e);
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     if (mode != kCutSeparate) {
-      notches::CutSeamRecordRebuild(flag);
+      notches::CutSeamRecordRebuild(flag, run.notes);
     } else {
-      notches::SeparateSeamRecordSplit(flag);
-      notches::SeparateNotchFollow(0);
+      notches::SeparateSeamRecordSplit(flag, run.notes);
+      notches::SeparateNotchFollow(0, run.notes);
     }
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);

@@ -23,36 +23,43 @@ bool IsNotchRow(int16_t type) {
 }
 
 // Rows of the cut's mark table on the list's first element take its last.
-void MarkElementsReplace(ValueHandle list) {
+void MarkElementsReplace(ValueHandle list, DesignCutNotes& notes) {
   const int n = store::ValueCount(list);
   const int16_t first = FollowItem(list, 1), last = FollowItem(list, n);
   if (first <= 0 || last <= 0) return;
-  for (CutElementRow& row : CutElementTable())
+  for (CutElementRow& row : notes.marks)
     if (row[kCutElMark] != 0 && row[kCutElElement] == first) row[kCutElReplaced] = last;
 }
 
 template <typename Notch, typename Seam>
-int16_t FollowRows(int32_t count, const ElementRefEntry* rows, ValueHandle list, Notch notch,
-                   Seam seam) {
+int16_t FollowRows(int32_t count, const ElementRefEntry* rows, ValueHandle list,
+                   DesignCutNotes& notes, Notch notch, Seam seam) {
   bool marks = false;
   for (int32_t i = 0; i < count; ++i) {
     const int16_t t = rows[i].type;
-    if (IsNotchRow(t)) notch(rows[i], list);
-    if (t == kRefSeamEdge) seam(rows[i], list);
+    if (IsNotchRow(t)) notch(rows[i], list, notes);
+    if (t == kRefSeamEdge) seam(rows[i], list, notes);
     marks = marks || t == kRefSeamNotchElement;
   }
-  if (marks) MarkElementsReplace(list);
+  if (marks) MarkElementsReplace(list, notes);
   return 0;
 }
 
 }  // namespace
 
-int16_t DivideFollowRun(int32_t count, const ElementRefEntry* rows, ValueHandle list) {
-  return FollowRows(count, rows, list, DivideFollowNotch, DivideFollowSeamListA);
+int16_t DivideFollowRun(int32_t count, const ElementRefEntry* rows, ValueHandle list,
+                        DesignCutNotes& notes) {
+  return FollowRows(
+      count, rows, list, notes,
+      [](const ElementRefEntry& row, ValueHandle parts, DesignCutNotes&) {
+        return DivideFollowNotch(row, parts);
+      },
+      DivideFollowSeamListA);
 }
 
-int16_t CopyFollowRun(int32_t count, const ElementRefEntry* rows, ValueHandle list) {
-  return FollowRows(count, rows, list, CopyFollowNotch, CopyFollowSeamListA);
+int16_t CopyFollowRun(int32_t count, const ElementRefEntry* rows, ValueHandle list,
+                      DesignCutNotes& notes) {
+  return FollowRows(count, rows, list, notes, CopyFollowNotch, CopyFollowSeamListA);
 }
 
 int16_t DivideFollowNotch(const ElementRefEntry& row, ValueHandle list) {
@@ -107,8 +114,8 @@ int16_t DivideFollowNotch(const ElementRefEntry& row, ValueHandle list) {
   return 0;
 }
 
-int16_t DivideFollowSeamListA(const ElementRefEntry& row, ValueHandle list) {
-  CutSeamNoteType& note = CutSeamNote();
+int16_t DivideFollowSeamListA(const ElementRefEntry& row, ValueHandle list, DesignCutNotes& notes) {
+  CutSeamNoteType& note = notes.seam;
   if (note[kCutNoteActive] != 1) return 0;
   seams::SeamAllowanceRecord r;
   if (!seams::SeamRecordRead(row.record, r)) return 0;
@@ -131,7 +138,7 @@ int16_t DivideFollowSeamListA(const ElementRefEntry& row, ValueHandle list) {
   return 0;
 }
 
-int16_t CopyFollowNotch(const ElementRefEntry& row, ValueHandle list) {
+int16_t CopyFollowNotch(const ElementRefEntry& row, ValueHandle list, DesignCutNotes& notes) {
   NotchRecord rec;
   if (!NotchRecordRead(row.record, rec)) return 0;
   int block = -1, k = -1;
@@ -147,7 +154,7 @@ int16_t CopyFollowNotch(const ElementRefEntry& row, ValueHandle list) {
   }
   // Chain places beyond the row's ten are never written.
   if (block < 0 || k >= kCutNotchPositions) return 0;
-  CutNotchRow* r = CutNotchRowOf(row.record, static_cast<int16_t>(block));
+  CutNotchRow* r = notes.NotchRowOf(row.record, static_cast<int16_t>(block));
   if (r == nullptr) return 0;
   const int16_t old = FollowItem(list, 1), copy = FollowItem(list, 2);
   if (row.type == kRefNotchChain) {
@@ -160,8 +167,8 @@ int16_t CopyFollowNotch(const ElementRefEntry& row, ValueHandle list) {
   return 0;
 }
 
-int16_t CopyFollowSeamListA(const ElementRefEntry& row, ValueHandle list) {
-  SeparateSeamNoteType& note = SeparateSeamNote();
+int16_t CopyFollowSeamListA(const ElementRefEntry& row, ValueHandle list, DesignCutNotes& notes) {
+  SeparateSeamNoteType& note = notes.separate;
   if (note[kSepNoteActive] != 1) return 0;
   seams::SeamAllowanceRecord r;
   if (!seams::SeamRecordRead(row.record, r)) return 0;

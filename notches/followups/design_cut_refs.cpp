@@ -362,8 +362,7 @@ int16_t ChainStart(const SeamAllowanceRecord& r, const PointF* points, int16_t p
 // One row per type-4 notch mark of the record; `separation` reverses the
 // side of a mark lying on the path.
 void MarksNote(const SeamAllowanceRecord& r, const PointF* points, int16_t pointCount, int16_t s0,
-               int16_t side, bool separation) {
-  CutElementTableType& t = CutElementTable();
+               int16_t side, bool separation, CutElementTableType& t) {
   store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int q = 0; q < seams::kSeamNotchSlots; ++q) {
     const int16_t mark = r.notchMark[q];
@@ -419,24 +418,8 @@ void NoteFill(int16_t* note, int16_t record, int16_t cutCount, const int16_t* cu
 
 }  // namespace
 
-CutSeamNoteType& CutSeamNote() {
-  static CutSeamNoteType note{};
-  return note;
-}
-SeparateSeamNoteType& SeparateSeamNote() {
-  static SeparateSeamNoteType note{};
-  return note;
-}
-CutElementTableType& CutElementTable() {
-  static CutElementTableType table{};
-  return table;
-}
-CutNotchTableType& CutNotchTable() {
-  static CutNotchTableType table{};
-  return table;
-}
-CutNotchRow* CutNotchRowOf(int16_t record, int16_t block) {
-  CutNotchTableType& t = CutNotchTable();
+CutNotchRow* DesignCutNotes::NotchRowOf(int16_t record, int16_t block) {
+  CutNotchTableType& t = notchBlocks;
   for (CutNotchRow& r : t)
     if (r[kCutNotchInUse] == 1 && r[kCutNotchRecord] == record && r[kCutNotchBlock] == block)
       return &r;
@@ -451,20 +434,13 @@ CutNotchRow* CutNotchRowOf(int16_t record, int16_t block) {
 }
 float& CutSeamWidth() { return seams::SeamWork().currentSeamWidth; }
 
-namespace {
-std::optional<display::ChangeBoxesGathered>& CutChanges() {
-  static std::optional<display::ChangeBoxesGathered> gathered;
-  return gathered;
+void CutChangesGatherStart(DesignCutNotes& notes) {
+  notes.changes.reset();
+  notes.changes.emplace();
 }
-}  // namespace
-
-void CutChangesGatherStart() {
-  CutChanges().reset();
-  CutChanges().emplace();
-}
-void CutChangesGatherEnd(bool show) {
+void CutChangesGatherEnd(DesignCutNotes& notes, bool show) {
   if (show) display::GatheredChangesRedraw();
-  CutChanges().reset();
+  notes.changes.reset();
 }
 
 void CutRefsBoxHandlerSet(CutRefsBoxHandler handler) { BoxHandler() = handler; }
@@ -473,20 +449,21 @@ bool CutRefsBox(int16_t category, const char* key, bool okCancel) {
 }
 
 int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutNumbers,
-                        PointF& start, const PointF* points, int16_t pointCount, int16_t side) {
+                        PointF& start, const PointF* points, int16_t pointCount, int16_t side,
+                        DesignCutNotes& notes) {
   std::vector<int> args{cutCount};
   for (int i = 0; i < cutCount && cutNumbers != nullptr; ++i) args.push_back(cutNumbers[i]);
   args.push_back(side);
   FollowCallRecord("CutSeamRefCheck", std::move(args));
-  CutChangesGatherEnd(false);
+  CutChangesGatherEnd(notes, false);
   if (CutSeamRefCheckAnswer() != 0) return CutSeamRefCheckAnswer();
 
   int16_t found[2] = {};
   const int count = FindRecords(piece, found);
-  CutSeamNote().fill(0);
-  CutElementTable() = CutElementTableType{};
-  ListsClear(&CutSeamNote()[kCutNoteSlot1]);
-  ListsClear(&CutSeamNote()[kCutNoteSlot2]);
+  notes.seam.fill(0);
+  notes.marks = CutElementTableType{};
+  ListsClear(&notes.seam[kCutNoteSlot1]);
+  ListsClear(&notes.seam[kCutNoteSlot2]);
   if (count >= 2) {
     CutRefsBox(messages::kCategoryExchange, "nuerr10", false);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
@@ -495,56 +472,57 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
   if (count == 0) return 0;
   CutResultSeamRecords() = CutResultSeamRecordPair{};
   // From here on the cut changes the pattern (the cut line's copies first).
-  CutChangesGatherStart();
+  CutChangesGatherStart(notes);
   if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) {
-    CutChangesGatherEnd(false);
+    CutChangesGatherEnd(notes, false);
     return 1;
   }
   if (std::fabs(CutSeamWidth()) < 0.01f) WidthAsk();
-  NoteFill(CutSeamNote().data(), found[0], cutCount, cutNumbers);
+  NoteFill(notes.seam.data(), found[0], cutCount, cutNumbers);
   seams::SeamRecordLoad(found[0]);
   const SeamAllowanceRecord r = seams::SeamWork().record;
   int16_t edges[seams::kSeamEntriesMax];
   for (int i = 0; i < r.Entries(); ++i) edges[i] = r.edge[i];
   const int16_t result =
-      CutEdgesRejoin(edges, static_cast<int16_t>(r.Entries()), cutNumbers, cutCount);
+      CutEdgesRejoin(edges, static_cast<int16_t>(r.Entries()), cutNumbers, cutCount, notes);
   const int16_t s0 = ChainStart(r, points, pointCount, start);
-  MarksNote(r, points, pointCount, s0, side, false);
+  MarksNote(r, points, pointCount, s0, side, false, notes.marks);
   return result;
 }
 
 int16_t CutSeamRefCheckAlt(ValueHandle piece, int16_t cutCount, const int16_t* cutNumbers,
-                           PointF& start, const PointF* points, int16_t pointCount, int16_t side) {
+                           PointF& start, const PointF* points, int16_t pointCount, int16_t side,
+                           DesignCutNotes& notes) {
   std::vector<int> args{cutCount};
   for (int i = 0; i < cutCount && cutNumbers != nullptr; ++i) args.push_back(cutNumbers[i]);
   args.push_back(side);
   FollowCallRecord("CutSeamRefCheckAlt", std::move(args));
-  CutChangesGatherEnd(false);
+  CutChangesGatherEnd(notes, false);
   if (CutSeamRefCheckAnswer() != 0) return CutSeamRefCheckAnswer() == 1 ? 1 : 0;
 
   int16_t found[2] = {};
   const int count = FindRecords(piece, found);
-  SeparateSeamNote().fill(0);
-  CutElementTable() = CutElementTableType{};
+  notes.separate.fill(0);
+  notes.marks = CutElementTableType{};
   if (count >= 2) {
     CutRefsBox(messages::kCategoryExchange, "nuerr10", false);
     return 1;
   }
-  CutNotchTable() = CutNotchTableType{};
+  notes.notchBlocks = CutNotchTableType{};
   if (count == 0) return 0;
   CutResultSeamRecords() = CutResultSeamRecordPair{};
   if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) return 1;
   WidthAsk();
-  NoteFill(SeparateSeamNote().data(), found[0], cutCount, cutNumbers);
+  NoteFill(notes.separate.data(), found[0], cutCount, cutNumbers);
   seams::SeamRecordLoad(found[0]);
   const SeamAllowanceRecord r = seams::SeamWork().record;
-  SeparateSeamNote()[kSepNoteEntries] = static_cast<int16_t>(r.Entries());
+  notes.separate[kSepNoteEntries] = static_cast<int16_t>(r.Entries());
   const int16_t s0 = ChainStart(r, points, pointCount, start);
-  MarksNote(r, points, pointCount, s0, side, true);
+  MarksNote(r, points, pointCount, s0, side, true, notes.marks);
   return 0;
 }
 
-int16_t CutNotchRefNote(ValueHandle pair) {
+int16_t CutNotchRefNote(ValueHandle pair, DesignCutNotes& notes) {
   FollowCallRecord("CutNotchRefNote", FollowListNumbers(pair));
   const int16_t old = FollowItem(pair, 1), copy = FollowItem(pair, 2);
   const int16_t record = InfoField(old, store::kInfoOwner);
@@ -561,26 +539,25 @@ int16_t CutNotchRefNote(ValueHandle pair) {
     if (position >= 0) block = b;
   }
   if (block < 0) return 0;
-  CutNotchRow* row = CutNotchRowOf(record, static_cast<int16_t>(block));
+  CutNotchRow* row = notes.NotchRowOf(record, static_cast<int16_t>(block));
   if (row == nullptr) return 0;
   (*row)[static_cast<size_t>(field + position)] = old;
   (*row)[static_cast<size_t>(field + kCutNotchPositions + position)] = copy;
   return 0;
 }
 
-int16_t CutSeamElementNote(int16_t position, int16_t element) {
+int16_t CutSeamElementNote(int16_t position, int16_t element, DesignCutNotes& notes) {
   FollowCallRecord("CutSeamElementNote", {position, element});
   if (position < 0 || position >= kCutPathMax) return 0;
-  if (CutSeamNote()[kCutNoteActive] == 1) CutSeamNote()[kCutNoteSuccessor + position] = element;
-  if (SeparateSeamNote()[kSepNoteActive] == 1)
-    SeparateSeamNote()[kSepNoteCopy + position] = element;
+  if (notes.seam[kCutNoteActive] == 1) notes.seam[kCutNoteSuccessor + position] = element;
+  if (notes.separate[kSepNoteActive] == 1) notes.separate[kSepNoteCopy + position] = element;
   return 0;
 }
 
 int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* path,
-                       int16_t pathCount) {
+                       int16_t pathCount, const DesignCutNotes& notes) {
   int16_t result = 0;
-  const bool active = CutSeamNote()[kCutNoteActive] == 1;
+  const bool active = notes.seam[kCutNoteActive] == 1;
   SeamKeysWalk lookups;
   std::vector<int16_t> named(edges, edges + std::max<int16_t>(edgeCount, 0));
   named.insert(named.end(), path, path + std::max<int16_t>(pathCount, 0));

@@ -7,13 +7,16 @@
 // The rebuilds after the cut (design_cut_split.h) and the follow-up of the
 // divided and copied elements (design_cut_follow.h) read the same notes.
 //
-// The notes are 16-bit tables kept for one cut, from its check to its
-// rebuild; a check clears the tables of its mode.
+// The notes are 16-bit tables of one cut, from its check to its rebuild
+// (`DesignCutNotes`): the cut core makes them where the cut starts and hands
+// them to each of these calls; a check clears the tables of its mode.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "display/views/store_listener.h"
 #include "geometry/records.h"
 #include "store/values/value_heap.h"
 
@@ -34,7 +37,6 @@ enum CutSeamNoteField : int {
   kCutNoteShorts = 31,
 };
 using CutSeamNoteType = std::array<int16_t, kCutNoteShorts>;
-CutSeamNoteType& CutSeamNote();
 
 // The pending seam note of a separation (224 shorts).
 enum SeparateSeamNoteField : int {
@@ -49,7 +51,6 @@ enum SeparateSeamNoteField : int {
   kSepNoteShorts = 224,
 };
 using SeparateSeamNoteType = std::array<int16_t, kSepNoteShorts>;
-SeparateSeamNoteType& SeparateSeamNote();
 
 // One row per notch-mark slot of the record (type-4 marks).
 enum CutElementField : int {
@@ -63,7 +64,6 @@ enum CutElementField : int {
 inline constexpr int kCutElementRows = 100;
 using CutElementRow = std::array<int16_t, 6>;
 using CutElementTableType = std::array<CutElementRow, kCutElementRows>;
-CutElementTableType& CutElementTable();
 
 // Notch definition blocks touched by a separation.
 enum CutNotchField : int {
@@ -83,10 +83,21 @@ inline constexpr int kCutNotchRows = 20;
 inline constexpr int kCutNotchPositions = 10;
 using CutNotchRow = std::array<int16_t, kCutNotchShorts>;
 using CutNotchTableType = std::array<CutNotchRow, kCutNotchRows>;
-CutNotchTableType& CutNotchTable();
-// The row of (record, block), or the first free row claimed for it; null
-// when every row belongs to another block.
-CutNotchRow* CutNotchRowOf(int16_t record, int16_t block);
+
+// The notes of one cut or separation.
+struct DesignCutNotes {
+  CutSeamNoteType seam{};
+  SeparateSeamNoteType separate{};
+  CutElementTableType marks{};
+  CutNotchTableType notchBlocks{};
+  // The changes gathered from the check that finds the record to the
+  // rebuild that shows them (CutChangesGatherStart).
+  std::optional<display::ChangeBoxesGathered> changes;
+
+  // The row of (record, block), or the first free row claimed for it; null
+  // when every row belongs to another block.
+  CutNotchRow* NotchRowOf(int16_t record, int16_t block);
+};
 
 // The current seam width (the creation width of the seam command), asked
 // again by the checks for the new edges along the cut; the cut-and-open
@@ -102,32 +113,33 @@ float& CutSeamWidth();
 // (0.1 above it).
 int16_t CutSeamRefCheck(store::ValueHandle piece, int16_t cutCount, const int16_t* cutNumbers,
                         geometry::PointF& start, const geometry::PointF* points, int16_t pointCount,
-                        int16_t side);
+                        int16_t side, DesignCutNotes& notes);
 // Where a cut under a record changes the pattern is gathered from the
 // check that finds the record to the rebuild that shows the change
 // (design_cut_split.h), so that only that part of the windows is drawn
 // again. The end shows the gathered changes when asked (every window when
 // nothing was gathered) and stops the gathering.
-void CutChangesGatherStart();
-void CutChangesGatherEnd(bool show);
+void CutChangesGatherStart(DesignCutNotes& notes);
+void CutChangesGatherEnd(DesignCutNotes& notes, bool show);
 // The same for a separation: 1 refused, else 0; never shortens the path.
 int16_t CutSeamRefCheckAlt(store::ValueHandle piece, int16_t cutCount, const int16_t* cutNumbers,
                            geometry::PointF& start, const geometry::PointF* points,
-                           int16_t pointCount, int16_t side);
+                           int16_t pointCount, int16_t side, DesignCutNotes& notes);
 
 // A copied notch mark (item 1) and its copy (item 2) noted for the notch
 // definition block that lists the mark. 1 when the mark's owner is no
 // notch definition, else 0.
-int16_t CutNotchRefNote(store::ValueHandle pair);
+int16_t CutNotchRefNote(store::ValueHandle pair, DesignCutNotes& notes);
 // The element that replaced cut-path element i (0..9; others ignored). 0.
-int16_t CutSeamElementNote(int16_t position, int16_t element);
+int16_t CutSeamElementNote(int16_t position, int16_t element, DesignCutNotes& notes);
 
 // Shortens, in every grading size, each path element that runs across one
 // of the edges so that it ends on it (a joint with another path element
 // and an end already on the edge are left alone). 2 when any element
-// changed, else 0.
+// changed, else 0. Under a pending seam note the graded copies of the
+// record's lines are cleared of their generated elements first.
 int16_t CutEdgesRejoin(const int16_t* edges, int16_t edgeCount, const int16_t* path,
-                       int16_t pathCount);
+                       int16_t pathCount, const DesignCutNotes& notes);
 
 // The message boxes of the cut follow-up: category, key, and whether it
 // asks OK/Cancel; true for OK. Tests put a recorder in place of the boxes;

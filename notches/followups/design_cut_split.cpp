@@ -196,27 +196,27 @@ std::vector<int16_t> NoteList(const int16_t* from, int n) {
 }  // namespace
 
 namespace {
-int16_t RecordRebuild(int16_t side, bool& regenerated);
+int16_t RecordRebuild(int16_t side, const DesignCutNotes& notes, bool& regenerated);
 }  // namespace
 
-int16_t CutSeamRecordRebuild(int16_t side) {
+int16_t CutSeamRecordRebuild(int16_t side, DesignCutNotes& notes) {
   FollowCallRecord("CutSeamRecordRebuild", {side});
   bool regenerated = false;
   int16_t result = 0;
   {
     // Both records' seam lines are shown by one redraw at the end.
     const display::ChangeDrawsDeferred deferred;
-    result = RecordRebuild(side, regenerated);
+    result = RecordRebuild(side, notes, regenerated);
   }
   // Only the part of the windows the cut changed is drawn again.
-  CutChangesGatherEnd(regenerated && !display::ChangeDrawsDeferredOpen());
+  CutChangesGatherEnd(notes, regenerated && !display::ChangeDrawsDeferredOpen());
   return result;
 }
 
 namespace {
 
-int16_t RecordRebuild(int16_t side, bool& regenerated) {
-  const CutSeamNoteType note = CutSeamNote();
+int16_t RecordRebuild(int16_t side, const DesignCutNotes& notes, bool& regenerated) {
+  const CutSeamNoteType note = notes.seam;
   if (note[kCutNoteActive] != 1) return 1;
   const int16_t record = note[kCutNoteRecord];
   const int n = note[kCutNoteCount] < 0 ? 0 : std::min<int>(note[kCutNoteCount], kCutPathMax);
@@ -248,7 +248,7 @@ int16_t RecordRebuild(int16_t side, bool& regenerated) {
   SeamAllowanceRecord& w = SeamWork().record;
 
   // Marks of the old record: those beyond the cut go to the new one.
-  CutElementTableType& marks = CutElementTable();
+  const CutElementTableType& marks = notes.marks;
   for (int q = 0; q < kCutElementRows; ++q) {
     const CutElementRow& row = marks[static_cast<size_t>(q)];
     if (row[kCutElMark] == 0) continue;
@@ -335,9 +335,9 @@ int16_t RecordRebuild(int16_t side, bool& regenerated) {
 
 }  // namespace
 
-int16_t SeparateSeamRecordSplit(int16_t side) {
+int16_t SeparateSeamRecordSplit(int16_t side, const DesignCutNotes& notes) {
   FollowCallRecord("SeparateSeamRecordSplit", {side});
-  const SeparateSeamNoteType note = SeparateSeamNote();
+  const SeparateSeamNoteType note = notes.separate;
   if (note[kSepNoteActive] != 1) return 1;
   const int16_t record = note[kSepNoteRecord];
   const int n = note[kSepNoteCount] < 0 ? 0 : std::min<int>(note[kSepNoteCount], kCutPathMax);
@@ -351,7 +351,7 @@ int16_t SeparateSeamRecordSplit(int16_t side) {
   const std::vector<int16_t> s = NoteList(&note[kSepNoteCopy], n);
 
   for (int q = 0; q < kCutElementRows; ++q) {
-    const CutElementRow& row = CutElementTable()[static_cast<size_t>(q)];
+    const CutElementRow& row = notes.marks[static_cast<size_t>(q)];
     if (row[kCutElMark] == 0) continue;
     save.notchMark[q] = 0;
     if (row[kCutElFarSide] != side) continue;
@@ -401,7 +401,7 @@ int16_t SeparateSeamRecordSplit(int16_t side) {
   const std::vector<int16_t> p = Placeholders(s, w.colour);
   int16_t edges[seams::kSeamEntriesMax] = {};
   for (int e = 0; e < count; ++e) edges[e] = copyOf(e);
-  CutEdgesRejoin(edges, static_cast<int16_t>(count), s.data(), static_cast<int16_t>(n));
+  CutEdgesRejoin(edges, static_cast<int16_t>(count), s.data(), static_cast<int16_t>(n), notes);
   int16_t last = 0;
   const bool backwards = (side == 0 && reverse == 1) || (side == 1 && reverse == 0);
   for (int i = 0; i < n; ++i) {
@@ -418,9 +418,9 @@ int16_t SeparateSeamRecordSplit(int16_t side) {
   return 0;
 }
 
-int16_t SeparateNotchFollow(int16_t) {
+int16_t SeparateNotchFollow(int16_t, const DesignCutNotes& notes) {
   FollowCallRecord("SeparateNotchFollow", {});
-  for (const CutNotchRow& row : CutNotchTable()) {
+  for (const CutNotchRow& row : notes.notchBlocks) {
     if (row[kCutNotchInUse] != 1) break;
     NotchRecord rec;
     const int b = row[kCutNotchBlock];

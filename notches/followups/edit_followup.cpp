@@ -2,11 +2,13 @@
 #include "notches/followups/edit_followup.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "geometry/values/value_ends.h"
 #include "geometry/values/value_measure.h"
 #include "notches/followups/design_cut_follow.h"
+#include "notches/followups/design_cut_refs.h"
 #include "notches/followups/follow_log.h"
 #include "notches/followups/follow_merge.h"
 #include "notches/followups/follow_reshape.h"
@@ -145,7 +147,9 @@ int16_t FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows) {
   return 0;
 }
 
-int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list) {
+namespace {
+
+int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut) {
   gCalls.push_back(EditRepairCall{"EditFollowUpRun", mode, store::ValueCount(list)});
   std::vector<int> args{mode};
   for (int n : FollowListNumbers(list)) args.push_back(n);
@@ -200,17 +204,32 @@ int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list) {
       if (n > 0) DeleteFollowRun(n, users, list);
       break;
     case 5:
-    case 6:
+    case 6: {
       // A design cut divided the snapshot's element (its parts listed) or
       // a separation copied it (old and copy listed).
       if (items < 2 || s.count < 1) break;
       UsersCollect(s.rows[0].element, users, kFollowUsersMax, n);
-      if (n > 0 && mode == 5) DivideFollowRun(n, users, list);
-      if (n > 0 && mode == 6) CopyFollowRun(n, users, list);
+      if (n == 0) break;
+      // Outside a cut the notes are made and dropped here: nothing rebuilds from them.
+      std::optional<DesignCutNotes> unnoted;
+      DesignCutNotes& notes = cut != nullptr ? *cut : unnoted.emplace();
+      if (mode == 5) DivideFollowRun(n, users, list, notes);
+      if (mode == 6) CopyFollowRun(n, users, list, notes);
       break;
+    }
     default: break;
   }
   return 0;
+}
+
+}  // namespace
+
+int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list) {
+  return FollowUpRun(mode, list, nullptr);
+}
+
+int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes& notes) {
+  return FollowUpRun(mode, list, &notes);
 }
 
 std::vector<EditRepairCall>& EditRepairCalls() { return gCalls; }

@@ -51,6 +51,10 @@ int16_t EditSnapshotTake(int16_t mode, int16_t element, store::ValueHandle list)
 // Brings the records that used the snapshot's (or, mode 4, the listed)
 // elements in step with the change. 0.
 int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list);
+// The same inside a design cut: the divide and copy follow-ups note what
+// the cut's rebuild needs in the cut's notes.
+struct DesignCutNotes;
+int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes& notes);
 
 // Mode 0 and the negative modes: regenerates the notch groups of the rows'
 // notch definitions (type 1) and the rows' seam-allowance records (each

@@ -62,10 +62,6 @@ class DesignCutRefsTest : public notchtest::NotchTest {
       return store::ValueNumberMake(1.0f);
     };
     input_.Install();
-    notches::CutSeamNote().fill(0);
-    notches::SeparateSeamNote().fill(0);
-    notches::CutNotchTable() = notches::CutNotchTableType{};
-    notches::CutElementTable() = notches::CutElementTableType{};
   }
   void TearDown() override {
     notches::CutRefsBoxHandlerSet(nullptr);
@@ -76,6 +72,8 @@ class DesignCutRefsTest : public notchtest::NotchTest {
   }
 
   storetest::InputDouble input_;
+  // The notes of the cut a test runs, as the cut core hands them on.
+  notches::DesignCutNotes notes_;
 
   static ValueHandle List(const std::vector<int16_t>& elements) {
     ValueHandle out = store::ValueEmpty();
@@ -139,18 +137,17 @@ class DesignCutRefsTest : public notchtest::NotchTest {
     seams::SeamMarkBlockFromFloats(sc.rec, m);
     return m.element;
   }
-  static int16_t Check(const Piece& piece, const std::vector<int16_t>& path,
-                       const std::vector<PointF>& points, int16_t side, bool separation,
-                       PointF* start = nullptr) {
+  int16_t Check(const Piece& piece, const std::vector<int16_t>& path,
+                const std::vector<PointF>& points, int16_t side, bool separation,
+                PointF* start = nullptr) {
     PointF s{};
     const int16_t result =
-        separation
-            ? notches::CutSeamRefCheckAlt(List(piece.edges.at(1)),
-                                          static_cast<int16_t>(path.size()), path.data(), s,
-                                          points.data(), static_cast<int16_t>(points.size()), side)
-            : notches::CutSeamRefCheck(List(piece.edges.at(1)), static_cast<int16_t>(path.size()),
-                                       path.data(), s, points.data(),
-                                       static_cast<int16_t>(points.size()), side);
+        separation ? notches::CutSeamRefCheckAlt(
+                         List(piece.edges.at(1)), static_cast<int16_t>(path.size()), path.data(), s,
+                         points.data(), static_cast<int16_t>(points.size()), side, notes_)
+                   : notches::CutSeamRefCheck(
+                         List(piece.edges.at(1)), static_cast<int16_t>(path.size()), path.data(), s,
+                         points.data(), static_cast<int16_t>(points.size()), side, notes_);
     if (start != nullptr) *start = s;
     return result;
   }
@@ -174,15 +171,15 @@ TEST_F(DesignCutRefsTest, TheSeamWidthIsAskedOnlyWhenItIsNearZero) {
     EXPECT_NE(Check(piece, {cut}, points, 1, false), 1) << c.width;
     EXPECT_EQ(gPrompts.size(), c.asked) << c.width;
     EXPECT_FLOAT_EQ(notches::CutSeamWidth(), c.after) << c.width;
-    EXPECT_EQ(notches::CutSeamNote()[notches::kCutNoteActive], 1);
-    EXPECT_EQ(notches::CutSeamNote()[notches::kCutNoteRecord], piece.record);
+    EXPECT_EQ(notes_.seam[notches::kCutNoteActive], 1);
+    EXPECT_EQ(notes_.seam[notches::kCutNoteRecord], piece.record);
   }
   // A separation always asks.
   gPrompts.clear();
   notches::CutSeamWidth() = 2.0f;
   EXPECT_EQ(Check(piece, {cut}, points, 1, true), 0);
   EXPECT_EQ(gPrompts.size(), 1u);
-  EXPECT_EQ(notches::SeparateSeamNote()[notches::kSepNoteEntries], 4);
+  EXPECT_EQ(notes_.separate[notches::kSepNoteEntries], 4);
 }
 
 TEST_F(DesignCutRefsTest, TheChecksRefuseTwoRecordsAndOverlongPathsAndPassPiecesWithout) {
@@ -209,7 +206,7 @@ TEST_F(DesignCutRefsTest, TheChecksRefuseTwoRecordsAndOverlongPathsAndPassPieces
     EXPECT_EQ(gBoxes, std::vector<std::string>{"nucut1"});
     EXPECT_TRUE(gPrompts.empty());
   }
-  EXPECT_EQ(notches::CutSeamNote()[notches::kCutNoteActive], 0);
+  EXPECT_EQ(notes_.seam[notches::kCutNoteActive], 0);
   // A piece without seam allowance: nothing noted, the cut goes on.
   const int16_t plain = Line({40, 0}, {50, 0});
   Piece none;
@@ -217,20 +214,20 @@ TEST_F(DesignCutRefsTest, TheChecksRefuseTwoRecordsAndOverlongPathsAndPassPieces
   gBoxes.clear();
   EXPECT_EQ(Check(none, {cut}, points, 1, false), 0);
   EXPECT_TRUE(gBoxes.empty());
-  EXPECT_EQ(notches::CutSeamNote()[notches::kCutNoteActive], 0);
+  EXPECT_EQ(notes_.seam[notches::kCutNoteActive], 0);
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, count + 12);
 }
 
 TEST_F(DesignCutRefsTest, SuccessorsAreNotedForTheFirstTenPathElementsOnly) {
-  notches::CutSeamNote()[notches::kCutNoteActive] = 1;
-  notches::SeparateSeamNote()[notches::kSepNoteActive] = 1;
+  notes_.seam[notches::kCutNoteActive] = 1;
+  notes_.separate[notches::kSepNoteActive] = 1;
   for (int16_t i : {0, 9, 10, 11, -1})
-    notches::CutSeamElementNote(i, static_cast<int16_t>(100 + i));
-  EXPECT_EQ(notches::CutSeamNote()[13], 100);
-  EXPECT_EQ(notches::CutSeamNote()[22], 109);
-  EXPECT_EQ(notches::CutSeamNote()[23], 0);  // the first crossing slot is untouched
-  EXPECT_EQ(notches::SeparateSeamNote()[22], 109);
-  EXPECT_EQ(notches::SeparateSeamNote()[23], 0);
+    notches::CutSeamElementNote(i, static_cast<int16_t>(100 + i), notes_);
+  EXPECT_EQ(notes_.seam[13], 100);
+  EXPECT_EQ(notes_.seam[22], 109);
+  EXPECT_EQ(notes_.seam[23], 0);  // the first crossing slot is untouched
+  EXPECT_EQ(notes_.separate[22], 109);
+  EXPECT_EQ(notes_.separate[23], 0);
 }
 
 TEST_F(DesignCutRefsTest, AMarkOnThePathGoesByTheSidesOfTheChainStartAndTheSidePoint) {
@@ -252,7 +249,7 @@ TEST_F(DesignCutRefsTest, AMarkOnThePathGoesByTheSidesOfTheChainStartAndTheSideP
        {Case{false, true, 1}, Case{false, false, 0}, Case{true, true, 0}, Case{true, false, 1}}) {
     const int16_t side = c.sameSide ? s0 : static_cast<int16_t>(-s0);
     Check(piece, {cut}, points, side, c.separation, &start);
-    const notches::CutElementTableType& t = notches::CutElementTable();
+    const notches::CutElementTableType& t = notes_.marks;
     EXPECT_EQ(t[0][notches::kCutElMark], onPath);
     EXPECT_EQ(t[0][notches::kCutElFarSide], c.farOnPath) << c.separation << c.sameSide;
     EXPECT_EQ(t[1][notches::kCutElMark], right);
@@ -275,14 +272,14 @@ TEST_F(DesignCutRefsTest, TheRejoinShortensPathElementsOntoTheEdgesInEverySize) 
     int16_t element;
     PointF a, b;
   };
-  EXPECT_EQ(notches::CutEdgesRejoin(edges.data(), 4, &path, 1), 2);
+  EXPECT_EQ(notches::CutEdgesRejoin(edges.data(), 4, &path, 1, notes_), 2);
   for (const Case c : {Case{path, {5, 0}, {5, 3}}, Case{path2, {5, 0.03f}, {5, 3}}}) {
     const auto [a, b] = LineEnds(c.element);
     EXPECT_TRUE(seamtest::Near(a, c.a)) << c.element << ": " << a.x << "," << a.y;
     EXPECT_TRUE(seamtest::Near(b, c.b)) << c.element;
   }
   // Done once, nothing is left to change.
-  EXPECT_EQ(notches::CutEdgesRejoin(edges.data(), 4, &path, 1), 0);
+  EXPECT_EQ(notches::CutEdgesRejoin(edges.data(), 4, &path, 1, notes_), 0);
 }
 
 // ---- follow-up of divided and copied elements -------------------------------
@@ -317,7 +314,7 @@ TEST_F(DesignCutRefsTest, ADividedChainElementTakesItsPartsOrGivesTheDefinitionU
     for (int k = 1; k < c.parts; ++k) parts.push_back(Line({4.5f, 0}, {5, 0}));
     gWarnings.clear();
     notches::EditSnapshotTake(1, divided, store::ValueEmpty());
-    notches::EditFollowUpRun(5, List(parts));
+    notches::EditFollowUpRun(5, List(parts), notes_);
     if (c.kept) {
       notches::NotchRecord r;
       ASSERT_TRUE(notches::NotchRecordRead(def, r));
@@ -339,15 +336,15 @@ TEST_F(DesignCutRefsTest, ADividedChainElementTakesItsPartsOrGivesTheDefinitionU
 
 TEST_F(DesignCutRefsTest, AThirdDividedEdgeOfOneRecordGivesThePendingSeamFollowUpUp) {
   const Piece piece = Rectangle();
-  notches::CutSeamNote()[notches::kCutNoteActive] = 1;
-  notches::CutSeamNote()[notches::kCutNoteSlot1 + 1] = -1;
-  notches::CutSeamNote()[notches::kCutNoteSlot2 + 1] = -1;
+  notes_.seam[notches::kCutNoteActive] = 1;
+  notes_.seam[notches::kCutNoteSlot1 + 1] = -1;
+  notes_.seam[notches::kCutNoteSlot2 + 1] = -1;
   const std::vector<int16_t>& e = piece.edges.at(1);
   for (int k = 0; k < 3; ++k) {
     const int16_t part = Line({0, 0}, {1, 1});
     notches::EditSnapshotTake(1, e[size_t(k)], store::ValueEmpty());
-    notches::EditFollowUpRun(5, List({e[size_t(k)], part}));
-    const notches::CutSeamNoteType& n = notches::CutSeamNote();
+    notches::EditFollowUpRun(5, List({e[size_t(k)], part}), notes_);
+    const notches::CutSeamNoteType& n = notes_.seam;
     if (k == 0) {
       EXPECT_EQ((std::vector<int16_t>{n[23], n[24], n[25], n[26]}),
                 (std::vector<int16_t>{e[0], 0, e[0], part}));
@@ -380,12 +377,12 @@ TEST_F(DesignCutRefsTest, ASeparationNotesTwentyNotchBlocksAtMost) {
   for (int16_t l : lines) {
     const int16_t copy = Line({20, 0}, {25, 0});
     notches::EditSnapshotTake(1, l, store::ValueEmpty());
-    notches::EditFollowUpRun(6, List({l, copy}));
+    notches::EditFollowUpRun(6, List({l, copy}), notes_);
   }
   int used = 0;
-  for (const notches::CutNotchRow& row : notches::CutNotchTable()) used += row[0] == 1;
+  for (const notches::CutNotchRow& row : notes_.notchBlocks) used += row[0] == 1;
   EXPECT_EQ(used, 20);
-  for (const notches::CutNotchRow& row : notches::CutNotchTable())
+  for (const notches::CutNotchRow& row : notes_.notchBlocks)
     EXPECT_NE(row[notches::kCutNotchChainOld], lines[20]);
 }
 
@@ -404,11 +401,11 @@ TEST_F(DesignCutRefsTest, ACutThroughTwoVerticesSplitsTheRecordAtTheEntriesEndin
   const int16_t near = SeamMark(piece.record, 1, e[3], {5, 0}, 3);  // bottom: this side
   notches::CutSeamWidth() = 1.0f;
   ASSERT_EQ(Check(piece, {cut}, points, 1, false), 0);
-  EXPECT_EQ(notches::CutElementTable()[0][notches::kCutElFarSide], 1);
-  EXPECT_EQ(notches::CutElementTable()[1][notches::kCutElFarSide], 0);
+  EXPECT_EQ(notes_.marks[0][notches::kCutElFarSide], 1);
+  EXPECT_EQ(notes_.marks[1][notches::kCutElFarSide], 0);
   const int16_t copy = Line({0, 0}, {10, 6});
-  notches::CutSeamElementNote(0, copy);
-  ASSERT_EQ(notches::CutSeamRecordRebuild(0), 0) << (gBoxes.empty() ? "" : gBoxes[0]);
+  notches::CutSeamElementNote(0, copy, notes_);
+  ASSERT_EQ(notches::CutSeamRecordRebuild(0, notes_), 0) << (gBoxes.empty() ? "" : gBoxes[0]);
 
   const notches::CutResultSeamRecordPair pair = notches::CutResultSeamRecords();
   EXPECT_EQ(pair.oldRecord, piece.record);
@@ -475,8 +472,8 @@ TEST_F(DesignCutRefsTest, TheWindowAfterACutShowsWhatAFullRedrawShows) {
     sc.rec[0] += 25, sc.rec[2] += 25;
     ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 1, &n, 0, sc.rec, sc.aux), 0);
   }
-  notches::CutSeamElementNote(0, Line({0, 0}, {10, 6}));
-  ASSERT_EQ(notches::CutSeamRecordRebuild(0), 0);
+  notches::CutSeamElementNote(0, Line({0, 0}, {10, 6}), notes_);
+  ASSERT_EQ(notches::CutSeamRecordRebuild(0, notes_), 0);
   ASSERT_GT(notches::CutResultSeamRecords().newRecord, 0);
   const std::string cutShown = picture("cut-shown");
   display::ViewRedraw(1, 0, nullptr, 0);
@@ -494,19 +491,19 @@ TEST_F(DesignCutRefsTest, ACutWhoseCrossingsAreNotFoundLeavesTheRecordAlone) {
   const std::vector<PointF> points{{3, 2}, {7, 4}};
   notches::CutSeamWidth() = 1.0f;
   ASSERT_EQ(Check(piece, {cut}, points, 1, false), 0);
-  notches::CutSeamElementNote(0, Line({3, 2}, {7, 4}));
+  notches::CutSeamElementNote(0, Line({3, 2}, {7, 4}), notes_);
   const seams::SeamAllowanceRecord before = Record(piece.record);
   const int16_t count = store::WorkFileSlot(1).elementCount;
   gBoxes.clear();
-  EXPECT_EQ(notches::CutSeamRecordRebuild(1), 1);
+  EXPECT_EQ(notches::CutSeamRecordRebuild(1, notes_), 1);
   EXPECT_EQ(gBoxes, std::vector<std::string>{"nucut2"});
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, count);
   EXPECT_EQ(Edges(Record(piece.record)), Edges(before));
   EXPECT_EQ(Records(), std::vector<int16_t>{piece.record});
   // An inactive note does nothing at all.
-  notches::CutSeamNote().fill(0);
+  notes_.seam.fill(0);
   gBoxes.clear();
-  EXPECT_EQ(notches::CutSeamRecordRebuild(1), 1);
+  EXPECT_EQ(notches::CutSeamRecordRebuild(1, notes_), 1);
   EXPECT_TRUE(gBoxes.empty());
 }
 
@@ -533,12 +530,12 @@ TEST_F(DesignCutRefsTest, ASeparatedPartGetsARecordOverTheCopiesAndTheOldStaysAs
   const int16_t copies[4] = {c0, c1, c2, c3};
   for (int k = 0; k < 4; ++k) {
     notches::EditSnapshotTake(1, e[size_t(k)], store::ValueEmpty());
-    notches::EditFollowUpRun(6, List({e[size_t(k)], copies[k]}));
+    notches::EditFollowUpRun(6, List({e[size_t(k)], copies[k]}), notes_);
   }
   const int16_t cutCopy = Line({25, -2}, {25, 8});
-  notches::CutSeamElementNote(0, cutCopy);
-  ASSERT_EQ(notches::SeparateSeamRecordSplit(1), 0);
-  notches::SeparateNotchFollow(0);
+  notches::CutSeamElementNote(0, cutCopy, notes_);
+  ASSERT_EQ(notches::SeparateSeamRecordSplit(1, notes_), 0);
+  notches::SeparateNotchFollow(0, notes_);
 
   const int16_t r2n = notches::CutResultSeamRecords().newRecord;
   ASSERT_GT(r2n, 0);
@@ -578,20 +575,20 @@ TEST_F(DesignCutRefsTest, ACrossingNotchDefinitionKeepsItsReferenceAsTheNotedCop
   b.forward[1] = crossing;
   const int16_t def = notches::NotchDefStore(notches::kNotchStoreCreate, 1, 0, &b);
   ASSERT_GT(def, 0);
-  notches::CutNotchTable() = notches::CutNotchTableType{};
+  notes_.notchBlocks = notches::CutNotchTableType{};
   const int16_t seamCopy = Line({20, 0}, {30, 0}), crossingCopy = Line({25, -1}, {25, 1});
   notches::NotchMarkBody moved = body;
   moved.seam = {25, 0};
   const int16_t markCopy = notches::NotchMarkStore(moved);
   for (auto [old, copy] : {std::pair{seam, seamCopy}, std::pair{crossing, crossingCopy}}) {
     notches::EditSnapshotTake(1, old, store::ValueEmpty());
-    notches::EditFollowUpRun(6, List({old, copy}));
+    notches::EditFollowUpRun(6, List({old, copy}), notes_);
   }
-  EXPECT_EQ(notches::CutNotchRefNote(List({mark, markCopy})), 0);
+  EXPECT_EQ(notches::CutNotchRefNote(List({mark, markCopy}), notes_), 0);
   // A mark of no notch definition is not noted.
-  EXPECT_EQ(notches::CutNotchRefNote(List({Line({0, 20}, {1, 20}), seamCopy})), 1);
+  EXPECT_EQ(notches::CutNotchRefNote(List({Line({0, 20}, {1, 20}), seamCopy}), notes_), 1);
   const int16_t before = store::WorkFileSlot(1).elementCount;
-  notches::SeparateNotchFollow(0);
+  notches::SeparateNotchFollow(0, notes_);
   int16_t made = 0;
   for (int16_t n = before + 1; n <= store::WorkFileSlot(1).elementCount; ++n)
     if (Keys(n).kind == notches::kNotchDefKind) made = n;

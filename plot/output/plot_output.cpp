@@ -57,19 +57,6 @@ ClipState& Clip() {
   return c;
 }
 
-// The page or tile as the run draws it, and what the tile steps share.
-struct RunState {
-  float pageBox[4] = {};   // the page's world box
-  float usableLength = 0;  // along x, drawing units at plot scale 1
-  float usableWidth = 0;
-  float step = 0;
-  float keptLength = -9999;  // the plotted length at the last tile that drew
-};
-RunState& Run() {
-  static RunState r;
-  return r;
-}
-
 int16_t Model() { return PlotStream().header.model; }
 int16_t Variant() { return PlotStream().header.variant; }
 float ScaleOf() { return std::max(PlotScale(), 0.01f); }
@@ -328,10 +315,9 @@ bool TileWindowModel(int16_t m, int16_t v) {
   return In(m, {10, 18, 23, 24, 25, 28, 33, 35}) || (m == 27 && v == 2);
 }
 
-void TileSizes() {
+void TileSizes(PlotTileRun& r) {
   const int16_t m = Model(), v = Variant();
   const float u = store::UnitScale(), s = ScaleOf();
-  RunState& r = Run();
   float w = 0, h = 0;
   PlotPageSize(kPageSizeNarrowMargins, w, h);
   r.usableLength = std::max(w, 0.0f) / s;
@@ -616,10 +602,9 @@ void ElementPointsReverse(int16_t kind, geometry::PointF* points, int16_t count)
   geometry::PointArrayReverse(points, count);
 }
 
-int16_t PlotTileStep(int16_t op, int16_t tile) {
+int16_t PlotTileStep(int16_t op, int16_t tile, const PlotTileRun& r) {
   const int16_t m = Model(), v = Variant();
   const float u = store::UnitScale();
-  RunState& r = Run();
   PlotterState& p = Plotter();
   const float offset = static_cast<float>(tile - 1) * r.step;
   if (op == kTileBegin) {
@@ -686,7 +671,7 @@ int16_t PlotOutputWrite(int16_t buffer) {
   Plotter().cutForce = CutForceOf(m, b.shorts[kShortCutForce]);
   Plotter().gapForce = GapForceOf(m, b.shorts[kShortGapForce]);
   SheetSizes();
-  RunState& r = Run();
+  PlotTileRun r;
   float page[4];
   {
     float w = 0, h = 0;
@@ -716,9 +701,9 @@ int16_t PlotOutputWrite(int16_t buffer) {
     const std::vector<int16_t> pieces = PlotPieceOrder(pg);
     PlotPageStart(pg);
     PlotStream().header.jobFlags[pg - 1] = 1;
-    TileSizes();
+    TileSizes(r);
     r.keptLength = -9999;
-    for (int16_t tile = 1; PlotActive() != 0 && PlotTileStep(kTileBegin, tile) == 0; ++tile) {
+    for (int16_t tile = 1; PlotActive() != 0 && PlotTileStep(kTileBegin, tile, r) == 0; ++tile) {
       const std::vector<Pass> passes = PassesOf(pg, pieces);
       bool used = false;
       if (PieceByPiece(Model(), Variant())) {
@@ -730,7 +715,7 @@ int16_t PlotOutputWrite(int16_t buffer) {
       }
       if (!used) continue;
       r.keptLength = Plotter().plottedLength;
-      if (PlotTileStep(kTileFeed, tile) != 0) break;
+      if (PlotTileStep(kTileFeed, tile, r) != 0) break;
     }
     b.reals[kRealPlottedLength] = r.keptLength;
     PlotPageEnd();
@@ -772,7 +757,6 @@ int16_t PlotOutputWrite(int16_t buffer) {
 
 void PlotOutputReset() {
   PlotOutput() = PlotOutputState{};
-  Run() = RunState{};
   PenMoves() = PenMoveState{};
   Plotter() = PlotterState{};
   PlotClipBoxSet(nullptr);

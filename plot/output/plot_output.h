@@ -73,7 +73,16 @@ enum PlotTileOp : int16_t {
   kTileBegin = 1,  // set up tile n; 1 when there is none
   kTileFeed = 2,   // feed the medium after tile n; 1 when no tile follows
 };
-int16_t PlotTileStep(int16_t op, int16_t tile);
+// The page or tile as one output run draws it, and what the tile steps of
+// a page share: made by the run and handed to each step.
+struct PlotTileRun {
+  float pageBox[4] = {};   // the page's world box
+  float usableLength = 0;  // along x, drawing units at plot scale 1
+  float usableWidth = 0;
+  float step = 0;
+  float keptLength = -9999;  // the plotted length at the last tile that drew
+};
+int16_t PlotTileStep(int16_t op, int16_t tile, const PlotTileRun& run);
 
 // The world box only what lies within reaches the plotter (none: the page).
 void PlotClipBoxSet(const float* box);

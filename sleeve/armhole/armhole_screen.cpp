@@ -99,10 +99,6 @@ struct Field {
   float* value;
   float shown;
 };
-std::vector<Field>& Fields() {
-  static std::vector<Field> fields;
-  return fields;
-}
 int16_t g_trimChoiceShown = 0;
 // Whether the armhole screen's panel is up (a drag lays it out again).
 bool g_screenUp = false;
@@ -124,11 +120,11 @@ std::string Shown(float v) {
 }
 const char* T(SleeveText t) { return SleeveTextGet(t); }
 
-void Number(int16_t row, int16_t column, float* value) {
-  const auto panel = static_cast<int16_t>(kNumberFirst + Fields().size());
+void Number(int16_t row, int16_t column, float* value, std::vector<Field>& fields) {
+  const auto panel = static_cast<int16_t>(kNumberFirst + fields.size());
   Item(panel, row, column, kValueWidth, " ");
   display::PanelNumbersDefine(panel, -1, kValueWidth, value);
-  Fields().push_back(Field{panel, value, *value});
+  fields.push_back(Field{panel, value, *value});
 }
 void Buttons(int16_t panel) {
   int16_t none = 0;
@@ -153,10 +149,11 @@ int16_t ColumnOf(int side) {
   return (side == 0) == frontRight ? kRightColumn : kLeftColumn;
 }
 
-void Build() {
+// The screen's panels laid out; the number fields and the values they edit are returned.
+std::vector<Field> Build() {
   SleeveToolState& s = SleeveState();
   ItemParameters& item = s.item;
-  Fields().clear();
+  std::vector<Field> fields;
   display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = T(SleeveText::kArmholeScreenTitle);
   display::PanelPlace(1, 0, 0, kPanelCells * kCellPixels, kRows * kRowPixels, title.c_str(),
@@ -175,8 +172,8 @@ void Build() {
     float* values[2] = {front, back};
     // Fields are numbered left to right.
     const int first = ColumnOf(0) == kLeftColumn ? 0 : 1;
-    Number(row, kLeftColumn, values[first]);
-    Number(row, kRightColumn, values[1 - first]);
+    Number(row, kLeftColumn, values[first], fields);
+    Number(row, kRightColumn, values[1 - first], fields);
   };
   const float pattern[2] = {s.frontArmholeLength, s.backArmholeLength};
   sides(SleeveText::kRowPattern, pattern);
@@ -189,11 +186,11 @@ void Build() {
   Label(row, kRightColumn, Shown(s.eyeArmholeTotalLength));
   ++row;
   Label(row, 0, T(SleeveText::kRowBottomSp));
-  Number(row, kLeftColumn, &item.bottomToSp[0]);
-  Number(row, kRightColumn, &item.bottomToSp[1]);
+  Number(row, kLeftColumn, &item.bottomToSp[0], fields);
+  Number(row, kRightColumn, &item.bottomToSp[1], fields);
   ++row;
   Label(row, 0, T(SleeveText::kRowApexSp));
-  Number(row, kLeftColumn, &item.provisionalToSp[0]);
+  Number(row, kLeftColumn, &item.provisionalToSp[0], fields);
   Label(row, kRightColumn, Shown(item.provisionalToSp[1]));
   editable(SleeveText::kRowBottomWidth, &item.frontBottomWidth, &item.backBottomWidth);
   editable(SleeveText::kRowBottomHeight, &item.frontBottomHeight, &item.backBottomHeight);
@@ -257,17 +254,18 @@ void Build() {
   Item(kMeasureButton, row, 0, 10, T(SleeveText::kMeasure));
   Buttons(kMeasureButton);
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
+  return fields;
 }
 
 struct ReadBack {
   bool totals = false, shoulder = false, trim = false;
 };
 
-ReadBack ValuesRead() {
+ReadBack ValuesRead(const std::vector<Field>& fields) {
   SleeveToolState& s = SleeveState();
   ItemParameters& item = s.item;
   ReadBack r;
-  for (const Field& f : Fields()) {
+  for (const Field& f : fields) {
     float v[2] = {};
     int16_t count = 0, changed = 0;
     if (display::PanelValuesGet(f.panel, v, &count, &changed) != 0 || count < 1 ||
@@ -592,7 +590,7 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
   sub = 0;
   for (;;) {
     SleeveState().item.frameAdjustOn = kFrameAdjustScreen;
-    Build();
+    const std::vector<Field> fields = Build();
     if (!wait) {
       // Laid out only, the panels show but wait for nothing: clicks in the
       // drawing must reach the picks and drags that follow, not the panel
@@ -615,7 +613,7 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
     sub = item;
     switch (panel) {
       case kApply: {
-        const ReadBack r = ValuesRead();
+        const ReadBack r = ValuesRead(fields);
         if (r.trim) return kActTrimValues;
         if (r.shoulder) return kActShoulderValues;
         if (r.totals && SleeveState().item.armholeNotchMode != kNotchesPicked) return kActLength;
@@ -644,7 +642,8 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
 }
 
 int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
-                         ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin) {
+                         ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin,
+                         StoredCreation& creation) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
@@ -665,7 +664,7 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
       SleeveToolLayout(kLayoutArmhole);
       Step();
       store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
-      if (apply) StoredSettingsApply(kStageArmhole, frontNotches, backNotches);
+      if (apply) StoredSettingsApply(kStageArmhole, creation, frontNotches, backNotches);
       apply = false;
       build = false;
     } else {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "sleeve/settings/stored_settings.h"
 #include "store/values/value_heap.h"
 
 namespace sleeve {
@@ -47,7 +48,7 @@ enum ArmholeDrawMode : int16_t {
 // The stage loop: the next stage (0 leaves the tool).
 int16_t ArmholeScreenRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
                          store::ValueHandle frontNotches, store::ValueHandle backNotches,
-                         store::ValueHandle origin);
+                         store::ValueHandle origin, StoredCreation& creation);
 
 // The set-up from the picks: 1 when a pick list or the origin is empty or
 // the notches fail, else 0.

@@ -42,16 +42,6 @@ constexpr float kFitFactor = 0.8f;
 PointF P(const float* xy) { return PointF{xy[0], xy[1]}; }
 const PointF kAbove{0, kFarY}, kBelow{0, -kFarY};
 
-// The remembered picks of the pattern's armhole, per side, for this run.
-struct PatternArmhole {
-  bool kept = false;
-  ValueHandle picks[2];
-};
-PatternArmhole& Kept() {
-  static PatternArmhole k;
-  return k;
-}
-
 // The polyline from its end nearest `from`.
 Points From(Points p, PointF from) {
   if (!p.empty() && Dist(p.back(), from) < Dist(p.front(), from)) std::reverse(p.begin(), p.end());
@@ -143,7 +133,7 @@ ValueHandle Store(ValueHandle list) {
   return store::Input().ElementsStore(list);
 }
 
-ValueHandle PatternArmholeMarks() {
+ValueHandle PatternArmholeMarks(PatternArmholePicks& kept) {
   SleeveToolState& s = SleeveState();
   int16_t attrs[6];
   store::DrawAttrsSave(attrs);
@@ -152,7 +142,6 @@ ValueHandle PatternArmholeMarks() {
     ~Restore() { store::DrawAttrsRestore(a); }
   } restore{attrs};
   display::DrawColourSet(kPatternColour);
-  PatternArmhole& kept = Kept();
   float lengths[2] = {s.frontArmholeLength, s.backArmholeLength};
   std::vector<Points> elements[2];
   if (!kept.kept) {
@@ -254,15 +243,18 @@ ElementSpot SpotAlong(const std::vector<Points>& elements, float distance) {
   return {};
 }
 
-void EaseMarksForget() { Kept() = PatternArmhole{}; }
-
-ValueHandle EaseMarksBuild(int16_t mode) {
+ValueHandle EaseMarksBuild(int16_t mode, PatternArmholePicks& pattern) {
   switch (mode) {
     case kEaseMarksPlacedArmhole: return PlacedArmholeMarks();
     case kEaseMarksEye: return CapMarks();
-    case kEaseMarksOnPattern: return PatternArmholeMarks();
+    case kEaseMarksOnPattern: return PatternArmholeMarks(pattern);
     default: return store::ValueEmpty();
   }
+}
+
+ValueHandle EaseMarksBuild(int16_t mode) {
+  PatternArmholePicks pattern;
+  return EaseMarksBuild(mode, pattern);
 }
 
 }  // namespace sleeve

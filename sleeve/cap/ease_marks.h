@@ -17,12 +17,19 @@ enum EaseMarksMode : int16_t {
   kEaseMarksBodyArmhole = 3,    // none
   kEaseMarksOnPattern = 4,      // notch and ease marks on the picked pattern armhole
 };
-// The elements stored, as one list; the empty value when nothing was made
-// (or the pattern's armhole picks or the notch screen were given up).
-store::ValueHandle EaseMarksBuild(int16_t mode);
+// The picks of the pattern's armhole, per side, asked once and then kept
+// by whoever holds the record.
+struct PatternArmholePicks {
+  bool kept = false;
+  store::ValueHandle picks[2];
+};
 
-// The pattern armhole picks are kept for one run of the tool.
-void EaseMarksForget();
+// The elements stored, as one list; the empty value when nothing was made
+// (or the pattern's armhole picks or the notch screen were given up). The
+// marks on the pattern take the picks of the record given, asking them when
+// it has none yet; without one they are asked for this build alone.
+store::ValueHandle EaseMarksBuild(int16_t mode);
+store::ValueHandle EaseMarksBuild(int16_t mode, PatternArmholePicks& pattern);
 
 // The point 20 from the element's middle point, on the line from the middle
 // of its chord through that point, outwards.

@@ -34,18 +34,6 @@ constexpr int16_t kEntrySlot = 11, kStageSlot = 12;
 void SlotSave(int16_t slot) { store::ValueHeapSlot(store::kHeapSlotSave, slot); }
 void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot); }
 
-// The sleeve kind and eye rotation of the entry, kept while the eye stage
-// of a size expansion builds an unturned two-piece sleeve, for the sleeve
-// stage to put back.
-struct Remembered {
-  int16_t kind = 0;
-  float rotation = 0;
-};
-Remembered& Kept() {
-  static Remembered r;
-  return r;
-}
-
 bool Turned(float rotation) { return std::fabs(rotation) > kStoredRotationMin; }
 
 // The entry was registered for a body facing the other way: its shapes
@@ -83,20 +71,20 @@ void EaseFit(int16_t dialog) {
   }
 }
 
-int16_t End() {
+int16_t End(StoredCreation& creation) {
   SlotSave(kStageSlot);
-  CreationMode() = kCreationOrdinary;
+  creation.mode = kCreationOrdinary;
   return kStageSleeve;
 }
 
-int16_t WithSettings(int16_t stage, store::ValueHandle frontNotches,
+int16_t WithSettings(int16_t stage, StoredCreation& creation, store::ValueHandle frontNotches,
                      store::ValueHandle backNotches) {
   SleeveToolState& s = SleeveState();
   const SleeveToolState& e = LoadedEntry();
   if (stage == kStageArmhole) {
     if (OrientationRefused(e.bodyOrientation, s.bodyOrientation)) {
       // Nothing of the entry fits this body: the work goes on as new.
-      CreationMode() = kCreationOrdinary;
+      creation.mode = kCreationOrdinary;
       return 1;
     }
     s.armholeDone = 1;
@@ -137,10 +125,10 @@ int16_t WithSettings(int16_t stage, store::ValueHandle frontNotches,
   if (e.item.sleeveKind == 2) s.item.sleeveKind = 2;
   if (Turned(e.item.eyeRotation)) s.item.eyeRotation = e.item.eyeRotation;
   SleeveViewSet(kViewSleeveStage);
-  return End();
+  return End(creation);
 }
 
-int16_t SizeExpansion(int16_t stage) {
+int16_t SizeExpansion(int16_t stage, StoredCreation& creation) {
   SleeveToolState& s = SleeveState();
   const SleeveToolState& e = LoadedEntry();
   if (stage == kStageArmhole) {
@@ -149,7 +137,7 @@ int16_t SizeExpansion(int16_t stage) {
     SleeveStateTranslate(PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
                          PointF{saved.armholeBottomPoint[0], saved.armholeBottomPoint[1]});
     if (OrientationRefused(e.bodyOrientation, saved.bodyOrientation)) {
-      CreationMode() = kCreationOrdinary;
+      creation.mode = kCreationOrdinary;
       return 1;
     }
     SizeExpansionCarry(saved, s);
@@ -166,7 +154,8 @@ int16_t SizeExpansion(int16_t stage) {
     return 1;
   }
   if (stage == kStageEye) {
-    Kept() = Remembered{s.item.sleeveKind, s.item.eyeRotation};
+    creation.keptKind = s.item.sleeveKind;
+    creation.keptRotation = s.item.eyeRotation;
     s.item.sleeveKind = 1;
     s.item.eyeRotation = 0;
     SlotSave(kEntrySlot);
@@ -182,8 +171,8 @@ int16_t SizeExpansion(int16_t stage) {
     SlotRestore();
     for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(k);
     EaseFit(kEaseDialogExpansion);
-    s.item.sleeveKind = Kept().kind;
-    s.item.eyeRotation = Kept().rotation;
+    s.item.sleeveKind = creation.keptKind;
+    s.item.eyeRotation = creation.keptRotation;
     // The eye stage goes on with its own screen.
     s.toolStage = kStageEye;
     return kStageEye;
@@ -194,21 +183,16 @@ int16_t SizeExpansion(int16_t stage) {
   PitchTableRun();
   s.toolStage = kStageSleeve;
   SleeveStageEnter(kEnterAfterWidth);
-  if (Kept().kind == 2) s.item.sleeveKind = 2;
+  if (creation.keptKind == 2) s.item.sleeveKind = 2;
   SleeveBuild(kBuildDrawTwo);
-  if (Turned(Kept().rotation)) {
-    s.item.eyeRotation = Kept().rotation;
+  if (Turned(creation.keptRotation)) {
+    s.item.eyeRotation = creation.keptRotation;
     SleeveBuild(kBuildDrawTwo);
   }
-  return End();
+  return End(creation);
 }
 
 }  // namespace
-
-int16_t& CreationMode() {
-  static int16_t mode = kCreationOrdinary;
-  return mode;
-}
 
 void StoredCapOffsets(const SleeveToolState& entry, float out[4]) {
   const ItemParameters& it = entry.item;
@@ -222,16 +206,18 @@ void StoredCapOffsets(const SleeveToolState& entry, float out[4]) {
   out[3] = it.backCapOffsetY;
 }
 
-int16_t StoredSettingsApply(int16_t stage, store::ValueHandle frontNotches,
-                            store::ValueHandle backNotches) {
-  switch (CreationMode()) {
-    case kCreationWithSettings: return WithSettings(stage, frontNotches, backNotches);
+int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation,
+                            store::ValueHandle frontNotches, store::ValueHandle backNotches) {
+  switch (creation.mode) {
+    case kCreationWithSettings: return WithSettings(stage, creation, frontNotches, backNotches);
     case kCreationSizeExpansion: {
       // The kept kind and rotation start as the entry's, for a size
       // expansion that enters the sleeve stage without passing the eye.
-      if (stage == kStageArmhole)
-        Kept() = Remembered{LoadedEntry().item.sleeveKind, LoadedEntry().item.eyeRotation};
-      return SizeExpansion(stage);
+      if (stage == kStageArmhole) {
+        creation.keptKind = LoadedEntry().item.sleeveKind;
+        creation.keptRotation = LoadedEntry().item.eyeRotation;
+      }
+      return SizeExpansion(stage, creation);
     }
     default: return 0;
   }

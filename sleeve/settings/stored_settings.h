@@ -17,16 +17,25 @@ enum CreationModeKind : int16_t {
   kCreationWithSettings = 1,
   kCreationSizeExpansion = 2,
 };
-// The application under way (CreationModeKind): set by the creation choice
-// or the file menu's "Settings call", cleared when the sleeve stage has
-// taken its part.
-int16_t& CreationMode();
+// The application of a stored entry under way in one run of the sleeve
+// tool: the tool's run makes it and hands it to each stage it enters.
+struct StoredCreation {
+  // CreationModeKind: set by the creation choice or the file menu's
+  // "Settings call", cleared when the sleeve stage has taken its part.
+  int16_t mode = kCreationOrdinary;
+  // The sleeve kind and eye rotation of the entry, kept while the eye stage
+  // of a size expansion builds an unturned two-piece sleeve, for the sleeve
+  // stage to put back.
+  int16_t keptKind = 0;
+  float keptRotation = 0;
+};
 
 // Applies LoadedEntry to the running record for the stage entered: 0 when
 // no application is under way; otherwise 1 (the armhole stage, done or
 // refused), 2 (the eye stage) or 3 (the sleeve stage, which ends the
 // application). The notch picks are those the armhole stage was given.
-int16_t StoredSettingsApply(int16_t stage, store::ValueHandle frontNotches = store::ValueEmpty(),
+int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation,
+                            store::ValueHandle frontNotches = store::ValueEmpty(),
                             store::ValueHandle backNotches = store::ValueEmpty());
 
 // The larger rotation below which a stored eye counts as unturned.

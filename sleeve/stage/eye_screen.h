@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sleeve/cap/cap_curve_edit.h"
+#include "sleeve/settings/stored_settings.h"
 #include "store/values/value_heap.h"
 
 namespace sleeve {
@@ -79,9 +80,10 @@ int16_t CapCurvePointMove(int16_t mode);
 int16_t SpPositionRun();
 
 enum EyeStageMode : int16_t { kEyeFirstEntry = 0, kEyeReEntry = 1 };
-// The next stage, 0 to leave the tool.
+// The next stage, 0 to leave the tool. The tool's stored creation is
+// applied on a re-entry and taken up from the file menu's "Settings call".
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                    store::ValueHandle origin);
+                    store::ValueHandle origin, StoredCreation& creation);
 
 // The view fitted to the eye (2) or to everything (3).
 enum EyeLayout : int16_t { kLayoutEye = 2, kLayoutWhole = 3 };

@@ -58,7 +58,7 @@ void Recompute() {
 }  // namespace
 
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                    store::ValueHandle origin) {
+                    store::ValueHandle origin, StoredCreation& creation) {
   struct Down {
     ~Down() { EyeScreenDown(); }
   } down;
@@ -68,8 +68,8 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
     if (ArmholePlace(kPlacePicked, front, back, origin) != 0) return 0;
     SlotSave();
     SleeveEyeCompute(kEyeBuild);
-  } else if (CreationMode() != kCreationOrdinary) {
-    StoredSettingsApply(kStageEye);
+  } else if (creation.mode != kCreationOrdinary) {
+    StoredSettingsApply(kStageEye, creation);
   } else if (s.capBuilt == 0) {
     if (ArmholePlace(kPlaceStored, front, back, origin) != 0) return 0;
     SlotSave();
@@ -140,8 +140,8 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         if (item == 3) {
           SlotRestore();
           if (SleeveSettingsPlace(kPlaceFileTake, 1) == 0) {
-            CreationMode() = kCreationWithSettings;
-            StoredSettingsApply(kStageEye);
+            creation.mode = kCreationWithSettings;
+            StoredSettingsApply(kStageEye, creation);
           }
         }
         break;

@@ -557,20 +557,20 @@ void SleeveViewSet(int16_t view) {
   ViewFitPoints(corners.data(), static_cast<int>(corners.size()), kSleeveFill);
 }
 
-int16_t SleeveStageRun(int16_t mode) {
+int16_t SleeveStageRun(int16_t mode, StoredCreation& creation) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
   SleeveToolState& s = SleeveState();
   ItemParameters& it = s.item;
   store::ValueHeapSlot(store::kHeapSlotSave, kEntrySlot);
-  if (CreationMode() == kCreationOrdinary) {
+  if (creation.mode == kCreationOrdinary) {
     s.toolStage = kStageSleeve;
     SleeveStageEnter(mode);
     SleeveViewSet(kViewSleeveStage);
     store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   } else {
-    StoredSettingsApply(kStageSleeve);
+    StoredSettingsApply(kStageSleeve, creation);
   }
   bool first = true;
   for (;;) {
@@ -645,8 +645,8 @@ int16_t SleeveStageRun(int16_t mode) {
           if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
         } else if (item == kFileSettingsEntry) {
           if (SleeveSettingsPlace(kPlaceFileTake, 1) == 0) {
-            CreationMode() = kCreationWithSettings;
-            StoredSettingsApply(kStageSleeve);
+            creation.mode = kCreationWithSettings;
+            StoredSettingsApply(kStageSleeve, creation);
           }
         } else if (item == kFileSaveEntry) {
           const int16_t stage = SleeveSaveListDialog();

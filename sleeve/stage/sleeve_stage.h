@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "sleeve/cap/cap_points.h"
+#include "sleeve/settings/stored_settings.h"
 #include "store/values/value_heap.h"
 
 namespace sleeve {
@@ -44,7 +45,7 @@ enum FinishItem : int16_t {
 
 // The next stage (1 armhole, 2 eye, a restored stage after an undo), 0
 // after " Create ", -1 after " Cancel ".
-int16_t SleeveStageRun(int16_t mode);
+int16_t SleeveStageRun(int16_t mode, StoredCreation& creation);
 
 enum SleeveScreenMode : int16_t { kSleeveLayOut = 0, kSleeveShow = 1 };
 // Mode 1 shows the screen and waits: a SleeveResult. Any other mode lays

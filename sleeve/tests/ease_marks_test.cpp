@@ -123,17 +123,17 @@ TEST_F(EaseMarksTest, TheMarksAskedAgainInOneRunTakeTheRememberedArmhole) {
                                  : sleevetest::kFixtureBack.Picks();
   };
   input_->elementsStore = [](store::ValueHandle values) { return values; };
-  EaseMarksForget();
-  const store::ValueHandle first = EaseMarksBuild(kEaseMarksOnPattern);
+  PatternArmholePicks run;  // the picks one run of the tool keeps
+  const store::ValueHandle first = EaseMarksBuild(kEaseMarksOnPattern, run);
   ASSERT_EQ(asked.size(), 2u);
   ASSERT_EQ(KindCount(first, store::kValueNotchMark), 4);
-  const store::ValueHandle again = EaseMarksBuild(kEaseMarksOnPattern);
+  const store::ValueHandle again = EaseMarksBuild(kEaseMarksOnPattern, run);
   EXPECT_EQ(asked.size(), 2u) << "not picked again";
   const std::vector<PointF> before = OnElement(first), after = OnElement(again);
   ASSERT_EQ(after.size(), before.size());
   for (size_t k = 0; k < before.size(); ++k) EXPECT_LT(Dist(before[k], after[k]), 1e-4f) << k;
-  EaseMarksForget();
-  EaseMarksBuild(kEaseMarksOnPattern);
+  PatternArmholePicks next;
+  EaseMarksBuild(kEaseMarksOnPattern, next);
   EXPECT_EQ(asked.size(), 4u) << "picked again in a new run";
 }
 

@@ -50,20 +50,21 @@ class StoredApply : public sleevetest::PanelPlayTest {
     Overlay() = OverlayOutlines{};
   }
   void TearDown() override {
-    CreationMode() = kCreationOrdinary;
     store::ValueHeapControl(store::kHeapClose);
     input_->Uninstall();
     PanelPlayTest::TearDown();
   }
   storetest::InputDouble* input_ = nullptr;
   std::vector<std::string> boxes_;
+  // The application a test runs, as the sleeve tool hands it to its stages.
+  StoredCreation creation_;
 };
 
 TEST_F(StoredApply, NothingOutsideAnApplication) {
   SleeveState().item.sleeveLength = 58;
   LoadedEntry().item.sleeveLength = 60;
   for (int16_t stage : {kStageArmhole, kStageEye, kStageSleeve})
-    EXPECT_EQ(StoredSettingsApply(stage), 0);
+    EXPECT_EQ(StoredSettingsApply(stage, creation_), 0);
   EXPECT_FLOAT_EQ(SleeveState().item.sleeveLength, 58);
   EXPECT_TRUE(boxes_.empty());
 }
@@ -81,18 +82,18 @@ TEST_F(StoredApply, AnEntryOfABodyFacingTheOtherWayIsRefused) {
   s.item.sleeveLength = 58;
   s.armholeBottomPoint[0] = 15;
   s.armholeBottomPoint[1] = 18;
-  CreationMode() = kCreationWithSettings;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole), 1);
+  creation_.mode = kCreationWithSettings;
+  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 58);
   EXPECT_EQ(s.armholeDone, 0);
-  EXPECT_EQ(CreationMode(), kCreationOrdinary) << "nothing more of the entry is applied";
+  EXPECT_EQ(creation_.mode, kCreationOrdinary) << "nothing more of the entry is applied";
   // Size expansion: the loaded record stays in place, moved onto the
   // current bottom.
-  CreationMode() = kCreationSizeExpansion;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole), 1);
+  creation_.mode = kCreationSizeExpansion;
+  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 60);
   EXPECT_EQ(s.bodyOrientation, 1);
-  EXPECT_EQ(CreationMode(), kCreationOrdinary);
+  EXPECT_EQ(creation_.mode, kCreationOrdinary);
   ASSERT_EQ(boxes_.size(), 2u);
   for (const std::string& box : boxes_)
     EXPECT_EQ(box,
