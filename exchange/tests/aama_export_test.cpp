@@ -277,14 +277,8 @@ TEST_F(AamaExportTest, EverySizeBlockHasItsOwnGrainLine) {
     const auto w = exchangetest::Words(l);  // block layer x1 y1 x2 y2
     if (w[1] == "7" || w[1] == "5") grain[w[0] + " " + w[1]].push_back(l.substr(w[0].size() + 3));
   }
-  const struct {
-    const char* size;
-    const char* line;
-  } sizes[] = {{"S", "50.0000 40.0000 170.0000 40.0000"},
-               {"M", "50.0000 120.0000 170.0000 120.0000"},
-               {"L", "50.0000 200.0000 170.0000 200.0000"}};
   for (int piece = 1; piece <= 3; ++piece)
-    for (const auto& s : sizes)
+    for (const auto& s : kStripGrains)
       for (const char* layer : {"7", "5"}) {
         const std::string block = "BLK_" + std::to_string(piece) + "_" + s.size;
         EXPECT_EQ(grain[block + " " + layer], std::vector<std::string>{s.line})

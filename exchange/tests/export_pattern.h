@@ -103,6 +103,15 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
   // line 3 up, graded by moving each size kStripStep up: the first size's
   // grain line lies below the strips of the later sizes.
   static constexpr float kStripStep = 8.0f;
+  // Each size's grain line as its block carries it, x1 y1 x2 y2 in
+  // millimetres from the area's corner (1 left of and below the strips).
+  struct StripGrain {
+    const char* size;
+    const char* line;
+  };
+  static constexpr StripGrain kStripGrains[] = {{"S", "50.0000 40.0000 170.0000 40.0000"},
+                                                {"M", "50.0000 120.0000 170.0000 120.0000"},
+                                                {"L", "50.0000 200.0000 170.0000 200.0000"}};
   void ShiftedStrips() {
     for (int k = 0; k < 3; ++k)
       for (int16_t s = 1; s <= 3; ++s) {

@@ -194,14 +194,8 @@ TEST_F(TiipExportTest, EverySizeBlockHasItsOwnGrainLine) {
     const auto w = Words(l);  // block x1 y1 x2 y2 attr
     if (Fields(w[5])[0] == "3") grain[w[0]].push_back(w[1] + " " + w[2] + " " + w[3] + " " + w[4]);
   }
-  const struct {
-    const char* size;
-    const char* line;
-  } sizes[] = {{"S", "50.0000 40.0000 170.0000 40.0000"},
-               {"M", "50.0000 120.0000 170.0000 120.0000"},
-               {"L", "50.0000 200.0000 170.0000 200.0000"}};
   for (int piece = 1; piece <= 3; ++piece)
-    for (const auto& s : sizes) {
+    for (const auto& s : kStripGrains) {
       const std::string block = "BLK_" + std::to_string(piece) + "_" + s.size;
       EXPECT_EQ(grain[block], std::vector<std::string>{s.line}) << block;
     }
