@@ -683,7 +683,6 @@ void AamaElementsOrder(ExportRun& run) {
 }
 
 void DxfBlocksSectionWrite(ExportRun& run, const char* progressKey,
-                           void (*pieceStart)(ExportRun& run),
                            void (*blockWrite)(ExportRun& run, int16_t piece, int16_t size)) {
   ExchangeState& s = Exchange();
   const int16_t current = store::DrawAttrsCurrent().size;
@@ -696,7 +695,6 @@ void DxfBlocksSectionWrite(ExportRun& run, const char* progressKey,
     DxfPieceShow(kPieceShowBox, piece);
     DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
     if (DxfPieceExportPrepare(run, piece) != 0) continue;
-    pieceStart(run);
     for (const int16_t size : sizes) {
       store::DrawSizeSet(size);
       s.currentFrame = piece;

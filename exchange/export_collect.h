@@ -168,11 +168,10 @@ inline constexpr int16_t kFrameWrittenColour = 0;
 void DxfPieceFrameDraw(int16_t piece, int16_t colour);
 // The BLOCKS section of both layouts: for every piece its view shown and
 // its progress line (the two lines of progressKey), its tables prepared
-// (a piece that fails is passed over), pieceStart called, then for every
-// exported size, made current with its element list loaded, blockWrite;
-// each written piece framed. The current size is restored.
+// (a piece that fails is passed over), then for every exported size, made
+// current with its element list loaded, blockWrite; each written piece
+// framed. The current size is restored.
 void DxfBlocksSectionWrite(ExportRun& run, const char* progressKey,
-                           void (*pieceStart)(ExportRun& run),
                            void (*blockWrite)(ExportRun& run, int16_t piece, int16_t size));
 // Appends a record to the block table (nothing when it is full): the block,
 // piece and size names and the frame; null when full.

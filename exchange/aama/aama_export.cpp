@@ -398,11 +398,8 @@ void MarkLinesWrite(ExportRun& run) {
         if (cls == kClassGrain) {
           float line[4] = {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
           if (kind != store::kKindLine) std::copy(e.summary, e.summary + 4, line);
-          if (std::fabs(run.grain[0] - kDxfUnset) >= 0.001f)
-            std::copy(run.grain, run.grain + 4, line);
           LineWrite(run, kLayerGrain, {line[0], line[1]}, {line[2], line[3]});
           LineWrite(run, kLayerGrainCopy, {line[0], line[1]}, {line[2], line[3]});
-          std::copy(line, line + 4, run.grain);
           grain = true;
         } else {
           const PointF at{e.summary[0], e.summary[1]};
@@ -485,10 +482,6 @@ void BlockStart(const ExportRun& run, int16_t piece) {
     b->insertion[0] = f.offset[0];
     b->insertion[1] = f.offset[1];
   }
-}
-
-void PieceStart(ExportRun& run) {
-  std::fill(std::begin(run.grain), std::end(run.grain), kDxfUnset);
 }
 
 void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
@@ -625,7 +618,7 @@ void AamaFileWrite(ExportRun& run) {
   Exchange().blockCount = 0;
   AamaHeaderWrite();
   AamaTablesWrite();
-  DxfBlocksSectionWrite(run, "ae_block1", PieceStart, BlockWrite);
+  DxfBlocksSectionWrite(run, "ae_block1", BlockWrite);
   EntitiesWrite();
   DxfEofWrite();
 }

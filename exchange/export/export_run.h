@@ -59,12 +59,11 @@ struct ExportRun {
   platform::FileHandle workFile = platform::kNoFileHandle;
   std::vector<int16_t> errorTexts;
   // Their writers: the size whose block is written, the next record of its
-  // point table, whether the block carries every grade point (AAMA) and the
-  // grain line of the piece. The rule numbers of AAMA run on in `rule`.
+  // point table and whether the block carries every grade point (AAMA).
+  // The rule numbers of AAMA run on in `rule`.
   int16_t blockSize = 0;
   size_t cursor = 0;
   bool gradeAll = false;
-  float grain[4] = {kDxfUnset, kDxfUnset, kDxfUnset, kDxfUnset};
 };
 
 // The sizes that have elements in work file 1 (entry n-1 for size n).

@@ -27,6 +27,7 @@
 #include "exchange/exchange_command.h"
 #include "exchange/export_collect.h"
 #include "exchange/export_params.h"
+#include "exchange/tests/checker_facts.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "exchange/tests/export_pattern.h"
 #include "files/size_settings.h"
@@ -256,6 +257,33 @@ TEST_F(AamaExportTest, EveryPieceInEverySizeAsABlock) {
     for (const char* k : {"PIECE NAME", "SIZE", "ANNOTATION", "CATEGORY", "QUANTITY"})
       EXPECT_EQ(kinds.count(k), 1u) << b << " " << k;
   }
+}
+
+// A size with its own grain line gets it in its block, on its piece, also
+// when the grading moves the pieces apart (millimetres from the area's
+// corner, 1 left of and below the strips).
+TEST_F(AamaExportTest, EverySizeBlockHasItsOwnGrainLine) {
+  if (!Python()) GTEST_SKIP() << "python3 is not installed";
+  ShiftedStrips();
+  AreasMake();
+  DxfExportParams p;
+  p.aamaForm = kAamaForm1;
+  ExportWrite(p, 2, AamaFileWrite, "lined");
+  for (const auto& t : told) ADD_FAILURE() << "told: " << t;
+  const auto facts =
+      exchangetest::CheckerFacts(std::string(QUELMAR_TEST_DATA) + "/aama_check.py", "out.dxf");
+  std::map<std::string, std::vector<std::string>> grain;
+  for (const std::string& l : exchangetest::FactsAll(facts, "line")) {
+    const auto w = exchangetest::Words(l);  // block layer x1 y1 x2 y2
+    if (w[1] == "7" || w[1] == "5") grain[w[0] + " " + w[1]].push_back(l.substr(w[0].size() + 3));
+  }
+  for (int piece = 1; piece <= 3; ++piece)
+    for (const auto& s : kStripGrains)
+      for (const char* layer : {"7", "5"}) {
+        const std::string block = "BLK_" + std::to_string(piece) + "_" + s.size;
+        EXPECT_EQ(grain[block + " " + layer], std::vector<std::string>{s.line})
+            << block << " layer " << layer;
+      }
 }
 
 TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {

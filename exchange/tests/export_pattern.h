@@ -99,6 +99,33 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
     for (int k = 0; k < 3; ++k)
       for (int16_t s = 1; s <= 3; ++s) Piece(k, s);
   }
+  // Three strips, 20 by 6 with a seam line 1 inside and a lengthwise grain
+  // line 3 up, graded by moving each size kStripStep up: the first size's
+  // grain line lies below the strips of the later sizes.
+  static constexpr float kStripStep = 8.0f;
+  // Each size's grain line as its block carries it, x1 y1 x2 y2 in
+  // millimetres from the area's corner (1 left of and below the strips).
+  struct StripGrain {
+    const char* size;
+    const char* line;
+  };
+  static constexpr StripGrain kStripGrains[] = {{"S", "50.0000 40.0000 170.0000 40.0000"},
+                                                {"M", "50.0000 120.0000 170.0000 120.0000"},
+                                                {"L", "50.0000 200.0000 170.0000 200.0000"}};
+  void ShiftedStrips() {
+    for (int k = 0; k < 3; ++k)
+      for (int16_t s = 1; s <= 3; ++s) {
+        const float x = kPieceStep * static_cast<float>(k), y = kStripStep * (s - 1);
+        for (const float in : {0.0f, 1.0f}) {
+          const float x1 = x + in, y1 = y + in, x2 = x + 20 - in, y2 = y + 6 - in;
+          Line(s, x1, y1, x2, y1);
+          Line(s, x2, y1, x2, y2);
+          Line(s, x2, y2, x1, y2);
+          Line(s, x1, y2, x1, y1);
+        }
+        Line(s, x + 4, y + 3, x + 16, y + 3, kOwnerGrain);
+      }
+  }
   // The areas around the pieces, 1 beyond the largest size.
   static void AreasMake() {
     store::AreaTable& t = store::AreaTableMain();

@@ -8,6 +8,7 @@
 // check and the trailing-blank cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -238,6 +239,39 @@ TEST_F(GenericExportTest, FilesLoadWithEqualContoursInEverySize) {
 // piece and size, each piece's frame as wide as its largest size's cut line
 // (the import boxes a piece's sizes together), and the grain lines upright
 // at their length.
+// The TIIP form puts the notches on the contours the notch position asks
+// for: 1 the cut line, 2 the seam line, 3 both. Each notch mark of the
+// pattern crosses both contours, so each chosen contour carries both marks
+// in every size.
+TEST_F(GenericExportTest, TiipNotchesOnTheChosenContours) {
+  if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is not installed";
+  const struct {
+    int16_t position;
+    size_t cut, seam;
+  } cases[] = {{1, 2, 0}, {2, 0, 2}, {3, 2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("notch position " + std::to_string(c.position));
+    ExportPieceTableFree(run);
+    Options(kFlavourTiip, 1.0f, [&](DxfExportSetting& s) { s.shorts[1] = c.position; });
+    TableBuild(kFlavourTiip);
+    Write(kFlavourTiip);
+    const Facts f = Check("out.dxf");
+    std::map<std::string, size_t> notches;  // block and role: notch vertices
+    for (const std::string& p : All(f, "poly")) {
+      const auto w = Words(p);  // block role count flags notches
+      const std::string& list = w.at(4);
+      notches[w[0] + " " + w[1]] =
+          list == "-" ? 0 : static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1;
+    }
+    for (int piece = 1; piece <= 3; ++piece)
+      for (const char* size : {"S", "M", "L"}) {
+        const std::string block = "BLK_" + std::to_string(piece) + "_" + size;
+        EXPECT_EQ(notches[block + " 1"], c.cut) << block;
+        EXPECT_EQ(notches[block + " 2"], c.seam) << block;
+      }
+  }
+}
+
 TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = kTargetOpti; });
   TableBuild(kFlavourAama);

@@ -180,6 +180,27 @@ TEST_F(TiipExportTest, EveryPieceInEverySizeInTheTiipLayout) {
 
 // The INSERT placements: at the pieces' own corners (the leftmost at x 0),
 // or in rows from the origin, each block its box width + 5 right of the last.
+// A size with its own grain line gets it in its block, on its piece, also
+// when the grading moves the pieces apart (millimetres from the area's
+// corner, 1 left of and below the strips).
+TEST_F(TiipExportTest, EverySizeBlockHasItsOwnGrainLine) {
+  if (!Python()) GTEST_SKIP() << "python3 is not installed";
+  ShiftedStrips();
+  AreasMake();
+  const Facts f = Export(DxfExportParams{});
+  for (const auto& t : told) ADD_FAILURE() << "told: " << t;
+  std::map<std::string, std::vector<std::string>> grain;
+  for (const std::string& l : All(f, "line")) {
+    const auto w = Words(l);  // block x1 y1 x2 y2 attr
+    if (Fields(w[5])[0] == "3") grain[w[0]].push_back(w[1] + " " + w[2] + " " + w[3] + " " + w[4]);
+  }
+  for (int piece = 1; piece <= 3; ++piece)
+    for (const auto& s : kStripGrains) {
+      const std::string block = "BLK_" + std::to_string(piece) + "_" + s.size;
+      EXPECT_EQ(grain[block], std::vector<std::string>{s.line}) << block;
+    }
+}
+
 TEST_F(TiipExportTest, InsertPlacements) {
   if (!Python()) GTEST_SKIP() << "python3 is not installed";
   Pattern();

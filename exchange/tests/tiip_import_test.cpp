@@ -251,9 +251,8 @@ TEST_F(TiipImportTest, ExportedPiecesComeBackInEverySize) {
           for (const PointF m : notches) nearest = std::min(nearest, Distance(m, n));
           EXPECT_LT(nearest, 0.05f) << "notch at " << n.x << " " << n.y;
         }
-        // The grain line of the first size written stands in every size
-        // (the export keeps a piece's grain line).
-        const float grainX = x0 + 10;
+        // Each size's own grain line, in the middle of its piece.
+        const float grainX = x0 + w / 2;
         // The grain line: as drawn, or stretched to the outer outline, from
         // the bottom line to the top curve.
         int grains = 0;

@@ -269,11 +269,8 @@ void MarksWrite(ExportRun& run) {
         if (cls == kClassGrain) {
           float line[4] = {m.rec[0], m.rec[1], m.rec[2], m.rec[3]};
           if (m.kind != store::kKindLine) std::copy(e.summary, e.summary + 4, line);
-          if (std::fabs(run.grain[0] - kDxfUnset) >= 0.001f)
-            std::copy(run.grain, run.grain + 4, line);
           LineWrite(kTiipGrain, {line[0], line[1]}, {line[2], line[3]},
                     DxfLineStyleCode(m.attrs[store::kAttrLineKind]));
-          std::copy(line, line + 4, run.grain);
           grain = true;
         } else if (cls == kClassDrill) {
           PointWrite(kTiipDrill, First(e));
@@ -333,10 +330,6 @@ void BlockStart(const ExportRun& run, int16_t piece) {
     b->insertion[1] = f.box[1];
     std::copy(f.box, f.box + 4, b->box);
   }
-}
-
-void PieceStart(ExportRun& run) {
-  std::fill(std::begin(run.grain), std::end(run.grain), kDxfUnset);
 }
 
 void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
@@ -407,7 +400,7 @@ std::string TiipAttributesText(int role, int kind, int notch, int value) {
 
 void TiipFileWrite(ExportRun& run) {
   Exchange().blockCount = 0;
-  DxfBlocksSectionWrite(run, "te_block1", PieceStart, BlockWrite);
+  DxfBlocksSectionWrite(run, "te_block1", BlockWrite);
   EntitiesWrite();
   DxfEofWrite();
 }

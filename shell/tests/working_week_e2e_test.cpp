@@ -367,8 +367,8 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
   // size; in every block the seam line (the AAMA export's inner contour on
   // layer 8, the DXF export's sewing line on layer 14) runs through the
   // drafted points, in millimetres, and in the AAMA export's file also
-  // through the notch. The DXF export draws each size's grain line where it
-  // lies on that size's piece.
+  // through the notch. Both draw each size's grain line where it lies on
+  // that size's piece (the grading moves the sizes apart).
   const struct {
     const char* file;
     const char* style;
@@ -410,6 +410,7 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
       for (const PieceDraft& piece : kPieces) {
         const std::string block = piece.block + std::string(s.name);
         const auto got = Shape(seam[block], 1);
+        ExpectGrainPlaced(block, grain[block], seam[block], piece);
         if (a.aamaExport) {
           EXPECT_EQ(got, Shape(With(piece.outline, piece.notch), 10)) << a.file << " " << block;
           continue;
@@ -417,19 +418,20 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
         const auto drafted = Shape(piece.outline, 10);
         EXPECT_TRUE(std::includes(got.begin(), got.end(), drafted.begin(), drafted.end()))
             << a.file << " " << block;
-        ExpectGrainPlaced(block, grain[block], seam[block], piece);
       }
   }
 
   // The TIIP files, written by the TIIP export and by the DXF export: the
   // same blocks; the finish line (the second polyline of a block) runs
   // through the drafted seam line's points, and in the TIIP export's file
-  // also through the notch.
+  // also through the notch; each size's grain line (role 3) lies on its
+  // piece.
   for (const char* file : {"weekti.dxf", "weekdx.dxf"}) {
     const auto facts = Facts("tiip_check.py", Exports() + "/" + file);
     ASSERT_FALSE(facts.empty()) << file;
     std::vector<std::string> blocks;
     std::map<std::string, std::vector<Point>> finish;
+    std::map<std::string, std::vector<float>> grain;
     for (const auto& f : facts) {
       if (f[0] == "loaded") {
         EXPECT_EQ(f[1], "1") << file;
@@ -440,12 +442,16 @@ TEST_F(WorkingWeek, DraftGradeSaveOverExportImportAndPlot) {
       if (f[0] == "block") blocks.push_back(f[1]);
       if (f[0] == "vertex" && f[2] == "2")
         finish[f[1]].push_back({std::stof(f[4]), std::stof(f[5])});
+      if (f[0] == "line" && f.size() > 6 && f[6].substr(0, f[6].find(',')) == "3")
+        grain[f[1]] = {std::stof(f[2]), std::stof(f[3]), std::stof(f[4]), std::stof(f[5])};
     }
     EXPECT_EQ(blocks.size(), 10u) << file;
     const bool notched = std::string(file) == "weekti.dxf";
     for (const NamedSize& s : kSizes)
       for (const PieceDraft& piece : kPieces) {
-        const auto got = Shape(finish[piece.block + std::string(s.name)], 1);
+        const std::string block = piece.block + std::string(s.name);
+        const auto got = Shape(finish[block], 1);
+        ExpectGrainPlaced(std::string(file) + " " + block, grain[block], finish[block], piece);
         if (notched) {
           EXPECT_EQ(got, Shape(With(piece.outline, piece.notch), 10)) << file << " " << s.name;
         } else {
