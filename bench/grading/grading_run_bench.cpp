@@ -61,14 +61,15 @@ BENCHMARK(BM_GradingRun)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The grading run at 100 sizes and a growing number of pieces, against
-// storing the same copies alone (each record with its links and group). Each piece of the graded piece grades into
-// 99 sizes (base 50 of sizes 1 to 100): 693 copies a piece, 27,720 for 40
-// pieces, within the 30,000 elements a work file holds. Goals: the run
-// within three times the stores alone, and growing linearly with the
-// pieces (the time per piece the same at 10, 20 and 40).
-constexpr int16_t kWideBase = 50;
-constexpr int kWideLastSize = 100;
+// The grading run at a growing number of pieces and of sizes, against
+// storing the same copies alone (each record with its links and group).
+// Each piece of the graded piece grades into every size of 1 to the last
+// but the base (the middle one): at 100 sizes 693 copies a piece, 27,720
+// for 40 pieces, within the 30,000 elements a work file holds. Goals: the
+// run within three times the stores alone, and growing linearly with the
+// pieces and with the sizes (the time per piece and size the same at 10, 20
+// and 40 pieces of 100 sizes and at 25, 50 and 100 sizes of 40 pieces).
+int16_t WideBase(int lastSize) { return static_cast<int16_t>(lastSize / 2); }
 
 // The piece's copies are lines, points and curves of at most 15 points:
 // their geometry and counts fit in the leading floats and shorts.
@@ -87,8 +88,9 @@ struct CopyRecord {
 // The copies one run makes on a fresh pattern of that many pieces (its
 // live elements of the graded sizes: some take the free entries the
 // grading points left), as stored, in number order.
-std::vector<CopyRecord> CopiesOfRun(int pieces) {
-  grading::GradingAreaTable t = benchgrading::GradedPiecesBuild(kWideBase, kWideLastSize, pieces);
+std::vector<CopyRecord> CopiesOfRun(int pieces, int lastSize) {
+  const int16_t base = WideBase(lastSize);
+  grading::GradingAreaTable t = benchgrading::GradedPiecesBuild(base, lastSize, pieces);
   grading::GradingCompute(t);
   std::vector<CopyRecord> copies;
   store::ElementScratchBuffers& s = store::ElementScratch();
@@ -96,8 +98,8 @@ std::vector<CopyRecord> CopiesOfRun(int pieces) {
     CopyRecord c;
     if (store::ElementGet(1, static_cast<int16_t>(n), &c.kind, c.attrs, s.extent, s.rec, s.aux) !=
             0 ||
-        c.kind < 1 || c.kind >= store::kKindRetired || c.attrs[store::kAttrSize] == kWideBase ||
-        c.attrs[store::kAttrSize] > kWideLastSize)
+        c.kind < 1 || c.kind >= store::kKindRetired || c.attrs[store::kAttrSize] == base ||
+        c.attrs[store::kAttrSize] > lastSize)
       continue;
     std::copy(s.rec, s.rec + kCopyFloats, c.rec);
     std::copy(s.aux, s.aux + kCopyShorts, c.aux);
@@ -111,17 +113,20 @@ std::vector<CopyRecord> CopiesOfRun(int pieces) {
   return copies;
 }
 
-// Arg 0: pieces; arg 1: 0 the run on a fresh pattern, 1 the stores of the
-// same copies alone on a fresh pattern (the pattern built untimed).
+// Arg 0: pieces; arg 1: the last size (sizes 1 to it); arg 2: 0 the run on
+// a fresh pattern, 1 the stores of the same copies alone on a fresh pattern
+// (the pattern built untimed).
 void BM_GradingPieces(benchmark::State& state) {
   const int pieces = static_cast<int>(state.range(0));
-  const bool storesAlone = state.range(1) == 1;
+  const int lastSize = static_cast<int>(state.range(1));
+  const bool storesAlone = state.range(2) == 1;
   std::vector<CopyRecord> copies;
-  if (storesAlone) copies = CopiesOfRun(pieces);
+  if (storesAlone) copies = CopiesOfRun(pieces, lastSize);
   size_t made = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    grading::GradingAreaTable t = benchgrading::GradedPiecesBuild(kWideBase, kWideLastSize, pieces);
+    grading::GradingAreaTable t =
+        benchgrading::GradedPiecesBuild(WideBase(lastSize), lastSize, pieces);
     const int16_t before = store::WorkFileSlot(1).elementCount;
     state.ResumeTiming();
     if (storesAlone) {
@@ -150,7 +155,8 @@ void BM_GradingPieces(benchmark::State& state) {
   state.counters["elements added"] = static_cast<double>(made);
 }
 BENCHMARK(BM_GradingPieces)
-    ->ArgsProduct({{10, 20, 40}, {0, 1}})
+    ->ArgsProduct({{10, 20}, {100}, {0, 1}})      // the pieces axis (with 40 x 100 below)
+    ->ArgsProduct({{40}, {25, 50, 100}, {0, 1}})  // the sizes axis
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->Repetitions(5)

@@ -91,9 +91,15 @@ void ElementBoxes::Reread(int16_t number) {
     entries_.resize(at + 1);
   Entry& e = entries_[at];
   e = Entry{};
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  // Only a live element is read whole, from its entry as just read (the
+  // record of a point or line copied straight from the page cache).
+  if (!store::WorkFileIsOpen(1) || number > store::WorkFileSlot(1).elementCount) return;
+  uint8_t entry[store::kEntrySize];
   int16_t kind = 0;
-  if (store::ElementGet(1, number, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return;
+  if (store::ElementEntryRawIo(1, store::kEntryRead, number, &kind, entry) != 0) return;
+  if (kind <= 0 || kind >= store::kKindRetired) return;
+  store::ElementScratchBuffers& s = store::ElementScratch();
+  if (store::ElementGetByEntry(1, entry, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return;
   if (kind <= 0 || kind >= store::kKindRetired) return;
   e.live = true;
   e.size = s.attrs[store::kAttrSize];

@@ -502,10 +502,32 @@ void Rebuild(PreparedElement& e, const std::vector<PointF>& before,
   }
 }
 
+// The entry links of a base element (owner code, owner, bytes 18-31) as its
+// copies take them, read once for all sizes.
+struct BaseLinks {
+  bool read = false;
+  uint8_t field[18] = {};  // the kInfoLinks field: two shorts, then bytes 18-31
+
+  int16_t OwnerCode() const { return ShortAt(0); }
+  int16_t Owner() const { return ShortAt(2); }
+  int16_t ShortAt(int at) const {
+    int16_t v = 0;
+    std::memcpy(&v, field + at, sizeof v);
+    return v;
+  }
+  bool Read(int16_t base) {
+    read = store::ElementInfoIo(1, store::kInfoRead, base, store::kInfoLinks, field) == 0;
+    if (!read) std::fill(field, field + sizeof field, uint8_t{0});
+    return read;
+  }
+};
+
 // Stores the moved copy in size s tied to its base element, made over the
-// base element's record just read into the scratch buffers (of that kind
-// and owner code); 0 its number.
-int16_t CopyStoreOverRead(int16_t base, int16_t kind, int16_t ownerCode, const PreparedElement& e,
+// base element's record just read into the scratch buffers (of that kind),
+// with the base's links; 0 its number. The copy's entry gets its links in
+// the store's own write: the base's, with the owner record dropped for seam
+// lines and notch marks and the grading group set to the base element.
+int16_t CopyStoreOverRead(int16_t base, int16_t kind, BaseLinks& links, const PreparedElement& e,
                           int16_t size) {
   if (!Live(kind)) return 0;
   store::ElementScratchBuffers& s = store::ElementScratch();
@@ -524,32 +546,38 @@ int16_t CopyStoreOverRead(int16_t base, int16_t kind, int16_t ownerCode, const P
     std::copy(e.geometry.begin(), e.geometry.end(), rec);
     if (e.kind == store::kKindCurve) aux[0] = e.count;
   }
+  uint8_t copyLinks[sizeof links.field];
+  std::copy(links.field, links.field + sizeof links.field, copyLinks);
+  const int16_t ownerCode = links.OwnerCode();
+  if (ownerCode == kOwnerSeamLine || ownerCode == kOwnerNotchMark) {
+    const int16_t none = 0;
+    std::memcpy(copyLinks + 2, &none, sizeof none);
+  }
+  store::LeShortPut(copyLinks + 4, base);
   const int16_t keptSize = CurrentSize();
   store::DrawAttrsCurrent().size = size;
   int16_t number = 0;
-  const int16_t rc = store::ElementStore(1, e.kind, attrs, rec, aux, &number);
+  const int16_t rc = store::ElementStoreLinked(1, e.kind, attrs, rec, aux, copyLinks, &number);
   store::DrawAttrsCurrent().size = keptSize;
   if (rc != 0 || number == 0) return 0;
-  int16_t self = base;
-  store::ElementInfoIo(1, store::kInfoWrite, base, store::kInfoMaster, &self);
-  uint8_t links[18] = {};
-  store::ElementInfoIo(1, store::kInfoRead, base, store::kInfoLinks, links);
-  store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoLinks, links);
-  if (ownerCode == kOwnerSeamLine || ownerCode == kOwnerNotchMark) {
-    int16_t none = 0;
-    store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoOwner, &none);
+  // The base element heads its own grading group (bytes 18-19 of the
+  // links), which its copies name.
+  if (!links.read || store::LeShortGet(links.field + 4) != base) {
+    int16_t self = base;
+    store::ElementInfoIo(1, store::kInfoWrite, base, store::kInfoMaster, &self);
+    links.Read(base);
   }
-  store::ElementInfoIo(1, store::kInfoWrite, number, store::kInfoMaster, &self);
   return number;
 }
 
-// CopyStoreOverRead with the base element read first.
+// CopyStoreOverRead with the base element and its links read first.
 int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
   store::ElementScratchBuffers& s = store::ElementScratch();
-  int16_t kind = 0, ownerCode = 0;
+  int16_t kind = 0;
   if (store::ElementGet(1, base, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return 0;
-  store::ElementInfoIo(1, store::kInfoRead, base, store::kInfoOwnerCode, &ownerCode);
-  return CopyStoreOverRead(base, kind, ownerCode, e, size);
+  BaseLinks links;
+  links.Read(base);
+  return CopyStoreOverRead(base, kind, links, e, size);
 }
 
 bool IsControlLine(const GradingControlEntry& e) { return e.type >= 1 && e.type <= 3; }
@@ -742,8 +770,10 @@ int16_t GradingCompute(GradingAreaTable& t) {
     return s >= 1 && s <= kGradingSizes && s != base && t.marks[s] != 0;
   };
   // The elements of every area found from one walk over the work file, kept
-  // current with the copies stored and deleted area after area.
+  // current with the copies stored and deleted area after area; the seam
+  // records likewise, listed by the first seam query.
   ElementBoxes boxes;
+  SeamRecordsKnown seamKnown;
   for (const GradingArea& area : t.areas) {
     store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotArea);
     // The old copies of the sizes to grade go first.
@@ -775,9 +805,15 @@ int16_t GradingCompute(GradingAreaTable& t) {
     std::vector<int16_t> seamRecordsOfArea;
     if (t.options.values[kOptionSeams] != 0 && FollowUps().seamRecordsOfEdges) {
       const uint64_t written = store::PagedFileWriteStamp();
-      seamRecordsOfArea = FollowUps().seamRecordsOfEdges(listed);
-      if (store::PagedFileWriteStamp() != written) boxes.Forget();
+      seamRecordsOfArea = FollowUps().seamRecordsOfEdges(listed, seamKnown);
+      if (store::PagedFileWriteStamp() != written) {
+        boxes.Forget();
+        seamKnown = {};
+      }
     }
+    // The base elements' links, read at their first copy and kept for the
+    // other sizes while nothing but the copies is written.
+    std::vector<BaseLinks> baseLinks(prepared.size());
     for (int16_t s = 1; s <= kGradingSizes; ++s) {
       if (!graded(s)) continue;
       if (!AmountsLoad(table, records, s, base)) {
@@ -785,16 +821,17 @@ int16_t GradingCompute(GradingAreaTable& t) {
         store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotArea);
         return 1;
       }
-      for (const PreparedElement& source : prepared) {
+      for (size_t i = 0; i < prepared.size(); ++i) {
+        const PreparedElement& source = prepared[i];
         TableRestore(table);
         store::ElementScratchBuffers& sc = store::ElementScratch();
         int16_t kind = 0;
         if (store::ElementGet(1, source.number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
             sc.attrs[store::kAttrSize] != base)
           continue;
-        int16_t ownerCode = 0, owner = 0;
-        store::ElementInfoIo(1, store::kInfoRead, source.number, store::kInfoOwnerCode, &ownerCode);
-        store::ElementInfoIo(1, store::kInfoRead, source.number, store::kInfoOwner, &owner);
+        BaseLinks& links = baseLinks[i];
+        if (!links.read) links.Read(source.number);
+        const int16_t ownerCode = links.OwnerCode(), owner = links.Owner();
         if (kind == store::kKindNotchMark && owner > 0 &&
             std::find(notchDefs.begin(), notchDefs.end(), owner) == notchDefs.end())
           notchDefs.push_back(owner);
@@ -812,9 +849,10 @@ int16_t GradingCompute(GradingAreaTable& t) {
         if (!Finite(moved)) continue;
         // The scratch buffers still hold the base element: the move works
         // on its prepared geometry alone.
-        const int16_t copy = CopyStoreOverRead(source.number, kind, ownerCode, moved, s);
+        const int16_t copy = CopyStoreOverRead(source.number, kind, links, moved, s);
         if (copy == 0) return 1;
         boxes.Reread(copy);
+        if (kind == store::kKindSeamRecord) seamKnown = {};
         made.push_back(copy);
         if (pairsKept && kind == store::kKindLine && ownerCode == kOwnerPairedLine)
           pairs.CopyNote(source.number, owner, baseStart, baseEnd, s, copy);
@@ -831,6 +869,7 @@ int16_t GradingCompute(GradingAreaTable& t) {
         const int16_t copy = CopyStore(n, one[0], s);
         if (copy == 0) return 1;
         boxes.Reread(copy);
+        if (kind == store::kKindSeamRecord) seamKnown = {};
         made.push_back(copy);
       }
       for (int16_t record : seamRecordsOfArea) {
@@ -839,7 +878,11 @@ int16_t GradingCompute(GradingAreaTable& t) {
         // code finds room: anything it wrote is read again.
         const uint64_t written = store::PagedFileWriteStamp();
         FollowUps().seamLinesGenerate(record, s);
-        if (store::PagedFileWriteStamp() != written) boxes.Forget();
+        if (store::PagedFileWriteStamp() != written) {
+          boxes.Forget();
+          baseLinks.assign(prepared.size(), BaseLinks{});
+          seamKnown = {};
+        }
       }
     }
     if (!namedHeld.empty() && ExtentOf(made, extent)) NamedAreasExtend(namedHeld, extent);

@@ -75,14 +75,25 @@ bool GradingControlTableBuild(const GradingArea& area, const std::vector<Prepare
 void GradingElementMove(std::vector<GradingControlEntry>& table, const std::vector<int>& order,
                         bool linesMoveEnds, PreparedElement& element);
 
+// The seam-allowance records of the work file as a run's first seam query
+// listed them, handed to its later queries so that each need not walk every
+// element again. The run clears it (listed false) after anything it cannot
+// follow was written, and when it stores a record itself.
+struct SeamRecordsKnown {
+  bool listed = false;
+  std::vector<int16_t> records;  // in number order
+};
+
 // What the computation needs of the modules above it, registered at
 // start-up: the automatic named areas and the follow-up of notches and seam
 // allowances in the graded sizes. An empty hook does nothing.
 struct GradingFollowUps {
   std::function<int16_t()> areasAutoBuild;
   // The seam-allowance records with one of the elements as an edge and none
-  // of their seam lines among them (those are graded with the piece).
-  std::function<std::vector<int16_t>(const std::vector<int16_t>& elements)> seamRecordsOfEdges;
+  // of their seam lines among them (those are graded with the piece); the
+  // records looked at are those of `known`, listed first when they are not.
+  std::function<std::vector<int16_t>(const std::vector<int16_t>& elements, SeamRecordsKnown& known)>
+      seamRecordsOfEdges;
   // A seam record's seam lines made afresh in a size (any left there from
   // before replaced), and its corner marks made again.
   std::function<void(int16_t record, int16_t size)> seamLinesGenerate;

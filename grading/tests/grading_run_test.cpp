@@ -27,6 +27,7 @@
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
+#include "store/files/le_codec.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/files/work_file.h"
@@ -267,7 +268,9 @@ TEST_F(GradingRunTest, ALaterAreaFindsWhatAnEarlierAreaStored) {
   // seven elements and one seam line: eight live elements.
   const gradingtest::GradedPiece p = gradingtest::GradedPieceBuild();
   grading::GradingFollowUps f;
-  f.seamRecordsOfEdges = [](const std::vector<int16_t>&) { return std::vector<int16_t>{99}; };
+  f.seamRecordsOfEdges = [](const std::vector<int16_t>&, grading::SeamRecordsKnown&) {
+    return std::vector<int16_t>{99};
+  };
   f.seamLinesGenerate = [](int16_t, int16_t size) { gradingtest::Line(1, 60, 2, 60, size); };
   grading::GradingFollowUpsSet(f);
   grading::GradingAreaTable& t = Table();
@@ -320,6 +323,94 @@ TEST_F(GradingRunTest, SeamLinesDropTheirOwnerRecordAndAreHandedOn) {
       EXPECT_EQ(c, expectCode) << base << " size " << size;
       EXPECT_EQ(o, expectOwner) << base << " size " << size;
     }
+  }
+}
+
+// A copy's entry takes its base element's links whole: owner code (byte 7),
+// owner (10-11, dropped for seam lines and notch marks) and bytes 20-31
+// (hundredths, four bytes, name), with its grading group (18-19) naming the
+// base, which names itself; a second run leaves the same entries.
+TEST_F(GradingRunTest, CopiesTakeTheirBaseElementsLinks) {
+  const gradingtest::GradedPiece p = gradingtest::GradedPieceBuild();
+  struct Case {
+    int16_t element;
+    int16_t ownerCode, owner, group;
+    const char* name;
+    int16_t copyOwner;
+  } cases[] = {
+      {p.l1, 4, 7, 0, "FRONT1", 7},
+      {p.l2, 21, 99, 0, "SEAM  ", 0},
+      {p.point, 33, 12, 250, "NOTCH ", 0},
+      {p.l3, 0, 0, 0, "\0\0\0\0\0\0", 0},
+  };
+  const uint8_t four[4] = {0x11, 0x22, 0x33, 0x44};
+  for (const Case& c : cases) {
+    int16_t code = c.ownerCode, owner = c.owner, group = c.group;
+    store::ElementInfoIo(1, store::kInfoWrite, c.element, store::kInfoOwnerCode, &code);
+    store::ElementInfoIo(1, store::kInfoWrite, c.element, store::kInfoOwner, &owner);
+    store::ElementInfoIo(1, store::kInfoWrite, c.element, store::kInfoMaster, &group);
+    char name[6];
+    std::memcpy(name, c.name, 6);
+    store::ElementInfoIo(1, store::kInfoWrite, c.element, store::kInfoName, name);
+    uint8_t b[4];
+    std::memcpy(b, four, 4);
+    store::ElementInfoIo(1, store::kInfoWrite, c.element, store::kInfoFourBytes, b);
+  }
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(grading::GradingCompute(Table()), 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.element);
+      uint8_t e[store::kEntrySize];
+      int16_t kind = 0;
+      ASSERT_EQ(store::ElementEntryRawIo(1, store::kEntryRead, c.element, &kind, e), 0);
+      EXPECT_EQ(e[7], c.ownerCode);
+      EXPECT_EQ(store::LeShortGet(e + 18), c.element) << "the base heads its own group";
+      const auto copies = Copies(c.element);
+      ASSERT_EQ(copies.size(), 2u);
+      for (const auto& [size, list] : copies) {
+        ASSERT_EQ(list.size(), 1u);
+        uint8_t ce[store::kEntrySize];
+        ASSERT_EQ(store::ElementEntryRawIo(1, store::kEntryRead, list[0], &kind, ce), 0);
+        EXPECT_EQ(ce[2], size);
+        EXPECT_EQ(ce[7], c.ownerCode);
+        EXPECT_EQ(store::LeShortGet(ce + 10), c.copyOwner);
+        EXPECT_EQ(store::LeShortGet(ce + 18), c.element);
+        EXPECT_EQ(std::memcmp(ce + 22, four, 4), 0);
+        EXPECT_EQ(std::memcmp(ce + 26, c.name, 6), 0);
+      }
+    }
+  }
+}
+
+// The seam query of each area gets the records the run listed at its first
+// query, unless something the run cannot follow was written in between (a
+// seam line made afresh).
+TEST_F(GradingRunTest, TheSeamRecordsListedOnceAreHandedToTheNextArea) {
+  gradingtest::GradedPieceBuild();
+  for (const bool generateWrites : {false, true}) {
+    SCOPED_TRACE(generateWrites);
+    std::vector<bool> listedAtCall;
+    grading::GradingFollowUps f;
+    f.seamRecordsOfEdges = [&](const std::vector<int16_t>&, grading::SeamRecordsKnown& known) {
+      listedAtCall.push_back(known.listed);
+      if (known.listed) {
+        EXPECT_EQ(known.records, (std::vector<int16_t>{99}));
+      }
+      known = {true, {99}};
+      return std::vector<int16_t>{99};
+    };
+    f.seamLinesGenerate = [&](int16_t, int16_t size) {
+      if (generateWrites) gradingtest::Line(1, 60, 2, 60, size);
+    };
+    grading::GradingFollowUpsSet(f);
+    grading::GradingAreaTable& t = Table();
+    t.options.values[grading::kOptionSeams] = 1;
+    t.areas.push_back(t.areas[0]);
+    t.areas.push_back(t.areas[0]);
+    EXPECT_EQ(grading::GradingCompute(t), 0);
+    grading::GradingFollowUpsSet({});
+    EXPECT_EQ(listedAtCall, (std::vector<bool>{false, !generateWrites, !generateWrites}));
   }
 }
 

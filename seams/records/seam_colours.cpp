@@ -192,27 +192,52 @@ int16_t SeamLineOfEdgeFind(int16_t edge) {
   return found;
 }
 
+namespace {
+
+// Record n (a live seam-allowance record) kept when one of its entries with
+// a seam line has a listed edge; its flag 0 when one of those seam lines is
+// listed too.
+void RecordOfEdgesNote(int16_t n, const std::unordered_set<int16_t>& set,
+                       std::vector<int16_t>& records, std::vector<int16_t>& flags) {
+  SeamAllowanceRecord r;
+  if (!SeamRecordRead(n, r)) return;
+  bool found = false, seamListed = false;
+  for (int i = 0; i < r.Entries(); ++i) {
+    if (r.seamLine[i] != 0 && set.count(r.edge[i]) != 0) found = true;
+    if (r.seamLine[i] != 0 && set.count(r.seamLine[i]) != 0) seamListed = true;
+  }
+  if (!found) return;
+  records.push_back(n);
+  flags.push_back(seamListed ? 0 : 1);
+}
+
+}  // namespace
+
 int16_t SeamRecordsOfEdges(store::ValueHandle elements, std::vector<int16_t>& records,
                            std::vector<int16_t>& flags) {
+  return SeamRecordsOfEdges(elements, SeamRecordsListed(), records, flags);
+}
+
+std::vector<int16_t> SeamRecordsListed() {
+  std::vector<int16_t> out;
+  EntryKeysEach([&](int16_t n, const EntryKeys& e) {
+    if (e.kind == kSeamRecordKind) out.push_back(n);
+  });
+  return out;
+}
+
+int16_t SeamRecordsOfEdges(store::ValueHandle elements, const std::vector<int16_t>& listedRecords,
+                           std::vector<int16_t>& records, std::vector<int16_t>& flags) {
   records.clear();
   flags.clear();
   int16_t workFile = 1;
   const std::vector<int16_t> listed = ListElements(elements, workFile);
   if (listed.empty() || workFile != 1) return 1;
   const std::unordered_set<int16_t> set(listed.begin(), listed.end());
-  EntryKeysEach([&](int16_t n, const EntryKeys& e) {
-    if (e.kind != kSeamRecordKind) return;
-    SeamAllowanceRecord r;
-    if (!SeamRecordRead(n, r)) return;
-    bool found = false, seamListed = false;
-    for (int i = 0; i < r.Entries(); ++i) {
-      if (r.seamLine[i] != 0 && set.count(r.edge[i]) != 0) found = true;
-      if (r.seamLine[i] != 0 && set.count(r.seamLine[i]) != 0) seamListed = true;
-    }
-    if (!found) return;
-    records.push_back(n);
-    flags.push_back(seamListed ? 0 : 1);
-  });
+  for (int16_t n : listedRecords) {
+    EntryKeys e;
+    if (EntryKeysRead(n, e) && e.kind == kSeamRecordKind) RecordOfEdgesNote(n, set, records, flags);
+  }
   return records.empty() ? 1 : 0;
 }
 

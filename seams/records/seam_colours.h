@@ -55,4 +55,14 @@ int16_t SeamLineOfEdgeFind(int16_t edge);
 int16_t SeamRecordsOfEdges(store::ValueHandle elements, std::vector<int16_t>& records,
                            std::vector<int16_t>& flags);
 
+// The live seam-allowance records of work file 1, in number order.
+std::vector<int16_t> SeamRecordsListed();
+
+// As SeamRecordsOfEdges, over the records of `listed` only (as
+// SeamRecordsListed gave them, for several queries in a row that add no
+// record): a number that is no longer a live seam-allowance record is
+// passed over.
+int16_t SeamRecordsOfEdges(store::ValueHandle elements, const std::vector<int16_t>& listed,
+                           std::vector<int16_t>& records, std::vector<int16_t>& flags);
+
 }  // namespace seams

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "display/views/view.h"
@@ -13,6 +14,7 @@
 #include "seams/records/seam_record.h"
 #include "seams/tests/seam_fixture.h"
 #include "store/elements/element_ops.h"
+#include "store/files/work_file.h"
 #include "store/values/value_lists.h"
 
 namespace {
@@ -151,13 +153,36 @@ TEST_F(SeamColoursTest, SeamLineOfAnEdgeAndRecordsOfEdges) {
       {"a seam line alone", {rect_.seamLines.at(1)[0]}, {}, {}, 1},
       {"nothing", {}, {}, {}, 1},
   };
+  // The records listed once and handed to each query answer alike; a
+  // listed number that is not a live record (an edge, a deleted record) is
+  // passed over.
+  const std::vector<int16_t> listed = seams::SeamRecordsListed();
+  EXPECT_EQ(listed, (std::vector<int16_t>{std::min(rect_.record, l_.record),
+                                          std::max(rect_.record, l_.record)}));
+  std::vector<int16_t> withOthers = listed;
+  withOthers.insert(withOthers.begin(), rect_.edges.at(1)[0]);
+  withOthers.push_back(static_cast<int16_t>(store::WorkFileSlot(1).elementCount + 5));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<int16_t> records, flags;
     EXPECT_EQ(seams::SeamRecordsOfEdges(List(c.list), records, flags), c.result);
     EXPECT_EQ(records, c.records);
     EXPECT_EQ(flags, c.flags);
+    for (const std::vector<int16_t>* given :
+         std::initializer_list<const std::vector<int16_t>*>{&listed, &withOthers}) {
+      EXPECT_EQ(seams::SeamRecordsOfEdges(List(c.list), *given, records, flags), c.result);
+      EXPECT_EQ(records, c.records);
+      EXPECT_EQ(flags, c.flags);
+    }
   }
+  // A deleted record is no longer found through the list made before.
+  ASSERT_EQ(store::ElementDelete(1, l_.record), 0);
+  std::vector<int16_t> records, flags;
+  EXPECT_EQ(seams::SeamRecordsOfEdges(List({l_.edges.at(1)[1], rect_.edges.at(1)[3]}), listed,
+                                      records, flags),
+            0);
+  EXPECT_EQ(records, (std::vector<int16_t>{rect_.record}));
+  EXPECT_EQ(flags, (std::vector<int16_t>{1}));
 }
 
 }  // namespace

@@ -18,13 +18,18 @@ namespace shell {
 namespace {
 
 // The records with one of the elements as an edge and none of their seam
-// lines among the elements.
-std::vector<int16_t> RecordsToMakeAfresh(const std::vector<int16_t>& elements) {
+// lines among the elements, looked for among the records the run knows.
+std::vector<int16_t> RecordsToMakeAfresh(const std::vector<int16_t>& elements,
+                                         grading::SeamRecordsKnown& known) {
+  if (!known.listed) {
+    known.records = seams::SeamRecordsListed();
+    known.listed = true;
+  }
   store::ValueHandle list{};
   for (int16_t n : elements)
     list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 1, n, 0, 0));
   std::vector<int16_t> records, flags, out;
-  if (seams::SeamRecordsOfEdges(list, records, flags) != 0) return out;
+  if (seams::SeamRecordsOfEdges(list, known.records, records, flags) != 0) return out;
   for (size_t k = 0; k < records.size(); ++k)
     if (k < flags.size() && flags[k] == 1) out.push_back(records[k]);
   return out;

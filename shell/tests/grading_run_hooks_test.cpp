@@ -85,10 +85,18 @@ TEST_F(GradingRunSeamHooksTest, SeamLinesMadeAfreshInTheGradedSize) {
   shell::GradingRunSeamHooksAdd(f);
   // The edges alone: the record is to be made afresh; with one of its seam
   // lines listed too, it is graded with the piece instead.
-  EXPECT_EQ(f.seamRecordsOfEdges(edges), std::vector<int16_t>{record});
+  // The first query lists the records for the later ones, which look at
+  // those alone.
+  grading::SeamRecordsKnown known;
+  EXPECT_EQ(f.seamRecordsOfEdges(edges, known), std::vector<int16_t>{record});
+  EXPECT_TRUE(known.listed);
+  EXPECT_EQ(known.records, std::vector<int16_t>{record});
   std::vector<int16_t> withLine = edges;
   withLine.push_back(SeamLinesOf(1)[0].first);
-  EXPECT_TRUE(f.seamRecordsOfEdges(withLine).empty());
+  EXPECT_TRUE(f.seamRecordsOfEdges(withLine, known).empty());
+  grading::SeamRecordsKnown none{true, {}};
+  EXPECT_TRUE(f.seamRecordsOfEdges(edges, none).empty());
+  EXPECT_TRUE(none.records.empty()) << "a list handed in is not made again";
 
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);

@@ -498,6 +498,11 @@ int16_t EntryElementGet(int16_t slot, EntryView& e, int16_t* kind, int16_t* attr
 
 int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux,
                      int16_t* number) {
+  return ElementStoreLinked(slot, kind, attrs, rec, aux, nullptr, number);
+}
+
+int16_t ElementStoreLinked(int16_t slot, int16_t kind, const int16_t* attrs, void* rec,
+                           int16_t* aux, const void* links, int16_t* number) {
   *number = 0;
   if ((slot != 1 && slot != 2) || !WorkFileIsOpen(slot)) return 1;
   if (kind < 1 || kind > 92) return 1;
@@ -554,7 +559,7 @@ int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec
   int16_t attrsCopy[kAttrCount];
   std::memcpy(attrsCopy, attrs, sizeof attrsCopy);
   rc = ElementEntryLocate(slot, target > 0 ? kEntryWrite : kEntryAppend, &k, attrsCopy, &page,
-                          &offset, &entrySize, &n);
+                          &offset, &entrySize, &n, links);
   if (rc != 0 || n < 1) return 1;
 
   ++wf.liveCount;

@@ -46,6 +46,13 @@ int16_t ElementPointsGetByEntry(int16_t slot, const uint8_t* entry, int16_t* kin
 // when refused or when a write failed. rec and aux are compacted in place.
 int16_t ElementStore(int16_t slot, int16_t kind, const int16_t* attrs, void* rec, int16_t* aux,
                      int16_t* number);
+// ElementStore of an element whose entry carries links from the start: a
+// buffer of the kInfoLinks field (short owner code, short owner, bytes 18-31)
+// as ElementInfoIo would write it afterwards, in the one entry write of the
+// store (no entry image of its own in the undo journal; undoing the store
+// removes the element with its links).
+int16_t ElementStoreLinked(int16_t slot, int16_t kind, const int16_t* attrs, void* rec,
+                           int16_t* aux, const void* links, int16_t* number);
 
 // Update modes.
 enum UpdateMode : int16_t {

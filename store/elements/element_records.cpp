@@ -513,6 +513,17 @@ bool KindHasRecord(int16_t kind) {
   }
 }
 
+// The kInfoLinks field (short owner code, short owner, then bytes 18-31 as
+// they stand) written into an entry.
+void EntryLinksPut(uint8_t* e, const uint8_t* links) {
+  int16_t sh[2] = {0, 0};
+  std::memcpy(sh, links, sizeof sh);
+  e[kEntOwnerCode] = static_cast<uint8_t>(sh[0] & 0xFF);
+  const LeFieldWriter w{e};
+  w.Short(kEntOwner, sh[1]);
+  w.Bytes(kEntMaster, links + 4, 14);
+}
+
 }  // namespace
 
 // ---- entries ---------------------------------------------------------------
@@ -550,7 +561,7 @@ void ElementEntryDecode(const uint8_t* e, int16_t* kind, int16_t* attrs, int16_t
 
 int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs,
                            int16_t* dataPage, int16_t* dataOffset, int16_t* dataSize,
-                           int16_t* number) {
+                           int16_t* number, const void* links) {
   ElementEntryPump();
   if (!SlotUsable(slot)) return 1;
   WorkFile& wf = WorkFileSlot(slot);
@@ -568,6 +579,7 @@ int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* a
   e[kEntSlot] = static_cast<uint8_t>(slot);
   for (int i = 0; i < 5; ++i) e[kEntAttrs + i] = static_cast<uint8_t>(attrs[i] & 0xFF);
   EntryShortFields(LeFieldWriter{e}, attrs[kAttrGroup], *dataPage, *dataOffset, *dataSize);
+  if (links != nullptr) EntryLinksPut(e, static_cast<const uint8_t*>(links));
   if (mode == kEntryWrite) return RawWrite(slot, *number, e);
 
   int32_t appended =
@@ -738,11 +750,12 @@ int16_t ElementInfoFieldIo(int16_t slot, int16_t mode, int16_t number, int16_t f
   switch (field) {
     case kInfoLinks:
       // Buffer: short owner code, short owner, then bytes 18-31 unchanged.
-      if (write)
-        e[kEntOwnerCode] = static_cast<uint8_t>(sh[0] & 0xFF);
-      else
-        sh[0] = e[kEntOwnerCode];
-      LeFieldsIo(write, e, [&](auto io) {
+      if (write) {
+        EntryLinksPut(e, b);
+        break;
+      }
+      sh[0] = e[kEntOwnerCode];
+      LeFieldsIo(false, e, [&](auto io) {
         io.Short(kEntOwner, sh[1]);
         io.Bytes(kEntMaster, b + 4, 14);
       });

@@ -67,11 +67,12 @@ enum EntryMode : int16_t { kEntryRead = 1, kEntryWrite = 2, kEntryAppend = 3 };
 
 // Mode 1 reads element n's entry into the outputs; 2 rewrites it; 3 appends a
 // new entry and returns its number in *number. Writing zeroes bytes 7, 10-11
-// and 18-31 and stores the slot in byte 1. 0, 1 for a bad number, or the page
-// cache's failure.
+// and 18-31, or sets them from links (a buffer of the kInfoLinks field, as
+// ElementInfoFieldIo writes it) when given, and stores the slot in byte 1.
+// 0, 1 for a bad number, or the page cache's failure.
 int16_t ElementEntryLocate(int16_t slot, int16_t mode, int16_t* kind, int16_t* attrs,
                            int16_t* dataPage, int16_t* dataOffset, int16_t* dataSize,
-                           int16_t* number);
+                           int16_t* number, const void* links = nullptr);
 
 // What mode 1 of ElementEntryLocate gives, from a raw 32-byte entry already
 // read (ElementEntriesRead): for walks that read many entries a page at a time.

@@ -256,6 +256,58 @@ TEST_F(ElementOpsTest, AnEntryFreedAfterEarlierStoresTakesTheNextElement) {
   EXPECT_EQ(StoreLine(1, 0, 0, 4, 4), 9) << "none free again";
   EXPECT_EQ(WorkFileSlot(1).retiredCount, 1) << "element 2 stays retired";
 }
+// A store with links writes them into the new entry: the owner code's low
+// byte at 7, the owner at 10-11 and the raw bytes 18-31 (master first), on
+// an appended entry and on a freed one taken again, and the element reads
+// back as stored.
+TEST_F(ElementOpsTest, AStoreWithLinksWritesThemIntoTheNewEntry) {
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(StoreLine(1, 0, 0, 1, float(i + 1)), i + 1);
+  struct Case {
+    bool freed;  // the entry of element 2 freed first and taken again
+    int16_t ownerCode, owner, master;
+    int16_t expected;  // the element's number
+  } cases[] = {{false, 21, 300, 1234, 4}, {true, 0x133, -2, 2, 2}, {false, 0, 0, 0, 5}};
+  for (const Case& c : cases) {
+    if (c.freed) {
+      ASSERT_EQ(ElementDelete(1, 2), 0);
+      uint8_t entry[kEntrySize];
+      int16_t kind = 0;
+      ASSERT_EQ(ElementEntryRawIo(1, kEntryRead, 2, &kind, entry), 0);
+      kind = 0;
+      ASSERT_EQ(ElementEntryRawIo(1, kEntryWrite, 2, &kind, entry), 0);
+    }
+    uint8_t links[18] = {};
+    std::memcpy(links, &c.ownerCode, 2);
+    std::memcpy(links + 2, &c.owner, 2);
+    links[4] = static_cast<uint8_t>(c.master & 0xFF);
+    links[5] = static_cast<uint8_t>((c.master >> 8) & 0xFF);
+    for (int i = 6; i < 18; ++i) links[i] = static_cast<uint8_t>(0x40 + i);
+    float rec[kElementRecFloats] = {5, 6, 7, 8};
+    int16_t aux[kElementAuxShorts] = {};
+    int16_t attrs[kAttrCount] = {4, 7, 1, 1, 0, 0};
+    int16_t n = 0;
+    ASSERT_EQ(ElementStoreLinked(1, kKindLine, attrs, rec, aux, links, &n), 0);
+    ASSERT_EQ(n, c.expected);
+    uint8_t e[kEntrySize];
+    int16_t kind = 0;
+    ASSERT_EQ(ElementEntryRawIo(1, kEntryRead, n, &kind, e), 0);
+    EXPECT_EQ(kind, kKindLine);
+    EXPECT_EQ(e[1], 1) << "the slot";
+    EXPECT_EQ(e[2], 4) << "the size";
+    EXPECT_EQ(e[7], c.ownerCode & 0xFF) << n;
+    EXPECT_EQ(LeShortGet(e + 10), c.owner) << n;
+    EXPECT_EQ(LeShortGet(e + 18), c.master) << n;
+    for (int i = 20; i < 32; ++i) EXPECT_EQ(e[i], 0x40 + i - 14) << n << " byte " << i;
+    int16_t master = 0;
+    ASSERT_EQ(ElementInfoIo(1, kInfoRead, n, kInfoMaster, &master), 0);
+    EXPECT_EQ(master, c.master);
+    ElementScratchBuffers& sc = ElementScratch();
+    ASSERT_EQ(ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+    EXPECT_EQ(sc.rec[0], 5.0f);
+    EXPECT_EQ(sc.rec[3], 8.0f);
+  }
+}
+
 TEST_F(ElementOpsTest, DeletingAPartnerClearsTheOtherSidesLink) {
   int16_t a = StoreLine(1, 0, 0, 1, 1);
   int16_t b = StoreLine(1, 1, 1, 2, 2);
