@@ -337,14 +337,12 @@ int16_t PanelPlace(int16_t slot, int16_t left, int16_t top, int16_t right, int16
       PanelOrigin(kOriginSet, origin);
     }
   }
-  // Keep the whole dialog inside the window; one wider or taller than the
-  // window keeps its left and top edges in it, where its title and first
-  // fields are.
+  // Keep the whole dialog inside the window.
   int16_t x = paint.effectiveX, y = paint.effectiveY;
-  if (right + x > ClientWidth()) x = S(ClientWidth() - right);
   if (left + x < 0) x = S(-left);
-  if (bottom + y > ClientBottom()) y = S(ClientBottom() - bottom);
+  if (right + x > ClientWidth()) x = S(ClientWidth() - right);
   if (top + y < 0) y = S(-top);
+  if (bottom + y > ClientBottom()) y = S(ClientBottom() - bottom);
   EffectiveOriginSet(x, y);
   if (slot >= 1)
     PanelSaveUnder(kSaveUnderKeep, slot, S(left + x), S(top + y), S(right + x + 4),

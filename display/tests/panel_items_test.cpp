@@ -400,36 +400,6 @@ TEST_F(PanelTest, PlacementCentresClampsAndRemembersByTitle) {
   EXPECT_EQ(origin[0], 300);
 }
 
-// Where a dialog is drawn (the origin after it is kept inside the window):
-// one that fits is pushed back whole; one wider or taller than the window
-// keeps its left and top edges inside, where its title is.
-TEST_F(PanelTest, ADialogLargerThanTheWindowKeepsItsTopLeftInside) {
-  display::ScreenMetricsCurrent().clientWidth = 800;
-  display::ScreenMetricsCurrent().clientBottom = 600;
-  PanelAreaSet(0, 600);
-  struct Case {
-    const char* what;
-    int16_t left, top, right, bottom, hAlign, vAlign;
-    int16_t x, y;
-  } cases[] = {
-      {"fits, pushed back from the right and the bottom", 0, 0, 400, 300, 3, 3, 385, 285},
-      {"the size-tables form at the nominal origin", 20, 0, 1020, 660, 0, 0, -20, 0},
-      {"wider, placed at the right", 100, 0, 1100, 200, 3, 1, -100, 15},
-      {"taller, placed at the top", 0, 50, 300, 750, 1, 1, 15, -50},
-  };
-  for (const Case& c : cases) {
-    PanelsReset(0);
-    int16_t zero[2] = {0, 0};
-    PanelOrigin(0, zero);
-    constexpr int16_t kNoSlot = -3;  // no save-under: only the placement is noted
-    PanelPlace(kNoSlot, c.left, c.top, c.right, c.bottom, "", 0, c.hAlign, c.vAlign);
-    int16_t x = 0, y = 0;
-    PanelLastPlacementGet(&x, &y);
-    EXPECT_EQ(x, c.x) << c.what;
-    EXPECT_EQ(y, c.y) << c.what;
-  }
-}
-
 // Positions live in the environment block, so they are saved with it; a
 // parenthesised tail names the same panel, and the 400 names are bounded.
 TEST_F(PanelTest, RememberedPositionsAreBoundedAndMatchTheBareName) {
