@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "display/tests/display_test_support.h"
 #include "display/views/view.h"
@@ -15,6 +17,8 @@
 #include "shell/commands/command_table.h"
 #include "shell/screens/size_bar.h"
 #include "shell/tests/program_run.h"
+#include "store/elements/element_ops.h"
+#include "store/elements/element_records.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/environment/environment_blocks.h"
 #include "store/files/undo_journal.h"
@@ -49,6 +53,23 @@ inline bool InProcessPatternBegin(const std::string& work, const std::string& ho
   files::SavedFileForm() = 2;
   files::CurrentFileForm() = 2;
   return store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem) == 0;
+}
+
+// Stores an element of work file 1 in the size (colour 7, line kind 1,
+// width 1) with its record's reals and first auxiliary short, and the
+// owner code when one is given: the elements the export tests' pieces are
+// drawn with.
+inline void ElementStoreIn(int16_t kind, int16_t size, const std::vector<float>& rec,
+                           int16_t aux0 = 0, int16_t owner = 0) {
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  std::fill(sc.rec, sc.rec + 64, 0.0f);
+  std::copy(rec.begin(), rec.end(), sc.rec);
+  std::fill(sc.aux, sc.aux + 16, int16_t{0});
+  sc.aux[0] = aux0;
+  const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
+  int16_t n = 0;
+  ASSERT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
+  if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &owner);
 }
 
 // Shows the box from (x0, y0) to (x1, y1) alone in view 1: the view whose

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +20,6 @@
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
 #include "shell/tests/readonly_program.h"
-#include "store/elements/element_ops.h"
-#include "store/elements/element_records.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/environment/environment_settings.h"
 
@@ -77,16 +74,7 @@ class WindowForms : public programrun::ReadOnlyProgramTest {
         exchange::exporttest::ExportPieceDraw(
             k, s, u,
             [](int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0, int16_t owner) {
-              store::ElementScratchBuffers& sc = store::ElementScratch();
-              std::fill(sc.rec, sc.rec + 64, 0.0f);
-              std::copy(rec.begin(), rec.end(), sc.rec);
-              std::fill(sc.aux, sc.aux + 16, int16_t{0});
-              sc.aux[0] = aux0;
-              const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-              int16_t n = 0;
-              ASSERT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
-              if (owner != 0)
-                store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &owner);
+              patterntest::ElementStoreIn(kind, size, rec, aux0, owner);
             });
     store::DrawAttrsCurrent().size = 2;
     patterntest::StartViewSet(-10 * u, -40 * u, 190 * u, 80 * u);
