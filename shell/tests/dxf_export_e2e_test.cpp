@@ -86,18 +86,8 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
 
   // Size table 1 with the sizes S, M and L and six blank ones after them.
   void SizeTableWrite(const char* third = "L     ") {
-    files::SizeCodeTable t;
-    t.first = 1;
-    t.last = 9;
-    std::memset(t.names, ' ', sizeof t.names);
-    std::memset(t.codes, ' ', sizeof t.codes);
-    std::memcpy(t.names[0], "S     ", 6);
-    std::memcpy(t.names[1], "M     ", 6);
-    std::memcpy(t.names[2], third, 6);
     const std::string data = programrun::DataHomeOf(folders_.home) + "/quelmar/drives/c/klov3";
-    fs::create_directories(data);
-    std::ofstream(data + "/$$size1.par", std::ios::binary)
-        .write(reinterpret_cast<const char*>(&t), sizeof t);
+    patterntest::SizeTableOneWrite(data, third);
     const int16_t one = 1;
     std::ofstream(data + "/$$size.par", std::ios::binary)
         .write(reinterpret_cast<const char*>(&one), sizeof one);

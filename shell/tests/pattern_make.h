@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "display/views/view.h"
 #include "files/pattern_info.h"
 #include "files/pattern_save.h"
+#include "files/size_settings.h"
 #include "macros/variables/pattern_variables.h"
 #include "shell/commands/command_table.h"
 #include "shell/screens/size_bar.h"
@@ -70,6 +73,22 @@ inline void ElementStoreIn(int16_t kind, int16_t size, const std::vector<float>&
   int16_t n = 0;
   ASSERT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
   if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &owner);
+}
+
+// Writes size table 1 into the data folder: the sizes S, M and the third
+// name (6 characters), six blank ones after them.
+inline void SizeTableOneWrite(const std::string& dataFolder, const char* third = "L     ") {
+  files::SizeCodeTable t;
+  t.first = 1;
+  t.last = 9;
+  std::memset(t.names, ' ', sizeof t.names);
+  std::memset(t.codes, ' ', sizeof t.codes);
+  std::memcpy(t.names[0], "S     ", 6);
+  std::memcpy(t.names[1], "M     ", 6);
+  std::memcpy(t.names[2], third, 6);
+  std::filesystem::create_directories(dataFolder);
+  std::ofstream(dataFolder + "/$$size1.par", std::ios::binary)
+      .write(reinterpret_cast<const char*>(&t), sizeof t);
 }
 
 // Shows the box from (x0, y0) to (x1, y1) alone in view 1: the view whose

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +14,6 @@
 #include <vector>
 
 #include "exchange/tests/export_piece.h"
-#include "files/size_settings.h"
 #include "platform/tests/picture_compare.h"
 #include "shell/tests/pattern_make.h"
 #include "shell/tests/program_run.h"
@@ -79,18 +77,7 @@ class WindowForms : public programrun::ReadOnlyProgramTest {
     store::DrawAttrsCurrent().size = 2;
     patterntest::StartViewSet(-10 * u, -40 * u, 190 * u, 80 * u);
     patterntest::InProcessPatternSave(user_, "graded", back);
-    files::SizeCodeTable t;
-    t.first = 1;
-    t.last = 9;
-    std::memset(t.names, ' ', sizeof t.names);
-    std::memset(t.codes, ' ', sizeof t.codes);
-    std::memcpy(t.names[0], "S     ", 6);
-    std::memcpy(t.names[1], "M     ", 6);
-    std::memcpy(t.names[2], "L     ", 6);
-    const std::string data = Patterns();
-    fs::create_directories(data);
-    std::ofstream(data + "/$$size1.par", std::ios::binary)
-        .write(reinterpret_cast<const char*>(&t), sizeof t);
+    patterntest::SizeTableOneWrite(Patterns());
     return user_ + "/patterns/graded.pan";
   }
 
