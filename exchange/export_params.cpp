@@ -510,14 +510,18 @@ const char* DxfExportParamsRefusal(const DxfExportParams& p, const char* styleNa
   return nullptr;
 }
 
+std::string FolderFieldShown(const std::string& kept, size_t width) {
+  const std::string shown = platform::PathShown(kept);
+  if (shown.size() < width) return shown;
+  // A native path the field cannot hold whole would read as cut: the kept
+  // form, with '/' for the backslash that the program's fonts draw as a
+  // yen sign.
+  return platform::PathSlashesShown(kept);
+}
+
 std::string DxfExportFolderShown(const char* kept) {
-  const std::string before(kept, strnlen(kept, kDxfShortText - 1));
-  const std::string shown = platform::PathShown(before);
-  if (shown.size() < static_cast<size_t>(kFolderField)) return shown;
-  // A native path the field cannot hold whole would read as cut: the
-  // record's own form, with '/' for the backslash that the program's fonts
-  // draw as a yen sign.
-  return platform::PathSlashesShown(before);
+  return FolderFieldShown(std::string(kept, strnlen(kept, kDxfShortText - 1)),
+                          static_cast<size_t>(kFolderField));
 }
 
 std::string DxfExportFolderFitting(const std::string& typed, const char* kept) {

@@ -99,9 +99,11 @@ const char* DxfExportParamsRefusal(const DxfExportParams& p, const char* styleNa
 // colon or control character.
 bool DxfStyleNamePlain(const char* name);
 
-// What the form's folder field shows of the record's folder: its native
-// path, or when that is too long for the field the record's form with '/'
+// What a folder field of the width shows of a kept folder: its native
+// path, or when that does not fit the field the kept form with '/'
 // between the names ("a:/").
+std::string FolderFieldShown(const std::string& kept, size_t width);
+// What the form's folder field shows of the record's folder.
 std::string DxfExportFolderShown(const char* kept);
 // The export folder as the record keeps it (at most 29 bytes) from the text
 // typed on the form and the record's folder before: unchanged text (as the

@@ -1,8 +1,10 @@
 // The per-size point edit; see the header.
 #include "editing/graded/graded_end_points.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "display/draw_attrs.h"
@@ -16,6 +18,7 @@
 #include "geometry/values/value_ends.h"
 #include "geometry/values/value_measure.h"
 #include "geometry/values/value_queries.h"
+#include "grading/points/coord_points.h"
 #include "notches/notch_regenerate.h"
 #include "seams/records/seam_record.h"
 #include "seams/generate/seam_update.h"
@@ -25,6 +28,7 @@
 #include "store/environment/environment_blocks.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
+#include "store/files/undo_step_sides.h"
 #include "store/files/work_file.h"
 #include "display/draw/redraw_modes.h"
 #include "display/views/sizes_show_modes.h"
@@ -129,6 +133,68 @@ void FollowUp(const std::vector<int16_t>& joined, const ValueHandle* seamLines,
     }
   }
   regenerate();
+}
+
+// The coordinate registry as it stands: every size's entries in their order
+// and what coordinate grading shows. The edit clears the registry, so its
+// undo step carries the registry from before and after.
+struct RegistryImage {
+  std::vector<std::vector<grading::CoordPointEntry>> sizes;  // size s at s - 1
+  grading::CoordGradeState state;
+};
+
+bool SameEntry(const grading::CoordPointEntry& a, const grading::CoordPointEntry& b) {
+  return a.number == b.number && a.position.x == b.position.x && a.position.y == b.position.y &&
+         a.owners == b.owners;
+}
+
+bool SameImage(const RegistryImage& a, const RegistryImage& b) {
+  if (a.state.display != b.state.display || a.state.base != b.state.base ||
+      a.state.selected != b.state.selected || a.state.selection != b.state.selection)
+    return false;
+  return std::equal(a.sizes.begin(), a.sizes.end(), b.sizes.begin(), b.sizes.end(),
+                    [](const auto& u, const auto& v) {
+                      return std::equal(u.begin(), u.end(), v.begin(), v.end(), SameEntry);
+                    });
+}
+
+RegistryImage RegistryImageTake() {
+  RegistryImage image;
+  image.sizes.resize(grading::kCoordSizes);
+  for (int16_t size = 1; size <= grading::kCoordSizes; ++size) {
+    std::vector<grading::CoordPointEntry>& entries = image.sizes[static_cast<size_t>(size - 1)];
+    const int16_t count = grading::CoordPointCount(size);
+    for (int16_t index = 1; index <= count; ++index) {
+      grading::CoordPointEntry e;
+      int16_t at = index;
+      if (grading::CoordPointRegistry(grading::kCoordGet, at, size, e.number, &e.position,
+                                      e.owners.data()) == 0)
+        entries.push_back(e);
+    }
+  }
+  image.state = grading::CoordGradeStateGet();
+  return image;
+}
+
+// Puts `wanted` in place when the registry is still as `expected`: one
+// changed since by another command is left as it is.
+void RegistryImagePut(const RegistryImage& wanted, const RegistryImage& expected) {
+  if (!SameImage(RegistryImageTake(), expected)) return;
+  int16_t index = 0, number = 0;
+  grading::CoordPointRegistry(grading::kCoordReset, index, 0, number, nullptr, nullptr);
+  {
+    const grading::CoordWritesHold hold;
+    for (int16_t size = 1; size <= grading::kCoordSizes; ++size) {
+      for (grading::CoordPointEntry e : wanted.sizes[static_cast<size_t>(size - 1)]) {
+        if (grading::CoordPointRegistry(grading::kCoordAdd, index, size, number, &e.position,
+                                        e.owners.data()) != 0)
+          continue;
+        grading::CoordPointRegistry(grading::kCoordPut, index, size, e.number, &e.position,
+                                    e.owners.data());
+      }
+    }
+  }
+  grading::CoordGradeStateGet() = wanted.state;
 }
 
 }  // namespace
@@ -251,6 +317,7 @@ int16_t PointsCoordGradeRun(int16_t, ValueHandle elements) {
     break;
   }
 
+  const auto before = std::make_shared<const RegistryImage>(RegistryImageTake());
   std::array<uint8_t, store::kViewStateBytes> viewState{};
   store::SessionViewStateIo(store::kViewStatePack, viewState.data());
   std::vector<int16_t> joined;
@@ -268,7 +335,13 @@ int16_t PointsCoordGradeRun(int16_t, ValueHandle elements) {
   }
   if (collected) FollowUp(joined, seamLines, marks);
   store::SessionViewStateIo(store::kViewStateUnpack, viewState.data());
-  return finish();
+  finish();
+  // Undo and redo of the command's step take the registry with the
+  // elements.
+  const auto left = std::make_shared<const RegistryImage>(RegistryImageTake());
+  store::UndoStepSideAttach({[before, left] { RegistryImagePut(*before, *left); },
+                             [before, left] { RegistryImagePut(*left, *before); }});
+  return 0;
 }
 
 }  // namespace editing

@@ -45,7 +45,9 @@ std::vector<GradedEnds> GradedEndsGather(store::ValueHandle list);
 // confirmed, moves each copy's picked end to the master's plus the edited
 // offset, the elements joined there following. A command chosen over the
 // screen gathers and shows again from the first element. The coordinate
-// registry is reset at the end, since the ends it holds may have moved. 0
+// registry is reset at the end, since the ends it holds may have moved;
+// undo and redo of the edit take the registry back and forth with the
+// elements. 0
 // after it has run (also when no element has graded copies: no table
 // then), 1 for an empty list.
 int16_t PointsCoordGradeRun(int16_t mode, store::ValueHandle elements);

@@ -14,6 +14,8 @@
 #include "grading/points/coord_grade.h"
 #include "grading/points/coord_points.h"
 #include "grading/tests/coord_screen_answers.h"
+#include "platform/sync.h"
+#include "store/files/undo_journal.h"
 #include "store/tests/input_double.h"
 #include "store/tests/work_store_fixture.h"
 #include "store/values/value_lists.h"
@@ -172,6 +174,78 @@ TEST_F(GradedEndPoints, NoTableWithoutGradedCopiesNothingWhenCancelled) {
   Expect(copy2_, {0, 0, 12, 0}, "cancelled");
   Expect(upright2_, {0, 10, 0, 22}, "cancelled");
   EXPECT_EQ(grading::CoordPointCount(2), 0);
+}
+
+class GradedEndPointsUndo : public GradedEndPoints {
+ protected:
+  void SetUp() override {
+    GradedEndPoints::SetUp();
+    platform::RuntimeFolderSet(folder_);
+    store::UndoControl(store::kUndoLevelsSet, 1);
+    ASSERT_EQ(store::UndoJournalOpen(), 0);
+  }
+  void TearDown() override {
+    store::UndoJournalClose();
+    platform::RuntimeFolderSet("");
+    GradedEndPoints::TearDown();
+  }
+};
+
+// The edit clears the coordinate registry: undo takes the registry back
+// with the elements, redo clears it again with the copies moved again. A
+// registry made anew after the edit is not overwritten by the edit's undo.
+TEST_F(GradedEndPointsUndo, UndoAndRedoTakeTheRegistryWithTheElements) {
+  Pattern();
+  int16_t index = 0, number = 0;
+  int16_t owners[grading::kCoordOwners] = {static_cast<int16_t>(-copy2_)};
+  geometry::PointF at{12, 0};
+  grading::CoordPointRegistry(grading::kCoordReset, index, 0, number, nullptr, nullptr);
+  ASSERT_EQ(grading::CoordPointRegistry(grading::kCoordAdd, index, 2, number, &at, owners), 0);
+  number = 7;
+  ASSERT_EQ(grading::CoordPointRegistry(grading::kCoordPut, index, 2, number, &at, nullptr), 0);
+  grading::CoordGradeStateGet().display = grading::kCoordShowAll;
+
+  store::UndoControl(store::kUndoCommandBegin, 0);
+  Answers("m6 7 1 3 m6 8 1 1 m1 2 1");
+  ASSERT_EQ(editing::PointsCoordGradeRun(1, Picked({{seam_, {9, 0}}})), 0);
+  ASSERT_TRUE(AnswersUsed());
+  store::UndoControl(store::kUndoCommandBegin, 0);
+
+  struct Case {
+    store::UndoMode mode;
+    Seg copy2;
+    int16_t entries, display;
+  };
+  for (const Case& c : {Case{store::kUndoBack, {0, 0, 12, 0}, 1, grading::kCoordShowAll},
+                        Case{store::kUndoForward, {0, 0, 13, 1}, 0, grading::kCoordShowNone},
+                        Case{store::kUndoBack, {0, 0, 12, 0}, 1, grading::kCoordShowAll}}) {
+    const char* what = c.mode == store::kUndoBack ? "undo" : "redo";
+    store::UndoControl(c.mode, 0);
+    Expect(copy2_, c.copy2, what);
+    ASSERT_EQ(grading::CoordPointCount(2), c.entries) << what;
+    EXPECT_EQ(grading::CoordGradeStateGet().display, c.display) << what;
+    if (c.entries == 0) continue;
+    int16_t got[grading::kCoordOwners] = {};
+    geometry::PointF p{};
+    index = 1;
+    ASSERT_EQ(grading::CoordPointRegistry(grading::kCoordGet, index, 2, number, &p, got), 0);
+    EXPECT_EQ(number, 7) << what;
+    EXPECT_EQ(p.x, 12.0f) << what;
+    EXPECT_EQ(got[0], -copy2_) << what;
+  }
+
+  // Redone, then a registry of its own: the edit's undo leaves it.
+  store::UndoControl(store::kUndoForward, 0);
+  at = {0, 22};
+  owners[0] = static_cast<int16_t>(-upright2_);
+  ASSERT_EQ(grading::CoordPointRegistry(grading::kCoordAdd, index, 2, number, &at, owners), 0);
+  store::UndoControl(store::kUndoBack, 0);
+  Expect(copy2_, {0, 0, 12, 0}, "undone over a new registry");
+  ASSERT_EQ(grading::CoordPointCount(2), 1);
+  index = 1;
+  geometry::PointF p{};
+  ASSERT_EQ(grading::CoordPointRegistry(grading::kCoordGet, index, 2, number, &p, nullptr), 0);
+  EXPECT_EQ(p.y, 22.0f);
 }
 
 }  // namespace

@@ -59,7 +59,6 @@ constexpr size_t kInfoBytes = 12;
 constexpr char kTempName[] = "dxftemp.tmp";
 constexpr int kFolderBytes = 260;
 constexpr int16_t kStyleWidth = 25;
-constexpr int16_t kFolderWidth = 40;
 constexpr int16_t kColumns = 9;
 constexpr int16_t kColourChosen = 7;
 constexpr int16_t kColourNormal = 8;
@@ -129,7 +128,26 @@ void FolderSave(int16_t flavour) {
                           kFolderBytes, nullptr, 0);
 }
 
+// The text as a field of the width holds it: cut to the width, without
+// trailing blanks.
+std::string FieldText(std::string text, size_t width) {
+  if (text.size() > width) text.resize(width);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 }  // namespace
+
+std::string ExportFolderShown(const std::string& kept) {
+  return FolderFieldShown(kept, static_cast<size_t>(kExportFolderField));
+}
+
+std::string ExportFolderTyped(const std::string& typed, const std::string& kept) {
+  const auto width = static_cast<size_t>(kExportFolderField);
+  const std::string text = FieldText(typed, typed.size());
+  if (text == FieldText(ExportFolderShown(kept), width)) return kept;
+  return text;
+}
 
 void ExportBlanksCut(char* text) {
   const size_t n = std::strlen(text);
@@ -457,7 +475,7 @@ void Build(const ExportRun& run, const DialogState& d) {
     r = static_cast<int16_t>(totals + 2);
   }
   Text(r, 1, ExchangeLine("de_param8", 5));
-  Field(kPanelFolder, r, 12, kFolderWidth, g_folder);
+  Field(kPanelFolder, r, 12, kExportFolderField, ExportFolderShown(g_folder));
   const std::string browse = ExchangeLine("dxf_exdlg6", 2);
   Item(kPanelBrowse, r, 53, static_cast<int16_t>(browse.size()), browse);
   display::PanelChoicesDefine(kPanelBrowse, display::kPanelButton, -1, 0, nullptr, &none);
@@ -470,9 +488,7 @@ void Build(const ExportRun& run, const DialogState& d) {
 }
 
 void ValuesRead(ExportRun& run, DialogState& d, const PresentSizes& present) {
-  std::string folder = FieldRead(kPanelFolder, kFolderBytes - 1);
-  while (!folder.empty() && folder.back() == ' ') folder.pop_back();
-  g_folder = folder;
+  g_folder = ExportFolderTyped(FieldRead(kPanelFolder, kFolderBytes - 1), g_folder);
   const std::string style = FieldRead(kPanelStyle, kStyleWidth);
   DxfTextCopy(d.style, style.c_str());
   if (d.mode != kDialogFull) return;

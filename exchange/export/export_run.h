@@ -146,4 +146,15 @@ int16_t ExportFileDeliver(ExportRun& run, int16_t flavour, const PresentSizes& p
 // byte of a double-byte character.
 void ExportBlanksCut(char* text);
 
+// The width of the export form's folder field, in characters.
+inline constexpr int16_t kExportFolderField = 40;
+// What the folder field shows of the kept export folder: its native path,
+// or when that does not fit the field the kept form with '/' for each
+// backslash ("a:/").
+std::string ExportFolderShown(const std::string& kept);
+// The export folder to keep from the field's text (trailing blanks cut):
+// the text left as the field showed it keeps the folder as it was kept,
+// anything else is taken as typed.
+std::string ExportFolderTyped(const std::string& typed, const std::string& kept);
+
 }  // namespace exchange

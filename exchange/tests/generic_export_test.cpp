@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -45,6 +46,7 @@
 #include "files/pattern_save.h"
 #include "files/size_settings.h"
 #include "geometry/element_extent.h"
+#include "platform/paths.h"
 
 namespace exchange {
 namespace {
@@ -998,6 +1000,51 @@ TEST_F(GenericExportTest, PresentSizes) {
                          "tables."),
             std::string::npos)
       << told[0];
+}
+
+// The export dialog's folder field shows the kept folder as the native path
+// it stands for when that fits the field (no backslash, which the
+// program's fonts draw as a yen sign), else the kept form with '/'; text
+// left as the field showed it keeps the folder as kept, even where the
+// field cut it, and anything else is taken as typed.
+TEST(ExportFolderField, ShownNativeAndKeptWhenLeft) {
+  namespace fsys = std::filesystem;
+  char made[] = "/tmp/qexfXXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string shortFolder = std::string(made) + "/a";
+  const std::string longFolder = std::string(made) + "/" + std::string(30, 'l');
+  fsys::create_directories(shortFolder + "/sub");
+  fsys::create_directories(longFolder);
+  ASSERT_EQ(platform::DriveFolderSet(1, shortFolder), 0);
+  ASSERT_EQ(platform::DriveFolderSet(12, longFolder), 0);
+  const std::string deep(40, 'n');
+  fsys::create_directories(shortFolder + "/" + deep);
+  struct Case {
+    std::string kept, shown, field;  // field: what the 40 characters hold
+  };
+  const Case cases[] = {
+      {"A:\\", shortFolder + "/", shortFolder + "/"},
+      {"a:\\SUB", shortFolder + "/sub", shortFolder + "/sub"},
+      // A native path of 47 characters: the kept form with '/'.
+      {"l:\\", "l:/", "l:/"},
+      // Too long for the field either way: the kept form, cut by the field.
+      {"a:\\" + deep, "a:/" + deep, "a:/" + deep.substr(0, 37)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    EXPECT_EQ(ExportFolderShown(c.kept), c.shown);
+    std::string field = c.field;
+    field.resize(kExportFolderField, ' ');
+    EXPECT_EQ(ExportFolderTyped(field, c.kept), c.kept);
+  }
+  struct Typed {
+    const char* typed;
+    const char* kept;
+  };
+  const Typed typed[] = {{"/tmp/other  ", "/tmp/other"}, {"b:\\work", "b:\\work"}, {"", ""}};
+  for (const Typed& t : typed) EXPECT_EQ(ExportFolderTyped(t.typed, "A:\\"), t.kept) << t.typed;
+  platform::PathsReset();
+  fsys::remove_all(made);
 }
 
 }  // namespace

@@ -88,15 +88,7 @@ class AamaExportEndToEnd : public programrun::ProgramRunTest {
 
   void Store(int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0 = 0,
              int16_t owner = 0) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    std::fill(sc.rec, sc.rec + 64, 0.0f);
-    std::copy(rec.begin(), rec.end(), sc.rec);
-    std::fill(sc.aux, sc.aux + 16, int16_t{0});
-    sc.aux[0] = aux0;
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    ASSERT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
-    if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &owner);
+    patterntest::ElementStoreIn(kind, size, rec, aux0, owner);
   }
   // The unit tests' piece: outer lines and a curve, inner lines and an
   // arc, two notch marks on the inner contour, grain line, drill point and

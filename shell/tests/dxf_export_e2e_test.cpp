@@ -86,18 +86,8 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
 
   // Size table 1 with the sizes S, M and L and six blank ones after them.
   void SizeTableWrite(const char* third = "L     ") {
-    files::SizeCodeTable t;
-    t.first = 1;
-    t.last = 9;
-    std::memset(t.names, ' ', sizeof t.names);
-    std::memset(t.codes, ' ', sizeof t.codes);
-    std::memcpy(t.names[0], "S     ", 6);
-    std::memcpy(t.names[1], "M     ", 6);
-    std::memcpy(t.names[2], third, 6);
     const std::string data = programrun::DataHomeOf(folders_.home) + "/quelmar/drives/c/klov3";
-    fs::create_directories(data);
-    std::ofstream(data + "/$$size1.par", std::ios::binary)
-        .write(reinterpret_cast<const char*>(&t), sizeof t);
+    patterntest::SizeTableOneWrite(data, third);
     const int16_t one = 1;
     std::ofstream(data + "/$$size.par", std::ios::binary)
         .write(reinterpret_cast<const char*>(&one), sizeof one);
@@ -105,15 +95,7 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
 
   void Store(int16_t kind, int16_t size, std::vector<float> rec, int16_t aux0 = 0,
              int16_t owner = 0) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
-    std::fill(sc.rec, sc.rec + 64, 0.0f);
-    std::copy(rec.begin(), rec.end(), sc.rec);
-    std::fill(sc.aux, sc.aux + 16, int16_t{0});
-    sc.aux[0] = aux0;
-    const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    int16_t n = 0;
-    ASSERT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
-    if (owner != 0) store::ElementInfoIo(1, store::kInfoWrite, n, store::kInfoOwnerCode, &owner);
+    patterntest::ElementStoreIn(kind, size, rec, aux0, owner);
   }
   void Piece(int k, int16_t s) {
     const float right = (exchange::exporttest::kPieceStep * k + 20 + 2 * (s - 1)) * u_;

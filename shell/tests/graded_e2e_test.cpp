@@ -221,6 +221,35 @@ TEST_F(GradedEndToEnd, GradedEndPointsMoveACopyToItsEditedOffset) {
   EXPECT_TRUE(Has(lines, {14, 0, 14, 18})) << "size 3's side line";
 }
 
+// The edit clears the coordinate-grading registry, so the registered
+// points' numbers go; its undo (F2) brings the lines back and the registry
+// with its numbers: the drawing as it was registered, not as edited.
+TEST_F(GradedEndToEnd, GradedEndPointsUndoneBringTheRegisteredNumbersBack) {
+  GradedPatternSave();
+  const std::vector<Line> lines = GradedRun("graded_end_points_undo.txt");
+  SCOPED_TRACE(Describe(lines));
+  EXPECT_TRUE(Has(lines, {0, 14, 12, 14})) << "size 2 back";
+  EXPECT_TRUE(Has(lines, {12, 0, 12, 14})) << "size 2's side line back";
+  const auto view = [&](const char* file) {
+    return picturetest::Crop(
+        picturetest::Load(programrun::WorkFolderOf(folders_.home) + "/" + file),
+        platform::ui::Rect{0, 60, 800, 640});
+  };
+  const picturetest::Pixels registered = view("registered.png"), edited = view("edited.png"),
+                            undone = view("undone.png");
+  ASSERT_GT(registered.width, 0);
+  ASSERT_EQ(edited.at.size(), registered.at.size());
+  ASSERT_EQ(undone.at.size(), registered.at.size());
+  const auto differing = [&](const picturetest::Pixels& a) {
+    int n = 0;
+    for (size_t i = 0; i < a.at.size(); ++i) n += a.at[i] != registered.at[i];
+    return n;
+  };
+  EXPECT_GT(differing(edited), 200) << "the numbers go with the edit";
+  // The lines are redrawn over the marks in another order: a few pixels.
+  EXPECT_LT(differing(undone), 150) << "and come back with its undo";
+}
+
 // The piece laid by a guide point on A onto B, slid, flipped across B and
 // copied: the copy lies on the far side of B, the piece and both
 // references stay.

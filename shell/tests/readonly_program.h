@@ -114,15 +114,17 @@ class ReadOnlyProgramTest : public filestest::PatternFileTest {
     }
     PatternFileTest::TearDown();
   }
-  // Writes the script text into the logs folder as `script` and runs it;
-  // a run that writes into the program folder is a test failure.
-  RunOutput ScriptRun(const std::string& script, const std::string& text, int timeoutSeconds) {
+  // Writes the script text into the logs folder as `script` and runs it
+  // (with the program arguments given); a run that writes into the program
+  // folder is a test failure.
+  RunOutput ScriptRun(const std::string& script, const std::string& text, int timeoutSeconds,
+                      const std::vector<std::string>& args = {}) {
     const std::string path = user_ + "/logs/" + script;
     std::ofstream(path) << text;
     if (folders_.user != 0) {
       EXPECT_EQ(::chown(path.c_str(), folders_.user, folders_.group), 0);
     }
-    RunOutput out = ProgramWait(ProgramStartIn(folders_, path, {}, script), timeoutSeconds);
+    RunOutput out = ProgramWait(ProgramStartIn(folders_, path, args, script), timeoutSeconds);
     EXPECT_EQ(Listing(program_), before_) << "the run wrote into the program folder";
     return out;
   }
