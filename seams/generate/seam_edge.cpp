@@ -17,6 +17,7 @@
 #include "store/values/value_lists.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_queries.h"
+#include "geometry/values/value_store_modes.h"
 
 namespace seams {
 
@@ -197,6 +198,43 @@ int16_t SeamEdgePartBetween(store::ValueHandle& element, store::ValueHandle p1,
   }
   element = geometry::ValuePartBetween(element, f1, f1, f2, f2);
   return 0;
+}
+
+bool SeamLineRead(store::ValueHandle v, geometry::LineEnds& out) {
+  const geometry::ValueGeomLease lease(v);
+  const geometry::ValueGeom& g = *lease;
+  if (g.kind != store::kValueLine) return false;
+  out.rec = g.line();
+  // Where ValueEndPoints reads them: a free line's own points, a
+  // reference's from its decoded record.
+  geometry::CurveSmoothLevelSet(3);
+  const store::ValueHandle item = store::ValueListItems(v, 1, 1);
+  if (item.kind == store::kValueLine) {
+    for (int k = 0; k < 2; ++k)
+      if (!geometry::ValuePointGet(geometry::ValueHeldHandle(item, k + 1), out.ends[k]))
+        return false;
+  } else {
+    geometry::ValueGeomEnds(g, out.ends[0], out.ends[1]);
+  }
+  return true;
+}
+
+bool SeamLinePartBetween(geometry::LineEnds& line, PointF p1, PointF p2) {
+  PointF f1, f2;
+  if (!geometry::LineFootPoint(line, p1, f1) || !geometry::LineFootPoint(line, p2, f2) ||
+      geometry::PointDistance(f1, f2) < kCoincide * geometry::UnitFactor())
+    return false;
+  geometry::LineRec part;
+  if (!geometry::LinePartBetween(line.rec, f1, f2, part)) return false;
+  line = geometry::LineEndsOfRecord(part);
+  return true;
+}
+
+void SeamLineWrite(store::ValueHandle ref, const geometry::LineEnds& line) {
+  PointF coords[3];
+  geometry::LineRecToGeom(line.rec, coords);
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, store::kValueLine, nullptr,
+                               &coords[0].x);
 }
 
 int16_t SeamEdgeExtend(store::ValueHandle a, store::ValueHandle b, store::ValueHandle p,

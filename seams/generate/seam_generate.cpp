@@ -160,12 +160,17 @@ void TurningSenseCompute() {
       store::ValueIsEmpty(chain) ? 0 : geometry::ChainOrientationGet(chain, start);
 }
 
-// The crossing of a and b nearest the start of `near`; empty when none.
-store::ValueHandle CrossingAtStart(store::ValueHandle a, store::ValueHandle b,
-                                   store::ValueHandle near) {
-  const store::ValueHandle start = geometry::ElementPointAlong(near, 0.0f, store::ValueEmpty());
-  if (store::ValueIsEmpty(start)) return start;
-  return geometry::ElementIntersectionPick(a, b, start);
+// The crossing of a and b nearest the start of b; false when none. Two
+// lines are crossed in plain points.
+bool CrossingAtStart(store::ValueHandle a, store::ValueHandle b, PointF& p) {
+  geometry::LineEnds la, lb;
+  if (SeamLineRead(a, la) && SeamLineRead(b, lb)) {
+    const PointF start = geometry::LineRecPointAt(lb.rec, PointF{lb.rec.x, lb.rec.y}, 0.0f);
+    return geometry::LineIntersectionPick(la, lb, start, p);
+  }
+  const store::ValueHandle start = geometry::ElementPointAlong(b, 0.0f, store::ValueEmpty());
+  if (store::ValueIsEmpty(start)) return false;
+  return geometry::ValuePointGet(geometry::ElementIntersectionPick(a, b, start), p);
 }
 
 struct Saved {
@@ -419,23 +424,35 @@ void PreTrim(int16_t mode, int16_t size, const DartRoles& darts,
       continue;
     SeamNeighbours here, after;
     if (SeamEntryNeighbours(size, static_cast<int16_t>(i), mode, here) != 0) continue;
-    PointF start, end;
-    EndPoints(here.seamLineValue, start, end);
-    const store::ValueHandle x =
-        darts.StartsAtDart(i)
-            ? Point(start)
-            : CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, here.seamLineValue);
-    if (store::ValueIsEmpty(x)) continue;
+    PointF start, end, x, y;
+    const bool dartStart = darts.StartsAtDart(i), dartEnd = darts.EndsAtDart(i);
+    if (dartStart || dartEnd) EndPoints(here.seamLineValue, start, end);
+    if (dartStart)
+      x = start;
+    else if (!CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, x))
+      continue;
     if (SeamEntryNeighbours(size, static_cast<int16_t>(next), mode, after) != 0) continue;
-    const store::ValueHandle y = darts.EndsAtDart(i)
-                                     ? Point(end)
-                                     : CrossingAtStart(after.previousSeamLineValue,
-                                                       after.seamLineValue, after.seamLineValue);
-    if (store::ValueIsEmpty(y)) continue;
+    if (dartEnd)
+      y = end;
+    else if (!CrossingAtStart(after.previousSeamLineValue, after.seamLineValue, y))
+      continue;
+    geometry::LineEnds line;
+    if (SeamLineRead(after.previousSeamLineValue, line)) {
+      if (SeamLinePartBetween(line, x, y)) SeamLineWrite(after.previousSeamLineValue, line);
+      continue;
+    }
     store::ValueHandle t = after.previousSeamLineValue;
-    SeamEdgePartBetween(t, x, y);
+    SeamEdgePartBetween(t, Point(x), Point(y));
     GeometryWrite(after.previousSeamLineValue, t);
   }
+}
+
+// Deletes the seam line element a corner builder emptied.
+void SeamLineDrop(int16_t element) {
+  store::ElementDelete(1, element);
+  SeamAllowanceRecord& r = SeamWork().record;
+  for (int i = 0; i < r.Entries(); ++i)
+    if (r.seamLine[i] == element) r.seamLine[i] = 0;
 }
 
 // Writes a seam line a corner builder gave back, or deletes its element
@@ -446,13 +463,22 @@ bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value) {
   const geometry::ValueGeomLease lease(value);
   const ValueGeom& g = *lease;
   if (!Geometric(g.kind)) {
-    store::ElementDelete(1, element);
-    SeamAllowanceRecord& r = SeamWork().record;
-    for (int i = 0; i < r.Entries(); ++i)
-      if (r.seamLine[i] == element) r.seamLine[i] = 0;
+    SeamLineDrop(element);
     return false;
   }
   GeometryWriteDecoded(ref, g);
+  return true;
+}
+
+// The same for a line in plain points; nullptr: emptied.
+bool SeamLineWriteBack(store::ValueHandle ref, const geometry::LineEnds* line) {
+  const int16_t element = ElementOf(ref);
+  if (element == 0) return false;
+  if (line == nullptr) {
+    SeamLineDrop(element);
+    return false;
+  }
+  SeamLineWrite(ref, *line);
   return true;
 }
 
@@ -478,7 +504,18 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
     r.cornerLine[j] = r.cornerLine2[j] = r.cornerLine3[j] = 0;
   }
   if (darts.Joint(j)) return true;
-  const store::ValueHandle p = Point(ChainStart(nb.edgeValue, CopyDirection(j, nb.edge)));
+  const PointF at = ChainStart(nb.edgeValue, CopyDirection(j, nb.edge));
+  geometry::LineEnds l1, l2;
+  bool kept1 = false, kept2 = false;
+  if (item.cornerCode == kCornerCrossing &&
+      SeamCornerCrossingLines(at, nb.previousEdgeValue, nb.edgeValue, nb.previousSeamLineValue,
+                              nb.seamLineValue, static_cast<int16_t>(j), l1, kept1, l2, kept2)) {
+    // The crossing makes no corner line: the two seam lines are all.
+    SeamLineWriteBack(nb.previousSeamLineValue, kept1 ? &l1 : nullptr);
+    SeamLineWriteBack(nb.seamLineValue, kept2 ? &l2 : nullptr);
+    return true;
+  }
+  const store::ValueHandle p = Point(at);
   store::ValueHandle s1 = nb.previousSeamLineValue, s2 = nb.seamLineValue, c;
   if (item.cornerCode < kCornerChordMirror) {
     SeamCornerBuild(item.cornerCode, p, nb.previousEdgeValue, nb.edgeValue, s1, s2, c,
