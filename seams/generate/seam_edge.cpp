@@ -3,6 +3,7 @@
 #include "seams/generate/seam_edge.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/curves/curve.h"
@@ -34,14 +35,18 @@ PointF Moved(PointF p, double dx, double dy) {
 }
 
 // A line offset: each end moves square to the line by its own width.
-store::ValueHandle LineOffset(const geometry::ValueGeom& g, float w0, float w1) {
-  const geometry::LineRec l = g.line();
+void LineOffsetEnds(const geometry::LineRec& l, float w0, float w1, PointF& a, PointF& b) {
   const PointF t1{l.x, l.y};
   const PointF t2 = geometry::LineRecPointAt(l, t1, l.length);
   // The left normal of the running direction.
   const double nx = -l.uy, ny = l.ux;
-  const PointF a = Moved(t1, nx * w0, ny * w0);
-  const PointF b = Moved(t2, nx * w1, ny * w1);
+  a = Moved(t1, nx * w0, ny * w0);
+  b = Moved(t2, nx * w1, ny * w1);
+}
+
+store::ValueHandle LineOffset(const geometry::ValueGeom& g, float w0, float w1) {
+  PointF a, b;
+  LineOffsetEnds(g.line(), w0, w1, a, b);
   return geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
 }
 
@@ -217,6 +222,18 @@ bool SeamLineRead(store::ValueHandle v, geometry::LineEnds& out) {
     geometry::ValueGeomEnds(g, out.ends[0], out.ends[1]);
   }
   return true;
+}
+
+void SeamLineOffset(const geometry::LineEnds& edge, int16_t mode, float w0, float w1,
+                    geometry::LineEnds& out) {
+  // The free copy SeamEdgeReverse makes, turned round below mode 1.
+  geometry::LineEnds copy = geometry::LineEndsOfRecord(edge.rec);
+  if (mode < 1) {
+    std::swap(copy.ends[0], copy.ends[1]);
+    geometry::LineRecMake(copy.ends[0], copy.ends[1], copy.rec);
+  }
+  LineOffsetEnds(copy.rec, w0, w1, out.ends[0], out.ends[1]);
+  geometry::LineRecMake(out.ends[0], out.ends[1], out.rec);
 }
 
 bool SeamLinePartBetween(geometry::LineEnds& line, PointF p1, PointF p2) {

@@ -44,6 +44,10 @@ int16_t SeamEdgeExtend(store::ValueHandle a, store::ValueHandle b, store::ValueH
 
 // Reads a line, free or referenced; false for any other kind.
 bool SeamLineRead(store::ValueHandle v, geometry::LineEnds& out);
+// SeamEdgeOffset of a line edge turned by SeamEdgeReverse(mode), with the
+// same floats: the offset line in `out`.
+void SeamLineOffset(const geometry::LineEnds& edge, int16_t mode, float w0, float w1,
+                    geometry::LineEnds& out);
 // SeamEdgePartBetween of a line and two points; false where it makes the
 // empty value (the line is then left as it was).
 bool SeamLinePartBetween(geometry::LineEnds& line, geometry::PointF p1, geometry::PointF p2);

@@ -1,7 +1,8 @@
 // The seam lines worked in plain points against the value operations they
 // stand in for: for random lines, free and stored, the crossing picked near
 // a point, the part between two points and the write into an element give
-// the same floats, bit for bit, and fail where the values fail.
+// the same floats, bit for bit, and fail where the values fail; so does the
+// offset of a line edge turned either way.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -120,6 +121,23 @@ TEST_F(SeamPlainLinesTest, PartBetweenTwoPointsIsTheValuesPart) {
   }
   EXPECT_GT(parts, 300);
   EXPECT_GT(emptied, 200);
+}
+
+TEST_F(SeamPlainLinesTest, OffsetOfATurnedLineEdgeIsTheValuesOffset) {
+  for (int round = 0; round < 200; ++round) {
+    const PointF a = RandomPoint(), b = RandomPoint();
+    const float w0 = Coord(3.0f), w1 = round % 3 == 0 ? w0 : Coord(3.0f);
+    for (bool stored : {false, true})
+      for (int16_t mode : {int16_t{1}, int16_t{-1}}) {
+        const ValueHandle edge = LineValue(a, b, stored);
+        geometry::LineEnds plainEdge, plain;
+        ASSERT_TRUE(seams::SeamLineRead(edge, plainEdge));
+        seams::SeamLineOffset(plainEdge, mode, w0, w1, plain);
+        ValueHandle value;
+        seams::SeamEdgeOffset(seams::SeamEdgeReverse(mode, edge), w0, w1, value);
+        ExpectSameLine(value, plain);
+      }
+  }
 }
 
 TEST_F(SeamPlainLinesTest, WrittenLinesAreTheRecordsTheValuesWrite) {
