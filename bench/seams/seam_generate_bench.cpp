@@ -168,6 +168,22 @@ void BM_SeamLinesCreateAsCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_SeamLinesCreateAsCommand)->Unit(benchmark::kMillisecond);
 
+// The edges of the first piece's outlines in every size as free line values
+// (made once, as a run that has decoded its edges would hold them).
+std::vector<std::vector<store::ValueHandle>> OutlineEdges(int n) {
+  std::vector<std::vector<store::ValueHandle>> edges(kSizes);
+  for (int16_t size = 1; size <= kSizes; ++size)
+    for (int i = 0; i < n; ++i) {
+      const auto& outline = pattern.outlines[0][size - 1];
+      const auto& a = outline[i];
+      const auto& b = outline[(i + 1) % n];
+      edges[size - 1].push_back(
+          geometry::LineValueFromCoords(static_cast<float>(a.first), static_cast<float>(a.second),
+                                        static_cast<float>(b.first), static_cast<float>(b.second)));
+    }
+  return edges;
+}
+
 // The geometry of BM_SeamLinesCreate alone, with the generation's own
 // operations on values: the same 20 outlines as free line values (made once,
 // as a run that has decoded its edges would hold them), each edge offset by
@@ -183,16 +199,7 @@ void BM_SeamLinesGeometry(benchmark::State& state) {
   seams::SeamAllowanceRecord& r = seams::SeamWork().record;
   const int n = r.Entries();
   const float sense = seams::SeamWorkTurningSense() == -1 ? -1.0f : 1.0f;
-  std::vector<std::vector<ValueHandle>> edges(kSizes);
-  for (int16_t size = 1; size <= kSizes; ++size)
-    for (int i = 0; i < n; ++i) {
-      const auto& outline = pattern.outlines[0][size - 1];
-      const auto& a = outline[i];
-      const auto& b = outline[(i + 1) % n];
-      edges[size - 1].push_back(
-          geometry::LineValueFromCoords(static_cast<float>(a.first), static_cast<float>(a.second),
-                                        static_cast<float>(b.first), static_cast<float>(b.second)));
-    }
+  const std::vector<std::vector<ValueHandle>> edges = OutlineEdges(n);
   auto start = [](ValueHandle v) {
     ValueHandle a, b;
     PointF first, last;
@@ -273,17 +280,10 @@ void BM_SeamLinesPlainGeometry(benchmark::State& state) {
   seams::SeamAllowanceRecord& r = seams::SeamWork().record;
   const int n = r.Entries();
   const float sense = seams::SeamWorkTurningSense() == -1 ? -1.0f : 1.0f;
+  const std::vector<std::vector<store::ValueHandle>> values = OutlineEdges(n);
   std::vector<std::vector<LineEnds>> edges(kSizes, std::vector<LineEnds>(n));
-  for (int16_t size = 1; size <= kSizes; ++size)
-    for (int i = 0; i < n; ++i) {
-      const auto& outline = pattern.outlines[0][size - 1];
-      const auto& a = outline[i];
-      const auto& b = outline[(i + 1) % n];
-      seams::SeamLineRead(
-          geometry::LineValueFromCoords(static_cast<float>(a.first), static_cast<float>(a.second),
-                                        static_cast<float>(b.first), static_cast<float>(b.second)),
-          edges[size - 1][i]);
-    }
+  for (int size = 0; size < kSizes; ++size)
+    for (int i = 0; i < n; ++i) seams::SeamLineRead(values[size][i], edges[size][i]);
   auto startOf = [](const LineEnds& l) {
     return geometry::LineRecPointAt(l.rec, PointF{l.rec.x, l.rec.y}, 0.0f);
   };
