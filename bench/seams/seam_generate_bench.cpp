@@ -1,5 +1,6 @@
 // Seam-line generation of one 40-entry seam allowance in 20 sizes (create,
-// and regenerate in place) beside GEOS's mitred buffer of the same 20
+// and regenerate in place; its geometry alone, through values and in plain
+// points) beside GEOS's mitred buffer of the same 20
 // outlines (what shapely's buffer runs) and beside writing the elements it
 // makes through the store alone, and the update of a 20-piece
 // pattern in 20 sizes after one edge moved. docs/performance.md keeps the
@@ -167,6 +168,22 @@ void BM_SeamLinesCreateAsCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_SeamLinesCreateAsCommand)->Unit(benchmark::kMillisecond);
 
+// The edges of the first piece's outlines in every size as free line values
+// (made once, as a run that has decoded its edges would hold them).
+std::vector<std::vector<store::ValueHandle>> OutlineEdges(int n) {
+  std::vector<std::vector<store::ValueHandle>> edges(kSizes);
+  for (int16_t size = 1; size <= kSizes; ++size)
+    for (int i = 0; i < n; ++i) {
+      const auto& outline = pattern.outlines[0][size - 1];
+      const auto& a = outline[i];
+      const auto& b = outline[(i + 1) % n];
+      edges[size - 1].push_back(
+          geometry::LineValueFromCoords(static_cast<float>(a.first), static_cast<float>(a.second),
+                                        static_cast<float>(b.first), static_cast<float>(b.second)));
+    }
+  return edges;
+}
+
 // The geometry of BM_SeamLinesCreate alone, with the generation's own
 // operations on values: the same 20 outlines as free line values (made once,
 // as a run that has decoded its edges would hold them), each edge offset by
@@ -182,16 +199,7 @@ void BM_SeamLinesGeometry(benchmark::State& state) {
   seams::SeamAllowanceRecord& r = seams::SeamWork().record;
   const int n = r.Entries();
   const float sense = seams::SeamWorkTurningSense() == -1 ? -1.0f : 1.0f;
-  std::vector<std::vector<ValueHandle>> edges(kSizes);
-  for (int16_t size = 1; size <= kSizes; ++size)
-    for (int i = 0; i < n; ++i) {
-      const auto& outline = pattern.outlines[0][size - 1];
-      const auto& a = outline[i];
-      const auto& b = outline[(i + 1) % n];
-      edges[size - 1].push_back(
-          geometry::LineValueFromCoords(static_cast<float>(a.first), static_cast<float>(a.second),
-                                        static_cast<float>(b.first), static_cast<float>(b.second)));
-    }
+  const std::vector<std::vector<ValueHandle>> edges = OutlineEdges(n);
   auto start = [](ValueHandle v) {
     ValueHandle a, b;
     PointF first, last;
@@ -258,6 +266,75 @@ void BM_SeamLinesGeometry(benchmark::State& state) {
   state.counters["differing"] = differing;
 }
 BENCHMARK(BM_SeamLinesGeometry)->Unit(benchmark::kMillisecond);
+
+// The geometry of BM_SeamLinesCreate as the generation now works line seam
+// lines, in plain points: the same 20 outlines read once as plain lines,
+// each edge offset, every offset cut to its crossings with its neighbours
+// and the crossing corner of every joint cut into both seam lines, with no
+// value made, nothing looked up, stored or drawn. Counter `differing`: seam
+// lines whose ends differ from those the generation stored (0 expected).
+void BM_SeamLinesPlainGeometry(benchmark::State& state) {
+  using geometry::LineEnds;
+  using geometry::PointF;
+  PatternMake(1, 40);
+  seams::SeamAllowanceRecord& r = seams::SeamWork().record;
+  const int n = r.Entries();
+  const float sense = seams::SeamWorkTurningSense() == -1 ? -1.0f : 1.0f;
+  const std::vector<std::vector<store::ValueHandle>> values = OutlineEdges(n);
+  std::vector<std::vector<LineEnds>> edges(kSizes, std::vector<LineEnds>(n));
+  for (int size = 0; size < kSizes; ++size)
+    for (int i = 0; i < n; ++i) seams::SeamLineRead(values[size][i], edges[size][i]);
+  auto startOf = [](const LineEnds& l) {
+    return geometry::LineRecPointAt(l.rec, PointF{l.rec.x, l.rec.y}, 0.0f);
+  };
+  std::vector<LineEnds> lines(static_cast<size_t>(n));
+  auto sizeRun = [&](int16_t size) {
+    const std::vector<LineEnds>& e = edges[size - 1];
+    for (int i = 0; i < n; ++i)
+      seams::SeamLineOffset(e[i], 1, sense * r.width[i][0], sense * r.width[i][1], lines[i]);
+    for (int i = 0; i < n; ++i) {
+      const int previous = i > 0 ? i - 1 : n - 1, next = i + 1 < n ? i + 1 : 0;
+      PointF x, y;
+      if (geometry::LineIntersectionPick(lines[previous], lines[i], startOf(lines[i]), x) &&
+          geometry::LineIntersectionPick(lines[i], lines[next], startOf(lines[next]), y))
+        seams::SeamLinePartBetween(lines[i], x, y);
+    }
+    for (int j = 0; j < n; ++j) {
+      const int previous = j > 0 ? j - 1 : n - 1;
+      PointF x;
+      if (!geometry::LineIntersectionPick(lines[previous], lines[j], e[j].ends[0], x)) continue;
+      const PointF d = lines[previous].ends[0], h = lines[j].ends[1];
+      seams::SeamLinePartBetween(lines[previous], d, x);
+      seams::SeamLinePartBetween(lines[j], x, h);
+    }
+  };
+  int differing = 0;
+  for (int16_t size = 1; size <= kSizes; ++size) {
+    store::ValueHeapSlot(1, 90);
+    sizeRun(size);
+    std::vector<int16_t> e(n), l(n), c(n);
+    std::vector<store::ValueHandle> ev(n), lv(n), cv(n);
+    seams::SeamEntryElementsInSize(size, 0, static_cast<int16_t>(n - 1), e.data(), l.data(),
+                                   c.data(), ev.data(), lv.data(), cv.data());
+    for (int i = 0; i < n; ++i) {
+      store::ValueHandle a, b;
+      PointF q[2];
+      geometry::ValueEndPoints(lv[i], a, b, q[0], q[1]);
+      for (int k = 0; k < 2; ++k)
+        if (std::fabs(lines[i].ends[k].x - q[k].x) > 1e-4f ||
+            std::fabs(lines[i].ends[k].y - q[k].y) > 1e-4f) {
+          ++differing;
+          break;
+        }
+    }
+    store::ValueHeapSlot(2, 90);
+  }
+  for (auto _ : state)
+    for (int16_t size = 1; size <= kSizes; ++size) sizeRun(size);
+  benchmark::DoNotOptimize(lines.data());
+  state.counters["differing"] = differing;
+}
+BENCHMARK(BM_SeamLinesPlainGeometry)->Unit(benchmark::kMillisecond);
 
 // The elements the generation of BM_SeamLinesCreate leaves behind it (seam
 // lines and corners in 20 sizes), as ElementGet reads them, each kept only

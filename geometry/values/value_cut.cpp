@@ -45,6 +45,15 @@ TransformState& Transforms() {
 
 float Unit() { return store::UnitScale(); }
 
+// The line from the foot of c1 on l to the foot of c2; false when the two
+// feet meet.
+bool LineFeetBetween(const LineRec& l, PointF c1, PointF c2, LineRec& out) {
+  const PointF f1 = LineRecFoot(l, c1), f2 = LineRecFoot(l, c2);
+  if (PointDistance(f1, f2) < kShortLine) return false;
+  LineRecMake(f1, f2, out);
+  return true;
+}
+
 ValueHandle CurveWithTrim(const ValueGeom& g, float s, float e) {
   std::vector<PointF> points(g.points(), g.points() + g.count() + 1);
   points[g.count()] = PointF{s, e};
@@ -175,11 +184,8 @@ ValueHandle ValuePartBetween(ValueHandle v, ValueHandle cut1, ValueHandle pick1,
     return store::ValueEmpty();
   switch (g.kind) {
     case store::kValueLine: {
-      const LineRec l = g.line();
-      const PointF f1 = LineRecFoot(l, c[0]), f2 = LineRecFoot(l, c[1]);
-      if (PointDistance(f1, f2) < kShortLine) return store::ValueEmpty();
       LineRec out;
-      LineRecMake(f1, f2, out);
+      if (!LineFeetBetween(g.line(), c[0], c[1], out)) return store::ValueEmpty();
       const float rec[5] = {out.x, out.y, out.ux, out.uy, out.length};
       return geometry::ValueFromGeometry(store::kValueLine, rec);
     }
@@ -212,6 +218,12 @@ ValueHandle ValuePartBetween(ValueHandle v, ValueHandle cut1, ValueHandle pick1,
     }
     default: return store::ValueEmpty();
   }
+}
+
+bool LinePartBetween(const LineRec& l, PointF c1, PointF c2, LineRec& out) {
+  CurveSmoothLevelSet(3);
+  if (PointDistance(c1, c2) < kDistinctCuts * Unit()) return false;
+  return LineFeetBetween(l, c1, c2, out);
 }
 
 ValueHandle ValueSplitAt(ValueHandle v, ValueHandle p, ValueHandle reference) {

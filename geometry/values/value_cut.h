@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "geometry/records.h"
 #include "store/values/value_heap.h"
 
 namespace geometry {
@@ -15,6 +16,10 @@ namespace geometry {
 store::ValueHandle ValuePartBetween(store::ValueHandle v, store::ValueHandle cut1,
                                     store::ValueHandle pick1, store::ValueHandle cut2,
                                     store::ValueHandle pick2);
+// ValuePartBetween of a line (its record as decoded) between two cut
+// points, on plain points: the record of the line it makes; false where it
+// answers the empty value.
+bool LinePartBetween(const LineRec& l, PointF c1, PointF c2, LineRec& out);
 // The list of the two parts (or one) of v split at p, the part on the side
 // of the reference first; an arc split at one of its ends is v itself.
 store::ValueHandle ValueSplitAt(store::ValueHandle v, store::ValueHandle p,

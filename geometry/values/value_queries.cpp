@@ -127,18 +127,45 @@ void EndsOf(ValueHandle v, const PointF* given, PointF ends[2]) {
 }
 
 // Two elements that do not cross meet at an end they share.
+bool SharedEndOfEnds(const PointF ea[2], const PointF eb[2], PointF& p) {
+  const float tol = 0.001f * store::UnitScale();
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 2; ++k)
+      if (geometry::PointDistance(ea[i], eb[k]) <= tol) {
+        p = ea[i];
+        return true;
+      }
+  return false;
+}
+
 bool SharedEnd(ValueHandle a, const PointF* aEnds, ValueHandle b, const PointF* bEnds, PointF& p) {
   PointF ea[2], eb[2];
   EndsOf(a, aEnds, ea);
   EndsOf(b, bEnds, eb);
-  const float tol = 0.001f * store::UnitScale();
-  for (const PointF& pa : ea)
-    for (const PointF& pb : eb)
-      if (geometry::PointDistance(pa, pb) <= tol) {
-        p = pa;
-        return true;
-      }
-  return false;
+  return SharedEndOfEnds(ea, eb, p);
+}
+
+// The crossing of two lines that are not parallel.
+bool LinesCross(const LineRec& la, const LineRec& lb, PointF& p) {
+  const double det = static_cast<double>(la.ux) * lb.uy - static_cast<double>(la.uy) * lb.ux;
+  return std::fabs(det) > kParallelDet && geometry::LineRecIntersect(la, lb, p) == 0;
+}
+
+// Which end of a (ends[0], ends[1]) a pick takes instead of the crossing
+// with b (ends[2], ends[3]): one near both b's end and the pick; -1 none.
+// nb: the pick's distances from b's ends; toNear: those of a's ends.
+int PickedEnd(const PointF ends[4], const float nb[2], const float toNear[2]) {
+  const float t = 0.01f * store::UnitScale();
+  for (int k = 0; k < 2; ++k) {
+    const float ab1 = PointDistance(ends[k], ends[2]), ab2 = PointDistance(ends[k], ends[3]);
+    bool chosen;
+    if (nb[0] < t || nb[1] < t)
+      chosen = (ab1 < t || ab2 < t) && toNear[k] < t;
+    else
+      chosen = (ab1 < t && nb[1] > nb[0]) || (ab2 < t && nb[0] > nb[1]);
+    if (chosen) return k;
+  }
+  return -1;
 }
 
 // The answers only the values give: a crossing with an outline, a point
@@ -356,10 +383,7 @@ int16_t ElementCrossingDecoded(const ValueGeom& ga, const ValueGeom& gb, PointF 
   int count = 0;
   PointF p1, p2;
   if (sa.kind == kValueLine && sb.kind == kValueLine) {
-    const LineRec la = LineRecFromGeom(sa.points), lb = LineRecFromGeom(sb.points);
-    const double det = static_cast<double>(la.ux) * lb.uy - static_cast<double>(la.uy) * lb.ux;
-    if (std::fabs(det) > kParallelDet && geometry::LineRecIntersect(la, lb, p1) == 0)
-      found[count++] = p1;
+    if (LinesCross(LineRecFromGeom(sa.points), LineRecFromGeom(sb.points), p1)) found[count++] = p1;
   } else if (sa.kind == kValueCurve) {
     CurveCrossings(sa, sb, found, count);
   } else if (sb.kind == kValueCurve) {
@@ -399,7 +423,6 @@ bool ElementIntersectionPointDecoded(ValueHandle a, const ValueGeom& ga, const P
 }
 
 ValueHandle ElementIntersectionPick(ValueHandle a, ValueHandle b, ValueHandle near) {
-  const float t = 0.01f * store::UnitScale();
   // Both are decoded once, for their kinds and for the crossing: the end
   // points read on the way write no part of them.
   const ValueGeomLease leaseA(a), leaseB(b);
@@ -409,25 +432,54 @@ ValueHandle ElementIntersectionPick(ValueHandle a, ValueHandle b, ValueHandle ne
     PointF coords[4];
     geometry::ValueEndPoints(a, ends[0], ends[1], coords[0], coords[1]);
     geometry::ValueEndPoints(b, ends[2], ends[3], coords[2], coords[3]);
-    const ValueHandle b1 = ends[2], b2 = ends[3];
-    const float nb1 = ValuePointDistance(near, b1), nb2 = ValuePointDistance(near, b2);
-    for (int k = 0; k < 2; ++k) {
-      const ValueHandle end = ends[k];
-      const float ab1 = ValuePointDistance(end, b1), ab2 = ValuePointDistance(end, b2);
-      bool chosen;
-      if (nb1 < t || nb2 < t)
-        chosen = (ab1 < t || ab2 < t) && ValuePointDistance(end, near) < t;
-      else
-        chosen = (ab1 < t && nb2 > nb1) || (ab2 < t && nb1 > nb2);
-      // A copy, so that changing the answer cannot move the element.
-      if (chosen) return PointValue(coords[k]);
-    }
+    // No pick point counts as distance 0 from everything.
+    const float nb[2] = {ValuePointDistance(near, ends[2]), ValuePointDistance(near, ends[3])};
+    const float toNear[2] = {ValuePointDistance(ends[0], near), ValuePointDistance(ends[1], near)};
+    const int k = PickedEnd(coords, nb, toNear);
+    // A copy, so that changing the answer cannot move the element.
+    if (k >= 0) return PointValue(coords[k]);
   }
   geometry::CurveSmoothLevelSet(3);
   const ValueHandle r = IntersectionDecoded(a, ga, b, gb, near);
   if (ValueIsEmpty(r)) return ValueEmpty();
   if (!ValueIsEmpty(near) && ValuePointDistance(r, near) > kPickReach) return ValueEmpty();
   return r;
+}
+
+LineEnds LineEndsOfRecord(const LineRec& made) {
+  LineEnds l;
+  l.ends[0] = PointF{made.x, made.y};
+  l.ends[1] = LineRecPointAt(made, l.ends[0], made.length);
+  LineRecMake(l.ends[0], l.ends[1], l.rec);
+  return l;
+}
+
+bool LineIntersectionPick(const LineEnds& a, const LineEnds& b, PointF near, PointF& p) {
+  geometry::CurveSmoothLevelSet(3);
+  const PointF ends[4] = {a.ends[0], a.ends[1], b.ends[0], b.ends[1]};
+  const float nb[2] = {PointDistance(near, ends[2]), PointDistance(near, ends[3])};
+  const float toNear[2] = {PointDistance(ends[0], near), PointDistance(ends[1], near)};
+  const int k = PickedEnd(ends, nb, toNear);
+  if (k >= 0) {
+    p = ends[k];
+    return true;
+  }
+  if (!LinesCross(a.rec, b.rec, p) && !SharedEndOfEnds(a.ends, b.ends, p)) return false;
+  return PointDistance(p, near) <= kPickReach;
+}
+
+bool LineFootPoint(const LineEnds& l, PointF p, PointF& foot) {
+  // The perpendicular through p as a line value would hold it, then its
+  // crossing with the line.
+  LineRec square = l.rec;
+  square.x = p.x;
+  square.y = p.y;
+  square.ux = -l.rec.uy;
+  square.uy = l.rec.ux;
+  geometry::CurveSmoothLevelSet(3);
+  const LineEnds perpendicular = LineEndsOfRecord(square);
+  return LinesCross(perpendicular.rec, l.rec, foot) ||
+         SharedEndOfEnds(perpendicular.ends, l.ends, foot);
 }
 
 }  // namespace geometry

@@ -61,4 +61,22 @@ bool ElementIntersectionPointDecoded(store::ValueHandle a, const ValueGeom& ga, 
 store::ValueHandle ElementIntersectionPick(store::ValueHandle a, store::ValueHandle b,
                                            store::ValueHandle near);
 
+// A line as the queries read it, for callers that work a run of lines in
+// plain points: its record as a decode gives it and its ends as
+// ValueEndPoints gives them (an element reference's far end is worked out
+// from its record, so the two may differ from the stored points in the
+// last bits).
+struct LineEnds {
+  LineRec rec;
+  PointF ends[2];
+};
+// The line a free line value made from the record `made` is, read back.
+LineEnds LineEndsOfRecord(const LineRec& made);
+// ElementIntersectionPick of two lines with a pick point, on plain lines:
+// the same point, no value made; false where it answers the empty value.
+bool LineIntersectionPick(const LineEnds& a, const LineEnds& b, PointF near, PointF& p);
+// ElementFootPoint of p on a line, p also the near point, on a plain line;
+// false where it answers the empty value.
+bool LineFootPoint(const LineEnds& l, PointF p, PointF& foot);
+
 }  // namespace geometry

@@ -12,6 +12,7 @@
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_cut.h"
 #include "geometry/values/value_ends.h"
+#include "geometry/values/value_geom_lease.h"
 #include "geometry/values/value_measure.h"
 #include "geometry/values/value_offsets.h"
 #include "seams/corners/seam_corner_cutoff.h"
@@ -380,6 +381,29 @@ void SeamMessageHandlerSet(SeamMessageHandler handler) { Handler() = handler; }
 void SeamMessageShow(const char* key) {
   if (Handler() != nullptr) Handler()(key);
   platform::Beep();
+}
+
+bool SeamCornerCrossingLines(PointF p, store::ValueHandle e1, store::ValueHandle e2,
+                             store::ValueHandle s1, store::ValueHandle s2, int16_t j,
+                             geometry::LineEnds& l1, bool& kept1, geometry::LineEnds& l2,
+                             bool& kept2) {
+  if (FeedbackOffDepth() == 0) return false;
+  const bool itemKnown = j >= 0 && j < kSeamEntriesMax;
+  const bool side2 = itemKnown && SeamWork().record.corner[j].side == 1;
+  // The builder measures along the reference edge first: a line does that
+  // without touching anything else.
+  if (geometry::ValueGeomLease(side2 ? e2 : e1)->kind != store::kValueLine ||
+      !SeamLineRead(s1, l1) || !SeamLineRead(s2, l2))
+    return false;
+  PickedForget(s1);
+  PickedForget(s2);
+  kept1 = kept2 = true;
+  PointF x;
+  if (!geometry::LineIntersectionPick(side2 ? l2 : l1, side2 ? l1 : l2, p, x)) return true;
+  const PointF d = l1.ends[0], h = l2.ends[1];
+  kept1 = SeamLinePartBetween(l1, d, x);
+  kept2 = SeamLinePartBetween(l2, x, h);
+  return true;
 }
 
 int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e1,

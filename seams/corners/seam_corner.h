@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "geometry/values/value_queries.h"
 #include "store/values/value_heap.h"
 
 namespace seams {
@@ -68,6 +69,17 @@ class SeamCornerFeedbackOff {
 int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e1,
                         store::ValueHandle e2, store::ValueHandle& s1, store::ValueHandle& s2,
                         store::ValueHandle& c, int16_t j);
+
+// SeamCornerBuild's crossing corner (code 1) between two line seam lines
+// in plain points, for a run with the feedback off: s1 and s2 are read
+// into l1 and l2 and cut at their crossing nearest p as the builder cuts
+// them (no corner line); kept1 / kept2 false for a line its cut emptied.
+// false, with nothing done, where it does not apply (feedback drawn, a
+// seam line or the reference edge no line): the builder does it then.
+bool SeamCornerCrossingLines(geometry::PointF p, store::ValueHandle e1, store::ValueHandle e2,
+                             store::ValueHandle s1, store::ValueHandle s2, int16_t j,
+                             geometry::LineEnds& l1, bool& kept1, geometry::LineEnds& l2,
+                             bool& kept2);
 
 // Builds the corner of codes 13 to 20, 22 and 23 from the item's parameters
 // (side flag, mode of code 17 and the widths come from the work record).

@@ -3,6 +3,7 @@
 #include "seams/generate/seam_edge.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/curves/curve.h"
@@ -17,6 +18,7 @@
 #include "store/values/value_lists.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_queries.h"
+#include "geometry/values/value_store_modes.h"
 
 namespace seams {
 
@@ -33,14 +35,18 @@ PointF Moved(PointF p, double dx, double dy) {
 }
 
 // A line offset: each end moves square to the line by its own width.
-store::ValueHandle LineOffset(const geometry::ValueGeom& g, float w0, float w1) {
-  const geometry::LineRec l = g.line();
+void LineOffsetEnds(const geometry::LineRec& l, float w0, float w1, PointF& a, PointF& b) {
   const PointF t1{l.x, l.y};
   const PointF t2 = geometry::LineRecPointAt(l, t1, l.length);
   // The left normal of the running direction.
   const double nx = -l.uy, ny = l.ux;
-  const PointF a = Moved(t1, nx * w0, ny * w0);
-  const PointF b = Moved(t2, nx * w1, ny * w1);
+  a = Moved(t1, nx * w0, ny * w0);
+  b = Moved(t2, nx * w1, ny * w1);
+}
+
+store::ValueHandle LineOffset(const geometry::ValueGeom& g, float w0, float w1) {
+  PointF a, b;
+  LineOffsetEnds(g.line(), w0, w1, a, b);
   return geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
 }
 
@@ -197,6 +203,55 @@ int16_t SeamEdgePartBetween(store::ValueHandle& element, store::ValueHandle p1,
   }
   element = geometry::ValuePartBetween(element, f1, f1, f2, f2);
   return 0;
+}
+
+bool SeamLineRead(store::ValueHandle v, geometry::LineEnds& out) {
+  const geometry::ValueGeomLease lease(v);
+  const geometry::ValueGeom& g = *lease;
+  if (g.kind != store::kValueLine) return false;
+  out.rec = g.line();
+  // Where ValueEndPoints reads them: a free line's own points, a
+  // reference's from its decoded record.
+  geometry::CurveSmoothLevelSet(3);
+  const store::ValueHandle item = store::ValueListItems(v, 1, 1);
+  if (item.kind == store::kValueLine) {
+    for (int k = 0; k < 2; ++k)
+      if (!geometry::ValuePointGet(geometry::ValueHeldHandle(item, k + 1), out.ends[k]))
+        return false;
+  } else {
+    geometry::ValueGeomEnds(g, out.ends[0], out.ends[1]);
+  }
+  return true;
+}
+
+void SeamLineOffset(const geometry::LineEnds& edge, int16_t mode, float w0, float w1,
+                    geometry::LineEnds& out) {
+  // The free copy SeamEdgeReverse makes, turned round below mode 1.
+  geometry::LineEnds copy = geometry::LineEndsOfRecord(edge.rec);
+  if (mode < 1) {
+    std::swap(copy.ends[0], copy.ends[1]);
+    geometry::LineRecMake(copy.ends[0], copy.ends[1], copy.rec);
+  }
+  LineOffsetEnds(copy.rec, w0, w1, out.ends[0], out.ends[1]);
+  geometry::LineRecMake(out.ends[0], out.ends[1], out.rec);
+}
+
+bool SeamLinePartBetween(geometry::LineEnds& line, PointF p1, PointF p2) {
+  PointF f1, f2;
+  if (!geometry::LineFootPoint(line, p1, f1) || !geometry::LineFootPoint(line, p2, f2) ||
+      geometry::PointDistance(f1, f2) < kCoincide * geometry::UnitFactor())
+    return false;
+  geometry::LineRec part;
+  if (!geometry::LinePartBetween(line.rec, f1, f2, part)) return false;
+  line = geometry::LineEndsOfRecord(part);
+  return true;
+}
+
+void SeamLineWrite(store::ValueHandle ref, const geometry::LineEnds& line) {
+  PointF coords[3];
+  geometry::LineRecToGeom(line.rec, coords);
+  geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, store::kValueLine, nullptr,
+                               &coords[0].x);
 }
 
 int16_t SeamEdgeExtend(store::ValueHandle a, store::ValueHandle b, store::ValueHandle p,

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "geometry/values/value_queries.h"
 #include "store/values/value_heap.h"
 
 namespace seams {
@@ -36,5 +37,22 @@ int16_t SeamEdgePartBetween(store::ValueHandle& element, store::ValueHandle p1,
 // away from p (a's far end itself when a is an arc). Always 0.
 int16_t SeamEdgeExtend(store::ValueHandle a, store::ValueHandle b, store::ValueHandle p,
                        store::ValueHandle& q);
+
+// Line seam lines worked in plain points for the length of a step: read
+// once, cut, and written once, with the same floats the value operations
+// above give (a line value's decode and ends, its part between two points).
+
+// Reads a line, free or referenced; false for any other kind.
+bool SeamLineRead(store::ValueHandle v, geometry::LineEnds& out);
+// SeamEdgeOffset of a line edge turned by SeamEdgeReverse(mode), with the
+// same floats: the offset line in `out`.
+void SeamLineOffset(const geometry::LineEnds& edge, int16_t mode, float w0, float w1,
+                    geometry::LineEnds& out);
+// SeamEdgePartBetween of a line and two points; false where it makes the
+// empty value (the line is then left as it was).
+bool SeamLinePartBetween(geometry::LineEnds& line, geometry::PointF p1, geometry::PointF p2);
+// Writes the line into the element `ref` names, as writing a line value
+// with its ends there does.
+void SeamLineWrite(store::ValueHandle ref, const geometry::LineEnds& line);
 
 }  // namespace seams

@@ -67,11 +67,26 @@ void GeometryWrite(store::ValueHandle ref, store::ValueHandle value) {
   GeometryWriteDecoded(ref, *geometry::ValueGeomLease(value));
 }
 
+// Stores decoded geometry as a new element with the current drawing
+// attributes and appends its reference to `list`; its number (0 none).
+int16_t StoreGeometry(int16_t kind, const int16_t* info, const float* coords,
+                      store::ValueHandle& list) {
+  const display::DrawAttrs& attrs = display::DrawAttrsCurrent();
+  const store::ValueHandle ref =
+      geometry::ValueGeometryStore(geometry::kStoreAsNew, store::ValueEmpty(), kind, info, coords);
+  int16_t number = ElementOf(ref);
+  if (number == 0) return 0;
+  store::ElementUpdate(store::kUpdateColour, 1, 0, &number, attrs.colour, nullptr, nullptr);
+  store::ElementUpdate(store::kUpdatePenKind, 1, 0, &number, attrs.penKind, nullptr, nullptr);
+  store::ElementUpdate(store::kUpdateLineWidth, 1, 0, &number, attrs.width, nullptr, nullptr);
+  list = store::ValueListAppend(list, ref);
+  return number;
+}
+
 // Stores every item of `value` as an element with the current drawing
 // attributes; the number of the first stored one (0 none) and the list of
 // references.
 int16_t StoreValue(store::ValueHandle value, store::ValueHandle& list) {
-  const display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   int16_t first = 0;
   const int n = store::ValueCount(value);
   geometry::ValueGeomLease lease;
@@ -79,17 +94,17 @@ int16_t StoreValue(store::ValueHandle value, store::ValueHandle& list) {
   for (int i = 1; i <= n; ++i) {
     geometry::ValueGeomGetInto(store::ValueListItems(value, i, i), g);
     if (!Geometric(g.kind)) continue;
-    const store::ValueHandle ref = geometry::ValueGeometryStore(
-        geometry::kStoreAsNew, store::ValueEmpty(), g.kind, g.info.data(), g.coords.data());
-    int16_t number = ElementOf(ref);
-    if (number == 0) continue;
-    store::ElementUpdate(store::kUpdateColour, 1, 0, &number, attrs.colour, nullptr, nullptr);
-    store::ElementUpdate(store::kUpdatePenKind, 1, 0, &number, attrs.penKind, nullptr, nullptr);
-    store::ElementUpdate(store::kUpdateLineWidth, 1, 0, &number, attrs.width, nullptr, nullptr);
+    const int16_t number = StoreGeometry(g.kind, g.info.data(), g.coords.data(), list);
     if (first == 0) first = number;
-    list = store::ValueListAppend(list, ref);
   }
   return first;
+}
+
+// The same for a line in plain points.
+int16_t StoreLine(const geometry::LineEnds& line, store::ValueHandle& list) {
+  PointF coords[3];
+  geometry::LineRecToGeom(line.rec, coords);
+  return StoreGeometry(store::kValueLine, nullptr, &coords[0].x, list);
 }
 
 // Marks generated element n: in the record's own size it is its own master
@@ -160,12 +175,17 @@ void TurningSenseCompute() {
       store::ValueIsEmpty(chain) ? 0 : geometry::ChainOrientationGet(chain, start);
 }
 
-// The crossing of a and b nearest the start of `near`; empty when none.
-store::ValueHandle CrossingAtStart(store::ValueHandle a, store::ValueHandle b,
-                                   store::ValueHandle near) {
-  const store::ValueHandle start = geometry::ElementPointAlong(near, 0.0f, store::ValueEmpty());
-  if (store::ValueIsEmpty(start)) return start;
-  return geometry::ElementIntersectionPick(a, b, start);
+// The crossing of a and b nearest the start of b; false when none. Two
+// lines are crossed in plain points.
+bool CrossingAtStart(store::ValueHandle a, store::ValueHandle b, PointF& p) {
+  geometry::LineEnds la, lb;
+  if (SeamLineRead(a, la) && SeamLineRead(b, lb)) {
+    const PointF start = geometry::LineRecPointAt(lb.rec, PointF{lb.rec.x, lb.rec.y}, 0.0f);
+    return geometry::LineIntersectionPick(la, lb, start, p);
+  }
+  const store::ValueHandle start = geometry::ElementPointAlong(b, 0.0f, store::ValueEmpty());
+  if (store::ValueIsEmpty(start)) return false;
+  return geometry::ValuePointGet(geometry::ElementIntersectionPick(a, b, start), p);
 }
 
 struct Saved {
@@ -199,20 +219,40 @@ void CopiesRemaster(int16_t from, int16_t to) {
 // Entry i's edge copy `e` (value `ev`) turned along the chain and offset
 // by the entry's two widths to the seam side; empty for an edge that is
 // no line, arc or curve.
+// Entry i's two widths, to the left of the chain.
+void EntryWidths(int i, float& w0, float& w1) {
+  const SeamAllowanceRecord& r = SeamWork().record;
+  w0 = r.width[i][0];
+  w1 = r.width[i][1];
+  if (SeamWork().turningSense == -1) {
+    w0 = -w0;
+    w1 = -w1;
+  }
+}
+
 store::ValueHandle EntryOffset(int i, int16_t e, store::ValueHandle ev) {
   const SeamAllowanceRecord& r = SeamWork().record;
   store::ValueHandle v = ev;
   if (std::fabs(r.width[i][0]) > kZeroWidth || std::fabs(r.width[i][1]) > kZeroWidth)
     v = SeamEdgeTrimApply(v);
   v = SeamEdgeReverse(CopyDirection(i, e), v);
-  float w0 = r.width[i][0], w1 = r.width[i][1];
-  if (SeamWork().turningSense == -1) {
-    w0 = -w0;
-    w1 = -w1;
-  }
+  float w0, w1;
+  EntryWidths(i, w0, w1);
   store::ValueHandle o;
   SeamEdgeOffset(v, w0, w1, o);
   return o;
+}
+
+// EntryOffset of a line edge in plain points; false, with nothing done,
+// for an edge that is no line.
+bool EntryOffsetLine(int i, int16_t e, store::ValueHandle ev, geometry::LineEnds& out) {
+  geometry::LineEnds edge;
+  if (!SeamLineRead(ev, edge)) return false;
+  const int16_t direction = CopyDirection(i, e);
+  float w0, w1;
+  EntryWidths(i, w0, w1);
+  SeamLineOffset(edge, direction, w0, w1, out);
+  return true;
 }
 
 // The entry after entry i along the chain.
@@ -360,12 +400,19 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
     // half of the bridge) is made anew.
     if ((darts.Leg(i) ? int16_t{store::kKindLine} : ek.kind) != lk.kind) missing = 1;
   }
-  store::ValueHandle o = darts.Leg(i) ? darts.Bridge(i) : EntryOffset(i, e, ev);
-  if (store::ValueIsEmpty(o)) return;
+  // A line edge is offset in plain points (a held corner below takes the
+  // offset as a value).
+  geometry::LineEnds line;
+  const bool plain = !darts.Leg(i) && EntryOffsetLine(i, e, ev, line);
+  store::ValueHandle o;
+  if (!plain) {
+    o = darts.Leg(i) ? darts.Bridge(i) : EntryOffset(i, e, ev);
+    if (store::ValueIsEmpty(o)) return;
+  }
 
   if (mode == kGenerateCreate || missing == 1) {
     store::ValueHandle stored;
-    const int16_t made = StoreValue(o, stored);
+    const int16_t made = plain ? StoreLine(line, stored) : StoreValue(o, stored);
     if (made == 0) return;
     created[i] = stored;
     EntryKeys mk;
@@ -382,6 +429,13 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
     return;
   }
   const bool heldHere = r.corner[i].hold == 1, heldNext = r.corner[next].hold == 1;
+  if (plain && !heldHere && !heldNext) {
+    SeamLineWrite(lv, line);
+    return;
+  }
+  if (plain)
+    o = geometry::LineValueFromCoords(line.ends[0].x, line.ends[0].y, line.ends[1].x,
+                                      line.ends[1].y);
   if (heldHere || heldNext) {
     // A held corner keeps the seam line's old extent at that end.
     PointF o1, o2, s1, s2;
@@ -419,23 +473,35 @@ void PreTrim(int16_t mode, int16_t size, const DartRoles& darts,
       continue;
     SeamNeighbours here, after;
     if (SeamEntryNeighbours(size, static_cast<int16_t>(i), mode, here) != 0) continue;
-    PointF start, end;
-    EndPoints(here.seamLineValue, start, end);
-    const store::ValueHandle x =
-        darts.StartsAtDart(i)
-            ? Point(start)
-            : CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, here.seamLineValue);
-    if (store::ValueIsEmpty(x)) continue;
+    PointF start, end, x, y;
+    const bool dartStart = darts.StartsAtDart(i), dartEnd = darts.EndsAtDart(i);
+    if (dartStart || dartEnd) EndPoints(here.seamLineValue, start, end);
+    if (dartStart)
+      x = start;
+    else if (!CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, x))
+      continue;
     if (SeamEntryNeighbours(size, static_cast<int16_t>(next), mode, after) != 0) continue;
-    const store::ValueHandle y = darts.EndsAtDart(i)
-                                     ? Point(end)
-                                     : CrossingAtStart(after.previousSeamLineValue,
-                                                       after.seamLineValue, after.seamLineValue);
-    if (store::ValueIsEmpty(y)) continue;
+    if (dartEnd)
+      y = end;
+    else if (!CrossingAtStart(after.previousSeamLineValue, after.seamLineValue, y))
+      continue;
+    geometry::LineEnds line;
+    if (SeamLineRead(after.previousSeamLineValue, line)) {
+      if (SeamLinePartBetween(line, x, y)) SeamLineWrite(after.previousSeamLineValue, line);
+      continue;
+    }
     store::ValueHandle t = after.previousSeamLineValue;
-    SeamEdgePartBetween(t, x, y);
+    SeamEdgePartBetween(t, Point(x), Point(y));
     GeometryWrite(after.previousSeamLineValue, t);
   }
+}
+
+// Deletes the seam line element a corner builder emptied.
+void SeamLineDrop(int16_t element) {
+  store::ElementDelete(1, element);
+  SeamAllowanceRecord& r = SeamWork().record;
+  for (int i = 0; i < r.Entries(); ++i)
+    if (r.seamLine[i] == element) r.seamLine[i] = 0;
 }
 
 // Writes a seam line a corner builder gave back, or deletes its element
@@ -446,13 +512,22 @@ bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value) {
   const geometry::ValueGeomLease lease(value);
   const ValueGeom& g = *lease;
   if (!Geometric(g.kind)) {
-    store::ElementDelete(1, element);
-    SeamAllowanceRecord& r = SeamWork().record;
-    for (int i = 0; i < r.Entries(); ++i)
-      if (r.seamLine[i] == element) r.seamLine[i] = 0;
+    SeamLineDrop(element);
     return false;
   }
   GeometryWriteDecoded(ref, g);
+  return true;
+}
+
+// The same for a line in plain points; nullptr: emptied.
+bool SeamLineWriteBack(store::ValueHandle ref, const geometry::LineEnds* line) {
+  const int16_t element = ElementOf(ref);
+  if (element == 0) return false;
+  if (line == nullptr) {
+    SeamLineDrop(element);
+    return false;
+  }
+  SeamLineWrite(ref, *line);
   return true;
 }
 
@@ -478,7 +553,18 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
     r.cornerLine[j] = r.cornerLine2[j] = r.cornerLine3[j] = 0;
   }
   if (darts.Joint(j)) return true;
-  const store::ValueHandle p = Point(ChainStart(nb.edgeValue, CopyDirection(j, nb.edge)));
+  const PointF at = ChainStart(nb.edgeValue, CopyDirection(j, nb.edge));
+  geometry::LineEnds l1, l2;
+  bool kept1 = false, kept2 = false;
+  if (item.cornerCode == kCornerCrossing &&
+      SeamCornerCrossingLines(at, nb.previousEdgeValue, nb.edgeValue, nb.previousSeamLineValue,
+                              nb.seamLineValue, static_cast<int16_t>(j), l1, kept1, l2, kept2)) {
+    // The crossing makes no corner line: the two seam lines are all.
+    SeamLineWriteBack(nb.previousSeamLineValue, kept1 ? &l1 : nullptr);
+    SeamLineWriteBack(nb.seamLineValue, kept2 ? &l2 : nullptr);
+    return true;
+  }
+  const store::ValueHandle p = Point(at);
   store::ValueHandle s1 = nb.previousSeamLineValue, s2 = nb.seamLineValue, c;
   if (item.cornerCode < kCornerChordMirror) {
     SeamCornerBuild(item.cornerCode, p, nb.previousEdgeValue, nb.edgeValue, s1, s2, c,

@@ -1,0 +1,178 @@
+// The seam lines worked in plain points against the value operations they
+// stand in for: for random lines, free and stored, the crossing picked near
+// a point, the part between two points and the write into an element give
+// the same floats, bit for bit, and fail where the values fail; so does the
+// offset of a line edge turned either way.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "geometry/primitives.h"
+#include "geometry/values/value_access.h"
+#include "geometry/values/value_constructors.h"
+#include "geometry/values/value_ends.h"
+#include "geometry/values/value_measure.h"
+#include "geometry/values/value_queries.h"
+#include "geometry/values/value_store_modes.h"
+#include "seams/generate/seam_edge.h"
+#include "seams/tests/seam_fixture.h"
+#include "store/elements/element_ops.h"
+
+namespace {
+
+using geometry::PointF;
+using store::ValueHandle;
+
+bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(PointF a, PointF b) { return Same(a.x, b.x) && Same(a.y, b.y); }
+
+class SeamPlainLinesTest : public seamtest::SeamTest {
+ protected:
+  std::mt19937 random{20261218};
+
+  float Coord(float range) { return std::uniform_real_distribution<float>(-range, range)(random); }
+  PointF RandomPoint(float range = 30.0f) { return PointF{Coord(range), Coord(range)}; }
+
+  // A line as a generation step holds it: stored (a reference) or free.
+  ValueHandle LineValue(PointF a, PointF b, bool stored) {
+    if (!stored) return geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
+    return geometry::ElementRefValueMake(1, 0, Line(a, b), 0.0f, 0.0f);
+  }
+
+  // The second line of a pair: crossing the first, parallel to it, sharing
+  // one of its ends, or anywhere.
+  std::pair<PointF, PointF> Partner(PointF a, PointF b, int shape) {
+    switch (shape) {
+      case 0: return {a, RandomPoint()};
+      case 1: return {RandomPoint(), b};
+      case 2: {
+        const PointF d = RandomPoint(2.0f);
+        return {PointF{a.x + d.x, a.y + d.y}, PointF{b.x + d.x, b.y + d.y}};
+      }
+      default: return {RandomPoint(), RandomPoint()};
+    }
+  }
+
+  static void ExpectSameLine(ValueHandle value, const geometry::LineEnds& plain) {
+    ValueHandle s, e;
+    PointF ends[2];
+    geometry::ValueEndPoints(value, s, e, ends[0], ends[1]);
+    const geometry::LineRec rec = geometry::ValueGeomGet(value).line();
+    EXPECT_TRUE(Same(ends[0], plain.ends[0]) && Same(ends[1], plain.ends[1]));
+    EXPECT_TRUE(Same(rec.x, plain.rec.x) && Same(rec.y, plain.rec.y) &&
+                Same(rec.ux, plain.rec.ux) && Same(rec.uy, plain.rec.uy) &&
+                Same(rec.length, plain.rec.length));
+  }
+};
+
+TEST_F(SeamPlainLinesTest, CrossingPickedNearAPointIsTheValuesCrossing) {
+  int crossings = 0, refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    const PointF a1 = RandomPoint(), a2 = RandomPoint();
+    const auto [b1, b2] = Partner(a1, a2, round % 5);
+    // Picks at the shared ends, at the lines' own ends, and anywhere (some
+    // farther than the pick reaches).
+    const PointF picks[] = {a1, a2, b1, b2, RandomPoint(40.0f)};
+    for (bool stored : {false, true}) {
+      const ValueHandle a = LineValue(a1, a2, stored), b = LineValue(b1, b2, !stored);
+      geometry::LineEnds la, lb;
+      ASSERT_TRUE(seams::SeamLineRead(a, la) && seams::SeamLineRead(b, lb));
+      for (PointF near : picks) {
+        PointF plain;
+        const bool found = geometry::LineIntersectionPick(la, lb, near, plain);
+        const ValueHandle value =
+            geometry::ElementIntersectionPick(a, b, geometry::PointValueMake(near.x, near.y));
+        PointF expected;
+        ASSERT_EQ(found, geometry::ValuePointGet(value, expected)) << round;
+        if (found) {
+          EXPECT_TRUE(Same(plain, expected)) << round;
+        }
+        (found ? crossings : refused) += 1;
+      }
+    }
+  }
+  // Both answers were met often.
+  EXPECT_GT(crossings, 1000);
+  EXPECT_GT(refused, 200);
+}
+
+TEST_F(SeamPlainLinesTest, PartBetweenTwoPointsIsTheValuesPart) {
+  int parts = 0, emptied = 0;
+  for (int round = 0; round < 400; ++round) {
+    const PointF a = RandomPoint(), b = RandomPoint();
+    PointF p1 = RandomPoint(), p2 = RandomPoint();
+    if (round % 4 == 0) p2 = p1;  // feet that meet
+    if (round % 4 == 1) p2 = PointF{p1.x + 0.0004f, p1.y};
+    for (bool stored : {false, true}) {
+      ValueHandle value = LineValue(a, b, stored);
+      geometry::LineEnds plain;
+      ASSERT_TRUE(seams::SeamLineRead(value, plain));
+      const bool kept = seams::SeamLinePartBetween(plain, p1, p2);
+      seams::SeamEdgePartBetween(value, geometry::PointValueMake(p1.x, p1.y),
+                                 geometry::PointValueMake(p2.x, p2.y));
+      ASSERT_EQ(kept, !store::ValueIsEmpty(value)) << round;
+      if (kept) {
+        ExpectSameLine(value, plain);
+      }
+      (kept ? parts : emptied) += 1;
+    }
+  }
+  EXPECT_GT(parts, 300);
+  EXPECT_GT(emptied, 200);
+}
+
+TEST_F(SeamPlainLinesTest, OffsetOfATurnedLineEdgeIsTheValuesOffset) {
+  for (int round = 0; round < 200; ++round) {
+    const PointF a = RandomPoint(), b = RandomPoint();
+    const float w0 = Coord(3.0f), w1 = round % 3 == 0 ? w0 : Coord(3.0f);
+    for (bool stored : {false, true})
+      for (int16_t mode : {int16_t{1}, int16_t{-1}}) {
+        const ValueHandle edge = LineValue(a, b, stored);
+        geometry::LineEnds plainEdge, plain;
+        ASSERT_TRUE(seams::SeamLineRead(edge, plainEdge));
+        seams::SeamLineOffset(plainEdge, mode, w0, w1, plain);
+        ValueHandle value;
+        seams::SeamEdgeOffset(seams::SeamEdgeReverse(mode, edge), w0, w1, value);
+        ExpectSameLine(value, plain);
+      }
+  }
+}
+
+TEST_F(SeamPlainLinesTest, WrittenLinesAreTheRecordsTheValuesWrite) {
+  for (int round = 0; round < 100; ++round) {
+    const PointF a = RandomPoint(), b = RandomPoint();
+    // A stored line read back and written unchanged, and a part of it.
+    for (bool cut : {false, true}) {
+      const ValueHandle source = LineValue(a, b, true);
+      geometry::LineEnds plain;
+      ASSERT_TRUE(seams::SeamLineRead(source, plain));
+      ValueHandle value = source;
+      if (cut) {
+        const PointF p1 = RandomPoint(), p2 = RandomPoint();
+        if (!seams::SeamLinePartBetween(plain, p1, p2)) continue;
+        seams::SeamEdgePartBetween(value, geometry::PointValueMake(p1.x, p1.y),
+                                   geometry::PointValueMake(p2.x, p2.y));
+      }
+      const int16_t byPlain = Line(PointF{}, PointF{1, 1}), byValue = Line(PointF{}, PointF{1, 1});
+      seams::SeamLineWrite(geometry::ElementRefValueMake(1, 0, byPlain, 0.0f, 0.0f), plain);
+      const geometry::ValueGeom g = geometry::ValueGeomGet(value);
+      geometry::ValueGeometryStore(geometry::kStoreOverReference,
+                                   geometry::ElementRefValueMake(1, 0, byValue, 0.0f, 0.0f), g.kind,
+                                   g.info.data(), g.coords.data());
+      std::vector<float> written[2];
+      for (int k = 0; k < 2; ++k) {
+        store::ElementScratchBuffers& sc = store::ElementScratch();
+        int16_t kind = 0;
+        ASSERT_EQ(store::ElementGet(1, k == 0 ? byPlain : byValue, &kind, sc.attrs, sc.extent,
+                                    sc.rec, sc.aux),
+                  0);
+        written[k].assign(sc.rec, sc.rec + 4);
+      }
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(Same(written[0][i], written[1][i])) << round;
+    }
+  }
+}
+
+}  // namespace
