@@ -67,9 +67,16 @@ PaintState paint;
 
 float Scale() { return ScreenMetricsCurrent().interfaceScale; }
 
+// The slot's bitmap holds the screen at the screen's own coordinates, so
+// that a panel moved or widened keeps the screen under its new part in the
+// same bitmap. Only what a panel covers is ever copied in, and only that is
+// put back, so a slot's first bitmap is not filled (its pages untouched
+// outside the panels). One made again after the window's size changed is
+// black, as it always was: what the old one held is gone.
 bool SlotReady(SaveSlot& s) {
   int w = ClientWidth(), h = ClientBottom();
   if (s.memory != 0 && s.width == w && s.height == h) return true;
+  const bool resized = s.memory != 0;
   if (s.memory != 0) {
     ui::ObjectSelect(s.memory, s.previous);
     ui::ObjectDelete(s.bitmap);
@@ -78,7 +85,7 @@ bool SlotReady(SaveSlot& s) {
   }
   if (store::ScreenWindow() == 0 || w <= 0 || h <= 0) return false;
   s.memory = ui::MemoryDcCreate(0);
-  s.bitmap = ui::BitmapCreate(w, h);
+  s.bitmap = resized ? ui::BitmapCreate(w, h) : ui::BitmapCreateUnset(w, h);
   s.previous = ui::ObjectSelect(s.memory, s.bitmap);
   s.width = w;
   s.height = h;

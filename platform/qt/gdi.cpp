@@ -494,17 +494,25 @@ int DcDelete(Hdc dc) {
   return 0;
 }
 
-Hgdi BitmapCreate(int width, int height) {
+namespace {
+
+Hgdi ColourBitmapMake(int width, int height, bool black) {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;
   GdiObject o;
   o.kind = ObjKind::Bitmap;
   o.surface = std::make_shared<Surface>();
   o.surface->image = QImage(width, height, QImage::Format_RGB32);
   if (o.surface->image.isNull()) return 0;
-  o.surface->image.fill(0xFF000000u);
+  if (black) o.surface->image.fill(0xFF000000u);
   VectorUppersClear();
   return ObjectAdd(std::move(o));
 }
+
+}  // namespace
+
+Hgdi BitmapCreate(int width, int height) { return ColourBitmapMake(width, height, true); }
+
+Hgdi BitmapCreateUnset(int width, int height) { return ColourBitmapMake(width, height, false); }
 
 Hgdi BitmapOverPixels(unsigned char* pixels, int width, int height) {
   if (pixels == nullptr || width <= 0 || height <= 0 || width > 32767 || height > 32767) return 0;

@@ -146,6 +146,38 @@ void PaintClipped(DcRec& d, const std::function<void(QPainter&)>& paint) {
   if (t.surface != nullptr) t.surface->dirty = true;
 }
 
+// A plain copy between two bitmaps or back buffers of one kind (colour or
+// monochrome), its source wholly inside the source's pixels and the
+// destination not clipped: the rows are copied straight across, what the
+// painter's copy would give pixel for pixel, without its intermediate image.
+// False, with nothing done, for any other copy.
+bool RowsCopy(DcRec& d, DcRec* s, const QRect& dr, const QPoint& from) {
+  if (s == nullptr || d.hasClip) return false;
+  const Target dt = TargetOf(d);
+  const Target st = TargetOf(*s);
+  if (dt.surface == nullptr || st.surface == nullptr || dt.surface == st.surface ||
+      dt.mono != st.mono)
+    return false;
+  QImage& to = dt.surface->image;
+  const QImage& in = st.surface->image;
+  // A destination that shares its pixels with a copy would be detached by
+  // the row writes, away from the painter that stays open on it.
+  if (to.format() != QImage::Format_RGB32 || in.format() != QImage::Format_RGB32 ||
+      !to.isDetached() || !in.rect().contains(QRect(from, dr.size())))
+    return false;
+  const VectorUppersCleared cleared;
+  PainterInvalidate(dt.surface);
+  const QRect inside = dr & to.rect();
+  const int fromX = from.x() + inside.left() - dr.left();
+  const int fromY = from.y() + inside.top() - dr.top();
+  const size_t bytes = static_cast<size_t>(std::max(inside.width(), 0)) * sizeof(QRgb);
+  for (int row = 0; row < inside.height(); ++row)
+    std::memcpy(to.scanLine(inside.top() + row) + inside.left() * sizeof(QRgb),
+                in.constScanLine(fromY + row) + fromX * sizeof(QRgb), bytes);
+  dt.surface->dirty = true;
+  return true;
+}
+
 const QImage* SourceImage(DcRec* s, bool* mono) {
   if (s == nullptr) return nullptr;
   Target st = TargetOf(*s);
@@ -190,6 +222,8 @@ int BitBlt(Hdc dst, int x, int y, int width, int height, Hdc src, int sx, int sy
   if (RecordCall(*d, DrawKind::BitBlt, {Point{x, y}, Point{width, height}, Point{sx, sy}}))
     return 0;
   if (width <= 0 || height <= 0) return 0;
+  if (rop == Rop3::SrcCopy && RowsCopy(*d, DcFind(src), QRect(x, y, width, height), QPoint(sx, sy)))
+    return 0;
   QImage part;
   if (NeedsSource(rop)) {
     DcRec* s = DcFind(src);

@@ -31,6 +31,11 @@ int DcDelete(Hdc dc);
 
 // Bitmaps: colour (32-bit) or monochrome (pixels are black or white).
 Hgdi BitmapCreate(int width, int height);
+// A colour bitmap whose pixels are not set: for a buffer every part of which
+// is drawn before it is read (the screen under a panel, kept to be put
+// back), where filling it first only costs. The memory of the parts never
+// drawn is not even touched.
+Hgdi BitmapCreateUnset(int width, int height);
 Hgdi MonoBitmapCreate(int width, int height);
 Size BitmapSize(Hgdi bitmap);
 // A colour bitmap over the caller's pixels: width x height pixels of four

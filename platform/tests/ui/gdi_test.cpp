@@ -249,6 +249,83 @@ TEST_F(Gdi, SaveUnderThroughAMemoryBitmapRestoresTheArea) {
   ObjectDelete(b);
 }
 
+// Copies into the back buffer from a bitmap of distinct pixels, at the edges
+// of both and under a clip: every pixel of the destination inside its
+// buffer (and the clip) takes the source pixel at the same offset, every
+// other keeps what it was, and drawing after the copy lands on the same
+// pixels.
+TEST_F(Gdi, BlockCopiesTakeExactlyTheSourcePixelsInsideTheDestination) {
+  struct Case {
+    const char* name;
+    int x, y, width, height, sx, sy;
+    Rect clip;  // empty: none
+  };
+  const Case cases[] = {
+      {"inside", 100, 50, 120, 60, 10, 20, {}},
+      {"past the right and bottom edges", 600, 440, 90, 70, 5, 0, {}},
+      {"before the left and top edges", -30, -25, 100, 60, 60, 30, {}},
+      {"the whole source", 0, 0, 200, 100, 0, 0, {}},
+      {"clipped", 100, 100, 150, 80, 20, 10, Rect{120, 130, 200, 170}},
+  };
+  const Hdc mem = MemoryDcCreate(dc);
+  const Hgdi bmp = BitmapCreate(200, 100);
+  ObjectSelect(mem, bmp);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) PixelSet(mem, x, y, Rgb(x, y * 2, (x * 7 + y * 13) & 255));
+  const int width = Buffer().width(), height = Buffer().height();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scribble();
+    std::vector<ColorRef> expected(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const bool copied = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height &&
+                            (c.clip.right == c.clip.left || (x >= c.clip.left && x < c.clip.right &&
+                                                             y >= c.clip.top && y < c.clip.bottom));
+        expected[static_cast<size_t>(y * width + x)] =
+            copied ? Rgb(c.sx + x - c.x, (c.sy + y - c.y) * 2,
+                         ((c.sx + x - c.x) * 7 + (c.sy + y - c.y) * 13) & 255)
+                   : At(x, y);
+      }
+    Hgdi region = 0;
+    if (c.clip.right != c.clip.left) {
+      region = RectRegionCreate(c.clip);
+      ClipRegionSelect(dc, region);
+    }
+    ASSERT_EQ(BitBlt(dc, c.x, c.y, c.width, c.height, mem, c.sx, c.sy, Rop3::SrcCopy), 0);
+    ClipRegionSelect(dc, 0);
+    if (region != 0) ObjectDelete(region);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (At(x, y) != expected[static_cast<size_t>(y * width + x)] && wrong++ < 3)
+          ADD_FAILURE() << "pixel " << x << "," << y;
+    EXPECT_EQ(wrong, 0);
+    const Hgdi b = BrushCreate(Rgb(4, 5, 6));
+    FillRect(dc, Rect{c.x + 1, c.y + 1, c.x + 3, c.y + 3}, b);
+    ObjectDelete(b);
+    if (c.x + 1 >= 0 && c.y + 1 >= 0) {
+      EXPECT_EQ(At(c.x + 1, c.y + 1), Rgb(4, 5, 6));
+    }
+  }
+  // The other way, into a bitmap whose pixels were never set: the copied
+  // block holds the buffer's pixels.
+  Scribble();
+  const Hgdi unset = BitmapCreateUnset(300, 200);
+  ASSERT_NE(unset, 0u);
+  EXPECT_EQ(BitmapSize(unset).cx, 300);
+  ObjectSelect(mem, unset);
+  ASSERT_EQ(BitBlt(mem, 40, 30, 250, 150, dc, 300, 200, Rop3::SrcCopy), 0);
+  int wrong = 0;
+  for (int y = 30; y < 180; ++y)
+    for (int x = 40; x < 290; ++x) wrong += PixelGet(mem, x, y) != At(x + 260, y + 170);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(BitmapCreateUnset(0, 5), 0u);
+  DcDelete(mem);
+  ObjectDelete(bmp);
+  ObjectDelete(unset);
+}
+
 TEST_F(Gdi, MonochromeBitmapsConvertLikeTheWindowSystem) {
   FillRect(dc, Rect{0, 0, 40, 40}, StockObjectGet(StockObject::WhiteBrush));
   const Hgdi red = BrushCreate(Rgb(200, 0, 0));
