@@ -44,7 +44,9 @@ enum AreaDialogMode : int16_t { kModeNone = 0, kModeTrace = 1, kModeParts = 2 };
 int16_t paintCounter = 0;
 int16_t dialogMode = kModeNone;
 AutoEditEvent event;
-PartPlacement placement;
+// The placement of the parts run in progress, for the picture's paint (which
+// moves its centre to the pointer); null outside the run.
+PartPlacement* shownPlacement = nullptr;
 bool quitting = false;
 
 constexpr int kLineSlot = 44;
@@ -410,8 +412,6 @@ int16_t ArcCommand(AreaRun& run) {
 
 }  // namespace
 
-AutoEditEvent& AutoEditEventCurrent() { return event; }
-
 void AutoEditInputPoll() {
   event.code = kEditNone;
   ui::Msg msg;
@@ -645,8 +645,6 @@ int16_t AutoAreaTrace(PointF inside, PointF outside) {
 
 // ---- parts placement ----
 
-PartPlacement& PartPlacementCurrent() { return placement; }
-
 namespace {
 
 void ArcPoints(PartOutline* o, PointF centre, float radius, double a0, double a1) {
@@ -671,7 +669,7 @@ void Push(PartOutline* o, PointF p, int16_t code) {
 
 }  // namespace
 
-int16_t PartOutlineBuild(PartOutline* o) {
+int16_t PartOutlineBuild(const PartPlacement& placement, PartOutline* o) {
   const TraceSettings& s = TraceSettingsCurrent();
   const PointF c = placement.centre;
   const float W = s.autoWidth, R = s.autoRadius;
@@ -740,10 +738,11 @@ double PartAngleStep(double angle, int key, bool shift) {
 }
 
 void PartPreviewPaint(ui::Hdc dc) {
-  if (dc == 0) return;
+  if (dc == 0 || shownPlacement == nullptr) return;
+  PartPlacement& placement = *shownPlacement;
   placement.centre = PointerWorld(event.x, event.y);
   PartOutline o;
-  const int16_t built = PartOutlineBuild(&o);
+  const int16_t built = PartOutlineBuild(placement, &o);
   if (built == 0) return;
   const TraceSettings& s = TraceSettingsCurrent();
   display::ViewSelect(PictureWindow());
@@ -763,9 +762,9 @@ void PartPreviewPaint(ui::Hdc dc) {
   }
 }
 
-void PartMake() {
+void PartMake(const PartPlacement& placement) {
   PartOutline o;
-  const int16_t built = PartOutlineBuild(&o);
+  const int16_t built = PartOutlineBuild(placement, &o);
   if (built == 0) return;
   const TraceSettings& s = TraceSettingsCurrent();
   const int16_t type = s.autoAreaChoice;
@@ -822,7 +821,7 @@ void PartMake() {
 
 int16_t PartPlaceRun() {
   PromptShow("[" + Line("dgtrc38", 1) + "] " + Line("dgtrc38", 2));
-  placement.angle = 0;
+  PartPlacement placement;
   quitting = false;
   dialogMode = kModeParts;
   event = AutoEditEvent{};
@@ -830,10 +829,11 @@ int16_t PartPlaceRun() {
   event.x = int16_t(at.x);
   event.y = int16_t(at.y);
   placement.centre = PointerWorld(event.x, event.y);
+  shownPlacement = &placement;
   for (;;) {
     AutoEditInputPoll();
     if (event.code == kEditLeftDown) {
-      PartMake();
+      PartMake(placement);
       break;
     }
     if (event.code == kEditRightDown || quitting) break;
@@ -845,6 +845,7 @@ int16_t PartPlaceRun() {
     }
   }
   dialogMode = kModeNone;
+  shownPlacement = nullptr;
   return 0;
 }
 

@@ -33,8 +33,6 @@ struct AutoEditEvent {
   bool shift = false;
 };
 
-// The last event the poll set.
-AutoEditEvent& AutoEditEventCurrent();
 // Takes one message off the queue without dispatching it and maps it.
 void AutoEditInputPoll();
 // Repaints the picture window with the outline layer (or the part preview).
@@ -63,16 +61,17 @@ struct PartPlacement {
   double angle = 0;         // degrees, 0 .. 360
   geometry::PointF centre;  // where the preview last stood
 };
-PartPlacement& PartPlacementCurrent();
-// 1 with a cross, 2 without, 0 an unknown type.
-int16_t PartOutlineBuild(PartOutline* out);
+// The outline of the part at the placement: 1 with a cross, 2 without, 0 an
+// unknown type.
+int16_t PartOutlineBuild(const PartPlacement& placement, PartOutline* out);
 // The angle after a key (virtual-key code) with or without Shift.
 double PartAngleStep(double angle, int key, bool shift);
 // Walks the slots as the make does: each element's points (2 a line).
 void PartOutlineWalk(const PartOutline& part,
                      const std::function<void(const geometry::PointF*, int)>& each);
 void PartPreviewPaint(platform::ui::Hdc dc);
-void PartMake();
+// Stores the part at the placement.
+void PartMake(const PartPlacement& placement);
 int16_t PartPlaceRun();
 
 }  // namespace digitize

@@ -83,8 +83,6 @@ enum ToolAction : int16_t {
   kToolNested = 99,  // the tool slot while a nested command runs
 };
 
-geometry::PointF layoutOrigin;
-
 int16_t PictureSize() {
   return static_cast<int16_t>(kTraceSizeFirst + std::max(0, TracePictures().current));
 }
@@ -231,8 +229,6 @@ void NestedCommandRun(int16_t action) {
 }
 
 }  // namespace
-
-geometry::PointF& TraceLayoutOrigin() { return layoutOrigin; }
 
 void TraceToolRun(int16_t action) {
   switch (action) {
@@ -467,7 +463,7 @@ void TraceWorkLoad() {
   ToolEnd(0);
 }
 
-int16_t TracePieceMove(int16_t size, int k, geometry::BoundBox* box) {
+int16_t TracePieceMove(int16_t size, int k, geometry::PointF origin, geometry::BoundBox* box) {
   const std::vector<int16_t> all = ElementsOfSize(size);
   if (all.empty()) return 0;
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -526,7 +522,7 @@ int16_t TracePieceMove(int16_t size, int k, geometry::BoundBox* box) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
     geometry::ElementPointsTransform(geometry::kTransformMove, geometry::kMoveByVector, from,
-                                     layoutOrigin, {}, {}, kind, reinterpret_cast<PointF*>(sc.rec),
+                                     origin, {}, {}, kind, reinterpret_cast<PointF*>(sc.rec),
                                      sc.aux[0]);
     int16_t number = n;
     store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
@@ -540,14 +536,15 @@ void TracePiecesLayout() {
   display::ViewSizesShow(display::kSizesHide, 0, kTraceSizeFirst, kParkSize);
   const TraceRunState& run = TraceRun();
   const TraceSettings& s = TraceSettingsCurrent();
-  layoutOrigin = run.basePoint;
+  geometry::PointF layoutOrigin = run.basePoint;
   geometry::BoundBox row = geometry::kEmptyBox;
   int inRow = 0;
   for (int j = 0; j < kTracePictureMax; ++j) {
     if (TraceCounters().traced[j] <= 0) continue;
     for (int k = 1; k <= kPiecesPerPicture; ++k) {
       geometry::BoundBox box;
-      const int16_t answer = TracePieceMove(static_cast<int16_t>(kTraceSizeFirst + j), k, &box);
+      const int16_t answer =
+          TracePieceMove(static_cast<int16_t>(kTraceSizeFirst + j), k, layoutOrigin, &box);
       if (answer == 0) break;
       if (answer == 2) continue;
       // The row box in layout coordinates: the piece now sits at the origin.

@@ -30,11 +30,9 @@ void TraceWorkName(float number, char name[18]);
 void TracePiecesLayout();
 // Every traced element deleted.
 void TracePiecesDiscard();
-// Piece k of the size moved to the layout origin: 0 no more pieces, 1 one
-// was placed (its box in *box), 2 none of this k but later ones remain.
-int16_t TracePieceMove(int16_t size, int k, geometry::BoundBox* box);
-
-// The layout's running origin (tests).
-geometry::PointF& TraceLayoutOrigin();
+// Piece k of the size moved to origin, the layout's running origin: 0 no
+// more pieces, 1 one was placed (its box in *box), 2 none of this k but later
+// ones remain.
+int16_t TracePieceMove(int16_t size, int k, geometry::PointF origin, geometry::BoundBox* box);
 
 }  // namespace digitize

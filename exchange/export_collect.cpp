@@ -964,18 +964,19 @@ void MarkUsed(std::vector<DxfExportElement>& elements, const std::vector<int16_t
 std::vector<int16_t> ClosedContourFind(std::vector<DxfExportElement>& elements) {
   std::vector<int16_t> numbers = PlainElements(elements);
   if (numbers.empty()) return {};
-  if (geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueHandle{},
+  geometry::ContourTrace trace;
+  if (geometry::ContourSegmentsGather(trace, geometry::kGatherNumbers, store::ValueHandle{},
                                       numbers.data(), static_cast<int>(numbers.size())) <= 0)
     return {};
   const store::ValueHandle start = geometry::PointValueMake(-kDxfUnset, -kDxfUnset);
-  const int16_t walked = geometry::ContourWalk(0, 0, start, nullptr);
+  const int16_t walked = geometry::ContourWalk(trace, 0, 0, start, nullptr);
   if (walked != 0) {
     ui::BeepSound();
     return {};
   }
   std::vector<int16_t> out;
-  const auto& segs = geometry::ContourSegmentTable().segments;
-  for (const int16_t code : geometry::ContourPath().codes) {
+  const auto& segs = trace.table.segments;
+  for (const int16_t code : trace.path.codes) {
     const size_t i = static_cast<size_t>(std::abs(code) - 1);
     if (i >= segs.size()) continue;
     out.push_back(static_cast<int16_t>(code < 0 ? -segs[i].element : segs[i].element));

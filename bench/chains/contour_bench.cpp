@@ -49,11 +49,12 @@ std::vector<int16_t> PolygonStore(int n) {
 void BM_ContourTrace2000(benchmark::State& state) {
   const std::vector<int16_t> numbers = PolygonStore(2000);
   size_t walked = 0;
+  geometry::ContourTrace trace;
   for (auto _ : state) {
-    geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), numbers.data(),
-                                    static_cast<int>(numbers.size()));
-    const int16_t rc = geometry::ContourWalk(0, 0, store::ValueEmpty(), nullptr);
-    walked = geometry::ContourPath().codes.size();
+    geometry::ContourSegmentsGather(trace, geometry::kGatherNumbers, store::ValueEmpty(),
+                                    numbers.data(), static_cast<int>(numbers.size()));
+    const int16_t rc = geometry::ContourWalk(trace, 0, 0, store::ValueEmpty(), nullptr);
+    walked = trace.path.codes.size();
     benchmark::DoNotOptimize(rc);
     store::ValueHeapControl(store::kHeapCreate);
   }

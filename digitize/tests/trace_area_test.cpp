@@ -585,11 +585,12 @@ TEST(PartOutline, SlotIsTwoLinesAndTwoCurvesClosedAndTurned) {
   s.autoAreaChoice = kPartSlot;
   s.autoWidth = 3.3f;
   s.autoRadius = 0.45f;
-  PartPlacementCurrent().centre = PointF{10, 20};
+  PartPlacement placement;
+  placement.centre = PointF{10, 20};
   for (double angle : {0.0, 30.0}) {
-    PartPlacementCurrent().angle = angle;
+    placement.angle = angle;
     PartOutline o;
-    ASSERT_EQ(PartOutlineBuild(&o), 2);
+    ASSERT_EQ(PartOutlineBuild(placement, &o), 2);
     std::vector<std::vector<PointF>> els;
     PartOutlineWalk(o, [&](const PointF* p, int m) { els.emplace_back(p, p + m); });
     ASSERT_EQ(els.size(), 4u);
@@ -622,12 +623,13 @@ TEST(PartOutline, SlotIsTwoLinesAndTwoCurvesClosedAndTurned) {
 TEST(PartOutline, CirclesIgnoreTheAngleAndCrossZeroHasNone) {
   TraceSettingsDefaults();
   TraceSettings& s = TraceSettingsCurrent();
-  PartPlacementCurrent().centre = PointF{0, 0};
-  PartPlacementCurrent().angle = 30;
+  PartPlacement placement;
+  placement.centre = PointF{0, 0};
+  placement.angle = 30;
   s.autoAreaChoice = kPartCircleCross;
   s.autoCross = 0;
   PartOutline o;
-  EXPECT_EQ(PartOutlineBuild(&o), 2);
+  EXPECT_EQ(PartOutlineBuild(placement, &o), 2);
   int elements = 0;
   PartOutlineWalk(o, [&](const PointF* p, int m) {
     ++elements;
@@ -637,12 +639,12 @@ TEST(PartOutline, CirclesIgnoreTheAngleAndCrossZeroHasNone) {
   });
   EXPECT_EQ(elements, 1);
   s.autoCross = 0.45f;
-  EXPECT_EQ(PartOutlineBuild(&o), 1);
+  EXPECT_EQ(PartOutlineBuild(placement, &o), 1);
   std::vector<int> sizes;
   PartOutlineWalk(o, [&](const PointF*, int m) { sizes.push_back(m); });
   EXPECT_EQ(sizes, (std::vector<int>{9, 2, 2}));
   s.autoAreaChoice = kPartDoubleCircle;
-  EXPECT_EQ(PartOutlineBuild(&o), 1);
+  EXPECT_EQ(PartOutlineBuild(placement, &o), 1);
   std::vector<PointF> firsts;
   sizes.clear();
   PartOutlineWalk(o, [&](const PointF* p, int m) {
@@ -653,7 +655,7 @@ TEST(PartOutline, CirclesIgnoreTheAngleAndCrossZeroHasNone) {
   EXPECT_NEAR(firsts[1].x, 1.2f * 0.45f, 1e-5);
   EXPECT_NEAR(firsts[2].x, -3 * 0.45f, 1e-5);  // the cross of 3 R
   s.autoAreaChoice = 4;
-  EXPECT_EQ(PartOutlineBuild(&o), 0);
+  EXPECT_EQ(PartOutlineBuild(placement, &o), 0);
 }
 
 TEST(PartAngle, StaysWithinAFullTurn) {

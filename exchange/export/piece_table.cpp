@@ -124,13 +124,14 @@ int16_t ContourWalked(int16_t startMode, std::vector<int16_t>& all, std::vector<
   if (geometry::ElementSetExtent(1, &list, &box) != 0) return 1;
   const store::ValueHandle start =
       geometry::PointValueMake(box.xmin - kFarAway, box.ymin - kFarAway);
-  if (geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), in.data(),
-                                      static_cast<int>(in.size())) <= 0 ||
-      geometry::ContourSegmentTable().segments.empty())
+  geometry::ContourTrace trace;
+  if (geometry::ContourSegmentsGather(trace, geometry::kGatherNumbers, store::ValueEmpty(),
+                                      in.data(), static_cast<int>(in.size())) <= 0 ||
+      trace.table.segments.empty())
     return 1;
-  const int16_t status = geometry::ContourWalk(startMode, 0, start, nullptr);
-  const auto& segments = geometry::ContourSegmentTable().segments;
-  for (const int16_t code : geometry::ContourPath().codes) {
+  const int16_t status = geometry::ContourWalk(trace, startMode, 0, start, nullptr);
+  const auto& segments = trace.table.segments;
+  for (const int16_t code : trace.path.codes) {
     const size_t i = static_cast<size_t>(std::abs(code) - 1);
     if (i >= segments.size()) continue;
     const int16_t element = segments[i].element;

@@ -44,9 +44,6 @@ constexpr double kTwoPi = 2.0 * kPi;
 // Owner codes that change what is gathered.
 constexpr int16_t kOwnerSeamLine = 21;
 
-ContourSegmentTableState g_table;
-ContourPathState g_path;
-
 double Fold(double t) {
   if (t < 0.0) t += kTwoPi;
   if (t > kPi) t -= kTwoPi;
@@ -82,7 +79,7 @@ bool SegmentPoints(int16_t kind, std::vector<PointF>& out) {
 }
 
 // Gathers one element; false when it is skipped or dropped.
-bool SegmentTake(store::ValueHandle ref) {
+bool SegmentTake(ContourSegmentTableState& table, store::ValueHandle ref) {
   int16_t workFile = 0, element = 0, kind = 0;
   if (!ContourSegmentRead(ref, workFile, element, kind)) return false;
   if (kind != store::kKindLine && kind != store::kKindArc && kind != store::kKindCurve &&
@@ -123,13 +120,13 @@ bool SegmentTake(store::ValueHandle ref) {
   s.seamLine = owner == kOwnerSeamLine ? 1 : 0;
   s.style = (lineKind >= 2 && lineKind <= 4) ? 1 : 0;
   s.ref = ref;
-  g_table.segments.push_back(std::move(s));
+  table.segments.push_back(std::move(s));
   return true;
 }
 
-void JointsFlag() {
-  auto& segs = g_table.segments;
-  const double tol = g_table.joinTolerance;
+void JointsFlag(ContourSegmentTableState& table) {
+  auto& segs = table.segments;
+  const double tol = table.joinTolerance;
   for (size_t i = 0; i < segs.size(); ++i) {
     for (int ki = 0; ki < 2; ++ki) {
       for (size_t j = i + 1; j < segs.size(); ++j) {
@@ -154,8 +151,8 @@ struct Hit {
   bool inner;
 };
 
-int16_t StartByHits(PointF p, PointF& start) {
-  auto& segs = g_table.segments;
+int16_t StartByHits(const ContourSegmentTableState& table, PointF p, PointF& start) {
+  const auto& segs = table.segments;
   const double unit = UnitFactor();
   // Q0: the listed point nearest P over the fully joined plain segments.
   double best = 1e300;
@@ -285,41 +282,37 @@ void ContourOverlapMeasureSet(ContourOverlapMeasure measure) {
 
 void OutlineMarksAdd(const OutlineMark& mark) { g_marks.push_back(mark); }
 
-ContourSegmentTableState& ContourSegmentTable() { return g_table; }
-ContourPathState& ContourPath() { return g_path; }
+void ContourReset() { g_marks.clear(); }
 
-void ContourReset() {
-  g_table = ContourSegmentTableState{};
-  g_path = ContourPathState{};
-  g_marks.clear();
-}
-
-int16_t ContourSegmentsGather(int16_t mode, store::ValueHandle list, const int16_t* numbers,
-                              int count) {
+int16_t ContourSegmentsGather(ContourTrace& trace, int16_t mode, store::ValueHandle list,
+                              const int16_t* numbers, int count) {
+  trace = ContourTrace{};
   ContourReset();
-  g_table.mode = mode;
-  g_table.joinTolerance = store::JoinTolerance();
+  ContourSegmentTableState& table = trace.table;
+  table.mode = mode;
+  table.joinTolerance = store::JoinTolerance();
   const int entries = mode == kGatherList ? store::ValueCount(list) : (numbers ? count : 0);
   if (entries <= 0) return 1;
   for (int i = 0; i < entries; ++i) {
-    if (static_cast<int>(g_table.segments.size()) >= kContourMaxSegments) {
-      ++g_table.dropped;
+    if (static_cast<int>(table.segments.size()) >= kContourMaxSegments) {
+      ++table.dropped;
       continue;
     }
     const store::ValueHandle ref = mode == kGatherList
                                        ? store::ValueListItems(list, i + 1, i + 1)
                                        : ElementRefValueMake(1, 0, numbers[i], 0.0f, 0.0f);
-    SegmentTake(ref);
+    SegmentTake(table, ref);
   }
-  return static_cast<int16_t>(g_table.segments.size());
+  return static_cast<int16_t>(table.segments.size());
 }
 
-int16_t ContourStartFind(int16_t startMode, store::ValueHandle point, PointF& start) {
-  JointsFlag();
+int16_t ContourStartFind(ContourTrace& trace, int16_t startMode, store::ValueHandle point,
+                         PointF& start) {
+  JointsFlag(trace.table);
   PointF p{-9999.0f, -9999.0f};
   PointF given;
   if (ValuePointGet(point, given)) p = given;
-  auto& segs = g_table.segments;
+  const auto& segs = trace.table.segments;
   if (startMode == 1) {
     double best = 999999.0;
     int code = 0;
@@ -336,7 +329,7 @@ int16_t ContourStartFind(int16_t startMode, store::ValueHandle point, PointF& st
       }
     }
     if (code != 0) {
-      g_path.codes.assign(1, static_cast<int16_t>(code));
+      trace.path.codes.assign(1, static_cast<int16_t>(code));
       start = p;
       return 1;
     }
@@ -351,13 +344,13 @@ int16_t ContourStartFind(int16_t startMode, store::ValueHandle point, PointF& st
         }
     return any ? 0 : 1;
   }
-  return StartByHits(p, start);
+  return StartByHits(trace.table, p, start);
 }
 
-int16_t ContourTieBreak(int a, int b, PointF current) {
-  auto& segs = g_table.segments;
+int16_t ContourTieBreak(const ContourTrace& trace, int a, int b, PointF current) {
+  const auto& segs = trace.table.segments;
   const double unit = UnitFactor();
-  const double tol = g_table.joinTolerance;
+  const double tol = trace.table.joinTolerance;
   struct Look {
     PointF far;
     double length;
@@ -406,14 +399,14 @@ int16_t ContourTieBreak(int a, int b, PointF current) {
   return lb > la ? 2 : 1;
 }
 
-int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle point,
-                    store::ValueHandle* startOut) {
+int16_t ContourWalk(ContourTrace& trace, int16_t startMode, int16_t drawFlag,
+                    store::ValueHandle point, store::ValueHandle* startOut) {
   PointF s{};
-  if (ContourStartFind(startMode, point, s) != 0) return 1;
+  if (ContourStartFind(trace, startMode, point, s) != 0) return 1;
   if (startOut) *startOut = geometry::PointValueMake(s.x, s.y);
-  auto& segs = g_table.segments;
+  auto& segs = trace.table.segments;
   const double unit = UnitFactor();
-  const double tol = g_table.joinTolerance;
+  const double tol = trace.table.joinTolerance;
   PointF current = s;
   double previousDir = kPi / 2.0;
   PointF firstEnd = s, lastBegin = s;
@@ -440,9 +433,9 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
     if (cands.empty()) break;
     int best = -1, fallback = -1;
     double bestTurn = -kPi;
-    const bool pathStarted = !g_path.codes.empty();
+    const bool pathStarted = !trace.path.codes.empty();
     const ContourSegment* previous =
-        pathStarted ? &segs[std::abs(g_path.codes.back()) - 1] : nullptr;
+        pathStarted ? &segs[std::abs(trace.path.codes.back()) - 1] : nullptr;
     for (size_t c = 0; c < cands.size(); ++c) {
       const Candidate& cd = cands[c];
       const ContourSegment& seg = segs[cd.segment];
@@ -469,7 +462,7 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
         if (b.seamLine && !seg.seamLine) {
           if (diff < kSeamPreferDeg) continue;
         } else if (b.seamLine == seg.seamLine && std::fabs(diff) < kTieDeg) {
-          if (ContourTieBreak(cd.segment, cands[best].segment, current) != 1) continue;
+          if (ContourTieBreak(trace, cd.segment, cands[best].segment, current) != 1) continue;
           take = decided = true;
         } else if (seg.seamLine && !b.seamLine &&
                    (bestTurn - cd.turn) * kDegPerRad < kSeamPreferDeg) {
@@ -507,13 +500,13 @@ int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle poin
     const Candidate& cd = cands[chosen];
     ContourSegment& seg = segs[cd.segment];
     const int code = cd.segment + 1;
-    g_path.codes.push_back(static_cast<int16_t>(cd.end == 0 ? code : -code));
+    trace.path.codes.push_back(static_cast<int16_t>(cd.end == 0 ? code : -code));
     lastBegin = current;
     current = FarEnd(seg, cd.end);
     seg.used = true;
     if (best >= 0) previousDir = cd.dir;
     store::WaitPump(0);
-    if (g_path.codes.size() == 1) firstEnd = current;
+    if (trace.path.codes.size() == 1) firstEnd = current;
     if (detail::Distance(current, s) < kClose * unit) {
       result = 0;
       break;

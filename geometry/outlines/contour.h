@@ -1,9 +1,9 @@
 // The closed-contour tracer: loose lines, arcs, curves and polylines are
-// gathered into one static segment table, the ends that meet are flagged, a
-// start point is chosen and the walk goes from joint to joint taking the
-// candidate that turns most to the left until it is back at the start. The
-// walk's result, the ordered and signed segment codes, stays in ContourPath
-// for the caller to read right after the walk.
+// gathered into the segment table of one trace, the ends that meet are
+// flagged, a start point is chosen and the walk goes from joint to joint
+// taking the candidate that turns most to the left until it is back at the
+// start. The walk's result, the ordered and signed segment codes, is the
+// trace's path; the caller owns the trace and reads both after the walk.
 #pragma once
 
 #include <cstdint>
@@ -55,24 +55,29 @@ struct ContourSegmentTableState {
   float joinTolerance = 0.2f;
   int16_t dropped = 0;  // elements beyond kContourMaxSegments, not taken
 };
-ContourSegmentTableState& ContourSegmentTable();
 
 // Signed 1-based segment codes: +i walked start to end, -i end to start.
 struct ContourPathState {
   std::vector<int16_t> codes;  // at most kContourMaxSegments
 };
-ContourPathState& ContourPath();
 
-// Clears the table and the path, then gathers (list value in mode 1, an
-// array of count numbers of work file 1 in mode 2). The number of segments,
-// or 1 when there is nothing to gather.
-int16_t ContourSegmentsGather(int16_t mode, store::ValueHandle list, const int16_t* numbers,
-                              int count);
+// One trace: what was gathered and the path walked over it.
+struct ContourTrace {
+  ContourSegmentTableState table;
+  ContourPathState path;
+};
+
+// Clears the trace (and the marks of the last walk), then gathers (list
+// value in mode 1, an array of count numbers of work file 1 in mode 2). The
+// number of segments, or 1 when there is nothing to gather.
+int16_t ContourSegmentsGather(ContourTrace& trace, int16_t mode, store::ValueHandle list,
+                              const int16_t* numbers, int count);
 
 // Flags the joints and finds the start point near the point value (empty:
 // far lower left). 0; 1 when there is none, and in start mode 1 when an
-// isolated segment is the contour by itself (ContourPath holds it).
-int16_t ContourStartFind(int16_t startMode, store::ValueHandle point, PointF& start);
+// isolated segment is the contour by itself (the trace's path holds it).
+int16_t ContourStartFind(ContourTrace& trace, int16_t startMode, store::ValueHandle point,
+                         PointF& start);
 
 // A start or direction mark of an outline found with the drawing flag: the
 // point, its colour and pen kind. The walk and the piece outline only say
@@ -89,16 +94,17 @@ std::vector<OutlineMark> OutlineMarksTake();
 void OutlineMarksAdd(const OutlineMark& mark);
 
 // Walks the gathered table. 0 when the loop closed, 1 when it failed (the
-// path walked so far stays in ContourPath). startOut (may be null) receives
-// a point value of the start point. With drawFlag 1 the start and direction
-// marks are left for OutlineMarksTake.
-int16_t ContourWalk(int16_t startMode, int16_t drawFlag, store::ValueHandle point,
-                    store::ValueHandle* startOut);
+// path walked so far stays in the trace's path). startOut (may be null)
+// receives a point value of the start point. With drawFlag 1 the start and
+// direction marks are left for OutlineMarksTake.
+int16_t ContourWalk(ContourTrace& trace, int16_t startMode, int16_t drawFlag,
+                    store::ValueHandle point, store::ValueHandle* startOut);
 
 // Decides between two segments (0-based table indices) leaving the current
 // point within a few degrees of each other: 1 takes a, 2 takes b.
-int16_t ContourTieBreak(int a, int b, PointF current);
+int16_t ContourTieBreak(const ContourTrace& trace, int a, int b, PointF current);
 
+// Forgets the marks of the last walk.
 void ContourReset();
 
 }  // namespace geometry

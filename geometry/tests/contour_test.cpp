@@ -15,9 +15,6 @@
 namespace storetest {
 namespace {
 
-using geometry::ContourPath;
-using geometry::ContourSegmentTable;
-
 class ContourTest : public OutlineStoreTest {
  protected:
   void SetUp() override {
@@ -26,25 +23,25 @@ class ContourTest : public OutlineStoreTest {
   }
 
   // Gathers the elements by number and walks from far lower left.
-  static int16_t Trace(const std::vector<int16_t>& elements, int16_t startMode = 0) {
+  int16_t Trace(const std::vector<int16_t>& elements, int16_t startMode = 0) {
     const int16_t n =
-        geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(),
+        geometry::ContourSegmentsGather(trace_, geometry::kGatherNumbers, store::ValueEmpty(),
                                         elements.data(), static_cast<int>(elements.size()));
     EXPECT_GT(n, 0);
-    return geometry::ContourWalk(startMode, 0, store::ValueEmpty(), nullptr);
+    return geometry::ContourWalk(trace_, startMode, 0, store::ValueEmpty(), nullptr);
   }
 
   // The path as signed element numbers.
-  static std::vector<int16_t> PathElements() {
+  std::vector<int16_t> PathElements() const {
     std::vector<int16_t> out;
-    for (int16_t code : ContourPath().codes) {
-      const int16_t e = ContourSegmentTable().segments[std::abs(code) - 1].element;
+    for (int16_t code : trace_.path.codes) {
+      const int16_t e = trace_.table.segments[std::abs(code) - 1].element;
       out.push_back(code < 0 ? static_cast<int16_t>(-e) : e);
     }
     return out;
   }
 
-  static bool PathHolds(int16_t element) {
+  bool PathHolds(int16_t element) const {
     for (int16_t e : PathElements())
       if (std::abs(e) == element) return true;
     return false;
@@ -55,15 +52,17 @@ class ContourTest : public OutlineStoreTest {
     for (int16_t e : v) out.push_back(static_cast<int16_t>(-e));
     return out;
   }
+
+  geometry::ContourTrace trace_;
 };
 
 TEST_F(ContourTest, RectangleFromLowerLeftCornerTurningLeftMost) {
   const auto r = Rectangle(0, 0, 10, 6);
   store::ValueHandle start;
-  ASSERT_EQ(
-      geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), r.data(), 4),
-      4);
-  ASSERT_EQ(geometry::ContourWalk(0, 0, store::ValueEmpty(), &start), 0);
+  ASSERT_EQ(geometry::ContourSegmentsGather(trace_, geometry::kGatherNumbers, store::ValueEmpty(),
+                                            r.data(), 4),
+            4);
+  ASSERT_EQ(geometry::ContourWalk(trace_, 0, 0, store::ValueEmpty(), &start), 0);
   geometry::PointF s{};
   ASSERT_TRUE(geometry::ValuePointGet(start, s));
   EXPECT_NEAR(s.x, 0, 1e-5);
@@ -80,13 +79,13 @@ TEST_F(ContourTest, DiagonalIsLeftOverAndListGatheringAgrees) {
   all.push_back(diagonal);
   ASSERT_EQ(Trace(all), 0);
   EXPECT_EQ(PathElements(), Neg({r[3], r[2], r[1], r[0]}));
-  EXPECT_FALSE(ContourSegmentTable().segments[4].used);
+  EXPECT_FALSE(trace_.table.segments[4].used);
   // The same elements handed over as references.
   store::ValueHandle list = store::ValueEmpty();
   for (int16_t e : all)
     list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 1, e, 0, 0));
-  ASSERT_EQ(geometry::ContourSegmentsGather(geometry::kGatherList, list, nullptr, 0), 5);
-  ASSERT_EQ(geometry::ContourWalk(0, 0, store::ValueEmpty(), nullptr), 0);
+  ASSERT_EQ(geometry::ContourSegmentsGather(trace_, geometry::kGatherList, list, nullptr, 0), 5);
+  ASSERT_EQ(geometry::ContourWalk(trace_, 0, 0, store::ValueEmpty(), nullptr), 0);
   EXPECT_EQ(PathElements(), Neg({r[3], r[2], r[1], r[0]}));
 }
 
@@ -96,27 +95,27 @@ TEST_F(ContourTest, TieBreakLooksOneJointAhead) {
   const auto r = Rectangle(0, 0, 10, 10);
   const int16_t route1 = Line(0, 10, 5, 10.3f), route2 = Line(5, 10.3f, 10, 10);
   const std::vector<int16_t> all{r[0], r[1], r[2], r[3], route1, route2};
-  ASSERT_EQ(
-      geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), all.data(), 6),
-      6);
+  ASSERT_EQ(geometry::ContourSegmentsGather(trace_, geometry::kGatherNumbers, store::ValueEmpty(),
+                                            all.data(), 6),
+            6);
   geometry::PointF start;
-  ASSERT_EQ(geometry::ContourStartFind(0, store::ValueEmpty(), start), 0);
+  ASSERT_EQ(geometry::ContourStartFind(trace_, 0, store::ValueEmpty(), start), 0);
   const geometry::PointF corner{0, 10};
   // Both continuations bend less than 10 degrees to the left (the route's
   // second part and the square's right side): the longer segment wins.
-  EXPECT_EQ(geometry::ContourTieBreak(4, 2, corner), 2);
-  EXPECT_EQ(geometry::ContourTieBreak(2, 4, corner), 1);
+  EXPECT_EQ(geometry::ContourTieBreak(trace_, 4, 2, corner), 2);
+  EXPECT_EQ(geometry::ContourTieBreak(trace_, 2, 4, corner), 1);
   // Both continuations turn left by more than 10 degrees: the shorter wins.
   geometry::ContourReset();
   const int16_t a = Line(20, 0, 30, 0), b = Line(20, 0, 25, 0.3f);
   const int16_t aUp = Line(30, 0, 30, 10), bUp = Line(25, 0.3f, 25, 10);
   const std::vector<int16_t> fan{a, b, aUp, bUp};
-  ASSERT_EQ(
-      geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), fan.data(), 4),
-      4);
-  ASSERT_EQ(geometry::ContourStartFind(1, store::ValueEmpty(), start), 0);
-  EXPECT_EQ(geometry::ContourTieBreak(0, 1, geometry::PointF{20, 0}), 2);
-  EXPECT_EQ(geometry::ContourTieBreak(1, 0, geometry::PointF{20, 0}), 1);
+  ASSERT_EQ(geometry::ContourSegmentsGather(trace_, geometry::kGatherNumbers, store::ValueEmpty(),
+                                            fan.data(), 4),
+            4);
+  ASSERT_EQ(geometry::ContourStartFind(trace_, 1, store::ValueEmpty(), start), 0);
+  EXPECT_EQ(geometry::ContourTieBreak(trace_, 0, 1, geometry::PointF{20, 0}), 2);
+  EXPECT_EQ(geometry::ContourTieBreak(trace_, 1, 0, geometry::PointF{20, 0}), 1);
 }
 
 TEST_F(ContourTest, SeamAllowanceLineWinsUnlessTwentyDegreesBehind) {
@@ -142,7 +141,7 @@ TEST_F(ContourTest, DeadEndIsConsumedAndWalkGoesOn) {
   const int16_t spur = Line(10, 6, 15, 9);  // turns further left than the right side, leads nowhere
   ASSERT_EQ(Trace({r[0], r[1], r[2], r[3], spur}), 0);
   EXPECT_EQ(PathElements(), Neg({r[3], r[2], r[1], r[0]}));
-  EXPECT_TRUE(ContourSegmentTable().segments[4].used);
+  EXPECT_TRUE(trace_.table.segments[4].used);
 }
 
 TEST_F(ContourTest, GapWithinJoinToleranceFoundBySecondSearch) {
@@ -158,7 +157,7 @@ TEST_F(ContourTest, FailuresKeepThePathWalkedSoFar) {
   // An open U: the walk runs out of candidates at the far end.
   const int16_t a = Line(0, 6, 0, 0), b = Line(0, 0, 10, 0), c = Line(10, 0, 10, 6);
   ASSERT_EQ(Trace({a, b, c}), 1);
-  EXPECT_FALSE(ContourPath().codes.empty());
+  EXPECT_FALSE(trace_.path.codes.empty());
   // Nothing usable: a point and a line too short to count.
   store::ElementScratchBuffers& sc = store::ElementScratch();
   sc.rec[0] = 1;
@@ -168,13 +167,14 @@ TEST_F(ContourTest, FailuresKeepThePathWalkedSoFar) {
   ASSERT_EQ(store::ElementStore(1, store::kKindPoint, attrs, sc.rec, sc.aux, &point), 0);
   const int16_t tiny = Line(0, 0, 0.01f, 0);
   const int16_t none[2] = {point, tiny};
-  EXPECT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), none, 2),
+  EXPECT_EQ(geometry::ContourSegmentsGather(trace_, geometry::kGatherNumbers, store::ValueEmpty(),
+                                            none, 2),
             0);
-  EXPECT_EQ(geometry::ContourWalk(0, 0, store::ValueEmpty(), nullptr), 1);
-  EXPECT_TRUE(ContourPath().codes.empty());
-  EXPECT_EQ(
-      geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(), nullptr, 3),
-      1);
+  EXPECT_EQ(geometry::ContourWalk(trace_, 0, 0, store::ValueEmpty(), nullptr), 1);
+  EXPECT_TRUE(trace_.path.codes.empty());
+  EXPECT_EQ(geometry::ContourSegmentsGather(trace_, geometry::kGatherNumbers, store::ValueEmpty(),
+                                            nullptr, 3),
+            1);
 }
 
 TEST_F(ContourTest, StartModeOneTakesAnIsolatedClosedCurve) {
@@ -186,7 +186,7 @@ TEST_F(ContourTest, StartModeOneTakesAnIsolatedClosedCurve) {
   int16_t curve = 0;
   ASSERT_EQ(store::ElementStore(1, store::kKindCurve, attrs, sc.rec, sc.aux, &curve), 0);
   EXPECT_EQ(Trace({curve}, 1), 1);
-  ASSERT_EQ(ContourPath().codes.size(), 1u);
+  ASSERT_EQ(trace_.path.codes.size(), 1u);
   EXPECT_EQ(std::abs(PathElements()[0]), curve);
 }
 
@@ -194,10 +194,10 @@ TEST_F(ContourTest, TableHoldsAtMostTwoThousandSegments) {
   std::vector<int16_t> many;
   for (int k = 0; k < geometry::kContourMaxSegments + 3; ++k)
     many.push_back(Line(static_cast<float>(k), 0, static_cast<float>(k), 1));
-  EXPECT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, store::ValueEmpty(),
+  EXPECT_EQ(geometry::ContourSegmentsGather(trace_, geometry::kGatherNumbers, store::ValueEmpty(),
                                             many.data(), static_cast<int>(many.size())),
             geometry::kContourMaxSegments);
-  EXPECT_EQ(ContourSegmentTable().dropped, 3);
+  EXPECT_EQ(trace_.table.dropped, 3);
 }
 
 }  // namespace

@@ -323,13 +323,12 @@ TEST_F(GradingCheckTest, ContourTracerRejectsACurveRunningBackAlongTheLastSide) 
   const int16_t spur = Line(6, 13, 6, 20, 1);
   const int16_t numbers[] = {left, top, right, bottom, back, spur};
   auto walk = [&] {
-    EXPECT_EQ(geometry::ContourSegmentsGather(geometry::kGatherNumbers, {}, numbers, 6), 6);
-    const int16_t closed = geometry::ContourWalk(0, 0, {}, nullptr);
+    geometry::ContourTrace trace;
+    EXPECT_EQ(geometry::ContourSegmentsGather(trace, geometry::kGatherNumbers, {}, numbers, 6), 6);
+    const int16_t closed = geometry::ContourWalk(trace, 0, 0, {}, nullptr);
     std::vector<int16_t> elements;
-    for (int16_t code : geometry::ContourPath().codes)
-      elements.push_back(geometry::ContourSegmentTable()
-                             .segments[static_cast<size_t>(std::abs(code) - 1)]
-                             .element);
+    for (int16_t code : trace.path.codes)
+      elements.push_back(trace.table.segments[static_cast<size_t>(std::abs(code) - 1)].element);
     return std::make_pair(closed, elements);
   };
   geometry::ContourOverlapMeasureSet(grading::GradingContourOverlap);

@@ -45,19 +45,19 @@ store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle seco
   // Without a view of its own the pick went to the current view, which
   // every picked reference names.
   if (view == 0) display::ValuePositionGet(picked, view, position);
-  geometry::ContourSegmentsGather(geometry::kGatherList, picked, nullptr, 0);
-  if (geometry::ContourSegmentTable().segments.empty()) {
+  geometry::ContourTrace trace;
+  geometry::ContourSegmentsGather(trace, geometry::kGatherList, picked, nullptr, 0);
+  if (trace.table.segments.empty()) {
     status = 0;
     return store::ValueEmpty();
   }
-  status = geometry::ContourWalk(0, 1, start, nullptr);
+  status = geometry::ContourWalk(trace, 0, 1, start, nullptr);
   display::PointMarksDraw(geometry::OutlineMarksTake());
   std::vector<store::ValueHandle> refs;
-  const auto& codes = geometry::ContourPath().codes;
+  const auto& codes = trace.path.codes;
   refs.reserve(codes.size());
   for (int16_t code : codes) {
-    const geometry::ContourSegment& seg =
-        geometry::ContourSegmentTable().segments[std::abs(code) - 1];
+    const geometry::ContourSegment& seg = trace.table.segments[std::abs(code) - 1];
     refs.push_back(ValueListMake(-1, nullptr, nullptr, view, seg.workFile, seg.element));
     display::ViewDrawElements(display::kDrawElement, view,
                               seg.workFile == 2 ? static_cast<int16_t>(-seg.element) : seg.element,
@@ -79,15 +79,16 @@ int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t /*th
   const store::ValueHandle start = geometry::PointValueMake(box.xmin - 9999.0f, box.ymin - 9999.0f);
   const int count =
       numbers->capacity > 0 ? std::min(numbers->count, numbers->capacity) : numbers->count;
+  geometry::ContourTrace trace;
   const int16_t gathered = geometry::ContourSegmentsGather(
-      geometry::kGatherNumbers, store::ValueEmpty(), numbers->numbers, count);
-  if (geometry::ContourSegmentTable().segments.empty() || gathered <= 0) return 1;
+      trace, geometry::kGatherNumbers, store::ValueEmpty(), numbers->numbers, count);
+  if (trace.table.segments.empty() || gathered <= 0) return 1;
   store::ValueHandle startOut;
-  const int16_t status = geometry::ContourWalk(startMode, 1, start, &startOut);
+  const int16_t status = geometry::ContourWalk(trace, startMode, 1, start, &startOut);
   display::PointMarksDraw(geometry::OutlineMarksTake());
-  const auto& codes = geometry::ContourPath().codes;
+  const auto& codes = trace.path.codes;
   if (codes.empty()) return 1;
-  const auto& segs = geometry::ContourSegmentTable().segments;
+  const auto& segs = trace.table.segments;
   int16_t rc = status;
   for (int16_t code : codes) {
     const geometry::ContourSegment& s = segs[std::abs(code) - 1];
