@@ -344,8 +344,9 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
       made = store::ValueListAppend(made, geometry::ElementRefValueMake(1, 0, stored, 0, 0));
   }
   LastMadeList() = made;
-  if (store::MacroState().mode == 1 && store::MacroState().runState != -1 &&
-      macros::BatchPlaceFlag() == 0)
+  // No placement of the program's own puts shapes down for a macro, so a
+  // recording macro always takes the made elements as a pick.
+  if (store::MacroState().mode == 1 && store::MacroState().runState != -1)
     macros::MacroRecordPick(&made, -2);
   display::DrawColourSet(savedColour);
   return 0;

@@ -243,7 +243,8 @@ int16_t PitchFileIo(int16_t mode, const char* folder, const char* name, int16_t 
       return WithTempClosed(
           [&] { return files::FileCopyChecked(from, PitchTempPath()) == files::kCopyDone; });
     }
-    default: return 0;
+    // Mode 3 (the marked records) is PitchMarkedDelete's: it needs the list.
+    default: return kPitchRefused;
   }
 }
 

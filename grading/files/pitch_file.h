@@ -91,7 +91,8 @@ inline constexpr int16_t kPitchFailed = 3;
 // modes 5 and 6: 0, 1 for a name that is not a plain file name (or is the
 // temporary's own), 3 when the file cannot be written or read, or does not
 // hold a whole pitch file (the temporary file then unchanged). Every mode
-// answers 3 after a failed read or write of the temporary file.
+// answers 3 after a failed read or write of the temporary file; a mode not
+// listed (3 among them) is refused with 1.
 int16_t PitchFileIo(int16_t mode, const char* folder, const char* name, int16_t n,
                     PitchRecord* record);
 

@@ -353,8 +353,6 @@ int16_t MacroScalarPrompt(int16_t mode, const char* text, int16_t length, float*
   return MacroScalarSet(n.c_str(), static_cast<int16_t>(n.size()), value ? *value : 0.0f);
 }
 
-int16_t BatchPlaceFlag() { return 0; }
-
 }  // namespace macros
 
 namespace macros {

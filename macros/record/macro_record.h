@@ -59,10 +59,6 @@ enum MacroScalarPromptMode : int16_t {
 };
 int16_t MacroScalarPrompt(int16_t mode, const char* text, int16_t length, float* value);
 
-// Set while a macro's batch placement puts shapes down itself. No command
-// sets it yet: it stays 0.
-int16_t BatchPlaceFlag();
-
 }  // namespace macros
 
 namespace macros {
