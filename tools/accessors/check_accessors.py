@@ -21,6 +21,11 @@ import sys
 
 ACCESSOR = re.compile(
     r"^\s*(?:static\s+|inline\s+)*([A-Za-z_][A-Za-z_:<>0-9, ]*?)\s*&\s*([A-Za-z_]\w*)\(\)\s*(?:;|\{)")
+# An indented declaration without `static` is a member function of a class:
+# it hands out a part of its own object (a matrix's cell, a record's field),
+# which lives wherever the object does, so it parks nothing module-wide. A
+# static member is one record for the whole program and counts.
+MEMBER = re.compile(r"^\s+(?=\S)(?!(?:inline\s+)*static\b)")
 SKIPPED_TOP = {"bench", "fuzz", "tools", "build", "packaging", "resources", "docs", "scripts", "cmake"}
 BASELINE = os.path.join("tools", "accessors", "baseline.txt")
 
@@ -30,7 +35,7 @@ def accessors_of(text):
     names = set()
     for line in text.splitlines():
         m = ACCESSOR.match(line)
-        if not m or "operator" in line:
+        if not m or "operator" in line or MEMBER.match(line):
             continue
         kind = m.group(1).split()
         if "const" in kind or kind[0] in ("return", "else", "case", "delete", "new"):
