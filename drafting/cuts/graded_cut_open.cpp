@@ -161,7 +161,7 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t current = attrs.size;
   notches::CutSeamWidth() = 0.0f;
-  CutLinkSize() = 0;
+  CutLink link;
   const bool single = variant == 1 || variant == 2 || variant == 5;
 
   // The cut elements, or the two guides.
@@ -286,7 +286,7 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
   const ValueHandle amounts[2] = {variant == 2 ? v[2] : v[3], variant == 4 ? v[3] : v[4]};
   const ValueHandle amountsV4[2] = {v[2], v[3]};
 
-  CutLinkSize() = reference;
+  link.size = reference;
   GradedNewElementsLink(kNewElementsClear, store::ValueEmpty(), 0);
   std::array<ValueHandle, kSizes + 1> pieces{};
   std::array<bool, kSizes + 1> started{};
@@ -361,10 +361,9 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
         ValueHandle staying, moving;
         const int16_t cutStatus =
             DesignCutApply(a, b, angle, list, cut, pivotPoint, chainReference,
-                           variant == 5 ? kCutSeparate : kCutBoth, staying, moving);
+                           variant == 5 ? kCutSeparate : kCutBoth, staying, moving, link);
         if (cutStatus == 1) {
           attrs.size = current;
-          CutLinkSize() = 0;
           return 1;
         }
         if (pass == 2) seams::SeamRecordRegenerateInSize(static_cast<int16_t>(s));
@@ -384,7 +383,6 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
   }
   if (otherDone) GradedNewElementsLink(kNewElementsTie, store::ValueEmpty(), reference);
   attrs.size = current;
-  CutLinkSize() = 0;
   if (untied) BoxTell("gmbusepa2");
   return status;
 }
