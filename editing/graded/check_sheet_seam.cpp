@@ -118,12 +118,9 @@ bool ChainFromOutline(ValueHandle outline, seams::SeamCreationTables& t, seams::
   store::ElementKindOf(t.edge[1], &kind, &size, &master);
   r.size = size;
   w.turningSense = t.turningSense;
-  grading::CheckSheetSeamChain& chain = grading::CheckSheetChain();
-  chain.count = t.n;
   for (int k = 1; k <= t.n; ++k) {
     r.edge[k - 1] = t.edge[k];
     r.direction[k - 1] = t.direction[k];
-    chain.elements[k - 1] = t.edge[k];
     int16_t own = t.edge[k];
     store::ElementInfoIo(1, store::kInfoWrite, own, store::kInfoMaster, &own);
   }
@@ -217,6 +214,15 @@ int16_t ItemRun(int row, const grading::SeamItem& item, const std::vector<int16_
   return 0;
 }
 
+// The seam chain of the creation tables (filled by seams::SeamEdgeChainSet):
+// the edges the items find their width and corner points on.
+grading::CheckSheetSeamChain ChainOf(const seams::SeamCreationTables& t) {
+  grading::CheckSheetSeamChain chain;
+  chain.count = static_cast<int16_t>(std::clamp<int>(t.n, 0, grading::kSeamChainMax));
+  for (int k = 1; k <= chain.count; ++k) chain.elements[k - 1] = t.edge[k];
+  return chain;
+}
+
 }  // namespace
 
 int16_t CheckSeamCornerCode(int16_t type) {
@@ -227,6 +233,7 @@ int16_t CheckSeamCornerCode(int16_t type) {
 
 int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
                                 seams::SeamCreationTables& t, seams::SeamWidths& widths) {
+  const grading::CheckSheetSeamChain chain = ChainOf(t);
   widths = seams::SeamWidths{};
   auto& tw = widths.w;
   const int n = std::clamp<int>(t.n, 0, seams::kSeamEntriesMax);
@@ -236,7 +243,7 @@ int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
   int boundary = 1;
   for (int i = 0; i < Clamped(item.widthCount, grading::kSeamWidthsMax); ++i) {
     PointF at{};
-    if (grading::CheckSheetChainPointFind(row, item.widthNames[i], item.widthNeighbours[i],
+    if (grading::CheckSheetChainPointFind(chain, row, item.widthNames[i], item.widthNeighbours[i],
                                           item.widthEnds[i], 0.0f, &at) == 0)
       continue;
     int q = seams::SeamCornerNearest(t, at);
@@ -265,6 +272,7 @@ int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
 
 int16_t CheckSheetSeamCornersSet(int16_t row, const grading::SeamItem& item,
                                  seams::SeamCreationTables& t, seams::SeamAllowanceRecord& r) {
+  const grading::CheckSheetSeamChain chain = ChainOf(t);
   const int n = std::clamp<int>(t.n, 0, seams::kSeamEntriesMax);
   // Every edge's corner element is emptied, however long the chain.
   for (int k = 0; k <= seams::kSeamEntriesMax; ++k) t.c[k] = store::ValueEmpty();
@@ -272,7 +280,7 @@ int16_t CheckSheetSeamCornersSet(int16_t row, const grading::SeamItem& item,
   for (int i = 0; i < Clamped(item.cornerCount, grading::kSeamCornersMax); ++i) {
     PointF at{};
     const int16_t position = grading::CheckSheetChainPointFind(
-        row, item.cornerNames[i], item.cornerNeighbours[i], item.cornerEnds[i], 0.0f, &at);
+        chain, row, item.cornerNames[i], item.cornerNeighbours[i], item.cornerEnds[i], 0.0f, &at);
     if (position == 0) continue;
     const int o = seams::SeamCornerNearest(t, at);
     if (o < 1 || o > n) continue;

@@ -19,7 +19,6 @@ struct CheckSheetSeamChain {
   int16_t count = 0;
   int16_t elements[kSeamChainMax] = {};
 };
-CheckSheetSeamChain& CheckSheetChain();
 
 // The far point of an end selector; the selected end is the end point
 // nearer it, the end point (not the start) when both are equally far.
@@ -36,11 +35,12 @@ int16_t CheckSheetElementMeasure(int16_t row, const char* name, int16_t selector
                                  store::ValueHandle* value, geometry::PointF* chosen,
                                  geometry::PointF* far);
 
-// The point `distance` along the chain element at the named element's
+// The point `distance` along the element of `chain` at the named element's
 // position (neighbour 0), the one before it (1) or after it (2 or any other
 // value), from its end chosen by the selector. The chain position used, or
 // 0 when the element is not found or not on the chain.
-int16_t CheckSheetChainPointFind(int16_t row, const char* name, int16_t neighbour, int16_t selector,
-                                 float distance, geometry::PointF* point);
+int16_t CheckSheetChainPointFind(const CheckSheetSeamChain& chain, int16_t row, const char* name,
+                                 int16_t neighbour, int16_t selector, float distance,
+                                 geometry::PointF* point);
 
 }  // namespace grading
