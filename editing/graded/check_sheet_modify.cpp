@@ -169,21 +169,19 @@ int16_t ItemRun(int row, const grading::ModifyItem& m, int16_t size, int16_t cur
   }
   ModifyEnds ends;
   ValueHandle element;
-  const int16_t number = grading::CheckSheetElementMeasure(static_cast<int16_t>(row), m.element,
-                                                           m.end, &element, &ends.p, &ends.q);
+  const int16_t number = grading::CheckSheetElementMeasure(
+      size, static_cast<int16_t>(row), m.element, m.end, &element, &ends.p, &ends.q);
   if (number == 0) return 1;
   char name[grading::kElementNameBytes + 1] = {};
   std::memcpy(name, m.element, grading::kElementNameBytes);
   if (m.mode == kModifyHorizontal || m.mode == kModifyVertical) {
-    if (grading::CheckSheetElementMeasure(static_cast<int16_t>(row), m.second, m.secondEnd, nullptr,
-                                          &ends.r, nullptr) == 0)
+    if (grading::CheckSheetElementMeasure(size, static_cast<int16_t>(row), m.second, m.secondEnd,
+                                          nullptr, &ends.r, nullptr) == 0)
       return 1;
   }
   if (m.mode == kModifyParallel) {
-    grading::CheckSheetCheckSize() = current;
     const int16_t inCurrent = grading::CheckSheetElementMeasure(
-        static_cast<int16_t>(row), m.element, m.end, nullptr, &ends.p0, &ends.q0);
-    grading::CheckSheetCheckSize() = size;
+        current, static_cast<int16_t>(row), m.element, m.end, nullptr, &ends.p0, &ends.q0);
     if (inCurrent == 0) return 1;
   }
   PointF to{};
@@ -262,7 +260,6 @@ int16_t CheckSheetModifyRun() {
         grading::ModifyItemGet(grading::CheckSheetItemRecords().records[row]);
     for (int16_t k = 1; k <= std::min<int16_t>(t.sizeCount, grading::kCheckSizesMax); ++k) {
       if (t.sizeFlags[k - 1] == 0 || grading::CheckSheetSizeElementCount(k) == 0) continue;
-      grading::CheckSheetCheckSize() = k;
       if (m.recompute != 0 && grading::CheckSheetValuesCompute(k) != 0) {
         result = 1;
         break;

@@ -119,8 +119,8 @@ Visit SizeVisit(int row, const grading::NotchItem& item, int16_t size, int16_t& 
     if (Blank(item.seams[s], grading::kElementNameBytes)) continue;
     ValueHandle value;
     PointF p{}, far{};
-    const int16_t n = grading::CheckSheetElementMeasure(static_cast<int16_t>(row), item.seams[s],
-                                                        item.seamEnds[s], &value, &p, &far);
+    const int16_t n = grading::CheckSheetElementMeasure(
+        size, static_cast<int16_t>(row), item.seams[s], item.seamEnds[s], &value, &p, &far);
     if (n == 0) return kStop;
     ElementRead e;
     if (!Read(n, e)) return kStop;
@@ -212,7 +212,6 @@ int16_t CheckSheetNotchRun() {
   std::vector<int16_t> inUse;
   for (int16_t k = 1; k <= std::min<int16_t>(t.sizeCount, grading::kCheckSizesMax); ++k)
     if (t.sizeFlags[k - 1] != 0 && grading::CheckSheetSizeElementCount(k) != 0) inUse.push_back(k);
-  const auto sizeSet = [&](int16_t k) { grading::CheckSheetCheckSize() = k; };
   int16_t result = 0;
   for (int row = 0; row < std::min<int>(t.itemCount, grading::kCheckItemsMax); ++row) {
     if (t.computeFlags[row] == 0 || t.kinds[row] != grading::kItemNotch) continue;
@@ -224,7 +223,6 @@ int16_t CheckSheetNotchRun() {
       // size, of which the seam routine gives none: with any position the
       // current size cannot be placed, and nothing is placed anywhere.
       if (std::find(inUse.begin(), inUse.end(), current) == inUse.end()) break;
-      sizeSet(current);
       float positions[kPositions] = {};
       bool present[kPositions] = {};
       const char* failed = nullptr;
@@ -238,7 +236,6 @@ int16_t CheckSheetNotchRun() {
     int16_t home = 0;
     for (const int16_t k : inUse) {
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-      sizeSet(k);
       const Visit v = SizeVisit(row, item, k, home, inUse);
       if (v == kStop) result = 1;
       if (v != kPassOver) break;

@@ -132,7 +132,7 @@ Visit SizeVisit(int row, const grading::SeamItem& item, int16_t size, seams::Sea
   PointF p{}, far{};
   ValueHandle value;
   const int16_t first = grading::CheckSheetElementMeasure(
-      static_cast<int16_t>(row), item.widthNames[0], item.widthEnds[0], &value, &p, &far);
+      size, static_cast<int16_t>(row), item.widthNames[0], item.widthEnds[0], &value, &p, &far);
   if (first == 0) return Visit::kStop;
   int16_t kind = 0, own = 0, master = 0;
   store::ElementKindOf(first, &kind, &own, &master);
@@ -160,14 +160,15 @@ Visit SizeVisit(int row, const grading::SeamItem& item, int16_t size, seams::Sea
     return Visit::kStop;
   }
   seams::SeamWidths widths;
-  if (CheckSheetSeamWidthsSet(static_cast<int16_t>(row), item, t, widths) != 0) return Visit::kStop;
+  if (CheckSheetSeamWidthsSet(size, static_cast<int16_t>(row), item, t, widths) != 0)
+    return Visit::kStop;
   seams::SeamAllowanceRecord& r = w.record;
   for (int k = 1; k <= t.n; ++k) {
     r.width[k - 1][0] = widths.w[k][0];
     r.width[k - 1][1] = widths.w[k][1];
     r.corner[k - 1].side = 1;
   }
-  CheckSheetSeamCornersSet(static_cast<int16_t>(row), item, t, r);
+  CheckSheetSeamCornersSet(size, static_cast<int16_t>(row), item, t, r);
   r.colour = grading::CheckSheetSeamMode();
   display::DrawAttrsCurrent().colour = r.colour;
   store::DrawSizeSet(size);
@@ -184,7 +185,6 @@ int16_t ItemRun(int row, const grading::SeamItem& item, const std::vector<int16_
   bool built = false;
   for (const int16_t k : inUse) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotItem);
-    grading::CheckSheetCheckSize() = k;
     const Visit v = SizeVisit(row, item, k, t, w);
     if (v == Visit::kStop) return 1;
     if (v == Visit::kBuilt) {
@@ -231,7 +231,7 @@ int16_t CheckSeamCornerCode(int16_t type) {
   return static_cast<int16_t>(type + 1);
 }
 
-int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
+int16_t CheckSheetSeamWidthsSet(int16_t size, int16_t row, const grading::SeamItem& item,
                                 seams::SeamCreationTables& t, seams::SeamWidths& widths) {
   const grading::CheckSheetSeamChain chain = ChainOf(t);
   widths = seams::SeamWidths{};
@@ -243,8 +243,9 @@ int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
   int boundary = 1;
   for (int i = 0; i < Clamped(item.widthCount, grading::kSeamWidthsMax); ++i) {
     PointF at{};
-    if (grading::CheckSheetChainPointFind(chain, row, item.widthNames[i], item.widthNeighbours[i],
-                                          item.widthEnds[i], 0.0f, &at) == 0)
+    if (grading::CheckSheetChainPointFind(chain, size, row, item.widthNames[i],
+                                          item.widthNeighbours[i], item.widthEnds[i], 0.0f,
+                                          &at) == 0)
       continue;
     int q = seams::SeamCornerNearest(t, at);
     if (q == 0) continue;
@@ -270,7 +271,7 @@ int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
   return boundary == 1 ? 1 : 0;
 }
 
-int16_t CheckSheetSeamCornersSet(int16_t row, const grading::SeamItem& item,
+int16_t CheckSheetSeamCornersSet(int16_t size, int16_t row, const grading::SeamItem& item,
                                  seams::SeamCreationTables& t, seams::SeamAllowanceRecord& r) {
   const grading::CheckSheetSeamChain chain = ChainOf(t);
   const int n = std::clamp<int>(t.n, 0, seams::kSeamEntriesMax);
@@ -279,8 +280,9 @@ int16_t CheckSheetSeamCornersSet(int16_t row, const grading::SeamItem& item,
   seams::SeamCornersTrim(t);
   for (int i = 0; i < Clamped(item.cornerCount, grading::kSeamCornersMax); ++i) {
     PointF at{};
-    const int16_t position = grading::CheckSheetChainPointFind(
-        chain, row, item.cornerNames[i], item.cornerNeighbours[i], item.cornerEnds[i], 0.0f, &at);
+    const int16_t position =
+        grading::CheckSheetChainPointFind(chain, size, row, item.cornerNames[i],
+                                          item.cornerNeighbours[i], item.cornerEnds[i], 0.0f, &at);
     if (position == 0) continue;
     const int o = seams::SeamCornerNearest(t, at);
     if (o < 1 || o > n) continue;

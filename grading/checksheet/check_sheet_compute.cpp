@@ -19,8 +19,7 @@ namespace grading {
 
 namespace {
 
-// One item in size `size` (the check size set to it): false when it cannot
-// be measured.
+// One item in size `size`: false when it cannot be measured.
 bool ItemMeasure(int row, int16_t kind, int16_t size, float& value) {
   CheckSheetTable& t = CheckSheet(kGradingSheet);
   const uint8_t* record = CheckSheetItemRecords().records[row];
@@ -30,7 +29,8 @@ bool ItemMeasure(int row, int16_t kind, int16_t size, float& value) {
       char name[kElementNameBytes + 1] = {};
       std::copy(t.tags[row], t.tags[row] + kElementNameBytes, name);
       store::ValueHandle v{};
-      if (CheckSheetElementMeasure(r, name, kEndNone, &v, nullptr, nullptr) == 0) return false;
+      if (CheckSheetElementMeasure(size, r, name, kEndNone, &v, nullptr, nullptr) == 0)
+        return false;
       value = geometry::ValueLength(v);
       return true;
     }
@@ -40,8 +40,10 @@ bool ItemMeasure(int row, int16_t kind, int16_t size, float& value) {
       std::copy(d.first, d.first + kElementNameBytes, first);
       std::copy(d.second, d.second + kElementNameBytes, second);
       geometry::PointF p{}, q{}, far{};
-      if (CheckSheetElementMeasure(r, first, d.firstEnd, nullptr, &p, &far) == 0) return false;
-      if (CheckSheetElementMeasure(r, second, d.secondEnd, nullptr, &q, &far) == 0) return false;
+      if (CheckSheetElementMeasure(size, r, first, d.firstEnd, nullptr, &p, &far) == 0)
+        return false;
+      if (CheckSheetElementMeasure(size, r, second, d.secondEnd, nullptr, &q, &far) == 0)
+        return false;
       float distance = 0.0f;
       if (d.mode == kDistHorizontal)
         distance = std::fabs(q.x - p.x);
@@ -97,7 +99,6 @@ int16_t CheckSheetValuesCompute(int16_t size) {
     store::ValueHeapControl(store::kHeapMarkPush);
     for (int k = 1; k <= m; ++k) {
       if (t.sizeFlags[k - 1] == 0 || (!every && k != size)) continue;
-      CheckSheetCheckSize() = static_cast<int16_t>(k);
       float value = 0.0f;
       const bool measured = ItemMeasure(r, kind, static_cast<int16_t>(k), value);
       if (measured) {

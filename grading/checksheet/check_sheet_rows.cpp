@@ -108,11 +108,6 @@ void CheckSheetTableRowMove(CheckSheetTable& t, int from, int to) {
   t.pitchSteps[to] = t.pitchSteps[from];
 }
 
-int16_t& CheckSheetCheckSize() {
-  static int16_t size = 0;
-  return size;
-}
-
 int16_t CheckSheetRowIo(int16_t mode, int16_t* kind, int16_t* computeFlag, char* name, char* tag,
                         uint8_t* record, int16_t* row, int16_t which) {
   CheckSheetTable& t = CheckSheet(which);
@@ -132,7 +127,7 @@ int16_t CheckSheetRowIo(int16_t mode, int16_t* kind, int16_t* computeFlag, char*
       if (!RowIn(t, *row)) return 0;
       const int16_t other = CheckSheetNameLookup(kLookupRow, tag, 0, which);
       if (other != 0 && other != *row) {
-        CheckSheetError(kErrorTagTaken, CheckSheetCheckSize(), nullptr, nullptr, tag);
+        CheckSheetError(kErrorTagTaken, 0, nullptr, nullptr, tag);
         return kRowTagTaken;
       }
       RowStore(t, items, *row - 1, *kind, *computeFlag, name, tag, record);
@@ -148,7 +143,7 @@ int16_t CheckSheetRowIo(int16_t mode, int16_t* kind, int16_t* computeFlag, char*
       }
       if (store::TextBlankLength(tag, kCheckTagBytes) == 0) return kRowTagBlank;
       if (CheckSheetNameLookup(kLookupRow, tag, 0, which) != 0) {
-        CheckSheetError(kErrorTagTaken, CheckSheetCheckSize(), nullptr, nullptr, tag);
+        CheckSheetError(kErrorTagTaken, 0, nullptr, nullptr, tag);
         return kRowTagTaken;
       }
       const int n = std::max<int>(t.itemCount, 0);
@@ -306,7 +301,6 @@ int16_t CheckSheetSizesCheck(int16_t size) {
   int16_t found = 0;
   for (int16_t s = 1; s <= std::min<int16_t>(t.sizeCount, kCheckSizesMax); ++s) {
     if (t.sizeFlags[s - 1] == 0 || (size != 0 && s != size)) continue;
-    CheckSheetCheckSize() = s;
     if (CheckSheetSizeElementCount(s) != 0)
       ++found;
     else

@@ -74,9 +74,6 @@ int16_t CheckSheetNameLookup(int16_t mode, const char* name, int16_t size,
 // for a sheet without rows.
 int16_t CheckSheetSizesCheck(int16_t size);
 
-// The size the computations are working on, shown in the errors.
-int16_t& CheckSheetCheckSize();
-
 // Shows check-sheet error 1 to 10 (nothing while a macro runs: 0); the
 // texts are used up to their first blank. The button pressed.
 int16_t CheckSheetError(int16_t number, int16_t size, const char* name, const char* tag,

@@ -311,7 +311,6 @@ TEST_F(CheckSheetRowsTest, EndsNeighboursAndChainPoints) {
   Insert(grading::kItemEntity, "E2");
   Insert(grading::kItemEntity, "E3");
   grading::CheckSheetNameLookup(grading::kLookupBuild, nullptr, 0);
-  grading::CheckSheetCheckSize() = 2;
   const grading::CheckSheetSeamChain chain = {3, {e1, e2, e3}};
   struct Case {
     const char* name;
@@ -328,14 +327,14 @@ TEST_F(CheckSheetRowsTest, EndsNeighboursAndChainPoints) {
   };
   for (const Case& c : cases) {
     PointF p{};
-    EXPECT_EQ(grading::CheckSheetChainPointFind(chain, 0, c.name, c.neighbour, c.selector,
+    EXPECT_EQ(grading::CheckSheetChainPointFind(chain, 2, 0, c.name, c.neighbour, c.selector,
                                                 c.distance, &p),
               c.position)
         << c.name;
     EXPECT_NEAR(p.x, c.point.x, 1e-4) << c.name;
     EXPECT_NEAR(p.y, c.point.y, 1e-4) << c.name;
   }
-  EXPECT_EQ(grading::CheckSheetChainPointFind(chain, 0, "XX", 0, 1, 0.0f, nullptr), 0);
+  EXPECT_EQ(grading::CheckSheetChainPointFind(chain, 2, 0, "XX", 0, 1, 0.0f, nullptr), 0);
   EXPECT_EQ(boxes_.size(), 1u) << "error 1 for the missing name";
 }
 
