@@ -94,8 +94,8 @@ void OldGroupDelete(const geometry::BoundBox& extent, int16_t size) {
 // What a visit of one size came to.
 enum Visit { kPassOver, kPlaced, kStop };
 
-Visit SizeVisit(int row, const grading::NotchItem& item, int16_t size, int16_t& home,
-                const std::vector<int16_t>& inUse) {
+Visit SizeVisit(const grading::CheckSheetNameMap& map, int row, const grading::NotchItem& item,
+                int16_t size, int16_t& home, const std::vector<int16_t>& inUse) {
   grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
   float positions[kPositions] = {};
   bool present[kPositions] = {};
@@ -120,7 +120,7 @@ Visit SizeVisit(int row, const grading::NotchItem& item, int16_t size, int16_t& 
     ValueHandle value;
     PointF p{}, far{};
     const int16_t n = grading::CheckSheetElementMeasure(
-        size, static_cast<int16_t>(row), item.seams[s], item.seamEnds[s], &value, &p, &far);
+        map, size, static_cast<int16_t>(row), item.seams[s], item.seamEnds[s], &value, &p, &far);
     if (n == 0) return kStop;
     ElementRead e;
     if (!Read(n, e)) return kStop;
@@ -207,7 +207,8 @@ int16_t CheckNotchPositions(const grading::NotchItem& item, int16_t size, float 
 
 int16_t CheckSheetNotchRun() {
   const int16_t current = store::DrawAttrsCurrent().size;
-  if (grading::CheckSheetSizesCheck(0) == 0) return 0;
+  grading::CheckSheetNameMap map;
+  if (grading::CheckSheetSizesCheck(0, map) == 0) return 0;
   grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
   std::vector<int16_t> inUse;
   for (int16_t k = 1; k <= std::min<int16_t>(t.sizeCount, grading::kCheckSizesMax); ++k)
@@ -236,7 +237,7 @@ int16_t CheckSheetNotchRun() {
     int16_t home = 0;
     for (const int16_t k : inUse) {
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-      const Visit v = SizeVisit(row, item, k, home, inUse);
+      const Visit v = SizeVisit(map, row, item, k, home, inUse);
       if (v == kStop) result = 1;
       if (v != kPassOver) break;
     }

@@ -40,10 +40,10 @@ void EndsChoose(int16_t selector, geometry::PointF start, geometry::PointF end,
   }
 }
 
-int16_t CheckSheetElementMeasure(int16_t size, int16_t row, const char* name, int16_t selector,
-                                 store::ValueHandle* value, geometry::PointF* chosen,
-                                 geometry::PointF* far) {
-  const int16_t found = CheckSheetNameLookup(kLookupElement, name, size);
+int16_t CheckSheetElementMeasure(const CheckSheetNameMap& map, int16_t size, int16_t row,
+                                 const char* name, int16_t selector, store::ValueHandle* value,
+                                 geometry::PointF* chosen, geometry::PointF* far) {
+  const int16_t found = CheckSheetNameMapFind(map, name, size);
   if (found <= 0) {
     const CheckSheetTable& t = CheckSheet(kGradingSheet);
     const bool rowIn = row >= 0 && row < kCheckItemsMax;
@@ -65,11 +65,11 @@ int16_t CheckSheetElementMeasure(int16_t size, int16_t row, const char* name, in
   return found;
 }
 
-int16_t CheckSheetChainPointFind(const CheckSheetSeamChain& chain, int16_t size, int16_t row,
-                                 const char* name, int16_t neighbour, int16_t selector,
-                                 float distance, geometry::PointF* point) {
+int16_t CheckSheetChainPointFind(const CheckSheetNameMap& map, const CheckSheetSeamChain& chain,
+                                 int16_t size, int16_t row, const char* name, int16_t neighbour,
+                                 int16_t selector, float distance, geometry::PointF* point) {
   const int16_t element =
-      CheckSheetElementMeasure(size, row, name, kEndNone, nullptr, nullptr, nullptr);
+      CheckSheetElementMeasure(map, size, row, name, kEndNone, nullptr, nullptr, nullptr);
   if (element == 0) return 0;
   const int n = chain.count < 0 ? 0 : (chain.count > kSeamChainMax ? kSeamChainMax : chain.count);
   int at = 0;
