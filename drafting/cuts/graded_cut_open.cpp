@@ -43,11 +43,6 @@ constexpr int kCutsMax = 100;
 // The guide elements of variant 3, collected in array form.
 constexpr int16_t kGuides = 2;
 
-std::array<std::vector<int16_t>, kSizes + 1>& NewTable() {
-  static std::array<std::vector<int16_t>, kSizes + 1> table;
-  return table;
-}
-
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
 
 int16_t ElementOf(ValueHandle v) {
@@ -117,13 +112,8 @@ ValueHandle CutStart(ValueHandle cut, bool fromEnd, ValueHandle& end) {
 
 }  // namespace
 
-const std::vector<int16_t>& GradedNewElements(int16_t size) {
-  static const std::vector<int16_t> none;
-  return size >= 1 && size <= kSizes ? NewTable()[static_cast<size_t>(size)] : none;
-}
-
-int16_t GradedNewElementsLink(int16_t mode, ValueHandle list, int16_t size) {
-  auto& table = NewTable();
+int16_t GradedNewElementsLink(CutNewElements& made, int16_t mode, ValueHandle list, int16_t size) {
+  auto& table = made.columns;
   if (mode == kNewElementsClear) {
     for (auto& column : table) column.clear();
     return 0;
@@ -290,7 +280,7 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
   const ValueHandle amountsV4[2] = {v[2], v[3]};
 
   link.size = reference;
-  GradedNewElementsLink(kNewElementsClear, store::ValueEmpty(), 0);
+  CutNewElements made;
   std::array<ValueHandle, kSizes + 1> pieces{};
   std::array<bool, kSizes + 1> started{};
   int16_t status = 0, group = 0;
@@ -378,13 +368,13 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
         }
         attrs.size = current;
         pieces[si] = moving;
-        if (GradedNewElementsLink(kNewElementsAppend, moving, static_cast<int16_t>(s)) != 0 ||
-            GradedNewElementsLink(kNewElementsAppend, staying, static_cast<int16_t>(s)) != 0)
+        if (GradedNewElementsLink(made, kNewElementsAppend, moving, static_cast<int16_t>(s)) != 0 ||
+            GradedNewElementsLink(made, kNewElementsAppend, staying, static_cast<int16_t>(s)) != 0)
           untied = true;
       }
     }
   }
-  if (otherDone) GradedNewElementsLink(kNewElementsTie, store::ValueEmpty(), reference);
+  if (otherDone) GradedNewElementsLink(made, kNewElementsTie, store::ValueEmpty(), reference);
   attrs.size = current;
   if (untied) BoxTell("gmbusepa2");
   return status;
