@@ -314,19 +314,19 @@ int16_t CurveTemplateRun(int16_t variant) {
 namespace {
 
 int16_t BlockRun(int16_t family, int16_t variant) {
-  BlockElementList(0, {});
+  BlockKit kit;
   ValueHandle point, picked;
   int16_t result = BlockMeasureForm(family, variant, point, picked);
   if (result == 0) {
     switch (family) {
       case 1:
-        result =
-            variant >= 1 && variant <= 3 ? BodiceBlockBuild(variant) : BodiceBlock4Build(variant);
+        result = variant >= 1 && variant <= 3 ? BodiceBlockBuild(kit, variant)
+                                              : BodiceBlock4Build(kit, variant);
         break;
-      case 2: result = SleeveBlockBuild(point); break;
-      case 3: result = CollarBlockBuild(point, picked); break;
-      case 4: result = SkirtBlockBuild(); break;
-      case 5: result = PantsBlockBuild(); break;
+      case 2: result = SleeveBlockBuild(kit, point); break;
+      case 3: result = CollarBlockBuild(kit, point, picked); break;
+      case 4: result = SkirtBlockBuild(kit); break;
+      case 5: result = PantsBlockBuild(kit); break;
       default:
         // No other family exists: nothing is drafted.
         store::NotAvailableTell();
@@ -334,7 +334,7 @@ int16_t BlockRun(int16_t family, int16_t variant) {
         break;
     }
     // An abandoned block leaves nothing behind.
-    if (result != 0) BlockElementList(3, {});
+    if (result != 0) BlockElementList(kit, 3, {});
   }
   store::PieceExtent(1);
   display::ViewLayoutArrange(1);

@@ -80,19 +80,19 @@ float UnderarmHeight(float top, float drop) {
   return (top - drop) - (square < 0.001f ? 0.5f : std::sqrt(square));
 }
 
-void PlacementSet(float mirror, float ox) {
-  BlockPlacement& pl = BlockPlacementCurrent();
+void PlacementSet(BlockKit& kit, float mirror, float ox) {
+  BlockPlacement& pl = kit.placement;
   pl.mirror = mirror;
   pl.ox = ox;
   pl.oy = 0;
 }
 
 // A point given by the user, taken back into block coordinates.
-bool PointAsk(const char* key, PointF& out) {
+bool PointAsk(BlockKit& kit, const char* key, PointF& out) {
   const ValueHandle v = store::Input().Point(DraftText(key, 1).c_str(), 1);
   PointF w;
   if (!geometry::ValuePointGet(v, w)) return false;
-  const BlockPlacement& pl = BlockPlacementCurrent();
+  const BlockPlacement& pl = kit.placement;
   out = {(w.x - pl.ox) * pl.mirror, w.y - pl.oy};
   return true;
 }
@@ -101,13 +101,13 @@ const char* TemplateOf(int k) { return BlockParams().t + k * kBlockNameBytes; }
 
 // A template placed from Pi to Pj after a preview with the detail on them:
 // false when the user left the placement.
-bool TemplatePlaced(int16_t side, const int16_t (*pairs)[2], int count, int k, int i, int j,
-                    int16_t guide, float& length, int16_t& record) {
-  const PointF* t = BlockPointTable();
-  BlockPreviewShow(1, side, pairs, count, t[i], t[j]);
-  if (guide > 0) BlockGuideDraw(guide, i, j);
+bool TemplatePlaced(BlockKit& kit, int16_t side, const int16_t (*pairs)[2], int count, int k, int i,
+                    int j, int16_t guide, float& length, int16_t& record) {
+  const PointF* t = kit.points;
+  BlockPreviewShow(kit, 1, side, pairs, count, t[i], t[j]);
+  if (guide > 0) BlockGuideDraw(kit, guide, i, j);
   length = 0;
-  BlockTemplateCurvePlace(1, TemplateOf(k), t[i], t[j], length, record);
+  BlockTemplateCurvePlace(kit, 1, TemplateOf(k), t[i], t[j], length, record);
   if (record == -1) return false;
   record = std::max<int16_t>(record, 0);
   return true;
@@ -128,22 +128,22 @@ void CurveRewrite(int16_t element, geometry::ValueGeom& g) {
 }
 
 // A new curve element of the points, listed: its number, 0 when refused.
-int16_t CurveStoreNew(const geometry::ValueGeom& g) {
+int16_t CurveStoreNew(BlockKit& kit, const geometry::ValueGeom& g) {
   const ValueHandle made = store::Input().ElementsStore(
       geometry::ValueFromArrays(store::kValueCurve, static_cast<int16_t>(g.count()), g.points()));
   int16_t file = 0, number = 0;
   store::ValueElementRef(store::ValueListItems(made, 1, 1), file, number);
   if (number <= 0) return 0;
-  BlockElementList(1, store::ValueNumberMake(number));
+  BlockElementList(kit, 1, store::ValueNumberMake(number));
   return number;
 }
 
 // Type 2: the neckline split at P20 by trim pairs; the part from its start
 // to P20 a curve of its own.
-void NecklineSplit(BodiceSideRecords& r) {
+void NecklineSplit(BlockKit& kit, BodiceSideRecords& r) {
   geometry::ValueGeom g;
   if (!CurvePoints(r.neck[0], g)) return;
-  const PointF p20 = BlockPointTable()[20];
+  const PointF p20 = kit.points[20];
   const int n = g.count();
   float total = 0, upTo = 0;
   geometry::CurveMeasure(geometry::kMeasureTotal, g.points(), n, g.point(0), &total, 1, nullptr);
@@ -158,7 +158,7 @@ void NecklineSplit(BodiceSideRecords& r) {
   }
   geometry::ValueGeom part = g;
   part.points()[n] = {0, upTo};
-  r.neck[1] = CurveStoreNew(part);
+  r.neck[1] = CurveStoreNew(kit, part);
   g.points()[n] = {upTo, total};
   CurveRewrite(r.neck[0], g);
 }
@@ -167,10 +167,10 @@ void NecklineSplit(BodiceSideRecords& r) {
 // direction at F from the first point farther from P20 than F; both mapped
 // so that the one ending upper right ends at P5. That one is the body line
 // (the armhole element), the other the sleeve line, whose end is P13.
-void ArmholeFold(PointF k, BodiceSideRecords& r) {
+void ArmholeFold(BlockKit& kit, PointF k, BodiceSideRecords& r) {
   geometry::ValueGeom g;
   if (!CurvePoints(r.arm[0], g)) return;
-  PointF* t = BlockPointTable();
+  PointF* t = kit.points;
   const ValueHandle curve = geometry::ValueResolve(Ref(r.arm[0]));
   const ValueHandle kv = geometry::PointValueMake(k.x, k.y);
   PointF f, gp;
@@ -199,23 +199,23 @@ void ArmholeFold(PointF k, BodiceSideRecords& r) {
   geometry::ValueGeom& body = copyBody ? copy : g;
   geometry::ValueGeom& sleeve = copyBody ? g : copy;
   CurveRewrite(r.arm[0], body);
-  r.arm[1] = CurveStoreNew(sleeve);
+  r.arm[1] = CurveStoreNew(kit, sleeve);
   t[13] = sleeve.point(n - 1);
 }
 
 // A stored copy of a curve element, listed.
-int16_t CurveCopy(int16_t element) {
+int16_t CurveCopy(BlockKit& kit, int16_t element) {
   geometry::ValueGeom g;
-  return CurvePoints(element, g) ? CurveStoreNew(g) : 0;
+  return CurvePoints(element, g) ? CurveStoreNew(kit, g) : 0;
 }
 
 // The curve moved so that its first point stays and its last lands on P13.
-void CurveEndToP13(int16_t element) {
+void CurveEndToP13(BlockKit& kit, int16_t element) {
   geometry::ValueGeom g;
   if (!CurvePoints(element, g)) return;
   const int n = g.count();
   const PointF first = g.point(0), last = g.point(n - 1);
-  geometry::PointListBoxMap(last, first, BlockPointTable()[13], first, g.points(), g.points(), n);
+  geometry::PointListBoxMap(last, first, kit.points[13], first, g.points(), g.points(), n);
   CurveRewrite(element, g);
 }
 
@@ -267,10 +267,10 @@ float BodiceTopHeight() {
   return p.s[11] == 2 ? p.f[1] + p.f[4] : p.f[1];
 }
 
-void BodicePointsSet(int16_t type, int16_t side) {
+void BodicePointsSet(BlockKit& kit, int16_t type, int16_t side) {
   BlockTemplateParams& p = BlockParams();
   float* f = p.f;
-  PointF* t = BlockPointTable();
+  PointF* t = kit.points;
   const bool front = side == 1;
   const float nd = front ? f[3] : f[4], hy = front ? f[9] : f[10];
   float dx = front ? f[26] : -f[26], dy = front ? f[27] : -f[27];
@@ -326,40 +326,40 @@ void BodicePointsSet(int16_t type, int16_t side) {
   }
   if (hy < 0.001f) t[6] = t[7] = t[8];
   if (type == 1 && !front && p.s[5] == 2)
-    PlacementSet(-1, kLayoutBack);
+    PlacementSet(kit, -1, kLayoutBack);
   else
-    PlacementSet(1, 0);
+    PlacementSet(kit, 1, 0);
 }
 
-int16_t BodiceBlockBuild(int16_t type) {
+int16_t BodiceBlockBuild(BlockKit& kit, int16_t type) {
   if (type < 1 || type > 3) return 1;
   BlockTemplateParams& p = BlockParams();
-  PointF* t = BlockPointTable();
+  PointF* t = kit.points;
   const int16_t(*pairs)[2] = type == 1 ? kPairs1 : type == 2 ? kPairs2 : kPairs3;
   const int count = type == 1 ? 6 : 12;
   BodiceSideRecords records[3];
   PointF k{kUndefined, kUndefined};
-  BlockPointsReset();
+  BlockPointsReset(kit);
   for (int16_t side = 1; side <= 2; ++side) {
     BodiceSideRecords& r = records[side];
-    BodicePointsSet(type, side);
+    BodicePointsSet(kit, type, side);
     float length = 0;
-    if (!TemplatePlaced(side, pairs, count, side + 1, 3, 2, 1, length, r.neck[0])) return 1;
+    if (!TemplatePlaced(kit, side, pairs, count, side + 1, 3, 2, 1, length, r.neck[0])) return 1;
     if (type == 3 && side == 1) {
-      if (!TemplatePlaced(side, pairs, count, 6, 18, 5, 0, length, r.extra[0])) return 1;
-      if (!TemplatePlaced(side, pairs, count, 7, 5, 6, 0, length, r.extra[1])) return 1;
+      if (!TemplatePlaced(kit, side, pairs, count, 6, 18, 5, 0, length, r.extra[0])) return 1;
+      if (!TemplatePlaced(kit, side, pairs, count, 7, 5, 6, 0, length, r.extra[1])) return 1;
     }
     if (!(type == 3 && side == 2)) {
       if (type == 1) {
         t[20] = t[4];
       } else if (type == 2) {
-        if (!PointAsk(side == 1 ? "knmgr1" : "knmgr2", t[20])) return 1;
+        if (!PointAsk(kit, side == 1 ? "knmgr1" : "knmgr2", t[20])) return 1;
       } else {
         // The centre line shows while the shoulder point is given.
         const PointF a = t[1], b = t[2];
         display::ValueHighlight(display::kHighlightAlways,
                                 geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 7);
-        const bool given = PointAsk("knmgr3", t[20]);
+        const bool given = PointAsk(kit, "knmgr3", t[20]);
         display::ValueHighlight(display::kHighlightAlways,
                                 geometry::LineValueFromCoords(a.x, a.y, b.x, b.y), 0);
         if (!given) return 1;
@@ -367,42 +367,43 @@ int16_t BodiceBlockBuild(int16_t type) {
       int16_t record = 0;
       if (p.s[12] == 2) {
         std::string name = BlockTemplateName(side - 1);
-        BlockCurveEdit(1, side, pairs, count, name, 1, BodiceTopHeight(), length, record);
+        BlockCurveEdit(kit, 1, side, pairs, count, name, 1, BodiceTopHeight(), length, record);
       } else {
-        TemplatePlaced(side, pairs, count, side - 1, 20, 5, type == 1 ? 2 : 0, length, record);
+        TemplatePlaced(kit, side, pairs, count, side - 1, 20, 5, type == 1 ? 2 : 0, length, record);
       }
       if (record == -1) return 1;
       r.arm[0] = std::max<int16_t>(record, 0);
       if (r.arm[0] > 0) p.f[23 + side] = length;
     }
     if (type >= 2) {
-      if (side == 1 && !PointAsk("knmgr4", k)) return 1;
-      BlockCurveTrim(type, side, k, records);
+      if (side == 1 && !PointAsk(kit, "knmgr4", k)) return 1;
+      BlockCurveTrim(kit, type, side, k, records);
     }
-    BlockLinesStore(type, pairs, count, r.lines);
+    BlockLinesStore(kit, type, pairs, count, r.lines);
   }
-  if (type >= 2 && p.s[5] == 2) BlockDartRotate(records);
+  if (type >= 2 && p.s[5] == 2) BlockDartRotate(kit, records);
   BodiceAreasRegister(type);
   return 0;
 }
 
-void BlockCurveTrim(int16_t type, int16_t side, PointF k, BodiceSideRecords* records) {
+void BlockCurveTrim(BlockKit& kit, int16_t type, int16_t side, PointF k,
+                    BodiceSideRecords* records) {
   BodiceSideRecords& r = records[side];
-  if (type == 2) NecklineSplit(r);
+  if (type == 2) NecklineSplit(kit, r);
   if (type == 3 && side == 2) return;
-  ArmholeFold(k, r);
+  ArmholeFold(kit, k, r);
   if (type != 3) return;
   BodiceSideRecords& back = records[2];
-  back.extra[1] = CurveCopy(r.extra[1]);
-  back.arm[0] = CurveCopy(r.arm[0]);
-  back.extra[0] = CurveCopy(r.extra[0]);
-  back.arm[1] = CurveCopy(r.arm[1]);
-  CurveEndToP13(r.extra[0]);
-  CurveEndToP13(back.extra[0]);
+  back.extra[1] = CurveCopy(kit, r.extra[1]);
+  back.arm[0] = CurveCopy(kit, r.arm[0]);
+  back.extra[0] = CurveCopy(kit, r.extra[0]);
+  back.arm[1] = CurveCopy(kit, r.arm[1]);
+  CurveEndToP13(kit, r.extra[0]);
+  CurveEndToP13(kit, back.extra[0]);
 }
 
-void BlockDartRotate(const BodiceSideRecords* records) {
-  const PointF* t = BlockPointTable();
+void BlockDartRotate(BlockKit& kit, const BodiceSideRecords* records) {
+  const PointF* t = kit.points;
   const PointF p11 = t[11], p4 = t[4];
   const float theta = geometry::PointAngleRad(p11, p4) * 180 / kPi;
   const PointF sleeveEnd{kLayoutSleeve, 0};
@@ -428,12 +429,12 @@ void BodiceAreasRegister(int16_t type) {
   }
 }
 
-void BodiceBlock4PointsSet(int16_t side) {
+void BodiceBlock4PointsSet(BlockKit& kit, int16_t side) {
   BlockTemplateParams& p = BlockParams();
   const float* f = p.f;
-  PointF* t = BlockPointTable();
+  PointF* t = kit.points;
   const bool front = side == 1;
-  BlockPointsReset();
+  BlockPointsReset(kit);
   const float nd = front ? f[3] : f[4];
   const float dx = front ? f[26] : -f[26], dy = front ? f[27] : -f[27];
   const float top = BodiceTopHeight();
@@ -460,31 +461,31 @@ void BodiceBlock4PointsSet(int16_t side) {
   t[15] = {0, t[9].y};
   t[16] = {0, t[11].y};
   if (front)
-    PlacementSet(1, 0);
+    PlacementSet(kit, 1, 0);
   else
-    PlacementSet(-1, kLayoutBack);
+    PlacementSet(kit, -1, kLayoutBack);
 }
 
-int16_t BodiceBlock4Build(int16_t /*type*/) {
+int16_t BodiceBlock4Build(BlockKit& kit, int16_t /*type*/) {
   BlockTemplateParams& p = BlockParams();
   for (int16_t side = 1; side <= 2; ++side) {
-    BodiceBlock4PointsSet(side);
+    BodiceBlock4PointsSet(kit, side);
     // A front without a dart is drafted like the back.
     const bool dart = side == 1 && p.f[9] >= 0.01f;
     const int16_t(*pairs)[2] = dart ? kPairs4Front : kPairs4Back;
     const int count = dart ? 14 : 11;
     float length = 0;
     int16_t record = 0;
-    if (!TemplatePlaced(side, pairs, count, side + 1, 3, 2, 1, length, record)) return 1;
-    if (!TemplatePlaced(side, pairs, count, side - 1, 4, 5, 2, length, record)) return 1;
+    if (!TemplatePlaced(kit, side, pairs, count, side + 1, 3, 2, 1, length, record)) return 1;
+    if (!TemplatePlaced(kit, side, pairs, count, side - 1, 4, 5, 2, length, record)) return 1;
     if (record > 0) p.f[23 + side] = length;
     int16_t lines[15] = {};
     // The long bodice's lines have no underarm of their own (the kit's type 4
     // is the sleeve's): type 0.
-    BlockLinesStore(0, pairs, count - 2, lines);
-    const PointF* t = BlockPointTable();
-    BlockQuadCurveStore(t[11], t[10], t[9], record);
-    BlockQuadCurveStore(t[13], t[12], t[14], record);
+    BlockLinesStore(kit, 0, pairs, count - 2, lines);
+    const PointF* t = kit.points;
+    BlockQuadCurveStore(kit, t[11], t[10], t[9], record);
+    BlockQuadCurveStore(kit, t[13], t[12], t[14], record);
   }
   return 0;
 }

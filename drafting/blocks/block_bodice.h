@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "drafting/blocks/block_kit.h"
 #include "geometry/records.h"
 
 namespace drafting {
@@ -28,25 +29,26 @@ struct BodiceSideRecords {
 float BodiceTopHeight();
 // The construction points of one side of type 1 to 3 and its placement
 // (the back of type 1 mirrored at x = 100 when the parts are laid out).
-void BodicePointsSet(int16_t type, int16_t side);
+void BodicePointsSet(BlockKit& kit, int16_t type, int16_t side);
 // The same for type 4 (every point reset first; the back mirrored at 100).
-void BodiceBlock4PointsSet(int16_t side);
+void BodiceBlock4PointsSet(BlockKit& kit, int16_t side);
 
 // Types 1 to 3: 0 when the block is complete, 1 when the user left a
 // placement, the armhole curve or a point (the caller deletes what was
 // stored).
-int16_t BodiceBlockBuild(int16_t type);
+int16_t BodiceBlockBuild(BlockKit& kit, int16_t type);
 // Type 4, the same answers.
-int16_t BodiceBlock4Build(int16_t type);
+int16_t BodiceBlock4Build(BlockKit& kit, int16_t type);
 
 // Types 2 and 3 after a side's armhole: the type 2 neckline split at P20,
 // the armhole folded at the foot of K into the body line and the sleeve
 // line (whose end becomes P13), and for the type 3 front the back's copies.
-void BlockCurveTrim(int16_t type, int16_t side, geometry::PointF k, BodiceSideRecords* records);
+void BlockCurveTrim(BlockKit& kit, int16_t type, int16_t side, geometry::PointF k,
+                    BodiceSideRecords* records);
 // Types 2 and 3 laid out: the back body mirrored to x = 100, the sleeves
 // turned square about P11 and moved to (150, 0) (the back sleeve mirrored
 // across the shoulder line first).
-void BlockDartRotate(const BodiceSideRecords* records);
+void BlockDartRotate(BlockKit& kit, const BodiceSideRecords* records);
 // The named areas of the laid-out parts (front, back and for types 2 and 3
 // the sleeve), when the parts are laid out.
 void BodiceAreasRegister(int16_t type);

@@ -42,10 +42,10 @@ void GroupMove(ValueHandle group, PointF a, PointF b, const ValueHandle* mirror 
 }
 
 // The group's items stored as elements, each listed with the block.
-void GroupStore(ValueHandle group) {
+void GroupStore(BlockKit& kit, ValueHandle group) {
   if (store::ValueCount(group) == 0) return;
   const ValueHandle made = store::Input().ElementsStore(group);
-  for (ValueHandle ref : store::ValueListHandles(made)) BlockElementList(2, ref);
+  for (ValueHandle ref : store::ValueListHandles(made)) BlockElementList(kit, 2, ref);
 }
 
 // A copy of the group for storing, so that its later moves leave the stored
@@ -111,7 +111,7 @@ int16_t CollarGroupsBuild(ValueHandle neckline, CollarGroups& out) {
   return 0;
 }
 
-int16_t CollarBlockBuild(ValueHandle point, ValueHandle neckline) {
+int16_t CollarBlockBuild(BlockKit& kit, ValueHandle point, ValueHandle neckline) {
   PointF p;
   if (!geometry::ValuePointGet(point, p) || store::ValueIsEmpty(neckline)) return 1;
   CollarGroups g;
@@ -126,22 +126,22 @@ int16_t CollarBlockBuild(ValueHandle point, ValueHandle neckline) {
   const PointF a2{g.a2x, g.a2y};
   const PointF shifted{p.x - g.d * f0, p.y}, far{p.x - 2 * g.d * f0, p.y}, beside{p.x + 30, p.y};
   GroupMove(g.g1, a2, p);
-  GroupStore(Copy(g.g1));
+  GroupStore(kit, Copy(g.g1));
   GroupMove(g.g3, a2, p);
-  GroupStore(Copy(g.g3));
+  GroupStore(kit, Copy(g.g3));
   GroupMove(g.g3, p, shifted);
-  GroupStore(Copy(g.g3));
+  GroupStore(kit, Copy(g.g3));
   // Group 2 turned over the collar's centre line L1 (the vertical through
   // the neckline start, on which A2 lies).
   const ValueHandle centre = Line(a2, {a2.x, a2.y + 1});
   GroupMove(g.g2, a2, far, &centre);
-  GroupStore(Copy(g.g2));
+  GroupStore(kit, Copy(g.g2));
   const ValueHandle throughP = Line(p, {p.x, p.y + 1});
   GroupMove(g.g1, p, beside, &throughP);
-  GroupStore(Copy(g.g1));
+  GroupStore(kit, Copy(g.g1));
   const ValueHandle throughFar = Line(far, {far.x, far.y + 1});
   GroupMove(g.g2, far, beside, &throughFar);
-  GroupStore(Copy(g.g2));
+  GroupStore(kit, Copy(g.g2));
   return 0;
 }
 

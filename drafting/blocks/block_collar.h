@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "drafting/blocks/block_kit.h"
 #include "store/values/value_heap.h"
 
 namespace drafting {
@@ -24,6 +25,6 @@ int16_t CollarGroupsBuild(store::ValueHandle neckline, CollarGroups& out);
 
 // 0 when the collar was stored; 1 when the neckline or the point is empty
 // or the neckline gives no direction (the user told; nothing stored).
-int16_t CollarBlockBuild(store::ValueHandle point, store::ValueHandle neckline);
+int16_t CollarBlockBuild(BlockKit& kit, store::ValueHandle point, store::ValueHandle neckline);
 
 }  // namespace drafting

@@ -53,17 +53,15 @@ namespace {
 
 using geometry::PointF;
 
-std::vector<int16_t> gElements;
-
 bool Defined(PointF p) { return std::fabs(p.x) < 9999 && std::fabs(p.y) < 9999; }
 
-PointF Placed(PointF p) {
+PointF Placed(BlockKit& kit, PointF p) {
   PointF out;
-  BlockPointsPlace(1, &p, &out);
+  BlockPointsPlace(kit, 1, &p, &out);
   return out;
 }
 
-int16_t Store(int16_t kind, const float* rec, int floats, int16_t count) {
+int16_t Store(BlockKit& kit, int16_t kind, const float* rec, int floats, int16_t count) {
   int16_t attrs[6] = {};
   store::DrawAttrsSave(attrs);
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -72,7 +70,7 @@ int16_t Store(int16_t kind, const float* rec, int floats, int16_t count) {
   sc.aux[0] = count;
   int16_t number = 0;
   if (store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &number) != 0) return 0;
-  gElements.push_back(number);
+  kit.elements.push_back(number);
   return number;
 }
 
@@ -112,8 +110,8 @@ void BoxAdd(float box[4], bool& any, PointF p) {
 
 // The underarm of the bodice cut in one with its sleeve and of the sleeve
 // of style 1, built before their lines are stored.
-void UnderarmBuild(int16_t* records) {
-  PointF* t = BlockPointTable();
+void UnderarmBuild(BlockKit& kit, int16_t* records) {
+  PointF* t = kit.points;
   const BlockTemplateParams& p = BlockParams();
   geometry::LineEq side, level;
   if (Defined(t[13]) && Defined(t[15]) && Defined(t[18]) &&
@@ -134,25 +132,15 @@ void UnderarmBuild(int16_t* records) {
   const PointF end =
       p.f[21] > 0.001f ? PointF{(t[18].x + t[17].x) / 2, (t[18].y + t[17].y) / 2} : t[19];
   int16_t record = 0;
-  BlockQuadCurveStore(t[15], t[17], end, record);
+  BlockQuadCurveStore(kit, t[15], t[17], end, record);
   records[12] = record;
   t[17] = end;
 }
 
 }  // namespace
 
-BlockPlacement& BlockPlacementCurrent() {
-  static BlockPlacement p;
-  return p;
-}
-
-PointF* BlockPointTable() {
-  static PointF points[kBlockPoints + 1];
-  return points;
-}
-
-void BlockPointsReset() {
-  for (int i = 1; i <= 22; ++i) BlockPointTable()[i] = {kUndefined, kUndefined};
+void BlockPointsReset(BlockKit& kit) {
+  for (int i = 1; i <= 22; ++i) kit.points[i] = {kUndefined, kUndefined};
 }
 
 bool BlockDrawingBox(float box[4]) {
@@ -164,81 +152,80 @@ bool BlockDrawingBox(float box[4]) {
   return true;
 }
 
-void BlockPointsPlace(int n, const PointF* in, PointF* out) {
-  const BlockPlacement& t = BlockPlacementCurrent();
+void BlockPointsPlace(BlockKit& kit, int n, const PointF* in, PointF* out) {
+  const BlockPlacement& t = kit.placement;
   for (int i = 0; i < n; ++i)
     out[i] = in[i].x == kUndefined ? in[i] : PointF{t.mirror * in[i].x + t.ox, in[i].y + t.oy};
 }
 
-void BlockElementList(int16_t mode, store::ValueHandle value) {
+void BlockElementList(BlockKit& kit, int16_t mode, store::ValueHandle value) {
   switch (mode) {
-    case 0: gElements.clear(); break;
-    case 1: gElements.push_back(static_cast<int16_t>(store::ValueNumberGet(value))); break;
+    case 0: kit.elements.clear(); break;
+    case 1: kit.elements.push_back(static_cast<int16_t>(store::ValueNumberGet(value))); break;
     case 2: {
       int16_t file = 0, element = 0;
       store::ValueElementRef(value, file, element);
-      if (element > 0) gElements.push_back(element);
+      if (element > 0) kit.elements.push_back(element);
       break;
     }
     case 3:
-      for (int16_t n : gElements)
+      for (int16_t n : kit.elements)
         if (n > 0) store::ElementDelete(1, n);
-      gElements.clear();
+      kit.elements.clear();
       break;
     default: break;
   }
 }
 
-const std::vector<int16_t>& BlockElements() { return gElements; }
-
-int16_t BlockLineStore(PointF p, PointF q, int16_t& record) {
+int16_t BlockLineStore(BlockKit& kit, PointF p, PointF q, int16_t& record) {
   record = 0;
   if (std::hypot(q.x - p.x, q.y - p.y) < 0.001f) return 1;
-  const PointF a = Placed(p), b = Placed(q);
+  const PointF a = Placed(kit, p), b = Placed(kit, q);
   const float rec[4] = {a.x, a.y, b.x, b.y};
-  record = Store(store::kKindLine, rec, 4, 0);
+  record = Store(kit, store::kKindLine, rec, 4, 0);
   return record > 0 ? 0 : 1;
 }
 
-int16_t BlockArcStore(PointF p, PointF q, PointF r, int16_t& record) {
+int16_t BlockArcStore(BlockKit& kit, PointF p, PointF q, PointF r, int16_t& record) {
   record = 0;
   geometry::ArcRec arc;
-  if (geometry::ArcRecThrough3(Placed(p), Placed(q), Placed(r), arc) != 0)
-    return BlockLineStore(p, r, record);
+  if (geometry::ArcRecThrough3(Placed(kit, p), Placed(kit, q), Placed(kit, r), arc) != 0)
+    return BlockLineStore(kit, p, r, record);
   const float rec[5] = {arc.cx, arc.cy, arc.radius, arc.start, arc.end};
-  record = Store(store::kKindArc, rec, 5, 0);
+  record = Store(kit, store::kKindArc, rec, 5, 0);
   return record > 0 ? 0 : 1;
 }
 
-int16_t BlockLinesStore(int16_t type, const int16_t (*pairs)[2], int count, int16_t* records) {
+int16_t BlockLinesStore(BlockKit& kit, int16_t type, const int16_t (*pairs)[2], int count,
+                        int16_t* records) {
   if (count <= 0) return 1;
-  if (type == 2 || type == 4) UnderarmBuild(records);
-  const PointF* t = BlockPointTable();
+  if (type == 2 || type == 4) UnderarmBuild(kit, records);
+  const PointF* t = kit.points;
   for (int i = 0; i < count; ++i) {
     records[i] = 0;
     const int a = pairs[i][0], b = pairs[i][1];
     if (a < 1 || b < 1 || a > kBlockPoints || b > kBlockPoints || a == b) continue;
     if (!Defined(t[a]) || !Defined(t[b])) continue;
-    BlockLineStore(t[a], t[b], records[i]);
-    PickRecord(records[i], Placed(t[a]));
+    BlockLineStore(kit, t[a], t[b], records[i]);
+    PickRecord(records[i], Placed(kit, t[a]));
   }
   return 0;
 }
 
-void BlockFrameStore(float a, float b, float c) {
+void BlockFrameStore(BlockKit& kit, float a, float b, float c) {
   if (a < 0.001f || b < 0.01f) return;
   const float w = 2 * a + c;
   int16_t unused = 0;
-  BlockLineStore({0, 0}, {w, 0}, unused);
-  BlockLineStore({w, 0}, {w, b}, unused);
-  BlockLineStore({w, b}, {0, b}, unused);
-  BlockLineStore({0, b}, {0, 0}, unused);
-  BlockLineStore({c, 0}, {c, b}, unused);
+  BlockLineStore(kit, {0, 0}, {w, 0}, unused);
+  BlockLineStore(kit, {w, 0}, {w, b}, unused);
+  BlockLineStore(kit, {w, b}, {0, b}, unused);
+  BlockLineStore(kit, {0, b}, {0, 0}, unused);
+  BlockLineStore(kit, {c, 0}, {c, b}, unused);
 }
 
-int16_t BlockQuadCurveStore(PointF p, PointF q, PointF r, int16_t& record) {
+int16_t BlockQuadCurveStore(BlockKit& kit, PointF p, PointF q, PointF r, int16_t& record) {
   record = 0;
-  const PointF a = Placed(p), b = Placed(q), c = Placed(r);
+  const PointF a = Placed(kit, p), b = Placed(kit, q), c = Placed(kit, r);
   const store::ValueHandle curve = geometry::QuadCurveValueMake(
       7, geometry::PointValueMake(a.x, a.y), geometry::PointValueMake(b.x, b.y),
       geometry::PointValueMake(c.x, c.y));
@@ -250,15 +237,15 @@ int16_t BlockQuadCurveStore(PointF p, PointF q, PointF r, int16_t& record) {
     record = 0;
     return 1;
   }
-  gElements.push_back(record);
+  kit.elements.push_back(record);
   return 0;
 }
 
-void BlockGuideDraw(int16_t mode, int i, int j) {
-  const PointF* t = BlockPointTable();
+void BlockGuideDraw(BlockKit& kit, int16_t mode, int i, int j) {
+  const PointF* t = kit.points;
   if (i < 1 || j < 1 || i > kBlockPoints || j > kBlockPoints) return;
   if (!Defined(t[i]) || !Defined(t[j])) return;
-  const PointF a = Placed(t[i]), b = Placed(t[j]);
+  const PointF a = Placed(kit, t[i]), b = Placed(kit, t[j]);
   store::ValueHandle guide;
   if (mode == 3) {
     guide = geometry::LineValueFromCoords(a.x, a.y, b.x, b.y);
@@ -270,7 +257,7 @@ void BlockGuideDraw(int16_t mode, int i, int j) {
   }
   display::ValueHighlight(display::kHighlightAlways, guide, 5);
   if (mode == 2 && Defined(t[21]) && Defined(t[22])) {
-    const PointF s = Placed(t[21]), e = Placed(t[22]);
+    const PointF s = Placed(kit, t[21]), e = Placed(kit, t[22]);
     display::ElementScaleDraw(1, geometry::LineValueFromCoords(s.x, s.y, e.x, e.y));
   }
 }
@@ -287,18 +274,18 @@ PointF PointPolarOffset(PointF p, float angle, float distance) {
   return {p.x + distance * std::cos(angle), p.y + distance * std::sin(angle)};
 }
 
-int16_t BlockAreaRegister(const PointF* points, int n, const char* name) {
+int16_t BlockAreaRegister(BlockKit& kit, const PointF* points, int n, const char* name) {
   bool any = false;
   float box[4] = {0, 0, 0, 0};
   for (int i = 0; i < n; ++i)
-    if (Defined(points[i])) BoxAdd(box, any, Placed(points[i]));
+    if (Defined(points[i])) BoxAdd(box, any, Placed(kit, points[i]));
   if (!any) return 1;
   AreaStore(box, 5 * geometry::UnitFactor(), name);
   return 0;
 }
 
-int16_t BlockTemplateCurvePlace(int16_t mode, const char* name10, PointF p, PointF q, float& length,
-                                int16_t& record) {
+int16_t BlockTemplateCurvePlace(BlockKit& kit, int16_t mode, const char* name10, PointF p, PointF q,
+                                float& length, int16_t& record) {
   record = 0;
   std::string name(name10, strnlen(name10, 10));
   const size_t blank = name.find(' ');
@@ -317,9 +304,9 @@ int16_t BlockTemplateCurvePlace(int16_t mode, const char* name10, PointF p, Poin
     PointF out[kTemplatePointsMax + 1];
     float x = 0;
     int16_t points = 0;
-    CurveTemplatePlace(-2, Placed(p), Placed(q), {}, {}, x, length, out, points, record);
+    CurveTemplatePlace(-2, Placed(kit, p), Placed(kit, q), {}, {}, x, length, out, points, record);
     if (record > 0)
-      gElements.push_back(record);
+      kit.elements.push_back(record);
     else {
       if (store::Input().EndState() == 3) record = -1;
     }
@@ -352,8 +339,8 @@ void MessageShow(const char* key) {
 
 }  // namespace
 
-int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], int count, PointF a,
-                         PointF b) {
+int16_t BlockPreviewShow(BlockKit& kit, int16_t form, int16_t side, const int16_t (*pairs)[2],
+                         int count, PointF a, PointF b) {
   if (display::PanelDefOpen(store::ProgramFolderText().c_str(), CurveFormName(form)) != 0)
     return -3;
   int16_t left = 0, top = 0, right = 0, bottom = 0, titleLength = 0, h = 0, v = 0;
@@ -375,7 +362,7 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
     int16_t found = 0;
     display::ViewWindowManage(display::kWindowAdd, &windows[k], rects[k], &found);
   }
-  const PointF* table = BlockPointTable();
+  const PointF* table = kit.points;
   bool any = false;
   float overview[4] = {0, 0, 0, 0};
   bool seen[kBlockPoints + 1] = {};
@@ -384,7 +371,7 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
       const int n = pairs[i][end];
       if (n < 1 || n > kBlockPoints || seen[n] || !Defined(table[n])) continue;
       seen[n] = true;
-      BoxAdd(overview, any, Placed(table[n]));
+      BoxAdd(overview, any, Placed(kit, table[n]));
     }
   if (any) {
     float area[4] = {overview[0], overview[1], overview[2], overview[3]};
@@ -393,8 +380,8 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
   float detail[4] = {overview[0], overview[1], overview[2], overview[3]};
   if (Defined(a) && Defined(b)) {
     bool two = false;
-    BoxAdd(detail, two, Placed(a));
-    BoxAdd(detail, two, Placed(b));
+    BoxAdd(detail, two, Placed(kit, a));
+    BoxAdd(detail, two, Placed(kit, b));
   }
   float scale = 0;
   if (any || (Defined(a) && Defined(b))) {
@@ -409,7 +396,7 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
     if (p < 1 || q < 1 || p > kBlockPoints || q > kBlockPoints) continue;
     if (!Defined(table[p]) || !Defined(table[q])) continue;
     if (std::hypot(table[q].x - table[p].x, table[q].y - table[p].y) <= 0.01f) continue;
-    const PointF s = Placed(table[p]), e = Placed(table[q]);
+    const PointF s = Placed(kit, table[p]), e = Placed(kit, table[q]);
     display::ValueHighlight(display::kHighlightAlways,
                             geometry::LineValueFromCoords(s.x, s.y, e.x, e.y), 5);
   }
@@ -418,18 +405,13 @@ int16_t BlockPreviewShow(int16_t form, int16_t side, const int16_t (*pairs)[2], 
   return 0;
 }
 
-BlockCurveSettings& BlockCurveSettingsCurrent() {
-  static BlockCurveSettings settings;
-  return settings;
-}
-
 namespace {
 
 // The offsets of the curve from the block's geometry (the first pass of the
 // sleeve cap's side 1 starts from the weights 2 and 1).
-void CurveOffsetsFromGeometry(int16_t mode, int16_t side, float top, bool first) {
-  float* e = BlockCurveSettingsCurrent().e;
-  PointF* t = BlockPointTable();
+void CurveOffsetsFromGeometry(BlockKit& kit, int16_t mode, int16_t side, float top, bool first) {
+  float* e = kit.curve.e;
+  PointF* t = kit.points;
   BlockTemplateParams& p = BlockParams();
   if (mode == 1) {
     const float inset = p.f[28 + std::clamp<int16_t>(side, 1, 2)];
@@ -455,22 +437,24 @@ void CurveOffsetsFromGeometry(int16_t mode, int16_t side, float top, bool first)
 }
 
 // The seven points of the curve from the offsets, with the guide drawn.
-void CurveMake(int16_t mode, PointF* curve) {
-  const float* e = BlockCurveSettingsCurrent().e;
-  PointF* t = BlockPointTable();
+void CurveMake(BlockKit& kit, int16_t mode, PointF* curve) {
+  const float* e = kit.curve.e;
+  PointF* t = kit.points;
   if (mode == 1) {
-    geometry::CurveTwoSegmentPointsMake(Placed(t[20]), Placed(t[22]), Placed(t[5]), e[1], e[2],
-                                        e[3], e[4], Placed(t[3]), Placed(t[1]), curve);
-    BlockGuideDraw(2, 20, 5);
+    geometry::CurveTwoSegmentPointsMake(Placed(kit, t[20]), Placed(kit, t[22]), Placed(kit, t[5]),
+                                        e[1], e[2], e[3], e[4], Placed(kit, t[3]),
+                                        Placed(kit, t[1]), curve);
+    BlockGuideDraw(kit, 2, 20, 5);
     return;
   }
   const float share = e[7] / (e[7] + e[8]);
   t[23] = {t[12].x + (t[13].x - t[12].x) * share, t[12].y + (t[13].y - t[12].y) * share};
   t[24] = {t[13].x, t[12].y};
   t[25] = {t[12].x, t[13].y};
-  geometry::CurveTwoSegmentPointsMake(Placed(t[12]), Placed(t[23]), Placed(t[13]), e[1], e[2], e[3],
-                                      e[4], Placed(t[24]), Placed(t[25]), curve);
-  BlockGuideDraw(3, 12, 13);
+  geometry::CurveTwoSegmentPointsMake(Placed(kit, t[12]), Placed(kit, t[23]), Placed(kit, t[13]),
+                                      e[1], e[2], e[3], e[4], Placed(kit, t[24]),
+                                      Placed(kit, t[25]), curve);
+  BlockGuideDraw(kit, 3, 12, 13);
 }
 
 // Saves the curve as a one-curve template of seven points: its start, end
@@ -495,21 +479,21 @@ void CurveTemplateKeep(const std::string& name, const PointF* curve) {
 
 }  // namespace
 
-void BlockCurveEdit(int16_t mode, int16_t side, const int16_t (*pairs)[2], int count,
+void BlockCurveEdit(BlockKit& kit, int16_t mode, int16_t side, const int16_t (*pairs)[2], int count,
                     std::string& name, int16_t store, float top, float& length, int16_t& record) {
-  BlockCurveSettings& settings = BlockCurveSettingsCurrent();
+  BlockCurveSettings& settings = kit.curve;
   float* e = settings.e;
-  const PointF* t = BlockPointTable();
+  const PointF* t = kit.points;
   PointF curve[8] = {};
   record = 0;
   for (bool first = true;; first = false) {
-    if (BlockPreviewShow(mode == 2 ? 2 : 1, side, pairs, count, mode == 2 ? t[12] : t[20],
+    if (BlockPreviewShow(kit, mode == 2 ? 2 : 1, side, pairs, count, mode == 2 ? t[12] : t[20],
                          mode == 2 ? t[13] : t[5]) != 0) {
       record = -1;
       return;
     }
-    CurveOffsetsFromGeometry(mode, side, top, first);
-    CurveMake(mode, curve);
+    CurveOffsetsFromGeometry(kit, mode, side, top, first);
+    CurveMake(kit, mode, curve);
     for (;;) {
       BlockCurveDraw(curve, 7);
       std::copy(std::begin(settings.e), std::end(settings.e), std::begin(settings.copy));
@@ -546,8 +530,8 @@ void BlockCurveEdit(int16_t mode, int16_t side, const int16_t (*pairs)[2], int c
         BlockParams().f[30] = e[7];
         bool typed = false;
         for (int k = 1; k <= 4; ++k) typed |= std::fabs(e[k] - settings.copy[k]) > 0.01f;
-        if (!typed) CurveOffsetsFromGeometry(mode, side, top, false);
-        CurveMake(mode, curve);
+        if (!typed) CurveOffsetsFromGeometry(kit, mode, side, top, false);
+        CurveMake(kit, mode, curve);
         continue;
       }
       std::string typed(texts, strnlen(texts, sizeof texts));
@@ -560,7 +544,7 @@ void BlockCurveEdit(int16_t mode, int16_t side, const int16_t (*pairs)[2], int c
       record = 0;
       if (store == 1) {
         CurveStoreRecorded(curve, 7, record);
-        if (record > 0) gElements.push_back(record);
+        if (record > 0) kit.elements.push_back(record);
       }
       CurveLengthMeasure(curve, 7, length);
       name = typed.empty() ? (side == 2 ? "tmpcrvb" : "tmpcrvf") : typed;

@@ -21,20 +21,20 @@ PointF Unit(PointF from, PointF to) {
   return d < 1e-6f ? PointF{0, 0} : PointF{dx / d, dy / d};
 }
 
-void Line(int a, int b) {
-  const PointF* t = BlockPointTable();
+void Line(BlockKit& kit, int a, int b) {
+  const PointF* t = kit.points;
   int16_t record = 0;
-  BlockLineStore(t[a], t[b], record);
+  BlockLineStore(kit, t[a], t[b], record);
 }
 
-void Curve(PointF a, PointF towards, PointF b) {
+void Curve(BlockKit& kit, PointF a, PointF towards, PointF b) {
   int16_t record = 0;
-  BlockQuadCurveStore(a, towards, b, record);
+  BlockQuadCurveStore(kit, a, towards, b, record);
 }
 
-void PantsSide(int16_t side) {
+void PantsSide(BlockKit& kit, int16_t side) {
   const BlockTemplateParams& p = BlockParams();
-  PointF* t = BlockPointTable();
+  PointF* t = kit.points;
   const bool front = side == 1;
   const float h0 = p.f[0] / 2, h1 = p.f[1] / 2;
   const float f2 = p.f[2], f3 = p.f[3], f4 = p.f[4], f5 = p.f[5], f7 = p.f[7], f8 = p.f[8],
@@ -66,8 +66,8 @@ void PantsSide(int16_t side) {
   const PointF leg = Unit(t[1], t[2]);
   t[3] = Plus(t[2], leg, k / 3);
   t[22] = Plus(t[2], leg, k);
-  Line(1, 3);
-  Curve(t[3], t[22], t[4]);
+  Line(kit, 1, 3);
+  Curve(kit, t[3], t[22], t[4]);
 
   // 3. Hip levels.
   t[8] = {-q, c};
@@ -88,9 +88,9 @@ void PantsSide(int16_t side) {
   t[14] = Plus(t[10], across, waist);
 
   // 5. Crotch curve and centre seam.
-  Line(4, 5);
-  Curve(t[5], {2 * t[6].x - t[5].x, t[6].y + 0.4f}, t[7]);
-  Line(7, 10);
+  Line(kit, 4, 5);
+  Curve(kit, t[5], {2 * t[6].x - t[5].x, t[6].y + 0.4f}, t[7]);
+  Line(kit, 7, 10);
 
   // 6. Waist with or without its dart.
   if (f10 > 0.001f) {
@@ -98,12 +98,12 @@ void PantsSide(int16_t side) {
                         front ? f10 + 8 : waist / 2 + f10 / 2};
     for (int i = 0; i < 3; ++i) t[11 + i] = Plus(t[10], across, d[i]);
     t[12].y = c + (t[12].y - c) / (front ? 2 : 3);
-    Line(10, 11);
-    Line(11, 12);
-    Line(12, 13);
-    Line(13, 14);
+    Line(kit, 10, 11);
+    Line(kit, 11, 12);
+    Line(kit, 12, 13);
+    Line(kit, 13, 14);
   } else {
-    Line(10, 14);
+    Line(kit, 10, 14);
   }
 
   // 7. Side seam.
@@ -111,38 +111,38 @@ void PantsSide(int16_t side) {
   t[16] = {q5 + e, c};
   t[17] = {t[16].x, c / 2};
   t[18] = {q5, 0};
-  Curve(t[16], t[15], t[14]);
-  Line(16, 17);
-  Line(17, 18);
+  Curve(kit, t[16], t[15], t[14]);
+  Line(kit, 16, 17);
+  Line(kit, 17, 18);
 
   // 8. Outside leg, the inside one mirrored about the leg's middle.
   t[19] = {-t[3].x, t[3].y};
   t[20] = {-t[2].x, t[2].y};
   t[21] = {-t[1].x, t[1].y};
-  Line(18, 19);
-  Line(19, 20);
-  Line(20, 21);
-  Line(21, 1);
+  Line(kit, 18, 19);
+  Line(kit, 19, 20);
+  Line(kit, 20, 21);
+  Line(kit, 21, 1);
 
   // 9. Levels and the crease.
   t[7].y = c;
-  Line(7, 16);
-  Line(5, 18);
-  Line(2, 20);
+  Line(kit, 7, 16);
+  Line(kit, 5, 18);
+  Line(kit, 2, 20);
   t[1].x = 0;
   t[6].x = 0;
-  Line(1, 6);
+  Line(kit, 1, 6);
 }
 
 }  // namespace
 
-int16_t PantsBlockBuild() {
+int16_t PantsBlockBuild(BlockKit& kit) {
   const float h0 = BlockParams().f[0] / 2;
   for (int16_t side = 1; side <= 2; ++side) {
-    BlockPointsReset();
-    BlockPlacementCurrent() = side == 1 ? BlockPlacement{1, 0, 0} : BlockPlacement{-1, 100, 0};
-    PantsSide(side);
-    BlockSideFinish("knpant1", side, 21, -h0 / 2, BlockPointTable()[10].y + 30, h0,
+    BlockPointsReset(kit);
+    kit.placement = side == 1 ? BlockPlacement{1, 0, 0} : BlockPlacement{-1, 100, 0};
+    PantsSide(kit, side);
+    BlockSideFinish(kit, "knpant1", side, 21, -h0 / 2, kit.points[10].y + 30, h0,
                     BlockParams().f[11], BlockParams().f[12]);
   }
   return 0;

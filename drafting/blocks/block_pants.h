@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "drafting/blocks/block_kit.h"
+
 namespace drafting {
 
 // Always drafts; 0.
-int16_t PantsBlockBuild();
+int16_t PantsBlockBuild(BlockKit& kit);
 
 }  // namespace drafting

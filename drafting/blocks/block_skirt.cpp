@@ -73,9 +73,9 @@ struct SkirtOutput {
   float box[4] = {0, 0, 0, 0};  // x min, y min, x max, y max of what was measured
 };
 
-void Reach(SkirtOutput& out, PointF p) {
+void Reach(BlockKit& kit, SkirtOutput& out, PointF p) {
   PointF placed;
-  BlockPointsPlace(1, &p, &placed);
+  BlockPointsPlace(kit, 1, &p, &placed);
   if (!out.any) {
     out.box[0] = out.box[2] = placed.x;
     out.box[1] = out.box[3] = placed.y;
@@ -88,70 +88,71 @@ void Reach(SkirtOutput& out, PointF p) {
   out.box[3] = std::max(out.box[3], placed.y);
 }
 
-void Line(SkirtOutput& out, PointF a, PointF b) {
+void Line(BlockKit& kit, SkirtOutput& out, PointF a, PointF b) {
   if (out.measure) {
-    Reach(out, a);
-    Reach(out, b);
+    Reach(kit, out, a);
+    Reach(kit, out, b);
     return;
   }
   int16_t record = 0;
-  BlockLineStore(a, b, record);
+  BlockLineStore(kit, a, b, record);
 }
 
-void Curve(SkirtOutput& out, PointF a, PointF towards, PointF b) {
+void Curve(BlockKit& kit, SkirtOutput& out, PointF a, PointF towards, PointF b) {
   if (out.measure) {
-    for (PointF p : {a, towards, b}) Reach(out, p);
+    for (PointF p : {a, towards, b}) Reach(kit, out, p);
     return;
   }
   int16_t record = 0;
-  BlockQuadCurveStore(a, towards, b, record);
+  BlockQuadCurveStore(kit, a, towards, b, record);
 }
 
-void Arc(SkirtOutput& out, PointF a, PointF through, PointF b, PointF centre, float radius) {
+void Arc(BlockKit& kit, SkirtOutput& out, PointF a, PointF through, PointF b, PointF centre,
+         float radius) {
   if (out.measure) {
-    Reach(out, {centre.x - radius, centre.y - radius});
-    Reach(out, {centre.x + radius, centre.y + radius});
+    Reach(kit, out, {centre.x - radius, centre.y - radius});
+    Reach(kit, out, {centre.x + radius, centre.y + radius});
     return;
   }
   int16_t record = 0;
-  BlockArcStore(a, through, b, record);
+  BlockArcStore(kit, a, through, b, record);
 }
 
 // The waist with its darts, from the centre top P4 to the side top P8.
-void SkirtWaist(const SkirtValues& v, int16_t side, SkirtOutput& out) {
-  PointF* t = BlockPointTable();
+void SkirtWaist(BlockKit& kit, const SkirtValues& v, int16_t side, SkirtOutput& out) {
+  PointF* t = kit.points;
   const float dw = v.darts == 1 ? v.f8 : v.f8 / static_cast<float>(v.darts - 1);
   t[5] = {v.h0 / 2, t[4].y};
-  Line(out, t[4], t[5]);
+  Line(kit, out, t[4], t[5]);
   if (!(dw >= 0.01f)) {
     t[9] = {t[8].x, t[4].y};
-    Curve(out, t[5], t[9], t[8]);
+    Curve(kit, out, t[5], t[9], t[8]);
     return;
   }
   const float tip = side == 1 ? v.f4 / 2 : v.f4 / 3;
   t[6] = {t[5].x + dw, tip};
   t[7] = {t[6].x, t[5].y};
-  Line(out, t[5], t[6]);
-  Line(out, t[6], t[7]);
+  Line(kit, out, t[5], t[6]);
+  Line(kit, out, t[6], t[7]);
   if (v.darts - 1 == 1) {
     t[9] = {t[8].x, t[7].y + (t[8].y - t[7].y) / 2};
-    Curve(out, t[7], t[9], t[8]);
+    Curve(kit, out, t[7], t[9], t[8]);
     return;
   }
   t[5] = {t[7].x + (t[8].x - t[7].x) / 2 - dw / 2, t[7].y + (t[8].y - t[7].y) / 4};
   t[9] = {t[5].x, t[7].y};
-  Curve(out, t[7], t[9], t[5]);
+  Curve(kit, out, t[7], t[9], t[5]);
   t[6] = {t[5].x + dw, tip};
   t[7] = {t[6].x, t[5].y};
-  Line(out, t[5], t[6]);
-  Line(out, t[6], t[7]);
+  Line(kit, out, t[5], t[6]);
+  Line(kit, out, t[6], t[7]);
   t[9] = {t[8].x, t[8].y - (t[8].y - t[7].y) / 4};
-  Curve(out, t[7], t[9], t[8]);
+  Curve(kit, out, t[7], t[9], t[8]);
 }
 
 // Styles 1 and 2: straight or widened hem.
-void SkirtSideStraight(const SkirtValues& v, int16_t side, SkirtOutput& out) {
-  PointF* t = BlockPointTable();
+void SkirtSideStraight(BlockKit& kit, const SkirtValues& v, int16_t side, SkirtOutput& out) {
+  PointF* t = kit.points;
   const bool widened = v.style == 2;
   const float w = v.h2 - v.h1;
   const float hem = v.f4 - v.f3;
@@ -164,28 +165,28 @@ void SkirtSideStraight(const SkirtValues& v, int16_t side, SkirtOutput& out) {
   t[11] = {widened ? v.h1 + 2 * w / 3 : v.h2, t[1].y};
   t[9] = Along(t[10], {2 * t[10].x - t[11].x, 2 * t[10].y - t[11].y},
                widened ? t[8].y : 3 * t[8].y / 4);
-  Line(out, t[1], t[4]);
-  Curve(out, t[10], t[9], t[8]);
+  Line(kit, out, t[1], t[4]);
+  Curve(kit, out, t[10], t[9], t[8]);
   if (widened) {
     t[12] = {t[1].x + 2 * (t[11].x - t[1].x) / 3, t[1].y};
     t[13] = Foot(t[12], t[11], t[10]);
     t[12].x -= 3;
-    Line(out, t[1], t[12]);
+    Line(kit, out, t[1], t[12]);
     t[11].x = t[12].x + 2 * (t[11].x - t[12].x) / 3;
-    Curve(out, t[12], t[11], t[13]);
-    Line(out, t[10], t[13]);
-    Line(out, t[4], {0, t[1].y});
+    Curve(kit, out, t[12], t[11], t[13]);
+    Line(kit, out, t[10], t[13]);
+    Line(kit, out, t[4], {0, t[1].y});
   } else {
-    Line(out, t[10], t[11]);
-    Line(out, t[1], t[11]);
+    Line(kit, out, t[10], t[11]);
+    Line(kit, out, t[1], t[11]);
   }
-  Line(out, t[2], t[10]);
-  SkirtWaist(v, side, out);
+  Line(kit, out, t[2], t[10]);
+  SkirtWaist(kit, v, side, out);
 }
 
 // Style 3: a circle segment of f9 degrees about P2.
-void SkirtSideCircular(const SkirtValues& v, int16_t side, SkirtOutput& out) {
-  PointF* t = BlockPointTable();
+void SkirtSideCircular(BlockKit& kit, const SkirtValues& v, int16_t side, SkirtOutput& out) {
+  PointF* t = kit.points;
   const float r = (v.h0 + v.h7) * 180 / (v.f9 * 3.141592f);
   const float degree = 0.017453289f, down = 4.712389f;
   const float a1 = (v.f9 / 2 + 270) * degree, a2 = (v.f9 + 270) * degree;
@@ -201,33 +202,32 @@ void SkirtSideCircular(const SkirtValues& v, int16_t side, SkirtOutput& out) {
   t[11] = PointPolarOffset(t[2], a2, r + v.f4);
   t[4] = PointPolarOffset(t[2], a1, r + drop);
   t[3] = PointPolarOffset(t[2], down, r + drop);
-  Line(out, t[1], t[3]);
-  Arc(out, t[3], t[4], t[5], t[2], r + drop);
-  Line(out, t[5], t[7]);
-  Arc(out, t[7], t[6], t[1], t[2], r + v.f3);
-  Arc(out, t[9], t[10], t[11], t[2], r + v.f4);
+  Line(kit, out, t[1], t[3]);
+  Arc(kit, out, t[3], t[4], t[5], t[2], r + drop);
+  Line(kit, out, t[5], t[7]);
+  Arc(kit, out, t[7], t[6], t[1], t[2], r + v.f3);
+  Arc(kit, out, t[9], t[10], t[11], t[2], r + v.f4);
 }
 
 // Both sides, the front's left edge moved by shift; the waistband frame
 // after the front.
-void SkirtSidesDraft(const SkirtValues& v, float shift, SkirtOutput& out) {
+void SkirtSidesDraft(BlockKit& kit, const SkirtValues& v, float shift, SkirtOutput& out) {
   const bool circular = v.style == 3;
   for (int16_t side = 1; side <= 2; ++side) {
-    BlockPointsReset();
-    BlockPlacementCurrent() = side == 1
-                                  ? BlockPlacement{1, shift, 0}
-                                  : BlockPlacement{-1, shift + (circular ? 200.0f : 100.0f), 0};
+    BlockPointsReset(kit);
+    kit.placement = side == 1 ? BlockPlacement{1, shift, 0}
+                              : BlockPlacement{-1, shift + (circular ? 200.0f : 100.0f), 0};
     if (circular)
-      SkirtSideCircular(v, side, out);
+      SkirtSideCircular(kit, v, side, out);
     else
-      SkirtSideStraight(v, side, out);
-    const float bandY = BlockPointTable()[8].y + 30;
+      SkirtSideStraight(kit, v, side, out);
+    const float bandY = kit.points[8].y + 30;
     if (!out.measure) {
-      BlockSideFinish("knskrt1", side, 13, shift, bandY, v.h0, v.f10, v.f11);
+      BlockSideFinish(kit, "knskrt1", side, 13, shift, bandY, v.h0, v.f10, v.f11);
     } else if (side == 1) {
-      BlockPlacementCurrent() = {1, shift, bandY};
-      Reach(out, {0, 0});
-      Reach(out, {2 * v.h0 + v.f11, v.f10});
+      kit.placement = {1, shift, bandY};
+      Reach(kit, out, {0, 0});
+      Reach(kit, out, {2 * v.h0 + v.f11, v.f10});
     }
   }
 }
@@ -238,15 +238,15 @@ bool BoxesMeet(const float a[4], const float b[4]) {
 
 }  // namespace
 
-void BlockSideFinish(const char* key, int16_t side, int n, float fx, float fy, float a, float b,
-                     float c) {
-  BlockAreaRegister(BlockPointTable() + 1, n, DraftText(key, side).c_str());
+void BlockSideFinish(BlockKit& kit, const char* key, int16_t side, int n, float fx, float fy,
+                     float a, float b, float c) {
+  BlockAreaRegister(kit, kit.points + 1, n, DraftText(key, side).c_str());
   if (side != 1) return;
-  BlockPlacementCurrent() = {1, fx, fy};
-  BlockFrameStore(a, b, c);
+  kit.placement = {1, fx, fy};
+  BlockFrameStore(kit, a, b, c);
 }
 
-int16_t SkirtBlockBuild() {
+int16_t SkirtBlockBuild(BlockKit& kit) {
   const SkirtValues v = SkirtValuesRead();
   const bool circular = v.style == 3;
   if (circular && !(v.f9 >= 0.01f)) {
@@ -259,13 +259,13 @@ int16_t SkirtBlockBuild() {
   // Measured first: a skirt that would lie over the drawing already there
   // goes beside it, to its right, on the same base line.
   SkirtOutput measured{true};
-  SkirtSidesDraft(v, 0, measured);
+  SkirtSidesDraft(kit, v, 0, measured);
   float drawn[4];
   const float shift = measured.any && BlockDrawingBox(drawn) && BoxesMeet(drawn, measured.box)
                           ? drawn[2] + kBesideGap - measured.box[0]
                           : 0.0f;
   SkirtOutput stored;
-  SkirtSidesDraft(v, shift, stored);
+  SkirtSidesDraft(kit, v, shift, stored);
   return 0;
 }
 

@@ -44,14 +44,14 @@ struct CapHalf {
   PointF end;
 };
 
-PointF World(PointF p) {
+PointF World(BlockKit& kit, PointF p) {
   PointF out;
-  BlockPointsPlace(1, &p, &out);
+  BlockPointsPlace(kit, 1, &p, &out);
   return out;
 }
 
-PointF Block(PointF w) {
-  const BlockPlacement& pl = BlockPlacementCurrent();
+PointF Block(BlockKit& kit, PointF w) {
+  const BlockPlacement& pl = kit.placement;
   return {(w.x - pl.ox) * pl.mirror, w.y - pl.oy};
 }
 
@@ -74,16 +74,18 @@ bool StepsLeft() { return CurveTemplateOpen().count > 1 && store::Input().EndSta
 // The open template fitted from P12 to the wanted length with P13 sliding
 // across (mode 2) or up (mode 3); P13 takes the fitted point. A negative
 // mode stores the curve (record).
-void CapFit(int16_t mode, int16_t capMode, const CapHalf& half, float& x, int16_t& record) {
-  PointF* t = BlockPointTable();
+void CapFit(BlockKit& kit, int16_t mode, int16_t capMode, const CapHalf& half, float& x,
+            int16_t& record) {
+  PointF* t = kit.points;
   const PointF slide = capMode == 2 ? PointF{t[13].x + 1, t[13].y} : PointF{t[13].x, t[13].y + 1};
   PointF out[kTemplatePointsMax + 1];
   int16_t n = 0;
   float length = half.wanted;
-  const PointF top = World(t[12]);
-  CurveTemplatePlace(mode, top, World(t[13]), top, World(slide), x, length, out, n, record);
+  const PointF top = World(kit, t[12]);
+  CurveTemplatePlace(mode, top, World(kit, t[13]), top, World(kit, slide), x, length, out, n,
+                     record);
   if (n < 2) return;
-  const PointF fitted = Block(out[n - 1]);
+  const PointF fitted = Block(kit, out[n - 1]);
   if (capMode == 2)
     t[13].x = fitted.x;
   else
@@ -92,17 +94,17 @@ void CapFit(int16_t mode, int16_t capMode, const CapHalf& half, float& x, int16_
 
 // The cap half of a side: 0 done (also when its template cannot be opened),
 // 1 abandoned.
-int16_t CapHalfDraft(int16_t side, int16_t capMode, const int16_t (*pairs)[2], int count,
-                     CapHalf& half) {
+int16_t CapHalfDraft(BlockKit& kit, int16_t side, int16_t capMode, const int16_t (*pairs)[2],
+                     int count, CapHalf& half) {
   BlockTemplateParams& p = BlockParams();
-  PointF* t = BlockPointTable();
+  PointF* t = kit.points;
   half = CapHalf{};
   half.name = BlockTemplateName(side + 3);
   TemplateFolderRead(1, half.folder);
   if (p.s[13] == 2) {
     float length = 0;
     int16_t record = 0;
-    BlockCurveEdit(2, side, pairs, count, half.name, 0, 0, length, record);
+    BlockCurveEdit(kit, 2, side, pairs, count, half.name, 0, 0, length, record);
     if (record == -1) return 1;
     // The curve was kept as a template of that name in the data folder.
     char* slot = p.t + (side + 3) * kBlockNameBytes;
@@ -110,37 +112,38 @@ int16_t CapHalfDraft(int16_t side, int16_t capMode, const int16_t (*pairs)[2], i
     std::memcpy(slot, half.name.data(), std::min<size_t>(half.name.size(), kBlockNameBytes));
     std::snprintf(half.folder, sizeof half.folder, "%s", files::DataFolder().c_str());
   } else {
-    BlockPreviewShow(2, side, pairs, count, t[12], t[13]);
+    BlockPreviewShow(kit, 2, side, pairs, count, t[12], t[13]);
   }
   if (half.name.empty() || !TemplateOpen(half)) return 0;
   half.open = true;
   int16_t record = 0;
   if (capMode != 2 && capMode != 3) {
-    BlockGuideDraw(3, 12, 13);
+    BlockGuideDraw(kit, 3, 12, 13);
     PointF out[kTemplatePointsMax + 1];
     int16_t n = 0;
     float x = 0, length = 0;
-    CurveTemplatePlace(-2, World(t[12]), World(t[13]), {}, {}, x, length, out, n, record);
+    CurveTemplatePlace(-2, World(kit, t[12]), World(kit, t[13]), {}, {}, x, length, out, n, record);
     const bool left = record <= 0 && StepsLeft();
-    if (record > 0) BlockElementList(1, store::ValueNumberMake(record));
+    if (record > 0) BlockElementList(kit, 1, store::ValueNumberMake(record));
     TemplateClose();
     return left ? 1 : 0;
   }
   half.wanted = p.f[23 + side] + p.f[22] / 2;
   half.x = 0;
-  CapFit(3, capMode, half, half.x, record);
-  BlockGuideDraw(3, 12, 13);
+  CapFit(kit, 3, capMode, half, half.x, record);
+  BlockGuideDraw(kit, 3, 12, 13);
   PointF out[kTemplatePointsMax + 1];
   int16_t n = 0;
   float length = 0;
-  CurveTemplatePlace(2, World(t[12]), World(t[13]), {}, {}, half.x, length, out, n, record);
+  CurveTemplatePlace(2, World(kit, t[12]), World(kit, t[13]), {}, {}, half.x, length, out, n,
+                     record);
   if (StepsLeft()) {
     TemplateClose();
     return 1;
   }
   // Mode 3 stores the halves once both stand at one height.
-  CapFit(capMode == 2 ? -3 : 3, capMode, half, half.x, record);
-  if (record > 0) BlockElementList(1, store::ValueNumberMake(record));
+  CapFit(kit, capMode == 2 ? -3 : 3, capMode, half, half.x, record);
+  if (record > 0) BlockElementList(kit, 1, store::ValueNumberMake(record));
   if (capMode == 2) p.f[14 + side] = std::fabs(t[13].x - t[12].x);
   half.end = t[13];
   TemplateClose();
@@ -149,15 +152,17 @@ int16_t CapHalfDraft(int16_t side, int16_t capMode, const int16_t (*pairs)[2], i
 
 // One half's template placed from the cap top to (its x, h) at its offset:
 // mode 1 measures, -1 also stores. Its length.
-float CapHalfAt(int16_t mode, int16_t side, const CapHalf& half, float h, float ox, float oy) {
-  SleeveBlockPointsSet(side, ox, oy);
+float CapHalfAt(BlockKit& kit, int16_t mode, int16_t side, const CapHalf& half, float h, float ox,
+                float oy) {
+  SleeveBlockPointsSet(kit, side, ox, oy);
   if (!TemplateOpen(half)) return 0;
-  const PointF* t = BlockPointTable();
+  const PointF* t = kit.points;
   PointF out[kTemplatePointsMax + 1];
   int16_t n = 0, record = 0;
   float x = half.x, length = 0;
-  CurveTemplatePlace(mode, World(t[12]), World({half.end.x, h}), {}, {}, x, length, out, n, record);
-  if (record > 0) BlockElementList(1, store::ValueNumberMake(record));
+  CurveTemplatePlace(mode, World(kit, t[12]), World(kit, {half.end.x, h}), {}, {}, x, length, out,
+                     n, record);
+  if (record > 0) BlockElementList(kit, 1, store::ValueNumberMake(record));
   TemplateClose();
   return length;
 }
@@ -165,7 +170,7 @@ float CapHalfAt(int16_t mode, int16_t side, const CapHalf& half, float h, float 
 // Cap mode 3: both halves brought to one height h so that together they are
 // as long as wanted; at most kCapBalancePasses passes, then the last fit is
 // kept and the user told.
-void CapBalance(const CapHalf* halves, float ox, float oy) {
+void CapBalance(BlockKit& kit, const CapHalf* halves, float ox, float oy) {
   BlockTemplateParams& p = BlockParams();
   const float top = p.f[13];
   const float total = halves[1].wanted + halves[2].wanted;
@@ -175,7 +180,7 @@ void CapBalance(const CapHalf* halves, float ox, float oy) {
     for (int pass = 0; pass < kCapBalancePasses && !fitted; ++pass) {
       p.f[17] = std::fabs(top - h);
       const float sum =
-          CapHalfAt(1, 1, halves[1], h, ox, oy) + CapHalfAt(1, 2, halves[2], h, ox, oy);
+          CapHalfAt(kit, 1, 1, halves[1], h, ox, oy) + CapHalfAt(kit, 1, 2, halves[2], h, ox, oy);
       if (std::fabs(sum - total) < kCapFitTolerance)
         fitted = true;
       else
@@ -187,8 +192,8 @@ void CapBalance(const CapHalf* halves, float ox, float oy) {
     }
   }
   p.f[17] = std::fabs(top - h);
-  CapHalfAt(-1, 1, halves[1], h, ox, oy);
-  CapHalfAt(-1, 2, halves[2], h, ox, oy);
+  CapHalfAt(kit, -1, 1, halves[1], h, ox, oy);
+  CapHalfAt(kit, -1, 2, halves[2], h, ox, oy);
 }
 
 }  // namespace
@@ -207,10 +212,10 @@ void SleeveCapSize() {
   }
 }
 
-void SleeveBlockPointsSet(int16_t side, float ox, float oy) {
+void SleeveBlockPointsSet(BlockKit& kit, int16_t side, float ox, float oy) {
   BlockTemplateParams& p = BlockParams();
   float* f = p.f;
-  PointF* t = BlockPointTable();
+  PointF* t = kit.points;
   if (f[20] < 0.001f) f[19] = f[18];
   const float capBase = f[13] - f[17];
   t[11] = {0, 0};
@@ -225,13 +230,13 @@ void SleeveBlockPointsSet(int16_t side, float ox, float oy) {
     t[15] = {f[19], f[20]};
     t[17] = {f[18], f[21]};
   }
-  BlockPlacement& pl = BlockPlacementCurrent();
+  BlockPlacement& pl = kit.placement;
   pl.mirror = side == 1 ? -1.0f : 1.0f;
   pl.ox = ox;
   pl.oy = oy;
 }
 
-int16_t SleeveBlockBuild(store::ValueHandle point) {
+int16_t SleeveBlockBuild(BlockKit& kit, store::ValueHandle point) {
   PointF origin;
   if (!geometry::ValuePointGet(point, origin)) return 1;
   BlockTemplateParams& p = BlockParams();
@@ -239,42 +244,42 @@ int16_t SleeveBlockBuild(store::ValueHandle point) {
   const bool style2 = p.s[4] == 2;
   const int16_t(*pairs)[2] = style2 ? kPairsStyle2 : kPairsStyle1;
   const int count = style2 ? 7 : 8;
-  BlockPointsReset();
+  BlockPointsReset(kit);
   SleeveCapSize();
   CapHalf halves[3];
   for (int16_t side = 1; side <= 2; ++side) {
-    SleeveBlockPointsSet(side, origin.x, origin.y);
-    if (CapHalfDraft(side, capMode, pairs, count - 1, halves[side]) != 0) return 1;
+    SleeveBlockPointsSet(kit, side, origin.x, origin.y);
+    if (CapHalfDraft(kit, side, capMode, pairs, count - 1, halves[side]) != 0) return 1;
   }
   if (capMode == 3) {
     if (halves[1].open && halves[2].open) {
-      CapBalance(halves, origin.x, origin.y);
+      CapBalance(kit, halves, origin.x, origin.y);
     } else {
       // One half alone keeps the height it was fitted to.
       for (int16_t side = 1; side <= 2; ++side) {
         if (!halves[side].open) continue;
         p.f[17] = std::fabs(p.f[13] - halves[side].end.y);
-        CapHalfAt(-1, side, halves[side], halves[side].end.y, origin.x, origin.y);
+        CapHalfAt(kit, -1, side, halves[side], halves[side].end.y, origin.x, origin.y);
       }
     }
   }
   for (int16_t side = 1; side <= 2; ++side) {
-    SleeveBlockPointsSet(side, origin.x, origin.y);
-    PointF* t = BlockPointTable();
+    SleeveBlockPointsSet(kit, side, origin.x, origin.y);
+    PointF* t = kit.points;
     int16_t records[15] = {};
     if (style2) {
-      BlockPreviewShow(2, side, pairs, count - 1, t[13], t[18]);
+      BlockPreviewShow(kit, 2, side, pairs, count - 1, t[13], t[18]);
       float length = 0;
       int16_t record = 0;
       const int16_t status =
-          BlockTemplateCurvePlace(1, p.t + 6 * kBlockNameBytes, t[13], t[18], length, record);
+          BlockTemplateCurvePlace(kit, 1, p.t + 6 * kBlockNameBytes, t[13], t[18], length, record);
       if (record == -1) return 1;
       if (status != 0) continue;
     } else {
-      BlockPreviewShow(2, side, pairs, count - 1, {kUndefined, kUndefined},
+      BlockPreviewShow(kit, 2, side, pairs, count - 1, {kUndefined, kUndefined},
                        {kUndefined, kUndefined});
     }
-    BlockLinesStore(static_cast<int16_t>(p.s[4] + 3), pairs, count, records);
+    BlockLinesStore(kit, static_cast<int16_t>(p.s[4] + 3), pairs, count, records);
   }
   return 0;
 }

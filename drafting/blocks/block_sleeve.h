@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "drafting/blocks/block_kit.h"
 #include "store/values/value_heap.h"
 
 namespace drafting {
@@ -21,11 +22,11 @@ inline constexpr int kCapBalancePasses = 50;
 void SleeveCapSize();
 // The construction points of a side (1 front, 2 back) and its placement at
 // the origin (the front mirrored).
-void SleeveBlockPointsSet(int16_t side, float ox, float oy);
+void SleeveBlockPointsSet(BlockKit& kit, int16_t side, float ox, float oy);
 
 // 0 when the sleeve is complete, 1 when the point is missing or the user
 // left a placement or the two-segment curve (the caller deletes what was
 // stored).
-int16_t SleeveBlockBuild(store::ValueHandle point);
+int16_t SleeveBlockBuild(BlockKit& kit, store::ValueHandle point);
 
 }  // namespace drafting

@@ -45,15 +45,6 @@ constexpr float kSliver = 0.05f;
 constexpr int16_t kHeapSlot = 7;
 constexpr int kElementPointsCap = geometry::kCurveExpandCapacity;
 
-struct LinkState {
-  int16_t size = 0;
-  std::vector<int16_t> table;
-};
-LinkState& Link() {
-  static LinkState s;
-  return s;
-}
-
 // -1 right of s->e, +1 left, 0 on it.
 int SideOf(PointF s, PointF e, PointF p) {
   const double c =
@@ -97,14 +88,11 @@ float ChordAngle(PointF s, PointF e, float h, PointF side) {
 
 }  // namespace
 
-int16_t& CutLinkSize() { return Link().size; }
-
 bool PieceTooLarge(ValueHandle pieces) {
   if (store::ValueCount(pieces) <= kPieceElementsMax) return false;
   DesignNotice("The piece has more than 512 elements and cannot be cut.");
   return true;
 }
-std::vector<int16_t>& CutLinkTable() { return Link().table; }
 
 int16_t DesignPivotCompute(int16_t mode, ValueHandle line, ValueHandle reference,
                            const ValueHandle amounts[2], ValueHandle sidePick, PointF& a, PointF& b,
@@ -537,6 +525,8 @@ void Carry(ElementRead& e, const Placement& place, PointF a, PointF b, float ang
 
 // The state of one DesignCutApply call.
 struct CutRun {
+  explicit CutRun(CutLink& l) : link(l) {}
+  CutLink& link;
   PointF a, b;
   float angle = 0.0f;
   int16_t mode = 0;
@@ -558,7 +548,6 @@ struct CutRun {
 
   // Links a new element to its graded copy of the link size.
   void LinkNew(int16_t number) {
-    LinkState& link = Link();
     if (link.size == 0) return;
     int16_t master = 0;
     if (store::DrawAttrsCurrent().size == link.size) {
@@ -813,14 +802,21 @@ void CutLineCopies(CutRun& run, ElementRead& e) {
 int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandle pieces,
                        ValueHandle cutLine, const PointF& sidePoint, PointF& chainReference,
                        int16_t mode, ValueHandle& staying, ValueHandle& moving) {
+  CutLink none;
+  return DesignCutApply(a, b, angle, pieces, cutLine, sidePoint, chainReference, mode, staying,
+                        moving, none);
+}
+
+int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandle pieces,
+                       ValueHandle cutLine, const PointF& sidePoint, PointF& chainReference,
+                       int16_t mode, ValueHandle& staying, ValueHandle& moving, CutLink& link) {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   staying = store::ValueEmpty();
   moving = store::ValueEmpty();
-  LinkState& link = Link();
   if (link.size < 0 || link.size > 100) link.size = 0;
   if (link.size != 0 && store::DrawAttrsCurrent().size == link.size) link.table.clear();
 
-  CutRun run;
+  CutRun run(link);
   run.a = a;
   run.b = b;
   run.angle = angle;

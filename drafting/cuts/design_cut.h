@@ -51,10 +51,13 @@ inline constexpr int kPieceElementsMax = 512;
 // Tells the user when the piece is larger than the commands cut; true then.
 bool PieceTooLarge(store::ValueHandle pieces);
 
-// The size whose new elements the graded copies of the other sizes link to
-// (0: no link is written), and the new elements of the last call made in it.
-int16_t& CutLinkSize();
-std::vector<int16_t>& CutLinkTable();
+// A graded cut's links: the size whose new elements the graded copies of
+// the other sizes link to (0: no link is written), and the new elements of
+// the last cut made in it. One graded cut keeps it from size to size.
+struct CutLink {
+  int16_t size = 0;
+  std::vector<int16_t> table;
+};
 
 // The pivot transform of a mode. line: the cut line (element reference or
 // chain list); reference: a point value at the cut line's start end;
@@ -104,5 +107,11 @@ int16_t BoxOverlapWidened(const BoundBox& b1, const BoundBox& b2, BoundBox& out)
 int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, store::ValueHandle pieces,
                        store::ValueHandle cutLine, const PointF& sidePoint, PointF& chainReference,
                        int16_t mode, store::ValueHandle& staying, store::ValueHandle& moving);
+// The same cut in one size of a graded cut: the new elements are linked by
+// `link` (a link size out of 0..100 is cleared first).
+int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, store::ValueHandle pieces,
+                       store::ValueHandle cutLine, const PointF& sidePoint, PointF& chainReference,
+                       int16_t mode, store::ValueHandle& staying, store::ValueHandle& moving,
+                       CutLink& link);
 
 }  // namespace drafting

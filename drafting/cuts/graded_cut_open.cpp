@@ -43,11 +43,6 @@ constexpr int kCutsMax = 100;
 // The guide elements of variant 3, collected in array form.
 constexpr int16_t kGuides = 2;
 
-std::array<std::vector<int16_t>, kSizes + 1>& NewTable() {
-  static std::array<std::vector<int16_t>, kSizes + 1> table;
-  return table;
-}
-
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
 
 int16_t ElementOf(ValueHandle v) {
@@ -79,10 +74,10 @@ void BoxTell(const char* key) {
 
 // The copies of rows first.. first + n - 1 in a size; empty when one is
 // missing.
-ValueHandle RowsList(int first, int n, int size) {
+ValueHandle RowsList(const grading::GradedPicks& picks, int first, int n, int size) {
   ValueHandle list = store::ValueEmpty();
   for (int r = first; r < first + n; ++r) {
-    const ValueHandle v = grading::GradedPickAt(r, size);
+    const ValueHandle v = grading::GradedPickAt(picks, r, size);
     if (store::ValueIsEmpty(v)) return store::ValueEmpty();
     list = store::ValueListAppend(list, v);
   }
@@ -117,13 +112,8 @@ ValueHandle CutStart(ValueHandle cut, bool fromEnd, ValueHandle& end) {
 
 }  // namespace
 
-const std::vector<int16_t>& GradedNewElements(int16_t size) {
-  static const std::vector<int16_t> none;
-  return size >= 1 && size <= kSizes ? NewTable()[static_cast<size_t>(size)] : none;
-}
-
-int16_t GradedNewElementsLink(int16_t mode, ValueHandle list, int16_t size) {
-  auto& table = NewTable();
+int16_t GradedNewElementsLink(CutNewElements& made, int16_t mode, ValueHandle list, int16_t size) {
+  auto& table = made.columns;
   if (mode == kNewElementsClear) {
     for (auto& column : table) column.clear();
     return 0;
@@ -157,11 +147,11 @@ int16_t GradedNewElementsLink(int16_t mode, ValueHandle list, int16_t size) {
 
 int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) {
   if (v == nullptr || variant < 1 || variant > 5) return 1;
-  grading::GradedPickTableClear();
+  grading::GradedPicks picks;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t current = attrs.size;
   notches::CutSeamWidth() = 0.0f;
-  CutLinkSize() = 0;
+  CutLink link;
   const bool single = variant == 1 || variant == 2 || variant == 5;
 
   // The cut elements, or the two guides.
@@ -185,12 +175,14 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
   int16_t collected = 0;
   if (variant == 3) {
     const ValueHandle guides[2] = {Item(cutsValue, 1), Item(cutsValue, 2)};
-    collected = grading::GradedPointsCollect(guides, kGuides, 0, reference);
+    collected = grading::GradedPointsCollect(picks, guides, kGuides, 0, reference);
   } else {
-    collected = grading::GradedPointsCollect(&cutsValue, grading::kCollectList, 0, reference);
+    collected =
+        grading::GradedPointsCollect(picks, &cutsValue, grading::kCollectList, 0, reference);
   }
   if (reference == 0) reference = current;
-  bool match = collected > 0 && grading::GradedRowsCheck(0, static_cast<int16_t>(cutRows)) > 0;
+  bool match =
+      collected > 0 && grading::GradedRowsCheck(picks, 0, static_cast<int16_t>(cutRows)) > 0;
 
   // The piece: what the box holds in the reference size.
   display::ViewSizeVisible(display::kSingleSizeSet, 0, reference);
@@ -204,9 +196,9 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
   if (PieceTooLarge(piece)) return 1;
   if (match) {
     int16_t pieceReference = 0;
-    match = grading::GradedPointsCollect(&piece, grading::kCollectList,
+    match = grading::GradedPointsCollect(picks, &piece, grading::kCollectList,
                                          static_cast<int16_t>(cutRows), pieceReference) > 0 &&
-            grading::GradedRowsCheck(static_cast<int16_t>(cutRows),
+            grading::GradedRowsCheck(picks, static_cast<int16_t>(cutRows),
                                      static_cast<int16_t>(pieceRows)) > 0;
   }
   if (!match) {
@@ -220,7 +212,8 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
   if (variant == 3) {
     std::vector<int16_t> referenceLines;
     for (const int s : order) {
-      const ValueHandle g1 = grading::GradedPickAt(0, s), g2 = grading::GradedPickAt(1, s);
+      const ValueHandle g1 = grading::GradedPickAt(picks, 0, s),
+                        g2 = grading::GradedPickAt(picks, 1, s);
       if (store::ValueIsEmpty(g1) || store::ValueIsEmpty(g2)) continue;
       const float l1 = geometry::ValueLength(g1), l2 = geometry::ValueLength(g2);
       std::vector<ValueHandle> lines;
@@ -255,9 +248,9 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
       fromEnd.push_back(std::hypot(near.x - a.x, near.y - a.y) >= 0.01f);
     }
     for (const int s : order) {
-      if (store::ValueIsEmpty(grading::GradedPickAt(0, s))) continue;
+      if (store::ValueIsEmpty(grading::GradedPickAt(picks, 0, s))) continue;
       for (int k = 0; k < cutRows; ++k) {
-        const ValueHandle copy = grading::GradedPickAt(k, s);
+        const ValueHandle copy = grading::GradedPickAt(picks, k, s);
         if (store::ValueIsEmpty(copy)) continue;
         sizeCuts[static_cast<size_t>(s)].cuts.push_back(copy);
         sizeCuts[static_cast<size_t>(s)].fromEnd.push_back(fromEnd[static_cast<size_t>(k)]);
@@ -266,7 +259,7 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
     n = cutRows;
   } else {
     for (const int s : order) {
-      const ValueHandle chain = RowsList(0, cutRows, s);
+      const ValueHandle chain = RowsList(picks, 0, cutRows, s);
       if (store::ValueIsEmpty(chain)) continue;
       sizeCuts[static_cast<size_t>(s)].cuts.push_back(chain);
       sizeCuts[static_cast<size_t>(s)].fromEnd.push_back(false);
@@ -286,8 +279,8 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
   const ValueHandle amounts[2] = {variant == 2 ? v[2] : v[3], variant == 4 ? v[3] : v[4]};
   const ValueHandle amountsV4[2] = {v[2], v[3]};
 
-  CutLinkSize() = reference;
-  GradedNewElementsLink(kNewElementsClear, store::ValueEmpty(), 0);
+  link.size = reference;
+  CutNewElements made;
   std::array<ValueHandle, kSizes + 1> pieces{};
   std::array<bool, kSizes + 1> started{};
   int16_t status = 0, group = 0;
@@ -301,7 +294,7 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
         const size_t si = static_cast<size_t>(s);
         ValueHandle list;
         if (!started[si]) {
-          list = RowsList(cutRows, pieceRows, s);
+          list = RowsList(picks, cutRows, pieceRows, s);
           if (store::ValueIsEmpty(list)) continue;
           if (variant == 3)
             list =
@@ -361,10 +354,9 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
         ValueHandle staying, moving;
         const int16_t cutStatus =
             DesignCutApply(a, b, angle, list, cut, pivotPoint, chainReference,
-                           variant == 5 ? kCutSeparate : kCutBoth, staying, moving);
+                           variant == 5 ? kCutSeparate : kCutBoth, staying, moving, link);
         if (cutStatus == 1) {
           attrs.size = current;
-          CutLinkSize() = 0;
           return 1;
         }
         if (pass == 2) seams::SeamRecordRegenerateInSize(static_cast<int16_t>(s));
@@ -376,15 +368,14 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
         }
         attrs.size = current;
         pieces[si] = moving;
-        if (GradedNewElementsLink(kNewElementsAppend, moving, static_cast<int16_t>(s)) != 0 ||
-            GradedNewElementsLink(kNewElementsAppend, staying, static_cast<int16_t>(s)) != 0)
+        if (GradedNewElementsLink(made, kNewElementsAppend, moving, static_cast<int16_t>(s)) != 0 ||
+            GradedNewElementsLink(made, kNewElementsAppend, staying, static_cast<int16_t>(s)) != 0)
           untied = true;
       }
     }
   }
-  if (otherDone) GradedNewElementsLink(kNewElementsTie, store::ValueEmpty(), reference);
+  if (otherDone) GradedNewElementsLink(made, kNewElementsTie, store::ValueEmpty(), reference);
   attrs.size = current;
-  CutLinkSize() = 0;
   if (untied) BoxTell("gmbusepa2");
   return status;
 }

@@ -6,9 +6,11 @@
 // reference size's.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "grading/run/graded_points.h"
 #include "store/values/value_heap.h"
 
 namespace drafting {
@@ -25,17 +27,19 @@ namespace drafting {
 // of a pivot computation.
 int16_t GradedPartSeparate(int16_t variant, int16_t item, const store::ValueHandle* values);
 
-// The elements the cuts created, per size, in creation order: row k of
-// every size is the k-th new element; at most this many rows.
+// The elements one graded cut created, per size, in creation order: row k
+// of every size is the k-th new element; at most this many rows.
 inline constexpr int kNewElementRows = 2000;
+struct CutNewElements {
+  std::array<std::vector<int16_t>, grading::kGradedSizes + 1> columns;  // by size, 0 unused
+};
 enum NewElementsMode : int16_t {
   kNewElementsClear = 0,   // empties every size's column
   kNewElementsAppend = 1,  // appends to the size's column the list's elements without a group
   kNewElementsTie = 2,     // each row's elements take the group of the given size's element
 };
 // 0; 1 when an append found the column full (those elements stay untied).
-int16_t GradedNewElementsLink(int16_t mode, store::ValueHandle list, int16_t size);
-// The column of a size (tests).
-const std::vector<int16_t>& GradedNewElements(int16_t size);
+int16_t GradedNewElementsLink(CutNewElements& made, int16_t mode, store::ValueHandle list,
+                              int16_t size);
 
 }  // namespace drafting

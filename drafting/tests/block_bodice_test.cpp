@@ -46,12 +46,12 @@ class Bodice : public BlockTest {
     drafting::BlockParams().s[2] = 1;
     drafting::BlockParams().s[5] = 1;
   }
-  const PointF* T() const { return drafting::BlockPointTable(); }
+  const PointF* T() const { return kit.points; }
 };
 
 TEST_F(Bodice, PointsOfType1) {
-  drafting::BlockPointsReset();
-  drafting::BodicePointsSet(1, 1);
+  drafting::BlockPointsReset(kit);
+  drafting::BodicePointsSet(kit, 1, 1);
   EXPECT_EQ(T()[2].y, 34) << "top less the front neck depth";
   EXPECT_EQ(T()[3].x, 8);
   EXPECT_EQ(T()[4].x, 18);
@@ -89,8 +89,8 @@ TEST_F(Bodice, ShoulderUnderarmAndSideLevelCases) {
     drafting::BlockTemplateParams& p = drafting::BlockParams();
     if (c.f >= 0) p.f[c.f] = c.fv;
     if (c.s >= 0) p.s[c.s] = c.sv;
-    drafting::BlockPointsReset();
-    drafting::BodicePointsSet(1, c.side);
+    drafting::BlockPointsReset(kit);
+    drafting::BodicePointsSet(kit, 1, c.side);
     EXPECT_NEAR(T()[c.point].x, c.x, 1e-4);
     EXPECT_NEAR(T()[c.point].y, c.y, 1e-4);
     if (c.f == 9 || c.f == 10) {
@@ -102,7 +102,7 @@ TEST_F(Bodice, ShoulderUnderarmAndSideLevelCases) {
   SetUp();
   drafting::BlockParams().s[2] = 2;
   drafting::BlockParams().f[6] = 20;
-  drafting::BodicePointsSet(1, 1);
+  drafting::BodicePointsSet(kit, 1, 1);
   EXPECT_NEAR(T()[4].y, level - std::tan(20 * 3.141592f / 180) * 10, 1e-4);
 }
 
@@ -113,7 +113,7 @@ TEST_F(Bodice, Type1LaidOutWithItsAreas) {
   drafting::BlockParams().s[5] = 2;
   store::Environment().unitSystem = 2;
   store::EnvironmentDerivedUpdate();
-  const int16_t built = drafting::BodiceBlockBuild(1);
+  const int16_t built = drafting::BodiceBlockBuild(kit, 1);
   store::EnvironmentSettingsReset();
   ASSERT_EQ(built, 0);
   const std::vector<Seg> lines = Lines();
@@ -144,7 +144,7 @@ TEST_F(Bodice, Type4FrontDartOrLikeTheBack) {
   f[13] = 18;  // hip depth
   f[14] = 50;  // hem
   f[15] = 20;  // waist level
-  ASSERT_EQ(drafting::BodiceBlock4Build(4), 0);
+  ASSERT_EQ(drafting::BodiceBlock4Build(kit, 4), 0);
   std::vector<Seg> lines = Lines();
   EXPECT_EQ(lines.size(), 10u + 7u) << "the pairs less the two curves and two points";
   EXPECT_TRUE(Has(lines, {23, 29, 13, 28})) << "upper dart leg to the point 10 inside";
@@ -160,7 +160,7 @@ TEST_F(Bodice, Type4FrontDartOrLikeTheBack) {
   f[13] = 18;
   f[14] = 50;
   f[15] = 20;
-  ASSERT_EQ(drafting::BodiceBlock4Build(4), 0);
+  ASSERT_EQ(drafting::BodiceBlock4Build(kit, 4), 0);
   lines = Lines();
   int front = 0, back = 0;
   for (const Seg& s : lines) (s.x1 < 50 && s.x2 < 50 ? front : back) += 1;
@@ -180,7 +180,7 @@ TEST_F(Bodice, Type2StraightUnderarmJoinsAtP15) {
   p.s[7] = 1;
   p.s[8] = 1;
   points_ = {{6, 40}, {30, 30}, {6, 40}};  // front P20, K, back P20
-  ASSERT_EQ(drafting::BodiceBlockBuild(2), 0);
+  ASSERT_EQ(drafting::BodiceBlockBuild(kit, 2), 0);
   EXPECT_TRUE(points_.empty()) << "P20 of each side and K asked";
   const PointF p15 = T()[15], p18 = T()[18];
   EXPECT_TRUE(Has(Lines(), {p18.x, p18.y, p15.x, p15.y})) << "P17 is P15";
@@ -190,7 +190,7 @@ TEST_F(Bodice, Type2StraightUnderarmJoinsAtP15) {
 TEST_F(Bodice, AMissingPointAbandonsType2) {
   drafting::BlockParams().f[12] = 60;
   points_ = {{6, 40}};
-  EXPECT_EQ(drafting::BodiceBlockBuild(2), 1) << "no K";
+  EXPECT_EQ(drafting::BodiceBlockBuild(kit, 2), 1) << "no K";
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class Collar : public blocktest::BlockTest {
 // at the point and again 2 (f0) further away from the neckline's side.
 TEST_F(Collar, OffsetZeroAndGroup3StoredTwice) {
   const store::ValueHandle neck = geometry::LineValueFromCoords(10, 10, 0, 0);
-  ASSERT_EQ(drafting::CollarBlockBuild(geometry::PointValueMake(100, 50), neck), 0);
+  ASSERT_EQ(drafting::CollarBlockBuild(kit, geometry::PointValueMake(100, 50), neck), 0);
   const std::vector<blocktest::Seg> lines = Lines();
   // A2 = (0, -8) goes to (100, 50): everything moves by (100, 58).
   const float e = 7.0710678f;
@@ -60,13 +60,14 @@ TEST_F(Collar, OffsetZeroAndGroup3StoredTwice) {
 TEST_F(Collar, NoDirectionIsRefused) {
   ui::ScriptAppend("box OK\n");
   const store::ValueHandle neck = geometry::LineValueFromCoords(0, 0, 0, 20);
-  EXPECT_EQ(drafting::CollarBlockBuild(geometry::PointValueMake(100, 50), neck), 1);
-  EXPECT_TRUE(drafting::BlockElements().empty()) << "nothing stored";
+  EXPECT_EQ(drafting::CollarBlockBuild(kit, geometry::PointValueMake(100, 50), neck), 1);
+  EXPECT_TRUE(kit.elements.empty()) << "nothing stored";
   int boxes = 0;
   for (const ui::ScriptLogEntry& l : ui::ScriptLogTake()) boxes += l.kind == "box";
   EXPECT_EQ(boxes, 1);
-  EXPECT_EQ(drafting::CollarBlockBuild(geometry::PointValueMake(100, 50), store::ValueEmpty()), 1);
-  EXPECT_EQ(drafting::CollarBlockBuild(store::ValueEmpty(), neck), 1);
+  EXPECT_EQ(drafting::CollarBlockBuild(kit, geometry::PointValueMake(100, 50), store::ValueEmpty()),
+            1);
+  EXPECT_EQ(drafting::CollarBlockBuild(kit, store::ValueEmpty(), neck), 1);
 }
 
 }  // namespace

@@ -69,12 +69,13 @@ class BlockKit : public disptest::DrawingTest {
  protected:
   // The input the drafting commands ask.
   storetest::InputDouble input_;
+  // The block run the test drafts in.
+  drafting::BlockKit kit;
 
   void SetUp() override {
     disptest::DrawingTest::SetUp();
-    drafting::BlockPlacementCurrent() = {};
-    drafting::BlockElementList(0, {});
-    drafting::BlockPointsReset();
+    kit = {};
+    drafting::BlockPointsReset(kit);
     drafting::BlockParamsDefaults(drafting::BlockParams());
     // Curves go to the work file as the design operations store them.
     input_.Clear();
@@ -98,45 +99,45 @@ class BlockKit : public disptest::DrawingTest {
 };
 
 TEST_F(BlockKit, MirroredPlacement) {
-  drafting::BlockPlacementCurrent() = {-1, 100, 0};
+  kit.placement = {-1, 100, 0};
   const PointF in[2] = {{10, 5}, {drafting::kUndefined, drafting::kUndefined}};
   PointF out[2];
-  drafting::BlockPointsPlace(2, in, out);
+  drafting::BlockPointsPlace(kit, 2, in, out);
   EXPECT_EQ(out[0].x, 90);
   EXPECT_EQ(out[0].y, 5);
   EXPECT_EQ(out[1].x, drafting::kUndefined) << "an undefined point stays";
 }
 
 TEST_F(BlockKit, CoincidentPairsStoreNothingAndCollinearArcsALine) {
-  PointF* t = drafting::BlockPointTable();
-  drafting::BlockPointsReset();
+  PointF* t = kit.points;
+  drafting::BlockPointsReset(kit);
   t[1] = {0, 0};
   t[2] = {10, 0};
   t[3] = {10, 0};
   const int16_t pairs[3][2] = {{1, 2}, {2, 3}, {4, 4}};
   int16_t records[3] = {-1, -1, -1};
-  EXPECT_EQ(drafting::BlockLinesStore(1, pairs, 3, records), 0);
+  EXPECT_EQ(drafting::BlockLinesStore(kit, 1, pairs, 3, records), 0);
   EXPECT_GT(records[0], 0);
   EXPECT_EQ(records[1], 0) << "coincident points";
   EXPECT_EQ(records[2], 0) << "one point twice";
-  EXPECT_EQ(drafting::BlockLinesStore(1, pairs, 0, records), 1);
+  EXPECT_EQ(drafting::BlockLinesStore(kit, 1, pairs, 0, records), 1);
 
   int16_t arc = 0;
-  drafting::BlockArcStore({0, 0}, {5, 0}, {10, 0}, arc);
+  drafting::BlockArcStore(kit, {0, 0}, {5, 0}, {10, 0}, arc);
   const std::vector<float> r = Rec(arc);
   EXPECT_EQ(kind_, store::kKindLine);
   EXPECT_EQ(r[2], 10) << "from the first to the third point";
-  drafting::BlockArcStore({0, 0}, {5, 5}, {10, 0}, arc);
+  drafting::BlockArcStore(kit, {0, 0}, {5, 5}, {10, 0}, arc);
   Rec(arc);
   EXPECT_EQ(kind_, store::kKindArc);
 }
 
 TEST_F(BlockKit, AnAbandonedBlockLeavesNothingHoweverManyElementsItMade) {
   int16_t record = 0;
-  for (int i = 0; i < 60; ++i) drafting::BlockLineStore({0, float(i)}, {5, float(i)}, record);
-  drafting::BlockFrameStore(2, 3, 1);
-  EXPECT_EQ(drafting::BlockElements().size(), 65u);
-  drafting::BlockElementList(3, {});
+  for (int i = 0; i < 60; ++i) drafting::BlockLineStore(kit, {0, float(i)}, {5, float(i)}, record);
+  drafting::BlockFrameStore(kit, 2, 3, 1);
+  EXPECT_EQ(kit.elements.size(), 65u);
+  drafting::BlockElementList(kit, 3, {});
   int live = 0;
   for (int16_t n = 1; n <= 65; ++n) {
     store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -166,9 +167,9 @@ TEST_F(BlockKit, UnderarmOfTypes2And4) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "s8 " << c.s8 << " f21 " << c.f21);
-    drafting::BlockElementList(0, {});
-    PointF* t = drafting::BlockPointTable();
-    drafting::BlockPointsReset();
+    drafting::BlockElementList(kit, 0, {});
+    PointF* t = kit.points;
+    drafting::BlockPointsReset(kit);
     t[11] = {0, 0};
     t[19] = {0, 10};
     t[18] = {5, 8};
@@ -178,7 +179,7 @@ TEST_F(BlockKit, UnderarmOfTypes2And4) {
     drafting::BlockParams().f[21] = c.f21;
     const int16_t pairs[2][2] = {{18, 17}, {15, 13}};
     int16_t records[15] = {};
-    ASSERT_EQ(drafting::BlockLinesStore(2, pairs, 2, records), 0);
+    ASSERT_EQ(drafting::BlockLinesStore(kit, 2, pairs, 2, records), 0);
     EXPECT_NEAR(t[15].x, c.p15.x, 1e-4);
     EXPECT_NEAR(t[15].y, c.p15.y, 1e-4);
     EXPECT_NEAR(t[17].x, c.p17.x, 1e-4);
@@ -188,18 +189,18 @@ TEST_F(BlockKit, UnderarmOfTypes2And4) {
       const std::vector<float> r = Rec(records[12]);
       EXPECT_EQ(kind_, store::kKindCurve);
       EXPECT_NEAR(r[0], 10, 1e-3) << "from P15";
-      EXPECT_EQ(drafting::BlockElements().size(), 3u) << "the curve and two lines listed";
+      EXPECT_EQ(kit.elements.size(), 3u) << "the curve and two lines listed";
     } else {
       EXPECT_EQ(records[12], 0);
     }
     EXPECT_GT(records[0], 0);
   }
   // Other types leave the underarm alone.
-  PointF* t = drafting::BlockPointTable();
+  PointF* t = kit.points;
   t[17] = {1, 1};
   const int16_t one[1][2] = {{11, 19}};
   int16_t records[15] = {};
-  drafting::BlockLinesStore(1, one, 1, records);
+  drafting::BlockLinesStore(kit, 1, one, 1, records);
   EXPECT_EQ(t[17].x, 1);
 }
 
@@ -218,8 +219,8 @@ TEST_F(BlockKit, GuidesAndCurvesAreDrawnWhereTheBlockIsPlaced) {
       drawn.push_back({store::DrawAttrsCurrent().colour, geometry::ValueGeomGet(v)});
   };
   display::CommandCodeActionsSet(actions);
-  drafting::BlockPlacementCurrent() = {-1, 0, 100};
-  PointF* t = drafting::BlockPointTable();
+  kit.placement = {-1, 0, 100};
+  PointF* t = kit.points;
   t[1] = {100, 100};
   t[2] = {300, 100};
   t[3] = {400, 300};
@@ -229,18 +230,18 @@ TEST_F(BlockKit, GuidesAndCurvesAreDrawnWhereTheBlockIsPlaced) {
     const geometry::LineRec l = g.line();
     return std::vector<float>{l.x, l.y, l.x + l.ux * l.length, l.y + l.uy * l.length};
   };
-  drafting::BlockGuideDraw(3, 1, 2);
+  drafting::BlockGuideDraw(kit, 3, 1, 2);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].colour, 5);
   ASSERT_EQ(drawn[0].geom.kind, store::kValueLine);
   EXPECT_EQ(ends(drawn[0].geom), (std::vector<float>{-100, 200, -300, 200})) << "placed";
   drawn.clear();
-  drafting::BlockGuideDraw(1, 3, 4);
+  drafting::BlockGuideDraw(kit, 1, 3, 4);
   ASSERT_EQ(drawn.size(), 2u) << "the two legs of the corner under P3";
   EXPECT_EQ(ends(drawn[0].geom), (std::vector<float>{-400, 400, -400, 200}));
   EXPECT_EQ(ends(drawn[1].geom), (std::vector<float>{-600, 200, -400, 200}));
   drawn.clear();
-  drafting::BlockGuideDraw(3, 1, 5);
+  drafting::BlockGuideDraw(kit, 3, 1, 5);
   EXPECT_TRUE(drawn.empty()) << "an undefined point";
   EXPECT_EQ(store::DrawAttrsCurrent().colour, colour);
 
@@ -266,14 +267,14 @@ class BlockCurve : public BlockKit {
                                  std::filesystem::path(folder_) / form);
     files::DeviceFolderSet(files::kSystemFolder, folder_);
     // A sleeve cap from its top (0, 100) to its side point (80, 60).
-    PointF* t = drafting::BlockPointTable();
+    PointF* t = kit.points;
     t[12] = {0, 100};
     t[13] = {80, 60};
   }
   int16_t Edit(std::string& name, float& length) {
     int16_t record = 0;
     const int16_t pairs[1][2] = {{12, 13}};
-    drafting::BlockCurveEdit(2, 1, pairs, 1, name, 1, 0, length, record);
+    drafting::BlockCurveEdit(kit, 2, 1, pairs, 1, name, 1, 0, length, record);
     return record;
   }
 };
@@ -288,7 +289,7 @@ TEST_F(BlockCurve, TakenCapIsStoredAndKeptAsATemplate) {
   ASSERT_GT(record, 0);
   EXPECT_EQ(name, "tmpcrvf");
   EXPECT_GT(length, std::hypot(80.0f, 40.0f));
-  const drafting::BlockCurveSettings& s = drafting::BlockCurveSettingsCurrent();
+  const drafting::BlockCurveSettings& s = kit.curve;
   EXPECT_FLOAT_EQ(s.e[5], 40) << "the cap height";
   EXPECT_FLOAT_EQ(s.e[7], 2);
   EXPECT_FLOAT_EQ(s.e[8], 1);
@@ -313,12 +314,12 @@ TEST_F(BlockCurve, SmallWeightsAreRefusedAndCancelAbandons) {
   std::string name;
   float length = 0;
   EXPECT_EQ(Edit(name, length), -1);
-  const drafting::BlockCurveSettings& s = drafting::BlockCurveSettingsCurrent();
+  const drafting::BlockCurveSettings& s = kit.curve;
   EXPECT_FLOAT_EQ(s.e[7], 2) << "the weight refused";
   int boxes = 0;
   for (const ui::ScriptLogEntry& e : ui::ScriptLogTake()) boxes += e.kind == "box";
   EXPECT_EQ(boxes, 1);
-  EXPECT_TRUE(drafting::BlockElements().empty());
+  EXPECT_TRUE(kit.elements.empty());
 }
 
 // Applying typed offsets remakes the curve from them; applying unchanged
@@ -330,7 +331,7 @@ TEST_F(BlockCurve, ApplyRemakesFromTypedOffsetsOrFromTheWeights) {
   std::string name;
   float length = 0;
   Edit(name, length);
-  const drafting::BlockCurveSettings& s = drafting::BlockCurveSettingsCurrent();
+  const drafting::BlockCurveSettings& s = kit.curve;
   EXPECT_FLOAT_EQ(s.e[1], 3) << "the typed offset kept";
   EXPECT_FLOAT_EQ(s.e[3], 5) << "equal weights: a quarter of 40 shared in halves";
   EXPECT_FLOAT_EQ(drafting::BlockParams().f[30], 1) << "e7 written back";

@@ -33,11 +33,12 @@ class SkirtPants : public disptest::DrawingTest {
  protected:
   // The input the drafting commands ask.
   storetest::InputDouble input_;
+  // The block run the test drafts in.
+  drafting::BlockKit kit;
 
   void SetUp() override {
     disptest::DrawingTest::SetUp();
-    drafting::BlockPlacementCurrent() = {};
-    drafting::BlockElementList(0, {});
+    kit = {};
     drafting::BlockParamsDefaults(drafting::BlockParams());
     input_.Clear();
     input_.elementsStore = drafting::StoreValuesAsElements;
@@ -62,9 +63,9 @@ class SkirtPants : public disptest::DrawingTest {
     const float f[13] = {68, 96, 40, 44, 100, 24, 6, 4, 50, 1, 2, 3, 4};
     for (int i = 0; i < 13; ++i) p.f[i] = f[i];
   }
-  static std::vector<Stored> Elements() {
+  std::vector<Stored> Elements() const {
     std::vector<Stored> out;
-    for (int16_t n : drafting::BlockElements()) {
+    for (int16_t n : kit.elements) {
       store::ElementScratchBuffers& sc = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
@@ -104,11 +105,11 @@ TEST_F(SkirtPants, SkirtDartsAndFrameByStyle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    drafting::BlockElementList(0, {});
+    drafting::BlockElementList(kit, 0, {});
     Skirt(c.style, c.darts);
     drafting::BlockParams().f[0] = c.waist;
     drafting::BlockParams().f[10] = c.band;
-    EXPECT_EQ(drafting::SkirtBlockBuild(), 0);
+    EXPECT_EQ(drafting::SkirtBlockBuild(kit), 0);
     EXPECT_EQ(Elements().size(), c.elements);
   }
 }
@@ -119,7 +120,7 @@ TEST_F(SkirtPants, SkirtDartsAndFrameByStyle) {
 // mirrored about x = 50 with its centre at 18 + 1 - 1.
 TEST_F(SkirtPants, StraightSkirtPointsByHand) {
   Skirt(1, 2);
-  ASSERT_EQ(drafting::SkirtBlockBuild(), 0);
+  ASSERT_EQ(drafting::SkirtBlockBuild(kit), 0);
   const std::vector<Stored> all = Elements();
   EXPECT_TRUE(HasLine(all, {0, -42}, {0, 18})) << "centre front";
   EXPECT_TRUE(HasLine(all, {48, 0}, {50, -42})) << "side below the base line";
@@ -139,15 +140,15 @@ TEST_F(SkirtPants, CircularSkirtNeedsAnAngle) {
   Skirt(3, 1);
   drafting::BlockParams().f[9] = 0;
   ui::ScriptAppend("box OK\n");
-  EXPECT_EQ(drafting::SkirtBlockBuild(), 1);
+  EXPECT_EQ(drafting::SkirtBlockBuild(kit), 1);
   EXPECT_TRUE(Elements().empty());
   int boxes = 0;
   for (const ui::ScriptLogEntry& e : ui::ScriptLogTake()) boxes += e.kind == "box";
   EXPECT_EQ(boxes, 1);
 
-  drafting::BlockElementList(0, {});
+  drafting::BlockElementList(kit, 0, {});
   drafting::BlockParams().f[9] = 90;
-  ASSERT_EQ(drafting::SkirtBlockBuild(), 0);
+  ASSERT_EQ(drafting::SkirtBlockBuild(kit), 0);
   const std::vector<Stored> all = Elements();
   EXPECT_EQ(all.size(), 5u * 2 + 5);
   const float r = 36 * 180 / (90 * 3.141592f);
@@ -170,10 +171,10 @@ TEST_F(SkirtPants, PantsDartOnlyForAWidthAbove0001) {
   };
   for (const Case c : {Case{2, 20 * 2 + 5}, Case{0.001f, 17 * 2 + 5}, Case{-1, 17 * 2 + 5}}) {
     SCOPED_TRACE(c.dart);
-    drafting::BlockElementList(0, {});
+    drafting::BlockElementList(kit, 0, {});
     Pants();
     drafting::BlockParams().f[10] = c.dart;
-    EXPECT_EQ(drafting::PantsBlockBuild(), 0);
+    EXPECT_EQ(drafting::PantsBlockBuild(kit), 0);
     EXPECT_EQ(Elements().size(), c.elements);
   }
 }
@@ -183,7 +184,7 @@ TEST_F(SkirtPants, PantsDartOnlyForAWidthAbove0001) {
 // line, the knee line at y -26, the side from (30,20) down to (30,0).
 TEST_F(SkirtPants, PantsFrontPointsByHand) {
   Pants();
-  ASSERT_EQ(drafting::PantsBlockBuild(), 0);
+  ASSERT_EQ(drafting::PantsBlockBuild(kit), 0);
   const std::vector<Stored> all = Elements();
   EXPECT_TRUE(HasLine(all, {20, -77}, {-20, -77})) << "hem";
   EXPECT_TRUE(HasLine(all, {0, -77}, {0, 0})) << "crease";

@@ -83,7 +83,7 @@ class Sleeve : public blocktest::BlockTest {
   };
   std::vector<Cap> Caps() {
     std::vector<Cap> out;
-    for (int16_t e : drafting::BlockElements()) {
+    for (int16_t e : kit.elements) {
       geometry::ValueGeom g = Geom(e);
       if (g.kind != store::kValueCurve) continue;
       float length = 0;
@@ -92,7 +92,7 @@ class Sleeve : public blocktest::BlockTest {
     }
     return out;
   }
-  int16_t Build() { return drafting::SleeveBlockBuild(geometry::PointValueMake(100, 0)); }
+  int16_t Build() { return drafting::SleeveBlockBuild(kit, geometry::PointValueMake(100, 0)); }
 };
 
 TEST_F(Sleeve, HalvesAtOneHeightStoredInOnePass) {

@@ -31,6 +31,8 @@ class BlockTest : public disptest::DrawingTest {
  protected:
   // The input the drafting commands ask.
   storetest::InputDouble input_;
+  // The block run the test drafts in.
+  drafting::BlockKit kit;
 
   void SetUp() override {
     if (!up_) {
@@ -42,9 +44,8 @@ class BlockTest : public disptest::DrawingTest {
       files::DeviceFolderSet(files::kSystemFolder, folder_);
     }
     up_ = true;
-    drafting::BlockPlacementCurrent() = {};
-    drafting::BlockElementList(0, {});
-    drafting::BlockPointsReset();
+    kit = {};
+    drafting::BlockPointsReset(kit);
     drafting::BlockParamsDefaults(drafting::BlockParams());
     points_.clear();
     notices_ = 0;
@@ -81,9 +82,9 @@ class BlockTest : public disptest::DrawingTest {
     return geometry::ValueGeomGet(geometry::ElementRefValueMake(1, 1, element, 0, 0));
   }
   // The block's lines as stored.
-  static std::vector<Seg> Lines() {
+  std::vector<Seg> Lines() const {
     std::vector<Seg> out;
-    for (int16_t n : drafting::BlockElements()) {
+    for (int16_t n : kit.elements) {
       const geometry::ValueGeom g = Geom(n);
       if (g.kind != store::kValueLine) continue;
       const geometry::LineRec l = g.line();
@@ -91,9 +92,9 @@ class BlockTest : public disptest::DrawingTest {
     }
     return out;
   }
-  static size_t Curves() {
+  size_t Curves() const {
     size_t n = 0;
-    for (int16_t e : drafting::BlockElements()) n += Geom(e).kind == store::kValueCurve;
+    for (int16_t e : kit.elements) n += Geom(e).kind == store::kValueCurve;
     return n;
   }
   // A line from one end to the other, either way round, within 0.001.

@@ -41,8 +41,6 @@ class DesignCutTest : public storetest::WorkValueTest {
     store::DrawAttrsCurrent().size = 1;
     geometry::CurveReset();
     notches::FollowCallsReset();
-    CutLinkSize() = 0;
-    CutLinkTable().clear();
     store::OperationInputSet(nullptr);
   }
   void TearDown() override {
@@ -122,11 +120,17 @@ class DesignCutTest : public storetest::WorkValueTest {
   };
   static Cut Apply(PointF a, PointF b, float angle, const std::vector<int16_t>& piece,
                    const std::vector<int16_t>& cutLine, PointF side, int16_t mode) {
+    CutLink none;
+    return Apply(a, b, angle, piece, cutLine, side, mode, none);
+  }
+  // The same in one size of a graded cut that keeps `link`.
+  static Cut Apply(PointF a, PointF b, float angle, const std::vector<int16_t>& piece,
+                   const std::vector<int16_t>& cutLine, PointF side, int16_t mode, CutLink& link) {
     Cut c;
     ValueHandle staying, moving;
     PointF reference = side;
     c.status = DesignCutApply(a, b, angle, Refs(piece), Refs(cutLine), side, reference, mode,
-                              staying, moving);
+                              staying, moving, link);
     c.staying = Numbers(staying);
     c.moving = Numbers(moving);
     return c;
@@ -459,30 +463,31 @@ TEST_F(DesignCutTest, NewElementsAreLinkedForGradingOnlyInTheLinkSize) {
   const int16_t cut = Line(5, -1, 5, 41);
   const int16_t base = Line(0, 0, 10, 0);
   // No link size: no link written.
-  Cut c = Apply({0, 0}, {1, 0}, 0, {base}, {cut}, {8, 5}, kCutMovingOnly);
+  CutLink link;
+  Cut c = Apply({0, 0}, {1, 0}, 0, {base}, {cut}, {8, 5}, kCutMovingOnly, link);
   for (int16_t n : c.moving) EXPECT_EQ(Get(n).master, 0);
 
   // The link size makes every new element its own master ...
-  CutLinkSize() = 1;
+  link.size = 1;
   const int16_t second = Line(0, 20, 10, 20);
-  c = Apply({0, 0}, {1, 0}, 0, {second}, {cut}, {8, 25}, kCutMovingOnly);
+  c = Apply({0, 0}, {1, 0}, 0, {second}, {cut}, {8, 25}, kCutMovingOnly, link);
   ASSERT_EQ(c.moving.size(), 2u);
-  EXPECT_EQ(CutLinkTable(), c.moving);
+  EXPECT_EQ(link.table, c.moving);
   for (int16_t n : c.moving) EXPECT_EQ(Get(n).master, n);
   // ... and the same cut in another size links the k-th new element to the
   // k-th of the link size.
   store::DrawAttrsCurrent().size = 2;
   const int16_t other = Line(0, 30, 10, 30);
-  const std::vector<int16_t> table = CutLinkTable();
-  c = Apply({0, 0}, {1, 0}, 0, {other}, {cut}, {8, 35}, kCutMovingOnly);
+  const std::vector<int16_t> table = link.table;
+  c = Apply({0, 0}, {1, 0}, 0, {other}, {cut}, {8, 35}, kCutMovingOnly, link);
   ASSERT_EQ(c.moving.size(), 2u);
   EXPECT_EQ(Get(c.moving[0]).master, table[0]);
   EXPECT_EQ(Get(c.moving[1]).master, table[1]);
-  EXPECT_EQ(CutLinkTable(), table) << "only the link size rewrites the table";
+  EXPECT_EQ(link.table, table) << "only the link size rewrites the table";
   // A link size out of range is cleared.
-  CutLinkSize() = 101;
-  Apply({0, 0}, {1, 0}, 0, {other}, {cut}, {8, 35}, kCutMovingOnly);
-  EXPECT_EQ(CutLinkSize(), 0);
+  link.size = 101;
+  Apply({0, 0}, {1, 0}, 0, {other}, {cut}, {8, 35}, kCutMovingOnly, link);
+  EXPECT_EQ(link.size, 0);
 }
 
 // ---- compared with shapely -----------------------------------------------------

@@ -151,15 +151,17 @@ TEST_F(GradedCutOpenTest, NewElementsPastTheTableStayUntied) {
   const auto listOf = [](const std::vector<ValueHandle>& v, int from, int to) {
     return store::ValueListAppendArray(store::ValueEmpty(), v.data() + from, to - from);
   };
-  GradedNewElementsLink(kNewElementsClear, store::ValueEmpty(), 0);
+  CutNewElements table;
   // Size 1 in two calls: 1,999 fit, then one of the last two.
-  EXPECT_EQ(GradedNewElementsLink(kNewElementsAppend, listOf(refs[1], 0, kRows - 1), 1), 0);
-  EXPECT_EQ(GradedNewElementsLink(kNewElementsAppend, listOf(refs[1], kRows - 1, kRows + 1), 1), 1);
+  EXPECT_EQ(GradedNewElementsLink(table, kNewElementsAppend, listOf(refs[1], 0, kRows - 1), 1), 0);
+  EXPECT_EQ(
+      GradedNewElementsLink(table, kNewElementsAppend, listOf(refs[1], kRows - 1, kRows + 1), 1),
+      1);
   // Size 2 in one call of 2,001.
-  EXPECT_EQ(GradedNewElementsLink(kNewElementsAppend, listOf(refs[2], 0, kRows + 1), 2), 1);
-  ASSERT_EQ(GradedNewElements(1).size(), static_cast<size_t>(kRows));
-  ASSERT_EQ(GradedNewElements(2).size(), static_cast<size_t>(kRows));
-  EXPECT_EQ(GradedNewElementsLink(kNewElementsTie, store::ValueEmpty(), 1), 0);
+  EXPECT_EQ(GradedNewElementsLink(table, kNewElementsAppend, listOf(refs[2], 0, kRows + 1), 2), 1);
+  ASSERT_EQ(table.columns[1].size(), static_cast<size_t>(kRows));
+  ASSERT_EQ(table.columns[2].size(), static_cast<size_t>(kRows));
+  EXPECT_EQ(GradedNewElementsLink(table, kNewElementsTie, store::ValueEmpty(), 1), 0);
   int16_t size = 0;
   for (const int k : {0, 1, kRows / 2, kRows - 1}) {
     SCOPED_TRACE(k);

@@ -147,8 +147,8 @@ void FollowUps(const std::vector<int16_t>& changed) {
 }
 
 // One item in one size: 0 done, 1 stopped (the error shown).
-int16_t ItemRun(int row, const grading::ModifyItem& m, int16_t size, int16_t current,
-                std::vector<int16_t>& changed) {
+int16_t ItemRun(const grading::CheckSheetNameMap& map, int row, const grading::ModifyItem& m,
+                int16_t size, int16_t current, std::vector<int16_t>& changed) {
   grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
   const auto fail = [&](const char* text) {
     grading::CheckSheetError(kErrorNotMeasured, size, t.names[row], t.tags[row], text);
@@ -169,21 +169,19 @@ int16_t ItemRun(int row, const grading::ModifyItem& m, int16_t size, int16_t cur
   }
   ModifyEnds ends;
   ValueHandle element;
-  const int16_t number = grading::CheckSheetElementMeasure(static_cast<int16_t>(row), m.element,
-                                                           m.end, &element, &ends.p, &ends.q);
+  const int16_t number = grading::CheckSheetElementMeasure(
+      map, size, static_cast<int16_t>(row), m.element, m.end, &element, &ends.p, &ends.q);
   if (number == 0) return 1;
   char name[grading::kElementNameBytes + 1] = {};
   std::memcpy(name, m.element, grading::kElementNameBytes);
   if (m.mode == kModifyHorizontal || m.mode == kModifyVertical) {
-    if (grading::CheckSheetElementMeasure(static_cast<int16_t>(row), m.second, m.secondEnd, nullptr,
-                                          &ends.r, nullptr) == 0)
+    if (grading::CheckSheetElementMeasure(map, size, static_cast<int16_t>(row), m.second,
+                                          m.secondEnd, nullptr, &ends.r, nullptr) == 0)
       return 1;
   }
   if (m.mode == kModifyParallel) {
-    grading::CheckSheetCheckSize() = current;
     const int16_t inCurrent = grading::CheckSheetElementMeasure(
-        static_cast<int16_t>(row), m.element, m.end, nullptr, &ends.p0, &ends.q0);
-    grading::CheckSheetCheckSize() = size;
+        map, current, static_cast<int16_t>(row), m.element, m.end, nullptr, &ends.p0, &ends.q0);
     if (inCurrent == 0) return 1;
   }
   PointF to{};
@@ -248,7 +246,8 @@ int16_t CheckModifyTarget(int16_t mode, int16_t guide, int16_t number, float tar
 int16_t CheckSheetModifyRun() {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   std::vector<int16_t> changed;
-  if (grading::CheckSheetSizesCheck(0) == 0) {
+  grading::CheckSheetNameMap map;
+  if (grading::CheckSheetSizesCheck(0, map) == 0) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     return 0;
   }
@@ -262,12 +261,15 @@ int16_t CheckSheetModifyRun() {
         grading::ModifyItemGet(grading::CheckSheetItemRecords().records[row]);
     for (int16_t k = 1; k <= std::min<int16_t>(t.sizeCount, grading::kCheckSizesMax); ++k) {
       if (t.sizeFlags[k - 1] == 0 || grading::CheckSheetSizeElementCount(k) == 0) continue;
-      grading::CheckSheetCheckSize() = k;
-      if (m.recompute != 0 && grading::CheckSheetValuesCompute(k) != 0) {
-        result = 1;
-        break;
+      if (m.recompute != 0) {
+        if (grading::CheckSheetValuesCompute(k) != 0) {
+          result = 1;
+          break;
+        }
+        // The names are found as the recomputation found them.
+        grading::CheckSheetNameMapBuild(map);
       }
-      if (ItemRun(row, m, k, current, changed) != 0) {
+      if (ItemRun(map, row, m, k, current, changed) != 0) {
         result = 1;
         break;
       }

@@ -94,8 +94,8 @@ void OldGroupDelete(const geometry::BoundBox& extent, int16_t size) {
 // What a visit of one size came to.
 enum Visit { kPassOver, kPlaced, kStop };
 
-Visit SizeVisit(int row, const grading::NotchItem& item, int16_t size, int16_t& home,
-                const std::vector<int16_t>& inUse) {
+Visit SizeVisit(const grading::CheckSheetNameMap& map, int row, const grading::NotchItem& item,
+                int16_t size, int16_t& home, const std::vector<int16_t>& inUse) {
   grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
   float positions[kPositions] = {};
   bool present[kPositions] = {};
@@ -119,8 +119,8 @@ Visit SizeVisit(int row, const grading::NotchItem& item, int16_t size, int16_t& 
     if (Blank(item.seams[s], grading::kElementNameBytes)) continue;
     ValueHandle value;
     PointF p{}, far{};
-    const int16_t n = grading::CheckSheetElementMeasure(static_cast<int16_t>(row), item.seams[s],
-                                                        item.seamEnds[s], &value, &p, &far);
+    const int16_t n = grading::CheckSheetElementMeasure(
+        map, size, static_cast<int16_t>(row), item.seams[s], item.seamEnds[s], &value, &p, &far);
     if (n == 0) return kStop;
     ElementRead e;
     if (!Read(n, e)) return kStop;
@@ -207,12 +207,12 @@ int16_t CheckNotchPositions(const grading::NotchItem& item, int16_t size, float 
 
 int16_t CheckSheetNotchRun() {
   const int16_t current = store::DrawAttrsCurrent().size;
-  if (grading::CheckSheetSizesCheck(0) == 0) return 0;
+  grading::CheckSheetNameMap map;
+  if (grading::CheckSheetSizesCheck(0, map) == 0) return 0;
   grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
   std::vector<int16_t> inUse;
   for (int16_t k = 1; k <= std::min<int16_t>(t.sizeCount, grading::kCheckSizesMax); ++k)
     if (t.sizeFlags[k - 1] != 0 && grading::CheckSheetSizeElementCount(k) != 0) inUse.push_back(k);
-  const auto sizeSet = [&](int16_t k) { grading::CheckSheetCheckSize() = k; };
   int16_t result = 0;
   for (int row = 0; row < std::min<int>(t.itemCount, grading::kCheckItemsMax); ++row) {
     if (t.computeFlags[row] == 0 || t.kinds[row] != grading::kItemNotch) continue;
@@ -224,7 +224,6 @@ int16_t CheckSheetNotchRun() {
       // size, of which the seam routine gives none: with any position the
       // current size cannot be placed, and nothing is placed anywhere.
       if (std::find(inUse.begin(), inUse.end(), current) == inUse.end()) break;
-      sizeSet(current);
       float positions[kPositions] = {};
       bool present[kPositions] = {};
       const char* failed = nullptr;
@@ -238,8 +237,7 @@ int16_t CheckSheetNotchRun() {
     int16_t home = 0;
     for (const int16_t k : inUse) {
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
-      sizeSet(k);
-      const Visit v = SizeVisit(row, item, k, home, inUse);
+      const Visit v = SizeVisit(map, row, item, k, home, inUse);
       if (v == kStop) result = 1;
       if (v != kPassOver) break;
     }

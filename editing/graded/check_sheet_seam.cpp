@@ -118,24 +118,22 @@ bool ChainFromOutline(ValueHandle outline, seams::SeamCreationTables& t, seams::
   store::ElementKindOf(t.edge[1], &kind, &size, &master);
   r.size = size;
   w.turningSense = t.turningSense;
-  grading::CheckSheetSeamChain& chain = grading::CheckSheetChain();
-  chain.count = t.n;
   for (int k = 1; k <= t.n; ++k) {
     r.edge[k - 1] = t.edge[k];
     r.direction[k - 1] = t.direction[k];
-    chain.elements[k - 1] = t.edge[k];
     int16_t own = t.edge[k];
     store::ElementInfoIo(1, store::kInfoWrite, own, store::kInfoMaster, &own);
   }
   return true;
 }
 
-Visit SizeVisit(int row, const grading::SeamItem& item, int16_t size, seams::SeamCreationTables& t,
-                seams::SeamWorkRecord& w) {
+Visit SizeVisit(const grading::CheckSheetNameMap& map, int row, const grading::SeamItem& item,
+                int16_t size, seams::SeamCreationTables& t, seams::SeamWorkRecord& w) {
   PointF p{}, far{};
   ValueHandle value;
-  const int16_t first = grading::CheckSheetElementMeasure(
-      static_cast<int16_t>(row), item.widthNames[0], item.widthEnds[0], &value, &p, &far);
+  const int16_t first =
+      grading::CheckSheetElementMeasure(map, size, static_cast<int16_t>(row), item.widthNames[0],
+                                        item.widthEnds[0], &value, &p, &far);
   if (first == 0) return Visit::kStop;
   int16_t kind = 0, own = 0, master = 0;
   store::ElementKindOf(first, &kind, &own, &master);
@@ -163,14 +161,15 @@ Visit SizeVisit(int row, const grading::SeamItem& item, int16_t size, seams::Sea
     return Visit::kStop;
   }
   seams::SeamWidths widths;
-  if (CheckSheetSeamWidthsSet(static_cast<int16_t>(row), item, t, widths) != 0) return Visit::kStop;
+  if (CheckSheetSeamWidthsSet(map, size, static_cast<int16_t>(row), item, t, widths) != 0)
+    return Visit::kStop;
   seams::SeamAllowanceRecord& r = w.record;
   for (int k = 1; k <= t.n; ++k) {
     r.width[k - 1][0] = widths.w[k][0];
     r.width[k - 1][1] = widths.w[k][1];
     r.corner[k - 1].side = 1;
   }
-  CheckSheetSeamCornersSet(static_cast<int16_t>(row), item, t, r);
+  CheckSheetSeamCornersSet(map, size, static_cast<int16_t>(row), item, t, r);
   r.colour = grading::CheckSheetSeamMode();
   display::DrawAttrsCurrent().colour = r.colour;
   store::DrawSizeSet(size);
@@ -180,15 +179,15 @@ Visit SizeVisit(int row, const grading::SeamItem& item, int16_t size, seams::Sea
 
 // One item: built in the first size that is its first element's home, then
 // mapped to every other size in use and stored. 1 stops the run.
-int16_t ItemRun(int row, const grading::SeamItem& item, const std::vector<int16_t>& inUse) {
+int16_t ItemRun(const grading::CheckSheetNameMap& map, int row, const grading::SeamItem& item,
+                const std::vector<int16_t>& inUse) {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotItem);
   seams::SeamWorkRecord& w = seams::SeamWork();
   seams::SeamCreationTables t;
   bool built = false;
   for (const int16_t k : inUse) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotItem);
-    grading::CheckSheetCheckSize() = k;
-    const Visit v = SizeVisit(row, item, k, t, w);
+    const Visit v = SizeVisit(map, row, item, k, t, w);
     if (v == Visit::kStop) return 1;
     if (v == Visit::kBuilt) {
       built = true;
@@ -217,6 +216,15 @@ int16_t ItemRun(int row, const grading::SeamItem& item, const std::vector<int16_
   return 0;
 }
 
+// The seam chain of the creation tables (filled by seams::SeamEdgeChainSet):
+// the edges the items find their width and corner points on.
+grading::CheckSheetSeamChain ChainOf(const seams::SeamCreationTables& t) {
+  grading::CheckSheetSeamChain chain;
+  chain.count = static_cast<int16_t>(std::clamp<int>(t.n, 0, grading::kSeamChainMax));
+  for (int k = 1; k <= chain.count; ++k) chain.elements[k - 1] = t.edge[k];
+  return chain;
+}
+
 }  // namespace
 
 int16_t CheckSeamCornerCode(int16_t type) {
@@ -225,8 +233,10 @@ int16_t CheckSeamCornerCode(int16_t type) {
   return static_cast<int16_t>(type + 1);
 }
 
-int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
-                                seams::SeamCreationTables& t, seams::SeamWidths& widths) {
+int16_t CheckSheetSeamWidthsSet(const grading::CheckSheetNameMap& map, int16_t size, int16_t row,
+                                const grading::SeamItem& item, seams::SeamCreationTables& t,
+                                seams::SeamWidths& widths) {
+  const grading::CheckSheetSeamChain chain = ChainOf(t);
   widths = seams::SeamWidths{};
   auto& tw = widths.w;
   const int n = std::clamp<int>(t.n, 0, seams::kSeamEntriesMax);
@@ -236,8 +246,9 @@ int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
   int boundary = 1;
   for (int i = 0; i < Clamped(item.widthCount, grading::kSeamWidthsMax); ++i) {
     PointF at{};
-    if (grading::CheckSheetChainPointFind(row, item.widthNames[i], item.widthNeighbours[i],
-                                          item.widthEnds[i], 0.0f, &at) == 0)
+    if (grading::CheckSheetChainPointFind(map, chain, size, row, item.widthNames[i],
+                                          item.widthNeighbours[i], item.widthEnds[i], 0.0f,
+                                          &at) == 0)
       continue;
     int q = seams::SeamCornerNearest(t, at);
     if (q == 0) continue;
@@ -263,16 +274,19 @@ int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
   return boundary == 1 ? 1 : 0;
 }
 
-int16_t CheckSheetSeamCornersSet(int16_t row, const grading::SeamItem& item,
-                                 seams::SeamCreationTables& t, seams::SeamAllowanceRecord& r) {
+int16_t CheckSheetSeamCornersSet(const grading::CheckSheetNameMap& map, int16_t size, int16_t row,
+                                 const grading::SeamItem& item, seams::SeamCreationTables& t,
+                                 seams::SeamAllowanceRecord& r) {
+  const grading::CheckSheetSeamChain chain = ChainOf(t);
   const int n = std::clamp<int>(t.n, 0, seams::kSeamEntriesMax);
   // Every edge's corner element is emptied, however long the chain.
   for (int k = 0; k <= seams::kSeamEntriesMax; ++k) t.c[k] = store::ValueEmpty();
   seams::SeamCornersTrim(t);
   for (int i = 0; i < Clamped(item.cornerCount, grading::kSeamCornersMax); ++i) {
     PointF at{};
-    const int16_t position = grading::CheckSheetChainPointFind(
-        row, item.cornerNames[i], item.cornerNeighbours[i], item.cornerEnds[i], 0.0f, &at);
+    const int16_t position =
+        grading::CheckSheetChainPointFind(map, chain, size, row, item.cornerNames[i],
+                                          item.cornerNeighbours[i], item.cornerEnds[i], 0.0f, &at);
     if (position == 0) continue;
     const int o = seams::SeamCornerNearest(t, at);
     if (o < 1 || o > n) continue;
@@ -295,7 +309,8 @@ int16_t CheckSheetSeamCornersSet(int16_t row, const grading::SeamItem& item,
 }
 
 int16_t CheckSheetSeamRun() {
-  if (grading::CheckSheetSizesCheck(0) == 0) return 0;
+  grading::CheckSheetNameMap map;
+  if (grading::CheckSheetSizesCheck(0, map) == 0) return 0;
   const grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
   store::AreaTable& areas = store::AreaTableMain();
   const store::AreaTable savedAreas = areas;
@@ -313,7 +328,7 @@ int16_t CheckSheetSeamRun() {
       const grading::SeamItem item =
           grading::SeamItemGet(grading::CheckSheetItemRecords().records[row]);
       if (item.widthCount == 0) continue;
-      if (ItemRun(row, item, inUse) != 0) {
+      if (ItemRun(map, row, item, inUse) != 0) {
         result = 1;
         break;
       }

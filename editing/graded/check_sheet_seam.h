@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "grading/checksheet/check_sheet_items.h"
+#include "grading/checksheet/check_sheet_rows.h"
 #include "seams/seam_create.h"
 #include "seams/records/seam_record.h"
 
@@ -17,19 +18,22 @@ namespace editing {
 // creation tables `t` (filled by seams::SeamEdgeChainSet): every edge from
 // the last width point up to the next gets that entry's width (a negative
 // width tapers the first edge of its run from the previous width), its
-// offset line computed and drawn with its width label. `row` (0-based)
-// names the item in the errors. 1 when no edge received a width, else 0.
-int16_t CheckSheetSeamWidthsSet(int16_t row, const grading::SeamItem& item,
-                                seams::SeamCreationTables& t, seams::SeamWidths& widths);
+// offset line computed and drawn with its width label. The named points
+// are found through the run's name map in `size`; `row` (0-based) names the item in the errors. 1 when
+// no edge received a width, else 0.
+int16_t CheckSheetSeamWidthsSet(const grading::CheckSheetNameMap& map, int16_t size, int16_t row,
+                                const grading::SeamItem& item, seams::SeamCreationTables& t,
+                                seams::SeamWidths& widths);
 
 // Cuts the chain's offset lines to their crossings (or the ends of their
 // extensions where neighbours do not meet) and lays the item's corners on
-// record `r` at the chain points nearest the named points: corner
+// record `r` at the chain points nearest the points named in `size`: corner
 // code = type + 1 (types 4 to 6: codes 10 to 12), code 3 at 90 degrees,
 // code 4 at the item's angle kept within 10 to 170. A corner that cannot
 // be built ends the laying. Always 0.
-int16_t CheckSheetSeamCornersSet(int16_t row, const grading::SeamItem& item,
-                                 seams::SeamCreationTables& t, seams::SeamAllowanceRecord& r);
+int16_t CheckSheetSeamCornersSet(const grading::CheckSheetNameMap& map, int16_t size, int16_t row,
+                                 const grading::SeamItem& item, seams::SeamCreationTables& t,
+                                 seams::SeamAllowanceRecord& r);
 
 // The corner code of a corner type of the item.
 int16_t CheckSeamCornerCode(int16_t type);

@@ -56,19 +56,21 @@ constexpr int16_t kCornerValues = 4;
 // The heap slot the transform keeps its top in between listed elements.
 constexpr int16_t kElementSlot = 12;
 
-bool Has(int row, int size) { return !store::ValueIsEmpty(GradedPickAt(row, size)); }
+bool Has(const grading::GradedPicks& picks, int row, int size) {
+  return !store::ValueIsEmpty(GradedPickAt(picks, row, size));
+}
 
-bool AllRows(int first, int n, int size) {
+bool AllRows(const grading::GradedPicks& picks, int first, int n, int size) {
   for (int r = first; r < first + n; ++r)
-    if (!Has(r, size)) return false;
+    if (!Has(picks, r, size)) return false;
   return true;
 }
 
 // The copies of rows first.. first + n - 1 in the size as one list.
-ValueHandle RowsList(int first, int n, int size) {
+ValueHandle RowsList(const grading::GradedPicks& picks, int first, int n, int size) {
   ValueHandle list = store::ValueEmpty();
   for (int r = first; r < first + n; ++r)
-    if (Has(r, size)) list = store::ValueListAppend(list, GradedPickAt(r, size));
+    if (Has(picks, r, size)) list = store::ValueListAppend(list, GradedPickAt(picks, r, size));
   return list;
 }
 
@@ -183,46 +185,50 @@ bool CopyRewrite(ValueHandle copy, Change change) {
 }  // namespace
 
 int16_t GradedCornerRun(const ValueHandle* values) {
+  grading::GradedPicks picks;
   for (int i = 0; i < 4; ++i)
     if (store::ValueIsEmpty(values[i])) return 1;
   SizeShown shown(SingleItem(values[0]).count);
   int16_t reference = 0;
-  if (grading::GradedPointsCollect(values, kCornerValues, 0, reference) == 0) return 0;
+  if (grading::GradedPointsCollect(picks, values, kCornerValues, 0, reference) == 0) return 0;
   shown.Mark();
   int16_t count = 0;
   for (int s = 1; s <= kSizes; ++s) {
-    if (!AllRows(0, 4, s)) continue;
+    if (!AllRows(picks, 0, 4, s)) continue;
     shown.Show(s);
-    const int16_t status = drafting::CornerShapeRun(1, GradedPickAt(0, s), GradedPickAt(1, s),
-                                                    GradedPickAt(2, s), GradedPickAt(3, s), &count);
+    const int16_t status =
+        drafting::CornerShapeRun(1, GradedPickAt(picks, 0, s), GradedPickAt(picks, 1, s),
+                                 GradedPickAt(picks, 2, s), GradedPickAt(picks, 3, s), &count);
     if (status == 2) return 1;
-    if (status == 0) geometry::CurveElementsRefresh(RowsList(0, 4, s));
+    if (status == 0) geometry::CurveElementsRefresh(RowsList(picks, 0, 4, s));
   }
   return 0;
 }
 
 int16_t GradedDartFoldRun(const ValueHandle* values) {
+  grading::GradedPicks picks;
   for (int i = 0; i < 3; ++i)
     if (store::ValueIsEmpty(values[i])) return 1;
   {
     SizeShown shown(store::ValueListItems(values[0], 1, 1).count);
     int16_t reference = 0;
-    const int l = grading::GradedPointsCollect(&values[0], grading::kCollectList, 0, reference);
+    const int l =
+        grading::GradedPointsCollect(picks, &values[0], grading::kCollectList, 0, reference);
     const int m = l == 0 ? 0
-                         : grading::GradedPointsCollect(&values[1], grading::kCollectList,
+                         : grading::GradedPointsCollect(picks, &values[1], grading::kCollectList,
                                                         static_cast<int16_t>(l), reference);
     shown.Mark();
     int16_t count = 0;
     for (int s = 1; m > 0 && s <= kSizes; ++s) {
-      if (!AllRows(0, l + m, s)) continue;
+      if (!AllRows(picks, 0, l + m, s)) continue;
       shown.Show(s);
-      const ValueHandle seam = RowsList(0, l, s);
-      const ValueHandle legs = RowsList(l, m, s);
+      const ValueHandle seam = RowsList(picks, 0, l, s);
+      const ValueHandle legs = RowsList(picks, l, m, s);
       if (s == reference)
-        notches::EditSnapshotTake(notches::kSnapshotList, 0, RowsList(0, l + m, s));
+        notches::EditSnapshotTake(notches::kSnapshotList, 0, RowsList(picks, 0, l + m, s));
       const int16_t status = drafting::DartFoldRun(1, seam, legs, values[2], &count);
       if (status == 2) break;
-      if (status == 0) geometry::CurveElementsRefresh(RowsList(0, l + m, s));
+      if (status == 0) geometry::CurveElementsRefresh(RowsList(picks, 0, l + m, s));
     }
     notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
   }
@@ -230,47 +236,55 @@ int16_t GradedDartFoldRun(const ValueHandle* values) {
 }
 
 int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
+  grading::GradedPicks picks;
+  return GradedIntersectionRun(picks, element, cutter);
+}
+
+int16_t GradedIntersectionRun(grading::GradedPicks& picks, ValueHandle element,
+                              ValueHandle cutter) {
   if (store::ValueIsEmpty(element) || store::ValueIsEmpty(cutter)) return 1;
   // The window's pick steps hand over lists of one item.
   element = SingleItem(element);
   cutter = SingleItem(cutter);
-  int16_t& reference = grading::GradedReferenceSize();
-  if (grading::GradedPointsCollect(&element, kOneValue, 0, reference) == 0) return 0;
+  int16_t& reference = picks.referenceSize;
+  if (grading::GradedPointsCollect(picks, &element, kOneValue, 0, reference) == 0) return 0;
   const ValueHandle point = PointGiven(cutter);
   if (!store::ValueIsEmpty(point)) {
     for (int s = 1; s <= kSizes; ++s)
-      if (Has(0, s))
-        grading::GradedPickSet(1, s, geometry::ElementFootPoint(GradedPickAt(0, s), point, point));
+      if (Has(picks, 0, s))
+        grading::GradedPickSet(picks, 1, s,
+                               geometry::ElementFootPoint(GradedPickAt(picks, 0, s), point, point));
   } else {
     int16_t cutterReference = 0;
-    grading::GradedPointsCollect(&cutter, kOneValue, 1, cutterReference);
-    const ValueHandle own = GradedPickAt(1, cutterReference);
+    grading::GradedPointsCollect(picks, &cutter, kOneValue, 1, cutterReference);
+    const ValueHandle own = GradedPickAt(picks, 1, cutterReference);
     for (int s = 1; s <= kSizes; ++s)
-      if (Has(0, s) && !Has(1, s)) grading::GradedPickSet(1, s, own);
+      if (Has(picks, 0, s) && !Has(picks, 1, s)) grading::GradedPickSet(picks, 1, s, own);
   }
   for (int s = 1; s <= kSizes; ++s) {
-    grading::GradedPickSet(2, s, store::ValueEmpty());
-    grading::GradedPickSet(3, s, store::ValueEmpty());
+    grading::GradedPickSet(picks, 2, s, store::ValueEmpty());
+    grading::GradedPickSet(picks, 3, s, store::ValueEmpty());
   }
   int16_t followed = 0;
   for (const int s : SizesReferenceLast(reference)) {
-    if (!Has(0, s) || !Has(1, s)) continue;
-    grading::GradedFollowUpSize() = static_cast<int16_t>(s);
-    const ValueHandle copy = GradedPickAt(0, s);
+    if (!Has(picks, 0, s) || !Has(picks, 1, s)) continue;
+    picks.followUpSize = static_cast<int16_t>(s);
+    const ValueHandle copy = GradedPickAt(picks, 0, s);
     notches::EditSnapshotTake(notches::kSnapshotList, 0, copy);
     const ValueHandle parts =
-        ElementSplitAtCrossing(copy, GradedPickAt(1, s), geometry::ValuePickPoint(copy));
+        ElementSplitAtCrossing(copy, GradedPickAt(picks, 1, s), geometry::ValuePickPoint(copy));
     if (store::ValueCount(parts) < 2) continue;
-    grading::GradedPickSet(2, s, parts);
+    grading::GradedPickSet(picks, 2, s, parts);
     geometry::CurveElementsRefresh(parts);
     // The last size run, the reference size, decides.
-    followed = notches::GradedSplitFollowUp(notches::kGradedFollowSplit, parts);
+    followed = notches::GradedSplitFollowUp(picks, notches::kGradedFollowSplit, parts);
   }
   // The parts of the element and of the seam lines that followed it are
   // tied as copies of the reference size's.
   for (const int row : {2, 3}) {
     std::array<ValueHandle, kSizes> lists{};
-    for (int s = 1; s <= kSizes; ++s) lists[static_cast<size_t>(s - 1)] = GradedPickAt(row, s);
+    for (int s = 1; s <= kSizes; ++s)
+      lists[static_cast<size_t>(s - 1)] = GradedPickAt(picks, row, s);
     grading::GradingGroupsUnify(grading::kUnifyLists, nullptr, lists.data(), reference);
   }
   const int16_t marks = notches::MarkDisplayMode();
@@ -280,31 +294,33 @@ int16_t GradedIntersectionRun(ValueHandle element, ValueHandle cutter) {
 }
 
 int16_t GradedCurveRun(ValueHandle list, int16_t n) {
+  grading::GradedPicks picks;
   if (store::ValueIsEmpty(list) || n <= 2) return 1;
   if (grading::GradedSamePointCheck(grading::kSameGroup, list) != 0) return 1;
-  int16_t& reference = grading::GradedReferenceSize();
-  const int k = grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference);
+  int16_t& reference = picks.referenceSize;
+  const int k = grading::GradedPointsCollect(picks, &list, grading::kCollectList, 0, reference);
   if (k == 0) return 0;
   for (const int s : SizesReferenceLast(reference)) {
-    if (!AllRows(0, k, s)) continue;
-    grading::GradedFollowUpSize() = static_cast<int16_t>(s);
-    const ValueHandle copies = RowsList(0, k, s);
+    if (!AllRows(picks, 0, k, s)) continue;
+    picks.followUpSize = static_cast<int16_t>(s);
+    const ValueHandle copies = RowsList(picks, 0, k, s);
     notches::EditSnapshotTake(notches::kSnapshotList, 0, copies);
     ValueHandle curve = store::ValueEmpty();
     if (geometry::ChainEqualDivide(copies, n, curve) != 0) continue;
     const ValueHandle made = geometry::ElementGeometryReplace(1, copies, curve);
     if (store::ValueIsEmpty(made)) continue;
-    grading::GradedPickSet(k, s, made);
-    notches::GradedSplitFollowUp(notches::kGradedFollowCurve, made);
+    grading::GradedPickSet(picks, k, s, made);
+    notches::GradedSplitFollowUp(picks, notches::kGradedFollowCurve, made);
   }
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
   return 0;
 }
 
 int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
+  grading::GradedPicks picks;
   if (mode < kGradedScaleTurn || mode > kGradedStretch) return 1;
   int16_t reference = 0;
-  const int n = grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference);
+  const int n = grading::GradedPointsCollect(picks, &list, grading::kCollectList, 0, reference);
   if (n == 0) return 1;
   std::vector<int16_t> done, models;
   // Each listed element's temporaries go before the next.
@@ -316,8 +332,8 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
     if (group == 0 || std::find(done.begin(), done.end(), group) != done.end()) continue;
     done.push_back(group);
     // Without a copy in the reference size the picked element is the model.
-    const ValueHandle model =
-        Has(i, reference) ? GradedPickAt(i, reference) : store::ValueListItems(list, i + 1, i + 1);
+    const ValueHandle model = Has(picks, i, reference) ? GradedPickAt(picks, i, reference)
+                                                       : store::ValueListItems(list, i + 1, i + 1);
     PointF b1{}, b2{};
     StoredElement shape;
     if (!EndsOf(model, b1, b2) || !StoredElementRead(model, shape)) continue;
@@ -327,8 +343,8 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
       geometry::CurvePointsResample(shape.points(), shapeCount,
                                     static_cast<int>(shape.rec.size() / 2));
     for (int s = 1; s <= kSizes; ++s) {
-      if (s == reference || !Has(i, s)) continue;
-      const ValueHandle copy = GradedPickAt(i, s);
+      if (s == reference || !Has(picks, i, s)) continue;
+      const ValueHandle copy = GradedPickAt(picks, i, s);
       if (NumberOf(copy) == shape.number) continue;
       PointF c1{}, c2{};
       if (!EndsOf(copy, c1, c2)) continue;
@@ -362,10 +378,11 @@ int16_t GradedTransformRun(int16_t mode, ValueHandle list) {
 }
 
 int16_t GradedLengthRun(ValueHandle list, ValueHandle target) {
+  grading::GradedPicks picks;
   if (store::ValueIsEmpty(list) || store::ValueIsEmpty(target)) return 1;
   target = SingleItem(target);
-  int16_t& reference = grading::GradedReferenceSize();
-  const int n = grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference);
+  int16_t& reference = picks.referenceSize;
+  const int n = grading::GradedPointsCollect(picks, &list, grading::kCollectList, 0, reference);
   if (n == 0) return 0;
   if (n >= grading::kGradedPickRows) return 1;
   const ValueHandle targetPoint = PointGiven(target);
@@ -373,25 +390,26 @@ int16_t GradedLengthRun(ValueHandle list, ValueHandle target) {
   if (point) {
     target = targetPoint;
     for (int s = 1; s <= kSizes; ++s)
-      grading::GradedPickSet(n, s, Has(0, s) ? target : ValueHandle{});
+      grading::GradedPickSet(picks, n, s, Has(picks, 0, s) ? target : ValueHandle{});
   } else {
     int16_t targetReference = 0;
-    grading::GradedPointsCollect(&target, kOneValue, static_cast<int16_t>(n), targetReference);
+    grading::GradedPointsCollect(picks, &target, kOneValue, static_cast<int16_t>(n),
+                                 targetReference);
   }
   for (int j = 0; j < n; ++j) {
-    const ValueHandle model =
-        Has(j, reference) ? GradedPickAt(j, reference) : store::ValueListItems(list, j + 1, j + 1);
+    const ValueHandle model = Has(picks, j, reference) ? GradedPickAt(picks, j, reference)
+                                                       : store::ValueListItems(list, j + 1, j + 1);
     notches::EditSnapshotTake(notches::kSnapshotList, 0, model);
     for (int s = 1; s <= kSizes; ++s) {
-      if (!Has(j, s) || !Has(n, s)) continue;
-      const ValueHandle copy = GradedPickAt(j, s);
+      if (!Has(picks, j, s) || !Has(picks, n, s)) continue;
+      const ValueHandle copy = GradedPickAt(picks, j, s);
       PointF a{}, z{}, r{};
       if (!PickedEnd(copy, a)) continue;
       if (!PointOf(geometry::ElementPointAlong(copy, geometry::ValueLength(copy),
                                                geometry::PointValueMake(a.x, a.y)),
                    z))
         continue;
-      if (point ? !PointOf(target, r) : !PickedEnd(GradedPickAt(n, s), r)) continue;
+      if (point ? !PointOf(target, r) : !PickedEnd(GradedPickAt(picks, n, s), r)) continue;
       CopyRewrite(copy, [&](StoredElement& c, int count) {
         return geometry::ElementPointsTransform(geometry::kTransformScale,
                                                 geometry::kScaleOntoSegment, a, z, r, z, c.kind,
@@ -404,6 +422,7 @@ int16_t GradedLengthRun(ValueHandle list, ValueHandle target) {
 }
 
 int16_t GradedListRun(int16_t item, ValueHandle a, ValueHandle b) {
+  grading::GradedPicks picks;
   const int countA = store::ValueIsEmpty(a) ? 0 : store::ValueCount(a);
   const bool bGiven = !store::ValueIsEmpty(b);
   if ((item == 1 && !(countA == 2 && bGiven)) || (item == 2 && !(countA == 1 && bGiven)) ||
@@ -412,22 +431,22 @@ int16_t GradedListRun(int16_t item, ValueHandle a, ValueHandle b) {
   int16_t reference = 0;
   const int rowsA = item == 2 ? 1 : 2;
   if (item == 2)
-    grading::GradedPointsCollect(&a, kOneValue, 0, reference);
+    grading::GradedPointsCollect(picks, &a, kOneValue, 0, reference);
   else
-    grading::GradedPointsCollect(&a, grading::kCollectList, 0, reference);
+    grading::GradedPointsCollect(picks, &a, grading::kCollectList, 0, reference);
   const int m = item == 3 ? 0
-                          : grading::GradedPointsCollect(&b, grading::kCollectList,
+                          : grading::GradedPointsCollect(picks, &b, grading::kCollectList,
                                                          static_cast<int16_t>(rowsA), reference);
   // Where a size has no copy of an item of A, the picked item itself.
   auto itemA = [&](int i, int s) {
-    return Has(i, s) ? GradedPickAt(i, s) : store::ValueListItems(a, i + 1, i + 1);
+    return Has(picks, i, s) ? GradedPickAt(picks, i, s) : store::ValueListItems(a, i + 1, i + 1);
   };
   for (int s = 1; s <= kSizes; ++s) {
     if (item == 3) {
       CornerTrimFollowRun(kTrimToCorner, itemA(0, s), itemA(1, s));
       continue;
     }
-    const ValueHandle copiesB = RowsList(rowsA, m, s);
+    const ValueHandle copiesB = RowsList(picks, rowsA, m, s);
     if (store::ValueIsEmpty(copiesB)) continue;
     const ValueHandle cutA =
         item == 1 ? store::ValueListAppend(store::ValueListAppend(store::ValueEmpty(), itemA(0, s)),
@@ -439,20 +458,22 @@ int16_t GradedListRun(int16_t item, ValueHandle a, ValueHandle b) {
 }
 
 int16_t GradedPointMoveRun(int16_t item, const ValueHandle* values) {
+  grading::GradedPicks picks;
   if (store::ValueIsEmpty(values[0]) || (item != 1 && item != 2)) return 1;
   const int c2 = store::ValueIsEmpty(values[1]) ? 0 : store::ValueCount(values[1]);
   const int c3 = store::ValueIsEmpty(values[2]) ? 0 : store::ValueCount(values[2]);
   if ((item == 1 && (c2 != 1 || c3 != 2)) || (item == 2 && (c2 != 2 || c3 != 2))) return 1;
-  grading::GradedPickTableClear();
-  int16_t& reference = grading::GradedReferenceSize();
-  const int n = grading::GradedPointsCollect(&values[0], grading::kCollectList, 0, reference);
+  int16_t& reference = picks.referenceSize;
+  const int n =
+      grading::GradedPointsCollect(picks, &values[0], grading::kCollectList, 0, reference);
   if (n == 0) return 0;
   // One element listed twice is turned once.
   for (int a = 0; a < n; ++a)
     for (int b = a + 1; b < n; ++b)
-      if (Has(a, reference) && Has(b, reference) &&
-          NumberOf(GradedPickAt(a, reference)) == NumberOf(GradedPickAt(b, reference)))
-        grading::GradedPickSet(b, reference, store::ValueEmpty());
+      if (Has(picks, a, reference) && Has(picks, b, reference) &&
+          NumberOf(GradedPickAt(picks, a, reference)) ==
+              NumberOf(GradedPickAt(picks, b, reference)))
+        grading::GradedPickSet(picks, b, reference, store::ValueEmpty());
   std::vector<ValueHandle> refs;
   for (const ValueHandle v : {values[1], values[2]})
     for (const ValueHandle r : store::ValueListHandles(v)) refs.push_back(r);
@@ -462,10 +483,10 @@ int16_t GradedPointMoveRun(int16_t item, const ValueHandle* values) {
     const ValueHandle point = PointGiven(refs[static_cast<size_t>(k)]);
     if (!store::ValueIsEmpty(point)) {
       for (int s = 1; s <= kSizes; ++s)
-        if (Has(0, s)) grading::GradedPickSet(n + k, s, point);
+        if (Has(picks, 0, s)) grading::GradedPickSet(picks, n + k, s, point);
     } else {
       int16_t own = 0;
-      grading::GradedPointsCollect(&refs[static_cast<size_t>(k)], kOneValue,
+      grading::GradedPointsCollect(picks, &refs[static_cast<size_t>(k)], kOneValue,
                                    static_cast<int16_t>(n + k), own);
     }
   }
@@ -474,21 +495,21 @@ int16_t GradedPointMoveRun(int16_t item, const ValueHandle* values) {
     for (int k = 0; k < q; ++k) {
       PointF& p = points[static_cast<size_t>(s)][static_cast<size_t>(k)];
       p = PointF{kAbsent, kAbsent};
-      const ValueHandle v = GradedPickAt(n + k, s);
+      const ValueHandle v = GradedPickAt(picks, n + k, s);
       if (store::ValueIsEmpty(v)) continue;
       if (v.kind == store::kValuePoint ? !PointOf(v, p) : !PickedEnd(v, p))
         p = PointF{kAbsent, kAbsent};
     }
   for (int row = 0; row < n; ++row) {
-    if (!Has(row, reference)) continue;
+    if (!Has(picks, row, reference)) continue;
     for (int s = 1; s <= kSizes; ++s) {
-      if (!Has(row, s)) continue;
+      if (!Has(picks, row, s)) continue;
       const std::array<PointF, 4>& p = points[static_cast<size_t>(s)];
       bool present = true;
       for (int k = 0; k < q; ++k)
         if (std::fabs(p[static_cast<size_t>(k)].x - kAbsent) < 0.001f) present = false;
       if (!present) continue;
-      CopyRewrite(GradedPickAt(row, s), [&](StoredElement& c, int count) {
+      CopyRewrite(GradedPickAt(picks, row, s), [&](StoredElement& c, int count) {
         if (item == 1)
           return geometry::ElementPointsTransform(geometry::kTransformTurn,
                                                   geometry::kTurnPointToPoint, p[0], p[1], p[2],

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "grading/run/graded_points.h"
 #include "store/values/value_heap.h"
 
 namespace editing {
@@ -19,6 +20,10 @@ int16_t GradedDartFoldRun(const store::ValueHandle* values);
 // Splits the element where the cutter (an element or a point) crosses it,
 // in every size, the reference size last.
 int16_t GradedIntersectionRun(store::ValueHandle element, store::ValueHandle cutter);
+// The same with the picks the split is made with handed in, left as the
+// split left them (row 2: each size's parts).
+int16_t GradedIntersectionRun(grading::GradedPicks& picks, store::ValueHandle element,
+                              store::ValueHandle cutter);
 // Replaces the chain of the list by one curve through n points (n > 2) in
 // every size that has all its copies, the reference size last.
 int16_t GradedCurveRun(store::ValueHandle list, int16_t n);

@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "display/draw_attrs.h"
 #include "display/element_names.h"
+#include "display/views/view.h"
 #include "formula/formula.h"
 #include "editing/graded/check_sheet_seam.h"
 #include "editing/tests/graded_test_lines.h"
@@ -81,7 +83,7 @@ ValueHandle InBox(ValueHandle a, ValueHandle b, bool edgesOnly) {
   ValueHandle out = store::ValueEmpty();
   for (int16_t n = 1; n <= Count(); ++n) {
     const Element e = Read(n);
-    if (e.kind == 0 || e.size != grading::CheckSheetCheckSize()) continue;
+    if (e.kind == 0 || display::ViewSizeVisible(0, 0, e.size) == 0) continue;
     if (e.kind != store::kKindLine || (edgesOnly && e.owner == seams::kOwnerCodeSeam)) continue;
     const Seg g = gradedtest::LineRead(n);
     if (std::min(g.x1, g.x2) < p.x || std::min(g.y1, g.y2) < p.y || std::max(g.x1, g.x2) > q.x ||
@@ -119,6 +121,11 @@ class CheckSheetSeam : public storetest::WorkValueTest {
     input_.Install();
     AreasSet({{-10, -10, 60, 45}, {90, -10, 145, 35}});
     Boxes().clear();
+    // One main window: the sizes it shows are those the box picks find.
+    display::ViewTable& v = display::ViewTableCurrent();
+    v.viewCount = 1;
+    v.windowSlot[1] = 1;
+    v.displayMode[1] = 1;
   }
   void TearDown() override {
     input_.Uninstall();
@@ -129,6 +136,7 @@ class CheckSheetSeam : public storetest::WorkValueTest {
     store::MacroState().mode = 0;
     store::AreaTableMain() = store::AreaTable{};
     store::Environment().outlineMethod = keptOutlineMethod_;
+    display::ViewTableReset();
     WorkValueTest::TearDown();
   }
   int16_t keptOutlineMethod_ = 0;

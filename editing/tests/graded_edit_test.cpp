@@ -61,14 +61,16 @@ class GradedEdit : public storetest::WorkValueTest {
     for (ValueHandle v : items) list = store::ValueListAppend(list, v);
     return list;
   }
-  static PointF PickAt(int row, int size) {
+  // The picks of the graded edit a test runs.
+  grading::GradedPicks picks;
+  PointF PickAt(int row, int size) const {
     PointF p{};
-    geometry::ValuePointGet(geometry::ValuePickPoint(grading::GradedPickAt(row, size)), p);
+    geometry::ValuePointGet(geometry::ValuePickPoint(grading::GradedPickAt(picks, row, size)), p);
     return p;
   }
-  static int16_t CopyAt(int row, int size) {
+  int16_t CopyAt(int row, int size) const {
     int16_t file = 0, element = 0;
-    store::ValueElementRef(grading::GradedPickAt(row, size), file, element);
+    store::ValueElementRef(grading::GradedPickAt(picks, row, size), file, element);
     return element;
   }
 };
@@ -91,11 +93,11 @@ TEST_F(GradedEdit, PicksCarriedToEachCopyByShareOfLength) {
   for (const Case& c : cases) {
     ValueHandle v = Picked(master, c.pick);
     int16_t reference = 0;
-    ASSERT_EQ(grading::GradedPointsCollect(&v, 1, 0, reference), 3);
+    ASSERT_EQ(grading::GradedPointsCollect(picks, &v, 1, 0, reference), 3);
     EXPECT_EQ(reference, 1);
     EXPECT_EQ(CopyAt(0, 2), copy2);
     EXPECT_EQ(CopyAt(0, 3), copy3);
-    EXPECT_TRUE(store::ValueIsEmpty(grading::GradedPickAt(0, 4)));
+    EXPECT_TRUE(store::ValueIsEmpty(grading::GradedPickAt(picks, 0, 4)));
     EXPECT_NEAR(PickAt(0, 2).x, c.size2.x, 1e-3f) << c.pick.x;
     EXPECT_NEAR(PickAt(0, 2).y, c.size2.y, 1e-3f) << c.pick.x;
     EXPECT_NEAR(PickAt(0, 3).x, c.size3.x, 1e-3f) << c.pick.x;
@@ -114,14 +116,14 @@ TEST_F(GradedEdit, CarriedPicksAgreeWithShapely) {
       {copy3, {0, 2, 20, 2}},
       {gradedtest::LineStore({0, 5, 8, 11}, 4, master), {0, 5, 8, 11}},
   };
-  const PointF picks[] = {{3, 0}, {0.004f, 0}, {9.995f, 0}, {7, 0.5f}, {5.5f, -2}, {0.02f, 0}};
+  const PointF pickPoints[] = {{3, 0}, {0.004f, 0}, {9.995f, 0}, {7, 0.5f}, {5.5f, -2}, {0.02f, 0}};
   std::ostringstream in;
   in.precision(9);
   int k = 0;
-  for (const PointF pick : picks) {
+  for (const PointF pick : pickPoints) {
     ValueHandle v = Picked(master, pick);
     int16_t reference = 0;
-    ASSERT_EQ(grading::GradedPointsCollect(&v, 1, 0, reference), 4);
+    ASSERT_EQ(grading::GradedPointsCollect(picks, &v, 1, 0, reference), 4);
     ++k;
     for (size_t c = 0; c < copies.size(); ++c) {
       const int size = static_cast<int>(c) + 2;
@@ -136,7 +138,7 @@ TEST_F(GradedEdit, CarriedPicksAgreeWithShapely) {
   const oracle::Result ref = oracle::Run("graded_picks.py", in.str());
   if (ref.skipped) GTEST_SKIP() << "/usr/bin/python3 with shapely is not installed";
   ASSERT_EQ(ref.status, 0);
-  ASSERT_EQ(ref.rows.size(), std::size(picks) * copies.size());
+  ASSERT_EQ(ref.rows.size(), std::size(pickPoints) * copies.size());
   for (const auto& row : ref.rows) {
     ASSERT_EQ(row.size(), 3u);
     EXPECT_LT(row[1], 1e-4) << "case " << row[0];
@@ -153,7 +155,7 @@ TEST_F(GradedEdit, EqualSumsDecidedByTheDifferences) {
   const int16_t tie = gradedtest::LineStore({2, 4, x, 0}, 4, master);
   ValueHandle v = Picked(master, {3, 0});
   int16_t reference = 0;
-  ASSERT_EQ(grading::GradedPointsCollect(&v, 1, 0, reference), 4);
+  ASSERT_EQ(grading::GradedPointsCollect(picks, &v, 1, 0, reference), 4);
   EXPECT_EQ(CopyAt(0, 4), tie);
   EXPECT_NEAR(PickAt(0, 4).x, 2 + 0.3f * (x - 2), 1e-3f);
   EXPECT_NEAR(PickAt(0, 4).y, 2.8f, 1e-3f);
@@ -170,14 +172,14 @@ TEST_F(GradedEdit, ListFormAndTheTableBound) {
   const int16_t other = gradedtest::LineStore({0, 5, 10, 5}, 1, -1);
   ValueHandle list = ListOf({Picked(master, {5, 0}), Picked(other, {5, 5})});
   int16_t reference = 0;
-  EXPECT_EQ(grading::GradedPointsCollect(&list, grading::kCollectList, 0, reference), 2);
+  EXPECT_EQ(grading::GradedPointsCollect(picks, &list, grading::kCollectList, 0, reference), 2);
   EXPECT_EQ(CopyAt(1, 1), other);
-  EXPECT_TRUE(store::ValueIsEmpty(grading::GradedPickAt(1, 2)));
-  const ValueHandle kept = grading::GradedPickAt(1999, 1);
-  EXPECT_EQ(grading::GradedPointsCollect(&list, grading::kCollectList, 1999, reference), 0);
+  EXPECT_TRUE(store::ValueIsEmpty(grading::GradedPickAt(picks, 1, 2)));
+  const ValueHandle kept = grading::GradedPickAt(picks, 1999, 1);
+  EXPECT_EQ(grading::GradedPointsCollect(picks, &list, grading::kCollectList, 1999, reference), 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Too many elements for the graded edit.");
-  EXPECT_EQ(grading::GradedPickAt(1999, 1).first, kept.first);
+  EXPECT_EQ(grading::GradedPickAt(picks, 1999, 1).first, kept.first);
 }
 
 // The curve: a point count of 2 or less is refused; two copies of one
@@ -296,17 +298,21 @@ TEST_F(GradedEdit, TransformCarriesACurvesShapeOntoACopyOfOtherPoints) {
 // The split at a crossing by a point: each size's copy split at the foot of
 // the point on it, the parts of every size tied to the reference size's.
 TEST_F(GradedEdit, IntersectionByAPointSplitsEverySize) {
-  ASSERT_EQ(editing::GradedIntersectionRun(Picked(master, {2, 0}), geometry::PointValueMake(5, 3)),
-            0);
-  EXPECT_EQ(grading::GradedReferenceSize(), 1);
-  for (int s = 1; s <= 3; ++s) EXPECT_EQ(store::ValueCount(grading::GradedPickAt(2, s)), 2) << s;
+  ASSERT_EQ(
+      editing::GradedIntersectionRun(picks, Picked(master, {2, 0}), geometry::PointValueMake(5, 3)),
+      0);
+  EXPECT_EQ(picks.referenceSize, 1);
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_EQ(store::ValueCount(grading::GradedPickAt(picks, 2, s)), 2) << s;
   const Seg kept = gradedtest::LineRead(master);
   EXPECT_NEAR(kept.x1 + kept.x2, 5, 1e-3f) << "size 1 keeps (0,0)-(5,0)";
   int16_t kind = 0, size = 0, group = 0;
   int16_t newOf1 = 0, file = 0;
-  store::ValueElementRef(store::ValueListItems(grading::GradedPickAt(2, 1), 2, 2), file, newOf1);
+  store::ValueElementRef(store::ValueListItems(grading::GradedPickAt(picks, 2, 1), 2, 2), file,
+                         newOf1);
   int16_t newOf3 = 0;
-  store::ValueElementRef(store::ValueListItems(grading::GradedPickAt(2, 3), 2, 2), file, newOf3);
+  store::ValueElementRef(store::ValueListItems(grading::GradedPickAt(picks, 2, 3), 2, 2), file,
+                         newOf3);
   store::ElementKindOf(newOf3, &kind, &size, &group);
   EXPECT_EQ(size, 3);
   EXPECT_EQ(group, newOf1) << "size 3's new part is a copy of size 1's";
@@ -319,10 +325,11 @@ TEST_F(GradedEdit, IntersectionByALineSplitsEachSizeAtItsOwnCutter) {
   const int16_t cutter = gradedtest::LineStore({5, -1, 5, 0.5f}, 1, -1);
   gradedtest::LineStore({4, 0.5f, 4, 1.5f}, 2, cutter);
   gradedtest::LineStore({10, 1.5f, 10, 2.5f}, 3, cutter);
-  ASSERT_EQ(editing::GradedIntersectionRun(ListOf({Picked(master, {2, 0})}),
+  ASSERT_EQ(editing::GradedIntersectionRun(picks, ListOf({Picked(master, {2, 0})}),
                                            ListOf({Picked(cutter, {5, -0.5f})})),
             0);
-  for (int s = 1; s <= 3; ++s) EXPECT_EQ(store::ValueCount(grading::GradedPickAt(2, s)), 2) << s;
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_EQ(store::ValueCount(grading::GradedPickAt(picks, 2, s)), 2) << s;
   gradedtest::LineExpect(master, {0, 0, 5, 0}, "size 1");
   const Seg two = gradedtest::LineRead(copy2);
   EXPECT_NEAR(std::max(two.x1, two.x2), 4, 1e-3f) << "size 2 keeps the part at the pick";

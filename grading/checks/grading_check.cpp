@@ -228,9 +228,11 @@ void PairsOfSize(int16_t size, float tolerance) {
       if (b.kind == store::kKindNotchMark || !BoxesMeet(a.box, b.box) ||
           GradingCheckAreaExcluded(b.box) != 0)
         continue;
-      GradingEdgeAngle(kEdgeAngleKeep, kEdgeFromPoints, {}, ref);
+      float angle = 0.0f;
+      GradingEdgeAngle(kEdgeAngleKeep, kEdgeFromPoints, {}, ref, angle);
       const PointF dir[2] = {b.start, b.end};
-      const bool opposite = GradingEdgeAngle(kEdgeAngleCompare, kEdgeFromPoints, {}, dir) == -1;
+      const bool opposite =
+          GradingEdgeAngle(kEdgeAngleCompare, kEdgeFromPoints, {}, dir, angle) == -1;
       const Shape* cached = shapeOf(j);
       if (cached == nullptr) continue;
       Shape sb = *cached;

@@ -176,7 +176,7 @@ int16_t CheckSheetItemChooser(int16_t listType, int16_t width, char* text) {
     if (panel == kButtons && item == kButtonTake && elements && !textField.empty()) {
       char tag[kCheckTagBytes];
       Pad(tag, textField, kCheckTagBytes);
-      if (CheckSheetNameLookup(kLookupRow, tag, 0) == 0) {
+      if (CheckSheetRowOfTag(tag) == 0) {
         const std::vector<std::string> box = SheetLines("ckvinp8", 42);
         const int answer = store::Input().MessageBoxShow(
             box[0].c_str(), box[1].c_str(),

@@ -159,7 +159,6 @@ int16_t CheckSheetElementTagging(int16_t mode, const int16_t* marks) {
   int first = 0, end = 0;
   EntityRun(&first, &end);
   if (first >= end) return 0;
-  CheckSheetNameLookup(kLookupBuild, nullptr, 0);
   CheckSheetSizeElementCount(0);
   const int sizes = std::clamp<int>(t.sizeCount, 0, kCheckSizesMax);
   bool going = true;

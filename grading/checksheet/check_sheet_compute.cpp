@@ -19,9 +19,8 @@ namespace grading {
 
 namespace {
 
-// One item in size `size` (the check size set to it): false when it cannot
-// be measured.
-bool ItemMeasure(int row, int16_t kind, int16_t size, float& value) {
+// One item in size `size`: false when it cannot be measured.
+bool ItemMeasure(const CheckSheetNameMap& map, int row, int16_t kind, int16_t size, float& value) {
   CheckSheetTable& t = CheckSheet(kGradingSheet);
   const uint8_t* record = CheckSheetItemRecords().records[row];
   const int16_t r = static_cast<int16_t>(row);
@@ -30,7 +29,8 @@ bool ItemMeasure(int row, int16_t kind, int16_t size, float& value) {
       char name[kElementNameBytes + 1] = {};
       std::copy(t.tags[row], t.tags[row] + kElementNameBytes, name);
       store::ValueHandle v{};
-      if (CheckSheetElementMeasure(r, name, kEndNone, &v, nullptr, nullptr) == 0) return false;
+      if (CheckSheetElementMeasure(map, size, r, name, kEndNone, &v, nullptr, nullptr) == 0)
+        return false;
       value = geometry::ValueLength(v);
       return true;
     }
@@ -40,8 +40,10 @@ bool ItemMeasure(int row, int16_t kind, int16_t size, float& value) {
       std::copy(d.first, d.first + kElementNameBytes, first);
       std::copy(d.second, d.second + kElementNameBytes, second);
       geometry::PointF p{}, q{}, far{};
-      if (CheckSheetElementMeasure(r, first, d.firstEnd, nullptr, &p, &far) == 0) return false;
-      if (CheckSheetElementMeasure(r, second, d.secondEnd, nullptr, &q, &far) == 0) return false;
+      if (CheckSheetElementMeasure(map, size, r, first, d.firstEnd, nullptr, &p, &far) == 0)
+        return false;
+      if (CheckSheetElementMeasure(map, size, r, second, d.secondEnd, nullptr, &q, &far) == 0)
+        return false;
       float distance = 0.0f;
       if (d.mode == kDistHorizontal)
         distance = std::fabs(q.x - p.x);
@@ -72,10 +74,11 @@ int16_t CheckSheetValuesCompute(int16_t size) {
   CheckSheetTable& t = CheckSheet(kGradingSheet);
   // The sizes check builds the element-name map on its way; without it the
   // map is built here.
+  CheckSheetNameMap map;
   if (size != kComputeAllGoOn) {
-    if (CheckSheetSizesCheck(size == kComputeAllSizes ? 0 : size) == 0) return 1;
+    if (CheckSheetSizesCheck(size == kComputeAllSizes ? 0 : size, map) == 0) return 1;
   } else {
-    CheckSheetNameLookup(kLookupBuild, nullptr, 0);
+    CheckSheetNameMapBuild(map);
   }
   const int n = std::clamp<int>(t.itemCount, 0, kCheckItemsMax);
   const int m = std::clamp<int>(t.sizeCount, 0, kCheckSizesMax);
@@ -97,9 +100,8 @@ int16_t CheckSheetValuesCompute(int16_t size) {
     store::ValueHeapControl(store::kHeapMarkPush);
     for (int k = 1; k <= m; ++k) {
       if (t.sizeFlags[k - 1] == 0 || (!every && k != size)) continue;
-      CheckSheetCheckSize() = static_cast<int16_t>(k);
       float value = 0.0f;
-      const bool measured = ItemMeasure(r, kind, static_cast<int16_t>(k), value);
+      const bool measured = ItemMeasure(map, r, kind, static_cast<int16_t>(k), value);
       if (measured) {
         t.values[r][k - 1] = std::isfinite(value) ? value : 0.0f;
         continue;

@@ -17,11 +17,6 @@ namespace {
 constexpr float kFar = 9999.0f;
 }  // namespace
 
-CheckSheetSeamChain& CheckSheetChain() {
-  static CheckSheetSeamChain chain;
-  return chain;
-}
-
 geometry::PointF EndSelectorFarPoint(int16_t selector) {
   switch (selector) {
     case kEndTop: return {0.0f, kFar};
@@ -45,11 +40,10 @@ void EndsChoose(int16_t selector, geometry::PointF start, geometry::PointF end,
   }
 }
 
-int16_t CheckSheetElementMeasure(int16_t row, const char* name, int16_t selector,
-                                 store::ValueHandle* value, geometry::PointF* chosen,
-                                 geometry::PointF* far) {
-  const int16_t size = CheckSheetCheckSize();
-  const int16_t found = CheckSheetNameLookup(kLookupElement, name, size);
+int16_t CheckSheetElementMeasure(const CheckSheetNameMap& map, int16_t size, int16_t row,
+                                 const char* name, int16_t selector, store::ValueHandle* value,
+                                 geometry::PointF* chosen, geometry::PointF* far) {
+  const int16_t found = CheckSheetNameMapFind(map, name, size);
   if (found <= 0) {
     const CheckSheetTable& t = CheckSheet(kGradingSheet);
     const bool rowIn = row >= 0 && row < kCheckItemsMax;
@@ -71,11 +65,12 @@ int16_t CheckSheetElementMeasure(int16_t row, const char* name, int16_t selector
   return found;
 }
 
-int16_t CheckSheetChainPointFind(int16_t row, const char* name, int16_t neighbour, int16_t selector,
-                                 float distance, geometry::PointF* point) {
-  const int16_t element = CheckSheetElementMeasure(row, name, kEndNone, nullptr, nullptr, nullptr);
+int16_t CheckSheetChainPointFind(const CheckSheetNameMap& map, const CheckSheetSeamChain& chain,
+                                 int16_t size, int16_t row, const char* name, int16_t neighbour,
+                                 int16_t selector, float distance, geometry::PointF* point) {
+  const int16_t element =
+      CheckSheetElementMeasure(map, size, row, name, kEndNone, nullptr, nullptr, nullptr);
   if (element == 0) return 0;
-  const CheckSheetSeamChain& chain = CheckSheetChain();
   const int n = chain.count < 0 ? 0 : (chain.count > kSeamChainMax ? kSeamChainMax : chain.count);
   int at = 0;
   for (int i = 1; i <= n; ++i)

@@ -33,19 +33,6 @@ constexpr int kNameStride = 8;
 constexpr int16_t kNameRead = 1;  // ElementNameQuery: the name of one element
 constexpr int16_t kKindNamedLast = 100;
 
-// The element-name map: one line of 100 sizes per mapped "entity" row.
-struct NameMap {
-  int16_t lines = 0;
-  char tags[kCheckItemsMax][kCheckTagBytes] = {};
-  int16_t elements[kCheckItemsMax][kCheckSizesMax] = {};
-  // The first line of each name (its first 6 characters up to a blank).
-  std::unordered_map<std::string, int> lineOf;
-};
-NameMap& Map() {
-  static NameMap map;
-  return map;
-}
-
 bool RowIn(const CheckSheetTable& t, int16_t row) { return row >= 1 && row <= t.itemCount; }
 
 // Moves row `from` (0-based) with all its columns and its record to `to`.
@@ -108,11 +95,6 @@ void CheckSheetTableRowMove(CheckSheetTable& t, int from, int to) {
   t.pitchSteps[to] = t.pitchSteps[from];
 }
 
-int16_t& CheckSheetCheckSize() {
-  static int16_t size = 0;
-  return size;
-}
-
 int16_t CheckSheetRowIo(int16_t mode, int16_t* kind, int16_t* computeFlag, char* name, char* tag,
                         uint8_t* record, int16_t* row, int16_t which) {
   CheckSheetTable& t = CheckSheet(which);
@@ -130,9 +112,9 @@ int16_t CheckSheetRowIo(int16_t mode, int16_t* kind, int16_t* computeFlag, char*
     }
     case kRowSet: {
       if (!RowIn(t, *row)) return 0;
-      const int16_t other = CheckSheetNameLookup(kLookupRow, tag, 0, which);
+      const int16_t other = CheckSheetRowOfTag(tag, which);
       if (other != 0 && other != *row) {
-        CheckSheetError(kErrorTagTaken, CheckSheetCheckSize(), nullptr, nullptr, tag);
+        CheckSheetError(kErrorTagTaken, 0, nullptr, nullptr, tag);
         return kRowTagTaken;
       }
       RowStore(t, items, *row - 1, *kind, *computeFlag, name, tag, record);
@@ -147,8 +129,8 @@ int16_t CheckSheetRowIo(int16_t mode, int16_t* kind, int16_t* computeFlag, char*
         return kRowTableFull;
       }
       if (store::TextBlankLength(tag, kCheckTagBytes) == 0) return kRowTagBlank;
-      if (CheckSheetNameLookup(kLookupRow, tag, 0, which) != 0) {
-        CheckSheetError(kErrorTagTaken, CheckSheetCheckSize(), nullptr, nullptr, tag);
+      if (CheckSheetRowOfTag(tag, which) != 0) {
+        CheckSheetError(kErrorTagTaken, 0, nullptr, nullptr, tag);
         return kRowTagTaken;
       }
       const int n = std::max<int>(t.itemCount, 0);
@@ -228,85 +210,79 @@ int16_t CheckSheetRowsArrange(int16_t mode, const int16_t* marks, int16_t which)
   return 0;
 }
 
-int16_t CheckSheetNameLookup(int16_t mode, const char* name, int16_t size, int16_t which) {
+void CheckSheetNameMapBuild(CheckSheetNameMap& map, int16_t which) {
   const CheckSheetTable& t = CheckSheet(which);
-  NameMap& map = Map();
-  switch (mode) {
-    case kLookupBuild: {
-      map.lines = 0;
-      map.lineOf.clear();
-      const int n = std::clamp<int>(t.itemCount, 0, kCheckItemsMax);
-      int first = -1;
-      for (int r = 0; r < n; ++r)
-        if (t.kinds[r] == kItemEntity) {
-          first = r;
-          break;
-        }
-      if (first < 0) return 0;
-      int end = first;
-      while (end < n && t.kinds[end] == kItemEntity) ++end;
-      const int16_t count = static_cast<int16_t>(end - first);
-      for (int r = first; r < end; ++r) std::memcpy(map.tags[r - first], t.tags[r], kCheckTagBytes);
-      map.lines = count;
-      std::memset(map.elements, 0, sizeof map.elements);
-      for (int l = 0; l < count; ++l) map.lineOf.emplace(Word(map.tags[l], kElementName), l);
-      // One pass over the pattern: each named element of a size goes to the
-      // line of its name (a later element of the same name and size wins).
-      const int16_t total = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : 0;
-      for (int16_t e = 1; e <= total; ++e) {
-        int16_t kind = 0, size = 0, master = 0;
-        store::ElementKindOf(e, &kind, &size, &master);
-        if (kind < 1 || kind > kKindNamedLast || size < 1 || size > kCheckSizesMax) continue;
-        char name[kNameStride] = {};
-        int16_t number = e;
-        if (display::ElementNameQuery(kNameRead, name, &number, 0, nullptr) != 0) continue;
-        const std::string key = Word(name, kElementName);
-        if (key.empty()) continue;
-        const auto line = map.lineOf.find(key);
-        if (line != map.lineOf.end()) map.elements[line->second][size - 1] = e;
-      }
-      // Rows of a name mapped twice share its elements.
-      for (int l = 0; l < count; ++l) {
-        const int at = map.lineOf.find(Word(map.tags[l], kElementName))->second;
-        if (at != l)
-          std::copy(map.elements[at], map.elements[at] + kCheckSizesMax, map.elements[l]);
-      }
-      for (int r = first; r < end; ++r)
-        if (t.computeFlags[r] == 0)
-          for (int16_t& e : map.elements[r - first]) e = static_cast<int16_t>(-e);
-      return 0;
+  map.elements.clear();
+  map.lineOf.clear();
+  const int n = std::clamp<int>(t.itemCount, 0, kCheckItemsMax);
+  int first = -1;
+  for (int r = 0; r < n; ++r)
+    if (t.kinds[r] == kItemEntity) {
+      first = r;
+      break;
     }
-    case kLookupElement: {
-      if (map.lines <= 0 || name == nullptr) return 0;
-      std::string wanted = Word(name, kElementName);
-      if (!wanted.empty() && wanted[0] == '$') {
-        wanted = Word(name + 1, kElementName - 1);
-        size = store::DrawAttrsCurrent().size;
-      }
-      if (wanted.empty() || size < 1 || size > kCheckSizesMax) return 0;
-      const auto line = map.lineOf.find(wanted);
-      return line == map.lineOf.end() ? int16_t{0} : map.elements[line->second][size - 1];
-    }
-    case kLookupRow: {
-      if (name == nullptr) return 0;
-      const std::string wanted = Word(name, kCheckTagBytes);
-      if (wanted.empty() || Reserved(wanted)) return 0;
-      for (int r = 0; r < std::clamp<int>(t.itemCount, 0, kCheckItemsMax); ++r)
-        if (Word(t.tags[r], kCheckTagBytes) == wanted) return static_cast<int16_t>(r + 1);
-      return 0;
-    }
-    default: return 0;
+  if (first < 0) return;
+  int end = first;
+  while (end < n && t.kinds[end] == kItemEntity) ++end;
+  const int count = end - first;
+  map.elements.assign(static_cast<size_t>(count), {});
+  for (int l = 0; l < count; ++l) map.lineOf.emplace(Word(t.tags[first + l], kElementName), l);
+  // One pass over the pattern: each named element of a size goes to the
+  // line of its name (a later element of the same name and size wins).
+  const int16_t total = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : 0;
+  for (int16_t e = 1; e <= total; ++e) {
+    int16_t kind = 0, size = 0, master = 0;
+    store::ElementKindOf(e, &kind, &size, &master);
+    if (kind < 1 || kind > kKindNamedLast || size < 1 || size > kCheckSizesMax) continue;
+    char name[kNameStride] = {};
+    int16_t number = e;
+    if (display::ElementNameQuery(kNameRead, name, &number, 0, nullptr) != 0) continue;
+    const std::string key = Word(name, kElementName);
+    if (key.empty()) continue;
+    const auto line = map.lineOf.find(key);
+    if (line != map.lineOf.end()) map.elements[static_cast<size_t>(line->second)][size - 1] = e;
   }
+  // Rows of a name mapped twice share its elements.
+  for (int l = 0; l < count; ++l) {
+    const int at = map.lineOf.find(Word(t.tags[first + l], kElementName))->second;
+    if (at != l) map.elements[static_cast<size_t>(l)] = map.elements[static_cast<size_t>(at)];
+  }
+  for (int r = first; r < end; ++r)
+    if (t.computeFlags[r] == 0)
+      for (int16_t& e : map.elements[static_cast<size_t>(r - first)]) e = static_cast<int16_t>(-e);
 }
 
-int16_t CheckSheetSizesCheck(int16_t size) {
+int16_t CheckSheetNameMapFind(const CheckSheetNameMap& map, const char* name, int16_t size) {
+  if (map.elements.empty() || name == nullptr) return 0;
+  std::string wanted = Word(name, kElementName);
+  if (!wanted.empty() && wanted[0] == '$') {
+    wanted = Word(name + 1, kElementName - 1);
+    size = store::DrawAttrsCurrent().size;
+  }
+  if (wanted.empty() || size < 1 || size > kCheckSizesMax) return 0;
+  const auto line = map.lineOf.find(wanted);
+  return line == map.lineOf.end()
+             ? int16_t{0}
+             : map.elements[static_cast<size_t>(line->second)][static_cast<size_t>(size - 1)];
+}
+
+int16_t CheckSheetRowOfTag(const char* tag, int16_t which) {
+  if (tag == nullptr) return 0;
+  const CheckSheetTable& t = CheckSheet(which);
+  const std::string wanted = Word(tag, kCheckTagBytes);
+  if (wanted.empty() || Reserved(wanted)) return 0;
+  for (int r = 0; r < std::clamp<int>(t.itemCount, 0, kCheckItemsMax); ++r)
+    if (Word(t.tags[r], kCheckTagBytes) == wanted) return static_cast<int16_t>(r + 1);
+  return 0;
+}
+
+int16_t CheckSheetSizesCheck(int16_t size, CheckSheetNameMap& map) {
   const CheckSheetTable& t = CheckSheet(kGradingSheet);
   if (t.itemCount <= 0) return 0;
-  CheckSheetNameLookup(kLookupBuild, nullptr, 0);
+  CheckSheetNameMapBuild(map);
   int16_t found = 0;
   for (int16_t s = 1; s <= std::min<int16_t>(t.sizeCount, kCheckSizesMax); ++s) {
     if (t.sizeFlags[s - 1] == 0 || (size != 0 && s != size)) continue;
-    CheckSheetCheckSize() = s;
     if (CheckSheetSizeElementCount(s) != 0)
       ++found;
     else

@@ -5,7 +5,11 @@
 // numbered check-sheet errors.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "grading/checksheet/check_sheet.h"
 
@@ -27,11 +31,12 @@ enum CheckSheetArrangeMode : int16_t {
   kArrangeComputeOff = 4,
 };
 
-// CheckSheetNameLookup modes.
-enum CheckSheetLookupMode : int16_t {
-  kLookupBuild = 0,
-  kLookupElement = 1,
-  kLookupRow = 2,
+// The element-name map of a sheet, built for one run from the pattern as it
+// stands: one line of the sizes' elements per "entity" row, and the first
+// line of each name (its first 6 characters up to a blank).
+struct CheckSheetNameMap {
+  std::vector<std::array<int16_t, kCheckSizesMax>> elements;
+  std::unordered_map<std::string, int> lineOf;
 };
 
 // Moves the table's row `from` (0-based) with all its columns to `to`; the
@@ -62,20 +67,18 @@ int16_t CheckSheetRowIo(int16_t mode, int16_t* kind, int16_t* computeFlag, char*
 // 4), otherwise 0.
 int16_t CheckSheetRowsArrange(int16_t mode, const int16_t* marks, int16_t which = kGradingSheet);
 
-// Mode 0 rebuilds the element-name map of the grading sheet; mode 1 the
-// element of a name (up to 6 characters, "$" first: the current size) in
-// `size`, negated when its row's compute flag is 0, 0 when none; mode 2 the
-// row carrying an 8-byte tag, 0 when none or a reserved word.
-int16_t CheckSheetNameLookup(int16_t mode, const char* name, int16_t size,
-                             int16_t which = kGradingSheet);
+// Builds the element-name map of the sheet's entity rows.
+void CheckSheetNameMapBuild(CheckSheetNameMap& map, int16_t which = kGradingSheet);
+// The element of a name (up to 6 characters, "$" first: the current size)
+// in `size`, negated when its row's compute flag is 0, 0 when none.
+int16_t CheckSheetNameMapFind(const CheckSheetNameMap& map, const char* name, int16_t size);
+// The row carrying an 8-byte tag, 0 when none or a reserved word.
+int16_t CheckSheetRowOfTag(const char* tag, int16_t which = kGradingSheet);
 
 // The number of sheet sizes (the flagged sizes, or only `size` when not 0)
 // that hold elements, showing error 3 for each that holds none; 0 at once
-// for a sheet without rows.
-int16_t CheckSheetSizesCheck(int16_t size);
-
-// The size the computations are working on, shown in the errors.
-int16_t& CheckSheetCheckSize();
+// for a sheet without rows. The element-name map is built on the way.
+int16_t CheckSheetSizesCheck(int16_t size, CheckSheetNameMap& map);
 
 // Shows check-sheet error 1 to 10 (nothing while a macro runs: 0); the
 // texts are used up to their first blank. The button pressed.

@@ -21,11 +21,6 @@ constexpr double kPi = 3.14159265358979323846;
 // still count as running against it.
 constexpr double kTurnTolerance = 1e-5;
 
-float& ReferenceAngle() {
-  static float angle = 0.0f;
-  return angle;
-}
-
 }  // namespace
 
 store::ValueHandle GradingElementMidPoint(int16_t n) {
@@ -85,7 +80,7 @@ void GradingEdgeEnds(store::ValueHandle value, geometry::PointF ends[2], bool& l
 }
 
 int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,
-                         const geometry::PointF* points) {
+                         const geometry::PointF* points, float& reference) {
   geometry::PointF first{}, second{};
   if (source == kEdgeFromValue) {
     geometry::PointF ends[2];
@@ -99,10 +94,10 @@ int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,
   }
   const float angle = geometry::PointAngleRad(first, second);
   if (mode == kEdgeAngleKeep) {
-    ReferenceAngle() = angle;
+    reference = angle;
     return 1;
   }
-  const double diff = std::fabs(double(angle) - double(ReferenceAngle()));
+  const double diff = std::fabs(double(angle) - double(reference));
   return diff >= kPi / 2 - kTurnTolerance && diff <= 3 * kPi / 2 + kTurnTolerance ? -1 : 1;
 }
 

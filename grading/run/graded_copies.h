@@ -38,11 +38,11 @@ enum EdgeAngleSource : int16_t {
 };
 
 // The direction angle (0..2 pi) from the first to the second point. Keep:
-// stores it as the reference and gives 1. Compare: -1 when it differs from
-// the reference by a quarter to three quarters of a turn (both included:
+// stores it in `reference` and gives 1. Compare: -1 when it differs from
+// `reference` by a quarter to three quarters of a turn (both included:
 // the copy runs against the reference), else 1.
 int16_t GradingEdgeAngle(int16_t mode, int16_t source, store::ValueHandle value,
-                         const geometry::PointF* points);
+                         const geometry::PointF* points, float& reference);
 // The first and second point GradingEdgeAngle takes from a value (source
 // kEdgeFromValue). `line`: the value resolved into a line, whose ends change
 // only when what it names is written, and whose reading set no other state

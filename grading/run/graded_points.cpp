@@ -109,38 +109,23 @@ void TableFullTell() {
 
 }  // namespace
 
-std::vector<GradedRow>& GradedPickTable() {
-  static std::vector<GradedRow> table(kGradedPickRows);
-  return table;
-}
+void GradedPickTableClear(GradedPicks& picks) { picks.rows.clear(); }
 
-void GradedPickTableClear() {
-  for (GradedRow& r : GradedPickTable()) r.fill(store::ValueEmpty());
-}
-
-ValueHandle GradedPickAt(int row, int size) {
-  if (row < 0 || row >= kGradedPickRows || size < 1 || size > kGradedSizes)
+ValueHandle GradedPickAt(const GradedPicks& picks, int row, int size) {
+  if (row < 0 || static_cast<size_t>(row) >= picks.rows.size() || size < 1 || size > kGradedSizes)
     return store::ValueEmpty();
-  return GradedPickTable()[static_cast<size_t>(row)][static_cast<size_t>(size - 1)];
+  return picks.rows[static_cast<size_t>(row)][static_cast<size_t>(size - 1)];
 }
 
-void GradedPickSet(int row, int size, ValueHandle value) {
+void GradedPickSet(GradedPicks& picks, int row, int size, ValueHandle value) {
   if (row < 0 || row >= kGradedPickRows || size < 1 || size > kGradedSizes) return;
-  GradedPickTable()[static_cast<size_t>(row)][static_cast<size_t>(size - 1)] = value;
+  if (static_cast<size_t>(row) >= picks.rows.size())
+    picks.rows.resize(static_cast<size_t>(row) + 1, GradedRow{});
+  picks.rows[static_cast<size_t>(row)][static_cast<size_t>(size - 1)] = value;
 }
 
-int16_t& GradedReferenceSize() {
-  static int16_t size = 0;
-  return size;
-}
-
-int16_t& GradedFollowUpSize() {
-  static int16_t size = 0;
-  return size;
-}
-
-int16_t GradedPointsCollect(const ValueHandle* values, int16_t count, int16_t firstRow,
-                            int16_t& referenceSize) {
+int16_t GradedPointsCollect(GradedPicks& picks, const ValueHandle* values, int16_t count,
+                            int16_t firstRow, int16_t& referenceSize) {
   if (values == nullptr || count < 0 || firstRow < 0) return 0;
   const bool listForm = count == kCollectList;
   const int n = listForm ? store::ValueCount(values[0]) : count;
@@ -152,8 +137,10 @@ int16_t GradedPointsCollect(const ValueHandle* values, int16_t count, int16_t fi
   }
   std::vector<ValueHandle> items(static_cast<size_t>(n));
   std::vector<int16_t> elements(static_cast<size_t>(n));
+  if (picks.rows.size() < static_cast<size_t>(firstRow + n))
+    picks.rows.resize(static_cast<size_t>(firstRow + n), GradedRow{});
   for (int i = 0; i < n; ++i) {
-    GradedRow& row = GradedPickTable()[static_cast<size_t>(firstRow + i)];
+    GradedRow& row = picks.rows[static_cast<size_t>(firstRow + i)];
     row.fill(store::ValueEmpty());
     items[static_cast<size_t>(i)] =
         listForm ? store::ValueListItems(values[0], i + 1, i + 1) : SingleItem(values[i]);
@@ -170,7 +157,7 @@ int16_t GradedPointsCollect(const ValueHandle* values, int16_t count, int16_t fi
     PointF s{}, e{};
     if (!Ends(v, s, e)) continue;
     const float t = PickDistance(v, geometry::ValuePickPoint(v), length, s, e);
-    GradedRow& row = GradedPickTable()[static_cast<size_t>(firstRow + i)];
+    GradedRow& row = picks.rows[static_cast<size_t>(firstRow + i)];
     for (int size = 1; size <= kGradedSizes; ++size) {
       const int16_t copy = rows[static_cast<size_t>(i)].copy[static_cast<size_t>(size)];
       if (copy == 0) continue;
@@ -189,12 +176,13 @@ int16_t GradedPointsCollect(ValueHandle list, int16_t, std::vector<GradedRow>& t
   if (!store::WorkFileIsOpen(1)) return 0;
   const int n = store::ValueCount(list);
   if (n <= 0 || n > kGradedPickRows) return 0;
+  GradedPicks picks;
   int16_t reference = 0;
-  if (GradedPointsCollect(&list, kCollectList, 0, reference) == 0) return 0;
+  if (GradedPointsCollect(picks, &list, kCollectList, 0, reference) == 0) return 0;
   const int16_t first = ElementOf(store::ValueListItems(list, 1, 1));
   int16_t kind = 0, master = 0;
   if (first != 0) store::ElementKindOf(first, &kind, &size, &master);
-  table.assign(GradedPickTable().begin(), GradedPickTable().begin() + n);
+  table.assign(picks.rows.begin(), picks.rows.begin() + n);
   return static_cast<int16_t>(n);
 }
 
@@ -249,13 +237,13 @@ int16_t GradedSamePointCheck(int16_t mode, ValueHandle list) {
   return 0;
 }
 
-int16_t GradedRowsCheck(int16_t firstRow, int16_t n) {
+int16_t GradedRowsCheck(const GradedPicks& picks, int16_t firstRow, int16_t n) {
   int expected = -1;
   int16_t counted = 0;
   for (int r = firstRow; r < firstRow + n; ++r) {
     int sizes = 0;
     for (int s = 1; s <= kGradedSizes; ++s)
-      if (!store::ValueIsEmpty(GradedPickAt(r, s))) ++sizes;
+      if (!store::ValueIsEmpty(GradedPickAt(picks, r, s))) ++sizes;
     if (sizes == 0) continue;
     if (expected < 0) expected = sizes;
     if (sizes != expected) return -1;

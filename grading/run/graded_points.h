@@ -24,19 +24,20 @@ using GradedRow = std::array<store::ValueHandle, kGradedSizes>;
 // The rows the pick table holds; a collect that would pass them is refused.
 inline constexpr int kGradedPickRows = 2000;
 
-// The one pick table of the graded edits and the notch commands (2,000 rows).
-std::vector<GradedRow>& GradedPickTable();
-// Clears the whole table.
-void GradedPickTableClear();
+// The pick table of one graded edit (at most kGradedPickRows rows; rows not
+// yet filled are empty), with the reference size of the command's collect
+// and the size the follow-up after a graded split or curve works on. The
+// command makes it and hands it to each step.
+struct GradedPicks {
+  std::vector<GradedRow> rows;
+  int16_t referenceSize = 0;
+  int16_t followUpSize = 0;
+};
+// Empties every row.
+void GradedPickTableClear(GradedPicks& picks);
 // The copy of row r in size s (1..100); the empty value outside the table.
-store::ValueHandle GradedPickAt(int row, int size);
-void GradedPickSet(int row, int size, store::ValueHandle value);
-
-// The reference size of the last collect of the intersection, curve, end
-// move and turn commands, and the size the follow-up after a graded split or
-// curve works on.
-int16_t& GradedReferenceSize();
-int16_t& GradedFollowUpSize();
+store::ValueHandle GradedPickAt(const GradedPicks& picks, int row, int size);
+void GradedPickSet(GradedPicks& picks, int row, int size, store::ValueHandle value);
 
 // Modes of the collect: `count` above 0 takes that many values of the array
 // (array form); 0 takes the items of values[0] (list form).
@@ -48,8 +49,8 @@ inline constexpr int16_t kCollectList = 0;
 // no copy was found, or the rows would pass the table (the user is told);
 // otherwise the number of copies found (array form) or the number of
 // elements (list form).
-int16_t GradedPointsCollect(const store::ValueHandle* values, int16_t count, int16_t firstRow,
-                            int16_t& referenceSize);
+int16_t GradedPointsCollect(GradedPicks& picks, const store::ValueHandle* values, int16_t count,
+                            int16_t firstRow, int16_t& referenceSize);
 
 // The list-form collect into rows 0.. copied out for a caller that keeps its
 // own rows (the notch commands); size: the grading size of the first picked
@@ -69,7 +70,7 @@ int16_t GradedCopiesInSize(int16_t size, const int16_t* elements, int16_t count,
 
 // For rows firstRow.. firstRow + n - 1: the number of rows holding copies
 // when each holds copies in the same number of sizes, else -1.
-int16_t GradedRowsCheck(int16_t firstRow, int16_t n);
+int16_t GradedRowsCheck(const GradedPicks& picks, int16_t firstRow, int16_t n);
 
 // Modes of GradedSamePointCheck.
 enum SamePointMode : int16_t {

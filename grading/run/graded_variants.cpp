@@ -61,13 +61,15 @@ int16_t Unify(int16_t element) {
   const int16_t ref = masterSize >= 1 && masterSize <= kGradedSizes && table[masterSize] != 0
                           ? table[masterSize]
                           : element;
-  GradingEdgeAngle(0, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, ref, 0, 0), nullptr);
+  float angle = 0.0f;
+  GradingEdgeAngle(0, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, ref, 0, 0), nullptr,
+                   angle);
   int16_t reversed = 0;
   for (int s = 1; s <= kGradedSizes; ++s) {
     const int16_t copy = table[s];
     if (copy == 0 || copy == ref) continue;
     if (GradingEdgeAngle(1, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, copy, 0, 0),
-                         nullptr) < 0 &&
+                         nullptr, angle) < 0 &&
         GradingElementReverse(copy) == 0)
       ++reversed;
   }
@@ -86,17 +88,17 @@ int16_t UnifyLinked(int16_t record, int16_t index) {
 // GradingEdgeAngle on element n from its start to its end. A line's ends
 // are taken from its record as its resolved value holds them (its origin
 // and the point its length along), without making that value.
-int16_t EdgeAngle(int16_t mode, int16_t n) {
+int16_t EdgeAngle(int16_t mode, int16_t n, float& reference) {
   float rec[10];
   int16_t kind = 0;
   if (store::ElementPointsGet(1, n, &kind, rec) != 0 || kind != store::kKindLine)
     return GradingEdgeAngle(mode, kEdgeFromValue, geometry::ElementRefValueMake(1, 0, n, 0, 0),
-                            nullptr);
+                            nullptr, reference);
   geometry::LineRec l;
   geometry::LineRecMake({rec[0], rec[1]}, {rec[2], rec[3]}, l);
   const geometry::PointF ends[2] = {
       {l.x, l.y}, geometry::LineRecPointAt(l, geometry::PointF{l.x, l.y}, l.length)};
-  return GradingEdgeAngle(mode, kEdgeFromPoints, store::ValueEmpty(), ends);
+  return GradingEdgeAngle(mode, kEdgeFromPoints, store::ValueEmpty(), ends, reference);
 }
 
 }  // namespace
@@ -107,11 +109,12 @@ int16_t GradedLinkedRowsUnify(const std::vector<LinkedCopiesRow>& rows, int16_t 
     const int16_t ref =
         reference >= 1 && reference <= kLinkedSizes ? r.copy[static_cast<size_t>(reference)] : 0;
     if (ref == 0) continue;
-    EdgeAngle(0, ref);
+    float angle = 0.0f;
+    EdgeAngle(0, ref, angle);
     for (int s = 1; s <= kLinkedSizes; ++s) {
       const int16_t copy = r.copy[static_cast<size_t>(s)];
       if (copy == 0 || copy == ref) continue;
-      if (EdgeAngle(1, copy) < 0 && GradingElementReverse(copy) == 0) ++reversed;
+      if (EdgeAngle(1, copy, angle) < 0 && GradingElementReverse(copy) == 0) ++reversed;
     }
   }
   return reversed;

@@ -122,8 +122,9 @@ std::vector<int16_t> ListedElements(store::ValueHandle list) {
 
 bool Opposite(PointF a0, PointF a1, PointF b0, PointF b1) {
   const PointF ref[2] = {a0, a1}, other[2] = {b0, b1};
-  GradingEdgeAngle(kEdgeAngleKeep, kEdgeFromPoints, {}, ref);
-  return GradingEdgeAngle(kEdgeAngleCompare, kEdgeFromPoints, {}, other) == -1;
+  float angle = 0.0f;
+  GradingEdgeAngle(kEdgeAngleKeep, kEdgeFromPoints, {}, ref, angle);
+  return GradingEdgeAngle(kEdgeAngleCompare, kEdgeFromPoints, {}, other, angle) == -1;
 }
 
 // Does a candidate's kind and style fit the anchor's?

@@ -227,7 +227,7 @@ TEST_F(ItemScreensTest, TheFixedTagsAreTheReservedWords) {
   for (int16_t kind : {grading::kItemModify, grading::kItemNotch, grading::kItemSeam}) {
     char tag[8];
     grading::CheckSheetFixedTag(kind, tag);
-    EXPECT_EQ(grading::CheckSheetNameLookup(grading::kLookupRow, tag, 0), 0) << kind;
+    EXPECT_EQ(grading::CheckSheetRowOfTag(tag), 0) << kind;
     int16_t k = kind, compute = 1, row = 0;
     char name[12];
     std::vector<uint8_t> record(grading::kCheckItemBytes, 0);

@@ -56,7 +56,6 @@ class CheckSheetRowsTest : public storetest::WorkValueTest {
   void TearDown() override {
     input_.Uninstall();
     grading::CheckSheetClear(grading::kGradingSheet);
-    grading::CheckSheetChain() = {};
     grading::HandlersRegister(false);
     formula::FormulaStateReset();
     store::MacroState().mode = 0;
@@ -245,7 +244,8 @@ TEST_F(CheckSheetRowsTest, NamesAreFoundBySizeAndCurrentSizeAndNegatedWhenNotCom
   Insert(grading::kItemInput, "IN");
   Insert(grading::kItemEntity, "AB");
   Insert(grading::kItemEntity, "CD", 0);
-  grading::CheckSheetNameLookup(grading::kLookupBuild, nullptr, 0);
+  grading::CheckSheetNameMap map;
+  grading::CheckSheetNameMapBuild(map);
   struct Case {
     const char* name;
     int16_t size;
@@ -257,10 +257,10 @@ TEST_F(CheckSheetRowsTest, NamesAreFoundBySizeAndCurrentSizeAndNegatedWhenNotCom
       {"A", 1, 0},    {"ABC", 1, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(grading::CheckSheetNameLookup(grading::kLookupElement, c.name, c.size), c.expected)
+    EXPECT_EQ(grading::CheckSheetNameMapFind(map, c.name, c.size), c.expected)
         << c.name << " " << c.size;
   // Rows by tag; the three reserved words are never row tags.
-  EXPECT_EQ(grading::CheckSheetNameLookup(grading::kLookupRow, "CD      ", 0), 3);
+  EXPECT_EQ(grading::CheckSheetRowOfTag("CD      "), 3);
   for (const char* word : {"NAME", "CODE", "VALUES"}) {
     std::string tag = word;
     tag.resize(8, ' ');
@@ -268,7 +268,7 @@ TEST_F(CheckSheetRowsTest, NamesAreFoundBySizeAndCurrentSizeAndNegatedWhenNotCom
     CheckSheetTable& t = CheckSheet(grading::kGradingSheet);
     t.itemCount = 1;
     std::memcpy(t.tags[0], tag.data(), 8);
-    EXPECT_EQ(grading::CheckSheetNameLookup(grading::kLookupRow, tag.c_str(), 0), 0) << word;
+    EXPECT_EQ(grading::CheckSheetRowOfTag(tag.c_str()), 0) << word;
   }
 }
 
@@ -287,10 +287,11 @@ TEST_F(CheckSheetRowsTest, ErrorsShowNothingWhileAMacroRunsAndSizesWithoutElemen
   Insert(grading::kItemInput, "IN");
   ThreeSizes();
   boxes_.clear();
-  EXPECT_EQ(grading::CheckSheetSizesCheck(0), 2);
+  grading::CheckSheetNameMap map;
+  EXPECT_EQ(grading::CheckSheetSizesCheck(0, map), 2);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], "Size 2 has no elements.");
-  EXPECT_EQ(grading::CheckSheetSizesCheck(3), 1);
+  EXPECT_EQ(grading::CheckSheetSizesCheck(3, map), 1);
 }
 
 TEST_F(CheckSheetRowsTest, EndsNeighboursAndChainPoints) {
@@ -311,9 +312,9 @@ TEST_F(CheckSheetRowsTest, EndsNeighboursAndChainPoints) {
   Insert(grading::kItemEntity, "E1");
   Insert(grading::kItemEntity, "E2");
   Insert(grading::kItemEntity, "E3");
-  grading::CheckSheetNameLookup(grading::kLookupBuild, nullptr, 0);
-  grading::CheckSheetCheckSize() = 2;
-  grading::CheckSheetChain() = {3, {e1, e2, e3}};
+  grading::CheckSheetNameMap map;
+  grading::CheckSheetNameMapBuild(map);
+  const grading::CheckSheetSeamChain chain = {3, {e1, e2, e3}};
   struct Case {
     const char* name;
     int16_t neighbour, selector;
@@ -329,13 +330,14 @@ TEST_F(CheckSheetRowsTest, EndsNeighboursAndChainPoints) {
   };
   for (const Case& c : cases) {
     PointF p{};
-    EXPECT_EQ(grading::CheckSheetChainPointFind(0, c.name, c.neighbour, c.selector, c.distance, &p),
+    EXPECT_EQ(grading::CheckSheetChainPointFind(map, chain, 2, 0, c.name, c.neighbour, c.selector,
+                                                c.distance, &p),
               c.position)
         << c.name;
     EXPECT_NEAR(p.x, c.point.x, 1e-4) << c.name;
     EXPECT_NEAR(p.y, c.point.y, 1e-4) << c.name;
   }
-  EXPECT_EQ(grading::CheckSheetChainPointFind(0, "XX", 0, 1, 0.0f, nullptr), 0);
+  EXPECT_EQ(grading::CheckSheetChainPointFind(map, chain, 2, 0, "XX", 0, 1, 0.0f, nullptr), 0);
   EXPECT_EQ(boxes_.size(), 1u) << "error 1 for the missing name";
 }
 

@@ -41,7 +41,9 @@ constexpr int kSeamPartsRow = 3;
 // Order flags of SeamRecordRebuild.
 constexpr int16_t kPartsAfter = 0, kPartsInOrder = 1;
 
-bool ReferencePass() { return grading::GradedFollowUpSize() == grading::GradedReferenceSize(); }
+bool ReferencePass(const grading::GradedPicks& picks) {
+  return picks.followUpSize == picks.referenceSize;
+}
 
 bool IsNotchType(int16_t t) {
   return t == kRefNotchChain || t == kRefNotchCrossing || t == kRefNotchCorner;
@@ -81,11 +83,12 @@ std::vector<ElementRefEntry> RowsOf(int32_t count, const ElementRefEntry* rows, 
 }
 
 // The copies in the size being followed of one column of the loaded record.
-std::vector<int16_t> CopiesInSize(const int16_t* column, int entries) {
+std::vector<int16_t> CopiesInSize(const grading::GradedPicks& picks, const int16_t* column,
+                                  int entries) {
   std::vector<int16_t> copies(static_cast<size_t>(entries), 0);
   if (entries > 0)
-    grading::GradedCopiesInSize(grading::GradedFollowUpSize(), column,
-                                static_cast<int16_t>(entries), copies.data());
+    grading::GradedCopiesInSize(picks.followUpSize, column, static_cast<int16_t>(entries),
+                                copies.data());
   return copies;
 }
 
@@ -120,7 +123,8 @@ ValueHandle ListOf(const std::vector<int16_t>& elements) {
 
 }  // namespace
 
-int16_t GradedSeamEdgeSplit(const ElementRefEntry& row, ValueHandle parts) {
+int16_t GradedSeamEdgeSplit(grading::GradedPicks& picks, const ElementRefEntry& row,
+                            ValueHandle parts) {
   if (!seams::SeamRecordLoad(row.record)) return 0;
   const SeamAllowanceRecord r = SeamWork().record;
   const int n = r.Entries();
@@ -130,7 +134,7 @@ int16_t GradedSeamEdgeSplit(const ElementRefEntry& row, ValueHandle parts) {
   if (e < 0) return 0;
   const int16_t p1 = FollowItem(parts, 1), p2 = FollowItem(parts, 2);
   if (p1 == 0 || p2 == 0) return 0;
-  const std::vector<int16_t> lines = CopiesInSize(r.seamLine, n);
+  const std::vector<int16_t> lines = CopiesInSize(picks, r.seamLine, n);
   const int16_t line = lines[static_cast<size_t>(e)];
   PointF s1, e1;
   FollowEnds(p1, s1, e1);
@@ -152,10 +156,10 @@ int16_t GradedSeamEdgeSplit(const ElementRefEntry& row, ValueHandle parts) {
       if (half > 0) seams::EntryOwnerWrite(half, code, owner, 0);
     }
     grading::GradedPickSet(
-        kSeamPartsRow, grading::GradedFollowUpSize(),
+        picks, kSeamPartsRow, picks.followUpSize,
         ListOf(half > 0 ? std::vector<int16_t>{line, half} : std::vector<int16_t>{line}));
   }
-  if (!ReferencePass()) return 1;
+  if (!ReferencePass(picks)) return 1;
   if (!seams::SeamRecordLoad(row.record)) return 1;
   const PointF a = SnapshotFirstEnd(r.direction[e] == -1);
   if (!FollowTouches(p1, a)) {
@@ -169,8 +173,9 @@ int16_t GradedSeamEdgeSplit(const ElementRefEntry& row, ValueHandle parts) {
   return 1;
 }
 
-int16_t GradedSplitFollowDispatch(int32_t count, const ElementRefEntry* rows, ValueHandle parts) {
-  const bool reference = ReferencePass();
+int16_t GradedSplitFollowDispatch(grading::GradedPicks& picks, int32_t count,
+                                  const ElementRefEntry* rows, ValueHandle parts) {
+  const bool reference = ReferencePass(picks);
   int16_t followed = 0;
   if (reference) {
     // A definition is worked on once, all its blocks at a time.
@@ -182,7 +187,8 @@ int16_t GradedSplitFollowDispatch(int32_t count, const ElementRefEntry* rows, Va
     }
   }
   for (int32_t i = 0; i < count; ++i)
-    if (rows[i].type == kRefSeamEdge && GradedSeamEdgeSplit(rows[i], parts) != 0) followed = 1;
+    if (rows[i].type == kRefSeamEdge && GradedSeamEdgeSplit(picks, rows[i], parts) != 0)
+      followed = 1;
   if (!reference) return followed;
   for (int32_t i = 0; i < count; ++i)
     if (rows[i].type == kRefSeamLine) SplitFollowSeamListB(rows[i], parts);
@@ -191,13 +197,14 @@ int16_t GradedSplitFollowDispatch(int32_t count, const ElementRefEntry* rows, Va
   return followed;
 }
 
-int16_t GradedSeamEdgeReplace(int32_t count, const ElementRefEntry* rows, ValueHandle value) {
+int16_t GradedSeamEdgeReplace(const grading::GradedPicks& picks, int32_t count,
+                              const ElementRefEntry* rows, ValueHandle value) {
   if (count <= 0) return 0;
   const int16_t record = rows[0].record;
   const int16_t fresh = FollowItem(value, 1);
   if (fresh == 0 || !seams::SeamRecordLoad(record)) return 0;
   const SeamAllowanceRecord r = SeamWork().record;
-  const std::vector<int16_t> copies = CopiesInSize(r.seamLine, r.Entries());
+  const std::vector<int16_t> copies = CopiesInSize(picks, r.seamLine, r.Entries());
   std::vector<int16_t> lines;
   std::vector<int> entries;
   bool all = true;
@@ -218,19 +225,20 @@ int16_t GradedSeamEdgeReplace(int32_t count, const ElementRefEntry* rows, ValueH
   if (line == 0) return 1;
   const bool ascending = entries.size() < 2 || entries[0] < entries[1];
   if (all) SeamLineAlongMergedEdge(r, entries, ascending, fresh, line);
-  if (!ReferencePass() || !seams::SeamRecordLoad(record)) return 1;
+  if (!ReferencePass(picks) || !seams::SeamRecordLoad(record)) return 1;
   SeamRecordRebuild(SeamRef(fresh), SeamRef(line), record, ascending ? kPartsInOrder : kPartsAfter);
   seams::SeamRecordStore(seams::kSeamStoreUpdate, record, seams::SeamWork().record);
   seams::SeamAllowanceUpdate(seams::kUpdateRecords, SeamRef(line));
   return 1;
 }
 
-int16_t GradedSeamListBReplace(int32_t count, const ElementRefEntry* rows, ValueHandle value) {
+int16_t GradedSeamListBReplace(const grading::GradedPicks& picks, int32_t count,
+                               const ElementRefEntry* rows, ValueHandle value) {
   if (count <= 0) return 0;
   const int16_t record = rows[0].record;
   const int16_t fresh = FollowItem(value, 1);
   if (fresh == 0 || !seams::SeamRecordLoad(record)) return 0;
-  const bool reference = ReferencePass();
+  const bool reference = ReferencePass(picks);
   SeamAllowanceRecord& work = SeamWork().record;
   const int n = work.Entries();
   if (n == 0) return 0;
@@ -268,7 +276,7 @@ int16_t GradedSeamListBReplace(int32_t count, const ElementRefEntry* rows, Value
     }
   }
   const SeamAllowanceRecord r = work;
-  const std::vector<int16_t> edges = CopiesInSize(r.edge, n);
+  const std::vector<int16_t> edges = CopiesInSize(picks, r.edge, n);
   std::vector<int16_t> chain;
   if (edges[static_cast<size_t>(start)] != 0) chain.push_back(edges[static_cast<size_t>(start)]);
   // The j-th further row takes the j-th entry after the start entry, going
@@ -301,9 +309,10 @@ int16_t GradedSeamListBReplace(int32_t count, const ElementRefEntry* rows, Value
   return 1;
 }
 
-int16_t GradedGroupFollowDispatch(int32_t count, const ElementRefEntry* rows, ValueHandle value) {
+int16_t GradedGroupFollowDispatch(const grading::GradedPicks& picks, int32_t count,
+                                  const ElementRefEntry* rows, ValueHandle value) {
   int16_t answer = 0;
-  if (ReferencePass()) {
+  if (ReferencePass(picks)) {
     std::vector<int16_t> records;
     for (int32_t i = 0; i < count; ++i)
       if (std::find(records.begin(), records.end(), rows[i].record) == records.end())
@@ -316,35 +325,36 @@ int16_t GradedGroupFollowDispatch(int32_t count, const ElementRefEntry* rows, Va
   }
   std::vector<ElementRefEntry> list = RowsOf(count, rows, kRefSeamEdge);
   if (!list.empty()) {
-    GradedSeamEdgeReplace(static_cast<int32_t>(list.size()), list.data(), value);
+    GradedSeamEdgeReplace(picks, static_cast<int32_t>(list.size()), list.data(), value);
     return 1;
   }
   list = RowsOf(count, rows, kRefSeamLine);
   if (!list.empty()) {
-    GradedSeamListBReplace(static_cast<int32_t>(list.size()), list.data(), value);
+    GradedSeamListBReplace(picks, static_cast<int32_t>(list.size()), list.data(), value);
     return 1;
   }
   list = RowsOf(count, rows, kRefSeamCornerLine);
-  if (!list.empty() && ReferencePass()) {
+  if (!list.empty() && ReferencePass(picks)) {
     GroupFollowSeamList(static_cast<int32_t>(list.size()), list.data(), value);
     return 1;
   }
   return answer;
 }
 
-int16_t GradedSplitFollowUp(int16_t mode, ValueHandle value) {
+int16_t GradedSplitFollowUp(grading::GradedPicks& picks, int16_t mode, ValueHandle value) {
   const EditSnapshot& s = EditSnapshotTable();
   std::vector<ElementRefEntry> users;
   if (mode == kGradedFollowSplit) {
     if (store::ValueCount(value) < 2 || s.count < 1) return 0;
     GroupUsersCollect(s.rows[0].element, users);
     if (users.empty()) return 0;
-    return GradedSplitFollowDispatch(static_cast<int32_t>(users.size()), users.data(), value);
+    return GradedSplitFollowDispatch(picks, static_cast<int32_t>(users.size()), users.data(),
+                                     value);
   }
   if (mode != kGradedFollowCurve) return 0;
   for (int i = 0; i < s.count; ++i) GroupUsersCollect(s.rows[i].element, users);
   if (users.empty()) return 0;
-  return GradedGroupFollowDispatch(static_cast<int32_t>(users.size()), users.data(), value);
+  return GradedGroupFollowDispatch(picks, static_cast<int32_t>(users.size()), users.data(), value);
 }
 
 }  // namespace notches

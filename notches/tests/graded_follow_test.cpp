@@ -29,10 +29,11 @@ using seamtest::Piece;
 class GradedFollowTest : public notchtest::NotchTest {
  protected:
   Piece piece;
+  // The graded command's picks the follow-up works with, reference size 1.
+  grading::GradedPicks picks;
   void SetUp() override {
     NotchTest::SetUp();
-    grading::GradedPickTableClear();
-    grading::GradedReferenceSize() = 1;
+    picks.referenceSize = 1;
     piece = Rectangle(0, 0, {1, 2, 3});
   }
   static float F(int16_t size) { return 1.0f + 0.1f * static_cast<float>(size - 1); }
@@ -41,22 +42,22 @@ class GradedFollowTest : public notchtest::NotchTest {
     EXPECT_TRUE(seams::SeamRecordRead(n, r)) << n;
     return r;
   }
-  static std::vector<int16_t> RowElements(int row, int size) {
+  std::vector<int16_t> RowElements(int row, int size) const {
     std::vector<int16_t> out;
-    for (store::ValueHandle v : store::ValueListHandles(grading::GradedPickAt(row, size)))
+    for (store::ValueHandle v : store::ValueListHandles(grading::GradedPickAt(picks, row, size)))
       out.push_back(seams::SeamElementOf(v));
     return out;
   }
   // The bottom edge of a size split at x = at·f (part 1 from the start),
   // or, with a gap, into [0, at - 1] and [at + 1, 10] (times f).
   int16_t SplitPass(int16_t size, float at, float gap = 0) {
-    grading::GradedFollowUpSize() = size;
+    picks.followUpSize = size;
     const float f = F(size);
     const int16_t edge = piece.edges.at(size)[0];
     notches::EditSnapshotTake(notches::kSnapshotList, 0, List({edge}));
     LineSet(edge, {0, 0}, {(at - gap) * f, 0});
     const int16_t rest = Line({(at + gap) * f, 0}, {10 * f, 0}, size, 0);
-    return notches::GradedSplitFollowUp(notches::kGradedFollowSplit, List({edge, rest}));
+    return notches::GradedSplitFollowUp(picks, notches::kGradedFollowSplit, List({edge, rest}));
   }
 };
 
@@ -109,13 +110,13 @@ TEST_F(GradedFollowTest, PartsApartSplitTheSeamLineUnderPartOnesStart) {
 TEST_F(GradedFollowTest, CurveOverTwoEdgesMergesEachSizesSeamLines) {
   const int16_t record = piece.record;
   for (const int16_t size : {int16_t{2}, int16_t{3}, int16_t{1}}) {
-    grading::GradedFollowUpSize() = size;
+    picks.followUpSize = size;
     const store::ValueHandle list = List({piece.edges.at(size)[0], piece.edges.at(size)[1]});
     notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
     store::ValueHandle curve;
     ASSERT_EQ(geometry::ChainEqualDivide(list, 5, curve), 0);
     const store::ValueHandle made = geometry::ElementGeometryReplace(1, list, curve);
-    EXPECT_EQ(notches::GradedSplitFollowUp(notches::kGradedFollowCurve, made), 1) << size;
+    EXPECT_EQ(notches::GradedSplitFollowUp(picks, notches::kGradedFollowCurve, made), 1) << size;
     EXPECT_TRUE(Live(piece.seamLines.at(size)[0])) << size;
     EXPECT_FALSE(Live(piece.seamLines.at(size)[1])) << size;
     EXPECT_TRUE(Live(piece.seamLines.at(size)[2])) << size;
@@ -130,14 +131,14 @@ TEST_F(GradedFollowTest, CurveOverTwoEdgesMergesEachSizesSeamLines) {
 // entries 2, 3 and then 0, going round the record's end; the edge of entry
 // 1 stays.
 TEST_F(GradedFollowTest, SeamLinesMergedForwardPastTheLastEntryWrapRound) {
-  grading::GradedFollowUpSize() = 2;
+  picks.followUpSize = 2;
   const int16_t record = piece.record;
   const std::vector<int16_t>& lines = piece.seamLines.at(1);
   const ElementRefEntry rows[] = {{notches::kRefSeamLine, lines[2], record},
                                   {notches::kRefSeamLine, lines[3], record},
                                   {notches::kRefSeamLine, lines[0], record}};
   const int16_t fresh = Line({-1, 7.6f}, {-1, -1}, 2, 0);
-  EXPECT_EQ(notches::GradedSeamListBReplace(3, rows, List({fresh})), 1);
+  EXPECT_EQ(notches::GradedSeamListBReplace(picks, 3, rows, List({fresh})), 1);
   const std::vector<int16_t>& edges = piece.edges.at(2);
   EXPECT_TRUE(Live(edges[2]));
   EXPECT_FALSE(Live(edges[3]));
@@ -149,7 +150,7 @@ TEST_F(GradedFollowTest, SeamLinesMergedForwardPastTheLastEntryWrapRound) {
 // When the changed elements are both seam edges and generated lines of one
 // record, only the seam edges are followed.
 TEST_F(GradedFollowTest, SeamEdgesFollowedBeforeGeneratedLines) {
-  grading::GradedFollowUpSize() = 1;
+  picks.followUpSize = 1;
   const int16_t record = piece.record;
   const std::vector<int16_t>& edges = piece.edges.at(1);
   const int16_t extra = Line({20, 0}, {21, 0});
@@ -161,7 +162,7 @@ TEST_F(GradedFollowTest, SeamEdgesFollowedBeforeGeneratedLines) {
   const ElementRefEntry rows[] = {{notches::kRefSeamEdge, edges[0], record},
                                   {notches::kRefSeamCornerLine, extra, record},
                                   {notches::kRefSeamEdge, edges[1], record}};
-  EXPECT_EQ(notches::GradedGroupFollowDispatch(3, rows, made), 1);
+  EXPECT_EQ(notches::GradedGroupFollowDispatch(picks, 3, rows, made), 1);
   const seams::SeamAllowanceRecord r = Record(record);
   EXPECT_EQ(r.count, 3);
   for (int i = 0; i < r.count; ++i) {

@@ -142,15 +142,14 @@ int16_t CopyDirection(int i, int16_t copy) {
   const SeamAllowanceRecord& r = SeamWork().record;
   const int16_t direction = r.direction[i] < 0 ? -1 : 1;
   if (copy == 0 || copy == r.edge[i]) return direction;
-  // The base edge's direction is left as grading's reference, as comparing
-  // straight from the values leaves it.
   PointF ends[2];
   SeamEdgeEndsOf(r.edge[i], ends);
+  float angle = 0.0f;
   grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromPoints, store::ValueEmpty(),
-                            ends);
+                            ends, angle);
   SeamEdgeEndsOf(copy, ends);
   const int16_t same = grading::GradingEdgeAngle(
-      grading::kEdgeAngleCompare, grading::kEdgeFromPoints, store::ValueEmpty(), ends);
+      grading::kEdgeAngleCompare, grading::kEdgeFromPoints, store::ValueEmpty(), ends, angle);
   return static_cast<int16_t>(same < 0 ? -direction : direction);
 }
 

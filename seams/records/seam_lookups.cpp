@@ -472,13 +472,14 @@ int16_t SeamEdgesMapToSizes(const int16_t* edges, int16_t n, const int16_t* size
   EntryKeysRead(edges[0], first);
   for (int p = 0; p < edgeCount; ++p) {
     if (edges[p] == 0) continue;
+    float angle = 0.0f;
     grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromValue, Ref(edges[p]),
-                              nullptr);
+                              nullptr, angle);
     for (int s = 0; s < sizeCount; ++s) {
       const int16_t c = copy[static_cast<size_t>(p) * sizeCount + s];
       if (sizes[s] == first.size || c == 0) continue;
       if (grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromValue, Ref(c),
-                                    nullptr) == -1)
+                                    nullptr, angle) == -1)
         grading::GradingElementReverse(c);
     }
   }

@@ -83,7 +83,8 @@ TEST_F(GradedCopiesTest, MidPointAsCoordinatesIsTheSamePoint) {
 
 TEST_F(GradedCopiesTest, DirectionAgainstTheReference) {
   const PointF east[2] = {{0, 0}, {10, 0}};
-  grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromPoints, {}, east);
+  float reference = 0.0f;
+  grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromPoints, {}, east, reference);
   const struct {
     const char* name;
     PointF to;
@@ -95,20 +96,21 @@ TEST_F(GradedCopiesTest, DirectionAgainstTheReference) {
   };
   for (const auto& c : cases) {
     const PointF p[2] = {{0, 0}, c.to};
-    EXPECT_EQ(
-        grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromPoints, {}, p),
-        c.result)
+    EXPECT_EQ(grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromPoints, {}, p,
+                                        reference),
+              c.result)
         << c.name;
   }
   // From a value: a stored line drawn westwards.
   const int16_t west = Line({10, 3}, {0, 3});
   EXPECT_EQ(grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromValue,
-                                      Ref(west), nullptr),
+                                      Ref(west), nullptr, reference),
             -1);
-  grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromValue, Ref(west), nullptr);
-  EXPECT_EQ(
-      grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromPoints, {}, east),
-      -1);
+  grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromValue, Ref(west), nullptr,
+                            reference);
+  EXPECT_EQ(grading::GradingEdgeAngle(grading::kEdgeAngleCompare, grading::kEdgeFromPoints, {},
+                                      east, reference),
+            -1);
 }
 
 TEST_F(GradedCopiesTest, Reverse) {
