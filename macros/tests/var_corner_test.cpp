@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,7 +180,8 @@ TEST_F(VarCornerTest, TheAutomaticInputGivesACornerItsLinksAndItsValue) {
 TEST_F(VarCornerTest, ThePanelMatchesTheSizeOnScreenAndTheSizeTableEverySize) {
   AppendCorner(1, 1, 1);
   EXPECT_EQ(macros::VarModify(1, 1), 1);
-  macros::VarSizeTables& t = macros::VarSizeTablesGet();
+  const auto tables = std::make_unique<macros::VarSizeTables>();
+  macros::VarSizeTables& t = *tables;
   macros::VarSizeTableLoad(macros::kVarSizeMeasure, 0, &t.measured, nullptr, 0);
   t.reference = t.measured;
   macros::VarSizeModify(0, 0, &t.measured, &t.reference);

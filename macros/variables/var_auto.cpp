@@ -263,12 +263,11 @@ bool ListReady(const AutoVarTemplate& t) {
   VarListControl c = VarControl();
   c.current = t.list;
   VarControlPut(c);
-  return VarRecordCommit(1) == 0;
+  return VarRecordRoom(1) == 0;
 }
 
-VarRecord& Staged(const AutoVarTemplate& t) {
-  VarRecord& r = VarScratch();
-  r = VarRecord{};
+VarRecord Staged(const AutoVarTemplate& t) {
+  VarRecord r;
   r.kind = t.kind;
   r.autoModify = 1;
   std::memset(r.name, ' ', sizeof r.name);
@@ -297,15 +296,15 @@ int16_t LengthRun(const AutoVarTemplate& t) {
   if (!ListReady(t)) return 1;
   const std::string prompt = Prompt(t);
   const store::ValueHandle picks = store::Input().Pick(prompt.c_str(), 1);
-  VarRecord& r = Staged(t);
-  if (VarLinksFromPicks(kVarPicksNearest, picks, r.links, r.choices) == 1) VarRecordCommit(-1);
+  VarRecord r = Staged(t);
+  if (VarLinksFromPicks(kVarPicksNearest, picks, r.links, r.choices) == 1) VarRecordCommit(-1, r);
   return 0;
 }
 
 int16_t BuiltRun(const AutoVarTemplate& t) {
   if (t.registered != 1 || !Runnable(t)) return 0;
   if (!ListReady(t)) return 1;
-  VarRecord& r = Staged(t);
+  VarRecord r = Staged(t);
   if (t.kind == store::kVarFormula) {
     char names[20][10] = {};
     const int16_t n = VarFormulaNames(t.formula, kAutoFormulaBytes, names, 20);
@@ -328,7 +327,7 @@ int16_t BuiltRun(const AutoVarTemplate& t) {
       r.choices[k] = t.refChoice[k];
     }
   }
-  VarRecordCommit(-1);
+  VarRecordCommit(-1, r);
   return 0;
 }
 
