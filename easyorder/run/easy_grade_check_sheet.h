@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace easyorder {
 
@@ -35,8 +36,9 @@ enum EasyGradePitchMode : int16_t {
   kPitchComputeOnly = 1,
 };
 // The base values and pitches of the items of kind 0 from `firstRow`
-// (1-based), computed into the sizes when asked. 0.
-int16_t EasyGradePitchScreen(int16_t mode, int16_t firstRow);
+// (1-based), computed into the sizes when asked. toggles: the sheet's
+// pitch toggles, one per item (0 leaves the item out), kept while it is open. 0.
+int16_t EasyGradePitchScreen(std::vector<int16_t>& toggles, int16_t mode, int16_t firstRow);
 
 // Every item to the spreadsheet converter through "ZOR2EXCL.PRM": a column
 // per size-list position that holds a value (and the current size's). 0

@@ -12,9 +12,9 @@
 
 namespace easyorder {
 
-// The easy-order table (the check sheet's second table) and its mirror.
-// Values of size number s (or list position s) stand at index s - 1.
-grading::CheckSheetTable& EasyGradeSheet();
+// The mirror of the easy-order table (the check sheet's second table,
+// grading::CheckSheet(grading::kEasyOrderSheet)). Values of size number s
+// (or list position s) stand at index s - 1.
 grading::CheckSheetTable& EasyGradeMirror();
 
 // ---- values of a size --------------------------------------------------------

@@ -33,8 +33,6 @@ namespace easyorder {
 
 namespace {
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 constexpr int16_t kItemAppend = 1;   // PanelItemAdd
 constexpr int16_t kDialogStart = 0;  // PanelsReset
 constexpr int16_t kWheelUp = 29001;
@@ -109,7 +107,7 @@ void RunScreenBuild(int16_t first, int16_t count) {
                             p == current ? kCurrentColour : kPlainColour);
     display::PanelItemAdd(kItemAppend, kRSizes, 0, 0, 0, kSizeNameWidth, name.c_str(),
                           kSizeNameWidth);
-    states.push_back(S().run.chosen[static_cast<size_t>(p - 1)] != 0 ? 1 : 0);
+    states.push_back(EasyGradeStateGet().run.chosen[static_cast<size_t>(p - 1)] != 0 ? 1 : 0);
   }
   if (!states.empty())
     display::PanelChoicesDefine(kRSizes, display::kPanelToggle, -1, 0, nullptr, states.data());
@@ -126,7 +124,7 @@ void RunScreenBuild(int16_t first, int16_t count) {
   Buttons(kRButtons, 12, 14, 1, 24, modes);
   Label(kRLabels, 14, 2, EasyGradeLine("egexecdsp1", 10));
   display::PanelChoicesDefine(kRLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
-  const float limit = S().run.lineLimit;
+  const float limit = EasyGradeStateGet().run.lineLimit;
   display::PanelLayoutSet(15, 2, 1, 1, 15, kTextColour);
   display::PanelNumbersDefine(kRStep, 1, 6, &limit);
 }
@@ -136,10 +134,10 @@ void RunScreenRead(int16_t first, int16_t count) {
   int16_t n = 0, changed = 0;
   if (display::PanelValuesGet(kRSizes, states, &n, &changed) == 0)
     for (int16_t k = 0; k < n && k < kShownSizes && first + k <= count; ++k)
-      S().run.chosen[static_cast<size_t>(first + k - 1)] = states[k] != 0 ? 1 : 0;
+      EasyGradeStateGet().run.chosen[static_cast<size_t>(first + k - 1)] = states[k] != 0 ? 1 : 0;
   float limit = 0;
   if (display::PanelValuesGet(kRStep, &limit, &n, &changed) == 0 && n >= 1)
-    S().run.lineLimit = static_cast<int16_t>(std::clamp(limit, 0.0f, 32000.0f));
+    EasyGradeStateGet().run.lineLimit = static_cast<int16_t>(std::clamp(limit, 0.0f, 32000.0f));
 }
 
 int16_t RunScreenPanels() {
@@ -182,7 +180,9 @@ int16_t EndScreenPanels() {
   }
 }
 
-void SheetTitleClear() { std::memset(EasyGradeSheet().title, 0, grading::kCheckTitleBytes); }
+void SheetTitleClear() {
+  std::memset(grading::CheckSheet(grading::kEasyOrderSheet).title, 0, grading::kCheckTitleBytes);
+}
 
 // ---- value table -------------------------------------------------------------------------
 
@@ -263,23 +263,24 @@ void EasyGradeEndScreenRunnerSet(EasyGradeEndScreenRunner runner) { gEndRunner =
 
 int16_t EasyGradeRunScreen() {
   EasyGradeSizeNamesBuild();
-  S().run.error = 0;
-  S().run.failedLine = 0;
-  store::DrawAttrsCurrent().size = S().baseSize;
-  S().run.chosen.fill(0);
-  S().run.lineLimit = 0;
+  EasyGradeStateGet().run.error = 0;
+  EasyGradeStateGet().run.failedLine = 0;
+  store::DrawAttrsCurrent().size = EasyGradeStateGet().baseSize;
+  EasyGradeStateGet().run.chosen.fill(0);
+  EasyGradeStateGet().run.lineLimit = 0;
   EasyGradeWorkStart();
-  const int16_t choice = gRunRunner != nullptr ? gRunRunner(S().run) : RunScreenPanels();
+  const int16_t choice =
+      gRunRunner != nullptr ? gRunRunner(EasyGradeStateGet().run) : RunScreenPanels();
   if (choice == kRunCancelled) return kRunCancelled;
-  EasyGradePointsRebind(S().baseSize);
+  EasyGradePointsRebind(EasyGradeStateGet().baseSize);
   return choice;
 }
 
 int16_t EasyGradeEndScreen() {
   EasyGradeSnapshotWrite("gradtemp");
   EasyGradeSnapshotWrite("$$temp");
-  S().resume = 1;
-  if (S().active > 1) store::DrawAttrsCurrent().size = S().baseSize;
+  EasyGradeStateGet().resume = 1;
+  if (EasyGradeStateGet().active > 1) store::DrawAttrsCurrent().size = EasyGradeStateGet().baseSize;
   const int16_t choice = gEndRunner != nullptr ? gEndRunner() : EndScreenPanels();
   switch (choice) {
     case kEndFinish: SheetTitleClear(); return 1;
@@ -290,18 +291,19 @@ int16_t EasyGradeEndScreen() {
     case kEndUndo:
       // Only what the runs made since easy-order grading started goes:
       // graded sizes the pattern had before stay.
-      for (auto it = S().run.madeSinceStart.rbegin(); it != S().run.madeSinceStart.rend(); ++it)
+      for (auto it = EasyGradeStateGet().run.madeSinceStart.rbegin();
+           it != EasyGradeStateGet().run.madeSinceStart.rend(); ++it)
         store::ElementDelete(1, *it);
-      S().run.madeSinceStart.clear();
-      S().run.outputs.clear();
-      S().markDisplay = 1;
-      S().active = 1;
+      EasyGradeStateGet().run.madeSinceStart.clear();
+      EasyGradeStateGet().run.outputs.clear();
+      EasyGradeStateGet().markDisplay = 1;
+      EasyGradeStateGet().active = 1;
       EasyGradeVariablesFromItems();
       EasyGradePointMarkDraw(kMarksAll, 0, 0);
       return 0;
     case kEndContinue:
       EasyGradeVariablesFromItems();
-      S().active = 1;
+      EasyGradeStateGet().active = 1;
       return 0;
     default: return 0;
   }
