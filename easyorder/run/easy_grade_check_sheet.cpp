@@ -121,7 +121,7 @@ void PositionClamp() {
   FirstPosition() = static_cast<int16_t>(std::clamp<int>(FirstPosition(), 1, lastFirst));
 }
 
-void Build(const Sheet& s) {
+void Build(const Sheet& s, const EasyGradeSizeNames& names) {
   const CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   const int columns = Columns();
   const std::string title = SheetLines("ckvinp2")[0];
@@ -133,7 +133,7 @@ void Build(const Sheet& s) {
   for (int c = 0; c < columns; ++c) {
     const int p = FirstPosition() + c;
     SheetLabel(kLabels, 2, static_cast<int16_t>(kValueColumn + c * kValueStep),
-               EasyGradeSizeName(static_cast<int16_t>(p)), p == current ? 14 : 7);
+               EasyGradeSizeName(names, static_cast<int16_t>(p)), p == current ? 14 : 7);
   }
   SheetLabel(kLabels, 3, kNameColumn, SheetLines("ckhelp2")[0]);
   SheetLabel(kLabels, 3, kCodeColumn, SheetLines("ckhelp3")[0]);
@@ -302,7 +302,7 @@ int16_t EasyGradeItemDialog(int16_t purpose, int16_t* kind, char* name, char* co
   }
 }
 
-int16_t EasyGradeCheckSheetScreen() {
+int16_t EasyGradeCheckSheetScreen(const EasyGradeSizeNames& names) {
   Sheet s;
   s.order.assign(kCheckItemsMax, 0);
   s.toggles.resize(kCheckItemsMax);
@@ -311,7 +311,7 @@ int16_t EasyGradeCheckSheetScreen() {
   for (;;) {
     PositionClamp();
     s.first = std::clamp(s.first, 1, std::max(1, Count()));
-    Build(s);
+    Build(s, names);
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
     display::ValueCommandCode(0);
@@ -387,7 +387,7 @@ int16_t EasyGradeCheckSheetScreen() {
           s.order.assign(kCheckItemsMax, 0);
         }
         break;
-      case kExport: EasyGradeSheetExport(); break;
+      case kExport: EasyGradeSheetExport(names); break;
       default: break;
     }
   }
@@ -424,7 +424,8 @@ int16_t EasyGradePitchScreen(std::vector<int16_t>& toggles, int16_t mode, int16_
 }
 
 int16_t EasyGradeSizeSheetRun() {
-  if (EasyGradeSizeNamesBuild() != 0 && display::SizeListCount() > 0) return 1;
+  EasyGradeSizeNames names{};
+  if (EasyGradeSizeNamesBuild(names) != 0 && display::SizeListCount() > 0) return 1;
   CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   if (SheetTrim(t.title, grading::kCheckTitleBytes).empty()) {
     const std::string name = EasyGradeLine("egsizelst1", 1);
@@ -436,7 +437,7 @@ int16_t EasyGradeSizeSheetRun() {
   const auto mirror = std::make_unique<CheckSheetTable>(EasyGradeMirror());
   const auto records = std::make_unique<grading::CheckSheetItems>(grading::CheckSheetItemRecords());
   if (EasyGradeSizeOrder(kOrderToList) != 0) return 1;
-  if (EasyGradeCheckSheetScreen() != 0) {
+  if (EasyGradeCheckSheetScreen(names) != 0) {
     t = *table;
     EasyGradeMirror() = *mirror;
     grading::CheckSheetItemRecords() = *records;
@@ -447,7 +448,7 @@ int16_t EasyGradeSizeSheetRun() {
   return 0;
 }
 
-int16_t EasyGradeSheetExport() {
+int16_t EasyGradeSheetExport(const EasyGradeSizeNames& names) {
   const CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   std::vector<int> rows;
   for (int r = 0; r < Count(); ++r) rows.push_back(r);
@@ -456,7 +457,7 @@ int16_t EasyGradeSheetExport() {
   for (int p = 1; p <= Sizes(); ++p) {
     bool out = p == current;
     for (int r : rows) out = out || std::fabs(t.values[r][p - 1]) > kNearZero;
-    if (out) columns.push_back({p - 1, EasyGradeSizeName(static_cast<int16_t>(p))});
+    if (out) columns.push_back({p - 1, EasyGradeSizeName(names, static_cast<int16_t>(p))});
   }
   bool converterFailed = false;
   const int16_t status =

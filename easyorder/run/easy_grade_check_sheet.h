@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "easyorder/run/easy_grade_measures.h"
+
 namespace easyorder {
 
-// The sheet; 0 when it was left with OK, 1 with Cancel.
-int16_t EasyGradeCheckSheetScreen();
+// The sheet, its sizes headed by `names`; 0 when it was left with OK, 1
+// with Cancel.
+int16_t EasyGradeCheckSheetScreen(const EasyGradeSizeNames& names);
 // The measurement list: the size names built, the values turned into the
 // size list's order, the sheet, the values turned back and the variable
 // list made again from the items. 1 (nothing changed) when the sheet was
@@ -42,7 +45,8 @@ int16_t EasyGradePitchScreen(std::vector<int16_t>& toggles, int16_t mode, int16_
 
 // Every item to the spreadsheet converter through "ZOR2EXCL.PRM": a column
 // per size-list position that holds a value (and the current size's). 0
-// started; 1 when the script could not be written.
-int16_t EasyGradeSheetExport();
+// started; 1 when the script could not be written. The columns are headed
+// by `names`.
+int16_t EasyGradeSheetExport(const EasyGradeSizeNames& names);
 
 }  // namespace easyorder

@@ -364,18 +364,11 @@ int16_t EasyGradeSizeOrder(int16_t mode) {
   return 0;
 }
 
-namespace {
-std::array<std::array<char, 7>, kCheckSizesMax>& SizeNames() {
-  static std::array<std::array<char, 7>, kCheckSizesMax> names{};
-  return names;
-}
-}  // namespace
-
-int16_t EasyGradeSizeNamesBuild() {
+int16_t EasyGradeSizeNamesBuild(EasyGradeSizeNames& names) {
   const int n = display::SizeListCount();
   if (n < 1 || n > kCheckSizesMax) return 1;
   for (int p = 1; p <= n; ++p) {
-    std::array<char, 7>& slot = SizeNames()[static_cast<size_t>(p - 1)];
+    std::array<char, 7>& slot = names[static_cast<size_t>(p - 1)];
     slot.fill('\0');
     display::SizeListName(2, static_cast<int16_t>(p), slot.data());
     slot[6] = '\0';
@@ -383,9 +376,9 @@ int16_t EasyGradeSizeNamesBuild() {
   return 0;
 }
 
-std::string EasyGradeSizeName(int16_t position) {
+std::string EasyGradeSizeName(const EasyGradeSizeNames& names, int16_t position) {
   if (position < 1 || position > kCheckSizesMax) return {};
-  const std::array<char, 7>& slot = SizeNames()[static_cast<size_t>(position - 1)];
+  const std::array<char, 7>& slot = names[static_cast<size_t>(position - 1)];
   return std::string(slot.data(), strnlen(slot.data(), 6));
 }
 

@@ -94,14 +94,14 @@ enum RunPanel : int16_t {
 
 // The sizes (ten a page) and their paging at the left, the rule set at the
 // right above the run buttons, the lines to run first under the sizes.
-void RunScreenBuild(int16_t first, int16_t count) {
+void RunScreenBuild(const EasyGradeSizeNames& names, int16_t first, int16_t count) {
   Place(480, 470, EasyGradeLine("egexecdsp1", 1));
   Label(kRLabels, 1, 2, EasyGradeLine("egexecdsp1", 2));
   const int16_t current = display::SizeListFind(store::DrawAttrsCurrent().size);
   std::vector<int16_t> states;
   for (int16_t k = 0; k < kShownSizes && first + k <= count; ++k) {
     const int16_t p = static_cast<int16_t>(first + k);
-    std::string name = EasyGradeSizeName(p);
+    std::string name = EasyGradeSizeName(names, p);
     name.resize(kSizeNameWidth, ' ');
     display::PanelLayoutSet(static_cast<int16_t>(2 + k), 2, 0, 1, 15,
                             p == current ? kCurrentColour : kPlainColour);
@@ -140,12 +140,12 @@ void RunScreenRead(int16_t first, int16_t count) {
     EasyGradeStateGet().run.lineLimit = static_cast<int16_t>(std::clamp(limit, 0.0f, 32000.0f));
 }
 
-int16_t RunScreenPanels() {
+int16_t RunScreenPanels(const EasyGradeSizeNames& names) {
   const int16_t count = static_cast<int16_t>(std::min<int>(display::SizeListCount(), kRunSizesMax));
   int16_t first = 1;
   for (;;) {
     first = std::max<int16_t>(1, std::min<int16_t>(first, count - kShownSizes + 1));
-    RunScreenBuild(first, count);
+    RunScreenBuild(names, first, count);
     const Answer a = Wait();
     if (a.panel == 0 && a.item == 0 && a.code == 0) return kRunCancelled;
     RunScreenRead(first, count);
@@ -262,7 +262,8 @@ void EasyGradeRunScreenRunnerSet(EasyGradeRunScreenRunner runner) { gRunRunner =
 void EasyGradeEndScreenRunnerSet(EasyGradeEndScreenRunner runner) { gEndRunner = runner; }
 
 int16_t EasyGradeRunScreen() {
-  EasyGradeSizeNamesBuild();
+  EasyGradeSizeNames names{};
+  EasyGradeSizeNamesBuild(names);
   EasyGradeStateGet().run.error = 0;
   EasyGradeStateGet().run.failedLine = 0;
   store::DrawAttrsCurrent().size = EasyGradeStateGet().baseSize;
@@ -270,7 +271,7 @@ int16_t EasyGradeRunScreen() {
   EasyGradeStateGet().run.lineLimit = 0;
   EasyGradeWorkStart();
   const int16_t choice =
-      gRunRunner != nullptr ? gRunRunner(EasyGradeStateGet().run) : RunScreenPanels();
+      gRunRunner != nullptr ? gRunRunner(EasyGradeStateGet().run) : RunScreenPanels(names);
   if (choice == kRunCancelled) return kRunCancelled;
   EasyGradePointsRebind(EasyGradeStateGet().baseSize);
   return choice;

@@ -203,8 +203,9 @@ TEST_F(Measures, ValuesSwitchToListOrderAndBack) {
   ASSERT_EQ(EasyGradeSizeOrder(kOrderToSizes), 0);
   EXPECT_FLOAT_EQ(Value(0, 42), 67);
   EXPECT_FLOAT_EQ(grading::CheckSheet(grading::kEasyOrderSheet).values[0][1], 0);
-  EXPECT_EQ(EasyGradeSizeNamesBuild(), 0);
-  std::string name = EasyGradeSizeName(2);
+  EasyGradeSizeNames names{};
+  EXPECT_EQ(EasyGradeSizeNamesBuild(names), 0);
+  std::string name = EasyGradeSizeName(names, 2);
   EXPECT_EQ(name.size(), 6u);
   EXPECT_NE(name.find("S42"), std::string::npos);
 }
@@ -214,7 +215,8 @@ TEST_F(Measures, ValuesSwitchToListOrderAndBack) {
 TEST_F(Measures, TheExportHasEveryItemAndTheListPositionsWithValues) {
   Add(0, "Waist", "W");
   Add(3, "Front", "F");
-  ASSERT_EQ(EasyGradeSizeNamesBuild(), 0);
+  EasyGradeSizeNames names{};
+  ASSERT_EQ(EasyGradeSizeNamesBuild(names), 0);
   // By list position, as the sheet holds them: W at 1 and 5, F at 2; the
   // current size 43 is position 3.
   Value(0, 1) = 70;
@@ -223,7 +225,7 @@ TEST_F(Measures, TheExportHasEveryItemAndTheListPositionsWithValues) {
   Value(1, 4) = 0.00005f;  // too small to count
   std::remove("ZOR2EXCL.PRM");
   platform::ui::ScriptAppend("box OK\n");  // no converter beside the test
-  EXPECT_EQ(EasyGradeSheetExport(), 1);
+  EXPECT_EQ(EasyGradeSheetExport(names), 1);
   platform::ui::ScriptLogTake();
   std::ifstream in("ZOR2EXCL.PRM", std::ios::binary);
   std::map<std::string, std::string> cells;
