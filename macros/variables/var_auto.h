@@ -76,6 +76,9 @@ void AutoVarFileTailFields(Io&& io, T& t) {
   io.Bytes(68, t.unused, sizeof t.unused);
 }
 
+// The automatic-input screen's record, made when the screen opens: the
+// templates of the working copy, the list shown and its selection, and the
+// template being edited.
 struct AutoVarState {
   AutoVarTemplate table[kAutoTemplatesMax];
   int16_t count = 0;
