@@ -38,22 +38,20 @@ constexpr int16_t kSizeFirst = 1, kSizeLast = 100;
 constexpr int16_t kHidden = 0;  // the seam elements' colour while easy-order grading runs
 constexpr int16_t kRemembered = -1;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 constexpr int16_t kRedrawAll = 1;  // ViewRedraw: every window as it is
 constexpr int16_t kMarkModeOff = 0;
 
 void AllRedraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 
 void SideListsClear() {
-  S().seamRecords.clear();
-  S().seamFlags.clear();
-  S().notchRecords.clear();
+  EasyGradeStateGet().seamRecords.clear();
+  EasyGradeStateGet().seamFlags.clear();
+  EasyGradeStateGet().notchRecords.clear();
 }
 
 void Start() {
-  S().savedColour = store::DrawAttrsCurrent().colour;
-  S().rulesLoaded = 0;
+  EasyGradeStateGet().savedColour = store::DrawAttrsCurrent().colour;
+  EasyGradeStateGet().rulesLoaded = 0;
   EasyGradeReset(kResetAll);
   store::Input().ToolbarShow(kToolbarEasyOrder);
   SideListsClear();
@@ -61,7 +59,7 @@ void Start() {
   seams::SeamLinesDisplaySet(seams::kColoursRemember, store::ValueEmpty(), kHidden);
   seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kHidden);
   seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kHidden);
-  S().savedMarkMode = notches::MarkDisplayMode();
+  EasyGradeStateGet().savedMarkMode = notches::MarkDisplayMode();
   notches::MarkDisplayModeSet(kMarkModeOff);
 }
 
@@ -94,8 +92,8 @@ void MacroPaneQuiet(Run run) {
 }
 
 void End() {
-  const int16_t savedColour = S().savedColour;
-  const int16_t savedMarkMode = S().savedMarkMode;
+  const int16_t savedColour = EasyGradeStateGet().savedColour;
+  const int16_t savedMarkMode = EasyGradeStateGet().savedMarkMode;
   EasyGradeClose();
   store::Input().ToolbarShow(kToolbarNormal);
   EasyGradeWindowsShow(kWindowsShow);
@@ -119,7 +117,7 @@ int16_t Run(int16_t group, int16_t item) {
   switch (group) {
     case 1:
       if (item >= 1 && item <= 100) {
-        S().templateRepeat = item;
+        EasyGradeStateGet().templateRepeat = item;
         return EasyGradeRuleTemplateRun(item);
       }
       if (item >= 101 && item <= 199) return EasyGradeInfoTemplateRun(item - 100);
@@ -131,7 +129,7 @@ int16_t Run(int16_t group, int16_t item) {
         case 1: return EasyGradeRuleSetInput();
         case 2:
           EasyGradeReset(kResetAll);
-          S().rulesLoaded = 0;
+          EasyGradeStateGet().rulesLoaded = 0;
           EasyGradeWindowsShow(kWindowsShow);
           AllRedraw();
           return 0;
@@ -178,7 +176,7 @@ int16_t Run(int16_t group, int16_t item) {
       return r;
     }
     case 12:
-      S().markDisplay = item == 1 ? 1 : 0;
+      EasyGradeStateGet().markDisplay = item == 1 ? 1 : 0;
       AllRedraw();
       return 0;
     case 13: {
@@ -197,7 +195,7 @@ int16_t Run(int16_t group, int16_t item) {
 }  // namespace
 
 int16_t EasyGradeCommand(int16_t group, int16_t item) {
-  if (S().active == 0) Start();
+  if (EasyGradeStateGet().active == 0) Start();
   // Every command that changes the work saves it first, to be resumed.
   const bool saves = group != 6 && group != 7 && group != 8;
   if (group == 2) SideListsClear();

@@ -9,11 +9,10 @@ namespace easyorder {
 
 namespace {
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
 int Abs(int n) { return std::abs(n); }
 
 int16_t CurrentOf(EasyGradePointArgs& a) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (s.storedCount >= kPointSlotsMax) return 1;
   const int n = Abs(a.number[0]);
   if (n == 0) return 1;
@@ -43,7 +42,7 @@ int16_t CurrentOf(EasyGradePointArgs& a) {
 }
 
 int16_t Place(EasyGradePointArgs& a) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   const size_t all = s.working.size() + s.workingAppended.size();
   if (all >= static_cast<size_t>(kPointSlotsMax)) return 1;
   const int n = Abs(a.number[0]);
@@ -104,7 +103,7 @@ int16_t EasyGradeWorkPointSet(int16_t op, EasyGradePointArgs& a) {
 }
 
 void EasyGradePointFollow(int16_t number) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   EasyGradePointArgs main;
   main.number[0] = number;
   if (EasyGradePointSet(kPointMainOf, main) != 0 || main.count == 0 || main.index < 1) return;
@@ -128,7 +127,7 @@ void EasyGradePointFollow(int16_t number) {
 }
 
 void EasyGradeWorkStart() {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   s.working = s.points;
   s.workingAppended.clear();
   for (auto& m : s.linkMarks) m = {};

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "bench/bench_support.h"
 #include "bench/bench_view_window.h"
@@ -64,8 +65,7 @@ void PatternMake() {
   for (int i = 0; i < kGradedLines; ++i) {
     const int16_t master = GradedLine(i);
     if (i >= kVariables) continue;
-    macros::VarRecord& r = macros::VarScratch();
-    r = macros::VarRecord{};
+    macros::VarRecord r;
     r.kind = store::kVarLength;
     char name[16] = {};
     std::snprintf(name, sizeof name, "v%d", i);
@@ -85,7 +85,8 @@ void PatternMake() {
 void BM_SizeTableMeasure(benchmark::State& state) {
   const benchsupport::BenchViewWindow window("VariablesBench");
   PatternMake();
-  macros::VarSizeTable& table = macros::VarSizeTablesGet().measured;
+  const auto measured = std::make_unique<macros::VarSizeTable>();
+  macros::VarSizeTable& table = *measured;
   for (auto _ : state) {
     macros::VarSizeTableLoad(macros::kVarSizeMeasure, macros::kVarSizeNoDisplay, &table, nullptr,
                              0);

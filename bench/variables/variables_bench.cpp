@@ -76,15 +76,14 @@ struct Fixture {
       macros::VarListControl c = macros::VarControl();
       c.current = static_cast<int16_t>(1 + i / 100);
       macros::VarControlPut(c);
-      macros::VarRecord& r = macros::VarScratch();
-      r = macros::VarRecord{};
+      macros::VarRecord r;
       r.kind = store::kVarLength;
       std::memset(r.name, ' ', sizeof r.name);
       const std::string name = "v" + std::to_string(i + 1);
       std::memcpy(r.name, name.data(), name.size());
       r.links[0] = linked[i];
       r.choices[0] = store::kVarPointStart;
-      macros::VarRecordCommit(-1);
+      macros::VarRecordCommit(-1, r);
     }
   }
   ~Fixture() {

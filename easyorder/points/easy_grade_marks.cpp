@@ -58,8 +58,6 @@ class DisplayPainter : public EasyGradePainter {
 DisplayPainter gDisplay;
 EasyGradePainter* gPainter = &gDisplay;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 bool Auxiliary(int16_t number) {
   const int n = std::abs(number);
   return n > kAuxBase && n <= kAuxLast;
@@ -71,14 +69,14 @@ void LabelAt(geometry::PointF p, float dx, int16_t number, int16_t colour, float
 }
 
 void TemplatePoints(int16_t point, int16_t draw, float r) {
-  if (S().markDisplay == 0) return;
-  const int count = static_cast<int>(S().templatePoints.size());
+  if (EasyGradeStateGet().markDisplay == 0) return;
+  const int count = static_cast<int>(EasyGradeStateGet().templatePoints.size());
   const int first = point != 0 ? point : 1, last = point != 0 ? std::min<int>(point, count) : count;
   for (int i = first; i <= last; ++i) {
-    const EasyGradePoint& p = S().templatePoints[static_cast<size_t>(i - 1)];
+    const EasyGradePoint& p = EasyGradeStateGet().templatePoints[static_cast<size_t>(i - 1)];
     const int piece = p.piece;
-    if (piece < 1 || static_cast<size_t>(piece) > S().templateShown.size() ||
-        S().templateShown[static_cast<size_t>(piece - 1)] == 0)
+    if (piece < 1 || static_cast<size_t>(piece) > EasyGradeStateGet().templateShown.size() ||
+        EasyGradeStateGet().templateShown[static_cast<size_t>(piece - 1)] == 0)
       continue;
     const int16_t colour = draw != 0 ? kColourTemplatePoint : kColourErase;
     gPainter->Mark({p.x, p.y}, colour, kPenCross);
@@ -90,7 +88,7 @@ void CurrentPoints(int16_t point, int16_t draw, float r) {
   const int count = AllCount();
   const int first = point != 0 ? point : 1, last = point != 0 ? std::min<int>(point, count) : count;
   for (int i = first; i <= last; ++i) {
-    const EasyGradePoint& p = S().points[static_cast<size_t>(i - 1)];
+    const EasyGradePoint& p = EasyGradeStateGet().points[static_cast<size_t>(i - 1)];
     int16_t colour = kColourUnnumbered, pen = kPenCross;
     if (p.number > 0) {
       colour = kColourSub;
@@ -100,18 +98,18 @@ void CurrentPoints(int16_t point, int16_t draw, float r) {
     }
     if (Auxiliary(p.number)) colour = kColourAuxiliary;
     if (draw == 0) colour = kColourErase;
-    const int16_t markColour = i == S().highlighted ? kColourHighlight : colour;
+    const int16_t markColour = i == EasyGradeStateGet().highlighted ? kColourHighlight : colour;
     gPainter->Mark({p.x, p.y}, markColour, pen);
     if (p.number != 0) LabelAt({p.x, p.y}, kLabelOffset * r, p.number, colour, r);
   }
 }
 
 void MovedPoints(int16_t mode, int16_t point, int16_t draw, float r) {
-  if (S().active <= 1) return;
-  const int count = std::min(AllCount(), static_cast<int>(S().working.size()));
+  if (EasyGradeStateGet().active <= 1) return;
+  const int count = std::min(AllCount(), static_cast<int>(EasyGradeStateGet().working.size()));
   for (int i = 1; i <= count; ++i) {
-    const EasyGradePoint& b = S().points[static_cast<size_t>(i - 1)];
-    const EasyGradePoint& w = S().working[static_cast<size_t>(i - 1)];
+    const EasyGradePoint& b = EasyGradeStateGet().points[static_cast<size_t>(i - 1)];
+    const EasyGradePoint& w = EasyGradeStateGet().working[static_cast<size_t>(i - 1)];
     if (b.number == 0) continue;
     if (mode == kMarksMoved && std::abs(b.number) != std::abs(point)) continue;
     const float dx = w.x - b.x, dy = w.y - b.y;
@@ -147,7 +145,7 @@ float EasyGradeLabelSize() {
 }
 
 int16_t EasyGradePointMarkDraw(int16_t mode, int16_t point, int16_t draw) {
-  if (S().active == 0) return 0;
+  if (EasyGradeStateGet().active == 0) return 0;
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const store::DrawAttrs saved = attrs;
   const float r = EasyGradeLabelSize();
@@ -160,7 +158,7 @@ int16_t EasyGradePointMarkDraw(int16_t mode, int16_t point, int16_t draw) {
   if (mode == kMarksAll || mode == kMarksMoved) MovedPoints(mode, point, draw, r);
   if (mode == kMarksAll) {
     attrs.lineStyle = kFrameStyle;
-    for (const EasyGradePiece& p : S().pieces)
+    for (const EasyGradePiece& p : EasyGradeStateGet().pieces)
       gPainter->Frame(p.frame, draw != 0 ? kColourMain : kColourErase);
   }
   attrs.colour = saved.colour;
@@ -171,7 +169,7 @@ int16_t EasyGradePointMarkDraw(int16_t mode, int16_t point, int16_t draw) {
 }
 
 int16_t EasyGradeTemplateDraw(int16_t piece) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (s.active == 0 || s.templatePieces.empty() || s.markDisplay == 0) return 0;
   store::DrawAttrs& a = store::DrawAttrsCurrent();
   const int16_t colour = a.colour;

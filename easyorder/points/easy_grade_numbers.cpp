@@ -30,8 +30,6 @@ constexpr int16_t kPointsMax = -500;  // a pick of points: up to that many, the 
 constexpr int16_t kCornersOrEnd = -2;
 constexpr int16_t kNumberOrEnd = -1;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 std::string Key(int command) { return "egpnoset" + std::to_string(command); }
 
 std::vector<geometry::PointF> Points(store::ValueHandle v) {
@@ -120,7 +118,7 @@ int16_t TypedNumbers() {
 
 int16_t AutomaticNumbers() {
   for (;;) {
-    const int16_t n = S().nextNumber;
+    const int16_t n = EasyGradeStateGet().nextNumber;
     if (n < 1) return 1;
     char prompt[200];
     std::snprintf(prompt, sizeof prompt, " p%d  %s ", n, EasyGradeLine("egpnoset1", 2).c_str());
@@ -130,7 +128,8 @@ int16_t AutomaticNumbers() {
       const int16_t i = PointAt(at);
       if (i == 0) return 1;
       NumberGive(i, n);
-      S().nextNumber = static_cast<int16_t>(std::min(32767, S().nextNumber + S().step));
+      EasyGradeStateGet().nextNumber = static_cast<int16_t>(
+          std::min(32767, EasyGradeStateGet().nextNumber + EasyGradeStateGet().step));
     }
   }
 }
@@ -178,8 +177,9 @@ int16_t NumberInBox() {
     if (!NumberAsk(EasyGradeLine("egpnoset4", 1), &n)) return 1;
     geometry::PointF box[2];
     while (TwoPoints(EasyGradeLine("egpnoset4", 2), kInputModeBox, box))
-      for (int16_t i = 1; i <= S().storedCount; ++i)
-        if (Inside(S().points[static_cast<size_t>(i - 1)], box)) NumberGive(i, Clamp(n));
+      for (int16_t i = 1; i <= EasyGradeStateGet().storedCount; ++i)
+        if (Inside(EasyGradeStateGet().points[static_cast<size_t>(i - 1)], box))
+          NumberGive(i, Clamp(n));
   }
 }
 
@@ -191,7 +191,7 @@ int16_t NumberFromTemplate() {
     float best = 9999.9f;
     int16_t number = 0;
     bool found = false;
-    for (const EasyGradePoint& t : S().templatePoints) {
+    for (const EasyGradePoint& t : EasyGradeStateGet().templatePoints) {
       const float d = static_cast<float>(std::hypot(t.x - two[0].x, t.y - two[0].y));
       if (d < best) best = d, number = t.number, found = true;
     }
@@ -214,21 +214,21 @@ int16_t NumbersDeleteInBox() {
   for (;;) {
     geometry::PointF box[2];
     if (!TwoPoints(EasyGradeLine("egpnoset8", 1), kInputModeBox, box)) return 1;
-    for (int16_t i = 1; i <= S().storedCount; ++i)
-      if (Inside(S().points[static_cast<size_t>(i - 1)], box)) NumberClear(i);
+    for (int16_t i = 1; i <= EasyGradeStateGet().storedCount; ++i)
+      if (Inside(EasyGradeStateGet().points[static_cast<size_t>(i - 1)], box)) NumberClear(i);
   }
 }
 
 int16_t NumberingSet() {
   float n = 0;
   if (!NumberAsk(EasyGradeLine("egpnoset9", 1), &n)) return 1;
-  S().nextNumber = Clamp(n) == 0 ? int16_t{1} : Clamp(n);
+  EasyGradeStateGet().nextNumber = Clamp(n) == 0 ? int16_t{1} : Clamp(n);
   float step = 0;
   if (!NumberAsk(EasyGradeLine("egpnoset9", 2), &step)) {
-    S().step = 1;
+    EasyGradeStateGet().step = 1;
     return 1;
   }
-  S().step = Clamp(step) == 0 ? int16_t{1} : Clamp(step);
+  EasyGradeStateGet().step = Clamp(step) == 0 ? int16_t{1} : Clamp(step);
   return 0;
 }
 
@@ -246,21 +246,22 @@ int16_t MainPoints() {
 }
 
 int16_t SingleNumbersMain() {
-  const int16_t stored = S().storedCount;
+  const int16_t stored = EasyGradeStateGet().storedCount;
   for (int16_t i = 1; i <= stored; ++i) {
-    const int n = std::abs(S().points[static_cast<size_t>(i - 1)].number);
+    const int n = std::abs(EasyGradeStateGet().points[static_cast<size_t>(i - 1)].number);
     if (n == 0 || n >= kMirrorH) continue;
     bool shared = false;
     for (int16_t k = 1; k <= stored && !shared; ++k)
-      shared = k != i && std::abs(S().points[static_cast<size_t>(k - 1)].number) == n;
+      shared =
+          k != i && std::abs(EasyGradeStateGet().points[static_cast<size_t>(k - 1)].number) == n;
     if (!shared) MakeMain(i, static_cast<int16_t>(n));
   }
   return 0;
 }
 
 int16_t NumbersFromNearest() {
-  for (int16_t i = 1; i <= S().storedCount; ++i) {
-    const EasyGradePoint p = S().points[static_cast<size_t>(i - 1)];
+  for (int16_t i = 1; i <= EasyGradeStateGet().storedCount; ++i) {
+    const EasyGradePoint p = EasyGradeStateGet().points[static_cast<size_t>(i - 1)];
     if (p.number != 0) continue;
     EasyGradePointArgs a;
     a.points[0] = {p.x, p.y};

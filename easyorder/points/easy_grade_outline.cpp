@@ -39,8 +39,6 @@ constexpr double kTransformShortest = 0.00001;
 constexpr int16_t kLevelOutlines = 3;
 constexpr double kRad = geometry::kPi / 180.0;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 double Dist(PointF a, PointF b) {
   return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
 }
@@ -580,7 +578,7 @@ struct LinkEnds {
 };
 
 void LinkEndsGet(const EasyGradeLink& l, size_t link, bool current, LinkEnds& e) {
-  const EasyGradeState& s = S();
+  const EasyGradeState& s = EasyGradeStateGet();
   const auto& table = current ? s.working : s.points;
   const size_t i = static_cast<size_t>(l.start - 1), k = static_cast<size_t>(l.end - 1);
   e.number[0] = s.points[i].number;
@@ -637,7 +635,7 @@ void CurveWriteBack(int16_t element, const std::vector<PointF>& through) {
 
 int16_t EasyGradeLinkElementBuild(int16_t mode, int16_t link, EasyGradeShape& shape,
                                   int16_t& element, int16_t size) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   shape = EasyGradeShape{};
   if (s.links.size() >= static_cast<size_t>(kLinksMax)) return kBuildRefused;
   if (link < 1 || static_cast<size_t>(link) > s.links.size()) return kBuildRefused;
@@ -751,7 +749,7 @@ const std::vector<std::vector<int16_t>>& LinksAt() {
   static std::vector<std::vector<int16_t>> at;
   static int32_t version = -1;
   static size_t count = 0;
-  const EasyGradeState& s = S();
+  const EasyGradeState& s = EasyGradeStateGet();
   if (version == s.linksVersion && count == s.links.size() && at.size() == s.points.size() + 1)
     return at;
   at.assign(s.points.size() + 1, {});
@@ -797,7 +795,7 @@ struct SlotReadsRecord {
 };
 
 PointF SlotAt(int16_t slot) {
-  const EasyGradePoint& p = S().points[static_cast<size_t>(slot - 1)];
+  const EasyGradePoint& p = EasyGradeStateGet().points[static_cast<size_t>(slot - 1)];
   const PointF at{p.x, p.y};
   if (gSlotReads != nullptr && (gSlotReads->empty() || gSlotReads->back().slot != slot))
     gSlotReads->push_back({slot, at});
@@ -868,7 +866,7 @@ size_t KnownLook(KnownShape& k, PointF from) {
 }
 
 KnownShape* LinkKnown(int16_t link) {
-  return KnownShapeOf(S().links[static_cast<size_t>(link - 1)].element);
+  return KnownShapeOf(EasyGradeStateGet().links[static_cast<size_t>(link - 1)].element);
 }
 
 bool LinkShape(int16_t link, EasyGradeShape& shape) {
@@ -913,7 +911,7 @@ struct Search {
 constexpr size_t kSearchesKept = 4;
 
 bool SearchHolds(const Search& m, int16_t from, int16_t to) {
-  const EasyGradeState& s = S();
+  const EasyGradeState& s = EasyGradeStateGet();
   if (m.from != from || m.to != to || m.stamp != store::PagedFileWriteStamp() ||
       m.generation != store::DrawingGeneration() || m.linksVersion != s.linksVersion ||
       m.links != s.links.size() || m.points != s.points.size())
@@ -928,7 +926,7 @@ bool SearchHolds(const Search& m, int16_t from, int16_t to) {
 // Depth-first over the links from slot i1 to slot i2, turning less than
 // kTurnMax at each joint.
 void SearchRun(int16_t i1, int16_t i2, Search& m) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   m = Search{};
   m.from = i1;
   m.to = i2;
@@ -1053,7 +1051,7 @@ const Search& SearchBetween(int16_t i1, int16_t i2) {
 
 int16_t EasyGradeOutlinePath(int16_t mode, int16_t a, int16_t b, EasyGradeShape& path,
                              PointF ends[2]) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   path = EasyGradeShape{};
   EasyGradePointArgs ra, rb;
   ra.number[0] = a;

@@ -35,8 +35,6 @@ constexpr int kNotchCapacity = 250;  // what the collection may hand back at onc
 constexpr int16_t kInputModeBox = 0;
 constexpr int16_t kRedrawAll = 1;  // ViewRedraw: every window as it is
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 EasyGradeBox Normalised(const EasyGradeBox& b) {
   return EasyGradeBox{std::min(b.x1, b.x2), std::min(b.y1, b.y2), std::max(b.x1, b.x2),
                       std::max(b.y1, b.y2)};
@@ -46,9 +44,9 @@ EasyGradeBox Normalised(const EasyGradeBox& b) {
 int16_t Overlap(int16_t mode, const EasyGradeBox& box, int16_t skip) {
   const EasyGradeBox b = Normalised(box);
   const float cx = b.x1 + (b.x2 - b.x1) / 2, cy = b.y1 + (b.y2 - b.y1) / 2;
-  for (size_t i = 0; i < S().pieces.size(); ++i) {
+  for (size_t i = 0; i < EasyGradeStateGet().pieces.size(); ++i) {
     if (static_cast<int16_t>(i + 1) == skip) continue;
-    const EasyGradeBox f = Normalised(S().pieces[i].frame);
+    const EasyGradeBox f = Normalised(EasyGradeStateGet().pieces[i].frame);
     if (f.x1 < cx && cx < f.x2 && f.y1 < cy && cy < f.y2) {
       const int caption = mode == kOverlapAreas ? 1 : mode == kOverlapPieces ? 2 : 3;
       EasyGradeMessageBox("areascan", 4, caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -72,8 +70,8 @@ bool TwoPoints(const char* prompt, geometry::PointF out[2]) {
 }
 
 void PieceRemove(int16_t piece) {
-  if (piece >= 1 && static_cast<size_t>(piece) <= S().pieces.size())
-    S().pieces.erase(S().pieces.begin() + (piece - 1));
+  if (piece >= 1 && static_cast<size_t>(piece) <= EasyGradeStateGet().pieces.size())
+    EasyGradeStateGet().pieces.erase(EasyGradeStateGet().pieces.begin() + (piece - 1));
 }
 
 // Appends to a side list of at most kSideListMax entries; false when full.
@@ -90,12 +88,12 @@ bool EasyGradeSideListsAppend(store::ValueHandle elements, int16_t field) {
   std::vector<int16_t> records, flags;
   seams::SeamRecordsOfEdges(elements, records, flags);
   for (size_t k = 0; k < records.size(); ++k) {
-    if (static_cast<int>(S().seamRecords.size()) >= kSideListMax) {
+    if (static_cast<int>(EasyGradeStateGet().seamRecords.size()) >= kSideListMax) {
       kept = false;
       break;
     }
-    S().seamRecords.push_back(records[k]);
-    S().seamFlags.push_back(k < flags.size() ? flags[k] : int16_t{0});
+    EasyGradeStateGet().seamRecords.push_back(records[k]);
+    EasyGradeStateGet().seamFlags.push_back(k < flags.size() ? flags[k] : int16_t{0});
   }
   std::vector<store::ValueHandle> seamLines(kNotchCapacity), marks(kNotchCapacity);
   notches::ListNotchGroupsCollect(elements, seamLines.data(), kNotchCapacity, marks.data(),
@@ -115,8 +113,10 @@ bool EasyGradeSideListsAppend(store::ValueHandle elements, int16_t field) {
       if (code == notches::kOwnerCodeNotch) value = owner;
     }
     if (value == 0) continue;
-    if (!S().notchRecords.empty() && S().notchRecords.front() == value) continue;
-    if (!SideAppend(S().notchRecords, value)) kept = false;
+    if (!EasyGradeStateGet().notchRecords.empty() &&
+        EasyGradeStateGet().notchRecords.front() == value)
+      continue;
+    if (!SideAppend(EasyGradeStateGet().notchRecords, value)) kept = false;
   }
   return kept;
 }
@@ -153,12 +153,12 @@ int16_t EasyGradePiecePick(int16_t mode, int16_t* piece, store::ValueHandle* ele
   if (piece != nullptr) *piece = 0;
   if (elements != nullptr) *elements = store::ValueEmpty();
   if (mode == kPickClear) {
-    S().pieces.clear();
+    EasyGradeStateGet().pieces.clear();
     return 0;
   }
   int16_t firstShown = 1;
-  if (S().pieces.size() > static_cast<size_t>(kShown))
-    firstShown = static_cast<int16_t>(S().pieces.size() - (kShown - 1));
+  if (EasyGradeStateGet().pieces.size() > static_cast<size_t>(kShown))
+    firstShown = static_cast<int16_t>(EasyGradeStateGet().pieces.size() - (kShown - 1));
   bool clearName = false;
   for (;;) {
     int16_t chosen = 0;
@@ -166,7 +166,7 @@ int16_t EasyGradePiecePick(int16_t mode, int16_t* piece, store::ValueHandle* ele
     if (mode == kPickWithPiece) {
       const PiecePanelAnswer a = PiecePanelRun(firstShown, clearName);
       clearName = false;
-      const int16_t count = static_cast<int16_t>(S().pieces.size());
+      const int16_t count = static_cast<int16_t>(EasyGradeStateGet().pieces.size());
       switch (a.kind) {
         case PiecePanelAnswer::kCancel: return 1;
         case PiecePanelAnswer::kItem:
@@ -186,8 +186,8 @@ int16_t EasyGradePiecePick(int16_t mode, int16_t* piece, store::ValueHandle* ele
           if (count >= kPiecesMax) return 1;
           EasyGradePiece p;
           std::memcpy(p.name, a.name.data(), std::min<size_t>(a.name.size(), kPieceNameTyped));
-          S().pieces.push_back(p);
-          chosen = static_cast<int16_t>(S().pieces.size());
+          EasyGradeStateGet().pieces.push_back(p);
+          chosen = static_cast<int16_t>(EasyGradeStateGet().pieces.size());
           created = true;
           clearName = true;
           break;
@@ -198,7 +198,7 @@ int16_t EasyGradePiecePick(int16_t mode, int16_t* piece, store::ValueHandle* ele
     }
     char prompt[160];
     if (chosen != 0) {
-      const EasyGradePiece& p = S().pieces[static_cast<size_t>(chosen - 1)];
+      const EasyGradePiece& p = EasyGradeStateGet().pieces[static_cast<size_t>(chosen - 1)];
       std::snprintf(prompt, sizeof prompt, "[ %.*s ] %s", kPieceNameBytes, p.name,
                     EasyGradeLine("egetpart3", 2).c_str());
     } else {
@@ -221,7 +221,7 @@ int16_t EasyGradePiecePick(int16_t mode, int16_t* piece, store::ValueHandle* ele
       if (mode == kPickWithPiece) continue;
       return 1;
     }
-    EasyGradePiece& p = S().pieces[static_cast<size_t>(chosen - 1)];
+    EasyGradePiece& p = EasyGradeStateGet().pieces[static_cast<size_t>(chosen - 1)];
     p.pick = box;
     p.frame = box;
     if (piece != nullptr) *piece = chosen;
@@ -249,7 +249,7 @@ int16_t EasyGradePiecesRegister(int16_t mode) {
 }
 
 int16_t EasyGradeAreasFromPieces() {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (s.resume == 0) return 1;
   EasyGradeRestart();
   EasyGradeRuleFileIo(kRuleFileRead, files::WorkFolder().c_str(), "$$temp");

@@ -55,13 +55,11 @@ constexpr int kLineCollapse = 6;
 constexpr double kShortest = 0.001;
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 std::string Line(int n) { return EasyGradeLine("eggpnt1", n); }
 
 void Highlight(int16_t index) {
-  const int16_t old = S().highlighted;
-  S().highlighted = index;
+  const int16_t old = EasyGradeStateGet().highlighted;
+  EasyGradeStateGet().highlighted = index;
   if (old != 0 && old != index) EasyGradePointMarkDraw(kMarksCurrent, old, 1);
   if (index != 0) EasyGradePointMarkDraw(kMarksCurrent, index, 1);
 }
@@ -186,7 +184,7 @@ bool Read(Follower& f) {
 }
 
 bool Registered(int16_t element) {
-  const std::vector<EasyGradeLink>& links = S().links;
+  const std::vector<EasyGradeLink>& links = EasyGradeStateGet().links;
   return std::any_of(links.begin(), links.end(),
                      [element](const EasyGradeLink& l) { return l.element == element; });
 }
@@ -210,7 +208,7 @@ std::vector<int16_t> CopiesOf(int16_t element) {
 }  // namespace
 
 int16_t EasyGradePointMoveTo(int16_t index, PointF to) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (index < 1 || index > AllCount()) return 1;
   const EasyGradePoint from = s.points[static_cast<size_t>(index - 1)];
   const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
@@ -298,7 +296,7 @@ int16_t EasyGradePointEdit() {
     }
     const int16_t index = a.index;
     Highlight(index);
-    const EasyGradePoint p = S().points[static_cast<size_t>(index - 1)];
+    const EasyGradePoint p = EasyGradeStateGet().points[static_cast<size_t>(index - 1)];
     // The point is made the last point: a step typed as dx, dy moves it
     // from where it is.
     geometry::PointValueMake(p.x, p.y);

@@ -26,8 +26,6 @@ constexpr float kStartBest = 9999.9f;
 constexpr float kJoinFactor = 0.05f;  // times the unit scale: the same point
 constexpr float kNearFactor = 3.0f;   // times the unit scale: a pick finds a point
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 float Distance(const EasyGradePoint& p, geometry::PointF q) {
   return static_cast<float>(
       std::hypot(static_cast<double>(p.x) - q.x, static_cast<double>(p.y) - q.y));
@@ -51,7 +49,7 @@ int16_t NearestOf(int last, geometry::PointF at, float limit, Test test) {
   float best = kStartBest;
   int16_t found = 0;
   for (int i = 1; i <= last; ++i) {
-    const EasyGradePoint& p = S().points[static_cast<size_t>(i - 1)];
+    const EasyGradePoint& p = EasyGradeStateGet().points[static_cast<size_t>(i - 1)];
     if (!test(p)) continue;
     const float d = Distance(p, at);
     if (d > limit) continue;
@@ -64,31 +62,33 @@ int16_t NearestOf(int last, geometry::PointF at, float limit, Test test) {
 }
 
 void Report(EasyGradePointArgs& a, int16_t index) {
-  const EasyGradePoint& p = S().points[static_cast<size_t>(index - 1)];
+  const EasyGradePoint& p = EasyGradeStateGet().points[static_cast<size_t>(index - 1)];
   a.index = index;
   a.number[0] = p.number;
   a.piece = p.piece;
 }
 
-EasyGradePoint& At(int16_t index) { return S().points[static_cast<size_t>(index - 1)]; }
+EasyGradePoint& At(int16_t index) {
+  return EasyGradeStateGet().points[static_cast<size_t>(index - 1)];
+}
 
 int gMarksHeld = 0;  // EasyGradeMarksHeld alive
 
 // (Marks are drawn only while easy-order grading is active.)
 void Redraw(int16_t index) {
-  if (S().active != 0) EasyGradePointMarkDraw(kMarksCurrent, index, 1);
+  if (EasyGradeStateGet().active != 0) EasyGradePointMarkDraw(kMarksCurrent, index, 1);
 }
 void Erase(int16_t index) { EasyGradePointMarkDraw(kMarksCurrent, index, 0); }
 
 // The number of point index, in the base and the working table.
 void NumberStore(int16_t index, int16_t number) {
-  if (std::abs(At(index).number) != std::abs(number)) ++S().numbersVersion;
+  if (std::abs(At(index).number) != std::abs(number)) ++EasyGradeStateGet().numbersVersion;
   At(index).number = number;
-  if (static_cast<size_t>(index) <= S().working.size())
-    S().working[static_cast<size_t>(index - 1)].number = number;
+  if (static_cast<size_t>(index) <= EasyGradeStateGet().working.size())
+    EasyGradeStateGet().working[static_cast<size_t>(index - 1)].number = number;
 }
 
-bool StoredFull() { return static_cast<int>(S().points.size()) >= kPointSlotsMax; }
+bool StoredFull() { return static_cast<int>(EasyGradeStateGet().points.size()) >= kPointSlotsMax; }
 
 int64_t CellKey(int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffff); }
 // The cell of a coordinate: cells of kCellJoins join distances, so that a
@@ -162,7 +162,7 @@ void GridReady(EasyGradeState& s, float cell) {
   GridRebuild(s);
 }
 
-void GridForget() { S().gridCell = 0; }
+void GridForget() { EasyGradeStateGet().gridCell = 0; }
 
 // The first stored point in table order closer than join to p; 0 when none.
 int16_t JoinedPoint(EasyGradeState& s, geometry::PointF p, float join) {
@@ -202,7 +202,7 @@ int16_t JoinedPoint(EasyGradeState& s, geometry::PointF p, float join) {
 // Appends a stored point in front of the auxiliary points, which keep
 // their own slots behind it.
 int16_t StoredAppend(const EasyGradePoint& p) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   const size_t at = static_cast<size_t>(s.storedCount);
   if (s.points.size() == at)
     s.points.push_back(p);
@@ -227,7 +227,7 @@ int16_t MainOf(int16_t n, int last, bool makeMain) {
   if (m == 0) return 0;
   for (const int32_t i : EasyGradeSlotsOf(m)) {
     if (i > last) break;
-    const int16_t number = S().points[static_cast<size_t>(i - 1)].number;
+    const int16_t number = EasyGradeStateGet().points[static_cast<size_t>(i - 1)].number;
     if (Abs(number) != m || number == 0) continue;
     ++count;
     only = static_cast<int16_t>(i);
@@ -242,7 +242,7 @@ int16_t MainOf(int16_t n, int last, bool makeMain) {
 }
 
 int16_t Register(EasyGradePointArgs& a) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   int16_t file = 0, element = 0;
   if (store::ValueElementRef(a.handle, file, element) != 0 || element <= 0) return 1;
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -299,7 +299,7 @@ int16_t NumberGive(EasyGradePointArgs& a) {
 int16_t LinksBetween(EasyGradePointArgs& a) {
   int16_t ends[2];
   for (int k = 0; k < 2; ++k) {
-    ends[k] = MainOf(a.number[k], S().storedCount, true);
+    ends[k] = MainOf(a.number[k], EasyGradeStateGet().storedCount, true);
     if (ends[k] <= 0) {
       // Callers mark nothing when no link is counted.
       a.count = 0;
@@ -309,8 +309,8 @@ int16_t LinksBetween(EasyGradePointArgs& a) {
     }
   }
   a.indices.clear();
-  for (size_t i = 0; i < S().links.size(); ++i) {
-    const EasyGradeLink& l = S().links[i];
+  for (size_t i = 0; i < EasyGradeStateGet().links.size(); ++i) {
+    const EasyGradeLink& l = EasyGradeStateGet().links[i];
     if ((l.start == ends[0] && l.end == ends[1]) || (l.start == ends[1] && l.end == ends[0]))
       a.indices.push_back(static_cast<int16_t>(i + 1));
   }
@@ -319,11 +319,11 @@ int16_t LinksBetween(EasyGradePointArgs& a) {
 }
 
 int16_t ElementEnds(EasyGradePointArgs& a) {
-  if (static_cast<int>(S().links.size()) >= kLinksMax) return 1;
+  if (static_cast<int>(EasyGradeStateGet().links.size()) >= kLinksMax) return 1;
   int16_t file = 0, element = 0;
   store::ValueElementRef(a.handle, file, element);
-  for (size_t i = 0; i < S().links.size(); ++i) {
-    const EasyGradeLink& l = S().links[i];
+  for (size_t i = 0; i < EasyGradeStateGet().links.size(); ++i) {
+    const EasyGradeLink& l = EasyGradeStateGet().links[i];
     if (l.element != element) continue;
     const EasyGradePoint& s = At(l.start);
     const EasyGradePoint& e = At(l.end);
@@ -332,7 +332,7 @@ int16_t ElementEnds(EasyGradePointArgs& a) {
     a.number[1] = e.number;
     a.points[1] = {e.x, e.y};
     a.number[2] = 0;
-    const int16_t on = S().linkMarks[i][0];
+    const int16_t on = EasyGradeStateGet().linkMarks[i][0];
     if (on != 0)
       for (int16_t k = 1; k <= AllCount(); ++k)
         if (At(k).number == -on) {
@@ -349,18 +349,18 @@ int16_t Place(EasyGradePointArgs& a) {
   GridForget();
   const int16_t m = Abs(a.number[0]);
   int count = 0;
-  for (int16_t i = 1; i <= S().storedCount; ++i)
+  for (int16_t i = 1; i <= EasyGradeStateGet().storedCount; ++i)
     if (At(i).number != 0 && Abs(At(i).number) == m) ++count;
   a.count = static_cast<int16_t>(count);
   if (count == 1) {
-    for (int16_t i = 1; i <= S().storedCount; ++i)
+    for (int16_t i = 1; i <= EasyGradeStateGet().storedCount; ++i)
       if (At(i).number != 0 && Abs(At(i).number) == m) {
         NumberStore(i, static_cast<int16_t>(-m));
         At(i).x = a.points[0].x;
         At(i).y = a.points[0].y;
       }
   } else if (count > 1) {
-    for (int16_t i = 1; i <= S().storedCount; ++i)
+    for (int16_t i = 1; i <= EasyGradeStateGet().storedCount; ++i)
       if (At(i).number == -a.number[0]) {
         At(i).x = a.points[0].x;
         At(i).y = a.points[0].y;
@@ -375,7 +375,7 @@ int16_t MakeMain(EasyGradePointArgs& a) {
   if (StoredFull()) return 1;
   if (a.index < 1 || a.index > AllCount()) return 1;
   const int16_t m = Abs(a.number[0]);
-  for (int16_t i = 1; i <= S().storedCount; ++i)
+  for (int16_t i = 1; i <= EasyGradeStateGet().storedCount; ++i)
     if (At(i).number == -m && m != 0) {
       Erase(i);
       NumberStore(i, m);
@@ -391,16 +391,17 @@ int16_t NewMain(EasyGradePointArgs& a) {
   if (StoredFull()) return 1;
   if (a.index < 1 || a.index > AllCount()) return 1;
   int maximum = 0;
-  for (int16_t i = 1; i <= S().storedCount; ++i) {
+  for (int16_t i = 1; i <= EasyGradeStateGet().storedCount; ++i) {
     const int n = std::abs(At(i).number);
     if (n > kAuxBase && n <= kAuxLast) continue;
     if (n > kMirrorH && n != 32767) continue;
     maximum = std::max(maximum, n);
   }
   int16_t number = 0;
-  if (maximum + 1 < S().nextNumber) {
-    number = static_cast<int16_t>(-S().nextNumber);
-    S().nextNumber = static_cast<int16_t>(std::min(32767, S().nextNumber + S().step));
+  if (maximum + 1 < EasyGradeStateGet().nextNumber) {
+    number = static_cast<int16_t>(-EasyGradeStateGet().nextNumber);
+    EasyGradeStateGet().nextNumber = static_cast<int16_t>(
+        std::min(32767, EasyGradeStateGet().nextNumber + EasyGradeStateGet().step));
   } else {
     number = static_cast<int16_t>(-std::min(32767, maximum + 1));
   }
@@ -415,7 +416,7 @@ int16_t Auxiliary(EasyGradePointArgs& a) {
   int k = 0;
   if (a.number[0] == 0) {
     if (StoredFull()) return 1;
-    k = S().auxCount + 1;
+    k = EasyGradeStateGet().auxCount + 1;
     if (k > kAuxLast - kAuxBase) return 1;
     a.number[0] = static_cast<int16_t>(kAuxBase + k);
   } else {
@@ -424,27 +425,27 @@ int16_t Auxiliary(EasyGradePointArgs& a) {
     // Numbers past the auxiliary range, or slots past the table, are no
     // auxiliary point: nothing is written beyond the table.
     if (k < 1 || k > kAuxLast - kAuxBase) return 1;
-    if (S().auxCount >= k) return 0;
-    if (S().storedCount + k > kPointSlotsMax) return 1;
+    if (EasyGradeStateGet().auxCount >= k) return 0;
+    if (EasyGradeStateGet().storedCount + k > kPointSlotsMax) return 1;
   }
-  const size_t slots = static_cast<size_t>(S().storedCount + k);
-  S().points.resize(std::max(S().points.size(), slots));
-  S().working.resize(std::max(S().working.size(), slots));
-  S().auxCount = static_cast<int16_t>(k);
+  const size_t slots = static_cast<size_t>(EasyGradeStateGet().storedCount + k);
+  EasyGradeStateGet().points.resize(std::max(EasyGradeStateGet().points.size(), slots));
+  EasyGradeStateGet().working.resize(std::max(EasyGradeStateGet().working.size(), slots));
+  EasyGradeStateGet().auxCount = static_cast<int16_t>(k);
   const EasyGradePoint p{static_cast<int16_t>(-(kAuxBase + k)), -9999.0f, -9999.0f, 0};
-  S().points[slots - 1] = p;
-  S().working[slots - 1] = p;
+  EasyGradeStateGet().points[slots - 1] = p;
+  EasyGradeStateGet().working[slots - 1] = p;
   return 0;
 }
 
 int16_t TemplateNumber(EasyGradePointArgs& a) {
   if (StoredFull()) return 1;
-  const int16_t i = NearestOf(S().storedCount, a.points[0], kStartBest,
+  const int16_t i = NearestOf(EasyGradeStateGet().storedCount, a.points[0], kStartBest,
                               [](const EasyGradePoint&) { return true; });
   if (i == 0) return 1;
   const int16_t m = Abs(a.number[0]);
   bool carried = false;
-  for (int16_t k = 1; k <= S().storedCount; ++k)
+  for (int16_t k = 1; k <= EasyGradeStateGet().storedCount; ++k)
     if (At(k).number != 0 && Abs(At(k).number) == m) carried = true;
   Erase(i);
   NumberStore(i, carried ? m : a.number[0]);
@@ -460,7 +461,7 @@ const std::vector<int32_t>& EasyGradeSlotsOf(int16_t number) {
   static int32_t version = -1;
   static size_t size = 0;
   static const std::vector<int32_t> kNone;
-  const EasyGradeState& s = S();
+  const EasyGradeState& s = EasyGradeStateGet();
   if (version != s.numbersVersion || size != s.points.size() || slots.empty()) {
     for (auto& list : slots) list.clear();
     slots.resize(32768);
@@ -489,9 +490,9 @@ int16_t EasyGradePointMove(int16_t index, geometry::PointF to) {
   Erase(index);
   At(index).x = to.x;
   At(index).y = to.y;
-  if (static_cast<size_t>(index) <= S().working.size()) {
-    S().working[static_cast<size_t>(index - 1)].x = to.x;
-    S().working[static_cast<size_t>(index - 1)].y = to.y;
+  if (static_cast<size_t>(index) <= EasyGradeStateGet().working.size()) {
+    EasyGradeStateGet().working[static_cast<size_t>(index - 1)].x = to.x;
+    EasyGradeStateGet().working[static_cast<size_t>(index - 1)].y = to.y;
   }
   // The cells of the joined-point lookup hold the old place.
   GridForget();
@@ -500,7 +501,7 @@ int16_t EasyGradePointMove(int16_t index, geometry::PointF to) {
 }
 
 EasyGradeTableImage EasyGradeTableImageTake() {
-  const EasyGradeState& s = S();
+  const EasyGradeState& s = EasyGradeStateGet();
   return EasyGradeTableImage{s.points,     s.working,   s.storedCount, s.auxCount,     s.links,
                              s.registered, s.linkMarks, s.linkWidths,  s.linkOfElement};
 }
@@ -529,7 +530,7 @@ void NumbersKeep(std::vector<EasyGradePoint>& into, const std::vector<EasyGradeP
 }  // namespace
 
 bool EasyGradeTableImagePut(const EasyGradeTableImage& image, const EasyGradeTableImage& left) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (s.storedCount != left.storedCount || s.auxCount != left.auxCount ||
       !SamePlaces(s.points, left.points) || !SamePlaces(s.working, left.working) ||
       !SameLinks(s.links, left.links))
@@ -571,7 +572,7 @@ bool EasyGradeElementEnds(int16_t kind, const float* rec, const int16_t* aux,
 }
 
 int16_t EasyGradePointSet(int16_t op, EasyGradePointArgs& a) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   const float nearLimit = kNearFactor * store::UnitScale();
   const auto any = [](const EasyGradePoint&) { return true; };
   switch (op) {

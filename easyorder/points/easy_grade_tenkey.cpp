@@ -25,8 +25,6 @@ constexpr int16_t kAllPoints = 8;  // added to a direction: every point, numbere
 constexpr double kPi = 3.1415927;
 constexpr float kStraight = 0.001f;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 // Slots 1 to 3 of "egtenkey1" and 4 to 6 of "egtenkey2".
 std::string Slot(int n) {
   return n <= 3 ? EasyGradeLine("egtenkey1", n) : EasyGradeLine("egtenkey2", n - 3);
@@ -47,8 +45,8 @@ bool Qualifies(int direction, double dx, double dy, double a) {
 }
 
 void Highlight(int16_t index) {
-  const int16_t old = S().highlighted;
-  S().highlighted = index;
+  const int16_t old = EasyGradeStateGet().highlighted;
+  EasyGradeStateGet().highlighted = index;
   if (old != 0 && old != index) EasyGradePointMarkDraw(kMarksCurrent, old, 1);
   if (index != 0) EasyGradePointMarkDraw(kMarksCurrent, index, 1);
 }
@@ -60,7 +58,7 @@ void Highlight(int16_t index) {
 // after it. Else the corners of the old mark keep the highlight colour
 // until the next redraw.
 void CurrentNumberGive(int16_t op, int16_t current, int16_t number) {
-  S().highlighted = 0;
+  EasyGradeStateGet().highlighted = 0;
   EasyGradePointArgs a;
   a.index = current;
   a.number[0] = number;
@@ -99,7 +97,7 @@ bool Ends(const store::KeyInput& k) {
 }
 
 int16_t Step(int direction, int16_t current, int16_t* found) {
-  const EasyGradePoint& p = S().points[static_cast<size_t>(current - 1)];
+  const EasyGradePoint& p = EasyGradeStateGet().points[static_cast<size_t>(current - 1)];
   return EasyGradePointStep(static_cast<int16_t>(direction), {p.x, p.y}, found);
 }
 
@@ -179,7 +177,7 @@ int16_t EasyGradePointStep(int16_t direction, geometry::PointF from, int16_t* fo
   double best = 9999.9;
   int16_t hit = 0;
   for (int i = 1; i <= AllCount(); ++i) {
-    const EasyGradePoint& p = S().points[static_cast<size_t>(i - 1)];
+    const EasyGradePoint& p = EasyGradeStateGet().points[static_cast<size_t>(i - 1)];
     if (!all && p.number != 0) continue;
     const double dx = static_cast<double>(p.x) - from.x, dy = static_cast<double>(p.y) - from.y;
     const double length = std::hypot(dx, dy);

@@ -35,8 +35,6 @@ constexpr int16_t kRedrawAll = 1;
 enum : int16_t { kFormDefaults = 1, kFormKeep = 2 };
 enum : int16_t { kChoiceOn = 1, kChoiceOff = 2 };
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 std::string SettingsPath() {
   return platform::NativePath(files::FilePathMake(
       files::WorkFolder().empty() ? " " : files::WorkFolder().c_str(), "markautopoint", ".par"));
@@ -77,7 +75,7 @@ int16_t MarkAutoPointSettingsLoad() {
     m.lengthPercent = v[2];
     m.angleDegrees = v[3];
   }
-  S().autoNumbering = m.on;
+  EasyGradeStateGet().autoNumbering = m.on;
   return sound ? 0 : 1;
 }
 
@@ -117,13 +115,13 @@ int16_t MarkAutoPointSettingsForm() {
       m.angleDegrees = std::max(0.0f, numbers[2]);
       MarkAutoPointSettingsSave();
     }
-    S().autoNumbering = m.on;
+    EasyGradeStateGet().autoNumbering = m.on;
     return 0;
   }
 }
 
 int16_t MarkAutoPointsRun() {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   const MarkAutoPointSettings& m = MarkAutoPointSettingsGet();
   const auto& refs = s.templatePoints;
   struct Segment {

@@ -45,8 +45,6 @@ namespace easyorder {
 
 namespace {
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 constexpr int kTextSlot = 80;
 constexpr int kListCells = 10;
 constexpr int kSearchMax = 10000;
@@ -322,7 +320,7 @@ int16_t gTemplateFirst = 1;
 void EasyGradeTemplatePickStart() { gTemplateFirst = 1; }
 
 int16_t EasyGradeTemplatePick(int16_t* chosen) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   std::array<uint8_t, store::kViewStateBytes> view{};
   store::SessionViewStateIo(store::kViewStatePack, view.data());
   const int16_t colour = store::DrawAttrsCurrent().colour;

@@ -35,8 +35,6 @@ constexpr int kItemNameField = 12;
 constexpr float kBoxWiden = 0.1f;
 constexpr int16_t kAuxFirst = 9001;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 bool Within(int v, int low, int high) { return v >= low && v <= high; }
 
 struct Limits {
@@ -224,7 +222,7 @@ namespace {
 
 std::vector<std::string> LoadedLines(int first) {
   std::vector<std::string> lines;
-  const auto& slots = S().ruleLines;
+  const auto& slots = EasyGradeStateGet().ruleLines;
   for (size_t i = static_cast<size_t>(std::max(first, 0)); i < slots.size() && slots[i][0] != '\0';
        ++i)
     lines.emplace_back(slots[i].data(), strnlen(slots[i].data(), kRuleLineBytes));
@@ -232,7 +230,7 @@ std::vector<std::string> LoadedLines(int first) {
 }
 
 void LoadedLinesPut(int first, const std::vector<std::string>& lines) {
-  auto& slots = S().ruleLines;
+  auto& slots = EasyGradeStateGet().ruleLines;
   for (size_t i = 0; i < lines.size() && first + i < slots.size(); ++i) {
     auto& slot = slots[static_cast<size_t>(first) + i];
     slot.fill('\0');
@@ -359,8 +357,8 @@ std::string EgdParse(const std::vector<uint8_t>& bytes, EgdContent* content) {
   return "";
 }
 
-int16_t EgdContentAdd(const EgdContent& c, int16_t mode, int16_t* current) {
-  EasyGradeState& s = S();
+int16_t EgdContentAdd(const EgdContent& c, int16_t mode, int16_t* current, RuleFileCounts* counts) {
+  EasyGradeState& s = EasyGradeStateGet();
   std::vector<std::string> lines;
   if (mode == 1) {
     lines = EgdLinesJoin(c.lines);
@@ -375,8 +373,8 @@ int16_t EgdContentAdd(const EgdContent& c, int16_t mode, int16_t* current) {
       s.templatePoints.size() + c.points.size() > static_cast<size_t>(kTemplatePointsMax) ||
       firstLine + lines.size() > s.ruleLines.size())
     return 1;
-  RuleFileCounts counts;
-  grading::CheckSheetTable& sheet = EasyGradeSheet();
+  RuleFileCounts added;
+  grading::CheckSheetTable& sheet = grading::CheckSheet(grading::kEasyOrderSheet);
   grading::CheckSheetTable& mirror = EasyGradeMirror();
   for (grading::CheckSheetTable* t : {&sheet, &mirror}) std::memcpy(t->title, c.title, 12);
   // Pieces: both boxes the piece's box.
@@ -467,12 +465,12 @@ int16_t EgdContentAdd(const EgdContent& c, int16_t mode, int16_t* current) {
   }
   EasyGradeVariablesFromItems();
   EasyGradeTableRefresh();
-  counts.pieces = static_cast<int>(c.pieceNames.size());
-  counts.elements = static_cast<int>(s.templateElements.size() - firstElement);
-  counts.points = static_cast<int>(c.points.size());
-  counts.lines = static_cast<int>(lines.size());
-  counts.items = named;
-  RuleFileCountsSet() = counts;
+  added.pieces = static_cast<int>(c.pieceNames.size());
+  added.elements = static_cast<int>(s.templateElements.size() - firstElement);
+  added.points = static_cast<int>(c.points.size());
+  added.lines = static_cast<int>(lines.size());
+  added.items = named;
+  if (counts != nullptr) *counts = added;
   return 0;
 }
 
@@ -518,7 +516,7 @@ int16_t EasyGradeConvertCommand() {
   return 0;
 }
 
-std::string EasyGradeRuleDataLoad(const std::string& nativePath) {
+std::string EasyGradeRuleDataLoad(const std::string& nativePath, RuleFileCounts& counts) {
   std::vector<uint8_t> bytes;
   const std::string why = RuleFileBytesLoad(nativePath, kRuleFileBytesMax, &bytes);
   if (!why.empty()) return why == "missing" ? "it cannot be opened" : why;
@@ -529,7 +527,7 @@ std::string EasyGradeRuleDataLoad(const std::string& nativePath) {
     const std::string damage = EgdParse(bytes, &content);
     if (!damage.empty()) return damage;
     int16_t current = store::DrawAttrsCurrent().size;
-    if (EgdContentAdd(content, kEgdWithLines, &current) != 0)
+    if (EgdContentAdd(content, kEgdWithLines, &current, &counts) != 0)
       return "the loaded rules cannot take it";
     return "";
   }
@@ -538,7 +536,7 @@ std::string EasyGradeRuleDataLoad(const std::string& nativePath) {
   if (!damage.empty()) return damage;
   const size_t slash = nativePath.find_last_of('/');
   const bool work = nativePath[slash == std::string::npos ? 0 : slash + 1] == '$';
-  if (RuleFileContentAdd(content, work) != 0) return "the loaded rules cannot take it";
+  if (RuleFileContentAdd(content, work, &counts) != 0) return "the loaded rules cannot take it";
   return "";
 }
 

@@ -62,7 +62,9 @@ int16_t EasyGradePointNamesRenumber(int firstLine);
 // 2 without), with the current size `current` for a version 5 file's
 // sizes. 0; 1 when the loaded tables cannot take it (nothing added).
 inline constexpr int16_t kEgdWithLines = 1, kEgdWithoutLines = 2;
-int16_t EgdContentAdd(const EgdContent& content, int16_t mode, int16_t* current);
+// `counts`, when given, takes what was added.
+int16_t EgdContentAdd(const EgdContent& content, int16_t mode, int16_t* current,
+                      RuleFileCounts* counts = nullptr);
 
 // Reads folder\name.egd into the loaded rules. 0; 1 when it cannot be
 // opened or is refused (told).
@@ -71,7 +73,7 @@ int16_t EasyGradeEgdRead(int16_t mode, const char* folder, const char* name);
 int16_t EasyGradeConvertCommand();
 
 // Reads an ".eru" or ".egd" file through the readers above into the loaded
-// rules: "" done (RuleFileLastCounts says what was added), else why not.
-std::string EasyGradeRuleDataLoad(const std::string& nativePath);
+// rules: "" done (`counts` then says what was added), else why not.
+std::string EasyGradeRuleDataLoad(const std::string& nativePath, RuleFileCounts& counts);
 
 }  // namespace easyorder

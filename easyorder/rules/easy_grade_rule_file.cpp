@@ -48,8 +48,6 @@ constexpr float kEmptyLow = 99999.9f;
 constexpr float kEndMatchFactor = 0.05f;
 constexpr float kWholeCurve = 0.001f;  // a trim pair this near (0, 0) trims nothing
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 bool Within(int v, int low, int high) { return v >= low && v <= high; }
 
 // ---- the two directions of the byte stream ------------------------------------
@@ -416,7 +414,7 @@ std::vector<std::string> RuleLinesToWrite() {
       lines.push_back(text);
     }
   } else {
-    for (const auto& slot : S().ruleLines) {
+    for (const auto& slot : EasyGradeStateGet().ruleLines) {
       if (slot[0] == '\0') break;
       lines.emplace_back(slot.data(), strnlen(slot.data(), kRuleLineBytes));
     }
@@ -428,7 +426,7 @@ std::vector<std::string> RuleLinesToWrite() {
 namespace {
 
 void CheckSheetItemsTo(RuleFileContent& c) {
-  const grading::CheckSheetTable& t = EasyGradeSheet();
+  const grading::CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   const int n = std::clamp<int>(t.itemCount, 0, kItemsMax);
   for (int i = 0; i < n; ++i) {
     RuleFileItem item;
@@ -481,7 +479,7 @@ RuleFileElement ElementOfWork(int16_t number) {
 }  // namespace
 
 RuleFileContent RuleFileContentOfWork(const std::string& nameBlock, bool dropChecks) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   RuleFileContent c;
   std::memcpy(c.name, nameBlock.data(), std::min<size_t>(nameBlock.size(), kRuleNameBytes));
   c.pieces = s.pieces;
@@ -573,22 +571,17 @@ store::ValueHandle GradedValueOf(const RuleFileElement& e) {
 }
 
 int FirstEmptyLine() {
-  const auto& lines = S().ruleLines;
+  const auto& lines = EasyGradeStateGet().ruleLines;
   for (size_t i = 0; i < lines.size(); ++i)
     if (lines[i][0] == '\0') return static_cast<int>(i);
   return static_cast<int>(lines.size());
 }
 
-RuleFileCounts gLastCounts;
-
 }  // namespace
-
-const RuleFileCounts& RuleFileLastCounts() { return gLastCounts; }
-RuleFileCounts& RuleFileCountsSet() { return gLastCounts; }
 
 void TemplateEndsPair(size_t firstElement, size_t firstPoint,
                       const std::vector<std::array<geometry::PointF, 2>>& ends) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   const float limit = kEndMatchFactor * store::UnitScale();
   if (!(limit > 0) || firstPoint >= s.templatePoints.size()) return;
   // The file's points sorted by cell of the limit's size (column, then row):
@@ -657,7 +650,7 @@ void TemplateEndsPair(size_t firstElement, size_t firstPoint,
 std::vector<std::array<geometry::PointF, 2>> TemplateRangesAdd(
     const std::vector<RuleFileElement>& elements, const std::vector<int16_t>& counts,
     const EasyGradeBox& viewBox) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   std::vector<std::array<geometry::PointF, 2>> ends;
   size_t e = 0;
   for (const int16_t count : counts) {
@@ -680,7 +673,7 @@ std::vector<std::array<geometry::PointF, 2>> TemplateRangesAdd(
 bool TemplateElementAdd(const RuleFileElement& element, geometry::PointF ends[2]) {
   // A kind without data has no ends and nothing to draw: left out.
   if (!HasData(element) || !FileElementEnds(element, ends)) return false;
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   EasyGradeState::TemplateElement t;
   t.value = GradedValueOf(element);
   t.ordinal = static_cast<int16_t>(s.templateElements.size() + 1);
@@ -688,9 +681,8 @@ bool TemplateElementAdd(const RuleFileElement& element, geometry::PointF ends[2]
   return true;
 }
 
-int16_t RuleFileContentAdd(const RuleFileContent& c, bool checkWrap) {
-  EasyGradeState& s = S();
-  gLastCounts = RuleFileCounts{};
+int16_t RuleFileContentAdd(const RuleFileContent& c, bool checkWrap, RuleFileCounts* counts) {
+  EasyGradeState& s = EasyGradeStateGet();
   // The lines first, on a scratch list: renaming may refuse them.
   std::vector<std::string> lines;
   if (!c.lines.empty()) {
@@ -707,7 +699,7 @@ int16_t RuleFileContentAdd(const RuleFileContent& c, bool checkWrap) {
       firstLine + lines.size() > s.ruleLines.size())
     return 1;
   // Items: the merged count must fit before anything is added.
-  grading::CheckSheetTable& sheet = EasyGradeSheet();
+  grading::CheckSheetTable& sheet = grading::CheckSheet(grading::kEasyOrderSheet);
   grading::CheckSheetTable& mirror = EasyGradeMirror();
   int itemCount = std::clamp<int>(sheet.itemCount, 0, kItemsMax);
   {
@@ -775,10 +767,11 @@ int16_t RuleFileContentAdd(const RuleFileContent& c, bool checkWrap) {
   }
   EasyGradeVariablesFromItems();
   EasyGradeTableRefresh();
-  gLastCounts = RuleFileCounts{static_cast<int>(c.pieces.size()),
-                               static_cast<int>(s.templateElements.size() - firstElement),
-                               static_cast<int>(c.points.size()), static_cast<int>(lines.size()),
-                               static_cast<int>(c.items.size())};
+  if (counts != nullptr)
+    *counts = RuleFileCounts{static_cast<int>(c.pieces.size()),
+                             static_cast<int>(s.templateElements.size() - firstElement),
+                             static_cast<int>(c.points.size()), static_cast<int>(lines.size()),
+                             static_cast<int>(c.items.size())};
   return 0;
 }
 
@@ -852,7 +845,7 @@ void NotWritten(const std::string& path, const std::string& why) {
   store::Input().MessageBoxShow(text, "Easy order", ui::MB_OK | ui::MB_ICONSTOP);
 }
 
-int16_t Read(const std::string& path, const char* name) {
+int16_t Read(const std::string& path, const char* name, RuleFileCounts* counts) {
   std::vector<uint8_t> bytes;
   const std::string why = RuleFileBytesLoad(platform::NativePath(path), kRuleFileBytesMax, &bytes);
   if (why == "missing") return 1;
@@ -862,10 +855,10 @@ int16_t Read(const std::string& path, const char* name) {
     Refused(path, damage);
     return 1;
   }
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   // A work file ("$...") brings lines that are checked as they run.
   const bool wrap = name[0] == '$';
-  if (RuleFileContentAdd(content, wrap) != 0) {
+  if (RuleFileContentAdd(content, wrap, counts) != 0) {
     Refused(path,
             "the loaded rules cannot take it (too many pieces, elements, points, lines, "
             "items, or point names)");
@@ -882,7 +875,7 @@ int16_t Write(const std::string& path, const char* name, const std::string& name
     NotWritten(path, why);
     return 1;
   }
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   s.ruleFileName = name;
   s.ruleViewBox = content.viewBox;
   bool empty = s.pieces.empty();
@@ -897,10 +890,11 @@ void EasyGradeRuleFileCreated(const char* folder, const char* name) {
   gCreated = ProgramPath(folder, name);
 }
 
-int16_t EasyGradeRuleFileIo(int16_t mode, const char* folder, const char* name) {
+int16_t EasyGradeRuleFileIo(int16_t mode, const char* folder, const char* name,
+                            RuleFileCounts* counts) {
   if (name == nullptr) return 1;
   const std::string path = ProgramPath(folder, name);
-  if (mode == kRuleFileRead) return Read(path, name);
+  if (mode == kRuleFileRead) return Read(path, name, counts);
   if (mode != kRuleFileWrite) return 1;
   const bool asked = gCreated != path;
   gCreated.clear();

@@ -109,8 +109,6 @@ std::string RuleFileParse(const std::vector<uint8_t>& bytes, RuleFileContent* co
 struct RuleFileCounts {
   int pieces = 0, elements = 0, points = 0, lines = 0, items = 0;
 };
-const RuleFileCounts& RuleFileLastCounts();
-RuleFileCounts& RuleFileCountsSet();
 
 // Mode 1 reads folder\name.eru and adds its contents to the loaded rules;
 // mode 3 writes the current work to it (asking "egtabl1" before writing
@@ -118,7 +116,9 @@ RuleFileCounts& RuleFileCountsSet();
 // just before). The name also becomes the current rule-file name. 0 done;
 // 1 not opened, refused as damaged (told), not created or written (told),
 // or the overwrite declined.
-int16_t EasyGradeRuleFileIo(int16_t mode, const char* folder, const char* name);
+// A read that is given `counts` fills them with what it added.
+int16_t EasyGradeRuleFileIo(int16_t mode, const char* folder, const char* name,
+                            RuleFileCounts* counts = nullptr);
 // The next write of this folder and name asks no question: its caller has
 // made the file itself and confirmed on its own.
 void EasyGradeRuleFileCreated(const char* folder, const char* name);
@@ -147,8 +147,9 @@ std::string RuleFileBytesLoad(const std::string& nativePath, int64_t maxBytes,
 // Adds parsed content to the loaded rules as the reader does (the rule-file
 // number of the state names its file in the rule set). `checkWrap` wraps
 // the lines in check(1) ... check(0). 0; 1 when the loaded tables cannot
-// take it (told; nothing added).
-int16_t RuleFileContentAdd(const RuleFileContent& content, bool checkWrap);
+// take it (told; nothing added). `counts`, when given, takes what was added.
+int16_t RuleFileContentAdd(const RuleFileContent& content, bool checkWrap,
+                           RuleFileCounts* counts = nullptr);
 
 // The rule folder kept in "$rulesv.par" of the settings folder, told apart
 // by length: an 80-byte folder and a short, or a 128-byte folder with or

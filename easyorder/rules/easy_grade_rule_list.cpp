@@ -44,8 +44,6 @@ namespace {
 namespace ui = platform::ui;
 using geometry::PointF;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 constexpr int16_t kHeapSlot = 12;
 constexpr int16_t kInputModePoint = 1;
 constexpr float kTextSizeDefault = 0.7f;
@@ -113,7 +111,7 @@ std::string PieceName(const EasyGradePiece& p) {
 // The loaded rule lines (up to the first empty slot).
 std::vector<std::string> LoadedLines() {
   std::vector<std::string> out;
-  for (const auto& slot : S().ruleLines) {
+  for (const auto& slot : EasyGradeStateGet().ruleLines) {
     if (slot[0] == '\0') break;
     out.emplace_back(slot.data(), strnlen(slot.data(), slot.size()));
   }
@@ -146,7 +144,7 @@ std::string RuleListText(const std::vector<std::string>& lines,
 }
 
 int16_t EasyGradeTemplatesPrint() {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (s.templatePieces.empty()) {
     EasyGradeMessageBox("egpnoset5", 1, 3, ui::MB_OK);
     return 1;
@@ -232,7 +230,7 @@ int16_t EasyGradeTemplatesPrint() {
 }
 
 int16_t EasyGradeRuleListShow() {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (EasyGradeEditorLineCount() > 1 &&
       EasyGradeMessageBox("egrulist1", 1, 3, ui::MB_OKCANCEL) != ui::IDOK)
     return 9;
@@ -248,7 +246,7 @@ int16_t EasyGradeRuleListShow() {
   if (read != 0) return 1;
   EasyGradeTemplatesPrint();
   std::vector<RuleFileItem> items;
-  const grading::CheckSheetTable& t = EasyGradeSheet();
+  const grading::CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   for (int i = 0; i < std::clamp<int>(t.itemCount, 0, kItemsMax); ++i) {
     RuleFileItem item;
     std::memcpy(item.name, t.names[i], kRuleItemNameBytes);

@@ -32,8 +32,6 @@ namespace {
 
 namespace ui = platform::ui;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 constexpr int16_t kRedrawAll = 1;  // ViewRedraw: every window as it is
 constexpr int16_t kMarkLast = 9;
 
@@ -52,7 +50,7 @@ void Told(const char* key, int textLine, int titleLine) {
 // ---- the set ------------------------------------------------------------------------
 
 std::vector<RuleSetEntry> RuleSetEntries() {
-  const EasyGradeWorkspace& w = S().ruleSet;
+  const EasyGradeWorkspace& w = EasyGradeStateGet().ruleSet;
   std::vector<RuleSetEntry> out;
   for (size_t k = 0; k < w.rules.size(); ++k)
     out.push_back({w.rules[k], k < w.folders.size() ? w.folders[k] : std::string(),
@@ -61,7 +59,7 @@ std::vector<RuleSetEntry> RuleSetEntries() {
 }
 
 void RuleSetEntriesPut(const std::vector<RuleSetEntry>& entries) {
-  EasyGradeWorkspace& w = S().ruleSet;
+  EasyGradeWorkspace& w = EasyGradeStateGet().ruleSet;
   w.rules.clear();
   w.sources.clear();
   w.folders.clear();
@@ -199,13 +197,13 @@ int16_t RuleSetAdd(const RuleSetEntry& entry) {
 // ---- apply --------------------------------------------------------------------------
 
 int16_t RuleSetApply() {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   s.rulesLoaded = static_cast<int16_t>(s.rulesLoaded + 1);
   if (s.rulesLoaded == 1) {
     const std::vector<RuleSetEntry> entries = RuleSetEntries();
     EasyGradeReset(kResetKeepWork);
     store::ValueHeapControl(store::kHeapBaseClear);
-    std::memset(EasyGradeSheet().title, 0, grading::kCheckTitleBytes);
+    std::memset(grading::CheckSheet(grading::kEasyOrderSheet).title, 0, grading::kCheckTitleBytes);
     s.auxRenamed = 0;
     std::string shared = RuleFolderRead();
     if (shared.empty()) shared = RuleWorkFolder();

@@ -33,8 +33,6 @@ constexpr int16_t kFirstSingle = 20;
 // The templates whose new auxiliary point is shown where it will stand.
 constexpr int16_t kFirstPreview = 26;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 // Where a template's prompt lines come from: its key, and whether the key's
 // lines start at line 1 of the list (else line 1 is "egrule1" and the key's
 // lines follow from line 2).
@@ -121,7 +119,7 @@ void PromptSet(const std::string& text) {
 // An input abandoned or its point refused: the template does not start
 // again and its button comes up.
 int16_t Abandoned() {
-  S().templateRepeat = 0;
+  EasyGradeStateGet().templateRepeat = 0;
   EasyGradeButtonsRelease();
   return kTemplateAbandoned;
 }
@@ -343,7 +341,7 @@ int16_t EasyGradeRuleTemplateFill(const std::string& text, const EasyGradePrompt
   const int16_t status = Fill(text, prompts, numbers, true);
   if (status != kTemplateDone) return status;
   EasyGradeEditorInsert("\r\n");
-  if (S().ruleTemplate >= kFirstSingle) EasyGradeButtonsRelease();
+  if (EasyGradeStateGet().ruleTemplate >= kFirstSingle) EasyGradeButtonsRelease();
   return kTemplateDone;
 }
 
@@ -360,7 +358,7 @@ int16_t EasyGradeRuleTemplateRun(int16_t n) {
     EasyGradeButtonsRelease();
     return 0;
   }
-  S().ruleTemplate = n;
+  EasyGradeStateGet().ruleTemplate = n;
   const std::string text = EasyGradeRuleTemplateText(n);
   const EasyGradePrompts prompts = EasyGradeRuleTemplatePrompts(n);
   for (;;) {
@@ -370,10 +368,10 @@ int16_t EasyGradeRuleTemplateRun(int16_t n) {
     if (status == kTemplateBroken) {
       // A template whose prompt is missing would start again for ever: it
       // ends here, with a beep.
-      S().templateRepeat = 0;
+      EasyGradeStateGet().templateRepeat = 0;
       ui::BeepSound();
     }
-    if (n >= kFirstSingle || S().templateRepeat == 0) break;
+    if (n >= kFirstSingle || EasyGradeStateGet().templateRepeat == 0) break;
   }
   PromptClear();
   EasyGradeButtonsRelease();

@@ -84,8 +84,6 @@ struct LineState {
 LineState g;
 EasyGradeLineResult gResult;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 bool Finite(double v) { return std::isfinite(v) && std::isfinite(static_cast<float>(v)); }
 
 // op as EasyGradeStackOp; which 1 the operands, 2 the operators.
@@ -140,7 +138,7 @@ bool PushNumber(double v) {
 // full.
 int VariableOf(const char* name, int length) {
   if (length > kNameMax) return 0;
-  auto& list = S().variables;
+  auto& list = EasyGradeStateGet().variables;
   for (int i = 0; i < kVariablesMax; ++i) {
     const char* tag = list[static_cast<size_t>(i)].tag;
     if (tag[0] == '\0' || tag[0] == ' ') {
@@ -150,7 +148,7 @@ int VariableOf(const char* name, int length) {
                   kVariableTagBytes);
       std::memset(list[static_cast<size_t>(i)].name, 0, kVariableNameBytes);
       list[static_cast<size_t>(i)].value = 0;
-      S().ruleValues[static_cast<size_t>(i)] = 0;
+      EasyGradeStateGet().ruleValues[static_cast<size_t>(i)] = 0;
       EasyGradeTableRowsAppend(static_cast<int16_t>(i), 1);
       return i + 1;
     }
@@ -275,7 +273,7 @@ int16_t EasyGradeOperandNumber(const RuleOperand& e, float& out) {
   }
   if (e.kind == kOperandVariable && e.tag == kTagValue && e.index >= 1 &&
       e.index <= kVariablesMax) {
-    out = S().ruleValues[static_cast<size_t>(e.index - 1)];
+    out = EasyGradeStateGet().ruleValues[static_cast<size_t>(e.index - 1)];
     return 0;
   }
   return 1;
@@ -403,15 +401,15 @@ int16_t Assign() {
     float v = 0;
     if (n != 1 || !Pop(e) || EasyGradeOperandNumber(e, v) != 0) return 1;
     if (!Pop(marker) || !Pop(t) || t.index < 1 || t.index > kVariablesMax) return 1;
-    S().ruleValues[static_cast<size_t>(t.index - 1)] = v;
-    S().variables[static_cast<size_t>(t.index - 1)].value = v;
+    EasyGradeStateGet().ruleValues[static_cast<size_t>(t.index - 1)] = v;
+    EasyGradeStateGet().variables[static_cast<size_t>(t.index - 1)].value = v;
     EasyGradeTableRowsShow(static_cast<int16_t>(t.index - 1), 1);
     gResult.kind = kLineResultNumber;
     gResult.value = v;
     return 0;
   }
   if (target.tag != kTagPoint || n > 3) return 1;
-  const bool check = S().pointCheck != 0;
+  const bool check = EasyGradeStateGet().pointCheck != 0;
   float dx = 0, dy = 0;
   if (n >= 2) {
     RuleOperand ex, ey;
@@ -547,8 +545,8 @@ int16_t EasyGradeRuleLineRun(const char* text, int16_t length) {
   if (text == nullptr || length < 0) return 1;
   const int n = length > kRuleLineMax ? kRuleLineMax : length;
   if (CheckLine(text, n)) {
-    if (text[6] == '0') S().pointCheck = 0;
-    if (text[6] == '1') S().pointCheck = 1;
+    if (text[6] == '0') EasyGradeStateGet().pointCheck = 0;
+    if (text[6] == '1') EasyGradeStateGet().pointCheck = 1;
     return 0;
   }
   g = LineState{};

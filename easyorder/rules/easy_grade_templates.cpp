@@ -39,8 +39,6 @@ constexpr float kNarrow = 0.01f;
 constexpr int kArcSteps = 16;
 constexpr int kTextCounts = 5;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 struct Box {
   float x1 = 1e30f, y1 = 1e30f, x2 = -1e30f, y2 = -1e30f;
   bool Empty() const { return x1 > x2; }
@@ -142,7 +140,7 @@ void AllRedraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 Box PieceBox(int16_t piece) {
   Box box;
   store::ElementScratchBuffers& sc = store::ElementScratch();
-  for (const EasyGradeLink& link : S().links) {
+  for (const EasyGradeLink& link : EasyGradeStateGet().links) {
     if (link.piece != piece) continue;
     int16_t kind = 0;
     if (store::ElementGet(1, link.element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0)
@@ -181,7 +179,7 @@ std::string Name(const EasyGradePiece& p) {
 
 // Boxes a piece for template t and fits t onto it. 0, 1 stopped.
 int16_t BoxAndFit(int16_t command, int16_t t, const std::string& prompt) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   PointF corners[2];
   if (!TwoPoints(prompt.c_str(), corners)) return 1;
   const store::ValueHandle list = store::Input().BoxPick(
@@ -213,7 +211,7 @@ int16_t BoxAndFit(int16_t command, int16_t t, const std::string& prompt) {
 }  // namespace
 
 std::vector<TemplateOutline> EasyGradeTemplateOutlines(int16_t tmpl) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   std::vector<TemplateOutline> out;
   if (tmpl < 1 || static_cast<size_t>(tmpl) > s.templateRanges.size()) return out;
   const EasyGradeState::TemplateRange& range = s.templateRanges[static_cast<size_t>(tmpl - 1)];
@@ -230,7 +228,7 @@ std::vector<TemplateOutline> EasyGradeTemplateOutlines(int16_t tmpl) {
 }
 
 int16_t EasyGradeTemplateFit(int16_t piece, int16_t tmpl) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (s.links.empty() || tmpl < 1 || static_cast<size_t>(tmpl) > s.templateRanges.size()) return 1;
   const Box to = PieceBox(piece);
   const EasyGradeState::TemplateRange& range = s.templateRanges[static_cast<size_t>(tmpl - 1)];
@@ -275,7 +273,7 @@ int16_t EasyGradeTemplateFit(int16_t piece, int16_t tmpl) {
 }
 
 int16_t EasyGradeTemplatesFit(int16_t command) {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (s.templatePieces.empty()) {
     EasyGradeMessageBox("egpnoset5", 1, 3, ui::MB_OKCANCEL);
     return 1;
@@ -309,7 +307,7 @@ int16_t EasyGradeTemplatesFit(int16_t command) {
 }
 
 int16_t EasyGradeTemplatesLayOut() {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   if (s.fileBaseSize >= 1 && s.fileBaseSize <= 100) store::DrawAttrsCurrent().size = s.fileBaseSize;
   if (s.templatePieces.empty()) {
     EasyGradeMessageBox("egpnoset5", 1, 3, ui::MB_OK);

@@ -81,16 +81,12 @@ constexpr int16_t kCodeColumn = 17;
 constexpr int16_t kValueColumn = 26;
 constexpr int16_t kValueStep = 7;
 
-CheckSheetTable& T() { return EasyGradeSheet(); }
-int Count() { return std::clamp<int>(T().itemCount, 0, kCheckItemsMax); }
+int Count() {
+  return std::clamp<int>(grading::CheckSheet(grading::kEasyOrderSheet).itemCount, 0,
+                         kCheckItemsMax);
+}
 int Sizes() { return std::clamp<int>(display::SizeListCount(), 0, kCheckSizesMax); }
 int CurrentPosition() { return display::SizeListFind(store::DrawAttrsCurrent().size); }
-
-// The pitch toggles, set to each item's row number when the sheet opens.
-std::vector<int16_t>& PitchToggles() {
-  static std::vector<int16_t> toggles(kCheckItemsMax, 0);
-  return toggles;
-}
 
 // The first size position the sheet shows, kept between its uses.
 int16_t& FirstPosition() {
@@ -102,6 +98,8 @@ struct Sheet {
   int first = 1;               // the first item row shown
   std::vector<int16_t> order;  // per item its toggle order number, 0 off
   int16_t pitchChoice = 0, fileChoice = 0;
+  // The pitch toggles, set to each item's row number when the sheet opens.
+  std::vector<int16_t> toggles;
 };
 
 // As wide as nine size columns need where the window allows.
@@ -123,8 +121,8 @@ void PositionClamp() {
   FirstPosition() = static_cast<int16_t>(std::clamp<int>(FirstPosition(), 1, lastFirst));
 }
 
-void Build(const Sheet& s) {
-  const CheckSheetTable& t = T();
+void Build(const Sheet& s, const EasyGradeSizeNames& names) {
+  const CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   const int columns = Columns();
   const std::string title = SheetLines("ckvinp2")[0];
   const int16_t width = Width();
@@ -135,7 +133,7 @@ void Build(const Sheet& s) {
   for (int c = 0; c < columns; ++c) {
     const int p = FirstPosition() + c;
     SheetLabel(kLabels, 2, static_cast<int16_t>(kValueColumn + c * kValueStep),
-               EasyGradeSizeName(static_cast<int16_t>(p)), p == current ? 14 : 7);
+               EasyGradeSizeName(names, static_cast<int16_t>(p)), p == current ? 14 : 7);
   }
   SheetLabel(kLabels, 3, kNameColumn, SheetLines("ckhelp2")[0]);
   SheetLabel(kLabels, 3, kCodeColumn, SheetLines("ckhelp3")[0]);
@@ -195,7 +193,7 @@ void Build(const Sheet& s) {
 // The toggles and the values the user edited on the page, back into the
 // sheet (values only for the kinds the sheet lets the user type).
 void FieldsRead(Sheet& s) {
-  CheckSheetTable& t = T();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   const int onPage = std::clamp(Count() - (s.first - 1), 0, kRowsPage);
   int16_t count = 0, changed = 0;
   int16_t states[kRowsPage + 1] = {};
@@ -281,7 +279,7 @@ struct NotebookCodeTest {
 int KindZeroCount() {
   int n = 0;
   for (int r = 0; r < Count(); ++r)
-    if (T().kinds[r] == 0) ++n;
+    if (grading::CheckSheet(grading::kEasyOrderSheet).kinds[r] == 0) ++n;
   return n;
 }
 
@@ -304,16 +302,16 @@ int16_t EasyGradeItemDialog(int16_t purpose, int16_t* kind, char* name, char* co
   }
 }
 
-int16_t EasyGradeCheckSheetScreen() {
+int16_t EasyGradeCheckSheetScreen(const EasyGradeSizeNames& names) {
   Sheet s;
   s.order.assign(kCheckItemsMax, 0);
-  std::vector<int16_t>& toggles = PitchToggles();
+  s.toggles.resize(kCheckItemsMax);
   for (int r = 0; r < kCheckItemsMax; ++r)
-    toggles[static_cast<size_t>(r)] = static_cast<int16_t>(r + 1);
+    s.toggles[static_cast<size_t>(r)] = static_cast<int16_t>(r + 1);
   for (;;) {
     PositionClamp();
     s.first = std::clamp(s.first, 1, std::max(1, Count()));
-    Build(s);
+    Build(s, names);
     int16_t panel = 0, item = 0;
     const store::ValueHandle value = display::PanelsWait(1, &panel, &item);
     display::ValueCommandCode(0);
@@ -341,7 +339,8 @@ int16_t EasyGradeCheckSheetScreen() {
             break;
           case 7: EasyGradeSizeFlagsFill(static_cast<int16_t>(CurrentPosition())); break;
           case 8:
-            for (CheckSheetTable* t : {&T(), &EasyGradeMirror()}) {
+            for (CheckSheetTable* t :
+                 {&grading::CheckSheet(grading::kEasyOrderSheet), &EasyGradeMirror()}) {
               std::fill(std::begin(t->sizeFlags), std::end(t->sizeFlags), int16_t{0});
               for (auto& row : t->values) std::fill(std::begin(row), std::end(row), 0.0f);
             }
@@ -379,7 +378,7 @@ int16_t EasyGradeCheckSheetScreen() {
       case kPitchList:
         // "Apply pitches" computes at once, "Pitch screen" opens the screen.
         if (item == 1 || item == 2)
-          EasyGradePitchScreen(item == 1 ? kPitchComputeOnly : kPitchScreen,
+          EasyGradePitchScreen(s.toggles, item == 1 ? kPitchComputeOnly : kPitchScreen,
                                static_cast<int16_t>(s.first));
         break;
       case kFileList:
@@ -388,21 +387,20 @@ int16_t EasyGradeCheckSheetScreen() {
           s.order.assign(kCheckItemsMax, 0);
         }
         break;
-      case kExport: EasyGradeSheetExport(); break;
+      case kExport: EasyGradeSheetExport(names); break;
       default: break;
     }
   }
 }
 
-int16_t EasyGradePitchScreen(int16_t mode, int16_t firstRow) {
+int16_t EasyGradePitchScreen(std::vector<int16_t>& toggles, int16_t mode, int16_t firstRow) {
   const int n = KindZeroCount();
   if (n == 0) return 0;
-  std::vector<int16_t>& toggles = PitchToggles();
   if (mode == kPitchComputeOnly) {
     EasyGradePitchCompute(toggles.data());
     return 0;
   }
-  CheckSheetTable& t = T();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   std::vector<float> bases(t.pitchBases, t.pitchBases + kCheckItemsMax),
       steps(t.pitchSteps, t.pitchSteps + kCheckItemsMax);
   const grading::PitchScreenRows rows{.table = &t,
@@ -426,8 +424,9 @@ int16_t EasyGradePitchScreen(int16_t mode, int16_t firstRow) {
 }
 
 int16_t EasyGradeSizeSheetRun() {
-  if (EasyGradeSizeNamesBuild() != 0 && display::SizeListCount() > 0) return 1;
-  CheckSheetTable& t = T();
+  EasyGradeSizeNames names{};
+  if (EasyGradeSizeNamesBuild(names) != 0 && display::SizeListCount() > 0) return 1;
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   if (SheetTrim(t.title, grading::kCheckTitleBytes).empty()) {
     const std::string name = EasyGradeLine("egsizelst1", 1);
     std::memset(t.title, ' ', grading::kCheckTitleBytes);
@@ -438,7 +437,7 @@ int16_t EasyGradeSizeSheetRun() {
   const auto mirror = std::make_unique<CheckSheetTable>(EasyGradeMirror());
   const auto records = std::make_unique<grading::CheckSheetItems>(grading::CheckSheetItemRecords());
   if (EasyGradeSizeOrder(kOrderToList) != 0) return 1;
-  if (EasyGradeCheckSheetScreen() != 0) {
+  if (EasyGradeCheckSheetScreen(names) != 0) {
     t = *table;
     EasyGradeMirror() = *mirror;
     grading::CheckSheetItemRecords() = *records;
@@ -449,8 +448,8 @@ int16_t EasyGradeSizeSheetRun() {
   return 0;
 }
 
-int16_t EasyGradeSheetExport() {
-  const CheckSheetTable& t = T();
+int16_t EasyGradeSheetExport(const EasyGradeSizeNames& names) {
+  const CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   std::vector<int> rows;
   for (int r = 0; r < Count(); ++r) rows.push_back(r);
   const int current = CurrentPosition();
@@ -458,7 +457,7 @@ int16_t EasyGradeSheetExport() {
   for (int p = 1; p <= Sizes(); ++p) {
     bool out = p == current;
     for (int r : rows) out = out || std::fabs(t.values[r][p - 1]) > kNearZero;
-    if (out) columns.push_back({p - 1, EasyGradeSizeName(static_cast<int16_t>(p))});
+    if (out) columns.push_back({p - 1, EasyGradeSizeName(names, static_cast<int16_t>(p))});
   }
   bool converterFailed = false;
   const int16_t status =

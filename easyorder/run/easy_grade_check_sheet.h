@@ -7,11 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "easyorder/run/easy_grade_measures.h"
 
 namespace easyorder {
 
-// The sheet; 0 when it was left with OK, 1 with Cancel.
-int16_t EasyGradeCheckSheetScreen();
+// The sheet, its sizes headed by `names`; 0 when it was left with OK, 1
+// with Cancel.
+int16_t EasyGradeCheckSheetScreen(const EasyGradeSizeNames& names);
 // The measurement list: the size names built, the values turned into the
 // size list's order, the sheet, the values turned back and the variable
 // list made again from the items. 1 (nothing changed) when the sheet was
@@ -35,12 +39,14 @@ enum EasyGradePitchMode : int16_t {
   kPitchComputeOnly = 1,
 };
 // The base values and pitches of the items of kind 0 from `firstRow`
-// (1-based), computed into the sizes when asked. 0.
-int16_t EasyGradePitchScreen(int16_t mode, int16_t firstRow);
+// (1-based), computed into the sizes when asked. toggles: the sheet's
+// pitch toggles, one per item (0 leaves the item out), kept while it is open. 0.
+int16_t EasyGradePitchScreen(std::vector<int16_t>& toggles, int16_t mode, int16_t firstRow);
 
 // Every item to the spreadsheet converter through "ZOR2EXCL.PRM": a column
 // per size-list position that holds a value (and the current size's). 0
-// started; 1 when the script could not be written.
-int16_t EasyGradeSheetExport();
+// started; 1 when the script could not be written. The columns are headed
+// by `names`.
+int16_t EasyGradeSheetExport(const EasyGradeSizeNames& names);
 
 }  // namespace easyorder

@@ -37,8 +37,6 @@ constexpr int kCodeBytes = grading::kCheckTagBytes;
 constexpr int kNameBytes = grading::kCheckNameBytes;
 constexpr int kKindsLast = 7;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 int Count(const CheckSheetTable& t) { return std::clamp<int>(t.itemCount, 0, kCheckItemsMax); }
 
 bool SizeIn(int size) { return size >= 1 && size <= kCheckSizesMax; }
@@ -59,7 +57,7 @@ void MirrorRowClear(CheckSheetTable& t, int r) {
 // The mirror's row r takes the table's row r (all but the values, which the
 // mirror may hold in the other order).
 void MirrorRowTake(int r) {
-  const CheckSheetTable& t = EasyGradeSheet();
+  const CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   CheckSheetTable& m = EasyGradeMirror();
   m.kinds[r] = t.kinds[r];
   m.computeFlags[r] = t.computeFlags[r];
@@ -77,13 +75,13 @@ void TagCopy(char* tag, const char* code) {
 // Item i's row of the variable list and of the value table: its name, code
 // and value.
 void VariableRow(int i, float value) {
-  const CheckSheetTable& t = EasyGradeSheet();
-  EasyGradeVariable& v = S().variables[static_cast<size_t>(i)];
+  const CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
+  EasyGradeVariable& v = EasyGradeStateGet().variables[static_cast<size_t>(i)];
   std::memcpy(v.name, t.names[i], kNameBytes);
   TagCopy(v.tag, t.tags[i]);
   std::memcpy(v.tag2, v.tag, kVariableTagBytes);
   v.value = value;
-  S().ruleValues[static_cast<size_t>(i)] = value;
+  EasyGradeStateGet().ruleValues[static_cast<size_t>(i)] = value;
 }
 
 void Tell(const std::string& text, const std::string& title) {
@@ -92,8 +90,6 @@ void Tell(const std::string& text, const std::string& title) {
 }
 
 }  // namespace
-
-CheckSheetTable& EasyGradeSheet() { return grading::CheckSheet(grading::kEasyOrderSheet); }
 
 CheckSheetTable& EasyGradeMirror() {
   static const auto mirror = std::make_unique<CheckSheetTable>();
@@ -104,31 +100,31 @@ CheckSheetTable& EasyGradeMirror() {
 
 int16_t EasyGradeMeasuresLoadSize(int16_t size) {
   EasyGradeWorkStart();
-  const CheckSheetTable& t = EasyGradeSheet();
+  const CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   const int n = Count(t);
-  const int16_t base = S().baseSize;
+  const int16_t base = EasyGradeStateGet().baseSize;
   if (SizeIn(size)) {
     for (int i = 0; i < n && i < kVariablesMax; ++i) {
       float v = t.values[i][size - 1];
-      if (S().run.differences[static_cast<size_t>(i)] != 0 && SizeIn(base))
+      if (EasyGradeStateGet().run.differences[static_cast<size_t>(i)] != 0 && SizeIn(base))
         v = t.values[i][size - 1] - t.values[i][base - 1];
       VariableRow(i, v);
       EasyGradeTableRowsShow(static_cast<int16_t>(i), 1);
     }
   }
-  S().run.itemCount = static_cast<int16_t>(n);
+  EasyGradeStateGet().run.itemCount = static_cast<int16_t>(n);
   return 0;
 }
 
 int16_t EasyGradeMeasuresStoreSize(int16_t size) {
   if (!SizeIn(size)) return 1;
-  CheckSheetTable& t = EasyGradeSheet();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   const int n = Count(t);
   for (int i = 0; i < n && i < kVariablesMax; ++i) {
-    if (S().run.differences[static_cast<size_t>(i)] != 0) continue;
-    const float v = S().ruleValues[static_cast<size_t>(i)];
+    if (EasyGradeStateGet().run.differences[static_cast<size_t>(i)] != 0) continue;
+    const float v = EasyGradeStateGet().ruleValues[static_cast<size_t>(i)];
     t.values[i][size - 1] = v;
-    S().variables[static_cast<size_t>(i)].value = v;
+    EasyGradeStateGet().variables[static_cast<size_t>(i)].value = v;
   }
   return 0;
 }
@@ -142,37 +138,41 @@ int16_t EasyGradeMeasuresStore(int16_t position) {
 }
 
 void EasyGradeDifferencesSet() {
-  const CheckSheetTable& t = EasyGradeSheet();
-  const int16_t base = S().baseSize;
-  S().run.differences.fill(0);
+  const CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
+  const int16_t base = EasyGradeStateGet().baseSize;
+  EasyGradeStateGet().run.differences.fill(0);
   if (!SizeIn(base)) return;
   for (int i = 0; i < Count(t); ++i)
-    S().run.differences[static_cast<size_t>(i)] =
+    EasyGradeStateGet().run.differences[static_cast<size_t>(i)] =
         std::abs(t.values[i][base - 1]) >= kBaseValueLeast ? 1 : 0;
 }
 
 void EasyGradeVariablesFromItems() {
-  const int n = Count(EasyGradeSheet());
-  S().variables.fill(EasyGradeVariable{});
-  S().ruleValues.fill(0.0f);
+  const int n = Count(grading::CheckSheet(grading::kEasyOrderSheet));
+  EasyGradeStateGet().variables.fill(EasyGradeVariable{});
+  EasyGradeStateGet().ruleValues.fill(0.0f);
   for (int i = 0; i < n && i < kVariablesMax; ++i) VariableRow(i, 0.0f);
-  S().run.itemCount = static_cast<int16_t>(n);
+  EasyGradeStateGet().run.itemCount = static_cast<int16_t>(n);
   EasyGradeTableRefresh();
 }
 
-int16_t EasyGradeItemCount() { return static_cast<int16_t>(Count(EasyGradeSheet())); }
+int16_t EasyGradeItemCount() {
+  return static_cast<int16_t>(Count(grading::CheckSheet(grading::kEasyOrderSheet)));
+}
 
 std::string EasyGradeItemName(int16_t item) {
-  if (item < 0 || item >= Count(EasyGradeSheet())) return std::string(kNameBytes, ' ');
-  std::string name(EasyGradeSheet().names[item], kNameBytes);
+  if (item < 0 || item >= Count(grading::CheckSheet(grading::kEasyOrderSheet)))
+    return std::string(kNameBytes, ' ');
+  std::string name(grading::CheckSheet(grading::kEasyOrderSheet).names[item], kNameBytes);
   for (char& c : name)
     if (c == '\0') c = ' ';
   return name;
 }
 
 int16_t EasyGradeValueSet(int16_t item, int16_t size, float value) {
-  if (item < 0 || item >= Count(EasyGradeSheet()) || !SizeIn(size)) return 1;
-  EasyGradeSheet().values[item][size - 1] = value;
+  if (item < 0 || item >= Count(grading::CheckSheet(grading::kEasyOrderSheet)) || !SizeIn(size))
+    return 1;
+  grading::CheckSheet(grading::kEasyOrderSheet).values[item][size - 1] = value;
   EasyGradeMirror().values[item][size - 1] = value;
   return 0;
 }
@@ -181,7 +181,7 @@ int16_t EasyGradeValueSet(int16_t item, int16_t size, float value) {
 
 int16_t EasyGradeItemOp(int16_t op, int16_t* kind, int16_t* mark, char* name, char* code,
                         uint8_t* record, int16_t index) {
-  CheckSheetTable& t = EasyGradeSheet();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   CheckSheetTable& m = EasyGradeMirror();
   int16_t row = index;
   switch (op) {
@@ -229,7 +229,7 @@ int16_t EasyGradeItemOp(int16_t op, int16_t* kind, int16_t* mark, char* name, ch
 }
 
 int16_t EasyGradeItemsReorder(int16_t mode, const int16_t* numbers) {
-  CheckSheetTable& t = EasyGradeSheet();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   grading::CheckSheetItems& items = grading::CheckSheetItemRecords();
   if (mode == kReorderDelete) {
     const int n = Count(t);
@@ -290,7 +290,7 @@ int16_t MeasureCodeCheck(const char* code) {
 }
 
 int16_t EasyGradePitchCompute(const int16_t* toggles) {
-  CheckSheetTable& t = EasyGradeSheet();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   const int sizes = std::min<int>(display::SizeListCount(), kCheckSizesMax);
   const int p = display::SizeListFind(store::DrawAttrsCurrent().size);
   if (p < 1 || p > sizes) return 1;
@@ -321,7 +321,7 @@ int16_t EasyGradePitchCompute(const int16_t* toggles) {
 }
 
 void EasyGradeSizeFlagsFill(int16_t current) {
-  CheckSheetTable& t = EasyGradeSheet();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   const int n = std::min<int>(display::SizeListCount(), kCheckSizesMax);
   if (current < 1 || current > n) return;
   bool on = false;
@@ -338,7 +338,7 @@ void EasyGradeSizeFlagsFill(int16_t current) {
 }
 
 int16_t EasyGradeSizeOrder(int16_t mode) {
-  CheckSheetTable& t = EasyGradeSheet();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   CheckSheetTable& m = EasyGradeMirror();
   const int n = std::min<int>(display::SizeListCount(), kCheckSizesMax);
   // Every position is checked before a value moves: a list position
@@ -364,18 +364,11 @@ int16_t EasyGradeSizeOrder(int16_t mode) {
   return 0;
 }
 
-namespace {
-std::array<std::array<char, 7>, kCheckSizesMax>& SizeNames() {
-  static std::array<std::array<char, 7>, kCheckSizesMax> names{};
-  return names;
-}
-}  // namespace
-
-int16_t EasyGradeSizeNamesBuild() {
+int16_t EasyGradeSizeNamesBuild(EasyGradeSizeNames& names) {
   const int n = display::SizeListCount();
   if (n < 1 || n > kCheckSizesMax) return 1;
   for (int p = 1; p <= n; ++p) {
-    std::array<char, 7>& slot = SizeNames()[static_cast<size_t>(p - 1)];
+    std::array<char, 7>& slot = names[static_cast<size_t>(p - 1)];
     slot.fill('\0');
     display::SizeListName(2, static_cast<int16_t>(p), slot.data());
     slot[6] = '\0';
@@ -383,9 +376,9 @@ int16_t EasyGradeSizeNamesBuild() {
   return 0;
 }
 
-std::string EasyGradeSizeName(int16_t position) {
+std::string EasyGradeSizeName(const EasyGradeSizeNames& names, int16_t position) {
   if (position < 1 || position > kCheckSizesMax) return {};
-  const std::array<char, 7>& slot = SizeNames()[static_cast<size_t>(position - 1)];
+  const std::array<char, 7>& slot = names[static_cast<size_t>(position - 1)];
   return std::string(slot.data(), strnlen(slot.data(), 6));
 }
 
@@ -399,7 +392,7 @@ int16_t EasyGradeDataSetIo(int16_t op, int16_t kind, const char* folder, const c
       if (grading::CheckSheetFileIo(grading::kSheetRead, kind, folder, name,
                                     grading::kEasyOrderSheet) != 0)
         return 1;
-      EasyGradeMirror() = EasyGradeSheet();
+      EasyGradeMirror() = grading::CheckSheet(grading::kEasyOrderSheet);
       return 0;
     case kDataSetTest:
       return grading::CheckSheetFileIo(grading::kSheetTest, kind, folder, name,
@@ -441,7 +434,7 @@ int16_t EasyGradeDataSetFile(int16_t mode, int16_t kind) {
   switch (mode) {
     case kDataSetNew:
       grading::CheckSheetFileRun(grading::kSheetNew, kind);
-      EasyGradeMirror() = EasyGradeSheet();
+      EasyGradeMirror() = grading::CheckSheet(grading::kEasyOrderSheet);
       return 0;
     case kDataSetSave:
       // The save as of the check sheet: the file-name list, the overwrite

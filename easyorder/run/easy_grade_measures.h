@@ -5,6 +5,7 @@
 // size-list order, and the values a size's rules start from and leave.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,9 +13,9 @@
 
 namespace easyorder {
 
-// The easy-order table (the check sheet's second table) and its mirror.
-// Values of size number s (or list position s) stand at index s - 1.
-grading::CheckSheetTable& EasyGradeSheet();
+// The mirror of the easy-order table (the check sheet's second table,
+// grading::CheckSheet(grading::kEasyOrderSheet)). Values of size number s
+// (or list position s) stand at index s - 1.
 grading::CheckSheetTable& EasyGradeMirror();
 
 // ---- values of a size --------------------------------------------------------
@@ -97,11 +98,14 @@ enum EasyGradeSizeOrderMode : int16_t {
 };
 // 0; 1 when a list position has no size (nothing changed).
 int16_t EasyGradeSizeOrder(int16_t mode);
-// The 6-character centred names of the size list's sizes. 0; 1 when the
-// list holds fewer than 1 or more than 100 sizes.
-int16_t EasyGradeSizeNamesBuild();
-// The name of list position p built last ("" outside).
-std::string EasyGradeSizeName(int16_t position);
+// The 6-character centred names of the size list's sizes by list position,
+// as a screen shows them from its opening on.
+using EasyGradeSizeNames = std::array<std::array<char, 7>, grading::kCheckSizesMax>;
+// Fills `names` from the size list. 0; 1 when the list holds fewer than 1
+// or more than 100 sizes.
+int16_t EasyGradeSizeNamesBuild(EasyGradeSizeNames& names);
+// The name of list position p in `names` ("" outside).
+std::string EasyGradeSizeName(const EasyGradeSizeNames& names, int16_t position);
 
 // ---- data sets ---------------------------------------------------------------
 

@@ -40,8 +40,6 @@ constexpr int16_t kOwnerSeamLine = 21;
 constexpr int16_t kOwnerNotchMark = 33;
 constexpr int kShortLine = 3;
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 // ---- the lines -----------------------------------------------------------------
 
 int EditorCount() { return EasyGradeEditorLineCount(); }
@@ -67,15 +65,16 @@ void LineRun(int n) {
   const std::string text = Lines().get(n);
   if (text.empty()) return;
   if (EasyGradeRuleLineRun(text.data(), static_cast<int16_t>(text.size())) == 0) return;
-  S().run.error = 1;
-  if (S().run.failedLine == 0) S().run.failedLine = static_cast<int16_t>(n);
+  EasyGradeStateGet().run.error = 1;
+  if (EasyGradeStateGet().run.failedLine == 0)
+    EasyGradeStateGet().run.failedLine = static_cast<int16_t>(n);
 }
 
 void LinesRun(int first, int last) {
   for (int n = first; n <= last; ++n) LineRun(n);
 }
 
-int16_t BasePosition() { return display::SizeListFind(S().baseSize); }
+int16_t BasePosition() { return display::SizeListFind(EasyGradeStateGet().baseSize); }
 
 void SizeSet(int16_t size) { store::DrawAttrsCurrent().size = size; }
 
@@ -86,28 +85,29 @@ int16_t ElementCount() {
 // The copies of the run position's size, their seam allowances and notch
 // marks; the base size is current again afterwards.
 void SizeCopiesMake() {
-  SizeSet(display::SizeListEntry(S().run.position));
+  SizeSet(display::SizeListEntry(EasyGradeStateGet().run.position));
   const int16_t before = ElementCount();
-  if (EasyGradeSizesBuild() != 0) S().run.error = 1;
+  if (EasyGradeSizesBuild() != 0) EasyGradeStateGet().run.error = 1;
   EasyGradeSeamsNotchesRebuild();
   // What this size got (copies, seam lines, marks) is what the end
   // screen's undo may take back.
   for (int16_t n = static_cast<int16_t>(before + 1); n > before && n <= ElementCount(); ++n)
-    S().run.madeSinceStart.push_back(n);
-  SizeSet(S().baseSize);
+    EasyGradeStateGet().run.madeSinceStart.push_back(n);
+  SizeSet(EasyGradeStateGet().baseSize);
   store::Input().SizeBarSet(kSizeBarRecount);
 }
 
 // A size's run ends: its values are kept and its copies made.
 void SizeFinish() {
-  EasyGradeMeasuresStore(S().run.position);
+  EasyGradeMeasuresStore(EasyGradeStateGet().run.position);
   SizeCopiesMake();
 }
 
 int16_t FirstChosen() {
   const int n = std::min<int>(display::SizeListCount(), kRunSizesMax);
   for (int p = 1; p <= n; ++p)
-    if (S().run.chosen[static_cast<size_t>(p - 1)] != 0) return static_cast<int16_t>(p);
+    if (EasyGradeStateGet().run.chosen[static_cast<size_t>(p - 1)] != 0)
+      return static_cast<int16_t>(p);
   return 0;
 }
 
@@ -120,12 +120,13 @@ void Report() {
     gChecked = false;
     return;
   }
-  if (S().run.error == 0 && S().active == kRunIdle) {
+  if (EasyGradeStateGet().run.error == 0 && EasyGradeStateGet().active == kRunIdle) {
     store::Input().MessageBoxShow(EasyGradeLine("egproc6", 1).c_str(), "INFO",
                                   platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
-  } else if (S().run.error == 1) {
+  } else if (EasyGradeStateGet().run.error == 1) {
     char text[40];
-    std::snprintf(text, sizeof text, " Error Step = %d ", static_cast<int>(S().run.failedLine));
+    std::snprintf(text, sizeof text, " Error Step = %d ",
+                  static_cast<int>(EasyGradeStateGet().run.failedLine));
     store::Input().MessageBoxShow(text, EasyGradeLine("egproc6", 2).c_str(),
                                   platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
   }
@@ -136,70 +137,71 @@ int16_t AllSizes() {
     gChecked = true;
     return 0;
   }
-  S().markDisplay = 1;
-  S().run.lineCount = static_cast<int16_t>(Lines().count());
-  if (S().run.lineCount <= 0) {
-    S().active = kRunIdle;
+  EasyGradeStateGet().markDisplay = 1;
+  EasyGradeStateGet().run.lineCount = static_cast<int16_t>(Lines().count());
+  if (EasyGradeStateGet().run.lineCount <= 0) {
+    EasyGradeStateGet().active = kRunIdle;
     return 1;
   }
   HeapSave();
   const int16_t base = BasePosition();
   const int n = std::min<int>(display::SizeListCount(), kRunSizesMax);
   for (int16_t p = 1; p <= n; ++p) {
-    if (p != base && S().run.chosen[static_cast<size_t>(p - 1)] == 0) continue;
+    if (p != base && EasyGradeStateGet().run.chosen[static_cast<size_t>(p - 1)] == 0) continue;
     HeapRestore();
-    S().run.position = p;
+    EasyGradeStateGet().run.position = p;
     SizeSet(display::SizeListEntry(p));
     EasyGradeMeasuresLoad(p);
-    S().active = kRunAll;
-    LinesRun(1, S().run.lineCount);
+    EasyGradeStateGet().active = kRunAll;
+    LinesRun(1, EasyGradeStateGet().run.lineCount);
     EasyGradeMeasuresStore(p);
     if (p != base) SizeCopiesMake();
-    SizeSet(S().baseSize);
+    SizeSet(EasyGradeStateGet().baseSize);
     store::Input().SizeBarSet(kSizeBarRecount);
   }
   HeapRestore();
-  S().active = kRunIdle;
+  EasyGradeStateGet().active = kRunIdle;
   return 0;
 }
 
 int16_t StepStart() {
-  S().markDisplay = 0;
+  EasyGradeStateGet().markDisplay = 0;
   EasyGradeWindowsShow(kWindowsShowSome, 0);
   const int16_t p = FirstChosen();
   if (p == 0) return 0;
-  S().run.position = p;
+  EasyGradeStateGet().run.position = p;
   EasyGradeMeasuresLoad(p);
-  S().active = kRunStepping;
+  EasyGradeStateGet().active = kRunStepping;
   Lines().select(1);
   return 0;
 }
 
 int16_t FirstLines() {
-  S().markDisplay = 0;
-  if (S().run.lineLimit <= 0) return 1;
+  EasyGradeStateGet().markDisplay = 0;
+  if (EasyGradeStateGet().run.lineLimit <= 0) return 1;
   EasyGradeWindowsShow(kWindowsShowSome, 0);
   HeapSave();
   const int16_t p = FirstChosen();
   if (p != 0) {
     HeapRestore();
-    S().run.position = p;
+    EasyGradeStateGet().run.position = p;
     EasyGradeMeasuresLoad(p);
-    S().active = kRunFirstLines;
-    S().run.lineCount = static_cast<int16_t>(Lines().count());
-    LinesRun(1, std::min<int>(S().run.lineLimit, S().run.lineCount));
-    Lines().select(S().run.lineLimit + 1);
-    S().active = kRunStepping;
+    EasyGradeStateGet().active = kRunFirstLines;
+    EasyGradeStateGet().run.lineCount = static_cast<int16_t>(Lines().count());
+    LinesRun(1,
+             std::min<int>(EasyGradeStateGet().run.lineLimit, EasyGradeStateGet().run.lineCount));
+    Lines().select(EasyGradeStateGet().run.lineLimit + 1);
+    EasyGradeStateGet().active = kRunStepping;
   }
   HeapRestore();
   return 0;
 }
 
 int16_t Start() {
-  if (S().active > kRunIdle) return 1;
+  if (EasyGradeStateGet().active > kRunIdle) return 1;
   const int16_t choice = EasyGradeRunScreen();
   EasyGradeDifferencesSet();
-  S().run.outputs.clear();
+  EasyGradeStateGet().run.outputs.clear();
   int16_t result = 0;
   switch (choice) {
     case kRunChoiceAll: result = AllSizes(); break;
@@ -212,7 +214,7 @@ int16_t Start() {
 }
 
 int16_t Step() {
-  if (S().active != kRunStepping) {
+  if (EasyGradeStateGet().active != kRunStepping) {
     store::Beep(1);
     return 1;
   }
@@ -222,15 +224,15 @@ int16_t Step() {
   // do not end the step.
   for (int guard = 0; guard <= count; ++guard) {
     HeapRestore();
-    S().run.error = 0;
-    S().run.failedLine = 0;
+    EasyGradeStateGet().run.error = 0;
+    EasyGradeStateGet().run.failedLine = 0;
     const int n = std::max(Lines().caret(), 1);
     const std::string text = Lines().get(n);
     LineRun(n);
     Lines().select(n + 1);
     if (n >= count) {
       SizeFinish();
-      S().active = kRunIdle;
+      EasyGradeStateGet().active = kRunIdle;
       display::StatusLineDraw();
       break;
     }
@@ -241,14 +243,14 @@ int16_t Step() {
 }
 
 int16_t Rest() {
-  if (S().active != kRunStepping) {
+  if (EasyGradeStateGet().active != kRunStepping) {
     store::Beep(1);
     return 1;
   }
   const int count = Lines().count();
   LinesRun(std::max(Lines().caret(), 1), count);
   SizeFinish();
-  S().active = kRunIdle;
+  EasyGradeStateGet().active = kRunIdle;
   Lines().select(count + 1);
   display::StatusLineDraw();
   return 0;
@@ -273,7 +275,7 @@ int16_t EasyGradeRuleRun(int16_t mode) {
 }
 
 int16_t EasyGradePointCheck() {
-  const EasyGradeState& s = S();
+  const EasyGradeState& s = EasyGradeStateGet();
   const int stored = std::clamp<int>(s.storedCount, 0, static_cast<int>(s.points.size()));
   // Every distinct number in table order, negative when some point makes it
   // a main point; however many there are.
@@ -307,7 +309,7 @@ int16_t EasyGradePointCheck() {
 }
 
 int16_t EasyGradeSizesBuild() {
-  EasyGradeState& s = S();
+  EasyGradeState& s = EasyGradeStateGet();
   EasyGradeMirrorPointsFollow();
   if (s.links.empty()) {
     EasyGradeMirrorPointsDrop();

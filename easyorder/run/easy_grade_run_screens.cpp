@@ -33,8 +33,6 @@ namespace easyorder {
 
 namespace {
 
-EasyGradeState& S() { return EasyGradeStateGet(); }
-
 constexpr int16_t kItemAppend = 1;   // PanelItemAdd
 constexpr int16_t kDialogStart = 0;  // PanelsReset
 constexpr int16_t kWheelUp = 29001;
@@ -96,20 +94,20 @@ enum RunPanel : int16_t {
 
 // The sizes (ten a page) and their paging at the left, the rule set at the
 // right above the run buttons, the lines to run first under the sizes.
-void RunScreenBuild(int16_t first, int16_t count) {
+void RunScreenBuild(const EasyGradeSizeNames& names, int16_t first, int16_t count) {
   Place(480, 470, EasyGradeLine("egexecdsp1", 1));
   Label(kRLabels, 1, 2, EasyGradeLine("egexecdsp1", 2));
   const int16_t current = display::SizeListFind(store::DrawAttrsCurrent().size);
   std::vector<int16_t> states;
   for (int16_t k = 0; k < kShownSizes && first + k <= count; ++k) {
     const int16_t p = static_cast<int16_t>(first + k);
-    std::string name = EasyGradeSizeName(p);
+    std::string name = EasyGradeSizeName(names, p);
     name.resize(kSizeNameWidth, ' ');
     display::PanelLayoutSet(static_cast<int16_t>(2 + k), 2, 0, 1, 15,
                             p == current ? kCurrentColour : kPlainColour);
     display::PanelItemAdd(kItemAppend, kRSizes, 0, 0, 0, kSizeNameWidth, name.c_str(),
                           kSizeNameWidth);
-    states.push_back(S().run.chosen[static_cast<size_t>(p - 1)] != 0 ? 1 : 0);
+    states.push_back(EasyGradeStateGet().run.chosen[static_cast<size_t>(p - 1)] != 0 ? 1 : 0);
   }
   if (!states.empty())
     display::PanelChoicesDefine(kRSizes, display::kPanelToggle, -1, 0, nullptr, states.data());
@@ -126,7 +124,7 @@ void RunScreenBuild(int16_t first, int16_t count) {
   Buttons(kRButtons, 12, 14, 1, 24, modes);
   Label(kRLabels, 14, 2, EasyGradeLine("egexecdsp1", 10));
   display::PanelChoicesDefine(kRLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
-  const float limit = S().run.lineLimit;
+  const float limit = EasyGradeStateGet().run.lineLimit;
   display::PanelLayoutSet(15, 2, 1, 1, 15, kTextColour);
   display::PanelNumbersDefine(kRStep, 1, 6, &limit);
 }
@@ -136,18 +134,18 @@ void RunScreenRead(int16_t first, int16_t count) {
   int16_t n = 0, changed = 0;
   if (display::PanelValuesGet(kRSizes, states, &n, &changed) == 0)
     for (int16_t k = 0; k < n && k < kShownSizes && first + k <= count; ++k)
-      S().run.chosen[static_cast<size_t>(first + k - 1)] = states[k] != 0 ? 1 : 0;
+      EasyGradeStateGet().run.chosen[static_cast<size_t>(first + k - 1)] = states[k] != 0 ? 1 : 0;
   float limit = 0;
   if (display::PanelValuesGet(kRStep, &limit, &n, &changed) == 0 && n >= 1)
-    S().run.lineLimit = static_cast<int16_t>(std::clamp(limit, 0.0f, 32000.0f));
+    EasyGradeStateGet().run.lineLimit = static_cast<int16_t>(std::clamp(limit, 0.0f, 32000.0f));
 }
 
-int16_t RunScreenPanels() {
+int16_t RunScreenPanels(const EasyGradeSizeNames& names) {
   const int16_t count = static_cast<int16_t>(std::min<int>(display::SizeListCount(), kRunSizesMax));
   int16_t first = 1;
   for (;;) {
     first = std::max<int16_t>(1, std::min<int16_t>(first, count - kShownSizes + 1));
-    RunScreenBuild(first, count);
+    RunScreenBuild(names, first, count);
     const Answer a = Wait();
     if (a.panel == 0 && a.item == 0 && a.code == 0) return kRunCancelled;
     RunScreenRead(first, count);
@@ -182,7 +180,9 @@ int16_t EndScreenPanels() {
   }
 }
 
-void SheetTitleClear() { std::memset(EasyGradeSheet().title, 0, grading::kCheckTitleBytes); }
+void SheetTitleClear() {
+  std::memset(grading::CheckSheet(grading::kEasyOrderSheet).title, 0, grading::kCheckTitleBytes);
+}
 
 // ---- value table -------------------------------------------------------------------------
 
@@ -262,24 +262,26 @@ void EasyGradeRunScreenRunnerSet(EasyGradeRunScreenRunner runner) { gRunRunner =
 void EasyGradeEndScreenRunnerSet(EasyGradeEndScreenRunner runner) { gEndRunner = runner; }
 
 int16_t EasyGradeRunScreen() {
-  EasyGradeSizeNamesBuild();
-  S().run.error = 0;
-  S().run.failedLine = 0;
-  store::DrawAttrsCurrent().size = S().baseSize;
-  S().run.chosen.fill(0);
-  S().run.lineLimit = 0;
+  EasyGradeSizeNames names{};
+  EasyGradeSizeNamesBuild(names);
+  EasyGradeStateGet().run.error = 0;
+  EasyGradeStateGet().run.failedLine = 0;
+  store::DrawAttrsCurrent().size = EasyGradeStateGet().baseSize;
+  EasyGradeStateGet().run.chosen.fill(0);
+  EasyGradeStateGet().run.lineLimit = 0;
   EasyGradeWorkStart();
-  const int16_t choice = gRunRunner != nullptr ? gRunRunner(S().run) : RunScreenPanels();
+  const int16_t choice =
+      gRunRunner != nullptr ? gRunRunner(EasyGradeStateGet().run) : RunScreenPanels(names);
   if (choice == kRunCancelled) return kRunCancelled;
-  EasyGradePointsRebind(S().baseSize);
+  EasyGradePointsRebind(EasyGradeStateGet().baseSize);
   return choice;
 }
 
 int16_t EasyGradeEndScreen() {
   EasyGradeSnapshotWrite("gradtemp");
   EasyGradeSnapshotWrite("$$temp");
-  S().resume = 1;
-  if (S().active > 1) store::DrawAttrsCurrent().size = S().baseSize;
+  EasyGradeStateGet().resume = 1;
+  if (EasyGradeStateGet().active > 1) store::DrawAttrsCurrent().size = EasyGradeStateGet().baseSize;
   const int16_t choice = gEndRunner != nullptr ? gEndRunner() : EndScreenPanels();
   switch (choice) {
     case kEndFinish: SheetTitleClear(); return 1;
@@ -290,18 +292,19 @@ int16_t EasyGradeEndScreen() {
     case kEndUndo:
       // Only what the runs made since easy-order grading started goes:
       // graded sizes the pattern had before stay.
-      for (auto it = S().run.madeSinceStart.rbegin(); it != S().run.madeSinceStart.rend(); ++it)
+      for (auto it = EasyGradeStateGet().run.madeSinceStart.rbegin();
+           it != EasyGradeStateGet().run.madeSinceStart.rend(); ++it)
         store::ElementDelete(1, *it);
-      S().run.madeSinceStart.clear();
-      S().run.outputs.clear();
-      S().markDisplay = 1;
-      S().active = 1;
+      EasyGradeStateGet().run.madeSinceStart.clear();
+      EasyGradeStateGet().run.outputs.clear();
+      EasyGradeStateGet().markDisplay = 1;
+      EasyGradeStateGet().active = 1;
       EasyGradeVariablesFromItems();
       EasyGradePointMarkDraw(kMarksAll, 0, 0);
       return 0;
     case kEndContinue:
       EasyGradeVariablesFromItems();
-      S().active = 1;
+      EasyGradeStateGet().active = 1;
       return 0;
     default: return 0;
   }

@@ -65,15 +65,17 @@ class Measures : public EasyGradeTest {
     std::vector<uint8_t> record(grading::kCheckItemBytes, 0);
     int16_t mark = 1;
     EXPECT_EQ(EasyGradeItemOp(kItemInsert, &kind, &mark, n, c, record.data(), 0), kItemDone);
-    for (int r = 0; r < EasyGradeSheet().itemCount; ++r)
-      if (std::memcmp(EasyGradeSheet().tags[r], c, 8) == 0) return static_cast<int16_t>(r + 1);
+    for (int r = 0; r < grading::CheckSheet(grading::kEasyOrderSheet).itemCount; ++r)
+      if (std::memcmp(grading::CheckSheet(grading::kEasyOrderSheet).tags[r], c, 8) == 0)
+        return static_cast<int16_t>(r + 1);
     return 0;
   }
   static int16_t RuleRun(const std::string& line) {
     return EasyGradeRuleLineRun(line.data(), static_cast<int16_t>(line.size()));
   }
-  static float& Value(int item, int size) { return EasyGradeSheet().values[item][size - 1]; }
-  static EasyGradeState& S() { return EasyGradeStateGet(); }
+  static float& Value(int item, int size) {
+    return grading::CheckSheet(grading::kEasyOrderSheet).values[item][size - 1];
+  }
 };
 
 TEST_F(Measures, DifferenceItemsLoadTheirStepFromTheBaseAndAreNeverStored) {
@@ -83,12 +85,12 @@ TEST_F(Measures, DifferenceItemsLoadTheirStepFromTheBaseAndAreNeverStored) {
   Value(0, 44) = 72;
   Value(1, 44) = 5;  // H has nothing at the base size: plain values
   EasyGradeDifferencesSet();
-  EXPECT_EQ(S().run.differences[0], 1);
-  EXPECT_EQ(S().run.differences[1], 0);
+  EXPECT_EQ(EasyGradeStateGet().run.differences[0], 1);
+  EXPECT_EQ(EasyGradeStateGet().run.differences[1], 0);
   EasyGradeMeasuresLoad(4);  // size 44
-  EXPECT_FLOAT_EQ(S().ruleValues[0], 2.0f);
-  EXPECT_FLOAT_EQ(S().ruleValues[1], 5.0f);
-  EXPECT_STREQ(S().variables[0].tag, "W");
+  EXPECT_FLOAT_EQ(EasyGradeStateGet().ruleValues[0], 2.0f);
+  EXPECT_FLOAT_EQ(EasyGradeStateGet().ruleValues[1], 5.0f);
+  EXPECT_STREQ(EasyGradeStateGet().variables[0].tag, "W");
   // The rules change both; only the plain item goes back.
   ASSERT_EQ(RuleRun("W = W + 10"), 0);
   ASSERT_EQ(RuleRun("H = 81"), 0);
@@ -96,8 +98,9 @@ TEST_F(Measures, DifferenceItemsLoadTheirStepFromTheBaseAndAreNeverStored) {
   EXPECT_FLOAT_EQ(Value(0, 43), 70);
   EXPECT_FLOAT_EQ(Value(0, 44), 72);
   EXPECT_FLOAT_EQ(Value(1, 44), 81);
-  EXPECT_NE(EasyGradeTableRow(S().variables[1], false).find("  81.00"), std::string::npos)
-      << EasyGradeTableRow(S().variables[1], false);
+  EXPECT_NE(EasyGradeTableRow(EasyGradeStateGet().variables[1], false).find("  81.00"),
+            std::string::npos)
+      << EasyGradeTableRow(EasyGradeStateGet().variables[1], false);
   // A position without a size loads and stores nothing.
   Value(1, 44) = 6;
   EXPECT_EQ(EasyGradeMeasuresStore(9), 1);
@@ -120,7 +123,8 @@ TEST_F(Measures, AnInsertGoesAfterItsKindInBothTablesWithItsValuesZero) {
   Value(2, 41) = 9;  // D's value moves down with it
   EasyGradeMirror().values[2][40] = 9;
   EXPECT_EQ(Add(3, "C", "C"), 3);
-  for (const CheckSheetTable* t : {&EasyGradeSheet(), &EasyGradeMirror()}) {
+  for (const CheckSheetTable* t :
+       {&grading::CheckSheet(grading::kEasyOrderSheet), &EasyGradeMirror()}) {
     EXPECT_EQ(t->itemCount, 4);
     EXPECT_EQ(std::string(t->tags[2], 1), "C");
     EXPECT_EQ(t->kinds[2], 3);
@@ -150,18 +154,18 @@ TEST_F(Measures, ReorderSortsByKindAndOrderNumber) {
   // Rows are Y, Z (kind 0), X (kind 1); numbers give Z before Y.
   const int16_t numbers[3] = {2, 1, 1};
   EXPECT_EQ(EasyGradeItemsReorder(kReorderSort, numbers), 0);
-  EXPECT_EQ(std::string(EasyGradeSheet().tags[0], 1), "Z");
-  EXPECT_EQ(std::string(EasyGradeSheet().tags[1], 1), "Y");
+  EXPECT_EQ(std::string(grading::CheckSheet(grading::kEasyOrderSheet).tags[0], 1), "Z");
+  EXPECT_EQ(std::string(grading::CheckSheet(grading::kEasyOrderSheet).tags[1], 1), "Y");
   EXPECT_EQ(std::string(EasyGradeMirror().tags[2], 1), "X");
   const int16_t marked[3] = {1, 0, 1};
   EXPECT_EQ(EasyGradeItemsReorder(kReorderDelete, marked), 0);
-  EXPECT_EQ(EasyGradeSheet().itemCount, 1);
-  EXPECT_EQ(std::string(EasyGradeSheet().tags[0], 1), "Y");
+  EXPECT_EQ(grading::CheckSheet(grading::kEasyOrderSheet).itemCount, 1);
+  EXPECT_EQ(std::string(grading::CheckSheet(grading::kEasyOrderSheet).tags[0], 1), "Y");
 }
 
 TEST_F(Measures, PitchesStepOverTheFlaggedPositionsOnly) {
   Add(0, "Waist", "W");
-  CheckSheetTable& t = EasyGradeSheet();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   t.pitchBases[0] = 80;
   t.pitchSteps[0] = 2;
   for (int p : {2, 3, 5}) t.sizeFlags[p - 1] = 1;
@@ -182,7 +186,7 @@ TEST_F(Measures, PitchesStepOverTheFlaggedPositionsOnly) {
 
 TEST_F(Measures, TheFlagFillReachesTheCurrentSizeFromBothEnds) {
   Sizes(1, 10);
-  CheckSheetTable& t = EasyGradeSheet();
+  CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   t.sizeFlags[0] = t.sizeFlags[7] = 1;
   EasyGradeSizeFlagsFill(4);
   for (int p = 1; p <= 10; ++p) EXPECT_EQ(t.sizeFlags[p - 1], p <= 8 ? 1 : 0) << p;
@@ -193,14 +197,15 @@ TEST_F(Measures, ValuesSwitchToListOrderAndBack) {
   Add(0, "Waist", "W");
   Value(0, 42) = 66;
   ASSERT_EQ(EasyGradeSizeOrder(kOrderToList), 0);
-  EXPECT_FLOAT_EQ(EasyGradeSheet().values[0][1], 66);
+  EXPECT_FLOAT_EQ(grading::CheckSheet(grading::kEasyOrderSheet).values[0][1], 66);
   EXPECT_FLOAT_EQ(EasyGradeMirror().values[0][41], 66);
-  EasyGradeSheet().values[0][1] = 67;  // typed on the sheet
+  grading::CheckSheet(grading::kEasyOrderSheet).values[0][1] = 67;  // typed on the sheet
   ASSERT_EQ(EasyGradeSizeOrder(kOrderToSizes), 0);
   EXPECT_FLOAT_EQ(Value(0, 42), 67);
-  EXPECT_FLOAT_EQ(EasyGradeSheet().values[0][1], 0);
-  EXPECT_EQ(EasyGradeSizeNamesBuild(), 0);
-  std::string name = EasyGradeSizeName(2);
+  EXPECT_FLOAT_EQ(grading::CheckSheet(grading::kEasyOrderSheet).values[0][1], 0);
+  EasyGradeSizeNames names{};
+  EXPECT_EQ(EasyGradeSizeNamesBuild(names), 0);
+  std::string name = EasyGradeSizeName(names, 2);
   EXPECT_EQ(name.size(), 6u);
   EXPECT_NE(name.find("S42"), std::string::npos);
 }
@@ -210,7 +215,8 @@ TEST_F(Measures, ValuesSwitchToListOrderAndBack) {
 TEST_F(Measures, TheExportHasEveryItemAndTheListPositionsWithValues) {
   Add(0, "Waist", "W");
   Add(3, "Front", "F");
-  ASSERT_EQ(EasyGradeSizeNamesBuild(), 0);
+  EasyGradeSizeNames names{};
+  ASSERT_EQ(EasyGradeSizeNamesBuild(names), 0);
   // By list position, as the sheet holds them: W at 1 and 5, F at 2; the
   // current size 43 is position 3.
   Value(0, 1) = 70;
@@ -219,7 +225,7 @@ TEST_F(Measures, TheExportHasEveryItemAndTheListPositionsWithValues) {
   Value(1, 4) = 0.00005f;  // too small to count
   std::remove("ZOR2EXCL.PRM");
   platform::ui::ScriptAppend("box OK\n");  // no converter beside the test
-  EXPECT_EQ(EasyGradeSheetExport(), 1);
+  EXPECT_EQ(EasyGradeSheetExport(names), 1);
   platform::ui::ScriptLogTake();
   std::ifstream in("ZOR2EXCL.PRM", std::ios::binary);
   std::map<std::string, std::string> cells;
@@ -253,9 +259,9 @@ class DataSets : public Measures {
 };
 
 TEST_F(DataSets, AnEmptySetIsItsHeaderFlagsAndClosingShort) {
-  EasyGradeSheet().sizeCount = 100;
-  std::memcpy(EasyGradeSheet().title, "EMPTY       ", 12);
-  EasyGradeSheet().sizeFlags[4] = 1;
+  grading::CheckSheet(grading::kEasyOrderSheet).sizeCount = 100;
+  std::memcpy(grading::CheckSheet(grading::kEasyOrderSheet).title, "EMPTY       ", 12);
+  grading::CheckSheet(grading::kEasyOrderSheet).sizeFlags[4] = 1;
   ASSERT_EQ(EasyGradeDataSetIo(kDataSetWrite, 4, folder_.c_str(), "EMPTY"), 0);
   const std::vector<uint8_t> b = Bytes(Path("EMPTY"));
   ASSERT_GE(b.size(), 222u);
@@ -266,21 +272,21 @@ TEST_F(DataSets, AnEmptySetIsItsHeaderFlagsAndClosingShort) {
   EXPECT_EQ(Short(b, 20 + 2 * 4), 1);
   EXPECT_EQ(Short(b, 220), 0);  // the closing short
   EXPECT_FALSE(fs::exists(Path("$$egtan")));
-  EasyGradeSheet().itemCount = 3;
+  grading::CheckSheet(grading::kEasyOrderSheet).itemCount = 3;
   ASSERT_EQ(EasyGradeDataSetIo(kDataSetRead, 4, folder_.c_str(), "EMPTY"), 0);
-  EXPECT_EQ(EasyGradeSheet().itemCount, 0);
+  EXPECT_EQ(grading::CheckSheet(grading::kEasyOrderSheet).itemCount, 0);
   EXPECT_EQ(EasyGradeMirror().sizeFlags[4], 1);
 }
 
 // The byte layout read by Python's struct from the offsets as the data set
 // is described, not by our codec.
 TEST_F(DataSets, PythonReadsTheLayoutOfASetWithTwoItems) {
-  EasyGradeSheet().sizeCount = 100;
-  std::memcpy(EasyGradeSheet().title, "COAT        ", 12);
+  grading::CheckSheet(grading::kEasyOrderSheet).sizeCount = 100;
+  std::memcpy(grading::CheckSheet(grading::kEasyOrderSheet).title, "COAT        ", 12);
   Add(0, "Waist", "W");
   Add(2, "Back", "BK");
-  EasyGradeSheet().pitchBases[0] = 70;
-  EasyGradeSheet().pitchSteps[0] = 2;
+  grading::CheckSheet(grading::kEasyOrderSheet).pitchBases[0] = 70;
+  grading::CheckSheet(grading::kEasyOrderSheet).pitchSteps[0] = 2;
   Value(0, 43) = 70.5f;
   Value(1, 100) = -3;
   grading::CheckSheetItemRecords().records[1][21] = 0x5a;  // the last byte a kind-2 head keeps
@@ -320,7 +326,7 @@ print(marker, name, n, m, kinds, marks, [x.strip() for x in names], [c.strip() f
 }
 
 TEST_F(DataSets, ShortOrOverlargeFilesLeaveTheTableAsItWas) {
-  EasyGradeSheet().sizeCount = 100;
+  grading::CheckSheet(grading::kEasyOrderSheet).sizeCount = 100;
   Add(0, "Waist", "W");
   Add(2, "Back", "BK");
   Value(0, 43) = 70;
@@ -346,7 +352,7 @@ TEST_F(DataSets, ShortOrOverlargeFilesLeaveTheTableAsItWas) {
         .write(reinterpret_cast<const char*>(c.bytes.data()),
                static_cast<std::streamsize>(c.bytes.size()));
     EXPECT_EQ(EasyGradeDataSetIo(kDataSetRead, 4, folder_.c_str(), "BAD"), 1);
-    EXPECT_EQ(EasyGradeSheet().itemCount, 2);
+    EXPECT_EQ(grading::CheckSheet(grading::kEasyOrderSheet).itemCount, 2);
     EXPECT_FLOAT_EQ(Value(0, 43), 71);
   }
   ASSERT_EQ(EasyGradeDataSetIo(kDataSetRead, 4, folder_.c_str(), "GOOD"), 0);
@@ -357,7 +363,7 @@ TEST_F(DataSets, ShortOrOverlargeFilesLeaveTheTableAsItWas) {
 // Seeded mutations of a good set: every read either takes a whole table
 // within bounds or leaves the one in memory as it was.
 TEST_F(DataSets, MutatedSetsAreReadWholeOrNotAtAll) {
-  EasyGradeSheet().sizeCount = 100;
+  grading::CheckSheet(grading::kEasyOrderSheet).sizeCount = 100;
   Add(0, "Waist", "W");
   Add(6, "Seam", "NS");
   ASSERT_EQ(EasyGradeDataSetIo(kDataSetWrite, 4, folder_.c_str(), "SEED"), 0);
@@ -372,20 +378,22 @@ TEST_F(DataSets, MutatedSetsAreReadWholeOrNotAtAll) {
     std::ofstream(Path("MUT"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    EasyGradeSheet().itemCount = 2;
-    const CheckSheetTable before = EasyGradeSheet();
+    grading::CheckSheet(grading::kEasyOrderSheet).itemCount = 2;
+    const CheckSheetTable before = grading::CheckSheet(grading::kEasyOrderSheet);
     if (EasyGradeDataSetIo(kDataSetRead, 4, folder_.c_str(), "MUT") != 0) {
-      EXPECT_EQ(std::memcmp(&before, &EasyGradeSheet(), sizeof before), 0) << round;
+      EXPECT_EQ(std::memcmp(&before, &grading::CheckSheet(grading::kEasyOrderSheet), sizeof before),
+                0)
+          << round;
     } else {
-      EXPECT_GE(EasyGradeSheet().itemCount, 0);
-      EXPECT_LE(EasyGradeSheet().itemCount, grading::kCheckItemsMax);
-      EXPECT_LE(EasyGradeSheet().sizeCount, grading::kCheckSizesMax);
+      EXPECT_GE(grading::CheckSheet(grading::kEasyOrderSheet).itemCount, 0);
+      EXPECT_LE(grading::CheckSheet(grading::kEasyOrderSheet).itemCount, grading::kCheckItemsMax);
+      EXPECT_LE(grading::CheckSheet(grading::kEasyOrderSheet).sizeCount, grading::kCheckSizesMax);
     }
   }
 }
 
 TEST_F(DataSets, AFailedWriteKeepsTheOldFile) {
-  EasyGradeSheet().sizeCount = 100;
+  grading::CheckSheet(grading::kEasyOrderSheet).sizeCount = 100;
   Add(0, "Waist", "W");
   ASSERT_EQ(EasyGradeDataSetIo(kDataSetWrite, 4, folder_.c_str(), "KEEP"), 0);
   const std::vector<uint8_t> before = Bytes(Path("KEEP"));

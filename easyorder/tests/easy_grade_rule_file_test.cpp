@@ -149,7 +149,8 @@ TEST_F(RuleFile, ReadingAddsTemplatesWithTheirEndsOnTheFilesPoints) {
   EasyGradeReset(kResetKeepWork);
   EasyGradeStateGet().ruleFileNumber = 1;
   ASSERT_EQ(EasyGradeRuleFileIo(kRuleFileRead, "", "coat"), 0);
-  ASSERT_EQ(EasyGradeRuleFileIo(kRuleFileRead, "", "coat"), 0) << "a second file adds";
+  RuleFileCounts counts;
+  ASSERT_EQ(EasyGradeRuleFileIo(kRuleFileRead, "", "coat", &counts), 0) << "a second file adds";
   const EasyGradeState& s = EasyGradeStateGet();
   ASSERT_EQ(s.templatePieces.size(), 2u);
   ASSERT_EQ(s.templateElements.size(), 4u);
@@ -165,7 +166,6 @@ TEST_F(RuleFile, ReadingAddsTemplatesWithTheirEndsOnTheFilesPoints) {
   EXPECT_EQ(e.start, 5);
   EXPECT_EQ(e.end, 6);
   EXPECT_EQ(e.piece, 2);
-  const RuleFileCounts& counts = RuleFileLastCounts();
   EXPECT_EQ(counts.pieces, 1);
   EXPECT_EQ(counts.elements, 2);
   EXPECT_EQ(counts.points, 3);
@@ -210,7 +210,7 @@ TEST_F(RuleFile, ItemsMergeByTagAndOnlyASizeInRangeBecomesTheFilesBaseSize) {
   Write(second, "second");
   ASSERT_EQ(EasyGradeRuleFileIo(kRuleFileRead, "", "first"), 0);
   ASSERT_EQ(EasyGradeRuleFileIo(kRuleFileRead, "", "second"), 0);
-  const grading::CheckSheetTable& t = EasyGradeSheet();
+  const grading::CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   ASSERT_EQ(t.itemCount, 2);
   EXPECT_EQ(std::string(t.names[0], 9), "Waist two") << "the second file's name";
   EXPECT_EQ(std::string(t.tags[0], 5), "WAIST");
@@ -349,7 +349,7 @@ TEST_F(RuleFile, AVersionFiveDataFilePutsItsNineSizesInTheDecadeOfTheCurrentSize
   EXPECT_EQ(s.sizeList[40], 11) << "list entry 41";
   EXPECT_EQ(s.sizeList[48], 19) << "list entry 49";
   EXPECT_EQ(s.sizeList[49], 0);
-  const grading::CheckSheetTable& t = EasyGradeSheet();
+  const grading::CheckSheetTable& t = grading::CheckSheet(grading::kEasyOrderSheet);
   EXPECT_EQ(t.itemCount, 1) << "up to the first empty name";
   EXPECT_EQ(std::string(t.tags[0]), "s1");
   EXPECT_EQ(t.values[0][42], 72);

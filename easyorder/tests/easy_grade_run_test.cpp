@@ -76,10 +76,9 @@ class RuleRun : public EasyGradeTest {
     display::SizeListBuild(0);
     EasyGradeTest::TearDown();
   }
-  static EasyGradeState& S() { return EasyGradeStateGet(); }
   static void Number(PointF at, int16_t number) {
-    for (int16_t i = 1; i <= S().storedCount; ++i) {
-      const EasyGradePoint& p = S().points[static_cast<size_t>(i - 1)];
+    for (int16_t i = 1; i <= EasyGradeStateGet().storedCount; ++i) {
+      const EasyGradePoint& p = EasyGradeStateGet().points[static_cast<size_t>(i - 1)];
       if (std::hypot(p.x - at.x, p.y - at.y) < 1e-3) {
         EasyGradePointArgs a;
         a.index = i;
@@ -142,7 +141,7 @@ TEST_F(RuleRun, AFullRunBuildsAGradedCopyOfEachElementInEveryChosenSize) {
   gLines = {"p2 = W, 0", "p3 = P2, 0, W"};
   gChosen = {4, 5};
   ASSERT_EQ(EasyGradeRuleRun(kRuleRunStart), 0);
-  EXPECT_EQ(S().active, kRunIdle);
+  EXPECT_EQ(EasyGradeStateGet().active, kRunIdle);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"INFO: The rules have run for the chosen sizes."}));
   EXPECT_TRUE(InSize(42).empty());
   EXPECT_EQ(InSize(SizeOf(edges_[0])), (std::vector<int16_t>{edges_[0], edges_[1]}));
@@ -165,7 +164,7 @@ TEST_F(RuleRun, AFullRunBuildsAGradedCopyOfEachElementInEveryChosenSize) {
     EXPECT_NEAR(b[1].x, 10 + w, 1e-4);
     EXPECT_NEAR(b[1].y, 8 + w, 1e-4);
   }
-  EXPECT_EQ(S().run.outputs.size(), 4u);
+  EXPECT_EQ(EasyGradeStateGet().run.outputs.size(), 4u);
   EXPECT_EQ(store::DrawAttrsCurrent().size, 43);
   // A new run cannot start while one steps; a step outside stepping beeps.
   EXPECT_EQ(EasyGradeRuleRun(kRuleRunStep), 1);
@@ -178,7 +177,7 @@ TEST_F(RuleRun, OnlyTheBaseSizeRunsTheLinesOnceAndBuildsNothing) {
   const int16_t before = store::WorkFileSlot(1).elementCount;
   ASSERT_EQ(EasyGradeRuleRun(kRuleRunStart), 0);
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, before);
-  EXPECT_FLOAT_EQ(EasyGradeSheet().values[0][42], 81);
+  EXPECT_FLOAT_EQ(grading::CheckSheet(grading::kEasyOrderSheet).values[0][42], 81);
 }
 
 TEST_F(RuleRun, ErrorsAreReportedByTheirFirstLineOrZeroForACopyFailure) {
@@ -203,7 +202,7 @@ TEST_F(RuleRun, StepsRunOneRuleEachAndFinishTheSizeAfterTheLast) {
   gChosen = {4};
   gChoice = kRunChoiceStep;
   ASSERT_EQ(EasyGradeRuleRun(kRuleRunStart), 0);
-  EXPECT_EQ(S().active, kRunStepping);
+  EXPECT_EQ(EasyGradeStateGet().active, kRunStepping);
   EXPECT_EQ(gCaret, 1);
   EXPECT_EQ(EasyGradeRuleRun(kRuleRunStart), 1);  // refused while stepping
   ASSERT_EQ(EasyGradeRuleRun(kRuleRunStep), 0);
@@ -212,7 +211,7 @@ TEST_F(RuleRun, StepsRunOneRuleEachAndFinishTheSizeAfterTheLast) {
   // rule behind them, which is the last: the size is finished.
   ASSERT_EQ(EasyGradeRuleRun(kRuleRunStep), 0);
   EXPECT_EQ(gCaret, 5);
-  EXPECT_EQ(S().active, kRunIdle);
+  EXPECT_EQ(EasyGradeStateGet().active, kRunIdle);
   EXPECT_EQ(InSize(44).size(), 2u);
   EXPECT_EQ(EasyGradeRuleRun(kRuleRunStep), 1);
 }
@@ -224,10 +223,10 @@ TEST_F(RuleRun, FirstLinesThenTheRest) {
   gChoice = kRunChoiceFirstLines;
   gLimit = 2;
   ASSERT_EQ(EasyGradeRuleRun(kRuleRunStart), 0);
-  EXPECT_EQ(S().active, kRunStepping);
+  EXPECT_EQ(EasyGradeStateGet().active, kRunStepping);
   EXPECT_EQ(gCaret, 3);
   ASSERT_EQ(EasyGradeRuleRun(kRuleRunRest), 0);
-  EXPECT_EQ(S().active, kRunIdle);
+  EXPECT_EQ(EasyGradeStateGet().active, kRunIdle);
   const std::vector<int16_t> copies = InSize(45);
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_NEAR(Geometry(copies[1])[1].y, 8 + 3, 1e-4);  // W was 2, then 3
@@ -292,7 +291,7 @@ TEST_F(RuleRun, TheUndoTakesBackOnlyWhatTheRunsMade) {
   EXPECT_EQ(InSize(44), (std::vector<int16_t>{earlier}));
   EXPECT_TRUE(InSize(45).empty());
   EXPECT_EQ(InSize(SizeOf(edges_[0])), (std::vector<int16_t>{edges_[0], edges_[1]}));
-  EXPECT_EQ(S().active, 1);
+  EXPECT_EQ(EasyGradeStateGet().active, 1);
   EasyGradeEndScreenRunnerSet(+[]() -> int16_t { return kEndFinish; });
   EXPECT_EQ(EasyGradeEndScreen(), 1);
 }

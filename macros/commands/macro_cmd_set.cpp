@@ -43,8 +43,6 @@
 namespace macros {
 namespace {
 
-store::MacroStateRecord& S() { return store::MacroState(); }
-
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kDecimalsMax = 9;
 constexpr float kDivideShortest = 0.1f;
@@ -125,8 +123,9 @@ void Result(store::ValueHandle v) { MacroLastResultSet(v); }
 // Records a point the command computed: named while recording, bound to
 // the recorded name while playing.
 void PointResult(store::ValueHandle* v) {
-  if (S().mode == store::kMacroOn && S().runState >= 0)
-    MacroRecordPick(v, S().runState == store::kMacroRecording ? kRecordPoint : kRecordResultPoint);
+  if (store::MacroState().mode == store::kMacroOn && store::MacroState().runState >= 0)
+    MacroRecordPick(v, store::MacroState().runState == store::kMacroRecording ? kRecordPoint
+                                                                              : kRecordResultPoint);
   Result(*v);
 }
 
@@ -276,11 +275,11 @@ int16_t MacroPointCommands(int16_t item, const store::ValueHandle* values, int16
       if (answer.size() != 1) return 1;
       if (!store::MacroPlayingNow()) return 0;
       // The user answers, not the macro.
-      const int16_t before = S().runState;
-      S().runState = store::kMacroRecording;
+      const int16_t before = store::MacroState().runState;
+      store::MacroState().runState = store::kMacroRecording;
       std::string typed;
       const int16_t r = MacroPromptText(question.c_str(), typed);
-      S().runState = before;
+      store::MacroState().runState = before;
       if (r == kPromptAbandoned) return 1;
       if (!typed.empty() && typed[0] == answer[0]) {
         const int line = MacroLabelFind(label, kLabelNameFromTop);
@@ -468,8 +467,8 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
       const std::string prompt = comment + ";";
       // The user always gives this input, also while a macro plays.
       store::OperationInput& in = store::Input();
-      const int16_t mode0 = S().mode;
-      S().mode = store::kMacroStepsUnseen;
+      const int16_t mode0 = store::MacroState().mode;
+      store::MacroState().mode = store::kMacroStepsUnseen;
       store::ValueHandle got{};
       if (pick) {
         got = in.Pick(prompt.c_str(), kPickCountUser);
@@ -491,7 +490,7 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
         }
         got = ListOf(points);
       }
-      S().mode = mode0;
+      store::MacroState().mode = mode0;
       if (store::ValueIsEmpty(got)) return 1;
       const int16_t r = pick ? MacroPickSet(name.c_str(), static_cast<int16_t>(name.size()), got)
                              : MacroDigSet(name.c_str(), static_cast<int16_t>(name.size()), got);
@@ -670,7 +669,7 @@ int16_t MacroMatchPointCommands(int16_t item, const store::ValueHandle* values, 
     x = std::hypot(p1.x - t.x, p1.y - t.y) <= std::hypot(p2.x - t.x, p2.y - t.y) ? p1 : p2;
   }
   store::ValueHandle r = geometry::PointValueMake(x.x, x.y);
-  if (S().mode == store::kMacroOn) MacroRecordPick(&r, kRecordMadePoint);
+  if (store::MacroState().mode == store::kMacroOn) MacroRecordPick(&r, kRecordMadePoint);
   Result(r);
   return 0;
 }
@@ -679,7 +678,7 @@ int16_t MacroPickPositionMove(int16_t item, const store::ValueHandle* values, in
   const Values v = Given(values, count);
   Result({});
   const store::ValueHandle e = store::ValueListItems(At(v, 0), 1, 1);
-  if (e.kind != store::kValueElementRef || S().mode != store::kMacroOn) return 1;
+  if (e.kind != store::kValueElementRef || store::MacroState().mode != store::kMacroOn) return 1;
   const float length = geometry::ValueLength(e);
   const store::ValueHandle pick = geometry::ValuePickPoint(e);
   geometry::PointF to{};
@@ -743,8 +742,8 @@ int16_t MacroConfirm() {
       store::Input().MessageBoxShow(text.c_str(), MacroMessage("mames1").c_str(),
                                     platform::ui::MB_OKCANCEL | platform::ui::MB_ICONINFORMATION);
   if (answer != platform::ui::IDCANCEL) return 0;
-  S().currentLine = MacroLevelLineCount();
-  S().lineCursor = 0;
+  store::MacroState().currentLine = MacroLevelLineCount();
+  store::MacroState().lineCursor = 0;
   return 1;
 }
 

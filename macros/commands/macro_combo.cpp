@@ -56,8 +56,6 @@ enum : int16_t {
   kTableDone = 3,
 };
 
-store::MacroStateRecord& S() { return store::MacroState(); }
-
 void Tell(const char* key) {
   store::Input().OkBox(messages::MessageTextGet(messages::kCategoryGeneral, key));
 }
@@ -163,7 +161,7 @@ bool SizesInRange(const MacroComboSet& c) {
 
 // A new line after the caret's, the caret on it.
 void NewLineAfter() {
-  S().freshLine = 1;
+  store::MacroState().freshLine = 1;
   MacroLineEdit(kEditNewLine, nullptr, 0);
 }
 
@@ -272,11 +270,11 @@ int16_t MacroComboSetup() {
   MacroComboSet& c = MacroCombo();
   if (c.setUp == 1) return 1;
   c = MacroComboSet{};
-  const int16_t run = S().runState;
-  const bool playing =
-      S().mode == store::kMacroOn && (run == store::kMacroRunToStop || run == store::kMacroPlaying);
+  const int16_t run = store::MacroState().runState;
+  const bool playing = store::MacroState().mode == store::kMacroOn &&
+                       (run == store::kMacroRunToStop || run == store::kMacroPlaying);
   const bool recording = store::MacroRecordingNow();
-  const int setupLine = S().currentLine;
+  const int setupLine = store::MacroState().currentLine;
   for (;;) {
     std::string typed;
     const int16_t r = MacroPromptText(MacroMessage("macmb1").c_str(), typed);
@@ -353,7 +351,7 @@ int16_t MacroComboSetup() {
   if (playing) MacroLineGo(setupLine + 1 + kDataLines);
   if (recording) MacroComboNext();
   c.setUp = 1;
-  if (S().mode == store::kMacroOn && run != store::kMacroPlaying) MacroPaneRedraw();
+  if (store::MacroState().mode == store::kMacroOn && run != store::kMacroPlaying) MacroPaneRedraw();
   return 0;
 }
 
@@ -399,8 +397,8 @@ namespace {
 // Runs a form with the run state -1 while it shows.
 int16_t FormRun(const char* name, char* texts, int16_t textSlots, float* numbers,
                 int16_t numberCount, int16_t* choices, int16_t choiceCount) {
-  const int16_t run = S().runState;
-  S().runState = store::kMacroSuspended;
+  const int16_t run = store::MacroState().runState;
+  store::MacroState().runState = store::kMacroSuspended;
   // The buttons are choice panel 1: a form without choices of its own
   // still needs its slot, or the dialog leaves them out.
   int16_t buttons[1] = {};
@@ -410,7 +408,7 @@ int16_t FormRun(const char* name, char* texts, int16_t textSlots, float* numbers
   }
   const int16_t answer = display::PanelDialogRun(name, 0, 1, texts, 2, numbers, 2, choices,
                                                  {textSlots, numberCount, choiceCount});
-  S().runState = run;
+  store::MacroState().runState = run;
   return answer;
 }
 

@@ -23,8 +23,6 @@
 namespace macros {
 namespace {
 
-store::MacroStateRecord& S() { return store::MacroState(); }
-
 constexpr double kEqualWithin = 0.001;
 constexpr float kSnapReach = 2.0f;
 constexpr int kLabelBytes = 8;
@@ -121,7 +119,7 @@ int16_t MacroConditionTest(const char* text, int16_t length) {
 int MacroLabelFind(const std::string& label, int16_t match) {
   const int count = MacroLevelLineCount();
   if (match == kLabelAfterCurrent) {
-    const int current = S().currentLine;
+    const int current = store::MacroState().currentLine;
     for (int i = current + 1; i < count; ++i)
       if (LabelMatches(MacroLevelLine(i), label, match)) return i;
     for (int i = 0; i < std::min(current, count); ++i)
@@ -134,11 +132,12 @@ int MacroLabelFind(const std::string& label, int16_t match) {
 }
 
 void MacroLineRestSkip() {
-  S().lineCursor = static_cast<int16_t>(MacroLevelLine(S().currentLine).size());
+  store::MacroState().lineCursor =
+      static_cast<int16_t>(MacroLevelLine(store::MacroState().currentLine).size());
 }
 
 void MacroLineGo(int line) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   s.currentLine = static_cast<int16_t>(line);
   s.firstVisible = static_cast<int16_t>(std::max(0, line - s.caretRow + 1));
   s.lineCursor = 0;
@@ -237,7 +236,7 @@ int16_t MacroControlCommand(int16_t item) {
 store::ValueHandle MacroPointSnap(float x, float y, int16_t* index, int16_t* item) {
   if (index) *index = 0;
   if (item) *item = 0;
-  if (S().mode != store::kMacroOn) return {};
+  if (store::MacroState().mode != store::kMacroOn) return {};
   MacroData& m = Macro();
   store::ValueHandle best{};
   float bestDistance = kSnapReach;
@@ -265,7 +264,7 @@ store::ValueHandle MacroPointSnap(float x, float y, int16_t* index, int16_t* ite
 }
 
 void MacroPointsRefresh() {
-  if (S().mode != store::kMacroOn) return;
+  if (store::MacroState().mode != store::kMacroOn) return;
   MacroData& m = Macro();
   for (int16_t i = MacroListBase(kListDig); i < m.counts[kListDig - 1]; ++i) {
     MacroSymbol& sym = m.lists[kListDig - 1][i];

@@ -27,8 +27,6 @@
 namespace macros {
 namespace {
 
-store::MacroStateRecord& S() { return store::MacroState(); }
-
 constexpr int kSlot = 80;
 constexpr int kPages = 5;
 
@@ -157,7 +155,7 @@ void MacroTableApply(int16_t table, const std::vector<MacroTableRow>& rows,
 }
 
 int16_t MacroListTableEdit(int16_t table) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (s.mode != store::kMacroOn) return 1;
   std::vector<int16_t> shown;
   std::vector<MacroTableRow> rows = MacroTableRows(table, &shown);
@@ -397,7 +395,7 @@ int16_t MacroFormulaCommand(const char* text, int16_t length) {
 }
 
 int16_t MacroSymbolAssign(int16_t item, store::ValueHandle lastResult) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (s.mode != store::kMacroOn) return 1;
   const bool playing = store::MacroPlayingNow();
   if (item == 2 && playing) return 0;

@@ -40,8 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-store::MacroStateRecord& S() { return store::MacroState(); }
-
 store::ValueHandle lastResult{};
 
 constexpr int kListRows = 18;
@@ -66,16 +64,26 @@ enum MacroMenuGroup : int16_t {
 };
 
 void StateName(const std::string& name) {
-  std::memset(S().name, 0, sizeof S().name);
-  std::memcpy(S().name, name.data(), std::min(name.size(), sizeof S().name - 1));
+  std::memset(store::MacroState().name, 0, sizeof store::MacroState().name);
+  std::memcpy(store::MacroState().name, name.data(),
+              std::min(name.size(), sizeof store::MacroState().name - 1));
 }
-void StateTitleClear() { std::memset(S().title, 0, sizeof S().title); }
+void StateTitleClear() {
+  std::memset(store::MacroState().title, 0, sizeof store::MacroState().title);
+}
 void StateFolder(const std::string& folder) {
-  std::memset(S().folder, 0, sizeof S().folder);
-  std::memcpy(S().folder, folder.data(), std::min(folder.size(), sizeof S().folder - 1));
+  std::memset(store::MacroState().folder, 0, sizeof store::MacroState().folder);
+  std::memcpy(store::MacroState().folder, folder.data(),
+              std::min(folder.size(), sizeof store::MacroState().folder - 1));
 }
-std::string Folder() { return std::string(S().folder, strnlen(S().folder, sizeof S().folder)); }
-std::string Name() { return std::string(S().name, strnlen(S().name, sizeof S().name)); }
+std::string Folder() {
+  return std::string(store::MacroState().folder,
+                     strnlen(store::MacroState().folder, sizeof store::MacroState().folder));
+}
+std::string Name() {
+  return std::string(store::MacroState().name,
+                     strnlen(store::MacroState().name, sizeof store::MacroState().name));
+}
 
 std::string WorkFolder() {
   const std::string w = platform::WorkFolder();
@@ -96,15 +104,15 @@ void PaneShow(bool shown) {
   display::ScreenMetrics& m = display::ScreenMetricsCurrent();
   const float h = m.cellHeight;
   const int16_t room = static_cast<int16_t>(6 * h);
-  if (shown && S().paneShown == 0) {
+  if (shown && store::MacroState().paneShown == 0) {
     MacroPaneLayoutSet({0, m.drawTop, m.clientWidth, m.drawBottom}, h, m.characterWidth);
     m.drawBottom = static_cast<int16_t>(m.drawBottom - room);
-    S().paneShown = 1;
+    store::MacroState().paneShown = 1;
     display::ViewLayoutArrange(1);
     display::ViewRedraw(kRedrawWhole, 0, nullptr, 0.0f);
-  } else if (!shown && S().paneShown != 0) {
+  } else if (!shown && store::MacroState().paneShown != 0) {
     m.drawBottom = static_cast<int16_t>(m.drawBottom + room);
-    S().paneShown = 0;
+    store::MacroState().paneShown = 0;
     display::ViewLayoutArrange(1);
     display::ViewRedraw(kRedrawWhole, 0, nullptr, 0.0f);
   }
@@ -283,7 +291,7 @@ int16_t MacroFileChoose(int16_t mode) {
 }
 
 void MacroFacilityEnd() {
-  if (S().mode != store::kMacroOn) return;
+  if (store::MacroState().mode != store::kMacroOn) return;
   MacroElementNamesHide();
   PaneShow(false);
   MacroBuffersFree();
@@ -292,24 +300,24 @@ void MacroFacilityEnd() {
 }
 
 int16_t MacroRecordNew() {
-  if (S().mode == store::kMacroOn) return 0;
+  if (store::MacroState().mode == store::kMacroOn) return 0;
   StateName("");
   StateTitleClear();
-  S().loaded = 0;
+  store::MacroState().loaded = 0;
   MacroBuffersInit();
   StateFolder(MacroFolderRead());
   MacroTempFileOpen(".");
-  S().freshLine = 1;
+  store::MacroState().freshLine = 1;
   Macro().lineCount = 1;
   PaneShow(false);
-  S().pickLabels = S().digLabels = 1;
+  store::MacroState().pickLabels = store::MacroState().digLabels = 1;
   Tell(MacroMessage("marec1"));
   return 0;
 }
 
 int16_t MacroOpenForEdit(int16_t mode) {
-  if (S().mode == store::kMacroOn) return 1;
-  S().loaded = 1;
+  if (store::MacroState().mode == store::kMacroOn) return 1;
+  store::MacroState().loaded = 1;
   StateName("");
   StateTitleClear();
   std::string folder;
@@ -341,7 +349,7 @@ int16_t MacroOpenForEdit(int16_t mode) {
   }
   if (Macro().lineCount == 0) Macro().lineCount = 1;
   PaneShow(true);
-  S().pickLabels = S().digLabels = 1;
+  store::MacroState().pickLabels = store::MacroState().digLabels = 1;
   MacroPaneButtons(kButtonsDraw, nullptr, nullptr);
   MacroPaneScrollBarDraw(0);
   MacroPaneRedraw();
@@ -349,7 +357,7 @@ int16_t MacroOpenForEdit(int16_t mode) {
 }
 
 int16_t MacroPlayStart(int16_t mode) {
-  if (S().mode == store::kMacroOn) return 1;
+  if (store::MacroState().mode == store::kMacroOn) return 1;
   std::string name, folder;
   if (mode == kPlayChosen || mode == kPlayDialogChosen) {
     if (MacroFileChoose(mode) != 0) return 1;
@@ -357,7 +365,7 @@ int16_t MacroPlayStart(int16_t mode) {
   name = Name();
   folder = Folder();
   MacroBuffersInit();
-  S().loaded = 1;
+  store::MacroState().loaded = 1;
   StateName(name);
   StateFolder(folder);
   MacroFileLoadArm(true);
@@ -368,11 +376,11 @@ int16_t MacroPlayStart(int16_t mode) {
     return 1;
   }
   if (Macro().lineCount == 0) Macro().lineCount = 1;
-  S().runState = store::kMacroPlaying;
+  store::MacroState().runState = store::kMacroPlaying;
   PaneShow(false);
   if (MacroLevelLineCount() > 0) {
-    S().stopLine = static_cast<int16_t>(MacroLevelLineCount() - 1);
-    S().digLabels = S().pickLabels = 0;
+    store::MacroState().stopLine = static_cast<int16_t>(MacroLevelLineCount() - 1);
+    store::MacroState().digLabels = store::MacroState().pickLabels = 0;
     const int16_t answer = MacroListTableEdit(kTableScal);
     if (answer != 0) {
       MacroFacilityEnd();
@@ -384,12 +392,13 @@ int16_t MacroPlayStart(int16_t mode) {
 }
 
 int16_t MacroSaveClose() {
-  if (S().mode != store::kMacroOn) return 1;
+  if (store::MacroState().mode != store::kMacroOn) return 1;
   std::string folder = MacroFolderRead();
   std::string name = Name() == kMacroTempName ? "" : Name();
-  std::string title(S().title, strnlen(S().title, sizeof S().title));
-  const int16_t runBefore = S().runState;
-  const int16_t paneBefore = S().paneShown;
+  std::string title(store::MacroState().title,
+                    strnlen(store::MacroState().title, sizeof store::MacroState().title));
+  const int16_t runBefore = store::MacroState().runState;
+  const int16_t paneBefore = store::MacroState().paneShown;
   int16_t result = 1;
   for (int guard = 0; guard < 1000; ++guard) {
     char texts[3 * kSlot];
@@ -398,13 +407,13 @@ int16_t MacroSaveClose() {
     std::memcpy(texts + kSlot, folder.data(), std::min(folder.size(), static_cast<size_t>(kSlot)));
     std::memcpy(texts + 2 * kSlot, title.data(),
                 std::min(title.size(), static_cast<size_t>(kSlot)));
-    S().runState = store::kMacroSuspended;
-    S().paneShown = 0;
+    store::MacroState().runState = store::kMacroSuspended;
+    store::MacroState().paneShown = 0;
     int16_t choices[2] = {};
     int16_t answer =
         display::PanelDialogRun("mac$msav", 0, 1, texts, 2, nullptr, 0, choices, {3, 0, 2});
-    S().runState = runBefore;
-    S().paneShown = paneBefore;
+    store::MacroState().runState = runBefore;
+    store::MacroState().paneShown = paneBefore;
     // The Escape key leaves the form as the back button does.
     if (answer == 0 && display::PanelDialogEndedByEscape()) answer = 1;
     auto slot = [&](int k, size_t n) {
@@ -441,10 +450,10 @@ int16_t MacroSaveClose() {
     if (FileExists(path)) {
       // The question is the save command's own, like its form: suspended,
       // so that its answer is not recorded into the macro being saved.
-      S().runState = store::kMacroSuspended;
+      store::MacroState().runState = store::kMacroSuspended;
       const int16_t over =
           display::PanelDialogRun("sys$fund", 0, 1, nullptr, 0, nullptr, 0, choices, {0, 0, 2});
-      S().runState = runBefore;
+      store::MacroState().runState = runBefore;
       if (over == 1) {
         result = 3;
         break;
@@ -452,8 +461,9 @@ int16_t MacroSaveClose() {
       if (over == 2) continue;
     }
     StateName(name);
-    std::memset(S().title, 0, sizeof S().title);
-    std::memcpy(S().title, title.data(), std::min(title.size(), sizeof S().title - 1));
+    std::memset(store::MacroState().title, 0, sizeof store::MacroState().title);
+    std::memcpy(store::MacroState().title, title.data(),
+                std::min(title.size(), sizeof store::MacroState().title - 1));
     if (MacroFileWrite(kMacroFileCreate, folder.c_str(), name.c_str()) != 0) {
       Tell(MacroMessage("mamsav4"));
       continue;
@@ -472,7 +482,7 @@ int16_t MacroSaveClose() {
 }
 
 int16_t MacroNotepadOpen() {
-  if (S().mode == store::kMacroOn) return 1;
+  if (store::MacroState().mode == store::kMacroOn) return 1;
   if (MacroFileChoose(kPlayChosen) != 0) return 1;
   const std::string path = MacroFilePath(Folder().c_str(), Name().c_str());
   std::vector<std::string> argv = MacroEditorCommand(path);
@@ -496,7 +506,7 @@ bool MacroCommandRecorded(int16_t page, int16_t group, int16_t item) {
 }
 
 bool MacroMenuStepsRun(int16_t group, int16_t item) {
-  return S().mode == store::kMacroOn || group == kGroupStart ||
+  return store::MacroState().mode == store::kMacroOn || group == kGroupStart ||
          (group == 15 && (item == 1 || item == 2 || item == 3 || item == 18));
 }
 
@@ -506,14 +516,14 @@ bool MacroMenuStepsUnseen(int16_t group, int16_t item) {
 }
 
 void MacroPaneToggle() {
-  if (S().mode != store::kMacroOn) return;
-  PaneShow(S().paneShown == 0);
+  if (store::MacroState().mode != store::kMacroOn) return;
+  PaneShow(store::MacroState().paneShown == 0);
 }
 
 void MacroViewsRedrawn() {
-  if (S().mode != store::kMacroOn) return;
+  if (store::MacroState().mode != store::kMacroOn) return;
   MacroSymbolLabelDraw(kLabelsAll, {}, 0, -1);
-  if (S().paneShown != 0 && S().runState != store::kMacroPlaying) {
+  if (store::MacroState().paneShown != 0 && store::MacroState().runState != store::kMacroPlaying) {
     MacroPaneButtons(kButtonsDraw, nullptr, nullptr);
     MacroPaneScrollBarDraw(0);
     MacroPaneRedraw();
@@ -521,7 +531,7 @@ void MacroViewsRedrawn() {
 }
 
 int16_t MacroMenuRun(int16_t group, int16_t item, const store::ValueHandle* values, int16_t count) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   auto value = [&](int i) { return i < count && values ? values[i] : store::ValueHandle{}; };
   // The commands that work on an open macro say so when none is open.
   // Those made for macros (points, constructions, symbols, matching points,

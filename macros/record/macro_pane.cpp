@@ -27,10 +27,8 @@ constexpr int16_t kNumberColour = 12;
 constexpr int16_t kCurrentNumberColour = 11;
 constexpr int16_t kTextColour = 14;
 
-store::MacroStateRecord& S() { return store::MacroState(); }
-
 // The caret's line within the level, and its absolute index.
-int CaretLine() { return S().firstVisible + S().caretRow; }
+int CaretLine() { return store::MacroState().firstVisible + store::MacroState().caretRow; }
 int Absolute(int levelLine) { return MacroLineBase() + levelLine; }
 
 std::string& LineAt(int levelLine) { return Macro().lines[Absolute(levelLine)]; }
@@ -62,8 +60,10 @@ int LineLength(int levelLine) { return static_cast<int>(MacroLevelLine(levelLine
 
 void ColumnLimit() {
   const int length = LineLength(CaretLine());
-  const int place = S().caretColumn + S().scroll;
-  if (place > length) S().caretColumn = static_cast<int16_t>(std::max(0, length - S().scroll));
+  const int place = store::MacroState().caretColumn + store::MacroState().scroll;
+  if (place > length)
+    store::MacroState().caretColumn =
+        static_cast<int16_t>(std::max(0, length - store::MacroState().scroll));
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ int16_t MacroPaneWidth() {
 }
 
 int16_t MacroLineEdit(int16_t mode, const char* text, int16_t length) {
-  if (S().mode != store::kMacroOn) return 0;
+  if (store::MacroState().mode != store::kMacroOn) return 0;
   MacroData& m = Macro();
   const int width = MacroPaneWidth();
   const int line = CaretLine();
@@ -102,52 +102,57 @@ int16_t MacroLineEdit(int16_t mode, const char* text, int16_t length) {
       if (line >= MacroLevelLineCount()) return 0;
       std::string& s = LineAt(line);
       if (s.size() + static_cast<size_t>(length) > static_cast<size_t>(kMacroLineChars)) return 0;
-      const size_t place = std::min(s.size(), static_cast<size_t>(S().caretColumn + S().scroll));
+      const size_t place = std::min(s.size(), static_cast<size_t>(store::MacroState().caretColumn +
+                                                                  store::MacroState().scroll));
       s.insert(place, text, static_cast<size_t>(length));
-      if (S().caretColumn + length > width)
-        S().scroll = static_cast<int16_t>(S().scroll + length);
+      if (store::MacroState().caretColumn + length > width)
+        store::MacroState().scroll = static_cast<int16_t>(store::MacroState().scroll + length);
       else
-        S().caretColumn = static_cast<int16_t>(S().caretColumn + length);
+        store::MacroState().caretColumn =
+            static_cast<int16_t>(store::MacroState().caretColumn + length);
     } else if (mode == kEditDeleteBefore) {
-      if (S().caretColumn == 0 || line >= MacroLevelLineCount()) return 0;
+      if (store::MacroState().caretColumn == 0 || line >= MacroLevelLineCount()) return 0;
       std::string& s = LineAt(line);
-      const size_t place = static_cast<size_t>(S().caretColumn + S().scroll);
+      const size_t place =
+          static_cast<size_t>(store::MacroState().caretColumn + store::MacroState().scroll);
       if (place == 0 || place > s.size()) return 0;
       s.erase(place - 1, 1);
-      --S().caretColumn;
+      --store::MacroState().caretColumn;
     } else {
       if (line >= MacroLevelLineCount()) return 0;
       std::string& s = LineAt(line);
-      const size_t place = static_cast<size_t>(S().caretColumn + S().scroll);
+      const size_t place =
+          static_cast<size_t>(store::MacroState().caretColumn + store::MacroState().scroll);
       if (place >= s.size()) return 0;
       s.erase(place, 1);
     }
-    if (line < S().currentLine) S().currentLine = static_cast<int16_t>(line);
+    if (line < store::MacroState().currentLine)
+      store::MacroState().currentLine = static_cast<int16_t>(line);
     return 0;
   }
   const int16_t last = static_cast<int16_t>(std::max(0, MacroLevelLineCount() - 1));
   switch (mode) {
     case kEditNewLine:
-      if (S().freshLine == 0) {
+      if (store::MacroState().freshLine == 0) {
         if (!LineInsert(line)) return 0;
-        S().freshLine = 1;
+        store::MacroState().freshLine = 1;
       } else {
         if (!LineInsert(std::min(line + 1, static_cast<int>(MacroLevelLineCount())))) return 0;
-        if (S().caretRow + 1 >= kPaneRows)
-          ++S().firstVisible;
+        if (store::MacroState().caretRow + 1 >= kPaneRows)
+          ++store::MacroState().firstVisible;
         else
-          ++S().caretRow;
+          ++store::MacroState().caretRow;
       }
-      S().scroll = 0;
-      S().caretColumn = 0;
-      S().currentLine =
+      store::MacroState().scroll = 0;
+      store::MacroState().caretColumn = 0;
+      store::MacroState().currentLine =
           static_cast<int16_t>(std::min<int>(CaretLine(), std::max(0, MacroLevelLineCount() - 1)));
       return 0;
     case kEditRemoveEmpty:
       if (line >= MacroLevelLineCount() || !LineAt(line).empty()) return 0;
       LineRemove(line);
-      S().freshLine = 0;
-      if (S().currentLine > line) --S().currentLine;
+      store::MacroState().freshLine = 0;
+      if (store::MacroState().currentLine > line) --store::MacroState().currentLine;
       return 0;
     case kEditRemoveLine:
       if (line >= MacroLevelLineCount()) return 0;
@@ -156,9 +161,10 @@ int16_t MacroLineEdit(int16_t mode, const char* text, int16_t length) {
       } else {
         LineRemove(line);
       }
-      S().freshLine = 0;
-      if (S().currentLine > line) --S().currentLine;
-      S().currentLine = std::min<int16_t>(S().currentLine, std::max<int16_t>(0, last - 1));
+      store::MacroState().freshLine = 0;
+      if (store::MacroState().currentLine > line) --store::MacroState().currentLine;
+      store::MacroState().currentLine =
+          std::min<int16_t>(store::MacroState().currentLine, std::max<int16_t>(0, last - 1));
       (void)m;
       return 0;
     default: return 0;
@@ -166,56 +172,57 @@ int16_t MacroLineEdit(int16_t mode, const char* text, int16_t length) {
 }
 
 int16_t MacroPaneScroll(int16_t type, int16_t kind, const int16_t point[2]) {
-  if (S().mode != store::kMacroOn || S().paneShown == 0) return 0;
+  if (store::MacroState().mode != store::kMacroOn || store::MacroState().paneShown == 0) return 0;
   const int width = MacroPaneWidth();
   const int count = MacroLevelLineCount();
   auto fitScroll = [&] {
-    if (LineLength(CaretLine()) <= width) S().scroll = 0;
+    if (LineLength(CaretLine()) <= width) store::MacroState().scroll = 0;
     ColumnLimit();
   };
   if (type == kScrollCaret) {
     switch (kind) {
       case kCaretUp:
         if (CaretLine() <= 0) return 0;
-        if (S().caretRow > 0)
-          --S().caretRow;
+        if (store::MacroState().caretRow > 0)
+          --store::MacroState().caretRow;
         else
-          --S().firstVisible;
+          --store::MacroState().firstVisible;
         fitScroll();
         break;
       case kCaretLeft:
-        if (S().caretColumn > 0)
-          --S().caretColumn;
-        else if (S().scroll > 0)
-          --S().scroll;
+        if (store::MacroState().caretColumn > 0)
+          --store::MacroState().caretColumn;
+        else if (store::MacroState().scroll > 0)
+          --store::MacroState().scroll;
         break;
       case kCaretRight: {
         const int length = LineLength(CaretLine());
-        if (S().caretColumn + S().scroll >= length) {
-          S().caretColumn = static_cast<int16_t>(std::max(0, length - S().scroll));
-        } else if (S().caretColumn + 1 > width) {
-          ++S().scroll;
+        if (store::MacroState().caretColumn + store::MacroState().scroll >= length) {
+          store::MacroState().caretColumn =
+              static_cast<int16_t>(std::max(0, length - store::MacroState().scroll));
+        } else if (store::MacroState().caretColumn + 1 > width) {
+          ++store::MacroState().scroll;
         } else {
-          ++S().caretColumn;
+          ++store::MacroState().caretColumn;
         }
         break;
       }
       case kCaretDown:
         if (CaretLine() >= count - 1) return 0;
-        if (S().caretRow + 1 >= kPaneRows)
-          ++S().firstVisible;
+        if (store::MacroState().caretRow + 1 >= kPaneRows)
+          ++store::MacroState().firstVisible;
         else
-          ++S().caretRow;
+          ++store::MacroState().caretRow;
         fitScroll();
         break;
       default: break;
     }
   } else if (type == kScrollClick && point) {
     const int row = static_cast<int>((point[1] - layout.text.top) / layout.lineHeight);
-    S().caretRow = static_cast<int16_t>(std::clamp(row, 0, kPaneRows - 1));
+    store::MacroState().caretRow = static_cast<int16_t>(std::clamp(row, 0, kPaneRows - 1));
     const int room = point[0] - layout.text.left - 5 * layout.charWidth;
     const int chars = room <= 0 ? 0 : room / std::max<int>(layout.charWidth, 1) + 1;
-    S().caretColumn = static_cast<int16_t>(std::max(0, chars - 1));
+    store::MacroState().caretColumn = static_cast<int16_t>(std::max(0, chars - 1));
   } else if (type == kScrollPage) {
     int16_t k = kind;
     if (k == kScrollBar && point) {
@@ -226,17 +233,20 @@ int16_t MacroPaneScroll(int16_t type, int16_t kind, const int16_t point[2]) {
       k = point[1] < (top + bottom) / 2 ? kPageUp : kPageDown;
     }
     if (k == kPageDown) {
-      if (S().firstVisible + kPaneRows < count) {
-        S().firstVisible = static_cast<int16_t>(S().firstVisible + kPaneRows);
-        S().caretRow = static_cast<int16_t>(
-            std::min<int>(S().caretRow, std::max(0, count - 1 - S().firstVisible)));
+      if (store::MacroState().firstVisible + kPaneRows < count) {
+        store::MacroState().firstVisible =
+            static_cast<int16_t>(store::MacroState().firstVisible + kPaneRows);
+        store::MacroState().caretRow = static_cast<int16_t>(
+            std::min<int>(store::MacroState().caretRow,
+                          std::max(0, count - 1 - store::MacroState().firstVisible)));
       }
     } else if (k == kPageUp) {
-      if (S().firstVisible - kPaneRows >= 0) {
-        S().firstVisible = static_cast<int16_t>(S().firstVisible - kPaneRows);
+      if (store::MacroState().firstVisible - kPaneRows >= 0) {
+        store::MacroState().firstVisible =
+            static_cast<int16_t>(store::MacroState().firstVisible - kPaneRows);
       } else {
-        S().firstVisible = 0;
-        S().caretRow = 0;
+        store::MacroState().firstVisible = 0;
+        store::MacroState().caretRow = 0;
       }
     }
   }
@@ -261,7 +271,7 @@ store::PixelRect ButtonRect(int i) {
 store::PixelRect ModeButtonRect() {
   const int16_t cw = layout.charWidth;
   int16_t x = static_cast<int16_t>(layout.buttons.left + kButtons * kButtonChars * cw);
-  const std::string path = MacroFilePath(S().folder, S().name);
+  const std::string path = MacroFilePath(store::MacroState().folder, store::MacroState().name);
   x = static_cast<int16_t>(x + (path.size() + 4) * cw);
   // As wide as its label: from x + 10, six characters and a margin.
   return {static_cast<int16_t>(x + 10), static_cast<int16_t>(layout.buttons.top + 1),
@@ -294,7 +304,7 @@ void LabelLine(const char* key, int line, int bytes, char* out) {
 }  // namespace
 
 int16_t MacroPaneButtons(int16_t mode, int16_t* button, const int16_t point[2]) {
-  if (S().mode != store::kMacroOn || S().paneShown == 0) return 0;
+  if (store::MacroState().mode != store::kMacroOn || store::MacroState().paneShown == 0) return 0;
   if (mode == kButtonsDraw) {
     display::ScreenRectFill(layout.buttons.left, layout.buttons.top, layout.buttons.right,
                             layout.buttons.bottom, -1);
@@ -303,14 +313,15 @@ int16_t MacroPaneButtons(int16_t mode, int16_t* button, const int16_t point[2]) 
       LabelLine("mamdsp1", i, kButtonChars, label);
       ButtonPaint(ButtonRect(i), i == currentButton, label, static_cast<int>(std::strlen(label)));
     }
-    const std::string path = " [" + MacroFilePath(S().folder, S().name) + "]";
+    const std::string path =
+        " [" + MacroFilePath(store::MacroState().folder, store::MacroState().name) + "]";
     display::ScreenTextAt(
         path.c_str(), static_cast<int16_t>(path.size()),
         static_cast<int16_t>(layout.buttons.left + kButtons * kButtonChars * layout.charWidth + 1),
         static_cast<int16_t>(layout.buttons.top + 3), -2);
     char label[kModeButtonChars + 1];
-    LabelLine("mamdsp2", S().loaded, kModeButtonChars, label);
-    ButtonPaint(ModeButtonRect(), S().runState != store::kMacroSuspended, label,
+    LabelLine("mamdsp2", store::MacroState().loaded, kModeButtonChars, label);
+    ButtonPaint(ModeButtonRect(), store::MacroState().runState != store::kMacroSuspended, label,
                 static_cast<int>(std::strlen(label)));
     return 0;
   }
@@ -330,7 +341,9 @@ int16_t MacroPaneButtons(int16_t mode, int16_t* button, const int16_t point[2]) 
 }
 
 int16_t MacroPaneScrollBarDraw(int16_t flag) {
-  if (flag != 0 || S().mode != store::kMacroOn || S().paneShown == 0) return 0;
+  if (flag != 0 || store::MacroState().mode != store::kMacroOn ||
+      store::MacroState().paneShown == 0)
+    return 0;
   const store::PixelRect& b = layout.bar;
   display::ScreenRectFill(b.left, b.top, b.right, b.bottom, kPaneFill);
   char up[3], down[3];
@@ -342,44 +355,51 @@ int16_t MacroPaneScrollBarDraw(int16_t flag) {
 }
 
 int16_t MacroPaneRedraw() {
-  if (S().mode != store::kMacroOn) return 0;
-  if (S().paneShown != 0) {
+  if (store::MacroState().mode != store::kMacroOn) return 0;
+  if (store::MacroState().paneShown != 0) {
     const store::PixelRect& t = layout.text;
     display::ScreenRectFill(static_cast<int16_t>(t.left + 1), static_cast<int16_t>(t.top + 1),
                             static_cast<int16_t>(t.right - 1), static_cast<int16_t>(t.bottom - 1),
                             kPaneFill);
     const int width = MacroPaneWidth();
     const int count = std::max<int>(1, MacroLevelLineCount());
-    for (int i = S().firstVisible; i < std::min(count, S().firstVisible + kPaneRows); ++i) {
-      const int16_t y =
-          static_cast<int16_t>(t.top + (i - S().firstVisible) * layout.lineHeight + 5);
+    for (int i = store::MacroState().firstVisible;
+         i < std::min(count, store::MacroState().firstVisible + kPaneRows); ++i) {
+      const int16_t y = static_cast<int16_t>(
+          t.top + (i - store::MacroState().firstVisible) * layout.lineHeight + 5);
       char number[16];
       std::snprintf(number, sizeof number, "%4d ", i + 1);
-      display::ScreenTextAt(number, 5, static_cast<int16_t>(t.left + 2), y,
-                            i == S().currentLine ? kCurrentNumberColour : kNumberColour);
+      display::ScreenTextAt(
+          number, 5, static_cast<int16_t>(t.left + 2), y,
+          i == store::MacroState().currentLine ? kCurrentNumberColour : kNumberColour);
       const std::string& s = MacroLevelLine(i);
       std::string shown = s;
       if (static_cast<int>(s.size()) > width)
-        shown = S().scroll < static_cast<int>(s.size()) ? s.substr(S().scroll, width) : "";
+        shown = store::MacroState().scroll < static_cast<int>(s.size())
+                    ? s.substr(store::MacroState().scroll, width)
+                    : "";
       display::ScreenTextAt(shown.c_str(), static_cast<int16_t>(shown.size()),
                             static_cast<int16_t>(t.left + 2 + 6 * layout.charWidth), y,
                             kTextColour);
     }
     // The caret: a bar before the character at the caret.
-    if (S().runState == store::kMacroRecording || S().runState == store::kMacroRunToStop) {
-      const int16_t x = static_cast<int16_t>(t.left + 2 + (6 + S().caretColumn) * layout.charWidth);
-      const int16_t y = static_cast<int16_t>(t.top + S().caretRow * layout.lineHeight + 4);
+    if (store::MacroState().runState == store::kMacroRecording ||
+        store::MacroState().runState == store::kMacroRunToStop) {
+      const int16_t x = static_cast<int16_t>(
+          t.left + 2 + (6 + store::MacroState().caretColumn) * layout.charWidth);
+      const int16_t y =
+          static_cast<int16_t>(t.top + store::MacroState().caretRow * layout.lineHeight + 4);
       display::ScreenLineDraw(x, y, x, static_cast<int16_t>(y + layout.lineHeight - 2),
                               kTextColour);
     }
   }
-  if (S().runState == store::kMacroRecording && S().depth == 0)
+  if (store::MacroState().runState == store::kMacroRecording && store::MacroState().depth == 0)
     MacroFileWrite(kMacroFileTemp, nullptr, nullptr);
   return 0;
 }
 
 int16_t MacroPaneButtonAct(int16_t b) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   MacroData& m = Macro();
   const int16_t last = static_cast<int16_t>(std::max(0, MacroLevelLineCount() - 1));
   switch (b) {
@@ -433,14 +453,15 @@ int16_t MacroPaneButtonAct(int16_t b) {
 namespace macros {
 
 void MacroCommandLineStart() {
-  if (!store::MacroRecordingNow() || S().depth != 0) return;
+  if (!store::MacroRecordingNow() || store::MacroState().depth != 0) return;
   if (MacroLevelLineCount() == 0 || LineAt(CaretLine()).empty()) return;
-  S().freshLine = 1;
+  store::MacroState().freshLine = 1;
   MacroLineEdit(kEditNewLine, nullptr, 0);
 }
 
 bool MacroPaneKey(int16_t code) {
-  if (S().mode != store::kMacroOn || S().paneShown == 0) return false;
+  if (store::MacroState().mode != store::kMacroOn || store::MacroState().paneShown == 0)
+    return false;
   switch (code) {
     case 22: MacroLineEdit(kEditDeleteAt, nullptr, 0); break;
     case 23: MacroPaneScroll(kScrollPage, kPageDown, nullptr); break;
@@ -456,7 +477,8 @@ bool MacroPaneKey(int16_t code) {
 }
 
 bool MacroPaneClick(int16_t x, int16_t y) {
-  if (S().mode != store::kMacroOn || S().paneShown == 0) return false;
+  if (store::MacroState().mode != store::kMacroOn || store::MacroState().paneShown == 0)
+    return false;
   const int16_t p[2] = {x, y};
   if (MacroPaneHitTest(p, layout.text) == 0) {
     MacroPaneScroll(kScrollClick, kScrollAtPoint, p);

@@ -28,8 +28,6 @@ namespace {
 // The key class the window gives the Pause key.
 constexpr int16_t kKeyClassPause = 4;
 
-store::MacroStateRecord& S() { return store::MacroState(); }
-
 constexpr int kScalarNameMax = 10;
 constexpr int kChoiceNames = 31;
 constexpr int kChoiceNameBytes = 20;
@@ -159,9 +157,9 @@ namespace {
 int16_t TokenNext(char* token, int16_t* length, bool groups, const char* ends) {
   *length = 0;
   token[0] = 0;
-  if (S().mode != store::kMacroOn) return 0;
-  const std::string& line = MacroLevelLine(S().currentLine);
-  const size_t cursor = static_cast<size_t>(std::max<int16_t>(0, S().lineCursor));
+  if (store::MacroState().mode != store::kMacroOn) return 0;
+  const std::string& line = MacroLevelLine(store::MacroState().currentLine);
+  const size_t cursor = static_cast<size_t>(std::max<int16_t>(0, store::MacroState().lineCursor));
   if (cursor >= line.size()) return 0;
   const std::string rest = line.substr(cursor);
   if (rest[0] == ';') return 0;
@@ -171,7 +169,7 @@ int16_t TokenNext(char* token, int16_t* length, bool groups, const char* ends) {
     taken = close == std::string::npos ? rest.size() : close + 1;
     advance = std::min(rest.size(), taken + 1);
   } else if (std::strchr(ends, rest[0]) != nullptr) {
-    S().lineCursor = static_cast<int16_t>(cursor + 1);
+    store::MacroState().lineCursor = static_cast<int16_t>(cursor + 1);
     return 1;
   } else {
     const size_t stop = rest.find_first_of(ends);
@@ -180,7 +178,7 @@ int16_t TokenNext(char* token, int16_t* length, bool groups, const char* ends) {
   }
   taken = std::min(taken, static_cast<size_t>(kTokenMax - 1));
   Set(token, length, rest.substr(0, taken));
-  S().lineCursor = static_cast<int16_t>(cursor + advance);
+  store::MacroState().lineCursor = static_cast<int16_t>(cursor + advance);
   return 0;
 }
 
@@ -320,7 +318,7 @@ int16_t MacroScalarGet(const char* text, int16_t first, int16_t last, int16_t* w
     *whole = std::fabs(v) < 32767.0f ? static_cast<int16_t>(v) : 0;
     return int16_t{0};
   };
-  if (S().mode == store::kMacroOn) {
+  if (store::MacroState().mode == store::kMacroOn) {
     MacroData& m = Macro();
     for (int i = MacroListBase(kListScal); i < m.counts[kListScal - 1]; ++i)
       if (MacroSymbolName(m.lists[kListScal - 1][i]) == name)
@@ -333,8 +331,8 @@ int16_t MacroScalarGet(const char* text, int16_t first, int16_t last, int16_t* w
   }
   // Asked: the run state is 0 for the question, so that the answer comes
   // from the user and a played macro stops at an abandoned one.
-  const int16_t before = S().runState;
-  S().runState = store::kMacroRecording;
+  const int16_t before = store::MacroState().runState;
+  store::MacroState().runState = store::kMacroRecording;
   char prompt[160];
   const std::string format = MacroMessage("macnum1");
   if (messages::MessageFormat(prompt, sizeof prompt, format.c_str(), "s", name.c_str()) != 0)
@@ -343,14 +341,14 @@ int16_t MacroScalarGet(const char* text, int16_t first, int16_t last, int16_t* w
   for (;;) {
     const int16_t r = MacroPromptText(prompt, typed);
     if (r == kPromptAlternative) {
-      S().runState = before;
+      store::MacroState().runState = before;
       return 1;
     }
     if (r == kPromptAbandoned) return 2;
     if (!typed.empty()) break;
   }
   const float v = std::strtof(typed.c_str(), nullptr);
-  if (name.compare(0, 3, "@s0") != 0 && S().mode == store::kMacroOn) {
+  if (name.compare(0, 3, "@s0") != 0 && store::MacroState().mode == store::kMacroOn) {
     MacroScalarSet(name.c_str(), static_cast<int16_t>(name.size()), v);
     std::string comment;
     if (MacroPromptText(MacroMessage("maclet2").c_str(), comment) == kPromptTyped &&
@@ -362,12 +360,12 @@ int16_t MacroScalarGet(const char* text, int16_t first, int16_t last, int16_t* w
             MacroCommentAdd(comment.data(), static_cast<int>(comment.size()));
     }
   }
-  S().runState = before;
+  store::MacroState().runState = before;
   return give(v);
 }
 
 int16_t MacroScalarSet(const char* name, int16_t length, float value) {
-  if (name == nullptr || length <= 0 || S().mode != store::kMacroOn) return 1;
+  if (name == nullptr || length <= 0 || store::MacroState().mode != store::kMacroOn) return 1;
   std::string n(name, static_cast<size_t>(length));
   while (!n.empty() && n.back() == ' ') n.pop_back();
   if (n.empty()) return 1;
@@ -479,14 +477,14 @@ int16_t CallRecord() {
 
 // The rest of a call line that could not be carried out is skipped.
 void CallLineSkip() {
-  S().currentLine = static_cast<int16_t>(S().currentLine + 1);
-  S().lineCursor = 0;
+  store::MacroState().currentLine = static_cast<int16_t>(store::MacroState().currentLine + 1);
+  store::MacroState().lineCursor = 0;
 }
 
 }  // namespace
 
 int16_t MacroCall(int16_t mode) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (s.mode != store::kMacroOn) return 1;
   MacroData& m = Macro();
   if (mode == kCallEnter) {
@@ -613,7 +611,7 @@ int16_t MacroCall(int16_t mode) {
 }
 
 bool MacroLineEnded() {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (s.mode != store::kMacroOn) return false;
   s.lineCursor = 0;
   s.currentLine = static_cast<int16_t>(s.currentLine + 1);
@@ -650,7 +648,7 @@ bool MacroLineEnded() {
 }
 
 void MacroPlayStop() {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (s.mode != store::kMacroOn) return;
   if (s.runState == store::kMacroPlaying) {
     MacroFacilityEnd();

@@ -24,8 +24,6 @@
 namespace macros {
 namespace {
 
-store::MacroStateRecord& S() { return store::MacroState(); }
-
 constexpr int16_t kDigColour = 3;
 constexpr int16_t kWorldToPixels = 1;  // the mode of ViewWorldToScreen
 constexpr int16_t kPickColour = 5;
@@ -35,7 +33,7 @@ void Write(const std::string& text) {
 }
 
 void RedrawUnlessInternal() {
-  if (S().internalRun == 0) MacroPaneRedraw();
+  if (store::MacroState().internalRun == 0) MacroPaneRedraw();
 }
 
 // The list a kind of value is kept in.
@@ -92,7 +90,7 @@ int16_t Produced(store::ValueHandle* value, int16_t kind) {
                        : kind == kRecordMadeText  ? kListText
                                                   : kListDig;
   std::string name;
-  const bool recording = S().runState == store::kMacroRecording;
+  const bool recording = store::MacroState().runState == store::kMacroRecording;
   if (recording) {
     const char* prefix = kind == kRecordMadeElement ? "@zp"
                          : kind == kRecordMadeText  ? "@zt"
@@ -146,7 +144,7 @@ char MacroSideLetter(store::ValueHandle pick) {
 }
 
 int16_t MacroRecordPick(store::ValueHandle* value, int16_t kind) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (s.mode != store::kMacroOn || value == nullptr) return 0;
   if (kind < 0) {
     if (s.runState == store::kMacroSuspended || s.runState == store::kMacroWaiting) return 0;
@@ -238,7 +236,7 @@ int16_t MacroRecordPick(store::ValueHandle* value, int16_t kind) {
 }
 
 int16_t MacroScalarArg(float number) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (s.mode != store::kMacroOn) return 0;
   if (s.runState == store::kMacroRecording) {
     store::ValueHandle v = store::ValueNumberMake(number);
@@ -256,7 +254,7 @@ int16_t MacroScalarArg(float number) {
 
 int16_t MacroSymbolLabelDraw(int16_t mode, store::ValueHandle stored, int16_t index,
                              int16_t colour) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (s.mode != store::kMacroOn) return 0;
   MacroData& m = Macro();
   auto drawAt = [&](geometry::PointF p, const std::string& text, int16_t c) {
@@ -404,7 +402,7 @@ int16_t ItemOf(const std::string& token) {
 
 int16_t MacroSymbolValue(const char* token, int16_t length, int16_t list, store::ValueHandle* out) {
   *out = {};
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (s.mode != store::kMacroOn || token == nullptr || length <= 0) return 1;
   const std::string t(token, static_cast<size_t>(length));
   int16_t index = 0;
@@ -449,7 +447,7 @@ int16_t MacroSymbolValue(const char* token, int16_t length, int16_t list, store:
 }
 
 bool MacroSymbolHeld(const char* token, int16_t length, int16_t list) {
-  if (S().mode != store::kMacroOn || token == nullptr || length <= 0) return false;
+  if (store::MacroState().mode != store::kMacroOn || token == nullptr || length <= 0) return false;
   int16_t index = 0;
   if (MacroSymbolFind(token, length, list, &index) != list) return false;
   store::ValueHandle v{};
@@ -462,7 +460,7 @@ bool MacroSymbolHeld(const char* token, int16_t length, int16_t list) {
 }
 
 bool MacroSymbolWaitBind(store::ValueHandle value) {
-  store::MacroStateRecord& s = S();
+  store::MacroStateRecord& s = store::MacroState();
   if (!waiting.active || s.mode != store::kMacroOn) return false;
   waiting.active = false;
   bool added = false;

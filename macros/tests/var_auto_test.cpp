@@ -17,15 +17,14 @@
 namespace {
 
 using macros::AutoVarFile;
-using macros::AutoVarStateGet;
 using macros::AutoVarTemplate;
 
 class VarAutoTest : public vartest::VarTest {
  protected:
   void SetUp() override {
     VarTest::SetUp();
-    AutoVarFile(macros::kAutoClear, 0);
-    AutoVarStateGet().kindFilter = 0;
+    AutoVarFile(auto_, macros::kAutoClear, 0);
+    auto_.kindFilter = 0;
   }
   static AutoVarTemplate Template(int16_t kind, const char* name,
                                   std::vector<const char*> refs = {}) {
@@ -43,65 +42,68 @@ class VarAutoTest : public vartest::VarTest {
     }
     return t;
   }
-  static int16_t Add(const AutoVarTemplate& t) {
-    AutoVarStateGet().edit = t;
-    return AutoVarFile(macros::kAutoAppend, 0);
+  int16_t Add(const AutoVarTemplate& t) {
+    auto_.edit = t;
+    return AutoVarFile(auto_, macros::kAutoAppend, 0);
   }
-  static std::vector<std::string> Listed() {
+  std::vector<std::string> Listed() {
     std::vector<std::string> names;
-    const macros::AutoVarState& s = AutoVarStateGet();
+    const macros::AutoVarState& s = auto_;
     for (int k = 0; k < s.displayCount; ++k) {
       std::string n(s.table[s.display[k] - 1].name, 8);
       names.push_back(n.substr(0, n.find(' ')));
     }
     return names;
   }
+  // The automatic-input screen's templates, as the screen hands them on.
+  macros::AutoVarState auto_;
 };
 
 TEST_F(VarAutoTest, NamesAreCheckedAndTheTableBounded) {
   EXPECT_EQ(Add(Template(1, "DART2")), 1);
   EXPECT_EQ(Add(Template(1, "2DART")), -3);
   EXPECT_EQ(Add(Template(2, "Dart2")), -2) << "the same name whatever the letter case";
-  AutoVarStateGet().edit = Template(1, "2DART");
-  EXPECT_EQ(AutoVarFile(macros::kAutoStore, 1), -3);
-  AutoVarStateGet().edit = Template(3, "dart2");
-  EXPECT_EQ(AutoVarFile(macros::kAutoStore, 1), 0) << "a template is not compared with itself";
-  EXPECT_EQ(AutoVarStateGet().table[0].kind, 3);
+  auto_.edit = Template(1, "2DART");
+  EXPECT_EQ(AutoVarFile(auto_, macros::kAutoStore, 1), -3);
+  auto_.edit = Template(3, "dart2");
+  EXPECT_EQ(AutoVarFile(auto_, macros::kAutoStore, 1), 0)
+      << "a template is not compared with itself";
+  EXPECT_EQ(auto_.table[0].kind, 3);
   for (int i = 2; i <= 200; ++i) ASSERT_EQ(Add(Template(1, ("T" + std::to_string(i)).c_str())), i);
   boxes_.clear();
   EXPECT_EQ(Add(Template(1, "LAST")), -1);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("full"), std::string::npos) << boxes_[0];
-  EXPECT_EQ(AutoVarStateGet().count, 200);
+  EXPECT_EQ(auto_.count, 200);
 }
 
 TEST_F(VarAutoTest, TheListLeavesOutKindsAndVariablesThatExist) {
   Add(Template(3, "W1"));
   Add(Template(1, "L1"));
   Add(Template(3, "W2"));
-  EXPECT_EQ(AutoVarFile(macros::kAutoListNew, 3), 2);
+  EXPECT_EQ(AutoVarFile(auto_, macros::kAutoListNew, 3), 2);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"W1", "W2"}));
   // A variable named W2 exists now: its template is not offered again.
   Append(store::kVarFormula, "w2", {}, {}, "1");
-  EXPECT_EQ(AutoVarFile(macros::kAutoListNew, 3), 1);
+  EXPECT_EQ(AutoVarFile(auto_, macros::kAutoListNew, 3), 1);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"W1"}));
-  EXPECT_EQ(AutoVarFile(macros::kAutoList, 0), 3);
+  EXPECT_EQ(AutoVarFile(auto_, macros::kAutoList, 0), 3);
 }
 
 TEST_F(VarAutoTest, ReorderAndDeleteFollowTheSelection) {
   for (const char* n : {"A", "B", "C", "D", "E"}) Add(Template(1, n));
-  AutoVarFile(macros::kAutoList, 0);
-  macros::AutoVarState& s = AutoVarStateGet();
+  AutoVarFile(auto_, macros::kAutoList, 0);
+  macros::AutoVarState& s = auto_;
   s.selectOrder[3] = 1;  // row 4 first
   s.selectOrder[0] = 2;  // then row 1
-  AutoVarFile(macros::kAutoReorder, 0);
-  AutoVarFile(macros::kAutoList, 0);
+  AutoVarFile(auto_, macros::kAutoReorder, 0);
+  AutoVarFile(auto_, macros::kAutoList, 0);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"D", "A", "B", "C", "E"}));
   std::fill(std::begin(s.selectOrder), std::end(s.selectOrder), int16_t{0});
   s.selectOrder[1] = 1;
   s.selectOrder[4] = 2;
-  AutoVarFile(macros::kAutoDelete, 0);
-  AutoVarFile(macros::kAutoList, 0);
+  AutoVarFile(auto_, macros::kAutoDelete, 0);
+  AutoVarFile(auto_, macros::kAutoList, 0);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"D", "B", "C"}));
   EXPECT_EQ(s.count, 3);
 }
@@ -112,7 +114,7 @@ TEST_F(VarAutoTest, TheWorkingCopyIsReadAsItsCountAllows) {
   std::memcpy(f.formula, "L1*2", 4);
   Add(Template(1, "L1"));
   Add(f);
-  ASSERT_EQ(AutoVarFile(macros::kAutoWriteWork, 0), 0);
+  ASSERT_EQ(AutoVarFile(auto_, macros::kAutoWriteWork, 0), 0);
   std::ifstream in("$tempauto.vau", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(bytes.size(), 21278u);
@@ -121,17 +123,17 @@ TEST_F(VarAutoTest, TheWorkingCopyIsReadAsItsCountAllows) {
   EXPECT_EQ(store::LeShortGet(b + 21202), 2);
   EXPECT_EQ(std::string(bytes.data() + 106 + 26, 4), "L1*2") << "the formula over the mark";
   EXPECT_EQ(store::LeShortGet(b + 26), 1) << "the mark choice of the length";
-  AutoVarFile(macros::kAutoClear, 0);
-  ASSERT_EQ(AutoVarFile(macros::kAutoReadWork, 0), 0);
-  EXPECT_EQ(AutoVarStateGet().count, 2);
-  EXPECT_EQ(std::string(AutoVarStateGet().table[1].formula, 4), "L1*2");
+  AutoVarFile(auto_, macros::kAutoClear, 0);
+  ASSERT_EQ(AutoVarFile(auto_, macros::kAutoReadWork, 0), 0);
+  EXPECT_EQ(auto_.count, 2);
+  EXPECT_EQ(std::string(auto_.table[1].formula, 4), "L1*2");
   // Counts of 0 and 250 give an empty list.
   for (int16_t count : {0, 250}) {
     std::string damaged = bytes;
     store::LeShortPut(reinterpret_cast<uint8_t*>(damaged.data()) + 21202, count);
     std::ofstream("$tempauto.vau", std::ios::binary) << damaged;
-    AutoVarFile(macros::kAutoReadWork, 0);
-    EXPECT_EQ(AutoVarFile(macros::kAutoList, 0), 0) << count;
+    AutoVarFile(auto_, macros::kAutoReadWork, 0);
+    EXPECT_EQ(AutoVarFile(auto_, macros::kAutoList, 0), 0) << count;
   }
 }
 
@@ -159,7 +161,7 @@ TEST_F(VarAutoTest, ARunMakesLengthsFromPicksAndTheRestByName) {
     const int16_t element = picks++ == 0 ? a : b;
     return geometry::ElementRefValueMake(1, 1, element, 9, element == a ? 0 : 20);
   };
-  EXPECT_EQ(macros::AutoVarSequenceRun(0), 0);
+  EXPECT_EQ(macros::AutoVarSequenceRun(auto_, 0), 0);
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_NE(prompts[0].find("back"), std::string::npos) << prompts[0];
   EXPECT_EQ(Names(1), (std::vector<std::string>{"back", "front", "gap", "twice"}));
@@ -170,11 +172,11 @@ TEST_F(VarAutoTest, ARunMakesLengthsFromPicksAndTheRestByName) {
   EXPECT_EQ(macros::VarGet(1, 3).links[1], b);
   EXPECT_FLOAT_EQ(Value(1, 4), 20);
   // Made: a kind-3 filter would list nothing of them again.
-  EXPECT_EQ(AutoVarFile(macros::kAutoListNew, 1), 2) << "odd and off are still offered";
+  EXPECT_EQ(AutoVarFile(auto_, macros::kAutoListNew, 1), 2) << "odd and off are still offered";
   // A single template that is no length is refused.
-  AutoVarFile(macros::kAutoList, 2);
+  AutoVarFile(auto_, macros::kAutoList, 2);
   boxes_.clear();
-  EXPECT_EQ(macros::AutoVarSequenceRun(1), 1);
+  EXPECT_EQ(macros::AutoVarSequenceRun(auto_, 1), 1);
   EXPECT_EQ(boxes_.size(), 1u);
 }
 

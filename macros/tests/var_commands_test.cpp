@@ -245,16 +245,16 @@ TEST_F(VarTest, TheNameDialogCancelledAfterTypingAnswersOneAndRestoresThePanel) 
 }
 
 TEST_F(VarTest, AFormulaThatDoesNotEvaluateKeepsItsDialogOpen) {
-  macros::VarScratch() = macros::VarRecord{};
-  std::memset(macros::VarScratch().text, ' ', store::kVarTextBytes);
-  std::memcpy(macros::VarScratch().text, "NOSUCH+1", 8);
+  macros::VarRecord record;
+  std::memset(record.text, ' ', store::kVarTextBytes);
+  std::memcpy(record.text, "NOSUCH+1", 8);
   display::PanelDialogScriptPush({"sys$mvtx", 1, {}, {}});
   display::PanelDialogScriptPush({"sys$mvtx", 2, {}, {}});
   platform::ui::ScriptAppend("box OK");  // the formula language's own boxes
   platform::ui::ScriptAppend("box OK");
-  EXPECT_EQ(macros::VarTextInput(1, store::kVarFormula), 1);
+  EXPECT_EQ(macros::VarTextInput(1, store::kVarFormula, record), 1);
   EXPECT_EQ(display::PanelDialogLog().size(), 2u) << "shown again after the failed accept";
-  EXPECT_EQ(std::string(macros::VarScratch().text, 8), "NOSUCH+1");
+  EXPECT_EQ(std::string(record.text, 8), "NOSUCH+1");
 }
 
 // The chooser lists kinds 1 to 7, kind by kind, each in list and record
@@ -307,14 +307,14 @@ TEST_F(VarTest, TheNameChooserWithoutVariablesOnlyCancels) {
 // text; the name input's notebook button fills the name with its choice.
 TEST_F(VarTest, TheFormulaInsertsAChosenNameAndTheNameTakesTheNotebooks) {
   Append(store::kVarFormula, "ff", {}, {}, "3");
-  macros::VarScratch() = macros::VarRecord{};
-  std::memset(macros::VarScratch().text, ' ', store::kVarTextBytes);
-  std::memcpy(macros::VarScratch().text, "2*", 2);
+  macros::VarRecord record;
+  std::memset(record.text, ' ', store::kVarTextBytes);
+  std::memcpy(record.text, "2*", 2);
   display::PanelDialogScriptPush({"sys$mvtx", 3, {}, {}});
   display::PanelDialogScriptPush({"sys$mvpk", 6, {}, {}});
   display::PanelDialogScriptPush({"sys$mvtx", 1, {}, {}});
-  ASSERT_EQ(macros::VarTextInput(1, store::kVarFormula), 0);
-  EXPECT_EQ(std::string(macros::VarScratch().text, 5), "2*ff ");
+  ASSERT_EQ(macros::VarTextInput(1, store::kVarFormula, record), 0);
+  EXPECT_EQ(std::string(record.text, 5), "2*ff ");
 
   int16_t askedKind = 0;
   macros::VarServices services;

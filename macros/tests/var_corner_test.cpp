@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,8 @@ TEST_F(VarCornerTest, ACornerWithNothingJoinedIsRefusedAndTheToolNotRun) {
 // the first links of the two length variables it names, with the template's
 // side per link; it then shows 10 - 8 and hands the lower corners over.
 TEST_F(VarCornerTest, TheAutomaticInputGivesACornerItsLinksAndItsValue) {
-  macros::AutoVarFile(macros::kAutoClear, 0);
+  const auto state = std::make_unique<macros::AutoVarState>();
+  macros::AutoVarFile(*state, macros::kAutoClear, 0);
   Append(store::kVarLength, "e1", {l1_}, {1});
   Append(store::kVarLength, "e2", {l2_}, {1});
   macros::AutoVarTemplate t;
@@ -163,15 +165,15 @@ TEST_F(VarCornerTest, TheAutomaticInputGivesACornerItsLinksAndItsValue) {
     t.refs[k][0] = 'e', t.refs[k][1] = static_cast<char>('1' + k);
     t.refChoice[k] = 2;  // down
   }
-  macros::AutoVarStateGet().edit = t;
-  ASSERT_EQ(macros::AutoVarFile(macros::kAutoAppend, 0), 1) << "the first template";
-  EXPECT_EQ(macros::AutoVarSequenceRun(0), 0);
+  state->edit = t;
+  ASSERT_EQ(macros::AutoVarFile(*state, macros::kAutoAppend, 0), 1) << "the first template";
+  EXPECT_EQ(macros::AutoVarSequenceRun(*state, 0), 0);
   ASSERT_EQ(macros::VarControl().count[0], 3);
   EXPECT_EQ(macros::VarGet(1, 3).kind, store::kVarCorner);
   EXPECT_NEAR(Value(1, 3), 2, 1e-4);
   EXPECT_EQ(macros::VarCornerMatch(1, 1, 3), 1);
   ExpectHanded({{l1_, {0, 0}}, {bottom1_, {0, 0}}, {l2_, {20, 0}}, {bottom2_, {20, 0}}});
-  macros::AutoVarFile(macros::kAutoClear, 0);
+  macros::AutoVarFile(*state, macros::kAutoClear, 0);
 }
 
 // Changed from the panel the corner is matched in the size on screen;
@@ -179,7 +181,8 @@ TEST_F(VarCornerTest, TheAutomaticInputGivesACornerItsLinksAndItsValue) {
 TEST_F(VarCornerTest, ThePanelMatchesTheSizeOnScreenAndTheSizeTableEverySize) {
   AppendCorner(1, 1, 1);
   EXPECT_EQ(macros::VarModify(1, 1), 1);
-  macros::VarSizeTables& t = macros::VarSizeTablesGet();
+  const auto tables = std::make_unique<macros::VarSizeTables>();
+  macros::VarSizeTables& t = *tables;
   macros::VarSizeTableLoad(macros::kVarSizeMeasure, 0, &t.measured, nullptr, 0);
   t.reference = t.measured;
   macros::VarSizeModify(0, 0, &t.measured, &t.reference);

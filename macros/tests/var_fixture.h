@@ -75,8 +75,7 @@ class VarTest : public macrotest::MacroTest {
   // Appends a record to the current list as a definition does.
   static void Append(int16_t kind, const char* name, std::vector<int16_t> links = {},
                      std::vector<int16_t> choices = {}, const char* text = nullptr) {
-    macros::VarRecord& r = macros::VarScratch();
-    r = macros::VarRecord{};
+    macros::VarRecord r;
     r.kind = kind;
     std::memset(r.name, ' ', sizeof r.name);
     std::memcpy(r.name, name, std::min(std::strlen(name), sizeof r.name));
@@ -87,7 +86,7 @@ class VarTest : public macrotest::MacroTest {
     for (size_t k = 0; k < links.size(); ++k) r.links[k] = links[k];
     for (size_t k = 0; k < choices.size(); ++k) r.choices[k] = choices[k];
     if (kind <= store::kVarVertical) r.markState = 1;
-    ASSERT_EQ(macros::VarRecordCommit(-1), 0);
+    ASSERT_EQ(macros::VarRecordCommit(-1, r), 0);
   }
 
   static std::string NameOf(int list, int index) {

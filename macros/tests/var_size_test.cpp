@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,7 +126,8 @@ TEST_F(VarSizeTest, MeasuringWalksTheSizesAndPutsTheSizeBack) {
 
 TEST_F(VarSizeTest, ApplyingChangesOnlyTheSizesThatChanged) {
   GradedLength("back");
-  macros::VarSizeTables& t = macros::VarSizeTablesGet();
+  const auto tables = std::make_unique<macros::VarSizeTables>();
+  macros::VarSizeTables& t = *tables;
   VarSizeTableLoad(macros::kVarSizeMeasure, 0, &t.measured, nullptr, 0);
   t.reference = t.measured;
   EXPECT_EQ(macros::VarSizeModify(0, 0, &t.measured, &t.reference), 1) << "nothing changed";
@@ -166,7 +168,8 @@ TEST_F(VarSizeTest, ByHandTheDialogChoosesTheDirectionOrSkips) {
       {1, 3, 1, 13, 0},  // along the line
   };
   for (const Case& c : cases) {
-    macros::VarSizeTables& t = macros::VarSizeTablesGet();
+    const auto tables = std::make_unique<macros::VarSizeTables>();
+    macros::VarSizeTables& t = *tables;
     VarSizeTableLoad(macros::kVarSizeMeasure, 0, &t.measured, nullptr, 0);
     t.reference = t.measured;
     t.measured.cell[0][1] = 13;
@@ -181,7 +184,8 @@ TEST_F(VarSizeTest, ByHandTheDialogChoosesTheDirectionOrSkips) {
   }
   // Vertical: the end at (13, 0) moves up the upright x = 13 until the line
   // from (0, 0) is 14 long: y = sqrt(14^2 - 13^2).
-  macros::VarSizeTables& t = macros::VarSizeTablesGet();
+  const auto tables = std::make_unique<macros::VarSizeTables>();
+  macros::VarSizeTables& t = *tables;
   VarSizeTableLoad(macros::kVarSizeMeasure, 0, &t.measured, nullptr, 0);
   t.reference = t.measured;
   t.measured.cell[0][1] = 14;
@@ -196,7 +200,8 @@ TEST_F(VarSizeTest, ByHandTheDialogChoosesTheDirectionOrSkips) {
 TEST_F(VarSizeTest, TheScriptOfTwoVariablesAndThreeSizes) {
   GradedLength("back");
   GradedLength("front", 20);
-  macros::VarSizeTables& t = macros::VarSizeTablesGet();
+  const auto tables = std::make_unique<macros::VarSizeTables>();
+  macros::VarSizeTables& t = *tables;
   VarSizeTableLoad(macros::kVarSizeMeasure, 0, &t.measured, nullptr, 0);
   t.measured.cell[1][2] = kNone;
   VarSizeTableLoad(macros::kVarSizeToDisplay, macros::kVarSizeAbsolute, &t.measured, &t.display, 0);

@@ -26,8 +26,6 @@ namespace macros {
 
 namespace {
 
-AutoVarState gAuto;
-
 constexpr const char* kAutoExtension = "vau";
 
 std::string NameText(const char* name, int n) {
@@ -48,16 +46,16 @@ bool Runnable(const AutoVarTemplate& t) {
   return t.kind >= 1 && t.kind <= kAutoKindLast && t.list >= 1 && t.list <= kVarLists;
 }
 
-int16_t NameCheck(const AutoVarTemplate& t, int self) {
+int16_t NameCheck(const AutoVarState& state, const AutoVarTemplate& t, int self) {
   const std::string name = NameText(t.name, sizeof t.name);
   if (!name.empty() && name[0] >= '0' && name[0] <= '9') {
     VarMessageShow("mvavname1", name.c_str());
     return -3;
   }
-  for (int i = 0; i < gAuto.count; ++i) {
+  for (int i = 0; i < state.count; ++i) {
     if (i == self) continue;
     char a[store::kVarNameBytes], b[store::kVarNameBytes];
-    Padded(gAuto.table[i].name, sizeof t.name, a);
+    Padded(state.table[i].name, sizeof t.name, a);
     Padded(t.name, sizeof t.name, b);
     if (SameName(a, b)) {
       VarMessageShow("mautofile2", name.c_str());
@@ -75,15 +73,15 @@ bool VariableExists(const char* name, int n) {
   return VarRecordFindByName(padded, &list, &index, &r) == 0;
 }
 
-int16_t ListBuild(int16_t kind, bool onlyNew) {
-  gAuto.displayCount = 0;
-  for (int i = 0; i < gAuto.count; ++i) {
-    const AutoVarTemplate& t = gAuto.table[i];
+int16_t ListBuild(AutoVarState& state, int16_t kind, bool onlyNew) {
+  state.displayCount = 0;
+  for (int i = 0; i < state.count; ++i) {
+    const AutoVarTemplate& t = state.table[i];
     if (kind != 0 && t.kind != kind) continue;
     if (onlyNew && VariableExists(t.name, sizeof t.name)) continue;
-    gAuto.display[gAuto.displayCount++] = static_cast<int16_t>(i + 1);
+    state.display[state.displayCount++] = static_cast<int16_t>(i + 1);
   }
-  return gAuto.displayCount;
+  return state.displayCount;
 }
 
 std::string FilePath(const char* folder, const char* name) {
@@ -99,18 +97,18 @@ std::string WorkingCopyPath() {
   return FilePath(work.empty() ? " " : work.c_str(), kAutoWorkingCopy);
 }
 
-int16_t FileIo(int16_t mode, const std::string& path) {
+int16_t FileIo(AutoVarState& state, int16_t mode, const std::string& path) {
   std::vector<uint8_t> bytes(kAutoFileBytes, 0);
-  if (mode != store::kParRead) AutoVarImageWrite(gAuto, bytes.data());
+  if (mode != store::kParRead) AutoVarImageWrite(state, bytes.data());
   const int16_t status = store::ParFileReadWrite(
       mode, path.c_str(), nullptr, 0, bytes.data(), kAutoTemplatesMax, kAutoTemplateBytes,
       bytes.data() + kAutoTemplatesMax * kAutoTemplateBytes, kAutoTailShorts);
   if (mode == store::kParRead) {
     if (status != 0) {
-      AutoVarFile(kAutoClear, 0);
+      AutoVarFile(state, kAutoClear, 0);
       return status;
     }
-    AutoVarImageRead(bytes.data(), gAuto);
+    AutoVarImageRead(bytes.data(), state);
   }
   return status;
 }
@@ -129,7 +127,7 @@ void BackToWorkFolder() {
   VarViewsRedraw();
 }
 
-int16_t OpenChosen() {
+int16_t OpenChosen(AutoVarState& state) {
   char folder[quarnel::kDlgBufferBytes] = {}, name[quarnel::kDlgBufferBytes] = {};
   const std::string filter = Filter();
   const std::string work = files::WorkFolder();
@@ -137,14 +135,14 @@ int16_t OpenChosen() {
                              folder, name) == 0 ||
       name[0] == '\0')
     return 1;
-  const int16_t status = FileIo(store::kParRead, FilePath(folder, name));
+  const int16_t status = FileIo(state, store::kParRead, FilePath(folder, name));
   BackToWorkFolder();
   return status;
 }
 
-int16_t SaveChosen() {
+int16_t SaveChosen(AutoVarState& state) {
   char folder[quarnel::kDlgBufferBytes] = {}, name[quarnel::kDlgBufferBytes] = {};
-  std::snprintf(name, sizeof name, "%s", NameText(gAuto.tail.title, kAutoTitleBytes).c_str());
+  std::snprintf(name, sizeof name, "%s", NameText(state.tail.title, kAutoTitleBytes).c_str());
   const std::string filter = Filter();
   const std::string work = files::WorkFolder();
   if (quarnel::DllDlgSaveDlg(store::ScreenWindow(), filter.c_str(), work.c_str(), kAutoExtension,
@@ -154,17 +152,15 @@ int16_t SaveChosen() {
   // The title is the chosen name up to its first ".".
   std::string title(name);
   title = title.substr(0, title.find('.'));
-  std::memset(gAuto.tail.title, 0, sizeof gAuto.tail.title);
-  std::memcpy(gAuto.tail.title, title.data(), std::min<size_t>(title.size(), kAutoTitleBytes - 1));
-  gAuto.tail.marker = kAutoTailMarker;
-  const int16_t status = FileIo(store::kParWrite, FilePath(folder, name));
+  std::memset(state.tail.title, 0, sizeof state.tail.title);
+  std::memcpy(state.tail.title, title.data(), std::min<size_t>(title.size(), kAutoTitleBytes - 1));
+  state.tail.marker = kAutoTailMarker;
+  const int16_t status = FileIo(state, store::kParWrite, FilePath(folder, name));
   BackToWorkFolder();
   return status;
 }
 
 }  // namespace
-
-AutoVarState& AutoVarStateGet() { return gAuto; }
 
 void AutoVarImageWrite(const AutoVarState& s, uint8_t* bytes) {
   std::memset(bytes, 0, kAutoFileBytes);
@@ -192,65 +188,65 @@ void AutoVarImageRead(const uint8_t* bytes, AutoVarState& s) {
   s.displayCount = 0;
 }
 
-int16_t AutoVarFile(int16_t op, int16_t argument) {
+int16_t AutoVarFile(AutoVarState& state, int16_t op, int16_t argument) {
   switch (op) {
     case kAutoClear: {
-      const int16_t filter = gAuto.kindFilter;
-      gAuto = AutoVarState{};
-      gAuto.kindFilter = filter;
+      const int16_t filter = state.kindFilter;
+      state = AutoVarState{};
+      state.kindFilter = filter;
       return 0;
     }
     case kAutoLoad:
-      if (argument < 1 || argument > gAuto.displayCount) return 1;
-      gAuto.edit = gAuto.table[gAuto.display[argument - 1] - 1];
+      if (argument < 1 || argument > state.displayCount) return 1;
+      state.edit = state.table[state.display[argument - 1] - 1];
       return 0;
     case kAutoStore: {
-      if (argument < 1 || argument > gAuto.count) return 1;
-      const int16_t check = NameCheck(gAuto.edit, argument - 1);
+      if (argument < 1 || argument > state.count) return 1;
+      const int16_t check = NameCheck(state, state.edit, argument - 1);
       if (check != 0) return check;
-      gAuto.table[argument - 1] = gAuto.edit;
+      state.table[argument - 1] = state.edit;
       return 0;
     }
     case kAutoAppend: {
-      if (gAuto.count >= kAutoTemplatesMax) {
+      if (state.count >= kAutoTemplatesMax) {
         VarMessageShow("mautofile1");
         return -1;
       }
-      const int16_t check = NameCheck(gAuto.edit, -1);
+      const int16_t check = NameCheck(state, state.edit, -1);
       if (check != 0) return check;
-      gAuto.table[gAuto.count++] = gAuto.edit;
-      return gAuto.count;
+      state.table[state.count++] = state.edit;
+      return state.count;
     }
-    case kAutoList: return ListBuild(argument, false);
-    case kAutoListNew: return ListBuild(argument, true);
+    case kAutoList: return ListBuild(state, argument, false);
+    case kAutoListNew: return ListBuild(state, argument, true);
     case kAutoReorder: {
-      std::vector<int16_t> order(static_cast<size_t>(gAuto.count), kAutoTemplatesMax);
-      for (int k = 0; k < gAuto.displayCount; ++k)
-        if (gAuto.selectOrder[k] != 0) order[gAuto.display[k] - 1] = gAuto.selectOrder[k];
+      std::vector<int16_t> order(static_cast<size_t>(state.count), kAutoTemplatesMax);
+      for (int k = 0; k < state.displayCount; ++k)
+        if (state.selectOrder[k] != 0) order[state.display[k] - 1] = state.selectOrder[k];
       std::vector<AutoVarTemplate> rebuilt;
       for (int16_t o = 1; o <= kAutoTemplatesMax; ++o)
-        for (int i = 0; i < gAuto.count; ++i)
-          if (order[static_cast<size_t>(i)] == o) rebuilt.push_back(gAuto.table[i]);
-      std::copy(rebuilt.begin(), rebuilt.end(), gAuto.table);
+        for (int i = 0; i < state.count; ++i)
+          if (order[static_cast<size_t>(i)] == o) rebuilt.push_back(state.table[i]);
+      std::copy(rebuilt.begin(), rebuilt.end(), state.table);
       return 0;
     }
     case kAutoDelete: {
-      std::vector<bool> gone(static_cast<size_t>(gAuto.count), false);
-      for (int k = 0; k < gAuto.displayCount; ++k)
-        if (gAuto.selectOrder[k] != 0) gone[gAuto.display[k] - 1] = true;
+      std::vector<bool> gone(static_cast<size_t>(state.count), false);
+      for (int k = 0; k < state.displayCount; ++k)
+        if (state.selectOrder[k] != 0) gone[state.display[k] - 1] = true;
       int kept = 0;
-      for (int i = 0; i < gAuto.count; ++i)
-        if (!gone[static_cast<size_t>(i)]) gAuto.table[kept++] = gAuto.table[i];
-      for (int i = kept; i < gAuto.count; ++i) gAuto.table[i] = AutoVarTemplate{};
-      gAuto.count = static_cast<int16_t>(kept);
+      for (int i = 0; i < state.count; ++i)
+        if (!gone[static_cast<size_t>(i)]) state.table[kept++] = state.table[i];
+      for (int i = kept; i < state.count; ++i) state.table[i] = AutoVarTemplate{};
+      state.count = static_cast<int16_t>(kept);
       return 0;
     }
-    case kAutoOpen: return OpenChosen();
-    case kAutoSaveAs: return SaveChosen();
-    case kAutoReadWork: return FileIo(store::kParRead, WorkingCopyPath());
+    case kAutoOpen: return OpenChosen(state);
+    case kAutoSaveAs: return SaveChosen(state);
+    case kAutoReadWork: return FileIo(state, store::kParRead, WorkingCopyPath());
     case kAutoWriteWork:
-      gAuto.tail.marker = kAutoTailMarker;
-      return FileIo(store::kParWrite, WorkingCopyPath());
+      state.tail.marker = kAutoTailMarker;
+      return FileIo(state, store::kParWrite, WorkingCopyPath());
     default: return 1;
   }
 }
@@ -263,12 +259,11 @@ bool ListReady(const AutoVarTemplate& t) {
   VarListControl c = VarControl();
   c.current = t.list;
   VarControlPut(c);
-  return VarRecordCommit(1) == 0;
+  return VarRecordRoom(1) == 0;
 }
 
-VarRecord& Staged(const AutoVarTemplate& t) {
-  VarRecord& r = VarScratch();
-  r = VarRecord{};
+VarRecord Staged(const AutoVarTemplate& t) {
+  VarRecord r;
   r.kind = t.kind;
   r.autoModify = 1;
   std::memset(r.name, ' ', sizeof r.name);
@@ -297,15 +292,15 @@ int16_t LengthRun(const AutoVarTemplate& t) {
   if (!ListReady(t)) return 1;
   const std::string prompt = Prompt(t);
   const store::ValueHandle picks = store::Input().Pick(prompt.c_str(), 1);
-  VarRecord& r = Staged(t);
-  if (VarLinksFromPicks(kVarPicksNearest, picks, r.links, r.choices) == 1) VarRecordCommit(-1);
+  VarRecord r = Staged(t);
+  if (VarLinksFromPicks(kVarPicksNearest, picks, r.links, r.choices) == 1) VarRecordCommit(-1, r);
   return 0;
 }
 
 int16_t BuiltRun(const AutoVarTemplate& t) {
   if (t.registered != 1 || !Runnable(t)) return 0;
   if (!ListReady(t)) return 1;
-  VarRecord& r = Staged(t);
+  VarRecord r = Staged(t);
   if (t.kind == store::kVarFormula) {
     char names[20][10] = {};
     const int16_t n = VarFormulaNames(t.formula, kAutoFormulaBytes, names, 20);
@@ -328,18 +323,18 @@ int16_t BuiltRun(const AutoVarTemplate& t) {
       r.choices[k] = t.refChoice[k];
     }
   }
-  VarRecordCommit(-1);
+  VarRecordCommit(-1, r);
   return 0;
 }
 
 }  // namespace
 
-int16_t AutoVarSequenceRun(int16_t position) {
+int16_t AutoVarSequenceRun(AutoVarState& state, int16_t position) {
   const int16_t current = VarControl().current;
   int16_t result = 0;
   if (position != 0) {
-    if (position < 1 || position > gAuto.displayCount) return 1;
-    const AutoVarTemplate t = gAuto.table[gAuto.display[position - 1] - 1];
+    if (position < 1 || position > state.displayCount) return 1;
+    const AutoVarTemplate t = state.table[state.display[position - 1] - 1];
     if (t.kind != store::kVarLength) {
       VarMessageShow("mvaautoseq1");
       return 1;
@@ -347,17 +342,17 @@ int16_t AutoVarSequenceRun(int16_t position) {
     result = LengthRun(t);
   } else {
     // The display list is the run's own; the screen builds its list again.
-    ListBuild(store::kVarLength, true);
-    const std::vector<int16_t> lengths(gAuto.display, gAuto.display + gAuto.displayCount);
+    ListBuild(state, store::kVarLength, true);
+    const std::vector<int16_t> lengths(state.display, state.display + state.displayCount);
     for (const int16_t n : lengths) {
-      result = LengthRun(gAuto.table[n - 1]);
+      result = LengthRun(state.table[n - 1]);
       if (result != 0) break;
     }
     for (int16_t kind = store::kVarDistance; kind <= store::kVarFormula && result == 0; ++kind) {
-      ListBuild(kind, true);
-      const std::vector<int16_t> built(gAuto.display, gAuto.display + gAuto.displayCount);
+      ListBuild(state, kind, true);
+      const std::vector<int16_t> built(state.display, state.display + state.displayCount);
       for (const int16_t n : built) {
-        result = BuiltRun(gAuto.table[n - 1]);
+        result = BuiltRun(state.table[n - 1]);
         if (result != 0) break;
       }
     }

@@ -76,6 +76,9 @@ void AutoVarFileTailFields(Io&& io, T& t) {
   io.Bytes(68, t.unused, sizeof t.unused);
 }
 
+// The automatic-input screen's record, made when the screen opens: the
+// templates of the working copy, the list shown and its selection, and the
+// template being edited.
 struct AutoVarState {
   AutoVarTemplate table[kAutoTemplatesMax];
   int16_t count = 0;
@@ -86,7 +89,6 @@ struct AutoVarState {
   AutoVarTemplate edit;
   int16_t kindFilter = 0;
 };
-AutoVarState& AutoVarStateGet();
 
 // Operations of AutoVarFile.
 enum AutoVarFileOp : int16_t {
@@ -105,7 +107,7 @@ enum AutoVarFileOp : int16_t {
 };
 // Results of the name checks: -1 the table is full, -2 the name is taken
 // by another template, -3 it begins with a digit.
-int16_t AutoVarFile(int16_t op, int16_t argument);
+int16_t AutoVarFile(AutoVarState& state, int16_t op, int16_t argument);
 
 // The ".vau" image of the table and its tail; a count outside 0 to 200
 // read from one gives an empty table.
@@ -114,14 +116,14 @@ void AutoVarImageRead(const uint8_t* bytes, AutoVarState& s);
 
 // Makes the variables: 0 every registered template not made yet; a display
 // position: that length template alone. 1 when refused or stopped.
-int16_t AutoVarSequenceRun(int16_t position);
+int16_t AutoVarSequenceRun(AutoVarState& state, int16_t position);
 
 // The template editor on the edit buffer: 0 confirmed, 1 cancelled.
-int16_t AutoVarDefEdit();
+int16_t AutoVarDefEdit(AutoVarState& state);
 // The chooser of a template name of a kind (0 all): 0 with the name
 // (terminated at its blank-trimmed length), 1 cancelled.
 inline constexpr int16_t kAutoVarAnyKind = 0;
-int16_t AutoVarNamePick(int16_t kind, char name[kAutoRefBytes]);
+int16_t AutoVarNamePick(const AutoVarState& state, int16_t kind, char name[kAutoRefBytes]);
 // The automatic-input screen: 0 closed with the panel's list on, 1 with it
 // off or refused.
 int16_t VarAutoInput();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,7 @@ std::string KindLabel(int16_t kind) {
 
 }  // namespace
 
-int16_t AutoVarNamePick(int16_t kind, char name[kAutoRefBytes]) {
-  AutoVarState& s = AutoVarStateGet();
+int16_t AutoVarNamePick(const AutoVarState& s, int16_t kind, char name[kAutoRefBytes]) {
   std::vector<int> found;
   for (int i = 0; i < s.count; ++i)
     if (kind == 0 || s.table[i].kind == kind) found.push_back(i);
@@ -269,8 +269,7 @@ bool Confirmable(AutoVarTemplate& t) {
 
 }  // namespace
 
-int16_t AutoVarDefEdit() {
-  AutoVarState& s = AutoVarStateGet();
+int16_t AutoVarDefEdit(AutoVarState& s) {
   AutoVarTemplate t = s.edit;
   if (t.list < 1 || t.list > kVarLists) t.list = 1;
   if (t.kind >= 1 && t.kind <= 4) {
@@ -293,14 +292,14 @@ int16_t AutoVarDefEdit() {
       VarScreenEnd();
       char chosen[kAutoRefBytes] = {};
       std::memset(t.refs[item - 1], 0, kAutoRefBytes);
-      if (AutoVarNamePick(store::kVarLength, chosen) == 0)
+      if (AutoVarNamePick(s, store::kVarLength, chosen) == 0)
         NameSet(t.refs[item - 1], 8, NameOf(chosen, 8));
       continue;
     }
     if (panel == kEditInsert) {
       VarScreenEnd();
       char chosen[kAutoRefBytes] = {};
-      if (AutoVarNamePick(kAutoVarAnyKind, chosen) == 0) {
+      if (AutoVarNamePick(s, kAutoVarAnyKind, chosen) == 0) {
         // At the caret, which stands behind the typed text.
         std::string f = NameOf(t.formula, kAutoFormulaBytes);
         f += NameOf(chosen, 8);
@@ -344,8 +343,7 @@ enum AutoButton : int16_t {
   kCloseHidden = 6,
 };
 
-void ScreenShow(int first) {
-  AutoVarState& s = AutoVarStateGet();
+void ScreenShow(const AutoVarState& s, int first) {
   VarScreenStart(kRowsPerPage + 8, 52, VarText("mautoinp4", 1), 1, 2);
   const std::vector<std::string> lists = VarTexts("mautoinp2", 10);
   std::vector<std::string> numbers, kinds, names;
@@ -392,8 +390,7 @@ void ScreenShow(int first) {
 
 // The row toggles into the selection order: rows newly on come after
 // every order given before.
-void SelectionMerge(int first) {
-  AutoVarState& s = AutoVarStateGet();
+void SelectionMerge(AutoVarState& s, int first) {
   const int shown = std::clamp(s.displayCount - first, 0, kRowsPerPage);
   if (shown == 0) return;
   std::vector<int16_t> kept(static_cast<size_t>(shown), 0);
@@ -411,8 +408,7 @@ void SelectionMerge(int first) {
   }
 }
 
-void SelectionClear() {
-  AutoVarState& s = AutoVarStateGet();
+void SelectionClear(AutoVarState& s) {
   std::fill(std::begin(s.selectOrder), std::end(s.selectOrder), int16_t{0});
 }
 
@@ -427,27 +423,31 @@ int16_t VarAutoInput() {
   VarControlPut(c);
   const int16_t calculator = VarPanel().calculatorShown;
   VarPanel().calculatorShown = 0;
-  AutoVarState& s = AutoVarStateGet();
-  AutoVarFile(kAutoReadWork, 0);
-  SelectionClear();
+  // The screen's templates: the working copy read on opening and written
+  // on closing; the kind filter is the panel's, kept between openings.
+  const auto state = std::make_unique<AutoVarState>();
+  AutoVarState& s = *state;
+  s.kindFilter = VarPanel().autoKindFilter;
+  AutoVarFile(s, kAutoReadWork, 0);
+  SelectionClear(s);
   int first = 0;
   int16_t result = 0;
   int16_t listOn = 0;
   for (;;) {
-    AutoVarFile(kAutoListNew, s.kindFilter);
+    AutoVarFile(s, kAutoListNew, s.kindFilter);
     first = std::clamp(first, 0, std::max(0, s.displayCount - 1));
-    ScreenShow(first);
+    ScreenShow(s, first);
     int16_t panel = 0, item = 0;
     if (!VarScreenWait(&panel, &item)) continue;
-    SelectionMerge(first);
+    SelectionMerge(s, first);
     if (panel == kRowKinds && item >= 1) {
       const int16_t position = static_cast<int16_t>(first + item);
       VarScreenEnd();
-      if (AutoVarFile(kAutoLoad, position) != 0) continue;
+      if (AutoVarFile(s, kAutoLoad, position) != 0) continue;
       const int16_t number = s.display[position - 1];
-      if (AutoVarDefEdit() == 0) {
-        while (AutoVarFile(kAutoStore, number) < 0) {
-          if (AutoVarDefEdit() != 0) break;
+      if (AutoVarDefEdit(s) == 0) {
+        while (AutoVarFile(s, kAutoStore, number) < 0) {
+          if (AutoVarDefEdit(s) != 0) break;
         }
       }
       continue;
@@ -455,13 +455,13 @@ int16_t VarAutoInput() {
     if (panel == kRowNames && item >= 1) {
       VarScreenEnd();
       VarViewsRedraw();
-      AutoVarSequenceRun(static_cast<int16_t>(first + item));
+      AutoVarSequenceRun(s, static_cast<int16_t>(first + item));
       continue;
     }
     if (panel == kKindFilter && item >= 1 && item <= 8) {
       s.kindFilter = static_cast<int16_t>(item - 1);
       first = 0;
-      SelectionClear();
+      SelectionClear(s);
       continue;
     }
     if (panel == kPages || panel == kVarWheelBack || panel == kVarWheelOn) {
@@ -475,14 +475,14 @@ int16_t VarAutoInput() {
     if (panel == kFileMenu) {
       VarScreenEnd();
       if (item == 1) {
-        AutoVarFile(kAutoClear, 0);
+        AutoVarFile(s, kAutoClear, 0);
         VarViewsRedraw();
       } else if (item == 2) {
-        AutoVarFile(kAutoSaveAs, 0);
+        AutoVarFile(s, kAutoSaveAs, 0);
       } else if (item == 3) {
-        AutoVarFile(kAutoOpen, 0);
+        AutoVarFile(s, kAutoOpen, 0);
       }
-      SelectionClear();
+      SelectionClear(s);
       continue;
     }
     if (panel == kButtons) {
@@ -490,7 +490,7 @@ int16_t VarAutoInput() {
         VarScreenEnd();
         // The picks are made on the views drawn anew without the screen.
         VarViewsRedraw();
-        AutoVarSequenceRun(0);
+        AutoVarSequenceRun(s, 0);
         continue;
       }
       if (item == kCloseShown) {
@@ -502,23 +502,23 @@ int16_t VarAutoInput() {
         s.edit = AutoVarTemplate{};
         s.edit.kind = s.kindFilter == 0 ? int16_t{1} : s.kindFilter;
         s.edit.registered = 1;
-        if (AutoVarDefEdit() == 0) {
+        if (AutoVarDefEdit(s) == 0) {
           for (;;) {
-            const int16_t added = AutoVarFile(kAutoAppend, 0);
+            const int16_t added = AutoVarFile(s, kAutoAppend, 0);
             if (added != -2 && added != -3) break;
-            if (AutoVarDefEdit() != 0) break;
+            if (AutoVarDefEdit(s) != 0) break;
           }
         }
         continue;
       }
       if (item == kReorder) {
-        AutoVarFile(kAutoReorder, 0);
-        SelectionClear();
+        AutoVarFile(s, kAutoReorder, 0);
+        SelectionClear(s);
         continue;
       }
       if (item == kDelete) {
-        AutoVarFile(kAutoDelete, 0);
-        SelectionClear();
+        AutoVarFile(s, kAutoDelete, 0);
+        SelectionClear(s);
         continue;
       }
       if (item == kCloseHidden) {
@@ -532,7 +532,8 @@ int16_t VarAutoInput() {
     break;
   }
   VarScreenEnd();
-  AutoVarFile(kAutoWriteWork, 0);
+  AutoVarFile(s, kAutoWriteWork, 0);
+  VarPanel().autoKindFilter = s.kindFilter;
   c = VarControl();
   c.panelShown = listOn;
   VarControlPut(c);

@@ -153,9 +153,8 @@ void MeasureAppend(int16_t tool) {
 
 void KeepAsVariable() {
   Evaluate();
-  if (VarRecordCommit(1) != 0) return;
-  VarRecord& r = VarScratch();
-  r = VarRecord{};
+  if (VarRecordRoom(1) != 0) return;
+  VarRecord r;
   r.kind = store::kVarFormula;
   std::memset(r.text, ' ', sizeof r.text);
   std::memcpy(r.text, gCalc.entry, std::min<size_t>(gCalc.length, sizeof r.text));
@@ -164,7 +163,7 @@ void KeepAsVariable() {
     check = VarNameInput(store::kVarFormula, r.name);
   } while (check == -1);
   if (check != 0) return;
-  VarRecordCommit(0);
+  VarRecordCommit(0, r);
 }
 
 void FunctionApply(int16_t index) {

@@ -44,7 +44,6 @@ namespace {
 
 struct DefinitionState {
   int16_t kind = 0;
-  VarRecord scratch;
   VarServices services;
 };
 DefinitionState gDef;
@@ -114,7 +113,6 @@ std::vector<int16_t> ElementsNear(PointF p) {
 }  // namespace
 
 int16_t VarDefinitionKind() { return gDef.kind; }
-VarRecord& VarScratch() { return gDef.scratch; }
 void VarServicesSet(VarServices services) { gDef.services = std::move(services); }
 const VarServices& VarServicesGet() { return gDef.services; }
 
@@ -200,22 +198,24 @@ int16_t VarLinksFromPicks(int16_t mode, store::ValueHandle picks, int16_t links[
   return result < 0 ? result : made;
 }
 
-int16_t VarRecordCommit(int16_t n) {
+int16_t VarRecordRoom(int16_t n) {
+  const VarListControl c = VarControl();
+  if (c.count[c.current - 1] + n > kVarRecordsPerList) {
+    VarMessageShow("mvaspcdata1");
+    return 1;
+  }
+  return 0;
+}
+
+int16_t VarRecordCommit(int16_t mode, const VarRecord& record) {
   VarListControl c = VarControl();
   const int list = c.current;
-  if (n > 0) {
-    if (c.count[list - 1] + n > kVarRecordsPerList) {
-      VarMessageShow("mvaspcdata1");
-      return 1;
-    }
-    return 0;
-  }
   if (c.count[list - 1] >= kVarRecordsPerList) {
     VarMessageShow("mvaspcdata1");
     return 1;
   }
   const int16_t index = ++c.count[list - 1];
-  VarPut(list, index, gDef.scratch);
+  VarPut(list, index, record);
   c.firstRow[list - 1] = static_cast<int16_t>(std::max(index - VarState().rowsPerPage + 1, 1));
   VarControlPut(c);
   VarLinksResolve(kVarResolveGroups, index);
@@ -229,7 +229,7 @@ int16_t VarRecordCommit(int16_t n) {
     VarApplyAll(index);
   }
   VarMarksDraw(kVarMarksDrawAll, index);
-  if (n == 0) {
+  if (mode == 0) {
     c = VarControl();
     if (c.panelShown == 1) {
       VarPanelDraw(kVarPanelRedraw);
@@ -247,37 +247,36 @@ namespace {
 // Kind 1 with several elements picked: one variable each, default names.
 bool LengthsEach(const std::vector<store::ValueHandle>& items) {
   for (const store::ValueHandle v : items) {
-    if (VarRecordCommit(1) != 0) return false;
-    gDef.scratch = VarRecord{};
-    gDef.scratch.kind = store::kVarLength;
-    if (VarLinksFromPicks(kVarPicksNearest, v, gDef.scratch.links, gDef.scratch.choices) != 1)
-      return false;
+    if (VarRecordRoom(1) != 0) return false;
+    VarRecord record;
+    record.kind = store::kVarLength;
+    if (VarLinksFromPicks(kVarPicksNearest, v, record.links, record.choices) != 1) return false;
     int16_t length = 0;
-    VarNameMake(store::kVarLength, gDef.scratch.name, &length);
-    gDef.scratch.markState = 1;
-    VarRecordCommit(0);
+    VarNameMake(store::kVarLength, record.name, &length);
+    record.markState = 1;
+    VarRecordCommit(0, record);
   }
   return true;
 }
 
 // Picks up to `most` elements as links from `first` on with the choice.
-int16_t SumPicks(const char* prompt, int16_t most, int first, int16_t choice) {
+int16_t SumPicks(VarRecord& record, const char* prompt, int16_t most, int first, int16_t choice) {
   const store::ValueHandle picks = store::Input().Pick(prompt, static_cast<int16_t>(-most));
   int16_t links[kVarLinks], choices[kVarLinks];
   const int16_t n = VarLinksFromPicks(kVarPicksNearest, picks, links, choices);
   if (n <= 0) return n;
   for (int k = 0; k < n && first + k < kVarLinks; ++k) {
-    gDef.scratch.links[first + k] = links[k];
-    gDef.scratch.choices[first + k] = choice;
+    record.links[first + k] = links[k];
+    record.choices[first + k] = choice;
   }
   return n;
 }
 
 // One definition; 0 go on, 1 ended, 2 list full, 3 ended after a text.
 int16_t DefineOne(int16_t kind) {
-  if (VarRecordCommit(1) != 0) return 2;
-  gDef.scratch = VarRecord{};
-  gDef.scratch.kind = kind;
+  if (VarRecordRoom(1) != 0) return 2;
+  VarRecord record;
+  record.kind = kind;
   switch (kind) {
     case store::kVarLength: {
       const store::ValueHandle picks = store::Input().Pick(Prompt("mvaspc1").c_str(), kPickMany);
@@ -287,8 +286,7 @@ int16_t DefineOne(int16_t kind) {
         LengthsEach(items);
         return 1;
       }
-      if (VarLinksFromPicks(kVarPicksNearest, picks, gDef.scratch.links, gDef.scratch.choices) != 1)
-        return 1;
+      if (VarLinksFromPicks(kVarPicksNearest, picks, record.links, record.choices) != 1) return 1;
       break;
     }
     case store::kVarDistance:
@@ -297,40 +295,41 @@ int16_t DefineOne(int16_t kind) {
       static constexpr const char* kKeys[] = {"mvaspc2", "mvaspc3", "mvaspc4"};
       const store::ValueHandle picks =
           store::Input().Pick(Prompt(kKeys[kind - store::kVarDistance]).c_str(), 2);
-      if (VarLinksFromPicks(kVarPicksNearest, picks, gDef.scratch.links, gDef.scratch.choices) != 2)
-        return 1;
+      if (VarLinksFromPicks(kVarPicksNearest, picks, record.links, record.choices) != 2) return 1;
       break;
     }
     case store::kVarSum: {
-      const int16_t added = SumPicks(Prompt("mvaspc5").c_str(), kVarLinks, 0, store::kVarSumAdd);
+      const int16_t added =
+          SumPicks(record, Prompt("mvaspc5").c_str(), kVarLinks, 0, store::kVarSumAdd);
       if (added <= 0) return 1;
       if (added < kVarLinks) {
         char text[120];
         const std::string format = Prompt("mvaspc6");
         if (messages::MessageFormat(text, sizeof text, format.c_str(), "d", kVarLinks - added) != 0)
           std::strncpy(text, format.c_str(), sizeof text - 1);
-        SumPicks(text, static_cast<int16_t>(kVarLinks - added), added, store::kVarSumSubtract);
+        SumPicks(record, text, static_cast<int16_t>(kVarLinks - added), added,
+                 store::kVarSumSubtract);
       }
       break;
     }
     case store::kVarCorner: break;
     case store::kVarFormula:
     case store::kVarText:
-      if (VarTextInput(1, kind) != 0) return 1;
+      if (VarTextInput(1, kind, record) != 0) return 1;
       break;
     default: return 1;
   }
   if (kind <= store::kVarFormula) {
     int16_t check = 0;
     do {
-      check = VarNameInput(kind, gDef.scratch.name);
+      check = VarNameInput(kind, record.name);
     } while (check == -1);
     if (check != 0) return 1;
   } else {
-    std::memset(gDef.scratch.name, ' ', sizeof gDef.scratch.name);
+    std::memset(record.name, ' ', sizeof record.name);
   }
-  if (kind <= store::kVarVertical) gDef.scratch.markState = 1;
-  VarRecordCommit(0);
+  if (kind <= store::kVarVertical) record.markState = 1;
+  VarRecordCommit(0, record);
   return kind >= store::kVarFormula ? 3 : 0;
 }
 
@@ -397,12 +396,12 @@ int16_t VarNameInput(int16_t kind, char name[10]) {
   return result;
 }
 
-int16_t VarTextInput(int16_t purpose, int16_t kind) {
+int16_t VarTextInput(int16_t purpose, int16_t kind, VarRecord& record) {
   (void)purpose;
   VarPanelDraw(kVarPanelHide);
   FormTexts t;
-  t.Set(0, gDef.scratch.text, store::kVarTextBytes);
-  t.Set(1, gDef.scratch.name, store::kVarNameBytes);
+  t.Set(0, record.text, store::kVarTextBytes);
+  t.Set(1, record.name, store::kVarNameBytes);
   int16_t choices[1] = {};
   int16_t result = 1;
   for (;;) {
@@ -430,7 +429,7 @@ int16_t VarTextInput(int16_t purpose, int16_t kind) {
       float v = 0;
       if (VarFormulaEvaluate(text, &v) != 0) continue;  // stays open, text as typed
     }
-    std::memcpy(gDef.scratch.text, text, sizeof text);
+    std::memcpy(record.text, text, sizeof text);
     result = 0;
     break;
   }
@@ -632,9 +631,7 @@ int16_t VarModify(int16_t list, int16_t index) {
   } else if (edit.kind == store::kVarSum) {
     result = VarSizeModifyOne(list, index);
   } else if (edit.kind == store::kVarFormula || edit.kind == store::kVarText) {
-    gDef.scratch = edit;
-    if (VarTextInput(2, edit.kind) == 0) {
-      std::memcpy(edit.text, gDef.scratch.text, sizeof edit.text);
+    if (VarTextInput(2, edit.kind, edit) == 0) {
       VarPut(list, index, edit);
       VarApplyAll(0);
     }

@@ -20,11 +20,11 @@ int16_t VarDefinitionKind();
 // after a formula or text line, 2 when the current list is full.
 int16_t VarSpecEdit(int16_t kind);
 
-// n > 0: 0 when n more records fit in the current list, else "mvaspcdata1"
-// and 1. n = 0 or -1 appends the scratch record (0 also shows the panel).
-int16_t VarRecordCommit(int16_t n);
-// The record being defined.
-VarRecord& VarScratch();
+// 0 when n more records fit in the current list, else "mvaspcdata1" and 1.
+int16_t VarRecordRoom(int16_t n);
+// Appends the record just defined to the current list (mode 0 also shows
+// the panel, -1 not). 0, or 1 after "mvaspcdata1" when the list is full.
+int16_t VarRecordCommit(int16_t mode, const VarRecord& record);
 
 // Modes of VarLinksFromPicks.
 enum VarPickMode : int16_t {
@@ -67,9 +67,10 @@ PointF VarAxisPoint(PointF from, int16_t axis);
 // The name dialog: proposes the default name of the kind, checks the typed
 // one. 1 cancelled, else VarNameMake's check (0 accepted).
 int16_t VarNameInput(int16_t kind, char name[10]);
-// The formula (kind 7) or text (kind 8) of the scratch record; purpose 1 a
-// new variable, 2 a change. 0 accepted, 1 cancelled.
-int16_t VarTextInput(int16_t purpose, int16_t kind);
+// The formula (kind 7) or text (kind 8) of `record`, shown with its name
+// and taken into its text when accepted; purpose 1 a new variable, 2 a
+// change. 0 accepted, 1 cancelled.
+int16_t VarTextInput(int16_t purpose, int16_t kind, VarRecord& record);
 // The chooser of an existing variable (kinds 1 to 7, kind by kind, five a
 // page): 0 with the chosen name, zero-terminated at its length; 1 when
 // cancelled.

@@ -24,14 +24,12 @@ namespace macros {
 
 namespace {
 
-VarDefinitionWork gDef;
-
 constexpr float kLengthTolerance = 0.01f;  // the system's length tolerance
 constexpr float kFactorSumMin = 0.0001f;
 
-int Sizes() { return std::clamp<int>(gDef.block.sizeCount, 0, kVarDefSizes); }
-int Points() { return std::clamp<int>(gDef.block.pointCount, 0, kVarDefPointsMax); }
-bool BaseOk(int base) { return base >= 0 && base < Sizes(); }
+int Sizes(const VarDefinition& d) { return std::clamp<int>(d.sizeCount, 0, kVarDefSizes); }
+int Points(const VarDefinition& d) { return std::clamp<int>(d.pointCount, 0, kVarDefPointsMax); }
+bool BaseOk(const VarDefinition& d, int base) { return base >= 0 && base < Sizes(d); }
 
 // Counts of a block that came from a file brought into range.
 void Clamp(VarDefinition& d) {
@@ -53,54 +51,52 @@ int16_t BlockIo(int16_t mode, const std::string& path, VarDefinition& d) {
 
 }  // namespace
 
-VarDefinitionWork& VarDefinitionState() { return gDef; }
-
-int16_t VarDefinitionTable(int16_t op, int16_t displayMode, int16_t base) {
-  VarDefinition& d = gDef.block;
-  const int sizes = Sizes();
+int16_t VarDefinitionTable(VarDefinitionWork& w, int16_t op, int16_t displayMode, int16_t base) {
+  VarDefinition& d = w.block;
+  const int sizes = Sizes(d);
   switch (op) {
     case kVarDefStart: {
-      std::fill(std::begin(gDef.difference), std::end(gDef.difference), 0.0f);
-      std::fill(std::begin(gDef.shownCurrent), std::end(gDef.shownCurrent), 0.0f);
-      std::fill(std::begin(gDef.shownTarget), std::end(gDef.shownTarget), 0.0f);
-      const float start = BaseOk(base) ? gDef.current[base] : 0.0f;
+      std::fill(std::begin(w.difference), std::end(w.difference), 0.0f);
+      std::fill(std::begin(w.shownCurrent), std::end(w.shownCurrent), 0.0f);
+      std::fill(std::begin(w.shownTarget), std::end(w.shownTarget), 0.0f);
+      const float start = BaseOk(d, base) ? w.current[base] : 0.0f;
       for (int s = 0; s < sizes; ++s) d.target[s] = start;
-      return VarDefinitionTable(kVarDefDifference, displayMode, base);
+      return VarDefinitionTable(w, kVarDefDifference, displayMode, base);
     }
     case kVarDefToDisplay:
       for (int s = 0; s < sizes; ++s) {
-        if (displayMode == 2 && BaseOk(base)) {
-          gDef.shownCurrent[s] = gDef.current[s] - gDef.current[base];
-          gDef.shownTarget[s] = d.target[s] - d.target[base];
+        if (displayMode == 2 && BaseOk(d, base)) {
+          w.shownCurrent[s] = w.current[s] - w.current[base];
+          w.shownTarget[s] = d.target[s] - d.target[base];
         } else {
-          gDef.shownCurrent[s] = gDef.current[s];
-          gDef.shownTarget[s] = d.target[s];
+          w.shownCurrent[s] = w.current[s];
+          w.shownTarget[s] = d.target[s];
         }
       }
       return 0;
     case kVarDefFromDisplay:
-      if (displayMode == 2 && BaseOk(base)) {
-        gDef.current[base] += gDef.shownCurrent[base];
-        d.target[base] += gDef.shownTarget[base];
+      if (displayMode == 2 && BaseOk(d, base)) {
+        w.current[base] += w.shownCurrent[base];
+        d.target[base] += w.shownTarget[base];
         for (int s = 0; s < sizes; ++s) {
           if (s == base) continue;
-          gDef.current[s] = gDef.current[base] + gDef.shownCurrent[s];
-          d.target[s] = d.target[base] + gDef.shownTarget[s];
+          w.current[s] = w.current[base] + w.shownCurrent[s];
+          d.target[s] = d.target[base] + w.shownTarget[s];
         }
       } else {
-        std::copy(gDef.shownCurrent, gDef.shownCurrent + sizes, gDef.current);
-        std::copy(gDef.shownTarget, gDef.shownTarget + sizes, d.target);
+        std::copy(w.shownCurrent, w.shownCurrent + sizes, w.current);
+        std::copy(w.shownTarget, w.shownTarget + sizes, d.target);
       }
       return 0;
     case kVarDefDistribute: {
       if (d.distribution != kVarDistributeByFactor) return 0;
       float sum = 0.0f;
-      for (int p = 0; p < Points(); ++p) sum += d.factor[p];
+      for (int p = 0; p < Points(d); ++p) sum += d.factor[p];
       if (std::fabs(sum) < kFactorSumMin) return 0;
       for (int s = 0; s < sizes; ++s) {
-        const float diff = gDef.difference[s];
+        const float diff = w.difference[s];
         const bool none = std::fabs(diff) < kLengthTolerance * 0.0001f;
-        for (int p = 0; p < Points(); ++p)
+        for (int p = 0; p < Points(d); ++p)
           d.pointValue[p][s] = none ? 0.0f : diff * d.factor[p] / sum;
       }
       return 0;
@@ -108,13 +104,13 @@ int16_t VarDefinitionTable(int16_t op, int16_t displayMode, int16_t base) {
     case kVarDefDifference:
       // A size where the variable has no value has nothing to share.
       for (int s = 0; s < sizes; ++s)
-        gDef.difference[s] = VarUndefined(gDef.current[s]) || VarUndefined(d.target[s])
-                                 ? 0.0f
-                                 : gDef.current[s] - d.target[s];
+        w.difference[s] = VarUndefined(w.current[s]) || VarUndefined(d.target[s])
+                              ? 0.0f
+                              : w.current[s] - d.target[s];
       return 0;
     case kVarDefPitch: {
       // Title, the base value and the pitch; the first button fills.
-      float numbers[2] = {BaseOk(base) ? d.target[base] : 0.0f, 0.0f};
+      float numbers[2] = {BaseOk(d, base) ? d.target[base] : 0.0f, 0.0f};
       const std::vector<std::string> buttons = VarTexts("mvasizepich4", 12);
       const std::vector<std::string> labels = VarTexts("mvadefvar1", 20);
       for (;;) {
@@ -132,16 +128,16 @@ int16_t VarDefinitionTable(int16_t op, int16_t displayMode, int16_t base) {
         if (panel == 1 || panel == 2 || panel == kVarAnswerNumbers || panel == kVarViewsRedraw)
           continue;
         VarScreenEnd();
-        if (panel != 3 || item != 1 || !BaseOk(base)) return 1;
+        if (panel != 3 || item != 1 || !BaseOk(d, base)) return 1;
         for (int s = 0; s < sizes; ++s)
           d.target[s] = numbers[0] + static_cast<float>(s - base) * numbers[1];
         return 0;
       }
     }
     case kVarDefBasePosition:
-      if (!BaseOk(base)) return 0;
-      for (int p = 0; p < Points(); ++p)
-        d.pointValue[p][base] = displayMode == 1 && p == 0 ? gDef.difference[base] : 0.0f;
+      if (!BaseOk(d, base)) return 0;
+      for (int p = 0; p < Points(d); ++p)
+        d.pointValue[p][base] = displayMode == 1 && p == 0 ? w.difference[base] : 0.0f;
       return 0;
     default: return 1;
   }
@@ -153,25 +149,25 @@ std::string VarDefinitionPath(const char* name) {
   return base + "_D.vmd";
 }
 
-int16_t VarDefinitionFile(int16_t op) {
-  VarDefinition& d = gDef.block;
-  const std::string path = VarDefinitionPath(gDef.name);
+int16_t VarDefinitionFile(VarDefinitionWork& w, int16_t op) {
+  VarDefinition& d = w.block;
+  const std::string path = VarDefinitionPath(w.name);
   switch (op) {
     case kVarDefRead: {
       VarDefinition file;
       if (BlockIo(store::kParRead, path, file) != 0) return 1;
-      for (int p = 0; p < std::min<int>(Points(), file.pointCount); ++p) {
+      for (int p = 0; p < std::min<int>(Points(d), file.pointCount); ++p) {
         d.choice1[p] = file.choice1[p];
         d.choice2[p] = file.choice2[p];
         d.factor[p] = file.factor[p];
       }
       // Values follow their size numbers: a definition made with another
       // size list keeps what the sizes both lists have.
-      for (int s = 0; s < Sizes(); ++s) {
+      for (int s = 0; s < Sizes(d); ++s) {
         for (int f = 0; f < file.sizeCount; ++f) {
           if (file.sizeNumber[f] != d.sizeNumber[s]) continue;
           d.target[s] = file.target[f];
-          for (int p = 0; p < std::min<int>(Points(), file.pointCount); ++p)
+          for (int p = 0; p < std::min<int>(Points(d), file.pointCount); ++p)
             d.pointValue[p][s] = file.pointValue[p][f];
           break;
         }
@@ -249,10 +245,10 @@ std::string PointLabel(const VarRecord& r, int point) {
   return text;
 }
 
-void Show(const VarRecord& r, int first, int mode, int base) {
-  VarDefinition& d = gDef.block;
-  const int columns = std::clamp(Sizes() - first, 0, kColumnsPerPage);
-  const int16_t rows = static_cast<int16_t>(Points() + 10);
+void Show(VarDefinitionWork& w, const VarRecord& r, int first, int mode, int base) {
+  VarDefinition& d = w.block;
+  const int columns = std::clamp(Sizes(d) - first, 0, kColumnsPerPage);
+  const int16_t rows = static_cast<int16_t>(Points(d) + 10);
   VarScreenStart(rows, static_cast<int16_t>(std::max(50, kFirstColumn + kColumnStep * columns + 2)),
                  VarText("mvadefmod1", 1), 2, 2);
   const std::vector<std::string> heads = VarTexts("mvadefmod2", 30);
@@ -279,14 +275,14 @@ void Show(const VarRecord& r, int first, int mode, int base) {
   VarScreenLabel(kDefLabels, 4, 2, heads[5]);
   VarScreenLabel(kDefLabels, 5, 2, heads[6]);
   VarScreenNumbers(kShownCurrent, 4, kFirstColumn, kColumnStep, 6,
-                   Slice(gDef.shownCurrent, first, columns));
+                   Slice(w.shownCurrent, first, columns));
   VarScreenNumbers(kShownTarget, 5, kFirstColumn, kColumnStep, 6,
-                   Slice(gDef.shownTarget, first, columns));
+                   Slice(w.shownTarget, first, columns));
   VarScreenNumbers(kDifferences, 6, kFirstColumn, kColumnStep, 6,
-                   Slice(gDef.difference, first, columns));
+                   Slice(w.difference, first, columns));
   const std::vector<std::string> axes = VarTexts("mautomod4", 10);
   const std::vector<std::string> ends = VarTexts("mautomod2", 10);
-  for (int p = 0; p < Points(); ++p) {
+  for (int p = 0; p < Points(d); ++p) {
     const int16_t row = static_cast<int16_t>(7 + p);
     VarScreenLabel(kDefLabels, row, 2, PointLabel(r, p));
     // Pull-down lists: the head shows the choice, the entries follow.
@@ -315,7 +311,7 @@ void Show(const VarRecord& r, int first, int mode, int base) {
     VarScreenNumbers(static_cast<int16_t>(kPointRows + p), row, kFirstColumn, kColumnStep, 6,
                      Slice(d.pointValue[p], first, columns));
   }
-  const int16_t bottom = static_cast<int16_t>(8 + Points());
+  const int16_t bottom = static_cast<int16_t>(8 + Points(d));
   const std::vector<std::string> pages = VarLines(messages::kCategorySizeCheck, "ckfname4");
   VarScreenItems(kSizePages, display::kPanelButton, 3, 16, -5, 4, {pages[1], pages[2]});
   const std::vector<std::string> buttons = VarTexts("mvadefmod3", 12);
@@ -332,9 +328,9 @@ void Show(const VarRecord& r, int first, int mode, int base) {
 }
 
 // Reads every field back; true when the name was edited.
-bool ReadBack(VarRecord& r, int first) {
-  VarDefinition& d = gDef.block;
-  const int columns = std::clamp(Sizes() - first, 0, kColumnsPerPage);
+bool ReadBack(VarDefinitionWork& w, VarRecord& r, int first) {
+  VarDefinition& d = w.block;
+  const int columns = std::clamp(Sizes(d) - first, 0, kColumnsPerPage);
   bool renamed = false;
   std::string before(r.name, strnlen(r.name, kVarNameSignificant));
   while (!before.empty() && before.back() == ' ') before.pop_back();
@@ -348,9 +344,9 @@ bool ReadBack(VarRecord& r, int first) {
     const std::vector<float> v = VarScreenNumbersRead(panel, Slice(row, first, columns));
     std::copy(v.begin(), v.end(), row + first);
   };
-  rowBack(kShownCurrent, gDef.shownCurrent);
-  rowBack(kShownTarget, gDef.shownTarget);
-  for (int p = 0; p < Points(); ++p) {
+  rowBack(kShownCurrent, w.shownCurrent);
+  rowBack(kShownTarget, w.shownTarget);
+  for (int p = 0; p < Points(d); ++p) {
     int16_t c = 0, count = 0, changed = 0;
     if (display::PanelValuesGet(static_cast<int16_t>(kPointChoice1 + p), &c, &count, &changed) ==
             0 &&
@@ -368,16 +364,16 @@ bool ReadBack(VarRecord& r, int first) {
 
 }  // namespace
 
-int16_t VarDefinitionEdit(int16_t changedSizes, int16_t sizeFilter, VarRecord& record,
-                          int16_t index, const VarSizeTable& measured,
+int16_t VarDefinitionEdit(VarDefinitionWork& w, int16_t changedSizes, int16_t sizeFilter,
+                          VarRecord& record, int16_t index, const VarSizeTable& measured,
                           const VarSizeTable& reference) {
   (void)sizeFilter;
   const VarServices& services = VarServicesGet();
   if (services.inputWaiting && services.inputWaiting()) return 1;
   if (index < 1 || index > kVarSizeRows) return 1;
-  gDef = VarDefinitionWork{};
-  VarDefinition& d = gDef.block;
-  std::memcpy(gDef.name, record.name, sizeof gDef.name);
+  w = VarDefinitionWork{};
+  VarDefinition& d = w.block;
+  std::memcpy(w.name, record.name, sizeof w.name);
   for (int k = 0; k < kVarLinks && d.pointCount < kVarDefPointsMax; ++k) {
     if (record.links[k] == 0 || record.choices[k] != store::kVarSumAdd) continue;
     d.choice1[d.pointCount] = 2;
@@ -385,21 +381,25 @@ int16_t VarDefinitionEdit(int16_t changedSizes, int16_t sizeFilter, VarRecord& r
     d.factor[d.pointCount] = 1.0f;
     ++d.pointCount;
   }
-  VarDefinitionFile(kVarDefSizesNote);
+  VarDefinitionFile(w, kVarDefSizesNote);
   int mode = VarControl().difference == 1 ? 2 : 1;
   const int base = VarBasePosition();
-  std::copy(reference.cell[index - 1], reference.cell[index - 1] + kVarDefSizes, gDef.current);
+  std::copy(reference.cell[index - 1], reference.cell[index - 1] + kVarDefSizes, w.current);
   if (d.distribution == 0) d.distribution = kVarDistributeByFactor;
-  VarDefinitionTable(kVarDefStart, static_cast<int16_t>(mode), static_cast<int16_t>(base));
-  VarDefinitionTable(kVarDefDistribute, static_cast<int16_t>(mode), static_cast<int16_t>(base));
-  if (VarDefinitionFile(kVarDefRead) == 0) {
-    VarDefinitionTable(kVarDefDifference, static_cast<int16_t>(mode), static_cast<int16_t>(base));
-    VarDefinitionTable(kVarDefDistribute, static_cast<int16_t>(mode), static_cast<int16_t>(base));
+  VarDefinitionTable(w, kVarDefStart, static_cast<int16_t>(mode), static_cast<int16_t>(base));
+  VarDefinitionTable(w, kVarDefDistribute, static_cast<int16_t>(mode), static_cast<int16_t>(base));
+  if (VarDefinitionFile(w, kVarDefRead) == 0) {
+    VarDefinitionTable(w, kVarDefDifference, static_cast<int16_t>(mode),
+                       static_cast<int16_t>(base));
+    VarDefinitionTable(w, kVarDefDistribute, static_cast<int16_t>(mode),
+                       static_cast<int16_t>(base));
   }
   if (changedSizes != 0) {
     std::copy(measured.cell[index - 1], measured.cell[index - 1] + kVarDefSizes, d.target);
-    VarDefinitionTable(kVarDefDifference, static_cast<int16_t>(mode), static_cast<int16_t>(base));
-    VarDefinitionTable(kVarDefDistribute, static_cast<int16_t>(mode), static_cast<int16_t>(base));
+    VarDefinitionTable(w, kVarDefDifference, static_cast<int16_t>(mode),
+                       static_cast<int16_t>(base));
+    VarDefinitionTable(w, kVarDefDistribute, static_cast<int16_t>(mode),
+                       static_cast<int16_t>(base));
   }
   const bool hiddenBefore = VarPanel().hidden;
   if (!hiddenBefore) VarPanelDraw(kVarPanelHide);
@@ -407,14 +407,14 @@ int16_t VarDefinitionEdit(int16_t changedSizes, int16_t sizeFilter, VarRecord& r
   int first = 0;
   int16_t result = 1;
   auto op = [&](int16_t code) {
-    return VarDefinitionTable(code, static_cast<int16_t>(mode), static_cast<int16_t>(base));
+    return VarDefinitionTable(w, code, static_cast<int16_t>(mode), static_cast<int16_t>(base));
   };
   for (;;) {
     op(kVarDefToDisplay);
-    Show(record, first, mode, base);
+    Show(w, record, first, mode, base);
     int16_t panel = 0, item = 0;
     if (!VarScreenWait(&panel, &item)) continue;
-    renamed = ReadBack(record, first) || renamed;
+    renamed = ReadBack(w, record, first) || renamed;
     op(kVarDefFromDisplay);
     op(kVarDefDifference);
     if (panel == kDefButtons && item == 1) {
@@ -435,7 +435,7 @@ int16_t VarDefinitionEdit(int16_t changedSizes, int16_t sizeFilter, VarRecord& r
       continue;
     }
     if (panel == kDefButtons && item == 5) {
-      VarDefinitionFile(kVarDefWrite);
+      VarDefinitionFile(w, kVarDefWrite);
       continue;
     }
     if (panel == kDisplayChoice && (item == 1 || item == 2)) {
@@ -455,7 +455,7 @@ int16_t VarDefinitionEdit(int16_t changedSizes, int16_t sizeFilter, VarRecord& r
       const bool back = (panel == kSizePages && item == 1) || panel == kVarWheelBack;
       if (back)
         first = std::max(0, first - kColumnsPerPage);
-      else if (first + kColumnsPerPage < Sizes())
+      else if (first + kColumnsPerPage < Sizes(d))
         first += kColumnsPerPage;
       continue;
     }

@@ -65,7 +65,6 @@ struct VarDefinitionWork {
   float shownTarget[kVarDefSizes] = {};
   char name[store::kVarNameBytes] = {};  // the variable whose file is read and written
 };
-VarDefinitionWork& VarDefinitionState();
 
 // Operations of VarDefinitionTable.
 enum VarDefinitionTableOp : int16_t {
@@ -79,7 +78,8 @@ enum VarDefinitionTableOp : int16_t {
 };
 // Display mode 1 absolute, 2 differences from the base position. 0; the
 // pitch dialog answers 1 when left.
-int16_t VarDefinitionTable(int16_t op, int16_t displayMode, int16_t basePosition);
+int16_t VarDefinitionTable(VarDefinitionWork& work, int16_t op, int16_t displayMode,
+                           int16_t basePosition);
 
 // Operations of VarDefinitionFile.
 enum VarDefinitionFileOp : int16_t {
@@ -88,7 +88,7 @@ enum VarDefinitionFileOp : int16_t {
   kVarDefSizesNote = 3,
 };
 // 0 done; 1 the file could not be read or written.
-int16_t VarDefinitionFile(int16_t op);
+int16_t VarDefinitionFile(VarDefinitionWork& work, int16_t op);
 // "<name up to its first blank>_D.vmd" in the work folder.
 std::string VarDefinitionPath(const char* name);
 
@@ -100,8 +100,8 @@ struct VarSizeTable;
 // The definition screen of sum variable `record` (a copy, whose name the
 // screen may change) of the current list: 0 confirmed, 2 confirmed with the
 // name edited, 1 cancelled or refused.
-int16_t VarDefinitionEdit(int16_t changedSizes, int16_t sizeFilter, VarRecord& record,
-                          int16_t index, const VarSizeTable& measured,
+int16_t VarDefinitionEdit(VarDefinitionWork& work, int16_t changedSizes, int16_t sizeFilter,
+                          VarRecord& record, int16_t index, const VarSizeTable& measured,
                           const VarSizeTable& reference);
 
 }  // namespace macros

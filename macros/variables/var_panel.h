@@ -82,6 +82,7 @@ struct VarPanelState {
   int16_t refreshPending = 0;
   int16_t placed[4] = {};  // client rectangle of the last placement
   bool drawn = false;
+  int16_t autoKindFilter = 0;  // the kind the automatic-input screen lists
 };
 VarPanelState& VarPanel();
 

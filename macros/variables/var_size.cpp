@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,6 @@
 namespace macros {
 
 namespace {
-
-VarSizeTables gTables;
 
 constexpr float kChangeTolerance = 0.0001f;
 constexpr const char* kSheetScript = "VAREXCL.PRM";
@@ -127,8 +126,8 @@ int16_t ApplyChoiceAsk(const VarRecord& r, int index, int16_t* move) {
 // The per-point changes of a sum variable in one size: each definition
 // point's element is made shorter by its value, its end on the side of the
 // point's axis moving.
-int16_t SumPointsApply(const VarRecord& r, int list, int index, int position) {
-  const VarDefinition& d = VarDefinitionState().block;
+int16_t SumPointsApply(const VarDefinition& d, const VarRecord& r, int list, int index,
+                       int position) {
   int16_t result = 1;
   int point = 0;
   for (int k = 0; k < kVarLinks && point < d.pointCount; ++k) {
@@ -152,8 +151,6 @@ int16_t SumPointsApply(const VarRecord& r, int list, int index, int position) {
 }
 
 }  // namespace
-
-VarSizeTables& VarSizeTablesGet() { return gTables; }
 
 int16_t VarBasePosition() {
   const int16_t found = display::core::SizeListFind(VarControl().baseSize);
@@ -209,6 +206,9 @@ int16_t VarSizeModify(int16_t record, int16_t size, VarSizeTable* table,
   const int16_t sizes = SizeCount();
   const int16_t filter =
       size == 0 ? int16_t{-1} : static_cast<int16_t>(display::core::SizeListFind(size) - 1);
+  // A sum variable's definition screen fills it; its points then take the
+  // changes it shares out.
+  VarDefinitionWork definition;
   for (int index = 1; index <= n; ++index) {
     if (record != 0 && index != record) continue;
     VarRecord r = VarGet(list, index);
@@ -227,8 +227,8 @@ int16_t VarSizeModify(int16_t record, int16_t size, VarSizeTable* table,
       for (int j = 0; j < sizes; ++j)
         changed = static_cast<int16_t>(changed + Changed(now[j], before[j]));
       if (record == 0 && changed == 0) continue;
-      const int16_t answer =
-          VarDefinitionEdit(changed, size, r, static_cast<int16_t>(index), *table, *reference);
+      const int16_t answer = VarDefinitionEdit(definition, changed, size, r,
+                                               static_cast<int16_t>(index), *table, *reference);
       if (answer == 1) continue;
       if (answer == 2) VarPut(list, index, r);
     }
@@ -241,7 +241,7 @@ int16_t VarSizeModify(int16_t record, int16_t size, VarSizeTable* table,
       if (filter >= 0 && j != filter) continue;
       if (r.kind == store::kVarSum) {
         SizeMakeCurrent(j);
-        if (SumPointsApply(r, list, index, j) == 0) result = 0;
+        if (SumPointsApply(definition.block, r, list, index, j) == 0) result = 0;
         continue;
       }
       if (!Changed(now[j], before[j]) || VarUndefined(now[j])) continue;
@@ -277,9 +277,10 @@ int16_t VarSizeModifyOne(int16_t list, int16_t index) {
   const int16_t current = c.current;
   c.current = list;
   VarControlPut(c);
-  VarSizeTableLoad(kVarSizeMeasure, kVarSizeNoDisplay, &gTables.measured, nullptr, 0);
-  gTables.reference = gTables.measured;
-  const int16_t result = VarSizeModify(index, 0, &gTables.measured, &gTables.reference);
+  const auto tables = std::make_unique<VarSizeTables>();
+  VarSizeTableLoad(kVarSizeMeasure, kVarSizeNoDisplay, &tables->measured, nullptr, 0);
+  tables->reference = tables->measured;
+  const int16_t result = VarSizeModify(index, 0, &tables->measured, &tables->reference);
   c = VarControl();
   c.current = current;
   VarControlPut(c);

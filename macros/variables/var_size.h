@@ -29,7 +29,6 @@ struct VarSizeTables {
   VarSizeTable display;
   int16_t rowSelect[kVarSizeRows] = {};
 };
-VarSizeTables& VarSizeTablesGet();
 
 // Display modes of the table.
 enum VarSizeDisplayMode : int16_t {

@@ -1,6 +1,7 @@
 // The size input screen of the variable panel: the table shown, edited,
 // paged, spread, exported and applied.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,7 @@ std::string NameOf(const VarRecord& r) {
 
 bool Editable(int16_t kind) { return kind >= store::kVarLength && kind <= store::kVarSum; }
 
-void Show(const Screen& s, int sizes) {
-  VarSizeTables& t = VarSizeTablesGet();
+void Show(const VarSizeTables& t, const Screen& s, int sizes) {
   const VarListControl c = VarControl();
   const int list = c.current;
   const int n = std::clamp<int>(c.count[list - 1], 0, kVarSizeRows);
@@ -132,8 +132,7 @@ void Show(const Screen& s, int sizes) {
 }
 
 // The edited fields back into the shown table and from it into the table.
-void ReadBack(const Screen& s, int sizes) {
-  VarSizeTables& t = VarSizeTablesGet();
+void ReadBack(VarSizeTables& t, const Screen& s, int sizes) {
   const VarListControl c = VarControl();
   const int list = c.current;
   const int n = std::clamp<int>(c.count[list - 1], 0, kVarSizeRows);
@@ -155,8 +154,7 @@ void ReadBack(const Screen& s, int sizes) {
     t.rowSelect[s.firstRow + static_cast<int>(k) - 1] = selected[k];
 }
 
-void Measure(Screen& s) {
-  VarSizeTables& t = VarSizeTablesGet();
+void Measure(VarSizeTables& t, Screen& s) {
   VarSizeTableLoad(kVarSizeMeasure, kVarSizeNoDisplay, &t.measured, nullptr, 0);
   t.reference = t.measured;
   std::fill(std::begin(t.rowSelect), std::end(t.rowSelect), int16_t{0});
@@ -171,24 +169,26 @@ int16_t VarSizeTableEdit() {
   VarPanelDraw(kVarPanelHide);
   const int16_t onScreen = store::DrawAttrsCurrent().size;
   if (VarControl().baseSize == 0) VarLinksResolve(kVarResolveScreen, 0);
-  VarSizeTables& t = VarSizeTablesGet();
+  // The screen's tables, measured afresh whenever the screen opens.
+  const auto tables = std::make_unique<VarSizeTables>();
+  VarSizeTables& t = *tables;
   Screen s;
   s.rows = std::clamp<int>(VarState().rowsPerPage, 3, 20);
   s.mode = VarControl().difference == 1 ? kVarSizeDifferences : kVarSizeAbsolute;
-  Measure(s);
+  Measure(t, s);
   int16_t result = 0;
   for (;;) {
     const int sizes = display::core::SizeListCount();
     const int n = VarControl().count[VarControl().current - 1];
     VarSizeTableLoad(kVarSizeToDisplay, s.mode, &t.measured, &t.display, s.base);
-    Show(s, sizes);
+    Show(t, s, sizes);
     int16_t panel = 0, item = 0;
     if (!VarScreenWait(&panel, &item)) continue;
-    ReadBack(s, sizes);
+    ReadBack(t, s, sizes);
     if ((panel == kRowKinds || panel == kRowNames) && item >= 1) {
       VarSizeModify(static_cast<int16_t>(s.firstRow + item - 1), 0, &t.measured, &t.reference);
       VarViewsRedraw();
-      Measure(s);
+      Measure(t, s);
       continue;
     }
     if (panel == kSizePages) {
@@ -211,7 +211,7 @@ int16_t VarSizeTableEdit() {
       c.current = item;
       VarControlPut(c);
       s.firstRow = 1;
-      Measure(s);
+      Measure(t, s);
       continue;
     }
     if (panel == kModeChoice && (item == 1 || item == 2)) {

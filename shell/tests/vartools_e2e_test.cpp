@@ -109,8 +109,7 @@ class VarToolsRun : public programrun::ProgramRunTest {
       line(g.y + 4, g.lengths[1], 2, master);
       line(g.y + 8, g.lengths[2], 3, master);
       if (sum) continue;
-      macros::VarRecord& r = macros::VarScratch();
-      r = macros::VarRecord{};
+      macros::VarRecord r;
       r.kind = store::kVarLength;
       std::memset(r.name, ' ', sizeof r.name);
       std::memcpy(r.name, g.name, std::strlen(g.name));
@@ -120,18 +119,17 @@ class VarToolsRun : public programrun::ProgramRunTest {
       r.autoModify = byHand ? 0 : 1;
       r.side = 4;
       r.direction = store::kVarMoveAlongElement;
-      ASSERT_EQ(macros::VarRecordCommit(-1), 0);
+      ASSERT_EQ(macros::VarRecordCommit(-1, r), 0);
     }
     if (sum) {
       // "waist": the sum of both lengths, its two definition points.
-      macros::VarRecord& r = macros::VarScratch();
-      r = macros::VarRecord{};
+      macros::VarRecord r;
       r.kind = store::kVarSum;
       std::memcpy(r.name, "waist     ", sizeof r.name);
       r.links[0] = masters[0];
       r.links[1] = masters[1];
       r.choices[0] = r.choices[1] = store::kVarSumAdd;
-      ASSERT_EQ(macros::VarRecordCommit(-1), 0);
+      ASSERT_EQ(macros::VarRecordCommit(-1, r), 0);
     }
     store::DrawAttrsCurrent().size = 1;
     patterntest::StartViewSet(-5, -5, 126, 84);
@@ -158,15 +156,14 @@ class VarToolsRun : public programrun::ProgramRunTest {
     line(10, 10, 0, 8);
     const int16_t seam2 = line(30, 10, 30, 20);
     line(30, 10, 40, 8);
-    macros::VarRecord& r = macros::VarScratch();
-    r = macros::VarRecord{};
+    macros::VarRecord r;
     r.kind = store::kVarCorner;
     std::memcpy(r.name, "c         ", sizeof r.name);
     r.links[0] = seam1;
     r.links[1] = seam2;
     r.choices[0] = r.choices[1] = 2;  // down
     r.fixedPoint = 1;
-    ASSERT_EQ(macros::VarRecordCommit(-1), 0);
+    ASSERT_EQ(macros::VarRecordCommit(-1, r), 0);
     store::DrawAttrsCurrent().size = 1;
     patterntest::StartViewSet(-5, -5, 126, 84);
     patterntest::InProcessPatternSave(home, "graded", previous_);

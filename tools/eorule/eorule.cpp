@@ -292,9 +292,9 @@ int main(int argc, char** argv) {
     code = 2;
   }
   if (code == 0 && !load.empty()) {
-    const std::string why = easyorder::EasyGradeRuleDataLoad(load);
+    easyorder::RuleFileCounts c;
+    const std::string why = easyorder::EasyGradeRuleDataLoad(load, c);
     if (why.empty()) {
-      const easyorder::RuleFileCounts& c = easyorder::RuleFileLastCounts();
       std::printf("%d %d %d %d %d\n", c.pieces, c.elements, c.points, c.lines, c.items);
     } else {
       std::fprintf(stderr, "eorule: %s is refused: %s\n", load.c_str(), why.c_str());
