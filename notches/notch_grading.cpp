@@ -74,16 +74,12 @@ bool Keepable(const geometry::ChainRead& chain) {
                       [](const geometry::ValueGeom& g) { return g.kind == store::kValueArc; });
 }
 
-// The buffers the element reads of this file share (not cleared: a read
-// fills what the element holds).
+// The buffers a collection or an apply lends its element reads (not
+// cleared: a read fills what the element holds).
 struct Buffers {
   std::vector<float> rec = std::vector<float>(store::kElementRecFloats + 2);
   std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
 };
-Buffers& Scratch() {
-  static Buffers b;
-  return b;
-}
 
 // A mark's record as the collection read it: a point, line or notch mark
 // (the kinds store::ElementPointsGet reads).
@@ -97,15 +93,15 @@ KeptMark& KeptMarkOf(NotchGradingState& s, int block, int size, int k) {
 // into rec (kMarkFloats floats at least), anything else into the scratch
 // buffers (rec then points at them). Its kind, or 0 when it cannot be read
 // or is no drawn element.
-int16_t MarkRead(int16_t n, float*& rec, int16_t*& aux) {
+int16_t MarkRead(int16_t n, float*& rec, int16_t*& aux, Buffers& scratch) {
   int16_t kind = 0;
   if (store::ElementPointsGet(1, n, &kind, rec) == 0) {
-    aux = Scratch().aux.data();
+    aux = scratch.aux.data();
     aux[0] = 0;
     return kind;
   }
-  rec = Scratch().rec.data();
-  aux = Scratch().aux.data();
+  rec = scratch.rec.data();
+  aux = scratch.aux.data();
   int16_t attrs[store::kAttrCount] = {};
   float extent[4];
   if (store::ElementGet(1, n, &kind, attrs, extent, rec, aux) != 0 || kind < 1 || kind >= 90)
@@ -116,10 +112,11 @@ int16_t MarkRead(int16_t n, float*& rec, int16_t*& aux) {
 // The length along the oriented chain to where the mark crosses it: the
 // crossing nearest the mark's middle that lies on the chain and on the
 // mark's stroke. false when the mark does not cross.
-bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length, KeptMark& keep) {
+bool MarkAlong(const geometry::ChainRead& chain, int16_t mark, float& length, KeptMark& keep,
+               Buffers& scratch) {
   float* rec = keep.rec.data();
   int16_t* aux = nullptr;
-  const int16_t kind = MarkRead(mark, rec, aux);
+  const int16_t kind = MarkRead(mark, rec, aux, scratch);
   if (kind == 0) return false;
   if (rec == keep.rec.data()) {
     keep.number = mark;
@@ -166,27 +163,25 @@ bool MarkMove(int16_t kind, float* rec, const int16_t* aux, PointF p1, PointF a1
 
 // Carries element n from (p1, a1) to (p2, a2) by MarkMove, written (and
 // drawn) at once. false when it cannot be read or written.
-bool MarkCarry(int16_t n, PointF p1, PointF a1, PointF p2, PointF a2, float ease) {
+bool MarkCarry(int16_t n, PointF p1, PointF a1, PointF p2, PointF a2, float ease,
+               Buffers& scratch) {
   std::array<float, kMarkFloats> own{};
   float* rec = own.data();
   int16_t* aux = nullptr;
-  const int16_t kind = MarkRead(n, rec, aux);
+  const int16_t kind = MarkRead(n, rec, aux, scratch);
   if (kind == 0 || !MarkMove(kind, rec, aux, p1, a1, p2, a2, ease)) return false;
   int16_t number = n;
   return store::ElementUpdate(store::kUpdateGeometry, 1, 1, &number, 0, rec, aux) == 0;
 }
 
 // The marks an apply carries where the windows are redrawn after it: moved
-// as they come and written together at the end (the lists are kept from one
-// apply to the next). A mark met twice, or of a kind store::ElementPointsGet
-// does not read, is carried on its own as MarkCarry carries it.
+// as they come and written together at the end. A mark met twice, or of a
+// kind store::ElementPointsGet does not read, is carried on its own as
+// MarkCarry carries it, in the apply's scratch buffers.
 class CarriedMarks {
  public:
-  CarriedMarks() {
-    Lists& l = Kept();
-    l.numbers.clear();
-    l.recs.clear();
-    l.seen.assign(static_cast<size_t>(store::WorkFileSlot(1).elementCount) + 1, 0);
+  explicit CarriedMarks(Buffers& scratch) : scratch_(scratch) {
+    l_.seen.assign(static_cast<size_t>(store::WorkFileSlot(1).elementCount) + 1, 0);
   }
   CarriedMarks(const CarriedMarks&) = delete;
   CarriedMarks& operator=(const CarriedMarks&) = delete;
@@ -194,10 +189,10 @@ class CarriedMarks {
   // kept: the record the collection read for n, or null.
   void Add(int16_t n, const KeptMark* kept, PointF p1, PointF a1, PointF p2, PointF a2,
            float ease) {
-    Lists& l = Kept();
+    Lists& l = l_;
     if (n < 1 || static_cast<size_t>(n) >= l.seen.size() || l.seen[static_cast<size_t>(n)] != 0) {
       Write();
-      MarkCarry(n, p1, a1, p2, a2, ease);
+      MarkCarry(n, p1, a1, p2, a2, ease, scratch_);
       return;
     }
     std::array<float, kMarkFloats> rec{};
@@ -206,7 +201,7 @@ class CarriedMarks {
       rec = kept->rec;
       kind = kept->kind;
     } else if (store::ElementPointsGet(1, n, &kind, rec.data()) != 0) {
-      MarkCarry(n, p1, a1, p2, a2, ease);
+      MarkCarry(n, p1, a1, p2, a2, ease, scratch_);
       return;
     }
     const int16_t none[1] = {0};
@@ -218,7 +213,7 @@ class CarriedMarks {
 
   // Writes the marks moved so far.
   void Write() {
-    Lists& l = Kept();
+    Lists& l = l_;
     if (l.numbers.empty()) return;
     l.aux.assign(l.numbers.size(), {});
     l.items.resize(l.numbers.size());
@@ -239,10 +234,8 @@ class CarriedMarks {
     std::vector<store::ElementGeometry> items;
     std::vector<uint8_t> seen;
   };
-  static Lists& Kept() {
-    static Lists lists;
-    return lists;
-  }
+  Buffers& scratch_;
+  Lists l_;
 };
 
 }  // namespace
@@ -575,6 +568,7 @@ bool NotchGradingCollect(NotchGradingState& s, int16_t record, int16_t masterSiz
   // Each chain read once: its length, then where its marks cross it.
   s.keptMarks.assign(static_cast<size_t>(kGradingBlocks * (kGradingSizes + 1) * kGradingMarks), {});
   static std::vector<geometry::ChainPick> picks;
+  Buffers scratch;
   for (int b = 1; b <= s.blockCount; ++b)
     for (int size = 1; size <= kGradingSizes; ++size) {
       const auto& items = s.chains[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
@@ -592,7 +586,7 @@ bool NotchGradingCollect(NotchGradingState& s, int16_t record, int16_t masterSiz
       const auto& list = s.marks[static_cast<size_t>(b - 1)][static_cast<size_t>(size)];
       for (size_t k = 0; k < list.size(); ++k) {
         float at = 0;
-        if (!MarkAlong(read, list[k], at, KeptMarkOf(s, b, size, static_cast<int>(k) + 1)))
+        if (!MarkAlong(read, list[k], at, KeptMarkOf(s, b, size, static_cast<int>(k) + 1), scratch))
           continue;
         s.crossed[static_cast<size_t>(b - 1)][static_cast<size_t>(size)][k] = true;
         s.collected.At(b, size, static_cast<int>(k) + 1) = at;
@@ -646,8 +640,9 @@ int16_t NotchGradingApply(NotchGradingState& s) {
   const bool keptHold = !s.keptMarks.empty() && s.keptStamp == store::PagedFileWriteStamp();
   // Where the windows are redrawn after the apply, the marks are written
   // together; else each is written and drawn as it is carried.
+  Buffers scratch;
   std::optional<CarriedMarks> together;
-  if (display::ChangeDrawsDeferredOpen()) together.emplace();
+  if (display::ChangeDrawsDeferredOpen()) together.emplace(scratch);
   const int m = s.masterSize;
   if (s.HasCopies(m)) {
     int changes = 0;
@@ -695,7 +690,7 @@ int16_t NotchGradingApply(NotchGradingState& s) {
           together->Add(mark, keptHold ? &KeptMarkOf(s, b, size, k) : nullptr, p1, a1, p2, a2,
                         ease);
         else
-          MarkCarry(mark, p1, a1, p2, a2, ease);
+          MarkCarry(mark, p1, a1, p2, a2, ease, scratch);
       }
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     }

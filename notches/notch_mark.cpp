@@ -1,6 +1,7 @@
 // The notch mark body and its element.
 #include "notches/notch_mark.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -12,14 +13,12 @@ namespace notches {
 
 namespace {
 
+// An element's record and aux as the store reads and writes them, on the
+// stack of each read or write.
 struct MarkBuffers {
-  std::vector<float> rec = std::vector<float>(store::kElementRecFloats);
-  std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
+  std::array<float, store::kElementRecFloats> rec;
+  std::array<int16_t, store::kElementAuxShorts> aux;
 };
-MarkBuffers& Buffers() {
-  static MarkBuffers b;
-  return b;
-}
 
 uint64_t gWrites = 0;
 
@@ -68,7 +67,7 @@ store::ValueHandle NotchMarkValueMake(const NotchMarkBody& body) {
 }
 
 bool NotchMarkRead(int16_t element, NotchMarkBody& out) {
-  MarkBuffers& b = Buffers();
+  MarkBuffers b;  // filled by the read
   int16_t kind = 0, attrs[store::kAttrCount];
   float extent[4];
   if (element < 1 ||
@@ -80,7 +79,7 @@ bool NotchMarkRead(int16_t element, NotchMarkBody& out) {
 }
 
 int16_t NotchMarkStore(const NotchMarkBody& body) {
-  MarkBuffers& b = Buffers();
+  MarkBuffers b{};
   ToRec(body, b.rec.data());
   const store::DrawAttrs& now = store::DrawAttrsCurrent();
   int16_t attrs[store::kAttrCount] = {now.size,      now.colour, now.penKind,
@@ -103,7 +102,7 @@ bool NotchMarkSame(const NotchMarkBody& a, const NotchMarkBody& b) {
 }
 
 int16_t NotchMarkRewrite(int16_t element, const NotchMarkBody& body) {
-  MarkBuffers& b = Buffers();
+  MarkBuffers b{};
   ToRec(body, b.rec.data());
   int16_t number = element;
   ++gWrites;

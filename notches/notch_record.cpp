@@ -2,6 +2,7 @@
 #include "notches/notch_record.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -18,14 +19,12 @@ namespace notches {
 
 namespace {
 
+// An element's record and aux as the store reads and writes them, on the
+// stack of the read or store that needs them.
 struct RecordBuffers {
-  std::vector<float> rec = std::vector<float>(store::kElementRecFloats);
-  std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
+  std::array<float, store::kElementRecFloats> rec;
+  std::array<int16_t, store::kElementAuxShorts> aux;
 };
-RecordBuffers& Buffers() {
-  static RecordBuffers b;
-  return b;
-}
 
 bool CountWithin(int16_t count, int slots) { return count >= 0 && count <= slots; }
 
@@ -88,10 +87,12 @@ bool NotchBlocksSound(int16_t blockCount, const NotchDefBlock* blocks) {
   return true;
 }
 
-bool NotchRecordRead(int16_t record, NotchRecord& out) {
+namespace {
+
+// The record read through the caller's buffers, which then hold its bytes.
+bool RecordReadInto(int16_t record, NotchRecord& out, RecordBuffers& b) {
   out = NotchRecord{};
   if (!IsNotchRecord(record)) return false;
-  RecordBuffers& b = Buffers();
   int16_t kind = 0;
   float extent[4];
   if (store::ElementGet(1, record, &kind, out.attrs, extent, b.rec.data(), b.aux.data()) != 0 ||
@@ -104,6 +105,13 @@ bool NotchRecordRead(int16_t record, NotchRecord& out) {
   if (!NotchBlocksSound(count, out.blocks)) return false;
   out.blockCount = count;
   return true;
+}
+
+}  // namespace
+
+bool NotchRecordRead(int16_t record, NotchRecord& out) {
+  RecordBuffers b;  // filled by the read
+  return RecordReadInto(record, out, b);
 }
 
 NotchDefBlock& NotchBlockBuffer() {
@@ -134,7 +142,9 @@ int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
                       const NotchDefBlock* blocks) {
   if (blockCount < 1 || blockCount > kNotchBlocksMax || blocks == nullptr) return record;
   if (!NotchBlocksSound(blockCount, blocks)) return record;
-  RecordBuffers& b = Buffers();
+  // One set of buffers for the read of the stored record and the write: the
+  // bytes read are what an unchanged record is compared against.
+  RecordBuffers b{};
   uint8_t* bytes = reinterpret_cast<uint8_t*>(b.rec.data());
   if (mode == kNotchStoreCreate) {
     std::fill(b.rec.begin(), b.rec.end(), 0.0f);
@@ -156,7 +166,7 @@ int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
     return number;
   }
   NotchRecord stored;
-  if (!NotchRecordRead(record, stored)) return record;
+  if (!RecordReadInto(record, stored, b)) return record;
   const int n = std::min<int>(blockCount, stored.blockCount);
   for (int k = 0; k < n; ++k) stored.blocks[k] = blocks[k];
   // A record that would store the bytes it holds is left as it is: no

@@ -141,7 +141,7 @@ void BM_CutWithSeamAllowance(benchmark::State& state) {
   for (auto _ : state) {
     store::ValueHeapSlot(2, kSlotRun);
     const CutPiece& c = cutPieces[k++ % cutPieces.size()];
-    notches::CutSeamWidth() = 0.5f;
+    seams::SeamWork().currentSeamWidth = 0.5f;
     store::ValueHandle staying, moving;
     PointF reference{c.piece.centre.x + kCutX, c.piece.centre.y - 12};
     status = drafting::DesignCutApply(PointF{0, 0}, PointF{1, 0}, 0.0f, Refs(c.picked),

@@ -43,14 +43,14 @@ void Prepare() {
   store::ValueHeapSlot(store::kHeapSlotSave, 12);
 }
 
-template <int16_t (*Adjust)()>
+template <int16_t (*Adjust)(sleeve::EaseAdjustReport&)>
 void Fit(benchmark::State& state) {
   double passes = 0;
   for (auto _ : state) {
     sleeve::SleeveState() = g_built;
     store::ValueHeapSlot(store::kHeapSlotRestore, 12);
-    benchmark::DoNotOptimize(Adjust());
-    const sleeve::EaseAdjustReport& r = sleeve::EaseAdjustLastReport();
+    sleeve::EaseAdjustReport r;
+    benchmark::DoNotOptimize(Adjust(r));
     passes = r.passes[0] + r.passes[1];
   }
   state.counters["passes"] = passes;

@@ -17,6 +17,7 @@
 #include "geometry/values/value_offsets.h"
 #include "geometry/values/value_queries.h"
 #include "notches/followups/design_cut_refs.h"
+#include "seams/records/seam_record.h"
 #include "store/operation_input.h"
 #include "store/values/value_lists.h"
 #include "display/draw/redraw_modes.h"
@@ -201,7 +202,7 @@ int16_t PickedLines(int16_t mode, const ValueHandle* v) {
 }  // namespace
 
 int16_t PieceCutOpenRun(int16_t variant, int16_t mode, const ValueHandle* values) {
-  notches::CutSeamWidth() = 0.0f;
+  seams::SeamWork().currentSeamWidth = 0.0f;
   if (values == nullptr) return 1;
   switch (variant) {
     case 1:

@@ -27,6 +27,7 @@
 #include "notches/followups/design_cut_refs.h"
 #include "platform/ui/dialogs.h"
 #include "seams/generate/seam_generate.h"
+#include "seams/records/seam_record.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
 #include "store/operation_input.h"
@@ -150,7 +151,7 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
   grading::GradedPicks picks;
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t current = attrs.size;
-  notches::CutSeamWidth() = 0.0f;
+  seams::SeamWork().currentSeamWidth = 0.0f;
   CutLink link;
   const bool single = variant == 1 || variant == 2 || variant == 5;
 

@@ -18,6 +18,7 @@
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_constructors.h"
 #include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_log.h"
 #include "store/environment/drawing_attributes.h"
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
@@ -48,7 +49,7 @@ class Construct : public storetest::WorkValueTest {
     disptest::DisplayHandlersRegister();
     store::DrawAttrsReset();
     store::ResultStageSet({&StageStore, {}});
-    notches::EditRepairCalls().clear();
+    notches::FollowCallsReset();
   }
   void TearDown() override {
     store::ResultStageSet({});

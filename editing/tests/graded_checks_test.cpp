@@ -12,6 +12,7 @@
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_measure.h"
 #include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_log.h"
 #include "platform/ui/script.h"
 #include "store/elements/element_ops.h"
 #include "store/tests/work_store_fixture.h"
@@ -26,7 +27,7 @@ class GradedChecks : public storetest::WorkValueTest {
   void SetUp() override {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
-    notches::EditRepairCalls().clear();
+    notches::FollowCallsReset();
   }
 
   static int16_t Store(int16_t kind, const std::vector<float>& rec, int16_t points, int16_t size,

@@ -389,11 +389,13 @@ void MarksNote(const SeamAllowanceRecord& r, const PointF* points, int16_t point
   }
 }
 
-// The seam width of the new edges; an abandoned input gives 0.
+// The seam width of the new edges, kept as the seam command's current width;
+// an abandoned input gives 0. The cut-and-open command clears that width at
+// its start so that it is asked once per operation.
 void WidthAsk() {
   const char* prompt = messages::MessageTextGet(messages::kCategoryQuestions, "bundan1");
   const ValueHandle v = store::Input().Number(prompt, 1);
-  CutSeamWidth() = store::ValueIsEmpty(v) ? 0.0f : store::ValueNumberGet(v);
+  seams::SeamWork().currentSeamWidth = store::ValueIsEmpty(v) ? 0.0f : store::ValueNumberGet(v);
 }
 
 // What both checks share once one record is found: 1 when the cut path is
@@ -432,7 +434,6 @@ CutNotchRow* DesignCutNotes::NotchRowOf(int16_t record, int16_t block) {
   }
   return nullptr;
 }
-float& CutSeamWidth() { return seams::SeamWork().currentSeamWidth; }
 
 void CutChangesGatherStart(DesignCutNotes& notes) {
   notes.changes.reset();
@@ -477,7 +478,7 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
     CutChangesGatherEnd(notes, false);
     return 1;
   }
-  if (std::fabs(CutSeamWidth()) < 0.01f) WidthAsk();
+  if (std::fabs(seams::SeamWork().currentSeamWidth) < 0.01f) WidthAsk();
   NoteFill(notes.seam.data(), found[0], cutCount, cutNumbers);
   seams::SeamRecordLoad(found[0]);
   const SeamAllowanceRecord r = seams::SeamWork().record;

@@ -99,11 +99,6 @@ struct DesignCutNotes {
   CutNotchRow* NotchRowOf(int16_t record, int16_t block);
 };
 
-// The current seam width (the creation width of the seam command), asked
-// again by the checks for the new edges along the cut; the cut-and-open
-// command clears it at its start so that it is asked once per operation.
-float& CutSeamWidth();
-
 // Before the cut: finds the seam-allowance record of the current size
 // whose seam lines lie on the piece's elements. 1: two records (the cut is
 // refused, "nuerr10"), or a cut path longer than the notes hold under a

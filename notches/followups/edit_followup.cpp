@@ -27,9 +27,6 @@ namespace notches {
 
 namespace {
 
-std::vector<EditRepairCall> gCalls;
-RerunPasses gPasses;
-
 // The user list of one follow-up: fixed, as a follow-up makes no
 // allocation of its own. A follow-up may run inside another (a merge
 // worker's nested snapshot), so each depth has its own list.
@@ -65,8 +62,8 @@ void RowFill(int16_t element, EditSnapshotRow& row) {
 
 // Notch pass: the group of every notch definition met first in a type-1
 // row is placed again from its first mark.
-void NotchPass(int32_t count, const ElementRefEntry* rows) {
-  ++gPasses.notch;
+void NotchPass(int32_t count, const ElementRefEntry* rows, RerunPasses& passes) {
+  ++passes.notch;
   for (int32_t i = 0; i < count; ++i) {
     if (rows[i].type != kRefNotchChain || EarlierHas(rows, i)) continue;
     NotchRecord rec;
@@ -98,7 +95,6 @@ void UsersCollect(int16_t element, ElementRefEntry* rows, int32_t capacity, int3
 }
 
 int16_t EditSnapshotTake(int16_t mode, int16_t element, store::ValueHandle list) {
-  gCalls.push_back(EditRepairCall{"EditSnapshotTake", mode, store::ValueCount(list)});
   std::vector<int> args{mode, element};
   for (int n : FollowListNumbers(list)) args.push_back(n);
   FollowCallRecord("EditSnapshotTake", std::move(args));
@@ -119,11 +115,11 @@ int16_t EditSnapshotTake(int16_t mode, int16_t element, store::ValueHandle list)
   return 0;
 }
 
-int16_t FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows) {
-  gPasses = RerunPasses{};
-  if (count <= 0) return 0;
+RerunPasses FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows) {
+  RerunPasses passes;
+  if (count <= 0) return passes;
   store::ValueHeapSlot(store::kHeapSlotSave, seams::kHeapSlotFollowUp);
-  NotchPass(count, rows);
+  NotchPass(count, rows, passes);
   store::ValueHeapSlot(store::kHeapSlotRestore, seams::kHeapSlotFollowUp);
   bool updated = false;
   for (int32_t i = 0; i < count; ++i) {
@@ -136,21 +132,21 @@ int16_t FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows) {
     int16_t line = 0;
     for (int e = 0; e < r.Entries() && line == 0; ++e) line = r.seamLine[e];
     if (line == 0) continue;
-    ++gPasses.seam;
+    ++passes.seam;
     seams::SeamAllowanceUpdate(seams::kUpdateRecords, seams::SeamRef(line));
     updated = true;
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, seams::kHeapSlotFollowUp);
-  if (!updated) return 0;
-  NotchPass(count, rows);
+  if (!updated) return passes;
+  NotchPass(count, rows, passes);
   store::ValueHeapSlot(store::kHeapSlotRestore, seams::kHeapSlotFollowUp);
-  return 0;
+  return passes;
 }
 
 namespace {
 
-int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut) {
-  gCalls.push_back(EditRepairCall{"EditFollowUpRun", mode, store::ValueCount(list)});
+int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut,
+                    RerunPasses& passes) {
   std::vector<int> args{mode};
   for (int n : FollowListNumbers(list)) args.push_back(n);
   FollowCallRecord("EditFollowUpRun", std::move(args));
@@ -169,13 +165,13 @@ int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut) 
     const int16_t wanted = mode == -2 ? seams::kSeamRecordKind : mode == -1 ? kNotchDefKind : 0;
     if (wanted == 0) return 0;
     for (int32_t i = 0; i < n; ++i)
-      if (KindOf(users[i].record) == wanted) FollowUpUsersRerun(1, &users[i]);
+      if (KindOf(users[i].record) == wanted) passes = FollowUpUsersRerun(1, &users[i]);
     return 0;
   }
   switch (mode) {
     case 0:
       allRows();
-      if (n > 0) FollowUpUsersRerun(n, users);
+      if (n > 0) passes = FollowUpUsersRerun(n, users);
       break;
     case 1:
       if (items < 2 || s.count < 1) break;
@@ -225,14 +221,30 @@ int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut) 
 }  // namespace
 
 int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list) {
-  return FollowUpRun(mode, list, nullptr);
+  RerunPasses passes;
+  return FollowUpRun(mode, list, nullptr, passes);
+}
+
+int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, RerunPasses& passes) {
+  return FollowUpRun(mode, list, nullptr, passes);
 }
 
 int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes& notes) {
-  return FollowUpRun(mode, list, &notes);
+  RerunPasses passes;
+  return FollowUpRun(mode, list, &notes, passes);
 }
 
-std::vector<EditRepairCall>& EditRepairCalls() { return gCalls; }
-RerunPasses& LastRerunPasses() { return gPasses; }
+std::vector<EditRepairCall> EditRepairCalls() {
+  // The log holds a snapshot as its mode, element and listed elements, a
+  // follow-up run as its mode and listed elements.
+  std::vector<EditRepairCall> calls;
+  for (const FollowCall& c : FollowCalls()) {
+    const size_t fixed = c.name == "EditSnapshotTake" ? 2 : c.name == "EditFollowUpRun" ? 1 : 0;
+    if (fixed == 0 || c.args.size() < fixed) continue;
+    calls.push_back(EditRepairCall{c.name, static_cast<int16_t>(c.args[0]),
+                                   static_cast<int16_t>(c.args.size() - fixed)});
+  }
+  return calls;
+}
 
 }  // namespace notches

@@ -51,6 +51,14 @@ int16_t EditSnapshotTake(int16_t mode, int16_t element, store::ValueHandle list)
 // Brings the records that used the snapshot's (or, mode 4, the listed)
 // elements in step with the change. 0.
 int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list);
+// How many notch and seam passes a re-run made.
+struct RerunPasses {
+  int notch = 0;
+  int seam = 0;
+};
+// The same, telling the passes of the last re-run of mode 0 or a negative
+// mode (left as they were when nothing was re-run).
+int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, RerunPasses& passes);
 // The same inside a design cut: the divide and copy follow-ups note what
 // the cut's rebuild needs in the cut's notes.
 struct DesignCutNotes;
@@ -59,8 +67,8 @@ int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes& n
 // Mode 0 and the negative modes: regenerates the notch groups of the rows'
 // notch definitions (type 1) and the rows' seam-allowance records (each
 // once); when a record was regenerated the notch groups run again, as
-// notches on seam lines follow their lines. 0.
-int16_t FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows);
+// notches on seam lines follow their lines. The passes made.
+RerunPasses FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows);
 
 // The snapshot row of an element; null when the snapshot does not hold it.
 const EditSnapshotRow* SnapshotRowOf(int16_t element);
@@ -68,20 +76,14 @@ const EditSnapshotRow* SnapshotRowOf(int16_t element);
 // Appends the users of an element (by number) to rows[count..capacity).
 void UsersCollect(int16_t element, ElementRefEntry* rows, int32_t capacity, int32_t& count);
 
-// The calls of the two above since the list was last cleared (tests): the
-// operation, its mode and the number of listed items.
+// The snapshots and follow-up runs in the follow-up's call log since it was
+// last reset (tests): the operation, its mode and the number of listed
+// items.
 struct EditRepairCall {
   std::string name;
   int16_t mode = 0;
   int16_t count = 0;
 };
-std::vector<EditRepairCall>& EditRepairCalls();
-
-// How many notch and seam passes the last re-run made (tests).
-struct RerunPasses {
-  int notch = 0;
-  int seam = 0;
-};
-RerunPasses& LastRerunPasses();
+std::vector<EditRepairCall> EditRepairCalls();
 
 }  // namespace notches

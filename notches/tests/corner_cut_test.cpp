@@ -15,6 +15,7 @@
 #include "geometry/values/value_ends.h"
 #include "messages/message_text.h"
 #include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_log.h"
 #include "notches/tests/notch_fixture.h"
 #include "geometry/values/value_constructors.h"
 #include "store/tests/input_double.h"
@@ -32,7 +33,7 @@ class CornerCutTest : public notchtest::NotchTest {
     warnings_.clear();
     edited_ = -1;
     answer_ = 1;
-    notches::EditRepairCalls().clear();
+    notches::FollowCallsReset();
     display::PointsDragEditorSet([this](int16_t, PointF*, int16_t& count) {
       edited_ = count;
       return int16_t{0};

@@ -166,17 +166,17 @@ TEST_F(DesignCutRefsTest, TheSeamWidthIsAskedOnlyWhenItIsNearZero) {
   };
   for (const Case c : {Case{0.005f, 1, 1.0f}, Case{0.01f, 0, 0.01f}, Case{-0.02f, 0, -0.02f}}) {
     gPrompts.clear();
-    notches::CutSeamWidth() = c.width;
+    seams::SeamWork().currentSeamWidth = c.width;
     // The first check also shortens the cut line onto the edges.
     EXPECT_NE(Check(piece, {cut}, points, 1, false), 1) << c.width;
     EXPECT_EQ(gPrompts.size(), c.asked) << c.width;
-    EXPECT_FLOAT_EQ(notches::CutSeamWidth(), c.after) << c.width;
+    EXPECT_FLOAT_EQ(seams::SeamWork().currentSeamWidth, c.after) << c.width;
     EXPECT_EQ(notes_.seam[notches::kCutNoteActive], 1);
     EXPECT_EQ(notes_.seam[notches::kCutNoteRecord], piece.record);
   }
   // A separation always asks.
   gPrompts.clear();
-  notches::CutSeamWidth() = 2.0f;
+  seams::SeamWork().currentSeamWidth = 2.0f;
   EXPECT_EQ(Check(piece, {cut}, points, 1, true), 0);
   EXPECT_EQ(gPrompts.size(), 1u);
   EXPECT_EQ(notes_.separate[notches::kSepNoteEntries], 4);
@@ -399,7 +399,7 @@ TEST_F(DesignCutRefsTest, ACutThroughTwoVerticesSplitsTheRecordAtTheEntriesEndin
   const std::vector<PointF> points{{0, 0}, {10, 6}};
   const int16_t far = SeamMark(piece.record, 0, e[1], {5, 6}, 1);   // top: beyond the cut
   const int16_t near = SeamMark(piece.record, 1, e[3], {5, 0}, 3);  // bottom: this side
-  notches::CutSeamWidth() = 1.0f;
+  seams::SeamWork().currentSeamWidth = 1.0f;
   ASSERT_EQ(Check(piece, {cut}, points, 1, false), 0);
   EXPECT_EQ(notes_.marks[0][notches::kCutElFarSide], 1);
   EXPECT_EQ(notes_.marks[1][notches::kCutElFarSide], 0);
@@ -462,7 +462,7 @@ TEST_F(DesignCutRefsTest, TheWindowAfterACutShowsWhatAFullRedrawShows) {
   display::ViewRedraw(1, 0, nullptr, 0);
   const std::string before = picture("cut-before");
 
-  notches::CutSeamWidth() = 1.0f;
+  seams::SeamWork().currentSeamWidth = 1.0f;
   ASSERT_EQ(Check(piece, {cut}, {{0, 0}, {10, 6}}, 1, false), 0);
   // The cut core moves elements and draws each as it changes.
   {
@@ -489,7 +489,7 @@ TEST_F(DesignCutRefsTest, ACutWhoseCrossingsAreNotFoundLeavesTheRecordAlone) {
   const Piece piece = Rectangle();
   const int16_t cut = Line({3, 2}, {7, 4});  // inside the piece: touches no edge
   const std::vector<PointF> points{{3, 2}, {7, 4}};
-  notches::CutSeamWidth() = 1.0f;
+  seams::SeamWork().currentSeamWidth = 1.0f;
   ASSERT_EQ(Check(piece, {cut}, points, 1, false), 0);
   notches::CutSeamElementNote(0, Line({3, 2}, {7, 4}), notes_);
   const seams::SeamAllowanceRecord before = Record(piece.record);

@@ -4,6 +4,7 @@
 // each on small pieces made by the test (a seam allowance in sizes 1 to 3
 // and notch definitions on its edges).
 #include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_log.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ class EditFollowUpTest : public notchtest::NotchTest {
   void SetUp() override {
     NotchTest::SetUp();
     notches::NotchGroupRegenerateCalls().clear();
-    notches::EditRepairCalls().clear();
+    notches::FollowCallsReset();
     gWarnings.clear();
     gSeamMessages.clear();
     notches::NotchWarningHandlerSet([](const char* key) { gWarnings.emplace_back(key); });
@@ -174,30 +175,34 @@ TEST_F(EditFollowUpTest, RerunPassesByUsers) {
   // Only notch definitions: one notch pass, no seam pass.
   notches::NotchGroupRegenerateCalls().clear();
   notches::EditSnapshotTake(2, 0, List({loose}));
-  notches::EditFollowUpRun(0, store::ValueEmpty());
-  EXPECT_EQ(notches::LastRerunPasses().notch, 1);
-  EXPECT_EQ(notches::LastRerunPasses().seam, 0);
+  notches::RerunPasses passes;
+  notches::EditFollowUpRun(0, store::ValueEmpty(), passes);
+  EXPECT_EQ(passes.notch, 1);
+  EXPECT_EQ(passes.seam, 0);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 1u);
 
   // Two edges of one record that also carry a group: the record once, the
   // group before and after it.
   notches::NotchGroupRegenerateCalls().clear();
   notches::EditSnapshotTake(2, 0, List({e0, e1}));
-  notches::EditFollowUpRun(0, store::ValueEmpty());
-  EXPECT_EQ(notches::LastRerunPasses().seam, 1);
-  EXPECT_EQ(notches::LastRerunPasses().notch, 2);
+  passes = {};
+  notches::EditFollowUpRun(0, store::ValueEmpty(), passes);
+  EXPECT_EQ(passes.seam, 1);
+  EXPECT_EQ(passes.notch, 2);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 2u);
 
   // Mode -1: only the notch groups; mode -2 only the record.
   notches::NotchGroupRegenerateCalls().clear();
   // (each of the group's two rows on its own).
-  notches::EditFollowUpRun(-1, store::ValueEmpty());
-  EXPECT_EQ(notches::LastRerunPasses().seam, 0);
+  passes = {};
+  notches::EditFollowUpRun(-1, store::ValueEmpty(), passes);
+  EXPECT_EQ(passes.seam, 0);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 2u);
   notches::NotchGroupRegenerateCalls().clear();
-  notches::EditFollowUpRun(-2, store::ValueEmpty());
+  passes = {};
+  notches::EditFollowUpRun(-2, store::ValueEmpty(), passes);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 0u);
-  EXPECT_EQ(notches::LastRerunPasses().seam, 1);
+  EXPECT_EQ(passes.seam, 1);
 }
 
 TEST_F(EditFollowUpTest, ModeZeroRegeneratesTheRecordInEverySize) {

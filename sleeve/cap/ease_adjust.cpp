@@ -66,11 +66,6 @@ struct Pass {
   float error = 0;
 };
 
-EaseAdjustReport& Report() {
-  static EaseAdjustReport r;
-  return r;
-}
-
 // The zone of the curve between two of its points, as untrimmed
 // through-points.
 Points ZoneCurve(const Points& cap, PointF a, PointF b) {
@@ -175,18 +170,19 @@ bool PassRun(int side, const Points& cap, const float targets[3], Pass& pass) {
 
 // Pass n of a side, reported; false (the side point as it was, the side
 // marked lost) when a boundary or the side point was not found.
-bool PassCounted(int side, const Points& cap, const float targets[3], Pass& pass, int n) {
+bool PassCounted(int side, const Points& cap, const float targets[3], Pass& pass, int n,
+                 EaseAdjustReport& report) {
   SleeveToolState& s = SleeveState();
   const float keep[2] = {s.capSidePoint[side][0], s.capSidePoint[side][1]};
   if (!PassRun(side, cap, targets, pass)) {
     s.capSidePoint[side][0] = keep[0];
     s.capSidePoint[side][1] = keep[1];
-    Report().lost[side] = true;
+    report.lost[side] = true;
     return false;
   }
-  if (n == 1) std::copy(pass.lengths, pass.lengths + 3, Report().firstLengths[side]);
-  Report().passes[side] = n;
-  Report().error[side] = pass.error;
+  if (n == 1) std::copy(pass.lengths, pass.lengths + 3, report.firstLengths[side]);
+  report.passes[side] = n;
+  report.error[side] = pass.error;
   return true;
 }
 
@@ -373,8 +369,7 @@ void Busy(bool on) {
   store::PromptTextShow(on ? SleeveTextGet(SleeveText::kEaseAdjusting) : nullptr);
 }
 
-void LostTell() {
-  const EaseAdjustReport& r = Report();
+void LostTell(const EaseAdjustReport& r) {
   if (!r.lost[0] && !r.lost[1]) return;
   const std::string sides = r.lost[0] && r.lost[1] ? SleeveTextGet(SleeveText::kBothSides)
                             : r.lost[0]            ? SleeveTextGet(SleeveText::kFrontColumn)
@@ -384,8 +379,6 @@ void LostTell() {
 }
 
 }  // namespace
-
-const EaseAdjustReport& EaseAdjustLastReport() { return Report(); }
 
 float CurveLengthGet(const Points& through, PointF trim) {
   return PolyLength(CurveDense(through.data(), static_cast<int>(through.size()), trim));
@@ -447,8 +440,8 @@ Points CapChainJoin(const Points& upper, const Points& lower, int n) {
   return PolyEqualDivide(PolyChain({CurveDense(upper), CurveDense(rev)}), n);
 }
 
-int16_t EaseAdjustFree() {
-  Report() = EaseAdjustReport{};
+int16_t EaseAdjustFree(EaseAdjustReport& report) {
+  report = EaseAdjustReport{};
   Busy(true);
   const PointF r = BoxCentre();
   for (int side = 0; side < 2; ++side) {
@@ -459,7 +452,7 @@ int16_t EaseAdjustFree() {
     Points goodCap;
     bool any = false;
     for (int n = 1;; ++n) {
-      if (!PassCounted(side, cap, t, pass, n)) break;
+      if (!PassCounted(side, cap, t, pass, n, report)) break;
       good = pass;
       goodCap = cap;
       any = true;
@@ -479,13 +472,13 @@ int16_t EaseAdjustFree() {
     }
   }
   Busy(false);
-  LostTell();
+  LostTell(report);
   return 0;
 }
 
-int16_t EaseAdjustFixedWidth() {
+int16_t EaseAdjustFixedWidth(EaseAdjustReport& report) {
   SleeveToolState& s = SleeveState();
-  Report() = EaseAdjustReport{};
+  report = EaseAdjustReport{};
   Busy(true);
   const float savedX[2] = {s.item.frontCapOffsetX, s.item.backCapOffsetX};
   const PointF r = BoxCentre();
@@ -500,7 +493,7 @@ int16_t EaseAdjustFixedWidth() {
     PointF bestSide = remembered;
     bool any = false;
     for (int n = 1;; ++n) {
-      if (!PassCounted(side, cap, t, pass, n)) break;
+      if (!PassCounted(side, cap, t, pass, n, report)) break;
       if (pass.error > best) break;
       best = pass.error;
       bestPass = pass;
@@ -513,13 +506,13 @@ int16_t EaseAdjustFixedWidth() {
       PointF at{};
       if (!PolyLineCross(CurveDense(middle), remembered, PointF{remembered.x + 1, remembered.y},
                          remembered, at, kExtension * Unit())) {
-        Report().lost[side] = true;
+        report.lost[side] = true;
         break;
       }
       for (PointF& p : middle) p = PointF{p.x + remembered.x - at.x, p.y + remembered.y - at.y};
       PointF lowEnd = middle.back();
       if (!Cross(middle, pass.lines[1], middle.back(), lowEnd)) {
-        Report().lost[side] = true;
+        report.lost[side] = true;
         break;
       }
       Points upper = pass.zones[0], lower = pass.zones[2];
@@ -541,8 +534,18 @@ int16_t EaseAdjustFixedWidth() {
   SleeveEyeCompute(kEyeBackSideMoved);
   SleeveEyeCompute(kEyeBottomMoved);
   Busy(false);
-  LostTell();
+  LostTell(report);
   return 0;
+}
+
+int16_t EaseAdjustFree() {
+  EaseAdjustReport report;
+  return EaseAdjustFree(report);
+}
+
+int16_t EaseAdjustFixedWidth() {
+  EaseAdjustReport report;
+  return EaseAdjustFixedWidth(report);
 }
 
 }  // namespace sleeve

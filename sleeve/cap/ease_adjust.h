@@ -35,20 +35,22 @@ enum EaseDialogMode : int16_t {
 // 0 on "Done", 1 on "Cancel" (the percentages and amounts as on entry).
 int16_t EaseDesignationDialog(int16_t mode);
 
-// Both sides of the record; 0.
-int16_t EaseAdjustFree();
-int16_t EaseAdjustFixedWidth();
-
-// What the last adjustment did per side: the passes run, the last error,
-// and whether a boundary or the side point was lost on the way (the side
-// then kept its last good shape).
+// What an adjustment did per side: the passes run, the last error, and
+// whether a boundary or the side point was lost on the way (the side then
+// kept its last good shape).
 struct EaseAdjustReport {
   float firstLengths[2][3] = {};  // the zones of the cap as the first pass found it
   int passes[2] = {};
   float error[2] = {};
   bool lost[2] = {};
 };
-const EaseAdjustReport& EaseAdjustLastReport();
+
+// Both sides of the record, what was done written to the report; 0.
+int16_t EaseAdjustFree(EaseAdjustReport& report);
+int16_t EaseAdjustFixedWidth(EaseAdjustReport& report);
+// The same where nobody reads the report.
+int16_t EaseAdjustFree();
+int16_t EaseAdjustFixedWidth();
 
 // The joined cap of both slots as one curve (exactly two untrimmed curves
 // are joined point for point; more points than a working curve holds, or

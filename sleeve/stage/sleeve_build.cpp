@@ -166,8 +166,8 @@ void SeamRecordStore(int index, const Seam& seam) {
 
 // Design-line seam kept from an earlier build or edit: the stored curve set
 // onto the side's cap side point and cuff point, then bent through the
-// stored elbow point.
-Seam StoredSeam(int index) {
+// stored elbow point (not during a seam edit).
+Seam StoredSeam(int index, bool seamEdit) {
   SleeveToolState& s = SleeveState();
   SleeveConstruction& c = Work();
   s.widthPoints[index][1] = c.bottom.y;
@@ -190,7 +190,7 @@ Seam StoredSeam(int index) {
     return {};
   Seam out;
   out.curve = true;
-  if (SleeveEditActive()) {
+  if (seamEdit) {
     out.points = moved;
     return out;
   }
@@ -849,12 +849,6 @@ Points Seam::Dense() const { return curve ? CurveDense(points) : points; }
 
 const SleeveConstruction& SleeveConstructionGet() { return Work(); }
 
-bool& SleeveEditActiveFlag() {
-  static bool active = false;
-  return active;
-}
-bool SleeveEditActive() { return SleeveEditActiveFlag(); }
-
 PointF SideFarPoint(int side) {
   const bool right = (side == kSeamFront) == (SleeveState().bodyOrientation == 1);
   return PointF{right ? kFar : -kFar, 0};
@@ -871,7 +865,7 @@ Points RatioCurveBetween(PointF first, PointF second, int table, int n) {
   return out;
 }
 
-Seam UnderArmSeamBuild(int side, int16_t widthFlag) {
+Seam UnderArmSeamBuild(int side, int16_t widthFlag, bool seamEdit) {
   SleeveToolState& s = SleeveState();
   SleeveConstruction& c = Work();
   const int index = side - 1;
@@ -894,7 +888,7 @@ Seam UnderArmSeamBuild(int side, int16_t widthFlag) {
     seam.points = Front(side) ? Redivide({Points{top, elbow, cuff}}, kDesignLinePoints)
                               : RatioCurveBetween(top, cuff, 3, kDesignLinePoints);
   } else {
-    seam = StoredSeam(index);
+    seam = StoredSeam(index, seamEdit);
     if (seam.Empty()) return {};
   }
   SeamRecordStore(index, seam);
@@ -1000,7 +994,7 @@ int16_t TwoPieceSideBuild(int side) {
   return 0;
 }
 
-int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
+int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold, bool seamEdit) {
   (void)hold;  // the construction values are kept in the construction record
   SleeveToolState& s = SleeveState();
   SleeveConstruction& c = Work();
@@ -1067,7 +1061,7 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
   }
   c.cuff[0] = cuff;
   c.cuff[1] = Along(cuff, c.underarmHem, cuffWidth);
-  c.seam[0] = UnderArmSeamBuild(kSeamFront, 1);
+  c.seam[0] = UnderArmSeamBuild(kSeamFront, 1, seamEdit);
   if (c.seam[0].Empty()) return 1;
   {
     const Points dense = c.seam[0].Dense();
@@ -1080,7 +1074,7 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
   if (!LinesCross(backSide, c.cuff[1], c.centreElbow, c.elbowCrossing[0], c.elbowCrossing[1]))
     return 1;
   c.elbow[1] = Along(c.elbowCrossing[1], c.elbow[0], -s.item.elbowShape[1]);
-  c.seam[1] = UnderArmSeamBuild(kSeamBack, backWidth);
+  c.seam[1] = UnderArmSeamBuild(kSeamBack, backWidth, seamEdit);
   if (c.seam[1].Empty()) return 1;
   s.elbowWidth = Dist(c.elbow[0], c.elbow[1]);
   s.sleeveWidth = Dist(c.widthPoint[0], c.widthPoint[1]);
@@ -1118,7 +1112,7 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold) {
   return 0;
 }
 
-int16_t SleeveBuild(int16_t mode) {
+int16_t SleeveBuild(int16_t mode, bool seamEdit) {
   SleeveToolState& s = SleeveState();
   SleeveConstruction& c = Work();
   if (mode == kBuildDraw || mode == kBuildDrawTwo) {
@@ -1181,7 +1175,7 @@ int16_t SleeveBuild(int16_t mode) {
     s.item.capOffsetsSaved[2] = s.item.backCapOffsetX;
     s.item.capOffsetsSaved[3] = s.item.backCapOffsetY;
   }
-  if (BodyFrameBuild(0, 1, 0) != 0) return 1;
+  if (BodyFrameBuild(0, 1, 0, seamEdit) != 0) return 1;
   if (s.item.sleeveKind == 1) {
     TwoPieceSideBuild(kSeamBack);
     TwoPieceSideBuild(kSeamFront);

@@ -100,11 +100,13 @@ const SleeveConstruction& SleeveConstructionGet();
 // Output (mode 3) writes the two-piece sleeve (the upper sleeve, the under
 // sleeve, the editable seams, the cap's marks and eases and the seam
 // notches) or the one-piece sleeve (the sleeve, the cap's marks and eases,
-// the notches) as tagged element groups.
-int16_t SleeveBuild(int16_t mode);
+// the notches) as tagged element groups. While an interactive seam edit runs
+// (seamEdit), a stored seam is only set onto its ends, not bent through its
+// stored elbow point.
+int16_t SleeveBuild(int16_t mode, bool seamEdit = false);
 // 0, or 1 when an under-arm seam cannot be made.
-int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold);
-Seam UnderArmSeamBuild(int side, int16_t widthFlag);
+int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold, bool seamEdit = false);
+Seam UnderArmSeamBuild(int side, int16_t widthFlag, bool seamEdit = false);
 // The under and upper sleeve of a side (1 front, 2 back) with its turn-backs
 // and, on the back, the vent. 0, or 1 when a piece's ends are not found.
 int16_t TwoPieceSideBuild(int side);
@@ -171,11 +173,6 @@ int16_t TwoPieceNotches(int16_t mode);
 // measured from the top and the lower from the bottom; stored as lists 4
 // (front) and 5 (back). 1 when the pieces are not built.
 int16_t CapEaseLabels(int16_t mode);
-
-// Set while an interactive seam edit runs: a stored seam is then only set
-// onto its ends, not bent through its stored elbow point.
-bool& SleeveEditActiveFlag();
-bool SleeveEditActive();
 
 // The point (1,000,000, 0) or its mirror that picks a side's crossings.
 PointF SideFarPoint(int side);

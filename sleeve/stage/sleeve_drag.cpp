@@ -19,18 +19,13 @@ SleeveServices& Services() {
   return s;
 }
 
-bool& FigureShown() {
-  static bool shown = false;
-  return shown;
-}
-
 }  // namespace
 
 void SleeveServicesSet(SleeveServices services) { Services() = std::move(services); }
 const SleeveServices& SleeveServicesGet() { return Services(); }
 
-void FigureShow(const Figure& figure) {
-  FigureErase();
+void FigureShow(const Figure& figure, bool& shown) {
+  FigureErase(shown);
   display::DragFeedback(display::kDragOutlineStart, nullptr);
   for (const auto& line : figure) {
     for (size_t i = 1; i < line.size(); ++i) {
@@ -43,14 +38,14 @@ void FigureShow(const Figure& figure) {
   }
   display::DragFeedback(display::kDragOutlineClose, nullptr);
   display::DragFeedback(display::kDragOutlineDraw, nullptr);
-  FigureShown() = true;
+  shown = true;
 }
 
-void FigureErase() {
-  if (!FigureShown()) return;
+void FigureErase(bool& shown) {
+  if (!shown) return;
   display::DragFeedback(display::kDragOutlineDraw, nullptr);
   display::DragFeedback(display::kDragOutlineEmpty, nullptr);
-  FigureShown() = false;
+  shown = false;
 }
 
 void ViewFitPoints(const PointF* points, int n, float fill) {

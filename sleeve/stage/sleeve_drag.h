@@ -44,10 +44,11 @@ void SleeveServicesSet(SleeveServices services);
 const SleeveServices& SleeveServicesGet();
 
 // The inverted outline shown while dragging: polylines of world points.
+// `shown` is the drag's own note of whether an outline stands on the screen.
 using Figure = std::vector<std::vector<PointF>>;
-void FigureShow(const Figure& figure);
+void FigureShow(const Figure& figure, bool& shown);
 // Removes the outline shown last (nothing when none is shown).
-void FigureErase();
+void FigureErase(bool& shown);
 
 // Fits the current view to the box of the points, the box taking `fill` of
 // the view.

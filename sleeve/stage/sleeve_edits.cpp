@@ -80,11 +80,12 @@ void LayOut() {
   SleeveScreen(kSleeveLayOut, ignored);
 }
 
-// The view redrawn with the sleeve rebuilt from the stage's values.
-void Redraw() {
+// The view redrawn with the sleeve rebuilt from the stage's values (as a
+// seam edit builds it while one runs).
+void Redraw(bool seamEdit = false) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   Slot(store::kHeapSlotRestore, kStageSlot);
-  SleeveBuild(kBuildDrawTwo);
+  SleeveBuild(kBuildDrawTwo, seamEdit);
 }
 
 CurveSketchItem Sketch(CurveSketchItem::Kind kind, Points p, int16_t colour, int16_t pen = 0) {
@@ -232,13 +233,12 @@ int16_t SleeveSeamCurveEdit(int side, int16_t mode, int16_t& index, PointF& poin
 int16_t SleeveBottomDrag() {
   SleeveToolState& s = SleeveState();
   const SleeveServices& services = SleeveServicesGet();
-  SleeveEditActiveFlag() = true;
   Toggles toggles;
   toggles.Save();
   s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = s.fifthSwitch = kOff;
   if (services.cursorWarp) services.cursorWarp(P(s.sleeveBottomPoint));
   Slot(store::kHeapSlotSave, kEditSlot);
-  SleeveBuild(kBuildDraw);
+  SleeveBuild(kBuildDraw, true);
   store::PromptTextShow(T(SleeveText::kBottomDragPrompt));
   for (;;) {
     SleeveDragInput in;
@@ -252,12 +252,11 @@ int16_t SleeveBottomDrag() {
     if (in.kind == SleeveDragInput::kLeft || in.kind == SleeveDragInput::kRight) break;
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     Slot(store::kHeapSlotRestore, kEditSlot);
-    SleeveBuild(kBuildRotated);
+    SleeveBuild(kBuildRotated, true);
   }
   SleeveUndo(kUndoRecord);
   store::PromptTextShow(nullptr);
   toggles.Restore();
-  SleeveEditActiveFlag() = false;
   // The rotation field shows where the drag ended.
   LayOut();
   return 1;
@@ -322,12 +321,11 @@ int16_t SeamPointMove(int16_t mode, int side) {
       move = SeamMoveModeFor(amount);
     }
     s.showSleeveEye = s.showReversed = kOff;
-    SleeveEditActiveFlag() = true;
     Slot(store::kHeapSlotSave, kEditSlot);
     for (;;) {
       int16_t index = 0;
       PointF none{};
-      Redraw();
+      Redraw(true);
       SleeveSeamCurveEdit(side, kSeamDrawPoints, index, none);
       LayOut();
       // Up to one point: the right button answers empty instead of giving
@@ -370,7 +368,7 @@ int16_t SeamPointMove(int16_t mode, int side) {
         if (move == kMovePoint || in.kind == SleeveDragInput::kLeft) {
           SleeveSeamCurveEdit(side, kSeamSetPoint, index, to);
           Slot(store::kHeapSlotRestore, kEditSlot);
-          SleeveBuild(kBuildNoDraw);
+          SleeveBuild(kBuildNoDraw, true);
         }
         if (in.kind == SleeveDragInput::kLeft) {
           commit = true;
@@ -378,19 +376,17 @@ int16_t SeamPointMove(int16_t mode, int side) {
         }
         display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
         Slot(store::kHeapSlotRestore, kEditSlot);
-        SleeveBuild(kBuildRotated);
+        SleeveBuild(kBuildRotated, true);
         CurveSketchDraw({Sketch(CurveSketchItem::kLine, {start, to}, kOverlayColour)});
       }
       store::PromptTextShow(nullptr);
       if (commit) SleeveUndo(kUndoRecord);
       if (ended) break;
     }
-    SleeveEditActiveFlag() = false;
     // The amount question after a command keeps the stage's values.
     Slot(store::kHeapSlotRestore, kStageSlot);
   }
   toggles.Restore();
-  SleeveEditActiveFlag() = false;
   return 1;
 }
 
@@ -412,9 +408,7 @@ int16_t TurnHeightFit(int side, float target, int* passes) {
       [&](float r) {
         s.item.eyeRotation = r;
         Slot(store::kHeapSlotRestore, kEditSlot);
-        SleeveEditActiveFlag() = true;
-        SleeveBuild(kBuildNoDraw);
-        SleeveEditActiveFlag() = false;
+        SleeveBuild(kBuildNoDraw, true);
         return TurnHeight(side);
       },
       passes);

@@ -102,9 +102,11 @@ int16_t IntersectionCurveDrag(int16_t fit, ValueHandle intersection, ValueHandle
   if (s.cursorWarp) s.cursorWarp(k);
   PointF curve[9];
   auto mid = [](PointF p, PointF q) { return PointF{(p.x + q.x) / 2, (p.y + q.y) / 2}; };
+  bool shown = false;
   auto show = [&] {
     IntersectionCurvePoints(k, a, b, curve);
-    FigureShow(Figure{std::vector<PointF>(curve, curve + 9), {mid(k, a), a}, {mid(k, b), b}});
+    FigureShow(Figure{std::vector<PointF>(curve, curve + 9), {mid(k, a), a}, {mid(k, b), b}},
+               shown);
     char text[400];
     std::snprintf(text, sizeof text, SleeveTextGet(SleeveText::kIntersectionDrag),
                   static_cast<double>(IntersectionCurveLength(k, a, b)));
@@ -128,7 +130,7 @@ int16_t IntersectionCurveDrag(int16_t fit, ValueHandle intersection, ValueHandle
       break;
     }
   }
-  FigureErase();
+  FigureErase(shown);
   store::PromptTextShow(nullptr);
   if (!finished) return 0;
   const ValueHandle made =

@@ -254,10 +254,11 @@ int16_t SleeveSimulationRun(ValueHandle front, ValueHandle back, ValueHandle top
   store::ValueHeapSlot(store::kHeapSlotSave, kFigureHeapSlot);
   float v = 0.0f;
   ValueHandle figure;
+  bool shown = false;
   auto show = [&] {
     store::ValueHeapSlot(store::kHeapSlotRestore, kFigureHeapSlot);
     figure = SimFigure(v, f, b, p);
-    FigureShow(FigureOf(figure));
+    FigureShow(FigureOf(figure), shown);
     store::PromptTextShow(PromptOf(v).c_str());
   };
   show();
@@ -291,7 +292,7 @@ int16_t SleeveSimulationRun(ValueHandle front, ValueHandle back, ValueHandle top
       break;
     }
   }
-  FigureErase();
+  FigureErase(shown);
   store::PromptTextShow(nullptr);
   if (!finished) return 1;
   store::Input().ElementsStore(figure);

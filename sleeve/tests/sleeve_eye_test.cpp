@@ -54,10 +54,9 @@ class SleeveEyeTest : public sleevetest::PlacedArmholeTest {
   }
   // The record's zone lengths against numpy's; then each zone's ease
   // against the designated one, or the pass limit reported.
-  static void ZonesCheck(const char* method, int passLimit) {
+  static void ZonesCheck(const char* method, int passLimit, const EaseAdjustReport& r) {
     const SleeveToolState& s = SleeveState();
     const auto zones = OracleZones();
-    const EaseAdjustReport& r = EaseAdjustLastReport();
     for (int side = 0; side < 2; ++side) {
       const auto& ah = zones[size_t(2 * side)];
       const auto& cap = zones[size_t(2 * side + 1)];
@@ -133,16 +132,17 @@ TEST_F(SleeveEyeTest, ACapThatAlreadyFitsEndsTheFreeMethodAfterOnePass) {
   SleeveToolState& s = SleeveState();
   SleeveEyeCompute(kEyeBuild);
   const SleeveToolState built = s;
-  ASSERT_EQ(EaseAdjustFree(), 0);
+  EaseAdjustReport first;
+  ASSERT_EQ(EaseAdjustFree(first), 0);
   // The designated ease made what the first pass found: the cap fits.
   float found[2][3];
-  std::memcpy(found, EaseAdjustLastReport().firstLengths, sizeof found);
+  std::memcpy(found, first.firstLengths, sizeof found);
   s = built;
   for (int side = 0; side < 2; ++side)
     for (int z = 0; z < 3; ++z)
       s.item.easeAmount[side][z] = found[side][z] - s.armholeZoneLength[side][z];
-  ASSERT_EQ(EaseAdjustFree(), 0);
-  const EaseAdjustReport& r = EaseAdjustLastReport();
+  EaseAdjustReport r;
+  ASSERT_EQ(EaseAdjustFree(r), 0);
   for (int side = 0; side < 2; ++side) {
     EXPECT_EQ(r.passes[side], 1) << side;
     EXPECT_LT(r.error[side], 0.002f) << side;
@@ -273,9 +273,9 @@ TEST_F(SleeveEyeTest, AShoulderWithinFiveOfTheBottomTakesTheStandardProfiles) {
 TEST_F(SleeveEyeTest, FreeAdjustmentGivesEveryZoneItsEaseOrReportsThePassLimit) {
   SleeveToolState& s = SleeveState();
   ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
-  ASSERT_EQ(EaseAdjustFree(), 0);
+  EaseAdjustReport r;
+  ASSERT_EQ(EaseAdjustFree(r), 0);
   SleeveEyeCompute(kEyeResults);
-  const EaseAdjustReport& r = EaseAdjustLastReport();
   for (int side = 0; side < 2; ++side) {
     EXPECT_FALSE(r.lost[side]) << side;
     EXPECT_TRUE(std::isfinite(r.error[side])) << side;
@@ -292,7 +292,7 @@ TEST_F(SleeveEyeTest, FreeAdjustmentGivesEveryZoneItsEaseOrReportsThePassLimit) 
     EXPECT_EQ(s.capCurveCount[side][kCapLower], 6);
   }
   EXPECT_TRUE(boxes_.empty());
-  ZonesCheck("free", 50);
+  ZonesCheck("free", 50, r);
 }
 
 // Ease a little off the cap's own zones, in both directions. On the front
@@ -308,8 +308,8 @@ TEST_F(SleeveEyeTest, FreeAdjustmentReachesEaseNearTheCapsOwnZones) {
   const float change[3] = {0.3f, -0.2f, -0.3f};
   for (int side = 0; side < 2; ++side)
     for (int z = 0; z < 3; ++z) s.item.easeAmount[side][z] = s.actualEase[side][z] + change[z];
-  ASSERT_EQ(EaseAdjustFree(), 0);
-  const EaseAdjustReport& r = EaseAdjustLastReport();
+  EaseAdjustReport r;
+  ASSERT_EQ(EaseAdjustFree(r), 0);
   EXPECT_LT(r.error[0], 0.01f);
   EXPECT_FALSE(r.lost[0]);
   SleeveEyeCompute(kEyeResults);
@@ -325,10 +325,10 @@ TEST_F(SleeveEyeTest, FixedWidthAdjustmentKeepsTheHorizontalOffsetsExactly) {
   SleeveToolState& s = SleeveState();
   ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
   const float fx = s.item.frontCapOffsetX, bx = s.item.backCapOffsetX;
-  ASSERT_EQ(EaseAdjustFixedWidth(), 0);
+  EaseAdjustReport r;
+  ASSERT_EQ(EaseAdjustFixedWidth(r), 0);
   EXPECT_EQ(s.item.frontCapOffsetX, fx);
   EXPECT_EQ(s.item.backCapOffsetX, bx);
-  const EaseAdjustReport& r = EaseAdjustLastReport();
   for (int side = 0; side < 2; ++side) {
     EXPECT_TRUE(std::isfinite(r.error[side])) << side;
     EXPECT_GE(r.passes[side], 1) << side;
