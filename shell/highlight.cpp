@@ -44,20 +44,15 @@ constexpr int16_t kRetiredKinds = 100;
 
 struct HighlightState {
   store::ValueHandle lastStored;
-  int16_t macroRecordOff = 0;
 };
 HighlightState state;
 
-// The decode buffers are large (a whole element's geometry), so they are
-// kept here rather than on the stack of every call.
+// The decode buffers of one list's commit: large (a whole element's
+// geometry), so on the heap rather than on the stack.
 struct DecodeBuffers {
   std::vector<float> coords = std::vector<float>(store::kValueGeometryFloats);
   std::vector<int16_t> info = std::vector<int16_t>(store::kValueGeometryInfoShorts);
 };
-DecodeBuffers& Buffers() {
-  static DecodeBuffers b;
-  return b;
-}
 
 bool Geometric(int16_t kind) { return kind > 0 && kind < 50; }
 
@@ -122,14 +117,17 @@ store::ValueHandle StoreItem(int16_t kind, float* coords, int16_t* info) {
 
 store::ValueHandle LastStoredList() { return state.lastStored; }
 void LastStoredListSet(store::ValueHandle list) { state.lastStored = list; }
-int16_t& MacroListRecordOff() { return state.macroRecordOff; }
 
 void HighlightReset() {
   state = HighlightState{};
   HighlightModeSet(kHighlightDraw);
 }
 
-store::ValueHandle HighlightListDraw(store::ValueHandle value) {
+namespace {
+
+// madeRecorded false: the command records its stored result in the macro
+// itself. b: the decode buffers of the caller's run.
+store::ValueHandle ListDraw(store::ValueHandle value, bool madeRecorded, DecodeBuffers& b) {
   if (HighlightModeGet() == kHighlightDrop) return store::ValueEmpty();
   if (HighlightModeGet() == kHighlightPass) return value;
   const int count = store::ValueCount(value);
@@ -140,7 +138,6 @@ store::ValueHandle HighlightListDraw(store::ValueHandle value) {
   // element this command never made.
   const int n = count > kHighlightItemsMax ? kHighlightItemsMax : count;
   std::vector<store::ValueHandle> slots(storing ? n : 0);
-  DecodeBuffers& b = Buffers();
   for (int i = 1; i <= n; ++i) {
     const store::ValueHandle item = store::ValueListItems(value, i, i);
     if (item.kind == store::kValueElementRef) {
@@ -162,8 +159,8 @@ store::ValueHandle HighlightListDraw(store::ValueHandle value) {
       // A made element takes a symbol of the macro (named while recording,
       // bound to the recorded name while playing); made points are named by
       // the commands that make them.
-      if (kind != store::kValuePoint && state.macroRecordOff == 0 &&
-          macros::MacroState().mode == 1 && !store::ValueIsEmpty(slots[i - 1])) {
+      if (kind != store::kValuePoint && madeRecorded && macros::MacroState().mode == 1 &&
+          !store::ValueIsEmpty(slots[i - 1])) {
         store::ValueHandle made = slots[i - 1];
         macros::MacroRecordPick(&made, macros::kRecordMadeElement);
       }
@@ -184,6 +181,17 @@ store::ValueHandle HighlightListDraw(store::ValueHandle value) {
   return list;
 }
 
+}  // namespace
+
+store::ValueHandle HighlightListDraw(store::ValueHandle value) {
+  DecodeBuffers b;
+  return ListDraw(value, true, b);
+}
+store::ValueHandle HighlightListDrawSelfRecorded(store::ValueHandle value) {
+  DecodeBuffers b;
+  return ListDraw(value, false, b);
+}
+
 int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
   const int count = store::ValueCount(list);
   if (count == 0) return 1;
@@ -191,6 +199,7 @@ int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
   const int16_t colourBefore = attrs.colour;
   const int16_t modeBefore = HighlightModeGet();
   attrs.colour = colour;
+  DecodeBuffers b;
   for (int i = 1; i <= count; ++i) {
     const store::ValueHandle item = store::ValueListItems(list, i, i);
     if (item.kind == store::kValueElementRef) {
@@ -205,14 +214,13 @@ int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour) {
                                   static_cast<int16_t>(file == 2 ? -element : element), colour);
     } else if (item.kind == store::kValueScreenPick) {
       int16_t kind = 0;
-      DecodeBuffers& b = Buffers();
       geometry::ValueGeometryGet(item, kind, b.info.data(), b.coords.data());
       display::DrawModeSet(display::kDrawIntoView);
       display::PointMarkDraw({b.coords[0], b.coords[1]});
     } else {
       display::DrawModeSet(display::kDrawIntoView);
       HighlightModeSet(kHighlightDraw);
-      HighlightListDraw(item);
+      ListDraw(item, true, b);
     }
   }
   attrs.colour = colourBefore;

@@ -25,6 +25,9 @@ using store::kHighlightStore;
 inline constexpr int kHighlightItemsMax = 16000;
 
 store::ValueHandle HighlightListDraw(store::ValueHandle value);
+// HighlightListDraw for a command that records its stored result in the
+// macro itself: the made elements take no symbol here.
+store::ValueHandle HighlightListDrawSelfRecorded(store::ValueHandle value);
 // 1 for an empty list, else 0.
 int16_t HighlightColourDraw(store::ValueHandle list, int16_t colour);
 // Deletes the stored elements items from..to refer to (to 0: all) and empties
@@ -37,8 +40,6 @@ int16_t ValuePointRead(store::ValueHandle value, geometry::PointF point);
 // committed last (the result "delete last made" and the macro refer to).
 store::ValueHandle LastStoredList();
 void LastStoredListSet(store::ValueHandle list);
-// 1 while a command records its stored result in the macro itself.
-int16_t& MacroListRecordOff();
 // Mode 0, no stored list, recording on (tests).
 void HighlightReset();
 

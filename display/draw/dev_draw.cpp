@@ -154,8 +154,6 @@ std::vector<int> OutlineParts(const int16_t* counts) {
   return parts;
 }
 
-PenCache& Pens() { return Device().pen; }
-
 }  // namespace
 
 void DevPointMap(const DevDrawContext& c, PointF world, int32_t device[2]) {
@@ -209,7 +207,7 @@ void DevPenSet(DevDrawContext& c) {
   if (c.kind == kDevPrinter) width = c.elementKind == store::kKindText ? 3 : dotted ? 0 : 2;
   c.penStyle = style;
   c.penWidth = width;
-  PenCache& pen = Pens();
+  PenCache& pen = Device().pen;
   const auto same = [&](const KeptPen& k) {
     return k.palette == c.palette && k.style == style && k.width == width;
   };
@@ -242,7 +240,7 @@ void DevPenSet(DevDrawContext& c) {
 }
 
 void DevPenRelease(DevDrawContext& c) {
-  PenCache& pen = Pens();
+  PenCache& pen = Device().pen;
   const ui::Hdc dc = pen.dc != 0 ? pen.dc : c.dc;
   if (pen.replaced != 0) ui::ObjectSelect(dc, pen.replaced);
   for (int i = 0; i < pen.count; ++i) ui::ObjectDelete(pen.kept[i].pen);
@@ -278,7 +276,7 @@ int16_t DevDrawEnd() {
   return 0;
 }
 
-DevDrawContext& DevOpenContext() { return Device().open; }
+const DevDrawContext& DevOpenContext() { return Device().open; }
 
 namespace {
 

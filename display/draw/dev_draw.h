@@ -75,7 +75,8 @@ int16_t DevDrawElement(DevDrawContext& c, int16_t kind, const int16_t* attrs, co
 // (nothing changes), else 0 after opening it.
 int16_t DevDrawBegin(platform::ui::Hdc dc, float scale, const DevRect& clip);
 int16_t DevDrawEnd();
-DevDrawContext& DevOpenContext();
+// The open device's context, as DevDrawBegin made it.
+const DevDrawContext& DevOpenContext();
 
 // Colour and pen of the context's element.
 int16_t DevColourResolve(DevDrawContext& c);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include <vector>
 
@@ -130,15 +131,30 @@ int16_t CompositeMarkDraw(const float* data);
 // The first and last point of a line, arc or curve; 0, or 1 for other kinds.
 int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record,
                          geometry::PointF* ends);
+// The ends met so far in one window's redraw, and the cells of join width
+// they lie in: an end can only join an entry of its own or a neighbouring
+// cell, so a redraw of many elements does not compare every end with every
+// entry.
+struct EndPointTable {
+  struct Entry {
+    geometry::PointF point;
+    int16_t hits = 0;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<uint64_t, std::vector<int32_t>> cells;
+
+  void Clear();
+  // The first entry (in the order entries were made) within the join
+  // distance of p, or -1.
+  int32_t Find(geometry::PointF p) const;
+  void Add(geometry::PointF p);
+};
 // 0 empties the end table, 1 records and marks one element's ends, 2 marks
 // the open ends again. Returns 0.
-int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16_t* record,
-                      int16_t show, int16_t ownerCode);
+int16_t EndPointMarks(EndPointTable& table, int16_t mode, int16_t kind, const float* data,
+                      const int16_t* record, int16_t show, int16_t ownerCode);
 
 inline constexpr int kEndPointTableMax = 65400;
-// Entries of the end table and the hit count of entry i (tests).
-int EndPointCount();
-int16_t EndPointHits(int i);
 
 // Packs and reads the 16-bit pair kept in one float slot of mark data.
 void MarkShortsPut(float* slot, int16_t a, int16_t b);
@@ -201,8 +217,6 @@ struct ValueLabel {
   char rowText[kLabelRowsMax][kLabelTextMax] = {};
   int16_t rowTextLength[kLabelRowsMax] = {};
 };
-// The working copy ValueLabelDecode fills and ValueLabelDraw reads.
-ValueLabel& ValueLabelCurrent();
 
 // Mode 1 decodes (data, record) into the label, 2 encodes it back, 3 gives
 // the stored size in bytes. record is the 16-bit count block with the texts

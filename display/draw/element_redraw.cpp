@@ -58,12 +58,6 @@ const geometry::PointF* Points(const float* data) {
   return reinterpret_cast<const geometry::PointF*>(data);
 }
 
-// The element buffers of a redraw: one element at a time.
-store::ElementScratchBuffers& Scratch() {
-  static store::ElementScratchBuffers buffers;
-  return buffers;
-}
-
 // The pen of a named element: 4 pixels at the interface scale, at least 2.
 int16_t NamedPenWidth() {
   int16_t scaled[4] = {};
@@ -81,10 +75,17 @@ bool Visible(int16_t kind, const float* rec, const float* extent) {
   return BoxViewTest(box) != kTestOutside;
 }
 
+// One window's redraw: its element buffers (one element at a time) and the
+// ends its end marks have met.
+struct WindowRedraw {
+  store::ElementScratchBuffers b;
+  EndPointTable ends;
+};
+
 // Element n as read into the redraw's buffers, drawn when it is shown.
-void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_t colour,
-                     const int16_t* saved) {
-  store::ElementScratchBuffers& b = Scratch();
+void ReadElementDraw(WindowRedraw& w, int16_t slot, int16_t n, int16_t kind, int16_t mode,
+                     int16_t colour, const int16_t* saved) {
+  const store::ElementScratchBuffers& b = w.b;
   if (kind <= 0) return;
   if (kind == store::kKindText) {
     if (TextDisplayMode() == 0) return;
@@ -130,7 +131,7 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
   int16_t owner = 0;
   if (kind == store::kKindLine && store::Environment().endMarksShown != 0)
     store::ElementInfoFieldIo(slot, store::kInfoRead, n, store::kInfoOwnerCode, &owner);
-  EndPointMarks(1, kind, b.rec, b.aux, colour, owner);
+  EndPointMarks(w.ends, 1, kind, b.rec, b.aux, colour, owner);
   if (named) {
     display::RubberBandErase(display::kBatchHoldElement);
     display::RubberPenSelect(-1, 0, 0);
@@ -139,19 +140,19 @@ void ReadElementDraw(int16_t slot, int16_t n, int16_t kind, int16_t mode, int16_
   }
 }
 
-void OneElement(int16_t slot, int16_t n, int16_t mode, int16_t colour, const int16_t* saved) {
-  store::ElementScratchBuffers& b = Scratch();
+void OneElement(WindowRedraw& w, int16_t slot, int16_t n, int16_t mode, int16_t colour,
+                const int16_t* saved) {
+  store::ElementScratchBuffers& b = w.b;
   int16_t kind = -1;
   if (store::ElementGet(slot, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) return;
-  ReadElementDraw(slot, n, kind, mode, colour, saved);
+  ReadElementDraw(w, slot, n, kind, mode, colour, saved);
 }
 
 // Whether an element read into the redraw's buffers lies outside the area:
 // only for the kinds drawn within their box (a pen's or a mark's pixels
 // aside, which the area's margin covers); the others are judged by their
 // pick cells alone.
-bool OutsideArea(const DamageArea& area, int16_t kind) {
-  const store::ElementScratchBuffers& b = Scratch();
+bool OutsideArea(const store::ElementScratchBuffers& b, const DamageArea& area, int16_t kind) {
   geometry::BoundBox box;
   switch (kind) {
     case store::kKindPoint: box = {b.rec[0], b.rec[1], b.rec[0], b.rec[1]}; break;
@@ -170,10 +171,11 @@ bool OutsideArea(const DamageArea& area, int16_t kind) {
 // The elements of work file 1 in the window's cells (and, given an area,
 // those the area meets), in element order, drawn as a redraw draws them.
 // The index entries are read a block at a time, the elements from them.
-void WindowElements(const DamageArea* area, int16_t last, int16_t colour, const int16_t* saved) {
+void WindowElements(WindowRedraw& w, const DamageArea* area, int16_t last, int16_t colour,
+                    const int16_t* saved) {
+  store::ElementScratchBuffers& b = w.b;
   int16_t window[2] = {0, 0};
   PickGridTest(kGridMaskOfBox, window, 0);
-  store::ElementScratchBuffers& b = Scratch();
   // As many entries as one read of index pages brings.
   constexpr int kBlock = 1024;
   std::vector<uint8_t> entries(static_cast<size_t>(kBlock) * store::kEntrySize);
@@ -214,15 +216,14 @@ void WindowElements(const DamageArea* area, int16_t last, int16_t colour, const 
                                  &entries[static_cast<size_t>(n - blockFirst) * store::kEntrySize],
                                  &kind, b.attrs, b.extent, b.rec, b.aux) != 0)
       continue;
-    if (kind <= 0 || (area != nullptr && OutsideArea(*area, kind))) continue;
-    ReadElementDraw(1, n, kind, 1, colour, saved);
+    if (kind <= 0 || (area != nullptr && OutsideArea(b, *area, kind))) continue;
+    ReadElementDraw(w, 1, n, kind, 1, colour, saved);
   }
 }
 
 void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, const int16_t* saved,
                const DamageArea* area = nullptr) {
   geometry::CurveSmoothLevelSet(3);
-  EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
   ViewSelect(window);
   const ViewTable& t = ViewTableCurrent();
   const int16_t slot = t.displayMode[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
@@ -233,20 +234,21 @@ void OneWindow(int16_t window, int16_t mode, int16_t element, int16_t colour, co
     if (slot != 1) return;
     first = last = element;
   }
+  WindowRedraw w;
   if (area != nullptr) {
-    if (slot == 1) WindowElements(area, last, -1, saved);
+    if (slot == 1) WindowElements(w, area, last, -1, saved);
   } else if (slot == 1 && mode == 1) {
-    WindowElements(nullptr, last, colour, saved);
+    WindowElements(w, nullptr, last, colour, saved);
   } else if (first <= last) {
     int16_t cells[2] = {0, 0};
     if (slot == 1) PickGridTest(kGridMaskOfBox, cells, 0);
     for (int16_t n = first; n <= last && n > 0; ++n) {
       if (slot == 1 && PickGridTest(kGridMaskMeets, cells, n) == 0) continue;
-      OneElement(slot, n, mode, colour, saved);
+      OneElement(w, slot, n, mode, colour, saved);
     }
   }
   display::PenRunsGather(false);
-  EndPointMarks(2, 0, nullptr, nullptr, colour, 0);
+  EndPointMarks(w.ends, 2, 0, nullptr, nullptr, colour, 0);
   if (mode == 1) {
     // The notch and seam-allowance marks lie on top of the pattern, unless
     // grading correction or its check shows its own marks there.

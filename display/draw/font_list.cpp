@@ -31,7 +31,6 @@ struct FontListState {
   LogFont fallback;  // the default font
   LogFont working;
   std::string current;
-  std::string wanted;
 };
 
 FontListState& FontList() {
@@ -73,7 +72,6 @@ int16_t FontListBegin() {
   ui::FontSpec screen;
   if (ui::FontSpecGet(ScreenFontHandle(0), &screen)) s.fallback = FromSpec(screen);
   FontCurrentFaceSet(FaceOf(s.fallback));
-  s.wanted.clear();
   return 0;
 }
 
@@ -103,11 +101,11 @@ int FontEnumProc(const ui::FontFamily& family) {
   return 1;
 }
 
-int16_t FontFaceSelect() {
+int16_t FontFaceSelect(const std::string& wanted) {
   FontListState& s = FontList();
   s.working = s.fallback;
   for (const LogFont& f : s.entries) {
-    if (!s.wanted.empty() && FaceOf(f) == s.wanted) {
+    if (!wanted.empty() && FaceOf(f) == wanted) {
       s.working = f;
       break;
     }
@@ -117,7 +115,6 @@ int16_t FontFaceSelect() {
 
 int FontListCount() { return static_cast<int>(FontList().entries.size()); }
 const LogFont& FontListEntry(int i) { return FontList().entries.at(static_cast<size_t>(i)); }
-std::string& FontWantedFace() { return FontList().wanted; }
 const std::string& FontCurrentFace() { return FontList().current; }
 const LogFont& FontWorking() { return FontList().working; }
 

@@ -47,13 +47,12 @@ int16_t FontListAdd(const LogFont& font);
 int FontEnumProc(const platform::ui::FontFamily& family);
 // Copies the list entry whose face is the wanted face into the working font,
 // else the default. 0.
-int16_t FontFaceSelect();
+int16_t FontFaceSelect(const std::string& wanted);
 
 int FontListCount();
 const LogFont& FontListEntry(int i);
-// The face FontFaceSelect looks up, the current face (new texts, the
-// dialog), and the font FontFaceSelect fills.
-std::string& FontWantedFace();
+// The current face (new texts, the dialog), and the font FontFaceSelect
+// fills.
 const std::string& FontCurrentFace();
 void FontCurrentFaceSet(const std::string& face);
 const LogFont& FontWorking();

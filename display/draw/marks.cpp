@@ -34,61 +34,14 @@ namespace {
 
 using geometry::PointF;
 
-struct EndPoint {
-  PointF point;
-  int16_t hits = 0;
-};
-
-// Filled while one window is redrawn; reserved once, as a redraw of a large
-// pattern fills it again for every window.
 constexpr float kEndPointJoin = 0.002f;
 
-// The ends met so far in one redraw, and the cells of join width they lie
-// in: an end can only join an entry of its own or a neighbouring cell, so
-// a redraw of many elements does not compare every end with every entry.
-struct EndTableIndex {
-  std::vector<EndPoint> entries;
-  std::unordered_map<uint64_t, std::vector<int32_t>> cells;
-
-  static int64_t CellOf(float v) {
-    const double c = std::floor(static_cast<double>(v) / kEndPointJoin);
-    return static_cast<int64_t>(std::clamp(c, -1e15, 1e15));
-  }
-  static uint64_t Key(int64_t x, int64_t y) {
-    return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y);
-  }
-  void Clear() {
-    entries.clear();
-    cells.clear();
-  }
-  // The first entry (in the order entries were made) within the join
-  // distance of p, or -1.
-  int32_t Find(PointF p) const {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return -1;
-    const int64_t cx = CellOf(p.x), cy = CellOf(p.y);
-    int32_t first = -1;
-    for (int64_t y = cy - 1; y <= cy + 1; ++y)
-      for (int64_t x = cx - 1; x <= cx + 1; ++x) {
-        const auto cell = cells.find(Key(x, y));
-        if (cell == cells.end()) continue;
-        for (int32_t i : cell->second) {
-          const PointF& e = entries[static_cast<size_t>(i)].point;
-          if ((first < 0 || i < first) && std::hypot(e.x - p.x, e.y - p.y) < kEndPointJoin)
-            first = i;
-        }
-      }
-    return first;
-  }
-  void Add(PointF p) {
-    if (std::isfinite(p.x) && std::isfinite(p.y))
-      cells[Key(CellOf(p.x), CellOf(p.y))].push_back(static_cast<int32_t>(entries.size()));
-    entries.push_back(EndPoint{p, 1});
-  }
-};
-
-EndTableIndex& EndTable() {
-  static EndTableIndex table;
-  return table;
+int64_t CellOf(float v) {
+  const double c = std::floor(static_cast<double>(v) / kEndPointJoin);
+  return static_cast<int64_t>(std::clamp(c, -1e15, 1e15));
+}
+uint64_t CellKey(int64_t x, int64_t y) {
+  return static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(y);
 }
 
 // Four-byte slots of the mark bodies.
@@ -387,9 +340,35 @@ int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record,
   }
 }
 
-int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16_t* record,
-                      int16_t show, int16_t ownerCode) {
-  EndTableIndex& table = EndTable();
+void EndPointTable::Clear() {
+  entries.clear();
+  cells.clear();
+}
+
+int32_t EndPointTable::Find(PointF p) const {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) return -1;
+  const int64_t cx = CellOf(p.x), cy = CellOf(p.y);
+  int32_t first = -1;
+  for (int64_t y = cy - 1; y <= cy + 1; ++y)
+    for (int64_t x = cx - 1; x <= cx + 1; ++x) {
+      const auto cell = cells.find(CellKey(x, y));
+      if (cell == cells.end()) continue;
+      for (int32_t i : cell->second) {
+        const PointF& e = entries[static_cast<size_t>(i)].point;
+        if ((first < 0 || i < first) && std::hypot(e.x - p.x, e.y - p.y) < kEndPointJoin) first = i;
+      }
+    }
+  return first;
+}
+
+void EndPointTable::Add(PointF p) {
+  if (std::isfinite(p.x) && std::isfinite(p.y))
+    cells[CellKey(CellOf(p.x), CellOf(p.y))].push_back(static_cast<int32_t>(entries.size()));
+  entries.push_back(Entry{p, 1});
+}
+
+int16_t EndPointMarks(EndPointTable& table, int16_t mode, int16_t kind, const float* data,
+                      const int16_t* record, int16_t show, int16_t ownerCode) {
   if (mode == 0) {
     table.Clear();
     return 0;
@@ -423,23 +402,18 @@ int16_t EndPointMarks(int16_t mode, int16_t kind, const float* data, const int16
     const int16_t colour = attrs.colour, pen = attrs.penKind;
     attrs.colour = 0;
     attrs.penKind = styleTwo ? 16 : 15;
-    for (const EndPoint& e : table.entries) {
+    for (const EndPointTable::Entry& e : table.entries) {
       if (e.hits == 1) PointMarkDraw(e.point);
     }
     attrs.colour = 8;
     attrs.penKind = styleTwo ? 18 : 17;
-    for (const EndPoint& e : table.entries) {
+    for (const EndPointTable::Entry& e : table.entries) {
       if (e.hits == 1) PointMarkDraw(e.point);
     }
     attrs.colour = colour;
     attrs.penKind = pen;
   }
   return 0;
-}
-
-int EndPointCount() { return static_cast<int>(EndTable().entries.size()); }
-int16_t EndPointHits(int i) {
-  return (i >= 0 && i < EndPointCount()) ? EndTable().entries[static_cast<size_t>(i)].hits : 0;
 }
 
 double MarkInterfaceScale() { return ScreenMetricsCurrent().interfaceScale; }

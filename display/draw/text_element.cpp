@@ -152,8 +152,7 @@ ui::Hgdi Restorable(ui::Hgdi old, ui::StockObject fallback) {
 ui::Hgdi FontForText(const int16_t* record, int height) {
   char face[kFaceNameMax + 1] = {};
   TextElementFaceName(record, face);
-  FontWantedFace() = face;
-  FontFaceSelect();
+  FontFaceSelect(face);
   return ui::FontCreate(FontSpecOf(FontWorking(), height));
 }
 

@@ -379,11 +379,6 @@ class LabelLines {
 
 }  // namespace
 
-ValueLabel& ValueLabelCurrent() {
-  static ValueLabel label;
-  return label;
-}
-
 int16_t ValueLabelDecode(int16_t mode, float* data, int16_t* record, ValueLabel* label) {
   // Mode 3 only measures and may be called without a label to fill.
   ValueLabel scratch;
@@ -529,7 +524,7 @@ int16_t ValueLabelDraw(int16_t rowFilter, const float* data, const int16_t* reco
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t savedPen = attrs.penKind, savedColour = attrs.colour;
   const bool cut = GradingCutShown() != 0;
-  ValueLabel& l = ValueLabelCurrent();
+  ValueLabel l;
   if (ValueLabelDecode(1, const_cast<float*>(data), const_cast<int16_t*>(record), &l) != 0)
     return kTestOutside;
   if (l.kind < 1 || l.kind > 5) return kTestOutside;

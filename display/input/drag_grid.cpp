@@ -349,7 +349,6 @@ int16_t TempPicturesDelete() {
 
 void ElementDrawReset() {
   DragFeedback(kDragOutlineEmpty, nullptr);
-  EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
   DrawTestCount(kTestCountReset, 0);
 }
 

@@ -46,10 +46,13 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
                        int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices,
                        const PanelCapacity& capacity, const PanelPaintHook& painted = {});
 
-// The folder PanelDialogRun loads its forms from: " " (the default) the
-// forms shipped with the program; another folder, the screens compiled
-// there. It holds until set again.
-void PanelDialogFolderSet(const char* folder);
+// PanelDialogRun with its form loaded from the folder: " " (as
+// PanelDialogRun) the forms shipped with the program; another folder, the
+// screens compiled there.
+int16_t PanelDialogRunFrom(const char* folder, const char* name, int16_t mode, int16_t restore,
+                           char* texts, int16_t textFlag, float* numbers, int16_t numberFlag,
+                           int16_t* choices, const PanelCapacity& capacity,
+                           const PanelPaintHook& painted = {});
 
 // Whether the last dialog was ended by the Escape key. Its answer is 0 then,
 // as for the right button, to every caller; a form whose 0 goes on (the

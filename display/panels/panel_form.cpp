@@ -427,20 +427,18 @@ int16_t PanelDefItemsBuild(const char* texts, int16_t slotWidth, const float* nu
   return 0;
 }
 
-namespace {
-std::string& DialogFolder() {
-  static std::string folder = " ";
-  return folder;
-}
-}  // namespace
-
-void PanelDialogFolderSet(const char* folder) {
-  DialogFolder() = folder == nullptr || folder[0] == '\0' ? " " : folder;
-}
-
 int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* texts,
                        int16_t textFlag, float* numbers, int16_t numberFlag, int16_t* choices,
                        const PanelCapacity& given, const PanelPaintHook& painted) {
+  return PanelDialogRunFrom(" ", name, mode, restore, texts, textFlag, numbers, numberFlag, choices,
+                            given, painted);
+}
+
+int16_t PanelDialogRunFrom(const char* folder, const char* name, int16_t mode, int16_t restore,
+                           char* texts, int16_t textFlag, float* numbers, int16_t numberFlag,
+                           int16_t* choices, const PanelCapacity& given,
+                           const PanelPaintHook& painted) {
+  if (folder == nullptr || folder[0] == '\0') folder = " ";
   // What the caller's arrays hold, and no more than a form can number.
   PanelCapacity capacity;
   capacity.texts = texts ? std::clamp<int16_t>(given.texts, 0, kSlots) : int16_t{0};
@@ -465,7 +463,7 @@ int16_t PanelDialogRun(const char* name, int16_t mode, int16_t restore, char* te
   };
   for (;;) {
     display::RubberBandMode(display::kBatchHoldPass);
-    if (PanelDefOpen(DialogFolder().c_str(), name) != 0) return -3;
+    if (PanelDefOpen(folder, name) != 0) return -3;
     int16_t left = 0, top = 0, right = 0, bottom = 0, titleLength = 0, hAlign = 0, vAlign = 0;
     char title[kPanelDefTextBytes + 1] = {};
     PanelDefHeaderRead(&left, &top, &right, &bottom, title, &titleLength, &hAlign, &vAlign);

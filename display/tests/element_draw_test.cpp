@@ -512,28 +512,29 @@ TEST_F(DrawTest, CompositeRectangleIsItsWidthWide) {
 
 TEST_F(DrawTest, EndPointTableJoinsSharedEnds) {
   store::Environment().endMarksShown = 1;
+  display::EndPointTable table;
   const float a[4] = {1, 1, 5, 1};
   const float b[4] = {5.001f, 1, 5, 9};
-  display::EndPointMarks(1, 2, a, nullptr, -1, 0);
-  display::EndPointMarks(1, 2, b, nullptr, -1, 0);
-  ASSERT_EQ(display::EndPointCount(), 3);
-  EXPECT_EQ(display::EndPointHits(0), 1);
-  EXPECT_EQ(display::EndPointHits(1), 2);
-  EXPECT_EQ(display::EndPointHits(2), 1);
+  display::EndPointMarks(table, 1, 2, a, nullptr, -1, 0);
+  display::EndPointMarks(table, 1, 2, b, nullptr, -1, 0);
+  ASSERT_EQ(table.entries.size(), 3u);
+  EXPECT_EQ(table.entries[0].hits, 1);
+  EXPECT_EQ(table.entries[1].hits, 2);
+  EXPECT_EQ(table.entries[2].hits, 1);
   // A line owned by code 4 takes no part.
-  display::EndPointMarks(1, 2, a, nullptr, -1, 4);
-  EXPECT_EQ(display::EndPointHits(0), 1);
-  display::EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
-  EXPECT_EQ(display::EndPointCount(), 0);
+  display::EndPointMarks(table, 1, 2, a, nullptr, -1, 4);
+  EXPECT_EQ(table.entries[0].hits, 1);
+  display::EndPointMarks(table, 0, 0, nullptr, nullptr, 0, 0);
+  EXPECT_EQ(table.entries.size(), 0u);
   // Switched off, nothing is recorded.
   store::Environment().endMarksShown = 0;
-  display::EndPointMarks(1, 2, a, nullptr, -1, 0);
-  EXPECT_EQ(display::EndPointCount(), 0);
+  display::EndPointMarks(table, 1, 2, a, nullptr, -1, 0);
+  EXPECT_EQ(table.entries.size(), 0u);
 }
 
 TEST_F(DrawTest, EndPointTableJoinsAcrossCellsAndToTheFirstEntryInReach) {
   store::Environment().endMarksShown = 1;
-  display::EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
+  display::EndPointTable table;
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float lines[][4] = {
       {0.0019f, 0, 20, 0},       // entries 0 and 1
@@ -543,11 +544,10 @@ TEST_F(DrawTest, EndPointTableJoinsAcrossCellsAndToTheFirstEntryInReach) {
       {-1e30f, 0, 20.0015f, 0},  // entry 3 far out; the end joins entry 1
       {nan, 0, nan, 0},          // no number joins nothing: entries 4 and 5
   };
-  for (const auto& l : lines) display::EndPointMarks(1, 2, l, nullptr, -1, 0);
-  ASSERT_EQ(display::EndPointCount(), 6);
+  for (const auto& l : lines) display::EndPointMarks(table, 1, 2, l, nullptr, -1, 0);
+  ASSERT_EQ(table.entries.size(), 6u);
   const int16_t hits[] = {4, 2, 1, 1, 1, 1};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(display::EndPointHits(i), hits[i]) << "entry " << i;
-  display::EndPointMarks(0, 0, nullptr, nullptr, 0, 0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(table.entries[i].hits, hits[i]) << "entry " << i;
 }
 
 // ---- drag outline and grid --------------------------------------------------

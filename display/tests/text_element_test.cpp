@@ -411,11 +411,9 @@ TEST_F(TextDrawTest, FontListAndTheFontChangeDialog) {
   EXPECT_TRUE(logged);
 
   // A text names its face; an unknown face takes the default.
-  display::FontWantedFace() = "IPAMincho";
-  display::FontFaceSelect();
+  display::FontFaceSelect("IPAMincho");
   EXPECT_STREQ(display::FontWorking().faceName, "IPAMincho");
-  display::FontWantedFace() = "No such face";
-  display::FontFaceSelect();
+  display::FontFaceSelect("No such face");
   EXPECT_STRNE(display::FontWorking().faceName, "No such face");
   display::FontListEnd();
   EXPECT_EQ(display::FontListCount(), 0);

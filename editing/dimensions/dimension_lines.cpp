@@ -160,8 +160,6 @@ void LeaderBuild(const PointF* p, const std::string& text, const DimensionSettin
   DimensionTextMake(3, b, shoulder, 0, text, s, out);
 }
 
-int16_t gPanelFileMode = 0;
-
 }  // namespace
 
 PointF DimensionOffsetPoint(PointF a, PointF b, float d, PointF s) {
@@ -231,10 +229,8 @@ int16_t DimensionBuild(int16_t type, const PointF* points, PointF position, cons
   }
 }
 
-int16_t& PanelFileMode() { return gPanelFileMode; }
-
 int16_t DimensionMake(int16_t type, const store::ValueHandle* points, int16_t pointCount,
-                      store::ValueHandle position, store::ValueHandle text) {
+                      store::ValueHandle position, store::ValueHandle text, int16_t panelFileMode) {
   if (type < 1 || type > 5) return 0;
   const int needed = type == 5 ? 3 : 2;
   if (pointCount < needed) return 1;
@@ -256,7 +252,7 @@ int16_t DimensionMake(int16_t type, const store::ValueHandle* points, int16_t po
 
   int16_t attrs[store::kAttrCount] = {};
   store::DrawAttrsSave(attrs);
-  if (PanelFileMode() != 1 || type == 5) {
+  if (panelFileMode != 1 || type == 5) {
     float floats[store::kElementRecFloats] = {};
     std::copy(built.geometry, built.geometry + kDimensionTextFloats, floats);
     int16_t shorts[store::kElementAuxShorts] = {0, 0, 2, 1,

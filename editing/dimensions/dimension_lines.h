@@ -53,17 +53,16 @@ std::string DimensionValueFormat(float value, float decimals);
 int16_t DimensionBuild(int16_t type, const geometry::PointF* points, geometry::PointF position,
                        const std::string& text, const DimensionSettings& s, DimensionBuilt& out);
 
-// The panel-file mode: 1 while the in-window panels are read from ".dlg"
-// definition files; radius and length dimensions then store no text.
-int16_t& PanelFileMode();
-
 // Builds the dimension with the current settings and stores it in work
 // file 1: its text element (kind 32), then its segments combined into one
 // outline (kind 40), shown highlighted. When no outline can be combined the
 // segments stay as line elements. points: point values (two, or three for
 // type 5); text: a string value for type 5. 0 when stored (also for an
-// unknown type, which makes nothing), 1 when degenerate.
+// unknown type, which makes nothing), 1 when degenerate. panelFileMode: 1
+// while the in-window panels are read from ".dlg" definition files; radius
+// and length dimensions then store no text.
 int16_t DimensionMake(int16_t type, const store::ValueHandle* points, int16_t pointCount,
-                      store::ValueHandle position, store::ValueHandle text = {});
+                      store::ValueHandle position, store::ValueHandle text = {},
+                      int16_t panelFileMode = 0);
 
 }  // namespace editing

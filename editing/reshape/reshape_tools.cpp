@@ -358,7 +358,6 @@ int16_t ShapeCopyRun(int16_t item, ValueHandle reference, ValueHandle* targets) 
 
   Stored ref;
   const bool refStored = StoredRead(r, ref);
-  ValueHandle made = store::ValueEmpty();
   ValueHandle changed = store::ValueEmpty();
   for (const ValueHandle target : store::ValueListHandles(*targets)) {
     Stored t;
@@ -422,13 +421,11 @@ int16_t ShapeCopyRun(int16_t item, ValueHandle reference, ValueHandle* targets) 
       std::vector<int16_t> aux = k.aux;
       if (store::ElementStore(1, k.kind, k.attrs, rec.data(), aux.data(), &number) == 0 &&
           number > 0) {
-        const ValueHandle ref2 = geometry::ElementRefValueMake(1, 0, number, 0.0f, 0.0f);
-        made = store::ValueListAppend(made, ref2);
-        changed = store::ValueListAppend(changed, ref2);
+        changed = store::ValueListAppend(changed,
+                                         geometry::ElementRefValueMake(1, 0, number, 0.0f, 0.0f));
       }
     }
   }
-  if (!store::ValueIsEmpty(made)) LastMadeList() = made;
   if (!store::ValueIsEmpty(changed)) ShapeCopyFollowUp(changed);
   return 0;
 }

@@ -188,10 +188,8 @@ class DimensionStore : public storetest::WorkStoreTest {
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     editing::DimensionSettingsCurrent() = Settings();
-    editing::PanelFileMode() = 0;
   }
   void TearDown() override {
-    editing::PanelFileMode() = 0;
     store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
@@ -228,17 +226,16 @@ TEST_F(DimensionStore, TextRecordAndPanelFileMode) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.aux + 5), 5), "10.00");
   EXPECT_NEAR(s.rec[1], 4.1f, 1e-4f);
 
-  editing::PanelFileMode() = 1;
   for (int16_t type = 1; type <= 4; ++type) {
     const store::ValueHandle radius[2] = {geometry::PointValueMake(0, 0),
                                           geometry::PointValueMake(3, 4)};
-    ASSERT_EQ(editing::DimensionMake(type, radius, 2, at), 0) << type;
+    ASSERT_EQ(editing::DimensionMake(type, radius, 2, at, {}, 1), 0) << type;
   }
   EXPECT_EQ(Texts(), 1) << "types 1 to 4 store no text in panel-file mode 1";
   const store::ValueHandle three[3] = {geometry::PointValueMake(0, 0),
                                        geometry::PointValueMake(5, 5),
                                        geometry::PointValueMake(9, 5)};
-  ASSERT_EQ(editing::DimensionMake(5, three, 3, {}, store::ValueStringMake("Pocket", 6)), 0);
+  ASSERT_EQ(editing::DimensionMake(5, three, 3, {}, store::ValueStringMake("Pocket", 6), 1), 0);
   EXPECT_EQ(Texts(), 2) << "the leader keeps its text";
 }
 

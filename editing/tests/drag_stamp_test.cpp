@@ -152,13 +152,14 @@ TEST_F(DragStamp, AShapeIsPutDownTurnedAndValuesAreStoredNew) {
       list, geometry::ValueFromGeometry(1, std::vector<float>{0, 10, 20, 10}.data()));
   // Centre (10, 5); Ctrl+middle turns it by 90; a left click at (100, 100).
   inputs_ = {View(29003, true), In(DragInput::kMove, 100, 100), In(DragInput::kLeft, 100, 100)};
+  const int16_t before = store::WorkFileSlot(1).elementCount;
   ASSERT_EQ(DragShapePlaceRun(list), 0);
   const std::vector<float> e = Ends(a);
   EXPECT_NEAR(e[0], 105, 1e-3);
   EXPECT_NEAR(e[1], 90, 1e-3);
   EXPECT_NEAR(e[2], 105, 1e-3);
   EXPECT_NEAR(e[3], 110, 1e-3);
-  ASSERT_EQ(store::ValueCount(LastMadeList()), 1) << "the value stored as a new element";
+  ASSERT_EQ(store::WorkFileSlot(1).elementCount, before + 1) << "the value stored as a new element";
   // A right click cancels.
   inputs_ = {In(DragInput::kMove, 300, 300), In(DragInput::kRight, 300, 300)};
   EXPECT_EQ(DragShapePlaceRun(list), 1);

@@ -343,7 +343,6 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
     if (store::ElementStore(1, s.kind, record, sc.rec, sc.aux, &stored) == 0 && stored > 0)
       made = store::ValueListAppend(made, geometry::ElementRefValueMake(1, 0, stored, 0, 0));
   }
-  LastMadeList() = made;
   // No placement of the program's own puts shapes down for a macro, so a
   // recording macro always takes the made elements as a pick.
   if (store::MacroState().mode == 1 && store::MacroState().runState != -1)

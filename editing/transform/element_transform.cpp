@@ -446,11 +446,6 @@ int16_t CopyStore(int16_t file, int16_t number, int16_t kind, const CopyRules& r
 
 }  // namespace
 
-ValueHandle& LastMadeList() {
-  static ValueHandle list;
-  return list;
-}
-
 int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* values) {
   if (values == nullptr || store::ValueIsEmpty(values[0])) return 1;
   ValueHandle v[5];
@@ -541,7 +536,6 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
         break;
       }
     }
-    LastMadeList() = store::ValueEmpty();
     ValueHandle made = store::ValueEmpty();
     oldNumbers.assign(static_cast<size_t>(n), 0);
     newNumbers.assign(static_cast<size_t>(n), 0);
@@ -606,14 +600,8 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
         made = store::ValueListAppend(made, geometry::ElementRefValueMake(1, 0, made1, 0.0f, 0.0f));
     }
 
-    if (store::MacroState().mode == 1) {
-      if (copy) {
-        LastMadeList() = made;
-        if (store::MacroState().runState != -1) macros::MacroRecordPick(&made, -2);
-      } else {
-        LastMadeList() = v[0];
-      }
-    }
+    if (store::MacroState().mode == 1 && copy && store::MacroState().runState != -1)
+      macros::MacroRecordPick(&made, -2);
     if (!rules.intoSize) break;
   }
 

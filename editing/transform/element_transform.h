@@ -17,10 +17,6 @@ inline constexpr int kTransformListMax = 8000;
 // A transform stops when the pattern work file has given this many numbers.
 inline constexpr int16_t kTransformElementLimit = 32700;
 
-// The elements the last command made or changed (kept while the macro pane
-// records; read by the macros).
-store::ValueHandle& LastMadeList();
-
 // Moves, turns, mirrors, fits, stretches, scales or copies the elements of
 // values[0] by the command's group and item (items 11 and up copy); values
 // 1 to 4 are the further inputs the group and item ask for. 0 when done, 1

@@ -290,12 +290,8 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
         made = store::ValueListAppend(made, geometry::ElementRefValueMake(1, 0, copy, 0.0f, 0.0f));
     }
   }
-  if (action != 0) {
-    LastMadeList() = made;
-    if (action == 2 && recording && !store::ValueIsEmpty(made) &&
-        store::MacroState().runState != -1)
-      macros::MacroRecordPick(&made, -2);
-  }
+  if (action == 2 && recording && !store::ValueIsEmpty(made) && store::MacroState().runState != -1)
+    macros::MacroRecordPick(&made, -2);
   if (action == 2)
     notches::SeamRecordsCarryOver(1, static_cast<int16_t>(numbers.size()),
                                   static_cast<int16_t>(touched.size()), touched.data(),

@@ -33,7 +33,6 @@ constexpr int kPieceRecordsMax = 1000;
 
 struct PieceOutlineState {
   float joinTolerance = 0.2f;
-  std::vector<ValueHandle> pathValues;  // at most kContourMaxSegments
 };
 PieceOutlineState g_state;
 
@@ -124,8 +123,6 @@ float PieceJoinToleranceSet(float tolerance) {
 }
 
 void PieceOutlineReset() { g_state = PieceOutlineState{}; }
-
-std::vector<ValueHandle>& ContourPathValues() { return g_state.pathValues; }
 
 void PolylinePointAtLength(const PointF* points, int n, PointF r, float length, PointF& out) {
   if (!points || n < 2) return;

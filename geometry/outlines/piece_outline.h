@@ -110,10 +110,6 @@ int16_t PieceContourElements(int16_t first, int16_t drawFlag, int16_t size, int1
                              int16_t mode, const ElementNumberList* numbers,
                              ElementNumberList* result);
 
-// The reference values of the last traced contour, in path order
-// (ElementSetContourTrace of shell/input/outline_pick.h fills them).
-std::vector<store::ValueHandle>& ContourPathValues();
-
 void PieceOutlineReset();
 
 }  // namespace geometry

@@ -15,10 +15,6 @@ using store::ValueHandle;
 
 class ValueCut : public ValueGeomTest {
  public:
-  void SetUp() override {
-    ValueGeomTest::SetUp();
-    ValueTransformReset();
-  }
   static PointF Trim(ValueHandle curve) {
     const ValueGeom g = ValueGeomGet(curve);
     return g.point(g.count());
@@ -146,12 +142,14 @@ TEST_F(ValueCut, SharedPointsMoveOnce) {
   const ValueHandle a = geometry::LineValueFromPoints(P(0, 0), joint);
   const ValueHandle b = geometry::LineValueFromPoints(joint, P(1, 1));
   const ValueHandle list = store::ValueListCombine(a, b);
-  EXPECT_TRUE(store::testing::SameHandle(ValueListMoveRotate(1, list, P(0, 0), 90, P(5, 5)), list));
+  PointTransformPass pass;
+  EXPECT_TRUE(
+      store::testing::SameHandle(ValueListMoveRotate(pass, 1, list, P(0, 0), 90, P(5, 5)), list));
   // Turned 90 degrees about the origin, then moved by (5, 5).
   ExpectAt(joint, 5, 6);
   ExpectEnds(a, PointF{5, 5}, PointF{5, 6});
   ExpectEnds(b, PointF{5, 6}, PointF{4, 6});
-  EXPECT_EQ(ValuePointTransformOnce(1, joint, P(0, 0), 0, P(1, 1)), 1)
+  EXPECT_EQ(ValuePointTransformOnce(pass, 1, joint, P(0, 0), 0, P(1, 1)), 1)
       << "already done in this pass";
 }
 

@@ -160,8 +160,8 @@ ValueHandle LineValueAtAngle(ValueHandle element, ValueHandle point, float lengt
   if (ValueIsEmpty(made)) return ValueEmpty();
   const ValueHandle far = ElementPointAlong(made, geometry::ValueLength(made), point);
   if (ValueIsEmpty(far)) return ValueEmpty();
-  geometry::ValuePointTransformOnce(0, far);
-  geometry::ValuePointTransformOnce(1, far, point, angleDeg, point);
+  geometry::PointTransformPass pass;
+  geometry::ValuePointTransformOnce(pass, 1, far, point, angleDeg, point);
   return far;
 }
 

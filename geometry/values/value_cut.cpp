@@ -30,19 +30,6 @@ constexpr float kAtEnd = 0.0001f;
 constexpr float kExtension = 500.0f;
 constexpr float kShortLine = 0.0001f;
 
-// Points already moved in the running pass, by the record number of their
-// point value. A bit per record number, so a pass of any size moves each
-// shared point exactly once.
-struct TransformState {
-  std::vector<bool> done = std::vector<bool>(65536, false);
-  std::vector<uint16_t> keys;
-};
-
-TransformState& Transforms() {
-  static TransformState state;
-  return state;
-}
-
 float Unit() { return store::UnitScale(); }
 
 // The line from the foot of c1 on l to the foot of c2; false when the two
@@ -137,27 +124,30 @@ ValueHandle SplitCurve(ValueGeom& g, PointF p, float dS, float dE, bool haveR) {
   return ValueListFromRecords(made.data(), static_cast<int>(made.size()));
 }
 
-void TransformPointsOf(ValueHandle item, int count, ValueHandle a, float angle, ValueHandle bOrLine,
-                       int16_t mode) {
+void TransformPointsOf(PointTransformPass& pass, ValueHandle item, int count, ValueHandle a,
+                       float angle, ValueHandle bOrLine, int16_t mode) {
   for (int i = 1; i <= count; ++i)
-    ValuePointTransformOnce(mode, ValueHeldHandle(item, i), a, angle, bOrLine);
+    ValuePointTransformOnce(pass, mode, ValueHeldHandle(item, i), a, angle, bOrLine);
 }
 
 // Moves the point values of a free point, line, arc, curve or polyline.
-void TransformFree(ValueHandle item, ValueHandle a, float angle, ValueHandle bOrLine, int16_t mode,
-                   bool polylines) {
+void TransformFree(PointTransformPass& pass, ValueHandle item, ValueHandle a, float angle,
+                   ValueHandle bOrLine, int16_t mode, bool polylines) {
   switch (item.kind) {
-    case store::kValuePoint: ValuePointTransformOnce(mode, item, a, angle, bOrLine); break;
-    case store::kValueLine: TransformPointsOf(item, 2, a, angle, bOrLine, mode); break;
-    case store::kValueArc: TransformPointsOf(item, 3, a, angle, bOrLine, mode); break;
-    case store::kValueCurve: TransformPointsOf(item, item.count, a, angle, bOrLine, mode); break;
+    case store::kValuePoint: ValuePointTransformOnce(pass, mode, item, a, angle, bOrLine); break;
+    case store::kValueLine: TransformPointsOf(pass, item, 2, a, angle, bOrLine, mode); break;
+    case store::kValueArc: TransformPointsOf(pass, item, 3, a, angle, bOrLine, mode); break;
+    case store::kValueCurve:
+      TransformPointsOf(pass, item, item.count, a, angle, bOrLine, mode);
+      break;
     case store::kValuePolyline:
-      if (polylines) TransformPointsOf(item, item.count, a, angle, bOrLine, mode);
+      if (polylines) TransformPointsOf(pass, item, item.count, a, angle, bOrLine, mode);
       break;
     case store::kValueText:
     case store::kValueMenuItem:
       // A free text moves by its anchor; its angle stays as it is.
-      if (polylines) ValuePointTransformOnce(mode, ValueHeldHandle(item, 1), a, angle, bOrLine);
+      if (polylines)
+        ValuePointTransformOnce(pass, mode, ValueHeldHandle(item, 1), a, angle, bOrLine);
       break;
     default: break;
   }
@@ -274,18 +264,11 @@ ValueHandle ValueTrimAtIntersection(ValueHandle v, ValueHandle w, ValueHandle pi
   return result;
 }
 
-int16_t ValuePointTransformOnce(int16_t mode, ValueHandle point, ValueHandle a, float angleDeg,
-                                ValueHandle bOrLine) {
-  TransformState& st = Transforms();
-  if (mode == 0) {
-    for (uint16_t key : st.keys) st.done[key] = false;
-    st.keys.clear();
-    return 0;
-  }
+int16_t ValuePointTransformOnce(PointTransformPass& pass, int16_t mode, ValueHandle point,
+                                ValueHandle a, float angleDeg, ValueHandle bOrLine) {
   const uint16_t key = point.first;
-  if (st.done[key]) return 1;
-  st.done[key] = true;
-  st.keys.push_back(key);
+  if (pass.done[key]) return 1;
+  pass.done[key] = true;
   PointF p;
   if (!ValuePointGet(point, p)) return 0;
   if (mode == 1) {
@@ -306,21 +289,26 @@ int16_t ValuePointTransformOnce(int16_t mode, ValueHandle point, ValueHandle a, 
   return 0;
 }
 
-ValueHandle ValueListMoveRotate(int16_t /*unused*/, ValueHandle list, ValueHandle a, float angleDeg,
+ValueHandle ValueListMoveRotate(int16_t unused, ValueHandle list, ValueHandle a, float angleDeg,
                                 ValueHandle b) {
-  ValuePointTransformOnce(0, {});
+  PointTransformPass pass;
+  return ValueListMoveRotate(pass, unused, list, a, angleDeg, b);
+}
+
+ValueHandle ValueListMoveRotate(PointTransformPass& pass, int16_t /*unused*/, ValueHandle list,
+                                ValueHandle a, float angleDeg, ValueHandle b) {
   const int n = store::ValueCount(list);
   for (int i = 1; i <= n; ++i) {
     const ValueHandle item = store::ValueListItems(list, i, i);
     if (item.kind != store::kValueElementRef && item.kind != store::kValueScreenPick) {
-      TransformFree(item, a, angleDeg, b, 1, true);
+      TransformFree(pass, item, a, angleDeg, b, 1, true);
       continue;
     }
     ValueGeom g = ValueGeomGet(item);
     if (item.kind == store::kValueElementRef &&
         (g.kind == store::kValueText || g.kind == store::kValueMenuItem)) {
       const ValueHandle anchor = geometry::PointValueMake(g.coords[0], g.coords[1]);
-      ValuePointTransformOnce(1, anchor, a, angleDeg, b);
+      ValuePointTransformOnce(pass, 1, anchor, a, angleDeg, b);
       PointF moved;
       ValuePointGet(anchor, moved);
       g.coords[0] = moved.x;
@@ -331,7 +319,7 @@ ValueHandle ValueListMoveRotate(int16_t /*unused*/, ValueHandle list, ValueHandl
     }
     const ValueHandle copy = ValueResolve(item);
     if (store::ValueIsEmpty(copy)) continue;
-    TransformFree(copy, a, angleDeg, b, 1, true);
+    TransformFree(pass, copy, a, angleDeg, b, 1, true);
     if (item.kind == store::kValueElementRef) {
       ValueGeom moved = ValueGeomGet(copy);
       ValueGeometryStore(kStoreOverReference, item, moved.kind, moved.info.data(),
@@ -342,13 +330,11 @@ ValueHandle ValueListMoveRotate(int16_t /*unused*/, ValueHandle list, ValueHandl
 }
 
 ValueHandle ValueListMirror(ValueHandle list, ValueHandle line) {
-  ValuePointTransformOnce(0, {});
+  PointTransformPass pass;
   const int n = store::ValueCount(list);
   for (int i = 1; i <= n; ++i)
-    TransformFree(store::ValueListItems(list, i, i), {}, 0.0f, line, 2, false);
+    TransformFree(pass, store::ValueListItems(list, i, i), {}, 0.0f, line, 2, false);
   return list;
 }
-
-void ValueTransformReset() { ValuePointTransformOnce(0, {}); }
 
 }  // namespace geometry

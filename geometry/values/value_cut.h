@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/records.h"
 #include "store/values/value_heap.h"
@@ -28,20 +29,28 @@ store::ValueHandle ValueSplitAt(store::ValueHandle v, store::ValueHandle p,
 // referenced element is rewritten with it.
 store::ValueHandle ValueTrimAtIntersection(store::ValueHandle v, store::ValueHandle w,
                                            store::ValueHandle pick);
-// Mode 0 empties the table of points done in this pass. Mode 1 turns the
-// point value about a by angleDeg and moves it by b - a; mode 2 mirrors it
-// across the line value. 1 when the point was already done, else 0.
-int16_t ValuePointTransformOnce(int16_t mode, store::ValueHandle point, store::ValueHandle a = {},
-                                float angleDeg = 0.0f, store::ValueHandle bOrLine = {});
+// The points already moved in one transform pass, by the record number of
+// their point value. A bit per record number, so a pass of any size moves
+// each shared point exactly once.
+struct PointTransformPass {
+  std::vector<bool> done = std::vector<bool>(65536, false);
+};
+// Mode 1 turns the point value about a by angleDeg and moves it by b - a;
+// mode 2 mirrors it across the line value. 1 when the point was already
+// done in the pass, else 0.
+int16_t ValuePointTransformOnce(PointTransformPass& pass, int16_t mode, store::ValueHandle point,
+                                store::ValueHandle a = {}, float angleDeg = 0.0f,
+                                store::ValueHandle bOrLine = {});
 // Turns every item about a by the angle and moves it by b - a, in place;
-// referenced elements are rewritten. The list itself.
+// referenced elements are rewritten. The list itself. Each call is a pass
+// of its own unless it is handed one.
 store::ValueHandle ValueListMoveRotate(int16_t unused, store::ValueHandle list,
                                        store::ValueHandle a, float angleDeg, store::ValueHandle b);
+store::ValueHandle ValueListMoveRotate(PointTransformPass& pass, int16_t unused,
+                                       store::ValueHandle list, store::ValueHandle a,
+                                       float angleDeg, store::ValueHandle b);
 // Mirrors the points, lines, arcs and curves of the list across the line,
 // in place. The list itself.
 store::ValueHandle ValueListMirror(store::ValueHandle list, store::ValueHandle line);
-
-// Empties the table of points done (tests).
-void ValueTransformReset();
 
 }  // namespace geometry

@@ -141,12 +141,17 @@ void StoreBuffers(int16_t kind, const int16_t* counts, const float* geometry, Wr
   b.Filled(n, countShorts);
 }
 
-// A scratch record for reading an element whose geometry is not used (its
-// kind and attributes are): kept between reads, never cleared. Not the
-// store's own scratch, which a caller may be walking elements with.
-store::ElementScratchBuffers& OldElementScratch() {
-  static store::ElementScratchBuffers scratch;
-  return scratch;
+// The kind and attributes of an element; its geometry, which is not used,
+// goes into buffers of the call's own, left uncleared (not the store's own
+// scratch, which a caller may be walking elements with).
+int16_t ElementAttrsRead(int16_t workFile, int16_t element, int16_t* attrs) {
+  float extent[4];
+  float rec[store::kElementRecFloats];
+  int16_t aux[store::kElementAuxShorts];
+  aux[0] = 0;
+  int16_t kind = 0;
+  store::ElementGet(workFile, element, &kind, attrs, extent, rec, aux);
+  return kind;
 }
 
 void ReverseCurve(ValueGeom& g) {
@@ -298,10 +303,7 @@ ValueHandle ValueGeometryStore(int16_t mode, ValueHandle ref, int16_t kind, cons
   }
   int16_t attrs[store::kAttrCount] = {};
   if (isRef) {
-    int16_t oldKind = 0;
-    float extent[4] = {};
-    store::ElementScratchBuffers& old = OldElementScratch();
-    store::ElementGet(workFile, element, &oldKind, attrs, extent, old.rec, old.aux);
+    ElementAttrsRead(workFile, element, attrs);
   } else {
     attrs[store::kAttrSize] = store::DrawAttrsCurrent().size;
   }
@@ -318,10 +320,8 @@ ValueHandle ElementGeometryReplace(int16_t /*macroFlag*/, ValueHandle refs, Valu
   if (item.kind != store::kValueElementRef ||
       store::ValueElementRef(item, workFile, element) != 0 || workFile != 1 || element < 1)
     return store::ValueEmpty();
-  int16_t oldKind = 0, attrs[store::kAttrCount] = {};
-  float extent[4] = {};
-  store::ElementScratchBuffers& old = OldElementScratch();
-  store::ElementGet(1, element, &oldKind, attrs, extent, old.rec, old.aux);
+  int16_t attrs[store::kAttrCount] = {};
+  const int16_t oldKind = ElementAttrsRead(1, element, attrs);
   if (oldKind <= 0) return store::ValueEmpty();
   ValueGeom g = ValueGeomGet(geometry);
   if (g.kind <= 0) return store::ValueEmpty();

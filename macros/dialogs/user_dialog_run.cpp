@@ -199,14 +199,13 @@ int16_t UserDialogRun(const char* name) {
   for (;;) {
     ShownValues shown;
     ToShown(v, shown);
-    display::PanelDialogFolderSet(folder.c_str());
     // The dialog's own input is not recorded into the macro.
     const int16_t macroMode = store::MacroState().mode;
     store::MacroState().mode = 0;
-    const int16_t answer = display::PanelDialogRun(name, kDialogPlaced, 1, shown.texts, 2,
-                                                   shown.numbers, 2, shown.choices, capacity);
+    const int16_t answer =
+        display::PanelDialogRunFrom(folder.c_str(), name, kDialogPlaced, 1, shown.texts, 2,
+                                    shown.numbers, 2, shown.choices, capacity);
     store::MacroState().mode = macroMode;
-    display::PanelDialogFolderSet(" ");
     if (answer == -3) break;
     FromShown(shown, binding, v);
     if (store::PanelDefMode() == store::kPanelDefUserDialog)

@@ -94,11 +94,8 @@ int16_t ScreenRunOnce(const char* name, ScreenValues& v) {
   capacity.texts = kScreenTexts;
   capacity.numbers = kScreenNumbers;
   capacity.choices = kScreenFlags;
-  display::PanelDialogFolderSet(ScreenDefFolder());
-  const int16_t answer =
-      display::PanelDialogRun(name, 0, 1, v.texts, 0, v.numbers, 1, v.flags, capacity);
-  display::PanelDialogFolderSet(" ");
-  return answer;
+  return display::PanelDialogRunFrom(ScreenDefFolder(), name, 0, 1, v.texts, 0, v.numbers, 1,
+                                     v.flags, capacity);
 }
 
 int16_t ScreenChainRun(const char* classification) {

@@ -71,9 +71,10 @@ store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle seco
 
 int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t /*third*/, int16_t view,
                                int16_t /*fifth*/, const geometry::ElementNumberList* numbers,
-                               geometry::ElementNumberList* result) {
+                               geometry::ElementNumberList* result,
+                               std::vector<store::ValueHandle>* pathValues) {
   if (result) result->count = 0;
-  geometry::ContourPathValues().clear();
+  if (pathValues) pathValues->clear();
   geometry::BoundBox box;
   if (geometry::ElementSetExtent(1, numbers, &box) != 0) return 1;
   const store::ValueHandle start = geometry::PointValueMake(box.xmin - 9999.0f, box.ymin - 9999.0f);
@@ -92,8 +93,8 @@ int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t /*th
   int16_t rc = status;
   for (int16_t code : codes) {
     const geometry::ContourSegment& s = segs[std::abs(code) - 1];
-    geometry::ContourPathValues().push_back(
-        geometry::ElementRefValueMake(1, view, s.element, 0.0f, 0.0f));
+    if (pathValues)
+      pathValues->push_back(geometry::ElementRefValueMake(1, view, s.element, 0.0f, 0.0f));
     if (drawFlag == 1) display::ViewDrawElements(display::kDrawElement, view, s.element, 5);
     if (!result || !result->numbers) continue;
     if (result->count >= result->capacity) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/outlines/piece_outline.h"
 #include "store/values/value_heap.h"
@@ -23,10 +24,13 @@ store::ValueHandle ContourTrace(store::ValueHandle pick, store::ValueHandle seco
                                 store::ValueHandle start, int16_t& status);
 
 // The outer contour of elements of work file 1 traced by the contour
-// tracer; result gets the signed numbers in walking order. 0 closed, 1 failed.
+// tracer; result gets the signed numbers in walking order, pathValues (when
+// given) the elements' reference values in the same order. 0 closed, 1
+// failed.
 int16_t ElementSetContourTrace(int16_t startMode, int16_t drawFlag, int16_t third, int16_t view,
                                int16_t fifth, const geometry::ElementNumberList* numbers,
-                               geometry::ElementNumberList* result);
+                               geometry::ElementNumberList* result,
+                               std::vector<store::ValueHandle>* pathValues = nullptr);
 
 // The outlines of the pieces in the box of the two points, in the pick's
 // view (its work file), for every grading size the view shows: the elements

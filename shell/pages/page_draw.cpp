@@ -33,9 +33,10 @@ namespace shell {
 
 namespace page_draw {
 
-store::ValueHandle Commit(store::ValueHandle value) {
+store::ValueHandle Commit(store::ValueHandle value, bool madeRecorded) {
   HighlightModeSet(RunningCommand().resultMode);
-  const store::ValueHandle stored = HighlightListDraw(value);
+  const store::ValueHandle stored =
+      madeRecorded ? HighlightListDraw(value) : HighlightListDrawSelfRecorded(value);
   RunningCommand().stepValueList = stored;
   LastStoredListSet(stored);
   return stored;

@@ -29,8 +29,9 @@ struct DrawPass {
 int16_t PassRun(DrawPass& p);
 
 // Hands a value to the result stage in the command's result mode and keeps
-// what it returns as the step value list. Returns that value.
-store::ValueHandle Commit(store::ValueHandle value);
+// what it returns as the step value list. Returns that value. madeRecorded
+// false: the command records the stored result in the macro itself.
+store::ValueHandle Commit(store::ValueHandle value, bool madeRecorded = true);
 inline bool Has(store::ValueHandle v) { return !store::ValueIsEmpty(v); }
 // Item i (1-based) of a list, or the value itself for i = 1.
 inline store::ValueHandle Item(store::ValueHandle list, int i) {

@@ -70,21 +70,16 @@ int16_t OrthogonalPolyline(DrawPass& p) {
       end.y = start.y;
     const store::ValueHandle segment = geometry::LineValueMake(
         1, geometry::PointValueMake(start.x, start.y), geometry::PointValueMake(end.x, end.y));
-    MacroListRecordOff() = 1;
-    made = store::ValueListCombine(made, Commit(segment));
+    made = store::ValueListCombine(made, Commit(segment, false));
     start = end;
     const store::ValueHandle next =
         InputStepPoint(0, -1, MessageTextGet(messages::kCategoryExchange, "qex1001"));
     if (store::ValueCount(next) == 0) break;
-    if (!ListPoint(next, 1, end)) {
-      MacroListRecordOff() = 0;
-      return kPassEnd;
-    }
+    if (!ListPoint(next, 1, end)) return kPassEnd;
     vertical = !vertical;
   }
   LastStoredListSet(made);
   if (MacroRecording()) macros::MacroRecordPick(&made, -2);
-  MacroListRecordOff() = 0;
   return kPassEnd;
 }
 

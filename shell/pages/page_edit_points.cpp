@@ -53,6 +53,8 @@ struct Edited {
   int16_t* aux = nullptr;
   PointF points[drafting::kDragPointsMax + 2] = {};
   int16_t count = 0;
+  // A value label as read, written back with the edited points.
+  display::ValueLabel label;
 };
 
 // Reads the element and the points to edit; false for a missing element or
@@ -83,7 +85,7 @@ bool EditedRead(Edited& e) {
       return true;
     }
     case store::kKindValueLabel: {
-      display::ValueLabel& label = display::ValueLabelCurrent();
+      display::ValueLabel& label = e.label;
       if (display::ValueLabelDecode(1, e.rec, e.aux, &label) != 0) return false;
       e.labelKind = label.kind;
       e.count = std::min<int16_t>(label.pointCount, display::kLabelPointsMax);
@@ -125,7 +127,7 @@ bool EditedWrite(Edited& e) {
       break;
     }
     case store::kKindValueLabel: {
-      display::ValueLabel& label = display::ValueLabelCurrent();
+      display::ValueLabel& label = e.label;
       std::copy(e.points, e.points + std::min<int>(e.count, display::kLabelPointsMax),
                 label.points);
       display::ValueLabelDecode(2, e.rec, e.aux, &label);

@@ -80,7 +80,6 @@ int16_t EditingTools(int16_t item, ValueHandle* v) {
       if (Count(v[0]) != 2) return kRefused;
       notches::EditSnapshotTake(notches::kSnapshotList, 0, v[0]);
       const int16_t r = seams::ElementPairTrimToCorner(Item(v[0], 1), Item(v[0], 2));
-      ToolResultList() = v[0];
       notches::EditFollowUpRun(notches::kFollowUpReplace, v[0]);
       return r;
     }
@@ -101,7 +100,7 @@ int16_t GrainLineByPoints(ValueHandle* v) {
     if (!El(pick)) return kRefused;
   }
   return editing::GrainLineMake(type == 3 ? 6 : type, side, 0, Item(v[2], 1), Item(v[2], 2),
-                                Item(pick, 1), &ToolResultList());
+                                Item(pick, 1));
 }
 
 int16_t ShapeTools(int16_t item, ValueHandle* v) {
@@ -118,7 +117,7 @@ int16_t ShapeTools(int16_t item, ValueHandle* v) {
     case 9:
       if (!El(v[0]) || !El(v[1]) || (item != 9 && !El(v[2]))) return kRefused;
       return editing::GrainLineMake(static_cast<int16_t>(item - 4), 3, 1, Item(v[0], 1),
-                                    Item(v[1], 1), Item(v[2], 1), &ToolResultList());
+                                    Item(v[1], 1), Item(v[2], 1));
     case 10:
       if (Count(v[0]) <= 1 || Empty(v[1])) return kRefused;
       return editing::ZigzagLineMake(v[0], Number(v[1]));
@@ -130,7 +129,6 @@ int16_t ShapeTools(int16_t item, ValueHandle* v) {
       notches::EditSnapshotTake(notches::kSnapshotList, 0, v[1]);
       ValueHandle changed = store::ValueEmpty();
       const int16_t r = editing::ElementLengthSet(item == 14 ? 1 : 2, v[1], Number(v[0]), &changed);
-      ToolResultList() = changed;
       notches::EditFollowUpRun(notches::kFollowUpReplace, v[1]);
       return r;
     }
@@ -168,7 +166,7 @@ int16_t JointTools(int16_t item, ValueHandle* v) {
   if (item == 7) {
     if (!El(v[1]) || !El(v[2]) || !IsNumber(v[0]) || !(Number(v[0]) >= 0.01f)) return kRefused;
     const ValueHandle args[2] = {Item(v[1], 1), Item(v[2], 1)};
-    ToolResultList() = editing::LineEndArcsMake(args, Number(v[0]));
+    editing::LineEndArcsMake(args, Number(v[0]));
     return 0;
   }
   return 0;
@@ -192,7 +190,6 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
     case 9: return El(v[2]) ? drafting::SleeveDraftRun(v) : kRefused;
     case 11: {
       const ValueHandle list = store::ValueListCombine(v[0], v[1]);
-      ToolResultList() = list;
       notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
       int16_t count = 0;
       if (drafting::DartFoldRun(0, v[0], v[1], v[2], &count) != 0) return kRefused;
@@ -215,11 +212,6 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
 }
 
 }  // namespace
-
-ValueHandle& ToolResultList() {
-  static ValueHandle list;
-  return list;
-}
 
 int16_t ToolPassRun(const CommandTriple& t, ValueHandle* v) {
   const int16_t item = t.item;
@@ -249,7 +241,7 @@ int16_t ToolPassRun(const CommandTriple& t, ValueHandle* v) {
       if (easyorder::OrderGradingRun() == easyorder::kOrderNoPoints) InputEndStateSet(2);
       return 1;
     case 13: return 1;
-    case 14: return editing::MarkSymbolMake(item, v, &ToolResultList());
+    case 14: return editing::MarkSymbolMake(item, v);
     case 16: return files::KnitExportRun(item, Number(v[0]));
     case 17: return seams::SeamCommandRun(item, v);
     default: return 0;
@@ -259,16 +251,9 @@ int16_t ToolPassRun(const CommandTriple& t, ValueHandle* v) {
 }  // namespace page_tool
 
 int16_t PageToolRun() {
-  store::ValueHandle& results = page_tool::ToolResultList();
-  if (digitize::ImageTraceMenuTool() == 0) {
-    results = store::ValueEmpty();
-    return 1;
-  }
+  if (digitize::ImageTraceMenuTool() == 0) return 1;
   store::ValueHandle values[10];
-  if (InputStepsRun(values) == -1) {
-    results = store::ValueEmpty();
-    return 1;
-  }
+  if (InputStepsRun(values) == -1) return 1;
   const CommandTriple t = CurrentCommandTriple();
   // A pass may rewrite several elements: one undo takes them all back.
   store::UndoControl(store::kUndoNoReuseSet, 1);
@@ -276,11 +261,7 @@ int16_t PageToolRun() {
   store::UndoControl(store::kUndoNoReuseSet, 0);
   RunningCommand().stepValueList = store::ValueEmpty();
   if (t.group == 10) return answer;
-  if (answer != 0) {
-    results = store::ValueEmpty();
-    answer = 1;
-  }
-  return answer;
+  return answer != 0 ? 1 : 0;
 }
 
 }  // namespace shell

@@ -16,9 +16,6 @@ inline constexpr int kLadderRungsMax = 16000;
 inline constexpr int16_t kRefitPointsMin = 3;
 inline constexpr int16_t kRefitPointsMax = 15;
 
-// The list of elements the last tools command made or changed.
-store::ValueHandle& ToolResultList();
-
 // The operation of the command's group and item with the five values: its
 // raw result (group 10 passes its operation's answer on; the others 0 when
 // done, non-zero when refused or failed).

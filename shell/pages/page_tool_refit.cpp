@@ -76,7 +76,6 @@ void ChainReplace(ValueHandle chain, ValueHandle curve) {
   ChainRedraw(chain, 0);
   const ValueHandle replaced = geometry::ElementGeometryReplace(0, chain, curve);
   if (Empty(replaced)) return;
-  ToolResultList() = store::ValueListCombine(first);
   notches::EditFollowUpRun(notches::kFollowUpGroup, first);
   const int16_t element = ElementOf(first);
   if (element > 0 && macros::MacroState().mode == 1) {

@@ -23,11 +23,12 @@ TEST_F(OutlinePickTest, ElementSetContourTraceOfRectangleWithDiagonal) {
   auto all = r;
   all.push_back(Line(0, 0, 10, 6));
   Numbers in(all), out({}, 10);
-  ASSERT_EQ(shell::ElementSetContourTrace(0, 0, 0, 1, 0, &in.list, &out.list), 0);
+  std::vector<store::ValueHandle> path;
+  ASSERT_EQ(shell::ElementSetContourTrace(0, 0, 0, 1, 0, &in.list, &out.list, &path), 0);
   const auto got = out.Got();
   ASSERT_EQ(got.size(), 4u);
   for (int16_t e : got) EXPECT_LE(std::abs(e), 4);
-  EXPECT_EQ(geometry::ContourPathValues().size(), 4u);
+  EXPECT_EQ(path.size(), 4u);
   // A result list too small for the contour reports failure.
   Numbers small({}, 2);
   EXPECT_EQ(shell::ElementSetContourTrace(0, 0, 0, 1, 0, &in.list, &small.list), 1);

@@ -143,7 +143,6 @@ TEST_F(PageDrawSteps, OrthogonalPolylineTurnsAtEveryPoint) {
   ExpectSegment(made[0], 100, 100, 130, 100, "horizontal first");
   ExpectSegment(made[1], 130, 100, 130, 200, "then vertical");
   ExpectSegment(made[2], 130, 200, 300, 200, "then horizontal");
-  EXPECT_EQ(MacroListRecordOff(), 0);
   // "Delete last made" and the macro see the whole polyline, not its last
   // segment alone.
   EXPECT_EQ(store::ValueCount(LastStoredList()), 3);

@@ -60,7 +60,6 @@ class PageTool : public storetest::WorkStoreTest {
     HighlightReset();
     display::DrawAttrsReset();
     display::PanelDialogScriptReset();
-    page_tool::ToolResultList() = store::ValueEmpty();
   }
   void TearDown() override {
     CommandStateSwitch(0);

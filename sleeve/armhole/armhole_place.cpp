@@ -53,7 +53,6 @@ bool Drawable(int16_t kind) {
 ValueHandle MovedCopy(ValueHandle v, PointF d) {
   const ValueHandle copy = geometry::ValueResolve(v);
   if (store::ValueIsEmpty(copy) || (d.x == 0 && d.y == 0)) return copy;
-  geometry::ValueTransformReset();
   geometry::ValueListMoveRotate(0, store::ValueListCombine(copy), geometry::PointValueMake(0, 0),
                                 0.0f, geometry::PointValueMake(d.x, d.y));
   return copy;

@@ -133,7 +133,6 @@ bool SideParts(const SimArmhole& a, float cutX, float height, PointF p, ValueHan
     return false;
   geometry::ValueListMirror(lower, cut);
   parts = store::ValueListCombine(upper, lower);
-  geometry::ValueTransformReset();
   geometry::ValueListMoveRotate(0, parts, Pt(a.top), 0.0f, Pt(p));
   PointF ignored{};
   return UpperLower(upper, ignored, upperLow) && UpperLower(lower, ignored, mirroredLow);
