@@ -33,10 +33,6 @@ DigitizerRecordMailbox g_ownMailbox;
 // The shared file's mapping while the mailbox is shared, else null.
 DigitizerRecordMailbox* g_sharedMailbox = nullptr;
 
-DigitizerRecordMailbox& Box() {
-  return g_sharedMailbox != nullptr ? *g_sharedMailbox : g_ownMailbox;
-}
-
 // Positions from..to (1-based) of the record.
 std::string Span(const char* r, int from, int to) {
   return std::string(r + from - 1, to - from + 1);
@@ -63,10 +59,12 @@ int16_t DigitizerLink() {
   return files::PortSettings().digitizerMode == kLinkMailbox ? kLinkMailbox : kLinkPort;
 }
 
-DigitizerRecordMailbox& DigitizerMailbox() { return Box(); }
+DigitizerRecordMailbox& DigitizerMailbox() {
+  return g_sharedMailbox != nullptr ? *g_sharedMailbox : g_ownMailbox;
+}
 
 void DigitizerMailboxPut(const char* text, int16_t length) {
-  DigitizerRecordMailbox& box = Box();
+  DigitizerRecordMailbox& box = DigitizerMailbox();
   const int16_t n = length < 0 ? 0 : length > kMailboxTextBytes ? kMailboxTextBytes : length;
   std::memset(box.text, 0, sizeof box.text);
   std::memcpy(box.text, text, static_cast<size_t>(n));
@@ -78,7 +76,7 @@ void DigitizerMailboxPut(const char* text, int16_t length) {
 }
 
 bool DigitizerMailboxShare(bool on) {
-  const intptr_t window = Box().window;
+  const intptr_t window = DigitizerMailbox().window;
   if (g_sharedMailbox != nullptr) {
     platform::SharedFileUnmap(g_sharedMailbox, sizeof(DigitizerRecordMailbox));
     g_sharedMailbox = nullptr;
@@ -318,7 +316,7 @@ int16_t LineNext(int port, char* text, int16_t* length, bool fresh) {
   for (;;) {
     // Another program may write the mailbox while it is read: its fields
     // are read once each, the sequence first.
-    const volatile DigitizerRecordMailbox& m = Box();
+    const volatile DigitizerRecordMailbox& m = DigitizerMailbox();
     int16_t sequence = 0, n = 0;
     const auto look = [&] {
       sequence = m.sequence;
@@ -389,7 +387,7 @@ void DigitizerRememberedButtonClear() { g_state.remembered14 = 0; }
 
 void DigitizerRecordsReset() {
   g_state = RecordState{};
-  Box() = DigitizerRecordMailbox{};
+  DigitizerMailbox() = DigitizerRecordMailbox{};
 }
 
 }  // namespace digitize
