@@ -62,6 +62,8 @@ struct PointRun : detail::InputRun {
   // its trim pair).
   int16_t newKind = kInputNone;
   PointF points[kPolylineMost + 1] = {};
+  // The menu sheet's boxes, loaded as the run starts.
+  DigitizerMenuSheetRect sheet;
 };
 
 void PlotTick() {
@@ -242,7 +244,7 @@ Step Loop(PointRun& r) {
       return Step::kLeave;
     }
     if (got == kReadBroken) return Step::kEndQuestion;
-    const int16_t box = DigitizerMenuSheet(kSheetBox, &rec.point);
+    const int16_t box = DigitizerMenuSheet(r.sheet, kSheetBox, &rec.point);
     if (box != 0) {
       const Step next = MenuBox(r, box);
       if (next != Step::kLoop) return next;
@@ -331,7 +333,7 @@ int16_t DigitizerPointInput(int port, int16_t mode, store::ValueHandle value) {
   PointRun r;
   if (g_services.varPanel != nullptr) g_services.varPanel(11);
   detail::InputBegin(r, port, mode, value);
-  DigitizerMenuSheet(kSheetLoad, nullptr);
+  DigitizerMenuSheet(r.sheet, kSheetLoad, nullptr);
   detail::InputStepsRun([&r](Step step) {
     switch (step) {
       case Step::kReferences: return References(r);

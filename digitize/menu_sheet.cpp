@@ -14,16 +14,11 @@ namespace digitize {
 
 namespace {
 
-DigitizerMenuSheetRect g_rect;
-
 void SheetPath(char* path) { store::SettingsPathBuild("$$digmenu", ".par", path); }
 
 }  // namespace
 
-DigitizerMenuSheetRect& DigitizerMenuSheetRectCurrent() { return g_rect; }
-
-int16_t DigitizerMenuSheet(int16_t op, const geometry::PointF* points) {
-  DigitizerMenuSheetRect& r = g_rect;
+int16_t DigitizerMenuSheet(DigitizerMenuSheetRect& r, int16_t op, const geometry::PointF* points) {
   if (op == kSheetLoad) {
     char path[store::kPathMax];
     SheetPath(path);
@@ -65,7 +60,8 @@ int16_t DigitizerMenuSheet(int16_t op, const geometry::PointF* points) {
 }
 
 int16_t DigitizerMenuSheetSetup(int port) {
-  DigitizerMenuSheet(kSheetLoad, nullptr);
+  DigitizerMenuSheetRect rect;
+  DigitizerMenuSheet(rect, kSheetLoad, nullptr);
   DigitizerPrompt(DigitizerLine("qdigmenu1", 0), 3);
   geometry::PointF corners[2];
   for (int k = 0; k < 2; ++k) {
@@ -80,7 +76,7 @@ int16_t DigitizerMenuSheetSetup(int port) {
     if (k == 0) DigitizerPromptAppend(" [ 1 ] ", 2);
   }
   DigitizerPrompt("", 3);
-  DigitizerMenuSheet(kSheetStore, corners);
+  DigitizerMenuSheet(rect, kSheetStore, corners);
   DigitizerBox("qdigmenu2", 0, 1, false);
   return 0;
 }
