@@ -89,6 +89,9 @@ constexpr int16_t kToolActions[8] = {0, 7, 8, 14, 15, 16, 17, 18};
 
 bool On() { return modeFlag == kTraceModeOn; }
 
+// A view was redrawn: the elastic figure there is gone with it.
+int16_t ElasticRedrawn(int16_t view) { return ElasticLineColourDrop(TraceRun().elastic, view); }
+
 // A point of the answer of a one-point step: a point value or a list of one.
 bool OnePoint(store::ValueHandle v, geometry::PointF* p) {
   if (v.kind == store::kValueList) {
@@ -125,7 +128,7 @@ void Enter() {
   display::TraceSizesPickableSet(true);
   store::Environment().cursorMode = kCursorStyleTrace;
   TraceSettingsIo(kTraceSettingsLoad);
-  ElasticLineStyleSet(0, TraceSettingsCurrent().lineWidth, 0);
+  ElasticLineStyleSet(run.elastic, 0, TraceSettingsCurrent().lineWidth, 0);
   run.toolSlot = 0;
   TraceMemorySurfaceMake();
   run.action = run.previousAction = 0;
@@ -150,7 +153,7 @@ void Leave() {
   store::WaitPumpEnable(false);
   TraceMemorySurfaceFree();
   TracePictureFree();
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   TraceSettingsIo(kTraceSettingsSave);
   modeFlag = 0;
   store::ScreenPenWidthSet(run.lineWidth);
@@ -239,7 +242,7 @@ void ImageTraceHandlersRegister(bool on) {
     hooks.eraseCheck = ImageTraceViewEraseCheck;
     hooks.paint = ImageTraceViewPaint;
     hooks.finish = ImageTraceViewFinish;
-    hooks.redrawn = ElasticLineColourDrop;
+    hooks.redrawn = ElasticRedrawn;
   }
   display::bridge::ImageTraceViewHooksSet(hooks);
 }
@@ -315,7 +318,7 @@ int16_t ImageTraceViewPaint(int16_t window) {
   if (!On()) return -1;
   const TraceScreen& screen = TraceScreenCurrent();
   if (window == screen.pictureWindow) {
-    ElasticLineErase();
+    ElasticLineErase(TraceRun().elastic);
     TraceColumnRedraw();
     TraceStripRedraw();
   }
@@ -382,7 +385,7 @@ int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
       geometry::PointF p;
       int16_t at[2] = {point[0], point[1]};
       display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
-      ElasticLineBegin(TraceScreenCurrent().pictureWindow, kElasticBox, p);
+      ElasticLineBegin(run.elastic, TraceScreenCurrent().pictureWindow, kElasticBox, p);
       run.zoomBoxStarted = true;
     }
     return 0;
@@ -427,7 +430,7 @@ void ImageTraceOnMouseMove(const int16_t point[2]) {
     geometry::PointF p;
     int16_t at[2] = {point[0], point[1]};
     display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
-    ElasticLineMove(p);
+    ElasticLineMove(run.elastic, p);
     return;
   }
   TraceElasticFollow(point[0], point[1]);

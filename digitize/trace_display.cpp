@@ -358,7 +358,7 @@ void TraceZoomBox() {
   run.zoomBoxStarted = false;
   const store::ValueHandle answer =
       input.Point(messages::MessageTextGet(messages::kCategoryExchange, "dgtrc12"), 2);
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   run.zoomBoxStarted = false;
   run.inputState = saved;
   input.InputModeSet(run.savedInputMode);

@@ -51,10 +51,10 @@ int16_t PictureSize() {
 int16_t PictureWindow() { return TraceScreenCurrent().pictureWindow; }
 
 void ElasticRestart() {
-  ElasticLineEnd();
+  ElasticLineEnd(TraceRun().elastic);
   if (figure.count <= 0) return;
-  ElasticLineBegin(PictureWindow(), figure.mode == kFigureLine ? kElasticSegment : kElasticCurve,
-                   figure.points[0]);
+  ElasticLineBegin(TraceRun().elastic, PictureWindow(),
+                   figure.mode == kFigureLine ? kElasticSegment : kElasticCurve, figure.points[0]);
 }
 
 void LineMake() {
@@ -202,7 +202,7 @@ void TracePointAdd(store::ValueHandle answer) {
   }
   if (one == 0) return;
   TraceRun().action = kTraceActionBusy;
-  ElasticLineErase();
+  ElasticLineErase(TraceRun().elastic);
   TraceModeKeySync();
   if (figure.count >= kFigurePointsMax) figure.count = 0;
   figure.points[figure.count] = p;
@@ -234,10 +234,10 @@ void TracePointAdd(store::ValueHandle answer) {
   }
   if (figure.count < kFigurePointsMax - 1) {
     if (figure.count == 0) {
-      ElasticLineEnd();
-      ElasticLineBegin(PictureWindow(), kElasticCurve, figure.points[0]);
+      ElasticLineEnd(TraceRun().elastic);
+      ElasticLineBegin(TraceRun().elastic, PictureWindow(), kElasticCurve, figure.points[0]);
     } else {
-      ElasticLinePointPush(figure.points[figure.count]);
+      ElasticLinePointPush(TraceRun().elastic, figure.points[figure.count]);
     }
     figure.points[figure.count + 1] = figure.points[figure.count];
     ++figure.count;
@@ -254,7 +254,7 @@ void TraceFigureEnd() {
   TraceRunState& run = TraceRun();
   if (run.inputState != kTraceInputRightButton) return;
   if (figure.count == 0) run.savedInputMode = 1;
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   if (figure.mode == kFigureCurve) CurveMake();
   figure.count = 0;
   figure.edgeFollow = 0;
@@ -264,20 +264,20 @@ void TraceFigureEnd() {
 void TracePointDrop() {
   if (figure.count < 2) TraceRun().savedInputMode = 1;
   if (figure.count == 0) return;
-  ElasticLineErase();
-  ElasticLinePointPop();
+  ElasticLineErase(TraceRun().elastic);
+  ElasticLinePointPop(TraceRun().elastic);
   --figure.count;
   if (figure.count > 0) {
-    ElasticLineMove(figure.points[figure.count]);
+    ElasticLineMove(TraceRun().elastic, figure.points[figure.count]);
   } else {
-    ElasticLineEnd();
+    ElasticLineEnd(TraceRun().elastic);
   }
 }
 
 void TraceModeKeySync() {
   const int16_t ctrl = display::KeyStateGet(kCtrlKey);
   if (ctrl == figure.lastCtrl) return;
-  ElasticLineEnd();
+  ElasticLineEnd(TraceRun().elastic);
   figure.lastCtrl = ctrl;
   if (ctrl != 0) {
     figure.edgeFollow = figure.count == 0 ? int16_t(1 - figure.edgeFollow) : int16_t(0);
@@ -323,7 +323,7 @@ void TraceElasticFollow(int16_t x, int16_t y) {
   PointF p;
   int16_t at[2] = {x, y};
   display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
-  ElasticLineMove(p);
+  ElasticLineMove(TraceRun().elastic, p);
 }
 
 void TraceRunFit(int n, const PixelPoint* px) {
@@ -377,15 +377,15 @@ int16_t EdgeFollowThreePoints() {
     p[i] = PixelOf(figure.points[i]);
     if (px.brightness != nullptr) EdgeSnapPoint(px, &p[i]);
   }
-  ElasticLineErase();
+  ElasticLineErase(TraceRun().elastic);
   std::vector<PixelPoint> buffer(2 * size_t(kEdgeRunCapacity));
   const int n = px.brightness == nullptr
                     ? 0
                     : EdgeFollowPath(px, p[0], p[1], p[2], buffer.data(), kEdgeRunCapacity);
   TraceRunFit(n, buffer.data());
   figure.count = 1;
-  ElasticLineEnd();
-  ElasticLineBegin(PictureWindow(), kElasticCurve, figure.points[0]);
+  ElasticLineEnd(TraceRun().elastic);
+  ElasticLineBegin(TraceRun().elastic, PictureWindow(), kElasticCurve, figure.points[0]);
   return 1;
 }
 
@@ -418,13 +418,13 @@ int16_t TraceTwoPointInput(int16_t state, const char* prompt, PointF* p1, PointF
   run.action = 0;
   run.inputState = state;
   figure.savedCount = figure.count;
-  if (state != 0) ElasticLineEnd();
+  if (state != 0) ElasticLineEnd(run.elastic);
   int16_t got = 0;
   if (TracePointInput(prompt, p1)) {
     got = 1;
     if (TracePointInput(prompt, p2)) got = 2;
   }
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   figure.count = figure.savedCount;
   figure.savedCount = savedCount;
   run.action = savedAction;
@@ -442,8 +442,9 @@ void TraceNestedClick(int16_t x, int16_t y) {
   figure.points[figure.count] = p;
   ++figure.count;
   const int16_t state = TraceRun().inputState;
-  ElasticLineEnd();
-  ElasticLineBegin(PictureWindow(), state == kTraceInputZoomBox ? kElasticBox : kElasticSegment, p);
+  ElasticLineEnd(TraceRun().elastic);
+  ElasticLineBegin(TraceRun().elastic, PictureWindow(),
+                   state == kTraceInputZoomBox ? kElasticBox : kElasticSegment, p);
 }
 
 }  // namespace digitize

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "digitize/elastic_line.h"
 #include "display/views/view.h"
 #include "geometry/records.h"
 #include "platform/ui/types.h"
@@ -77,6 +78,8 @@ struct TraceRunState {
   int16_t panelOrigin[2] = {};
   int16_t lineWidth = 1;
   int16_t penKind = 1;
+  // The figure, box or line that follows the cursor over the picture.
+  ElasticLineState elastic;
 };
 
 struct TraceScreen {

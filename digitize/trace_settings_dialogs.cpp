@@ -308,7 +308,7 @@ void TraceLineSizeDialogRun() {
   };
   ui::DialogRun(store::ScreenWindow(), TraceLineSizeTemplate(), h);
   store::ScreenPenWidthSet(s.lineWidth);
-  ElasticLineStyleSet(0, s.lineWidth, 3);
+  ElasticLineStyleSet(TraceRun().elastic, 0, s.lineWidth, 3);
   SettingsDialogEnd(kButtonLineSize);
 }
 
@@ -465,7 +465,7 @@ void AreaOutlineStart() {
 void TraceAreaDialogRun() {
   TraceRunState& run = TraceRun();
   TraceSettings& s = TraceSettingsCurrent();
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   TraceFigureCurrent().count = 0;
   run.action = 0;
   run.inputState = kTraceInputFree;

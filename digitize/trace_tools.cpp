@@ -294,7 +294,7 @@ void TraceGrainLineTool() {
 void TraceNotchTool() {
   TraceRunState& run = TraceRun();
   store::OperationInput& input = store::Input();
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   TraceFigureCurrent().count = 0;
   run.action = 0;
   run.inputState = kTraceInputFree;

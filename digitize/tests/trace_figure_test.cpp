@@ -127,7 +127,7 @@ TEST_F(TraceFigureTest, BackspaceTakesTheLastPointBack) {
   TracePointDrop();
   const TraceFigure& f = TraceFigureCurrent();
   EXPECT_EQ(f.count, 2);
-  const ElasticLineState& el = ElasticLine();
+  const ElasticLineState& el = TraceRun().elastic;
   EXPECT_EQ(el.fixedCount, 2);
   EXPECT_FLOAT_EQ(el.points[el.fixedCount].x, 4);  // the free end at the dropped point
   EXPECT_FLOAT_EQ(el.points[el.fixedCount].y, 2);

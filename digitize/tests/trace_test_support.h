@@ -67,7 +67,7 @@ class TraceTest : public digitizetest::DigitizerTest {
   }
   void TearDown() override {
     display::KeyCtrlHeldSet(false);
-    ElasticLineReset();
+    TraceRun().elastic = ElasticLineState{};
     DigitizerTest::TearDown();
   }
   static void Click(float x, float y) {
