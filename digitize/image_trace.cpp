@@ -123,7 +123,7 @@ void Enter() {
   TracePictures().slots.resize(kTracePictureMax);
   TraceScreenCurrent().first = 0;
   TraceSettingsDefaults();
-  TraceFigureReset();
+  TraceFigureReset(run);
   display::ViewSizesShow(display::kSizesShowOnly, 0, kTraceSizeFirst, kTraceSizeFirst);
   display::TraceSizesPickableSet(true);
   store::Environment().cursorMode = kCursorStyleTrace;
@@ -174,13 +174,13 @@ void Leave() {
 }
 
 // A click answered by the loop's input step.
-void PointHandle(store::ValueHandle answer) {
+void PointHandle(TraceRunState& run, store::ValueHandle answer) {
   const display::InputState& in = display::InputStateCurrent();
   if (!store::ValueIsEmpty(answer) && TraceInOverview(in.mouseX, in.mouseY)) {
     TraceOverviewCentre(in.mouseX, in.mouseY);
     return;
   }
-  TracePointAdd(answer);
+  TracePointAdd(run, answer);
 }
 
 void Pass() {
@@ -211,11 +211,11 @@ void Pass() {
     case kActionWhole: TraceWholePicture(); return;
     case kActionZoom: TraceZoomBox(); return;
     case kTraceButtonAdd: TracePicturesAcquire(); return;
-    case kTraceActionBackspace: TracePointDrop(); return;
+    case kTraceActionBackspace: TracePointDrop(run); return;
     default: break;
   }
   if (action == kActionNone) {
-    PointHandle(answer);
+    PointHandle(run, answer);
     return;
   }
   if (action == screen.previousPage || action == screen.nextPage) {
@@ -272,13 +272,13 @@ int16_t ImageTraceRun(int16_t item) {
     TraceColumnRedraw();
     TraceStripRedraw();
     run.endFlag = false;
-    TraceModeKeySync();
+    TraceModeKeySync(run);
     while (!run.endFlag) Pass();
     if (run.action == kActionFinish) {
-      TracePiecesLayout();
+      TracePiecesLayout(run);
       store::UndoControl(store::kUndoReset, 0);
     } else if (run.action == kActionDiscard) {
-      TracePiecesDiscard();
+      TracePiecesDiscard(run);
     }
   }
   Leave();
@@ -405,7 +405,7 @@ int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
       return 0;
     }
     run.action = before;
-    if (run.inputState != kTraceInputNotchPick) TraceNestedClick(point[0], point[1]);
+    if (run.inputState != kTraceInputNotchPick) TraceNestedClick(run, point[0], point[1]);
     return 0;
   }
   if (hit != 0) {
@@ -433,10 +433,10 @@ void ImageTraceOnMouseMove(const int16_t point[2]) {
     ElasticLineMove(run.elastic, p);
     return;
   }
-  TraceElasticFollow(point[0], point[1]);
+  TraceElasticFollow(run, point[0], point[1]);
   if (run.inputState == kTraceInputGrainLine || run.inputState == kTraceInputNotch) return;
-  TraceModeKeySync();
-  if (run.promptShown == 0) TraceFigurePrompt();
+  TraceModeKeySync(run);
+  if (run.promptShown == 0) TraceFigurePrompt(run);
 }
 
 void ImageTraceOnRightButton(const int16_t point[2]) {
@@ -451,8 +451,9 @@ void ImageTraceOnRightButton(const int16_t point[2]) {
 
 void ImageTraceOnChar(int16_t character) {
   if (!On()) return;
-  if (character == kCharBackspace) TraceRun().action = kTraceActionBackspace;
-  if (character == kCharSpace) EdgeFollowToggle();
+  TraceRunState& run = TraceRun();
+  if (character == kCharBackspace) run.action = kTraceActionBackspace;
+  if (character == kCharSpace) EdgeFollowToggle(run);
 }
 
 int16_t ImageTraceIsPicking() {

@@ -769,11 +769,11 @@ void PartMake(const PartPlacement& placement) {
   const TraceSettings& s = TraceSettingsCurrent();
   const int16_t type = s.autoAreaChoice;
   if (type == kPartSlot) {
-    TraceFigure& figure = TraceFigureCurrent();
+    TraceFigure& figure = TraceRun().figure;
     PartOutlineWalk(o, [&](const PointF* points, int m) {
       std::copy(points, points + m, figure.points);
       figure.count = int16_t(m);
-      TraceFigureStore(figure.points, m);
+      TraceFigureStore(TraceRun(), figure.points, m);
     });
     figure.count = 0;
     return;
@@ -814,7 +814,7 @@ void PartMake(const PartPlacement& placement) {
     geometry::ElementListAttributeSet(9, 1, rest);
   }
   const int current = TracePictures().current;
-  if (current >= 0 && current < kTracePictureMax) ++TraceCounters().traced[current];
+  if (current >= 0 && current < kTracePictureMax) ++TraceRun().counters.traced[current];
   attrs.size = savedSize;
   attrs.colour = savedColour;
 }

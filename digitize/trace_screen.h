@@ -1,12 +1,13 @@
-// The trace screen inside the digitizer: the state of one image-trace run,
-// the screen's rectangles and its 48 buttons, and the current picture with
-// its off-screen copy. Shared by the mode (image_trace.cpp), the screen
+// The trace screen inside the digitizer: the state of one image-trace run
+// (its figure, counters and elastic line among it), the screen's rectangles
+// and its 48 buttons, and the current picture with its off-screen copy. Shared by the mode (image_trace.cpp), the screen
 // (trace_screen.cpp) and the picture display (trace_display.cpp).
 #pragma once
 
 #include <cstdint>
 
 #include "digitize/elastic_line.h"
+#include "digitize/trace_pictures.h"
 #include "display/views/view.h"
 #include "geometry/records.h"
 #include "platform/ui/types.h"
@@ -57,6 +58,32 @@ struct TraceButton {
   quarnel::ImageHandle bitmap = 0;
 };
 
+inline constexpr int kFigurePointsMax = 15;
+
+// The figure's modes.
+enum TraceFigureMode : int16_t {
+  kFigureLine = 2,
+  kFigureCurve = 7,
+};
+
+// The figure of the trace screen: the points clicked so far.
+struct TraceFigure {
+  geometry::PointF points[kFigurePointsMax + 1] = {};
+  int16_t count = 0;
+  int16_t mode = kFigureCurve;
+  int16_t lastCtrl = -1;  // the Ctrl state seen last (-1 none yet)
+  int16_t edgeFollow = 0;
+  int16_t firstKept = 0;  // point 0 is exact and not replaced by a pixel
+  int16_t savedCount = 0;
+};
+
+// Per picture: the elements traced on it (lines, curves and grain lines)
+// and its grain lines.
+struct TracePieceCounters {
+  int32_t traced[kTracePictureMax] = {};
+  int32_t grainLines[kTracePictureMax] = {};
+};
+
 struct TraceRunState {
   int16_t source = 0;
   int16_t action = 0;
@@ -80,6 +107,8 @@ struct TraceRunState {
   int16_t penKind = 1;
   // The figure, box or line that follows the cursor over the picture.
   ElasticLineState elastic;
+  TraceFigure figure;
+  TracePieceCounters counters;
 };
 
 struct TraceScreen {

@@ -445,13 +445,14 @@ namespace {
 // Two points in the picture window, the first inside the area and the
 // second outside it; the outline tool then runs on them.
 void AreaOutlineStart() {
+  TraceRunState& run = TraceRun();
   store::Input().InputModeSet(1);
   const Lines l = Read("dgtrc30");
   geometry::PointF inside, outside;
   const std::string first = l[1], second = l[2];
-  const bool both =
-      TracePointInput(first.c_str(), &inside) && TracePointInput(second.c_str(), &outside);
-  store::Input().InputModeSet(TraceRun().savedInputMode);
+  const bool both = TracePointInput(run, first.c_str(), &inside) &&
+                    TracePointInput(run, second.c_str(), &outside);
+  store::Input().InputModeSet(run.savedInputMode);
   if (!both) {
     TraceButtonDraw(kButtonArea, kTraceReleased);
     TraceColumnRedraw();
@@ -466,7 +467,7 @@ void TraceAreaDialogRun() {
   TraceRunState& run = TraceRun();
   TraceSettings& s = TraceSettingsCurrent();
   ElasticLineEnd(run.elastic);
-  TraceFigureCurrent().count = 0;
+  run.figure.count = 0;
   run.action = 0;
   run.inputState = kTraceInputFree;
   int16_t mode = 0;

@@ -95,7 +95,7 @@ void ToolEnd(int16_t button) {
   TraceRunState& run = TraceRun();
   run.action = 0;
   run.inputState = kTraceInputFree;
-  TraceFigureCurrent().count = 0;
+  run.figure.count = 0;
   if (button > 0) TraceButtonDraw(button, kTraceReleased);
   PictureRedraw();
 }
@@ -173,7 +173,7 @@ store::ValueHandle NotchLinesAsk(const char* key, int room, int16_t colour) {
   const std::string prompt = LineOf(messages::kCategoryNotches, key, 0);
   for (int i = 0; i < room; ++i) {
     PointF a, b;
-    if (TraceTwoPointInput(kTraceInputNotch, prompt.c_str(), &a, &b) != 2) break;
+    if (TraceTwoPointInput(TraceRun(), kTraceInputNotch, prompt.c_str(), &a, &b) != 2) break;
     const store::ValueHandle line = LineStore(a, b, colour);
     if (!store::ValueIsEmpty(line)) set = store::ValueListAppend(set, line);
   }
@@ -190,7 +190,7 @@ void ElementsSizeSet(const std::vector<int16_t>& elements, int16_t size) {
 // Runs a command of the program by name while the trace mode stays on.
 void NestedCommandRun(int16_t action) {
   TraceRunState& run = TraceRun();
-  TraceFigure& figure = TraceFigureCurrent();
+  TraceFigure& figure = run.figure;
   TraceSettings& s = TraceSettingsCurrent();
   const char* name = action == kToolSelect      ? "ss"
                      : action == kToolDelete    ? "d"
@@ -254,13 +254,14 @@ void TraceToolRun(int16_t action) {
 }
 
 void TraceGrainLineTool() {
-  TraceFigureCurrent().count = 0;
+  TraceRunState& run = TraceRun();
+  run.figure.count = 0;
   store::Input().InputModeSet(kInputModeUsual);
   store::PromptTextShow(nullptr);
   PointF a, b;
   const std::string prompt = LineOf(messages::kCategoryExchange, "dgtrc13", 0);
   const int picture = TracePictures().current;
-  if (TraceTwoPointInput(kTraceInputGrainLine, prompt.c_str(), &a, &b) == 2 && picture >= 0 &&
+  if (TraceTwoPointInput(run, kTraceInputGrainLine, prompt.c_str(), &a, &b) == 2 && picture >= 0 &&
       picture < kTracePictureMax) {
     store::DrawAttrs& attrs = store::DrawAttrsCurrent();
     const store::DrawAttrs saved = attrs;
@@ -272,10 +273,10 @@ void TraceGrainLineTool() {
                                     geometry::PointValueMake(b.x, b.y));
     attrs = saved;
     if (made == 0) {
-      TracePieceCounters& c = TraceCounters();
+      TracePieceCounters& c = run.counters;
       ++c.traced[picture];
       const int32_t n = ++c.grainLines[picture];
-      const int16_t pen = TraceRun().penKind;
+      const int16_t pen = run.penKind;
       store::ElementScratchBuffers& sc = store::ElementScratch();
       for (int16_t e : ElementsOfSize(PictureSize())) {
         int16_t kind = 0;
@@ -295,7 +296,7 @@ void TraceNotchTool() {
   TraceRunState& run = TraceRun();
   store::OperationInput& input = store::Input();
   ElasticLineEnd(run.elastic);
-  TraceFigureCurrent().count = 0;
+  run.figure.count = 0;
   run.action = 0;
   run.inputState = kTraceInputFree;
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
@@ -447,7 +448,7 @@ void TraceWorkLoad() {
       }
     }
     if (loaded) {
-      TracePieceCounters& c = TraceCounters();
+      TracePieceCounters& c = TraceRun().counters;
       for (int i = 0; i < kTracePictureMax; ++i) {
         const std::vector<int16_t> elements =
             ElementsOfSize(static_cast<int16_t>(kTraceSizeFirst + i));
@@ -532,15 +533,14 @@ int16_t TracePieceMove(int16_t size, int k, geometry::PointF origin, geometry::B
   return 1;
 }
 
-void TracePiecesLayout() {
+void TracePiecesLayout(const TraceRunState& run) {
   display::ViewSizesShow(display::kSizesHide, 0, kTraceSizeFirst, kParkSize);
-  const TraceRunState& run = TraceRun();
   const TraceSettings& s = TraceSettingsCurrent();
   geometry::PointF layoutOrigin = run.basePoint;
   geometry::BoundBox row = geometry::kEmptyBox;
   int inRow = 0;
   for (int j = 0; j < kTracePictureMax; ++j) {
-    if (TraceCounters().traced[j] <= 0) continue;
+    if (run.counters.traced[j] <= 0) continue;
     for (int k = 1; k <= kPiecesPerPicture; ++k) {
       geometry::BoundBox box;
       const int16_t answer =
@@ -574,9 +574,9 @@ void TracePiecesLayout() {
   }
 }
 
-void TracePiecesDiscard() {
+void TracePiecesDiscard(const TraceRunState& run) {
   for (int j = 0; j < kTracePictureMax; ++j) {
-    if (TraceCounters().traced[j] <= 0) continue;
+    if (run.counters.traced[j] <= 0) continue;
     for (int16_t n : AllOfSize(static_cast<int16_t>(kTraceSizeFirst + j)))
       store::ElementDelete(1, n);
   }
