@@ -59,14 +59,14 @@ int16_t DigitizerMenuSheet(DigitizerMenuSheetRect& r, int16_t op, const geometry
   return 0;
 }
 
-int16_t DigitizerMenuSheetSetup(int port) {
+int16_t DigitizerMenuSheetSetup(int16_t model, int port) {
   DigitizerMenuSheetRect rect;
   DigitizerMenuSheet(rect, kSheetLoad, nullptr);
   DigitizerPrompt(DigitizerLine("qdigmenu1", 0), 3);
   geometry::PointF corners[2];
   for (int k = 0; k < 2; ++k) {
     DigitizerRecord rec;
-    const int16_t got = DigitizerRecordRead(port, &rec);
+    const int16_t got = DigitizerRecordRead(model, port, &rec);
     if (got != kReadAccepted || rec.button >= 2) {
       DigitizerPrompt("", 3);
       if (got == kReadFailed) detail::ReadFailureTell();

@@ -26,8 +26,8 @@ enum MenuSheetOp : int16_t {
 int16_t DigitizerMenuSheet(DigitizerMenuSheetRect& rect, int16_t op,
                            const geometry::PointF* points);
 
-// Command type 6: the user digitizes two corners of the sheet. 0 after a
-// set-up, 1 when it was broken off.
-int16_t DigitizerMenuSheetSetup(int port);
+// Command type 6: the user digitizes two corners of the sheet on a tablet
+// of the model. 0 after a set-up, 1 when it was broken off.
+int16_t DigitizerMenuSheetSetup(int16_t model, int port);
 
 }  // namespace digitize

@@ -305,10 +305,10 @@ namespace {
 // The next line of the link: kReadAccepted with the text, kReadFailed when
 // the port is gone, kReadBroken on Esc. fresh: the mailbox gives only a new
 // record (else the one it holds, as it stands, after a slice).
-int16_t LineNext(int port, char* text, int16_t* length, bool fresh) {
+int16_t LineNext(int16_t model, int port, char* text, int16_t* length, bool fresh) {
   if (DigitizerLink() == kLinkPort) {
     int16_t status = kLineFailed;
-    DigitizerLineRead(port, text, length, &status);
+    DigitizerLineRead(model, port, text, length, &status);
     if (status == kLineRead) return kReadAccepted;
     g_state.portGone = status == kLineFailed;
     return status == kLineBroken ? kReadBroken : kReadFailed;
@@ -344,17 +344,16 @@ int16_t LineNext(int port, char* text, int16_t* length, bool fresh) {
 
 }  // namespace
 
-int16_t DigitizerRecordRead(int port, DigitizerRecord* out) {
+int16_t DigitizerRecordRead(int16_t model, int port, DigitizerRecord* out) {
   g_state.portGone = false;
   char text[kLineBufferBytes + 1];
   for (;;) {
     int16_t length = 0;
-    const int16_t got = LineNext(port, text, &length, true);
+    const int16_t got = LineNext(model, port, text, &length, true);
     if (got != kReadAccepted) {
       out->status = -1;
       return got;
     }
-    const int16_t model = DigitizerModel();
     const RecordVerdict v =
         DigitizerRecordDecode(model, text, length, store::UnitScale(), &g_state.remembered14, out);
     if (v == kRecordSkipped) continue;
@@ -367,12 +366,12 @@ int16_t DigitizerRecordRead(int port, DigitizerRecord* out) {
   }
 }
 
-int16_t DigitizerStreamRecordRead(int port, DigitizerRecord* out) {
+int16_t DigitizerStreamRecordRead(int16_t model, int port, DigitizerRecord* out) {
   g_state.portGone = false;
   char text[kLineBufferBytes + 1];
   for (;;) {
     int16_t length = 0;
-    const int16_t got = LineNext(port, text, &length, false);
+    const int16_t got = LineNext(model, port, text, &length, false);
     if (got != kReadAccepted) {
       out->status = -1;
       return got;

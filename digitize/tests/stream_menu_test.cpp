@@ -67,7 +67,7 @@ class StreamInput : public digitizetest::DigitizerTest {
     Tablet().push_back(Stream('0', 0.5, 0.5));  // the origin corner
     Tablet().push_back(Stream('U', 5, 25));     // released
     answers_ = {""};
-    DigitizerStreamInput(0, kReferenceOne, geometry::PointValueMake(0, 0));
+    DigitizerStreamInput(model_, 0, kReferenceOne, geometry::PointValueMake(0, 0));
   }
 };
 
@@ -130,7 +130,7 @@ TEST_F(StreamInput, CornerWhileReadingReferencesAsksToEnd) {
   Tablet().push_back(Stream('1', 10, 20));  // button 1 goes to the question
   Tablet().push_back(Stream('U', 10, 20));
   answers_ = {""};
-  DigitizerStreamInput(0, kReferenceOne, geometry::PointValueMake(0, 0));
+  DigitizerStreamInput(model_, 0, kReferenceOne, geometry::PointValueMake(0, 0));
   EXPECT_EQ(questions_.size(), 1u);
   EXPECT_TRUE(StoredElements().empty());
 }
@@ -173,7 +173,7 @@ TEST_F(MenuSheet, SetUpTakesTwoCornersFromTheTablet) {
   MailboxLink(1);
   Tablet().push_back(tabletsim::RecordAt(1, 1, 20, 2));
   Tablet().push_back(tabletsim::RecordAt(1, 1, 40, 6));
-  EXPECT_EQ(DigitizerMenuSheetSetup(0), 0);
+  EXPECT_EQ(DigitizerMenuSheetSetup(model_, 0), 0);
   DigitizerMenuSheetRect stored;
   DigitizerMenuSheet(stored, kSheetLoad, nullptr);
   EXPECT_FLOAT_EQ(stored.xmax, 40);
@@ -181,7 +181,7 @@ TEST_F(MenuSheet, SetUpTakesTwoCornersFromTheTablet) {
   EXPECT_NE(boxes_[0].find("set up"), std::string::npos);
   // A button 2 breaks it off.
   Tablet().push_back(tabletsim::RecordAt(1, 2, 20, 2));
-  EXPECT_EQ(DigitizerMenuSheetSetup(0), 1);
+  EXPECT_EQ(DigitizerMenuSheetSetup(model_, 0), 1);
 }
 
 }  // namespace
