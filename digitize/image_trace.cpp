@@ -117,11 +117,11 @@ void Enter() {
   run.penKind = store::DrawAttrsCurrent().penKind;
   int16_t origin[2] = {0, kPanelTop};
   display::PanelOrigin(display::kOriginSet, origin);
-  TraceButtonsReset();
-  TraceCaptionFontMake();
+  TraceButtonsReset(run.screen);
+  TraceCaptionFontMake(run.screen);
   TracePictures() = TracePictureList{};
   TracePictures().slots.resize(kTracePictureMax);
-  TraceScreenCurrent().first = 0;
+  run.screen.first = 0;
   TraceSettingsDefaults();
   TraceFigureReset(run);
   display::ViewSizesShow(display::kSizesShowOnly, 0, kTraceSizeFirst, kTraceSizeFirst);
@@ -167,7 +167,7 @@ void Leave() {
   if (services.menuBar != nullptr) services.menuBar(kMenuBarAttach);
   input.SizeBarSet(kSizeBarShow);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  TraceScreenFree();
+  TraceScreenFree(run.screen);
   TracePictures() = TracePictureList{};
   display::TraceSizesPickableSet(false);
   store::WaitPumpEnable(true);
@@ -176,8 +176,8 @@ void Leave() {
 // A click answered by the loop's input step.
 void PointHandle(TraceRunState& run, store::ValueHandle answer) {
   const display::InputState& in = display::InputStateCurrent();
-  if (!store::ValueIsEmpty(answer) && TraceInOverview(in.mouseX, in.mouseY)) {
-    TraceOverviewCentre(in.mouseX, in.mouseY);
+  if (!store::ValueIsEmpty(answer) && TraceInOverview(run.screen, in.mouseX, in.mouseY)) {
+    TraceOverviewCentre(run.screen, in.mouseX, in.mouseY);
     return;
   }
   TracePointAdd(run, answer);
@@ -185,7 +185,7 @@ void PointHandle(TraceRunState& run, store::ValueHandle answer) {
 
 void Pass() {
   TraceRunState& run = TraceRun();
-  TraceScreen& screen = TraceScreenCurrent();
+  TraceScreen& screen = run.screen;
   store::OperationInput& input = store::Input();
   run.previousAction = run.action;
   run.action = kActionNone;
@@ -208,9 +208,9 @@ void Pass() {
   switch (action) {
     case kActionFinish:
     case kActionDiscard: run.endFlag = true; return;
-    case kActionWhole: TraceWholePicture(); return;
-    case kActionZoom: TraceZoomBox(); return;
-    case kTraceButtonAdd: TracePicturesAcquire(); return;
+    case kActionWhole: TraceWholePicture(screen); return;
+    case kActionZoom: TraceZoomBox(run); return;
+    case kTraceButtonAdd: TracePicturesAcquire(run); return;
     case kTraceActionBackspace: TracePointDrop(run); return;
     default: break;
   }
@@ -219,11 +219,11 @@ void Pass() {
     return;
   }
   if (action == screen.previousPage || action == screen.nextPage) {
-    TracePageTurn(action);
+    TracePageTurn(screen, action);
     return;
   }
   if (action >= kTraceButtonFirstPicture && action < screen.previousPage) {
-    TracePictureSelect(action);
+    TracePictureSelect(run, action);
     return;
   }
   TraceToolRun(action);
@@ -264,13 +264,13 @@ int16_t ImageTraceRun(int16_t item) {
   run.chosenSize = size;
   run.source = item;
   Enter();
-  TraceScreenLayout();
-  TraceViewsOpen();
-  TracePicturesAcquire();
+  TraceScreenLayout(run.screen);
+  TraceViewsOpen(run.screen);
+  TracePicturesAcquire(run);
   if (TracePictures().count > 0) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    TraceColumnRedraw();
-    TraceStripRedraw();
+    TraceColumnRedraw(run.screen);
+    TraceStripRedraw(run.screen);
     run.endFlag = false;
     TraceModeKeySync(run);
     while (!run.endFlag) Pass();
@@ -303,9 +303,9 @@ int16_t ImageTraceMenuTool() {
 
 int16_t ImageTraceViewEraseCheck(int16_t window) {
   if (!On()) return -1;
-  const TraceScreen& screen = TraceScreenCurrent();
-  if (window != screen.pictureWindow && window != screen.overviewWindow) return 1;
   TraceRunState& run = TraceRun();
+  const TraceScreen& screen = run.screen;
+  if (window != screen.pictureWindow && window != screen.overviewWindow) return 1;
   if (run.eraseCountdown > 0) {
     --run.eraseCountdown;
     return 1;
@@ -316,11 +316,12 @@ int16_t ImageTraceViewEraseCheck(int16_t window) {
 
 int16_t ImageTraceViewPaint(int16_t window) {
   if (!On()) return -1;
-  const TraceScreen& screen = TraceScreenCurrent();
+  TraceRunState& run = TraceRun();
+  TraceScreen& screen = run.screen;
   if (window == screen.pictureWindow) {
-    ElasticLineErase(TraceRun().elastic);
-    TraceColumnRedraw();
-    TraceStripRedraw();
+    ElasticLineErase(run.elastic);
+    TraceColumnRedraw(screen);
+    TraceStripRedraw(screen);
   }
   const TracePictureList& list = TracePictures();
   const int16_t size =
@@ -340,7 +341,7 @@ int16_t ImageTraceViewPaint(int16_t window) {
       }
     }
   }
-  TracePicturePaint(window);
+  TracePicturePaint(screen, window);
   store::ScreenPenWidthSet(window == screen.pictureWindow ? TraceSettingsCurrent().lineWidth
                                                           : int16_t{1});
   return 0;
@@ -348,11 +349,12 @@ int16_t ImageTraceViewPaint(int16_t window) {
 
 int16_t ImageTraceViewFinish(int16_t window) {
   if (!On()) return -1;
-  const TraceScreen& screen = TraceScreenCurrent();
+  const TraceRunState& run = TraceRun();
+  const TraceScreen& screen = run.screen;
   store::ScreenPenWidthSet(1);
   if (window == screen.pictureWindow) {
     // The overview follows the picture window: its frame shows the visible part.
-    if (!TraceRun().scrolling || TraceSettingsCurrent().holdScroll == 0) {
+    if (!run.scrolling || TraceSettingsCurrent().holdScroll == 0) {
       display::ViewRedraw(display::kRedrawAsIs, screen.overviewWindow, nullptr, 0.0f);
     } else {
       ImageTraceViewPaint(screen.overviewWindow);
@@ -361,7 +363,7 @@ int16_t ImageTraceViewFinish(int16_t window) {
     display::ViewSelect(screen.pictureWindow);
     return 0;
   }
-  if (window == screen.overviewWindow) TraceOverviewFrame();
+  if (window == screen.overviewWindow) TraceOverviewFrame(screen);
   store::ScreenPenWidthSet(TraceSettingsCurrent().lineWidth);
   return 0;
 }
@@ -374,18 +376,18 @@ int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
   const int16_t before = run.action;
   int16_t hit = 0;
   if (run.action <= 0) {
-    hit = TraceButtonAt(x, y);
+    hit = TraceButtonAt(run.screen, x, y);
     if (hit != 0) run.action = hit;
   }
   if (run.inputState == kTraceInputZoomBox) {
     run.action = 0;
     // The click is a corner of the box: the elastic box starts at the first.
-    if (TraceInPicture(point[0], point[1]) && !run.zoomBoxStarted) {
-      display::ViewSelect(TraceScreenCurrent().pictureWindow);
+    if (TraceInPicture(run.screen, point[0], point[1]) && !run.zoomBoxStarted) {
+      display::ViewSelect(run.screen.pictureWindow);
       geometry::PointF p;
       int16_t at[2] = {point[0], point[1]};
       display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
-      ElasticLineBegin(run.elastic, TraceScreenCurrent().pictureWindow, kElasticBox, p);
+      ElasticLineBegin(run.elastic, run.screen.pictureWindow, kElasticBox, p);
       run.zoomBoxStarted = true;
     }
     return 0;
@@ -395,12 +397,12 @@ int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
   if (nested) {
     // Inside a tool only the whole-picture and zoom buttons run, at once.
     if (hit == kActionWhole || hit == kActionZoom) {
-      TraceButtonDraw(hit, kTracePressed);
+      TraceButtonDraw(run.screen, hit, kTracePressed);
       run.action = 0;
       if (hit == kActionWhole) {
-        TraceWholePicture();
+        TraceWholePicture(run.screen);
       } else {
-        TraceZoomBox();
+        TraceZoomBox(run);
       }
       return 0;
     }
@@ -409,11 +411,12 @@ int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
     return 0;
   }
   if (hit != 0) {
-    TraceButtonDraw(hit, kTracePressed);
-    TraceColumnRedraw();
+    TraceButtonDraw(run.screen, hit, kTracePressed);
+    TraceColumnRedraw(run.screen);
     return 0;
   }
-  if (before <= 19 && TraceSettingsCurrent().holdScroll != 0) TraceHeldScroll(point[0], point[1]);
+  if (before <= 19 && TraceSettingsCurrent().holdScroll != 0)
+    TraceHeldScroll(run, point[0], point[1]);
   return 0;
 }
 
@@ -425,8 +428,8 @@ void ImageTraceOnMouseMove(const int16_t point[2]) {
   TraceRunState& run = TraceRun();
   if (run.action > 0) return;
   if (run.inputState == kTraceInputZoomBox && run.zoomBoxStarted &&
-      TraceInPicture(point[0], point[1])) {
-    display::ViewSelect(TraceScreenCurrent().pictureWindow);
+      TraceInPicture(run.screen, point[0], point[1])) {
+    display::ViewSelect(run.screen.pictureWindow);
     geometry::PointF p;
     int16_t at[2] = {point[0], point[1]};
     display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
@@ -443,7 +446,7 @@ void ImageTraceOnRightButton(const int16_t point[2]) {
   if (!On()) return;
   TraceRunState& run = TraceRun();
   run.inputState = kTraceInputRightButton;
-  const TraceButton& b = TraceScreenCurrent().buttons[9];
+  const TraceButton& b = run.screen.buttons[9];
   const int16_t x = point[0], y = static_cast<int16_t>(point[1] - kPanelTop);
   if (x >= b.rect[0] && x <= b.rect[2] && y >= b.rect[1] && y <= b.rect[3])
     run.action = kTraceActionAssign;

@@ -45,7 +45,7 @@ int16_t PictureSize() {
   return static_cast<int16_t>(kTraceSizeFirst + std::max(0, current));
 }
 
-int16_t PictureWindow() { return TraceScreenCurrent().pictureWindow; }
+int16_t PictureWindow() { return TraceRun().screen.pictureWindow; }
 
 void ElasticRestart(TraceRunState& run) {
   const TraceFigure& figure = run.figure;
@@ -320,7 +320,7 @@ void TraceFigurePrompt(TraceRunState& run) {
 
 void TraceElasticFollow(TraceRunState& run, int16_t x, int16_t y) {
   const TraceFigure& figure = run.figure;
-  if (figure.count <= 0 || !TraceInPicture(x, y)) return;
+  if (figure.count <= 0 || !TraceInPicture(run.screen, x, y)) return;
   display::ViewSelect(PictureWindow());
   PointF p;
   int16_t at[2] = {x, y};
@@ -406,8 +406,8 @@ bool TracePointInput(TraceRunState& run, const char* prompt, PointF* p) {
     run.inputState = state;
     if (ended || OnePointOf(answer, p) != 1) return false;
     const display::InputState& in = display::InputStateCurrent();
-    if (TraceInOverview(in.mouseX, in.mouseY)) {
-      TraceOverviewCentre(in.mouseX, in.mouseY);
+    if (TraceInOverview(run.screen, in.mouseX, in.mouseY)) {
+      TraceOverviewCentre(run.screen, in.mouseX, in.mouseY);
       continue;
     }
     return true;
@@ -438,7 +438,7 @@ int16_t TraceTwoPointInput(TraceRunState& run, int16_t state, const char* prompt
 
 void TraceNestedClick(TraceRunState& run, int16_t x, int16_t y) {
   TraceFigure& figure = run.figure;
-  if (!TraceInPicture(x, y) || figure.count > figure.savedCount) return;
+  if (!TraceInPicture(run.screen, x, y) || figure.count > figure.savedCount) return;
   if (figure.count >= kFigurePointsMax) return;
   display::ViewSelect(PictureWindow());
   PointF p;

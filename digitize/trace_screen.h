@@ -84,6 +84,19 @@ struct TracePieceCounters {
   int32_t grainLines[kTracePictureMax] = {};
 };
 
+struct TraceScreen {
+  display::ViewRect picture;
+  display::ViewRect overview;
+  int16_t pictureWindow = 1;
+  int16_t overviewWindow = 2;
+  TraceButton buttons[kTraceButtonCount + 1];  // 1..48
+  int16_t pageSize = 1;
+  int16_t previousPage = 21;
+  int16_t nextPage = 22;
+  int first = 0;  // the strip's first picture slot
+  platform::ui::Hgdi captionFont = 0;
+};
+
 struct TraceRunState {
   int16_t source = 0;
   int16_t action = 0;
@@ -107,21 +120,10 @@ struct TraceRunState {
   int16_t penKind = 1;
   // The figure, box or line that follows the cursor over the picture.
   ElasticLineState elastic;
+  // The screen's rectangles, buttons and picture strip.
+  TraceScreen screen;
   TraceFigure figure;
   TracePieceCounters counters;
-};
-
-struct TraceScreen {
-  display::ViewRect picture;
-  display::ViewRect overview;
-  int16_t pictureWindow = 1;
-  int16_t overviewWindow = 2;
-  TraceButton buttons[kTraceButtonCount + 1];  // 1..48
-  int16_t pageSize = 1;
-  int16_t previousPage = 21;
-  int16_t nextPage = 22;
-  int first = 0;  // the strip's first picture slot
-  platform::ui::Hgdi captionFont = 0;
 };
 
 // The current picture and its off-screen copy.
@@ -142,37 +144,36 @@ struct TraceCurrentPicture {
 };
 
 TraceRunState& TraceRun();
-TraceScreen& TraceScreenCurrent();
 TraceCurrentPicture& TracePictureCurrent();
 
 // ---- the screen (trace_screen.cpp) ----
-void TraceButtonsReset();
-void TraceCaptionFontMake();
-void TraceScreenFree();
-void TraceScreenLayout();
-void TraceViewsOpen();
-int16_t TraceButtonDraw(int16_t number, int16_t state);
-void TraceColumnRedraw();
-void TraceStripBuild();
-void TraceStripRedraw();
+void TraceButtonsReset(TraceScreen& screen);
+void TraceCaptionFontMake(TraceScreen& screen);
+void TraceScreenFree(TraceScreen& screen);
+void TraceScreenLayout(TraceScreen& screen);
+void TraceViewsOpen(TraceScreen& screen);
+int16_t TraceButtonDraw(TraceScreen& screen, int16_t number, int16_t state);
+void TraceColumnRedraw(TraceScreen& screen);
+void TraceStripBuild(TraceScreen& screen);
+void TraceStripRedraw(TraceScreen& screen);
 // The button under a position relative to the panel origin (0 none).
-int16_t TraceButtonAt(int16_t x, int16_t y);
-void TracePageTurn(int16_t action);
-void TracePictureSelect(int16_t action);
-bool TraceInPicture(int16_t x, int16_t y);
-bool TraceInOverview(int16_t x, int16_t y);
+int16_t TraceButtonAt(const TraceScreen& screen, int16_t x, int16_t y);
+void TracePageTurn(TraceScreen& screen, int16_t action);
+void TracePictureSelect(TraceRunState& run, int16_t action);
+bool TraceInPicture(const TraceScreen& screen, int16_t x, int16_t y);
+bool TraceInOverview(const TraceScreen& screen, int16_t x, int16_t y);
 
 // ---- the picture display (trace_display.cpp) ----
-int16_t TracePictureLoad(int n);
+int16_t TracePictureLoad(const TraceScreen& screen, int n);
 void TracePictureFree();
-void TracePicturePaint(int16_t window);
-void TraceOverviewFrame();
-void TraceWholePicture();
-void TraceZoomBox();
-void TraceOverviewCentre(int16_t x, int16_t y);
-int16_t TraceScrollStep(int16_t x, int16_t y);
-void TraceHeldScroll(int16_t x, int16_t y);
-void TracePicturesAcquire();
+void TracePicturePaint(const TraceScreen& screen, int16_t window);
+void TraceOverviewFrame(const TraceScreen& screen);
+void TraceWholePicture(TraceScreen& screen);
+void TraceZoomBox(TraceRunState& run);
+void TraceOverviewCentre(const TraceScreen& screen, int16_t x, int16_t y);
+int16_t TraceScrollStep(const TraceScreen& screen, int16_t x, int16_t y);
+void TraceHeldScroll(TraceRunState& run, int16_t x, int16_t y);
+void TracePicturesAcquire(TraceRunState& run);
 
 // The memory drawing surface: a bitmap of the main window's drawing area
 // that the picture's paint draws into while an outline layer is painted over

@@ -72,8 +72,8 @@ ControlSpec C(int id, ControlKind kind, int x, int y, int w, int h, const char* 
 // The ending of dialogs 164, 160, 162 and 161.
 void SettingsDialogEnd(int16_t button) {
   TraceRun().eraseCountdown = 1;
-  TraceButtonDraw(button, kTraceReleased);
-  TraceColumnRedraw();
+  TraceButtonDraw(TraceRun().screen, button, kTraceReleased);
+  TraceColumnRedraw(TraceRun().screen);
 }
 
 // Fills the swatch's picture with the colour.
@@ -401,7 +401,7 @@ void TracePictureDialogRun() {
     TraceRunState& run = TraceRun();
     const int16_t source = run.source;
     run.source = kTraceFromFiles;
-    TracePicturesAcquire();
+    TracePicturesAcquire(run);
     run.source = source;
   }
   SettingsDialogEnd(kButtonPicture);
@@ -454,8 +454,8 @@ void AreaOutlineStart() {
                     TracePointInput(run, second.c_str(), &outside);
   store::Input().InputModeSet(run.savedInputMode);
   if (!both) {
-    TraceButtonDraw(kButtonArea, kTraceReleased);
-    TraceColumnRedraw();
+    TraceButtonDraw(run.screen, kButtonArea, kTraceReleased);
+    TraceColumnRedraw(run.screen);
     return;
   }
   AutoAreaTrace(inside, outside);
@@ -533,7 +533,7 @@ void TraceAreaDialogRun() {
       PartPlaceRun();
     }
   }
-  TraceButtonDraw(kButtonArea, kTraceReleased);
+  TraceButtonDraw(run.screen, kButtonArea, kTraceReleased);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 }
 

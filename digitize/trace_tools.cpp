@@ -88,7 +88,7 @@ int16_t PictureSize() {
 }
 
 void PictureRedraw() {
-  display::ViewRedraw(display::kRedrawAsIs, TraceScreenCurrent().pictureWindow, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, TraceRun().screen.pictureWindow, nullptr, 0.0f);
 }
 
 void ToolEnd(int16_t button) {
@@ -96,7 +96,7 @@ void ToolEnd(int16_t button) {
   run.action = 0;
   run.inputState = kTraceInputFree;
   run.figure.count = 0;
-  if (button > 0) TraceButtonDraw(button, kTraceReleased);
+  if (button > 0) TraceButtonDraw(run.screen, button, kTraceReleased);
   PictureRedraw();
 }
 
@@ -162,8 +162,8 @@ store::ValueHandle LineStore(PointF a, PointF b, int16_t colour) {
       store::DrawAttrsCurrent().size, colour, TraceRun().penKind, 1, 0, 0};
   int16_t number = 0;
   if (detail::LinesStore(points, 2, attrs, &number) != 1) return store::ValueEmpty();
-  return geometry::ElementRefValueMake(1, TraceScreenCurrent().pictureWindow, number,
-                                       (a.x + b.x) / 2, (a.y + b.y) / 2);
+  return geometry::ElementRefValueMake(1, TraceRun().screen.pictureWindow, number, (a.x + b.x) / 2,
+                                       (a.y + b.y) / 2);
 }
 
 // Up to `room` notch lines from point pairs asked with the prompt: the
@@ -224,7 +224,7 @@ void NestedCommandRun(int16_t action) {
   run.inputState = kTraceInputFree;
   s.lineWidth = width;
   run.toolSlot = 0;
-  TraceButtonDraw(action == kToolDelete ? kToolDelete : kToolSelect, kTraceReleased);
+  TraceButtonDraw(run.screen, action == kToolDelete ? kToolDelete : kToolSelect, kTraceReleased);
   PictureRedraw();
 }
 
@@ -248,7 +248,7 @@ void TraceToolRun(int16_t action) {
     case kToolDrawHatch:
     case kToolCircle: NestedCommandRun(action); return;
     default:
-      if (action >= 1 && action <= 18) TraceButtonDraw(action, kTraceReleased);
+      if (action >= 1 && action <= 18) TraceButtonDraw(TraceRun().screen, action, kTraceReleased);
       return;
   }
 }
@@ -349,8 +349,8 @@ void TraceNotchTool() {
 }
 
 void TracePieceAssign() {
-  TraceButtonDraw(kToolGrainLine, kTracePressed);
-  TraceColumnRedraw();
+  TraceButtonDraw(TraceRun().screen, kToolGrainLine, kTracePressed);
+  TraceColumnRedraw(TraceRun().screen);
   store::OperationInput& input = store::Input();
   input.InputModeSet(kInputModeUsual);
   store::PromptTextShow(nullptr);
@@ -372,7 +372,7 @@ void TracePieceAssign() {
       }
     }
   }
-  TraceButtonDraw(kToolGrainLine, kTraceReleased);
+  TraceButtonDraw(TraceRun().screen, kToolGrainLine, kTraceReleased);
   PictureRedraw();
 }
 
@@ -458,7 +458,7 @@ void TraceWorkLoad() {
           store::ElementUpdate(store::kUpdateColour, 1, 0, &n, -99, nullptr, nullptr);
         }
       }
-      TraceWholePicture();
+      TraceWholePicture(TraceRun().screen);
     }
   }
   ToolEnd(0);

@@ -74,8 +74,8 @@ class TraceToolsTest : public tracetest::TraceTest {
     s.notchQuickCreate = FakeNotch;
     ImageTraceShellServicesSet(s);
     notchCalls = notchFirst = notchSecond = 0;
-    TraceScreenCurrent().picture = display::ViewRect{10, 45, 630, 706};
-    TraceScreenCurrent().overview = display::ViewRect{640, 10, 790, 140};
+    TraceRun().screen.picture = display::ViewRect{10, 45, 630, 706};
+    TraceRun().screen.overview = display::ViewRect{640, 10, 790, 140};
     display::InputStateCurrent().mouseX = 300;
     display::InputStateCurrent().mouseY = 300;
     input_.point = [this](const char* prompt, int16_t) {
