@@ -62,6 +62,8 @@ struct PointRun : detail::InputRun {
   // its trim pair).
   int16_t newKind = kInputNone;
   PointF points[kPolylineMost + 1] = {};
+  // The menu sheet's boxes, loaded as the run starts.
+  DigitizerMenuSheetRect sheet;
 };
 
 void PlotTick() {
@@ -72,7 +74,7 @@ void PlotTick() {
 // the one notice.
 int16_t RecordNext(PointRun& r, DigitizerRecord& rec) {
   for (;;) {
-    const int16_t got = DigitizerRecordRead(r.port, &rec);
+    const int16_t got = DigitizerRecordRead(r.model, r.port, &rec);
     if (got != kReadAccepted || rec.hasPoint) return got;
     detail::NoPointModelTell(r.noPointTold);
   }
@@ -242,7 +244,7 @@ Step Loop(PointRun& r) {
       return Step::kLeave;
     }
     if (got == kReadBroken) return Step::kEndQuestion;
-    const int16_t box = DigitizerMenuSheet(kSheetBox, &rec.point);
+    const int16_t box = DigitizerMenuSheet(r.sheet, kSheetBox, &rec.point);
     if (box != 0) {
       const Step next = MenuBox(r, box);
       if (next != Step::kLoop) return next;
@@ -327,11 +329,11 @@ int16_t DigitizedPointsDraw(const PointF* points, int16_t n, int16_t colour) {
   return 0;
 }
 
-int16_t DigitizerPointInput(int port, int16_t mode, store::ValueHandle value) {
+int16_t DigitizerPointInput(int16_t model, int port, int16_t mode, store::ValueHandle value) {
   PointRun r;
   if (g_services.varPanel != nullptr) g_services.varPanel(11);
-  detail::InputBegin(r, port, mode, value);
-  DigitizerMenuSheet(kSheetLoad, nullptr);
+  detail::InputBegin(r, model, port, mode, value);
+  DigitizerMenuSheet(r.sheet, kSheetLoad, nullptr);
   detail::InputStepsRun([&r](Step step) {
     switch (step) {
       case Step::kReferences: return References(r);
@@ -383,9 +385,9 @@ constexpr int16_t kSizePanelWithModel = -3;
 // The model of command types 1 and 3: chosen with the size on the size
 // panel, which writes it back to the tablet's settings. False when the user
 // left without a choice.
-bool ModelChoose() {
+bool ModelChoose(int16_t* model) {
   if (store::Input().SizeChoose(kSizePanelWithModel) < 1) return false;
-  DigitizerModel() = DigitizerModelLoad();
+  *model = DigitizerModelLoad();
   return true;
 }
 
@@ -404,10 +406,11 @@ int16_t DigitizerRun(int16_t type, store::ValueHandle* values) {
     DigitizerReference probe;
     if (!detail::TargetsTake(mode, value, probe)) return 1;
   }
+  int16_t model = 1;
   if (type == kDigitizeOne || type == kStreamOne) {
-    if (!ModelChoose()) return 1;
+    if (!ModelChoose(&model)) return 1;
   } else {
-    DigitizerModelLoad();
+    model = DigitizerModelLoad();
   }
   const files::PortSettingsRecord& settings = files::PortSettings();
   const bool ownPort = DigitizerLink() == kLinkPort;
@@ -418,7 +421,8 @@ int16_t DigitizerRun(int16_t type, store::ValueHandle* values) {
                                   : (settings.digitizerPort >= 1 && settings.digitizerPort <= 9
                                          ? settings.digitizerPort
                                          : int16_t{1});
-    const int16_t status = DigitizerPortOpen(number, settings.digitizerSwitch == 2 ? 2 : 1, &port);
+    const int16_t status =
+        DigitizerPortOpen(model, number, settings.digitizerSwitch == 2 ? 2 : 1, &port);
     if (status == kPortNoAnswer) {
       DigitizerBox("dgmain2", 0, 2, true);
       return 2;
@@ -430,11 +434,11 @@ int16_t DigitizerRun(int16_t type, store::ValueHandle* values) {
   }
   int16_t result = 0;
   if (type == kMenuSheetSetup) {
-    result = DigitizerMenuSheetSetup(port);
+    result = DigitizerMenuSheetSetup(model, port);
   } else if (stream) {
-    result = DigitizerStreamInput(port, mode, value);
+    result = DigitizerStreamInput(model, port, mode, value);
   } else {
-    result = DigitizerPointInput(port, mode, value);
+    result = DigitizerPointInput(model, port, mode, value);
   }
   if (ownPort) DigitizerPortClose(port);
   return result;
@@ -444,7 +448,6 @@ void DigitizerReset() {
   g_snap.count = 0;
   DigitizerRecordsReset();
   DigitizerLineReaderReset();
-  DigitizerModel() = 1;
 }
 
 }  // namespace digitize

@@ -72,8 +72,9 @@ int DigitizerSnapCount();
 // the segments between them. 0.
 int16_t DigitizedPointsDraw(const geometry::PointF* points, int16_t n, int16_t colour);
 
-// The point input on an open port (or the mailbox). 0.
-int16_t DigitizerPointInput(int port, int16_t mode, store::ValueHandle value);
+// The point input on an open port (or the mailbox) of a tablet of the
+// model. 0.
+int16_t DigitizerPointInput(int16_t model, int port, int16_t mode, store::ValueHandle value);
 
 // The command: 1 when refused or after starting the outside program, the
 // port status 1 or 2 when the tablet port cannot be used, else the input's

@@ -20,16 +20,9 @@ namespace {
 // Points of the elastic curve closer than this (squared) are dropped.
 constexpr double kDropSquared = 0.01;
 
-ElasticLineState elastic;
-
 }  // namespace
 
-ElasticLineState& ElasticLine() { return elastic; }
-
-void ElasticLineReset() { elastic = ElasticLineState{}; }
-
-int16_t ElasticLineDraw() {
-  const ElasticLineState& el = ElasticLine();
+int16_t ElasticLineDraw(const ElasticLineState& el) {
   display::ViewTable& views = display::ViewTableCurrent();
   const int16_t savedWindow = display::ViewWindowOfCurrentSlot();
   const int16_t savedSlot = views.currentSlot;
@@ -87,23 +80,25 @@ int16_t ElasticLineDraw() {
   return 1;
 }
 
-int16_t ElasticLineStyleSet(int16_t colour, int16_t penWidth, int16_t curveLevel) {
+int16_t ElasticLineStyleSet(ElasticLineState& elastic, int16_t colour, int16_t penWidth,
+                            int16_t curveLevel) {
   elastic.colour = colour;
   elastic.penWidth = penWidth;
   elastic.smoothLevel = curveLevel;
   return 1;
 }
 
-int16_t ElasticLineBegin(int16_t view, ElasticShape shape, PointF point) {
+int16_t ElasticLineBegin(ElasticLineState& elastic, int16_t view, ElasticShape shape,
+                         PointF point) {
   elastic.view = view;
   elastic.shape = shape;
   elastic.fixedCount = 0;
-  ElasticLinePointPush(point);
+  ElasticLinePointPush(elastic, point);
   elastic.onScreen = false;
   return 1;
 }
 
-int16_t ElasticLinePointPush(PointF point) {
+int16_t ElasticLinePointPush(ElasticLineState& elastic, PointF point) {
   if (elastic.fixedCount >= kElasticFixedMax) return 1;
   elastic.points[elastic.fixedCount] = point;
   ++elastic.fixedCount;
@@ -111,35 +106,35 @@ int16_t ElasticLinePointPush(PointF point) {
   return 1;
 }
 
-int16_t ElasticLinePointPop() {
+int16_t ElasticLinePointPop(ElasticLineState& elastic) {
   if (elastic.fixedCount > 0) --elastic.fixedCount;
   return 1;
 }
 
-int16_t ElasticLineMove(PointF point) {
+int16_t ElasticLineMove(ElasticLineState& elastic, PointF point) {
   if (elastic.fixedCount == 0) return 1;
-  if (elastic.onScreen) ElasticLineDraw();
+  if (elastic.onScreen) ElasticLineDraw(elastic);
   elastic.points[elastic.fixedCount] = point;
-  ElasticLineDraw();
+  ElasticLineDraw(elastic);
   elastic.onScreen = true;
   return 1;
 }
 
-int16_t ElasticLineErase() {
+int16_t ElasticLineErase(ElasticLineState& elastic) {
   if (elastic.onScreen) {
-    ElasticLineDraw();
+    ElasticLineDraw(elastic);
     elastic.onScreen = false;
   }
   return 1;
 }
 
-int16_t ElasticLineEnd() {
-  ElasticLineErase();
+int16_t ElasticLineEnd(ElasticLineState& elastic) {
+  ElasticLineErase(elastic);
   elastic.fixedCount = 0;
   return 1;
 }
 
-int16_t ElasticLineColourDrop(int16_t view) {
+int16_t ElasticLineColourDrop(ElasticLineState& elastic, int16_t view) {
   if (view == 0 || view == elastic.view) elastic.onScreen = false;
   return 1;
 }

@@ -1,6 +1,7 @@
 // The elastic line: the segment, box or curve that follows the cursor while
 // a shape is being entered. Its fixed points are pushed one by one; the free
-// end follows the mouse. It is drawn by inverting the screen's pixels, so a
+// end follows the mouse. Its state belongs to the run that draws it (the
+// image trace keeps it in its run record) and is handed to every operation. It is drawn by inverting the screen's pixels, so a
 // second drawing removes it; a redraw of its view has already removed it,
 // which ElasticLineColourDrop tells it.
 #pragma once
@@ -33,22 +34,22 @@ struct ElasticLineState {
   bool onScreen = false;  // the figure is drawn and must be erased before it moves
 };
 
-ElasticLineState& ElasticLine();
-void ElasticLineReset();
-
 // Draws the elastic line in its view with line style 99, then restores the
 // drawing settings. 1.
-int16_t ElasticLineDraw();
+int16_t ElasticLineDraw(const ElasticLineState& el);
 
 // The operations; each returns 1.
-int16_t ElasticLineStyleSet(int16_t colour, int16_t penWidth, int16_t curveLevel);
-int16_t ElasticLineBegin(int16_t view, ElasticShape shape, geometry::PointF point);
-int16_t ElasticLinePointPush(geometry::PointF point);  // ignored once 15 points are fixed
-int16_t ElasticLinePointPop();
-int16_t ElasticLineMove(geometry::PointF point);
-int16_t ElasticLineErase();
-int16_t ElasticLineEnd();
+int16_t ElasticLineStyleSet(ElasticLineState& el, int16_t colour, int16_t penWidth,
+                            int16_t curveLevel);
+int16_t ElasticLineBegin(ElasticLineState& el, int16_t view, ElasticShape shape,
+                         geometry::PointF point);
+// Ignored once 15 points are fixed.
+int16_t ElasticLinePointPush(ElasticLineState& el, geometry::PointF point);
+int16_t ElasticLinePointPop(ElasticLineState& el);
+int16_t ElasticLineMove(ElasticLineState& el, geometry::PointF point);
+int16_t ElasticLineErase(ElasticLineState& el);
+int16_t ElasticLineEnd(ElasticLineState& el);
 // A view was redrawn (0: all of them): the figure there is already gone.
-int16_t ElasticLineColourDrop(int16_t view);
+int16_t ElasticLineColourDrop(ElasticLineState& el, int16_t view);
 
 }  // namespace digitize

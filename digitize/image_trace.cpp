@@ -89,6 +89,9 @@ constexpr int16_t kToolActions[8] = {0, 7, 8, 14, 15, 16, 17, 18};
 
 bool On() { return modeFlag == kTraceModeOn; }
 
+// A view was redrawn: the elastic figure there is gone with it.
+int16_t ElasticRedrawn(int16_t view) { return ElasticLineColourDrop(TraceRun().elastic, view); }
+
 // A point of the answer of a one-point step: a point value or a list of one.
 bool OnePoint(store::ValueHandle v, geometry::PointF* p) {
   if (v.kind == store::kValueList) {
@@ -114,18 +117,18 @@ void Enter() {
   run.penKind = store::DrawAttrsCurrent().penKind;
   int16_t origin[2] = {0, kPanelTop};
   display::PanelOrigin(display::kOriginSet, origin);
-  TraceButtonsReset();
-  TraceCaptionFontMake();
+  TraceButtonsReset(run.screen);
+  TraceCaptionFontMake(run.screen);
   TracePictures() = TracePictureList{};
   TracePictures().slots.resize(kTracePictureMax);
-  TraceScreenCurrent().first = 0;
+  run.screen.first = 0;
   TraceSettingsDefaults();
-  TraceFigureReset();
+  TraceFigureReset(run);
   display::ViewSizesShow(display::kSizesShowOnly, 0, kTraceSizeFirst, kTraceSizeFirst);
   display::TraceSizesPickableSet(true);
   store::Environment().cursorMode = kCursorStyleTrace;
   TraceSettingsIo(kTraceSettingsLoad);
-  ElasticLineStyleSet(0, TraceSettingsCurrent().lineWidth, 0);
+  ElasticLineStyleSet(run.elastic, 0, TraceSettingsCurrent().lineWidth, 0);
   run.toolSlot = 0;
   TraceMemorySurfaceMake();
   run.action = run.previousAction = 0;
@@ -150,7 +153,7 @@ void Leave() {
   store::WaitPumpEnable(false);
   TraceMemorySurfaceFree();
   TracePictureFree();
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   TraceSettingsIo(kTraceSettingsSave);
   modeFlag = 0;
   store::ScreenPenWidthSet(run.lineWidth);
@@ -164,25 +167,25 @@ void Leave() {
   if (services.menuBar != nullptr) services.menuBar(kMenuBarAttach);
   input.SizeBarSet(kSizeBarShow);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  TraceScreenFree();
+  TraceScreenFree(run.screen);
   TracePictures() = TracePictureList{};
   display::TraceSizesPickableSet(false);
   store::WaitPumpEnable(true);
 }
 
 // A click answered by the loop's input step.
-void PointHandle(store::ValueHandle answer) {
+void PointHandle(TraceRunState& run, store::ValueHandle answer) {
   const display::InputState& in = display::InputStateCurrent();
-  if (!store::ValueIsEmpty(answer) && TraceInOverview(in.mouseX, in.mouseY)) {
-    TraceOverviewCentre(in.mouseX, in.mouseY);
+  if (!store::ValueIsEmpty(answer) && TraceInOverview(run.screen, in.mouseX, in.mouseY)) {
+    TraceOverviewCentre(run.screen, in.mouseX, in.mouseY);
     return;
   }
-  TracePointAdd(answer);
+  TracePointAdd(run, answer);
 }
 
 void Pass() {
   TraceRunState& run = TraceRun();
-  TraceScreen& screen = TraceScreenCurrent();
+  TraceScreen& screen = run.screen;
   store::OperationInput& input = store::Input();
   run.previousAction = run.action;
   run.action = kActionNone;
@@ -205,22 +208,22 @@ void Pass() {
   switch (action) {
     case kActionFinish:
     case kActionDiscard: run.endFlag = true; return;
-    case kActionWhole: TraceWholePicture(); return;
-    case kActionZoom: TraceZoomBox(); return;
-    case kTraceButtonAdd: TracePicturesAcquire(); return;
-    case kTraceActionBackspace: TracePointDrop(); return;
+    case kActionWhole: TraceWholePicture(screen); return;
+    case kActionZoom: TraceZoomBox(run); return;
+    case kTraceButtonAdd: TracePicturesAcquire(run); return;
+    case kTraceActionBackspace: TracePointDrop(run); return;
     default: break;
   }
   if (action == kActionNone) {
-    PointHandle(answer);
+    PointHandle(run, answer);
     return;
   }
   if (action == screen.previousPage || action == screen.nextPage) {
-    TracePageTurn(action);
+    TracePageTurn(screen, action);
     return;
   }
   if (action >= kTraceButtonFirstPicture && action < screen.previousPage) {
-    TracePictureSelect(action);
+    TracePictureSelect(run, action);
     return;
   }
   TraceToolRun(action);
@@ -239,7 +242,7 @@ void ImageTraceHandlersRegister(bool on) {
     hooks.eraseCheck = ImageTraceViewEraseCheck;
     hooks.paint = ImageTraceViewPaint;
     hooks.finish = ImageTraceViewFinish;
-    hooks.redrawn = ElasticLineColourDrop;
+    hooks.redrawn = ElasticRedrawn;
   }
   display::bridge::ImageTraceViewHooksSet(hooks);
 }
@@ -261,21 +264,21 @@ int16_t ImageTraceRun(int16_t item) {
   run.chosenSize = size;
   run.source = item;
   Enter();
-  TraceScreenLayout();
-  TraceViewsOpen();
-  TracePicturesAcquire();
+  TraceScreenLayout(run.screen);
+  TraceViewsOpen(run.screen);
+  TracePicturesAcquire(run);
   if (TracePictures().count > 0) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    TraceColumnRedraw();
-    TraceStripRedraw();
+    TraceColumnRedraw(run.screen);
+    TraceStripRedraw(run.screen);
     run.endFlag = false;
-    TraceModeKeySync();
+    TraceModeKeySync(run);
     while (!run.endFlag) Pass();
     if (run.action == kActionFinish) {
-      TracePiecesLayout();
+      TracePiecesLayout(run);
       store::UndoControl(store::kUndoReset, 0);
     } else if (run.action == kActionDiscard) {
-      TracePiecesDiscard();
+      TracePiecesDiscard(run);
     }
   }
   Leave();
@@ -300,9 +303,9 @@ int16_t ImageTraceMenuTool() {
 
 int16_t ImageTraceViewEraseCheck(int16_t window) {
   if (!On()) return -1;
-  const TraceScreen& screen = TraceScreenCurrent();
-  if (window != screen.pictureWindow && window != screen.overviewWindow) return 1;
   TraceRunState& run = TraceRun();
+  const TraceScreen& screen = run.screen;
+  if (window != screen.pictureWindow && window != screen.overviewWindow) return 1;
   if (run.eraseCountdown > 0) {
     --run.eraseCountdown;
     return 1;
@@ -313,11 +316,12 @@ int16_t ImageTraceViewEraseCheck(int16_t window) {
 
 int16_t ImageTraceViewPaint(int16_t window) {
   if (!On()) return -1;
-  const TraceScreen& screen = TraceScreenCurrent();
+  TraceRunState& run = TraceRun();
+  TraceScreen& screen = run.screen;
   if (window == screen.pictureWindow) {
-    ElasticLineErase();
-    TraceColumnRedraw();
-    TraceStripRedraw();
+    ElasticLineErase(run.elastic);
+    TraceColumnRedraw(screen);
+    TraceStripRedraw(screen);
   }
   const TracePictureList& list = TracePictures();
   const int16_t size =
@@ -337,7 +341,7 @@ int16_t ImageTraceViewPaint(int16_t window) {
       }
     }
   }
-  TracePicturePaint(window);
+  TracePicturePaint(screen, window);
   store::ScreenPenWidthSet(window == screen.pictureWindow ? TraceSettingsCurrent().lineWidth
                                                           : int16_t{1});
   return 0;
@@ -345,11 +349,12 @@ int16_t ImageTraceViewPaint(int16_t window) {
 
 int16_t ImageTraceViewFinish(int16_t window) {
   if (!On()) return -1;
-  const TraceScreen& screen = TraceScreenCurrent();
+  const TraceRunState& run = TraceRun();
+  const TraceScreen& screen = run.screen;
   store::ScreenPenWidthSet(1);
   if (window == screen.pictureWindow) {
     // The overview follows the picture window: its frame shows the visible part.
-    if (!TraceRun().scrolling || TraceSettingsCurrent().holdScroll == 0) {
+    if (!run.scrolling || TraceSettingsCurrent().holdScroll == 0) {
       display::ViewRedraw(display::kRedrawAsIs, screen.overviewWindow, nullptr, 0.0f);
     } else {
       ImageTraceViewPaint(screen.overviewWindow);
@@ -358,7 +363,7 @@ int16_t ImageTraceViewFinish(int16_t window) {
     display::ViewSelect(screen.pictureWindow);
     return 0;
   }
-  if (window == screen.overviewWindow) TraceOverviewFrame();
+  if (window == screen.overviewWindow) TraceOverviewFrame(screen);
   store::ScreenPenWidthSet(TraceSettingsCurrent().lineWidth);
   return 0;
 }
@@ -371,18 +376,18 @@ int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
   const int16_t before = run.action;
   int16_t hit = 0;
   if (run.action <= 0) {
-    hit = TraceButtonAt(x, y);
+    hit = TraceButtonAt(run.screen, x, y);
     if (hit != 0) run.action = hit;
   }
   if (run.inputState == kTraceInputZoomBox) {
     run.action = 0;
     // The click is a corner of the box: the elastic box starts at the first.
-    if (TraceInPicture(point[0], point[1]) && !run.zoomBoxStarted) {
-      display::ViewSelect(TraceScreenCurrent().pictureWindow);
+    if (TraceInPicture(run.screen, point[0], point[1]) && !run.zoomBoxStarted) {
+      display::ViewSelect(run.screen.pictureWindow);
       geometry::PointF p;
       int16_t at[2] = {point[0], point[1]};
       display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
-      ElasticLineBegin(TraceScreenCurrent().pictureWindow, kElasticBox, p);
+      ElasticLineBegin(run.elastic, run.screen.pictureWindow, kElasticBox, p);
       run.zoomBoxStarted = true;
     }
     return 0;
@@ -392,25 +397,26 @@ int16_t ImageTraceOnLeftButton(const int16_t point[2]) {
   if (nested) {
     // Inside a tool only the whole-picture and zoom buttons run, at once.
     if (hit == kActionWhole || hit == kActionZoom) {
-      TraceButtonDraw(hit, kTracePressed);
+      TraceButtonDraw(run.screen, hit, kTracePressed);
       run.action = 0;
       if (hit == kActionWhole) {
-        TraceWholePicture();
+        TraceWholePicture(run.screen);
       } else {
-        TraceZoomBox();
+        TraceZoomBox(run);
       }
       return 0;
     }
     run.action = before;
-    if (run.inputState != kTraceInputNotchPick) TraceNestedClick(point[0], point[1]);
+    if (run.inputState != kTraceInputNotchPick) TraceNestedClick(run, point[0], point[1]);
     return 0;
   }
   if (hit != 0) {
-    TraceButtonDraw(hit, kTracePressed);
-    TraceColumnRedraw();
+    TraceButtonDraw(run.screen, hit, kTracePressed);
+    TraceColumnRedraw(run.screen);
     return 0;
   }
-  if (before <= 19 && TraceSettingsCurrent().holdScroll != 0) TraceHeldScroll(point[0], point[1]);
+  if (before <= 19 && TraceSettingsCurrent().holdScroll != 0)
+    TraceHeldScroll(run, point[0], point[1]);
   return 0;
 }
 
@@ -422,25 +428,25 @@ void ImageTraceOnMouseMove(const int16_t point[2]) {
   TraceRunState& run = TraceRun();
   if (run.action > 0) return;
   if (run.inputState == kTraceInputZoomBox && run.zoomBoxStarted &&
-      TraceInPicture(point[0], point[1])) {
-    display::ViewSelect(TraceScreenCurrent().pictureWindow);
+      TraceInPicture(run.screen, point[0], point[1])) {
+    display::ViewSelect(run.screen.pictureWindow);
     geometry::PointF p;
     int16_t at[2] = {point[0], point[1]};
     display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
-    ElasticLineMove(p);
+    ElasticLineMove(run.elastic, p);
     return;
   }
-  TraceElasticFollow(point[0], point[1]);
+  TraceElasticFollow(run, point[0], point[1]);
   if (run.inputState == kTraceInputGrainLine || run.inputState == kTraceInputNotch) return;
-  TraceModeKeySync();
-  if (run.promptShown == 0) TraceFigurePrompt();
+  TraceModeKeySync(run);
+  if (run.promptShown == 0) TraceFigurePrompt(run);
 }
 
 void ImageTraceOnRightButton(const int16_t point[2]) {
   if (!On()) return;
   TraceRunState& run = TraceRun();
   run.inputState = kTraceInputRightButton;
-  const TraceButton& b = TraceScreenCurrent().buttons[9];
+  const TraceButton& b = run.screen.buttons[9];
   const int16_t x = point[0], y = static_cast<int16_t>(point[1] - kPanelTop);
   if (x >= b.rect[0] && x <= b.rect[2] && y >= b.rect[1] && y <= b.rect[3])
     run.action = kTraceActionAssign;
@@ -448,8 +454,9 @@ void ImageTraceOnRightButton(const int16_t point[2]) {
 
 void ImageTraceOnChar(int16_t character) {
   if (!On()) return;
-  if (character == kCharBackspace) TraceRun().action = kTraceActionBackspace;
-  if (character == kCharSpace) EdgeFollowToggle();
+  TraceRunState& run = TraceRun();
+  if (character == kCharBackspace) run.action = kTraceActionBackspace;
+  if (character == kCharSpace) EdgeFollowToggle(run);
 }
 
 int16_t ImageTraceIsPicking() {

@@ -24,8 +24,9 @@ namespace digitize::detail {
 
 using geometry::PointF;
 
-void InputBegin(InputRun& r, int port, int16_t mode, store::ValueHandle value) {
+void InputBegin(InputRun& r, int16_t model, int port, int16_t mode, store::ValueHandle value) {
   r.port = port;
+  r.model = model;
   r.smoothBefore = geometry::CurveSmoothLevelGet();
   geometry::CurveSmoothLevelSet(3);
   r.colour = store::DrawAttrsCurrent().colour;

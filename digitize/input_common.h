@@ -18,6 +18,7 @@ enum class Step { kReferences, kLoop, kEndQuestion, kLeave };
 // What both inputs keep while they run.
 struct InputRun {
   int port = 0;
+  int16_t model = 1;  // the tablet's, as the run loaded it
   DigitizerReference ref;
   int16_t view = 1;
   int16_t colour = 7;
@@ -29,10 +30,10 @@ struct InputRun {
   int16_t smoothBefore = 0;
 };
 
-// An input begun on the port: the curve smoothing at level 3, the current
-// colour and attributes kept, the view and the targets (mode 1 or 2) of the
-// value taken.
-void InputBegin(InputRun& r, int port, int16_t mode, store::ValueHandle value);
+// An input begun on the port of a tablet of the model: the curve smoothing
+// at level 3, the current colour and attributes kept, the view and the
+// targets (mode 1 or 2) of the value taken.
+void InputBegin(InputRun& r, int16_t model, int port, int16_t mode, store::ValueHandle value);
 // Runs the steps from the references until one leaves, the screen saver
 // held, the line notes shown and an earlier Esc forgotten meanwhile; next
 // carries out one step and says the next.

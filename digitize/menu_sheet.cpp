@@ -14,16 +14,11 @@ namespace digitize {
 
 namespace {
 
-DigitizerMenuSheetRect g_rect;
-
 void SheetPath(char* path) { store::SettingsPathBuild("$$digmenu", ".par", path); }
 
 }  // namespace
 
-DigitizerMenuSheetRect& DigitizerMenuSheetRectCurrent() { return g_rect; }
-
-int16_t DigitizerMenuSheet(int16_t op, const geometry::PointF* points) {
-  DigitizerMenuSheetRect& r = g_rect;
+int16_t DigitizerMenuSheet(DigitizerMenuSheetRect& r, int16_t op, const geometry::PointF* points) {
   if (op == kSheetLoad) {
     char path[store::kPathMax];
     SheetPath(path);
@@ -64,13 +59,14 @@ int16_t DigitizerMenuSheet(int16_t op, const geometry::PointF* points) {
   return 0;
 }
 
-int16_t DigitizerMenuSheetSetup(int port) {
-  DigitizerMenuSheet(kSheetLoad, nullptr);
+int16_t DigitizerMenuSheetSetup(int16_t model, int port) {
+  DigitizerMenuSheetRect rect;
+  DigitizerMenuSheet(rect, kSheetLoad, nullptr);
   DigitizerPrompt(DigitizerLine("qdigmenu1", 0), 3);
   geometry::PointF corners[2];
   for (int k = 0; k < 2; ++k) {
     DigitizerRecord rec;
-    const int16_t got = DigitizerRecordRead(port, &rec);
+    const int16_t got = DigitizerRecordRead(model, port, &rec);
     if (got != kReadAccepted || rec.button >= 2) {
       DigitizerPrompt("", 3);
       if (got == kReadFailed) detail::ReadFailureTell();
@@ -80,7 +76,7 @@ int16_t DigitizerMenuSheetSetup(int port) {
     if (k == 0) DigitizerPromptAppend(" [ 1 ] ", 2);
   }
   DigitizerPrompt("", 3);
-  DigitizerMenuSheet(kSheetStore, corners);
+  DigitizerMenuSheet(rect, kSheetStore, corners);
   DigitizerBox("qdigmenu2", 0, 1, false);
   return 0;
 }

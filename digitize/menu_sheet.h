@@ -11,10 +11,10 @@
 
 namespace digitize {
 
+// The rectangle as a digitizing run loaded it.
 struct DigitizerMenuSheetRect {
   float xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 };
-DigitizerMenuSheetRect& DigitizerMenuSheetRectCurrent();
 
 enum MenuSheetOp : int16_t {
   kSheetLoad = 0,   // read the file (the default when it cannot be read)
@@ -22,10 +22,12 @@ enum MenuSheetOp : int16_t {
   kSheetStore = 2,  // the rectangle of two points: 0, or 1 when too small
 };
 // points: one point for kSheetBox, two for kSheetStore; unused for loading.
-int16_t DigitizerMenuSheet(int16_t op, const geometry::PointF* points);
+// Loading and storing set the rectangle, the box op reads it.
+int16_t DigitizerMenuSheet(DigitizerMenuSheetRect& rect, int16_t op,
+                           const geometry::PointF* points);
 
-// Command type 6: the user digitizes two corners of the sheet. 0 after a
-// set-up, 1 when it was broken off.
-int16_t DigitizerMenuSheetSetup(int port);
+// Command type 6: the user digitizes two corners of the sheet on a tablet
+// of the model. 0 after a set-up, 1 when it was broken off.
+int16_t DigitizerMenuSheetSetup(int16_t model, int port);
 
 }  // namespace digitize

@@ -43,14 +43,14 @@ struct StreamRun : detail::InputRun {
 bool Read(StreamRun& r, DigitizerRecord& rec) {
   const DigitizerServices& s = DigitizerServicesGet();
   if (s.plotTick != nullptr) s.plotTick();
-  const int16_t got = DigitizerStreamRecordRead(r.port, &rec);
+  const int16_t got = DigitizerStreamRecordRead(r.model, r.port, &rec);
   if (got == kReadFailed) r.failed = true;
   if (got == kReadBroken) r.escaped = true;
   return got == kReadAccepted;
 }
 
 bool Wait(StreamRun& r, int16_t button) {
-  const int16_t got = DigitizerButtonWait(r.port, button);
+  const int16_t got = DigitizerButtonWait(r.model, r.port, button);
   if (got == -kReadFailed) r.failed = true;
   if (got == -kReadBroken) r.escaped = true;
   return got == 1;
@@ -184,10 +184,10 @@ Step Loop(StreamRun& r) {
 
 }  // namespace
 
-int16_t DigitizerButtonWait(int port, int16_t button) {
+int16_t DigitizerButtonWait(int16_t model, int port, int16_t button) {
   for (;;) {
     DigitizerRecord rec;
-    const int16_t got = DigitizerStreamRecordRead(port, &rec);
+    const int16_t got = DigitizerStreamRecordRead(model, port, &rec);
     if (got != kReadAccepted) return static_cast<int16_t>(-got);
     if (rec.button != button) return 1;
   }
@@ -241,9 +241,9 @@ int16_t DigitizedCurveReduce(const PointF* s, int n, PointF* out, int16_t* count
   return 0;
 }
 
-int16_t DigitizerStreamInput(int port, int16_t mode, store::ValueHandle value) {
+int16_t DigitizerStreamInput(int16_t model, int port, int16_t mode, store::ValueHandle value) {
   StreamRun r;
-  detail::InputBegin(r, port, mode, value);
+  detail::InputBegin(r, model, port, mode, value);
   DigitizerSnapList(kSnapEmpty, nullptr);
   DigitizerSnapList(kSnapPoint, &r.ref.a);
   if (mode == kReferenceTwo) DigitizerSnapList(kSnapPoint, &r.ref.b);

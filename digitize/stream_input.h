@@ -10,8 +10,8 @@
 
 namespace digitize {
 
-// The stream input. 0.
-int16_t DigitizerStreamInput(int port, int16_t mode, store::ValueHandle value);
+// The stream input from a tablet of the model. 0.
+int16_t DigitizerStreamInput(int16_t model, int port, int16_t mode, store::ValueHandle value);
 
 // The samples s[0..n-1] (n >= 2) of a curve reduced to 3 to 15 through
 // points: a tolerance of 0.05 x UnitScale, raised by 0.02 x UnitScale until
@@ -22,6 +22,6 @@ int16_t DigitizedCurveReduce(const geometry::PointF* s, int n, geometry::PointF*
 // Reads stream records until one has a button other than the given one. 1;
 // kReadFailed or kReadBroken when the reading ended first (a negative
 // number, so that the caller can tell).
-int16_t DigitizerButtonWait(int port, int16_t button);
+int16_t DigitizerButtonWait(int16_t model, int port, int16_t button);
 
 }  // namespace digitize

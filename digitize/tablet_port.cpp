@@ -54,7 +54,6 @@ Reader g_reader;
 LineNoteTeller g_note = nullptr;
 int g_stallMs = kLineStallMs;
 DigitizerWait g_wait = nullptr;
-int16_t g_model = 1;
 
 // Lets the window work for ms milliseconds; true when Esc came meanwhile
 // (typed as the character 27, which the window procedure leaves in the
@@ -86,15 +85,12 @@ int DigitizerModelBaud(int16_t model) {
   return DigitizerModelLine(model, &c) ? kBauds[c.baud] : 0;
 }
 
-int16_t& DigitizerModel() { return g_model; }
-
 int16_t DigitizerModelLoad() {
   char path[store::kPathMax];
   store::SettingsPathBuild("$$digtyp", ".par", path);
   int16_t model = 0;
   if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, nullptr, 0, 0, &model, 1) != 0)
     model = 1;
-  g_model = model;
   return model;
 }
 
@@ -106,7 +102,7 @@ int16_t DigitizerModelSave(int16_t model) {
              : 1;
 }
 
-int16_t DigitizerPortOpen(int16_t port, int16_t modemCheck, int* handle) {
+int16_t DigitizerPortOpen(int16_t model, int16_t port, int16_t modemCheck, int* handle) {
   *handle = 0;
   if (port < 1 || port > 9) return kPortUnusable;
   char name[5] = {'C', 'O', 'M', '1', 0};
@@ -116,7 +112,7 @@ int16_t DigitizerPortOpen(int16_t port, int16_t modemCheck, int* handle) {
   DigitizerLineReaderReset();
   DigitizerLineCodes codes;
   int16_t status = 1;
-  if (DigitizerModelLine(g_model, &codes)) DigitizerPortConfigure(h, codes, &status);
+  if (DigitizerModelLine(model, &codes)) DigitizerPortConfigure(h, codes, &status);
   if (status != 0) {
     DigitizerBox("qdigi4", 0, 2, true);
     DigitizerPortClose(h);
@@ -163,7 +159,7 @@ void DigitizerEscapeForget() {
   if (s.keyClass == 0 && s.keyCode == kEscapeChar) s.keyCode = 0;
 }
 
-int16_t DigitizerLineRead(int handle, char* text, int16_t* length, int16_t* status) {
+int16_t DigitizerLineRead(int16_t model, int handle, char* text, int16_t* length, int16_t* status) {
   *length = 0;
   *status = kLineFailed;
   text[0] = 0;
@@ -196,7 +192,7 @@ int16_t DigitizerLineRead(int handle, char* text, int16_t* length, int16_t* stat
     }
     const char c = g_reader.byte;
     g_reader.full = false;
-    const bool ends = c == '\r' || (c == '\n' && g_model == 12);
+    const bool ends = c == '\r' || (c == '\n' && model == 12);
     if (c == '\n' && !ends) continue;
     if (!ends) {
       // A line longer than the record buffer is dropped whole.

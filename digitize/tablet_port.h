@@ -24,9 +24,9 @@ bool DigitizerModelLine(int16_t model, DigitizerLineCodes* codes);
 // The baud rate of a model (0 for an unknown one).
 int DigitizerModelBaud(int16_t model);
 
-// The model in use (read by DigitizerRun; the record formats follow it).
-int16_t& DigitizerModel();
-// "$$digtyp.par": the model, 1 when the file cannot be read.
+// "$$digtyp.par": the model in use, 1 when the file cannot be read. A
+// digitizing run loads it as it starts and hands it to the port and the
+// record reader, whose formats follow it.
 int16_t DigitizerModelLoad();
 // Writes the model to "$$digtyp.par": 0, or 1.
 int16_t DigitizerModelSave(int16_t model);
@@ -37,10 +37,10 @@ inline constexpr int16_t kPortUnusable = 1;
 inline constexpr int16_t kPortNoAnswer = 2;
 
 // Opens COM<port> (1..9, through the device map of the platform) with the
-// settings of DigitizerModel(): kPortReady with the handle, kPortUnusable
+// settings of the model: kPortReady with the handle, kPortUnusable
 // when it cannot be opened or set up ("qdigi4" shown for the set-up),
 // kPortNoAnswer when the modem lines are off and modemCheck is not 2.
-int16_t DigitizerPortOpen(int16_t port, int16_t modemCheck, int* handle);
+int16_t DigitizerPortOpen(int16_t model, int16_t port, int16_t modemCheck, int* handle);
 // 0 or 1 as status.
 int16_t DigitizerPortConfigure(int handle, const DigitizerLineCodes& codes, int16_t* status);
 // 0 when closed, 1 otherwise.
@@ -62,7 +62,7 @@ void DigitizerLineStallSet(int ms);
 // One line of tablet output without its line end: a carriage return ends
 // it, a line feed is skipped (model 12: it ends the line too). While it waits
 // the window is kept alive in short slices; Esc breaks the wait.
-int16_t DigitizerLineRead(int handle, char* text, int16_t* length, int16_t* status);
+int16_t DigitizerLineRead(int16_t model, int handle, char* text, int16_t* length, int16_t* status);
 // Empties the line reader (done when the port is opened).
 void DigitizerLineReaderReset();
 

@@ -33,10 +33,6 @@ DigitizerRecordMailbox g_ownMailbox;
 // The shared file's mapping while the mailbox is shared, else null.
 DigitizerRecordMailbox* g_sharedMailbox = nullptr;
 
-DigitizerRecordMailbox& Box() {
-  return g_sharedMailbox != nullptr ? *g_sharedMailbox : g_ownMailbox;
-}
-
 // Positions from..to (1-based) of the record.
 std::string Span(const char* r, int from, int to) {
   return std::string(r + from - 1, to - from + 1);
@@ -63,10 +59,12 @@ int16_t DigitizerLink() {
   return files::PortSettings().digitizerMode == kLinkMailbox ? kLinkMailbox : kLinkPort;
 }
 
-DigitizerRecordMailbox& DigitizerMailbox() { return Box(); }
+DigitizerRecordMailbox& DigitizerMailbox() {
+  return g_sharedMailbox != nullptr ? *g_sharedMailbox : g_ownMailbox;
+}
 
 void DigitizerMailboxPut(const char* text, int16_t length) {
-  DigitizerRecordMailbox& box = Box();
+  DigitizerRecordMailbox& box = DigitizerMailbox();
   const int16_t n = length < 0 ? 0 : length > kMailboxTextBytes ? kMailboxTextBytes : length;
   std::memset(box.text, 0, sizeof box.text);
   std::memcpy(box.text, text, static_cast<size_t>(n));
@@ -78,7 +76,7 @@ void DigitizerMailboxPut(const char* text, int16_t length) {
 }
 
 bool DigitizerMailboxShare(bool on) {
-  const intptr_t window = Box().window;
+  const intptr_t window = DigitizerMailbox().window;
   if (g_sharedMailbox != nullptr) {
     platform::SharedFileUnmap(g_sharedMailbox, sizeof(DigitizerRecordMailbox));
     g_sharedMailbox = nullptr;
@@ -307,10 +305,10 @@ namespace {
 // The next line of the link: kReadAccepted with the text, kReadFailed when
 // the port is gone, kReadBroken on Esc. fresh: the mailbox gives only a new
 // record (else the one it holds, as it stands, after a slice).
-int16_t LineNext(int port, char* text, int16_t* length, bool fresh) {
+int16_t LineNext(int16_t model, int port, char* text, int16_t* length, bool fresh) {
   if (DigitizerLink() == kLinkPort) {
     int16_t status = kLineFailed;
-    DigitizerLineRead(port, text, length, &status);
+    DigitizerLineRead(model, port, text, length, &status);
     if (status == kLineRead) return kReadAccepted;
     g_state.portGone = status == kLineFailed;
     return status == kLineBroken ? kReadBroken : kReadFailed;
@@ -318,7 +316,7 @@ int16_t LineNext(int port, char* text, int16_t* length, bool fresh) {
   for (;;) {
     // Another program may write the mailbox while it is read: its fields
     // are read once each, the sequence first.
-    const volatile DigitizerRecordMailbox& m = Box();
+    const volatile DigitizerRecordMailbox& m = DigitizerMailbox();
     int16_t sequence = 0, n = 0;
     const auto look = [&] {
       sequence = m.sequence;
@@ -346,17 +344,16 @@ int16_t LineNext(int port, char* text, int16_t* length, bool fresh) {
 
 }  // namespace
 
-int16_t DigitizerRecordRead(int port, DigitizerRecord* out) {
+int16_t DigitizerRecordRead(int16_t model, int port, DigitizerRecord* out) {
   g_state.portGone = false;
   char text[kLineBufferBytes + 1];
   for (;;) {
     int16_t length = 0;
-    const int16_t got = LineNext(port, text, &length, true);
+    const int16_t got = LineNext(model, port, text, &length, true);
     if (got != kReadAccepted) {
       out->status = -1;
       return got;
     }
-    const int16_t model = DigitizerModel();
     const RecordVerdict v =
         DigitizerRecordDecode(model, text, length, store::UnitScale(), &g_state.remembered14, out);
     if (v == kRecordSkipped) continue;
@@ -369,12 +366,12 @@ int16_t DigitizerRecordRead(int port, DigitizerRecord* out) {
   }
 }
 
-int16_t DigitizerStreamRecordRead(int port, DigitizerRecord* out) {
+int16_t DigitizerStreamRecordRead(int16_t model, int port, DigitizerRecord* out) {
   g_state.portGone = false;
   char text[kLineBufferBytes + 1];
   for (;;) {
     int16_t length = 0;
-    const int16_t got = LineNext(port, text, &length, false);
+    const int16_t got = LineNext(model, port, text, &length, false);
     if (got != kReadAccepted) {
       out->status = -1;
       return got;
@@ -389,7 +386,7 @@ void DigitizerRememberedButtonClear() { g_state.remembered14 = 0; }
 
 void DigitizerRecordsReset() {
   g_state = RecordState{};
-  Box() = DigitizerRecordMailbox{};
+  DigitizerMailbox() = DigitizerRecordMailbox{};
 }
 
 }  // namespace digitize

@@ -80,11 +80,11 @@ inline constexpr int16_t kReadBroken = 2;  // the user pressed Esc while waiting
 // Why the last read failed: the port (true) or a record (false).
 bool DigitizerReadPortGone();
 
-// The next record of DigitizerModel() that fits it, from the port handle or
-// the mailbox; one beep per accepted record (two for model 2).
-int16_t DigitizerRecordRead(int port, DigitizerRecord* out);
-// The next 14-character stream record.
-int16_t DigitizerStreamRecordRead(int port, DigitizerRecord* out);
+// The next record of the model that fits it, from the port handle or the
+// mailbox; one beep per accepted record (two for model 2).
+int16_t DigitizerRecordRead(int16_t model, int port, DigitizerRecord* out);
+// The next 14-character stream record (the model ends the port's lines).
+int16_t DigitizerStreamRecordRead(int16_t model, int port, DigitizerRecord* out);
 
 // Clears the remembered model-14 button (each start of the reference input).
 void DigitizerRememberedButtonClear();

@@ -731,11 +731,11 @@ void OutlineElementsWalk(AreaRun& run,
 }
 
 int16_t AutoOutlineElementsMake(AreaRun& run) {
-  TraceFigure& figure = TraceFigureCurrent();
+  TraceFigure& figure = TraceRun().figure;
   OutlineElementsWalk(run, [&](int, const PointF* points, int m) {
     std::copy(points, points + m, figure.points);
     figure.count = int16_t(m);
-    TraceFigureStore(figure.points, m);
+    TraceFigureStore(TraceRun(), figure.points, m);
   });
   figure.count = 0;
   return 1;

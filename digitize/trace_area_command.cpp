@@ -95,7 +95,7 @@ uint32_t CopyPixel(const void* context, int x, int y) {
 
 // ---- the view ----
 
-int16_t PictureWindow() { return TraceScreenCurrent().pictureWindow; }
+int16_t PictureWindow() { return TraceRun().screen.pictureWindow; }
 
 PointF PointerWorld(int16_t x, int16_t y) {
   display::ViewSelect(PictureWindow());
@@ -141,19 +141,19 @@ bool IsEndKey(int key) {
 // ---- the outside-click check and the wheel ----
 
 void OutsideClick() {
-  const TraceScreen& screen = TraceScreenCurrent();
-  if (TraceInPicture(event.x, event.y)) return;
+  TraceScreen& screen = TraceRun().screen;
+  if (TraceInPicture(screen, event.x, event.y)) return;
   event.code = kEditNone;
-  const int16_t button = TraceButtonAt(event.x, int16_t(event.y - kPanelTop));
+  const int16_t button = TraceButtonAt(screen, event.x, int16_t(event.y - kPanelTop));
   if (button == 3) {
     TraceColourDialogRun();
   } else if (button == 4) {
     TraceLineSizeDialogRun();
   } else if (button == 5) {
-    TraceWholePicture();
+    TraceWholePicture(screen);
   } else if (button == 6) {
-    TraceZoomBox();
-  } else if (TraceInOverview(event.x, event.y)) {
+    TraceZoomBox(TraceRun());
+  } else if (TraceInOverview(screen, event.x, event.y)) {
     display::ViewSelect(screen.overviewWindow);
     PointF p;
     int16_t at[2] = {event.x, event.y};
@@ -166,8 +166,8 @@ void OutsideClick() {
 }
 
 void WheelZoom() {
-  const TraceScreen& screen = TraceScreenCurrent();
-  if (!TraceInPicture(event.x, event.y)) return;
+  const TraceScreen& screen = TraceRun().screen;
+  if (!TraceInPicture(screen, event.x, event.y)) return;
   const PointF p = PointerWorld(event.x, event.y);
   if (event.wheel <= 0) {
     float centre[2] = {p.x, p.y}, factor = kWheelIn;
@@ -456,8 +456,8 @@ void AutoEditInputPoll() {
       const ui::Hdc dc = ui::PaintBegin(msg.hwnd, &area);
       ui::PaintEnd(msg.hwnd, dc);
       display::ViewWindowRedraw(0);
-      TraceColumnRedraw();
-      TraceStripRedraw();
+      TraceColumnRedraw(TraceRun().screen);
+      TraceStripRedraw(TraceRun().screen);
       AutoEditRedraw();
       return;
     }
@@ -477,16 +477,17 @@ void AutoEditInputPoll() {
 }
 
 void AutoEditRedraw() {
+  const TraceScreen& screen = TraceRun().screen;
   TraceSettings& s = TraceSettingsCurrent();
   const int16_t fast = s.speeding;
   s.speeding = 1;
   ++paintCounter;
-  TracePicturePaint(PictureWindow());
+  TracePicturePaint(screen, PictureWindow());
   --paintCounter;
   s.speeding = fast;
-  TracePicturePaint(TraceScreenCurrent().overviewWindow);
+  TracePicturePaint(screen, screen.overviewWindow);
   store::ScreenPenWidthSet(1);
-  TraceOverviewFrame();
+  TraceOverviewFrame(screen);
   store::ScreenPenWidthSet(s.lineWidth);
 }
 
@@ -769,11 +770,11 @@ void PartMake(const PartPlacement& placement) {
   const TraceSettings& s = TraceSettingsCurrent();
   const int16_t type = s.autoAreaChoice;
   if (type == kPartSlot) {
-    TraceFigure& figure = TraceFigureCurrent();
+    TraceFigure& figure = TraceRun().figure;
     PartOutlineWalk(o, [&](const PointF* points, int m) {
       std::copy(points, points + m, figure.points);
       figure.count = int16_t(m);
-      TraceFigureStore(figure.points, m);
+      TraceFigureStore(TraceRun(), figure.points, m);
     });
     figure.count = 0;
     return;
@@ -814,7 +815,7 @@ void PartMake(const PartPlacement& placement) {
     geometry::ElementListAttributeSet(9, 1, rest);
   }
   const int current = TracePictures().current;
-  if (current >= 0 && current < kTracePictureMax) ++TraceCounters().traced[current];
+  if (current >= 0 && current < kTracePictureMax) ++TraceRun().counters.traced[current];
   attrs.size = savedSize;
   attrs.colour = savedColour;
 }

@@ -212,7 +212,7 @@ bool SharedCopyLoad(const std::string& path, TraceFileType kind, int w, int h) {
 
 }  // namespace
 
-int16_t TracePictureLoad(int n) {
+int16_t TracePictureLoad(const TraceScreen& screen, int n) {
   const platform::ui::Hwnd window = store::ScreenWindow();
   ProgressDialogOpen(window, "JPEG Reading...", 0, 100);
   const std::string path = TracePicturePath(n);
@@ -266,13 +266,12 @@ int16_t TracePictureLoad(int n) {
   const int16_t size = static_cast<int16_t>(kTraceSizeFirst + n);
   store::DrawAttrsCurrent().size = size;
   display::ViewSizesShow(display::kSizesShowOnly, 0, size, size);
-  if (answer == 1) FitWhole(TraceScreenCurrent().pictureWindow);
+  if (answer == 1) FitWhole(screen.pictureWindow);
   ProgressDialogClose();
   return answer;
 }
 
-void TracePicturePaint(int16_t window) {
-  const TraceScreen& screen = TraceScreenCurrent();
+void TracePicturePaint(const TraceScreen& screen, int16_t window) {
   TraceCurrentPicture& c = TracePictureCurrent();
   if (window != screen.pictureWindow && window != screen.overviewWindow) return;
   const display::ViewRect r = window == screen.pictureWindow ? screen.picture : screen.overview;
@@ -328,8 +327,7 @@ void TracePicturePaint(int16_t window) {
   MarginsFill(r, dest, drawn);
 }
 
-void TraceOverviewFrame() {
-  const TraceScreen& screen = TraceScreenCurrent();
+void TraceOverviewFrame(const TraceScreen& screen) {
   float box[4] = {0, 0, 0, 0}, scale = 0;
   if (display::ViewBoxAccess(display::kBoxRead, screen.pictureWindow, box, &scale) != 0) return;
   display::ViewSelect(screen.overviewWindow);
@@ -344,13 +342,12 @@ void TraceOverviewFrame() {
   display::ViewSelect(screen.pictureWindow);
 }
 
-void TraceWholePicture() {
-  FitWhole(TraceScreenCurrent().pictureWindow);
-  TraceButtonDraw(5, kTraceReleased);
+void TraceWholePicture(TraceScreen& screen) {
+  FitWhole(screen.pictureWindow);
+  TraceButtonDraw(screen, 5, kTraceReleased);
 }
 
-void TraceZoomBox() {
-  TraceRunState& run = TraceRun();
+void TraceZoomBox(TraceRunState& run) {
   store::OperationInput& input = store::Input();
   input.InputModeSet(1);
   const int16_t saved = run.inputState;
@@ -358,11 +355,11 @@ void TraceZoomBox() {
   run.zoomBoxStarted = false;
   const store::ValueHandle answer =
       input.Point(messages::MessageTextGet(messages::kCategoryExchange, "dgtrc12"), 2);
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   run.zoomBoxStarted = false;
   run.inputState = saved;
   input.InputModeSet(run.savedInputMode);
-  TraceButtonDraw(6, kTraceReleased);
+  TraceButtonDraw(run.screen, 6, kTraceReleased);
   if (answer.kind != store::kValueList || answer.count < 2) return;
   geometry::PointF p1, p2;
   if (!geometry::ValuePointGet(store::ValueListItems(answer, 1, 1), p1) ||
@@ -370,11 +367,10 @@ void TraceZoomBox() {
     return;
   if (p1.x == p2.x || p1.y == p2.y) return;
   float box[4] = {p1.x, p1.y, p2.x, p2.y};
-  display::ViewRedraw(display::kRedrawToBox, TraceScreenCurrent().pictureWindow, box, 0.0f);
+  display::ViewRedraw(display::kRedrawToBox, run.screen.pictureWindow, box, 0.0f);
 }
 
-void TraceOverviewCentre(int16_t x, int16_t y) {
-  const TraceScreen& screen = TraceScreenCurrent();
+void TraceOverviewCentre(const TraceScreen& screen, int16_t x, int16_t y) {
   display::ViewSelect(screen.overviewWindow);
   geometry::PointF p;
   int16_t at[2] = {x, y};
@@ -384,8 +380,7 @@ void TraceOverviewCentre(int16_t x, int16_t y) {
   display::ViewRedraw(display::kRedrawAsIs, screen.pictureWindow, nullptr, 0.0f);
 }
 
-int16_t TraceScrollStep(int16_t x, int16_t y) {
-  const TraceScreen& screen = TraceScreenCurrent();
+int16_t TraceScrollStep(const TraceScreen& screen, int16_t x, int16_t y) {
   const TraceCurrentPicture& c = TracePictureCurrent();
   const display::ViewRect& r = screen.picture;
   const int step = std::clamp<int>(display::ScreenMetricsCurrent().clientWidth / 50, 10, 100);
@@ -415,18 +410,17 @@ int16_t TraceScrollStep(int16_t x, int16_t y) {
   return 1;
 }
 
-void TraceHeldScroll(int16_t x, int16_t y) {
-  TraceRunState& run = TraceRun();
-  const TraceScreen& screen = TraceScreenCurrent();
+void TraceHeldScroll(TraceRunState& run, int16_t x, int16_t y) {
+  const TraceScreen& screen = run.screen;
   if (run.scrolling) return;
   if (x >= screen.overview.left && y <= screen.overview.bottom) return;
-  if (TraceInPicture(x, y)) return;
+  if (TraceInPicture(run.screen, x, y)) return;
   run.scrolling = true;
   // Steps while the button is held: after each step one message is taken
   // off the queue without being handed on, and a button's release ends it;
   // so does the edge of the picture.
   int steps = 0;
-  while (steps < kScrollStepsMax && TraceScrollStep(x, y) == 1) {
+  while (steps < kScrollStepsMax && TraceScrollStep(run.screen, x, y) == 1) {
     ++steps;
     platform::ui::Msg msg;
     if (platform::ui::MessagePeek(&msg, true) &&
@@ -437,14 +431,13 @@ void TraceHeldScroll(int16_t x, int16_t y) {
   run.scrolling = false;
 }
 
-void TracePicturesAcquire() {
-  TraceRunState& run = TraceRun();
-  TraceScreen& screen = TraceScreenCurrent();
+void TracePicturesAcquire(TraceRunState& run) {
+  TraceScreen& screen = run.screen;
   TracePictureList& list = TracePictures();
   TraceSettings& s = TraceSettingsCurrent();
   if (list.count >= kTracePictureMax) return;
   if (list.slots.size() < size_t(kTracePictureMax)) list.slots.resize(kTracePictureMax);
-  TraceButtonDraw(kTraceButtonAdd, kTracePressed);
+  TraceButtonDraw(screen, kTraceButtonAdd, kTracePressed);
   run.promptShown = -1;
   const int before = list.count;
   if (run.source == kTraceFromPhotoDigitizer) {
@@ -468,13 +461,13 @@ void TracePicturesAcquire() {
   }
   files::WorkFolderReturn();
   run.eraseCountdown = 6;
-  TraceButtonDraw(kTraceButtonAdd, kTraceReleased);
+  TraceButtonDraw(screen, kTraceButtonAdd, kTraceReleased);
   if (list.count == before) return;
   if (run.source == kTraceFromFiles) s.fileType = TracePictureKind(list.slots[before].name);
-  if (TracePictureLoad(before) == 1) {
+  if (TracePictureLoad(screen, before) == 1) {
     screen.first = before - before % std::max<int>(1, screen.pageSize);
-    TraceStripBuild();
-    TraceStripRedraw();
+    TraceStripBuild(screen);
+    TraceStripRedraw(screen);
     display::ViewRedraw(display::kRedrawAsIs, screen.pictureWindow, nullptr, 0.0f);
   }
 }

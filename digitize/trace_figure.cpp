@@ -29,9 +29,6 @@ using geometry::PointF;
 
 namespace {
 
-TraceFigure figure;
-TracePieceCounters counters;
-
 constexpr int16_t kCtrlKey = 1;
 constexpr int kPromptWidth = 60;
 constexpr double kFarPixels = 2.0;
@@ -48,21 +45,24 @@ int16_t PictureSize() {
   return static_cast<int16_t>(kTraceSizeFirst + std::max(0, current));
 }
 
-int16_t PictureWindow() { return TraceScreenCurrent().pictureWindow; }
+int16_t PictureWindow() { return TraceRun().screen.pictureWindow; }
 
-void ElasticRestart() {
-  ElasticLineEnd();
+void ElasticRestart(TraceRunState& run) {
+  const TraceFigure& figure = run.figure;
+  ElasticLineEnd(run.elastic);
   if (figure.count <= 0) return;
-  ElasticLineBegin(PictureWindow(), figure.mode == kFigureLine ? kElasticSegment : kElasticCurve,
-                   figure.points[0]);
+  ElasticLineBegin(run.elastic, PictureWindow(),
+                   figure.mode == kFigureLine ? kElasticSegment : kElasticCurve, figure.points[0]);
 }
 
-void LineMake() {
-  if (figure.count == 2) TraceFigureStore(figure.points, 2);
+void LineMake(TraceRunState& run) {
+  const TraceFigure& figure = run.figure;
+  if (figure.count == 2) TraceFigureStore(run, figure.points, 2);
 }
 
-void CurveMake() {
-  if (figure.count >= 3) TraceFigureStore(figure.points, figure.count);
+void CurveMake(TraceRunState& run) {
+  const TraceFigure& figure = run.figure;
+  if (figure.count >= 3) TraceFigureStore(run, figure.points, figure.count);
 }
 
 // A single point of the answer: 1 it holds one, 0 one item of another
@@ -137,12 +137,9 @@ void BreaksChoose(const PixelPoint* px, std::vector<int>& breaks) {
 
 }  // namespace
 
-TraceFigure& TraceFigureCurrent() { return figure; }
-TracePieceCounters& TraceCounters() { return counters; }
-
-void TraceFigureReset() {
-  figure = TraceFigure{};
-  counters = TracePieceCounters{};
+void TraceFigureReset(TraceRunState& run) {
+  run.figure = TraceFigure{};
+  run.counters = TracePieceCounters{};
 }
 
 EdgePixels TracePicturePixels() {
@@ -156,7 +153,7 @@ TraceMapping TracePictureMapping() {
   return TraceMapping{c.copyW, c.copyH, c.worldW, c.worldH};
 }
 
-int TraceFigureStore(const PointF* points, int count) {
+int TraceFigureStore(TraceRunState& run, const PointF* points, int count) {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const int16_t savedSize = attrs.size, savedColour = attrs.colour;
   const TraceSettings& s = TraceSettingsCurrent();
@@ -167,7 +164,7 @@ int TraceFigureStore(const PointF* points, int count) {
   RgbSplit(s.makeColour, &rgb);
   display::PaletteCustomSet(rgb.red, rgb.green, rgb.blue);
   const int16_t stored[store::kAttrCount] = {
-      size, display::kCustomColour, TraceRun().penKind, kLineKindSolid, 0, 0};
+      size, display::kCustomColour, run.penKind, kLineKindSolid, 0, 0};
   display::ViewSelect(PictureWindow());
   int made = 0;
   if (count == 2) {
@@ -178,8 +175,8 @@ int TraceFigureStore(const PointF* points, int count) {
   attrs.size = savedSize;
   attrs.colour = savedColour;
   const int picture = TracePictures().current;
-  if (made > 0 && picture >= 0 && picture < kTracePictureMax) counters.traced[picture] += made;
-  figure.firstKept = 1;
+  if (made > 0 && picture >= 0 && picture < kTracePictureMax) run.counters.traced[picture] += made;
+  run.figure.firstKept = 1;
   return made;
 }
 
@@ -193,17 +190,18 @@ void TracePointOnLine(PointF* p) {
   if (q.x != before.x || q.y != before.y) *p = WorldOf(q);
 }
 
-void TracePointAdd(store::ValueHandle answer) {
+void TracePointAdd(TraceRunState& run, store::ValueHandle answer) {
+  TraceFigure& figure = run.figure;
   PointF p;
   const int one = OnePointOf(answer, &p);
   if (one < 0) {
-    TraceFigureEnd();
+    TraceFigureEnd(run);
     return;
   }
   if (one == 0) return;
-  TraceRun().action = kTraceActionBusy;
-  ElasticLineErase();
-  TraceModeKeySync();
+  run.action = kTraceActionBusy;
+  ElasticLineErase(run.elastic);
+  TraceModeKeySync(run);
   if (figure.count >= kFigurePointsMax) figure.count = 0;
   figure.points[figure.count] = p;
   // A point taken from an element stays where the element has it; only a
@@ -213,19 +211,19 @@ void TracePointAdd(store::ValueHandle answer) {
   } else if (figure.count == 0) {
     figure.firstKept = 1;
   }
-  if (EdgeFollowThreePoints() == 1) return;
+  if (EdgeFollowThreePoints(run) == 1) return;
   if (figure.mode == kFigureLine) {
     if (figure.count == 0) {
       figure.count = 1;
     } else if (figure.count == 1) {
       figure.count = 2;
-      LineMake();
+      LineMake(run);
       figure.points[0] = figure.points[1];
       figure.count = 1;
     } else {
       figure.count = 0;
     }
-    ElasticRestart();
+    ElasticRestart(run);
     return;
   }
   if (figure.mode != kFigureCurve) {
@@ -234,57 +232,59 @@ void TracePointAdd(store::ValueHandle answer) {
   }
   if (figure.count < kFigurePointsMax - 1) {
     if (figure.count == 0) {
-      ElasticLineEnd();
-      ElasticLineBegin(PictureWindow(), kElasticCurve, figure.points[0]);
+      ElasticLineEnd(run.elastic);
+      ElasticLineBegin(run.elastic, PictureWindow(), kElasticCurve, figure.points[0]);
     } else {
-      ElasticLinePointPush(figure.points[figure.count]);
+      ElasticLinePointPush(run.elastic, figure.points[figure.count]);
     }
     figure.points[figure.count + 1] = figure.points[figure.count];
     ++figure.count;
     return;
   }
   figure.count = kFigurePointsMax;
-  CurveMake();
+  CurveMake(run);
   figure.points[0] = figure.points[kFigurePointsMax - 1];
   figure.count = 1;
-  ElasticRestart();
+  ElasticRestart(run);
 }
 
-void TraceFigureEnd() {
-  TraceRunState& run = TraceRun();
+void TraceFigureEnd(TraceRunState& run) {
+  TraceFigure& figure = run.figure;
   if (run.inputState != kTraceInputRightButton) return;
   if (figure.count == 0) run.savedInputMode = 1;
-  ElasticLineEnd();
-  if (figure.mode == kFigureCurve) CurveMake();
+  ElasticLineEnd(run.elastic);
+  if (figure.mode == kFigureCurve) CurveMake(run);
   figure.count = 0;
   figure.edgeFollow = 0;
   figure.firstKept = 0;
 }
 
-void TracePointDrop() {
-  if (figure.count < 2) TraceRun().savedInputMode = 1;
+void TracePointDrop(TraceRunState& run) {
+  TraceFigure& figure = run.figure;
+  if (figure.count < 2) run.savedInputMode = 1;
   if (figure.count == 0) return;
-  ElasticLineErase();
-  ElasticLinePointPop();
+  ElasticLineErase(run.elastic);
+  ElasticLinePointPop(run.elastic);
   --figure.count;
   if (figure.count > 0) {
-    ElasticLineMove(figure.points[figure.count]);
+    ElasticLineMove(run.elastic, figure.points[figure.count]);
   } else {
-    ElasticLineEnd();
+    ElasticLineEnd(run.elastic);
   }
 }
 
-void TraceModeKeySync() {
+void TraceModeKeySync(TraceRunState& run) {
+  TraceFigure& figure = run.figure;
   const int16_t ctrl = display::KeyStateGet(kCtrlKey);
   if (ctrl == figure.lastCtrl) return;
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   figure.lastCtrl = ctrl;
   if (ctrl != 0) {
     figure.edgeFollow = figure.count == 0 ? int16_t(1 - figure.edgeFollow) : int16_t(0);
     if (figure.count == 2) {
-      LineMake();
+      LineMake(run);
     } else if (figure.mode == kFigureCurve) {
-      CurveMake();
+      CurveMake(run);
     }
     figure.mode = kFigureLine;
   } else {
@@ -295,17 +295,18 @@ void TraceModeKeySync() {
     figure.points[0] = figure.points[figure.count - 1];
     figure.count = 1;
   }
-  ElasticRestart();
-  TraceFigurePrompt();
+  ElasticRestart(run);
+  TraceFigurePrompt(run);
 }
 
-void EdgeFollowToggle() {
+void EdgeFollowToggle(TraceRunState& run) {
+  TraceFigure& figure = run.figure;
   figure.edgeFollow = figure.count > 2 ? int16_t(0) : int16_t(1 - figure.edgeFollow);
-  TraceFigurePrompt();
+  TraceFigurePrompt(run);
 }
 
-void TraceFigurePrompt() {
-  TraceRunState& run = TraceRun();
+void TraceFigurePrompt(TraceRunState& run) {
+  const TraceFigure& figure = run.figure;
   char lines[5][kPromptWidth] = {};
   messages::MessageLinesGet(messages::kCategoryExchange, "dgtrc18", lines, kPromptWidth);
   int line = figure.mode == kFigureLine ? 1 : 0;
@@ -317,16 +318,18 @@ void TraceFigurePrompt() {
   run.promptShown = 1;
 }
 
-void TraceElasticFollow(int16_t x, int16_t y) {
-  if (figure.count <= 0 || !TraceInPicture(x, y)) return;
+void TraceElasticFollow(TraceRunState& run, int16_t x, int16_t y) {
+  const TraceFigure& figure = run.figure;
+  if (figure.count <= 0 || !TraceInPicture(run.screen, x, y)) return;
   display::ViewSelect(PictureWindow());
   PointF p;
   int16_t at[2] = {x, y};
   display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
-  ElasticLineMove(p);
+  ElasticLineMove(run.elastic, p);
 }
 
-void TraceRunFit(int n, const PixelPoint* px) {
+void TraceRunFit(TraceRunState& run, int n, const PixelPoint* px) {
+  TraceFigure& figure = run.figure;
   // The run ends at the click; a click taken from an element ends it there
   // exactly rather than at the run's last pixel.
   const PointF clicked = figure.points[std::clamp<int>(figure.count, 0, kFigurePointsMax - 1)];
@@ -334,14 +337,14 @@ void TraceRunFit(int n, const PixelPoint* px) {
   if (n >= 2) {
     float ux = 0, uy = 0;
     geometry::VecUnitInt(px[0], px[n - 1], ux, uy);
-    int far = 0, near = 0, run = 0, longest = 0;
+    int far = 0, near = 0, farRun = 0, longest = 0;
     for (int k = 1; k < n - 1; ++k) {
       if (std::fabs(ChordDistance(px[0], ux, uy, px[k])) > kFarPixels) {
         ++far;
-        longest = std::max(longest, ++run);
+        longest = std::max(longest, ++farRun);
       } else {
         ++near;
-        run = 0;
+        farRun = 0;
       }
     }
     std::vector<int> breaks = {0, n - 1};
@@ -354,7 +357,7 @@ void TraceRunFit(int n, const PixelPoint* px) {
       if (figure.firstKept == 0) figure.points[0] = WorldOf(px[0]);
       figure.points[1] = fromElement ? clicked : WorldOf(px[n - 1]);
       figure.count = 2;
-      LineMake();
+      LineMake(run);
       figure.points[0] = figure.points[1];
     } else {
       const int m = int(breaks.size());
@@ -362,14 +365,15 @@ void TraceRunFit(int n, const PixelPoint* px) {
       for (int i = 1; i < m; ++i) figure.points[i] = WorldOf(px[breaks[size_t(i)]]);
       if (fromElement) figure.points[m - 1] = clicked;
       figure.count = static_cast<int16_t>(m);
-      CurveMake();
+      CurveMake(run);
       figure.points[0] = figure.points[m - 1];
     }
   }
   figure.count = 1;
 }
 
-int16_t EdgeFollowThreePoints() {
+int16_t EdgeFollowThreePoints(TraceRunState& run) {
+  TraceFigure& figure = run.figure;
   if (figure.edgeFollow != 1 || figure.count < 2) return 0;
   const EdgePixels px = TracePicturePixels();
   PixelPoint p[3];
@@ -377,21 +381,20 @@ int16_t EdgeFollowThreePoints() {
     p[i] = PixelOf(figure.points[i]);
     if (px.brightness != nullptr) EdgeSnapPoint(px, &p[i]);
   }
-  ElasticLineErase();
+  ElasticLineErase(run.elastic);
   std::vector<PixelPoint> buffer(2 * size_t(kEdgeRunCapacity));
   const int n = px.brightness == nullptr
                     ? 0
                     : EdgeFollowPath(px, p[0], p[1], p[2], buffer.data(), kEdgeRunCapacity);
-  TraceRunFit(n, buffer.data());
+  TraceRunFit(run, n, buffer.data());
   figure.count = 1;
-  ElasticLineEnd();
-  ElasticLineBegin(PictureWindow(), kElasticCurve, figure.points[0]);
+  ElasticLineEnd(run.elastic);
+  ElasticLineBegin(run.elastic, PictureWindow(), kElasticCurve, figure.points[0]);
   return 1;
 }
 
-bool TracePointInput(const char* prompt, PointF* p) {
+bool TracePointInput(TraceRunState& run, const char* prompt, PointF* p) {
   store::OperationInput& input = store::Input();
-  TraceRunState& run = TraceRun();
   const int16_t state =
       run.inputState == kTraceInputRightButton ? int16_t{kTraceInputFree} : run.inputState;
   for (;;) {
@@ -403,28 +406,29 @@ bool TracePointInput(const char* prompt, PointF* p) {
     run.inputState = state;
     if (ended || OnePointOf(answer, p) != 1) return false;
     const display::InputState& in = display::InputStateCurrent();
-    if (TraceInOverview(in.mouseX, in.mouseY)) {
-      TraceOverviewCentre(in.mouseX, in.mouseY);
+    if (TraceInOverview(run.screen, in.mouseX, in.mouseY)) {
+      TraceOverviewCentre(run.screen, in.mouseX, in.mouseY);
       continue;
     }
     return true;
   }
 }
 
-int16_t TraceTwoPointInput(int16_t state, const char* prompt, PointF* p1, PointF* p2) {
-  TraceRunState& run = TraceRun();
+int16_t TraceTwoPointInput(TraceRunState& run, int16_t state, const char* prompt, PointF* p1,
+                           PointF* p2) {
+  TraceFigure& figure = run.figure;
   const int16_t savedAction = run.action, savedState = run.inputState;
   const int16_t savedCount = figure.savedCount;
   run.action = 0;
   run.inputState = state;
   figure.savedCount = figure.count;
-  if (state != 0) ElasticLineEnd();
+  if (state != 0) ElasticLineEnd(run.elastic);
   int16_t got = 0;
-  if (TracePointInput(prompt, p1)) {
+  if (TracePointInput(run, prompt, p1)) {
     got = 1;
-    if (TracePointInput(prompt, p2)) got = 2;
+    if (TracePointInput(run, prompt, p2)) got = 2;
   }
-  ElasticLineEnd();
+  ElasticLineEnd(run.elastic);
   figure.count = figure.savedCount;
   figure.savedCount = savedCount;
   run.action = savedAction;
@@ -432,8 +436,9 @@ int16_t TraceTwoPointInput(int16_t state, const char* prompt, PointF* p1, PointF
   return got;
 }
 
-void TraceNestedClick(int16_t x, int16_t y) {
-  if (!TraceInPicture(x, y) || figure.count > figure.savedCount) return;
+void TraceNestedClick(TraceRunState& run, int16_t x, int16_t y) {
+  TraceFigure& figure = run.figure;
+  if (!TraceInPicture(run.screen, x, y) || figure.count > figure.savedCount) return;
   if (figure.count >= kFigurePointsMax) return;
   display::ViewSelect(PictureWindow());
   PointF p;
@@ -441,9 +446,10 @@ void TraceNestedClick(int16_t x, int16_t y) {
   display::ViewWorldToScreen(display::kPixelsToWorld, &p, at);
   figure.points[figure.count] = p;
   ++figure.count;
-  const int16_t state = TraceRun().inputState;
-  ElasticLineEnd();
-  ElasticLineBegin(PictureWindow(), state == kTraceInputZoomBox ? kElasticBox : kElasticSegment, p);
+  const int16_t state = run.inputState;
+  ElasticLineEnd(run.elastic);
+  ElasticLineBegin(run.elastic, PictureWindow(),
+                   state == kTraceInputZoomBox ? kElasticBox : kElasticSegment, p);
 }
 
 }  // namespace digitize

@@ -10,67 +10,41 @@
 
 #include "digitize/trace_edges.h"
 #include "digitize/trace_pictures.h"
+#include "digitize/trace_screen.h"
 #include "geometry/records.h"
 #include "store/values/value_heap.h"
 
 namespace digitize {
 
-inline constexpr int kFigurePointsMax = 15;
-
-// The figure's modes.
-enum TraceFigureMode : int16_t {
-  kFigureLine = 2,
-  kFigureCurve = 7,
-};
-
-struct TraceFigure {
-  geometry::PointF points[kFigurePointsMax + 1] = {};
-  int16_t count = 0;
-  int16_t mode = kFigureCurve;
-  int16_t lastCtrl = -1;  // the Ctrl state seen last (-1 none yet)
-  int16_t edgeFollow = 0;
-  int16_t firstKept = 0;  // point 0 is exact and not replaced by a pixel
-  int16_t savedCount = 0;
-};
-TraceFigure& TraceFigureCurrent();
-
-// Per picture: the elements traced on it (lines, curves and grain lines)
-// and its grain lines.
-struct TracePieceCounters {
-  int32_t traced[kTracePictureMax] = {};
-  int32_t grainLines[kTracePictureMax] = {};
-};
-TracePieceCounters& TraceCounters();
-
 // The figure, the counters and the flags as a run starts.
-void TraceFigureReset();
+void TraceFigureReset(TraceRunState& run);
 
 // A point answered in the picture window (not a single point: the figure
 // ends when the right button ended the step).
-void TracePointAdd(store::ValueHandle answer);
+void TracePointAdd(TraceRunState& run, store::ValueHandle answer);
 // The right button ended the input step: a curve of three or more points
 // is made; the figure is emptied.
-void TraceFigureEnd();
+void TraceFigureEnd(TraceRunState& run);
 // Backspace: the last point taken back.
-void TracePointDrop();
+void TracePointDrop(TraceRunState& run);
 // Follows the Ctrl key: held makes lines, released curves; what is under
 // way is made first and the figure continues from its last point.
-void TraceModeKeySync();
+void TraceModeKeySync(TraceRunState& run);
 // Space: edge following switched (always off with more than two points).
-void EdgeFollowToggle();
+void EdgeFollowToggle(TraceRunState& run);
 // The figure's prompt on the prompt line.
-void TraceFigurePrompt();
+void TraceFigurePrompt(TraceRunState& run);
 // The elastic line's free end to a client position inside the picture window.
-void TraceElasticFollow(int16_t x, int16_t y);
+void TraceElasticFollow(TraceRunState& run, int16_t x, int16_t y);
 // Stores the points as a line (two) or a curve (three to fifteen) under the
 // current picture's size, in the make-item colour and the trace pen kind;
 // counted for the picture. The number of elements stored.
-int TraceFigureStore(const geometry::PointF* points, int count);
+int TraceFigureStore(TraceRunState& run, const geometry::PointF* points, int count);
 // A followed run of picture pixels made into a line or a curve, the figure
 // continuing from its end.
-void TraceRunFit(int n, const PixelPoint* pixels);
+void TraceRunFit(TraceRunState& run, int n, const PixelPoint* pixels);
 // Edge following on the third point: 1 when it made the figure.
-int16_t EdgeFollowThreePoints();
+int16_t EdgeFollowThreePoints(TraceRunState& run);
 // "Digitize On Line": a world point moved onto the middle of the line under it.
 void TracePointOnLine(geometry::PointF* p);
 
@@ -81,12 +55,12 @@ TraceMapping TracePictureMapping();
 
 // A point asked in the picture window (answers in the overview centre the
 // picture window there and ask again): false when none was given.
-bool TracePointInput(const char* prompt, geometry::PointF* p);
+bool TracePointInput(TraceRunState& run, const char* prompt, geometry::PointF* p);
 // Two points asked in the input state; 0, 1 or 2 points obtained.
-int16_t TraceTwoPointInput(int16_t state, const char* prompt, geometry::PointF* p1,
-                           geometry::PointF* p2);
+int16_t TraceTwoPointInput(TraceRunState& run, int16_t state, const char* prompt,
+                           geometry::PointF* p1, geometry::PointF* p2);
 // A left click during a nested input (states 6, 9 and 10) starts the
 // elastic box or line from it.
-void TraceNestedClick(int16_t x, int16_t y);
+void TraceNestedClick(TraceRunState& run, int16_t x, int16_t y);
 
 }  // namespace digitize

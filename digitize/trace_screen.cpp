@@ -28,7 +28,6 @@ namespace digitize {
 namespace {
 
 TraceRunState run;
-TraceScreen screen;
 TraceCurrentPicture current;
 
 constexpr int kLineWidth = 40;
@@ -91,7 +90,8 @@ std::string PictureCaption(int slot) {
 
 // Defines a button; source n >= 0 takes line n + 1 of the message last read,
 // -k the picture name of slot k - 1.
-int16_t ButtonDefine(int16_t kind, int16_t number, int source, int16_t left, int16_t top) {
+int16_t ButtonDefine(TraceScreen& screen, int16_t kind, int16_t number, int source, int16_t left,
+                     int16_t top) {
   TraceButton& b = screen.buttons[number];
   b.kind = kind;
   if (kind == kTraceBitmapButton && b.bitmap == 0 && b.bitmapFile[0] != '\0') {
@@ -122,10 +122,9 @@ int16_t ButtonDefine(int16_t kind, int16_t number, int source, int16_t left, int
 }  // namespace
 
 TraceRunState& TraceRun() { return run; }
-TraceScreen& TraceScreenCurrent() { return screen; }
 TraceCurrentPicture& TracePictureCurrent() { return current; }
 
-void TraceButtonsReset() {
+void TraceButtonsReset(TraceScreen& screen) {
   for (int n = 1; n <= kTraceButtonCount; ++n) {
     TraceButton& b = screen.buttons[n];
     if (b.bitmap != 0) quarnel::DllImgBmpFree(store::ScreenWindow(), b.bitmap);
@@ -136,7 +135,7 @@ void TraceButtonsReset() {
                  sizeof screen.buttons[n].bitmapFile - 1);
 }
 
-void TraceCaptionFontMake() {
+void TraceCaptionFontMake(TraceScreen& screen) {
   platform::ui::FontSpec spec;
   const int16_t language = store::Environment().languageMode;
   if (!platform::ui::FontSpecGet(display::ScreenFontHandle(0), &spec) || language < 2 ||
@@ -150,7 +149,7 @@ void TraceCaptionFontMake() {
   screen.captionFont = platform::ui::FontCreate(spec);
 }
 
-void TraceScreenFree() {
+void TraceScreenFree(TraceScreen& screen) {
   for (int n = 1; n <= kTraceButtonCount; ++n) {
     TraceButton& b = screen.buttons[n];
     if (b.bitmap != 0) quarnel::DllImgBmpFree(store::ScreenWindow(), b.bitmap);
@@ -160,7 +159,7 @@ void TraceScreenFree() {
   screen.captionFont = 0;
 }
 
-void TraceScreenLayout() {
+void TraceScreenLayout(TraceScreen& screen) {
   const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
   const int16_t w = m.clientWidth, h = m.clientHeight;
   screen.overview = display::ViewRect{int16_t(w - 160), 10, int16_t(w - 10), 140};
@@ -173,13 +172,13 @@ void TraceScreenLayout() {
   // (panel coordinates are 30 pixels above the screen's).
   MessageRead(kColumn[1].key);
   const int16_t bottomTop = int16_t(screen.picture.bottom - offset);
-  ButtonDefine(kTraceBitmapButton, 1, 0, leftX, bottomTop);
-  ButtonDefine(kTraceBitmapButton, 2, 1, rightX, bottomTop);
+  ButtonDefine(screen, kTraceBitmapButton, 1, 0, leftX, bottomTop);
+  ButtonDefine(screen, kTraceBitmapButton, 2, 1, rightX, bottomTop);
   int16_t top = int16_t(140 - kPanelTop + 10);
   for (int16_t n = 3; n <= 13; n += 2) {
     MessageRead(kColumn[n].key);
-    ButtonDefine(kTraceBitmapButton, n, 0, leftX, top);
-    if (n + 1 <= 12) ButtonDefine(kTraceBitmapButton, int16_t(n + 1), 1, rightX, top);
+    ButtonDefine(screen, kTraceBitmapButton, n, 0, leftX, top);
+    if (n + 1 <= 12) ButtonDefine(screen, kTraceBitmapButton, int16_t(n + 1), 1, rightX, top);
     top = int16_t(screen.buttons[n].rect[3] + gap);
   }
   const double cell = 12 * CharWidth() * 0.7 + 5;
@@ -188,10 +187,10 @@ void TraceScreenLayout() {
   screen.pageSize = std::min<int16_t>(screen.pageSize, kTraceButtonCount - 21);
   screen.previousPage = int16_t(screen.pageSize + 20);
   screen.nextPage = int16_t(screen.pageSize + 21);
-  TraceStripBuild();
+  TraceStripBuild(screen);
 }
 
-void TraceViewsOpen() {
+void TraceViewsOpen(TraceScreen& screen) {
   display::ViewTable& t = display::ViewTableCurrent();
   t.viewCount = 0;
   display::ViewWindowRedraw(0);
@@ -207,7 +206,7 @@ void TraceViewsOpen() {
   display::ViewWindowManage(display::kWindowAdd, &screen.overviewWindow, orect, &found);
 }
 
-int16_t TraceButtonDraw(int16_t number, int16_t state) {
+int16_t TraceButtonDraw(TraceScreen& screen, int16_t number, int16_t state) {
   if (number < 1 || number > kTraceButtonCount) return 1;
   TraceButton& b = screen.buttons[number];
   if (b.state == kTraceHidden) return 0;
@@ -250,20 +249,20 @@ int16_t TraceButtonDraw(int16_t number, int16_t state) {
   return 0;
 }
 
-void TraceColumnRedraw() {
-  for (int16_t n = 1; n <= 18; ++n) TraceButtonDraw(n, -1);
+void TraceColumnRedraw(TraceScreen& screen) {
+  for (int16_t n = 1; n <= 18; ++n) TraceButtonDraw(screen, n, -1);
 }
 
-void TraceStripBuild() {
+void TraceStripBuild(TraceScreen& screen) {
   MessageRead("dgtrc10");
-  ButtonDefine(kTraceTextButton, kTraceButtonAdd, 0, 10, -20);
+  ButtonDefine(screen, kTraceTextButton, kTraceButtonAdd, 0, 10, -20);
   screen.buttons[kTraceButtonAdd].kind = kTraceTextButtonAlt;
   const TracePictureList& list = TracePictures();
   int16_t left = int16_t(screen.buttons[kTraceButtonAdd].rect[2] + 20);
   for (int i = 0; i < screen.pageSize; ++i) {
     const int slot = screen.first + i;
     const int16_t number = int16_t(kTraceButtonFirstPicture + i);
-    ButtonDefine(kTraceTextButton, number, -(slot + 1), left, -20);
+    ButtonDefine(screen, kTraceTextButton, number, -(slot + 1), left, -20);
     TraceButton& b = screen.buttons[number];
     b.state = slot >= list.count     ? kTraceHidden
               : slot == list.current ? kTracePressed
@@ -271,8 +270,8 @@ void TraceStripBuild() {
     left = int16_t(b.rect[2] + 5);
   }
   left = int16_t(left + 15);
-  ButtonDefine(kTraceTextButton, screen.previousPage, 1, left, -20);
-  ButtonDefine(kTraceTextButton, screen.nextPage, 2,
+  ButtonDefine(screen, kTraceTextButton, screen.previousPage, 1, left, -20);
+  ButtonDefine(screen, kTraceTextButton, screen.nextPage, 2,
                int16_t(screen.buttons[screen.previousPage].rect[2] + 5), -20);
   if (list.count <= screen.pageSize) {
     screen.buttons[screen.previousPage].state = kTraceHidden;
@@ -280,15 +279,15 @@ void TraceStripBuild() {
   }
 }
 
-void TraceStripRedraw() {
+void TraceStripRedraw(TraceScreen& screen) {
   int16_t origin[2] = {0, kPanelTop};
   display::PanelOrigin(display::kOriginSet, origin);
   display::ScreenRectFill(screen.picture.left, -20 + kPanelTop, screen.picture.right, 5 + kPanelTop,
                           -1);
-  for (int16_t n = kTraceButtonAdd; n <= kTraceButtonCount; ++n) TraceButtonDraw(n, -1);
+  for (int16_t n = kTraceButtonAdd; n <= kTraceButtonCount; ++n) TraceButtonDraw(screen, n, -1);
 }
 
-int16_t TraceButtonAt(int16_t x, int16_t y) {
+int16_t TraceButtonAt(const TraceScreen& screen, int16_t x, int16_t y) {
   for (int16_t n = 1; n <= kTraceButtonCount; ++n) {
     const TraceButton& b = screen.buttons[n];
     if (b.state < 0) continue;
@@ -297,37 +296,38 @@ int16_t TraceButtonAt(int16_t x, int16_t y) {
   return 0;
 }
 
-void TracePageTurn(int16_t action) {
+void TracePageTurn(TraceScreen& screen, int16_t action) {
   if (action != screen.previousPage && action != screen.nextPage) return;
-  TraceButtonDraw(action, kTracePressed);
+  TraceButtonDraw(screen, action, kTracePressed);
   platform::SleepMs(100);
   const int first = action == screen.previousPage ? screen.first - screen.pageSize
                                                   : screen.first + screen.pageSize;
   if (first >= TracePictures().count) {
-    TraceButtonDraw(action, kTraceReleased);
+    TraceButtonDraw(screen, action, kTraceReleased);
     return;
   }
   screen.first = std::max(0, first);
-  TraceStripBuild();
-  TraceStripRedraw();
+  TraceStripBuild(screen);
+  TraceStripRedraw(screen);
 }
 
-void TracePictureSelect(int16_t action) {
+void TracePictureSelect(TraceRunState& run, int16_t action) {
+  TraceScreen& screen = run.screen;
   if (action < kTraceButtonFirstPicture || action >= screen.previousPage) return;
   if (action == run.previousAction) return;
-  if (TracePictureLoad(screen.first + action - kTraceButtonFirstPicture) == 1) {
-    TraceStripBuild();
-    TraceStripRedraw();
+  if (TracePictureLoad(screen, screen.first + action - kTraceButtonFirstPicture) == 1) {
+    TraceStripBuild(screen);
+    TraceStripRedraw(screen);
     display::ViewRedraw(display::kRedrawAsIs, screen.pictureWindow, nullptr, 0.0f);
   }
 }
 
-bool TraceInPicture(int16_t x, int16_t y) {
+bool TraceInPicture(const TraceScreen& screen, int16_t x, int16_t y) {
   return x >= screen.picture.left && x <= screen.picture.right && y >= screen.picture.top &&
          y <= screen.picture.bottom;
 }
 
-bool TraceInOverview(int16_t x, int16_t y) {
+bool TraceInOverview(const TraceScreen& screen, int16_t x, int16_t y) {
   return x >= screen.overview.left && x <= screen.overview.right && y >= screen.overview.top &&
          y <= screen.overview.bottom;
 }

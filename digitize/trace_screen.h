@@ -1,11 +1,13 @@
-// The trace screen inside the digitizer: the state of one image-trace run,
-// the screen's rectangles and its 48 buttons, and the current picture with
-// its off-screen copy. Shared by the mode (image_trace.cpp), the screen
+// The trace screen inside the digitizer: the state of one image-trace run
+// (its figure, counters and elastic line among it), the screen's rectangles
+// and its 48 buttons, and the current picture with its off-screen copy. Shared by the mode (image_trace.cpp), the screen
 // (trace_screen.cpp) and the picture display (trace_display.cpp).
 #pragma once
 
 #include <cstdint>
 
+#include "digitize/elastic_line.h"
+#include "digitize/trace_pictures.h"
 #include "display/views/view.h"
 #include "geometry/records.h"
 #include "platform/ui/types.h"
@@ -56,6 +58,45 @@ struct TraceButton {
   quarnel::ImageHandle bitmap = 0;
 };
 
+inline constexpr int kFigurePointsMax = 15;
+
+// The figure's modes.
+enum TraceFigureMode : int16_t {
+  kFigureLine = 2,
+  kFigureCurve = 7,
+};
+
+// The figure of the trace screen: the points clicked so far.
+struct TraceFigure {
+  geometry::PointF points[kFigurePointsMax + 1] = {};
+  int16_t count = 0;
+  int16_t mode = kFigureCurve;
+  int16_t lastCtrl = -1;  // the Ctrl state seen last (-1 none yet)
+  int16_t edgeFollow = 0;
+  int16_t firstKept = 0;  // point 0 is exact and not replaced by a pixel
+  int16_t savedCount = 0;
+};
+
+// Per picture: the elements traced on it (lines, curves and grain lines)
+// and its grain lines.
+struct TracePieceCounters {
+  int32_t traced[kTracePictureMax] = {};
+  int32_t grainLines[kTracePictureMax] = {};
+};
+
+struct TraceScreen {
+  display::ViewRect picture;
+  display::ViewRect overview;
+  int16_t pictureWindow = 1;
+  int16_t overviewWindow = 2;
+  TraceButton buttons[kTraceButtonCount + 1];  // 1..48
+  int16_t pageSize = 1;
+  int16_t previousPage = 21;
+  int16_t nextPage = 22;
+  int first = 0;  // the strip's first picture slot
+  platform::ui::Hgdi captionFont = 0;
+};
+
 struct TraceRunState {
   int16_t source = 0;
   int16_t action = 0;
@@ -77,19 +118,12 @@ struct TraceRunState {
   int16_t panelOrigin[2] = {};
   int16_t lineWidth = 1;
   int16_t penKind = 1;
-};
-
-struct TraceScreen {
-  display::ViewRect picture;
-  display::ViewRect overview;
-  int16_t pictureWindow = 1;
-  int16_t overviewWindow = 2;
-  TraceButton buttons[kTraceButtonCount + 1];  // 1..48
-  int16_t pageSize = 1;
-  int16_t previousPage = 21;
-  int16_t nextPage = 22;
-  int first = 0;  // the strip's first picture slot
-  platform::ui::Hgdi captionFont = 0;
+  // The figure, box or line that follows the cursor over the picture.
+  ElasticLineState elastic;
+  // The screen's rectangles, buttons and picture strip.
+  TraceScreen screen;
+  TraceFigure figure;
+  TracePieceCounters counters;
 };
 
 // The current picture and its off-screen copy.
@@ -110,37 +144,36 @@ struct TraceCurrentPicture {
 };
 
 TraceRunState& TraceRun();
-TraceScreen& TraceScreenCurrent();
 TraceCurrentPicture& TracePictureCurrent();
 
 // ---- the screen (trace_screen.cpp) ----
-void TraceButtonsReset();
-void TraceCaptionFontMake();
-void TraceScreenFree();
-void TraceScreenLayout();
-void TraceViewsOpen();
-int16_t TraceButtonDraw(int16_t number, int16_t state);
-void TraceColumnRedraw();
-void TraceStripBuild();
-void TraceStripRedraw();
+void TraceButtonsReset(TraceScreen& screen);
+void TraceCaptionFontMake(TraceScreen& screen);
+void TraceScreenFree(TraceScreen& screen);
+void TraceScreenLayout(TraceScreen& screen);
+void TraceViewsOpen(TraceScreen& screen);
+int16_t TraceButtonDraw(TraceScreen& screen, int16_t number, int16_t state);
+void TraceColumnRedraw(TraceScreen& screen);
+void TraceStripBuild(TraceScreen& screen);
+void TraceStripRedraw(TraceScreen& screen);
 // The button under a position relative to the panel origin (0 none).
-int16_t TraceButtonAt(int16_t x, int16_t y);
-void TracePageTurn(int16_t action);
-void TracePictureSelect(int16_t action);
-bool TraceInPicture(int16_t x, int16_t y);
-bool TraceInOverview(int16_t x, int16_t y);
+int16_t TraceButtonAt(const TraceScreen& screen, int16_t x, int16_t y);
+void TracePageTurn(TraceScreen& screen, int16_t action);
+void TracePictureSelect(TraceRunState& run, int16_t action);
+bool TraceInPicture(const TraceScreen& screen, int16_t x, int16_t y);
+bool TraceInOverview(const TraceScreen& screen, int16_t x, int16_t y);
 
 // ---- the picture display (trace_display.cpp) ----
-int16_t TracePictureLoad(int n);
+int16_t TracePictureLoad(const TraceScreen& screen, int n);
 void TracePictureFree();
-void TracePicturePaint(int16_t window);
-void TraceOverviewFrame();
-void TraceWholePicture();
-void TraceZoomBox();
-void TraceOverviewCentre(int16_t x, int16_t y);
-int16_t TraceScrollStep(int16_t x, int16_t y);
-void TraceHeldScroll(int16_t x, int16_t y);
-void TracePicturesAcquire();
+void TracePicturePaint(const TraceScreen& screen, int16_t window);
+void TraceOverviewFrame(const TraceScreen& screen);
+void TraceWholePicture(TraceScreen& screen);
+void TraceZoomBox(TraceRunState& run);
+void TraceOverviewCentre(const TraceScreen& screen, int16_t x, int16_t y);
+int16_t TraceScrollStep(const TraceScreen& screen, int16_t x, int16_t y);
+void TraceHeldScroll(TraceRunState& run, int16_t x, int16_t y);
+void TracePicturesAcquire(TraceRunState& run);
 
 // The memory drawing surface: a bitmap of the main window's drawing area
 // that the picture's paint draws into while an outline layer is painted over

@@ -72,8 +72,8 @@ ControlSpec C(int id, ControlKind kind, int x, int y, int w, int h, const char* 
 // The ending of dialogs 164, 160, 162 and 161.
 void SettingsDialogEnd(int16_t button) {
   TraceRun().eraseCountdown = 1;
-  TraceButtonDraw(button, kTraceReleased);
-  TraceColumnRedraw();
+  TraceButtonDraw(TraceRun().screen, button, kTraceReleased);
+  TraceColumnRedraw(TraceRun().screen);
 }
 
 // Fills the swatch's picture with the colour.
@@ -308,7 +308,7 @@ void TraceLineSizeDialogRun() {
   };
   ui::DialogRun(store::ScreenWindow(), TraceLineSizeTemplate(), h);
   store::ScreenPenWidthSet(s.lineWidth);
-  ElasticLineStyleSet(0, s.lineWidth, 3);
+  ElasticLineStyleSet(TraceRun().elastic, 0, s.lineWidth, 3);
   SettingsDialogEnd(kButtonLineSize);
 }
 
@@ -401,7 +401,7 @@ void TracePictureDialogRun() {
     TraceRunState& run = TraceRun();
     const int16_t source = run.source;
     run.source = kTraceFromFiles;
-    TracePicturesAcquire();
+    TracePicturesAcquire(run);
     run.source = source;
   }
   SettingsDialogEnd(kButtonPicture);
@@ -445,16 +445,17 @@ namespace {
 // Two points in the picture window, the first inside the area and the
 // second outside it; the outline tool then runs on them.
 void AreaOutlineStart() {
+  TraceRunState& run = TraceRun();
   store::Input().InputModeSet(1);
   const Lines l = Read("dgtrc30");
   geometry::PointF inside, outside;
   const std::string first = l[1], second = l[2];
-  const bool both =
-      TracePointInput(first.c_str(), &inside) && TracePointInput(second.c_str(), &outside);
-  store::Input().InputModeSet(TraceRun().savedInputMode);
+  const bool both = TracePointInput(run, first.c_str(), &inside) &&
+                    TracePointInput(run, second.c_str(), &outside);
+  store::Input().InputModeSet(run.savedInputMode);
   if (!both) {
-    TraceButtonDraw(kButtonArea, kTraceReleased);
-    TraceColumnRedraw();
+    TraceButtonDraw(run.screen, kButtonArea, kTraceReleased);
+    TraceColumnRedraw(run.screen);
     return;
   }
   AutoAreaTrace(inside, outside);
@@ -465,8 +466,8 @@ void AreaOutlineStart() {
 void TraceAreaDialogRun() {
   TraceRunState& run = TraceRun();
   TraceSettings& s = TraceSettingsCurrent();
-  ElasticLineEnd();
-  TraceFigureCurrent().count = 0;
+  ElasticLineEnd(run.elastic);
+  run.figure.count = 0;
   run.action = 0;
   run.inputState = kTraceInputFree;
   int16_t mode = 0;
@@ -532,7 +533,7 @@ void TraceAreaDialogRun() {
       PartPlaceRun();
     }
   }
-  TraceButtonDraw(kButtonArea, kTraceReleased);
+  TraceButtonDraw(run.screen, kButtonArea, kTraceReleased);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
 }
 

@@ -88,15 +88,15 @@ int16_t PictureSize() {
 }
 
 void PictureRedraw() {
-  display::ViewRedraw(display::kRedrawAsIs, TraceScreenCurrent().pictureWindow, nullptr, 0.0f);
+  display::ViewRedraw(display::kRedrawAsIs, TraceRun().screen.pictureWindow, nullptr, 0.0f);
 }
 
 void ToolEnd(int16_t button) {
   TraceRunState& run = TraceRun();
   run.action = 0;
   run.inputState = kTraceInputFree;
-  TraceFigureCurrent().count = 0;
-  if (button > 0) TraceButtonDraw(button, kTraceReleased);
+  run.figure.count = 0;
+  if (button > 0) TraceButtonDraw(run.screen, button, kTraceReleased);
   PictureRedraw();
 }
 
@@ -162,8 +162,8 @@ store::ValueHandle LineStore(PointF a, PointF b, int16_t colour) {
       store::DrawAttrsCurrent().size, colour, TraceRun().penKind, 1, 0, 0};
   int16_t number = 0;
   if (detail::LinesStore(points, 2, attrs, &number) != 1) return store::ValueEmpty();
-  return geometry::ElementRefValueMake(1, TraceScreenCurrent().pictureWindow, number,
-                                       (a.x + b.x) / 2, (a.y + b.y) / 2);
+  return geometry::ElementRefValueMake(1, TraceRun().screen.pictureWindow, number, (a.x + b.x) / 2,
+                                       (a.y + b.y) / 2);
 }
 
 // Up to `room` notch lines from point pairs asked with the prompt: the
@@ -173,7 +173,7 @@ store::ValueHandle NotchLinesAsk(const char* key, int room, int16_t colour) {
   const std::string prompt = LineOf(messages::kCategoryNotches, key, 0);
   for (int i = 0; i < room; ++i) {
     PointF a, b;
-    if (TraceTwoPointInput(kTraceInputNotch, prompt.c_str(), &a, &b) != 2) break;
+    if (TraceTwoPointInput(TraceRun(), kTraceInputNotch, prompt.c_str(), &a, &b) != 2) break;
     const store::ValueHandle line = LineStore(a, b, colour);
     if (!store::ValueIsEmpty(line)) set = store::ValueListAppend(set, line);
   }
@@ -190,7 +190,7 @@ void ElementsSizeSet(const std::vector<int16_t>& elements, int16_t size) {
 // Runs a command of the program by name while the trace mode stays on.
 void NestedCommandRun(int16_t action) {
   TraceRunState& run = TraceRun();
-  TraceFigure& figure = TraceFigureCurrent();
+  TraceFigure& figure = run.figure;
   TraceSettings& s = TraceSettingsCurrent();
   const char* name = action == kToolSelect      ? "ss"
                      : action == kToolDelete    ? "d"
@@ -224,7 +224,7 @@ void NestedCommandRun(int16_t action) {
   run.inputState = kTraceInputFree;
   s.lineWidth = width;
   run.toolSlot = 0;
-  TraceButtonDraw(action == kToolDelete ? kToolDelete : kToolSelect, kTraceReleased);
+  TraceButtonDraw(run.screen, action == kToolDelete ? kToolDelete : kToolSelect, kTraceReleased);
   PictureRedraw();
 }
 
@@ -248,19 +248,20 @@ void TraceToolRun(int16_t action) {
     case kToolDrawHatch:
     case kToolCircle: NestedCommandRun(action); return;
     default:
-      if (action >= 1 && action <= 18) TraceButtonDraw(action, kTraceReleased);
+      if (action >= 1 && action <= 18) TraceButtonDraw(TraceRun().screen, action, kTraceReleased);
       return;
   }
 }
 
 void TraceGrainLineTool() {
-  TraceFigureCurrent().count = 0;
+  TraceRunState& run = TraceRun();
+  run.figure.count = 0;
   store::Input().InputModeSet(kInputModeUsual);
   store::PromptTextShow(nullptr);
   PointF a, b;
   const std::string prompt = LineOf(messages::kCategoryExchange, "dgtrc13", 0);
   const int picture = TracePictures().current;
-  if (TraceTwoPointInput(kTraceInputGrainLine, prompt.c_str(), &a, &b) == 2 && picture >= 0 &&
+  if (TraceTwoPointInput(run, kTraceInputGrainLine, prompt.c_str(), &a, &b) == 2 && picture >= 0 &&
       picture < kTracePictureMax) {
     store::DrawAttrs& attrs = store::DrawAttrsCurrent();
     const store::DrawAttrs saved = attrs;
@@ -272,10 +273,10 @@ void TraceGrainLineTool() {
                                     geometry::PointValueMake(b.x, b.y));
     attrs = saved;
     if (made == 0) {
-      TracePieceCounters& c = TraceCounters();
+      TracePieceCounters& c = run.counters;
       ++c.traced[picture];
       const int32_t n = ++c.grainLines[picture];
-      const int16_t pen = TraceRun().penKind;
+      const int16_t pen = run.penKind;
       store::ElementScratchBuffers& sc = store::ElementScratch();
       for (int16_t e : ElementsOfSize(PictureSize())) {
         int16_t kind = 0;
@@ -294,8 +295,8 @@ void TraceGrainLineTool() {
 void TraceNotchTool() {
   TraceRunState& run = TraceRun();
   store::OperationInput& input = store::Input();
-  ElasticLineEnd();
-  TraceFigureCurrent().count = 0;
+  ElasticLineEnd(run.elastic);
+  run.figure.count = 0;
   run.action = 0;
   run.inputState = kTraceInputFree;
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
@@ -348,8 +349,8 @@ void TraceNotchTool() {
 }
 
 void TracePieceAssign() {
-  TraceButtonDraw(kToolGrainLine, kTracePressed);
-  TraceColumnRedraw();
+  TraceButtonDraw(TraceRun().screen, kToolGrainLine, kTracePressed);
+  TraceColumnRedraw(TraceRun().screen);
   store::OperationInput& input = store::Input();
   input.InputModeSet(kInputModeUsual);
   store::PromptTextShow(nullptr);
@@ -371,7 +372,7 @@ void TracePieceAssign() {
       }
     }
   }
-  TraceButtonDraw(kToolGrainLine, kTraceReleased);
+  TraceButtonDraw(TraceRun().screen, kToolGrainLine, kTraceReleased);
   PictureRedraw();
 }
 
@@ -447,7 +448,7 @@ void TraceWorkLoad() {
       }
     }
     if (loaded) {
-      TracePieceCounters& c = TraceCounters();
+      TracePieceCounters& c = TraceRun().counters;
       for (int i = 0; i < kTracePictureMax; ++i) {
         const std::vector<int16_t> elements =
             ElementsOfSize(static_cast<int16_t>(kTraceSizeFirst + i));
@@ -457,7 +458,7 @@ void TraceWorkLoad() {
           store::ElementUpdate(store::kUpdateColour, 1, 0, &n, -99, nullptr, nullptr);
         }
       }
-      TraceWholePicture();
+      TraceWholePicture(TraceRun().screen);
     }
   }
   ToolEnd(0);
@@ -532,15 +533,14 @@ int16_t TracePieceMove(int16_t size, int k, geometry::PointF origin, geometry::B
   return 1;
 }
 
-void TracePiecesLayout() {
+void TracePiecesLayout(const TraceRunState& run) {
   display::ViewSizesShow(display::kSizesHide, 0, kTraceSizeFirst, kParkSize);
-  const TraceRunState& run = TraceRun();
   const TraceSettings& s = TraceSettingsCurrent();
   geometry::PointF layoutOrigin = run.basePoint;
   geometry::BoundBox row = geometry::kEmptyBox;
   int inRow = 0;
   for (int j = 0; j < kTracePictureMax; ++j) {
-    if (TraceCounters().traced[j] <= 0) continue;
+    if (run.counters.traced[j] <= 0) continue;
     for (int k = 1; k <= kPiecesPerPicture; ++k) {
       geometry::BoundBox box;
       const int16_t answer =
@@ -574,9 +574,9 @@ void TracePiecesLayout() {
   }
 }
 
-void TracePiecesDiscard() {
+void TracePiecesDiscard(const TraceRunState& run) {
   for (int j = 0; j < kTracePictureMax; ++j) {
-    if (TraceCounters().traced[j] <= 0) continue;
+    if (run.counters.traced[j] <= 0) continue;
     for (int16_t n : AllOfSize(static_cast<int16_t>(kTraceSizeFirst + j)))
       store::ElementDelete(1, n);
   }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "digitize/trace_screen.h"
 #include "geometry/records.h"
 
 namespace digitize {
@@ -27,9 +28,9 @@ void TraceWorkName(float number, char name[18]);
 
 // The pieces of every picture laid out from the base point in the chosen
 // size, each turned so that its grain line stands with A above B.
-void TracePiecesLayout();
+void TracePiecesLayout(const TraceRunState& run);
 // Every traced element deleted.
-void TracePiecesDiscard();
+void TracePiecesDiscard(const TraceRunState& run);
 // Piece k of the size moved to origin, the layout's running origin: 0 no
 // more pieces, 1 one was placed (its box in *box), 2 none of this k but later
 // ones remain.

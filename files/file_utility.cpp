@@ -45,7 +45,6 @@ namespace {
 
 struct FileUtilityState {
   std::string patternPath;
-  int16_t interfaceWindowFlag = 0;
   int commandCalls = 0;
   int16_t lastMode = 0;
 };
@@ -459,7 +458,6 @@ void PatternWorkedOnSet(const std::string& folder, const std::string& name) {
   std::memset(shown, ' ', kPatternNameBytes);
   std::memcpy(shown, name.data(), std::min(name.size(), kPatternNameBytes));
 }
-int16_t& InterfaceWindowFlag() { return gUtility.interfaceWindowFlag; }
 
 int PatternFileCommandCalls() { return gUtility.commandCalls; }
 int16_t PatternFileCommandLastMode() { return gUtility.lastMode; }

@@ -45,8 +45,6 @@ std::string& CurrentPatternPath();
 // path for the commands that name the pattern file, its name for the
 // status line.
 void PatternWorkedOnSet(const std::string& folder, const std::string& name);
-// When set, returning to the interface run leaves the main window's size.
-int16_t& InterfaceWindowFlag();
 
 // The data files of one kind (".moj" to ".par", or a typed extension):
 // type 1 delete, 2 move, 3 copy the marked files of a folder, reported file

@@ -29,7 +29,6 @@ namespace ui = platform::ui;
 
 struct SearchState {
   SearchSettings settings;
-  int lockWaitMs = 10000;
 };
 SearchState g_search;
 
@@ -163,13 +162,12 @@ std::string HistoryPath(int group, int field) {
 // another program holds is waited for a bounded time; a list that exists but
 // cannot be opened is left as it is (never re-created empty). Either failure
 // is told to the user.
-int HistoryOpen(int group, int field, HistoryFile* f) {
+int HistoryOpen(int group, int field, int lockWaitMs, HistoryFile* f) {
   f->width = HistoryWidth(group, field);
   if (f->width == 0) return 1;
   const std::string path = HistoryPath(group, field);
   int16_t error = 0;
-  const auto until =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(g_search.lockWaitMs);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMs);
   for (;;) {
     store::FileOpen(path.c_str(), store::kOpenReadWrite, &f->handle, &error);
     if (error != store::kErrSharingViolation) break;
@@ -180,8 +178,8 @@ int HistoryOpen(int group, int field, HistoryFile* f) {
           "Earlier texts", ui::MB_OK | ui::MB_ICONEXCLAMATION);
       return 1;
     }
-    store::WaitPump(static_cast<int16_t>(std::min(g_search.lockWaitMs, 1000)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(g_search.lockWaitMs, 50)));
+    store::WaitPump(static_cast<int16_t>(std::min(lockWaitMs, 1000)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(lockWaitMs, 50)));
   }
   if (error == 0 && f->handle != store::kNoFile) {
     uint8_t header[4] = {};
@@ -328,9 +326,9 @@ int HistoryWidth(int group, int field) {
   return 0;
 }
 
-int16_t SearchHistoryPick(int16_t mode, int16_t group, int16_t field, char* text) {
+int16_t SearchHistoryPick(int16_t mode, int16_t group, int16_t field, char* text, int lockWaitMs) {
   HistoryFile f;
-  if (HistoryOpen(group, field, &f) == 1) return 1;
+  if (HistoryOpen(group, field, lockWaitMs, &f) == 1) return 1;
   if (mode == 2) {
     const std::string t = UpToBlank(text, f.width);
     if (!t.empty()) {
@@ -395,9 +393,9 @@ int16_t SearchHistoryPick(int16_t mode, int16_t group, int16_t field, char* text
   return result;
 }
 
-bool SearchHistoryTexts(int group, int field, std::vector<std::string>* texts) {
+bool SearchHistoryTexts(int group, int field, std::vector<std::string>* texts, int lockWaitMs) {
   HistoryFile f;
-  if (HistoryOpen(group, field, &f) == 1) return false;
+  if (HistoryOpen(group, field, lockWaitMs, &f) == 1) return false;
   texts->clear();
   for (int n = 1; n <= f.count; ++n) {
     std::string t;
@@ -406,8 +404,6 @@ bool SearchHistoryTexts(int group, int field, std::vector<std::string>* texts) {
   f.Close();
   return true;
 }
-
-int& HistoryLockWaitMs() { return g_search.lockWaitMs; }
 
 int16_t FolderAccessCheck(const char* path) {
   if (store::PathCheck(store::kPathKindFolder, path, "") == 1) return 0;

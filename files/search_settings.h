@@ -54,17 +54,19 @@ int16_t FileSearchRun();
 // to 4: the search keywords; group 2 fields 1 to 4: the information form).
 // The width of its texts; 0 for a list that does not exist.
 int HistoryWidth(int group, int field);
+// How long a history list that another program holds is waited for before
+// the command goes on without it (milliseconds; tests shorten it).
+inline constexpr int kHistoryLockWaitMs = 10000;
 // Mode 2 records the text (up to its first blank) at the top of the list;
 // mode 1 shows the list to pick a text into `text` (width bytes) or to tidy
 // it. 0, or 1 when the list window was cancelled or the list cannot be used
 // (after a plain message).
-int16_t SearchHistoryPick(int16_t mode, int16_t group, int16_t field, char* text);
+int16_t SearchHistoryPick(int16_t mode, int16_t group, int16_t field, char* text,
+                          int lockWaitMs = kHistoryLockWaitMs);
 // The texts of a list, newest first (tests and the pick window); false when
 // the list cannot be opened.
-bool SearchHistoryTexts(int group, int field, std::vector<std::string>* texts);
-// How long a history list that another program holds is waited for before
-// the command goes on without it (milliseconds; tests shorten it).
-int& HistoryLockWaitMs();
+bool SearchHistoryTexts(int group, int field, std::vector<std::string>* texts,
+                        int lockWaitMs = kHistoryLockWaitMs);
 
 // 0 when the path can be opened for reading; otherwise the "ufckdir1" box
 // and 1.

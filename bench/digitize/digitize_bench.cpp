@@ -34,7 +34,6 @@ void RecordRead(benchmark::State& state) {
     g_records.push_back(tabletsim::RecordAt(model, 1 + i % 4, 3.0 + 0.37 * i, 40.0 - 0.21 * i));
   g_next = 0;
   digitize::DigitizerRecordsReset();
-  digitize::DigitizerModel() = model;
   digitize::DigitizerWaitSet(&Fill);
   files::PortSettings().digitizerMode = digitize::kLinkMailbox;
   // The accepted record's beep is counted, not sounded.
@@ -43,7 +42,7 @@ void RecordRead(benchmark::State& state) {
   digitize::DigitizerRecord rec;
   int16_t failed = 0;
   for (auto _ : state) {
-    failed += digitize::DigitizerRecordRead(0, &rec) != digitize::kReadAccepted;
+    failed += digitize::DigitizerRecordRead(model, 0, &rec) != digitize::kReadAccepted;
     benchmark::DoNotOptimize(rec);
   }
   digitize::DigitizerWaitSet(nullptr);

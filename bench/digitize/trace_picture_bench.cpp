@@ -56,7 +56,7 @@ class TraceScreenBench {
     display::ScreenMetrics& m = display::ScreenMetricsCurrent();
     m.clientWidth = 1112;
     m.clientHeight = 800;
-    digitize::TraceScreen& s = digitize::TraceScreenCurrent();
+    digitize::TraceScreen& s = digitize::TraceRun().screen;
     s.picture = display::ViewRect{10, 45, 942, 725};
     s.overview = display::ViewRect{952, 10, 1102, 140};
     display::ViewTableCurrent().viewCount = 0;
@@ -105,19 +105,20 @@ void FileToFirstPaint(benchmark::State& state) {
   TraceScreenBench screen;
   int failed = 0;
   for (auto _ : state) {
-    failed += digitize::TracePictureLoad(0) != 1;
-    digitize::TracePicturePaint(digitize::TraceScreenCurrent().pictureWindow);
+    failed += digitize::TracePictureLoad(digitize::TraceRun().screen, 0) != 1;
+    digitize::TracePicturePaint(digitize::TraceRun().screen,
+                                digitize::TraceRun().screen.pictureWindow);
   }
   if (failed != 0) state.SkipWithError("the picture did not load");
 }
 
 void ScrollStep(benchmark::State& state) {
   TraceScreenBench screen;
-  if (digitize::TracePictureLoad(0) != 1) {
+  if (digitize::TracePictureLoad(digitize::TraceRun().screen, 0) != 1) {
     state.SkipWithError("the picture did not load");
     return;
   }
-  const int16_t window = digitize::TraceScreenCurrent().pictureWindow;
+  const int16_t window = digitize::TraceRun().screen.pictureWindow;
   // Zoomed in to a quarter of the picture's width, then moved a step at a
   // time: the part shown is stretched from the copy at every step.
   const digitize::TraceCurrentPicture& c = digitize::TracePictureCurrent();
@@ -130,7 +131,7 @@ void ScrollStep(benchmark::State& state) {
     if (now[2] + step > c.worldW || now[0] + step < 0) step = -step;
     float moved[4] = {now[0] + step, now[1], now[2] + step, now[3]};
     display::ViewBoxAccess(display::kBoxSet, window, moved, &scale);
-    digitize::TracePicturePaint(window);
+    digitize::TracePicturePaint(digitize::TraceRun().screen, window);
   }
 }
 

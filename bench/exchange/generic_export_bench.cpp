@@ -107,7 +107,7 @@ void Prepare(exchange::ExportRun& run, int16_t flavour) {
   exchange::ExportOptions().exportScale = 1.0f;
   exchange::ExportOptions().tiipVersion = 1.1f;
   exchange::ExportSettingsLoad(exchange::kSettingsQuiet, flavour);
-  exchange::ExportLabelsLoad();
+  run.labels = exchange::ExportLabelsLoad();
   run.gradeCheck.partsOption = 1;
   run.gradeCheck.innerLineOption = 3;
   geometry::PieceJoinToleranceRefresh();

@@ -33,7 +33,7 @@ class PointInput : public digitizetest::DigitizerTest {
     Tablet().push_back(Rec(1, 10, 20));
     Tablet().push_back(Rec(1, 4, 30));
     for (auto& r : records) Tablet().push_back(r);
-    return DigitizerPointInput(0, kReferenceOne, geometry::PointValueMake(0, 0));
+    return DigitizerPointInput(model_, 0, kReferenceOne, geometry::PointValueMake(0, 0));
   }
 };
 
@@ -168,7 +168,7 @@ TEST_F(PointInput, GoingOnBeforeBothReferencesAsksForThemAgain) {
   Tablet().push_back(Rec(1, 6, 25));
   Tablet().push_back(Rec(4, 0, 25));
   Tablet().push_back(Rec(4, 0, 25));
-  DigitizerPointInput(0, kReferenceOne, geometry::PointValueMake(0, 0));
+  DigitizerPointInput(model_, 0, kReferenceOne, geometry::PointValueMake(0, 0));
   EXPECT_EQ(questions_.size(), 2u);
   ASSERT_EQ(StoredElements().size(), 1u);
 }
@@ -213,7 +213,7 @@ TEST_F(PointInput, ModelTwoRecordsAddNoPointAndAreToldOnce) {
   Tablet().push_back("x");
   Tablet().push_back("y");
   Tablet().push_back("ESC");
-  DigitizerPointInput(0, kReferenceOne, geometry::PointValueMake(0, 0));
+  DigitizerPointInput(model_, 0, kReferenceOne, geometry::PointValueMake(0, 0));
   int told = 0;
   for (const std::string& p : prompts_) told += p.find("sends no coordinates") != std::string::npos;
   EXPECT_EQ(told, 1);

@@ -113,10 +113,10 @@ class DigitizerTest : public storetest::WorkStoreTest {
     store::ValueHeapControl(store::kHeapClose);
     WorkStoreTest::TearDown();
   }
-  // The link through the mailbox, and the model.
+  // The link through the mailbox, and the model the inputs are handed.
   void MailboxLink(int16_t model) {
     files::PortSettings().digitizerMode = digitize::kLinkMailbox;
-    digitize::DigitizerModel() = model;
+    model_ = model;
   }
   static int Beeps() {
     int n = 0;
@@ -131,6 +131,7 @@ class DigitizerTest : public storetest::WorkStoreTest {
 
   storetest::InputDouble input_;
   std::vector<std::string> answers_, questions_, boxes_, prompts_;
+  int16_t model_ = 1;
 };
 
 }  // namespace digitizetest

@@ -35,7 +35,6 @@ class ElasticLineDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
     geometry::CurveReset();
-    ElasticLineReset();
     static bool registered =
         platform::ui::WindowClassRegister("ElasticLineTest", platform::ui::WindowProcDefault) != 0;
     (void)registered;
@@ -76,8 +75,8 @@ class ElasticLineDrawing : public ::testing::Test {
   }
 
   // The lines ElasticLineDraw puts on the screen, in drawing order.
-  static std::vector<platform::ui::DrawRecord> Drawn() {
-    return Logged([] { EXPECT_EQ(ElasticLineDraw(), 1); });
+  std::vector<platform::ui::DrawRecord> Drawn() {
+    return Logged([&] { EXPECT_EQ(ElasticLineDraw(el_), 1); });
   }
   // The lines an operation puts on the screen, in drawing order.
   template <typename Op>
@@ -103,8 +102,8 @@ class ElasticLineDrawing : public ::testing::Test {
   }
 
   // The elastic line from (1, 1) to the free end (4, 5) in view 2.
-  static ElasticLineState& OneFixedPoint(int16_t shape) {
-    ElasticLineState& el = ElasticLine();
+  ElasticLineState& OneFixedPoint(int16_t shape) {
+    ElasticLineState& el = el_;
     el.shape = shape;
     el.fixedCount = 1;
     el.points[0] = PointF{1, 1};
@@ -120,6 +119,8 @@ class ElasticLineDrawing : public ::testing::Test {
   }
 
   platform::ui::Hwnd window_ = 0;
+  // The elastic line the operations are handed.
+  ElasticLineState el_;
 };
 
 TEST_F(ElasticLineDrawing, ElasticLineShapes) {
@@ -184,63 +185,65 @@ TEST_F(ElasticLineDrawing, TestPassModeDrawsNothingAndIsUndone) {
 }
 
 TEST_F(ElasticLineDrawing, OperationsEraseOnlyWhatIsOnTheScreen) {
-  ElasticLineStyleSet(0, 1, 0);
-  ElasticLineBegin(2, kElasticSegment, PointF{1, 1});
+  ElasticLineStyleSet(el_, 0, 1, 0);
+  ElasticLineBegin(el_, 2, kElasticSegment, PointF{1, 1});
   // Nothing fixed yet but the start: the first move draws one segment.
-  std::vector<platform::ui::DrawRecord> lines = Logged([] { ElasticLineMove(PointF{4, 5}); });
+  std::vector<platform::ui::DrawRecord> lines = Logged([&] { ElasticLineMove(el_, PointF{4, 5}); });
   ASSERT_EQ(lines.size(), 1u);
   // A second move erases the first figure (drawn again) before the new one.
-  lines = Logged([] { ElasticLineMove(PointF{6, 5}); });
+  lines = Logged([&] { ElasticLineMove(el_, PointF{6, 5}); });
   ASSERT_EQ(lines.size(), 2u);
   ExpectPixel(lines[0].points[1], 4, 5);
   ExpectPixel(lines[1].points[1], 6, 5);
   // A redraw of another view leaves the figure; of its own view, or of all,
   // it is gone already, so the next move only draws.
-  ElasticLineColourDrop(1);
-  EXPECT_EQ(Logged([] { ElasticLineMove(PointF{7, 7}); }).size(), 2u);
-  ElasticLineColourDrop(0);
-  lines = Logged([] { ElasticLineMove(PointF{8, 8}); });
+  ElasticLineColourDrop(el_, 1);
+  EXPECT_EQ(Logged([&] { ElasticLineMove(el_, PointF{7, 7}); }).size(), 2u);
+  ElasticLineColourDrop(el_, 0);
+  lines = Logged([&] { ElasticLineMove(el_, PointF{8, 8}); });
   ASSERT_EQ(lines.size(), 1u);
   ExpectPixel(lines[0].points[1], 8, 8);
   // Erasing twice draws once; the end erases nothing more and starts over.
-  EXPECT_EQ(Logged([] { ElasticLineErase(); }).size(), 1u);
-  EXPECT_TRUE(Logged([] { ElasticLineEnd(); }).empty());
-  EXPECT_EQ(ElasticLine().fixedCount, 0);
-  EXPECT_TRUE(Logged([] { ElasticLineMove(PointF{9, 9}); }).empty());  // nothing fixed
+  EXPECT_EQ(Logged([&] { ElasticLineErase(el_); }).size(), 1u);
+  EXPECT_TRUE(Logged([&] { ElasticLineEnd(el_); }).empty());
+  EXPECT_EQ(el_.fixedCount, 0);
+  EXPECT_TRUE(Logged([&] { ElasticLineMove(el_, PointF{9, 9}); }).empty());  // nothing fixed
 }
 
 TEST_F(ElasticLineDrawing, PushesStopAtFifteenAndPopsFreeTheLastPoint) {
-  ElasticLineBegin(2, kElasticCurve, PointF{0, 0});
-  for (int i = 1; i < 20; ++i) ElasticLinePointPush(PointF{float(i), 0});
-  EXPECT_EQ(ElasticLine().fixedCount, 15);
+  ElasticLineBegin(el_, 2, kElasticCurve, PointF{0, 0});
+  for (int i = 1; i < 20; ++i) ElasticLinePointPush(el_, PointF{float(i), 0});
+  EXPECT_EQ(el_.fixedCount, 15);
   // Pushes past the fifteenth changed nothing: the free end started at the
   // fifteenth point, which was (14, 0).
-  EXPECT_FLOAT_EQ(ElasticLine().points[14].x, 14);
-  EXPECT_FLOAT_EQ(ElasticLine().points[15].x, 14);
-  ElasticLinePointPop();
-  EXPECT_EQ(ElasticLine().fixedCount, 14);
-  ElasticLineEnd();
-  ElasticLinePointPop();
-  EXPECT_EQ(ElasticLine().fixedCount, 0);
+  EXPECT_FLOAT_EQ(el_.points[14].x, 14);
+  EXPECT_FLOAT_EQ(el_.points[15].x, 14);
+  ElasticLinePointPop(el_);
+  EXPECT_EQ(el_.fixedCount, 14);
+  ElasticLineEnd(el_);
+  ElasticLinePointPop(el_);
+  EXPECT_EQ(el_.fixedCount, 0);
 }
 
 TEST_F(ElasticLineDrawing, CurveFreeEndNearTheLastPointIsDropped) {
   geometry::CurveSmoothLevelSet(1);
-  ElasticLineStyleSet(0, 1, 1);
-  ElasticLineBegin(2, kElasticCurve, PointF{0, 0});
-  ElasticLinePointPush(PointF{5, 2});
-  ElasticLinePointPush(PointF{10, 0});
+  ElasticLineStyleSet(el_, 0, 1, 1);
+  ElasticLineBegin(el_, 2, kElasticCurve, PointF{0, 0});
+  ElasticLinePointPush(el_, PointF{5, 2});
+  ElasticLinePointPush(el_, PointF{10, 0});
   // A free end 0.05 away from (10, 0) is dropped: the curve ends at (10, 0);
   // one 2 away extends it.
-  std::vector<platform::ui::DrawRecord> lines = Logged([] { ElasticLineMove(PointF{10.05f, 0}); });
+  std::vector<platform::ui::DrawRecord> lines = Logged([&] {
+    ElasticLineMove(el_, PointF{10.05f, 0});
+  });
   ASSERT_FALSE(lines.empty());
   ExpectPixel(lines.front().points[0], 0, 0);
   ExpectPixel(lines.back().points.back(), 10, 0);
-  ElasticLineErase();
-  lines = Logged([] { ElasticLineMove(PointF{12, 0}); });
+  ElasticLineErase(el_);
+  lines = Logged([&] { ElasticLineMove(el_, PointF{12, 0}); });
   ASSERT_FALSE(lines.empty());
   ExpectPixel(lines.back().points.back(), 12, 0);
-  ElasticLineEnd();
+  ElasticLineEnd(el_);
 }
 
 }  // namespace

@@ -95,17 +95,17 @@ TEST_F(MailboxWriter, RecordsAnOutsideProgramWritesAreReadEachOnce) {
   // Model 1: status, blank, X and Y in thousandths of a centimetre.
   Outside() = {"0 001500002500", "3 000010000020"};
   DigitizerRecord r;
-  ASSERT_EQ(DigitizerRecordRead(0, &r), kReadAccepted);
+  ASSERT_EQ(DigitizerRecordRead(model_, 0, &r), kReadAccepted);
   EXPECT_EQ(r.button, 1);
   EXPECT_FLOAT_EQ(r.point.x, 1.5f);
   EXPECT_FLOAT_EQ(r.point.y, 2.5f);
-  ASSERT_EQ(DigitizerRecordRead(0, &r), kReadAccepted);
+  ASSERT_EQ(DigitizerRecordRead(model_, 0, &r), kReadAccepted);
   EXPECT_EQ(r.button, 4);
   EXPECT_FLOAT_EQ(r.point.x, 0.01f);
   EXPECT_FLOAT_EQ(r.point.y, 0.02f);
   // The record the mailbox still holds is not taken again: the reader waits
   // until the user leaves.
-  EXPECT_EQ(DigitizerRecordRead(0, &r), kReadBroken);
+  EXPECT_EQ(DigitizerRecordRead(model_, 0, &r), kReadBroken);
 
   // The bytes as the writer left them: the second text padded with zeros,
   // its length 14, the sequence 2 after two records, the handle untouched.
@@ -127,7 +127,7 @@ TEST_F(MailboxWriter, ARecordLeftFromAnEarlierSessionIsNotNew) {
   ASSERT_TRUE(DigitizerMailboxShare(true));
   Outside() = {"2 000700000900"};
   DigitizerRecord r;
-  ASSERT_EQ(DigitizerRecordRead(0, &r), kReadAccepted);
+  ASSERT_EQ(DigitizerRecordRead(model_, 0, &r), kReadAccepted);
   EXPECT_EQ(r.button, 3);
   EXPECT_FLOAT_EQ(r.point.x, 0.7f);
   EXPECT_FLOAT_EQ(r.point.y, 0.9f);

@@ -67,7 +67,7 @@ class StreamInput : public digitizetest::DigitizerTest {
     Tablet().push_back(Stream('0', 0.5, 0.5));  // the origin corner
     Tablet().push_back(Stream('U', 5, 25));     // released
     answers_ = {""};
-    DigitizerStreamInput(0, kReferenceOne, geometry::PointValueMake(0, 0));
+    DigitizerStreamInput(model_, 0, kReferenceOne, geometry::PointValueMake(0, 0));
   }
 };
 
@@ -130,7 +130,7 @@ TEST_F(StreamInput, CornerWhileReadingReferencesAsksToEnd) {
   Tablet().push_back(Stream('1', 10, 20));  // button 1 goes to the question
   Tablet().push_back(Stream('U', 10, 20));
   answers_ = {""};
-  DigitizerStreamInput(0, kReferenceOne, geometry::PointValueMake(0, 0));
+  DigitizerStreamInput(model_, 0, kReferenceOne, geometry::PointValueMake(0, 0));
   EXPECT_EQ(questions_.size(), 1u);
   EXPECT_TRUE(StoredElements().empty());
 }
@@ -138,47 +138,50 @@ TEST_F(StreamInput, CornerWhileReadingReferencesAsksToEnd) {
 class MenuSheet : public digitizetest::DigitizerTest {};
 
 TEST_F(MenuSheet, DefaultBoxesAlongTheTabletsOrigin) {
-  DigitizerMenuSheet(kSheetLoad, nullptr);
+  DigitizerMenuSheetRect rect;
+  DigitizerMenuSheet(rect, kSheetLoad, nullptr);
   struct Case {
     PointF p;
     int16_t box;
   };
   for (const Case c : {Case{{1, 1}, 1}, Case{{7.9f, 1}, 4}, Case{{8, 1}, 0}, Case{{3, 2.5f}, 0},
                        Case{{2, 0}, 2}, Case{{-0.1f, 1}, 0}})
-    EXPECT_EQ(DigitizerMenuSheet(kSheetBox, &c.p), c.box) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(DigitizerMenuSheet(rect, kSheetBox, &c.p), c.box) << c.p.x << "," << c.p.y;
 }
 
 TEST_F(MenuSheet, TooSmallARectangleIsRefusedAndEitherOrderStoresTheSame) {
-  DigitizerMenuSheet(kSheetLoad, nullptr);
+  DigitizerMenuSheetRect rect;
+  DigitizerMenuSheet(rect, kSheetLoad, nullptr);
   const PointF small[2] = {{2, 2}, {2.5f, 10}};
-  EXPECT_EQ(DigitizerMenuSheet(kSheetStore, small), 1);
+  EXPECT_EQ(DigitizerMenuSheet(rect, kSheetStore, small), 1);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("too small"), std::string::npos);
-  EXPECT_FLOAT_EQ(DigitizerMenuSheetRectCurrent().xmax, 8);
+  EXPECT_FLOAT_EQ(rect.xmax, 8);
   const PointF ab[2] = {{30, 5}, {10, 1}};
-  ASSERT_EQ(DigitizerMenuSheet(kSheetStore, ab), 0);
-  DigitizerMenuSheetRectCurrent() = {};
-  DigitizerMenuSheet(kSheetLoad, nullptr);  // from "$$digmenu.par"
-  const DigitizerMenuSheetRect r = DigitizerMenuSheetRectCurrent();
+  ASSERT_EQ(DigitizerMenuSheet(rect, kSheetStore, ab), 0);
+  DigitizerMenuSheetRect r;
+  DigitizerMenuSheet(r, kSheetLoad, nullptr);  // from "$$digmenu.par"
   EXPECT_FLOAT_EQ(r.xmin, 10);
   EXPECT_FLOAT_EQ(r.ymin, 1);
   EXPECT_FLOAT_EQ(r.xmax, 30);
   EXPECT_FLOAT_EQ(r.ymax, 5);
   const PointF p{26, 3};
-  EXPECT_EQ(DigitizerMenuSheet(kSheetBox, &p), 4);
+  EXPECT_EQ(DigitizerMenuSheet(r, kSheetBox, &p), 4);
 }
 
 TEST_F(MenuSheet, SetUpTakesTwoCornersFromTheTablet) {
   MailboxLink(1);
   Tablet().push_back(tabletsim::RecordAt(1, 1, 20, 2));
   Tablet().push_back(tabletsim::RecordAt(1, 1, 40, 6));
-  EXPECT_EQ(DigitizerMenuSheetSetup(0), 0);
-  EXPECT_FLOAT_EQ(DigitizerMenuSheetRectCurrent().xmax, 40);
+  EXPECT_EQ(DigitizerMenuSheetSetup(model_, 0), 0);
+  DigitizerMenuSheetRect stored;
+  DigitizerMenuSheet(stored, kSheetLoad, nullptr);
+  EXPECT_FLOAT_EQ(stored.xmax, 40);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("set up"), std::string::npos);
   // A button 2 breaks it off.
   Tablet().push_back(tabletsim::RecordAt(1, 2, 20, 2));
-  EXPECT_EQ(DigitizerMenuSheetSetup(0), 1);
+  EXPECT_EQ(DigitizerMenuSheetSetup(model_, 0), 1);
 }
 
 }  // namespace

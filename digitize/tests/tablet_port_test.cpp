@@ -40,15 +40,15 @@ class TabletPort : public digitizetest::DigitizerTest {
     DigitizerTest::TearDown();
   }
   int Open(int16_t model, int16_t modemCheck = 2) {
-    DigitizerModel() = model;
+    model_ = model;
     int handle = 0;
-    last_ = DigitizerPortOpen(3, modemCheck, &handle);
+    last_ = DigitizerPortOpen(model, 3, modemCheck, &handle);
     return handle;
   }
   std::string Line(int handle, int16_t* status) {
     char text[kLineBufferBytes + 1] = {};
     int16_t length = 0;
-    DigitizerLineRead(handle, text, &length, status);
+    DigitizerLineRead(model_, handle, text, &length, status);
     return std::string(text, static_cast<size_t>(length));
   }
 
@@ -120,7 +120,7 @@ TEST_F(TabletPort, EveryModelsRecordsArriveSplitAcrossWrites) {
       pty_->Send(r.substr(3) + "\r\n");
     });
     DigitizerRecord rec;
-    EXPECT_EQ(DigitizerRecordRead(h, &rec), kReadAccepted) << model;
+    EXPECT_EQ(DigitizerRecordRead(model_, h, &rec), kReadAccepted) << model;
     tablet.join();
     EXPECT_EQ(rec.button, 2) << model;
     EXPECT_NEAR(rec.point.x, 3.25, tabletsim::Resolution(model, false)) << model;
@@ -137,7 +137,7 @@ TEST_F(TabletPort, HangUpEndsTheReadAsFailedPort) {
     pty_->Stop();
   });
   DigitizerRecord rec;
-  EXPECT_EQ(DigitizerRecordRead(h, &rec), kReadFailed);
+  EXPECT_EQ(DigitizerRecordRead(model_, h, &rec), kReadFailed);
   EXPECT_TRUE(DigitizerReadPortGone());
   tablet.join();
   DigitizerPortClose(h);

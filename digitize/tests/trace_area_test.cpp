@@ -870,7 +870,7 @@ class AreaPaintTest : public tracetest::TraceTest {
     t.world[1] = geometry::BoundBox{0, 0, 400, 400};
     t.scale[1] = 0.4f;
     t.displayMode[1] = 1;
-    TraceScreenCurrent().pictureWindow = 1;
+    TraceRun().screen.pictureWindow = 1;
     display::ViewSelect(1);
   }
   void TearDown() override {
@@ -880,7 +880,7 @@ class AreaPaintTest : public tracetest::TraceTest {
     TraceTest::TearDown();
   }
   platform::ui::Point At(PointF p) {
-    display::ViewSelect(TraceScreenCurrent().pictureWindow);
+    display::ViewSelect(TraceRun().screen.pictureWindow);
     int16_t at[2] = {};
     display::ViewWorldToScreen(display::kWorldToPixels, &p, at);
     return {at[0], at[1]};

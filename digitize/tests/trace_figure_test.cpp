@@ -36,17 +36,17 @@ TEST_F(TraceFigureTest, TwentyCurveClicksCloseACurveAtTheFifteenth) {
   EXPECT_EQ(e[0].attrs[store::kAttrColour], display::kCustomColour);
   EXPECT_EQ(e[0].attrs[store::kAttrPenKind], 4);
   // The second curve starts at the fifteenth point and holds six so far.
-  const TraceFigure& f = TraceFigureCurrent();
+  const TraceFigure& f = TraceRun().figure;
   EXPECT_EQ(f.count, 6);
   EXPECT_FLOAT_EQ(f.points[0].x, 14.0f);
   EXPECT_FLOAT_EQ(f.points[5].x, 19.0f);
-  EXPECT_EQ(TraceCounters().traced[1], 1);
+  EXPECT_EQ(TraceRun().counters.traced[1], 1);
   // The right button makes it.
   RightClick();
   ASSERT_EQ(Elements().size(), 2u);
   EXPECT_EQ(Elements()[1].points.size(), 6u);
-  EXPECT_EQ(TraceCounters().traced[1], 2);
-  EXPECT_EQ(TraceFigureCurrent().count, 0);
+  EXPECT_EQ(TraceRun().counters.traced[1], 2);
+  EXPECT_EQ(TraceRun().figure.count, 0);
 }
 
 TEST_F(TraceFigureTest, LineModeMakesLinesSharingTheirEnds) {
@@ -62,12 +62,12 @@ TEST_F(TraceFigureTest, LineModeMakesLinesSharingTheirEnds) {
   EXPECT_FLOAT_EQ(e[1].points[0].x, 5);
   EXPECT_FLOAT_EQ(e[1].points[0].y, 1);
   EXPECT_FLOAT_EQ(e[1].points[1].y, 4);
-  EXPECT_EQ(TraceFigureCurrent().count, 1);
-  EXPECT_EQ(TraceCounters().traced[1], 2);
+  EXPECT_EQ(TraceRun().figure.count, 1);
+  EXPECT_EQ(TraceRun().counters.traced[1], 2);
   // A right click with the one line point left makes nothing.
   RightClick();
   EXPECT_EQ(Elements().size(), 2u);
-  EXPECT_EQ(TraceFigureCurrent().count, 0);
+  EXPECT_EQ(TraceRun().figure.count, 0);
 }
 
 TEST_F(TraceFigureTest, CtrlMakesWhatIsUnderWayAndContinuesFromItsLastPoint) {
@@ -78,7 +78,7 @@ TEST_F(TraceFigureTest, CtrlMakesWhatIsUnderWayAndContinuesFromItsLastPoint) {
   for (const Case c : {Case{2, store::kKindLine}, Case{5, store::kKindCurve}}) {
     SCOPED_TRACE(c.points);
     store::DrawingStateInit(0);
-    TraceFigureReset();
+    TraceFigureReset(TraceRun());
     Ctrl(false);
     for (int i = 0; i < c.points; ++i) Click(float(i), float(i * i));
     Ctrl(true);
@@ -86,7 +86,7 @@ TEST_F(TraceFigureTest, CtrlMakesWhatIsUnderWayAndContinuesFromItsLastPoint) {
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].kind, c.kind);
     EXPECT_EQ(e[0].points.size(), size_t(c.points));
-    const TraceFigure& f = TraceFigureCurrent();
+    const TraceFigure& f = TraceRun().figure;
     EXPECT_EQ(f.mode, kFigureLine);
     EXPECT_EQ(f.count, 1);
     EXPECT_FLOAT_EQ(f.points[0].x, float(c.points - 1));
@@ -99,7 +99,7 @@ TEST_F(TraceFigureTest, CtrlMakesWhatIsUnderWayAndContinuesFromItsLastPoint) {
 }
 
 TEST_F(TraceFigureTest, CtrlAndSpaceSwitchFollowing) {
-  TraceFigure& f = TraceFigureCurrent();
+  TraceFigure& f = TraceRun().figure;
   Ctrl(true);  // no point: switched on
   EXPECT_EQ(f.edgeFollow, 1);
   Ctrl(false);  // released with none: cleared
@@ -107,16 +107,16 @@ TEST_F(TraceFigureTest, CtrlAndSpaceSwitchFollowing) {
   Ctrl(true);
   Ctrl(false);
   EXPECT_EQ(f.edgeFollow, 0);
-  EdgeFollowToggle();  // Space with no point
+  EdgeFollowToggle(TraceRun());  // Space with no point
   EXPECT_EQ(f.edgeFollow, 1);
-  EdgeFollowToggle();
+  EdgeFollowToggle(TraceRun());
   EXPECT_EQ(f.edgeFollow, 0);
   f.edgeFollow = 0;
   for (int i = 0; i < 3; ++i) Click(float(i), 1);
-  EdgeFollowToggle();  // three points: always off
+  EdgeFollowToggle(TraceRun());  // three points: always off
   EXPECT_EQ(f.edgeFollow, 0);
   f.edgeFollow = 1;
-  EdgeFollowToggle();
+  EdgeFollowToggle(TraceRun());
   EXPECT_EQ(f.edgeFollow, 0);
 }
 
@@ -124,10 +124,10 @@ TEST_F(TraceFigureTest, BackspaceTakesTheLastPointBack) {
   Click(1, 1);
   Click(2, 3);
   Click(4, 2);
-  TracePointDrop();
-  const TraceFigure& f = TraceFigureCurrent();
+  TracePointDrop(TraceRun());
+  const TraceFigure& f = TraceRun().figure;
   EXPECT_EQ(f.count, 2);
-  const ElasticLineState& el = ElasticLine();
+  const ElasticLineState& el = TraceRun().elastic;
   EXPECT_EQ(el.fixedCount, 2);
   EXPECT_FLOAT_EQ(el.points[el.fixedCount].x, 4);  // the free end at the dropped point
   EXPECT_FLOAT_EQ(el.points[el.fixedCount].y, 2);
@@ -137,7 +137,7 @@ TEST_F(TraceFigureTest, BackspaceTakesTheLastPointBack) {
   EXPECT_EQ(f.count, 0);
   // Backspace with nothing drops nothing and resets the input mode.
   TraceRun().savedInputMode = 3;
-  TracePointDrop();
+  TracePointDrop(TraceRun());
   EXPECT_EQ(TraceRun().savedInputMode, 1);
   EXPECT_EQ(f.count, 0);
 }
@@ -149,22 +149,22 @@ TEST_F(TraceFigureTest, AFollowedRunBecomesALineOrACurve) {
   std::vector<PixelPoint> straight;
   for (int x = 50; x <= 250; x += 2)
     straight.push_back({static_cast<int16_t>(x), static_cast<int16_t>(100 + (x / 2) % 2)});
-  TraceRunFit(int(straight.size()), straight.data());
+  TraceRunFit(TraceRun(), int(straight.size()), straight.data());
   std::vector<Element> e = Elements();
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].kind, store::kKindLine);
   EXPECT_NEAR(e[0].points[0].x, 50.5 * px, 1e-4);
   EXPECT_NEAR(e[0].points[1].x, 250.5 * px, 1e-4);
-  EXPECT_EQ(TraceFigureCurrent().count, 1);
-  EXPECT_FLOAT_EQ(TraceFigureCurrent().points[0].x, e[0].points[1].x);
+  EXPECT_EQ(TraceRun().figure.count, 1);
+  EXPECT_FLOAT_EQ(TraceRun().figure.points[0].x, e[0].points[1].x);
 
   // Half a circle of radius 100 pixels: a curve whose points lie on it.
   std::vector<PixelPoint> arc;
   for (int a = 0; a <= 180; ++a)
     arc.push_back({static_cast<int16_t>(std::lround(300 + 100 * std::cos(a * M_PI / 180))),
                    static_cast<int16_t>(std::lround(150 + 100 * std::sin(a * M_PI / 180)))});
-  TraceFigureCurrent().firstKept = 0;
-  TraceRunFit(int(arc.size()), arc.data());
+  TraceRun().figure.firstKept = 0;
+  TraceRunFit(TraceRun(), int(arc.size()), arc.data());
   e = Elements();
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e[1].kind, store::kKindCurve);
@@ -176,11 +176,11 @@ TEST_F(TraceFigureTest, AFollowedRunBecomesALineOrACurve) {
   // The automatic curve point distance (50 pixels) bounds the gaps: about
   // 180 pixel steps give at least four points.
   EXPECT_GE(e[1].points.size(), 4u);
-  EXPECT_EQ(TraceCounters().traced[1], 2);
+  EXPECT_EQ(TraceRun().counters.traced[1], 2);
 }
 
 TEST_F(TraceFigureTest, AnEmptyFollowedRunRestartsTheFigureAtItsFirstPoint) {
-  TraceFigure& f = TraceFigureCurrent();
+  TraceFigure& f = TraceRun().figure;
   f.edgeFollow = 1;
   Click(2, 2);
   Click(5, 3);
@@ -213,7 +213,7 @@ TEST_F(TraceFigureTest, ARightClickEndsANestedPointInput) {
     };
     TraceRun().inputState = kTraceInputFree;
     PointF a, b;
-    EXPECT_EQ(TraceTwoPointInput(kTraceInputNotch, "notch", &a, &b), c.got);
+    EXPECT_EQ(TraceTwoPointInput(TraceRun(), kTraceInputNotch, "notch", &a, &b), c.got);
     EXPECT_EQ(asked, c.rightAt == 0 ? 2 : c.rightAt);
     if (c.got >= 1) {
       EXPECT_FLOAT_EQ(a.x, 1.0f);
@@ -252,10 +252,10 @@ TEST_F(TraceFigureTest, APointTakenFromAnElementIsNotMovedOntoTheLine) {
   };
   for (const Case k : {Case{1, 302.5, 0}, Case{2, 306.5, 1}}) {
     SCOPED_TRACE(k.mode);
-    TraceFigureReset();
+    TraceFigureReset(TraceRun());
     input_.inputModeNow = [k] { return k.mode; };
     Click(clickX, clickY);
-    const TraceFigure& f = TraceFigureCurrent();
+    const TraceFigure& f = TraceRun().figure;
     ASSERT_EQ(f.count, 1);
     EXPECT_NEAR(f.points[0].x, k.x * px, 1e-4);
     EXPECT_EQ(f.firstKept, k.firstKept);
@@ -266,16 +266,16 @@ TEST_F(TraceFigureTest, APointTakenFromAnElementIsNotMovedOntoTheLine) {
   for (const int16_t mode : {int16_t{1}, int16_t{2}}) {
     SCOPED_TRACE(mode);
     store::DrawingStateInit(0);
-    TraceFigureReset();
+    TraceFigureReset(TraceRun());
     input_.inputModeNow = [mode] { return mode; };
-    TraceFigure& f = TraceFigureCurrent();
+    TraceFigure& f = TraceRun().figure;
     f.points[0] = {float(50.5 * px), float(199.5 * px)};
     f.points[2] = {float(252.0 * px), float(201.0 * px)};  // the click
     f.count = 2;
     f.firstKept = 1;
     std::vector<PixelPoint> straight;
     for (int x = 50; x <= 250; x += 2) straight.push_back({static_cast<int16_t>(x), 100});
-    TraceRunFit(int(straight.size()), straight.data());
+    TraceRunFit(TraceRun(), int(straight.size()), straight.data());
     const std::vector<Element> e = Elements();
     ASSERT_EQ(e.size(), 1u);
     EXPECT_NEAR(e[0].points[0].x, 50.5 * px, 1e-4);

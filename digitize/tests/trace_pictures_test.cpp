@@ -103,7 +103,7 @@ TEST_F(TracePicturesTest, LoadedPictureIsItsOwnCopyWithinTheLimits) {
   display::ScreenMetrics& m = display::ScreenMetricsCurrent();
   m.clientWidth = 1112;
   m.clientHeight = 800;
-  TraceScreen& screen = TraceScreenCurrent();
+  TraceScreen& screen = TraceRun().screen;
   screen.picture = display::ViewRect{10, 45, 942, 725};
   screen.overview = display::ViewRect{952, 10, 1102, 140};
   display::ViewTableCurrent().viewCount = 0;
@@ -133,7 +133,7 @@ TEST_F(TracePicturesTest, LoadedPictureIsItsOwnCopyWithinTheLimits) {
                                       ui::BgrRows{rows.data(), c.w, c.h}, 60, 60, 90));
     ASSERT_EQ(TracePictureRegister(folder.c_str(), c.name), 1);
     ++TracePictures().count;
-    ASSERT_EQ(TracePictureLoad(n), 1);
+    ASSERT_EQ(TracePictureLoad(screen, n), 1);
     const TraceCurrentPicture& p = TracePictureCurrent();
     EXPECT_EQ(p.copyShared, c.shared);
     EXPECT_TRUE(p.copyValid);
@@ -148,7 +148,7 @@ TEST_F(TracePicturesTest, LoadedPictureIsItsOwnCopyWithinTheLimits) {
     std::vector<ui::ColorRef> shown[2];
     for (int speeding = 1; speeding >= 0; --speeding) {
       TraceSettingsCurrent().speeding = static_cast<int16_t>(speeding);
-      TracePicturePaint(screen.pictureWindow);
+      TracePicturePaint(screen, screen.pictureWindow);
       const ui::Hdc dc = ui::WindowDcGet(hwnd);
       for (int y = 100; y < 700; y += 50)
         for (int x = 20; x < 940; x += 40) shown[speeding].push_back(ui::PixelGet(dc, x, y));

@@ -55,7 +55,7 @@ class TraceTest : public digitizetest::DigitizerTest {
     TraceSettingsDefaults();
     TraceRun() = TraceRunState{};
     TraceRun().penKind = 4;
-    TraceFigureReset();
+    TraceFigureReset(TraceRun());
     TraceCurrentPicture& c = TracePictureCurrent();
     c = TraceCurrentPicture{};
     c.copyW = 600;
@@ -63,24 +63,24 @@ class TraceTest : public digitizetest::DigitizerTest {
     c.worldW = 25.4f;  // 60 dots an inch
     c.worldH = 12.7f;
     display::KeyCtrlHeldSet(false);
-    TraceModeKeySync();
+    TraceModeKeySync(TraceRun());
   }
   void TearDown() override {
     display::KeyCtrlHeldSet(false);
-    ElasticLineReset();
+    TraceRun().elastic = ElasticLineState{};
     DigitizerTest::TearDown();
   }
   static void Click(float x, float y) {
     TraceRun().action = 0;
-    TracePointAdd(geometry::PointValueMake(x, y));
+    TracePointAdd(TraceRun(), geometry::PointValueMake(x, y));
   }
   static void Ctrl(bool held) {
     display::KeyCtrlHeldSet(held);
-    TraceModeKeySync();
+    TraceModeKeySync(TraceRun());
   }
   static void RightClick() {
     TraceRun().inputState = kTraceInputRightButton;
-    TracePointAdd(store::ValueEmpty());
+    TracePointAdd(TraceRun(), store::ValueEmpty());
     TraceRun().inputState = kTraceInputFree;
   }
 };

@@ -74,8 +74,8 @@ class TraceToolsTest : public tracetest::TraceTest {
     s.notchQuickCreate = FakeNotch;
     ImageTraceShellServicesSet(s);
     notchCalls = notchFirst = notchSecond = 0;
-    TraceScreenCurrent().picture = display::ViewRect{10, 45, 630, 706};
-    TraceScreenCurrent().overview = display::ViewRect{640, 10, 790, 140};
+    TraceRun().screen.picture = display::ViewRect{10, 45, 630, 706};
+    TraceRun().screen.overview = display::ViewRect{640, 10, 790, 140};
     display::InputStateCurrent().mouseX = 300;
     display::InputStateCurrent().mouseY = 300;
     input_.point = [this](const char* prompt, int16_t) {
@@ -141,10 +141,10 @@ TEST_F(TraceToolsTest, GrainLinesClosePiecesThatTheLayoutTurnsUprightSideBySide)
   EXPECT_EQ(OfPen(e, 5).size(), 6u);  // four sides, barb and shaft
   EXPECT_EQ(OfPen(e, 6).size(), 5u);
   for (const Element& x : e) EXPECT_EQ(x.attrs[store::kAttrColour], 1);
-  EXPECT_EQ(TraceCounters().traced[1], 4 + 1 + 3 + 1);
-  EXPECT_EQ(TraceCounters().grainLines[1], 2);
+  EXPECT_EQ(TraceRun().counters.traced[1], 4 + 1 + 3 + 1);
+  EXPECT_EQ(TraceRun().counters.grainLines[1], 2);
 
-  TracePiecesLayout();
+  TracePiecesLayout(TraceRun());
   e = Elements();
   for (const Element& x : e) EXPECT_EQ(x.attrs[store::kAttrSize], 7);
   const geometry::BoundBox one = Box(OfPen(e, 5)), two = Box(OfPen(e, 6));
@@ -176,7 +176,7 @@ TEST_F(TraceToolsTest, FourPiecesThreeARow) {
     Outline({{x, 0}, {x + 2, 0}, {x + 2, 2}, {x, 2}});
     Grain({x + 1, 1.8f}, {x + 1, 0.2f});  // upright already
   }
-  TracePiecesLayout();
+  TracePiecesLayout(TraceRun());
   const std::vector<Element> e = Elements();
   const float xs[4] = {100, 107, 114, 100}, ys[4] = {50, 50, 50, 57};
   for (int i = 0; i < 4; ++i) {
@@ -195,7 +195,7 @@ TEST_F(TraceToolsTest, ElementsAfterTheLastGrainLineGoWithTheFirstPiece) {
   Click(4, 2.5f);  // traced after: pen kind 1
   Ctrl(false);
   EXPECT_EQ(OfPen(Elements(), 1).size(), 1u);
-  TracePiecesLayout();
+  TracePiecesLayout(TraceRun());
   const std::vector<Element> e = Elements();
   for (const Element& x : e) EXPECT_EQ(x.attrs[store::kAttrSize], 7);
   const geometry::BoundBox piece = Box(OfPen(e, 2)), extra = Box(OfPen(e, 1));
@@ -211,7 +211,7 @@ TEST_F(TraceToolsTest, DiscardDeletesEveryTracedElement) {
   TracePictures().current = 0;
   Outline({{1, 1}, {5, 1}, {5, 3}});
   ASSERT_EQ(Elements().size(), 6u);
-  TracePiecesDiscard();
+  TracePiecesDiscard(TraceRun());
   EXPECT_TRUE(Elements().empty());
 }
 

@@ -205,7 +205,7 @@ double AngleDeg(PointF from, PointF to) {
 
 }  // namespace
 
-PointListSettings PointListSettingsCurrent(int16_t flavour) {
+PointListSettings PointListSettingsCurrent(int16_t flavour, const ExportLabels& labels) {
   const DxfExportOptions& o = ExportOptions();
   PointListSettings s;
   s.flavour = flavour;
@@ -216,7 +216,8 @@ PointListSettings PointListSettingsCurrent(int16_t flavour) {
   s.notchPosition = o.notchPosition;
   s.forceInnerNotch = o.forceInnerNotch;
   s.notchCheckLength = o.notchCheckLength;
-  s.notchMergeDistance = ExportLabelsCurrent().notchMergeDistance;
+  s.notchMergeDistance = labels.notchMergeDistance;
+  s.labels = labels;
   return s;
 }
 
@@ -228,7 +229,7 @@ void ElementsToPointLists(const PointListSettings& s, ContourPoints& c) {
     ElementData e;
     if (!ElementRead(static_cast<int16_t>(std::abs(number)), &e)) continue;
     entry.lineType = DxfLineStyleCode(e.attrs[store::kAttrLineKind]);
-    std::memcpy(entry.label, ExportColourLabel(e.attrs[store::kAttrColour]), 3);
+    std::memcpy(entry.label, ExportColourLabel(s.labels, e.attrs[store::kAttrColour]), 3);
     std::vector<PointF> pts, dense;
     if (e.kind == store::kKindLine) {
       pts = {PointF{e.rec[0], e.rec[1]}, PointF{e.rec[2], e.rec[3]}};

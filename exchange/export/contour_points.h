@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "exchange/export/export_settings.h"
 #include "geometry/records.h"
 
 namespace exchange {
@@ -81,10 +82,13 @@ struct PointListSettings {
   int16_t forceInnerNotch = 1;
   float notchCheckLength = 0.1f;
   float notchMergeDistance = 0.03f;
+  // The colour labels the entries carry.
+  ExportLabels labels;
 };
-// From the current export options, labels and drawing unit; the join
-// tolerance is the environment's join tolerance times the unit factor.
-PointListSettings PointListSettingsCurrent(int16_t flavour);
+// From the current export options, the run's labels and the drawing unit;
+// the join tolerance is the environment's join tolerance times the unit
+// factor.
+PointListSettings PointListSettingsCurrent(int16_t flavour, const ExportLabels& labels);
 
 // Fills one entry per element of c.elements.
 void ElementsToPointLists(const PointListSettings& s, ContourPoints& c);

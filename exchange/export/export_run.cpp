@@ -850,7 +850,7 @@ int16_t DxfExportRun() {
   ExportOptions().exportScale = info.scale;
   ExportOptions().tiipVersion = info.tiipVersion;
   ExportSettingsLoad(kSettingsQuiet, flavour);
-  ExportLabelsLoad();
+  run.labels = ExportLabelsLoad();
   DxfExportPiecesBuild(run, flavour);
   if (ExportOptionsDialog(run, kDialogFull, flavour, present) != 0) {
     FramesDraw(kColourNormal);

@@ -39,6 +39,9 @@ struct ExportRun {
   DxfExportGradeCheck gradeCheck;
   // The style name (the file's name without ".dxf").
   char style[kDxfLongText + 1] = {};
+  // The colour labels and the notch merge distance of "$$am_grbr.par",
+  // loaded as the run starts.
+  ExportLabels labels;
   // The writer: the point table a polyline is assembled in, the points
   // written so far in the current block, the grade numbering state of the
   // next AAMA grade point and the last rule number given.

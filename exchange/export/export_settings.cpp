@@ -20,7 +20,6 @@ namespace exchange {
 namespace {
 
 DxfExportOptions g_options;
-ExportLabels g_labels;
 
 // The shorts of the settings file, by their place (1-based in the form).
 enum SettingShort : int {
@@ -204,9 +203,9 @@ ExportLabels ExportLabelsRead(const std::string& path, float unitFactor) {
   return out;
 }
 
-const char* ExportColourLabel(int colour) {
+const char* ExportColourLabel(const ExportLabels& labels, int colour) {
   if (colour < 1 || colour > kLabelColourCount) return "";
-  return g_labels.labels[colour];
+  return labels.labels[colour];
 }
 
 std::string ExportProfilePath() {
@@ -214,8 +213,8 @@ std::string ExportProfilePath() {
   return folder.empty() ? "$$am_grbr.par" : folder + "/$$am_grbr.par";
 }
 
-void ExportLabelsLoad() { g_labels = ExportLabelsRead(ExportProfilePath(), store::UnitScale()); }
-
-ExportLabels& ExportLabelsCurrent() { return g_labels; }
+ExportLabels ExportLabelsLoad() {
+  return ExportLabelsRead(ExportProfilePath(), store::UnitScale());
+}
 
 }  // namespace exchange

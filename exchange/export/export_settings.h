@@ -124,11 +124,9 @@ struct ExportLabels {
 // centimetres, kept between 0.03 and 0.3 and scaled by u.
 ExportLabels ExportLabelsRead(const std::string& path, float unitFactor);
 // The label of a colour: empty for a colour outside 1..28.
-const char* ExportColourLabel(int colour);
-// Loads the labels of "$$am_grbr.par" in the work folder for the drawing's
-// unit.
-void ExportLabelsLoad();
-ExportLabels& ExportLabelsCurrent();
+const char* ExportColourLabel(const ExportLabels& labels, int colour);
+// The labels of "$$am_grbr.par" in the work folder for the drawing's unit.
+ExportLabels ExportLabelsLoad();
 // The path of "$$am_grbr.par" in the work folder (native).
 std::string ExportProfilePath();
 

@@ -598,7 +598,7 @@ void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int recor
     int16_t attrs[store::kAttrCount] = {};
     if (load(i, attrs) != store::kKindLine) continue;
     const PointF a{sc.rec[0], sc.rec[1]}, b{sc.rec[2], sc.rec[3]};
-    const char* label = ExportColourLabel(attrs[store::kAttrColour]);
+    const char* label = ExportColourLabel(run.labels, attrs[store::kAttrColour]);
     r.specialCodes[i] = static_cast<int16_t>(-kSpecialGrain);
     if (aama) {
       const size_t kept = run.written.size();
@@ -622,7 +622,7 @@ void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int recor
       PairWrite(10, c, origin);
       continue;
     }
-    const char* label = ExportColourLabel(attrs[store::kAttrColour]);
+    const char* label = ExportColourLabel(run.labels, attrs[store::kAttrColour]);
     if (gerber) {
       ExportPointNudge(run, c);
       if (WrittenRoom(run.written, 1)) run.written.push_back(c);
@@ -737,7 +737,7 @@ void ExportInnerLinesWrite(ExportRun& run, int16_t flavour, int piece, int recor
   const PointF origin = Corner(FrameOf(piece));
   const bool aama = Aama(flavour), gerber = Gerber(flavour);
   const float u = Unit();
-  const PointListSettings settings = PointListSettingsCurrent(flavour);
+  const PointListSettings settings = PointListSettingsCurrent(flavour, run.labels);
   for (const Chain& chain : ChainsOf(r)) {
     if (ChainPointCount(r, chain) + static_cast<int>(r.contours.freeMarks.size()) >
         kExportVertexMax)

@@ -599,7 +599,7 @@ int16_t DxfExportPiecesBuild(ExportRun& run, int16_t flavour) {
     TextPut(layers[k], sizeof layers[k], display::Layers().names[k],
             strnlen(display::Layers().names[k], display::kLayerNameLength));
   geometry::PieceJoinToleranceRefresh();
-  const PointListSettings settings = PointListSettingsCurrent(flavour);
+  const PointListSettings settings = PointListSettingsCurrent(flavour, run.labels);
   int counter = 1;
   for (int16_t f = 1; f <= state.frameCount; ++f) {
     const DxfPieceFrame& frame = state.frames[static_cast<size_t>(f)];

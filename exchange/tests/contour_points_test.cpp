@@ -235,8 +235,9 @@ TEST_F(ContourPointsTest, AnEntryWithoutPointsIsPassedOver) {
 }
 
 TEST_F(ContourPointsTest, LineTypesAndLabelsComeFromTheElement) {
-  ExportLabelsCurrent() = ExportLabels{};
-  std::memcpy(ExportLabelsCurrent().labels[2], "IN", 3);
+  ExportLabels labels;
+  std::memcpy(labels.labels[2], "IN", 3);
+  settings.labels = labels;
   const int16_t a = Store(store::kKindLine, {0, 0, 1, 0}, 2, 2);
   const int16_t b = Store(store::kKindLine, {1, 0, 1, 1}, 3, 5);
   const ContourPoints c = Lists({a, b});
@@ -244,7 +245,6 @@ TEST_F(ContourPointsTest, LineTypesAndLabelsComeFromTheElement) {
   EXPECT_STREQ(c.entries[0].label, "IN");
   EXPECT_EQ(c.entries[1].lineType, 0);
   EXPECT_STREQ(c.entries[1].label, "");
-  ExportLabelsCurrent() = ExportLabels{};
 }
 
 TEST_F(ContourPointsTest, AMarkThroughAVertexIsFoundOnceOnTheSegmentStartingThere) {

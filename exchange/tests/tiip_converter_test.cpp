@@ -39,6 +39,9 @@ constexpr char kOutput[] =
     "  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n1\n  1\nMASTER SIZE: M\n"
     "  0\nENDSEC\n  0\nEOF\n";
 
+// The converter's waits, shortened: "slow.sh" outlasts the most.
+constexpr TiipConverterWaits kShortWaits{100, 50, 1500};
+
 class TiipConverterTest : public exporttest::ExportPatternTest {
  protected:
   void SetUp() override {
@@ -48,11 +51,6 @@ class TiipConverterTest : public exporttest::ExportPatternTest {
     storetest::TestInput().point = [](const char*, int16_t) {
       return geometry::PointValueMake(10, 20);
     };
-    TiipConverterWaitsSet() = {100, 50, 1500};
-  }
-  void TearDown() override {
-    TiipConverterWaitsSet() = {};
-    ExportPatternTest::TearDown();
   }
 
   // The converter settings: program, output folder and output name.
@@ -111,7 +109,8 @@ TEST_F(TiipConverterTest, TheConverterIsRunAndItsOutputImported) {
     const size_t before = Elements().size();
     Boxes();
     platform::ui::ScriptAppend("box OK");
-    EXPECT_EQ(ExchangeMenuRun(41, nullptr), 1);
+    // Item 41 with the waits shortened.
+    EXPECT_EQ(TiipConverterRun(kConverterRun, kShortWaits), 0);
     const std::vector<std::string> boxes = Boxes();
     if (c.message[0] == 0) {
       EXPECT_TRUE(boxes.empty()) << boxes[0];

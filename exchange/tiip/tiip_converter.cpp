@@ -32,7 +32,6 @@ constexpr char kTitle[] = "TIIP IMPORT ";
 constexpr unsigned kWaitTimer = 8;
 
 TiipWait g_wait;
-TiipConverterWaits g_waits;
 
 void Tell(const char* key) {
   ui::MessageBoxShow(store::ScreenWindow(), ExchangeText(key), kTitle,
@@ -66,7 +65,6 @@ std::string FieldWord(const char* field) {
 }  // namespace
 
 TiipWait& TiipWaitState() { return g_wait; }
-TiipConverterWaits& TiipConverterWaitsSet() { return g_waits; }
 
 std::vector<std::string> TiipConverterArguments(int16_t size) {
   const DxfImportParams& p = Exchange().options;
@@ -79,7 +77,7 @@ std::vector<std::string> TiipConverterArguments(int16_t size) {
   return {program, "/OT_OutputFile", output, "/OT_MasterSize", sizeName};
 }
 
-int16_t TiipConverterRun(int16_t mode) {
+int16_t TiipConverterRun(int16_t mode, const TiipConverterWaits& waits) {
   // The size current when the command starts, before anything can change it.
   const int16_t size = store::DrawAttrsCurrent().size;
   ExchangeVariantCurrent() = kVariantConverter;
@@ -96,12 +94,12 @@ int16_t TiipConverterRun(int16_t mode) {
     Tell("ti_conv1");
     return 0;
   }
-  int waited = g_waits.first, exitCode = 0;
-  TimerWait(g_waits.first);
+  int waited = waits.first, exitCode = 0;
+  TimerWait(waits.first);
   int status = platform::ProcessWait(handle, 0, &exitCode);
-  while (status == platform::kWaitTimeout && waited < g_waits.most) {
-    TimerWait(g_waits.tick);
-    waited += g_waits.tick;
+  while (status == platform::kWaitTimeout && waited < waits.most) {
+    TimerWait(waits.tick);
+    waited += waits.tick;
     status = platform::ProcessWait(handle, 0, &exitCode);
   }
   platform::ProcessClose(handle);

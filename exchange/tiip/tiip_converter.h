@@ -19,17 +19,6 @@ struct TiipWait {
 };
 TiipWait& TiipWaitState();
 
-// The exchange item 41 passes mode 2 (start the converter, wait, import);
-// any other mode only loads the converter settings. 0.
-inline constexpr int16_t kConverterRun = 2;
-int16_t TiipConverterRun(int16_t mode);
-
-// The converter's arguments for the settings in force and the size (its
-// name to the first blank): program, "/OT_OutputFile", the output path,
-// "/OT_MasterSize", the size name (its number when it has none). Empty when no program or no output file
-// is named.
-std::vector<std::string> TiipConverterArguments(int16_t size);
-
 // The waits in milliseconds: the first one before the converter is asked
 // whether it has ended, each later one, and the most in all. Tests shorten
 // them; the defaults are 8,000, 1,000 and 120,000.
@@ -38,6 +27,16 @@ struct TiipConverterWaits {
   int tick = 1000;
   int most = 120000;
 };
-TiipConverterWaits& TiipConverterWaitsSet();
+
+// The exchange item 41 passes mode 2 (start the converter, wait, import);
+// any other mode only loads the converter settings. 0.
+inline constexpr int16_t kConverterRun = 2;
+int16_t TiipConverterRun(int16_t mode, const TiipConverterWaits& waits = {});
+
+// The converter's arguments for the settings in force and the size (its
+// name to the first blank): program, "/OT_OutputFile", the output path,
+// "/OT_MasterSize", the size name (its number when it has none). Empty when no program or no output file
+// is named.
+std::vector<std::string> TiipConverterArguments(int16_t size);
 
 }  // namespace exchange

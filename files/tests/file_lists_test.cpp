@@ -49,6 +49,9 @@ struct Screens {
 };
 Screens* g_screens = nullptr;
 
+// A history list another program holds is waited for this long here.
+constexpr int kShortLockWait = 300;
+
 class FileLists : public filestest::PatternFileTest {
  protected:
   void SetUp() override {
@@ -57,7 +60,6 @@ class FileLists : public filestest::PatternFileTest {
     files::SearchSettingsReset();
     files::DeviceSettingsReset();
     files::DeviceSettingsDefaults();
-    files::HistoryLockWaitMs() = 300;
     g_screens = &screens_;
     files::FileCommandScreen s = filestest::ScreenForTests();
     s.listPage.place = [](const std::string&) { ++g_screens->placed; };
@@ -374,13 +376,13 @@ TEST_F(FileLists, SearchSettingsFileAndDefaults) {
 
 TEST_F(FileLists, HistoryListsNewestFirstAndSafeFromLosses) {
   char text[20] = "wool";
-  ASSERT_EQ(files::SearchHistoryPick(2, 1, 4, text), 0);
+  ASSERT_EQ(files::SearchHistoryPick(2, 1, 4, text, kShortLockWait), 0);
   std::strcpy(text, "silk");
-  files::SearchHistoryPick(2, 1, 4, text);
+  files::SearchHistoryPick(2, 1, 4, text, kShortLockWait);
   std::strcpy(text, "wool more");
-  files::SearchHistoryPick(2, 1, 4, text);
+  files::SearchHistoryPick(2, 1, 4, text, kShortLockWait);
   std::vector<std::string> texts;
-  ASSERT_TRUE(files::SearchHistoryTexts(1, 4, &texts));
+  ASSERT_TRUE(files::SearchHistoryTexts(1, 4, &texts, kShortLockWait));
   EXPECT_EQ(texts, (std::vector<std::string>{"wool", "silk", "wool"}))
       << "stored twice, newest first";
   EXPECT_TRUE(fs::exists(Path("data") + "/fsrc-14.src"));
@@ -393,7 +395,7 @@ TEST_F(FileLists, HistoryListsNewestFirstAndSafeFromLosses) {
             0);
   ui::ScriptLogTake();
   ui::ScriptAppend("box OK\n");
-  EXPECT_EQ(files::SearchHistoryPick(2, 1, 4, text), 1);
+  EXPECT_EQ(files::SearchHistoryPick(2, 1, 4, text, kShortLockWait), 1);
   platform::FileCloseHandle(held);
   auto log = ui::ScriptLogTake();
   ASSERT_FALSE(log.empty());
@@ -403,9 +405,9 @@ TEST_F(FileLists, HistoryListsNewestFirstAndSafeFromLosses) {
   fs::create_directories(Path("data") + "/fsrc-13.src");
   ui::ScriptAppend("box OK\n");
   std::strcpy(text, "cotton");
-  EXPECT_EQ(files::SearchHistoryPick(2, 1, 3, text), 1);
+  EXPECT_EQ(files::SearchHistoryPick(2, 1, 3, text, kShortLockWait), 1);
   EXPECT_TRUE(fs::is_directory(Path("data") + "/fsrc-13.src"));
-  ASSERT_TRUE(files::SearchHistoryTexts(1, 4, &texts));
+  ASSERT_TRUE(files::SearchHistoryTexts(1, 4, &texts, kShortLockWait));
   EXPECT_EQ(texts.size(), 3u);
 }
 
@@ -413,7 +415,7 @@ TEST_F(FileLists, HistoryPickMovesTheTextToTheTop) {
   char text[54] = {};
   for (const char* t : {"one", "two", "three"}) {
     std::strcpy(text, t);
-    files::SearchHistoryPick(2, 2, 4, text);
+    files::SearchHistoryPick(2, 2, 4, text, kShortLockWait);
   }
   files::FileCommandScreen s = files::FileScreen();
   s.historyWindow = [](const std::string&, const std::vector<std::string>& texts, int16_t,
@@ -423,10 +425,10 @@ TEST_F(FileLists, HistoryPickMovesTheTextToTheTop) {
   };
   files::FileCommandScreenSet(s);
   std::memset(text, 0, sizeof text);
-  EXPECT_EQ(files::SearchHistoryPick(1, 2, 4, text), 0);
+  EXPECT_EQ(files::SearchHistoryPick(1, 2, 4, text, kShortLockWait), 0);
   EXPECT_STREQ(text, "one");
   std::vector<std::string> texts;
-  files::SearchHistoryTexts(2, 4, &texts);
+  files::SearchHistoryTexts(2, 4, &texts, kShortLockWait);
   EXPECT_EQ(texts, (std::vector<std::string>{"one", "three", "two"}));
 }
 

@@ -26,6 +26,9 @@ using mutationtest::Bytes;
 
 constexpr double kSeconds = 1.5;
 
+// A history list another program holds is not waited for here.
+constexpr int kNoLockWait = 0;
+
 class HostileReaders : public filestest::PatternFileTest {
  protected:
   void SetUp() override {
@@ -34,7 +37,6 @@ class HostileReaders : public filestest::PatternFileTest {
     filestest::DeviceFolderPoint(files::kSystemFolder, Path("data"));
     files::SearchSettingsReset();
     files::InterfaceFileReset();
-    files::HistoryLockWaitMs() = 0;
     seed_ = mutationtest::Seed();
   }
   void TearDown() override {
@@ -84,18 +86,18 @@ TEST_F(HostileReaders, SearchSettingsAndHistoryListsStayInBounds) {
   for (const char* t : {"wool", "silk", "cotton blend", "linen"}) {
     char text[40] = {};
     std::strcpy(text, t);
-    ASSERT_EQ(files::SearchHistoryPick(2, 1, 4, text), 0);
+    ASSERT_EQ(files::SearchHistoryPick(2, 1, 4, text, kNoLockWait), 0);
   }
   const std::string list = Path("data") + "/fsrc-14.src";
   const int width = files::HistoryWidth(1, 4);
   Run(mutationtest::FileRead(list), [&](const Bytes& b) {
     mutationtest::FileWrite(list, b);
     std::vector<std::string> texts;
-    files::SearchHistoryTexts(1, 4, &texts);
+    files::SearchHistoryTexts(1, 4, &texts, kNoLockWait);
     EXPECT_LE(texts.size(), static_cast<size_t>(files::kHistoryMax));
     for (const std::string& t : texts) EXPECT_LE(t.size(), static_cast<size_t>(width));
     char text[40] = "again";
-    files::SearchHistoryPick(2, 1, 4, text);
+    files::SearchHistoryPick(2, 1, 4, text, kNoLockWait);
   });
 }
 

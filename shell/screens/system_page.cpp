@@ -136,7 +136,7 @@ int16_t InterfaceCommand(int16_t item) {
     saved = store::kMacroNothingSuspended;
     return 1;
   }
-  if (InterfaceModeFlag() == 1 && files::InterfaceWindowFlag() == 0) {
+  if (InterfaceModeFlag() == 1) {
     // Under the partner program the window steps aside into the lower
     // right part of the screen.
     const ui::Size screen = ui::ScreenSize();

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
                               kSettingFloatCount, setting.text, 1, kSettingTextBytes,
                               setting.shorts, kSettingShortCount) != 0)
     setting = ExportSettingDefaults(flavour);
-  ExportLabelsLoad();
+  const ExportLabels labels = ExportLabelsLoad();
   // The work file lives in a scratch folder of its own.
   char scratch[] = "/tmp/dxfpiecesXXXXXX";
   if (mkdtemp(scratch) == nullptr) {
@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
     ExportSettingsApply(flavour, setting);
     display::ViewSizesShow(display::kSizesShowAll, 0, 0, 0);
     ExportRun run;
+    run.labels = labels;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0, size = 0, master = 0;
       if (store::ElementKindOf(n, &kind, &size, &master) == 0 && kind != 0 &&
