@@ -40,8 +40,8 @@ float DashLength(int type, int index) {
 }
 
 void Draw(PenMoveState& s, geometry::PointF target, int16_t model) {
-  if (Distance(s.pen, target) < kDrawMin) return;
   const double len0 = Distance(s.pen, target);
+  if (len0 < kDrawMin) return;
   const double ux = (static_cast<double>(target.x) - s.pen.x) / len0;
   const double uy = (static_cast<double>(target.y) - s.pen.y) / len0;
   const int type = DashType();

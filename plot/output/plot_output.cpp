@@ -207,18 +207,68 @@ PlotElementEnds EndsOf(int16_t element, int16_t kind, const PieceTransform& t) {
   return e;
 }
 
+// The lines of a piece's pass as the collection read and moved them, by
+// element number: a line is drawn from here rather than read from the store
+// and moved again. Other kinds are read again when drawn.
+class HeldLines {
+ public:
+  void Keep(int16_t element, const int16_t* attrs, const float* rec) {
+    Held& h = held_.emplace_back();
+    h.element = element;
+    std::memcpy(h.attrs, attrs, sizeof h.attrs);
+    std::memcpy(h.rec, rec, sizeof h.rec);
+  }
+
+  // Indexes what was kept; Find answers from here on.
+  void Index() {
+    if (held_.empty()) return;
+    const auto [lo, hi] =
+        std::minmax_element(held_.begin(), held_.end(),
+                            [](const Held& a, const Held& b) { return a.element < b.element; });
+    first_ = lo->element;
+    at_.assign(static_cast<size_t>(hi->element - first_ + 1), -1);
+    for (size_t i = 0; i < held_.size(); ++i)
+      at_[static_cast<size_t>(held_[i].element - first_)] = static_cast<int32_t>(i);
+  }
+
+  // Puts element's kept line into the scratch buffers; false when it is not
+  // one of them.
+  bool Take(int16_t element, store::ElementScratchBuffers& sc) const {
+    const int32_t i = element - first_;
+    if (i < 0 || static_cast<size_t>(i) >= at_.size() || at_[static_cast<size_t>(i)] < 0)
+      return false;
+    const Held& h = held_[static_cast<size_t>(at_[static_cast<size_t>(i)])];
+    std::memcpy(sc.attrs, h.attrs, sizeof h.attrs);
+    std::memcpy(sc.rec, h.rec, sizeof h.rec);
+    return true;
+  }
+
+ private:
+  struct Held {
+    int16_t element = 0;
+    int16_t attrs[store::kAttrCount] = {};
+    float rec[4] = {};
+  };
+  std::vector<Held> held_;
+  std::vector<int32_t> at_;
+  int32_t first_ = 0;
+};
+
 // Draws the ordered elements; true when one was drawn (not wholly outside).
-bool DrawOrdered(const std::vector<int32_t>& order, const PieceTransform& t) {
+bool DrawOrdered(const std::vector<int32_t>& order, const PieceTransform& t,
+                 const HeldLines& lines) {
   bool used = false;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   geometry::CurveSmoothLevelSet(kCurveLevelDraw);
   for (int32_t signedNumber : order) {
     const int16_t element = static_cast<int16_t>(std::abs(signedNumber));
-    int16_t kind = 0;
-    if (store::ElementGet(PlotSourceFile(), element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) !=
-        0)
-      continue;
-    Transform(t, kind, sc.rec, sc.aux);
+    int16_t kind = store::kKindLine;
+    if (!lines.Take(element, sc)) {
+      if (store::ElementGet(PlotSourceFile(), element, &kind, sc.attrs, sc.extent, sc.rec,
+                            sc.aux) != 0)
+        continue;
+      Transform(t, kind, sc.rec, sc.aux);
+    }
     store::DrawAttrsRestore(sc.attrs);
     if (signedNumber < 0 && (kind == store::kKindLine || kind == store::kKindCurve))
       ElementPointsReverse(kind, reinterpret_cast<geometry::PointF*>(sc.rec),
@@ -241,17 +291,21 @@ bool PiecePass(int16_t page, int16_t at, const Pass& pass) {
   t.angle = entry.angle;
   geometry::CurveSmoothLevelSet(kCurveLevelCollect);
   std::vector<PlotElementEnds> ends;
+  HeldLines lines;
   bool used = false;
   FrameElements(entry, frame, [&](int16_t element, int16_t kind) {
-    if (!PassTakes(pass, store::ElementScratch().attrs[store::kAttrColour])) return;
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    if (!PassTakes(pass, sc.attrs[store::kAttrColour])) return;
     ends.push_back(EndsOf(element, kind, t));
+    if (kind == store::kKindLine) lines.Keep(element, sc.attrs, sc.rec);
   });
+  lines.Index();
   // A piece larger than the order table is ordered and drawn in rounds.
   for (size_t from = 0; from < ends.size(); from += kPlotOrderMax) {
     const size_t to = std::min(ends.size(), from + static_cast<size_t>(kPlotOrderMax));
     const std::vector<PlotElementEnds> round(ends.begin() + static_cast<long>(from),
                                              ends.begin() + static_cast<long>(to));
-    if (DrawOrdered(PlotElementOrder(round), t)) used = true;
+    if (DrawOrdered(PlotElementOrder(round), t, lines)) used = true;
     geometry::CurveSmoothLevelSet(kCurveLevelCollect);
   }
   return used;
@@ -404,6 +458,14 @@ float EndDistance(geometry::PointF a, geometry::PointF b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// A bound on the squared distance of any end whose float distance can be
+// at most d: a float distance is within a few parts in 10^7 of the exact
+// one, far inside the margin.
+double SquaredBound(float d) {
+  const double b = static_cast<double>(d) * (1 + 1e-5);
+  return b * b;
+}
+
 bool Finite(geometry::PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The ends not yet drawn, bucketed into square cells so that the nearest
@@ -441,6 +503,7 @@ class EndGrid {
     const int64_t outX = std::max<int64_t>({0, -cx, cx - (nx_ - 1)});
     const int64_t outY = std::max<int64_t>({0, -cy, cy - (ny_ - 1)});
     float best = limit;
+    double bestSquared = SquaredBound(best);
     int32_t which = -1;
     const int64_t lastRing = std::max<int64_t>({cx, nx_ - 1 - cx, cy, ny_ - 1 - cy});
     for (int64_t r = std::max(outX, outY); r <= lastRing; ++r) {
@@ -459,10 +522,19 @@ class EndGrid {
           const size_t c = static_cast<size_t>(y * nx_ + x);
           for (int32_t k = 0; k < count_[c]; ++k) {
             const int32_t p = items_[start_[c] + k];
-            const float d = EndDistance(Point(p), at);
+            const geometry::PointF q = Point(p);
+            // The squared distance in double is cheap and, with a margin
+            // far above the float distance's rounding, rules out an end
+            // that cannot be as near as the best; the rest are compared
+            // by the distance itself, so that ties fall as they always did.
+            const float dx = q.x - at.x, dy = q.y - at.y;
+            const double squared = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+            if (squared > bestSquared) continue;
+            const float d = EndDistance(q, at);
             if (d < best || (d == best && which >= 0 && p < which)) {
               best = d;
               which = p;
+              bestSquared = SquaredBound(best);
             }
           }
         }
