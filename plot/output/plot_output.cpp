@@ -131,6 +131,25 @@ void FrameElements(const PlotPageEntry& entry, PlotWorkItem& frame, F f) {
   }
 }
 
+// Calls f(colour) for every element of the entry's frame from its index
+// entry alone.
+template <typename F>
+void FrameColours(const PlotPageEntry& entry, F f) {
+  PlotWorkItem frame;
+  int16_t size = entry.size, index = entry.item;
+  if (PlotWorkFileAccess(kWorkRead, size, index, frame) != 0) return;
+  for (int16_t k = 1; k <= frame.count; ++k) {
+    int16_t element = 0, first = frame.first;
+    if (PlotWorkPointerAccess(kPointerRead, element, k, first) != 0) continue;
+    int16_t kind = 0, attrs[store::kAttrCount] = {}, page = 0, offset = 0, bytes = 0;
+    if (store::ElementEntryLocate(PlotSourceFile(), store::kEntryRead, &kind, attrs, &page, &offset,
+                                  &bytes, &element) != 0)
+      continue;
+    if (kind <= 0 || kind >= kKindSkipped) continue;
+    f(attrs[store::kAttrColour]);
+  }
+}
+
 std::vector<Pass> PassesOf(int16_t page, const std::vector<int16_t>& pieces) {
   const int16_t m = Model(), v = Variant();
   if (In(m, {22, 23, 24, 25, 26, 27, 31, 32, 35})) return {{kPassAll, 0}};
@@ -144,9 +163,10 @@ std::vector<Pass> PassesOf(int16_t page, const std::vector<int16_t>& pieces) {
     PlotPageEntry entry;
     int16_t item = at;
     if (PlotPageListAccess(kPageRead, page, item, entry) != 0) continue;
-    PlotWorkItem frame;
-    FrameElements(entry, frame, [&](int16_t, int16_t) {
-      const int16_t c = store::ElementScratch().attrs[store::kAttrColour];
+    // The colours are in the elements' entries: their records are not
+    // read. A colour whose elements cannot be read gets a pass that draws
+    // nothing, which sends nothing.
+    FrameColours(entry, [&](int16_t c) {
       if (c >= 1 && c <= 7)
         ++counts[c];
       else
@@ -303,9 +323,12 @@ bool PiecePass(int16_t page, int16_t at, const Pass& pass) {
   // A piece larger than the order table is ordered and drawn in rounds.
   for (size_t from = 0; from < ends.size(); from += kPlotOrderMax) {
     const size_t to = std::min(ends.size(), from + static_cast<size_t>(kPlotOrderMax));
-    const std::vector<PlotElementEnds> round(ends.begin() + static_cast<long>(from),
-                                             ends.begin() + static_cast<long>(to));
-    if (DrawOrdered(PlotElementOrder(round), t, lines)) used = true;
+    const bool whole = from == 0 && to == ends.size();
+    const std::vector<int32_t> order =
+        whole ? PlotElementOrder(ends)
+              : PlotElementOrder(std::vector<PlotElementEnds>(
+                    ends.begin() + static_cast<long>(from), ends.begin() + static_cast<long>(to)));
+    if (DrawOrdered(order, t, lines)) used = true;
     geometry::CurveSmoothLevelSet(kCurveLevelCollect);
   }
   return used;
@@ -497,7 +520,8 @@ class EndGrid {
     // Nothing can be nearer than the box round all ends.
     const double gx = std::max({minX_ - ax, 0.0, ax - (minX_ + nx_ * cell_)});
     const double gy = std::max({minY_ - ay, 0.0, ay - (minY_ + ny_ * cell_)});
-    if (std::hypot(gx, gy) > static_cast<double>(limit) + cell_) return -1;
+    const double reach = static_cast<double>(limit) + cell_;
+    if (gx * gx + gy * gy > reach * reach * (1 + 1e-9)) return -1;
     const int64_t cx = CellOf(ax, minX_), cy = CellOf(ay, minY_);
     // The first ring that touches the grid.
     const int64_t outX = std::max<int64_t>({0, -cx, cx - (nx_ - 1)});
@@ -539,6 +563,9 @@ class EndGrid {
           }
         }
       }
+      // An end at the pen itself (the next piece of a chain) lies in the
+      // pen's own cell, and every end elsewhere is farther.
+      if (r == 0 && which >= 0 && best == 0) break;
     }
     return which;
   }
