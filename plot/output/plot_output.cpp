@@ -232,6 +232,8 @@ PlotElementEnds EndsOf(int16_t element, int16_t kind, const PieceTransform& t) {
 // and moved again. Other kinds are read again when drawn.
 class HeldLines {
  public:
+  explicit HeldLines(size_t room) { held_.reserve(room); }
+
   void Keep(int16_t element, const int16_t* attrs, const float* rec) {
     Held& h = held_.emplace_back();
     h.element = element;
@@ -311,7 +313,8 @@ bool PiecePass(int16_t page, int16_t at, const Pass& pass) {
   t.angle = entry.angle;
   geometry::CurveSmoothLevelSet(kCurveLevelCollect);
   std::vector<PlotElementEnds> ends;
-  HeldLines lines;
+  ends.reserve(static_cast<size_t>(std::max<int16_t>(frame.count, 0)));
+  HeldLines lines(ends.capacity());
   bool used = false;
   FrameElements(entry, frame, [&](int16_t element, int16_t kind) {
     store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -662,6 +665,7 @@ class EndGrid {
 
 std::vector<int32_t> PlotElementOrder(const std::vector<PlotElementEnds>& ends) {
   std::vector<int32_t> order;
+  order.reserve(ends.size());
   std::vector<bool> taken(ends.size(), false);
   auto grid = std::make_unique<EndGrid>(ends, taken);
   geometry::PointF at{0, 0};
