@@ -48,15 +48,6 @@ bool In(int16_t m, std::initializer_list<int> models) {
   return std::find(models.begin(), models.end(), m) != models.end();
 }
 
-struct ClipState {
-  bool set = false;
-  float box[4] = {};
-};
-ClipState& Clip() {
-  static ClipState c;
-  return c;
-}
-
 int16_t Model() { return PlotStream().header.model; }
 int16_t Variant() { return PlotStream().header.variant; }
 float ScaleOf() { return std::max(PlotScale(), 0.01f); }
@@ -423,14 +414,6 @@ PlotOutputState& PlotOutput() {
   return state;
 }
 
-void PlotClipBoxSet(const float* box) {
-  ClipState& c = Clip();
-  c.set = box != nullptr;
-  if (box != nullptr) std::memcpy(c.box, box, sizeof c.box);
-}
-
-const float* PlotClipBox() { return Clip().set ? Clip().box : nullptr; }
-
 std::vector<int16_t> PlotPieceOrder(int16_t page) {
   int16_t count = 0;
   PlotPageEntry entry;
@@ -705,7 +688,7 @@ void ElementPointsReverse(int16_t kind, geometry::PointF* points, int16_t count)
   geometry::PointArrayReverse(points, count);
 }
 
-int16_t PlotTileStep(int16_t op, int16_t tile, const PlotTileRun& r) {
+int16_t PlotTileStep(int16_t op, int16_t tile, PlotTileRun& r) {
   const int16_t m = Model(), v = Variant();
   const float u = store::UnitScale();
   PlotterState& p = Plotter();
@@ -718,10 +701,11 @@ int16_t PlotTileStep(int16_t op, int16_t tile, const PlotTileRun& r) {
       if (m == 18) end += 0.03f * u;
       if (m == 27 && v == 2) end += 0.5f * u;
       const float box[4] = {o + offset, o, end, o + r.usableWidth};
-      PlotClipBoxSet(box);
+      r.clip.set = true;
+      std::memcpy(r.clip.box, box, sizeof box);
       OriginSet(box);
     } else {
-      PlotClipBoxSet(nullptr);
+      r.clip = PlotClip{};
       OriginSet(r.pageBox);
     }
     p.plottedLength = -9999;
@@ -775,6 +759,9 @@ int16_t PlotOutputWrite(int16_t buffer) {
   Plotter().gapForce = GapForceOf(m, b.shorts[kShortGapForce]);
   SheetSizes();
   PlotTileRun r;
+  // The pieces reach the plotter through the tile's clip; the stream's end
+  // lets go of it before the run is over.
+  PlotterPiecesAttach(true, &r.clip);
   float page[4];
   {
     float w = 0, h = 0;
@@ -823,7 +810,6 @@ int16_t PlotOutputWrite(int16_t buffer) {
     b.reals[kRealPlottedLength] = r.keptLength;
     PlotPageEnd();
   }
-  PlotClipBoxSet(nullptr);
   geometry::CurveSmoothLevelSet(keptLevel);
   store::DrawAttrsCurrent() = keptAttrs;
   if (boxKept) display::ViewBoxAccess(display::kBoxSet, 1, keptBox, &scale);
@@ -862,7 +848,6 @@ void PlotOutputReset() {
   PlotOutput() = PlotOutputState{};
   PenMoves() = PenMoveState{};
   Plotter() = PlotterState{};
-  PlotClipBoxSet(nullptr);
 }
 
 }  // namespace plot

@@ -566,15 +566,15 @@ void PlotterBinaryCommand(uint8_t code, float x, float y) {
   PlotStreamWrite(kStreamCommand, bytes, n);
 }
 
-void PlotterPiecesAttach(bool attach) {
+void PlotterPiecesAttach(bool attach, const PlotClip* clip) {
   if (!attach) {
     display::PlotterPieceSenderSet({});
     return;
   }
   display::PlotterPieceSenderSet(
-      [](int16_t colour, int16_t lineStyle, float ax, float ay, float bx, float by) {
+      [clip](int16_t colour, int16_t lineStyle, float ax, float ay, float bx, float by) {
         float seg[4] = {ax, ay, bx, by};
-        if (!SegmentInBox(seg, PlotClipBox())) return;
+        if (!SegmentInBox(seg, clip != nullptr && clip->set ? clip->box : nullptr)) return;
         ax = seg[0];
         ay = seg[1];
         bx = seg[2];
