@@ -368,11 +368,22 @@ PlotterState& Plotter() {
 int16_t PlotRoute() { return files::PortSettings().plotOutputMode; }
 
 PlotterFamily PlotterModelFamily(int16_t model) {
-  if (In(model, {3, 4, 5})) return kFamilyLetterPair;
-  if (In(model, {7, 8, 29, 33})) return kFamilyMoveDraw;
-  if (In(model, {10, 14, 23, 28})) return kFamilyPhotoplot;
-  if (model == 25) return kFamilyBinary;
-  return kFamilyPenUpDown;
+  // Asked for every pen move: a switch rather than a search of lists.
+  switch (model) {
+    case 3:
+    case 4:
+    case 5: return kFamilyLetterPair;
+    case 7:
+    case 8:
+    case 29:
+    case 33: return kFamilyMoveDraw;
+    case 10:
+    case 14:
+    case 23:
+    case 28: return kFamilyPhotoplot;
+    case 25: return kFamilyBinary;
+    default: return kFamilyPenUpDown;
+  }
 }
 
 float PlotterUnitsPerMm(int16_t model, int16_t variant) {
