@@ -232,7 +232,7 @@ class HeldLines {
     std::memcpy(h.rec, rec, sizeof h.rec);
   }
 
-  // Indexes what was kept; Find answers from here on.
+  // Indexes what was kept; Take answers from here on.
   void Index() {
     if (held_.empty()) return;
     const auto [lo, hi] =
