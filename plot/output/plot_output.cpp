@@ -31,6 +31,7 @@
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
 #include "store/environment/environment_settings.h"
+#include "store/files/work_file.h"
 
 namespace plot {
 
@@ -110,12 +111,20 @@ void FrameElements(const PlotPageEntry& entry, PlotWorkItem& frame, F f) {
   int16_t size = entry.size, index = entry.item;
   if (PlotWorkFileAccess(kWorkRead, size, index, frame) != 0) return;
   store::ElementScratchBuffers& sc = store::ElementScratch();
+  const int16_t slot = PlotSourceFile();
   for (int16_t k = 1; k <= frame.count; ++k) {
     int16_t element = 0, first = frame.first;
     if (PlotWorkPointerAccess(kPointerRead, element, k, first) != 0) continue;
+    // The element read as ElementGet reads it, from its index entry: a
+    // line, most of a piece, is then copied straight from the page cache
+    // instead of decoded field by field.
+    if ((slot != 1 && slot != 2) || !store::WorkFileIsOpen(slot) || element < 1 ||
+        element > store::WorkFileSlot(slot).elementCount)
+      continue;
+    uint8_t raw[store::kEntrySize];
     int16_t kind = 0;
-    if (store::ElementGet(PlotSourceFile(), element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) !=
-        0)
+    if (store::ElementEntryRawIo(slot, store::kEntryRead, element, &kind, raw) != 0 ||
+        store::ElementGetByEntry(slot, raw, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0)
       continue;
     if (kind <= 0 || kind >= kKindSkipped) continue;
     f(element, kind);
