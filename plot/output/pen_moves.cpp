@@ -40,8 +40,8 @@ float DashLength(int type, int index) {
 }
 
 void Draw(PenMoveState& s, geometry::PointF target, int16_t model) {
-  if (Distance(s.pen, target) < kDrawMin) return;
   const double len0 = Distance(s.pen, target);
+  if (len0 < kDrawMin) return;
   const double ux = (static_cast<double>(target.x) - s.pen.x) / len0;
   const double uy = (static_cast<double>(target.y) - s.pen.y) / len0;
   const int type = DashType();
@@ -51,8 +51,9 @@ void Draw(PenMoveState& s, geometry::PointF target, int16_t model) {
   // Elements passed without a step: a table of lengths that are all zero
   // (or damaged) would never get anywhere, so the rest is drawn solid.
   int idle = 0;
-  for (;;) {
-    const double d = std::hypot(target.x - px, target.y - py);
+  // The first step starts at the pen: its distance is len0.
+  for (bool first = true;; first = false) {
+    const double d = first ? len0 : std::hypot(target.x - px, target.y - py);
     if (d < kStepMin) break;
     const int16_t action = (s.dashIndex % 2 == 1) ? kPenDraw : kPenGap;
     const double len = DashLength(type, s.dashIndex);

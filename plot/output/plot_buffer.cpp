@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "plot/plot_message.h"
 #include "plot/output/plot_spool.h"
@@ -14,12 +15,21 @@ namespace plot {
 
 namespace {
 
+// Records written one after another are kept and written together: a job
+// is hundreds of records, and a seek and a write each cost more than
+// filling one.
+constexpr int kHeldRecordsMax = 16;
+
 struct BufferState {
   int16_t handle = store::kNoFile;
   int16_t record = 0;
   int16_t cursor = 1;  // 1-based
   bool overflow = false;
   uint8_t bytes[kPlotBufferRecord] = {};
+  // Written records not yet in the file: heldCount records from heldFirst.
+  int16_t heldFirst = 0;
+  int heldCount = 0;
+  std::vector<uint8_t> held;
 };
 
 BufferState& State() {
@@ -32,8 +42,21 @@ int16_t Fail(const char* key) {
   return 1;
 }
 
+// Writes the held records to the file; 0, or 1 after "pfbuf2".
+int16_t HeldWrite(BufferState& s) {
+  if (s.heldCount == 0) return 0;
+  const int count = s.heldCount;
+  s.heldCount = 0;
+  int16_t status = 1;
+  if (s.handle != store::kNoFile)
+    store::FileWriteRecord(s.handle, s.heldFirst, 0, kPlotBufferRecord,
+                           static_cast<int16_t>(count * kPlotBufferRecord), s.held.data(), &status);
+  return status == 0 ? 0 : Fail("pfbuf2");
+}
+
 int16_t RecordRead(BufferState& s) {
   s.cursor = 1;
+  if (HeldWrite(s) != 0) return 1;
   int16_t status = 1;
   if (s.handle != store::kNoFile)
     store::FileReadRecord(s.handle, s.record, 0, kPlotBufferRecord, kPlotBufferRecord, s.bytes,
@@ -44,11 +67,18 @@ int16_t RecordRead(BufferState& s) {
 int16_t RecordWrite(BufferState& s) {
   s.cursor = 1;
   if (s.record > kPlotBufferWarnRecord) PlotMessageShow("pfbuf5");
-  int16_t status = 1;
-  if (s.handle != store::kNoFile)
-    store::FileWriteRecord(s.handle, s.record, 0, kPlotBufferRecord, kPlotBufferRecord, s.bytes,
-                           &status);
-  return status == 0 ? 0 : Fail("pfbuf2");
+  if (s.handle == store::kNoFile) return Fail("pfbuf2");
+  // Only the record right after the held ones joins them.
+  if (s.heldCount > 0 &&
+      (s.heldCount == kHeldRecordsMax || s.record != s.heldFirst + s.heldCount)) {
+    if (HeldWrite(s) != 0) return 1;
+  }
+  if (s.heldCount == 0) s.heldFirst = s.record;
+  s.held.resize(static_cast<size_t>(kHeldRecordsMax) * kPlotBufferRecord);
+  std::memcpy(s.held.data() + static_cast<size_t>(s.heldCount) * kPlotBufferRecord, s.bytes,
+              kPlotBufferRecord);
+  ++s.heldCount;
+  return 0;
 }
 
 // The record after the current one, unless that would pass the last record
@@ -65,9 +95,11 @@ int16_t RecordAdvance(BufferState& s) {
 int16_t Close(BufferState& s) {
   s.cursor = 1;
   if (s.handle == store::kNoFile) return 0;
+  const int16_t held = HeldWrite(s);
   int16_t status = 0;
   store::FileClose(s.handle, &status);
   s.handle = store::kNoFile;
+  if (held != 0) return 1;
   return status == 0 ? 0 : Fail("pfbuf4");
 }
 

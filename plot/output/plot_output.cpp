@@ -31,6 +31,7 @@
 #include "store/elements/element_ops.h"
 #include "store/elements/element_records.h"
 #include "store/environment/environment_settings.h"
+#include "store/files/work_file.h"
 
 namespace plot {
 
@@ -46,15 +47,6 @@ constexpr int16_t kKindSkipped = 100;  // kinds from here on are not plotted
 
 bool In(int16_t m, std::initializer_list<int> models) {
   return std::find(models.begin(), models.end(), m) != models.end();
-}
-
-struct ClipState {
-  bool set = false;
-  float box[4] = {};
-};
-ClipState& Clip() {
-  static ClipState c;
-  return c;
 }
 
 int16_t Model() { return PlotStream().header.model; }
@@ -119,15 +111,42 @@ void FrameElements(const PlotPageEntry& entry, PlotWorkItem& frame, F f) {
   int16_t size = entry.size, index = entry.item;
   if (PlotWorkFileAccess(kWorkRead, size, index, frame) != 0) return;
   store::ElementScratchBuffers& sc = store::ElementScratch();
+  const int16_t slot = PlotSourceFile();
   for (int16_t k = 1; k <= frame.count; ++k) {
     int16_t element = 0, first = frame.first;
     if (PlotWorkPointerAccess(kPointerRead, element, k, first) != 0) continue;
+    // The element read as ElementGet reads it, from its index entry: a
+    // line, most of a piece, is then copied straight from the page cache
+    // instead of decoded field by field.
+    if ((slot != 1 && slot != 2) || !store::WorkFileIsOpen(slot) || element < 1 ||
+        element > store::WorkFileSlot(slot).elementCount)
+      continue;
+    uint8_t raw[store::kEntrySize];
     int16_t kind = 0;
-    if (store::ElementGet(PlotSourceFile(), element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) !=
-        0)
+    if (store::ElementEntryRawIo(slot, store::kEntryRead, element, &kind, raw) != 0 ||
+        store::ElementGetByEntry(slot, raw, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0)
       continue;
     if (kind <= 0 || kind >= kKindSkipped) continue;
     f(element, kind);
+  }
+}
+
+// Calls f(colour) for every element of the entry's frame from its index
+// entry alone.
+template <typename F>
+void FrameColours(const PlotPageEntry& entry, F f) {
+  PlotWorkItem frame;
+  int16_t size = entry.size, index = entry.item;
+  if (PlotWorkFileAccess(kWorkRead, size, index, frame) != 0) return;
+  for (int16_t k = 1; k <= frame.count; ++k) {
+    int16_t element = 0, first = frame.first;
+    if (PlotWorkPointerAccess(kPointerRead, element, k, first) != 0) continue;
+    int16_t kind = 0, attrs[store::kAttrCount] = {}, page = 0, offset = 0, bytes = 0;
+    if (store::ElementEntryLocate(PlotSourceFile(), store::kEntryRead, &kind, attrs, &page, &offset,
+                                  &bytes, &element) != 0)
+      continue;
+    if (kind <= 0 || kind >= kKindSkipped) continue;
+    f(attrs[store::kAttrColour]);
   }
 }
 
@@ -144,9 +163,10 @@ std::vector<Pass> PassesOf(int16_t page, const std::vector<int16_t>& pieces) {
     PlotPageEntry entry;
     int16_t item = at;
     if (PlotPageListAccess(kPageRead, page, item, entry) != 0) continue;
-    PlotWorkItem frame;
-    FrameElements(entry, frame, [&](int16_t, int16_t) {
-      const int16_t c = store::ElementScratch().attrs[store::kAttrColour];
+    // The colours are in the elements' entries: their records are not
+    // read. A colour whose elements cannot be read gets a pass that draws
+    // nothing, which sends nothing.
+    FrameColours(entry, [&](int16_t c) {
       if (c >= 1 && c <= 7)
         ++counts[c];
       else
@@ -207,18 +227,70 @@ PlotElementEnds EndsOf(int16_t element, int16_t kind, const PieceTransform& t) {
   return e;
 }
 
+// The lines of a piece's pass as the collection read and moved them, by
+// element number: a line is drawn from here rather than read from the store
+// and moved again. Other kinds are read again when drawn.
+class HeldLines {
+ public:
+  explicit HeldLines(size_t room) { held_.reserve(room); }
+
+  void Keep(int16_t element, const int16_t* attrs, const float* rec) {
+    Held& h = held_.emplace_back();
+    h.element = element;
+    std::memcpy(h.attrs, attrs, sizeof h.attrs);
+    std::memcpy(h.rec, rec, sizeof h.rec);
+  }
+
+  // Indexes what was kept; Take answers from here on.
+  void Index() {
+    if (held_.empty()) return;
+    const auto [lo, hi] =
+        std::minmax_element(held_.begin(), held_.end(),
+                            [](const Held& a, const Held& b) { return a.element < b.element; });
+    first_ = lo->element;
+    at_.assign(static_cast<size_t>(hi->element - first_ + 1), -1);
+    for (size_t i = 0; i < held_.size(); ++i)
+      at_[static_cast<size_t>(held_[i].element - first_)] = static_cast<int32_t>(i);
+  }
+
+  // Puts element's kept line into the scratch buffers; false when it is not
+  // one of them.
+  bool Take(int16_t element, store::ElementScratchBuffers& sc) const {
+    const int32_t i = element - first_;
+    if (i < 0 || static_cast<size_t>(i) >= at_.size() || at_[static_cast<size_t>(i)] < 0)
+      return false;
+    const Held& h = held_[static_cast<size_t>(at_[static_cast<size_t>(i)])];
+    std::memcpy(sc.attrs, h.attrs, sizeof h.attrs);
+    std::memcpy(sc.rec, h.rec, sizeof h.rec);
+    return true;
+  }
+
+ private:
+  struct Held {
+    int16_t element = 0;
+    int16_t attrs[store::kAttrCount] = {};
+    float rec[4] = {};
+  };
+  std::vector<Held> held_;
+  std::vector<int32_t> at_;
+  int32_t first_ = 0;
+};
+
 // Draws the ordered elements; true when one was drawn (not wholly outside).
-bool DrawOrdered(const std::vector<int32_t>& order, const PieceTransform& t) {
+bool DrawOrdered(const std::vector<int32_t>& order, const PieceTransform& t,
+                 const HeldLines& lines) {
   bool used = false;
   store::ElementScratchBuffers& sc = store::ElementScratch();
   geometry::CurveSmoothLevelSet(kCurveLevelDraw);
   for (int32_t signedNumber : order) {
     const int16_t element = static_cast<int16_t>(std::abs(signedNumber));
-    int16_t kind = 0;
-    if (store::ElementGet(PlotSourceFile(), element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) !=
-        0)
-      continue;
-    Transform(t, kind, sc.rec, sc.aux);
+    int16_t kind = store::kKindLine;
+    if (!lines.Take(element, sc)) {
+      if (store::ElementGet(PlotSourceFile(), element, &kind, sc.attrs, sc.extent, sc.rec,
+                            sc.aux) != 0)
+        continue;
+      Transform(t, kind, sc.rec, sc.aux);
+    }
     store::DrawAttrsRestore(sc.attrs);
     if (signedNumber < 0 && (kind == store::kKindLine || kind == store::kKindCurve))
       ElementPointsReverse(kind, reinterpret_cast<geometry::PointF*>(sc.rec),
@@ -241,17 +313,25 @@ bool PiecePass(int16_t page, int16_t at, const Pass& pass) {
   t.angle = entry.angle;
   geometry::CurveSmoothLevelSet(kCurveLevelCollect);
   std::vector<PlotElementEnds> ends;
+  ends.reserve(static_cast<size_t>(std::max<int16_t>(frame.count, 0)));
+  HeldLines lines(ends.capacity());
   bool used = false;
   FrameElements(entry, frame, [&](int16_t element, int16_t kind) {
-    if (!PassTakes(pass, store::ElementScratch().attrs[store::kAttrColour])) return;
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    if (!PassTakes(pass, sc.attrs[store::kAttrColour])) return;
     ends.push_back(EndsOf(element, kind, t));
+    if (kind == store::kKindLine) lines.Keep(element, sc.attrs, sc.rec);
   });
+  lines.Index();
   // A piece larger than the order table is ordered and drawn in rounds.
   for (size_t from = 0; from < ends.size(); from += kPlotOrderMax) {
     const size_t to = std::min(ends.size(), from + static_cast<size_t>(kPlotOrderMax));
-    const std::vector<PlotElementEnds> round(ends.begin() + static_cast<long>(from),
-                                             ends.begin() + static_cast<long>(to));
-    if (DrawOrdered(PlotElementOrder(round), t)) used = true;
+    const bool whole = from == 0 && to == ends.size();
+    const std::vector<int32_t> order =
+        whole ? PlotElementOrder(ends)
+              : PlotElementOrder(std::vector<PlotElementEnds>(
+                    ends.begin() + static_cast<long>(from), ends.begin() + static_cast<long>(to)));
+    if (DrawOrdered(order, t, lines)) used = true;
     geometry::CurveSmoothLevelSet(kCurveLevelCollect);
   }
   return used;
@@ -343,14 +423,6 @@ PlotOutputState& PlotOutput() {
   return state;
 }
 
-void PlotClipBoxSet(const float* box) {
-  ClipState& c = Clip();
-  c.set = box != nullptr;
-  if (box != nullptr) std::memcpy(c.box, box, sizeof c.box);
-}
-
-const float* PlotClipBox() { return Clip().set ? Clip().box : nullptr; }
-
 std::vector<int16_t> PlotPieceOrder(int16_t page) {
   int16_t count = 0;
   PlotPageEntry entry;
@@ -404,6 +476,14 @@ float EndDistance(geometry::PointF a, geometry::PointF b) {
   return std::hypot(a.x - b.x, a.y - b.y);
 }
 
+// A bound on the squared distance of any end whose float distance can be
+// at most d: a float distance is within a few parts in 10^7 of the exact
+// one, far inside the margin.
+double SquaredBound(float d) {
+  const double b = static_cast<double>(d) * (1 + 1e-5);
+  return b * b;
+}
+
 bool Finite(geometry::PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The ends not yet drawn, bucketed into square cells so that the nearest
@@ -435,12 +515,14 @@ class EndGrid {
     // Nothing can be nearer than the box round all ends.
     const double gx = std::max({minX_ - ax, 0.0, ax - (minX_ + nx_ * cell_)});
     const double gy = std::max({minY_ - ay, 0.0, ay - (minY_ + ny_ * cell_)});
-    if (std::hypot(gx, gy) > static_cast<double>(limit) + cell_) return -1;
+    const double reach = static_cast<double>(limit) + cell_;
+    if (gx * gx + gy * gy > reach * reach * (1 + 1e-9)) return -1;
     const int64_t cx = CellOf(ax, minX_), cy = CellOf(ay, minY_);
     // The first ring that touches the grid.
     const int64_t outX = std::max<int64_t>({0, -cx, cx - (nx_ - 1)});
     const int64_t outY = std::max<int64_t>({0, -cy, cy - (ny_ - 1)});
     float best = limit;
+    double bestSquared = SquaredBound(best);
     int32_t which = -1;
     const int64_t lastRing = std::max<int64_t>({cx, nx_ - 1 - cx, cy, ny_ - 1 - cy});
     for (int64_t r = std::max(outX, outY); r <= lastRing; ++r) {
@@ -459,14 +541,26 @@ class EndGrid {
           const size_t c = static_cast<size_t>(y * nx_ + x);
           for (int32_t k = 0; k < count_[c]; ++k) {
             const int32_t p = items_[start_[c] + k];
-            const float d = EndDistance(Point(p), at);
+            const geometry::PointF q = Point(p);
+            // The squared distance in double is cheap and, with a margin
+            // far above the float distance's rounding, rules out an end
+            // that cannot be as near as the best; the rest are compared
+            // by the distance itself, so that ties fall as they always did.
+            const float dx = q.x - at.x, dy = q.y - at.y;
+            const double squared = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+            if (squared > bestSquared) continue;
+            const float d = EndDistance(q, at);
             if (d < best || (d == best && which >= 0 && p < which)) {
               best = d;
               which = p;
+              bestSquared = SquaredBound(best);
             }
           }
         }
       }
+      // An end at the pen itself (the next piece of a chain) lies in the
+      // pen's own cell, and every end elsewhere is farther.
+      if (r == 0 && which >= 0 && best == 0) break;
     }
     return which;
   }
@@ -563,6 +657,7 @@ class EndGrid {
 
 std::vector<int32_t> PlotElementOrder(const std::vector<PlotElementEnds>& ends) {
   std::vector<int32_t> order;
+  order.reserve(ends.size());
   std::vector<bool> taken(ends.size(), false);
   auto grid = std::make_unique<EndGrid>(ends, taken);
   geometry::PointF at{0, 0};
@@ -602,7 +697,7 @@ void ElementPointsReverse(int16_t kind, geometry::PointF* points, int16_t count)
   geometry::PointArrayReverse(points, count);
 }
 
-int16_t PlotTileStep(int16_t op, int16_t tile, const PlotTileRun& r) {
+int16_t PlotTileStep(int16_t op, int16_t tile, PlotTileRun& r) {
   const int16_t m = Model(), v = Variant();
   const float u = store::UnitScale();
   PlotterState& p = Plotter();
@@ -615,10 +710,11 @@ int16_t PlotTileStep(int16_t op, int16_t tile, const PlotTileRun& r) {
       if (m == 18) end += 0.03f * u;
       if (m == 27 && v == 2) end += 0.5f * u;
       const float box[4] = {o + offset, o, end, o + r.usableWidth};
-      PlotClipBoxSet(box);
+      r.clip.set = true;
+      std::memcpy(r.clip.box, box, sizeof box);
       OriginSet(box);
     } else {
-      PlotClipBoxSet(nullptr);
+      r.clip = PlotClip{};
       OriginSet(r.pageBox);
     }
     p.plottedLength = -9999;
@@ -672,6 +768,9 @@ int16_t PlotOutputWrite(int16_t buffer) {
   Plotter().gapForce = GapForceOf(m, b.shorts[kShortGapForce]);
   SheetSizes();
   PlotTileRun r;
+  // The pieces reach the plotter through the tile's clip; the stream's end
+  // lets go of it before the run is over.
+  PlotterPiecesAttach(true, &r.clip);
   float page[4];
   {
     float w = 0, h = 0;
@@ -720,7 +819,6 @@ int16_t PlotOutputWrite(int16_t buffer) {
     b.reals[kRealPlottedLength] = r.keptLength;
     PlotPageEnd();
   }
-  PlotClipBoxSet(nullptr);
   geometry::CurveSmoothLevelSet(keptLevel);
   store::DrawAttrsCurrent() = keptAttrs;
   if (boxKept) display::ViewBoxAccess(display::kBoxSet, 1, keptBox, &scale);
@@ -759,7 +857,6 @@ void PlotOutputReset() {
   PlotOutput() = PlotOutputState{};
   PenMoves() = PenMoveState{};
   Plotter() = PlotterState{};
-  PlotClipBoxSet(nullptr);
 }
 
 }  // namespace plot

@@ -13,6 +13,7 @@
 
 #include "geometry/records.h"
 #include "plot/output/plot_buffer.h"
+#include "plot/output/plotter_dialect.h"
 
 namespace plot {
 
@@ -81,12 +82,9 @@ struct PlotTileRun {
   float usableWidth = 0;
   float step = 0;
   float keptLength = -9999;  // the plotted length at the last tile that drew
+  PlotClip clip;             // set by each tile's begin
 };
-int16_t PlotTileStep(int16_t op, int16_t tile, const PlotTileRun& run);
-
-// The world box only what lies within reaches the plotter (none: the page).
-void PlotClipBoxSet(const float* box);
-const float* PlotClipBox();
+int16_t PlotTileStep(int16_t op, int16_t tile, PlotTileRun& run);
 
 // The largest number of elements of one pass of one piece ordered at once.
 inline constexpr int kPlotOrderMax = 10000;

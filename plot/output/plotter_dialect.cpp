@@ -47,6 +47,30 @@ void Send(const std::string& command) {
   PlotCommandSend(command.data(), static_cast<int16_t>(command.size()));
 }
 
+// A command of a few texts and numbers, put together in place. Every piece
+// is at most 10 characters a number or a short literal, well inside room.
+class CommandText {
+ public:
+  CommandText& Add(const char* literal) {
+    const size_t n = std::strlen(literal);
+    std::memcpy(text_ + length_, literal, n);
+    length_ += static_cast<int16_t>(n);
+    return *this;
+  }
+  // As Num.
+  CommandText& Number(float value, float scale) {
+    int16_t n = 0;
+    store::NumberToText(value, scale, text_ + length_, &n);
+    length_ = static_cast<int16_t>(length_ + n);
+    return *this;
+  }
+  void Send() const { PlotCommandSend(text_, length_); }
+
+ private:
+  char text_[64];
+  int16_t length_ = 0;
+};
+
 // A length in drawing units as plotter units, without the plot scale.
 std::string UnitsUnscaled(float length) {
   return Num(length / store::UnitScale() * 10.0f * Plotter().unitsPerMm, 1);
@@ -344,11 +368,22 @@ PlotterState& Plotter() {
 int16_t PlotRoute() { return files::PortSettings().plotOutputMode; }
 
 PlotterFamily PlotterModelFamily(int16_t model) {
-  if (In(model, {3, 4, 5})) return kFamilyLetterPair;
-  if (In(model, {7, 8, 29, 33})) return kFamilyMoveDraw;
-  if (In(model, {10, 14, 23, 28})) return kFamilyPhotoplot;
-  if (model == 25) return kFamilyBinary;
-  return kFamilyPenUpDown;
+  // Asked for every pen move: a switch rather than a search of lists.
+  switch (model) {
+    case 3:
+    case 4:
+    case 5: return kFamilyLetterPair;
+    case 7:
+    case 8:
+    case 29:
+    case 33: return kFamilyMoveDraw;
+    case 10:
+    case 14:
+    case 23:
+    case 28: return kFamilyPhotoplot;
+    case 25: return kFamilyBinary;
+    default: return kFamilyPenUpDown;
+  }
 }
 
 float PlotterUnitsPerMm(int16_t model, int16_t variant) {
@@ -405,27 +440,32 @@ void PlotterPointOut(geometry::PointF point, int16_t action) {
     return;
   }
   const float k = p.unitsPerMm * 10.0f * PlotScale() / store::UnitScale();
-  const std::string x = Num(point.x, k), y = Num(point.y, k);
   const bool draw = action == kPenDraw;
+  // The pen moves are nearly every line of a job: each is put together in
+  // place rather than from temporary strings.
+  CommandText c;
   switch (PlotterModelFamily(Model())) {
-    case kFamilyLetterPair: Send((draw ? "D" : "U") + x + "," + y); break;
+    case kFamilyLetterPair:
+      c.Add(draw ? "D" : "U").Number(point.x, k).Add(",").Number(point.y, k).Send();
+      break;
     case kFamilyMoveDraw:
-      Send((draw ? "D " : "M ") + x + " " + y);
+      c.Add(draw ? "D " : "M ").Number(point.x, k).Add(" ").Number(point.y, k).Send();
       p.plottedLength = std::max(p.plottedLength, point.x);
       break;
     case kFamilyPenUpDown:
       if (p.lineType == 5 && action != kPenMove && action != p.penState) {
         const float force = action == kPenGap ? p.gapForce : p.cutForce;
-        Send("ZF" + Num(force, 1) + "," + Num(p.toolState, 1) + ";PU;PD;");
+        CommandText z;
+        z.Add("ZF").Number(force, 1).Add(",").Number(p.toolState, 1).Add(";PU;PD;").Send();
       } else if (action != p.penState) {
-        Send(draw ? "PD;" : "PU;");
+        PlotCommandSend(draw ? "PD;" : "PU;", 3);
       }
-      Send("PA" + x + "," + y + ";");
+      c.Add("PA").Number(point.x, k).Add(",").Number(point.y, k).Add(";").Send();
       p.plottedLength = std::max(p.plottedLength, point.x);
       break;
     case kFamilyPhotoplot:
-      if (action != p.penState) Send(draw ? "D01" : "D02");
-      Send("X" + x + "Y" + y);
+      if (action != p.penState) PlotCommandSend(draw ? "D01" : "D02", 3);
+      c.Add("X").Number(point.x, k).Add("Y").Number(point.y, k).Send();
       break;
     case kFamilyBinary:
       PlotterBinaryCommand(draw ? kBinaryDraw : kBinaryMove, point.x * k, point.y * k);
@@ -537,15 +577,15 @@ void PlotterBinaryCommand(uint8_t code, float x, float y) {
   PlotStreamWrite(kStreamCommand, bytes, n);
 }
 
-void PlotterPiecesAttach(bool attach) {
+void PlotterPiecesAttach(bool attach, const PlotClip* clip) {
   if (!attach) {
     display::PlotterPieceSenderSet({});
     return;
   }
   display::PlotterPieceSenderSet(
-      [](int16_t colour, int16_t lineStyle, float ax, float ay, float bx, float by) {
+      [clip](int16_t colour, int16_t lineStyle, float ax, float ay, float bx, float by) {
         float seg[4] = {ax, ay, bx, by};
-        if (!SegmentInBox(seg, PlotClipBox())) return;
+        if (!SegmentInBox(seg, clip != nullptr && clip->set ? clip->box : nullptr)) return;
         ax = seg[0];
         ay = seg[1];
         bx = seg[2];

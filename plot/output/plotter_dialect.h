@@ -67,10 +67,19 @@ void PlotterBinaryCommand(uint8_t code, float x, float y);
 // Three bytes of a coordinate in plotter units.
 void PlotterBinaryCoord(float value, uint8_t out[3]);
 
+// The world box only what lies within reaches the plotter; unset, the whole
+// page does. An output run keeps one and sets it for each tile.
+struct PlotClip {
+  bool set = false;
+  float box[4] = {};
+};
+
 // While attached, every straight piece the element drawing draws goes to
 // the plotter (tool, line type, a move to its start and a draw to its end)
-// instead of the screen. The stream writer attaches it while PlotActive.
-void PlotterPiecesAttach(bool attach);
+// instead of the screen. The stream writer attaches it while PlotActive;
+// an output run attaches it again with its clip, which is read at every
+// piece and so must outlive the attachment.
+void PlotterPiecesAttach(bool attach, const PlotClip* clip = nullptr);
 
 // The plot route of the port settings: 1 the program drives the plotter,
 // 2 and 3 hand the plot elsewhere.

@@ -96,12 +96,14 @@ class PlotOutputTest : public disptest::DrawingTest {
   }
   // A piece of lines (pattern coordinates, size 1) placed on page with its
   // box's lower left at (dx, dy) from the page's corner.
-  static void Piece(int16_t page, const std::vector<Seg>& segs, float dx, float dy) {
+  // A piece can be turned by angle degrees and drawn in line type lineType.
+  static void Piece(int16_t page, const std::vector<Seg>& segs, float dx, float dy,
+                    int16_t angle = 0, int16_t lineType = 1) {
     float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
     int16_t first = 0;
     for (size_t i = 0; i < segs.size(); ++i) {
       const Seg& s = segs[i];
-      int16_t n = plottest::LineStore(s.x1, s.y1, s.x2, s.y2, 1, s.colour);
+      int16_t n = plottest::LineStore(s.x1, s.y1, s.x2, s.y2, 1, s.colour, 1, lineType);
       int16_t at = 0;
       plot::PlotWorkPointerAccess(plot::kPointerAppend, n, static_cast<int16_t>(i + 1),
                                   i == 0 ? first : at);
@@ -125,6 +127,7 @@ class PlotOutputTest : public disptest::DrawingTest {
     e.box[3] = o + dy + (box[3] - box[1]);
     e.size = 1;
     e.item = item;
+    e.angle = angle;
     int16_t at = 0;
     ASSERT_EQ(plot::PlotPageListAccess(plot::kPageAppend, page, at, e), 0);
     plot::PlotOutput().pageChosen[page - 1] = 1;
@@ -281,6 +284,74 @@ TEST_F(PlotOutputTest, NearestEndOrderIsThePlainScansOrderForAnyLayoutOfEnds) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(plot::PlotElementOrder(c.ends), NearestEndScan(c.ends)) << c.name;
+}
+
+// Scattered markers, written for plotters of every command family, come out
+// byte for byte as they always did: the digests are those of the jobs the
+// output wrote before its element reads, pen moves and buffer writes were
+// made faster. Each marker has chains of joined lines, lone and repeated
+// lines, colours that cut, dashed line types, turned pieces and pieces that
+// reach past the page.
+TEST_F(PlotOutputTest, SeededMarkersPlotTheBytesTheyAlwaysDid) {
+  struct Case {
+    int16_t model, variant;
+    uint32_t seed;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {17, 1, 1, 0x0678752f388b507aull},  {17, 2, 2, 0x8c84ec5c81099ae6ull},
+      {1, 1, 3, 0x76711b60ce023636ull},   {3, 1, 4, 0xb731654d390af6dbull},
+      {7, 1, 5, 0xd95e0d2aa1e79c1aull},   {10, 1, 6, 0x4513740eb017615eull},
+      {25, 1, 7, 0x69674c84348b1d93ull},  {32, 1, 8, 0x942c128fc7affd4bull},
+      {18, 1, 9, 0xf52d0002db314b5full},  {33, 1, 10, 0x24633b90b6f276f2ull},
+      {9, 1, 11, 0x9a4561259066ba5cull},  {13, 1, 12, 0x2704e8e3900870ceull},
+      {21, 4, 13, 0x2d21bd4a49365b34ull}, {12, 1, 14, 0x7eec5c810036cf60ull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "model " << c.model << " seed " << c.seed);
+    plot::PlotWorkReset();
+    plot::PlotOutputReset();
+    Settings(c.model, c.variant, 120, 160);
+    ui::ScriptAppend("box OK");
+    uint32_t state = c.seed * 2654435761u + 12345u;
+    auto next = [&state]() {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      return state;
+    };
+    auto real = [&next](float lo, float hi) {
+      return lo + (hi - lo) * static_cast<float>(next() % 100000) / 100000.0f;
+    };
+    for (int piece = 0; piece < 5; ++piece) {
+      std::vector<Seg> segs;
+      float x = real(0, 20), y = real(0, 20);
+      const int chain = 20 + static_cast<int>(next() % 60);
+      for (int k = 0; k < chain; ++k) {
+        const float nx = std::clamp(x + real(-3, 3), 0.0f, 25.0f);
+        const float ny = std::clamp(y + real(-3, 3), 0.0f, 25.0f);
+        segs.push_back({x, y, nx, ny, static_cast<int16_t>(1 + next() % 7)});
+        x = nx;
+        y = ny;
+      }
+      for (int k = 0; k < 15; ++k) {
+        const Seg lone{real(0, 25), real(0, 25), real(0, 25), real(0, 25),
+                       static_cast<int16_t>(1 + next() % 7)};
+        segs.push_back(lone);
+        if (k % 5 == 0) segs.push_back({lone.x2, lone.y2, lone.x1, lone.y1, lone.colour});
+      }
+      const int16_t page = static_cast<int16_t>(1 + piece % 2);
+      const float dx = piece == 4 ? 105.0f : real(0, 60), dy = real(0, 100);
+      Piece(page, segs, dx, dy, static_cast<int16_t>((next() % 4) * 90),
+            static_cast<int16_t>(1 + next() % 6));
+    }
+    ASSERT_EQ(plot::PlotOutputWrite(1), 0);
+    uint64_t digest = 14695981039346656037ull;
+    for (int job = 1; job <= 2; ++job)
+      for (const std::string& line : plottest::JobLines(1, job, false))
+        for (char ch : line + '|') digest = (digest ^ static_cast<uint8_t>(ch)) * 1099511628211ull;
+    EXPECT_EQ(digest, c.digest);
+  }
 }
 
 TEST_F(PlotOutputTest, PiecesAtTheSameDistanceKeepTheExchangeSortsOrder) {
