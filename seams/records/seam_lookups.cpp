@@ -341,6 +341,23 @@ bool NeighbourCandidates(int16_t entry, const int16_t base[4], const int16_t cor
 
 namespace {
 
+// Fills `out` with the four found elements (previous edge, edge, previous
+// seam line, seam line) and the corner line copy (none when the corner
+// lines were dropped); 0 when all four were found, else 1.
+int16_t NeighboursGive(const int16_t found[4], bool dropCorners, int16_t cornerCopy,
+                       SeamNeighbours& out) {
+  out.previousEdge = found[0];
+  out.edge = found[1];
+  out.previousSeamLine = found[2];
+  out.seamLine = found[3];
+  out.previousEdgeValue = Ref(found[0]);
+  out.edgeValue = Ref(found[1]);
+  out.previousSeamLineValue = Ref(found[2]);
+  out.seamLineValue = Ref(found[3]);
+  if (!dropCorners) out.cornerLineValue = Ref(cornerCopy);
+  return found[0] != 0 && found[1] != 0 && found[2] != 0 && found[3] != 0 ? 0 : 1;
+}
+
 // The neighbours `kept` names, their distances from their bases measured
 // again as the walk measures them; false when it is not current.
 bool NeighboursFromKept(const SeamSizeRun& run, int16_t size, int16_t entry, int16_t mode,
@@ -357,17 +374,8 @@ bool NeighboursFromKept(const SeamSizeRun& run, int16_t size, int16_t entry, int
         SeamMidDistance(SeamMidPointOf(kept->copy[b], &run), SeamMidPointOf(base[b], &run));
     if (d < kFarthest) found[b] = kept->copy[b];
   }
-  out.previousEdge = found[0];
-  out.edge = found[1];
-  out.previousSeamLine = found[2];
-  out.seamLine = found[3];
-  out.previousEdgeValue = Ref(found[0]);
-  out.edgeValue = Ref(found[1]);
-  out.previousSeamLineValue = Ref(found[2]);
-  out.seamLineValue = Ref(found[3]);
   const bool dropCorners = mode == kNeighboursDropCornerLines && size == SeamWork().record.size;
-  if (!dropCorners) out.cornerLineValue = Ref(kept->cornerCopy);
-  result = found[0] != 0 && found[1] != 0 && found[2] != 0 && found[3] != 0 ? 0 : 1;
+  result = NeighboursGive(found, dropCorners, kept->cornerCopy, out);
   return true;
 }
 
@@ -375,7 +383,6 @@ bool NeighboursFromKept(const SeamSizeRun& run, int16_t size, int16_t entry, int
 
 int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out,
                             SeamSizeRun* run) {
-  const SeamSizeRun* held = run;
   out = SeamNeighbours{};
   const SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
@@ -399,7 +406,7 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
   }
 
   SeamMidPoint baseMid[4];
-  for (int b = 0; b < 4; ++b) baseMid[b] = SeamMidPointOf(base[b], held);
+  for (int b = 0; b < 4; ++b) baseMid[b] = SeamMidPointOf(base[b], run);
   float best[4] = {kFarthest, kFarthest, kFarthest, kFarthest};
   int16_t found[4] = {0, 0, 0, 0};
   int16_t cornerCopy = 0;
@@ -420,7 +427,7 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
         if (base[b] == 0 || k.master != base[b]) continue;
         if (++copies[b] > 1 || k.kind != store::kKindLine) keepable = false;
         kept.copy[b] = e;
-        const float d = SeamMidDistance(SeamMidPointOf(e, held), baseMid[b]);
+        const float d = SeamMidDistance(SeamMidPointOf(e, run), baseMid[b]);
         if (d < best[b]) {
           best[b] = d;
           found[b] = e;
@@ -436,15 +443,7 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
     }
   }
 
-  out.previousEdge = found[0];
-  out.edge = found[1];
-  out.previousSeamLine = found[2];
-  out.seamLine = found[3];
-  out.previousEdgeValue = Ref(found[0]);
-  out.edgeValue = Ref(found[1]);
-  out.previousSeamLineValue = Ref(found[2]);
-  out.seamLineValue = Ref(found[3]);
-  if (!dropCorners) out.cornerLineValue = Ref(cornerCopy);
+  const int16_t result = NeighboursGive(found, dropCorners, cornerCopy, out);
   if (keepable) {
     kept.size = size;
     kept.entry = entry;
@@ -456,7 +455,7 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
     kept.cornerCopy = cornerCopy;
     run->Keep(kept);
   }
-  return found[0] != 0 && found[1] != 0 && found[2] != 0 && found[3] != 0 ? 0 : 1;
+  return result;
 }
 
 int16_t SeamLineOfEdge(store::ValueHandle edge, store::ValueHandle point, store::ValueHandle& out) {
