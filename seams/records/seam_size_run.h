@@ -1,12 +1,12 @@
 // The record of one run of the generation in one size: its line seam
 // lines, and the neighbour lookups of its steps.
 //
-// The line seam lines are held in
-// plain points between the steps that cut them (the trim, then the corners
-// at both ends): each is written to its element once, when the run lets go
-// of it, where every step wrote it before. What a step reads of a held line
-// (its record and ends, the mid point the copy lookups measure) is what it
-// would read from the element written with it, float for float.
+// The line seam lines are held in plain points between the steps that cut
+// them (the trim, then the corners at both ends): each is written to its
+// element once, when the run lets go of it, where every step wrote it
+// before. What a step reads of a held line (its record and ends, the mid
+// point the copy lookups measure) is what it would read from the element
+// written with it, float for float.
 //
 // A run holds lines only where nothing is drawn between its steps (the
 // corner feedback off: the run's opener redraws every window when it is
