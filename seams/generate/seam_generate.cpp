@@ -420,6 +420,7 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
     store::ValueHandle stored;
     const int16_t made = plain ? StoreLine(line, stored) : StoreValue(o, stored);
     if (made == 0) return;
+    if (plain) run.Know(made, line);
     created[i] = stored;
     EntryKeys mk;
     EntryKeysRead(made, mk);

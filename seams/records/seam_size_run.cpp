@@ -36,8 +36,7 @@ void ReadBack(const LineRec& written, geometry::LineEnds& read, PointF& mid) {
 
 }  // namespace
 
-bool SeamSizeRun::Hold(int16_t element, const geometry::LineEnds& line) {
-  if (!on_ || element <= 0) return false;
+SeamSizeRun::Held& SeamSizeRun::Take(int16_t element, const geometry::LineEnds& line) {
   Held* h = const_cast<Held*>(Find(element));
   if (h == nullptr) {
     held_.push_back(Held{});
@@ -48,7 +47,19 @@ bool SeamSizeRun::Hold(int16_t element, const geometry::LineEnds& line) {
   }
   h->written = line.rec;
   ReadBack(line.rec, h->read, h->mid);
+  return *h;
+}
+
+bool SeamSizeRun::Hold(int16_t element, const geometry::LineEnds& line) {
+  if (!on_ || element <= 0) return false;
+  Take(element, line).unwritten = true;
   return true;
+}
+
+void SeamSizeRun::Know(int16_t element, const geometry::LineEnds& line) {
+  if (!on_ || element <= 0) return;
+  // A store keeps a line as a write does.
+  Take(element, line).unwritten = false;
 }
 
 const SeamSizeRun::Held* SeamSizeRun::Find(int16_t element) const {
@@ -70,6 +81,7 @@ bool SeamSizeRun::MidPoint(int16_t element, PointF& at) const {
 }
 
 void SeamSizeRun::WriteOne(const Held& h) {
+  if (!h.unwritten) return;
   PointF coords[3];
   geometry::LineRecToGeom(h.written, coords);
   geometry::ValueGeometryStore(geometry::kStoreOverReference, SeamRef(h.element), store::kValueLine,

@@ -47,6 +47,10 @@ class SeamSizeRun {
   // in place of writing it; false, with nothing held, when the run holds
   // no lines.
   bool Hold(int16_t element, const geometry::LineEnds& line);
+  // Notes that line element `element` was just stored with `line`, so that
+  // the run's steps read it from here (nothing is written for it). Nothing
+  // when the run holds no lines.
+  void Know(int16_t element, const geometry::LineEnds& line);
   // The held line of `element` as reading the element back would give it;
   // nullptr when none is held.
   const geometry::LineEnds* Read(int16_t element) const;
@@ -55,7 +59,8 @@ class SeamSizeRun {
   bool MidPoint(int16_t element, geometry::PointF& at) const;
   // Writes the held line of `element`, if any, and lets go of it.
   void Write(int16_t element);
-  // Writes every held line, in the order they were first held.
+  // Writes every held line, in the order they were first held, and lets go
+  // of every line the run knows.
   void WriteAll();
 
   // A neighbour lookup of the run (SeamEntryNeighbours), as kept.
@@ -77,7 +82,9 @@ class SeamSizeRun {
     geometry::LineRec written;  // what the last step would have written
     geometry::LineEnds read;    // what reading it back gives
     geometry::PointF mid;
+    bool unwritten = false;  // false: the element holds it already
   };
+  Held& Take(int16_t element, const geometry::LineEnds& line);
   const Held* Find(int16_t element) const;
   void WriteOne(const Held& h);
 

@@ -19,6 +19,7 @@
 #include "seams/generate/seam_edge.h"
 #include "seams/records/seam_size_run.h"
 #include "seams/records/seam_lookups.h"
+#include "seams/records/seam_refs.h"
 #include "seams/tests/seam_fixture.h"
 #include "store/elements/element_ops.h"
 
@@ -229,6 +230,34 @@ TEST_F(SeamPlainLinesTest, HeldLinesReadAndWriteAsTheElementsWrittenAtEveryStep)
       records[k].assign(sc.rec, sc.rec + 4);
     }
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(Same(records[0][i], records[1][i])) << round;
+
+    // A line just stored as new, known to the run: read from the run as
+    // from the element, and left as it is when the run ends.
+    PointF coords[3];
+    geometry::LineRecToGeom(line.rec, coords);
+    const ValueHandle storedRef = geometry::ValueGeometryStore(
+        geometry::kStoreAsNew, store::ValueEmpty(), store::kValueLine, nullptr, &coords[0].x);
+    const int16_t stored = seams::SeamElementOf(storedRef);
+    ASSERT_GT(stored, 0);
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = 0;
+    ASSERT_EQ(store::ElementGet(1, stored, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+    const std::vector<float> before(sc.rec, sc.rec + 4);
+    seams::SeamSizeRun knows(true);
+    knows.Know(stored, line);
+    geometry::LineEnds fromElement, fromRun;
+    ASSERT_TRUE(seams::SeamLineRead(storedRef, fromElement));
+    ASSERT_TRUE(seams::SeamLineRead(storedRef, fromRun, knows));
+    EXPECT_TRUE(
+        Same(fromRun.ends[0], fromElement.ends[0]) && Same(fromRun.ends[1], fromElement.ends[1]) &&
+        Same(fromRun.rec.length, fromElement.rec.length) &&
+        Same(fromRun.rec.ux, fromElement.rec.ux) && Same(fromRun.rec.uy, fromElement.rec.uy))
+        << round;
+    EXPECT_TRUE(Same(seams::SeamMidPointOf(stored, &knows).at, seams::SeamMidPointOf(stored).at));
+    knows.WriteAll();
+    EXPECT_FALSE(knows.Any());
+    ASSERT_EQ(store::ElementGet(1, stored, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Same(before[i], sc.rec[i])) << round;
   }
   // Off: written at once, nothing held.
   const int16_t element = Line(PointF{}, PointF{1, 1});
