@@ -375,6 +375,7 @@ int& FeedbackOffDepth() {
 
 SeamCornerFeedbackOff::SeamCornerFeedbackOff() { ++FeedbackOffDepth(); }
 SeamCornerFeedbackOff::~SeamCornerFeedbackOff() { --FeedbackOffDepth(); }
+bool SeamCornerFeedbackIsOff() { return FeedbackOffDepth() > 0; }
 
 void SeamMessageHandlerSet(SeamMessageHandler handler) { Handler() = handler; }
 
@@ -385,15 +386,15 @@ void SeamMessageShow(const char* key) {
 
 bool SeamCornerCrossingLines(PointF p, store::ValueHandle e1, store::ValueHandle e2,
                              store::ValueHandle s1, store::ValueHandle s2, int16_t j,
-                             geometry::LineEnds& l1, bool& kept1, geometry::LineEnds& l2,
-                             bool& kept2) {
+                             const SeamSizeRun& held, geometry::LineEnds& l1, bool& kept1,
+                             geometry::LineEnds& l2, bool& kept2) {
   if (FeedbackOffDepth() == 0) return false;
   const bool itemKnown = j >= 0 && j < kSeamEntriesMax;
   const bool side2 = itemKnown && SeamWork().record.corner[j].side == 1;
   // The builder measures along the reference edge first: a line does that
   // without touching anything else.
   if (geometry::ValueGeomLease(side2 ? e2 : e1)->kind != store::kValueLine ||
-      !SeamLineRead(s1, l1) || !SeamLineRead(s2, l2))
+      !SeamLineRead(s1, l1, held) || !SeamLineRead(s2, l2, held))
     return false;
   PickedForget(s1);
   PickedForget(s2);

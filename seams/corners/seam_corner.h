@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "geometry/values/value_queries.h"
+#include "seams/records/seam_size_run.h"
 #include "store/values/value_heap.h"
 
 namespace seams {
@@ -60,6 +61,9 @@ class SeamCornerFeedbackOff {
   SeamCornerFeedbackOff(const SeamCornerFeedbackOff&) = delete;
   SeamCornerFeedbackOff& operator=(const SeamCornerFeedbackOff&) = delete;
 };
+// Whether a SeamCornerFeedbackOff is open: nothing a run writes needs to be
+// drawn before its opener's redraw.
+bool SeamCornerFeedbackIsOff();
 
 // Builds the corner of codes 0 to 12 and 17 between S1 (the previous
 // entry's seam line) and S2 (this entry's), reading corner item J of the
@@ -76,10 +80,11 @@ int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e
 // them (no corner line); kept1 / kept2 false for a line its cut emptied.
 // false, with nothing done, where it does not apply (feedback drawn, a
 // seam line or the reference edge no line): the builder does it then.
+// `held`: the seam lines the run holds, read where they are held.
 bool SeamCornerCrossingLines(geometry::PointF p, store::ValueHandle e1, store::ValueHandle e2,
                              store::ValueHandle s1, store::ValueHandle s2, int16_t j,
-                             geometry::LineEnds& l1, bool& kept1, geometry::LineEnds& l2,
-                             bool& kept2);
+                             const SeamSizeRun& held, geometry::LineEnds& l1, bool& kept1,
+                             geometry::LineEnds& l2, bool& kept2);
 
 // Builds the corner of codes 13 to 20, 22 and 23 from the item's parameters
 // (side flag, mode of code 17 and the widths come from the work record).

@@ -19,6 +19,7 @@
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_queries.h"
 #include "geometry/values/value_store_modes.h"
+#include "seams/records/seam_refs.h"
 
 namespace seams {
 
@@ -252,6 +253,19 @@ void SeamLineWrite(store::ValueHandle ref, const geometry::LineEnds& line) {
   geometry::LineRecToGeom(line.rec, coords);
   geometry::ValueGeometryStore(geometry::kStoreOverReference, ref, store::kValueLine, nullptr,
                                &coords[0].x);
+}
+
+bool SeamLineRead(store::ValueHandle v, geometry::LineEnds& out, const SeamSizeRun& held) {
+  const geometry::LineEnds* line = held.Any() ? held.Read(SeamElementOf(v)) : nullptr;
+  if (line == nullptr) return SeamLineRead(v, out);
+  // What reading a line's ends sets besides them.
+  geometry::CurveSmoothLevelSet(3);
+  out = *line;
+  return true;
+}
+
+void SeamLineWrite(store::ValueHandle ref, const geometry::LineEnds& line, SeamSizeRun& held) {
+  if (!held.On() || !held.Hold(SeamElementOf(ref), line)) SeamLineWrite(ref, line);
 }
 
 int16_t SeamEdgeExtend(store::ValueHandle a, store::ValueHandle b, store::ValueHandle p,

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "geometry/values/value_queries.h"
+#include "seams/records/seam_size_run.h"
 #include "store/values/value_heap.h"
 
 namespace seams {
@@ -54,5 +55,9 @@ bool SeamLinePartBetween(geometry::LineEnds& line, geometry::PointF p1, geometry
 // Writes the line into the element `ref` names, as writing a line value
 // with its ends there does.
 void SeamLineWrite(store::ValueHandle ref, const geometry::LineEnds& line);
+// The same two in a run that may hold its seam lines: a held line is read
+// from the run, and a write is held where the run holds lines.
+bool SeamLineRead(store::ValueHandle v, geometry::LineEnds& out, const SeamSizeRun& held);
+void SeamLineWrite(store::ValueHandle ref, const geometry::LineEnds& line, SeamSizeRun& held);
 
 }  // namespace seams

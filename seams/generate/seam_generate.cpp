@@ -21,6 +21,7 @@
 #include "seams/records/seam_entry.h"
 #include "seams/records/seam_entry_keys.h"
 #include "seams/records/seam_heap.h"
+#include "seams/records/seam_size_run.h"
 #include "seams/records/seam_lookups.h"
 #include "seams/records/seam_record.h"
 #include "seams/records/seam_refs.h"
@@ -175,13 +176,15 @@ void TurningSenseCompute() {
 }
 
 // The crossing of a and b nearest the start of b; false when none. Two
-// lines are crossed in plain points.
-bool CrossingAtStart(store::ValueHandle a, store::ValueHandle b, PointF& p) {
+// lines are crossed in plain points, others as values once the run has
+// written the lines it holds.
+bool CrossingAtStart(store::ValueHandle a, store::ValueHandle b, PointF& p, SeamSizeRun& run) {
   geometry::LineEnds la, lb;
-  if (SeamLineRead(a, la) && SeamLineRead(b, lb)) {
+  if (SeamLineRead(a, la, run) && SeamLineRead(b, lb, run)) {
     const PointF start = geometry::LineRecPointAt(lb.rec, PointF{lb.rec.x, lb.rec.y}, 0.0f);
     return geometry::LineIntersectionPick(la, lb, start, p);
   }
+  run.WriteAll();
   const store::ValueHandle start = geometry::ElementPointAlong(b, 0.0f, store::ValueEmpty());
   if (store::ValueIsEmpty(start)) return false;
   return geometry::ValuePointGet(geometry::ElementIntersectionPick(a, b, start), p);
@@ -380,7 +383,8 @@ class DartRoles {
 // (create, or a seam line of another kind than its edge) or written into
 // the seam line that exists.
 void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
-                 std::vector<store::ValueHandle>& created, const DartRoles& darts) {
+                 std::vector<store::ValueHandle>& created, const DartRoles& darts,
+                 SeamSizeRun& run) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   const int next = i + 1 < n ? i + 1 : 0;
@@ -388,7 +392,7 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
   int16_t e = 0, l = 0, c = 0;
   store::ValueHandle ev, lv, cv;
   int16_t missing = SeamEntryElementsInSize(size, static_cast<int16_t>(i), static_cast<int16_t>(i),
-                                            &e, &l, &c, &ev, &lv, &cv);
+                                            &e, &l, &c, &ev, &lv, &cv, &run);
   if (e == 0) return;
   if (mode == kGenerateRewrite) {
     if (l == 0) return;
@@ -410,9 +414,12 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
   }
 
   if (mode == kGenerateCreate || missing == 1) {
+    // A new line of its own: only a seam line made anew touches another.
+    if (missing == 1 && l != 0) run.WriteAll();
     store::ValueHandle stored;
     const int16_t made = plain ? StoreLine(line, stored) : StoreValue(o, stored);
     if (made == 0) return;
+    if (plain) run.Know(made, line);
     created[i] = stored;
     EntryKeys mk;
     EntryKeysRead(made, mk);
@@ -429,9 +436,10 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
   }
   const bool heldHere = r.corner[i].hold == 1, heldNext = r.corner[next].hold == 1;
   if (plain && !heldHere && !heldNext) {
-    SeamLineWrite(lv, line);
+    SeamLineWrite(lv, line, run);
     return;
   }
+  run.WriteAll();
   if (plain)
     o = geometry::LineValueFromCoords(line.ends[0].x, line.ends[0].y, line.ends[1].x,
                                       line.ends[1].y);
@@ -454,7 +462,7 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
 // crossing with the next.
 // A dart's legs are left as they are, and a seam line keeps its own end at
 // a dart's mouth, where the bridge across the dart meets it.
-void PreTrim(int16_t mode, int16_t size, const DartRoles& darts,
+void PreTrim(int16_t mode, int16_t size, const DartRoles& darts, SeamSizeRun& run,
              const std::vector<bool>* only = nullptr) {
   const SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
@@ -471,32 +479,38 @@ void PreTrim(int16_t mode, int16_t size, const DartRoles& darts,
         darts.Leg(i))
       continue;
     SeamNeighbours here, after;
-    if (SeamEntryNeighbours(size, static_cast<int16_t>(i), mode, here) != 0) continue;
+    if (SeamEntryNeighbours(size, static_cast<int16_t>(i), mode, here, &run) != 0) continue;
     PointF start, end, x, y;
     const bool dartStart = darts.StartsAtDart(i), dartEnd = darts.EndsAtDart(i);
-    if (dartStart || dartEnd) EndPoints(here.seamLineValue, start, end);
+    if (dartStart || dartEnd) {
+      run.WriteAll();
+      EndPoints(here.seamLineValue, start, end);
+    }
     if (dartStart)
       x = start;
-    else if (!CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, x))
+    else if (!CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, x, run))
       continue;
-    if (SeamEntryNeighbours(size, static_cast<int16_t>(next), mode, after) != 0) continue;
+    if (SeamEntryNeighbours(size, static_cast<int16_t>(next), mode, after, &run) != 0) continue;
     if (dartEnd)
       y = end;
-    else if (!CrossingAtStart(after.previousSeamLineValue, after.seamLineValue, y))
+    else if (!CrossingAtStart(after.previousSeamLineValue, after.seamLineValue, y, run))
       continue;
     geometry::LineEnds line;
-    if (SeamLineRead(after.previousSeamLineValue, line)) {
-      if (SeamLinePartBetween(line, x, y)) SeamLineWrite(after.previousSeamLineValue, line);
+    if (SeamLineRead(after.previousSeamLineValue, line, run)) {
+      if (SeamLinePartBetween(line, x, y)) SeamLineWrite(after.previousSeamLineValue, line, run);
       continue;
     }
+    run.WriteAll();
     store::ValueHandle t = after.previousSeamLineValue;
     SeamEdgePartBetween(t, Point(x), Point(y));
     GeometryWrite(after.previousSeamLineValue, t);
   }
 }
 
-// Deletes the seam line element a corner builder emptied.
-void SeamLineDrop(int16_t element) {
+// Deletes the seam line element a corner builder emptied (written first as
+// the steps before left it, where the run holds it).
+void SeamLineDrop(int16_t element, SeamSizeRun& run) {
+  run.Write(element);
   store::ElementDelete(1, element);
   SeamAllowanceRecord& r = SeamWork().record;
   for (int i = 0; i < r.Entries(); ++i)
@@ -505,13 +519,13 @@ void SeamLineDrop(int16_t element) {
 
 // Writes a seam line a corner builder gave back, or deletes its element
 // when the builder emptied it. false when it was deleted.
-bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value) {
+bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value, SeamSizeRun& run) {
   const int16_t element = ElementOf(ref);
   if (element == 0) return false;
   const geometry::ValueGeomLease lease(value);
   const ValueGeom& g = *lease;
   if (!Geometric(g.kind)) {
-    SeamLineDrop(element);
+    SeamLineDrop(element, run);
     return false;
   }
   GeometryWriteDecoded(ref, g);
@@ -519,14 +533,14 @@ bool SeamLineWriteBack(store::ValueHandle ref, store::ValueHandle value) {
 }
 
 // The same for a line in plain points; nullptr: emptied.
-bool SeamLineWriteBack(store::ValueHandle ref, const geometry::LineEnds* line) {
+bool SeamLineWriteBack(store::ValueHandle ref, const geometry::LineEnds* line, SeamSizeRun& run) {
   const int16_t element = ElementOf(ref);
   if (element == 0) return false;
   if (line == nullptr) {
-    SeamLineDrop(element);
+    SeamLineDrop(element, run);
     return false;
   }
-  SeamLineWrite(ref, *line);
+  SeamLineWrite(ref, *line, run);
   return true;
 }
 
@@ -535,17 +549,18 @@ bool SeamLineWriteBack(store::ValueHandle ref, const geometry::LineEnds* line) {
 // A dart's joints get no corner: the bridge across the dart joins its
 // seam lines there.
 bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
-                 const DartRoles& darts) {
+                 const DartRoles& darts, SeamSizeRun& run) {
   SeamAllowanceRecord& r = SeamWork().record;
   const SeamCornerItem item = r.corner[j];
   if (item.hold == 1) {
+    run.WriteAll();
     store::ValueHandle held;
     const int16_t missing = SeamHeldCornerFit(mode, size, static_cast<int16_t>(j), held);
     output = store::ValueListAppend(output, held);
     return missing == 0;
   }
   SeamNeighbours nb;
-  if (SeamEntryNeighbours(size, static_cast<int16_t>(j), mode, nb) != 0) return false;
+  if (SeamEntryNeighbours(size, static_cast<int16_t>(j), mode, nb, &run) != 0) return false;
   const bool baseSize = size == r.size;
   if (mode == kGenerateCreate && baseSize) {
     // Their elements went with the neighbours' lookup.
@@ -557,12 +572,14 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
   bool kept1 = false, kept2 = false;
   if (item.cornerCode == kCornerCrossing &&
       SeamCornerCrossingLines(at, nb.previousEdgeValue, nb.edgeValue, nb.previousSeamLineValue,
-                              nb.seamLineValue, static_cast<int16_t>(j), l1, kept1, l2, kept2)) {
+                              nb.seamLineValue, static_cast<int16_t>(j), run, l1, kept1, l2,
+                              kept2)) {
     // The crossing makes no corner line: the two seam lines are all.
-    SeamLineWriteBack(nb.previousSeamLineValue, kept1 ? &l1 : nullptr);
-    SeamLineWriteBack(nb.seamLineValue, kept2 ? &l2 : nullptr);
+    SeamLineWriteBack(nb.previousSeamLineValue, kept1 ? &l1 : nullptr, run);
+    SeamLineWriteBack(nb.seamLineValue, kept2 ? &l2 : nullptr, run);
     return true;
   }
+  run.WriteAll();
   const store::ValueHandle p = Point(at);
   store::ValueHandle s1 = nb.previousSeamLineValue, s2 = nb.seamLineValue, c;
   if (item.cornerCode < kCornerChordMirror) {
@@ -573,8 +590,8 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
     SeamCornerCompute(item.cornerCode, p, nb.previousEdgeValue, nb.edgeValue, s1, s2, c,
                       static_cast<int16_t>(j), params);
   }
-  const bool s1Kept = SeamLineWriteBack(nb.previousSeamLineValue, s1);
-  SeamLineWriteBack(nb.seamLineValue, s2);
+  const bool s1Kept = SeamLineWriteBack(nb.previousSeamLineValue, s1, run);
+  SeamLineWriteBack(nb.seamLineValue, s2, run);
 
   const bool hasCorner = !store::ValueIsEmpty(c) && store::ValueCount(c) > 0;
   const bool hasOld = !store::ValueIsEmpty(nb.cornerLineValue);
@@ -645,7 +662,7 @@ store::ValueHandle SeamGeneratedLast() { return generatedLast; }
 int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16_t* edges,
                                 int16_t* seamLines, int16_t* cornerLines,
                                 store::ValueHandle* edgeValues, store::ValueHandle* seamValues,
-                                store::ValueHandle* cornerValues) {
+                                store::ValueHandle* cornerValues, const SeamSizeRun* held) {
   const SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   if (n == 0 || first > last || first < 0 || last >= n) return 1;
@@ -664,7 +681,8 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
     wanted[3 * k].base = r.edge[first + k];
     wanted[3 * k + 1].base = r.seamLine[first + k];
     wanted[3 * k + 2].base = r.cornerLine[first + k];
-    for (int t = 0; t < 3; ++t) wanted[3 * k + t].mid = SeamMidPointOf(wanted[3 * k + t].base);
+    for (int t = 0; t < 3; ++t)
+      wanted[3 * k + t].mid = SeamMidPointOf(wanted[3 * k + t].base, held);
   }
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotElementsInSize);
   std::vector<int16_t> candidates;
@@ -678,7 +696,7 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
       continue;
     for (Wanted& w : wanted) {
       if (w.base == 0 || w.base != k.master) continue;
-      const float d = SeamMidDistance(SeamMidPointOf(e), w.mid);
+      const float d = SeamMidDistance(SeamMidPointOf(e, held), w.mid);
       if (d < w.best) {
         w.best = d;
         w.found = e;
@@ -732,20 +750,22 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
 
   const bool one = mode == kGenerateRewrite && entry >= 0 && entry < n;
   const DartRoles darts(size);
+  SeamSizeRun run(SeamCornerFeedbackIsOff());
   std::vector<store::ValueHandle> created(n);
   // One entry takes along the bridge of a dart it borders.
   for (int i = 0; i < n; ++i)
     if (!one || i == entry || darts.Follows(i, entry))
-      OffsetEntry(mode, size, i, owner, created, darts);
+      OffsetEntry(mode, size, i, owner, created, darts, run);
 
-  if (!one) PreTrim(mode, size, darts);
+  if (!one) PreTrim(mode, size, darts, run);
 
   store::ValueHandle output;
   const int from = one ? entry : 0, to = one ? entry + 1 : n - 1;
   for (int k = from; k <= to; ++k) {
     if (k < n) output = store::ValueListAppend(output, created[k]);
-    CornerJoint(mode, size, k < n ? k : 0, output, darts);
+    CornerJoint(mode, size, k < n ? k : 0, output, darts, run);
   }
+  run.WriteAll();
   generatedLast = output;
   Leave(saved);
   return 0;
@@ -772,18 +792,20 @@ int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines) {
     for (int e = 0; e < n; ++e)
       if (lines[static_cast<size_t>(e)] && darts.Follows(i, e))
         flagged[static_cast<size_t>(i)] = true;
+  SeamSizeRun run(SeamCornerFeedbackIsOff());
   std::vector<store::ValueHandle> created(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     if (flagged[static_cast<size_t>(i)])
-      OffsetEntry(kGenerateRewrite, size, i, owner, created, darts);
-  PreTrim(kGenerateRewrite, size, darts, &flagged);
+      OffsetEntry(kGenerateRewrite, size, i, owner, created, darts, run);
+  PreTrim(kGenerateRewrite, size, darts, run, &flagged);
   store::ValueHandle output;
   for (int k = 0; k < n; ++k) {
     const bool here = flagged[static_cast<size_t>(k)];
     if (!here && !flagged[static_cast<size_t>(k > 0 ? k - 1 : n - 1)]) continue;
     if (here) output = store::ValueListAppend(output, created[static_cast<size_t>(k)]);
-    CornerJoint(kGenerateRewrite, size, k, output, darts);
+    CornerJoint(kGenerateRewrite, size, k, output, darts, run);
   }
+  run.WriteAll();
   generatedLast = output;
   Leave(saved);
   return 0;
@@ -802,9 +824,12 @@ int16_t SeamEntryOffsetRewrite(int16_t size, int16_t entry) {
   if (SeamWork().turningSense == 0) TurningSenseCompute();
   const DartRoles darts(size);
   std::vector<store::ValueHandle> created(static_cast<size_t>(r.Entries()));
-  for (int i = 0; i < r.Entries(); ++i)
-    if (i == entry || darts.Follows(i, entry))
-      OffsetEntry(kGenerateRewrite, size, i, 0, created, darts);
+  {
+    SeamSizeRun run(SeamCornerFeedbackIsOff());
+    for (int i = 0; i < r.Entries(); ++i)
+      if (i == entry || darts.Follows(i, entry))
+        OffsetEntry(kGenerateRewrite, size, i, 0, created, darts, run);
+  }
   Leave(saved);
   return 0;
 }
@@ -815,7 +840,11 @@ int16_t SeamCornerRebuild(int16_t size, int16_t joint, int16_t mode) {
   const Saved saved = Enter(size);
   const SeamCopyIndexScope copies;
   store::ValueHandle output;
-  const bool done = CornerJoint(mode, size, joint, output, DartRoles(size));
+  bool done = false;
+  {
+    SeamSizeRun run(SeamCornerFeedbackIsOff());
+    done = CornerJoint(mode, size, joint, output, DartRoles(size), run);
+  }
   Leave(saved);
   return done ? 0 : 1;
 }

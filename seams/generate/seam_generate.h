@@ -23,6 +23,8 @@
 
 namespace seams {
 
+class SeamSizeRun;
+
 enum SeamGenerateMode : int16_t {
   kGenerateRewrite = 0,  // existing seam lines and corner lines get new geometry
   kGenerateCreate = 1,   // new elements for every entry
@@ -55,7 +57,8 @@ store::ValueHandle SeamGeneratedLast();
 int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16_t* edges,
                                 int16_t* seamLines, int16_t* cornerLines,
                                 store::ValueHandle* edgeValues, store::ValueHandle* seamValues,
-                                store::ValueHandle* cornerValues);
+                                store::ValueHandle* cornerValues,
+                                const SeamSizeRun* held = nullptr);
 
 // The turning sense of the work record's chain (+1, -1; 0 none), worked out
 // when the work record does not hold it yet (set it to 0 after loading

@@ -19,6 +19,7 @@
 #include "grading/run/graded_copies.h"
 #include "seams/records/seam_entry_keys.h"
 #include "seams/records/seam_heap.h"
+#include "seams/records/seam_size_run.h"
 #include "seams/records/seam_record.h"
 #include "store/elements/element_events.h"
 #include "store/elements/element_ops.h"
@@ -63,6 +64,8 @@ struct CopyIndex {
   // Counts the changes of the tables below, so that what was gathered from
   // them is known to be current.
   uint32_t version = 0;
+  // Counts the changes of elements the store announced.
+  uint32_t changes = 0;
   std::vector<LookupCandidates> lookups;
   // The walk's table: the copies of master m (1..start.size() - 2) at
   // copies[start[m] .. start[m + 1]), ascending by element; one vector,
@@ -116,6 +119,7 @@ void MidsForgetAll() {
 void MidEventHear(const store::ElementEvent& event) {
   using Kind = store::ElementEventKind;
   if (event.slot != 1) return;
+  ++Copies().changes;
   switch (event.kind) {
     case Kind::Stored:
     case Kind::Deleting:
@@ -196,6 +200,12 @@ void SeamCopyIndexNote(int16_t element, int16_t master) {
     list.insert(at, {element, k.size});
 }
 
+uint64_t SeamCopyIndexStamp() {
+  const CopyIndex& index = Copies();
+  if (index.depth == 0) return 0;
+  return (uint64_t{index.version} << 32) | index.changes;
+}
+
 bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size) {
   CopyIndex& index = Copies();
   if (index.depth == 0) return false;
@@ -261,6 +271,15 @@ SeamMidPoint SeamMidPointOf(int16_t element) {
   return m;
 }
 
+SeamMidPoint SeamMidPointOf(int16_t element, const SeamSizeRun* held) {
+  SeamMidPoint m;
+  if (held != nullptr && held->Any() && held->MidPoint(element, m.at)) {
+    m.has = true;
+    return m;
+  }
+  return SeamMidPointOf(element);
+}
+
 void SeamEdgeEndsOf(int16_t element, geometry::PointF ends[2]) {
   const bool keep = Copies().depth > 0 && element >= 1;
   MidPoints& mids = Mids();
@@ -320,7 +339,50 @@ bool NeighbourCandidates(int16_t entry, const int16_t base[4], const int16_t cor
 
 }  // namespace
 
-int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out) {
+namespace {
+
+// Fills `out` with the four found elements (previous edge, edge, previous
+// seam line, seam line) and the corner line copy (none when the corner
+// lines were dropped); 0 when all four were found, else 1.
+int16_t NeighboursGive(const int16_t found[4], bool dropCorners, int16_t cornerCopy,
+                       SeamNeighbours& out) {
+  out.previousEdge = found[0];
+  out.edge = found[1];
+  out.previousSeamLine = found[2];
+  out.seamLine = found[3];
+  out.previousEdgeValue = Ref(found[0]);
+  out.edgeValue = Ref(found[1]);
+  out.previousSeamLineValue = Ref(found[2]);
+  out.seamLineValue = Ref(found[3]);
+  if (!dropCorners) out.cornerLineValue = Ref(cornerCopy);
+  return found[0] != 0 && found[1] != 0 && found[2] != 0 && found[3] != 0 ? 0 : 1;
+}
+
+// The neighbours `kept` names, their distances from their bases measured
+// again as the walk measures them; false when it is not current.
+bool NeighboursFromKept(const SeamSizeRun& run, int16_t size, int16_t entry, int16_t mode,
+                        const int16_t base[4], const int16_t corners[3], SeamNeighbours& out,
+                        int16_t& result) {
+  const SeamSizeRun::KeptNeighbours* kept = run.Kept(size, entry, mode);
+  if (kept == nullptr || kept->stamp != SeamCopyIndexStamp() ||
+      !std::equal(base, base + 4, kept->base) || !std::equal(corners, corners + 3, kept->corners))
+    return false;
+  int16_t found[4] = {0, 0, 0, 0};
+  for (int b = 0; b < 4; ++b) {
+    if (base[b] == 0 || kept->copy[b] == 0) continue;
+    const float d =
+        SeamMidDistance(SeamMidPointOf(kept->copy[b], &run), SeamMidPointOf(base[b], &run));
+    if (d < kFarthest) found[b] = kept->copy[b];
+  }
+  const bool dropCorners = mode == kNeighboursDropCornerLines && size == SeamWork().record.size;
+  result = NeighboursGive(found, dropCorners, kept->cornerCopy, out);
+  return true;
+}
+
+}  // namespace
+
+int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out,
+                            SeamSizeRun* run) {
   out = SeamNeighbours{};
   const SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
@@ -330,9 +392,21 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
                            r.seamLine[entry]};
   const int16_t corners[3] = {r.cornerLine[entry], r.cornerLine2[entry], r.cornerLine3[entry]};
   const bool dropCorners = mode == kNeighboursDropCornerLines && size == r.size;
+  const bool keep = run != nullptr && run->On() && Copies().depth > 0;
+  int16_t keptResult = 0;
+  if (keep && NeighboursFromKept(*run, size, entry, mode, base, corners, out, keptResult))
+    return keptResult;
+  // Whether this walk may be kept: lines alone, one copy a base at most.
+  SeamSizeRun::KeptNeighbours kept;
+  bool keepable = keep;
+  int copies[4] = {0, 0, 0, 0};
+  for (int b = 0; b < 4 && keepable; ++b) {
+    EntryKeys bk;
+    keepable = base[b] == 0 || (EntryKeysRead(base[b], bk) && bk.kind == store::kKindLine);
+  }
 
   SeamMidPoint baseMid[4];
-  for (int b = 0; b < 4; ++b) baseMid[b] = SeamMidPointOf(base[b]);
+  for (int b = 0; b < 4; ++b) baseMid[b] = SeamMidPointOf(base[b], run);
   float best[4] = {kFarthest, kFarthest, kFarthest, kFarthest};
   int16_t found[4] = {0, 0, 0, 0};
   int16_t cornerCopy = 0;
@@ -351,7 +425,9 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
     if (k.size == size && k.master != 0) {
       for (int b = 0; b < 4; ++b) {
         if (base[b] == 0 || k.master != base[b]) continue;
-        const float d = SeamMidDistance(SeamMidPointOf(e), baseMid[b]);
+        if (++copies[b] > 1 || k.kind != store::kKindLine) keepable = false;
+        kept.copy[b] = e;
+        const float d = SeamMidDistance(SeamMidPointOf(e, run), baseMid[b]);
         if (d < best[b]) {
           best[b] = d;
           found[b] = e;
@@ -367,16 +443,19 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
     }
   }
 
-  out.previousEdge = found[0];
-  out.edge = found[1];
-  out.previousSeamLine = found[2];
-  out.seamLine = found[3];
-  out.previousEdgeValue = Ref(found[0]);
-  out.edgeValue = Ref(found[1]);
-  out.previousSeamLineValue = Ref(found[2]);
-  out.seamLineValue = Ref(found[3]);
-  if (!dropCorners) out.cornerLineValue = Ref(cornerCopy);
-  return found[0] != 0 && found[1] != 0 && found[2] != 0 && found[3] != 0 ? 0 : 1;
+  const int16_t result = NeighboursGive(found, dropCorners, cornerCopy, out);
+  if (keepable) {
+    kept.size = size;
+    kept.entry = entry;
+    kept.mode = mode;
+    // Taken after the walk: the corner lines it dropped are changes.
+    kept.stamp = SeamCopyIndexStamp();
+    std::copy(base, base + 4, kept.base);
+    std::copy(corners, corners + 3, kept.corners);
+    kept.cornerCopy = cornerCopy;
+    run->Keep(kept);
+  }
+  return result;
 }
 
 int16_t SeamLineOfEdge(store::ValueHandle edge, store::ValueHandle point, store::ValueHandle& out) {

@@ -20,6 +20,8 @@
 
 namespace seams {
 
+class SeamSizeRun;
+
 // An element's mid point, read without making a value: the lookups ask for
 // the mid points of every candidate copy, many times over.
 struct SeamMidPoint {
@@ -27,6 +29,8 @@ struct SeamMidPoint {
   geometry::PointF at;
 };
 SeamMidPoint SeamMidPointOf(int16_t element);
+// The same in a run that may hold its seam lines: a held line's own.
+SeamMidPoint SeamMidPointOf(int16_t element, const SeamSizeRun* held);
 // The ends of element `element` (work file 1) as the graded copies' edge
 // direction reads them (grading::GradingEdgeEnds of a reference to it).
 // While a copy-index scope is open a line's are kept like its mid point.
@@ -74,6 +78,9 @@ class SeamCopyIndexScope {
 };
 // Element `element` now has master `master`.
 void SeamCopyIndexNote(int16_t element, int16_t master);
+// Changes whenever a copy is noted or the store announces any change of an
+// element of work file 1 while a scope is open; 0 while none is.
+uint64_t SeamCopyIndexStamp();
 // Adds to `out` (kept ascending, without repeats) the elements that had
 // `master` as master, in `size` only unless it is 0. false when no scope is
 // open.
@@ -82,8 +89,10 @@ bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size =
 // For entry `entry` of the work record (the previous entry of entry 0 is
 // the last): the previous and this entry's edge and seam line in `size`.
 // 0 when all four were found, 1 when any is missing (the found ones are
-// given all the same).
-int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out);
+// given all the same). `run`: the run of a size asking, whose held lines
+// are measured where they are held and which keeps what it may keep.
+int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out,
+                            SeamSizeRun* run = nullptr);
 
 // The seam line of a pattern edge (or of any of its graded copies: the
 // master is looked up): the first record in element order with an entry on

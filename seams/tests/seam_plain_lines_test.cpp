@@ -17,6 +17,9 @@
 #include "geometry/values/value_queries.h"
 #include "geometry/values/value_store_modes.h"
 #include "seams/generate/seam_edge.h"
+#include "seams/records/seam_size_run.h"
+#include "seams/records/seam_lookups.h"
+#include "seams/records/seam_refs.h"
 #include "seams/tests/seam_fixture.h"
 #include "store/elements/element_ops.h"
 
@@ -173,6 +176,103 @@ TEST_F(SeamPlainLinesTest, WrittenLinesAreTheRecordsTheValuesWrite) {
       for (int i = 0; i < 4; ++i) EXPECT_TRUE(Same(written[0][i], written[1][i])) << round;
     }
   }
+}
+
+// A run that holds its seam lines reads back what it would read from the
+// elements written at every step: for random lines, each held through a
+// chain of cuts, the held line's record and ends, and its mid point as the
+// copy lookups measure it, are those of an element written with it, bit
+// for bit; the one write at the end leaves the record the writes at every
+// step left, and a run that holds nothing writes at once.
+TEST_F(SeamPlainLinesTest, HeldLinesReadAndWriteAsTheElementsWrittenAtEveryStep) {
+  const seams::SeamCopyIndexScope copies;
+  for (int round = 0; round < 60; ++round) {
+    const int16_t eager = Line(RandomPoint(), RandomPoint());
+    const int16_t held = Line(PointF{}, PointF{1, 1});
+    const ValueHandle eagerRef = geometry::ElementRefValueMake(1, 0, eager, 0.0f, 0.0f);
+    const ValueHandle heldRef = geometry::ElementRefValueMake(1, 0, held, 0.0f, 0.0f);
+    seams::SeamSizeRun run(true);
+    geometry::LineEnds line;
+    ASSERT_TRUE(seams::SeamLineRead(eagerRef, line));
+    for (int step = 0; step < 3; ++step) {
+      const PointF p1 = RandomPoint(), p2 = RandomPoint();
+      if (step > 0 && !seams::SeamLinePartBetween(line, p1, p2)) continue;
+      seams::SeamLineWrite(eagerRef, line);
+      seams::SeamLineWrite(heldRef, line, run);
+      ASSERT_TRUE(run.Any());
+      // The next step reads the line back, from the element or the run.
+      geometry::LineEnds fromElement, fromRun;
+      ASSERT_TRUE(seams::SeamLineRead(eagerRef, fromElement));
+      ASSERT_TRUE(seams::SeamLineRead(heldRef, fromRun, run));
+      EXPECT_TRUE(Same(fromRun.ends[0], fromElement.ends[0]) &&
+                  Same(fromRun.ends[1], fromElement.ends[1]))
+          << round << " " << step;
+      const geometry::LineRec& a = fromRun.rec;
+      const geometry::LineRec& b = fromElement.rec;
+      EXPECT_TRUE(Same(a.x, b.x) && Same(a.y, b.y) && Same(a.ux, b.ux) && Same(a.uy, b.uy) &&
+                  Same(a.length, b.length))
+          << round << " " << step;
+      const seams::SeamMidPoint mid = seams::SeamMidPointOf(held, &run);
+      const seams::SeamMidPoint written = seams::SeamMidPointOf(eager);
+      ASSERT_TRUE(mid.has && written.has);
+      EXPECT_TRUE(Same(mid.at, written.at)) << round << " " << step;
+      line = fromElement;
+    }
+    run.WriteAll();
+    EXPECT_FALSE(run.Any());
+    std::vector<float> records[2];
+    for (int k = 0; k < 2; ++k) {
+      store::ElementScratchBuffers& sc = store::ElementScratch();
+      int16_t kind = 0;
+      ASSERT_EQ(
+          store::ElementGet(1, k == 0 ? eager : held, &kind, sc.attrs, sc.extent, sc.rec, sc.aux),
+          0);
+      records[k].assign(sc.rec, sc.rec + 4);
+    }
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Same(records[0][i], records[1][i])) << round;
+
+    // A line just stored as new, known to the run: read from the run as
+    // from the element, and left as it is when the run ends.
+    PointF coords[3];
+    geometry::LineRecToGeom(line.rec, coords);
+    const ValueHandle storedRef = geometry::ValueGeometryStore(
+        geometry::kStoreAsNew, store::ValueEmpty(), store::kValueLine, nullptr, &coords[0].x);
+    const int16_t stored = seams::SeamElementOf(storedRef);
+    ASSERT_GT(stored, 0);
+    store::ElementScratchBuffers& sc = store::ElementScratch();
+    int16_t kind = 0;
+    ASSERT_EQ(store::ElementGet(1, stored, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+    const std::vector<float> before(sc.rec, sc.rec + 4);
+    seams::SeamSizeRun knows(true);
+    knows.Know(stored, line);
+    geometry::LineEnds fromElement, fromRun;
+    ASSERT_TRUE(seams::SeamLineRead(storedRef, fromElement));
+    ASSERT_TRUE(seams::SeamLineRead(storedRef, fromRun, knows));
+    EXPECT_TRUE(
+        Same(fromRun.ends[0], fromElement.ends[0]) && Same(fromRun.ends[1], fromElement.ends[1]) &&
+        Same(fromRun.rec.length, fromElement.rec.length) &&
+        Same(fromRun.rec.ux, fromElement.rec.ux) && Same(fromRun.rec.uy, fromElement.rec.uy))
+        << round;
+    EXPECT_TRUE(Same(seams::SeamMidPointOf(stored, &knows).at, seams::SeamMidPointOf(stored).at));
+    knows.WriteAll();
+    EXPECT_FALSE(knows.Any());
+    ASSERT_EQ(store::ElementGet(1, stored, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Same(before[i], sc.rec[i])) << round;
+  }
+  // Off: written at once, nothing held.
+  const int16_t element = Line(PointF{}, PointF{1, 1});
+  seams::SeamSizeRun off(false);
+  geometry::LineEnds line;
+  ASSERT_TRUE(seams::SeamLineRead(LineValue(PointF{2, 3}, PointF{5, 7}, false), line));
+  seams::SeamLineWrite(geometry::ElementRefValueMake(1, 0, element, 0.0f, 0.0f), line, off);
+  EXPECT_FALSE(off.Any());
+  store::ElementScratchBuffers& sc = store::ElementScratch();
+  int16_t kind = 0;
+  ASSERT_EQ(store::ElementGet(1, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
+  EXPECT_FLOAT_EQ(sc.rec[0], 2.0f);
+  EXPECT_FLOAT_EQ(sc.rec[1], 3.0f);
+  EXPECT_NEAR(sc.rec[2], 5.0f, 1e-5);
+  EXPECT_NEAR(sc.rec[3], 7.0f, 1e-5);
 }
 
 }  // namespace
