@@ -47,8 +47,11 @@ int16_t Abandon(PlotStreamState& st) {
   return 1;
 }
 
+// A write that failed (past the last record, a full disk) leaves a buffer
+// with a gap that would be replayed to the plotter as a whole job: the
+// stream cannot go on.
 int16_t Fenced(PlotStreamState& st, int16_t status) {
-  if (status != 0 && PlotBufferOverflow()) return Abandon(st);
+  if (status != 0) return Abandon(st);
   return 0;
 }
 
@@ -59,7 +62,11 @@ int16_t Start(PlotStreamState& st, const void* data) {
   std::string name = PlotBufferName(n);
   st.failed = false;
   st.active = 0;
-  PlotBufferFile(kBufferCreate, name.data(), 0);
+  // A buffer that cannot be made ("pfbuf3" shown) takes no job.
+  if (PlotBufferFile(kBufferCreate, name.data(), 0) != 0) {
+    st.failed = true;
+    return 1;
+  }
   PlotBufferHeader& h = st.header;
   std::memset(h.jobFlags, 0, sizeof h.jobFlags);
   std::memset(h.firstRecords, 0, sizeof h.firstRecords);
@@ -88,15 +95,18 @@ int16_t Start(PlotStreamState& st, const void* data) {
 int16_t End(PlotStreamState& st) {
   int16_t result = 0;
   if (PlotBufferIsOpen()) {
-    PlotBufferFile(kBufferWriteRecord, nullptr, 0);
+    // The last record and the header that says where the jobs are: without
+    // either the file is not a plot, and is not left as one.
+    if (PlotBufferFile(kBufferWriteRecord, nullptr, 0) != 0) return Abandon(st);
     PlotBufferRecord() = 0;
     PlotBufferCursorReset();
-    PlotBufferFile(kBufferReadRecord, nullptr, 0);
+    if (PlotBufferFile(kBufferReadRecord, nullptr, 0) != 0) return Abandon(st);
     uint8_t bytes[kPlotBufferHeaderSize];
     PlotBufferHeaderEncode(st.header, bytes);
-    PlotBufferFile(kBufferWrite, bytes, kPlotBufferHeaderSize);
-    PlotBufferFile(kBufferWriteRecord, nullptr, 0);
-    PlotBufferFile(kBufferClose, nullptr, 0);
+    if (PlotBufferFile(kBufferWrite, bytes, kPlotBufferHeaderSize) != 0 ||
+        PlotBufferFile(kBufferWriteRecord, nullptr, 0) != 0 ||
+        PlotBufferFile(kBufferClose, nullptr, 0) != 0)
+      return Abandon(st);
   }
   const bool wasActive = st.active != 0;
   st.active = 0;
@@ -140,8 +150,9 @@ int16_t Command(PlotStreamState& st, const void* data, int16_t length) {
 
 int16_t JobEnd(PlotStreamState& st) {
   uint8_t zero = 0;
-  if (Fenced(st, PlotBufferFile(kBufferWrite, &zero, 1)) != 0) return 1;
-  PlotBufferFile(kBufferWriteRecord, nullptr, 0);
+  if (Fenced(st, PlotBufferFile(kBufferWrite, &zero, 1)) != 0 ||
+      Fenced(st, PlotBufferFile(kBufferWriteRecord, nullptr, 0)) != 0)
+    return 1;
   const int16_t job = st.openJob;
   if (job >= 1 && job <= kPlotJobsMax)
     st.header.recordCounts[job - 1] =

@@ -3,9 +3,11 @@
 // each command framed by its length byte and line end, lines read back
 // across record boundaries, the break-off key, and the limits: a command
 // longer than its length byte can count, a stream past the last record a
-// buffer can number.
+// buffer can number, a buffer the file refuses to make or to write.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +249,52 @@ TEST_F(PlotStreamTest, AStreamPastTheLastRecordIsRemovedAndFails) {
   EXPECT_EQ(plot::PlotStreamWrite(plot::kStreamJobEnd, nullptr, 0), 0);
   plot::PlotStreamWrite(plot::kStreamEnd, nullptr, 0);
   EXPECT_FALSE(std::filesystem::exists("$$plot.pl4"));
+}
+
+// A write the file refuses part way (as on a full disk) leaves a buffer
+// that would replay as a shorter job: the stream ends there and says so
+// once, as when it runs past the last record, and no file is left.
+TEST_F(PlotStreamTest, AWriteTheFileRefusesEndsTheStreamAndLeavesNoFile) {
+  Start(5);
+  plot::PlotStreamWrite(plot::kStreamJobStart, nullptr, 1);
+  // Files may grow to 8 records from here on; the ninth is refused.
+  struct rlimit kept {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  const auto keptSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = kept;
+  small.rlim_cur = 8 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ui::ScriptAppend("box OK");
+  const std::string text(200, 'x');
+  int16_t result = 0;
+  int sent = 0;
+  for (; sent < 400 && result == 0; ++sent) result = plot::PlotCommandSend(text.c_str(), 200);
+  if (result == 0) result = plot::PlotStreamWrite(plot::kStreamJobEnd, nullptr, 0);
+  plot::PlotStreamWrite(plot::kStreamEnd, nullptr, 0);
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, keptSignal);
+  EXPECT_EQ(result, 1);
+  EXPECT_LT(sent, 400);
+  EXPECT_TRUE(plot::PlotStream().failed);
+  EXPECT_EQ(plot::PlotActive(), 0);
+  EXPECT_FALSE(std::filesystem::exists("$$plot.pl5"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The plot buffer file cannot be written."});
+}
+
+// A buffer that cannot be made takes no job: the start fails with its
+// message and the pages after it change nothing.
+TEST_F(PlotStreamTest, ABufferThatCannotBeMadeFailsTheStart) {
+  std::filesystem::create_directory("$$plot.pl6");
+  ui::ScriptAppend("box OK");
+  const uint8_t n = 6;
+  EXPECT_EQ(plot::PlotStreamWrite(plot::kStreamStart, &n, 1), 1);
+  EXPECT_TRUE(plot::PlotStream().failed);
+  EXPECT_EQ(plot::PlotActive(), 0);
+  EXPECT_EQ(plot::PlotStreamWrite(plot::kStreamJobStart, nullptr, 1), 0);
+  EXPECT_EQ(plot::PlotCommandSend("SP1;"), 0);
+  plot::PlotStreamWrite(plot::kStreamEnd, nullptr, 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"The plot buffer file cannot be made."});
+  std::filesystem::remove("$$plot.pl6");
 }
 
 TEST_F(PlotStreamTest, AMissingBufferOpensSilentlyAsAFailure) {
