@@ -82,7 +82,6 @@ int16_t SeamsRun(int16_t code) {
     store::DrawSizeSet(size);
   }
   NotchEaseTableClear();
-  NotchAngleCarryClear();
   const std::vector<int16_t> none[4];
   const int16_t record =
       NotchMultiSeamRun(0, 1, 0, chains, none, NotchEaseRow(store::DrawAttrsCurrent().size));
@@ -136,7 +135,6 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
         NotchWarningShow("aijchk16");
         return 1;
       }
-      NotchAngleCarryClear();
       return NotchSeamCreateRun(v[0], v[1]);
     case 2:
       if (Empty(v[0]) || store::ValueCount(v[1]) != 2 || Empty(v[2])) return 1;

@@ -107,17 +107,18 @@ int16_t NotchMarksPlace(int16_t mode, int16_t size, int16_t record, const float*
       }
       return true;
     };
-    NotchAngleCarryClear();
+    // The turns of the block's masters, which its copies take.
+    NotchAngleCarryTables angles;
     const bool reference45 = master.Subtype() >= kNotchSubtypeCrossing;
     const int forward = reference45 ? std::min<int>(master.forwardCount, 1) : master.forwardCount;
     for (int k = 0; k < forward && k < 5; ++k) {
-      take(master.forward[k], false, &NotchAngleCarry().forward[k]);
+      take(master.forward[k], false, &angles.forward[k]);
       float at = master.forwardSpacing[k] + master.forwardExtra[k];
       if (k == 0 && at < 0.0011f) at = 0.001f;
       spacings[k] = at;
     }
     for (int k = 0; k < master.backwardCount && k < 5; ++k) {
-      take(master.backward[k], true, &NotchAngleCarry().backward[k]);
+      take(master.backward[k], true, &angles.backward[k]);
       float at = master.backwardSpacing[k] + master.backwardExtra[k];
       if (k == 0 && at < 0.0011f) at = 0.001f;
       spacings[4 - k] = at;
@@ -135,7 +136,7 @@ int16_t NotchMarksPlace(int16_t mode, int16_t size, int16_t record, const float*
     buffer = master;
     NotchPositionsCompute(placeMode, 2, chain, existing, reference, headSize, headShape, strokes,
                           spacings, easeRow != nullptr ? easeRow + q * 5 : nullptr,
-                          static_cast<int16_t>(q + 1));
+                          static_cast<int16_t>(q + 1), angles);
     if (placeMode != kNotchCreate) continue;
     auto link = [&](int16_t copy, int16_t m) {
       NotchEntry k;

@@ -258,7 +258,8 @@ ValueHandle NotchChainReversed(ValueHandle oriented) {
 int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_t>& existing,
                        ValueHandle reference, int16_t headSize, int16_t headShape,
                        const float strokes[2], const float* positions, const float ease[5],
-                       int count, std::vector<int16_t>& made, int16_t signedBlock) {
+                       int count, std::vector<int16_t>& made, int16_t signedBlock,
+                       const NotchAngleCarryTables& angles) {
   NotchDefBlock& block = NotchBlockBuffer();
   const int16_t subtype = block.Subtype();
   const bool forward = signedBlock > 0;
@@ -279,8 +280,7 @@ int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_
     NotchMarkBody body, stored;
     int16_t target = 0;
     if (mode == kNotchCreate) {
-      body.angle = forward ? NotchAngleCarry().forward[std::min(i, 4)]
-                           : NotchAngleCarry().backward[std::min(i, 4)];
+      body.angle = forward ? angles.forward[std::min(i, 4)] : angles.backward[std::min(i, 4)];
     } else {
       const int at = forward ? i : i + n - count;
       if (at < 0 || at >= n || !NotchMarkRead(existing[static_cast<size_t>(at)], body)) return 1;
@@ -332,7 +332,8 @@ int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_
 int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, ValueHandle chain,
                               const std::vector<int16_t>& existing, ValueHandle reference,
                               int16_t headSize, int16_t headShape, const float strokes[2],
-                              const float spacings[5], const float ease[5], int16_t blockNumber) {
+                              const float spacings[5], const float ease[5], int16_t blockNumber,
+                              const NotchAngleCarryTables& angles) {
   NotchDefBlock& b = NotchBlockBuffer();
   const int items = std::min<int>(store::ValueCount(chain), kNotchChainMax);
   b.chainCount = static_cast<int16_t>(items);
@@ -360,8 +361,9 @@ int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, ValueHandle chai
   const std::vector<float> fwd = runs.forward;
   int16_t result = 0;
   if (!fwd.empty())
-    result = NotchMarkBuild(mode, oriented, existing, reference, headSize, headShape, strokes,
-                            fwd.data(), ease, static_cast<int>(fwd.size()), made, blockNumber);
+    result =
+        NotchMarkBuild(mode, oriented, existing, reference, headSize, headShape, strokes,
+                       fwd.data(), ease, static_cast<int>(fwd.size()), made, blockNumber, angles);
   const size_t forwardMade = made.size();
   if (mode == kNotchCreate) {
     b.forwardCount = static_cast<int16_t>(forwardMade);
@@ -383,7 +385,7 @@ int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, ValueHandle chai
     const ValueHandle reversed = NotchChainReversed(oriented);
     result = NotchMarkBuild(mode, reversed, existing, reference, headSize, headShape, strokes,
                             back.data(), ease, static_cast<int>(back.size()), made,
-                            static_cast<int16_t>(-blockNumber));
+                            static_cast<int16_t>(-blockNumber), angles);
   }
   if (mode == kNotchCreate) {
     const size_t backMade = made.size() - forwardMade;

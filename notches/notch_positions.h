@@ -15,6 +15,7 @@
 #include "geometry/outlines/chain.h"
 #include "geometry/records.h"
 #include "geometry/values/value_access.h"
+#include "notches/notch_record.h"
 #include "store/values/value_heap.h"
 
 namespace notches {
@@ -35,12 +36,14 @@ NotchRuns NotchRunsOf(const float spacings[5]);
 // mark lists and spacings, in mode 0 its spacings (the existing marks,
 // forward then backward, are rewritten). strokes: [0] the end-B half, [1]
 // the end-A half; end A lies on the side of the reference point. ease: the
-// block's five ease values (mode 0 only). 0; 1 when a mark could not be
-// built (the marks built before stay).
+// block's five ease values (mode 0 only). angles: the turns the marks made
+// in mode 1 take (a graded copy its master's; none for a new mark). 0; 1
+// when a mark could not be built (the marks built before stay).
 int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, store::ValueHandle chain,
                               const std::vector<int16_t>& existing, store::ValueHandle reference,
                               int16_t headSize, int16_t headShape, const float strokes[2],
-                              const float spacings[5], const float ease[5], int16_t blockNumber);
+                              const float spacings[5], const float ease[5], int16_t blockNumber,
+                              const NotchAngleCarryTables& angles = NotchAngleCarryTables{});
 
 // Builds `count` marks at the cumulative positions along the oriented
 // chain (forward for a positive block number, on the reversed chain for a
@@ -49,7 +52,8 @@ int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, store::ValueHand
 int16_t NotchMarkBuild(int16_t mode, store::ValueHandle chain, const std::vector<int16_t>& existing,
                        store::ValueHandle reference, int16_t headSize, int16_t headShape,
                        const float strokes[2], const float* positions, const float ease[5],
-                       int count, std::vector<int16_t>& made, int16_t signedBlock);
+                       int count, std::vector<int16_t>& made, int16_t signedBlock,
+                       const NotchAngleCarryTables& angles = NotchAngleCarryTables{});
 
 // The chain reversed: items in reverse order, each line and curve reversed.
 store::ValueHandle NotchChainReversed(store::ValueHandle oriented);

@@ -131,13 +131,6 @@ float* NotchEaseRow(int16_t size) {
 
 void NotchEaseTableClear() { NotchEaseTable().fill(0.0f); }
 
-NotchAngleCarryTables& NotchAngleCarry() {
-  static NotchAngleCarryTables tables;
-  return tables;
-}
-
-void NotchAngleCarryClear() { NotchAngleCarry() = NotchAngleCarryTables{}; }
-
 int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
                       const NotchDefBlock* blocks) {
   if (blockCount < 1 || blockCount > kNotchBlocksMax || blocks == nullptr) return record;

@@ -46,14 +46,12 @@ NotchEaseTableType& NotchEaseTable();
 float* NotchEaseRow(int16_t size);
 void NotchEaseTableClear();
 
-// The rotation angles of the forward and backward marks of the block being
-// placed (slot i: mark i + 1), carried into the marks made.
+// The rotation angles of the forward and backward marks of a block (slot i:
+// mark i + 1), which the copies placed in a size take from their masters.
 struct NotchAngleCarryTables {
   float forward[5] = {};
   float backward[5] = {};
 };
-NotchAngleCarryTables& NotchAngleCarry();
-void NotchAngleCarryClear();
 
 inline constexpr int16_t kNotchStoreCreate = 1;
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -253,6 +254,54 @@ TEST_F(NotchCreateTest, AMarkBetweenTwoLinesLiesMidwayPlusTheOffset) {
   EXPECT_NEAR(m.endB.y, -0.2, 1e-4);
   EXPECT_EQ(m.markCode, 1);
   EXPECT_EQ(Entry(marks[0]).ownerCode, 0);
+}
+
+// The turn of a group's marks goes to their copies in the sizes, and to
+// nothing made later: a lone mark placed after a turned group was re-placed
+// lies square to its seam.
+TEST_F(NotchCreateTest, AGroupsTurnGoesToItsCopiesAndNotToALaterMark) {
+  const Seam seam = MakeSeam(corners_, {1, 2});
+  const float spacings[5] = {5, 0, 0, 0, 0};
+  FormAnswers(spacings);
+  ASSERT_EQ(
+      notches::NotchCommandRun(
+          1, std::array<store::ValueHandle, 4>{Chain(seam, 1), geometry::PointValueMake(3, -2)}
+                 .data()),
+      0);
+  const std::vector<int16_t> records = OfKind(notches::kNotchDefKind);
+  ASSERT_EQ(records.size(), 1u);
+  notches::NotchRecord r;
+  ASSERT_TRUE(notches::NotchRecordRead(records[0], r));
+  const int16_t master = r.blocks[0].forward[0];
+  notches::NotchMarkBody turned = Body(master);
+  turned.angle = 30;
+  ASSERT_EQ(notches::NotchMarkRewrite(master, turned), 0);
+  // Size 2's copy taken away and placed again: it takes the master's turn.
+  const int16_t old = notches::NotchCopiesOf(master, 2).at(0);
+  ASSERT_EQ(store::ElementDelete(1, old), 0);
+  float row[notches::kEaseRow] = {};
+  ASSERT_EQ(notches::NotchMarksPlace(0, 2, records[0], row), 0);
+  const std::vector<int16_t> copies = notches::NotchCopiesOf(master, 2);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_FLOAT_EQ(Body(copies[0]).angle, 30);
+
+  const int16_t l1 = Line({2, -2}, {2, 2});
+  const int16_t l2 = Line({4, -2}, {4, 2});
+  display::PanelDialogAnswer a;
+  a.form = "sys$ajr2";
+  a.item = 1;
+  a.numbers = {{0, 0}, {1, 0.2f}, {2, 0.4f}};
+  display::PanelDialogScriptPush(a);
+  const store::ValueHandle lines = store::ValueListCombine(
+      geometry::ElementRefValueMake(1, 0, l1, 2, 1), geometry::ElementRefValueMake(1, 0, l2, 4, 1));
+  const store::ValueHandle v[4] = {Chain(seam, 1), lines, geometry::PointValueMake(3, -2)};
+  const std::vector<int16_t> before = OfKind(notches::kNotchMarkKind);
+  ASSERT_EQ(notches::NotchCommandRun(2, v), 0);
+  std::vector<int16_t> made;
+  for (int16_t m : OfKind(notches::kNotchMarkKind))
+    if (std::find(before.begin(), before.end(), m) == before.end()) made.push_back(m);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_FLOAT_EQ(Body(made[0]).angle, 0);
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ class NotchTest : public seamtest::SeamTest {
   void SetUp() override {
     SeamTest::SetUp();
     notches::NotchEaseTableClear();
-    notches::NotchAngleCarryClear();
     notches::NotchBlockBuffer() = notches::NotchDefBlock{};
   }
 
