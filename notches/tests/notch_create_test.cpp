@@ -53,6 +53,32 @@ class NotchCreateTest : public NotchTest {
     display::PanelDialogScriptPush(a);
   }
 
+  // Notch command 1 on the seam's size-1 chain, the reference point below
+  // its start: the form's answers must be pushed first.
+  static int16_t SeamGroupRun(const Seam& seam) {
+    return notches::NotchCommandRun(
+        1,
+        std::array<store::ValueHandle, 4>{Chain(seam, 1), geometry::PointValueMake(3, -2)}.data());
+  }
+
+  // Notch command 2: a lone mark on the seam's size-1 chain between lines l1
+  // and l2, picked on them at x1 and x2 (y 1), the form answered with the
+  // offset and strokes 0.2 and 0.4.
+  static int16_t BetweenLinesRun(const Seam& seam, int16_t l1, float x1, int16_t l2, float x2,
+                                 float offset, PointF reference) {
+    display::PanelDialogAnswer a;
+    a.form = "sys$ajr2";
+    a.item = 1;
+    a.numbers = {{0, offset}, {1, 0.2f}, {2, 0.4f}};
+    display::PanelDialogScriptPush(a);
+    const store::ValueHandle lines =
+        store::ValueListCombine(geometry::ElementRefValueMake(1, 0, l1, x1, 1),
+                                geometry::ElementRefValueMake(1, 0, l2, x2, 1));
+    const store::ValueHandle v[4] = {Chain(seam, 1), lines,
+                                     geometry::PointValueMake(reference.x, reference.y)};
+    return notches::NotchCommandRun(2, v);
+  }
+
   const std::vector<PointF> corners_{{0, 0}, {10, 0}, {10, 8}, {4, 16}};
 };
 
@@ -60,11 +86,7 @@ TEST_F(NotchCreateTest, AGroupGetsItsRecordMarksAndCopiesInEveryGradedSize) {
   const Seam seam = MakeSeam(corners_, {1, 2, 3, 4, 5});
   const float spacings[5] = {5, 3, 0, 2, 4};
   FormAnswers(spacings);
-  ASSERT_EQ(
-      notches::NotchCommandRun(
-          1, std::array<store::ValueHandle, 4>{Chain(seam, 1), geometry::PointValueMake(3, -2)}
-                 .data()),
-      0);
+  ASSERT_EQ(SeamGroupRun(seam), 0);
   const std::vector<int16_t> records = OfKind(notches::kNotchDefKind);
   ASSERT_EQ(records.size(), 1u);
   notches::NotchRecord r;
@@ -199,11 +221,7 @@ TEST_F(NotchCreateTest, AnElevenElementChainIsRefused) {
   const Seam seam = MakeSeam(corners, {1});
   const float spacings[5] = {1, 0, 0, 0, 0};
   FormAnswers(spacings);
-  EXPECT_EQ(
-      notches::NotchCommandRun(
-          1, std::array<store::ValueHandle, 4>{Chain(seam, 1), geometry::PointValueMake(3, -2)}
-                 .data()),
-      1);
+  EXPECT_EQ(SeamGroupRun(seam), 1);
   EXPECT_EQ(Warnings(), std::vector<std::string>{"aijchk16"});
   EXPECT_TRUE(OfKind(notches::kNotchDefKind).empty());
   EXPECT_TRUE(OfKind(notches::kNotchMarkKind).empty());
@@ -234,16 +252,7 @@ TEST_F(NotchCreateTest, AMarkBetweenTwoLinesLiesMidwayPlusTheOffset) {
   notches::NotchBlockBuffer().markCode = 9;
   notches::NotchBlockBuffer().subtype = 3;
   notches::NotchBlockBuffer().seamOption = 2;
-  display::PanelDialogAnswer a;
-  a.form = "sys$ajr2";
-  a.item = 1;
-  a.numbers = {{0, 0.5f}, {1, 0.2f}, {2, 0.4f}};
-  display::PanelDialogScriptPush(a);
-  const store::ValueHandle lines =
-      store::ValueListCombine(geometry::ElementRefValueMake(1, 0, l1, 10, 1),
-                              geometry::ElementRefValueMake(1, 0, l2, 14, 1));
-  const store::ValueHandle v[4] = {Chain(seam, 1), lines, geometry::PointValueMake(12, 3)};
-  ASSERT_EQ(notches::NotchCommandRun(2, v), 0);
+  ASSERT_EQ(BetweenLinesRun(seam, l1, 10, l2, 14, 0.5f, {12, 3}), 0);
   EXPECT_TRUE(OfKind(notches::kNotchDefKind).empty());
   const std::vector<int16_t> marks = OfKind(notches::kNotchMarkKind);
   ASSERT_EQ(marks.size(), 1u);
@@ -263,11 +272,7 @@ TEST_F(NotchCreateTest, AGroupsTurnGoesToItsCopiesAndNotToALaterMark) {
   const Seam seam = MakeSeam(corners_, {1, 2});
   const float spacings[5] = {5, 0, 0, 0, 0};
   FormAnswers(spacings);
-  ASSERT_EQ(
-      notches::NotchCommandRun(
-          1, std::array<store::ValueHandle, 4>{Chain(seam, 1), geometry::PointValueMake(3, -2)}
-                 .data()),
-      0);
+  ASSERT_EQ(SeamGroupRun(seam), 0);
   const std::vector<int16_t> records = OfKind(notches::kNotchDefKind);
   ASSERT_EQ(records.size(), 1u);
   notches::NotchRecord r;
@@ -287,16 +292,8 @@ TEST_F(NotchCreateTest, AGroupsTurnGoesToItsCopiesAndNotToALaterMark) {
 
   const int16_t l1 = Line({2, -2}, {2, 2});
   const int16_t l2 = Line({4, -2}, {4, 2});
-  display::PanelDialogAnswer a;
-  a.form = "sys$ajr2";
-  a.item = 1;
-  a.numbers = {{0, 0}, {1, 0.2f}, {2, 0.4f}};
-  display::PanelDialogScriptPush(a);
-  const store::ValueHandle lines = store::ValueListCombine(
-      geometry::ElementRefValueMake(1, 0, l1, 2, 1), geometry::ElementRefValueMake(1, 0, l2, 4, 1));
-  const store::ValueHandle v[4] = {Chain(seam, 1), lines, geometry::PointValueMake(3, -2)};
   const std::vector<int16_t> before = OfKind(notches::kNotchMarkKind);
-  ASSERT_EQ(notches::NotchCommandRun(2, v), 0);
+  ASSERT_EQ(BetweenLinesRun(seam, l1, 2, l2, 4, 0, {3, -2}), 0);
   std::vector<int16_t> made;
   for (int16_t m : OfKind(notches::kNotchMarkKind))
     if (std::find(before.begin(), before.end(), m) == before.end()) made.push_back(m);

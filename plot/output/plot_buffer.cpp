@@ -24,7 +24,6 @@ struct BufferState {
   int16_t handle = store::kNoFile;
   int16_t record = 0;
   int16_t cursor = 1;  // 1-based
-  bool overflow = false;
   uint8_t bytes[kPlotBufferRecord] = {};
   // Written records not yet in the file: heldCount records from heldFirst.
   int16_t heldFirst = 0;
@@ -84,10 +83,7 @@ int16_t RecordWrite(BufferState& s) {
 // The record after the current one, unless that would pass the last record
 // a signed 16-bit number can name.
 int16_t RecordAdvance(BufferState& s) {
-  if (s.record >= kPlotBufferLastRecord) {
-    s.overflow = true;
-    return Fail("pfbuf6");
-  }
+  if (s.record >= kPlotBufferLastRecord) return Fail("pfbuf6");
   ++s.record;
   return 0;
 }
@@ -158,7 +154,6 @@ int16_t PlotBufferFile(int16_t op, void* data, int32_t n) {
       store::FileCreate(static_cast<const char*>(data), 0, &s.handle, &error);
       s.record = 0;
       s.cursor = 1;
-      s.overflow = false;
       std::memset(s.bytes, 0, sizeof s.bytes);
       if (s.handle == store::kNoFile) return Fail("pfbuf3");
       return 0;
@@ -170,7 +165,6 @@ int16_t PlotBufferFile(int16_t op, void* data, int32_t n) {
       store::FileOpen(static_cast<const char*>(data), store::kOpenReadWrite, &s.handle, &error);
       s.record = 0;
       s.cursor = 1;
-      s.overflow = false;
       if (s.handle == store::kNoFile) return 1;
       return RecordRead(s);
     }
@@ -185,7 +179,6 @@ int16_t PlotBufferFile(int16_t op, void* data, int32_t n) {
 int16_t& PlotBufferRecord() { return State().record; }
 void PlotBufferCursorReset() { State().cursor = 1; }
 int16_t PlotBufferCursor() { return State().cursor; }
-bool PlotBufferOverflow() { return State().overflow; }
 bool PlotBufferIsOpen() { return State().handle != store::kNoFile; }
 
 int16_t PlotBufferHeaderRead(int16_t n, PlotBufferHeader& header) {

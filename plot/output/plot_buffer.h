@@ -70,7 +70,7 @@ enum PlotBufferOp : int16_t {
 // "pfbuf1" read, "pfbuf2" write, "pfbuf3" create, "pfbuf4" close shown).
 // Every operation puts the cursor at the start of the buffer except 1 and 2,
 // which move it by n. Operations 1 and 2 stop at record 32767: going past it
-// is a failure that shows "pfbuf6" and sets PlotBufferOverflow.
+// is a failure that shows "pfbuf6".
 int16_t PlotBufferFile(int16_t op, void* data, int32_t n);
 
 // The current record number; setting it moves the next read or write there.
@@ -79,9 +79,6 @@ int16_t& PlotBufferRecord();
 void PlotBufferCursorReset();
 // 1-based cursor in the record buffer (tests).
 int16_t PlotBufferCursor();
-// True once a read or write tried to go past record 32767 since the last
-// create or open.
-bool PlotBufferOverflow();
 bool PlotBufferIsOpen();
 
 // Reads the header of buffer n: 0, or 1 when the file is missing or cannot
