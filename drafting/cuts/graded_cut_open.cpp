@@ -115,10 +115,6 @@ ValueHandle CutStart(ValueHandle cut, bool fromEnd, ValueHandle& end) {
 
 int16_t GradedNewElementsLink(CutNewElements& made, int16_t mode, ValueHandle list, int16_t size) {
   auto& table = made.columns;
-  if (mode == kNewElementsClear) {
-    for (auto& column : table) column.clear();
-    return 0;
-  }
   if (size < 1 || size > kSizes) return 0;
   auto& column = table[static_cast<size_t>(size)];
   if (mode == kNewElementsAppend) {

@@ -33,8 +33,8 @@ inline constexpr int kNewElementRows = 2000;
 struct CutNewElements {
   std::array<std::vector<int16_t>, grading::kGradedSizes + 1> columns;  // by size, 0 unused
 };
+// A cut makes its table empty; the modes fill and tie it.
 enum NewElementsMode : int16_t {
-  kNewElementsClear = 0,   // empties every size's column
   kNewElementsAppend = 1,  // appends to the size's column the list's elements without a group
   kNewElementsTie = 2,     // each row's elements take the group of the given size's element
 };
