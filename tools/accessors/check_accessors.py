@@ -20,7 +20,9 @@ import re
 import sys
 
 ACCESSOR = re.compile(
-    r"^\s*(?:static\s+|inline\s+)*([A-Za-z_][A-Za-z_:<>0-9, ]*?)\s*&\s*([A-Za-z_]\w*)\(\)\s*(?:;|\{)")
+    r"^\s*(?:static\s+|inline\s+)*([A-Za-z_][A-Za-z_:<>0-9, *]*?)\s*&\s*([A-Za-z_]\w*)\(\)\s*(?:;|\{)")
+# The return type may be a pointer (`std::FILE*& OutputFile()`): a pointer
+# handed out by reference is a record its callers reseat, parked the same way.
 # An indented declaration without `static` is a member function of a class:
 # it hands out a part of its own object (a matrix's cell, a record's field),
 # which lives wherever the object does, so it parks nothing module-wide. A

@@ -17,6 +17,7 @@ Work& SeamWork();                 // counted
 const Work& SeamWorkShown();      // a read-only view: not counted
 Work& SeamWorkOf(int piece);      // takes its subject: not counted
 static inline Work& Scratch() { static Work w; return w; }  // counted
+Work*& Sink();                    // a pointer its callers reseat: counted
 struct Matrix {
   float& Cell() { return v; }     // a value's own part: not counted
   static Matrix& Identity();      // one for the whole program: counted
@@ -54,14 +55,14 @@ class Ratchet(unittest.TestCase):
         return rc, out.getvalue()
 
     def test_counts_each_mutable_parameterless_name_once(self):
-        root = self.tree("seams 3\n")
-        self.assertEqual(check_accessors.counts(root), {"seams": {"SeamWork", "Scratch", "Identity"}})
+        root = self.tree("seams 4\n")
+        self.assertEqual(check_accessors.counts(root), {"seams": {"SeamWork", "Scratch", "Identity", "Sink"}})
         self.assertEqual(self.run_check(root)[0], 0)
 
     def test_a_module_over_its_figure_fails_and_names_itself(self):
         rc, out = self.run_check(self.tree("# figures\nseams 1\n"))
         self.assertEqual(rc, 1)
-        self.assertIn("seams: 3 module-wide mutable accessors, at most 1", out)
+        self.assertIn("seams: 4 module-wide mutable accessors, at most 1", out)
 
     def test_a_module_missing_from_the_baseline_may_hold_none(self):
         self.assertEqual(self.run_check(self.tree("other 5\n"))[0], 1)
@@ -70,7 +71,7 @@ class Ratchet(unittest.TestCase):
         root = self.tree("seams 9\n")
         self.assertEqual(self.run_check(root, "--update")[0], 0)
         self.assertEqual(check_accessors.baseline_read(
-            os.path.join(root, "tools", "accessors", "baseline.txt")), {"seams": 3})
+            os.path.join(root, "tools", "accessors", "baseline.txt")), {"seams": 4})
 
 
 if __name__ == "__main__":
