@@ -27,19 +27,6 @@ constexpr int kRowFloats = kGradingSizes;
 constexpr int kColourDrawValue = 106;
 constexpr int16_t kColourDrawBySize = 2;
 
-struct Settings {
-  int16_t level = kLevelDefault;
-  int16_t colours[kSizeColourValues] = {};
-  int16_t baseSize = 0;
-  int16_t diffMode = 1;
-  int16_t detail = 1;
-};
-
-Settings& State() {
-  static Settings s;
-  return s;
-}
-
 int16_t ParRead(const char* name, int16_t* shorts, int16_t count) {
   return store::ParFileReadWrite(kParRead, GradingParPath(name).c_str(), nullptr, 0, nullptr, 0, 0,
                                  shorts, count);
@@ -85,19 +72,19 @@ int SizeLast() { return std::clamp<int>(files::SizeCodeTableCurrent().last, 0, k
 void DiffSettingsRead() {
   int16_t v[2] = {1, 1};
   if (ParRead("$$gsasun", v, 2) != 0) v[0] = v[1] = 1;
-  State().diffMode = (v[0] == 1 || v[0] == 2) ? v[0] : int16_t{1};
-  State().detail = (v[1] >= 1 && v[1] <= 3) ? v[1] : int16_t{1};
+  GradingSettingsCurrent().diffMode = (v[0] == 1 || v[0] == 2) ? v[0] : int16_t{1};
+  GradingSettingsCurrent().detail = (v[1] >= 1 && v[1] <= 3) ? v[1] : int16_t{1};
 }
 
 void DiffSettingsWrite() {
-  int16_t v[2] = {State().diffMode, State().detail};
+  int16_t v[2] = {GradingSettingsCurrent().diffMode, GradingSettingsCurrent().detail};
   ParWrite("$$gsasun", v, 2);
 }
 
 // The base size for the conversions: outside the size range the current
 // size stands in.
 int16_t BaseFor() {
-  int16_t b = State().baseSize;
+  int16_t b = GradingSettingsCurrent().baseSize;
   if (b < SizeFirst() || b > SizeLast()) b = store::DrawAttrsCurrent().size;
   return b;
 }
@@ -110,6 +97,11 @@ bool NoAmount(const float* values, int rows, int s) {
 
 }  // namespace
 
+GradingSettings& GradingSettingsCurrent() {
+  static GradingSettings s;
+  return s;
+}
+
 std::string GradingParPath(const char* name, const char* extension) {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild(name, extension, path);
@@ -118,41 +110,41 @@ std::string GradingParPath(const char* name, const char* extension) {
 
 // ---- mark level ----
 
-int16_t& GradingMarkLevel() { return State().level; }
-
 void GradingMarkLevelLoad() {
   int16_t level = kLevelDefault;
   if (ParRead("$$cutdsp", &level, 1) != 0 || level < 0 || level > 2) {
     level = kLevelDefault;
     ParWrite("$$cutdsp", &level, 1);
   }
-  State().level = level;
+  GradingSettingsCurrent().level = level;
 }
 
 void GradingMarkLevelSet(int16_t level) {
-  State().level = std::clamp<int16_t>(level, 0, 2);
-  if (State().level > 0) ParWrite("$$cutdsp", &State().level, 1);
+  GradingSettingsCurrent().level = std::clamp<int16_t>(level, 0, 2);
+  if (GradingSettingsCurrent().level > 0) ParWrite("$$cutdsp", &GradingSettingsCurrent().level, 1);
 }
 
 // ---- size colours ----
 
-int16_t* SizeColours() { return State().colours; }
+int16_t* SizeColours() { return GradingSettingsCurrent().colours; }
 
 int16_t SizeColourOf(int16_t size) {
-  const int16_t* c = State().colours;
+  const int16_t* c = GradingSettingsCurrent().colours;
   if (c[kColourDrawValue] != kColourDrawBySize || size < 1 || size > kGradingSizes) return 0;
   const int16_t colour = c[size - 1];
   return colour >= 1 && colour <= 15 ? colour : int16_t{0};
 }
 
 int16_t SizeColoursLoad() {
-  int16_t* c = State().colours;
+  int16_t* c = GradingSettingsCurrent().colours;
   if (ParRead("$$scolor", c, kSizeColourValues) != 0) ColoursDefault(c);
   ColoursRepair(c);
   return 0;
 }
 
-int16_t SizeColoursSave() { return ParWrite("$$scolor", State().colours, kSizeColourValues); }
+int16_t SizeColoursSave() {
+  return ParWrite("$$scolor", GradingSettingsCurrent().colours, kSizeColourValues);
+}
 
 namespace {
 
@@ -168,7 +160,7 @@ enum ColourFormAnswer : int16_t {
 };
 
 void ColoursEdit() {
-  int16_t* c = State().colours;
+  int16_t* c = GradingSettingsCurrent().colours;
   const int first = SizeFirst(), last = std::max(SizeLast(), first);
   int page = c[105] == 2 ? 1 : kColourFirstPageSize;
   const int lastPage = std::max(first, last - kColourPage + 1);
@@ -216,26 +208,22 @@ int16_t SizeColorSet(int16_t mode) {
 
 // ---- size differences ----
 
-int16_t& GradingBaseSize() { return State().baseSize; }
-int16_t& SizeDiffDisplayMode() { return State().diffMode; }
-int16_t& SizeDiffDisplayOption() { return State().detail; }
-
 int16_t SizeDifferenceTable(int16_t mode, int16_t cls, float* values, float* display) {
   switch (mode) {
     case kDiffLoad:
     case kDiffLoadAgain:
       DiffSettingsRead();
-      if (State().detail > 1) GradingSheetTemp(kSheetTempRead);
-      return State().diffMode;
+      if (GradingSettingsCurrent().detail > 1) GradingSheetTemp(kSheetTempRead);
+      return GradingSettingsCurrent().diffMode;
     case kDiffShowValues:
     case kDiffShowDifferences:
-      State().diffMode = static_cast<int16_t>(mode - 1);
+      GradingSettingsCurrent().diffMode = static_cast<int16_t>(mode - 1);
       DiffSettingsWrite();
       return 0;
     case kDiffDetail1:
     case kDiffDetail2:
     case kDiffDetail3:
-      State().detail = static_cast<int16_t>(mode - 5);
+      GradingSettingsCurrent().detail = static_cast<int16_t>(mode - 5);
       DiffSettingsWrite();
       return 0;
     case kDiffToDisplay:
@@ -249,7 +237,7 @@ int16_t SizeDifferenceTable(int16_t mode, int16_t cls, float* values, float* dis
   for (int r = 0; r < rows; ++r) {
     float* v = values + r * kRowFloats;
     float* d = display + r * kRowFloats;
-    if (State().diffMode != 2) {
+    if (GradingSettingsCurrent().diffMode != 2) {
       for (int s = first; s <= last; ++s)
         (mode == kDiffToDisplay ? d : v)[s - 1] = (mode == kDiffToDisplay ? v : d)[s - 1];
       continue;
@@ -279,7 +267,7 @@ int16_t SizeDifferenceTable(int16_t mode, int16_t cls, float* values, float* dis
 }
 
 int16_t GradingFormulaValuesCompute(GradingPointRecord& record) {
-  if (State().detail <= 1) return 1;
+  if (GradingSettingsCurrent().detail <= 1) return 1;
   // "$" names read the base size.
   const int16_t base = BaseFor();
   const CheckSheetTable& sheet = CheckSheet(kGradingSheet);
@@ -295,7 +283,7 @@ int16_t GradingFormulaValuesCompute(GradingPointRecord& record) {
               record.rowText[r], record.rowTextLength[r], &v,
               {formula::kFormulaNamesCheckSheet, static_cast<int16_t>(s), base}) != 0) {
         record.values[r][s - 1] = 0.0f;
-        State().detail = 1;
+        GradingSettingsCurrent().detail = 1;
         failed = true;
         break;
       }
@@ -323,6 +311,6 @@ int16_t GradingSheetTemp(int16_t mode) {
   return 0;
 }
 
-void GradingSettingsReset() { State() = Settings{}; }
+void GradingSettingsReset() { GradingSettingsCurrent() = GradingSettings{}; }
 
 }  // namespace grading

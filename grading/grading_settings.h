@@ -17,17 +17,35 @@ namespace grading {
 // A parameter file of the settings folder: name + extension.
 std::string GradingParPath(const char* name, const char* extension = ".par");
 
+inline constexpr int kSizeColourValues = 107;
+
+// The settings in memory, as the files were last read or the user last set
+// them.
+struct GradingSettings {
+  // Grading-mark display level: 0 hides grading-point marks and pitch base
+  // points, 1 shows them with their numbers and formula texts, 2 without
+  // those texts.
+  int16_t level = 2;
+  // Size colours (see SizeColours).
+  int16_t colours[kSizeColourValues] = {};
+  // The size current when the last grading computation started; until one
+  // has run, the current grading size as the redraw stores it.
+  int16_t baseSize = 0;
+  // Size differences shown: 1 values, 2 differences.
+  int16_t diffMode = 1;
+  // 1 to 3: above 1 formula rows of grading points are worked out for
+  // drawing.
+  int16_t detail = 1;
+};
+GradingSettings& GradingSettingsCurrent();
+
 // ---- grading-mark display level ----
-// 0 hides grading-point marks and pitch base points, 1 shows them with their
-// numbers and formula texts, 2 without those texts. Default 2.
-int16_t& GradingMarkLevel();
 // Reads "$$cutdsp.par" (missing or out of range: 2, and the file written).
 void GradingMarkLevelLoad();
 // Sets the level; levels above 0 are written to the file, 0 only for now.
 void GradingMarkLevelSet(int16_t level);
 
 // ---- size colours ----
-inline constexpr int kSizeColourValues = 107;
 // Values 1-100 colour index of sizes 1-100, 101-105 further colours, 106
 // the colour form's first page (1 from size 41, 2 from size 1), 107 how
 // elements are drawn (1 their own colour, 2 their size's colour + 8).
@@ -44,14 +62,6 @@ int16_t SizeColorSet(int16_t mode);
 int16_t SizeColourOf(int16_t size);
 
 // ---- size differences ----
-// The size current when the last grading computation started; until one
-// has run, the current grading size as the redraw stores it.
-int16_t& GradingBaseSize();
-// 1 values, 2 differences.
-int16_t& SizeDiffDisplayMode();
-// 1 to 3: above 1 formula rows of grading points are worked out for drawing.
-int16_t& SizeDiffDisplayOption();
-
 // SizeDifferenceTable modes.
 enum SizeDiffMode : int16_t {
   kDiffLoad = 0,

@@ -31,8 +31,8 @@ void HandlersRegister(bool on) {
   }
   display::GradingLabelServices s;
   // Level 2 draws as level 1: the labels read the level as on or off.
-  s.cutDisplay = [] { return GradingMarkLevel() != 0 ? int16_t{1} : int16_t{0}; };
-  s.diffDisplayOption = [] { return SizeDiffDisplayOption(); };
+  s.cutDisplay = [] { return GradingSettingsCurrent().level != 0 ? int16_t{1} : int16_t{0}; };
+  s.diffDisplayOption = [] { return GradingSettingsCurrent().detail; };
   s.diffRow = [](int16_t labelKind, const float* values, float* difference) {
     const int rows = GradingAreaClass(labelKind) ? 2 : 1;
     std::copy(values, values + rows * kGradingSizes, difference);

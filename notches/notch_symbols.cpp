@@ -169,9 +169,9 @@ int16_t SymbolsSet(int16_t filter, ValueHandle selection) {
   }
   std::vector<int16_t> picked;
   for (ValueHandle item : store::ValueListHandles(selection)) picked.push_back(ElementOfItem(item));
-  grading::CheckSheetSizeElementCount(0);
+  const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
   for (int16_t s = 1; s <= 100; ++s) {
-    if (grading::CheckSheetSizeElementCount(s) == 0) continue;
+    if (counts.In(s) == 0) continue;
     std::vector<Element> lines, arcs;
     for (int16_t n : picked) {
       Element e;

@@ -122,7 +122,6 @@ void Setup() {
   store::DrawAttrsCurrent().size = 43;
   grading::HandlersRegister(true);
   SheetMake();
-  grading::CheckSheetSizeElementCount(0);
   display::ViewSizesShow(4, 0, 1, 255);
 }
 
@@ -135,8 +134,9 @@ void Teardown() {
 void BM_CheckSheetCompute(benchmark::State& state) {
   const benchsupport::BenchViewWindow window("CheckSheetBench");
   Setup();
+  const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
   int16_t result = 0;
-  for (auto _ : state) result = grading::CheckSheetValuesCompute(grading::kComputeAllSizes);
+  for (auto _ : state) result = grading::CheckSheetValuesCompute(grading::kComputeAllSizes, counts);
   if (result != 0) state.SkipWithError("the computation stopped");
   Teardown();
 }

@@ -135,7 +135,6 @@ void Setup() {
   f.areasAutoBuild = [] { return shell::AreaAutoBuild(0); };
   grading::GradingFollowUpsSet(std::move(f));
   SheetMake();
-  grading::CheckSheetSizeElementCount(0);
   store::Environment().outlineMethod = 1;
 }
 

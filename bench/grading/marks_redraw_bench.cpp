@@ -142,12 +142,12 @@ void BM_GradingMarksRedraw(benchmark::State& state) {
   grading::SizeDifferenceTable(grading::kDiffShowDifferences, 0, nullptr, nullptr);
   grading::SizeDifferenceTable(grading::kDiffDetail2, 0, nullptr, nullptr);
   display::ViewSizesShow(4, 0, 1, 255);
-  grading::GradingMarkLevel() = state.range(0) != 0 ? 2 : 0;
-  grading::SizeDiffDisplayOption() = 2;
+  grading::GradingSettingsCurrent().level = state.range(0) != 0 ? 2 : 0;
+  grading::GradingSettingsCurrent().detail = 2;
   FirstRedraw();
   for (auto _ : state) {
     // A formula that failed would set the detail back; it stays 2 here.
-    grading::SizeDiffDisplayOption() = 2;
+    grading::GradingSettingsCurrent().detail = 2;
     TimedRedraw();
   }
   if (const char* shots = std::getenv("QUELMAR_BENCH_SHOTS"))

@@ -247,7 +247,8 @@ int16_t CheckSheetModifyRun() {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   std::vector<int16_t> changed;
   grading::CheckSheetNameMap map;
-  if (grading::CheckSheetSizesCheck(0, map) == 0) {
+  const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
+  if (grading::CheckSheetSizesCheck(0, counts, map) == 0) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
     return 0;
   }
@@ -260,9 +261,9 @@ int16_t CheckSheetModifyRun() {
     const grading::ModifyItem m =
         grading::ModifyItemGet(grading::CheckSheetItemRecords().records[row]);
     for (int16_t k = 1; k <= std::min<int16_t>(t.sizeCount, grading::kCheckSizesMax); ++k) {
-      if (t.sizeFlags[k - 1] == 0 || grading::CheckSheetSizeElementCount(k) == 0) continue;
+      if (t.sizeFlags[k - 1] == 0 || counts.In(k) == 0) continue;
       if (m.recompute != 0) {
-        if (grading::CheckSheetValuesCompute(k) != 0) {
+        if (grading::CheckSheetValuesCompute(k, counts) != 0) {
           result = 1;
           break;
         }
@@ -275,7 +276,7 @@ int16_t CheckSheetModifyRun() {
       }
     }
   }
-  if (result == 0) grading::CheckSheetValuesCompute(grading::kComputeAllSizes);
+  if (result == 0) grading::CheckSheetValuesCompute(grading::kComputeAllSizes, counts);
   // What was moved before a failure is followed up too, so that no notch
   // group or seam allowance is left standing on the old ends.
   FollowUps(changed);

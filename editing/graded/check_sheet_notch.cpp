@@ -208,11 +208,12 @@ int16_t CheckNotchPositions(const grading::NotchItem& item, int16_t size, float 
 int16_t CheckSheetNotchRun() {
   const int16_t current = store::DrawAttrsCurrent().size;
   grading::CheckSheetNameMap map;
-  if (grading::CheckSheetSizesCheck(0, map) == 0) return 0;
+  const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
+  if (grading::CheckSheetSizesCheck(0, counts, map) == 0) return 0;
   grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
   std::vector<int16_t> inUse;
   for (int16_t k = 1; k <= std::min<int16_t>(t.sizeCount, grading::kCheckSizesMax); ++k)
-    if (t.sizeFlags[k - 1] != 0 && grading::CheckSheetSizeElementCount(k) != 0) inUse.push_back(k);
+    if (t.sizeFlags[k - 1] != 0 && counts.In(k) != 0) inUse.push_back(k);
   int16_t result = 0;
   for (int row = 0; row < std::min<int>(t.itemCount, grading::kCheckItemsMax); ++row) {
     if (t.computeFlags[row] == 0 || t.kinds[row] != grading::kItemNotch) continue;

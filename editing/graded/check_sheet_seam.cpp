@@ -310,7 +310,8 @@ int16_t CheckSheetSeamCornersSet(const grading::CheckSheetNameMap& map, int16_t 
 
 int16_t CheckSheetSeamRun() {
   grading::CheckSheetNameMap map;
-  if (grading::CheckSheetSizesCheck(0, map) == 0) return 0;
+  const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
+  if (grading::CheckSheetSizesCheck(0, counts, map) == 0) return 0;
   const grading::CheckSheetTable& t = grading::CheckSheet(grading::kGradingSheet);
   store::AreaTable& areas = store::AreaTableMain();
   const store::AreaTable savedAreas = areas;
@@ -321,8 +322,7 @@ int16_t CheckSheetSeamRun() {
   if (areas.count > 0) {
     std::vector<int16_t> inUse;
     for (int16_t k = 1; k <= Clamped(t.sizeCount, grading::kCheckSizesMax); ++k)
-      if (t.sizeFlags[k - 1] != 0 && grading::CheckSheetSizeElementCount(k) != 0)
-        inUse.push_back(k);
+      if (t.sizeFlags[k - 1] != 0 && counts.In(k) != 0) inUse.push_back(k);
     for (int row = 0; row < Clamped(t.itemCount, grading::kCheckItemsMax); ++row) {
       if (t.computeFlags[row] == 0 || t.kinds[row] != grading::kItemSeam) continue;
       const grading::SeamItem item =

@@ -197,7 +197,6 @@ TEST_F(CheckSheetModify, ARunMovesTheEndInEverySizeAndTheJoinedLineFollows) {
   const int16_t cd1 = gradedtest::LineStore({3, 4, 3, 10}, 1, 0);
   const int16_t ab2 = Named({20, 0, 26, 8}, 2, "AB");
   ModifyRow(editing::kModifyLength, "10", "AB", grading::kEndTop, editing::kGuideAlong);
-  grading::CheckSheetSizeElementCount(0);
   EXPECT_EQ(editing::CheckSheetModifyRun(), 0);
   gradedtest::LineExpect(ab1, {0, 0, 6, 8}, "AB in size 1");
   gradedtest::LineExpect(cd1, {6, 8, 3, 10}, "CD follows about its other end");
@@ -216,7 +215,6 @@ TEST_F(CheckSheetModify, ParallelModeLeavesTheCurrentSizeAndNeedsNoTarget) {
   const int16_t ab1 = Named({0, 0, 3, 4}, 1, "AB");
   const int16_t ab2 = Named({20, 0, 23, 9}, 2, "AB");
   ModifyRow(editing::kModifyParallel, "", "AB", grading::kEndTop, 2);
-  grading::CheckSheetSizeElementCount(0);
   EXPECT_EQ(editing::CheckSheetModifyRun(), 0);
   gradedtest::LineExpect(ab1, {0, 0, 3, 4}, "current size untouched");
   gradedtest::LineExpect(ab2, {20, 0, 23, 4}, "size 2 parallel to size 1");
@@ -227,12 +225,10 @@ TEST_F(CheckSheetModify, ParallelModeLeavesTheCurrentSizeAndNeedsNoTarget) {
 // size in use holding elements nothing is evaluated and the run gives 0.
 TEST_F(CheckSheetModify, ErrorsStopTheRunAndAnEmptySheetDoesNothing) {
   ModifyRow(editing::kModifyLength, "1+*", "AB", grading::kEndTop, editing::kGuideAlong);
-  grading::CheckSheetSizeElementCount(0);
   EXPECT_EQ(editing::CheckSheetModifyRun(), 0) << "no element in sizes 1 and 2";
   EXPECT_EQ(Boxes().size(), 2u) << "error 3 for each empty size, no formula box";
   Boxes().clear();
   const int16_t ab1 = Named({0, 0, 3, 4}, 1, "AB");
-  grading::CheckSheetSizeElementCount(0);
   platform::ui::ScriptReset();
   platform::ui::ScriptAppend("box OK\nbox OK\nbox OK\n");
   EXPECT_EQ(editing::CheckSheetModifyRun(), 1);

@@ -188,7 +188,6 @@ class CheckSheetSeam : public storetest::WorkValueTest {
     const char* other[4] = {"P1", "P2", "P3", "P4"};
     const Seg b[4] = {{100, 0, 130, 0}, {130, 0, 130, 20}, {130, 20, 100, 20}, {100, 20, 100, 0}};
     for (int e = 0; e < 4; ++e) Name(gradedtest::LineStore(b[e], 1, -1), other[e]);
-    grading::CheckSheetSizeElementCount(0);
   }
 
   static void Fill(char* field, size_t n, const char* text) {
@@ -424,7 +423,6 @@ TEST_F(CheckSheetSeam, AnEndCutWhereTwoEdgesRunOnCutsBothSeamLines) {
   Name(gradedtest::LineStore({130, 0, 130, 20}, 1, -1), "P2");
   Name(gradedtest::LineStore({130, 20, 100, 20}, 1, -1), "P3");
   Name(gradedtest::LineStore({100, 20, 100, 0}, 1, -1), "P4");
-  grading::CheckSheetSizeElementCount(0);
   SheetBegin({1});
   Row(grading::kItemEntity, "P5");
   SeamRow("SEAM", {{"P1", 0, grading::kEndLeft, 1.0f}}, {{"P1", 0, grading::kEndRight, 6, 0.0f}});

@@ -500,39 +500,49 @@ int16_t ParamsForm() {
 
 }  // namespace
 
-GradingCheckParams& GradingCheckParamsCurrent() { return gParams; }
 GradingCheckPanelState& GradingCheckPanel() { return gPanel; }
 
 void GradingRepairActionsSet(GradingRepairActions actions) { Actions() = std::move(actions); }
 const std::vector<GradingStatusCell>& GradingStatusCells() { return gCells; }
 
-int16_t GradingCheckParamsRun(int16_t mode) {
+GradingCheckParams GradingCheckParamsRead() {
+  GradingCheckParams params;
+  // The environment's check tolerance; its default where it is not set.
+  const float environment = store::JoinTolerance();
+  if (std::isfinite(environment) && environment >= kToleranceLeast && environment <= kToleranceMost)
+    params.tolerance = environment;
   uint8_t bytes[kCheckParamsBytes] = {};
-  constexpr int16_t kRead = 1, kWrite = 2;
+  constexpr int16_t kRead = 1;
+  if (store::ParFileReadWrite(kRead, ParPath().c_str(), nullptr, 0, bytes, 1, kCheckParamsBytes,
+                              nullptr, 0) == 0) {
+    GradingCheckParams p;
+    GradingCheckParamsFields(store::LeFieldReader{bytes}, p);
+    // A tolerance out of the check's range keeps the environment's.
+    if (std::isfinite(p.tolerance) && p.tolerance >= kToleranceLeast &&
+        p.tolerance <= kToleranceMost)
+      params.tolerance = p.tolerance;
+    params.colour = p.colour;
+    for (size_t k = 0; k < p.show.size(); ++k) params.show[k] = p.show[k] != 0 ? 1 : 0;
+  }
+  return params;
+}
+
+void GradingCheckParamsWrite(const GradingCheckParams& params) {
+  uint8_t bytes[kCheckParamsBytes] = {};
+  GradingCheckParams p = params;
+  GradingCheckParamsFields(store::LeFieldWriter{bytes}, p);
+  constexpr int16_t kWrite = 2;
+  store::ParFileReadWrite(kWrite, ParPath().c_str(), nullptr, 0, bytes, 1, kCheckParamsBytes,
+                          nullptr, 0);
+}
+
+int16_t GradingCheckParamsRun(int16_t mode) {
   if (mode == kCheckParamsLoad) {
-    gParams = GradingCheckParams{};
-    // The environment's check tolerance; its default where it is not set.
-    const float environment = store::JoinTolerance();
-    if (std::isfinite(environment) && environment >= kToleranceLeast &&
-        environment <= kToleranceMost)
-      gParams.tolerance = environment;
-    if (store::ParFileReadWrite(kRead, ParPath().c_str(), nullptr, 0, bytes, 1, kCheckParamsBytes,
-                                nullptr, 0) == 0) {
-      GradingCheckParams p;
-      GradingCheckParamsFields(store::LeFieldReader{bytes}, p);
-      // A tolerance out of the check's range keeps the environment's.
-      if (std::isfinite(p.tolerance) && p.tolerance >= kToleranceLeast &&
-          p.tolerance <= kToleranceMost)
-        gParams.tolerance = p.tolerance;
-      gParams.colour = p.colour;
-      for (size_t k = 0; k < p.show.size(); ++k) gParams.show[k] = p.show[k] != 0 ? 1 : 0;
-    }
+    gParams = GradingCheckParamsRead();
     return 0;
   }
   if (mode == kCheckParamsSave) {
-    GradingCheckParamsFields(store::LeFieldWriter{bytes}, gParams);
-    store::ParFileReadWrite(kWrite, ParPath().c_str(), nullptr, 0, bytes, 1, kCheckParamsBytes,
-                            nullptr, 0);
+    GradingCheckParamsWrite(gParams);
     return 0;
   }
   return ParamsForm();

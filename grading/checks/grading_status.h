@@ -34,7 +34,12 @@ void GradingCheckParamsFields(Io&& io, P& p) {
   io.Shorts(24, p.show.data(), 10);
 }
 
-GradingCheckParams& GradingCheckParamsCurrent();
+// The settings "$$statparam" holds: the defaults where it is missing or
+// unreadable, and the environment's join tolerance (when within the check's
+// range) where the file's is not.
+GradingCheckParams GradingCheckParamsRead();
+// Writes the settings to "$$statparam".
+void GradingCheckParamsWrite(const GradingCheckParams& params);
 
 // Modes of GradingCheckParamsRun.
 enum CheckParamsMode : int16_t {

@@ -159,13 +159,13 @@ int16_t CheckSheetElementTagging(int16_t mode, const int16_t* marks) {
   int first = 0, end = 0;
   EntityRun(&first, &end);
   if (first >= end) return 0;
-  CheckSheetSizeElementCount(0);
+  const SizeElementCounts counts = CheckSheetSizeElementCounts();
   const int sizes = std::clamp<int>(t.sizeCount, 0, kCheckSizesMax);
   bool going = true;
   for (int16_t k = 1; k <= sizes && going; ++k) {
     if (t.sizeFlags[k - 1] == 0) continue;
     SizesShow(k);
-    if (CheckSheetSizeElementCount(k) == 0) {
+    if (counts.In(k) == 0) {
       CheckSheetError(kErrorSizeEmpty, k, nullptr, nullptr, nullptr);
       continue;
     }

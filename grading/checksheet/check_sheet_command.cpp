@@ -125,7 +125,6 @@ class LoopKept {
     }
     Names(kNamesOn);
     if (!values_) Redraw();
-    CheckSheetSizeElementCount(0);
     WorkRead(kind);
   }
   ~LoopKept() {
@@ -156,6 +155,8 @@ namespace {
 // working copy written after each.
 void ValuesLoop(const SheetLoop& loop) {
   LoopKept kept(true, loop.fileKind, loop.varPanel);
+  // The sizes that hold elements, counted once as the loop starts.
+  const SizeElementCounts counts = CheckSheetSizeElementCounts();
   std::array<int16_t, kCheckItemsMax> selection{};
   int16_t firstRow = 1;
   for (;;) {
@@ -169,7 +170,7 @@ void ValuesLoop(const SheetLoop& loop) {
         if (loop.fileKind == kSheetGrading) files::SideFileFlags()[loop.sideFlag] = 1;
         WorkRead(loop.fileKind);
         return;
-      case kAnswerComputeAll: CheckSheetValuesCompute(loop.computeSize); break;
+      case kAnswerComputeAll: CheckSheetValuesCompute(loop.computeSize, counts); break;
       case kAnswerSort: {
         int16_t next = markedCount;
         const int n = CheckSheet(kGradingSheet).itemCount;

@@ -70,13 +70,13 @@ bool ItemMeasure(const CheckSheetNameMap& map, int row, int16_t kind, int16_t si
 
 }  // namespace
 
-int16_t CheckSheetValuesCompute(int16_t size) {
+int16_t CheckSheetValuesCompute(int16_t size, const SizeElementCounts& counts) {
   CheckSheetTable& t = CheckSheet(kGradingSheet);
   // The sizes check builds the element-name map on its way; without it the
   // map is built here.
   CheckSheetNameMap map;
   if (size != kComputeAllGoOn) {
-    if (CheckSheetSizesCheck(size == kComputeAllSizes ? 0 : size, map) == 0) return 1;
+    if (CheckSheetSizesCheck(size == kComputeAllSizes ? 0 : size, counts, map) == 0) return 1;
   } else {
     CheckSheetNameMapBuild(map);
   }

@@ -276,14 +276,15 @@ int16_t CheckSheetRowOfTag(const char* tag, int16_t which) {
   return 0;
 }
 
-int16_t CheckSheetSizesCheck(int16_t size, CheckSheetNameMap& map) {
+int16_t CheckSheetSizesCheck(int16_t size, const SizeElementCounts& counts,
+                             CheckSheetNameMap& map) {
   const CheckSheetTable& t = CheckSheet(kGradingSheet);
   if (t.itemCount <= 0) return 0;
   CheckSheetNameMapBuild(map);
   int16_t found = 0;
   for (int16_t s = 1; s <= std::min<int16_t>(t.sizeCount, kCheckSizesMax); ++s) {
     if (t.sizeFlags[s - 1] == 0 || (size != 0 && s != size)) continue;
-    if (CheckSheetSizeElementCount(s) != 0)
+    if (counts.In(s) != 0)
       ++found;
     else
       CheckSheetError(kErrorSizeEmpty, s, nullptr, nullptr, nullptr);

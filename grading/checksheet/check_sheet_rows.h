@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "grading/checksheet/check_sheet.h"
+#include "grading/run/size_element_count.h"
 
 namespace grading {
 
@@ -76,9 +77,10 @@ int16_t CheckSheetNameMapFind(const CheckSheetNameMap& map, const char* name, in
 int16_t CheckSheetRowOfTag(const char* tag, int16_t which = kGradingSheet);
 
 // The number of sheet sizes (the flagged sizes, or only `size` when not 0)
-// that hold elements, showing error 3 for each that holds none; 0 at once
-// for a sheet without rows. The element-name map is built on the way.
-int16_t CheckSheetSizesCheck(int16_t size, CheckSheetNameMap& map);
+// that hold elements by the counts given, showing error 3 for each that
+// holds none; 0 at once for a sheet without rows. The element-name map is
+// built on the way.
+int16_t CheckSheetSizesCheck(int16_t size, const SizeElementCounts& counts, CheckSheetNameMap& map);
 
 // Shows check-sheet error 1 to 10 (nothing while a macro runs: 0); the
 // texts are used up to their first blank. The button pressed.

@@ -335,8 +335,8 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
   int16_t choices[kListChoices] = {};
   choices[1] = par.option == kOptionReference ? kOptionReference : kOptionMarksOnly;
   store::Input().PromptShow(nullptr, 0, 0);
-  const int16_t level = GradingMarkLevel();
-  GradingMarkLevel() = 0;
+  const int16_t level = GradingSettingsCurrent().level;
+  GradingSettingsCurrent().level = 0;
   const std::string typed = TypedText("egname2", 16);
   int16_t answer = 1;
   int pageStart = 1;
@@ -424,7 +424,7 @@ int16_t GradingFileList(std::string* chosenName, std::string* chosenFolder, int1
     if (r == kListFolder || folder != par.folder) listed = GradingFilesListed(par.folder, typed);
   }
   *option = par.option == kOptionReference ? kOptionReference : kOptionMarksOnly;
-  GradingMarkLevel() = level;
+  GradingSettingsCurrent().level = level;
   GradingCutDisplay(kCutLoad, 0);
   store::SessionViewStateIo(store::kViewStateUnpack, view.data());
   display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);

@@ -786,8 +786,8 @@ int16_t GradingFileLoad(int16_t mode, store::ValueHandle value) {
 
 int16_t GradingFileFit(GradingFileReader& reader, GradingFitTables& fit,
                        const GradingFileGroup& group, const float target[4]) {
-  const int16_t level = GradingMarkLevel();
-  GradingMarkLevel() = 2;
+  const int16_t level = GradingSettingsCurrent().level;
+  GradingSettingsCurrent().level = 2;
   const display::ViewTable kept = display::ViewTableCurrent();
   const int16_t window = display::ViewWindowOfCurrentSlot();
   float box[4] = {target[0], target[1], target[2], target[3]};
@@ -856,7 +856,7 @@ int16_t GradingFileFit(GradingFileReader& reader, GradingFitTables& fit,
     }
     display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   }
-  GradingMarkLevel() = level;
+  GradingSettingsCurrent().level = level;
   display::ViewTableCurrent() = kept;
   display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f);
   return 0;

@@ -23,15 +23,6 @@ constexpr const char* kExtension = ".gpt";
 constexpr int16_t kFormat = 1;
 constexpr int16_t kReadOnly = 1;  // FileOpen
 
-struct PitchState {
-  int16_t handle = store::kNoFile;
-  PitchFileHeader header;
-};
-PitchState& State() {
-  static PitchState state;
-  return state;
-}
-
 bool ReadBytes(int16_t handle, int16_t record, uint8_t* bytes, int count) {
   int16_t status = 0;
   store::FileReadRecord(handle, record, 0, kPitchRecordBytes, static_cast<int16_t>(count), bytes,
@@ -58,8 +49,8 @@ PitchRecord Decode(const uint8_t* bytes) {
 
 bool HeaderWrite() {
   uint8_t bytes[kPitchRecordBytes] = {};
-  PitchHeaderFields(store::LeFieldWriter{bytes}, State().header);
-  return WriteBytes(State().handle, 0, bytes, kPitchRecordBytes);
+  PitchHeaderFields(store::LeFieldWriter{bytes}, PitchTemp().header);
+  return WriteBytes(PitchTemp().handle, 0, bytes, kPitchRecordBytes);
 }
 
 bool HeaderRead(int16_t handle, PitchFileHeader& h) {
@@ -72,13 +63,13 @@ bool HeaderRead(int16_t handle, PitchFileHeader& h) {
 bool EmptyRecordsWrite() {
   static const uint8_t zero[kPitchRecordBytes] = {};
   for (int16_t n = 1; n <= kPitchRecordsMax; ++n)
-    if (!WriteBytes(State().handle, n, zero, kPitchRecordBytes)) return false;
+    if (!WriteBytes(PitchTemp().handle, n, zero, kPitchRecordBytes)) return false;
   return true;
 }
 
 int16_t RecordKind(int16_t n) {
   uint8_t bytes[kPitchRecordBytes] = {};
-  if (!ReadBytes(State().handle, n, bytes, kPitchRecordBytes)) return kPitchEmpty;
+  if (!ReadBytes(PitchTemp().handle, n, bytes, kPitchRecordBytes)) return kPitchEmpty;
   return Decode(bytes).kind;
 }
 
@@ -116,7 +107,7 @@ bool NameUsable(const char* name) {
 }
 
 int16_t Open() {
-  PitchState& s = State();
+  PitchTempFile& s = PitchTemp();
   if (s.handle != store::kNoFile) return 0;
   const std::string path = PitchTempPath();
   int16_t error = 0, status = 0;
@@ -161,7 +152,7 @@ int16_t Open() {
 }
 
 int16_t Close() {
-  PitchState& s = State();
+  PitchTempFile& s = PitchTemp();
   if (s.handle == store::kNoFile) return 0;
   const bool written = HeaderWrite();
   int16_t status = 0;
@@ -189,20 +180,23 @@ std::string PitchTempPath() {
   return files::FilePathMake(files::DataFolder().c_str(), kTempName, kExtension);
 }
 
-PitchFileHeader& PitchHeader() { return State().header; }
+PitchTempFile& PitchTemp() {
+  static PitchTempFile file;
+  return file;
+}
 
 void PitchFileReset() {
-  PitchState& s = State();
+  PitchTempFile& s = PitchTemp();
   if (s.handle != store::kNoFile) {
     int16_t status = 0;
     store::FileClose(s.handle, &status);
   }
-  s = PitchState{};
+  s = PitchTempFile{};
 }
 
 int16_t PitchFileIo(int16_t mode, const char* folder, const char* name, int16_t n,
                     PitchRecord* record) {
-  PitchState& s = State();
+  PitchTempFile& s = PitchTemp();
   if (mode == kPitchOpen) return Open();
   if (mode == kPitchClose) return Close();
   if (s.handle == store::kNoFile) return kPitchFailed;
@@ -249,7 +243,7 @@ int16_t PitchFileIo(int16_t mode, const char* folder, const char* name, int16_t 
 }
 
 int16_t PitchMarkedDelete(const PitchList& list) {
-  PitchState& s = State();
+  PitchTempFile& s = PitchTemp();
   if (s.handle == store::kNoFile) return kPitchFailed;
   static const uint8_t zero[kPitchRecordBytes] = {};
   bool written = true;
@@ -267,7 +261,7 @@ int16_t PitchMarkedDelete(const PitchList& list) {
 }
 
 PitchList PitchListBuild() {
-  const PitchState& s = State();
+  const PitchTempFile& s = PitchTemp();
   PitchList list;
   for (int16_t n = 1; n <= s.header.lastUsed; ++n)
     if (RecordKind(n) != kPitchEmpty) list.listed.push_back(n);
@@ -300,7 +294,7 @@ int16_t PitchRecordStore(int16_t mode, int16_t n, const float* amounts, const ch
     GradingBox("grpspc1", 2, 1);
     return 1;
   }
-  const bool wasOpen = State().handle != store::kNoFile;
+  const bool wasOpen = PitchTemp().handle != store::kNoFile;
   if (mode == kPitchStoreNew && PitchFileIo(kPitchOpen, nullptr, nullptr, 0, nullptr) != 0) {
     store::NoticeBoxShow("The pitch file of the work folder cannot be opened; nothing was stored.",
                          "Grading");

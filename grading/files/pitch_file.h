@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "store/files/file_io.h"
+
 namespace grading {
 
 inline constexpr int kPitchRecordsMax = 500;
@@ -96,8 +98,14 @@ inline constexpr int16_t kPitchFailed = 3;
 int16_t PitchFileIo(int16_t mode, const char* folder, const char* name, int16_t n,
                     PitchRecord* record);
 
-// The header in memory.
-PitchFileHeader& PitchHeader();
+// The temporary file while it is open, and its header in memory. It stays
+// one for the program: a command run nested in the pitch-file screen's
+// picks stores its pitch record through the file the screen holds open.
+struct PitchTempFile {
+  int16_t handle = store::kNoFile;
+  PitchFileHeader header;
+};
+PitchTempFile& PitchTemp();
 // The used records in ascending order and their marks on the list screen
 // (one per listed record, 1 marked).
 struct PitchList {

@@ -136,7 +136,7 @@ std::string LineText(const PitchRecord& r) {
 // The list of the file as it is now, its first shown line kept within it.
 PitchList Relist() {
   PitchList list = PitchListBuild();
-  int16_t& first = PitchHeader().firstListed;
+  int16_t& first = PitchTemp().header.firstListed;
   first =
       std::clamp<int16_t>(first, 1, static_cast<int16_t>(std::max<size_t>(1, list.listed.size())));
   return list;
@@ -228,7 +228,7 @@ void SaveFile() {
   char name[kSheetFileNameBytes + 1], title[kCheckTitleBytes + 1];
   std::memset(name, ' ', kSheetFileNameBytes);
   name[kSheetFileNameBytes] = '\0';
-  std::memcpy(title, PitchHeader().title, kCheckTitleBytes);
+  std::memcpy(title, PitchTemp().header.title, kCheckTitleBytes);
   title[kCheckTitleBytes] = '\0';
   for (;;) {
     if (CheckSheetFileName(kNameForSave, kSheetPitch, name, title) != 0) return;
@@ -240,7 +240,7 @@ void SaveFile() {
           platform::ui::IDOK)
         continue;
     }
-    std::memcpy(PitchHeader().title, title, kPitchTitleBytes);
+    std::memcpy(PitchTemp().header.title, title, kPitchTitleBytes);
     const int16_t r = PitchFileIo(kPitchSaveAs, folder.c_str(), typed.c_str(), 0, nullptr);
     if (r == kPitchRefused) {
       store::NoticeBoxShow("That name cannot be used for a pitch file: choose another.",
@@ -312,7 +312,7 @@ bool PitchScreenAct(PitchList& list, int16_t answer, int16_t record) {
       if (n == 0) return false;
       const std::vector<int16_t>& l = list.listed;
       const auto at = std::lower_bound(l.begin(), l.end(), n);
-      if (at != l.end()) PitchHeader().firstListed = static_cast<int16_t>(at - l.begin() + 1);
+      if (at != l.end()) PitchTemp().header.firstListed = static_cast<int16_t>(at - l.begin() + 1);
       return false;
     }
     case kPitchApplyNumber:
@@ -341,7 +341,7 @@ int16_t PitchListScreen(PitchList& list, int16_t* record) {
     const std::vector<int16_t>& listed = list.listed;
     std::vector<int16_t>& marks = list.marks;
     const int used = static_cast<int>(listed.size());
-    const int first = std::max<int>(1, PitchHeader().firstListed);
+    const int first = std::max<int>(1, PitchTemp().header.firstListed);
     const int shown = std::clamp(used - first + 1, 0, lines);
     const std::string title = GradingLine("grpinp5", 1);
     display::PanelsReset(kPanelsStart);
@@ -394,7 +394,7 @@ int16_t PitchListScreen(PitchList& list, int16_t* record) {
     display::PanelDropListDefine(kFileList, display::kPanelListReport, 5, kEntryWidth, list.c_str(),
                                  &choice);
     char titleText[kPitchTitleBytes + 1] = {};
-    std::memcpy(titleText, PitchHeader().title, kPitchTitleBytes);
+    std::memcpy(titleText, PitchTemp().header.title, kPitchTitleBytes);
     for (char& c : titleText)
       if (c == '\0') c = ' ';
     titleText[kPitchTitleBytes] = '\0';
@@ -417,8 +417,8 @@ int16_t PitchListScreen(PitchList& list, int16_t* record) {
         marks[static_cast<size_t>(first - 1 + i)] = got[i] != 0 ? 1 : 0;
     char edited[display::kPanelTextMax + 1] = {};
     if (display::PanelValuesGet(kTitleField, edited, &count, &changed) == 0 && count >= 1) {
-      std::memset(PitchHeader().title, ' ', kPitchTitleBytes);
-      std::memcpy(PitchHeader().title, edited, strnlen(edited, kPitchTitleBytes));
+      std::memset(PitchTemp().header.title, ' ', kPitchTitleBytes);
+      std::memcpy(PitchTemp().header.title, edited, strnlen(edited, kPitchTitleBytes));
     }
     // The wheel pages the list; a key, popup item or the middle button
     // runs its view command and the screen is shown again.
@@ -435,7 +435,7 @@ int16_t PitchListScreen(PitchList& list, int16_t* record) {
     if (back || on) {
       int next = first + (on ? lines : -lines);
       if (next > used) next = used - lines + 1;
-      PitchHeader().firstListed = static_cast<int16_t>(std::max(1, next));
+      PitchTemp().header.firstListed = static_cast<int16_t>(std::max(1, next));
       continue;
     }
     if (panel == kViewsRedraw) {

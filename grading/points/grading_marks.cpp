@@ -126,7 +126,7 @@ void ValueShow() {
 int16_t GradingCutDisplay(int16_t mode, int16_t level) {
   switch (mode) {
     case kCutLoad: GradingMarkLevelLoad(); return 0;
-    case kCutLevel: return GradingMarkLevel();
+    case kCutLevel: return GradingSettingsCurrent().level;
     case kCutLevelSet: GradingMarkLevelSet(level); return 0;
     case kCutValueShow: ValueShow(); return 0;
     default: return 0;

@@ -273,7 +273,7 @@ void Build(Screen& s) {
     const Lines sw = Grading("grvinp18");
     Label(lower, kLabelColumn, sw[0]);
     Buttons(kSwitch, display::kPanelButton, lower, 16, -12, 11, {sw[1], sw[2]},
-            SizeDiffDisplayMode() == 2 ? 2 : 1);
+            GradingSettingsCurrent().diffMode == 2 ? 2 : 1);
     Buttons(kClear, display::kPanelButton, lower, 40, 0, 15, {Sheet("cksize5")[0]}, 0);
   } else {
     const Lines g = Grading("grvinp16");
@@ -535,7 +535,7 @@ int16_t GradingValueScreen(const ValueScreenArgs& args) {
         const int r = item > 3 ? 1 : 0;
         ValueRowFill(s.shown + r * kScreenRowFloats, s.a.marks,
                      static_cast<int16_t>((item - 1) % 3 + 1), Current(), s.a.extra[r],
-                     SizeDiffDisplayMode() == 2, s.first, s.last);
+                     GradingSettingsCurrent().diffMode == 2, s.first, s.last);
         break;
       }
       case kFormulaButton:
@@ -549,7 +549,7 @@ int16_t GradingValueScreen(const ValueScreenArgs& args) {
         break;
       case kSwitch:
         if (item == 1 || item == 2) {
-          if (item != SizeDiffDisplayMode()) {
+          if (item != GradingSettingsCurrent().diffMode) {
             ToValues(s);
             SizeDifferenceTable(item == 1 ? kDiffShowValues : kDiffShowDifferences, 0, nullptr,
                                 nullptr);

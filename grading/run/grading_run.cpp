@@ -643,12 +643,12 @@ int16_t GradingAreasInput(GradingAreaTable& t) {
     const int16_t answer = GradingValueScreen(args);
     t.options = GradingOptionsLoad();
     if (answer == kAnswerCancel) {
-      GradingBaseSize() = t.baseSize;
+      GradingSettingsCurrent().baseSize = t.baseSize;
       t.areas.clear();
       return 1;
     }
     if (answer == kAnswerCompute) {
-      GradingBaseSize() = t.baseSize;
+      GradingSettingsCurrent().baseSize = t.baseSize;
       return t.areas.empty() ? 1 : 0;
     }
     if (answer == kAnswerNamedAreas) {
@@ -656,7 +656,7 @@ int16_t GradingAreasInput(GradingAreaTable& t) {
     } else if (answer == kAnswerBoxes || answer == kAnswerNone) {
       AreasByBox(t, flags[0]);
     } else {
-      GradingBaseSize() = t.baseSize;
+      GradingSettingsCurrent().baseSize = t.baseSize;
       t.areas.clear();
       return 1;
     }

@@ -283,15 +283,15 @@ TEST_F(CheckSheetRowsTest, ErrorsShowNothingWhileAMacroRunsAndSizesWithoutElemen
   // Sizes 1 and 3 hold elements, size 2 none: two found, error 3 for size 2.
   Stored(store::kKindLine, {0, 0, 1, 0}, 1);
   Stored(store::kKindLine, {0, 0, 1, 0}, 3);
-  grading::CheckSheetSizeElementCount(0);
+  const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
   Insert(grading::kItemInput, "IN");
   ThreeSizes();
   boxes_.clear();
   grading::CheckSheetNameMap map;
-  EXPECT_EQ(grading::CheckSheetSizesCheck(0, map), 2);
+  EXPECT_EQ(grading::CheckSheetSizesCheck(0, counts, map), 2);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], "Size 2 has no elements.");
-  EXPECT_EQ(grading::CheckSheetSizesCheck(3, map), 1);
+  EXPECT_EQ(grading::CheckSheetSizesCheck(3, counts, map), 1);
 }
 
 TEST_F(CheckSheetRowsTest, EndsNeighboursAndChainPoints) {
@@ -352,7 +352,7 @@ TEST_F(CheckSheetRowsTest, ValuesOfEntityDistAndFormRowsInEverySize) {
     Stored(store::kKindLine, {1 + k, 5, 1 + 2 * k, 5}, s, "Q");
     Stored(store::kKindLine, {0, 0, 1, 0}, s, "NC");
   }
-  grading::CheckSheetSizeElementCount(0);
+  const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
   auto dist = [](int16_t mode, int16_t secondEnd) {
     std::vector<uint8_t> rec(grading::kCheckItemBytes, 0);
     grading::DistItem d;
@@ -391,7 +391,7 @@ TEST_F(CheckSheetRowsTest, ValuesOfEntityDistAndFormRowsInEverySize) {
     t.values[0][s] = 10.0f + s;  // typed
     t.values[5][s] = 99.0f;      // cleared though not computed
   }
-  ASSERT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes), 0)
+  ASSERT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes, counts), 0)
       << (boxes_.empty() ? "" : boxes_[0]);
   for (int s = 1; s <= 3; ++s) {
     const float k = s;
@@ -412,16 +412,16 @@ TEST_F(CheckSheetRowsTest, ValuesOfEntityDistAndFormRowsInEverySize) {
   }
   // One size alone leaves the others as they were.
   t.values[1][0] = 77.0f;
-  ASSERT_EQ(grading::CheckSheetValuesCompute(2), 0);
+  ASSERT_EQ(grading::CheckSheetValuesCompute(2, counts), 0);
   EXPECT_EQ(t.values[1][0], 77.0f);
   EXPECT_NEAR(t.values[1][1], 10.0f, 1e-4);
   // Each computation reads the tags afresh: a tag typed in lower case is
   // found by its name, and a tag renamed is no longer found by the old one.
   std::memcpy(t.tags[10], "below   ", 8);
-  ASSERT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes), 0);
+  ASSERT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes, counts), 0);
   EXPECT_NEAR(t.values[11][2], 5 * 3 + 1 + 9 + 3, 1e-4);
   std::memcpy(t.tags[1], "XB      ", 8);
-  EXPECT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes), 1) << "AB is gone";
+  EXPECT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes, counts), 1) << "AB is gone";
 }
 
 TEST_F(CheckSheetRowsTest, AMissingElementStopsTheComputationUnlessEverySizeGoesOn) {
@@ -429,18 +429,18 @@ TEST_F(CheckSheetRowsTest, AMissingElementStopsTheComputationUnlessEverySizeGoes
   Stored(store::kKindLine, {0, 0, 3, 0}, 3, "AB");
   Stored(store::kKindLine, {0, 0, 2, 0}, 2, "CD");
   for (int16_t s = 1; s <= 3; ++s) Stored(store::kKindLine, {0, 0, 4, 0}, s, "EF");
-  grading::CheckSheetSizeElementCount(0);
+  const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
   Insert(grading::kItemEntity, "AB");
   Insert(grading::kItemEntity, "EF");
   ThreeSizes();
   CheckSheetTable& t = CheckSheet(grading::kGradingSheet);
-  EXPECT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes), 1);
+  EXPECT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes, counts), 1);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("size 2"), std::string::npos) << boxes_[0];
   EXPECT_NEAR(t.values[0][0], 1.0f, 1e-5);
   EXPECT_EQ(t.values[1][0], 0.0f) << "not reached before the stop";
   boxes_.clear();
-  EXPECT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllGoOn), 0);
+  EXPECT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllGoOn, counts), 0);
   EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_NEAR(t.values[0][0], 1.0f, 1e-5);
   EXPECT_EQ(t.values[0][1], 0.0f);
@@ -450,7 +450,7 @@ TEST_F(CheckSheetRowsTest, AMissingElementStopsTheComputationUnlessEverySizeGoes
   for (int16_t& f : t.sizeFlags) f = 0;
   t.sizeFlags[5] = 1;
   t.sizeCount = 6;
-  EXPECT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes), 1);
+  EXPECT_EQ(grading::CheckSheetValuesCompute(grading::kComputeAllSizes, counts), 1);
   EXPECT_NEAR(t.values[1][0], 4.0f, 1e-5);
 }
 

@@ -73,10 +73,10 @@ class DeviceLabelsTest : public disptest::DisplayTest {
 
 TEST_F(DeviceLabelsTest, GradedPointMarkOnlyWithTheCutLineDisplay) {
   display::DrawAttrsCurrent().penKind = 11;
-  grading::GradingMarkLevel() = 0;
+  grading::GradingSettingsCurrent().level = 0;
   display::DevPointMarkDraw(c_, geometry::PointF{5, 5});
   EXPECT_TRUE(Take().empty()) << "nothing, not even the square";
-  grading::GradingMarkLevel() = 1;
+  grading::GradingSettingsCurrent().level = 1;
   display::DevPointMarkDraw(c_, geometry::PointF{5, 5});
   int squares = 0;
   std::vector<std::string> letters;
@@ -130,7 +130,7 @@ TEST_F(DeviceLabelsTest, LinesOfTablesAndLists) {
     EXPECT_EQ(Seen(), c.texts) << c.label;
   }
   // With the cut-line display off a label shows no texts.
-  grading::GradingMarkLevel() = 0;
+  grading::GradingSettingsCurrent().level = 0;
   Seen().clear();
   int16_t counts[64] = {2, 1, 0, 7, 1, 3, 1};
   float points[64] = {10, 10, 14, 10, 1.5f, 0, 2};

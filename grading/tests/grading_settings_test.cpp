@@ -102,7 +102,7 @@ TEST_F(GradingSettingsTest, StoredValuesOutsideTheirRangeAreRepaired) {
 
   ShortsWrite("$$gsasun.par", {5, 4});
   EXPECT_EQ(grading::SizeDifferenceTable(grading::kDiffLoad, 0, nullptr, nullptr), 1);
-  EXPECT_EQ(grading::SizeDiffDisplayOption(), 1);
+  EXPECT_EQ(grading::GradingSettingsCurrent().detail, 1);
 }
 
 // The element drawing asks for a size's colour through the registered
@@ -134,17 +134,17 @@ TEST_F(GradingSettingsTest, MarkLevelZeroIsNotWritten) {
   grading::GradingMarkLevelSet(1);
   EXPECT_EQ(Shorts("$$cutdsp.par"), (std::vector<int16_t>{1}));
   grading::GradingMarkLevelSet(0);
-  EXPECT_EQ(grading::GradingMarkLevel(), 0);
+  EXPECT_EQ(grading::GradingSettingsCurrent().level, 0);
   EXPECT_EQ(Shorts("$$cutdsp.par"), (std::vector<int16_t>{1}));
   grading::GradingMarkLevelSet(2);
   EXPECT_EQ(Shorts("$$cutdsp.par"), (std::vector<int16_t>{2}));
   grading::GradingMarkLevelLoad();
-  EXPECT_EQ(grading::GradingMarkLevel(), 2);
+  EXPECT_EQ(grading::GradingSettingsCurrent().level, 2);
 }
 
 TEST_F(GradingSettingsTest, DifferencesToTheNeighbouringSizeAndBack) {
   files::SizeCodeTableCurrent().last = 3;
-  grading::GradingBaseSize() = 2;
+  grading::GradingSettingsCurrent().baseSize = 2;
   grading::SizeDifferenceTable(grading::kDiffShowDifferences, 0, nullptr, nullptr);
   struct Case {
     const char* label;
@@ -166,7 +166,7 @@ TEST_F(GradingSettingsTest, DifferencesToTheNeighbouringSizeAndBack) {
   float shown[2 * kRow] = {0, 9999.0f, 0}, back[2 * kRow] = {5, 5, 5};
   grading::SizeDifferenceTable(grading::kDiffToValues, 1, back, shown);
   EXPECT_EQ(back[1], 0.0f) << "a typed 9999 is no amount";
-  grading::GradingBaseSize() = 250;
+  grading::GradingSettingsCurrent().baseSize = 250;
   store::DrawAttrsCurrent().size = 250;
   EXPECT_EQ(grading::SizeDifferenceTable(grading::kDiffToDisplay, 1, back, shown), 1);
 }
@@ -225,11 +225,11 @@ TEST_F(GradingSettingsTest, FormulaRowsAreWorkedOutForDrawing) {
   platform::ui::ScriptAppend("box OK\nbox OK\nbox OK\n");
   EXPECT_EQ(grading::GradingFormulaValuesCompute(r), 0);
   platform::ui::ScriptReset();
-  EXPECT_EQ(grading::SizeDiffDisplayOption(), 1) << "a failing formula: detail 1 in memory";
+  EXPECT_EQ(grading::GradingSettingsCurrent().detail, 1) << "a failing formula: detail 1 in memory";
   EXPECT_EQ(Shorts("$$gsasun.par"), (std::vector<int16_t>{1, 2})) << "the file keeps detail 2";
   EXPECT_EQ(grading::GradingFormulaValuesCompute(r), 1) << "detail 1: nothing worked out";
   grading::SizeDifferenceTable(grading::kDiffLoadAgain, 0, nullptr, nullptr);
-  EXPECT_EQ(grading::SizeDiffDisplayOption(), 2) << "read again from the file";
+  EXPECT_EQ(grading::GradingSettingsCurrent().detail, 2) << "read again from the file";
 }
 
 }  // namespace

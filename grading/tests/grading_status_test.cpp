@@ -268,7 +268,7 @@ TEST_F(GradingStatusTest, OverlapRepairsAnsweredYesAndNo) {
 TEST_F(GradingStatusTest, ParameterRecord) {
   // Missing file: the defaults, the tolerance the environment's.
   ASSERT_EQ(grading::GradingCheckParamsRun(grading::kCheckParamsLoad), 0);
-  grading::GradingCheckParams& p = grading::GradingCheckParamsCurrent();
+  grading::GradingCheckParams p = grading::GradingCheckParamsRead();
   EXPECT_EQ(p.colour[0], 65280);
   EXPECT_EQ(p.colour[1], 16776960);
   EXPECT_EQ(p.colour[2], 255);
@@ -276,7 +276,7 @@ TEST_F(GradingStatusTest, ParameterRecord) {
   p.tolerance = 0.5f;
   p.show[2] = 0;
   p.colour[4] = 0x010203;
-  grading::GradingCheckParamsRun(grading::kCheckParamsSave);
+  grading::GradingCheckParamsWrite(p);
   std::ifstream in(grading::GradingParPath("$$statparam"), std::ios::binary);
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(bytes.size(), 44u);
@@ -290,7 +290,7 @@ TEST_F(GradingStatusTest, ParameterRecord) {
   EXPECT_EQ(bytes[24], 1);
   EXPECT_EQ(bytes[28], 0) << "the third switch";
   p = grading::GradingCheckParams{};
-  grading::GradingCheckParamsRun(grading::kCheckParamsLoad);
+  p = grading::GradingCheckParamsRead();
   EXPECT_FLOAT_EQ(p.tolerance, 0.5f);
   EXPECT_EQ(p.show[2], 0);
   EXPECT_EQ(p.colour[4], 0x010203);
@@ -300,7 +300,7 @@ TEST_F(GradingStatusTest, ParameterRecord) {
   std::memcpy(bad.data() + 20, &huge, 4);
   std::ofstream(grading::GradingParPath("$$statparam"), std::ios::binary)
       .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
-  grading::GradingCheckParamsRun(grading::kCheckParamsLoad);
+  p = grading::GradingCheckParamsRead();
   EXPECT_LE(p.tolerance, 1.0f);
 }
 

@@ -153,11 +153,11 @@ TEST_F(PitchFileTest, DeletingMarkedRecordsMovesLastUsedDownButNotBelowTheLastOn
   ASSERT_EQ(list.listed, (std::vector<int16_t>{3, 7}));
   list.marks = {0, 1};
   ASSERT_EQ(grading::PitchMarkedDelete(list), 0);
-  EXPECT_EQ(grading::PitchHeader().lastUsed, 3);
+  EXPECT_EQ(grading::PitchTemp().header.lastUsed, 3);
   list = grading::PitchListBuild();
   list.marks = {1};
   ASSERT_EQ(grading::PitchMarkedDelete(list), 0);
-  EXPECT_EQ(grading::PitchHeader().lastUsed, 3);
+  EXPECT_EQ(grading::PitchTemp().header.lastUsed, 3);
   EXPECT_TRUE(grading::PitchListBuild().listed.empty());
   Close();
   EXPECT_EQ(PythonRead(Temp())[1], "header 1 Pitch file 500 3 1");
@@ -178,12 +178,12 @@ TEST_F(PitchFileTest, FirstFreeRecordIsTheLowestEmptyOne) {
 TEST_F(PitchFileTest, SaveAsAndLoadCarryRecordsAndTitle) {
   ASSERT_EQ(StoreAmounts(2, 0.5f, 0.75f), 0);
   Open();
-  std::memcpy(grading::PitchHeader().title, "Coat 2026   ", 12);
+  std::memcpy(grading::PitchTemp().header.title, "Coat 2026   ", 12);
   ASSERT_EQ(PitchFileIo(grading::kPitchSaveAs, Folder().c_str(), "coat", 0, nullptr), 0);
   ASSERT_EQ(PitchFileIo(grading::kPitchClearAll, nullptr, nullptr, 0, nullptr), 0);
   ASSERT_EQ(PitchFileIo(grading::kPitchLoad, Folder().c_str(), "coat", 0, nullptr), 0);
   EXPECT_EQ(grading::PitchListBuild().listed, (std::vector<int16_t>{2}));
-  EXPECT_EQ(std::string(grading::PitchHeader().title, 12), "Coat 2026   ");
+  EXPECT_EQ(std::string(grading::PitchTemp().header.title, 12), "Coat 2026   ");
   Close();
   EXPECT_EQ(PythonRead(Named("coat")),
             (std::vector<std::string>{"length 402804", "header 1 Coat 2026 500 2 1",
@@ -243,7 +243,7 @@ TEST_F(PitchFileTest, GoToAndApplyByNumberFollowTheList) {
   };
   // The first listed record at or above 10 is 14, the third of the list.
   EXPECT_FALSE(grading::PitchScreenAct(list, grading::kPitchGoTo, 0));
-  EXPECT_EQ(grading::PitchHeader().firstListed, 3);
+  EXPECT_EQ(grading::PitchTemp().header.firstListed, 3);
   // A number not in the list is told and asked again; 0 ends.
   typed = {5, 0};
   EXPECT_FALSE(grading::PitchScreenAct(list, grading::kPitchApplyNumber, 0));

@@ -316,7 +316,8 @@ TEST_F(PointCommandsTest, EveryCodePutsSizeColourAndPenKindBack) {
     EXPECT_EQ(a.penKind, 2) << code;
   }
   EXPECT_EQ(stored, 1);
-  EXPECT_EQ(grading::GradingMarkLevel(), 2) << "70 hid the marks, 72 shows them without texts";
+  EXPECT_EQ(grading::GradingSettingsCurrent().level, 2)
+      << "70 hid the marks, 72 shows them without texts";
 }
 
 }  // namespace

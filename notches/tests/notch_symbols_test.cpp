@@ -550,11 +550,12 @@ TEST_F(NotchSymbolsTest, SizeElementCountsAreTakenAnewOnRequest) {
   Line({0, 0}, {1, 0}, 1);
   Line({0, 0}, {1, 0}, 3);
   Line({0, 0}, {1, 0}, 3);
-  EXPECT_EQ(grading::CheckSheetSizeElementCount(0), 0);
-  EXPECT_EQ(grading::CheckSheetSizeElementCount(1), 1);
-  EXPECT_EQ(grading::CheckSheetSizeElementCount(2), 0);
-  EXPECT_EQ(grading::CheckSheetSizeElementCount(3), 2);
-  EXPECT_EQ(grading::CheckSheetSizeElementCount(101), 0);
+  const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
+  EXPECT_EQ(counts.In(0), 0);
+  EXPECT_EQ(counts.In(1), 1);
+  EXPECT_EQ(counts.In(2), 0);
+  EXPECT_EQ(counts.In(3), 2);
+  EXPECT_EQ(counts.In(101), 0);
 }
 
 }  // namespace
