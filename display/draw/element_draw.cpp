@@ -48,13 +48,16 @@ double CurrentScale() {
   return t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
 }
 
+}  // namespace
+
 // What every stroke of one element shares, read once when its stroke loop
 // starts rather than once per segment: a curve or arc is hundreds of
 // segments, and the view, the drawing box, the mode and the pen cannot change
 // while its strokes are drawn. The last end point and its pixel are kept
-// because each segment starts where the one before ended.
+// because each segment starts where the one before ended. Each run is its
+// drawing's own value: a run opened inside another (an arc's chords within
+// a mark) leaves the outer one as it was.
 struct StrokeRun {
-  bool active = false;
   ViewTransform transform;
   geometry::BoundBox box;
   int16_t drawMode = 0;
@@ -69,36 +72,23 @@ struct StrokeRun {
   store::PixelPoint lastPixel{0, 0};
 };
 
-StrokeRun& Run() {
-  static StrokeRun run;
-  return run;
+namespace {
+
+// A run for the strokes that follow, read from the view, the drawing box,
+// the mode and the pen as they are now.
+StrokeRun StrokeRunOpen() {
+  StrokeRun r;
+  r.transform = ViewTransformCurrent();
+  r.box = DrawingBox();
+  r.drawMode = DrawModeGet();
+  r.collecting = DragFeedbackCollecting();
+  const DrawAttrs& attrs = DrawAttrsCurrent();
+  r.palette = PaletteIndexOfColour(attrs.colour);
+  r.colour = attrs.colour;
+  r.lineStyle = attrs.lineStyle;
+  r.plotting = static_cast<bool>(PlotterPieceSenderGet());
+  return r;
 }
-
-// Opens a run for the strokes that follow and closes it on leaving; an
-// enclosing run is put back, so a run never outlives the state it read.
-class StrokeRunScope {
- public:
-  StrokeRunScope() : saved_(Run()) {
-    StrokeRun& r = Run();
-    r.active = true;
-    r.transform = ViewTransformCurrent();
-    r.box = DrawingBox();
-    r.drawMode = DrawModeGet();
-    r.collecting = DragFeedbackCollecting();
-    const DrawAttrs& attrs = DrawAttrsCurrent();
-    r.palette = PaletteIndexOfColour(attrs.colour);
-    r.colour = attrs.colour;
-    r.lineStyle = attrs.lineStyle;
-    r.plotting = static_cast<bool>(PlotterPieceSenderGet());
-    r.haveLast = false;
-  }
-  ~StrokeRunScope() { Run() = saved_; }
-  StrokeRunScope(const StrokeRunScope&) = delete;
-  StrokeRunScope& operator=(const StrokeRunScope&) = delete;
-
- private:
-  StrokeRun saved_;
-};
 
 store::PixelPoint RunPixel(StrokeRun& run, float x, float y) {
   int16_t s[2];
@@ -198,33 +188,26 @@ void RunChainDraw(StrokeRun& run, const geometry::PointF* points, int count) {
   if (held > 0) RubberBandPoints(pixels, held / 2, run.palette, run.lineStyle);
 }
 
-// The strokes of a chain in the open run; true when a test pass stopped.
-bool RunChain(const geometry::PointF* points, int count) {
-  StrokeRun& run = Run();
+// The strokes of a chain in the run; true when a test pass stopped.
+bool RunChain(StrokeRun& run, const geometry::PointF* points, int count) {
   if (RunPlain(run)) {
     RunChainDraw(run, points, count);
     return false;
   }
   for (int i = 1; i < count; ++i) {
-    if (StrokeDraw(points[i - 1], points[i])) return true;
+    if (StrokeDraw(run, points[i - 1], points[i])) return true;
   }
   return false;
 }
 
 }  // namespace
 
-bool StrokeDraw(geometry::PointF a, geometry::PointF b) {
-  StrokeRun& run = Run();
-  if (run.active) return DrawTestCount(kTestCountAdd, RunSegmentDraw(run, a, b)) != 0;
-  const geometry::PointF seg[2] = {a, b};
-  return DrawTestCount(kTestCountAdd, SegmentDraw(seg)) != 0;
+bool StrokeDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
+  return DrawTestCount(kTestCountAdd, RunSegmentDraw(run, a, b)) != 0;
 }
 
-bool StrokeChainDraw(const geometry::PointF* points, int count) {
-  // An open run read the same view, box, mode and pen this one would.
-  if (Run().active) return RunChain(points, count);
-  const StrokeRunScope run;
-  return RunChain(points, count);
+bool StrokeChainDraw(StrokeRun& run, const geometry::PointF* points, int count) {
+  return RunChain(run, points, count);
 }
 
 namespace {
@@ -236,14 +219,13 @@ constexpr int kGridSideMax = 32;
 
 }  // namespace
 
-bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const float* xs, int columns,
-                    const float* ys, int rows) {
+bool StrokeGridDraw(StrokeRun& run, const uint8_t* strokes, int count, uint8_t penUp,
+                    const float* xs, int columns, const float* ys, int rows) {
   count = std::clamp(count, 0, kGridCellsMax);
   if (columns < 1 || columns > kGridSideMax || rows < 1 || rows > kGridSideMax) return false;
-  StrokeRun& run = Run();
   for (int i = 0; i < count; ++i)
     if (strokes[i] != penUp && strokes[i] / columns >= rows) return false;
-  if (run.active && RunPlain(run)) {
+  if (RunPlain(run)) {
     // While every point lies inside the box no stroke is clipped, each
     // counts as inside, and a point's pixel is its column's and its row's,
     // each mapped the first time it is used. A point outside sends the
@@ -296,7 +278,7 @@ bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const floa
   static geometry::PointF chainPoints[kGridCellsMax];
   int n = 0;
   auto flush = [&]() {
-    const bool stopped = n >= 2 && StrokeChainDraw(chainPoints, n);
+    const bool stopped = n >= 2 && RunChain(run, chainPoints, n);
     n = 0;
     return stopped;
   };
@@ -311,9 +293,9 @@ bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const floa
   return flush();
 }
 
-bool StrokeRunDraw(bool (*draw)(const void* context), const void* context) {
-  const StrokeRunScope run;
-  return draw(context);
+bool StrokeRunDraw(bool (*draw)(StrokeRun& run, const void* context), const void* context) {
+  StrokeRun run = StrokeRunOpen();
+  return draw(run, context);
 }
 
 void DrawTestCountsGet(int16_t counts[3]) {
@@ -331,8 +313,8 @@ int16_t PaletteIndexOfColour(int16_t colour) {
 
 int16_t SegmentDraw(const geometry::PointF* segment) {
   // A lone segment is a run of one, so both paths draw the same pixels.
-  const StrokeRunScope scope;
-  return RunSegmentDraw(Run(), segment[0], segment[1]);
+  StrokeRun run = StrokeRunOpen();
+  return RunSegmentDraw(run, segment[0], segment[1]);
 }
 
 int16_t DrawTestCount(int16_t mode, int16_t result) {
@@ -407,10 +389,10 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
   if (e <= a) e += kTwoPi;
   const double w = e - a;
   const double radiusPixels = std::fabs(arc.radius / scale);
-  const StrokeRunScope run;
+  StrokeRun run = StrokeRunOpen();
   int n = ArcChordCount(radiusPixels, w);
   // Picks, drag outlines and plots keep every chord; the screen needs fewer.
-  if (RunPlain(Run())) n = ArcScreenChordCount(n, radiusPixels, w);
+  if (RunPlain(run)) n = ArcScreenChordCount(n, radiusPixels, w);
   const double d = w / n;
   const double cd = std::cos(d), sd = std::sin(d);
   double ox = arc.radius * std::cos(a), oy = arc.radius * std::sin(a);
@@ -426,7 +408,7 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
     ox = nx;
     chain[held++] = {static_cast<float>(arc.cx + ox), static_cast<float>(arc.cy + oy)};
     if (held == kChunk + 1 || j == n) {
-      if (RunChain(chain, held)) return true;
+      if (RunChain(run, chain, held)) return true;
       chain[0] = chain[held - 1];
       held = 1;
     }
@@ -548,8 +530,8 @@ int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
   int count = 0;
   const geometry::PointF* expanded = Expansions().Expansion(points, n, count);
   {
-    const StrokeRunScope run;
-    RunChain(expanded, count);
+    StrokeRun run = StrokeRunOpen();
+    RunChain(run, expanded, count);
   }
   display::RubberBandErase(display::kBatchHoldElement);
   return DrawTestCount(kTestCountResult, 0);
@@ -588,8 +570,8 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
   // The count was bounded by the record codec against the caller's buffer.
   const int n = std::max<int>(record[0], 0);
   {
-    const StrokeRunScope run;
-    RunChain(points, n);
+    StrokeRun run = StrokeRunOpen();
+    RunChain(run, points, n);
   }
   return pass.End();
 }
@@ -602,7 +584,7 @@ int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record) 
   const int total = std::clamp<int>(record[0], 0, store::kOutlineMaxPoints);
   const int parts = std::clamp<int>(record[1], 0, store::kOutlineMaxEntries);
   {
-    const StrokeRunScope run;
+    StrokeRun run = StrokeRunOpen();
     const int16_t level = geometry::CurveSmoothLevelGet();
     geometry::CurveSmoothLevelSet(3);
     int at = 0;
@@ -614,7 +596,7 @@ int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record) 
       at += m;
       if (m < 2) continue;
       if (m == 2) {
-        stopped = StrokeDraw(part[0], part[1]);
+        stopped = StrokeDraw(run, part[0], part[1]);
         continue;
       }
       geometry::PointF* buffer = geometry::CurveExpandPrimary();
@@ -622,7 +604,7 @@ int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record) 
       if (geometry::CurveExpand(part, std::min(m, kOutlinePartPointsMax), buffer,
                                 geometry::kCurveExpandCapacity, count) != 0)
         continue;
-      stopped = StrokeChainDraw(buffer, count);
+      stopped = RunChain(run, buffer, count);
     }
     geometry::CurveSmoothLevelSet(level);
   }

@@ -170,8 +170,8 @@ GlyphTurn GlyphTurnOf(double slant, double angle) {
 // lift, is row 16.
 constexpr int kStrokeGridRows = (kStrokePenUp - 1) / kStrokeGridColumns + 1;
 
-bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, double unit,
-                     const GlyphTurn& turn) {
+bool StrokeGlyphDraw(StrokeRun& strokeRun, const uint8_t* strokes, int count, double x, double y,
+                     double unit, const GlyphTurn& turn) {
   const double c = turn.c, s = turn.s, t = turn.t;
   count = std::min(count, kStrokeGlyphMax);
   if (c == 1.0 && s == 0.0 && t == 0.0) {
@@ -181,7 +181,7 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
     float xs[kStrokeGridColumns], ys[kStrokeGridRows];
     for (int k = 0; k < kStrokeGridColumns; ++k) xs[k] = static_cast<float>(x + k * unit);
     for (int k = 0; k < kStrokeGridRows; ++k) ys[k] = static_cast<float>(y + k * unit);
-    return StrokeGridDraw(strokes, count, kStrokePenUp, xs, kStrokeGridColumns, ys,
+    return StrokeGridDraw(strokeRun, strokes, count, kStrokePenUp, xs, kStrokeGridColumns, ys,
                           kStrokeGridRows);
   }
   // A glyph holds at most kStrokeGlyphMax stroke bytes, so one run of
@@ -191,7 +191,7 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
   static PointF run[kStrokeGlyphMax];
   int n = 0;
   auto flush = [&]() {
-    const bool stopped = n >= 2 && StrokeChainDraw(run, n);
+    const bool stopped = n >= 2 && StrokeChainDraw(strokeRun, run, n);
     n = 0;
     return stopped;
   };
@@ -777,7 +777,7 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
   const bool gathered = screen && SegmentRunsGather(true);
   // The glyphs share one stroke run: the view, box, mode and pen stay for
   // the whole text.
-  auto glyphs = [&]() {
+  auto glyphs = [&](StrokeRun& strokeRun) {
     bool stopped = false;
     while (!stopped) {
       const int32_t start = position;
@@ -802,7 +802,7 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
       if (TextOutlineChar(expanded + start, static_cast<int16_t>(position - start), record, data, x,
                           y) == 1)
         continue;
-      stopped = StrokeGlyphDraw(strokes, count, x, y, unit, turn);
+      stopped = StrokeGlyphDraw(strokeRun, strokes, count, x, y, unit, turn);
       addCounts();
     }
     return stopped;

@@ -262,7 +262,7 @@ TEST_F(DrawTest, GridStrokesDrawWhatTheirChainsDraw) {
       display::DrawTestCount(0, 0);
       display::RubberBandMode(1);
       ui::DrawLogStart();
-      display::StrokeRunDraw([&] { return strokesOf(); });
+      display::StrokeRunDraw([&](display::StrokeRun& run) { return strokesOf(run); });
       display::RubberBandErase(1);
       std::vector<std::vector<ui::Point>> lines;
       for (const ui::DrawRecord& r : ui::DrawLogTake())
@@ -275,13 +275,14 @@ TEST_F(DrawTest, GridStrokesDrawWhatTheirChainsDraw) {
         for (int x = 0; x < 400; ++x) px.push_back(ui::PixelGet(dc, x, y));
       return std::make_tuple(lines, std::vector<int16_t>(counts, counts + 3), px);
     };
-    const auto grid = draw([&] {
-      return display::StrokeGridDraw(strokes, static_cast<int>(sizeof strokes), 255, xs, 3, ys, 3);
+    const auto grid = draw([&](display::StrokeRun& run) {
+      return display::StrokeGridDraw(run, strokes, static_cast<int>(sizeof strokes), 255, xs, 3, ys,
+                                     3);
     });
-    const auto chained = draw([&] {
+    const auto chained = draw([&](display::StrokeRun& run) {
       for (const auto& chain : chains)
         if (chain.size() >= 2)
-          display::StrokeChainDraw(chain.data(), static_cast<int>(chain.size()));
+          display::StrokeChainDraw(run, chain.data(), static_cast<int>(chain.size()));
       return false;
     });
     EXPECT_FALSE(std::get<0>(grid).empty()) << c.x;
@@ -404,7 +405,11 @@ TEST_F(DrawTest, CurvesDrawnAgainDrawTheirCurrentExpansion) {
       ASSERT_EQ(geometry::CurveExpand(c.curve.data(), n[0], expanded.data(),
                                       geometry::kCurveExpandCapacity, count),
                 0);
-      const auto want = Collect([&] { display::StrokeChainDraw(expanded.data(), count); });
+      const auto want = Collect([&] {
+        display::StrokeRunDraw([&](display::StrokeRun& run) {
+          return display::StrokeChainDraw(run, expanded.data(), count);
+        });
+      });
       const auto drawn = Collect([&] { display::CurveDraw(c.curve.data(), n); });
       EXPECT_EQ(drawn, want) << c.what << ", round " << round;
       // Each case draws something else than the one before it.
