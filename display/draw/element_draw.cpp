@@ -32,17 +32,6 @@ inline namespace draw {
 
 namespace {
 
-struct TestCounts {
-  int16_t inside = 0;
-  int16_t crossing = 0;
-  int16_t outside = 0;
-};
-
-TestCounts& Counts() {
-  static TestCounts counts;
-  return counts;
-}
-
 double CurrentScale() {
   const ViewTable& t = ViewTableCurrent();
   return t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
@@ -70,14 +59,16 @@ struct StrokeRun {
   bool haveLast = false;
   float lastX = 0, lastY = 0;
   store::PixelPoint lastPixel{0, 0};
+  DrawTestCounts* counts = nullptr;  // the element's, which its strokes add to
 };
 
 namespace {
 
 // A run for the strokes that follow, read from the view, the drawing box,
-// the mode and the pen as they are now.
-StrokeRun StrokeRunOpen() {
+// the mode and the pen as they are now, its strokes counted in counts.
+StrokeRun StrokeRunOpen(DrawTestCounts& counts) {
   StrokeRun r;
+  r.counts = &counts;
   r.transform = ViewTransformCurrent();
   r.box = DrawingBox();
   r.drawMode = DrawModeGet();
@@ -153,7 +144,7 @@ void RunChainDraw(StrokeRun& run, const geometry::PointF* points, int count) {
   constexpr int kChunk = 128;
   store::PixelPoint pixels[2 * kChunk];
   int held = 0;
-  TestCounts& c = Counts();
+  DrawTestCounts& c = *run.counts;
   // Each segment starts where the one before ended, so an end's test
   // serves the next start.
   bool startInside = count > 0 && Inside(run.box, points[0].x, points[0].y);
@@ -203,7 +194,7 @@ bool RunChain(StrokeRun& run, const geometry::PointF* points, int count) {
 }  // namespace
 
 bool StrokeDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
-  return DrawTestCount(kTestCountAdd, RunSegmentDraw(run, a, b)) != 0;
+  return DrawTestCount(*run.counts, kTestCountAdd, RunSegmentDraw(run, a, b)) != 0;
 }
 
 bool StrokeChainDraw(StrokeRun& run, const geometry::PointF* points, int count) {
@@ -264,7 +255,7 @@ bool StrokeGridDraw(StrokeRun& run, const uint8_t* strokes, int count, uint8_t p
       previous = p;
     }
     if (inside) {
-      Counts().inside = static_cast<int16_t>(Counts().inside + held / 2);
+      run.counts->inside = static_cast<int16_t>(run.counts->inside + held / 2);
       if (last >= 0) {
         run.haveLast = true;
         run.lastX = xs[last % columns];
@@ -293,16 +284,10 @@ bool StrokeGridDraw(StrokeRun& run, const uint8_t* strokes, int count, uint8_t p
   return flush();
 }
 
-bool StrokeRunDraw(bool (*draw)(StrokeRun& run, const void* context), const void* context) {
-  StrokeRun run = StrokeRunOpen();
+bool StrokeRunDraw(DrawTestCounts& counts, bool (*draw)(StrokeRun& run, const void* context),
+                   const void* context) {
+  StrokeRun run = StrokeRunOpen(counts);
   return draw(run, context);
-}
-
-void DrawTestCountsGet(int16_t counts[3]) {
-  const TestCounts& c = Counts();
-  counts[0] = c.inside;
-  counts[1] = c.crossing;
-  counts[2] = c.outside;
 }
 
 int16_t PaletteIndexOfColour(int16_t colour) {
@@ -312,15 +297,16 @@ int16_t PaletteIndexOfColour(int16_t colour) {
 }
 
 int16_t SegmentDraw(const geometry::PointF* segment) {
-  // A lone segment is a run of one, so both paths draw the same pixels.
-  StrokeRun run = StrokeRunOpen();
+  // A lone segment is a run of one, so both paths draw the same pixels; its
+  // caller counts its result.
+  DrawTestCounts uncounted;
+  StrokeRun run = StrokeRunOpen(uncounted);
   return RunSegmentDraw(run, segment[0], segment[1]);
 }
 
-int16_t DrawTestCount(int16_t mode, int16_t result) {
-  TestCounts& c = Counts();
+int16_t DrawTestCount(DrawTestCounts& c, int16_t mode, int16_t result) {
   if (mode == 0) {
-    c = TestCounts{};
+    c = DrawTestCounts{};
     return 0;
   }
   if (mode == 1) {
@@ -378,7 +364,7 @@ int ArcScreenChordCount(int chords, double radiusPixels, double sweep) {
 
 }  // namespace
 
-bool ArcStrokes(const geometry::ArcRec& arc) {
+bool ArcStrokes(DrawTestCounts& counts, const geometry::ArcRec& arc) {
   const double scale = CurrentScale();
   if (std::fabs(scale) < 0.0001) return false;
   constexpr double kRad = 0.017453292;
@@ -389,7 +375,7 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
   if (e <= a) e += kTwoPi;
   const double w = e - a;
   const double radiusPixels = std::fabs(arc.radius / scale);
-  StrokeRun run = StrokeRunOpen();
+  StrokeRun run = StrokeRunOpen(counts);
   int n = ArcChordCount(radiusPixels, w);
   // Picks, drag outlines and plots keep every chord; the screen needs fewer.
   if (RunPlain(run)) n = ArcScreenChordCount(n, radiusPixels, w);
@@ -418,11 +404,11 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
 
 int16_t ArcDraw(const geometry::ArcRec& arc) {
   if (std::fabs(CurrentScale()) < 0.0001) return kTestOutside;
-  DrawTestCount(kTestCountReset, 0);
+  DrawTestCounts counts;
   display::RubberBandMode(display::kBatchHoldElement);
-  ArcStrokes(arc);
+  ArcStrokes(counts, arc);
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(kTestCountResult, 0);
+  return DrawTestCount(counts, kTestCountResult, 0);
 }
 
 namespace {
@@ -523,29 +509,28 @@ KeptExpansions& Expansions() {
 void CurveExpansionsForget() { Expansions().Forget(); }
 
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
-  DrawTestCount(kTestCountReset, 0);
   const int n = record[0];
   if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
+  DrawTestCounts counts;
   display::RubberBandMode(display::kBatchHoldElement);
   int count = 0;
   const geometry::PointF* expanded = Expansions().Expansion(points, n, count);
   {
-    StrokeRun run = StrokeRunOpen();
+    StrokeRun run = StrokeRunOpen(counts);
     RunChain(run, expanded, count);
   }
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(kTestCountResult, 0);
+  return DrawTestCount(counts, kTestCountResult, 0);
 }
 
 namespace {
 
-// A polyline's or outline's pass: the counts reset, the rubber band set,
+// A polyline's or outline's pass: its own counts, the rubber band set,
 // and from pen kind 10 on the stored colour taken as a palette index
 // already; all put back when the pass ends.
 class PolylinePass {
  public:
   PolylinePass() : attrs_(DrawAttrsCurrent()), colour_(attrs_.colour) {
-    DrawTestCount(kTestCountReset, 0);
     display::RubberBandMode(display::kBatchHoldElement);
     if (attrs_.penKind >= 10) attrs_.colour = static_cast<int16_t>(colour_ - 8);
   }
@@ -555,8 +540,9 @@ class PolylinePass {
   int16_t End() {
     attrs_.colour = colour_;
     display::RubberBandErase(display::kBatchHoldElement);
-    return DrawTestCount(kTestCountResult, 0);
+    return DrawTestCount(counts, kTestCountResult, 0);
   }
+  DrawTestCounts counts;
 
  private:
   DrawAttrs& attrs_;
@@ -570,7 +556,7 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
   // The count was bounded by the record codec against the caller's buffer.
   const int n = std::max<int>(record[0], 0);
   {
-    StrokeRun run = StrokeRunOpen();
+    StrokeRun run = StrokeRunOpen(pass.counts);
     RunChain(run, points, n);
   }
   return pass.End();
@@ -584,7 +570,7 @@ int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record) 
   const int total = std::clamp<int>(record[0], 0, store::kOutlineMaxPoints);
   const int parts = std::clamp<int>(record[1], 0, store::kOutlineMaxEntries);
   {
-    StrokeRun run = StrokeRunOpen();
+    StrokeRun run = StrokeRunOpen(pass.counts);
     const int16_t level = geometry::CurveSmoothLevelGet();
     geometry::CurveSmoothLevelSet(3);
     int at = 0;

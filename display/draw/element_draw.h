@@ -35,9 +35,16 @@ int16_t PaletteIndexOfColour(int16_t colour);
 
 // One world segment (two points); the clip result 0 inside, 1 clipped, 2 out.
 int16_t SegmentDraw(const geometry::PointF* segment);
+// The clip results of one element's strokes: the element's drawing makes
+// them, its strokes add to them and its test result is read from them.
+struct DrawTestCounts {
+  int16_t inside = 0;
+  int16_t crossing = 0;
+  int16_t outside = 0;
+};
 // Mode 0 resets the counts; 1 adds a clip result and returns 1 when the
 // element routine must stop; 2 returns the element's test result.
-int16_t DrawTestCount(int16_t mode, int16_t result);
+int16_t DrawTestCount(DrawTestCounts& counts, int16_t mode, int16_t result);
 int16_t ArcDraw(const geometry::ArcRec& arc);
 // record[0] is the through-point count (the trim pair follows the points).
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record);
@@ -57,13 +64,14 @@ int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour);
 // The strokes of one element drawn together: the view, the drawing box, the
 // mode and the pen read once for all of them (StrokeRunDraw opens one).
 struct StrokeRun;
-// One stroke of an element in the run: draws it and counts its clip result;
+// One stroke of an element in the run: draws it and adds its clip result to
+// the run's counts;
 // true when the element's test is decided and the routine must stop.
 bool StrokeDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b);
-// The chords of an arc as strokes of the element being drawn (no reset of
-// the counts), in a run of their own; true when stopped. False without
-// drawing for a view scale below 0.0001.
-bool ArcStrokes(const geometry::ArcRec& arc);
+// The chords of an arc as strokes of the element being drawn, added to its
+// counts, in a run of their own; true when stopped. False without drawing
+// for a view scale below 0.0001.
+bool ArcStrokes(DrawTestCounts& counts, const geometry::ArcRec& arc);
 // The strokes of a chain of points (count - 1 of them) as strokes of the
 // element being drawn, in the run (a text's glyphs share one); true when
 // stopped.
@@ -77,18 +85,18 @@ bool StrokeChainDraw(StrokeRun& run, const geometry::PointF* points, int count);
 // rows; a stroke byte past the rows draws nothing. True when stopped.
 bool StrokeGridDraw(StrokeRun& run, const uint8_t* strokes, int count, uint8_t penUp,
                     const float* xs, int columns, const float* ys, int rows);
-// Opens a run and calls draw(run, context) with it, so that the strokes it
-// makes share the run: the view, the drawing box, the mode and the pen read
-// once for all of them, as a curve's strokes do; the pixels are those of
-// drawing the strokes apart. What draw returns.
-bool StrokeRunDraw(bool (*draw)(StrokeRun& run, const void* context), const void* context);
+// Opens a run that adds its strokes to counts and calls draw(run, context)
+// with it, so that the strokes it makes share the run: the view, the drawing
+// box, the mode and the pen read once for all of them, as a curve's strokes
+// do; the pixels are those of drawing the strokes apart. What draw returns.
+bool StrokeRunDraw(DrawTestCounts& counts, bool (*draw)(StrokeRun& run, const void* context),
+                   const void* context);
 template <class Draw>
-bool StrokeRunDraw(const Draw& draw) {
+bool StrokeRunDraw(DrawTestCounts& counts, const Draw& draw) {
   return StrokeRunDraw(
-      [](StrokeRun& run, const void* c) { return (*static_cast<const Draw*>(c))(run); }, &draw);
+      counts, [](StrokeRun& run, const void* c) { return (*static_cast<const Draw*>(c))(run); },
+      &draw);
 }
-// The test counts of the element being drawn: inside, crossing, outside.
-void DrawTestCountsGet(int16_t counts[3]);
 // Chords the screen gives an arc of this radius and sweep (radians).
 int ArcChordCount(double radiusPixels, double sweep);
 

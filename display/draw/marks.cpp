@@ -217,13 +217,13 @@ int16_t PointMarkDraw(PointF point) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t style = attrs.lineStyle;
   attrs.lineStyle = 1;
-  DrawTestCount(kTestCountReset, 0);
+  DrawTestCounts counts;
   // A mark is a few short strokes; they share one run.
   const int16_t kind = attrs.penKind;
   const double unit = MarkUnit();
-  const bool drawn =
-      StrokeRunDraw([&](StrokeRun& run) { return Shape(run, kind, point.x, point.y, unit); });
-  const int16_t result = drawn ? DrawTestCount(kTestCountResult, 0) : kTestOutside;
+  const bool drawn = StrokeRunDraw(
+      counts, [&](StrokeRun& run) { return Shape(run, kind, point.x, point.y, unit); });
+  const int16_t result = drawn ? DrawTestCount(counts, kTestCountResult, 0) : kTestOutside;
   attrs.lineStyle = style;
   display::RubberBandErase(display::kBatchHoldElement);
   // The letter is drawn outside test passes only: the label drawing would
@@ -244,12 +244,12 @@ int16_t NotchMarkDraw(const float* data) {
   int16_t shape = 0, size = 0;
   MarkShortsGet(data + kNotchHeadSlot, &shape, &size);
   display::RubberBandMode(display::kBatchHoldElement);
-  DrawTestCount(kTestCountReset, 0);
+  DrawTestCounts counts;
   const double unit = geometry::UnitFactor();
   static const double kLength[3] = {0.5, 0.3, 0.2};
   static const double kRadius[3] = {0.3, 0.2, 0.1};
   // The stem and the head share one run.
-  StrokeRunDraw([&](StrokeRun& run) {
+  StrokeRunDraw(counts, [&](StrokeRun& run) {
     bool stop = StrokeDraw(run, p, q);
     if (!stop && size >= 1 && size <= 3) {
       const double l = kLength[size - 1] * unit;
@@ -257,7 +257,7 @@ int16_t NotchMarkDraw(const float* data) {
         case 1: {
           const double r = kRadius[size - 1] * unit;
           const PointF c = Behind(p, q, r);
-          ArcStrokes(geometry::ArcRec{c.x, c.y, static_cast<float>(r), 0.0f, 0.0f});
+          ArcStrokes(counts, geometry::ArcRec{c.x, c.y, static_cast<float>(r), 0.0f, 0.0f});
           break;
         }
         case 2: {
@@ -281,7 +281,7 @@ int16_t NotchMarkDraw(const float* data) {
     return stop;
   });
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(kTestCountResult, 0);
+  return DrawTestCount(counts, kTestCountResult, 0);
 }
 
 int16_t CompositeMarkDraw(const float* data) {
@@ -291,9 +291,9 @@ int16_t CompositeMarkDraw(const float* data) {
   MarkShortsGet(data + kCompositeTypesSlot, &types[0], &types[1]);
   const double h = data[kCompositeWidthSlot] / 2.0 * geometry::UnitFactor();
   display::RubberBandMode(display::kBatchHoldElement);
-  DrawTestCount(kTestCountReset, 0);
+  DrawTestCounts counts;
   // Both parts share one run.
-  StrokeRunDraw([&](StrokeRun& run) {
+  StrokeRunDraw(counts, [&](StrokeRun& run) {
     for (int part = 0; part < 2; ++part) {
       const PointF p{data[4 * part], data[4 * part + 1]}, q{data[4 * part + 2], data[4 * part + 3]};
       if (types[part] <= 0 || std::hypot(q.x - p.x, q.y - p.y) < 0.001) continue;
@@ -316,7 +316,7 @@ int16_t CompositeMarkDraw(const float* data) {
     return false;
   });
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(kTestCountResult, 0);
+  return DrawTestCount(counts, kTestCountResult, 0);
 }
 
 int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record, PointF* ends) {

@@ -36,7 +36,6 @@
 #include "store/files/par_file_modes.h"
 #include "display/views/world_screen_modes.h"
 #include "display/input/rubber_band_modes.h"
-#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -720,7 +719,6 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
         SegmentDrawsGather(known->second->draws, *TextDrawing().gather);
         *spansAdded = true;
       }
-      DrawTestCount(kTestCountReset, 0);
       TextOutlineEnd();
       display::RubberBandErase(display::kBatchHoldElement);
       return known->second->result;
@@ -757,13 +755,13 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
   };
 
   int32_t sums[3] = {0, 0, 0};
+  DrawTestCounts strokeCounts;
   auto addCounts = [&]() {
-    int16_t c[3];
-    DrawTestCountsGet(c);
-    for (int i = 0; i < 3; ++i) sums[i] += c[i];
-    DrawTestCount(kTestCountReset, 0);
+    sums[0] += strokeCounts.inside;
+    sums[1] += strokeCounts.crossing;
+    sums[2] += strokeCounts.outside;
+    strokeCounts = DrawTestCounts{};
   };
-  DrawTestCount(kTestCountReset, 0);
   double x = 0, y = 0;
   int line = 0;
   lineOrigin(0, &x, &y);
@@ -812,7 +810,7 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
     keeping = std::make_unique<KeptText>();
     SegmentDrawsTap(&keeping->draws);
   }
-  StrokeRunDraw(glyphs);
+  StrokeRunDraw(strokeCounts, glyphs);
   if (screen) SegmentRunsGather(gathered);
   if (keeping) SegmentDrawsTap(nullptr);
   attrs.lineStyle = savedStyle;
