@@ -390,8 +390,6 @@ void TextLinesMeasured(const int16_t* record, int* lines, int* longest) {
 
 // ---- the setting --------------------------------------------------------------
 
-int16_t& OutlineTextSetting() { return TextDrawing().setting; }
-
 int16_t DrawFontSettingLoad() {
   TextState& s = TextDrawing();
   s.setting = 0;
