@@ -101,9 +101,9 @@ void BM_TextRedraw(benchmark::State& state) {
   display::PieceExtentFlagSet();
   display::PieceExtent(1);
   const ui::Hwnd window = ViewOpen();
-  display::OutlineTextSetting() = static_cast<int16_t>(state.range(0));
+  display::DrawFontSettingSave(state.range(0) != 0 ? 17 : 16);
   for (auto _ : state) display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
-  display::OutlineTextSetting() = 0;
+  display::DrawFontSettingSave(16);
   ViewClose(window);
   DrawingEnd();
 }

@@ -32,29 +32,21 @@ inline namespace draw {
 
 namespace {
 
-struct TestCounts {
-  int16_t inside = 0;
-  int16_t crossing = 0;
-  int16_t outside = 0;
-};
-
-TestCounts& Counts() {
-  static TestCounts counts;
-  return counts;
-}
-
 double CurrentScale() {
   const ViewTable& t = ViewTableCurrent();
   return t.scale[std::clamp<int16_t>(t.currentSlot, 1, kViewSlotMax)];
 }
 
+}  // namespace
+
 // What every stroke of one element shares, read once when its stroke loop
 // starts rather than once per segment: a curve or arc is hundreds of
 // segments, and the view, the drawing box, the mode and the pen cannot change
 // while its strokes are drawn. The last end point and its pixel are kept
-// because each segment starts where the one before ended.
+// because each segment starts where the one before ended. Each run is its
+// drawing's own value: a run opened inside another (an arc's chords within
+// a mark) leaves the outer one as it was.
 struct StrokeRun {
-  bool active = false;
   ViewTransform transform;
   geometry::BoundBox box;
   int16_t drawMode = 0;
@@ -67,38 +59,27 @@ struct StrokeRun {
   bool haveLast = false;
   float lastX = 0, lastY = 0;
   store::PixelPoint lastPixel{0, 0};
+  DrawTestCounts* counts = nullptr;  // the element's, which its strokes add to
 };
 
-StrokeRun& Run() {
-  static StrokeRun run;
-  return run;
+namespace {
+
+// A run for the strokes that follow, read from the view, the drawing box,
+// the mode and the pen as they are now, its strokes counted in counts.
+StrokeRun StrokeRunOpen(DrawTestCounts& counts) {
+  StrokeRun r;
+  r.counts = &counts;
+  r.transform = ViewTransformCurrent();
+  r.box = DrawingBox();
+  r.drawMode = DrawModeGet();
+  r.collecting = DragFeedbackCollecting();
+  const DrawAttrs& attrs = DrawAttrsCurrent();
+  r.palette = PaletteIndexOfColour(attrs.colour);
+  r.colour = attrs.colour;
+  r.lineStyle = attrs.lineStyle;
+  r.plotting = static_cast<bool>(PlotterPieceSenderGet());
+  return r;
 }
-
-// Opens a run for the strokes that follow and closes it on leaving; an
-// enclosing run is put back, so a run never outlives the state it read.
-class StrokeRunScope {
- public:
-  StrokeRunScope() : saved_(Run()) {
-    StrokeRun& r = Run();
-    r.active = true;
-    r.transform = ViewTransformCurrent();
-    r.box = DrawingBox();
-    r.drawMode = DrawModeGet();
-    r.collecting = DragFeedbackCollecting();
-    const DrawAttrs& attrs = DrawAttrsCurrent();
-    r.palette = PaletteIndexOfColour(attrs.colour);
-    r.colour = attrs.colour;
-    r.lineStyle = attrs.lineStyle;
-    r.plotting = static_cast<bool>(PlotterPieceSenderGet());
-    r.haveLast = false;
-  }
-  ~StrokeRunScope() { Run() = saved_; }
-  StrokeRunScope(const StrokeRunScope&) = delete;
-  StrokeRunScope& operator=(const StrokeRunScope&) = delete;
-
- private:
-  StrokeRun saved_;
-};
 
 store::PixelPoint RunPixel(StrokeRun& run, float x, float y) {
   int16_t s[2];
@@ -163,7 +144,7 @@ void RunChainDraw(StrokeRun& run, const geometry::PointF* points, int count) {
   constexpr int kChunk = 128;
   store::PixelPoint pixels[2 * kChunk];
   int held = 0;
-  TestCounts& c = Counts();
+  DrawTestCounts& c = *run.counts;
   // Each segment starts where the one before ended, so an end's test
   // serves the next start.
   bool startInside = count > 0 && Inside(run.box, points[0].x, points[0].y);
@@ -198,33 +179,26 @@ void RunChainDraw(StrokeRun& run, const geometry::PointF* points, int count) {
   if (held > 0) RubberBandPoints(pixels, held / 2, run.palette, run.lineStyle);
 }
 
-// The strokes of a chain in the open run; true when a test pass stopped.
-bool RunChain(const geometry::PointF* points, int count) {
-  StrokeRun& run = Run();
+// The strokes of a chain in the run; true when a test pass stopped.
+bool RunChain(StrokeRun& run, const geometry::PointF* points, int count) {
   if (RunPlain(run)) {
     RunChainDraw(run, points, count);
     return false;
   }
   for (int i = 1; i < count; ++i) {
-    if (StrokeDraw(points[i - 1], points[i])) return true;
+    if (StrokeDraw(run, points[i - 1], points[i])) return true;
   }
   return false;
 }
 
 }  // namespace
 
-bool StrokeDraw(geometry::PointF a, geometry::PointF b) {
-  StrokeRun& run = Run();
-  if (run.active) return DrawTestCount(kTestCountAdd, RunSegmentDraw(run, a, b)) != 0;
-  const geometry::PointF seg[2] = {a, b};
-  return DrawTestCount(kTestCountAdd, SegmentDraw(seg)) != 0;
+bool StrokeDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b) {
+  return DrawTestCount(*run.counts, kTestCountAdd, RunSegmentDraw(run, a, b)) != 0;
 }
 
-bool StrokeChainDraw(const geometry::PointF* points, int count) {
-  // An open run read the same view, box, mode and pen this one would.
-  if (Run().active) return RunChain(points, count);
-  const StrokeRunScope run;
-  return RunChain(points, count);
+bool StrokeChainDraw(StrokeRun& run, const geometry::PointF* points, int count) {
+  return RunChain(run, points, count);
 }
 
 namespace {
@@ -236,14 +210,13 @@ constexpr int kGridSideMax = 32;
 
 }  // namespace
 
-bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const float* xs, int columns,
-                    const float* ys, int rows) {
+bool StrokeGridDraw(StrokeRun& run, const uint8_t* strokes, int count, uint8_t penUp,
+                    const float* xs, int columns, const float* ys, int rows) {
   count = std::clamp(count, 0, kGridCellsMax);
   if (columns < 1 || columns > kGridSideMax || rows < 1 || rows > kGridSideMax) return false;
-  StrokeRun& run = Run();
   for (int i = 0; i < count; ++i)
     if (strokes[i] != penUp && strokes[i] / columns >= rows) return false;
-  if (run.active && RunPlain(run)) {
+  if (RunPlain(run)) {
     // While every point lies inside the box no stroke is clipped, each
     // counts as inside, and a point's pixel is its column's and its row's,
     // each mapped the first time it is used. A point outside sends the
@@ -282,7 +255,7 @@ bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const floa
       previous = p;
     }
     if (inside) {
-      Counts().inside = static_cast<int16_t>(Counts().inside + held / 2);
+      run.counts->inside = static_cast<int16_t>(run.counts->inside + held / 2);
       if (last >= 0) {
         run.haveLast = true;
         run.lastX = xs[last % columns];
@@ -296,7 +269,7 @@ bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const floa
   static geometry::PointF chainPoints[kGridCellsMax];
   int n = 0;
   auto flush = [&]() {
-    const bool stopped = n >= 2 && StrokeChainDraw(chainPoints, n);
+    const bool stopped = n >= 2 && RunChain(run, chainPoints, n);
     n = 0;
     return stopped;
   };
@@ -311,16 +284,10 @@ bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const floa
   return flush();
 }
 
-bool StrokeRunDraw(bool (*draw)(const void* context), const void* context) {
-  const StrokeRunScope run;
-  return draw(context);
-}
-
-void DrawTestCountsGet(int16_t counts[3]) {
-  const TestCounts& c = Counts();
-  counts[0] = c.inside;
-  counts[1] = c.crossing;
-  counts[2] = c.outside;
+bool StrokeRunDraw(DrawTestCounts& counts, bool (*draw)(StrokeRun& run, const void* context),
+                   const void* context) {
+  StrokeRun run = StrokeRunOpen(counts);
+  return draw(run, context);
 }
 
 int16_t PaletteIndexOfColour(int16_t colour) {
@@ -330,15 +297,16 @@ int16_t PaletteIndexOfColour(int16_t colour) {
 }
 
 int16_t SegmentDraw(const geometry::PointF* segment) {
-  // A lone segment is a run of one, so both paths draw the same pixels.
-  const StrokeRunScope scope;
-  return RunSegmentDraw(Run(), segment[0], segment[1]);
+  // A lone segment is a run of one, so both paths draw the same pixels; its
+  // caller counts its result.
+  DrawTestCounts uncounted;
+  StrokeRun run = StrokeRunOpen(uncounted);
+  return RunSegmentDraw(run, segment[0], segment[1]);
 }
 
-int16_t DrawTestCount(int16_t mode, int16_t result) {
-  TestCounts& c = Counts();
+int16_t DrawTestCount(DrawTestCounts& c, int16_t mode, int16_t result) {
   if (mode == 0) {
-    c = TestCounts{};
+    c = DrawTestCounts{};
     return 0;
   }
   if (mode == 1) {
@@ -396,7 +364,7 @@ int ArcScreenChordCount(int chords, double radiusPixels, double sweep) {
 
 }  // namespace
 
-bool ArcStrokes(const geometry::ArcRec& arc) {
+bool ArcStrokes(DrawTestCounts& counts, const geometry::ArcRec& arc) {
   const double scale = CurrentScale();
   if (std::fabs(scale) < 0.0001) return false;
   constexpr double kRad = 0.017453292;
@@ -407,10 +375,10 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
   if (e <= a) e += kTwoPi;
   const double w = e - a;
   const double radiusPixels = std::fabs(arc.radius / scale);
-  const StrokeRunScope run;
+  StrokeRun run = StrokeRunOpen(counts);
   int n = ArcChordCount(radiusPixels, w);
   // Picks, drag outlines and plots keep every chord; the screen needs fewer.
-  if (RunPlain(Run())) n = ArcScreenChordCount(n, radiusPixels, w);
+  if (RunPlain(run)) n = ArcScreenChordCount(n, radiusPixels, w);
   const double d = w / n;
   const double cd = std::cos(d), sd = std::sin(d);
   double ox = arc.radius * std::cos(a), oy = arc.radius * std::sin(a);
@@ -426,7 +394,7 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
     ox = nx;
     chain[held++] = {static_cast<float>(arc.cx + ox), static_cast<float>(arc.cy + oy)};
     if (held == kChunk + 1 || j == n) {
-      if (RunChain(chain, held)) return true;
+      if (RunChain(run, chain, held)) return true;
       chain[0] = chain[held - 1];
       held = 1;
     }
@@ -436,11 +404,11 @@ bool ArcStrokes(const geometry::ArcRec& arc) {
 
 int16_t ArcDraw(const geometry::ArcRec& arc) {
   if (std::fabs(CurrentScale()) < 0.0001) return kTestOutside;
-  DrawTestCount(kTestCountReset, 0);
+  DrawTestCounts counts;
   display::RubberBandMode(display::kBatchHoldElement);
-  ArcStrokes(arc);
+  ArcStrokes(counts, arc);
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(kTestCountResult, 0);
+  return DrawTestCount(counts, kTestCountResult, 0);
 }
 
 namespace {
@@ -541,29 +509,28 @@ KeptExpansions& Expansions() {
 void CurveExpansionsForget() { Expansions().Forget(); }
 
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record) {
-  DrawTestCount(kTestCountReset, 0);
   const int n = record[0];
   if (n <= 2 || n > store::kCurveMaxPoints) return kTestOutside;
+  DrawTestCounts counts;
   display::RubberBandMode(display::kBatchHoldElement);
   int count = 0;
   const geometry::PointF* expanded = Expansions().Expansion(points, n, count);
   {
-    const StrokeRunScope run;
-    RunChain(expanded, count);
+    StrokeRun run = StrokeRunOpen(counts);
+    RunChain(run, expanded, count);
   }
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(kTestCountResult, 0);
+  return DrawTestCount(counts, kTestCountResult, 0);
 }
 
 namespace {
 
-// A polyline's or outline's pass: the counts reset, the rubber band set,
+// A polyline's or outline's pass: its own counts, the rubber band set,
 // and from pen kind 10 on the stored colour taken as a palette index
 // already; all put back when the pass ends.
 class PolylinePass {
  public:
   PolylinePass() : attrs_(DrawAttrsCurrent()), colour_(attrs_.colour) {
-    DrawTestCount(kTestCountReset, 0);
     display::RubberBandMode(display::kBatchHoldElement);
     if (attrs_.penKind >= 10) attrs_.colour = static_cast<int16_t>(colour_ - 8);
   }
@@ -573,8 +540,9 @@ class PolylinePass {
   int16_t End() {
     attrs_.colour = colour_;
     display::RubberBandErase(display::kBatchHoldElement);
-    return DrawTestCount(kTestCountResult, 0);
+    return DrawTestCount(counts, kTestCountResult, 0);
   }
+  DrawTestCounts counts;
 
  private:
   DrawAttrs& attrs_;
@@ -588,8 +556,8 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record) {
   // The count was bounded by the record codec against the caller's buffer.
   const int n = std::max<int>(record[0], 0);
   {
-    const StrokeRunScope run;
-    RunChain(points, n);
+    StrokeRun run = StrokeRunOpen(pass.counts);
+    RunChain(run, points, n);
   }
   return pass.End();
 }
@@ -602,7 +570,7 @@ int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record) 
   const int total = std::clamp<int>(record[0], 0, store::kOutlineMaxPoints);
   const int parts = std::clamp<int>(record[1], 0, store::kOutlineMaxEntries);
   {
-    const StrokeRunScope run;
+    StrokeRun run = StrokeRunOpen(pass.counts);
     const int16_t level = geometry::CurveSmoothLevelGet();
     geometry::CurveSmoothLevelSet(3);
     int at = 0;
@@ -614,7 +582,7 @@ int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record) 
       at += m;
       if (m < 2) continue;
       if (m == 2) {
-        stopped = StrokeDraw(part[0], part[1]);
+        stopped = StrokeDraw(run, part[0], part[1]);
         continue;
       }
       geometry::PointF* buffer = geometry::CurveExpandPrimary();
@@ -622,7 +590,7 @@ int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record) 
       if (geometry::CurveExpand(part, std::min(m, kOutlinePartPointsMax), buffer,
                                 geometry::kCurveExpandCapacity, count) != 0)
         continue;
-      stopped = StrokeChainDraw(buffer, count);
+      stopped = RunChain(run, buffer, count);
     }
     geometry::CurveSmoothLevelSet(level);
   }

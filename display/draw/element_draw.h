@@ -35,9 +35,16 @@ int16_t PaletteIndexOfColour(int16_t colour);
 
 // One world segment (two points); the clip result 0 inside, 1 clipped, 2 out.
 int16_t SegmentDraw(const geometry::PointF* segment);
+// The clip results of one element's strokes: the element's drawing makes
+// them, its strokes add to them and its test result is read from them.
+struct DrawTestCounts {
+  int16_t inside = 0;
+  int16_t crossing = 0;
+  int16_t outside = 0;
+};
 // Mode 0 resets the counts; 1 adds a clip result and returns 1 when the
 // element routine must stop; 2 returns the element's test result.
-int16_t DrawTestCount(int16_t mode, int16_t result);
+int16_t DrawTestCount(DrawTestCounts& counts, int16_t mode, int16_t result);
 int16_t ArcDraw(const geometry::ArcRec& arc);
 // record[0] is the through-point count (the trim pair follows the points).
 int16_t CurveDraw(const geometry::PointF* points, const int16_t* record);
@@ -54,17 +61,21 @@ int16_t PolylineDraw(const geometry::PointF* points, const int16_t* record);
 inline constexpr int kOutlinePartPointsMax = 30;
 int16_t OutlinePartsDraw(const geometry::PointF* points, const int16_t* record);
 int16_t BoxFrameDraw(const geometry::PointF* corners, int16_t colour);
-// One stroke of an element: draws it and counts its clip result; true when
-// the element's test is decided and the routine must stop.
-bool StrokeDraw(geometry::PointF a, geometry::PointF b);
-// The chords of an arc as strokes of the element being drawn (no reset of
-// the counts); true when stopped. False without drawing for a view scale
-// below 0.0001.
-bool ArcStrokes(const geometry::ArcRec& arc);
+// The strokes of one element drawn together: the view, the drawing box, the
+// mode and the pen read once for all of them (StrokeRunDraw opens one).
+struct StrokeRun;
+// One stroke of an element in the run: draws it and adds its clip result to
+// the run's counts;
+// true when the element's test is decided and the routine must stop.
+bool StrokeDraw(StrokeRun& run, geometry::PointF a, geometry::PointF b);
+// The chords of an arc as strokes of the element being drawn, added to its
+// counts, in a run of their own; true when stopped. False without drawing
+// for a view scale below 0.0001.
+bool ArcStrokes(DrawTestCounts& counts, const geometry::ArcRec& arc);
 // The strokes of a chain of points (count - 1 of them) as strokes of the
-// element being drawn, in one run; true when stopped. Inside StrokeRunDraw
-// the chain joins the run already open (a text's glyphs share one).
-bool StrokeChainDraw(const geometry::PointF* points, int count);
+// element being drawn, in the run (a text's glyphs share one); true when
+// stopped.
+bool StrokeChainDraw(StrokeRun& run, const geometry::PointF* points, int count);
 // The strokes of a glyph laid on a grid, as StrokeChainDraw of each chain:
 // stroke byte q stands for the point (xs[q % columns], ys[q / columns]) and
 // penUp lifts the pen; a chain of fewer than two points draws nothing. The
@@ -72,19 +83,20 @@ bool StrokeChainDraw(const geometry::PointF* points, int count);
 // wholly inside the drawing box on the screen maps each of its grid columns
 // and rows to pixels once instead of every point. At most 32 columns and 32
 // rows; a stroke byte past the rows draws nothing. True when stopped.
-bool StrokeGridDraw(const uint8_t* strokes, int count, uint8_t penUp, const float* xs, int columns,
-                    const float* ys, int rows);
-// Calls draw(context) with the strokes it makes sharing one run: the view,
-// the drawing box, the mode and the pen read once for all of them, as a
-// curve's strokes do; the pixels are those of drawing the strokes apart.
-// What draw returns.
-bool StrokeRunDraw(bool (*draw)(const void* context), const void* context);
+bool StrokeGridDraw(StrokeRun& run, const uint8_t* strokes, int count, uint8_t penUp,
+                    const float* xs, int columns, const float* ys, int rows);
+// Opens a run that adds its strokes to counts and calls draw(run, context)
+// with it, so that the strokes it makes share the run: the view, the drawing
+// box, the mode and the pen read once for all of them, as a curve's strokes
+// do; the pixels are those of drawing the strokes apart. What draw returns.
+bool StrokeRunDraw(DrawTestCounts& counts, bool (*draw)(StrokeRun& run, const void* context),
+                   const void* context);
 template <class Draw>
-bool StrokeRunDraw(const Draw& draw) {
-  return StrokeRunDraw([](const void* c) { return (*static_cast<const Draw*>(c))(); }, &draw);
+bool StrokeRunDraw(DrawTestCounts& counts, const Draw& draw) {
+  return StrokeRunDraw(
+      counts, [](StrokeRun& run, const void* c) { return (*static_cast<const Draw*>(c))(run); },
+      &draw);
 }
-// The test counts of the element being drawn: inside, crossing, outside.
-void DrawTestCountsGet(int16_t counts[3]);
 // Chords the screen gives an arc of this radius and sweep (radians).
 int ArcChordCount(double radiusPixels, double sweep);
 

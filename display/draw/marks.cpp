@@ -58,49 +58,49 @@ double MarkUnit() {
 PointF At(double x, double y) { return PointF{static_cast<float>(x), static_cast<float>(y)}; }
 
 // Strokes a closed or open chain; true when stopped.
-bool Chain(const PointF* p, int n) {
+bool Chain(StrokeRun& run, const PointF* p, int n) {
   for (int i = 1; i < n; ++i) {
-    if (StrokeDraw(p[i - 1], p[i])) return true;
+    if (StrokeDraw(run, p[i - 1], p[i])) return true;
   }
   return false;
 }
 
-bool Diamond(double x, double y, double hw, double hh) {
+bool Diamond(StrokeRun& run, double x, double y, double hw, double hh) {
   const PointF p[5] = {At(x + hw, y), At(x, y + hh), At(x - hw, y), At(x, y - hh), At(x + hw, y)};
-  return Chain(p, 5);
+  return Chain(run, p, 5);
 }
 
 // Bottom, right, top, left.
-bool Square(double x, double y, double d) {
+bool Square(StrokeRun& run, double x, double y, double d) {
   const PointF p[5] = {At(x - d, y - d), At(x + d, y - d), At(x + d, y + d), At(x - d, y + d),
                        At(x - d, y - d)};
-  return Chain(p, 5);
+  return Chain(run, p, 5);
 }
 
-bool Cross(double x, double y, double d, bool verticalFirst) {
+bool Cross(StrokeRun& run, double x, double y, double d, bool verticalFirst) {
   const PointF h[2] = {At(x - d, y), At(x + d, y)};
   const PointF v[2] = {At(x, y - d), At(x, y + d)};
-  if (verticalFirst) return StrokeDraw(v[0], v[1]) || StrokeDraw(h[0], h[1]);
-  return StrokeDraw(h[0], h[1]) || StrokeDraw(v[0], v[1]);
+  if (verticalFirst) return StrokeDraw(run, v[0], v[1]) || StrokeDraw(run, h[0], h[1]);
+  return StrokeDraw(run, h[0], h[1]) || StrokeDraw(run, v[0], v[1]);
 }
 
-bool DiagonalCross(double x, double y, double d) {
-  return StrokeDraw(At(x - d, y - d), At(x + d, y + d)) ||
-         StrokeDraw(At(x - d, y + d), At(x + d, y - d));
+bool DiagonalCross(StrokeRun& run, double x, double y, double d) {
+  return StrokeDraw(run, At(x - d, y - d), At(x + d, y + d)) ||
+         StrokeDraw(run, At(x - d, y + d), At(x + d, y - d));
 }
 
 // 12 chords of 30 degrees from (x + d, y), counter-clockwise.
-bool Circle(double x, double y, double d) {
+bool Circle(StrokeRun& run, double x, double y, double d) {
   PointF p[13];
   for (int i = 0; i <= 12; ++i) {
     const double a = i * geometry::kPi / 6.0;
     p[i] = At(x + d * std::cos(a), y + d * std::sin(a));
   }
   p[12] = p[0];
-  return Chain(p, 13);
+  return Chain(run, p, 13);
 }
 
-bool Star(double x, double y, double d) {
+bool Star(StrokeRun& run, double x, double y, double d) {
   const double k = std::cos(18.0 * geometry::kPi / 180.0),
                s = std::sin(18.0 * geometry::kPi / 180.0);
   for (int round = 0; round < 4; ++round) {
@@ -110,51 +110,51 @@ bool Star(double x, double y, double d) {
                          At(x + d * k * k, y + d * s * k),
                          At(x - 2 * d * s, y - d * k),
                          At(x, y + d * k)};
-    if (Chain(p, 6)) return true;
+    if (Chain(run, p, 6)) return true;
     d *= 0.95;
   }
   return false;
 }
 
 // Draws the shape; false when the pen kind has none.
-bool Shape(int16_t kind, double x, double y, double u) {
+bool Shape(StrokeRun& run, int16_t kind, double x, double y, double u) {
   switch (kind) {
-    case 1: Cross(x, y, 6 * u, false); return true;
-    case 2: Diamond(x, y, 7.2 * u, 7.2 * u); return true;
-    case 3: DiagonalCross(x, y, 6 * u); return true;
-    case 4: Diamond(x, y, 5 * u, 5 * u) || Cross(x, y, 8 * u, true); return true;
-    case 5: Cross(x, y, 2 * u, false); return true;
+    case 1: Cross(run, x, y, 6 * u, false); return true;
+    case 2: Diamond(run, x, y, 7.2 * u, 7.2 * u); return true;
+    case 3: DiagonalCross(run, x, y, 6 * u); return true;
+    case 4: Diamond(run, x, y, 5 * u, 5 * u) || Cross(run, x, y, 8 * u, true); return true;
+    case 5: Cross(run, x, y, 2 * u, false); return true;
     case 6: {
       const double d = 6 * u;
-      DiagonalCross(x, y, d) || StrokeDraw(At(x - d, y + d), At(x + d, y + d)) ||
-          StrokeDraw(At(x - d, y - d), At(x + d, y - d));
+      DiagonalCross(run, x, y, d) || StrokeDraw(run, At(x - d, y + d), At(x + d, y + d)) ||
+          StrokeDraw(run, At(x - d, y - d), At(x + d, y - d));
       return true;
     }
     case 7: {
       const double d = 6 * u;
-      DiagonalCross(x, y, d) || StrokeDraw(At(x - d, y + d), At(x - d, y - d)) ||
-          StrokeDraw(At(x + d, y + d), At(x + d, y - d));
+      DiagonalCross(run, x, y, d) || StrokeDraw(run, At(x - d, y + d), At(x - d, y - d)) ||
+          StrokeDraw(run, At(x + d, y + d), At(x + d, y - d));
       return true;
     }
-    case 8: Diamond(x, y, 4.8 * u, 9.6 * u); return true;
-    case 9: Diamond(x, y, 9.6 * u, 4.8 * u); return true;
-    case 10: Square(x, y, 4 * u); return true;
+    case 8: Diamond(run, x, y, 4.8 * u, 9.6 * u); return true;
+    case 9: Diamond(run, x, y, 9.6 * u, 4.8 * u); return true;
+    case 10: Square(run, x, y, 4 * u); return true;
     case 11:
       if (GradingCutShown() == 0) return false;
-      Square(x, y, 6 * u);
+      Square(run, x, y, 6 * u);
       return true;
-    case 12: Square(x, y, 5 * u) || Cross(x, y, 8 * u, true); return true;
-    case 13: Diamond(x, y, 5.4 * u, 5.4 * u); return true;
-    case 14: Square(x, y, 3.5 * u); return true;
+    case 12: Square(run, x, y, 5 * u) || Cross(run, x, y, 8 * u, true); return true;
+    case 13: Diamond(run, x, y, 5.4 * u, 5.4 * u); return true;
+    case 14: Square(run, x, y, 3.5 * u); return true;
     case 15:
     case 16: {
       const double d = (kind == 15 ? 3.5 : 5.0) * u;
-      Circle(x, y, d) || Circle(x, y, 0.65 * d) || Circle(x, y, 0.4225 * d);
+      Circle(run, x, y, d) || Circle(run, x, y, 0.65 * d) || Circle(run, x, y, 0.4225 * d);
       return true;
     }
-    case 17: Circle(x, y, 3.5 * u); return true;
-    case 18: Circle(x, y, 5 * u); return true;
-    case 19: Star(x, y, 8 * u); return true;
+    case 17: Circle(run, x, y, 3.5 * u); return true;
+    case 18: Circle(run, x, y, 5 * u); return true;
+    case 19: Star(run, x, y, 8 * u); return true;
     default: return false;
   }
 }
@@ -175,9 +175,9 @@ PointF Behind(PointF p, PointF q, double l) {
   return At(p.x + dx / len * l, p.y + dy / len * l);
 }
 
-bool Triangle(PointF a, PointF b, PointF c) {
+bool Triangle(StrokeRun& run, PointF a, PointF b, PointF c) {
   const PointF p[4] = {a, b, c, a};
-  return Chain(p, 4);
+  return Chain(run, p, 4);
 }
 
 }  // namespace
@@ -217,12 +217,13 @@ int16_t PointMarkDraw(PointF point) {
   DrawAttrs& attrs = DrawAttrsCurrent();
   const int16_t style = attrs.lineStyle;
   attrs.lineStyle = 1;
-  DrawTestCount(kTestCountReset, 0);
+  DrawTestCounts counts;
   // A mark is a few short strokes; they share one run.
   const int16_t kind = attrs.penKind;
   const double unit = MarkUnit();
-  const bool drawn = StrokeRunDraw([&] { return Shape(kind, point.x, point.y, unit); });
-  const int16_t result = drawn ? DrawTestCount(kTestCountResult, 0) : kTestOutside;
+  const bool drawn = StrokeRunDraw(
+      counts, [&](StrokeRun& run) { return Shape(run, kind, point.x, point.y, unit); });
+  const int16_t result = drawn ? DrawTestCount(counts, kTestCountResult, 0) : kTestOutside;
   attrs.lineStyle = style;
   display::RubberBandErase(display::kBatchHoldElement);
   // The letter is drawn outside test passes only: the label drawing would
@@ -243,40 +244,44 @@ int16_t NotchMarkDraw(const float* data) {
   int16_t shape = 0, size = 0;
   MarkShortsGet(data + kNotchHeadSlot, &shape, &size);
   display::RubberBandMode(display::kBatchHoldElement);
-  DrawTestCount(kTestCountReset, 0);
+  DrawTestCounts counts;
   const double unit = geometry::UnitFactor();
   static const double kLength[3] = {0.5, 0.3, 0.2};
   static const double kRadius[3] = {0.3, 0.2, 0.1};
-  bool stop = StrokeDraw(p, q);
-  if (!stop && size >= 1 && size <= 3) {
-    const double l = kLength[size - 1] * unit;
-    switch (shape) {
-      case 1: {
-        const double r = kRadius[size - 1] * unit;
-        const PointF c = Behind(p, q, r);
-        ArcStrokes(geometry::ArcRec{c.x, c.y, static_cast<float>(r), 0.0f, 0.0f});
-        break;
+  // The stem and the head share one run.
+  StrokeRunDraw(counts, [&](StrokeRun& run) {
+    bool stop = StrokeDraw(run, p, q);
+    if (!stop && size >= 1 && size <= 3) {
+      const double l = kLength[size - 1] * unit;
+      switch (shape) {
+        case 1: {
+          const double r = kRadius[size - 1] * unit;
+          const PointF c = Behind(p, q, r);
+          ArcStrokes(counts, geometry::ArcRec{c.x, c.y, static_cast<float>(r), 0.0f, 0.0f});
+          break;
+        }
+        case 2: {
+          const PointF back = Behind(p, q, l);
+          Triangle(run, p, Turn(back, p, 30), Turn(back, p, -30));
+          break;
+        }
+        case 3: {
+          const PointF back = Behind(p, q, l / 2);
+          StrokeDraw(run, Turn(back, p, 90), Turn(back, p, -90));
+          break;
+        }
+        case 4: {
+          const PointF half = Behind(p, q, l / 2);
+          Triangle(run, Behind(p, q, l), Turn(half, p, 90), Turn(half, p, -90));
+          break;
+        }
+        default: break;
       }
-      case 2: {
-        const PointF back = Behind(p, q, l);
-        Triangle(p, Turn(back, p, 30), Turn(back, p, -30));
-        break;
-      }
-      case 3: {
-        const PointF back = Behind(p, q, l / 2);
-        StrokeDraw(Turn(back, p, 90), Turn(back, p, -90));
-        break;
-      }
-      case 4: {
-        const PointF half = Behind(p, q, l / 2);
-        Triangle(Behind(p, q, l), Turn(half, p, 90), Turn(half, p, -90));
-        break;
-      }
-      default: break;
     }
-  }
+    return stop;
+  });
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(kTestCountResult, 0);
+  return DrawTestCount(counts, kTestCountResult, 0);
 }
 
 int16_t CompositeMarkDraw(const float* data) {
@@ -286,28 +291,32 @@ int16_t CompositeMarkDraw(const float* data) {
   MarkShortsGet(data + kCompositeTypesSlot, &types[0], &types[1]);
   const double h = data[kCompositeWidthSlot] / 2.0 * geometry::UnitFactor();
   display::RubberBandMode(display::kBatchHoldElement);
-  DrawTestCount(kTestCountReset, 0);
-  for (int part = 0; part < 2; ++part) {
-    const PointF p{data[4 * part], data[4 * part + 1]}, q{data[4 * part + 2], data[4 * part + 3]};
-    if (types[part] <= 0 || std::hypot(q.x - p.x, q.y - p.y) < 0.001) continue;
-    bool stop = false;
-    // B and C: at distance h from P toward Q, turned a quarter either way.
-    const PointF towardQ = Behind(p, q, -h);
-    const PointF b = Turn(towardQ, p, 90), c = Turn(towardQ, p, -90);
-    if (types[part] == 2) {
-      stop = Triangle(q, b, c);
-    } else if (types[part] == 3) {
-      const PointF towardP = Behind(q, p, -h);
-      const PointF d = Turn(towardP, q, 90), e = Turn(towardP, q, -90);
-      const PointF r[5] = {b, c, d, e, b};
-      stop = Chain(r, 5);
-    } else {
-      stop = StrokeDraw(p, q);
+  DrawTestCounts counts;
+  // Both parts share one run.
+  StrokeRunDraw(counts, [&](StrokeRun& run) {
+    for (int part = 0; part < 2; ++part) {
+      const PointF p{data[4 * part], data[4 * part + 1]}, q{data[4 * part + 2], data[4 * part + 3]};
+      if (types[part] <= 0 || std::hypot(q.x - p.x, q.y - p.y) < 0.001) continue;
+      bool stop = false;
+      // B and C: at distance h from P toward Q, turned a quarter either way.
+      const PointF towardQ = Behind(p, q, -h);
+      const PointF b = Turn(towardQ, p, 90), c = Turn(towardQ, p, -90);
+      if (types[part] == 2) {
+        stop = Triangle(run, q, b, c);
+      } else if (types[part] == 3) {
+        const PointF towardP = Behind(q, p, -h);
+        const PointF d = Turn(towardP, q, 90), e = Turn(towardP, q, -90);
+        const PointF r[5] = {b, c, d, e, b};
+        stop = Chain(run, r, 5);
+      } else {
+        stop = StrokeDraw(run, p, q);
+      }
+      if (stop) break;
     }
-    if (stop) break;
-  }
+    return false;
+  });
   display::RubberBandErase(display::kBatchHoldElement);
-  return DrawTestCount(kTestCountResult, 0);
+  return DrawTestCount(counts, kTestCountResult, 0);
 }
 
 int16_t ElementEndPoints(int16_t kind, const float* data, const int16_t* record, PointF* ends) {

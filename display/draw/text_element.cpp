@@ -36,7 +36,6 @@
 #include "store/files/par_file_modes.h"
 #include "display/views/world_screen_modes.h"
 #include "display/input/rubber_band_modes.h"
-#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -170,8 +169,8 @@ GlyphTurn GlyphTurnOf(double slant, double angle) {
 // lift, is row 16.
 constexpr int kStrokeGridRows = (kStrokePenUp - 1) / kStrokeGridColumns + 1;
 
-bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, double unit,
-                     const GlyphTurn& turn) {
+bool StrokeGlyphDraw(StrokeRun& strokeRun, const uint8_t* strokes, int count, double x, double y,
+                     double unit, const GlyphTurn& turn) {
   const double c = turn.c, s = turn.s, t = turn.t;
   count = std::min(count, kStrokeGlyphMax);
   if (c == 1.0 && s == 0.0 && t == 0.0) {
@@ -181,7 +180,7 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
     float xs[kStrokeGridColumns], ys[kStrokeGridRows];
     for (int k = 0; k < kStrokeGridColumns; ++k) xs[k] = static_cast<float>(x + k * unit);
     for (int k = 0; k < kStrokeGridRows; ++k) ys[k] = static_cast<float>(y + k * unit);
-    return StrokeGridDraw(strokes, count, kStrokePenUp, xs, kStrokeGridColumns, ys,
+    return StrokeGridDraw(strokeRun, strokes, count, kStrokePenUp, xs, kStrokeGridColumns, ys,
                           kStrokeGridRows);
   }
   // A glyph holds at most kStrokeGlyphMax stroke bytes, so one run of
@@ -191,7 +190,7 @@ bool StrokeGlyphDraw(const uint8_t* strokes, int count, double x, double y, doub
   static PointF run[kStrokeGlyphMax];
   int n = 0;
   auto flush = [&]() {
-    const bool stopped = n >= 2 && StrokeChainDraw(run, n);
+    const bool stopped = n >= 2 && StrokeChainDraw(strokeRun, run, n);
     n = 0;
     return stopped;
   };
@@ -390,8 +389,6 @@ void TextLinesMeasured(const int16_t* record, int* lines, int* longest) {
 }
 
 // ---- the setting --------------------------------------------------------------
-
-int16_t& OutlineTextSetting() { return TextDrawing().setting; }
 
 int16_t DrawFontSettingLoad() {
   TextState& s = TextDrawing();
@@ -720,7 +717,6 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
         SegmentDrawsGather(known->second->draws, *TextDrawing().gather);
         *spansAdded = true;
       }
-      DrawTestCount(kTestCountReset, 0);
       TextOutlineEnd();
       display::RubberBandErase(display::kBatchHoldElement);
       return known->second->result;
@@ -757,13 +753,13 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
   };
 
   int32_t sums[3] = {0, 0, 0};
+  DrawTestCounts strokeCounts;
   auto addCounts = [&]() {
-    int16_t c[3];
-    DrawTestCountsGet(c);
-    for (int i = 0; i < 3; ++i) sums[i] += c[i];
-    DrawTestCount(kTestCountReset, 0);
+    sums[0] += strokeCounts.inside;
+    sums[1] += strokeCounts.crossing;
+    sums[2] += strokeCounts.outside;
+    strokeCounts = DrawTestCounts{};
   };
-  DrawTestCount(kTestCountReset, 0);
   double x = 0, y = 0;
   int line = 0;
   lineOrigin(0, &x, &y);
@@ -777,7 +773,7 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
   const bool gathered = screen && SegmentRunsGather(true);
   // The glyphs share one stroke run: the view, box, mode and pen stay for
   // the whole text.
-  auto glyphs = [&]() {
+  auto glyphs = [&](StrokeRun& strokeRun) {
     bool stopped = false;
     while (!stopped) {
       const int32_t start = position;
@@ -802,7 +798,7 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
       if (TextOutlineChar(expanded + start, static_cast<int16_t>(position - start), record, data, x,
                           y) == 1)
         continue;
-      stopped = StrokeGlyphDraw(strokes, count, x, y, unit, turn);
+      stopped = StrokeGlyphDraw(strokeRun, strokes, count, x, y, unit, turn);
       addCounts();
     }
     return stopped;
@@ -812,7 +808,7 @@ int16_t TextDraw(const float* data, const int16_t* record, bool keep, bool* span
     keeping = std::make_unique<KeptText>();
     SegmentDrawsTap(&keeping->draws);
   }
-  StrokeRunDraw(glyphs);
+  StrokeRunDraw(strokeCounts, glyphs);
   if (screen) SegmentRunsGather(gathered);
   if (keeping) SegmentDrawsTap(nullptr);
   attrs.lineStyle = savedStyle;

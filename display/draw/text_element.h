@@ -75,7 +75,6 @@ void TextLabelsKeptForget();
 void TextLabelSpansGather(SpanGather* gather);
 
 // The outline setting: 0 texts in the stroke font, 1 in installed fonts.
-int16_t& OutlineTextSetting();
 // Sets the setting to 0 and reads "$drawfnt.par" (missing: stays 0).
 int16_t DrawFontSettingLoad();
 // 16 sets the setting to 0, 17 to 1, other codes keep it; then writes

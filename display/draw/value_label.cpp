@@ -28,7 +28,6 @@
 #include "display/input/input_state.h"
 #include "display/input/rubber_band_modes.h"
 #include "display/draw/segment_batch.h"
-#include "display/test_count_modes.h"
 #include "display/draw/text_element.h"
 #include "store/elements/element_records.h"
 
@@ -320,7 +319,6 @@ class LabelLines {
     RubberBandMode(kBatchHoldElement);
     const bool filled =
         SpanGatherFill(row.colour, row.style, kept.spans.data() + row.spansAt, row.spanCount);
-    DrawTestCount(kTestCountReset, 0);
     RubberBandErase(kBatchHoldElement);
     // Nothing was drawn (calls logged, no window): the rest is drawn.
     if (!filled) mode_ = Mode::kNone;

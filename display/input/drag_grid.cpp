@@ -27,7 +27,6 @@
 #include "display/views/world_screen_modes.h"
 #include "display/input/drag_feedback_modes.h"
 #include "display/draw/draw_pass_modes.h"
-#include "display/test_count_modes.h"
 
 namespace display {
 inline namespace draw {
@@ -347,10 +346,7 @@ int16_t TempPicturesDelete() {
   return 0;
 }
 
-void ElementDrawReset() {
-  DragFeedback(kDragOutlineEmpty, nullptr);
-  DrawTestCount(kTestCountReset, 0);
-}
+void ElementDrawReset() { DragFeedback(kDragOutlineEmpty, nullptr); }
 
 }  // namespace draw
 }  // namespace display

@@ -214,12 +214,12 @@ TEST_F(DrawTest, StrokeRunDrawsWhatItsSegmentsDrawOneByOne) {
     const auto run = draw([&] { return display::PolylineDraw(chain.data(), count); }, &runResult);
     const auto one = draw(
         [&] {
-          display::DrawTestCount(0, 0);
+          display::DrawTestCounts counts;
           display::RubberBandMode(1);
           for (size_t i = 1; i < chain.size(); ++i)
-            display::DrawTestCount(1, display::SegmentDraw(&chain[i - 1]));
+            display::DrawTestCount(counts, 1, display::SegmentDraw(&chain[i - 1]));
           display::RubberBandErase(1);
-          return display::DrawTestCount(2, 0);
+          return display::DrawTestCount(counts, 2, 0);
         },
         &oneResult);
     EXPECT_EQ(runResult, 1) << "style " << pen.style << " width " << pen.width;
@@ -259,29 +259,29 @@ TEST_F(DrawTest, GridStrokesDrawWhatTheirChainsDraw) {
     auto draw = [&](auto strokesOf) {
       display::ScreenRectFill(0, 0, 400, 300, 0);
       display::RubberPenSelect(-1, 0, 0);
-      display::DrawTestCount(0, 0);
+      display::DrawTestCounts c;
       display::RubberBandMode(1);
       ui::DrawLogStart();
-      display::StrokeRunDraw([&] { return strokesOf(); });
+      display::StrokeRunDraw(c, [&](display::StrokeRun& run) { return strokesOf(run); });
       display::RubberBandErase(1);
       std::vector<std::vector<ui::Point>> lines;
       for (const ui::DrawRecord& r : ui::DrawLogTake())
         if (r.kind == ui::DrawKind::Polyline) lines.push_back(r.points);
       ui::DrawLogStop();
-      int16_t counts[3];
-      display::DrawTestCountsGet(counts);
+      const int16_t counts[3] = {c.inside, c.crossing, c.outside};
       std::vector<ui::ColorRef> px;
       for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 400; ++x) px.push_back(ui::PixelGet(dc, x, y));
       return std::make_tuple(lines, std::vector<int16_t>(counts, counts + 3), px);
     };
-    const auto grid = draw([&] {
-      return display::StrokeGridDraw(strokes, static_cast<int>(sizeof strokes), 255, xs, 3, ys, 3);
+    const auto grid = draw([&](display::StrokeRun& run) {
+      return display::StrokeGridDraw(run, strokes, static_cast<int>(sizeof strokes), 255, xs, 3, ys,
+                                     3);
     });
-    const auto chained = draw([&] {
+    const auto chained = draw([&](display::StrokeRun& run) {
       for (const auto& chain : chains)
         if (chain.size() >= 2)
-          display::StrokeChainDraw(chain.data(), static_cast<int>(chain.size()));
+          display::StrokeChainDraw(run, chain.data(), static_cast<int>(chain.size()));
       return false;
     });
     EXPECT_FALSE(std::get<0>(grid).empty()) << c.x;
@@ -404,7 +404,12 @@ TEST_F(DrawTest, CurvesDrawnAgainDrawTheirCurrentExpansion) {
       ASSERT_EQ(geometry::CurveExpand(c.curve.data(), n[0], expanded.data(),
                                       geometry::kCurveExpandCapacity, count),
                 0);
-      const auto want = Collect([&] { display::StrokeChainDraw(expanded.data(), count); });
+      const auto want = Collect([&] {
+        display::DrawTestCounts counts;
+        display::StrokeRunDraw(counts, [&](display::StrokeRun& run) {
+          return display::StrokeChainDraw(run, expanded.data(), count);
+        });
+      });
       const auto drawn = Collect([&] { display::CurveDraw(c.curve.data(), n); });
       EXPECT_EQ(drawn, want) << c.what << ", round " << round;
       // Each case draws something else than the one before it.

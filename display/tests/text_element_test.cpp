@@ -96,6 +96,14 @@ class TextDrawTest : public DrawingTest {
     ui::DrawLogStop();
     return points;
   }
+  // The outline setting as the settings file gets it: a code that changes
+  // nothing writes the setting as it stands.
+  static int16_t OutlineSetting() {
+    EXPECT_EQ(display::DrawFontSettingSave(18), 0);
+    int16_t v = -1;
+    return store::ParFileReadWrite(1, "$drawfnt.par", nullptr, 0, nullptr, 0, 0, &v, 1) == 0 ? v
+                                                                                             : -1;
+  }
   static P World(const ui::Point& p) {
     geometry::PointF w{};
     int16_t s[2] = {static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)};
@@ -230,7 +238,7 @@ TEST_F(TextDrawTest, TheModeARunStartsInDrawsTextsInFull) {
 }
 
 TEST_F(TextDrawTest, OutlineSettingChoosesTextOrFilledOutline) {
-  display::OutlineTextSetting() = 1;
+  ASSERT_EQ(display::DrawFontSettingSave(17), 0);
   struct Case {
     const char* label;
     float angle, slant;
@@ -275,15 +283,15 @@ TEST_F(TextDrawTest, OutlineSettingChoosesTextOrFilledOutline) {
   EXPECT_EQ(display::DrawFontOutlineSuspend(), 2);
   EXPECT_EQ(Count(Records(t), ui::DrawKind::Text), 0);
   EXPECT_EQ(display::DrawFontOutlineResume(), 1);
-  EXPECT_EQ(display::OutlineTextSetting(), 0);
+  EXPECT_EQ(OutlineSetting(), 0);
   EXPECT_EQ(display::DrawFontOutlineResume(), 0);
-  EXPECT_EQ(display::OutlineTextSetting(), 1);
+  EXPECT_EQ(OutlineSetting(), 1);
   EXPECT_EQ(Count(Records(t), ui::DrawKind::Text), 2);
 }
 
 TEST_F(TextDrawTest, EveryFigureOfAnOutlineGlyphIsFilled) {
   // "I" and the long vowel mark are glyphs of one figure.
-  display::OutlineTextSetting() = 1;
+  ASSERT_EQ(display::DrawFontSettingSave(17), 0);
   for (const char* glyph : {"I", "\x81\x5b"}) {
     display::ScreenRectFill(0, 0, 1096, 660, 0);
     Text t(glyph);
@@ -357,23 +365,27 @@ TEST_F(TextDrawTest, SettingFileAndCodes) {
     return store::ParFileReadWrite(1, "$drawfnt.par", nullptr, 0, nullptr, 0, 0, &v, 1) == 0 ? v
                                                                                              : -1;
   };
-  display::OutlineTextSetting() = 1;
+  ASSERT_EQ(display::DrawFontSettingSave(17), 0);
+  std::filesystem::remove("$drawfnt.par");
   display::DrawFontSettingLoad();  // no file: 0
-  EXPECT_EQ(display::OutlineTextSetting(), 0);
+  EXPECT_EQ(OutlineSetting(), 0);
   const struct { int16_t code, setting; } cases[] = {{17, 1}, {18, 1}, {16, 0}, {18, 0}, {17, 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(display::DrawFontSettingSave(c.code), 0);
-    EXPECT_EQ(display::OutlineTextSetting(), c.setting) << c.code;
+    EXPECT_EQ(OutlineSetting(), c.setting) << c.code;
     EXPECT_EQ(stored(), c.setting) << c.code;
   }
-  display::OutlineTextSetting() = 0;
+  // The file says 1 while the setting is 0: the load takes the file's.
+  ASSERT_EQ(display::DrawFontSettingSave(16), 0);
+  int16_t one = 1;
+  store::ParFileReadWrite(2, "$drawfnt.par", nullptr, 0, nullptr, 0, 0, &one, 1);
   display::DrawFontSettingLoad();
-  EXPECT_EQ(display::OutlineTextSetting(), 1);
+  EXPECT_EQ(OutlineSetting(), 1);
   // A stored value other than 0 or 1 is not the outline setting.
   int16_t bad = 7;
   store::ParFileReadWrite(2, "$drawfnt.par", nullptr, 0, nullptr, 0, 0, &bad, 1);
   display::DrawFontSettingLoad();
-  EXPECT_EQ(display::OutlineTextSetting(), 0);
+  EXPECT_EQ(OutlineSetting(), 0);
 }
 
 TEST_F(TextDrawTest, FontListAndTheFontChangeDialog) {

@@ -78,11 +78,6 @@ struct PairOps {
 #endif
 };
 
-detail::LevelWork& Work() {
-  static detail::LevelWork work;
-  return work;
-}
-
 // Whether a through-point stays apart from the one before it, or merges.
 struct ThroughMerge {
   double merge = kMergeDistance * UnitFactor();
@@ -146,8 +141,9 @@ int ExpandUntrimmed(const PointF* curve, int n, PointF* out, int capacity) {
   const int slots = step * (n - 1) + 2;
 
   // The kept through-points go straight into the work area of the levels,
-  // in double as the levels compute.
-  detail::LevelWork& w = Work();
+  // in double as the levels compute. The area is this expansion's own: only
+  // the slots the levels write are touched, so it costs no clearing.
+  detail::LevelWork w;
   w.current = 0;
   double* x = w.x[0];
   double* y = w.y[0];

@@ -31,25 +31,22 @@ constexpr double kEndSlack = 0.1;
 constexpr float kEndTurnDeg = 5.0f;
 constexpr int kMaxInsert = 8;
 
-struct FitState {
+// One fit's work list and pins, made by the fit and handed to its steps.
+// Every slot a step reads was written by the step before, so it needs no
+// clearing.
+struct FitWork {
   PointF w[kCurveExpandCapacity];
   PointF scratch[kCurveMaxThroughPoints + 1];
   int16_t pin[kCurveMaxThroughPoints];
-  float pinDist[kCurveMaxThroughPoints];
 };
-
-FitState& State() {
-  static FitState state;
-  return state;
-}
 
 float Unit(PointF a, PointF b, PointF& u) { return VecUnit(a, b, u.x, u.y); }
 
 double Dot(PointF a, PointF b) { return double(a.x) * b.x + double(a.y) * b.y; }
 
 // Length of the untrimmed curve through the first count through-points.
-double PrefixLength(const PointF* curve, int count) {
-  PointF* tmp = State().scratch;
+double PrefixLength(FitWork& st, const PointF* curve, int count) {
+  PointF* tmp = st.scratch;
   std::copy(curve, curve + count, tmp);
   tmp[count] = PointF{};
   float len = 0.0f;
@@ -65,23 +62,22 @@ struct Prepared {
 };
 
 // The work list: the expanded, trimmed curve with, when trim-aware, the
-// through-points pinned into it (State().pin holds each through-point's
-// index in the list, -1 when not pinned).
-Prepared Prepare(const PointF* curve, int n, bool trimAware) {
-  FitState& st = State();
+// through-points pinned into it (st.pin holds each through-point's index
+// in the list, -1 when not pinned).
+Prepared Prepare(FitWork& st, const PointF* curve, int n, bool trimAware) {
   Prepared p;
   p.s = curve[n].x;
   p.e = curve[n].y;
-  p.length = PrefixLength(curve, n);
+  p.length = PrefixLength(st, curve, n);
 
   int i0 = 0;
   int i1 = n;
   if (trimAware) {
     if (p.s > 0.0) {
-      while (i0 < n - 1 && PrefixLength(curve, i0 + 1) < p.s) ++i0;
+      while (i0 < n - 1 && PrefixLength(st, curve, i0 + 1) < p.s) ++i0;
     }
     if (p.e > kEndSlack && p.e < p.length) {
-      while (i1 > 1 && PrefixLength(curve, i1) > p.e) --i1;
+      while (i1 > 1 && PrefixLength(st, curve, i1) > p.e) --i1;
     }
   }
 
@@ -114,7 +110,6 @@ Prepared Prepare(const PointF* curve, int n, bool trimAware) {
       }
     }
     if (j < i0 || j >= i1) best = kUnset;
-    st.pinDist[j] = float(best);
     double allowed = kPinInner;
     if (j == 0) allowed = p.s <= kEndSlack ? kPinOpenEnd : kPinTrimmedEnd;
     if (j == n - 1) allowed = p.e - p.length >= -kEndSlack ? kPinOpenEnd : kPinTrimmedEnd;
@@ -217,16 +212,17 @@ int CurveFitTolerance(const PointF* curve, int n, PointF* out, int maxCount, flo
   const bool trimAware = modeDigits % 10 == kFitTrimAware;
   int m = (modeDigits / 10) % 10;
   if (m == 9) m = 0;
-  const Prepared p = Prepare(curve, n, trimAware);
+  FitWork st;
+  const Prepared p = Prepare(st, curve, n, trimAware);
   const double c = angleDeg < 0.0f ? 2.0 : std::cos(angleDeg * kPiF / 180.0f);
   long total = 0;
-  int count = TurnWalk(State().w, p.k, trimAware ? State().pin : nullptr, n, out, maxCount, c,
-                       minDistance, total);
+  int count =
+      TurnWalk(st.w, p.k, trimAware ? st.pin : nullptr, n, out, maxCount, c, minDistance, total);
   EndInsertion(out, count, m, p);
   // A short curve with a turn keeps its shape by its middle point.
   if (!trimAware && total > 0 && p.length < 2.0 * minDistance && count < 4 && maxCount >= 3 &&
       p.k >= 1) {
-    const PointF* w = State().w;
+    const PointF* w = st.w;
     out[0] = w[0];
     out[1] = w[p.k / 2];
     out[2] = w[p.k - 1];
@@ -253,9 +249,10 @@ int CurveMidDeviationPoint(const PointF* w, int a, int j, float tolerance) {
 int CurveFitReduce(const PointF* curve, int n, PointF* out, int maxCount, int16_t insertCount,
                    float tolerance) {
   if (!Usable(curve, n, out, maxCount)) return 0;
-  const Prepared p = Prepare(curve, n, true);
-  const PointF* w = State().w;
-  const int16_t* pins = State().pin;
+  FitWork st;
+  const Prepared p = Prepare(st, curve, n, true);
+  const PointF* w = st.w;
+  const int16_t* pins = st.pin;
   if (p.k <= 0) return 0;
   int count = 0;
   out[count++] = w[0];

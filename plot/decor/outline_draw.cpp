@@ -144,7 +144,7 @@ int16_t OutlineHatchDraw(const float* data, const int16_t* record) {
   if (record[1] < 1 || !HatchOf(record, hatch)) return display::kTestOutside;
   const std::vector<PointF> world = WorldRun(data, record);
   if (world.empty()) return display::kTestOutside;
-  display::DrawTestCount(display::kTestCountReset, 0);
+  display::DrawTestCounts counts;
   const ui::Hwnd window = store::ScreenWindow();
   const ui::Hdc dc = window != 0 ? ui::WindowDcGet(window) : ui::Hdc{0};
   if (dc == 0) return display::kTestOutside;
@@ -207,13 +207,13 @@ int16_t OutlineHatchDraw(const float* data, const int16_t* record) {
     block.hitFlag = 0;
     FringelGuardedCall(HatchingPick, block);
     block.pickRect = nullptr;
-    display::DrawTestCount(display::kTestCountAdd,
+    display::DrawTestCount(counts, display::kTestCountAdd,
                            block.hitFlag == 1 ? display::kTestInside : display::kTestOutside);
   } else {
     FringelGuardedCall(HatchingDraw, block);
   }
   ui::WindowDcRelease(window, dc);
-  return display::DrawTestCount(display::kTestCountResult, 0);
+  return display::DrawTestCount(counts, display::kTestCountResult, 0);
 }
 
 int16_t OutlineElementDraw(int16_t kind, const float* data, const int16_t* record) {
