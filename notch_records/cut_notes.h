@@ -1,6 +1,7 @@
 // The notes a piece cut or separation leaves for the seam allowances: the
 // records of the running cut, which the regeneration in other grading sizes
-// works on.
+// works on. The cut hands them back in its notes; a graded cut keeps them
+// from its reference size to the other sizes.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,5 @@ struct CutResultSeamRecordPair {
   int16_t oldRecord = 0;
   int16_t newRecord = 0;
 };
-CutResultSeamRecordPair& CutResultSeamRecords();
 
 }  // namespace notches

@@ -144,11 +144,12 @@ void BM_CutWithSeamAllowance(benchmark::State& state) {
     seams::SeamWork().currentSeamWidth = 0.5f;
     store::ValueHandle staying, moving;
     PointF reference{c.piece.centre.x + kCutX, c.piece.centre.y - 12};
+    drafting::CutLink link;
     status = drafting::DesignCutApply(PointF{0, 0}, PointF{1, 0}, 0.0f, Refs(c.picked),
                                       Refs({c.cut}), PointF{c.piece.centre.x + 4, c.piece.centre.y},
-                                      reference, drafting::kCutMovingOnly, staying, moving);
-    made = notches::CutResultSeamRecords().newRecord;
-    old = notches::CutResultSeamRecords().oldRecord;
+                                      reference, drafting::kCutMovingOnly, staying, moving, link);
+    made = link.seamRecords.newRecord;
+    old = link.seamRecords.oldRecord;
     moved = store::ValueCount(moving);
   }
   // What the last cut left: the record split in two, each regenerated in

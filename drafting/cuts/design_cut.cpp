@@ -817,6 +817,8 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
   if (link.size != 0 && store::DrawAttrsCurrent().size == link.size) link.table.clear();
 
   CutRun run(link);
+  // A cut that finds no seam record leaves those of the graded cut's last one.
+  run.notes.seamRecords = link.seamRecords;
   run.a = a;
   run.b = b;
   run.angle = angle;
@@ -841,6 +843,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
                                        static_cast<int16_t>(run.side0), run.notes);
     if (check == 1) {
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
+      link.seamRecords = run.notes.seamRecords;
       return 1;
     }
     if (check == 2 && mode != kCutSeparate) {
@@ -863,6 +866,7 @@ int16_t DesignCutApply(const PointF& a, const PointF& b, float angle, ValueHandl
       notches::SeparateSeamRecordSplit(flag, run.notes);
       notches::SeparateNotchFollow(0, run.notes);
     }
+    link.seamRecords = run.notes.seamRecords;
   }
   store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
   staying = RefList(run.staying);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "notch_records/cut_notes.h"
 #include "store/values/value_heap.h"
 
 namespace drafting {
@@ -53,10 +54,13 @@ bool PieceTooLarge(store::ValueHandle pieces);
 
 // A graded cut's links: the size whose new elements the graded copies of
 // the other sizes link to (0: no link is written), and the new elements of
-// the last cut made in it. One graded cut keeps it from size to size.
+// the last cut made in it. One graded cut keeps it from size to size, with
+// the seam records its last cut that found one left (the other sizes
+// regenerate them).
 struct CutLink {
   int16_t size = 0;
   std::vector<int16_t> table;
+  notches::CutResultSeamRecordPair seamRecords;
 };
 
 // The pivot transform of a mode. line: the cut line (element reference or

@@ -356,7 +356,7 @@ int16_t GradedPartSeparate(int16_t variant, int16_t item, const ValueHandle* v) 
           attrs.size = current;
           return 1;
         }
-        if (pass == 2) seams::SeamRecordRegenerateInSize(static_cast<int16_t>(s));
+        if (pass == 2) seams::SeamRecordRegenerateInSize(link.seamRecords, static_cast<int16_t>(s));
         if (single && store::ValueCount(moving) > 0) {
           if (s == reference)
             display::ElementGroupControl(display::kGroupPutNew, group, moving);

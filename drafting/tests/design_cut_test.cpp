@@ -490,6 +490,27 @@ TEST_F(DesignCutTest, NewElementsAreLinkedForGradingOnlyInTheLinkSize) {
   EXPECT_EQ(link.size, 0);
 }
 
+// The other sizes of a graded cut find no seam record of their own: each
+// regenerates those the reference size's cut left, so a cut that finds
+// none, or whose seam check refuses it, hands the link's records on.
+TEST_F(DesignCutTest, ACutThatFindsNoSeamRecordHandsOnTheLinksRecords) {
+  const int16_t cut = Line(5, -1, 5, 41);
+  CutLink link;
+  link.seamRecords = {7, 9};
+  Cut c = Apply({0, 0}, {1, 0}, 0, {Line(0, 0, 10, 0)}, {cut}, {8, 5}, kCutMovingOnly, link);
+  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.moving.size(), 2u) << "the line was cut";
+  EXPECT_EQ(link.seamRecords.oldRecord, 7);
+  EXPECT_EQ(link.seamRecords.newRecord, 9);
+
+  notches::CutSeamRefCheckAnswerSet(1);
+  c = Apply({0, 0}, {1, 0}, 0, {Line(0, 20, 10, 20)}, {cut}, {8, 25}, kCutMovingOnly, link);
+  notches::CutSeamRefCheckAnswerSet(0);
+  EXPECT_EQ(c.status, 1);
+  EXPECT_EQ(link.seamRecords.oldRecord, 7);
+  EXPECT_EQ(link.seamRecords.newRecord, 9);
+}
+
 // ---- compared with shapely -----------------------------------------------------
 
 // The closed outline the segments of the listed lines form, in chain order.

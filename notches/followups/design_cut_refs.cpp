@@ -471,7 +471,7 @@ int16_t CutSeamRefCheck(ValueHandle piece, int16_t cutCount, const int16_t* cutN
     return 1;
   }
   if (count == 0) return 0;
-  CutResultSeamRecords() = CutResultSeamRecordPair{};
+  notes.seamRecords = CutResultSeamRecordPair{};
   // From here on the cut changes the pattern (the cut line's copies first).
   CutChangesGatherStart(notes);
   if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) {
@@ -511,7 +511,7 @@ int16_t CutSeamRefCheckAlt(ValueHandle piece, int16_t cutCount, const int16_t* c
   }
   notes.notchBlocks = CutNotchTableType{};
   if (count == 0) return 0;
-  CutResultSeamRecords() = CutResultSeamRecordPair{};
+  notes.seamRecords = CutResultSeamRecordPair{};
   if (OneRecordTake(found[0], cutCount, cutNumbers) != 0) return 1;
   WidthAsk();
   NoteFill(notes.separate.data(), found[0], cutCount, cutNumbers);

@@ -18,6 +18,7 @@
 
 #include "display/views/store_listener.h"
 #include "geometry/records.h"
+#include "notch_records/cut_notes.h"
 #include "store/values/value_heap.h"
 
 namespace notches {
@@ -93,6 +94,9 @@ struct DesignCutNotes {
   // The changes gathered from the check that finds the record to the
   // rebuild that shows them (CutChangesGatherStart).
   std::optional<display::ChangeBoxesGathered> changes;
+  // The seam records the cut leaves: the record cut and the one made for
+  // its other part.
+  CutResultSeamRecordPair seamRecords;
 
   // The row of (record, block), or the first free row claimed for it; null
   // when every row belongs to another block.

@@ -196,7 +196,7 @@ std::vector<int16_t> NoteList(const int16_t* from, int n) {
 }  // namespace
 
 namespace {
-int16_t RecordRebuild(int16_t side, const DesignCutNotes& notes, bool& regenerated);
+int16_t RecordRebuild(int16_t side, DesignCutNotes& notes, bool& regenerated);
 }  // namespace
 
 int16_t CutSeamRecordRebuild(int16_t side, DesignCutNotes& notes) {
@@ -215,7 +215,7 @@ int16_t CutSeamRecordRebuild(int16_t side, DesignCutNotes& notes) {
 
 namespace {
 
-int16_t RecordRebuild(int16_t side, const DesignCutNotes& notes, bool& regenerated) {
+int16_t RecordRebuild(int16_t side, DesignCutNotes& notes, bool& regenerated) {
   const CutSeamNoteType note = notes.seam;
   if (note[kCutNoteActive] != 1) return 1;
   const int16_t record = note[kCutNoteRecord];
@@ -244,7 +244,7 @@ int16_t RecordRebuild(int16_t side, const DesignCutNotes& notes, bool& regenerat
   const int16_t record2 = RecordDuplicate(record);
   if (record2 == 0) return 1;
   SeamWork().saveCopy = ref;
-  CutResultSeamRecords() = CutResultSeamRecordPair{record, record2};
+  notes.seamRecords = CutResultSeamRecordPair{record, record2};
   SeamAllowanceRecord& w = SeamWork().record;
 
   // Marks of the old record: those beyond the cut go to the new one.
@@ -335,7 +335,7 @@ int16_t RecordRebuild(int16_t side, const DesignCutNotes& notes, bool& regenerat
 
 }  // namespace
 
-int16_t SeparateSeamRecordSplit(int16_t side, const DesignCutNotes& notes) {
+int16_t SeparateSeamRecordSplit(int16_t side, DesignCutNotes& notes) {
   FollowCallRecord("SeparateSeamRecordSplit", {side});
   const SeparateSeamNoteType note = notes.separate;
   if (note[kSepNoteActive] != 1) return 1;
@@ -345,7 +345,7 @@ int16_t SeparateSeamRecordSplit(int16_t side, const DesignCutNotes& notes) {
   const int16_t record2 = RecordDuplicate(record);
   if (record2 == 0) return 1;
   SeamWork().saveCopy = SeamWork().record;
-  CutResultSeamRecords().newRecord = record2;
+  notes.seamRecords.newRecord = record2;
   SeamAllowanceRecord& save = SeamWork().saveCopy;
   const std::vector<int16_t> o = NoteList(&note[kSepNotePath], n);
   const std::vector<int16_t> s = NoteList(&note[kSepNoteCopy], n);

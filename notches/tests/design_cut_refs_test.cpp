@@ -407,7 +407,7 @@ TEST_F(DesignCutRefsTest, ACutThroughTwoVerticesSplitsTheRecordAtTheEntriesEndin
   notches::CutSeamElementNote(0, copy, notes_);
   ASSERT_EQ(notches::CutSeamRecordRebuild(0, notes_), 0) << (gBoxes.empty() ? "" : gBoxes[0]);
 
-  const notches::CutResultSeamRecordPair pair = notches::CutResultSeamRecords();
+  const notches::CutResultSeamRecordPair pair = notes_.seamRecords;
   EXPECT_EQ(pair.oldRecord, piece.record);
   ASSERT_GT(pair.newRecord, 0);
   EXPECT_EQ(Records(), (std::vector<int16_t>{piece.record, pair.newRecord}));
@@ -474,7 +474,7 @@ TEST_F(DesignCutRefsTest, TheWindowAfterACutShowsWhatAFullRedrawShows) {
   }
   notches::CutSeamElementNote(0, Line({0, 0}, {10, 6}), notes_);
   ASSERT_EQ(notches::CutSeamRecordRebuild(0, notes_), 0);
-  ASSERT_GT(notches::CutResultSeamRecords().newRecord, 0);
+  ASSERT_GT(notes_.seamRecords.newRecord, 0);
   const std::string cutShown = picture("cut-shown");
   display::ViewRedraw(1, 0, nullptr, 0);
   EXPECT_NE(cutShown, before);
@@ -537,7 +537,7 @@ TEST_F(DesignCutRefsTest, ASeparatedPartGetsARecordOverTheCopiesAndTheOldStaysAs
   ASSERT_EQ(notches::SeparateSeamRecordSplit(1, notes_), 0);
   notches::SeparateNotchFollow(0, notes_);
 
-  const int16_t r2n = notches::CutResultSeamRecords().newRecord;
+  const int16_t r2n = notes_.seamRecords.newRecord;
   ASSERT_GT(r2n, 0);
   const seams::SeamAllowanceRecord after = Record(piece.record);
   EXPECT_EQ(Edges(after), Edges(before));

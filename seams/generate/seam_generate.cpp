@@ -962,10 +962,9 @@ int16_t CornerElementsRefit(store::ValueHandle elements, PointF a1, PointF a2, P
   return 0;
 }
 
-int16_t SeamRecordRegenerateInSize(int16_t size) {
+int16_t SeamRecordRegenerateInSize(const notches::CutResultSeamRecordPair& pair, int16_t size) {
   const display::DrawAttrs before = display::DrawAttrsCurrent();
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotRegenerate);
-  const notches::CutResultSeamRecordPair pair = notches::CutResultSeamRecords();
   int16_t result = 0;
   for (int16_t record : {pair.oldRecord, pair.newRecord}) {
     if (record == 0) continue;

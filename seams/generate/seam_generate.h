@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "notch_records/cut_notes.h"
 #include "store/values/value_heap.h"
 
 namespace seams {
@@ -93,9 +94,9 @@ int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::Valu
 int16_t CornerElementsRefit(store::ValueHandle elements, geometry::PointF a1, geometry::PointF a2,
                             geometry::PointF b1, geometry::PointF b2);
 
-// Creates in `size` the seam lines, corners and marks of the records the
-// running piece cut names (its old record first). 0; 1 when a named record
-// is not a seam-allowance record or already lies in `size`.
-int16_t SeamRecordRegenerateInSize(int16_t size);
+// Creates in `size` the seam lines, corners and marks of the records a
+// piece cut left (its old record first; 0 names none). 0; 1 when a named
+// record is not a seam-allowance record or already lies in `size`.
+int16_t SeamRecordRegenerateInSize(const notches::CutResultSeamRecordPair& pair, int16_t size);
 
 }  // namespace seams

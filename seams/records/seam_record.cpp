@@ -3,6 +3,7 @@
 // elements and the reference index kept in step.
 #include "seams/records/seam_record.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -92,15 +93,18 @@ void RecordFields(Io&& io, R& r, int16_t& count) {
   for (int k = 0; k < kSeamNotchSlots; ++k) io.Short(kSeamOffNotchMarks + 2 * k, r.notchMark[k]);
 }
 
-// Store buffers as large as the element store's record and count buffers.
+// Store buffers as large as the element store's record and count buffers,
+// made by each read or write on its own stack: the record image is cleared
+// where the record lies, and a write's count buffer, so that nothing of
+// another element's record is decoded or stored with it.
 struct StoreBuffers {
-  std::vector<uint8_t> image = std::vector<uint8_t>(store::kElementRecBytes);
-  std::vector<int16_t> aux = std::vector<int16_t>(store::kElementAuxShorts);
+  explicit StoreBuffers(bool writing) {
+    std::memset(image.data(), 0, kSeamRecordImageBytes);
+    if (writing) aux.fill(0);
+  }
+  std::array<uint8_t, store::kElementRecBytes> image;
+  std::array<int16_t, store::kElementAuxShorts> aux;
 };
-StoreBuffers& Buffers() {
-  static StoreBuffers b;
-  return b;
-}
 
 // A column of element numbers and the kinds its numbers must have.
 struct Column {
@@ -156,7 +160,7 @@ int16_t StoreNew(SeamAllowanceRecord& r, int16_t record) {
   const display::DrawAttrs& now = display::DrawAttrsCurrent();
   const int16_t attrs[store::kAttrCount] = {now.size,      r.colour,  now.penKind,
                                             now.lineStyle, now.width, 0};
-  StoreBuffers& b = Buffers();
+  StoreBuffers b(true);
   SeamRecordEncode(r, b.image.data());
   int16_t number = 0;
   // A refusal (the element limit, shown by the store) leaves every element
@@ -266,7 +270,7 @@ bool SeamRecordRead(int16_t record, SeamAllowanceRecord& out) {
   if (record == 0) return false;
   const int16_t slot = record < 0 ? 2 : 1;
   const int16_t number = static_cast<int16_t>(record < 0 ? -record : record);
-  StoreBuffers& b = Buffers();
+  StoreBuffers b(false);
   int16_t kind = 0, attrs[store::kAttrCount];
   float extent[4];
   if (store::ElementGet(slot, number, &kind, attrs, extent, b.image.data(), b.aux.data()) != 0 ||
@@ -286,7 +290,7 @@ bool SeamRecordLoad(int16_t record) {
 bool SeamRecordWrite(int16_t record, const SeamAllowanceRecord& r) {
   EntryKeys k;
   if (!EntryKeysRead(record, k) || record < 1 || k.kind != kSeamRecordKind) return false;
-  StoreBuffers& b = Buffers();
+  StoreBuffers b(true);
   SeamRecordEncode(r, b.image.data());
   int16_t number = record;
   if (store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, b.image.data(),

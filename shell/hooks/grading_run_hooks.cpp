@@ -64,11 +64,7 @@ void GeneratedCopiesDelete(int16_t record, int16_t size) {
 
 void SeamLinesMakeAfresh(int16_t record, int16_t size) {
   GeneratedCopiesDelete(record, size);
-  notches::CutResultSeamRecordPair& pair = notches::CutResultSeamRecords();
-  const notches::CutResultSeamRecordPair kept = pair;
-  pair = {record, 0};
-  seams::SeamRecordRegenerateInSize(size);
-  pair = kept;
+  seams::SeamRecordRegenerateInSize({record, 0}, size);
 }
 
 }  // namespace
