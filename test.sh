@@ -18,5 +18,9 @@ fi
 
 "$root/scripts/build.sh" "$build" "${opts[@]}"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# The tests' scratch files (gtest's TempDir) live in the build tree, so that two
+# builds testing at once (the normal and the sanitizer one) never share a name.
+export TEST_TMPDIR="$build/test-tmp/"
+mkdir -p "$TEST_TMPDIR"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)"
