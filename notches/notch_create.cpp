@@ -172,12 +172,12 @@ void NotchBetweenFormWrite(const NotchBetweenValues& v) {
 int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const NotchFormValues& v,
                            int16_t size, const std::vector<int16_t>* sizes) {
   NotchCopyIndexScope copies;
-  NotchDefBlock& b = NotchBlockBuffer();
+  NotchDefBlock b;
   b.markCode = v.shorts[4];
   b.seamOption = v.shorts[5];
   b.subtype = v.shorts[6];
   const float strokes[2] = {v.floats[8], v.floats[9]};
-  NotchPositionsCompute(kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1], strokes,
+  NotchPositionsCompute(b, kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1], strokes,
                         v.floats + 1, NotchEaseRow(size), 1);
   b.blockCount = 1;
   b.followMode = v.shorts[3];
@@ -208,7 +208,6 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
   const ValueHandle chain = NotchChainInPickedSize(chainPicked, size);
   store::DrawSizeSet(size);
   NotchEaseTableClear();
-  NotchBlockBuffer() = NotchDefBlock{};
 
   NotchFormValues v;
   int16_t result = 1;
@@ -286,15 +285,13 @@ int16_t NotchBetweenLinesRun(ValueHandle chain, ValueHandle lines, ValueHandle r
     int16_t count = 0, pairs[5][2] = {};
     if (NotchChainCrossings(1, chain, lines, lengths, count, pairs) == 0 && count >= 2) {
       const float spacings[5] = {(lengths[0] + lengths[1]) / 2 + v.floats[0], 0, 0, 0, 0};
-      // A lone mark: plain codes, whatever an earlier command left in the
-      // block buffer.
-      NotchDefBlock& b = NotchBlockBuffer();
-      b = NotchDefBlock{};
+      // A lone mark: plain codes.
+      NotchDefBlock b;
       b.markCode = 1;
       b.seamOption = 1;
       b.subtype = 1;
       const float strokes[2] = {v.floats[1], v.floats[2]};
-      if (NotchPositionsCompute(kNotchCreate, 1, chain, {}, reference, v.shorts[0], v.shorts[1],
+      if (NotchPositionsCompute(b, kNotchCreate, 1, chain, {}, reference, v.shorts[0], v.shorts[1],
                                 strokes, spacings, nullptr, 1) == 0 &&
           b.forwardCount > 0)
         result = 0;
@@ -320,13 +317,12 @@ int16_t NotchMatchMarksPlace(ValueHandle seam, ValueHandle crossing, ValueHandle
   if (!std::isfinite(spacings[0]) || spacings[0] < 0) return 1;
   NotchFormValues v;
   NotchSeamFormRead(v);
-  NotchDefBlock& b = NotchBlockBuffer();
-  b = NotchDefBlock{};
+  NotchDefBlock b;
   b.markCode = v.shorts[4];
   b.seamOption = v.shorts[5];
   b.subtype = v.shorts[6];
   const float strokes[2] = {v.floats[8], v.floats[9]};
-  if (NotchPositionsCompute(kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1],
+  if (NotchPositionsCompute(b, kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1],
                             strokes, spacings, nullptr, 1) != 0)
     return 1;
   return b.forwardCount + b.backwardCount > 0 ? 0 : 1;

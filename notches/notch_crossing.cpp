@@ -116,17 +116,17 @@ ValueHandle SidePointOf(PointF crossing, PointF towards, float reach) {
 
 // Places the block's mark and stores the record (a new one for record 0);
 // then the copies in every other size of the first chain element. The
-// record, 0 when nothing was stored.
-int16_t Place(int16_t create, int16_t record, const Kind& kind, ValueHandle chain,
+// block comes with its reference element and side flags. The record, 0
+// when nothing was stored.
+int16_t Place(NotchDefBlock& b, int16_t create, int16_t record, const Kind& kind, ValueHandle chain,
               const std::vector<int16_t>& existing, ValueHandle side, const NotchFormValues& v) {
-  NotchDefBlock& b = NotchBlockBuffer();
   b.markCode = v.shorts[4];
   b.seamOption = v.shorts[5];
   b.subtype = kind.subtype;
   const float strokes[2] = {v.floats[8], v.floats[9]};
   const float spacings[5] = {v.floats[1], 0, 0, 0, 0};
   const int16_t size = store::DrawAttrsCurrent().size;
-  if (NotchPositionsCompute(create, 2, chain, existing, side, v.shorts[0], v.shorts[1], strokes,
+  if (NotchPositionsCompute(b, create, 2, chain, existing, side, v.shorts[0], v.shorts[1], strokes,
                             spacings, NotchEaseRow(size), 1) != 0 ||
       b.forwardCount < 1) {
     if (create == kNotchCreate)
@@ -158,7 +158,6 @@ int16_t Create(const Kind& kind) {
   NotchFormValues v;
   NotchCrossingFormRead(kind.subtype, v);
   NotchEaseTableClear();
-  NotchBlockBuffer() = NotchDefBlock{};
   const int16_t remembered = store::DrawAttrsCurrent().size;
   for (;;) {
     const int16_t answer = FormRun(kind, v);
@@ -176,8 +175,7 @@ int16_t Create(const Kind& kind) {
                                                           geometry::ValuePickPoint(First(one)));
       PointF crossing{};
       if (!geometry::ValuePointGet(x, crossing)) break;
-      NotchDefBlock& b = NotchBlockBuffer();
-      b = NotchDefBlock{};
+      NotchDefBlock b;
       if (kind.subtype == kNotchSubtypeCorner) {
         b.forward[2] = SideFlag(First(one), PickOf(First(one)), crossing);
         b.forward[3] = SideFlag(First(two), PickOf(First(two)), crossing);
@@ -194,7 +192,7 @@ int16_t Create(const Kind& kind) {
       const ValueHandle side = SidePointOf(crossing, towards, kind.sideReach);
       v.floats[1] =
           kind.subtype == kNotchSubtypeCrossing ? geometry::ValueLength(First(chain)) / 2 : 0.01f;
-      Place(kNotchCreate, 0, kind, chain, {}, side, v);
+      Place(b, kNotchCreate, 0, kind, chain, {}, side, v);
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
     }
     break;
@@ -209,8 +207,7 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return 0;
   const int16_t remembered = store::DrawAttrsCurrent().size;
-  NotchDefBlock& b = NotchBlockBuffer();
-  b = r.blocks[0];
+  NotchDefBlock b = r.blocks[0];
   const ValueHandle chain = NotchBlockChain(b);
   NotchMarkBody body;
   if (store::ValueIsEmpty(chain) || b.forwardCount < 1 || !NotchMarkRead(b.forward[0], body))
@@ -262,7 +259,7 @@ int16_t Edit(const Kind& kind, int16_t mode, int16_t record) {
   NotchEntry first;
   NotchEntryRead(b.chain[0], first);
   store::DrawSizeSet(first.size);
-  Place(kNotchRewrite, record, kind, chain, {b.forward[0]}, side, v);
+  Place(b, kNotchRewrite, record, kind, chain, {b.forward[0]}, side, v);
   store::DrawSizeSet(remembered);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return 0;

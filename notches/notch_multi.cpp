@@ -286,12 +286,11 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
   const float strokes[2] = {v.floats[48], v.floats[49]};
   const float zero[5] = {};
   for (int q = 0; q < blocks; ++q) {
-    NotchDefBlock& b = NotchBlockBuffer();
-    b = create ? NotchDefBlock{} : stored.blocks[q];
+    NotchDefBlock b = create ? NotchDefBlock{} : stored.blocks[q];
     b.markCode = v.shorts[6];
     b.seamOption = v.shorts[7];
     b.subtype = v.shorts[8] >= 1 && v.shorts[8] <= 3 ? v.shorts[8] : int16_t{1};
-    NotchPositionsCompute(create ? kNotchCreate : kNotchRewrite, 2, chains[q],
+    NotchPositionsCompute(b, create ? kNotchCreate : kNotchRewrite, 2, chains[q],
                           create ? std::vector<int16_t>{} : existing[q], references[q], v.shorts[0],
                           v.shorts[3], strokes, spacings[q],
                           easeRow != nullptr ? easeRow + q * 5 : zero, static_cast<int16_t>(q + 1));

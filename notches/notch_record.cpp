@@ -114,11 +114,6 @@ bool NotchRecordRead(int16_t record, NotchRecord& out) {
   return RecordReadInto(record, out, b);
 }
 
-NotchDefBlock& NotchBlockBuffer() {
-  static NotchDefBlock block;
-  return block;
-}
-
 NotchEaseTableType& NotchEaseTable() {
   static NotchEaseTableType table{};
   return table;

@@ -32,9 +32,6 @@ bool NotchRecordRead(int16_t record, NotchRecord& out);
 // The same test on blocks already in memory.
 bool NotchBlocksSound(int16_t blockCount, const NotchDefBlock* blocks);
 
-// The block every operation copies the block it works on into.
-NotchDefBlock& NotchBlockBuffer();
-
 // The ease of every mark in every size: [size s][block b][slot k] at
 // (s - 1) * 20 + (b - 1) * 5 + (k - 1). Forward mark i uses slot i, backward
 // mark i slot 6 - i. One size's 20 floats are its placement row.

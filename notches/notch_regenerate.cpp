@@ -224,15 +224,15 @@ int16_t OneBlock(int16_t mode, Group& g) {
     if (store::ValueIsEmpty(side)) return 1;
   }
   store::DrawSizeSet(g.base);
-  NotchDefBlock& b = NotchBlockBuffer();
-  b = create == kNotchCreate ? NotchDefBlock{} : stored;
+  NotchDefBlock b = create == kNotchCreate ? NotchDefBlock{} : stored;
   b.markCode = v.shorts[4];
   b.seamOption = v.shorts[5];
   b.subtype = v.shorts[6];
   const float strokes[2] = {v.floats[8], v.floats[9]};
-  NotchPositionsCompute(
-      create, 2, chain, create == kNotchCreate ? std::vector<int16_t>{} : NotchBlockMarks(stored),
-      side, v.shorts[0], v.shorts[1], strokes, v.floats + 1, NotchEaseRow(g.base), 1);
+  NotchPositionsCompute(b, create, 2, chain,
+                        create == kNotchCreate ? std::vector<int16_t>{} : NotchBlockMarks(stored),
+                        side, v.shorts[0], v.shorts[1], strokes, v.floats + 1, NotchEaseRow(g.base),
+                        1);
   // The spacings placed hold any extra spacing the block had.
   for (float& e : b.forwardExtra) e = 0;
   for (float& e : b.backwardExtra) e = 0;

@@ -72,7 +72,6 @@ inline int16_t GroupMake(const PieceMade& piece, int first, int count) {
         store::ValueListAppend(chain, geometry::ElementRefValueMake(1, 0, piece.edges[size_t(i)],
                                                                     piece.corners[size_t(i)].x,
                                                                     piece.corners[size_t(i)].y));
-  notches::NotchBlockBuffer() = notches::NotchDefBlock{};
   notches::NotchFormValues v;
   v.floats[1] = v.floats[2] = v.floats[3] = 2;
   v.floats[8] = 0.3f;

@@ -77,7 +77,6 @@ void PatternMake() {
       chain = store::ValueListAppend(
           chain, geometry::ElementRefValueMake(1, 0, base[size_t(i)], corners[size_t(i)].x,
                                                corners[size_t(i)].y));
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
     notches::NotchFormValues v;
     v.floats[1] = v.floats[2] = v.floats[3] = 2;
     v.floats[8] = 0.3f;

@@ -104,7 +104,6 @@ int16_t GroupMake(int piece) {
   store::ValueHandle list = store::ValueEmpty();
   for (const auto& [n, start] : chains[piece])
     list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, n, start.x, start.y));
-  notches::NotchBlockBuffer() = notches::NotchDefBlock{};
   notches::NotchFormValues v;
   v.floats[1] = v.floats[2] = v.floats[3] = v.floats[4] = v.floats[5] = 2;
   v.floats[8] = 0.3f;

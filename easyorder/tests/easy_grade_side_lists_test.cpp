@@ -63,7 +63,6 @@ class SideLists : public storetest::WorkValueTest {
     v.floats[9] = 3;
     v.shorts[0] = 2;
     v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
     const int16_t record = notches::NotchSeamGroupMake(
         geometry::ElementRefValueMake(1, 0, edges[0], 5, 0), geometry::PointValueMake(10, 2), v, 1);
     picked = store::ValueEmpty();

@@ -32,7 +32,6 @@ class NotchTest : public seamtest::SeamTest {
   void SetUp() override {
     SeamTest::SetUp();
     notches::NotchEaseTableClear();
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
   }
 
   static float Scale(int16_t size) { return 1.0f + 0.1f * static_cast<float>(size - 1); }

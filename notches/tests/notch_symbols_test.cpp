@@ -126,8 +126,6 @@ class NotchSymbolsTest : public NotchTest {
     v.shorts[1] = 1;
     v.shorts[3] = 2;
     v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-    notches::NotchBlockBuffer().markCode = notches::NotchBlockBuffer().subtype = 1;
     display::DrawAttrsCurrent().size = 1;
     return notches::NotchSeamGroupMake(Chain(s, 1), geometry::PointValueMake(3, -2), v, 1);
   }

@@ -98,7 +98,6 @@ class NotchShowEndToEnd : public programrun::ProgramRunTest {
       v.shorts[5] = 1;
       v.shorts[6] = 1;
       notches::NotchFormSumsCompute(v);
-      notches::NotchBlockBuffer() = notches::NotchDefBlock{};
       store::ValueHandle chain = store::ValueListAppend(
           store::ValueEmpty(), geometry::ElementRefValueMake(1, 0, first, 6, y));
       chain = store::ValueListAppend(chain, geometry::ElementRefValueMake(1, 0, second, 25, y + 1));
