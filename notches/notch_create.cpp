@@ -178,7 +178,7 @@ int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const Notch
   b.subtype = v.shorts[6];
   const float strokes[2] = {v.floats[8], v.floats[9]};
   NotchPositionsCompute(b, kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1], strokes,
-                        v.floats + 1, NotchEaseRow(size), 1);
+                        v.floats + 1, nullptr, 1);
   b.blockCount = 1;
   b.followMode = v.shorts[3];
   b.blockNumber = 1;
@@ -197,7 +197,8 @@ int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const Notch
     if (!NotchEntryRead(copy, k) || k.size == base) continue;
     if (sizes != nullptr && std::find(sizes->begin(), sizes->end(), k.size) == sizes->end())
       continue;
-    NotchMarksPlace(kNotchCreate, k.size, record, NotchEaseRow(k.size));
+    // New marks carry no ease.
+    NotchMarksPlace(kNotchCreate, k.size, record, nullptr);
   }
   return record;
 }
@@ -207,7 +208,6 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
   int16_t size = remembered;
   const ValueHandle chain = NotchChainInPickedSize(chainPicked, size);
   store::DrawSizeSet(size);
-  NotchEaseTableClear();
 
   NotchFormValues v;
   int16_t result = 1;
@@ -242,9 +242,11 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
       continue;
     }
     if (answer == kAnswerFromGroup) {
-      // The values of another group's notch form, for this chain.
+      // The values of another group's notch form, for this chain; its ease
+      // stays with it.
       const ValueHandle other = NotchPickAsk("aijirs0", 1);
-      if (!store::ValueIsEmpty(other)) NotchFormValuesRead(other, v);
+      NotchEaseTableType otherEase{};
+      if (!store::ValueIsEmpty(other)) NotchFormValuesRead(other, v, otherEase);
       v.floats[0] = ChainLength(chain);
       NotchFormSumsCompute(v);
       continue;

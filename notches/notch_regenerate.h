@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "notches/notch_create.h"
+#include "notches/notch_record.h"
 #include "store/values/value_heap.h"
 
 namespace notches {
@@ -34,6 +35,6 @@ std::vector<int16_t>& NotchGroupRegenerateCalls();
 // ease table is cleared and filled from the copies of the block holding
 // the mark. 1, values untouched, for no notch mark of work file 1 or a mark
 // in no block of a notch definition.
-int16_t NotchFormValuesRead(store::ValueHandle mark, NotchFormValues& v);
+int16_t NotchFormValuesRead(store::ValueHandle mark, NotchFormValues& v, NotchEaseTableType& ease);
 
 }  // namespace notches

@@ -200,8 +200,8 @@ void BM_NotchGroupRegenerate(benchmark::State& state) {
       lists[p] = store::ValueListAppend(lists[p],
                                         geometry::ElementRefValueMake(1, 0, n, start.x, start.y));
   }
-  notches::NotchEaseTableClear();
-  const int16_t record = notches::NotchMultiSeamRun(1, 1, 0, lists, none, notches::NotchEaseRow(1));
+  const notches::NotchEaseTableType ease{};
+  const int16_t record = notches::NotchMultiSeamRun(1, 1, 0, lists, none, ease, 1);
   notches::NotchRecord r;
   if (!notches::NotchRecordRead(record, r)) state.SkipWithError("no group made");
   const store::ValueHandle mark = geometry::ElementRefValueMake(1, 0, r.blocks[0].forward[0], 0, 0);
