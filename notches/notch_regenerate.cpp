@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "display/views/view.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_measure.h"
 #include "geometry/values/value_queries.h"
+#include "notches/followups/follow_log.h"
 #include "notches/notch_crossing.h"
 #include "notches/notch_display.h"
 #include "notches/notch_ease.h"
@@ -31,8 +33,6 @@ namespace notches {
 using store::ValueHandle;
 
 namespace {
-
-constexpr size_t kCallsKept = 1000;
 
 // Notch form answers.
 constexpr int16_t kAccept = 1;
@@ -365,15 +365,20 @@ int16_t MultiBlock(int16_t mode, Group& g) {
 
 }  // namespace
 
-std::vector<int16_t>& NotchGroupRegenerateCalls() {
-  static std::vector<int16_t> calls;
-  return calls;
+namespace {
+constexpr const char* kRegenerateCall = "NotchGroupRegenerate";
+}  // namespace
+
+std::vector<int16_t> NotchGroupRegenerateCalls() {
+  std::vector<int16_t> marks;
+  for (const FollowCall& call : FollowCalls())
+    if (call.name == kRegenerateCall && !call.args.empty())
+      marks.push_back(static_cast<int16_t>(call.args[0]));
+  return marks;
 }
 
 int16_t NotchGroupRegenerate(int16_t mode, ValueHandle mark) {
-  std::vector<int16_t>& calls = NotchGroupRegenerateCalls();
-  if (calls.size() >= kCallsKept) calls.erase(calls.begin());
-  calls.push_back(ElementOf(mark));
+  FollowCallRecord(kRegenerateCall, {ElementOf(mark)});
   if (mode == kRegenEdit) NotchListShow(mark);
   Group g;
   if (!GroupResolve(mode, mark, g)) return 1;
