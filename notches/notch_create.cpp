@@ -170,7 +170,7 @@ void NotchBetweenFormWrite(const NotchBetweenValues& v) {
 }
 
 int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const NotchFormValues& v,
-                           int16_t size, const std::vector<int16_t>* sizes) {
+                           const std::vector<int16_t>* sizes) {
   NotchCopyIndexScope copies;
   NotchDefBlock b;
   b.markCode = v.shorts[4];
@@ -261,7 +261,7 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
       continue;
     }
 
-    if (NotchSeamGroupMake(chain, reference, v, size) == 0) break;
+    if (NotchSeamGroupMake(chain, reference, v) == 0) break;
     result = 0;
     break;
   }

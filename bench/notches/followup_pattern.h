@@ -77,8 +77,8 @@ inline int16_t GroupMake(const PieceMade& piece, int first, int count) {
   v.floats[8] = 0.3f;
   v.floats[9] = 0.5f;
   v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-  return notches::NotchSeamGroupMake(
-      chain, geometry::PointValueMake(piece.centre.x, piece.centre.y), v, 1);
+  return notches::NotchSeamGroupMake(chain,
+                                     geometry::PointValueMake(piece.centre.x, piece.centre.y), v);
 }
 
 // A piece of `edges` sides around a circle of radius 7 about the centre

@@ -82,7 +82,7 @@ void PatternMake() {
     v.floats[8] = 0.3f;
     v.floats[9] = 0.5f;
     v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchSeamGroupMake(chain, geometry::PointValueMake(cx, cy), v, 1);
+    notches::NotchSeamGroupMake(chain, geometry::PointValueMake(cx, cy), v);
   }
   display::ViewSizesShow(1, 0, 1, 100);
 }

@@ -110,7 +110,7 @@ int16_t GroupMake(int piece) {
   v.floats[9] = 0.5f;
   v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
   const float cx = 24.0f * (piece % 5) + 12, cy = 20.0f * (piece / 5) + 10;
-  return notches::NotchSeamGroupMake(list, geometry::PointValueMake(cx, cy), v, 1);
+  return notches::NotchSeamGroupMake(list, geometry::PointValueMake(cx, cy), v);
 }
 
 void ViewClose(ui::Hwnd window) {

@@ -73,7 +73,7 @@ class NotchShowTest : public NotchTest {
     v.shorts[6] = 1;
     notches::NotchFormSumsCompute(v);
     const int16_t r =
-        notches::NotchSeamGroupMake(Chain(seam, 1), geometry::PointValueMake(3, -2), v, 1);
+        notches::NotchSeamGroupMake(Chain(seam, 1), geometry::PointValueMake(3, -2), v);
     EXPECT_GT(r, 0);
     return r;
   }
