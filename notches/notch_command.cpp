@@ -81,10 +81,10 @@ int16_t SeamsRun(int16_t code) {
     c = NotchChainInPickedSize(c, size);
     store::DrawSizeSet(size);
   }
-  NotchEaseTableClear();
+  const NotchEaseTableType ease{};
   const std::vector<int16_t> none[4];
   const int16_t record =
-      NotchMultiSeamRun(0, 1, 0, chains, none, NotchEaseRow(store::DrawAttrsCurrent().size));
+      NotchMultiSeamRun(0, 1, 0, chains, none, ease, store::DrawAttrsCurrent().size);
   store::DrawSizeSet(remembered);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   return record == 0 ? int16_t{1} : int16_t{0};
@@ -165,8 +165,8 @@ int16_t NotchCommandRun(int16_t code, const ValueHandle* v) {
     case 16:
       if (!Empty(v[0])) NotchFollowModeToggle(v[0]);
       return 1;
-    case 17: CrossingLineNotchRun(1, 0); return 1;
-    case 18: CornerNotchRun(1, 0); return 1;
+    case 17: CrossingLineNotchRun(1, 0, NotchEaseTableType{}); return 1;
+    case 18: CornerNotchRun(1, 0, NotchEaseTableType{}); return 1;
     default: return 0;
   }
 }

@@ -170,15 +170,15 @@ void NotchBetweenFormWrite(const NotchBetweenValues& v) {
 }
 
 int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const NotchFormValues& v,
-                           int16_t size, const std::vector<int16_t>* sizes) {
+                           const std::vector<int16_t>* sizes) {
   NotchCopyIndexScope copies;
-  NotchDefBlock& b = NotchBlockBuffer();
+  NotchDefBlock b;
   b.markCode = v.shorts[4];
   b.seamOption = v.shorts[5];
   b.subtype = v.shorts[6];
   const float strokes[2] = {v.floats[8], v.floats[9]};
-  NotchPositionsCompute(kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1], strokes,
-                        v.floats + 1, NotchEaseRow(size), 1);
+  NotchPositionsCompute(b, kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1], strokes,
+                        v.floats + 1, nullptr, 1);
   b.blockCount = 1;
   b.followMode = v.shorts[3];
   b.blockNumber = 1;
@@ -197,7 +197,8 @@ int16_t NotchSeamGroupMake(ValueHandle chain, ValueHandle reference, const Notch
     if (!NotchEntryRead(copy, k) || k.size == base) continue;
     if (sizes != nullptr && std::find(sizes->begin(), sizes->end(), k.size) == sizes->end())
       continue;
-    NotchMarksPlace(kNotchCreate, k.size, record, NotchEaseRow(k.size));
+    // New marks carry no ease.
+    NotchMarksPlace(kNotchCreate, k.size, record, nullptr);
   }
   return record;
 }
@@ -207,8 +208,6 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
   int16_t size = remembered;
   const ValueHandle chain = NotchChainInPickedSize(chainPicked, size);
   store::DrawSizeSet(size);
-  NotchEaseTableClear();
-  NotchBlockBuffer() = NotchDefBlock{};
 
   NotchFormValues v;
   int16_t result = 1;
@@ -243,9 +242,11 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
       continue;
     }
     if (answer == kAnswerFromGroup) {
-      // The values of another group's notch form, for this chain.
+      // The values of another group's notch form, for this chain; its ease
+      // stays with it.
       const ValueHandle other = NotchPickAsk("aijirs0", 1);
-      if (!store::ValueIsEmpty(other)) NotchFormValuesRead(other, v);
+      NotchEaseTableType otherEase{};
+      if (!store::ValueIsEmpty(other)) NotchFormValuesRead(other, v, otherEase);
       v.floats[0] = ChainLength(chain);
       NotchFormSumsCompute(v);
       continue;
@@ -260,7 +261,7 @@ int16_t NotchSeamCreateRun(ValueHandle chainPicked, ValueHandle reference) {
       continue;
     }
 
-    if (NotchSeamGroupMake(chain, reference, v, size) == 0) break;
+    if (NotchSeamGroupMake(chain, reference, v) == 0) break;
     result = 0;
     break;
   }
@@ -286,15 +287,13 @@ int16_t NotchBetweenLinesRun(ValueHandle chain, ValueHandle lines, ValueHandle r
     int16_t count = 0, pairs[5][2] = {};
     if (NotchChainCrossings(1, chain, lines, lengths, count, pairs) == 0 && count >= 2) {
       const float spacings[5] = {(lengths[0] + lengths[1]) / 2 + v.floats[0], 0, 0, 0, 0};
-      // A lone mark: plain codes, whatever an earlier command left in the
-      // block buffer.
-      NotchDefBlock& b = NotchBlockBuffer();
-      b = NotchDefBlock{};
+      // A lone mark: plain codes.
+      NotchDefBlock b;
       b.markCode = 1;
       b.seamOption = 1;
       b.subtype = 1;
       const float strokes[2] = {v.floats[1], v.floats[2]};
-      if (NotchPositionsCompute(kNotchCreate, 1, chain, {}, reference, v.shorts[0], v.shorts[1],
+      if (NotchPositionsCompute(b, kNotchCreate, 1, chain, {}, reference, v.shorts[0], v.shorts[1],
                                 strokes, spacings, nullptr, 1) == 0 &&
           b.forwardCount > 0)
         result = 0;
@@ -320,13 +319,12 @@ int16_t NotchMatchMarksPlace(ValueHandle seam, ValueHandle crossing, ValueHandle
   if (!std::isfinite(spacings[0]) || spacings[0] < 0) return 1;
   NotchFormValues v;
   NotchSeamFormRead(v);
-  NotchDefBlock& b = NotchBlockBuffer();
-  b = NotchDefBlock{};
+  NotchDefBlock b;
   b.markCode = v.shorts[4];
   b.seamOption = v.shorts[5];
   b.subtype = v.shorts[6];
   const float strokes[2] = {v.floats[8], v.floats[9]};
-  if (NotchPositionsCompute(kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1],
+  if (NotchPositionsCompute(b, kNotchCreate, 2, chain, {}, reference, v.shorts[0], v.shorts[1],
                             strokes, spacings, nullptr, 1) != 0)
     return 1;
   return b.forwardCount + b.backwardCount > 0 ? 0 : 1;

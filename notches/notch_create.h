@@ -52,14 +52,13 @@ store::ValueHandle NotchChainInPickedSize(store::ValueHandle chain, int16_t& siz
 // group could not be stored.
 int16_t NotchSeamCreateRun(store::ValueHandle chain, store::ValueHandle reference);
 
-// The group of the form values on the chain (in `size`, its elements in
-// that size): the marks, the record and the copies in every other size
+// The group of the form values on the chain (its elements in one size,
+// the current one): the marks, the record and the copies in every other size
 // that holds copies of the chain's first element (and, when `sizes` is
 // given, is one of them). The record; 0 when the store refused it (then no
 // mark is left).
 int16_t NotchSeamGroupMake(store::ValueHandle chain, store::ValueHandle reference,
-                           const NotchFormValues& v, int16_t size,
-                           const std::vector<int16_t>* sizes = nullptr);
+                           const NotchFormValues& v, const std::vector<int16_t>* sizes = nullptr);
 
 // One mark midway between the crossings of the two lines with the chain,
 // shifted by the form's offset; no group. 0 when made, 1 when cancelled or

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "notches/notch_create.h"
+#include "notches/notch_record.h"
 
 namespace notches {
 
@@ -19,8 +20,9 @@ void NotchCrossingFormWrite(int16_t subtype, const NotchFormValues& v);
 // Mode 1 creates notches (record 0), asking for the two lists and the side
 // of each in turn until the user gives none; modes 0 and -1 edit the given
 // record with the form and a new side point; mode 2 places its mark again
-// without form or question. 0.
-int16_t CrossingLineNotchRun(int16_t mode, int16_t record);
-int16_t CornerNotchRun(int16_t mode, int16_t record);
+// without form or question. ease: the ease table of the group's copies in
+// the sizes, which an edit keeps (new marks carry none). 0.
+int16_t CrossingLineNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease);
+int16_t CornerNotchRun(int16_t mode, int16_t record, const NotchEaseTableType& ease);
 
 }  // namespace notches

@@ -88,7 +88,8 @@ void NotchEaseFormSizes(int16_t base, int16_t page, int16_t sizes[4]) {
   std::sort(sizes, sizes + n);
 }
 
-int16_t NotchEaseFormRun(int16_t blockCount, int16_t base, const float* rows) {
+int16_t NotchEaseFormRun(int16_t blockCount, int16_t base, const float* rows,
+                         NotchEaseTableType& table) {
   const int blocks = blockCount == 4 ? 4 : (blockCount == 2 ? 2 : 1);
   const int rowFloats = blocks * 8;
   const int perSize = blocks * 5;
@@ -96,7 +97,6 @@ int16_t NotchEaseFormRun(int16_t blockCount, int16_t base, const float* rows) {
   std::vector<float> numbers(static_cast<size_t>(numberCount));
   std::vector<char> texts(static_cast<size_t>((kShown + 1) * kTextWidth));
   int16_t page = base;
-  NotchEaseTableType& table = NotchEaseTable();
   auto at = [&](int16_t size, int block, int slot) -> float& {
     return table[static_cast<size_t>((size - 1) * kEaseRow + block * 5 + slot)];
   };
@@ -139,12 +139,12 @@ int16_t NotchEaseFormRun(int16_t blockCount, int16_t base, const float* rows) {
       case kEaseUp: page = static_cast<int16_t>(std::min(99, page + 2)); break;
       case kEaseLoad: {
         const std::string path = ChosenPath(false, static_cast<int16_t>(blocks));
-        if (!path.empty() && NotchEaseFileLoad(path.c_str()) != 0) NotchNoticeBox("aijise1");
+        if (!path.empty() && NotchEaseFileLoad(path.c_str(), table) != 0) NotchNoticeBox("aijise1");
         break;
       }
       case kEaseSave: {
         const std::string path = ChosenPath(true, static_cast<int16_t>(blocks));
-        if (!path.empty() && NotchEaseFileSave(path.c_str()) != 0) NotchNoticeBox("aijise2");
+        if (!path.empty() && NotchEaseFileSave(path.c_str(), table) != 0) NotchNoticeBox("aijise2");
         break;
       }
       default: return 0;
@@ -152,7 +152,7 @@ int16_t NotchEaseFormRun(int16_t blockCount, int16_t base, const float* rows) {
   }
 }
 
-int16_t NotchEaseFileLoad(const char* path) {
+int16_t NotchEaseFileLoad(const char* path, NotchEaseTableType& ease) {
   if (path == nullptr) return 1;
   std::ifstream in(path, std::ios::binary);
   // One byte more than a table is asked for, so that a longer file is seen.
@@ -164,15 +164,14 @@ int16_t NotchEaseFileLoad(const char* path) {
   store::LeFieldReader{bytes.data()}.Floats(0, loaded.data(), static_cast<int>(loaded.size()));
   for (float v : loaded)
     if (!std::isfinite(v)) return 1;
-  NotchEaseTable() = loaded;
+  ease = loaded;
   return 0;
 }
 
-int16_t NotchEaseFileSave(const char* path) {
+int16_t NotchEaseFileSave(const char* path, const NotchEaseTableType& ease) {
   if (path == nullptr) return 1;
   std::vector<uint8_t> bytes(static_cast<size_t>(kEaseFileBytes));
-  const NotchEaseTableType& t = NotchEaseTable();
-  store::LeFieldWriter{bytes.data()}.Floats(0, t.data(), static_cast<int>(t.size()));
+  store::LeFieldWriter{bytes.data()}.Floats(0, ease.data(), static_cast<int>(ease.size()));
   // Written whole or not at all: a failed save leaves the old table.
   return platform::WholeFileWrite(path, bytes.data(), bytes.size()) == 0 ? 0 : 1;
 }

@@ -132,10 +132,9 @@ int16_t NotchMarksPlace(int16_t mode, int16_t size, int16_t record, const float*
     now.width = r.attrs[store::kAttrLineWidth];
     now.size = size;
     const int16_t placeMode = existing.empty() ? int16_t{kNotchCreate} : mode;
-    NotchDefBlock& buffer = NotchBlockBuffer();
-    buffer = master;
-    NotchPositionsCompute(placeMode, 2, chain, existing, reference, headSize, headShape, strokes,
-                          spacings, easeRow != nullptr ? easeRow + q * 5 : nullptr,
+    NotchDefBlock buffer = master;
+    NotchPositionsCompute(buffer, placeMode, 2, chain, existing, reference, headSize, headShape,
+                          strokes, spacings, easeRow != nullptr ? easeRow + q * 5 : nullptr,
                           static_cast<int16_t>(q + 1), angles);
     if (placeMode != kNotchCreate) continue;
     auto link = [&](int16_t copy, int16_t m) {

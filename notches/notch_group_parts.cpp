@@ -141,7 +141,7 @@ ValueHandle NotchStrokePoint(const NotchMarkBody& body, double reach) {
                                   static_cast<float>(body.endB.y + uy * reach));
 }
 
-void NotchEaseCollect(const NotchRecord& r) {
+void NotchEaseCollect(const NotchRecord& r, NotchEaseTableType& ease) {
   NotchCopyIndexScope copies;
   for (int q = 0; q < r.blockCount; ++q) {
     const NotchDefBlock& b = r.blocks[q];
@@ -151,7 +151,7 @@ void NotchEaseCollect(const NotchRecord& r) {
         NotchMarkBody body;
         if (!NotchEntryRead(n, k) || k.kind != kNotchMarkKind || !NotchMarkRead(n, body)) continue;
         if (k.size < 1 || k.size > kEaseSizes) continue;
-        NotchEaseTable()[static_cast<size_t>((k.size - 1) * kEaseRow + q * 5 + slot)] = body.ease;
+        ease[static_cast<size_t>((k.size - 1) * kEaseRow + q * 5 + slot)] = body.ease;
       }
     };
     const int forward = std::clamp<int>(b.forwardCount, 0, 5);
@@ -171,7 +171,8 @@ std::vector<int16_t> NotchCopySizes(int16_t mark, int16_t base) {
   return sizes;
 }
 
-void NotchGroupSizesPlace(int16_t mode, int16_t record, int16_t base) {
+void NotchGroupSizesPlace(int16_t mode, int16_t record, int16_t base,
+                          const NotchEaseTableType& ease) {
   NotchRecord r;
   if (!NotchRecordRead(record, r)) return;
   NotchCopyIndexScope copies;
@@ -184,7 +185,7 @@ void NotchGroupSizesPlace(int16_t mode, int16_t record, int16_t base) {
     bool backward = false;
     if (NotchBlockFirstMark(r.blocks[0], mark, body, backward)) sizes = NotchCopySizes(mark, base);
   }
-  for (int16_t size : sizes) NotchMarksPlace(mode, size, record, NotchEaseRow(size));
+  for (int16_t size : sizes) NotchMarksPlace(mode, size, record, NotchEaseRow(ease, size));
 }
 
 void NotchGroupMarksDelete(int16_t record) {

@@ -42,7 +42,7 @@ store::ValueHandle NotchStrokePoint(const NotchMarkBody& body, double reach);
 
 // The ease every mark copy carries into the ease table: [size][block][slot]
 // from body offset 36 of the master and each of its copies.
-void NotchEaseCollect(const NotchRecord& r);
+void NotchEaseCollect(const NotchRecord& r, NotchEaseTableType& ease);
 
 // The sizes, other than the base size, that hold a copy of the mark.
 std::vector<int16_t> NotchCopySizes(int16_t mark, int16_t base);
@@ -51,7 +51,8 @@ std::vector<int16_t> NotchCopySizes(int16_t mark, int16_t base);
 // than the base size (each with its row of the ease table): mode 0 moves
 // the existing copies, mode 1 makes new ones (sizes found through the
 // copies of the first chain element).
-void NotchGroupSizesPlace(int16_t mode, int16_t record, int16_t base);
+void NotchGroupSizesPlace(int16_t mode, int16_t record, int16_t base,
+                          const NotchEaseTableType& ease);
 
 // Every mark of the record, every copy of them and the record itself.
 void NotchGroupMarksDelete(int16_t record);

@@ -189,7 +189,7 @@ void NotchMultiSumsCompute(NotchMultiValues& v) {
 
 int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
                           const ValueHandle chains[4], const std::vector<int16_t> existing[4],
-                          const float* easeRow) {
+                          const NotchEaseTableType& ease, int16_t base) {
   const bool four = Given(chains[2]) && Given(chains[3]);
   const int16_t blocks = four ? 4 : 2;
   NotchMultiValues v;
@@ -284,17 +284,16 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
   NotchDefBlock made[4];
   const uint64_t writes = NotchWriteCount();
   const float strokes[2] = {v.floats[48], v.floats[49]};
-  const float zero[5] = {};
+  const float* easeRow = NotchEaseRow(ease, base);
   for (int q = 0; q < blocks; ++q) {
-    NotchDefBlock& b = NotchBlockBuffer();
-    b = create ? NotchDefBlock{} : stored.blocks[q];
+    NotchDefBlock b = create ? NotchDefBlock{} : stored.blocks[q];
     b.markCode = v.shorts[6];
     b.seamOption = v.shorts[7];
     b.subtype = v.shorts[8] >= 1 && v.shorts[8] <= 3 ? v.shorts[8] : int16_t{1};
-    NotchPositionsCompute(create ? kNotchCreate : kNotchRewrite, 2, chains[q],
+    NotchPositionsCompute(b, create ? kNotchCreate : kNotchRewrite, 2, chains[q],
                           create ? std::vector<int16_t>{} : existing[q], references[q], v.shorts[0],
-                          v.shorts[3], strokes, spacings[q],
-                          easeRow != nullptr ? easeRow + q * 5 : zero, static_cast<int16_t>(q + 1));
+                          v.shorts[3], strokes, spacings[q], easeRow + q * 5,
+                          static_cast<int16_t>(q + 1));
     const float* row = v.floats + kMultiRowOfBlock[q] * 8;
     const bool second = q % 2 == 1;
     for (int i = 0; i < std::min<int>(b.forwardCount, 5); ++i) {
@@ -320,7 +319,7 @@ int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
   if (result != 0 && create && masterFlag == 1 && record == 0) {
     NotchEntry first;
     NotchEntryRead(made[0].chain[0], first);
-    NotchGroupSizesPlace(kNotchCreate, result, first.size);
+    NotchGroupSizesPlace(kNotchCreate, result, first.size, ease);
   }
   // A group placed again where it lies (no form shown, nothing written)
   // leaves the picture as it is.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "notches/notch_record.h"
 #include "store/values/value_heap.h"
 
 namespace notches {
@@ -35,10 +36,12 @@ void NotchMultiSumsCompute(NotchMultiValues& v);
 // creation or editing with the form (the form only for masterFlag 1), 1 and
 // 2 the stored values without form, below 0 as 0 with the quick defaults.
 // chains: four list values (3 and 4 empty for a pair); existing: each
-// block's marks (forward then backward). easeRow: the base size's 20 ease
-// values. The record stored, 0 when nothing was stored.
+// block's marks (forward then backward). ease: the command's ease table,
+// whose row of size `base` the masters take. The record stored, 0 when
+// nothing was stored.
 int16_t NotchMultiSeamRun(int16_t mode, int16_t masterFlag, int16_t record,
                           const store::ValueHandle chains[4],
-                          const std::vector<int16_t> existing[4], const float* easeRow);
+                          const std::vector<int16_t> existing[4], const NotchEaseTableType& ease,
+                          int16_t base);
 
 }  // namespace notches

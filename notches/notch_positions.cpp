@@ -65,9 +65,9 @@ ValueHandle ReferenceInSize(int16_t reference) {
 
 // Subtype 4: the stroke along the reference element through its first
 // crossing with the chain. false when there is none.
-bool CrossingStroke(ValueHandle chain, ValueHandle reference, const float strokes[2],
-                    NotchMarkBody& body) {
-  const ValueHandle r = ReferenceInSize(NotchBlockBuffer().ReferenceElement());
+bool CrossingStroke(const NotchDefBlock& block, ValueHandle chain, ValueHandle reference,
+                    const float strokes[2], NotchMarkBody& body) {
+  const ValueHandle r = ReferenceInSize(block.ReferenceElement());
   if (store::ValueIsEmpty(r)) return false;
   const ValueHandle middle = geometry::ElementMidPoint(r);
   PointF x{};
@@ -96,9 +96,8 @@ bool CrossingStroke(ValueHandle chain, ValueHandle reference, const float stroke
 
 // Subtype 5: the stroke on the bisector of the corner where a chain item
 // meets the reference element. false when no item meets it.
-bool CornerStroke(ValueHandle chain, ValueHandle reference, const float strokes[2],
-                  NotchMarkBody& body) {
-  const NotchDefBlock& block = NotchBlockBuffer();
+bool CornerStroke(const NotchDefBlock& block, ValueHandle chain, ValueHandle reference,
+                  const float strokes[2], NotchMarkBody& body) {
   const ValueHandle q = ReferenceInSize(block.ReferenceElement());
   if (store::ValueIsEmpty(q)) return false;
   PointF ref{};
@@ -255,12 +254,12 @@ ValueHandle NotchChainReversed(ValueHandle oriented) {
   return geometry::ValueListFromRecords(items.data(), static_cast<int>(items.size()));
 }
 
-int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_t>& existing,
-                       ValueHandle reference, int16_t headSize, int16_t headShape,
-                       const float strokes[2], const float* positions, const float ease[5],
-                       int count, std::vector<int16_t>& made, int16_t signedBlock,
+int16_t NotchMarkBuild(const NotchDefBlock& block, int16_t mode, ValueHandle chain,
+                       const std::vector<int16_t>& existing, ValueHandle reference,
+                       int16_t headSize, int16_t headShape, const float strokes[2],
+                       const float* positions, const float ease[5], int count,
+                       std::vector<int16_t>& made, int16_t signedBlock,
                        const NotchAngleCarryTables& angles) {
-  NotchDefBlock& block = NotchBlockBuffer();
   const int16_t subtype = block.Subtype();
   const bool forward = signedBlock > 0;
   const bool crossing = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
@@ -303,9 +302,9 @@ int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_
     body.endA = side == 1 ? p1 : p2;
     body.endB = side == 1 ? p2 : p1;
     if (subtype == kNotchSubtypeCrossing) {
-      if (!CrossingStroke(chain, reference, strokes, body)) return 1;
+      if (!CrossingStroke(block, chain, reference, strokes, body)) return 1;
     } else if (subtype == kNotchSubtypeCorner) {
-      if (!CornerStroke(chain, reference, strokes, body)) return 1;
+      if (!CornerStroke(block, chain, reference, strokes, body)) return 1;
     }
     body.headShape = headShape;
     body.headSize = headSize;
@@ -329,12 +328,11 @@ int16_t NotchMarkBuild(int16_t mode, ValueHandle chain, const std::vector<int16_
   return 0;
 }
 
-int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, ValueHandle chain,
+int16_t NotchPositionsCompute(NotchDefBlock& b, int16_t mode, int16_t orientMode, ValueHandle chain,
                               const std::vector<int16_t>& existing, ValueHandle reference,
                               int16_t headSize, int16_t headShape, const float strokes[2],
                               const float spacings[5], const float ease[5], int16_t blockNumber,
                               const NotchAngleCarryTables& angles) {
-  NotchDefBlock& b = NotchBlockBuffer();
   const int items = std::min<int>(store::ValueCount(chain), kNotchChainMax);
   b.chainCount = static_cast<int16_t>(items);
   for (int i = 0; i < kNotchChainMax; ++i) b.chain[i] = b.direction[i] = 0;
@@ -362,7 +360,7 @@ int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, ValueHandle chai
   int16_t result = 0;
   if (!fwd.empty())
     result =
-        NotchMarkBuild(mode, oriented, existing, reference, headSize, headShape, strokes,
+        NotchMarkBuild(b, mode, oriented, existing, reference, headSize, headShape, strokes,
                        fwd.data(), ease, static_cast<int>(fwd.size()), made, blockNumber, angles);
   const size_t forwardMade = made.size();
   if (mode == kNotchCreate) {
@@ -383,7 +381,7 @@ int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, ValueHandle chai
   }
   if (result == 0) {
     const ValueHandle reversed = NotchChainReversed(oriented);
-    result = NotchMarkBuild(mode, reversed, existing, reference, headSize, headShape, strokes,
+    result = NotchMarkBuild(b, mode, reversed, existing, reference, headSize, headShape, strokes,
                             back.data(), ease, static_cast<int>(back.size()), made,
                             static_cast<int16_t>(-blockNumber), angles);
   }

@@ -1,5 +1,5 @@
 // Notch positions along a seam chain and the stroke geometry of the marks:
-// one block of the shared block buffer and five spacings become marks,
+// one block and five spacings become marks,
 // measured forward from the chain start and backward from its end.
 //
 // Five spacings serve one block: the forward marks take the leading
@@ -31,28 +31,31 @@ struct NotchRuns {
 };
 NotchRuns NotchRunsOf(const float spacings[5]);
 
-// Places one block. The block buffer holds subtype, mark code and
-// seam-allowance option; the call fills its chain fields, in mode 1 its
+// Places one block. The block holds subtype, mark code and seam-allowance
+// option (and, subtypes 4 and 5, the reference element and side flags);
+// the call fills its chain fields, in mode 1 its
 // mark lists and spacings, in mode 0 its spacings (the existing marks,
 // forward then backward, are rewritten). strokes: [0] the end-B half, [1]
 // the end-A half; end A lies on the side of the reference point. ease: the
 // block's five ease values (mode 0 only). angles: the turns the marks made
 // in mode 1 take (a graded copy its master's; none for a new mark). 0; 1
 // when a mark could not be built (the marks built before stay).
-int16_t NotchPositionsCompute(int16_t mode, int16_t orientMode, store::ValueHandle chain,
-                              const std::vector<int16_t>& existing, store::ValueHandle reference,
-                              int16_t headSize, int16_t headShape, const float strokes[2],
-                              const float spacings[5], const float ease[5], int16_t blockNumber,
+int16_t NotchPositionsCompute(NotchDefBlock& block, int16_t mode, int16_t orientMode,
+                              store::ValueHandle chain, const std::vector<int16_t>& existing,
+                              store::ValueHandle reference, int16_t headSize, int16_t headShape,
+                              const float strokes[2], const float spacings[5], const float ease[5],
+                              int16_t blockNumber,
                               const NotchAngleCarryTables& angles = NotchAngleCarryTables{});
 
-// Builds `count` marks at the cumulative positions along the oriented
+// Builds `count` marks of the block at the cumulative positions along the oriented
 // chain (forward for a positive block number, on the reversed chain for a
 // negative one). Mode 1 stores them and appends their numbers to `made`;
 // mode 0 rewrites the existing ones. 0; 1 when one failed.
-int16_t NotchMarkBuild(int16_t mode, store::ValueHandle chain, const std::vector<int16_t>& existing,
-                       store::ValueHandle reference, int16_t headSize, int16_t headShape,
-                       const float strokes[2], const float* positions, const float ease[5],
-                       int count, std::vector<int16_t>& made, int16_t signedBlock,
+int16_t NotchMarkBuild(const NotchDefBlock& block, int16_t mode, store::ValueHandle chain,
+                       const std::vector<int16_t>& existing, store::ValueHandle reference,
+                       int16_t headSize, int16_t headShape, const float strokes[2],
+                       const float* positions, const float ease[5], int count,
+                       std::vector<int16_t>& made, int16_t signedBlock,
                        const NotchAngleCarryTables& angles = NotchAngleCarryTables{});
 
 // The chain reversed: items in reverse order, each line and curve reversed.

@@ -114,22 +114,19 @@ bool NotchRecordRead(int16_t record, NotchRecord& out) {
   return RecordReadInto(record, out, b);
 }
 
-NotchDefBlock& NotchBlockBuffer() {
-  static NotchDefBlock block;
-  return block;
+namespace {
+int EaseRowStart(int16_t size) {
+  return ((size >= 1 && size <= kEaseSizes ? size : 1) - 1) * kEaseRow;
+}
+}  // namespace
+
+float* NotchEaseRow(NotchEaseTableType& table, int16_t size) {
+  return table.data() + EaseRowStart(size);
 }
 
-NotchEaseTableType& NotchEaseTable() {
-  static NotchEaseTableType table{};
-  return table;
+const float* NotchEaseRow(const NotchEaseTableType& table, int16_t size) {
+  return table.data() + EaseRowStart(size);
 }
-
-float* NotchEaseRow(int16_t size) {
-  const int s = size >= 1 && size <= kEaseSizes ? size : 1;
-  return NotchEaseTable().data() + (s - 1) * kEaseRow;
-}
-
-void NotchEaseTableClear() { NotchEaseTable().fill(0.0f); }
 
 int16_t NotchDefStore(int16_t mode, int16_t blockCount, int16_t record,
                       const NotchDefBlock* blocks) {

@@ -1,7 +1,7 @@
 // Notch groups: the definition record (element kind 91, one block per seam
 // chain, notch_records/notch_def_block.h), its marks (kind 20, owner code 33, the
-// record as owner record), the per-size ease table and the tables every
-// notch operation shares; storing, compacting and deleting records and
+// record as owner record), the layout of the per-size ease table and the
+// angle carry tables a placing hands on; storing, compacting and deleting records and
 // detaching marks from them.
 //
 // A record is defined on the master elements of one size; the marks of the
@@ -32,19 +32,16 @@ bool NotchRecordRead(int16_t record, NotchRecord& out);
 // The same test on blocks already in memory.
 bool NotchBlocksSound(int16_t blockCount, const NotchDefBlock* blocks);
 
-// The block every operation copies the block it works on into.
-NotchDefBlock& NotchBlockBuffer();
-
 // The ease of every mark in every size: [size s][block b][slot k] at
 // (s - 1) * 20 + (b - 1) * 5 + (k - 1). Forward mark i uses slot i, backward
-// mark i slot 6 - i. One size's 20 floats are its placement row.
+// mark i slot 6 - i. One size's 20 floats are its placement row. A notch
+// command makes its own table, all 0 to begin with.
 inline constexpr int kEaseSizes = 100;
 inline constexpr int kEaseRow = 20;
 using NotchEaseTableType = std::array<float, kEaseSizes * kEaseRow>;
-NotchEaseTableType& NotchEaseTable();
-// The row of size s (1..100); size 1's row for a size outside.
-float* NotchEaseRow(int16_t size);
-void NotchEaseTableClear();
+// The row of size s (1..100) of the table; size 1's row for a size outside.
+float* NotchEaseRow(NotchEaseTableType& table, int16_t size);
+const float* NotchEaseRow(const NotchEaseTableType& table, int16_t size);
 
 // The rotation angles of the forward and backward marks of a block (slot i:
 // mark i + 1), which the copies placed in a size take from their masters.

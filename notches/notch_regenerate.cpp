@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "display/views/view.h"
 #include "geometry/outlines/chain.h"
 #include "geometry/values/value_access.h"
 #include "geometry/values/value_measure.h"
 #include "geometry/values/value_queries.h"
+#include "notches/followups/follow_log.h"
 #include "notches/notch_crossing.h"
 #include "notches/notch_display.h"
 #include "notches/notch_ease.h"
@@ -31,8 +33,6 @@ namespace notches {
 using store::ValueHandle;
 
 namespace {
-
-constexpr size_t kCallsKept = 1000;
 
 // Notch form answers.
 constexpr int16_t kAccept = 1;
@@ -76,6 +76,8 @@ struct Group {
   int16_t record = 0;
   int16_t base = 1;
   NotchRecord r;
+  // The ease of the group's copies in every size, which the placing keeps.
+  NotchEaseTableType ease{};
 };
 
 bool GroupResolve(int16_t mode, ValueHandle markValue, Group& g) {
@@ -113,7 +115,7 @@ void QuickDefaultsSave(const NotchFormValues& v) {
 // In mode -1 with follow mode 1 each size's ease is first measured from the
 // copies that were there.
 void SizesPlace(int16_t mode, int16_t create, int16_t record, int16_t oldRecord,
-                const NotchDefBlock& b, int16_t base, int16_t follow) {
+                const NotchDefBlock& b, int16_t base, int16_t follow, NotchEaseTableType& ease) {
   NotchCopyIndexScope copies;
   std::vector<int16_t> sizes;
   if (create == kNotchCreate) {
@@ -126,8 +128,8 @@ void SizesPlace(int16_t mode, int16_t create, int16_t record, int16_t oldRecord,
   }
   for (int16_t size : sizes) {
     if (mode == kRegenQuick && follow == 1)
-      NotchPositionsMeasure(oldRecord, size, NotchEaseRow(size));
-    NotchMarksPlace(create, size, record, NotchEaseRow(size));
+      NotchPositionsMeasure(oldRecord, size, NotchEaseRow(ease, size));
+    NotchMarksPlace(create, size, record, NotchEaseRow(ease, size));
   }
 }
 
@@ -139,9 +141,9 @@ int16_t OneBlock(int16_t mode, Group& g) {
     store::DrawSizeSet(g.base);
     const int16_t m = mode < 1 ? mode : int16_t{2};
     if (subtype == kNotchSubtypeCrossing)
-      CrossingLineNotchRun(m, g.record);
+      CrossingLineNotchRun(m, g.record, g.ease);
     else
-      CornerNotchRun(m, g.record);
+      CornerNotchRun(m, g.record, g.ease);
     return 0;
   }
   const ValueHandle chain = NotchBlockChain(stored);
@@ -183,7 +185,7 @@ int16_t OneBlock(int16_t mode, Group& g) {
   if (form && g.copy) {
     float rows[8] = {};
     for (int i = 0; i < 8; ++i) rows[i] = v.floats[i];
-    if (NotchEaseFormRun(1, g.base, rows) != 1) return 1;
+    if (NotchEaseFormRun(1, g.base, rows, g.ease) != 1) return 1;
   } else if (form) {
     for (;;) {
       v.shorts[2] = 0;
@@ -201,12 +203,11 @@ int16_t OneBlock(int16_t mode, Group& g) {
         NotchFormSumsCompute(v);
       } else if (answer == kFromGroup) {
         const ValueHandle other = NotchPickAsk("aijirs0", 1);
-        const NotchEaseTableType kept = NotchEaseTable();
-        if (!store::ValueIsEmpty(other) && NotchFormValuesRead(other, v) == 0) {
+        // The group edited keeps its own ease.
+        NotchEaseTableType otherEase{};
+        if (!store::ValueIsEmpty(other) && NotchFormValuesRead(other, v, otherEase) == 0) {
           NotchFormSumsCompute(v);
         }
-        // The group edited keeps its own ease.
-        NotchEaseTable() = kept;
       } else {
         return 1;
       }
@@ -224,15 +225,15 @@ int16_t OneBlock(int16_t mode, Group& g) {
     if (store::ValueIsEmpty(side)) return 1;
   }
   store::DrawSizeSet(g.base);
-  NotchDefBlock& b = NotchBlockBuffer();
-  b = create == kNotchCreate ? NotchDefBlock{} : stored;
+  NotchDefBlock b = create == kNotchCreate ? NotchDefBlock{} : stored;
   b.markCode = v.shorts[4];
   b.seamOption = v.shorts[5];
   b.subtype = v.shorts[6];
   const float strokes[2] = {v.floats[8], v.floats[9]};
-  NotchPositionsCompute(
-      create, 2, chain, create == kNotchCreate ? std::vector<int16_t>{} : NotchBlockMarks(stored),
-      side, v.shorts[0], v.shorts[1], strokes, v.floats + 1, NotchEaseRow(g.base), 1);
+  NotchPositionsCompute(b, create, 2, chain,
+                        create == kNotchCreate ? std::vector<int16_t>{} : NotchBlockMarks(stored),
+                        side, v.shorts[0], v.shorts[1], strokes, v.floats + 1,
+                        NotchEaseRow(g.ease, g.base), 1);
   // The spacings placed hold any extra spacing the block had.
   for (float& e : b.forwardExtra) e = 0;
   for (float& e : b.backwardExtra) e = 0;
@@ -246,12 +247,12 @@ int16_t OneBlock(int16_t mode, Group& g) {
       for (int16_t m : NotchBlockMarks(placed)) store::ElementDelete(1, m);
       return 1;
     }
-    SizesPlace(mode, kNotchCreate, record, g.record, placed, g.base, v.shorts[3]);
+    SizesPlace(mode, kNotchCreate, record, g.record, placed, g.base, v.shorts[3], g.ease);
     NotchGroupMarksDelete(g.record);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   } else {
     NotchDefStore(0, 1, g.record, &placed);
-    SizesPlace(mode, kNotchRewrite, g.record, g.record, placed, g.base, v.shorts[3]);
+    SizesPlace(mode, kNotchRewrite, g.record, g.record, placed, g.base, v.shorts[3], g.ease);
   }
   if (mode == kRegenQuick) QuickDefaultsSave(v);
   return 0;
@@ -342,52 +343,56 @@ int16_t MultiBlock(int16_t mode, Group& g) {
     float rows[32] = {};
     for (int q = 0; q < blocks; ++q)
       for (int i = 0; i < 8; ++i) rows[q * 8 + i] = kept.floats[kMultiRowOfBlock[q] * 8 + i];
-    if (NotchEaseFormRun(static_cast<int16_t>(blocks), g.base, rows) != 1) return 1;
+    if (NotchEaseFormRun(static_cast<int16_t>(blocks), g.base, rows, g.ease) != 1) return 1;
   }
   store::DrawSizeSet(g.base);
   const int16_t result = NotchMultiSeamRun(mode, g.copy ? int16_t{0} : int16_t{1}, g.record, chains,
-                                           existing, NotchEaseRow(g.base));
+                                           existing, g.ease, g.base);
   if (result == 0) return 1;
   NotchRecord now;
   if (!NotchRecordRead(result, now)) return 1;
   if (result != g.record) {
-    SizesPlace(mode, kNotchCreate, result, g.record, now.blocks[0], g.base,
-               FollowOf(now.blocks[0]));
+    SizesPlace(mode, kNotchCreate, result, g.record, now.blocks[0], g.base, FollowOf(now.blocks[0]),
+               g.ease);
     NotchGroupMarksDelete(g.record);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   } else {
     SizesPlace(mode, kNotchRewrite, result, g.record, now.blocks[0], g.base,
-               FollowOf(now.blocks[0]));
+               FollowOf(now.blocks[0]), g.ease);
   }
   return 0;
 }
 
 }  // namespace
 
-std::vector<int16_t>& NotchGroupRegenerateCalls() {
-  static std::vector<int16_t> calls;
-  return calls;
+namespace {
+constexpr const char* kRegenerateCall = "NotchGroupRegenerate";
+}  // namespace
+
+std::vector<int16_t> NotchGroupRegenerateCalls() {
+  std::vector<int16_t> marks;
+  for (const FollowCall& call : FollowCalls())
+    if (call.name == kRegenerateCall && !call.args.empty())
+      marks.push_back(static_cast<int16_t>(call.args[0]));
+  return marks;
 }
 
 int16_t NotchGroupRegenerate(int16_t mode, ValueHandle mark) {
-  std::vector<int16_t>& calls = NotchGroupRegenerateCalls();
-  if (calls.size() >= kCallsKept) calls.erase(calls.begin());
-  calls.push_back(ElementOf(mark));
+  FollowCallRecord(kRegenerateCall, {ElementOf(mark)});
   if (mode == kRegenEdit) NotchListShow(mark);
   Group g;
   if (!GroupResolve(mode, mark, g)) return 1;
   StateKeeper keep;
-  NotchEaseTableClear();
   NotchCopyIndexScope copies;
-  NotchEaseCollect(g.r);
+  NotchEaseCollect(g.r, g.ease);
   return g.r.blockCount == 1 ? OneBlock(mode, g) : MultiBlock(mode, g);
 }
 
-int16_t NotchFormValuesRead(ValueHandle markValue, NotchFormValues& v) {
+int16_t NotchFormValuesRead(ValueHandle markValue, NotchFormValues& v, NotchEaseTableType& ease) {
   const int16_t mark = ElementOf(markValue);
   NotchEntry k;
   if (mark == 0 || !NotchEntryRead(mark, k) || k.kind != kNotchMarkKind) return 1;
-  NotchEaseTableClear();
+  ease.fill(0.0f);
   const int16_t master = k.master == 0 || k.master == mark ? mark : k.master;
   NotchEntry m;
   NotchRecord r;
@@ -427,7 +432,7 @@ int16_t NotchFormValuesRead(ValueHandle markValue, NotchFormValues& v) {
   NotchRecord single;
   single.blockCount = 1;
   single.blocks[0] = b;
-  NotchEaseCollect(single);
+  NotchEaseCollect(single, ease);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "notches/notch_create.h"
+#include "notches/notch_record.h"
 #include "store/values/value_heap.h"
 
 namespace notches {
@@ -25,15 +26,16 @@ inline constexpr int16_t kRegenMeasure = 3;  // the spacings measured from the m
 // mode 1, cancelled, no side point).
 int16_t NotchGroupRegenerate(int16_t mode, store::ValueHandle mark);
 
-// The marks the regeneration was asked for since the last clear (the
-// follow-ups' tests read it; it keeps the latest 1,000).
-std::vector<int16_t>& NotchGroupRegenerateCalls();
+// The marks the regeneration was asked for, in order, as the follow-up's
+// call log holds them since it was last reset (FollowCallsReset): the
+// follow-ups' tests read it.
+std::vector<int16_t> NotchGroupRegenerateCalls();
 
 // The values of the notch form from the group of the mark (list value,
 // first item): spacings 1 to 5, strokes 8 and 9, shorts 0, 1, 3 to 6; the
 // ease table is cleared and filled from the copies of the block holding
 // the mark. 1, values untouched, for no notch mark of work file 1 or a mark
 // in no block of a notch definition.
-int16_t NotchFormValuesRead(store::ValueHandle mark, NotchFormValues& v);
+int16_t NotchFormValuesRead(store::ValueHandle mark, NotchFormValues& v, NotchEaseTableType& ease);
 
 }  // namespace notches

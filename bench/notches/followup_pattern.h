@@ -72,14 +72,13 @@ inline int16_t GroupMake(const PieceMade& piece, int first, int count) {
         store::ValueListAppend(chain, geometry::ElementRefValueMake(1, 0, piece.edges[size_t(i)],
                                                                     piece.corners[size_t(i)].x,
                                                                     piece.corners[size_t(i)].y));
-  notches::NotchBlockBuffer() = notches::NotchDefBlock{};
   notches::NotchFormValues v;
   v.floats[1] = v.floats[2] = v.floats[3] = 2;
   v.floats[8] = 0.3f;
   v.floats[9] = 0.5f;
   v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-  return notches::NotchSeamGroupMake(
-      chain, geometry::PointValueMake(piece.centre.x, piece.centre.y), v, 1);
+  return notches::NotchSeamGroupMake(chain,
+                                     geometry::PointValueMake(piece.centre.x, piece.centre.y), v);
 }
 
 // A piece of `edges` sides around a circle of radius 7 about the centre

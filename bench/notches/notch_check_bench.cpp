@@ -77,13 +77,12 @@ void PatternMake() {
       chain = store::ValueListAppend(
           chain, geometry::ElementRefValueMake(1, 0, base[size_t(i)], corners[size_t(i)].x,
                                                corners[size_t(i)].y));
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
     notches::NotchFormValues v;
     v.floats[1] = v.floats[2] = v.floats[3] = 2;
     v.floats[8] = 0.3f;
     v.floats[9] = 0.5f;
     v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchSeamGroupMake(chain, geometry::PointValueMake(cx, cy), v, 1);
+    notches::NotchSeamGroupMake(chain, geometry::PointValueMake(cx, cy), v);
   }
   display::ViewSizesShow(1, 0, 1, 100);
 }

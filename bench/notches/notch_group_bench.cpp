@@ -104,14 +104,13 @@ int16_t GroupMake(int piece) {
   store::ValueHandle list = store::ValueEmpty();
   for (const auto& [n, start] : chains[piece])
     list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, n, start.x, start.y));
-  notches::NotchBlockBuffer() = notches::NotchDefBlock{};
   notches::NotchFormValues v;
   v.floats[1] = v.floats[2] = v.floats[3] = v.floats[4] = v.floats[5] = 2;
   v.floats[8] = 0.3f;
   v.floats[9] = 0.5f;
   v.shorts[0] = v.shorts[3] = v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
   const float cx = 24.0f * (piece % 5) + 12, cy = 20.0f * (piece / 5) + 10;
-  return notches::NotchSeamGroupMake(list, geometry::PointValueMake(cx, cy), v, 1);
+  return notches::NotchSeamGroupMake(list, geometry::PointValueMake(cx, cy), v);
 }
 
 void ViewClose(ui::Hwnd window) {
@@ -201,8 +200,8 @@ void BM_NotchGroupRegenerate(benchmark::State& state) {
       lists[p] = store::ValueListAppend(lists[p],
                                         geometry::ElementRefValueMake(1, 0, n, start.x, start.y));
   }
-  notches::NotchEaseTableClear();
-  const int16_t record = notches::NotchMultiSeamRun(1, 1, 0, lists, none, notches::NotchEaseRow(1));
+  const notches::NotchEaseTableType ease{};
+  const int16_t record = notches::NotchMultiSeamRun(1, 1, 0, lists, none, ease, 1);
   notches::NotchRecord r;
   if (!notches::NotchRecordRead(record, r)) state.SkipWithError("no group made");
   const store::ValueHandle mark = geometry::ElementRefValueMake(1, 0, r.blocks[0].forward[0], 0, 0);

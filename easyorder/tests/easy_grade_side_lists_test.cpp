@@ -63,9 +63,8 @@ class SideLists : public storetest::WorkValueTest {
     v.floats[9] = 3;
     v.shorts[0] = 2;
     v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
     const int16_t record = notches::NotchSeamGroupMake(
-        geometry::ElementRefValueMake(1, 0, edges[0], 5, 0), geometry::PointValueMake(10, 2), v, 1);
+        geometry::ElementRefValueMake(1, 0, edges[0], 5, 0), geometry::PointValueMake(10, 2), v);
     picked = store::ValueEmpty();
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0;

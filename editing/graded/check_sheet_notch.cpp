@@ -156,7 +156,7 @@ Visit SizeVisit(const grading::CheckSheetNameMap& map, int row, const grading::N
     if (s != size) others.push_back(s);
   const int16_t kept = store::DrawAttrsCurrent().size;
   store::DrawSizeSet(size);
-  notches::NotchSeamGroupMake(chain, geometry::PointValueMake(label.x, label.y), v, size, &others);
+  notches::NotchSeamGroupMake(chain, geometry::PointValueMake(label.x, label.y), v, &others);
   store::DrawSizeSet(kept);
   return kPlaced;
 }

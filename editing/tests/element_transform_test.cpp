@@ -14,6 +14,7 @@
 #include "display/tests/display_test_support.h"
 #include "geometry/values/value_constructors.h"
 #include "geometry/values/value_measure.h"
+#include "notches/followups/follow_log.h"
 #include "notches/notch_regenerate.h"
 #include "seams/records/seam_record.h"
 #include "store/elements/element_ops.h"
@@ -36,7 +37,7 @@ class ElementTransform : public storetest::WorkValueTest {
   void SetUp() override {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
-    notches::NotchGroupRegenerateCalls().clear();
+    notches::FollowCallsReset();
     storetest::InputDouble& input = storetest::TestInputFresh();
     input.point = [this](const char*, int16_t) {
       ++pointAsks_;

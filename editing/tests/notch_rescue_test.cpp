@@ -11,6 +11,7 @@
 #include "editing/edit_asks.h"
 #include "editing/marks/notch_rescue.h"
 #include "geometry/values/value_constructors.h"
+#include "notches/followups/follow_log.h"
 #include "notches/notch_regenerate.h"
 #include "platform/ui/script.h"
 #include "store/elements/element_ops.h"
@@ -28,7 +29,7 @@ class NotchRescue : public storetest::WorkValueTest {
   void SetUp() override {
     WorkValueTest::SetUp();
     disptest::DisplayHandlersRegister();
-    notches::NotchGroupRegenerateCalls().clear();
+    notches::FollowCallsReset();
   }
   void TearDown() override {
     storetest::TestInputRemove();

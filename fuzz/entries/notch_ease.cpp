@@ -16,8 +16,9 @@ int One(const uint8_t* data, size_t size) {
   const std::string path = fuzz::RunPath("hostile.ae1");
   fuzz::FileWrite(path, data, size);
   fuzz::BoxesAnswer();
-  if (notches::NotchEaseFileLoad(path.c_str()) != 0) return 0;
-  for (float v : notches::NotchEaseTable())
+  notches::NotchEaseTableType ease{};
+  if (notches::NotchEaseFileLoad(path.c_str(), ease) != 0) return 0;
+  for (float v : ease)
     if (std::isnan(v)) fuzz::Broken("notch_ease", "a read table holds NaN");
   return 0;
 }

@@ -1,7 +1,8 @@
 // A log of the calls the design cuts make into the notch and seam follow-up
-// (the snapshot, the follow-up runs, the cut checks, notes and rebuilds),
-// in the order they came: tests of the cut core read it to check that a
-// cut brackets and notes its changes in the right order.
+// (the snapshot, the follow-up runs, the cut checks, notes and rebuilds)
+// and of the notch groups regenerated, in the order they came: tests of the
+// cut core read it to check that a cut brackets and notes its changes in
+// the right order, tests of the follow-ups which groups were placed again.
 #pragma once
 
 #include <string>

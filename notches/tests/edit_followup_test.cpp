@@ -46,7 +46,6 @@ class EditFollowUpTest : public notchtest::NotchTest {
  protected:
   void SetUp() override {
     NotchTest::SetUp();
-    notches::NotchGroupRegenerateCalls().clear();
     notches::FollowCallsReset();
     gWarnings.clear();
     gSeamMessages.clear();
@@ -173,7 +172,7 @@ TEST_F(EditFollowUpTest, RerunPassesByUsers) {
   ASSERT_GT(onEdge, 0);
 
   // Only notch definitions: one notch pass, no seam pass.
-  notches::NotchGroupRegenerateCalls().clear();
+  notches::FollowCallsReset();
   notches::EditSnapshotTake(2, 0, List({loose}));
   notches::RerunPasses passes;
   notches::EditFollowUpRun(0, store::ValueEmpty(), passes);
@@ -183,7 +182,7 @@ TEST_F(EditFollowUpTest, RerunPassesByUsers) {
 
   // Two edges of one record that also carry a group: the record once, the
   // group before and after it.
-  notches::NotchGroupRegenerateCalls().clear();
+  notches::FollowCallsReset();
   notches::EditSnapshotTake(2, 0, List({e0, e1}));
   passes = {};
   notches::EditFollowUpRun(0, store::ValueEmpty(), passes);
@@ -192,13 +191,13 @@ TEST_F(EditFollowUpTest, RerunPassesByUsers) {
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 2u);
 
   // Mode -1: only the notch groups; mode -2 only the record.
-  notches::NotchGroupRegenerateCalls().clear();
+  notches::FollowCallsReset();
   // (each of the group's two rows on its own).
   passes = {};
   notches::EditFollowUpRun(-1, store::ValueEmpty(), passes);
   EXPECT_EQ(passes.seam, 0);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 2u);
-  notches::NotchGroupRegenerateCalls().clear();
+  notches::FollowCallsReset();
   passes = {};
   notches::EditFollowUpRun(-2, store::ValueEmpty(), passes);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 0u);

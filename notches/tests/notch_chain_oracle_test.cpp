@@ -53,11 +53,11 @@ TEST_F(NotchChainOracleTest, SeamPointsLieAtTheirLengthsAlongLinesArcsAndCurves)
   const std::vector<PointF> dense = Dense(oriented);
   const double total = PolyLength(dense);
 
-  notches::NotchDefBlock& b = notches::NotchBlockBuffer();
+  notches::NotchDefBlock b;
   b.subtype = 1;
   const float strokes[2] = {0.3f, 0.5f};
   const float spacings[5] = {2, 9, 5, 0, 3};
-  ASSERT_EQ(notches::NotchPositionsCompute(1, 2, chain, {}, P(3, -2), 1, 0, strokes, spacings,
+  ASSERT_EQ(notches::NotchPositionsCompute(b, 1, 2, chain, {}, P(3, -2), 1, 0, strokes, spacings,
                                            nullptr, 1),
             0);
   ASSERT_EQ(b.forwardCount, 3);

@@ -248,10 +248,6 @@ TEST_F(NotchCreateTest, AMarkBetweenTwoLinesLiesMidwayPlusTheOffset) {
   const Seam seam = MakeSeam({{0, 0}, {8, 0}, {20, 0}}, {1});
   const int16_t l1 = Line({10, -2}, {10, 2});
   const int16_t l2 = Line({14, -2}, {14, 2});
-  // An earlier command left other codes in the block buffer.
-  notches::NotchBlockBuffer().markCode = 9;
-  notches::NotchBlockBuffer().subtype = 3;
-  notches::NotchBlockBuffer().seamOption = 2;
   ASSERT_EQ(BetweenLinesRun(seam, l1, 10, l2, 14, 0.5f, {12, 3}), 0);
   EXPECT_TRUE(OfKind(notches::kNotchDefKind).empty());
   const std::vector<int16_t> marks = OfKind(notches::kNotchMarkKind);

@@ -18,11 +18,11 @@ TEST(NotchEaseHostile, DamagedEaseFilesAreRefusedOrReadAsNumbers) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("ease-hostile-" + std::to_string(getpid()));
   fs::create_directories(folder);
-  notches::NotchEaseTableClear();
+  notches::NotchEaseTableType ease{};
   for (int16_t size = 1; size <= 100; size += 7)
-    notches::NotchEaseRow(size)[size % 20] = 0.25f * size;
+    notches::NotchEaseRow(ease, size)[size % 20] = 0.25f * size;
   const std::string good = (folder / "good.ae1").string();
-  ASSERT_EQ(notches::NotchEaseFileSave(good.c_str()), 0);
+  ASSERT_EQ(notches::NotchEaseFileSave(good.c_str(), ease), 0);
   const std::string hostile = (folder / "hostile.ae1").string();
   const uint64_t seed = mutationtest::Seed();
   SCOPED_TRACE("QUELMAR_MUTATION_SEED=" + std::to_string(seed));
@@ -30,17 +30,16 @@ TEST(NotchEaseHostile, DamagedEaseFilesAreRefusedOrReadAsNumbers) {
       1.5, seed, mutationtest::FileRead(good),
       [&](const mutationtest::Bytes& b) {
         mutationtest::FileWrite(hostile, b);
-        const notches::NotchEaseTableType before = notches::NotchEaseTable();
-        if (notches::NotchEaseFileLoad(hostile.c_str()) != 0) {
-          EXPECT_EQ(notches::NotchEaseTable(), before) << "a refused file changed the table";
+        const notches::NotchEaseTableType before = ease;
+        if (notches::NotchEaseFileLoad(hostile.c_str(), ease) != 0) {
+          EXPECT_EQ(ease, before) << "a refused file changed the table";
           return;
         }
         EXPECT_EQ(b.size(), static_cast<size_t>(notches::kEaseFileBytes));
-        for (float v : notches::NotchEaseTable()) EXPECT_FALSE(std::isnan(v));
+        for (float v : ease) EXPECT_FALSE(std::isnan(v));
       },
       [] { return ::testing::Test::HasFailure(); });
   EXPECT_GT(rounds, 0);
-  notches::NotchEaseTableClear();
   fs::remove_all(folder);
 }
 

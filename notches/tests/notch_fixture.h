@@ -29,11 +29,7 @@ struct Seam {
 
 class NotchTest : public seamtest::SeamTest {
  protected:
-  void SetUp() override {
-    SeamTest::SetUp();
-    notches::NotchEaseTableClear();
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-  }
+  void SetUp() override { SeamTest::SetUp(); }
 
   static float Scale(int16_t size) { return 1.0f + 0.1f * static_cast<float>(size - 1); }
 

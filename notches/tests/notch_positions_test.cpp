@@ -44,14 +44,14 @@ class NotchPositionsTest : public NotchTest {};
 TEST_F(NotchPositionsTest, MarksLieAtTheirLengthsFromEitherEndWithEndAOnTheClickedSide) {
   const std::vector<PointF> corners{{0, 0}, {10, 0}, {10, 8}, {4, 16}};
   const Seam seam = MakeSeam(corners, {1});
-  notches::NotchDefBlock& b = notches::NotchBlockBuffer();
+  notches::NotchDefBlock b;
   b.subtype = 1;
   b.markCode = 7;
   const float strokes[2] = {0.3f, 0.6f};
   const float spacings[5] = {5, 3, 0, 2, 4};
   ASSERT_EQ(
-      notches::NotchPositionsCompute(1, 2, Chain(seam, 1), {}, geometry::PointValueMake(3, -2), 2,
-                                     1, strokes, spacings, nullptr, 1),
+      notches::NotchPositionsCompute(b, 1, 2, Chain(seam, 1), {}, geometry::PointValueMake(3, -2),
+                                     2, 1, strokes, spacings, nullptr, 1),
       0);
   ASSERT_EQ(b.chainCount, 3);
   for (int i = 0; i < 3; ++i) {
@@ -99,14 +99,13 @@ TEST_F(NotchPositionsTest, SubtypesTwoAndThreeTurnTheHalvesOntoTheAxes) {
   const Seam seam = MakeSeam({{0, 0}, {10, 6}}, {1});
   for (int16_t subtype : {2, 3}) {
     SCOPED_TRACE(subtype);
-    notches::NotchDefBlock& b = notches::NotchBlockBuffer();
-    b = notches::NotchDefBlock{};
+    notches::NotchDefBlock b;
     b.subtype = subtype;
     const float strokes[2] = {0.4f, 0.5f};
     const float spacings[5] = {4, 0, 0, 0, 0};
     ASSERT_EQ(
-        notches::NotchPositionsCompute(1, 2, Chain(seam, 1), {}, geometry::PointValueMake(8, 0), 1,
-                                       0, strokes, spacings, nullptr, 1),
+        notches::NotchPositionsCompute(b, 1, 2, Chain(seam, 1), {}, geometry::PointValueMake(8, 0),
+                                       1, 0, strokes, spacings, nullptr, 1),
         0);
     ASSERT_EQ(b.forwardCount, 1);
     const notches::NotchMarkBody m = Body(b.forward[0]);
@@ -125,20 +124,20 @@ TEST_F(NotchPositionsTest, SubtypesTwoAndThreeTurnTheHalvesOntoTheAxes) {
 TEST_F(NotchPositionsTest, RewritingAddsTheEaseOfEachMarkAndThoseBefore) {
   const std::vector<PointF> corners{{0, 0}, {30, 0}};
   const Seam seam = MakeSeam(corners, {1});
-  notches::NotchDefBlock& b = notches::NotchBlockBuffer();
+  notches::NotchDefBlock b;
   b.subtype = 1;
   const float strokes[2] = {0.3f, 0.3f};
   const float spacings[5] = {5, 3, 0, 0, 4};
   ASSERT_EQ(
-      notches::NotchPositionsCompute(1, 2, Chain(seam, 1), {}, geometry::PointValueMake(5, -3), 1,
-                                     0, strokes, spacings, nullptr, 1),
+      notches::NotchPositionsCompute(b, 1, 2, Chain(seam, 1), {}, geometry::PointValueMake(5, -3),
+                                     1, 0, strokes, spacings, nullptr, 1),
       0);
   const std::vector<int16_t> marks{b.forward[0], b.forward[1], b.backward[0]};
   const float ease[5] = {0.5f, 0.25f, 0, 0, -1};
-  ASSERT_EQ(
-      notches::NotchPositionsCompute(0, 2, Chain(seam, 1), marks, geometry::PointValueMake(5, -3),
-                                     1, 0, strokes, spacings, ease, 1),
-      0);
+  ASSERT_EQ(notches::NotchPositionsCompute(b, 0, 2, Chain(seam, 1), marks,
+                                           geometry::PointValueMake(5, -3), 1, 0, strokes, spacings,
+                                           ease, 1),
+            0);
   EXPECT_NEAR(Body(marks[0]).seam.x, 5.5, 1e-5);
   EXPECT_NEAR(Body(marks[1]).seam.x, 8.75, 1e-5);
   EXPECT_NEAR(Body(marks[2]).seam.x, 30 - 3, 1e-5);
@@ -184,12 +183,12 @@ TEST_F(NotchPositionsTest, MatchMarksLieAlongTheOtherChainAtTheSeamsCrossings) {
   ASSERT_EQ(notches::NotchMatchMarksPlace(Chain(seam, 1), lines, Chain(chain, 1), 1,
                                           geometry::PointValueMake(3, 12)),
             0);
-  const notches::NotchDefBlock& b = notches::NotchBlockBuffer();
-  ASSERT_EQ(b.forwardCount, 2);
-  EXPECT_EQ(b.backwardCount, 0);
+  // Two marks, both counted from the chain's start, made in that order.
+  const std::vector<int16_t> made = OfKind(notches::kNotchMarkKind);
+  ASSERT_EQ(made.size(), 2u);
   const float at[2] = {5, 11};
   for (int i = 0; i < 2; ++i) {
-    const notches::NotchMarkBody m = Body(b.forward[i]);
+    const notches::NotchMarkBody m = Body(made[static_cast<size_t>(i)]);
     EXPECT_NEAR(m.seam.x, at[i], 1e-4) << i;
     EXPECT_NEAR(m.seam.y, 10, 1e-4) << i;
     // End A, at the second stroke length, on the clicked side (above).

@@ -495,15 +495,17 @@ TEST_F(NotchRegenerateTest, FormValuesAreReadFromTheBlockHoldingTheMarkOrNotAtAl
   float row[notches::kEaseRow] = {0.5f, 0, 0, 0, 0.25f};
   ASSERT_EQ(notches::NotchMarksPlace(0, 2, record, row), 0);
   notches::NotchFormValues v;
-  ASSERT_EQ(notches::NotchFormValuesRead(Ref(notches::NotchCopiesOf(b.forward[1], 2)[0]), v), 0);
+  notches::NotchEaseTableType ease{};
+  ASSERT_EQ(notches::NotchFormValuesRead(Ref(notches::NotchCopiesOf(b.forward[1], 2)[0]), v, ease),
+            0);
   EXPECT_FLOAT_EQ(v.floats[1], 5);
   EXPECT_FLOAT_EQ(v.floats[2], 3);
   EXPECT_FLOAT_EQ(v.floats[5], 4);
   EXPECT_NEAR(v.floats[8], 0.3f, 1e-4);
   EXPECT_NEAR(v.floats[9], 0.5f, 1e-4);
   EXPECT_EQ(v.shorts[3], 2);
-  EXPECT_FLOAT_EQ(notches::NotchEaseRow(2)[0], 0.5f);
-  EXPECT_FLOAT_EQ(notches::NotchEaseRow(2)[4], 0.25f);
+  EXPECT_FLOAT_EQ(notches::NotchEaseRow(ease, 2)[0], 0.5f);
+  EXPECT_FLOAT_EQ(notches::NotchEaseRow(ease, 2)[4], 0.25f);
 
   // A lone mark, and a mark that its record no longer lists: 1, the form
   // values untouched, the ease table already cleared.
@@ -515,14 +517,14 @@ TEST_F(NotchRegenerateTest, FormValuesAreReadFromTheBlockHoldingTheMarkOrNotAtAl
   ASSERT_EQ(notches::NotchMarkDetach(record, b.backward[0]), 0);
   for (int16_t mark : {alone, b.backward[0]}) {
     SCOPED_TRACE(mark);
-    notches::NotchEaseTable().fill(1.0f);
+    ease.fill(1.0f);
     notches::NotchFormValues kept;
     kept.floats[1] = 7;
     kept.shorts[3] = 9;
-    EXPECT_EQ(notches::NotchFormValuesRead(Ref(mark), kept), 1);
+    EXPECT_EQ(notches::NotchFormValuesRead(Ref(mark), kept, ease), 1);
     EXPECT_FLOAT_EQ(kept.floats[1], 7);
     EXPECT_EQ(kept.shorts[3], 9);
-    for (float e : notches::NotchEaseTable()) ASSERT_EQ(e, 0.0f);
+    for (float e : ease) ASSERT_EQ(e, 0.0f);
   }
 }
 
@@ -530,12 +532,12 @@ TEST_F(NotchRegenerateTest, EaseFilesHoldTheWholeTableAndBadOnesAreRefused) {
   namespace fs = std::filesystem;
   const fs::path folder = fs::temp_directory_path() / ("ease-" + std::to_string(getpid()));
   fs::create_directories(folder);
-  notches::NotchEaseTableClear();
-  notches::NotchEaseRow(3)[0] = 0.75f;
-  notches::NotchEaseRow(3)[6] = -0.5f;
-  notches::NotchEaseRow(100)[19] = 2.0f;
+  notches::NotchEaseTableType ease{};
+  notches::NotchEaseRow(ease, 3)[0] = 0.75f;
+  notches::NotchEaseRow(ease, 3)[6] = -0.5f;
+  notches::NotchEaseRow(ease, 100)[19] = 2.0f;
   const std::string path = (folder / "pair.ae2").string();
-  ASSERT_EQ(notches::NotchEaseFileSave(path.c_str()), 0);
+  ASSERT_EQ(notches::NotchEaseFileSave(path.c_str(), ease), 0);
   EXPECT_EQ(fs::file_size(path), 8000u);
   const oracle::Result read = oracle::Run("ease_file.py", path);
   if (!read.skipped) {
@@ -544,10 +546,10 @@ TEST_F(NotchRegenerateTest, EaseFilesHoldTheWholeTableAndBadOnesAreRefused) {
         {8000}, {3, 1, 1, 0.75}, {3, 2, 2, -0.5}, {100, 4, 5, 2.0}};
     EXPECT_EQ(read.rows, expected);
   }
-  const notches::NotchEaseTableType saved = notches::NotchEaseTable();
-  notches::NotchEaseTableClear();
-  ASSERT_EQ(notches::NotchEaseFileLoad(path.c_str()), 0);
-  EXPECT_EQ(notches::NotchEaseTable(), saved);
+  const notches::NotchEaseTableType saved = ease;
+  ease.fill(0.0f);
+  ASSERT_EQ(notches::NotchEaseFileLoad(path.c_str(), ease), 0);
+  EXPECT_EQ(ease, saved);
 
   // Missing, short, long or holding no numbers: refused, the table kept.
   std::vector<char> bytes(8000, 0);
@@ -566,10 +568,10 @@ TEST_F(NotchRegenerateTest, EaseFilesHoldTheWholeTableAndBadOnesAreRefused) {
   const std::string bad[] = {(folder / "none.ae2").string(), write("short.ae2", 7996, false),
                              write("long.ae2", 8004, false), write("nan.ae2", 8000, true)};
   for (const std::string& p : bad) {
-    EXPECT_EQ(notches::NotchEaseFileLoad(p.c_str()), 1) << p;
-    EXPECT_EQ(notches::NotchEaseTable(), saved) << p;
+    EXPECT_EQ(notches::NotchEaseFileLoad(p.c_str(), ease), 1) << p;
+    EXPECT_EQ(ease, saved) << p;
   }
-  EXPECT_EQ(notches::NotchEaseFileSave((folder / "no" / "such.ae2").string().c_str()), 1);
+  EXPECT_EQ(notches::NotchEaseFileSave((folder / "no" / "such.ae2").string().c_str(), ease), 1);
   fs::remove_all(folder);
 }
 

@@ -72,9 +72,8 @@ class NotchShowTest : public NotchTest {
     v.shorts[5] = option;
     v.shorts[6] = 1;
     notches::NotchFormSumsCompute(v);
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
     const int16_t r =
-        notches::NotchSeamGroupMake(Chain(seam, 1), geometry::PointValueMake(3, -2), v, 1);
+        notches::NotchSeamGroupMake(Chain(seam, 1), geometry::PointValueMake(3, -2), v);
     EXPECT_GT(r, 0);
     return r;
   }

@@ -126,10 +126,8 @@ class NotchSymbolsTest : public NotchTest {
     v.shorts[1] = 1;
     v.shorts[3] = 2;
     v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
-    notches::NotchBlockBuffer().markCode = notches::NotchBlockBuffer().subtype = 1;
     display::DrawAttrsCurrent().size = 1;
-    return notches::NotchSeamGroupMake(Chain(s, 1), geometry::PointValueMake(3, -2), v, 1);
+    return notches::NotchSeamGroupMake(Chain(s, 1), geometry::PointValueMake(3, -2), v);
   }
   // A traced line across the seam at x in size 1 and its copies (scaled).
   static int16_t Traced(float x, const std::vector<int16_t>& sizes) {

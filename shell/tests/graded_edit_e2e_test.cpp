@@ -153,10 +153,9 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
     v.shorts[0] = 2;
     v.shorts[3] = 1;
     v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-    notches::NotchBlockBuffer() = notches::NotchDefBlock{};
     store::DrawAttrsCurrent().size = 1;
     notch_ = notches::NotchSeamGroupMake(geometry::ElementRefValueMake(1, 0, edges_[1][0], 11, 10),
-                                         geometry::PointValueMake(15, 12), v, 1);
+                                         geometry::PointValueMake(15, 12), v);
     ASSERT_GT(notch_, 0);
   }
 

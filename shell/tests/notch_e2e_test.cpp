@@ -120,9 +120,8 @@ class NotchEndToEnd : public programrun::ProgramRunTest {
       v.shorts[1] = static_cast<int16_t>(k);
       v.shorts[3] = v.shorts[4] = v.shorts[5] = 1;
       v.shorts[6] = static_cast<int16_t>(k % 3 + 1);
-      notches::NotchBlockBuffer() = notches::NotchDefBlock{};
       const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, base, 6, y + 0.15f);
-      ASSERT_GT(notches::NotchSeamGroupMake(chain, geometry::PointValueMake(20, y - 4), v, 1), 0);
+      ASSERT_GT(notches::NotchSeamGroupMake(chain, geometry::PointValueMake(20, y - 4), v), 0);
     }
     store::ValueHeapControl(store::kHeapClose);
   }

@@ -20,7 +20,7 @@ TEST_F(NotchListDelete, AMasterMarkTakesItsWholeGroup) {
   v.floats[8] = v.floats[9] = 0.4f;
   for (int i : {0, 3, 4, 5, 6}) v.shorts[i] = 1;
   const int16_t record =
-      notches::NotchSeamGroupMake(Chain(seam, 1), geometry::PointValueMake(3, -2), v, 1);
+      notches::NotchSeamGroupMake(Chain(seam, 1), geometry::PointValueMake(3, -2), v);
   ASSERT_GT(record, 0);
   ASSERT_EQ(OfKind(notches::kNotchMarkKind).size(), 9u);
   notches::NotchRecord r;

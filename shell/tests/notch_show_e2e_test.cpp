@@ -98,11 +98,10 @@ class NotchShowEndToEnd : public programrun::ProgramRunTest {
       v.shorts[5] = 1;
       v.shorts[6] = 1;
       notches::NotchFormSumsCompute(v);
-      notches::NotchBlockBuffer() = notches::NotchDefBlock{};
       store::ValueHandle chain = store::ValueListAppend(
           store::ValueEmpty(), geometry::ElementRefValueMake(1, 0, first, 6, y));
       chain = store::ValueListAppend(chain, geometry::ElementRefValueMake(1, 0, second, 25, y + 1));
-      ASSERT_GT(notches::NotchSeamGroupMake(chain, geometry::PointValueMake(15, y - 4), v, 1), 0);
+      ASSERT_GT(notches::NotchSeamGroupMake(chain, geometry::PointValueMake(15, y - 4), v), 0);
     }
     // The size-3 copy of the first group's forward mark, 3 units up.
     notches::NotchRecord r;

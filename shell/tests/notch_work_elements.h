@@ -173,11 +173,10 @@ inline int16_t ForwardGroupMakeAt(int16_t seam, int marks, int16_t follow, geome
   v.shorts[1] = 0;
   v.shorts[3] = follow;
   v.shorts[4] = v.shorts[5] = v.shorts[6] = 1;
-  notches::NotchBlockBuffer() = notches::NotchDefBlock{};
   // The group is defined in the size where its seam lies.
   store::DrawAttrsCurrent().size = size;
   const store::ValueHandle chain = geometry::ElementRefValueMake(1, 0, seam, pick.x, pick.y);
-  return notches::NotchSeamGroupMake(chain, geometry::PointValueMake(side.x, side.y), v, 1);
+  return notches::NotchSeamGroupMake(chain, geometry::PointValueMake(side.x, side.y), v);
 }
 
 inline int16_t ForwardGroupMake(int16_t seam, int marks, int16_t follow) {
