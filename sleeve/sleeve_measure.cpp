@@ -152,7 +152,7 @@ int16_t MeasureRun() {
   return 1;
 }
 
-int16_t ReferencePointMove(int16_t kind) {
+int16_t ReferencePointMove(int16_t kind, ArmholeValues& armhole) {
   SleeveToolState& s = SleeveState();
   static const SleeveText prompts[4] = {SleeveText::kNewDisplayPosition, SleeveText::kNewCapTop,
                                         SleeveText::kNewSleeveBottom,
@@ -164,7 +164,7 @@ int16_t ReferencePointMove(int16_t kind) {
   const store::ValueHandle at = store::Input().Point(T(prompts[k]), kPointOne);
   PointF to{};
   if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), to)) return 0;
-  SleeveStateTranslate(from, to);
+  SleeveStateTranslate(armhole, from, to);
   return 0;
 }
 

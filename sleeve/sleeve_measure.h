@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "sleeve/armhole/armhole_place.h"
 
 namespace sleeve {
 
@@ -38,14 +39,15 @@ void MeasureLabelDraw(int16_t mode, geometry::PointF a, geometry::PointF b);
 int16_t MeasureRun();
 
 // The layout moved so that the kind's reference point lies on a point the
-// user gives: the whole state record is moved by the difference. 0.
+// user gives: the whole state record is moved by the difference, and the
+// run's armhole curves made again from it. 0.
 enum ReferencePointKind : int16_t {
   kReferenceDisplay = 1,
   kReferenceCapTop = 2,
   kReferenceSleeveBottom = 3,
   kReferenceArmholeBottom = 4,
 };
-int16_t ReferencePointMove(int16_t kind);
+int16_t ReferencePointMove(int16_t kind, ArmholeValues& armhole);
 
 // When "asvmc.mac" lies in the macro folder, asks whether to play it and
 // plays it on OK; a missing file is not reported. 0.

@@ -131,9 +131,9 @@ int16_t CreationChoiceRun() {
 
 int16_t SleeveToolRun(int16_t item) {
   StoredCreation creation;
+  ArmholeValues armhole;
   SleeveState() = SleeveToolState{};
   Overlay() = OverlayOutlines{};
-  ArmholeWorkValues() = ArmholeValues{};
   ItemParamsFile(kItemLoadLast);
   const int16_t choice = CreationChoiceRun();
   if (choice == kChoiceCancel) return 1;
@@ -147,12 +147,12 @@ int16_t SleeveToolRun(int16_t item) {
   if (choice == kChoiceWithSettings || choice == kChoiceSizeExpansion) {
     // The stored entry is taken whole; each stage then applies its part.
     creation.mode = static_cast<int16_t>(choice - 1);
-    if (SleeveSettingsPlace(kPlaceFileTake, 1) != 0) creation.mode = kCreationOrdinary;
+    if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole) != 0) creation.mode = kCreationOrdinary;
   }
   if (choice == kChoiceCallUp) {
     // A settings file's first entry placed at a digitised origin: its own
     // stage, worked from the record.
-    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1);
+    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole);
     mode = kScreenAgain;
   } else if (choice == kChoiceNew || creation.mode != kCreationOrdinary) {
     const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
@@ -176,12 +176,13 @@ int16_t SleeveToolRun(int16_t item) {
         back = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
         origin = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
       }
-      stage = ArmholeScreenRun(mode, front, back, frontNotches, backNotches, origin, creation);
+      stage =
+          ArmholeScreenRun(mode, armhole, front, back, frontNotches, backNotches, origin, creation);
     } else if (stage == kStageEye) {
       stage = EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin,
-                          creation);
+                          creation, armhole);
     } else {
-      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation);
+      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation, armhole);
       // " Create " ends the tool with the sleeve written.
       macroOffer = stage == 0;
     }

@@ -35,9 +35,10 @@ void Prepare() {
   sleeve::SleeveState() = sleeve::SleeveToolState{};
   sleeve::ItemParamsFile(sleeve::kItemReset);
   const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-  sleeve::ArmholeJoin(Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14), origin);
-  sleeve::ArmholePlace(sleeve::kPlacePicked, sleeve::ArmholeWorkValues().curve[0],
-                       sleeve::ArmholeWorkValues().curve[1], origin);
+  sleeve::ArmholeValues armhole;
+  sleeve::ArmholeJoin(armhole, Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14),
+                      origin);
+  sleeve::ArmholePlace(sleeve::kPlacePicked, armhole.curve[0], armhole.curve[1], origin);
   sleeve::SleeveEyeCompute(sleeve::kEyeBuild);
   g_built = sleeve::SleeveState();
   store::ValueHeapSlot(store::kHeapSlotSave, 12);

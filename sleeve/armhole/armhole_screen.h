@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "sleeve/armhole/armhole_place.h"
 #include "sleeve/settings/stored_settings.h"
 #include "store/values/value_heap.h"
 
@@ -46,13 +47,15 @@ enum ArmholeDrawMode : int16_t {
 };
 
 // The stage loop: the next stage (0 leaves the tool).
-int16_t ArmholeScreenRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                         store::ValueHandle frontNotches, store::ValueHandle backNotches,
-                         store::ValueHandle origin, StoredCreation& creation);
+// `armhole` is the tool run's armhole record, filled by the set-up.
+int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, store::ValueHandle front,
+                         store::ValueHandle back, store::ValueHandle frontNotches,
+                         store::ValueHandle backNotches, store::ValueHandle origin,
+                         StoredCreation& creation);
 
 // The set-up from the picks: 1 when a pick list or the origin is empty or
 // the notches fail, else 0.
-int16_t ArmholeSetup(store::ValueHandle front, store::ValueHandle back,
+int16_t ArmholeSetup(ArmholeValues& armhole, store::ValueHandle front, store::ValueHandle back,
                      store::ValueHandle frontNotches, store::ValueHandle backNotches,
                      store::ValueHandle origin);
 
@@ -64,7 +67,7 @@ void ArmholeDraw(int16_t mode, bool colour);
 
 // Drags the through-points of the four curves with the mouse until the
 // right button: the left button ends the move of one point (an undo step).
-void ArmholePointMove();
+void ArmholePointMove(const ArmholeValues& armhole);
 
 // 0 tool entry, -1 tool exit, 1 the armhole stage.
 enum ToolLayout : int16_t {

@@ -115,7 +115,7 @@ void Renew() {
 
 }  // namespace
 
-int16_t SleeveSaveListDialog() {
+int16_t SleeveSaveListDialog(ArmholeValues& armhole) {
   int16_t first = FirstShownRead();
   int16_t& current = CurrentEntry();
   for (;;) {
@@ -158,7 +158,7 @@ int16_t SleeveSaveListDialog() {
       case kNumbers:
         if (item > rows) continue;
         current = static_cast<int16_t>(first + item - 1);
-        SleeveSettingsPlace(kPlaceOverlay, current);
+        SleeveSettingsPlace(kPlaceOverlay, current, armhole);
         renew = true;
         break;
       case kPages:
@@ -183,7 +183,7 @@ int16_t SleeveSaveListDialog() {
           first = static_cast<int16_t>(std::max(1, current - kSaveListPageRows + 1));
           NoteStore(current, note);
           SleeveSettingsFile(kSettingsStore, current);
-          SleeveSettingsPlace(kPlaceOverlay, current);
+          SleeveSettingsPlace(kPlaceOverlay, current, armhole);
           renew = true;
         } else if (item == kChange) {
           if (current < 1 || current > count) continue;
@@ -195,7 +195,7 @@ int16_t SleeveSaveListDialog() {
             SleeveSettingsFile(kSettingsWrite, 0);
           } else if (answer == 2) {
             SleeveSettingsFile(kSettingsWrite, current);
-            SleeveSettingsPlace(kPlaceOverlay, current);
+            SleeveSettingsPlace(kPlaceOverlay, current, armhole);
           } else {
             continue;
           }
@@ -203,12 +203,12 @@ int16_t SleeveSaveListDialog() {
         } else if (item == kDelete) {
           SleeveSettingsFile(kSettingsDelete, current);
           if (current > SettingsListHeader().count) current = SettingsListHeader().count;
-          SleeveSettingsPlace(kPlaceOverlay, current);
+          SleeveSettingsPlace(kPlaceOverlay, current, armhole);
           renew = true;
         }
         break;
       case kEnds:
-        if (item == kRead) return SleeveSettingsPlace(kPlaceSwitch, current);
+        if (item == kRead) return SleeveSettingsPlace(kPlaceSwitch, current, armhole);
         return 0;
       default: continue;
     }

@@ -6,11 +6,14 @@
 
 #include <cstdint>
 
+#include "sleeve/armhole/armhole_place.h"
+
 namespace sleeve {
 
 inline constexpr int16_t kSaveListPageRows = 10;
 
-// 0 when the dialog was closed, or the stage of the entry switched to.
-int16_t SleeveSaveListDialog();
+// 0 when the dialog was closed, or the stage of the entry switched to (its
+// armhole curves then in the run's `armhole`).
+int16_t SleeveSaveListDialog(ArmholeValues& armhole);
 
 }  // namespace sleeve

@@ -72,7 +72,7 @@ void PointsTranslate(PointF from, PointF to, float (*points)[2], int n) {
   }
 }
 
-void SleeveStateTranslate(PointF from, PointF to) {
+void SleeveStateTranslate(ArmholeValues& armhole, PointF from, PointF to) {
   SleeveToolState& s = SleeveState();
   const Mover m{from, to};
   if (s.armholeDone == 1) {
@@ -88,10 +88,8 @@ void SleeveStateTranslate(PointF from, PointF to) {
     m.Points(s.trimPoints, 2);
     m.Floats(s.photoFrame, 2);
     m.Points(s.photoRefFitted, 2);
-    ArmholeValues& v = ArmholeWorkValues();
-    v.curve[0] = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
-    v.curve[1] = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
-    v.frontLow = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
+    armhole.curve[0] = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
+    armhole.curve[1] = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
   }
   if (s.armholeDone == 1 || s.capBuilt == 1) {
     m.Points(s.frontEyeArmholeCurve, Count(s.eyeArmholeCurveCount[0]));
@@ -125,9 +123,6 @@ void SleeveStateTranslate(PointF from, PointF to) {
     m.Points(s.eyeFrame, 4);
     m.Floats(&s.eyeLines[0][0], 12);
     m.Level(s.eyeCentreLevel);
-    ArmholeValues& v = ArmholeWorkValues();
-    v.placed[0] = CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
-    v.placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
   }
   if (s.sleeveBuilt == 1) {
     m.Floats(s.sleeveBox, 2);
@@ -141,7 +136,7 @@ void SleeveStateTranslate(PointF from, PointF to) {
   OverlayMove(m);
 }
 
-int16_t SleeveSettingsPlace(int16_t mode, int16_t n) {
+int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole) {
   SleeveToolState& s = SleeveState();
   switch (mode) {
     case kPlaceFileAtPoint:
@@ -159,11 +154,12 @@ int16_t SleeveSettingsPlace(int16_t mode, int16_t n) {
         if (!EntryRead(n)) return 0;
       }
       s = LoadedEntry();
-      SleeveStateTranslate(PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}, target);
+      SleeveStateTranslate(armhole, PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]},
+                           target);
       if (s.capBuilt == 1) SleeveEyeCompute(kEyeArmholeAndResults);
       SleeveUndo(kUndoClose);
       SleeveUndo(kUndoCreate);
-      SleeveSettingsPlace(kPlaceOverlay, CurrentEntry());
+      SleeveSettingsPlace(kPlaceOverlay, CurrentEntry(), armhole);
       return s.toolStage;
     }
     case kPlaceFileTake: {

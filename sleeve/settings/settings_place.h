@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "geometry/records.h"
+#include "sleeve/armhole/armhole_place.h"
 #include "sleeve/sleeve_state.h"
 
 namespace sleeve {
@@ -29,9 +30,9 @@ void PointsTranslate(geometry::PointF from, geometry::PointF to, float (*points)
 
 // Moves every stored point of the current state record, by what it holds
 // (armhole, sleeve eye, sleeve), and the overlay outlines by to - from; the
-// levels move by the height difference. The working curve values are made
+// levels move by the height difference. The run's armhole curves are made
 // again from the moved record.
-void SleeveStateTranslate(geometry::PointF from, geometry::PointF to);
+void SleeveStateTranslate(ArmholeValues& armhole, geometry::PointF from, geometry::PointF to);
 
 // Modes of SleeveSettingsPlace.
 enum SettingsPlaceMode : int16_t {
@@ -42,7 +43,8 @@ enum SettingsPlaceMode : int16_t {
 };
 // kPlaceFileAtPoint and kPlaceSwitch: the placed entry's stage (0 when the
 // load or the origin was abandoned); kPlaceFileTake: 0, 1 when the load
-// failed; kPlaceOverlay: 0.
-int16_t SleeveSettingsPlace(int16_t mode, int16_t n);
+// failed; kPlaceOverlay: 0. A placed entry's armhole curves go into the
+// run's `armhole`.
+int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole);
 
 }  // namespace sleeve

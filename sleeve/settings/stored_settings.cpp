@@ -77,8 +77,8 @@ int16_t End(StoredCreation& creation) {
   return kStageSleeve;
 }
 
-int16_t WithSettings(int16_t stage, StoredCreation& creation, store::ValueHandle frontNotches,
-                     store::ValueHandle backNotches) {
+int16_t WithSettings(int16_t stage, StoredCreation& creation, const ArmholeValues& armhole,
+                     store::ValueHandle frontNotches, store::ValueHandle backNotches) {
   SleeveToolState& s = SleeveState();
   const SleeveToolState& e = LoadedEntry();
   if (stage == kStageArmhole) {
@@ -98,8 +98,8 @@ int16_t WithSettings(int16_t stage, StoredCreation& creation, store::ValueHandle
     ArmholeFrameFromValues();
     SpPositionRun();
     SlotRestore();
-    AdjustmentDistribution(kZonesFromNotches, frontNotches, backNotches);
-    ArmholeTrim(kTrimFromValues);
+    ArmholeNotchZones(armhole, frontNotches, backNotches);
+    ArmholeTrim(kTrimFromValues, armhole);
     FrameAdjustForced();
     return 1;
   }
@@ -128,13 +128,13 @@ int16_t WithSettings(int16_t stage, StoredCreation& creation, store::ValueHandle
   return End(creation);
 }
 
-int16_t SizeExpansion(int16_t stage, StoredCreation& creation) {
+int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& armhole) {
   SleeveToolState& s = SleeveState();
   const SleeveToolState& e = LoadedEntry();
   if (stage == kStageArmhole) {
     const SleeveToolState saved = s;
     s = e;
-    SleeveStateTranslate(PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
+    SleeveStateTranslate(armhole, PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
                          PointF{saved.armholeBottomPoint[0], saved.armholeBottomPoint[1]});
     if (OrientationRefused(e.bodyOrientation, saved.bodyOrientation)) {
       creation.mode = kCreationOrdinary;
@@ -206,10 +206,11 @@ void StoredCapOffsets(const SleeveToolState& entry, float out[4]) {
   out[3] = it.backCapOffsetY;
 }
 
-int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation,
+int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
                             store::ValueHandle frontNotches, store::ValueHandle backNotches) {
   switch (creation.mode) {
-    case kCreationWithSettings: return WithSettings(stage, creation, frontNotches, backNotches);
+    case kCreationWithSettings:
+      return WithSettings(stage, creation, armhole, frontNotches, backNotches);
     case kCreationSizeExpansion: {
       // The kept kind and rotation start as the entry's, for a size
       // expansion that enters the sleeve stage without passing the eye.
@@ -217,7 +218,7 @@ int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation,
         creation.keptKind = LoadedEntry().item.sleeveKind;
         creation.keptRotation = LoadedEntry().item.eyeRotation;
       }
-      return SizeExpansion(stage, creation);
+      return SizeExpansion(stage, creation, armhole);
     }
     default: return 0;
   }

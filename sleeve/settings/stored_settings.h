@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "sleeve/armhole/armhole_place.h"
 #include "store/values/value_heap.h"
 
 namespace sleeve {
@@ -33,8 +34,9 @@ struct StoredCreation {
 // Applies LoadedEntry to the running record for the stage entered: 0 when
 // no application is under way; otherwise 1 (the armhole stage, done or
 // refused), 2 (the eye stage) or 3 (the sleeve stage, which ends the
-// application). The notch picks are those the armhole stage was given.
-int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation,
+// application). `armhole` is the tool run's armhole record; the notch picks
+// are those the armhole stage was given.
+int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
                             store::ValueHandle frontNotches = store::ValueEmpty(),
                             store::ValueHandle backNotches = store::ValueEmpty());
 

@@ -81,9 +81,10 @@ int16_t SpPositionRun();
 
 enum EyeStageMode : int16_t { kEyeFirstEntry = 0, kEyeReEntry = 1 };
 // The next stage, 0 to leave the tool. The tool's stored creation is
-// applied on a re-entry and taken up from the file menu's "Settings call".
+// applied on a re-entry and taken up from the file menu's "Settings call";
+// a placed entry's armhole curves go into the run's `armhole`.
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                    store::ValueHandle origin, StoredCreation& creation);
+                    store::ValueHandle origin, StoredCreation& creation, ArmholeValues& armhole);
 
 // The view fitted to the eye (2) or to everything (3).
 enum EyeLayout : int16_t { kLayoutEye = 2, kLayoutWhole = 3 };

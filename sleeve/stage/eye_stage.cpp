@@ -58,7 +58,7 @@ void Recompute() {
 }  // namespace
 
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                    store::ValueHandle origin, StoredCreation& creation) {
+                    store::ValueHandle origin, StoredCreation& creation, ArmholeValues& armhole) {
   struct Down {
     ~Down() { EyeScreenDown(); }
   } down;
@@ -69,15 +69,12 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
     SlotSave();
     SleeveEyeCompute(kEyeBuild);
   } else if (creation.mode != kCreationOrdinary) {
-    StoredSettingsApply(kStageEye, creation);
+    StoredSettingsApply(kStageEye, creation, armhole);
   } else if (s.capBuilt == 0) {
     if (ArmholePlace(kPlaceStored, front, back, origin) != 0) return 0;
     SlotSave();
     SleeveEyeCompute(kEyeBuild);
   } else {
-    ArmholeWorkValues().placed[0] =
-        CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
-    ArmholeWorkValues().placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
     SlotSave();
   }
   if (s.sleeveBuilt == 0) {
@@ -129,26 +126,26 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         if (item == 4 || item == 6) break;
         if (item == 2) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole) != 0) return s.toolStage;
           continue;
         }
         if (item == 5) {
-          const int16_t stage = SleeveSaveListDialog();
+          const int16_t stage = SleeveSaveListDialog(armhole);
           if (stage != 0) return stage;
           continue;
         }
         if (item == 3) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileTake, 1) == 0) {
+          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageEye, creation);
+            StoredSettingsApply(kStageEye, creation, armhole);
           }
         }
         break;
       case kEyeUndo:
         if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage != kStageEye) return s.toolStage;
-        SleeveSettingsPlace(kPlaceOverlay, CurrentEntry());
+        SleeveSettingsPlace(kPlaceOverlay, CurrentEntry(), armhole);
         continue;
       case kEyeCreate:
         EyeScreenDraw(kEyeWriteArmhole, 1);
@@ -182,7 +179,7 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
       case kEyeLayout: EyeLayoutSet(item == 1 ? kLayoutEye : kLayoutWhole); continue;
       case kEyeMeasure: MeasureRun(); continue;
       case kEyeReferencePoint:
-        ReferencePointMove(item);
+        ReferencePointMove(item, armhole);
         // The curve values made again from the moved record stay.
         SlotSave();
         break;

@@ -557,7 +557,7 @@ void SleeveViewSet(int16_t view) {
   ViewFitPoints(corners.data(), static_cast<int>(corners.size()), kSleeveFill);
 }
 
-int16_t SleeveStageRun(int16_t mode, StoredCreation& creation) {
+int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
@@ -570,7 +570,7 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation) {
     SleeveViewSet(kViewSleeveStage);
     store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   } else {
-    StoredSettingsApply(kStageSleeve, creation);
+    StoredSettingsApply(kStageSleeve, creation, armhole);
   }
   bool first = true;
   for (;;) {
@@ -642,14 +642,14 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation) {
         } else if (item == kFileInfoEntry) {
           EyeInfoOutput(kEyeInfoShow);
         } else if (item == kFileCallUpEntry) {
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole) != 0) return s.toolStage;
         } else if (item == kFileSettingsEntry) {
-          if (SleeveSettingsPlace(kPlaceFileTake, 1) == 0) {
+          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageSleeve, creation);
+            StoredSettingsApply(kStageSleeve, creation, armhole);
           }
         } else if (item == kFileSaveEntry) {
-          const int16_t stage = SleeveSaveListDialog();
+          const int16_t stage = SleeveSaveListDialog(armhole);
           if (stage != 0) return stage;
         }
         break;

@@ -44,8 +44,9 @@ enum FinishItem : int16_t {
 };
 
 // The next stage (1 armhole, 2 eye, a restored stage after an undo), 0
-// after " Create ", -1 after " Cancel ".
-int16_t SleeveStageRun(int16_t mode, StoredCreation& creation);
+// after " Create ", -1 after " Cancel ". A placed entry's armhole curves go
+// into the run's `armhole`.
+int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole);
 
 enum SleeveScreenMode : int16_t { kSleeveLayOut = 0, kSleeveShow = 1 };
 // Mode 1 shows the screen and waits: a SleeveResult. Any other mode lays

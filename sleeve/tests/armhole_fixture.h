@@ -61,7 +61,6 @@ class ArmholeTest : public store::testing::ValueHeapTest {
   void SetUp() override {
     ValueHeapTest::SetUp();
     sleeve::SleeveState() = sleeve::SleeveToolState{};
-    sleeve::ArmholeWorkValues() = sleeve::ArmholeValues{};
     input_ = &storetest::TestInputFresh();
     input_->messageBox = [this](const char* text, const char* title, unsigned) {
       boxes_.push_back(std::string(title) + ": " + text);
@@ -73,6 +72,8 @@ class ArmholeTest : public store::testing::ValueHeapTest {
     ValueHeapTest::TearDown();
   }
   storetest::InputDouble* input_ = nullptr;
+  // The tool run's armhole record, as the run hands it to each stage.
+  sleeve::ArmholeValues armhole_;
   std::vector<std::string> boxes_;
   int answer_ = platform::ui::IDOK;
 };
@@ -85,10 +86,11 @@ class PlacedArmholeTest : public ArmholeTest {
     ArmholeTest::SetUp();
     sleeve::ItemParamsFile(sleeve::kItemReset);
     const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-    ASSERT_EQ(sleeve::ArmholeJoin(kFixtureFront.Picks(), kFixtureBack.Picks(), origin), 0);
-    ASSERT_EQ(sleeve::ArmholePlace(sleeve::kPlacePicked, sleeve::ArmholeWorkValues().curve[0],
-                                   sleeve::ArmholeWorkValues().curve[1], origin),
+    ASSERT_EQ(sleeve::ArmholeJoin(armhole_, kFixtureFront.Picks(), kFixtureBack.Picks(), origin),
               0);
+    ASSERT_EQ(
+        sleeve::ArmholePlace(sleeve::kPlacePicked, armhole_.curve[0], armhole_.curve[1], origin),
+        0);
   }
 };
 

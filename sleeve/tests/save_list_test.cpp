@@ -91,12 +91,14 @@ class SaveList : public sleevetest::PanelPlayTest {
   fs::path folder_;
   storetest::InputDouble* input_ = nullptr;
   std::vector<std::string> boxes_;
+  // The tool run's armhole record, as the run hands it to each stage.
+  ArmholeValues armhole_;
 };
 
 TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
   // A blank note registers nothing; "Coat" becomes entry 2 and is overlaid.
   Play({kAdd, kSubFirst, kAdd, "m5 2 1 Coat", kSubFirst, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
   EXPECT_EQ(SettingsListHeader().count, 2);
   EXPECT_EQ(Note(2), "Coat");
   EXPECT_EQ(CurrentEntry(), 2);
@@ -110,11 +112,11 @@ TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
   EXPECT_EQ(shorts[1], 2);
   // The note changed; then the shape replaced by the state moved up by 5.
   Play({kChange, "m5 2 1 Jacket", kSubFirst, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
   EXPECT_EQ(Note(2), "Jacket");
   Bottom(10, 25);
   Play({kChange, kSubSecond, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
   ASSERT_EQ(SleeveSettingsFile(kSettingsRead, 2), 0);
   EXPECT_FLOAT_EQ(LoadedEntry().armholeBottomPoint[1], 25);
   EXPECT_FLOAT_EQ(Overlay().armholeSide[0][0][1][1], 35);
@@ -123,7 +125,7 @@ TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
 TEST_F(SaveList, TheFiftyFirstEntryIsRefused) {
   Fill(49);
   Play({kAdd, "m5 2 1 Last", kSubFirst, kAdd, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
   EXPECT_EQ(SettingsListHeader().count, 50);
   EXPECT_EQ(Note(50), "Last");
   ASSERT_EQ(boxes_.size(), 1u);
@@ -140,7 +142,7 @@ TEST_F(SaveList, PagingPastTheCountAndDeletingTheCurrentLast) {
             0);
   CurrentEntry() = 1;
   Play({kPageDown, "m1 3 5", kDelete, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
   EXPECT_EQ(SettingsListHeader().count, 44);
   EXPECT_EQ(CurrentEntry(), 44);
 }
@@ -152,7 +154,7 @@ TEST_F(SaveList, ReadSwitchesToTheEntryOnTheCurrentBottom) {
   s.toolStage = kStageSleeve;
   Bottom(15, 18);
   Play({"m1 2 2", kRead});
-  EXPECT_EQ(SleeveSaveListDialog(), kStageArmhole) << "the stage stored with entry 2";
+  EXPECT_EQ(SleeveSaveListDialog(armhole_), kStageArmhole) << "the stage stored with entry 2";
   EXPECT_EQ(CurrentEntry(), 2);
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[0], 15);
   EXPECT_FLOAT_EQ(s.armholeSideCurves[0][0][1][0], 17);
