@@ -28,7 +28,6 @@ namespace {
 
 struct SettingsFiles {
   SleeveSettingsHeader list;
-  SleeveSettingsHeader scratch;
   SleeveToolState loaded;
   int16_t current = 0;
   int16_t listFile = store::kNoFile;
@@ -166,11 +165,12 @@ int16_t Load() {
   if (file == store::kNoFile) return 1;
   uint8_t head[kSettingsHeaderBytes] = {};
   SlotRead(file, 0, kSettingsHeaderBytes, head);
-  HeaderFromBytes(head, f.scratch);
-  const int16_t v = f.scratch.version;
+  SleeveSettingsHeader onFile;
+  HeaderFromBytes(head, onFile);
+  const int16_t v = onFile.version;
   // A count outside 1..50 or a file shorter than its count says would read
   // entries that are not there: refused before the working list is touched.
-  if (!SettingsFileSound(v, f.scratch.count, FileBytes(path))) {
+  if (!SettingsFileSound(v, onFile.count, FileBytes(path))) {
     int16_t closed = 0;
     store::FileClose(file, &closed);
     store::NoticeBoxShow(SleeveTextGet(SleeveText::kSettingsFileRefused),
@@ -180,7 +180,7 @@ int16_t Load() {
   ItemNameTake(name, ".ahs");
   SleeveSettingsHeader list;
   if (v > 10000) {
-    list = f.scratch;
+    list = onFile;
   } else {
     list.version = kSettingsVersionOld;
     list.count = 1;
@@ -322,7 +322,6 @@ int16_t Delete(int16_t n) {
 }  // namespace
 
 SleeveSettingsHeader& SettingsListHeader() { return Files().list; }
-SleeveSettingsHeader& SettingsScratchHeader() { return Files().scratch; }
 SleeveToolState& LoadedEntry() { return Files().loaded; }
 std::string SettingsNameProposal() {
   const char* current = store::CurrentPatternName();
@@ -334,6 +333,13 @@ std::string SettingsNameProposal() {
                       kUnnamedBytes);
   while (!unnamed.empty() && unnamed.back() == ' ') unnamed.pop_back();
   return name == unnamed ? std::string() : name;
+}
+
+int16_t SettingsListHeaderRead(SleeveSettingsHeader& header) {
+  uint8_t b[kSettingsHeaderBytes] = {};
+  if (!SlotRead(Files().listFile, 0, kSettingsHeaderBytes, b)) return 1;
+  HeaderFromBytes(b, header);
+  return 0;
 }
 
 int16_t& CurrentEntry() { return Files().current; }
@@ -368,12 +374,13 @@ int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
     case kSettingsRegister: return Register();
     case kSettingsKeep: return Keep();
     case kSettingsRead: {
-      uint8_t b[kStateBytes] = {};
+      // n 0 only checks that the header reads: SettingsListHeaderRead hands
+      // it to a caller that wants it.
       if (n == 0) {
-        if (!SlotRead(f.listFile, 0, kSettingsHeaderBytes, b)) return 1;
-        HeaderFromBytes(b, f.scratch);
-        return 0;
+        SleeveSettingsHeader header;
+        return SettingsListHeaderRead(header);
       }
+      uint8_t b[kStateBytes] = {};
       if (n < 0 || n > f.list.count) return 1;
       if (!SlotRead(f.listFile, n, kStateBytes, b)) return 1;
       SleeveStateDecode(b, f.loaded);

@@ -50,7 +50,7 @@ enum SettingsFileMode : int16_t {
   kSettingsLoad = 1,      // load an ".ahs" file chosen in the open dialog
   kSettingsRegister = 2,  // save the working list as an ".ahs" file (save dialog)
   kSettingsKeep = 3,      // save it as "$$TEMP.ahs" in the settings folder
-  kSettingsRead = 4,      // n 0: header into the scratch header; n: entry n into LoadedEntry
+  kSettingsRead = 4,      // n 0: the header read and checked; n: entry n into LoadedEntry
   kSettingsWrite = 5,     // n 0: the list header; n: the current state as entry n
   kSettingsStore = 6,     // the current state as entry n (the count grows to n)
   kSettingsDelete = 7,    // delete entry n (n >= 2)
@@ -75,11 +75,13 @@ int16_t SleeveUndo(int16_t mode);
 // was recorded since: a stage entered that way records no step of its own.
 bool SleeveUndoStepShown();
 
-// The working list's header as the list dialogs show it, the header of the
-// file last read (mode kSettingsRead, n 0), the entry last read, and the
-// entry last chosen, placed or stored.
+// The working list's header as it stands in its file; 0, or 1 when it
+// cannot be read.
+int16_t SettingsListHeaderRead(SleeveSettingsHeader& header);
+
+// The working list's header as the list dialogs show it, the entry last
+// read, and the entry last chosen, placed or stored.
 SleeveSettingsHeader& SettingsListHeader();
-SleeveSettingsHeader& SettingsScratchHeader();
 SleeveToolState& LoadedEntry();
 int16_t& CurrentEntry();
 // The undo counters: the last recorded step and the step shown.

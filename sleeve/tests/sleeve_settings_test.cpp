@@ -109,8 +109,9 @@ TEST_F(SleeveSettingsTest, EntriesAreStoredAndDeleted) {
   EXPECT_EQ(Note(2), "note 3");
   EXPECT_EQ(Note(4), "note 5");
   EXPECT_EQ(Note(5), "");
-  ASSERT_EQ(SleeveSettingsFile(kSettingsRead, 0), 0);
-  EXPECT_EQ(SettingsScratchHeader().count, 4) << "the header on file follows";
+  SleeveSettingsHeader onFile;
+  ASSERT_EQ(SettingsListHeaderRead(onFile), 0);
+  EXPECT_EQ(onFile.count, 4) << "the header on file follows";
 }
 
 // An old-layout record (6,344 bytes) marked at a few of its offsets.
