@@ -132,8 +132,11 @@ int16_t CreationChoiceRun() {
 int16_t SleeveToolRun(int16_t item) {
   StoredCreation creation;
   ArmholeValues armhole;
+  // The sleeve's construction and the laid-over outlines of a stored entry
+  // live for this run: each stage builds, draws and edits them.
+  SleeveConstruction frame;
+  OverlayOutlines overlay;
   SleeveState() = SleeveToolState{};
-  Overlay() = OverlayOutlines{};
   ItemParamsFile(kItemLoadLast);
   const int16_t choice = CreationChoiceRun();
   if (choice == kChoiceCancel) return 1;
@@ -147,12 +150,13 @@ int16_t SleeveToolRun(int16_t item) {
   if (choice == kChoiceWithSettings || choice == kChoiceSizeExpansion) {
     // The stored entry is taken whole; each stage then applies its part.
     creation.mode = static_cast<int16_t>(choice - 1);
-    if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole) != 0) creation.mode = kCreationOrdinary;
+    if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay) != 0)
+      creation.mode = kCreationOrdinary;
   }
   if (choice == kChoiceCallUp) {
     // A settings file's first entry placed at a digitised origin: its own
     // stage, worked from the record.
-    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole);
+    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay);
     mode = kScreenAgain;
   } else if (choice == kChoiceNew || creation.mode != kCreationOrdinary) {
     const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
@@ -176,13 +180,14 @@ int16_t SleeveToolRun(int16_t item) {
         back = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
         origin = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
       }
-      stage =
-          ArmholeScreenRun(mode, armhole, front, back, frontNotches, backNotches, origin, creation);
+      stage = ArmholeScreenRun(mode, armhole, front, back, frontNotches, backNotches, origin,
+                               creation, frame, overlay);
     } else if (stage == kStageEye) {
       stage = EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin,
-                          creation, armhole);
+                          creation, armhole, frame, overlay);
     } else {
-      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation, armhole);
+      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation, armhole,
+                             frame, overlay);
       // " Create " ends the tool with the sleeve written.
       macroOffer = stage == 0;
     }

@@ -642,7 +642,8 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
 
 int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front, ValueHandle back,
                          ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin,
-                         StoredCreation& creation) {
+                         StoredCreation& creation, SleeveConstruction& frame,
+                         OverlayOutlines& overlay) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
@@ -663,7 +664,9 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
       SleeveToolLayout(kLayoutArmhole);
       Step();
       store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
-      if (apply) StoredSettingsApply(kStageArmhole, creation, armhole, frontNotches, backNotches);
+      if (apply)
+        StoredSettingsApply(kStageArmhole, creation, armhole, frame, overlay, frontNotches,
+                            backNotches);
       apply = false;
       build = false;
     } else {
@@ -718,7 +721,7 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
           }
           if (sub == 2) {
             store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
-            const int16_t placed = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole);
+            const int16_t placed = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay);
             if (placed != 0) return placed;
           }
           continue;
@@ -756,7 +759,7 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
           }
           AdjustmentDistribution(kZonesDialog);
           break;
-        case kActMeasure: MeasureRun(); continue;
+        case kActMeasure: MeasureRun(frame, overlay); continue;
         case kActCreate: ArmholeDraw(kDrawWrite, true); return 0;
         case kActEye: {
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);

@@ -47,11 +47,13 @@ enum ArmholeDrawMode : int16_t {
 };
 
 // The stage loop: the next stage (0 leaves the tool).
-// `armhole` is the tool run's armhole record, filled by the set-up.
+// `armhole` is the tool run's armhole record, filled by the set-up;
+// `frame` and `overlay` the run's sleeve construction and overlay outlines.
 int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, store::ValueHandle front,
                          store::ValueHandle back, store::ValueHandle frontNotches,
                          store::ValueHandle backNotches, store::ValueHandle origin,
-                         StoredCreation& creation);
+                         StoredCreation& creation, SleeveConstruction& frame,
+                         OverlayOutlines& overlay);
 
 // The set-up from the picks: 1 when a pick list or the origin is empty or
 // the notches fail, else 0.

@@ -108,14 +108,15 @@ int16_t NoteAsk(std::string& note, const std::vector<SleeveText>& buttons) {
 
 // The drawing renewed under the list after a change of the overlay or the
 // entries.
-void Renew() {
+void Renew(SleeveConstruction& frame, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  if (SleeveState().toolStage == kStageEye) EyeScreenDraw(kEyeDrawAll, 1);
+  if (SleeveState().toolStage == kStageEye) EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
 }
 
 }  // namespace
 
-int16_t SleeveSaveListDialog(ArmholeValues& armhole) {
+int16_t SleeveSaveListDialog(ArmholeValues& armhole, SleeveConstruction& frame,
+                             OverlayOutlines& overlay) {
   int16_t first = FirstShownRead();
   int16_t& current = CurrentEntry();
   for (;;) {
@@ -158,7 +159,7 @@ int16_t SleeveSaveListDialog(ArmholeValues& armhole) {
       case kNumbers:
         if (item > rows) continue;
         current = static_cast<int16_t>(first + item - 1);
-        SleeveSettingsPlace(kPlaceOverlay, current, armhole);
+        SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay);
         renew = true;
         break;
       case kPages:
@@ -183,7 +184,7 @@ int16_t SleeveSaveListDialog(ArmholeValues& armhole) {
           first = static_cast<int16_t>(std::max(1, current - kSaveListPageRows + 1));
           NoteStore(current, note);
           SleeveSettingsFile(kSettingsStore, current);
-          SleeveSettingsPlace(kPlaceOverlay, current, armhole);
+          SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay);
           renew = true;
         } else if (item == kChange) {
           if (current < 1 || current > count) continue;
@@ -195,7 +196,7 @@ int16_t SleeveSaveListDialog(ArmholeValues& armhole) {
             SleeveSettingsFile(kSettingsWrite, 0);
           } else if (answer == 2) {
             SleeveSettingsFile(kSettingsWrite, current);
-            SleeveSettingsPlace(kPlaceOverlay, current, armhole);
+            SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay);
           } else {
             continue;
           }
@@ -203,16 +204,16 @@ int16_t SleeveSaveListDialog(ArmholeValues& armhole) {
         } else if (item == kDelete) {
           SleeveSettingsFile(kSettingsDelete, current);
           if (current > SettingsListHeader().count) current = SettingsListHeader().count;
-          SleeveSettingsPlace(kPlaceOverlay, current, armhole);
+          SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay);
           renew = true;
         }
         break;
       case kEnds:
-        if (item == kRead) return SleeveSettingsPlace(kPlaceSwitch, current, armhole);
+        if (item == kRead) return SleeveSettingsPlace(kPlaceSwitch, current, armhole, overlay);
         return 0;
       default: continue;
     }
-    if (renew) Renew();
+    if (renew) Renew(frame, overlay);
   }
 }
 

@@ -7,13 +7,18 @@
 #include <cstdint>
 
 #include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/stage/sleeve_build.h"
 
 namespace sleeve {
 
 inline constexpr int16_t kSaveListPageRows = 10;
 
 // 0 when the dialog was closed, or the stage of the entry switched to (its
-// armhole curves then in the run's `armhole`).
-int16_t SleeveSaveListDialog(ArmholeValues& armhole);
+// armhole curves then in the run's `armhole`). The run's sleeve
+// construction and overlay outlines are redrawn and laid over as entries
+// are shown.
+int16_t SleeveSaveListDialog(ArmholeValues& armhole, SleeveConstruction& frame,
+                             OverlayOutlines& overlay);
 
 }  // namespace sleeve

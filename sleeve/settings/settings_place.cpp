@@ -36,8 +36,7 @@ struct Mover {
   void Level(float& y) const { y += to.y - from.y; }
 };
 
-void OverlayMove(const Mover& m) {
-  OverlayOutlines& o = Overlay();
+void OverlayMove(OverlayOutlines& o, const Mover& m) {
   for (int s = 0; s < 2; ++s) {
     for (int j = 0; j < 2; ++j) m.Points(o.armholeSide[s][j], Count(o.armholeSideCount[s][j]));
     for (int j = 0; j < 3; ++j) m.Points(o.cap[s][j], Count(o.capCount[s][j]));
@@ -59,11 +58,6 @@ void EntryTake(const int at, const int bytes) {
 
 }  // namespace
 
-OverlayOutlines& Overlay() {
-  static OverlayOutlines o;
-  return o;
-}
-
 void PointsTranslate(PointF from, PointF to, float (*points)[2], int n) {
   const float dx = to.x - from.x, dy = to.y - from.y;
   for (int i = 0; i < n; ++i) {
@@ -72,7 +66,8 @@ void PointsTranslate(PointF from, PointF to, float (*points)[2], int n) {
   }
 }
 
-void SleeveStateTranslate(ArmholeValues& armhole, PointF from, PointF to) {
+void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, PointF from,
+                          PointF to) {
   SleeveToolState& s = SleeveState();
   const Mover m{from, to};
   if (s.armholeDone == 1) {
@@ -133,10 +128,11 @@ void SleeveStateTranslate(ArmholeValues& armhole, PointF from, PointF to) {
     m.Points(s.elbowPoints, 2);
     m.Floats(&s.capMirrorLine[0][0], 4);
   }
-  OverlayMove(m);
+  OverlayMove(overlay, m);
 }
 
-int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole) {
+int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole,
+                            OverlayOutlines& overlay) {
   SleeveToolState& s = SleeveState();
   switch (mode) {
     case kPlaceFileAtPoint:
@@ -154,12 +150,12 @@ int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole) {
         if (!EntryRead(n)) return 0;
       }
       s = LoadedEntry();
-      SleeveStateTranslate(armhole, PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]},
-                           target);
+      SleeveStateTranslate(armhole, overlay,
+                           PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}, target);
       if (s.capBuilt == 1) SleeveEyeCompute(kEyeArmholeAndResults);
       SleeveUndo(kUndoClose);
       SleeveUndo(kUndoCreate);
-      SleeveSettingsPlace(kPlaceOverlay, CurrentEntry(), armhole);
+      SleeveSettingsPlace(kPlaceOverlay, CurrentEntry(), armhole, overlay);
       return s.toolStage;
     }
     case kPlaceFileTake: {
@@ -177,7 +173,7 @@ int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole) {
     case kPlaceOverlay: {
       if (!EntryRead(n)) return 0;
       const SleeveToolState& e = LoadedEntry();
-      OverlayOutlines& o = Overlay();
+      OverlayOutlines& o = overlay;
       const Mover m{PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
                     PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}};
       if (e.armholeDone == 1 || s.capBuilt == 1) {

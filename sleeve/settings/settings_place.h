@@ -23,7 +23,6 @@ struct OverlayOutlines {
   float sleeve[2][kCurvePointsMax][2] = {};
   int16_t sleeveCount[2] = {};
 };
-OverlayOutlines& Overlay();
 
 // Moves n points (x, y pairs) by to - from; nothing when n <= 0.
 void PointsTranslate(geometry::PointF from, geometry::PointF to, float (*points)[2], int n);
@@ -32,7 +31,8 @@ void PointsTranslate(geometry::PointF from, geometry::PointF to, float (*points)
 // (armhole, sleeve eye, sleeve), and the overlay outlines by to - from; the
 // levels move by the height difference. The run's armhole curves are made
 // again from the moved record.
-void SleeveStateTranslate(ArmholeValues& armhole, geometry::PointF from, geometry::PointF to);
+void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, geometry::PointF from,
+                          geometry::PointF to);
 
 // Modes of SleeveSettingsPlace.
 enum SettingsPlaceMode : int16_t {
@@ -44,7 +44,8 @@ enum SettingsPlaceMode : int16_t {
 // kPlaceFileAtPoint and kPlaceSwitch: the placed entry's stage (0 when the
 // load or the origin was abandoned); kPlaceFileTake: 0, 1 when the load
 // failed; kPlaceOverlay: 0. A placed entry's armhole curves go into the
-// run's `armhole`.
-int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole);
+// run's `armhole`, the overlay outlines into the run's `overlay`.
+int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole,
+                            OverlayOutlines& overlay);
 
 }  // namespace sleeve

@@ -56,12 +56,12 @@ void FrameAdjustForced() {
 
 // The ease designated for the stored entry and, when confirmed, the cap
 // fitted to it twice over.
-void EaseFit(int16_t dialog) {
+void EaseFit(SleeveConstruction& frame, const OverlayOutlines& overlay, int16_t dialog) {
   EyeLayoutSet(kLayoutEye);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  EyeScreenDraw(kEyeDrawAll, 1);
+  EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
   int16_t none = 0;
-  EyeScreen(kEyeLayOut, none);
+  EyeScreen(frame, overlay, kEyeLayOut, none);
   if (EaseDesignationDialog(dialog) != 0) return;
   for (int pass = 0; pass < 2; ++pass) {
     SlotRestore();
@@ -78,6 +78,7 @@ int16_t End(StoredCreation& creation) {
 }
 
 int16_t WithSettings(int16_t stage, StoredCreation& creation, const ArmholeValues& armhole,
+                     SleeveConstruction& frame, const OverlayOutlines& overlay,
                      store::ValueHandle frontNotches, store::ValueHandle backNotches) {
   SleeveToolState& s = SleeveState();
   const SleeveToolState& e = LoadedEntry();
@@ -115,26 +116,27 @@ int16_t WithSettings(int16_t stage, StoredCreation& creation, const ArmholeValue
     ArmholePlace(kPlaceStored, store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty());
     SlotSave(kStageSlot);
     SleeveEyeCompute(kEyeBuild);
-    EaseFit(kEaseDialogSettings);
+    EaseFit(frame, overlay, kEaseDialogSettings);
   }
   s.item.sleeveKind = e.item.sleeveKind;
   s.item.eyeRotation = e.item.eyeRotation;
   if (stage < kStageSleeve) return kStageEye;
   s.toolStage = kStageSleeve;
-  SleeveStageEnter(kEnterAfterWidth);
+  SleeveStageEnter(frame, kEnterAfterWidth);
   if (e.item.sleeveKind == 2) s.item.sleeveKind = 2;
   if (Turned(e.item.eyeRotation)) s.item.eyeRotation = e.item.eyeRotation;
   SleeveViewSet(kViewSleeveStage);
   return End(creation);
 }
 
-int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& armhole) {
+int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
+                      SleeveConstruction& frame, OverlayOutlines& overlay) {
   SleeveToolState& s = SleeveState();
   const SleeveToolState& e = LoadedEntry();
   if (stage == kStageArmhole) {
     const SleeveToolState saved = s;
     s = e;
-    SleeveStateTranslate(armhole, PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
+    SleeveStateTranslate(armhole, overlay, PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
                          PointF{saved.armholeBottomPoint[0], saved.armholeBottomPoint[1]});
     if (OrientationRefused(e.bodyOrientation, saved.bodyOrientation)) {
       creation.mode = kCreationOrdinary;
@@ -160,9 +162,9 @@ int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& ar
     s.item.eyeRotation = 0;
     SlotSave(kEntrySlot);
     s.toolStage = kStageSleeve;
-    SleeveStageEnter(kEnterAfterWidth);
+    SleeveStageEnter(frame, kEnterAfterWidth);
     SlotSave(kStageSlot);
-    SleeveBuild(kBuildDrawTwo);
+    SleeveBuild(frame, overlay, kBuildDrawTwo);
     ArmholePlace(kPlaceStored, store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty());
     float offsets[4];
     StoredCapOffsets(e, offsets);
@@ -170,7 +172,7 @@ int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& ar
     s.item.backCapOffsetY = offsets[3];
     SlotRestore();
     for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(k);
-    EaseFit(kEaseDialogExpansion);
+    EaseFit(frame, overlay, kEaseDialogExpansion);
     s.item.sleeveKind = creation.keptKind;
     s.item.eyeRotation = creation.keptRotation;
     // The eye stage goes on with its own screen.
@@ -179,15 +181,15 @@ int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& ar
   }
   SleeveViewSet(kViewSleeveStage);
   int16_t none = 0;
-  SleeveScreen(kSleeveLayOut, none);
+  SleeveScreen(frame, overlay, kSleeveLayOut, none);
   PitchTableRun();
   s.toolStage = kStageSleeve;
-  SleeveStageEnter(kEnterAfterWidth);
+  SleeveStageEnter(frame, kEnterAfterWidth);
   if (creation.keptKind == 2) s.item.sleeveKind = 2;
-  SleeveBuild(kBuildDrawTwo);
+  SleeveBuild(frame, overlay, kBuildDrawTwo);
   if (Turned(creation.keptRotation)) {
     s.item.eyeRotation = creation.keptRotation;
-    SleeveBuild(kBuildDrawTwo);
+    SleeveBuild(frame, overlay, kBuildDrawTwo);
   }
   return End(creation);
 }
@@ -207,10 +209,11 @@ void StoredCapOffsets(const SleeveToolState& entry, float out[4]) {
 }
 
 int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
+                            SleeveConstruction& frame, OverlayOutlines& overlay,
                             store::ValueHandle frontNotches, store::ValueHandle backNotches) {
   switch (creation.mode) {
     case kCreationWithSettings:
-      return WithSettings(stage, creation, armhole, frontNotches, backNotches);
+      return WithSettings(stage, creation, armhole, frame, overlay, frontNotches, backNotches);
     case kCreationSizeExpansion: {
       // The kept kind and rotation start as the entry's, for a size
       // expansion that enters the sleeve stage without passing the eye.
@@ -218,7 +221,7 @@ int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValu
         creation.keptKind = LoadedEntry().item.sleeveKind;
         creation.keptRotation = LoadedEntry().item.eyeRotation;
       }
-      return SizeExpansion(stage, creation, armhole);
+      return SizeExpansion(stage, creation, armhole, frame, overlay);
     }
     default: return 0;
   }

@@ -58,7 +58,8 @@ void Recompute() {
 }  // namespace
 
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                    store::ValueHandle origin, StoredCreation& creation, ArmholeValues& armhole) {
+                    store::ValueHandle origin, StoredCreation& creation, ArmholeValues& armhole,
+                    SleeveConstruction& frame, OverlayOutlines& overlay) {
   struct Down {
     ~Down() { EyeScreenDown(); }
   } down;
@@ -69,7 +70,7 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
     SlotSave();
     SleeveEyeCompute(kEyeBuild);
   } else if (creation.mode != kCreationOrdinary) {
-    StoredSettingsApply(kStageEye, creation, armhole);
+    StoredSettingsApply(kStageEye, creation, armhole, frame, overlay);
   } else if (s.capBuilt == 0) {
     if (ArmholePlace(kPlaceStored, front, back, origin) != 0) return 0;
     SlotSave();
@@ -80,37 +81,37 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
   if (s.sleeveBuilt == 0) {
     // The sleeve stage's outlines and the frame made once, so that the
     // frame shows under the eye from the start.
-    SleeveStageEnter(kEnterFresh);
+    SleeveStageEnter(frame, kEnterFresh);
     SlotSave();
-    BodyFrameBuild(0, 1, 0);
+    BodyFrameBuild(frame, 0, 1, 0);
     s.sleeveBuilt = 1;
   }
   EyeLayoutSet(kLayoutEye);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  EyeScreenDraw(kEyeDrawAll, 1);
+  EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
   // Entered by an undo or redo step the state already is that step:
   // recording it again would drop the steps after it.
   if (!SleeveUndoStepShown()) StepRecord();
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    EyeScreenDraw(kEyeDrawAll, 1);
+    EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
     int16_t item = 0;
-    const int16_t r = EyeScreen(kEyeShow, item);
+    const int16_t r = EyeScreen(frame, overlay, kEyeShow, item);
     switch (r) {
-      case kEyeSideDrag: EyePositionDrag(kEyeDragSide, item); continue;
-      case kEyePositionDrag: EyePositionDrag(kEyeDragPositions, item); continue;
+      case kEyeSideDrag: EyePositionDrag(frame, overlay, kEyeDragSide, item); continue;
+      case kEyePositionDrag: EyePositionDrag(frame, overlay, kEyeDragPositions, item); continue;
       case kEyeRecompute:
       case kEyeRecomputeToo: Recompute(); break;
       case kEyeCurvePoint:
         SlotRestore();
-        CapCurvePointMove(item);
+        CapCurvePointMove(frame, overlay, item);
         continue;
       case kEyeReset:
-        EyeScreenDraw(kEyeDrawAll, 0);
+        EyeScreenDraw(frame, overlay, kEyeDrawAll, 0);
         ItemParamsFile(kItemEyeReset);
         ArmholePlace(kPlaceStored, front, back, origin);
         // The sleeve's seams are made from the frame again.
-        SideCurveReplace(kResetCurves);
+        SideCurveReplace(frame, overlay, kResetCurves);
         SlotRestore();
         SleeveEyeCompute(kEyeBuild);
         break;
@@ -126,30 +127,30 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         if (item == 4 || item == 6) break;
         if (item == 2) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole) != 0) return s.toolStage;
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay) != 0) return s.toolStage;
           continue;
         }
         if (item == 5) {
-          const int16_t stage = SleeveSaveListDialog(armhole);
+          const int16_t stage = SleeveSaveListDialog(armhole, frame, overlay);
           if (stage != 0) return stage;
           continue;
         }
         if (item == 3) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole) == 0) {
+          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageEye, creation, armhole);
+            StoredSettingsApply(kStageEye, creation, armhole, frame, overlay);
           }
         }
         break;
       case kEyeUndo:
         if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage != kStageEye) return s.toolStage;
-        SleeveSettingsPlace(kPlaceOverlay, CurrentEntry(), armhole);
+        SleeveSettingsPlace(kPlaceOverlay, CurrentEntry(), armhole, overlay);
         continue;
       case kEyeCreate:
-        EyeScreenDraw(kEyeWriteArmhole, 1);
-        EyeScreenDraw(kEyeWriteEye, 1);
+        EyeScreenDraw(frame, overlay, kEyeWriteArmhole, 1);
+        EyeScreenDraw(frame, overlay, kEyeWriteEye, 1);
         EyeInfoOutput(kEyeInfoAfterCreate);
         OffsetsWrite();
         return 0;
@@ -177,9 +178,9 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         SleeveEyeCompute(kEyeTopMoved);
         break;
       case kEyeLayout: EyeLayoutSet(item == 1 ? kLayoutEye : kLayoutWhole); continue;
-      case kEyeMeasure: MeasureRun(); continue;
+      case kEyeMeasure: MeasureRun(frame, overlay); continue;
       case kEyeReferencePoint:
-        ReferencePointMove(item, armhole);
+        ReferencePointMove(item, armhole, overlay);
         // The curve values made again from the moved record stay.
         SlotSave();
         break;

@@ -429,10 +429,10 @@ int16_t Choice(int16_t chosen, int16_t current) {
 void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot); }
 void StepRecord() { SleeveUndo(kUndoRecord); }
 
-void Redraw() {
+void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   SlotRestore();
-  SleeveBuild(kBuildDrawTwo);
+  SleeveBuild(c, overlay, kBuildDrawTwo);
 }
 
 void Tell(SleeveText text, SleeveText title) {
@@ -445,18 +445,19 @@ bool SleeveScreenWideNow() {
   return SleeveScreenWide(static_cast<int>(display::ScreenMetricsCurrent().clientWidth));
 }
 
-int16_t SleeveScreen(int16_t mode, int16_t& item) {
+int16_t SleeveScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
+                     int16_t& item) {
   item = 0;
   SleeveToolState& s = SleeveState();
   ItemParameters& it = s.item;
-  const auto build = [] {
-    SleeveBodyDraw(kBodyDraw);
+  const auto build = [&c, &overlay] {
+    SleeveBodyDraw(c, overlay, kBodyDraw);
     Build();
   };
+  const auto redraw = [&c, &overlay] { Redraw(c, overlay); };
   for (;;) {
     int16_t panel = 0, chosen = 0;
-    if (!StageScreenAnswer(mode == kSleeveShow, g_screenUp, build, &Redraw, panel, chosen))
-      return 0;
+    if (!StageScreenAnswer(mode == kSleeveShow, g_screenUp, build, redraw, panel, chosen)) return 0;
     if (panel == 0 || chosen < 1) return kSleeveNothing;
     const SleeveEdits e = ValuesRead();
     switch (panel) {
@@ -514,7 +515,7 @@ int16_t SleeveScreen(int16_t mode, int16_t& item) {
   }
 }
 
-void SleeveBodyDraw(int16_t mode) {
+void SleeveBodyDraw(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode) {
   SleeveToolState& s = SleeveState();
   const int16_t pah = s.eyeShowPAh, reversed = s.eyeShowReversed;
   s.eyeShowPAh = s.showPhAh;
@@ -522,13 +523,13 @@ void SleeveBodyDraw(int16_t mode) {
   if (mode == kBodyWrite) {
     SleeveElementTags(kTagsClear, 0, store::ValueEmpty());
     SleeveElementTags(kTagsArmholeClear, 0, store::ValueEmpty());
-    if (s.showArmholeEye == kYes) EyeScreenDraw(kEyeWriteArmhole, 1);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(kEyeWriteEye, 1);
+    if (s.showArmholeEye == kYes) EyeScreenDraw(c, overlay, kEyeWriteArmhole, 1);
+    if (s.showSleeveEye == kYes) EyeScreenDraw(c, overlay, kEyeWriteEye, 1);
     EyeInfoOutput(kEyeInfoAfterCreate);
-    EyeScreenDraw(kEyeWriteEaseOnPattern, 1);
+    EyeScreenDraw(c, overlay, kEyeWriteEaseOnPattern, 1);
   } else {
-    if (s.showArmholeEye == kYes) EyeScreenDraw(kEyeDrawArmhole, mode);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(kEyeDrawCap, mode);
+    if (s.showArmholeEye == kYes) EyeScreenDraw(c, overlay, kEyeDrawArmhole, mode);
+    if (s.showSleeveEye == kYes) EyeScreenDraw(c, overlay, kEyeDrawCap, mode);
   }
   s.eyeShowPAh = pah;
   s.eyeShowReversed = reversed;
@@ -557,7 +558,8 @@ void SleeveViewSet(int16_t view) {
   ViewFitPoints(corners.data(), static_cast<int>(corners.size()), kSleeveFill);
 }
 
-int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole) {
+int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole,
+                       SleeveConstruction& c, OverlayOutlines& overlay) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
@@ -566,22 +568,22 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
   store::ValueHeapSlot(store::kHeapSlotSave, kEntrySlot);
   if (creation.mode == kCreationOrdinary) {
     s.toolStage = kStageSleeve;
-    SleeveStageEnter(mode);
+    SleeveStageEnter(c, mode);
     SleeveViewSet(kViewSleeveStage);
     store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   } else {
-    StoredSettingsApply(kStageSleeve, creation, armhole);
+    StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay);
   }
   bool first = true;
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     SlotRestore();
-    SleeveBuild(kBuildDrawTwo);
+    SleeveBuild(c, overlay, kBuildDrawTwo);
     // Entered by an undo or redo step, the state already is that step.
     if (first && !SleeveUndoStepShown()) StepRecord();
     first = false;
     int16_t item = 0;
-    const int16_t r = SleeveScreen(kSleeveShow, item);
+    const int16_t r = SleeveScreen(c, overlay, kSleeveShow, item);
     int16_t dummy = 0;
     PointF none{};
     switch (r) {
@@ -596,38 +598,38 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
         break;
       case kSleeveApply:
         if (item == kApplyRotation) {
-          SleeveSeamCurveEdit(kSeamFront, kSeamRotationChanged, dummy, none);
+          SleeveSeamCurveEdit(c, overlay, kSeamFront, kSeamRotationChanged, dummy, none);
           s.seamStored[0] = s.seamStored[1] = 1;
           SlotRestore();
-          SleeveBuild(kBuildRotated);
+          SleeveBuild(c, overlay, kBuildRotated);
         } else if (item == kApplyElbowWidth) {
-          SleeveSeamCurveEdit(kSeamBack, kSeamElbowWidth, dummy, none);
+          SleeveSeamCurveEdit(c, overlay, kSeamBack, kSeamElbowWidth, dummy, none);
         } else if (item == kApplySleeveWidth) {
-          if (SleeveSeamCurveEdit(kSeamBack, kSeamSleeveWidth, dummy, none) != 0)
+          if (SleeveSeamCurveEdit(c, overlay, kSeamBack, kSeamSleeveWidth, dummy, none) != 0)
             Tell(SleeveText::kWidthNotReached, SleeveText::kSleeveCreationTitle);
-          SleeveStageEnter(kEnterAfterWidth);
+          SleeveStageEnter(c, kEnterAfterWidth);
         }
         break;
       case kSleeveTurn:
         if (item == 1)
-          SleeveBottomDrag();
+          SleeveBottomDrag(c, overlay);
         else
-          SleeveEyeRotate();
+          SleeveEyeRotate(c, overlay);
         break;
       case kSleeveSeamEdit:
         if (item == kReplaceFront || item == kReplaceBack) {
-          if (SideCurveReplace(item) == 0) {
+          if (SideCurveReplace(c, overlay, item) == 0) {
             StepRecord();
-            Redraw();
-            SeamPointMove(kMovePoint, item);
+            Redraw(c, overlay);
+            SeamPointMove(c, overlay, kMovePoint, item);
           }
         } else if (item == kResetCurves) {
-          SideCurveReplace(kResetCurves);
+          SideCurveReplace(c, overlay, kResetCurves);
           ItemParamsFile(kItemEyeReset);
         } else if (item <= kFrontAmountMove) {
-          SeamPointMove(static_cast<int16_t>(item - 3), kSeamFront);
+          SeamPointMove(c, overlay, static_cast<int16_t>(item - 3), kSeamFront);
         } else {
-          SeamPointMove(static_cast<int16_t>(item - 5), kSeamBack);
+          SeamPointMove(c, overlay, static_cast<int16_t>(item - 5), kSeamBack);
         }
         break;
       case kSleeveUndo:
@@ -642,14 +644,14 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
         } else if (item == kFileInfoEntry) {
           EyeInfoOutput(kEyeInfoShow);
         } else if (item == kFileCallUpEntry) {
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole) != 0) return s.toolStage;
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay) != 0) return s.toolStage;
         } else if (item == kFileSettingsEntry) {
-          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole) == 0) {
+          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageSleeve, creation, armhole);
+            StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay);
           }
         } else if (item == kFileSaveEntry) {
-          const int16_t stage = SleeveSaveListDialog(armhole);
+          const int16_t stage = SleeveSaveListDialog(armhole, c, overlay);
           if (stage != 0) return stage;
         }
         break;
@@ -657,9 +659,9 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
         it.sleeveWidthAtBuild = s.sleeveWidth;
         it.elbowWidthAtBuild = s.elbowWidth;
         if (item == kFinishCreateSleeve) {
-          SleeveBodyDraw(kBodyWrite);
+          SleeveBodyDraw(c, overlay, kBodyWrite);
           SlotRestore();
-          const int16_t built = SleeveBuild(kBuildOutput);
+          const int16_t built = SleeveBuild(c, overlay, kBuildOutput);
           if (built != 0)
             Tell(s.sleeveBuilt == 1 ? SleeveText::kSleeveNotWritten : SleeveText::kSleeveNotBuilt,
                  SleeveText::kSleeveCreationTitle);
@@ -680,7 +682,7 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
       case kSleeveView:
         if (item != 0) SleeveViewSet(item == 1 ? kViewEyeStage : kViewSleeveStage);
         break;
-      case kSleeveMeasure: MeasureRun(); continue;
+      case kSleeveMeasure: MeasureRun(c, overlay); continue;
       default: continue;
     }
     StepRecord();

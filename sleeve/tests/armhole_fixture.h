@@ -11,7 +11,9 @@
 #include "geometry/values/value_constructors.h"
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/settings_place.h"
 #include "sleeve/settings/sleeve_item_params.h"
+#include "sleeve/stage/sleeve_build.h"
 #include "sleeve/sleeve_state.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
@@ -74,6 +76,9 @@ class ArmholeTest : public store::testing::ValueHeapTest {
   storetest::InputDouble* input_ = nullptr;
   // The tool run's armhole record, as the run hands it to each stage.
   sleeve::ArmholeValues armhole_;
+  // The run's sleeve construction and overlay outlines, handed the same way.
+  sleeve::SleeveConstruction frame_;
+  sleeve::OverlayOutlines overlay_;
   std::vector<std::string> boxes_;
   int answer_ = platform::ui::IDOK;
 };

@@ -51,7 +51,6 @@ class SaveList : public sleevetest::PanelPlayTest {
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
     input_ = &BoxesRecorded(boxes_);
-    Overlay() = OverlayOutlines{};
     ASSERT_EQ(SleeveSettingsFile(kSettingsReset, 0), 0);
     ASSERT_EQ(SleeveUndo(kUndoCreate), 0);
     SleeveToolState& s = SleeveState();
@@ -93,16 +92,18 @@ class SaveList : public sleevetest::PanelPlayTest {
   std::vector<std::string> boxes_;
   // The tool run's armhole record, as the run hands it to each stage.
   ArmholeValues armhole_;
+  SleeveConstruction frame_;
+  OverlayOutlines overlay_;
 };
 
 TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
   // A blank note registers nothing; "Coat" becomes entry 2 and is overlaid.
   Play({kAdd, kSubFirst, kAdd, "m5 2 1 Coat", kSubFirst, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_), 0);
   EXPECT_EQ(SettingsListHeader().count, 2);
   EXPECT_EQ(Note(2), "Coat");
   EXPECT_EQ(CurrentEntry(), 2);
-  EXPECT_EQ(Overlay().armholeSideCount[0][0], 2);
+  EXPECT_EQ(overlay_.armholeSideCount[0][0], 2);
   // The page's first entry and the current one are kept in "assavedlg.par".
   int16_t shorts[2] = {};
   ASSERT_EQ(store::ParFileReadWrite(store::kParRead, "assavedlg.par", nullptr, 0, nullptr, 0, 0,
@@ -112,20 +113,20 @@ TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
   EXPECT_EQ(shorts[1], 2);
   // The note changed; then the shape replaced by the state moved up by 5.
   Play({kChange, "m5 2 1 Jacket", kSubFirst, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_), 0);
   EXPECT_EQ(Note(2), "Jacket");
   Bottom(10, 25);
   Play({kChange, kSubSecond, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_), 0);
   ASSERT_EQ(SleeveSettingsFile(kSettingsRead, 2), 0);
   EXPECT_FLOAT_EQ(LoadedEntry().armholeBottomPoint[1], 25);
-  EXPECT_FLOAT_EQ(Overlay().armholeSide[0][0][1][1], 35);
+  EXPECT_FLOAT_EQ(overlay_.armholeSide[0][0][1][1], 35);
 }
 
 TEST_F(SaveList, TheFiftyFirstEntryIsRefused) {
   Fill(49);
   Play({kAdd, "m5 2 1 Last", kSubFirst, kAdd, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_), 0);
   EXPECT_EQ(SettingsListHeader().count, 50);
   EXPECT_EQ(Note(50), "Last");
   ASSERT_EQ(boxes_.size(), 1u);
@@ -142,7 +143,7 @@ TEST_F(SaveList, PagingPastTheCountAndDeletingTheCurrentLast) {
             0);
   CurrentEntry() = 1;
   Play({kPageDown, "m1 3 5", kDelete, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_), 0);
   EXPECT_EQ(SettingsListHeader().count, 44);
   EXPECT_EQ(CurrentEntry(), 44);
 }
@@ -154,7 +155,8 @@ TEST_F(SaveList, ReadSwitchesToTheEntryOnTheCurrentBottom) {
   s.toolStage = kStageSleeve;
   Bottom(15, 18);
   Play({"m1 2 2", kRead});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_), kStageArmhole) << "the stage stored with entry 2";
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_), kStageArmhole)
+      << "the stage stored with entry 2";
   EXPECT_EQ(CurrentEntry(), 2);
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[0], 15);
   EXPECT_FLOAT_EQ(s.armholeSideCurves[0][0][1][0], 17);

@@ -78,7 +78,6 @@ class PlaceTest : public sleevetest::SleeveFolderTest {
     SleeveFolderTest::SetUp();
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
-    Overlay() = OverlayOutlines{};
     ASSERT_EQ(SleeveSettingsFile(kSettingsReset, 0), 0);
     ASSERT_EQ(SleeveUndo(kUndoCreate), 0);
   }
@@ -98,6 +97,7 @@ class PlaceTest : public sleevetest::SleeveFolderTest {
   static inline std::vector<std::string> prompts_;
   // The tool run's armhole record, as the run hands it to each stage.
   ArmholeValues armhole_;
+  OverlayOutlines overlay_;
 };
 
 // The stored points of a record, as offset and number of points, that a
@@ -162,7 +162,7 @@ SleeveToolState FullRecord() {
 TEST_F(PlaceTest, TranslationMovesEveryStoredPointAndLevelAndNothingElse) {
   SleeveState() = FullRecord();
   ArmholeDraw(kDrawSideCurves, false);  // the joined curves from the side curves
-  OverlayOutlines& o = Overlay();
+  OverlayOutlines& o = overlay_;
   o.capCount[1][2] = 2;
   o.cap[1][2][1][0] = 4;
   o.cap[1][2][1][1] = 6;
@@ -171,7 +171,7 @@ TEST_F(PlaceTest, TranslationMovesEveryStoredPointAndLevelAndNothingElse) {
   SleeveStateEncode(SleeveState(), before);
   const int joined = SleeveState().eyeArmholeCurveCount[0];
   ASSERT_GT(joined, 2);
-  SleeveStateTranslate(armhole_, PointF{10, 20}, PointF{15, 18});
+  SleeveStateTranslate(armhole_, overlay_, PointF{10, 20}, PointF{15, 18});
   SleeveStateEncode(SleeveState(), after);
   std::vector<int> role(kStateBytes, 0);  // 1 x, 2 y, 3 level
   auto mark = [&role](int at, int points) {
@@ -207,7 +207,7 @@ TEST_F(PlaceTest, OnlyTheBuiltPartsOfTheRecordMove) {
   s.capBuilt = 0;
   s.sleeveBuilt = 1;
   SleeveState() = s;
-  SleeveStateTranslate(armhole_, PointF{0, 0}, PointF{1, 1});
+  SleeveStateTranslate(armhole_, overlay_, PointF{0, 0}, PointF{1, 1});
   EXPECT_FLOAT_EQ(SleeveState().shoulderPoint[0], s.shoulderPoint[0]) << "armhole side kept";
   EXPECT_FLOAT_EQ(SleeveState().capTopPoint[0], s.capTopPoint[0]) << "cap kept";
   EXPECT_FLOAT_EQ(SleeveState().provisionalSp[0], s.provisionalSp[0]) << "armhole kept";
@@ -237,7 +237,7 @@ TEST_F(PlaceTest, ReferencePointsMoveTheLayoutByTheirOwnPoint) {
     s.provisionalSp[0] = 20;
     SleeveState() = s;
     PointAnswer(10, 10);
-    EXPECT_EQ(ReferencePointMove(c.kind, armhole_), 0);
+    EXPECT_EQ(ReferencePointMove(c.kind, armhole_, overlay_), 0);
     const float dx = 10 - c.old.x, dy = 10 - c.old.y;
     EXPECT_NEAR(SleeveState().provisionalSp[0], 20 + dx, 1e-5) << c.kind;
     EXPECT_NEAR(SleeveState().capTopPoint[1], 9 + dy, 1e-5) << c.kind;
@@ -246,7 +246,7 @@ TEST_F(PlaceTest, ReferencePointsMoveTheLayoutByTheirOwnPoint) {
   // No point given: nothing moves.
   input_->point = [](const char*, int16_t) { return store::ValueEmpty(); };
   const float before = SleeveState().capTopPoint[0];
-  ReferencePointMove(kReferenceCapTop, armhole_);
+  ReferencePointMove(kReferenceCapTop, armhole_, overlay_);
   EXPECT_FLOAT_EQ(SleeveState().capTopPoint[0], before);
 }
 
@@ -275,7 +275,7 @@ TEST_F(PlaceTest, SwitchKeepsTheCurrentArmholeBottom) {
   SleeveState() = now;
   SleeveUndo(kUndoRecord);
   SleeveUndo(kUndoRecord);
-  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 2, armhole_), kStageArmhole);
+  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 2, armhole_, overlay_), kStageArmhole);
   EXPECT_EQ(CurrentEntry(), 2);
   const SleeveToolState& s = SleeveState();
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[0], 15);
@@ -283,13 +283,13 @@ TEST_F(PlaceTest, SwitchKeepsTheCurrentArmholeBottom) {
   EXPECT_FLOAT_EQ(s.shoulderPoint[0], 17);
   EXPECT_FLOAT_EQ(s.shoulderPoint[1], 28);
   EXPECT_EQ(UndoTop(), 0) << "the undo file restarted";
-  const OverlayOutlines& o = Overlay();
+  const OverlayOutlines& o = overlay_;
   EXPECT_EQ(o.armholeSideCount[0][0], 2);
   EXPECT_FLOAT_EQ(o.armholeSide[0][0][1][0], 17);
   EXPECT_FLOAT_EQ(o.armholeSide[0][0][1][1], 28);
   EXPECT_EQ(o.capCount[0][0], 0) << "an entry without an eye leaves the cap outlines";
   // An entry that is not in the list: nothing placed.
-  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 7, armhole_), 0);
+  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 7, armhole_, overlay_), 0);
 }
 
 TEST_F(PlaceTest, ClosingMacroIsOfferedOnlyWhenItsFileIsThere) {

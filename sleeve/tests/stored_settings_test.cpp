@@ -47,7 +47,6 @@ class StoredApply : public sleevetest::PanelPlayTest {
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
     input_ = &BoxesRecorded(boxes_);
-    Overlay() = OverlayOutlines{};
   }
   void TearDown() override {
     store::ValueHeapControl(store::kHeapClose);
@@ -60,13 +59,15 @@ class StoredApply : public sleevetest::PanelPlayTest {
   // tool hands them to its stages.
   StoredCreation creation_;
   ArmholeValues armhole_;
+  SleeveConstruction frame_;
+  OverlayOutlines overlay_;
 };
 
 TEST_F(StoredApply, NothingOutsideAnApplication) {
   SleeveState().item.sleeveLength = 58;
   LoadedEntry().item.sleeveLength = 60;
   for (int16_t stage : {kStageArmhole, kStageEye, kStageSleeve})
-    EXPECT_EQ(StoredSettingsApply(stage, creation_, armhole_), 0);
+    EXPECT_EQ(StoredSettingsApply(stage, creation_, armhole_, frame_, overlay_), 0);
   EXPECT_FLOAT_EQ(SleeveState().item.sleeveLength, 58);
   EXPECT_TRUE(boxes_.empty());
 }
@@ -85,14 +86,14 @@ TEST_F(StoredApply, AnEntryOfABodyFacingTheOtherWayIsRefused) {
   s.armholeBottomPoint[0] = 15;
   s.armholeBottomPoint[1] = 18;
   creation_.mode = kCreationWithSettings;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_), 1);
+  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 58);
   EXPECT_EQ(s.armholeDone, 0);
   EXPECT_EQ(creation_.mode, kCreationOrdinary) << "nothing more of the entry is applied";
   // Size expansion: the loaded record stays in place, moved onto the
   // current bottom.
   creation_.mode = kCreationSizeExpansion;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_), 1);
+  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 60);
   EXPECT_EQ(s.bodyOrientation, 1);
   EXPECT_EQ(creation_.mode, kCreationOrdinary);
