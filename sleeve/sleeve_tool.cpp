@@ -136,12 +136,14 @@ int16_t SleeveToolRun(int16_t item) {
   // live for this run: each stage builds, draws and edits them.
   SleeveConstruction frame;
   OverlayOutlines overlay;
+  // The working list and undo file of this run.
+  SleeveSettingsFiles files;
   SleeveState() = SleeveToolState{};
   ItemParamsFile(kItemLoadLast);
   const int16_t choice = CreationChoiceRun();
   if (choice == kChoiceCancel) return 1;
-  SleeveSettingsFile(kSettingsReset, 0);
-  SleeveUndo(kUndoCreate);
+  SleeveSettingsFile(files, kSettingsReset, 0);
+  SleeveUndo(files, kUndoCreate);
   SleeveToolLayout(kLayoutEnter);
   ValueHandle front, back, frontNotches, backNotches;
   ValueHandle origin = store::ValueEmpty();
@@ -150,13 +152,13 @@ int16_t SleeveToolRun(int16_t item) {
   if (choice == kChoiceWithSettings || choice == kChoiceSizeExpansion) {
     // The stored entry is taken whole; each stage then applies its part.
     creation.mode = static_cast<int16_t>(choice - 1);
-    if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay) != 0)
+    if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) != 0)
       creation.mode = kCreationOrdinary;
   }
   if (choice == kChoiceCallUp) {
     // A settings file's first entry placed at a digitised origin: its own
     // stage, worked from the record.
-    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay);
+    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files);
     mode = kScreenAgain;
   } else if (choice == kChoiceNew || creation.mode != kCreationOrdinary) {
     const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
@@ -181,22 +183,22 @@ int16_t SleeveToolRun(int16_t item) {
         origin = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
       }
       stage = ArmholeScreenRun(mode, armhole, front, back, frontNotches, backNotches, origin,
-                               creation, frame, overlay);
+                               creation, frame, overlay, files);
     } else if (stage == kStageEye) {
       stage = EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin,
-                          creation, armhole, frame, overlay);
+                          creation, armhole, frame, overlay, files);
     } else {
       stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation, armhole,
-                             frame, overlay);
+                             frame, overlay, files);
       // " Create " ends the tool with the sleeve written.
       macroOffer = stage == 0;
     }
     mode = kScreenAgain;
   }
   SleeveToolLayout(kLayoutExit);
-  SleeveSettingsFile(kSettingsKeep, 0);
-  SleeveSettingsFile(kSettingsClose, 0);
-  SleeveUndo(kUndoClose);
+  SleeveSettingsFile(files, kSettingsKeep, 0);
+  SleeveSettingsFile(files, kSettingsClose, 0);
+  SleeveUndo(files, kUndoClose);
   if (macroOffer) SleeveMacroOffer();
   return 1;
 }

@@ -451,7 +451,7 @@ void PatternWrite() {
 
 // ---- the loop ---------------------------------------------------------------------
 
-void Step() { SleeveUndo(kUndoRecord); }
+void Step(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
 
 void NotchBoxShow() {
   store::Input().MessageBoxShow(T(SleeveText::kNotTwoNotches), T(SleeveText::kArmholeNotchTitle),
@@ -498,9 +498,9 @@ void ArmholeDraw(int16_t mode, bool colour) {
   CurveSketchDraw(Construction(colour));
 }
 
-void ArmholePointMove(const ArmholeValues& armhole) {
+void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files) {
   SleeveToolState& s = SleeveState();
-  LoadedEntry() = s;
+  files.loaded = s;
   const SleeveServices& services = SleeveServicesGet();
   constexpr int kPickable = 6;
   for (;;) {
@@ -571,7 +571,7 @@ void ArmholePointMove(const ArmholeValues& armhole) {
     }
     store::PromptTextShow(nullptr);
     if (ended) return;
-    Step();
+    Step(files);
     s.capBuilt = 0;
   }
 }
@@ -643,7 +643,7 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
 int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front, ValueHandle back,
                          ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin,
                          StoredCreation& creation, SleeveConstruction& frame,
-                         OverlayOutlines& overlay) {
+                         OverlayOutlines& overlay, SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
@@ -662,10 +662,10 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
       s.item.frameAdjustOn = 1;
       ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
       SleeveToolLayout(kLayoutArmhole);
-      Step();
+      Step(files);
       store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
       if (apply)
-        StoredSettingsApply(kStageArmhole, creation, armhole, frame, overlay, frontNotches,
+        StoredSettingsApply(kStageArmhole, creation, armhole, frame, overlay, files, frontNotches,
                             backNotches);
       apply = false;
       build = false;
@@ -690,15 +690,15 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
       };
       switch (act) {
         case kActLength: forced([] { ArmholeFrameAdjust(kFrameAdjust, 0, nullptr); }); break;
-        case kActPointMove: ArmholePointMove(armhole); continue;
+        case kActPointMove: ArmholePointMove(armhole, files); continue;
         case kActInitialise:
-          Step();
+          Step(files);
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
           build = true;
           again = true;
           continue;
         case kActUndo:
-          if (SleeveUndo(sub == 1 ? kUndoBack : kUndoForward) != 0) continue;
+          if (SleeveUndo(files, sub == 1 ? kUndoBack : kUndoForward) != 0) continue;
           if (s.toolStage == kStageEye || s.toolStage == kStageSleeve) return s.toolStage;
           ArmholeTrim(kTrimDerivedOnly, armhole);
           continue;
@@ -716,12 +716,13 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
         case kActShoulderValues: ArmholeFrameFromValues(); break;
         case kActFile:
           if (sub == 1) {
-            SleeveSettingsFile(kSettingsRegister, 0);
+            SleeveSettingsFile(files, kSettingsRegister, 0);
             continue;
           }
           if (sub == 2) {
             store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
-            const int16_t placed = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay);
+            const int16_t placed =
+                SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files);
             if (placed != 0) return placed;
           }
           continue;
@@ -764,7 +765,7 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
         case kActEye: {
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
           ArmholeDraw(kDrawSideCurves, true);
-          Step();
+          Step(files);
           // A rotated eye left by the sleeve takes its kept offsets back.
           if (capBuiltOnEntry && s.capBuilt == 0 && s.sleeveBuilt == 1 &&
               std::fabs(s.item.eyeRotation) > 0.01f) {
@@ -777,7 +778,7 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
         }
         case kActSleeveBottom:
           if (s.capBuilt != 0) {
-            Step();
+            Step(files);
             return kStageSleeve;
           }
           // The eye was changed here: it is fitted again before the sleeve.
@@ -788,7 +789,7 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
         case kActLeave: return 0;
         default: break;
       }
-      Step();
+      Step(files);
     }
   }
 }

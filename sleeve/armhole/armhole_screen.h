@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/settings/stored_settings.h"
 #include "store/values/value_heap.h"
 
@@ -53,7 +54,7 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, store::ValueHandl
                          store::ValueHandle back, store::ValueHandle frontNotches,
                          store::ValueHandle backNotches, store::ValueHandle origin,
                          StoredCreation& creation, SleeveConstruction& frame,
-                         OverlayOutlines& overlay);
+                         OverlayOutlines& overlay, SleeveSettingsFiles& files);
 
 // The set-up from the picks: 1 when a pick list or the origin is empty or
 // the notches fail, else 0.
@@ -68,8 +69,10 @@ int16_t ArmholeScreen(bool wait, int16_t& sub);
 void ArmholeDraw(int16_t mode, bool colour);
 
 // Drags the through-points of the four curves with the mouse until the
-// right button: the left button ends the move of one point (an undo step).
-void ArmholePointMove(const ArmholeValues& armhole);
+// right button: the left button ends the move of one point (an undo step
+// in the run's `files`, whose loaded entry takes the state the move starts
+// from).
+void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files);
 
 // 0 tool entry, -1 tool exit, 1 the armhole stage.
 enum ToolLayout : int16_t {

@@ -320,8 +320,10 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
   SleeveToolState& s = SleeveState();
   ItemParameters& item = s.item;
   float w0 = 0;
+  // The state before an evaluation, given back after it.
+  SleeveToolState saved;
   if (mode == kFrameEvaluate) {
-    LoadedEntry() = s;
+    saved = s;
     item.frameAdjustOn = 1;
     w0 = s.armholeBasePoints[2] - s.armholeBasePoints[0];
     Put(s.shoulderPoint, First(0, kUpperCurve));
@@ -397,7 +399,7 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
   if (mode == kFrameEvaluate) {
     if (ratio != nullptr && w0 != 0)
       *ratio = (s.armholeBasePoints[2] - s.armholeBasePoints[0]) / w0;
-    s = LoadedEntry();
+    s = saved;
   }
   return moved ? 1 : 0;
 }

@@ -44,13 +44,15 @@ void OverlayMove(OverlayOutlines& o, const Mover& m) {
   }
 }
 
-// Takes entry n of the working list into LoadedEntry; false when it cannot
-// be read.
-bool EntryRead(int16_t n) { return SleeveSettingsFile(kSettingsRead, n) == 0; }
+// Takes entry n of the working list into its loaded entry; false when it
+// cannot be read.
+bool EntryRead(SleeveSettingsFiles& files, int16_t n) {
+  return SleeveSettingsFile(files, kSettingsRead, n) == 0;
+}
 
-void EntryTake(const int at, const int bytes) {
+void EntryTake(const SleeveSettingsFiles& files, const int at, const int bytes) {
   uint8_t from[kStateBytes], into[kStateBytes];
-  SleeveStateEncode(LoadedEntry(), from);
+  SleeveStateEncode(files.loaded, from);
   SleeveStateEncode(SleeveState(), into);
   std::memcpy(into + at, from + at, static_cast<size_t>(bytes));
   SleeveStateDecode(into, SleeveState());
@@ -132,47 +134,47 @@ void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, Poin
 }
 
 int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole,
-                            OverlayOutlines& overlay) {
+                            OverlayOutlines& overlay, SleeveSettingsFiles& files) {
   SleeveToolState& s = SleeveState();
   switch (mode) {
     case kPlaceFileAtPoint:
     case kPlaceSwitch: {
       PointF target{s.armholeBottomPoint[0], s.armholeBottomPoint[1]};
       if (mode == kPlaceFileAtPoint) {
-        if (SleeveSettingsFile(kSettingsLoad, 0) != 0) return 0;
-        CurrentEntry() = 1;
-        if (!EntryRead(1)) return 0;
+        if (SleeveSettingsFile(files, kSettingsLoad, 0) != 0) return 0;
+        files.current = 1;
+        if (!EntryRead(files, 1)) return 0;
         const store::ValueHandle at =
             store::Input().Point(SleeveTextGet(SleeveText::kPlaceOriginPrompt), kPointOne);
         if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), target)) return 0;
       } else {
-        CurrentEntry() = n;
-        if (!EntryRead(n)) return 0;
+        files.current = n;
+        if (!EntryRead(files, n)) return 0;
       }
-      s = LoadedEntry();
+      s = files.loaded;
       SleeveStateTranslate(armhole, overlay,
                            PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}, target);
       if (s.capBuilt == 1) SleeveEyeCompute(kEyeArmholeAndResults);
-      SleeveUndo(kUndoClose);
-      SleeveUndo(kUndoCreate);
-      SleeveSettingsPlace(kPlaceOverlay, CurrentEntry(), armhole, overlay);
+      SleeveUndo(files, kUndoClose);
+      SleeveUndo(files, kUndoCreate);
+      SleeveSettingsPlace(kPlaceOverlay, files.current, armhole, overlay, files);
       return s.toolStage;
     }
     case kPlaceFileTake: {
       const int16_t stage = s.toolStage;
       if (stage != 0 && stage != kStageEye && stage != kStageSleeve) return 0;
-      if (SleeveSettingsFile(kSettingsLoad, 0) != 0 || !EntryRead(1)) return 1;
+      if (SleeveSettingsFile(files, kSettingsLoad, 0) != 0 || !EntryRead(files, 1)) return 1;
       if (stage == 0) {
-        s = LoadedEntry();
+        s = files.loaded;
       } else {
-        if (stage == kStageEye) EntryTake(kEyeSettingsAt, kEyeSettingsBytes);
-        EntryTake(kSleeveSettingsAt, kSleeveSettingsBytes);
+        if (stage == kStageEye) EntryTake(files, kEyeSettingsAt, kEyeSettingsBytes);
+        EntryTake(files, kSleeveSettingsAt, kSleeveSettingsBytes);
       }
       return 0;
     }
     case kPlaceOverlay: {
-      if (!EntryRead(n)) return 0;
-      const SleeveToolState& e = LoadedEntry();
+      if (!EntryRead(files, n)) return 0;
+      const SleeveToolState& e = files.loaded;
       OverlayOutlines& o = overlay;
       const Mover m{PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
                     PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}};

@@ -9,6 +9,7 @@
 
 #include "geometry/records.h"
 #include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 
 namespace sleeve {
@@ -44,8 +45,9 @@ enum SettingsPlaceMode : int16_t {
 // kPlaceFileAtPoint and kPlaceSwitch: the placed entry's stage (0 when the
 // load or the origin was abandoned); kPlaceFileTake: 0, 1 when the load
 // failed; kPlaceOverlay: 0. A placed entry's armhole curves go into the
-// run's `armhole`, the overlay outlines into the run's `overlay`.
+// run's `armhole`, the overlay outlines into the run's `overlay`; the
+// files, entries and undo steps are the run's working list `files`.
 int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole,
-                            OverlayOutlines& overlay);
+                            OverlayOutlines& overlay, SleeveSettingsFiles& files);
 
 }  // namespace sleeve

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "sleeve/sleeve_state.h"
+#include "store/files/file_io.h"
 
 namespace sleeve {
 
@@ -56,9 +57,28 @@ enum SettingsFileMode : int16_t {
   kSettingsDelete = 7,    // delete entry n (n >= 2)
 };
 
+// The working list and undo file of one run of the tool: the run makes it,
+// the reset and undo create open its files, and every list, entry and undo
+// step of the run goes through it. `list` is the working list's header as
+// the list dialogs show it, `loaded` the entry last read and `current` the
+// entry last chosen, placed or stored; the undo counters are the last
+// recorded step and the step shown.
+struct SleeveSettingsFiles {
+  SleeveSettingsHeader list;
+  SleeveToolState loaded;
+  int16_t current = 0;
+  int16_t listFile = store::kNoFile;
+  int16_t undoFile = store::kNoFile;
+  int16_t undoTop = 0;
+  int16_t undoCurrent = 0;
+  // True while the state is a step read back by an undo or redo and nothing
+  // was recorded since: a stage entered that way records no step of its own.
+  bool undoStepShown = false;
+};
+
 // 0 done, 1 cancelled or failed; mode kSettingsStore answers n (0 when n lies
 // outside 1..50).
-int16_t SleeveSettingsFile(int16_t mode, int16_t n);
+int16_t SleeveSettingsFile(SleeveSettingsFiles& files, int16_t mode, int16_t n);
 
 // Modes of SleeveUndo.
 enum UndoMode : int16_t {
@@ -70,23 +90,11 @@ enum UndoMode : int16_t {
 };
 
 // 0, or 1 when a step was refused (the state is then unchanged).
-int16_t SleeveUndo(int16_t mode);
-// True while the state is a step read back by an undo or redo and nothing
-// was recorded since: a stage entered that way records no step of its own.
-bool SleeveUndoStepShown();
+int16_t SleeveUndo(SleeveSettingsFiles& files, int16_t mode);
 
 // The working list's header as it stands in its file; 0, or 1 when it
 // cannot be read.
-int16_t SettingsListHeaderRead(SleeveSettingsHeader& header);
-
-// The working list's header as the list dialogs show it, the entry last
-// read, and the entry last chosen, placed or stored.
-SleeveSettingsHeader& SettingsListHeader();
-SleeveToolState& LoadedEntry();
-int16_t& CurrentEntry();
-// The undo counters: the last recorded step and the step shown.
-int16_t UndoTop();
-int16_t UndoCurrent();
+int16_t SettingsListHeaderRead(const SleeveSettingsFiles& files, SleeveSettingsHeader& header);
 
 // The name the register dialog proposes: the name of the pattern now open
 // (blanks at its end cut), nothing for a new, unnamed drawing.

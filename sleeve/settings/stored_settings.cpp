@@ -56,13 +56,14 @@ void FrameAdjustForced() {
 
 // The ease designated for the stored entry and, when confirmed, the cap
 // fitted to it twice over.
-void EaseFit(SleeveConstruction& frame, const OverlayOutlines& overlay, int16_t dialog) {
+void EaseFit(SleeveConstruction& frame, const OverlayOutlines& overlay, SleeveSettingsFiles& files,
+             int16_t dialog) {
   EyeLayoutSet(kLayoutEye);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
   int16_t none = 0;
-  EyeScreen(frame, overlay, kEyeLayOut, none);
-  if (EaseDesignationDialog(dialog) != 0) return;
+  EyeScreen(frame, overlay, files, kEyeLayOut, none);
+  if (EaseDesignationDialog(files.loaded, dialog) != 0) return;
   for (int pass = 0; pass < 2; ++pass) {
     SlotRestore();
     EaseAdjustFree();
@@ -79,9 +80,10 @@ int16_t End(StoredCreation& creation) {
 
 int16_t WithSettings(int16_t stage, StoredCreation& creation, const ArmholeValues& armhole,
                      SleeveConstruction& frame, const OverlayOutlines& overlay,
-                     store::ValueHandle frontNotches, store::ValueHandle backNotches) {
+                     SleeveSettingsFiles& files, store::ValueHandle frontNotches,
+                     store::ValueHandle backNotches) {
   SleeveToolState& s = SleeveState();
-  const SleeveToolState& e = LoadedEntry();
+  const SleeveToolState& e = files.loaded;
   if (stage == kStageArmhole) {
     if (OrientationRefused(e.bodyOrientation, s.bodyOrientation)) {
       // Nothing of the entry fits this body: the work goes on as new.
@@ -97,7 +99,7 @@ int16_t WithSettings(int16_t stage, StoredCreation& creation, const ArmholeValue
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(kDrawAll, true);
     ArmholeFrameFromValues();
-    SpPositionRun();
+    SpPositionRun(files.loaded);
     SlotRestore();
     ArmholeNotchZones(armhole, frontNotches, backNotches);
     ArmholeTrim(kTrimFromValues, armhole);
@@ -116,7 +118,7 @@ int16_t WithSettings(int16_t stage, StoredCreation& creation, const ArmholeValue
     ArmholePlace(kPlaceStored, store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty());
     SlotSave(kStageSlot);
     SleeveEyeCompute(kEyeBuild);
-    EaseFit(frame, overlay, kEaseDialogSettings);
+    EaseFit(frame, overlay, files, kEaseDialogSettings);
   }
   s.item.sleeveKind = e.item.sleeveKind;
   s.item.eyeRotation = e.item.eyeRotation;
@@ -130,9 +132,10 @@ int16_t WithSettings(int16_t stage, StoredCreation& creation, const ArmholeValue
 }
 
 int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
-                      SleeveConstruction& frame, OverlayOutlines& overlay) {
+                      SleeveConstruction& frame, OverlayOutlines& overlay,
+                      SleeveSettingsFiles& files) {
   SleeveToolState& s = SleeveState();
-  const SleeveToolState& e = LoadedEntry();
+  const SleeveToolState& e = files.loaded;
   if (stage == kStageArmhole) {
     const SleeveToolState saved = s;
     s = e;
@@ -146,7 +149,7 @@ int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& ar
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(kDrawAll, true);
     ArmholeFrameFromValues();
-    SpPositionRun();
+    SpPositionRun(files.loaded);
     FrameAdjustForced();
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(kDrawAll, true);
@@ -172,7 +175,7 @@ int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& ar
     s.item.backCapOffsetY = offsets[3];
     SlotRestore();
     for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(k);
-    EaseFit(frame, overlay, kEaseDialogExpansion);
+    EaseFit(frame, overlay, files, kEaseDialogExpansion);
     s.item.sleeveKind = creation.keptKind;
     s.item.eyeRotation = creation.keptRotation;
     // The eye stage goes on with its own screen.
@@ -210,18 +213,20 @@ void StoredCapOffsets(const SleeveToolState& entry, float out[4]) {
 
 int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
                             SleeveConstruction& frame, OverlayOutlines& overlay,
-                            store::ValueHandle frontNotches, store::ValueHandle backNotches) {
+                            SleeveSettingsFiles& files, store::ValueHandle frontNotches,
+                            store::ValueHandle backNotches) {
   switch (creation.mode) {
     case kCreationWithSettings:
-      return WithSettings(stage, creation, armhole, frame, overlay, frontNotches, backNotches);
+      return WithSettings(stage, creation, armhole, frame, overlay, files, frontNotches,
+                          backNotches);
     case kCreationSizeExpansion: {
       // The kept kind and rotation start as the entry's, for a size
       // expansion that enters the sleeve stage without passing the eye.
       if (stage == kStageArmhole) {
-        creation.keptKind = LoadedEntry().item.sleeveKind;
-        creation.keptRotation = LoadedEntry().item.eyeRotation;
+        creation.keptKind = files.loaded.item.sleeveKind;
+        creation.keptRotation = files.loaded.item.eyeRotation;
       }
-      return SizeExpansion(stage, creation, armhole, frame, overlay);
+      return SizeExpansion(stage, creation, armhole, frame, overlay, files);
     }
     default: return 0;
   }

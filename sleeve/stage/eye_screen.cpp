@@ -564,7 +564,7 @@ namespace {
 
 float Cut(float v) { return std::trunc(v / kCut) * kCut; }
 
-void StepRecord() { SleeveUndo(kUndoRecord); }
+void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
 
 void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
@@ -684,8 +684,8 @@ void EyeLayoutSet(int16_t layout) {
 
 void EyeScreenDown() { g_screenUp = false; }
 
-int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                  int16_t& item) {
+int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, SleeveSettingsFiles& files,
+                  int16_t mode, int16_t& item) {
   item = 0;
   SleeveToolState& s = SleeveState();
   for (;;) {
@@ -713,8 +713,8 @@ int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t
       case kAdjustList: return kEyeAdjust;
       case kEaseList:
         if (chosen == 1) {
-          EaseDesignationDialog(kEaseDialogScreen);
-          StepRecord();
+          EaseDesignationDialog(files.loaded, kEaseDialogScreen);
+          StepRecord(files);
           Redraw(c, overlay);
           continue;
         }
@@ -758,8 +758,8 @@ int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t
   }
 }
 
-int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t kind,
-                        int16_t item) {
+int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
+                        SleeveSettingsFiles& files, int16_t kind, int16_t item) {
   SleeveToolState& s = SleeveState();
   ItemParameters& it = s.item;
   if (kind == kEyeDragPositions && (item == 3 || item == 4) &&
@@ -878,17 +878,18 @@ int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay, i
     if (services.cursorWorld) update(services.cursorWorld(in.x, in.y));
     Redraw(c, overlay);
     int16_t ignored = 0;
-    if (g_screenUp) EyeScreen(c, overlay, kEyeLayOut, ignored);
+    if (g_screenUp) EyeScreen(c, overlay, files, kEyeLayOut, ignored);
     if (press) break;
   }
   store::PromptTextShow(nullptr);
-  StepRecord();
+  StepRecord(files);
   s.easeZoneSelected = zone;
   g_dragging = false;
   return 1;
 }
 
-int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode) {
+int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+                          SleeveSettingsFiles& files, int16_t mode) {
   SleeveToolState& s = SleeveState();
   const SleeveServices& services = SleeveServicesGet();
   g_dragging = true;
@@ -989,8 +990,8 @@ int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
       if (slot == kCapSpare) CapLowerCurveMirror(kSpareToLower);
       SleeveEyeCompute(kEyeResults);
       int16_t ignored = 0;
-      if (g_screenUp) EyeScreen(c, overlay, kEyeLayOut, ignored);
-      StepRecord();
+      if (g_screenUp) EyeScreen(c, overlay, files, kEyeLayOut, ignored);
+      StepRecord(files);
     }
     if (!byAmount && mode == kPointByAmount && asking) byAmount = true;
   }

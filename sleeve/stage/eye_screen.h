@@ -10,6 +10,7 @@
 
 #include "sleeve/cap/cap_curve_edit.h"
 #include "sleeve/settings/settings_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/settings/stored_settings.h"
 #include "sleeve/stage/sleeve_build.h"
 #include "store/values/value_heap.h"
@@ -40,8 +41,8 @@ enum EyeResult : int16_t {
 
 enum EyeScreenMode : int16_t { kEyeLayOut = 0, kEyeShow = 1 };
 // Mode 0 lays the panel out (0); mode 1 shows it and waits: an EyeResult.
-int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                  int16_t& item);
+int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, SleeveSettingsFiles& files,
+                  int16_t mode, int16_t& item);
 // The panel taken down when the stage is left.
 void EyeScreenDown();
 
@@ -72,17 +73,18 @@ std::vector<CurveSketchItem> CapZoneSketch(int16_t kind, int16_t zone, int16_t c
 
 // kind: the side point's drag or the positions' drag. 1.
 enum EyeDragKind : int16_t { kEyeDragSide = 1, kEyeDragPositions = 2 };
-int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t kind,
-                        int16_t item);
+int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
+                        SleeveSettingsFiles& files, int16_t kind, int16_t item);
 enum CurvePointMoveMode : int16_t { kPointByMouse = 1, kPointByAmount = 2 };
 // 0.
-int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode);
+int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+                          SleeveSettingsFiles& files, int16_t mode);
 
 // The SP position screen used while stored settings are applied to the
 // armhole: the shoulder point set from the armhole bottom or from the
 // provisional SP by typed offsets or by those of the loaded entry, the
 // armhole reshaped after each. 0.
-int16_t SpPositionRun();
+int16_t SpPositionRun(const SleeveToolState& loaded);
 
 enum EyeStageMode : int16_t { kEyeFirstEntry = 0, kEyeReEntry = 1 };
 // The next stage, 0 to leave the tool. The tool's stored creation is
@@ -90,7 +92,8 @@ enum EyeStageMode : int16_t { kEyeFirstEntry = 0, kEyeReEntry = 1 };
 // a placed entry's armhole curves go into the run's `armhole`.
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
                     store::ValueHandle origin, StoredCreation& creation, ArmholeValues& armhole,
-                    SleeveConstruction& frame, OverlayOutlines& overlay);
+                    SleeveConstruction& frame, OverlayOutlines& overlay,
+                    SleeveSettingsFiles& files);
 
 // The view fitted to the eye (2) or to everything (3).
 enum EyeLayout : int16_t { kLayoutEye = 2, kLayoutWhole = 3 };

@@ -36,7 +36,7 @@ constexpr int16_t kEyeSlot = 12;
 
 void SlotSave() { store::ValueHeapSlot(store::kHeapSlotSave, kEyeSlot); }
 void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kEyeSlot); }
-void StepRecord() { SleeveUndo(kUndoRecord); }
+void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
 
 // "$ahslbwdt.par": the front cap offsets as the stage was left.
 void OffsetsWrite() {
@@ -59,7 +59,8 @@ void Recompute() {
 
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
                     store::ValueHandle origin, StoredCreation& creation, ArmholeValues& armhole,
-                    SleeveConstruction& frame, OverlayOutlines& overlay) {
+                    SleeveConstruction& frame, OverlayOutlines& overlay,
+                    SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { EyeScreenDown(); }
   } down;
@@ -70,7 +71,7 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
     SlotSave();
     SleeveEyeCompute(kEyeBuild);
   } else if (creation.mode != kCreationOrdinary) {
-    StoredSettingsApply(kStageEye, creation, armhole, frame, overlay);
+    StoredSettingsApply(kStageEye, creation, armhole, frame, overlay, files);
   } else if (s.capBuilt == 0) {
     if (ArmholePlace(kPlaceStored, front, back, origin) != 0) return 0;
     SlotSave();
@@ -91,20 +92,22 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
   EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
   // Entered by an undo or redo step the state already is that step:
   // recording it again would drop the steps after it.
-  if (!SleeveUndoStepShown()) StepRecord();
+  if (!files.undoStepShown) StepRecord(files);
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
     int16_t item = 0;
-    const int16_t r = EyeScreen(frame, overlay, kEyeShow, item);
+    const int16_t r = EyeScreen(frame, overlay, files, kEyeShow, item);
     switch (r) {
-      case kEyeSideDrag: EyePositionDrag(frame, overlay, kEyeDragSide, item); continue;
-      case kEyePositionDrag: EyePositionDrag(frame, overlay, kEyeDragPositions, item); continue;
+      case kEyeSideDrag: EyePositionDrag(frame, overlay, files, kEyeDragSide, item); continue;
+      case kEyePositionDrag:
+        EyePositionDrag(frame, overlay, files, kEyeDragPositions, item);
+        continue;
       case kEyeRecompute:
       case kEyeRecomputeToo: Recompute(); break;
       case kEyeCurvePoint:
         SlotRestore();
-        CapCurvePointMove(frame, overlay, item);
+        CapCurvePointMove(frame, overlay, files, item);
         continue;
       case kEyeReset:
         EyeScreenDraw(frame, overlay, kEyeDrawAll, 0);
@@ -117,7 +120,7 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         break;
       case kEyeFile:
         if (item == 1) {
-          SleeveSettingsFile(kSettingsRegister, 0);
+          SleeveSettingsFile(files, kSettingsRegister, 0);
           continue;
         }
         if (item == 7) {
@@ -127,26 +130,27 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         if (item == 4 || item == 6) break;
         if (item == 2) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay) != 0) return s.toolStage;
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
+            return s.toolStage;
           continue;
         }
         if (item == 5) {
-          const int16_t stage = SleeveSaveListDialog(armhole, frame, overlay);
+          const int16_t stage = SleeveSaveListDialog(armhole, frame, overlay, files);
           if (stage != 0) return stage;
           continue;
         }
         if (item == 3) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay) == 0) {
+          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageEye, creation, armhole, frame, overlay);
+            StoredSettingsApply(kStageEye, creation, armhole, frame, overlay, files);
           }
         }
         break;
       case kEyeUndo:
-        if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
+        if (SleeveUndo(files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage != kStageEye) return s.toolStage;
-        SleeveSettingsPlace(kPlaceOverlay, CurrentEntry(), armhole, overlay);
+        SleeveSettingsPlace(kPlaceOverlay, files.current, armhole, overlay, files);
         continue;
       case kEyeCreate:
         EyeScreenDraw(frame, overlay, kEyeWriteArmhole, 1);
@@ -161,12 +165,12 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
           Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
           continue;
         }
-        StepRecord();
+        StepRecord(files);
         return kStageArmhole;
       case kEyeToSleeve:
         SlotRestore();
         OffsetsWrite();
-        StepRecord();
+        StepRecord(files);
         return kStageSleeve;
       case kEyeAdjust:
         SlotRestore();
@@ -187,7 +191,7 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
       case kEyeNothing: continue;
       default: break;
     }
-    StepRecord();
+    StepRecord(files);
   }
 }
 

@@ -229,7 +229,8 @@ int16_t SleeveSeamCurveEdit(SleeveConstruction& c, const OverlayOutlines& overla
   }
 }
 
-int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay) {
+int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
+                         SleeveSettingsFiles& files) {
   SleeveToolState& s = SleeveState();
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
@@ -253,7 +254,7 @@ int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay) 
     Slot(store::kHeapSlotRestore, kEditSlot);
     SleeveBuild(c, overlay, kBuildRotated, true);
   }
-  SleeveUndo(kUndoRecord);
+  SleeveUndo(files, kUndoRecord);
   store::PromptTextShow(nullptr);
   toggles.Restore();
   // The rotation field shows where the drag ended.
@@ -304,8 +305,8 @@ int16_t SideCurveTake(int side, store::ValueHandle picks) {
   return 0;
 }
 
-int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                      int side) {
+int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+                      SleeveSettingsFiles& files, int16_t mode, int side) {
   SleeveToolState& s = SleeveState();
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
@@ -380,7 +381,7 @@ int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay, int
         CurveSketchDraw({Sketch(CurveSketchItem::kLine, {start, to}, kOverlayColour)});
       }
       store::PromptTextShow(nullptr);
-      if (commit) SleeveUndo(kUndoRecord);
+      if (commit) SleeveUndo(files, kUndoRecord);
       if (ended) break;
     }
     // The amount question after a command keeps the stage's values.

@@ -427,7 +427,7 @@ int16_t Choice(int16_t chosen, int16_t current) {
 }
 
 void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot); }
-void StepRecord() { SleeveUndo(kUndoRecord); }
+void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
 
 void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
@@ -559,7 +559,8 @@ void SleeveViewSet(int16_t view) {
 }
 
 int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole,
-                       SleeveConstruction& c, OverlayOutlines& overlay) {
+                       SleeveConstruction& c, OverlayOutlines& overlay,
+                       SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
@@ -572,7 +573,7 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
     SleeveViewSet(kViewSleeveStage);
     store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   } else {
-    StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay);
+    StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay, files);
   }
   bool first = true;
   for (;;) {
@@ -580,7 +581,7 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
     SlotRestore();
     SleeveBuild(c, overlay, kBuildDrawTwo);
     // Entered by an undo or redo step, the state already is that step.
-    if (first && !SleeveUndoStepShown()) StepRecord();
+    if (first && !files.undoStepShown) StepRecord(files);
     first = false;
     int16_t item = 0;
     const int16_t r = SleeveScreen(c, overlay, kSleeveShow, item);
@@ -612,46 +613,47 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
         break;
       case kSleeveTurn:
         if (item == 1)
-          SleeveBottomDrag(c, overlay);
+          SleeveBottomDrag(c, overlay, files);
         else
           SleeveEyeRotate(c, overlay);
         break;
       case kSleeveSeamEdit:
         if (item == kReplaceFront || item == kReplaceBack) {
           if (SideCurveReplace(c, overlay, item) == 0) {
-            StepRecord();
+            StepRecord(files);
             Redraw(c, overlay);
-            SeamPointMove(c, overlay, kMovePoint, item);
+            SeamPointMove(c, overlay, files, kMovePoint, item);
           }
         } else if (item == kResetCurves) {
           SideCurveReplace(c, overlay, kResetCurves);
           ItemParamsFile(kItemEyeReset);
         } else if (item <= kFrontAmountMove) {
-          SeamPointMove(c, overlay, static_cast<int16_t>(item - 3), kSeamFront);
+          SeamPointMove(c, overlay, files, static_cast<int16_t>(item - 3), kSeamFront);
         } else {
-          SeamPointMove(c, overlay, static_cast<int16_t>(item - 5), kSeamBack);
+          SeamPointMove(c, overlay, files, static_cast<int16_t>(item - 5), kSeamBack);
         }
         break;
       case kSleeveUndo:
-        if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
+        if (SleeveUndo(files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage == kStageArmhole || s.toolStage == kStageEye) return s.toolStage;
         continue;
       case kSleeveFile:
         if (item == kFileRegisterEntry) {
-          SleeveSettingsFile(kSettingsRegister, 0);
+          SleeveSettingsFile(files, kSettingsRegister, 0);
         } else if (item == kFileItemEntry) {
           ItemParamsFile(kItemSave);
         } else if (item == kFileInfoEntry) {
           EyeInfoOutput(kEyeInfoShow);
         } else if (item == kFileCallUpEntry) {
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay) != 0) return s.toolStage;
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
+            return s.toolStage;
         } else if (item == kFileSettingsEntry) {
-          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay) == 0) {
+          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay);
+            StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay, files);
           }
         } else if (item == kFileSaveEntry) {
-          const int16_t stage = SleeveSaveListDialog(armhole, c, overlay);
+          const int16_t stage = SleeveSaveListDialog(armhole, c, overlay, files);
           if (stage != 0) return stage;
         }
         break;
@@ -665,7 +667,7 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
           if (built != 0)
             Tell(s.sleeveBuilt == 1 ? SleeveText::kSleeveNotWritten : SleeveText::kSleeveNotBuilt,
                  SleeveText::kSleeveCreationTitle);
-          StepRecord();
+          StepRecord(files);
           return 0;
         }
         if (item == kFinishToArmholeStage) {
@@ -673,10 +675,10 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
             Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
             continue;
           }
-          StepRecord();
+          StepRecord(files);
           return kStageArmhole;
         }
-        StepRecord();
+        StepRecord(files);
         if (item == kFinishCancelTool) return -1;
         return kStageEye;
       case kSleeveView:
@@ -685,7 +687,7 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
       case kSleeveMeasure: MeasureRun(c, overlay); continue;
       default: continue;
     }
-    StepRecord();
+    StepRecord(files);
   }
 }
 

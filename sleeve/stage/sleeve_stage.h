@@ -10,6 +10,7 @@
 
 #include "sleeve/cap/cap_points.h"
 #include "sleeve/settings/settings_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/settings/stored_settings.h"
 #include "sleeve/stage/sleeve_build.h"
 #include "store/values/value_heap.h"
@@ -49,7 +50,7 @@ enum FinishItem : int16_t {
 // after " Create ", -1 after " Cancel ". A placed entry's armhole curves go
 // into the run's `armhole`.
 int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole,
-                       SleeveConstruction& c, OverlayOutlines& overlay);
+                       SleeveConstruction& c, OverlayOutlines& overlay, SleeveSettingsFiles& files);
 
 enum SleeveScreenMode : int16_t { kSleeveLayOut = 0, kSleeveShow = 1 };
 // Mode 1 shows the screen and waits: a SleeveResult. Any other mode lays
@@ -86,7 +87,8 @@ inline constexpr int kWidthFitPasses = 50;
 inline constexpr float kWidthClose = 0.0005f;
 
 // 1 when a button ended the drag.
-int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay);
+int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
+                         SleeveSettingsFiles& files);
 // mode 1 front, 2 back, 3 reset both. 0, or 1 when the pick was abandoned.
 int16_t SideCurveReplace(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode);
 // The picks taken as side's (1 front, 2 back) seam curve: one curve as it
@@ -94,8 +96,8 @@ int16_t SideCurveReplace(SleeveConstruction& c, const OverlayOutlines& overlay, 
 // nothing usable was picked.
 int16_t SideCurveTake(int side, store::ValueHandle picks);
 // mode 1 point move, 2 amount move; side 1 front, 2 back. 1 when ended.
-int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                      int side);
+int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+                      SleeveSettingsFiles& files, int16_t mode, int side);
 // 0 when the height was reached or the panel closed, 1 on cancel or failure.
 int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay);
 // The side's (1 front, 2 back) turn height: where the built sleeve's cap

@@ -12,6 +12,7 @@
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole/armhole_place.h"
 #include "sleeve/settings/settings_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/settings/sleeve_item_params.h"
 #include "sleeve/stage/sleeve_build.h"
 #include "sleeve/sleeve_state.h"
@@ -79,6 +80,8 @@ class ArmholeTest : public store::testing::ValueHeapTest {
   // The run's sleeve construction and overlay outlines, handed the same way.
   sleeve::SleeveConstruction frame_;
   sleeve::OverlayOutlines overlay_;
+  // The run's working list and undo file.
+  sleeve::SleeveSettingsFiles files_;
   std::vector<std::string> boxes_;
   int answer_ = platform::ui::IDOK;
 };

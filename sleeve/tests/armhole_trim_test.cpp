@@ -243,7 +243,7 @@ TEST_F(ArmholeTrimTest, TypedShoulderAndBottomValuesReshapeTheCurves) {
 TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
   ASSERT_EQ(ArmholeTrim(kTrimFromValues, armhole_), 0);
   SleeveToolState& s = SleeveState();
-  ASSERT_EQ(SleeveUndo(kUndoCreate), 0);
+  ASSERT_EQ(SleeveUndo(files_, kUndoCreate), 0);
   const PointF sp = {s.shoulderPoint[0], s.shoulderPoint[1]};
   const float* joint = s.armholeSideCurves[0][kUpperCurve][5];
   const PointF trim{joint[0], joint[1]};
@@ -270,7 +270,7 @@ TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
     return true;
   };
   SleeveServicesSet(services);
-  ArmholePointMove(armhole_);
+  ArmholePointMove(armhole_, files_);
   SleeveServicesSet({});
   // Only the height followed the pointer, on both upper curves.
   for (int side = 0; side < 2; ++side) {
@@ -283,8 +283,8 @@ TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
   EXPECT_NEAR(s.armholeSideCurves[0][kLowerCurve][5][0], float(px(trim.x + 1)), 1e-4);
   EXPECT_NEAR(s.armholeSideCurves[0][kLowerCurve][5][1], float(px(trim.y)), 1e-4);
   // One undo step for each point moved.
-  EXPECT_EQ(UndoTop(), 2);
-  SleeveUndo(kUndoClose);
+  EXPECT_EQ(files_.undoTop, 2);
+  SleeveUndo(files_, kUndoClose);
 }
 
 }  // namespace

@@ -78,12 +78,12 @@ class PlaceTest : public sleevetest::SleeveFolderTest {
     SleeveFolderTest::SetUp();
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
-    ASSERT_EQ(SleeveSettingsFile(kSettingsReset, 0), 0);
-    ASSERT_EQ(SleeveUndo(kUndoCreate), 0);
+    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsReset, 0), 0);
+    ASSERT_EQ(SleeveUndo(files_, kUndoCreate), 0);
   }
   void TearDown() override {
-    SleeveSettingsFile(kSettingsClose, 0);
-    SleeveUndo(kUndoClose);
+    SleeveSettingsFile(files_, kSettingsClose, 0);
+    SleeveUndo(files_, kUndoClose);
     SleeveServicesSet({});
     store::ValueHeapControl(store::kHeapClose);
     SleeveFolderTest::TearDown();
@@ -98,6 +98,7 @@ class PlaceTest : public sleevetest::SleeveFolderTest {
   // The tool run's armhole record, as the run hands it to each stage.
   ArmholeValues armhole_;
   OverlayOutlines overlay_;
+  SleeveSettingsFiles files_;
 };
 
 // The stored points of a record, as offset and number of points, that a
@@ -267,29 +268,29 @@ TEST_F(PlaceTest, SwitchKeepsTheCurrentArmholeBottom) {
   stored.armholeSideCurves[0][0][1][0] = 12;
   stored.armholeSideCurves[0][0][1][1] = 30;
   SleeveState() = stored;
-  ASSERT_EQ(SleeveSettingsFile(kSettingsStore, 2), 2);
+  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsStore, 2), 2);
   SleeveToolState now;
   now.toolStage = kStageEye;
   now.armholeBottomPoint[0] = 15;
   now.armholeBottomPoint[1] = 18;
   SleeveState() = now;
-  SleeveUndo(kUndoRecord);
-  SleeveUndo(kUndoRecord);
-  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 2, armhole_, overlay_), kStageArmhole);
-  EXPECT_EQ(CurrentEntry(), 2);
+  SleeveUndo(files_, kUndoRecord);
+  SleeveUndo(files_, kUndoRecord);
+  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 2, armhole_, overlay_, files_), kStageArmhole);
+  EXPECT_EQ(files_.current, 2);
   const SleeveToolState& s = SleeveState();
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[0], 15);
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[1], 18);
   EXPECT_FLOAT_EQ(s.shoulderPoint[0], 17);
   EXPECT_FLOAT_EQ(s.shoulderPoint[1], 28);
-  EXPECT_EQ(UndoTop(), 0) << "the undo file restarted";
+  EXPECT_EQ(files_.undoTop, 0) << "the undo file restarted";
   const OverlayOutlines& o = overlay_;
   EXPECT_EQ(o.armholeSideCount[0][0], 2);
   EXPECT_FLOAT_EQ(o.armholeSide[0][0][1][0], 17);
   EXPECT_FLOAT_EQ(o.armholeSide[0][0][1][1], 28);
   EXPECT_EQ(o.capCount[0][0], 0) << "an entry without an eye leaves the cap outlines";
   // An entry that is not in the list: nothing placed.
-  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 7, armhole_, overlay_), 0);
+  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 7, armhole_, overlay_, files_), 0);
 }
 
 TEST_F(PlaceTest, ClosingMacroIsOfferedOnlyWhenItsFileIsThere) {

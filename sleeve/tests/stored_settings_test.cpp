@@ -61,20 +61,21 @@ class StoredApply : public sleevetest::PanelPlayTest {
   ArmholeValues armhole_;
   SleeveConstruction frame_;
   OverlayOutlines overlay_;
+  SleeveSettingsFiles files_;
 };
 
 TEST_F(StoredApply, NothingOutsideAnApplication) {
   SleeveState().item.sleeveLength = 58;
-  LoadedEntry().item.sleeveLength = 60;
+  files_.loaded.item.sleeveLength = 60;
   for (int16_t stage : {kStageArmhole, kStageEye, kStageSleeve})
-    EXPECT_EQ(StoredSettingsApply(stage, creation_, armhole_, frame_, overlay_), 0);
+    EXPECT_EQ(StoredSettingsApply(stage, creation_, armhole_, frame_, overlay_, files_), 0);
   EXPECT_FLOAT_EQ(SleeveState().item.sleeveLength, 58);
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(StoredApply, AnEntryOfABodyFacingTheOtherWayIsRefused) {
   SleeveToolState& s = SleeveState();
-  SleeveToolState& e = LoadedEntry();
+  SleeveToolState& e = files_.loaded;
   e = SleeveToolState{};
   e.bodyOrientation = 1;
   e.item.sleeveLength = 60;
@@ -86,14 +87,14 @@ TEST_F(StoredApply, AnEntryOfABodyFacingTheOtherWayIsRefused) {
   s.armholeBottomPoint[0] = 15;
   s.armholeBottomPoint[1] = 18;
   creation_.mode = kCreationWithSettings;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_), 1);
+  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_, files_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 58);
   EXPECT_EQ(s.armholeDone, 0);
   EXPECT_EQ(creation_.mode, kCreationOrdinary) << "nothing more of the entry is applied";
   // Size expansion: the loaded record stays in place, moved onto the
   // current bottom.
   creation_.mode = kCreationSizeExpansion;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_), 1);
+  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_, files_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 60);
   EXPECT_EQ(s.bodyOrientation, 1);
   EXPECT_EQ(creation_.mode, kCreationOrdinary);
