@@ -54,7 +54,7 @@ void Buttons(int16_t panel) {
 
 // The item panel: 0 when an item was read or the name confirmed, 1 back to
 // the creation choice.
-int16_t ItemPanelRun() {
+int16_t ItemPanelRun(ItemFileNames& names) {
   ItemParameters& item = SleeveState().item;
   for (;;) {
     Place(SleeveText::kItemTitle, 34, 5);
@@ -80,7 +80,7 @@ int16_t ItemPanelRun() {
     }
     if (panel != kChoiceButtons) continue;
     if (chosen == kItemRead) {
-      if (ItemParamsFile(kItemOpen) == 0) return 0;
+      if (ItemParamsFile(names, kItemOpen) == 0) return 0;
       return 1;
     }
     if (chosen == kItemDone) return 0;
@@ -96,7 +96,7 @@ void StageNotBuilt() {
 
 }  // namespace
 
-int16_t CreationChoiceRun() {
+int16_t CreationChoiceRun(ItemFileNames& names) {
   for (;;) {
     Place(SleeveText::kCreationTitle, 32, 5);
     const SleeveText labels[6] = {
@@ -111,14 +111,14 @@ int16_t CreationChoiceRun() {
     if (panel != kChoiceButtons) continue;
     switch (chosen) {
       case kButtonNew: {
-        ItemParamsFile(kItemReset);
+        ItemParamsFile(names, kItemReset);
         ItemParameters& item = SleeveState().item;
         std::memset(item.itemName, 0, sizeof item.itemName);
         TextCopy(item.itemName, SleeveTextGet(SleeveText::kNewItemName), sizeof item.itemName - 1);
         return kChoiceNew;
       }
       case kButtonChangeItem:
-        if (ItemPanelRun() == 0) return kChoiceNew;
+        if (ItemPanelRun(names) == 0) return kChoiceNew;
         continue;
       case kButtonCallUp: return kChoiceCallUp;
       case kButtonWithSettings: return kChoiceWithSettings;
@@ -136,11 +136,11 @@ int16_t SleeveToolRun(int16_t item) {
   // live for this run: each stage builds, draws and edits them.
   SleeveConstruction frame;
   OverlayOutlines overlay;
-  // The working list and undo file of this run.
+  // The working list, undo file and item names of this run.
   SleeveSettingsFiles files;
   SleeveState() = SleeveToolState{};
-  ItemParamsFile(kItemLoadLast);
-  const int16_t choice = CreationChoiceRun();
+  ItemParamsFile(files.item, kItemLoadLast);
+  const int16_t choice = CreationChoiceRun(files.item);
   if (choice == kChoiceCancel) return 1;
   SleeveSettingsFile(files, kSettingsReset, 0);
   SleeveUndo(files, kUndoCreate);

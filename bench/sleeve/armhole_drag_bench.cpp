@@ -38,7 +38,8 @@ constexpr int16_t kSlot = 12;
 
 void Prepare() {
   sleeve::SleeveState() = sleeve::SleeveToolState{};
-  sleeve::ItemParamsFile(sleeve::kItemReset);
+  sleeve::ItemFileNames names;
+  sleeve::ItemParamsFile(names, sleeve::kItemReset);
   const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
   sleeve::ArmholeJoin(g_armhole, Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14),
                       origin);

@@ -160,7 +160,7 @@ int16_t Load(SleeveSettingsFiles& f) {
                          SleeveTextGet(SleeveText::kSettingsFileTitle));
     return 1;
   }
-  ItemNameTake(name, ".ahs");
+  ItemNameTake(f.item, name, ".ahs");
   SleeveSettingsHeader list;
   if (v > 10000) {
     list = onFile;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sleeve/settings/sleeve_item_params.h"
 #include "sleeve/sleeve_state.h"
 #include "store/files/file_io.h"
 
@@ -51,15 +52,15 @@ enum SettingsFileMode : int16_t {
   kSettingsLoad = 1,      // load an ".ahs" file chosen in the open dialog
   kSettingsRegister = 2,  // save the working list as an ".ahs" file (save dialog)
   kSettingsKeep = 3,      // save it as "$$TEMP.ahs" in the settings folder
-  kSettingsRead = 4,      // n 0: the header read and checked; n: entry n into LoadedEntry
+  kSettingsRead = 4,      // n 0: the header read and checked; n: entry n into `loaded`
   kSettingsWrite = 5,     // n 0: the list header; n: the current state as entry n
   kSettingsStore = 6,     // the current state as entry n (the count grows to n)
   kSettingsDelete = 7,    // delete entry n (n >= 2)
 };
 
-// The working list and undo file of one run of the tool: the run makes it,
-// the reset and undo create open its files, and every list, entry and undo
-// step of the run goes through it. `list` is the working list's header as
+// The working list, undo file and item names of one run of the tool: the
+// run makes it, the reset and undo create open its files, and every list,
+// entry and undo step of the run goes through it. `list` is the working list's header as
 // the list dialogs show it, `loaded` the entry last read and `current` the
 // entry last chosen, placed or stored; the undo counters are the last
 // recorded step and the step shown.
@@ -74,6 +75,8 @@ struct SleeveSettingsFiles {
   // True while the state is a step read back by an undo or redo and nothing
   // was recorded since: a stage entered that way records no step of its own.
   bool undoStepShown = false;
+  // The item file's folder and name; a loaded settings file names the item.
+  ItemFileNames item;
 };
 
 // 0 done, 1 cancelled or failed; mode kSettingsStore answers n (0 when n lies

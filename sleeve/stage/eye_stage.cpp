@@ -111,7 +111,7 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         continue;
       case kEyeReset:
         EyeScreenDraw(frame, overlay, kEyeDrawAll, 0);
-        ItemParamsFile(kItemEyeReset);
+        ItemParamsFile(files.item, kItemEyeReset);
         ArmholePlace(kPlaceStored, front, back, origin);
         // The sleeve's seams are made from the frame again.
         SideCurveReplace(frame, overlay, kResetCurves);

@@ -626,7 +626,7 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
           }
         } else if (item == kResetCurves) {
           SideCurveReplace(c, overlay, kResetCurves);
-          ItemParamsFile(kItemEyeReset);
+          ItemParamsFile(files.item, kItemEyeReset);
         } else if (item <= kFrontAmountMove) {
           SeamPointMove(c, overlay, files, static_cast<int16_t>(item - 3), kSeamFront);
         } else {
@@ -641,7 +641,7 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
         if (item == kFileRegisterEntry) {
           SleeveSettingsFile(files, kSettingsRegister, 0);
         } else if (item == kFileItemEntry) {
-          ItemParamsFile(kItemSave);
+          ItemParamsFile(files.item, kItemSave);
         } else if (item == kFileInfoEntry) {
           EyeInfoOutput(kEyeInfoShow);
         } else if (item == kFileCallUpEntry) {

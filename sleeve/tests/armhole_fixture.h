@@ -92,7 +92,7 @@ class PlacedArmholeTest : public ArmholeTest {
  protected:
   void SetUp() override {
     ArmholeTest::SetUp();
-    sleeve::ItemParamsFile(sleeve::kItemReset);
+    sleeve::ItemParamsFile(files_.item, sleeve::kItemReset);
     const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
     ASSERT_EQ(sleeve::ArmholeJoin(armhole_, kFixtureFront.Picks(), kFixtureBack.Picks(), origin),
               0);

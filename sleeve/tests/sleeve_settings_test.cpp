@@ -210,7 +210,7 @@ TEST_F(SleeveSettingsTest, FilesOfEveryLayoutLoadAndAreWrittenInTheCurrentOne) {
     ASSERT_EQ(SleeveSettingsFile(files_, kSettingsRead, c.count), 0);
     EXPECT_EQ(files_.loaded.toolStage, c.lastStage) << c.file;
     EXPECT_EQ(files_.current, 1);
-    EXPECT_EQ(std::string(ItemFiles().name),
+    EXPECT_EQ(std::string(files_.item.name),
               std::string(c.file).substr(0, std::strlen(c.file) - 4));
   }
   EXPECT_EQ(EntryHeight(1), 3.5f);
