@@ -1,4 +1,4 @@
-// The block file cache: one 512-byte page of the open block data file, read
+// The block file cache: one 512-byte page of the block data file walked, read
 // at most once per visit and written back only when it was changed, so that
 // writing a file field by field costs one write per page. Pages move with
 // positioned reads and writes of the platform (one call each, the file's
@@ -14,40 +14,27 @@ namespace formula {
 
 namespace {
 
-struct BlockCache {
-  int16_t handle = store::kNoFile;
-  int16_t page = -1;  // the page in the buffer, -1 none
-  int16_t dirty = 0;  // 1 when the buffer was changed since it was read
-  unsigned char buffer[kBlockPageBytes] = {};
-  // The file's length in bytes as far as the cache knows it (-1 unknown),
-  // and the handle it belongs to: a page wholly past the end is zeros
-  // without asking the file, so a new file costs one write per page.
-  int64_t end = -1;
-  int16_t endHandle = store::kNoFile;
-};
-BlockCache cache;
-
-bool EndKnown() { return cache.end >= 0 && cache.endHandle == cache.handle; }
+bool EndKnown(const BlockCache& cache) { return cache.end >= 0 && cache.endHandle == cache.handle; }
 
 // Writes the buffer back as its page: 0, or 1 when the write failed.
-int16_t PageWriteBack() {
+int16_t PageWriteBack(BlockCache& cache) {
   const int64_t offset = int64_t{cache.page - 1} * kBlockPageBytes;
   size_t done = 0;
   if (platform::FileWriteAt(cache.handle, offset, cache.buffer, kBlockPageBytes, &done) !=
           platform::kErrorNone ||
       done != kBlockPageBytes)
     return 1;
-  if (EndKnown() && cache.end < offset + kBlockPageBytes) cache.end = offset + kBlockPageBytes;
+  if (EndKnown(cache) && cache.end < offset + kBlockPageBytes) cache.end = offset + kBlockPageBytes;
   return 0;
 }
 
 // Reads page p into the buffer: 0, or 1 when the read failed. The buffer is
 // cleared first, so the bytes past the end of the file are zeros and never
 // those of the page held before (of this file or another).
-int16_t PageRead(int p) {
+int16_t PageRead(BlockCache& cache, int p) {
   std::memset(cache.buffer, 0, sizeof cache.buffer);
   const int64_t offset = int64_t{p - 1} * kBlockPageBytes;
-  if (EndKnown() && offset >= cache.end) return 0;
+  if (EndKnown(cache) && offset >= cache.end) return 0;
   size_t done = 0;
   return platform::FileReadAt(cache.handle, offset, cache.buffer, kBlockPageBytes, &done) ==
                  platform::kErrorNone
@@ -55,8 +42,8 @@ int16_t PageRead(int p) {
              : 1;
 }
 
-int16_t Transfer(bool write, unsigned char* caller, int count, const BlockFilePos& position,
-                 BlockFilePos* newPosition) {
+int16_t Transfer(BlockCache& cache, bool write, unsigned char* caller, int count,
+                 const BlockFilePos& position, BlockFilePos* newPosition) {
   int p = position.page;
   int o = position.offset;
   int n = count > 0 ? count : 0;
@@ -67,9 +54,9 @@ int16_t Transfer(bool write, unsigned char* caller, int count, const BlockFilePo
     // offset.
     if (p < 1 || p > kBlockPageMax || o < 1 || o > kBlockPageBytes) return 1;
     if (p != cache.page) {
-      if (cache.dirty == 1 && PageWriteBack() != 0) return 1;
+      if (cache.dirty == 1 && PageWriteBack(cache) != 0) return 1;
       // Any failed read of the call is its status, not only the last one.
-      if (PageRead(p) != 0) status = 1;
+      if (PageRead(cache, p) != 0) status = 1;
       cache.page = static_cast<int16_t>(p);
       cache.dirty = 0;
     }
@@ -103,10 +90,8 @@ int16_t Transfer(bool write, unsigned char* caller, int count, const BlockFilePo
 
 }  // namespace
 
-int16_t& BlockFileCacheHandle() { return cache.handle; }
-
-int16_t BlockFileCache(int16_t mode, void* buffer, int16_t count, const BlockFilePos* position,
-                       BlockFilePos* newPosition) {
+int16_t BlockFileCache(BlockCache& cache, int16_t mode, void* buffer, int16_t count,
+                       const BlockFilePos* position, BlockFilePos* newPosition) {
   switch (mode) {
     case kBlockCacheReset: {
       cache.page = -1;
@@ -117,16 +102,14 @@ int16_t BlockFileCache(int16_t mode, void* buffer, int16_t count, const BlockFil
       cache.endHandle = cache.handle;
       return 0;
     }
-    case kBlockCacheFlush: return cache.dirty == 1 ? PageWriteBack() : 0;
+    case kBlockCacheFlush: return cache.dirty == 1 ? PageWriteBack(cache) : 0;
     case kBlockCacheRead:
     case kBlockCacheWrite:
       if (position == nullptr || (count > 0 && buffer == nullptr)) return 1;
-      return Transfer(mode == kBlockCacheWrite, static_cast<unsigned char*>(buffer), count,
+      return Transfer(cache, mode == kBlockCacheWrite, static_cast<unsigned char*>(buffer), count,
                       *position, newPosition);
     default: return 1;
   }
 }
-
-BlockFileCacheState BlockFileCacheStateGet() { return {cache.page, cache.dirty}; }
 
 }  // namespace formula

@@ -8,13 +8,15 @@
 // written through it have no structure of the cache's own and are always a
 // whole number of pages long.
 //
-// There is one cache. It opens and closes nothing: its user opens the file
-// (store::FileOpen in read/write mode, or store::FileCreate), puts the handle
-// into the cache, resets it, walks the fields from (1, 1), flushes it and
-// closes the file, before any other user opens another file.
+// A cache belongs to one walk through one file and opens and closes
+// nothing: its user opens the file (store::FileOpen in read/write mode, or
+// store::FileCreate), makes a cache with the handle, resets it, walks the
+// fields from (1, 1) through it, flushes it and closes the file.
 #pragma once
 
 #include <cstdint>
+
+#include "store/files/file_io.h"
 
 namespace formula {
 
@@ -39,8 +41,19 @@ enum BlockFileCacheMode : int16_t {
   kBlockCacheWrite = 2,   // write a field from the caller's buffer
 };
 
-// Handle of the open file, put here by the cache's user after the open.
-int16_t& BlockFileCacheHandle();
+// The cache of one walk: the handle of the open file, given by the cache's
+// user, and the page it holds.
+struct BlockCache {
+  int16_t handle = store::kNoFile;
+  int16_t page = -1;  // the page in the buffer, -1 none
+  int16_t dirty = 0;  // 1 when the buffer was changed since it was read
+  unsigned char buffer[kBlockPageBytes] = {};
+  // The file's length in bytes as far as the cache knows it (-1 unknown),
+  // and the handle it belongs to: a page wholly past the end is zeros
+  // without asking the file, so a new file costs one write per page.
+  int64_t end = -1;
+  int16_t endHandle = store::kNoFile;
+};
 
 // Reads or writes `count` bytes (0 or less moves nothing, yet still loads the
 // page at the position) at *position; *newPosition receives the position just
@@ -53,15 +66,7 @@ int16_t& BlockFileCacheHandle();
 //  - a page outside 1 to 32,767 or an offset outside 1 to 512 ends the call
 //    at once.
 // A page read at or beyond the end of the file gives zeros.
-int16_t BlockFileCache(int16_t mode, void* buffer, int16_t count, const BlockFilePos* position,
-                       BlockFilePos* newPosition);
-
-// What the cache holds (tests): the page in the buffer (-1 none) and
-// whether it was changed since it was read.
-struct BlockFileCacheState {
-  int16_t page;
-  int16_t dirty;
-};
-BlockFileCacheState BlockFileCacheStateGet();
+int16_t BlockFileCache(BlockCache& cache, int16_t mode, void* buffer, int16_t count,
+                       const BlockFilePos* position, BlockFilePos* newPosition);
 
 }  // namespace formula

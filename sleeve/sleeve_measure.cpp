@@ -53,13 +53,13 @@ float LabelHeight() {
 }
 
 // The screen of the stage the tool is on, drawn again.
-void StageRedraw() {
+void StageRedraw(SleeveConstruction& frame, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   const int16_t stage = SleeveState().toolStage;
   if (stage == kStageArmhole)
     ArmholeDraw(kDrawAll, true);
   else if (stage == kStageEye)
-    EyeScreenDraw(kEyeDrawAll, 1);
+    EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
 }
 
 }  // namespace
@@ -115,12 +115,12 @@ void MeasureLabelDraw(int16_t mode, PointF a, PointF b) {
   display::SegmentDraw(segment);
 }
 
-int16_t MeasureRun() {
+int16_t MeasureRun(SleeveConstruction& frame, const OverlayOutlines& overlay) {
   int16_t saved[6];
   store::DrawAttrsSave(saved);
   const SleeveServices& services = SleeveServicesGet();
   for (;;) {
-    StageRedraw();
+    StageRedraw(frame, overlay);
     const store::ValueHandle at =
         store::Input().Point(T(SleeveText::kMeasureStartPrompt), kPointOne);
     PointF start{};
@@ -136,11 +136,11 @@ int16_t MeasureRun() {
       }
       if (in.kind == SleeveDragInput::kView) {
         if (services.viewCommand) services.viewCommand(in.event);
-        StageRedraw();
+        StageRedraw(frame, overlay);
         continue;
       }
       if (in.kind != SleeveDragInput::kMove && in.kind != SleeveDragInput::kLeft) continue;
-      StageRedraw();
+      StageRedraw(frame, overlay);
       if (services.cursorWorld)
         MeasureLabelDraw(kMeasureThreeLabels, start, services.cursorWorld(in.x, in.y));
       if (in.kind == SleeveDragInput::kLeft) break;
@@ -152,7 +152,7 @@ int16_t MeasureRun() {
   return 1;
 }
 
-int16_t ReferencePointMove(int16_t kind) {
+int16_t ReferencePointMove(int16_t kind, ArmholeValues& armhole, OverlayOutlines& overlay) {
   SleeveToolState& s = SleeveState();
   static const SleeveText prompts[4] = {SleeveText::kNewDisplayPosition, SleeveText::kNewCapTop,
                                         SleeveText::kNewSleeveBottom,
@@ -164,7 +164,7 @@ int16_t ReferencePointMove(int16_t kind) {
   const store::ValueHandle at = store::Input().Point(T(prompts[k]), kPointOne);
   PointF to{};
   if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), to)) return 0;
-  SleeveStateTranslate(from, to);
+  SleeveStateTranslate(armhole, overlay, from, to);
   return 0;
 }
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/stage/sleeve_build.h"
 
 namespace sleeve {
 
@@ -34,18 +37,21 @@ void MeasureLabelDraw(int16_t mode, geometry::PointF a, geometry::PointF b);
 
 // The measuring command: start points asked, a rubber line with three
 // labels followed until the left button, again until the right button or
-// an empty answer. 1.
-int16_t MeasureRun();
+// an empty answer; the stage's screen (the run's sleeve construction and
+// overlay outlines on the eye stage) drawn again between lines. 1.
+int16_t MeasureRun(SleeveConstruction& frame, const OverlayOutlines& overlay);
 
 // The layout moved so that the kind's reference point lies on a point the
-// user gives: the whole state record is moved by the difference. 0.
+// user gives: the whole state record and the run's overlay outlines are
+// moved by the difference, and the run's armhole curves made again from
+// it. 0.
 enum ReferencePointKind : int16_t {
   kReferenceDisplay = 1,
   kReferenceCapTop = 2,
   kReferenceSleeveBottom = 3,
   kReferenceArmholeBottom = 4,
 };
-int16_t ReferencePointMove(int16_t kind);
+int16_t ReferencePointMove(int16_t kind, ArmholeValues& armhole, OverlayOutlines& overlay);
 
 // When "asvmc.mac" lies in the macro folder, asks whether to play it and
 // plays it on OK; a missing file is not reported. 0.

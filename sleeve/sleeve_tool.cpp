@@ -54,7 +54,7 @@ void Buttons(int16_t panel) {
 
 // The item panel: 0 when an item was read or the name confirmed, 1 back to
 // the creation choice.
-int16_t ItemPanelRun() {
+int16_t ItemPanelRun(ItemFileNames& names) {
   ItemParameters& item = SleeveState().item;
   for (;;) {
     Place(SleeveText::kItemTitle, 34, 5);
@@ -80,7 +80,7 @@ int16_t ItemPanelRun() {
     }
     if (panel != kChoiceButtons) continue;
     if (chosen == kItemRead) {
-      if (ItemParamsFile(kItemOpen) == 0) return 0;
+      if (ItemParamsFile(names, kItemOpen) == 0) return 0;
       return 1;
     }
     if (chosen == kItemDone) return 0;
@@ -96,7 +96,7 @@ void StageNotBuilt() {
 
 }  // namespace
 
-int16_t CreationChoiceRun() {
+int16_t CreationChoiceRun(ItemFileNames& names) {
   for (;;) {
     Place(SleeveText::kCreationTitle, 32, 5);
     const SleeveText labels[6] = {
@@ -111,14 +111,14 @@ int16_t CreationChoiceRun() {
     if (panel != kChoiceButtons) continue;
     switch (chosen) {
       case kButtonNew: {
-        ItemParamsFile(kItemReset);
+        ItemParamsFile(names, kItemReset);
         ItemParameters& item = SleeveState().item;
         std::memset(item.itemName, 0, sizeof item.itemName);
         TextCopy(item.itemName, SleeveTextGet(SleeveText::kNewItemName), sizeof item.itemName - 1);
         return kChoiceNew;
       }
       case kButtonChangeItem:
-        if (ItemPanelRun() == 0) return kChoiceNew;
+        if (ItemPanelRun(names) == 0) return kChoiceNew;
         continue;
       case kButtonCallUp: return kChoiceCallUp;
       case kButtonWithSettings: return kChoiceWithSettings;
@@ -131,14 +131,19 @@ int16_t CreationChoiceRun() {
 
 int16_t SleeveToolRun(int16_t item) {
   StoredCreation creation;
+  ArmholeValues armhole;
+  // The sleeve's construction and the laid-over outlines of a stored entry
+  // live for this run: each stage builds, draws and edits them.
+  SleeveConstruction frame;
+  OverlayOutlines overlay;
+  // The working list, undo file and item names of this run.
+  SleeveSettingsFiles files;
   SleeveState() = SleeveToolState{};
-  Overlay() = OverlayOutlines{};
-  ArmholeWorkValues() = ArmholeValues{};
-  ItemParamsFile(kItemLoadLast);
-  const int16_t choice = CreationChoiceRun();
+  ItemParamsFile(files.item, kItemLoadLast);
+  const int16_t choice = CreationChoiceRun(files.item);
   if (choice == kChoiceCancel) return 1;
-  SleeveSettingsFile(kSettingsReset, 0);
-  SleeveUndo(kUndoCreate);
+  SleeveSettingsFile(files, kSettingsReset, 0);
+  SleeveUndo(files, kUndoCreate);
   SleeveToolLayout(kLayoutEnter);
   ValueHandle front, back, frontNotches, backNotches;
   ValueHandle origin = store::ValueEmpty();
@@ -147,12 +152,13 @@ int16_t SleeveToolRun(int16_t item) {
   if (choice == kChoiceWithSettings || choice == kChoiceSizeExpansion) {
     // The stored entry is taken whole; each stage then applies its part.
     creation.mode = static_cast<int16_t>(choice - 1);
-    if (SleeveSettingsPlace(kPlaceFileTake, 1) != 0) creation.mode = kCreationOrdinary;
+    if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) != 0)
+      creation.mode = kCreationOrdinary;
   }
   if (choice == kChoiceCallUp) {
     // A settings file's first entry placed at a digitised origin: its own
     // stage, worked from the record.
-    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1);
+    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files);
     mode = kScreenAgain;
   } else if (choice == kChoiceNew || creation.mode != kCreationOrdinary) {
     const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
@@ -176,21 +182,23 @@ int16_t SleeveToolRun(int16_t item) {
         back = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
         origin = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
       }
-      stage = ArmholeScreenRun(mode, front, back, frontNotches, backNotches, origin, creation);
+      stage = ArmholeScreenRun(mode, armhole, front, back, frontNotches, backNotches, origin,
+                               creation, frame, overlay, files);
     } else if (stage == kStageEye) {
       stage = EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin,
-                          creation);
+                          creation, armhole, frame, overlay, files);
     } else {
-      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation);
+      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation, armhole,
+                             frame, overlay, files);
       // " Create " ends the tool with the sleeve written.
       macroOffer = stage == 0;
     }
     mode = kScreenAgain;
   }
   SleeveToolLayout(kLayoutExit);
-  SleeveSettingsFile(kSettingsKeep, 0);
-  SleeveSettingsFile(kSettingsClose, 0);
-  SleeveUndo(kUndoClose);
+  SleeveSettingsFile(files, kSettingsKeep, 0);
+  SleeveSettingsFile(files, kSettingsClose, 0);
+  SleeveUndo(files, kUndoClose);
   if (macroOffer) SleeveMacroOffer();
   return 1;
 }

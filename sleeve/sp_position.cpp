@@ -76,7 +76,7 @@ void ShoulderSet(int16_t row, const float offsets[2]) {
 
 }  // namespace
 
-int16_t SpPositionRun() {
+int16_t SpPositionRun(const SleeveToolState& loaded) {
   SleeveToolState& s = SleeveState();
   float bottom[2], provisional[2];
   OffsetsOf(bottom, provisional);
@@ -90,8 +90,8 @@ int16_t SpPositionRun() {
     if (panel == kChoices && (item == kRowBottom || item == kRowProvisional)) {
       ShoulderSet(item, item == kRowBottom ? bottom : provisional);
     } else if (panel == kOriginals && (item == kRowBottom || item == kRowProvisional)) {
-      const ItemParameters& loaded = LoadedEntry().item;
-      ShoulderSet(item, item == kRowBottom ? loaded.bottomToSp : loaded.provisionalToSp);
+      const ItemParameters& original = loaded.item;
+      ShoulderSet(item, item == kRowBottom ? original.bottomToSp : original.provisionalToSp);
     } else {
       // A reference photograph placed; the screen ends either way.
       if (panel == kEndButtons && item == kJpgSetting) PhotoCommand(kPhotoPlace);

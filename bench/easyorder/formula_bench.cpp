@@ -211,16 +211,17 @@ void BM_CacheDataSet(benchmark::State& state) {
       } else {
         store::FileOpen(path.c_str(), 2, &handle, &error);
       }
-      formula::BlockFileCacheHandle() = handle;
-      formula::BlockFileCache(formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr);
+      formula::BlockCache cache{handle};
+      formula::BlockFileCache(cache, formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr);
       uint8_t* bytes = mode == formula::kBlockCacheWrite ? out.data() : in.data();
       formula::BlockFilePos at;
       int done = 0;
       for (const FieldRun& f : kDataSetFields) {
         for (int k = 0; k < f.calls; ++k, done += f.bytes)
-          formula::BlockFileCache(mode, bytes + done, static_cast<int16_t>(f.bytes), &at, &at);
+          formula::BlockFileCache(cache, mode, bytes + done, static_cast<int16_t>(f.bytes), &at,
+                                  &at);
       }
-      formula::BlockFileCache(formula::kBlockCacheFlush, nullptr, 0, nullptr, nullptr);
+      formula::BlockFileCache(cache, formula::kBlockCacheFlush, nullptr, 0, nullptr, nullptr);
       Close(handle);
     }
   }

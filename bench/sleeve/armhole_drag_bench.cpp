@@ -33,17 +33,19 @@ using sleeve::PointF;
 using sleevebench::Side;
 
 sleeve::SleeveToolState g_screen;
+sleeve::ArmholeValues g_armhole;  // the armhole record the screen's run holds
 constexpr int16_t kSlot = 12;
 
 void Prepare() {
   sleeve::SleeveState() = sleeve::SleeveToolState{};
-  sleeve::ItemParamsFile(sleeve::kItemReset);
+  sleeve::ItemFileNames names;
+  sleeve::ItemParamsFile(names, sleeve::kItemReset);
   const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-  sleeve::ArmholeJoin(Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14), origin);
-  sleeve::AdjustmentDistribution(sleeve::kZonesFromNotches, store::ValueEmpty(),
-                                 store::ValueEmpty());
+  sleeve::ArmholeJoin(g_armhole, Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14),
+                      origin);
+  sleeve::ArmholeNotchZones(g_armhole, store::ValueEmpty(), store::ValueEmpty());
   sleeve::TrimSettingCheck();
-  sleeve::ArmholeTrim(sleeve::kTrimFromValues);
+  sleeve::ArmholeTrim(sleeve::kTrimFromValues, g_armhole);
   sleeve::SleeveState().item.frameAdjustOn = 1;
   sleeve::ArmholeFrameAdjust(sleeve::kFrameAdjust, 0, nullptr);
   g_screen = sleeve::SleeveState();
@@ -73,7 +75,7 @@ void BM_ArmholePointDragStep(benchmark::State& state) {
       s.trimEnds[side][0] = s.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][0];
       s.trimEnds[side][1] = s.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][1];
     }
-    sleeve::ArmholeTrim(sleeve::kTrimDerivedOnly);
+    sleeve::ArmholeTrim(sleeve::kTrimDerivedOnly, g_armhole);
     Redraw();
   }
 }

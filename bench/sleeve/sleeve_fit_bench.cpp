@@ -33,11 +33,13 @@ sleeve::SleeveToolState g_built;
 
 void Prepare() {
   sleeve::SleeveState() = sleeve::SleeveToolState{};
-  sleeve::ItemParamsFile(sleeve::kItemReset);
+  sleeve::ItemFileNames names;
+  sleeve::ItemParamsFile(names, sleeve::kItemReset);
   const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-  sleeve::ArmholeJoin(Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14), origin);
-  sleeve::ArmholePlace(sleeve::kPlacePicked, sleeve::ArmholeWorkValues().curve[0],
-                       sleeve::ArmholeWorkValues().curve[1], origin);
+  sleeve::ArmholeValues armhole;
+  sleeve::ArmholeJoin(armhole, Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14),
+                      origin);
+  sleeve::ArmholePlace(sleeve::kPlacePicked, armhole.curve[0], armhole.curve[1], origin);
   sleeve::SleeveEyeCompute(sleeve::kEyeBuild);
   g_built = sleeve::SleeveState();
   store::ValueHeapSlot(store::kHeapSlotSave, 12);
@@ -104,12 +106,15 @@ void Build(benchmark::State& state) {
   sleeve::SleeveState() = g_built;
   sleeve::SleeveState().item.sleeveKind = Kind;
   sleeve::SleeveState().item.onePieceDarts = Darts;
-  sleeve::SleeveStageEnter(sleeve::kEnterFresh);
+  // The tool run's construction and overlay outlines, as the run hands them on.
+  sleeve::SleeveConstruction frame;
+  const sleeve::OverlayOutlines overlay;
+  sleeve::SleeveStageEnter(frame, sleeve::kEnterFresh);
   const sleeve::SleeveToolState entered = sleeve::SleeveState();
   for (auto _ : state) {
     sleeve::SleeveState() = entered;
     store::ValueHeapSlot(store::kHeapSlotRestore, 12);
-    benchmark::DoNotOptimize(sleeve::SleeveBuild(sleeve::kBuildNoDraw));
+    benchmark::DoNotOptimize(sleeve::SleeveBuild(frame, overlay, sleeve::kBuildNoDraw));
   }
 }
 void BM_SleeveBuildTwoPiece(benchmark::State& state) { Build<1, 0>(state); }
@@ -122,20 +127,23 @@ BENCHMARK(BM_SleeveBuildOnePieceTwoDarts)->Unit(benchmark::kMillisecond);
 void BM_RotationFitTypedHeight(benchmark::State& state) {
   sleeve::SleeveState() = g_built;
   sleeve::SleeveState().item.sleeveKind = 1;
-  sleeve::SleeveStageEnter(sleeve::kEnterFresh);
+  sleeve::SleeveConstruction frame;
+  const sleeve::OverlayOutlines overlay;
+  sleeve::SleeveStageEnter(frame, sleeve::kEnterFresh);
   store::ValueHeapSlot(store::kHeapSlotSave, 12);
-  sleeve::SleeveBuild(sleeve::kBuildNoDraw);
+  sleeve::SleeveBuild(frame, overlay, sleeve::kBuildNoDraw);
   const sleeve::SleeveToolState entered = sleeve::SleeveState();
-  const float target = sleeve::TurnHeight(sleeve::kSeamFront) + 0.3f;
+  const float target = sleeve::TurnHeight(frame, sleeve::kSeamFront) + 0.3f;
   int passes = 0;
   for (auto _ : state) {
     // The sleeve as it stood before the fit, untimed.
     state.PauseTiming();
     sleeve::SleeveState() = entered;
     store::ValueHeapSlot(store::kHeapSlotRestore, 12);
-    sleeve::SleeveBuild(sleeve::kBuildNoDraw);
+    sleeve::SleeveBuild(frame, overlay, sleeve::kBuildNoDraw);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(sleeve::TurnHeightFit(sleeve::kSeamFront, target, &passes));
+    benchmark::DoNotOptimize(
+        sleeve::TurnHeightFit(frame, overlay, sleeve::kSeamFront, target, &passes));
   }
   state.counters["passes"] = passes;
 }

@@ -103,8 +103,8 @@ class BlockFileCacheTest : public ::testing::Test {
     }
     ASSERT_EQ(error, 0) << name;
     handle_ = handle;
-    formula::BlockFileCacheHandle() = handle;
-    ASSERT_EQ(BlockFileCache(formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr), 0);
+    cache_ = formula::BlockCache{handle};
+    ASSERT_EQ(BlockFileCache(cache_, formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr), 0);
   }
   void Close() {
     if (handle_ == store::kNoFile) return;
@@ -115,19 +115,21 @@ class BlockFileCacheTest : public ::testing::Test {
 
   // One field at the running position; the status.
   int16_t Write(const Bytes& field, BlockFilePos& at) {
-    return BlockFileCache(formula::kBlockCacheWrite, const_cast<uint8_t*>(field.data()),
+    return BlockFileCache(cache_, formula::kBlockCacheWrite, const_cast<uint8_t*>(field.data()),
                           static_cast<int16_t>(field.size()), &at, &at);
   }
   int16_t Read(Bytes& field, BlockFilePos& at) {
-    return BlockFileCache(formula::kBlockCacheRead, field.data(),
+    return BlockFileCache(cache_, formula::kBlockCacheRead, field.data(),
                           static_cast<int16_t>(field.size()), &at, &at);
   }
-  static int16_t Flush() {
-    return BlockFileCache(formula::kBlockCacheFlush, nullptr, 0, nullptr, nullptr);
+  int16_t Flush() {
+    return BlockFileCache(cache_, formula::kBlockCacheFlush, nullptr, 0, nullptr, nullptr);
   }
 
   std::string folder_;
   int16_t handle_ = store::kNoFile;
+  // The walk's cache, made for each file opened as the cache's users do.
+  formula::BlockCache cache_;
 };
 
 TEST_F(BlockFileCacheTest, FieldsCutAtPageBordersAndReadBackByStruct) {
@@ -180,8 +182,8 @@ TEST_F(BlockFileCacheTest, FieldsCutAtPageBordersAndReadBackByStruct) {
          BlockFilePos at;
          EXPECT_EQ(t.Write(Counting(512), at), 0);
          EXPECT_TRUE(Same(at, {2, 1}));
-         EXPECT_EQ(formula::BlockFileCacheStateGet().page, 2);
-         EXPECT_EQ(formula::BlockFileCacheStateGet().dirty, 0);
+         EXPECT_EQ(t.cache_.page, 2);
+         EXPECT_EQ(t.cache_.dirty, 0);
          EXPECT_EQ(Flush(), 0);
        },
        "page.chk",
@@ -193,7 +195,7 @@ TEST_F(BlockFileCacheTest, FieldsCutAtPageBordersAndReadBackByStruct) {
          BlockFilePos at;
          EXPECT_EQ(t.Write(Counting(1024), at), 0);
          EXPECT_TRUE(Same(at, {3, 1}));
-         EXPECT_EQ(formula::BlockFileCacheStateGet().page, 3);
+         EXPECT_EQ(t.cache_.page, 3);
        },
        "two.grn",
        {"0:<H", "1022:<H"},
@@ -203,13 +205,13 @@ TEST_F(BlockFileCacheTest, FieldsCutAtPageBordersAndReadBackByStruct) {
          t.Open("five.gpt", 0);
          BlockFilePos at;
          EXPECT_EQ(t.Write(ShortLe(7), at), 0);
-         EXPECT_EQ(formula::BlockFileCacheStateGet().dirty, 1);
+         EXPECT_EQ(t.cache_.dirty, 1);
          Bytes none;
          at = {5, 1};
          EXPECT_EQ(t.Read(none, at), 0);
          EXPECT_TRUE(Same(at, {5, 1}));
-         EXPECT_EQ(formula::BlockFileCacheStateGet().page, 5);
-         EXPECT_EQ(formula::BlockFileCacheStateGet().dirty, 0);
+         EXPECT_EQ(t.cache_.page, 5);
+         EXPECT_EQ(t.cache_.dirty, 0);
        },
        "five.gpt",
        {"0:<h"},
@@ -261,7 +263,7 @@ TEST_F(BlockFileCacheTest, FieldsCutAtPageBordersAndReadBackByStruct) {
          BlockFilePos at = {32767, 1};
          Bytes none;
          EXPECT_EQ(t.Read(none, at), 0);
-         EXPECT_EQ(formula::BlockFileCacheStateGet().page, 32767);
+         EXPECT_EQ(t.cache_.page, 32767);
        },
        "far.tan",
        {},
@@ -275,11 +277,12 @@ TEST_F(BlockFileCacheTest, FieldsCutAtPageBordersAndReadBackByStruct) {
          at = {2, 1};
          EXPECT_EQ(t.Write(ShortLe(2), at), 1);
          EXPECT_TRUE(Same(at, {2, 1}));
-         EXPECT_EQ(formula::BlockFileCacheStateGet().page, 1);
-         EXPECT_EQ(formula::BlockFileCacheStateGet().dirty, 1);
+         EXPECT_EQ(t.cache_.page, 1);
+         EXPECT_EQ(t.cache_.dirty, 1);
          // A handle that is no longer open: the read fails, the position moves on.
          t.Close();
-         EXPECT_EQ(BlockFileCache(formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr), 0);
+         EXPECT_EQ(
+             BlockFileCache(t.cache_, formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr), 0);
          Bytes field(600);
          at = {};
          EXPECT_EQ(t.Read(field, at), 1);
@@ -303,7 +306,7 @@ TEST_F(BlockFileCacheTest, FlushTwiceWritesThePageTwiceAndChangesNothing) {
   BlockFilePos at;
   ASSERT_EQ(Write(ShortLe(5), at), 0);
   EXPECT_EQ(Flush(), 0);
-  EXPECT_EQ(formula::BlockFileCacheStateGet().dirty, 1);  // the flush keeps the page as it is
+  EXPECT_EQ(cache_.dirty, 1);  // the flush keeps the page as it is
   EXPECT_EQ(Flush(), 0);
   Close();
   EXPECT_EQ(PythonRead(Path("twice.tan"), {"0:<h"}), (std::vector<std::string>{"length 512", "5"}));

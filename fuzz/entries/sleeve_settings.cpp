@@ -17,17 +17,21 @@ void Start() {
   store::EnvironmentSettingsReset();
   store::EnvironmentDerivedUpdate();
   SleeveState() = SleeveToolState{};
-  if (SleeveSettingsFile(kSettingsReset, 0) != 0) fuzz::Broken("sleeve_settings", "no list");
 }
 
 int One(const uint8_t* data, size_t size) {
   const std::string path = fuzz::RunPath("hostile.ahs");
   fuzz::FileWrite(path, data, size);
   fuzz::BoxesAnswer("dialog " + path + "\n");
-  if (SleeveSettingsFile(kSettingsLoad, 0) != 0) return 0;
-  const int16_t count = SettingsListHeader().count;
-  if (count < 1 || count > 50) fuzz::Broken("sleeve_settings", "a list count beyond the list");
-  for (int16_t n = 1; n <= count; ++n) SleeveSettingsFile(kSettingsRead, n);
+  // Each input gets the working list of a tool run of its own.
+  SleeveSettingsFiles files;
+  if (SleeveSettingsFile(files, kSettingsReset, 0) != 0) fuzz::Broken("sleeve_settings", "no list");
+  if (SleeveSettingsFile(files, kSettingsLoad, 0) == 0) {
+    const int16_t count = files.list.count;
+    if (count < 1 || count > 50) fuzz::Broken("sleeve_settings", "a list count beyond the list");
+    for (int16_t n = 1; n <= count; ++n) SleeveSettingsFile(files, kSettingsRead, n);
+  }
+  SleeveSettingsFile(files, kSettingsClose, 0);
   return 0;
 }
 

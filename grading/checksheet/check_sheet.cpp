@@ -30,6 +30,7 @@ CheckSheetTable& Table(int16_t which) {
 // store's field accessors (the writer before the cache takes the bytes, the
 // reader after it hands them over).
 struct StreamIo {
+  formula::BlockCache& cache;  // the walk's page cache
   formula::BlockFileCacheMode mode;
   formula::BlockFilePos pos{};
   bool failed = false;
@@ -40,7 +41,8 @@ struct StreamIo {
     image.assign(static_cast<size_t>(n), 0);
     const bool writing = mode == formula::kBlockCacheWrite;
     if (writing) put(store::LeFieldWriter{image.data()});
-    if (formula::BlockFileCache(mode, image.data(), static_cast<int16_t>(n), &pos, &pos) != 0) {
+    if (formula::BlockFileCache(cache, mode, image.data(), static_cast<int16_t>(n), &pos, &pos) !=
+        0) {
       failed = true;
       return;
     }
@@ -154,9 +156,9 @@ int16_t CheckSheetFileIo(int16_t mode, int16_t kind, const char* folder, const c
     auto table = std::make_unique<CheckSheetTable>();
     auto items = std::make_unique<CheckSheetItems>();
     int16_t groups = 0;
-    formula::BlockFileCacheHandle() = handle;
-    formula::BlockFileCache(formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr);
-    StreamIo io{formula::kBlockCacheRead};
+    formula::BlockCache cache{handle};
+    formula::BlockFileCache(cache, formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr);
+    StreamIo io{cache, formula::kBlockCacheRead};
     const bool read = SheetStream(io, *table, *items, groups);
     store::FileClose(handle, &status);
     if (!read || StreamBytes(*table) > store::FileSizeGet(path)) return 1;
@@ -182,14 +184,15 @@ int16_t CheckSheetWriteTo(const char* path, int16_t which) {
   CheckSheetTable& t = Table(which);
   t.formatFlag = 1;
   int16_t groups = 0;
-  formula::BlockFileCacheHandle() = handle;
-  formula::BlockFileCache(formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr);
-  StreamIo io{formula::kBlockCacheWrite};
+  formula::BlockCache cache{handle};
+  formula::BlockFileCache(cache, formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr);
+  StreamIo io{cache, formula::kBlockCacheWrite};
   // The counts never exceed the table; a table changed beyond them is
   // written as empty rather than past its arrays.
   if (!CountsFit(t)) t.itemCount = t.sizeCount = 0;
   bool written = SheetStream(io, t, CheckSheetItemRecords(), groups);
-  written = formula::BlockFileCache(formula::kBlockCacheFlush, nullptr, 0, &io.pos, &io.pos) == 0 &&
+  written = formula::BlockFileCache(cache, formula::kBlockCacheFlush, nullptr, 0, &io.pos,
+                                    &io.pos) == 0 &&
             written;
   store::FileClose(handle, &status);
   return written && status == 0 ? 0 : 1;

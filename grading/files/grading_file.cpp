@@ -41,6 +41,7 @@ struct Stream {
   formula::BlockFilePos pos{};
   const std::vector<uint8_t>* file = nullptr;  // readers
   bool failed = false;
+  formula::BlockCache* cache = nullptr;  // writers: the walk's page cache
   bool Reading() const { return mode == formula::kBlockCacheRead; }
   void Bytes(void* p, int count) {
     if (failed || count <= 0) return;
@@ -55,7 +56,7 @@ struct Stream {
       return;
     }
     if (count > INT16_MAX ||
-        formula::BlockFileCache(mode, p, static_cast<int16_t>(count), &pos, &pos) != 0)
+        formula::BlockFileCache(*cache, mode, p, static_cast<int16_t>(count), &pos, &pos) != 0)
       failed = true;
   }
   void Short(int16_t& v) { Bytes(&v, 2); }
@@ -128,21 +129,21 @@ bool PathFits(const char* folder, const char* name) {
   return std::strlen(folder) + 1 + std::strlen(name) <= static_cast<size_t>(store::kPathPartMax);
 }
 
-// Opens the file for writing through the page cache: its handle, no file
-// when it cannot be opened.
-int16_t WriteOpen(const std::string& path) {
+// Opens the file for writing through the walk's page cache: its handle, no
+// file when it cannot be opened.
+int16_t WriteOpen(const std::string& path, formula::BlockCache& cache) {
   int16_t handle = store::kNoFile, error = 0;
   store::FileOpen(path.c_str(), kOpenReadWrite, &handle, &error);
   if (handle == store::kNoFile) return handle;
-  formula::BlockFileCacheHandle() = handle;
-  formula::BlockFileCache(formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr);
+  cache.handle = handle;
+  formula::BlockFileCache(cache, formula::kBlockCacheReset, nullptr, 0, nullptr, nullptr);
   return handle;
 }
 
-bool WriteClose(int16_t handle, formula::BlockFilePos at) {
+bool WriteClose(int16_t handle, formula::BlockFilePos at, formula::BlockCache& cache) {
   if (handle == store::kNoFile) return true;
   const bool flushed =
-      formula::BlockFileCache(formula::kBlockCacheFlush, nullptr, 0, &at, &at) == 0;
+      formula::BlockFileCache(cache, formula::kBlockCacheFlush, nullptr, 0, &at, &at) == 0;
   int16_t status = 0;
   store::FileClose(handle, &status);
   return flushed && status == 0;
@@ -215,9 +216,10 @@ bool GroupsSound(const GradingFileSet& w, const std::vector<uint8_t>& file) {
 // groups.
 bool GroupsWrite(GradingFileSet& w, const std::string& path) {
   if (w.groupCount <= 0) return true;
-  const int16_t handle = WriteOpen(path);
+  formula::BlockCache cache;
+  const int16_t handle = WriteOpen(path, cache);
   if (handle == store::kNoFile) return false;
-  Stream s{formula::kBlockCacheWrite, PosOf(SheetBytes())};
+  Stream s{formula::kBlockCacheWrite, PosOf(SheetBytes()), nullptr, false, &cache};
   w.groupCount = std::min<int16_t>(w.groupCount, kGradingGroupsMax);
   s.Short(w.groupCount);
   s.Floats(w.box, 4);
@@ -244,7 +246,7 @@ bool GroupsWrite(GradingFileSet& w, const std::string& path) {
   const formula::BlockFilePos end = s.pos;
   s.pos = tableAt;
   Table(s, w);
-  const bool closed = WriteClose(handle, end);
+  const bool closed = WriteClose(handle, end, cache);
   return !s.failed && closed;
 }
 

@@ -210,11 +210,6 @@ int16_t TaggedDesignate(ValueHandle& front, ValueHandle& back, ValueHandle& fron
 
 }  // namespace
 
-ArmholeValues& ArmholeWorkValues() {
-  static ArmholeValues values;
-  return values;
-}
-
 bool ValueEndNearest(ValueHandle v, PointF far, PointF& p) {
   ValueHandle sv, ev;
   PointF a{}, b{};
@@ -314,27 +309,28 @@ int16_t ArmholeDesignate(int16_t item, ValueHandle& front, ValueHandle& back,
   return NotchesPick(SleeveText::kPickBackNotches, backNotches) ? kDesignated : kDesignateFailed;
 }
 
-int16_t ArmholeJoin(ValueHandle front, ValueHandle back, ValueHandle origin) {
+int16_t ArmholeJoin(ArmholeValues& armhole, ValueHandle front, ValueHandle back,
+                    ValueHandle origin) {
   PointF o{};
   if (store::ValueCount(front) == 0 || store::ValueCount(back) == 0 ||
       !geometry::ValuePointGet(store::ValueListItems(origin, 1, 1), o))
     return 1;
   SleeveToolState& s = SleeveState();
-  ArmholeValues& w = ArmholeWorkValues();
   const ValueHandle picks[2] = {front, back};
-  w.picks[0] = front;
-  w.picks[1] = back;
+  armhole.picks[0] = front;
+  armhole.picks[1] = back;
   float boxes[2][4] = {};
   for (int side = 0; side < 2; ++side) {
     const ValueHandle joined = SideJoin(side, picks[side]);
     PointF low{};
     if (store::ValueIsEmpty(joined) || !ValueEndNearest(joined, kBelow, low)) return 1;
     // Both armholes meet at the origin.
-    w.curve[side] = MovedCopy(joined, PointF{o.x - low.x, o.y - low.y});
-    if (store::ValueIsEmpty(w.curve[side]) || !ValueBox(w.curve[side], boxes[side])) return 1;
+    armhole.curve[side] = MovedCopy(joined, PointF{o.x - low.x, o.y - low.y});
+    if (store::ValueIsEmpty(armhole.curve[side]) || !ValueBox(armhole.curve[side], boxes[side]))
+      return 1;
   }
-  JoinedPointsStore(w.curve[0], s.frontArmholeCurve, s.armholeCurveCount[0]);
-  JoinedPointsStore(w.curve[1], s.backArmholeCurve, s.armholeCurveCount[1]);
+  JoinedPointsStore(armhole.curve[0], s.frontArmholeCurve, s.armholeCurveCount[0]);
+  JoinedPointsStore(armhole.curve[1], s.backArmholeCurve, s.armholeCurveCount[1]);
   std::copy(boxes[0], boxes[0] + 4, s.armholeBox);
   BoxExtend(s.armholeBox, boxes[1]);
   s.frontArmholeDepth = boxes[0][3] - boxes[0][1];
@@ -342,13 +338,12 @@ int16_t ArmholeJoin(ValueHandle front, ValueHandle back, ValueHandle origin) {
   s.armholeBoxWidth = s.armholeBox[2] - s.armholeBox[0];
   s.armholeBoxHeight = s.armholeBox[3] - s.armholeBox[1];
   PointF low{};
-  ValueEndNearest(w.curve[0], kBelow, low);
+  ValueEndNearest(armhole.curve[0], kBelow, low);
   s.frontArmholeLow[0] = low.x;
   s.frontArmholeLow[1] = low.y;
-  w.frontLow = geometry::PointValueMake(low.x, low.y);
-  s.bodyOrientation = MiddleOf(w.curve[0]).x >= MiddleOf(w.curve[1]).x ? 1 : 2;
-  s.frontArmholeLength = geometry::ValueLength(w.curve[0]);
-  s.backArmholeLength = geometry::ValueLength(w.curve[1]);
+  s.bodyOrientation = MiddleOf(armhole.curve[0]).x >= MiddleOf(armhole.curve[1]).x ? 1 : 2;
+  s.frontArmholeLength = geometry::ValueLength(armhole.curve[0]);
+  s.backArmholeLength = geometry::ValueLength(armhole.curve[1]);
   s.armholeTotalLength = s.frontArmholeLength + s.backArmholeLength;
   s.item.armholeLengthCopy[0] = s.frontArmholeLength;
   s.item.armholeLengthCopy[1] = s.backArmholeLength;
@@ -373,7 +368,7 @@ bool ArmholePointAtHeight(float y, int n, const float (*curves)[20][2], const in
 
 int16_t ArmholePlace(int16_t flag, ValueHandle front, ValueHandle back, ValueHandle origin) {
   SleeveToolState& s = SleeveState();
-  ArmholeValues& w = ArmholeWorkValues();
+  ValueHandle placed[2];
   if (flag == kPlacePicked) {
     front = store::ValueListItems(front, 1, 1);
     back = store::ValueListItems(back, 1, 1);
@@ -384,30 +379,30 @@ int16_t ArmholePlace(int16_t flag, ValueHandle front, ValueHandle back, ValueHan
       return 1;
     }
     const PointF d{o.x - low.x, o.y - low.y};
-    w.placed[0] = MovedCopy(front, d);
-    w.placed[1] = MovedCopy(back, d);
+    placed[0] = MovedCopy(front, d);
+    placed[1] = MovedCopy(back, d);
   } else {
-    w.placed[0] = CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
-    w.placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
+    placed[0] = CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
+    placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
   }
-  if (!CurvePointsStore(w.placed[0], s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]) ||
-      !CurvePointsStore(w.placed[1], s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1])) {
+  if (!CurvePointsStore(placed[0], s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]) ||
+      !CurvePointsStore(placed[1], s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1])) {
     Box(SleeveTextGet(SleeveText::kNotACurve), SleeveText::kArmholePickTitle);
     return 1;
   }
-  s.bodyOrientation = MiddleOf(w.placed[0]).x >= MiddleOf(w.placed[1]).x ? 1 : 2;
+  s.bodyOrientation = MiddleOf(placed[0]).x >= MiddleOf(placed[1]).x ? 1 : 2;
   s.eyeShowReversed = 1;
   float b[4], bb[4];
-  ValueBox(w.placed[0], b);
-  ValueBox(w.placed[1], bb);
+  ValueBox(placed[0], b);
+  ValueBox(placed[1], bb);
   BoxExtend(b, bb);
   std::copy(b, b + 4, s.armholeBasePoints);
   s.armholeHeight = b[3] - b[1];
   s.armholeWidth = b[2] - b[0];
   s.capBaseLevel = (b[1] + b[3]) / 2;
   PointF sp{}, bottom{};
-  ValueEndNearest(w.placed[0], kAbove, sp);
-  ValueEndNearest(w.placed[1], kBelow, bottom);
+  ValueEndNearest(placed[0], kAbove, sp);
+  ValueEndNearest(placed[1], kBelow, bottom);
   s.shoulderPoint[0] = sp.x;
   s.shoulderPoint[1] = sp.y;
   s.armholeBottomPoint[0] = bottom.x;
@@ -415,7 +410,7 @@ int16_t ArmholePlace(int16_t flag, ValueHandle front, ValueHandle back, ValueHan
   const float vertical[2][4] = {{sp.x, sp.y, sp.x, b[1]}, {bottom.x, bottom.y, bottom.x, b[3]}};
   std::copy(vertical[0], vertical[0] + 4, s.shoulderVertical);
   std::copy(vertical[1], vertical[1] + 4, s.bottomVertical);
-  AdjustmentDistribution(kZonesToNotchHeights, store::ValueEmpty(), store::ValueEmpty());
+  AdjustmentDistribution(kZonesToNotchHeights);
   const float(*curves[2])[2] = {s.frontEyeArmholeCurve, s.backEyeArmholeCurve};
   for (int side = 0; side < 2; ++side) {
     float* line = s.armholeSideLines[side];

@@ -32,17 +32,14 @@ enum PlaceFlag : int16_t {
   kPlaceStored = 1,  // work on the curves of an earlier placement
 };
 
-// The heap values of the armhole stage: each side's curve as joined and set
-// on the origin, and the front curve's lower end.
+// The heap values of one run of the tool's armhole stage: each side's curve
+// as joined and set on the origin. Made by the tool's run and handed to
+// each stage that joins, trims or moves the armholes.
 struct ArmholeValues {
   store::ValueHandle curve[2];
-  store::ValueHandle frontLow;
   // The picked armhole elements of each side, as on the pattern.
   store::ValueHandle picks[2];
-  // The placed curves of the sleeve eye.
-  store::ValueHandle placed[2];
 };
-ArmholeValues& ArmholeWorkValues();
 
 // Asks the armholes: item 1 up to five elements a side (with two notches a
 // side in notch mode 1, or the tagged elements on the right button),
@@ -66,7 +63,9 @@ bool ArmholePointAtHeight(float y, int n, const float (*curves)[20][2], const in
 // equal steps) and moved so that the side's lower end lies on the origin;
 // the box, depths, lengths and orientation derived. 1 when a pick list or
 // the origin is empty or an element is no line, arc or curve.
-int16_t ArmholeJoin(store::ValueHandle front, store::ValueHandle back, store::ValueHandle origin);
+// The joined curves and the picks go into `armhole`.
+int16_t ArmholeJoin(ArmholeValues& armhole, store::ValueHandle front, store::ValueHandle back,
+                    store::ValueHandle origin);
 
 // Curve helpers shared by the armhole stage.
 // The point of the value's two ends nearer `far` (upper end: far above).

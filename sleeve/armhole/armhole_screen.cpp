@@ -418,7 +418,6 @@ void SideCurvesKeep(const ValueHandle joined[2]) {
       slots[side][i][1] = g.point(i).y;
     }
     s.eyeArmholeCurveCount[side] = static_cast<int16_t>(n);
-    ArmholeWorkValues().placed[side] = joined[side];
   }
 }
 
@@ -452,7 +451,7 @@ void PatternWrite() {
 
 // ---- the loop ---------------------------------------------------------------------
 
-void Step() { SleeveUndo(kUndoRecord); }
+void Step(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
 
 void NotchBoxShow() {
   store::Input().MessageBoxShow(T(SleeveText::kNotTwoNotches), T(SleeveText::kArmholeNotchTitle),
@@ -499,9 +498,9 @@ void ArmholeDraw(int16_t mode, bool colour) {
   CurveSketchDraw(Construction(colour));
 }
 
-void ArmholePointMove() {
+void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files) {
   SleeveToolState& s = SleeveState();
-  LoadedEntry() = s;
+  files.loaded = s;
   const SleeveServices& services = SleeveServicesGet();
   constexpr int kPickable = 6;
   for (;;) {
@@ -562,7 +561,7 @@ void ArmholePointMove() {
           s.trimEnds[sd][0] = s.armholeSideCurves[sd][kUpperCurve][n - 1][0];
           s.trimEnds[sd][1] = s.armholeSideCurves[sd][kUpperCurve][n - 1][1];
         }
-        ArmholeTrim(kTrimDerivedOnly);
+        ArmholeTrim(kTrimDerivedOnly, armhole);
         int16_t ignored = 0;
         if (g_screenUp) ArmholeScreen(false, ignored);
       }
@@ -572,15 +571,15 @@ void ArmholePointMove() {
     }
     store::PromptTextShow(nullptr);
     if (ended) return;
-    Step();
+    Step(files);
     s.capBuilt = 0;
   }
 }
 
-int16_t ArmholeSetup(ValueHandle front, ValueHandle back, ValueHandle frontNotches,
-                     ValueHandle backNotches, ValueHandle origin) {
-  if (ArmholeJoin(front, back, origin) != 0) return 1;
-  if (AdjustmentDistribution(kZonesFromNotches, frontNotches, backNotches) != 0) return 1;
+int16_t ArmholeSetup(ArmholeValues& armhole, ValueHandle front, ValueHandle back,
+                     ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin) {
+  if (ArmholeJoin(armhole, front, back, origin) != 0) return 1;
+  if (ArmholeNotchZones(armhole, frontNotches, backNotches) != 0) return 1;
   TrimSettingCheck();
   SleeveToolLayout(kLayoutArmhole);
   return 0;
@@ -641,9 +640,10 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
   }
 }
 
-int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
+int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front, ValueHandle back,
                          ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin,
-                         StoredCreation& creation) {
+                         StoredCreation& creation, SleeveConstruction& frame,
+                         OverlayOutlines& overlay, SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
@@ -657,14 +657,16 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
   bool apply = mode == kScreenWithSettings || mode == kScreenSizeExpansion;
   for (;;) {
     if (build) {
-      if (ArmholeSetup(front, back, frontNotches, backNotches, origin) != 0) return 0;
-      ArmholeTrim(kTrimFromValues);
+      if (ArmholeSetup(armhole, front, back, frontNotches, backNotches, origin) != 0) return 0;
+      ArmholeTrim(kTrimFromValues, armhole);
       s.item.frameAdjustOn = 1;
       ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
       SleeveToolLayout(kLayoutArmhole);
-      Step();
+      Step(files);
       store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
-      if (apply) StoredSettingsApply(kStageArmhole, creation, frontNotches, backNotches);
+      if (apply)
+        StoredSettingsApply(kStageArmhole, creation, armhole, frame, overlay, files, frontNotches,
+                            backNotches);
       apply = false;
       build = false;
     } else {
@@ -688,38 +690,39 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
       };
       switch (act) {
         case kActLength: forced([] { ArmholeFrameAdjust(kFrameAdjust, 0, nullptr); }); break;
-        case kActPointMove: ArmholePointMove(); continue;
+        case kActPointMove: ArmholePointMove(armhole, files); continue;
         case kActInitialise:
-          Step();
+          Step(files);
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
           build = true;
           again = true;
           continue;
         case kActUndo:
-          if (SleeveUndo(sub == 1 ? kUndoBack : kUndoForward) != 0) continue;
+          if (SleeveUndo(files, sub == 1 ? kUndoBack : kUndoForward) != 0) continue;
           if (s.toolStage == kStageEye || s.toolStage == kStageSleeve) return s.toolStage;
-          ArmholeTrim(kTrimDerivedOnly);
+          ArmholeTrim(kTrimDerivedOnly, armhole);
           continue;
         case kActTrimPosition:
         case kActTrimValues:
-          if (ArmholeTrim(act == kActTrimPosition ? kTrimDigitised : kTrimFromValues) != 0)
+          if (ArmholeTrim(act == kActTrimPosition ? kTrimDigitised : kTrimFromValues, armhole) != 0)
             continue;
           s.item.bottomToSp[0] = offsets[0];
           s.item.bottomToSp[1] = offsets[1];
           s.item.provisionalToSp[0] = offsets[2];
           s.item.provisionalToSp[1] = offsets[3];
           ArmholeFrameFromValues();
-          ArmholeTrim(kTrimDerivedOnly);
+          ArmholeTrim(kTrimDerivedOnly, armhole);
           break;
         case kActShoulderValues: ArmholeFrameFromValues(); break;
         case kActFile:
           if (sub == 1) {
-            SleeveSettingsFile(kSettingsRegister, 0);
+            SleeveSettingsFile(files, kSettingsRegister, 0);
             continue;
           }
           if (sub == 2) {
             store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
-            const int16_t placed = SleeveSettingsPlace(kPlaceFileAtPoint, 1);
+            const int16_t placed =
+                SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files);
             if (placed != 0) return placed;
           }
           continue;
@@ -747,22 +750,22 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
               continue;
             }
             s.item.armholeNotchMode = kNotchesPicked;
-            if (AdjustmentDistribution(kZonesDialog, fn, bn) != 0) continue;
-            AdjustmentDistribution(kZonesFromNotches, fn, bn);
+            if (AdjustmentDistribution(kZonesDialog) != 0) continue;
+            ArmholeNotchZones(armhole, fn, bn);
             continue;
           }
           if (sub == 2) {
             s.item.armholeNotchMode = kNotchHeights;
             continue;
           }
-          AdjustmentDistribution(kZonesDialog, store::ValueEmpty(), store::ValueEmpty());
+          AdjustmentDistribution(kZonesDialog);
           break;
-        case kActMeasure: MeasureRun(); continue;
+        case kActMeasure: MeasureRun(frame, overlay); continue;
         case kActCreate: ArmholeDraw(kDrawWrite, true); return 0;
         case kActEye: {
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
           ArmholeDraw(kDrawSideCurves, true);
-          Step();
+          Step(files);
           // A rotated eye left by the sleeve takes its kept offsets back.
           if (capBuiltOnEntry && s.capBuilt == 0 && s.sleeveBuilt == 1 &&
               std::fabs(s.item.eyeRotation) > 0.01f) {
@@ -775,7 +778,7 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
         }
         case kActSleeveBottom:
           if (s.capBuilt != 0) {
-            Step();
+            Step(files);
             return kStageSleeve;
           }
           // The eye was changed here: it is fitted again before the sleeve.
@@ -786,7 +789,7 @@ int16_t ArmholeScreenRun(int16_t mode, ValueHandle front, ValueHandle back,
         case kActLeave: return 0;
         default: break;
       }
-      Step();
+      Step(files);
     }
   }
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/settings/stored_settings.h"
 #include "store/values/value_heap.h"
 
@@ -46,13 +48,17 @@ enum ArmholeDrawMode : int16_t {
 };
 
 // The stage loop: the next stage (0 leaves the tool).
-int16_t ArmholeScreenRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                         store::ValueHandle frontNotches, store::ValueHandle backNotches,
-                         store::ValueHandle origin, StoredCreation& creation);
+// `armhole` is the tool run's armhole record, filled by the set-up;
+// `frame` and `overlay` the run's sleeve construction and overlay outlines.
+int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, store::ValueHandle front,
+                         store::ValueHandle back, store::ValueHandle frontNotches,
+                         store::ValueHandle backNotches, store::ValueHandle origin,
+                         StoredCreation& creation, SleeveConstruction& frame,
+                         OverlayOutlines& overlay, SleeveSettingsFiles& files);
 
 // The set-up from the picks: 1 when a pick list or the origin is empty or
 // the notches fail, else 0.
-int16_t ArmholeSetup(store::ValueHandle front, store::ValueHandle back,
+int16_t ArmholeSetup(ArmholeValues& armhole, store::ValueHandle front, store::ValueHandle back,
                      store::ValueHandle frontNotches, store::ValueHandle backNotches,
                      store::ValueHandle origin);
 
@@ -63,8 +69,10 @@ int16_t ArmholeScreen(bool wait, int16_t& sub);
 void ArmholeDraw(int16_t mode, bool colour);
 
 // Drags the through-points of the four curves with the mouse until the
-// right button: the left button ends the move of one point (an undo step).
-void ArmholePointMove();
+// right button: the left button ends the move of one point (an undo step
+// in the run's `files`, whose loaded entry takes the state the move starts
+// from).
+void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files);
 
 // 0 tool entry, -1 tool exit, 1 the armhole stage.
 enum ToolLayout : int16_t {

@@ -151,11 +151,11 @@ void DerivedValues() {
   s.armholeDone = 1;
 }
 
-// The upper curve of a side from the apex to the trim point and its lower
+// The upper curve of a side (its joined curve given) from the apex to the trim point and its lower
 // part; false when the trim line misses the armhole (the side as it was).
-bool SideTrim(int side, PointF apex, PointF bottom, float height, ValueHandle& lower) {
+bool SideTrim(int side, ValueHandle curve, PointF apex, PointF bottom, float height,
+              ValueHandle& lower) {
   SleeveToolState& s = SleeveState();
-  const ValueHandle curve = ArmholeWorkValues().curve[side];
   const float y = s.frontArmholeLow[1] + height;
   const float margin = 1.0f + s.armholeBoxWidth;
   const ValueHandle level =
@@ -267,10 +267,9 @@ int16_t TrimSettingCheck() {
   return 0;
 }
 
-int16_t ArmholeTrim(int16_t mode) {
+int16_t ArmholeTrim(int16_t mode, const ArmholeValues& armhole) {
   SleeveToolState& s = SleeveState();
   ItemParameters& item = s.item;
-  ArmholeValues& w = ArmholeWorkValues();
   float* heights[2] = {&item.frontTrimHeight, &item.backTrimHeight};
   if (mode != kTrimDerivedOnly) {
     if (item.trimMode == kTrimByPercent) {
@@ -286,7 +285,8 @@ int16_t ArmholeTrim(int16_t mode) {
       PointF feet[2] = {};
       float d[2] = {1e30f, 1e30f};
       for (int side = 0; side < 2; ++side)
-        if (geometry::ValuePointGet(geometry::ElementFootPoint(w.curve[side], pv, pv), feet[side]))
+        if (geometry::ValuePointGet(geometry::ElementFootPoint(armhole.curve[side], pv, pv),
+                                    feet[side]))
           d[side] = Dist(q, feet[side]);
       // The back on a tie (mirrored armholes measure alike to rounding).
       const int side = d[0] < d[1] - kSame ? 0 : 1;
@@ -295,7 +295,7 @@ int16_t ArmholeTrim(int16_t mode) {
     }
     PointF upper[2] = {};
     for (int side = 0; side < 2; ++side)
-      ValueEndNearest(w.curve[side], PointF{0, kFarAbove}, upper[side]);
+      ValueEndNearest(armhole.curve[side], PointF{0, kFarAbove}, upper[side]);
     const PointF m{(upper[0].x + upper[1].x) / 2, (upper[0].y + upper[1].y) / 2};
     const PointF apex{m.x, m.y - kApexDrop};
     Put(s.provisionalSp, apex);
@@ -303,11 +303,12 @@ int16_t ArmholeTrim(int16_t mode) {
     const PointF guides[6] = {upper[0], upper[1], m, apex, apex, PointF{outer, apex.y}};
     for (int k = 0; k < 6; ++k) Put(s.apexGuides[k], guides[k]);
     PointF bottom{};
-    ValueEndNearest(w.curve[0], PointF{0, -kFarAbove}, bottom);
+    ValueEndNearest(armhole.curve[0], PointF{0, -kFarAbove}, bottom);
     ValueHandle lower[2];
     bool trimmed[2] = {};
     for (int side = 0; side < 2; ++side)
-      trimmed[side] = SideTrim(side, apex, bottom, *heights[side], lower[side]);
+      trimmed[side] =
+          SideTrim(side, armhole.curve[side], apex, bottom, *heights[side], lower[side]);
     for (int side = 0; side < 2; ++side)
       if (trimmed[side]) LowerCurveSet(side, lower[side]);
   }
@@ -319,8 +320,10 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
   SleeveToolState& s = SleeveState();
   ItemParameters& item = s.item;
   float w0 = 0;
+  // The state before an evaluation, given back after it.
+  SleeveToolState saved;
   if (mode == kFrameEvaluate) {
-    LoadedEntry() = s;
+    saved = s;
     item.frameAdjustOn = 1;
     w0 = s.armholeBasePoints[2] - s.armholeBasePoints[0];
     Put(s.shoulderPoint, First(0, kUpperCurve));
@@ -392,11 +395,11 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
   }
   std::copy(box, box + 4, s.armholeBasePoints);
   for (int side = 0; side < 2; ++side) Put(s.trimEnds[side], Last(side, kUpperCurve));
-  ArmholeTrim(kTrimDerivedOnly);
+  DerivedValues();
   if (mode == kFrameEvaluate) {
     if (ratio != nullptr && w0 != 0)
       *ratio = (s.armholeBasePoints[2] - s.armholeBasePoints[0]) / w0;
-    s = LoadedEntry();
+    s = saved;
   }
   return moved ? 1 : 0;
 }

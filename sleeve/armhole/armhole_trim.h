@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "geometry/records.h"
+#include "sleeve/armhole/armhole_place.h"
 
 namespace sleeve {
 
@@ -37,9 +38,9 @@ enum ArmholeSideCurve : int16_t {
 // percentages within 1 and 99 (which then set the heights).
 int16_t TrimSettingCheck();
 
-// 1 when the digitised point was abandoned, else 0. Needs the armhole
-// curves of the stage (ArmholeJoin).
-int16_t ArmholeTrim(int16_t mode);
+// 1 when the digitised point was abandoned, else 0. Trims the armhole
+// curves of the stage (ArmholeJoin); kTrimDerivedOnly does not read them.
+int16_t ArmholeTrim(int16_t mode, const ArmholeValues& armhole);
 
 // Moves the curves so that each side's upper curve starts at the shoulder
 // point and each side's length meets its target (at most 100 passes a

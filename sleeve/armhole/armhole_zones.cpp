@@ -260,32 +260,36 @@ void ZoneTotalSpread(float total, const bool toggled[3], float zones[3]) {
   for (int z = 0; z < 3; ++z) zones[z] = toggled[z] ? total / static_cast<float>(on) : 0.0f;
 }
 
-int16_t AdjustmentDistribution(int16_t mode, ValueHandle frontNotches, ValueHandle backNotches) {
+int16_t ArmholeNotchZones(const ArmholeValues& armhole, ValueHandle frontNotches,
+                          ValueHandle backNotches) {
+  SleeveToolState& s = SleeveState();
+  ItemParameters& item = s.item;
+  if (item.armholeNotchMode != kNotchesPicked) {
+    item.upperNotchLine[1] = item.upperNotchLine[0];
+    item.lowerNotchLine[1] = item.lowerNotchLine[0];
+    return 0;
+  }
+  if (store::ValueCount(frontNotches) != 2 || store::ValueCount(backNotches) != 2) {
+    NotchBox(SleeveText::kNotchesNotTwo);
+    return 1;
+  }
+  const ValueHandle notches[2] = {frontNotches, backNotches};
+  const float total[2] = {s.frontArmholeLength, s.backArmholeLength};
+  for (int side = 0; side < 2; ++side) {
+    float p[2] = {};
+    if (SideNotchPositions(armhole.picks[side], notches[side], p) != 0) return 1;
+    float* zone = s.armholeNotchZoneLength[side];
+    zone[0] = p[0];
+    zone[1] = p[1] - p[0];
+    zone[2] = total[side] - p[1];
+  }
+  return 0;
+}
+
+int16_t AdjustmentDistribution(int16_t mode) {
   SleeveToolState& s = SleeveState();
   ItemParameters& item = s.item;
   const float* zoneAdjust[2] = {item.frontZoneAdjust, item.backZoneAdjust};
-  if (mode == kZonesFromNotches) {
-    if (item.armholeNotchMode != kNotchesPicked) {
-      item.upperNotchLine[1] = item.upperNotchLine[0];
-      item.lowerNotchLine[1] = item.lowerNotchLine[0];
-      return 0;
-    }
-    if (store::ValueCount(frontNotches) != 2 || store::ValueCount(backNotches) != 2) {
-      NotchBox(SleeveText::kNotchesNotTwo);
-      return 1;
-    }
-    const ValueHandle notches[2] = {frontNotches, backNotches};
-    const float total[2] = {s.frontArmholeLength, s.backArmholeLength};
-    for (int side = 0; side < 2; ++side) {
-      float p[2] = {};
-      if (SideNotchPositions(ArmholeWorkValues().picks[side], notches[side], p) != 0) return 1;
-      float* zone = s.armholeNotchZoneLength[side];
-      zone[0] = p[0];
-      zone[1] = p[1] - p[0];
-      zone[2] = total[side] - p[1];
-    }
-    return 0;
-  }
   if (mode == kZonesToNotchHeights) {
     if (item.armholeNotchMode != kNotchesPicked) return 0;
     const float(*curves[2])[2] = {s.frontEyeArmholeCurve, s.backEyeArmholeCurve};

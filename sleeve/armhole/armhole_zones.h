@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "sleeve/armhole/armhole_place.h"
 #include "store/values/value_heap.h"
 
 namespace sleeve {
@@ -15,16 +16,19 @@ enum ArmholeNotchMode : int16_t {
   kNotchHeights = 2,   // notch line heights typed
 };
 
+// The notches into zone lengths, found on the armhole elements picked in
+// this run (`armhole.picks`), in notch mode 1; in notch mode 2 the front
+// notch line heights copied to the back. 0, or 1 after a box.
+int16_t ArmholeNotchZones(const ArmholeValues& armhole, store::ValueHandle frontNotches,
+                          store::ValueHandle backNotches);
+
 enum ZoneMode : int16_t {
-  kZonesFromNotches = 0,     // notches into zone lengths, or the front heights to the back
   kZonesToNotchHeights = 1,  // zone lengths into notch line heights
   kZonesDialog = 2,          // the dialog spreading the adjustment totals
 };
 
-// 0, or 1 after a box (mode 0) or when the dialog was cancelled (mode 2).
-// The notch picks are used by mode 0 in notch mode 1 only.
-int16_t AdjustmentDistribution(int16_t mode, store::ValueHandle frontNotches,
-                               store::ValueHandle backNotches);
+// 0, or 1 when the dialog was cancelled (mode 2).
+int16_t AdjustmentDistribution(int16_t mode);
 
 // The zone dialog of the armhole screen (notch mode 1 only): toggles,
 // zone adjustments and totals, the zone lengths and each side's armhole

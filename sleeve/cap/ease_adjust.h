@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "sleeve/cap/cap_points.h"
+#include "sleeve/sleeve_state.h"
 
 namespace sleeve {
 
@@ -33,7 +34,9 @@ enum EaseDialogMode : int16_t {
   kEaseDialogExpansion = 3,  // ease for a size expansion
 };
 // 0 on "Done", 1 on "Cancel" (the percentages and amounts as on entry).
-int16_t EaseDesignationDialog(int16_t mode);
+// The former amounts shown and taken are those of `loaded`, the settings
+// entry the tool's run read last.
+int16_t EaseDesignationDialog(const SleeveToolState& loaded, int16_t mode);
 
 // What an adjustment did per side: the passes run, the last error, and
 // whether a boundary or the side point was lost on the way (the side then

@@ -44,7 +44,7 @@ constexpr int16_t kLengthColumn = 15;
 constexpr int16_t kPercentColumn = 22;
 constexpr int16_t kStep = 7;
 
-void Build(int16_t mode) {
+void Build(const SleeveToolState& loaded, int16_t mode) {
   const SleeveToolState& s = SleeveState();
   const bool wide = mode != kEaseDialogScreen;
   const auto formerColumn = static_cast<int16_t>(kPercentColumn + kStep);
@@ -77,7 +77,7 @@ void Build(int16_t mode) {
       PanelCellAdd(static_cast<int16_t>(kAmounts + side), row, amountColumn, kField, " ");
       if (wide)
         PanelCellAdd(static_cast<int16_t>(kFormer + side), row, formerColumn, kField,
-                     PanelNumberText(LoadedEntry().item.easeAmount[side][z]), 0);
+                     PanelNumberText(loaded.item.easeAmount[side][z]), 0);
     }
     display::PanelNumbersDefine(static_cast<int16_t>(kPercents + side), -1, kField,
                                 s.item.easePercent[side]);
@@ -108,7 +108,7 @@ void ReadBack() {
 
 }  // namespace
 
-int16_t EaseDesignationDialog(int16_t mode) {
+int16_t EaseDesignationDialog(const SleeveToolState& loaded, int16_t mode) {
   SleeveToolState& s = SleeveState();
   ItemParameters& it = s.item;
   float percents[2][3], amounts[2][3];
@@ -119,7 +119,7 @@ int16_t EaseDesignationDialog(int16_t mode) {
       for (int z = 0; z < 3; ++z)
         it.easeAmount[side][z] = s.armholeZoneLength[side][z] * it.easePercent[side][z] / 100;
   for (;;) {
-    Build(mode);
+    Build(loaded, mode);
     int16_t panel = 0, item = 0;
     if (!PanelAnswerWait(panel, item)) continue;
     ReadBack();
@@ -137,7 +137,7 @@ int16_t EaseDesignationDialog(int16_t mode) {
                 zone < kShortestZone ? 0 : it.easeAmount[side][z] / zone * 100;
           }
       } else {
-        std::memcpy(it.easeAmount, LoadedEntry().item.easeAmount, sizeof it.easeAmount);
+        std::memcpy(it.easeAmount, loaded.item.easeAmount, sizeof it.easeAmount);
       }
     } else if (panel == kCopyList) {
       if (item == kCopyFrontToBack)

@@ -56,22 +56,21 @@ int16_t FirstShownRead() {
   return std::clamp<int16_t>(shorts[0], 1, kSettingsEntriesMax);
 }
 
-void PageWrite(int16_t first) {
-  int16_t shorts[2] = {first, CurrentEntry()};
+void PageWrite(const SleeveSettingsFiles& files, int16_t first) {
+  int16_t shorts[2] = {first, files.current};
   const std::string path = PagePath();
   store::ParFileReadWrite(store::kParWrite, path.c_str(), nullptr, 0, nullptr, 0, 0, shorts, 2);
 }
 
-std::string Note(int entry) {
-  const SleeveSettingsHeader& h = SettingsListHeader();
+std::string Note(const SleeveSettingsHeader& h, int entry) {
   if (entry < 1 || entry > kSettingsEntriesMax) return std::string();
   std::string n(h.notes[entry - 1], strnlen(h.notes[entry - 1], kSettingsNoteBytes));
   while (!n.empty() && n.back() == ' ') n.pop_back();
   return n;
 }
 
-void NoteStore(int entry, const std::string& note) {
-  char* slot = SettingsListHeader().notes[entry - 1];
+void NoteStore(SleeveSettingsHeader& h, int entry, const std::string& note) {
+  char* slot = h.notes[entry - 1];
   std::memset(slot, 0, kSettingsNoteBytes);
   std::memcpy(slot, note.data(), std::min<size_t>(note.size(), kSettingsNoteBytes));
 }
@@ -108,18 +107,19 @@ int16_t NoteAsk(std::string& note, const std::vector<SleeveText>& buttons) {
 
 // The drawing renewed under the list after a change of the overlay or the
 // entries.
-void Renew() {
+void Renew(SleeveConstruction& frame, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  if (SleeveState().toolStage == kStageEye) EyeScreenDraw(kEyeDrawAll, 1);
+  if (SleeveState().toolStage == kStageEye) EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
 }
 
 }  // namespace
 
-int16_t SleeveSaveListDialog() {
+int16_t SleeveSaveListDialog(ArmholeValues& armhole, SleeveConstruction& frame,
+                             OverlayOutlines& overlay, SleeveSettingsFiles& files) {
   int16_t first = FirstShownRead();
-  int16_t& current = CurrentEntry();
+  int16_t& current = files.current;
   for (;;) {
-    const int count = SettingsListHeader().count;
+    const int count = files.list.count;
     DialogPlace(40, 15);
     PanelCellAdd(kLabels, 1, 1, 6, T(SleeveText::kSaveOverlay), 0);
     PanelCellAdd(kLabels, 1, 9, 30, T(SleeveText::kSaveNote), 0);
@@ -130,7 +130,7 @@ int16_t SleeveSaveListDialog() {
       std::snprintf(number, sizeof number, "%s%3d", e == current ? ">" : " ", e);
       const auto row = static_cast<int16_t>(2 + r);
       PanelCellAdd(kNumbers, row, 1, 6, number);
-      PanelCellAdd(kNotes, row, 9, kSettingsNoteBytes, Note(e));
+      PanelCellAdd(kNotes, row, 9, kSettingsNoteBytes, Note(files.list, e));
     }
     // The key's first line names the file button of the other list screens;
     // its second and third are the page buttons.
@@ -152,13 +152,13 @@ int16_t SleeveSaveListDialog() {
     // A menu command chosen meanwhile has been carried out: the list again.
     if (!PanelAnswerWait(panel, item) || item < 1) continue;
     if (panel == kNotes && item <= rows) current = static_cast<int16_t>(first + item - 1);
-    PageWrite(first);
+    PageWrite(files, first);
     bool renew = false;
     switch (panel) {
       case kNumbers:
         if (item > rows) continue;
         current = static_cast<int16_t>(first + item - 1);
-        SleeveSettingsPlace(kPlaceOverlay, current);
+        SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay, files);
         renew = true;
         break;
       case kPages:
@@ -174,45 +174,46 @@ int16_t SleeveSaveListDialog() {
             continue;
           }
           current = static_cast<int16_t>(count + 1);
-          NoteStore(current, "");
+          NoteStore(files.list, current, "");
           std::string note;
           if (NoteAsk(note, {SleeveText::kPhotoRegister, SleeveText::kCancel}) != 1) continue;
           // A blank note registers nothing.
           const size_t end = note.find(' ');
           if ((end == std::string::npos ? note.size() : end) == 0) continue;
           first = static_cast<int16_t>(std::max(1, current - kSaveListPageRows + 1));
-          NoteStore(current, note);
-          SleeveSettingsFile(kSettingsStore, current);
-          SleeveSettingsPlace(kPlaceOverlay, current);
+          NoteStore(files.list, current, note);
+          SleeveSettingsFile(files, kSettingsStore, current);
+          SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay, files);
           renew = true;
         } else if (item == kChange) {
           if (current < 1 || current > count) continue;
-          std::string note = Note(current);
+          std::string note = Note(files.list, current);
           const int16_t answer = NoteAsk(note, {SleeveText::kSaveNoteChange,
                                                 SleeveText::kSaveShapeChange, SleeveText::kCancel});
           if (answer == 1) {
-            NoteStore(current, note);
-            SleeveSettingsFile(kSettingsWrite, 0);
+            NoteStore(files.list, current, note);
+            SleeveSettingsFile(files, kSettingsWrite, 0);
           } else if (answer == 2) {
-            SleeveSettingsFile(kSettingsWrite, current);
-            SleeveSettingsPlace(kPlaceOverlay, current);
+            SleeveSettingsFile(files, kSettingsWrite, current);
+            SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay, files);
           } else {
             continue;
           }
           renew = true;
         } else if (item == kDelete) {
-          SleeveSettingsFile(kSettingsDelete, current);
-          if (current > SettingsListHeader().count) current = SettingsListHeader().count;
-          SleeveSettingsPlace(kPlaceOverlay, current);
+          SleeveSettingsFile(files, kSettingsDelete, current);
+          if (current > files.list.count) current = files.list.count;
+          SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay, files);
           renew = true;
         }
         break;
       case kEnds:
-        if (item == kRead) return SleeveSettingsPlace(kPlaceSwitch, current);
+        if (item == kRead)
+          return SleeveSettingsPlace(kPlaceSwitch, current, armhole, overlay, files);
         return 0;
       default: continue;
     }
-    if (renew) Renew();
+    if (renew) Renew(frame, overlay);
   }
 }
 

@@ -36,8 +36,7 @@ struct Mover {
   void Level(float& y) const { y += to.y - from.y; }
 };
 
-void OverlayMove(const Mover& m) {
-  OverlayOutlines& o = Overlay();
+void OverlayMove(OverlayOutlines& o, const Mover& m) {
   for (int s = 0; s < 2; ++s) {
     for (int j = 0; j < 2; ++j) m.Points(o.armholeSide[s][j], Count(o.armholeSideCount[s][j]));
     for (int j = 0; j < 3; ++j) m.Points(o.cap[s][j], Count(o.capCount[s][j]));
@@ -45,24 +44,21 @@ void OverlayMove(const Mover& m) {
   }
 }
 
-// Takes entry n of the working list into LoadedEntry; false when it cannot
-// be read.
-bool EntryRead(int16_t n) { return SleeveSettingsFile(kSettingsRead, n) == 0; }
+// Takes entry n of the working list into its loaded entry; false when it
+// cannot be read.
+bool EntryRead(SleeveSettingsFiles& files, int16_t n) {
+  return SleeveSettingsFile(files, kSettingsRead, n) == 0;
+}
 
-void EntryTake(const int at, const int bytes) {
+void EntryTake(const SleeveSettingsFiles& files, const int at, const int bytes) {
   uint8_t from[kStateBytes], into[kStateBytes];
-  SleeveStateEncode(LoadedEntry(), from);
+  SleeveStateEncode(files.loaded, from);
   SleeveStateEncode(SleeveState(), into);
   std::memcpy(into + at, from + at, static_cast<size_t>(bytes));
   SleeveStateDecode(into, SleeveState());
 }
 
 }  // namespace
-
-OverlayOutlines& Overlay() {
-  static OverlayOutlines o;
-  return o;
-}
 
 void PointsTranslate(PointF from, PointF to, float (*points)[2], int n) {
   const float dx = to.x - from.x, dy = to.y - from.y;
@@ -72,7 +68,8 @@ void PointsTranslate(PointF from, PointF to, float (*points)[2], int n) {
   }
 }
 
-void SleeveStateTranslate(PointF from, PointF to) {
+void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, PointF from,
+                          PointF to) {
   SleeveToolState& s = SleeveState();
   const Mover m{from, to};
   if (s.armholeDone == 1) {
@@ -88,10 +85,8 @@ void SleeveStateTranslate(PointF from, PointF to) {
     m.Points(s.trimPoints, 2);
     m.Floats(s.photoFrame, 2);
     m.Points(s.photoRefFitted, 2);
-    ArmholeValues& v = ArmholeWorkValues();
-    v.curve[0] = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
-    v.curve[1] = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
-    v.frontLow = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
+    armhole.curve[0] = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
+    armhole.curve[1] = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
   }
   if (s.armholeDone == 1 || s.capBuilt == 1) {
     m.Points(s.frontEyeArmholeCurve, Count(s.eyeArmholeCurveCount[0]));
@@ -125,9 +120,6 @@ void SleeveStateTranslate(PointF from, PointF to) {
     m.Points(s.eyeFrame, 4);
     m.Floats(&s.eyeLines[0][0], 12);
     m.Level(s.eyeCentreLevel);
-    ArmholeValues& v = ArmholeWorkValues();
-    v.placed[0] = CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
-    v.placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
   }
   if (s.sleeveBuilt == 1) {
     m.Floats(s.sleeveBox, 2);
@@ -138,50 +130,52 @@ void SleeveStateTranslate(PointF from, PointF to) {
     m.Points(s.elbowPoints, 2);
     m.Floats(&s.capMirrorLine[0][0], 4);
   }
-  OverlayMove(m);
+  OverlayMove(overlay, m);
 }
 
-int16_t SleeveSettingsPlace(int16_t mode, int16_t n) {
+int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole,
+                            OverlayOutlines& overlay, SleeveSettingsFiles& files) {
   SleeveToolState& s = SleeveState();
   switch (mode) {
     case kPlaceFileAtPoint:
     case kPlaceSwitch: {
       PointF target{s.armholeBottomPoint[0], s.armholeBottomPoint[1]};
       if (mode == kPlaceFileAtPoint) {
-        if (SleeveSettingsFile(kSettingsLoad, 0) != 0) return 0;
-        CurrentEntry() = 1;
-        if (!EntryRead(1)) return 0;
+        if (SleeveSettingsFile(files, kSettingsLoad, 0) != 0) return 0;
+        files.current = 1;
+        if (!EntryRead(files, 1)) return 0;
         const store::ValueHandle at =
             store::Input().Point(SleeveTextGet(SleeveText::kPlaceOriginPrompt), kPointOne);
         if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), target)) return 0;
       } else {
-        CurrentEntry() = n;
-        if (!EntryRead(n)) return 0;
+        files.current = n;
+        if (!EntryRead(files, n)) return 0;
       }
-      s = LoadedEntry();
-      SleeveStateTranslate(PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}, target);
+      s = files.loaded;
+      SleeveStateTranslate(armhole, overlay,
+                           PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}, target);
       if (s.capBuilt == 1) SleeveEyeCompute(kEyeArmholeAndResults);
-      SleeveUndo(kUndoClose);
-      SleeveUndo(kUndoCreate);
-      SleeveSettingsPlace(kPlaceOverlay, CurrentEntry());
+      SleeveUndo(files, kUndoClose);
+      SleeveUndo(files, kUndoCreate);
+      SleeveSettingsPlace(kPlaceOverlay, files.current, armhole, overlay, files);
       return s.toolStage;
     }
     case kPlaceFileTake: {
       const int16_t stage = s.toolStage;
       if (stage != 0 && stage != kStageEye && stage != kStageSleeve) return 0;
-      if (SleeveSettingsFile(kSettingsLoad, 0) != 0 || !EntryRead(1)) return 1;
+      if (SleeveSettingsFile(files, kSettingsLoad, 0) != 0 || !EntryRead(files, 1)) return 1;
       if (stage == 0) {
-        s = LoadedEntry();
+        s = files.loaded;
       } else {
-        if (stage == kStageEye) EntryTake(kEyeSettingsAt, kEyeSettingsBytes);
-        EntryTake(kSleeveSettingsAt, kSleeveSettingsBytes);
+        if (stage == kStageEye) EntryTake(files, kEyeSettingsAt, kEyeSettingsBytes);
+        EntryTake(files, kSleeveSettingsAt, kSleeveSettingsBytes);
       }
       return 0;
     }
     case kPlaceOverlay: {
-      if (!EntryRead(n)) return 0;
-      const SleeveToolState& e = LoadedEntry();
-      OverlayOutlines& o = Overlay();
+      if (!EntryRead(files, n)) return 0;
+      const SleeveToolState& e = files.loaded;
+      OverlayOutlines& o = overlay;
       const Mover m{PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
                     PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}};
       if (e.armholeDone == 1 || s.capBuilt == 1) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "geometry/records.h"
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/sleeve_state.h"
 
 namespace sleeve {
@@ -22,16 +24,16 @@ struct OverlayOutlines {
   float sleeve[2][kCurvePointsMax][2] = {};
   int16_t sleeveCount[2] = {};
 };
-OverlayOutlines& Overlay();
 
 // Moves n points (x, y pairs) by to - from; nothing when n <= 0.
 void PointsTranslate(geometry::PointF from, geometry::PointF to, float (*points)[2], int n);
 
 // Moves every stored point of the current state record, by what it holds
 // (armhole, sleeve eye, sleeve), and the overlay outlines by to - from; the
-// levels move by the height difference. The working curve values are made
+// levels move by the height difference. The run's armhole curves are made
 // again from the moved record.
-void SleeveStateTranslate(geometry::PointF from, geometry::PointF to);
+void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, geometry::PointF from,
+                          geometry::PointF to);
 
 // Modes of SleeveSettingsPlace.
 enum SettingsPlaceMode : int16_t {
@@ -42,7 +44,10 @@ enum SettingsPlaceMode : int16_t {
 };
 // kPlaceFileAtPoint and kPlaceSwitch: the placed entry's stage (0 when the
 // load or the origin was abandoned); kPlaceFileTake: 0, 1 when the load
-// failed; kPlaceOverlay: 0.
-int16_t SleeveSettingsPlace(int16_t mode, int16_t n);
+// failed; kPlaceOverlay: 0. A placed entry's armhole curves go into the
+// run's `armhole`, the overlay outlines into the run's `overlay`; the
+// files, entries and undo steps are the run's working list `files`.
+int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole,
+                            OverlayOutlines& overlay, SleeveSettingsFiles& files);
 
 }  // namespace sleeve

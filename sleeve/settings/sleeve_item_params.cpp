@@ -31,15 +31,13 @@ std::string AsparamPath() {
   return path;
 }
 
-std::string ItemPath() {
+std::string ItemPath(const ItemFileNames& n) {
   char path[store::kPathMax] = {};
-  const ItemFileNames& n = ItemFiles();
   store::PathBuild(n.name, n.folder[0] != '\0' ? n.folder : " ", ".apr", path);
   return path;
 }
 
-void NamesWrite() {
-  ItemFileNames& n = ItemFiles();
+void NamesWrite(ItemFileNames& n) {
   if (store::ParFileReadWrite(store::kParWrite, AsparamPath().c_str(), nullptr, 0, n.folder, 1,
                               kItemTextBytes, n.name, kItemTextBytes / 2) != 0)
     store::NoticeBoxShow(
@@ -47,9 +45,9 @@ void NamesWrite() {
         SleeveTextGet(SleeveText::kRegisterTitle));
 }
 
-bool BlockRead() {
+bool BlockRead(const ItemFileNames& n) {
   uint8_t b[kItemBlockBytes] = {};
-  const int16_t r = store::ParFileReadWrite(store::kParRead, ItemPath().c_str(), nullptr, 0, b, 1,
+  const int16_t r = store::ParFileReadWrite(store::kParRead, ItemPath(n).c_str(), nullptr, 0, b, 1,
                                             kItemBlockBytes, nullptr, 0);
   ItemParametersDecode(b, SleeveState().item);
   return r == 0;
@@ -74,8 +72,8 @@ void RotationFix() {
   p.eyeRotation = 0;
 }
 
-void ItemNameCopy() {
-  std::memcpy(SleeveState().item.itemName, ItemFiles().name, sizeof SleeveState().item.itemName);
+void ItemNameCopy(const ItemFileNames& n) {
+  std::memcpy(SleeveState().item.itemName, n.name, sizeof SleeveState().item.itemName);
 }
 
 std::string Filter() {
@@ -87,13 +85,12 @@ std::string Filter() {
   return f;
 }
 
-void FolderTake(const char* chosen) {
-  ItemFileNames& n = ItemFiles();
+void FolderTake(ItemFileNames& n, const char* chosen) {
   std::memset(n.folder, 0, sizeof n.folder);
   TextCopy(n.folder, chosen, sizeof n.folder - 1);
 }
 
-void Defaults() {
+void Defaults(ItemFileNames& n) {
   SleeveToolState& s = SleeveState();
   ItemParameters& p = s.item;
   p = ItemParameters{};
@@ -143,7 +140,7 @@ void Defaults() {
   p.elbowDartPosition = 22.0f;
   p.frontNotches[0] = p.frontNotches[1] = 8.0f;
   p.backNotches[0] = p.backNotches[1] = 8.0f;
-  std::memset(ItemFiles().name, 0, kItemTextBytes);
+  std::memset(n.name, 0, kItemTextBytes);
   s.sleeveWidth = 0;
   s.elbowWidth = 0;
 }
@@ -167,51 +164,50 @@ void EyeReset() {
   if (p.elbowShape[1] < -3.0f || p.elbowShape[1] > 5.0f) p.elbowShape[1] = 1.5f;
 }
 
-int16_t LoadLast() {
-  ItemFileNames& n = ItemFiles();
+int16_t LoadLast(ItemFileNames& n) {
   if (store::ParFileReadWrite(store::kParRead, AsparamPath().c_str(), nullptr, 0, n.folder, 1,
                               kItemTextBytes, n.name, kItemTextBytes / 2) != 0) {
     n = ItemFileNames{};
     TextCopy(n.folder, store::SettingsFolderText().c_str(), kItemTextBytes - 1);
-    Defaults();
+    Defaults(n);
   } else {
     n.folder[kItemTextBytes - 1] = '\0';
     n.name[kItemTextBytes - 1] = '\0';
-    BlockRead();
+    BlockRead(n);
     RotationFix();
     SleeveState().item.sleeveKind = 1;
     SleeveState().item.eyeRotation = 0;
   }
-  ItemNameCopy();
+  ItemNameCopy(n);
   return 0;
 }
 
-int16_t Open() {
+int16_t Open(ItemFileNames& n) {
   char folder[quarnel::kDlgBufferBytes] = {};
   char name[quarnel::kDlgBufferBytes] = {};
   const std::string filter = Filter();
-  if (quarnel::DllDlgOpenDlg(store::ScreenWindow(), filter.c_str(), ItemFiles().folder, "apr",
-                             folder, name) == 0)
+  if (quarnel::DllDlgOpenDlg(store::ScreenWindow(), filter.c_str(), n.folder, "apr", folder,
+                             name) == 0)
     return 1;
   if (name[0] != '\0') {
-    FolderTake(folder);
-    ItemNameTake(name, ".apr");
-    BlockRead();
+    FolderTake(n, folder);
+    ItemNameTake(n, name, ".apr");
+    BlockRead(n);
     RotationFix();
   }
   files::WorkFolderReturn();
-  NamesWrite();
+  NamesWrite(n);
   return 0;
 }
 
-int16_t Save() {
+int16_t Save(ItemFileNames& n) {
   for (;;) {
     char folder[quarnel::kDlgBufferBytes] = {};
     char name[quarnel::kDlgBufferBytes] = {};
-    TextCopy(name, ItemFiles().name, kItemTextBytes - 1);
+    TextCopy(name, n.name, kItemTextBytes - 1);
     const std::string filter = Filter();
-    if (quarnel::DllDlgSaveDlg(store::ScreenWindow(), filter.c_str(), ItemFiles().folder, "apr",
-                               folder, name) == 0)
+    if (quarnel::DllDlgSaveDlg(store::ScreenWindow(), filter.c_str(), n.folder, "apr", folder,
+                               name) == 0)
       return 1;
     if (name[0] != '\0') {
       char path[store::kPathMax] = {};
@@ -230,14 +226,14 @@ int16_t Save() {
         files::WorkFolderReturn();
         return 1;
       }
-      FolderTake(folder);
-      ItemNameTake(name, ".apr");
+      FolderTake(n, folder);
+      ItemNameTake(n, name, ".apr");
       store::NoticeBoxShow(
           SleeveTextWith(SleeveText::kRegisteredAs, platform::NativePath(path)).c_str(),
           SleeveTextGet(SleeveText::kRegisterTitle));
     }
     files::WorkFolderReturn();
-    NamesWrite();
+    NamesWrite(n);
     return 0;
   }
 }
@@ -249,13 +245,7 @@ bool SleeveFileExists(const char* path) {
   return std::filesystem::is_regular_file(platform::NativePath(path), ec);
 }
 
-ItemFileNames& ItemFiles() {
-  static ItemFileNames names;
-  return names;
-}
-
-void ItemNameTake(const char* chosen, const char* ext) {
-  ItemFileNames& n = ItemFiles();
+void ItemNameTake(ItemFileNames& n, const char* chosen, const char* ext) {
   std::memset(n.name, 0, sizeof n.name);
   TextCopy(n.name, chosen, sizeof n.name - 1);
   // Only the extension itself is cut: a name without it keeps every letter.
@@ -263,12 +253,12 @@ void ItemNameTake(const char* chosen, const char* ext) {
   if (len > e && strcasecmp(n.name + len - e, ext) == 0) n.name[len - e] = '\0';
 }
 
-int16_t ItemParamsFile(int16_t mode) {
+int16_t ItemParamsFile(ItemFileNames& names, int16_t mode) {
   switch (mode) {
-    case kItemLoadLast: return LoadLast();
-    case kItemOpen: return Open();
-    case kItemSave: return Save();
-    case kItemReset: Defaults(); return 0;
+    case kItemLoadLast: return LoadLast(names);
+    case kItemOpen: return Open(names);
+    case kItemSave: return Save(names);
+    case kItemReset: Defaults(names); return 0;
     case kItemEyeReset: EyeReset(); return 0;
     default: return 0;
   }

@@ -19,19 +19,20 @@ enum ItemParamsMode : int16_t {
   kItemEyeReset = 4,  // reset the cap offsets and check three values
 };
 
-// 0, or 1 when a dialog was cancelled or a file could not be written.
-int16_t ItemParamsFile(int16_t mode);
-
-// The item folder and name the tool keeps (empty until loaded).
+// The item folder and name a run of the tool works with (empty until
+// loaded at the tool's start).
 struct ItemFileNames {
   char folder[kItemTextBytes] = {};
   char name[kItemTextBytes] = {};
 };
-ItemFileNames& ItemFiles();
 
-// The name of a chosen file as an item name: at most 79 bytes, without a
-// trailing extension ext (".apr", ".ahs"; any case).
-void ItemNameTake(const char* chosen, const char* ext);
+// 0, or 1 when a dialog was cancelled or a file could not be written.
+// `names` are the run's item folder and name, read, chosen and written here.
+int16_t ItemParamsFile(ItemFileNames& names, int16_t mode);
+
+// The name of a chosen file as the item name in `names`: at most 79 bytes,
+// without a trailing extension ext (".apr", ".ahs"; any case).
+void ItemNameTake(ItemFileNames& names, const char* chosen, const char* ext);
 
 // Whether the program path names an existing file (no box either way).
 bool SleeveFileExists(const char* path);

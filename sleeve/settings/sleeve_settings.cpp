@@ -26,23 +26,6 @@
 namespace sleeve {
 namespace {
 
-struct SettingsFiles {
-  SleeveSettingsHeader list;
-  SleeveSettingsHeader scratch;
-  SleeveToolState loaded;
-  int16_t current = 0;
-  int16_t listFile = store::kNoFile;
-  int16_t undoFile = store::kNoFile;
-  int16_t undoTop = 0;
-  int16_t undoCurrent = 0;
-  bool undoStepShown = false;
-};
-
-SettingsFiles& Files() {
-  static SettingsFiles f;
-  return f;
-}
-
 std::string WorkPath(const char* name) {
   char path[store::kPathMax] = {};
   const std::string& folder = files::WorkFolder();
@@ -90,10 +73,10 @@ void WriteFailedTell(const std::string& path) {
                        SleeveTextGet(SleeveText::kSettingsFileTitle));
 }
 
-bool ListHeaderWrite() {
+bool ListHeaderWrite(const SleeveSettingsFiles& f) {
   uint8_t b[kSettingsHeaderBytes] = {};
-  HeaderToBytes(Files().list, b);
-  return SlotWrite(Files().listFile, 0, b, kSettingsHeaderBytes);
+  HeaderToBytes(f.list, b);
+  return SlotWrite(f.listFile, 0, b, kSettingsHeaderBytes);
 }
 
 bool StateWriteAt(int16_t file, int k) {
@@ -147,8 +130,7 @@ bool SettingsFileSound(int16_t v, int16_t count, uint64_t size) {
   return size >= slot * static_cast<uint64_t>(count + 1);
 }
 
-int16_t Load() {
-  SettingsFiles& f = Files();
+int16_t Load(SleeveSettingsFiles& f) {
   char folder[kItemTextBytes];
   SettingsFolderRead(folder);
   char chosenFolder[quarnel::kDlgBufferBytes] = {};
@@ -166,28 +148,29 @@ int16_t Load() {
   if (file == store::kNoFile) return 1;
   uint8_t head[kSettingsHeaderBytes] = {};
   SlotRead(file, 0, kSettingsHeaderBytes, head);
-  HeaderFromBytes(head, f.scratch);
-  const int16_t v = f.scratch.version;
+  SleeveSettingsHeader onFile;
+  HeaderFromBytes(head, onFile);
+  const int16_t v = onFile.version;
   // A count outside 1..50 or a file shorter than its count says would read
   // entries that are not there: refused before the working list is touched.
-  if (!SettingsFileSound(v, f.scratch.count, FileBytes(path))) {
+  if (!SettingsFileSound(v, onFile.count, FileBytes(path))) {
     int16_t closed = 0;
     store::FileClose(file, &closed);
     store::NoticeBoxShow(SleeveTextGet(SleeveText::kSettingsFileRefused),
                          SleeveTextGet(SleeveText::kSettingsFileTitle));
     return 1;
   }
-  ItemNameTake(name, ".ahs");
+  ItemNameTake(f.item, name, ".ahs");
   SleeveSettingsHeader list;
   if (v > 10000) {
-    list = f.scratch;
+    list = onFile;
   } else {
     list.version = kSettingsVersionOld;
     list.count = 1;
     NoteSet(list, 1, SleeveTextGet(SleeveText::kCurrentSettings));
   }
   f.list = list;
-  bool written = ListHeaderWrite();
+  bool written = ListHeaderWrite(f);
   std::vector<uint8_t> old(kOldStateBytes);
   uint8_t entry[kStateBytes];
   for (int k = 1; k <= f.list.count; ++k) {
@@ -214,8 +197,7 @@ int16_t Load() {
 
 // Writes the working list as the file at path, version 10002, each entry
 // carrying the ease it actually has as its designated ease.
-int16_t ListWrite(const char* path) {
-  SettingsFiles& f = Files();
+int16_t ListWrite(SleeveSettingsFiles& f, const char* path) {
   int16_t file = store::kNoFile, error = 0;
   // Written under a temporary name and put in place when whole, so that a
   // registered list is never left cut.
@@ -262,7 +244,7 @@ int16_t ListWrite(const char* path) {
   return 0;
 }
 
-int16_t Register() {
+int16_t Register(SleeveSettingsFiles& f) {
   char folder[kItemTextBytes];
   SettingsFolderRead(folder);
   const std::string filter = DialogFilter(SleeveText::kSettingsFilter, "*.ahs");
@@ -285,22 +267,21 @@ int16_t Register() {
                                       platform::ui::MB_YESNO) != platform::ui::IDYES)
       continue;
     SettingsFolderWrite(chosenFolder);
-    return ListWrite(path);
+    return ListWrite(f, path);
   }
 }
 
-int16_t Keep() {
+int16_t Keep(SleeveSettingsFiles& f) {
   char folder[kItemTextBytes];
   SettingsFolderRead(folder);
   char path[store::kPathMax] = {};
   store::PathBuild("$$TEMP", folder, ".ahs", path);
-  const int16_t r = ListWrite(path);
+  const int16_t r = ListWrite(f, path);
   SettingsFolderWrite(folder);
   return r;
 }
 
-int16_t Delete(int16_t n) {
-  SettingsFiles& f = Files();
+int16_t Delete(SleeveSettingsFiles& f, int16_t n) {
   if (n <= 1 || n > f.list.count) return 1;
   uint8_t entry[kStateBytes];
   bool written = true;
@@ -311,7 +292,7 @@ int16_t Delete(int16_t n) {
   }
   std::memset(f.list.notes[f.list.count - 1], 0, kSettingsNoteBytes);
   --f.list.count;
-  written = ListHeaderWrite() && written;
+  written = ListHeaderWrite(f) && written;
   if (!written) {
     WriteFailedTell(ListPath());
     return 1;
@@ -321,9 +302,6 @@ int16_t Delete(int16_t n) {
 
 }  // namespace
 
-SleeveSettingsHeader& SettingsListHeader() { return Files().list; }
-SleeveSettingsHeader& SettingsScratchHeader() { return Files().scratch; }
-SleeveToolState& LoadedEntry() { return Files().loaded; }
 std::string SettingsNameProposal() {
   const char* current = store::CurrentPatternName();
   std::string name(current, strnlen(current, kPatternNameBytes));
@@ -336,13 +314,14 @@ std::string SettingsNameProposal() {
   return name == unnamed ? std::string() : name;
 }
 
-int16_t& CurrentEntry() { return Files().current; }
-int16_t UndoTop() { return Files().undoTop; }
-int16_t UndoCurrent() { return Files().undoCurrent; }
-bool SleeveUndoStepShown() { return Files().undoStepShown; }
+int16_t SettingsListHeaderRead(const SleeveSettingsFiles& f, SleeveSettingsHeader& header) {
+  uint8_t b[kSettingsHeaderBytes] = {};
+  if (!SlotRead(f.listFile, 0, kSettingsHeaderBytes, b)) return 1;
+  HeaderFromBytes(b, header);
+  return 0;
+}
 
-int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
-  SettingsFiles& f = Files();
+int16_t SleeveSettingsFile(SleeveSettingsFiles& f, int16_t mode, int16_t n) {
   switch (mode) {
     case kSettingsReset: {
       int16_t closed = 0, error = 0;
@@ -351,7 +330,7 @@ int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
       store::FileCreate(ListPath().c_str(), 0, &f.listFile, &error);
       f.list.count = 1;
       NoteSet(f.list, 1, SleeveTextGet(SleeveText::kCurrentSettings));
-      if (!ListHeaderWrite()) {
+      if (!ListHeaderWrite(f)) {
         WriteFailedTell(ListPath());
         return 1;
       }
@@ -364,16 +343,17 @@ int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
       store::FileDelete(ListPath().c_str(), &status);
       return 0;
     }
-    case kSettingsLoad: return Load();
-    case kSettingsRegister: return Register();
-    case kSettingsKeep: return Keep();
+    case kSettingsLoad: return Load(f);
+    case kSettingsRegister: return Register(f);
+    case kSettingsKeep: return Keep(f);
     case kSettingsRead: {
-      uint8_t b[kStateBytes] = {};
+      // n 0 only checks that the header reads: SettingsListHeaderRead hands
+      // it to a caller that wants it.
       if (n == 0) {
-        if (!SlotRead(f.listFile, 0, kSettingsHeaderBytes, b)) return 1;
-        HeaderFromBytes(b, f.scratch);
-        return 0;
+        SleeveSettingsHeader header;
+        return SettingsListHeaderRead(f, header);
       }
+      uint8_t b[kStateBytes] = {};
       if (n < 0 || n > f.list.count) return 1;
       if (!SlotRead(f.listFile, n, kStateBytes, b)) return 1;
       SleeveStateDecode(b, f.loaded);
@@ -381,7 +361,7 @@ int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
     }
     case kSettingsWrite: {
       if (n < 0 || n > kSettingsEntriesMax) return 1;
-      const bool ok = n == 0 ? ListHeaderWrite() : StateWriteAt(f.listFile, n);
+      const bool ok = n == 0 ? ListHeaderWrite(f) : StateWriteAt(f.listFile, n);
       if (!ok) WriteFailedTell(ListPath());
       return ok ? 0 : 1;
     }
@@ -389,7 +369,7 @@ int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
       if (n < 1 || n > kSettingsEntriesMax) return 0;
       const int16_t before = f.list.count;
       if (n > f.list.count) f.list.count = n;
-      if (!StateWriteAt(f.listFile, n) || !ListHeaderWrite()) {
+      if (!StateWriteAt(f.listFile, n) || !ListHeaderWrite(f)) {
         // The list does not grow by an entry that is not there.
         f.list.count = before;
         WriteFailedTell(ListPath());
@@ -398,13 +378,12 @@ int16_t SleeveSettingsFile(int16_t mode, int16_t n) {
       f.current = n;
       return n;
     }
-    case kSettingsDelete: return Delete(n);
+    case kSettingsDelete: return Delete(f, n);
     default: return 0;
   }
 }
 
-int16_t SleeveUndo(int16_t mode) {
-  SettingsFiles& f = Files();
+int16_t SleeveUndo(SleeveSettingsFiles& f, int16_t mode) {
   switch (mode) {
     case kUndoCreate: {
       int16_t closed = 0, error = 0;
@@ -432,7 +411,7 @@ int16_t SleeveUndo(int16_t mode) {
       f.undoCurrent = step;
       f.undoTop = step;
       f.undoStepShown = false;
-      return SleeveSettingsFile(kSettingsWrite, 1);
+      return SleeveSettingsFile(f, kSettingsWrite, 1);
     }
     case kUndoBack:
     case kUndoForward: {

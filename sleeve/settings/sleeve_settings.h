@@ -19,7 +19,9 @@
 #include <cstdint>
 #include <string>
 
+#include "sleeve/settings/sleeve_item_params.h"
 #include "sleeve/sleeve_state.h"
+#include "store/files/file_io.h"
 
 namespace sleeve {
 
@@ -50,15 +52,36 @@ enum SettingsFileMode : int16_t {
   kSettingsLoad = 1,      // load an ".ahs" file chosen in the open dialog
   kSettingsRegister = 2,  // save the working list as an ".ahs" file (save dialog)
   kSettingsKeep = 3,      // save it as "$$TEMP.ahs" in the settings folder
-  kSettingsRead = 4,      // n 0: header into the scratch header; n: entry n into LoadedEntry
+  kSettingsRead = 4,      // n 0: the header read and checked; n: entry n into `loaded`
   kSettingsWrite = 5,     // n 0: the list header; n: the current state as entry n
   kSettingsStore = 6,     // the current state as entry n (the count grows to n)
   kSettingsDelete = 7,    // delete entry n (n >= 2)
 };
 
+// The working list, undo file and item names of one run of the tool: the
+// run makes it, the reset and undo create open its files, and every list,
+// entry and undo step of the run goes through it. `list` is the working list's header as
+// the list dialogs show it, `loaded` the entry last read and `current` the
+// entry last chosen, placed or stored; the undo counters are the last
+// recorded step and the step shown.
+struct SleeveSettingsFiles {
+  SleeveSettingsHeader list;
+  SleeveToolState loaded;
+  int16_t current = 0;
+  int16_t listFile = store::kNoFile;
+  int16_t undoFile = store::kNoFile;
+  int16_t undoTop = 0;
+  int16_t undoCurrent = 0;
+  // True while the state is a step read back by an undo or redo and nothing
+  // was recorded since: a stage entered that way records no step of its own.
+  bool undoStepShown = false;
+  // The item file's folder and name; a loaded settings file names the item.
+  ItemFileNames item;
+};
+
 // 0 done, 1 cancelled or failed; mode kSettingsStore answers n (0 when n lies
 // outside 1..50).
-int16_t SleeveSettingsFile(int16_t mode, int16_t n);
+int16_t SleeveSettingsFile(SleeveSettingsFiles& files, int16_t mode, int16_t n);
 
 // Modes of SleeveUndo.
 enum UndoMode : int16_t {
@@ -70,21 +93,11 @@ enum UndoMode : int16_t {
 };
 
 // 0, or 1 when a step was refused (the state is then unchanged).
-int16_t SleeveUndo(int16_t mode);
-// True while the state is a step read back by an undo or redo and nothing
-// was recorded since: a stage entered that way records no step of its own.
-bool SleeveUndoStepShown();
+int16_t SleeveUndo(SleeveSettingsFiles& files, int16_t mode);
 
-// The working list's header as the list dialogs show it, the header of the
-// file last read (mode kSettingsRead, n 0), the entry last read, and the
-// entry last chosen, placed or stored.
-SleeveSettingsHeader& SettingsListHeader();
-SleeveSettingsHeader& SettingsScratchHeader();
-SleeveToolState& LoadedEntry();
-int16_t& CurrentEntry();
-// The undo counters: the last recorded step and the step shown.
-int16_t UndoTop();
-int16_t UndoCurrent();
+// The working list's header as it stands in its file; 0, or 1 when it
+// cannot be read.
+int16_t SettingsListHeaderRead(const SleeveSettingsFiles& files, SleeveSettingsHeader& header);
 
 // The name the register dialog proposes: the name of the pattern now open
 // (blanks at its end cut), nothing for a new, unnamed drawing.

@@ -56,13 +56,14 @@ void FrameAdjustForced() {
 
 // The ease designated for the stored entry and, when confirmed, the cap
 // fitted to it twice over.
-void EaseFit(int16_t dialog) {
+void EaseFit(SleeveConstruction& frame, const OverlayOutlines& overlay, SleeveSettingsFiles& files,
+             int16_t dialog) {
   EyeLayoutSet(kLayoutEye);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  EyeScreenDraw(kEyeDrawAll, 1);
+  EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
   int16_t none = 0;
-  EyeScreen(kEyeLayOut, none);
-  if (EaseDesignationDialog(dialog) != 0) return;
+  EyeScreen(frame, overlay, files, kEyeLayOut, none);
+  if (EaseDesignationDialog(files.loaded, dialog) != 0) return;
   for (int pass = 0; pass < 2; ++pass) {
     SlotRestore();
     EaseAdjustFree();
@@ -77,10 +78,12 @@ int16_t End(StoredCreation& creation) {
   return kStageSleeve;
 }
 
-int16_t WithSettings(int16_t stage, StoredCreation& creation, store::ValueHandle frontNotches,
+int16_t WithSettings(int16_t stage, StoredCreation& creation, const ArmholeValues& armhole,
+                     SleeveConstruction& frame, const OverlayOutlines& overlay,
+                     SleeveSettingsFiles& files, store::ValueHandle frontNotches,
                      store::ValueHandle backNotches) {
   SleeveToolState& s = SleeveState();
-  const SleeveToolState& e = LoadedEntry();
+  const SleeveToolState& e = files.loaded;
   if (stage == kStageArmhole) {
     if (OrientationRefused(e.bodyOrientation, s.bodyOrientation)) {
       // Nothing of the entry fits this body: the work goes on as new.
@@ -96,10 +99,10 @@ int16_t WithSettings(int16_t stage, StoredCreation& creation, store::ValueHandle
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(kDrawAll, true);
     ArmholeFrameFromValues();
-    SpPositionRun();
+    SpPositionRun(files.loaded);
     SlotRestore();
-    AdjustmentDistribution(kZonesFromNotches, frontNotches, backNotches);
-    ArmholeTrim(kTrimFromValues);
+    ArmholeNotchZones(armhole, frontNotches, backNotches);
+    ArmholeTrim(kTrimFromValues, armhole);
     FrameAdjustForced();
     return 1;
   }
@@ -115,26 +118,28 @@ int16_t WithSettings(int16_t stage, StoredCreation& creation, store::ValueHandle
     ArmholePlace(kPlaceStored, store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty());
     SlotSave(kStageSlot);
     SleeveEyeCompute(kEyeBuild);
-    EaseFit(kEaseDialogSettings);
+    EaseFit(frame, overlay, files, kEaseDialogSettings);
   }
   s.item.sleeveKind = e.item.sleeveKind;
   s.item.eyeRotation = e.item.eyeRotation;
   if (stage < kStageSleeve) return kStageEye;
   s.toolStage = kStageSleeve;
-  SleeveStageEnter(kEnterAfterWidth);
+  SleeveStageEnter(frame, kEnterAfterWidth);
   if (e.item.sleeveKind == 2) s.item.sleeveKind = 2;
   if (Turned(e.item.eyeRotation)) s.item.eyeRotation = e.item.eyeRotation;
   SleeveViewSet(kViewSleeveStage);
   return End(creation);
 }
 
-int16_t SizeExpansion(int16_t stage, StoredCreation& creation) {
+int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
+                      SleeveConstruction& frame, OverlayOutlines& overlay,
+                      SleeveSettingsFiles& files) {
   SleeveToolState& s = SleeveState();
-  const SleeveToolState& e = LoadedEntry();
+  const SleeveToolState& e = files.loaded;
   if (stage == kStageArmhole) {
     const SleeveToolState saved = s;
     s = e;
-    SleeveStateTranslate(PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
+    SleeveStateTranslate(armhole, overlay, PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
                          PointF{saved.armholeBottomPoint[0], saved.armholeBottomPoint[1]});
     if (OrientationRefused(e.bodyOrientation, saved.bodyOrientation)) {
       creation.mode = kCreationOrdinary;
@@ -144,7 +149,7 @@ int16_t SizeExpansion(int16_t stage, StoredCreation& creation) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(kDrawAll, true);
     ArmholeFrameFromValues();
-    SpPositionRun();
+    SpPositionRun(files.loaded);
     FrameAdjustForced();
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(kDrawAll, true);
@@ -160,9 +165,9 @@ int16_t SizeExpansion(int16_t stage, StoredCreation& creation) {
     s.item.eyeRotation = 0;
     SlotSave(kEntrySlot);
     s.toolStage = kStageSleeve;
-    SleeveStageEnter(kEnterAfterWidth);
+    SleeveStageEnter(frame, kEnterAfterWidth);
     SlotSave(kStageSlot);
-    SleeveBuild(kBuildDrawTwo);
+    SleeveBuild(frame, overlay, kBuildDrawTwo);
     ArmholePlace(kPlaceStored, store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty());
     float offsets[4];
     StoredCapOffsets(e, offsets);
@@ -170,7 +175,7 @@ int16_t SizeExpansion(int16_t stage, StoredCreation& creation) {
     s.item.backCapOffsetY = offsets[3];
     SlotRestore();
     for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(k);
-    EaseFit(kEaseDialogExpansion);
+    EaseFit(frame, overlay, files, kEaseDialogExpansion);
     s.item.sleeveKind = creation.keptKind;
     s.item.eyeRotation = creation.keptRotation;
     // The eye stage goes on with its own screen.
@@ -179,15 +184,15 @@ int16_t SizeExpansion(int16_t stage, StoredCreation& creation) {
   }
   SleeveViewSet(kViewSleeveStage);
   int16_t none = 0;
-  SleeveScreen(kSleeveLayOut, none);
+  SleeveScreen(frame, overlay, kSleeveLayOut, none);
   PitchTableRun();
   s.toolStage = kStageSleeve;
-  SleeveStageEnter(kEnterAfterWidth);
+  SleeveStageEnter(frame, kEnterAfterWidth);
   if (creation.keptKind == 2) s.item.sleeveKind = 2;
-  SleeveBuild(kBuildDrawTwo);
+  SleeveBuild(frame, overlay, kBuildDrawTwo);
   if (Turned(creation.keptRotation)) {
     s.item.eyeRotation = creation.keptRotation;
-    SleeveBuild(kBuildDrawTwo);
+    SleeveBuild(frame, overlay, kBuildDrawTwo);
   }
   return End(creation);
 }
@@ -206,18 +211,22 @@ void StoredCapOffsets(const SleeveToolState& entry, float out[4]) {
   out[3] = it.backCapOffsetY;
 }
 
-int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation,
-                            store::ValueHandle frontNotches, store::ValueHandle backNotches) {
+int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
+                            SleeveConstruction& frame, OverlayOutlines& overlay,
+                            SleeveSettingsFiles& files, store::ValueHandle frontNotches,
+                            store::ValueHandle backNotches) {
   switch (creation.mode) {
-    case kCreationWithSettings: return WithSettings(stage, creation, frontNotches, backNotches);
+    case kCreationWithSettings:
+      return WithSettings(stage, creation, armhole, frame, overlay, files, frontNotches,
+                          backNotches);
     case kCreationSizeExpansion: {
       // The kept kind and rotation start as the entry's, for a size
       // expansion that enters the sleeve stage without passing the eye.
       if (stage == kStageArmhole) {
-        creation.keptKind = LoadedEntry().item.sleeveKind;
-        creation.keptRotation = LoadedEntry().item.eyeRotation;
+        creation.keptKind = files.loaded.item.sleeveKind;
+        creation.keptRotation = files.loaded.item.eyeRotation;
       }
-      return SizeExpansion(stage, creation);
+      return SizeExpansion(stage, creation, armhole, frame, overlay, files);
     }
     default: return 0;
   }

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+#include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/settings/sleeve_settings.h"
+#include "sleeve/stage/sleeve_build.h"
 #include "store/values/value_heap.h"
 
 namespace sleeve {
@@ -30,11 +34,15 @@ struct StoredCreation {
   float keptRotation = 0;
 };
 
-// Applies LoadedEntry to the running record for the stage entered: 0 when
+// Applies the run's loaded entry (`files.loaded`) to the running record for the stage entered: 0 when
 // no application is under way; otherwise 1 (the armhole stage, done or
 // refused), 2 (the eye stage) or 3 (the sleeve stage, which ends the
-// application). The notch picks are those the armhole stage was given.
-int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation,
+// application). `armhole`, `frame` and `overlay` are the tool run's
+// armhole record, sleeve construction and overlay outlines; the notch picks
+// are those the armhole stage was given.
+int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
+                            SleeveConstruction& frame, OverlayOutlines& overlay,
+                            SleeveSettingsFiles& files,
                             store::ValueHandle frontNotches = store::ValueEmpty(),
                             store::ValueHandle backNotches = store::ValueEmpty());
 

@@ -564,11 +564,11 @@ namespace {
 
 float Cut(float v) { return std::trunc(v / kCut) * kCut; }
 
-void StepRecord() { SleeveUndo(kUndoRecord); }
+void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
 
-void Redraw() {
+void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  EyeScreenDraw(kEyeDrawAll, 1);
+  EyeScreenDraw(c, overlay, kEyeDrawAll, 1);
 }
 
 }  // namespace
@@ -579,18 +579,19 @@ void CapZoneHighlight(int16_t kind, int16_t zone, int16_t colour) {
   CurveSketchDraw(CapZoneSketch(kind, zone, colour));
 }
 
-void EyeScreenDraw(int16_t mode, int16_t colour) {
+void EyeScreenDraw(SleeveConstruction& frame, const OverlayOutlines& overlay, int16_t mode,
+                   int16_t colour) {
   SleeveToolState& s = SleeveState();
   std::vector<CurveSketchItem> items;
   switch (mode) {
     case kEyeDrawAll:
-      EyeScreenDraw(kEyeDrawOverlay, colour);
-      EyeScreenDraw(kEyeDrawArmhole, colour);
-      EyeScreenDraw(kEyeDrawCap, colour);
+      EyeScreenDraw(frame, overlay, kEyeDrawOverlay, colour);
+      EyeScreenDraw(frame, overlay, kEyeDrawArmhole, colour);
+      EyeScreenDraw(frame, overlay, kEyeDrawCap, colour);
       return;
     case kEyeDrawOverlay: {
       if (s.eyeShowOverlap != 1) return;
-      const OverlayOutlines& o = Overlay();
+      const OverlayOutlines& o = overlay;
       const int16_t c = Colour(colour, kOverlayColour);
       auto curve = [&items, c](const float(*points)[2], int16_t count) {
         CurveSketchItem item;
@@ -621,7 +622,7 @@ void EyeScreenDraw(int16_t mode, int16_t colour) {
         int16_t saved[6];
         store::DrawAttrsSave(saved);
         display::DrawColourSet(Colour(colour, kFrameColour));
-        BodyFrameBuild(1, 1, 1);
+        BodyFrameBuild(frame, 1, 1, 1);
         store::DrawAttrsRestore(saved);
       }
       if (!g_dragging) CapZoneHighlight(kHighlightCap, s.easeZoneSelected, colour);
@@ -683,20 +684,21 @@ void EyeLayoutSet(int16_t layout) {
 
 void EyeScreenDown() { g_screenUp = false; }
 
-int16_t EyeScreen(int16_t mode, int16_t& item) {
+int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, SleeveSettingsFiles& files,
+                  int16_t mode, int16_t& item) {
   item = 0;
   SleeveToolState& s = SleeveState();
   for (;;) {
     int16_t panel = 0, chosen = 0;
-    if (!StageScreenAnswer(mode != kEyeLayOut, g_screenUp, &Build, &Redraw, panel, chosen))
-      return 0;
+    const auto redraw = [&c, &overlay] { Redraw(c, overlay); };
+    if (!StageScreenAnswer(mode != kEyeLayOut, g_screenUp, &Build, redraw, panel, chosen)) return 0;
     if (chosen < 1) continue;
     const Typed t = ValuesRead();
     item = chosen;
     switch (panel) {
       case kZones:
         s.easeZoneSelected = static_cast<int16_t>(s.easeZoneSelected == chosen ? 0 : chosen);
-        Redraw();
+        Redraw(c, overlay);
         continue;
       case kShowPAh:
       case kShowUnderarm:
@@ -705,19 +707,19 @@ int16_t EyeScreen(int16_t mode, int16_t& item) {
                         : panel == kShowUnderarm ? s.eyeShowUnderarm
                                                  : s.eyeShowOverlap;
         flag = chosen == 1 ? kYes : kNo;
-        Redraw();
+        Redraw(c, overlay);
         continue;
       }
       case kAdjustList: return kEyeAdjust;
       case kEaseList:
         if (chosen == 1) {
-          EaseDesignationDialog(kEaseDialogScreen);
-          StepRecord();
-          Redraw();
+          EaseDesignationDialog(files.loaded, kEaseDialogScreen);
+          StepRecord(files);
+          Redraw(c, overlay);
           continue;
         }
         if (CapCurveReplace() == 0) return kEyeRecompute;
-        Redraw();
+        Redraw(c, overlay);
         continue;
       case kSideButtons: return kEyeSideDrag;
       case kCentreButton:
@@ -756,7 +758,8 @@ int16_t EyeScreen(int16_t mode, int16_t& item) {
   }
 }
 
-int16_t EyePositionDrag(int16_t kind, int16_t item) {
+int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
+                        SleeveSettingsFiles& files, int16_t kind, int16_t item) {
   SleeveToolState& s = SleeveState();
   ItemParameters& it = s.item;
   if (kind == kEyeDragPositions && (item == 3 || item == 4) &&
@@ -863,7 +866,7 @@ int16_t EyePositionDrag(int16_t kind, int16_t item) {
     if (!DragNext(in)) break;
     if (in.kind == SleeveDragInput::kView) {
       if (services.viewCommand) services.viewCommand(in.event);
-      Redraw();
+      Redraw(c, overlay);
       continue;
     }
     const bool press = in.kind == SleeveDragInput::kLeft || in.kind == SleeveDragInput::kRight;
@@ -873,19 +876,20 @@ int16_t EyePositionDrag(int16_t kind, int16_t item) {
     lastX = in.x;
     lastY = in.y;
     if (services.cursorWorld) update(services.cursorWorld(in.x, in.y));
-    Redraw();
+    Redraw(c, overlay);
     int16_t ignored = 0;
-    if (g_screenUp) EyeScreen(kEyeLayOut, ignored);
+    if (g_screenUp) EyeScreen(c, overlay, files, kEyeLayOut, ignored);
     if (press) break;
   }
   store::PromptTextShow(nullptr);
-  StepRecord();
+  StepRecord(files);
   s.easeZoneSelected = zone;
   g_dragging = false;
   return 1;
 }
 
-int16_t CapCurvePointMove(int16_t mode) {
+int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+                          SleeveSettingsFiles& files, int16_t mode) {
   SleeveToolState& s = SleeveState();
   const SleeveServices& services = SleeveServicesGet();
   g_dragging = true;
@@ -893,7 +897,7 @@ int16_t CapCurvePointMove(int16_t mode) {
   s.easeZoneSelected = 0;
   CapLowerCurveMirror(kLowerToSpare);
   auto drawCurves = [&] {
-    Redraw();
+    Redraw(c, overlay);
     std::vector<CurveSketchItem> items;
     for (int side = 0; side < 2; ++side)
       for (int slot = 0; slot < 3; ++slot) {
@@ -986,8 +990,8 @@ int16_t CapCurvePointMove(int16_t mode) {
       if (slot == kCapSpare) CapLowerCurveMirror(kSpareToLower);
       SleeveEyeCompute(kEyeResults);
       int16_t ignored = 0;
-      if (g_screenUp) EyeScreen(kEyeLayOut, ignored);
-      StepRecord();
+      if (g_screenUp) EyeScreen(c, overlay, files, kEyeLayOut, ignored);
+      StepRecord(files);
     }
     if (!byAmount && mode == kPointByAmount && asking) byAmount = true;
   }

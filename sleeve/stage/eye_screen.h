@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "sleeve/cap/cap_curve_edit.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/settings/stored_settings.h"
+#include "sleeve/stage/sleeve_build.h"
 #include "store/values/value_heap.h"
 
 namespace sleeve {
@@ -38,7 +41,8 @@ enum EyeResult : int16_t {
 
 enum EyeScreenMode : int16_t { kEyeLayOut = 0, kEyeShow = 1 };
 // Mode 0 lays the panel out (0); mode 1 shows it and waits: an EyeResult.
-int16_t EyeScreen(int16_t mode, int16_t& item);
+int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, SleeveSettingsFiles& files,
+                  int16_t mode, int16_t& item);
 // The panel taken down when the stage is left.
 void EyeScreenDown();
 
@@ -54,7 +58,8 @@ enum EyeDrawMode : int16_t {
   kEyeDrawCentreLines = 8,
 };
 // colour 0 erases; any other draws each part in its own colour.
-void EyeScreenDraw(int16_t mode, int16_t colour);
+void EyeScreenDraw(SleeveConstruction& frame, const OverlayOutlines& overlay, int16_t mode,
+                   int16_t colour);
 
 // The items stored as pattern elements, one each, in their colours and line
 // styles (a mark as a point); the element references, not grouped.
@@ -68,22 +73,27 @@ std::vector<CurveSketchItem> CapZoneSketch(int16_t kind, int16_t zone, int16_t c
 
 // kind: the side point's drag or the positions' drag. 1.
 enum EyeDragKind : int16_t { kEyeDragSide = 1, kEyeDragPositions = 2 };
-int16_t EyePositionDrag(int16_t kind, int16_t item);
+int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
+                        SleeveSettingsFiles& files, int16_t kind, int16_t item);
 enum CurvePointMoveMode : int16_t { kPointByMouse = 1, kPointByAmount = 2 };
 // 0.
-int16_t CapCurvePointMove(int16_t mode);
+int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+                          SleeveSettingsFiles& files, int16_t mode);
 
 // The SP position screen used while stored settings are applied to the
 // armhole: the shoulder point set from the armhole bottom or from the
 // provisional SP by typed offsets or by those of the loaded entry, the
 // armhole reshaped after each. 0.
-int16_t SpPositionRun();
+int16_t SpPositionRun(const SleeveToolState& loaded);
 
 enum EyeStageMode : int16_t { kEyeFirstEntry = 0, kEyeReEntry = 1 };
 // The next stage, 0 to leave the tool. The tool's stored creation is
-// applied on a re-entry and taken up from the file menu's "Settings call".
+// applied on a re-entry and taken up from the file menu's "Settings call";
+// a placed entry's armhole curves go into the run's `armhole`.
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                    store::ValueHandle origin, StoredCreation& creation);
+                    store::ValueHandle origin, StoredCreation& creation, ArmholeValues& armhole,
+                    SleeveConstruction& frame, OverlayOutlines& overlay,
+                    SleeveSettingsFiles& files);
 
 // The view fitted to the eye (2) or to everything (3).
 enum EyeLayout : int16_t { kLayoutEye = 2, kLayoutWhole = 3 };

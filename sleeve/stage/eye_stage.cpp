@@ -36,7 +36,7 @@ constexpr int16_t kEyeSlot = 12;
 
 void SlotSave() { store::ValueHeapSlot(store::kHeapSlotSave, kEyeSlot); }
 void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kEyeSlot); }
-void StepRecord() { SleeveUndo(kUndoRecord); }
+void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
 
 // "$ahslbwdt.par": the front cap offsets as the stage was left.
 void OffsetsWrite() {
@@ -58,7 +58,9 @@ void Recompute() {
 }  // namespace
 
 int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                    store::ValueHandle origin, StoredCreation& creation) {
+                    store::ValueHandle origin, StoredCreation& creation, ArmholeValues& armhole,
+                    SleeveConstruction& frame, OverlayOutlines& overlay,
+                    SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { EyeScreenDown(); }
   } down;
@@ -69,57 +71,56 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
     SlotSave();
     SleeveEyeCompute(kEyeBuild);
   } else if (creation.mode != kCreationOrdinary) {
-    StoredSettingsApply(kStageEye, creation);
+    StoredSettingsApply(kStageEye, creation, armhole, frame, overlay, files);
   } else if (s.capBuilt == 0) {
     if (ArmholePlace(kPlaceStored, front, back, origin) != 0) return 0;
     SlotSave();
     SleeveEyeCompute(kEyeBuild);
   } else {
-    ArmholeWorkValues().placed[0] =
-        CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
-    ArmholeWorkValues().placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
     SlotSave();
   }
   if (s.sleeveBuilt == 0) {
     // The sleeve stage's outlines and the frame made once, so that the
     // frame shows under the eye from the start.
-    SleeveStageEnter(kEnterFresh);
+    SleeveStageEnter(frame, kEnterFresh);
     SlotSave();
-    BodyFrameBuild(0, 1, 0);
+    BodyFrameBuild(frame, 0, 1, 0);
     s.sleeveBuilt = 1;
   }
   EyeLayoutSet(kLayoutEye);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  EyeScreenDraw(kEyeDrawAll, 1);
+  EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
   // Entered by an undo or redo step the state already is that step:
   // recording it again would drop the steps after it.
-  if (!SleeveUndoStepShown()) StepRecord();
+  if (!files.undoStepShown) StepRecord(files);
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    EyeScreenDraw(kEyeDrawAll, 1);
+    EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
     int16_t item = 0;
-    const int16_t r = EyeScreen(kEyeShow, item);
+    const int16_t r = EyeScreen(frame, overlay, files, kEyeShow, item);
     switch (r) {
-      case kEyeSideDrag: EyePositionDrag(kEyeDragSide, item); continue;
-      case kEyePositionDrag: EyePositionDrag(kEyeDragPositions, item); continue;
+      case kEyeSideDrag: EyePositionDrag(frame, overlay, files, kEyeDragSide, item); continue;
+      case kEyePositionDrag:
+        EyePositionDrag(frame, overlay, files, kEyeDragPositions, item);
+        continue;
       case kEyeRecompute:
       case kEyeRecomputeToo: Recompute(); break;
       case kEyeCurvePoint:
         SlotRestore();
-        CapCurvePointMove(item);
+        CapCurvePointMove(frame, overlay, files, item);
         continue;
       case kEyeReset:
-        EyeScreenDraw(kEyeDrawAll, 0);
-        ItemParamsFile(kItemEyeReset);
+        EyeScreenDraw(frame, overlay, kEyeDrawAll, 0);
+        ItemParamsFile(files.item, kItemEyeReset);
         ArmholePlace(kPlaceStored, front, back, origin);
         // The sleeve's seams are made from the frame again.
-        SideCurveReplace(kResetCurves);
+        SideCurveReplace(frame, overlay, kResetCurves);
         SlotRestore();
         SleeveEyeCompute(kEyeBuild);
         break;
       case kEyeFile:
         if (item == 1) {
-          SleeveSettingsFile(kSettingsRegister, 0);
+          SleeveSettingsFile(files, kSettingsRegister, 0);
           continue;
         }
         if (item == 7) {
@@ -129,30 +130,31 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         if (item == 4 || item == 6) break;
         if (item == 2) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
+            return s.toolStage;
           continue;
         }
         if (item == 5) {
-          const int16_t stage = SleeveSaveListDialog();
+          const int16_t stage = SleeveSaveListDialog(armhole, frame, overlay, files);
           if (stage != 0) return stage;
           continue;
         }
         if (item == 3) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileTake, 1) == 0) {
+          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageEye, creation);
+            StoredSettingsApply(kStageEye, creation, armhole, frame, overlay, files);
           }
         }
         break;
       case kEyeUndo:
-        if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
+        if (SleeveUndo(files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage != kStageEye) return s.toolStage;
-        SleeveSettingsPlace(kPlaceOverlay, CurrentEntry());
+        SleeveSettingsPlace(kPlaceOverlay, files.current, armhole, overlay, files);
         continue;
       case kEyeCreate:
-        EyeScreenDraw(kEyeWriteArmhole, 1);
-        EyeScreenDraw(kEyeWriteEye, 1);
+        EyeScreenDraw(frame, overlay, kEyeWriteArmhole, 1);
+        EyeScreenDraw(frame, overlay, kEyeWriteEye, 1);
         EyeInfoOutput(kEyeInfoAfterCreate);
         OffsetsWrite();
         return 0;
@@ -163,12 +165,12 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
           Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
           continue;
         }
-        StepRecord();
+        StepRecord(files);
         return kStageArmhole;
       case kEyeToSleeve:
         SlotRestore();
         OffsetsWrite();
-        StepRecord();
+        StepRecord(files);
         return kStageSleeve;
       case kEyeAdjust:
         SlotRestore();
@@ -180,16 +182,16 @@ int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle b
         SleeveEyeCompute(kEyeTopMoved);
         break;
       case kEyeLayout: EyeLayoutSet(item == 1 ? kLayoutEye : kLayoutWhole); continue;
-      case kEyeMeasure: MeasureRun(); continue;
+      case kEyeMeasure: MeasureRun(frame, overlay); continue;
       case kEyeReferencePoint:
-        ReferencePointMove(item);
+        ReferencePointMove(item, armhole, overlay);
         // The curve values made again from the moved record stay.
         SlotSave();
         break;
       case kEyeNothing: continue;
       default: break;
     }
-    StepRecord();
+    StepRecord(files);
   }
 }
 

@@ -66,11 +66,6 @@ constexpr float kRatio1[6] = {0, 0.0968f, 0.2798f, 0.50118f, 0.7314f, 1.0f};
 constexpr float kRatio2[7] = {0, 0.0849f, 0.2037f, 0.3563f, 0.5439f, 0.7669f, 1.0f};
 constexpr float kRatio3[7] = {0, 0.0474f, 0.1239f, 0.24f, 0.4654f, 0.7324f, 1.0f};
 
-SleeveConstruction& Work() {
-  static SleeveConstruction c;
-  return c;
-}
-
 PointF P(const float* xy) { return PointF{xy[0], xy[1]}; }
 void Put(float* xy, PointF p) {
   xy[0] = p.x;
@@ -167,9 +162,8 @@ void SeamRecordStore(int index, const Seam& seam) {
 // Design-line seam kept from an earlier build or edit: the stored curve set
 // onto the side's cap side point and cuff point, then bent through the
 // stored elbow point (not during a seam edit).
-Seam StoredSeam(int index, bool seamEdit) {
+Seam StoredSeam(SleeveConstruction& c, int index, bool seamEdit) {
   SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   s.widthPoints[index][1] = c.bottom.y;
   const float sign = s.bodyOrientation == 1 ? -1.0f : 1.0f;
   const PointF frontW = P(s.widthPoints[0]);
@@ -423,9 +417,8 @@ void TaggedGroupStore(int16_t type, int16_t n, store::ValueHandle list) {
   SleeveElementTags(type, n, refs);
 }
 
-int16_t CapEaseLabels(int16_t mode) {
+int16_t CapEaseLabels(SleeveConstruction& c, int16_t mode) {
   const SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
   const bool one = s.item.sleeveKind == 2;
   if (one && !c.onePiece.built) return 1;
@@ -476,9 +469,8 @@ int16_t CapEaseLabels(int16_t mode) {
   return 0;
 }
 
-int16_t TwoPieceNotches(int16_t mode) {
+int16_t TwoPieceNotches(SleeveConstruction& c, int16_t mode) {
   SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
   const int16_t kind = static_cast<int16_t>(s.item.notchPlacement - 1);
   float stretch[2] = {};
@@ -529,8 +521,7 @@ int16_t TwoPieceNotches(int16_t mode) {
   return 0;
 }
 
-int16_t TwoPieceOutput() {
-  const SleeveConstruction& c = Work();
+int16_t TwoPieceOutput(SleeveConstruction& c) {
   const TwoPieceSide& f = c.twoPiece[0];
   const TwoPieceSide& b = c.twoPiece[1];
   if (!c.built || !f.built || !b.built) return 1;
@@ -586,8 +577,8 @@ int16_t TwoPieceOutput() {
       editable.push_back(LineItem(seam.points[k], seam.points[k + 1]));
   }
   ListWrite(kTagsTwoPiece, 3, editable);
-  CapEaseLabels(kNotchesStore);
-  return TwoPieceNotches(kNotchesStore);
+  CapEaseLabels(c, kNotchesStore);
+  return TwoPieceNotches(c, kNotchesStore);
 }
 
 Points CornerArcJoin(const Points& aIn, float fa, const Points& bIn, float fb, int n) {
@@ -659,9 +650,8 @@ void LinesPut(const Points& chain, std::vector<CurveSketchItem>& items) {
 
 }  // namespace
 
-int16_t OnePieceBuild() {
+int16_t OnePieceBuild(SleeveConstruction& c) {
   const SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   OnePieceSleeve& o = c.onePiece;
   o = OnePieceSleeve{};
   const int16_t darts = s.item.onePieceDarts;
@@ -778,9 +768,8 @@ int16_t OnePieceBuild() {
   return 0;
 }
 
-int16_t OnePieceNotches(int16_t mode) {
+int16_t OnePieceNotches(SleeveConstruction& c, int16_t mode) {
   SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   OnePieceSleeve& o = c.onePiece;
   if (!o.built) return 1;
   const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
@@ -837,17 +826,14 @@ int16_t OnePieceNotches(int16_t mode) {
   return 0;
 }
 
-int16_t OnePieceOutput() {
-  const SleeveConstruction& c = Work();
+int16_t OnePieceOutput(SleeveConstruction& c) {
   if (!c.built || !c.onePiece.built) return 1;
   ListWrite(kTagsOnePiece, 1, c.onePiece.outline);
-  CapEaseLabels(kNotchesStore);
-  return OnePieceNotches(kNotchesStore);
+  CapEaseLabels(c, kNotchesStore);
+  return OnePieceNotches(c, kNotchesStore);
 }
 
 Points Seam::Dense() const { return curve ? CurveDense(points) : points; }
-
-const SleeveConstruction& SleeveConstructionGet() { return Work(); }
 
 PointF SideFarPoint(int side) {
   const bool right = (side == kSeamFront) == (SleeveState().bodyOrientation == 1);
@@ -865,9 +851,8 @@ Points RatioCurveBetween(PointF first, PointF second, int table, int n) {
   return out;
 }
 
-Seam UnderArmSeamBuild(int side, int16_t widthFlag, bool seamEdit) {
+Seam UnderArmSeamBuild(SleeveConstruction& c, int side, int16_t widthFlag, bool seamEdit) {
   SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   const int index = side - 1;
   const int16_t kind = Front(side) ? s.item.frontSeamKind : s.item.backSeamKind;
   const bool onePiece = s.item.sleeveKind == 2;
@@ -888,7 +873,7 @@ Seam UnderArmSeamBuild(int side, int16_t widthFlag, bool seamEdit) {
     seam.points = Front(side) ? Redivide({Points{top, elbow, cuff}}, kDesignLinePoints)
                               : RatioCurveBetween(top, cuff, 3, kDesignLinePoints);
   } else {
-    seam = StoredSeam(index, seamEdit);
+    seam = StoredSeam(c, index, seamEdit);
     if (seam.Empty()) return {};
   }
   SeamRecordStore(index, seam);
@@ -905,9 +890,8 @@ Seam UnderArmSeamBuild(int side, int16_t widthFlag, bool seamEdit) {
   return seam;
 }
 
-int16_t TwoPieceSideBuild(int side) {
+int16_t TwoPieceSideBuild(SleeveConstruction& c, int side) {
   const SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   const int i = side - 1;
   TwoPieceSide& out = c.twoPiece[i];
   out = TwoPieceSide{};
@@ -994,10 +978,10 @@ int16_t TwoPieceSideBuild(int side) {
   return 0;
 }
 
-int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold, bool seamEdit) {
+int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, int16_t hold,
+                       bool seamEdit) {
   (void)hold;  // the construction values are kept in the construction record
   SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   // The eye's cap top and sleeve bottom: the sleeve stage has just turned
   // the bottom by the rotation, the eye stage works on them as they are.
   c.capTop = P(s.capTopPoint);
@@ -1061,7 +1045,7 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold, bool seamE
   }
   c.cuff[0] = cuff;
   c.cuff[1] = Along(cuff, c.underarmHem, cuffWidth);
-  c.seam[0] = UnderArmSeamBuild(kSeamFront, 1, seamEdit);
+  c.seam[0] = UnderArmSeamBuild(c, kSeamFront, 1, seamEdit);
   if (c.seam[0].Empty()) return 1;
   {
     const Points dense = c.seam[0].Dense();
@@ -1074,7 +1058,7 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold, bool seamE
   if (!LinesCross(backSide, c.cuff[1], c.centreElbow, c.elbowCrossing[0], c.elbowCrossing[1]))
     return 1;
   c.elbow[1] = Along(c.elbowCrossing[1], c.elbow[0], -s.item.elbowShape[1]);
-  c.seam[1] = UnderArmSeamBuild(kSeamBack, backWidth, seamEdit);
+  c.seam[1] = UnderArmSeamBuild(c, kSeamBack, backWidth, seamEdit);
   if (c.seam[1].Empty()) return 1;
   s.elbowWidth = Dist(c.elbow[0], c.elbow[1]);
   s.sleeveWidth = Dist(c.widthPoint[0], c.widthPoint[1]);
@@ -1112,16 +1096,17 @@ int16_t BodyFrameBuild(int16_t draw, int16_t backWidth, int16_t hold, bool seamE
   return 0;
 }
 
-int16_t SleeveBuild(int16_t mode, bool seamEdit) {
+int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
+                    bool seamEdit) {
   SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   if (mode == kBuildDraw || mode == kBuildDrawTwo) {
     // The seams of a laid-over setting first; mode 0 also puts out the
     // last build's editable seams.
     int16_t index = 0;
     PointF none{};
     const int16_t seams = mode == kBuildDraw ? kSeamDrawOverlay : kSeamOverlayOnly;
-    for (const int side : {kSeamFront, kSeamBack}) SleeveSeamCurveEdit(side, seams, index, none);
+    for (const int side : {kSeamFront, kSeamBack})
+      SleeveSeamCurveEdit(c, overlay, side, seams, index, none);
   }
   c.built = false;
   const int16_t first = mode == kBuildDraw ? kColourFirst : kColourSecondA;
@@ -1175,18 +1160,18 @@ int16_t SleeveBuild(int16_t mode, bool seamEdit) {
     s.item.capOffsetsSaved[2] = s.item.backCapOffsetX;
     s.item.capOffsetsSaved[3] = s.item.backCapOffsetY;
   }
-  if (BodyFrameBuild(0, 1, 0, seamEdit) != 0) return 1;
+  if (BodyFrameBuild(c, 0, 1, 0, seamEdit) != 0) return 1;
   if (s.item.sleeveKind == 1) {
-    TwoPieceSideBuild(kSeamBack);
-    TwoPieceSideBuild(kSeamFront);
+    TwoPieceSideBuild(c, kSeamBack);
+    TwoPieceSideBuild(c, kSeamFront);
     c.onePiece = OnePieceSleeve{};
   } else {
     c.twoPiece[0] = c.twoPiece[1] = TwoPieceSide{};
-    OnePieceBuild();
+    OnePieceBuild(c);
   }
   s.sleeveBuilt = 1;
   c.built = true;
-  if (mode == kBuildOutput) return s.item.sleeveKind == 1 ? TwoPieceOutput() : OnePieceOutput();
+  if (mode == kBuildOutput) return s.item.sleeveKind == 1 ? TwoPieceOutput(c) : OnePieceOutput(c);
   if (mode == kBuildNoDraw) return 0;
   std::vector<CurveSketchItem> items;
   auto add = [&](CurveSketchItem::Kind kind, Points pts, int16_t colour) {
@@ -1219,15 +1204,14 @@ int16_t SleeveBuild(int16_t mode, bool seamEdit) {
   CurveSketchDraw(items);
   // The notch marks drawn, and the seam measures the screen shows.
   if (s.item.sleeveKind == 1)
-    TwoPieceNotches(kNotchesDraw);
+    TwoPieceNotches(c, kNotchesDraw);
   else
-    OnePieceNotches(kNotchesDraw);
+    OnePieceNotches(c, kNotchesDraw);
   return 0;
 }
 
-int16_t SleeveStageEnter(int16_t mode) {
+int16_t SleeveStageEnter(SleeveConstruction& c, int16_t mode) {
   SleeveToolState& s = SleeveState();
-  SleeveConstruction& c = Work();
   if (mode == kEnterFresh || s.sleeveBuilt == 0) {
     s.item.eyeRotation = 0;
     s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = kToggleOff;

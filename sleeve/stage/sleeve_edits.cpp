@@ -75,17 +75,17 @@ struct Toggles {
   }
 };
 
-void LayOut() {
+void LayOut(SleeveConstruction& c, const OverlayOutlines& overlay) {
   int16_t ignored = 0;
-  SleeveScreen(kSleeveLayOut, ignored);
+  SleeveScreen(c, overlay, kSleeveLayOut, ignored);
 }
 
 // The view redrawn with the sleeve rebuilt from the stage's values (as a
 // seam edit builds it while one runs).
-void Redraw(bool seamEdit = false) {
+void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay, bool seamEdit = false) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   Slot(store::kHeapSlotRestore, kStageSlot);
-  SleeveBuild(kBuildDrawTwo, seamEdit);
+  SleeveBuild(c, overlay, kBuildDrawTwo, seamEdit);
 }
 
 CurveSketchItem Sketch(CurveSketchItem::Kind kind, Points p, int16_t colour, int16_t pen = 0) {
@@ -115,9 +115,8 @@ PointF Turned(PointF p, PointF c, double degrees) {
 
 // Mode 3: the stored through-point n set to p and the side's elbow and
 // width points, elbow shape and widths taken from the remade seam.
-void SeamPointSet(int side, int n, PointF p) {
+void SeamPointSet(const SleeveConstruction& c, int side, int n, PointF p) {
   SleeveToolState& s = SleeveState();
-  const SleeveConstruction& c = SleeveConstructionGet();
   const int i = side - 1;
   if (n < 1 || n > s.seamCurveCounts[i]) return;
   Put(s.seamCurvePoints[i][n - 1], p);
@@ -140,7 +139,7 @@ void SeamPointSet(int side, int n, PointF p) {
 
 // Mode 6: the back side point turned about the back elbow until the two
 // width points lie the typed width apart. 0, or 1 when the passes ran out.
-int16_t SleeveWidthFit() {
+int16_t SleeveWidthFit(SleeveConstruction& c, const OverlayOutlines& overlay) {
   SleeveToolState& s = SleeveState();
   const float w = s.sleeveWidth;
   Slot(store::kHeapSlotSave, kWidthSlot);
@@ -160,8 +159,8 @@ int16_t SleeveWidthFit() {
          {kEyeTopMoved, kEyeFrontSideMoved, kEyeBackSideMoved, kEyeArmholeAndResults})
       SleeveEyeCompute(m);
     // The frame rebuilt on the moved cap gives the width it now has.
-    SleeveStageEnter(kEnterAfterWidth);
-    if (SleeveBuild(kBuildNoDraw) != 0) return 1;
+    SleeveStageEnter(c, kEnterAfterWidth);
+    if (SleeveBuild(c, overlay, kBuildNoDraw) != 0) return 1;
     if (std::fabs(w - s.sleeveWidth) < kWidthClose) return 0;
     s.sleeveWidth = w;
   }
@@ -170,9 +169,9 @@ int16_t SleeveWidthFit() {
 
 }  // namespace
 
-int16_t SleeveSeamCurveEdit(int side, int16_t mode, int16_t& index, PointF& point) {
+int16_t SleeveSeamCurveEdit(SleeveConstruction& c, const OverlayOutlines& overlay, int side,
+                            int16_t mode, int16_t& index, PointF& point) {
   SleeveToolState& s = SleeveState();
-  const SleeveConstruction& c = SleeveConstructionGet();
   const int i = std::clamp(side, 1, 2) - 1;
   switch (mode) {
     case kSeamDrawOverlay:
@@ -180,7 +179,7 @@ int16_t SleeveSeamCurveEdit(int side, int16_t mode, int16_t& index, PointF& poin
     case kSeamDrawPoints: {
       // The seam of the stored setting laid over, when the overlay shows.
       if (mode != kSeamDrawPoints && s.overlayShow == 1) {
-        const OverlayOutlines& o = Overlay();
+        const OverlayOutlines& o = overlay;
         const Points laid =
             SlotPoints(o.sleeve[i], std::clamp<int>(o.sleeveCount[i], 0, kCurvePointsMax));
         if (laid.size() >= 2)
@@ -220,17 +219,18 @@ int16_t SleeveSeamCurveEdit(int side, int16_t mode, int16_t& index, PointF& poin
       if (index > 0) point = PointF{at[0], at[1]};
       return index;
     }
-    case kSeamSetPoint: SeamPointSet(side, index, point); return 0;
+    case kSeamSetPoint: SeamPointSet(c, side, index, point); return 0;
     case kSeamRotationChanged: return 0;
     case kSeamElbowWidth:
       s.item.elbowShape[1] += s.elbowWidth - Dist(c.elbow[0], c.elbow[1]);
       return 0;
-    case kSeamSleeveWidth: return SleeveWidthFit();
+    case kSeamSleeveWidth: return SleeveWidthFit(c, overlay);
     default: return 0;
   }
 }
 
-int16_t SleeveBottomDrag() {
+int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
+                         SleeveSettingsFiles& files) {
   SleeveToolState& s = SleeveState();
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
@@ -238,7 +238,7 @@ int16_t SleeveBottomDrag() {
   s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = s.fifthSwitch = kOff;
   if (services.cursorWarp) services.cursorWarp(P(s.sleeveBottomPoint));
   Slot(store::kHeapSlotSave, kEditSlot);
-  SleeveBuild(kBuildDraw, true);
+  SleeveBuild(c, overlay, kBuildDraw, true);
   store::PromptTextShow(T(SleeveText::kBottomDragPrompt));
   for (;;) {
     SleeveDragInput in;
@@ -252,17 +252,17 @@ int16_t SleeveBottomDrag() {
     if (in.kind == SleeveDragInput::kLeft || in.kind == SleeveDragInput::kRight) break;
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     Slot(store::kHeapSlotRestore, kEditSlot);
-    SleeveBuild(kBuildRotated, true);
+    SleeveBuild(c, overlay, kBuildRotated, true);
   }
-  SleeveUndo(kUndoRecord);
+  SleeveUndo(files, kUndoRecord);
   store::PromptTextShow(nullptr);
   toggles.Restore();
   // The rotation field shows where the drag ended.
-  LayOut();
+  LayOut(c, overlay);
   return 1;
 }
 
-int16_t SideCurveReplace(int16_t mode) {
+int16_t SideCurveReplace(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode) {
   SleeveToolState& s = SleeveState();
   if (mode == kResetCurves) {
     s.seamStored[0] = s.seamStored[1] = 0;
@@ -270,8 +270,8 @@ int16_t SideCurveReplace(int16_t mode) {
   }
   const int i = mode == kReplaceFront ? 0 : 1;
   SleeveViewSet(kViewSleeveStage);
-  Redraw();
-  LayOut();
+  Redraw(c, overlay);
+  LayOut(c, overlay);
   const store::ValueHandle picks = store::Input().Pick(
       T(i == 0 ? SleeveText::kReplaceFrontSidePick : SleeveText::kReplaceBackSidePick), kPickMany);
   return SideCurveTake(i + 1, picks);
@@ -305,7 +305,8 @@ int16_t SideCurveTake(int side, store::ValueHandle picks) {
   return 0;
 }
 
-int16_t SeamPointMove(int16_t mode, int side) {
+int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+                      SleeveSettingsFiles& files, int16_t mode, int side) {
   SleeveToolState& s = SleeveState();
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
@@ -325,9 +326,9 @@ int16_t SeamPointMove(int16_t mode, int side) {
     for (;;) {
       int16_t index = 0;
       PointF none{};
-      Redraw(true);
-      SleeveSeamCurveEdit(side, kSeamDrawPoints, index, none);
-      LayOut();
+      Redraw(c, overlay, true);
+      SleeveSeamCurveEdit(c, overlay, side, kSeamDrawPoints, index, none);
+      LayOut(c, overlay);
       // Up to one point: the right button answers empty instead of giving
       // a point where it was clicked.
       const store::ValueHandle at = store::Input().Point(
@@ -341,9 +342,9 @@ int16_t SeamPointMove(int16_t mode, int side) {
       }
       PointF start = q;
       // The seam put out and the laid-over one drawn again.
-      SleeveSeamCurveEdit(side, kSeamDrawOverlay, index, none);
-      SleeveSeamCurveEdit(side, kSeamOverlayOnly, index, none);
-      if (SleeveSeamCurveEdit(side, kSeamFind, index, start) == 0) continue;
+      SleeveSeamCurveEdit(c, overlay, side, kSeamDrawOverlay, index, none);
+      SleeveSeamCurveEdit(c, overlay, side, kSeamOverlayOnly, index, none);
+      if (SleeveSeamCurveEdit(c, overlay, side, kSeamFind, index, start) == 0) continue;
       if (services.cursorWarp) services.cursorWarp(start);
       store::PromptTextShow(T(SleeveText::kDragPointPrompt));
       bool commit = false;
@@ -366,9 +367,9 @@ int16_t SeamPointMove(int16_t mode, int side) {
           to = mouse;
         }
         if (move == kMovePoint || in.kind == SleeveDragInput::kLeft) {
-          SleeveSeamCurveEdit(side, kSeamSetPoint, index, to);
+          SleeveSeamCurveEdit(c, overlay, side, kSeamSetPoint, index, to);
           Slot(store::kHeapSlotRestore, kEditSlot);
-          SleeveBuild(kBuildNoDraw, true);
+          SleeveBuild(c, overlay, kBuildNoDraw, true);
         }
         if (in.kind == SleeveDragInput::kLeft) {
           commit = true;
@@ -376,11 +377,11 @@ int16_t SeamPointMove(int16_t mode, int side) {
         }
         display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
         Slot(store::kHeapSlotRestore, kEditSlot);
-        SleeveBuild(kBuildRotated, true);
+        SleeveBuild(c, overlay, kBuildRotated, true);
         CurveSketchDraw({Sketch(CurveSketchItem::kLine, {start, to}, kOverlayColour)});
       }
       store::PromptTextShow(nullptr);
-      if (commit) SleeveUndo(kUndoRecord);
+      if (commit) SleeveUndo(files, kUndoRecord);
       if (ended) break;
     }
     // The amount question after a command keeps the stage's values.
@@ -390,13 +391,14 @@ int16_t SeamPointMove(int16_t mode, int side) {
   return 1;
 }
 
-float TurnHeight(int side) {
+float TurnHeight(const SleeveConstruction& c, int side) {
   // The side point of the turned sleeve is where its cap folds: the hinge
   // of the last build (the eye's own side point does not turn).
-  return SleeveConstructionGet().capHinge[side - 1].y - SleeveState().eyeCentreLevel;
+  return c.capHinge[side - 1].y - SleeveState().eyeCentreLevel;
 }
 
-int16_t TurnHeightFit(int side, float target, int* passes) {
+int16_t TurnHeightFit(SleeveConstruction& c, const OverlayOutlines& overlay, int side, float target,
+                      int* passes) {
   SleeveToolState& s = SleeveState();
   const TurnHeightLimits limits =
       TurnHeightLimitsOf(s.capTopPoint[1], s.sleeveBottomPoint[1], s.eyeCentreLevel);
@@ -404,25 +406,25 @@ int16_t TurnHeightFit(int side, float target, int* passes) {
   const float kept = rotation;
   Slot(store::kHeapSlotSave, kEditSlot);
   const int16_t fit = RotationFit(
-      side, target, TurnHeight(side), limits, rotation,
+      side, target, TurnHeight(c, side), limits, rotation,
       [&](float r) {
         s.item.eyeRotation = r;
         Slot(store::kHeapSlotRestore, kEditSlot);
-        SleeveBuild(kBuildNoDraw, true);
-        return TurnHeight(side);
+        SleeveBuild(c, overlay, kBuildNoDraw, true);
+        return TurnHeight(c, side);
       },
       passes);
   s.item.eyeRotation = fit == kFitReached ? rotation : kept;
   Slot(store::kHeapSlotRestore, kEditSlot);
-  SleeveBuild(kBuildNoDraw);
+  SleeveBuild(c, overlay, kBuildNoDraw);
   return fit;
 }
 
-int16_t SleeveEyeRotate() {
+int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay) {
   enum Panel : int16_t { kLabelsPanel = 1, kSideButtons = 2, kHeights = 3, kCancelButton = 4 };
   constexpr int16_t kCells = 25, kRows = 7, kCellPixels = 12, kRowPixels = 26;
-  EyeScreenDraw(kEyeDrawCentreLines, 1);
-  float heights[2] = {TurnHeight(kSeamFront), TurnHeight(kSeamBack)};
+  EyeScreenDraw(c, overlay, kEyeDrawCentreLines, 1);
+  float heights[2] = {TurnHeight(c, kSeamFront), TurnHeight(c, kSeamBack)};
   int16_t panel = 0, chosen = 0;
   for (;;) {
     display::PanelsReset(display::kPanelsNewDialog);
@@ -438,12 +440,12 @@ int16_t SleeveEyeRotate() {
     PanelCellAdd(kCancelButton, 4, 8, 8, T(SleeveText::kCancel));
     PanelButtonsDefine(kCancelButton);
     if (PanelAnswerWait(panel, chosen)) break;
-    Redraw();
+    Redraw(c, overlay);
   }
   PanelNumbersRead(kHeights, heights, 2);
   if (panel == kCancelButton) return 1;
   if (panel != kSideButtons || chosen < 1 || chosen > 2) return 0;
-  const int16_t fit = TurnHeightFit(chosen, heights[chosen - 1]);
+  const int16_t fit = TurnHeightFit(c, overlay, chosen, heights[chosen - 1]);
   if (fit == kFitOutOfRange) {
     Tell(SleeveText::kHeightOutOfRange, SleeveText::kEyeRotateTitle);
     return 1;
@@ -452,7 +454,7 @@ int16_t SleeveEyeRotate() {
     Tell(SleeveText::kHeightNotReached, SleeveText::kEyeRotateTitle);
     return 1;
   }
-  EyeScreenDraw(kEyeDrawCentreLines, 1);
+  EyeScreenDraw(c, overlay, kEyeDrawCentreLines, 1);
   return 0;
 }
 

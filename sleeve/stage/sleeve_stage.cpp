@@ -427,12 +427,12 @@ int16_t Choice(int16_t chosen, int16_t current) {
 }
 
 void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot); }
-void StepRecord() { SleeveUndo(kUndoRecord); }
+void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
 
-void Redraw() {
+void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   SlotRestore();
-  SleeveBuild(kBuildDrawTwo);
+  SleeveBuild(c, overlay, kBuildDrawTwo);
 }
 
 void Tell(SleeveText text, SleeveText title) {
@@ -445,18 +445,19 @@ bool SleeveScreenWideNow() {
   return SleeveScreenWide(static_cast<int>(display::ScreenMetricsCurrent().clientWidth));
 }
 
-int16_t SleeveScreen(int16_t mode, int16_t& item) {
+int16_t SleeveScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
+                     int16_t& item) {
   item = 0;
   SleeveToolState& s = SleeveState();
   ItemParameters& it = s.item;
-  const auto build = [] {
-    SleeveBodyDraw(kBodyDraw);
+  const auto build = [&c, &overlay] {
+    SleeveBodyDraw(c, overlay, kBodyDraw);
     Build();
   };
+  const auto redraw = [&c, &overlay] { Redraw(c, overlay); };
   for (;;) {
     int16_t panel = 0, chosen = 0;
-    if (!StageScreenAnswer(mode == kSleeveShow, g_screenUp, build, &Redraw, panel, chosen))
-      return 0;
+    if (!StageScreenAnswer(mode == kSleeveShow, g_screenUp, build, redraw, panel, chosen)) return 0;
     if (panel == 0 || chosen < 1) return kSleeveNothing;
     const SleeveEdits e = ValuesRead();
     switch (panel) {
@@ -514,7 +515,7 @@ int16_t SleeveScreen(int16_t mode, int16_t& item) {
   }
 }
 
-void SleeveBodyDraw(int16_t mode) {
+void SleeveBodyDraw(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode) {
   SleeveToolState& s = SleeveState();
   const int16_t pah = s.eyeShowPAh, reversed = s.eyeShowReversed;
   s.eyeShowPAh = s.showPhAh;
@@ -522,13 +523,13 @@ void SleeveBodyDraw(int16_t mode) {
   if (mode == kBodyWrite) {
     SleeveElementTags(kTagsClear, 0, store::ValueEmpty());
     SleeveElementTags(kTagsArmholeClear, 0, store::ValueEmpty());
-    if (s.showArmholeEye == kYes) EyeScreenDraw(kEyeWriteArmhole, 1);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(kEyeWriteEye, 1);
+    if (s.showArmholeEye == kYes) EyeScreenDraw(c, overlay, kEyeWriteArmhole, 1);
+    if (s.showSleeveEye == kYes) EyeScreenDraw(c, overlay, kEyeWriteEye, 1);
     EyeInfoOutput(kEyeInfoAfterCreate);
-    EyeScreenDraw(kEyeWriteEaseOnPattern, 1);
+    EyeScreenDraw(c, overlay, kEyeWriteEaseOnPattern, 1);
   } else {
-    if (s.showArmholeEye == kYes) EyeScreenDraw(kEyeDrawArmhole, mode);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(kEyeDrawCap, mode);
+    if (s.showArmholeEye == kYes) EyeScreenDraw(c, overlay, kEyeDrawArmhole, mode);
+    if (s.showSleeveEye == kYes) EyeScreenDraw(c, overlay, kEyeDrawCap, mode);
   }
   s.eyeShowPAh = pah;
   s.eyeShowReversed = reversed;
@@ -557,7 +558,9 @@ void SleeveViewSet(int16_t view) {
   ViewFitPoints(corners.data(), static_cast<int>(corners.size()), kSleeveFill);
 }
 
-int16_t SleeveStageRun(int16_t mode, StoredCreation& creation) {
+int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole,
+                       SleeveConstruction& c, OverlayOutlines& overlay,
+                       SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
@@ -566,22 +569,22 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation) {
   store::ValueHeapSlot(store::kHeapSlotSave, kEntrySlot);
   if (creation.mode == kCreationOrdinary) {
     s.toolStage = kStageSleeve;
-    SleeveStageEnter(mode);
+    SleeveStageEnter(c, mode);
     SleeveViewSet(kViewSleeveStage);
     store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   } else {
-    StoredSettingsApply(kStageSleeve, creation);
+    StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay, files);
   }
   bool first = true;
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     SlotRestore();
-    SleeveBuild(kBuildDrawTwo);
+    SleeveBuild(c, overlay, kBuildDrawTwo);
     // Entered by an undo or redo step, the state already is that step.
-    if (first && !SleeveUndoStepShown()) StepRecord();
+    if (first && !files.undoStepShown) StepRecord(files);
     first = false;
     int16_t item = 0;
-    const int16_t r = SleeveScreen(kSleeveShow, item);
+    const int16_t r = SleeveScreen(c, overlay, kSleeveShow, item);
     int16_t dummy = 0;
     PointF none{};
     switch (r) {
@@ -596,60 +599,61 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation) {
         break;
       case kSleeveApply:
         if (item == kApplyRotation) {
-          SleeveSeamCurveEdit(kSeamFront, kSeamRotationChanged, dummy, none);
+          SleeveSeamCurveEdit(c, overlay, kSeamFront, kSeamRotationChanged, dummy, none);
           s.seamStored[0] = s.seamStored[1] = 1;
           SlotRestore();
-          SleeveBuild(kBuildRotated);
+          SleeveBuild(c, overlay, kBuildRotated);
         } else if (item == kApplyElbowWidth) {
-          SleeveSeamCurveEdit(kSeamBack, kSeamElbowWidth, dummy, none);
+          SleeveSeamCurveEdit(c, overlay, kSeamBack, kSeamElbowWidth, dummy, none);
         } else if (item == kApplySleeveWidth) {
-          if (SleeveSeamCurveEdit(kSeamBack, kSeamSleeveWidth, dummy, none) != 0)
+          if (SleeveSeamCurveEdit(c, overlay, kSeamBack, kSeamSleeveWidth, dummy, none) != 0)
             Tell(SleeveText::kWidthNotReached, SleeveText::kSleeveCreationTitle);
-          SleeveStageEnter(kEnterAfterWidth);
+          SleeveStageEnter(c, kEnterAfterWidth);
         }
         break;
       case kSleeveTurn:
         if (item == 1)
-          SleeveBottomDrag();
+          SleeveBottomDrag(c, overlay, files);
         else
-          SleeveEyeRotate();
+          SleeveEyeRotate(c, overlay);
         break;
       case kSleeveSeamEdit:
         if (item == kReplaceFront || item == kReplaceBack) {
-          if (SideCurveReplace(item) == 0) {
-            StepRecord();
-            Redraw();
-            SeamPointMove(kMovePoint, item);
+          if (SideCurveReplace(c, overlay, item) == 0) {
+            StepRecord(files);
+            Redraw(c, overlay);
+            SeamPointMove(c, overlay, files, kMovePoint, item);
           }
         } else if (item == kResetCurves) {
-          SideCurveReplace(kResetCurves);
-          ItemParamsFile(kItemEyeReset);
+          SideCurveReplace(c, overlay, kResetCurves);
+          ItemParamsFile(files.item, kItemEyeReset);
         } else if (item <= kFrontAmountMove) {
-          SeamPointMove(static_cast<int16_t>(item - 3), kSeamFront);
+          SeamPointMove(c, overlay, files, static_cast<int16_t>(item - 3), kSeamFront);
         } else {
-          SeamPointMove(static_cast<int16_t>(item - 5), kSeamBack);
+          SeamPointMove(c, overlay, files, static_cast<int16_t>(item - 5), kSeamBack);
         }
         break;
       case kSleeveUndo:
-        if (SleeveUndo(item == 1 ? kUndoBack : kUndoForward) != 0) continue;
+        if (SleeveUndo(files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage == kStageArmhole || s.toolStage == kStageEye) return s.toolStage;
         continue;
       case kSleeveFile:
         if (item == kFileRegisterEntry) {
-          SleeveSettingsFile(kSettingsRegister, 0);
+          SleeveSettingsFile(files, kSettingsRegister, 0);
         } else if (item == kFileItemEntry) {
-          ItemParamsFile(kItemSave);
+          ItemParamsFile(files.item, kItemSave);
         } else if (item == kFileInfoEntry) {
           EyeInfoOutput(kEyeInfoShow);
         } else if (item == kFileCallUpEntry) {
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1) != 0) return s.toolStage;
+          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
+            return s.toolStage;
         } else if (item == kFileSettingsEntry) {
-          if (SleeveSettingsPlace(kPlaceFileTake, 1) == 0) {
+          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageSleeve, creation);
+            StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay, files);
           }
         } else if (item == kFileSaveEntry) {
-          const int16_t stage = SleeveSaveListDialog();
+          const int16_t stage = SleeveSaveListDialog(armhole, c, overlay, files);
           if (stage != 0) return stage;
         }
         break;
@@ -657,13 +661,13 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation) {
         it.sleeveWidthAtBuild = s.sleeveWidth;
         it.elbowWidthAtBuild = s.elbowWidth;
         if (item == kFinishCreateSleeve) {
-          SleeveBodyDraw(kBodyWrite);
+          SleeveBodyDraw(c, overlay, kBodyWrite);
           SlotRestore();
-          const int16_t built = SleeveBuild(kBuildOutput);
+          const int16_t built = SleeveBuild(c, overlay, kBuildOutput);
           if (built != 0)
             Tell(s.sleeveBuilt == 1 ? SleeveText::kSleeveNotWritten : SleeveText::kSleeveNotBuilt,
                  SleeveText::kSleeveCreationTitle);
-          StepRecord();
+          StepRecord(files);
           return 0;
         }
         if (item == kFinishToArmholeStage) {
@@ -671,19 +675,19 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation) {
             Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
             continue;
           }
-          StepRecord();
+          StepRecord(files);
           return kStageArmhole;
         }
-        StepRecord();
+        StepRecord(files);
         if (item == kFinishCancelTool) return -1;
         return kStageEye;
       case kSleeveView:
         if (item != 0) SleeveViewSet(item == 1 ? kViewEyeStage : kViewSleeveStage);
         break;
-      case kSleeveMeasure: MeasureRun(); continue;
+      case kSleeveMeasure: MeasureRun(c, overlay); continue;
       default: continue;
     }
-    StepRecord();
+    StepRecord(files);
   }
 }
 

@@ -9,7 +9,10 @@
 #include <cstdint>
 
 #include "sleeve/cap/cap_points.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/settings/stored_settings.h"
+#include "sleeve/stage/sleeve_build.h"
 #include "store/values/value_heap.h"
 
 namespace sleeve {
@@ -44,18 +47,21 @@ enum FinishItem : int16_t {
 };
 
 // The next stage (1 armhole, 2 eye, a restored stage after an undo), 0
-// after " Create ", -1 after " Cancel ".
-int16_t SleeveStageRun(int16_t mode, StoredCreation& creation);
+// after " Create ", -1 after " Cancel ". A placed entry's armhole curves go
+// into the run's `armhole`.
+int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole,
+                       SleeveConstruction& c, OverlayOutlines& overlay, SleeveSettingsFiles& files);
 
 enum SleeveScreenMode : int16_t { kSleeveLayOut = 0, kSleeveShow = 1 };
 // Mode 1 shows the screen and waits: a SleeveResult. Any other mode lays
 // it out and returns 0.
-int16_t SleeveScreen(int16_t mode, int16_t& item);
+int16_t SleeveScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
+                     int16_t& item);
 // The screen's layout width (wide from 1,161 pixels of client area).
 bool SleeveScreenWideNow();
 
 enum BodyDrawMode : int16_t { kBodyErase = 0, kBodyDraw = 1, kBodyWrite = 2 };
-void SleeveBodyDraw(int16_t mode);
+void SleeveBodyDraw(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode);
 
 // The view fitted to the eye (4) or to the sleeve (5).
 enum SleeveView : int16_t { kViewEyeStage = 4, kViewSleeveStage = 5 };
@@ -74,29 +80,33 @@ enum SeamCurveMode : int16_t {
   kSeamSleeveWidth = 6,
   kSeamOverlayOnly = 7,
 };
-int16_t SleeveSeamCurveEdit(int side, int16_t mode, int16_t& index, PointF& point);
+int16_t SleeveSeamCurveEdit(SleeveConstruction& c, const OverlayOutlines& overlay, int side,
+                            int16_t mode, int16_t& index, PointF& point);
 // The passes the sleeve-width fit takes at most.
 inline constexpr int kWidthFitPasses = 50;
 inline constexpr float kWidthClose = 0.0005f;
 
 // 1 when a button ended the drag.
-int16_t SleeveBottomDrag();
+int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
+                         SleeveSettingsFiles& files);
 // mode 1 front, 2 back, 3 reset both. 0, or 1 when the pick was abandoned.
-int16_t SideCurveReplace(int16_t mode);
+int16_t SideCurveReplace(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode);
 // The picks taken as side's (1 front, 2 back) seam curve: one curve as it
 // is, anything else as one chain through nine even points. 0, or 1 when
 // nothing usable was picked.
 int16_t SideCurveTake(int side, store::ValueHandle picks);
 // mode 1 point move, 2 amount move; side 1 front, 2 back. 1 when ended.
-int16_t SeamPointMove(int16_t mode, int side);
+int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+                      SleeveSettingsFiles& files, int16_t mode, int side);
 // 0 when the height was reached or the panel closed, 1 on cancel or failure.
-int16_t SleeveEyeRotate();
+int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay);
 // The side's (1 front, 2 back) turn height: where the built sleeve's cap
 // folds, over the eye's centre level.
-float TurnHeight(int side);
+float TurnHeight(const SleeveConstruction& c, int side);
 // The rotation fitted so that the side's turn height meets target: a
 // RotationFitResult, the rotation as it was unless reached, the sleeve
 // rebuilt. passes: the rebuilds of the fit.
-int16_t TurnHeightFit(int side, float target, int* passes = nullptr);
+int16_t TurnHeightFit(SleeveConstruction& c, const OverlayOutlines& overlay, int side, float target,
+                      int* passes = nullptr);
 
 }  // namespace sleeve

@@ -11,7 +11,10 @@
 #include "geometry/values/value_constructors.h"
 #include "platform/ui/dialogs.h"
 #include "sleeve/armhole/armhole_place.h"
+#include "sleeve/settings/settings_place.h"
+#include "sleeve/settings/sleeve_settings.h"
 #include "sleeve/settings/sleeve_item_params.h"
+#include "sleeve/stage/sleeve_build.h"
 #include "sleeve/sleeve_state.h"
 #include "store/tests/input_double.h"
 #include "store/tests/value_test_support.h"
@@ -61,7 +64,6 @@ class ArmholeTest : public store::testing::ValueHeapTest {
   void SetUp() override {
     ValueHeapTest::SetUp();
     sleeve::SleeveState() = sleeve::SleeveToolState{};
-    sleeve::ArmholeWorkValues() = sleeve::ArmholeValues{};
     input_ = &storetest::TestInputFresh();
     input_->messageBox = [this](const char* text, const char* title, unsigned) {
       boxes_.push_back(std::string(title) + ": " + text);
@@ -73,6 +75,13 @@ class ArmholeTest : public store::testing::ValueHeapTest {
     ValueHeapTest::TearDown();
   }
   storetest::InputDouble* input_ = nullptr;
+  // The tool run's armhole record, as the run hands it to each stage.
+  sleeve::ArmholeValues armhole_;
+  // The run's sleeve construction and overlay outlines, handed the same way.
+  sleeve::SleeveConstruction frame_;
+  sleeve::OverlayOutlines overlay_;
+  // The run's working list and undo file.
+  sleeve::SleeveSettingsFiles files_;
   std::vector<std::string> boxes_;
   int answer_ = platform::ui::IDOK;
 };
@@ -83,12 +92,13 @@ class PlacedArmholeTest : public ArmholeTest {
  protected:
   void SetUp() override {
     ArmholeTest::SetUp();
-    sleeve::ItemParamsFile(sleeve::kItemReset);
+    sleeve::ItemParamsFile(files_.item, sleeve::kItemReset);
     const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-    ASSERT_EQ(sleeve::ArmholeJoin(kFixtureFront.Picks(), kFixtureBack.Picks(), origin), 0);
-    ASSERT_EQ(sleeve::ArmholePlace(sleeve::kPlacePicked, sleeve::ArmholeWorkValues().curve[0],
-                                   sleeve::ArmholeWorkValues().curve[1], origin),
+    ASSERT_EQ(sleeve::ArmholeJoin(armhole_, kFixtureFront.Picks(), kFixtureBack.Picks(), origin),
               0);
+    ASSERT_EQ(
+        sleeve::ArmholePlace(sleeve::kPlacePicked, armhole_.curve[0], armhole_.curve[1], origin),
+        0);
   }
 };
 

@@ -66,7 +66,7 @@ TEST_F(ArmholePlaceTest, JoinedSidesMeetAtTheOriginWithTheLengthsAndBoxOfTheExac
       "armhole_oracle.py",
       {"side" + kFront.Args(kOrigin.x, kOrigin.y), "side" + kBack.Args(kOrigin.x, kOrigin.y)});
   ASSERT_EQ(exact[0].size(), 11u);
-  ASSERT_EQ(ArmholeJoin(kFront.Picks(), kBack.Picks(), Origin()), 0);
+  ASSERT_EQ(ArmholeJoin(armhole_, kFront.Picks(), kBack.Picks(), Origin()), 0);
   const SleeveToolState& s = SleeveState();
   const double lengths[2] = {s.frontArmholeLength, s.backArmholeLength};
   const double depths[2] = {s.frontArmholeDepth, s.backArmholeDepth};
@@ -94,7 +94,7 @@ TEST_F(ArmholePlaceTest, JoinedSidesMeetAtTheOriginWithTheLengthsAndBoxOfTheExac
   EXPECT_NEAR(s.backArmholeCurve[14][1], kOrigin.y, 0.001);
 
   // The front's middle left of the back's: orientation 2.
-  ASSERT_EQ(ArmholeJoin(kBack.Picks(), kFront.Picks(), Origin()), 0);
+  ASSERT_EQ(ArmholeJoin(armhole_, kBack.Picks(), kFront.Picks(), Origin()), 0);
   EXPECT_EQ(SleeveState().bodyOrientation, 2);
 }
 
@@ -104,7 +104,8 @@ TEST_F(ArmholePlaceTest, OneElementIsUsedAsItIsAndALongCurveIsKeptAsTwentyPoints
   for (int i = 0; i < 30; ++i) thirty.push_back(PointF{float(i) * 0.5f, float(-i)});
   const ValueHandle front = geometry::CurveValueMake(PointsValue(seven.data(), 7));
   const ValueHandle back = geometry::CurveValueFromList(PointsValue(thirty.data(), 30));
-  ASSERT_EQ(ArmholeJoin(store::ValueListCombine(front), store::ValueListCombine(back), Origin()),
+  ASSERT_EQ(ArmholeJoin(armhole_, store::ValueListCombine(front), store::ValueListCombine(back),
+                        Origin()),
             0);
   const SleeveToolState& s = SleeveState();
   // Moved so that its lower end (7 points: (6, 2.8)) lies on the origin.
@@ -256,8 +257,8 @@ TEST_F(ArmholePlaceTest, NotchesCrossingTheArmholeDivideItIntoZones) {
   const ValueHandle fn = store::ValueListCombine(across(fh[0], 120, 125), across(fh[1], 116, 121));
   const ValueHandle bn = store::ValueListCombine(across(bh[0], 39, 44), across(bh[1], 38, 43));
   SleeveState().item.armholeNotchMode = kNotchesPicked;
-  ASSERT_EQ(ArmholeJoin(kFront.Picks(), kBack.Picks(), Origin()), 0);
-  ASSERT_EQ(AdjustmentDistribution(kZonesFromNotches, fn, bn), 0);
+  ASSERT_EQ(ArmholeJoin(armhole_, kFront.Picks(), kBack.Picks(), Origin()), 0);
+  ASSERT_EQ(ArmholeNotchZones(armhole_, fn, bn), 0);
   const auto exact = sleevetest::OracleRun(
       "armhole_oracle.py", {"upto" + kFront.Args(fb.x, fb.y) + sleevetest::OracleArgs({fh[0]}),
                             "upto" + kFront.Args(fb.x, fb.y) + sleevetest::OracleArgs({fh[1]}),
@@ -278,14 +279,14 @@ TEST_F(ArmholePlaceTest, NotchesCrossingTheArmholeDivideItIntoZones) {
   // A notch that misses its armhole.
   const ValueHandle missing =
       store::ValueListCombine(across(fh[0], 120, 125), across(fh[1], 122, 130));
-  EXPECT_EQ(AdjustmentDistribution(kZonesFromNotches, missing, bn), 1);
+  EXPECT_EQ(ArmholeNotchZones(armhole_, missing, bn), 1);
   ASSERT_FALSE(boxes_.empty());
   EXPECT_EQ(boxes_.back(), "Armhole notches: No crossing of a notch with the armhole was found.");
   // Notch line heights: the front's copied to the back.
   SleeveState().item.armholeNotchMode = kNotchHeights;
   SleeveState().item.upperNotchLine[0] = 3;
   SleeveState().item.lowerNotchLine[0] = 4;
-  EXPECT_EQ(AdjustmentDistribution(kZonesFromNotches, store::ValueEmpty(), store::ValueEmpty()), 0);
+  EXPECT_EQ(ArmholeNotchZones(armhole_, store::ValueEmpty(), store::ValueEmpty()), 0);
   EXPECT_EQ(SleeveState().item.upperNotchLine[1], 3);
   EXPECT_EQ(SleeveState().item.lowerNotchLine[1], 4);
 }

@@ -39,7 +39,8 @@ class ArmholeTrimTest : public sleevetest::ArmholeTest {
  protected:
   void SetUp() override {
     ArmholeTest::SetUp();
-    ASSERT_EQ(ArmholeJoin(kFront.Picks(), kBack.Picks(), store::ValueListCombine(Point(100, 20))),
+    ASSERT_EQ(ArmholeJoin(armhole_, kFront.Picks(), kBack.Picks(),
+                          store::ValueListCombine(Point(100, 20))),
               0);
     ItemParameters& item = SleeveState().item;
     item.trimMode = kTrimByHeight;
@@ -49,7 +50,7 @@ class ArmholeTrimTest : public sleevetest::ArmholeTest {
 };
 
 TEST_F(ArmholeTrimTest, TrimPointsLowerPartsAndApexAreWhereTheExactArmholesSay) {
-  ASSERT_EQ(ArmholeTrim(kTrimFromValues), 0);
+  ASSERT_EQ(ArmholeTrim(kTrimFromValues, armhole_), 0);
   const auto exact = sleevetest::OracleRun(
       "armhole_oracle.py", {"side" + kFront.Args(100, 20), "side" + kBack.Args(100, 20),
                             "height" + kFront.Args(100, 20) + sleevetest::OracleArgs({23}),
@@ -138,7 +139,7 @@ TEST_F(ArmholeTrimTest, ADigitisedPositionSetsTheNearerSidesHeight) {
   input_->point = [&x, &y](const char*, int16_t) {
     return store::ValueListCombine(geometry::PointValueMake(x, y));
   };
-  ASSERT_EQ(ArmholeTrim(kTrimDigitised), 0);
+  ASSERT_EQ(ArmholeTrim(kTrimDigitised, armhole_), 0);
   const ItemParameters& item = SleeveState().item;
   EXPECT_EQ(item.trimMode, kTrimByHeight);
   EXPECT_EQ(item.backTrimHeight, 8);
@@ -148,11 +149,12 @@ TEST_F(ArmholeTrimTest, ADigitisedPositionSetsTheNearerSidesHeight) {
   EXPECT_NEAR(item.frontTrimHeight, foot - 20, 0.002);
   // An abandoned position changes nothing.
   input_->point = [](const char*, int16_t) { return store::ValueEmpty(); };
-  EXPECT_EQ(ArmholeTrim(kTrimDigitised), 1);
+  EXPECT_EQ(ArmholeTrim(kTrimDigitised, armhole_), 1);
 
   // Mirrored armholes and a position on their axis: the back's height.
   const Side mirrored{46, 56, 6, -20, -90, 14};
-  ASSERT_EQ(ArmholeJoin(mirrored.Picks(), kBack.Picks(), store::ValueListCombine(Point(100, 20))),
+  ASSERT_EQ(ArmholeJoin(armhole_, mirrored.Picks(), kBack.Picks(),
+                        store::ValueListCombine(Point(100, 20))),
             0);
   SleeveState().item.frontTrimHeight = 3;
   SleeveState().item.backTrimHeight = 3;
@@ -161,19 +163,19 @@ TEST_F(ArmholeTrimTest, ADigitisedPositionSetsTheNearerSidesHeight) {
   input_->point = [&x, &y](const char*, int16_t) {
     return store::ValueListCombine(geometry::PointValueMake(x, y));
   };
-  ASSERT_EQ(ArmholeTrim(kTrimDigitised), 0);
+  ASSERT_EQ(ArmholeTrim(kTrimDigitised, armhole_), 0);
   EXPECT_EQ(SleeveState().item.frontTrimHeight, 3);
   EXPECT_NE(SleeveState().item.backTrimHeight, 3);
 }
 
 TEST_F(ArmholeTrimTest, TheAdjustmentBringsEachSideToItsTargetOrStopsAfterItsPasses) {
-  ASSERT_EQ(ArmholeTrim(kTrimFromValues), 0);
+  ASSERT_EQ(ArmholeTrim(kTrimFromValues, armhole_), 0);
   SleeveToolState& s = SleeveState();
   s.item.frameAdjustOn = 1;
   // Targets equal to the current lengths: nothing moves.
   s.item.armholeLengthCopy[0] = s.eyeArmholeLength[0];
   s.item.armholeLengthCopy[1] = s.eyeArmholeLength[1];
-  ArmholeTrim(kTrimDerivedOnly);
+  ArmholeTrim(kTrimDerivedOnly, armhole_);
   const SleeveToolState before = s;
   EXPECT_EQ(ArmholeFrameAdjust(kFrameAdjust, 0, nullptr), 0);
   EXPECT_EQ(
@@ -181,7 +183,7 @@ TEST_F(ArmholeTrimTest, TheAdjustmentBringsEachSideToItsTargetOrStopsAfterItsPas
   // Half a unit longer front, one shorter back.
   s.item.frontAdjustTotal = 0.5f;
   s.item.backAdjustTotal = -1.0f;
-  ArmholeTrim(kTrimDerivedOnly);
+  ArmholeTrim(kTrimDerivedOnly, armhole_);
   EXPECT_EQ(ArmholeFrameAdjust(kFrameAdjust, 0, nullptr), 1);
   for (int side = 0; side < 2; ++side) {
     EXPECT_NEAR(s.eyeArmholeLength[side], s.item.armholeLengthSet[side], 0.001) << side;
@@ -196,7 +198,7 @@ TEST_F(ArmholeTrimTest, TheAdjustmentBringsEachSideToItsTargetOrStopsAfterItsPas
   // Switched off: nothing.
   s.item.frameAdjustOn = 2;
   s.item.frontAdjustTotal = 3;
-  ArmholeTrim(kTrimDerivedOnly);
+  ArmholeTrim(kTrimDerivedOnly, armhole_);
   EXPECT_EQ(ArmholeFrameAdjust(kFrameAdjust, 0, nullptr), 0);
   // The evaluating mode leaves the state as it was.
   const SleeveToolState kept = s;
@@ -207,7 +209,7 @@ TEST_F(ArmholeTrimTest, TheAdjustmentBringsEachSideToItsTargetOrStopsAfterItsPas
 }
 
 TEST_F(ArmholeTrimTest, TypedShoulderAndBottomValuesReshapeTheCurves) {
-  ASSERT_EQ(ArmholeTrim(kTrimFromValues), 0);
+  ASSERT_EQ(ArmholeTrim(kTrimFromValues, armhole_), 0);
   SleeveToolState& s = SleeveState();
   s.item.armholeLengthCopy[0] = s.eyeArmholeLength[0];
   s.item.armholeLengthCopy[1] = s.eyeArmholeLength[1];
@@ -239,9 +241,9 @@ TEST_F(ArmholeTrimTest, TypedShoulderAndBottomValuesReshapeTheCurves) {
 // points: the shoulder point keeps its x; the trim point of the front upper
 // curve takes the front lower curve's along.
 TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
-  ASSERT_EQ(ArmholeTrim(kTrimFromValues), 0);
+  ASSERT_EQ(ArmholeTrim(kTrimFromValues, armhole_), 0);
   SleeveToolState& s = SleeveState();
-  ASSERT_EQ(SleeveUndo(kUndoCreate), 0);
+  ASSERT_EQ(SleeveUndo(files_, kUndoCreate), 0);
   const PointF sp = {s.shoulderPoint[0], s.shoulderPoint[1]};
   const float* joint = s.armholeSideCurves[0][kUpperCurve][5];
   const PointF trim{joint[0], joint[1]};
@@ -268,7 +270,7 @@ TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
     return true;
   };
   SleeveServicesSet(services);
-  ArmholePointMove();
+  ArmholePointMove(armhole_, files_);
   SleeveServicesSet({});
   // Only the height followed the pointer, on both upper curves.
   for (int side = 0; side < 2; ++side) {
@@ -281,8 +283,8 @@ TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
   EXPECT_NEAR(s.armholeSideCurves[0][kLowerCurve][5][0], float(px(trim.x + 1)), 1e-4);
   EXPECT_NEAR(s.armholeSideCurves[0][kLowerCurve][5][1], float(px(trim.y)), 1e-4);
   // One undo step for each point moved.
-  EXPECT_EQ(UndoTop(), 2);
-  SleeveUndo(kUndoClose);
+  EXPECT_EQ(files_.undoTop, 2);
+  SleeveUndo(files_, kUndoClose);
 }
 
 }  // namespace

@@ -51,17 +51,16 @@ class SaveList : public sleevetest::PanelPlayTest {
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
     input_ = &BoxesRecorded(boxes_);
-    Overlay() = OverlayOutlines{};
-    ASSERT_EQ(SleeveSettingsFile(kSettingsReset, 0), 0);
-    ASSERT_EQ(SleeveUndo(kUndoCreate), 0);
+    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsReset, 0), 0);
+    ASSERT_EQ(SleeveUndo(files_, kUndoCreate), 0);
     SleeveToolState& s = SleeveState();
     s.toolStage = kStageSleeve;  // no stage drawing under the list
     s.armholeDone = 1;
     Bottom(10, 20);
   }
   void TearDown() override {
-    SleeveSettingsFile(kSettingsClose, 0);
-    SleeveUndo(kUndoClose);
+    SleeveSettingsFile(files_, kSettingsClose, 0);
+    SleeveUndo(files_, kUndoClose);
     store::ValueHeapControl(store::kHeapClose);
     input_->Uninstall();
     PanelPlayTest::TearDown();
@@ -78,29 +77,34 @@ class SaveList : public sleevetest::PanelPlayTest {
     s.armholeSideCurves[0][0][1][0] = x + 2;
     s.armholeSideCurves[0][0][1][1] = y + 10;
   }
-  static std::string Note(int n) {
-    const char* slot = SettingsListHeader().notes[n - 1];
+  std::string Note(int n) {
+    const char* slot = files_.list.notes[n - 1];
     return std::string(slot, strnlen(slot, kSettingsNoteBytes));
   }
-  static void Fill(int count) {
-    for (int n = SettingsListHeader().count + 1; n <= count; ++n) {
-      std::strcpy(SettingsListHeader().notes[n - 1], "x");
-      ASSERT_EQ(SleeveSettingsFile(kSettingsStore, static_cast<int16_t>(n)), n);
+  void Fill(int count) {
+    for (int n = files_.list.count + 1; n <= count; ++n) {
+      std::strcpy(files_.list.notes[n - 1], "x");
+      ASSERT_EQ(SleeveSettingsFile(files_, kSettingsStore, static_cast<int16_t>(n)), n);
     }
   }
   fs::path folder_;
   storetest::InputDouble* input_ = nullptr;
   std::vector<std::string> boxes_;
+  // The tool run's armhole record, as the run hands it to each stage.
+  ArmholeValues armhole_;
+  SleeveConstruction frame_;
+  OverlayOutlines overlay_;
+  SleeveSettingsFiles files_;
 };
 
 TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
   // A blank note registers nothing; "Coat" becomes entry 2 and is overlaid.
   Play({kAdd, kSubFirst, kAdd, "m5 2 1 Coat", kSubFirst, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
-  EXPECT_EQ(SettingsListHeader().count, 2);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
+  EXPECT_EQ(files_.list.count, 2);
   EXPECT_EQ(Note(2), "Coat");
-  EXPECT_EQ(CurrentEntry(), 2);
-  EXPECT_EQ(Overlay().armholeSideCount[0][0], 2);
+  EXPECT_EQ(files_.current, 2);
+  EXPECT_EQ(overlay_.armholeSideCount[0][0], 2);
   // The page's first entry and the current one are kept in "assavedlg.par".
   int16_t shorts[2] = {};
   ASSERT_EQ(store::ParFileReadWrite(store::kParRead, "assavedlg.par", nullptr, 0, nullptr, 0, 0,
@@ -110,21 +114,21 @@ TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
   EXPECT_EQ(shorts[1], 2);
   // The note changed; then the shape replaced by the state moved up by 5.
   Play({kChange, "m5 2 1 Jacket", kSubFirst, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
   EXPECT_EQ(Note(2), "Jacket");
   Bottom(10, 25);
   Play({kChange, kSubSecond, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
-  ASSERT_EQ(SleeveSettingsFile(kSettingsRead, 2), 0);
-  EXPECT_FLOAT_EQ(LoadedEntry().armholeBottomPoint[1], 25);
-  EXPECT_FLOAT_EQ(Overlay().armholeSide[0][0][1][1], 35);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
+  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsRead, 2), 0);
+  EXPECT_FLOAT_EQ(files_.loaded.armholeBottomPoint[1], 25);
+  EXPECT_FLOAT_EQ(overlay_.armholeSide[0][0][1][1], 35);
 }
 
 TEST_F(SaveList, TheFiftyFirstEntryIsRefused) {
   Fill(49);
   Play({kAdd, "m5 2 1 Last", kSubFirst, kAdd, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
-  EXPECT_EQ(SettingsListHeader().count, 50);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
+  EXPECT_EQ(files_.list.count, 50);
   EXPECT_EQ(Note(50), "Last");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("50"), std::string::npos) << boxes_[0];
@@ -138,11 +142,11 @@ TEST_F(SaveList, PagingPastTheCountAndDeletingTheCurrentLast) {
   ASSERT_EQ(store::ParFileReadWrite(store::kParWrite, "assavedlg.par", nullptr, 0, nullptr, 0, 0,
                                     shorts, 2),
             0);
-  CurrentEntry() = 1;
+  files_.current = 1;
   Play({kPageDown, "m1 3 5", kDelete, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(), 0);
-  EXPECT_EQ(SettingsListHeader().count, 44);
-  EXPECT_EQ(CurrentEntry(), 44);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
+  EXPECT_EQ(files_.list.count, 44);
+  EXPECT_EQ(files_.current, 44);
 }
 
 TEST_F(SaveList, ReadSwitchesToTheEntryOnTheCurrentBottom) {
@@ -152,8 +156,9 @@ TEST_F(SaveList, ReadSwitchesToTheEntryOnTheCurrentBottom) {
   s.toolStage = kStageSleeve;
   Bottom(15, 18);
   Play({"m1 2 2", kRead});
-  EXPECT_EQ(SleeveSaveListDialog(), kStageArmhole) << "the stage stored with entry 2";
-  EXPECT_EQ(CurrentEntry(), 2);
+  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), kStageArmhole)
+      << "the stage stored with entry 2";
+  EXPECT_EQ(files_.current, 2);
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[0], 15);
   EXPECT_FLOAT_EQ(s.armholeSideCurves[0][0][1][0], 17);
 }

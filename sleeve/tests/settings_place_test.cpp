@@ -78,13 +78,12 @@ class PlaceTest : public sleevetest::SleeveFolderTest {
     SleeveFolderTest::SetUp();
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
-    Overlay() = OverlayOutlines{};
-    ASSERT_EQ(SleeveSettingsFile(kSettingsReset, 0), 0);
-    ASSERT_EQ(SleeveUndo(kUndoCreate), 0);
+    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsReset, 0), 0);
+    ASSERT_EQ(SleeveUndo(files_, kUndoCreate), 0);
   }
   void TearDown() override {
-    SleeveSettingsFile(kSettingsClose, 0);
-    SleeveUndo(kUndoClose);
+    SleeveSettingsFile(files_, kSettingsClose, 0);
+    SleeveUndo(files_, kUndoClose);
     SleeveServicesSet({});
     store::ValueHeapControl(store::kHeapClose);
     SleeveFolderTest::TearDown();
@@ -96,6 +95,10 @@ class PlaceTest : public sleevetest::SleeveFolderTest {
     };
   }
   static inline std::vector<std::string> prompts_;
+  // The tool run's armhole record, as the run hands it to each stage.
+  ArmholeValues armhole_;
+  OverlayOutlines overlay_;
+  SleeveSettingsFiles files_;
 };
 
 // The stored points of a record, as offset and number of points, that a
@@ -160,7 +163,7 @@ SleeveToolState FullRecord() {
 TEST_F(PlaceTest, TranslationMovesEveryStoredPointAndLevelAndNothingElse) {
   SleeveState() = FullRecord();
   ArmholeDraw(kDrawSideCurves, false);  // the joined curves from the side curves
-  OverlayOutlines& o = Overlay();
+  OverlayOutlines& o = overlay_;
   o.capCount[1][2] = 2;
   o.cap[1][2][1][0] = 4;
   o.cap[1][2][1][1] = 6;
@@ -169,7 +172,7 @@ TEST_F(PlaceTest, TranslationMovesEveryStoredPointAndLevelAndNothingElse) {
   SleeveStateEncode(SleeveState(), before);
   const int joined = SleeveState().eyeArmholeCurveCount[0];
   ASSERT_GT(joined, 2);
-  SleeveStateTranslate(PointF{10, 20}, PointF{15, 18});
+  SleeveStateTranslate(armhole_, overlay_, PointF{10, 20}, PointF{15, 18});
   SleeveStateEncode(SleeveState(), after);
   std::vector<int> role(kStateBytes, 0);  // 1 x, 2 y, 3 level
   auto mark = [&role](int at, int points) {
@@ -205,7 +208,7 @@ TEST_F(PlaceTest, OnlyTheBuiltPartsOfTheRecordMove) {
   s.capBuilt = 0;
   s.sleeveBuilt = 1;
   SleeveState() = s;
-  SleeveStateTranslate(PointF{0, 0}, PointF{1, 1});
+  SleeveStateTranslate(armhole_, overlay_, PointF{0, 0}, PointF{1, 1});
   EXPECT_FLOAT_EQ(SleeveState().shoulderPoint[0], s.shoulderPoint[0]) << "armhole side kept";
   EXPECT_FLOAT_EQ(SleeveState().capTopPoint[0], s.capTopPoint[0]) << "cap kept";
   EXPECT_FLOAT_EQ(SleeveState().provisionalSp[0], s.provisionalSp[0]) << "armhole kept";
@@ -235,7 +238,7 @@ TEST_F(PlaceTest, ReferencePointsMoveTheLayoutByTheirOwnPoint) {
     s.provisionalSp[0] = 20;
     SleeveState() = s;
     PointAnswer(10, 10);
-    EXPECT_EQ(ReferencePointMove(c.kind), 0);
+    EXPECT_EQ(ReferencePointMove(c.kind, armhole_, overlay_), 0);
     const float dx = 10 - c.old.x, dy = 10 - c.old.y;
     EXPECT_NEAR(SleeveState().provisionalSp[0], 20 + dx, 1e-5) << c.kind;
     EXPECT_NEAR(SleeveState().capTopPoint[1], 9 + dy, 1e-5) << c.kind;
@@ -244,7 +247,7 @@ TEST_F(PlaceTest, ReferencePointsMoveTheLayoutByTheirOwnPoint) {
   // No point given: nothing moves.
   input_->point = [](const char*, int16_t) { return store::ValueEmpty(); };
   const float before = SleeveState().capTopPoint[0];
-  ReferencePointMove(kReferenceCapTop);
+  ReferencePointMove(kReferenceCapTop, armhole_, overlay_);
   EXPECT_FLOAT_EQ(SleeveState().capTopPoint[0], before);
 }
 
@@ -265,29 +268,29 @@ TEST_F(PlaceTest, SwitchKeepsTheCurrentArmholeBottom) {
   stored.armholeSideCurves[0][0][1][0] = 12;
   stored.armholeSideCurves[0][0][1][1] = 30;
   SleeveState() = stored;
-  ASSERT_EQ(SleeveSettingsFile(kSettingsStore, 2), 2);
+  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsStore, 2), 2);
   SleeveToolState now;
   now.toolStage = kStageEye;
   now.armholeBottomPoint[0] = 15;
   now.armholeBottomPoint[1] = 18;
   SleeveState() = now;
-  SleeveUndo(kUndoRecord);
-  SleeveUndo(kUndoRecord);
-  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 2), kStageArmhole);
-  EXPECT_EQ(CurrentEntry(), 2);
+  SleeveUndo(files_, kUndoRecord);
+  SleeveUndo(files_, kUndoRecord);
+  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 2, armhole_, overlay_, files_), kStageArmhole);
+  EXPECT_EQ(files_.current, 2);
   const SleeveToolState& s = SleeveState();
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[0], 15);
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[1], 18);
   EXPECT_FLOAT_EQ(s.shoulderPoint[0], 17);
   EXPECT_FLOAT_EQ(s.shoulderPoint[1], 28);
-  EXPECT_EQ(UndoTop(), 0) << "the undo file restarted";
-  const OverlayOutlines& o = Overlay();
+  EXPECT_EQ(files_.undoTop, 0) << "the undo file restarted";
+  const OverlayOutlines& o = overlay_;
   EXPECT_EQ(o.armholeSideCount[0][0], 2);
   EXPECT_FLOAT_EQ(o.armholeSide[0][0][1][0], 17);
   EXPECT_FLOAT_EQ(o.armholeSide[0][0][1][1], 28);
   EXPECT_EQ(o.capCount[0][0], 0) << "an entry without an eye leaves the cap outlines";
   // An entry that is not in the list: nothing placed.
-  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 7), 0);
+  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 7, armhole_, overlay_, files_), 0);
 }
 
 TEST_F(PlaceTest, ClosingMacroIsOfferedOnlyWhenItsFileIsThere) {

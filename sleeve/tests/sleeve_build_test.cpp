@@ -35,8 +35,8 @@ class SleeveBuildTest : public sleevetest::PlacedArmholeTest {
   }
   static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
   // A fresh stage with the two-piece sleeve of design-line seams.
-  static SleeveToolState& TwoPieceEnter() {
-    SleeveStageEnter(kEnterFresh);
+  SleeveToolState& TwoPieceEnter() {
+    SleeveStageEnter(frame_, kEnterFresh);
     SleeveToolState& s = SleeveState();
     s.item.sleeveKind = 1;
     s.item.frontSeamKind = s.item.backSeamKind = 1;
@@ -76,7 +76,7 @@ TEST_F(SleeveBuildTest, AFreshEntryResetsTheStageAndJoinsEachSidesCapIntoItsOutl
   s.item.eyeRotation = 3;
   s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = 1;
   s.cuffSlopeAmount = 7;
-  ASSERT_EQ(SleeveStageEnter(kEnterFresh), 0);
+  ASSERT_EQ(SleeveStageEnter(frame_, kEnterFresh), 0);
   EXPECT_EQ(s.item.eyeRotation, 0);
   EXPECT_EQ(s.showArmholeEye + s.showPhAh + s.showSleeveEye + s.showReversed, 8);
   EXPECT_EQ(s.cuffSlopeAmount, s.item.cuffSlopeAmountCopy);
@@ -89,7 +89,7 @@ TEST_F(SleeveBuildTest, AFreshEntryResetsTheStageAndJoinsEachSidesCapIntoItsOutl
   EXPECT_FLOAT_EQ(s.capSideOffsets[1], sign * (s.sleeveBottomPoint[0] - s.capSidePoint[1][0]));
   // Each outline runs from the cap top over the side point and on past it:
   // the upper slot's points, then the unfolded lower slot's.
-  const SleeveConstruction& c = SleeveConstructionGet();
+  const SleeveConstruction& c = frame_;
   for (int side = 0; side < 2; ++side) {
     const int up = s.capCurveCount[side][kCapUpper], low = s.capCurveCount[side][kCapLower];
     ASSERT_EQ(c.outline[side].size(), size_t(up + low - 1)) << side;
@@ -100,16 +100,16 @@ TEST_F(SleeveBuildTest, AFreshEntryResetsTheStageAndJoinsEachSidesCapIntoItsOutl
   // Entering again after a build keeps a rotation.
   s.sleeveBuilt = 1;
   s.item.eyeRotation = 2;
-  SleeveStageEnter(kEnterAgain);
+  SleeveStageEnter(frame_, kEnterAgain);
   EXPECT_EQ(s.item.eyeRotation, 2);
 }
 
 TEST_F(SleeveBuildTest, TheCapIsCutAtTheHingeAndItsLowerPartFoldedOntoTheSleeveBottom) {
   SleeveToolState& s = SleeveState();
-  SleeveStageEnter(kEnterFresh);
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  SleeveStageEnter(frame_, kEnterFresh);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_EQ(s.sleeveBuilt, 1);
-  const SleeveConstruction& c = SleeveConstructionGet();
+  const SleeveConstruction& c = frame_;
   for (int side = 0; side < 2; ++side) {
     // The hinge lies on the bisector: as far from the bottom as from the
     // outline's lowest point.
@@ -140,7 +140,7 @@ TEST_F(SleeveBuildTest, TheFrameFollowsTheCuffSeamLineAndSlopeModesAsSympyWorksT
     float values[13];
   };
   std::vector<Got> got;
-  SleeveStageEnter(kEnterFresh);
+  SleeveStageEnter(frame_, kEnterFresh);
   for (const Case& k : cases) {
     s.item.cuffShape = k.cuffShape;
     s.item.seamLineMode = k.seamLine;
@@ -148,8 +148,8 @@ TEST_F(SleeveBuildTest, TheFrameFollowsTheCuffSeamLineAndSlopeModesAsSympyWorksT
     s.cuffSlopeAmount = k.slopeAmount;
     s.seamStored[0] = s.seamStored[1] = 0;
     const float slopeIn = s.cuffSlopeAmount;
-    ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
-    const SleeveConstruction& c = SleeveConstructionGet();
+    ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+    const SleeveConstruction& c = frame_;
     const ItemParameters& p = s.item;
     requests.push_back(
         "frame" + OracleArgs({c.capTop.x, c.capTop.y, c.bottom.x, c.bottom.y, s.capSidePoint[0][0],
@@ -203,12 +203,12 @@ TEST_F(SleeveBuildTest, RatioCurvesStepDownEvenlyAndEndOnTheSecondPoint) {
 
 TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
   SleeveToolState& s = SleeveState();
-  SleeveStageEnter(kEnterFresh);
+  SleeveStageEnter(frame_, kEnterFresh);
   // Two-piece with design lines: curves of seven through-points.
   s.item.sleeveKind = 1;
   s.item.frontSeamKind = s.item.backSeamKind = 1;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
-  const SleeveConstruction& c = SleeveConstructionGet();
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  const SleeveConstruction& c = frame_;
   for (int side = 0; side < 2; ++side) {
     EXPECT_TRUE(c.seam[side].curve);
     EXPECT_EQ(s.seamCurveCounts[side], 7);
@@ -236,7 +236,7 @@ TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
     return nearest;
   };
   const float first[2] = {elbowMiss(0), elbowMiss(1)};
-  for (int build = 0; build < 3; ++build) ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  for (int build = 0; build < 3; ++build) ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   for (int side = 0; side < 2; ++side) {
     ASSERT_EQ(c.seam[side].points.size(), 7u);
     EXPECT_LT(elbowMiss(side), first[side]) << side;
@@ -246,7 +246,7 @@ TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
   // Line seams and the one-piece sleeve: two straight lines, nothing stored.
   s.item.frontSeamKind = s.item.backSeamKind = 2;
   s.seamCurveCounts[0] = s.seamCurveCounts[1] = 0;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   for (int side = 0; side < 2; ++side) {
     EXPECT_FALSE(c.seam[side].curve);
     EXPECT_EQ(c.seam[side].points.size(), 3u);
@@ -257,12 +257,12 @@ TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
   s.item.sleeveKind = 2;
   s.item.frontSeamKind = s.item.backSeamKind = 1;
   s.item.onePieceDarts = 0;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_FALSE(c.seam[0].curve);
   EXPECT_TRUE(c.seam[1].curve);
   EXPECT_EQ(s.seamCurveCounts[1], 5);
   s.item.onePieceDarts = 1;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_FALSE(c.seam[1].curve);
   // The fold lines start at each seam's highest point.
   for (int side = 0; side < 2; ++side) {
@@ -273,12 +273,12 @@ TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
 
 TEST_F(SleeveBuildTest, AStoredSeamNoLongerCrossingTheWidthLineFailsTheBuild) {
   SleeveToolState& s = TwoPieceEnter();
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   // The front side point dropped below the sleeve bottom: the stored seam,
   // set onto it, no longer reaches the width line.
   s.capSidePoint[0][1] = s.sleeveBottomPoint[1] - 1;
   s.sleeveBuilt = 0;
-  EXPECT_EQ(SleeveBuild(kBuildNoDraw), 1);
+  EXPECT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 1);
   EXPECT_EQ(s.sleeveBuilt, 0);
 }
 
@@ -286,19 +286,19 @@ TEST_F(SleeveBuildTest, AStoredSeamNoLongerCrossingTheWidthLineFailsTheBuild) {
 TEST_F(SleeveBuildTest, TheDrawingModesBuildAsTheSilentOne) {
   SleeveToolState& s = TwoPieceEnter();
   const SleeveToolState entered = s;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   const float width = s.sleeveWidth;
   for (const int16_t mode : {kBuildDraw, kBuildDrawTwo, kBuildRotated}) {
     s = entered;
-    ASSERT_EQ(SleeveBuild(mode), 0) << mode;
+    ASSERT_EQ(SleeveBuild(frame_, overlay_, mode), 0) << mode;
     EXPECT_EQ(s.sleeveWidth, width) << mode;
   }
 }
 
 TEST_F(SleeveBuildTest, OnlyAnUnrotatedBuildRefreshesTheSavedOffsets) {
   SleeveToolState& s = SleeveState();
-  SleeveStageEnter(kEnterFresh);
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  SleeveStageEnter(frame_, kEnterFresh);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_EQ(s.item.capOffsetsSaved[0], s.item.frontCapOffsetX);
   EXPECT_EQ(s.item.capOffsetsSaved[1], s.item.frontCapOffsetY);
   EXPECT_EQ(s.item.capOffsetsSaved[2], s.item.backCapOffsetX);
@@ -306,11 +306,11 @@ TEST_F(SleeveBuildTest, OnlyAnUnrotatedBuildRefreshesTheSavedOffsets) {
   const float base = s.sleeveBottomBaseX;
   for (float& v : s.item.capOffsetsSaved) v = -77;
   s.item.eyeRotation = 0.5f;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   for (const float v : s.item.capOffsetsSaved) EXPECT_EQ(v, -77);
   EXPECT_FLOAT_EQ(s.sleeveBottomPoint[0], s.bodyOrientation == 1 ? base + 0.5f : base - 0.5f);
   s.item.eyeRotation = 0.0009f;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_EQ(s.item.capOffsetsSaved[0], s.item.frontCapOffsetX);
 }
 
@@ -322,8 +322,8 @@ TEST_F(SleeveBuildTest, TwoPieceTurnBacksMoveTheUnderSleeveInAndTheUpperSleeveOu
   const float turnBacks[4] = {2.5f, 2.0f, 1.0f, 0.0f};
   std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
   s.item.ventLength = 11;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
-  const SleeveConstruction& c = SleeveConstructionGet();
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  const SleeveConstruction& c = frame_;
   for (int i = 0; i < 2; ++i) {
     const TwoPieceSide& side = c.twoPiece[i];
     ASSERT_TRUE(side.built) << i;
@@ -365,8 +365,8 @@ TEST_F(SleeveBuildTest, TurnBacksOfAHundredthAndVentsOfATenthCountAsNone) {
   const float turnBacks[4] = {0.01f, 0.01f, 0.01f, 0.01f};
   std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
   s.item.ventLength = 0.1f;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
-  const SleeveConstruction& c = SleeveConstructionGet();
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  const SleeveConstruction& c = frame_;
   for (int i = 0; i < 2; ++i) {
     const TwoPieceSide& side = c.twoPiece[i];
     EXPECT_FALSE(side.vent);
@@ -383,8 +383,8 @@ TEST_F(SleeveBuildTest, LineSeamPiecesBendAtTheirElbowHalfTheTurnBacksOut) {
   const float turnBacks[4] = {2.0f, 3.0f, 1.0f, 0.0f};
   std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
   s.item.ventLength = 0;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
-  const SleeveConstruction& c = SleeveConstructionGet();
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  const SleeveConstruction& c = frame_;
   for (int i = 0; i < 2; ++i) {
     const TwoPieceSide& side = c.twoPiece[i];
     ASSERT_TRUE(side.built && side.lineSeam) << i;
@@ -411,20 +411,20 @@ TEST_F(SleeveBuildTest, LineSeamPiecesBendAtTheirElbowHalfTheTurnBacksOut) {
   }
   // The back with a vent: a curve of six through-points ending at the cuff.
   s.item.ventLength = 11;
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_TRUE(c.twoPiece[1].vent);
   EXPECT_EQ(Dist(c.twoPiece[1].seam[0].back(), c.cuff[1]), 0);
   // Written: each line seam as its two lines, the back's with the vent as
   // the one curve to the cuff; the editable seams as their straight lines.
   KindsRecord();
-  ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0);
   EXPECT_EQ(kinds_, std::string("CCLLCCLLL"
                                 "CCLLCLLLLL"
                                 "LLLL") +
                         kMarkLists);
   kinds_.clear();
   s.item.ventLength = 0;
-  ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0);
   EXPECT_EQ(kinds_, std::string("CCLLLLCLLL"
                                 "CCLLLLLLLLL"
                                 "LLLL") +
@@ -437,7 +437,7 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   KindsRecord();
   TwoPieceEnter();
   s.item.ventLength = 11;
-  ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0);
   // Upper sleeve: the caps, the seams with the back vent line, the cuff, the
   // elbow, centre and width lines. Under sleeve: the cap pieces, the seams
   // with the vent line, the cuff, elbow and two underarm lines, the width
@@ -453,14 +453,14 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   // Without a vent the back seams have no line of their own.
   kinds_.clear();
   s.item.ventLength = 0;
-  ASSERT_EQ(SleeveBuild(kBuildOutput), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0);
   EXPECT_EQ(kinds_, std::string("CCCCCLLL"
                                 "CCCCLLLLL"
                                 "CC") +
                         kMarkLists);
   // The notches sit at the same distances from each seam's ends, so each
   // side's measure is the difference of its two seams' whole lengths.
-  const SleeveConstruction& c = SleeveConstructionGet();
+  const SleeveConstruction& c = frame_;
   EXPECT_NEAR(s.frontSeamStretch,
               std::fabs(PolyLength(c.twoPiece[0].seam[1]) - PolyLength(c.twoPiece[0].seam[0])),
               1e-3);
@@ -602,7 +602,7 @@ TEST(DartFoldTest, TheFoldedPieceMeetsItsMirrorOnTheAxisBelowTheOpening) {
 TEST_F(SleeveBuildTest, TheOnePieceSleeveIsWrittenForEachDartLayout) {
   SleeveToolState& s = SleeveState();
   KindsRecord();
-  SleeveStageEnter(kEnterFresh);
+  SleeveStageEnter(frame_, kEnterFresh);
   s.item.sleeveKind = 2;
   s.item.notchPlacement = 1;
   const std::string caps = "NTTTTTT";
@@ -644,11 +644,11 @@ TEST_F(SleeveBuildTest, TheOnePieceSleeveIsWrittenForEachDartLayout) {
        "LLL" +
            caps + "NNNNNN"},
   };
-  const SleeveConstruction& c = SleeveConstructionGet();
+  const SleeveConstruction& c = frame_;
   for (const Case& k : cases) {
     kinds_.clear();
     s.item.onePieceDarts = k.darts;
-    ASSERT_EQ(SleeveBuild(kBuildOutput), 0) << k.darts;
+    ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0) << k.darts;
     EXPECT_EQ(kinds_, k.kinds) << k.darts;
     const OnePieceSleeve& o = c.onePiece;
     // Each cap ends where its edge starts: the sleeve bottom mirrored

@@ -212,7 +212,7 @@ TEST_F(SleeveEyeTest, TheLockedWidthDragMovesTheBackAlikeAndSmallMovesAreIgnored
     s.item.frontCapOffsetX = 1.7f;
     s.item.backCapOffsetX = 2.2f;
     SleeveEyeCompute(kEyeFrontSideMoved);
-    EXPECT_EQ(EyePositionDrag(1, 1), 1);
+    EXPECT_EQ(EyePositionDrag(frame_, overlay_, files_, 1, 1), 1);
     SleeveServicesSet({});
     EXPECT_NEAR(s.item.frontCapOffsetX, c.front, 1e-4);
     const float moved = s.capSidePoint[0][0] - frontX;

@@ -14,7 +14,11 @@
 namespace sleeve {
 namespace {
 
-class ItemParamsTest : public sleevetest::SleeveFolderTest {};
+class ItemParamsTest : public sleevetest::SleeveFolderTest {
+ protected:
+  // The item names of the tool's run.
+  ItemFileNames names_;
+};
 
 TEST_F(ItemParamsTest, ResetGivesTheDefaultsInTheDrawingUnit) {
   const struct {
@@ -25,8 +29,8 @@ TEST_F(ItemParamsTest, ResetGivesTheDefaultsInTheDrawingUnit) {
     UnitSet(c.unit);
     SleeveState().sleeveWidth = 3;
     SleeveState().item.reserved274[0] = 7;
-    std::strcpy(ItemFiles().name, "old");
-    ASSERT_EQ(ItemParamsFile(kItemReset), 0);
+    std::strcpy(names_.name, "old");
+    ASSERT_EQ(ItemParamsFile(names_, kItemReset), 0);
     const ItemParameters& p = SleeveState().item;
     EXPECT_EQ(p.sleeveWidthAtBuild, 16 * c.u);
     EXPECT_EQ(p.sleeveLength, 61 * c.u);
@@ -47,7 +51,7 @@ TEST_F(ItemParamsTest, ResetGivesTheDefaultsInTheDrawingUnit) {
     EXPECT_EQ(p.sleeveKind, 1);
     EXPECT_EQ(p.reserved274[0], 0) << "the whole block is cleared first";
     EXPECT_EQ(SleeveState().sleeveWidth, 0);
-    EXPECT_STREQ(ItemFiles().name, "");
+    EXPECT_STREQ(names_.name, "");
   }
 }
 
@@ -72,7 +76,7 @@ TEST_F(ItemParamsTest, EyeResetKeepsValuesInsideTheirBounds) {
     p.eyeRotation = 0.3f;
     p.frontCapOffsetX = 9;
     p.backCapCentreOffsetY = 9;
-    ASSERT_EQ(ItemParamsFile(kItemEyeReset), 0);
+    ASSERT_EQ(ItemParamsFile(names_, kItemEyeReset), 0);
     EXPECT_EQ(p.sleeveWidthAtBuild, c.wantWidth) << c.width;
     EXPECT_EQ(p.elbowShape[0], c.wantFront) << c.front;
     EXPECT_EQ(p.elbowShape[1], c.wantBack) << c.back;
@@ -83,11 +87,11 @@ TEST_F(ItemParamsTest, EyeResetKeepsValuesInsideTheirBounds) {
 }
 
 TEST_F(ItemParamsTest, SavedItemsAreTheBlockAndTheNamesFile) {
-  ItemParamsFile(kItemReset);
+  ItemParamsFile(names_, kItemReset);
   SleeveState().item.cuffSwing = 3.25f;
   SleeveState().item.reserved414[1] = 0x5A;
   DialogAnswer(Chosen("coat.apr"));
-  ASSERT_EQ(ItemParamsFile(kItemSave), 0);
+  ASSERT_EQ(ItemParamsFile(names_, kItemSave), 0);
   EXPECT_EQ(boxes_, std::vector<std::string>{"Register settings: Registered successfully [" +
                                              Chosen("coat.apr") + "]"});
   uint8_t record[kStateBytes];
@@ -102,7 +106,7 @@ TEST_F(ItemParamsTest, SavedItemsAreTheBlockAndTheNamesFile) {
 }
 
 TEST_F(ItemParamsTest, AStoredRotationIsUndoneOnReading) {
-  ItemParamsFile(kItemReset);
+  ItemParamsFile(names_, kItemReset);
   ItemParameters& p = SleeveState().item;
   p.eyeRotation = 0.5f;
   const float saved[4] = {1, 2, 3, 4};
@@ -110,11 +114,11 @@ TEST_F(ItemParamsTest, AStoredRotationIsUndoneOnReading) {
   p.frontCapOffsetX = 9;
   p.sleeveKind = 2;
   DialogAnswer(Chosen("turned.apr"));
-  ASSERT_EQ(ItemParamsFile(kItemSave), 0);
+  ASSERT_EQ(ItemParamsFile(names_, kItemSave), 0);
   // Opened: the offsets come back from CapOffsetsSaved, the rotation is 0.
   SleeveState() = SleeveToolState{};
   DialogAnswer(Chosen("turned.apr"));
-  ASSERT_EQ(ItemParamsFile(kItemOpen), 0);
+  ASSERT_EQ(ItemParamsFile(names_, kItemOpen), 0);
   EXPECT_EQ(p.frontCapOffsetX, 1);
   EXPECT_EQ(p.frontCapOffsetY, 2);
   EXPECT_EQ(p.backCapOffsetX, 3);
@@ -123,8 +127,8 @@ TEST_F(ItemParamsTest, AStoredRotationIsUndoneOnReading) {
   EXPECT_EQ(p.sleeveKind, 2) << "opening keeps the sleeve kind";
   // At the tool's start the last item loads, as a two-piece sleeve.
   SleeveState() = SleeveToolState{};
-  ItemFiles() = ItemFileNames{};
-  ASSERT_EQ(ItemParamsFile(kItemLoadLast), 0);
+  names_ = ItemFileNames{};
+  ASSERT_EQ(ItemParamsFile(names_, kItemLoadLast), 0);
   EXPECT_EQ(p.frontCapOffsetX, 1);
   EXPECT_EQ(p.sleeveKind, 1);
   EXPECT_STREQ(p.itemName, "turned");
@@ -132,7 +136,7 @@ TEST_F(ItemParamsTest, AStoredRotationIsUndoneOnReading) {
 
 TEST_F(ItemParamsTest, WithoutTheNamesFileTheToolStartsFromTheDefaults) {
   UnitSet(2);
-  ASSERT_EQ(ItemParamsFile(kItemLoadLast), 0);
+  ASSERT_EQ(ItemParamsFile(names_, kItemLoadLast), 0);
   EXPECT_EQ(SleeveState().item.sleeveLength, 610.0f);
   EXPECT_STREQ(SleeveState().item.itemName, "");
 }
@@ -143,7 +147,7 @@ TEST_F(ItemParamsTest, SavingOverAnItemAsksFirst) {
   answers_ = {platform::ui::IDNO};
   DialogAnswer(Chosen("taken.apr"));
   DialogAnswer("cancel");
-  EXPECT_EQ(ItemParamsFile(kItemSave), 1);
+  EXPECT_EQ(ItemParamsFile(names_, kItemSave), 1);
   EXPECT_EQ(FileBytes(Chosen("taken.apr")), before);
   EXPECT_FALSE(std::filesystem::exists("$asparam.par"));
 }
@@ -151,30 +155,31 @@ TEST_F(ItemParamsTest, SavingOverAnItemAsksFirst) {
 TEST_F(ItemParamsTest, AnItemThatCannotBeWrittenIsTold) {
   const std::string missing = Chosen("gone/coat.apr");
   DialogAnswer(missing);
-  EXPECT_EQ(ItemParamsFile(kItemSave), 1);
+  EXPECT_EQ(ItemParamsFile(names_, kItemSave), 1);
   EXPECT_EQ(boxes_, std::vector<std::string>{"Register settings: The file could not be written: " +
                                              missing});
   EXPECT_FALSE(std::filesystem::exists("$asparam.par")) << "no last item named";
 }
 
 TEST_F(ItemParamsTest, AFailedSaveKeepsTheItemNamingItsOwnFile) {
-  ItemParamsFile(kItemReset);
+  ItemParamsFile(names_, kItemReset);
   DialogAnswer(Chosen("coat.apr"));
-  ASSERT_EQ(ItemParamsFile(kItemSave), 0);
+  ASSERT_EQ(ItemParamsFile(names_, kItemSave), 0);
   const std::vector<uint8_t> names = FileBytes("$asparam.par");
   DialogAnswer(Chosen("gone/jacket.apr"));
-  EXPECT_EQ(ItemParamsFile(kItemSave), 1);
-  EXPECT_STREQ(ItemFiles().name, "coat") << "not the file that was not written";
-  EXPECT_EQ(std::string(ItemFiles().folder), folder_.string());
+  EXPECT_EQ(ItemParamsFile(names_, kItemSave), 1);
+  EXPECT_STREQ(names_.name, "coat") << "not the file that was not written";
+  EXPECT_EQ(std::string(names_.folder), folder_.string());
   EXPECT_EQ(FileBytes("$asparam.par"), names);
   // The next start loads the item that was saved.
   SleeveState() = SleeveToolState{};
-  ItemFiles() = ItemFileNames{};
-  ASSERT_EQ(ItemParamsFile(kItemLoadLast), 0);
+  names_ = ItemFileNames{};
+  ASSERT_EQ(ItemParamsFile(names_, kItemLoadLast), 0);
   EXPECT_STREQ(SleeveState().item.itemName, "coat");
 }
 
 TEST(ItemNames, OnlyATrailingExtensionIsCut) {
+  ItemFileNames names;
   const struct {
     const char* chosen;
     const char* name;
@@ -183,12 +188,12 @@ TEST(ItemNames, OnlyATrailingExtensionIsCut) {
       {"ab.aprx", "ab.aprx"}, {".apr", ".apr"},
   };
   for (const auto& c : cases) {
-    ItemNameTake(c.chosen, ".apr");
-    EXPECT_STREQ(ItemFiles().name, c.name) << c.chosen;
+    ItemNameTake(names, c.chosen, ".apr");
+    EXPECT_STREQ(names.name, c.name) << c.chosen;
   }
   const std::string longName(120, 'x');
-  ItemNameTake(longName.c_str(), ".apr");
-  EXPECT_EQ(std::strlen(ItemFiles().name), static_cast<size_t>(kItemTextBytes - 1));
+  ItemNameTake(names, longName.c_str(), ".apr");
+  EXPECT_EQ(std::strlen(names.name), static_cast<size_t>(kItemTextBytes - 1));
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ class SleeveStageTest : public sleevetest::PlacedArmholeTest {
     if (HasFatalFailure()) return;
     ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
     SleeveToolState& s = SleeveState();
-    SleeveStageEnter(kEnterFresh);
+    SleeveStageEnter(frame_, kEnterFresh);
     s.item.sleeveKind = 1;
     s.item.frontSeamKind = s.item.backSeamKind = 1;
-    ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+    ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   }
   static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
   static float WidthNow() {
@@ -60,9 +60,10 @@ TEST_F(SleeveStageTest, ATypedSleeveWidthIsReachedByTurningTheBackSidePoint) {
   for (const float change : {1.0f, -0.8f}) {
     const float target = s.sleeveWidth + change;
     s.sleeveWidth = target;
-    ASSERT_EQ(SleeveSeamCurveEdit(kSeamBack, kSeamSleeveWidth, index_, point_), 0) << change;
-    SleeveStageEnter(kEnterAfterWidth);
-    ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+    ASSERT_EQ(SleeveSeamCurveEdit(frame_, overlay_, kSeamBack, kSeamSleeveWidth, index_, point_), 0)
+        << change;
+    SleeveStageEnter(frame_, kEnterAfterWidth);
+    ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
     // The two width points lie the typed width apart; the front is where
     // it was.
     EXPECT_NEAR(WidthNow(), target, 0.0005) << change;
@@ -78,30 +79,31 @@ TEST_F(SleeveStageTest, ATypedElbowWidthMovesTheBackElbowAlongTheElbowLine) {
   const float shape = s.item.elbowShape[1];
   const float before = s.elbowWidth;
   s.elbowWidth = before + 0.5f;
-  SleeveSeamCurveEdit(kSeamBack, kSeamElbowWidth, index_, point_);
+  SleeveSeamCurveEdit(frame_, overlay_, kSeamBack, kSeamElbowWidth, index_, point_);
   EXPECT_NEAR(s.item.elbowShape[1], shape + 0.5f, 1e-4);
   // The curve reset lets the seams follow the frame again.
-  ASSERT_EQ(SideCurveReplace(kResetCurves), 0);
+  ASSERT_EQ(SideCurveReplace(frame_, overlay_, kResetCurves), 0);
   EXPECT_EQ(s.seamStored[0] + s.seamStored[1], 0);
-  ASSERT_EQ(SleeveBuild(kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_NEAR(s.elbowWidth, before + 0.5f, 1e-3);
 }
 
 TEST_F(SleeveStageTest, ASetSeamPointRemakesTheSeamAndTakesItsElbowAndWidthPoints) {
   SleeveToolState& s = SleeveState();
-  const SleeveConstruction& c = SleeveConstructionGet();
+  const SleeveConstruction& c = frame_;
   const int n = s.seamCurveCounts[0];
   ASSERT_GE(n, 5);
   // The inner point nearest a click beside it; the ends are not taken.
   PointF click = At(s.seamCurvePoints[0][0]);
-  ASSERT_EQ(SleeveSeamCurveEdit(kSeamFront, kSeamFind, index_, click), 2);
+  ASSERT_EQ(SleeveSeamCurveEdit(frame_, overlay_, kSeamFront, kSeamFind, index_, click), 2);
   PointF elbowSide = At(s.seamCurvePoints[0][n / 2]);
-  const int16_t middle = SleeveSeamCurveEdit(kSeamFront, kSeamFind, index_, elbowSide);
+  const int16_t middle =
+      SleeveSeamCurveEdit(frame_, overlay_, kSeamFront, kSeamFind, index_, elbowSide);
   ASSERT_EQ(middle, n / 2 + 1);
   // Moved 0.4 towards the sleeve's middle (the front lies to the right).
   PointF to{elbowSide.x - 0.4f, elbowSide.y};
   int16_t index = middle;
-  ASSERT_EQ(SleeveSeamCurveEdit(kSeamFront, kSeamSetPoint, index, to), 0);
+  ASSERT_EQ(SleeveSeamCurveEdit(frame_, overlay_, kSeamFront, kSeamSetPoint, index, to), 0);
   EXPECT_EQ(s.seamStored[0], 1);
   EXPECT_NEAR(s.seamCurvePoints[0][middle - 1][0], to.x, 1e-6);
   const Points dense = CurveDense(SlotPoints(s.seamCurvePoints[0], s.seamCurveCounts[0]));
@@ -142,24 +144,24 @@ TEST_F(SleeveStageTest, TheRotationIsFittedToATurnHeightInsideItsLimits) {
   SleeveToolState& s = SleeveState();
   const float centre = s.eyeCentreLevel;
   const float upper = s.capTopPoint[1] - centre - kTurnHeightMargin;
-  const float now = TurnHeight(kSeamFront);
+  const float now = TurnHeight(frame_, kSeamFront);
   // A target beyond the upper limit is refused, the rotation untouched.
   s.item.eyeRotation = 0;
-  EXPECT_EQ(TurnHeightFit(kSeamFront, upper + 0.0001f), kFitOutOfRange);
+  EXPECT_EQ(TurnHeightFit(frame_, overlay_, kSeamFront, upper + 0.0001f), kFitOutOfRange);
   EXPECT_EQ(s.item.eyeRotation, 0);
   for (const int side : {kSeamFront, kSeamBack}) {
-    const float from = TurnHeight(side);
+    const float from = TurnHeight(frame_, side);
     const float target = from + 0.3f;
     int passes = 0;
-    ASSERT_EQ(TurnHeightFit(side, target, &passes), kFitReached) << side;
-    EXPECT_NEAR(TurnHeight(side), target, 0.0005) << side;
+    ASSERT_EQ(TurnHeightFit(frame_, overlay_, side, target, &passes), kFitReached) << side;
+    EXPECT_NEAR(TurnHeight(frame_, side), target, 0.0005) << side;
     EXPECT_GT(passes, 0);
     EXPECT_LT(passes, kRotationFitPasses);
     EXPECT_NE(s.item.eyeRotation, 0) << side;
     s.item.eyeRotation = 0;
-    SleeveBuild(kBuildNoDraw);
+    SleeveBuild(frame_, overlay_, kBuildNoDraw);
   }
-  EXPECT_NEAR(TurnHeight(kSeamFront), now, 1e-3) << "back at rotation 0";
+  EXPECT_NEAR(TurnHeight(frame_, kSeamFront), now, 1e-3) << "back at rotation 0";
 }
 
 // The laid-over setting's seam in a logged window of one view at one unit
@@ -204,7 +206,7 @@ TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
   const LoggedView view;
   ASSERT_TRUE(view.open());
   SleeveToolState& s = SleeveState();
-  OverlayOutlines& overlay = Overlay();
+  OverlayOutlines& overlay = overlay_;
   const float laid[3][2] = {{300, 150}, {310, 100}, {320, 50}};
   std::copy(&laid[0][0], &laid[0][0] + 6, &overlay.sleeve[0][0][0]);
   overlay.sleeveCount[0] = 3;
@@ -247,7 +249,7 @@ TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
     platform::ui::DrawLogStart();
     int16_t index = 0;
     PointF none{};
-    ASSERT_EQ(SleeveSeamCurveEdit(kSeamFront, k.mode, index, none), 0);
+    ASSERT_EQ(SleeveSeamCurveEdit(frame_, overlay_, kSeamFront, k.mode, index, none), 0);
     const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
     platform::ui::DrawLogStop();
     size_t atOverlay = 0, elsewhere = 0;

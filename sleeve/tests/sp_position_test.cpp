@@ -36,11 +36,11 @@ class SpPosition : public sleevetest::PanelPlayTest {
     s.provisionalSp[1] = 38;
     s.shoulderPoint[0] = 106;
     s.shoulderPoint[1] = 41;
-    LoadedEntry() = SleeveToolState{};
-    LoadedEntry().item.bottomToSp[0] = 7;
-    LoadedEntry().item.bottomToSp[1] = 22;
-    LoadedEntry().item.provisionalToSp[0] = 1.5f;
-    LoadedEntry().item.provisionalToSp[1] = 2.5f;
+    files_.loaded = SleeveToolState{};
+    files_.loaded.item.bottomToSp[0] = 7;
+    files_.loaded.item.bottomToSp[1] = 22;
+    files_.loaded.item.provisionalToSp[0] = 1.5f;
+    files_.loaded.item.provisionalToSp[1] = 2.5f;
     input_ = &storetest::TestInputFresh();
     input_->messageBox = [this](const char* text, const char*, unsigned) {
       boxes_.push_back(text);
@@ -49,7 +49,6 @@ class SpPosition : public sleevetest::PanelPlayTest {
   }
   void TearDown() override {
     input_->Uninstall();
-    LoadedEntry() = SleeveToolState{};
     PanelPlayTest::TearDown();
   }
   static void Expect(float spx, float spy) {
@@ -63,33 +62,35 @@ class SpPosition : public sleevetest::PanelPlayTest {
   }
   storetest::InputDouble* input_ = nullptr;
   std::vector<std::string> boxes_;
+  // The run's working list, whose loaded entry the dialog shows.
+  SleeveSettingsFiles files_;
 };
 
 TEST_F(SpPosition, TypedOffsetsPlaceTheShoulderPointFromTheirRowsBase) {
   // The bottom row typed 5, 19; then the provisional row typed -1, 4.
   Play({"m6 3 1 5", "m6 3 2 19", kFromBottom, "m6 4 1 -1", "m6 4 2 4", kFromProvisional, kDone});
-  ASSERT_EQ(SpPositionRun(), 0);
+  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
   Expect(103, 42);
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(SpPosition, OriginalDataTakesTheLoadedEntrysOffsets) {
   Play({kBottomOriginal, kDone});
-  ASSERT_EQ(SpPositionRun(), 0);
+  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
   Expect(107, 42);
   Play({kProvisionalOriginal, kDone});
-  ASSERT_EQ(SpPositionRun(), 0);
+  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
   Expect(105.5f, 40.5f);
 }
 
 TEST_F(SpPosition, DoneAndJpgSettingEndTheScreenWithTheShoulderPointKept) {
   Play({"m6 3 1 9", kDone});
-  ASSERT_EQ(SpPositionRun(), 0);
+  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
   EXPECT_FLOAT_EQ(SleeveState().shoulderPoint[0], 106);
   // "JPG setting" opens the picture's file dialog (cancelled here).
   platform::ui::ScriptAppend("dialog cancel\n");
   Play({kJpg});
-  ASSERT_EQ(SpPositionRun(), 0);
+  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
   EXPECT_FLOAT_EQ(SleeveState().shoulderPoint[0], 106);
   EXPECT_TRUE(boxes_.empty());
 }

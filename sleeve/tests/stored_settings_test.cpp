@@ -47,7 +47,6 @@ class StoredApply : public sleevetest::PanelPlayTest {
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
     input_ = &BoxesRecorded(boxes_);
-    Overlay() = OverlayOutlines{};
   }
   void TearDown() override {
     store::ValueHeapControl(store::kHeapClose);
@@ -56,22 +55,27 @@ class StoredApply : public sleevetest::PanelPlayTest {
   }
   storetest::InputDouble* input_ = nullptr;
   std::vector<std::string> boxes_;
-  // The application a test runs, as the sleeve tool hands it to its stages.
+  // The application a test runs and the run's armhole record, as the sleeve
+  // tool hands them to its stages.
   StoredCreation creation_;
+  ArmholeValues armhole_;
+  SleeveConstruction frame_;
+  OverlayOutlines overlay_;
+  SleeveSettingsFiles files_;
 };
 
 TEST_F(StoredApply, NothingOutsideAnApplication) {
   SleeveState().item.sleeveLength = 58;
-  LoadedEntry().item.sleeveLength = 60;
+  files_.loaded.item.sleeveLength = 60;
   for (int16_t stage : {kStageArmhole, kStageEye, kStageSleeve})
-    EXPECT_EQ(StoredSettingsApply(stage, creation_), 0);
+    EXPECT_EQ(StoredSettingsApply(stage, creation_, armhole_, frame_, overlay_, files_), 0);
   EXPECT_FLOAT_EQ(SleeveState().item.sleeveLength, 58);
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(StoredApply, AnEntryOfABodyFacingTheOtherWayIsRefused) {
   SleeveToolState& s = SleeveState();
-  SleeveToolState& e = LoadedEntry();
+  SleeveToolState& e = files_.loaded;
   e = SleeveToolState{};
   e.bodyOrientation = 1;
   e.item.sleeveLength = 60;
@@ -83,14 +87,14 @@ TEST_F(StoredApply, AnEntryOfABodyFacingTheOtherWayIsRefused) {
   s.armholeBottomPoint[0] = 15;
   s.armholeBottomPoint[1] = 18;
   creation_.mode = kCreationWithSettings;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_), 1);
+  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_, files_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 58);
   EXPECT_EQ(s.armholeDone, 0);
   EXPECT_EQ(creation_.mode, kCreationOrdinary) << "nothing more of the entry is applied";
   // Size expansion: the loaded record stays in place, moved onto the
   // current bottom.
   creation_.mode = kCreationSizeExpansion;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_), 1);
+  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_, files_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 60);
   EXPECT_EQ(s.bodyOrientation, 1);
   EXPECT_EQ(creation_.mode, kCreationOrdinary);
