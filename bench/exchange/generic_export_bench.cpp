@@ -111,7 +111,7 @@ void Prepare(exchange::ExportRun& run, int16_t flavour) {
   run.gradeCheck.partsOption = 1;
   run.gradeCheck.innerLineOption = 3;
   geometry::PieceJoinToleranceRefresh();
-  exchange::DxfExportAreaRun(1);
+  exchange::DxfExportAreaRun(1, 0);
 }
 
 void Write(exchange::ExportRun& run, int16_t flavour) {

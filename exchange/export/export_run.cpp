@@ -219,8 +219,7 @@ int16_t ExportInfoLoad(ExportInfo* info) {
   in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
   if (!ExportInfoDecode(bytes, static_cast<size_t>(in.gcount()), info)) return 1;
   FramesDraw(kColourChosen);
-  DxfExportWorking().markMode = info->partsType;
-  if (DxfExportAreaRun(info->select == 1 ? 0 : 1) > 0) return 0;
+  if (DxfExportAreaRun(info->select == 1 ? 0 : 1, info->partsType) > 0) return 0;
   Box(ExchangeLine("dxf_exp1", 1), ExchangeLine("dxf_exp1", info->flavour == kFlavourAama ? 3 : 2),
       ui::MB_OK | ui::MB_ICONSTOP);
   FramesDraw(kColourNormal);

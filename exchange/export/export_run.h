@@ -67,6 +67,10 @@ struct ExportRun {
   int16_t blockSize = 0;
   size_t cursor = 0;
   bool gradeAll = false;
+  // The AAMA and TIIP commands' working options (the form's record, the
+  // sizes, the base size, the piece panel's answers); the generic export's
+  // TIIP attributes take the record's fourth attribute.
+  DxfExportWork work;
 };
 
 // The sizes that have elements in work file 1 (entry n-1 for size n).

@@ -184,7 +184,7 @@ int16_t ExportLineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF or
   if (!Aama(flavour)) {
     DxfLayerWrite(kTiipLayer);
     if (NewTiip()) DxfIntGroupWrite(6, lineType);
-    AttributesWrite(kind, 1, 0, DxfExportWorking().params.fourthAttribute);
+    AttributesWrite(kind, 1, 0, run.work.params.fourthAttribute);
   } else {
     DxfLayerWrite(kind);
   }
@@ -618,7 +618,7 @@ void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int recor
     if (!aama) {
       DxfTextGroupWrite(0, "POINT");
       DxfLayerWrite(kTiipLayer);
-      AttributesWrite(kTiipDrill, 1, 0, DxfExportWorking().params.fourthAttribute);
+      AttributesWrite(kTiipDrill, 1, 0, run.work.params.fourthAttribute);
       PairWrite(10, c, origin);
       continue;
     }

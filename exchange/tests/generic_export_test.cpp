@@ -134,7 +134,7 @@ class GenericExportTest : public exporttest::ExportPatternTest {
       AreasMake();
       drawn_ = true;
     }
-    ASSERT_EQ(DxfExportAreaRun(1), 3);
+    ASSERT_EQ(DxfExportAreaRun(1, 0), 3);
     run.sizeFlags.fill(0);
     for (int16_t s = 1; s <= 3; ++s) run.sizeFlags[s] = 1;
     run.baseSize = 2;
@@ -474,7 +474,7 @@ TEST_F(GenericExportTest, HeaderTextsAtTheSetClock) {
   for (const Case& c : cases) {
     Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[7] = c.unit; });
     AreasMake();
-    ASSERT_EQ(DxfExportAreaRun(1), 3);
+    ASSERT_EQ(DxfExportAreaRun(1, 0), 3);
     run.baseSize = 2;
     run.pieces.clear();
     const std::string text = Write(c.flavour);

@@ -351,9 +351,9 @@ TEST_F(PieceTableTest, SizeRecordsComeFromShownSizesWithTwoElementsOrMore) {
   display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 3);
   Exchange().frameCount = 0;
   const float first[4] = {-1, -1, 11, 11}, second[4] = {19, -1, 31, 1}, empty[4] = {50, 50, 60, 60};
-  DxfFrameAdd(1, first, "FRONT:A1X");
-  DxfFrameAdd(2, second, "BACK");
-  DxfFrameAdd(3, empty, "NONE");
+  DxfFrameAdd(1, first, "FRONT:A1X", 0);
+  DxfFrameAdd(2, second, "BACK", 0);
+  DxfFrameAdd(3, empty, "NONE", 0);
   ASSERT_EQ(DxfExportPiecesBuild(run, kFlavourTiip), 0);
   const std::vector<DxfExportPiece>& table = run.pieces;
   ASSERT_EQ(table.size(), 3u);

@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     const store::AreaTable& t = store::AreaTableMain();
     for (int16_t i = 0; i < std::min<int16_t>(t.count, display::kAreaMax); ++i)
       if (!display::AreaIsPrevious(t.names[i]))
-        DxfFrameAdd(static_cast<int16_t>(i + 1), t.boxes[i], t.names[i]);
+        DxfFrameAdd(static_cast<int16_t>(i + 1), t.boxes[i], t.names[i], 0);
     if (DxfExportPiecesBuild(run, flavour) != 0) {
       std::fprintf(stderr, "dxfpieces: the pattern has no named areas\n");
       status = 1;
