@@ -123,7 +123,12 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
       break;
     case 13: TiipExportRun(1); break;
     case 14: TiipExportRun(0); break;
-    case 16: ExportSettingsLoad(kSettingsForm, kFlavourTiip); break;
+    case 16: {
+      // The form edits the settings file; an export reads it again.
+      DxfExportOptions options;
+      ExportSettingsLoad(kSettingsForm, kFlavourTiip, options);
+      break;
+    }
     case 21: AamaImportRun(); break;
     case 22:
       ExchangeVariantCurrent() = kVariantAama;
@@ -131,7 +136,11 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
       break;
     case 23: AamaExportRun(1); break;
     case 24: AamaExportRun(0); break;
-    case 26: ExportSettingsLoad(kSettingsForm, kFlavourAama); break;
+    case 26: {
+      DxfExportOptions options;
+      ExportSettingsLoad(kSettingsForm, kFlavourAama, options);
+      break;
+    }
     case 31: HpglImportRun(); break;
     case 30:
     case 32:

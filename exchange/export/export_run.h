@@ -42,6 +42,9 @@ struct ExportRun {
   // The colour labels and the notch merge distance of "$$am_grbr.par",
   // loaded as the run starts.
   ExportLabels labels;
+  // The generic export's options: the flavour's settings file with the
+  // export form's scale and TIIP version.
+  DxfExportOptions options;
   // The writer: the point table a polyline is assembled in, the points
   // written so far in the current block, the grade numbering state of the
   // next AAMA grade point and the last rule number given.

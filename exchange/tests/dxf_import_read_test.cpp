@@ -134,10 +134,10 @@ TEST_F(DxfImportReadTest, LineEndsOfEveryKindReadTheSame) {
 // that the export's settings last applied.
 TEST_F(DxfImportReadTest, ADefaultNotchTakesTheExportsFixedLength) {
   const double kept = DxfExportNotchLength();
-  const DxfExportOptions options = ExportOptions();
+  DxfExportOptions options;
   DxfExportSetting setting = ExportSettingDefaults(kFlavourTiip);
   setting.floats[0] = 0.75f;
-  ExportSettingsApply(kFlavourTiip, setting);
+  ExportSettingsApply(kFlavourTiip, setting, options);
   const std::string file =
       Section("ENTITIES", G(0, "POLYLINE") + G(8, "1") + G(70, "0") + G(0, "VERTEX") + G(8, "1") +
                               G(10, "0") + G(20, "0") + G(999, "2,2,1,5") + G(0, "VERTEX") +
@@ -149,7 +149,6 @@ TEST_F(DxfImportReadTest, ADefaultNotchTakesTheExportsFixedLength) {
   EXPECT_EQ(r[0].points[0].notch, 1);
   EXPECT_DOUBLE_EQ(r[0].points[0].notchLength, 0.75);
   DxfExportNotchLength() = kept;
-  ExportOptions() = options;
 }
 
 TEST_F(DxfImportReadTest, PolylinesVerticesAndCommentsBecomeRecordPoints) {

@@ -120,7 +120,7 @@ class GenericExportTest : public exporttest::ExportPatternTest {
     tune(s);
     DxfExportOptions base;
     base.tiipVersion = version;
-    ExportOptions() = ExportOptionsFrom(flavour, s, u, base);
+    run.options = ExportOptionsFrom(flavour, s, u, base);
   }
   void Options(int16_t flavour, float version = 1.0f) {
     Options(flavour, version, [](DxfExportSetting&) {});
@@ -148,7 +148,7 @@ class GenericExportTest : public exporttest::ExportPatternTest {
   std::string Write(int16_t flavour) {
     std::strcpy(run.style, "coat");
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    Exchange().scale = ExportOptions().outputDivisor;
+    Exchange().scale = run.options.outputDivisor;
     ExportRuleNumbersReset(run);
     if (flavour == kFlavourAama) {
       AamaHeaderWrite();
@@ -493,7 +493,7 @@ TEST_F(GenericExportTest, HeaderTextsAtTheSetClock) {
     }
     EXPECT_EQ(texts, c.texts);
     for (size_t k = 0; k < ys.size(); ++k)
-      EXPECT_NEAR(ys[k] * ExportOptions().outputDivisor, 0.3 * static_cast<double>(k), 1e-3);
+      EXPECT_NEAR(ys[k] * run.options.outputDivisor, 0.3 * static_cast<double>(k), 1e-3);
   }
 }
 
@@ -502,7 +502,7 @@ TEST_F(GenericExportTest, HeaderTextsAtTheSetClock) {
 TEST_F(GenericExportTest, InsertPlacement) {
   for (const int16_t flavour : {kFlavourAama, kFlavourTiip}) {
     Options(flavour, 1.0f, [](DxfExportSetting& s) { s.shorts[9] = 2; });
-    ExportOptions().outputDivisor = 1.0f;
+    run.options.outputDivisor = 1.0f;
     run.sizeFlags.fill(0);
     run.sizeFlags[1] = 1;
     ExchangeState& st = Exchange();
@@ -606,7 +606,7 @@ TEST_F(GenericExportTest, BlockNamesAndPieceTexts) {
   };
   for (const Case& c : cases) {
     Options(c.flavour, 1.0f, [&](DxfExportSetting& s) { s.shorts[8] = c.maker; });
-    ExportOptions().textOut = 2;
+    run.options.textOut = 2;
     run.baseSize = 2;
     ExchangeState& st = Exchange();
     st.frameCount = 3;
@@ -666,7 +666,7 @@ TEST_F(GenericExportTest, AnnotationTextsFollowTheMemoAngle) {
   };
   for (const Case& c : cases) {
     Options(kFlavourTiip);
-    ExportOptions().textOut = 1;
+    run.options.textOut = 1;
     ExchangeState& st = Exchange();
     st.frameCount = 3;
     st.blockCount = 0;
@@ -735,8 +735,8 @@ TEST_F(GenericExportTest, PolylineWriters) {
   };
   for (const Case& c : cases) {
     Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[4] = c.notchShape; });
-    ExportOptions().outputDivisor = 1.0f;
-    ExportOptions().notchLength = 0.75f;
+    run.options.outputDivisor = 1.0f;
+    run.options.notchLength = 0.75f;
     run.baseSize = 9;  // no grade points
     std::vector<ExportVertex>& t = run.points;
     t.assign(3, ExportVertex{});
@@ -776,7 +776,7 @@ TEST_F(GenericExportTest, PolylineWriters) {
 TEST_F(GenericExportTest, GerberPointsKeptApart) {
   for (const float scale : {1.0f, 2.0f}) {
     Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = 2; });
-    ExportOptions().exportScale = scale;
+    run.options.exportScale = scale;
     run.written.clear();
     PointF p{3, 4};
     ExportPointNudge(run, p);

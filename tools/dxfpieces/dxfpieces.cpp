@@ -165,9 +165,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dxfpieces: %s cannot be read\n", path);
     status = 1;
   } else {
-    ExportSettingsApply(flavour, setting);
-    display::ViewSizesShow(display::kSizesShowAll, 0, 0, 0);
     ExportRun run;
+    ExportSettingsApply(flavour, setting, run.options);
+    display::ViewSizesShow(display::kSizesShowAll, 0, 0, 0);
     run.labels = labels;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0, size = 0, master = 0;
