@@ -50,9 +50,9 @@ bool ExchangePointAsk(const std::string& prompt, geometry::PointF* point);
 // Exchange command code (10 x group + entry). Always 1: the command ends.
 int16_t ExchangeMenuRun(int16_t code, store::ValueHandle* values);
 
-// The open-file dialog for an exchange file, starting in the remembered
-// folder: 0 with the native path in *path, 1 when cancelled.
-int16_t DxfFileDialog(std::string* path);
+// The open-file dialog for an exchange file, starting in the folder the
+// variant remembers: 0 with the native path in *path, 1 when cancelled.
+int16_t DxfFileDialog(int16_t variant, std::string* path);
 
 // "%s  %d / %d  %s" (label, n, total, text) centred on the screen; total -999
 // shows "%s  %d  %s".

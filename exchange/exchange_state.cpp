@@ -35,7 +35,6 @@ struct FileSizeList {
 
 ExchangeState g_state;
 FileSizeList g_sizes;
-int16_t g_variant = kVariantGeneric;
 
 // Characters before the first blank or the end, at most limit.
 size_t WordLength(const char* text, size_t limit) {
@@ -100,7 +99,6 @@ int16_t Renumber() {
 
 }  // namespace
 
-int16_t& ExchangeVariantCurrent() { return g_variant; }
 ExchangeState& Exchange() { return g_state; }
 
 // The exchange texts stand with the general texts (category 8).

@@ -12,15 +12,15 @@
 
 namespace exchange {
 
-// The variant that chooses the import parameter file and the file dialog's
-// folder; any other value means the generic reader.
+// The variant a command runs as, handed to what it calls: it chooses the
+// import parameter file and the file dialog's folder; any other value means
+// the generic reader.
 enum ExchangeVariant : int16_t {
   kVariantGeneric = 0,
   kVariantTiip = 1,
   kVariantAama = 2,
   kVariantConverter = 3,  // TIIP through the converter program
 };
-int16_t& ExchangeVariantCurrent();
 
 // Unit codes of a file's units text.
 enum DxfUnitCode : int16_t {

@@ -1150,7 +1150,7 @@ void Warn(ExportRun& run, const char* key) {
 
 int16_t DxfPieceExportPrepare(ExportRun& run, int16_t piece) {
   const std::vector<int16_t> sizes = DxfExportSizes(run.work);
-  const int attempts = ExchangeVariantCurrent() == kVariantTiip ? 1 : 3;
+  const int attempts = run.work.variant == kVariantTiip ? 1 : 3;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     DxfSizePointsClear(run);
     int failed = 0;

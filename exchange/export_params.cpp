@@ -326,7 +326,7 @@ void Build(const FormState& f, const DxfExportWork& w) {
   int16_t finer = p.finer == 1 ? 1 : 2;
   display::PanelChoicesDefine(kFiner, display::kPanelRadio, -1, 0, nullptr, &finer);
   const int16_t buttons = static_cast<int16_t>(r + 18);
-  if (ExchangeVariantCurrent() == kVariantTiip) {
+  if (w.variant == kVariantTiip) {
     // The category switch plays no part in TIIP files: the fourth attribute
     // value takes its row.
     const auto tiip = Lines("de_param12");
@@ -402,7 +402,7 @@ void ValuesRead(FormState& f, DxfExportWork& w) {
   int16_t finer = 0;
   ChoiceRead(kFiner, 2, &finer);
   if (finer != 0) p.finer = finer;
-  if (ExchangeVariantCurrent() == kVariantTiip) {
+  if (w.variant == kVariantTiip) {
     ChoiceRead(kComments, 2, &p.commentTexts);
     ChoiceRead(kInserts, 2, &p.insertAtCorners);
     float fourth = p.fourthAttribute;
@@ -461,17 +461,17 @@ DxfExportParams DxfExportParamsDecode(const uint8_t* bytes) {
   return p;
 }
 
-DxfExportParams DxfExportParamsLoad() {
+DxfExportParams DxfExportParamsLoad(int16_t variant) {
   DxfExportParams p;
-  if (RecordIo(1, FileName(ExchangeVariantCurrent()), &p) != 0 && RecordIo(1, "$$dxfexp", &p) != 0)
+  if (RecordIo(1, FileName(variant), &p) != 0 && RecordIo(1, "$$dxfexp", &p) != 0)
     p = DxfExportParams{};
   Bounded(p);
   return p;
 }
 
-int16_t DxfExportParamsSave(const DxfExportParams& p) {
+int16_t DxfExportParamsSave(int16_t variant, const DxfExportParams& p) {
   DxfExportParams copy = p;
-  return RecordIo(2, FileName(ExchangeVariantCurrent()), &copy) == 0 ? 0 : 1;
+  return RecordIo(2, FileName(variant), &copy) == 0 ? 0 : 1;
 }
 
 void DxfExportParamsApply(DxfExportWork& w, const DxfExportParams& p) {
@@ -546,7 +546,7 @@ void DxfExportSizesPreselect(DxfExportWork& w) {
 
 int16_t DxfExportParamScreen(DxfExportWork& w) {
   FormState f;
-  f.p = DxfExportParamsLoad();
+  f.p = DxfExportParamsLoad(w.variant);
   DxfTextCopy(f.style, Exchange().header[kHeaderStyle]);
   DxfExportSizesPreselect(w);
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
@@ -570,7 +570,7 @@ int16_t DxfExportParamScreen(DxfExportWork& w) {
     }
     if (!folder.empty()) DxfTextCopy(f.p.folder, folder.c_str());
     DxfExportParamsApply(w, f.p);
-    DxfExportParamsSave(f.p);
+    DxfExportParamsSave(w.variant, f.p);
     DxfTextCopy(Exchange().header[kHeaderStyle], f.style);
     const char* refused = DxfExportParamsRefusal(f.p, f.style, result == 1);
     if (refused == nullptr) return result;

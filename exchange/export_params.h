@@ -74,6 +74,7 @@ DxfExportParams DxfExportParamsDecode(const uint8_t* bytes);
 // steps: the record, the size flags (index 1..100), the base size and what
 // the piece panel counted and was last answered.
 struct DxfExportWork {
+  int16_t variant = kVariantGeneric;  // the command's: AAMA or TIIP
   DxfExportParams params;
   int16_t sizeFlags[kExportSizeMax + 1] = {};
   int16_t baseSize = 0;
@@ -81,11 +82,11 @@ struct DxfExportWork {
   char pieceTexts[4][kDxfLongText + 1] = {};  // the piece panel's last answers
 };
 
-// The record for the variant in force: its file, else "$$dxfexp.par", else
-// the defaults; a TIIP version other than 1 becomes 2.
-DxfExportParams DxfExportParamsLoad();
+// The record for the variant: its file, else "$$dxfexp.par", else the
+// defaults; a TIIP version other than 1 becomes 2.
+DxfExportParams DxfExportParamsLoad(int16_t variant);
 // Writes the record to the variant's file: 0, 1 when it failed.
-int16_t DxfExportParamsSave(const DxfExportParams& p);
+int16_t DxfExportParamsSave(int16_t variant, const DxfExportParams& p);
 // The record into the working options w and the exchange scale (0.1 for
 // millimetres, 2.541 for inches, times the unit factor).
 void DxfExportParamsApply(DxfExportWork& w, const DxfExportParams& p);

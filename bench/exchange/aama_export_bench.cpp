@@ -54,9 +54,8 @@ bool JacketReady() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
-  exchange::ExchangeVariantCurrent() = exchange::kVariantAama;
   exchange::DxfExchangeReset(exchange::kResetAll);
-  exchange::DxfImportParamScreen(exchange::kParamsApply, nullptr);
+  exchange::DxfImportParamScreen(exchange::kVariantAama, exchange::kParamsApply, nullptr);
   // The second pass alone: no reference polylines.
   exchange::Exchange().options.passes = 2;
   platform::ui::ScriptAppend("box OK");
@@ -96,8 +95,8 @@ void ExportBench(benchmark::State& state, int16_t variant, void (*write)(exchang
     state.SkipWithError("python3-ezdxf is needed to write the jacket");
     return;
   }
-  exchange::ExchangeVariantCurrent() = variant;
   exchange::ExportRun run;
+  run.work.variant = variant;
   for (auto _ : state) {
     state.PauseTiming();
     if (ExportPrepare(run.work) == 0) state.SkipWithError("no piece");
@@ -157,9 +156,8 @@ void BM_TiipImport(benchmark::State& state) {
     store::WorkFilesReset();
     store::DrawingStateInit(1);
     store::UndoControl(store::kUndoLevelsSet, -1);
-    exchange::ExchangeVariantCurrent() = exchange::kVariantTiip;
     exchange::DxfExchangeReset(exchange::kResetAll);
-    exchange::DxfImportParamScreen(exchange::kParamsApply, nullptr);
+    exchange::DxfImportParamScreen(exchange::kVariantTiip, exchange::kParamsApply, nullptr);
     platform::ui::ScriptAppend("box OK");
     state.ResumeTiming();
     if (exchange::TiipImportRead(kTiipExported) != 0 || exchange::TiipImportMake(true) != 0)

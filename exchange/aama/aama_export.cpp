@@ -626,11 +626,11 @@ int16_t AamaExportRun(int16_t all) {
 
 int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)(DxfExportWork& w),
                             void (*fileWrite)(ExportRun& run), const char* label) {
-  ExchangeVariantCurrent() = variant;
   DxfExchangeReset(kResetAll);
   // The working options of the form and the piece panel, and the piece
   // tables of the whole file, handed from the collection to the writers.
   ExportRun run;
+  run.work.variant = variant;
   // No piece is marked.
   if (DxfExportAreaRun(all, 0) == 0) return 0;
   if (DxfExportParamScreen(run.work) != 0) return 0;

@@ -846,7 +846,6 @@ int16_t DxfExportRun() {
   ExportInfo info;
   if (ExportInfoLoad(&info) != 0) return kExportAbandoned;
   const int16_t flavour = info.flavour;
-  ExchangeVariantCurrent() = flavour;
   run.options.exportScale = info.scale;
   run.options.tiipVersion = info.tiipVersion;
   ExportSettingsLoad(kSettingsQuiet, flavour, run.options);

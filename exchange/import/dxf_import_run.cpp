@@ -991,9 +991,8 @@ int16_t DxfInElementsMake(geometry::PointF p, const DxfInBox& drawing) {
 int16_t DxfImportRun() {
   DxfInTablesReset();
   DxfFileSizeList(kSizeListEmpty, nullptr);
-  ExchangeVariantCurrent() = kVariantGeneric;
   std::string path;
-  if (DxfFileDialog(&path) != 0) return 1;
+  if (DxfFileDialog(kVariantGeneric, &path) != 0) return 1;
   DxfInTables& t = DxfInTablesGet();
   const size_t slash = path.find_last_of("/\\");
   t.header.design = slash == std::string::npos ? path : path.substr(slash + 1);

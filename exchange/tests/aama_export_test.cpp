@@ -298,7 +298,7 @@ TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
   ASSERT_TRUE(f.loaded);
   // Imported at (0, 200), far above the pattern.
   DxfExchangeReset(kResetAll);
-  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  ASSERT_EQ(DxfImportParamScreen(variant_, kParamsApply, nullptr), 0);
   Exchange().placement[0] = 0;
   Exchange().placement[1] = 200 * u;
   std::vector<std::pair<PointF, PointF>> grains;
@@ -701,19 +701,18 @@ TEST_F(AamaExportTest, TheParameterRecord) {
   for (const auto& f : fields)
     EXPECT_EQ(std::vector<uint8_t>(bytes + f.at, bytes + f.at + f.bytes.size()), f.bytes) << f.at;
   // Neither file: the defaults.
-  const DxfExportParams d = DxfExportParamsLoad();
+  const DxfExportParams d = DxfExportParamsLoad(variant_);
   EXPECT_EQ(d.contours, 1);
   EXPECT_EQ(d.gradeContour, 2);
   EXPECT_FLOAT_EQ(d.notchReach, 0.3f);
   EXPECT_STREQ(d.prefix, "part");
   EXPECT_STREQ(d.folder, "a:\\");
   // A record with TIIP version 5 comes back as 2.
-  ASSERT_EQ(DxfExportParamsSave(p), 0);
-  EXPECT_EQ(DxfExportParamsLoad().tiipVersion, 2);
-  EXPECT_EQ(DxfExportParamsLoad().aamaForm, 2);
+  ASSERT_EQ(DxfExportParamsSave(variant_, p), 0);
+  EXPECT_EQ(DxfExportParamsLoad(variant_).tiipVersion, 2);
+  EXPECT_EQ(DxfExportParamsLoad(variant_).aamaForm, 2);
   // The fallback file when the variant has none.
-  ExchangeVariantCurrent() = kVariantTiip;
-  EXPECT_EQ(DxfExportParamsLoad().aamaForm, 1);
+  EXPECT_EQ(DxfExportParamsLoad(kVariantTiip).aamaForm, 1);
   // The scale: millimetres 0.1, inches 2.541, times the unit factor.
   p.unitCode = kExportInch;
   DxfExportParamsApply(run.work, p);

@@ -291,7 +291,6 @@ TEST_F(DxfReleaseImportTest, AamaFilesOfEveryReleaseComeInThroughTheAamaImport) 
     const std::string name = std::string("aama_") + release;
     SCOPED_TRACE(name);
     Clear();
-    ExchangeVariantCurrent() = kVariantAama;
     Exchange().options = DxfImportParams{};
     const Record want = RecordRead(Folder() + "/" + name + ".txt");
     platform::ui::ScriptAppend("box OK");
@@ -316,7 +315,6 @@ TEST_F(DxfReleaseImportTest, ADamagedHeaderCodeLineShowsNoKeyError) {
   for (const char* release : {"r12", "r2013"}) {
     SCOPED_TRACE(release);
     Clear();
-    ExchangeVariantCurrent() = kVariantAama;
     Exchange().options = DxfImportParams{};
     std::string file = exchangetest::TextRead(Folder() + "/aama_" + release + ".dxf");
     const size_t at = file.find("\n  9\n$ACADVER");

@@ -29,7 +29,6 @@ class DxfWriterTest : public exchangetest::ExchangeStoreTest {
   void SetUp() override {
     ExchangeStoreTest::SetUp();
     DxfWriterReset();
-    ExchangeVariantCurrent() = kVariantAama;
   }
   void TearDown() override {
     DxfWriterReset();
@@ -143,6 +142,7 @@ class FilePlaceTest : public DxfWriterTest {
     std::filesystem::create_directory("target");
     DxfExportParams p;
     std::strcpy(p.folder, "target");
+    work.variant = kVariantAama;
     DxfExportParamsApply(work, p);
     DxfTextCopy(Exchange().header[kHeaderStyle], "coat");
     TextWrite(kDxfTempName, "  0\r\nEOF\r\n");

@@ -37,7 +37,8 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
     files::SizeSettingsReset();
     DxfWriterReset();
     run = ExportRun{};
-    exchange::ExchangeVariantCurrent() = variant;
+    variant_ = variant;
+    run.work.variant = variant;
     files::SizeCodeTable& t = files::SizeCodeTableCurrent();
     t.first = 1;
     t.last = 3;
@@ -164,7 +165,9 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
     DxfExportWorkFile(run, kWorkClose, 0);
   }
 
-  // The export's run: its piece tables, work file and error texts.
+  // The variant the test runs as, and the export's run: its working
+  // options, piece tables, work file and error texts.
+  int16_t variant_ = kVariantGeneric;
   ExportRun run;
   float u = 1.0f;
   std::vector<std::string> told;

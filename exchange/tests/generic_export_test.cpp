@@ -280,7 +280,7 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   Write(kFlavourAama);
   ExportPieceTableFree(run);
   DxfExchangeReset(kResetAll);
-  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  ASSERT_EQ(DxfImportParamScreen(variant_, kParamsApply, nullptr), 0);
   Exchange().placement[0] = 0;
   Exchange().placement[1] = 200 * u;
   std::vector<std::pair<PointF, PointF>> grains;

@@ -23,7 +23,6 @@ int One(const uint8_t* data, size_t size) {
   fuzz::BoxesAnswer();
   fuzz::ExchangeRoundStart();
   DxfFileSizeList(kSizeListEmpty, nullptr);
-  ExchangeVariantCurrent() = kVariantGeneric;
   DxfInTables& t = DxfInTablesGet();
   t.header.design = "hostile.dxf";
   if (DxfInFileAnalyse(path) == 0) {
