@@ -155,7 +155,11 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
     case 49: TiipImportRun(kTiipFromConverter); break;
     case 51: ImportedElementsDelete(); break;
     case 61: DxfImportRun(); break;
-    case 62: DxfInSettingsRun(kDxfInSettingsForm); break;
+    case 62: {
+      DxfInTables none;  // the settings form alone reads no import's tables
+      DxfInSettingsRun(kDxfInSettingsForm, none);
+      break;
+    }
     case 63: DxfExportRun(); break;
     case 64:
       // No tab preset; whatever the form answers, nothing more to do.

@@ -17,6 +17,8 @@
 
 namespace exchange {
 
+struct DxfInTables;
+
 struct ExchangeHooks {
   // A grain line from a to b; the elements it made.
   std::function<std::vector<int16_t>(geometry::PointF a, geometry::PointF b)> grainLine;
@@ -25,9 +27,10 @@ struct ExchangeHooks {
   // The named areas built around the pieces of the drawing (the exports,
   // when the drawing has none); 0 when built.
   std::function<int16_t()> areasBuild;
-  // The import dialog of the exchange-dialog library over "$$dxfitf.par":
-  // 0 confirmed, anything else cancelled.
-  std::function<int32_t()> importDialog;
+  // The import dialog of the exchange-dialog library over "$$dxfitf.par"
+  // (written from the run's tables, given too): 0 confirmed, anything else
+  // cancelled.
+  std::function<int32_t(const DxfInTables& tables)> importDialog;
   // The import settings form at a tab (-1 none preset): 0 OK, 1 cancel.
   std::function<int32_t(int32_t tab)> importSettings;
   // The export settings form at a tab (1 TIIP, 2 AAMA, 0 none preset): 0 OK,

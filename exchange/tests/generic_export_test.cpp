@@ -350,20 +350,19 @@ TEST_F(GenericExportTest, TheGenericImportReadsEveryPieceBack) {
     }
     ASSERT_EQ(drawn.size(), 9u);
 
-    DxfInTablesReset();
     DxfInOptionsGet() = DxfInOptions{};
     DxfInOptionsGet().checkShapes = false;
     DxfInOptionsGet().mirror = false;
-    ASSERT_EQ(DxfInTextAnalyse(text), 0);
-    DxfInTables& t = DxfInTablesGet();
+    DxfInTables t;
+    ASSERT_EQ(DxfInTextAnalyse(text, t), 0);
     t.kind = flavour == kFlavourTiip ? kDxfInTiip : kDxfInAama;
     t.unit = kDxfInMm;
     for (DxfInBlock& b : t.blocks) b.selected = 1;
     for (auto& item : t.sizes.items)
       item.value = item.name == "S" ? 1 : item.name == "M" ? 2 : item.name == "L" ? 3 : 0;
     DxfInBox drawing;
-    ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
-    ASSERT_EQ(DxfInElementsMake({0, 500 * u}, drawing), 0);
+    ASSERT_EQ(DxfInPiecesResolve(t, &drawing), 0);
+    ASSERT_EQ(DxfInElementsMake(t, {0, 500 * u}, drawing), 0);
 
     // The imported pieces of each size: the cut-line elements gathered into
     // pieces by where they lie (the pieces are laid out apart), the notch
