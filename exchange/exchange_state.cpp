@@ -132,7 +132,6 @@ int16_t DxfExchangeReset(int16_t mode) {
   ExchangeState& s = g_state;
   if (mode == kResetAll) {
     s.scale = 1.0f;
-    s.exportDivisor = 1.0f;
     for (DxfPieceFrame& f : s.frames) f = DxfPieceFrame{};
     s.frameCount = 0;
     s.currentFrame = 0;
@@ -148,8 +147,6 @@ int16_t DxfExchangeReset(int16_t mode) {
   s.options.notchLength = 0.5f;
   s.options.notchLengthMode = 2;
   s.unitCode = kUnitMetric;
-  s.exportNotchLength = 0.5f;
-  std::fill(std::begin(s.exportBox), std::end(s.exportBox), 9999.0f);
   s.currentSize = 0;
   s.pairCounter = 0;
   return 0;

@@ -478,7 +478,6 @@ void DxfExportParamsApply(DxfExportWork& w, const DxfExportParams& p) {
   w.params = p;
   ExchangeState& s = Exchange();
   s.unitCode = p.unitCode;
-  s.exportNotchLength = p.notchLength;
   const float base =
       p.unitCode == kExportInch || p.unitCode == kExportEnglish ? kScaleInch : kScaleMillimetre;
   s.scale = base * store::UnitScale();
