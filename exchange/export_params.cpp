@@ -477,7 +477,6 @@ int16_t DxfExportParamsSave(int16_t variant, const DxfExportParams& p) {
 void DxfExportParamsApply(DxfExportWork& w, const DxfExportParams& p) {
   w.params = p;
   ExchangeState& s = Exchange();
-  s.unitCode = p.unitCode;
   const float base =
       p.unitCode == kExportInch || p.unitCode == kExportEnglish ? kScaleInch : kScaleMillimetre;
   s.scale = base * store::UnitScale();

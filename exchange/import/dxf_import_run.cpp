@@ -132,6 +132,9 @@ struct Maker {
   const DxfInOptions& o;
   double scale = 1.0;
   double u = 1.0;
+  // The lines of a circle read since the last pair was completed: a pair
+  // may span two blocks, so it counts over the whole making.
+  int16_t pairs = 0;
 
   int16_t Store(int16_t kind, int16_t size, int16_t colour, int16_t lineStyle, float* rec,
                 int16_t* aux, bool listed) {
@@ -531,7 +534,7 @@ void Maker::Entity(const DxfInBox& placement, double ax, double ay, int32_t size
       }
       if (tiip && (role == 10 || role == 11)) {
         Line(size, kColourPlain, 1, r.points[0], r.points[1]);
-        if (role == 10 && ++Exchange().pairCounter >= 2) {
+        if (role == 10 && ++pairs >= 2) {
           DxfInPoint m = r.points[0];
           m.x = (r.points[0].x + r.points[1].x) / 2;
           m.y = (r.points[0].y + r.points[1].y) / 2;
@@ -541,7 +544,7 @@ void Maker::Entity(const DxfInBox& placement, double ax, double ay, int32_t size
                                                  static_cast<float>(radius), 0, 0};
           int16_t aux[store::kElementAuxShorts] = {};
           Store(store::kKindArc, size, kColourPlain, 1, rec, aux, true);
-          Exchange().pairCounter = 0;
+          pairs = 0;
         }
         break;
       }
@@ -900,7 +903,6 @@ int16_t DxfInElementsMake(DxfInTables& t, geometry::PointF p, const DxfInBox& dr
   const DxfInOptions& o = DxfInOptionsGet();
   const double u = store::UnitScale();
   const double scale = DxfInScale(t, o);
-  Exchange().scale = static_cast<float>(scale);
   Maker maker{t, o, scale, u};
   const std::string titles[2] = {ExchangeLine("dxf_generate1", 1),
                                  ExchangeLine("dxf_generate1", 2)};

@@ -189,7 +189,7 @@ TEST_F(DxfImportMakeTest, PlainLayersGoToTheirSizesScaledFromTheDrawingsCorner) 
   EXPECT_NEAR(lines[0].rec[2], 5 + 20 * k, 1e-3);
   EXPECT_EQ(lines[1].attrs[store::kAttrSize], 5);
   EXPECT_NEAR(lines[1].rec[3], 7 + 30 * k, 1e-3);
-  EXPECT_NEAR(Exchange().scale, k, 1e-6);
+  EXPECT_NEAR(DxfInScale(tables_, DxfInOptionsGet()), k, 1e-6);
 }
 
 TEST_F(DxfImportMakeTest, PlainPolylinesBecomeLinesAndCurves) {
