@@ -56,11 +56,10 @@ bool VariantKeepsFolder(int16_t variant) {
   return variant == kVariantTiip || variant == kVariantAama || variant == kVariantConverter;
 }
 
-std::string FolderRemembered() {
-  const int16_t variant = ExchangeVariantCurrent();
+std::string FolderRemembered(int16_t variant) {
   if (VariantKeepsFolder(variant)) {
     char folder[kDxfShortText + 1] = {};
-    DxfImportParamScreen(kParamsFolderGet, folder);
+    DxfImportParamScreen(variant, kParamsFolderGet, folder);
     return folder;
   }
   char path[store::kPathMax] = {};
@@ -76,8 +75,7 @@ std::string FolderRemembered() {
   return std::string(record, strnlen(record, kFolderRecordBytes));
 }
 
-void FolderRemember(const std::string& nativeFolder) {
-  const int16_t variant = ExchangeVariantCurrent();
+void FolderRemember(int16_t variant, const std::string& nativeFolder) {
   // The parameter record has 30 bytes for it: a longer folder is kept
   // through a drive letter of its own, so the record still names it.
   const size_t room = VariantKeepsFolder(variant) ? kParamsFolderRoom : kFolderRecordBytes - 1;
@@ -86,7 +84,7 @@ void FolderRemember(const std::string& nativeFolder) {
     folder = platform::DriveFormFitting(nativeFolder, room, platform::DriveMapPath());
   if (folder.empty()) return;
   if (VariantKeepsFolder(variant)) {
-    DxfImportParamScreen(kParamsFolderStore, folder.data());
+    DxfImportParamScreen(variant, kParamsFolderStore, folder.data());
     return;
   }
   char path[store::kPathMax] = {};
@@ -117,21 +115,24 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
   if (group < 1 || group > 6) return 1;
   switch (code) {
     case 11: TiipImportRun(kTiipFromDialog); break;
-    case 12:
-      ExchangeVariantCurrent() = kVariantTiip;
-      DxfImportParamScreen(kParamsShow, nullptr);
-      break;
+    case 12: DxfImportParamScreen(kVariantTiip, kParamsShow, nullptr); break;
     case 13: TiipExportRun(1); break;
     case 14: TiipExportRun(0); break;
-    case 16: ExportSettingsLoad(kSettingsForm, kFlavourTiip); break;
-    case 21: AamaImportRun(); break;
-    case 22:
-      ExchangeVariantCurrent() = kVariantAama;
-      DxfImportParamScreen(kParamsShow, nullptr);
+    case 16: {
+      // The form edits the settings file; an export reads it again.
+      DxfExportOptions options;
+      ExportSettingsLoad(kSettingsForm, kFlavourTiip, options);
       break;
+    }
+    case 21: AamaImportRun(); break;
+    case 22: DxfImportParamScreen(kVariantAama, kParamsShow, nullptr); break;
     case 23: AamaExportRun(1); break;
     case 24: AamaExportRun(0); break;
-    case 26: ExportSettingsLoad(kSettingsForm, kFlavourAama); break;
+    case 26: {
+      DxfExportOptions options;
+      ExportSettingsLoad(kSettingsForm, kFlavourAama, options);
+      break;
+    }
     case 31: HpglImportRun(); break;
     case 30:
     case 32:
@@ -142,14 +143,8 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
     case 37:
     case 38:
     case 39: HpglImportSettings(kHpglSettingsShow, nullptr); break;
-    case 41:
-      ExchangeVariantCurrent() = kVariantConverter;
-      TiipConverterRun(kConverterRun);
-      break;
-    case 42:
-      ExchangeVariantCurrent() = kVariantConverter;
-      DxfImportParamScreen(kParamsShow, nullptr);
-      break;
+    case 41: TiipConverterRun(kConverterRun); break;
+    case 42: DxfImportParamScreen(kVariantConverter, kParamsShow, nullptr); break;
     case 40:
     case 43:
     case 44:
@@ -157,13 +152,14 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
     case 46:
     case 47:
     case 48:
-    case 49:
-      ExchangeVariantCurrent() = kVariantConverter;
-      TiipImportRun(kTiipFromConverter);
-      break;
+    case 49: TiipImportRun(kTiipFromConverter); break;
     case 51: ImportedElementsDelete(); break;
     case 61: DxfImportRun(); break;
-    case 62: DxfInSettingsRun(kDxfInSettingsForm); break;
+    case 62: {
+      DxfInTables none;  // the settings form alone reads no import's tables
+      DxfInSettingsRun(kDxfInSettingsForm, none);
+      break;
+    }
     case 63: DxfExportRun(); break;
     case 64:
       // No tab preset; whatever the form answers, nothing more to do.
@@ -177,8 +173,8 @@ int16_t ExchangeMenuRun(int16_t code, store::ValueHandle*) {
   return 1;
 }
 
-int16_t DxfFileDialog(std::string* path) {
-  const std::string folder = FolderRemembered();
+int16_t DxfFileDialog(int16_t variant, std::string* path) {
+  const std::string folder = FolderRemembered(variant);
   // ".dxf" and ".aam" in any case: the file systems here tell case apart.
   const std::vector<ui::FileFilter> filters = {{"DXF File", "*.[dD][xX][fF];*.[aA][aA][mM]"},
                                                {" All File", "*"}};
@@ -189,7 +185,7 @@ int16_t DxfFileDialog(std::string* path) {
     return 1;
   *path = chosen;
   const size_t slash = chosen.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) FolderRemember(chosen.substr(0, slash));
+  if (slash != std::string::npos && slash > 0) FolderRemember(variant, chosen.substr(0, slash));
   return 0;
 }
 

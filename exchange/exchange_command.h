@@ -17,6 +17,8 @@
 
 namespace exchange {
 
+struct DxfInTables;
+
 struct ExchangeHooks {
   // A grain line from a to b; the elements it made.
   std::function<std::vector<int16_t>(geometry::PointF a, geometry::PointF b)> grainLine;
@@ -25,9 +27,10 @@ struct ExchangeHooks {
   // The named areas built around the pieces of the drawing (the exports,
   // when the drawing has none); 0 when built.
   std::function<int16_t()> areasBuild;
-  // The import dialog of the exchange-dialog library over "$$dxfitf.par":
-  // 0 confirmed, anything else cancelled.
-  std::function<int32_t()> importDialog;
+  // The import dialog of the exchange-dialog library over "$$dxfitf.par"
+  // (written from the run's tables, given too): 0 confirmed, anything else
+  // cancelled.
+  std::function<int32_t(const DxfInTables& tables)> importDialog;
   // The import settings form at a tab (-1 none preset): 0 OK, 1 cancel.
   std::function<int32_t(int32_t tab)> importSettings;
   // The export settings form at a tab (1 TIIP, 2 AAMA, 0 none preset): 0 OK,
@@ -50,9 +53,9 @@ bool ExchangePointAsk(const std::string& prompt, geometry::PointF* point);
 // Exchange command code (10 x group + entry). Always 1: the command ends.
 int16_t ExchangeMenuRun(int16_t code, store::ValueHandle* values);
 
-// The open-file dialog for an exchange file, starting in the remembered
-// folder: 0 with the native path in *path, 1 when cancelled.
-int16_t DxfFileDialog(std::string* path);
+// The open-file dialog for an exchange file, starting in the folder the
+// variant remembers: 0 with the native path in *path, 1 when cancelled.
+int16_t DxfFileDialog(int16_t variant, std::string* path);
 
 // "%s  %d / %d  %s" (label, n, total, text) centred on the screen; total -999
 // shows "%s  %d  %s".

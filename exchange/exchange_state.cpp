@@ -35,7 +35,6 @@ struct FileSizeList {
 
 ExchangeState g_state;
 FileSizeList g_sizes;
-int16_t g_variant = kVariantGeneric;
 
 // Characters before the first blank or the end, at most limit.
 size_t WordLength(const char* text, size_t limit) {
@@ -100,7 +99,6 @@ int16_t Renumber() {
 
 }  // namespace
 
-int16_t& ExchangeVariantCurrent() { return g_variant; }
 ExchangeState& Exchange() { return g_state; }
 
 // The exchange texts stand with the general texts (category 8).
@@ -134,7 +132,6 @@ int16_t DxfExchangeReset(int16_t mode) {
   ExchangeState& s = g_state;
   if (mode == kResetAll) {
     s.scale = 1.0f;
-    s.exportDivisor = 1.0f;
     for (DxfPieceFrame& f : s.frames) f = DxfPieceFrame{};
     s.frameCount = 0;
     s.currentFrame = 0;
@@ -150,8 +147,6 @@ int16_t DxfExchangeReset(int16_t mode) {
   s.options.notchLength = 0.5f;
   s.options.notchLengthMode = 2;
   s.unitCode = kUnitMetric;
-  s.exportNotchLength = 0.5f;
-  std::fill(std::begin(s.exportBox), std::end(s.exportBox), 9999.0f);
   s.currentSize = 0;
   s.pairCounter = 0;
   return 0;

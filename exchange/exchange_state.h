@@ -12,15 +12,15 @@
 
 namespace exchange {
 
-// The variant that chooses the import parameter file and the file dialog's
-// folder; any other value means the generic reader.
+// The variant a command runs as, handed to what it calls: it chooses the
+// import parameter file and the file dialog's folder; any other value means
+// the generic reader.
 enum ExchangeVariant : int16_t {
   kVariantGeneric = 0,
   kVariantTiip = 1,
   kVariantAama = 2,
   kVariantConverter = 3,  // TIIP through the converter program
 };
-int16_t& ExchangeVariantCurrent();
 
 // Unit codes of a file's units text.
 enum DxfUnitCode : int16_t {
@@ -116,7 +116,6 @@ struct DxfImportParams {
 
 struct ExchangeState {
   float scale = 1.0f;  // file units times this are drawing units
-  float exportDivisor = 1.0f;
   int16_t unitCode = kUnitMetric;
   float placement[2] = {};  // where the layout starts in the drawing
   char header[kDxfHeaderTextCount][kDxfLongText + 1] = {};
@@ -128,8 +127,6 @@ struct ExchangeState {
   int16_t currentFrame = 0;
   int16_t currentSize = 0;  // the size number of the block being made
   DxfImportParams options;  // the working copy
-  float exportNotchLength = 0.5f;
-  float exportBox[4] = {9999.0f, 9999.0f, 9999.0f, 9999.0f};
   // The cross lines of drill marks and circles read since the last pair
   // was completed: a pair may span two blocks, so every DXF reader that
   // makes marks from line pairs counts on this one counter.

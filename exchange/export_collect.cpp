@@ -161,7 +161,7 @@ int16_t DxfVertexAdd(ExportRun& run, int16_t notch, PointF at, int key, float an
   } else {
     r.kind = kVertexPoint;
     r.angle = angle;
-    r.length = DxfExportWorking().params.notchLength;
+    r.length = run.work.params.notchLength;
   }
   run.vertices.push_back(r);
   return 0;
@@ -237,7 +237,7 @@ int16_t DxfGradePointsPlace(ExportRun& run, int16_t cls, const DxfChain& chain) 
   std::vector<DxfNotchEntry>& notches = run.notches;
   const int n = static_cast<int>(chain.points.size());
   if (n == 0) return 1;
-  const DxfExportParams& params = DxfExportWorking().params;
+  const DxfExportParams& params = run.work.params;
   const float reach = params.notchReach * Unit();
   const bool places = !notches.empty() && (cls == kContourInternal || cls == params.gradeContour);
   for (int i = 0; i + 1 < n; ++i) {
@@ -294,9 +294,7 @@ int16_t DxfGradePointsPlace(ExportRun& run, int16_t cls, const DxfChain& chain) 
 
 namespace {
 
-bool TiipNew() { return DxfExportWorking().params.tiipVersion != 1; }
-
-void Merge(std::vector<DxfPointRecord>& v) {
+void Merge(std::vector<DxfPointRecord>& v, bool tiipNew) {
   const float near = kMergeNear * Unit();
   const int count = static_cast<int>(v.size());
   for (int i = 1; i + 1 < count; ++i) {
@@ -311,7 +309,7 @@ void Merge(std::vector<DxfPointRecord>& v) {
       DxfPointRecord& b = v[static_cast<size_t>(before)];
       // A neighbour that is a grade point of its own is never dropped.
       if (b.notch == 0 && Dist(at, {b.x, b.y}) < near) {
-        if (!(TiipNew() && g.kind == kVertexLineEnd)) g.kind = b.kind;
+        if (!(tiipNew && g.kind == kVertexLineEnd)) g.kind = b.kind;
         b.kind = kVertexDropped;
         continue;
       }
@@ -319,7 +317,7 @@ void Merge(std::vector<DxfPointRecord>& v) {
     if (after < count) {
       DxfPointRecord& a = v[static_cast<size_t>(after)];
       if (a.notch == 0 && Dist(at, {a.x, a.y}) < near) {
-        if ((TiipNew() && a.kind == kVertexLineEnd) || g.kind == kVertexPoint) g.kind = a.kind;
+        if ((tiipNew && a.kind == kVertexLineEnd) || g.kind == kVertexPoint) g.kind = a.kind;
         a.kind = kVertexDropped;
       }
     }
@@ -361,10 +359,9 @@ std::vector<bool> ChordWalk(const std::vector<DxfPointRecord>& v, const std::vec
   return keep;
 }
 
-void RunThin(std::vector<DxfPointRecord>& v, const std::vector<int>& idx) {
+void RunThin(std::vector<DxfPointRecord>& v, const std::vector<int>& idx, bool finer) {
   const size_t n = idx.size();
   if (n <= 2) return;
-  const bool finer = DxfExportWorking().params.finer == 1;
   const float u = Unit();
   double tolerance = kThinTolerance * u, step = kThinStep * u;
   if (finer) {
@@ -393,7 +390,9 @@ void RunThin(std::vector<DxfPointRecord>& v, const std::vector<int>& idx) {
 
 void DxfVertexReduce(ExportRun& run) {
   auto& v = run.vertices;
-  Merge(v);
+  const DxfExportParams& p = run.work.params;
+  Merge(v, p.tiipVersion != 1);
+  const bool finer = p.finer == 1;
   std::vector<int> stretch;
   for (int i = 0; i < static_cast<int>(v.size()); ++i) {
     const int16_t kind = v[static_cast<size_t>(i)].kind;
@@ -404,11 +403,11 @@ void DxfVertexReduce(ExportRun& run) {
     }
     stretch.push_back(i);
     if (kind != kVertexPoint) {
-      RunThin(v, stretch);
+      RunThin(v, stretch, finer);
       stretch.assign(1, i);
     }
   }
-  if (stretch.size() > 2) RunThin(v, stretch);
+  if (stretch.size() > 2) RunThin(v, stretch, finer);
   std::erase_if(v, [](const DxfPointRecord& r) { return r.kind == kVertexDropped; });
 }
 
@@ -638,9 +637,8 @@ int16_t DxfExportWorkFile(ExportRun& run, int16_t mode, int16_t size) {
 
 // ---- collection --------------------------------------------------------------------------
 
-std::vector<int16_t> DxfExportSizes() {
+std::vector<int16_t> DxfExportSizes(const DxfExportWork& w) {
   std::vector<int16_t> out;
-  const DxfExportWork& w = DxfExportWorking();
   for (int16_t s = 1; s <= kExportSizeMax; ++s)
     if (w.sizeFlags[s] != 0) out.push_back(s);
   return out;
@@ -689,10 +687,10 @@ void DxfBlocksSectionWrite(ExportRun& run, const char* progressKey,
   DxfTextGroupWrite(0, "SECTION");
   DxfTextGroupWrite(2, "BLOCKS");
   const std::string label = ExchangeLine(progressKey, 1), text = ExchangeLine(progressKey, 2);
-  const std::vector<int16_t> sizes = DxfExportSizes();
+  const std::vector<int16_t> sizes = DxfExportSizes(run.work);
   for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
     s.currentFrame = piece;
-    DxfPieceShow(kPieceShowBox, piece);
+    DxfPieceShow(kPieceShowBox, piece, run.work);
     DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
     if (DxfPieceExportPrepare(run, piece) != 0) continue;
     for (const int16_t size : sizes) {
@@ -748,7 +746,7 @@ void DxfHeaderTextsWrite(const std::vector<std::string>& texts) {
                        kHeaderHeight, 0.0, texts[k].c_str(), "STANDARD");
 }
 
-void DxfPieceShow(int16_t mode, int16_t piece) {
+void DxfPieceShow(int16_t mode, int16_t piece, const DxfExportWork& w) {
   const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(piece)];
   float box[4] = {f.box[0], f.box[1], f.box[2], f.box[3]};
   if (mode == kPieceShowTaller) box[3] += (box[3] - box[1]) * kShowTaller;
@@ -756,7 +754,7 @@ void DxfPieceShow(int16_t mode, int16_t piece) {
   display::ViewBoxAccess(display::kBoxSet, kFirstView, box, &scale);
   display::ViewSelect(kFirstView);
   bool first = true;
-  for (const int16_t size : DxfExportSizes()) {
+  for (const int16_t size : DxfExportSizes(w)) {
     display::ViewSizesShow(first ? display::kSizesShowOnly : display::kSizesShowAlso, kFirstView,
                            size, size);
     first = false;
@@ -1072,7 +1070,7 @@ int16_t DxfPieceSizeCollect(ExportRun& run, int16_t piece, int16_t size) {
     SizeFails(run, "de_wpick1", size);
     return 1;
   }
-  const DxfExportParams& p = DxfExportWorking().params;
+  const DxfExportParams& p = run.work.params;
   std::vector<int16_t> outer, inner;
   const char* missing = nullptr;
   switch (p.contours) {
@@ -1151,8 +1149,8 @@ void Warn(ExportRun& run, const char* key) {
 }  // namespace
 
 int16_t DxfPieceExportPrepare(ExportRun& run, int16_t piece) {
-  const std::vector<int16_t> sizes = DxfExportSizes();
-  const int attempts = ExchangeVariantCurrent() == kVariantTiip ? 1 : 3;
+  const std::vector<int16_t> sizes = DxfExportSizes(run.work);
+  const int attempts = run.work.variant == kVariantTiip ? 1 : 3;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
     DxfSizePointsClear(run);
     int failed = 0;
@@ -1181,7 +1179,7 @@ int16_t DxfPieceExportPrepare(ExportRun& run, int16_t piece) {
       return 0;
     }
   }
-  if (DxfExportWorking().params.warnings != kWarningsNone) Warn(run, "de_gnpnt1");
+  if (run.work.params.warnings != kWarningsNone) Warn(run, "de_gnpnt1");
   return 0;
 }
 

@@ -84,6 +84,7 @@ enum DxfVertexKind : int16_t {
 // table, notch list and element list of the piece and size being collected,
 // the point tables of the sizes, the work file and the error texts.
 struct ExportRun;
+struct DxfExportWork;
 
 // Appends a vertex to the run's vertex table: notch 0 a contour point (key
 // its 1-based place in the chain), notch > 0 a grade point. 0, or 1 when the
@@ -138,8 +139,8 @@ int16_t DxfExportWorkFile(ExportRun& run, int16_t mode, int16_t size);
 
 // ---- the piece ------------------------------------------------------------------------
 
-// The exported sizes in ascending order.
-std::vector<int16_t> DxfExportSizes();
+// The sizes w exports in ascending order.
+std::vector<int16_t> DxfExportSizes(const DxfExportWork& w);
 // Collects piece p (1-based frame) in size s into the tables: 0, or 1 after
 // its message and error text.
 int16_t DxfPieceSizeCollect(ExportRun& run, int16_t piece, int16_t size);
@@ -159,9 +160,9 @@ enum DxfPieceShowMode : int16_t {
   kPieceShowBox = 2,     // the frame's box as it is
 };
 // Shows piece p (1-based frame) alone in the first view: the view's box set
-// to the frame's, the exported sizes shown (the first alone, the others
+// to the frame's, the sizes w exports shown (the first alone, the others
 // added), the view redrawn and the frame's box drawn in colour 5.
-void DxfPieceShow(int16_t mode, int16_t piece);
+void DxfPieceShow(int16_t mode, int16_t piece, const DxfExportWork& w);
 // The colour that frames a piece whose blocks are written.
 inline constexpr int16_t kFrameWrittenColour = 0;
 // Frames the box of piece p in colour c (0 after its blocks are written).

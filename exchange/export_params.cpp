@@ -88,8 +88,6 @@ constexpr int16_t kInputPlain = 1;   // InputModeSet: plain points
 constexpr int16_t kItemAppend = 1;   // PanelItemAdd: a new item
 constexpr int16_t kDialogStart = 0;  // PanelsReset: a new dialog
 
-DxfExportWork g_work;
-
 template <typename Io, typename R>
 void ParamFields(Io&& io, R& r) {
   io.Short(0, r.contours);
@@ -266,9 +264,8 @@ void ChoiceRow(int16_t panel, int16_t row, const std::vector<std::string>& lines
   display::PanelChoicesDefine(panel, display::kPanelRadio, -1, 0, nullptr, &chosen);
 }
 
-void Build(const FormState& f) {
+void Build(const FormState& f, const DxfExportWork& w) {
   const DxfExportParams& p = f.p;
-  const DxfExportWork& w = g_work;
   display::PanelsReset(kDialogStart);
   const std::string title = ExchangeLine("de_param1", 1);
   display::PanelPlace(1, 0, 40, 760, 640, title.c_str(), static_cast<int16_t>(title.size()), 2, 2);
@@ -329,7 +326,7 @@ void Build(const FormState& f) {
   int16_t finer = p.finer == 1 ? 1 : 2;
   display::PanelChoicesDefine(kFiner, display::kPanelRadio, -1, 0, nullptr, &finer);
   const int16_t buttons = static_cast<int16_t>(r + 18);
-  if (ExchangeVariantCurrent() == kVariantTiip) {
+  if (w.variant == kVariantTiip) {
     // The category switch plays no part in TIIP files: the fourth attribute
     // value takes its row.
     const auto tiip = Lines("de_param12");
@@ -378,9 +375,8 @@ void TextRead(int16_t panel, char* field, size_t room) {
   std::memcpy(field, text, std::min(n, room - 1));
 }
 
-void ValuesRead(FormState& f) {
+void ValuesRead(FormState& f, DxfExportWork& w) {
   DxfExportParams& p = f.p;
-  DxfExportWork& w = g_work;
   const std::vector<int16_t> shown = ShownSizes(f);
   int16_t flags[kSizesShown + 1] = {};
   int16_t n = 0, changed = 0;
@@ -406,7 +402,7 @@ void ValuesRead(FormState& f) {
   int16_t finer = 0;
   ChoiceRead(kFiner, 2, &finer);
   if (finer != 0) p.finer = finer;
-  if (ExchangeVariantCurrent() == kVariantTiip) {
+  if (w.variant == kVariantTiip) {
     ChoiceRead(kComments, 2, &p.commentTexts);
     ChoiceRead(kInserts, 2, &p.insertAtCorners);
     float fourth = p.fourthAttribute;
@@ -435,12 +431,12 @@ void PageShift(FormState& f, int16_t item) {
 }
 
 // Shows the form until a button ends it: 0 the first, 1 the second.
-int16_t FormRun(FormState& f) {
+int16_t FormRun(FormState& f, DxfExportWork& w) {
   for (;;) {
-    Build(f);
+    Build(f, w);
     int16_t panel = 0, item = 0;
     if (!display::PanelsWaitAnswer(&panel, &item)) continue;
-    ValuesRead(f);
+    ValuesRead(f, w);
     if (panel == kPage && item >= 1 && item <= 4) {
       PageShift(f, item);
       continue;
@@ -465,26 +461,22 @@ DxfExportParams DxfExportParamsDecode(const uint8_t* bytes) {
   return p;
 }
 
-DxfExportWork& DxfExportWorking() { return g_work; }
-
-DxfExportParams DxfExportParamsLoad() {
+DxfExportParams DxfExportParamsLoad(int16_t variant) {
   DxfExportParams p;
-  if (RecordIo(1, FileName(ExchangeVariantCurrent()), &p) != 0 && RecordIo(1, "$$dxfexp", &p) != 0)
+  if (RecordIo(1, FileName(variant), &p) != 0 && RecordIo(1, "$$dxfexp", &p) != 0)
     p = DxfExportParams{};
   Bounded(p);
   return p;
 }
 
-int16_t DxfExportParamsSave(const DxfExportParams& p) {
+int16_t DxfExportParamsSave(int16_t variant, const DxfExportParams& p) {
   DxfExportParams copy = p;
-  return RecordIo(2, FileName(ExchangeVariantCurrent()), &copy) == 0 ? 0 : 1;
+  return RecordIo(2, FileName(variant), &copy) == 0 ? 0 : 1;
 }
 
-void DxfExportParamsApply(const DxfExportParams& p) {
-  g_work.params = p;
+void DxfExportParamsApply(DxfExportWork& w, const DxfExportParams& p) {
+  w.params = p;
   ExchangeState& s = Exchange();
-  s.unitCode = p.unitCode;
-  s.exportNotchLength = p.notchLength;
   const float base =
       p.unitCode == kExportInch || p.unitCode == kExportEnglish ? kScaleInch : kScaleMillimetre;
   s.scale = base * store::UnitScale();
@@ -537,8 +529,7 @@ std::string DxfExportFolderFitting(const std::string& typed, const char* kept) {
                                     platform::DriveMapPath());
 }
 
-void DxfExportSizesPreselect() {
-  DxfExportWork& w = g_work;
+void DxfExportSizesPreselect(DxfExportWork& w) {
   std::fill(std::begin(w.sizeFlags), std::end(w.sizeFlags), int16_t{0});
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t n = 1; n <= count; ++n) {
@@ -551,14 +542,14 @@ void DxfExportSizesPreselect() {
   w.baseSize = store::DrawAttrsCurrent().size;
 }
 
-int16_t DxfExportParamScreen() {
+int16_t DxfExportParamScreen(DxfExportWork& w) {
   FormState f;
-  f.p = DxfExportParamsLoad();
+  f.p = DxfExportParamsLoad(w.variant);
   DxfTextCopy(f.style, Exchange().header[kHeaderStyle]);
-  DxfExportSizesPreselect();
+  DxfExportSizesPreselect(w);
   const files::SizeCodeTable& t = files::SizeCodeTableCurrent();
   f.firstShown = std::max<int16_t>(t.first, 1);
-  const int16_t base = g_work.baseSize;
+  const int16_t base = w.baseSize;
   if (base > f.firstShown + kSizesShown - 1)
     f.firstShown = std::max<int16_t>(static_cast<int16_t>(base - kSizesShown + 1), f.firstShown);
   for (;;) {
@@ -566,7 +557,7 @@ int16_t DxfExportParamScreen() {
     std::memcpy(before, f.p.folder, sizeof before);
     before[kDxfShortText - 1] = 0;
     f.folderTyped = DxfExportFolderShown(before);
-    const int16_t result = FormRun(f);
+    const int16_t result = FormRun(f, w);
     // The folder typed, as the record keeps it: a folder that cannot be
     // kept is refused, so that the file never goes anywhere else. A
     // cancelled form keeps the folder it had.
@@ -576,8 +567,8 @@ int16_t DxfExportParamScreen() {
       continue;
     }
     if (!folder.empty()) DxfTextCopy(f.p.folder, folder.c_str());
-    DxfExportParamsApply(f.p);
-    DxfExportParamsSave(f.p);
+    DxfExportParamsApply(w, f.p);
+    DxfExportParamsSave(w.variant, f.p);
     DxfTextCopy(Exchange().header[kHeaderStyle], f.style);
     const char* refused = DxfExportParamsRefusal(f.p, f.style, result == 1);
     if (refused == nullptr) return result;
@@ -585,7 +576,7 @@ int16_t DxfExportParamScreen() {
   }
 }
 
-int16_t DxfFrameAdd(int16_t area, const float* corners, const char* name) {
+int16_t DxfFrameAdd(int16_t area, const float* corners, const char* name, int16_t markMode) {
   ExchangeState& s = Exchange();
   if (s.frameCount >= kDxfFrameMax) return 0;
   const int16_t n = ++s.frameCount;
@@ -598,7 +589,7 @@ int16_t DxfFrameAdd(int16_t area, const float* corners, const char* name) {
   f.area = area;
   f.reference[0] = f.reference[2] = (f.box[0] + f.box[2]) / 2;
   f.reference[1] = f.reference[3] = (f.box[1] + f.box[3]) / 2;
-  f.mark = g_work.markMode == 1 ? 1 : 0;
+  f.mark = markMode == 1 ? 1 : 0;
   return n;
 }
 
@@ -665,7 +656,7 @@ ClickAnswer Click(const char* key, float* x, float* y) {
 
 }  // namespace
 
-int16_t DxfExportAreaRun(int16_t all) {
+int16_t DxfExportAreaRun(int16_t all, int16_t markMode) {
   display::ViewSizesShow(kSizesAll, 0, 0, 0);
   store::PieceExtent(1);
   display::ViewRedraw(kRedrawFit, 0, nullptr, 0.0f);
@@ -686,7 +677,7 @@ int16_t DxfExportAreaRun(int16_t all) {
   if (all == 1) {
     for (int16_t i = 0; i < areas; ++i)
       if (!display::AreaIsPrevious(t.names[i]))
-        DxfFrameAdd(static_cast<int16_t>(i + 1), t.boxes[i], t.names[i]);
+        DxfFrameAdd(static_cast<int16_t>(i + 1), t.boxes[i], t.names[i], markMode);
   } else {
     const int16_t available = chosenCount();
     while (s.frameCount < available) {
@@ -712,13 +703,13 @@ int16_t DxfExportAreaRun(int16_t all) {
                                       ui::MB_OK | ui::MB_ICONEXCLAMATION);
         continue;
       }
-      const int16_t n = DxfFrameAdd(area, t.boxes[area - 1], t.names[area - 1]);
+      const int16_t n = DxfFrameAdd(area, t.boxes[area - 1], t.names[area - 1], markMode);
       if (n != 0)
         display::AreaFrameDraw(
             0, area, s.frames[static_cast<size_t>(n)].mark ? kColourMarked : kColourChosen);
     }
   }
-  if (g_work.markMode == 2 && s.frameCount > 0) {
+  if (markMode == 2 && s.frameCount > 0) {
     std::vector<int16_t> marked;
     for (;;) {
       float x = 0, y = 0;

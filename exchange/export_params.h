@@ -70,26 +70,26 @@ struct DxfExportParams {
 void DxfExportParamsEncode(const DxfExportParams& p, uint8_t* bytes);
 DxfExportParams DxfExportParamsDecode(const uint8_t* bytes);
 
-// The export's working options: the record, the size flags (index 1..100),
-// the base size and the piece marking mode.
+// One export's working options, made by the command and handed to its
+// steps: the record, the size flags (index 1..100), the base size and what
+// the piece panel counted and was last answered.
 struct DxfExportWork {
+  int16_t variant = kVariantGeneric;  // the command's: AAMA or TIIP
   DxfExportParams params;
   int16_t sizeFlags[kExportSizeMax + 1] = {};
   int16_t baseSize = 0;
-  int16_t markMode = 0;  // 0 none, 1 every chosen piece, 2 marked by the user
   int16_t nameCounter = 0;
   char pieceTexts[4][kDxfLongText + 1] = {};  // the piece panel's last answers
 };
-DxfExportWork& DxfExportWorking();
 
-// The record for the variant in force: its file, else "$$dxfexp.par", else
-// the defaults; a TIIP version other than 1 becomes 2.
-DxfExportParams DxfExportParamsLoad();
+// The record for the variant: its file, else "$$dxfexp.par", else the
+// defaults; a TIIP version other than 1 becomes 2.
+DxfExportParams DxfExportParamsLoad(int16_t variant);
 // Writes the record to the variant's file: 0, 1 when it failed.
-int16_t DxfExportParamsSave(const DxfExportParams& p);
-// The record into the working options and the exchange scale (0.1 for
+int16_t DxfExportParamsSave(int16_t variant, const DxfExportParams& p);
+// The record into the working options w and the exchange scale (0.1 for
 // millimetres, 2.541 for inches, times the unit factor).
-void DxfExportParamsApply(const DxfExportParams& p);
+void DxfExportParamsApply(DxfExportWork& w, const DxfExportParams& p);
 // The message key that refuses the form's values ("de_param10" contradicting
 // contours, "de_param11" an empty style name, "de_param15" a style name that
 // is no plain file name), or null when they pass. A cancelled form is
@@ -114,21 +114,24 @@ std::string DxfExportFolderShown(const char* kept);
 // does not exist, or a text that fills the whole field and may be cut.
 std::string DxfExportFolderFitting(const std::string& typed, const char* kept);
 
-// The size flags of the sizes that have pattern elements, and the base size
-// the current size.
-void DxfExportSizesPreselect();
+// The size flags of w for the sizes that have pattern elements, and the
+// base size the current size.
+void DxfExportSizesPreselect(DxfExportWork& w);
 
 // The form: 0 when ended with the first button, 1 with the second. It
-// applies and saves the record either way and sets the exchange scale.
-int16_t DxfExportParamScreen();
+// applies the record into w and saves it either way and sets the exchange
+// scale.
+int16_t DxfExportParamScreen(DxfExportWork& w);
 
-// The pieces: all = 1 every named area, 0 the areas the user clicks. The
-// number chosen (0 none).
-int16_t DxfExportAreaRun(int16_t all);
+// The pieces: all = 1 every named area, 0 the areas the user clicks; with
+// markMode 1 every piece chosen is marked, with 2 the user marks pieces
+// after choosing them. The number chosen (0 none).
+int16_t DxfExportAreaRun(int16_t all, int16_t markMode);
 // The frames laid out along x in frame order, 15 drawing units apart.
 void DxfFramesLayOut();
 // A frame for area number `area` of the table with its box (corners in any
-// order) and 12-byte name: its number, 0 when the table is full.
-int16_t DxfFrameAdd(int16_t area, const float* corners, const char* name);
+// order) and 12-byte name, marked when markMode is 1: its number, 0 when the
+// table is full.
+int16_t DxfFrameAdd(int16_t area, const float* corners, const char* name, int16_t markMode);
 
 }  // namespace exchange

@@ -381,8 +381,7 @@ DxfImportParams DxfImportParamsDecode(const uint8_t* bytes) {
 
 const DxfImportParams& DxfImportParamsCurrent() { return g_params; }
 
-int16_t DxfImportParamScreen(int16_t mode, char* text) {
-  const int16_t variant = ExchangeVariantCurrent();
+int16_t DxfImportParamScreen(int16_t variant, int16_t mode, char* text) {
   Load(variant);
   if (mode == kParamsFolderGet) {
     const size_t n = std::min<size_t>(strnlen(g_params.folder, kDxfShortText), kDxfShortText);

@@ -24,9 +24,9 @@ enum DxfParamScreenMode : int16_t {
   kParamsFolderStore = 2,  // text as the import folder, saved
   kParamsApply = 3,        // apply without the form (the form only when a value is refused)
 };
-// For the variant in force (ExchangeVariantCurrent). 0, or 1 when the form
-// was left with its second button.
-int16_t DxfImportParamScreen(int16_t mode, char* text);
+// For the variant's parameter file. 0, or 1 when the form was left with its
+// second button.
+int16_t DxfImportParamScreen(int16_t variant, int16_t mode, char* text);
 
 // The record last read or applied (tests).
 const DxfImportParams& DxfImportParamsCurrent();

@@ -37,14 +37,12 @@ void ExchangeRoundStart() {
   exchange::DxfReaderReset();
   exchange::DxfImportGeometryReset();
   exchange::DxfExchangeReset(exchange::kResetAll);
-  exchange::DxfInTablesReset();
   exchange::Exchange().placement[0] = 10;
   exchange::Exchange().placement[1] = 20;
 }
 
 void ExchangeRoundEnd() {
   if (exchange::DxfFileIsOpen()) Broken("exchange", "an import left its file open");
-  exchange::DxfInTablesReset();
   WorkFileFresh();
 }
 

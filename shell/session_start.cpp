@@ -157,7 +157,7 @@ void TextDrawServicesRegister() {
   display::TextDrawServices services;
   services.linesSplit = editing::MemoTextLinesSplit;
   services.parenthesisTextsShown = macros::MacroDisplaySwitch;
-  services.plotOutputActive = [] { return plot::PlotActive(); };
+  services.plotOutputActive = [] { return plot::PlotStream().active; };
   display::TextDrawServicesSet(services);
 }
 

@@ -54,9 +54,8 @@ bool JacketReady() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
-  exchange::ExchangeVariantCurrent() = exchange::kVariantAama;
   exchange::DxfExchangeReset(exchange::kResetAll);
-  exchange::DxfImportParamScreen(exchange::kParamsApply, nullptr);
+  exchange::DxfImportParamScreen(exchange::kVariantAama, exchange::kParamsApply, nullptr);
   // The second pass alone: no reference polylines.
   exchange::Exchange().options.passes = 2;
   platform::ui::ScriptAppend("box OK");
@@ -67,18 +66,19 @@ bool JacketReady() {
   return true;
 }
 
-// Areas, parameters and piece texts as the forms would leave them.
-int16_t ExportPrepare() {
+// Areas, parameters and piece texts as the forms would leave them in the
+// export's working options w.
+int16_t ExportPrepare(exchange::DxfExportWork& w) {
   exchange::DxfExchangeReset(exchange::kResetAll);
-  exchange::DxfExportSizesPreselect();
+  exchange::DxfExportSizesPreselect(w);
   // The imported pieces have their cut line only: outer contours, the
   // grade points on them.
   exchange::DxfExportParams p;
   p.contours = exchange::kContoursOuter;
   p.gradeContour = exchange::kGradeOnOuter;
   p.aamaForm = exchange::kAamaForm3;
-  exchange::DxfExportParamsApply(p);
-  const int16_t pieces = exchange::DxfExportAreaRun(1);
+  exchange::DxfExportParamsApply(w, p);
+  const int16_t pieces = exchange::DxfExportAreaRun(1, 0);
   exchange::DxfTextCopy(exchange::Exchange().header[exchange::kHeaderStyle], "jacket");
   for (int16_t n = 1; n <= pieces; ++n) {
     exchange::DxfPieceFrame& f = exchange::Exchange().frames[static_cast<size_t>(n)];
@@ -95,11 +95,11 @@ void ExportBench(benchmark::State& state, int16_t variant, void (*write)(exchang
     state.SkipWithError("python3-ezdxf is needed to write the jacket");
     return;
   }
-  exchange::ExchangeVariantCurrent() = variant;
   exchange::ExportRun run;
+  run.work.variant = variant;
   for (auto _ : state) {
     state.PauseTiming();
-    if (ExportPrepare() == 0) state.SkipWithError("no piece");
+    if (ExportPrepare(run.work) == 0) state.SkipWithError("no piece");
     state.ResumeTiming();
     exchange::DxfWriterOpen(file);
     exchange::DxfExportWorkFile(run, exchange::kWorkCreate, 0);
@@ -156,9 +156,8 @@ void BM_TiipImport(benchmark::State& state) {
     store::WorkFilesReset();
     store::DrawingStateInit(1);
     store::UndoControl(store::kUndoLevelsSet, -1);
-    exchange::ExchangeVariantCurrent() = exchange::kVariantTiip;
     exchange::DxfExchangeReset(exchange::kResetAll);
-    exchange::DxfImportParamScreen(exchange::kParamsApply, nullptr);
+    exchange::DxfImportParamScreen(exchange::kVariantTiip, exchange::kParamsApply, nullptr);
     platform::ui::ScriptAppend("box OK");
     state.ResumeTiming();
     if (exchange::TiipImportRead(kTiipExported) != 0 || exchange::TiipImportMake(true) != 0)

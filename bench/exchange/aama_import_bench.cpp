@@ -49,9 +49,8 @@ void AamaImportTimed(benchmark::State& state, const char* file) {
     store::WorkFilesReset();
     store::DrawingStateInit(1);
     store::UndoControl(store::kUndoLevelsSet, -1);
-    exchange::ExchangeVariantCurrent() = exchange::kVariantAama;
     exchange::DxfExchangeReset(exchange::kResetAll);
-    exchange::DxfImportParamScreen(exchange::kParamsApply, nullptr);
+    exchange::DxfImportParamScreen(exchange::kVariantAama, exchange::kParamsApply, nullptr);
     platform::ui::ScriptAppend("box OK");
     state.ResumeTiming();
     if (exchange::AamaImportRead(file) != 0 || exchange::AamaImportMake() != 0)

@@ -49,19 +49,18 @@ void BM_DxfImport(benchmark::State& state) {
     store::UndoControl(store::kUndoLevelsSet, -1);
     store::AreaTableMain().count = 0;
     exchange::DxfExchangeReset(exchange::kResetAll);
-    exchange::DxfInTablesReset();
     exchange::DxfInOptionsGet() = exchange::DxfInOptions{};
     state.ResumeTiming();
-    if (exchange::DxfInFileAnalyse(kJacket) != 0) state.SkipWithError("the jacket was not read");
+    exchange::DxfInTables t;
+    if (exchange::DxfInFileAnalyse(kJacket, t) != 0) state.SkipWithError("the jacket was not read");
     // The dialog's answer on OK: every size at its place from the first.
-    exchange::DxfInTables& t = exchange::DxfInTablesGet();
     for (size_t i = 0; i < t.sizes.items.size(); ++i)
       t.sizes.items[i].value = static_cast<int32_t>(i + 1);
     exchange::DxfInBox drawing;
-    exchange::DxfInPiecesResolve(&drawing);
-    exchange::DxfInElementsMake({0, 0}, drawing);
+    exchange::DxfInPiecesResolve(t, &drawing);
+    exchange::DxfInElementsMake(t, {0, 0}, drawing);
     state.PauseTiming();
-    exchange::DxfInTablesReset();
+    t = exchange::DxfInTables{};
     store::WorkFileOpenClose(1, store::kWorkFileClose, " ", store::kSystemWorkStem);
     state.ResumeTiming();
   }

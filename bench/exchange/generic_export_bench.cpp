@@ -104,20 +104,20 @@ void Prepare(exchange::ExportRun& run, int16_t flavour) {
       flags[static_cast<size_t>(size)] = 1;
   }
   run.baseSize = store::DrawAttrsCurrent().size;
-  exchange::ExportOptions().exportScale = 1.0f;
-  exchange::ExportOptions().tiipVersion = 1.1f;
-  exchange::ExportSettingsLoad(exchange::kSettingsQuiet, flavour);
+  run.options.exportScale = 1.0f;
+  run.options.tiipVersion = 1.1f;
+  exchange::ExportSettingsLoad(exchange::kSettingsQuiet, flavour, run.options);
   run.labels = exchange::ExportLabelsLoad();
   run.gradeCheck.partsOption = 1;
   run.gradeCheck.innerLineOption = 3;
   geometry::PieceJoinToleranceRefresh();
-  exchange::DxfExportAreaRun(1);
+  exchange::DxfExportAreaRun(1, 0);
 }
 
 void Write(exchange::ExportRun& run, int16_t flavour) {
   std::strcpy(run.style, "jacket");
   exchange::DxfWriterOpen(kOut[flavour]);
-  exchange::Exchange().scale = exchange::ExportOptions().outputDivisor;
+  exchange::Exchange().scale = run.options.outputDivisor;
   exchange::ExportRuleNumbersReset(run);
   if (flavour == exchange::kFlavourAama) {
     exchange::AamaHeaderWrite();

@@ -38,8 +38,8 @@ namespace ui = platform::ui;
 constexpr int kPieces = 20;
 
 // Twenty 10 x 7 pieces of edges lines each, one a size, placed untouched on
-// page 1 in a grid of five by four.
-void MarkerMake(int kEdges) {
+// page 1 in a grid of five by four; the output plots page 1.
+plot::PlotOutputState MarkerMake(int kEdges) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
@@ -75,13 +75,15 @@ void MarkerMake(int kEdges) {
   plot::PlotSettingsBlock b = plot::PlotModelDefaultValues(17);
   b.shorts[plot::kShortPaperKind] = 3;
   plot::PlotSettingsInstall(plot::kInstallIntoSettings, b);
-  plot::PlotOutput().pageChosen[0] = 1;
   files::PortSettings().plotOutputMode = 1;
+  plot::PlotOutputState out;
+  out.pageChosen[0] = 1;
+  return out;
 }
 
-void BufferWrite() {
+void BufferWrite(const plot::PlotOutputState& out) {
   ui::ScriptAppend("box OK");  // the plotter port of the spooler answers with a box
-  plot::PlotOutputWrite(1);
+  plot::PlotOutputWrite(1, out);
 }
 
 // Lines of the marker: 20 pieces of 75, 300 and 1,200 edges.
@@ -91,8 +93,8 @@ void MarkerSizes(benchmark::internal::Benchmark* b) {
 
 void BM_BufferWrite(benchmark::State& state) {
   benchsupport::BenchViewWindow w("PlotStreamBench");
-  MarkerMake(static_cast<int>(state.range(0)));
-  for (auto _ : state) BufferWrite();
+  const plot::PlotOutputState out = MarkerMake(static_cast<int>(state.range(0)));
+  for (auto _ : state) BufferWrite(out);
   state.counters["lines"] = static_cast<double>(kPieces * state.range(0));
 }
 BENCHMARK(BM_BufferWrite)
@@ -105,8 +107,7 @@ BENCHMARK(BM_BufferWrite)
 // close: what writing them costs with no plot work at all.
 void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
   benchsupport::BenchViewWindow w("PlotStreamBench");
-  MarkerMake(static_cast<int>(state.range(0)));
-  BufferWrite();
+  BufferWrite(MarkerMake(static_cast<int>(state.range(0))));
   std::string bytes;
   {
     std::ifstream in("$$plot.pl1", std::ios::binary);
@@ -145,8 +146,7 @@ std::string HpglOfJob() {
 
 void BM_Hp2xxReads(benchmark::State& state) {
   benchsupport::BenchViewWindow w("PlotStreamBench");
-  MarkerMake(300);
-  BufferWrite();
+  BufferWrite(MarkerMake(300));
   {
     std::ofstream out("marker.hpgl", std::ios::binary);
     out << HpglOfJob();

@@ -74,9 +74,8 @@ constexpr int16_t kDialogStart = 0;  // PanelsReset: a new dialog
 
 const char* const kUnitNames[4] = {"METRIC", "INCH", "ENGLISH", "CM"};
 
-const DxfExportParams& Params() { return DxfExportWorking().params; }
-int16_t Form() { return Params().aamaForm; }
-bool BaseSize(const ExportRun& run) { return run.blockSize == DxfExportWorking().baseSize; }
+int16_t Form(const ExportRun& run) { return run.work.params.aamaForm; }
+bool BaseSize(const ExportRun& run) { return run.blockSize == run.work.baseSize; }
 
 void Notice(const std::string& text, const std::string& title) {
   store::Input().MessageBoxShow(text.c_str(), title.c_str(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -109,9 +108,9 @@ constexpr PieceInfoKind kTiipInfo = {
 // Piece-name mode 4: "PIECE: …", "CATEGORY: …" (TIIP "FABRIC: …"),
 // "QUANTITY: …" and "ANNOTATION: …" (TIIP "COMMENT: …") texts of the base
 // size fill the pieces they stand in.
-void TextsRead(const PieceInfoKind& layout) {
+void TextsRead(const PieceInfoKind& layout, const DxfExportWork& w) {
   ExchangeState& s = Exchange();
-  const int16_t base = DxfExportWorking().baseSize;
+  const int16_t base = w.baseSize;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0, size = 0, master = 0;
@@ -170,12 +169,11 @@ std::string FieldRead(int16_t panel) {
   return s;
 }
 
-std::string PrefixWord() { return Word(Params().prefix, kPrefixMax); }
+std::string PrefixWord(const DxfExportParams& p) { return Word(p.prefix, kPrefixMax); }
 
 // One piece's panel: 0 answered, 1 cancel, 2 show again.
-int16_t PieceInfoAsk(const PieceInfoKind& kind, int16_t piece, char texts[4][kDxfLongText + 1],
-                     int16_t* twoPoints) {
-  const DxfExportParams& p = Params();
+int16_t PieceInfoAsk(const PieceInfoKind& kind, const DxfExportParams& p, int16_t piece,
+                     char texts[4][kDxfLongText + 1], int16_t* twoPoints) {
   const bool switched = !kind.tiip && p.referenceMode == kReferenceTwo;
   std::vector<std::string> lines;
   for (int n = 1; n <= 8; ++n) lines.push_back(ExchangeLine(kind.panel, n));
@@ -185,7 +183,7 @@ int16_t PieceInfoAsk(const PieceInfoKind& kind, int16_t piece, char texts[4][kDx
   const std::string heading = lines[1] + " " + std::to_string(piece);
   Item(kInfoLabels, 1, 1, static_cast<int16_t>(heading.size()), heading, 0);
   const bool prefixed = p.nameMode == kNamePrefixTyped;
-  const std::string prefix = PrefixWord();
+  const std::string prefix = PrefixWord(p);
   int16_t column = 1;
   Item(kInfoLabels, 2, column, static_cast<int16_t>(lines[2].size()), lines[2], 0);
   column = static_cast<int16_t>(column + lines[2].size() + 1);
@@ -318,8 +316,8 @@ void GradePointWrite(ExportRun& run, int layer, PointF at, bool notch, float ang
     DxfTextGroupWrite(0, "POINT");
     DxfLayerWrite(kLayerNotch);
     DxfPointWrite(at.x, at.y);
-    const double length = DxfLengthScale(Params().notchLength);
-    if (Form() == kAamaForm2) {
+    const double length = DxfLengthScale(run.work.params.notchLength);
+    if (Form(run) == kAamaForm2) {
       DxfRealGroupWrite(30, length);
       DxfRealGroupWrite(39, 0.0);
     } else {
@@ -327,7 +325,7 @@ void GradePointWrite(ExportRun& run, int layer, PointF at, bool notch, float ang
     }
     DxfRealGroupWrite(50, angle);
     DxfTextEntityWrite(kLayerNotch, at.x, at.y, kRuleTextHeight, 0.0, rule.c_str(), "");
-    if (Form() == kAamaForm2) layer = kLayerTurn;
+    if (Form(run) == kAamaForm2) layer = kLayerTurn;
   }
   DxfTextGroupWrite(0, "POINT");
   DxfLayerWrite(layer);
@@ -418,14 +416,14 @@ void MarkLinesWrite(ExportRun& run) {
 }
 
 void InnerLinesWrite(ExportRun& run) {
-  if (Params().warnings == kWarningsNone) return;
+  if (run.work.params.warnings == kWarningsNone) return;
   auto& t = Table(run);
   // The internal lines from the cursor on: header indexes.
   std::vector<size_t> lines;
   for (size_t h = run.cursor; h < t.size() && t[h].kind != 0;
        h += 1 + static_cast<size_t>(std::max<int16_t>(t[h].notch, 0)))
     lines.push_back(h);
-  const size_t least = Form() == kAamaForm2 ? 2 : 3;
+  const size_t least = Form(run) == kAamaForm2 ? 2 : 3;
   for (size_t i = 0; i < lines.size(); ++i)
     for (size_t j = i + 1; j < lines.size(); ++j) {
       const size_t a = lines[i], b = lines[j];
@@ -451,7 +449,7 @@ void InnerLinesWrite(ExportRun& run) {
 }
 
 void ReferenceLineWrite(ExportRun& run) {
-  if (Form() != kAamaForm2) return;
+  if (Form(run) != kAamaForm2) return;
   const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(Exchange().currentFrame)];
   PointF a, b;
   if (AamaReferenceLine(f, &a, &b)) LineWrite(run, kLayerReference, a, b);
@@ -486,7 +484,7 @@ void BlockStart(const ExportRun& run, int16_t piece) {
 
 void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
   run.blockSize = size;
-  run.gradeAll = Form() == kAamaForm3 || BaseSize(run);
+  run.gradeAll = Form(run) == kAamaForm3 || BaseSize(run);
   run.cursor = 0;
   BlockStart(run, piece);
   PolylineWrite(run, kContourOuter);
@@ -497,17 +495,17 @@ void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
   DxfTextGroupWrite(0, "ENDBLK");
 }
 
-void EntitiesWrite() {
+void EntitiesWrite(const ExportRun& run) {
   ExchangeState& s = Exchange();
   const std::tm t = DxfLocalTime();
-  const DxfExportParams& p = Params();
+  const DxfExportParams& p = run.work.params;
   DxfHeaderTextsWrite({
       "STYLE NAME: " + std::string(s.header[kHeaderStyle]),
       "CREATION DATE: " + std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) +
           "/" + std::to_string(t.tm_mday),
       "CREATION TIME: " + std::to_string(t.tm_hour) + ":" + std::to_string(t.tm_min),
       "AUTHOR: Orin&Tavik INC.",
-      "SAMPLE SIZE: " + DxfBlockSizeName(DxfExportWorking().baseSize),
+      "SAMPLE SIZE: " + DxfBlockSizeName(run.work.baseSize),
       "GRADE RULE TABLE:",
       std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
       "TOLERANCE: 0.001",
@@ -517,18 +515,17 @@ void EntitiesWrite() {
   DxfTextGroupWrite(0, "ENDSEC");
 }
 
-int16_t PieceInfoRun(const PieceInfoKind& kind) {
+int16_t PieceInfoRun(const PieceInfoKind& kind, DxfExportWork& w) {
   ExchangeState& s = Exchange();
-  DxfExportWork& w = DxfExportWorking();
-  const DxfExportParams& p = Params();
-  if (p.nameMode == kNameFromTexts) TextsRead(kind);
+  const DxfExportParams& p = w.params;
+  if (p.nameMode == kNameFromTexts) TextsRead(kind, w);
   for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
     DxfPieceFrame& f = s.frames[static_cast<size_t>(piece)];
     s.currentFrame = piece;
-    DxfPieceShow(kPieceShowTaller, piece);
+    DxfPieceShow(kPieceShowTaller, piece, w);
     char texts[4][kDxfLongText + 1] = {};
     if (p.nameMode == kNamePrefixNumber) {
-      const std::string name = PrefixWord() + std::to_string(++w.nameCounter);
+      const std::string name = PrefixWord(p) + std::to_string(++w.nameCounter);
       DxfTextCopy(texts[0], name.c_str());
       for (int k = 1; k < 4; ++k) DxfTextCopy(texts[k], w.pieceTexts[k]);
     } else if (p.nameMode == kNameFromTexts) {
@@ -536,7 +533,7 @@ int16_t PieceInfoRun(const PieceInfoKind& kind) {
     }
     int16_t twoPoints = 0;
     for (;;) {
-      const int16_t answer = PieceInfoAsk(kind, piece, texts, &twoPoints);
+      const int16_t answer = PieceInfoAsk(kind, p, piece, texts, &twoPoints);
       if (answer == 1) return 1;
       if (answer == 2) continue;
       if (texts[0][0] == 0 || texts[2][0] == 0) {
@@ -610,8 +607,8 @@ bool AamaReferenceLine(const DxfPieceFrame& f, PointF* from, PointF* to) {
   return true;
 }
 
-int16_t AamaPieceInfoRun() { return PieceInfoRun(kAamaInfo); }
-int16_t TiipPieceInfoRun() { return PieceInfoRun(kTiipInfo); }
+int16_t AamaPieceInfoRun(DxfExportWork& w) { return PieceInfoRun(kAamaInfo, w); }
+int16_t TiipPieceInfoRun(DxfExportWork& w) { return PieceInfoRun(kTiipInfo, w); }
 
 void AamaFileWrite(ExportRun& run) {
   run.rule = 0;
@@ -619,7 +616,7 @@ void AamaFileWrite(ExportRun& run) {
   AamaHeaderWrite();
   AamaTablesWrite();
   DxfBlocksSectionWrite(run, "ae_block1", BlockWrite);
-  EntitiesWrite();
+  EntitiesWrite(run);
   DxfEofWrite();
 }
 
@@ -627,21 +624,18 @@ int16_t AamaExportRun(int16_t all) {
   return DxfExportCommandRun(kVariantAama, all, AamaPieceInfoRun, AamaFileWrite, kLabel);
 }
 
-int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)(),
+int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)(DxfExportWork& w),
                             void (*fileWrite)(ExportRun& run), const char* label) {
-  ExchangeVariantCurrent() = variant;
   DxfExchangeReset(kResetAll);
-  DxfExportWork& w = DxfExportWorking();
-  w.markMode = 0;
-  w.nameCounter = 0;
-  for (auto& t : w.pieceTexts) t[0] = 0;
-  if (DxfExportAreaRun(all) == 0) return 0;
-  if (DxfExportParamScreen() != 0) return 0;
-  if (pieceInfo() != 0) return 0;
-  const std::string temp = platform::NativePath(kDxfTempName);
-  // The piece tables of the whole file, handed from the collection to the
-  // writers.
+  // The working options of the form and the piece panel, and the piece
+  // tables of the whole file, handed from the collection to the writers.
   ExportRun run;
+  run.work.variant = variant;
+  // No piece is marked.
+  if (DxfExportAreaRun(all, 0) == 0) return 0;
+  if (DxfExportParamScreen(run.work) != 0) return 0;
+  if (pieceInfo(run.work) != 0) return 0;
+  const std::string temp = platform::NativePath(kDxfTempName);
   // Every way out: the work files gone, the check texts of the pieces taken
   // out of the drawing again, the views drawn anew.
   auto end = [&] {
@@ -675,7 +669,7 @@ int16_t DxfExportCommandRun(int16_t variant, int16_t all, int16_t (*pieceInfo)()
     stop("dxf_exfile2");
     return 0;
   }
-  DxfExportFilePlace(label);
+  DxfExportFilePlace(label, run.work);
   end();
   return 0;
 }

@@ -399,12 +399,11 @@ int16_t AamaImportRead(const char* path) {
 int16_t AamaImportMake() { return DxfImportBlocksMake(kRoad, true); }
 
 int16_t AamaImportRun() {
-  ExchangeVariantCurrent() = kVariantAama;
   DxfExchangeReset(kResetAll);
-  if (DxfImportParamScreen(kParamsApply, nullptr) != 0) return 0;
+  if (DxfImportParamScreen(kVariantAama, kParamsApply, nullptr) != 0) return 0;
   DxfFileSizeList(kSizeListEmpty, nullptr);
   std::string path;
-  if (DxfFileDialog(&path) != 0) return 1;
+  if (DxfFileDialog(kVariantAama, &path) != 0) return 1;
   PointF placement;
   if (!ExchangePointAsk(ExchangeLine("ai_inp2", 1), &placement)) return 1;
   Exchange().placement[0] = placement.x;

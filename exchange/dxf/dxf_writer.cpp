@@ -187,9 +187,8 @@ std::tm DxfLocalTime() {
   return local;
 }
 
-std::string DxfExportTargetPath() {
-  const DxfExportWork& work = DxfExportWorking();
-  return files::FilePathMake(work.params.folder, Exchange().header[kHeaderStyle], ".dxf");
+std::string DxfExportTargetPath(const DxfExportWork& w) {
+  return files::FilePathMake(w.params.folder, Exchange().header[kHeaderStyle], ".dxf");
 }
 
 int DxfReplaceAsk(const std::string& target) {
@@ -206,12 +205,12 @@ int DxfReplaceAsk(const std::string& target) {
   return Box(text, ExchangeLine("de_file1", 4), ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION);
 }
 
-int16_t DxfExportFilePlace(const char* label) {
+int16_t DxfExportFilePlace(const char* label, DxfExportWork& w) {
   for (;;) {
-    const std::string target = DxfExportTargetPath();
+    const std::string target = DxfExportTargetPath(w);
     const int answer = DxfReplaceAsk(target);
     if (answer == ui::IDNO) {
-      if (DxfExportParamScreen() == 0) continue;
+      if (DxfExportParamScreen(w) == 0) continue;
       TempRemove();
       return kPlaceCancelled;
     }
@@ -221,7 +220,7 @@ int16_t DxfExportFilePlace(const char* label) {
     }
     // The default export folder is made when first needed, as the plot's
     // spool folder is.
-    const auto& folder = DxfExportWorking().params.folder;
+    const auto& folder = w.params.folder;
     files::OwnFolderMake(std::string(folder, strnlen(folder, sizeof folder)));
     const int16_t copied = files::FileCopyChecked(kDxfTempName, target);
     TempRemove();

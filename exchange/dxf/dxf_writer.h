@@ -60,19 +60,22 @@ using DxfClock = std::function<std::tm()>;
 void DxfClockSet(DxfClock clock);
 std::tm DxfLocalTime();
 
+struct DxfExportWork;
+
 // Results of DxfExportFilePlace.
 inline constexpr int16_t kPlaceDone = 0;
 inline constexpr int16_t kPlaceCancelled = 1;  // the user cancelled, or the copy failed (told)
 // Places the finished "dxftemp.tmp" as "<style name>.dxf" in the export
-// folder after the replace question; label is the variant's title
-// ("<< AAMA >>"). The work file is gone on every way out.
-int16_t DxfExportFilePlace(const char* label);
+// folder of w after the replace question (a "no" shows the export form on
+// w again); label is the variant's title ("<< AAMA >>"). The work file is
+// gone on every way out.
+int16_t DxfExportFilePlace(const char* label, DxfExportWork& w);
 // The replace question of an export target (program path), asked only when
 // the target exists (opens for reading): the box's answer, IDYES when there
 // is no target.
 int DxfReplaceAsk(const std::string& target);
-// The target the placing would write (program path).
-std::string DxfExportTargetPath();
+// The target the placing would write into the folder of w (program path).
+std::string DxfExportTargetPath(const DxfExportWork& w);
 
 // Everything back to program start (tests).
 void DxfWriterReset();

@@ -205,8 +205,8 @@ double AngleDeg(PointF from, PointF to) {
 
 }  // namespace
 
-PointListSettings PointListSettingsCurrent(int16_t flavour, const ExportLabels& labels) {
-  const DxfExportOptions& o = ExportOptions();
+PointListSettings PointListSettingsCurrent(int16_t flavour, const ExportLabels& labels,
+                                           const DxfExportOptions& o) {
   PointListSettings s;
   s.flavour = flavour;
   s.unit = store::UnitScale();

@@ -85,10 +85,11 @@ struct PointListSettings {
   // The colour labels the entries carry.
   ExportLabels labels;
 };
-// From the current export options, the run's labels and the drawing unit;
+// From the export options o, the run's labels and the drawing unit;
 // the join tolerance is the environment's join tolerance times the unit
 // factor.
-PointListSettings PointListSettingsCurrent(int16_t flavour, const ExportLabels& labels);
+PointListSettings PointListSettingsCurrent(int16_t flavour, const ExportLabels& labels,
+                                           const DxfExportOptions& o);
 
 // Fills one entry per element of c.elements.
 void ElementsToPointLists(const PointListSettings& s, ContourPoints& c);

@@ -219,8 +219,7 @@ int16_t ExportInfoLoad(ExportInfo* info) {
   in.read(reinterpret_cast<char*>(bytes), sizeof bytes);
   if (!ExportInfoDecode(bytes, static_cast<size_t>(in.gcount()), info)) return 1;
   FramesDraw(kColourChosen);
-  DxfExportWorking().markMode = info->partsType;
-  if (DxfExportAreaRun(info->select == 1 ? 0 : 1) > 0) return 0;
+  if (DxfExportAreaRun(info->select == 1 ? 0 : 1, info->partsType) > 0) return 0;
   Box(ExchangeLine("dxf_exp1", 1), ExchangeLine("dxf_exp1", info->flavour == kFlavourAama ? 3 : 2),
       ui::MB_OK | ui::MB_ICONSTOP);
   FramesDraw(kColourNormal);
@@ -266,7 +265,8 @@ void ExportPieceCheck(ExportRun& run, ExportCheckCounts* out) {
       ++row[0];
       // A contour or chain beyond the point table cannot be written: the
       // size counts as one without a closed outline.
-      if (r.contours.outerStatus == 0 && ExportRecordVertexMax(p, r) > kExportVertexMax)
+      if (r.contours.outerStatus == 0 &&
+          ExportRecordVertexMax(run.options, p, r) > kExportVertexMax)
         r.contours.outerStatus = 2;
       if (r.contours.outerStatus != 0) {
         ++c[kCheckNoOuter];
@@ -846,10 +846,9 @@ int16_t DxfExportRun() {
   ExportInfo info;
   if (ExportInfoLoad(&info) != 0) return kExportAbandoned;
   const int16_t flavour = info.flavour;
-  ExchangeVariantCurrent() = flavour;
-  ExportOptions().exportScale = info.scale;
-  ExportOptions().tiipVersion = info.tiipVersion;
-  ExportSettingsLoad(kSettingsQuiet, flavour);
+  run.options.exportScale = info.scale;
+  run.options.tiipVersion = info.tiipVersion;
+  ExportSettingsLoad(kSettingsQuiet, flavour, run.options);
   run.labels = ExportLabelsLoad();
   DxfExportPiecesBuild(run, flavour);
   if (ExportOptionsDialog(run, kDialogFull, flavour, present) != 0) {
@@ -867,7 +866,7 @@ int16_t DxfExportRun() {
     FramesDraw(kColourNormal);
     return kExportAbandoned;
   }
-  Exchange().scale = ExportOptions().outputDivisor;
+  Exchange().scale = run.options.outputDivisor;
   if (flavour == kFlavourAama) {
     AamaHeaderWrite();
     AamaTablesWrite();

@@ -42,6 +42,9 @@ struct ExportRun {
   // The colour labels and the notch merge distance of "$$am_grbr.par",
   // loaded as the run starts.
   ExportLabels labels;
+  // The generic export's options: the flavour's settings file with the
+  // export form's scale and TIIP version.
+  DxfExportOptions options;
   // The writer: the point table a polyline is assembled in, the points
   // written so far in the current block, the grade numbering state of the
   // next AAMA grade point and the last rule number given.
@@ -67,6 +70,10 @@ struct ExportRun {
   int16_t blockSize = 0;
   size_t cursor = 0;
   bool gradeAll = false;
+  // The AAMA and TIIP commands' working options (the form's record, the
+  // sizes, the base size, the piece panel's answers); the generic export's
+  // TIIP attributes take the record's fourth attribute.
+  DxfExportWork work;
 };
 
 // The sizes that have elements in work file 1 (entry n-1 for size n).

@@ -19,8 +19,6 @@ namespace exchange {
 
 namespace {
 
-DxfExportOptions g_options;
-
 // The shorts of the settings file, by their place (1-based in the form).
 enum SettingShort : int {
   kShortOutlineOnly = 0,
@@ -117,8 +115,6 @@ const char* ExportSettingFileName(int16_t flavour) {
   return flavour == kFlavourAama ? "$$aama_exp.par" : "$$tiip_exp.par";
 }
 
-DxfExportOptions& ExportOptions() { return g_options; }
-
 DxfExportOptions ExportOptionsFrom(int16_t flavour, const DxfExportSetting& setting,
                                    float unitFactor, const DxfExportOptions& base) {
   const DxfExportSetting d = ExportSettingDefaults(flavour);
@@ -162,13 +158,13 @@ DxfExportOptions ExportOptionsFrom(int16_t flavour, const DxfExportSetting& sett
   return o;
 }
 
-void ExportSettingsApply(int16_t flavour, const DxfExportSetting& setting) {
-  g_options = ExportOptionsFrom(flavour, setting, store::UnitScale(), g_options);
-  DxfExportNotchLength() = g_options.notchLength;
+void ExportSettingsApply(int16_t flavour, const DxfExportSetting& setting, DxfExportOptions& o) {
+  o = ExportOptionsFrom(flavour, setting, store::UnitScale(), o);
+  DxfExportNotchLength() = o.notchLength;
 }
 
-int16_t ExportSettingsLoad(int16_t mode, int16_t flavour) {
-  ExportSettingsApply(flavour, SettingRead(flavour));
+int16_t ExportSettingsLoad(int16_t mode, int16_t flavour, DxfExportOptions& o) {
+  ExportSettingsApply(flavour, SettingRead(flavour), o);
   if (mode != kSettingsForm) return 0;
   const ExchangeHooks& hooks = ExchangeHooksGet();
   if (!hooks.exportSettings) {
@@ -176,7 +172,7 @@ int16_t ExportSettingsLoad(int16_t mode, int16_t flavour) {
     return 1;
   }
   if (hooks.exportSettings(flavour) != 0) return 1;
-  ExportSettingsApply(flavour, SettingRead(flavour));
+  ExportSettingsApply(flavour, SettingRead(flavour), o);
   return 0;
 }
 

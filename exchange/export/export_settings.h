@@ -80,22 +80,22 @@ struct DxfExportOptions {
   float tiipVersion = 1.0f;
 };
 
-DxfExportOptions& ExportOptions();
-
 // The settings clamped into working options; the scale, the TIIP version and
 // nothing else are taken from `base`. unitFactor is the drawing unit's
 // factor (1 cm, 10 mm, 0.3935... inch).
 DxfExportOptions ExportOptionsFrom(int16_t flavour, const DxfExportSetting& setting,
                                    float unitFactor, const DxfExportOptions& base);
 
-// Applies the setting to ExportOptions() with the drawing's unit factor.
-void ExportSettingsApply(int16_t flavour, const DxfExportSetting& setting);
+// Applies the setting to the options o with the drawing's unit factor (o's
+// scale and TIIP version stay), and keeps the fixed notch length for the
+// DXF import.
+void ExportSettingsApply(int16_t flavour, const DxfExportSetting& setting, DxfExportOptions& o);
 
 // Reads the flavour's settings file (its defaults written first when it
-// cannot be read) and applies it. With kSettingsForm it then shows the
+// cannot be read) and applies it to o. With kSettingsForm it then shows the
 // settings form at the flavour's tab and, when the form is confirmed, loads
 // the file again. 0, or 1 when the form was cancelled or is missing.
-int16_t ExportSettingsLoad(int16_t mode, int16_t flavour);
+int16_t ExportSettingsLoad(int16_t mode, int16_t flavour, DxfExportOptions& o);
 
 // The grading-mismatch record shared with the library's mismatch form: seven
 // signed 32-bit integers, 28 bytes. Each export run keeps its own.

@@ -54,11 +54,15 @@ constexpr int16_t kTiipCross = 10, kTiipMarker = 11;
 constexpr int16_t kAamaNotchLayer = 4, kAamaDrill = 13, kAamaLabelled = 8;
 constexpr int16_t kGerberReference = 100;
 
-const DxfExportOptions& O() { return ExportOptions(); }
+const DxfExportOptions& O(const ExportRun& run) { return run.options; }
 bool Aama(int16_t flavour) { return flavour == kFlavourAama; }
-bool Gerber(int16_t flavour) { return Aama(flavour) && O().targetMaker == kTargetGerber; }
-bool Opti(int16_t flavour) { return Aama(flavour) && O().targetMaker == kTargetOpti; }
-bool NewTiip() { return std::fabs(O().tiipVersion - 1.0f) > kSame; }
+bool Gerber(const ExportRun& run, int16_t flavour) {
+  return Aama(flavour) && O(run).targetMaker == kTargetGerber;
+}
+bool Opti(const ExportRun& run, int16_t flavour) {
+  return Aama(flavour) && O(run).targetMaker == kTargetOpti;
+}
+bool NewTiip(const ExportRun& run) { return std::fabs(O(run).tiipVersion - 1.0f) > kSame; }
 // The block being written is that of the current grading size.
 bool BaseBlock(const ExportRun& run) { return store::DrawAttrsCurrent().size == run.baseSize; }
 float Unit() { return store::UnitScale(); }
@@ -127,7 +131,7 @@ void ExportPointNudge(const ExportRun& run, PointF& p) {
                                           {-0.0002f, -0.0004f},
                                           {0.0002f, -0.0004f},
                                           {-0.0002f, 0.0004f}};
-  const float scale = O().exportScale;
+  const float scale = O(run).exportScale;
   for (const auto& c : kCandidates) {
     bool collides = false;
     for (const PointF& w : run.written)
@@ -155,14 +159,14 @@ void AamaGradePointWrite(ExportRun& run, int16_t pointKind, PointF p, int16_t no
     DxfTextGroupWrite(0, "POINT");
     DxfLayerWrite(kAamaNotchLayer);
     DxfPointWrite(p.x, p.y);
-    if (O().targetMaker == kTargetGerber) {
+    if (O(run).targetMaker == kTargetGerber) {
       DxfRealGroupWrite(30, DxfLengthScale(depth));
       DxfRealGroupWrite(39, 0.0);
     } else {
       DxfRealGroupWrite(38, DxfLengthScale(depth));
       if (width > kSame) DxfRealGroupWrite(39, DxfLengthScale(width));
     }
-    if (O().notchAngleOut == 1) DxfRealGroupWrite(50, angle);
+    if (O(run).notchAngleOut == 1) DxfRealGroupWrite(50, angle);
     if (!rule.empty()) LabelText(kAamaNotchLayer, p, rule.c_str());
   }
   DxfTextGroupWrite(0, "POINT");
@@ -174,7 +178,7 @@ void AamaGradePointWrite(ExportRun& run, int16_t pointKind, PointF p, int16_t no
 
 int16_t ExportLineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF origin, PointF a,
                         PointF b, int16_t lineType, const char* label) {
-  const bool gerber = Gerber(flavour);
+  const bool gerber = Gerber(run, flavour);
   if (gerber && kind != kAamaGrainCopy) {
     ExportPointNudge(run, a);
     ExportPointNudge(run, b);
@@ -183,8 +187,8 @@ int16_t ExportLineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF or
   DxfTextGroupWrite(0, "LINE");
   if (!Aama(flavour)) {
     DxfLayerWrite(kTiipLayer);
-    if (NewTiip()) DxfIntGroupWrite(6, lineType);
-    AttributesWrite(kind, 1, 0, DxfExportWorking().params.fourthAttribute);
+    if (NewTiip(run)) DxfIntGroupWrite(6, lineType);
+    AttributesWrite(kind, 1, 0, run.work.params.fourthAttribute);
   } else {
     DxfLayerWrite(kind);
   }
@@ -211,13 +215,13 @@ int16_t ExportLineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF or
 int16_t ExportPolylineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF origin, int n) {
   std::vector<ExportVertex>& points = run.points;
   if (n <= 0 || n > static_cast<int>(points.size())) return 0;
-  const bool aama = Aama(flavour), gerber = Gerber(flavour);
+  const bool aama = Aama(flavour), gerber = Gerber(run, flavour);
   int16_t layer = kind;
   DxfTextGroupWrite(0, "POLYLINE");
   if (!aama) {
     AttributesWrite(kind, 0, 0, 0);
     DxfLayerWrite(kTiipLayer);
-    if (NewTiip()) DxfIntGroupWrite(6, points[0].lineType);
+    if (NewTiip(run)) DxfIntGroupWrite(6, points[0].lineType);
     DxfIntGroupWrite(66, 1);
     DxfIntGroupWrite(70, 0);
   } else {
@@ -238,16 +242,16 @@ int16_t ExportPolylineWrite(ExportRun& run, int16_t flavour, int16_t kind, Point
     const ExportVertex& v = points[static_cast<size_t>(r)];
     DxfTextGroupWrite(0, "VERTEX");
     if (!aama) {
-      const int16_t first = O().gradePointNumber;
+      const int16_t first = O(run).gradePointNumber;
       AttributesWrite(kind, v.kind, v.notch, first < 1 || v.kind == kVertexCurve ? 0 : first);
       DxfLayerWrite(kTiipLayer);
       PairWrite(10, v.point, origin);
       if (v.notch != 0) {
-        if (O().notchShape == 1) {
+        if (O(run).notchShape == 1) {
           DxfRealGroupWrite(38, DxfLengthScale(v.depth));
           if (v.width > kSame) DxfRealGroupWrite(39, DxfLengthScale(v.width));
         } else {
-          DxfRealGroupWrite(38, DxfLengthScale(O().notchLength));
+          DxfRealGroupWrite(38, DxfLengthScale(O(run).notchLength));
         }
         DxfRealGroupWrite(50, v.angle);
       }
@@ -259,7 +263,7 @@ int16_t ExportPolylineWrite(ExportRun& run, int16_t flavour, int16_t kind, Point
   if (gerber)
     for (int r = 0; r < n; ++r) run.written.push_back(points[static_cast<size_t>(r)].point);
   DxfTextGroupWrite(0, "SEQEND");
-  if (!aama || !(BaseBlock(run) || Opti(flavour))) return 1;
+  if (!aama || !(BaseBlock(run) || Opti(run, flavour))) return 1;
   const ExportVertex& first = points[0];
   for (int r = 0; r < n; ++r) {
     const ExportVertex& v = points[static_cast<size_t>(r)];
@@ -271,7 +275,7 @@ int16_t ExportPolylineWrite(ExportRun& run, int16_t flavour, int16_t kind, Point
     if (r == 0) run.numbering = kNumberNext;
     if (r == n - 1 && r != 0 && gerber && v.notch == 0 && Distance(v.point, first.point) <= kSame)
       run.numbering = kNumberNone;
-    const float depth = O().notchShape == 1 ? v.depth : O().notchLength;
+    const float depth = O(run).notchShape == 1 ? v.depth : O(run).notchLength;
     // Relative to the piece origin, as DxfPointWrite takes it.
     AamaGradePointWrite(run, pointKind, v.point, v.notch, v.angle, depth, v.width);
   }
@@ -409,10 +413,10 @@ struct Chain {
   std::vector<int> lines;  // indexes into the inner lines
 };
 
-std::vector<Chain> ChainsOf(const DxfExportSizeRecord& r) {
+std::vector<Chain> ChainsOf(const DxfExportOptions& o, const DxfExportSizeRecord& r) {
   std::vector<Chain> out;
   const size_t lines = r.innerLines.entries.size();
-  if (O().innerCheckDistance < kSame || r.chains.Count() == 0) {
+  if (o.innerCheckDistance < kSame || r.chains.Count() == 0) {
     for (size_t k = 0; k < lines; ++k) out.push_back(Chain{{static_cast<int>(k)}});
     return out;
   }
@@ -439,13 +443,14 @@ int ChainPointCount(const DxfExportSizeRecord& r, const Chain& chain) {
 
 }  // namespace
 
-int ExportRecordVertexMax(const DxfExportPiece& piece, const DxfExportSizeRecord& r) {
+int ExportRecordVertexMax(const DxfExportOptions& o, const DxfExportPiece& piece,
+                          const DxfExportSizeRecord& r) {
   (void)piece;
   int most =
       std::max(ContourFill(r.contours.outer, nullptr), ContourFill(r.contours.inner, nullptr));
   // Every free notch may add a vertex to a chain.
   const int marks = static_cast<int>(r.contours.freeMarks.size());
-  for (const Chain& c : ChainsOf(r)) most = std::max(most, ChainPointCount(r, c) + marks);
+  for (const Chain& c : ChainsOf(o, r)) most = std::max(most, ChainPointCount(r, c) + marks);
   return most;
 }
 
@@ -541,7 +546,7 @@ void ExportBlockHeaderWrite(ExportRun& run, int16_t flavour, int piece, int reco
   std::snprintf(text, sizeof text, "SIZE: %s", size.c_str());
   write(b.y + 3 * h);
   const char* commentLabel = aama ? "ANNOTATION" : "COMMENT";
-  if (!aama || Opti(flavour) || BaseBlock(run)) {
+  if (!aama || Opti(run, flavour) || BaseBlock(run)) {
     std::snprintf(text, sizeof text, "%s: %s", aama ? "CATEGORY" : "FABRIC", p.category);
     write(b.y + 2 * h);
     std::snprintf(text, sizeof text, "QUANTITY: %d", p.quantity);
@@ -567,7 +572,7 @@ void ExportBlockHeaderWrite(ExportRun& run, int16_t flavour, int piece, int reco
     }
     rec.frame = static_cast<int16_t>(piece + 1);
   }
-  if (O().textOut == 1)
+  if (O(run).textOut == 1)
     for (const int16_t n : r.texts) AnnotationTextsWrite(n, commentLabel);
 }
 
@@ -575,7 +580,7 @@ void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int recor
   DxfExportPiece& p = run.pieces[static_cast<size_t>(piece)];
   DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
   const PointF origin = Corner(FrameOf(piece));
-  const bool aama = Aama(flavour), gerber = Gerber(flavour);
+  const bool aama = Aama(flavour), gerber = Gerber(run, flavour);
   store::ElementScratchBuffers& sc = store::ElementScratch();
   auto load = [&](size_t i, int16_t* attrs) {
     int16_t kind = 0;
@@ -618,7 +623,7 @@ void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int recor
     if (!aama) {
       DxfTextGroupWrite(0, "POINT");
       DxfLayerWrite(kTiipLayer);
-      AttributesWrite(kTiipDrill, 1, 0, DxfExportWorking().params.fourthAttribute);
+      AttributesWrite(kTiipDrill, 1, 0, run.work.params.fourthAttribute);
       PairWrite(10, c, origin);
       continue;
     }
@@ -731,14 +736,14 @@ std::vector<FreeNotch> FreeNotchesOn(const PointListSettings& s, const DxfExport
 }  // namespace
 
 void ExportInnerLinesWrite(ExportRun& run, int16_t flavour, int piece, int record) {
-  if (O().innerLinesOut != 1) return;
+  if (O(run).innerLinesOut != 1) return;
   DxfExportPiece& p = run.pieces[static_cast<size_t>(piece)];
   const DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
   const PointF origin = Corner(FrameOf(piece));
-  const bool aama = Aama(flavour), gerber = Gerber(flavour);
+  const bool aama = Aama(flavour), gerber = Gerber(run, flavour);
   const float u = Unit();
-  const PointListSettings settings = PointListSettingsCurrent(flavour, run.labels);
-  for (const Chain& chain : ChainsOf(r)) {
+  const PointListSettings settings = PointListSettingsCurrent(flavour, run.labels, run.options);
+  for (const Chain& chain : ChainsOf(run.options, r)) {
     if (ChainPointCount(r, chain) + static_cast<int>(r.contours.freeMarks.size()) >
         kExportVertexMax)
       continue;
@@ -750,7 +755,7 @@ void ExportInnerLinesWrite(ExportRun& run, int16_t flavour, int piece, int recor
     store::ElementScratchBuffers& sc = store::ElementScratch();
     const bool read = ElementRead(element, &kind, attrs, extent, sc.rec, sc.aux);
     const bool purple =
-        read && attrs[store::kAttrColour] == kColourPurple && O().purpleConversion == 2;
+        read && attrs[store::kAttrColour] == kColourPurple && O(run).purpleConversion == 2;
     const int16_t lineKind = aama ? (purple ? kAamaInnerPurple : kAamaInnerLine)
                                   : (purple ? kTiipInnerPurple : kTiipInnerLine);
     const DxfContourEntry& e0 = r.innerLines.entries[static_cast<size_t>(first)];
@@ -821,7 +826,7 @@ void ExportInnerLinesWrite(ExportRun& run, int16_t flavour, int piece, int recor
       ExportLineWrite(run, flavour, lineKind, origin, a, b, e0.lineType, e0.label);
       continue;
     }
-    const float check = O().innerCheckDistance;
+    const float check = O(run).innerCheckDistance;
     if (check > kSame && Distance(v.front().point, v.back().point) <= check * u) {
       std::vector<ExportVertex> closed = v;
       if (!GradePointStart(r, closed)) {
@@ -861,7 +866,7 @@ void ExportBlocksWrite(ExportRun& run, int16_t flavour) {
     for (size_t j = 0; j < p.sizes.size(); ++j) {
       DxfExportSizeRecord& r = p.sizes[j];
       if (!ExportSizeWritten(run, flavour, r)) continue;
-      if (ExportRecordVertexMax(p, r) > kExportVertexMax) continue;
+      if (ExportRecordVertexMax(run.options, p, r) > kExportVertexMax) continue;
       store::DrawAttrsCurrent().size = r.size;
       run.written.clear();
       DxfTextGroupWrite(0, "BLOCK");
@@ -884,7 +889,7 @@ void ExportBlocksWrite(ExportRun& run, int16_t flavour) {
         ExportPieceMarksWrite(run, flavour, piece, static_cast<int>(j));
         ExportInnerLinesWrite(run, flavour, piece, static_cast<int>(j));
       }
-      if (Gerber(flavour)) {
+      if (Gerber(run, flavour)) {
         const DxfPieceFrame& f = FrameOf(piece);
         PointF a, b;
         if (Distance({f.reference[0], f.reference[1]}, {f.reference[2], f.reference[3]}) > kSame &&
@@ -913,7 +918,7 @@ void ExportEntitiesWrite(const ExportRun& run, int16_t flavour) {
   const std::tm t = DxfLocalTime();
   const int year = t.tm_year + 1900, month = t.tm_mon + 1;
   static const char* const kUnits[3] = {"METRIC", "INCH", "ENGLISH"};
-  const char* unit = kUnits[std::clamp<int>(O().outputUnit, 1, 3) - 1];
+  const char* unit = kUnits[std::clamp<int>(O(run).outputUnit, 1, 3) - 1];
   const std::string base = SizeName(run.baseSize);
   std::vector<std::string> texts;
   char line[256] = {};
@@ -929,7 +934,7 @@ void ExportEntitiesWrite(const ExportRun& run, int16_t flavour) {
     add();
     std::snprintf(line, sizeof line, "UNITS: %s", unit);
     add();
-    std::snprintf(line, sizeof line, "VERSION: %.2f", static_cast<double>(O().tiipVersion));
+    std::snprintf(line, sizeof line, "VERSION: %.2f", static_cast<double>(O(run).tiipVersion));
     add();
   } else {
     std::snprintf(line, sizeof line, "%s: %s", "STYLE NAME", run.style);
@@ -952,7 +957,7 @@ void ExportEntitiesWrite(const ExportRun& run, int16_t flavour) {
     DxfTextEntityWrite(1, first.box[0], first.box[1] + kHeaderStep * static_cast<float>(k),
                        kTextHeight, 0.0, texts[k].c_str(), kStyle);
   const bool tiip = !Aama(flavour);
-  const bool rows = tiip && O().gradePlacement != 1;
+  const bool rows = tiip && O(run).gradePlacement != 1;
   float minX = 99999.0f, minY = 99999.0f;
   if (tiip && !rows)
     for (int16_t b = 1; b <= s.blockCount; ++b) {

@@ -73,8 +73,10 @@ void ExportTextDirection(geometry::PointF b, geometry::PointF d, float* angle, f
 // records: its number of vertices (beyond kExportVertexMax: nothing filled).
 int ExportContourVertices(const DxfExportPiece& piece, const DxfExportSizeRecord& r, int16_t side,
                           bool notches, std::vector<ExportVertex>& out);
-// The most vertices a polyline or chain of the record needs.
-int ExportRecordVertexMax(const DxfExportPiece& piece, const DxfExportSizeRecord& r);
+// The most vertices a polyline or chain of the record needs with the
+// options o.
+int ExportRecordVertexMax(const DxfExportOptions& o, const DxfExportPiece& piece,
+                          const DxfExportSizeRecord& r);
 
 // The sections of the run's piece table.
 void ExportBlocksWrite(ExportRun& run, int16_t flavour);

@@ -326,12 +326,12 @@ std::vector<int16_t> FrameElements(const DxfPieceFrame& frame) {
 
 void ExportPieceTableFree(ExportRun& run) { std::vector<DxfExportPiece>().swap(run.pieces); }
 
-void DxfInnerLineChainsBuild(int16_t size, std::vector<int16_t>& innerLines,
-                             DxfInnerLineChains& chains) {
-  if (ExportOptions().innerLinesOut != 1) return;
+void DxfInnerLineChainsBuild(const DxfExportOptions& o, int16_t size,
+                             std::vector<int16_t>& innerLines, DxfInnerLineChains& chains) {
+  if (o.innerLinesOut != 1) return;
   std::vector<int16_t> pool = innerLines;
   innerLines.clear();
-  const int16_t purpleMode = ExportOptions().purpleConversion;
+  const int16_t purpleMode = o.purpleConversion;
   // Appends a traced chain, split where the line type or the purple state
   // changes; true when it was not split.
   auto append = [&](const std::vector<int16_t>& traced, bool negateArcs) {
@@ -365,8 +365,7 @@ void DxfInnerLineChainsBuild(int16_t size, std::vector<int16_t>& innerLines,
   std::vector<int16_t> traced;
   // Inner lines join into chains by the export's own check distance, not
   // by the drawing's join tolerance.
-  const float kept =
-      geometry::PieceJoinToleranceSet(ExportOptions().innerCheckDistance * store::UnitScale());
+  const float kept = geometry::PieceJoinToleranceSet(o.innerCheckDistance * store::UnitScale());
   while (live() > 1) {
     if (Trace(1, size, kTraceChains, pool, &traced) != 0 || traced.empty()) break;
     const auto [start, split] = append(traced, true);
@@ -399,7 +398,7 @@ bool DxfSizeRecordBuild(ExportRun& run, int16_t flavour, const PointListSettings
   }
   DxfExportSizeRecord& r = piece.sizes.back();
   r.size = size;
-  const DxfExportOptions& o = ExportOptions();
+  const DxfExportOptions& o = run.options;
   SizeContours& c = r.contours;
 
   std::vector<int16_t> traced;
@@ -527,7 +526,7 @@ bool DxfSizeRecordBuild(ExportRun& run, int16_t flavour, const PointListSettings
       default: break;
     }
   }
-  if (size == run.baseSize) DxfInnerLineChainsBuild(size, lines, r.chains);
+  if (size == run.baseSize) DxfInnerLineChainsBuild(run.options, size, lines, r.chains);
   for (const int16_t n : lines) InnerLineAdd(flavour, s, r, n);
   NotchCrossingsFind(s, marks, c);
   NotchPointsInsert(s, c);
@@ -539,9 +538,8 @@ bool DxfSizeRecordBuild(ExportRun& run, int16_t flavour, const PointListSettings
   return true;
 }
 
-void ExportPieceName(DxfExportPiece& piece, const char* frameName, const char layerNames[10][9],
-                     int* counter) {
-  const DxfExportOptions& o = ExportOptions();
+void ExportPieceName(const DxfExportOptions& o, DxfExportPiece& piece, const char* frameName,
+                     const char layerNames[10][9], int* counter) {
   display::AreaNameParts parts;
   display::AreaNameSplit(frameName, &parts);
   const bool suffix = parts.suffix == display::kAreaSuffixBytes;
@@ -599,7 +597,7 @@ int16_t DxfExportPiecesBuild(ExportRun& run, int16_t flavour) {
     TextPut(layers[k], sizeof layers[k], display::Layers().names[k],
             strnlen(display::Layers().names[k], display::kLayerNameLength));
   geometry::PieceJoinToleranceRefresh();
-  const PointListSettings settings = PointListSettingsCurrent(flavour, run.labels);
+  const PointListSettings settings = PointListSettingsCurrent(flavour, run.labels, run.options);
   int counter = 1;
   for (int16_t f = 1; f <= state.frameCount; ++f) {
     const DxfPieceFrame& frame = state.frames[static_cast<size_t>(f)];
@@ -620,7 +618,7 @@ int16_t DxfExportPiecesBuild(ExportRun& run, int16_t flavour) {
       if (ofSize.size() < 2) continue;
       if (!DxfSizeRecordBuild(run, flavour, settings, piece, frame.mark != 0, j, ofSize)) continue;
       const DxfExportSizeRecord& made = piece.sizes.back();
-      if (ExportOptions().useInnerText == 1 && made.comment[0] != 0 &&
+      if (run.options.useInnerText == 1 && made.comment[0] != 0 &&
           (j == run.baseSize || piece.comment[0] == 0)) {
         TextPut(piece.comment, sizeof piece.comment, made.comment, std::strlen(made.comment));
         TrailingBlanksCut(piece.comment);
@@ -631,7 +629,7 @@ int16_t DxfExportPiecesBuild(ExportRun& run, int16_t flavour) {
     DxfSizesMatch(run, settings, piece);
     DxfPointCountsEqualise(run, settings, piece);
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotPieces);
-    ExportPieceName(piece, frame.name, layers, &counter);
+    ExportPieceName(run.options, piece, frame.name, layers, &counter);
     ExportPieceDuplicateMark(run.pieces, static_cast<size_t>(f - 1));
   }
   return 0;

@@ -104,14 +104,15 @@ bool DxfSizeRecordBuild(ExportRun& run, int16_t flavour, const PointListSettings
                         DxfExportPiece& piece, bool outlineOnly, int16_t size,
                         std::vector<int16_t>& elements);
 
-// Groups the inner lines of the size into chains (reordering the list).
-void DxfInnerLineChainsBuild(int16_t size, std::vector<int16_t>& innerLines,
-                             DxfInnerLineChains& chains);
+// Groups the inner lines of the size into chains (reordering the list) as
+// the options o say.
+void DxfInnerLineChainsBuild(const DxfExportOptions& o, int16_t size,
+                             std::vector<int16_t>& innerLines, DxfInnerLineChains& chains);
 
-// Naming of a piece from its frame name: the layer names A..J, the piece
-// counter for numbered names (grows when used).
-void ExportPieceName(DxfExportPiece& piece, const char* frameName, const char layerNames[10][9],
-                     int* counter);
+// Naming of a piece from its frame name as the options o say: the layer
+// names A..J, the piece counter for numbered names (grows when used).
+void ExportPieceName(const DxfExportOptions& o, DxfExportPiece& piece, const char* frameName,
+                     const char layerNames[10][9], int* counter);
 // Sets the duplicate flag when an earlier piece has the same name.
 void ExportPieceDuplicateMark(std::vector<DxfExportPiece>& table, size_t index);
 

@@ -161,8 +161,9 @@ void ChainOrient(ContourPoints& lines, int32_t first, int32_t end) {
 
 // Inner lines of s chained like the base's matched chains, the rest
 // chained on their own.
-void InnerLinesFollow(const DxfExportSizeRecord& base, const std::vector<int16_t>& baseGroups,
-                      size_t matchedChains, DxfExportSizeRecord& s, bool flagged) {
+void InnerLinesFollow(const DxfExportOptions& o, const DxfExportSizeRecord& base,
+                      const std::vector<int16_t>& baseGroups, size_t matchedChains,
+                      DxfExportSizeRecord& s, bool flagged) {
   const ContourPoints aside = s.innerLines;
   const std::vector<int16_t> asideGroups = Groups(aside.elements);
   std::vector<bool> taken(aside.elements.size(), false);
@@ -200,7 +201,7 @@ void InnerLinesFollow(const DxfExportSizeRecord& base, const std::vector<int16_t
   for (size_t j = 0; j < aside.elements.size(); ++j)
     if (!taken[j]) rest.push_back(aside.elements[j]);
   DxfInnerLineChains own;
-  DxfInnerLineChainsBuild(s.size, rest, own);
+  DxfInnerLineChainsBuild(o, s.size, rest, own);
   for (size_t c = 0; c < own.Count(); ++c) {
     const auto from = static_cast<int32_t>(s.innerLines.elements.size());
     for (int32_t i = own.first[c]; i < own.end[c]; ++i) {
@@ -369,7 +370,7 @@ void DxfSizesMatch(ExportRun& run, const PointListSettings& settings, DxfExportP
       if (r.specialLines.size() != base.specialLines.size()) r.otherMismatch = 1;
       if (!r.specialLines.empty())
         ReorderByGroup(sc[b].special, r.specialLines, sc[i].special, &r.specialCodes);
-      InnerLinesFollow(base, sc[b].lines, g, r, sc[i].lineFlag);
+      InnerLinesFollow(run.options, base, sc[b].lines, g, r, sc[i].lineFlag);
       if (r.innerLines.elements.size() != base.innerLines.elements.size()) r.otherMismatch = 1;
 
       DxfExportGradeCheck& check = run.gradeCheck;

@@ -144,7 +144,7 @@ void SizeTableEnsure() {
   }
 }
 
-int16_t ReplyRead() {
+int16_t ReplyRead(DxfInTables& t) {
   std::ifstream in(PathOf(kDxfInInfoFile), std::ios::binary);
   if (!in) return 1;
   // A reply is bounded by what the tables can take; more is damage.
@@ -152,7 +152,7 @@ int16_t ReplyRead() {
   bytes.reserve(4096);
   char c = 0;
   while (bytes.size() < (64u << 20) && in.get(c)) bytes.push_back(static_cast<uint8_t>(c));
-  return DxfInReplyApply(bytes, &DxfInTablesGet()) ? 0 : 1;
+  return DxfInReplyApply(bytes, &t) ? 0 : 1;
 }
 
 float Within(float v, float lo, float hi, float fallback) {
@@ -246,14 +246,14 @@ DxfInOptions DxfInOptionsFrom(const float* r, const int16_t* s, bool read, int16
   return o;
 }
 
-int16_t DxfInSettingsRun(int16_t mode) {
+int16_t DxfInSettingsRun(int16_t mode, DxfInTables& t) {
   const ExchangeHooks& hooks = ExchangeHooksGet();
   switch (mode) {
     case kDxfInDialogRun: {
       const std::string path = PathOf(kDxfInInfoFile);
       std::remove(path.c_str());
-      const std::vector<uint8_t> bytes = DxfInRequestBytes(
-          DxfInTablesGet(), static_cast<uint16_t>(store::DrawAttrsCurrent().size));
+      const std::vector<uint8_t> bytes =
+          DxfInRequestBytes(t, static_cast<uint16_t>(store::DrawAttrsCurrent().size));
       std::ofstream out(path, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(bytes.data()),
                 static_cast<std::streamsize>(bytes.size()));
@@ -270,12 +270,12 @@ int16_t DxfInSettingsRun(int16_t mode) {
         return 1;
       }
       SizeTableEnsure();
-      const int32_t result = hooks.importDialog();
+      const int32_t result = hooks.importDialog(t);
       if (result != 0) return static_cast<int16_t>(result);
-      if (DxfInSettingsRun(kDxfInReplyRead) != 0) return 1;
-      return DxfInSettingsRun(kDxfInOptionsLoad);
+      if (DxfInSettingsRun(kDxfInReplyRead, t) != 0) return 1;
+      return DxfInSettingsRun(kDxfInOptionsLoad, t);
     }
-    case kDxfInReplyRead: return ReplyRead();
+    case kDxfInReplyRead: return ReplyRead(t);
     case kDxfInSettingsForm:
       if (!hooks.importSettings) {
         store::NotAvailableTell();
@@ -288,8 +288,7 @@ int16_t DxfInSettingsRun(int16_t mode) {
       const std::string path = PathOf(kDxfInSettingFile);
       const bool read = store::ParFileReadWrite(store::kParRead, path.c_str(), reals, 32, nullptr,
                                                 0, 0, shorts, 64) == 0;
-      g_options = DxfInOptionsFrom(reals, shorts, read, DxfInTablesGet().kind, store::UnitScale(),
-                                   g_options);
+      g_options = DxfInOptionsFrom(reals, shorts, read, t.kind, store::UnitScale(), g_options);
       return 0;
     }
     default: return 0;

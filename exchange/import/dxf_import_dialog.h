@@ -45,6 +45,8 @@ struct DxfInOptions {
   bool titles = false;
   bool designLine = true, pieceLine = true, sizeLine = true, fabricLine = true, quantityLine = true;
   int16_t finishColour = 6;
+  // The unit the last import ended with: the next import's dialog offers it.
+  int16_t lastUnit = 0;
 };
 
 // The options of the run in progress.
@@ -68,6 +70,6 @@ enum DxfInSettingsMode : int16_t {
   kDxfInSettingsForm = 6,  // the settings form alone
   kDxfInOptionsLoad = 7,   // the options of the run's kind
 };
-int16_t DxfInSettingsRun(int16_t mode);
+int16_t DxfInSettingsRun(int16_t mode, DxfInTables& t);
 
 }  // namespace exchange

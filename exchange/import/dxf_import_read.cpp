@@ -25,8 +25,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-DxfInTables g_tables;
-
 // Where the group stream comes from: a file read 4,096 bytes at a time, or
 // bytes in memory.
 class LineSource {
@@ -238,7 +236,7 @@ int Fail(const char* key, int titleLine = 3) {
 
 class Analyser {
  public:
-  Analyser(GroupReader* r, const std::string& path) : r_(r), t_(g_tables), path_(path) {}
+  Analyser(GroupReader* r, const std::string& path, DxfInTables& t) : r_(r), t_(t), path_(path) {}
 
   int Run();
 
@@ -425,7 +423,7 @@ void Analyser::CommonGroup(DxfInEntity* e) {
     case 8: {
       e->layer = g_.text, Cut(&e->layer);
       if (e->layer == "0") break;
-      const int i = DxfInLayerFind(e->layer);
+      const int i = DxfInLayerFind(e->layer, t_);
       if (i < 0) {
         t_.layers.emplace_back();
         t_.layers.back().name = e->layer;
@@ -773,9 +771,9 @@ void Analyser::SizeOrder() {
       t_.header.master.empty() ? -1 : DxfInNameFind(t_.header.master, t_.sizes));
 }
 
-int AnalyseFrom(LineSource* source, const std::string& path) {
+int AnalyseFrom(LineSource* source, const std::string& path, DxfInTables& t) {
   GroupReader reader(source);
-  Analyser a(&reader, path);
+  Analyser a(&reader, path, t);
   return a.Run();
 }
 
@@ -800,17 +798,9 @@ int32_t DxfInValueClassOf(int code) {
   return kDxfInNoClass;
 }
 
-DxfInTables& DxfInTablesGet() { return g_tables; }
-
-void DxfInTablesReset() {
-  const int16_t unit = g_tables.unit;
-  g_tables = DxfInTables{};
-  g_tables.unit = unit;
-}
-
-int DxfInLayerFind(const std::string& name) {
-  for (size_t i = 0; i < g_tables.layers.size(); ++i)
-    if (g_tables.layers[i].name == name) return static_cast<int>(i);
+int DxfInLayerFind(const std::string& name, const DxfInTables& t) {
+  for (size_t i = 0; i < t.layers.size(); ++i)
+    if (t.layers[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
@@ -842,8 +832,8 @@ int DxfInKeywordFind(int mode, const std::vector<const char*>& table, const std:
   return -1;
 }
 
-int DxfInFileAnalyse(const std::string& path) {
-  g_tables.kind = kDxfInPlain;
+int DxfInFileAnalyse(const std::string& path, DxfInTables& t) {
+  t.kind = kDxfInPlain;
   platform::FileHandle file = platform::kNoFileHandle;
   if (platform::FileOpenShared(path, platform::FileAccess::Read, platform::FileShare::DenyNone,
                                platform::FileDisposition::OpenExisting, &file) != 0) {
@@ -852,16 +842,16 @@ int DxfInFileAnalyse(const std::string& path) {
     return -1;
   }
   LineSource source(file);
-  const int result = AnalyseFrom(&source, path);
+  const int result = AnalyseFrom(&source, path, t);
   platform::FileCloseHandle(file);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   return result;
 }
 
-int DxfInTextAnalyse(const std::string& bytes) {
-  g_tables.kind = kDxfInPlain;
+int DxfInTextAnalyse(const std::string& bytes, DxfInTables& t) {
+  t.kind = kDxfInPlain;
   LineSource source(&bytes);
-  return AnalyseFrom(&source, std::string());
+  return AnalyseFrom(&source, std::string(), t);
 }
 
 std::string DxfInLeftOutText(const DxfInTables& t) {

@@ -153,7 +153,8 @@ struct DxfInLeftOut {
   int64_t insertsCut = 0;         // INSERTs cut off at the nesting limit or in a cycle
 };
 
-// Everything one run reads and works on.
+// Everything one run reads and works on: the import's entry makes it and
+// hands it to the analysis, the dialog and the making.
 struct DxfInTables {
   int16_t kind = kDxfInPlain;
   int16_t unit = 0;
@@ -167,13 +168,9 @@ struct DxfInTables {
   DxfValueMark largest;  // the largest real value of the file and its line
 };
 
-// The tables of the run in progress.
-DxfInTables& DxfInTablesGet();
-// Empties them (the unit of the last run stays).
-void DxfInTablesReset();
-
+// Index of the layer (exact name) in the tables or -1.
+int DxfInLayerFind(const std::string& name, const DxfInTables& t);
 // Index of the name (exact) or -1; DxfInNameAdd appends it with 1 when absent.
-int DxfInLayerFind(const std::string& name);
 int DxfInNameFind(const std::string& name, const DxfInNameList& list);
 int DxfInNameAdd(const std::string& name, DxfInNameList& list);
 
@@ -187,7 +184,7 @@ int DxfInKeywordFind(int mode, const std::vector<const char*>& table, const std:
 
 // The analysis of the file at path into the tables: 0, or -1 after a
 // failure whose message has been shown (nothing is left open).
-int DxfInFileAnalyse(const std::string& path);
+int DxfInFileAnalyse(const std::string& path, DxfInTables& t);
 
 // The text of the plain message naming what the import leaves out; empty
 // when it leaves out nothing.
@@ -195,6 +192,6 @@ std::string DxfInLeftOutText(const DxfInTables& t);
 
 // Entities from texts (tests and the reader): the group stream of a whole
 // file in memory instead of a path.
-int DxfInTextAnalyse(const std::string& bytes);
+int DxfInTextAnalyse(const std::string& bytes, DxfInTables& t);
 
 }  // namespace exchange

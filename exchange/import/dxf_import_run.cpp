@@ -132,6 +132,9 @@ struct Maker {
   const DxfInOptions& o;
   double scale = 1.0;
   double u = 1.0;
+  // The lines of a circle read since the last pair was completed: a pair
+  // may span two blocks, so it counts over the whole making.
+  int16_t pairs = 0;
 
   int16_t Store(int16_t kind, int16_t size, int16_t colour, int16_t lineStyle, float* rec,
                 int16_t* aux, bool listed) {
@@ -531,7 +534,7 @@ void Maker::Entity(const DxfInBox& placement, double ax, double ay, int32_t size
       }
       if (tiip && (role == 10 || role == 11)) {
         Line(size, kColourPlain, 1, r.points[0], r.points[1]);
-        if (role == 10 && ++Exchange().pairCounter >= 2) {
+        if (role == 10 && ++pairs >= 2) {
           DxfInPoint m = r.points[0];
           m.x = (r.points[0].x + r.points[1].x) / 2;
           m.y = (r.points[0].y + r.points[1].y) / 2;
@@ -541,7 +544,7 @@ void Maker::Entity(const DxfInBox& placement, double ax, double ay, int32_t size
                                                  static_cast<float>(radius), 0, 0};
           int16_t aux[store::kElementAuxShorts] = {};
           Store(store::kKindArc, size, kColourPlain, 1, rec, aux, true);
-          Exchange().pairCounter = 0;
+          pairs = 0;
         }
         break;
       }
@@ -719,8 +722,7 @@ void DxfInBox::Add(double x, double y) {
 
 double& DxfExportNotchLength() { return g_notchLength; }
 
-int16_t DxfInPiecesResolve(DxfInBox* drawing) {
-  DxfInTables& t = DxfInTablesGet();
+int16_t DxfInPiecesResolve(DxfInTables& t, DxfInBox* drawing) {
   const std::string titles[2] = {ExchangeLine("dxf_solvref1", 1), ExchangeLine("dxf_solvref1", 2)};
   if (t.kind == kDxfInPlain) {
     *drawing = DxfInBox{};
@@ -897,12 +899,10 @@ bool DxfInScaledFits(const DxfInTables& t, const DxfInBox& drawing, double scale
   return 2.0 * worst * std::fabs(scale) < FLT_MAX;
 }
 
-int16_t DxfInElementsMake(geometry::PointF p, const DxfInBox& drawing) {
-  DxfInTables& t = DxfInTablesGet();
+int16_t DxfInElementsMake(DxfInTables& t, geometry::PointF p, const DxfInBox& drawing) {
   const DxfInOptions& o = DxfInOptionsGet();
   const double u = store::UnitScale();
   const double scale = DxfInScale(t, o);
-  Exchange().scale = static_cast<float>(scale);
   Maker maker{t, o, scale, u};
   const std::string titles[2] = {ExchangeLine("dxf_generate1", 1),
                                  ExchangeLine("dxf_generate1", 2)};
@@ -915,7 +915,7 @@ int16_t DxfInElementsMake(geometry::PointF p, const DxfInBox& drawing) {
       DxfInEntity& e = t.entities.records[i];
       DxfProgressShow(titles[0].c_str(), static_cast<int>(i + 1), static_cast<int>(n),
                       titles[1].c_str());
-      const int layer = DxfInLayerFind(e.layer);
+      const int layer = DxfInLayerFind(e.layer, t);
       if (layer < 0 || !drawing.set) continue;
       maker.Entity(place, drawing.v[0], drawing.v[1], t.layers[static_cast<size_t>(layer)].size, e,
                    nullptr);
@@ -989,27 +989,27 @@ int16_t DxfInElementsMake(geometry::PointF p, const DxfInBox& drawing) {
 }
 
 int16_t DxfImportRun() {
-  DxfInTablesReset();
   DxfFileSizeList(kSizeListEmpty, nullptr);
-  ExchangeVariantCurrent() = kVariantGeneric;
   std::string path;
-  if (DxfFileDialog(&path) != 0) return 1;
-  DxfInTables& t = DxfInTablesGet();
+  if (DxfFileDialog(kVariantGeneric, &path) != 0) return 1;
+  // The dialog offers the unit the last import ended with.
+  DxfInTables t;
+  t.unit = DxfInOptionsGet().lastUnit;
   const size_t slash = path.find_last_of("/\\");
   t.header.design = slash == std::string::npos ? path : path.substr(slash + 1);
   int16_t result = 1;
-  if (DxfInFileAnalyse(path) == 0) {
+  if (DxfInFileAnalyse(path, t) == 0) {
     // What the import cannot take is named once, before the dialog.
     if (t.kind == kDxfInPlain)
       for (const DxfInEntity& e : t.entities.records)
-        if (e.layer == "0" && DxfInLayerFind("0") < 0) ++t.leftOut.unlistedLayerZero;
+        if (e.layer == "0" && DxfInLayerFind("0", t) < 0) ++t.leftOut.unlistedLayerZero;
     const std::string left = DxfInLeftOutText(t);
     if (!left.empty())
       ui::MessageBoxShow(store::ScreenWindow(), left, "DXF import",
                          ui::MB_OK | ui::MB_ICONINFORMATION);
-    if (DxfInSettingsRun(kDxfInDialogRun) == 0) {
+    if (DxfInSettingsRun(kDxfInDialogRun, t) == 0) {
       DxfInBox drawing;
-      DxfInPiecesResolve(&drawing);
+      DxfInPiecesResolve(t, &drawing);
       if (t.leftOut.insertsCut > 0) {
         DxfInLeftOut only;
         only.insertsCut = t.leftOut.insertsCut;
@@ -1024,7 +1024,7 @@ int16_t DxfImportRun() {
         ui::MessageBoxShow(store::ScreenWindow(),
                            DxfNumberRefusedText(path.c_str(), t.largest.line), "DXF import",
                            ui::MB_OK | ui::MB_ICONSTOP);
-        DxfInTablesReset();
+        DxfInOptionsGet().lastUnit = t.unit;
         return 1;
       }
       geometry::PointF at;
@@ -1032,7 +1032,7 @@ int16_t DxfImportRun() {
         store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
         store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);
         const int32_t before = store::WorkFileSlot(1).elementCount;
-        DxfInElementsMake(at, drawing);
+        DxfInElementsMake(t, at, drawing);
         display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 200);
         store::PieceExtent(1);
         display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);
@@ -1045,7 +1045,7 @@ int16_t DxfImportRun() {
       }
     }
   }
-  DxfInTablesReset();
+  DxfInOptionsGet().lastUnit = t.unit;
   return result;
 }
 

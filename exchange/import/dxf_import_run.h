@@ -28,7 +28,7 @@ struct DxfInBox {
 // Prepares the tables for making elements: INSERTs of a plain file expanded
 // into the ENTITIES list (nesting stops at 16 levels, cycles are cut) and
 // the drawing box, or the pieces of a TIIP or AAMA file resolved. 0.
-int16_t DxfInPiecesResolve(DxfInBox* drawing);
+int16_t DxfInPiecesResolve(DxfInTables& t, DxfInBox* drawing);
 
 struct DxfInTables;
 struct DxfInOptions;
@@ -40,6 +40,6 @@ double DxfInScale(const DxfInTables& t, const DxfInOptions& o);
 bool DxfInScaledFits(const DxfInTables& t, const DxfInBox& drawing, double scale);
 
 // Makes the elements of the resolved tables with the placement point p. 0.
-int16_t DxfInElementsMake(geometry::PointF p, const DxfInBox& drawing);
+int16_t DxfInElementsMake(DxfInTables& t, geometry::PointF p, const DxfInBox& drawing);
 
 }  // namespace exchange

@@ -298,7 +298,7 @@ TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
   ASSERT_TRUE(f.loaded);
   // Imported at (0, 200), far above the pattern.
   DxfExchangeReset(kResetAll);
-  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  ASSERT_EQ(DxfImportParamScreen(variant_, kParamsApply, nullptr), 0);
   Exchange().placement[0] = 0;
   Exchange().placement[1] = 200 * u;
   std::vector<std::pair<PointF, PointF>> grains;
@@ -444,10 +444,10 @@ TEST_F(AamaExportTest, AnEmptyFrameFailsThatSizeWithItsErrorText) {
   std::memset(t.names[3], ' ', 12);
   t.names[3][0] = '4';
   t.count = 4;
-  DxfExportParamsApply(DxfExportParams{});
-  DxfExportWork& w = DxfExportWorking();
+  DxfExportParamsApply(run.work, DxfExportParams{});
+  DxfExportWork& w = run.work;
   w.sizeFlags[1] = w.sizeFlags[2] = 1;
-  ASSERT_EQ(DxfExportAreaRun(1), 4);
+  ASSERT_EQ(DxfExportAreaRun(1, 0), 4);
   ASSERT_EQ(DxfExportWorkFile(run, kWorkCreate, 0), 0);
   EXPECT_EQ(DxfPieceExportPrepare(run, 1), 0);
   EXPECT_TRUE(told.empty());
@@ -496,11 +496,11 @@ TEST_F(AamaExportTest, APieceWithoutInnerLineGoesOutWithItsOutline) {
   t.names[0][0] = '1';
   DxfExportParams p;
   ASSERT_EQ(p.contours, kContoursOuterInner);
-  DxfExportParamsApply(p);
-  DxfExportWork& w = DxfExportWorking();
+  DxfExportParamsApply(run.work, p);
+  DxfExportWork& w = run.work;
   for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
   w.baseSize = 2;
-  ASSERT_EQ(DxfExportAreaRun(1), 1);
+  ASSERT_EQ(DxfExportAreaRun(1, 0), 1);
   DxfTextCopy(Exchange().header[kHeaderStyle], "plain");
   DxfTextCopy(Exchange().frames[1].texts[0], "front");
   DxfTextCopy(Exchange().frames[1].texts[2], "1");
@@ -626,7 +626,7 @@ TEST_F(AamaExportTest, AreasChosenAndLaidOut) {
     x += 100;
   }
   std::memcpy(t.names[0], "before      ", 12);  // the previous view is no piece
-  ASSERT_EQ(DxfExportAreaRun(1), 3);
+  ASSERT_EQ(DxfExportAreaRun(1, 0), 3);
   const ExchangeState& s = Exchange();
   const float offsets[3] = {0, 25, 60};
   for (int n = 1; n <= 3; ++n) {
@@ -651,7 +651,7 @@ TEST_F(AamaExportTest, AreasChosenAndLaidOut) {
     return geometry::PointValueMake(clicks[i].x, clicks[i].y);
   };
   input.steppedBack = [&] { return back; };
-  ASSERT_EQ(DxfExportAreaRun(0), 1);
+  ASSERT_EQ(DxfExportAreaRun(0, 0), 1);
   EXPECT_EQ(s.frames[1].area, 3);
   ASSERT_EQ(told.size(), 1u);  // "de_area6"
   // Each click is asked as a value the user may leave out, so that the
@@ -669,7 +669,7 @@ TEST_F(AamaExportTest, AreasAreBuiltWhenThereAreNone) {
     return int16_t{0};
   };
   ExchangeHooksSet(hooks);
-  EXPECT_EQ(DxfExportAreaRun(1), 3);
+  EXPECT_EQ(DxfExportAreaRun(1, 0), 3);
   EXPECT_EQ(built, 1);
 }
 
@@ -701,25 +701,24 @@ TEST_F(AamaExportTest, TheParameterRecord) {
   for (const auto& f : fields)
     EXPECT_EQ(std::vector<uint8_t>(bytes + f.at, bytes + f.at + f.bytes.size()), f.bytes) << f.at;
   // Neither file: the defaults.
-  const DxfExportParams d = DxfExportParamsLoad();
+  const DxfExportParams d = DxfExportParamsLoad(variant_);
   EXPECT_EQ(d.contours, 1);
   EXPECT_EQ(d.gradeContour, 2);
   EXPECT_FLOAT_EQ(d.notchReach, 0.3f);
   EXPECT_STREQ(d.prefix, "part");
   EXPECT_STREQ(d.folder, "a:\\");
   // A record with TIIP version 5 comes back as 2.
-  ASSERT_EQ(DxfExportParamsSave(p), 0);
-  EXPECT_EQ(DxfExportParamsLoad().tiipVersion, 2);
-  EXPECT_EQ(DxfExportParamsLoad().aamaForm, 2);
+  ASSERT_EQ(DxfExportParamsSave(variant_, p), 0);
+  EXPECT_EQ(DxfExportParamsLoad(variant_).tiipVersion, 2);
+  EXPECT_EQ(DxfExportParamsLoad(variant_).aamaForm, 2);
   // The fallback file when the variant has none.
-  ExchangeVariantCurrent() = kVariantTiip;
-  EXPECT_EQ(DxfExportParamsLoad().aamaForm, 1);
+  EXPECT_EQ(DxfExportParamsLoad(kVariantTiip).aamaForm, 1);
   // The scale: millimetres 0.1, inches 2.541, times the unit factor.
   p.unitCode = kExportInch;
-  DxfExportParamsApply(p);
+  DxfExportParamsApply(run.work, p);
   EXPECT_FLOAT_EQ(Exchange().scale, 2.541f * u);
   p.unitCode = kExportCentimetre;
-  DxfExportParamsApply(p);
+  DxfExportParamsApply(run.work, p);
   EXPECT_FLOAT_EQ(Exchange().scale, 0.1f * u);
 }
 

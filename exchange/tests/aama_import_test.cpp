@@ -89,7 +89,6 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
   void SetUp() override {
     ExchangeStoreTest::SetUp();
     files::SizeSettingsReset();
-    ExchangeVariantCurrent() = kVariantAama;
     Exchange().options = DxfImportParams{};
     Exchange().placement[0] = 10;
     Exchange().placement[1] = 20;

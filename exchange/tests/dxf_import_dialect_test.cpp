@@ -98,7 +98,6 @@ class DxfImportDialectTest : public exchangetest::ExchangeStoreTest {
   void SetUp() override {
     ExchangeStoreTest::SetUp();
     platform::ui::ScriptReset();
-    DxfInTablesReset();
     if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is not installed";
     const std::string command = std::string("/usr/bin/python3 ") + QUELMAR_TEST_DATA +
                                 "/dxf_dialects.py '" + Folder() + "'";
@@ -108,7 +107,6 @@ class DxfImportDialectTest : public exchangetest::ExchangeStoreTest {
     ASSERT_EQ(status, 0);
   }
   void TearDown() override {
-    DxfInTablesReset();
     platform::ui::ScriptReset();
     ExchangeStoreTest::TearDown();
   }
@@ -127,9 +125,8 @@ TEST_F(DxfImportDialectTest, EveryDialectReadsAsEzdxfReadsIt) {
                            "r2000_crlf", "r2000_cr", "r2000_sjis"}) {
     SCOPED_TRACE(name);
     const Expected want = ExpectedRead(Folder() + "/" + name + ".txt");
-    DxfInTablesReset();
-    ASSERT_EQ(DxfInFileAnalyse(Folder() + "/" + name + ".dxf"), 0);
-    DxfInTables& t = DxfInTablesGet();
+    DxfInTables t;
+    ASSERT_EQ(DxfInFileAnalyse(Folder() + "/" + name + ".dxf", t), 0);
     std::vector<std::string> layers, blocks;
     for (const DxfInLayer& l : t.layers) layers.push_back(Hex(l.name));
     EXPECT_EQ(layers, want.layers);
@@ -160,7 +157,7 @@ TEST_F(DxfImportDialectTest, EveryDialectReadsAsEzdxfReadsIt) {
     DxfInOptionsGet().checkShapes = false;
     const size_t before = t.entities.records.size();
     DxfInBox drawing;
-    ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
+    ASSERT_EQ(DxfInPiecesResolve(t, &drawing), 0);
     DxfInBox inserted;
     size_t insertedLines = 0;
     for (size_t i = before; i < t.entities.records.size(); ++i) {
@@ -172,7 +169,7 @@ TEST_F(DxfImportDialectTest, EveryDialectReadsAsEzdxfReadsIt) {
     EXPECT_EQ(insertedLines, want.inserted);
     for (int k = 0; k < 4; ++k) EXPECT_NEAR(inserted.v[k], want.insertedBox[k], 1e-4) << k;
     const size_t stored = Elements().size();
-    ASSERT_EQ(DxfInElementsMake({0, 0}, drawing), 0);
+    ASSERT_EQ(DxfInElementsMake(t, {0, 0}, drawing), 0);
     DxfInBox placed;
     const std::vector<Element> all = Elements();
     for (size_t i = stored; i < all.size(); ++i)
@@ -201,7 +198,8 @@ TEST_F(DxfImportDialectTest, DamagedFilesEndWithAMessage) {
     SCOPED_TRACE(c.name);
     exchangetest::TextWrite(Folder() + "/bad.dxf", c.file);
     platform::ui::ScriptAppend("box OK\nbox OK");
-    EXPECT_EQ(DxfInFileAnalyse(Folder() + "/bad.dxf"), -1);
+    DxfInTables t;
+    EXPECT_EQ(DxfInFileAnalyse(Folder() + "/bad.dxf", t), -1);
     EXPECT_EQ(Boxes().size(), 1u);
   }
 }
@@ -221,8 +219,8 @@ TEST_F(DxfImportDialectTest, AHundredMegabyteFileIsReadWithinAFewTimesItsSize) {
     for (size_t i = 0; i < count; ++i) out << line;
     out << "0\nENDSEC\n0\nEOF\n";
   }
-  ASSERT_EQ(DxfInFileAnalyse(path), 0);
-  const DxfInTables& t = DxfInTablesGet();
+  DxfInTables t;
+  ASSERT_EQ(DxfInFileAnalyse(path, t), 0);
   EXPECT_EQ(t.entities.records.size(), (100u << 20) / 133u);
   size_t bytes = 0;
   for (const DxfInEntity& e : t.entities.records)

@@ -69,23 +69,21 @@ class DxfImportMakeTest : public exchangetest::ExchangeStoreTest {
   void SetUp() override {
     ExchangeStoreTest::SetUp();
     platform::ui::ScriptReset();
-    DxfInTablesReset();
     DxfInOptionsGet() = DxfInOptions{};
     DxfInOptionsGet().checkShapes = false;
     store::AreaTableMain().count = 0;
     u_ = store::UnitScale();
   }
   void TearDown() override {
-    DxfInTablesReset();
     platform::ui::ScriptReset();
     ExchangeStoreTest::TearDown();
   }
   // Analysed as a file of the kind in cm, every layer into size 1 unless
   // told, every block selected, every piece, size and fabric chosen.
   void Load(const std::string& file, int16_t kind = kDxfInPlain) {
-    DxfInTablesReset();
-    ASSERT_EQ(DxfInTextAnalyse(file + G(0, "EOF")), 0);
-    DxfInTables& t = DxfInTablesGet();
+    tables_ = DxfInTables{};
+    ASSERT_EQ(DxfInTextAnalyse(file + G(0, "EOF"), tables_), 0);
+    DxfInTables& t = tables_;
     t.kind = kind;
     t.unit = kDxfInCm;
     for (DxfInLayer& l : t.layers) l.size = 1;
@@ -95,8 +93,8 @@ class DxfImportMakeTest : public exchangetest::ExchangeStoreTest {
   }
   std::vector<Element> Make(geometry::PointF at = {0, 0}) {
     DxfInBox drawing;
-    EXPECT_EQ(DxfInPiecesResolve(&drawing), 0);
-    EXPECT_EQ(DxfInElementsMake(at, drawing), 0);
+    EXPECT_EQ(DxfInPiecesResolve(tables_, &drawing), 0);
+    EXPECT_EQ(DxfInElementsMake(tables_, at, drawing), 0);
     return Elements();
   }
   static std::vector<Element> OfKind(const std::vector<Element>& all, int16_t kind) {
@@ -105,6 +103,7 @@ class DxfImportMakeTest : public exchangetest::ExchangeStoreTest {
       if (e.kind == kind) out.push_back(e);
     return out;
   }
+  DxfInTables tables_;
   float u_ = 1.0f;
 };
 
@@ -120,8 +119,8 @@ TEST_F(DxfImportMakeTest, InsertsArePlacedTurnedThenMovedAtAnyDepthUpToTheLimit)
       "TABLES", G(0, "TABLE") + G(2, "LAYER") + G(0, "LAYER") + G(2, "CUT") + G(0, "ENDTAB"));
   Load(tables + blocks + Section("ENTITIES", Insert("CUT", "PART", 100, 50, 90)));
   DxfInBox drawing;
-  ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
-  const std::vector<DxfInEntity>& r = DxfInTablesGet().entities.records;
+  ASSERT_EQ(DxfInPiecesResolve(tables_, &drawing), 0);
+  const std::vector<DxfInEntity>& r = tables_.entities.records;
   ASSERT_EQ(r.size(), 4u);
   // The line turned 90° about (0, 0), then moved by (100, 50); on "0" it
   // takes the INSERT's layer.
@@ -140,17 +139,17 @@ TEST_F(DxfImportMakeTest, InsertsArePlacedTurnedThenMovedAtAnyDepthUpToTheLimit)
   EXPECT_DOUBLE_EQ(r[3].angle2, 0);
   EXPECT_EQ(r[3].layer, "KEEP");
   // The block's own records stay as they were.
-  EXPECT_EQ(DxfInTablesGet().blocks[0].list.records[0].layer, "0");
-  EXPECT_DOUBLE_EQ(DxfInTablesGet().blocks[0].list.records[0].points[1].x, 10);
+  EXPECT_EQ(tables_.blocks[0].list.records[0].layer, "0");
+  EXPECT_DOUBLE_EQ(tables_.blocks[0].list.records[0].points[1].x, 10);
   // The box of everything placed: the circle's centre lowest at x.
   EXPECT_NEAR(drawing.v[0], 90, 1e-9);
   EXPECT_NEAR(drawing.v[3], 60, 1e-9);
 
   // Nested: both turns added, the inner insertion point turned by the outer.
   Load(tables + blocks + Section("ENTITIES", Insert("CUT", "OUTER", 100, 50, 90)));
-  ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
-  ASSERT_EQ(DxfInTablesGet().entities.records.size(), 2u);
-  const DxfInEntity& inner = DxfInTablesGet().entities.records[1];
+  ASSERT_EQ(DxfInPiecesResolve(tables_, &drawing), 0);
+  ASSERT_EQ(tables_.entities.records.size(), 2u);
+  const DxfInEntity& inner = tables_.entities.records[1];
   EXPECT_NEAR(inner.points[0].x, 99, 1e-9);
   EXPECT_NEAR(inner.points[0].y, 60, 1e-9);
   EXPECT_NEAR(inner.points[1].x, 98, 1e-9);
@@ -158,9 +157,9 @@ TEST_F(DxfImportMakeTest, InsertsArePlacedTurnedThenMovedAtAnyDepthUpToTheLimit)
 
   // A block inserting itself stops after its first copy.
   Load(tables + blocks + Section("ENTITIES", Insert("CUT", "SELF", 0, 0, 0)));
-  ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
-  EXPECT_EQ(DxfInTablesGet().entities.records.size(), 2u);
-  EXPECT_EQ(DxfInTablesGet().leftOut.insertsCut, 1);
+  ASSERT_EQ(DxfInPiecesResolve(tables_, &drawing), 0);
+  EXPECT_EQ(tables_.entities.records.size(), 2u);
+  EXPECT_EQ(tables_.leftOut.insertsCut, 1);
 
   // A chain of 20 blocks: 16 levels placed, the rest cut once.
   std::string chain;
@@ -168,15 +167,15 @@ TEST_F(DxfImportMakeTest, InsertsArePlacedTurnedThenMovedAtAnyDepthUpToTheLimit)
     chain += Block("C" + std::to_string(i),
                    Line("0", i, 0, i, 1) + Insert("0", "C" + std::to_string(i + 1), 0, 0, 0));
   Load(Section("BLOCKS", chain) + Section("ENTITIES", Insert("CUT", "C0", 0, 0, 0)));
-  ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
-  EXPECT_EQ(DxfInTablesGet().entities.records.size(), 1u + 16u);
-  EXPECT_EQ(DxfInTablesGet().leftOut.insertsCut, 1);
+  ASSERT_EQ(DxfInPiecesResolve(tables_, &drawing), 0);
+  EXPECT_EQ(tables_.entities.records.size(), 1u + 16u);
+  EXPECT_EQ(tables_.leftOut.insertsCut, 1);
 }
 
 TEST_F(DxfImportMakeTest, PlainLayersGoToTheirSizesScaledFromTheDrawingsCorner) {
   Load(Section("ENTITIES", Line("L1", 10, 10, 20, 10) + Line("L2", 0, 0, 1, 1) +
                                Line("L3", 0, 0, 1, 1) + Line("L4", 10, 10, 10, 30)));
-  DxfInTables& t = DxfInTablesGet();
+  DxfInTables& t = tables_;
   ASSERT_EQ(t.layers.size(), 4u);
   const int32_t sizes[4] = {3, 0, 0, 5};
   for (size_t i = 0; i < 4; ++i) t.layers[i].size = sizes[i];
@@ -190,7 +189,7 @@ TEST_F(DxfImportMakeTest, PlainLayersGoToTheirSizesScaledFromTheDrawingsCorner) 
   EXPECT_NEAR(lines[0].rec[2], 5 + 20 * k, 1e-3);
   EXPECT_EQ(lines[1].attrs[store::kAttrSize], 5);
   EXPECT_NEAR(lines[1].rec[3], 7 + 30 * k, 1e-3);
-  EXPECT_NEAR(Exchange().scale, k, 1e-6);
+  EXPECT_NEAR(DxfInScale(tables_, DxfInOptionsGet()), k, 1e-6);
 }
 
 TEST_F(DxfImportMakeTest, PlainPolylinesBecomeLinesAndCurves) {
@@ -324,8 +323,8 @@ TEST_F(DxfImportMakeTest, AMirrorLineCopiesTheOtherLinesButNotTheGrainLine) {
                Line("8", 2, 2, 4, 2) + Line("7", 5, 1, 5, 10) + Line("6", 0, 0, 0, 20));
   Load(Section("BLOCKS", piece) + Section("ENTITIES", Text("STYLE NAME: X")), kDxfInAama);
   DxfInBox drawing;
-  ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
-  const DxfInBlock& b = DxfInTablesGet().blocks[0];
+  ASSERT_EQ(DxfInPiecesResolve(tables_, &drawing), 0);
+  const DxfInBlock& b = tables_.blocks[0];
   // The texts, boundary and internal line are copied; grain and mirror not.
   ASSERT_EQ(b.list.records.size(), 6u + 4u);
   EXPECT_DOUBLE_EQ(b.list.records[8].points[1].x, -10);
@@ -338,8 +337,8 @@ TEST_F(DxfImportMakeTest, BoxesOfAllSizesOfAPieceAreShared) {
                    Block("B", Text("PIECE: A") + Text("SIZE: L") + Line("1", -1, -1, 11, 22))),
        kDxfInAama);
   DxfInBox drawing;
-  ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
-  for (const DxfInBlock& b : DxfInTablesGet().blocks) {
+  ASSERT_EQ(DxfInPiecesResolve(tables_, &drawing), 0);
+  for (const DxfInBlock& b : tables_.blocks) {
     EXPECT_DOUBLE_EQ(b.box[0], -1);
     EXPECT_DOUBLE_EQ(b.box[1], -1);
     EXPECT_DOUBLE_EQ(b.box[2], 11);
@@ -354,8 +353,8 @@ TEST_F(DxfImportMakeTest, AnAamaNotchWithoutDirectionPointsAlongTheOutline) {
                      G(0, "POINT") + G(8, "4") + G(10, "10") + G(20, "10"));
   Load(Section("BLOCKS", piece), kDxfInAama);
   DxfInBox drawing;
-  ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
-  const DxfInPoint& p = DxfInTablesGet().blocks[0].list.records[2].points[2];
+  ASSERT_EQ(DxfInPiecesResolve(tables_, &drawing), 0);
+  const DxfInPoint& p = tables_.blocks[0].list.records[2].points[2];
   EXPECT_EQ(p.notch, 1);
   // Towards vertex 4 (180°) turned by 270°.
   EXPECT_NEAR(std::fmod(p.notchDirection, 360.0), 90.0, 1e-9);
@@ -373,7 +372,7 @@ class DxfImportRunTest : public DxfImportMakeTest {
     };
     input_.Install();
     ExchangeHooks h;
-    h.importDialog = [this] {
+    h.importDialog = [this](const DxfInTables&) {
       ++dialogs_;
       if (reply_.empty()) return 1;
       std::ofstream out("$$dxfitf.par", std::ios::binary | std::ios::trunc);

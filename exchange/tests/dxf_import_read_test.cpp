@@ -37,19 +37,21 @@ class DxfImportReadTest : public exchangetest::ExchangeStoreTest {
  protected:
   void SetUp() override {
     ExchangeStoreTest::SetUp();
-    DxfInTablesReset();
     platform::ui::ScriptReset();
   }
   void TearDown() override {
-    DxfInTablesReset();
     platform::ui::ScriptReset();
     ExchangeStoreTest::TearDown();
   }
   // Analyses the bytes; the boxes shown are answered and kept.
   int Analyse(const std::string& bytes) {
-    DxfInTablesReset();
+    // Fresh tables, offering the unit the last run ended with as the
+    // import's entry does.
+    const int16_t unit = tables_.unit;
+    tables_ = DxfInTables{};
+    tables_.unit = unit;
     platform::ui::ScriptAppend("box OK\nbox OK");
-    const int result = DxfInTextAnalyse(bytes);
+    const int result = DxfInTextAnalyse(bytes, tables_);
     boxes_.clear();
     for (const auto& e : platform::ui::ScriptLogTake())
       if (e.kind == "box") boxes_.push_back(e.text);
@@ -57,6 +59,7 @@ class DxfImportReadTest : public exchangetest::ExchangeStoreTest {
     return result;
   }
   std::vector<std::string> boxes_;
+  DxfInTables tables_;
 };
 
 TEST_F(DxfImportReadTest, GroupLinesAndTopLevelEndsFailWithTheSectionsMessage) {
@@ -119,7 +122,7 @@ TEST_F(DxfImportReadTest, LineEndsOfEveryKindReadTheSame) {
     std::string f;
     for (char c : file) f += c == '\n' ? std::string(end) : std::string(1, c);
     ASSERT_EQ(Analyse(f), 0);
-    const DxfInTables& t = DxfInTablesGet();
+    const DxfInTables& t = tables_;
     ASSERT_EQ(t.entities.records.size(), 1u);
     const DxfInEntity& e = t.entities.records[0];
     EXPECT_EQ(e.kind, kEntLine);
@@ -134,22 +137,21 @@ TEST_F(DxfImportReadTest, LineEndsOfEveryKindReadTheSame) {
 // that the export's settings last applied.
 TEST_F(DxfImportReadTest, ADefaultNotchTakesTheExportsFixedLength) {
   const double kept = DxfExportNotchLength();
-  const DxfExportOptions options = ExportOptions();
+  DxfExportOptions options;
   DxfExportSetting setting = ExportSettingDefaults(kFlavourTiip);
   setting.floats[0] = 0.75f;
-  ExportSettingsApply(kFlavourTiip, setting);
+  ExportSettingsApply(kFlavourTiip, setting, options);
   const std::string file =
       Section("ENTITIES", G(0, "POLYLINE") + G(8, "1") + G(70, "0") + G(0, "VERTEX") + G(8, "1") +
                               G(10, "0") + G(20, "0") + G(999, "2,2,1,5") + G(0, "VERTEX") +
                               G(8, "1") + G(10, "10") + G(20, "0") + G(0, "SEQEND")) +
       G(0, "EOF");
   ASSERT_EQ(Analyse(file), 0);
-  const std::vector<DxfInEntity>& r = DxfInTablesGet().entities.records;
+  const std::vector<DxfInEntity>& r = tables_.entities.records;
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].points[0].notch, 1);
   EXPECT_DOUBLE_EQ(r[0].points[0].notchLength, 0.75);
   DxfExportNotchLength() = kept;
-  ExportOptions() = options;
 }
 
 TEST_F(DxfImportReadTest, PolylinesVerticesAndCommentsBecomeRecordPoints) {
@@ -173,7 +175,7 @@ TEST_F(DxfImportReadTest, PolylinesVerticesAndCommentsBecomeRecordPoints) {
                                              polyline(0, {at(1, 1), at(2, 2)})) +
                      G(0, "EOF");
   ASSERT_EQ(Analyse(file), 0);
-  const std::vector<DxfInEntity>& r = DxfInTablesGet().entities.records;
+  const std::vector<DxfInEntity>& r = tables_.entities.records;
   ASSERT_EQ(r.size(), 4u);
   // Closed, four vertices: the first point again at the end.
   ASSERT_EQ(r[0].points.size(), 5u);
@@ -200,8 +202,8 @@ TEST_F(DxfImportReadTest, PolylinesVerticesAndCommentsBecomeRecordPoints) {
   EXPECT_EQ(r[3].points[1].notch, 0);
   EXPECT_EQ(r[3].points[1].kind, 0);
   ASSERT_EQ(Analyse(lone), 0);
-  ASSERT_EQ(DxfInTablesGet().entities.records.size(), 1u);
-  EXPECT_EQ(DxfInTablesGet().entities.records[0].points.size(), 2u);
+  ASSERT_EQ(tables_.entities.records.size(), 1u);
+  EXPECT_EQ(tables_.entities.records[0].points.size(), 2u);
 }
 
 TEST_F(DxfImportReadTest, PieceTextsAndHeaderTextsFillTheNameListsAndHeader) {
@@ -214,7 +216,7 @@ TEST_F(DxfImportReadTest, PieceTextsAndHeaderTextsFillTheNameListsAndHeader) {
                               Text("UNITS: Inches") + Text("AUTHOR: X") + Text("VERSION: 1.25")) +
       G(0, "EOF");
   ASSERT_EQ(Analyse(file), 0);
-  const DxfInTables& t = DxfInTablesGet();
+  const DxfInTables& t = tables_;
   EXPECT_EQ(t.kind, kDxfInAama);
   EXPECT_EQ(t.unit, kDxfInInch);
   EXPECT_EQ(t.header.design, "JACKET");
@@ -232,8 +234,8 @@ TEST_F(DxfImportReadTest, PieceTextsAndHeaderTextsFillTheNameListsAndHeader) {
   EXPECT_FALSE(t.turnPoints);
   // "UNITS: cm" leaves the unit; "PIECE:" of blank adds an empty name.
   ASSERT_EQ(Analyse(Section("ENTITIES", Text("UNITS: cm") + Text("DESIGN:"))), 0);
-  EXPECT_EQ(DxfInTablesGet().unit, kDxfInInch) << "the unit of the last run stays";
-  EXPECT_EQ(DxfInTablesGet().kind, kDxfInTiip);
+  EXPECT_EQ(tables_.unit, kDxfInInch) << "the unit of the last run stays";
+  EXPECT_EQ(tables_.kind, kDxfInTiip);
 }
 
 TEST_F(DxfImportReadTest, SizesFollowThePieceWithAllSizesOnlyWhenBlocksAreMissing) {
@@ -260,7 +262,7 @@ TEST_F(DxfImportReadTest, SizesFollowThePieceWithAllSizesOnlyWhenBlocksAreMissin
   // order of first appearance.
   for (const Case& c : cases) {
     ASSERT_EQ(Analyse(file(c.full)), 0);
-    const DxfInTables& t = DxfInTablesGet();
+    const DxfInTables& t = tables_;
     std::vector<std::string> names;
     for (const auto& i : t.sizes.items) names.push_back(i.name);
     EXPECT_EQ(names, c.sizes);
@@ -274,9 +276,9 @@ TEST_F(DxfImportReadTest, SizesFollowThePieceWithAllSizesOnlyWhenBlocksAreMissin
     blocks += Block("B", Text("PIECE: B") + Text(std::string("SIZE: ") + s));
   ASSERT_EQ(Analyse(Section("BLOCKS", blocks)), 0);
   std::vector<std::string> names;
-  for (const auto& i : DxfInTablesGet().sizes.items) names.push_back(i.name);
+  for (const auto& i : tables_.sizes.items) names.push_back(i.name);
   EXPECT_EQ(names, (std::vector<std::string>{"S", "M", "L", "XL"}));
-  EXPECT_EQ(DxfInTablesGet().blocks[0].list.size, 2);
+  EXPECT_EQ(tables_.blocks[0].list.size, 2);
 }
 
 TEST_F(DxfImportReadTest, TextsBeyondTheirFieldsAreCutAndUnreadKindsCounted) {
@@ -286,7 +288,7 @@ TEST_F(DxfImportReadTest, TextsBeyondTheirFieldsAreCutAndUnreadKindsCounted) {
                               G(0, "SPLINE") + G(0, "ELLIPSE") + Text(longName)) +
       G(0, "EOF");
   ASSERT_EQ(Analyse(file), 0);
-  const DxfInTables& t = DxfInTablesGet();
+  const DxfInTables& t = tables_;
   ASSERT_EQ(t.entities.records.size(), 2u);
   EXPECT_EQ(t.entities.records[0].layer.size(), kDxfInNameMax);
   EXPECT_EQ(t.entities.records[1].text.size(), kDxfInNameMax);
@@ -312,7 +314,7 @@ TEST_F(DxfImportReadTest, AnLwpolylineIsReadAsThePolylineOfTheSameVertices) {
       G(42, "0.3") + G(0, "VERTEX") + G(8, "CUT") + G(10, "120") + G(20, "80") + G(0, "SEQEND");
   {
     ASSERT_EQ(Analyse(Section("ENTITIES", lw + polyline) + G(0, "EOF")), 0);
-    const DxfInTables& t = DxfInTablesGet();
+    const DxfInTables& t = tables_;
     ASSERT_EQ(t.entities.records.size(), 2u);
     const DxfInEntity& a = t.entities.records[0];
     const DxfInEntity& b = t.entities.records[1];
@@ -350,7 +352,7 @@ void Entry(std::vector<uint8_t>* b, uint32_t v, const std::string& name) {
 }
 
 TEST_F(DxfImportReadTest, RequestAndReplyFollowTheFileLayout) {
-  DxfInTables& t = DxfInTablesGet();
+  DxfInTables& t = tables_;
   t.unit = kDxfInMm;
   for (const char* name : {"L1", "L2", "L3", "L4"}) {
     t.layers.emplace_back();

@@ -166,8 +166,7 @@ void U32(std::vector<uint8_t>* b, uint32_t v) {
 
 // The import dialog confirmed as offered: unit mm, the file's kind, every
 // block, layer, piece and fabric chosen, every layer and size in size 1.
-int32_t DialogConfirm() {
-  const DxfInTables& t = DxfInTablesGet();
+int32_t DialogConfirm(const DxfInTables& t) {
   std::vector<uint8_t> reply;
   U16(&reply, kDxfInMm);
   U16(&reply, static_cast<uint16_t>(t.kind));
@@ -201,7 +200,6 @@ class DxfReleaseImportTest : public exchangetest::ExchangeStoreTest {
   void SetUp() override {
     ExchangeStoreTest::SetUp();
     platform::ui::ScriptReset();
-    DxfInTablesReset();
     files::SizeSettingsReset();
     store::AreaTableMain().count = 0;
     if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "python3 is not installed";
@@ -214,7 +212,7 @@ class DxfReleaseImportTest : public exchangetest::ExchangeStoreTest {
     input_.point = [](const char*, int16_t) { return geometry::PointValueMake(5, 5); };
     input_.Install();
     ExchangeHooks h;
-    h.importDialog = [] { return DialogConfirm(); };
+    h.importDialog = [](const DxfInTables& t) { return DialogConfirm(t); };
     h.grainLine = [this](PointF, PointF) {
       ++grains_;
       return std::vector<int16_t>{};
@@ -223,7 +221,6 @@ class DxfReleaseImportTest : public exchangetest::ExchangeStoreTest {
   }
   void TearDown() override {
     ExchangeHooksSet({});
-    DxfInTablesReset();
     files::SizeSettingsReset();
     platform::ui::ScriptReset();
     ExchangeStoreTest::TearDown();
@@ -277,7 +274,7 @@ TEST_F(DxfReleaseImportTest, AamaFilesOfEveryReleaseComeInThroughTheGenericImpor
     const Record want = RecordRead(Folder() + "/" + name + ".txt");
     platform::ui::ScriptAppend("dialog " + Folder() + "/" + name + ".dxf\nbox OK\nbox OK");
     ASSERT_EQ(DxfImportRun(), 0);
-    EXPECT_EQ(DxfInTablesGet().kind, kDxfInPlain) << "the tables are freed after the run";
+    EXPECT_EQ(DxfInOptionsGet().lastUnit, kDxfInMm) << "the dialog's unit goes to the next import";
     for (const std::string& box : Boxes()) ADD_FAILURE() << "a box: " << box;
     const std::vector<Element> all = Elements();
     PiecesCompare(Outlines(all, 1), want.pieces, 0.1 * store::UnitScale());
@@ -291,7 +288,6 @@ TEST_F(DxfReleaseImportTest, AamaFilesOfEveryReleaseComeInThroughTheAamaImport) 
     const std::string name = std::string("aama_") + release;
     SCOPED_TRACE(name);
     Clear();
-    ExchangeVariantCurrent() = kVariantAama;
     Exchange().options = DxfImportParams{};
     const Record want = RecordRead(Folder() + "/" + name + ".txt");
     platform::ui::ScriptAppend("box OK");
@@ -316,7 +312,6 @@ TEST_F(DxfReleaseImportTest, ADamagedHeaderCodeLineShowsNoKeyError) {
   for (const char* release : {"r12", "r2013"}) {
     SCOPED_TRACE(release);
     Clear();
-    ExchangeVariantCurrent() = kVariantAama;
     Exchange().options = DxfImportParams{};
     std::string file = exchangetest::TextRead(Folder() + "/aama_" + release + ".dxf");
     const size_t at = file.find("\n  9\n$ACADVER");

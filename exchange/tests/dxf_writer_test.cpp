@@ -29,7 +29,6 @@ class DxfWriterTest : public exchangetest::ExchangeStoreTest {
   void SetUp() override {
     ExchangeStoreTest::SetUp();
     DxfWriterReset();
-    ExchangeVariantCurrent() = kVariantAama;
   }
   void TearDown() override {
     DxfWriterReset();
@@ -143,10 +142,13 @@ class FilePlaceTest : public DxfWriterTest {
     std::filesystem::create_directory("target");
     DxfExportParams p;
     std::strcpy(p.folder, "target");
-    DxfExportParamsApply(p);
+    work.variant = kVariantAama;
+    DxfExportParamsApply(work, p);
     DxfTextCopy(Exchange().header[kHeaderStyle], "coat");
     TextWrite(kDxfTempName, "  0\r\nEOF\r\n");
   }
+  // The export's working options: the folder the file is placed in.
+  DxfExportWork work;
   std::vector<std::string> titles;
   storetest::InputDouble& Answering(std::vector<int> answers) {
     storetest::InputDouble& input = storetest::TestInputFresh();
@@ -161,7 +163,7 @@ class FilePlaceTest : public DxfWriterTest {
 
 TEST_F(FilePlaceTest, ANewTargetIsWrittenAndTold) {
   Answering({});
-  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>"), kPlaceDone);
+  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>", work), kPlaceDone);
   EXPECT_EQ(TextRead("target/coat.dxf"), "  0\r\nEOF\r\n");
   EXPECT_FALSE(std::filesystem::exists(kDxfTempName));
   ASSERT_EQ(titles.size(), 1u);  // "de_file2" only
@@ -171,14 +173,14 @@ TEST_F(FilePlaceTest, AnExistingTargetIsReplacedOnlyAfterYes) {
   TextWrite("target/coat.dxf", "old");
   // Cancel: the old file stays, the work file goes.
   Answering({platform::ui::IDCANCEL});
-  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>"), kPlaceCancelled);
+  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>", work), kPlaceCancelled);
   EXPECT_EQ(TextRead("target/coat.dxf"), "old");
   EXPECT_FALSE(std::filesystem::exists(kDxfTempName));
   // Yes: replaced, told; no temporary left in the target folder.
   TextWrite(kDxfTempName, "new");
   titles.clear();
   Answering({platform::ui::IDYES});
-  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>"), kPlaceDone);
+  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>", work), kPlaceDone);
   EXPECT_EQ(TextRead("target/coat.dxf"), "new");
   EXPECT_EQ(titles.size(), 2u);
   for (const auto& e : std::filesystem::directory_iterator("target"))
@@ -190,7 +192,7 @@ TEST_F(FilePlaceTest, AFailedCopyKeepsTheOldTargetAndSaysSo) {
   std::filesystem::create_directory("target/coat.dxf");
   TextWrite("target/coat.dxf/keep", "old");
   Answering({platform::ui::IDYES});
-  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>"), kPlaceCancelled);
+  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>", work), kPlaceCancelled);
   EXPECT_EQ(TextRead("target/coat.dxf/keep"), "old");
   EXPECT_FALSE(std::filesystem::exists(kDxfTempName));
   // No temporary copy is left beside the target.
@@ -209,7 +211,7 @@ TEST_F(FilePlaceTest, TheBoxesNameTheFileByItsNativePath) {
   ASSERT_EQ(platform::DriveFolderSet(1, Folder() + "/target"), 0);
   DxfExportParams p;
   std::strcpy(p.folder, "a:\\");
-  DxfExportParamsApply(p);
+  DxfExportParamsApply(work, p);
   std::vector<std::string> texts;
   storetest::InputDouble& input = storetest::TestInputFresh();
   input.messageBox = [&texts](const char* text, const char*, unsigned) {
@@ -217,9 +219,9 @@ TEST_F(FilePlaceTest, TheBoxesNameTheFileByItsNativePath) {
     return platform::ui::IDYES;
   };
   // A new file, then the same one again (asked before it is replaced).
-  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>"), kPlaceDone);
+  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>", work), kPlaceDone);
   TextWrite(kDxfTempName, "new");
-  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>"), kPlaceDone);
+  EXPECT_EQ(DxfExportFilePlace("<< AAMA >>", work), kPlaceDone);
   EXPECT_EQ(TextRead("target/coat.dxf"), "new");
   platform::PathsReset();
   ASSERT_EQ(texts.size(), 3u);

@@ -32,7 +32,7 @@ class GradePointsTest : public exchangetest::ExchangeStoreTest {
     ExchangeStoreTest::SetUp();
     DxfExportParams p;
     p.gradeContour = kGradeOnOuter;
-    DxfExportParamsApply(p);
+    DxfExportParamsApply(run.work, p);
     storetest::InputDouble& input = storetest::TestInputFresh();
     input.messageBox = [this](const char* text, const char*, unsigned) {
       told.push_back(text);

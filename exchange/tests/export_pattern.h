@@ -37,8 +37,8 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
     files::SizeSettingsReset();
     DxfWriterReset();
     run = ExportRun{};
-    DxfExportWorking() = DxfExportWork{};
-    exchange::ExchangeVariantCurrent() = variant;
+    variant_ = variant;
+    run.work.variant = variant;
     files::SizeCodeTable& t = files::SizeCodeTableCurrent();
     t.first = 1;
     t.last = 3;
@@ -145,11 +145,11 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
   // comment) "lined" for piece 1 and `others` for the rest.
   void ExportWrite(const DxfExportParams& p, int16_t base, void (*write)(ExportRun&),
                    const char* others) {
-    DxfExportParamsApply(p);
-    DxfExportWork& w = DxfExportWorking();
+    DxfExportParamsApply(run.work, p);
+    DxfExportWork& w = run.work;
     for (int16_t s = 1; s <= 3; ++s) w.sizeFlags[s] = 1;
     w.baseSize = base;
-    EXPECT_EQ(DxfExportAreaRun(1), 3);
+    EXPECT_EQ(DxfExportAreaRun(1, 0), 3);
     DxfTextCopy(Exchange().header[kHeaderStyle], "coat");
     for (int16_t n = 1; n <= 3; ++n) {
       DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(n)];
@@ -165,7 +165,9 @@ class ExportPatternTest : public exchangetest::ExchangeStoreTest {
     DxfExportWorkFile(run, kWorkClose, 0);
   }
 
-  // The export's run: its piece tables, work file and error texts.
+  // The variant the test runs as, and the export's run: its working
+  // options, piece tables, work file and error texts.
+  int16_t variant_ = kVariantGeneric;
   ExportRun run;
   float u = 1.0f;
   std::vector<std::string> told;

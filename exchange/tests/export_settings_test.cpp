@@ -47,12 +47,14 @@ class ExportSettingsTest : public exchangetest::ExchangeStoreTest {
  protected:
   void SetUp() override {
     ExchangeStoreTest::SetUp();
-    ExportOptions() = DxfExportOptions{};
+    options_ = DxfExportOptions{};
   }
   void TearDown() override {
     ExchangeHooksSet({});
     ExchangeStoreTest::TearDown();
   }
+  // The options the settings are applied to.
+  DxfExportOptions options_;
 };
 
 TEST_F(ExportSettingsTest, MissingFilesGetTheirDefaultsWrittenAndApplied) {
@@ -60,9 +62,9 @@ TEST_F(ExportSettingsTest, MissingFilesGetTheirDefaultsWrittenAndApplied) {
     const bool aama = flavour == kFlavourAama;
     const std::string name = aama ? "$$aama_exp.par" : "$$tiip_exp.par";
     std::remove(name.c_str());
-    EXPECT_EQ(ExportSettingsLoad(kSettingsQuiet, flavour), 0);
+    EXPECT_EQ(ExportSettingsLoad(kSettingsQuiet, flavour, options_), 0);
     EXPECT_EQ(Bytes(name), DefaultBytes(aama)) << name;
-    const DxfExportOptions& o = ExportOptions();
+    const DxfExportOptions& o = options_;
     EXPECT_FLOAT_EQ(o.notchLength, 0.5f);
     EXPECT_FLOAT_EQ(o.notchCheckLength, 0.1f);
     EXPECT_FLOAT_EQ(o.innerCheckDistance, 0.01f);
@@ -91,9 +93,9 @@ TEST_F(ExportSettingsTest, AFileWrittenByTheFormIsReadAsItStands) {
                                     s.shorts, 20),
             0);
   const std::vector<uint8_t> before = Bytes("$$tiip_exp.par");
-  EXPECT_EQ(ExportSettingsLoad(kSettingsQuiet, kFlavourTiip), 0);
+  EXPECT_EQ(ExportSettingsLoad(kSettingsQuiet, kFlavourTiip, options_), 0);
   EXPECT_EQ(Bytes("$$tiip_exp.par"), before);  // a readable file is left alone
-  const DxfExportOptions& o = ExportOptions();
+  const DxfExportOptions& o = options_;
   EXPECT_FLOAT_EQ(o.notchLength, 0.75f);
   EXPECT_FLOAT_EQ(o.innerCheckDistance, 0.0f);
   EXPECT_STREQ(o.namePrefix, "BODY-");
@@ -210,19 +212,19 @@ TEST_F(ExportSettingsTest, TheFormRunsAtTheFlavoursTabAndItsAnswerIsLoaded) {
   };
   ExchangeHooksSet(hooks);
   std::remove("$$aama_exp.par");
-  EXPECT_EQ(ExportSettingsLoad(kSettingsForm, kFlavourAama), 0);
-  EXPECT_EQ(ExportOptions().pieceNaming, 2);
+  EXPECT_EQ(ExportSettingsLoad(kSettingsForm, kFlavourAama, options_), 0);
+  EXPECT_EQ(options_.pieceNaming, 2);
   // Cancelled: 1, and what was loaded before the form stays.
   answer = 1;
   std::remove("$$aama_exp.par");
-  EXPECT_EQ(ExportSettingsLoad(kSettingsForm, kFlavourAama), 1);
-  EXPECT_EQ(ExportOptions().pieceNaming, 1);
+  EXPECT_EQ(ExportSettingsLoad(kSettingsForm, kFlavourAama, options_), 1);
+  EXPECT_EQ(options_.pieceNaming, 1);
   EXPECT_EQ(tabs, (std::vector<int32_t>{kFlavourAama, kFlavourAama}));
 }
 
 TEST_F(ExportSettingsTest, WithoutTheFormTheUserIsToldItIsNotAvailable) {
   const int before = store::NotAvailableCount();
-  EXPECT_EQ(ExportSettingsLoad(kSettingsForm, kFlavourTiip), 1);
+  EXPECT_EQ(ExportSettingsLoad(kSettingsForm, kFlavourTiip, options_), 1);
   EXPECT_EQ(store::NotAvailableCount(), before + 1);
   EXPECT_EQ(Bytes("$$tiip_exp.par"), DefaultBytes(false));
 }

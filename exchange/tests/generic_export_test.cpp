@@ -120,7 +120,7 @@ class GenericExportTest : public exporttest::ExportPatternTest {
     tune(s);
     DxfExportOptions base;
     base.tiipVersion = version;
-    ExportOptions() = ExportOptionsFrom(flavour, s, u, base);
+    run.options = ExportOptionsFrom(flavour, s, u, base);
   }
   void Options(int16_t flavour, float version = 1.0f) {
     Options(flavour, version, [](DxfExportSetting&) {});
@@ -134,7 +134,7 @@ class GenericExportTest : public exporttest::ExportPatternTest {
       AreasMake();
       drawn_ = true;
     }
-    ASSERT_EQ(DxfExportAreaRun(1), 3);
+    ASSERT_EQ(DxfExportAreaRun(1, 0), 3);
     run.sizeFlags.fill(0);
     for (int16_t s = 1; s <= 3; ++s) run.sizeFlags[s] = 1;
     run.baseSize = 2;
@@ -148,7 +148,7 @@ class GenericExportTest : public exporttest::ExportPatternTest {
   std::string Write(int16_t flavour) {
     std::strcpy(run.style, "coat");
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    Exchange().scale = ExportOptions().outputDivisor;
+    Exchange().scale = run.options.outputDivisor;
     ExportRuleNumbersReset(run);
     if (flavour == kFlavourAama) {
       AamaHeaderWrite();
@@ -280,7 +280,7 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   Write(kFlavourAama);
   ExportPieceTableFree(run);
   DxfExchangeReset(kResetAll);
-  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  ASSERT_EQ(DxfImportParamScreen(variant_, kParamsApply, nullptr), 0);
   Exchange().placement[0] = 0;
   Exchange().placement[1] = 200 * u;
   std::vector<std::pair<PointF, PointF>> grains;
@@ -350,20 +350,19 @@ TEST_F(GenericExportTest, TheGenericImportReadsEveryPieceBack) {
     }
     ASSERT_EQ(drawn.size(), 9u);
 
-    DxfInTablesReset();
     DxfInOptionsGet() = DxfInOptions{};
     DxfInOptionsGet().checkShapes = false;
     DxfInOptionsGet().mirror = false;
-    ASSERT_EQ(DxfInTextAnalyse(text), 0);
-    DxfInTables& t = DxfInTablesGet();
+    DxfInTables t;
+    ASSERT_EQ(DxfInTextAnalyse(text, t), 0);
     t.kind = flavour == kFlavourTiip ? kDxfInTiip : kDxfInAama;
     t.unit = kDxfInMm;
     for (DxfInBlock& b : t.blocks) b.selected = 1;
     for (auto& item : t.sizes.items)
       item.value = item.name == "S" ? 1 : item.name == "M" ? 2 : item.name == "L" ? 3 : 0;
     DxfInBox drawing;
-    ASSERT_EQ(DxfInPiecesResolve(&drawing), 0);
-    ASSERT_EQ(DxfInElementsMake({0, 500 * u}, drawing), 0);
+    ASSERT_EQ(DxfInPiecesResolve(t, &drawing), 0);
+    ASSERT_EQ(DxfInElementsMake(t, {0, 500 * u}, drawing), 0);
 
     // The imported pieces of each size: the cut-line elements gathered into
     // pieces by where they lie (the pieces are laid out apart), the notch
@@ -474,7 +473,7 @@ TEST_F(GenericExportTest, HeaderTextsAtTheSetClock) {
   for (const Case& c : cases) {
     Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[7] = c.unit; });
     AreasMake();
-    ASSERT_EQ(DxfExportAreaRun(1), 3);
+    ASSERT_EQ(DxfExportAreaRun(1, 0), 3);
     run.baseSize = 2;
     run.pieces.clear();
     const std::string text = Write(c.flavour);
@@ -493,7 +492,7 @@ TEST_F(GenericExportTest, HeaderTextsAtTheSetClock) {
     }
     EXPECT_EQ(texts, c.texts);
     for (size_t k = 0; k < ys.size(); ++k)
-      EXPECT_NEAR(ys[k] * ExportOptions().outputDivisor, 0.3 * static_cast<double>(k), 1e-3);
+      EXPECT_NEAR(ys[k] * run.options.outputDivisor, 0.3 * static_cast<double>(k), 1e-3);
   }
 }
 
@@ -502,7 +501,7 @@ TEST_F(GenericExportTest, HeaderTextsAtTheSetClock) {
 TEST_F(GenericExportTest, InsertPlacement) {
   for (const int16_t flavour : {kFlavourAama, kFlavourTiip}) {
     Options(flavour, 1.0f, [](DxfExportSetting& s) { s.shorts[9] = 2; });
-    ExportOptions().outputDivisor = 1.0f;
+    run.options.outputDivisor = 1.0f;
     run.sizeFlags.fill(0);
     run.sizeFlags[1] = 1;
     ExchangeState& st = Exchange();
@@ -606,7 +605,7 @@ TEST_F(GenericExportTest, BlockNamesAndPieceTexts) {
   };
   for (const Case& c : cases) {
     Options(c.flavour, 1.0f, [&](DxfExportSetting& s) { s.shorts[8] = c.maker; });
-    ExportOptions().textOut = 2;
+    run.options.textOut = 2;
     run.baseSize = 2;
     ExchangeState& st = Exchange();
     st.frameCount = 3;
@@ -666,7 +665,7 @@ TEST_F(GenericExportTest, AnnotationTextsFollowTheMemoAngle) {
   };
   for (const Case& c : cases) {
     Options(kFlavourTiip);
-    ExportOptions().textOut = 1;
+    run.options.textOut = 1;
     ExchangeState& st = Exchange();
     st.frameCount = 3;
     st.blockCount = 0;
@@ -735,8 +734,8 @@ TEST_F(GenericExportTest, PolylineWriters) {
   };
   for (const Case& c : cases) {
     Options(c.flavour, c.version, [&](DxfExportSetting& s) { s.shorts[4] = c.notchShape; });
-    ExportOptions().outputDivisor = 1.0f;
-    ExportOptions().notchLength = 0.75f;
+    run.options.outputDivisor = 1.0f;
+    run.options.notchLength = 0.75f;
     run.baseSize = 9;  // no grade points
     std::vector<ExportVertex>& t = run.points;
     t.assign(3, ExportVertex{});
@@ -776,7 +775,7 @@ TEST_F(GenericExportTest, PolylineWriters) {
 TEST_F(GenericExportTest, GerberPointsKeptApart) {
   for (const float scale : {1.0f, 2.0f}) {
     Options(kFlavourAama, 1.0f, [](DxfExportSetting& s) { s.shorts[8] = 2; });
-    ExportOptions().exportScale = scale;
+    run.options.exportScale = scale;
     run.written.clear();
     PointF p{3, 4};
     ExportPointNudge(run, p);

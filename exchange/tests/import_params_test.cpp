@@ -22,8 +22,10 @@ class ImportParamsTest : public exchangetest::ExchangeStoreTest {
  protected:
   void SetUp() override {
     ExchangeStoreTest::SetUp();
-    ExchangeVariantCurrent() = kVariantAama;
+    variant_ = kVariantAama;
   }
+  // The variant the commands run as.
+  int16_t variant_ = kVariantAama;
   static std::vector<uint8_t> FileOf(const char* name) {
     char path[store::kPathMax] = {};
     store::SettingsPathBuild(name, ".par", path);
@@ -69,7 +71,7 @@ TEST_F(ImportParamsTest, TheRecordKeepsItsByteLayout) {
 
 TEST_F(ImportParamsTest, DefaultsFallbackAndApply) {
   // Neither file: the defaults, applied and written to the variant's file.
-  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  ASSERT_EQ(DxfImportParamScreen(variant_, kParamsApply, nullptr), 0);
   EXPECT_EQ(FileOf("$$am_imp").size(), static_cast<size_t>(kImportParamsBytes));
   const DxfImportParams& o = Exchange().options;
   EXPECT_EQ(o.passes, 1);
@@ -79,7 +81,7 @@ TEST_F(ImportParamsTest, DefaultsFallbackAndApply) {
   EXPECT_FLOAT_EQ(o.segmentMax, 5.0f);
   EXPECT_FLOAT_EQ(o.drillSize, 1.0f);
   char folder[kDxfShortText + 1] = {};
-  DxfImportParamScreen(kParamsFolderGet, folder);
+  DxfImportParamScreen(variant_, kParamsFolderGet, folder);
   EXPECT_STREQ(folder, "a:\\");
 
   // The TIIP variant falls back on "$$import.par".
@@ -92,8 +94,8 @@ TEST_F(ImportParamsTest, DefaultsFallbackAndApply) {
   store::SettingsPathBuild("$$import", ".par", path);
   ASSERT_EQ(store::ParFileReadWrite(2, path, nullptr, 0, bytes, 1, kImportParamsBytes, nullptr, 0),
             0);
-  ExchangeVariantCurrent() = kVariantTiip;
-  ASSERT_EQ(DxfImportParamScreen(kParamsApply, nullptr), 0);
+  variant_ = kVariantTiip;
+  ASSERT_EQ(DxfImportParamScreen(variant_, kParamsApply, nullptr), 0);
   EXPECT_EQ(Exchange().options.passes, 2);
   EXPECT_FLOAT_EQ(Exchange().options.drillSize, 0.75f);
   EXPECT_EQ(FileOf("$$ti_imp").size(), static_cast<size_t>(kImportParamsBytes));
@@ -110,9 +112,9 @@ TEST_F(ImportParamsTest, TheFolderIsKeptWithinItsField) {
   };
   for (const Case& c : cases) {
     std::string text = c.stored;
-    ASSERT_EQ(DxfImportParamScreen(kParamsFolderStore, text.data()), 0);
+    ASSERT_EQ(DxfImportParamScreen(variant_, kParamsFolderStore, text.data()), 0);
     char folder[kDxfShortText + 1] = {};
-    DxfImportParamScreen(kParamsFolderGet, folder);
+    DxfImportParamScreen(variant_, kParamsFolderGet, folder);
     EXPECT_STREQ(folder, c.got) << c.stored;
   }
 }
@@ -130,11 +132,11 @@ TEST_F(ImportParamsTest, TheCommandsSmallServices) {
   const std::string chosen = (std::filesystem::current_path() / "cut/aama/coat.aam").string();
   platform::ui::ScriptAppend("dialog cancel\ndialog " + chosen);
   std::string path;
-  EXPECT_EQ(DxfFileDialog(&path), 1);
-  EXPECT_EQ(DxfFileDialog(&path), 0);
+  EXPECT_EQ(DxfFileDialog(variant_, &path), 1);
+  EXPECT_EQ(DxfFileDialog(variant_, &path), 0);
   EXPECT_EQ(path, chosen);
   char folder[kDxfShortText + 1] = {};
-  DxfImportParamScreen(kParamsFolderGet, folder);
+  DxfImportParamScreen(variant_, kParamsFolderGet, folder);
   EXPECT_NE(std::string(folder), "a:\\") << "the chosen folder is remembered";
   EXPECT_LT(std::strlen(folder), static_cast<size_t>(kDxfShortText));
 }

@@ -32,8 +32,8 @@ class PieceTableTest : public exchangetest::ExchangeStoreTest {
  protected:
   void SetUp() override {
     ExchangeStoreTest::SetUp();
-    ExportOptions() = ExportOptionsFrom(kFlavourTiip, ExportSettingDefaults(kFlavourTiip), 1.0f,
-                                        DxfExportOptions{});
+    run.options = ExportOptionsFrom(kFlavourTiip, ExportSettingDefaults(kFlavourTiip), 1.0f,
+                                    DxfExportOptions{});
     run.baseSize = 1;
     // Every view row shows work file 1, as the display's windows do.
     store::ViewWorkFileAccessorSet([](int16_t mode, int16_t, int16_t row) -> int16_t {
@@ -113,14 +113,14 @@ TEST_F(PieceTableTest, PiecesAreNamedFromTheirAreaNames) {
       {"FRONT:A2X", 3, 2, 2, "", "5", "5", 2, 6},
   };
   for (const Case& c : cases) {
-    DxfExportOptions& o = ExportOptions();
+    DxfExportOptions& o = run.options;
     o.pieceNaming = c.naming;
     o.categorySource = c.category;
     o.addPrefix = c.addPrefix;
     DxfExportPiece p;
     std::strcpy(p.name, c.textName);
     int counter = 5;
-    ExportPieceName(p, c.area, layers, &counter);
+    ExportPieceName(run.options, p, c.area, layers, &counter);
     EXPECT_STREQ(p.name, c.name) << c.area << " naming " << c.naming;
     EXPECT_STREQ(p.category, c.categoryName) << c.area << " category " << c.category;
     EXPECT_EQ(p.quantity, c.quantity) << c.area;
@@ -286,7 +286,7 @@ TEST_F(PieceTableTest, TiipMarkerLinesArePairedOrLeftAsInnerLines) {
 }
 
 TEST_F(PieceTableTest, TextsGiveTheNameCategoryAndComment) {
-  ExportOptions().useInnerText = 1;
+  run.options.useInnerText = 1;
   run.textChecks.fill(0);
   std::vector<int16_t> elements = Square(0, 0, 20);
   elements.push_back(Text(2, 2, "PIECE:  YOKE\r\nFABRIC: DENIM\r\ncomment: Cut Twice  "));
@@ -309,7 +309,7 @@ TEST_F(PieceTableTest, AClosedLoopOfInnerLinesChangingLineTypeGivesTwoOpenChains
                                      Line(10, 10, 5, 10, 0, 0, 2), Line(5, 10, 5, 5, 0, 0, 2)};
   std::vector<int16_t> lines = loop;
   DxfInnerLineChains chains;
-  DxfInnerLineChainsBuild(1, lines, chains);
+  DxfInnerLineChainsBuild(run.options, 1, lines, chains);
   ASSERT_EQ(chains.Count(), 2u);
   EXPECT_EQ(chains.closed, (std::vector<int32_t>{0, 0}));
   EXPECT_EQ(chains.first[0], 0);
@@ -322,10 +322,10 @@ TEST_F(PieceTableTest, AClosedLoopOfInnerLinesChangingLineTypeGivesTwoOpenChains
 TEST_F(PieceTableTest, InnerLinesJoinByTheCheckDistance) {
   const std::vector<int16_t> two = {Line(5, 5, 10, 5), Line(10.05f, 5, 15, 5)};
   for (const float check : {0.1f, 0.01f}) {
-    ExportOptions().innerCheckDistance = check;
+    run.options.innerCheckDistance = check;
     std::vector<int16_t> lines = two;
     DxfInnerLineChains chains;
-    DxfInnerLineChainsBuild(1, lines, chains);
+    DxfInnerLineChainsBuild(run.options, 1, lines, chains);
     EXPECT_EQ(chains.Count(), check > 0.05f ? 1u : 2u) << check;
     EXPECT_EQ(lines.size(), 2u);
   }
@@ -351,9 +351,9 @@ TEST_F(PieceTableTest, SizeRecordsComeFromShownSizesWithTwoElementsOrMore) {
   display::ViewSizesShow(display::kSizesShowOnly, 0, 1, 3);
   Exchange().frameCount = 0;
   const float first[4] = {-1, -1, 11, 11}, second[4] = {19, -1, 31, 1}, empty[4] = {50, 50, 60, 60};
-  DxfFrameAdd(1, first, "FRONT:A1X");
-  DxfFrameAdd(2, second, "BACK");
-  DxfFrameAdd(3, empty, "NONE");
+  DxfFrameAdd(1, first, "FRONT:A1X", 0);
+  DxfFrameAdd(2, second, "BACK", 0);
+  DxfFrameAdd(3, empty, "NONE", 0);
   ASSERT_EQ(DxfExportPiecesBuild(run, kFlavourTiip), 0);
   const std::vector<DxfExportPiece>& table = run.pieces;
   ASSERT_EQ(table.size(), 3u);

@@ -29,8 +29,8 @@ class SizeCorrespondTest : public exchangetest::ExchangeStoreTest {
  protected:
   void SetUp() override {
     ExchangeStoreTest::SetUp();
-    ExportOptions() = ExportOptionsFrom(kFlavourAama, ExportSettingDefaults(kFlavourAama), 1.0f,
-                                        DxfExportOptions{});
+    run.options = ExportOptionsFrom(kFlavourAama, ExportSettingDefaults(kFlavourAama), 1.0f,
+                                    DxfExportOptions{});
     run.baseSize = 1;
     store::ViewWorkFileAccessorSet([](int16_t mode, int16_t, int16_t row) -> int16_t {
       if (mode == 4) return row >= 1 ? 1 : 0;

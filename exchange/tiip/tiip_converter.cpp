@@ -80,8 +80,8 @@ std::vector<std::string> TiipConverterArguments(int16_t size) {
 int16_t TiipConverterRun(int16_t mode, const TiipConverterWaits& waits) {
   // The size current when the command starts, before anything can change it.
   const int16_t size = store::DrawAttrsCurrent().size;
-  ExchangeVariantCurrent() = kVariantConverter;
-  if (DxfImportParamScreen(kParamsApply, nullptr) != 0 || mode != kConverterRun) return 0;
+  if (DxfImportParamScreen(kVariantConverter, kParamsApply, nullptr) != 0 || mode != kConverterRun)
+    return 0;
   const std::vector<std::string> argv = TiipConverterArguments(size);
   if (argv.empty()) {
     Tell(FieldWord(Exchange().options.converter1).empty() ? "ti_conv1" : "ti_conv4");

@@ -56,9 +56,7 @@ constexpr int kCommentLinesMax = 80;
 
 const char* const kUnitNames[4] = {"METRIC", "INCH", "ENGLISH", "CM"};
 
-const DxfExportParams& Params() { return DxfExportWorking().params; }
-bool NewVersion() { return Params().tiipVersion != 1; }
-int Fourth() { return Params().fourthAttribute; }
+bool NewVersion(const DxfExportParams& p) { return p.tiipVersion != 1; }
 
 void Notice(const std::string& text, const std::string& title) {
   store::Input().MessageBoxShow(text.c_str(), title.c_str(), ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -75,23 +73,23 @@ void AttributesWrite(int role, int kind, int notch, int value) {
   DxfTextGroupWrite(999, TiipAttributesText(role, kind, notch, value).c_str());
 }
 
-void LineTypeWrite(int16_t type) {
-  if (NewVersion()) DxfTextGroupWrite(6, std::to_string(type).c_str());
+void LineTypeWrite(const DxfExportParams& p, int16_t type) {
+  if (NewVersion(p)) DxfTextGroupWrite(6, std::to_string(type).c_str());
 }
 
-void LineWrite(int role, PointF a, PointF b, int16_t type) {
+void LineWrite(const DxfExportParams& p, int role, PointF a, PointF b, int16_t type) {
   DxfTextGroupWrite(0, "LINE");
   DxfLayerWrite(kLayer);
-  LineTypeWrite(type);
-  AttributesWrite(role, kKindTurn, 0, Fourth());
+  LineTypeWrite(p, type);
+  AttributesWrite(role, kKindTurn, 0, p.fourthAttribute);
   DxfPointWrite(a.x, a.y);
   DxfPointWrite(b.x, b.y, 11);
 }
 
-void PointWrite(int role, PointF at) {
+void PointWrite(const DxfExportParams& p, int role, PointF at) {
   DxfTextGroupWrite(0, "POINT");
   DxfLayerWrite(kLayer);
-  AttributesWrite(role, kKindTurn, 0, Fourth());
+  AttributesWrite(role, kKindTurn, 0, p.fourthAttribute);
   DxfPointWrite(at.x, at.y);
 }
 
@@ -112,21 +110,22 @@ void PolylineWrite(ExportRun& run, int16_t cls) {
   DxfTextGroupWrite(0, "POLYLINE");
   AttributesWrite(role, 0, 0, 0);
   DxfLayerWrite(kLayer);
-  LineTypeWrite(t[h].fifth);
+  const DxfExportParams& p = run.work.params;
+  LineTypeWrite(p, t[h].fifth);
   DxfIntGroupWrite(66, 1);
   DxfIntGroupWrite(70, 0);
   for (size_t k = 0; k < count; ++k) {
     const DxfPointRecord& r = t[h + 1 + k];
     int kind = r.kind == kVertexPoint ? kVertexPoint : kKindTurn;
-    if (r.kind == kVertexLineEnd) kind = NewVersion() ? kKindLineEnd : kKindTurn;
+    if (r.kind == kVertexLineEnd) kind = NewVersion(p) ? kKindLineEnd : kKindTurn;
     if (k == 0 || k + 1 == count) kind = kKindTurn;
     const bool notch = r.notch != 0;
     DxfTextGroupWrite(0, "VERTEX");
-    AttributesWrite(role, kind, notch ? 1 : 0, Fourth());
+    AttributesWrite(role, kind, notch ? 1 : 0, p.fourthAttribute);
     DxfLayerWrite(kLayer);
     DxfPointWrite(r.x, r.y);
     if (notch) {
-      DxfRealGroupWrite(38, DxfLengthScale(Params().notchLength));
+      DxfRealGroupWrite(38, DxfLengthScale(p.notchLength));
       DxfRealGroupWrite(50, r.angle);
     }
   }
@@ -176,7 +175,7 @@ void MarkedLineWrite(const ExportRun& run, const Mark& main) {
   }
   const int16_t type = DxfLineStyleCode(main.attrs[store::kAttrLineKind]);
   auto write = [&](const DxfExportElement* e) {
-    LineWrite(kTiipMarked, First(*e), Second(*e), type);
+    LineWrite(run.work.params, kTiipMarked, First(*e), Second(*e), type);
   };
   if (inside != nullptr) {
     const PointF c = First(*inside);
@@ -205,7 +204,7 @@ PointF CommentLineAnchor(const Mark& m, int l, int lines) {
           static_cast<float>(m.rec[1] + uy * s - uy * (l - 1) * pitch)};
 }
 
-void CommentWrite(const Mark& m) {
+void CommentWrite(const DxfExportParams& p, const Mark& m) {
   display::draw::TextLines expanded;
   display::draw::TextLinesOf(m.aux.data(), &expanded);
   std::vector<std::string> lines;
@@ -225,7 +224,7 @@ void CommentWrite(const Mark& m) {
   const double height = m.rec[2], angle = m.rec[7];
   for (size_t l = 0; l < lines.size(); ++l) {
     PointF at = CommentLineAnchor(m, static_cast<int>(l + 1), static_cast<int>(lines.size()));
-    if (NewVersion()) {
+    if (NewVersion(p)) {
       // The line's own box and its angle place the text's corner.
       std::vector<int16_t> one(m.aux.begin(), m.aux.begin() + 5);
       one[1] = 0;
@@ -256,11 +255,12 @@ void CommentWrite(const Mark& m) {
 }
 
 void MarksWrite(ExportRun& run) {
+  const DxfExportParams& p = run.work.params;
   AamaElementsOrder(run);
   const auto& list = run.elements;
   bool grain = false;
   for (const int16_t cls : {kClassGrain, kClassDrill, kClassCircle, kClassMarked, kClassText}) {
-    if (cls == kClassText && Params().commentTexts != 1) continue;
+    if (cls == kClassText && p.commentTexts != 1) continue;
     for (int16_t order = 1; order <= static_cast<int16_t>(list.size()); ++order) {
       for (const DxfExportElement& e : list) {
         if (e.element == 0 || e.cls % 1000 != cls || e.order != order) continue;
@@ -269,21 +269,21 @@ void MarksWrite(ExportRun& run) {
         if (cls == kClassGrain) {
           float line[4] = {m.rec[0], m.rec[1], m.rec[2], m.rec[3]};
           if (m.kind != store::kKindLine) std::copy(e.summary, e.summary + 4, line);
-          LineWrite(kTiipGrain, {line[0], line[1]}, {line[2], line[3]},
+          LineWrite(p, kTiipGrain, {line[0], line[1]}, {line[2], line[3]},
                     DxfLineStyleCode(m.attrs[store::kAttrLineKind]));
           grain = true;
         } else if (cls == kClassDrill) {
-          PointWrite(kTiipDrill, First(e));
+          PointWrite(p, kTiipDrill, First(e));
         } else if (cls == kClassCircle) {
           if (m.kind != store::kKindArc) continue;
           const float cx = m.rec[0], cy = m.rec[1], r = m.rec[2];
           const int16_t type = DxfLineStyleCode(m.attrs[store::kAttrLineKind]);
-          LineWrite(kTiipCircle, {cx, cy + r}, {cx, cy - r}, type);
-          LineWrite(kTiipCircle, {cx - r, cy}, {cx + r, cy}, type);
+          LineWrite(p, kTiipCircle, {cx, cy + r}, {cx, cy - r}, type);
+          LineWrite(p, kTiipCircle, {cx - r, cy}, {cx + r, cy}, type);
         } else if (cls == kClassMarked) {
           if (e.cls / 1000 == 0) MarkedLineWrite(run, m);
         } else if (m.kind == store::kKindText) {
-          CommentWrite(m);
+          CommentWrite(p, m);
         }
       }
     }
@@ -292,13 +292,14 @@ void MarksWrite(ExportRun& run) {
 }
 
 void InnerLinesWrite(ExportRun& run) {
-  if (Params().warnings == kWarningsNone) return;
+  const DxfExportParams& p = run.work.params;
+  if (p.warnings == kWarningsNone) return;
   const auto& t = Table(run);
   while (run.cursor < t.size() && t[run.cursor].kind != 0 &&
          t[run.cursor].kind / 100 == kContourInternal) {
     const size_t h = run.cursor;
     if (t[h].notch == 2 && h + 2 < t.size()) {
-      LineWrite(kTiipInternal, {t[h + 1].x, t[h + 1].y}, {t[h + 2].x, t[h + 2].y}, t[h].fifth);
+      LineWrite(p, kTiipInternal, {t[h + 1].x, t[h + 1].y}, {t[h + 2].x, t[h + 2].y}, t[h].fifth);
       run.cursor = h + 3;
     } else {
       PolylineWrite(run, kContourInternal);
@@ -343,9 +344,9 @@ void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
   DxfTextGroupWrite(0, "ENDBLK");
 }
 
-void EntitiesWrite() {
+void EntitiesWrite(const ExportRun& run) {
   ExchangeState& s = Exchange();
-  const DxfExportParams& p = Params();
+  const DxfExportParams& p = run.work.params;
   const std::tm t = DxfLocalTime();
   DxfHeaderTextsWrite({
       "DESIGN: " + std::string(s.header[kHeaderStyle]),
@@ -353,9 +354,9 @@ void EntitiesWrite() {
           std::to_string(t.tm_mday) + " " + std::to_string(t.tm_hour) + ":" +
           std::to_string(t.tm_min),
       "AUTHOR: Orin&Tavik INC.",
-      "MASTER SIZE: " + DxfBlockSizeName(DxfExportWorking().baseSize),
+      "MASTER SIZE: " + DxfBlockSizeName(run.work.baseSize),
       std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
-      NewVersion() ? "VERSION: 1.10" : "VERSION: 1.00",
+      NewVersion(p) ? "VERSION: 1.10" : "VERSION: 1.00",
   });
   const float u = store::UnitScale();
   if (p.insertAtCorners == 1) {
@@ -401,7 +402,7 @@ std::string TiipAttributesText(int role, int kind, int notch, int value) {
 void TiipFileWrite(ExportRun& run) {
   Exchange().blockCount = 0;
   DxfBlocksSectionWrite(run, "te_block1", BlockWrite);
-  EntitiesWrite();
+  EntitiesWrite(run);
   DxfEofWrite();
 }
 

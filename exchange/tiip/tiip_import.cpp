@@ -590,13 +590,13 @@ std::string TiipConverterOutputPath(const DxfImportParams& p) {
 
 int16_t TiipImportRun(int16_t mode) {
   const bool dialog = mode == kTiipFromDialog;
-  ExchangeVariantCurrent() = dialog ? kVariantTiip : kVariantConverter;
+  const int16_t variant = dialog ? kVariantTiip : kVariantConverter;
   DxfExchangeReset(kResetAll);
-  if (DxfImportParamScreen(kParamsApply, nullptr) != 0) return 0;
+  if (DxfImportParamScreen(variant, kParamsApply, nullptr) != 0) return 0;
   DxfFileSizeList(kSizeListEmpty, nullptr);
   std::string path;
   if (dialog) {
-    if (DxfFileDialog(&path) != 0) return 1;
+    if (DxfFileDialog(variant, &path) != 0) return 1;
   } else {
     path = TiipConverterOutputPath(Exchange().options);
     if (path.empty()) {

@@ -23,19 +23,18 @@ int One(const uint8_t* data, size_t size) {
   fuzz::BoxesAnswer();
   fuzz::ExchangeRoundStart();
   DxfFileSizeList(kSizeListEmpty, nullptr);
-  ExchangeVariantCurrent() = kVariantGeneric;
-  DxfInTables& t = DxfInTablesGet();
+  DxfInTables t;
   t.header.design = "hostile.dxf";
-  if (DxfInFileAnalyse(path) == 0) {
+  if (DxfInFileAnalyse(path, t) == 0) {
     DxfInLeftOutText(t);
     t.unit = kDxfInCm;
     for (DxfInLayer& l : t.layers) l.size = 1;
     for (DxfInBlock& b : t.blocks) b.selected = 1;
     DxfInOptionsGet() = DxfInOptions{};
     DxfInBox drawing;
-    DxfInPiecesResolve(&drawing);
+    DxfInPiecesResolve(t, &drawing);
     if (DxfInScaledFits(t, drawing, DxfInScale(t, DxfInOptionsGet())))
-      DxfInElementsMake({10, 20}, drawing);
+      DxfInElementsMake(t, {10, 20}, drawing);
   }
   fuzz::ExchangeRoundEnd();
   return 0;

@@ -61,7 +61,8 @@ int16_t DecorLineScreenDraw(const geometry::PointF* points, int32_t count) {
       style > kDecorStyleLast)
     return 1;
   attrs.lineStyle = 1;
-  if (PlotActive() == 1 || PlotActive() == 2) return DecorLinePlot(points, count, style);
+  if (PlotStream().active == 1 || PlotStream().active == 2)
+    return DecorLinePlot(points, count, style);
   if (display::DrawModeGet() != 0) return -1;
   const display::ViewTransform tf = display::ViewTransformCurrent();
   std::vector<int32_t> xy;

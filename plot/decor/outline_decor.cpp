@@ -15,7 +15,7 @@ int16_t OutlineDecorDraw(const geometry::PointF* points, const int16_t* counts) 
   if (points == nullptr || counts == nullptr) return -1;
   const int16_t style = store::DrawAttrsCurrent().lineStyle;
   if (style < store::kDecorStyleFirst || style > 255) return -1;
-  const int16_t plotting = PlotActive();
+  const int16_t plotting = PlotStream().active;
   if (display::DrawModeGet() != 0 && plotting != 1 && plotting != 2) return -1;
   int32_t count = 0;
   const std::unique_ptr<geometry::PointF[]> run =

@@ -132,7 +132,7 @@ int16_t OutlineValueDraw(const float* data, const int16_t* record) {
 
 int16_t OutlineHatchDraw(const float* data, const int16_t* record) {
   if (data == nullptr || record == nullptr || !CountsValid(record)) return display::kTestOutside;
-  const int16_t plotting = PlotActive();
+  const int16_t plotting = PlotStream().active;
   if (plotting == 1 || plotting == 2) {
     if (PlotSettings().toPrinter)
       HatchDevicePrint(data, record);

@@ -342,14 +342,12 @@ int16_t PlotBufferOutputDialog() {
   ParIo(store::kParWrite, par);
   int16_t result = answer == kBAnswerNamed ? 1 : 0;
   if (answer == kBAnswerNamed) {
-    PlotOutput().outputKind = kOutputKindFiles;
     if (HeaderRewrite(d) != 0) {
       Box(8, 5);
       return -4;
     }
     PlotBufferReplay(d.shown);
   } else if (d.route == 1) {
-    PlotOutput().outputKind = kOutputKindPort;
     PlotSpool().outputKind = kOutputKindPort;
     if (PlotSpoolOpen(d.shown, d.chosen) != 0) {
       Box(8, 5);
@@ -357,7 +355,6 @@ int16_t PlotBufferOutputDialog() {
     }
     if (PlotSpoolControl(kSpoolStart) == 0) PlotSpoolControl(kSpoolRun);
   } else if (d.route == 3) {
-    PlotOutput().outputKind = kOutputKindPort;
     if (HeaderRewrite(d) != 0) {
       Box(8, 5);
       return -4;

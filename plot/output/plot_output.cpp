@@ -418,11 +418,6 @@ void TileSizes(PlotTileRun& r) {
 
 }  // namespace
 
-PlotOutputState& PlotOutput() {
-  static PlotOutputState state;
-  return state;
-}
-
 std::vector<int16_t> PlotPieceOrder(int16_t page) {
   int16_t count = 0;
   PlotPageEntry entry;
@@ -752,11 +747,10 @@ int16_t PlotTileStep(int16_t op, int16_t tile, PlotTileRun& r) {
   return 0;
 }
 
-int16_t PlotOutputWrite(int16_t buffer) {
+int16_t PlotOutputWrite(int16_t buffer, const PlotOutputState& out) {
   PlotSettingsBlock& b = PlotSettings().block;
   const float keptWidth = b.reals[kRealPaperWidth], keptLength = b.reals[kRealPaperLength];
   const uint8_t n = static_cast<uint8_t>(buffer);
-  PlotOutput().buffer = buffer;
   if (PlotStreamWrite(kStreamStart, &n, 1) != 0) {
     // The printer was not chosen: nothing is output.
     b.reals[kRealPaperWidth] = keptWidth;
@@ -792,17 +786,18 @@ int16_t PlotOutputWrite(int16_t buffer) {
   const store::DrawAttrs keptAttrs = store::DrawAttrsCurrent();
   const int16_t keptLevel = geometry::CurveSmoothLevelGet();
   const int32_t pages = std::min<int32_t>(PlotPages().pageCount, kPagesPlotted);
-  for (int16_t pg = 1; pg <= pages && PlotActive() != 0; ++pg) {
+  for (int16_t pg = 1; pg <= pages && PlotStream().active != 0; ++pg) {
     int16_t count = 0;
     PlotPageEntry entry;
     PlotPageListAccess(kPageCount, pg, count, entry);
-    if (PlotOutput().pageChosen[pg - 1] == 0 || count == 0) continue;
+    if (out.pageChosen[pg - 1] == 0 || count == 0) continue;
     const std::vector<int16_t> pieces = PlotPieceOrder(pg);
     PlotPageStart(pg);
     PlotStream().header.jobFlags[pg - 1] = 1;
     TileSizes(r);
     r.keptLength = -9999;
-    for (int16_t tile = 1; PlotActive() != 0 && PlotTileStep(kTileBegin, tile, r) == 0; ++tile) {
+    for (int16_t tile = 1; PlotStream().active != 0 && PlotTileStep(kTileBegin, tile, r) == 0;
+         ++tile) {
       const std::vector<Pass> passes = PassesOf(pg, pieces);
       bool used = false;
       if (PieceByPiece(Model(), Variant())) {
@@ -833,20 +828,20 @@ int16_t PlotOutputWrite(int16_t buffer) {
   if (PlotSettings().toPrinter) return 0;
   if (PlotRoute() == 1) {
     PlotSpool().outputKind =
-        PlotOutput().outputKind == kOutputKindFiles ? kOutputKindFiles : kOutputKindPort;
+        out.outputKind == kOutputKindFiles ? kOutputKindFiles : kOutputKindPort;
     if (PlotSpoolOpen(buffer, nullptr) != 0) return 0;
     if (PlotSpoolControl(kSpoolStart) == 0) PlotSpoolControl(kSpoolRun);
     return 0;
   }
-  if (PlotRoute() == 3 && PlotOutput().outputKind == kOutputKindPort) {
+  if (PlotRoute() == 3 && out.outputKind == kOutputKindPort) {
     // The link program plots the chosen pages on the plotter last chosen
     // for it in the plot command's output dialog.
-    if (PlotOutput().linkPlotter == 0) {
+    if (out.linkPlotter == 0) {
       PlotMessageShow("pltdlg5");
       return 0;
     }
-    if (TavikComRun(kTavikComWrite, buffer) == 0)
-      TavikComRun(kTavikComStart, buffer, PlotOutput().linkPlotter, PlotOutput().linkForm);
+    if (TavikComRun(kTavikComWrite, buffer, 0, 0, out.pageChosen) == 0)
+      TavikComRun(kTavikComStart, buffer, out.linkPlotter, out.linkForm);
     return 0;
   }
   PlotBufferReplay(buffer);
@@ -854,7 +849,6 @@ int16_t PlotOutputWrite(int16_t buffer) {
 }
 
 void PlotOutputReset() {
-  PlotOutput() = PlotOutputState{};
   PenMoves() = PenMoveState{};
   Plotter() = PlotterState{};
 }

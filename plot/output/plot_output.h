@@ -25,30 +25,30 @@ enum PlotOutputAnswer : int16_t {
   kOutputUnderName = 1,
 };
 
+// What one output run's dialog chose, handed by the run to the stream and
+// what follows it.
 struct PlotOutputState {
   int16_t pageChosen[kPlotJobsMax] = {};  // entry p - 1: page p is plotted
   int16_t outputKind = 0;                 // 1 to the plotter, 2 under the output name
-  int16_t buffer = 1;                     // the buffer written (1 to 4)
   // With the plot route 3: the link program's plotter (1-based entry of its
   // list, 0 none: the one last chosen in the output dialog) and output form.
   int16_t linkPlotter = 0;
   int16_t linkForm = 2;
 };
-PlotOutputState& PlotOutput();
 
-// The output dialog: marks every page with pieces as chosen and lets the
-// user change that, the title, the buffer and the output name. The answer
-// above; buffer receives the buffer number.
-int16_t PlotOutputDialog(const char* title, int16_t* buffer);
+// The output dialog: marks every page with pieces as chosen in out and lets
+// the user change that, the title, the buffer and the output name. The
+// answer above; buffer receives the buffer number.
+int16_t PlotOutputDialog(const char* title, int16_t* buffer, PlotOutputState& out);
 
 // The whole output: the dialog, then the stream. 0 after output, 1 or a
 // negative value when nothing was output.
 int16_t PlotOutputRun();
 
-// The stream of the chosen pages into buffer n, and what follows it (the
+// The stream of the pages out chose into buffer n, and what follows it (the
 // printer, the spooler and the other routes). 0 written, 1 when nothing
 // could be written (the printer was cancelled, the stream failed).
-int16_t PlotOutputWrite(int16_t buffer);
+int16_t PlotOutputWrite(int16_t buffer, const PlotOutputState& out);
 
 // The pieces of page in plotting order: entries of the page list (1-based)
 // by ascending distance of their first corner from the model's reference

@@ -73,7 +73,7 @@ struct Dialog {
 
 int16_t PagesShown() { return static_cast<int16_t>(std::min<int32_t>(PlotPages().pageCount, 99)); }
 
-void Build(Dialog& d) {
+void Build(Dialog& d, const PlotOutputState& out) {
   const bool printer = PlotSettings().toPrinter;
   display::PanelsReset(kDialogStart);
   const display::ScreenMetrics& m = display::ScreenMetricsCurrent();
@@ -97,7 +97,7 @@ void Build(Dialog& d) {
       char tab[8];
       messages::MessageFormat(tab, sizeof tab, "%3d ", "d", page);
       label = tab;
-      chosen[k] = PlotOutput().pageChosen[page - 1];
+      chosen[k] = out.pageChosen[page - 1];
     }
     Item(kDPages, static_cast<int16_t>(2 + k / 5), static_cast<int16_t>(5 + (k % 5) * 5), label, 4);
   }
@@ -137,13 +137,13 @@ void Build(Dialog& d) {
   display::PanelChoicesDefine(kPanelLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 
-void Read(Dialog& d) {
+void Read(Dialog& d, PlotOutputState& out) {
   int16_t count = 0, changed = 0;
   int16_t chosen[10] = {};
   if (display::PanelValuesGet(kDPages, chosen, &count, &changed) == 0) {
     for (int16_t k = 0; k < count && k < 10; ++k) {
       const int page = d.group * 10 + k + 1;
-      if (page <= PagesShown()) PlotOutput().pageChosen[page - 1] = chosen[k] != 0 ? 1 : 0;
+      if (page <= PagesShown()) out.pageChosen[page - 1] = chosen[k] != 0 ? 1 : 0;
     }
   }
   if (PlotSettings().toPrinter) return;
@@ -179,13 +179,12 @@ std::string PlotTextTrimmed(const char* text, size_t n) {
   return s;
 }
 
-int16_t PlotOutputDialog(const char* title, int16_t* buffer) {
+int16_t PlotOutputDialog(const char* title, int16_t* buffer, PlotOutputState& out) {
   OutputPar par;
   if (ParIo(store::kParRead, par) != 0) par = OutputPar{};
   if (par.shorts[0] < 1 || par.shorts[0] > kBuffersOffered) par.shorts[0] = 1;
   if (par.shorts[1] < 1 || par.shorts[1] > 2) par.shorts[1] = 2;
   // Every page with pieces is chosen.
-  PlotOutputState& out = PlotOutput();
   std::fill(std::begin(out.pageChosen), std::end(out.pageChosen), int16_t{0});
   std::memset(PlotStream().header.outputName, 0, kPlotOutputNameSize);
   bool any = false;
@@ -215,12 +214,12 @@ int16_t PlotOutputDialog(const char* title, int16_t* buffer) {
     out.linkForm = par.shorts[1];
   }
   for (;;) {
-    Build(d);
+    Build(d, out);
     int16_t panel = 0, item = 0;
     display::PanelsWait(kDialogSlot, &panel, &item);
     if ((panel == 0 && item == 0) || display::PanelsWaitEscaped(panel, item))
       return kOutputCancelled;
-    Read(d);
+    Read(d, out);
     if (panel == kDBack && d.group > 0) {
       --d.group;
       continue;
@@ -253,11 +252,12 @@ int16_t PlotOutputRun() {
   int16_t buffer = 1;
   char title[kPlotTitleSize] = {};
   std::memcpy(title, PlotStream().header.title, kPlotTitleSize);
-  const int16_t answer = PlotOutputDialog(title, &buffer);
+  PlotOutputState out;
+  const int16_t answer = PlotOutputDialog(title, &buffer, out);
   if (answer != kOutputToPlotter && answer != kOutputUnderName) return answer;
-  PlotOutput().outputKind = answer == kOutputToPlotter ? 1 : 2;
+  out.outputKind = answer == kOutputToPlotter ? 1 : 2;
   // The header of the new file keeps the title and name the dialog gave.
-  return PlotOutputWrite(buffer) == 0 ? 0 : 1;
+  return PlotOutputWrite(buffer, out) == 0 ? 0 : 1;
 }
 
 }  // namespace plot

@@ -42,12 +42,11 @@ int16_t PlotCommandSend(const char* text);
 struct PlotStreamState {
   PlotBufferHeader header;
   int16_t openJob = 0;
-  int16_t active = 0;   // PlotActive: 1 from a successful start to the end
+  int16_t active = 0;   // 1 from a successful start to the end
   bool failed = false;  // the stream could not be completed (the output fails)
   int16_t bufferNumber = 0;
 };
 PlotStreamState& PlotStream();
-inline int16_t& PlotActive() { return PlotStream().active; }
 
 // The key code that breaks off a long plot.
 inline constexpr int16_t kPlotBreakKeyCode = 5;

@@ -76,7 +76,7 @@ struct PlotClip {
 
 // While attached, every straight piece the element drawing draws goes to
 // the plotter (tool, line type, a move to its start and a draw to its end)
-// instead of the screen. The stream writer attaches it while PlotActive;
+// instead of the screen. The stream writer attaches it while the stream is active;
 // an output run attaches it again with its clip, which is read at every
 // piece and so must outlive the attachment.
 void PlotterPiecesAttach(bool attach, const PlotClip* clip = nullptr);

@@ -32,15 +32,6 @@ constexpr int kSettleMs = 500;
 constexpr int kEntryKept = kTavikComEntrySize - 1;
 constexpr unsigned kWaitTimer = kSpoolIdleTimer;  // timer 8 paces the waits
 
-struct Run {
-  TavikComState state;
-  platform::ProcessHandle started = 0;  // the last program started
-};
-Run& R() {
-  static Run r;
-  return r;
-}
-
 const std::vector<std::string> kProgramNames = {"TavikCom", "TavikCom.exe"};
 
 // One wait on timer 8 with the program's messages dispatched meanwhile.
@@ -83,7 +74,7 @@ bool EntryUsable(const std::string& e) {
 int16_t ListRead(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return 1;
-  std::vector<std::string>& list = R().state.plotters;
+  std::vector<std::string>& list = TavikCom().plotters;
   list.clear();
   std::string line;
   for (int n = 0; n < kTavikComPlottersMax && std::getline(in, line); ++n) {
@@ -95,7 +86,7 @@ int16_t ListRead(const std::string& path) {
 }
 
 int16_t PlottersFetch() {
-  TavikComState& st = R().state;
+  TavikComState& st = TavikCom();
   bool found = false;
   for (int round = 0; round < kRounds; ++round) {
     if (platform::ProcessRunningNamed(kProgramNames)) {
@@ -114,12 +105,12 @@ int16_t PlottersFetch() {
   const std::string list = TavikComFile("plotkind.itf");
   platform::FileRemove(list);
   if (TavikComStart("-p \"" + list + "\"") == 0) return 1;
-  const platform::ProcessHandle asked = R().started;
+  const platform::ProcessHandle asked = TavikCom().started;
   for (int poll = 0; poll < st.pollsMax; ++poll) {
     TimerWait(st.pollWaitMs);
     const bool ended = asked != 0 && platform::ProcessWait(asked, 0, nullptr) == 0;
     // An empty list of a program still running may be one it is writing.
-    if (ListRead(list) == 0 && (!R().state.plotters.empty() || ended)) return 0;
+    if (ListRead(list) == 0 && (!TavikCom().plotters.empty() || ended)) return 0;
     // The program asked for the list has ended without writing it.
     if (ended) break;
   }
@@ -127,7 +118,7 @@ int16_t PlottersFetch() {
   return 1;
 }
 
-int16_t DataWrite(int16_t op, int16_t buffer) {
+int16_t DataWrite(int16_t op, int16_t buffer, const int16_t* chosen) {
   std::string name = PlotBufferName(buffer);
   if (PlotBufferFile(kBufferOpen, name.data(), 0) != 0) {
     PlotBufferFile(kBufferClose, nullptr, 0);
@@ -144,7 +135,7 @@ int16_t DataWrite(int16_t op, int16_t buffer) {
   int16_t count = 0;
   for (int j = 0; j < kSpoolJobsLast; ++j) {
     const bool taken = op == kTavikComWrite
-                           ? PlotOutput().pageChosen[j] != 0 && h.firstRecords[j] != 0
+                           ? chosen != nullptr && chosen[j] != 0 && h.firstRecords[j] != 0
                            : h.jobFlags[j] != 0 && h.firstRecords[j] != 0;
     if (!taken) continue;
     ++count;
@@ -170,7 +161,10 @@ int16_t DataWrite(int16_t op, int16_t buffer) {
 
 }  // namespace
 
-TavikComState& TavikCom() { return R().state; }
+TavikComState& TavikCom() {
+  static TavikComState s;
+  return s;
+}
 
 std::string TavikComFolder() {
   const char* t = files::PortFile().program;
@@ -199,8 +193,8 @@ int16_t TavikComStart(const std::string& arguments) {
     PlotMessageShow("ptavkcom5");
     return 0;
   }
-  if (R().started != 0) platform::ProcessClose(R().started);
-  R().started = h;
+  if (TavikCom().started != 0) platform::ProcessClose(TavikCom().started);
+  TavikCom().started = h;
   return 1;
 }
 
@@ -225,25 +219,26 @@ std::vector<uint8_t> TavikComData(int16_t count, const char* title,
   return out;
 }
 
-int16_t TavikComRun(int16_t op, int16_t buffer, int16_t plotter, int16_t kind) {
+int16_t TavikComRun(int16_t op, int16_t buffer, int16_t plotter, int16_t kind,
+                    const int16_t* chosen) {
   switch (op) {
     case kTavikComPlotters: return PlottersFetch();
     case kTavikComStart: {
-      const std::vector<std::string>& list = R().state.plotters;
+      const std::vector<std::string>& list = TavikCom().plotters;
       if (plotter < 1 || plotter > static_cast<int16_t>(list.size())) return 1;
       const std::string args =
           TavikComSwitches(list[static_cast<size_t>(plotter - 1)], kind, PlotterModel());
       return TavikComStart(args) == 1 ? 0 : 1;
     }
     case kTavikComWrite:
-    case kTavikComReplay: return DataWrite(op, buffer);
+    case kTavikComReplay: return DataWrite(op, buffer, chosen);
     default: return 1;
   }
 }
 
 void TavikComReset() {
-  if (R().started != 0) platform::ProcessClose(R().started);
-  R() = Run{};
+  if (TavikCom().started != 0) platform::ProcessClose(TavikCom().started);
+  TavikCom() = TavikComState{};
 }
 
 }  // namespace plot

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+
 namespace plot {
 
 // The operations of TavikComRun.
@@ -22,7 +24,8 @@ inline constexpr int kTavikComPlottersMax = 25;
 inline constexpr int kTavikComEntrySize = 64;
 
 struct TavikComState {
-  std::vector<std::string> plotters;  // at most 25 entries of at most 63 bytes
+  std::vector<std::string> plotters;    // at most 25 entries of at most 63 bytes
+  platform::ProcessHandle started = 0;  // the last program started
   // Tests: the waits in milliseconds (the program's rounds and the polls).
   int roundWaitMs = 3000;
   int pollWaitMs = 200;
@@ -32,8 +35,10 @@ TavikComState& TavikCom();
 
 // Runs op: 0 success, 1 failure (the user was told why). plotter is the
 // 1-based entry of the plotter list and kind the output option (1 or 2),
-// used by operation 2.
-int16_t TavikComRun(int16_t op, int16_t buffer = 0, int16_t plotter = 0, int16_t kind = 0);
+// used by operation 2; chosen, used by operation 3, marks the pages the
+// output run plots (entry p - 1: page p).
+int16_t TavikComRun(int16_t op, int16_t buffer = 0, int16_t plotter = 0, int16_t kind = 0,
+                    const int16_t* chosen = nullptr);
 
 // Starts the program in its folder with the arguments of the command line
 // text: 1 started, 0 not.

@@ -32,14 +32,14 @@ class OutlineDecorTest : public disptest::DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     WindowOpen();
-    plot::PlotActive() = 0;
+    plot::PlotStream().active = 0;
     plot::PlotSettings().toPrinter = false;
     display::RubberPenSelect(0, 0, 0);
   }
   void TearDown() override {
     display::RubberPenSelect(-1, 0, 0);
     display::DrawModeSet(0);
-    plot::PlotActive() = 0;
+    plot::PlotStream().active = 0;
     DrawingTest::TearDown();
   }
 
@@ -106,7 +106,7 @@ TEST_F(OutlineDecorTest, NothingDrawnWhenTheLineCannotBeDecorated) {
     SCOPED_TRACE(c.name);
     store::DrawAttrsCurrent().lineStyle = c.style;
     display::DrawModeSet(c.drawMode);
-    plot::PlotActive() = c.plotFlag;
+    plot::PlotStream().active = c.plotFlag;
     const int16_t counts[4] = {5, c.segments, 2, 3};
     ui::DrawLogStart();
     EXPECT_EQ(plot::OutlineDecorDraw(kPoints, counts), c.result);

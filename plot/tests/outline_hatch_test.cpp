@@ -60,11 +60,11 @@ class OutlineHatchTest : public disptest::DrawingTest {
     DrawingTest::SetUp();
     WindowOpen();
     ui::ScriptReset();
-    plot::PlotActive() = 0;
+    plot::PlotStream().active = 0;
     plot::PlotPageNoticesClear();
   }
   void TearDown() override {
-    plot::PlotActive() = 0;
+    plot::PlotStream().active = 0;
     plot::PlotSettings().toPrinter = false;
     display::DrawModeSet(0);
     ui::ScriptReset();
@@ -148,7 +148,7 @@ TEST_F(OutlineHatchTest, APickInsideTheHatchedAreaHitsIt) {
 
 TEST_F(OutlineHatchTest, APlotterGetsNoHatchingAndOneNoticeAPage) {
   Square(-1);
-  plot::PlotActive() = 1;
+  plot::PlotStream().active = 1;
   plot::PlotSettings().toPrinter = false;
   ui::ScriptAppend("box OK\nbox OK");
   ui::DrawLogStart();

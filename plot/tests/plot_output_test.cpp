@@ -79,6 +79,8 @@ class PlotOutputTest : public disptest::DrawingTest {
     ui::ScriptReset();
     DrawingTest::TearDown();
   }
+  // The output run's choices: every page a piece is put on is plotted.
+  plot::PlotOutputState out_;
   static void Settings(int16_t model, int16_t variant, float width = 90, float length = 110) {
     plot::PlotSettingsBlock b = plot::PlotModelDefaultValues(model);
     b.shorts[plot::kShortModel] = model;
@@ -97,8 +99,8 @@ class PlotOutputTest : public disptest::DrawingTest {
   // A piece of lines (pattern coordinates, size 1) placed on page with its
   // box's lower left at (dx, dy) from the page's corner.
   // A piece can be turned by angle degrees and drawn in line type lineType.
-  static void Piece(int16_t page, const std::vector<Seg>& segs, float dx, float dy,
-                    int16_t angle = 0, int16_t lineType = 1) {
+  void Piece(int16_t page, const std::vector<Seg>& segs, float dx, float dy, int16_t angle = 0,
+             int16_t lineType = 1) {
     float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
     int16_t first = 0;
     for (size_t i = 0; i < segs.size(); ++i) {
@@ -130,10 +132,10 @@ class PlotOutputTest : public disptest::DrawingTest {
     e.angle = angle;
     int16_t at = 0;
     ASSERT_EQ(plot::PlotPageListAccess(plot::kPageAppend, page, at, e), 0);
-    plot::PlotOutput().pageChosen[page - 1] = 1;
+    out_.pageChosen[page - 1] = 1;
   }
-  static Lines Output(int16_t buffer = 1) {
-    EXPECT_EQ(plot::PlotOutputWrite(buffer), 0);
+  Lines Output(int16_t buffer = 1) {
+    EXPECT_EQ(plot::PlotOutputWrite(buffer, out_), 0);
     return JobCommands(buffer, 1);
   }
 };
@@ -196,7 +198,7 @@ TEST_F(PlotOutputTest, ALongPageOnARollModelPlotsInTilesEachFedByItsLength) {
 }
 
 TEST_F(PlotOutputTest, PiecesAreOrderedFromTheModelsReferenceCorner) {
-  plot::PlotOutput().pageChosen[0] = 1;
+  out_.pageChosen[0] = 1;
   Piece(1, {{0, 0, 5, 5, 1}}, 50, 0);  // A
   Piece(1, {{0, 0, 5, 5, 1}}, 0, 50);  // B
   Settings(17, 1);                     // from (0, -offset): A first
@@ -345,7 +347,7 @@ TEST_F(PlotOutputTest, SeededMarkersPlotTheBytesTheyAlwaysDid) {
       Piece(page, segs, dx, dy, static_cast<int16_t>((next() % 4) * 90),
             static_cast<int16_t>(1 + next() % 6));
     }
-    ASSERT_EQ(plot::PlotOutputWrite(1), 0);
+    ASSERT_EQ(plot::PlotOutputWrite(1, out_), 0);
     uint64_t digest = 14695981039346656037ull;
     for (int job = 1; job <= 2; ++job)
       for (const std::string& line : plottest::JobLines(1, job, false))
@@ -355,7 +357,7 @@ TEST_F(PlotOutputTest, SeededMarkersPlotTheBytesTheyAlwaysDid) {
 }
 
 TEST_F(PlotOutputTest, PiecesAtTheSameDistanceKeepTheExchangeSortsOrder) {
-  plot::PlotOutput().pageChosen[0] = 1;
+  out_.pageChosen[0] = 1;
   Piece(1, {{0, 0, 5, 5, 1}}, 0, 80);
   Piece(1, {{0, 0, 5, 5, 1}}, 0, 80);
   Piece(1, {{0, 0, 5, 5, 1}}, 0, 10);
@@ -383,9 +385,9 @@ TEST_F(PlotOutputTest, ThePagesChosenBecomeJobsAndTheSettingsAreKept) {
   Piece(1, {{0, 0, 10, 0, 1}}, 2, 2);
   Piece(2, {{0, 0, 10, 0, 1}}, 2, 2);
   Piece(3, {{0, 0, 10, 0, 1}}, 2, 2);
-  plot::PlotOutput().pageChosen[1] = 0;  // page 2 left out
+  out_.pageChosen[1] = 0;  // page 2 left out
   ui::ScriptAppend("box OK");
-  ASSERT_EQ(plot::PlotOutputWrite(3), 0);
+  ASSERT_EQ(plot::PlotOutputWrite(3, out_), 0);
   plot::PlotBufferHeader h;
   ASSERT_EQ(plot::PlotBufferHeaderRead(3, h), 0);
   EXPECT_EQ(h.firstRecords[0], 1);
@@ -396,7 +398,7 @@ TEST_F(PlotOutputTest, ThePagesChosenBecomeJobsAndTheSettingsAreKept) {
   EXPECT_EQ(h.jobFlags[2], 1);
   EXPECT_EQ(h.model, 17);
   EXPECT_EQ(plot::PlotSettings().block.reals[plot::kRealPaperWidth], 90);
-  EXPECT_EQ(plot::PlotActive(), 0);
+  EXPECT_EQ(plot::PlotStream().active, 0);
   EXPECT_EQ(plottest::BoxTexts(), Lines{"The port COM1 cannot be opened."});
 }
 
@@ -435,7 +437,7 @@ TEST_F(PlotOutputTest, ThePrinterPrintsEachPageAsADocumentFromItsOriginCorner) {
     b.shorts[plot::kShortCutForce] = 1;  // the thinnest pen
     ui::ScriptAppend("dialog ok");
     Piece(1, {{0, 0, 5, 0, 1}}, 1, 1);
-    ASSERT_EQ(plot::PlotOutputWrite(1), 0);
+    ASSERT_EQ(plot::PlotOutputWrite(1, out_), 0);
     const Grey g = Rasterised("plot-page-01.pdf");
     ASSERT_GT(g.width, 0);
     // A4 upright: 2100 by 2970 pixels.
@@ -464,11 +466,11 @@ TEST_F(PlotOutputTest, ACancelledPrintDialogEndsTheOutputAtOnce) {
   Piece(1, {{0, 0, 5, 0, 1}}, 1, 1);
   Piece(2, {{0, 0, 5, 0, 1}}, 1, 1);
   ui::ScriptAppend("dialog cancel");
-  EXPECT_EQ(plot::PlotOutputWrite(1), 1);
+  EXPECT_EQ(plot::PlotOutputWrite(1, out_), 1);
   EXPECT_FALSE(std::filesystem::exists("plot-page-01.pdf"));
   EXPECT_FALSE(std::filesystem::exists("$$plot.pl1"));
   EXPECT_TRUE(plottest::BoxTexts().empty());
-  EXPECT_EQ(plot::PlotActive(), 0);
+  EXPECT_EQ(plot::PlotStream().active, 0);
 }
 
 }  // namespace

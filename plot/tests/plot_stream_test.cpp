@@ -69,7 +69,7 @@ class PlotStreamTest : public disptest::DrawingTest {
 
 TEST_F(PlotStreamTest, ThreePagesStartAtRecordsOfTheirOwnAndTheHeaderSaysWhere) {
   Start(3);
-  EXPECT_EQ(plot::PlotActive(), 1);
+  EXPECT_EQ(plot::PlotStream().active, 1);
   // Page 1: 100 commands of 12 bytes, 15 bytes each with the length byte
   // and CR LF: 1500 bytes and the end byte, so records 1 and 2; the 69th
   // line straddles them (bytes 1021 to 1035).
@@ -88,7 +88,7 @@ TEST_F(PlotStreamTest, ThreePagesStartAtRecordsOfTheirOwnAndTheHeaderSaysWhere) 
   }
   std::strcpy(plot::PlotStream().header.title, "Sleeves");
   EXPECT_EQ(plot::PlotStreamWrite(plot::kStreamEnd, nullptr, 0), 0);
-  EXPECT_EQ(plot::PlotActive(), 0);
+  EXPECT_EQ(plot::PlotStream().active, 0);
 
   const Bytes b = FileBytes("$$plot.pl3");
   ASSERT_EQ(b.size(), 5u * 1024);
@@ -208,7 +208,7 @@ TEST_F(PlotStreamTest, TheBreakOffKeyClosesTheFileAndLaterCallsLeaveItAlone) {
   in.keyClass = 1;
   in.keyCode = plot::kPlotBreakKeyCode;
   EXPECT_EQ(plot::PlotCommandSend("SP2;"), 0);
-  EXPECT_EQ(plot::PlotActive(), 0);
+  EXPECT_EQ(plot::PlotStream().active, 0);
   const Bytes closed = FileBytes("$$plot.pl1");
   // The rest of the page and the end change nothing.
   in.keyClass = 0;
@@ -240,7 +240,7 @@ TEST_F(PlotStreamTest, AStreamPastTheLastRecordIsRemovedAndFails) {
   for (int i = 0; i < 11 && result == 0; ++i) result = plot::PlotCommandSend(text.c_str(), 200);
   EXPECT_EQ(result, 1);
   EXPECT_TRUE(plot::PlotStream().failed);
-  EXPECT_EQ(plot::PlotActive(), 0);
+  EXPECT_EQ(plot::PlotStream().active, 0);
   EXPECT_FALSE(std::filesystem::exists("$$plot.pl4"));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"The plot buffer passed 32000 records.",
                                                "The plot buffer passed 32000 records.",
@@ -276,7 +276,7 @@ TEST_F(PlotStreamTest, AWriteTheFileRefusesEndsTheStreamAndLeavesNoFile) {
   EXPECT_EQ(result, 1);
   EXPECT_LT(sent, 400);
   EXPECT_TRUE(plot::PlotStream().failed);
-  EXPECT_EQ(plot::PlotActive(), 0);
+  EXPECT_EQ(plot::PlotStream().active, 0);
   EXPECT_FALSE(std::filesystem::exists("$$plot.pl5"));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"The plot buffer file cannot be written."});
 }
@@ -289,7 +289,7 @@ TEST_F(PlotStreamTest, ABufferThatCannotBeMadeFailsTheStart) {
   const uint8_t n = 6;
   EXPECT_EQ(plot::PlotStreamWrite(plot::kStreamStart, &n, 1), 1);
   EXPECT_TRUE(plot::PlotStream().failed);
-  EXPECT_EQ(plot::PlotActive(), 0);
+  EXPECT_EQ(plot::PlotStream().active, 0);
   EXPECT_EQ(plot::PlotStreamWrite(plot::kStreamJobStart, nullptr, 1), 0);
   EXPECT_EQ(plot::PlotCommandSend("SP1;"), 0);
   plot::PlotStreamWrite(plot::kStreamEnd, nullptr, 0);

@@ -108,12 +108,13 @@ TEST_F(TavikComTest, PagesOneAndThreeGoIntoTheDataFileWithNTwo) {
   ASSERT_EQ(plot::TavikComRun(plot::kTavikComReplay, 1), 0);
   EXPECT_EQ(Read("klovplot.plt"), expected);
   // From the pages chosen on the layout.
-  plot::PlotOutput().pageChosen[0] = plot::PlotOutput().pageChosen[2] = 1;
+  int16_t chosen[plot::kPlotJobsMax] = {};
+  chosen[0] = chosen[2] = 1;
   h.jobFlags[0] = h.jobFlags[2] = 0;
   plot::PlotBufferHeaderEncode(h, reinterpret_cast<uint8_t*>(head.data()));
   std::ofstream(plot::PlotBufferName(1), std::ios::binary) << head << body;
   std::filesystem::remove(program_ + "/klovplot.plt");
-  ASSERT_EQ(plot::TavikComRun(plot::kTavikComWrite, 1), 0);
+  ASSERT_EQ(plot::TavikComRun(plot::kTavikComWrite, 1, 0, 0, chosen), 0);
   EXPECT_EQ(Read("klovplot.plt"), expected);
 }
 

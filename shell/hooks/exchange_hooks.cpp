@@ -54,7 +54,9 @@ exchange::ExchangeHooks HooksMake() {
   h.areasBuild = [] { return AreaAutoBuild(0); };
   // The size tables the import dialog offers are in the data folder; the
   // library maps no drives of its own, so it is given the native folder.
-  h.importDialog = [] { return DXFImpDlg(platform::NativePath(files::DataFolder()).c_str()); };
+  h.importDialog = [](const exchange::DxfInTables&) {
+    return DXFImpDlg(platform::NativePath(files::DataFolder()).c_str());
+  };
   h.importSettings = [](int32_t tab) { return DXFImpSetting(tab); };
   h.exportSettings = [](int32_t tab) { return DXFExpSetting(tab); };
   h.exportDialog = [] { return DXFExpDlg(); };

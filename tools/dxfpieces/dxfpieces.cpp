@@ -165,9 +165,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "dxfpieces: %s cannot be read\n", path);
     status = 1;
   } else {
-    ExportSettingsApply(flavour, setting);
-    display::ViewSizesShow(display::kSizesShowAll, 0, 0, 0);
     ExportRun run;
+    ExportSettingsApply(flavour, setting, run.options);
+    display::ViewSizesShow(display::kSizesShowAll, 0, 0, 0);
     run.labels = labels;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0, size = 0, master = 0;
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     const store::AreaTable& t = store::AreaTableMain();
     for (int16_t i = 0; i < std::min<int16_t>(t.count, display::kAreaMax); ++i)
       if (!display::AreaIsPrevious(t.names[i]))
-        DxfFrameAdd(static_cast<int16_t>(i + 1), t.boxes[i], t.names[i]);
+        DxfFrameAdd(static_cast<int16_t>(i + 1), t.boxes[i], t.names[i], 0);
     if (DxfExportPiecesBuild(run, flavour) != 0) {
       std::fprintf(stderr, "dxfpieces: the pattern has no named areas\n");
       status = 1;
