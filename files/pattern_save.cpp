@@ -823,14 +823,15 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   StepReached();
   bool ok = true;
   std::vector<int16_t> map1(g_map);
+  // The lists are written renumbered and then put back as they were.
+  store::VarTables keptLists;
   if (rules.variableLists) {
-    // The lists are written renumbered and then put back as they were.
-    store::LinkTableBackup(2, nullptr, 0);
-    store::LinkTableBackup(1, map1.data(), ElementCopyCount());
+    store::LinkTableBackup(keptLists, 2, nullptr, 0);
+    store::LinkTableBackup(keptLists, 1, map1.data(), ElementCopyCount());
   }
   SideFlagsToEnvironment();
   ok = EnvironmentAppend(rules.version) == 0;
-  if (rules.variableLists) store::LinkTableBackup(1, nullptr, 0);
+  if (rules.variableLists) store::LinkTableBackup(keptLists, 1, nullptr, 0);
   StepReached();
   if (ok) ok = archive ? WriteElements() : WriteOldElements();
   StepReached();
