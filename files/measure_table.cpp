@@ -501,7 +501,7 @@ store::ValueHandle ElementMade(int16_t kind, float* rec, int16_t* aux) {
   store::ElementStore(1, kind, attrs, rec, aux, &made);
   if (made <= 0) return store::ValueEmpty();
   if (hooks.elementDraw) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t got = 0;
     store::ElementGet(1, made, &got, sc.attrs, sc.extent, sc.rec, sc.aux);
     if (got == kind) hooks.elementDraw(kind, sc.rec, sc.aux);

@@ -144,12 +144,12 @@ bool PartExists(const std::string& path) {
 std::vector<PartElement> PickedElements(store::ValueHandle picked) {
   std::vector<PartElement> out;
   const int16_t n = store::ValueCount(picked);
+  store::ElementScratchBuffers sc;
   for (int16_t i = 1; i <= n; ++i) {
     int16_t workFile = 0, number = 0;
     if (store::ValueElementRef(store::ValueListItems(picked, i, i), workFile, number) != 0 ||
         workFile != 1 || number < 1)
       continue;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t kind = 0;
     store::ElementGet(1, number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     if (!Storable(kind)) continue;
@@ -385,7 +385,7 @@ int16_t PartFileRead(int16_t mode, float box[4], PointF& target) {
       int16_t made = 0;
       store::ElementStore(1, e.kind, e.attrs, rec.data(), aux.data(), &made);
       if (made > 0) {
-        store::ElementScratchBuffers& sc = store::ElementScratch();
+        store::ElementScratchBuffers sc;
         store::ElementUpdate(store::kUpdateGroup, 1, 0, &made, group, sc.rec, sc.aux);
         if (hooks.elementDraw) hooks.elementDraw(e.kind, rec.data(), aux.data());
       }

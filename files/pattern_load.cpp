@@ -103,7 +103,7 @@ bool ExtentWithinLimit(int16_t kind, float* rec, int16_t* aux) {
 // Copies the elements of slot 2 into work file 1; false when a read or an
 // append failed. page/offset end behind the last data record.
 bool CopyElements(int16_t version, int16_t* endPage, int16_t* endOffset) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t count = store::WorkFileSlot(2).elementCount;
   int16_t firstSize = 0;
   bool graded = false;
@@ -362,7 +362,7 @@ void PatternLoadedHandlerSet(PatternLoadedHandler handler) { g_loadedHandler = h
 
 int16_t PatternLoadFinish() {
   RecordOwnerSweep();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t i = 1; i <= count; ++i) {
     int16_t kind = 0;

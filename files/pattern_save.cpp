@@ -393,7 +393,7 @@ int16_t RecordOwnerSweep() {
       if (owner >= 1 && owner <= count) owners[owner] = 1;
     }
   }
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t i = 1; i <= count; ++i) {
     if (kinds[i] != store::kKindNotchDef && kinds[i] != store::kKindSeamRecord) continue;
     bool bad = owners[i] == 0;
@@ -427,7 +427,7 @@ namespace {
 // there is none, or when an element cannot be read (the passes tell that).
 std::string UnwritableElementFind() {
   const int16_t count = store::WorkFileSlot(1).elementCount;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   // Every live element, whatever its pick cells: an infinite extent spoils
   // the pick grid's cells of every element, which the passes go by.
   for (int16_t i = 1; i <= count; ++i) {
@@ -446,7 +446,7 @@ std::string UnwritableElementFind() {
 bool CollectElements(int* leftOut) {
   g_map.clear();
   const int16_t count = store::WorkFileSlot(1).elementCount;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t i = 1; i <= count; ++i) {
     int16_t cells[2] = {0, 0};
     store::ElementPickCellsGet(i, cells);
@@ -509,7 +509,7 @@ int16_t EntryAppend(int16_t kind, const int16_t* from, int16_t page, int16_t off
 }
 
 bool WriteElements() {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (size_t v = 0; v < g_map.size(); ++v) {
     const int16_t i = g_map[v];
     int16_t kind = 0;
@@ -545,9 +545,10 @@ bool WriteElements() {
 // One element in the version-10003 layout: the record as written kind, the
 // entry with its attributes in range and the offset plain, and the owner
 // fields of the work-file element with the links that layout cannot carry
-// cleared.
-bool OldElementWrite(int16_t number, int16_t tested, int16_t written, float* rec, int16_t* aux) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+// cleared. sc holds the work-file element as read (its attributes go into
+// the entry).
+bool OldElementWrite(store::ElementScratchBuffers& sc, int16_t number, int16_t tested,
+                     int16_t written, float* rec, int16_t* aux) {
   int16_t page = 0, offset = 0, size = 0;
   if (store::ElementRecordDecode(2, store::kRecordAppend, &page, &offset, &size, written, sc.extent,
                                  rec, aux) != 0)
@@ -580,7 +581,7 @@ TextLineLayout g_textLines;
 // width at byte 52): type 1 the stroke, type 2 a wedge from Q to the two
 // points half the width to either side of P, type 3 the rectangle of that
 // width around the stroke.
-bool OldCompositeMarkWrite(int16_t number, const float* rec) {
+bool OldCompositeMarkWrite(store::ElementScratchBuffers& sc, int16_t number, const float* rec) {
   const MarkNumbers mark = MarkNumbersDecode(rec);
   const double h = static_cast<double>(rec[13]) / 2.0 * geometry::UnitFactor();
   for (int part = 0; part < 2; ++part) {
@@ -607,7 +608,7 @@ bool OldCompositeMarkWrite(int16_t number, const float* rec) {
       float line[4] = {static_cast<float>(l[0]), static_cast<float>(l[1]), static_cast<float>(l[2]),
                        static_cast<float>(l[3])};
       int16_t none[8] = {};
-      if (!OldElementWrite(number, store::kKindCompositeMark, store::kKindLine, line, none))
+      if (!OldElementWrite(sc, number, store::kKindCompositeMark, store::kKindLine, line, none))
         return false;
     }
   }
@@ -616,32 +617,33 @@ bool OldCompositeMarkWrite(int16_t number, const float* rec) {
 
 // A text without its line breaks and with no second text, as the layout
 // has them.
-bool OldTextWrite(int16_t number, float* rec, int16_t* aux) {
+bool OldTextWrite(store::ElementScratchBuffers& sc, int16_t number, float* rec, int16_t* aux) {
   aux[1] = 0;
   char* text = reinterpret_cast<char*>(aux + 5);
   int16_t kept = 0;
   for (int16_t c = 0; c < aux[4] && c < 255; ++c)
     if (text[c] != '\r' && text[c] != '\n') text[kept++] = text[c];
   aux[4] = kept;
-  return OldElementWrite(number, store::kKindText, store::kKindText, rec, aux);
+  return OldElementWrite(sc, number, store::kKindText, store::kKindText, rec, aux);
 }
 
 // A text of several lines becomes one text per line, each where its line
 // lies; the layout has no multi-line texts.
-bool OldTextLinesWrite(int16_t number, const float* rec, const int16_t* aux) {
+bool OldTextLinesWrite(store::ElementScratchBuffers& sc, int16_t number, const float* rec,
+                       const int16_t* aux) {
   const int16_t lines = g_textLines.lineCount ? g_textLines.lineCount(aux) : 1;
   if (lines < 2) {
     float one[store::kElementRecFloats];
     int16_t shorts[store::kElementAuxShorts];
     std::copy(rec, rec + store::kElementRecFloats, one);
     std::copy(aux, aux + store::kElementAuxShorts, shorts);
-    return OldTextWrite(number, one, shorts);
+    return OldTextWrite(sc, number, one, shorts);
   }
   for (int16_t n = 1; n <= lines; ++n) {
     float lineRec[store::kElementRecFloats] = {};
     int16_t lineAux[store::kElementAuxShorts] = {};
     if (g_textLines.lineLayout(rec, aux, n, lineRec, lineAux) < 1) continue;
-    if (!OldTextWrite(number, lineRec, lineAux)) return false;
+    if (!OldTextWrite(sc, number, lineRec, lineAux)) return false;
   }
   return true;
 }
@@ -654,7 +656,7 @@ const TextLineLayout& TextLineLayoutCurrent() { return g_textLines; }
 namespace {
 
 bool WriteOldElements() {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t count = std::min<int16_t>(store::WorkFileSlot(1).elementCount, kOldSaveMax);
   for (int16_t i = 1; i <= count; ++i) {
     int16_t kind = 0;
@@ -670,20 +672,20 @@ bool WriteOldElements() {
       case 7:
       case 8:
       case 9:
-      case store::kKindMenuItem: ok = OldElementWrite(i, kind, kind, sc.rec, sc.aux); break;
+      case store::kKindMenuItem: ok = OldElementWrite(sc, i, kind, kind, sc.rec, sc.aux); break;
       case store::kKindNotchMark: {
         // The layout knows notch marks only as the line through their first two points.
         float line[4] = {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};
         int16_t none[8] = {};
-        ok = OldElementWrite(i, kind, store::kKindLine, line, none);
+        ok = OldElementWrite(sc, i, kind, store::kKindLine, line, none);
         break;
       }
-      case store::kKindCompositeMark: ok = OldCompositeMarkWrite(i, sc.rec); break;
+      case store::kKindCompositeMark: ok = OldCompositeMarkWrite(sc, i, sc.rec); break;
       case store::kKindText: {
         // The element's record is kept aside: writing refills the buffers.
         std::vector<float> rec(sc.rec, sc.rec + store::kElementRecFloats);
         std::vector<int16_t> aux(sc.aux, sc.aux + store::kElementAuxShorts);
-        ok = OldTextLinesWrite(i, rec.data(), aux.data());
+        ok = OldTextLinesWrite(sc, i, rec.data(), aux.data());
         break;
       }
       default: break;  // the layout has no place for the other kinds
@@ -823,14 +825,15 @@ int16_t SaveRun(const char* folder, const char* name, const SaveRules& rules) {
   StepReached();
   bool ok = true;
   std::vector<int16_t> map1(g_map);
+  // The lists are written renumbered and then put back as they were.
+  store::VarTables keptLists;
   if (rules.variableLists) {
-    // The lists are written renumbered and then put back as they were.
-    store::LinkTableBackup(2, nullptr, 0);
-    store::LinkTableBackup(1, map1.data(), ElementCopyCount());
+    store::LinkTableBackup(keptLists, 2, nullptr, 0);
+    store::LinkTableBackup(keptLists, 1, map1.data(), ElementCopyCount());
   }
   SideFlagsToEnvironment();
   ok = EnvironmentAppend(rules.version) == 0;
-  if (rules.variableLists) store::LinkTableBackup(1, nullptr, 0);
+  if (rules.variableLists) store::LinkTableBackup(keptLists, 1, nullptr, 0);
   StepReached();
   if (ok) ok = archive ? WriteElements() : WriteOldElements();
   StepReached();

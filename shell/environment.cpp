@@ -412,7 +412,7 @@ int16_t UnitConvert(int16_t direction) {
   int16_t levels = store::UndoLevels();
   store::UndoControl(store::kUndoLevelsSet, -1);
 
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t n = 1; n <= count && n > 0; ++n) {
     int16_t kind = 0;

@@ -40,7 +40,7 @@ void FolderMake() {
   files::CurrentFileForm() = 2;
   store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem);
   int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int i = 0; i < 20; ++i) {
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     sc.rec[0] = static_cast<float>(i);

@@ -41,7 +41,7 @@ fs::path g_list;
 
 void Store(int16_t kind, const std::vector<float>& rec, const std::vector<int16_t>& aux) {
   int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
   std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
   std::copy(rec.begin(), rec.end(), sc.rec);

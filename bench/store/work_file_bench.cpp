@@ -31,7 +31,7 @@ void BM_ElementStoreAndGet(benchmark::State& state) {
     store::DrawingStateInit(1);
     store::UndoControl(store::kUndoLevelsSet, -1);
     state.ResumeTiming();
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
     for (int i = 0; i < kElements; ++i) {
       sc.rec[0] = static_cast<float>(i);

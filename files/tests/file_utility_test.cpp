@@ -44,7 +44,7 @@ struct Snapshot {
 
 std::vector<Snapshot> Elements() {
   std::vector<Snapshot> out;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     Snapshot s;

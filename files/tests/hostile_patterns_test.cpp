@@ -52,7 +52,7 @@ class HostilePatterns : public filestest::PatternFileTest {
 
   static int LiveCount() {
     int live = 0;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
       int16_t kind = 0;
       if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 && kind > 0 &&

@@ -57,7 +57,7 @@ class MeasureTest : public storetest::WorkValueTest {
   }
   static store::ValueHandle LineRef(float x1, float y1, float x2, float y2, float px, float py) {
     int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
@@ -341,7 +341,7 @@ TEST_F(MeasureCommandTest, MakingPlacesTheRowsWhoseLabelsStayAsTextsAndRules) {
   std::vector<int16_t> kinds;
   std::vector<std::string> texts;
   for (int16_t n = int16_t(before + 1); n <= store::WorkFileSlot(1).elementCount; ++n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     kinds.push_back(kind);

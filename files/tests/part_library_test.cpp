@@ -81,7 +81,7 @@ class PartLibraryTest : public storetest::WorkValueTest {
   static std::vector<std::pair<int16_t, int16_t>> Live() {
     std::vector<std::pair<int16_t, int16_t>> out;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       int16_t kind = 0;
       store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
       if (kind > 0 && kind < 100) out.emplace_back(kind, sc.attrs[store::kAttrGroup]);
@@ -221,7 +221,7 @@ TEST_F(PartLibraryTest, APlacedPartMovesByItsBasePointAndTakesANewGroupEachTime)
   EXPECT_EQ(live[size_t(before) + 1].second, 8);
   EXPECT_EQ(live[size_t(before) + 2].second, 9);
   // The line moved by (90, 50).
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   store::ElementGet(1, int16_t(before + 1), &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
   ASSERT_EQ(kind, store::kKindLine);

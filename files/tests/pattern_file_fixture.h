@@ -47,7 +47,7 @@ class PatternFileTest : public storetest::WorkStoreTest {
   static int16_t Store(int16_t kind, const std::vector<float>& rec, const std::vector<int16_t>& aux,
                        const void* bytes = nullptr, size_t byteCount = 0, size_t byteAt = 0) {
     int16_t attrs[store::kAttrCount] = {3, 5, 2, 1, 0, 4};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     std::copy(rec.begin(), rec.end(), sc.rec);
@@ -60,7 +60,7 @@ class PatternFileTest : public storetest::WorkStoreTest {
   }
   static int16_t StoreRaw(int16_t kind, const std::vector<uint8_t>& rec, int16_t aux0) {
     int16_t attrs[store::kAttrCount] = {3, 5, 2, 1, 0, 4};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     std::memcpy(sc.rec, rec.data(), rec.size());
@@ -70,7 +70,7 @@ class PatternFileTest : public storetest::WorkStoreTest {
     return n;
   }
   static std::vector<float> Extent(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     EXPECT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     return {sc.extent[0], sc.extent[1], sc.extent[2], sc.extent[3]};

@@ -78,7 +78,7 @@ class PatternSaveLoad : public filestest::PatternFileTest {
   static int16_t Store(int16_t kind, std::vector<float> rec, std::vector<int16_t> aux,
                        int16_t size = 1, int16_t colour = 7) {
     int16_t attrs[store::kAttrCount] = {size, colour, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     std::copy(rec.begin(), rec.end(), sc.rec);
@@ -91,7 +91,7 @@ class PatternSaveLoad : public filestest::PatternFileTest {
   // A notch definition of one block naming element target, owned by owner.
   static int16_t StoreNotchDef(int16_t target, int16_t owner) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     uint8_t* block = reinterpret_cast<uint8_t*>(sc.rec);
@@ -117,7 +117,7 @@ class PatternSaveLoad : public filestest::PatternFileTest {
   template <typename Fill>
   static int16_t StoreSeamWith(int16_t owner, Fill fill) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     fill(reinterpret_cast<uint8_t*>(sc.rec));
@@ -131,7 +131,7 @@ class PatternSaveLoad : public filestest::PatternFileTest {
 
   static std::vector<Element> Live() {
     std::vector<Element> out;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
       Element e{};
       if (store::ElementGet(1, i, &e.kind, e.attrs, sc.extent, sc.rec, sc.aux) != 0 || e.kind <= 0)
@@ -400,7 +400,7 @@ TEST_F(PatternSaveLoad, ModifiedPatternIsKeptByALoadAndReopened) {
 // A text at the origin, characters one unit wide and high.
 int16_t StoreText(const std::string& text) {
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
   std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
   const float settings[9] = {0, 0, 1, 1, 1, 1.2f, 0, 0, 0};
@@ -464,7 +464,7 @@ void OldFileBegin(const std::string& folder) {
 
 // Appends one element with the given owner code to the file open in slot 2.
 void AppendOld(int16_t kind, std::vector<float> rec, int16_t ownerCode, int16_t size) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
   std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
   std::copy(rec.begin(), rec.end(), sc.rec);

@@ -48,7 +48,7 @@ std::pair<size_t, size_t> Carried(int16_t kind) {
 
 std::vector<Got> Elements() {
   std::vector<Got> out;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
     Got g;
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);

@@ -509,11 +509,12 @@ int16_t ScreenDefCompile(const char* folder, const char* name) {
   }
   const char* where =
       folder == nullptr || folder[0] == '\0' || folder[0] == ' ' ? ScreenDefFolder() : folder;
-  if (store::DialogDefFileOpen(1, where, name) != 0) return image.endingButtons;
+  store::PanelDefFile file;
+  if (store::DialogDefFileOpen(file, 1, where, name) != 0) return image.endingButtons;
   int16_t page = 1, offset = 1, endPage = 0, endOffset = 0;
-  store::DialogDefFileIo(store::kPagedAppend, &page, &offset, &endPage, &endOffset,
+  store::DialogDefFileIo(file, store::kPagedAppend, &page, &offset, &endPage, &endOffset,
                          static_cast<int32_t>(image.bytes.size()), image.bytes.data());
-  store::DialogDefFileOpen(-1, where, name);
+  store::DialogDefFileOpen(file, -1, where, name);
   return image.endingButtons;
 }
 

@@ -8,7 +8,6 @@ namespace macros {
 void PatternVariablesReset() {
   MacroState() = MacroStateRecord{};
   VarTablesGet() = VarTables{};
-  VarTablesBackup() = VarTables{};
   VarState() = VarDerived{};
   VarPanel() = VarPanelState{};
 }

@@ -15,7 +15,6 @@ using store::kVarRecordBytes;
 using store::MacroState;
 using store::MacroStateRecord;
 using store::VarTables;
-using store::VarTablesBackup;
 using store::VarTablesGet;
 
 // The macro state and every variable table back to their start values

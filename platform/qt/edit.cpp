@@ -9,8 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <map>
-
 #include "platform/encoding.h"
 #include "platform/qt/gdi_private.h"
 #include "platform/qt/ui_state.h"
@@ -21,16 +19,6 @@ namespace platform::ui {
 namespace detail {
 void FocusNote(Hwnd hwnd);  // window.cpp
 namespace {
-
-struct EditState {
-  std::map<Hwnd, unsigned char> pendingLead;  // first byte of a two-byte character
-};
-EditState& ES() {
-  // Never destroyed: the exit hook's UiShutdown empties it, and it may run
-  // after the destructors of statics made later than the hook.
-  static EditState& s = *new EditState;
-  return s;
-}
 
 class EditFilter : public QObject {
  public:
@@ -85,10 +73,9 @@ std::intptr_t EditDefaultProc(WindowRec& w, unsigned msg, std::uintptr_t wParam,
   }
   if (msg == WM_CHAR) {
     const auto ch = static_cast<unsigned char>(wParam & 0xFF);
-    auto& pending = ES().pendingLead;
-    if (auto it = pending.find(w.id); it != pending.end()) {
-      const std::string two{static_cast<char>(it->second), static_cast<char>(ch)};
-      pending.erase(it);
+    if (w.pendingLead != 0) {
+      const std::string two{static_cast<char>(w.pendingLead), static_cast<char>(ch)};
+      w.pendingLead = 0;
       e->insert(FromCp932(two));
       return 0;
     }
@@ -97,7 +84,7 @@ std::intptr_t EditDefaultProc(WindowRec& w, unsigned msg, std::uintptr_t wParam,
     } else if (ch < 0x20 || ch == 0x7F) {
       // Enter, Tab, Escape and control characters: a single-line edit ignores them.
     } else if (platform::IsLeadByte(ch)) {
-      pending[w.id] = ch;
+      w.pendingLead = ch;
     } else {
       e->insert(FromCp932(std::string(1, static_cast<char>(ch))));
     }
@@ -136,7 +123,7 @@ int EditTextSet(Hwnd edit, const std::string& text) {
   QLineEdit* e = LineEdit(edit);
   if (e == nullptr) return 1;
   e->setText(FromCp932(text));
-  ES().pendingLead.erase(edit);
+  WindowFind(edit)->pendingLead = 0;
   return 0;
 }
 

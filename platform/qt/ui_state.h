@@ -74,8 +74,9 @@ struct WindowRec {
   WndProc proc;
   bool isEdit = false;
   bool imeOpen = false;
-  QPointer<QWidget> top;     // top-level frame (top-level windows)
-  QPointer<QWidget> canvas;  // the client area (or the edit control)
+  unsigned char pendingLead = 0;  // an edit's first byte of a two-byte character
+  QPointer<QWidget> top;          // top-level frame (top-level windows)
+  QPointer<QWidget> canvas;       // the client area (or the edit control)
   QPointer<QMenuBar> menuBar;
   std::vector<MenuItem> menuItems;
   std::shared_ptr<Surface> buffer;

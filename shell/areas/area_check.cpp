@@ -113,7 +113,7 @@ void ShowOnly(int16_t size) {
 bool SizesAssign(int16_t flags[kCheckSizes], int16_t assigned[display::kAreaMax]) {
   const store::AreaTable& t = store::AreaTableMain();
   bool any = false;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n > 0 && n <= store::WorkFileSlot(1).elementCount; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
@@ -377,11 +377,11 @@ int16_t AreaBoxDuplicateTest(float (*checked)[4], int16_t* count, int16_t capaci
 int16_t ElementsLineStyleSet(store::ValueHandle list, int16_t style) {
   if (style == 0) return 0;
   const int n = store::ValueCount(list);
+  store::ElementScratchBuffers sc;
   for (int i = 1; i <= n; ++i) {
     int16_t workFile = 0, element = 0;
     store::ValueElementRef(store::ValueListItems(list, i, i), workFile, element);
     if (element == 0) continue;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     store::ElementUpdate(store::kUpdateLineKind, workFile, 1, &element, style, sc.rec, sc.aux);
   }
   store::WorkFileModifiedFlag(1);

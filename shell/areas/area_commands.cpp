@@ -249,7 +249,7 @@ int16_t AreaAutoBuild(int16_t withDialog) {
     return (a[2] - a[0]) * (a[3] - a[1]) > (b[2] - b[0]) * (b[3] - b[1]);
   });
   if (grouping == 1) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n > 0 && n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t number = n;
       store::ElementUpdate(store::kUpdateGroup, 1, 0, &number, 0, sc.rec, sc.aux);

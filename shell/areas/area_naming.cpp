@@ -353,10 +353,10 @@ store::ValueHandle FoundTexts(const float box[4], std::vector<FoundText>& found)
   const store::ValueHandle list = PickListInBox(2, geometry::PointValueMake(box[0], box[1]),
                                                 geometry::PointValueMake(box[2], box[3]));
   const int n = store::ValueIsEmpty(list) ? 0 : store::ValueCount(list);
+  store::ElementScratchBuffers sc;
   for (int i = 1; i <= n && static_cast<int>(found.size()) < kFoundTextsMax; ++i) {
     int16_t workFile = 0, element = 0, kind = 0;
     store::ValueElementRef(store::ValueListItems(list, i, i), workFile, element);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     if (element == 0 ||
         store::ElementGet(workFile, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
         kind != store::kKindText)

@@ -49,8 +49,10 @@ struct Edited {
   int16_t number = 0;
   int16_t kind = 0;
   int16_t labelKind = 0;
-  float* rec = nullptr;
-  int16_t* aux = nullptr;
+  // The record as read, written back with the edits; the element's own
+  // buffers, so nothing drawn or asked between reading and writing can
+  // overwrite them.
+  store::ElementScratchBuffers buffers;
   PointF points[drafting::kDragPointsMax + 2] = {};
   int16_t count = 0;
   // A value label as read, written back with the edited points.
@@ -60,22 +62,20 @@ struct Edited {
 // Reads the element and the points to edit; false for a missing element or
 // a kind without editable points.
 bool EditedRead(Edited& e) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  e.rec = sc.rec;
-  e.aux = sc.aux;
+  store::ElementScratchBuffers& sc = e.buffers;
   if (store::ElementGet(1, e.number, &e.kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       e.kind <= 0 || e.kind >= store::kKindRetired)
     return false;
   switch (e.kind) {
     case store::kKindLine:
       e.count = 2;
-      e.points[0] = PointF{e.rec[0], e.rec[1]};
-      e.points[1] = PointF{e.rec[2], e.rec[3]};
+      e.points[0] = PointF{e.buffers.rec[0], e.buffers.rec[1]};
+      e.points[1] = PointF{e.buffers.rec[2], e.buffers.rec[3]};
       return true;
     case store::kKindArc: {
       // Start, the point half way along, end.
-      const float cx = e.rec[0], cy = e.rec[1], r = e.rec[2];
-      float a = e.rec[3], b = e.rec[4];
+      const float cx = e.buffers.rec[0], cy = e.buffers.rec[1], r = e.buffers.rec[2];
+      float a = e.buffers.rec[3], b = e.buffers.rec[4];
       if (b <= a) b += 360.0f;
       const float angles[3] = {a, (a + b) / 2.0f, b};
       for (int i = 0; i < 3; ++i)
@@ -86,7 +86,7 @@ bool EditedRead(Edited& e) {
     }
     case store::kKindValueLabel: {
       display::ValueLabel& label = e.label;
-      if (display::ValueLabelDecode(1, e.rec, e.aux, &label) != 0) return false;
+      if (display::ValueLabelDecode(1, e.buffers.rec, e.buffers.aux, &label) != 0) return false;
       e.labelKind = label.kind;
       e.count = std::min<int16_t>(label.pointCount, display::kLabelPointsMax);
       std::copy(label.points, label.points + e.count, e.points);
@@ -94,12 +94,12 @@ bool EditedRead(Edited& e) {
     }
     case store::kKindCurve:
     case store::kKindPolyline: {
-      const int16_t n = e.aux[0];
+      const int16_t n = e.buffers.aux[0];
       if (n < 1 || n > drafting::kDragPointsMax) return false;
       e.count = n;
       // A curve's trim pair follows its points.
       const int floats = 2 * n + (e.kind == store::kKindCurve ? 2 : 0);
-      std::copy(e.rec, e.rec + floats, reinterpret_cast<float*>(e.points));
+      std::copy(e.buffers.rec, e.buffers.rec + floats, reinterpret_cast<float*>(e.points));
       return true;
     }
     default: return false;
@@ -112,38 +112,38 @@ bool EditedWrite(Edited& e) {
   switch (e.kind) {
     case store::kKindLine:
       for (int i = 0; i < 2; ++i) {
-        e.rec[2 * i] = e.points[i].x;
-        e.rec[2 * i + 1] = e.points[i].y;
+        e.buffers.rec[2 * i] = e.points[i].x;
+        e.buffers.rec[2 * i + 1] = e.points[i].y;
       }
       break;
     case store::kKindArc: {
       geometry::ArcRec arc;
       if (geometry::ArcRecThrough3(e.points[0], e.points[1], e.points[2], arc) != 0) return false;
-      e.rec[0] = arc.cx;
-      e.rec[1] = arc.cy;
-      e.rec[2] = arc.radius;
-      e.rec[3] = arc.start;
-      e.rec[4] = arc.end;
+      e.buffers.rec[0] = arc.cx;
+      e.buffers.rec[1] = arc.cy;
+      e.buffers.rec[2] = arc.radius;
+      e.buffers.rec[3] = arc.start;
+      e.buffers.rec[4] = arc.end;
       break;
     }
     case store::kKindValueLabel: {
       display::ValueLabel& label = e.label;
       std::copy(e.points, e.points + std::min<int>(e.count, display::kLabelPointsMax),
                 label.points);
-      display::ValueLabelDecode(2, e.rec, e.aux, &label);
+      display::ValueLabelDecode(2, e.buffers.rec, e.buffers.aux, &label);
       break;
     }
     default: {
       const int floats = 2 * e.count + (e.kind == store::kKindCurve ? 2 : 0);
       const float* from = reinterpret_cast<const float*>(e.points);
-      std::copy(from, from + floats, e.rec);
-      e.aux[0] = e.count;
+      std::copy(from, from + floats, e.buffers.rec);
+      e.buffers.aux[0] = e.count;
       break;
     }
   }
   display::ViewDrawElements(display::kDrawElement, 0, e.number, 0);
   int16_t n = e.number;
-  store::ElementUpdate(store::kUpdateGeometry, 1, 0, &n, 0, e.rec, e.aux);
+  store::ElementUpdate(store::kUpdateGeometry, 1, 0, &n, 0, e.buffers.rec, e.buffers.aux);
   display::ViewDrawElements(display::kDrawElement, 0, e.number, -1);
   return true;
 }

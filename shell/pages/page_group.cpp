@@ -258,11 +258,11 @@ int16_t ElementAttributesGroup(int16_t item, const store::ValueHandle* v) {
     if (value < 101 || value > 255) return kAnswerFinished;
     if (item == 14) {
       width = std::clamp<int16_t>(width, 0, 255);
+      store::ElementScratchBuffers s;
       for (int i = 1; i <= store::ValueCount(v[0]); ++i) {
         int16_t file = 0, element = 0;
         store::ValueElementRef(Item(v[0], i), file, element);
         if (element == 0) continue;
-        store::ElementScratchBuffers& s = store::ElementScratch();
         store::ElementUpdate(store::kUpdateLineWidth, file, 1, &element, width, s.rec, s.aux);
       }
     }
@@ -273,11 +273,11 @@ int16_t ElementAttributesGroup(int16_t item, const store::ValueHandle* v) {
   } else {
     return kAnswerAgain;
   }
+  store::ElementScratchBuffers s;
   for (int i = 1; i <= store::ValueCount(v[0]); ++i) {
     int16_t file = 0, element = 0;
     store::ValueElementRef(Item(v[0], i), file, element);
     if (element == 0) continue;
-    store::ElementScratchBuffers& s = store::ElementScratch();
     store::ElementUpdate(field, file, 1, &element, value, s.rec, s.aux);
   }
   // The seam allowances and notch groups of the picked pieces follow them.

@@ -221,6 +221,7 @@ int16_t DumpColour(int index) { return static_cast<int16_t>(index % 6 + 1); }
 
 int16_t Dump(ValueHandle v) {
   int index = 0;
+  store::ElementScratchBuffers sc;
   while (!Empty(v)) {
     const ValueHandle first = Item(v, 1);
     int16_t view = 0, position[2] = {};
@@ -228,7 +229,6 @@ int16_t Dump(ValueHandle v) {
       display::ViewSelect(view);
     int16_t file = 0, number = 0;
     store::ValueElementRef(first, file, number);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t kind = 0;
     if (number > 0 &&
         store::ElementGet(file, number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 &&

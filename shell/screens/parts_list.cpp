@@ -111,7 +111,7 @@ std::vector<Boxed> ElementBoxes() {
   std::vector<Boxed> out;
   if (!store::WorkFileIsOpen(1)) return out;
   const int16_t count = store::WorkFileSlot(1).elementCount;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
@@ -409,7 +409,7 @@ int16_t PictureDraw(const std::string& folder, const std::string& name, float ce
   c.mirrorHeight = h;
   c.clip = display::DevRect{0, 0, w, h};
   c.area = c.clip;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (const Boxed& b : elements) {
     int16_t kind = 0;
     if (!Touches(b.box, box) ||

@@ -136,7 +136,7 @@ int16_t RetireInSlot(int16_t slot, int16_t mode, int16_t p, int16_t q) {
     if (ElementEntryRawIo(slot, kEntryRead, q, &kind, entry) == 0 && kind > kKindRetired) {
       kind = static_cast<int16_t>(kind - kKindRetired);
       ElementEntryRawIo(slot, kEntryWrite, q, &kind, entry);
-      ElementScratchBuffers& sc = ElementScratch();
+      ElementScratchBuffers sc;
       EntryView e;
       if (EntryRead(slot, q, e) == 0) {
         int16_t offset = OffsetTransformed(slot) ? PatternWordTransform(2, e.offset) : e.offset;

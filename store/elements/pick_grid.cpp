@@ -137,7 +137,7 @@ int16_t PieceExtent(int16_t workFile) {
   const int16_t file = workFile == 2 ? 2 : 1;
   const int16_t count = WorkFileSlot(file).elementCount;
   if (count <= 0 || !Grid().extentChanged) return 0;
-  ElementScratchBuffers& s = ElementScratch();
+  ElementScratchBuffers s;
   float all[4] = {kEmpty[0], kEmpty[1], kEmpty[2], kEmpty[3]};
   bool any = false;
   auto accepted = [&](int16_t n, float* box) {

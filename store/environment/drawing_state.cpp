@@ -29,26 +29,12 @@ namespace store {
 
 namespace {
 
-struct PanelFileState {
-  PagedFile file;
-  int16_t appendPage = 1;
-  int16_t appendOffset = 1;
-  // A file being made (mode 1) is written under a temporary name and takes
-  // this path when it is closed whole.
-  std::string made;
-};
-
 // Drops a made file that was not closed whole: its temporary goes, and the
 // file of that name stays as it was.
-void MadeDrop(PanelFileState& p) {
+void MadeDrop(PanelDefFile& p) {
   if (p.made.empty()) return;
   platform::FileRemove(platform::NativePath(platform::WholeFileTemporary(p.made)));
   p.made.clear();
-}
-
-PanelFileState& Panel() {
-  static PanelFileState state;
-  return state;
 }
 
 int16_t gDrawingDate[3] = {0, 0, 0};
@@ -126,8 +112,15 @@ int16_t DrawingStateInit(int16_t flag) {
   return 0;
 }
 
-int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name) {
-  PanelFileState& p = Panel();
+PanelDefFile::~PanelDefFile() {
+  if (file.buffer == nullptr) return;
+  int16_t status = 0;
+  FileClose(file.handle, &status);
+  PagedFileDetach(file);
+  MadeDrop(*this);
+}
+
+int16_t DialogDefFileOpen(PanelDefFile& p, int16_t mode, const char* folder, const char* name) {
   if (mode == -1) {
     if (p.file.buffer == nullptr) return 0;
     const int16_t flushed =
@@ -165,13 +158,12 @@ int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name) {
   PagedFileAttach(p.file, handle, 1024);
   p.appendPage = 1;
   p.appendOffset = 1;
-  if (mode == 3) return DialogDefFileOpen(-1, folder, name);
+  if (mode == 3) return DialogDefFileOpen(p, -1, folder, name);
   return 0;
 }
 
-int16_t DialogDefFileIo(int16_t mode, int16_t* startPage, int16_t* startOffset, int16_t* endPage,
-                        int16_t* endOffset, int32_t count, void* buffer) {
-  PanelFileState& p = Panel();
+int16_t DialogDefFileIo(PanelDefFile& p, int16_t mode, int16_t* startPage, int16_t* startOffset,
+                        int16_t* endPage, int16_t* endOffset, int32_t count, void* buffer) {
   int16_t rc = 0;
   if (mode == kPagedAppend) {
     rc = PagedFileIo(mode, p.file, buffer, count, startPage, startOffset, &p.appendPage,

@@ -536,9 +536,8 @@ int16_t WorkFileSizeTableLoad() {
   return 0;
 }
 
-int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count) {
+int16_t LinkTableBackup(VarTables& backup, int16_t mode, const int16_t* map, int16_t count) {
   VarTables& live = VarTablesGet();
-  VarTables& backup = VarTablesBackup();
   if (mode != 1) {
     std::memcpy(backup.records, live.records, sizeof live.records);
     return 0;

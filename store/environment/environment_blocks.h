@@ -10,6 +10,8 @@
 
 namespace store {
 
+struct VarTables;
+
 inline constexpr int kEnvDirectoryBytes = 54;
 inline constexpr int kEnvBlockCount = 9;
 inline constexpr int kViewStateBytes = 522;
@@ -86,9 +88,10 @@ int16_t SessionToolStateIo(int16_t mode, uint8_t* buffer);
 // Reads the named-area block of work file 2 into the second area table.
 int16_t WorkFileSizeTableLoad();
 
-// Mode 1 restores the pattern-variable lists from the backup and renumbers
-// their element links through map (1..count); other modes take the backup.
-int16_t LinkTableBackup(int16_t mode, const int16_t* map, int16_t count);
+// Mode 1 restores the pattern-variable lists from backup and renumbers
+// their element links through map (1..count); other modes copy the lists
+// into backup.
+int16_t LinkTableBackup(VarTables& backup, int16_t mode, const int16_t* map, int16_t count);
 
 // The 7 x 6 record table kept with the drawing (row, column from 1), its
 // presence flags, and the last point made (x, y and four further bytes).

@@ -9,7 +9,6 @@ namespace {
 struct EnvironmentRecords {
   MacroStateRecord macro;
   VarTables variables;
-  VarTables backup;
   float calculator[8] = {};
   PeriodicSaveState periodicSave;
 };
@@ -23,7 +22,6 @@ EnvironmentRecords& Records() {
 
 MacroStateRecord& MacroState() { return Records().macro; }
 VarTables& VarTablesGet() { return Records().variables; }
-VarTables& VarTablesBackup() { return Records().backup; }
 float* CalculatorRegisters() { return Records().calculator; }
 PeriodicSaveState& PeriodicSave() { return Records().periodicSave; }
 

@@ -24,7 +24,6 @@ struct VarTables {
   uint8_t tail[20] = {};
 };
 VarTables& VarTablesGet();
-VarTables& VarTablesBackup();
 
 // The eight registers of the measurement calculator.
 float* CalculatorRegisters();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "store/files/paged_file.h"
 
@@ -137,10 +138,26 @@ const int16_t* DrawingDate();
 // Closes both slots without writing and forgets all work-file state (tests).
 void WorkFilesReset();
 
-// The paged panel-definition file (".dlg" when the panel-file kind is 2, else
-// ".ptn"): mode 1 create, 2 open, 3 open and close, -1 flush and close.
-int16_t DialogDefFileOpen(int16_t mode, const char* folder, const char* name);
-int16_t DialogDefFileIo(int16_t mode, int16_t* startPage, int16_t* startOffset, int16_t* endPage,
-                        int16_t* endOffset, int32_t count, void* buffer);
+// A paged panel-definition file (".dlg" when the panel-file kind is 2, else
+// ".ptn") as its writer or reader holds it from opening to closing. One let
+// go while still open is closed; a file it was making is dropped.
+struct PanelDefFile {
+  PagedFile file;
+  int16_t appendPage = 1;
+  int16_t appendOffset = 1;
+  // A file being made (mode 1) is written under a temporary name and takes
+  // this path when it is closed whole.
+  std::string made;
+
+  PanelDefFile() = default;
+  PanelDefFile(const PanelDefFile&) = delete;
+  PanelDefFile& operator=(const PanelDefFile&) = delete;
+  ~PanelDefFile();
+};
+
+// Mode 1 create, 2 open, 3 open and close, -1 flush and close.
+int16_t DialogDefFileOpen(PanelDefFile& p, int16_t mode, const char* folder, const char* name);
+int16_t DialogDefFileIo(PanelDefFile& p, int16_t mode, int16_t* startPage, int16_t* startOffset,
+                        int16_t* endPage, int16_t* endOffset, int32_t count, void* buffer);
 
 }  // namespace store

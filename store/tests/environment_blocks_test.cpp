@@ -266,10 +266,11 @@ TEST_F(EnvironmentTest, LinkTableBackupRenumbersElementLinks) {
   LeShortPut(vt.records[0][0] + 32, 77);  // not in the map: unchanged
   LeShortPut(vt.records[1][0], 7);        // kind 7 keeps its links
   LeShortPut(vt.records[1][0] + 30, 40);
-  ASSERT_EQ(LinkTableBackup(0, nullptr, 0), 0);
+  store::VarTables backup;
+  ASSERT_EQ(LinkTableBackup(backup, 0, nullptr, 0), 0);
   std::memset(vt.records, 0, sizeof vt.records);
   const int16_t map[3] = {10, 40, 40};
-  ASSERT_EQ(LinkTableBackup(1, map, 3), 0);
+  ASSERT_EQ(LinkTableBackup(backup, 1, map, 3), 0);
   EXPECT_EQ(LeShortGet(vt.records[0][0] + 30), 2);
   EXPECT_EQ(LeShortGet(vt.records[0][0] + 32), 77);
   EXPECT_EQ(LeShortGet(vt.records[1][0] + 30), 40);

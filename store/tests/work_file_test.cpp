@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "store/elements/element_ops.h"
 #include "store/files/file_io.h"
 #include "store/files/le_codec.h"
@@ -199,26 +204,58 @@ TEST_F(WorkFileTest, CreateFailureShowsTheFileOpenBox) {
 }
 
 TEST_F(WorkFileTest, PanelDefinitionFileAppendsAndReadsAcrossPages) {
-  ASSERT_EQ(DialogDefFileOpen(1, folder_.c_str(), "panels"), 0);
+  PanelDefFile file;
+  ASSERT_EQ(DialogDefFileOpen(file, 1, folder_.c_str(), "panels"), 0);
   std::vector<uint8_t> record(1500);
   for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(i % 199);
   int16_t sp = 0, so = 0, ep = 0, eo = 0;
-  ASSERT_EQ(DialogDefFileIo(kPagedAppend, &sp, &so, &ep, &eo, 1500, record.data()), 0);
+  ASSERT_EQ(DialogDefFileIo(file, kPagedAppend, &sp, &so, &ep, &eo, 1500, record.data()), 0);
   EXPECT_EQ(sp, 1);
   EXPECT_EQ(so, 1);
   EXPECT_EQ(ep, 2);
   EXPECT_EQ(eo, 1500 - 1024 + 1);
-  ASSERT_EQ(DialogDefFileOpen(-1, folder_.c_str(), "panels"), 0);
+  ASSERT_EQ(DialogDefFileOpen(file, -1, folder_.c_str(), "panels"), 0);
   EXPECT_EQ(FileBytes("panels.ptn").size(), 3072u);  // pages 0 to 2, page 0 never written
 
-  ASSERT_EQ(DialogDefFileOpen(2, folder_.c_str(), "panels"), 0);
+  ASSERT_EQ(DialogDefFileOpen(file, 2, folder_.c_str(), "panels"), 0);
   std::vector<uint8_t> back(1500);
   sp = 1;
   so = 1;
-  ASSERT_EQ(DialogDefFileIo(kPagedRead, &sp, &so, &ep, &eo, 1500, back.data()), 0);
+  ASSERT_EQ(DialogDefFileIo(file, kPagedRead, &sp, &so, &ep, &eo, 1500, back.data()), 0);
   EXPECT_EQ(back, record);
-  ASSERT_EQ(DialogDefFileOpen(-1, folder_.c_str(), "panels"), 0);
-  EXPECT_EQ(DialogDefFileOpen(2, folder_.c_str(), "absent"), 1);
+  ASSERT_EQ(DialogDefFileOpen(file, -1, folder_.c_str(), "panels"), 0);
+  EXPECT_EQ(DialogDefFileOpen(file, 2, folder_.c_str(), "absent"), 1);
+}
+
+// A panel file being made that its writer lets go of unclosed is dropped:
+// the file of that name stays as it was and no temporary is left behind.
+TEST_F(WorkFileTest, PanelDefinitionFileLetGoUnclosedKeepsTheOldFile) {
+  std::vector<uint8_t> record(1500, 7);
+  int16_t sp = 0, so = 0, ep = 0, eo = 0;
+  {
+    PanelDefFile file;
+    ASSERT_EQ(DialogDefFileOpen(file, 1, folder_.c_str(), "panels"), 0);
+    ASSERT_EQ(DialogDefFileIo(file, kPagedAppend, &sp, &so, &ep, &eo, 1500, record.data()), 0);
+    ASSERT_EQ(DialogDefFileOpen(file, -1, folder_.c_str(), "panels"), 0);
+  }
+  const std::vector<uint8_t> before = FileBytes("panels.ptn");
+  ASSERT_EQ(before.size(), 3072u);
+  auto names = [this] {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> listed = names();
+  {
+    PanelDefFile file;
+    ASSERT_EQ(DialogDefFileOpen(file, 1, folder_.c_str(), "panels"), 0);
+    std::vector<uint8_t> other(3000, 9);
+    ASSERT_EQ(DialogDefFileIo(file, kPagedAppend, &sp, &so, &ep, &eo, 3000, other.data()), 0);
+  }
+  EXPECT_EQ(FileBytes("panels.ptn"), before);
+  EXPECT_EQ(names(), listed);
 }
 
 // ---- the page cache -------------------------------------------------------
