@@ -133,16 +133,16 @@ void CommentSet(char* slot, const std::string& text) {
 
 // The fit again: the width factor of the chosen size difference, the frame,
 // the picture and the armhole.
-void Refit(WorldBox box) {
-  SleeveToolState& s = SleeveState();
+void Refit(SleeveToolState& state, WorldBox box) {
+  SleeveToolState& s = state;
   float ratio = 1.0f;
-  ArmholeFrameAdjust(kFrameEvaluate, s.photoSizeDifference, &ratio);
+  ArmholeFrameAdjust(state, kFrameEvaluate, s.photoSizeDifference, &ratio);
   s.photoWidthFactor = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0f;
-  PhotoFrameCompute(true, s.photoWidthFactor);
+  PhotoFrameCompute(state, true, s.photoWidthFactor);
   ViewBoxSet(box);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  PhotoDraw(false);
-  ArmholeDraw(kDrawAll, true);
+  PhotoDraw(state, false);
+  ArmholeDraw(state, kDrawAll, true);
 }
 
 }  // namespace
@@ -178,8 +178,8 @@ int16_t PhotoListWrite(const PhotoList& list) {
              : 1;
 }
 
-std::string PhotoPath() {
-  const SleeveToolState& s = SleeveState();
+std::string PhotoPath(SleeveToolState& state) {
+  const SleeveToolState& s = state;
   std::string folder(s.photoFolder, strnlen(s.photoFolder, kPhotoPathPartBytes));
   std::string name(s.photoName, strnlen(s.photoName, kPhotoPathPartBytes));
   if (name.empty()) return std::string();
@@ -189,10 +189,10 @@ std::string PhotoPath() {
   return p.string();
 }
 
-int16_t PhotoFrameCompute(bool fit, float f) {
-  SleeveToolState& s = SleeveState();
+int16_t PhotoFrameCompute(SleeveToolState& state, bool fit, float f) {
+  SleeveToolState& s = state;
   int w = 0, h = 0;
-  const std::string path = PhotoPath();
+  const std::string path = PhotoPath(state);
   if (quarnel::DllImgJpgRect(store::ScreenWindow(), path.c_str(), &w, &h) == 0 || w <= 0 || h <= 0)
     return 1;
   const float height = kProvisionalHeight;
@@ -273,12 +273,12 @@ void PhotoPaint(const float rect[4], const char* path) {
   ui::WindowDcRelease(window, dc);
 }
 
-void PhotoDraw(bool marksOnly) {
-  SleeveToolState& s = SleeveState();
+void PhotoDraw(SleeveToolState& state, bool marksOnly) {
+  SleeveToolState& s = state;
   if (!marksOnly) {
     display::ViewSelect(1);
     display::DrawModeSet(display::kDrawIntoView);
-    const std::string path = PhotoPath();
+    const std::string path = PhotoPath(state);
     PhotoPaint(s.photoFrame, path.c_str());
   }
   int16_t saved[6];
@@ -293,15 +293,15 @@ void PhotoDraw(bool marksOnly) {
   store::DrawAttrsRestore(saved);
 }
 
-int16_t PhotoCommand(int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t PhotoCommand(SleeveToolState& state, int16_t mode) {
+  SleeveToolState& s = state;
   switch (mode) {
     case kPhotoPaint:
-      if (s.photoShown == 1) PhotoDraw(false);
+      if (s.photoShown == 1) PhotoDraw(state, false);
       return 0;
     case kPhotoShow: {
       s.photoShown = 1;
-      const std::string path = PhotoPath();
+      const std::string path = PhotoPath(state);
       std::error_code ec;
       if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
         Tell(SleeveTextWith(SleeveText::kPhotoMissing, path), SleeveText::kPhotoPasteTitle);
@@ -312,14 +312,14 @@ int16_t PhotoCommand(int16_t mode) {
     case kPhotoHide: s.photoShown = 2; return 0;
     case kPhotoFit: {
       const WorldBox box = ViewBoxGet();
-      while (PhotoListDialog(kPhotoListRun) == 0) Refit(box);
+      while (PhotoListDialog(state, kPhotoListRun) == 0) Refit(state, box);
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       return 0;
     }
     case kPhotoPlace: break;
     default: return 0;
   }
-  PhotoListDialog(kPhotoListTake);
+  PhotoListDialog(state, kPhotoListTake);
   s.photoShown = 2;
   std::memset(s.photoRefDigitised, 0, sizeof s.photoRefDigitised);
   std::memset(s.photoRefFitted, 0, sizeof s.photoRefFitted);
@@ -352,15 +352,15 @@ int16_t PhotoCommand(int16_t mode) {
   const WorldBox box = ViewBoxGet();
   int16_t status = 1;
   s.photoWidthFactor = 1.0f;
-  if (PhotoFrameCompute(false, 1.0f) == 0) {
+  if (PhotoFrameCompute(state, false, 1.0f) == 0) {
     const float frame[4] = {s.photoFrame[0], s.photoFrame[1], s.photoFrame[2], s.photoFrame[3]};
     ViewBoxSet(WorldBox{{frame[0], frame[1], frame[2], frame[3]}});
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    PhotoDraw(false);
+    PhotoDraw(state, false);
     if (PointAsk(SleeveText::kPhotoBottomPrompt, s.photoRefDigitised[0])) {
-      PhotoDraw(true);
+      PhotoDraw(state, true);
       if (PointAsk(SleeveText::kPhotoSpPrompt, s.photoRefDigitised[1])) {
-        PhotoDraw(true);
+        PhotoDraw(state, true);
         s.photoRefDistanceDigitised =
             std::hypot(s.photoRefDigitised[1][0] - s.photoRefDigitised[0][0],
                        s.photoRefDigitised[1][1] - s.photoRefDigitised[0][1]);
@@ -368,8 +368,8 @@ int16_t PhotoCommand(int16_t mode) {
           s.photoShown = 1;
           status = 0;
           do {
-            Refit(box);
-          } while (PhotoListDialog(kPhotoListRun) == 0);
+            Refit(state, box);
+          } while (PhotoListDialog(state, kPhotoListRun) == 0);
         }
       }
     }
@@ -435,8 +435,8 @@ bool EntryEdit(PhotoList& l, int entry, bool adding) {
 
 }  // namespace
 
-int16_t PhotoListDialog(int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t PhotoListDialog(SleeveToolState& state, int16_t mode) {
+  SleeveToolState& s = state;
   PhotoList l = PhotoListRead();
   auto take = [&s, &l] {
     std::memset(s.photoComment, 0, sizeof s.photoComment);

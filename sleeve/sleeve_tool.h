@@ -8,6 +8,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 enum CreationChoice : int16_t {
   kChoiceCancel = -1,
   kChoiceNew = 0,  // a new item or a changed item
@@ -20,6 +22,6 @@ enum CreationChoice : int16_t {
 int16_t SleeveToolRun(int16_t item);
 
 // The creation choice panel: a CreationChoice.
-int16_t CreationChoiceRun();
+int16_t CreationChoiceRun(SleeveToolState& state);
 
 }  // namespace sleeve

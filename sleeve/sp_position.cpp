@@ -37,8 +37,8 @@ constexpr int16_t kWidthColumn = 13, kHeightColumn = 21, kOriginalColumn = 29;
 
 const char* T(SleeveText t) { return SleeveTextGet(t); }
 
-void OffsetsOf(float bottom[2], float provisional[2]) {
-  const SleeveToolState& s = SleeveState();
+void OffsetsOf(SleeveToolState& state, float bottom[2], float provisional[2]) {
+  const SleeveToolState& s = state;
   for (int k = 0; k < 2; ++k) {
     bottom[k] = s.shoulderPoint[k] - s.armholeBottomPoint[k];
     provisional[k] = s.shoulderPoint[k] - s.provisionalSp[k];
@@ -67,8 +67,8 @@ void Build(float bottom[2], float provisional[2]) {
 }
 
 // The shoulder point at the offsets from the row's base point.
-void ShoulderSet(int16_t row, const float offsets[2]) {
-  SleeveToolState& s = SleeveState();
+void ShoulderSet(SleeveToolState& state, int16_t row, const float offsets[2]) {
+  SleeveToolState& s = state;
   const float* base = row == kRowBottom ? s.armholeBottomPoint : s.provisionalSp;
   s.shoulderPoint[0] = base[0] + offsets[0];
   s.shoulderPoint[1] = base[1] + offsets[1];
@@ -76,10 +76,10 @@ void ShoulderSet(int16_t row, const float offsets[2]) {
 
 }  // namespace
 
-int16_t SpPositionRun(const SleeveToolState& loaded) {
-  SleeveToolState& s = SleeveState();
+int16_t SpPositionRun(SleeveToolState& state, const SleeveToolState& loaded) {
+  SleeveToolState& s = state;
   float bottom[2], provisional[2];
-  OffsetsOf(bottom, provisional);
+  OffsetsOf(state, bottom, provisional);
   for (;;) {
     Build(bottom, provisional);
     int16_t panel = 0, item = 0;
@@ -88,20 +88,20 @@ int16_t SpPositionRun(const SleeveToolState& loaded) {
     PanelNumbersRead(kProvisionalRow, provisional, 2);
     if (item < 1) continue;
     if (panel == kChoices && (item == kRowBottom || item == kRowProvisional)) {
-      ShoulderSet(item, item == kRowBottom ? bottom : provisional);
+      ShoulderSet(state, item, item == kRowBottom ? bottom : provisional);
     } else if (panel == kOriginals && (item == kRowBottom || item == kRowProvisional)) {
       const ItemParameters& original = loaded.item;
-      ShoulderSet(item, item == kRowBottom ? original.bottomToSp : original.provisionalToSp);
+      ShoulderSet(state, item, item == kRowBottom ? original.bottomToSp : original.provisionalToSp);
     } else {
       // A reference photograph placed; the screen ends either way.
-      if (panel == kEndButtons && item == kJpgSetting) PhotoCommand(kPhotoPlace);
+      if (panel == kEndButtons && item == kJpgSetting) PhotoCommand(state, kPhotoPlace);
       return 0;
     }
-    OffsetsOf(bottom, provisional);
+    OffsetsOf(state, bottom, provisional);
     std::memcpy(s.item.bottomToSp, bottom, sizeof bottom);
     std::memcpy(s.item.provisionalToSp, provisional, sizeof provisional);
-    ArmholeFrameFromValues();
-    ArmholeDraw(kDrawAll, true);
+    ArmholeFrameFromValues(state);
+    ArmholeDraw(state, kDrawAll, true);
   }
 }
 

@@ -115,8 +115,8 @@ void JoinedPointsStore(ValueHandle v, float (*slot)[2], int16_t& count) {
 
 // One side's elements, each moved onto the lower end of the one before,
 // as one value; the side's elements stored in the record.
-ValueHandle SideJoin(int side, ValueHandle picks) {
-  SleeveToolState& s = SleeveState();
+ValueHandle SideJoin(SleeveToolState& state, int side, ValueHandle picks) {
+  SleeveToolState& s = state;
   const int n = std::min<int>(store::ValueCount(picks), kElementsMax);
   ValueHandle chain = store::ValueEmpty();
   PointF lower{};
@@ -164,12 +164,12 @@ bool NotchesPick(SleeveText prompt, ValueHandle& notches) {
   return false;
 }
 
-int16_t TaggedDesignate(ValueHandle& front, ValueHandle& back, ValueHandle& frontNotches,
-                        ValueHandle& backNotches) {
-  front = SleeveElementTags(kTagsElementsCollect, 1, store::ValueEmpty());
-  back = SleeveElementTags(kTagsElementsCollect, 2, store::ValueEmpty());
-  const ValueHandle fn = SleeveElementTags(kTagsNotchesCollect, 1, store::ValueEmpty());
-  const ValueHandle bn = SleeveElementTags(kTagsNotchesCollect, 2, store::ValueEmpty());
+int16_t TaggedDesignate(SleeveToolState& state, ValueHandle& front, ValueHandle& back,
+                        ValueHandle& frontNotches, ValueHandle& backNotches) {
+  front = SleeveElementTags(state, kTagsElementsCollect, 1, store::ValueEmpty());
+  back = SleeveElementTags(state, kTagsElementsCollect, 2, store::ValueEmpty());
+  const ValueHandle fn = SleeveElementTags(state, kTagsNotchesCollect, 1, store::ValueEmpty());
+  const ValueHandle bn = SleeveElementTags(state, kTagsNotchesCollect, 2, store::ValueEmpty());
   if (store::ValueCount(front) == 0 || store::ValueCount(back) == 0) {
     front = back = store::ValueEmpty();
     Box(SleeveTextGet(SleeveText::kNoTaggedElements), SleeveText::kArmholeNotchTitle);
@@ -192,7 +192,7 @@ int16_t TaggedDesignate(ValueHandle& front, ValueHandle& back, ValueHandle& fron
     front = back = store::ValueEmpty();
     return kDesignateFailed;
   }
-  if (SleeveState().item.armholeNotchMode != kNotchesPicked) {
+  if (state.item.armholeNotchMode != kNotchesPicked) {
     // Notches left from an earlier run would be in the way of the new ones.
     const ValueHandle notches = store::ValueListCombine(fn, bn);
     if (store::ValueCount(notches) > 0) store::ResultStageElementsDelete(notches, 1, 0);
@@ -281,10 +281,10 @@ ValueHandle CurveOfPoints(const float (*points)[2], int n) {
   return geometry::CurveValueMake(PointsValue(p.data(), static_cast<int>(p.size())));
 }
 
-int16_t ArmholeDesignate(int16_t item, ValueHandle& front, ValueHandle& back,
-                         ValueHandle& frontNotches, ValueHandle& backNotches) {
+int16_t ArmholeDesignate(SleeveToolState& state, int16_t item, ValueHandle& front,
+                         ValueHandle& back, ValueHandle& frontNotches, ValueHandle& backNotches) {
   front = back = frontNotches = backNotches = store::ValueEmpty();
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state;
   store::OperationInput& in = store::Input();
   if (item != 1) {
     s.item.armholeNotchMode = kNotchHeights;
@@ -294,7 +294,8 @@ int16_t ArmholeDesignate(int16_t item, ValueHandle& front, ValueHandle& back,
     return store::ValueCount(back) == 0 ? kDesignateFailed : kDesignated;
   }
   front = in.Pick(SleeveTextGet(SleeveText::kPickFrontArmhole), kPickArmholeElements);
-  if (store::ValueCount(front) == 0) return TaggedDesignate(front, back, frontNotches, backNotches);
+  if (store::ValueCount(front) == 0)
+    return TaggedDesignate(state, front, back, frontNotches, backNotches);
   const bool notches = s.item.armholeNotchMode == kNotchesPicked;
   auto tooMany = [] {
     Box(SleeveTextGet(SleeveText::kTooManyElements), SleeveText::kArmholeSetTitle);
@@ -309,19 +310,19 @@ int16_t ArmholeDesignate(int16_t item, ValueHandle& front, ValueHandle& back,
   return NotchesPick(SleeveText::kPickBackNotches, backNotches) ? kDesignated : kDesignateFailed;
 }
 
-int16_t ArmholeJoin(ArmholeValues& armhole, ValueHandle front, ValueHandle back,
-                    ValueHandle origin) {
+int16_t ArmholeJoin(SleeveToolState& state, ArmholeValues& armhole, ValueHandle front,
+                    ValueHandle back, ValueHandle origin) {
   PointF o{};
   if (store::ValueCount(front) == 0 || store::ValueCount(back) == 0 ||
       !geometry::ValuePointGet(store::ValueListItems(origin, 1, 1), o))
     return 1;
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state;
   const ValueHandle picks[2] = {front, back};
   armhole.picks[0] = front;
   armhole.picks[1] = back;
   float boxes[2][4] = {};
   for (int side = 0; side < 2; ++side) {
-    const ValueHandle joined = SideJoin(side, picks[side]);
+    const ValueHandle joined = SideJoin(state, side, picks[side]);
     PointF low{};
     if (store::ValueIsEmpty(joined) || !ValueEndNearest(joined, kBelow, low)) return 1;
     // Both armholes meet at the origin.
@@ -366,8 +367,9 @@ bool ArmholePointAtHeight(float y, int n, const float (*curves)[20][2], const in
   return false;
 }
 
-int16_t ArmholePlace(int16_t flag, ValueHandle front, ValueHandle back, ValueHandle origin) {
-  SleeveToolState& s = SleeveState();
+int16_t ArmholePlace(SleeveToolState& state, int16_t flag, ValueHandle front, ValueHandle back,
+                     ValueHandle origin) {
+  SleeveToolState& s = state;
   ValueHandle placed[2];
   if (flag == kPlacePicked) {
     front = store::ValueListItems(front, 1, 1);
@@ -410,7 +412,7 @@ int16_t ArmholePlace(int16_t flag, ValueHandle front, ValueHandle back, ValueHan
   const float vertical[2][4] = {{sp.x, sp.y, sp.x, b[1]}, {bottom.x, bottom.y, bottom.x, b[3]}};
   std::copy(vertical[0], vertical[0] + 4, s.shoulderVertical);
   std::copy(vertical[1], vertical[1] + 4, s.bottomVertical);
-  AdjustmentDistribution(kZonesToNotchHeights);
+  AdjustmentDistribution(state, kZonesToNotchHeights);
   const float(*curves[2])[2] = {s.frontEyeArmholeCurve, s.backEyeArmholeCurve};
   for (int side = 0; side < 2; ++side) {
     float* line = s.armholeSideLines[side];

@@ -144,14 +144,14 @@ void DropList(int16_t panel, int16_t row, int16_t column, const std::vector<cons
 }
 
 // The column of a side: the front right of the back in orientation 1.
-int16_t ColumnOf(int side) {
-  const bool frontRight = SleeveState().bodyOrientation != 2;
+int16_t ColumnOf(SleeveToolState& state, int side) {
+  const bool frontRight = state.bodyOrientation != 2;
   return (side == 0) == frontRight ? kRightColumn : kLeftColumn;
 }
 
 // The screen's panels laid out; the number fields and the values they edit are returned.
-std::vector<Field> Build() {
-  SleeveToolState& s = SleeveState();
+std::vector<Field> Build(SleeveToolState& state) {
+  SleeveToolState& s = state;
   ItemParameters& item = s.item;
   std::vector<Field> fields;
   display::PanelsReset(display::kPanelsNewDialog);
@@ -160,18 +160,19 @@ std::vector<Field> Build() {
                       static_cast<int16_t>(title.size()), 3, 1);
   int16_t row = 1;
   for (int side = 0; side < 2; ++side)
-    Label(row, ColumnOf(side), T(side == 0 ? SleeveText::kFrontColumn : SleeveText::kBackColumn));
+    Label(row, ColumnOf(state, side),
+          T(side == 0 ? SleeveText::kFrontColumn : SleeveText::kBackColumn));
   auto sides = [&](SleeveText label, const float values[2]) {
     ++row;
     Label(row, 0, T(label));
-    for (int side = 0; side < 2; ++side) Label(row, ColumnOf(side), Shown(values[side]));
+    for (int side = 0; side < 2; ++side) Label(row, ColumnOf(state, side), Shown(values[side]));
   };
   auto editable = [&](SleeveText label, float* front, float* back) {
     ++row;
     Label(row, 0, T(label));
     float* values[2] = {front, back};
     // Fields are numbered left to right.
-    const int first = ColumnOf(0) == kLeftColumn ? 0 : 1;
+    const int first = ColumnOf(state, 0) == kLeftColumn ? 0 : 1;
     Number(row, kLeftColumn, values[first], fields);
     Number(row, kRightColumn, values[1 - first], fields);
   };
@@ -261,8 +262,8 @@ struct ReadBack {
   bool totals = false, shoulder = false, trim = false;
 };
 
-ReadBack ValuesRead(const std::vector<Field>& fields) {
-  SleeveToolState& s = SleeveState();
+ReadBack ValuesRead(SleeveToolState& state, const std::vector<Field>& fields) {
+  SleeveToolState& s = state;
   ItemParameters& item = s.item;
   ReadBack r;
   for (const Field& f : fields) {
@@ -335,8 +336,8 @@ CurveSketchItem Mark(int16_t colour, PointF p) {
 PointF P(const float* xy) { return PointF{xy[0], xy[1]}; }
 
 // Over the photograph: wider lines in the colour chosen for them.
-void PhotoLinesApply(bool colour, std::vector<CurveSketchItem>& items) {
-  const SleeveToolState& s = SleeveState();
+void PhotoLinesApply(SleeveToolState& state, bool colour, std::vector<CurveSketchItem>& items) {
+  const SleeveToolState& s = state;
   if (!colour || s.photoShown != 1) return;
   for (CurveSketchItem& item : items) {
     item.width = kPhotoLineWidth;
@@ -346,8 +347,8 @@ void PhotoLinesApply(bool colour, std::vector<CurveSketchItem>& items) {
 
 // The construction: the armhole curves, apex guides and trim points in
 // colour 4; the edited curves, guides and marks in colour 7.
-std::vector<CurveSketchItem> Construction(bool colour) {
-  const SleeveToolState& s = SleeveState();
+std::vector<CurveSketchItem> Construction(SleeveToolState& state, bool colour) {
+  const SleeveToolState& s = state;
   const int16_t c4 = colour ? kConstructionColour : 0, c7 = colour ? kEditColour : 0;
   std::vector<CurveSketchItem> items;
   items.push_back(CurveItem(c4, s.frontArmholeCurve, s.armholeCurveCount[0]));
@@ -364,7 +365,7 @@ std::vector<CurveSketchItem> Construction(bool colour) {
   items.push_back(Segment(c7, P(s.bottomVertical), P(s.bottomVertical + 2)));
   for (const float* m : {s.shoulderPoint, s.armholeBottomPoint, s.trimEnds[0], s.trimEnds[1]})
     items.push_back(Mark(c7, P(m)));
-  PhotoLinesApply(colour, items);
+  PhotoLinesApply(state, colour, items);
   return items;
 }
 
@@ -373,10 +374,10 @@ std::vector<CurveSketchItem> Construction(bool colour) {
 // share is marked once: the shoulder point (the upper curves' start) not at
 // all here, since the construction marks it, and the trim point on the
 // front lower and back upper curves only.
-std::vector<CurveSketchItem> PickableMarks(bool colour) {
+std::vector<CurveSketchItem> PickableMarks(SleeveToolState& state, bool colour) {
   constexpr int16_t kEndMark = 10, kInnerMark = 13;
   constexpr int kLast = 5;
-  const SleeveToolState& s = SleeveState();
+  const SleeveToolState& s = state;
   const int16_t c7 = colour ? kEditColour : 0;
   std::vector<CurveSketchItem> items;
   for (int side = 0; side < 2; ++side)
@@ -388,13 +389,13 @@ std::vector<CurveSketchItem> PickableMarks(bool colour) {
         m.pen = i == 0 || i == kLast ? kEndMark : kInnerMark;
         items.push_back(m);
       }
-  PhotoLinesApply(colour, items);
+  PhotoLinesApply(state, colour, items);
   return items;
 }
 
 // Each side's upper and lower curves joined and divided into 15 steps.
-ValueHandle SideJoined(int side) {
-  const SleeveToolState& s = SleeveState();
+ValueHandle SideJoined(SleeveToolState& state, int side) {
+  const SleeveToolState& s = state;
   const ValueHandle upper =
       CurveOfPoints(s.armholeSideCurves[side][0], s.armholeSideCurveCount[side][0]);
   const ValueHandle lower =
@@ -406,8 +407,8 @@ ValueHandle SideJoined(int side) {
 }
 
 // The joined side curves kept as the sleeve eye's armhole curves.
-void SideCurvesKeep(const ValueHandle joined[2]) {
-  SleeveToolState& s = SleeveState();
+void SideCurvesKeep(SleeveToolState& state, const ValueHandle joined[2]) {
+  SleeveToolState& s = state;
   float(*slots[2])[2] = {s.frontEyeArmholeCurve, s.backEyeArmholeCurve};
   for (int side = 0; side < 2; ++side) {
     const geometry::ValueGeom g = geometry::ValueGeomGet(joined[side]);
@@ -432,8 +433,8 @@ ValueHandle Stored(int16_t colour, ValueHandle list) {
   return refs;
 }
 
-void PatternWrite() {
-  const SleeveToolState& s = SleeveState();
+void PatternWrite(SleeveToolState& state) {
+  const SleeveToolState& s = state;
   ValueHandle first =
       store::ValueListCombine(CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]),
                               CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]));
@@ -444,14 +445,16 @@ void PatternWrite() {
   for (const float* p : {s.trimPoints[0], s.trimPoints[1], s.frontArmholeLow})
     first = store::ValueListAppend(first, geometry::PointValueMake(p[0], p[1]));
   Stored(kConstructionColour, first);
-  const ValueHandle joined[2] = {SideJoined(0), SideJoined(1)};
+  const ValueHandle joined[2] = {SideJoined(state, 0), SideJoined(state, 1)};
   Stored(kEditColour, store::ValueListCombine(joined[0], joined[1]));
-  SideCurvesKeep(joined);
+  SideCurvesKeep(state, joined);
 }
 
 // ---- the loop ---------------------------------------------------------------------
 
-void Step(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
+void Step(SleeveToolState& state, SleeveSettingsFiles& files) {
+  SleeveUndo(state, files, kUndoRecord);
+}
 
 void NotchBoxShow() {
   store::Input().MessageBoxShow(T(SleeveText::kNotTwoNotches), T(SleeveText::kArmholeNotchTitle),
@@ -460,10 +463,10 @@ void NotchBoxShow() {
 
 }  // namespace
 
-void SleeveToolLayout(int16_t mode) {
+void SleeveToolLayout(SleeveToolState& state, int16_t mode) {
   if (mode == kLayoutExit) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   if (mode != kLayoutArmhole) return;
-  const SleeveToolState& s = SleeveState();
+  const SleeveToolState& s = state;
   float b[4];
   std::copy(s.armholeBox, s.armholeBox + 4, b);
   if (s.armholeDone != 0) {
@@ -480,33 +483,34 @@ void SleeveToolLayout(int16_t mode) {
   ViewFitPoints(corners, 2, kLayoutFill);
 }
 
-void ArmholeDraw(int16_t mode, bool colour) {
+void ArmholeDraw(SleeveToolState& state, int16_t mode, bool colour) {
   if (mode == kDrawWrite) {
-    PatternWrite();
+    PatternWrite(state);
     return;
   }
   if (mode == kDrawSideCurves) {
-    const ValueHandle joined[2] = {SideJoined(0), SideJoined(1)};
-    SideCurvesKeep(joined);
+    const ValueHandle joined[2] = {SideJoined(state, 0), SideJoined(state, 1)};
+    SideCurvesKeep(state, joined);
     return;
   }
   if (mode == kDrawPickable) {
-    CurveSketchDraw(PickableMarks(colour));
+    CurveSketchDraw(PickableMarks(state, colour));
     return;
   }
-  if (mode == kDrawAll) PhotoCommand(kPhotoPaint);
-  CurveSketchDraw(Construction(colour));
+  if (mode == kDrawAll) PhotoCommand(state, kPhotoPaint);
+  CurveSketchDraw(Construction(state, colour));
 }
 
-void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files) {
-  SleeveToolState& s = SleeveState();
+void ArmholePointMove(SleeveToolState& state, const ArmholeValues& armhole,
+                      SleeveSettingsFiles& files) {
+  SleeveToolState& s = state;
   files.loaded = s;
   const SleeveServices& services = SleeveServicesGet();
   constexpr int kPickable = 6;
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    ArmholeDraw(kDrawAll, true);
-    ArmholeDraw(kDrawPickable, true);
+    ArmholeDraw(state, kDrawAll, true);
+    ArmholeDraw(state, kDrawPickable, true);
     // Up to one point: the right button answers empty instead of giving a
     // point where it was clicked.
     const ValueHandle at = store::Input().Point(T(SleeveText::kMovePointPrompt), kPointOrNone);
@@ -549,47 +553,48 @@ void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files) 
       } else if (in.kind == SleeveDragInput::kMove || in.kind == SleeveDragInput::kLeft) {
         const PointF to = services.cursorWorld ? services.cursorWorld(in.x, in.y) : q;
         const auto move = static_cast<int16_t>(kCurvePointMove + index + 1);
-        SideCurveEdit(side, curve, move, axis, to);
+        SideCurveEdit(state, side, curve, move, axis, to);
         if (partner && partnerIndex < s.armholeSideCurveCount[partnerSide][partnerCurve]) {
           const PointF moved = P(s.armholeSideCurves[side][curve][index]);
-          SideCurveEdit(partnerSide, partnerCurve,
+          SideCurveEdit(state, partnerSide, partnerCurve,
                         static_cast<int16_t>(kCurvePointMove + partnerIndex + 1), kAxisFree, moved);
         }
-        ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
+        ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr);
         for (int sd = 0; sd < 2; ++sd) {
           const int n = std::max<int>(1, s.armholeSideCurveCount[sd][kUpperCurve]);
           s.trimEnds[sd][0] = s.armholeSideCurves[sd][kUpperCurve][n - 1][0];
           s.trimEnds[sd][1] = s.armholeSideCurves[sd][kUpperCurve][n - 1][1];
         }
-        ArmholeTrim(kTrimDerivedOnly, armhole);
+        ArmholeTrim(state, kTrimDerivedOnly, armhole);
         int16_t ignored = 0;
-        if (g_screenUp) ArmholeScreen(false, ignored);
+        if (g_screenUp) ArmholeScreen(state, false, ignored);
       }
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-      ArmholeDraw(kDrawAll, true);
+      ArmholeDraw(state, kDrawAll, true);
       if (in.kind == SleeveDragInput::kLeft) break;
     }
     store::PromptTextShow(nullptr);
     if (ended) return;
-    Step(files);
+    Step(state, files);
     s.capBuilt = 0;
   }
 }
 
-int16_t ArmholeSetup(ArmholeValues& armhole, ValueHandle front, ValueHandle back,
-                     ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin) {
-  if (ArmholeJoin(armhole, front, back, origin) != 0) return 1;
-  if (ArmholeNotchZones(armhole, frontNotches, backNotches) != 0) return 1;
-  TrimSettingCheck();
-  SleeveToolLayout(kLayoutArmhole);
+int16_t ArmholeSetup(SleeveToolState& state, ArmholeValues& armhole, ValueHandle front,
+                     ValueHandle back, ValueHandle frontNotches, ValueHandle backNotches,
+                     ValueHandle origin) {
+  if (ArmholeJoin(state, armhole, front, back, origin) != 0) return 1;
+  if (ArmholeNotchZones(state, armhole, frontNotches, backNotches) != 0) return 1;
+  TrimSettingCheck(state);
+  SleeveToolLayout(state, kLayoutArmhole);
   return 0;
 }
 
-int16_t ArmholeScreen(bool wait, int16_t& sub) {
+int16_t ArmholeScreen(SleeveToolState& state, bool wait, int16_t& sub) {
   sub = 0;
   for (;;) {
-    SleeveState().item.frameAdjustOn = kFrameAdjustScreen;
-    const std::vector<Field> fields = Build();
+    state.item.frameAdjustOn = kFrameAdjustScreen;
+    const std::vector<Field> fields = Build(state);
     if (!wait) {
       // Laid out only, the panels show but wait for nothing: clicks in the
       // drawing must reach the picks and drags that follow, not the panel
@@ -604,7 +609,7 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
       display::ValueCommandCode(2, value);
       display::ValueCommandCode(0);
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-      ArmholeDraw(kDrawAll, true);
+      ArmholeDraw(state, kDrawAll, true);
       continue;
     }
     display::ValueCommandCode(0);
@@ -612,11 +617,11 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
     sub = item;
     switch (panel) {
       case kApply: {
-        const ReadBack r = ValuesRead(fields);
+        const ReadBack r = ValuesRead(state, fields);
         if (r.trim) return kActTrimValues;
         if (r.shoulder) return kActShoulderValues;
-        if (r.totals && SleeveState().item.armholeNotchMode != kNotchesPicked) return kActLength;
-        if (r.totals) AdjustmentZoneScreen();
+        if (r.totals && state.item.armholeNotchMode != kNotchesPicked) return kActLength;
+        if (r.totals) AdjustmentZoneScreen(state);
         continue;
       }
       case kUndoButtons: return kActUndo;
@@ -640,14 +645,15 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
   }
 }
 
-int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front, ValueHandle back,
-                         ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin,
-                         StoredCreation& creation, SleeveConstruction& frame,
-                         OverlayOutlines& overlay, SleeveSettingsFiles& files) {
+int16_t ArmholeScreenRun(SleeveToolState& state, int16_t mode, ArmholeValues& armhole,
+                         ValueHandle front, ValueHandle back, ValueHandle frontNotches,
+                         ValueHandle backNotches, ValueHandle origin, StoredCreation& creation,
+                         SleeveConstruction& frame, OverlayOutlines& overlay,
+                         SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state;
   const bool capBuiltOnEntry = s.capBuilt != 0;
   s.toolStage = kStageArmhole;
   store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
@@ -657,29 +663,30 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
   bool apply = mode == kScreenWithSettings || mode == kScreenSizeExpansion;
   for (;;) {
     if (build) {
-      if (ArmholeSetup(armhole, front, back, frontNotches, backNotches, origin) != 0) return 0;
-      ArmholeTrim(kTrimFromValues, armhole);
+      if (ArmholeSetup(state, armhole, front, back, frontNotches, backNotches, origin) != 0)
+        return 0;
+      ArmholeTrim(state, kTrimFromValues, armhole);
       s.item.frameAdjustOn = 1;
-      ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
-      SleeveToolLayout(kLayoutArmhole);
-      Step(files);
+      ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr);
+      SleeveToolLayout(state, kLayoutArmhole);
+      Step(state, files);
       store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
       if (apply)
-        StoredSettingsApply(kStageArmhole, creation, armhole, frame, overlay, files, frontNotches,
-                            backNotches);
+        StoredSettingsApply(state, kStageArmhole, creation, armhole, frame, overlay, files,
+                            frontNotches, backNotches);
       apply = false;
       build = false;
     } else {
-      SleeveToolLayout(kLayoutArmhole);
+      SleeveToolLayout(state, kLayoutArmhole);
     }
     store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
     bool again = false;
     while (!again) {
       store::ValueHeapSlot(store::kHeapSlotRestore, kActionSlot);
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-      ArmholeDraw(kDrawAll, true);
+      ArmholeDraw(state, kDrawAll, true);
       int16_t sub = 0;
-      const int16_t act = ArmholeScreen(true, sub);
+      const int16_t act = ArmholeScreen(state, true, sub);
       if (act != kActUndo && act != kActFile && act != kActEye && act != kActSleeveBottom)
         s.capBuilt = 0;
       const float offsets[4] = {s.item.bottomToSp[0], s.item.bottomToSp[1],
@@ -689,40 +696,43 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
         call();
       };
       switch (act) {
-        case kActLength: forced([] { ArmholeFrameAdjust(kFrameAdjust, 0, nullptr); }); break;
-        case kActPointMove: ArmholePointMove(armhole, files); continue;
+        case kActLength:
+          forced([&state] { ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr); });
+          break;
+        case kActPointMove: ArmholePointMove(state, armhole, files); continue;
         case kActInitialise:
-          Step(files);
+          Step(state, files);
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
           build = true;
           again = true;
           continue;
         case kActUndo:
-          if (SleeveUndo(files, sub == 1 ? kUndoBack : kUndoForward) != 0) continue;
+          if (SleeveUndo(state, files, sub == 1 ? kUndoBack : kUndoForward) != 0) continue;
           if (s.toolStage == kStageEye || s.toolStage == kStageSleeve) return s.toolStage;
-          ArmholeTrim(kTrimDerivedOnly, armhole);
+          ArmholeTrim(state, kTrimDerivedOnly, armhole);
           continue;
         case kActTrimPosition:
         case kActTrimValues:
-          if (ArmholeTrim(act == kActTrimPosition ? kTrimDigitised : kTrimFromValues, armhole) != 0)
+          if (ArmholeTrim(state, act == kActTrimPosition ? kTrimDigitised : kTrimFromValues,
+                          armhole) != 0)
             continue;
           s.item.bottomToSp[0] = offsets[0];
           s.item.bottomToSp[1] = offsets[1];
           s.item.provisionalToSp[0] = offsets[2];
           s.item.provisionalToSp[1] = offsets[3];
-          ArmholeFrameFromValues();
-          ArmholeTrim(kTrimDerivedOnly, armhole);
+          ArmholeFrameFromValues(state);
+          ArmholeTrim(state, kTrimDerivedOnly, armhole);
           break;
-        case kActShoulderValues: ArmholeFrameFromValues(); break;
+        case kActShoulderValues: ArmholeFrameFromValues(state); break;
         case kActFile:
           if (sub == 1) {
-            SleeveSettingsFile(files, kSettingsRegister, 0);
+            SleeveSettingsFile(state, files, kSettingsRegister, 0);
             continue;
           }
           if (sub == 2) {
             store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
             const int16_t placed =
-                SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files);
+                SleeveSettingsPlace(state, kPlaceFileAtPoint, 1, armhole, overlay, files);
             if (placed != 0) return placed;
           }
           continue;
@@ -730,13 +740,13 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
           if (sub == 6 || sub == 7) {
             s.photoLineColour = static_cast<int16_t>(sub - 6);
           } else if (sub >= kPhotoPlace && sub <= kPhotoHide) {
-            const int16_t status = PhotoCommand(sub);
+            const int16_t status = PhotoCommand(state, sub);
             if ((sub == kPhotoPlace || sub == kPhotoFit) && status == 0 && s.photoShown == 1) {
               // The shoulder point the photograph shows, and the armhole
               // brought onto it.
               s.shoulderPoint[0] = s.photoRefFitted[1][0];
               s.shoulderPoint[1] = s.photoRefFitted[1][1];
-              forced([] { ArmholeFrameAdjust(kFrameAdjust, 0, nullptr); });
+              forced([&state] { ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr); });
             }
           }
           break;
@@ -750,22 +760,22 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
               continue;
             }
             s.item.armholeNotchMode = kNotchesPicked;
-            if (AdjustmentDistribution(kZonesDialog) != 0) continue;
-            ArmholeNotchZones(armhole, fn, bn);
+            if (AdjustmentDistribution(state, kZonesDialog) != 0) continue;
+            ArmholeNotchZones(state, armhole, fn, bn);
             continue;
           }
           if (sub == 2) {
             s.item.armholeNotchMode = kNotchHeights;
             continue;
           }
-          AdjustmentDistribution(kZonesDialog);
+          AdjustmentDistribution(state, kZonesDialog);
           break;
-        case kActMeasure: MeasureRun(frame, overlay); continue;
-        case kActCreate: ArmholeDraw(kDrawWrite, true); return 0;
+        case kActMeasure: MeasureRun(state, frame, overlay); continue;
+        case kActCreate: ArmholeDraw(state, kDrawWrite, true); return 0;
         case kActEye: {
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
-          ArmholeDraw(kDrawSideCurves, true);
-          Step(files);
+          ArmholeDraw(state, kDrawSideCurves, true);
+          Step(state, files);
           // A rotated eye left by the sleeve takes its kept offsets back.
           if (capBuiltOnEntry && s.capBuilt == 0 && s.sleeveBuilt == 1 &&
               std::fabs(s.item.eyeRotation) > 0.01f) {
@@ -778,18 +788,18 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
         }
         case kActSleeveBottom:
           if (s.capBuilt != 0) {
-            Step(files);
+            Step(state, files);
             return kStageSleeve;
           }
           // The eye was changed here: it is fitted again before the sleeve.
           store::Input().MessageBoxShow(T(SleeveText::kEyeRemade), T(SleeveText::kFinishBottom),
                                         platform::ui::MB_OK);
-          ArmholeDraw(kDrawSideCurves, true);
+          ArmholeDraw(state, kDrawSideCurves, true);
           return kStageEye;
         case kActLeave: return 0;
         default: break;
       }
-      Step(files);
+      Step(state, files);
     }
   }
 }

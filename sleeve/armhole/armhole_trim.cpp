@@ -66,23 +66,25 @@ bool LinesMeet(PointF a1, PointF a2, PointF b1, PointF b2, PointF& out) {
   return true;
 }
 
-void SideCurvePointsSet(int side, int c, const geometry::ValueGeom& g) {
-  SleeveToolState& s = SleeveState();
+void SideCurvePointsSet(SleeveToolState& state, int side, int c, const geometry::ValueGeom& g) {
+  SleeveToolState& s = state;
   const int n = std::min(g.count(), kCurvePointsMax);
   for (int i = 0; i < kCurvePointsMax; ++i)
     Put(s.armholeSideCurves[side][c][i], i < n ? g.point(i) : PointF{});
   s.armholeSideCurveCount[side][c] = static_cast<int16_t>(n);
 }
 
-PointF First(int side, int c) { return P(SleeveState().armholeSideCurves[side][c][0]); }
-PointF Last(int side, int c) {
-  const SleeveToolState& s = SleeveState();
+PointF First(SleeveToolState& state, int side, int c) {
+  return P(state.armholeSideCurves[side][c][0]);
+}
+PointF Last(SleeveToolState& state, int side, int c) {
+  const SleeveToolState& s = state;
   const int n = std::max<int>(1, s.armholeSideCurveCount[side][c]);
   return P(s.armholeSideCurves[side][c][n - 1]);
 }
 
-void BoxOfSideCurves(float box[4]) {
-  const SleeveToolState& s = SleeveState();
+void BoxOfSideCurves(SleeveToolState& state, float box[4]) {
+  const SleeveToolState& s = state;
   box[0] = box[1] = 1e30f;
   box[2] = box[3] = -1e30f;
   for (int side = 0; side < 2; ++side)
@@ -101,8 +103,8 @@ void BoxOfSideCurves(float box[4]) {
 // Targets, ends, widths, lengths, box, offsets and guides from the four
 // curves.
 // Each side's target: its specified length and its adjustment total.
-void TargetsSet() {
-  SleeveToolState& s = SleeveState();
+void TargetsSet(SleeveToolState& state) {
+  SleeveToolState& s = state;
   ItemParameters& item = s.item;
   const float totals[2] = {item.frontAdjustTotal, item.backAdjustTotal};
   for (int side = 0; side < 2; ++side)
@@ -110,13 +112,13 @@ void TargetsSet() {
   s.targetTotalLength = item.armholeLengthSet[0] + item.armholeLengthSet[1];
 }
 
-void DerivedValues() {
-  SleeveToolState& s = SleeveState();
+void DerivedValues(SleeveToolState& state) {
+  SleeveToolState& s = state;
   ItemParameters& item = s.item;
-  TargetsSet();
-  Put(s.shoulderPoint, First(0, kUpperCurve));
-  Put(s.armholeBottomPoint, First(0, kLowerCurve));
-  for (int side = 0; side < 2; ++side) Put(s.trimEnds[side], Last(side, kUpperCurve));
+  TargetsSet(state);
+  Put(s.shoulderPoint, First(state, 0, kUpperCurve));
+  Put(s.armholeBottomPoint, First(state, 0, kLowerCurve));
+  for (int side = 0; side < 2; ++side) Put(s.trimEnds[side], Last(state, side, kUpperCurve));
   const PointF bottom = P(s.armholeBottomPoint), sp = P(s.shoulderPoint);
   const float sign = s.bodyOrientation == 1 ? 1.0f : -1.0f;
   item.frontBottomWidth = sign * (s.trimEnds[0][0] - bottom.x);
@@ -130,7 +132,7 @@ void DerivedValues() {
   s.eyeArmholeTotalLength = s.eyeArmholeLength[0] + s.eyeArmholeLength[1];
   s.lengthDiffTotal = s.armholeLengthDiff[0] + s.armholeLengthDiff[1];
   float box[4];
-  BoxOfSideCurves(box);
+  BoxOfSideCurves(state, box);
   std::copy(box, box + 4, s.armholeBasePoints);
   s.armholeWidth = box[2] - box[0];
   s.armholeHeight = box[3] - box[1];
@@ -153,9 +155,9 @@ void DerivedValues() {
 
 // The upper curve of a side (its joined curve given) from the apex to the trim point and its lower
 // part; false when the trim line misses the armhole (the side as it was).
-bool SideTrim(int side, ValueHandle curve, PointF apex, PointF bottom, float height,
-              ValueHandle& lower) {
-  SleeveToolState& s = SleeveState();
+bool SideTrim(SleeveToolState& state, int side, ValueHandle curve, PointF apex, PointF bottom,
+              float height, ValueHandle& lower) {
+  SleeveToolState& s = state;
   const float y = s.frontArmholeLow[1] + height;
   const float margin = 1.0f + s.armholeBoxWidth;
   const ValueHandle level =
@@ -182,26 +184,26 @@ bool SideTrim(int side, ValueHandle curve, PointF apex, PointF bottom, float hei
   Put(frame, handle);
   Put(frame + 2, apex);
   Put(frame + 4, trim);
-  SideCurveEdit(side, kUpperCurve, kCurveToTwoArcs);
+  SideCurveEdit(state, side, kUpperCurve, kCurveToTwoArcs);
   s.lowerPartLength[side] = geometry::ValueLength(lower);
   Put(s.trimPoints[side], trim);
   return true;
 }
 
-void LowerCurveSet(int side, ValueHandle lower) {
+void LowerCurveSet(SleeveToolState& state, int side, ValueHandle lower) {
   ValueHandle even;
   if (geometry::ChainEqualDivide(store::ValueListCombine(lower), kLowerPoints, even) != 0) return;
   geometry::ValueGeom g = geometry::ValueGeomGet(even);
   if (g.kind != store::kValueCurve) return;
   // The lower curve runs upwards from the bottom.
   if (g.point(0).y > g.point(g.count() - 1).y) std::reverse(g.points(), g.points() + g.count());
-  SideCurvePointsSet(side, kLowerCurve, g);
-  SideCurveEdit(side, kLowerCurve, kCurveEvenOut);
-  SideCurveEdit(side, kLowerCurve, kCurveMeasure);
+  SideCurvePointsSet(state, side, kLowerCurve, g);
+  SideCurveEdit(state, side, kLowerCurve, kCurveEvenOut);
+  SideCurveEdit(state, side, kLowerCurve, kCurveMeasure);
 }
 
-float DepthOf(int side) {
-  const SleeveToolState& s = SleeveState();
+float DepthOf(SleeveToolState& state, int side) {
+  const SleeveToolState& s = state;
   return side == 0 ? s.frontArmholeDepth : s.backArmholeDepth;
 }
 
@@ -210,8 +212,9 @@ float DepthOf(int side) {
 // One curve of a side run through the cap curve service in a buffer that
 // has room for the trim pair, so that the record's 20-point slot is never
 // written past.
-int16_t SideCurveEdit(int side, int c, int16_t mode, int16_t axis, PointF to) {
-  SleeveToolState& s = SleeveState();
+int16_t SideCurveEdit(SleeveToolState& state, int side, int c, int16_t mode, int16_t axis,
+                      PointF to) {
+  SleeveToolState& s = state;
   PointF buffer[kCurveSlotPoints] = {};
   int16_t& count = s.armholeSideCurveCount[side][c];
   count = std::clamp<int16_t>(count, 0, kCurvePointsMax);
@@ -232,8 +235,9 @@ int16_t SideCurveEdit(int side, int c, int16_t mode, int16_t axis, PointF to) {
   return result;
 }
 
-void SideCurveStretch(int side, int c, PointF p1, PointF p2, PointF q1, PointF q2) {
-  SleeveToolState& s = SleeveState();
+void SideCurveStretch(SleeveToolState& state, int side, int c, PointF p1, PointF p2, PointF q1,
+                      PointF q2) {
+  SleeveToolState& s = state;
   const int n = s.armholeSideCurveCount[side][c];
   PointF buffer[kCurveSlotPoints] = {};
   for (int i = 0; i < n; ++i) buffer[i] = P(s.armholeSideCurves[side][c][i]);
@@ -245,14 +249,14 @@ void SideCurveStretch(int side, int c, PointF p1, PointF p2, PointF q1, PointF q
   s.armholeSideLength[side][c] = CurveLengthOf(buffer, static_cast<int16_t>(n));
 }
 
-int16_t TrimSettingCheck() {
-  SleeveToolState& s = SleeveState();
+int16_t TrimSettingCheck(SleeveToolState& state) {
+  SleeveToolState& s = state;
   ItemParameters& item = s.item;
   float* heights[2] = {&item.frontTrimHeight, &item.backTrimHeight};
   const float percent[2] = {item.frontTrimPercent, item.backTrimPercent};
   if (item.trimMode == kTrimByHeight) {
     for (int side = 0; side < 2; ++side)
-      if (!(*heights[side] >= kTrimHeightMin && *heights[side] <= DepthOf(side))) {
+      if (!(*heights[side] >= kTrimHeightMin && *heights[side] <= DepthOf(state, side))) {
         TrimBox(SleeveText::kTrimHeightRefused);
         return 1;
       }
@@ -263,12 +267,12 @@ int16_t TrimSettingCheck() {
       TrimBox(SleeveText::kTrimPercentRefused);
       return 1;
     }
-  for (int side = 0; side < 2; ++side) *heights[side] = DepthOf(side) * percent[side] / 100;
+  for (int side = 0; side < 2; ++side) *heights[side] = DepthOf(state, side) * percent[side] / 100;
   return 0;
 }
 
-int16_t ArmholeTrim(int16_t mode, const ArmholeValues& armhole) {
-  SleeveToolState& s = SleeveState();
+int16_t ArmholeTrim(SleeveToolState& state, int16_t mode, const ArmholeValues& armhole) {
+  SleeveToolState& s = state;
   ItemParameters& item = s.item;
   float* heights[2] = {&item.frontTrimHeight, &item.backTrimHeight};
   if (mode != kTrimDerivedOnly) {
@@ -308,16 +312,17 @@ int16_t ArmholeTrim(int16_t mode, const ArmholeValues& armhole) {
     bool trimmed[2] = {};
     for (int side = 0; side < 2; ++side)
       trimmed[side] =
-          SideTrim(side, armhole.curve[side], apex, bottom, *heights[side], lower[side]);
+          SideTrim(state, side, armhole.curve[side], apex, bottom, *heights[side], lower[side]);
     for (int side = 0; side < 2; ++side)
-      if (trimmed[side]) LowerCurveSet(side, lower[side]);
+      if (trimmed[side]) LowerCurveSet(state, side, lower[side]);
   }
-  DerivedValues();
+  DerivedValues(state);
   return 0;
 }
 
-int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
-  SleeveToolState& s = SleeveState();
+int16_t ArmholeFrameAdjust(SleeveToolState& state, int16_t mode, float sizeDifference,
+                           float* ratio) {
+  SleeveToolState& s = state;
   ItemParameters& item = s.item;
   float w0 = 0;
   // The state before an evaluation, given back after it.
@@ -326,27 +331,27 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
     saved = s;
     item.frameAdjustOn = 1;
     w0 = s.armholeBasePoints[2] - s.armholeBasePoints[0];
-    Put(s.shoulderPoint, First(0, kUpperCurve));
+    Put(s.shoulderPoint, First(state, 0, kUpperCurve));
     for (int side = 0; side < 2; ++side)
       item.armholeLengthSet[side] =
           s.armholeSideLength[side][0] + s.armholeSideLength[side][1] + sizeDifference / 2;
   }
   if (item.frameAdjustOn != 1) return 0;
   // Typed lengths and totals take effect at once.
-  if (mode == kFrameAdjust) TargetsSet();
+  if (mode == kFrameAdjust) TargetsSet(state);
   bool moved = false;
   const PointF sp = P(s.shoulderPoint);
   const PointF bottom = P(s.armholeBottomPoint);
   const float* base = s.armholeBasePoints;
   for (int side = 0; side < 2; ++side) {
-    const PointF start = First(side, kUpperCurve);
+    const PointF start = First(state, side, kUpperCurve);
     if (std::fabs(start.y - sp.y) <= kSame) continue;
     const PointF p1{base[0], bottom.y}, p2{base[2], start.y}, q2{base[2], sp.y};
-    for (int c = 0; c < 2; ++c) SideCurveStretch(side, c, p1, p2, p1, q2);
+    for (int c = 0; c < 2; ++c) SideCurveStretch(state, side, c, p1, p2, p1, q2);
     moved = true;
   }
   for (int side = 0; side < 2; ++side) {
-    const PointF start = First(side, kUpperCurve);
+    const PointF start = First(state, side, kUpperCurve);
     if (std::fabs(start.x - sp.x) <= kSame) continue;
     // Each through-point moves across by the gap, at its height, between
     // the line from the bottom through the start and the line from the
@@ -376,10 +381,10 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
       const float d =
           s.armholeSideLength[side][0] + s.armholeSideLength[side][1] - item.armholeLengthSet[side];
       if (std::fabs(d) < kSame) break;
-      const PointF joint = Last(side, kUpperCurve);
+      const PointF joint = Last(state, side, kUpperCurve);
       const PointF to{joint.x - d * 0.5f * sign, joint.y};
       for (int c = 0; c < 2; ++c)
-        SideCurveStretch(side, c, First(side, c), joint, First(side, c), to);
+        SideCurveStretch(state, side, c, First(state, side, c), joint, First(state, side, c), to);
       moved = true;
     }
     for (int c = 0; c < 2; ++c) {
@@ -394,8 +399,8 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
     }
   }
   std::copy(box, box + 4, s.armholeBasePoints);
-  for (int side = 0; side < 2; ++side) Put(s.trimEnds[side], Last(side, kUpperCurve));
-  DerivedValues();
+  for (int side = 0; side < 2; ++side) Put(s.trimEnds[side], Last(state, side, kUpperCurve));
+  DerivedValues(state);
   if (mode == kFrameEvaluate) {
     if (ratio != nullptr && w0 != 0)
       *ratio = (s.armholeBasePoints[2] - s.armholeBasePoints[0]) / w0;
@@ -404,8 +409,8 @@ int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio) {
   return moved ? 1 : 0;
 }
 
-int16_t ArmholeFrameFromValues() {
-  SleeveToolState& s = SleeveState();
+int16_t ArmholeFrameFromValues(SleeveToolState& state) {
+  SleeveToolState& s = state;
   const ItemParameters& item = s.item;
   const PointF bottom = P(s.armholeBottomPoint);
   const PointF n{bottom.x + item.bottomToSp[0], bottom.y + item.bottomToSp[1]};
@@ -421,9 +426,9 @@ int16_t ArmholeFrameFromValues() {
     PointF newCorner = corner;
     LinesMeet(to, PointF{to.x + corner.x - moving.x, to.y + corner.y - moving.y}, corner, fixed,
               newCorner);
-    SideCurveEdit(side, c, kCurveCornerMove, kAxisFree, newCorner);
-    SideCurveEdit(side, c, atStart ? kCurveStartMove : kCurveEndMove, kAxisFree, to);
-    SideCurveEdit(side, c, kCurveMeasure);
+    SideCurveEdit(state, side, c, kCurveCornerMove, kAxisFree, newCorner);
+    SideCurveEdit(state, side, c, atStart ? kCurveStartMove : kCurveEndMove, kAxisFree, to);
+    SideCurveEdit(state, side, c, kCurveMeasure);
   };
   if (std::fabs(n.x - frameAt(0, kUpperCurve, 1).x) > kMoved) {
     for (int side = 0; side < 2; ++side) reshape(side, kUpperCurve, true, n);
@@ -438,7 +443,7 @@ int16_t ArmholeFrameFromValues() {
     for (int c = 0; c < 2; ++c) reshape(side, c, false, targets[side]);
     moved = true;
   }
-  if (moved) ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
+  if (moved) ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr);
   return 0;
 }
 

@@ -133,17 +133,17 @@ std::string Shown(float v) {
   return text;
 }
 
-float* ZoneAdjust(int side) {
-  ItemParameters& item = SleeveState().item;
+float* ZoneAdjust(SleeveToolState& state, int side) {
+  ItemParameters& item = state.item;
   return side == 0 ? item.frontZoneAdjust : item.backZoneAdjust;
 }
-float* SideTotal(int side) {
-  ItemParameters& item = SleeveState().item;
+float* SideTotal(SleeveToolState& state, int side) {
+  ItemParameters& item = state.item;
   return side == 0 ? &item.frontAdjustTotal : &item.backAdjustTotal;
 }
 
-void SpreadBuild(const Spread& d) {
-  SleeveToolState& s = SleeveState();
+void SpreadBuild(SleeveToolState& state, const Spread& d) {
+  SleeveToolState& s = state;
   display::PanelsReset(display::kPanelsNewDialog);
   const char* title =
       SleeveTextGet(d.zoneScreen ? SleeveText::kZoneTitle : SleeveText::kSpreadTitle);
@@ -170,14 +170,14 @@ void SpreadBuild(const Spread& d) {
       const auto panel = static_cast<int16_t>(kNumbersFirst + side * 4 + z);
       PanelCellAdd(panel, static_cast<int16_t>(2 + z), static_cast<int16_t>(column + 4),
                    kSpreadValueWidth, " ");
-      display::PanelNumbersDefine(panel, -1, kSpreadValueWidth, &ZoneAdjust(side)[z]);
+      display::PanelNumbersDefine(panel, -1, kSpreadValueWidth, &ZoneAdjust(state, side)[z]);
       if (d.zoneScreen)
         PanelCellAdd(kSpreadLabels, static_cast<int16_t>(2 + z), length, kSpreadValueWidth,
                      Shown(s.armholeNotchZoneLength[side][z]), 0);
     }
     const auto total = static_cast<int16_t>(kNumbersFirst + side * 4 + 3);
     PanelCellAdd(total, 6, static_cast<int16_t>(column + 4), kSpreadValueWidth, " ");
-    display::PanelNumbersDefine(total, -1, kSpreadValueWidth, SideTotal(side));
+    display::PanelNumbersDefine(total, -1, kSpreadValueWidth, SideTotal(state, side));
     if (d.zoneScreen) {
       PanelCellAdd(kSpreadLabels, 5, length, kSpreadValueWidth,
                    SleeveTextGet(SleeveText::kZoneLengths), 0);
@@ -193,7 +193,7 @@ void SpreadBuild(const Spread& d) {
   display::PanelChoicesDefine(kSpreadLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 
-void SpreadRead() {
+void SpreadRead(SleeveToolState& state) {
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < 4; ++k) {
       float v[2] = {};
@@ -203,36 +203,36 @@ void SpreadRead() {
           !std::isfinite(v[0]))
         continue;
       if (k < 3)
-        ZoneAdjust(side)[k] = v[0];
+        ZoneAdjust(state, side)[k] = v[0];
       else
-        *SideTotal(side) = v[0];
+        *SideTotal(state, side) = v[0];
     }
 }
 
 // 0 confirmed, 1 cancelled (the item parameters put back).
-int16_t SpreadRun(bool zoneScreen) {
-  SleeveToolState& s = SleeveState();
+int16_t SpreadRun(SleeveToolState& state, bool zoneScreen) {
+  SleeveToolState& s = state;
   const ItemParameters kept = s.item;
   Spread d;
   d.zoneScreen = zoneScreen;
   for (;;) {
-    SpreadBuild(d);
+    SpreadBuild(state, d);
     int16_t panel = 0, item = 0;
     if (!PanelAnswerWait(panel, item)) continue;
     if (item < 1) continue;
-    SpreadRead();
+    SpreadRead(state);
     if (panel == kTogglesFirst || panel == kTogglesFirst + 1) {
       const int side = panel - kTogglesFirst;
       if (item > 3) continue;
       d.toggled[side][item - 1] = !d.toggled[side][item - 1];
-      ZoneTotalSpread(*SideTotal(side), d.toggled[side], ZoneAdjust(side));
+      ZoneTotalSpread(*SideTotal(state, side), d.toggled[side], ZoneAdjust(state, side));
       continue;
     }
     if (panel != kSpreadButtons) continue;
     if (item == kButtonSum) {
       for (int side = 0; side < 2; ++side) {
-        const float* z = ZoneAdjust(side);
-        *SideTotal(side) = z[0] + z[1] + z[2];
+        const float* z = ZoneAdjust(state, side);
+        *SideTotal(state, side) = z[0] + z[1] + z[2];
         if (!zoneScreen) std::fill(d.toggled[side], d.toggled[side] + 3, false);
       }
       continue;
@@ -245,13 +245,13 @@ int16_t SpreadRun(bool zoneScreen) {
   }
 }
 
-int16_t AdjustmentDialogRun() { return SpreadRun(false); }
+int16_t AdjustmentDialogRun(SleeveToolState& state) { return SpreadRun(state, false); }
 
 }  // namespace
 
-int16_t AdjustmentZoneScreen() {
-  if (SleeveState().item.armholeNotchMode != kNotchesPicked) return 0;
-  return SpreadRun(true);
+int16_t AdjustmentZoneScreen(SleeveToolState& state) {
+  if (state.item.armholeNotchMode != kNotchesPicked) return 0;
+  return SpreadRun(state, true);
 }
 
 void ZoneTotalSpread(float total, const bool toggled[3], float zones[3]) {
@@ -260,9 +260,9 @@ void ZoneTotalSpread(float total, const bool toggled[3], float zones[3]) {
   for (int z = 0; z < 3; ++z) zones[z] = toggled[z] ? total / static_cast<float>(on) : 0.0f;
 }
 
-int16_t ArmholeNotchZones(const ArmholeValues& armhole, ValueHandle frontNotches,
-                          ValueHandle backNotches) {
-  SleeveToolState& s = SleeveState();
+int16_t ArmholeNotchZones(SleeveToolState& state, const ArmholeValues& armhole,
+                          ValueHandle frontNotches, ValueHandle backNotches) {
+  SleeveToolState& s = state;
   ItemParameters& item = s.item;
   if (item.armholeNotchMode != kNotchesPicked) {
     item.upperNotchLine[1] = item.upperNotchLine[0];
@@ -286,8 +286,8 @@ int16_t ArmholeNotchZones(const ArmholeValues& armhole, ValueHandle frontNotches
   return 0;
 }
 
-int16_t AdjustmentDistribution(int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t AdjustmentDistribution(SleeveToolState& state, int16_t mode) {
+  SleeveToolState& s = state;
   ItemParameters& item = s.item;
   const float* zoneAdjust[2] = {item.frontZoneAdjust, item.backZoneAdjust};
   if (mode == kZonesToNotchHeights) {
@@ -305,7 +305,7 @@ int16_t AdjustmentDistribution(int16_t mode) {
     }
     return 0;
   }
-  return AdjustmentDialogRun();
+  return AdjustmentDialogRun(state);
 }
 
 }  // namespace sleeve

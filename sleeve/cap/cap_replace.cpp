@@ -49,8 +49,8 @@ void Missed(int side) {
 
 }  // namespace
 
-int16_t CapSideReplace(int side, store::ValueHandle picks) {
-  SleeveToolState& s = SleeveState();
+int16_t CapSideReplace(SleeveToolState& state, int side, store::ValueHandle picks) {
+  SleeveToolState& s = state;
   const PointF above{0, 1000000.0f}, below{0, -1000000.0f};
   PointF r = P(s.capTopPoint);
   std::vector<Points> pieces;
@@ -78,23 +78,23 @@ int16_t CapSideReplace(int side, store::ValueHandle picks) {
   const float at = PolyPosition(list, x);
   const float length = PolyLength(list);
   const float top = PolyPosition(list, P(s.capTopPoint));
-  CapSlotEvenOut(side, kCapUpper, PolyEqualDivide(PolyPart(list, top, at), kPartPoints));
+  CapSlotEvenOut(state, side, kCapUpper, PolyEqualDivide(PolyPart(list, top, at), kPartPoints));
   Points lower =
       PolyEqualDivide(MirrorPoints(PolyPart(list, at, length), mid, turned), kPartPoints);
   std::reverse(lower.begin(), lower.end());
-  CapSlotEvenOut(side, kCapLower, lower);
+  CapSlotEvenOut(state, side, kCapLower, lower);
   s.capSidePoint[side][0] = x.x;
   s.capSidePoint[side][1] = x.y;
   return 0;
 }
 
-int16_t CapCurveReplace() {
-  SleeveToolState& s = SleeveState();
+int16_t CapCurveReplace(SleeveToolState& state) {
+  SleeveToolState& s = state;
   const SleeveText prompts[2] = {SleeveText::kReplaceFrontPick, SleeveText::kReplaceBackPick};
   for (int side = 0; side < 2; ++side) {
     const store::ValueHandle picks = store::Input().Pick(SleeveTextGet(prompts[side]), kPickMany);
     if (store::ValueCount(picks) == 0) return 1;
-    if (CapSideReplace(side, picks) != 0) Missed(side);
+    if (CapSideReplace(state, side, picks) != 0) Missed(side);
   }
   const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
   ItemParameters& it = s.item;

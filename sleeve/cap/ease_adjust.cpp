@@ -105,8 +105,8 @@ bool Cross(const Points& cap, const Line& l, PointF near, PointF& out) {
 }
 
 // Side offsets of the record from the side point.
-void OffsetsFromSidePoint(int side) {
-  SleeveToolState& s = SleeveState();
+void OffsetsFromSidePoint(SleeveToolState& state, int side) {
+  SleeveToolState& s = state;
   const PointF p = P(s.capSidePoint[side]);
   const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
   float& ox = side == 0 ? s.item.frontCapOffsetX : s.item.backCapOffsetX;
@@ -118,11 +118,12 @@ void OffsetsFromSidePoint(int side) {
   oy = p.y - s.capBaseLevel;
 }
 
-bool PassRun(int side, const Points& cap, const float targets[3], Pass& pass) {
-  SleeveToolState& s = SleeveState();
+bool PassRun(SleeveToolState& state, int side, const Points& cap, const float targets[3],
+             Pass& pass) {
+  SleeveToolState& s = state;
   const PointF top = P(s.capTopPoint), bottom = P(s.sleeveBottomPoint);
   PointF ma, mb;
-  CapMirrorLineGet(side, ma, mb);
+  CapMirrorLineGet(state, side, ma, mb);
   const float heights[3] = {s.eyeLines[side][5], s.eyeLines[side][9], bottom.y};
   for (int k = 0; k < 3; ++k) {
     Line& l = pass.lines[k];
@@ -151,7 +152,7 @@ bool PassRun(int side, const Points& cap, const float targets[3], Pass& pass) {
     return false;
   s.capSidePoint[side][0] = side_.x;
   s.capSidePoint[side][1] = side_.y;
-  OffsetsFromSidePoint(side);
+  OffsetsFromSidePoint(state, side);
   pass.error = 0;
   for (int z = 0; z < 3; ++z) {
     pass.zones[z] = ZoneCurve(cap, pass.ends[z], pass.ends[z + 1]);
@@ -170,11 +171,11 @@ bool PassRun(int side, const Points& cap, const float targets[3], Pass& pass) {
 
 // Pass n of a side, reported; false (the side point as it was, the side
 // marked lost) when a boundary or the side point was not found.
-bool PassCounted(int side, const Points& cap, const float targets[3], Pass& pass, int n,
-                 EaseAdjustReport& report) {
-  SleeveToolState& s = SleeveState();
+bool PassCounted(SleeveToolState& state, int side, const Points& cap, const float targets[3],
+                 Pass& pass, int n, EaseAdjustReport& report) {
+  SleeveToolState& s = state;
   const float keep[2] = {s.capSidePoint[side][0], s.capSidePoint[side][1]};
-  if (!PassRun(side, cap, targets, pass)) {
+  if (!PassRun(state, side, cap, targets, pass)) {
     s.capSidePoint[side][0] = keep[0];
     s.capSidePoint[side][1] = keep[1];
     report.lost[side] = true;
@@ -330,10 +331,10 @@ Points CapZonesJoin(const Points zones[3]) {
 }
 
 // The side's slots folded open into one curve.
-Points JoinedCap(int side) {
-  const SleeveToolState& s = SleeveState();
+Points JoinedCap(SleeveToolState& state, int side) {
+  const SleeveToolState& s = state;
   PointF ma, mb;
-  CapMirrorLineGet(side, ma, mb);
+  CapMirrorLineGet(state, side, ma, mb);
   const Points upper =
       SlotPoints(s.capCurvePoints[side][kCapUpper], s.capCurveCount[side][kCapUpper]);
   const Points lower = MirrorPoints(
@@ -342,8 +343,8 @@ Points JoinedCap(int side) {
 }
 
 // The cap split at the side point into the upper and the folded lower slot.
-void CapStore(int side, const Points& cap, const Pass& pass) {
-  const SleeveToolState& s = SleeveState();
+void CapStore(SleeveToolState& state, int side, const Points& cap, const Pass& pass) {
+  const SleeveToolState& s = state;
   const Points dense = CurveDense(cap);
   const float at = PolyPosition(dense, P(s.capSidePoint[side]));
   const float length = PolyLength(dense);
@@ -351,17 +352,17 @@ void CapStore(int side, const Points& cap, const Pass& pass) {
   Points lower = MirrorPoints(PolyEqualDivide(PolyPart(dense, at, length), kStoredPoints),
                               pass.bisector[0], pass.bisector[1]);
   std::reverse(lower.begin(), lower.end());
-  CapSlotEvenOut(side, kCapUpper, upper);
-  CapSlotEvenOut(side, kCapLower, lower);
+  CapSlotEvenOut(state, side, kCapUpper, upper);
+  CapSlotEvenOut(state, side, kCapLower, lower);
 }
 
-void Targets(int side, float t[3]) {
-  const SleeveToolState& s = SleeveState();
+void Targets(SleeveToolState& state, int side, float t[3]) {
+  const SleeveToolState& s = state;
   for (int z = 0; z < 3; ++z) t[z] = s.armholeZoneLength[side][z] + s.item.easeAmount[side][z];
 }
 
-PointF BoxCentre() {
-  const float* b = SleeveState().armholeBasePoints;
+PointF BoxCentre(SleeveToolState& state) {
+  const float* b = state.armholeBasePoints;
   return PointF{(b[0] + b[2]) / 2, (b[1] + b[3]) / 2};
 }
 
@@ -440,19 +441,19 @@ Points CapChainJoin(const Points& upper, const Points& lower, int n) {
   return PolyEqualDivide(PolyChain({CurveDense(upper), CurveDense(rev)}), n);
 }
 
-int16_t EaseAdjustFree(EaseAdjustReport& report) {
+int16_t EaseAdjustFree(SleeveToolState& state, EaseAdjustReport& report) {
   report = EaseAdjustReport{};
   Busy(true);
-  const PointF r = BoxCentre();
+  const PointF r = BoxCentre(state);
   for (int side = 0; side < 2; ++side) {
     float t[3];
-    Targets(side, t);
-    Points cap = JoinedCap(side);
+    Targets(state, side, t);
+    Points cap = JoinedCap(state, side);
     Pass pass, good;
     Points goodCap;
     bool any = false;
     for (int n = 1;; ++n) {
-      if (!PassCounted(side, cap, t, pass, n, report)) break;
+      if (!PassCounted(state, side, cap, t, pass, n, report)) break;
       good = pass;
       goodCap = cap;
       any = true;
@@ -467,8 +468,8 @@ int16_t EaseAdjustFree(EaseAdjustReport& report) {
     }
     // The last shape whose zones were all found is the one kept.
     if (any) {
-      CapStore(side, goodCap, good);
-      OffsetsFromSidePoint(side);
+      CapStore(state, side, goodCap, good);
+      OffsetsFromSidePoint(state, side);
     }
   }
   Busy(false);
@@ -476,16 +477,16 @@ int16_t EaseAdjustFree(EaseAdjustReport& report) {
   return 0;
 }
 
-int16_t EaseAdjustFixedWidth(EaseAdjustReport& report) {
-  SleeveToolState& s = SleeveState();
+int16_t EaseAdjustFixedWidth(SleeveToolState& state, EaseAdjustReport& report) {
+  SleeveToolState& s = state;
   report = EaseAdjustReport{};
   Busy(true);
   const float savedX[2] = {s.item.frontCapOffsetX, s.item.backCapOffsetX};
-  const PointF r = BoxCentre();
+  const PointF r = BoxCentre(state);
   for (int side = 0; side < 2; ++side) {
     float t[3];
-    Targets(side, t);
-    Points cap = JoinedCap(side);
+    Targets(state, side, t);
+    Points cap = JoinedCap(state, side);
     const PointF remembered = P(s.capSidePoint[side]);
     float best = kStartError;
     Pass pass, bestPass;
@@ -493,7 +494,7 @@ int16_t EaseAdjustFixedWidth(EaseAdjustReport& report) {
     PointF bestSide = remembered;
     bool any = false;
     for (int n = 1;; ++n) {
-      if (!PassCounted(side, cap, t, pass, n, report)) break;
+      if (!PassCounted(state, side, cap, t, pass, n, report)) break;
       if (pass.error > best) break;
       best = pass.error;
       bestPass = pass;
@@ -525,27 +526,27 @@ int16_t EaseAdjustFixedWidth(EaseAdjustReport& report) {
       // The best shape found is the one kept.
       s.capSidePoint[side][0] = bestSide.x;
       s.capSidePoint[side][1] = bestSide.y;
-      CapStore(side, bestCap, bestPass);
-      OffsetsFromSidePoint(side);
+      CapStore(state, side, bestCap, bestPass);
+      OffsetsFromSidePoint(state, side);
     }
   }
   s.item.frontCapOffsetX = savedX[0];
   s.item.backCapOffsetX = savedX[1];
-  SleeveEyeCompute(kEyeBackSideMoved);
-  SleeveEyeCompute(kEyeBottomMoved);
+  SleeveEyeCompute(state, kEyeBackSideMoved);
+  SleeveEyeCompute(state, kEyeBottomMoved);
   Busy(false);
   LostTell(report);
   return 0;
 }
 
-int16_t EaseAdjustFree() {
+int16_t EaseAdjustFree(SleeveToolState& state) {
   EaseAdjustReport report;
-  return EaseAdjustFree(report);
+  return EaseAdjustFree(state, report);
 }
 
-int16_t EaseAdjustFixedWidth() {
+int16_t EaseAdjustFixedWidth(SleeveToolState& state) {
   EaseAdjustReport report;
-  return EaseAdjustFixedWidth(report);
+  return EaseAdjustFixedWidth(state, report);
 }
 
 }  // namespace sleeve

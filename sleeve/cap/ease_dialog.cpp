@@ -44,8 +44,8 @@ constexpr int16_t kLengthColumn = 15;
 constexpr int16_t kPercentColumn = 22;
 constexpr int16_t kStep = 7;
 
-void Build(const SleeveToolState& loaded, int16_t mode) {
-  const SleeveToolState& s = SleeveState();
+void Build(SleeveToolState& state, const SleeveToolState& loaded, int16_t mode) {
+  const SleeveToolState& s = state;
   const bool wide = mode != kEaseDialogScreen;
   const auto formerColumn = static_cast<int16_t>(kPercentColumn + kStep);
   const auto amountColumn = static_cast<int16_t>(kPercentColumn + (wide ? 2 : 1) * kStep);
@@ -98,8 +98,8 @@ void Build(const SleeveToolState& loaded, int16_t mode) {
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 
-void ReadBack() {
-  SleeveToolState& s = SleeveState();
+void ReadBack(SleeveToolState& state) {
+  SleeveToolState& s = state;
   for (int side = 0; side < 2; ++side) {
     PanelNumbersRead(static_cast<int16_t>(kPercents + side), s.item.easePercent[side], 3);
     PanelNumbersRead(static_cast<int16_t>(kAmounts + side), s.item.easeAmount[side], 3);
@@ -108,8 +108,8 @@ void ReadBack() {
 
 }  // namespace
 
-int16_t EaseDesignationDialog(const SleeveToolState& loaded, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t EaseDesignationDialog(SleeveToolState& state, const SleeveToolState& loaded, int16_t mode) {
+  SleeveToolState& s = state;
   ItemParameters& it = s.item;
   float percents[2][3], amounts[2][3];
   std::memcpy(percents, it.easePercent, sizeof percents);
@@ -119,10 +119,10 @@ int16_t EaseDesignationDialog(const SleeveToolState& loaded, int16_t mode) {
       for (int z = 0; z < 3; ++z)
         it.easeAmount[side][z] = s.armholeZoneLength[side][z] * it.easePercent[side][z] / 100;
   for (;;) {
-    Build(loaded, mode);
+    Build(state, loaded, mode);
     int16_t panel = 0, item = 0;
     if (!PanelAnswerWait(panel, item)) continue;
-    ReadBack();
+    ReadBack(state);
     if (item < 1) continue;
     if (panel == kTopButtons && item == kPercentButton) {
       for (int side = 0; side < 2; ++side)

@@ -67,8 +67,8 @@ Points ElementPoints(ValueHandle v) {
   return p;
 }
 
-ValueHandle PlacedArmholeMarks() {
-  const SleeveToolState& s = SleeveState();
+ValueHandle PlacedArmholeMarks(SleeveToolState& state) {
+  const SleeveToolState& s = state;
   const float* b = s.armholeBasePoints;
   const PointF c{(b[0] + b[2]) / 2, (b[1] + b[3]) / 2};
   ValueHandle out = store::ValueEmpty();
@@ -98,8 +98,8 @@ ValueHandle PlacedArmholeMarks() {
   return out;
 }
 
-ValueHandle CapMarks() {
-  const SleeveToolState& s = SleeveState();
+ValueHandle CapMarks(SleeveToolState& state) {
+  const SleeveToolState& s = state;
   const float* b = s.armholeBasePoints;
   const PointF c{(b[0] + b[2]) / 2, (b[1] + b[3]) / 2};
   ValueHandle out = store::ValueEmpty();
@@ -133,8 +133,8 @@ ValueHandle Store(ValueHandle list) {
   return store::Input().ElementsStore(list);
 }
 
-ValueHandle PatternArmholeMarks(PatternArmholePicks& kept) {
-  SleeveToolState& s = SleeveState();
+ValueHandle PatternArmholeMarks(SleeveToolState& state, PatternArmholePicks& kept) {
+  SleeveToolState& s = state;
   int16_t attrs[6];
   store::DrawAttrsSave(attrs);
   struct Restore {
@@ -167,10 +167,11 @@ ValueHandle PatternArmholeMarks(PatternArmholePicks& kept) {
   s.frontArmholeLength = lengths[0];
   s.backArmholeLength = lengths[1];
   float amounts[6] = {};
-  if (ArmholeNotchScreen(lengths, amounts) != kNotchAmountsSet) return store::ValueEmpty();
+  if (ArmholeNotchScreen(state, lengths, amounts) != kNotchAmountsSet) return store::ValueEmpty();
   ValueHandle made = store::ValueEmpty();
   for (int side = 0; side < 2; ++side) {
-    SleeveElementTags(kTagsArmholeClear, static_cast<int16_t>(side + 1), store::ValueEmpty());
+    SleeveElementTags(state, kTagsArmholeClear, static_cast<int16_t>(side + 1),
+                      store::ValueEmpty());
     // The upper notch after the upper zone with its offset, the lower one
     // after the middle zone with its offset too.
     ValueHandle notches = store::ValueEmpty();
@@ -185,7 +186,7 @@ ValueHandle PatternArmholeMarks(PatternArmholePicks& kept) {
           notches, Mark(e, at, AwayFrom(at, ElementOutsidePoint(e)), kMarkLength));
     }
     const ValueHandle refs = Store(notches);
-    SleeveElementTags(kTagsArmholeNotches, static_cast<int16_t>(side + 1), refs);
+    SleeveElementTags(state, kTagsArmholeNotches, static_cast<int16_t>(side + 1), refs);
     made = store::ValueListCombine(made, refs);
   }
   const SleeveText zones[6] = {SleeveText::kEaseZoneFrontUpper, SleeveText::kEaseZoneFrontMiddle,
@@ -243,18 +244,18 @@ ElementSpot SpotAlong(const std::vector<Points>& elements, float distance) {
   return {};
 }
 
-ValueHandle EaseMarksBuild(int16_t mode, PatternArmholePicks& pattern) {
+ValueHandle EaseMarksBuild(SleeveToolState& state, int16_t mode, PatternArmholePicks& pattern) {
   switch (mode) {
-    case kEaseMarksPlacedArmhole: return PlacedArmholeMarks();
-    case kEaseMarksEye: return CapMarks();
-    case kEaseMarksOnPattern: return PatternArmholeMarks(pattern);
+    case kEaseMarksPlacedArmhole: return PlacedArmholeMarks(state);
+    case kEaseMarksEye: return CapMarks(state);
+    case kEaseMarksOnPattern: return PatternArmholeMarks(state, pattern);
     default: return store::ValueEmpty();
   }
 }
 
-ValueHandle EaseMarksBuild(int16_t mode) {
+ValueHandle EaseMarksBuild(SleeveToolState& state, int16_t mode) {
   PatternArmholePicks pattern;
-  return EaseMarksBuild(mode, pattern);
+  return EaseMarksBuild(state, mode, pattern);
 }
 
 }  // namespace sleeve

@@ -46,16 +46,17 @@ void OverlayMove(OverlayOutlines& o, const Mover& m) {
 
 // Takes entry n of the working list into its loaded entry; false when it
 // cannot be read.
-bool EntryRead(SleeveSettingsFiles& files, int16_t n) {
-  return SleeveSettingsFile(files, kSettingsRead, n) == 0;
+bool EntryRead(SleeveToolState& state, SleeveSettingsFiles& files, int16_t n) {
+  return SleeveSettingsFile(state, files, kSettingsRead, n) == 0;
 }
 
-void EntryTake(const SleeveSettingsFiles& files, const int at, const int bytes) {
+void EntryTake(SleeveToolState& state, const SleeveSettingsFiles& files, const int at,
+               const int bytes) {
   uint8_t from[kStateBytes], into[kStateBytes];
   SleeveStateEncode(files.loaded, from);
-  SleeveStateEncode(SleeveState(), into);
+  SleeveStateEncode(state, into);
   std::memcpy(into + at, from + at, static_cast<size_t>(bytes));
-  SleeveStateDecode(into, SleeveState());
+  SleeveStateDecode(into, state);
 }
 
 }  // namespace
@@ -68,9 +69,9 @@ void PointsTranslate(PointF from, PointF to, float (*points)[2], int n) {
   }
 }
 
-void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, PointF from,
-                          PointF to) {
-  SleeveToolState& s = SleeveState();
+void SleeveStateTranslate(SleeveToolState& state, ArmholeValues& armhole, OverlayOutlines& overlay,
+                          PointF from, PointF to) {
+  SleeveToolState& s = state;
   const Mover m{from, to};
   if (s.armholeDone == 1) {
     for (int side = 0; side < 2; ++side)
@@ -105,7 +106,7 @@ void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, Poin
     m.Floats(&s.armholeSideLines[0][0], 12);
     m.Level(s.capBaseLevel);
     // Each side's joined curve made again from its two moved curves.
-    ArmholeDraw(kDrawSideCurves, false);
+    ArmholeDraw(state, kDrawSideCurves, false);
   }
   if (s.capBuilt == 1) {
     for (int side = 0; side < 2; ++side)
@@ -133,47 +134,48 @@ void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, Poin
   OverlayMove(overlay, m);
 }
 
-int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole,
+int16_t SleeveSettingsPlace(SleeveToolState& state, int16_t mode, int16_t n, ArmholeValues& armhole,
                             OverlayOutlines& overlay, SleeveSettingsFiles& files) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state;
   switch (mode) {
     case kPlaceFileAtPoint:
     case kPlaceSwitch: {
       PointF target{s.armholeBottomPoint[0], s.armholeBottomPoint[1]};
       if (mode == kPlaceFileAtPoint) {
-        if (SleeveSettingsFile(files, kSettingsLoad, 0) != 0) return 0;
+        if (SleeveSettingsFile(state, files, kSettingsLoad, 0) != 0) return 0;
         files.current = 1;
-        if (!EntryRead(files, 1)) return 0;
+        if (!EntryRead(state, files, 1)) return 0;
         const store::ValueHandle at =
             store::Input().Point(SleeveTextGet(SleeveText::kPlaceOriginPrompt), kPointOne);
         if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), target)) return 0;
       } else {
         files.current = n;
-        if (!EntryRead(files, n)) return 0;
+        if (!EntryRead(state, files, n)) return 0;
       }
       s = files.loaded;
-      SleeveStateTranslate(armhole, overlay,
+      SleeveStateTranslate(state, armhole, overlay,
                            PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}, target);
-      if (s.capBuilt == 1) SleeveEyeCompute(kEyeArmholeAndResults);
-      SleeveUndo(files, kUndoClose);
-      SleeveUndo(files, kUndoCreate);
-      SleeveSettingsPlace(kPlaceOverlay, files.current, armhole, overlay, files);
+      if (s.capBuilt == 1) SleeveEyeCompute(state, kEyeArmholeAndResults);
+      SleeveUndo(state, files, kUndoClose);
+      SleeveUndo(state, files, kUndoCreate);
+      SleeveSettingsPlace(state, kPlaceOverlay, files.current, armhole, overlay, files);
       return s.toolStage;
     }
     case kPlaceFileTake: {
       const int16_t stage = s.toolStage;
       if (stage != 0 && stage != kStageEye && stage != kStageSleeve) return 0;
-      if (SleeveSettingsFile(files, kSettingsLoad, 0) != 0 || !EntryRead(files, 1)) return 1;
+      if (SleeveSettingsFile(state, files, kSettingsLoad, 0) != 0 || !EntryRead(state, files, 1))
+        return 1;
       if (stage == 0) {
         s = files.loaded;
       } else {
-        if (stage == kStageEye) EntryTake(files, kEyeSettingsAt, kEyeSettingsBytes);
-        EntryTake(files, kSleeveSettingsAt, kSleeveSettingsBytes);
+        if (stage == kStageEye) EntryTake(state, files, kEyeSettingsAt, kEyeSettingsBytes);
+        EntryTake(state, files, kSleeveSettingsAt, kSleeveSettingsBytes);
       }
       return 0;
     }
     case kPlaceOverlay: {
-      if (!EntryRead(files, n)) return 0;
+      if (!EntryRead(state, files, n)) return 0;
       const SleeveToolState& e = files.loaded;
       OverlayOutlines& o = overlay;
       const Mover m{PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},

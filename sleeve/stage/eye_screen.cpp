@@ -140,8 +140,8 @@ void YesNo(int16_t panel, int16_t row, int16_t column, SleeveText label, int16_t
   display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, &chosen);
 }
 
-void Build() {
-  SleeveToolState& s = SleeveState();
+void Build(SleeveToolState& state) {
+  SleeveToolState& s = state;
   ItemParameters& it = s.item;
   it.eyeScreenOpened = 1;
   display::PanelsReset(display::kPanelsNewDialog);
@@ -295,8 +295,8 @@ struct Typed {
 };
 
 // Reads the typed values back (every click with an item).
-Typed ValuesRead() {
-  SleeveToolState& s = SleeveState();
+Typed ValuesRead(SleeveToolState& state) {
+  SleeveToolState& s = state;
   ItemParameters& it = s.item;
   Typed t;
   t.frontXBefore = it.frontCapOffsetX;
@@ -362,15 +362,15 @@ Typed ValuesRead() {
   return t;
 }
 
-void CapHeightSet(float h) {
-  SleeveToolState& s = SleeveState();
+void CapHeightSet(SleeveToolState& state, float h) {
+  SleeveToolState& s = state;
   ItemParameters& it = s.item;
   it.sleeveBottomOffset = (s.shoulderPoint[1] - s.armholeBottomPoint[1]) + it.capTopOffset - h;
   it.frontCapOffsetY = it.backCapOffsetY = (s.capTopPoint[1] - h / 2) - s.capBaseLevel;
   it.upperLineDiff = (s.capTopPoint[1] - h / 4) - (s.shoulderPoint[1] - it.upperNotchLine[0]);
   it.lowerLineDiff =
       (s.capTopPoint[1] - 3 * h / 4) - (s.armholeBottomPoint[1] + it.lowerNotchLine[0]);
-  SleeveEyeCompute(kEyeArmholeAndResults);
+  SleeveEyeCompute(state, kEyeArmholeAndResults);
 }
 
 // ---- drawing ----------------------------------------------------------------------
@@ -403,8 +403,8 @@ CurveSketchItem Mark(int16_t colour, PointF p) {
 int16_t Colour(int16_t colour, int16_t own) { return colour == 0 ? 0 : own; }
 
 // The body armhole with its guides (shown while P_AH is on).
-void BodyArmhole(std::vector<CurveSketchItem>& items, int16_t c) {
-  const SleeveToolState& s = SleeveState();
+void BodyArmhole(SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c) {
+  const SleeveToolState& s = state;
   if (s.armholeDone != 1 || s.eyeShowPAh != kYes) return;
   items.push_back(Curve(c, SlotPoints(s.frontArmholeCurve, s.armholeCurveCount[0])));
   items.push_back(Curve(c, SlotPoints(s.backArmholeCurve, s.armholeCurveCount[1])));
@@ -415,8 +415,8 @@ void BodyArmhole(std::vector<CurveSketchItem>& items, int16_t c) {
   items.push_back(Mark(c, P(s.frontArmholeLow)));
 }
 
-void SideLines(std::vector<CurveSketchItem>& items, int16_t c) {
-  const SleeveToolState& s = SleeveState();
+void SideLines(SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c) {
+  const SleeveToolState& s = state;
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < 3; ++k) {
       const float* l = &s.armholeSideLines[side][4 * k];
@@ -424,18 +424,18 @@ void SideLines(std::vector<CurveSketchItem>& items, int16_t c) {
     }
 }
 
-void PlacedArmhole(std::vector<CurveSketchItem>& items, int16_t c) {
-  const SleeveToolState& s = SleeveState();
+void PlacedArmhole(SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c) {
+  const SleeveToolState& s = state;
   items.push_back(Curve(c, SlotPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0])));
   items.push_back(Curve(c, SlotPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1])));
   items.push_back(Segment(c, P(s.bottomVertical), P(s.bottomVertical + 2)));
   items.push_back(Mark(c, P(s.shoulderPoint)));
   items.push_back(Mark(c, P(s.armholeBottomPoint)));
-  SideLines(items, c);
+  SideLines(state, items, c);
 }
 
-void CapLines(std::vector<CurveSketchItem>& items, int16_t c, bool guides) {
-  const SleeveToolState& s = SleeveState();
+void CapLines(SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c, bool guides) {
+  const SleeveToolState& s = state;
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < (guides ? 3 : 1); ++k) {
       const float* l = &s.eyeLines[side][4 * k];
@@ -443,14 +443,14 @@ void CapLines(std::vector<CurveSketchItem>& items, int16_t c, bool guides) {
     }
 }
 
-void Cap(std::vector<CurveSketchItem>& items, int16_t c) {
-  SleeveToolState& s = SleeveState();
+void Cap(SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c) {
+  SleeveToolState& s = state;
   for (int side = 0; side < 2; ++side)
     for (int slot = 0; slot < 2; ++slot)
       items.push_back(
           Curve(c, SlotPoints(s.capCurvePoints[side][slot], s.capCurveCount[side][slot])));
   if (s.eyeShowReversed == kYes && s.sleeveBuilt == 1) {
-    CapLowerCurveMirror(kLowerToSpare);
+    CapLowerCurveMirror(state, kLowerToSpare);
     for (int side = 0; side < 2; ++side)
       items.push_back(Curve(
           c, SlotPoints(s.capCurvePoints[side][kCapSpare], s.capCurveCount[side][kCapSpare])));
@@ -458,7 +458,7 @@ void Cap(std::vector<CurveSketchItem>& items, int16_t c) {
   items.push_back(Segment(c, P(s.eyeFrame[1]), P(s.eyeFrame[2])));
   items.push_back(Mark(c, P(s.capTopPoint)));
   items.push_back(Mark(c, P(s.sleeveBottomPoint)));
-  CapLines(items, c, true);
+  CapLines(state, items, c, true);
 }
 
 // ---- writing ------------------------------------------------------------------------
@@ -517,10 +517,11 @@ ValueHandle CurveSketchStore(const std::vector<CurveSketchItem>& items) {
   return refs;
 }
 
-std::vector<CurveSketchItem> CapZoneSketch(int16_t kind, int16_t zone, int16_t colour) {
+std::vector<CurveSketchItem> CapZoneSketch(SleeveToolState& state, int16_t kind, int16_t zone,
+                                           int16_t colour) {
   std::vector<CurveSketchItem> items;
   if (zone < 1 || zone > 6) return items;
-  const SleeveToolState& s = SleeveState();
+  const SleeveToolState& s = state;
   const int side = (zone - 1) / 3, z = (zone - 1) % 3;
   auto add = [&](int16_t c, const Points& dense) {
     // The display draws a curve through at most 15 points.
@@ -564,30 +565,32 @@ namespace {
 
 float Cut(float v) { return std::trunc(v / kCut) * kCut; }
 
-void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
+void StepRecord(SleeveToolState& state, SleeveSettingsFiles& files) {
+  SleeveUndo(state, files, kUndoRecord);
+}
 
-void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay) {
+void Redraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  EyeScreenDraw(c, overlay, kEyeDrawAll, 1);
+  EyeScreenDraw(state, c, overlay, kEyeDrawAll, 1);
 }
 
 }  // namespace
 
 // ---- public ---------------------------------------------------------------------------------
 
-void CapZoneHighlight(int16_t kind, int16_t zone, int16_t colour) {
-  CurveSketchDraw(CapZoneSketch(kind, zone, colour));
+void CapZoneHighlight(SleeveToolState& state, int16_t kind, int16_t zone, int16_t colour) {
+  CurveSketchDraw(CapZoneSketch(state, kind, zone, colour));
 }
 
-void EyeScreenDraw(SleeveConstruction& frame, const OverlayOutlines& overlay, int16_t mode,
-                   int16_t colour) {
-  SleeveToolState& s = SleeveState();
+void EyeScreenDraw(SleeveToolState& state, SleeveConstruction& frame,
+                   const OverlayOutlines& overlay, int16_t mode, int16_t colour) {
+  SleeveToolState& s = state;
   std::vector<CurveSketchItem> items;
   switch (mode) {
     case kEyeDrawAll:
-      EyeScreenDraw(frame, overlay, kEyeDrawOverlay, colour);
-      EyeScreenDraw(frame, overlay, kEyeDrawArmhole, colour);
-      EyeScreenDraw(frame, overlay, kEyeDrawCap, colour);
+      EyeScreenDraw(state, frame, overlay, kEyeDrawOverlay, colour);
+      EyeScreenDraw(state, frame, overlay, kEyeDrawArmhole, colour);
+      EyeScreenDraw(state, frame, overlay, kEyeDrawCap, colour);
       return;
     case kEyeDrawOverlay: {
       if (s.eyeShowOverlap != 1) return;
@@ -608,13 +611,13 @@ void EyeScreenDraw(SleeveConstruction& frame, const OverlayOutlines& overlay, in
       return;
     }
     case kEyeDrawArmhole:
-      BodyArmhole(items, Colour(colour, kArmholeColour));
-      PlacedArmhole(items, Colour(colour, kArmholeColour));
+      BodyArmhole(state, items, Colour(colour, kArmholeColour));
+      PlacedArmhole(state, items, Colour(colour, kArmholeColour));
       CurveSketchDraw(items);
-      if (!g_dragging) CapZoneHighlight(kHighlightArmhole, s.easeZoneSelected, colour);
+      if (!g_dragging) CapZoneHighlight(state, kHighlightArmhole, s.easeZoneSelected, colour);
       return;
     case kEyeDrawCap:
-      Cap(items, Colour(colour, kCapColour));
+      Cap(state, items, Colour(colour, kCapColour));
       CurveSketchDraw(items);
       if (s.eyeShowUnderarm == kYes && s.toolStage == kStageEye && s.sleeveBuilt == 1) {
         // The sleeve's frame under the eye, made again from the eye as it
@@ -622,36 +625,36 @@ void EyeScreenDraw(SleeveConstruction& frame, const OverlayOutlines& overlay, in
         int16_t saved[6];
         store::DrawAttrsSave(saved);
         display::DrawColourSet(Colour(colour, kFrameColour));
-        BodyFrameBuild(frame, 1, 1, 1);
+        BodyFrameBuild(state, frame, 1, 1, 1);
         store::DrawAttrsRestore(saved);
       }
-      if (!g_dragging) CapZoneHighlight(kHighlightCap, s.easeZoneSelected, colour);
+      if (!g_dragging) CapZoneHighlight(state, kHighlightCap, s.easeZoneSelected, colour);
       return;
     case kEyeDrawSideLines:
-      SideLines(items, Colour(colour, kArmholeColour));
+      SideLines(state, items, Colour(colour, kArmholeColour));
       CurveSketchDraw(items);
       return;
     case kEyeDrawCentreLines:
-      CapLines(items, Colour(colour, kFrameColour), false);
+      CapLines(state, items, Colour(colour, kFrameColour), false);
       CurveSketchDraw(items);
       return;
     case kEyeWriteArmhole: {
-      BodyArmhole(items, kArmholeColour);
-      if (!items.empty()) Write(items, EaseMarksBuild(kEaseMarksBodyArmhole));
+      BodyArmhole(state, items, kArmholeColour);
+      if (!items.empty()) Write(items, EaseMarksBuild(state, kEaseMarksBodyArmhole));
       items.clear();
-      PlacedArmhole(items, kArmholeColour);
-      Write(items, EaseMarksBuild(kEaseMarksPlacedArmhole));
+      PlacedArmhole(state, items, kArmholeColour);
+      Write(items, EaseMarksBuild(state, kEaseMarksPlacedArmhole));
       return;
     }
     case kEyeWriteEye:
-      Cap(items, kCapColour);
-      Write(items, EaseMarksBuild(kEaseMarksEye));
+      Cap(state, items, kCapColour);
+      Write(items, EaseMarksBuild(state, kEaseMarksEye));
       return;
     case kEyeWriteEaseOnPattern:
       if (s.armholeDone == 1) {
         // The marks are stored as they are made (the notch marks stay when
         // the ease prompts are given up): they are only grouped here.
-        const ValueHandle refs = EaseMarksBuild(kEaseMarksOnPattern);
+        const ValueHandle refs = EaseMarksBuild(state, kEaseMarksOnPattern);
         int16_t group = 0;
         if (store::ValueCount(refs) > 0)
           display::ElementGroupControl(display::kGroupPutNew, group, refs);
@@ -661,8 +664,8 @@ void EyeScreenDraw(SleeveConstruction& frame, const OverlayOutlines& overlay, in
   }
 }
 
-void EyeLayoutSet(int16_t layout) {
-  const SleeveToolState& s = SleeveState();
+void EyeLayoutSet(SleeveToolState& state, int16_t layout) {
+  const SleeveToolState& s = state;
   float b[4];
   std::copy(s.armholeBasePoints, s.armholeBasePoints + 4, b);
   std::vector<PointF> corners = {PointF{b[0], b[1]},   PointF{b[2], b[3]},
@@ -684,21 +687,22 @@ void EyeLayoutSet(int16_t layout) {
 
 void EyeScreenDown() { g_screenUp = false; }
 
-int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, SleeveSettingsFiles& files,
-                  int16_t mode, int16_t& item) {
+int16_t EyeScreen(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                  SleeveSettingsFiles& files, int16_t mode, int16_t& item) {
   item = 0;
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state;
   for (;;) {
     int16_t panel = 0, chosen = 0;
-    const auto redraw = [&c, &overlay] { Redraw(c, overlay); };
-    if (!StageScreenAnswer(mode != kEyeLayOut, g_screenUp, &Build, redraw, panel, chosen)) return 0;
+    const auto build = [&state] { Build(state); };
+    const auto redraw = [&state, &c, &overlay] { Redraw(state, c, overlay); };
+    if (!StageScreenAnswer(mode != kEyeLayOut, g_screenUp, build, redraw, panel, chosen)) return 0;
     if (chosen < 1) continue;
-    const Typed t = ValuesRead();
+    const Typed t = ValuesRead(state);
     item = chosen;
     switch (panel) {
       case kZones:
         s.easeZoneSelected = static_cast<int16_t>(s.easeZoneSelected == chosen ? 0 : chosen);
-        Redraw(c, overlay);
+        Redraw(state, c, overlay);
         continue;
       case kShowPAh:
       case kShowUnderarm:
@@ -707,26 +711,26 @@ int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, SleeveS
                         : panel == kShowUnderarm ? s.eyeShowUnderarm
                                                  : s.eyeShowOverlap;
         flag = chosen == 1 ? kYes : kNo;
-        Redraw(c, overlay);
+        Redraw(state, c, overlay);
         continue;
       }
       case kAdjustList: return kEyeAdjust;
       case kEaseList:
         if (chosen == 1) {
-          EaseDesignationDialog(files.loaded, kEaseDialogScreen);
-          StepRecord(files);
-          Redraw(c, overlay);
+          EaseDesignationDialog(state, files.loaded, kEaseDialogScreen);
+          StepRecord(state, files);
+          Redraw(state, c, overlay);
           continue;
         }
-        if (CapCurveReplace() == 0) return kEyeRecompute;
-        Redraw(c, overlay);
+        if (CapCurveReplace(state) == 0) return kEyeRecompute;
+        Redraw(state, c, overlay);
         continue;
       case kSideButtons: return kEyeSideDrag;
       case kCentreButton:
         s.item.frontCapOffsetY = s.item.backCapOffsetY = s.eyeCentreLevel - s.capBaseLevel;
         return kEyeRecompute;
       case kPosButtons: return kEyePositionDrag;
-      case kCapHeightButton: CapHeightSet(t.capHeight); return kEyeRecompute;
+      case kCapHeightButton: CapHeightSet(state, t.capHeight); return kEyeRecompute;
       case kFileList: return kEyeFile;
       case kEditButtons:
         if (chosen == kApplyButton) {
@@ -758,9 +762,10 @@ int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, SleeveS
   }
 }
 
-int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
-                        SleeveSettingsFiles& files, int16_t kind, int16_t item) {
-  SleeveToolState& s = SleeveState();
+int16_t EyePositionDrag(SleeveToolState& state, SleeveConstruction& c,
+                        const OverlayOutlines& overlay, SleeveSettingsFiles& files, int16_t kind,
+                        int16_t item) {
+  SleeveToolState& s = state;
   ItemParameters& it = s.item;
   if (kind == kEyeDragPositions && (item == 3 || item == 4) &&
       it.armholeNotchMode == kNotchesPicked &&
@@ -852,7 +857,7 @@ int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
       }
     }
     for (const int16_t m : modes)
-      if (m >= 0) SleeveEyeCompute(m);
+      if (m >= 0) SleeveEyeCompute(state, m);
   };
   const SleeveServices& services = SleeveServicesGet();
   g_dragging = true;
@@ -866,7 +871,7 @@ int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
     if (!DragNext(in)) break;
     if (in.kind == SleeveDragInput::kView) {
       if (services.viewCommand) services.viewCommand(in.event);
-      Redraw(c, overlay);
+      Redraw(state, c, overlay);
       continue;
     }
     const bool press = in.kind == SleeveDragInput::kLeft || in.kind == SleeveDragInput::kRight;
@@ -876,28 +881,29 @@ int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
     lastX = in.x;
     lastY = in.y;
     if (services.cursorWorld) update(services.cursorWorld(in.x, in.y));
-    Redraw(c, overlay);
+    Redraw(state, c, overlay);
     int16_t ignored = 0;
-    if (g_screenUp) EyeScreen(c, overlay, files, kEyeLayOut, ignored);
+    if (g_screenUp) EyeScreen(state, c, overlay, files, kEyeLayOut, ignored);
     if (press) break;
   }
   store::PromptTextShow(nullptr);
-  StepRecord(files);
+  StepRecord(state, files);
   s.easeZoneSelected = zone;
   g_dragging = false;
   return 1;
 }
 
-int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
-                          SleeveSettingsFiles& files, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t CapCurvePointMove(SleeveToolState& state, SleeveConstruction& c,
+                          const OverlayOutlines& overlay, SleeveSettingsFiles& files,
+                          int16_t mode) {
+  SleeveToolState& s = state;
   const SleeveServices& services = SleeveServicesGet();
   g_dragging = true;
   const int16_t zone = s.easeZoneSelected;
   s.easeZoneSelected = 0;
-  CapLowerCurveMirror(kLowerToSpare);
+  CapLowerCurveMirror(state, kLowerToSpare);
   auto drawCurves = [&] {
-    Redraw(c, overlay);
+    Redraw(state, c, overlay);
     std::vector<CurveSketchItem> items;
     for (int side = 0; side < 2; ++side)
       for (int slot = 0; slot < 3; ++slot) {
@@ -986,12 +992,12 @@ int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
       CapCurveEdit(e);
       SlotStore(Points(work, work + count), s.capCurvePoints[side][slot],
                 s.capCurveCount[side][slot]);
-      if (slot == kCapLower) CapLowerCurveMirror(kLowerToSpare);
-      if (slot == kCapSpare) CapLowerCurveMirror(kSpareToLower);
-      SleeveEyeCompute(kEyeResults);
+      if (slot == kCapLower) CapLowerCurveMirror(state, kLowerToSpare);
+      if (slot == kCapSpare) CapLowerCurveMirror(state, kSpareToLower);
+      SleeveEyeCompute(state, kEyeResults);
       int16_t ignored = 0;
-      if (g_screenUp) EyeScreen(c, overlay, files, kEyeLayOut, ignored);
-      StepRecord(files);
+      if (g_screenUp) EyeScreen(state, c, overlay, files, kEyeLayOut, ignored);
+      StepRecord(state, files);
     }
     if (!byAmount && mode == kPointByAmount && asking) byAmount = true;
   }

@@ -153,8 +153,8 @@ const float* RatioTable(int table, int& size) {
 
 bool Front(int side) { return side == kSeamFront; }
 
-void SeamRecordStore(int index, const Seam& seam) {
-  SleeveToolState& s = SleeveState();
+void SeamRecordStore(SleeveToolState& state, int index, const Seam& seam) {
+  SleeveToolState& s = state;
   if (!seam.curve) return;
   SlotStore(seam.points, s.seamCurvePoints[index], s.seamCurveCounts[index]);
 }
@@ -162,8 +162,8 @@ void SeamRecordStore(int index, const Seam& seam) {
 // Design-line seam kept from an earlier build or edit: the stored curve set
 // onto the side's cap side point and cuff point, then bent through the
 // stored elbow point (not during a seam edit).
-Seam StoredSeam(SleeveConstruction& c, int index, bool seamEdit) {
-  SleeveToolState& s = SleeveState();
+Seam StoredSeam(SleeveToolState& state, SleeveConstruction& c, int index, bool seamEdit) {
+  SleeveToolState& s = state;
   s.widthPoints[index][1] = c.bottom.y;
   const float sign = s.bodyOrientation == 1 ? -1.0f : 1.0f;
   const PointF frontW = P(s.widthPoints[0]);
@@ -271,7 +271,8 @@ void SeamItems(const TwoPieceSide& side, int piece, std::vector<CurveSketchItem>
 
 // The list stored as one new element group and tagged as list n of the
 // sleeve's kind (kTagsTwoPiece or kTagsOnePiece).
-void ListWrite(int16_t type, int16_t n, std::vector<CurveSketchItem> items) {
+void ListWrite(SleeveToolState& state, int16_t type, int16_t n,
+               std::vector<CurveSketchItem> items) {
   // The pieces take the colour of the marks written with them (colour 0
   // would draw them in the background's colour).
   for (CurveSketchItem& it : items)
@@ -280,7 +281,7 @@ void ListWrite(int16_t type, int16_t n, std::vector<CurveSketchItem> items) {
   if (store::ValueCount(refs) == 0) return;
   int16_t group = 0;
   display::ElementGroupControl(display::kGroupPutNew, group, refs);
-  SleeveElementTags(type, n, refs);
+  SleeveElementTags(state, type, n, refs);
 }
 
 // The direction of the polyline at distance d along it.
@@ -409,16 +410,16 @@ store::ValueHandle NumberLabelMake(float number, const Points& element, PointF p
 
 // The stored list made a new element group and tagged as list n of the
 // sleeve's kind.
-void TaggedGroupStore(int16_t type, int16_t n, store::ValueHandle list) {
+void TaggedGroupStore(SleeveToolState& state, int16_t type, int16_t n, store::ValueHandle list) {
   const store::ValueHandle refs = store::Input().ElementsStore(list);
   if (store::ValueCount(refs) == 0) return;
   int16_t group = 0;
   display::ElementGroupControl(display::kGroupPutNew, group, refs);
-  SleeveElementTags(type, n, refs);
+  SleeveElementTags(state, type, n, refs);
 }
 
-int16_t CapEaseLabels(SleeveConstruction& c, int16_t mode) {
-  const SleeveToolState& s = SleeveState();
+int16_t CapEaseLabels(SleeveToolState& state, SleeveConstruction& c, int16_t mode) {
+  const SleeveToolState& s = state;
   const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
   const bool one = s.item.sleeveKind == 2;
   if (one && !c.onePiece.built) return 1;
@@ -463,14 +464,14 @@ int16_t CapEaseLabels(SleeveConstruction& c, int16_t mode) {
     if (one)
       both = store::ValueListCombine(both, list);
     else
-      TaggedGroupStore(kTagsTwoPiece, static_cast<int16_t>(4 + i), list);
+      TaggedGroupStore(state, kTagsTwoPiece, static_cast<int16_t>(4 + i), list);
   }
-  if (one && mode == kNotchesStore) TaggedGroupStore(kTagsOnePiece, 2, both);
+  if (one && mode == kNotchesStore) TaggedGroupStore(state, kTagsOnePiece, 2, both);
   return 0;
 }
 
-int16_t TwoPieceNotches(SleeveConstruction& c, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t TwoPieceNotches(SleeveToolState& state, SleeveConstruction& c, int16_t mode) {
+  SleeveToolState& s = state;
   const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
   const int16_t kind = static_cast<int16_t>(s.item.notchPlacement - 1);
   float stretch[2] = {};
@@ -516,12 +517,12 @@ int16_t TwoPieceNotches(SleeveConstruction& c, int16_t mode) {
         list = store::ValueListCombine(list, NumberLabelMake(stretch[i], seam, middle, aim));
       }
     }
-    TaggedGroupStore(kTagsTwoPiece, piece == 1 ? 6 : 7, list);
+    TaggedGroupStore(state, kTagsTwoPiece, piece == 1 ? 6 : 7, list);
   }
   return 0;
 }
 
-int16_t TwoPieceOutput(SleeveConstruction& c) {
+int16_t TwoPieceOutput(SleeveToolState& state, SleeveConstruction& c) {
   const TwoPieceSide& f = c.twoPiece[0];
   const TwoPieceSide& b = c.twoPiece[1];
   if (!c.built || !f.built || !b.built) return 1;
@@ -545,7 +546,7 @@ int16_t TwoPieceOutput(SleeveConstruction& c) {
   const Points widthUpper =
       LineBetween(c.widthPoint[0], c.widthPoint[1], upperSeams[0], upperSeams[1]);
   if (!widthUpper.empty()) upper.push_back(Item(CurveSketchItem::kLine, widthUpper));
-  ListWrite(kTagsTwoPiece, 1, upper);
+  ListWrite(state, kTagsTwoPiece, 1, upper);
 
   std::vector<CurveSketchItem> under;
   for (int i = 0; i < 2; ++i) {
@@ -564,7 +565,7 @@ int16_t TwoPieceOutput(SleeveConstruction& c) {
   const Points widthUnder =
       LineBetween(c.widthPoint[0], c.widthPoint[1], underSeams[0], underSeams[1]);
   if (!widthUnder.empty()) under.push_back(Item(CurveSketchItem::kLine, widthUnder));
-  ListWrite(kTagsTwoPiece, 2, under);
+  ListWrite(state, kTagsTwoPiece, 2, under);
 
   std::vector<CurveSketchItem> editable;
   for (const Seam& seam : c.seam) {
@@ -576,9 +577,9 @@ int16_t TwoPieceOutput(SleeveConstruction& c) {
     for (size_t k = 0; k + 1 < seam.points.size(); ++k)
       editable.push_back(LineItem(seam.points[k], seam.points[k + 1]));
   }
-  ListWrite(kTagsTwoPiece, 3, editable);
-  CapEaseLabels(c, kNotchesStore);
-  return TwoPieceNotches(c, kNotchesStore);
+  ListWrite(state, kTagsTwoPiece, 3, editable);
+  CapEaseLabels(state, c, kNotchesStore);
+  return TwoPieceNotches(state, c, kNotchesStore);
 }
 
 Points CornerArcJoin(const Points& aIn, float fa, const Points& bIn, float fb, int n) {
@@ -650,8 +651,8 @@ void LinesPut(const Points& chain, std::vector<CurveSketchItem>& items) {
 
 }  // namespace
 
-int16_t OnePieceBuild(SleeveConstruction& c) {
-  const SleeveToolState& s = SleeveState();
+int16_t OnePieceBuild(SleeveToolState& state, SleeveConstruction& c) {
+  const SleeveToolState& s = state;
   OnePieceSleeve& o = c.onePiece;
   o = OnePieceSleeve{};
   const int16_t darts = s.item.onePieceDarts;
@@ -768,8 +769,8 @@ int16_t OnePieceBuild(SleeveConstruction& c) {
   return 0;
 }
 
-int16_t OnePieceNotches(SleeveConstruction& c, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t OnePieceNotches(SleeveToolState& state, SleeveConstruction& c, int16_t mode) {
+  SleeveToolState& s = state;
   OnePieceSleeve& o = c.onePiece;
   if (!o.built) return 1;
   const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
@@ -822,21 +823,21 @@ int16_t OnePieceNotches(SleeveConstruction& c, int16_t mode) {
   if (mode != kNotchesStore) return 0;
   store::ValueHandle list = store::ValueEmpty();
   for (const NotchMark& m : o.notches) list = store::ValueListAppend(list, NotchMarkValue(m));
-  TaggedGroupStore(kTagsOnePiece, 3, list);
+  TaggedGroupStore(state, kTagsOnePiece, 3, list);
   return 0;
 }
 
-int16_t OnePieceOutput(SleeveConstruction& c) {
+int16_t OnePieceOutput(SleeveToolState& state, SleeveConstruction& c) {
   if (!c.built || !c.onePiece.built) return 1;
-  ListWrite(kTagsOnePiece, 1, c.onePiece.outline);
-  CapEaseLabels(c, kNotchesStore);
-  return OnePieceNotches(c, kNotchesStore);
+  ListWrite(state, kTagsOnePiece, 1, c.onePiece.outline);
+  CapEaseLabels(state, c, kNotchesStore);
+  return OnePieceNotches(state, c, kNotchesStore);
 }
 
 Points Seam::Dense() const { return curve ? CurveDense(points) : points; }
 
-PointF SideFarPoint(int side) {
-  const bool right = (side == kSeamFront) == (SleeveState().bodyOrientation == 1);
+PointF SideFarPoint(SleeveToolState& state, int side) {
+  const bool right = (side == kSeamFront) == (state.bodyOrientation == 1);
   return PointF{right ? kFar : -kFar, 0};
 }
 
@@ -851,8 +852,9 @@ Points RatioCurveBetween(PointF first, PointF second, int table, int n) {
   return out;
 }
 
-Seam UnderArmSeamBuild(SleeveConstruction& c, int side, int16_t widthFlag, bool seamEdit) {
-  SleeveToolState& s = SleeveState();
+Seam UnderArmSeamBuild(SleeveToolState& state, SleeveConstruction& c, int side, int16_t widthFlag,
+                       bool seamEdit) {
+  SleeveToolState& s = state;
   const int index = side - 1;
   const int16_t kind = Front(side) ? s.item.frontSeamKind : s.item.backSeamKind;
   const bool onePiece = s.item.sleeveKind == 2;
@@ -873,15 +875,15 @@ Seam UnderArmSeamBuild(SleeveConstruction& c, int side, int16_t widthFlag, bool 
     seam.points = Front(side) ? Redivide({Points{top, elbow, cuff}}, kDesignLinePoints)
                               : RatioCurveBetween(top, cuff, 3, kDesignLinePoints);
   } else {
-    seam = StoredSeam(c, index, seamEdit);
+    seam = StoredSeam(state, c, index, seamEdit);
     if (seam.Empty()) return {};
   }
-  SeamRecordStore(index, seam);
+  SeamRecordStore(state, index, seam);
   const Points dense = seam.Dense();
   const PointF b = c.bottom;
   PointF w{};
   if (Front(side) || widthFlag != 0) {
-    if (!PolyLineCross(dense, b, PointF{b.x + 1, b.y}, SideFarPoint(side), w, 0)) return {};
+    if (!PolyLineCross(dense, b, PointF{b.x + 1, b.y}, SideFarPoint(state, side), w, 0)) return {};
     Put(s.widthPoints[index], w);
   }
   c.widthPoint[index] = P(s.widthPoints[index]);
@@ -890,8 +892,8 @@ Seam UnderArmSeamBuild(SleeveConstruction& c, int side, int16_t widthFlag, bool 
   return seam;
 }
 
-int16_t TwoPieceSideBuild(SleeveConstruction& c, int side) {
-  const SleeveToolState& s = SleeveState();
+int16_t TwoPieceSideBuild(SleeveToolState& state, SleeveConstruction& c, int side) {
+  const SleeveToolState& s = state;
   const int i = side - 1;
   TwoPieceSide& out = c.twoPiece[i];
   out = TwoPieceSide{};
@@ -978,10 +980,10 @@ int16_t TwoPieceSideBuild(SleeveConstruction& c, int side) {
   return 0;
 }
 
-int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, int16_t hold,
-                       bool seamEdit) {
+int16_t BodyFrameBuild(SleeveToolState& state, SleeveConstruction& c, int16_t draw,
+                       int16_t backWidth, int16_t hold, bool seamEdit) {
   (void)hold;  // the construction values are kept in the construction record
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state;
   // The eye's cap top and sleeve bottom: the sleeve stage has just turned
   // the bottom by the rotation, the eye stage works on them as they are.
   c.capTop = P(s.capTopPoint);
@@ -1045,7 +1047,7 @@ int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, i
   }
   c.cuff[0] = cuff;
   c.cuff[1] = Along(cuff, c.underarmHem, cuffWidth);
-  c.seam[0] = UnderArmSeamBuild(c, kSeamFront, 1, seamEdit);
+  c.seam[0] = UnderArmSeamBuild(state, c, kSeamFront, 1, seamEdit);
   if (c.seam[0].Empty()) return 1;
   {
     const Points dense = c.seam[0].Dense();
@@ -1058,7 +1060,7 @@ int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, i
   if (!LinesCross(backSide, c.cuff[1], c.centreElbow, c.elbowCrossing[0], c.elbowCrossing[1]))
     return 1;
   c.elbow[1] = Along(c.elbowCrossing[1], c.elbow[0], -s.item.elbowShape[1]);
-  c.seam[1] = UnderArmSeamBuild(c, kSeamBack, backWidth, seamEdit);
+  c.seam[1] = UnderArmSeamBuild(state, c, kSeamBack, backWidth, seamEdit);
   if (c.seam[1].Empty()) return 1;
   s.elbowWidth = Dist(c.elbow[0], c.elbow[1]);
   s.sleeveWidth = Dist(c.widthPoint[0], c.widthPoint[1]);
@@ -1096,9 +1098,9 @@ int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, i
   return 0;
 }
 
-int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                    bool seamEdit) {
-  SleeveToolState& s = SleeveState();
+int16_t SleeveBuild(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                    int16_t mode, bool seamEdit) {
+  SleeveToolState& s = state;
   if (mode == kBuildDraw || mode == kBuildDrawTwo) {
     // The seams of a laid-over setting first; mode 0 also puts out the
     // last build's editable seams.
@@ -1106,7 +1108,7 @@ int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16
     PointF none{};
     const int16_t seams = mode == kBuildDraw ? kSeamDrawOverlay : kSeamOverlayOnly;
     for (const int side : {kSeamFront, kSeamBack})
-      SleeveSeamCurveEdit(c, overlay, side, seams, index, none);
+      SleeveSeamCurveEdit(state, c, overlay, side, seams, index, none);
   }
   c.built = false;
   const int16_t first = mode == kBuildDraw ? kColourFirst : kColourSecondA;
@@ -1137,12 +1139,12 @@ int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16
     if (Dist(lower.front(), hinge) > Dist(lower.back(), hinge))
       std::reverse(lower.begin(), lower.end());
     c.capLower[side] = MirrorPoints(lower, mid, turned);
-    CapSlotEvenOut(side, kCapUpper, PolyEqualDivide(c.capUpper[side], kCapSlotPoints));
+    CapSlotEvenOut(state, side, kCapUpper, PolyEqualDivide(c.capUpper[side], kCapSlotPoints));
     Points reversed = PolyEqualDivide(c.capLower[side], kCapSlotPoints);
     std::reverse(reversed.begin(), reversed.end());
-    CapSlotEvenOut(side, kCapLower, reversed);
+    CapSlotEvenOut(state, side, kCapLower, reversed);
   }
-  SleeveEyeCompute(kEyeArmholeAndResults);
+  SleeveEyeCompute(state, kEyeArmholeAndResults);
   // The side offsets as the eye reads them.
   const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
   if (s.bodyOrientation == 1) {
@@ -1160,18 +1162,19 @@ int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16
     s.item.capOffsetsSaved[2] = s.item.backCapOffsetX;
     s.item.capOffsetsSaved[3] = s.item.backCapOffsetY;
   }
-  if (BodyFrameBuild(c, 0, 1, 0, seamEdit) != 0) return 1;
+  if (BodyFrameBuild(state, c, 0, 1, 0, seamEdit) != 0) return 1;
   if (s.item.sleeveKind == 1) {
-    TwoPieceSideBuild(c, kSeamBack);
-    TwoPieceSideBuild(c, kSeamFront);
+    TwoPieceSideBuild(state, c, kSeamBack);
+    TwoPieceSideBuild(state, c, kSeamFront);
     c.onePiece = OnePieceSleeve{};
   } else {
     c.twoPiece[0] = c.twoPiece[1] = TwoPieceSide{};
-    OnePieceBuild(c);
+    OnePieceBuild(state, c);
   }
   s.sleeveBuilt = 1;
   c.built = true;
-  if (mode == kBuildOutput) return s.item.sleeveKind == 1 ? TwoPieceOutput(c) : OnePieceOutput(c);
+  if (mode == kBuildOutput)
+    return s.item.sleeveKind == 1 ? TwoPieceOutput(state, c) : OnePieceOutput(state, c);
   if (mode == kBuildNoDraw) return 0;
   std::vector<CurveSketchItem> items;
   auto add = [&](CurveSketchItem::Kind kind, Points pts, int16_t colour) {
@@ -1204,14 +1207,14 @@ int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16
   CurveSketchDraw(items);
   // The notch marks drawn, and the seam measures the screen shows.
   if (s.item.sleeveKind == 1)
-    TwoPieceNotches(c, kNotchesDraw);
+    TwoPieceNotches(state, c, kNotchesDraw);
   else
-    OnePieceNotches(c, kNotchesDraw);
+    OnePieceNotches(state, c, kNotchesDraw);
   return 0;
 }
 
-int16_t SleeveStageEnter(SleeveConstruction& c, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t SleeveStageEnter(SleeveToolState& state, SleeveConstruction& c, int16_t mode) {
+  SleeveToolState& s = state;
   if (mode == kEnterFresh || s.sleeveBuilt == 0) {
     s.item.eyeRotation = 0;
     s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = kToggleOff;
@@ -1228,7 +1231,7 @@ int16_t SleeveStageEnter(SleeveConstruction& c, int16_t mode) {
   }
   for (int side = 0; side < 2; ++side) {
     PointF a, b;
-    CapMirrorLineGet(side, a, b);
+    CapMirrorLineGet(state, side, a, b);
     const Points upper =
         SlotPoints(s.capCurvePoints[side][kCapUpper], s.capCurveCount[side][kCapUpper]);
     const Points lower = MirrorPoints(

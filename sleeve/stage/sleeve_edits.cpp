@@ -59,14 +59,12 @@ void Tell(SleeveText text, SleeveText title) {
 // The five display switches, hidden during an edit and put back after.
 struct Toggles {
   int16_t v[5] = {};
-  void Save() {
-    const SleeveToolState& s = SleeveState();
+  void Save(const SleeveToolState& s) {
     const int16_t now[5] = {s.showArmholeEye, s.showPhAh, s.showSleeveEye, s.showReversed,
                             s.fifthSwitch};
     std::copy(now, now + 5, v);
   }
-  void Restore() const {
-    SleeveToolState& s = SleeveState();
+  void Restore(SleeveToolState& s) const {
     s.showArmholeEye = v[0];
     s.showPhAh = v[1];
     s.showSleeveEye = v[2];
@@ -75,17 +73,18 @@ struct Toggles {
   }
 };
 
-void LayOut(SleeveConstruction& c, const OverlayOutlines& overlay) {
+void LayOut(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay) {
   int16_t ignored = 0;
-  SleeveScreen(c, overlay, kSleeveLayOut, ignored);
+  SleeveScreen(state, c, overlay, kSleeveLayOut, ignored);
 }
 
 // The view redrawn with the sleeve rebuilt from the stage's values (as a
 // seam edit builds it while one runs).
-void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay, bool seamEdit = false) {
+void Redraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+            bool seamEdit = false) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   Slot(store::kHeapSlotRestore, kStageSlot);
-  SleeveBuild(c, overlay, kBuildDrawTwo, seamEdit);
+  SleeveBuild(state, c, overlay, kBuildDrawTwo, seamEdit);
 }
 
 CurveSketchItem Sketch(CurveSketchItem::Kind kind, Points p, int16_t colour, int16_t pen = 0) {
@@ -115,8 +114,8 @@ PointF Turned(PointF p, PointF c, double degrees) {
 
 // Mode 3: the stored through-point n set to p and the side's elbow and
 // width points, elbow shape and widths taken from the remade seam.
-void SeamPointSet(const SleeveConstruction& c, int side, int n, PointF p) {
-  SleeveToolState& s = SleeveState();
+void SeamPointSet(SleeveToolState& state, const SleeveConstruction& c, int side, int n, PointF p) {
+  SleeveToolState& s = state;
   const int i = side - 1;
   if (n < 1 || n > s.seamCurveCounts[i]) return;
   Put(s.seamCurvePoints[i][n - 1], p);
@@ -139,8 +138,9 @@ void SeamPointSet(const SleeveConstruction& c, int side, int n, PointF p) {
 
 // Mode 6: the back side point turned about the back elbow until the two
 // width points lie the typed width apart. 0, or 1 when the passes ran out.
-int16_t SleeveWidthFit(SleeveConstruction& c, const OverlayOutlines& overlay) {
-  SleeveToolState& s = SleeveState();
+int16_t SleeveWidthFit(SleeveToolState& state, SleeveConstruction& c,
+                       const OverlayOutlines& overlay) {
+  SleeveToolState& s = state;
   const float w = s.sleeveWidth;
   Slot(store::kHeapSlotSave, kWidthSlot);
   for (int pass = 0; pass < kWidthFitPasses; ++pass) {
@@ -157,10 +157,10 @@ int16_t SleeveWidthFit(SleeveConstruction& c, const OverlayOutlines& overlay) {
     Slot(store::kHeapSlotRestore, kWidthSlot);
     for (const int16_t m :
          {kEyeTopMoved, kEyeFrontSideMoved, kEyeBackSideMoved, kEyeArmholeAndResults})
-      SleeveEyeCompute(m);
+      SleeveEyeCompute(state, m);
     // The frame rebuilt on the moved cap gives the width it now has.
-    SleeveStageEnter(c, kEnterAfterWidth);
-    if (SleeveBuild(c, overlay, kBuildNoDraw) != 0) return 1;
+    SleeveStageEnter(state, c, kEnterAfterWidth);
+    if (SleeveBuild(state, c, overlay, kBuildNoDraw) != 0) return 1;
     if (std::fabs(w - s.sleeveWidth) < kWidthClose) return 0;
     s.sleeveWidth = w;
   }
@@ -169,9 +169,10 @@ int16_t SleeveWidthFit(SleeveConstruction& c, const OverlayOutlines& overlay) {
 
 }  // namespace
 
-int16_t SleeveSeamCurveEdit(SleeveConstruction& c, const OverlayOutlines& overlay, int side,
-                            int16_t mode, int16_t& index, PointF& point) {
-  SleeveToolState& s = SleeveState();
+int16_t SleeveSeamCurveEdit(SleeveToolState& state, SleeveConstruction& c,
+                            const OverlayOutlines& overlay, int side, int16_t mode, int16_t& index,
+                            PointF& point) {
+  SleeveToolState& s = state;
   const int i = std::clamp(side, 1, 2) - 1;
   switch (mode) {
     case kSeamDrawOverlay:
@@ -219,26 +220,26 @@ int16_t SleeveSeamCurveEdit(SleeveConstruction& c, const OverlayOutlines& overla
       if (index > 0) point = PointF{at[0], at[1]};
       return index;
     }
-    case kSeamSetPoint: SeamPointSet(c, side, index, point); return 0;
+    case kSeamSetPoint: SeamPointSet(state, c, side, index, point); return 0;
     case kSeamRotationChanged: return 0;
     case kSeamElbowWidth:
       s.item.elbowShape[1] += s.elbowWidth - Dist(c.elbow[0], c.elbow[1]);
       return 0;
-    case kSeamSleeveWidth: return SleeveWidthFit(c, overlay);
+    case kSeamSleeveWidth: return SleeveWidthFit(state, c, overlay);
     default: return 0;
   }
 }
 
-int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
-                         SleeveSettingsFiles& files) {
-  SleeveToolState& s = SleeveState();
+int16_t SleeveBottomDrag(SleeveToolState& state, SleeveConstruction& c,
+                         const OverlayOutlines& overlay, SleeveSettingsFiles& files) {
+  SleeveToolState& s = state;
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
-  toggles.Save();
+  toggles.Save(state);
   s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = s.fifthSwitch = kOff;
   if (services.cursorWarp) services.cursorWarp(P(s.sleeveBottomPoint));
   Slot(store::kHeapSlotSave, kEditSlot);
-  SleeveBuild(c, overlay, kBuildDraw, true);
+  SleeveBuild(state, c, overlay, kBuildDraw, true);
   store::PromptTextShow(T(SleeveText::kBottomDragPrompt));
   for (;;) {
     SleeveDragInput in;
@@ -252,33 +253,34 @@ int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
     if (in.kind == SleeveDragInput::kLeft || in.kind == SleeveDragInput::kRight) break;
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     Slot(store::kHeapSlotRestore, kEditSlot);
-    SleeveBuild(c, overlay, kBuildRotated, true);
+    SleeveBuild(state, c, overlay, kBuildRotated, true);
   }
-  SleeveUndo(files, kUndoRecord);
+  SleeveUndo(state, files, kUndoRecord);
   store::PromptTextShow(nullptr);
-  toggles.Restore();
+  toggles.Restore(state);
   // The rotation field shows where the drag ended.
-  LayOut(c, overlay);
+  LayOut(state, c, overlay);
   return 1;
 }
 
-int16_t SideCurveReplace(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t SideCurveReplace(SleeveToolState& state, SleeveConstruction& c,
+                         const OverlayOutlines& overlay, int16_t mode) {
+  SleeveToolState& s = state;
   if (mode == kResetCurves) {
     s.seamStored[0] = s.seamStored[1] = 0;
     return 0;
   }
   const int i = mode == kReplaceFront ? 0 : 1;
-  SleeveViewSet(kViewSleeveStage);
-  Redraw(c, overlay);
-  LayOut(c, overlay);
+  SleeveViewSet(state, kViewSleeveStage);
+  Redraw(state, c, overlay);
+  LayOut(state, c, overlay);
   const store::ValueHandle picks = store::Input().Pick(
       T(i == 0 ? SleeveText::kReplaceFrontSidePick : SleeveText::kReplaceBackSidePick), kPickMany);
-  return SideCurveTake(i + 1, picks);
+  return SideCurveTake(state, i + 1, picks);
 }
 
-int16_t SideCurveTake(int side, store::ValueHandle picks) {
-  SleeveToolState& s = SleeveState();
+int16_t SideCurveTake(SleeveToolState& state, int side, store::ValueHandle picks) {
+  SleeveToolState& s = state;
   const int i = side - 1;
   const int n = store::ValueCount(picks);
   if (n == 0) return 1;
@@ -305,12 +307,12 @@ int16_t SideCurveTake(int side, store::ValueHandle picks) {
   return 0;
 }
 
-int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+int16_t SeamPointMove(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
                       SleeveSettingsFiles& files, int16_t mode, int side) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state;
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
-  toggles.Save();
+  toggles.Save(state);
   float amount = 0;
   SeamMoveMode move = mode == kMoveAmount ? kMoveAmount : kMovePoint;
   bool ended = false;
@@ -326,9 +328,9 @@ int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
     for (;;) {
       int16_t index = 0;
       PointF none{};
-      Redraw(c, overlay, true);
-      SleeveSeamCurveEdit(c, overlay, side, kSeamDrawPoints, index, none);
-      LayOut(c, overlay);
+      Redraw(state, c, overlay, true);
+      SleeveSeamCurveEdit(state, c, overlay, side, kSeamDrawPoints, index, none);
+      LayOut(state, c, overlay);
       // Up to one point: the right button answers empty instead of giving
       // a point where it was clicked.
       const store::ValueHandle at = store::Input().Point(
@@ -342,9 +344,9 @@ int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
       }
       PointF start = q;
       // The seam put out and the laid-over one drawn again.
-      SleeveSeamCurveEdit(c, overlay, side, kSeamDrawOverlay, index, none);
-      SleeveSeamCurveEdit(c, overlay, side, kSeamOverlayOnly, index, none);
-      if (SleeveSeamCurveEdit(c, overlay, side, kSeamFind, index, start) == 0) continue;
+      SleeveSeamCurveEdit(state, c, overlay, side, kSeamDrawOverlay, index, none);
+      SleeveSeamCurveEdit(state, c, overlay, side, kSeamOverlayOnly, index, none);
+      if (SleeveSeamCurveEdit(state, c, overlay, side, kSeamFind, index, start) == 0) continue;
       if (services.cursorWarp) services.cursorWarp(start);
       store::PromptTextShow(T(SleeveText::kDragPointPrompt));
       bool commit = false;
@@ -367,9 +369,9 @@ int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
           to = mouse;
         }
         if (move == kMovePoint || in.kind == SleeveDragInput::kLeft) {
-          SleeveSeamCurveEdit(c, overlay, side, kSeamSetPoint, index, to);
+          SleeveSeamCurveEdit(state, c, overlay, side, kSeamSetPoint, index, to);
           Slot(store::kHeapSlotRestore, kEditSlot);
-          SleeveBuild(c, overlay, kBuildNoDraw, true);
+          SleeveBuild(state, c, overlay, kBuildNoDraw, true);
         }
         if (in.kind == SleeveDragInput::kLeft) {
           commit = true;
@@ -377,54 +379,55 @@ int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
         }
         display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
         Slot(store::kHeapSlotRestore, kEditSlot);
-        SleeveBuild(c, overlay, kBuildRotated, true);
+        SleeveBuild(state, c, overlay, kBuildRotated, true);
         CurveSketchDraw({Sketch(CurveSketchItem::kLine, {start, to}, kOverlayColour)});
       }
       store::PromptTextShow(nullptr);
-      if (commit) SleeveUndo(files, kUndoRecord);
+      if (commit) SleeveUndo(state, files, kUndoRecord);
       if (ended) break;
     }
     // The amount question after a command keeps the stage's values.
     Slot(store::kHeapSlotRestore, kStageSlot);
   }
-  toggles.Restore();
+  toggles.Restore(state);
   return 1;
 }
 
-float TurnHeight(const SleeveConstruction& c, int side) {
+float TurnHeight(SleeveToolState& state, const SleeveConstruction& c, int side) {
   // The side point of the turned sleeve is where its cap folds: the hinge
   // of the last build (the eye's own side point does not turn).
-  return c.capHinge[side - 1].y - SleeveState().eyeCentreLevel;
+  return c.capHinge[side - 1].y - state.eyeCentreLevel;
 }
 
-int16_t TurnHeightFit(SleeveConstruction& c, const OverlayOutlines& overlay, int side, float target,
-                      int* passes) {
-  SleeveToolState& s = SleeveState();
+int16_t TurnHeightFit(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                      int side, float target, int* passes) {
+  SleeveToolState& s = state;
   const TurnHeightLimits limits =
       TurnHeightLimitsOf(s.capTopPoint[1], s.sleeveBottomPoint[1], s.eyeCentreLevel);
   float rotation = s.item.eyeRotation;
   const float kept = rotation;
   Slot(store::kHeapSlotSave, kEditSlot);
   const int16_t fit = RotationFit(
-      side, target, TurnHeight(c, side), limits, rotation,
+      side, target, TurnHeight(state, c, side), limits, rotation,
       [&](float r) {
         s.item.eyeRotation = r;
         Slot(store::kHeapSlotRestore, kEditSlot);
-        SleeveBuild(c, overlay, kBuildNoDraw, true);
-        return TurnHeight(c, side);
+        SleeveBuild(state, c, overlay, kBuildNoDraw, true);
+        return TurnHeight(state, c, side);
       },
       passes);
   s.item.eyeRotation = fit == kFitReached ? rotation : kept;
   Slot(store::kHeapSlotRestore, kEditSlot);
-  SleeveBuild(c, overlay, kBuildNoDraw);
+  SleeveBuild(state, c, overlay, kBuildNoDraw);
   return fit;
 }
 
-int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay) {
+int16_t SleeveEyeRotate(SleeveToolState& state, SleeveConstruction& c,
+                        const OverlayOutlines& overlay) {
   enum Panel : int16_t { kLabelsPanel = 1, kSideButtons = 2, kHeights = 3, kCancelButton = 4 };
   constexpr int16_t kCells = 25, kRows = 7, kCellPixels = 12, kRowPixels = 26;
-  EyeScreenDraw(c, overlay, kEyeDrawCentreLines, 1);
-  float heights[2] = {TurnHeight(c, kSeamFront), TurnHeight(c, kSeamBack)};
+  EyeScreenDraw(state, c, overlay, kEyeDrawCentreLines, 1);
+  float heights[2] = {TurnHeight(state, c, kSeamFront), TurnHeight(state, c, kSeamBack)};
   int16_t panel = 0, chosen = 0;
   for (;;) {
     display::PanelsReset(display::kPanelsNewDialog);
@@ -440,12 +443,12 @@ int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay) {
     PanelCellAdd(kCancelButton, 4, 8, 8, T(SleeveText::kCancel));
     PanelButtonsDefine(kCancelButton);
     if (PanelAnswerWait(panel, chosen)) break;
-    Redraw(c, overlay);
+    Redraw(state, c, overlay);
   }
   PanelNumbersRead(kHeights, heights, 2);
   if (panel == kCancelButton) return 1;
   if (panel != kSideButtons || chosen < 1 || chosen > 2) return 0;
-  const int16_t fit = TurnHeightFit(c, overlay, chosen, heights[chosen - 1]);
+  const int16_t fit = TurnHeightFit(state, c, overlay, chosen, heights[chosen - 1]);
   if (fit == kFitOutOfRange) {
     Tell(SleeveText::kHeightOutOfRange, SleeveText::kEyeRotateTitle);
     return 1;
@@ -454,7 +457,7 @@ int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay) {
     Tell(SleeveText::kHeightNotReached, SleeveText::kEyeRotateTitle);
     return 1;
   }
-  EyeScreenDraw(c, overlay, kEyeDrawCentreLines, 1);
+  EyeScreenDraw(state, c, overlay, kEyeDrawCentreLines, 1);
   return 0;
 }
 

@@ -46,8 +46,8 @@ void Put(float* xy, PointF p) {
   xy[1] = p.y;
 }
 
-Points ArmholeOf(int side) {
-  const SleeveToolState& s = SleeveState();
+Points ArmholeOf(SleeveToolState& state, int side) {
+  const SleeveToolState& s = state;
   return side == 0 ? SlotPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0])
                    : SlotPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
 }
@@ -82,8 +82,8 @@ PointF NormalAt(const Points& poly, float d, PointF toward) {
   return n;
 }
 
-CurveEdit SlotEdit(int side, int slot, PointF* work, int16_t& count) {
-  SleeveToolState& s = SleeveState();
+CurveEdit SlotEdit(SleeveToolState& state, int side, int slot, PointF* work, int16_t& count) {
+  SleeveToolState& s = state;
   count = s.capCurveCount[side][slot];
   for (int i = 0; i < kCurveSlotPoints; ++i)
     work[i] = i < kCurvePointsMax ? P(s.capCurvePoints[side][slot][i]) : PointF{};
@@ -95,20 +95,20 @@ CurveEdit SlotEdit(int side, int slot, PointF* work, int16_t& count) {
   return e;
 }
 
-void SlotPut(int side, int slot, const PointF* work, int16_t count) {
-  SleeveToolState& s = SleeveState();
+void SlotPut(SleeveToolState& state, int side, int slot, const PointF* work, int16_t count) {
+  SleeveToolState& s = state;
   SlotStore(Points(work, work + count), s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
 }
 
-PointF SidePoint(int side) { return P(SleeveState().capSidePoint[side]); }
+PointF SidePoint(SleeveToolState& state, int side) { return P(state.capSidePoint[side]); }
 
 // Where the line at height h crosses a side's two cap curves, near its
 // side point: on the curves themselves when they reach it, else on their
 // extension.
-bool CapCrossAt(int side, float h, PointF& out) {
-  const SleeveToolState& s = SleeveState();
+bool CapCrossAt(SleeveToolState& state, int side, float h, PointF& out) {
+  const SleeveToolState& s = state;
   const PointF a{s.sleeveBottomPoint[0], h}, b{s.sleeveBottomPoint[0] + 1, h};
-  const PointF near = SidePoint(side);
+  const PointF near = SidePoint(state, side);
   for (const float ext : {0.0f, kCrossExtension * store::UnitScale()}) {
     bool found = false;
     float best = 0;
@@ -128,11 +128,11 @@ bool CapCrossAt(int side, float h, PointF& out) {
   return false;
 }
 
-void ArmholeLinesAndLengths() {
-  SleeveToolState& s = SleeveState();
+void ArmholeLinesAndLengths(SleeveToolState& state) {
+  SleeveToolState& s = state;
   const PointF sp = P(s.shoulderPoint), bottom = P(s.armholeBottomPoint);
   for (int side = 0; side < 2; ++side) {
-    const Points armhole = ArmholeOf(side);
+    const Points armhole = ArmholeOf(state, side);
     const float heights[2] = {sp.y - s.item.upperNotchLine[side],
                               bottom.y + s.item.lowerNotchLine[side]};
     PointF cross[2] = {};
@@ -160,8 +160,8 @@ void ArmholeLinesAndLengths() {
   s.eyeArmholeTotalLength = s.eyeArmholeLength[0] + s.eyeArmholeLength[1];
 }
 
-void PointsSet(int16_t mode) {
-  SleeveToolState& s = SleeveState();
+void PointsSet(SleeveToolState& state, int16_t mode) {
+  SleeveToolState& s = state;
   const ItemParameters& it = s.item;
   s.capTopPoint[0] = s.shoulderVertical[0];
   s.capTopPoint[1] = s.shoulderVertical[1] + it.capTopOffset;
@@ -180,30 +180,31 @@ void PointsSet(int16_t mode) {
   s.capSidePoint[1][1] = s.capBaseLevel + it.backCapOffsetY;
 }
 
-void CapCurvesBuild() {
-  SleeveToolState& s = SleeveState();
+void CapCurvesBuild(SleeveToolState& state) {
+  SleeveToolState& s = state;
   if (std::fabs(s.shoulderPoint[0] - s.armholeBottomPoint[0]) < kProfileMinSpread) {
-    CapCurvesFromProfile();
+    CapCurvesFromProfile(state);
     return;
   }
   const float offsets[2] = {s.item.frontCapOffsetX, s.item.backCapOffsetX};
   const float levels[2] = {s.capBaseLevel + s.item.frontCapOffsetY,
                            s.capBaseLevel + s.item.backCapOffsetY};
   for (int side = 0; side < 2; ++side) {
-    const Points raw = CapSideFromArmhole(side + 1, ArmholeOf(side), offsets[side], levels[side]);
-    CapSlotEvenOut(side, kCapUpper, AxisMap(raw, P(s.capTopPoint), SidePoint(side)));
+    const Points raw =
+        CapSideFromArmhole(state, side + 1, ArmholeOf(state, side), offsets[side], levels[side]);
+    CapSlotEvenOut(state, side, kCapUpper, AxisMap(raw, P(s.capTopPoint), SidePoint(state, side)));
   }
   for (int side = 0; side < 2; ++side) {
     const int n = s.capCurveCount[side][kCapUpper];
     const PointF tangent = n >= 2 ? P(s.capCurvePoints[side][kCapUpper][n - 2]) : P(s.capTopPoint);
-    CapApexSet(SidePoint(side), tangent, P(s.sleeveBottomPoint), s.capCurveFrame[side][kCapLower],
-               s.capCurvePoints[side][kCapLower], s.capCurveCount[side][kCapLower],
-               s.capCurveLength[side][kCapLower]);
+    CapApexSet(SidePoint(state, side), tangent, P(s.sleeveBottomPoint),
+               s.capCurveFrame[side][kCapLower], s.capCurvePoints[side][kCapLower],
+               s.capCurveCount[side][kCapLower], s.capCurveLength[side][kCapLower]);
   }
 }
 
-void ResultsSet() {
-  SleeveToolState& s = SleeveState();
+void ResultsSet(SleeveToolState& state) {
+  SleeveToolState& s = state;
   s.capHeight = s.capTopPoint[1] - s.sleeveBottomPoint[1];
   s.capWidth = std::fabs(s.capSidePoint[0][0] - s.capSidePoint[1][0]);
   s.eyeCentreLevel = (s.capTopPoint[1] + s.sleeveBottomPoint[1]) / 2;
@@ -213,13 +214,13 @@ void ResultsSet() {
   std::copy(&frame[0][0], &frame[0][0] + 8, &s.eyeFrame[0][0]);
   for (int side = 0; side < 2; ++side) {
     float h[3];
-    CapGuideHeights(side, h);
+    CapGuideHeights(state, side, h);
     PointF cross[3] = {};
     for (int k = 0; k < 3; ++k) {
       float* line = &s.eyeLines[side][4 * k];
       line[0] = bx;
       line[1] = h[k];
-      if (CapCrossAt(side, h[k], cross[k])) {
+      if (CapCrossAt(state, side, h[k], cross[k])) {
         line[2] = cross[k].x;
         line[3] = cross[k].y;
       } else {
@@ -251,8 +252,8 @@ void ResultsSet() {
 
 }  // namespace
 
-void CapSlotEvenOut(int side, int slot, const Points& p) {
-  SleeveToolState& s = SleeveState();
+void CapSlotEvenOut(SleeveToolState& state, int side, int slot, const Points& p) {
+  SleeveToolState& s = state;
   PointF work[kCurveSlotPoints] = {};
   int16_t count = static_cast<int16_t>(std::min<size_t>(p.size(), kCurvePointsMax));
   std::copy(p.begin(), p.begin() + count, work);
@@ -266,28 +267,29 @@ void CapSlotEvenOut(int side, int slot, const Points& p) {
   SlotStore(Points(work, work + count), s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
 }
 
-void CapGuideHeights(int side, float heights[3]) {
-  const SleeveToolState& s = SleeveState();
+void CapGuideHeights(SleeveToolState& state, int side, float heights[3]) {
+  const SleeveToolState& s = state;
   heights[0] = s.eyeCentreLevel;
   heights[1] = s.shoulderPoint[1] - s.item.upperNotchLine[side] + s.item.upperLineDiff;
   heights[2] = s.armholeBottomPoint[1] + s.item.lowerNotchLine[side] + s.item.lowerLineDiff;
 }
 
-int16_t SleeveEyeCompute(int16_t mode) {
-  if (mode == kEyeBuild || mode == kEyeArmholeAndResults) ArmholeLinesAndLengths();
+int16_t SleeveEyeCompute(SleeveToolState& state, int16_t mode) {
+  if (mode == kEyeBuild || mode == kEyeArmholeAndResults) ArmholeLinesAndLengths(state);
   if (mode >= kEyeBuild && mode <= kEyeBottomMoved) {
-    PointsSet(mode);
+    PointsSet(state, mode);
     if (mode == kEyeBuild)
-      CapCurvesBuild();
+      CapCurvesBuild(state);
     else
-      CapFramesFollow(mode);
+      CapFramesFollow(state, mode);
   }
-  ResultsSet();
+  ResultsSet(state);
   return 0;
 }
 
-Points CapSideFromArmhole(int side, const Points& armhole, float offsetX, float level) {
-  const SleeveToolState& s = SleeveState();
+Points CapSideFromArmhole(SleeveToolState& state, int side, const Points& armhole, float offsetX,
+                          float level) {
+  const SleeveToolState& s = state;
   Points dense = CurveDense(armhole);
   if (dense.size() < 2) return Points(kProfilePoints, dense.empty() ? PointF{} : dense[0]);
   const bool right = side == s.bodyOrientation;
@@ -324,13 +326,13 @@ Points CapSideFromArmhole(int side, const Points& armhole, float offsetX, float 
   return out;
 }
 
-void CapCurvesFromProfile() {
-  SleeveToolState& s = SleeveState();
+void CapCurvesFromProfile(SleeveToolState& state) {
+  SleeveToolState& s = state;
   const PointF sp = P(s.shoulderPoint), bottom = P(s.armholeBottomPoint);
   const PointF m{sp.x, (sp.y + bottom.y) / 2};
   for (int p = 0; p < 2; ++p) {
-    const Points armhole = CurveDense(ArmholeOf(p));
-    const PointF side = SidePoint(p);
+    const Points armhole = CurveDense(ArmholeOf(state, p));
+    const PointF side = SidePoint(state, p);
     PointF x = m;
     PolyLineCross(armhole, side, PointF{side.x + 1, side.y}, m, x,
                   kCrossExtension * store::UnitScale());
@@ -358,7 +360,7 @@ void CapCurvesFromProfile() {
         pts.push_back(PointF{at.x + n.x * move, at.y + n.y * move});
       }
       const Points mapped = AxisMap(pts, t, side);
-      CapSlotEvenOut(p, sl, PolyEqualDivide(CurveDense(mapped), kProfileCurvePoints));
+      CapSlotEvenOut(state, p, sl, PolyEqualDivide(CurveDense(mapped), kProfileCurvePoints));
     }
   }
 }
@@ -395,8 +397,8 @@ void CapApexSet(PointF a, PointF b, PointF c, float frame[12], float (*points)[2
   SlotStore(Points(work, work + n), points, count);
 }
 
-void CapFramesFollow(int16_t mode) {
-  SleeveToolState& s = SleeveState();
+void CapFramesFollow(SleeveToolState& state, int16_t mode) {
+  SleeveToolState& s = state;
   auto follow = [&](int side, int slot, PointF moved, bool startEnd) {
     float* f = s.capCurveFrame[side][slot];
     const PointF corner{f[0], f[1]}, start{f[2], f[3]}, end{f[4], f[5]};
@@ -414,7 +416,7 @@ void CapFramesFollow(int16_t mode) {
     }
     PointF work[kCurveSlotPoints];
     int16_t count = 0;
-    CurveEdit e = SlotEdit(side, slot, work, count);
+    CurveEdit e = SlotEdit(state, side, slot, work, count);
     e.mode = kCurveCornerMove;
     e.x = newCorner.x;
     e.y = newCorner.y;
@@ -425,7 +427,7 @@ void CapFramesFollow(int16_t mode) {
     CapCurveEdit(e);
     e.mode = kCurveMeasure;
     CapCurveEdit(e);
-    SlotPut(side, slot, work, count);
+    SlotPut(state, side, slot, work, count);
   };
   switch (mode) {
     case kEyeTopMoved:
@@ -437,29 +439,29 @@ void CapFramesFollow(int16_t mode) {
     case kEyeFrontSideMoved:
     case kEyeBackSideMoved: {
       const int side = mode == kEyeFrontSideMoved ? 0 : 1;
-      for (int slot = 0; slot < 2; ++slot) follow(side, slot, SidePoint(side), false);
+      for (int slot = 0; slot < 2; ++slot) follow(side, slot, SidePoint(state, side), false);
       break;
     }
     default: break;
   }
 }
 
-void CapMirrorLineGet(int side, PointF& a, PointF& b) {
-  const SleeveToolState& s = SleeveState();
+void CapMirrorLineGet(SleeveToolState& state, int side, PointF& a, PointF& b) {
+  const SleeveToolState& s = state;
   a = PointF{s.capMirrorLine[side][0], s.capMirrorLine[side][1]};
   b = PointF{s.capMirrorLine[side][2], s.capMirrorLine[side][3]};
   if (Dist(a, b) >= kMirrorLineShortest) return;
-  a = SidePoint(side);
+  a = SidePoint(state, side);
   b = PointF{a.x, a.y - kSeamStep};
 }
 
-void CapLowerCurveMirror(int16_t direction) {
-  SleeveToolState& s = SleeveState();
+void CapLowerCurveMirror(SleeveToolState& state, int16_t direction) {
+  SleeveToolState& s = state;
   const int from = direction == kLowerToSpare ? kCapLower : kCapSpare;
   const int to = direction == kLowerToSpare ? kCapSpare : kCapLower;
   for (int side = 0; side < 2; ++side) {
     PointF a, b;
-    CapMirrorLineGet(side, a, b);
+    CapMirrorLineGet(state, side, a, b);
     float* fromFrame = s.capCurveFrame[side][from];
     float* toFrame = s.capCurveFrame[side][to];
     for (int k = 0; k < 6; ++k) Put(toFrame + 2 * k, MirrorPoint(P(fromFrame + 2 * k), a, b));

@@ -140,7 +140,7 @@ void ChoiceList(int16_t panel, int16_t row, int16_t column, int16_t labelWidth, 
   PanelDropList(panel, row, static_cast<int16_t>(column + labelWidth), width, lines);
 }
 
-bool OnePiece() { return SleeveState().item.sleeveKind == 2; }
+bool OnePiece(SleeveToolState& state) { return state.item.sleeveKind == 2; }
 
 // Two labelled values or fields a row: the left half from column 0, the
 // right from column kRight.
@@ -158,11 +158,11 @@ int RowsOf(bool wide, bool one) {
   return 1 + kind + figures + middle + 1 + seams + notches + lower + gaps;
 }
 
-void Build() {
-  SleeveToolState& s = SleeveState();
+void Build(SleeveToolState& state) {
+  SleeveToolState& s = state;
   ItemParameters& it = s.item;
   const bool wide = SleeveScreenWideNow();
-  const bool one = OnePiece();
+  const bool one = OnePiece(state);
   display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = T(SleeveText::kSleeveCreationTitle);
   display::PanelPlace(1, 0, 0, kPanelCells * kCellPixels,
@@ -352,8 +352,8 @@ bool Changed(float typed, float shown) { return std::fabs(typed - shown) >= kCha
 
 // Reads the number panels back into their fields; which of the width,
 // turn-back, vent and rotation fields were edited.
-SleeveEdits ValuesRead() {
-  SleeveToolState& s = SleeveState();
+SleeveEdits ValuesRead(SleeveToolState& state) {
+  SleeveToolState& s = state;
   ItemParameters& it = s.item;
   SleeveEdits e;
   auto read = [](int16_t panel, const float* shown, float* const* into, int n) {
@@ -392,7 +392,7 @@ SleeveEdits ValuesRead() {
     float* to[1] = {&s.elbowWidth};
     e.elbowWidth = read(kElbowWidthField, &g_shown.elbowWidth, to, 1);
   }
-  if (OnePiece()) {
+  if (OnePiece(state)) {
     float* to[1] = {&it.elbowDartPosition};
     read(kDartPositionField, &g_shown.dartPosition, to, 1);
   } else {
@@ -413,7 +413,7 @@ SleeveEdits ValuesRead() {
     float* to[2] = {&it.frontNotches[0], &it.frontNotches[1]};
     read(kFrontNotchFields, g_shown.frontNotches, to, 2);
   }
-  if (!OnePiece()) {
+  if (!OnePiece(state)) {
     float* to[2] = {&it.backNotches[0], &it.backNotches[1]};
     read(kBackNotchFields, g_shown.backNotches, to, 2);
   }
@@ -427,12 +427,14 @@ int16_t Choice(int16_t chosen, int16_t current) {
 }
 
 void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot); }
-void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
+void StepRecord(SleeveToolState& state, SleeveSettingsFiles& files) {
+  SleeveUndo(state, files, kUndoRecord);
+}
 
-void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay) {
+void Redraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   SlotRestore();
-  SleeveBuild(c, overlay, kBuildDrawTwo);
+  SleeveBuild(state, c, overlay, kBuildDrawTwo);
 }
 
 void Tell(SleeveText text, SleeveText title) {
@@ -445,21 +447,21 @@ bool SleeveScreenWideNow() {
   return SleeveScreenWide(static_cast<int>(display::ScreenMetricsCurrent().clientWidth));
 }
 
-int16_t SleeveScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                     int16_t& item) {
+int16_t SleeveScreen(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                     int16_t mode, int16_t& item) {
   item = 0;
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state;
   ItemParameters& it = s.item;
-  const auto build = [&c, &overlay] {
-    SleeveBodyDraw(c, overlay, kBodyDraw);
-    Build();
+  const auto build = [&state, &c, &overlay] {
+    SleeveBodyDraw(state, c, overlay, kBodyDraw);
+    Build(state);
   };
-  const auto redraw = [&c, &overlay] { Redraw(c, overlay); };
+  const auto redraw = [&state, &c, &overlay] { Redraw(state, c, overlay); };
   for (;;) {
     int16_t panel = 0, chosen = 0;
     if (!StageScreenAnswer(mode == kSleeveShow, g_screenUp, build, redraw, panel, chosen)) return 0;
     if (panel == 0 || chosen < 1) return kSleeveNothing;
-    const SleeveEdits e = ValuesRead();
+    const SleeveEdits e = ValuesRead(state);
     switch (panel) {
       case kKindButtons:
         item =
@@ -515,32 +517,33 @@ int16_t SleeveScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int1
   }
 }
 
-void SleeveBodyDraw(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+void SleeveBodyDraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                    int16_t mode) {
+  SleeveToolState& s = state;
   const int16_t pah = s.eyeShowPAh, reversed = s.eyeShowReversed;
   s.eyeShowPAh = s.showPhAh;
   s.eyeShowReversed = s.showReversed;
   if (mode == kBodyWrite) {
-    SleeveElementTags(kTagsClear, 0, store::ValueEmpty());
-    SleeveElementTags(kTagsArmholeClear, 0, store::ValueEmpty());
-    if (s.showArmholeEye == kYes) EyeScreenDraw(c, overlay, kEyeWriteArmhole, 1);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(c, overlay, kEyeWriteEye, 1);
-    EyeInfoOutput(kEyeInfoAfterCreate);
-    EyeScreenDraw(c, overlay, kEyeWriteEaseOnPattern, 1);
+    SleeveElementTags(state, kTagsClear, 0, store::ValueEmpty());
+    SleeveElementTags(state, kTagsArmholeClear, 0, store::ValueEmpty());
+    if (s.showArmholeEye == kYes) EyeScreenDraw(state, c, overlay, kEyeWriteArmhole, 1);
+    if (s.showSleeveEye == kYes) EyeScreenDraw(state, c, overlay, kEyeWriteEye, 1);
+    EyeInfoOutput(state, kEyeInfoAfterCreate);
+    EyeScreenDraw(state, c, overlay, kEyeWriteEaseOnPattern, 1);
   } else {
-    if (s.showArmholeEye == kYes) EyeScreenDraw(c, overlay, kEyeDrawArmhole, mode);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(c, overlay, kEyeDrawCap, mode);
+    if (s.showArmholeEye == kYes) EyeScreenDraw(state, c, overlay, kEyeDrawArmhole, mode);
+    if (s.showSleeveEye == kYes) EyeScreenDraw(state, c, overlay, kEyeDrawCap, mode);
   }
   s.eyeShowPAh = pah;
   s.eyeShowReversed = reversed;
 }
 
-void SleeveViewSet(int16_t view) {
+void SleeveViewSet(SleeveToolState& state, int16_t view) {
   if (view == kViewEyeStage) {
-    EyeLayoutSet(kLayoutEye);
+    EyeLayoutSet(state, kLayoutEye);
     return;
   }
-  const SleeveToolState& s = SleeveState();
+  const SleeveToolState& s = state;
   const float* b = s.armholeBasePoints;
   const float top = s.capTopPoint[1];
   std::vector<PointF> corners = {PointF{b[0], b[1]},
@@ -558,33 +561,33 @@ void SleeveViewSet(int16_t view) {
   ViewFitPoints(corners.data(), static_cast<int>(corners.size()), kSleeveFill);
 }
 
-int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole,
-                       SleeveConstruction& c, OverlayOutlines& overlay,
+int16_t SleeveStageRun(SleeveToolState& state, int16_t mode, StoredCreation& creation,
+                       ArmholeValues& armhole, SleeveConstruction& c, OverlayOutlines& overlay,
                        SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state;
   ItemParameters& it = s.item;
   store::ValueHeapSlot(store::kHeapSlotSave, kEntrySlot);
   if (creation.mode == kCreationOrdinary) {
     s.toolStage = kStageSleeve;
-    SleeveStageEnter(c, mode);
-    SleeveViewSet(kViewSleeveStage);
+    SleeveStageEnter(state, c, mode);
+    SleeveViewSet(state, kViewSleeveStage);
     store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   } else {
-    StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay, files);
+    StoredSettingsApply(state, kStageSleeve, creation, armhole, c, overlay, files);
   }
   bool first = true;
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     SlotRestore();
-    SleeveBuild(c, overlay, kBuildDrawTwo);
+    SleeveBuild(state, c, overlay, kBuildDrawTwo);
     // Entered by an undo or redo step, the state already is that step.
-    if (first && !files.undoStepShown) StepRecord(files);
+    if (first && !files.undoStepShown) StepRecord(state, files);
     first = false;
     int16_t item = 0;
-    const int16_t r = SleeveScreen(c, overlay, kSleeveShow, item);
+    const int16_t r = SleeveScreen(state, c, overlay, kSleeveShow, item);
     int16_t dummy = 0;
     PointF none{};
     switch (r) {
@@ -599,61 +602,61 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
         break;
       case kSleeveApply:
         if (item == kApplyRotation) {
-          SleeveSeamCurveEdit(c, overlay, kSeamFront, kSeamRotationChanged, dummy, none);
+          SleeveSeamCurveEdit(state, c, overlay, kSeamFront, kSeamRotationChanged, dummy, none);
           s.seamStored[0] = s.seamStored[1] = 1;
           SlotRestore();
-          SleeveBuild(c, overlay, kBuildRotated);
+          SleeveBuild(state, c, overlay, kBuildRotated);
         } else if (item == kApplyElbowWidth) {
-          SleeveSeamCurveEdit(c, overlay, kSeamBack, kSeamElbowWidth, dummy, none);
+          SleeveSeamCurveEdit(state, c, overlay, kSeamBack, kSeamElbowWidth, dummy, none);
         } else if (item == kApplySleeveWidth) {
-          if (SleeveSeamCurveEdit(c, overlay, kSeamBack, kSeamSleeveWidth, dummy, none) != 0)
+          if (SleeveSeamCurveEdit(state, c, overlay, kSeamBack, kSeamSleeveWidth, dummy, none) != 0)
             Tell(SleeveText::kWidthNotReached, SleeveText::kSleeveCreationTitle);
-          SleeveStageEnter(c, kEnterAfterWidth);
+          SleeveStageEnter(state, c, kEnterAfterWidth);
         }
         break;
       case kSleeveTurn:
         if (item == 1)
-          SleeveBottomDrag(c, overlay, files);
+          SleeveBottomDrag(state, c, overlay, files);
         else
-          SleeveEyeRotate(c, overlay);
+          SleeveEyeRotate(state, c, overlay);
         break;
       case kSleeveSeamEdit:
         if (item == kReplaceFront || item == kReplaceBack) {
-          if (SideCurveReplace(c, overlay, item) == 0) {
-            StepRecord(files);
-            Redraw(c, overlay);
-            SeamPointMove(c, overlay, files, kMovePoint, item);
+          if (SideCurveReplace(state, c, overlay, item) == 0) {
+            StepRecord(state, files);
+            Redraw(state, c, overlay);
+            SeamPointMove(state, c, overlay, files, kMovePoint, item);
           }
         } else if (item == kResetCurves) {
-          SideCurveReplace(c, overlay, kResetCurves);
-          ItemParamsFile(files.item, kItemEyeReset);
+          SideCurveReplace(state, c, overlay, kResetCurves);
+          ItemParamsFile(state, files.item, kItemEyeReset);
         } else if (item <= kFrontAmountMove) {
-          SeamPointMove(c, overlay, files, static_cast<int16_t>(item - 3), kSeamFront);
+          SeamPointMove(state, c, overlay, files, static_cast<int16_t>(item - 3), kSeamFront);
         } else {
-          SeamPointMove(c, overlay, files, static_cast<int16_t>(item - 5), kSeamBack);
+          SeamPointMove(state, c, overlay, files, static_cast<int16_t>(item - 5), kSeamBack);
         }
         break;
       case kSleeveUndo:
-        if (SleeveUndo(files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
+        if (SleeveUndo(state, files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
         if (s.toolStage == kStageArmhole || s.toolStage == kStageEye) return s.toolStage;
         continue;
       case kSleeveFile:
         if (item == kFileRegisterEntry) {
-          SleeveSettingsFile(files, kSettingsRegister, 0);
+          SleeveSettingsFile(state, files, kSettingsRegister, 0);
         } else if (item == kFileItemEntry) {
-          ItemParamsFile(files.item, kItemSave);
+          ItemParamsFile(state, files.item, kItemSave);
         } else if (item == kFileInfoEntry) {
-          EyeInfoOutput(kEyeInfoShow);
+          EyeInfoOutput(state, kEyeInfoShow);
         } else if (item == kFileCallUpEntry) {
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
+          if (SleeveSettingsPlace(state, kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
             return s.toolStage;
         } else if (item == kFileSettingsEntry) {
-          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) == 0) {
+          if (SleeveSettingsPlace(state, kPlaceFileTake, 1, armhole, overlay, files) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay, files);
+            StoredSettingsApply(state, kStageSleeve, creation, armhole, c, overlay, files);
           }
         } else if (item == kFileSaveEntry) {
-          const int16_t stage = SleeveSaveListDialog(armhole, c, overlay, files);
+          const int16_t stage = SleeveSaveListDialog(state, armhole, c, overlay, files);
           if (stage != 0) return stage;
         }
         break;
@@ -661,13 +664,13 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
         it.sleeveWidthAtBuild = s.sleeveWidth;
         it.elbowWidthAtBuild = s.elbowWidth;
         if (item == kFinishCreateSleeve) {
-          SleeveBodyDraw(c, overlay, kBodyWrite);
+          SleeveBodyDraw(state, c, overlay, kBodyWrite);
           SlotRestore();
-          const int16_t built = SleeveBuild(c, overlay, kBuildOutput);
+          const int16_t built = SleeveBuild(state, c, overlay, kBuildOutput);
           if (built != 0)
             Tell(s.sleeveBuilt == 1 ? SleeveText::kSleeveNotWritten : SleeveText::kSleeveNotBuilt,
                  SleeveText::kSleeveCreationTitle);
-          StepRecord(files);
+          StepRecord(state, files);
           return 0;
         }
         if (item == kFinishToArmholeStage) {
@@ -675,19 +678,19 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
             Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
             continue;
           }
-          StepRecord(files);
+          StepRecord(state, files);
           return kStageArmhole;
         }
-        StepRecord(files);
+        StepRecord(state, files);
         if (item == kFinishCancelTool) return -1;
         return kStageEye;
       case kSleeveView:
-        if (item != 0) SleeveViewSet(item == 1 ? kViewEyeStage : kViewSleeveStage);
+        if (item != 0) SleeveViewSet(state, item == 1 ? kViewEyeStage : kViewSleeveStage);
         break;
-      case kSleeveMeasure: MeasureRun(c, overlay); continue;
+      case kSleeveMeasure: MeasureRun(state, c, overlay); continue;
       default: continue;
     }
-    StepRecord(files);
+    StepRecord(state, files);
   }
 }
 
