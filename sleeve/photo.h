@@ -78,6 +78,6 @@ int16_t PhotoListDialog(SleeveToolState& state, int16_t mode);
 void PhotoPaint(const float rect[4], const char* path);
 
 // The picture's path from the state record (folder, name, ".jpg").
-std::string PhotoPath(SleeveToolState& state);
+std::string PhotoPath(const SleeveToolState& state);
 
 }  // namespace sleeve

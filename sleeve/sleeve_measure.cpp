@@ -156,12 +156,11 @@ int16_t MeasureRun(SleeveToolState& state, SleeveConstruction& frame,
 
 int16_t ReferencePointMove(SleeveToolState& state, int16_t kind, ArmholeValues& armhole,
                            OverlayOutlines& overlay) {
-  SleeveToolState& s = state;
   static const SleeveText prompts[4] = {SleeveText::kNewDisplayPosition, SleeveText::kNewCapTop,
                                         SleeveText::kNewSleeveBottom,
                                         SleeveText::kNewArmholeBottom};
-  const float* olds[4] = {s.armholeBottomPoint, s.capTopPoint, s.sleeveBottomPoint,
-                          s.armholeBottomPoint};
+  const float* olds[4] = {state.armholeBottomPoint, state.capTopPoint, state.sleeveBottomPoint,
+                          state.armholeBottomPoint};
   const int k = std::clamp<int>(kind, kReferenceDisplay, kReferenceArmholeBottom) - 1;
   const PointF from{olds[k][0], olds[k][1]};
   const store::ValueHandle at = store::Input().Point(T(prompts[k]), kPointOne);

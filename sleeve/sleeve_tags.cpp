@@ -158,7 +158,8 @@ int16_t SleeveTagFind(const char* tag) {
   return found;
 }
 
-ValueHandle SleeveElementTags(SleeveToolState& state, int16_t type, int16_t sub, ValueHandle list) {
+ValueHandle SleeveElementTags(const SleeveToolState& state, int16_t type, int16_t sub,
+                              ValueHandle list) {
   switch (type) {
     case kTagsClear:
       for (const Table* t : {&kOuter, &kInner, &kPair, &kOnePiece}) TableClear(*t);

@@ -26,7 +26,7 @@ enum SleeveTagType : int16_t {
 // list: element references in the order the caller stored them (positions
 // from 1). The collected list for types 11 and 12, the empty value
 // otherwise.
-store::ValueHandle SleeveElementTags(SleeveToolState& state, int16_t type, int16_t sub,
+store::ValueHandle SleeveElementTags(const SleeveToolState& state, int16_t type, int16_t sub,
                                      store::ValueHandle list);
 
 // The element of work file 1 of the current size that bears the tag (the

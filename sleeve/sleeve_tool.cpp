@@ -180,10 +180,9 @@ int16_t SleeveToolRun(int16_t item) {
       if (mode == kScreenAgain) {
         // Back from a later stage or a placed entry: the armholes as the
         // record keeps them.
-        SleeveToolState& s = state;
-        front = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
-        back = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
-        origin = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
+        front = CurveOfPoints(state.frontArmholeCurve, state.armholeCurveCount[0]);
+        back = CurveOfPoints(state.backArmholeCurve, state.armholeCurveCount[1]);
+        origin = geometry::PointValueMake(state.frontArmholeLow[0], state.frontArmholeLow[1]);
       }
       stage = ArmholeScreenRun(state, mode, armhole, front, back, frontNotches, backNotches, origin,
                                creation, frame, overlay, files);

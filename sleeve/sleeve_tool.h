@@ -8,6 +8,7 @@
 
 namespace sleeve {
 
+struct ItemFileNames;
 struct SleeveToolState;
 
 enum CreationChoice : int16_t {
@@ -22,6 +23,6 @@ enum CreationChoice : int16_t {
 int16_t SleeveToolRun(int16_t item);
 
 // The creation choice panel: a CreationChoice.
-int16_t CreationChoiceRun(SleeveToolState& state);
+int16_t CreationChoiceRun(SleeveToolState& state, ItemFileNames& names);
 
 }  // namespace sleeve

@@ -37,11 +37,10 @@ constexpr int16_t kWidthColumn = 13, kHeightColumn = 21, kOriginalColumn = 29;
 
 const char* T(SleeveText t) { return SleeveTextGet(t); }
 
-void OffsetsOf(SleeveToolState& state, float bottom[2], float provisional[2]) {
-  const SleeveToolState& s = state;
+void OffsetsOf(const SleeveToolState& state, float bottom[2], float provisional[2]) {
   for (int k = 0; k < 2; ++k) {
-    bottom[k] = s.shoulderPoint[k] - s.armholeBottomPoint[k];
-    provisional[k] = s.shoulderPoint[k] - s.provisionalSp[k];
+    bottom[k] = state.shoulderPoint[k] - state.armholeBottomPoint[k];
+    provisional[k] = state.shoulderPoint[k] - state.provisionalSp[k];
   }
 }
 
@@ -68,16 +67,14 @@ void Build(float bottom[2], float provisional[2]) {
 
 // The shoulder point at the offsets from the row's base point.
 void ShoulderSet(SleeveToolState& state, int16_t row, const float offsets[2]) {
-  SleeveToolState& s = state;
-  const float* base = row == kRowBottom ? s.armholeBottomPoint : s.provisionalSp;
-  s.shoulderPoint[0] = base[0] + offsets[0];
-  s.shoulderPoint[1] = base[1] + offsets[1];
+  const float* base = row == kRowBottom ? state.armholeBottomPoint : state.provisionalSp;
+  state.shoulderPoint[0] = base[0] + offsets[0];
+  state.shoulderPoint[1] = base[1] + offsets[1];
 }
 
 }  // namespace
 
 int16_t SpPositionRun(SleeveToolState& state, const SleeveToolState& loaded) {
-  SleeveToolState& s = state;
   float bottom[2], provisional[2];
   OffsetsOf(state, bottom, provisional);
   for (;;) {
@@ -98,8 +95,8 @@ int16_t SpPositionRun(SleeveToolState& state, const SleeveToolState& loaded) {
       return 0;
     }
     OffsetsOf(state, bottom, provisional);
-    std::memcpy(s.item.bottomToSp, bottom, sizeof bottom);
-    std::memcpy(s.item.provisionalToSp, provisional, sizeof provisional);
+    std::memcpy(state.item.bottomToSp, bottom, sizeof bottom);
+    std::memcpy(state.item.provisionalToSp, provisional, sizeof provisional);
     ArmholeFrameFromValues(state);
     ArmholeDraw(state, kDrawAll, true);
   }

@@ -66,15 +66,14 @@ void BM_ArmholePointDragStep(benchmark::State& state) {
   for (auto _ : state) {
     run = g_screen;
     store::ValueHeapSlot(store::kHeapSlotRestore, kSlot);
-    sleeve::SleeveToolState& s = run;
     const PointF to{p[0] + ((k++ & 1) ? 0.3f : -0.3f), p[1]};
     sleeve::SideCurveEdit(run, 0, sleeve::kUpperCurve, sleeve::kCurvePointMove + 4,
                           sleeve::kAxisFree, to);
     sleeve::ArmholeFrameAdjust(run, sleeve::kFrameAdjust, 0, nullptr);
     for (int side = 0; side < 2; ++side) {
-      const int n = std::max<int>(1, s.armholeSideCurveCount[side][sleeve::kUpperCurve]);
-      s.trimEnds[side][0] = s.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][0];
-      s.trimEnds[side][1] = s.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][1];
+      const int n = std::max<int>(1, run.armholeSideCurveCount[side][sleeve::kUpperCurve]);
+      run.trimEnds[side][0] = run.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][0];
+      run.trimEnds[side][1] = run.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][1];
     }
     sleeve::ArmholeTrim(run, sleeve::kTrimDerivedOnly, g_armhole);
     Redraw(run);

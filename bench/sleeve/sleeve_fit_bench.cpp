@@ -83,15 +83,14 @@ void BM_CapCurveLengthSet(benchmark::State& state) {
   for (auto _ : state) {
     run = g_built;
     store::ValueHeapSlot(store::kHeapSlotRestore, 12);
-    sleeve::SleeveToolState& s = run;
     PointF work[sleeve::kCurveSlotPoints] = {};
-    int16_t count = s.capCurveCount[0][0];
+    int16_t count = run.capCurveCount[0][0];
     for (int i = 0; i < count; ++i)
-      work[i] = PointF{s.capCurvePoints[0][0][i][0], s.capCurvePoints[0][0][i][1]};
-    float length = s.capCurveLength[0][0] + 0.5f;
+      work[i] = PointF{run.capCurvePoints[0][0][i][0], run.capCurvePoints[0][0][i][1]};
+    float length = run.capCurveLength[0][0] + 0.5f;
     sleeve::CurveEdit e;
     e.mode = sleeve::kCurveLengthSet;
-    e.frame = s.capCurveFrame[0][0];
+    e.frame = run.capCurveFrame[0][0];
     e.points = work;
     e.count = &count;
     e.length = &length;

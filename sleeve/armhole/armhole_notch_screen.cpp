@@ -111,13 +111,12 @@ void ReadBack(NotchScreenValues& v) {
 
 }  // namespace
 
-NotchScreenValues NotchScreenPrepare(SleeveToolState& state, const float patternLengths[2]) {
-  const SleeveToolState& s = state;
-  const float* stored[2] = {s.item.frontZoneAdjust, s.item.backZoneAdjust};
+NotchScreenValues NotchScreenPrepare(const SleeveToolState& state, const float patternLengths[2]) {
+  const float* stored[2] = {state.item.frontZoneAdjust, state.item.backZoneAdjust};
   NotchScreenValues v;
   for (int side = 0; side < 2; ++side) {
     v.patternLength[side] = patternLengths[side];
-    v.eyeLength[side] = s.eyeArmholeLength[side];
+    v.eyeLength[side] = state.eyeArmholeLength[side];
     v.difference[side] = v.patternLength[side] - v.eyeLength[side];
     for (int z = 0; z < 3; ++z) v.amounts[side][z] = 0.0f - stored[side][z];  // no -0 shown
   }

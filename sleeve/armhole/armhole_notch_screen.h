@@ -38,7 +38,7 @@ struct NotchScreenValues {
 
 // The values on entry: the pattern's lengths given, the sleeve-eye lengths
 // of the record, and as amounts the negated stored zone adjustments.
-NotchScreenValues NotchScreenPrepare(SleeveToolState& state, const float patternLengths[2]);
+NotchScreenValues NotchScreenPrepare(const SleeveToolState& state, const float patternLengths[2]);
 
 // True when either side's difference is at least kNotchDifferenceShown.
 bool NotchScreenNeeded(const NotchScreenValues& v);

@@ -116,7 +116,6 @@ void JoinedPointsStore(ValueHandle v, float (*slot)[2], int16_t& count) {
 // One side's elements, each moved onto the lower end of the one before,
 // as one value; the side's elements stored in the record.
 ValueHandle SideJoin(SleeveToolState& state, int side, ValueHandle picks) {
-  SleeveToolState& s = state;
   const int n = std::min<int>(store::ValueCount(picks), kElementsMax);
   ValueHandle chain = store::ValueEmpty();
   PointF lower{};
@@ -132,11 +131,11 @@ ValueHandle SideJoin(SleeveToolState& state, int side, ValueHandle picks) {
     const ValueHandle moved = MovedCopy(item, shift);
     if (store::ValueIsEmpty(moved) || !ValueEndNearest(moved, kBelow, lower))
       return store::ValueEmpty();
-    ElementPointsStore(moved, s.armholeElementPoints[side][k - 1],
-                       s.armholeElementPointCount[side][k - 1]);
+    ElementPointsStore(moved, state.armholeElementPoints[side][k - 1],
+                       state.armholeElementPointCount[side][k - 1]);
     chain = store::ValueListAppend(chain, moved);
   }
-  s.armholeElementCount[side] = static_cast<int16_t>(n);
+  state.armholeElementCount[side] = static_cast<int16_t>(n);
   if (n == 1) return chain;
   ValueHandle curve;
   if (geometry::ChainEqualDivide(chain, kArmholeSteps, curve) != 0) return store::ValueEmpty();
@@ -284,10 +283,9 @@ ValueHandle CurveOfPoints(const float (*points)[2], int n) {
 int16_t ArmholeDesignate(SleeveToolState& state, int16_t item, ValueHandle& front,
                          ValueHandle& back, ValueHandle& frontNotches, ValueHandle& backNotches) {
   front = back = frontNotches = backNotches = store::ValueEmpty();
-  SleeveToolState& s = state;
   store::OperationInput& in = store::Input();
   if (item != 1) {
-    s.item.armholeNotchMode = kNotchHeights;
+    state.item.armholeNotchMode = kNotchHeights;
     front = in.Pick(SleeveTextGet(SleeveText::kPickFrontCurve), kPickOne);
     if (store::ValueCount(front) == 0) return kDesignateCallUp;
     back = in.Pick(SleeveTextGet(SleeveText::kPickBackCurve), kPickOne);
@@ -296,7 +294,7 @@ int16_t ArmholeDesignate(SleeveToolState& state, int16_t item, ValueHandle& fron
   front = in.Pick(SleeveTextGet(SleeveText::kPickFrontArmhole), kPickArmholeElements);
   if (store::ValueCount(front) == 0)
     return TaggedDesignate(state, front, back, frontNotches, backNotches);
-  const bool notches = s.item.armholeNotchMode == kNotchesPicked;
+  const bool notches = state.item.armholeNotchMode == kNotchesPicked;
   auto tooMany = [] {
     Box(SleeveTextGet(SleeveText::kTooManyElements), SleeveText::kArmholeSetTitle);
     return kDesignateFailed;
@@ -316,7 +314,6 @@ int16_t ArmholeJoin(SleeveToolState& state, ArmholeValues& armhole, ValueHandle 
   if (store::ValueCount(front) == 0 || store::ValueCount(back) == 0 ||
       !geometry::ValuePointGet(store::ValueListItems(origin, 1, 1), o))
     return 1;
-  SleeveToolState& s = state;
   const ValueHandle picks[2] = {front, back};
   armhole.picks[0] = front;
   armhole.picks[1] = back;
@@ -330,24 +327,24 @@ int16_t ArmholeJoin(SleeveToolState& state, ArmholeValues& armhole, ValueHandle 
     if (store::ValueIsEmpty(armhole.curve[side]) || !ValueBox(armhole.curve[side], boxes[side]))
       return 1;
   }
-  JoinedPointsStore(armhole.curve[0], s.frontArmholeCurve, s.armholeCurveCount[0]);
-  JoinedPointsStore(armhole.curve[1], s.backArmholeCurve, s.armholeCurveCount[1]);
-  std::copy(boxes[0], boxes[0] + 4, s.armholeBox);
-  BoxExtend(s.armholeBox, boxes[1]);
-  s.frontArmholeDepth = boxes[0][3] - boxes[0][1];
-  s.backArmholeDepth = boxes[1][3] - boxes[1][1];
-  s.armholeBoxWidth = s.armholeBox[2] - s.armholeBox[0];
-  s.armholeBoxHeight = s.armholeBox[3] - s.armholeBox[1];
+  JoinedPointsStore(armhole.curve[0], state.frontArmholeCurve, state.armholeCurveCount[0]);
+  JoinedPointsStore(armhole.curve[1], state.backArmholeCurve, state.armholeCurveCount[1]);
+  std::copy(boxes[0], boxes[0] + 4, state.armholeBox);
+  BoxExtend(state.armholeBox, boxes[1]);
+  state.frontArmholeDepth = boxes[0][3] - boxes[0][1];
+  state.backArmholeDepth = boxes[1][3] - boxes[1][1];
+  state.armholeBoxWidth = state.armholeBox[2] - state.armholeBox[0];
+  state.armholeBoxHeight = state.armholeBox[3] - state.armholeBox[1];
   PointF low{};
   ValueEndNearest(armhole.curve[0], kBelow, low);
-  s.frontArmholeLow[0] = low.x;
-  s.frontArmholeLow[1] = low.y;
-  s.bodyOrientation = MiddleOf(armhole.curve[0]).x >= MiddleOf(armhole.curve[1]).x ? 1 : 2;
-  s.frontArmholeLength = geometry::ValueLength(armhole.curve[0]);
-  s.backArmholeLength = geometry::ValueLength(armhole.curve[1]);
-  s.armholeTotalLength = s.frontArmholeLength + s.backArmholeLength;
-  s.item.armholeLengthCopy[0] = s.frontArmholeLength;
-  s.item.armholeLengthCopy[1] = s.backArmholeLength;
+  state.frontArmholeLow[0] = low.x;
+  state.frontArmholeLow[1] = low.y;
+  state.bodyOrientation = MiddleOf(armhole.curve[0]).x >= MiddleOf(armhole.curve[1]).x ? 1 : 2;
+  state.frontArmholeLength = geometry::ValueLength(armhole.curve[0]);
+  state.backArmholeLength = geometry::ValueLength(armhole.curve[1]);
+  state.armholeTotalLength = state.frontArmholeLength + state.backArmholeLength;
+  state.item.armholeLengthCopy[0] = state.frontArmholeLength;
+  state.item.armholeLengthCopy[1] = state.backArmholeLength;
   return 0;
 }
 
@@ -369,7 +366,6 @@ bool ArmholePointAtHeight(float y, int n, const float (*curves)[20][2], const in
 
 int16_t ArmholePlace(SleeveToolState& state, int16_t flag, ValueHandle front, ValueHandle back,
                      ValueHandle origin) {
-  SleeveToolState& s = state;
   ValueHandle placed[2];
   if (flag == kPlacePicked) {
     front = store::ValueListItems(front, 1, 1);
@@ -384,56 +380,56 @@ int16_t ArmholePlace(SleeveToolState& state, int16_t flag, ValueHandle front, Va
     placed[0] = MovedCopy(front, d);
     placed[1] = MovedCopy(back, d);
   } else {
-    placed[0] = CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
-    placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
+    placed[0] = CurveOfPoints(state.frontEyeArmholeCurve, state.eyeArmholeCurveCount[0]);
+    placed[1] = CurveOfPoints(state.backEyeArmholeCurve, state.eyeArmholeCurveCount[1]);
   }
-  if (!CurvePointsStore(placed[0], s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]) ||
-      !CurvePointsStore(placed[1], s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1])) {
+  if (!CurvePointsStore(placed[0], state.frontEyeArmholeCurve, state.eyeArmholeCurveCount[0]) ||
+      !CurvePointsStore(placed[1], state.backEyeArmholeCurve, state.eyeArmholeCurveCount[1])) {
     Box(SleeveTextGet(SleeveText::kNotACurve), SleeveText::kArmholePickTitle);
     return 1;
   }
-  s.bodyOrientation = MiddleOf(placed[0]).x >= MiddleOf(placed[1]).x ? 1 : 2;
-  s.eyeShowReversed = 1;
+  state.bodyOrientation = MiddleOf(placed[0]).x >= MiddleOf(placed[1]).x ? 1 : 2;
+  state.eyeShowReversed = 1;
   float b[4], bb[4];
   ValueBox(placed[0], b);
   ValueBox(placed[1], bb);
   BoxExtend(b, bb);
-  std::copy(b, b + 4, s.armholeBasePoints);
-  s.armholeHeight = b[3] - b[1];
-  s.armholeWidth = b[2] - b[0];
-  s.capBaseLevel = (b[1] + b[3]) / 2;
+  std::copy(b, b + 4, state.armholeBasePoints);
+  state.armholeHeight = b[3] - b[1];
+  state.armholeWidth = b[2] - b[0];
+  state.capBaseLevel = (b[1] + b[3]) / 2;
   PointF sp{}, bottom{};
   ValueEndNearest(placed[0], kAbove, sp);
   ValueEndNearest(placed[1], kBelow, bottom);
-  s.shoulderPoint[0] = sp.x;
-  s.shoulderPoint[1] = sp.y;
-  s.armholeBottomPoint[0] = bottom.x;
-  s.armholeBottomPoint[1] = bottom.y;
+  state.shoulderPoint[0] = sp.x;
+  state.shoulderPoint[1] = sp.y;
+  state.armholeBottomPoint[0] = bottom.x;
+  state.armholeBottomPoint[1] = bottom.y;
   const float vertical[2][4] = {{sp.x, sp.y, sp.x, b[1]}, {bottom.x, bottom.y, bottom.x, b[3]}};
-  std::copy(vertical[0], vertical[0] + 4, s.shoulderVertical);
-  std::copy(vertical[1], vertical[1] + 4, s.bottomVertical);
+  std::copy(vertical[0], vertical[0] + 4, state.shoulderVertical);
+  std::copy(vertical[1], vertical[1] + 4, state.bottomVertical);
   AdjustmentDistribution(state, kZonesToNotchHeights);
-  const float(*curves[2])[2] = {s.frontEyeArmholeCurve, s.backEyeArmholeCurve};
+  const float(*curves[2])[2] = {state.frontEyeArmholeCurve, state.backEyeArmholeCurve};
   for (int side = 0; side < 2; ++side) {
-    float* line = s.armholeSideLines[side];
+    float* line = state.armholeSideLines[side];
     line[0] = sp.x;
-    line[1] = s.capBaseLevel;
+    line[1] = state.capBaseLevel;
     PointF x{};
-    if (ArmholePointAtHeight(s.capBaseLevel, 1,
+    if (ArmholePointAtHeight(state.capBaseLevel, 1,
                              reinterpret_cast<const float(*)[20][2]>(curves[side]),
-                             &s.eyeArmholeCurveCount[side], x)) {
+                             &state.eyeArmholeCurveCount[side], x)) {
       line[2] = x.x;
       line[3] = x.y;
     }
   }
-  s.capTopPoint[0] = sp.x;
-  s.capTopPoint[1] = sp.y + s.item.capTopOffset;
-  s.sleeveBottomPoint[0] = bottom.x;
-  s.sleeveBottomPoint[1] = bottom.y + s.item.sleeveBottomOffset;
-  s.sleeveBottomBaseX = s.sleeveBottomPoint[0];
-  s.sleeveBottomBaseY = s.sleeveBottomPoint[1];
-  s.eyeCentreLevel = (s.capTopPoint[1] + s.sleeveBottomPoint[1]) / 2;
-  s.eyeShowUnderarm = s.eyeShowPAh = s.eyeShowOverlap = 1;
+  state.capTopPoint[0] = sp.x;
+  state.capTopPoint[1] = sp.y + state.item.capTopOffset;
+  state.sleeveBottomPoint[0] = bottom.x;
+  state.sleeveBottomPoint[1] = bottom.y + state.item.sleeveBottomOffset;
+  state.sleeveBottomBaseX = state.sleeveBottomPoint[0];
+  state.sleeveBottomBaseY = state.sleeveBottomPoint[1];
+  state.eyeCentreLevel = (state.capTopPoint[1] + state.sleeveBottomPoint[1]) / 2;
+  state.eyeShowUnderarm = state.eyeShowPAh = state.eyeShowOverlap = 1;
   return 0;
 }
 

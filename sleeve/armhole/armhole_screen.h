@@ -84,6 +84,6 @@ enum ToolLayout : int16_t {
   kLayoutEnter = 0,
   kLayoutArmhole = 1,
 };
-void SleeveToolLayout(SleeveToolState& state, int16_t mode);
+void SleeveToolLayout(const SleeveToolState& state, int16_t mode);
 
 }  // namespace sleeve

@@ -143,14 +143,13 @@ float* SideTotal(SleeveToolState& state, int side) {
 }
 
 void SpreadBuild(SleeveToolState& state, const Spread& d) {
-  SleeveToolState& s = state;
   display::PanelsReset(display::kPanelsNewDialog);
   const char* title =
       SleeveTextGet(d.zoneScreen ? SleeveText::kZoneTitle : SleeveText::kSpreadTitle);
   display::PanelPlace(1, 0, 0, 30 * kSpreadCellPixels, 9 * kSpreadRowPixels, title,
                       static_cast<int16_t>(strlen(title)), 2, 2);
-  const bool frontRight = s.bodyOrientation != 2;
-  const float lengths[2] = {s.frontArmholeLength, s.backArmholeLength};
+  const bool frontRight = state.bodyOrientation != 2;
+  const float lengths[2] = {state.frontArmholeLength, state.backArmholeLength};
   for (int side = 0; side < 2; ++side) {
     const auto column = static_cast<int16_t>((side == 0) == frontRight ? 16 : 1);
     const auto length = static_cast<int16_t>(column + 8);
@@ -173,7 +172,7 @@ void SpreadBuild(SleeveToolState& state, const Spread& d) {
       display::PanelNumbersDefine(panel, -1, kSpreadValueWidth, &ZoneAdjust(state, side)[z]);
       if (d.zoneScreen)
         PanelCellAdd(kSpreadLabels, static_cast<int16_t>(2 + z), length, kSpreadValueWidth,
-                     Shown(s.armholeNotchZoneLength[side][z]), 0);
+                     Shown(state.armholeNotchZoneLength[side][z]), 0);
     }
     const auto total = static_cast<int16_t>(kNumbersFirst + side * 4 + 3);
     PanelCellAdd(total, 6, static_cast<int16_t>(column + 4), kSpreadValueWidth, " ");
@@ -211,8 +210,7 @@ void SpreadRead(SleeveToolState& state) {
 
 // 0 confirmed, 1 cancelled (the item parameters put back).
 int16_t SpreadRun(SleeveToolState& state, bool zoneScreen) {
-  SleeveToolState& s = state;
-  const ItemParameters kept = s.item;
+  const ItemParameters kept = state.item;
   Spread d;
   d.zoneScreen = zoneScreen;
   for (;;) {
@@ -239,7 +237,7 @@ int16_t SpreadRun(SleeveToolState& state, bool zoneScreen) {
     }
     if (item == kButtonDone) return 0;
     if (item == kButtonCancel && !zoneScreen) {
-      s.item = kept;
+      state.item = kept;
       return 1;
     }
   }
@@ -262,8 +260,7 @@ void ZoneTotalSpread(float total, const bool toggled[3], float zones[3]) {
 
 int16_t ArmholeNotchZones(SleeveToolState& state, const ArmholeValues& armhole,
                           ValueHandle frontNotches, ValueHandle backNotches) {
-  SleeveToolState& s = state;
-  ItemParameters& item = s.item;
+  ItemParameters& item = state.item;
   if (item.armholeNotchMode != kNotchesPicked) {
     item.upperNotchLine[1] = item.upperNotchLine[0];
     item.lowerNotchLine[1] = item.lowerNotchLine[0];
@@ -274,11 +271,11 @@ int16_t ArmholeNotchZones(SleeveToolState& state, const ArmholeValues& armhole,
     return 1;
   }
   const ValueHandle notches[2] = {frontNotches, backNotches};
-  const float total[2] = {s.frontArmholeLength, s.backArmholeLength};
+  const float total[2] = {state.frontArmholeLength, state.backArmholeLength};
   for (int side = 0; side < 2; ++side) {
     float p[2] = {};
     if (SideNotchPositions(armhole.picks[side], notches[side], p) != 0) return 1;
-    float* zone = s.armholeNotchZoneLength[side];
+    float* zone = state.armholeNotchZoneLength[side];
     zone[0] = p[0];
     zone[1] = p[1] - p[0];
     zone[2] = total[side] - p[1];
@@ -287,21 +284,20 @@ int16_t ArmholeNotchZones(SleeveToolState& state, const ArmholeValues& armhole,
 }
 
 int16_t AdjustmentDistribution(SleeveToolState& state, int16_t mode) {
-  SleeveToolState& s = state;
-  ItemParameters& item = s.item;
+  ItemParameters& item = state.item;
   const float* zoneAdjust[2] = {item.frontZoneAdjust, item.backZoneAdjust};
   if (mode == kZonesToNotchHeights) {
     if (item.armholeNotchMode != kNotchesPicked) return 0;
-    const float(*curves[2])[2] = {s.frontEyeArmholeCurve, s.backEyeArmholeCurve};
+    const float(*curves[2])[2] = {state.frontEyeArmholeCurve, state.backEyeArmholeCurve};
     for (int side = 0; side < 2; ++side) {
-      const float* zone = s.armholeNotchZoneLength[side];
+      const float* zone = state.armholeNotchZoneLength[side];
       const float upper = zone[0] + zoneAdjust[side][0];
       const float middle = zone[1] + zoneAdjust[side][1];
       PointF a{}, b{};
-      if (PointFromUpper(curves[side], s.eyeArmholeCurveCount[side], upper, a))
-        item.upperNotchLine[side] = s.shoulderPoint[1] - a.y;
-      if (PointFromUpper(curves[side], s.eyeArmholeCurveCount[side], upper + middle, b))
-        item.lowerNotchLine[side] = b.y - s.armholeBottomPoint[1];
+      if (PointFromUpper(curves[side], state.eyeArmholeCurveCount[side], upper, a))
+        item.upperNotchLine[side] = state.shoulderPoint[1] - a.y;
+      if (PointFromUpper(curves[side], state.eyeArmholeCurveCount[side], upper + middle, b))
+        item.lowerNotchLine[side] = b.y - state.armholeBottomPoint[1];
     }
     return 0;
   }

@@ -91,8 +91,7 @@ void FolderTake(ItemFileNames& n, const char* chosen) {
 }
 
 void Defaults(SleeveToolState& state, ItemFileNames& n) {
-  SleeveToolState& s = state;
-  ItemParameters& p = s.item;
+  ItemParameters& p = state.item;
   p = ItemParameters{};
   const float u = store::UnitScale();
   p.trimSwitch = 2;
@@ -141,8 +140,8 @@ void Defaults(SleeveToolState& state, ItemFileNames& n) {
   p.frontNotches[0] = p.frontNotches[1] = 8.0f;
   p.backNotches[0] = p.backNotches[1] = 8.0f;
   std::memset(n.name, 0, kItemTextBytes);
-  s.sleeveWidth = 0;
-  s.elbowWidth = 0;
+  state.sleeveWidth = 0;
+  state.elbowWidth = 0;
 }
 
 void EyeReset(SleeveToolState& state) {

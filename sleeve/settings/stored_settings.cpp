@@ -82,20 +82,19 @@ int16_t WithSettings(SleeveToolState& state, int16_t stage, StoredCreation& crea
                      const ArmholeValues& armhole, SleeveConstruction& frame,
                      const OverlayOutlines& overlay, SleeveSettingsFiles& files,
                      store::ValueHandle frontNotches, store::ValueHandle backNotches) {
-  SleeveToolState& s = state;
   const SleeveToolState& e = files.loaded;
   if (stage == kStageArmhole) {
-    if (OrientationRefused(e.bodyOrientation, s.bodyOrientation)) {
+    if (OrientationRefused(e.bodyOrientation, state.bodyOrientation)) {
       // Nothing of the entry fits this body: the work goes on as new.
       creation.mode = kCreationOrdinary;
       return 1;
     }
-    s.armholeDone = 1;
+    state.armholeDone = 1;
     const PointF from{e.armholeBottomPoint[0], e.armholeBottomPoint[1]};
-    const PointF to{s.armholeBottomPoint[0], s.armholeBottomPoint[1]};
-    PointsTranslate(from, to, reinterpret_cast<float(*)[2]>(s.photoFrame), 2);
-    PointsTranslate(from, to, s.photoRefFitted, 2);
-    if (s.photoShown == 1) PhotoCommand(state, kPhotoShow);
+    const PointF to{state.armholeBottomPoint[0], state.armholeBottomPoint[1]};
+    PointsTranslate(from, to, reinterpret_cast<float(*)[2]>(state.photoFrame), 2);
+    PointsTranslate(from, to, state.photoRefFitted, 2);
+    if (state.photoShown == 1) PhotoCommand(state, kPhotoShow);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(state, kDrawAll, true);
     ArmholeFrameFromValues(state);
@@ -107,27 +106,27 @@ int16_t WithSettings(SleeveToolState& state, int16_t stage, StoredCreation& crea
     return 1;
   }
   if (stage == kStageEye) {
-    s.toolStage = kStageEye;
-    s.seamStored[0] = s.seamStored[1] = 0;
+    state.toolStage = kStageEye;
+    state.seamStored[0] = state.seamStored[1] = 0;
     float offsets[4];
     StoredCapOffsets(e, offsets);
-    s.item.frontCapOffsetX = offsets[0];
-    s.item.frontCapOffsetY = offsets[1];
-    s.item.backCapOffsetX = offsets[2];
-    s.item.backCapOffsetY = offsets[3];
+    state.item.frontCapOffsetX = offsets[0];
+    state.item.frontCapOffsetY = offsets[1];
+    state.item.backCapOffsetX = offsets[2];
+    state.item.backCapOffsetY = offsets[3];
     ArmholePlace(state, kPlaceStored, store::ValueEmpty(), store::ValueEmpty(),
                  store::ValueEmpty());
     SlotSave(kStageSlot);
     SleeveEyeCompute(state, kEyeBuild);
     EaseFit(state, frame, overlay, files, kEaseDialogSettings);
   }
-  s.item.sleeveKind = e.item.sleeveKind;
-  s.item.eyeRotation = e.item.eyeRotation;
+  state.item.sleeveKind = e.item.sleeveKind;
+  state.item.eyeRotation = e.item.eyeRotation;
   if (stage < kStageSleeve) return kStageEye;
-  s.toolStage = kStageSleeve;
+  state.toolStage = kStageSleeve;
   SleeveStageEnter(state, frame, kEnterAfterWidth);
-  if (e.item.sleeveKind == 2) s.item.sleeveKind = 2;
-  if (Turned(e.item.eyeRotation)) s.item.eyeRotation = e.item.eyeRotation;
+  if (e.item.sleeveKind == 2) state.item.sleeveKind = 2;
+  if (Turned(e.item.eyeRotation)) state.item.eyeRotation = e.item.eyeRotation;
   SleeveViewSet(state, kViewSleeveStage);
   return End(creation);
 }
@@ -135,11 +134,10 @@ int16_t WithSettings(SleeveToolState& state, int16_t stage, StoredCreation& crea
 int16_t SizeExpansion(SleeveToolState& state, int16_t stage, StoredCreation& creation,
                       ArmholeValues& armhole, SleeveConstruction& frame, OverlayOutlines& overlay,
                       SleeveSettingsFiles& files) {
-  SleeveToolState& s = state;
   const SleeveToolState& e = files.loaded;
   if (stage == kStageArmhole) {
-    const SleeveToolState saved = s;
-    s = e;
+    const SleeveToolState saved = state;
+    state = e;
     SleeveStateTranslate(state, armhole, overlay,
                          PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
                          PointF{saved.armholeBottomPoint[0], saved.armholeBottomPoint[1]});
@@ -147,7 +145,7 @@ int16_t SizeExpansion(SleeveToolState& state, int16_t stage, StoredCreation& cre
       creation.mode = kCreationOrdinary;
       return 1;
     }
-    SizeExpansionCarry(saved, s);
+    SizeExpansionCarry(saved, state);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     ArmholeDraw(state, kDrawAll, true);
     ArmholeFrameFromValues(state);
@@ -161,12 +159,12 @@ int16_t SizeExpansion(SleeveToolState& state, int16_t stage, StoredCreation& cre
     return 1;
   }
   if (stage == kStageEye) {
-    creation.keptKind = s.item.sleeveKind;
-    creation.keptRotation = s.item.eyeRotation;
-    s.item.sleeveKind = 1;
-    s.item.eyeRotation = 0;
+    creation.keptKind = state.item.sleeveKind;
+    creation.keptRotation = state.item.eyeRotation;
+    state.item.sleeveKind = 1;
+    state.item.eyeRotation = 0;
     SlotSave(kEntrySlot);
-    s.toolStage = kStageSleeve;
+    state.toolStage = kStageSleeve;
     SleeveStageEnter(state, frame, kEnterAfterWidth);
     SlotSave(kStageSlot);
     SleeveBuild(state, frame, overlay, kBuildDrawTwo);
@@ -174,27 +172,27 @@ int16_t SizeExpansion(SleeveToolState& state, int16_t stage, StoredCreation& cre
                  store::ValueEmpty());
     float offsets[4];
     StoredCapOffsets(e, offsets);
-    s.item.frontCapOffsetY = offsets[1];
-    s.item.backCapOffsetY = offsets[3];
+    state.item.frontCapOffsetY = offsets[1];
+    state.item.backCapOffsetY = offsets[3];
     SlotRestore();
     for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(state, k);
     EaseFit(state, frame, overlay, files, kEaseDialogExpansion);
-    s.item.sleeveKind = creation.keptKind;
-    s.item.eyeRotation = creation.keptRotation;
+    state.item.sleeveKind = creation.keptKind;
+    state.item.eyeRotation = creation.keptRotation;
     // The eye stage goes on with its own screen.
-    s.toolStage = kStageEye;
+    state.toolStage = kStageEye;
     return kStageEye;
   }
   SleeveViewSet(state, kViewSleeveStage);
   int16_t none = 0;
   SleeveScreen(state, frame, overlay, kSleeveLayOut, none);
   PitchTableRun(state);
-  s.toolStage = kStageSleeve;
+  state.toolStage = kStageSleeve;
   SleeveStageEnter(state, frame, kEnterAfterWidth);
-  if (creation.keptKind == 2) s.item.sleeveKind = 2;
+  if (creation.keptKind == 2) state.item.sleeveKind = 2;
   SleeveBuild(state, frame, overlay, kBuildDrawTwo);
   if (Turned(creation.keptRotation)) {
-    s.item.eyeRotation = creation.keptRotation;
+    state.item.eyeRotation = creation.keptRotation;
     SleeveBuild(state, frame, overlay, kBuildDrawTwo);
   }
   return End(creation);

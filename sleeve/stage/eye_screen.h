@@ -71,7 +71,7 @@ enum ZoneHighlightKind : int16_t { kHighlightBoth = 0, kHighlightArmhole = 1, kH
 // Zone 1..3 front upper, middle, lower; 4..6 back; 0 none.
 void CapZoneHighlight(SleeveToolState& state, int16_t kind, int16_t zone, int16_t colour);
 // What the highlight draws: the zone's pieces of the armhole and the cap.
-std::vector<CurveSketchItem> CapZoneSketch(SleeveToolState& state, int16_t kind, int16_t zone,
+std::vector<CurveSketchItem> CapZoneSketch(const SleeveToolState& state, int16_t kind, int16_t zone,
                                            int16_t colour);
 
 // kind: the side point's drag or the positions' drag. 1.
@@ -101,6 +101,6 @@ int16_t EyeStageRun(SleeveToolState& state, int16_t mode, store::ValueHandle fro
 
 // The view fitted to the eye (2) or to everything (3).
 enum EyeLayout : int16_t { kLayoutEye = 2, kLayoutWhole = 3 };
-void EyeLayoutSet(SleeveToolState& state, int16_t layout);
+void EyeLayoutSet(const SleeveToolState& state, int16_t layout);
 
 }  // namespace sleeve

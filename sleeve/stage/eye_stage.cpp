@@ -66,28 +66,27 @@ int16_t EyeStageRun(SleeveToolState& state, int16_t mode, store::ValueHandle fro
   struct Down {
     ~Down() { EyeScreenDown(); }
   } down;
-  SleeveToolState& s = state;
-  s.toolStage = kStageEye;
+  state.toolStage = kStageEye;
   if (mode == kEyeFirstEntry) {
     if (ArmholePlace(state, kPlacePicked, front, back, origin) != 0) return 0;
     SlotSave();
     SleeveEyeCompute(state, kEyeBuild);
   } else if (creation.mode != kCreationOrdinary) {
     StoredSettingsApply(state, kStageEye, creation, armhole, frame, overlay, files);
-  } else if (s.capBuilt == 0) {
+  } else if (state.capBuilt == 0) {
     if (ArmholePlace(state, kPlaceStored, front, back, origin) != 0) return 0;
     SlotSave();
     SleeveEyeCompute(state, kEyeBuild);
   } else {
     SlotSave();
   }
-  if (s.sleeveBuilt == 0) {
+  if (state.sleeveBuilt == 0) {
     // The sleeve stage's outlines and the frame made once, so that the
     // frame shows under the eye from the start.
     SleeveStageEnter(state, frame, kEnterFresh);
     SlotSave();
     BodyFrameBuild(state, frame, 0, 1, 0);
-    s.sleeveBuilt = 1;
+    state.sleeveBuilt = 1;
   }
   EyeLayoutSet(state, kLayoutEye);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
@@ -135,7 +134,7 @@ int16_t EyeStageRun(SleeveToolState& state, int16_t mode, store::ValueHandle fro
         if (item == 2) {
           SlotRestore();
           if (SleeveSettingsPlace(state, kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
-            return s.toolStage;
+            return state.toolStage;
           continue;
         }
         if (item == 5) {
@@ -153,7 +152,7 @@ int16_t EyeStageRun(SleeveToolState& state, int16_t mode, store::ValueHandle fro
         break;
       case kEyeUndo:
         if (SleeveUndo(state, files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
-        if (s.toolStage != kStageEye) return s.toolStage;
+        if (state.toolStage != kStageEye) return state.toolStage;
         SleeveSettingsPlace(state, kPlaceOverlay, files.current, armhole, overlay, files);
         continue;
       case kEyeCreate:
@@ -165,7 +164,7 @@ int16_t EyeStageRun(SleeveToolState& state, int16_t mode, store::ValueHandle fro
       case kEyeLeave: OffsetsWrite(state); return 0;
       case kEyeToArmhole:
         SlotRestore();
-        if (s.armholeDone == 0) {
+        if (state.armholeDone == 0) {
           Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
           continue;
         }

@@ -114,11 +114,11 @@ Seam UnderArmSeamBuild(SleeveToolState& state, SleeveConstruction& c, int side, 
                        bool seamEdit = false);
 // The under and upper sleeve of a side (1 front, 2 back) with its turn-backs
 // and, on the back, the vent. 0, or 1 when a piece's ends are not found.
-int16_t TwoPieceSideBuild(SleeveToolState& state, SleeveConstruction& c, int side);
+int16_t TwoPieceSideBuild(const SleeveToolState& state, SleeveConstruction& c, int side);
 
 // The one-piece sleeve opened out, with its darts by OnePieceDarts. 0, or
 // 1 when the dart line does not meet the back seam.
-int16_t OnePieceBuild(SleeveToolState& state, SleeveConstruction& c);
+int16_t OnePieceBuild(const SleeveToolState& state, SleeveConstruction& c);
 // The list written as the one-piece sleeve, then its marks and notches; 1
 // when the sleeve is not built.
 int16_t OnePieceOutput(SleeveToolState& state, SleeveConstruction& c);
@@ -177,7 +177,7 @@ int16_t TwoPieceNotches(SleeveToolState& state, SleeveConstruction& c, int16_t m
 // the middle of its piece of the two-piece sleeve's cap, the upper zone
 // measured from the top and the lower from the bottom; stored as lists 4
 // (front) and 5 (back). 1 when the pieces are not built.
-int16_t CapEaseLabels(SleeveToolState& state, SleeveConstruction& c, int16_t mode);
+int16_t CapEaseLabels(const SleeveToolState& state, SleeveConstruction& c, int16_t mode);
 
 // The point (1,000,000, 0) or its mirror that picks a side's crossings.
 PointF SideFarPoint(SleeveToolState& state, int side);

@@ -115,45 +115,43 @@ PointF Turned(PointF p, PointF c, double degrees) {
 // Mode 3: the stored through-point n set to p and the side's elbow and
 // width points, elbow shape and widths taken from the remade seam.
 void SeamPointSet(SleeveToolState& state, const SleeveConstruction& c, int side, int n, PointF p) {
-  SleeveToolState& s = state;
   const int i = side - 1;
-  if (n < 1 || n > s.seamCurveCounts[i]) return;
-  Put(s.seamCurvePoints[i][n - 1], p);
-  const Points dense = CurveDense(SlotPoints(s.seamCurvePoints[i], s.seamCurveCounts[i]));
+  if (n < 1 || n > state.seamCurveCounts[i]) return;
+  Put(state.seamCurvePoints[i][n - 1], p);
+  const Points dense = CurveDense(SlotPoints(state.seamCurvePoints[i], state.seamCurveCounts[i]));
   PointF e{}, w{};
-  if (PolyLineCross(dense, c.elbow[0], c.elbow[1], P(s.elbowPoints[i]), e, 0))
-    Put(s.elbowPoints[i], e);
-  const bool crossed =
-      PolyLineCross(dense, P(s.widthPoints[0]), P(s.widthPoints[1]), P(s.widthPoints[i]), w, 0);
-  if (crossed) Put(s.widthPoints[i], w);
-  const float shape = c.elbowCrossing[i].x - s.elbowPoints[i][0];
-  s.item.elbowShape[i] = s.bodyOrientation == 1 ? shape : -shape;
+  if (PolyLineCross(dense, c.elbow[0], c.elbow[1], P(state.elbowPoints[i]), e, 0))
+    Put(state.elbowPoints[i], e);
+  const bool crossed = PolyLineCross(dense, P(state.widthPoints[0]), P(state.widthPoints[1]),
+                                     P(state.widthPoints[i]), w, 0);
+  if (crossed) Put(state.widthPoints[i], w);
+  const float shape = c.elbowCrossing[i].x - state.elbowPoints[i][0];
+  state.item.elbowShape[i] = state.bodyOrientation == 1 ? shape : -shape;
   // A seam that no longer crosses the width line cannot be built: the
   // following build fails, and the user is told why.
   if (!crossed) Tell(SleeveText::kSeamMissesWidthLine, SleeveText::kSleeveCreationTitle);
-  s.elbowWidth = Dist(P(s.elbowPoints[0]), P(s.elbowPoints[1]));
-  s.sleeveWidth = Dist(P(s.widthPoints[0]), P(s.widthPoints[1]));
-  s.seamStored[i] = 1;
+  state.elbowWidth = Dist(P(state.elbowPoints[0]), P(state.elbowPoints[1]));
+  state.sleeveWidth = Dist(P(state.widthPoints[0]), P(state.widthPoints[1]));
+  state.seamStored[i] = 1;
 }
 
 // Mode 6: the back side point turned about the back elbow until the two
 // width points lie the typed width apart. 0, or 1 when the passes ran out.
 int16_t SleeveWidthFit(SleeveToolState& state, SleeveConstruction& c,
                        const OverlayOutlines& overlay) {
-  SleeveToolState& s = state;
-  const float w = s.sleeveWidth;
+  const float w = state.sleeveWidth;
   Slot(store::kHeapSlotSave, kWidthSlot);
   for (int pass = 0; pass < kWidthFitPasses; ++pass) {
-    const PointF front = P(s.widthPoints[0]), back = P(s.widthPoints[1]);
-    const PointF elbow = P(s.elbowPoints[1]);
+    const PointF front = P(state.widthPoints[0]), back = P(state.widthPoints[1]);
+    const PointF elbow = P(state.elbowPoints[1]);
     const float l = Dist(front, back);
     if (l < 1e-6f) return 1;
     const PointF target{front.x + (back.x - front.x) * w / l, front.y + (back.y - front.y) * w / l};
     const double angle = AngleAt(elbow, back, target);
-    const PointF side = Turned(P(s.capSidePoint[1]), elbow, angle);
-    s.capSidePoint[1][0] = side.x;
-    const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
-    s.item.backCapOffsetX = s.bodyOrientation == 1 ? x0 - side.x : side.x - x1;
+    const PointF side = Turned(P(state.capSidePoint[1]), elbow, angle);
+    state.capSidePoint[1][0] = side.x;
+    const float x0 = state.armholeBasePoints[0], x1 = state.armholeBasePoints[2];
+    state.item.backCapOffsetX = state.bodyOrientation == 1 ? x0 - side.x : side.x - x1;
     Slot(store::kHeapSlotRestore, kWidthSlot);
     for (const int16_t m :
          {kEyeTopMoved, kEyeFrontSideMoved, kEyeBackSideMoved, kEyeArmholeAndResults})
@@ -161,8 +159,8 @@ int16_t SleeveWidthFit(SleeveToolState& state, SleeveConstruction& c,
     // The frame rebuilt on the moved cap gives the width it now has.
     SleeveStageEnter(state, c, kEnterAfterWidth);
     if (SleeveBuild(state, c, overlay, kBuildNoDraw) != 0) return 1;
-    if (std::fabs(w - s.sleeveWidth) < kWidthClose) return 0;
-    s.sleeveWidth = w;
+    if (std::fabs(w - state.sleeveWidth) < kWidthClose) return 0;
+    state.sleeveWidth = w;
   }
   return 1;
 }
@@ -172,14 +170,13 @@ int16_t SleeveWidthFit(SleeveToolState& state, SleeveConstruction& c,
 int16_t SleeveSeamCurveEdit(SleeveToolState& state, SleeveConstruction& c,
                             const OverlayOutlines& overlay, int side, int16_t mode, int16_t& index,
                             PointF& point) {
-  SleeveToolState& s = state;
   const int i = std::clamp(side, 1, 2) - 1;
   switch (mode) {
     case kSeamDrawOverlay:
     case kSeamOverlayOnly:
     case kSeamDrawPoints: {
       // The seam of the stored setting laid over, when the overlay shows.
-      if (mode != kSeamDrawPoints && s.overlayShow == 1) {
+      if (mode != kSeamDrawPoints && state.overlayShow == 1) {
         const OverlayOutlines& o = overlay;
         const Points laid =
             SlotPoints(o.sleeve[i], std::clamp<int>(o.sleeveCount[i], 0, kCurvePointsMax));
@@ -190,11 +187,11 @@ int16_t SleeveSeamCurveEdit(SleeveToolState& state, SleeveConstruction& c,
       if (mode == kSeamOverlayOnly || !c.built) return 0;
       // Mode 0 draws the editable seam in colour 0.
       const int16_t colour = mode == kSeamDrawOverlay ? int16_t{0} : kSeamPointsColour;
-      const int16_t kind = i == 0 ? s.item.frontSeamKind : s.item.backSeamKind;
+      const int16_t kind = i == 0 ? state.item.frontSeamKind : state.item.backSeamKind;
       std::vector<CurveSketchItem> items;
       const Seam& seam = c.seam[i];
       if (kind == 1 && seam.curve) {
-        SlotStore(seam.points, s.seamCurvePoints[i], s.seamCurveCounts[i]);
+        SlotStore(seam.points, state.seamCurvePoints[i], state.seamCurveCounts[i]);
         items.push_back(Sketch(CurveSketchItem::kCurve, seam.Dense(), colour));
         for (size_t k = 0; k < seam.points.size(); ++k) {
           const bool end = k == 0 || k + 1 == seam.points.size();
@@ -215,15 +212,15 @@ int16_t SleeveSeamCurveEdit(SleeveToolState& state, SleeveConstruction& c,
     }
     case kSeamFind: {
       float at[2] = {};
-      index =
-          SeamThroughPointFind(s.seamCurvePoints[i], s.seamCurveCounts[i], point.x, point.y, at);
+      index = SeamThroughPointFind(state.seamCurvePoints[i], state.seamCurveCounts[i], point.x,
+                                   point.y, at);
       if (index > 0) point = PointF{at[0], at[1]};
       return index;
     }
     case kSeamSetPoint: SeamPointSet(state, c, side, index, point); return 0;
     case kSeamRotationChanged: return 0;
     case kSeamElbowWidth:
-      s.item.elbowShape[1] += s.elbowWidth - Dist(c.elbow[0], c.elbow[1]);
+      state.item.elbowShape[1] += state.elbowWidth - Dist(c.elbow[0], c.elbow[1]);
       return 0;
     case kSeamSleeveWidth: return SleeveWidthFit(state, c, overlay);
     default: return 0;
@@ -232,12 +229,12 @@ int16_t SleeveSeamCurveEdit(SleeveToolState& state, SleeveConstruction& c,
 
 int16_t SleeveBottomDrag(SleeveToolState& state, SleeveConstruction& c,
                          const OverlayOutlines& overlay, SleeveSettingsFiles& files) {
-  SleeveToolState& s = state;
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
   toggles.Save(state);
-  s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = s.fifthSwitch = kOff;
-  if (services.cursorWarp) services.cursorWarp(P(s.sleeveBottomPoint));
+  state.showArmholeEye = state.showPhAh = state.showSleeveEye = state.showReversed =
+      state.fifthSwitch = kOff;
+  if (services.cursorWarp) services.cursorWarp(P(state.sleeveBottomPoint));
   Slot(store::kHeapSlotSave, kEditSlot);
   SleeveBuild(state, c, overlay, kBuildDraw, true);
   store::PromptTextShow(T(SleeveText::kBottomDragPrompt));
@@ -248,7 +245,8 @@ int16_t SleeveBottomDrag(SleeveToolState& state, SleeveConstruction& c,
     if (in.kind == SleeveDragInput::kView || in.kind == SleeveDragInput::kKey) continue;
     if (services.cursorWorld) {
       const PointF w = services.cursorWorld(in.x, in.y);
-      s.item.eyeRotation = BottomDragRotation(w.x, s.sleeveBottomBaseX, s.bodyOrientation);
+      state.item.eyeRotation =
+          BottomDragRotation(w.x, state.sleeveBottomBaseX, state.bodyOrientation);
     }
     if (in.kind == SleeveDragInput::kLeft || in.kind == SleeveDragInput::kRight) break;
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
@@ -265,9 +263,8 @@ int16_t SleeveBottomDrag(SleeveToolState& state, SleeveConstruction& c,
 
 int16_t SideCurveReplace(SleeveToolState& state, SleeveConstruction& c,
                          const OverlayOutlines& overlay, int16_t mode) {
-  SleeveToolState& s = state;
   if (mode == kResetCurves) {
-    s.seamStored[0] = s.seamStored[1] = 0;
+    state.seamStored[0] = state.seamStored[1] = 0;
     return 0;
   }
   const int i = mode == kReplaceFront ? 0 : 1;
@@ -280,7 +277,6 @@ int16_t SideCurveReplace(SleeveToolState& state, SleeveConstruction& c,
 }
 
 int16_t SideCurveTake(SleeveToolState& state, int side, store::ValueHandle picks) {
-  SleeveToolState& s = state;
   const int i = side - 1;
   const int n = store::ValueCount(picks);
   if (n == 0) return 1;
@@ -301,15 +297,14 @@ int16_t SideCurveTake(SleeveToolState& state, int side, store::ValueHandle picks
     for (int k = 0; k < e.count(); ++k) through.push_back(e.point(k));
   }
   if (through.size() < 2) return 1;
-  SlotStore(through, s.seamCurvePoints[i], s.seamCurveCounts[i]);
-  s.seamStored[i] = 2;
-  (i == 0 ? s.item.frontSeamKind : s.item.backSeamKind) = 1;
+  SlotStore(through, state.seamCurvePoints[i], state.seamCurveCounts[i]);
+  state.seamStored[i] = 2;
+  (i == 0 ? state.item.frontSeamKind : state.item.backSeamKind) = 1;
   return 0;
 }
 
 int16_t SeamPointMove(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
                       SleeveSettingsFiles& files, int16_t mode, int side) {
-  SleeveToolState& s = state;
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
   toggles.Save(state);
@@ -323,7 +318,7 @@ int16_t SeamPointMove(SleeveToolState& state, SleeveConstruction& c, const Overl
       amount = store::ValueNumberGet(v);
       move = SeamMoveModeFor(amount);
     }
-    s.showSleeveEye = s.showReversed = kOff;
+    state.showSleeveEye = state.showReversed = kOff;
     Slot(store::kHeapSlotSave, kEditSlot);
     for (;;) {
       int16_t index = 0;
@@ -401,22 +396,21 @@ float TurnHeight(SleeveToolState& state, const SleeveConstruction& c, int side) 
 
 int16_t TurnHeightFit(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
                       int side, float target, int* passes) {
-  SleeveToolState& s = state;
   const TurnHeightLimits limits =
-      TurnHeightLimitsOf(s.capTopPoint[1], s.sleeveBottomPoint[1], s.eyeCentreLevel);
-  float rotation = s.item.eyeRotation;
+      TurnHeightLimitsOf(state.capTopPoint[1], state.sleeveBottomPoint[1], state.eyeCentreLevel);
+  float rotation = state.item.eyeRotation;
   const float kept = rotation;
   Slot(store::kHeapSlotSave, kEditSlot);
   const int16_t fit = RotationFit(
       side, target, TurnHeight(state, c, side), limits, rotation,
       [&](float r) {
-        s.item.eyeRotation = r;
+        state.item.eyeRotation = r;
         Slot(store::kHeapSlotRestore, kEditSlot);
         SleeveBuild(state, c, overlay, kBuildNoDraw, true);
         return TurnHeight(state, c, side);
       },
       passes);
-  s.item.eyeRotation = fit == kFitReached ? rotation : kept;
+  state.item.eyeRotation = fit == kFitReached ? rotation : kept;
   Slot(store::kHeapSlotRestore, kEditSlot);
   SleeveBuild(state, c, overlay, kBuildNoDraw);
   return fit;

@@ -31,8 +31,8 @@ int16_t SleeveEyeCompute(SleeveToolState& state, int16_t mode);
 // The upper cap curve of a side drawn from its armhole: 15 points from the
 // shoulder end, widened outwards by offsetX along the side's profile. side
 // is 1 (front) or 2 (back).
-Points CapSideFromArmhole(SleeveToolState& state, int side, const Points& armhole, float offsetX,
-                          float level);
+Points CapSideFromArmhole(const SleeveToolState& state, int side, const Points& armhole,
+                          float offsetX, float level);
 // The four cap curves from the standard profiles.
 void CapCurvesFromProfile(SleeveToolState& state);
 // A lower cap curve from the side point a, the point b that gives its
@@ -49,13 +49,13 @@ void CapLowerCurveMirror(SleeveToolState& state, int16_t direction);
 // The line about which a side's lower cap is folded: CapMirrorLine, or
 // while the sleeve has not set it (a line shorter than 0.0001), the
 // vertical through the side point, as a straight under-arm seam would run.
-void CapMirrorLineGet(SleeveToolState& state, int side, PointF& a, PointF& b);
+void CapMirrorLineGet(const SleeveToolState& state, int side, PointF& a, PointF& b);
 
 // The points as a cap curve slot: evened out to six points, with its frame
 // and length.
 void CapSlotEvenOut(SleeveToolState& state, int side, int slot, const Points& p);
 
 // The heights of a side's centre line and two zone guides.
-void CapGuideHeights(SleeveToolState& state, int side, float heights[3]);
+void CapGuideHeights(const SleeveToolState& state, int side, float heights[3]);
 
 }  // namespace sleeve

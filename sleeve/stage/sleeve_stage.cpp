@@ -159,8 +159,7 @@ int RowsOf(bool wide, bool one) {
 }
 
 void Build(SleeveToolState& state) {
-  SleeveToolState& s = state;
-  ItemParameters& it = s.item;
+  ItemParameters& it = state.item;
   const bool wide = SleeveScreenWideNow();
   const bool one = OnePiece(state);
   display::PanelsReset(display::kPanelsNewDialog);
@@ -180,12 +179,12 @@ void Build(SleeveToolState& state) {
   ++r;
   if (wide) Label(r++, 0, T(SleeveText::kKindSeparator));
   Label(r, 0, T(SleeveText::kCapHeightLabel));
-  Label(r, kValueAt, PanelNumberText(s.capHeight));
+  Label(r, kValueAt, PanelNumberText(state.capHeight));
   Label(r, kRight, T(SleeveText::kCapWidthLabel));
-  Label(r, kRightValueAt, PanelNumberText(s.capWidth));
+  Label(r, kRightValueAt, PanelNumberText(state.capWidth));
   ++r;
-  g_shown.sleeveWidth = s.sleeveWidth;
-  g_shown.elbowWidth = s.elbowWidth;
+  g_shown.sleeveWidth = state.sleeveWidth;
+  g_shown.elbowWidth = state.elbowWidth;
   Label(r, 0, T(SleeveText::kSleeveWidthLabel));
   Fields(kSleeveWidthField, {{r, kValueAt}}, kField, &g_shown.sleeveWidth);
   Label(r, kRight, T(SleeveText::kElbowWidthLabel));
@@ -275,7 +274,7 @@ void Build(SleeveToolState& state) {
       kCuffSlopeList, r, 0, 11, 14, SleeveText::kCuffSlopeLabel,
       {SleeveText::kSlopeSquareSeam, SleeveText::kSlopeSquareFront, SleeveText::kSlopeAmountChoice},
       it.cuffSlopeMode);
-  g_shown.slope = s.cuffSlopeAmount;
+  g_shown.slope = state.cuffSlopeAmount;
   Label(r, 26, T(SleeveText::kSlopeAmountLabel));
   Fields(kSlopeField, {{r, 32}}, kSlopeChars, &g_shown.slope);
   ++r;
@@ -287,10 +286,10 @@ void Build(SleeveToolState& state) {
     ++r;
   }
   Label(r, 0, T(SleeveText::kFrontStretchLabel));
-  Label(r, kValueAt, PanelNumberText(s.frontSeamStretch));
+  Label(r, kValueAt, PanelNumberText(state.frontSeamStretch));
   if (!one || it.onePieceDarts == 0) {
     Label(r, kRight, T(SleeveText::kBackEaseLabel));
-    Label(r, kRightValueAt, PanelNumberText(s.backSeamEase));
+    Label(r, kRightValueAt, PanelNumberText(state.backSeamEase));
   }
   ++r;
   gap();
@@ -316,12 +315,12 @@ void Build(SleeveToolState& state) {
   ++r;
   gap();
   // The display switches: P_AH only with the AH eye shown over a made armhole.
-  YesNo(kShowArmholeEye, r, 0, SleeveText::kShowArmholeEye, s.showArmholeEye);
-  if (s.showArmholeEye != kNo && s.armholeDone != 0)
-    YesNo(kShowPhAh, r, kRight, SleeveText::kShowPhAh, s.showPhAh);
+  YesNo(kShowArmholeEye, r, 0, SleeveText::kShowArmholeEye, state.showArmholeEye);
+  if (state.showArmholeEye != kNo && state.armholeDone != 0)
+    YesNo(kShowPhAh, r, kRight, SleeveText::kShowPhAh, state.showPhAh);
   ++r;
-  YesNo(kShowSleeveEye, r, 0, SleeveText::kShowSleeveEye, s.showSleeveEye);
-  YesNo(kShowOverlay, r, kRight, SleeveText::kShowOverlay, s.overlayShow);
+  YesNo(kShowSleeveEye, r, 0, SleeveText::kShowSleeveEye, state.showSleeveEye);
+  YesNo(kShowOverlay, r, kRight, SleeveText::kShowOverlay, state.overlayShow);
   ++r;
   gap();
   Label(r, 0, T(SleeveText::kUndoLabel));
@@ -353,8 +352,7 @@ bool Changed(float typed, float shown) { return std::fabs(typed - shown) >= kCha
 // Reads the number panels back into their fields; which of the width,
 // turn-back, vent and rotation fields were edited.
 SleeveEdits ValuesRead(SleeveToolState& state) {
-  SleeveToolState& s = state;
-  ItemParameters& it = s.item;
+  ItemParameters& it = state.item;
   SleeveEdits e;
   auto read = [](int16_t panel, const float* shown, float* const* into, int n) {
     float v[4] = {};
@@ -369,7 +367,7 @@ SleeveEdits ValuesRead(SleeveToolState& state) {
     return any;
   };
   {
-    float* to[1] = {&s.sleeveWidth};
+    float* to[1] = {&state.sleeveWidth};
     e.sleeveWidth = read(kSleeveWidthField, &g_shown.sleeveWidth, to, 1);
   }
   {
@@ -389,7 +387,7 @@ SleeveEdits ValuesRead(SleeveToolState& state) {
     read(kElbowShapeFields, g_shown.elbowShape, to, 2);
   }
   {
-    float* to[1] = {&s.elbowWidth};
+    float* to[1] = {&state.elbowWidth};
     e.elbowWidth = read(kElbowWidthField, &g_shown.elbowWidth, to, 1);
   }
   if (OnePiece(state)) {
@@ -406,7 +404,7 @@ SleeveEdits ValuesRead(SleeveToolState& state) {
     e.rotation = read(kRotationField, &g_shown.rotation, to, 1);
   }
   {
-    float* to[1] = {&s.cuffSlopeAmount};
+    float* to[1] = {&state.cuffSlopeAmount};
     read(kSlopeField, &g_shown.slope, to, 1);
   }
   {
@@ -417,7 +415,7 @@ SleeveEdits ValuesRead(SleeveToolState& state) {
     float* to[2] = {&it.backNotches[0], &it.backNotches[1]};
     read(kBackNotchFields, g_shown.backNotches, to, 2);
   }
-  it.cuffSlopeAmountCopy = s.cuffSlopeAmount;
+  it.cuffSlopeAmountCopy = state.cuffSlopeAmount;
   return e;
 }
 
@@ -450,8 +448,7 @@ bool SleeveScreenWideNow() {
 int16_t SleeveScreen(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
                      int16_t mode, int16_t& item) {
   item = 0;
-  SleeveToolState& s = state;
-  ItemParameters& it = s.item;
+  ItemParameters& it = state.item;
   const auto build = [&state, &c, &overlay] {
     SleeveBodyDraw(state, c, overlay, kBodyDraw);
     Build(state);
@@ -499,10 +496,10 @@ int16_t SleeveScreen(SleeveToolState& state, SleeveConstruction& c, const Overla
       case kFinishList: item = chosen; return kSleeveFinish;
       case kToEyeButton: item = kFinishToEye; return kSleeveFinish;
       case kViewList: item = chosen; return kSleeveView;
-      case kShowArmholeEye: s.showArmholeEye = chosen == 1 ? kYes : kNo; return kSleeveView;
-      case kShowPhAh: s.showPhAh = chosen == 1 ? kYes : kNo; return kSleeveView;
-      case kShowSleeveEye: s.showSleeveEye = chosen == 1 ? kYes : kNo; return kSleeveView;
-      case kShowOverlay: s.overlayShow = chosen == 1 ? kYes : kNo; return kSleeveView;
+      case kShowArmholeEye: state.showArmholeEye = chosen == 1 ? kYes : kNo; return kSleeveView;
+      case kShowPhAh: state.showPhAh = chosen == 1 ? kYes : kNo; return kSleeveView;
+      case kShowSleeveEye: state.showSleeveEye = chosen == 1 ? kYes : kNo; return kSleeveView;
+      case kShowOverlay: state.overlayShow = chosen == 1 ? kYes : kNo; return kSleeveView;
       case kCuffShapeList: CuffShapeChoose(it, Choice(chosen, it.cuffShape)); return kSleeveApply;
       case kSeamLineList:
         SeamLineModeChoose(it, Choice(chosen, it.seamLineMode));
@@ -519,39 +516,37 @@ int16_t SleeveScreen(SleeveToolState& state, SleeveConstruction& c, const Overla
 
 void SleeveBodyDraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
                     int16_t mode) {
-  SleeveToolState& s = state;
-  const int16_t pah = s.eyeShowPAh, reversed = s.eyeShowReversed;
-  s.eyeShowPAh = s.showPhAh;
-  s.eyeShowReversed = s.showReversed;
+  const int16_t pah = state.eyeShowPAh, reversed = state.eyeShowReversed;
+  state.eyeShowPAh = state.showPhAh;
+  state.eyeShowReversed = state.showReversed;
   if (mode == kBodyWrite) {
     SleeveElementTags(state, kTagsClear, 0, store::ValueEmpty());
     SleeveElementTags(state, kTagsArmholeClear, 0, store::ValueEmpty());
-    if (s.showArmholeEye == kYes) EyeScreenDraw(state, c, overlay, kEyeWriteArmhole, 1);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(state, c, overlay, kEyeWriteEye, 1);
+    if (state.showArmholeEye == kYes) EyeScreenDraw(state, c, overlay, kEyeWriteArmhole, 1);
+    if (state.showSleeveEye == kYes) EyeScreenDraw(state, c, overlay, kEyeWriteEye, 1);
     EyeInfoOutput(state, kEyeInfoAfterCreate);
     EyeScreenDraw(state, c, overlay, kEyeWriteEaseOnPattern, 1);
   } else {
-    if (s.showArmholeEye == kYes) EyeScreenDraw(state, c, overlay, kEyeDrawArmhole, mode);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(state, c, overlay, kEyeDrawCap, mode);
+    if (state.showArmholeEye == kYes) EyeScreenDraw(state, c, overlay, kEyeDrawArmhole, mode);
+    if (state.showSleeveEye == kYes) EyeScreenDraw(state, c, overlay, kEyeDrawCap, mode);
   }
-  s.eyeShowPAh = pah;
-  s.eyeShowReversed = reversed;
+  state.eyeShowPAh = pah;
+  state.eyeShowReversed = reversed;
 }
 
-void SleeveViewSet(SleeveToolState& state, int16_t view) {
+void SleeveViewSet(const SleeveToolState& state, int16_t view) {
   if (view == kViewEyeStage) {
     EyeLayoutSet(state, kLayoutEye);
     return;
   }
-  const SleeveToolState& s = state;
-  const float* b = s.armholeBasePoints;
-  const float top = s.capTopPoint[1];
+  const float* b = state.armholeBasePoints;
+  const float top = state.capTopPoint[1];
   std::vector<PointF> corners = {PointF{b[0], b[1]},
                                  PointF{b[2], b[3]},
-                                 PointF{s.capTopPoint[0], top},
-                                 PointF{s.capTopPoint[0], top - s.item.sleeveLength},
-                                 PointF{s.capSidePoint[0][0], s.capSidePoint[0][1]},
-                                 PointF{s.capSidePoint[1][0], s.capSidePoint[1][1]}};
+                                 PointF{state.capTopPoint[0], top},
+                                 PointF{state.capTopPoint[0], top - state.item.sleeveLength},
+                                 PointF{state.capSidePoint[0][0], state.capSidePoint[0][1]},
+                                 PointF{state.capSidePoint[1][0], state.capSidePoint[1][1]}};
   float x0 = corners[0].x, x1 = corners[0].x;
   for (const PointF p : corners) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
   // The panel takes the right of the window: the sleeve goes left of it.
@@ -567,11 +562,10 @@ int16_t SleeveStageRun(SleeveToolState& state, int16_t mode, StoredCreation& cre
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
-  SleeveToolState& s = state;
-  ItemParameters& it = s.item;
+  ItemParameters& it = state.item;
   store::ValueHeapSlot(store::kHeapSlotSave, kEntrySlot);
   if (creation.mode == kCreationOrdinary) {
-    s.toolStage = kStageSleeve;
+    state.toolStage = kStageSleeve;
     SleeveStageEnter(state, c, mode);
     SleeveViewSet(state, kViewSleeveStage);
     store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
@@ -603,7 +597,7 @@ int16_t SleeveStageRun(SleeveToolState& state, int16_t mode, StoredCreation& cre
       case kSleeveApply:
         if (item == kApplyRotation) {
           SleeveSeamCurveEdit(state, c, overlay, kSeamFront, kSeamRotationChanged, dummy, none);
-          s.seamStored[0] = s.seamStored[1] = 1;
+          state.seamStored[0] = state.seamStored[1] = 1;
           SlotRestore();
           SleeveBuild(state, c, overlay, kBuildRotated);
         } else if (item == kApplyElbowWidth) {
@@ -638,7 +632,8 @@ int16_t SleeveStageRun(SleeveToolState& state, int16_t mode, StoredCreation& cre
         break;
       case kSleeveUndo:
         if (SleeveUndo(state, files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
-        if (s.toolStage == kStageArmhole || s.toolStage == kStageEye) return s.toolStage;
+        if (state.toolStage == kStageArmhole || state.toolStage == kStageEye)
+          return state.toolStage;
         continue;
       case kSleeveFile:
         if (item == kFileRegisterEntry) {
@@ -649,7 +644,7 @@ int16_t SleeveStageRun(SleeveToolState& state, int16_t mode, StoredCreation& cre
           EyeInfoOutput(state, kEyeInfoShow);
         } else if (item == kFileCallUpEntry) {
           if (SleeveSettingsPlace(state, kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
-            return s.toolStage;
+            return state.toolStage;
         } else if (item == kFileSettingsEntry) {
           if (SleeveSettingsPlace(state, kPlaceFileTake, 1, armhole, overlay, files) == 0) {
             creation.mode = kCreationWithSettings;
@@ -661,20 +656,21 @@ int16_t SleeveStageRun(SleeveToolState& state, int16_t mode, StoredCreation& cre
         }
         break;
       case kSleeveFinish:
-        it.sleeveWidthAtBuild = s.sleeveWidth;
-        it.elbowWidthAtBuild = s.elbowWidth;
+        it.sleeveWidthAtBuild = state.sleeveWidth;
+        it.elbowWidthAtBuild = state.elbowWidth;
         if (item == kFinishCreateSleeve) {
           SleeveBodyDraw(state, c, overlay, kBodyWrite);
           SlotRestore();
           const int16_t built = SleeveBuild(state, c, overlay, kBuildOutput);
           if (built != 0)
-            Tell(s.sleeveBuilt == 1 ? SleeveText::kSleeveNotWritten : SleeveText::kSleeveNotBuilt,
+            Tell(state.sleeveBuilt == 1 ? SleeveText::kSleeveNotWritten
+                                        : SleeveText::kSleeveNotBuilt,
                  SleeveText::kSleeveCreationTitle);
           StepRecord(state, files);
           return 0;
         }
         if (item == kFinishToArmholeStage) {
-          if (s.armholeDone == 0) {
+          if (state.armholeDone == 0) {
             Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
             continue;
           }

@@ -69,7 +69,7 @@ void SleeveBodyDraw(SleeveToolState& state, SleeveConstruction& c, const Overlay
 
 // The view fitted to the eye (4) or to the sleeve (5).
 enum SleeveView : int16_t { kViewEyeStage = 4, kViewSleeveStage = 5 };
-void SleeveViewSet(SleeveToolState& state, int16_t view);
+void SleeveViewSet(const SleeveToolState& state, int16_t view);
 
 // The seam-curve service. side 1 front, 2 back. index and point carry the
 // through-point (mode 2 finds, mode 3 sets). The found index in mode 2 (0
