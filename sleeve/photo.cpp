@@ -133,16 +133,15 @@ void CommentSet(char* slot, const std::string& text) {
 
 // The fit again: the width factor of the chosen size difference, the frame,
 // the picture and the armhole.
-void Refit(WorldBox box) {
-  SleeveToolState& s = SleeveState();
+void Refit(SleeveToolState& state, WorldBox box) {
   float ratio = 1.0f;
-  ArmholeFrameAdjust(kFrameEvaluate, s.photoSizeDifference, &ratio);
-  s.photoWidthFactor = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0f;
-  PhotoFrameCompute(true, s.photoWidthFactor);
+  ArmholeFrameAdjust(state, kFrameEvaluate, state.photoSizeDifference, &ratio);
+  state.photoWidthFactor = std::isfinite(ratio) && ratio > 0 ? ratio : 1.0f;
+  PhotoFrameCompute(state, true, state.photoWidthFactor);
   ViewBoxSet(box);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  PhotoDraw(false);
-  ArmholeDraw(kDrawAll, true);
+  PhotoDraw(state, false);
+  ArmholeDraw(state, kDrawAll, true);
 }
 
 }  // namespace
@@ -178,10 +177,9 @@ int16_t PhotoListWrite(const PhotoList& list) {
              : 1;
 }
 
-std::string PhotoPath() {
-  const SleeveToolState& s = SleeveState();
-  std::string folder(s.photoFolder, strnlen(s.photoFolder, kPhotoPathPartBytes));
-  std::string name(s.photoName, strnlen(s.photoName, kPhotoPathPartBytes));
+std::string PhotoPath(const SleeveToolState& state) {
+  std::string folder(state.photoFolder, strnlen(state.photoFolder, kPhotoPathPartBytes));
+  std::string name(state.photoName, strnlen(state.photoName, kPhotoPathPartBytes));
   if (name.empty()) return std::string();
   if (!folder.empty() && folder.back() != '/') folder += '/';
   std::filesystem::path p = folder + name;
@@ -189,35 +187,35 @@ std::string PhotoPath() {
   return p.string();
 }
 
-int16_t PhotoFrameCompute(bool fit, float f) {
-  SleeveToolState& s = SleeveState();
+int16_t PhotoFrameCompute(SleeveToolState& state, bool fit, float f) {
   int w = 0, h = 0;
-  const std::string path = PhotoPath();
+  const std::string path = PhotoPath(state);
   if (quarnel::DllImgJpgRect(store::ScreenWindow(), path.c_str(), &w, &h) == 0 || w <= 0 || h <= 0)
     return 1;
   const float height = kProvisionalHeight;
   const float width = kProvisionalHeight * static_cast<float>(w) / static_cast<float>(h) * f;
   const float c = kProvisionalCorner;
-  s.photoFrame[0] = c;
-  s.photoFrame[1] = c;
-  s.photoFrame[2] = c + width;
-  s.photoFrame[3] = c + height;
+  state.photoFrame[0] = c;
+  state.photoFrame[1] = c;
+  state.photoFrame[2] = c + width;
+  state.photoFrame[3] = c + height;
   if (!fit) return 0;
-  const float k =
-      s.photoRefDistanceDigitised > 0 ? s.photoRefDistance / s.photoRefDistanceDigitised : 1.0f;
-  s.photoFrame[2] = c + width * k;
-  s.photoFrame[3] = c + height * k;
+  const float k = state.photoRefDistanceDigitised > 0
+                      ? state.photoRefDistance / state.photoRefDistanceDigitised
+                      : 1.0f;
+  state.photoFrame[2] = c + width * k;
+  state.photoFrame[3] = c + height * k;
   for (int i = 0; i < 2; ++i) {
-    s.photoRefFitted[i][0] = c + (s.photoRefDigitised[i][0] - c) * k * f;
-    s.photoRefFitted[i][1] = c + (s.photoRefDigitised[i][1] - c) * k;
+    state.photoRefFitted[i][0] = c + (state.photoRefDigitised[i][0] - c) * k * f;
+    state.photoRefFitted[i][1] = c + (state.photoRefDigitised[i][1] - c) * k;
   }
-  const float dx = s.armholeBottomPoint[0] - s.photoRefFitted[0][0];
-  const float dy = s.armholeBottomPoint[1] - s.photoRefFitted[0][1];
+  const float dx = state.armholeBottomPoint[0] - state.photoRefFitted[0][0];
+  const float dy = state.armholeBottomPoint[1] - state.photoRefFitted[0][1];
   for (int i = 0; i < 2; ++i) {
-    s.photoFrame[2 * i] += dx;
-    s.photoFrame[2 * i + 1] += dy;
-    s.photoRefFitted[i][0] += dx;
-    s.photoRefFitted[i][1] += dy;
+    state.photoFrame[2 * i] += dx;
+    state.photoFrame[2 * i + 1] += dy;
+    state.photoRefFitted[i][0] += dx;
+    state.photoRefFitted[i][1] += dy;
   }
   return 0;
 }
@@ -273,13 +271,12 @@ void PhotoPaint(const float rect[4], const char* path) {
   ui::WindowDcRelease(window, dc);
 }
 
-void PhotoDraw(bool marksOnly) {
-  SleeveToolState& s = SleeveState();
+void PhotoDraw(SleeveToolState& state, bool marksOnly) {
   if (!marksOnly) {
     display::ViewSelect(1);
     display::DrawModeSet(display::kDrawIntoView);
-    const std::string path = PhotoPath();
-    PhotoPaint(s.photoFrame, path.c_str());
+    const std::string path = PhotoPath(state);
+    PhotoPaint(state.photoFrame, path.c_str());
   }
   int16_t saved[6];
   store::DrawAttrsSave(saved);
@@ -287,42 +284,41 @@ void PhotoDraw(bool marksOnly) {
   a.penKind = kMarkKind;
   a.colour = kMarkColour;
   store::ScreenPenWidthSet(kMarkWidth);
-  const float(*points)[2] = s.photoShown == 1 ? s.photoRefFitted : s.photoRefDigitised;
+  const float(*points)[2] = state.photoShown == 1 ? state.photoRefFitted : state.photoRefDigitised;
   for (int i = 0; i < 2; ++i) display::PointMarkDraw(PointF{points[i][0], points[i][1]});
   store::ScreenPenWidthSet(1);
   store::DrawAttrsRestore(saved);
 }
 
-int16_t PhotoCommand(int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t PhotoCommand(SleeveToolState& state, int16_t mode) {
   switch (mode) {
     case kPhotoPaint:
-      if (s.photoShown == 1) PhotoDraw(false);
+      if (state.photoShown == 1) PhotoDraw(state, false);
       return 0;
     case kPhotoShow: {
-      s.photoShown = 1;
-      const std::string path = PhotoPath();
+      state.photoShown = 1;
+      const std::string path = PhotoPath(state);
       std::error_code ec;
       if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
         Tell(SleeveTextWith(SleeveText::kPhotoMissing, path), SleeveText::kPhotoPasteTitle);
-        s.photoShown = 2;
+        state.photoShown = 2;
       }
       return 0;
     }
-    case kPhotoHide: s.photoShown = 2; return 0;
+    case kPhotoHide: state.photoShown = 2; return 0;
     case kPhotoFit: {
       const WorldBox box = ViewBoxGet();
-      while (PhotoListDialog(kPhotoListRun) == 0) Refit(box);
+      while (PhotoListDialog(state, kPhotoListRun) == 0) Refit(state, box);
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
       return 0;
     }
     case kPhotoPlace: break;
     default: return 0;
   }
-  PhotoListDialog(kPhotoListTake);
-  s.photoShown = 2;
-  std::memset(s.photoRefDigitised, 0, sizeof s.photoRefDigitised);
-  std::memset(s.photoRefFitted, 0, sizeof s.photoRefFitted);
+  PhotoListDialog(state, kPhotoListTake);
+  state.photoShown = 2;
+  std::memset(state.photoRefDigitised, 0, sizeof state.photoRefDigitised);
+  std::memset(state.photoRefFitted, 0, sizeof state.photoRefFitted);
   const std::string start = FolderRead();
   char folder[quarnel::kDlgBufferBytes] = {}, name[quarnel::kDlgBufferBytes] = {};
   std::string filter = T(SleeveText::kPhotoFilter);
@@ -345,31 +341,32 @@ int16_t PhotoCommand(int16_t mode) {
          SleeveText::kPhotoPasteTitle);
     return 1;
   }
-  std::memset(s.photoFolder, 0, sizeof s.photoFolder);
-  std::memset(s.photoName, 0, sizeof s.photoName);
-  std::memcpy(s.photoFolder, folder, strnlen(folder, kPhotoPathPartBytes));
-  std::memcpy(s.photoName, name, strnlen(name, kPhotoPathPartBytes));
+  std::memset(state.photoFolder, 0, sizeof state.photoFolder);
+  std::memset(state.photoName, 0, sizeof state.photoName);
+  std::memcpy(state.photoFolder, folder, strnlen(folder, kPhotoPathPartBytes));
+  std::memcpy(state.photoName, name, strnlen(name, kPhotoPathPartBytes));
   const WorldBox box = ViewBoxGet();
   int16_t status = 1;
-  s.photoWidthFactor = 1.0f;
-  if (PhotoFrameCompute(false, 1.0f) == 0) {
-    const float frame[4] = {s.photoFrame[0], s.photoFrame[1], s.photoFrame[2], s.photoFrame[3]};
+  state.photoWidthFactor = 1.0f;
+  if (PhotoFrameCompute(state, false, 1.0f) == 0) {
+    const float frame[4] = {state.photoFrame[0], state.photoFrame[1], state.photoFrame[2],
+                            state.photoFrame[3]};
     ViewBoxSet(WorldBox{{frame[0], frame[1], frame[2], frame[3]}});
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    PhotoDraw(false);
-    if (PointAsk(SleeveText::kPhotoBottomPrompt, s.photoRefDigitised[0])) {
-      PhotoDraw(true);
-      if (PointAsk(SleeveText::kPhotoSpPrompt, s.photoRefDigitised[1])) {
-        PhotoDraw(true);
-        s.photoRefDistanceDigitised =
-            std::hypot(s.photoRefDigitised[1][0] - s.photoRefDigitised[0][0],
-                       s.photoRefDigitised[1][1] - s.photoRefDigitised[0][1]);
-        if (s.photoRefDistanceDigitised >= kPointsApartMin) {
-          s.photoShown = 1;
+    PhotoDraw(state, false);
+    if (PointAsk(SleeveText::kPhotoBottomPrompt, state.photoRefDigitised[0])) {
+      PhotoDraw(state, true);
+      if (PointAsk(SleeveText::kPhotoSpPrompt, state.photoRefDigitised[1])) {
+        PhotoDraw(state, true);
+        state.photoRefDistanceDigitised =
+            std::hypot(state.photoRefDigitised[1][0] - state.photoRefDigitised[0][0],
+                       state.photoRefDigitised[1][1] - state.photoRefDigitised[0][1]);
+        if (state.photoRefDistanceDigitised >= kPointsApartMin) {
+          state.photoShown = 1;
           status = 0;
           do {
-            Refit(box);
-          } while (PhotoListDialog(kPhotoListRun) == 0);
+            Refit(state, box);
+          } while (PhotoListDialog(state, kPhotoListRun) == 0);
         }
       }
     }
@@ -435,20 +432,19 @@ bool EntryEdit(PhotoList& l, int entry, bool adding) {
 
 }  // namespace
 
-int16_t PhotoListDialog(int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t PhotoListDialog(SleeveToolState& state, int16_t mode) {
   PhotoList l = PhotoListRead();
-  auto take = [&s, &l] {
-    std::memset(s.photoComment, 0, sizeof s.photoComment);
+  auto take = [&state, &l] {
+    std::memset(state.photoComment, 0, sizeof state.photoComment);
     if (l.chosen < 1 || l.chosen > l.count) {
-      TextCopy(s.photoComment, T(SleeveText::kPhotoNone), sizeof s.photoComment);
-      s.photoSizeDifference = 1.0f;
-      s.photoRefDistance = kDefaultDistance;
+      TextCopy(state.photoComment, T(SleeveText::kPhotoNone), sizeof state.photoComment);
+      state.photoSizeDifference = 1.0f;
+      state.photoRefDistance = kDefaultDistance;
       return;
     }
-    std::memcpy(s.photoComment, l.comments[l.chosen - 1], kPhotoCommentBytes);
-    s.photoSizeDifference = l.sizeDifference[l.chosen - 1];
-    s.photoRefDistance = l.distance;
+    std::memcpy(state.photoComment, l.comments[l.chosen - 1], kPhotoCommentBytes);
+    state.photoSizeDifference = l.sizeDifference[l.chosen - 1];
+    state.photoRefDistance = l.distance;
   };
   if (mode == kPhotoListTake) {
     take();
@@ -481,7 +477,7 @@ int16_t PhotoListDialog(int16_t mode) {
     PanelCellAdd(kListLabels, 9, 1, 12, T(SleeveText::kPhotoLineColour), 0);
     PanelCellAdd(kListColour, 9, 14, 8, T(SleeveText::kPhotoWhite));
     PanelCellAdd(kListColour, 9, 23, 8, T(SleeveText::kPhotoBlack));
-    int16_t colour = static_cast<int16_t>(s.photoLineColour == 1 ? 2 : 1);
+    int16_t colour = static_cast<int16_t>(state.photoLineColour == 1 ? 2 : 1);
     display::PanelChoicesDefine(kListColour, display::kPanelRadio, -1, 0, nullptr, &colour);
     PanelCellAdd(kListEnd, 10, 1, 10, T(SleeveText::kPhotoDone));
     PanelCellAdd(kListEnd, 10, 13, 10, T(SleeveText::kPhotoEnd));
@@ -498,7 +494,7 @@ int16_t PhotoListDialog(int16_t mode) {
     int16_t count = 0, changed = 0;
     if (display::PanelValuesGet(kListColour, radio, &count, &changed) == 0 &&
         (radio[0] == 1 || radio[0] == 2))
-      s.photoLineColour = static_cast<int16_t>(radio[0] - 1);
+      state.photoLineColour = static_cast<int16_t>(radio[0] - 1);
     switch (panel) {
       case kListComments:
         if (item >= 1 && item <= rows) l.chosen = static_cast<int16_t>(l.firstShown + item - 1);

@@ -11,6 +11,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 inline constexpr int kPhotoEntriesMax = 100;
 inline constexpr int kPhotoCommentBytes = 30;
 inline constexpr int kPhotoListRecordBytes = 3402;
@@ -53,22 +55,22 @@ enum PhotoCommandMode : int16_t {
 };
 // kPhotoPlace: 0 when both points were given and the fit done, else 1.
 // kPhotoFit: 0. The others: 0.
-int16_t PhotoCommand(int16_t mode);
+int16_t PhotoCommand(SleeveToolState& state, int16_t mode);
 
 // The picture into its frame (unless marksOnly) and its two reference
 // points marked.
-void PhotoDraw(bool marksOnly);
+void PhotoDraw(SleeveToolState& state, bool marksOnly);
 
 // The picture's frame from its pixel size: 30 units high at width factor
 // f; with fit, scaled to the set distance and moved onto the armhole
 // bottom. 1 when the picture's size cannot be read.
-int16_t PhotoFrameCompute(bool fit, float f);
+int16_t PhotoFrameCompute(SleeveToolState& state, bool fit, float f);
 
 // Modes of PhotoListDialog.
 enum PhotoListMode : int16_t { kPhotoListTake = 0, kPhotoListRun = 1 };
 // kPhotoListTake: the chosen entry into the state (0). kPhotoListRun: the
 // dialog; 0 when it ended with "Set" and an entry chosen, 1 with "End".
-int16_t PhotoListDialog(int16_t mode);
+int16_t PhotoListDialog(SleeveToolState& state, int16_t mode);
 
 // Paints the picture file into the world rectangle (x0, y0, x1, y1) of the
 // current view: nothing when it lies outside the view or would be more than
@@ -76,6 +78,6 @@ int16_t PhotoListDialog(int16_t mode);
 void PhotoPaint(const float rect[4], const char* path);
 
 // The picture's path from the state record (folder, name, ".jpg").
-std::string PhotoPath();
+std::string PhotoPath(const SleeveToolState& state);
 
 }  // namespace sleeve

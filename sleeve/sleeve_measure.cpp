@@ -53,13 +53,14 @@ float LabelHeight() {
 }
 
 // The screen of the stage the tool is on, drawn again.
-void StageRedraw(SleeveConstruction& frame, const OverlayOutlines& overlay) {
+void StageRedraw(SleeveToolState& state, SleeveConstruction& frame,
+                 const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  const int16_t stage = SleeveState().toolStage;
+  const int16_t stage = state.toolStage;
   if (stage == kStageArmhole)
-    ArmholeDraw(kDrawAll, true);
+    ArmholeDraw(state, kDrawAll, true);
   else if (stage == kStageEye)
-    EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
+    EyeScreenDraw(state, frame, overlay, kEyeDrawAll, 1);
 }
 
 }  // namespace
@@ -115,12 +116,13 @@ void MeasureLabelDraw(int16_t mode, PointF a, PointF b) {
   display::SegmentDraw(segment);
 }
 
-int16_t MeasureRun(SleeveConstruction& frame, const OverlayOutlines& overlay) {
+int16_t MeasureRun(SleeveToolState& state, SleeveConstruction& frame,
+                   const OverlayOutlines& overlay) {
   int16_t saved[6];
   store::DrawAttrsSave(saved);
   const SleeveServices& services = SleeveServicesGet();
   for (;;) {
-    StageRedraw(frame, overlay);
+    StageRedraw(state, frame, overlay);
     const store::ValueHandle at =
         store::Input().Point(T(SleeveText::kMeasureStartPrompt), kPointOne);
     PointF start{};
@@ -136,11 +138,11 @@ int16_t MeasureRun(SleeveConstruction& frame, const OverlayOutlines& overlay) {
       }
       if (in.kind == SleeveDragInput::kView) {
         if (services.viewCommand) services.viewCommand(in.event);
-        StageRedraw(frame, overlay);
+        StageRedraw(state, frame, overlay);
         continue;
       }
       if (in.kind != SleeveDragInput::kMove && in.kind != SleeveDragInput::kLeft) continue;
-      StageRedraw(frame, overlay);
+      StageRedraw(state, frame, overlay);
       if (services.cursorWorld)
         MeasureLabelDraw(kMeasureThreeLabels, start, services.cursorWorld(in.x, in.y));
       if (in.kind == SleeveDragInput::kLeft) break;
@@ -152,19 +154,19 @@ int16_t MeasureRun(SleeveConstruction& frame, const OverlayOutlines& overlay) {
   return 1;
 }
 
-int16_t ReferencePointMove(int16_t kind, ArmholeValues& armhole, OverlayOutlines& overlay) {
-  SleeveToolState& s = SleeveState();
+int16_t ReferencePointMove(SleeveToolState& state, int16_t kind, ArmholeValues& armhole,
+                           OverlayOutlines& overlay) {
   static const SleeveText prompts[4] = {SleeveText::kNewDisplayPosition, SleeveText::kNewCapTop,
                                         SleeveText::kNewSleeveBottom,
                                         SleeveText::kNewArmholeBottom};
-  const float* olds[4] = {s.armholeBottomPoint, s.capTopPoint, s.sleeveBottomPoint,
-                          s.armholeBottomPoint};
+  const float* olds[4] = {state.armholeBottomPoint, state.capTopPoint, state.sleeveBottomPoint,
+                          state.armholeBottomPoint};
   const int k = std::clamp<int>(kind, kReferenceDisplay, kReferenceArmholeBottom) - 1;
   const PointF from{olds[k][0], olds[k][1]};
   const store::ValueHandle at = store::Input().Point(T(prompts[k]), kPointOne);
   PointF to{};
   if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), to)) return 0;
-  SleeveStateTranslate(armhole, overlay, from, to);
+  SleeveStateTranslate(state, armhole, overlay, from, to);
   return 0;
 }
 

@@ -15,6 +15,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 // Replaces value by the integer part of value x step, divided by step
 // (towards zero): step 100 keeps two decimals, 10 one.
 void ValueTruncateStep(float& value, float step);
@@ -39,7 +41,8 @@ void MeasureLabelDraw(int16_t mode, geometry::PointF a, geometry::PointF b);
 // labels followed until the left button, again until the right button or
 // an empty answer; the stage's screen (the run's sleeve construction and
 // overlay outlines on the eye stage) drawn again between lines. 1.
-int16_t MeasureRun(SleeveConstruction& frame, const OverlayOutlines& overlay);
+int16_t MeasureRun(SleeveToolState& state, SleeveConstruction& frame,
+                   const OverlayOutlines& overlay);
 
 // The layout moved so that the kind's reference point lies on a point the
 // user gives: the whole state record and the run's overlay outlines are
@@ -51,7 +54,8 @@ enum ReferencePointKind : int16_t {
   kReferenceSleeveBottom = 3,
   kReferenceArmholeBottom = 4,
 };
-int16_t ReferencePointMove(int16_t kind, ArmholeValues& armhole, OverlayOutlines& overlay);
+int16_t ReferencePointMove(SleeveToolState& state, int16_t kind, ArmholeValues& armhole,
+                           OverlayOutlines& overlay);
 
 // When "asvmc.mac" lies in the macro folder, asks whether to play it and
 // plays it on OK; a missing file is not reported. 0.

@@ -21,11 +21,6 @@ void ItemParametersEncode(const ItemParameters& p, uint8_t* bytes) {
   ItemParameterFields(store::LeFieldWriter{bytes}, p);
 }
 
-SleeveToolState& SleeveState() {
-  static SleeveToolState state;
-  return state;
-}
-
 void SizeExpansionCarry(const SleeveToolState& before, SleeveToolState& loaded) {
   // The picked armhole elements, the armhole curves with their guides and
   // lengths, the placed points and lines, and the armhole lengths of the

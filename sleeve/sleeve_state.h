@@ -409,9 +409,6 @@ void SleeveStateEncode(const SleeveToolState& s, uint8_t* bytes);
 void ItemParametersDecode(const uint8_t* bytes, ItemParameters& p);
 void ItemParametersEncode(const ItemParameters& p, uint8_t* bytes);
 
-// The tool's one working record, shared by every function of the tool.
-SleeveToolState& SleeveState();
-
 // The record kept before a size expansion carries the current body's
 // armhole over the record loaded in its place: these stretches of `before`
 // are written over `loaded`, every other byte comes from `loaded`.

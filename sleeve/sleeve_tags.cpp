@@ -158,7 +158,8 @@ int16_t SleeveTagFind(const char* tag) {
   return found;
 }
 
-ValueHandle SleeveElementTags(int16_t type, int16_t sub, ValueHandle list) {
+ValueHandle SleeveElementTags(const SleeveToolState& state, int16_t type, int16_t sub,
+                              ValueHandle list) {
   switch (type) {
     case kTagsClear:
       for (const Table* t : {&kOuter, &kInner, &kPair, &kOnePiece}) TableClear(*t);
@@ -169,7 +170,7 @@ ValueHandle SleeveElementTags(int16_t type, int16_t sub, ValueHandle list) {
         const Table& t = sub == 1 ? kOuter : kInner;
         for (int i = 0; i < 4; ++i) TagAt(list, i + 1, t[static_cast<size_t>(i)]);
         // The vent line only when the sleeve has a vent.
-        const bool vent = SleeveState().item.ventLength > kNoVent;
+        const bool vent = state.item.ventLength > kNoVent;
         if (vent) TagAt(list, 5, t[4]);
         TagAt(list, vent ? 6 : 5, t[5]);
       } else if (sub == 3) {
@@ -180,7 +181,7 @@ ValueHandle SleeveElementTags(int16_t type, int16_t sub, ValueHandle list) {
       break;
     case kTagsOnePiece:
       if (sub == 1) {
-        const int16_t darts = SleeveState().item.onePieceDarts;
+        const int16_t darts = state.item.onePieceDarts;
         if (darts >= 0 && darts <= 3)
           for (const Placed& p : kOnePieceByDarts[darts]) TagAt(list, p.position, p.tag);
       } else if (sub == 2 || sub == 3) {

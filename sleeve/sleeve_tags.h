@@ -10,6 +10,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 enum SleeveTagType : int16_t {
   kTagsClear = 0,            // clear every sleeve and notch tag
   kTagsTwoPiece = 1,         // sub 1 outer, 2 inner, 3 the seam pair, 4..7 notch rows
@@ -24,7 +26,8 @@ enum SleeveTagType : int16_t {
 // list: element references in the order the caller stored them (positions
 // from 1). The collected list for types 11 and 12, the empty value
 // otherwise.
-store::ValueHandle SleeveElementTags(int16_t type, int16_t sub, store::ValueHandle list);
+store::ValueHandle SleeveElementTags(const SleeveToolState& state, int16_t type, int16_t sub,
+                                     store::ValueHandle list);
 
 // The element of work file 1 of the current size that bears the tag (the
 // highest number when several do); 0 when none.

@@ -54,8 +54,8 @@ void Buttons(int16_t panel) {
 
 // The item panel: 0 when an item was read or the name confirmed, 1 back to
 // the creation choice.
-int16_t ItemPanelRun(ItemFileNames& names) {
-  ItemParameters& item = SleeveState().item;
+int16_t ItemPanelRun(SleeveToolState& state, ItemFileNames& names) {
+  ItemParameters& item = state.item;
   for (;;) {
     Place(SleeveText::kItemTitle, 34, 5);
     PanelCellAdd(kChoiceLabels, 1, 1, 10, SleeveTextGet(SleeveText::kItemName), 0);
@@ -80,7 +80,7 @@ int16_t ItemPanelRun(ItemFileNames& names) {
     }
     if (panel != kChoiceButtons) continue;
     if (chosen == kItemRead) {
-      if (ItemParamsFile(names, kItemOpen) == 0) return 0;
+      if (ItemParamsFile(state, names, kItemOpen) == 0) return 0;
       return 1;
     }
     if (chosen == kItemDone) return 0;
@@ -96,7 +96,7 @@ void StageNotBuilt() {
 
 }  // namespace
 
-int16_t CreationChoiceRun(ItemFileNames& names) {
+int16_t CreationChoiceRun(SleeveToolState& state, ItemFileNames& names) {
   for (;;) {
     Place(SleeveText::kCreationTitle, 32, 5);
     const SleeveText labels[6] = {
@@ -111,14 +111,14 @@ int16_t CreationChoiceRun(ItemFileNames& names) {
     if (panel != kChoiceButtons) continue;
     switch (chosen) {
       case kButtonNew: {
-        ItemParamsFile(names, kItemReset);
-        ItemParameters& item = SleeveState().item;
+        ItemParamsFile(state, names, kItemReset);
+        ItemParameters& item = state.item;
         std::memset(item.itemName, 0, sizeof item.itemName);
         TextCopy(item.itemName, SleeveTextGet(SleeveText::kNewItemName), sizeof item.itemName - 1);
         return kChoiceNew;
       }
       case kButtonChangeItem:
-        if (ItemPanelRun(names) == 0) return kChoiceNew;
+        if (ItemPanelRun(state, names) == 0) return kChoiceNew;
         continue;
       case kButtonCallUp: return kChoiceCallUp;
       case kButtonWithSettings: return kChoiceWithSettings;
@@ -138,13 +138,15 @@ int16_t SleeveToolRun(int16_t item) {
   OverlayOutlines overlay;
   // The working list, undo file and item names of this run.
   SleeveSettingsFiles files;
-  SleeveState() = SleeveToolState{};
-  ItemParamsFile(files.item, kItemLoadLast);
-  const int16_t choice = CreationChoiceRun(files.item);
+  // The tool's working record: every screen, file and step of this run reads
+  // and changes it.
+  SleeveToolState state;
+  ItemParamsFile(state, files.item, kItemLoadLast);
+  const int16_t choice = CreationChoiceRun(state, files.item);
   if (choice == kChoiceCancel) return 1;
-  SleeveSettingsFile(files, kSettingsReset, 0);
-  SleeveUndo(files, kUndoCreate);
-  SleeveToolLayout(kLayoutEnter);
+  SleeveSettingsFile(state, files, kSettingsReset, 0);
+  SleeveUndo(state, files, kUndoCreate);
+  SleeveToolLayout(state, kLayoutEnter);
   ValueHandle front, back, frontNotches, backNotches;
   ValueHandle origin = store::ValueEmpty();
   int16_t stage = 0;
@@ -152,16 +154,17 @@ int16_t SleeveToolRun(int16_t item) {
   if (choice == kChoiceWithSettings || choice == kChoiceSizeExpansion) {
     // The stored entry is taken whole; each stage then applies its part.
     creation.mode = static_cast<int16_t>(choice - 1);
-    if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) != 0)
+    if (SleeveSettingsPlace(state, kPlaceFileTake, 1, armhole, overlay, files) != 0)
       creation.mode = kCreationOrdinary;
   }
   if (choice == kChoiceCallUp) {
     // A settings file's first entry placed at a digitised origin: its own
     // stage, worked from the record.
-    stage = SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files);
+    stage = SleeveSettingsPlace(state, kPlaceFileAtPoint, 1, armhole, overlay, files);
     mode = kScreenAgain;
   } else if (choice == kChoiceNew || creation.mode != kCreationOrdinary) {
-    const int16_t designated = ArmholeDesignate(item, front, back, frontNotches, backNotches);
+    const int16_t designated =
+        ArmholeDesignate(state, item, front, back, frontNotches, backNotches);
     if (designated == kDesignated) {
       origin = store::Input().Point(SleeveTextGet(SleeveText::kOriginPrompt), kPointOne);
       if (store::ValueCount(origin) > 0) stage = item == kStageArmhole ? kStageArmhole : kStageEye;
@@ -177,28 +180,27 @@ int16_t SleeveToolRun(int16_t item) {
       if (mode == kScreenAgain) {
         // Back from a later stage or a placed entry: the armholes as the
         // record keeps them.
-        SleeveToolState& s = SleeveState();
-        front = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
-        back = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
-        origin = geometry::PointValueMake(s.frontArmholeLow[0], s.frontArmholeLow[1]);
+        front = CurveOfPoints(state.frontArmholeCurve, state.armholeCurveCount[0]);
+        back = CurveOfPoints(state.backArmholeCurve, state.armholeCurveCount[1]);
+        origin = geometry::PointValueMake(state.frontArmholeLow[0], state.frontArmholeLow[1]);
       }
-      stage = ArmholeScreenRun(mode, armhole, front, back, frontNotches, backNotches, origin,
+      stage = ArmholeScreenRun(state, mode, armhole, front, back, frontNotches, backNotches, origin,
                                creation, frame, overlay, files);
     } else if (stage == kStageEye) {
-      stage = EyeStageRun(mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back, origin,
-                          creation, armhole, frame, overlay, files);
+      stage = EyeStageRun(state, mode == kScreenFresh ? kEyeFirstEntry : kEyeReEntry, front, back,
+                          origin, creation, armhole, frame, overlay, files);
     } else {
-      stage = SleeveStageRun(mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation, armhole,
-                             frame, overlay, files);
+      stage = SleeveStageRun(state, mode == kScreenFresh ? kEnterFresh : kEnterAgain, creation,
+                             armhole, frame, overlay, files);
       // " Create " ends the tool with the sleeve written.
       macroOffer = stage == 0;
     }
     mode = kScreenAgain;
   }
-  SleeveToolLayout(kLayoutExit);
-  SleeveSettingsFile(files, kSettingsKeep, 0);
-  SleeveSettingsFile(files, kSettingsClose, 0);
-  SleeveUndo(files, kUndoClose);
+  SleeveToolLayout(state, kLayoutExit);
+  SleeveSettingsFile(state, files, kSettingsKeep, 0);
+  SleeveSettingsFile(state, files, kSettingsClose, 0);
+  SleeveUndo(state, files, kUndoClose);
   if (macroOffer) SleeveMacroOffer();
   return 1;
 }

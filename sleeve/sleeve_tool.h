@@ -8,6 +8,9 @@
 
 namespace sleeve {
 
+struct ItemFileNames;
+struct SleeveToolState;
+
 enum CreationChoice : int16_t {
   kChoiceCancel = -1,
   kChoiceNew = 0,  // a new item or a changed item
@@ -20,6 +23,6 @@ enum CreationChoice : int16_t {
 int16_t SleeveToolRun(int16_t item);
 
 // The creation choice panel: a CreationChoice.
-int16_t CreationChoiceRun();
+int16_t CreationChoiceRun(SleeveToolState& state, ItemFileNames& names);
 
 }  // namespace sleeve

@@ -37,11 +37,10 @@ constexpr int16_t kWidthColumn = 13, kHeightColumn = 21, kOriginalColumn = 29;
 
 const char* T(SleeveText t) { return SleeveTextGet(t); }
 
-void OffsetsOf(float bottom[2], float provisional[2]) {
-  const SleeveToolState& s = SleeveState();
+void OffsetsOf(const SleeveToolState& state, float bottom[2], float provisional[2]) {
   for (int k = 0; k < 2; ++k) {
-    bottom[k] = s.shoulderPoint[k] - s.armholeBottomPoint[k];
-    provisional[k] = s.shoulderPoint[k] - s.provisionalSp[k];
+    bottom[k] = state.shoulderPoint[k] - state.armholeBottomPoint[k];
+    provisional[k] = state.shoulderPoint[k] - state.provisionalSp[k];
   }
 }
 
@@ -67,19 +66,17 @@ void Build(float bottom[2], float provisional[2]) {
 }
 
 // The shoulder point at the offsets from the row's base point.
-void ShoulderSet(int16_t row, const float offsets[2]) {
-  SleeveToolState& s = SleeveState();
-  const float* base = row == kRowBottom ? s.armholeBottomPoint : s.provisionalSp;
-  s.shoulderPoint[0] = base[0] + offsets[0];
-  s.shoulderPoint[1] = base[1] + offsets[1];
+void ShoulderSet(SleeveToolState& state, int16_t row, const float offsets[2]) {
+  const float* base = row == kRowBottom ? state.armholeBottomPoint : state.provisionalSp;
+  state.shoulderPoint[0] = base[0] + offsets[0];
+  state.shoulderPoint[1] = base[1] + offsets[1];
 }
 
 }  // namespace
 
-int16_t SpPositionRun(const SleeveToolState& loaded) {
-  SleeveToolState& s = SleeveState();
+int16_t SpPositionRun(SleeveToolState& state, const SleeveToolState& loaded) {
   float bottom[2], provisional[2];
-  OffsetsOf(bottom, provisional);
+  OffsetsOf(state, bottom, provisional);
   for (;;) {
     Build(bottom, provisional);
     int16_t panel = 0, item = 0;
@@ -88,20 +85,20 @@ int16_t SpPositionRun(const SleeveToolState& loaded) {
     PanelNumbersRead(kProvisionalRow, provisional, 2);
     if (item < 1) continue;
     if (panel == kChoices && (item == kRowBottom || item == kRowProvisional)) {
-      ShoulderSet(item, item == kRowBottom ? bottom : provisional);
+      ShoulderSet(state, item, item == kRowBottom ? bottom : provisional);
     } else if (panel == kOriginals && (item == kRowBottom || item == kRowProvisional)) {
       const ItemParameters& original = loaded.item;
-      ShoulderSet(item, item == kRowBottom ? original.bottomToSp : original.provisionalToSp);
+      ShoulderSet(state, item, item == kRowBottom ? original.bottomToSp : original.provisionalToSp);
     } else {
       // A reference photograph placed; the screen ends either way.
-      if (panel == kEndButtons && item == kJpgSetting) PhotoCommand(kPhotoPlace);
+      if (panel == kEndButtons && item == kJpgSetting) PhotoCommand(state, kPhotoPlace);
       return 0;
     }
-    OffsetsOf(bottom, provisional);
-    std::memcpy(s.item.bottomToSp, bottom, sizeof bottom);
-    std::memcpy(s.item.provisionalToSp, provisional, sizeof provisional);
-    ArmholeFrameFromValues();
-    ArmholeDraw(kDrawAll, true);
+    OffsetsOf(state, bottom, provisional);
+    std::memcpy(state.item.bottomToSp, bottom, sizeof bottom);
+    std::memcpy(state.item.provisionalToSp, provisional, sizeof provisional);
+    ArmholeFrameFromValues(state);
+    ArmholeDraw(state, kDrawAll, true);
   }
 }
 

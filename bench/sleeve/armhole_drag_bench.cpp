@@ -37,56 +37,57 @@ sleeve::ArmholeValues g_armhole;  // the armhole record the screen's run holds
 constexpr int16_t kSlot = 12;
 
 void Prepare() {
-  sleeve::SleeveState() = sleeve::SleeveToolState{};
+  sleeve::SleeveToolState run;
   sleeve::ItemFileNames names;
-  sleeve::ItemParamsFile(names, sleeve::kItemReset);
+  sleeve::ItemParamsFile(run, names, sleeve::kItemReset);
   const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-  sleeve::ArmholeJoin(g_armhole, Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14),
+  sleeve::ArmholeJoin(run, g_armhole, Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14),
                       origin);
-  sleeve::ArmholeNotchZones(g_armhole, store::ValueEmpty(), store::ValueEmpty());
-  sleeve::TrimSettingCheck();
-  sleeve::ArmholeTrim(sleeve::kTrimFromValues, g_armhole);
-  sleeve::SleeveState().item.frameAdjustOn = 1;
-  sleeve::ArmholeFrameAdjust(sleeve::kFrameAdjust, 0, nullptr);
-  g_screen = sleeve::SleeveState();
+  sleeve::ArmholeNotchZones(run, g_armhole, store::ValueEmpty(), store::ValueEmpty());
+  sleeve::TrimSettingCheck(run);
+  sleeve::ArmholeTrim(run, sleeve::kTrimFromValues, g_armhole);
+  run.item.frameAdjustOn = 1;
+  sleeve::ArmholeFrameAdjust(run, sleeve::kFrameAdjust, 0, nullptr);
+  g_screen = run;
   store::ValueHeapSlot(store::kHeapSlotSave, kSlot);
 }
 
-void Redraw() {
+void Redraw(sleeve::SleeveToolState& run) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  sleeve::ArmholeDraw(sleeve::kDrawAll, true);
+  sleeve::ArmholeDraw(run, sleeve::kDrawAll, true);
 }
 
 // The front upper curve's fourth through-point dragged 0.3 across and back.
 void BM_ArmholePointDragStep(benchmark::State& state) {
+  sleeve::SleeveToolState run;
   benchsupport::BenchViewWindow window("ArmholeDragBench");
   const float* p = g_screen.armholeSideCurves[0][sleeve::kUpperCurve][3];
   int k = 0;
   for (auto _ : state) {
-    sleeve::SleeveState() = g_screen;
+    run = g_screen;
     store::ValueHeapSlot(store::kHeapSlotRestore, kSlot);
-    sleeve::SleeveToolState& s = sleeve::SleeveState();
     const PointF to{p[0] + ((k++ & 1) ? 0.3f : -0.3f), p[1]};
-    sleeve::SideCurveEdit(0, sleeve::kUpperCurve, sleeve::kCurvePointMove + 4, sleeve::kAxisFree,
-                          to);
-    sleeve::ArmholeFrameAdjust(sleeve::kFrameAdjust, 0, nullptr);
+    sleeve::SideCurveEdit(run, 0, sleeve::kUpperCurve, sleeve::kCurvePointMove + 4,
+                          sleeve::kAxisFree, to);
+    sleeve::ArmholeFrameAdjust(run, sleeve::kFrameAdjust, 0, nullptr);
     for (int side = 0; side < 2; ++side) {
-      const int n = std::max<int>(1, s.armholeSideCurveCount[side][sleeve::kUpperCurve]);
-      s.trimEnds[side][0] = s.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][0];
-      s.trimEnds[side][1] = s.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][1];
+      const int n = std::max<int>(1, run.armholeSideCurveCount[side][sleeve::kUpperCurve]);
+      run.trimEnds[side][0] = run.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][0];
+      run.trimEnds[side][1] = run.armholeSideCurves[side][sleeve::kUpperCurve][n - 1][1];
     }
-    sleeve::ArmholeTrim(sleeve::kTrimDerivedOnly, g_armhole);
-    Redraw();
+    sleeve::ArmholeTrim(run, sleeve::kTrimDerivedOnly, g_armhole);
+    Redraw(run);
   }
 }
 BENCHMARK(BM_ArmholePointDragStep)->Unit(benchmark::kMillisecond);
 
 void BM_ArmholeRedraw(benchmark::State& state) {
+  sleeve::SleeveToolState run;
   benchsupport::BenchViewWindow window("ArmholeRedrawBench");
-  sleeve::SleeveState() = g_screen;
+  run = g_screen;
   for (auto _ : state) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kSlot);
-    Redraw();
+    Redraw(run);
   }
 }
 BENCHMARK(BM_ArmholeRedraw)->Unit(benchmark::kMillisecond);

@@ -32,27 +32,28 @@ using sleevebench::Side;
 sleeve::SleeveToolState g_built;
 
 void Prepare() {
-  sleeve::SleeveState() = sleeve::SleeveToolState{};
+  sleeve::SleeveToolState run;
   sleeve::ItemFileNames names;
-  sleeve::ItemParamsFile(names, sleeve::kItemReset);
+  sleeve::ItemParamsFile(run, names, sleeve::kItemReset);
   const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
   sleeve::ArmholeValues armhole;
-  sleeve::ArmholeJoin(armhole, Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14),
+  sleeve::ArmholeJoin(run, armhole, Side(112, 57, 8, -20, -90, 15), Side(46, 56, 6, 200, 270, 14),
                       origin);
-  sleeve::ArmholePlace(sleeve::kPlacePicked, armhole.curve[0], armhole.curve[1], origin);
-  sleeve::SleeveEyeCompute(sleeve::kEyeBuild);
-  g_built = sleeve::SleeveState();
+  sleeve::ArmholePlace(run, sleeve::kPlacePicked, armhole.curve[0], armhole.curve[1], origin);
+  sleeve::SleeveEyeCompute(run, sleeve::kEyeBuild);
+  g_built = run;
   store::ValueHeapSlot(store::kHeapSlotSave, 12);
 }
 
-template <int16_t (*Adjust)(sleeve::EaseAdjustReport&)>
+template <int16_t (*Adjust)(sleeve::SleeveToolState&, sleeve::EaseAdjustReport&)>
 void Fit(benchmark::State& state) {
+  sleeve::SleeveToolState run;
   double passes = 0;
   for (auto _ : state) {
-    sleeve::SleeveState() = g_built;
+    run = g_built;
     store::ValueHeapSlot(store::kHeapSlotRestore, 12);
     sleeve::EaseAdjustReport r;
-    benchmark::DoNotOptimize(Adjust(r));
+    benchmark::DoNotOptimize(Adjust(run, r));
     passes = r.passes[0] + r.passes[1];
   }
   state.counters["passes"] = passes;
@@ -68,27 +69,28 @@ void BM_EaseAdjustFixedWidth(benchmark::State& state) { Fit<sleeve::EaseAdjustFi
 BENCHMARK(BM_EaseAdjustFixedWidth)->Unit(benchmark::kMillisecond);
 
 void BM_EyeComputeTopMoved(benchmark::State& state) {
+  sleeve::SleeveToolState run;
   for (auto _ : state) {
-    sleeve::SleeveState() = g_built;
+    run = g_built;
     store::ValueHeapSlot(store::kHeapSlotRestore, 12);
-    benchmark::DoNotOptimize(sleeve::SleeveEyeCompute(sleeve::kEyeTopMoved));
+    benchmark::DoNotOptimize(sleeve::SleeveEyeCompute(run, sleeve::kEyeTopMoved));
   }
 }
 BENCHMARK(BM_EyeComputeTopMoved)->Unit(benchmark::kMillisecond);
 
 void BM_CapCurveLengthSet(benchmark::State& state) {
+  sleeve::SleeveToolState run;
   for (auto _ : state) {
-    sleeve::SleeveState() = g_built;
+    run = g_built;
     store::ValueHeapSlot(store::kHeapSlotRestore, 12);
-    sleeve::SleeveToolState& s = sleeve::SleeveState();
     PointF work[sleeve::kCurveSlotPoints] = {};
-    int16_t count = s.capCurveCount[0][0];
+    int16_t count = run.capCurveCount[0][0];
     for (int i = 0; i < count; ++i)
-      work[i] = PointF{s.capCurvePoints[0][0][i][0], s.capCurvePoints[0][0][i][1]};
-    float length = s.capCurveLength[0][0] + 0.5f;
+      work[i] = PointF{run.capCurvePoints[0][0][i][0], run.capCurvePoints[0][0][i][1]};
+    float length = run.capCurveLength[0][0] + 0.5f;
     sleeve::CurveEdit e;
     e.mode = sleeve::kCurveLengthSet;
-    e.frame = s.capCurveFrame[0][0];
+    e.frame = run.capCurveFrame[0][0];
     e.points = work;
     e.count = &count;
     e.length = &length;
@@ -103,18 +105,19 @@ BENCHMARK(BM_CapCurveLengthSet)->Unit(benchmark::kMillisecond);
 // figures alone in the same run.
 template <int16_t Kind, int16_t Darts>
 void Build(benchmark::State& state) {
-  sleeve::SleeveState() = g_built;
-  sleeve::SleeveState().item.sleeveKind = Kind;
-  sleeve::SleeveState().item.onePieceDarts = Darts;
+  sleeve::SleeveToolState run;
+  run = g_built;
+  run.item.sleeveKind = Kind;
+  run.item.onePieceDarts = Darts;
   // The tool run's construction and overlay outlines, as the run hands them on.
   sleeve::SleeveConstruction frame;
   const sleeve::OverlayOutlines overlay;
-  sleeve::SleeveStageEnter(frame, sleeve::kEnterFresh);
-  const sleeve::SleeveToolState entered = sleeve::SleeveState();
+  sleeve::SleeveStageEnter(run, frame, sleeve::kEnterFresh);
+  const sleeve::SleeveToolState entered = run;
   for (auto _ : state) {
-    sleeve::SleeveState() = entered;
+    run = entered;
     store::ValueHeapSlot(store::kHeapSlotRestore, 12);
-    benchmark::DoNotOptimize(sleeve::SleeveBuild(frame, overlay, sleeve::kBuildNoDraw));
+    benchmark::DoNotOptimize(sleeve::SleeveBuild(run, frame, overlay, sleeve::kBuildNoDraw));
   }
 }
 void BM_SleeveBuildTwoPiece(benchmark::State& state) { Build<1, 0>(state); }
@@ -125,34 +128,36 @@ BENCHMARK(BM_SleeveBuildOnePieceTwoDarts)->Unit(benchmark::kMillisecond);
 // The rotation fitted to a typed turn height 0.3 above the front's height
 // at rotation 0: the passes it takes and the time to converge.
 void BM_RotationFitTypedHeight(benchmark::State& state) {
-  sleeve::SleeveState() = g_built;
-  sleeve::SleeveState().item.sleeveKind = 1;
+  sleeve::SleeveToolState run;
+  run = g_built;
+  run.item.sleeveKind = 1;
   sleeve::SleeveConstruction frame;
   const sleeve::OverlayOutlines overlay;
-  sleeve::SleeveStageEnter(frame, sleeve::kEnterFresh);
+  sleeve::SleeveStageEnter(run, frame, sleeve::kEnterFresh);
   store::ValueHeapSlot(store::kHeapSlotSave, 12);
-  sleeve::SleeveBuild(frame, overlay, sleeve::kBuildNoDraw);
-  const sleeve::SleeveToolState entered = sleeve::SleeveState();
-  const float target = sleeve::TurnHeight(frame, sleeve::kSeamFront) + 0.3f;
+  sleeve::SleeveBuild(run, frame, overlay, sleeve::kBuildNoDraw);
+  const sleeve::SleeveToolState entered = run;
+  const float target = sleeve::TurnHeight(run, frame, sleeve::kSeamFront) + 0.3f;
   int passes = 0;
   for (auto _ : state) {
     // The sleeve as it stood before the fit, untimed.
     state.PauseTiming();
-    sleeve::SleeveState() = entered;
+    run = entered;
     store::ValueHeapSlot(store::kHeapSlotRestore, 12);
-    sleeve::SleeveBuild(frame, overlay, sleeve::kBuildNoDraw);
+    sleeve::SleeveBuild(run, frame, overlay, sleeve::kBuildNoDraw);
     state.ResumeTiming();
     benchmark::DoNotOptimize(
-        sleeve::TurnHeightFit(frame, overlay, sleeve::kSeamFront, target, &passes));
+        sleeve::TurnHeightFit(run, frame, overlay, sleeve::kSeamFront, target, &passes));
   }
   state.counters["passes"] = passes;
 }
 BENCHMARK(BM_RotationFitTypedHeight)->Unit(benchmark::kMillisecond);
 
 void BM_EyeComputeResults(benchmark::State& state) {
+  sleeve::SleeveToolState run;
   for (auto _ : state) {
-    sleeve::SleeveState() = g_built;
-    benchmark::DoNotOptimize(sleeve::SleeveEyeCompute(sleeve::kEyeResults));
+    run = g_built;
+    benchmark::DoNotOptimize(sleeve::SleeveEyeCompute(run, sleeve::kEyeResults));
   }
 }
 BENCHMARK(BM_EyeComputeResults)->Unit(benchmark::kMillisecond);

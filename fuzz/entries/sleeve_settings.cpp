@@ -16,22 +16,23 @@ void Start() {
   fuzz::StoreStart();
   store::EnvironmentSettingsReset();
   store::EnvironmentDerivedUpdate();
-  SleeveState() = SleeveToolState{};
 }
 
 int One(const uint8_t* data, size_t size) {
   const std::string path = fuzz::RunPath("hostile.ahs");
   fuzz::FileWrite(path, data, size);
   fuzz::BoxesAnswer("dialog " + path + "\n");
-  // Each input gets the working list of a tool run of its own.
+  // Each input gets the working record and list of a tool run of its own.
+  SleeveToolState state;
   SleeveSettingsFiles files;
-  if (SleeveSettingsFile(files, kSettingsReset, 0) != 0) fuzz::Broken("sleeve_settings", "no list");
-  if (SleeveSettingsFile(files, kSettingsLoad, 0) == 0) {
+  if (SleeveSettingsFile(state, files, kSettingsReset, 0) != 0)
+    fuzz::Broken("sleeve_settings", "no list");
+  if (SleeveSettingsFile(state, files, kSettingsLoad, 0) == 0) {
     const int16_t count = files.list.count;
     if (count < 1 || count > 50) fuzz::Broken("sleeve_settings", "a list count beyond the list");
-    for (int16_t n = 1; n <= count; ++n) SleeveSettingsFile(files, kSettingsRead, n);
+    for (int16_t n = 1; n <= count; ++n) SleeveSettingsFile(state, files, kSettingsRead, n);
   }
-  SleeveSettingsFile(files, kSettingsClose, 0);
+  SleeveSettingsFile(state, files, kSettingsClose, 0);
   return 0;
 }
 

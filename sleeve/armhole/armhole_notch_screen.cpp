@@ -41,12 +41,12 @@ constexpr int16_t kStyleShown = 3;
 
 // The front's column and the back's: the front on the right when the body
 // faces that way (orientation 1).
-int16_t SideColumn(int side) {
-  const bool frontRight = SleeveState().bodyOrientation == 1;
+int16_t SideColumn(SleeveToolState& state, int side) {
+  const bool frontRight = state.bodyOrientation == 1;
   return (side == 0) == frontRight ? 19 : 7;
 }
 
-void Build(const NotchScreenValues& v) {
+void Build(SleeveToolState& state, const NotchScreenValues& v) {
   display::PanelsReset(display::kPanelsNewDialog);
   const char* title = SleeveTextGet(SleeveText::kNotchScreenTitle);
   display::PanelPlace(1, 0, 0, kColumns * kCellPixels, kRows * kRowPixels, title,
@@ -61,7 +61,7 @@ void Build(const NotchScreenValues& v) {
   const SleeveText zones[3] = {SleeveText::kZoneUpper, SleeveText::kZoneMiddle,
                                SleeveText::kZoneLower};
   for (int side = 0; side < 2; ++side) {
-    const int16_t column = SideColumn(side);
+    const int16_t column = SideColumn(state, side);
     PanelCellAdd(kLabels, 1, column, kSideLabelWidth,
                  SleeveTextGet(side == 0 ? SleeveText::kFrontArmhole : SleeveText::kBackArmhole),
                  0);
@@ -111,13 +111,12 @@ void ReadBack(NotchScreenValues& v) {
 
 }  // namespace
 
-NotchScreenValues NotchScreenPrepare(const float patternLengths[2]) {
-  const SleeveToolState& s = SleeveState();
-  const float* stored[2] = {s.item.frontZoneAdjust, s.item.backZoneAdjust};
+NotchScreenValues NotchScreenPrepare(const SleeveToolState& state, const float patternLengths[2]) {
+  const float* stored[2] = {state.item.frontZoneAdjust, state.item.backZoneAdjust};
   NotchScreenValues v;
   for (int side = 0; side < 2; ++side) {
     v.patternLength[side] = patternLengths[side];
-    v.eyeLength[side] = s.eyeArmholeLength[side];
+    v.eyeLength[side] = state.eyeArmholeLength[side];
     v.difference[side] = v.patternLength[side] - v.eyeLength[side];
     for (int z = 0; z < 3; ++z) v.amounts[side][z] = 0.0f - stored[side][z];  // no -0 shown
   }
@@ -144,14 +143,15 @@ int16_t NotchScreenAnswerApply(NotchScreenValues& v, int16_t answer, float amoun
   }
 }
 
-int16_t ArmholeNotchScreen(const float patternLengths[2], float amounts[6]) {
-  NotchScreenValues v = NotchScreenPrepare(patternLengths);
+int16_t ArmholeNotchScreen(SleeveToolState& state, const float patternLengths[2],
+                           float amounts[6]) {
+  NotchScreenValues v = NotchScreenPrepare(state, patternLengths);
   if (!NotchScreenNeeded(v)) {
     for (int k = 0; k < 6; ++k) amounts[k] = 0;
     return kNotchAmountsSet;
   }
   for (;;) {
-    Build(v);
+    Build(state, v);
     int16_t panel = 0, item = 0;
     if (!PanelAnswerWait(panel, item)) continue;
     ReadBack(v);

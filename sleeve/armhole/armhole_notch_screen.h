@@ -9,6 +9,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 // Differences below this on both sides need no setting.
 inline constexpr float kNotchDifferenceShown = 0.01f;
 
@@ -36,7 +38,7 @@ struct NotchScreenValues {
 
 // The values on entry: the pattern's lengths given, the sleeve-eye lengths
 // of the record, and as amounts the negated stored zone adjustments.
-NotchScreenValues NotchScreenPrepare(const float patternLengths[2]);
+NotchScreenValues NotchScreenPrepare(const SleeveToolState& state, const float patternLengths[2]);
 
 // True when either side's difference is at least kNotchDifferenceShown.
 bool NotchScreenNeeded(const NotchScreenValues& v);
@@ -51,6 +53,6 @@ int16_t NotchScreenAnswerApply(NotchScreenValues& v, int16_t answer, float amoun
 // The whole screen. patternLengths: front and back armhole lengths of the
 // pattern. A NotchScreenResult; amounts is written only with
 // kNotchAmountsSet.
-int16_t ArmholeNotchScreen(const float patternLengths[2], float amounts[6]);
+int16_t ArmholeNotchScreen(SleeveToolState& state, const float patternLengths[2], float amounts[6]);
 
 }  // namespace sleeve

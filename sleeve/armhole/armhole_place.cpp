@@ -115,8 +115,7 @@ void JoinedPointsStore(ValueHandle v, float (*slot)[2], int16_t& count) {
 
 // One side's elements, each moved onto the lower end of the one before,
 // as one value; the side's elements stored in the record.
-ValueHandle SideJoin(int side, ValueHandle picks) {
-  SleeveToolState& s = SleeveState();
+ValueHandle SideJoin(SleeveToolState& state, int side, ValueHandle picks) {
   const int n = std::min<int>(store::ValueCount(picks), kElementsMax);
   ValueHandle chain = store::ValueEmpty();
   PointF lower{};
@@ -132,11 +131,11 @@ ValueHandle SideJoin(int side, ValueHandle picks) {
     const ValueHandle moved = MovedCopy(item, shift);
     if (store::ValueIsEmpty(moved) || !ValueEndNearest(moved, kBelow, lower))
       return store::ValueEmpty();
-    ElementPointsStore(moved, s.armholeElementPoints[side][k - 1],
-                       s.armholeElementPointCount[side][k - 1]);
+    ElementPointsStore(moved, state.armholeElementPoints[side][k - 1],
+                       state.armholeElementPointCount[side][k - 1]);
     chain = store::ValueListAppend(chain, moved);
   }
-  s.armholeElementCount[side] = static_cast<int16_t>(n);
+  state.armholeElementCount[side] = static_cast<int16_t>(n);
   if (n == 1) return chain;
   ValueHandle curve;
   if (geometry::ChainEqualDivide(chain, kArmholeSteps, curve) != 0) return store::ValueEmpty();
@@ -164,12 +163,12 @@ bool NotchesPick(SleeveText prompt, ValueHandle& notches) {
   return false;
 }
 
-int16_t TaggedDesignate(ValueHandle& front, ValueHandle& back, ValueHandle& frontNotches,
-                        ValueHandle& backNotches) {
-  front = SleeveElementTags(kTagsElementsCollect, 1, store::ValueEmpty());
-  back = SleeveElementTags(kTagsElementsCollect, 2, store::ValueEmpty());
-  const ValueHandle fn = SleeveElementTags(kTagsNotchesCollect, 1, store::ValueEmpty());
-  const ValueHandle bn = SleeveElementTags(kTagsNotchesCollect, 2, store::ValueEmpty());
+int16_t TaggedDesignate(SleeveToolState& state, ValueHandle& front, ValueHandle& back,
+                        ValueHandle& frontNotches, ValueHandle& backNotches) {
+  front = SleeveElementTags(state, kTagsElementsCollect, 1, store::ValueEmpty());
+  back = SleeveElementTags(state, kTagsElementsCollect, 2, store::ValueEmpty());
+  const ValueHandle fn = SleeveElementTags(state, kTagsNotchesCollect, 1, store::ValueEmpty());
+  const ValueHandle bn = SleeveElementTags(state, kTagsNotchesCollect, 2, store::ValueEmpty());
   if (store::ValueCount(front) == 0 || store::ValueCount(back) == 0) {
     front = back = store::ValueEmpty();
     Box(SleeveTextGet(SleeveText::kNoTaggedElements), SleeveText::kArmholeNotchTitle);
@@ -192,7 +191,7 @@ int16_t TaggedDesignate(ValueHandle& front, ValueHandle& back, ValueHandle& fron
     front = back = store::ValueEmpty();
     return kDesignateFailed;
   }
-  if (SleeveState().item.armholeNotchMode != kNotchesPicked) {
+  if (state.item.armholeNotchMode != kNotchesPicked) {
     // Notches left from an earlier run would be in the way of the new ones.
     const ValueHandle notches = store::ValueListCombine(fn, bn);
     if (store::ValueCount(notches) > 0) store::ResultStageElementsDelete(notches, 1, 0);
@@ -281,21 +280,21 @@ ValueHandle CurveOfPoints(const float (*points)[2], int n) {
   return geometry::CurveValueMake(PointsValue(p.data(), static_cast<int>(p.size())));
 }
 
-int16_t ArmholeDesignate(int16_t item, ValueHandle& front, ValueHandle& back,
-                         ValueHandle& frontNotches, ValueHandle& backNotches) {
+int16_t ArmholeDesignate(SleeveToolState& state, int16_t item, ValueHandle& front,
+                         ValueHandle& back, ValueHandle& frontNotches, ValueHandle& backNotches) {
   front = back = frontNotches = backNotches = store::ValueEmpty();
-  SleeveToolState& s = SleeveState();
   store::OperationInput& in = store::Input();
   if (item != 1) {
-    s.item.armholeNotchMode = kNotchHeights;
+    state.item.armholeNotchMode = kNotchHeights;
     front = in.Pick(SleeveTextGet(SleeveText::kPickFrontCurve), kPickOne);
     if (store::ValueCount(front) == 0) return kDesignateCallUp;
     back = in.Pick(SleeveTextGet(SleeveText::kPickBackCurve), kPickOne);
     return store::ValueCount(back) == 0 ? kDesignateFailed : kDesignated;
   }
   front = in.Pick(SleeveTextGet(SleeveText::kPickFrontArmhole), kPickArmholeElements);
-  if (store::ValueCount(front) == 0) return TaggedDesignate(front, back, frontNotches, backNotches);
-  const bool notches = s.item.armholeNotchMode == kNotchesPicked;
+  if (store::ValueCount(front) == 0)
+    return TaggedDesignate(state, front, back, frontNotches, backNotches);
+  const bool notches = state.item.armholeNotchMode == kNotchesPicked;
   auto tooMany = [] {
     Box(SleeveTextGet(SleeveText::kTooManyElements), SleeveText::kArmholeSetTitle);
     return kDesignateFailed;
@@ -309,19 +308,18 @@ int16_t ArmholeDesignate(int16_t item, ValueHandle& front, ValueHandle& back,
   return NotchesPick(SleeveText::kPickBackNotches, backNotches) ? kDesignated : kDesignateFailed;
 }
 
-int16_t ArmholeJoin(ArmholeValues& armhole, ValueHandle front, ValueHandle back,
-                    ValueHandle origin) {
+int16_t ArmholeJoin(SleeveToolState& state, ArmholeValues& armhole, ValueHandle front,
+                    ValueHandle back, ValueHandle origin) {
   PointF o{};
   if (store::ValueCount(front) == 0 || store::ValueCount(back) == 0 ||
       !geometry::ValuePointGet(store::ValueListItems(origin, 1, 1), o))
     return 1;
-  SleeveToolState& s = SleeveState();
   const ValueHandle picks[2] = {front, back};
   armhole.picks[0] = front;
   armhole.picks[1] = back;
   float boxes[2][4] = {};
   for (int side = 0; side < 2; ++side) {
-    const ValueHandle joined = SideJoin(side, picks[side]);
+    const ValueHandle joined = SideJoin(state, side, picks[side]);
     PointF low{};
     if (store::ValueIsEmpty(joined) || !ValueEndNearest(joined, kBelow, low)) return 1;
     // Both armholes meet at the origin.
@@ -329,24 +327,24 @@ int16_t ArmholeJoin(ArmholeValues& armhole, ValueHandle front, ValueHandle back,
     if (store::ValueIsEmpty(armhole.curve[side]) || !ValueBox(armhole.curve[side], boxes[side]))
       return 1;
   }
-  JoinedPointsStore(armhole.curve[0], s.frontArmholeCurve, s.armholeCurveCount[0]);
-  JoinedPointsStore(armhole.curve[1], s.backArmholeCurve, s.armholeCurveCount[1]);
-  std::copy(boxes[0], boxes[0] + 4, s.armholeBox);
-  BoxExtend(s.armholeBox, boxes[1]);
-  s.frontArmholeDepth = boxes[0][3] - boxes[0][1];
-  s.backArmholeDepth = boxes[1][3] - boxes[1][1];
-  s.armholeBoxWidth = s.armholeBox[2] - s.armholeBox[0];
-  s.armholeBoxHeight = s.armholeBox[3] - s.armholeBox[1];
+  JoinedPointsStore(armhole.curve[0], state.frontArmholeCurve, state.armholeCurveCount[0]);
+  JoinedPointsStore(armhole.curve[1], state.backArmholeCurve, state.armholeCurveCount[1]);
+  std::copy(boxes[0], boxes[0] + 4, state.armholeBox);
+  BoxExtend(state.armholeBox, boxes[1]);
+  state.frontArmholeDepth = boxes[0][3] - boxes[0][1];
+  state.backArmholeDepth = boxes[1][3] - boxes[1][1];
+  state.armholeBoxWidth = state.armholeBox[2] - state.armholeBox[0];
+  state.armholeBoxHeight = state.armholeBox[3] - state.armholeBox[1];
   PointF low{};
   ValueEndNearest(armhole.curve[0], kBelow, low);
-  s.frontArmholeLow[0] = low.x;
-  s.frontArmholeLow[1] = low.y;
-  s.bodyOrientation = MiddleOf(armhole.curve[0]).x >= MiddleOf(armhole.curve[1]).x ? 1 : 2;
-  s.frontArmholeLength = geometry::ValueLength(armhole.curve[0]);
-  s.backArmholeLength = geometry::ValueLength(armhole.curve[1]);
-  s.armholeTotalLength = s.frontArmholeLength + s.backArmholeLength;
-  s.item.armholeLengthCopy[0] = s.frontArmholeLength;
-  s.item.armholeLengthCopy[1] = s.backArmholeLength;
+  state.frontArmholeLow[0] = low.x;
+  state.frontArmholeLow[1] = low.y;
+  state.bodyOrientation = MiddleOf(armhole.curve[0]).x >= MiddleOf(armhole.curve[1]).x ? 1 : 2;
+  state.frontArmholeLength = geometry::ValueLength(armhole.curve[0]);
+  state.backArmholeLength = geometry::ValueLength(armhole.curve[1]);
+  state.armholeTotalLength = state.frontArmholeLength + state.backArmholeLength;
+  state.item.armholeLengthCopy[0] = state.frontArmholeLength;
+  state.item.armholeLengthCopy[1] = state.backArmholeLength;
   return 0;
 }
 
@@ -366,8 +364,8 @@ bool ArmholePointAtHeight(float y, int n, const float (*curves)[20][2], const in
   return false;
 }
 
-int16_t ArmholePlace(int16_t flag, ValueHandle front, ValueHandle back, ValueHandle origin) {
-  SleeveToolState& s = SleeveState();
+int16_t ArmholePlace(SleeveToolState& state, int16_t flag, ValueHandle front, ValueHandle back,
+                     ValueHandle origin) {
   ValueHandle placed[2];
   if (flag == kPlacePicked) {
     front = store::ValueListItems(front, 1, 1);
@@ -382,56 +380,56 @@ int16_t ArmholePlace(int16_t flag, ValueHandle front, ValueHandle back, ValueHan
     placed[0] = MovedCopy(front, d);
     placed[1] = MovedCopy(back, d);
   } else {
-    placed[0] = CurveOfPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]);
-    placed[1] = CurveOfPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
+    placed[0] = CurveOfPoints(state.frontEyeArmholeCurve, state.eyeArmholeCurveCount[0]);
+    placed[1] = CurveOfPoints(state.backEyeArmholeCurve, state.eyeArmholeCurveCount[1]);
   }
-  if (!CurvePointsStore(placed[0], s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0]) ||
-      !CurvePointsStore(placed[1], s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1])) {
+  if (!CurvePointsStore(placed[0], state.frontEyeArmholeCurve, state.eyeArmholeCurveCount[0]) ||
+      !CurvePointsStore(placed[1], state.backEyeArmholeCurve, state.eyeArmholeCurveCount[1])) {
     Box(SleeveTextGet(SleeveText::kNotACurve), SleeveText::kArmholePickTitle);
     return 1;
   }
-  s.bodyOrientation = MiddleOf(placed[0]).x >= MiddleOf(placed[1]).x ? 1 : 2;
-  s.eyeShowReversed = 1;
+  state.bodyOrientation = MiddleOf(placed[0]).x >= MiddleOf(placed[1]).x ? 1 : 2;
+  state.eyeShowReversed = 1;
   float b[4], bb[4];
   ValueBox(placed[0], b);
   ValueBox(placed[1], bb);
   BoxExtend(b, bb);
-  std::copy(b, b + 4, s.armholeBasePoints);
-  s.armholeHeight = b[3] - b[1];
-  s.armholeWidth = b[2] - b[0];
-  s.capBaseLevel = (b[1] + b[3]) / 2;
+  std::copy(b, b + 4, state.armholeBasePoints);
+  state.armholeHeight = b[3] - b[1];
+  state.armholeWidth = b[2] - b[0];
+  state.capBaseLevel = (b[1] + b[3]) / 2;
   PointF sp{}, bottom{};
   ValueEndNearest(placed[0], kAbove, sp);
   ValueEndNearest(placed[1], kBelow, bottom);
-  s.shoulderPoint[0] = sp.x;
-  s.shoulderPoint[1] = sp.y;
-  s.armholeBottomPoint[0] = bottom.x;
-  s.armholeBottomPoint[1] = bottom.y;
+  state.shoulderPoint[0] = sp.x;
+  state.shoulderPoint[1] = sp.y;
+  state.armholeBottomPoint[0] = bottom.x;
+  state.armholeBottomPoint[1] = bottom.y;
   const float vertical[2][4] = {{sp.x, sp.y, sp.x, b[1]}, {bottom.x, bottom.y, bottom.x, b[3]}};
-  std::copy(vertical[0], vertical[0] + 4, s.shoulderVertical);
-  std::copy(vertical[1], vertical[1] + 4, s.bottomVertical);
-  AdjustmentDistribution(kZonesToNotchHeights);
-  const float(*curves[2])[2] = {s.frontEyeArmholeCurve, s.backEyeArmholeCurve};
+  std::copy(vertical[0], vertical[0] + 4, state.shoulderVertical);
+  std::copy(vertical[1], vertical[1] + 4, state.bottomVertical);
+  AdjustmentDistribution(state, kZonesToNotchHeights);
+  const float(*curves[2])[2] = {state.frontEyeArmholeCurve, state.backEyeArmholeCurve};
   for (int side = 0; side < 2; ++side) {
-    float* line = s.armholeSideLines[side];
+    float* line = state.armholeSideLines[side];
     line[0] = sp.x;
-    line[1] = s.capBaseLevel;
+    line[1] = state.capBaseLevel;
     PointF x{};
-    if (ArmholePointAtHeight(s.capBaseLevel, 1,
+    if (ArmholePointAtHeight(state.capBaseLevel, 1,
                              reinterpret_cast<const float(*)[20][2]>(curves[side]),
-                             &s.eyeArmholeCurveCount[side], x)) {
+                             &state.eyeArmholeCurveCount[side], x)) {
       line[2] = x.x;
       line[3] = x.y;
     }
   }
-  s.capTopPoint[0] = sp.x;
-  s.capTopPoint[1] = sp.y + s.item.capTopOffset;
-  s.sleeveBottomPoint[0] = bottom.x;
-  s.sleeveBottomPoint[1] = bottom.y + s.item.sleeveBottomOffset;
-  s.sleeveBottomBaseX = s.sleeveBottomPoint[0];
-  s.sleeveBottomBaseY = s.sleeveBottomPoint[1];
-  s.eyeCentreLevel = (s.capTopPoint[1] + s.sleeveBottomPoint[1]) / 2;
-  s.eyeShowUnderarm = s.eyeShowPAh = s.eyeShowOverlap = 1;
+  state.capTopPoint[0] = sp.x;
+  state.capTopPoint[1] = sp.y + state.item.capTopOffset;
+  state.sleeveBottomPoint[0] = bottom.x;
+  state.sleeveBottomPoint[1] = bottom.y + state.item.sleeveBottomOffset;
+  state.sleeveBottomBaseX = state.sleeveBottomPoint[0];
+  state.sleeveBottomBaseY = state.sleeveBottomPoint[1];
+  state.eyeCentreLevel = (state.capTopPoint[1] + state.sleeveBottomPoint[1]) / 2;
+  state.eyeShowUnderarm = state.eyeShowPAh = state.eyeShowOverlap = 1;
   return 0;
 }
 

@@ -16,6 +16,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 using geometry::PointF;
 
 // The far points that pick the upper and the lower end of a curve.
@@ -44,13 +46,14 @@ struct ArmholeValues {
 // Asks the armholes: item 1 up to five elements a side (with two notches a
 // side in notch mode 1, or the tagged elements on the right button),
 // item 2 one curve a side. The outputs are set to the empty value first.
-int16_t ArmholeDesignate(int16_t item, store::ValueHandle& front, store::ValueHandle& back,
-                         store::ValueHandle& frontNotches, store::ValueHandle& backNotches);
+int16_t ArmholeDesignate(SleeveToolState& state, int16_t item, store::ValueHandle& front,
+                         store::ValueHandle& back, store::ValueHandle& frontNotches,
+                         store::ValueHandle& backNotches);
 
 // Places the two armhole curves for the sleeve eye. 0, or 1 (after a box)
 // when either is not a curve.
-int16_t ArmholePlace(int16_t flag, store::ValueHandle front, store::ValueHandle back,
-                     store::ValueHandle origin);
+int16_t ArmholePlace(SleeveToolState& state, int16_t flag, store::ValueHandle front,
+                     store::ValueHandle back, store::ValueHandle origin);
 
 // The point where the horizontal at height y crosses the first of n curves
 // (20-point slots, counts[k] through-points each) whose height range holds
@@ -64,8 +67,8 @@ bool ArmholePointAtHeight(float y, int n, const float (*curves)[20][2], const in
 // the box, depths, lengths and orientation derived. 1 when a pick list or
 // the origin is empty or an element is no line, arc or curve.
 // The joined curves and the picks go into `armhole`.
-int16_t ArmholeJoin(ArmholeValues& armhole, store::ValueHandle front, store::ValueHandle back,
-                    store::ValueHandle origin);
+int16_t ArmholeJoin(SleeveToolState& state, ArmholeValues& armhole, store::ValueHandle front,
+                    store::ValueHandle back, store::ValueHandle origin);
 
 // Curve helpers shared by the armhole stage.
 // The point of the value's two ends nearer `far` (upper end: far above).

@@ -144,15 +144,14 @@ void DropList(int16_t panel, int16_t row, int16_t column, const std::vector<cons
 }
 
 // The column of a side: the front right of the back in orientation 1.
-int16_t ColumnOf(int side) {
-  const bool frontRight = SleeveState().bodyOrientation != 2;
+int16_t ColumnOf(SleeveToolState& state, int side) {
+  const bool frontRight = state.bodyOrientation != 2;
   return (side == 0) == frontRight ? kRightColumn : kLeftColumn;
 }
 
 // The screen's panels laid out; the number fields and the values they edit are returned.
-std::vector<Field> Build() {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& item = s.item;
+std::vector<Field> Build(SleeveToolState& state) {
+  ItemParameters& item = state.item;
   std::vector<Field> fields;
   display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = T(SleeveText::kArmholeScreenTitle);
@@ -160,30 +159,31 @@ std::vector<Field> Build() {
                       static_cast<int16_t>(title.size()), 3, 1);
   int16_t row = 1;
   for (int side = 0; side < 2; ++side)
-    Label(row, ColumnOf(side), T(side == 0 ? SleeveText::kFrontColumn : SleeveText::kBackColumn));
+    Label(row, ColumnOf(state, side),
+          T(side == 0 ? SleeveText::kFrontColumn : SleeveText::kBackColumn));
   auto sides = [&](SleeveText label, const float values[2]) {
     ++row;
     Label(row, 0, T(label));
-    for (int side = 0; side < 2; ++side) Label(row, ColumnOf(side), Shown(values[side]));
+    for (int side = 0; side < 2; ++side) Label(row, ColumnOf(state, side), Shown(values[side]));
   };
   auto editable = [&](SleeveText label, float* front, float* back) {
     ++row;
     Label(row, 0, T(label));
     float* values[2] = {front, back};
     // Fields are numbered left to right.
-    const int first = ColumnOf(0) == kLeftColumn ? 0 : 1;
+    const int first = ColumnOf(state, 0) == kLeftColumn ? 0 : 1;
     Number(row, kLeftColumn, values[first], fields);
     Number(row, kRightColumn, values[1 - first], fields);
   };
-  const float pattern[2] = {s.frontArmholeLength, s.backArmholeLength};
+  const float pattern[2] = {state.frontArmholeLength, state.backArmholeLength};
   sides(SleeveText::kRowPattern, pattern);
   editable(SleeveText::kRowSpecified, &item.armholeLengthCopy[0], &item.armholeLengthCopy[1]);
   editable(SleeveText::kRowAdjustment, &item.frontAdjustTotal, &item.backAdjustTotal);
   sides(SleeveText::kRowTarget, item.armholeLengthSet);
-  sides(SleeveText::kRowDifference, s.armholeLengthDiff);
+  sides(SleeveText::kRowDifference, state.armholeLengthDiff);
   ++row;
   Label(row, 0, T(SleeveText::kRowTotal));
-  Label(row, kRightColumn, Shown(s.eyeArmholeTotalLength));
+  Label(row, kRightColumn, Shown(state.eyeArmholeTotalLength));
   ++row;
   Label(row, 0, T(SleeveText::kRowBottomSp));
   Number(row, kLeftColumn, &item.bottomToSp[0], fields);
@@ -196,7 +196,7 @@ std::vector<Field> Build() {
   editable(SleeveText::kRowBottomHeight, &item.frontBottomHeight, &item.backBottomHeight);
   ++row;
   Label(row, 0, T(SleeveText::kRowTotalWidth));
-  Label(row, kRightColumn, Shown(s.armholeWidth));
+  Label(row, kRightColumn, Shown(state.armholeWidth));
   const bool byHeight = item.trimMode == kTrimByHeight;
   if (byHeight)
     editable(SleeveText::kRowTrim, &item.frontTrimHeight, &item.backTrimHeight);
@@ -261,9 +261,8 @@ struct ReadBack {
   bool totals = false, shoulder = false, trim = false;
 };
 
-ReadBack ValuesRead(const std::vector<Field>& fields) {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& item = s.item;
+ReadBack ValuesRead(SleeveToolState& state, const std::vector<Field>& fields) {
+  ItemParameters& item = state.item;
   ReadBack r;
   for (const Field& f : fields) {
     float v[2] = {};
@@ -282,13 +281,13 @@ ReadBack ValuesRead(const std::vector<Field>& fields) {
       r.shoulder = true;
     // The shoulder offsets move the shoulder point and renew the other one.
     if (f.value == &item.bottomToSp[0] || f.value == &item.bottomToSp[1]) {
-      s.shoulderPoint[0] = s.armholeBottomPoint[0] + item.bottomToSp[0];
-      s.shoulderPoint[1] = s.armholeBottomPoint[1] + item.bottomToSp[1];
-      item.provisionalToSp[0] = s.shoulderPoint[0] - s.provisionalSp[0];
-      item.provisionalToSp[1] = s.shoulderPoint[1] - s.provisionalSp[1];
+      state.shoulderPoint[0] = state.armholeBottomPoint[0] + item.bottomToSp[0];
+      state.shoulderPoint[1] = state.armholeBottomPoint[1] + item.bottomToSp[1];
+      item.provisionalToSp[0] = state.shoulderPoint[0] - state.provisionalSp[0];
+      item.provisionalToSp[1] = state.shoulderPoint[1] - state.provisionalSp[1];
     } else if (f.value == &item.provisionalToSp[0]) {
-      s.shoulderPoint[0] = s.provisionalSp[0] + item.provisionalToSp[0];
-      item.bottomToSp[0] = s.shoulderPoint[0] - s.armholeBottomPoint[0];
+      state.shoulderPoint[0] = state.provisionalSp[0] + item.provisionalToSp[0];
+      item.bottomToSp[0] = state.shoulderPoint[0] - state.armholeBottomPoint[0];
     }
   }
   int16_t choice[2] = {};
@@ -335,36 +334,36 @@ CurveSketchItem Mark(int16_t colour, PointF p) {
 PointF P(const float* xy) { return PointF{xy[0], xy[1]}; }
 
 // Over the photograph: wider lines in the colour chosen for them.
-void PhotoLinesApply(bool colour, std::vector<CurveSketchItem>& items) {
-  const SleeveToolState& s = SleeveState();
-  if (!colour || s.photoShown != 1) return;
+void PhotoLinesApply(const SleeveToolState& state, bool colour,
+                     std::vector<CurveSketchItem>& items) {
+  if (!colour || state.photoShown != 1) return;
   for (CurveSketchItem& item : items) {
     item.width = kPhotoLineWidth;
-    item.colour = s.photoLineColour == 1 ? kPhotoDarkColour : kEditColour;
+    item.colour = state.photoLineColour == 1 ? kPhotoDarkColour : kEditColour;
   }
 }
 
 // The construction: the armhole curves, apex guides and trim points in
 // colour 4; the edited curves, guides and marks in colour 7.
-std::vector<CurveSketchItem> Construction(bool colour) {
-  const SleeveToolState& s = SleeveState();
+std::vector<CurveSketchItem> Construction(const SleeveToolState& state, bool colour) {
   const int16_t c4 = colour ? kConstructionColour : 0, c7 = colour ? kEditColour : 0;
   std::vector<CurveSketchItem> items;
-  items.push_back(CurveItem(c4, s.frontArmholeCurve, s.armholeCurveCount[0]));
-  items.push_back(CurveItem(c4, s.backArmholeCurve, s.armholeCurveCount[1]));
+  items.push_back(CurveItem(c4, state.frontArmholeCurve, state.armholeCurveCount[0]));
+  items.push_back(CurveItem(c4, state.backArmholeCurve, state.armholeCurveCount[1]));
   for (int k = 0; k < 3; ++k)
-    items.push_back(Segment(c4, P(s.apexGuides[2 * k]), P(s.apexGuides[2 * k + 1])));
-  items.push_back(Mark(c4, P(s.trimPoints[0])));
-  items.push_back(Mark(c4, P(s.trimPoints[1])));
-  items.push_back(Mark(c4, P(s.frontArmholeLow)));
+    items.push_back(Segment(c4, P(state.apexGuides[2 * k]), P(state.apexGuides[2 * k + 1])));
+  items.push_back(Mark(c4, P(state.trimPoints[0])));
+  items.push_back(Mark(c4, P(state.trimPoints[1])));
+  items.push_back(Mark(c4, P(state.frontArmholeLow)));
   for (int side = 0; side < 2; ++side)
     for (int c = 0; c < 2; ++c)
       items.push_back(
-          CurveItem(c7, s.armholeSideCurves[side][c], s.armholeSideCurveCount[side][c]));
-  items.push_back(Segment(c7, P(s.bottomVertical), P(s.bottomVertical + 2)));
-  for (const float* m : {s.shoulderPoint, s.armholeBottomPoint, s.trimEnds[0], s.trimEnds[1]})
+          CurveItem(c7, state.armholeSideCurves[side][c], state.armholeSideCurveCount[side][c]));
+  items.push_back(Segment(c7, P(state.bottomVertical), P(state.bottomVertical + 2)));
+  for (const float* m :
+       {state.shoulderPoint, state.armholeBottomPoint, state.trimEnds[0], state.trimEnds[1]})
     items.push_back(Mark(c7, P(m)));
-  PhotoLinesApply(colour, items);
+  PhotoLinesApply(state, colour, items);
   return items;
 }
 
@@ -373,32 +372,30 @@ std::vector<CurveSketchItem> Construction(bool colour) {
 // share is marked once: the shoulder point (the upper curves' start) not at
 // all here, since the construction marks it, and the trim point on the
 // front lower and back upper curves only.
-std::vector<CurveSketchItem> PickableMarks(bool colour) {
+std::vector<CurveSketchItem> PickableMarks(const SleeveToolState& state, bool colour) {
   constexpr int16_t kEndMark = 10, kInnerMark = 13;
   constexpr int kLast = 5;
-  const SleeveToolState& s = SleeveState();
   const int16_t c7 = colour ? kEditColour : 0;
   std::vector<CurveSketchItem> items;
   for (int side = 0; side < 2; ++side)
     for (int c = 0; c < 2; ++c)
-      for (int i = 0; i <= kLast && i < s.armholeSideCurveCount[side][c]; ++i) {
+      for (int i = 0; i <= kLast && i < state.armholeSideCurveCount[side][c]; ++i) {
         if (i == 0 && c == kUpperCurve) continue;
         if (i == kLast && c == (side == 0 ? kUpperCurve : kLowerCurve)) continue;
-        CurveSketchItem m = Mark(c7, P(s.armholeSideCurves[side][c][i]));
+        CurveSketchItem m = Mark(c7, P(state.armholeSideCurves[side][c][i]));
         m.pen = i == 0 || i == kLast ? kEndMark : kInnerMark;
         items.push_back(m);
       }
-  PhotoLinesApply(colour, items);
+  PhotoLinesApply(state, colour, items);
   return items;
 }
 
 // Each side's upper and lower curves joined and divided into 15 steps.
-ValueHandle SideJoined(int side) {
-  const SleeveToolState& s = SleeveState();
+ValueHandle SideJoined(const SleeveToolState& state, int side) {
   const ValueHandle upper =
-      CurveOfPoints(s.armholeSideCurves[side][0], s.armholeSideCurveCount[side][0]);
+      CurveOfPoints(state.armholeSideCurves[side][0], state.armholeSideCurveCount[side][0]);
   const ValueHandle lower =
-      CurveOfPoints(s.armholeSideCurves[side][1], s.armholeSideCurveCount[side][1]);
+      CurveOfPoints(state.armholeSideCurves[side][1], state.armholeSideCurveCount[side][1]);
   ValueHandle out;
   if (geometry::ChainEqualDivide(store::ValueListCombine(upper, lower), kJoinedSteps, out) != 0)
     return store::ValueEmpty();
@@ -406,9 +403,8 @@ ValueHandle SideJoined(int side) {
 }
 
 // The joined side curves kept as the sleeve eye's armhole curves.
-void SideCurvesKeep(const ValueHandle joined[2]) {
-  SleeveToolState& s = SleeveState();
-  float(*slots[2])[2] = {s.frontEyeArmholeCurve, s.backEyeArmholeCurve};
+void SideCurvesKeep(SleeveToolState& state, const ValueHandle joined[2]) {
+  float(*slots[2])[2] = {state.frontEyeArmholeCurve, state.backEyeArmholeCurve};
   for (int side = 0; side < 2; ++side) {
     const geometry::ValueGeom g = geometry::ValueGeomGet(joined[side]);
     if (g.kind != store::kValueCurve) continue;
@@ -417,7 +413,7 @@ void SideCurvesKeep(const ValueHandle joined[2]) {
       slots[side][i][0] = g.point(i).x;
       slots[side][i][1] = g.point(i).y;
     }
-    s.eyeArmholeCurveCount[side] = static_cast<int16_t>(n);
+    state.eyeArmholeCurveCount[side] = static_cast<int16_t>(n);
   }
 }
 
@@ -432,26 +428,27 @@ ValueHandle Stored(int16_t colour, ValueHandle list) {
   return refs;
 }
 
-void PatternWrite() {
-  const SleeveToolState& s = SleeveState();
+void PatternWrite(SleeveToolState& state) {
   ValueHandle first =
-      store::ValueListCombine(CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]),
-                              CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]));
+      store::ValueListCombine(CurveOfPoints(state.frontArmholeCurve, state.armholeCurveCount[0]),
+                              CurveOfPoints(state.backArmholeCurve, state.armholeCurveCount[1]));
   for (int k = 0; k < 3; ++k) {
-    const PointF a = P(s.apexGuides[2 * k]), b = P(s.apexGuides[2 * k + 1]);
+    const PointF a = P(state.apexGuides[2 * k]), b = P(state.apexGuides[2 * k + 1]);
     first = store::ValueListAppend(first, geometry::LineValueFromCoords(a.x, a.y, b.x, b.y));
   }
-  for (const float* p : {s.trimPoints[0], s.trimPoints[1], s.frontArmholeLow})
+  for (const float* p : {state.trimPoints[0], state.trimPoints[1], state.frontArmholeLow})
     first = store::ValueListAppend(first, geometry::PointValueMake(p[0], p[1]));
   Stored(kConstructionColour, first);
-  const ValueHandle joined[2] = {SideJoined(0), SideJoined(1)};
+  const ValueHandle joined[2] = {SideJoined(state, 0), SideJoined(state, 1)};
   Stored(kEditColour, store::ValueListCombine(joined[0], joined[1]));
-  SideCurvesKeep(joined);
+  SideCurvesKeep(state, joined);
 }
 
 // ---- the loop ---------------------------------------------------------------------
 
-void Step(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
+void Step(SleeveToolState& state, SleeveSettingsFiles& files) {
+  SleeveUndo(state, files, kUndoRecord);
+}
 
 void NotchBoxShow() {
   store::Input().MessageBoxShow(T(SleeveText::kNotTwoNotches), T(SleeveText::kArmholeNotchTitle),
@@ -460,17 +457,16 @@ void NotchBoxShow() {
 
 }  // namespace
 
-void SleeveToolLayout(int16_t mode) {
+void SleeveToolLayout(const SleeveToolState& state, int16_t mode) {
   if (mode == kLayoutExit) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   if (mode != kLayoutArmhole) return;
-  const SleeveToolState& s = SleeveState();
   float b[4];
-  std::copy(s.armholeBox, s.armholeBox + 4, b);
-  if (s.armholeDone != 0) {
-    b[0] = std::min(b[0], s.armholeBasePoints[0]);
-    b[1] = std::min(b[1], s.armholeBasePoints[1]);
-    b[2] = std::max(b[2], s.armholeBasePoints[2]);
-    b[3] = std::max(b[3], s.armholeBasePoints[3]);
+  std::copy(state.armholeBox, state.armholeBox + 4, b);
+  if (state.armholeDone != 0) {
+    b[0] = std::min(b[0], state.armholeBasePoints[0]);
+    b[1] = std::min(b[1], state.armholeBasePoints[1]);
+    b[2] = std::max(b[2], state.armholeBasePoints[2]);
+    b[3] = std::max(b[3], state.armholeBasePoints[3]);
   }
   // The panel takes the right of the window: the armhole goes left of it.
   const float client = display::ScreenMetricsCurrent().clientWidth;
@@ -480,33 +476,33 @@ void SleeveToolLayout(int16_t mode) {
   ViewFitPoints(corners, 2, kLayoutFill);
 }
 
-void ArmholeDraw(int16_t mode, bool colour) {
+void ArmholeDraw(SleeveToolState& state, int16_t mode, bool colour) {
   if (mode == kDrawWrite) {
-    PatternWrite();
+    PatternWrite(state);
     return;
   }
   if (mode == kDrawSideCurves) {
-    const ValueHandle joined[2] = {SideJoined(0), SideJoined(1)};
-    SideCurvesKeep(joined);
+    const ValueHandle joined[2] = {SideJoined(state, 0), SideJoined(state, 1)};
+    SideCurvesKeep(state, joined);
     return;
   }
   if (mode == kDrawPickable) {
-    CurveSketchDraw(PickableMarks(colour));
+    CurveSketchDraw(PickableMarks(state, colour));
     return;
   }
-  if (mode == kDrawAll) PhotoCommand(kPhotoPaint);
-  CurveSketchDraw(Construction(colour));
+  if (mode == kDrawAll) PhotoCommand(state, kPhotoPaint);
+  CurveSketchDraw(Construction(state, colour));
 }
 
-void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files) {
-  SleeveToolState& s = SleeveState();
-  files.loaded = s;
+void ArmholePointMove(SleeveToolState& state, const ArmholeValues& armhole,
+                      SleeveSettingsFiles& files) {
+  files.loaded = state;
   const SleeveServices& services = SleeveServicesGet();
   constexpr int kPickable = 6;
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    ArmholeDraw(kDrawAll, true);
-    ArmholeDraw(kDrawPickable, true);
+    ArmholeDraw(state, kDrawAll, true);
+    ArmholeDraw(state, kDrawPickable, true);
     // Up to one point: the right button answers empty instead of giving a
     // point where it was clicked.
     const ValueHandle at = store::Input().Point(T(SleeveText::kMovePointPrompt), kPointOrNone);
@@ -517,8 +513,8 @@ void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files) 
     float best = 0;
     for (int sd = 0; sd < 2; ++sd)
       for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < kPickable && i < s.armholeSideCurveCount[sd][c]; ++i) {
-          const float* p = s.armholeSideCurves[sd][c][i];
+        for (int i = 0; i < kPickable && i < state.armholeSideCurveCount[sd][c]; ++i) {
+          const float* p = state.armholeSideCurves[sd][c][i];
           const float d = std::hypot(p[0] - q.x, p[1] - q.y);
           if (side < 0 || d < best) {
             side = sd;
@@ -528,7 +524,7 @@ void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files) 
           }
         }
     if (side < 0) return;
-    if (services.cursorWarp) services.cursorWarp(P(s.armholeSideCurves[side][curve][index]));
+    if (services.cursorWarp) services.cursorWarp(P(state.armholeSideCurves[side][curve][index]));
     store::PromptTextShow(T(SleeveText::kDragPointPrompt));
     // The partner that moves with the point: a shared start, or the joint.
     const bool start = index == 0;
@@ -549,47 +545,48 @@ void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files) 
       } else if (in.kind == SleeveDragInput::kMove || in.kind == SleeveDragInput::kLeft) {
         const PointF to = services.cursorWorld ? services.cursorWorld(in.x, in.y) : q;
         const auto move = static_cast<int16_t>(kCurvePointMove + index + 1);
-        SideCurveEdit(side, curve, move, axis, to);
-        if (partner && partnerIndex < s.armholeSideCurveCount[partnerSide][partnerCurve]) {
-          const PointF moved = P(s.armholeSideCurves[side][curve][index]);
-          SideCurveEdit(partnerSide, partnerCurve,
+        SideCurveEdit(state, side, curve, move, axis, to);
+        if (partner && partnerIndex < state.armholeSideCurveCount[partnerSide][partnerCurve]) {
+          const PointF moved = P(state.armholeSideCurves[side][curve][index]);
+          SideCurveEdit(state, partnerSide, partnerCurve,
                         static_cast<int16_t>(kCurvePointMove + partnerIndex + 1), kAxisFree, moved);
         }
-        ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
+        ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr);
         for (int sd = 0; sd < 2; ++sd) {
-          const int n = std::max<int>(1, s.armholeSideCurveCount[sd][kUpperCurve]);
-          s.trimEnds[sd][0] = s.armholeSideCurves[sd][kUpperCurve][n - 1][0];
-          s.trimEnds[sd][1] = s.armholeSideCurves[sd][kUpperCurve][n - 1][1];
+          const int n = std::max<int>(1, state.armholeSideCurveCount[sd][kUpperCurve]);
+          state.trimEnds[sd][0] = state.armholeSideCurves[sd][kUpperCurve][n - 1][0];
+          state.trimEnds[sd][1] = state.armholeSideCurves[sd][kUpperCurve][n - 1][1];
         }
-        ArmholeTrim(kTrimDerivedOnly, armhole);
+        ArmholeTrim(state, kTrimDerivedOnly, armhole);
         int16_t ignored = 0;
-        if (g_screenUp) ArmholeScreen(false, ignored);
+        if (g_screenUp) ArmholeScreen(state, false, ignored);
       }
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-      ArmholeDraw(kDrawAll, true);
+      ArmholeDraw(state, kDrawAll, true);
       if (in.kind == SleeveDragInput::kLeft) break;
     }
     store::PromptTextShow(nullptr);
     if (ended) return;
-    Step(files);
-    s.capBuilt = 0;
+    Step(state, files);
+    state.capBuilt = 0;
   }
 }
 
-int16_t ArmholeSetup(ArmholeValues& armhole, ValueHandle front, ValueHandle back,
-                     ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin) {
-  if (ArmholeJoin(armhole, front, back, origin) != 0) return 1;
-  if (ArmholeNotchZones(armhole, frontNotches, backNotches) != 0) return 1;
-  TrimSettingCheck();
-  SleeveToolLayout(kLayoutArmhole);
+int16_t ArmholeSetup(SleeveToolState& state, ArmholeValues& armhole, ValueHandle front,
+                     ValueHandle back, ValueHandle frontNotches, ValueHandle backNotches,
+                     ValueHandle origin) {
+  if (ArmholeJoin(state, armhole, front, back, origin) != 0) return 1;
+  if (ArmholeNotchZones(state, armhole, frontNotches, backNotches) != 0) return 1;
+  TrimSettingCheck(state);
+  SleeveToolLayout(state, kLayoutArmhole);
   return 0;
 }
 
-int16_t ArmholeScreen(bool wait, int16_t& sub) {
+int16_t ArmholeScreen(SleeveToolState& state, bool wait, int16_t& sub) {
   sub = 0;
   for (;;) {
-    SleeveState().item.frameAdjustOn = kFrameAdjustScreen;
-    const std::vector<Field> fields = Build();
+    state.item.frameAdjustOn = kFrameAdjustScreen;
+    const std::vector<Field> fields = Build(state);
     if (!wait) {
       // Laid out only, the panels show but wait for nothing: clicks in the
       // drawing must reach the picks and drags that follow, not the panel
@@ -604,7 +601,7 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
       display::ValueCommandCode(2, value);
       display::ValueCommandCode(0);
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-      ArmholeDraw(kDrawAll, true);
+      ArmholeDraw(state, kDrawAll, true);
       continue;
     }
     display::ValueCommandCode(0);
@@ -612,11 +609,11 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
     sub = item;
     switch (panel) {
       case kApply: {
-        const ReadBack r = ValuesRead(fields);
+        const ReadBack r = ValuesRead(state, fields);
         if (r.trim) return kActTrimValues;
         if (r.shoulder) return kActShoulderValues;
-        if (r.totals && SleeveState().item.armholeNotchMode != kNotchesPicked) return kActLength;
-        if (r.totals) AdjustmentZoneScreen();
+        if (r.totals && state.item.armholeNotchMode != kNotchesPicked) return kActLength;
+        if (r.totals) AdjustmentZoneScreen(state);
         continue;
       }
       case kUndoButtons: return kActUndo;
@@ -640,16 +637,16 @@ int16_t ArmholeScreen(bool wait, int16_t& sub) {
   }
 }
 
-int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front, ValueHandle back,
-                         ValueHandle frontNotches, ValueHandle backNotches, ValueHandle origin,
-                         StoredCreation& creation, SleeveConstruction& frame,
-                         OverlayOutlines& overlay, SleeveSettingsFiles& files) {
+int16_t ArmholeScreenRun(SleeveToolState& state, int16_t mode, ArmholeValues& armhole,
+                         ValueHandle front, ValueHandle back, ValueHandle frontNotches,
+                         ValueHandle backNotches, ValueHandle origin, StoredCreation& creation,
+                         SleeveConstruction& frame, OverlayOutlines& overlay,
+                         SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
-  SleeveToolState& s = SleeveState();
-  const bool capBuiltOnEntry = s.capBuilt != 0;
-  s.toolStage = kStageArmhole;
+  const bool capBuiltOnEntry = state.capBuilt != 0;
+  state.toolStage = kStageArmhole;
   store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   bool build = mode != kScreenAgain;
   // A creation from stored settings applies the entry once, to the armhole
@@ -657,86 +654,91 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
   bool apply = mode == kScreenWithSettings || mode == kScreenSizeExpansion;
   for (;;) {
     if (build) {
-      if (ArmholeSetup(armhole, front, back, frontNotches, backNotches, origin) != 0) return 0;
-      ArmholeTrim(kTrimFromValues, armhole);
-      s.item.frameAdjustOn = 1;
-      ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
-      SleeveToolLayout(kLayoutArmhole);
-      Step(files);
+      if (ArmholeSetup(state, armhole, front, back, frontNotches, backNotches, origin) != 0)
+        return 0;
+      ArmholeTrim(state, kTrimFromValues, armhole);
+      state.item.frameAdjustOn = 1;
+      ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr);
+      SleeveToolLayout(state, kLayoutArmhole);
+      Step(state, files);
       store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
       if (apply)
-        StoredSettingsApply(kStageArmhole, creation, armhole, frame, overlay, files, frontNotches,
-                            backNotches);
+        StoredSettingsApply(state, kStageArmhole, creation, armhole, frame, overlay, files,
+                            frontNotches, backNotches);
       apply = false;
       build = false;
     } else {
-      SleeveToolLayout(kLayoutArmhole);
+      SleeveToolLayout(state, kLayoutArmhole);
     }
     store::ValueHeapSlot(store::kHeapSlotSave, kActionSlot);
     bool again = false;
     while (!again) {
       store::ValueHeapSlot(store::kHeapSlotRestore, kActionSlot);
       display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-      ArmholeDraw(kDrawAll, true);
+      ArmholeDraw(state, kDrawAll, true);
       int16_t sub = 0;
-      const int16_t act = ArmholeScreen(true, sub);
+      const int16_t act = ArmholeScreen(state, true, sub);
       if (act != kActUndo && act != kActFile && act != kActEye && act != kActSleeveBottom)
-        s.capBuilt = 0;
-      const float offsets[4] = {s.item.bottomToSp[0], s.item.bottomToSp[1],
-                                s.item.provisionalToSp[0], s.item.provisionalToSp[1]};
-      auto forced = [&s](auto&& call) {
-        s.item.frameAdjustOn = 1;
+        state.capBuilt = 0;
+      const float offsets[4] = {state.item.bottomToSp[0], state.item.bottomToSp[1],
+                                state.item.provisionalToSp[0], state.item.provisionalToSp[1]};
+      auto forced = [&state](auto&& call) {
+        state.item.frameAdjustOn = 1;
         call();
       };
       switch (act) {
-        case kActLength: forced([] { ArmholeFrameAdjust(kFrameAdjust, 0, nullptr); }); break;
-        case kActPointMove: ArmholePointMove(armhole, files); continue;
+        case kActLength:
+          forced([&state] { ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr); });
+          break;
+        case kActPointMove: ArmholePointMove(state, armhole, files); continue;
         case kActInitialise:
-          Step(files);
+          Step(state, files);
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
           build = true;
           again = true;
           continue;
         case kActUndo:
-          if (SleeveUndo(files, sub == 1 ? kUndoBack : kUndoForward) != 0) continue;
-          if (s.toolStage == kStageEye || s.toolStage == kStageSleeve) return s.toolStage;
-          ArmholeTrim(kTrimDerivedOnly, armhole);
+          if (SleeveUndo(state, files, sub == 1 ? kUndoBack : kUndoForward) != 0) continue;
+          if (state.toolStage == kStageEye || state.toolStage == kStageSleeve)
+            return state.toolStage;
+          ArmholeTrim(state, kTrimDerivedOnly, armhole);
           continue;
         case kActTrimPosition:
         case kActTrimValues:
-          if (ArmholeTrim(act == kActTrimPosition ? kTrimDigitised : kTrimFromValues, armhole) != 0)
+          if (ArmholeTrim(state, act == kActTrimPosition ? kTrimDigitised : kTrimFromValues,
+                          armhole) != 0)
             continue;
-          s.item.bottomToSp[0] = offsets[0];
-          s.item.bottomToSp[1] = offsets[1];
-          s.item.provisionalToSp[0] = offsets[2];
-          s.item.provisionalToSp[1] = offsets[3];
-          ArmholeFrameFromValues();
-          ArmholeTrim(kTrimDerivedOnly, armhole);
+          state.item.bottomToSp[0] = offsets[0];
+          state.item.bottomToSp[1] = offsets[1];
+          state.item.provisionalToSp[0] = offsets[2];
+          state.item.provisionalToSp[1] = offsets[3];
+          ArmholeFrameFromValues(state);
+          ArmholeTrim(state, kTrimDerivedOnly, armhole);
           break;
-        case kActShoulderValues: ArmholeFrameFromValues(); break;
+        case kActShoulderValues: ArmholeFrameFromValues(state); break;
         case kActFile:
           if (sub == 1) {
-            SleeveSettingsFile(files, kSettingsRegister, 0);
+            SleeveSettingsFile(state, files, kSettingsRegister, 0);
             continue;
           }
           if (sub == 2) {
             store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
             const int16_t placed =
-                SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files);
+                SleeveSettingsPlace(state, kPlaceFileAtPoint, 1, armhole, overlay, files);
             if (placed != 0) return placed;
           }
           continue;
         case kActPhoto:
           if (sub == 6 || sub == 7) {
-            s.photoLineColour = static_cast<int16_t>(sub - 6);
+            state.photoLineColour = static_cast<int16_t>(sub - 6);
           } else if (sub >= kPhotoPlace && sub <= kPhotoHide) {
-            const int16_t status = PhotoCommand(sub);
-            if ((sub == kPhotoPlace || sub == kPhotoFit) && status == 0 && s.photoShown == 1) {
+            const int16_t status = PhotoCommand(state, sub);
+            if ((sub == kPhotoPlace || sub == kPhotoFit) && status == 0 && state.photoShown == 1) {
               // The shoulder point the photograph shows, and the armhole
               // brought onto it.
-              s.shoulderPoint[0] = s.photoRefFitted[1][0];
-              s.shoulderPoint[1] = s.photoRefFitted[1][1];
-              forced([] { ArmholeFrameAdjust(kFrameAdjust, 0, nullptr); });
+              state.shoulderPoint[0] = state.photoRefFitted[1][0];
+              state.shoulderPoint[1] = state.photoRefFitted[1][1];
+              forced([&state] { ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr); });
             }
           }
           break;
@@ -746,50 +748,50 @@ int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, ValueHandle front
             ValueHandle bn = store::Input().Pick(T(SleeveText::kPickBackNotches), kNotchPickCount);
             if (store::ValueCount(fn) != 2 || store::ValueCount(bn) != 2) {
               NotchBoxShow();
-              s.item.armholeNotchMode = kNotchHeights;
+              state.item.armholeNotchMode = kNotchHeights;
               continue;
             }
-            s.item.armholeNotchMode = kNotchesPicked;
-            if (AdjustmentDistribution(kZonesDialog) != 0) continue;
-            ArmholeNotchZones(armhole, fn, bn);
+            state.item.armholeNotchMode = kNotchesPicked;
+            if (AdjustmentDistribution(state, kZonesDialog) != 0) continue;
+            ArmholeNotchZones(state, armhole, fn, bn);
             continue;
           }
           if (sub == 2) {
-            s.item.armholeNotchMode = kNotchHeights;
+            state.item.armholeNotchMode = kNotchHeights;
             continue;
           }
-          AdjustmentDistribution(kZonesDialog);
+          AdjustmentDistribution(state, kZonesDialog);
           break;
-        case kActMeasure: MeasureRun(frame, overlay); continue;
-        case kActCreate: ArmholeDraw(kDrawWrite, true); return 0;
+        case kActMeasure: MeasureRun(state, frame, overlay); continue;
+        case kActCreate: ArmholeDraw(state, kDrawWrite, true); return 0;
         case kActEye: {
           store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot);
-          ArmholeDraw(kDrawSideCurves, true);
-          Step(files);
+          ArmholeDraw(state, kDrawSideCurves, true);
+          Step(state, files);
           // A rotated eye left by the sleeve takes its kept offsets back.
-          if (capBuiltOnEntry && s.capBuilt == 0 && s.sleeveBuilt == 1 &&
-              std::fabs(s.item.eyeRotation) > 0.01f) {
-            s.item.frontCapOffsetX = s.item.capOffsetsSaved[0];
-            s.item.frontCapOffsetY = s.item.capOffsetsSaved[1];
-            s.item.backCapOffsetX = s.item.capOffsetsSaved[2];
-            s.item.backCapOffsetY = s.item.capOffsetsSaved[3];
+          if (capBuiltOnEntry && state.capBuilt == 0 && state.sleeveBuilt == 1 &&
+              std::fabs(state.item.eyeRotation) > 0.01f) {
+            state.item.frontCapOffsetX = state.item.capOffsetsSaved[0];
+            state.item.frontCapOffsetY = state.item.capOffsetsSaved[1];
+            state.item.backCapOffsetX = state.item.capOffsetsSaved[2];
+            state.item.backCapOffsetY = state.item.capOffsetsSaved[3];
           }
           return kStageEye;
         }
         case kActSleeveBottom:
-          if (s.capBuilt != 0) {
-            Step(files);
+          if (state.capBuilt != 0) {
+            Step(state, files);
             return kStageSleeve;
           }
           // The eye was changed here: it is fitted again before the sleeve.
           store::Input().MessageBoxShow(T(SleeveText::kEyeRemade), T(SleeveText::kFinishBottom),
                                         platform::ui::MB_OK);
-          ArmholeDraw(kDrawSideCurves, true);
+          ArmholeDraw(state, kDrawSideCurves, true);
           return kStageEye;
         case kActLeave: return 0;
         default: break;
       }
-      Step(files);
+      Step(state, files);
     }
   }
 }

@@ -13,6 +13,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 enum ArmholeScreenMode : int16_t {
   kScreenFresh = 0,          // build from the picks
   kScreenAgain = 1,          // the state exists already (undo, loaded entry)
@@ -50,29 +52,31 @@ enum ArmholeDrawMode : int16_t {
 // The stage loop: the next stage (0 leaves the tool).
 // `armhole` is the tool run's armhole record, filled by the set-up;
 // `frame` and `overlay` the run's sleeve construction and overlay outlines.
-int16_t ArmholeScreenRun(int16_t mode, ArmholeValues& armhole, store::ValueHandle front,
-                         store::ValueHandle back, store::ValueHandle frontNotches,
-                         store::ValueHandle backNotches, store::ValueHandle origin,
-                         StoredCreation& creation, SleeveConstruction& frame,
-                         OverlayOutlines& overlay, SleeveSettingsFiles& files);
+int16_t ArmholeScreenRun(SleeveToolState& state, int16_t mode, ArmholeValues& armhole,
+                         store::ValueHandle front, store::ValueHandle back,
+                         store::ValueHandle frontNotches, store::ValueHandle backNotches,
+                         store::ValueHandle origin, StoredCreation& creation,
+                         SleeveConstruction& frame, OverlayOutlines& overlay,
+                         SleeveSettingsFiles& files);
 
 // The set-up from the picks: 1 when a pick list or the origin is empty or
 // the notches fail, else 0.
-int16_t ArmholeSetup(ArmholeValues& armhole, store::ValueHandle front, store::ValueHandle back,
-                     store::ValueHandle frontNotches, store::ValueHandle backNotches,
-                     store::ValueHandle origin);
+int16_t ArmholeSetup(SleeveToolState& state, ArmholeValues& armhole, store::ValueHandle front,
+                     store::ValueHandle back, store::ValueHandle frontNotches,
+                     store::ValueHandle backNotches, store::ValueHandle origin);
 
 // Lays out the panel and, with wait, waits for the user: the action, with
 // the pull-down entry in sub.
-int16_t ArmholeScreen(bool wait, int16_t& sub);
+int16_t ArmholeScreen(SleeveToolState& state, bool wait, int16_t& sub);
 
-void ArmholeDraw(int16_t mode, bool colour);
+void ArmholeDraw(SleeveToolState& state, int16_t mode, bool colour);
 
 // Drags the through-points of the four curves with the mouse until the
 // right button: the left button ends the move of one point (an undo step
 // in the run's `files`, whose loaded entry takes the state the move starts
 // from).
-void ArmholePointMove(const ArmholeValues& armhole, SleeveSettingsFiles& files);
+void ArmholePointMove(SleeveToolState& state, const ArmholeValues& armhole,
+                      SleeveSettingsFiles& files);
 
 // 0 tool entry, -1 tool exit, 1 the armhole stage.
 enum ToolLayout : int16_t {
@@ -80,6 +84,6 @@ enum ToolLayout : int16_t {
   kLayoutEnter = 0,
   kLayoutArmhole = 1,
 };
-void SleeveToolLayout(int16_t mode);
+void SleeveToolLayout(const SleeveToolState& state, int16_t mode);
 
 }  // namespace sleeve

@@ -12,6 +12,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 enum TrimMode : int16_t {
   kTrimByHeight = 1,
   kTrimByPercent = 2,
@@ -36,31 +38,32 @@ enum ArmholeSideCurve : int16_t {
 
 // 0, or 1 after a box: heights within 1 and the side's depth, or
 // percentages within 1 and 99 (which then set the heights).
-int16_t TrimSettingCheck();
+int16_t TrimSettingCheck(SleeveToolState& state);
 
 // 1 when the digitised point was abandoned, else 0. Trims the armhole
 // curves of the stage (ArmholeJoin); kTrimDerivedOnly does not read them.
-int16_t ArmholeTrim(int16_t mode, const ArmholeValues& armhole);
+int16_t ArmholeTrim(SleeveToolState& state, int16_t mode, const ArmholeValues& armhole);
 
 // Moves the curves so that each side's upper curve starts at the shoulder
 // point and each side's length meets its target (at most 100 passes a
 // side). 1 when anything moved. Works only while FrameAdjustOn is 1.
-int16_t ArmholeFrameAdjust(int16_t mode, float sizeDifference, float* ratio);
+int16_t ArmholeFrameAdjust(SleeveToolState& state, int16_t mode, float sizeDifference,
+                           float* ratio);
 
 // The curves reshaped after typed shoulder offsets or bottom widths and
 // heights. 0.
-int16_t ArmholeFrameFromValues();
+int16_t ArmholeFrameFromValues(SleeveToolState& state);
 
 // One curve of a side through the cap curve service (CapCurveEdit's mode,
 // axis and point), its record slot never written past. The service's
 // answer.
-int16_t SideCurveEdit(int side, int curve, int16_t mode, int16_t axis = 0,
+int16_t SideCurveEdit(SleeveToolState& state, int side, int curve, int16_t mode, int16_t axis = 0,
                       geometry::PointF to = {});
 
 // The points of one curve of a side, carried so that p1 -> q1, p2 -> q2
 // (each axis scaled on its own), with its frame rebuilt and its length
 // measured.
-void SideCurveStretch(int side, int curve, geometry::PointF p1, geometry::PointF p2,
-                      geometry::PointF q1, geometry::PointF q2);
+void SideCurveStretch(SleeveToolState& state, int side, int curve, geometry::PointF p1,
+                      geometry::PointF p2, geometry::PointF q1, geometry::PointF q2);
 
 }  // namespace sleeve

@@ -133,24 +133,23 @@ std::string Shown(float v) {
   return text;
 }
 
-float* ZoneAdjust(int side) {
-  ItemParameters& item = SleeveState().item;
+float* ZoneAdjust(SleeveToolState& state, int side) {
+  ItemParameters& item = state.item;
   return side == 0 ? item.frontZoneAdjust : item.backZoneAdjust;
 }
-float* SideTotal(int side) {
-  ItemParameters& item = SleeveState().item;
+float* SideTotal(SleeveToolState& state, int side) {
+  ItemParameters& item = state.item;
   return side == 0 ? &item.frontAdjustTotal : &item.backAdjustTotal;
 }
 
-void SpreadBuild(const Spread& d) {
-  SleeveToolState& s = SleeveState();
+void SpreadBuild(SleeveToolState& state, const Spread& d) {
   display::PanelsReset(display::kPanelsNewDialog);
   const char* title =
       SleeveTextGet(d.zoneScreen ? SleeveText::kZoneTitle : SleeveText::kSpreadTitle);
   display::PanelPlace(1, 0, 0, 30 * kSpreadCellPixels, 9 * kSpreadRowPixels, title,
                       static_cast<int16_t>(strlen(title)), 2, 2);
-  const bool frontRight = s.bodyOrientation != 2;
-  const float lengths[2] = {s.frontArmholeLength, s.backArmholeLength};
+  const bool frontRight = state.bodyOrientation != 2;
+  const float lengths[2] = {state.frontArmholeLength, state.backArmholeLength};
   for (int side = 0; side < 2; ++side) {
     const auto column = static_cast<int16_t>((side == 0) == frontRight ? 16 : 1);
     const auto length = static_cast<int16_t>(column + 8);
@@ -170,14 +169,14 @@ void SpreadBuild(const Spread& d) {
       const auto panel = static_cast<int16_t>(kNumbersFirst + side * 4 + z);
       PanelCellAdd(panel, static_cast<int16_t>(2 + z), static_cast<int16_t>(column + 4),
                    kSpreadValueWidth, " ");
-      display::PanelNumbersDefine(panel, -1, kSpreadValueWidth, &ZoneAdjust(side)[z]);
+      display::PanelNumbersDefine(panel, -1, kSpreadValueWidth, &ZoneAdjust(state, side)[z]);
       if (d.zoneScreen)
         PanelCellAdd(kSpreadLabels, static_cast<int16_t>(2 + z), length, kSpreadValueWidth,
-                     Shown(s.armholeNotchZoneLength[side][z]), 0);
+                     Shown(state.armholeNotchZoneLength[side][z]), 0);
     }
     const auto total = static_cast<int16_t>(kNumbersFirst + side * 4 + 3);
     PanelCellAdd(total, 6, static_cast<int16_t>(column + 4), kSpreadValueWidth, " ");
-    display::PanelNumbersDefine(total, -1, kSpreadValueWidth, SideTotal(side));
+    display::PanelNumbersDefine(total, -1, kSpreadValueWidth, SideTotal(state, side));
     if (d.zoneScreen) {
       PanelCellAdd(kSpreadLabels, 5, length, kSpreadValueWidth,
                    SleeveTextGet(SleeveText::kZoneLengths), 0);
@@ -193,7 +192,7 @@ void SpreadBuild(const Spread& d) {
   display::PanelChoicesDefine(kSpreadLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 
-void SpreadRead() {
+void SpreadRead(SleeveToolState& state) {
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < 4; ++k) {
       float v[2] = {};
@@ -203,55 +202,54 @@ void SpreadRead() {
           !std::isfinite(v[0]))
         continue;
       if (k < 3)
-        ZoneAdjust(side)[k] = v[0];
+        ZoneAdjust(state, side)[k] = v[0];
       else
-        *SideTotal(side) = v[0];
+        *SideTotal(state, side) = v[0];
     }
 }
 
 // 0 confirmed, 1 cancelled (the item parameters put back).
-int16_t SpreadRun(bool zoneScreen) {
-  SleeveToolState& s = SleeveState();
-  const ItemParameters kept = s.item;
+int16_t SpreadRun(SleeveToolState& state, bool zoneScreen) {
+  const ItemParameters kept = state.item;
   Spread d;
   d.zoneScreen = zoneScreen;
   for (;;) {
-    SpreadBuild(d);
+    SpreadBuild(state, d);
     int16_t panel = 0, item = 0;
     if (!PanelAnswerWait(panel, item)) continue;
     if (item < 1) continue;
-    SpreadRead();
+    SpreadRead(state);
     if (panel == kTogglesFirst || panel == kTogglesFirst + 1) {
       const int side = panel - kTogglesFirst;
       if (item > 3) continue;
       d.toggled[side][item - 1] = !d.toggled[side][item - 1];
-      ZoneTotalSpread(*SideTotal(side), d.toggled[side], ZoneAdjust(side));
+      ZoneTotalSpread(*SideTotal(state, side), d.toggled[side], ZoneAdjust(state, side));
       continue;
     }
     if (panel != kSpreadButtons) continue;
     if (item == kButtonSum) {
       for (int side = 0; side < 2; ++side) {
-        const float* z = ZoneAdjust(side);
-        *SideTotal(side) = z[0] + z[1] + z[2];
+        const float* z = ZoneAdjust(state, side);
+        *SideTotal(state, side) = z[0] + z[1] + z[2];
         if (!zoneScreen) std::fill(d.toggled[side], d.toggled[side] + 3, false);
       }
       continue;
     }
     if (item == kButtonDone) return 0;
     if (item == kButtonCancel && !zoneScreen) {
-      s.item = kept;
+      state.item = kept;
       return 1;
     }
   }
 }
 
-int16_t AdjustmentDialogRun() { return SpreadRun(false); }
+int16_t AdjustmentDialogRun(SleeveToolState& state) { return SpreadRun(state, false); }
 
 }  // namespace
 
-int16_t AdjustmentZoneScreen() {
-  if (SleeveState().item.armholeNotchMode != kNotchesPicked) return 0;
-  return SpreadRun(true);
+int16_t AdjustmentZoneScreen(SleeveToolState& state) {
+  if (state.item.armholeNotchMode != kNotchesPicked) return 0;
+  return SpreadRun(state, true);
 }
 
 void ZoneTotalSpread(float total, const bool toggled[3], float zones[3]) {
@@ -260,10 +258,9 @@ void ZoneTotalSpread(float total, const bool toggled[3], float zones[3]) {
   for (int z = 0; z < 3; ++z) zones[z] = toggled[z] ? total / static_cast<float>(on) : 0.0f;
 }
 
-int16_t ArmholeNotchZones(const ArmholeValues& armhole, ValueHandle frontNotches,
-                          ValueHandle backNotches) {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& item = s.item;
+int16_t ArmholeNotchZones(SleeveToolState& state, const ArmholeValues& armhole,
+                          ValueHandle frontNotches, ValueHandle backNotches) {
+  ItemParameters& item = state.item;
   if (item.armholeNotchMode != kNotchesPicked) {
     item.upperNotchLine[1] = item.upperNotchLine[0];
     item.lowerNotchLine[1] = item.lowerNotchLine[0];
@@ -274,11 +271,11 @@ int16_t ArmholeNotchZones(const ArmholeValues& armhole, ValueHandle frontNotches
     return 1;
   }
   const ValueHandle notches[2] = {frontNotches, backNotches};
-  const float total[2] = {s.frontArmholeLength, s.backArmholeLength};
+  const float total[2] = {state.frontArmholeLength, state.backArmholeLength};
   for (int side = 0; side < 2; ++side) {
     float p[2] = {};
     if (SideNotchPositions(armhole.picks[side], notches[side], p) != 0) return 1;
-    float* zone = s.armholeNotchZoneLength[side];
+    float* zone = state.armholeNotchZoneLength[side];
     zone[0] = p[0];
     zone[1] = p[1] - p[0];
     zone[2] = total[side] - p[1];
@@ -286,26 +283,25 @@ int16_t ArmholeNotchZones(const ArmholeValues& armhole, ValueHandle frontNotches
   return 0;
 }
 
-int16_t AdjustmentDistribution(int16_t mode) {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& item = s.item;
+int16_t AdjustmentDistribution(SleeveToolState& state, int16_t mode) {
+  ItemParameters& item = state.item;
   const float* zoneAdjust[2] = {item.frontZoneAdjust, item.backZoneAdjust};
   if (mode == kZonesToNotchHeights) {
     if (item.armholeNotchMode != kNotchesPicked) return 0;
-    const float(*curves[2])[2] = {s.frontEyeArmholeCurve, s.backEyeArmholeCurve};
+    const float(*curves[2])[2] = {state.frontEyeArmholeCurve, state.backEyeArmholeCurve};
     for (int side = 0; side < 2; ++side) {
-      const float* zone = s.armholeNotchZoneLength[side];
+      const float* zone = state.armholeNotchZoneLength[side];
       const float upper = zone[0] + zoneAdjust[side][0];
       const float middle = zone[1] + zoneAdjust[side][1];
       PointF a{}, b{};
-      if (PointFromUpper(curves[side], s.eyeArmholeCurveCount[side], upper, a))
-        item.upperNotchLine[side] = s.shoulderPoint[1] - a.y;
-      if (PointFromUpper(curves[side], s.eyeArmholeCurveCount[side], upper + middle, b))
-        item.lowerNotchLine[side] = b.y - s.armholeBottomPoint[1];
+      if (PointFromUpper(curves[side], state.eyeArmholeCurveCount[side], upper, a))
+        item.upperNotchLine[side] = state.shoulderPoint[1] - a.y;
+      if (PointFromUpper(curves[side], state.eyeArmholeCurveCount[side], upper + middle, b))
+        item.lowerNotchLine[side] = b.y - state.armholeBottomPoint[1];
     }
     return 0;
   }
-  return AdjustmentDialogRun();
+  return AdjustmentDialogRun(state);
 }
 
 }  // namespace sleeve

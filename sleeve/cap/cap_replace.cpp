@@ -49,10 +49,9 @@ void Missed(int side) {
 
 }  // namespace
 
-int16_t CapSideReplace(int side, store::ValueHandle picks) {
-  SleeveToolState& s = SleeveState();
+int16_t CapSideReplace(SleeveToolState& state, int side, store::ValueHandle picks) {
   const PointF above{0, 1000000.0f}, below{0, -1000000.0f};
-  PointF r = P(s.capTopPoint);
+  PointF r = P(state.capTopPoint);
   std::vector<Points> pieces;
   const int n = store::ValueCount(picks);
   for (int k = 1; k <= n; ++k) {
@@ -70,43 +69,42 @@ int16_t CapSideReplace(int side, store::ValueHandle picks) {
   Points list = PolyChain(pieces);
   if (pieces.size() == 2) list = CurveDense(PolyEqualDivide(list, kJoinedPoints));
   const PointF e = list.back();
-  const PointF bottom = P(s.sleeveBottomPoint);
+  const PointF bottom = P(state.sleeveBottomPoint);
   const PointF mid{(e.x + bottom.x) / 2, (e.y + bottom.y) / 2};
   const PointF turned{mid.x - (bottom.y - mid.y), mid.y + (bottom.x - mid.x)};
   PointF x{};
   if (Dist(e, bottom) < 1e-6f || !PolyLineCross(list, mid, turned, above, x, 0)) return 1;
   const float at = PolyPosition(list, x);
   const float length = PolyLength(list);
-  const float top = PolyPosition(list, P(s.capTopPoint));
-  CapSlotEvenOut(side, kCapUpper, PolyEqualDivide(PolyPart(list, top, at), kPartPoints));
+  const float top = PolyPosition(list, P(state.capTopPoint));
+  CapSlotEvenOut(state, side, kCapUpper, PolyEqualDivide(PolyPart(list, top, at), kPartPoints));
   Points lower =
       PolyEqualDivide(MirrorPoints(PolyPart(list, at, length), mid, turned), kPartPoints);
   std::reverse(lower.begin(), lower.end());
-  CapSlotEvenOut(side, kCapLower, lower);
-  s.capSidePoint[side][0] = x.x;
-  s.capSidePoint[side][1] = x.y;
+  CapSlotEvenOut(state, side, kCapLower, lower);
+  state.capSidePoint[side][0] = x.x;
+  state.capSidePoint[side][1] = x.y;
   return 0;
 }
 
-int16_t CapCurveReplace() {
-  SleeveToolState& s = SleeveState();
+int16_t CapCurveReplace(SleeveToolState& state) {
   const SleeveText prompts[2] = {SleeveText::kReplaceFrontPick, SleeveText::kReplaceBackPick};
   for (int side = 0; side < 2; ++side) {
     const store::ValueHandle picks = store::Input().Pick(SleeveTextGet(prompts[side]), kPickMany);
     if (store::ValueCount(picks) == 0) return 1;
-    if (CapSideReplace(side, picks) != 0) Missed(side);
+    if (CapSideReplace(state, side, picks) != 0) Missed(side);
   }
-  const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
-  ItemParameters& it = s.item;
-  if (s.bodyOrientation == 1) {
-    it.frontCapOffsetX = s.capSidePoint[0][0] - x1;
-    it.backCapOffsetX = x0 - s.capSidePoint[1][0];
+  const float x0 = state.armholeBasePoints[0], x1 = state.armholeBasePoints[2];
+  ItemParameters& it = state.item;
+  if (state.bodyOrientation == 1) {
+    it.frontCapOffsetX = state.capSidePoint[0][0] - x1;
+    it.backCapOffsetX = x0 - state.capSidePoint[1][0];
   } else {
-    it.frontCapOffsetX = x0 - s.capSidePoint[0][0];
-    it.backCapOffsetX = s.capSidePoint[1][0] - x1;
+    it.frontCapOffsetX = x0 - state.capSidePoint[0][0];
+    it.backCapOffsetX = state.capSidePoint[1][0] - x1;
   }
-  it.frontCapOffsetY = s.capSidePoint[0][1] - s.capBaseLevel;
-  it.backCapOffsetY = s.capSidePoint[1][1] - s.capBaseLevel;
+  it.frontCapOffsetY = state.capSidePoint[0][1] - state.capBaseLevel;
+  it.backCapOffsetY = state.capSidePoint[1][1] - state.capBaseLevel;
   return 0;
 }
 

@@ -9,12 +9,14 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 // 0 when both sides were replaced; 1 when a pick was abandoned (a side
 // done before keeps its new curves).
-int16_t CapCurveReplace();
+int16_t CapCurveReplace(SleeveToolState& state);
 
 // One side from its picked elements (from the top down): 0, or 1 when the
 // lines do not reach the side point (the side unchanged).
-int16_t CapSideReplace(int side, store::ValueHandle picks);
+int16_t CapSideReplace(SleeveToolState& state, int side, store::ValueHandle picks);
 
 }  // namespace sleeve

@@ -105,25 +105,24 @@ bool Cross(const Points& cap, const Line& l, PointF near, PointF& out) {
 }
 
 // Side offsets of the record from the side point.
-void OffsetsFromSidePoint(int side) {
-  SleeveToolState& s = SleeveState();
-  const PointF p = P(s.capSidePoint[side]);
-  const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
-  float& ox = side == 0 ? s.item.frontCapOffsetX : s.item.backCapOffsetX;
-  float& oy = side == 0 ? s.item.frontCapOffsetY : s.item.backCapOffsetY;
-  if (s.bodyOrientation == 1)
+void OffsetsFromSidePoint(SleeveToolState& state, int side) {
+  const PointF p = P(state.capSidePoint[side]);
+  const float x0 = state.armholeBasePoints[0], x1 = state.armholeBasePoints[2];
+  float& ox = side == 0 ? state.item.frontCapOffsetX : state.item.backCapOffsetX;
+  float& oy = side == 0 ? state.item.frontCapOffsetY : state.item.backCapOffsetY;
+  if (state.bodyOrientation == 1)
     ox = side == 0 ? p.x - x1 : x0 - p.x;
   else
     ox = side == 0 ? x0 - p.x : p.x - x1;
-  oy = p.y - s.capBaseLevel;
+  oy = p.y - state.capBaseLevel;
 }
 
-bool PassRun(int side, const Points& cap, const float targets[3], Pass& pass) {
-  SleeveToolState& s = SleeveState();
-  const PointF top = P(s.capTopPoint), bottom = P(s.sleeveBottomPoint);
+bool PassRun(SleeveToolState& state, int side, const Points& cap, const float targets[3],
+             Pass& pass) {
+  const PointF top = P(state.capTopPoint), bottom = P(state.sleeveBottomPoint);
   PointF ma, mb;
-  CapMirrorLineGet(side, ma, mb);
-  const float heights[3] = {s.eyeLines[side][5], s.eyeLines[side][9], bottom.y};
+  CapMirrorLineGet(state, side, ma, mb);
+  const float heights[3] = {state.eyeLines[side][5], state.eyeLines[side][9], bottom.y};
   for (int k = 0; k < 3; ++k) {
     Line& l = pass.lines[k];
     l.a = PointF{top.x, heights[k]};
@@ -132,7 +131,7 @@ bool PassRun(int side, const Points& cap, const float targets[3], Pass& pass) {
     if (!PolyLineCross(mirror, l.a, PointF{l.a.x + 1, l.a.y}, top, cross, kExtension * Unit()))
       return false;
     l.b = cross;
-    if (l.a.y < s.capSidePoint[side][1]) l.a = MirrorPoint(l.a, ma, mb);
+    if (l.a.y < state.capSidePoint[side][1]) l.a = MirrorPoint(l.a, ma, mb);
   }
   if (cap.size() < 2 || !Finite(cap)) return false;
   pass.ends[0] = top;
@@ -147,11 +146,11 @@ bool PassRun(int side, const Points& cap, const float targets[3], Pass& pass) {
   pass.bisector[1] = PointF{mid.x - (bottom.y - mid.y), mid.y + (bottom.x - mid.x)};
   PointF side_{};
   if (Dist(pass.bisector[0], pass.bisector[1]) < 1e-6f ||
-      !Cross(cap, Line{pass.bisector[0], pass.bisector[1]}, P(s.capSidePoint[side]), side_))
+      !Cross(cap, Line{pass.bisector[0], pass.bisector[1]}, P(state.capSidePoint[side]), side_))
     return false;
-  s.capSidePoint[side][0] = side_.x;
-  s.capSidePoint[side][1] = side_.y;
-  OffsetsFromSidePoint(side);
+  state.capSidePoint[side][0] = side_.x;
+  state.capSidePoint[side][1] = side_.y;
+  OffsetsFromSidePoint(state, side);
   pass.error = 0;
   for (int z = 0; z < 3; ++z) {
     pass.zones[z] = ZoneCurve(cap, pass.ends[z], pass.ends[z + 1]);
@@ -159,24 +158,24 @@ bool PassRun(int side, const Points& cap, const float targets[3], Pass& pass) {
     pass.error += std::fabs(targets[z] - pass.lengths[z]);
   }
   // The fold follows the side point.
-  const float d[2] = {side_.x - s.capMirrorLine[side][0], side_.y - s.capMirrorLine[side][1]};
-  if (Dist(P(s.capMirrorLine[side]), P(s.capMirrorLine[side] + 2)) >= 0.0001f)
+  const float d[2] = {side_.x - state.capMirrorLine[side][0],
+                      side_.y - state.capMirrorLine[side][1]};
+  if (Dist(P(state.capMirrorLine[side]), P(state.capMirrorLine[side] + 2)) >= 0.0001f)
     for (int k = 0; k < 2; ++k) {
-      s.capMirrorLine[side][2 * k] += d[0];
-      s.capMirrorLine[side][2 * k + 1] += d[1];
+      state.capMirrorLine[side][2 * k] += d[0];
+      state.capMirrorLine[side][2 * k + 1] += d[1];
     }
   return true;
 }
 
 // Pass n of a side, reported; false (the side point as it was, the side
 // marked lost) when a boundary or the side point was not found.
-bool PassCounted(int side, const Points& cap, const float targets[3], Pass& pass, int n,
-                 EaseAdjustReport& report) {
-  SleeveToolState& s = SleeveState();
-  const float keep[2] = {s.capSidePoint[side][0], s.capSidePoint[side][1]};
-  if (!PassRun(side, cap, targets, pass)) {
-    s.capSidePoint[side][0] = keep[0];
-    s.capSidePoint[side][1] = keep[1];
+bool PassCounted(SleeveToolState& state, int side, const Points& cap, const float targets[3],
+                 Pass& pass, int n, EaseAdjustReport& report) {
+  const float keep[2] = {state.capSidePoint[side][0], state.capSidePoint[side][1]};
+  if (!PassRun(state, side, cap, targets, pass)) {
+    state.capSidePoint[side][0] = keep[0];
+    state.capSidePoint[side][1] = keep[1];
     report.lost[side] = true;
     return false;
   }
@@ -330,38 +329,37 @@ Points CapZonesJoin(const Points zones[3]) {
 }
 
 // The side's slots folded open into one curve.
-Points JoinedCap(int side) {
-  const SleeveToolState& s = SleeveState();
+Points JoinedCap(const SleeveToolState& state, int side) {
   PointF ma, mb;
-  CapMirrorLineGet(side, ma, mb);
+  CapMirrorLineGet(state, side, ma, mb);
   const Points upper =
-      SlotPoints(s.capCurvePoints[side][kCapUpper], s.capCurveCount[side][kCapUpper]);
+      SlotPoints(state.capCurvePoints[side][kCapUpper], state.capCurveCount[side][kCapUpper]);
   const Points lower = MirrorPoints(
-      SlotPoints(s.capCurvePoints[side][kCapLower], s.capCurveCount[side][kCapLower]), ma, mb);
+      SlotPoints(state.capCurvePoints[side][kCapLower], state.capCurveCount[side][kCapLower]), ma,
+      mb);
   return CapChainJoin(upper, lower, kJoinedPoints);
 }
 
 // The cap split at the side point into the upper and the folded lower slot.
-void CapStore(int side, const Points& cap, const Pass& pass) {
-  const SleeveToolState& s = SleeveState();
+void CapStore(SleeveToolState& state, int side, const Points& cap, const Pass& pass) {
   const Points dense = CurveDense(cap);
-  const float at = PolyPosition(dense, P(s.capSidePoint[side]));
+  const float at = PolyPosition(dense, P(state.capSidePoint[side]));
   const float length = PolyLength(dense);
   const Points upper = PolyEqualDivide(PolyPart(dense, 0, at), kStoredPoints);
   Points lower = MirrorPoints(PolyEqualDivide(PolyPart(dense, at, length), kStoredPoints),
                               pass.bisector[0], pass.bisector[1]);
   std::reverse(lower.begin(), lower.end());
-  CapSlotEvenOut(side, kCapUpper, upper);
-  CapSlotEvenOut(side, kCapLower, lower);
+  CapSlotEvenOut(state, side, kCapUpper, upper);
+  CapSlotEvenOut(state, side, kCapLower, lower);
 }
 
-void Targets(int side, float t[3]) {
-  const SleeveToolState& s = SleeveState();
-  for (int z = 0; z < 3; ++z) t[z] = s.armholeZoneLength[side][z] + s.item.easeAmount[side][z];
+void Targets(const SleeveToolState& state, int side, float t[3]) {
+  for (int z = 0; z < 3; ++z)
+    t[z] = state.armholeZoneLength[side][z] + state.item.easeAmount[side][z];
 }
 
-PointF BoxCentre() {
-  const float* b = SleeveState().armholeBasePoints;
+PointF BoxCentre(SleeveToolState& state) {
+  const float* b = state.armholeBasePoints;
   return PointF{(b[0] + b[2]) / 2, (b[1] + b[3]) / 2};
 }
 
@@ -440,19 +438,19 @@ Points CapChainJoin(const Points& upper, const Points& lower, int n) {
   return PolyEqualDivide(PolyChain({CurveDense(upper), CurveDense(rev)}), n);
 }
 
-int16_t EaseAdjustFree(EaseAdjustReport& report) {
+int16_t EaseAdjustFree(SleeveToolState& state, EaseAdjustReport& report) {
   report = EaseAdjustReport{};
   Busy(true);
-  const PointF r = BoxCentre();
+  const PointF r = BoxCentre(state);
   for (int side = 0; side < 2; ++side) {
     float t[3];
-    Targets(side, t);
-    Points cap = JoinedCap(side);
+    Targets(state, side, t);
+    Points cap = JoinedCap(state, side);
     Pass pass, good;
     Points goodCap;
     bool any = false;
     for (int n = 1;; ++n) {
-      if (!PassCounted(side, cap, t, pass, n, report)) break;
+      if (!PassCounted(state, side, cap, t, pass, n, report)) break;
       good = pass;
       goodCap = cap;
       any = true;
@@ -467,8 +465,8 @@ int16_t EaseAdjustFree(EaseAdjustReport& report) {
     }
     // The last shape whose zones were all found is the one kept.
     if (any) {
-      CapStore(side, goodCap, good);
-      OffsetsFromSidePoint(side);
+      CapStore(state, side, goodCap, good);
+      OffsetsFromSidePoint(state, side);
     }
   }
   Busy(false);
@@ -476,28 +474,27 @@ int16_t EaseAdjustFree(EaseAdjustReport& report) {
   return 0;
 }
 
-int16_t EaseAdjustFixedWidth(EaseAdjustReport& report) {
-  SleeveToolState& s = SleeveState();
+int16_t EaseAdjustFixedWidth(SleeveToolState& state, EaseAdjustReport& report) {
   report = EaseAdjustReport{};
   Busy(true);
-  const float savedX[2] = {s.item.frontCapOffsetX, s.item.backCapOffsetX};
-  const PointF r = BoxCentre();
+  const float savedX[2] = {state.item.frontCapOffsetX, state.item.backCapOffsetX};
+  const PointF r = BoxCentre(state);
   for (int side = 0; side < 2; ++side) {
     float t[3];
-    Targets(side, t);
-    Points cap = JoinedCap(side);
-    const PointF remembered = P(s.capSidePoint[side]);
+    Targets(state, side, t);
+    Points cap = JoinedCap(state, side);
+    const PointF remembered = P(state.capSidePoint[side]);
     float best = kStartError;
     Pass pass, bestPass;
     Points bestCap;
     PointF bestSide = remembered;
     bool any = false;
     for (int n = 1;; ++n) {
-      if (!PassCounted(side, cap, t, pass, n, report)) break;
+      if (!PassCounted(state, side, cap, t, pass, n, report)) break;
       if (pass.error > best) break;
       best = pass.error;
       bestPass = pass;
-      bestSide = P(s.capSidePoint[side]);
+      bestSide = P(state.capSidePoint[side]);
       bestCap = cap;
       any = true;
       if (pass.error < kFixedGoal || n >= kFixedPassesMax) break;
@@ -523,29 +520,29 @@ int16_t EaseAdjustFixedWidth(EaseAdjustReport& report) {
     }
     if (any) {
       // The best shape found is the one kept.
-      s.capSidePoint[side][0] = bestSide.x;
-      s.capSidePoint[side][1] = bestSide.y;
-      CapStore(side, bestCap, bestPass);
-      OffsetsFromSidePoint(side);
+      state.capSidePoint[side][0] = bestSide.x;
+      state.capSidePoint[side][1] = bestSide.y;
+      CapStore(state, side, bestCap, bestPass);
+      OffsetsFromSidePoint(state, side);
     }
   }
-  s.item.frontCapOffsetX = savedX[0];
-  s.item.backCapOffsetX = savedX[1];
-  SleeveEyeCompute(kEyeBackSideMoved);
-  SleeveEyeCompute(kEyeBottomMoved);
+  state.item.frontCapOffsetX = savedX[0];
+  state.item.backCapOffsetX = savedX[1];
+  SleeveEyeCompute(state, kEyeBackSideMoved);
+  SleeveEyeCompute(state, kEyeBottomMoved);
   Busy(false);
   LostTell(report);
   return 0;
 }
 
-int16_t EaseAdjustFree() {
+int16_t EaseAdjustFree(SleeveToolState& state) {
   EaseAdjustReport report;
-  return EaseAdjustFree(report);
+  return EaseAdjustFree(state, report);
 }
 
-int16_t EaseAdjustFixedWidth() {
+int16_t EaseAdjustFixedWidth(SleeveToolState& state) {
   EaseAdjustReport report;
-  return EaseAdjustFixedWidth(report);
+  return EaseAdjustFixedWidth(state, report);
 }
 
 }  // namespace sleeve

@@ -36,7 +36,7 @@ enum EaseDialogMode : int16_t {
 // 0 on "Done", 1 on "Cancel" (the percentages and amounts as on entry).
 // The former amounts shown and taken are those of `loaded`, the settings
 // entry the tool's run read last.
-int16_t EaseDesignationDialog(const SleeveToolState& loaded, int16_t mode);
+int16_t EaseDesignationDialog(SleeveToolState& state, const SleeveToolState& loaded, int16_t mode);
 
 // What an adjustment did per side: the passes run, the last error, and
 // whether a boundary or the side point was lost on the way (the side then
@@ -49,11 +49,11 @@ struct EaseAdjustReport {
 };
 
 // Both sides of the record, what was done written to the report; 0.
-int16_t EaseAdjustFree(EaseAdjustReport& report);
-int16_t EaseAdjustFixedWidth(EaseAdjustReport& report);
+int16_t EaseAdjustFree(SleeveToolState& state, EaseAdjustReport& report);
+int16_t EaseAdjustFixedWidth(SleeveToolState& state, EaseAdjustReport& report);
 // The same where nobody reads the report.
-int16_t EaseAdjustFree();
-int16_t EaseAdjustFixedWidth();
+int16_t EaseAdjustFree(SleeveToolState& state);
+int16_t EaseAdjustFixedWidth(SleeveToolState& state);
 
 // The joined cap of both slots as one curve (exactly two untrimmed curves
 // are joined point for point; more points than a working curve holds, or

@@ -44,8 +44,7 @@ constexpr int16_t kLengthColumn = 15;
 constexpr int16_t kPercentColumn = 22;
 constexpr int16_t kStep = 7;
 
-void Build(const SleeveToolState& loaded, int16_t mode) {
-  const SleeveToolState& s = SleeveState();
+void Build(const SleeveToolState& state, const SleeveToolState& loaded, int16_t mode) {
   const bool wide = mode != kEaseDialogScreen;
   const auto formerColumn = static_cast<int16_t>(kPercentColumn + kStep);
   const auto amountColumn = static_cast<int16_t>(kPercentColumn + (wide ? 2 : 1) * kStep);
@@ -72,7 +71,7 @@ void Build(const SleeveToolState& loaded, int16_t mode) {
     for (int z = 0; z < 3; ++z) {
       const auto row = static_cast<int16_t>(2 + z + 4 * side);
       PanelCellAdd(kLabels, row, kLengthColumn, kField,
-                   PanelNumberText(s.armholeZoneLength[side][z]), 0);
+                   PanelNumberText(state.armholeZoneLength[side][z]), 0);
       PanelCellAdd(static_cast<int16_t>(kPercents + side), row, kPercentColumn, kField, " ");
       PanelCellAdd(static_cast<int16_t>(kAmounts + side), row, amountColumn, kField, " ");
       if (wide)
@@ -80,9 +79,9 @@ void Build(const SleeveToolState& loaded, int16_t mode) {
                      PanelNumberText(loaded.item.easeAmount[side][z]), 0);
     }
     display::PanelNumbersDefine(static_cast<int16_t>(kPercents + side), -1, kField,
-                                s.item.easePercent[side]);
+                                state.item.easePercent[side]);
     display::PanelNumbersDefine(static_cast<int16_t>(kAmounts + side), -1, kField,
-                                s.item.easeAmount[side]);
+                                state.item.easeAmount[side]);
   }
   PanelCellAdd(kTopButtons, 1, kPercentColumn, kField, T(SleeveText::kPercentSet));
   PanelCellAdd(kTopButtons, 1, wide ? formerColumn : amountColumn, kField,
@@ -98,41 +97,39 @@ void Build(const SleeveToolState& loaded, int16_t mode) {
   display::PanelChoicesDefine(kLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 
-void ReadBack() {
-  SleeveToolState& s = SleeveState();
+void ReadBack(SleeveToolState& state) {
   for (int side = 0; side < 2; ++side) {
-    PanelNumbersRead(static_cast<int16_t>(kPercents + side), s.item.easePercent[side], 3);
-    PanelNumbersRead(static_cast<int16_t>(kAmounts + side), s.item.easeAmount[side], 3);
+    PanelNumbersRead(static_cast<int16_t>(kPercents + side), state.item.easePercent[side], 3);
+    PanelNumbersRead(static_cast<int16_t>(kAmounts + side), state.item.easeAmount[side], 3);
   }
 }
 
 }  // namespace
 
-int16_t EaseDesignationDialog(const SleeveToolState& loaded, int16_t mode) {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& it = s.item;
+int16_t EaseDesignationDialog(SleeveToolState& state, const SleeveToolState& loaded, int16_t mode) {
+  ItemParameters& it = state.item;
   float percents[2][3], amounts[2][3];
   std::memcpy(percents, it.easePercent, sizeof percents);
   std::memcpy(amounts, it.easeAmount, sizeof amounts);
   if (mode == kEaseDialogExpansion)
     for (int side = 0; side < 2; ++side)
       for (int z = 0; z < 3; ++z)
-        it.easeAmount[side][z] = s.armholeZoneLength[side][z] * it.easePercent[side][z] / 100;
+        it.easeAmount[side][z] = state.armholeZoneLength[side][z] * it.easePercent[side][z] / 100;
   for (;;) {
-    Build(loaded, mode);
+    Build(state, loaded, mode);
     int16_t panel = 0, item = 0;
     if (!PanelAnswerWait(panel, item)) continue;
-    ReadBack();
+    ReadBack(state);
     if (item < 1) continue;
     if (panel == kTopButtons && item == kPercentButton) {
       for (int side = 0; side < 2; ++side)
         for (int z = 0; z < 3; ++z)
-          it.easeAmount[side][z] = s.armholeZoneLength[side][z] * it.easePercent[side][z] / 100;
+          it.easeAmount[side][z] = state.armholeZoneLength[side][z] * it.easePercent[side][z] / 100;
     } else if (panel == kTopButtons && item == kAmountOrFormer) {
       if (mode == kEaseDialogScreen) {
         for (int side = 0; side < 2; ++side)
           for (int z = 0; z < 3; ++z) {
-            const float zone = s.armholeZoneLength[side][z];
+            const float zone = state.armholeZoneLength[side][z];
             it.easePercent[side][z] =
                 zone < kShortestZone ? 0 : it.easeAmount[side][z] / zone * 100;
           }
@@ -149,7 +146,7 @@ int16_t EaseDesignationDialog(const SleeveToolState& loaded, int16_t mode) {
     } else if (panel == kEndButtons && item == kDone) {
       for (int side = 0; side < 2; ++side)
         for (int z = 0; z < 3; ++z)
-          it.easeShortfall[side][z] = s.actualEase[side][z] - it.easeAmount[side][z];
+          it.easeShortfall[side][z] = state.actualEase[side][z] - it.easeAmount[side][z];
       return 0;
     } else if (panel == kEndButtons && item == kCancelButton) {
       std::memcpy(it.easePercent, percents, sizeof percents);

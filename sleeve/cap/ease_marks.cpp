@@ -67,29 +67,29 @@ Points ElementPoints(ValueHandle v) {
   return p;
 }
 
-ValueHandle PlacedArmholeMarks() {
-  const SleeveToolState& s = SleeveState();
-  const float* b = s.armholeBasePoints;
+ValueHandle PlacedArmholeMarks(const SleeveToolState& state) {
+  const float* b = state.armholeBasePoints;
   const PointF c{(b[0] + b[2]) / 2, (b[1] + b[3]) / 2};
   ValueHandle out = store::ValueEmpty();
   for (int side = 0; side < 2; ++side) {
     const Points curve =
-        From(CurveDense(side == 0 ? SlotPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0])
-                                  : SlotPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1])),
+        From(CurveDense(side == 0
+                            ? SlotPoints(state.frontEyeArmholeCurve, state.eyeArmholeCurveCount[0])
+                            : SlotPoints(state.backEyeArmholeCurve, state.eyeArmholeCurveCount[1])),
              kAbove);
     if (curve.size() < 2) continue;
-    const PointF first = side == 0 ? P(s.shoulderPoint) : P(s.armholeBottomPoint);
+    const PointF first = side == 0 ? P(state.shoulderPoint) : P(state.armholeBottomPoint);
     out = store::ValueListAppend(
         out, Mark(curve, PolyPointAt(curve, PolyPosition(curve, first)), c, kMarkLength));
     for (int line = 1; line <= 2; ++line) {
-      const float* l = &s.armholeSideLines[side][4 * line];
+      const float* l = &state.armholeSideLines[side][4 * line];
       PointF x{};
       if (PolyLineCross(curve, P(l), P(l + 2), P(l), x, 0))
         out = store::ValueListAppend(out, Mark(curve, x, c, kMarkLength));
     }
     float run = 0;
     for (int z = 0; z < 3; ++z) {
-      const float zone = s.armholeZoneLength[side][z];
+      const float zone = state.armholeZoneLength[side][z];
       const PointF middle = PolyPointAt(curve, run + zone / 2);
       out = store::ValueListCombine(out, NumberLabelMake(zone, curve, middle, AwayFrom(middle, c)));
       run += zone;
@@ -98,32 +98,31 @@ ValueHandle PlacedArmholeMarks() {
   return out;
 }
 
-ValueHandle CapMarks() {
-  const SleeveToolState& s = SleeveState();
-  const float* b = s.armholeBasePoints;
+ValueHandle CapMarks(const SleeveToolState& state) {
+  const float* b = state.armholeBasePoints;
   const PointF c{(b[0] + b[2]) / 2, (b[1] + b[3]) / 2};
   ValueHandle out = store::ValueEmpty();
   for (int side = 0; side < 2; ++side) {
-    const Points upper = From(
-        CurveDense(SlotPoints(s.capCurvePoints[side][kCapUpper], s.capCurveCount[side][kCapUpper])),
-        kAbove);
-    const Points lower = From(
-        CurveDense(SlotPoints(s.capCurvePoints[side][kCapLower], s.capCurveCount[side][kCapLower])),
-        kBelow);
+    const Points upper = From(CurveDense(SlotPoints(state.capCurvePoints[side][kCapUpper],
+                                                    state.capCurveCount[side][kCapUpper])),
+                              kAbove);
+    const Points lower = From(CurveDense(SlotPoints(state.capCurvePoints[side][kCapLower],
+                                                    state.capCurveCount[side][kCapLower])),
+                              kBelow);
     if (upper.size() < 2 || lower.size() < 2) continue;
-    const float up = s.capZoneLength[side][0], low = s.capZoneLength[side][2];
+    const float up = state.capZoneLength[side][0], low = state.capZoneLength[side][2];
     out = store::ValueListAppend(out, Mark(upper, PolyPointAt(upper, up), c, kMarkLength));
     out = store::ValueListAppend(out, Mark(lower, PolyPointAt(lower, low), c, kMarkLength));
     if (side == 0) {
-      out = store::ValueListAppend(out, Mark(upper, P(s.capTopPoint), c, kMarkLength));
-      out = store::ValueListAppend(out, Mark(lower, P(s.sleeveBottomPoint), c, kMarkLength));
+      out = store::ValueListAppend(out, Mark(upper, P(state.capTopPoint), c, kMarkLength));
+      out = store::ValueListAppend(out, Mark(lower, P(state.sleeveBottomPoint), c, kMarkLength));
     }
     const PointF at[3] = {PolyPointAt(upper, kUpperLabelAt * up), lower.back(),
                           PolyPointAt(lower, kLowerLabelAt * low)};
     const Points* on[3] = {&upper, &lower, &lower};
     for (int z = 0; z < 3; ++z)
       out = store::ValueListCombine(
-          out, NumberLabelMake(s.actualEase[side][z], *on[z], at[z], AwayFrom(at[z], c)));
+          out, NumberLabelMake(state.actualEase[side][z], *on[z], at[z], AwayFrom(at[z], c)));
   }
   return out;
 }
@@ -133,8 +132,7 @@ ValueHandle Store(ValueHandle list) {
   return store::Input().ElementsStore(list);
 }
 
-ValueHandle PatternArmholeMarks(PatternArmholePicks& kept) {
-  SleeveToolState& s = SleeveState();
+ValueHandle PatternArmholeMarks(SleeveToolState& state, PatternArmholePicks& kept) {
   int16_t attrs[6];
   store::DrawAttrsSave(attrs);
   struct Restore {
@@ -142,7 +140,7 @@ ValueHandle PatternArmholeMarks(PatternArmholePicks& kept) {
     ~Restore() { store::DrawAttrsRestore(a); }
   } restore{attrs};
   display::DrawColourSet(kPatternColour);
-  float lengths[2] = {s.frontArmholeLength, s.backArmholeLength};
+  float lengths[2] = {state.frontArmholeLength, state.backArmholeLength};
   std::vector<Points> elements[2];
   if (!kept.kept) {
     const SleeveText prompts[2] = {SleeveText::kPatternFrontArmholePick,
@@ -164,19 +162,20 @@ ValueHandle PatternArmholeMarks(PatternArmholePicks& kept) {
     if (elements[side].empty()) return store::ValueEmpty();
     lengths[side] = sum;
   }
-  s.frontArmholeLength = lengths[0];
-  s.backArmholeLength = lengths[1];
+  state.frontArmholeLength = lengths[0];
+  state.backArmholeLength = lengths[1];
   float amounts[6] = {};
-  if (ArmholeNotchScreen(lengths, amounts) != kNotchAmountsSet) return store::ValueEmpty();
+  if (ArmholeNotchScreen(state, lengths, amounts) != kNotchAmountsSet) return store::ValueEmpty();
   ValueHandle made = store::ValueEmpty();
   for (int side = 0; side < 2; ++side) {
-    SleeveElementTags(kTagsArmholeClear, static_cast<int16_t>(side + 1), store::ValueEmpty());
+    SleeveElementTags(state, kTagsArmholeClear, static_cast<int16_t>(side + 1),
+                      store::ValueEmpty());
     // The upper notch after the upper zone with its offset, the lower one
     // after the middle zone with its offset too.
     ValueHandle notches = store::ValueEmpty();
     float d = 0;
     for (int notch = 0; notch < 2; ++notch) {
-      d += s.armholeZoneLength[side][notch] + amounts[3 * side + notch];
+      d += state.armholeZoneLength[side][notch] + amounts[3 * side + notch];
       const ElementSpot spot = SpotAlong(elements[side], d);
       if (spot.element < 0) continue;
       const Points& e = elements[side][size_t(spot.element)];
@@ -185,7 +184,7 @@ ValueHandle PatternArmholeMarks(PatternArmholePicks& kept) {
           notches, Mark(e, at, AwayFrom(at, ElementOutsidePoint(e)), kMarkLength));
     }
     const ValueHandle refs = Store(notches);
-    SleeveElementTags(kTagsArmholeNotches, static_cast<int16_t>(side + 1), refs);
+    SleeveElementTags(state, kTagsArmholeNotches, static_cast<int16_t>(side + 1), refs);
     made = store::ValueListCombine(made, refs);
   }
   const SleeveText zones[6] = {SleeveText::kEaseZoneFrontUpper, SleeveText::kEaseZoneFrontMiddle,
@@ -243,18 +242,18 @@ ElementSpot SpotAlong(const std::vector<Points>& elements, float distance) {
   return {};
 }
 
-ValueHandle EaseMarksBuild(int16_t mode, PatternArmholePicks& pattern) {
+ValueHandle EaseMarksBuild(SleeveToolState& state, int16_t mode, PatternArmholePicks& pattern) {
   switch (mode) {
-    case kEaseMarksPlacedArmhole: return PlacedArmholeMarks();
-    case kEaseMarksEye: return CapMarks();
-    case kEaseMarksOnPattern: return PatternArmholeMarks(pattern);
+    case kEaseMarksPlacedArmhole: return PlacedArmholeMarks(state);
+    case kEaseMarksEye: return CapMarks(state);
+    case kEaseMarksOnPattern: return PatternArmholeMarks(state, pattern);
     default: return store::ValueEmpty();
   }
 }
 
-ValueHandle EaseMarksBuild(int16_t mode) {
+ValueHandle EaseMarksBuild(SleeveToolState& state, int16_t mode) {
   PatternArmholePicks pattern;
-  return EaseMarksBuild(mode, pattern);
+  return EaseMarksBuild(state, mode, pattern);
 }
 
 }  // namespace sleeve

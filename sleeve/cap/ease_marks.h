@@ -11,6 +11,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 enum EaseMarksMode : int16_t {
   kEaseMarksPlacedArmhole = 1,  // boundary marks and zone length labels
   kEaseMarksEye = 2,            // the cap's boundary marks and zone ease labels
@@ -28,8 +30,9 @@ struct PatternArmholePicks {
 // (or the pattern's armhole picks or the notch screen were given up). The
 // marks on the pattern take the picks of the record given, asking them when
 // it has none yet; without one they are asked for this build alone.
-store::ValueHandle EaseMarksBuild(int16_t mode);
-store::ValueHandle EaseMarksBuild(int16_t mode, PatternArmholePicks& pattern);
+store::ValueHandle EaseMarksBuild(SleeveToolState& state, int16_t mode);
+store::ValueHandle EaseMarksBuild(SleeveToolState& state, int16_t mode,
+                                  PatternArmholePicks& pattern);
 
 // The point 20 from the element's middle point, on the line from the middle
 // of its chord through that point, outwards.

@@ -268,12 +268,12 @@ int16_t PanelRun() {
   }
 }
 
-int16_t TableWrite() {
+int16_t TableWrite(SleeveToolState& state) {
   store::ValueHeapSlot(store::kHeapSlotSave, kInfoSlot);
   const store::ValueHandle at = store::Input().Point(T(SleeveText::kInfoPositionPrompt), 1);
   geometry::PointF p;
   if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), p)) return 1;
-  const InfoTable table = InfoTableLayout(SleeveState(), InfoSettingsRead(), p.x, p.y);
+  const InfoTable table = InfoTableLayout(state, InfoSettingsRead(), p.x, p.y);
   for (const InfoLine& l : table.lines) display::LineElementAdd(l.x1, l.y1, l.x2, l.y2);
   for (const InfoText& t : table.texts)
     display::TextElementAdd(t.x, t.y, t.size, kCentred, kCentred, t.text.data(),
@@ -390,6 +390,8 @@ InfoTable InfoTableLayout(const SleeveToolState& s, const InfoSettings& st, floa
   return out;
 }
 
-int16_t EyeInfoOutput(int16_t mode) { return mode == kEyeInfoShow ? PanelRun() : TableWrite(); }
+int16_t EyeInfoOutput(SleeveToolState& state, int16_t mode) {
+  return mode == kEyeInfoShow ? PanelRun() : TableWrite(state);
+}
 
 }  // namespace sleeve

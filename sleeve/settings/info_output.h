@@ -53,6 +53,6 @@ enum EyeInfoMode : int16_t { kEyeInfoShow = 0, kEyeInfoAfterCreate = 1 };
 // Mode 0, the settings panel: 0 after "Done" (file written), 1 after
 // "Cancel". Mode 1 writes the table at a point asked for: 1 when the prompt
 // was abandoned, else 0.
-int16_t EyeInfoOutput(int16_t mode);
+int16_t EyeInfoOutput(SleeveToolState& state, int16_t mode);
 
 }  // namespace sleeve

@@ -204,11 +204,11 @@ void PitchCalculate(PitchTable& t, const float origin[kPitchItems]) {
   }
 }
 
-int16_t PitchTableRun() {
+int16_t PitchTableRun(SleeveToolState& state) {
   const int16_t current = store::DrawAttrsCurrent().size;
   const int16_t base = PitchBaseSize(current);
   PitchTable t = PitchTableRead(current);
-  ItemParameters& it = SleeveState().item;
+  ItemParameters& it = state.item;
   float origin[kPitchItems];
   PitchItemsOf(it, origin);
   for (;;) {

@@ -52,6 +52,6 @@ void PitchCalculate(PitchTable& t, const float origin[kPitchItems]);
 
 // The screen, until "Done": the selected column's values taken into the
 // record's settings and the table written. 0.
-int16_t PitchTableRun();
+int16_t PitchTableRun(SleeveToolState& state);
 
 }  // namespace sleeve

@@ -107,15 +107,16 @@ int16_t NoteAsk(std::string& note, const std::vector<SleeveText>& buttons) {
 
 // The drawing renewed under the list after a change of the overlay or the
 // entries.
-void Renew(SleeveConstruction& frame, const OverlayOutlines& overlay) {
+void Renew(SleeveToolState& state, SleeveConstruction& frame, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  if (SleeveState().toolStage == kStageEye) EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
+  if (state.toolStage == kStageEye) EyeScreenDraw(state, frame, overlay, kEyeDrawAll, 1);
 }
 
 }  // namespace
 
-int16_t SleeveSaveListDialog(ArmholeValues& armhole, SleeveConstruction& frame,
-                             OverlayOutlines& overlay, SleeveSettingsFiles& files) {
+int16_t SleeveSaveListDialog(SleeveToolState& state, ArmholeValues& armhole,
+                             SleeveConstruction& frame, OverlayOutlines& overlay,
+                             SleeveSettingsFiles& files) {
   int16_t first = FirstShownRead();
   int16_t& current = files.current;
   for (;;) {
@@ -158,7 +159,7 @@ int16_t SleeveSaveListDialog(ArmholeValues& armhole, SleeveConstruction& frame,
       case kNumbers:
         if (item > rows) continue;
         current = static_cast<int16_t>(first + item - 1);
-        SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay, files);
+        SleeveSettingsPlace(state, kPlaceOverlay, current, armhole, overlay, files);
         renew = true;
         break;
       case kPages:
@@ -182,8 +183,8 @@ int16_t SleeveSaveListDialog(ArmholeValues& armhole, SleeveConstruction& frame,
           if ((end == std::string::npos ? note.size() : end) == 0) continue;
           first = static_cast<int16_t>(std::max(1, current - kSaveListPageRows + 1));
           NoteStore(files.list, current, note);
-          SleeveSettingsFile(files, kSettingsStore, current);
-          SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay, files);
+          SleeveSettingsFile(state, files, kSettingsStore, current);
+          SleeveSettingsPlace(state, kPlaceOverlay, current, armhole, overlay, files);
           renew = true;
         } else if (item == kChange) {
           if (current < 1 || current > count) continue;
@@ -192,28 +193,28 @@ int16_t SleeveSaveListDialog(ArmholeValues& armhole, SleeveConstruction& frame,
                                                 SleeveText::kSaveShapeChange, SleeveText::kCancel});
           if (answer == 1) {
             NoteStore(files.list, current, note);
-            SleeveSettingsFile(files, kSettingsWrite, 0);
+            SleeveSettingsFile(state, files, kSettingsWrite, 0);
           } else if (answer == 2) {
-            SleeveSettingsFile(files, kSettingsWrite, current);
-            SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay, files);
+            SleeveSettingsFile(state, files, kSettingsWrite, current);
+            SleeveSettingsPlace(state, kPlaceOverlay, current, armhole, overlay, files);
           } else {
             continue;
           }
           renew = true;
         } else if (item == kDelete) {
-          SleeveSettingsFile(files, kSettingsDelete, current);
+          SleeveSettingsFile(state, files, kSettingsDelete, current);
           if (current > files.list.count) current = files.list.count;
-          SleeveSettingsPlace(kPlaceOverlay, current, armhole, overlay, files);
+          SleeveSettingsPlace(state, kPlaceOverlay, current, armhole, overlay, files);
           renew = true;
         }
         break;
       case kEnds:
         if (item == kRead)
-          return SleeveSettingsPlace(kPlaceSwitch, current, armhole, overlay, files);
+          return SleeveSettingsPlace(state, kPlaceSwitch, current, armhole, overlay, files);
         return 0;
       default: continue;
     }
-    if (renew) Renew(frame, overlay);
+    if (renew) Renew(state, frame, overlay);
   }
 }
 

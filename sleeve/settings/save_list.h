@@ -13,13 +13,16 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 inline constexpr int16_t kSaveListPageRows = 10;
 
 // 0 when the dialog was closed, or the stage of the entry switched to (its
 // armhole curves then in the run's `armhole`). The run's sleeve
 // construction and overlay outlines are redrawn and laid over as entries
 // are shown; its working list `files` holds the entries and their notes.
-int16_t SleeveSaveListDialog(ArmholeValues& armhole, SleeveConstruction& frame,
-                             OverlayOutlines& overlay, SleeveSettingsFiles& files);
+int16_t SleeveSaveListDialog(SleeveToolState& state, ArmholeValues& armhole,
+                             SleeveConstruction& frame, OverlayOutlines& overlay,
+                             SleeveSettingsFiles& files);
 
 }  // namespace sleeve

@@ -46,16 +46,17 @@ void OverlayMove(OverlayOutlines& o, const Mover& m) {
 
 // Takes entry n of the working list into its loaded entry; false when it
 // cannot be read.
-bool EntryRead(SleeveSettingsFiles& files, int16_t n) {
-  return SleeveSettingsFile(files, kSettingsRead, n) == 0;
+bool EntryRead(SleeveToolState& state, SleeveSettingsFiles& files, int16_t n) {
+  return SleeveSettingsFile(state, files, kSettingsRead, n) == 0;
 }
 
-void EntryTake(const SleeveSettingsFiles& files, const int at, const int bytes) {
+void EntryTake(SleeveToolState& state, const SleeveSettingsFiles& files, const int at,
+               const int bytes) {
   uint8_t from[kStateBytes], into[kStateBytes];
   SleeveStateEncode(files.loaded, from);
-  SleeveStateEncode(SleeveState(), into);
+  SleeveStateEncode(state, into);
   std::memcpy(into + at, from + at, static_cast<size_t>(bytes));
-  SleeveStateDecode(into, SleeveState());
+  SleeveStateDecode(into, state);
 }
 
 }  // namespace
@@ -68,117 +69,118 @@ void PointsTranslate(PointF from, PointF to, float (*points)[2], int n) {
   }
 }
 
-void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, PointF from,
-                          PointF to) {
-  SleeveToolState& s = SleeveState();
+void SleeveStateTranslate(SleeveToolState& state, ArmholeValues& armhole, OverlayOutlines& overlay,
+                          PointF from, PointF to) {
   const Mover m{from, to};
-  if (s.armholeDone == 1) {
+  if (state.armholeDone == 1) {
     for (int side = 0; side < 2; ++side)
       for (int k = 0; k < 5; ++k)
-        m.Points(s.armholeElementPoints[side][k], Count(s.armholeElementPointCount[side][k]));
-    m.Points(s.frontArmholeCurve, Count(s.armholeCurveCount[0]));
-    m.Points(s.backArmholeCurve, Count(s.armholeCurveCount[1]));
-    m.Floats(s.provisionalSp, 1);
-    m.Floats(s.frontArmholeLow, 1);
-    m.Points(s.apexGuides, 8);
-    m.Floats(s.armholeBox, 2);
-    m.Points(s.trimPoints, 2);
-    m.Floats(s.photoFrame, 2);
-    m.Points(s.photoRefFitted, 2);
-    armhole.curve[0] = CurveOfPoints(s.frontArmholeCurve, s.armholeCurveCount[0]);
-    armhole.curve[1] = CurveOfPoints(s.backArmholeCurve, s.armholeCurveCount[1]);
+        m.Points(state.armholeElementPoints[side][k],
+                 Count(state.armholeElementPointCount[side][k]));
+    m.Points(state.frontArmholeCurve, Count(state.armholeCurveCount[0]));
+    m.Points(state.backArmholeCurve, Count(state.armholeCurveCount[1]));
+    m.Floats(state.provisionalSp, 1);
+    m.Floats(state.frontArmholeLow, 1);
+    m.Points(state.apexGuides, 8);
+    m.Floats(state.armholeBox, 2);
+    m.Points(state.trimPoints, 2);
+    m.Floats(state.photoFrame, 2);
+    m.Points(state.photoRefFitted, 2);
+    armhole.curve[0] = CurveOfPoints(state.frontArmholeCurve, state.armholeCurveCount[0]);
+    armhole.curve[1] = CurveOfPoints(state.backArmholeCurve, state.armholeCurveCount[1]);
   }
-  if (s.armholeDone == 1 || s.capBuilt == 1) {
-    m.Points(s.frontEyeArmholeCurve, Count(s.eyeArmholeCurveCount[0]));
-    m.Points(s.backEyeArmholeCurve, Count(s.eyeArmholeCurveCount[1]));
+  if (state.armholeDone == 1 || state.capBuilt == 1) {
+    m.Points(state.frontEyeArmholeCurve, Count(state.eyeArmholeCurveCount[0]));
+    m.Points(state.backEyeArmholeCurve, Count(state.eyeArmholeCurveCount[1]));
     for (int side = 0; side < 2; ++side)
       for (int j = 0; j < 2; ++j) {
-        m.Points(s.armholeSideCurves[side][j], Count(s.armholeSideCurveCount[side][j]));
-        m.Floats(s.armholeSideFrame[side][j], kFrameFloats / 2);
+        m.Points(state.armholeSideCurves[side][j], Count(state.armholeSideCurveCount[side][j]));
+        m.Floats(state.armholeSideFrame[side][j], kFrameFloats / 2);
       }
-    m.Floats(s.shoulderPoint, 1);
-    m.Floats(s.armholeBottomPoint, 1);
-    m.Points(s.trimEnds, 2);
-    m.Floats(s.armholeBasePoints, 2);
-    m.Floats(s.shoulderVertical, 2);  // with the bottom vertical after it: four points
-    m.Floats(s.bottomVertical, 2);
-    m.Floats(&s.armholeSideLines[0][0], 12);
-    m.Level(s.capBaseLevel);
+    m.Floats(state.shoulderPoint, 1);
+    m.Floats(state.armholeBottomPoint, 1);
+    m.Points(state.trimEnds, 2);
+    m.Floats(state.armholeBasePoints, 2);
+    m.Floats(state.shoulderVertical, 2);  // with the bottom vertical after it: four points
+    m.Floats(state.bottomVertical, 2);
+    m.Floats(&state.armholeSideLines[0][0], 12);
+    m.Level(state.capBaseLevel);
     // Each side's joined curve made again from its two moved curves.
-    ArmholeDraw(kDrawSideCurves, false);
+    ArmholeDraw(state, kDrawSideCurves, false);
   }
-  if (s.capBuilt == 1) {
+  if (state.capBuilt == 1) {
     for (int side = 0; side < 2; ++side)
       for (int j = 0; j < 3; ++j) {
-        m.Points(s.capCurvePoints[side][j], Count(s.capCurveCount[side][j]));
-        m.Floats(s.capCurveFrame[side][j], kFrameFloats / 2);
+        m.Points(state.capCurvePoints[side][j], Count(state.capCurveCount[side][j]));
+        m.Floats(state.capCurveFrame[side][j], kFrameFloats / 2);
       }
-    m.Floats(s.capTopPoint, 1);
-    m.Floats(s.sleeveBottomPoint, 1);
-    m.Floats(&s.sleeveBottomBaseX, 1);
-    m.Points(s.movedPoints, 2);
-    m.Points(s.eyeFrame, 4);
-    m.Floats(&s.eyeLines[0][0], 12);
-    m.Level(s.eyeCentreLevel);
+    m.Floats(state.capTopPoint, 1);
+    m.Floats(state.sleeveBottomPoint, 1);
+    m.Floats(&state.sleeveBottomBaseX, 1);
+    m.Points(state.movedPoints, 2);
+    m.Points(state.eyeFrame, 4);
+    m.Floats(&state.eyeLines[0][0], 12);
+    m.Level(state.eyeCentreLevel);
   }
-  if (s.sleeveBuilt == 1) {
-    m.Floats(s.sleeveBox, 2);
-    m.Points(s.capSidePoint, 2);
-    m.Points(s.seamCurvePoints[0], Count(s.seamCurveCounts[0]));
-    m.Points(s.seamCurvePoints[1], Count(s.seamCurveCounts[1]));
-    m.Points(s.widthPoints, 2);
-    m.Points(s.elbowPoints, 2);
-    m.Floats(&s.capMirrorLine[0][0], 4);
+  if (state.sleeveBuilt == 1) {
+    m.Floats(state.sleeveBox, 2);
+    m.Points(state.capSidePoint, 2);
+    m.Points(state.seamCurvePoints[0], Count(state.seamCurveCounts[0]));
+    m.Points(state.seamCurvePoints[1], Count(state.seamCurveCounts[1]));
+    m.Points(state.widthPoints, 2);
+    m.Points(state.elbowPoints, 2);
+    m.Floats(&state.capMirrorLine[0][0], 4);
   }
   OverlayMove(overlay, m);
 }
 
-int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole,
+int16_t SleeveSettingsPlace(SleeveToolState& state, int16_t mode, int16_t n, ArmholeValues& armhole,
                             OverlayOutlines& overlay, SleeveSettingsFiles& files) {
-  SleeveToolState& s = SleeveState();
   switch (mode) {
     case kPlaceFileAtPoint:
     case kPlaceSwitch: {
-      PointF target{s.armholeBottomPoint[0], s.armholeBottomPoint[1]};
+      PointF target{state.armholeBottomPoint[0], state.armholeBottomPoint[1]};
       if (mode == kPlaceFileAtPoint) {
-        if (SleeveSettingsFile(files, kSettingsLoad, 0) != 0) return 0;
+        if (SleeveSettingsFile(state, files, kSettingsLoad, 0) != 0) return 0;
         files.current = 1;
-        if (!EntryRead(files, 1)) return 0;
+        if (!EntryRead(state, files, 1)) return 0;
         const store::ValueHandle at =
             store::Input().Point(SleeveTextGet(SleeveText::kPlaceOriginPrompt), kPointOne);
         if (!geometry::ValuePointGet(store::ValueListItems(at, 1, 1), target)) return 0;
       } else {
         files.current = n;
-        if (!EntryRead(files, n)) return 0;
+        if (!EntryRead(state, files, n)) return 0;
       }
-      s = files.loaded;
-      SleeveStateTranslate(armhole, overlay,
-                           PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}, target);
-      if (s.capBuilt == 1) SleeveEyeCompute(kEyeArmholeAndResults);
-      SleeveUndo(files, kUndoClose);
-      SleeveUndo(files, kUndoCreate);
-      SleeveSettingsPlace(kPlaceOverlay, files.current, armhole, overlay, files);
-      return s.toolStage;
+      state = files.loaded;
+      SleeveStateTranslate(state, armhole, overlay,
+                           PointF{state.armholeBottomPoint[0], state.armholeBottomPoint[1]},
+                           target);
+      if (state.capBuilt == 1) SleeveEyeCompute(state, kEyeArmholeAndResults);
+      SleeveUndo(state, files, kUndoClose);
+      SleeveUndo(state, files, kUndoCreate);
+      SleeveSettingsPlace(state, kPlaceOverlay, files.current, armhole, overlay, files);
+      return state.toolStage;
     }
     case kPlaceFileTake: {
-      const int16_t stage = s.toolStage;
+      const int16_t stage = state.toolStage;
       if (stage != 0 && stage != kStageEye && stage != kStageSleeve) return 0;
-      if (SleeveSettingsFile(files, kSettingsLoad, 0) != 0 || !EntryRead(files, 1)) return 1;
+      if (SleeveSettingsFile(state, files, kSettingsLoad, 0) != 0 || !EntryRead(state, files, 1))
+        return 1;
       if (stage == 0) {
-        s = files.loaded;
+        state = files.loaded;
       } else {
-        if (stage == kStageEye) EntryTake(files, kEyeSettingsAt, kEyeSettingsBytes);
-        EntryTake(files, kSleeveSettingsAt, kSleeveSettingsBytes);
+        if (stage == kStageEye) EntryTake(state, files, kEyeSettingsAt, kEyeSettingsBytes);
+        EntryTake(state, files, kSleeveSettingsAt, kSleeveSettingsBytes);
       }
       return 0;
     }
     case kPlaceOverlay: {
-      if (!EntryRead(files, n)) return 0;
+      if (!EntryRead(state, files, n)) return 0;
       const SleeveToolState& e = files.loaded;
       OverlayOutlines& o = overlay;
       const Mover m{PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
-                    PointF{s.armholeBottomPoint[0], s.armholeBottomPoint[1]}};
-      if (e.armholeDone == 1 || s.capBuilt == 1) {
+                    PointF{state.armholeBottomPoint[0], state.armholeBottomPoint[1]}};
+      if (e.armholeDone == 1 || state.capBuilt == 1) {
         std::memcpy(o.armholeSide, e.armholeSideCurves, sizeof o.armholeSide);
         std::memcpy(o.armholeSideCount, e.armholeSideCurveCount, sizeof o.armholeSideCount);
         for (int side = 0; side < 2; ++side)

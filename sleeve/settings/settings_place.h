@@ -32,8 +32,8 @@ void PointsTranslate(geometry::PointF from, geometry::PointF to, float (*points)
 // (armhole, sleeve eye, sleeve), and the overlay outlines by to - from; the
 // levels move by the height difference. The run's armhole curves are made
 // again from the moved record.
-void SleeveStateTranslate(ArmholeValues& armhole, OverlayOutlines& overlay, geometry::PointF from,
-                          geometry::PointF to);
+void SleeveStateTranslate(SleeveToolState& state, ArmholeValues& armhole, OverlayOutlines& overlay,
+                          geometry::PointF from, geometry::PointF to);
 
 // Modes of SleeveSettingsPlace.
 enum SettingsPlaceMode : int16_t {
@@ -47,7 +47,7 @@ enum SettingsPlaceMode : int16_t {
 // failed; kPlaceOverlay: 0. A placed entry's armhole curves go into the
 // run's `armhole`, the overlay outlines into the run's `overlay`; the
 // files, entries and undo steps are the run's working list `files`.
-int16_t SleeveSettingsPlace(int16_t mode, int16_t n, ArmholeValues& armhole,
+int16_t SleeveSettingsPlace(SleeveToolState& state, int16_t mode, int16_t n, ArmholeValues& armhole,
                             OverlayOutlines& overlay, SleeveSettingsFiles& files);
 
 }  // namespace sleeve

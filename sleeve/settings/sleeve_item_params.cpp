@@ -45,25 +45,25 @@ void NamesWrite(ItemFileNames& n) {
         SleeveTextGet(SleeveText::kRegisterTitle));
 }
 
-bool BlockRead(const ItemFileNames& n) {
+bool BlockRead(SleeveToolState& state, const ItemFileNames& n) {
   uint8_t b[kItemBlockBytes] = {};
   const int16_t r = store::ParFileReadWrite(store::kParRead, ItemPath(n).c_str(), nullptr, 0, b, 1,
                                             kItemBlockBytes, nullptr, 0);
-  ItemParametersDecode(b, SleeveState().item);
+  ItemParametersDecode(b, state.item);
   return r == 0;
 }
 
-bool BlockWrite(const std::string& path) {
+bool BlockWrite(SleeveToolState& state, const std::string& path) {
   uint8_t b[kItemBlockBytes];
-  ItemParametersEncode(SleeveState().item, b);
+  ItemParametersEncode(state.item, b);
   return store::ParFileReadWrite(store::kParWrite, path.c_str(), nullptr, 0, b, 1, kItemBlockBytes,
                                  nullptr, 0) == 0;
 }
 
 // A stored item turned by the sleeve construction keeps its unturned cap
 // offsets in CapOffsetsSaved: those come back and the rotation is dropped.
-void RotationFix() {
-  ItemParameters& p = SleeveState().item;
+void RotationFix(SleeveToolState& state) {
+  ItemParameters& p = state.item;
   if (std::fabs(p.eyeRotation) <= 0.001f) return;
   p.frontCapOffsetX = p.capOffsetsSaved[0];
   p.frontCapOffsetY = p.capOffsetsSaved[1];
@@ -72,8 +72,8 @@ void RotationFix() {
   p.eyeRotation = 0;
 }
 
-void ItemNameCopy(const ItemFileNames& n) {
-  std::memcpy(SleeveState().item.itemName, n.name, sizeof SleeveState().item.itemName);
+void ItemNameCopy(SleeveToolState& state, const ItemFileNames& n) {
+  std::memcpy(state.item.itemName, n.name, sizeof state.item.itemName);
 }
 
 std::string Filter() {
@@ -90,9 +90,8 @@ void FolderTake(ItemFileNames& n, const char* chosen) {
   TextCopy(n.folder, chosen, sizeof n.folder - 1);
 }
 
-void Defaults(ItemFileNames& n) {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& p = s.item;
+void Defaults(SleeveToolState& state, ItemFileNames& n) {
+  ItemParameters& p = state.item;
   p = ItemParameters{};
   const float u = store::UnitScale();
   p.trimSwitch = 2;
@@ -141,12 +140,12 @@ void Defaults(ItemFileNames& n) {
   p.frontNotches[0] = p.frontNotches[1] = 8.0f;
   p.backNotches[0] = p.backNotches[1] = 8.0f;
   std::memset(n.name, 0, kItemTextBytes);
-  s.sleeveWidth = 0;
-  s.elbowWidth = 0;
+  state.sleeveWidth = 0;
+  state.elbowWidth = 0;
 }
 
-void EyeReset() {
-  ItemParameters& p = SleeveState().item;
+void EyeReset(SleeveToolState& state) {
+  ItemParameters& p = state.item;
   p.eyeRotation = 0;
   p.frontCapOffsetX = kFrontCapX;
   p.backCapOffsetX = kBackCapX;
@@ -164,25 +163,25 @@ void EyeReset() {
   if (p.elbowShape[1] < -3.0f || p.elbowShape[1] > 5.0f) p.elbowShape[1] = 1.5f;
 }
 
-int16_t LoadLast(ItemFileNames& n) {
+int16_t LoadLast(SleeveToolState& state, ItemFileNames& n) {
   if (store::ParFileReadWrite(store::kParRead, AsparamPath().c_str(), nullptr, 0, n.folder, 1,
                               kItemTextBytes, n.name, kItemTextBytes / 2) != 0) {
     n = ItemFileNames{};
     TextCopy(n.folder, store::SettingsFolderText().c_str(), kItemTextBytes - 1);
-    Defaults(n);
+    Defaults(state, n);
   } else {
     n.folder[kItemTextBytes - 1] = '\0';
     n.name[kItemTextBytes - 1] = '\0';
-    BlockRead(n);
-    RotationFix();
-    SleeveState().item.sleeveKind = 1;
-    SleeveState().item.eyeRotation = 0;
+    BlockRead(state, n);
+    RotationFix(state);
+    state.item.sleeveKind = 1;
+    state.item.eyeRotation = 0;
   }
-  ItemNameCopy(n);
+  ItemNameCopy(state, n);
   return 0;
 }
 
-int16_t Open(ItemFileNames& n) {
+int16_t Open(SleeveToolState& state, ItemFileNames& n) {
   char folder[quarnel::kDlgBufferBytes] = {};
   char name[quarnel::kDlgBufferBytes] = {};
   const std::string filter = Filter();
@@ -192,15 +191,15 @@ int16_t Open(ItemFileNames& n) {
   if (name[0] != '\0') {
     FolderTake(n, folder);
     ItemNameTake(n, name, ".apr");
-    BlockRead(n);
-    RotationFix();
+    BlockRead(state, n);
+    RotationFix(state);
   }
   files::WorkFolderReturn();
   NamesWrite(n);
   return 0;
 }
 
-int16_t Save(ItemFileNames& n) {
+int16_t Save(SleeveToolState& state, ItemFileNames& n) {
   for (;;) {
     char folder[quarnel::kDlgBufferBytes] = {};
     char name[quarnel::kDlgBufferBytes] = {};
@@ -217,7 +216,7 @@ int16_t Save(ItemFileNames& n) {
                                         SleeveTextGet(SleeveText::kRegisterTitle),
                                         platform::ui::MB_YESNO) != platform::ui::IDYES)
         continue;
-      if (!BlockWrite(path)) {
+      if (!BlockWrite(state, path)) {
         // The item keeps naming the file it came from: the one chosen was
         // not written.
         store::NoticeBoxShow(
@@ -253,13 +252,13 @@ void ItemNameTake(ItemFileNames& n, const char* chosen, const char* ext) {
   if (len > e && strcasecmp(n.name + len - e, ext) == 0) n.name[len - e] = '\0';
 }
 
-int16_t ItemParamsFile(ItemFileNames& names, int16_t mode) {
+int16_t ItemParamsFile(SleeveToolState& state, ItemFileNames& names, int16_t mode) {
   switch (mode) {
-    case kItemLoadLast: return LoadLast(names);
-    case kItemOpen: return Open(names);
-    case kItemSave: return Save(names);
-    case kItemReset: Defaults(names); return 0;
-    case kItemEyeReset: EyeReset(); return 0;
+    case kItemLoadLast: return LoadLast(state, names);
+    case kItemOpen: return Open(state, names);
+    case kItemSave: return Save(state, names);
+    case kItemReset: Defaults(state, names); return 0;
+    case kItemEyeReset: EyeReset(state); return 0;
     default: return 0;
   }
 }

@@ -9,6 +9,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 inline constexpr int kItemTextBytes = 80;
 
 enum ItemParamsMode : int16_t {
@@ -28,7 +30,7 @@ struct ItemFileNames {
 
 // 0, or 1 when a dialog was cancelled or a file could not be written.
 // `names` are the run's item folder and name, read, chosen and written here.
-int16_t ItemParamsFile(ItemFileNames& names, int16_t mode);
+int16_t ItemParamsFile(SleeveToolState& state, ItemFileNames& names, int16_t mode);
 
 // The name of a chosen file as the item name in `names`: at most 79 bytes,
 // without a trailing extension ext (".apr", ".ahs"; any case).

@@ -79,9 +79,9 @@ bool ListHeaderWrite(const SleeveSettingsFiles& f) {
   return SlotWrite(f.listFile, 0, b, kSettingsHeaderBytes);
 }
 
-bool StateWriteAt(int16_t file, int k) {
+bool StateWriteAt(SleeveToolState& state, int16_t file, int k) {
   uint8_t b[kStateBytes];
-  SleeveStateEncode(SleeveState(), b);
+  SleeveStateEncode(state, b);
   return SlotWrite(file, k, b, kStateBytes);
 }
 
@@ -321,7 +321,8 @@ int16_t SettingsListHeaderRead(const SleeveSettingsFiles& f, SleeveSettingsHeade
   return 0;
 }
 
-int16_t SleeveSettingsFile(SleeveSettingsFiles& f, int16_t mode, int16_t n) {
+int16_t SleeveSettingsFile(SleeveToolState& state, SleeveSettingsFiles& f, int16_t mode,
+                           int16_t n) {
   switch (mode) {
     case kSettingsReset: {
       int16_t closed = 0, error = 0;
@@ -361,7 +362,7 @@ int16_t SleeveSettingsFile(SleeveSettingsFiles& f, int16_t mode, int16_t n) {
     }
     case kSettingsWrite: {
       if (n < 0 || n > kSettingsEntriesMax) return 1;
-      const bool ok = n == 0 ? ListHeaderWrite(f) : StateWriteAt(f.listFile, n);
+      const bool ok = n == 0 ? ListHeaderWrite(f) : StateWriteAt(state, f.listFile, n);
       if (!ok) WriteFailedTell(ListPath());
       return ok ? 0 : 1;
     }
@@ -369,7 +370,7 @@ int16_t SleeveSettingsFile(SleeveSettingsFiles& f, int16_t mode, int16_t n) {
       if (n < 1 || n > kSettingsEntriesMax) return 0;
       const int16_t before = f.list.count;
       if (n > f.list.count) f.list.count = n;
-      if (!StateWriteAt(f.listFile, n) || !ListHeaderWrite(f)) {
+      if (!StateWriteAt(state, f.listFile, n) || !ListHeaderWrite(f)) {
         // The list does not grow by an entry that is not there.
         f.list.count = before;
         WriteFailedTell(ListPath());
@@ -383,7 +384,7 @@ int16_t SleeveSettingsFile(SleeveSettingsFiles& f, int16_t mode, int16_t n) {
   }
 }
 
-int16_t SleeveUndo(SleeveSettingsFiles& f, int16_t mode) {
+int16_t SleeveUndo(SleeveToolState& state, SleeveSettingsFiles& f, int16_t mode) {
   switch (mode) {
     case kUndoCreate: {
       int16_t closed = 0, error = 0;
@@ -404,14 +405,14 @@ int16_t SleeveUndo(SleeveSettingsFiles& f, int16_t mode) {
     case kUndoRecord: {
       if (f.undoCurrent >= INT16_MAX - 1) return 1;
       const int16_t step = static_cast<int16_t>(f.undoCurrent + 1);
-      if (!StateWriteAt(f.undoFile, step)) {
+      if (!StateWriteAt(state, f.undoFile, step)) {
         WriteFailedTell(UndoPath());
         return 1;
       }
       f.undoCurrent = step;
       f.undoTop = step;
       f.undoStepShown = false;
-      return SleeveSettingsFile(f, kSettingsWrite, 1);
+      return SleeveSettingsFile(state, f, kSettingsWrite, 1);
     }
     case kUndoBack:
     case kUndoForward: {
@@ -428,7 +429,7 @@ int16_t SleeveUndo(SleeveSettingsFiles& f, int16_t mode) {
       uint8_t b[kStateBytes];
       if (!SlotRead(f.undoFile, step, kStateBytes, b)) return 1;
       f.undoCurrent = static_cast<int16_t>(step);
-      SleeveStateDecode(b, SleeveState());
+      SleeveStateDecode(b, state);
       f.undoStepShown = true;
       return 0;
     }

@@ -81,7 +81,8 @@ struct SleeveSettingsFiles {
 
 // 0 done, 1 cancelled or failed; mode kSettingsStore answers n (0 when n lies
 // outside 1..50).
-int16_t SleeveSettingsFile(SleeveSettingsFiles& files, int16_t mode, int16_t n);
+int16_t SleeveSettingsFile(SleeveToolState& state, SleeveSettingsFiles& files, int16_t mode,
+                           int16_t n);
 
 // Modes of SleeveUndo.
 enum UndoMode : int16_t {
@@ -93,7 +94,7 @@ enum UndoMode : int16_t {
 };
 
 // 0, or 1 when a step was refused (the state is then unchanged).
-int16_t SleeveUndo(SleeveSettingsFiles& files, int16_t mode);
+int16_t SleeveUndo(SleeveToolState& state, SleeveSettingsFiles& files, int16_t mode);
 
 // The working list's header as it stands in its file; 0, or 1 when it
 // cannot be read.

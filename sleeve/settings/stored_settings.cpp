@@ -46,29 +46,29 @@ bool OrientationRefused(int16_t stored, int16_t current) {
   return true;
 }
 
-void FrameAdjustForced() {
-  ItemParameters& it = SleeveState().item;
+void FrameAdjustForced(SleeveToolState& state) {
+  ItemParameters& it = state.item;
   const int16_t kept = it.frameAdjustOn;
   it.frameAdjustOn = 1;
-  ArmholeFrameAdjust(kFrameAdjust, 0, nullptr);
+  ArmholeFrameAdjust(state, kFrameAdjust, 0, nullptr);
   it.frameAdjustOn = kept;
 }
 
 // The ease designated for the stored entry and, when confirmed, the cap
 // fitted to it twice over.
-void EaseFit(SleeveConstruction& frame, const OverlayOutlines& overlay, SleeveSettingsFiles& files,
-             int16_t dialog) {
-  EyeLayoutSet(kLayoutEye);
+void EaseFit(SleeveToolState& state, SleeveConstruction& frame, const OverlayOutlines& overlay,
+             SleeveSettingsFiles& files, int16_t dialog) {
+  EyeLayoutSet(state, kLayoutEye);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
+  EyeScreenDraw(state, frame, overlay, kEyeDrawAll, 1);
   int16_t none = 0;
-  EyeScreen(frame, overlay, files, kEyeLayOut, none);
-  if (EaseDesignationDialog(files.loaded, dialog) != 0) return;
+  EyeScreen(state, frame, overlay, files, kEyeLayOut, none);
+  if (EaseDesignationDialog(state, files.loaded, dialog) != 0) return;
   for (int pass = 0; pass < 2; ++pass) {
     SlotRestore();
-    EaseAdjustFree();
+    EaseAdjustFree(state);
     SlotRestore();
-    SleeveEyeCompute(kEyeTopMoved);
+    SleeveEyeCompute(state, kEyeTopMoved);
   }
 }
 
@@ -78,121 +78,122 @@ int16_t End(StoredCreation& creation) {
   return kStageSleeve;
 }
 
-int16_t WithSettings(int16_t stage, StoredCreation& creation, const ArmholeValues& armhole,
-                     SleeveConstruction& frame, const OverlayOutlines& overlay,
-                     SleeveSettingsFiles& files, store::ValueHandle frontNotches,
-                     store::ValueHandle backNotches) {
-  SleeveToolState& s = SleeveState();
+int16_t WithSettings(SleeveToolState& state, int16_t stage, StoredCreation& creation,
+                     const ArmholeValues& armhole, SleeveConstruction& frame,
+                     const OverlayOutlines& overlay, SleeveSettingsFiles& files,
+                     store::ValueHandle frontNotches, store::ValueHandle backNotches) {
   const SleeveToolState& e = files.loaded;
   if (stage == kStageArmhole) {
-    if (OrientationRefused(e.bodyOrientation, s.bodyOrientation)) {
+    if (OrientationRefused(e.bodyOrientation, state.bodyOrientation)) {
       // Nothing of the entry fits this body: the work goes on as new.
       creation.mode = kCreationOrdinary;
       return 1;
     }
-    s.armholeDone = 1;
+    state.armholeDone = 1;
     const PointF from{e.armholeBottomPoint[0], e.armholeBottomPoint[1]};
-    const PointF to{s.armholeBottomPoint[0], s.armholeBottomPoint[1]};
-    PointsTranslate(from, to, reinterpret_cast<float(*)[2]>(s.photoFrame), 2);
-    PointsTranslate(from, to, s.photoRefFitted, 2);
-    if (s.photoShown == 1) PhotoCommand(kPhotoShow);
+    const PointF to{state.armholeBottomPoint[0], state.armholeBottomPoint[1]};
+    PointsTranslate(from, to, reinterpret_cast<float(*)[2]>(state.photoFrame), 2);
+    PointsTranslate(from, to, state.photoRefFitted, 2);
+    if (state.photoShown == 1) PhotoCommand(state, kPhotoShow);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    ArmholeDraw(kDrawAll, true);
-    ArmholeFrameFromValues();
-    SpPositionRun(files.loaded);
+    ArmholeDraw(state, kDrawAll, true);
+    ArmholeFrameFromValues(state);
+    SpPositionRun(state, files.loaded);
     SlotRestore();
-    ArmholeNotchZones(armhole, frontNotches, backNotches);
-    ArmholeTrim(kTrimFromValues, armhole);
-    FrameAdjustForced();
+    ArmholeNotchZones(state, armhole, frontNotches, backNotches);
+    ArmholeTrim(state, kTrimFromValues, armhole);
+    FrameAdjustForced(state);
     return 1;
   }
   if (stage == kStageEye) {
-    s.toolStage = kStageEye;
-    s.seamStored[0] = s.seamStored[1] = 0;
+    state.toolStage = kStageEye;
+    state.seamStored[0] = state.seamStored[1] = 0;
     float offsets[4];
     StoredCapOffsets(e, offsets);
-    s.item.frontCapOffsetX = offsets[0];
-    s.item.frontCapOffsetY = offsets[1];
-    s.item.backCapOffsetX = offsets[2];
-    s.item.backCapOffsetY = offsets[3];
-    ArmholePlace(kPlaceStored, store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty());
+    state.item.frontCapOffsetX = offsets[0];
+    state.item.frontCapOffsetY = offsets[1];
+    state.item.backCapOffsetX = offsets[2];
+    state.item.backCapOffsetY = offsets[3];
+    ArmholePlace(state, kPlaceStored, store::ValueEmpty(), store::ValueEmpty(),
+                 store::ValueEmpty());
     SlotSave(kStageSlot);
-    SleeveEyeCompute(kEyeBuild);
-    EaseFit(frame, overlay, files, kEaseDialogSettings);
+    SleeveEyeCompute(state, kEyeBuild);
+    EaseFit(state, frame, overlay, files, kEaseDialogSettings);
   }
-  s.item.sleeveKind = e.item.sleeveKind;
-  s.item.eyeRotation = e.item.eyeRotation;
+  state.item.sleeveKind = e.item.sleeveKind;
+  state.item.eyeRotation = e.item.eyeRotation;
   if (stage < kStageSleeve) return kStageEye;
-  s.toolStage = kStageSleeve;
-  SleeveStageEnter(frame, kEnterAfterWidth);
-  if (e.item.sleeveKind == 2) s.item.sleeveKind = 2;
-  if (Turned(e.item.eyeRotation)) s.item.eyeRotation = e.item.eyeRotation;
-  SleeveViewSet(kViewSleeveStage);
+  state.toolStage = kStageSleeve;
+  SleeveStageEnter(state, frame, kEnterAfterWidth);
+  if (e.item.sleeveKind == 2) state.item.sleeveKind = 2;
+  if (Turned(e.item.eyeRotation)) state.item.eyeRotation = e.item.eyeRotation;
+  SleeveViewSet(state, kViewSleeveStage);
   return End(creation);
 }
 
-int16_t SizeExpansion(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
-                      SleeveConstruction& frame, OverlayOutlines& overlay,
+int16_t SizeExpansion(SleeveToolState& state, int16_t stage, StoredCreation& creation,
+                      ArmholeValues& armhole, SleeveConstruction& frame, OverlayOutlines& overlay,
                       SleeveSettingsFiles& files) {
-  SleeveToolState& s = SleeveState();
   const SleeveToolState& e = files.loaded;
   if (stage == kStageArmhole) {
-    const SleeveToolState saved = s;
-    s = e;
-    SleeveStateTranslate(armhole, overlay, PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
+    const SleeveToolState saved = state;
+    state = e;
+    SleeveStateTranslate(state, armhole, overlay,
+                         PointF{e.armholeBottomPoint[0], e.armholeBottomPoint[1]},
                          PointF{saved.armholeBottomPoint[0], saved.armholeBottomPoint[1]});
     if (OrientationRefused(e.bodyOrientation, saved.bodyOrientation)) {
       creation.mode = kCreationOrdinary;
       return 1;
     }
-    SizeExpansionCarry(saved, s);
+    SizeExpansionCarry(saved, state);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    ArmholeDraw(kDrawAll, true);
-    ArmholeFrameFromValues();
-    SpPositionRun(files.loaded);
-    FrameAdjustForced();
+    ArmholeDraw(state, kDrawAll, true);
+    ArmholeFrameFromValues(state);
+    SpPositionRun(state, files.loaded);
+    FrameAdjustForced(state);
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    ArmholeDraw(kDrawAll, true);
+    ArmholeDraw(state, kDrawAll, true);
     // Each side's two trimmed parts joined and divided again: the armhole
     // the eye is placed on.
-    ArmholeDraw(kDrawSideCurves, false);
+    ArmholeDraw(state, kDrawSideCurves, false);
     return 1;
   }
   if (stage == kStageEye) {
-    creation.keptKind = s.item.sleeveKind;
-    creation.keptRotation = s.item.eyeRotation;
-    s.item.sleeveKind = 1;
-    s.item.eyeRotation = 0;
+    creation.keptKind = state.item.sleeveKind;
+    creation.keptRotation = state.item.eyeRotation;
+    state.item.sleeveKind = 1;
+    state.item.eyeRotation = 0;
     SlotSave(kEntrySlot);
-    s.toolStage = kStageSleeve;
-    SleeveStageEnter(frame, kEnterAfterWidth);
+    state.toolStage = kStageSleeve;
+    SleeveStageEnter(state, frame, kEnterAfterWidth);
     SlotSave(kStageSlot);
-    SleeveBuild(frame, overlay, kBuildDrawTwo);
-    ArmholePlace(kPlaceStored, store::ValueEmpty(), store::ValueEmpty(), store::ValueEmpty());
+    SleeveBuild(state, frame, overlay, kBuildDrawTwo);
+    ArmholePlace(state, kPlaceStored, store::ValueEmpty(), store::ValueEmpty(),
+                 store::ValueEmpty());
     float offsets[4];
     StoredCapOffsets(e, offsets);
-    s.item.frontCapOffsetY = offsets[1];
-    s.item.backCapOffsetY = offsets[3];
+    state.item.frontCapOffsetY = offsets[1];
+    state.item.backCapOffsetY = offsets[3];
     SlotRestore();
-    for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(k);
-    EaseFit(frame, overlay, files, kEaseDialogExpansion);
-    s.item.sleeveKind = creation.keptKind;
-    s.item.eyeRotation = creation.keptRotation;
+    for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(state, k);
+    EaseFit(state, frame, overlay, files, kEaseDialogExpansion);
+    state.item.sleeveKind = creation.keptKind;
+    state.item.eyeRotation = creation.keptRotation;
     // The eye stage goes on with its own screen.
-    s.toolStage = kStageEye;
+    state.toolStage = kStageEye;
     return kStageEye;
   }
-  SleeveViewSet(kViewSleeveStage);
+  SleeveViewSet(state, kViewSleeveStage);
   int16_t none = 0;
-  SleeveScreen(frame, overlay, kSleeveLayOut, none);
-  PitchTableRun();
-  s.toolStage = kStageSleeve;
-  SleeveStageEnter(frame, kEnterAfterWidth);
-  if (creation.keptKind == 2) s.item.sleeveKind = 2;
-  SleeveBuild(frame, overlay, kBuildDrawTwo);
+  SleeveScreen(state, frame, overlay, kSleeveLayOut, none);
+  PitchTableRun(state);
+  state.toolStage = kStageSleeve;
+  SleeveStageEnter(state, frame, kEnterAfterWidth);
+  if (creation.keptKind == 2) state.item.sleeveKind = 2;
+  SleeveBuild(state, frame, overlay, kBuildDrawTwo);
   if (Turned(creation.keptRotation)) {
-    s.item.eyeRotation = creation.keptRotation;
-    SleeveBuild(frame, overlay, kBuildDrawTwo);
+    state.item.eyeRotation = creation.keptRotation;
+    SleeveBuild(state, frame, overlay, kBuildDrawTwo);
   }
   return End(creation);
 }
@@ -211,13 +212,13 @@ void StoredCapOffsets(const SleeveToolState& entry, float out[4]) {
   out[3] = it.backCapOffsetY;
 }
 
-int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
-                            SleeveConstruction& frame, OverlayOutlines& overlay,
-                            SleeveSettingsFiles& files, store::ValueHandle frontNotches,
-                            store::ValueHandle backNotches) {
+int16_t StoredSettingsApply(SleeveToolState& state, int16_t stage, StoredCreation& creation,
+                            ArmholeValues& armhole, SleeveConstruction& frame,
+                            OverlayOutlines& overlay, SleeveSettingsFiles& files,
+                            store::ValueHandle frontNotches, store::ValueHandle backNotches) {
   switch (creation.mode) {
     case kCreationWithSettings:
-      return WithSettings(stage, creation, armhole, frame, overlay, files, frontNotches,
+      return WithSettings(state, stage, creation, armhole, frame, overlay, files, frontNotches,
                           backNotches);
     case kCreationSizeExpansion: {
       // The kept kind and rotation start as the entry's, for a size
@@ -226,7 +227,7 @@ int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValu
         creation.keptKind = files.loaded.item.sleeveKind;
         creation.keptRotation = files.loaded.item.eyeRotation;
       }
-      return SizeExpansion(stage, creation, armhole, frame, overlay, files);
+      return SizeExpansion(state, stage, creation, armhole, frame, overlay, files);
     }
     default: return 0;
   }

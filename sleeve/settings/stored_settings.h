@@ -40,9 +40,9 @@ struct StoredCreation {
 // application). `armhole`, `frame` and `overlay` are the tool run's
 // armhole record, sleeve construction and overlay outlines; the notch picks
 // are those the armhole stage was given.
-int16_t StoredSettingsApply(int16_t stage, StoredCreation& creation, ArmholeValues& armhole,
-                            SleeveConstruction& frame, OverlayOutlines& overlay,
-                            SleeveSettingsFiles& files,
+int16_t StoredSettingsApply(SleeveToolState& state, int16_t stage, StoredCreation& creation,
+                            ArmholeValues& armhole, SleeveConstruction& frame,
+                            OverlayOutlines& overlay, SleeveSettingsFiles& files,
                             store::ValueHandle frontNotches = store::ValueEmpty(),
                             store::ValueHandle backNotches = store::ValueEmpty());
 

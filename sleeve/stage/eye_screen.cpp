@@ -140,15 +140,14 @@ void YesNo(int16_t panel, int16_t row, int16_t column, SleeveText label, int16_t
   display::PanelChoicesDefine(panel, display::kPanelButton, -1, 0, nullptr, &chosen);
 }
 
-void Build() {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& it = s.item;
+void Build(SleeveToolState& state) {
+  ItemParameters& it = state.item;
   it.eyeScreenOpened = 1;
   display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = T(SleeveText::kEyeTitle);
   // The functions list takes the row after the last full one; the sleeve's
   // display switches one more row once it is built.
-  const int16_t rows = s.sleeveBuilt == 1 ? kRows + 2 : kRows + 1;
+  const int16_t rows = state.sleeveBuilt == 1 ? kRows + 2 : kRows + 1;
   display::PanelPlace(1, 0, 0, kPanelCells * kCellPixels, static_cast<int16_t>(rows * kRowPixels),
                       title.c_str(), static_cast<int16_t>(title.size()), 3, 1);
   // The ease zones and their figures, the front block first.
@@ -162,14 +161,14 @@ void Build() {
       PanelCellAdd(kZones, top, static_cast<int16_t>(7 + 6 * z), 5, T(zoneLabels[3 * side + z]));
     const SleeveText rows[3] = {SleeveText::kRowActual, SleeveText::kRowDesignated,
                                 SleeveText::kRowShort};
-    const float* values[3] = {s.actualEase[side], it.easeAmount[side], it.easeShortfall[side]};
+    const float* values[3] = {state.actualEase[side], it.easeAmount[side], it.easeShortfall[side]};
     for (int r = 0; r < 3; ++r) {
       Label(static_cast<int16_t>(top + 1 + r), 0, T(rows[r]));
       for (int z = 0; z < 3; ++z)
         Value(static_cast<int16_t>(top + 1 + r), static_cast<int16_t>(7 + 6 * z), values[r][z]);
     }
   }
-  int16_t zone = s.easeZoneSelected;
+  int16_t zone = state.easeZoneSelected;
   display::PanelChoicesDefine(kZones, display::kPanelButton, -1, 0, nullptr, &zone);
   PanelDropList(
       kAdjustList, 9, 0, 13,
@@ -200,16 +199,16 @@ void Build() {
   }
   // Display switches.
   Label(14, 0, T(SleeveText::kDisplayLabel));
-  if (s.armholeDone == 1) {
-    if (s.eyeShowPAh == 0) s.eyeShowPAh = kYes;
-    YesNo(kShowPAh, 14, 8, SleeveText::kShowPAh, s.eyeShowPAh);
+  if (state.armholeDone == 1) {
+    if (state.eyeShowPAh == 0) state.eyeShowPAh = kYes;
+    YesNo(kShowPAh, 14, 8, SleeveText::kShowPAh, state.eyeShowPAh);
   }
-  if (s.sleeveBuilt == 1) {
-    if (s.eyeShowUnderarm == 0) s.eyeShowUnderarm = kYes;
-    if (s.eyeShowReversed == 0) s.eyeShowReversed = kNo;
+  if (state.sleeveBuilt == 1) {
+    if (state.eyeShowUnderarm == 0) state.eyeShowUnderarm = kYes;
+    if (state.eyeShowReversed == 0) state.eyeShowReversed = kNo;
     // Both on the panel's added last row.
-    YesNo(kShowUnderarm, kRows + 1, 0, SleeveText::kShowUnderarm, s.eyeShowUnderarm);
-    YesNo(kShowOverlap, kRows + 1, 17, SleeveText::kShowOverlap, s.eyeShowOverlap);
+    YesNo(kShowUnderarm, kRows + 1, 0, SleeveText::kShowUnderarm, state.eyeShowUnderarm);
+    YesNo(kShowOverlap, kRows + 1, 17, SleeveText::kShowOverlap, state.eyeShowOverlap);
   }
   // The positions: a button to drag each, with its value.
   PanelCellAdd(kPosButtons, 15, 0, 9, T(SleeveText::kPosCapTop));
@@ -238,25 +237,25 @@ void Build() {
   One(kLowerDiffField, 18, 27, &g_shown.lowerDiff);
   // The figures.
   Label(19, 0, T(SleeveText::kTotalCap));
-  Value(19, 10, s.capTotalLength);
+  Value(19, 10, state.capTotalLength);
   Label(19, 17, T(SleeveText::kTotalArmhole));
-  Value(19, 27, s.eyeArmholeTotalLength);
+  Value(19, 27, state.eyeArmholeTotalLength);
   Label(20, 0, T(SleeveText::kTotalEase));
-  Value(20, 10, s.totalEase);
+  Value(20, 10, state.totalEase);
   Label(20, 17, T(SleeveText::kArmholeWidthLabel));
-  Value(20, 27, s.armholeWidth);
+  Value(20, 27, state.armholeWidth);
   Label(21, 0, T(SleeveText::kArmholeHeightLabel));
-  Value(21, 10, s.armholeHeight);
+  Value(21, 10, state.armholeHeight);
   Label(21, 17, T(SleeveText::kCentreDiff));
-  Value(21, 27, s.centreLineDiff);
+  Value(21, 27, state.centreLineDiff);
   PanelCellAdd(kCapHeightButton, 22, 0, 9, T(SleeveText::kCapHeightButton));
   PanelButtonsDefine(kCapHeightButton);
-  g_shown.capHeight = s.capHeight;
+  g_shown.capHeight = state.capHeight;
   One(kCapHeightField, 22, 10, &g_shown.capHeight);
   PanelCellAdd(kWidthToggle, 22, 17, 9, T(SleeveText::kSleeveWidthToggle));
-  int16_t lock = s.sleeveWidthLock == 1 ? 1 : 0;
+  int16_t lock = state.sleeveWidthLock == 1 ? 1 : 0;
   display::PanelChoicesDefine(kWidthToggle, display::kPanelToggle, -1, 0, nullptr, &lock);
-  g_shown.sleeveWidth = s.sleeveWidth;
+  g_shown.sleeveWidth = state.sleeveWidth;
   One(kWidthField, 22, 27, &g_shown.sleeveWidth);
   PanelDropList(kFileList, 23, 0, 11,
                 {T(SleeveText::kFileMenu), T(SleeveText::kFileRegister), T(SleeveText::kFileCallUp),
@@ -295,9 +294,8 @@ struct Typed {
 };
 
 // Reads the typed values back (every click with an item).
-Typed ValuesRead() {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& it = s.item;
+Typed ValuesRead(SleeveToolState& state) {
+  ItemParameters& it = state.item;
   Typed t;
   t.frontXBefore = it.frontCapOffsetX;
   t.backXBefore = it.backCapOffsetX;
@@ -323,16 +321,16 @@ Typed ValuesRead() {
   one(kBottomField, g_shown.bottom, it.sleeveBottomOffset);
   one(kUpperDiffField, g_shown.upperDiff, it.upperLineDiff);
   one(kLowerDiffField, g_shown.lowerDiff, it.lowerLineDiff);
-  t.capHeight = s.capHeight;
+  t.capHeight = state.capHeight;
   one(kCapHeightField, g_shown.capHeight, t.capHeight);
-  float width = s.sleeveWidth;
+  float width = state.sleeveWidth;
   one(kWidthField, g_shown.sleeveWidth, width);
-  t.width = width != s.sleeveWidth;
-  s.sleeveWidth = width;
+  t.width = width != state.sleeveWidth;
+  state.sleeveWidth = width;
   int16_t lock[2] = {};
   int16_t count = 0, any = 0;
   if (display::PanelValuesGet(kWidthToggle, lock, &count, &any) == 0 && count >= 1)
-    s.sleeveWidthLock = lock[0] != 0 ? 1 : 0;
+    state.sleeveWidthLock = lock[0] != 0 ? 1 : 0;
   // The notch lines: one field gives both sides; with picked notches a
   // change moves the lines away from the notches, so it is asked first.
   float up[2] = {g_shown.upperNotch[0], g_shown.upperNotch[1]};
@@ -358,19 +356,20 @@ Typed ValuesRead() {
   // An offset typed from the eye's centre stands for one from the base.
   for (int side = 0; side < 2; ++side)
     if (!changed[side][1] && changed[side][2])
-      *sides[side][1] = *sides[side][2] + s.eyeCentreLevel - s.capBaseLevel;
+      *sides[side][1] = *sides[side][2] + state.eyeCentreLevel - state.capBaseLevel;
   return t;
 }
 
-void CapHeightSet(float h) {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& it = s.item;
-  it.sleeveBottomOffset = (s.shoulderPoint[1] - s.armholeBottomPoint[1]) + it.capTopOffset - h;
-  it.frontCapOffsetY = it.backCapOffsetY = (s.capTopPoint[1] - h / 2) - s.capBaseLevel;
-  it.upperLineDiff = (s.capTopPoint[1] - h / 4) - (s.shoulderPoint[1] - it.upperNotchLine[0]);
+void CapHeightSet(SleeveToolState& state, float h) {
+  ItemParameters& it = state.item;
+  it.sleeveBottomOffset =
+      (state.shoulderPoint[1] - state.armholeBottomPoint[1]) + it.capTopOffset - h;
+  it.frontCapOffsetY = it.backCapOffsetY = (state.capTopPoint[1] - h / 2) - state.capBaseLevel;
+  it.upperLineDiff =
+      (state.capTopPoint[1] - h / 4) - (state.shoulderPoint[1] - it.upperNotchLine[0]);
   it.lowerLineDiff =
-      (s.capTopPoint[1] - 3 * h / 4) - (s.armholeBottomPoint[1] + it.lowerNotchLine[0]);
-  SleeveEyeCompute(kEyeArmholeAndResults);
+      (state.capTopPoint[1] - 3 * h / 4) - (state.armholeBottomPoint[1] + it.lowerNotchLine[0]);
+  SleeveEyeCompute(state, kEyeArmholeAndResults);
 }
 
 // ---- drawing ----------------------------------------------------------------------
@@ -403,62 +402,58 @@ CurveSketchItem Mark(int16_t colour, PointF p) {
 int16_t Colour(int16_t colour, int16_t own) { return colour == 0 ? 0 : own; }
 
 // The body armhole with its guides (shown while P_AH is on).
-void BodyArmhole(std::vector<CurveSketchItem>& items, int16_t c) {
-  const SleeveToolState& s = SleeveState();
-  if (s.armholeDone != 1 || s.eyeShowPAh != kYes) return;
-  items.push_back(Curve(c, SlotPoints(s.frontArmholeCurve, s.armholeCurveCount[0])));
-  items.push_back(Curve(c, SlotPoints(s.backArmholeCurve, s.armholeCurveCount[1])));
+void BodyArmhole(const SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c) {
+  if (state.armholeDone != 1 || state.eyeShowPAh != kYes) return;
+  items.push_back(Curve(c, SlotPoints(state.frontArmholeCurve, state.armholeCurveCount[0])));
+  items.push_back(Curve(c, SlotPoints(state.backArmholeCurve, state.armholeCurveCount[1])));
   for (int k = 0; k < 3; ++k)
-    items.push_back(Segment(c, P(s.apexGuides[2 * k]), P(s.apexGuides[2 * k + 1])));
-  items.push_back(Mark(c, P(s.trimPoints[0])));
-  items.push_back(Mark(c, P(s.trimPoints[1])));
-  items.push_back(Mark(c, P(s.frontArmholeLow)));
+    items.push_back(Segment(c, P(state.apexGuides[2 * k]), P(state.apexGuides[2 * k + 1])));
+  items.push_back(Mark(c, P(state.trimPoints[0])));
+  items.push_back(Mark(c, P(state.trimPoints[1])));
+  items.push_back(Mark(c, P(state.frontArmholeLow)));
 }
 
-void SideLines(std::vector<CurveSketchItem>& items, int16_t c) {
-  const SleeveToolState& s = SleeveState();
+void SideLines(const SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c) {
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < 3; ++k) {
-      const float* l = &s.armholeSideLines[side][4 * k];
+      const float* l = &state.armholeSideLines[side][4 * k];
       items.push_back(Segment(c, P(l), P(l + 2), k == 0 ? kDashed : kSolid));
     }
 }
 
-void PlacedArmhole(std::vector<CurveSketchItem>& items, int16_t c) {
-  const SleeveToolState& s = SleeveState();
-  items.push_back(Curve(c, SlotPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0])));
-  items.push_back(Curve(c, SlotPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1])));
-  items.push_back(Segment(c, P(s.bottomVertical), P(s.bottomVertical + 2)));
-  items.push_back(Mark(c, P(s.shoulderPoint)));
-  items.push_back(Mark(c, P(s.armholeBottomPoint)));
-  SideLines(items, c);
+void PlacedArmhole(const SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c) {
+  items.push_back(Curve(c, SlotPoints(state.frontEyeArmholeCurve, state.eyeArmholeCurveCount[0])));
+  items.push_back(Curve(c, SlotPoints(state.backEyeArmholeCurve, state.eyeArmholeCurveCount[1])));
+  items.push_back(Segment(c, P(state.bottomVertical), P(state.bottomVertical + 2)));
+  items.push_back(Mark(c, P(state.shoulderPoint)));
+  items.push_back(Mark(c, P(state.armholeBottomPoint)));
+  SideLines(state, items, c);
 }
 
-void CapLines(std::vector<CurveSketchItem>& items, int16_t c, bool guides) {
-  const SleeveToolState& s = SleeveState();
+void CapLines(const SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c,
+              bool guides) {
   for (int side = 0; side < 2; ++side)
     for (int k = 0; k < (guides ? 3 : 1); ++k) {
-      const float* l = &s.eyeLines[side][4 * k];
+      const float* l = &state.eyeLines[side][4 * k];
       items.push_back(Segment(c, P(l), P(l + 2), k == 0 ? kDashed : kSolid));
     }
 }
 
-void Cap(std::vector<CurveSketchItem>& items, int16_t c) {
-  SleeveToolState& s = SleeveState();
+void Cap(SleeveToolState& state, std::vector<CurveSketchItem>& items, int16_t c) {
   for (int side = 0; side < 2; ++side)
     for (int slot = 0; slot < 2; ++slot)
       items.push_back(
-          Curve(c, SlotPoints(s.capCurvePoints[side][slot], s.capCurveCount[side][slot])));
-  if (s.eyeShowReversed == kYes && s.sleeveBuilt == 1) {
-    CapLowerCurveMirror(kLowerToSpare);
+          Curve(c, SlotPoints(state.capCurvePoints[side][slot], state.capCurveCount[side][slot])));
+  if (state.eyeShowReversed == kYes && state.sleeveBuilt == 1) {
+    CapLowerCurveMirror(state, kLowerToSpare);
     for (int side = 0; side < 2; ++side)
-      items.push_back(Curve(
-          c, SlotPoints(s.capCurvePoints[side][kCapSpare], s.capCurveCount[side][kCapSpare])));
+      items.push_back(Curve(c, SlotPoints(state.capCurvePoints[side][kCapSpare],
+                                          state.capCurveCount[side][kCapSpare])));
   }
-  items.push_back(Segment(c, P(s.eyeFrame[1]), P(s.eyeFrame[2])));
-  items.push_back(Mark(c, P(s.capTopPoint)));
-  items.push_back(Mark(c, P(s.sleeveBottomPoint)));
-  CapLines(items, c, true);
+  items.push_back(Segment(c, P(state.eyeFrame[1]), P(state.eyeFrame[2])));
+  items.push_back(Mark(c, P(state.capTopPoint)));
+  items.push_back(Mark(c, P(state.sleeveBottomPoint)));
+  CapLines(state, items, c, true);
 }
 
 // ---- writing ------------------------------------------------------------------------
@@ -517,10 +512,10 @@ ValueHandle CurveSketchStore(const std::vector<CurveSketchItem>& items) {
   return refs;
 }
 
-std::vector<CurveSketchItem> CapZoneSketch(int16_t kind, int16_t zone, int16_t colour) {
+std::vector<CurveSketchItem> CapZoneSketch(const SleeveToolState& state, int16_t kind, int16_t zone,
+                                           int16_t colour) {
   std::vector<CurveSketchItem> items;
   if (zone < 1 || zone > 6) return items;
-  const SleeveToolState& s = SleeveState();
   const int side = (zone - 1) / 3, z = (zone - 1) % 3;
   auto add = [&](int16_t c, const Points& dense) {
     // The display draws a curve through at most 15 points.
@@ -531,24 +526,24 @@ std::vector<CurveSketchItem> CapZoneSketch(int16_t kind, int16_t zone, int16_t c
   if (kind != kHighlightCap) {
     // Along the armhole from its lower end: the lower zone first.
     const Points armhole =
-        DenseFrom(side == 0 ? SlotPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0])
-                            : SlotPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]),
+        DenseFrom(side == 0 ? SlotPoints(state.frontEyeArmholeCurve, state.eyeArmholeCurveCount[0])
+                            : SlotPoints(state.backEyeArmholeCurve, state.eyeArmholeCurveCount[1]),
                   PointF{0, -kFarY});
     float to = PolyLength(armhole);
-    for (int k = 0; k < z; ++k) to -= s.armholeZoneLength[side][k];
-    const float from = to - s.armholeZoneLength[side][z];
+    for (int k = 0; k < z; ++k) to -= state.armholeZoneLength[side][k];
+    const float from = to - state.armholeZoneLength[side][z];
     add(Colour(colour, kZoneArmholeColour), PolyPart(armhole, std::max(0.0f, from), to));
   }
   if (kind != kHighlightArmhole) {
-    const Points up =
-        DenseFrom(SlotPoints(s.capCurvePoints[side][kCapUpper], s.capCurveCount[side][kCapUpper]),
-                  P(s.capTopPoint));
-    const Points low =
-        DenseFrom(SlotPoints(s.capCurvePoints[side][kCapLower], s.capCurveCount[side][kCapLower]),
-                  P(s.capSidePoint[side]));
+    const Points up = DenseFrom(
+        SlotPoints(state.capCurvePoints[side][kCapUpper], state.capCurveCount[side][kCapUpper]),
+        P(state.capTopPoint));
+    const Points low = DenseFrom(
+        SlotPoints(state.capCurvePoints[side][kCapLower], state.capCurveCount[side][kCapLower]),
+        P(state.capSidePoint[side]));
     const float l1 = PolyLength(up), l2 = PolyLength(low);
-    const float upper = s.capZoneLength[side][0];
-    const float onLower = std::clamp(s.capZoneLength[side][1] - (l1 - upper), 0.0f, l2);
+    const float upper = state.capZoneLength[side][0];
+    const float onLower = std::clamp(state.capZoneLength[side][1] - (l1 - upper), 0.0f, l2);
     const int16_t c = Colour(colour, kZoneCapColour);
     if (z == 0) add(c, PolyPart(up, 0, std::min(upper, l1)));
     if (z == 1) {
@@ -564,33 +559,34 @@ namespace {
 
 float Cut(float v) { return std::trunc(v / kCut) * kCut; }
 
-void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
+void StepRecord(SleeveToolState& state, SleeveSettingsFiles& files) {
+  SleeveUndo(state, files, kUndoRecord);
+}
 
-void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay) {
+void Redraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  EyeScreenDraw(c, overlay, kEyeDrawAll, 1);
+  EyeScreenDraw(state, c, overlay, kEyeDrawAll, 1);
 }
 
 }  // namespace
 
 // ---- public ---------------------------------------------------------------------------------
 
-void CapZoneHighlight(int16_t kind, int16_t zone, int16_t colour) {
-  CurveSketchDraw(CapZoneSketch(kind, zone, colour));
+void CapZoneHighlight(SleeveToolState& state, int16_t kind, int16_t zone, int16_t colour) {
+  CurveSketchDraw(CapZoneSketch(state, kind, zone, colour));
 }
 
-void EyeScreenDraw(SleeveConstruction& frame, const OverlayOutlines& overlay, int16_t mode,
-                   int16_t colour) {
-  SleeveToolState& s = SleeveState();
+void EyeScreenDraw(SleeveToolState& state, SleeveConstruction& frame,
+                   const OverlayOutlines& overlay, int16_t mode, int16_t colour) {
   std::vector<CurveSketchItem> items;
   switch (mode) {
     case kEyeDrawAll:
-      EyeScreenDraw(frame, overlay, kEyeDrawOverlay, colour);
-      EyeScreenDraw(frame, overlay, kEyeDrawArmhole, colour);
-      EyeScreenDraw(frame, overlay, kEyeDrawCap, colour);
+      EyeScreenDraw(state, frame, overlay, kEyeDrawOverlay, colour);
+      EyeScreenDraw(state, frame, overlay, kEyeDrawArmhole, colour);
+      EyeScreenDraw(state, frame, overlay, kEyeDrawCap, colour);
       return;
     case kEyeDrawOverlay: {
-      if (s.eyeShowOverlap != 1) return;
+      if (state.eyeShowOverlap != 1) return;
       const OverlayOutlines& o = overlay;
       const int16_t c = Colour(colour, kOverlayColour);
       auto curve = [&items, c](const float(*points)[2], int16_t count) {
@@ -608,50 +604,50 @@ void EyeScreenDraw(SleeveConstruction& frame, const OverlayOutlines& overlay, in
       return;
     }
     case kEyeDrawArmhole:
-      BodyArmhole(items, Colour(colour, kArmholeColour));
-      PlacedArmhole(items, Colour(colour, kArmholeColour));
+      BodyArmhole(state, items, Colour(colour, kArmholeColour));
+      PlacedArmhole(state, items, Colour(colour, kArmholeColour));
       CurveSketchDraw(items);
-      if (!g_dragging) CapZoneHighlight(kHighlightArmhole, s.easeZoneSelected, colour);
+      if (!g_dragging) CapZoneHighlight(state, kHighlightArmhole, state.easeZoneSelected, colour);
       return;
     case kEyeDrawCap:
-      Cap(items, Colour(colour, kCapColour));
+      Cap(state, items, Colour(colour, kCapColour));
       CurveSketchDraw(items);
-      if (s.eyeShowUnderarm == kYes && s.toolStage == kStageEye && s.sleeveBuilt == 1) {
+      if (state.eyeShowUnderarm == kYes && state.toolStage == kStageEye && state.sleeveBuilt == 1) {
         // The sleeve's frame under the eye, made again from the eye as it
         // now stands.
         int16_t saved[6];
         store::DrawAttrsSave(saved);
         display::DrawColourSet(Colour(colour, kFrameColour));
-        BodyFrameBuild(frame, 1, 1, 1);
+        BodyFrameBuild(state, frame, 1, 1, 1);
         store::DrawAttrsRestore(saved);
       }
-      if (!g_dragging) CapZoneHighlight(kHighlightCap, s.easeZoneSelected, colour);
+      if (!g_dragging) CapZoneHighlight(state, kHighlightCap, state.easeZoneSelected, colour);
       return;
     case kEyeDrawSideLines:
-      SideLines(items, Colour(colour, kArmholeColour));
+      SideLines(state, items, Colour(colour, kArmholeColour));
       CurveSketchDraw(items);
       return;
     case kEyeDrawCentreLines:
-      CapLines(items, Colour(colour, kFrameColour), false);
+      CapLines(state, items, Colour(colour, kFrameColour), false);
       CurveSketchDraw(items);
       return;
     case kEyeWriteArmhole: {
-      BodyArmhole(items, kArmholeColour);
-      if (!items.empty()) Write(items, EaseMarksBuild(kEaseMarksBodyArmhole));
+      BodyArmhole(state, items, kArmholeColour);
+      if (!items.empty()) Write(items, EaseMarksBuild(state, kEaseMarksBodyArmhole));
       items.clear();
-      PlacedArmhole(items, kArmholeColour);
-      Write(items, EaseMarksBuild(kEaseMarksPlacedArmhole));
+      PlacedArmhole(state, items, kArmholeColour);
+      Write(items, EaseMarksBuild(state, kEaseMarksPlacedArmhole));
       return;
     }
     case kEyeWriteEye:
-      Cap(items, kCapColour);
-      Write(items, EaseMarksBuild(kEaseMarksEye));
+      Cap(state, items, kCapColour);
+      Write(items, EaseMarksBuild(state, kEaseMarksEye));
       return;
     case kEyeWriteEaseOnPattern:
-      if (s.armholeDone == 1) {
+      if (state.armholeDone == 1) {
         // The marks are stored as they are made (the notch marks stay when
         // the ease prompts are given up): they are only grouped here.
-        const ValueHandle refs = EaseMarksBuild(kEaseMarksOnPattern);
+        const ValueHandle refs = EaseMarksBuild(state, kEaseMarksOnPattern);
         int16_t group = 0;
         if (store::ValueCount(refs) > 0)
           display::ElementGroupControl(display::kGroupPutNew, group, refs);
@@ -661,16 +657,15 @@ void EyeScreenDraw(SleeveConstruction& frame, const OverlayOutlines& overlay, in
   }
 }
 
-void EyeLayoutSet(int16_t layout) {
-  const SleeveToolState& s = SleeveState();
+void EyeLayoutSet(const SleeveToolState& state, int16_t layout) {
   float b[4];
-  std::copy(s.armholeBasePoints, s.armholeBasePoints + 4, b);
-  std::vector<PointF> corners = {PointF{b[0], b[1]},   PointF{b[2], b[3]},
-                                 P(s.capTopPoint),     P(s.sleeveBottomPoint),
-                                 P(s.capSidePoint[0]), P(s.capSidePoint[1])};
-  if (layout == kLayoutWhole && s.armholeDone == 1) {
-    corners.push_back(PointF{s.armholeBox[0], s.armholeBox[1]});
-    corners.push_back(PointF{s.armholeBox[2], s.armholeBox[3]});
+  std::copy(state.armholeBasePoints, state.armholeBasePoints + 4, b);
+  std::vector<PointF> corners = {PointF{b[0], b[1]},       PointF{b[2], b[3]},
+                                 P(state.capTopPoint),     P(state.sleeveBottomPoint),
+                                 P(state.capSidePoint[0]), P(state.capSidePoint[1])};
+  if (layout == kLayoutWhole && state.armholeDone == 1) {
+    corners.push_back(PointF{state.armholeBox[0], state.armholeBox[1]});
+    corners.push_back(PointF{state.armholeBox[2], state.armholeBox[3]});
   }
   // The panel takes the right of the window: the eye goes left of it.
   float x0 = corners[0].x, x1 = corners[0].x;
@@ -684,56 +679,58 @@ void EyeLayoutSet(int16_t layout) {
 
 void EyeScreenDown() { g_screenUp = false; }
 
-int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, SleeveSettingsFiles& files,
-                  int16_t mode, int16_t& item) {
+int16_t EyeScreen(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                  SleeveSettingsFiles& files, int16_t mode, int16_t& item) {
   item = 0;
-  SleeveToolState& s = SleeveState();
   for (;;) {
     int16_t panel = 0, chosen = 0;
-    const auto redraw = [&c, &overlay] { Redraw(c, overlay); };
-    if (!StageScreenAnswer(mode != kEyeLayOut, g_screenUp, &Build, redraw, panel, chosen)) return 0;
+    const auto build = [&state] { Build(state); };
+    const auto redraw = [&state, &c, &overlay] { Redraw(state, c, overlay); };
+    if (!StageScreenAnswer(mode != kEyeLayOut, g_screenUp, build, redraw, panel, chosen)) return 0;
     if (chosen < 1) continue;
-    const Typed t = ValuesRead();
+    const Typed t = ValuesRead(state);
     item = chosen;
     switch (panel) {
       case kZones:
-        s.easeZoneSelected = static_cast<int16_t>(s.easeZoneSelected == chosen ? 0 : chosen);
-        Redraw(c, overlay);
+        state.easeZoneSelected =
+            static_cast<int16_t>(state.easeZoneSelected == chosen ? 0 : chosen);
+        Redraw(state, c, overlay);
         continue;
       case kShowPAh:
       case kShowUnderarm:
       case kShowOverlap: {
-        int16_t& flag = panel == kShowPAh        ? s.eyeShowPAh
-                        : panel == kShowUnderarm ? s.eyeShowUnderarm
-                                                 : s.eyeShowOverlap;
+        int16_t& flag = panel == kShowPAh        ? state.eyeShowPAh
+                        : panel == kShowUnderarm ? state.eyeShowUnderarm
+                                                 : state.eyeShowOverlap;
         flag = chosen == 1 ? kYes : kNo;
-        Redraw(c, overlay);
+        Redraw(state, c, overlay);
         continue;
       }
       case kAdjustList: return kEyeAdjust;
       case kEaseList:
         if (chosen == 1) {
-          EaseDesignationDialog(files.loaded, kEaseDialogScreen);
-          StepRecord(files);
-          Redraw(c, overlay);
+          EaseDesignationDialog(state, files.loaded, kEaseDialogScreen);
+          StepRecord(state, files);
+          Redraw(state, c, overlay);
           continue;
         }
-        if (CapCurveReplace() == 0) return kEyeRecompute;
-        Redraw(c, overlay);
+        if (CapCurveReplace(state) == 0) return kEyeRecompute;
+        Redraw(state, c, overlay);
         continue;
       case kSideButtons: return kEyeSideDrag;
       case kCentreButton:
-        s.item.frontCapOffsetY = s.item.backCapOffsetY = s.eyeCentreLevel - s.capBaseLevel;
+        state.item.frontCapOffsetY = state.item.backCapOffsetY =
+            state.eyeCentreLevel - state.capBaseLevel;
         return kEyeRecompute;
       case kPosButtons: return kEyePositionDrag;
-      case kCapHeightButton: CapHeightSet(t.capHeight); return kEyeRecompute;
+      case kCapHeightButton: CapHeightSet(state, t.capHeight); return kEyeRecompute;
       case kFileList: return kEyeFile;
       case kEditButtons:
         if (chosen == kApplyButton) {
-          if (s.sleeveWidthLock == 1 && t.frontX)
-            s.item.backCapOffsetX -= s.item.frontCapOffsetX - t.frontXBefore;
-          else if (s.sleeveWidthLock == 1 && t.backX)
-            s.item.frontCapOffsetX -= s.item.backCapOffsetX - t.backXBefore;
+          if (state.sleeveWidthLock == 1 && t.frontX)
+            state.item.backCapOffsetX -= state.item.frontCapOffsetX - t.frontXBefore;
+          else if (state.sleeveWidthLock == 1 && t.backX)
+            state.item.frontCapOffsetX -= state.item.backCapOffsetX - t.backXBefore;
           return kEyeRecompute;
         }
         if (chosen == kResetButton) return kEyeReset;
@@ -758,43 +755,43 @@ int16_t EyeScreen(SleeveConstruction& c, const OverlayOutlines& overlay, SleeveS
   }
 }
 
-int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
-                        SleeveSettingsFiles& files, int16_t kind, int16_t item) {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& it = s.item;
+int16_t EyePositionDrag(SleeveToolState& state, SleeveConstruction& c,
+                        const OverlayOutlines& overlay, SleeveSettingsFiles& files, int16_t kind,
+                        int16_t item) {
+  ItemParameters& it = state.item;
   if (kind == kEyeDragPositions && (item == 3 || item == 4) &&
       it.armholeNotchMode == kNotchesPicked &&
       store::Input().MessageBoxShow(T(SleeveText::kNotchDragAsk), T(SleeveText::kEyeTitle),
                                     platform::ui::MB_YESNO) != platform::ui::IDYES)
     return 1;
-  const float x0 = s.armholeBasePoints[0], y0 = s.armholeBasePoints[1];
-  const float x1 = s.armholeBasePoints[2], y1 = s.armholeBasePoints[3];
-  const bool o1 = s.bodyOrientation == 1;
+  const float x0 = state.armholeBasePoints[0], y0 = state.armholeBasePoints[1];
+  const float x1 = state.armholeBasePoints[2], y1 = state.armholeBasePoints[3];
+  const bool o1 = state.bodyOrientation == 1;
   PointF start{};
   SleeveText prompt = SleeveText::kDragTop;
   if (kind == kEyeDragSide) {
     static const SleeveText prompts[4] = {SleeveText::kDragFrontSideX, SleeveText::kDragFrontSideY,
                                           SleeveText::kDragBackSideX, SleeveText::kDragBackSideY};
     prompt = prompts[std::clamp<int>(item, 1, 4) - 1];
-    start = P(s.capSidePoint[item <= 2 ? 0 : 1]);
+    start = P(state.capSidePoint[item <= 2 ? 0 : 1]);
   } else {
     static const SleeveText prompts[6] = {SleeveText::kDragTop,        SleeveText::kDragBottom,
                                           SleeveText::kDragUpperNotch, SleeveText::kDragLowerNotch,
                                           SleeveText::kDragUpperDiff,  SleeveText::kDragLowerDiff};
     prompt = prompts[std::clamp<int>(item, 1, 6) - 1];
-    const PointF points[6] = {P(s.capTopPoint),
-                              P(s.sleeveBottomPoint),
-                              P(s.armholeSideLines[0] + 4),
-                              P(s.armholeSideLines[0] + 8),
-                              P(s.eyeLines[0] + 4),
-                              P(s.eyeLines[0] + 8)};
+    const PointF points[6] = {P(state.capTopPoint),
+                              P(state.sleeveBottomPoint),
+                              P(state.armholeSideLines[0] + 4),
+                              P(state.armholeSideLines[0] + 8),
+                              P(state.eyeLines[0] + 4),
+                              P(state.eyeLines[0] + 8)};
     start = points[std::clamp<int>(item, 1, 6) - 1];
   }
-  const float width = s.capWidth;
+  const float width = state.capWidth;
   auto update = [&](PointF w) {
     int16_t modes[2] = {kEyeResults, -1};
     if (kind == 1) {
-      const bool lock = s.sleeveWidthLock == 1;
+      const bool lock = state.sleeveWidthLock == 1;
       switch (item) {
         case 1:
           it.frontCapOffsetX = Cut(o1 ? w.x - x1 : x0 - w.x);
@@ -803,7 +800,7 @@ int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
           if (lock) modes[1] = kEyeBackSideMoved;
           break;
         case 2:
-          it.frontCapOffsetY = Cut(w.y - s.capBaseLevel);
+          it.frontCapOffsetY = Cut(w.y - state.capBaseLevel);
           modes[0] = kEyeFrontSideMoved;
           break;
         case 3:
@@ -813,7 +810,7 @@ int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
           if (lock) modes[1] = kEyeFrontSideMoved;
           break;
         default:
-          it.backCapOffsetY = Cut(w.y - s.capBaseLevel);
+          it.backCapOffsetY = Cut(w.y - state.capBaseLevel);
           modes[0] = kEyeBackSideMoved;
           break;
       }
@@ -829,35 +826,35 @@ int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
           break;
         case 3: {
           const float before = it.upperNotchLine[0];
-          it.upperNotchLine[0] = Cut(s.shoulderPoint[1] - w.y);
+          it.upperNotchLine[0] = Cut(state.shoulderPoint[1] - w.y);
           it.upperNotchLine[1] += it.upperNotchLine[0] - before;
           modes[0] = kEyeArmholeAndResults;
           break;
         }
         case 4: {
           const float before = it.lowerNotchLine[0];
-          it.lowerNotchLine[0] = Cut(w.y - s.armholeBottomPoint[1]);
+          it.lowerNotchLine[0] = Cut(w.y - state.armholeBottomPoint[1]);
           it.lowerNotchLine[1] += it.lowerNotchLine[0] - before;
           modes[0] = kEyeArmholeAndResults;
           break;
         }
         case 5:
-          it.upperLineDiff = Cut(w.y + it.upperNotchLine[0] - s.shoulderPoint[1]);
+          it.upperLineDiff = Cut(w.y + it.upperNotchLine[0] - state.shoulderPoint[1]);
           modes[0] = kEyeArmholeAndResults;
           break;
         default:
-          it.lowerLineDiff = Cut(w.y - (s.armholeBottomPoint[1] + it.lowerNotchLine[0]));
+          it.lowerLineDiff = Cut(w.y - (state.armholeBottomPoint[1] + it.lowerNotchLine[0]));
           modes[0] = kEyeArmholeAndResults;
           break;
       }
     }
     for (const int16_t m : modes)
-      if (m >= 0) SleeveEyeCompute(m);
+      if (m >= 0) SleeveEyeCompute(state, m);
   };
   const SleeveServices& services = SleeveServicesGet();
   g_dragging = true;
-  const int16_t zone = s.easeZoneSelected;
-  s.easeZoneSelected = 0;
+  const int16_t zone = state.easeZoneSelected;
+  state.easeZoneSelected = 0;
   if (services.cursorWarp) services.cursorWarp(start);
   store::PromptTextShow(T(prompt));
   int16_t lastX = -10000, lastY = -10000;
@@ -866,7 +863,7 @@ int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
     if (!DragNext(in)) break;
     if (in.kind == SleeveDragInput::kView) {
       if (services.viewCommand) services.viewCommand(in.event);
-      Redraw(c, overlay);
+      Redraw(state, c, overlay);
       continue;
     }
     const bool press = in.kind == SleeveDragInput::kLeft || in.kind == SleeveDragInput::kRight;
@@ -876,41 +873,41 @@ int16_t EyePositionDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
     lastX = in.x;
     lastY = in.y;
     if (services.cursorWorld) update(services.cursorWorld(in.x, in.y));
-    Redraw(c, overlay);
+    Redraw(state, c, overlay);
     int16_t ignored = 0;
-    if (g_screenUp) EyeScreen(c, overlay, files, kEyeLayOut, ignored);
+    if (g_screenUp) EyeScreen(state, c, overlay, files, kEyeLayOut, ignored);
     if (press) break;
   }
   store::PromptTextShow(nullptr);
-  StepRecord(files);
-  s.easeZoneSelected = zone;
+  StepRecord(state, files);
+  state.easeZoneSelected = zone;
   g_dragging = false;
   return 1;
 }
 
-int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
-                          SleeveSettingsFiles& files, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t CapCurvePointMove(SleeveToolState& state, SleeveConstruction& c,
+                          const OverlayOutlines& overlay, SleeveSettingsFiles& files,
+                          int16_t mode) {
   const SleeveServices& services = SleeveServicesGet();
   g_dragging = true;
-  const int16_t zone = s.easeZoneSelected;
-  s.easeZoneSelected = 0;
-  CapLowerCurveMirror(kLowerToSpare);
+  const int16_t zone = state.easeZoneSelected;
+  state.easeZoneSelected = 0;
+  CapLowerCurveMirror(state, kLowerToSpare);
   auto drawCurves = [&] {
-    Redraw(c, overlay);
+    Redraw(state, c, overlay);
     std::vector<CurveSketchItem> items;
     for (int side = 0; side < 2; ++side)
       for (int slot = 0; slot < 3; ++slot) {
         PointF work[kCurveSlotPoints] = {};
-        int16_t count = s.capCurveCount[side][slot];
-        for (int i = 0; i < count; ++i) work[i] = P(s.capCurvePoints[side][slot][i]);
+        int16_t count = state.capCurveCount[side][slot];
+        for (int i = 0; i < count; ++i) work[i] = P(state.capCurvePoints[side][slot][i]);
         CurveEdit e;
         e.mode = kCurveDrawMarked;
         e.axis = 1;
-        e.frame = s.capCurveFrame[side][slot];
+        e.frame = state.capCurveFrame[side][slot];
         e.points = work;
         e.count = &count;
-        e.length = &s.capCurveLength[side][slot];
+        e.length = &state.capCurveLength[side][slot];
         const auto sketch = CurveSketch(e, false);
         items.insert(items.end(), sketch.begin(), sketch.end());
       }
@@ -941,15 +938,15 @@ int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
       float best = 0;
       for (int sd = 0; sd < 2; ++sd)
         for (int sl = 0; sl < 3; ++sl)
-          for (int i = 0; i < kInnerPointsMax && i < s.capCurveCount[sd][sl]; ++i) {
-            const float d = Dist(P(s.capCurvePoints[sd][sl][i]), q);
+          for (int i = 0; i < kInnerPointsMax && i < state.capCurveCount[sd][sl]; ++i) {
+            const float d = Dist(P(state.capCurvePoints[sd][sl][i]), q);
             if (side < 0 || d < best) {
               side = sd, slot = sl, index = i, best = d;
             }
           }
       if (side < 0 || index == 0 || index == kInnerPointsMax - 1) continue;
       PointF to = q;
-      const PointF old = P(s.capCurvePoints[side][slot][index]);
+      const PointF old = P(state.capCurvePoints[side][slot][index]);
       if (byAmount) {
         const float l = Dist(old, q);
         to = l < 1e-9f
@@ -971,31 +968,31 @@ int16_t CapCurvePointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
         store::PromptTextShow(nullptr);
       }
       PointF work[kCurveSlotPoints] = {};
-      int16_t count = s.capCurveCount[side][slot];
-      for (int i = 0; i < count; ++i) work[i] = P(s.capCurvePoints[side][slot][i]);
+      int16_t count = state.capCurveCount[side][slot];
+      for (int i = 0; i < count; ++i) work[i] = P(state.capCurvePoints[side][slot][i]);
       CurveEdit e;
       e.mode = static_cast<int16_t>(kCurvePointMove + index + 1);
-      e.frame = s.capCurveFrame[side][slot];
+      e.frame = state.capCurveFrame[side][slot];
       e.points = work;
       e.count = &count;
-      e.length = &s.capCurveLength[side][slot];
+      e.length = &state.capCurveLength[side][slot];
       e.x = to.x;
       e.y = to.y;
       CapCurveEdit(e);
       e.mode = kCurveMeasure;
       CapCurveEdit(e);
-      SlotStore(Points(work, work + count), s.capCurvePoints[side][slot],
-                s.capCurveCount[side][slot]);
-      if (slot == kCapLower) CapLowerCurveMirror(kLowerToSpare);
-      if (slot == kCapSpare) CapLowerCurveMirror(kSpareToLower);
-      SleeveEyeCompute(kEyeResults);
+      SlotStore(Points(work, work + count), state.capCurvePoints[side][slot],
+                state.capCurveCount[side][slot]);
+      if (slot == kCapLower) CapLowerCurveMirror(state, kLowerToSpare);
+      if (slot == kCapSpare) CapLowerCurveMirror(state, kSpareToLower);
+      SleeveEyeCompute(state, kEyeResults);
       int16_t ignored = 0;
-      if (g_screenUp) EyeScreen(c, overlay, files, kEyeLayOut, ignored);
-      StepRecord(files);
+      if (g_screenUp) EyeScreen(state, c, overlay, files, kEyeLayOut, ignored);
+      StepRecord(state, files);
     }
     if (!byAmount && mode == kPointByAmount && asking) byAmount = true;
   }
-  s.easeZoneSelected = zone;
+  state.easeZoneSelected = zone;
   g_dragging = false;
   return 0;
 }

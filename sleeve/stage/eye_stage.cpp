@@ -36,13 +36,15 @@ constexpr int16_t kEyeSlot = 12;
 
 void SlotSave() { store::ValueHeapSlot(store::kHeapSlotSave, kEyeSlot); }
 void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kEyeSlot); }
-void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
+void StepRecord(SleeveToolState& state, SleeveSettingsFiles& files) {
+  SleeveUndo(state, files, kUndoRecord);
+}
 
 // "$ahslbwdt.par": the front cap offsets as the stage was left.
-void OffsetsWrite() {
+void OffsetsWrite(SleeveToolState& state) {
   char path[store::kPathMax] = {};
   store::SettingsPathBuild("$ahslbwdt", ".par", path);
-  float offsets[2] = {SleeveState().item.frontCapOffsetX, SleeveState().item.frontCapOffsetY};
+  float offsets[2] = {state.item.frontCapOffsetX, state.item.frontCapOffsetY};
   store::ParFileReadWrite(store::kParWrite, path, offsets, 2, nullptr, 0, 0, nullptr, 0);
 }
 
@@ -50,148 +52,149 @@ void Tell(SleeveText text, SleeveText title) {
   store::Input().MessageBoxShow(SleeveTextGet(text), SleeveTextGet(title), platform::ui::MB_OK);
 }
 
-void Recompute() {
+void Recompute(SleeveToolState& state) {
   SlotRestore();
-  for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(k);
+  for (int16_t k = kEyeTopMoved; k <= kEyeArmholeAndResults; ++k) SleeveEyeCompute(state, k);
 }
 
 }  // namespace
 
-int16_t EyeStageRun(int16_t mode, store::ValueHandle front, store::ValueHandle back,
-                    store::ValueHandle origin, StoredCreation& creation, ArmholeValues& armhole,
-                    SleeveConstruction& frame, OverlayOutlines& overlay,
+int16_t EyeStageRun(SleeveToolState& state, int16_t mode, store::ValueHandle front,
+                    store::ValueHandle back, store::ValueHandle origin, StoredCreation& creation,
+                    ArmholeValues& armhole, SleeveConstruction& frame, OverlayOutlines& overlay,
                     SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { EyeScreenDown(); }
   } down;
-  SleeveToolState& s = SleeveState();
-  s.toolStage = kStageEye;
+  state.toolStage = kStageEye;
   if (mode == kEyeFirstEntry) {
-    if (ArmholePlace(kPlacePicked, front, back, origin) != 0) return 0;
+    if (ArmholePlace(state, kPlacePicked, front, back, origin) != 0) return 0;
     SlotSave();
-    SleeveEyeCompute(kEyeBuild);
+    SleeveEyeCompute(state, kEyeBuild);
   } else if (creation.mode != kCreationOrdinary) {
-    StoredSettingsApply(kStageEye, creation, armhole, frame, overlay, files);
-  } else if (s.capBuilt == 0) {
-    if (ArmholePlace(kPlaceStored, front, back, origin) != 0) return 0;
+    StoredSettingsApply(state, kStageEye, creation, armhole, frame, overlay, files);
+  } else if (state.capBuilt == 0) {
+    if (ArmholePlace(state, kPlaceStored, front, back, origin) != 0) return 0;
     SlotSave();
-    SleeveEyeCompute(kEyeBuild);
+    SleeveEyeCompute(state, kEyeBuild);
   } else {
     SlotSave();
   }
-  if (s.sleeveBuilt == 0) {
+  if (state.sleeveBuilt == 0) {
     // The sleeve stage's outlines and the frame made once, so that the
     // frame shows under the eye from the start.
-    SleeveStageEnter(frame, kEnterFresh);
+    SleeveStageEnter(state, frame, kEnterFresh);
     SlotSave();
-    BodyFrameBuild(frame, 0, 1, 0);
-    s.sleeveBuilt = 1;
+    BodyFrameBuild(state, frame, 0, 1, 0);
+    state.sleeveBuilt = 1;
   }
-  EyeLayoutSet(kLayoutEye);
+  EyeLayoutSet(state, kLayoutEye);
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-  EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
+  EyeScreenDraw(state, frame, overlay, kEyeDrawAll, 1);
   // Entered by an undo or redo step the state already is that step:
   // recording it again would drop the steps after it.
-  if (!files.undoStepShown) StepRecord(files);
+  if (!files.undoStepShown) StepRecord(state, files);
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
-    EyeScreenDraw(frame, overlay, kEyeDrawAll, 1);
+    EyeScreenDraw(state, frame, overlay, kEyeDrawAll, 1);
     int16_t item = 0;
-    const int16_t r = EyeScreen(frame, overlay, files, kEyeShow, item);
+    const int16_t r = EyeScreen(state, frame, overlay, files, kEyeShow, item);
     switch (r) {
-      case kEyeSideDrag: EyePositionDrag(frame, overlay, files, kEyeDragSide, item); continue;
+      case kEyeSideDrag:
+        EyePositionDrag(state, frame, overlay, files, kEyeDragSide, item);
+        continue;
       case kEyePositionDrag:
-        EyePositionDrag(frame, overlay, files, kEyeDragPositions, item);
+        EyePositionDrag(state, frame, overlay, files, kEyeDragPositions, item);
         continue;
       case kEyeRecompute:
-      case kEyeRecomputeToo: Recompute(); break;
+      case kEyeRecomputeToo: Recompute(state); break;
       case kEyeCurvePoint:
         SlotRestore();
-        CapCurvePointMove(frame, overlay, files, item);
+        CapCurvePointMove(state, frame, overlay, files, item);
         continue;
       case kEyeReset:
-        EyeScreenDraw(frame, overlay, kEyeDrawAll, 0);
-        ItemParamsFile(files.item, kItemEyeReset);
-        ArmholePlace(kPlaceStored, front, back, origin);
+        EyeScreenDraw(state, frame, overlay, kEyeDrawAll, 0);
+        ItemParamsFile(state, files.item, kItemEyeReset);
+        ArmholePlace(state, kPlaceStored, front, back, origin);
         // The sleeve's seams are made from the frame again.
-        SideCurveReplace(frame, overlay, kResetCurves);
+        SideCurveReplace(state, frame, overlay, kResetCurves);
         SlotRestore();
-        SleeveEyeCompute(kEyeBuild);
+        SleeveEyeCompute(state, kEyeBuild);
         break;
       case kEyeFile:
         if (item == 1) {
-          SleeveSettingsFile(files, kSettingsRegister, 0);
+          SleeveSettingsFile(state, files, kSettingsRegister, 0);
           continue;
         }
         if (item == 7) {
-          EyeInfoOutput(kEyeInfoShow);
+          EyeInfoOutput(state, kEyeInfoShow);
           continue;
         }
         if (item == 4 || item == 6) break;
         if (item == 2) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
-            return s.toolStage;
+          if (SleeveSettingsPlace(state, kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
+            return state.toolStage;
           continue;
         }
         if (item == 5) {
-          const int16_t stage = SleeveSaveListDialog(armhole, frame, overlay, files);
+          const int16_t stage = SleeveSaveListDialog(state, armhole, frame, overlay, files);
           if (stage != 0) return stage;
           continue;
         }
         if (item == 3) {
           SlotRestore();
-          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) == 0) {
+          if (SleeveSettingsPlace(state, kPlaceFileTake, 1, armhole, overlay, files) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageEye, creation, armhole, frame, overlay, files);
+            StoredSettingsApply(state, kStageEye, creation, armhole, frame, overlay, files);
           }
         }
         break;
       case kEyeUndo:
-        if (SleeveUndo(files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
-        if (s.toolStage != kStageEye) return s.toolStage;
-        SleeveSettingsPlace(kPlaceOverlay, files.current, armhole, overlay, files);
+        if (SleeveUndo(state, files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
+        if (state.toolStage != kStageEye) return state.toolStage;
+        SleeveSettingsPlace(state, kPlaceOverlay, files.current, armhole, overlay, files);
         continue;
       case kEyeCreate:
-        EyeScreenDraw(frame, overlay, kEyeWriteArmhole, 1);
-        EyeScreenDraw(frame, overlay, kEyeWriteEye, 1);
-        EyeInfoOutput(kEyeInfoAfterCreate);
-        OffsetsWrite();
+        EyeScreenDraw(state, frame, overlay, kEyeWriteArmhole, 1);
+        EyeScreenDraw(state, frame, overlay, kEyeWriteEye, 1);
+        EyeInfoOutput(state, kEyeInfoAfterCreate);
+        OffsetsWrite(state);
         return 0;
-      case kEyeLeave: OffsetsWrite(); return 0;
+      case kEyeLeave: OffsetsWrite(state); return 0;
       case kEyeToArmhole:
         SlotRestore();
-        if (s.armholeDone == 0) {
+        if (state.armholeDone == 0) {
           Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
           continue;
         }
-        StepRecord(files);
+        StepRecord(state, files);
         return kStageArmhole;
       case kEyeToSleeve:
         SlotRestore();
-        OffsetsWrite();
-        StepRecord(files);
+        OffsetsWrite(state);
+        StepRecord(state, files);
         return kStageSleeve;
       case kEyeAdjust:
         SlotRestore();
         if (item == 1)
-          EaseAdjustFree();
+          EaseAdjustFree(state);
         else
-          EaseAdjustFixedWidth();
+          EaseAdjustFixedWidth(state);
         SlotRestore();
-        SleeveEyeCompute(kEyeTopMoved);
+        SleeveEyeCompute(state, kEyeTopMoved);
         break;
-      case kEyeLayout: EyeLayoutSet(item == 1 ? kLayoutEye : kLayoutWhole); continue;
-      case kEyeMeasure: MeasureRun(frame, overlay); continue;
+      case kEyeLayout: EyeLayoutSet(state, item == 1 ? kLayoutEye : kLayoutWhole); continue;
+      case kEyeMeasure: MeasureRun(state, frame, overlay); continue;
       case kEyeReferencePoint:
-        ReferencePointMove(item, armhole, overlay);
+        ReferencePointMove(state, item, armhole, overlay);
         // The curve values made again from the moved record stay.
         SlotSave();
         break;
       case kEyeNothing: continue;
       default: break;
     }
-    StepRecord(files);
+    StepRecord(state, files);
   }
 }
 

@@ -153,25 +153,23 @@ const float* RatioTable(int table, int& size) {
 
 bool Front(int side) { return side == kSeamFront; }
 
-void SeamRecordStore(int index, const Seam& seam) {
-  SleeveToolState& s = SleeveState();
+void SeamRecordStore(SleeveToolState& state, int index, const Seam& seam) {
   if (!seam.curve) return;
-  SlotStore(seam.points, s.seamCurvePoints[index], s.seamCurveCounts[index]);
+  SlotStore(seam.points, state.seamCurvePoints[index], state.seamCurveCounts[index]);
 }
 
 // Design-line seam kept from an earlier build or edit: the stored curve set
 // onto the side's cap side point and cuff point, then bent through the
 // stored elbow point (not during a seam edit).
-Seam StoredSeam(SleeveConstruction& c, int index, bool seamEdit) {
-  SleeveToolState& s = SleeveState();
-  s.widthPoints[index][1] = c.bottom.y;
-  const float sign = s.bodyOrientation == 1 ? -1.0f : 1.0f;
-  const PointF frontW = P(s.widthPoints[0]);
-  const PointF backW{frontW.x + sign * s.sleeveWidth, s.widthPoints[1][1]};
-  Points stored = SlotPoints(s.seamCurvePoints[index], s.seamCurveCounts[index]);
+Seam StoredSeam(SleeveToolState& state, SleeveConstruction& c, int index, bool seamEdit) {
+  state.widthPoints[index][1] = c.bottom.y;
+  const float sign = state.bodyOrientation == 1 ? -1.0f : 1.0f;
+  const PointF frontW = P(state.widthPoints[0]);
+  const PointF backW{frontW.x + sign * state.sleeveWidth, state.widthPoints[1][1]};
+  Points stored = SlotPoints(state.seamCurvePoints[index], state.seamCurveCounts[index]);
   if (stored.size() < 2) return {};
   if (stored.front().y < stored.back().y) std::reverse(stored.begin(), stored.end());
-  const PointF top = P(s.capSidePoint[index]);
+  const PointF top = P(state.capSidePoint[index]);
   const PointF cuff = c.cuff[index];
   Points moved = FrameTransform(stored, stored.front(), stored.back(), top, cuff);
   if (moved.size() < 2) return {};
@@ -180,7 +178,7 @@ Seam StoredSeam(SleeveConstruction& c, int index, bool seamEdit) {
   const PointF elbowA = index == 0 ? c.centreElbow : c.elbow[0];
   const PointF elbowB = index == 0 ? c.elbowCrossing[0] : c.elbow[1];
   if (!PolyLineCross(dense, frontW, backW, index == 0 ? frontW : backW, w, 0) ||
-      !PolyLineCross(dense, elbowA, elbowB, P(s.elbowPoints[index]), e, 0))
+      !PolyLineCross(dense, elbowA, elbowB, P(state.elbowPoints[index]), e, 0))
     return {};
   Seam out;
   out.curve = true;
@@ -189,11 +187,11 @@ Seam StoredSeam(SleeveConstruction& c, int index, bool seamEdit) {
     return out;
   }
   const float at = PolyPosition(dense, e);
-  const PointF stElbow = P(s.elbowPoints[index]);
+  const PointF stElbow = P(state.elbowPoints[index]);
   const Points upper = FrameTransform(PolyPart(dense, 0, at), top, e, top, stElbow);
   const Points lower =
       FrameTransform(PolyPart(dense, at, PolyLength(dense)), e, cuff, stElbow, cuff);
-  out.points = Redivide({upper, lower}, std::max<int>(2, s.seamCurveCounts[index]));
+  out.points = Redivide({upper, lower}, std::max<int>(2, state.seamCurveCounts[index]));
   return out;
 }
 
@@ -271,7 +269,8 @@ void SeamItems(const TwoPieceSide& side, int piece, std::vector<CurveSketchItem>
 
 // The list stored as one new element group and tagged as list n of the
 // sleeve's kind (kTagsTwoPiece or kTagsOnePiece).
-void ListWrite(int16_t type, int16_t n, std::vector<CurveSketchItem> items) {
+void ListWrite(SleeveToolState& state, int16_t type, int16_t n,
+               std::vector<CurveSketchItem> items) {
   // The pieces take the colour of the marks written with them (colour 0
   // would draw them in the background's colour).
   for (CurveSketchItem& it : items)
@@ -280,7 +279,7 @@ void ListWrite(int16_t type, int16_t n, std::vector<CurveSketchItem> items) {
   if (store::ValueCount(refs) == 0) return;
   int16_t group = 0;
   display::ElementGroupControl(display::kGroupPutNew, group, refs);
-  SleeveElementTags(type, n, refs);
+  SleeveElementTags(state, type, n, refs);
 }
 
 // The direction of the polyline at distance d along it.
@@ -409,18 +408,18 @@ store::ValueHandle NumberLabelMake(float number, const Points& element, PointF p
 
 // The stored list made a new element group and tagged as list n of the
 // sleeve's kind.
-void TaggedGroupStore(int16_t type, int16_t n, store::ValueHandle list) {
+void TaggedGroupStore(const SleeveToolState& state, int16_t type, int16_t n,
+                      store::ValueHandle list) {
   const store::ValueHandle refs = store::Input().ElementsStore(list);
   if (store::ValueCount(refs) == 0) return;
   int16_t group = 0;
   display::ElementGroupControl(display::kGroupPutNew, group, refs);
-  SleeveElementTags(type, n, refs);
+  SleeveElementTags(state, type, n, refs);
 }
 
-int16_t CapEaseLabels(SleeveConstruction& c, int16_t mode) {
-  const SleeveToolState& s = SleeveState();
-  const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
-  const bool one = s.item.sleeveKind == 2;
+int16_t CapEaseLabels(const SleeveToolState& state, SleeveConstruction& c, int16_t mode) {
+  const PointF aim{c.capTop.x, c.capTop.y - state.item.sleeveLength / 2};
+  const bool one = state.item.sleeveKind == 2;
   if (one && !c.onePiece.built) return 1;
   // The one-piece sleeve writes both sides' marks as one list.
   store::ValueHandle both = store::ValueEmpty();
@@ -451,7 +450,8 @@ int16_t CapEaseLabels(SleeveConstruction& c, int16_t mode) {
                                               kNotchLength));
     }
     const float length = PolyLength(cap);
-    const float ends[4] = {0, s.capZoneLength[i][0], length - s.capZoneLength[i][2], length};
+    const float ends[4] = {0, state.capZoneLength[i][0], length - state.capZoneLength[i][2],
+                           length};
     for (int z = 0; z < 3; ++z)
       c.capLabels[i].push_back(PolyPointAt(cap, (ends[z] + ends[z + 1]) / 2));
     if (mode != kNotchesStore) continue;
@@ -459,25 +459,24 @@ int16_t CapEaseLabels(SleeveConstruction& c, int16_t mode) {
     for (const NotchMark& m : c.capMarks[i]) list = store::ValueListAppend(list, NotchMarkValue(m));
     for (int z = 0; z < 3; ++z)
       list = store::ValueListCombine(
-          list, NumberLabelMake(s.actualEase[i][z], cap, c.capLabels[i][size_t(z)], aim));
+          list, NumberLabelMake(state.actualEase[i][z], cap, c.capLabels[i][size_t(z)], aim));
     if (one)
       both = store::ValueListCombine(both, list);
     else
-      TaggedGroupStore(kTagsTwoPiece, static_cast<int16_t>(4 + i), list);
+      TaggedGroupStore(state, kTagsTwoPiece, static_cast<int16_t>(4 + i), list);
   }
-  if (one && mode == kNotchesStore) TaggedGroupStore(kTagsOnePiece, 2, both);
+  if (one && mode == kNotchesStore) TaggedGroupStore(state, kTagsOnePiece, 2, both);
   return 0;
 }
 
-int16_t TwoPieceNotches(SleeveConstruction& c, int16_t mode) {
-  SleeveToolState& s = SleeveState();
-  const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
-  const int16_t kind = static_cast<int16_t>(s.item.notchPlacement - 1);
+int16_t TwoPieceNotches(SleeveToolState& state, SleeveConstruction& c, int16_t mode) {
+  const PointF aim{c.capTop.x, c.capTop.y - state.item.sleeveLength / 2};
+  const int16_t kind = static_cast<int16_t>(state.item.notchPlacement - 1);
   float stretch[2] = {};
   for (int i = 0; i < 2; ++i) {
     const TwoPieceSide& side = c.twoPiece[i];
     if (!side.built) return 1;
-    const float* at = i == 0 ? s.item.frontNotches : s.item.backNotches;
+    const float* at = i == 0 ? state.item.frontNotches : state.item.backNotches;
     float lengths[2];
     for (int piece = 0; piece < 2; ++piece) {
       const Points& seam = side.seam[piece];
@@ -490,8 +489,8 @@ int16_t TwoPieceNotches(SleeveConstruction& c, int16_t mode) {
     }
     stretch[i] = std::fabs(lengths[1] - lengths[0]);
   }
-  s.frontSeamStretch = stretch[0];
-  s.backSeamEase = stretch[1];
+  state.frontSeamStretch = stretch[0];
+  state.backSeamEase = stretch[1];
   if (mode == kNotchesDraw) {
     std::vector<CurveSketchItem> items;
     for (const auto& pieces : c.notches)
@@ -516,12 +515,12 @@ int16_t TwoPieceNotches(SleeveConstruction& c, int16_t mode) {
         list = store::ValueListCombine(list, NumberLabelMake(stretch[i], seam, middle, aim));
       }
     }
-    TaggedGroupStore(kTagsTwoPiece, piece == 1 ? 6 : 7, list);
+    TaggedGroupStore(state, kTagsTwoPiece, piece == 1 ? 6 : 7, list);
   }
   return 0;
 }
 
-int16_t TwoPieceOutput(SleeveConstruction& c) {
+int16_t TwoPieceOutput(SleeveToolState& state, SleeveConstruction& c) {
   const TwoPieceSide& f = c.twoPiece[0];
   const TwoPieceSide& b = c.twoPiece[1];
   if (!c.built || !f.built || !b.built) return 1;
@@ -545,7 +544,7 @@ int16_t TwoPieceOutput(SleeveConstruction& c) {
   const Points widthUpper =
       LineBetween(c.widthPoint[0], c.widthPoint[1], upperSeams[0], upperSeams[1]);
   if (!widthUpper.empty()) upper.push_back(Item(CurveSketchItem::kLine, widthUpper));
-  ListWrite(kTagsTwoPiece, 1, upper);
+  ListWrite(state, kTagsTwoPiece, 1, upper);
 
   std::vector<CurveSketchItem> under;
   for (int i = 0; i < 2; ++i) {
@@ -564,7 +563,7 @@ int16_t TwoPieceOutput(SleeveConstruction& c) {
   const Points widthUnder =
       LineBetween(c.widthPoint[0], c.widthPoint[1], underSeams[0], underSeams[1]);
   if (!widthUnder.empty()) under.push_back(Item(CurveSketchItem::kLine, widthUnder));
-  ListWrite(kTagsTwoPiece, 2, under);
+  ListWrite(state, kTagsTwoPiece, 2, under);
 
   std::vector<CurveSketchItem> editable;
   for (const Seam& seam : c.seam) {
@@ -576,9 +575,9 @@ int16_t TwoPieceOutput(SleeveConstruction& c) {
     for (size_t k = 0; k + 1 < seam.points.size(); ++k)
       editable.push_back(LineItem(seam.points[k], seam.points[k + 1]));
   }
-  ListWrite(kTagsTwoPiece, 3, editable);
-  CapEaseLabels(c, kNotchesStore);
-  return TwoPieceNotches(c, kNotchesStore);
+  ListWrite(state, kTagsTwoPiece, 3, editable);
+  CapEaseLabels(state, c, kNotchesStore);
+  return TwoPieceNotches(state, c, kNotchesStore);
 }
 
 Points CornerArcJoin(const Points& aIn, float fa, const Points& bIn, float fb, int n) {
@@ -650,16 +649,15 @@ void LinesPut(const Points& chain, std::vector<CurveSketchItem>& items) {
 
 }  // namespace
 
-int16_t OnePieceBuild(SleeveConstruction& c) {
-  const SleeveToolState& s = SleeveState();
+int16_t OnePieceBuild(const SleeveToolState& state, SleeveConstruction& c) {
   OnePieceSleeve& o = c.onePiece;
   o = OnePieceSleeve{};
-  const int16_t darts = s.item.onePieceDarts;
+  const int16_t darts = state.item.onePieceDarts;
   if (darts < 0 || darts > 3) return 1;
   const PointF bottom = c.bottom, ue = c.underarmElbow, uh = c.underarmHem;
   const Points cuffLine{c.cuff[0], c.cuff[1]};
   // The front: the under part mirrored across the seam's two lines.
-  const PointF fs = P(s.capSidePoint[0]), fe = c.elbow[0], fk = c.cuff[0];
+  const PointF fs = P(state.capSidePoint[0]), fe = c.elbow[0], fk = c.cuff[0];
   const Points frontCap =
       Redivide({c.capUpper[0], MirrorPoints(c.capLower[0], fs, fe)}, kCapOutPoints);
   const Points frontEdge = CornerArcJoin(MirrorPoints({bottom, ue}, fs, fe), kFrontArc,
@@ -685,7 +683,7 @@ int16_t OnePieceBuild(SleeveConstruction& c) {
     const Points ratio = CurveDense(Redivide(
         {CurveDense(RatioCurveBetween(h, be, 1, 6)), CurveDense(RatioCurveBetween(be, bk, 2, 7))},
         kBackSeamPoints));
-    const float y = c.capTop.y - s.item.elbowDartPosition;
+    const float y = c.capTop.y - state.item.elbowDartPosition;
     PointF pd, qd;
     if (!PolyLineCross(ratio, PointF{0, y}, PointF{1, y}, be, pd, 0) ||
         !LinesCross(bottom, ue, PointF{0, y}, PointF{1, y}, qd))
@@ -768,20 +766,19 @@ int16_t OnePieceBuild(SleeveConstruction& c) {
   return 0;
 }
 
-int16_t OnePieceNotches(SleeveConstruction& c, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t OnePieceNotches(SleeveToolState& state, SleeveConstruction& c, int16_t mode) {
   OnePieceSleeve& o = c.onePiece;
   if (!o.built) return 1;
-  const PointF aim{c.capTop.x, c.capTop.y - s.item.sleeveLength / 2};
-  const int16_t kind = static_cast<int16_t>(s.item.notchPlacement - 1);
-  const bool darts = s.item.onePieceDarts != 0;
+  const PointF aim{c.capTop.x, c.capTop.y - state.item.sleeveLength / 2};
+  const int16_t kind = static_cast<int16_t>(state.item.notchPlacement - 1);
+  const bool darts = state.item.onePieceDarts != 0;
   auto fifteen = [](const Points& p) {
     return TopFirst(CurveDense(PolyEqualDivide(p, kNotchCurvePoints)));
   };
   o.notches.clear();
   float measure[2] = {};
   for (int i = 0; i < 2; ++i) {
-    const float* at = i == 0 ? s.item.frontNotches : s.item.backNotches;
+    const float* at = i == 0 ? state.item.frontNotches : state.item.backNotches;
     if (i == 1 && darts) {
       // Along the back edge's pieces from its top.
       for (const float d : {at[0], at[1]})
@@ -809,8 +806,8 @@ int16_t OnePieceNotches(SleeveConstruction& c, int16_t mode) {
         std::fabs(PolyPosition(seam, q[1], kCarryReach) - PolyPosition(seam, q[0], kCarryReach));
     measure[i] = std::fabs((on[1] - on[0]) - along);
   }
-  s.frontSeamStretch = measure[0];
-  s.backSeamEase = darts ? 0 : measure[1];
+  state.frontSeamStretch = measure[0];
+  state.backSeamEase = darts ? 0 : measure[1];
   if (mode == kNotchesDraw) {
     std::vector<CurveSketchItem> items;
     for (const NotchMark& m : o.notches) {
@@ -822,21 +819,21 @@ int16_t OnePieceNotches(SleeveConstruction& c, int16_t mode) {
   if (mode != kNotchesStore) return 0;
   store::ValueHandle list = store::ValueEmpty();
   for (const NotchMark& m : o.notches) list = store::ValueListAppend(list, NotchMarkValue(m));
-  TaggedGroupStore(kTagsOnePiece, 3, list);
+  TaggedGroupStore(state, kTagsOnePiece, 3, list);
   return 0;
 }
 
-int16_t OnePieceOutput(SleeveConstruction& c) {
+int16_t OnePieceOutput(SleeveToolState& state, SleeveConstruction& c) {
   if (!c.built || !c.onePiece.built) return 1;
-  ListWrite(kTagsOnePiece, 1, c.onePiece.outline);
-  CapEaseLabels(c, kNotchesStore);
-  return OnePieceNotches(c, kNotchesStore);
+  ListWrite(state, kTagsOnePiece, 1, c.onePiece.outline);
+  CapEaseLabels(state, c, kNotchesStore);
+  return OnePieceNotches(state, c, kNotchesStore);
 }
 
 Points Seam::Dense() const { return curve ? CurveDense(points) : points; }
 
-PointF SideFarPoint(int side) {
-  const bool right = (side == kSeamFront) == (SleeveState().bodyOrientation == 1);
+PointF SideFarPoint(SleeveToolState& state, int side) {
+  const bool right = (side == kSeamFront) == (state.bodyOrientation == 1);
   return PointF{right ? kFar : -kFar, 0};
 }
 
@@ -851,16 +848,16 @@ Points RatioCurveBetween(PointF first, PointF second, int table, int n) {
   return out;
 }
 
-Seam UnderArmSeamBuild(SleeveConstruction& c, int side, int16_t widthFlag, bool seamEdit) {
-  SleeveToolState& s = SleeveState();
+Seam UnderArmSeamBuild(SleeveToolState& state, SleeveConstruction& c, int side, int16_t widthFlag,
+                       bool seamEdit) {
   const int index = side - 1;
-  const int16_t kind = Front(side) ? s.item.frontSeamKind : s.item.backSeamKind;
-  const bool onePiece = s.item.sleeveKind == 2;
-  const PointF top = P(s.capSidePoint[index]);
+  const int16_t kind = Front(side) ? state.item.frontSeamKind : state.item.backSeamKind;
+  const bool onePiece = state.item.sleeveKind == 2;
+  const PointF top = P(state.capSidePoint[index]);
   const PointF elbow = c.elbow[index], cuff = c.cuff[index];
   Seam seam;
   if (kind == 2 || onePiece) {
-    if (Front(side) || kind == 2 || (onePiece && s.item.onePieceDarts == 1)) {
+    if (Front(side) || kind == 2 || (onePiece && state.item.onePieceDarts == 1)) {
       seam.points = {top, elbow, cuff};
     } else {
       seam.curve = true;
@@ -868,47 +865,46 @@ Seam UnderArmSeamBuild(SleeveConstruction& c, int side, int16_t widthFlag, bool 
                               CurveDense(RatioCurveBetween(elbow, cuff, 2, 7))},
                              kBackSeamPoints);
     }
-  } else if (s.seamStored[index] == 0) {
+  } else if (state.seamStored[index] == 0) {
     seam.curve = true;
     seam.points = Front(side) ? Redivide({Points{top, elbow, cuff}}, kDesignLinePoints)
                               : RatioCurveBetween(top, cuff, 3, kDesignLinePoints);
   } else {
-    seam = StoredSeam(c, index, seamEdit);
+    seam = StoredSeam(state, c, index, seamEdit);
     if (seam.Empty()) return {};
   }
-  SeamRecordStore(index, seam);
+  SeamRecordStore(state, index, seam);
   const Points dense = seam.Dense();
   const PointF b = c.bottom;
   PointF w{};
   if (Front(side) || widthFlag != 0) {
-    if (!PolyLineCross(dense, b, PointF{b.x + 1, b.y}, SideFarPoint(side), w, 0)) return {};
-    Put(s.widthPoints[index], w);
+    if (!PolyLineCross(dense, b, PointF{b.x + 1, b.y}, SideFarPoint(state, side), w, 0)) return {};
+    Put(state.widthPoints[index], w);
   }
-  c.widthPoint[index] = P(s.widthPoints[index]);
-  Put(s.elbowPoints[index], elbow);
-  s.seamStored[index] = 1;
+  c.widthPoint[index] = P(state.widthPoints[index]);
+  Put(state.elbowPoints[index], elbow);
+  state.seamStored[index] = 1;
   return seam;
 }
 
-int16_t TwoPieceSideBuild(SleeveConstruction& c, int side) {
-  const SleeveToolState& s = SleeveState();
+int16_t TwoPieceSideBuild(const SleeveToolState& state, SleeveConstruction& c, int side) {
   const int i = side - 1;
   TwoPieceSide& out = c.twoPiece[i];
   out = TwoPieceSide{};
-  const int16_t kind = Front(side) ? s.item.frontSeamKind : s.item.backSeamKind;
+  const int16_t kind = Front(side) ? state.item.frontSeamKind : state.item.backSeamKind;
   if (kind != 1 && kind != 2) return 0;
   out.lineSeam = kind == 2;
-  const float a = s.item.turnBacks[2 * i], bIn = s.item.turnBacks[2 * i + 1];
+  const float a = state.item.turnBacks[2 * i], bIn = state.item.turnBacks[2 * i + 1];
   const Points seam = c.seam[i].Dense();
   if (seam.size() < 2) return 1;
   const Points back(seam.rbegin(), seam.rend());
   const PointF hinge = c.capHinge[i], cuff = c.cuff[i];
   const PointF topAlong = PolyPointAt(seam, kMirrorStep),
                cuffAlong = PolyPointAt(back, kMirrorStep);
-  out.vent = !Front(side) && s.item.ventLength > kVentLeast;
+  out.vent = !Front(side) && state.item.ventLength > kVentLeast;
   const float b = out.vent ? 0 : bIn;
   const float length = PolyLength(seam);
-  if (out.vent) out.ventPoint = PolyPointAt(back, s.item.ventLength);
+  if (out.vent) out.ventPoint = PolyPointAt(back, state.item.ventLength);
   const Points cuffLine{cuff, c.cuff[1 - i]};
   for (int piece = 0; piece < 2; ++piece) {
     // The upper sleeve's cap and cuff edges lie across the seam.
@@ -978,20 +974,19 @@ int16_t TwoPieceSideBuild(SleeveConstruction& c, int side) {
   return 0;
 }
 
-int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, int16_t hold,
-                       bool seamEdit) {
+int16_t BodyFrameBuild(SleeveToolState& state, SleeveConstruction& c, int16_t draw,
+                       int16_t backWidth, int16_t hold, bool seamEdit) {
   (void)hold;  // the construction values are kept in the construction record
-  SleeveToolState& s = SleeveState();
   // The eye's cap top and sleeve bottom: the sleeve stage has just turned
   // the bottom by the rotation, the eye stage works on them as they are.
-  c.capTop = P(s.capTopPoint);
-  c.bottom = P(s.sleeveBottomPoint);
+  c.capTop = P(state.capTopPoint);
+  c.bottom = P(state.sleeveBottomPoint);
   const PointF top = c.capTop, b = c.bottom;
-  const PointF frontSide = P(s.capSidePoint[0]), backSide = P(s.capSidePoint[1]);
-  const bool o1 = s.bodyOrientation == 1;
-  const float length = s.item.sleeveLength, cuffWidth = s.item.cuffWidth;
+  const PointF frontSide = P(state.capSidePoint[0]), backSide = P(state.capSidePoint[1]);
+  const bool o1 = state.bodyOrientation == 1;
+  const float length = state.item.sleeveLength, cuffWidth = state.item.cuffWidth;
   c.hemY = top.y - length;
-  c.elbowY = top.y - length / 2 - s.item.elbowDrop;
+  c.elbowY = top.y - length / 2 - state.item.elbowDrop;
   c.centreLine[0] = top;
   c.centreLine[1] = PointF{top.x, c.hemY};
   c.centreElbow = PointF{top.x, c.elbowY};
@@ -999,18 +994,18 @@ int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, i
   c.underarmHem = PointF{b.x, c.hemY};
   // The cuff's first placement, swung off the side point or off the middle.
   float cx;
-  if (s.item.cuffShape == 1) {
-    cx = frontSide.x + (o1 ? s.item.cuffSwing : -s.item.cuffSwing);
+  if (state.item.cuffShape == 1) {
+    cx = frontSide.x + (o1 ? state.item.cuffSwing : -state.item.cuffSwing);
   } else {
     const float m = (frontSide.x + backSide.x) / 2;
-    const float half = cuffWidth / 2 + s.item.cuffSwing;
+    const float half = cuffWidth / 2 + state.item.cuffSwing;
     cx = o1 ? m + half : m - half;
   }
   PointF cuff{cx, c.hemY};
   const PointF elbowH{top.x + 1, c.elbowY};
   if (!LinesCross(frontSide, cuff, c.centreElbow, elbowH, c.elbowCrossing[0])) return 1;
-  c.elbow[0] = Along(c.elbowCrossing[0], c.centreElbow, s.item.elbowShape[0]);
-  const bool seamMoves = s.item.seamLineMode == 1;
+  c.elbow[0] = Along(c.elbowCrossing[0], c.centreElbow, state.item.elbowShape[0]);
+  const bool seamMoves = state.item.seamLineMode == 1;
   if (seamMoves) {
     PointF oa, ob, moved;
     LineOffset(c.elbow[0], cuff, cuffWidth / 2, c.centreLine[1], oa, ob);
@@ -1019,7 +1014,7 @@ int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, i
       c.underarmHem = moved;
   }
   // The cuff slope.
-  const int16_t slope = s.item.cuffSlopeMode;
+  const int16_t slope = state.item.cuffSlopeMode;
   if (slope == 1 || slope == 2) {
     PointF candidate{};
     bool found = false;
@@ -1036,38 +1031,38 @@ int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, i
     }
     if (found && candidate.y > c.underarmHem.y) {
       cuff = candidate;
-      s.cuffSlopeAmount = cuff.y - (seamMoves ? c.underarmHem.y : c.hemY);
+      state.cuffSlopeAmount = cuff.y - (seamMoves ? c.underarmHem.y : c.hemY);
     }
   } else if (slope == 3) {
-    const float y = c.underarmHem.y + s.cuffSlopeAmount;
+    const float y = c.underarmHem.y + state.cuffSlopeAmount;
     PointF at;
     if (LinesCross(c.elbow[0], cuff, PointF{0, y}, PointF{1, y}, at)) cuff = at;
   }
   c.cuff[0] = cuff;
   c.cuff[1] = Along(cuff, c.underarmHem, cuffWidth);
-  c.seam[0] = UnderArmSeamBuild(c, kSeamFront, 1, seamEdit);
+  c.seam[0] = UnderArmSeamBuild(state, c, kSeamFront, 1, seamEdit);
   if (c.seam[0].Empty()) return 1;
   {
     const Points dense = c.seam[0].Dense();
     const PointF high = dense.front().y >= dense.back().y ? dense.front() : dense.back();
     const Points run = high.y == dense.front().y ? dense : Points(dense.rbegin(), dense.rend());
-    Put(s.capMirrorLine[0], high);
-    Put(s.capMirrorLine[0] + 2, PolyPointAt(run, kMirrorStep));
+    Put(state.capMirrorLine[0], high);
+    Put(state.capMirrorLine[0] + 2, PolyPointAt(run, kMirrorStep));
   }
   // The back elbow on the elbow line, shaped outwards.
   if (!LinesCross(backSide, c.cuff[1], c.centreElbow, c.elbowCrossing[0], c.elbowCrossing[1]))
     return 1;
-  c.elbow[1] = Along(c.elbowCrossing[1], c.elbow[0], -s.item.elbowShape[1]);
-  c.seam[1] = UnderArmSeamBuild(c, kSeamBack, backWidth, seamEdit);
+  c.elbow[1] = Along(c.elbowCrossing[1], c.elbow[0], -state.item.elbowShape[1]);
+  c.seam[1] = UnderArmSeamBuild(state, c, kSeamBack, backWidth, seamEdit);
   if (c.seam[1].Empty()) return 1;
-  s.elbowWidth = Dist(c.elbow[0], c.elbow[1]);
-  s.sleeveWidth = Dist(c.widthPoint[0], c.widthPoint[1]);
+  state.elbowWidth = Dist(c.elbow[0], c.elbow[1]);
+  state.sleeveWidth = Dist(c.widthPoint[0], c.widthPoint[1]);
   {
     const Points dense = c.seam[1].Dense();
     const Points run =
         dense.front().y >= dense.back().y ? dense : Points(dense.rbegin(), dense.rend());
-    Put(s.capMirrorLine[1], run.front());
-    Put(s.capMirrorLine[1] + 2, PolyPointAt(run, kMirrorStep));
+    Put(state.capMirrorLine[1], run.front());
+    Put(state.capMirrorLine[1] + 2, PolyPointAt(run, kMirrorStep));
   }
   if (draw != 0) {
     // In the caller's colour.
@@ -1096,9 +1091,8 @@ int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, i
   return 0;
 }
 
-int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                    bool seamEdit) {
-  SleeveToolState& s = SleeveState();
+int16_t SleeveBuild(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                    int16_t mode, bool seamEdit) {
   if (mode == kBuildDraw || mode == kBuildDrawTwo) {
     // The seams of a laid-over setting first; mode 0 also puts out the
     // last build's editable seams.
@@ -1106,16 +1100,16 @@ int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16
     PointF none{};
     const int16_t seams = mode == kBuildDraw ? kSeamDrawOverlay : kSeamOverlayOnly;
     for (const int side : {kSeamFront, kSeamBack})
-      SleeveSeamCurveEdit(c, overlay, side, seams, index, none);
+      SleeveSeamCurveEdit(state, c, overlay, side, seams, index, none);
   }
   c.built = false;
   const int16_t first = mode == kBuildDraw ? kColourFirst : kColourSecondA;
   const int16_t second = mode == kBuildDraw ? kColourFirst : kColourSecondB;
-  const float rotation = s.item.eyeRotation;
-  s.sleeveBottomPoint[0] =
-      s.bodyOrientation == 1 ? s.sleeveBottomBaseX + rotation : s.sleeveBottomBaseX - rotation;
-  c.capTop = P(s.capTopPoint);
-  c.bottom = P(s.sleeveBottomPoint);
+  const float rotation = state.item.eyeRotation;
+  state.sleeveBottomPoint[0] = state.bodyOrientation == 1 ? state.sleeveBottomBaseX + rotation
+                                                          : state.sleeveBottomBaseX - rotation;
+  c.capTop = P(state.capTopPoint);
+  c.bottom = P(state.sleeveBottomPoint);
   for (int side = 0; side < 2; ++side) {
     const Points dense = CurveDense(c.outline[side]);
     if (dense.size() < 2) return 1;
@@ -1137,41 +1131,42 @@ int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16
     if (Dist(lower.front(), hinge) > Dist(lower.back(), hinge))
       std::reverse(lower.begin(), lower.end());
     c.capLower[side] = MirrorPoints(lower, mid, turned);
-    CapSlotEvenOut(side, kCapUpper, PolyEqualDivide(c.capUpper[side], kCapSlotPoints));
+    CapSlotEvenOut(state, side, kCapUpper, PolyEqualDivide(c.capUpper[side], kCapSlotPoints));
     Points reversed = PolyEqualDivide(c.capLower[side], kCapSlotPoints);
     std::reverse(reversed.begin(), reversed.end());
-    CapSlotEvenOut(side, kCapLower, reversed);
+    CapSlotEvenOut(state, side, kCapLower, reversed);
   }
-  SleeveEyeCompute(kEyeArmholeAndResults);
+  SleeveEyeCompute(state, kEyeArmholeAndResults);
   // The side offsets as the eye reads them.
-  const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
-  if (s.bodyOrientation == 1) {
-    s.item.frontCapOffsetX = s.capSidePoint[0][0] - x1;
-    s.item.backCapOffsetX = x0 - s.capSidePoint[1][0];
+  const float x0 = state.armholeBasePoints[0], x1 = state.armholeBasePoints[2];
+  if (state.bodyOrientation == 1) {
+    state.item.frontCapOffsetX = state.capSidePoint[0][0] - x1;
+    state.item.backCapOffsetX = x0 - state.capSidePoint[1][0];
   } else {
-    s.item.frontCapOffsetX = x0 - s.capSidePoint[0][0];
-    s.item.backCapOffsetX = s.capSidePoint[1][0] - x1;
+    state.item.frontCapOffsetX = x0 - state.capSidePoint[0][0];
+    state.item.backCapOffsetX = state.capSidePoint[1][0] - x1;
   }
-  s.item.frontCapOffsetY = s.capSidePoint[0][1] - s.capBaseLevel;
-  s.item.backCapOffsetY = s.capSidePoint[1][1] - s.capBaseLevel;
+  state.item.frontCapOffsetY = state.capSidePoint[0][1] - state.capBaseLevel;
+  state.item.backCapOffsetY = state.capSidePoint[1][1] - state.capBaseLevel;
   if (std::fabs(rotation) < kRotationNone) {
-    s.item.capOffsetsSaved[0] = s.item.frontCapOffsetX;
-    s.item.capOffsetsSaved[1] = s.item.frontCapOffsetY;
-    s.item.capOffsetsSaved[2] = s.item.backCapOffsetX;
-    s.item.capOffsetsSaved[3] = s.item.backCapOffsetY;
+    state.item.capOffsetsSaved[0] = state.item.frontCapOffsetX;
+    state.item.capOffsetsSaved[1] = state.item.frontCapOffsetY;
+    state.item.capOffsetsSaved[2] = state.item.backCapOffsetX;
+    state.item.capOffsetsSaved[3] = state.item.backCapOffsetY;
   }
-  if (BodyFrameBuild(c, 0, 1, 0, seamEdit) != 0) return 1;
-  if (s.item.sleeveKind == 1) {
-    TwoPieceSideBuild(c, kSeamBack);
-    TwoPieceSideBuild(c, kSeamFront);
+  if (BodyFrameBuild(state, c, 0, 1, 0, seamEdit) != 0) return 1;
+  if (state.item.sleeveKind == 1) {
+    TwoPieceSideBuild(state, c, kSeamBack);
+    TwoPieceSideBuild(state, c, kSeamFront);
     c.onePiece = OnePieceSleeve{};
   } else {
     c.twoPiece[0] = c.twoPiece[1] = TwoPieceSide{};
-    OnePieceBuild(c);
+    OnePieceBuild(state, c);
   }
-  s.sleeveBuilt = 1;
+  state.sleeveBuilt = 1;
   c.built = true;
-  if (mode == kBuildOutput) return s.item.sleeveKind == 1 ? TwoPieceOutput(c) : OnePieceOutput(c);
+  if (mode == kBuildOutput)
+    return state.item.sleeveKind == 1 ? TwoPieceOutput(state, c) : OnePieceOutput(state, c);
   if (mode == kBuildNoDraw) return 0;
   std::vector<CurveSketchItem> items;
   auto add = [&](CurveSketchItem::Kind kind, Points pts, int16_t colour) {
@@ -1203,36 +1198,36 @@ int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16
   for (const CurveSketchItem& it : c.onePiece.outline) add(it.kind, it.points, second);
   CurveSketchDraw(items);
   // The notch marks drawn, and the seam measures the screen shows.
-  if (s.item.sleeveKind == 1)
-    TwoPieceNotches(c, kNotchesDraw);
+  if (state.item.sleeveKind == 1)
+    TwoPieceNotches(state, c, kNotchesDraw);
   else
-    OnePieceNotches(c, kNotchesDraw);
+    OnePieceNotches(state, c, kNotchesDraw);
   return 0;
 }
 
-int16_t SleeveStageEnter(SleeveConstruction& c, int16_t mode) {
-  SleeveToolState& s = SleeveState();
-  if (mode == kEnterFresh || s.sleeveBuilt == 0) {
-    s.item.eyeRotation = 0;
-    s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = kToggleOff;
-    s.cuffSlopeAmount = s.item.cuffSlopeAmountCopy;
-    s.overlayShow = 1;
+int16_t SleeveStageEnter(SleeveToolState& state, SleeveConstruction& c, int16_t mode) {
+  if (mode == kEnterFresh || state.sleeveBuilt == 0) {
+    state.item.eyeRotation = 0;
+    state.showArmholeEye = state.showPhAh = state.showSleeveEye = state.showReversed = kToggleOff;
+    state.cuffSlopeAmount = state.item.cuffSlopeAmountCopy;
+    state.overlayShow = 1;
   }
-  const float bx = s.sleeveBottomPoint[0];
-  if (s.bodyOrientation == 1) {
-    s.capSideOffsets[0] = s.capSidePoint[0][0] - bx;
-    s.capSideOffsets[1] = bx - s.capSidePoint[1][0];
+  const float bx = state.sleeveBottomPoint[0];
+  if (state.bodyOrientation == 1) {
+    state.capSideOffsets[0] = state.capSidePoint[0][0] - bx;
+    state.capSideOffsets[1] = bx - state.capSidePoint[1][0];
   } else {
-    s.capSideOffsets[0] = bx - s.capSidePoint[0][0];
-    s.capSideOffsets[1] = s.capSidePoint[1][0] - bx;
+    state.capSideOffsets[0] = bx - state.capSidePoint[0][0];
+    state.capSideOffsets[1] = state.capSidePoint[1][0] - bx;
   }
   for (int side = 0; side < 2; ++side) {
     PointF a, b;
-    CapMirrorLineGet(side, a, b);
+    CapMirrorLineGet(state, side, a, b);
     const Points upper =
-        SlotPoints(s.capCurvePoints[side][kCapUpper], s.capCurveCount[side][kCapUpper]);
+        SlotPoints(state.capCurvePoints[side][kCapUpper], state.capCurveCount[side][kCapUpper]);
     const Points lower = MirrorPoints(
-        SlotPoints(s.capCurvePoints[side][kCapLower], s.capCurveCount[side][kCapLower]), a, b);
+        SlotPoints(state.capCurvePoints[side][kCapLower], state.capCurveCount[side][kCapLower]), a,
+        b);
     // One curve where the two slots meet end to end, otherwise the chain
     // divided into equal steps.
     const bool meet = !upper.empty() && !lower.empty() &&
@@ -1258,8 +1253,8 @@ int16_t SleeveStageEnter(SleeveConstruction& c, int16_t mode) {
     }
     CurveSketchDraw(shown);
   }
-  std::copy(s.armholeBasePoints, s.armholeBasePoints + 4, s.sleeveBox);
-  s.sleeveBox[1] = s.sleeveBox[3] - s.item.sleeveLength;
+  std::copy(state.armholeBasePoints, state.armholeBasePoints + 4, state.sleeveBox);
+  state.sleeveBox[1] = state.sleeveBox[3] - state.item.sleeveLength;
   return 0;
 }
 

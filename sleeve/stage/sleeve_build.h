@@ -18,6 +18,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 enum SleeveBuildMode : int16_t {
   kBuildNoDraw = -1,  // built, nothing drawn
   kBuildDraw = 0,     // drawn in colour 0
@@ -103,26 +105,27 @@ struct SleeveConstruction {
 // (seamEdit), a stored seam is only set onto its ends, not bent through its
 // stored elbow point.
 // Drawing modes lay the run's overlay outlines' seams under the build.
-int16_t SleeveBuild(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                    bool seamEdit = false);
+int16_t SleeveBuild(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                    int16_t mode, bool seamEdit = false);
 // 0, or 1 when an under-arm seam cannot be made.
-int16_t BodyFrameBuild(SleeveConstruction& c, int16_t draw, int16_t backWidth, int16_t hold,
+int16_t BodyFrameBuild(SleeveToolState& state, SleeveConstruction& c, int16_t draw,
+                       int16_t backWidth, int16_t hold, bool seamEdit = false);
+Seam UnderArmSeamBuild(SleeveToolState& state, SleeveConstruction& c, int side, int16_t widthFlag,
                        bool seamEdit = false);
-Seam UnderArmSeamBuild(SleeveConstruction& c, int side, int16_t widthFlag, bool seamEdit = false);
 // The under and upper sleeve of a side (1 front, 2 back) with its turn-backs
 // and, on the back, the vent. 0, or 1 when a piece's ends are not found.
-int16_t TwoPieceSideBuild(SleeveConstruction& c, int side);
+int16_t TwoPieceSideBuild(const SleeveToolState& state, SleeveConstruction& c, int side);
 
 // The one-piece sleeve opened out, with its darts by OnePieceDarts. 0, or
 // 1 when the dart line does not meet the back seam.
-int16_t OnePieceBuild(SleeveConstruction& c);
+int16_t OnePieceBuild(const SleeveToolState& state, SleeveConstruction& c);
 // The list written as the one-piece sleeve, then its marks and notches; 1
 // when the sleeve is not built.
-int16_t OnePieceOutput(SleeveConstruction& c);
+int16_t OnePieceOutput(SleeveToolState& state, SleeveConstruction& c);
 // The notches of the front (and, without darts, of the back) carried
 // square from the edge onto the seam, and the seam measures; with darts the
 // back notches lie along the back edge from its top. Stored as list 3.
-int16_t OnePieceNotches(SleeveConstruction& c, int16_t mode);
+int16_t OnePieceNotches(SleeveToolState& state, SleeveConstruction& c, int16_t mode);
 
 // The corner of A and B rounded: A and B crossing are joined at the
 // crossing; otherwise an arc from fa of A's length before the corner to fb
@@ -147,11 +150,11 @@ enum SleeveStageEnterMode : int16_t {
 // Prepares the sleeve stage on the eye: the display toggles and rotation of
 // a fresh sleeve, the side offsets, each side's armhole outline (its cap
 // slots joined, the lower one unfolded) and the working box. 0.
-int16_t SleeveStageEnter(SleeveConstruction& c, int16_t mode);
+int16_t SleeveStageEnter(SleeveToolState& state, SleeveConstruction& c, int16_t mode);
 
 // The two-piece sleeve's element lists 1 to 3 written; 1 when the pieces of
 // both sides are not built (nothing written).
-int16_t TwoPieceOutput(SleeveConstruction& c);
+int16_t TwoPieceOutput(SleeveToolState& state, SleeveConstruction& c);
 
 // Kind 0 square to the element, 1 horizontal; the mark's points.
 inline constexpr int16_t kNotchSquare = 0, kNotchHorizontal = 1;
@@ -168,15 +171,15 @@ enum NotchesMode : int16_t { kNotchesCompute = 0, kNotchesDraw = 1, kNotchesStor
 // from the seam's top, the lower from its end) and the two seam
 // differences; stored with the measure labels as lists 6 and 7. 1 when the
 // pieces are not built.
-int16_t TwoPieceNotches(SleeveConstruction& c, int16_t mode);
+int16_t TwoPieceNotches(SleeveToolState& state, SleeveConstruction& c, int16_t mode);
 
 // The cap's marks (its top and the sleeve bottom) and each zone's ease at
 // the middle of its piece of the two-piece sleeve's cap, the upper zone
 // measured from the top and the lower from the bottom; stored as lists 4
 // (front) and 5 (back). 1 when the pieces are not built.
-int16_t CapEaseLabels(SleeveConstruction& c, int16_t mode);
+int16_t CapEaseLabels(const SleeveToolState& state, SleeveConstruction& c, int16_t mode);
 
 // The point (1,000,000, 0) or its mirror that picks a side's crossings.
-PointF SideFarPoint(int side);
+PointF SideFarPoint(SleeveToolState& state, int side);
 
 }  // namespace sleeve

@@ -59,14 +59,12 @@ void Tell(SleeveText text, SleeveText title) {
 // The five display switches, hidden during an edit and put back after.
 struct Toggles {
   int16_t v[5] = {};
-  void Save() {
-    const SleeveToolState& s = SleeveState();
+  void Save(const SleeveToolState& s) {
     const int16_t now[5] = {s.showArmholeEye, s.showPhAh, s.showSleeveEye, s.showReversed,
                             s.fifthSwitch};
     std::copy(now, now + 5, v);
   }
-  void Restore() const {
-    SleeveToolState& s = SleeveState();
+  void Restore(SleeveToolState& s) const {
     s.showArmholeEye = v[0];
     s.showPhAh = v[1];
     s.showSleeveEye = v[2];
@@ -75,17 +73,18 @@ struct Toggles {
   }
 };
 
-void LayOut(SleeveConstruction& c, const OverlayOutlines& overlay) {
+void LayOut(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay) {
   int16_t ignored = 0;
-  SleeveScreen(c, overlay, kSleeveLayOut, ignored);
+  SleeveScreen(state, c, overlay, kSleeveLayOut, ignored);
 }
 
 // The view redrawn with the sleeve rebuilt from the stage's values (as a
 // seam edit builds it while one runs).
-void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay, bool seamEdit = false) {
+void Redraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+            bool seamEdit = false) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   Slot(store::kHeapSlotRestore, kStageSlot);
-  SleeveBuild(c, overlay, kBuildDrawTwo, seamEdit);
+  SleeveBuild(state, c, overlay, kBuildDrawTwo, seamEdit);
 }
 
 CurveSketchItem Sketch(CurveSketchItem::Kind kind, Points p, int16_t colour, int16_t pen = 0) {
@@ -115,70 +114,69 @@ PointF Turned(PointF p, PointF c, double degrees) {
 
 // Mode 3: the stored through-point n set to p and the side's elbow and
 // width points, elbow shape and widths taken from the remade seam.
-void SeamPointSet(const SleeveConstruction& c, int side, int n, PointF p) {
-  SleeveToolState& s = SleeveState();
+void SeamPointSet(SleeveToolState& state, const SleeveConstruction& c, int side, int n, PointF p) {
   const int i = side - 1;
-  if (n < 1 || n > s.seamCurveCounts[i]) return;
-  Put(s.seamCurvePoints[i][n - 1], p);
-  const Points dense = CurveDense(SlotPoints(s.seamCurvePoints[i], s.seamCurveCounts[i]));
+  if (n < 1 || n > state.seamCurveCounts[i]) return;
+  Put(state.seamCurvePoints[i][n - 1], p);
+  const Points dense = CurveDense(SlotPoints(state.seamCurvePoints[i], state.seamCurveCounts[i]));
   PointF e{}, w{};
-  if (PolyLineCross(dense, c.elbow[0], c.elbow[1], P(s.elbowPoints[i]), e, 0))
-    Put(s.elbowPoints[i], e);
-  const bool crossed =
-      PolyLineCross(dense, P(s.widthPoints[0]), P(s.widthPoints[1]), P(s.widthPoints[i]), w, 0);
-  if (crossed) Put(s.widthPoints[i], w);
-  const float shape = c.elbowCrossing[i].x - s.elbowPoints[i][0];
-  s.item.elbowShape[i] = s.bodyOrientation == 1 ? shape : -shape;
+  if (PolyLineCross(dense, c.elbow[0], c.elbow[1], P(state.elbowPoints[i]), e, 0))
+    Put(state.elbowPoints[i], e);
+  const bool crossed = PolyLineCross(dense, P(state.widthPoints[0]), P(state.widthPoints[1]),
+                                     P(state.widthPoints[i]), w, 0);
+  if (crossed) Put(state.widthPoints[i], w);
+  const float shape = c.elbowCrossing[i].x - state.elbowPoints[i][0];
+  state.item.elbowShape[i] = state.bodyOrientation == 1 ? shape : -shape;
   // A seam that no longer crosses the width line cannot be built: the
   // following build fails, and the user is told why.
   if (!crossed) Tell(SleeveText::kSeamMissesWidthLine, SleeveText::kSleeveCreationTitle);
-  s.elbowWidth = Dist(P(s.elbowPoints[0]), P(s.elbowPoints[1]));
-  s.sleeveWidth = Dist(P(s.widthPoints[0]), P(s.widthPoints[1]));
-  s.seamStored[i] = 1;
+  state.elbowWidth = Dist(P(state.elbowPoints[0]), P(state.elbowPoints[1]));
+  state.sleeveWidth = Dist(P(state.widthPoints[0]), P(state.widthPoints[1]));
+  state.seamStored[i] = 1;
 }
 
 // Mode 6: the back side point turned about the back elbow until the two
 // width points lie the typed width apart. 0, or 1 when the passes ran out.
-int16_t SleeveWidthFit(SleeveConstruction& c, const OverlayOutlines& overlay) {
-  SleeveToolState& s = SleeveState();
-  const float w = s.sleeveWidth;
+int16_t SleeveWidthFit(SleeveToolState& state, SleeveConstruction& c,
+                       const OverlayOutlines& overlay) {
+  const float w = state.sleeveWidth;
   Slot(store::kHeapSlotSave, kWidthSlot);
   for (int pass = 0; pass < kWidthFitPasses; ++pass) {
-    const PointF front = P(s.widthPoints[0]), back = P(s.widthPoints[1]);
-    const PointF elbow = P(s.elbowPoints[1]);
+    const PointF front = P(state.widthPoints[0]), back = P(state.widthPoints[1]);
+    const PointF elbow = P(state.elbowPoints[1]);
     const float l = Dist(front, back);
     if (l < 1e-6f) return 1;
     const PointF target{front.x + (back.x - front.x) * w / l, front.y + (back.y - front.y) * w / l};
     const double angle = AngleAt(elbow, back, target);
-    const PointF side = Turned(P(s.capSidePoint[1]), elbow, angle);
-    s.capSidePoint[1][0] = side.x;
-    const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
-    s.item.backCapOffsetX = s.bodyOrientation == 1 ? x0 - side.x : side.x - x1;
+    const PointF side = Turned(P(state.capSidePoint[1]), elbow, angle);
+    state.capSidePoint[1][0] = side.x;
+    const float x0 = state.armholeBasePoints[0], x1 = state.armholeBasePoints[2];
+    state.item.backCapOffsetX = state.bodyOrientation == 1 ? x0 - side.x : side.x - x1;
     Slot(store::kHeapSlotRestore, kWidthSlot);
     for (const int16_t m :
          {kEyeTopMoved, kEyeFrontSideMoved, kEyeBackSideMoved, kEyeArmholeAndResults})
-      SleeveEyeCompute(m);
+      SleeveEyeCompute(state, m);
     // The frame rebuilt on the moved cap gives the width it now has.
-    SleeveStageEnter(c, kEnterAfterWidth);
-    if (SleeveBuild(c, overlay, kBuildNoDraw) != 0) return 1;
-    if (std::fabs(w - s.sleeveWidth) < kWidthClose) return 0;
-    s.sleeveWidth = w;
+    SleeveStageEnter(state, c, kEnterAfterWidth);
+    if (SleeveBuild(state, c, overlay, kBuildNoDraw) != 0) return 1;
+    if (std::fabs(w - state.sleeveWidth) < kWidthClose) return 0;
+    state.sleeveWidth = w;
   }
   return 1;
 }
 
 }  // namespace
 
-int16_t SleeveSeamCurveEdit(SleeveConstruction& c, const OverlayOutlines& overlay, int side,
-                            int16_t mode, int16_t& index, PointF& point) {
-  SleeveToolState& s = SleeveState();
+int16_t SleeveSeamCurveEdit(SleeveToolState& state, SleeveConstruction& c,
+                            const OverlayOutlines& overlay, int side, int16_t mode, int16_t& index,
+                            PointF& point) {
   const int i = std::clamp(side, 1, 2) - 1;
   switch (mode) {
     case kSeamDrawOverlay:
     case kSeamOverlayOnly:
     case kSeamDrawPoints: {
       // The seam of the stored setting laid over, when the overlay shows.
-      if (mode != kSeamDrawPoints && s.overlayShow == 1) {
+      if (mode != kSeamDrawPoints && state.overlayShow == 1) {
         const OverlayOutlines& o = overlay;
         const Points laid =
             SlotPoints(o.sleeve[i], std::clamp<int>(o.sleeveCount[i], 0, kCurvePointsMax));
@@ -189,11 +187,11 @@ int16_t SleeveSeamCurveEdit(SleeveConstruction& c, const OverlayOutlines& overla
       if (mode == kSeamOverlayOnly || !c.built) return 0;
       // Mode 0 draws the editable seam in colour 0.
       const int16_t colour = mode == kSeamDrawOverlay ? int16_t{0} : kSeamPointsColour;
-      const int16_t kind = i == 0 ? s.item.frontSeamKind : s.item.backSeamKind;
+      const int16_t kind = i == 0 ? state.item.frontSeamKind : state.item.backSeamKind;
       std::vector<CurveSketchItem> items;
       const Seam& seam = c.seam[i];
       if (kind == 1 && seam.curve) {
-        SlotStore(seam.points, s.seamCurvePoints[i], s.seamCurveCounts[i]);
+        SlotStore(seam.points, state.seamCurvePoints[i], state.seamCurveCounts[i]);
         items.push_back(Sketch(CurveSketchItem::kCurve, seam.Dense(), colour));
         for (size_t k = 0; k < seam.points.size(); ++k) {
           const bool end = k == 0 || k + 1 == seam.points.size();
@@ -214,31 +212,31 @@ int16_t SleeveSeamCurveEdit(SleeveConstruction& c, const OverlayOutlines& overla
     }
     case kSeamFind: {
       float at[2] = {};
-      index =
-          SeamThroughPointFind(s.seamCurvePoints[i], s.seamCurveCounts[i], point.x, point.y, at);
+      index = SeamThroughPointFind(state.seamCurvePoints[i], state.seamCurveCounts[i], point.x,
+                                   point.y, at);
       if (index > 0) point = PointF{at[0], at[1]};
       return index;
     }
-    case kSeamSetPoint: SeamPointSet(c, side, index, point); return 0;
+    case kSeamSetPoint: SeamPointSet(state, c, side, index, point); return 0;
     case kSeamRotationChanged: return 0;
     case kSeamElbowWidth:
-      s.item.elbowShape[1] += s.elbowWidth - Dist(c.elbow[0], c.elbow[1]);
+      state.item.elbowShape[1] += state.elbowWidth - Dist(c.elbow[0], c.elbow[1]);
       return 0;
-    case kSeamSleeveWidth: return SleeveWidthFit(c, overlay);
+    case kSeamSleeveWidth: return SleeveWidthFit(state, c, overlay);
     default: return 0;
   }
 }
 
-int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
-                         SleeveSettingsFiles& files) {
-  SleeveToolState& s = SleeveState();
+int16_t SleeveBottomDrag(SleeveToolState& state, SleeveConstruction& c,
+                         const OverlayOutlines& overlay, SleeveSettingsFiles& files) {
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
-  toggles.Save();
-  s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = s.fifthSwitch = kOff;
-  if (services.cursorWarp) services.cursorWarp(P(s.sleeveBottomPoint));
+  toggles.Save(state);
+  state.showArmholeEye = state.showPhAh = state.showSleeveEye = state.showReversed =
+      state.fifthSwitch = kOff;
+  if (services.cursorWarp) services.cursorWarp(P(state.sleeveBottomPoint));
   Slot(store::kHeapSlotSave, kEditSlot);
-  SleeveBuild(c, overlay, kBuildDraw, true);
+  SleeveBuild(state, c, overlay, kBuildDraw, true);
   store::PromptTextShow(T(SleeveText::kBottomDragPrompt));
   for (;;) {
     SleeveDragInput in;
@@ -247,38 +245,38 @@ int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
     if (in.kind == SleeveDragInput::kView || in.kind == SleeveDragInput::kKey) continue;
     if (services.cursorWorld) {
       const PointF w = services.cursorWorld(in.x, in.y);
-      s.item.eyeRotation = BottomDragRotation(w.x, s.sleeveBottomBaseX, s.bodyOrientation);
+      state.item.eyeRotation =
+          BottomDragRotation(w.x, state.sleeveBottomBaseX, state.bodyOrientation);
     }
     if (in.kind == SleeveDragInput::kLeft || in.kind == SleeveDragInput::kRight) break;
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     Slot(store::kHeapSlotRestore, kEditSlot);
-    SleeveBuild(c, overlay, kBuildRotated, true);
+    SleeveBuild(state, c, overlay, kBuildRotated, true);
   }
-  SleeveUndo(files, kUndoRecord);
+  SleeveUndo(state, files, kUndoRecord);
   store::PromptTextShow(nullptr);
-  toggles.Restore();
+  toggles.Restore(state);
   // The rotation field shows where the drag ended.
-  LayOut(c, overlay);
+  LayOut(state, c, overlay);
   return 1;
 }
 
-int16_t SideCurveReplace(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode) {
-  SleeveToolState& s = SleeveState();
+int16_t SideCurveReplace(SleeveToolState& state, SleeveConstruction& c,
+                         const OverlayOutlines& overlay, int16_t mode) {
   if (mode == kResetCurves) {
-    s.seamStored[0] = s.seamStored[1] = 0;
+    state.seamStored[0] = state.seamStored[1] = 0;
     return 0;
   }
   const int i = mode == kReplaceFront ? 0 : 1;
-  SleeveViewSet(kViewSleeveStage);
-  Redraw(c, overlay);
-  LayOut(c, overlay);
+  SleeveViewSet(state, kViewSleeveStage);
+  Redraw(state, c, overlay);
+  LayOut(state, c, overlay);
   const store::ValueHandle picks = store::Input().Pick(
       T(i == 0 ? SleeveText::kReplaceFrontSidePick : SleeveText::kReplaceBackSidePick), kPickMany);
-  return SideCurveTake(i + 1, picks);
+  return SideCurveTake(state, i + 1, picks);
 }
 
-int16_t SideCurveTake(int side, store::ValueHandle picks) {
-  SleeveToolState& s = SleeveState();
+int16_t SideCurveTake(SleeveToolState& state, int side, store::ValueHandle picks) {
   const int i = side - 1;
   const int n = store::ValueCount(picks);
   if (n == 0) return 1;
@@ -299,18 +297,17 @@ int16_t SideCurveTake(int side, store::ValueHandle picks) {
     for (int k = 0; k < e.count(); ++k) through.push_back(e.point(k));
   }
   if (through.size() < 2) return 1;
-  SlotStore(through, s.seamCurvePoints[i], s.seamCurveCounts[i]);
-  s.seamStored[i] = 2;
-  (i == 0 ? s.item.frontSeamKind : s.item.backSeamKind) = 1;
+  SlotStore(through, state.seamCurvePoints[i], state.seamCurveCounts[i]);
+  state.seamStored[i] = 2;
+  (i == 0 ? state.item.frontSeamKind : state.item.backSeamKind) = 1;
   return 0;
 }
 
-int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+int16_t SeamPointMove(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
                       SleeveSettingsFiles& files, int16_t mode, int side) {
-  SleeveToolState& s = SleeveState();
   const SleeveServices& services = SleeveServicesGet();
   Toggles toggles;
-  toggles.Save();
+  toggles.Save(state);
   float amount = 0;
   SeamMoveMode move = mode == kMoveAmount ? kMoveAmount : kMovePoint;
   bool ended = false;
@@ -321,14 +318,14 @@ int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
       amount = store::ValueNumberGet(v);
       move = SeamMoveModeFor(amount);
     }
-    s.showSleeveEye = s.showReversed = kOff;
+    state.showSleeveEye = state.showReversed = kOff;
     Slot(store::kHeapSlotSave, kEditSlot);
     for (;;) {
       int16_t index = 0;
       PointF none{};
-      Redraw(c, overlay, true);
-      SleeveSeamCurveEdit(c, overlay, side, kSeamDrawPoints, index, none);
-      LayOut(c, overlay);
+      Redraw(state, c, overlay, true);
+      SleeveSeamCurveEdit(state, c, overlay, side, kSeamDrawPoints, index, none);
+      LayOut(state, c, overlay);
       // Up to one point: the right button answers empty instead of giving
       // a point where it was clicked.
       const store::ValueHandle at = store::Input().Point(
@@ -342,9 +339,9 @@ int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
       }
       PointF start = q;
       // The seam put out and the laid-over one drawn again.
-      SleeveSeamCurveEdit(c, overlay, side, kSeamDrawOverlay, index, none);
-      SleeveSeamCurveEdit(c, overlay, side, kSeamOverlayOnly, index, none);
-      if (SleeveSeamCurveEdit(c, overlay, side, kSeamFind, index, start) == 0) continue;
+      SleeveSeamCurveEdit(state, c, overlay, side, kSeamDrawOverlay, index, none);
+      SleeveSeamCurveEdit(state, c, overlay, side, kSeamOverlayOnly, index, none);
+      if (SleeveSeamCurveEdit(state, c, overlay, side, kSeamFind, index, start) == 0) continue;
       if (services.cursorWarp) services.cursorWarp(start);
       store::PromptTextShow(T(SleeveText::kDragPointPrompt));
       bool commit = false;
@@ -367,9 +364,9 @@ int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
           to = mouse;
         }
         if (move == kMovePoint || in.kind == SleeveDragInput::kLeft) {
-          SleeveSeamCurveEdit(c, overlay, side, kSeamSetPoint, index, to);
+          SleeveSeamCurveEdit(state, c, overlay, side, kSeamSetPoint, index, to);
           Slot(store::kHeapSlotRestore, kEditSlot);
-          SleeveBuild(c, overlay, kBuildNoDraw, true);
+          SleeveBuild(state, c, overlay, kBuildNoDraw, true);
         }
         if (in.kind == SleeveDragInput::kLeft) {
           commit = true;
@@ -377,54 +374,54 @@ int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
         }
         display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
         Slot(store::kHeapSlotRestore, kEditSlot);
-        SleeveBuild(c, overlay, kBuildRotated, true);
+        SleeveBuild(state, c, overlay, kBuildRotated, true);
         CurveSketchDraw({Sketch(CurveSketchItem::kLine, {start, to}, kOverlayColour)});
       }
       store::PromptTextShow(nullptr);
-      if (commit) SleeveUndo(files, kUndoRecord);
+      if (commit) SleeveUndo(state, files, kUndoRecord);
       if (ended) break;
     }
     // The amount question after a command keeps the stage's values.
     Slot(store::kHeapSlotRestore, kStageSlot);
   }
-  toggles.Restore();
+  toggles.Restore(state);
   return 1;
 }
 
-float TurnHeight(const SleeveConstruction& c, int side) {
+float TurnHeight(SleeveToolState& state, const SleeveConstruction& c, int side) {
   // The side point of the turned sleeve is where its cap folds: the hinge
   // of the last build (the eye's own side point does not turn).
-  return c.capHinge[side - 1].y - SleeveState().eyeCentreLevel;
+  return c.capHinge[side - 1].y - state.eyeCentreLevel;
 }
 
-int16_t TurnHeightFit(SleeveConstruction& c, const OverlayOutlines& overlay, int side, float target,
-                      int* passes) {
-  SleeveToolState& s = SleeveState();
+int16_t TurnHeightFit(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                      int side, float target, int* passes) {
   const TurnHeightLimits limits =
-      TurnHeightLimitsOf(s.capTopPoint[1], s.sleeveBottomPoint[1], s.eyeCentreLevel);
-  float rotation = s.item.eyeRotation;
+      TurnHeightLimitsOf(state.capTopPoint[1], state.sleeveBottomPoint[1], state.eyeCentreLevel);
+  float rotation = state.item.eyeRotation;
   const float kept = rotation;
   Slot(store::kHeapSlotSave, kEditSlot);
   const int16_t fit = RotationFit(
-      side, target, TurnHeight(c, side), limits, rotation,
+      side, target, TurnHeight(state, c, side), limits, rotation,
       [&](float r) {
-        s.item.eyeRotation = r;
+        state.item.eyeRotation = r;
         Slot(store::kHeapSlotRestore, kEditSlot);
-        SleeveBuild(c, overlay, kBuildNoDraw, true);
-        return TurnHeight(c, side);
+        SleeveBuild(state, c, overlay, kBuildNoDraw, true);
+        return TurnHeight(state, c, side);
       },
       passes);
-  s.item.eyeRotation = fit == kFitReached ? rotation : kept;
+  state.item.eyeRotation = fit == kFitReached ? rotation : kept;
   Slot(store::kHeapSlotRestore, kEditSlot);
-  SleeveBuild(c, overlay, kBuildNoDraw);
+  SleeveBuild(state, c, overlay, kBuildNoDraw);
   return fit;
 }
 
-int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay) {
+int16_t SleeveEyeRotate(SleeveToolState& state, SleeveConstruction& c,
+                        const OverlayOutlines& overlay) {
   enum Panel : int16_t { kLabelsPanel = 1, kSideButtons = 2, kHeights = 3, kCancelButton = 4 };
   constexpr int16_t kCells = 25, kRows = 7, kCellPixels = 12, kRowPixels = 26;
-  EyeScreenDraw(c, overlay, kEyeDrawCentreLines, 1);
-  float heights[2] = {TurnHeight(c, kSeamFront), TurnHeight(c, kSeamBack)};
+  EyeScreenDraw(state, c, overlay, kEyeDrawCentreLines, 1);
+  float heights[2] = {TurnHeight(state, c, kSeamFront), TurnHeight(state, c, kSeamBack)};
   int16_t panel = 0, chosen = 0;
   for (;;) {
     display::PanelsReset(display::kPanelsNewDialog);
@@ -440,12 +437,12 @@ int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay) {
     PanelCellAdd(kCancelButton, 4, 8, 8, T(SleeveText::kCancel));
     PanelButtonsDefine(kCancelButton);
     if (PanelAnswerWait(panel, chosen)) break;
-    Redraw(c, overlay);
+    Redraw(state, c, overlay);
   }
   PanelNumbersRead(kHeights, heights, 2);
   if (panel == kCancelButton) return 1;
   if (panel != kSideButtons || chosen < 1 || chosen > 2) return 0;
-  const int16_t fit = TurnHeightFit(c, overlay, chosen, heights[chosen - 1]);
+  const int16_t fit = TurnHeightFit(state, c, overlay, chosen, heights[chosen - 1]);
   if (fit == kFitOutOfRange) {
     Tell(SleeveText::kHeightOutOfRange, SleeveText::kEyeRotateTitle);
     return 1;
@@ -454,7 +451,7 @@ int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay) {
     Tell(SleeveText::kHeightNotReached, SleeveText::kEyeRotateTitle);
     return 1;
   }
-  EyeScreenDraw(c, overlay, kEyeDrawCentreLines, 1);
+  EyeScreenDraw(state, c, overlay, kEyeDrawCentreLines, 1);
   return 0;
 }
 

@@ -46,10 +46,9 @@ void Put(float* xy, PointF p) {
   xy[1] = p.y;
 }
 
-Points ArmholeOf(int side) {
-  const SleeveToolState& s = SleeveState();
-  return side == 0 ? SlotPoints(s.frontEyeArmholeCurve, s.eyeArmholeCurveCount[0])
-                   : SlotPoints(s.backEyeArmholeCurve, s.eyeArmholeCurveCount[1]);
+Points ArmholeOf(const SleeveToolState& state, int side) {
+  return side == 0 ? SlotPoints(state.frontEyeArmholeCurve, state.eyeArmholeCurveCount[0])
+                   : SlotPoints(state.backEyeArmholeCurve, state.eyeArmholeCurveCount[1]);
 }
 
 // The points moved so that the first lands on `first` and the last on
@@ -82,40 +81,38 @@ PointF NormalAt(const Points& poly, float d, PointF toward) {
   return n;
 }
 
-CurveEdit SlotEdit(int side, int slot, PointF* work, int16_t& count) {
-  SleeveToolState& s = SleeveState();
-  count = s.capCurveCount[side][slot];
+CurveEdit SlotEdit(SleeveToolState& state, int side, int slot, PointF* work, int16_t& count) {
+  count = state.capCurveCount[side][slot];
   for (int i = 0; i < kCurveSlotPoints; ++i)
-    work[i] = i < kCurvePointsMax ? P(s.capCurvePoints[side][slot][i]) : PointF{};
+    work[i] = i < kCurvePointsMax ? P(state.capCurvePoints[side][slot][i]) : PointF{};
   CurveEdit e;
-  e.frame = s.capCurveFrame[side][slot];
+  e.frame = state.capCurveFrame[side][slot];
   e.points = work;
   e.count = &count;
-  e.length = &s.capCurveLength[side][slot];
+  e.length = &state.capCurveLength[side][slot];
   return e;
 }
 
-void SlotPut(int side, int slot, const PointF* work, int16_t count) {
-  SleeveToolState& s = SleeveState();
-  SlotStore(Points(work, work + count), s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
+void SlotPut(SleeveToolState& state, int side, int slot, const PointF* work, int16_t count) {
+  SlotStore(Points(work, work + count), state.capCurvePoints[side][slot],
+            state.capCurveCount[side][slot]);
 }
 
-PointF SidePoint(int side) { return P(SleeveState().capSidePoint[side]); }
+PointF SidePoint(const SleeveToolState& state, int side) { return P(state.capSidePoint[side]); }
 
 // Where the line at height h crosses a side's two cap curves, near its
 // side point: on the curves themselves when they reach it, else on their
 // extension.
-bool CapCrossAt(int side, float h, PointF& out) {
-  const SleeveToolState& s = SleeveState();
-  const PointF a{s.sleeveBottomPoint[0], h}, b{s.sleeveBottomPoint[0] + 1, h};
-  const PointF near = SidePoint(side);
+bool CapCrossAt(const SleeveToolState& state, int side, float h, PointF& out) {
+  const PointF a{state.sleeveBottomPoint[0], h}, b{state.sleeveBottomPoint[0] + 1, h};
+  const PointF near = SidePoint(state, side);
   for (const float ext : {0.0f, kCrossExtension * store::UnitScale()}) {
     bool found = false;
     float best = 0;
     for (int slot = 0; slot < 2; ++slot) {
       PointF x{};
       const Points dense =
-          CurveDense(SlotPoints(s.capCurvePoints[side][slot], s.capCurveCount[side][slot]));
+          CurveDense(SlotPoints(state.capCurvePoints[side][slot], state.capCurveCount[side][slot]));
       if (!PolyLineCross(dense, a, b, near, x, ext)) continue;
       if (!found || Dist(x, near) < best) {
         best = Dist(x, near);
@@ -128,21 +125,20 @@ bool CapCrossAt(int side, float h, PointF& out) {
   return false;
 }
 
-void ArmholeLinesAndLengths() {
-  SleeveToolState& s = SleeveState();
-  const PointF sp = P(s.shoulderPoint), bottom = P(s.armholeBottomPoint);
+void ArmholeLinesAndLengths(SleeveToolState& state) {
+  const PointF sp = P(state.shoulderPoint), bottom = P(state.armholeBottomPoint);
   for (int side = 0; side < 2; ++side) {
-    const Points armhole = ArmholeOf(side);
-    const float heights[2] = {sp.y - s.item.upperNotchLine[side],
-                              bottom.y + s.item.lowerNotchLine[side]};
+    const Points armhole = ArmholeOf(state, side);
+    const float heights[2] = {sp.y - state.item.upperNotchLine[side],
+                              bottom.y + state.item.lowerNotchLine[side]};
     PointF cross[2] = {};
     const float(*slot)[20][2] = reinterpret_cast<const float(*)[20][2]>(
-        side == 0 ? s.frontEyeArmholeCurve : s.backEyeArmholeCurve);
+        side == 0 ? state.frontEyeArmholeCurve : state.backEyeArmholeCurve);
     for (int k = 0; k < 2; ++k) {
-      float* line = &s.armholeSideLines[side][4 + 4 * k];
+      float* line = &state.armholeSideLines[side][4 + 4 * k];
       line[0] = bottom.x;
       line[1] = heights[k];
-      if (ArmholePointAtHeight(heights[k], 1, slot, &s.eyeArmholeCurveCount[side], cross[k])) {
+      if (ArmholePointAtHeight(heights[k], 1, slot, &state.eyeArmholeCurveCount[side], cross[k])) {
         line[2] = cross[k].x;
         line[3] = cross[k].y;
       }
@@ -154,72 +150,72 @@ void ArmholeLinesAndLengths() {
       std::reverse(curve.begin(), curve.end());
     const Points curves[2] = {curve, Points{}};
     const PointF bounds[4] = {curve.front(), cross[0], cross[1], curve.back()};
-    ZoneLengthsMeasure(kZonesOfArmhole, curves, bounds, s.armholeZoneLength[side]);
-    s.eyeArmholeLength[side] = CurveLengthGet(armhole);
+    ZoneLengthsMeasure(kZonesOfArmhole, curves, bounds, state.armholeZoneLength[side]);
+    state.eyeArmholeLength[side] = CurveLengthGet(armhole);
   }
-  s.eyeArmholeTotalLength = s.eyeArmholeLength[0] + s.eyeArmholeLength[1];
+  state.eyeArmholeTotalLength = state.eyeArmholeLength[0] + state.eyeArmholeLength[1];
 }
 
-void PointsSet(int16_t mode) {
-  SleeveToolState& s = SleeveState();
-  const ItemParameters& it = s.item;
-  s.capTopPoint[0] = s.shoulderVertical[0];
-  s.capTopPoint[1] = s.shoulderVertical[1] + it.capTopOffset;
-  if (mode == kEyeBuild) s.sleeveBottomPoint[0] = s.bottomVertical[0];
-  s.sleeveBottomPoint[1] = s.bottomVertical[1] + it.sleeveBottomOffset;
-  s.eyeCentreLevel = (s.capTopPoint[1] + s.sleeveBottomPoint[1]) / 2;
-  const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
-  if (s.bodyOrientation == 1) {
-    s.capSidePoint[0][0] = x1 + it.frontCapOffsetX;
-    s.capSidePoint[1][0] = x0 - it.backCapOffsetX;
+void PointsSet(SleeveToolState& state, int16_t mode) {
+  const ItemParameters& it = state.item;
+  state.capTopPoint[0] = state.shoulderVertical[0];
+  state.capTopPoint[1] = state.shoulderVertical[1] + it.capTopOffset;
+  if (mode == kEyeBuild) state.sleeveBottomPoint[0] = state.bottomVertical[0];
+  state.sleeveBottomPoint[1] = state.bottomVertical[1] + it.sleeveBottomOffset;
+  state.eyeCentreLevel = (state.capTopPoint[1] + state.sleeveBottomPoint[1]) / 2;
+  const float x0 = state.armholeBasePoints[0], x1 = state.armholeBasePoints[2];
+  if (state.bodyOrientation == 1) {
+    state.capSidePoint[0][0] = x1 + it.frontCapOffsetX;
+    state.capSidePoint[1][0] = x0 - it.backCapOffsetX;
   } else {
-    s.capSidePoint[0][0] = x0 - it.frontCapOffsetX;
-    s.capSidePoint[1][0] = x1 + it.backCapOffsetX;
+    state.capSidePoint[0][0] = x0 - it.frontCapOffsetX;
+    state.capSidePoint[1][0] = x1 + it.backCapOffsetX;
   }
-  s.capSidePoint[0][1] = s.capBaseLevel + it.frontCapOffsetY;
-  s.capSidePoint[1][1] = s.capBaseLevel + it.backCapOffsetY;
+  state.capSidePoint[0][1] = state.capBaseLevel + it.frontCapOffsetY;
+  state.capSidePoint[1][1] = state.capBaseLevel + it.backCapOffsetY;
 }
 
-void CapCurvesBuild() {
-  SleeveToolState& s = SleeveState();
-  if (std::fabs(s.shoulderPoint[0] - s.armholeBottomPoint[0]) < kProfileMinSpread) {
-    CapCurvesFromProfile();
+void CapCurvesBuild(SleeveToolState& state) {
+  if (std::fabs(state.shoulderPoint[0] - state.armholeBottomPoint[0]) < kProfileMinSpread) {
+    CapCurvesFromProfile(state);
     return;
   }
-  const float offsets[2] = {s.item.frontCapOffsetX, s.item.backCapOffsetX};
-  const float levels[2] = {s.capBaseLevel + s.item.frontCapOffsetY,
-                           s.capBaseLevel + s.item.backCapOffsetY};
+  const float offsets[2] = {state.item.frontCapOffsetX, state.item.backCapOffsetX};
+  const float levels[2] = {state.capBaseLevel + state.item.frontCapOffsetY,
+                           state.capBaseLevel + state.item.backCapOffsetY};
   for (int side = 0; side < 2; ++side) {
-    const Points raw = CapSideFromArmhole(side + 1, ArmholeOf(side), offsets[side], levels[side]);
-    CapSlotEvenOut(side, kCapUpper, AxisMap(raw, P(s.capTopPoint), SidePoint(side)));
+    const Points raw =
+        CapSideFromArmhole(state, side + 1, ArmholeOf(state, side), offsets[side], levels[side]);
+    CapSlotEvenOut(state, side, kCapUpper,
+                   AxisMap(raw, P(state.capTopPoint), SidePoint(state, side)));
   }
   for (int side = 0; side < 2; ++side) {
-    const int n = s.capCurveCount[side][kCapUpper];
-    const PointF tangent = n >= 2 ? P(s.capCurvePoints[side][kCapUpper][n - 2]) : P(s.capTopPoint);
-    CapApexSet(SidePoint(side), tangent, P(s.sleeveBottomPoint), s.capCurveFrame[side][kCapLower],
-               s.capCurvePoints[side][kCapLower], s.capCurveCount[side][kCapLower],
-               s.capCurveLength[side][kCapLower]);
+    const int n = state.capCurveCount[side][kCapUpper];
+    const PointF tangent =
+        n >= 2 ? P(state.capCurvePoints[side][kCapUpper][n - 2]) : P(state.capTopPoint);
+    CapApexSet(SidePoint(state, side), tangent, P(state.sleeveBottomPoint),
+               state.capCurveFrame[side][kCapLower], state.capCurvePoints[side][kCapLower],
+               state.capCurveCount[side][kCapLower], state.capCurveLength[side][kCapLower]);
   }
 }
 
-void ResultsSet() {
-  SleeveToolState& s = SleeveState();
-  s.capHeight = s.capTopPoint[1] - s.sleeveBottomPoint[1];
-  s.capWidth = std::fabs(s.capSidePoint[0][0] - s.capSidePoint[1][0]);
-  s.eyeCentreLevel = (s.capTopPoint[1] + s.sleeveBottomPoint[1]) / 2;
-  const float top[2] = {s.capTopPoint[0], s.capTopPoint[1]};
-  const float bx = s.sleeveBottomPoint[0], by = s.sleeveBottomPoint[1];
+void ResultsSet(SleeveToolState& state) {
+  state.capHeight = state.capTopPoint[1] - state.sleeveBottomPoint[1];
+  state.capWidth = std::fabs(state.capSidePoint[0][0] - state.capSidePoint[1][0]);
+  state.eyeCentreLevel = (state.capTopPoint[1] + state.sleeveBottomPoint[1]) / 2;
+  const float top[2] = {state.capTopPoint[0], state.capTopPoint[1]};
+  const float bx = state.sleeveBottomPoint[0], by = state.sleeveBottomPoint[1];
   const float frame[4][2] = {{top[0], top[1]}, {top[0], by}, {bx, by}, {bx, top[1]}};
-  std::copy(&frame[0][0], &frame[0][0] + 8, &s.eyeFrame[0][0]);
+  std::copy(&frame[0][0], &frame[0][0] + 8, &state.eyeFrame[0][0]);
   for (int side = 0; side < 2; ++side) {
     float h[3];
-    CapGuideHeights(side, h);
+    CapGuideHeights(state, side, h);
     PointF cross[3] = {};
     for (int k = 0; k < 3; ++k) {
-      float* line = &s.eyeLines[side][4 * k];
+      float* line = &state.eyeLines[side][4 * k];
       line[0] = bx;
       line[1] = h[k];
-      if (CapCrossAt(side, h[k], cross[k])) {
+      if (CapCrossAt(state, side, h[k], cross[k])) {
         line[2] = cross[k].x;
         line[3] = cross[k].y;
       } else {
@@ -229,68 +225,70 @@ void ResultsSet() {
       }
     }
     const Points curves[2] = {
-        SlotPoints(s.capCurvePoints[side][kCapUpper], s.capCurveCount[side][kCapUpper]),
-        SlotPoints(s.capCurvePoints[side][kCapLower], s.capCurveCount[side][kCapLower])};
-    const PointF bounds[4] = {P(s.capTopPoint), cross[1], cross[2], P(s.sleeveBottomPoint)};
-    ZoneLengthsMeasure(kZonesOfCap, curves, bounds, s.capZoneLength[side]);
+        SlotPoints(state.capCurvePoints[side][kCapUpper], state.capCurveCount[side][kCapUpper]),
+        SlotPoints(state.capCurvePoints[side][kCapLower], state.capCurveCount[side][kCapLower])};
+    const PointF bounds[4] = {P(state.capTopPoint), cross[1], cross[2], P(state.sleeveBottomPoint)};
+    ZoneLengthsMeasure(kZonesOfCap, curves, bounds, state.capZoneLength[side]);
   }
-  s.capTotalLength = s.capCurveLength[0][0] + s.capCurveLength[0][1] + s.capCurveLength[1][0] +
-                     s.capCurveLength[1][1];
-  s.totalEase = s.capTotalLength - s.eyeArmholeTotalLength;
+  state.capTotalLength = state.capCurveLength[0][0] + state.capCurveLength[0][1] +
+                         state.capCurveLength[1][0] + state.capCurveLength[1][1];
+  state.totalEase = state.capTotalLength - state.eyeArmholeTotalLength;
   for (int side = 0; side < 2; ++side)
     for (int z = 0; z < 3; ++z) {
-      s.actualEase[side][z] = s.capZoneLength[side][z] - s.armholeZoneLength[side][z];
-      s.item.easeShortfall[side][z] = s.actualEase[side][z] - s.item.easeAmount[side][z];
+      state.actualEase[side][z] = state.capZoneLength[side][z] - state.armholeZoneLength[side][z];
+      state.item.easeShortfall[side][z] =
+          state.actualEase[side][z] - state.item.easeAmount[side][z];
     }
-  if (std::fabs(s.eyeCentreLevel - s.capBaseLevel) < kCentreSnap) s.eyeCentreLevel = s.capBaseLevel;
-  s.centreLineDiff = s.eyeCentreLevel - s.capBaseLevel;
-  s.item.frontCapCentreOffsetY = s.capSidePoint[0][1] - s.eyeCentreLevel;
-  s.item.backCapCentreOffsetY = s.capSidePoint[1][1] - s.eyeCentreLevel;
-  s.capBuilt = 1;
+  if (std::fabs(state.eyeCentreLevel - state.capBaseLevel) < kCentreSnap)
+    state.eyeCentreLevel = state.capBaseLevel;
+  state.centreLineDiff = state.eyeCentreLevel - state.capBaseLevel;
+  state.item.frontCapCentreOffsetY = state.capSidePoint[0][1] - state.eyeCentreLevel;
+  state.item.backCapCentreOffsetY = state.capSidePoint[1][1] - state.eyeCentreLevel;
+  state.capBuilt = 1;
 }
 
 }  // namespace
 
-void CapSlotEvenOut(int side, int slot, const Points& p) {
-  SleeveToolState& s = SleeveState();
+void CapSlotEvenOut(SleeveToolState& state, int side, int slot, const Points& p) {
   PointF work[kCurveSlotPoints] = {};
   int16_t count = static_cast<int16_t>(std::min<size_t>(p.size(), kCurvePointsMax));
   std::copy(p.begin(), p.begin() + count, work);
   CurveEdit e;
   e.mode = kCurveEvenOut;
-  e.frame = s.capCurveFrame[side][slot];
+  e.frame = state.capCurveFrame[side][slot];
   e.points = work;
   e.count = &count;
-  e.length = &s.capCurveLength[side][slot];
+  e.length = &state.capCurveLength[side][slot];
   CapCurveEdit(e);
-  SlotStore(Points(work, work + count), s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
+  SlotStore(Points(work, work + count), state.capCurvePoints[side][slot],
+            state.capCurveCount[side][slot]);
 }
 
-void CapGuideHeights(int side, float heights[3]) {
-  const SleeveToolState& s = SleeveState();
-  heights[0] = s.eyeCentreLevel;
-  heights[1] = s.shoulderPoint[1] - s.item.upperNotchLine[side] + s.item.upperLineDiff;
-  heights[2] = s.armholeBottomPoint[1] + s.item.lowerNotchLine[side] + s.item.lowerLineDiff;
+void CapGuideHeights(const SleeveToolState& state, int side, float heights[3]) {
+  heights[0] = state.eyeCentreLevel;
+  heights[1] = state.shoulderPoint[1] - state.item.upperNotchLine[side] + state.item.upperLineDiff;
+  heights[2] =
+      state.armholeBottomPoint[1] + state.item.lowerNotchLine[side] + state.item.lowerLineDiff;
 }
 
-int16_t SleeveEyeCompute(int16_t mode) {
-  if (mode == kEyeBuild || mode == kEyeArmholeAndResults) ArmholeLinesAndLengths();
+int16_t SleeveEyeCompute(SleeveToolState& state, int16_t mode) {
+  if (mode == kEyeBuild || mode == kEyeArmholeAndResults) ArmholeLinesAndLengths(state);
   if (mode >= kEyeBuild && mode <= kEyeBottomMoved) {
-    PointsSet(mode);
+    PointsSet(state, mode);
     if (mode == kEyeBuild)
-      CapCurvesBuild();
+      CapCurvesBuild(state);
     else
-      CapFramesFollow(mode);
+      CapFramesFollow(state, mode);
   }
-  ResultsSet();
+  ResultsSet(state);
   return 0;
 }
 
-Points CapSideFromArmhole(int side, const Points& armhole, float offsetX, float level) {
-  const SleeveToolState& s = SleeveState();
+Points CapSideFromArmhole(const SleeveToolState& state, int side, const Points& armhole,
+                          float offsetX, float level) {
   Points dense = CurveDense(armhole);
   if (dense.size() < 2) return Points(kProfilePoints, dense.empty() ? PointF{} : dense[0]);
-  const bool right = side == s.bodyOrientation;
+  const bool right = side == state.bodyOrientation;
   const PointF far{right ? kFarY : -kFarY, kFarY};
   // The shoulder end first.
   if (Dist(dense.back(), PointF{0, kFarY}) < Dist(dense.front(), PointF{0, kFarY}))
@@ -324,20 +322,19 @@ Points CapSideFromArmhole(int side, const Points& armhole, float offsetX, float 
   return out;
 }
 
-void CapCurvesFromProfile() {
-  SleeveToolState& s = SleeveState();
-  const PointF sp = P(s.shoulderPoint), bottom = P(s.armholeBottomPoint);
+void CapCurvesFromProfile(SleeveToolState& state) {
+  const PointF sp = P(state.shoulderPoint), bottom = P(state.armholeBottomPoint);
   const PointF m{sp.x, (sp.y + bottom.y) / 2};
   for (int p = 0; p < 2; ++p) {
-    const Points armhole = CurveDense(ArmholeOf(p));
-    const PointF side = SidePoint(p);
+    const Points armhole = CurveDense(ArmholeOf(state, p));
+    const PointF side = SidePoint(state, p);
     PointF x = m;
     PolyLineCross(armhole, side, PointF{side.x + 1, side.y}, m, x,
                   kCrossExtension * store::UnitScale());
     const float d = Dist(x, side);
     for (int sl = 0; sl < 2; ++sl) {
       const PointF e = sl == 0 ? sp : bottom;
-      const PointF t = sl == 0 ? P(s.capTopPoint) : P(s.sleeveBottomPoint);
+      const PointF t = sl == 0 ? P(state.capTopPoint) : P(state.sleeveBottomPoint);
       const float xa = PolyPosition(armhole, x), ea = PolyPosition(armhole, e);
       Points part = PolyPart(armhole, std::min(xa, ea), std::max(xa, ea));
       if (ea > xa) std::reverse(part.begin(), part.end());  // from the end nearest e
@@ -358,7 +355,7 @@ void CapCurvesFromProfile() {
         pts.push_back(PointF{at.x + n.x * move, at.y + n.y * move});
       }
       const Points mapped = AxisMap(pts, t, side);
-      CapSlotEvenOut(p, sl, PolyEqualDivide(CurveDense(mapped), kProfileCurvePoints));
+      CapSlotEvenOut(state, p, sl, PolyEqualDivide(CurveDense(mapped), kProfileCurvePoints));
     }
   }
 }
@@ -395,10 +392,9 @@ void CapApexSet(PointF a, PointF b, PointF c, float frame[12], float (*points)[2
   SlotStore(Points(work, work + n), points, count);
 }
 
-void CapFramesFollow(int16_t mode) {
-  SleeveToolState& s = SleeveState();
+void CapFramesFollow(SleeveToolState& state, int16_t mode) {
   auto follow = [&](int side, int slot, PointF moved, bool startEnd) {
-    float* f = s.capCurveFrame[side][slot];
+    float* f = state.capCurveFrame[side][slot];
     const PointF corner{f[0], f[1]}, start{f[2], f[3]}, end{f[4], f[5]};
     // The edge from the corner to the moved end, moved parallel through the
     // new point, meets the other edge in the new corner.
@@ -414,7 +410,7 @@ void CapFramesFollow(int16_t mode) {
     }
     PointF work[kCurveSlotPoints];
     int16_t count = 0;
-    CurveEdit e = SlotEdit(side, slot, work, count);
+    CurveEdit e = SlotEdit(state, side, slot, work, count);
     e.mode = kCurveCornerMove;
     e.x = newCorner.x;
     e.y = newCorner.y;
@@ -425,48 +421,47 @@ void CapFramesFollow(int16_t mode) {
     CapCurveEdit(e);
     e.mode = kCurveMeasure;
     CapCurveEdit(e);
-    SlotPut(side, slot, work, count);
+    SlotPut(state, side, slot, work, count);
   };
   switch (mode) {
     case kEyeTopMoved:
-      for (int side = 0; side < 2; ++side) follow(side, kCapUpper, P(s.capTopPoint), true);
+      for (int side = 0; side < 2; ++side) follow(side, kCapUpper, P(state.capTopPoint), true);
       break;
     case kEyeBottomMoved:
-      for (int side = 0; side < 2; ++side) follow(side, kCapLower, P(s.sleeveBottomPoint), true);
+      for (int side = 0; side < 2; ++side)
+        follow(side, kCapLower, P(state.sleeveBottomPoint), true);
       break;
     case kEyeFrontSideMoved:
     case kEyeBackSideMoved: {
       const int side = mode == kEyeFrontSideMoved ? 0 : 1;
-      for (int slot = 0; slot < 2; ++slot) follow(side, slot, SidePoint(side), false);
+      for (int slot = 0; slot < 2; ++slot) follow(side, slot, SidePoint(state, side), false);
       break;
     }
     default: break;
   }
 }
 
-void CapMirrorLineGet(int side, PointF& a, PointF& b) {
-  const SleeveToolState& s = SleeveState();
-  a = PointF{s.capMirrorLine[side][0], s.capMirrorLine[side][1]};
-  b = PointF{s.capMirrorLine[side][2], s.capMirrorLine[side][3]};
+void CapMirrorLineGet(const SleeveToolState& state, int side, PointF& a, PointF& b) {
+  a = PointF{state.capMirrorLine[side][0], state.capMirrorLine[side][1]};
+  b = PointF{state.capMirrorLine[side][2], state.capMirrorLine[side][3]};
   if (Dist(a, b) >= kMirrorLineShortest) return;
-  a = SidePoint(side);
+  a = SidePoint(state, side);
   b = PointF{a.x, a.y - kSeamStep};
 }
 
-void CapLowerCurveMirror(int16_t direction) {
-  SleeveToolState& s = SleeveState();
+void CapLowerCurveMirror(SleeveToolState& state, int16_t direction) {
   const int from = direction == kLowerToSpare ? kCapLower : kCapSpare;
   const int to = direction == kLowerToSpare ? kCapSpare : kCapLower;
   for (int side = 0; side < 2; ++side) {
     PointF a, b;
-    CapMirrorLineGet(side, a, b);
-    float* fromFrame = s.capCurveFrame[side][from];
-    float* toFrame = s.capCurveFrame[side][to];
+    CapMirrorLineGet(state, side, a, b);
+    float* fromFrame = state.capCurveFrame[side][from];
+    float* toFrame = state.capCurveFrame[side][to];
     for (int k = 0; k < 6; ++k) Put(toFrame + 2 * k, MirrorPoint(P(fromFrame + 2 * k), a, b));
-    const Points mirrored =
-        MirrorPoints(SlotPoints(s.capCurvePoints[side][from], s.capCurveCount[side][from]), a, b);
-    SlotStore(mirrored, s.capCurvePoints[side][to], s.capCurveCount[side][to]);
-    s.capCurveLength[side][to] = s.capCurveLength[side][from];
+    const Points mirrored = MirrorPoints(
+        SlotPoints(state.capCurvePoints[side][from], state.capCurveCount[side][from]), a, b);
+    SlotStore(mirrored, state.capCurvePoints[side][to], state.capCurveCount[side][to]);
+    state.capCurveLength[side][to] = state.capCurveLength[side][from];
   }
 }
 

@@ -10,6 +10,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 enum EyeComputeMode : int16_t {
   kEyeBuild = 0,              // armhole lines, points, all four cap curves anew
   kEyeTopMoved = 1,           // the upper curves follow the cap top
@@ -24,35 +26,36 @@ enum EyeComputeMode : int16_t {
 enum CapSlot : int { kCapUpper = 0, kCapLower = 1, kCapSpare = 2 };
 
 // 0.
-int16_t SleeveEyeCompute(int16_t mode);
+int16_t SleeveEyeCompute(SleeveToolState& state, int16_t mode);
 
 // The upper cap curve of a side drawn from its armhole: 15 points from the
 // shoulder end, widened outwards by offsetX along the side's profile. side
 // is 1 (front) or 2 (back).
-Points CapSideFromArmhole(int side, const Points& armhole, float offsetX, float level);
+Points CapSideFromArmhole(const SleeveToolState& state, int side, const Points& armhole,
+                          float offsetX, float level);
 // The four cap curves from the standard profiles.
-void CapCurvesFromProfile();
+void CapCurvesFromProfile(SleeveToolState& state);
 // A lower cap curve from the side point a, the point b that gives its
 // tangent there and the sleeve bottom c, in the two-arc form.
 void CapApexSet(PointF a, PointF b, PointF c, float frame[12], float (*points)[2], int16_t& count,
                 float& length);
 // The frames (and curves) following a moved cap top (1), front side point
 // (2), back side point (3) or sleeve bottom (4).
-void CapFramesFollow(int16_t mode);
+void CapFramesFollow(SleeveToolState& state, int16_t mode);
 
 enum MirrorDirection : int16_t { kLowerToSpare = 0, kSpareToLower = 1 };
-void CapLowerCurveMirror(int16_t direction);
+void CapLowerCurveMirror(SleeveToolState& state, int16_t direction);
 
 // The line about which a side's lower cap is folded: CapMirrorLine, or
 // while the sleeve has not set it (a line shorter than 0.0001), the
 // vertical through the side point, as a straight under-arm seam would run.
-void CapMirrorLineGet(int side, PointF& a, PointF& b);
+void CapMirrorLineGet(const SleeveToolState& state, int side, PointF& a, PointF& b);
 
 // The points as a cap curve slot: evened out to six points, with its frame
 // and length.
-void CapSlotEvenOut(int side, int slot, const Points& p);
+void CapSlotEvenOut(SleeveToolState& state, int side, int slot, const Points& p);
 
 // The heights of a side's centre line and two zone guides.
-void CapGuideHeights(int side, float heights[3]);
+void CapGuideHeights(const SleeveToolState& state, int side, float heights[3]);
 
 }  // namespace sleeve

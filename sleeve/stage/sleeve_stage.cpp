@@ -140,7 +140,7 @@ void ChoiceList(int16_t panel, int16_t row, int16_t column, int16_t labelWidth, 
   PanelDropList(panel, row, static_cast<int16_t>(column + labelWidth), width, lines);
 }
 
-bool OnePiece() { return SleeveState().item.sleeveKind == 2; }
+bool OnePiece(SleeveToolState& state) { return state.item.sleeveKind == 2; }
 
 // Two labelled values or fields a row: the left half from column 0, the
 // right from column kRight.
@@ -158,11 +158,10 @@ int RowsOf(bool wide, bool one) {
   return 1 + kind + figures + middle + 1 + seams + notches + lower + gaps;
 }
 
-void Build() {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& it = s.item;
+void Build(SleeveToolState& state) {
+  ItemParameters& it = state.item;
   const bool wide = SleeveScreenWideNow();
-  const bool one = OnePiece();
+  const bool one = OnePiece(state);
   display::PanelsReset(display::kPanelsNewDialog);
   const std::string title = T(SleeveText::kSleeveCreationTitle);
   display::PanelPlace(1, 0, 0, kPanelCells * kCellPixels,
@@ -180,12 +179,12 @@ void Build() {
   ++r;
   if (wide) Label(r++, 0, T(SleeveText::kKindSeparator));
   Label(r, 0, T(SleeveText::kCapHeightLabel));
-  Label(r, kValueAt, PanelNumberText(s.capHeight));
+  Label(r, kValueAt, PanelNumberText(state.capHeight));
   Label(r, kRight, T(SleeveText::kCapWidthLabel));
-  Label(r, kRightValueAt, PanelNumberText(s.capWidth));
+  Label(r, kRightValueAt, PanelNumberText(state.capWidth));
   ++r;
-  g_shown.sleeveWidth = s.sleeveWidth;
-  g_shown.elbowWidth = s.elbowWidth;
+  g_shown.sleeveWidth = state.sleeveWidth;
+  g_shown.elbowWidth = state.elbowWidth;
   Label(r, 0, T(SleeveText::kSleeveWidthLabel));
   Fields(kSleeveWidthField, {{r, kValueAt}}, kField, &g_shown.sleeveWidth);
   Label(r, kRight, T(SleeveText::kElbowWidthLabel));
@@ -275,7 +274,7 @@ void Build() {
       kCuffSlopeList, r, 0, 11, 14, SleeveText::kCuffSlopeLabel,
       {SleeveText::kSlopeSquareSeam, SleeveText::kSlopeSquareFront, SleeveText::kSlopeAmountChoice},
       it.cuffSlopeMode);
-  g_shown.slope = s.cuffSlopeAmount;
+  g_shown.slope = state.cuffSlopeAmount;
   Label(r, 26, T(SleeveText::kSlopeAmountLabel));
   Fields(kSlopeField, {{r, 32}}, kSlopeChars, &g_shown.slope);
   ++r;
@@ -287,10 +286,10 @@ void Build() {
     ++r;
   }
   Label(r, 0, T(SleeveText::kFrontStretchLabel));
-  Label(r, kValueAt, PanelNumberText(s.frontSeamStretch));
+  Label(r, kValueAt, PanelNumberText(state.frontSeamStretch));
   if (!one || it.onePieceDarts == 0) {
     Label(r, kRight, T(SleeveText::kBackEaseLabel));
-    Label(r, kRightValueAt, PanelNumberText(s.backSeamEase));
+    Label(r, kRightValueAt, PanelNumberText(state.backSeamEase));
   }
   ++r;
   gap();
@@ -316,12 +315,12 @@ void Build() {
   ++r;
   gap();
   // The display switches: P_AH only with the AH eye shown over a made armhole.
-  YesNo(kShowArmholeEye, r, 0, SleeveText::kShowArmholeEye, s.showArmholeEye);
-  if (s.showArmholeEye != kNo && s.armholeDone != 0)
-    YesNo(kShowPhAh, r, kRight, SleeveText::kShowPhAh, s.showPhAh);
+  YesNo(kShowArmholeEye, r, 0, SleeveText::kShowArmholeEye, state.showArmholeEye);
+  if (state.showArmholeEye != kNo && state.armholeDone != 0)
+    YesNo(kShowPhAh, r, kRight, SleeveText::kShowPhAh, state.showPhAh);
   ++r;
-  YesNo(kShowSleeveEye, r, 0, SleeveText::kShowSleeveEye, s.showSleeveEye);
-  YesNo(kShowOverlay, r, kRight, SleeveText::kShowOverlay, s.overlayShow);
+  YesNo(kShowSleeveEye, r, 0, SleeveText::kShowSleeveEye, state.showSleeveEye);
+  YesNo(kShowOverlay, r, kRight, SleeveText::kShowOverlay, state.overlayShow);
   ++r;
   gap();
   Label(r, 0, T(SleeveText::kUndoLabel));
@@ -352,9 +351,8 @@ bool Changed(float typed, float shown) { return std::fabs(typed - shown) >= kCha
 
 // Reads the number panels back into their fields; which of the width,
 // turn-back, vent and rotation fields were edited.
-SleeveEdits ValuesRead() {
-  SleeveToolState& s = SleeveState();
-  ItemParameters& it = s.item;
+SleeveEdits ValuesRead(SleeveToolState& state) {
+  ItemParameters& it = state.item;
   SleeveEdits e;
   auto read = [](int16_t panel, const float* shown, float* const* into, int n) {
     float v[4] = {};
@@ -369,7 +367,7 @@ SleeveEdits ValuesRead() {
     return any;
   };
   {
-    float* to[1] = {&s.sleeveWidth};
+    float* to[1] = {&state.sleeveWidth};
     e.sleeveWidth = read(kSleeveWidthField, &g_shown.sleeveWidth, to, 1);
   }
   {
@@ -389,10 +387,10 @@ SleeveEdits ValuesRead() {
     read(kElbowShapeFields, g_shown.elbowShape, to, 2);
   }
   {
-    float* to[1] = {&s.elbowWidth};
+    float* to[1] = {&state.elbowWidth};
     e.elbowWidth = read(kElbowWidthField, &g_shown.elbowWidth, to, 1);
   }
-  if (OnePiece()) {
+  if (OnePiece(state)) {
     float* to[1] = {&it.elbowDartPosition};
     read(kDartPositionField, &g_shown.dartPosition, to, 1);
   } else {
@@ -406,18 +404,18 @@ SleeveEdits ValuesRead() {
     e.rotation = read(kRotationField, &g_shown.rotation, to, 1);
   }
   {
-    float* to[1] = {&s.cuffSlopeAmount};
+    float* to[1] = {&state.cuffSlopeAmount};
     read(kSlopeField, &g_shown.slope, to, 1);
   }
   {
     float* to[2] = {&it.frontNotches[0], &it.frontNotches[1]};
     read(kFrontNotchFields, g_shown.frontNotches, to, 2);
   }
-  if (!OnePiece()) {
+  if (!OnePiece(state)) {
     float* to[2] = {&it.backNotches[0], &it.backNotches[1]};
     read(kBackNotchFields, g_shown.backNotches, to, 2);
   }
-  it.cuffSlopeAmountCopy = s.cuffSlopeAmount;
+  it.cuffSlopeAmountCopy = state.cuffSlopeAmount;
   return e;
 }
 
@@ -427,12 +425,14 @@ int16_t Choice(int16_t chosen, int16_t current) {
 }
 
 void SlotRestore() { store::ValueHeapSlot(store::kHeapSlotRestore, kStageSlot); }
-void StepRecord(SleeveSettingsFiles& files) { SleeveUndo(files, kUndoRecord); }
+void StepRecord(SleeveToolState& state, SleeveSettingsFiles& files) {
+  SleeveUndo(state, files, kUndoRecord);
+}
 
-void Redraw(SleeveConstruction& c, const OverlayOutlines& overlay) {
+void Redraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay) {
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   SlotRestore();
-  SleeveBuild(c, overlay, kBuildDrawTwo);
+  SleeveBuild(state, c, overlay, kBuildDrawTwo);
 }
 
 void Tell(SleeveText text, SleeveText title) {
@@ -445,21 +445,20 @@ bool SleeveScreenWideNow() {
   return SleeveScreenWide(static_cast<int>(display::ScreenMetricsCurrent().clientWidth));
 }
 
-int16_t SleeveScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                     int16_t& item) {
+int16_t SleeveScreen(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                     int16_t mode, int16_t& item) {
   item = 0;
-  SleeveToolState& s = SleeveState();
-  ItemParameters& it = s.item;
-  const auto build = [&c, &overlay] {
-    SleeveBodyDraw(c, overlay, kBodyDraw);
-    Build();
+  ItemParameters& it = state.item;
+  const auto build = [&state, &c, &overlay] {
+    SleeveBodyDraw(state, c, overlay, kBodyDraw);
+    Build(state);
   };
-  const auto redraw = [&c, &overlay] { Redraw(c, overlay); };
+  const auto redraw = [&state, &c, &overlay] { Redraw(state, c, overlay); };
   for (;;) {
     int16_t panel = 0, chosen = 0;
     if (!StageScreenAnswer(mode == kSleeveShow, g_screenUp, build, redraw, panel, chosen)) return 0;
     if (panel == 0 || chosen < 1) return kSleeveNothing;
-    const SleeveEdits e = ValuesRead();
+    const SleeveEdits e = ValuesRead(state);
     switch (panel) {
       case kKindButtons:
         item =
@@ -497,10 +496,10 @@ int16_t SleeveScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int1
       case kFinishList: item = chosen; return kSleeveFinish;
       case kToEyeButton: item = kFinishToEye; return kSleeveFinish;
       case kViewList: item = chosen; return kSleeveView;
-      case kShowArmholeEye: s.showArmholeEye = chosen == 1 ? kYes : kNo; return kSleeveView;
-      case kShowPhAh: s.showPhAh = chosen == 1 ? kYes : kNo; return kSleeveView;
-      case kShowSleeveEye: s.showSleeveEye = chosen == 1 ? kYes : kNo; return kSleeveView;
-      case kShowOverlay: s.overlayShow = chosen == 1 ? kYes : kNo; return kSleeveView;
+      case kShowArmholeEye: state.showArmholeEye = chosen == 1 ? kYes : kNo; return kSleeveView;
+      case kShowPhAh: state.showPhAh = chosen == 1 ? kYes : kNo; return kSleeveView;
+      case kShowSleeveEye: state.showSleeveEye = chosen == 1 ? kYes : kNo; return kSleeveView;
+      case kShowOverlay: state.overlayShow = chosen == 1 ? kYes : kNo; return kSleeveView;
       case kCuffShapeList: CuffShapeChoose(it, Choice(chosen, it.cuffShape)); return kSleeveApply;
       case kSeamLineList:
         SeamLineModeChoose(it, Choice(chosen, it.seamLineMode));
@@ -515,40 +514,39 @@ int16_t SleeveScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int1
   }
 }
 
-void SleeveBodyDraw(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode) {
-  SleeveToolState& s = SleeveState();
-  const int16_t pah = s.eyeShowPAh, reversed = s.eyeShowReversed;
-  s.eyeShowPAh = s.showPhAh;
-  s.eyeShowReversed = s.showReversed;
+void SleeveBodyDraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                    int16_t mode) {
+  const int16_t pah = state.eyeShowPAh, reversed = state.eyeShowReversed;
+  state.eyeShowPAh = state.showPhAh;
+  state.eyeShowReversed = state.showReversed;
   if (mode == kBodyWrite) {
-    SleeveElementTags(kTagsClear, 0, store::ValueEmpty());
-    SleeveElementTags(kTagsArmholeClear, 0, store::ValueEmpty());
-    if (s.showArmholeEye == kYes) EyeScreenDraw(c, overlay, kEyeWriteArmhole, 1);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(c, overlay, kEyeWriteEye, 1);
-    EyeInfoOutput(kEyeInfoAfterCreate);
-    EyeScreenDraw(c, overlay, kEyeWriteEaseOnPattern, 1);
+    SleeveElementTags(state, kTagsClear, 0, store::ValueEmpty());
+    SleeveElementTags(state, kTagsArmholeClear, 0, store::ValueEmpty());
+    if (state.showArmholeEye == kYes) EyeScreenDraw(state, c, overlay, kEyeWriteArmhole, 1);
+    if (state.showSleeveEye == kYes) EyeScreenDraw(state, c, overlay, kEyeWriteEye, 1);
+    EyeInfoOutput(state, kEyeInfoAfterCreate);
+    EyeScreenDraw(state, c, overlay, kEyeWriteEaseOnPattern, 1);
   } else {
-    if (s.showArmholeEye == kYes) EyeScreenDraw(c, overlay, kEyeDrawArmhole, mode);
-    if (s.showSleeveEye == kYes) EyeScreenDraw(c, overlay, kEyeDrawCap, mode);
+    if (state.showArmholeEye == kYes) EyeScreenDraw(state, c, overlay, kEyeDrawArmhole, mode);
+    if (state.showSleeveEye == kYes) EyeScreenDraw(state, c, overlay, kEyeDrawCap, mode);
   }
-  s.eyeShowPAh = pah;
-  s.eyeShowReversed = reversed;
+  state.eyeShowPAh = pah;
+  state.eyeShowReversed = reversed;
 }
 
-void SleeveViewSet(int16_t view) {
+void SleeveViewSet(const SleeveToolState& state, int16_t view) {
   if (view == kViewEyeStage) {
-    EyeLayoutSet(kLayoutEye);
+    EyeLayoutSet(state, kLayoutEye);
     return;
   }
-  const SleeveToolState& s = SleeveState();
-  const float* b = s.armholeBasePoints;
-  const float top = s.capTopPoint[1];
+  const float* b = state.armholeBasePoints;
+  const float top = state.capTopPoint[1];
   std::vector<PointF> corners = {PointF{b[0], b[1]},
                                  PointF{b[2], b[3]},
-                                 PointF{s.capTopPoint[0], top},
-                                 PointF{s.capTopPoint[0], top - s.item.sleeveLength},
-                                 PointF{s.capSidePoint[0][0], s.capSidePoint[0][1]},
-                                 PointF{s.capSidePoint[1][0], s.capSidePoint[1][1]}};
+                                 PointF{state.capTopPoint[0], top},
+                                 PointF{state.capTopPoint[0], top - state.item.sleeveLength},
+                                 PointF{state.capSidePoint[0][0], state.capSidePoint[0][1]},
+                                 PointF{state.capSidePoint[1][0], state.capSidePoint[1][1]}};
   float x0 = corners[0].x, x1 = corners[0].x;
   for (const PointF p : corners) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
   // The panel takes the right of the window: the sleeve goes left of it.
@@ -558,33 +556,32 @@ void SleeveViewSet(int16_t view) {
   ViewFitPoints(corners.data(), static_cast<int>(corners.size()), kSleeveFill);
 }
 
-int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole,
-                       SleeveConstruction& c, OverlayOutlines& overlay,
+int16_t SleeveStageRun(SleeveToolState& state, int16_t mode, StoredCreation& creation,
+                       ArmholeValues& armhole, SleeveConstruction& c, OverlayOutlines& overlay,
                        SleeveSettingsFiles& files) {
   struct Down {
     ~Down() { g_screenUp = false; }
   } down;
-  SleeveToolState& s = SleeveState();
-  ItemParameters& it = s.item;
+  ItemParameters& it = state.item;
   store::ValueHeapSlot(store::kHeapSlotSave, kEntrySlot);
   if (creation.mode == kCreationOrdinary) {
-    s.toolStage = kStageSleeve;
-    SleeveStageEnter(c, mode);
-    SleeveViewSet(kViewSleeveStage);
+    state.toolStage = kStageSleeve;
+    SleeveStageEnter(state, c, mode);
+    SleeveViewSet(state, kViewSleeveStage);
     store::ValueHeapSlot(store::kHeapSlotSave, kStageSlot);
   } else {
-    StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay, files);
+    StoredSettingsApply(state, kStageSleeve, creation, armhole, c, overlay, files);
   }
   bool first = true;
   for (;;) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     SlotRestore();
-    SleeveBuild(c, overlay, kBuildDrawTwo);
+    SleeveBuild(state, c, overlay, kBuildDrawTwo);
     // Entered by an undo or redo step, the state already is that step.
-    if (first && !files.undoStepShown) StepRecord(files);
+    if (first && !files.undoStepShown) StepRecord(state, files);
     first = false;
     int16_t item = 0;
-    const int16_t r = SleeveScreen(c, overlay, kSleeveShow, item);
+    const int16_t r = SleeveScreen(state, c, overlay, kSleeveShow, item);
     int16_t dummy = 0;
     PointF none{};
     switch (r) {
@@ -599,95 +596,97 @@ int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& ar
         break;
       case kSleeveApply:
         if (item == kApplyRotation) {
-          SleeveSeamCurveEdit(c, overlay, kSeamFront, kSeamRotationChanged, dummy, none);
-          s.seamStored[0] = s.seamStored[1] = 1;
+          SleeveSeamCurveEdit(state, c, overlay, kSeamFront, kSeamRotationChanged, dummy, none);
+          state.seamStored[0] = state.seamStored[1] = 1;
           SlotRestore();
-          SleeveBuild(c, overlay, kBuildRotated);
+          SleeveBuild(state, c, overlay, kBuildRotated);
         } else if (item == kApplyElbowWidth) {
-          SleeveSeamCurveEdit(c, overlay, kSeamBack, kSeamElbowWidth, dummy, none);
+          SleeveSeamCurveEdit(state, c, overlay, kSeamBack, kSeamElbowWidth, dummy, none);
         } else if (item == kApplySleeveWidth) {
-          if (SleeveSeamCurveEdit(c, overlay, kSeamBack, kSeamSleeveWidth, dummy, none) != 0)
+          if (SleeveSeamCurveEdit(state, c, overlay, kSeamBack, kSeamSleeveWidth, dummy, none) != 0)
             Tell(SleeveText::kWidthNotReached, SleeveText::kSleeveCreationTitle);
-          SleeveStageEnter(c, kEnterAfterWidth);
+          SleeveStageEnter(state, c, kEnterAfterWidth);
         }
         break;
       case kSleeveTurn:
         if (item == 1)
-          SleeveBottomDrag(c, overlay, files);
+          SleeveBottomDrag(state, c, overlay, files);
         else
-          SleeveEyeRotate(c, overlay);
+          SleeveEyeRotate(state, c, overlay);
         break;
       case kSleeveSeamEdit:
         if (item == kReplaceFront || item == kReplaceBack) {
-          if (SideCurveReplace(c, overlay, item) == 0) {
-            StepRecord(files);
-            Redraw(c, overlay);
-            SeamPointMove(c, overlay, files, kMovePoint, item);
+          if (SideCurveReplace(state, c, overlay, item) == 0) {
+            StepRecord(state, files);
+            Redraw(state, c, overlay);
+            SeamPointMove(state, c, overlay, files, kMovePoint, item);
           }
         } else if (item == kResetCurves) {
-          SideCurveReplace(c, overlay, kResetCurves);
-          ItemParamsFile(files.item, kItemEyeReset);
+          SideCurveReplace(state, c, overlay, kResetCurves);
+          ItemParamsFile(state, files.item, kItemEyeReset);
         } else if (item <= kFrontAmountMove) {
-          SeamPointMove(c, overlay, files, static_cast<int16_t>(item - 3), kSeamFront);
+          SeamPointMove(state, c, overlay, files, static_cast<int16_t>(item - 3), kSeamFront);
         } else {
-          SeamPointMove(c, overlay, files, static_cast<int16_t>(item - 5), kSeamBack);
+          SeamPointMove(state, c, overlay, files, static_cast<int16_t>(item - 5), kSeamBack);
         }
         break;
       case kSleeveUndo:
-        if (SleeveUndo(files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
-        if (s.toolStage == kStageArmhole || s.toolStage == kStageEye) return s.toolStage;
+        if (SleeveUndo(state, files, item == 1 ? kUndoBack : kUndoForward) != 0) continue;
+        if (state.toolStage == kStageArmhole || state.toolStage == kStageEye)
+          return state.toolStage;
         continue;
       case kSleeveFile:
         if (item == kFileRegisterEntry) {
-          SleeveSettingsFile(files, kSettingsRegister, 0);
+          SleeveSettingsFile(state, files, kSettingsRegister, 0);
         } else if (item == kFileItemEntry) {
-          ItemParamsFile(files.item, kItemSave);
+          ItemParamsFile(state, files.item, kItemSave);
         } else if (item == kFileInfoEntry) {
-          EyeInfoOutput(kEyeInfoShow);
+          EyeInfoOutput(state, kEyeInfoShow);
         } else if (item == kFileCallUpEntry) {
-          if (SleeveSettingsPlace(kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
-            return s.toolStage;
+          if (SleeveSettingsPlace(state, kPlaceFileAtPoint, 1, armhole, overlay, files) != 0)
+            return state.toolStage;
         } else if (item == kFileSettingsEntry) {
-          if (SleeveSettingsPlace(kPlaceFileTake, 1, armhole, overlay, files) == 0) {
+          if (SleeveSettingsPlace(state, kPlaceFileTake, 1, armhole, overlay, files) == 0) {
             creation.mode = kCreationWithSettings;
-            StoredSettingsApply(kStageSleeve, creation, armhole, c, overlay, files);
+            StoredSettingsApply(state, kStageSleeve, creation, armhole, c, overlay, files);
           }
         } else if (item == kFileSaveEntry) {
-          const int16_t stage = SleeveSaveListDialog(armhole, c, overlay, files);
+          const int16_t stage = SleeveSaveListDialog(state, armhole, c, overlay, files);
           if (stage != 0) return stage;
         }
         break;
       case kSleeveFinish:
-        it.sleeveWidthAtBuild = s.sleeveWidth;
-        it.elbowWidthAtBuild = s.elbowWidth;
+        it.sleeveWidthAtBuild = state.sleeveWidth;
+        it.elbowWidthAtBuild = state.elbowWidth;
         if (item == kFinishCreateSleeve) {
-          SleeveBodyDraw(c, overlay, kBodyWrite);
+          SleeveBodyDraw(state, c, overlay, kBodyWrite);
           SlotRestore();
-          const int16_t built = SleeveBuild(c, overlay, kBuildOutput);
+          const int16_t built = SleeveBuild(state, c, overlay, kBuildOutput);
           if (built != 0)
-            Tell(s.sleeveBuilt == 1 ? SleeveText::kSleeveNotWritten : SleeveText::kSleeveNotBuilt,
+            Tell(state.sleeveBuilt == 1 ? SleeveText::kSleeveNotWritten
+                                        : SleeveText::kSleeveNotBuilt,
                  SleeveText::kSleeveCreationTitle);
-          StepRecord(files);
+          StepRecord(state, files);
           return 0;
         }
         if (item == kFinishToArmholeStage) {
-          if (s.armholeDone == 0) {
+          if (state.armholeDone == 0) {
             Tell(SleeveText::kArmholeNotDone, SleeveText::kFinishToArmhole);
             continue;
           }
-          StepRecord(files);
+          StepRecord(state, files);
           return kStageArmhole;
         }
-        StepRecord(files);
+        StepRecord(state, files);
         if (item == kFinishCancelTool) return -1;
         return kStageEye;
       case kSleeveView:
-        if (item != 0) SleeveViewSet(item == 1 ? kViewEyeStage : kViewSleeveStage);
+        if (item != 0) SleeveViewSet(state, item == 1 ? kViewEyeStage : kViewSleeveStage);
         break;
-      case kSleeveMeasure: MeasureRun(c, overlay); continue;
+      case kSleeveMeasure: MeasureRun(state, c, overlay); continue;
       default: continue;
     }
-    StepRecord(files);
+    StepRecord(state, files);
   }
 }
 

@@ -17,6 +17,8 @@
 
 namespace sleeve {
 
+struct SleeveToolState;
+
 // What the screen answers (SleeveScreen), with an item.
 enum SleeveResult : int16_t {
   kSleeveNothing = 0,
@@ -49,23 +51,25 @@ enum FinishItem : int16_t {
 // The next stage (1 armhole, 2 eye, a restored stage after an undo), 0
 // after " Create ", -1 after " Cancel ". A placed entry's armhole curves go
 // into the run's `armhole`.
-int16_t SleeveStageRun(int16_t mode, StoredCreation& creation, ArmholeValues& armhole,
-                       SleeveConstruction& c, OverlayOutlines& overlay, SleeveSettingsFiles& files);
+int16_t SleeveStageRun(SleeveToolState& state, int16_t mode, StoredCreation& creation,
+                       ArmholeValues& armhole, SleeveConstruction& c, OverlayOutlines& overlay,
+                       SleeveSettingsFiles& files);
 
 enum SleeveScreenMode : int16_t { kSleeveLayOut = 0, kSleeveShow = 1 };
 // Mode 1 shows the screen and waits: a SleeveResult. Any other mode lays
 // it out and returns 0.
-int16_t SleeveScreen(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode,
-                     int16_t& item);
+int16_t SleeveScreen(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                     int16_t mode, int16_t& item);
 // The screen's layout width (wide from 1,161 pixels of client area).
 bool SleeveScreenWideNow();
 
 enum BodyDrawMode : int16_t { kBodyErase = 0, kBodyDraw = 1, kBodyWrite = 2 };
-void SleeveBodyDraw(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode);
+void SleeveBodyDraw(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                    int16_t mode);
 
 // The view fitted to the eye (4) or to the sleeve (5).
 enum SleeveView : int16_t { kViewEyeStage = 4, kViewSleeveStage = 5 };
-void SleeveViewSet(int16_t view);
+void SleeveViewSet(const SleeveToolState& state, int16_t view);
 
 // The seam-curve service. side 1 front, 2 back. index and point carry the
 // through-point (mode 2 finds, mode 3 sets). The found index in mode 2 (0
@@ -80,33 +84,36 @@ enum SeamCurveMode : int16_t {
   kSeamSleeveWidth = 6,
   kSeamOverlayOnly = 7,
 };
-int16_t SleeveSeamCurveEdit(SleeveConstruction& c, const OverlayOutlines& overlay, int side,
-                            int16_t mode, int16_t& index, PointF& point);
+int16_t SleeveSeamCurveEdit(SleeveToolState& state, SleeveConstruction& c,
+                            const OverlayOutlines& overlay, int side, int16_t mode, int16_t& index,
+                            PointF& point);
 // The passes the sleeve-width fit takes at most.
 inline constexpr int kWidthFitPasses = 50;
 inline constexpr float kWidthClose = 0.0005f;
 
 // 1 when a button ended the drag.
-int16_t SleeveBottomDrag(SleeveConstruction& c, const OverlayOutlines& overlay,
-                         SleeveSettingsFiles& files);
+int16_t SleeveBottomDrag(SleeveToolState& state, SleeveConstruction& c,
+                         const OverlayOutlines& overlay, SleeveSettingsFiles& files);
 // mode 1 front, 2 back, 3 reset both. 0, or 1 when the pick was abandoned.
-int16_t SideCurveReplace(SleeveConstruction& c, const OverlayOutlines& overlay, int16_t mode);
+int16_t SideCurveReplace(SleeveToolState& state, SleeveConstruction& c,
+                         const OverlayOutlines& overlay, int16_t mode);
 // The picks taken as side's (1 front, 2 back) seam curve: one curve as it
 // is, anything else as one chain through nine even points. 0, or 1 when
 // nothing usable was picked.
-int16_t SideCurveTake(int side, store::ValueHandle picks);
+int16_t SideCurveTake(SleeveToolState& state, int side, store::ValueHandle picks);
 // mode 1 point move, 2 amount move; side 1 front, 2 back. 1 when ended.
-int16_t SeamPointMove(SleeveConstruction& c, const OverlayOutlines& overlay,
+int16_t SeamPointMove(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
                       SleeveSettingsFiles& files, int16_t mode, int side);
 // 0 when the height was reached or the panel closed, 1 on cancel or failure.
-int16_t SleeveEyeRotate(SleeveConstruction& c, const OverlayOutlines& overlay);
+int16_t SleeveEyeRotate(SleeveToolState& state, SleeveConstruction& c,
+                        const OverlayOutlines& overlay);
 // The side's (1 front, 2 back) turn height: where the built sleeve's cap
 // folds, over the eye's centre level.
-float TurnHeight(const SleeveConstruction& c, int side);
+float TurnHeight(SleeveToolState& state, const SleeveConstruction& c, int side);
 // The rotation fitted so that the side's turn height meets target: a
 // RotationFitResult, the rotation as it was unless reached, the sleeve
 // rebuilt. passes: the rebuilds of the fit.
-int16_t TurnHeightFit(SleeveConstruction& c, const OverlayOutlines& overlay, int side, float target,
-                      int* passes = nullptr);
+int16_t TurnHeightFit(SleeveToolState& state, SleeveConstruction& c, const OverlayOutlines& overlay,
+                      int side, float target, int* passes = nullptr);
 
 }  // namespace sleeve

@@ -63,7 +63,6 @@ class ArmholeTest : public store::testing::ValueHeapTest {
  protected:
   void SetUp() override {
     ValueHeapTest::SetUp();
-    sleeve::SleeveState() = sleeve::SleeveToolState{};
     input_ = &storetest::TestInputFresh();
     input_->messageBox = [this](const char* text, const char* title, unsigned) {
       boxes_.push_back(std::string(title) + ": " + text);
@@ -82,6 +81,8 @@ class ArmholeTest : public store::testing::ValueHeapTest {
   sleeve::OverlayOutlines overlay_;
   // The run's working list and undo file.
   sleeve::SleeveSettingsFiles files_;
+  // The run's working record, fresh for each test.
+  sleeve::SleeveToolState state_;
   std::vector<std::string> boxes_;
   int answer_ = platform::ui::IDOK;
 };
@@ -92,13 +93,14 @@ class PlacedArmholeTest : public ArmholeTest {
  protected:
   void SetUp() override {
     ArmholeTest::SetUp();
-    sleeve::ItemParamsFile(files_.item, sleeve::kItemReset);
+    sleeve::ItemParamsFile(state_, files_.item, sleeve::kItemReset);
     const store::ValueHandle origin = store::ValueListCombine(geometry::PointValueMake(100, 20));
-    ASSERT_EQ(sleeve::ArmholeJoin(armhole_, kFixtureFront.Picks(), kFixtureBack.Picks(), origin),
-              0);
     ASSERT_EQ(
-        sleeve::ArmholePlace(sleeve::kPlacePicked, armhole_.curve[0], armhole_.curve[1], origin),
+        sleeve::ArmholeJoin(state_, armhole_, kFixtureFront.Picks(), kFixtureBack.Picks(), origin),
         0);
+    ASSERT_EQ(sleeve::ArmholePlace(state_, sleeve::kPlacePicked, armhole_.curve[0],
+                                   armhole_.curve[1], origin),
+              0);
   }
 };
 

@@ -17,9 +17,7 @@ using namespace sleeve;
 
 // Eye lengths 20 (front) and 18 (back); stored zone adjustments front
 // (0.1, -0.2, 0.3) and back (0, 0.4, 0), which the screen offers negated.
-void RecordSet() {
-  SleeveToolState& s = SleeveState();
-  s = SleeveToolState{};
+void RecordSet(SleeveToolState& s) {
   s.bodyOrientation = 1;
   s.eyeArmholeLength[0] = 20.0f;
   s.eyeArmholeLength[1] = 18.0f;
@@ -31,7 +29,8 @@ void RecordSet() {
 }
 
 TEST(ArmholeNotchScreen, IsSkippedWithSixZerosWhileBothDifferencesStayBelowOneHundredth) {
-  RecordSet();
+  SleeveToolState state;
+  RecordSet(state);
   const struct {
     float front, back;  // pattern lengths against the eye's 20 and 18
     bool shown;
@@ -41,18 +40,20 @@ TEST(ArmholeNotchScreen, IsSkippedWithSixZerosWhileBothDifferencesStayBelowOneHu
                {20.0f, 18.0f, false}};
   for (const auto& c : cases) {
     const float lengths[2] = {c.front, c.back};
-    EXPECT_EQ(NotchScreenNeeded(NotchScreenPrepare(lengths)), c.shown) << c.front << " " << c.back;
+    EXPECT_EQ(NotchScreenNeeded(NotchScreenPrepare(state, lengths)), c.shown)
+        << c.front << " " << c.back;
     if (c.shown) continue;
     float amounts[6] = {7, 7, 7, 7, 7, 7};
-    ASSERT_EQ(ArmholeNotchScreen(lengths, amounts), kNotchAmountsSet);
+    ASSERT_EQ(ArmholeNotchScreen(state, lengths, amounts), kNotchAmountsSet);
     for (float a : amounts) EXPECT_EQ(a, 0.0f);
   }
 }
 
 TEST(ArmholeNotchScreen, CalculateDividesEachDifferenceOverTheChosenZonesOnly) {
-  RecordSet();
+  SleeveToolState state;
+  RecordSet(state);
   const float lengths[2] = {21.0f, 17.4f};  // differences 1.0 and -0.6
-  NotchScreenValues v = NotchScreenPrepare(lengths);
+  NotchScreenValues v = NotchScreenPrepare(state, lengths);
   EXPECT_NEAR(v.difference[0], 1.0f, 1e-5);
   EXPECT_NEAR(v.difference[1], -0.6f, 1e-5);
   const float offered[6] = {-0.1f, 0.2f, -0.3f, 0.0f, -0.4f, 0.0f};
@@ -87,7 +88,7 @@ class NotchScreenPanels : public paneltest::PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     WindowOpen();
-    RecordSet();
+    RecordSet(state_);
     store::MacroState().mode = store::kMacroOn;
     store::MacroState().runState = 1;
   }
@@ -96,6 +97,7 @@ class NotchScreenPanels : public paneltest::PanelTest {
     store::MacroState().runState = 0;
     PanelTest::TearDown();
   }
+  SleeveToolState state_;
 };
 
 TEST_F(NotchScreenPanels, TheAmountsComeBackAsShownTypedOrCalculated) {
@@ -103,21 +105,21 @@ TEST_F(NotchScreenPanels, TheAmountsComeBackAsShownTypedOrCalculated) {
   // Done at once: the negated stored adjustments.
   paneltest::MacroPlaybackSet("m1 8 2");
   float amounts[6] = {};
-  ASSERT_EQ(ArmholeNotchScreen(lengths, amounts), kNotchAmountsSet);
+  ASSERT_EQ(ArmholeNotchScreen(state_, lengths, amounts), kNotchAmountsSet);
   const float offered[6] = {-0.1f, 0.2f, -0.3f, 0.0f, -0.4f, 0.0f};
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(amounts[k], offered[k], 1e-6) << k;
 
   // The front's upper and lower zones chosen (panel 4), the back's middle
   // amount typed (panel 7), Calculate, then Done.
   paneltest::MacroPlaybackSet("m3 4 1 m3 4 3 m6 7 2 0.25 m1 8 1 m1 8 2");
-  ASSERT_EQ(ArmholeNotchScreen(lengths, amounts), kNotchAmountsSet);
+  ASSERT_EQ(ArmholeNotchScreen(state_, lengths, amounts), kNotchAmountsSet);
   const float expected[6] = {0.5f, 0.0f, 0.5f, 0.0f, 0.25f, 0.0f};
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(amounts[k], expected[k], 1e-5) << k;
 
   // Cancel: the buffer as it was.
   paneltest::MacroPlaybackSet("m3 6 1 m1 8 1 m1 8 3");
   float kept[6] = {4, 4, 4, 4, 4, 4};
-  ASSERT_EQ(ArmholeNotchScreen(lengths, kept), kNotchScreenCancelled);
+  ASSERT_EQ(ArmholeNotchScreen(state_, lengths, kept), kNotchScreenCancelled);
   for (float a : kept) EXPECT_EQ(a, 4.0f);
 }
 

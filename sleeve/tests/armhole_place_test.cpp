@@ -66,8 +66,8 @@ TEST_F(ArmholePlaceTest, JoinedSidesMeetAtTheOriginWithTheLengthsAndBoxOfTheExac
       "armhole_oracle.py",
       {"side" + kFront.Args(kOrigin.x, kOrigin.y), "side" + kBack.Args(kOrigin.x, kOrigin.y)});
   ASSERT_EQ(exact[0].size(), 11u);
-  ASSERT_EQ(ArmholeJoin(armhole_, kFront.Picks(), kBack.Picks(), Origin()), 0);
-  const SleeveToolState& s = SleeveState();
+  ASSERT_EQ(ArmholeJoin(state_, armhole_, kFront.Picks(), kBack.Picks(), Origin()), 0);
+  const SleeveToolState& s = state_;
   const double lengths[2] = {s.frontArmholeLength, s.backArmholeLength};
   const double depths[2] = {s.frontArmholeDepth, s.backArmholeDepth};
   for (int side = 0; side < 2; ++side) {
@@ -94,8 +94,8 @@ TEST_F(ArmholePlaceTest, JoinedSidesMeetAtTheOriginWithTheLengthsAndBoxOfTheExac
   EXPECT_NEAR(s.backArmholeCurve[14][1], kOrigin.y, 0.001);
 
   // The front's middle left of the back's: orientation 2.
-  ASSERT_EQ(ArmholeJoin(armhole_, kBack.Picks(), kFront.Picks(), Origin()), 0);
-  EXPECT_EQ(SleeveState().bodyOrientation, 2);
+  ASSERT_EQ(ArmholeJoin(state_, armhole_, kBack.Picks(), kFront.Picks(), Origin()), 0);
+  EXPECT_EQ(state_.bodyOrientation, 2);
 }
 
 TEST_F(ArmholePlaceTest, OneElementIsUsedAsItIsAndALongCurveIsKeptAsTwentyPoints) {
@@ -104,10 +104,10 @@ TEST_F(ArmholePlaceTest, OneElementIsUsedAsItIsAndALongCurveIsKeptAsTwentyPoints
   for (int i = 0; i < 30; ++i) thirty.push_back(PointF{float(i) * 0.5f, float(-i)});
   const ValueHandle front = geometry::CurveValueMake(PointsValue(seven.data(), 7));
   const ValueHandle back = geometry::CurveValueFromList(PointsValue(thirty.data(), 30));
-  ASSERT_EQ(ArmholeJoin(armhole_, store::ValueListCombine(front), store::ValueListCombine(back),
-                        Origin()),
+  ASSERT_EQ(ArmholeJoin(state_, armhole_, store::ValueListCombine(front),
+                        store::ValueListCombine(back), Origin()),
             0);
-  const SleeveToolState& s = SleeveState();
+  const SleeveToolState& s = state_;
   // Moved so that its lower end (7 points: (6, 2.8)) lies on the origin.
   ASSERT_EQ(s.armholeCurveCount[0], 7);
   for (int i = 0; i < 7; ++i) {
@@ -144,7 +144,7 @@ TEST_F(ArmholePlaceTest, PicksAreAskedAsTheNotchModeSaysAndTooManyAreRefused) {
       {kNotchesPicked, 2, 2, 2, 3, kDesignateFailed, 4, notTwo},
   };
   for (const auto& c : cases) {
-    SleeveState().item.armholeNotchMode = c.notchMode;
+    state_.item.armholeNotchMode = c.notchMode;
     picks_.clear();
     for (int n : {c.front, c.frontNotches, c.back, c.backNotches})
       if (n > 0) picks_.push_back(Lines(n));
@@ -153,7 +153,7 @@ TEST_F(ArmholePlaceTest, PicksAreAskedAsTheNotchModeSaysAndTooManyAreRefused) {
     counts_.clear();
     boxes_.clear();
     ValueHandle f, b, fn, bn;
-    EXPECT_EQ(ArmholeDesignate(1, f, b, fn, bn), c.result) << c.front << c.back;
+    EXPECT_EQ(ArmholeDesignate(state_, 1, f, b, fn, bn), c.result) << c.front << c.back;
     EXPECT_EQ(int(prompts_.size()), c.prompts) << c.front << c.back;
     EXPECT_EQ(boxes_.empty() ? "" : boxes_[0], c.box);
     if (c.result == kDesignated) {
@@ -162,23 +162,23 @@ TEST_F(ArmholePlaceTest, PicksAreAskedAsTheNotchModeSaysAndTooManyAreRefused) {
     }
   }
   // The armhole steps take up to six elements, the notch steps up to three.
-  SleeveState().item.armholeNotchMode = kNotchesPicked;
+  state_.item.armholeNotchMode = kNotchesPicked;
   picks_ = {Lines(1), Lines(2), Lines(1), Lines(2)};
   counts_.clear();
   ValueHandle f, b, fn, bn;
-  ASSERT_EQ(ArmholeDesignate(1, f, b, fn, bn), kDesignated);
+  ASSERT_EQ(ArmholeDesignate(state_, 1, f, b, fn, bn), kDesignated);
   EXPECT_EQ(counts_, (std::vector<int16_t>{-6, -3, -6, -3}));
   EXPECT_EQ(prompts_.back(), SleeveTextGet(SleeveText::kPickBackNotches));
 }
 
 TEST_F(ArmholePlaceTest, ItemTwoAsksOneCurveASideAndTheRightButtonCallsUp) {
   ValueHandle f, b, fn, bn;
-  EXPECT_EQ(ArmholeDesignate(2, f, b, fn, bn), kDesignateCallUp);
-  EXPECT_EQ(SleeveState().item.armholeNotchMode, kNotchHeights);
+  EXPECT_EQ(ArmholeDesignate(state_, 2, f, b, fn, bn), kDesignateCallUp);
+  EXPECT_EQ(state_.item.armholeNotchMode, kNotchHeights);
   picks_ = {Lines(1)};
-  EXPECT_EQ(ArmholeDesignate(2, f, b, fn, bn), kDesignateFailed);
+  EXPECT_EQ(ArmholeDesignate(state_, 2, f, b, fn, bn), kDesignateFailed);
   picks_ = {Lines(1), Lines(1)};
-  EXPECT_EQ(ArmholeDesignate(2, f, b, fn, bn), kDesignated);
+  EXPECT_EQ(ArmholeDesignate(state_, 2, f, b, fn, bn), kDesignated);
   EXPECT_EQ(counts_, (std::vector<int16_t>{-1, -1, -1, -1, -1}));
 }
 
@@ -187,10 +187,10 @@ TEST_F(ArmholePlaceTest, PlacementPutsTheFrontLowerEndOnTheOriginAndDerivesTheEy
   ASSERT_EQ(geometry::ChainEqualDivide(kFront.Picks(), 15, front), 0);
   ASSERT_EQ(geometry::ChainEqualDivide(kBack.Picks(), 15, back), 0);
   const geometry::ValueGeom before = geometry::ValueGeomGet(back);
-  SleeveState().item.capTopOffset = 2;
-  SleeveState().item.sleeveBottomOffset = -1;
-  ASSERT_EQ(ArmholePlace(kPlacePicked, front, back, Origin()), 0);
-  const SleeveToolState& s = SleeveState();
+  state_.item.capTopOffset = 2;
+  state_.item.sleeveBottomOffset = -1;
+  ASSERT_EQ(ArmholePlace(state_, kPlacePicked, front, back, Origin()), 0);
+  const SleeveToolState& s = state_;
   // Both moved by origin - the front's lower end, shapes kept.
   const PointF fb = kFront.Bottom();
   const PointF d{kOrigin.x - fb.x, kOrigin.y - fb.y};
@@ -236,11 +236,12 @@ TEST_F(ArmholePlaceTest, PlacementPutsTheFrontLowerEndOnTheOriginAndDerivesTheEy
     EXPECT_NEAR(s.armholeSideLines[side][3], at[size_t(side)][1], 0.001) << side;
   }
   // Front and back exchanged: orientation 2.
-  ASSERT_EQ(ArmholePlace(kPlacePicked, back, front, Origin()), 0);
-  EXPECT_EQ(SleeveState().bodyOrientation, 2);
+  ASSERT_EQ(ArmholePlace(state_, kPlacePicked, back, front, Origin()), 0);
+  EXPECT_EQ(state_.bodyOrientation, 2);
   // A line is no curve.
-  EXPECT_EQ(ArmholePlace(kPlacePicked, geometry::LineValueFromCoords(0, 0, 0, 5), back, Origin()),
-            1);
+  EXPECT_EQ(
+      ArmholePlace(state_, kPlacePicked, geometry::LineValueFromCoords(0, 0, 0, 5), back, Origin()),
+      1);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0], "Armhole: Something other than a curve was picked.");
 }
@@ -256,16 +257,16 @@ TEST_F(ArmholePlaceTest, NotchesCrossingTheArmholeDivideItIntoZones) {
   };
   const ValueHandle fn = store::ValueListCombine(across(fh[0], 120, 125), across(fh[1], 116, 121));
   const ValueHandle bn = store::ValueListCombine(across(bh[0], 39, 44), across(bh[1], 38, 43));
-  SleeveState().item.armholeNotchMode = kNotchesPicked;
-  ASSERT_EQ(ArmholeJoin(armhole_, kFront.Picks(), kBack.Picks(), Origin()), 0);
-  ASSERT_EQ(ArmholeNotchZones(armhole_, fn, bn), 0);
+  state_.item.armholeNotchMode = kNotchesPicked;
+  ASSERT_EQ(ArmholeJoin(state_, armhole_, kFront.Picks(), kBack.Picks(), Origin()), 0);
+  ASSERT_EQ(ArmholeNotchZones(state_, armhole_, fn, bn), 0);
   const auto exact = sleevetest::OracleRun(
       "armhole_oracle.py", {"upto" + kFront.Args(fb.x, fb.y) + sleevetest::OracleArgs({fh[0]}),
                             "upto" + kFront.Args(fb.x, fb.y) + sleevetest::OracleArgs({fh[1]}),
                             "upto" + kBack.Args(bb.x, bb.y) + sleevetest::OracleArgs({bh[1]}),
                             "upto" + kBack.Args(bb.x, bb.y) + sleevetest::OracleArgs({bh[0]}),
                             "side" + kFront.Args(fb.x, fb.y), "side" + kBack.Args(bb.x, bb.y)});
-  const SleeveToolState& s = SleeveState();
+  const SleeveToolState& s = state_;
   for (int side = 0; side < 2; ++side) {
     const double p0 = exact[size_t(2 * side)][0] + 0.001,
                  p1 = exact[size_t(2 * side + 1)][0] + 0.001;
@@ -279,16 +280,16 @@ TEST_F(ArmholePlaceTest, NotchesCrossingTheArmholeDivideItIntoZones) {
   // A notch that misses its armhole.
   const ValueHandle missing =
       store::ValueListCombine(across(fh[0], 120, 125), across(fh[1], 122, 130));
-  EXPECT_EQ(ArmholeNotchZones(armhole_, missing, bn), 1);
+  EXPECT_EQ(ArmholeNotchZones(state_, armhole_, missing, bn), 1);
   ASSERT_FALSE(boxes_.empty());
   EXPECT_EQ(boxes_.back(), "Armhole notches: No crossing of a notch with the armhole was found.");
   // Notch line heights: the front's copied to the back.
-  SleeveState().item.armholeNotchMode = kNotchHeights;
-  SleeveState().item.upperNotchLine[0] = 3;
-  SleeveState().item.lowerNotchLine[0] = 4;
-  EXPECT_EQ(ArmholeNotchZones(armhole_, store::ValueEmpty(), store::ValueEmpty()), 0);
-  EXPECT_EQ(SleeveState().item.upperNotchLine[1], 3);
-  EXPECT_EQ(SleeveState().item.lowerNotchLine[1], 4);
+  state_.item.armholeNotchMode = kNotchHeights;
+  state_.item.upperNotchLine[0] = 3;
+  state_.item.lowerNotchLine[0] = 4;
+  EXPECT_EQ(ArmholeNotchZones(state_, armhole_, store::ValueEmpty(), store::ValueEmpty()), 0);
+  EXPECT_EQ(state_.item.upperNotchLine[1], 3);
+  EXPECT_EQ(state_.item.lowerNotchLine[1], 4);
 }
 
 TEST_F(ArmholePlaceTest, ZoneTotalsSpreadOverTheToggledZones) {

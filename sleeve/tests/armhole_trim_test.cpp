@@ -39,10 +39,10 @@ class ArmholeTrimTest : public sleevetest::ArmholeTest {
  protected:
   void SetUp() override {
     ArmholeTest::SetUp();
-    ASSERT_EQ(ArmholeJoin(armhole_, kFront.Picks(), kBack.Picks(),
+    ASSERT_EQ(ArmholeJoin(state_, armhole_, kFront.Picks(), kBack.Picks(),
                           store::ValueListCombine(Point(100, 20))),
               0);
-    ItemParameters& item = SleeveState().item;
+    ItemParameters& item = state_.item;
     item.trimMode = kTrimByHeight;
     item.frontTrimHeight = 3;
     item.backTrimHeight = 8;
@@ -50,14 +50,14 @@ class ArmholeTrimTest : public sleevetest::ArmholeTest {
 };
 
 TEST_F(ArmholeTrimTest, TrimPointsLowerPartsAndApexAreWhereTheExactArmholesSay) {
-  ASSERT_EQ(ArmholeTrim(kTrimFromValues, armhole_), 0);
+  ASSERT_EQ(ArmholeTrim(state_, kTrimFromValues, armhole_), 0);
   const auto exact = sleevetest::OracleRun(
       "armhole_oracle.py", {"side" + kFront.Args(100, 20), "side" + kBack.Args(100, 20),
                             "height" + kFront.Args(100, 20) + sleevetest::OracleArgs({23}),
                             "height" + kBack.Args(100, 20) + sleevetest::OracleArgs({28}),
                             "upto" + kFront.Args(100, 20) + sleevetest::OracleArgs({23}),
                             "upto" + kBack.Args(100, 20) + sleevetest::OracleArgs({28})});
-  const SleeveToolState& s = SleeveState();
+  const SleeveToolState& s = state_;
   // The apex 3.0 below the middle of the two upper ends.
   const double mx = (exact[0][1] + exact[1][1]) / 2, my = (exact[0][2] + exact[1][2]) / 2;
   EXPECT_NEAR(s.provisionalSp[0], mx, 0.001);
@@ -96,7 +96,7 @@ TEST_F(ArmholeTrimTest, TrimSettingsOutsideTheArmholeAreRefused) {
   const std::string height =
       "Armhole setting: The armhole trim height is too small or above the armhole depth.";
   const std::string percent = "Armhole setting: The armhole trim percentage is not within 1 to 99.";
-  const float depth = SleeveState().frontArmholeDepth;
+  const float depth = state_.frontArmholeDepth;
   const struct {
     int16_t mode;
     float front, back;
@@ -112,7 +112,7 @@ TEST_F(ArmholeTrimTest, TrimSettingsOutsideTheArmholeAreRefused) {
       {kTrimByPercent, 1, 99, 0, ""},
   };
   for (const auto& c : cases) {
-    ItemParameters& item = SleeveState().item;
+    ItemParameters& item = state_.item;
     item.trimMode = c.mode;
     if (c.mode == kTrimByHeight) {
       item.frontTrimHeight = c.front;
@@ -122,12 +122,12 @@ TEST_F(ArmholeTrimTest, TrimSettingsOutsideTheArmholeAreRefused) {
       item.backTrimPercent = c.back;
     }
     boxes_.clear();
-    EXPECT_EQ(TrimSettingCheck(), c.result) << c.mode << " " << c.front << " " << c.back;
+    EXPECT_EQ(TrimSettingCheck(state_), c.result) << c.mode << " " << c.front << " " << c.back;
     EXPECT_EQ(boxes_.empty() ? "" : boxes_[0], c.box);
   }
   // Valid percentages set the heights from the depths.
-  EXPECT_NEAR(SleeveState().item.frontTrimHeight, depth * 0.01f, 1e-5);
-  EXPECT_NEAR(SleeveState().item.backTrimHeight, SleeveState().backArmholeDepth * 0.99f, 1e-4);
+  EXPECT_NEAR(state_.item.frontTrimHeight, depth * 0.01f, 1e-5);
+  EXPECT_NEAR(state_.item.backTrimHeight, state_.backArmholeDepth * 0.99f, 1e-4);
 }
 
 TEST_F(ArmholeTrimTest, ADigitisedPositionSetsTheNearerSidesHeight) {
@@ -139,8 +139,8 @@ TEST_F(ArmholeTrimTest, ADigitisedPositionSetsTheNearerSidesHeight) {
   input_->point = [&x, &y](const char*, int16_t) {
     return store::ValueListCombine(geometry::PointValueMake(x, y));
   };
-  ASSERT_EQ(ArmholeTrim(kTrimDigitised, armhole_), 0);
-  const ItemParameters& item = SleeveState().item;
+  ASSERT_EQ(ArmholeTrim(state_, kTrimDigitised, armhole_), 0);
+  const ItemParameters& item = state_.item;
   EXPECT_EQ(item.trimMode, kTrimByHeight);
   EXPECT_EQ(item.backTrimHeight, 8);
   // The perpendicular onto the line part (20 degrees from the vertical).
@@ -149,42 +149,42 @@ TEST_F(ArmholeTrimTest, ADigitisedPositionSetsTheNearerSidesHeight) {
   EXPECT_NEAR(item.frontTrimHeight, foot - 20, 0.002);
   // An abandoned position changes nothing.
   input_->point = [](const char*, int16_t) { return store::ValueEmpty(); };
-  EXPECT_EQ(ArmholeTrim(kTrimDigitised, armhole_), 1);
+  EXPECT_EQ(ArmholeTrim(state_, kTrimDigitised, armhole_), 1);
 
   // Mirrored armholes and a position on their axis: the back's height.
   const Side mirrored{46, 56, 6, -20, -90, 14};
-  ASSERT_EQ(ArmholeJoin(armhole_, mirrored.Picks(), kBack.Picks(),
+  ASSERT_EQ(ArmholeJoin(state_, armhole_, mirrored.Picks(), kBack.Picks(),
                         store::ValueListCombine(Point(100, 20))),
             0);
-  SleeveState().item.frontTrimHeight = 3;
-  SleeveState().item.backTrimHeight = 3;
+  state_.item.frontTrimHeight = 3;
+  state_.item.backTrimHeight = 3;
   x = 100;
   y = 27;
   input_->point = [&x, &y](const char*, int16_t) {
     return store::ValueListCombine(geometry::PointValueMake(x, y));
   };
-  ASSERT_EQ(ArmholeTrim(kTrimDigitised, armhole_), 0);
-  EXPECT_EQ(SleeveState().item.frontTrimHeight, 3);
-  EXPECT_NE(SleeveState().item.backTrimHeight, 3);
+  ASSERT_EQ(ArmholeTrim(state_, kTrimDigitised, armhole_), 0);
+  EXPECT_EQ(state_.item.frontTrimHeight, 3);
+  EXPECT_NE(state_.item.backTrimHeight, 3);
 }
 
 TEST_F(ArmholeTrimTest, TheAdjustmentBringsEachSideToItsTargetOrStopsAfterItsPasses) {
-  ASSERT_EQ(ArmholeTrim(kTrimFromValues, armhole_), 0);
-  SleeveToolState& s = SleeveState();
+  ASSERT_EQ(ArmholeTrim(state_, kTrimFromValues, armhole_), 0);
+  SleeveToolState& s = state_;
   s.item.frameAdjustOn = 1;
   // Targets equal to the current lengths: nothing moves.
   s.item.armholeLengthCopy[0] = s.eyeArmholeLength[0];
   s.item.armholeLengthCopy[1] = s.eyeArmholeLength[1];
-  ArmholeTrim(kTrimDerivedOnly, armhole_);
+  ArmholeTrim(state_, kTrimDerivedOnly, armhole_);
   const SleeveToolState before = s;
-  EXPECT_EQ(ArmholeFrameAdjust(kFrameAdjust, 0, nullptr), 0);
+  EXPECT_EQ(ArmholeFrameAdjust(state_, kFrameAdjust, 0, nullptr), 0);
   EXPECT_EQ(
       std::memcmp(&before.armholeSideCurves, &s.armholeSideCurves, sizeof s.armholeSideCurves), 0);
   // Half a unit longer front, one shorter back.
   s.item.frontAdjustTotal = 0.5f;
   s.item.backAdjustTotal = -1.0f;
-  ArmholeTrim(kTrimDerivedOnly, armhole_);
-  EXPECT_EQ(ArmholeFrameAdjust(kFrameAdjust, 0, nullptr), 1);
+  ArmholeTrim(state_, kTrimDerivedOnly, armhole_);
+  EXPECT_EQ(ArmholeFrameAdjust(state_, kFrameAdjust, 0, nullptr), 1);
   for (int side = 0; side < 2; ++side) {
     EXPECT_NEAR(s.eyeArmholeLength[side], s.item.armholeLengthSet[side], 0.001) << side;
     EXPECT_NEAR(s.armholeLengthDiff[side], 0, 0.001) << side;
@@ -198,19 +198,19 @@ TEST_F(ArmholeTrimTest, TheAdjustmentBringsEachSideToItsTargetOrStopsAfterItsPas
   // Switched off: nothing.
   s.item.frameAdjustOn = 2;
   s.item.frontAdjustTotal = 3;
-  ArmholeTrim(kTrimDerivedOnly, armhole_);
-  EXPECT_EQ(ArmholeFrameAdjust(kFrameAdjust, 0, nullptr), 0);
+  ArmholeTrim(state_, kTrimDerivedOnly, armhole_);
+  EXPECT_EQ(ArmholeFrameAdjust(state_, kFrameAdjust, 0, nullptr), 0);
   // The evaluating mode leaves the state as it was.
   const SleeveToolState kept = s;
   float ratio = 0;
-  ArmholeFrameAdjust(kFrameEvaluate, 0, &ratio);
+  ArmholeFrameAdjust(state_, kFrameEvaluate, 0, &ratio);
   EXPECT_EQ(std::memcmp(&kept, &s, sizeof s), 0);
   EXPECT_NEAR(ratio, 1, 1e-4);
 }
 
 TEST_F(ArmholeTrimTest, TypedShoulderAndBottomValuesReshapeTheCurves) {
-  ASSERT_EQ(ArmholeTrim(kTrimFromValues, armhole_), 0);
-  SleeveToolState& s = SleeveState();
+  ASSERT_EQ(ArmholeTrim(state_, kTrimFromValues, armhole_), 0);
+  SleeveToolState& s = state_;
   s.item.armholeLengthCopy[0] = s.eyeArmholeLength[0];
   s.item.armholeLengthCopy[1] = s.eyeArmholeLength[1];
   s.item.frameAdjustOn = 1;
@@ -224,7 +224,7 @@ TEST_F(ArmholeTrimTest, TypedShoulderAndBottomValuesReshapeTheCurves) {
   s.shoulderPoint[1] = s.armholeBottomPoint[1] + spY;
   s.item.frontBottomHeight += 0.3f;
   const float frontHeight = s.item.frontBottomHeight;
-  EXPECT_EQ(ArmholeFrameFromValues(), 0);
+  EXPECT_EQ(ArmholeFrameFromValues(state_), 0);
   for (int side = 0; side < 2; ++side) {
     EXPECT_NEAR(s.armholeSideCurves[side][kUpperCurve][0][0], s.armholeBottomPoint[0] + spX, 1e-3);
     EXPECT_NEAR(s.armholeSideCurves[side][kUpperCurve][0][1], s.armholeBottomPoint[1] + spY, 1e-3);
@@ -241,9 +241,9 @@ TEST_F(ArmholeTrimTest, TypedShoulderAndBottomValuesReshapeTheCurves) {
 // points: the shoulder point keeps its x; the trim point of the front upper
 // curve takes the front lower curve's along.
 TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
-  ASSERT_EQ(ArmholeTrim(kTrimFromValues, armhole_), 0);
-  SleeveToolState& s = SleeveState();
-  ASSERT_EQ(SleeveUndo(files_, kUndoCreate), 0);
+  ASSERT_EQ(ArmholeTrim(state_, kTrimFromValues, armhole_), 0);
+  SleeveToolState& s = state_;
+  ASSERT_EQ(SleeveUndo(state_, files_, kUndoCreate), 0);
   const PointF sp = {s.shoulderPoint[0], s.shoulderPoint[1]};
   const float* joint = s.armholeSideCurves[0][kUpperCurve][5];
   const PointF trim{joint[0], joint[1]};
@@ -270,7 +270,7 @@ TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
     return true;
   };
   SleeveServicesSet(services);
-  ArmholePointMove(armhole_, files_);
+  ArmholePointMove(state_, armhole_, files_);
   SleeveServicesSet({});
   // Only the height followed the pointer, on both upper curves.
   for (int side = 0; side < 2; ++side) {
@@ -284,7 +284,7 @@ TEST_F(ArmholeTrimTest, DraggedPointsMoveWithTheirPartners) {
   EXPECT_NEAR(s.armholeSideCurves[0][kLowerCurve][5][1], float(px(trim.y)), 1e-4);
   // One undo step for each point moved.
   EXPECT_EQ(files_.undoTop, 2);
-  SleeveUndo(files_, kUndoClose);
+  SleeveUndo(state_, files_, kUndoClose);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class CapReplace : public sleevetest::ArmholeTest {
  protected:
   void SetUp() override {
     ArmholeTest::SetUp();
-    SleeveToolState& s = SleeveState();
+    SleeveToolState& s = state_;
     s.capTopPoint[0] = kTop.x;
     s.capTopPoint[1] = kTop.y;
     s.bodyOrientation = 1;
@@ -41,8 +41,8 @@ class CapReplace : public sleevetest::ArmholeTest {
     };
   }
   void BottomSet(PointF b) {
-    SleeveState().sleeveBottomPoint[0] = b.x;
-    SleeveState().sleeveBottomPoint[1] = b.y;
+    state_.sleeveBottomPoint[0] = b.x;
+    state_.sleeveBottomPoint[1] = b.y;
   }
   // n lines of (dx, dy) each, somewhere away from the cap.
   static ValueHandle Lines(int n, float dx, float dy) {
@@ -52,8 +52,8 @@ class CapReplace : public sleevetest::ArmholeTest {
           list, geometry::LineValueFromCoords(100 + 7 * i, 0, 100 + 7 * i + dx, dy));
     return list;
   }
-  static Points Slot(int side, int slot) {
-    const SleeveToolState& s = SleeveState();
+  Points Slot(int side, int slot) {
+    const SleeveToolState& s = state_;
     return SlotPoints(s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
   }
   // Distance of p from the chain top, top + a, top + a + b, ...
@@ -75,8 +75,8 @@ TEST_F(CapReplace, OneLineASideIsOnlyMovedOntoTheCapTopAndSplitAtTheBisector) {
   // bisector is the horizontal 6 below the top: the side point top + (2, -6).
   BottomSet(PointF{kTop.x + 3, kTop.y - 3});
   picks_ = {Lines(1, 3, -9), Lines(1, 3, -9)};
-  ASSERT_EQ(CapCurveReplace(), 0);
-  const SleeveToolState& s = SleeveState();
+  ASSERT_EQ(CapCurveReplace(state_), 0);
+  const SleeveToolState& s = state_;
   for (int side = 0; side < 2; ++side) {
     EXPECT_NEAR(s.capSidePoint[side][0], kTop.x + 2, 1e-3);
     EXPECT_NEAR(s.capSidePoint[side][1], kTop.y - 6, 1e-3);
@@ -102,25 +102,25 @@ TEST_F(CapReplace, OfThreeLinesOnlyTheSecondIsMirrored) {
   // crossing the mirrored line at top + (1, -6).
   BottomSet(PointF{kTop.x + 2, kTop.y});
   picks_ = {Lines(3, 2, -4), Lines(3, 2, -4)};
-  ASSERT_EQ(CapCurveReplace(), 0);
+  ASSERT_EQ(CapCurveReplace(state_), 0);
   const Points up = Slot(0, kCapUpper);
   ASSERT_EQ(up.size(), 6u);
   // The even curve through points of the bent chain keeps close to it.
   for (const PointF p : up) EXPECT_LT(OffChain(p, {{2, -4}, {-2, -4}, {2, -4}}), 0.05);
   EXPECT_GT(up[1].x, kTop.x) << "the first line is not mirrored";
-  EXPECT_NEAR(SleeveState().capSidePoint[0][0], kTop.x + 1, 1e-3);
-  EXPECT_NEAR(SleeveState().capSidePoint[0][1], kTop.y - 6, 1e-3);
+  EXPECT_NEAR(state_.capSidePoint[0][0], kTop.x + 1, 1e-3);
+  EXPECT_NEAR(state_.capSidePoint[0][1], kTop.y - 6, 1e-3);
   EXPECT_EQ(Slot(0, kCapLower).size(), 6u);
 }
 
 TEST_F(CapReplace, ALineTheBisectorMissesLeavesThatSideAndAnEmptyPickEnds) {
   // A line a tenth long cannot reach the bisector 6 below the top.
   BottomSet(PointF{kTop.x, kTop.y - 12.2f});
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   s.capCurveCount[1][0] = 4;
   s.capSidePoint[1][0] = -3;
   picks_ = {Lines(1, 3, -12), Lines(1, 0, -0.1f)};
-  ASSERT_EQ(CapCurveReplace(), 0);
+  ASSERT_EQ(CapCurveReplace(state_), 0);
   EXPECT_EQ(Slot(0, kCapUpper).size(), 6u) << "the front replaced";
   EXPECT_EQ(s.capCurveCount[1][0], 4) << "the back as it was";
   EXPECT_EQ(s.capSidePoint[1][0], -3);
@@ -129,7 +129,7 @@ TEST_F(CapReplace, ALineTheBisectorMissesLeavesThatSideAndAnEmptyPickEnds) {
   // The back's pick abandoned: 1, the front keeps its new curves.
   picks_ = {Lines(1, 3, -12)};
   s.capCurveCount[0][0] = 0;
-  EXPECT_EQ(CapCurveReplace(), 1);
+  EXPECT_EQ(CapCurveReplace(state_), 1);
   EXPECT_EQ(s.capCurveCount[0][0], 6);
 }
 

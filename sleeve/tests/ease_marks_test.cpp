@@ -22,7 +22,7 @@ class EaseMarksTest : public sleevetest::PlacedArmholeTest {
   void SetUp() override {
     PlacedArmholeTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
+    ASSERT_EQ(SleeveEyeCompute(state_, kEyeBuild), 0);
   }
   // How many items of the list are of the kind.
   static int KindCount(store::ValueHandle list, int16_t kind) {
@@ -43,8 +43,8 @@ class EaseMarksTest : public sleevetest::PlacedArmholeTest {
 };
 
 TEST_F(EaseMarksTest, ThePlacedArmholeGetsThreeMarksAndThreeZoneLengthsASide) {
-  const SleeveToolState& s = SleeveState();
-  const store::ValueHandle made = EaseMarksBuild(kEaseMarksPlacedArmhole);
+  const SleeveToolState& s = state_;
+  const store::ValueHandle made = EaseMarksBuild(state_, kEaseMarksPlacedArmhole);
   EXPECT_EQ(KindCount(made, store::kValueNotchMark), 6);
   EXPECT_EQ(KindCount(made, store::kValueText), 6);
   const std::vector<PointF> at = OnElement(made);
@@ -60,15 +60,15 @@ TEST_F(EaseMarksTest, ThePlacedArmholeGetsThreeMarksAndThreeZoneLengthsASide) {
 }
 
 TEST_F(EaseMarksTest, TheCapGetsItsZoneBoundariesTopAndBottomAndEachZonesEase) {
-  const SleeveToolState& s = SleeveState();
-  const store::ValueHandle made = EaseMarksBuild(kEaseMarksEye);
+  const SleeveToolState& s = state_;
+  const store::ValueHandle made = EaseMarksBuild(state_, kEaseMarksEye);
   EXPECT_EQ(KindCount(made, store::kValueNotchMark), 6);
   EXPECT_EQ(KindCount(made, store::kValueText), 6);
   const std::vector<PointF> at = OnElement(made);
   ASSERT_EQ(at.size(), 6u);
   EXPECT_NEAR(Dist(at[2], PointF{s.capTopPoint[0], s.capTopPoint[1]}), 0, 1e-3);
   EXPECT_NEAR(Dist(at[3], PointF{s.sleeveBottomPoint[0], s.sleeveBottomPoint[1]}), 0, 1e-3);
-  EXPECT_TRUE(store::ValueIsEmpty(EaseMarksBuild(kEaseMarksBodyArmhole)));
+  EXPECT_TRUE(store::ValueIsEmpty(EaseMarksBuild(state_, kEaseMarksBodyArmhole)));
 }
 
 TEST_F(EaseMarksTest, TheOutsidePointLiesTwentyOutFromTheMiddleAwayFromTheChord) {
@@ -111,7 +111,7 @@ TEST_F(EaseMarksTest, ANotchDistanceIsWalkedOnIntoTheElementWhereTheSumPassesIt)
 // skipped: each call stores the two notch marks of each side, the same
 // each time.
 TEST_F(EaseMarksTest, TheMarksAskedAgainInOneRunTakeTheRememberedArmhole) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   constexpr double kDegrees = 3.14159265358979323846 / 180;
   // Each side's line and its arc's turn (70 degrees) at its radius.
   s.eyeArmholeLength[0] = float(15 + 8 * 70 * kDegrees);
@@ -124,16 +124,16 @@ TEST_F(EaseMarksTest, TheMarksAskedAgainInOneRunTakeTheRememberedArmhole) {
   };
   input_->elementsStore = [](store::ValueHandle values) { return values; };
   PatternArmholePicks run;  // the picks one run of the tool keeps
-  const store::ValueHandle first = EaseMarksBuild(kEaseMarksOnPattern, run);
+  const store::ValueHandle first = EaseMarksBuild(state_, kEaseMarksOnPattern, run);
   ASSERT_EQ(asked.size(), 2u);
   ASSERT_EQ(KindCount(first, store::kValueNotchMark), 4);
-  const store::ValueHandle again = EaseMarksBuild(kEaseMarksOnPattern, run);
+  const store::ValueHandle again = EaseMarksBuild(state_, kEaseMarksOnPattern, run);
   EXPECT_EQ(asked.size(), 2u) << "not picked again";
   const std::vector<PointF> before = OnElement(first), after = OnElement(again);
   ASSERT_EQ(after.size(), before.size());
   for (size_t k = 0; k < before.size(); ++k) EXPECT_LT(Dist(before[k], after[k]), 1e-4f) << k;
   PatternArmholePicks next;
-  EaseMarksBuild(kEaseMarksOnPattern, next);
+  EaseMarksBuild(state_, kEaseMarksOnPattern, next);
   EXPECT_EQ(asked.size(), 4u) << "picked again in a new run";
 }
 

@@ -168,7 +168,7 @@ TEST_F(InfoOutput, TheSettingsFileAndPanel) {
   // second row switched on, height 0, no titles, Done: the file holds
   // height 1 and that one flag: 4 + 2 + 60 x 2 bytes.
   Play({"m1 7 2", "m3 3 2", "m6 5 1 0", "m2 6 2", "m1 7 3"});
-  EXPECT_EQ(EyeInfoOutput(kEyeInfoShow), 0);
+  EXPECT_EQ(EyeInfoOutput(state_, kEyeInfoShow), 0);
   std::ifstream in(path_, std::ios::binary);
   const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
   ASSERT_EQ(b.size(), 126u);
@@ -188,7 +188,7 @@ TEST_F(InfoOutput, TheSettingsFileAndPanel) {
   EXPECT_EQ(st.flags[0][0], 0);
   // Cancel leaves the file as it was.
   Play({"m1 7 1", "m1 7 4"});
-  EXPECT_EQ(EyeInfoOutput(kEyeInfoShow), 1);
+  EXPECT_EQ(EyeInfoOutput(state_, kEyeInfoShow), 1);
   EXPECT_EQ(InfoSettingsRead().flags[0][0], 0);
 }
 

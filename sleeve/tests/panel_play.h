@@ -21,7 +21,6 @@ class PanelPlayTest : public paneltest::PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     WindowOpen();
-    sleeve::SleeveState() = sleeve::SleeveToolState{};
     store::MacroState().mode = store::kMacroOn;
     store::MacroState().runState = 1;
   }
@@ -30,6 +29,8 @@ class PanelPlayTest : public paneltest::PanelTest {
     store::MacroState().runState = 0;
     PanelTest::TearDown();
   }
+  // The tool run's working record, fresh for each test.
+  sleeve::SleeveToolState state_;
   // A fresh test input whose message boxes are answered OK and recorded as
   // "title: text".
   static storetest::InputDouble& BoxesRecorded(std::vector<std::string>& boxes) {

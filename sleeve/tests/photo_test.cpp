@@ -39,8 +39,7 @@ void JpegWrite(const std::string& path, int w, int h) {
                                               90));
 }
 
-void PhotoFileSet(const fs::path& folder, const std::string& name) {
-  SleeveToolState& s = SleeveState();
+void PhotoFileSet(SleeveToolState& s, const fs::path& folder, const std::string& name) {
   std::memset(s.photoFolder, 0, sizeof s.photoFolder);
   std::memset(s.photoName, 0, sizeof s.photoName);
   std::memcpy(s.photoFolder, folder.c_str(), folder.string().size());
@@ -130,9 +129,9 @@ TEST_F(PhotoFileTest, ListFileIsBoundedAsItIsRead) {
 // (1000 + 3 x 3 x 1.2, 1000 + 4 x 3), all moved by (10,20) - (1000,1000).
 TEST_F(PhotoFileTest, FrameFromThePictureAndTheDigitisedPoints) {
   JpegWrite((folder_ / "pic.jpg").string(), 600, 400);
-  PhotoFileSet(folder_, "pic.jpg");
-  SleeveToolState& s = SleeveState();
-  ASSERT_EQ(PhotoFrameCompute(false, 1.0f), 0);
+  PhotoFileSet(state_, folder_, "pic.jpg");
+  SleeveToolState& s = state_;
+  ASSERT_EQ(PhotoFrameCompute(state_, false, 1.0f), 0);
   const float provisional[4] = {1000, 1000, 1045, 1030};
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(s.photoFrame[i], provisional[i]) << i;
   s.photoRefDigitised[0][0] = 1000;
@@ -143,42 +142,42 @@ TEST_F(PhotoFileTest, FrameFromThePictureAndTheDigitisedPoints) {
   s.photoRefDistance = 15;
   s.armholeBottomPoint[0] = 10;
   s.armholeBottomPoint[1] = 20;
-  ASSERT_EQ(PhotoFrameCompute(true, 1.2f), 0);
+  ASSERT_EQ(PhotoFrameCompute(state_, true, 1.2f), 0);
   const float fitted[4] = {10, 20, 10 + 162, 20 + 90};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(s.photoFrame[i], fitted[i], 1e-3) << i;
   EXPECT_NEAR(s.photoRefFitted[0][0], 10, 1e-4);
   EXPECT_NEAR(s.photoRefFitted[0][1], 20, 1e-4);
   EXPECT_NEAR(s.photoRefFitted[1][0], 20.8, 1e-3);
   EXPECT_NEAR(s.photoRefFitted[1][1], 32, 1e-3);
-  PhotoFileSet(folder_, "gone.jpg");
-  EXPECT_EQ(PhotoFrameCompute(false, 1.0f), 1) << "an unreadable picture";
+  PhotoFileSet(state_, folder_, "gone.jpg");
+  EXPECT_EQ(PhotoFrameCompute(state_, false, 1.0f), 1) << "an unreadable picture";
 }
 
 TEST_F(PhotoFileTest, ShowingAPictureWhoseFileIsGoneKeepsItHidden) {
-  PhotoFileSet(folder_, "gone.jpg");
-  ASSERT_EQ(PhotoCommand(kPhotoShow), 0);
-  EXPECT_EQ(SleeveState().photoShown, 2);
+  PhotoFileSet(state_, folder_, "gone.jpg");
+  ASSERT_EQ(PhotoCommand(state_, kPhotoShow), 0);
+  EXPECT_EQ(state_.photoShown, 2);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].find("gone.jpg"), std::string::npos) << boxes_[0];
   JpegWrite((folder_ / "pic.jpg").string(), 60, 40);
-  PhotoFileSet(folder_, "pic");  // the name without its extension
-  ASSERT_EQ(PhotoCommand(kPhotoShow), 0);
-  EXPECT_EQ(SleeveState().photoShown, 1);
-  ASSERT_EQ(PhotoCommand(kPhotoHide), 0);
-  EXPECT_EQ(SleeveState().photoShown, 2);
+  PhotoFileSet(state_, folder_, "pic");  // the name without its extension
+  ASSERT_EQ(PhotoCommand(state_, kPhotoShow), 0);
+  EXPECT_EQ(state_.photoShown, 1);
+  ASSERT_EQ(PhotoCommand(state_, kPhotoHide), 0);
+  EXPECT_EQ(state_.photoShown, 2);
 }
 
 TEST_F(PhotoFileTest, TakingTheChosenEntry) {
   PhotoList l = ListOf(3);
   ASSERT_EQ(PhotoListWrite(l), 0);
-  ASSERT_EQ(PhotoListDialog(kPhotoListTake), 0);
-  const SleeveToolState& s = SleeveState();
+  ASSERT_EQ(PhotoListDialog(state_, kPhotoListTake), 0);
+  const SleeveToolState& s = state_;
   EXPECT_STREQ(s.photoComment, "none");
   EXPECT_FLOAT_EQ(s.photoSizeDifference, 1.0f);
   EXPECT_FLOAT_EQ(s.photoRefDistance, 15.0f) << "not the list's distance";
   l.chosen = 2;
   ASSERT_EQ(PhotoListWrite(l), 0);
-  ASSERT_EQ(PhotoListDialog(kPhotoListTake), 0);
+  ASSERT_EQ(PhotoListDialog(state_, kPhotoListTake), 0);
   EXPECT_EQ(std::string(s.photoComment, 7), "entry 2");
   EXPECT_FLOAT_EQ(s.photoSizeDifference, 1.0f);
   EXPECT_FLOAT_EQ(s.photoRefDistance, 12.5f);
@@ -222,7 +221,7 @@ class PhotoDialog : public sleevetest::PanelPlayTest {
 TEST_F(PhotoDialog, TheHundredthEntryIsAcceptedAndTheNextRefused) {
   ASSERT_EQ(PhotoListWrite(ListOf(99)), 0);
   Play({kAdd, "m6 3 1 2.5", kRegister, kAdd, kEnd});
-  EXPECT_EQ(PhotoListDialog(kPhotoListRun), 1);
+  EXPECT_EQ(PhotoListDialog(state_, kPhotoListRun), 1);
   const PhotoList l = PhotoListRead();
   EXPECT_EQ(l.count, 100);
   EXPECT_FLOAT_EQ(l.sizeDifference[99], 2.5f);
@@ -236,8 +235,8 @@ TEST_F(PhotoDialog, ChoosingAnEntryAndDeletingTheLast) {
   // "Set" with nothing chosen shows the list again; the third row chosen,
   // the distance typed and the dark lines taken.
   Play({kSet, "m6 5 1 20", "m1 6 2", "m1 2 3", kSet});
-  EXPECT_EQ(PhotoListDialog(kPhotoListRun), 0);
-  const SleeveToolState& s = SleeveState();
+  EXPECT_EQ(PhotoListDialog(state_, kPhotoListRun), 0);
+  const SleeveToolState& s = state_;
   EXPECT_EQ(std::string(s.photoComment, 7), "entry 3");
   EXPECT_FLOAT_EQ(s.photoSizeDifference, 1.5f);
   EXPECT_FLOAT_EQ(s.photoRefDistance, 20.0f);
@@ -245,7 +244,7 @@ TEST_F(PhotoDialog, ChoosingAnEntryAndDeletingTheLast) {
   // Deleting the chosen last entry brings the chosen number onto the new
   // last one.
   Play({kDelete, kEnd});
-  EXPECT_EQ(PhotoListDialog(kPhotoListRun), 1);
+  EXPECT_EQ(PhotoListDialog(state_, kPhotoListRun), 1);
   const PhotoList l = PhotoListRead();
   EXPECT_EQ(l.count, 2);
   EXPECT_EQ(l.chosen, 2);
@@ -259,7 +258,7 @@ TEST_F(PhotoDialog, PlacingNeedsTwoPointsAtLeastOneApart) {
   ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
   store::ValueListsReset();
   JpegWrite((folder_ / "pic.jpg").string(), 600, 400);
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   s.armholeBottomPoint[0] = 10;
   s.armholeBottomPoint[1] = 20;
   std::vector<geometry::PointF> points = {{1000, 1000}, {1000.3f, 1000.4f}};
@@ -270,13 +269,13 @@ TEST_F(PhotoDialog, PlacingNeedsTwoPointsAtLeastOneApart) {
     return store::ValueListCombine(geometry::PointValueMake(p.x, p.y));
   };
   platform::ui::ScriptAppend("dialog " + (folder_ / "pic.jpg").string() + "\n");
-  EXPECT_EQ(PhotoCommand(kPhotoPlace), 1);
+  EXPECT_EQ(PhotoCommand(state_, kPhotoPlace), 1);
   EXPECT_EQ(s.photoShown, 2);
   EXPECT_EQ(std::string(s.photoName), "pic.jpg");
   points = {{1000, 1000}, {1003, 1004}};
   platform::ui::ScriptAppend("dialog " + (folder_ / "pic.jpg").string() + "\n");
   Play({kEnd});
-  EXPECT_EQ(PhotoCommand(kPhotoPlace), 0);
+  EXPECT_EQ(PhotoCommand(state_, kPhotoPlace), 0);
   EXPECT_EQ(s.photoShown, 1);
   EXPECT_FLOAT_EQ(s.photoRefDistance, 15.0f);
   EXPECT_NEAR(s.photoRefFitted[0][0], 10, 1e-3);
@@ -285,7 +284,7 @@ TEST_F(PhotoDialog, PlacingNeedsTwoPointsAtLeastOneApart) {
   EXPECT_NEAR(s.photoFrame[2] - s.photoFrame[0], 135 * s.photoWidthFactor, 1e-2);
   // A cancelled file dialog places nothing.
   platform::ui::ScriptAppend("dialog cancel\n");
-  EXPECT_EQ(PhotoCommand(kPhotoPlace), 1);
+  EXPECT_EQ(PhotoCommand(state_, kPhotoPlace), 1);
   EXPECT_EQ(s.photoShown, 2);
   store::ValueHeapControl(store::kHeapClose);
 }

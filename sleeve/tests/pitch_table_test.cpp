@@ -154,7 +154,7 @@ TEST_F(PitchTableTest, TheFileKeepsItsColumnsWithinTheTable) {
 }
 
 TEST_F(PitchTableTest, DoneTakesTheSelectedColumnIntoTheSettings) {
-  ItemParameters& it = SleeveState().item;
+  ItemParameters& it = state_.item;
   it.sleeveLength = 58;
   it.cuffWidth = 13;
   it.cuffSwing = 2;
@@ -169,7 +169,7 @@ TEST_F(PitchTableTest, DoneTakesTheSelectedColumnIntoTheSettings) {
   // column of size 16 (6) chosen: 58 + 2 x 1.5 and 13 + 2 x 0.5. A value
   // typed into the original column changes nothing.
   Play({"m6 12 1 1.5", "m6 12 2 0.5", kCalculate, "m6 2 1 99", "m2 14 6", kDone});
-  EXPECT_EQ(PitchTableRun(), 0);
+  EXPECT_EQ(PitchTableRun(state_), 0);
   EXPECT_FLOAT_EQ(it.sleeveLength, 61);
   EXPECT_FLOAT_EQ(it.cuffWidth, 14);
   EXPECT_FLOAT_EQ(it.cuffSwing, 2);
@@ -184,7 +184,7 @@ TEST_F(PitchTableTest, DoneTakesTheSelectedColumnIntoTheSettings) {
   EXPECT_EQ(ShortAt(b, 402), 4);
   // Clear, then Done: the ten settings 0.
   Play({kClear, kDone});
-  EXPECT_EQ(PitchTableRun(), 0);
+  EXPECT_EQ(PitchTableRun(state_), 0);
   float items[kPitchItems];
   PitchItemsOf(it, items);
   for (float v : items) EXPECT_FLOAT_EQ(v, 0);

@@ -51,24 +51,24 @@ class SaveList : public sleevetest::PanelPlayTest {
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
     input_ = &BoxesRecorded(boxes_);
-    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsReset, 0), 0);
-    ASSERT_EQ(SleeveUndo(files_, kUndoCreate), 0);
-    SleeveToolState& s = SleeveState();
+    ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsReset, 0), 0);
+    ASSERT_EQ(SleeveUndo(state_, files_, kUndoCreate), 0);
+    SleeveToolState& s = state_;
     s.toolStage = kStageSleeve;  // no stage drawing under the list
     s.armholeDone = 1;
     Bottom(10, 20);
   }
   void TearDown() override {
-    SleeveSettingsFile(files_, kSettingsClose, 0);
-    SleeveUndo(files_, kUndoClose);
+    SleeveSettingsFile(state_, files_, kSettingsClose, 0);
+    SleeveUndo(state_, files_, kUndoClose);
     store::ValueHeapControl(store::kHeapClose);
     input_->Uninstall();
     PanelPlayTest::TearDown();
     std::error_code ec;
     fs::remove_all(folder_, ec);
   }
-  static void Bottom(float x, float y) {
-    SleeveToolState& s = SleeveState();
+  void Bottom(float x, float y) {
+    SleeveToolState& s = state_;
     s.armholeBottomPoint[0] = x;
     s.armholeBottomPoint[1] = y;
     s.armholeSideCurveCount[0][0] = 2;
@@ -84,7 +84,7 @@ class SaveList : public sleevetest::PanelPlayTest {
   void Fill(int count) {
     for (int n = files_.list.count + 1; n <= count; ++n) {
       std::strcpy(files_.list.notes[n - 1], "x");
-      ASSERT_EQ(SleeveSettingsFile(files_, kSettingsStore, static_cast<int16_t>(n)), n);
+      ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsStore, static_cast<int16_t>(n)), n);
     }
   }
   fs::path folder_;
@@ -100,7 +100,7 @@ class SaveList : public sleevetest::PanelPlayTest {
 TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
   // A blank note registers nothing; "Coat" becomes entry 2 and is overlaid.
   Play({kAdd, kSubFirst, kAdd, "m5 2 1 Coat", kSubFirst, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
+  EXPECT_EQ(SleeveSaveListDialog(state_, armhole_, frame_, overlay_, files_), 0);
   EXPECT_EQ(files_.list.count, 2);
   EXPECT_EQ(Note(2), "Coat");
   EXPECT_EQ(files_.current, 2);
@@ -114,12 +114,12 @@ TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
   EXPECT_EQ(shorts[1], 2);
   // The note changed; then the shape replaced by the state moved up by 5.
   Play({kChange, "m5 2 1 Jacket", kSubFirst, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
+  EXPECT_EQ(SleeveSaveListDialog(state_, armhole_, frame_, overlay_, files_), 0);
   EXPECT_EQ(Note(2), "Jacket");
   Bottom(10, 25);
   Play({kChange, kSubSecond, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsRead, 2), 0);
+  EXPECT_EQ(SleeveSaveListDialog(state_, armhole_, frame_, overlay_, files_), 0);
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsRead, 2), 0);
   EXPECT_FLOAT_EQ(files_.loaded.armholeBottomPoint[1], 25);
   EXPECT_FLOAT_EQ(overlay_.armholeSide[0][0][1][1], 35);
 }
@@ -127,7 +127,7 @@ TEST_F(SaveList, EntriesAreRegisteredUnderNotesAndOverlaid) {
 TEST_F(SaveList, TheFiftyFirstEntryIsRefused) {
   Fill(49);
   Play({kAdd, "m5 2 1 Last", kSubFirst, kAdd, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
+  EXPECT_EQ(SleeveSaveListDialog(state_, armhole_, frame_, overlay_, files_), 0);
   EXPECT_EQ(files_.list.count, 50);
   EXPECT_EQ(Note(50), "Last");
   ASSERT_EQ(boxes_.size(), 1u);
@@ -144,19 +144,19 @@ TEST_F(SaveList, PagingPastTheCountAndDeletingTheCurrentLast) {
             0);
   files_.current = 1;
   Play({kPageDown, "m1 3 5", kDelete, kEnd});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), 0);
+  EXPECT_EQ(SleeveSaveListDialog(state_, armhole_, frame_, overlay_, files_), 0);
   EXPECT_EQ(files_.list.count, 44);
   EXPECT_EQ(files_.current, 44);
 }
 
 TEST_F(SaveList, ReadSwitchesToTheEntryOnTheCurrentBottom) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   s.toolStage = kStageArmhole;
   Fill(3);
   s.toolStage = kStageSleeve;
   Bottom(15, 18);
   Play({"m1 2 2", kRead});
-  EXPECT_EQ(SleeveSaveListDialog(armhole_, frame_, overlay_, files_), kStageArmhole)
+  EXPECT_EQ(SleeveSaveListDialog(state_, armhole_, frame_, overlay_, files_), kStageArmhole)
       << "the stage stored with entry 2";
   EXPECT_EQ(files_.current, 2);
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[0], 15);

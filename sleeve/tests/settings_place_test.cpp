@@ -78,12 +78,12 @@ class PlaceTest : public sleevetest::SleeveFolderTest {
     SleeveFolderTest::SetUp();
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::ValueListsReset();
-    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsReset, 0), 0);
-    ASSERT_EQ(SleeveUndo(files_, kUndoCreate), 0);
+    ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsReset, 0), 0);
+    ASSERT_EQ(SleeveUndo(state_, files_, kUndoCreate), 0);
   }
   void TearDown() override {
-    SleeveSettingsFile(files_, kSettingsClose, 0);
-    SleeveUndo(files_, kUndoClose);
+    SleeveSettingsFile(state_, files_, kSettingsClose, 0);
+    SleeveUndo(state_, files_, kUndoClose);
     SleeveServicesSet({});
     store::ValueHeapControl(store::kHeapClose);
     SleeveFolderTest::TearDown();
@@ -161,19 +161,19 @@ SleeveToolState FullRecord() {
 }
 
 TEST_F(PlaceTest, TranslationMovesEveryStoredPointAndLevelAndNothingElse) {
-  SleeveState() = FullRecord();
-  ArmholeDraw(kDrawSideCurves, false);  // the joined curves from the side curves
+  state_ = FullRecord();
+  ArmholeDraw(state_, kDrawSideCurves, false);  // the joined curves from the side curves
   OverlayOutlines& o = overlay_;
   o.capCount[1][2] = 2;
   o.cap[1][2][1][0] = 4;
   o.cap[1][2][1][1] = 6;
   o.cap[1][2][2][0] = 99;  // past the count: stays
   uint8_t before[kStateBytes], after[kStateBytes];
-  SleeveStateEncode(SleeveState(), before);
-  const int joined = SleeveState().eyeArmholeCurveCount[0];
+  SleeveStateEncode(state_, before);
+  const int joined = state_.eyeArmholeCurveCount[0];
   ASSERT_GT(joined, 2);
-  SleeveStateTranslate(armhole_, overlay_, PointF{10, 20}, PointF{15, 18});
-  SleeveStateEncode(SleeveState(), after);
+  SleeveStateTranslate(state_, armhole_, overlay_, PointF{10, 20}, PointF{15, 18});
+  SleeveStateEncode(state_, after);
   std::vector<int> role(kStateBytes, 0);  // 1 x, 2 y, 3 level
   auto mark = [&role](int at, int points) {
     for (int i = 0; i < points; ++i) {
@@ -196,7 +196,7 @@ TEST_F(PlaceTest, TranslationMovesEveryStoredPointAndLevelAndNothingElse) {
     EXPECT_NEAR(now, was + d, 1e-3) << "offset " << at;
     at += 4;
   }
-  EXPECT_EQ(SleeveState().eyeArmholeCurveCount[0], joined);
+  EXPECT_EQ(state_.eyeArmholeCurveCount[0], joined);
   EXPECT_FLOAT_EQ(o.cap[1][2][1][0], 9);
   EXPECT_FLOAT_EQ(o.cap[1][2][1][1], 4);
   EXPECT_FLOAT_EQ(o.cap[1][2][2][0], 99);
@@ -207,12 +207,12 @@ TEST_F(PlaceTest, OnlyTheBuiltPartsOfTheRecordMove) {
   s.armholeDone = 0;
   s.capBuilt = 0;
   s.sleeveBuilt = 1;
-  SleeveState() = s;
-  SleeveStateTranslate(armhole_, overlay_, PointF{0, 0}, PointF{1, 1});
-  EXPECT_FLOAT_EQ(SleeveState().shoulderPoint[0], s.shoulderPoint[0]) << "armhole side kept";
-  EXPECT_FLOAT_EQ(SleeveState().capTopPoint[0], s.capTopPoint[0]) << "cap kept";
-  EXPECT_FLOAT_EQ(SleeveState().provisionalSp[0], s.provisionalSp[0]) << "armhole kept";
-  EXPECT_FLOAT_EQ(SleeveState().sleeveBox[0], s.sleeveBox[0] + 1) << "the sleeve moves";
+  state_ = s;
+  SleeveStateTranslate(state_, armhole_, overlay_, PointF{0, 0}, PointF{1, 1});
+  EXPECT_FLOAT_EQ(state_.shoulderPoint[0], s.shoulderPoint[0]) << "armhole side kept";
+  EXPECT_FLOAT_EQ(state_.capTopPoint[0], s.capTopPoint[0]) << "cap kept";
+  EXPECT_FLOAT_EQ(state_.provisionalSp[0], s.provisionalSp[0]) << "armhole kept";
+  EXPECT_FLOAT_EQ(state_.sleeveBox[0], s.sleeveBox[0] + 1) << "the sleeve moves";
 }
 
 TEST_F(PlaceTest, ReferencePointsMoveTheLayoutByTheirOwnPoint) {
@@ -236,19 +236,19 @@ TEST_F(PlaceTest, ReferencePointsMoveTheLayoutByTheirOwnPoint) {
     s.sleeveBottomPoint[0] = 6;
     s.sleeveBottomPoint[1] = 1;
     s.provisionalSp[0] = 20;
-    SleeveState() = s;
+    state_ = s;
     PointAnswer(10, 10);
-    EXPECT_EQ(ReferencePointMove(c.kind, armhole_, overlay_), 0);
+    EXPECT_EQ(ReferencePointMove(state_, c.kind, armhole_, overlay_), 0);
     const float dx = 10 - c.old.x, dy = 10 - c.old.y;
-    EXPECT_NEAR(SleeveState().provisionalSp[0], 20 + dx, 1e-5) << c.kind;
-    EXPECT_NEAR(SleeveState().capTopPoint[1], 9 + dy, 1e-5) << c.kind;
-    EXPECT_NEAR(SleeveState().sleeveBottomPoint[0], 6 + dx, 1e-5) << c.kind;
+    EXPECT_NEAR(state_.provisionalSp[0], 20 + dx, 1e-5) << c.kind;
+    EXPECT_NEAR(state_.capTopPoint[1], 9 + dy, 1e-5) << c.kind;
+    EXPECT_NEAR(state_.sleeveBottomPoint[0], 6 + dx, 1e-5) << c.kind;
   }
   // No point given: nothing moves.
   input_->point = [](const char*, int16_t) { return store::ValueEmpty(); };
-  const float before = SleeveState().capTopPoint[0];
-  ReferencePointMove(kReferenceCapTop, armhole_, overlay_);
-  EXPECT_FLOAT_EQ(SleeveState().capTopPoint[0], before);
+  const float before = state_.capTopPoint[0];
+  ReferencePointMove(state_, kReferenceCapTop, armhole_, overlay_);
+  EXPECT_FLOAT_EQ(state_.capTopPoint[0], before);
 }
 
 // An entry stored with its armhole bottom at (10,20), switched to while the
@@ -267,18 +267,19 @@ TEST_F(PlaceTest, SwitchKeepsTheCurrentArmholeBottom) {
   stored.armholeSideCurves[0][0][0][1] = 20;
   stored.armholeSideCurves[0][0][1][0] = 12;
   stored.armholeSideCurves[0][0][1][1] = 30;
-  SleeveState() = stored;
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsStore, 2), 2);
+  state_ = stored;
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsStore, 2), 2);
   SleeveToolState now;
   now.toolStage = kStageEye;
   now.armholeBottomPoint[0] = 15;
   now.armholeBottomPoint[1] = 18;
-  SleeveState() = now;
-  SleeveUndo(files_, kUndoRecord);
-  SleeveUndo(files_, kUndoRecord);
-  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 2, armhole_, overlay_, files_), kStageArmhole);
+  state_ = now;
+  SleeveUndo(state_, files_, kUndoRecord);
+  SleeveUndo(state_, files_, kUndoRecord);
+  EXPECT_EQ(SleeveSettingsPlace(state_, kPlaceSwitch, 2, armhole_, overlay_, files_),
+            kStageArmhole);
   EXPECT_EQ(files_.current, 2);
-  const SleeveToolState& s = SleeveState();
+  const SleeveToolState& s = state_;
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[0], 15);
   EXPECT_FLOAT_EQ(s.armholeBottomPoint[1], 18);
   EXPECT_FLOAT_EQ(s.shoulderPoint[0], 17);
@@ -290,7 +291,7 @@ TEST_F(PlaceTest, SwitchKeepsTheCurrentArmholeBottom) {
   EXPECT_FLOAT_EQ(o.armholeSide[0][0][1][1], 28);
   EXPECT_EQ(o.capCount[0][0], 0) << "an entry without an eye leaves the cap outlines";
   // An entry that is not in the list: nothing placed.
-  EXPECT_EQ(SleeveSettingsPlace(kPlaceSwitch, 7, armhole_, overlay_, files_), 0);
+  EXPECT_EQ(SleeveSettingsPlace(state_, kPlaceSwitch, 7, armhole_, overlay_, files_), 0);
 }
 
 TEST_F(PlaceTest, ClosingMacroIsOfferedOnlyWhenItsFileIsThere) {

@@ -31,13 +31,13 @@ class SleeveBuildTest : public sleevetest::PlacedArmholeTest {
   void SetUp() override {
     PlacedArmholeTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
+    ASSERT_EQ(SleeveEyeCompute(state_, kEyeBuild), 0);
   }
   static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
   // A fresh stage with the two-piece sleeve of design-line seams.
   SleeveToolState& TwoPieceEnter() {
-    SleeveStageEnter(frame_, kEnterFresh);
-    SleeveToolState& s = SleeveState();
+    SleeveStageEnter(state_, frame_, kEnterFresh);
+    SleeveToolState& s = state_;
     s.item.sleeveKind = 1;
     s.item.frontSeamKind = s.item.backSeamKind = 1;
     return s;
@@ -72,11 +72,11 @@ constexpr const char* kMarkLists =
     "NNNN";
 
 TEST_F(SleeveBuildTest, AFreshEntryResetsTheStageAndJoinsEachSidesCapIntoItsOutline) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   s.item.eyeRotation = 3;
   s.showArmholeEye = s.showPhAh = s.showSleeveEye = s.showReversed = 1;
   s.cuffSlopeAmount = 7;
-  ASSERT_EQ(SleeveStageEnter(frame_, kEnterFresh), 0);
+  ASSERT_EQ(SleeveStageEnter(state_, frame_, kEnterFresh), 0);
   EXPECT_EQ(s.item.eyeRotation, 0);
   EXPECT_EQ(s.showArmholeEye + s.showPhAh + s.showSleeveEye + s.showReversed, 8);
   EXPECT_EQ(s.cuffSlopeAmount, s.item.cuffSlopeAmountCopy);
@@ -100,14 +100,14 @@ TEST_F(SleeveBuildTest, AFreshEntryResetsTheStageAndJoinsEachSidesCapIntoItsOutl
   // Entering again after a build keeps a rotation.
   s.sleeveBuilt = 1;
   s.item.eyeRotation = 2;
-  SleeveStageEnter(frame_, kEnterAgain);
+  SleeveStageEnter(state_, frame_, kEnterAgain);
   EXPECT_EQ(s.item.eyeRotation, 2);
 }
 
 TEST_F(SleeveBuildTest, TheCapIsCutAtTheHingeAndItsLowerPartFoldedOntoTheSleeveBottom) {
-  SleeveToolState& s = SleeveState();
-  SleeveStageEnter(frame_, kEnterFresh);
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  SleeveToolState& s = state_;
+  SleeveStageEnter(state_, frame_, kEnterFresh);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_EQ(s.sleeveBuilt, 1);
   const SleeveConstruction& c = frame_;
   for (int side = 0; side < 2; ++side) {
@@ -128,7 +128,7 @@ TEST_F(SleeveBuildTest, TheCapIsCutAtTheHingeAndItsLowerPartFoldedOntoTheSleeveB
 }
 
 TEST_F(SleeveBuildTest, TheFrameFollowsTheCuffSeamLineAndSlopeModesAsSympyWorksThemOut) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   struct Case {
     int16_t cuffShape, seamLine, slope;
     float slopeAmount;
@@ -140,7 +140,7 @@ TEST_F(SleeveBuildTest, TheFrameFollowsTheCuffSeamLineAndSlopeModesAsSympyWorksT
     float values[13];
   };
   std::vector<Got> got;
-  SleeveStageEnter(frame_, kEnterFresh);
+  SleeveStageEnter(state_, frame_, kEnterFresh);
   for (const Case& k : cases) {
     s.item.cuffShape = k.cuffShape;
     s.item.seamLineMode = k.seamLine;
@@ -148,7 +148,7 @@ TEST_F(SleeveBuildTest, TheFrameFollowsTheCuffSeamLineAndSlopeModesAsSympyWorksT
     s.cuffSlopeAmount = k.slopeAmount;
     s.seamStored[0] = s.seamStored[1] = 0;
     const float slopeIn = s.cuffSlopeAmount;
-    ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+    ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
     const SleeveConstruction& c = frame_;
     const ItemParameters& p = s.item;
     requests.push_back(
@@ -202,12 +202,12 @@ TEST_F(SleeveBuildTest, RatioCurvesStepDownEvenlyAndEndOnTheSecondPoint) {
 }
 
 TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
-  SleeveToolState& s = SleeveState();
-  SleeveStageEnter(frame_, kEnterFresh);
+  SleeveToolState& s = state_;
+  SleeveStageEnter(state_, frame_, kEnterFresh);
   // Two-piece with design lines: curves of seven through-points.
   s.item.sleeveKind = 1;
   s.item.frontSeamKind = s.item.backSeamKind = 1;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   const SleeveConstruction& c = frame_;
   for (int side = 0; side < 2; ++side) {
     EXPECT_TRUE(c.seam[side].curve);
@@ -236,7 +236,8 @@ TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
     return nearest;
   };
   const float first[2] = {elbowMiss(0), elbowMiss(1)};
-  for (int build = 0; build < 3; ++build) ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  for (int build = 0; build < 3; ++build)
+    ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   for (int side = 0; side < 2; ++side) {
     ASSERT_EQ(c.seam[side].points.size(), 7u);
     EXPECT_LT(elbowMiss(side), first[side]) << side;
@@ -246,7 +247,7 @@ TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
   // Line seams and the one-piece sleeve: two straight lines, nothing stored.
   s.item.frontSeamKind = s.item.backSeamKind = 2;
   s.seamCurveCounts[0] = s.seamCurveCounts[1] = 0;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   for (int side = 0; side < 2; ++side) {
     EXPECT_FALSE(c.seam[side].curve);
     EXPECT_EQ(c.seam[side].points.size(), 3u);
@@ -257,12 +258,12 @@ TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
   s.item.sleeveKind = 2;
   s.item.frontSeamKind = s.item.backSeamKind = 1;
   s.item.onePieceDarts = 0;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_FALSE(c.seam[0].curve);
   EXPECT_TRUE(c.seam[1].curve);
   EXPECT_EQ(s.seamCurveCounts[1], 5);
   s.item.onePieceDarts = 1;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_FALSE(c.seam[1].curve);
   // The fold lines start at each seam's highest point.
   for (int side = 0; side < 2; ++side) {
@@ -273,12 +274,12 @@ TEST_F(SleeveBuildTest, SeamsByKindRunThroughTheirSidePointsAndAreStored) {
 
 TEST_F(SleeveBuildTest, AStoredSeamNoLongerCrossingTheWidthLineFailsTheBuild) {
   SleeveToolState& s = TwoPieceEnter();
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   // The front side point dropped below the sleeve bottom: the stored seam,
   // set onto it, no longer reaches the width line.
   s.capSidePoint[0][1] = s.sleeveBottomPoint[1] - 1;
   s.sleeveBuilt = 0;
-  EXPECT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 1);
+  EXPECT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 1);
   EXPECT_EQ(s.sleeveBuilt, 0);
 }
 
@@ -286,19 +287,19 @@ TEST_F(SleeveBuildTest, AStoredSeamNoLongerCrossingTheWidthLineFailsTheBuild) {
 TEST_F(SleeveBuildTest, TheDrawingModesBuildAsTheSilentOne) {
   SleeveToolState& s = TwoPieceEnter();
   const SleeveToolState entered = s;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   const float width = s.sleeveWidth;
   for (const int16_t mode : {kBuildDraw, kBuildDrawTwo, kBuildRotated}) {
     s = entered;
-    ASSERT_EQ(SleeveBuild(frame_, overlay_, mode), 0) << mode;
+    ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, mode), 0) << mode;
     EXPECT_EQ(s.sleeveWidth, width) << mode;
   }
 }
 
 TEST_F(SleeveBuildTest, OnlyAnUnrotatedBuildRefreshesTheSavedOffsets) {
-  SleeveToolState& s = SleeveState();
-  SleeveStageEnter(frame_, kEnterFresh);
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  SleeveToolState& s = state_;
+  SleeveStageEnter(state_, frame_, kEnterFresh);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_EQ(s.item.capOffsetsSaved[0], s.item.frontCapOffsetX);
   EXPECT_EQ(s.item.capOffsetsSaved[1], s.item.frontCapOffsetY);
   EXPECT_EQ(s.item.capOffsetsSaved[2], s.item.backCapOffsetX);
@@ -306,11 +307,11 @@ TEST_F(SleeveBuildTest, OnlyAnUnrotatedBuildRefreshesTheSavedOffsets) {
   const float base = s.sleeveBottomBaseX;
   for (float& v : s.item.capOffsetsSaved) v = -77;
   s.item.eyeRotation = 0.5f;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   for (const float v : s.item.capOffsetsSaved) EXPECT_EQ(v, -77);
   EXPECT_FLOAT_EQ(s.sleeveBottomPoint[0], s.bodyOrientation == 1 ? base + 0.5f : base - 0.5f);
   s.item.eyeRotation = 0.0009f;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_EQ(s.item.capOffsetsSaved[0], s.item.frontCapOffsetX);
 }
 
@@ -322,7 +323,7 @@ TEST_F(SleeveBuildTest, TwoPieceTurnBacksMoveTheUnderSleeveInAndTheUpperSleeveOu
   const float turnBacks[4] = {2.5f, 2.0f, 1.0f, 0.0f};
   std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
   s.item.ventLength = 11;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   const SleeveConstruction& c = frame_;
   for (int i = 0; i < 2; ++i) {
     const TwoPieceSide& side = c.twoPiece[i];
@@ -365,7 +366,7 @@ TEST_F(SleeveBuildTest, TurnBacksOfAHundredthAndVentsOfATenthCountAsNone) {
   const float turnBacks[4] = {0.01f, 0.01f, 0.01f, 0.01f};
   std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
   s.item.ventLength = 0.1f;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   const SleeveConstruction& c = frame_;
   for (int i = 0; i < 2; ++i) {
     const TwoPieceSide& side = c.twoPiece[i];
@@ -383,7 +384,7 @@ TEST_F(SleeveBuildTest, LineSeamPiecesBendAtTheirElbowHalfTheTurnBacksOut) {
   const float turnBacks[4] = {2.0f, 3.0f, 1.0f, 0.0f};
   std::copy(turnBacks, turnBacks + 4, s.item.turnBacks);
   s.item.ventLength = 0;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   const SleeveConstruction& c = frame_;
   for (int i = 0; i < 2; ++i) {
     const TwoPieceSide& side = c.twoPiece[i];
@@ -411,20 +412,20 @@ TEST_F(SleeveBuildTest, LineSeamPiecesBendAtTheirElbowHalfTheTurnBacksOut) {
   }
   // The back with a vent: a curve of six through-points ending at the cuff.
   s.item.ventLength = 11;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_TRUE(c.twoPiece[1].vent);
   EXPECT_EQ(Dist(c.twoPiece[1].seam[0].back(), c.cuff[1]), 0);
   // Written: each line seam as its two lines, the back's with the vent as
   // the one curve to the cuff; the editable seams as their straight lines.
   KindsRecord();
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildOutput), 0);
   EXPECT_EQ(kinds_, std::string("CCLLCCLLL"
                                 "CCLLCLLLLL"
                                 "LLLL") +
                         kMarkLists);
   kinds_.clear();
   s.item.ventLength = 0;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildOutput), 0);
   EXPECT_EQ(kinds_, std::string("CCLLLLCLLL"
                                 "CCLLLLLLLLL"
                                 "LLLL") +
@@ -433,11 +434,11 @@ TEST_F(SleeveBuildTest, LineSeamPiecesBendAtTheirElbowHalfTheTurnBacksOut) {
 
 // The elements the build writes, in order, as kinds: C a curve, L a line.
 TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   KindsRecord();
   TwoPieceEnter();
   s.item.ventLength = 11;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildOutput), 0);
   // Upper sleeve: the caps, the seams with the back vent line, the cuff, the
   // elbow, centre and width lines. Under sleeve: the cap pieces, the seams
   // with the vent line, the cuff, elbow and two underarm lines, the width
@@ -453,7 +454,7 @@ TEST_F(SleeveBuildTest, TheTwoPieceSleeveIsWrittenAsItsUpperUnderAndSeamLists) {
   // Without a vent the back seams have no line of their own.
   kinds_.clear();
   s.item.ventLength = 0;
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildOutput), 0);
   EXPECT_EQ(kinds_, std::string("CCCCCLLL"
                                 "CCCCLLLLL"
                                 "CC") +
@@ -600,9 +601,9 @@ TEST(DartFoldTest, TheFoldedPieceMeetsItsMirrorOnTheAxisBelowTheOpening) {
 // list 3: the notches, four a side carried onto the seam, two along the
 // back edge with darts.
 TEST_F(SleeveBuildTest, TheOnePieceSleeveIsWrittenForEachDartLayout) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   KindsRecord();
-  SleeveStageEnter(frame_, kEnterFresh);
+  SleeveStageEnter(state_, frame_, kEnterFresh);
   s.item.sleeveKind = 2;
   s.item.notchPlacement = 1;
   const std::string caps = "NTTTTTT";
@@ -648,7 +649,7 @@ TEST_F(SleeveBuildTest, TheOnePieceSleeveIsWrittenForEachDartLayout) {
   for (const Case& k : cases) {
     kinds_.clear();
     s.item.onePieceDarts = k.darts;
-    ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildOutput), 0) << k.darts;
+    ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildOutput), 0) << k.darts;
     EXPECT_EQ(kinds_, k.kinds) << k.darts;
     const OnePieceSleeve& o = c.onePiece;
     // Each cap ends where its edge starts: the sleeve bottom mirrored

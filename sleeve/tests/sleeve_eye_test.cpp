@@ -37,8 +37,8 @@ class SleeveEyeTest : public sleevetest::PlacedArmholeTest {
   }
   // The zone lengths of each side's armhole and cap as numpy measures them
   // on the kernel's expansion of the stored curves: [side][armhole, cap][zone].
-  static std::vector<std::vector<double>> OracleZones() {
-    const SleeveToolState& s = SleeveState();
+  std::vector<std::vector<double>> OracleZones() {
+    const SleeveToolState& s = state_;
     std::vector<std::string> requests;
     for (int side = 0; side < 2; ++side) {
       const Points armhole = side == 0
@@ -54,8 +54,8 @@ class SleeveEyeTest : public sleevetest::PlacedArmholeTest {
   }
   // The record's zone lengths against numpy's; then each zone's ease
   // against the designated one, or the pass limit reported.
-  static void ZonesCheck(const char* method, int passLimit, const EaseAdjustReport& r) {
-    const SleeveToolState& s = SleeveState();
+  void ZonesCheck(const char* method, int passLimit, const EaseAdjustReport& r) {
+    const SleeveToolState& s = state_;
     const auto zones = OracleZones();
     for (int side = 0; side < 2; ++side) {
       const auto& ah = zones[size_t(2 * side)];
@@ -76,15 +76,15 @@ class SleeveEyeTest : public sleevetest::PlacedArmholeTest {
       }
     }
   }
-  static Points Slot(int side, int slot) {
-    const SleeveToolState& s = SleeveState();
+  Points Slot(int side, int slot) {
+    const SleeveToolState& s = state_;
     return SlotPoints(s.capCurvePoints[side][slot], s.capCurveCount[side][slot]);
   }
 };
 
 TEST_F(SleeveEyeTest, BuildPlacesThePointsFromTheOffsetsAndJoinsTheCurvesAtThem) {
-  SleeveToolState& s = SleeveState();
-  ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
+  SleeveToolState& s = state_;
+  ASSERT_EQ(SleeveEyeCompute(state_, kEyeBuild), 0);
   const float x0 = s.armholeBasePoints[0], x1 = s.armholeBasePoints[2];
   EXPECT_FLOAT_EQ(s.capTopPoint[0], s.shoulderPoint[0]);
   EXPECT_FLOAT_EQ(s.capTopPoint[1], s.shoulderPoint[1] + 0.6f);
@@ -129,11 +129,11 @@ TEST_F(SleeveEyeTest, BuildPlacesThePointsFromTheOffsetsAndJoinsTheCurvesAtThem)
 }
 
 TEST_F(SleeveEyeTest, ACapThatAlreadyFitsEndsTheFreeMethodAfterOnePass) {
-  SleeveToolState& s = SleeveState();
-  SleeveEyeCompute(kEyeBuild);
+  SleeveToolState& s = state_;
+  SleeveEyeCompute(state_, kEyeBuild);
   const SleeveToolState built = s;
   EaseAdjustReport first;
-  ASSERT_EQ(EaseAdjustFree(first), 0);
+  ASSERT_EQ(EaseAdjustFree(state_, first), 0);
   // The designated ease made what the first pass found: the cap fits.
   float found[2][3];
   std::memcpy(found, first.firstLengths, sizeof found);
@@ -142,7 +142,7 @@ TEST_F(SleeveEyeTest, ACapThatAlreadyFitsEndsTheFreeMethodAfterOnePass) {
     for (int z = 0; z < 3; ++z)
       s.item.easeAmount[side][z] = found[side][z] - s.armholeZoneLength[side][z];
   EaseAdjustReport r;
-  ASSERT_EQ(EaseAdjustFree(r), 0);
+  ASSERT_EQ(EaseAdjustFree(state_, r), 0);
   for (int side = 0; side < 2; ++side) {
     EXPECT_EQ(r.passes[side], 1) << side;
     EXPECT_LT(r.error[side], 0.002f) << side;
@@ -156,11 +156,11 @@ TEST_F(SleeveEyeTest, ACapThatAlreadyFitsEndsTheFreeMethodAfterOnePass) {
 }
 
 TEST_F(SleeveEyeTest, AZoneHighlightFollowsTheZoneLengthsOnTheArmholeAndTheCap) {
-  SleeveToolState& s = SleeveState();
-  SleeveEyeCompute(kEyeBuild);
+  SleeveToolState& s = state_;
+  SleeveEyeCompute(state_, kEyeBuild);
   for (int16_t zone = 1; zone <= 6; ++zone) {
     const int side = (zone - 1) / 3, z = (zone - 1) % 3;
-    const auto items = CapZoneSketch(kHighlightBoth, zone, 1);
+    const auto items = CapZoneSketch(state_, kHighlightBoth, zone, 1);
     ASSERT_EQ(items.size(), z == 1 ? 3u : 2u) << zone;
     EXPECT_EQ(items[0].colour, 1);
     EXPECT_EQ(items[0].width, 3);
@@ -170,15 +170,15 @@ TEST_F(SleeveEyeTest, AZoneHighlightFollowsTheZoneLengthsOnTheArmholeAndTheCap) 
     for (size_t k = 1; k < items.size(); ++k) cap += CurveLengthGet(items[k].points);
     EXPECT_NEAR(cap, s.capZoneLength[side][z], 0.02) << zone;
   }
-  EXPECT_TRUE(CapZoneSketch(kHighlightBoth, 0, 1).empty());
-  EXPECT_EQ(CapZoneSketch(kHighlightArmhole, 2, 0)[0].colour, 0) << "erased in colour 0";
+  EXPECT_TRUE(CapZoneSketch(state_, kHighlightBoth, 0, 1).empty());
+  EXPECT_EQ(CapZoneSketch(state_, kHighlightArmhole, 2, 0)[0].colour, 0) << "erased in colour 0";
 }
 
 // The front side point dragged sideways with the width lock on, the
 // pointer's pixels a hundredth of a unit each.
 TEST_F(SleeveEyeTest, TheLockedWidthDragMovesTheBackAlikeAndSmallMovesAreIgnored) {
-  SleeveToolState& s = SleeveState();
-  SleeveEyeCompute(kEyeBuild);
+  SleeveToolState& s = state_;
+  SleeveEyeCompute(state_, kEyeBuild);
   s.sleeveWidthLock = 1;
   const float x1 = s.armholeBasePoints[2];
   const float width = s.capWidth, frontX = s.capSidePoint[0][0], backX = s.capSidePoint[1][0];
@@ -211,8 +211,8 @@ TEST_F(SleeveEyeTest, TheLockedWidthDragMovesTheBackAlikeAndSmallMovesAreIgnored
     SleeveServicesSet(services);
     s.item.frontCapOffsetX = 1.7f;
     s.item.backCapOffsetX = 2.2f;
-    SleeveEyeCompute(kEyeFrontSideMoved);
-    EXPECT_EQ(EyePositionDrag(frame_, overlay_, files_, 1, 1), 1);
+    SleeveEyeCompute(state_, kEyeFrontSideMoved);
+    EXPECT_EQ(EyePositionDrag(state_, frame_, overlay_, files_, 1, 1), 1);
     SleeveServicesSet({});
     EXPECT_NEAR(s.item.frontCapOffsetX, c.front, 1e-4);
     const float moved = s.capSidePoint[0][0] - frontX;
@@ -223,10 +223,10 @@ TEST_F(SleeveEyeTest, TheLockedWidthDragMovesTheBackAlikeAndSmallMovesAreIgnored
 }
 
 TEST_F(SleeveEyeTest, ZeroOffsetsPutTheSidePointsOnTheBoxEdgesAtTheBaseLevel) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   s.item.frontCapOffsetX = s.item.frontCapOffsetY = 0;
   s.item.backCapOffsetX = s.item.backCapOffsetY = 0;
-  SleeveEyeCompute(kEyeBuild);
+  SleeveEyeCompute(state_, kEyeBuild);
   EXPECT_FLOAT_EQ(s.capSidePoint[0][0], s.armholeBasePoints[2]);
   EXPECT_FLOAT_EQ(s.capSidePoint[1][0], s.armholeBasePoints[0]);
   EXPECT_FLOAT_EQ(s.capSidePoint[0][1], s.capBaseLevel);
@@ -234,7 +234,7 @@ TEST_F(SleeveEyeTest, ZeroOffsetsPutTheSidePointsOnTheBoxEdgesAtTheBaseLevel) {
 }
 
 TEST_F(SleeveEyeTest, AnEyeCentreWithinTwoThousandthsOfTheBaseLevelSnapsToIt) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   const struct {
     double off;
     bool snapped;
@@ -243,7 +243,7 @@ TEST_F(SleeveEyeTest, AnEyeCentreWithinTwoThousandthsOfTheBaseLevelSnapsToIt) {
     // The cap top offset that puts the eye's middle c.off above the base.
     s.item.capTopOffset = float(2 * (double(s.capBaseLevel) + c.off) - s.shoulderVertical[1] -
                                 s.bottomVertical[1] - s.item.sleeveBottomOffset);
-    SleeveEyeCompute(kEyeBuild);
+    SleeveEyeCompute(state_, kEyeBuild);
     if (c.snapped) {
       EXPECT_EQ(s.eyeCentreLevel, s.capBaseLevel) << c.off;
       EXPECT_EQ(s.centreLineDiff, 0) << c.off;
@@ -254,13 +254,13 @@ TEST_F(SleeveEyeTest, AnEyeCentreWithinTwoThousandthsOfTheBaseLevelSnapsToIt) {
 }
 
 TEST_F(SleeveEyeTest, AShoulderWithinFiveOfTheBottomTakesTheStandardProfiles) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   for (const float spread : {4.99f, 5.0f}) {
     s.shoulderPoint[0] = s.shoulderVertical[0] = s.shoulderVertical[2] =
         s.armholeBottomPoint[0] + spread;
-    SleeveEyeCompute(kEyeBuild);
+    SleeveEyeCompute(state_, kEyeBuild);
     const SleeveToolState built = s;
-    CapCurvesFromProfile();
+    CapCurvesFromProfile(state_);
     bool same = true;
     for (int side = 0; side < 2; ++side)
       for (int slot = 0; slot < 2; ++slot)
@@ -271,11 +271,11 @@ TEST_F(SleeveEyeTest, AShoulderWithinFiveOfTheBottomTakesTheStandardProfiles) {
 }
 
 TEST_F(SleeveEyeTest, FreeAdjustmentGivesEveryZoneItsEaseOrReportsThePassLimit) {
-  SleeveToolState& s = SleeveState();
-  ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
+  SleeveToolState& s = state_;
+  ASSERT_EQ(SleeveEyeCompute(state_, kEyeBuild), 0);
   EaseAdjustReport r;
-  ASSERT_EQ(EaseAdjustFree(r), 0);
-  SleeveEyeCompute(kEyeResults);
+  ASSERT_EQ(EaseAdjustFree(state_, r), 0);
+  SleeveEyeCompute(state_, kEyeResults);
   for (int side = 0; side < 2; ++side) {
     EXPECT_FALSE(r.lost[side]) << side;
     EXPECT_TRUE(std::isfinite(r.error[side])) << side;
@@ -302,17 +302,17 @@ TEST_F(SleeveEyeTest, FreeAdjustmentGivesEveryZoneItsEaseOrReportsThePassLimit) 
 // them. The back of the fixture eye, whose cap top lies far to the front,
 // ends by the pass limit.
 TEST_F(SleeveEyeTest, FreeAdjustmentReachesEaseNearTheCapsOwnZones) {
-  SleeveToolState& s = SleeveState();
-  ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
-  SleeveEyeCompute(kEyeResults);
+  SleeveToolState& s = state_;
+  ASSERT_EQ(SleeveEyeCompute(state_, kEyeBuild), 0);
+  SleeveEyeCompute(state_, kEyeResults);
   const float change[3] = {0.3f, -0.2f, -0.3f};
   for (int side = 0; side < 2; ++side)
     for (int z = 0; z < 3; ++z) s.item.easeAmount[side][z] = s.actualEase[side][z] + change[z];
   EaseAdjustReport r;
-  ASSERT_EQ(EaseAdjustFree(r), 0);
+  ASSERT_EQ(EaseAdjustFree(state_, r), 0);
   EXPECT_LT(r.error[0], 0.01f);
   EXPECT_FALSE(r.lost[0]);
-  SleeveEyeCompute(kEyeResults);
+  SleeveEyeCompute(state_, kEyeResults);
   const auto zones = OracleZones();
   for (int z = 0; z < 3; ++z)
     EXPECT_NEAR(zones[1][size_t(z)] - zones[0][size_t(z)], s.item.easeAmount[0][z], 0.2) << z;
@@ -322,11 +322,11 @@ TEST_F(SleeveEyeTest, FreeAdjustmentReachesEaseNearTheCapsOwnZones) {
 }
 
 TEST_F(SleeveEyeTest, FixedWidthAdjustmentKeepsTheHorizontalOffsetsExactly) {
-  SleeveToolState& s = SleeveState();
-  ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
+  SleeveToolState& s = state_;
+  ASSERT_EQ(SleeveEyeCompute(state_, kEyeBuild), 0);
   const float fx = s.item.frontCapOffsetX, bx = s.item.backCapOffsetX;
   EaseAdjustReport r;
-  ASSERT_EQ(EaseAdjustFixedWidth(r), 0);
+  ASSERT_EQ(EaseAdjustFixedWidth(state_, r), 0);
   EXPECT_EQ(s.item.frontCapOffsetX, fx);
   EXPECT_EQ(s.item.backCapOffsetX, bx);
   for (int side = 0; side < 2; ++side) {
@@ -334,9 +334,9 @@ TEST_F(SleeveEyeTest, FixedWidthAdjustmentKeepsTheHorizontalOffsetsExactly) {
     EXPECT_GE(r.passes[side], 1) << side;
     EXPECT_LE(r.passes[side], 60) << side;
   }
-  SleeveEyeCompute(kEyeResults);
+  SleeveEyeCompute(state_, kEyeResults);
   // The fixed-width method also ends when a pass does not improve the fit.
-  const SleeveToolState& t = SleeveState();
+  const SleeveToolState& t = state_;
   for (int side = 0; side < 2; ++side) {
     bool fitted = true;
     for (int z = 0; z < 3; ++z)

@@ -27,11 +27,11 @@ TEST_F(ItemParamsTest, ResetGivesTheDefaultsInTheDrawingUnit) {
   } units[] = {{0, 1.0f}, {2, 10.0f}};
   for (const auto& c : units) {
     UnitSet(c.unit);
-    SleeveState().sleeveWidth = 3;
-    SleeveState().item.reserved274[0] = 7;
+    state_.sleeveWidth = 3;
+    state_.item.reserved274[0] = 7;
     std::strcpy(names_.name, "old");
-    ASSERT_EQ(ItemParamsFile(names_, kItemReset), 0);
-    const ItemParameters& p = SleeveState().item;
+    ASSERT_EQ(ItemParamsFile(state_, names_, kItemReset), 0);
+    const ItemParameters& p = state_.item;
     EXPECT_EQ(p.sleeveWidthAtBuild, 16 * c.u);
     EXPECT_EQ(p.sleeveLength, 61 * c.u);
     EXPECT_EQ(p.cuffWidth, 12.5f * c.u);
@@ -50,7 +50,7 @@ TEST_F(ItemParamsTest, ResetGivesTheDefaultsInTheDrawingUnit) {
     EXPECT_EQ(p.armholeNotchMode, 2);
     EXPECT_EQ(p.sleeveKind, 1);
     EXPECT_EQ(p.reserved274[0], 0) << "the whole block is cleared first";
-    EXPECT_EQ(SleeveState().sleeveWidth, 0);
+    EXPECT_EQ(state_.sleeveWidth, 0);
     EXPECT_STREQ(names_.name, "");
   }
 }
@@ -69,14 +69,14 @@ TEST_F(ItemParamsTest, EyeResetKeepsValuesInsideTheirBounds) {
   };
   for (const auto& c : cases) {
     UnitSet(c.unit);
-    ItemParameters& p = SleeveState().item;
+    ItemParameters& p = state_.item;
     p.sleeveWidthAtBuild = c.width;
     p.elbowShape[0] = c.front;
     p.elbowShape[1] = c.back;
     p.eyeRotation = 0.3f;
     p.frontCapOffsetX = 9;
     p.backCapCentreOffsetY = 9;
-    ASSERT_EQ(ItemParamsFile(names_, kItemEyeReset), 0);
+    ASSERT_EQ(ItemParamsFile(state_, names_, kItemEyeReset), 0);
     EXPECT_EQ(p.sleeveWidthAtBuild, c.wantWidth) << c.width;
     EXPECT_EQ(p.elbowShape[0], c.wantFront) << c.front;
     EXPECT_EQ(p.elbowShape[1], c.wantBack) << c.back;
@@ -87,15 +87,15 @@ TEST_F(ItemParamsTest, EyeResetKeepsValuesInsideTheirBounds) {
 }
 
 TEST_F(ItemParamsTest, SavedItemsAreTheBlockAndTheNamesFile) {
-  ItemParamsFile(names_, kItemReset);
-  SleeveState().item.cuffSwing = 3.25f;
-  SleeveState().item.reserved414[1] = 0x5A;
+  ItemParamsFile(state_, names_, kItemReset);
+  state_.item.cuffSwing = 3.25f;
+  state_.item.reserved414[1] = 0x5A;
   DialogAnswer(Chosen("coat.apr"));
-  ASSERT_EQ(ItemParamsFile(names_, kItemSave), 0);
+  ASSERT_EQ(ItemParamsFile(state_, names_, kItemSave), 0);
   EXPECT_EQ(boxes_, std::vector<std::string>{"Register settings: Registered successfully [" +
                                              Chosen("coat.apr") + "]"});
   uint8_t record[kStateBytes];
-  SleeveStateEncode(SleeveState(), record);
+  SleeveStateEncode(state_, record);
   const std::vector<uint8_t> apr = FileBytes(Chosen("coat.apr"));
   EXPECT_EQ(apr, std::vector<uint8_t>(record + kItemBlockAt, record + kStateBytes));
   EXPECT_EQ(store::LeFloatGet(&apr[338]), 3.25f);
@@ -106,19 +106,19 @@ TEST_F(ItemParamsTest, SavedItemsAreTheBlockAndTheNamesFile) {
 }
 
 TEST_F(ItemParamsTest, AStoredRotationIsUndoneOnReading) {
-  ItemParamsFile(names_, kItemReset);
-  ItemParameters& p = SleeveState().item;
+  ItemParamsFile(state_, names_, kItemReset);
+  ItemParameters& p = state_.item;
   p.eyeRotation = 0.5f;
   const float saved[4] = {1, 2, 3, 4};
   std::memcpy(p.capOffsetsSaved, saved, sizeof saved);
   p.frontCapOffsetX = 9;
   p.sleeveKind = 2;
   DialogAnswer(Chosen("turned.apr"));
-  ASSERT_EQ(ItemParamsFile(names_, kItemSave), 0);
+  ASSERT_EQ(ItemParamsFile(state_, names_, kItemSave), 0);
   // Opened: the offsets come back from CapOffsetsSaved, the rotation is 0.
-  SleeveState() = SleeveToolState{};
+  state_ = SleeveToolState{};
   DialogAnswer(Chosen("turned.apr"));
-  ASSERT_EQ(ItemParamsFile(names_, kItemOpen), 0);
+  ASSERT_EQ(ItemParamsFile(state_, names_, kItemOpen), 0);
   EXPECT_EQ(p.frontCapOffsetX, 1);
   EXPECT_EQ(p.frontCapOffsetY, 2);
   EXPECT_EQ(p.backCapOffsetX, 3);
@@ -126,9 +126,9 @@ TEST_F(ItemParamsTest, AStoredRotationIsUndoneOnReading) {
   EXPECT_EQ(p.eyeRotation, 0);
   EXPECT_EQ(p.sleeveKind, 2) << "opening keeps the sleeve kind";
   // At the tool's start the last item loads, as a two-piece sleeve.
-  SleeveState() = SleeveToolState{};
+  state_ = SleeveToolState{};
   names_ = ItemFileNames{};
-  ASSERT_EQ(ItemParamsFile(names_, kItemLoadLast), 0);
+  ASSERT_EQ(ItemParamsFile(state_, names_, kItemLoadLast), 0);
   EXPECT_EQ(p.frontCapOffsetX, 1);
   EXPECT_EQ(p.sleeveKind, 1);
   EXPECT_STREQ(p.itemName, "turned");
@@ -136,9 +136,9 @@ TEST_F(ItemParamsTest, AStoredRotationIsUndoneOnReading) {
 
 TEST_F(ItemParamsTest, WithoutTheNamesFileTheToolStartsFromTheDefaults) {
   UnitSet(2);
-  ASSERT_EQ(ItemParamsFile(names_, kItemLoadLast), 0);
-  EXPECT_EQ(SleeveState().item.sleeveLength, 610.0f);
-  EXPECT_STREQ(SleeveState().item.itemName, "");
+  ASSERT_EQ(ItemParamsFile(state_, names_, kItemLoadLast), 0);
+  EXPECT_EQ(state_.item.sleeveLength, 610.0f);
+  EXPECT_STREQ(state_.item.itemName, "");
 }
 
 TEST_F(ItemParamsTest, SavingOverAnItemAsksFirst) {
@@ -147,7 +147,7 @@ TEST_F(ItemParamsTest, SavingOverAnItemAsksFirst) {
   answers_ = {platform::ui::IDNO};
   DialogAnswer(Chosen("taken.apr"));
   DialogAnswer("cancel");
-  EXPECT_EQ(ItemParamsFile(names_, kItemSave), 1);
+  EXPECT_EQ(ItemParamsFile(state_, names_, kItemSave), 1);
   EXPECT_EQ(FileBytes(Chosen("taken.apr")), before);
   EXPECT_FALSE(std::filesystem::exists("$asparam.par"));
 }
@@ -155,27 +155,27 @@ TEST_F(ItemParamsTest, SavingOverAnItemAsksFirst) {
 TEST_F(ItemParamsTest, AnItemThatCannotBeWrittenIsTold) {
   const std::string missing = Chosen("gone/coat.apr");
   DialogAnswer(missing);
-  EXPECT_EQ(ItemParamsFile(names_, kItemSave), 1);
+  EXPECT_EQ(ItemParamsFile(state_, names_, kItemSave), 1);
   EXPECT_EQ(boxes_, std::vector<std::string>{"Register settings: The file could not be written: " +
                                              missing});
   EXPECT_FALSE(std::filesystem::exists("$asparam.par")) << "no last item named";
 }
 
 TEST_F(ItemParamsTest, AFailedSaveKeepsTheItemNamingItsOwnFile) {
-  ItemParamsFile(names_, kItemReset);
+  ItemParamsFile(state_, names_, kItemReset);
   DialogAnswer(Chosen("coat.apr"));
-  ASSERT_EQ(ItemParamsFile(names_, kItemSave), 0);
+  ASSERT_EQ(ItemParamsFile(state_, names_, kItemSave), 0);
   const std::vector<uint8_t> names = FileBytes("$asparam.par");
   DialogAnswer(Chosen("gone/jacket.apr"));
-  EXPECT_EQ(ItemParamsFile(names_, kItemSave), 1);
+  EXPECT_EQ(ItemParamsFile(state_, names_, kItemSave), 1);
   EXPECT_STREQ(names_.name, "coat") << "not the file that was not written";
   EXPECT_EQ(std::string(names_.folder), folder_.string());
   EXPECT_EQ(FileBytes("$asparam.par"), names);
   // The next start loads the item that was saved.
-  SleeveState() = SleeveToolState{};
+  state_ = SleeveToolState{};
   names_ = ItemFileNames{};
-  ASSERT_EQ(ItemParamsFile(names_, kItemLoadLast), 0);
-  EXPECT_STREQ(SleeveState().item.itemName, "coat");
+  ASSERT_EQ(ItemParamsFile(state_, names_, kItemLoadLast), 0);
+  EXPECT_STREQ(state_.item.itemName, "coat");
 }
 
 TEST(ItemNames, OnlyATrailingExtensionIsCut) {

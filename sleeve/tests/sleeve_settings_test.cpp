@@ -21,16 +21,16 @@ class SleeveSettingsTest : public sleevetest::SleeveFolderTest {
  protected:
   void SetUp() override {
     SleeveFolderTest::SetUp();
-    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsReset, 0), 0);
-    ASSERT_EQ(SleeveUndo(files_, kUndoCreate), 0);
+    ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsReset, 0), 0);
+    ASSERT_EQ(SleeveUndo(state_, files_, kUndoCreate), 0);
   }
   void TearDown() override {
-    SleeveSettingsFile(files_, kSettingsClose, 0);
-    SleeveUndo(files_, kUndoClose);
+    SleeveSettingsFile(state_, files_, kSettingsClose, 0);
+    SleeveUndo(state_, files_, kUndoClose);
     SleeveFolderTest::TearDown();
   }
   float EntryHeight(int16_t n) {
-    EXPECT_EQ(SleeveSettingsFile(files_, kSettingsRead, n), 0);
+    EXPECT_EQ(SleeveSettingsFile(state_, files_, kSettingsRead, n), 0);
     return files_.loaded.capHeight;
   }
   std::string Note(int n) {
@@ -41,41 +41,41 @@ class SleeveSettingsTest : public sleevetest::SleeveFolderTest {
 };
 
 TEST_F(SleeveSettingsTest, UndoStepsBackAndForwardWithinWhatWasRecorded) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   // Nothing recorded yet: both ways are refused and the state stays.
   s.capHeight = 7;
-  EXPECT_EQ(SleeveUndo(files_, kUndoBack), 1);
-  EXPECT_EQ(SleeveUndo(files_, kUndoForward), 1);
+  EXPECT_EQ(SleeveUndo(state_, files_, kUndoBack), 1);
+  EXPECT_EQ(SleeveUndo(state_, files_, kUndoForward), 1);
   EXPECT_EQ(s.capHeight, 7);
   EXPECT_EQ(boxes_, (std::vector<std::string>{"Undo: Cannot go back any further.",
                                               "Undo: Cannot go forward any further."}));
   boxes_.clear();
 
   s.capHeight = 1;
-  ASSERT_EQ(SleeveUndo(files_, kUndoRecord), 0);
+  ASSERT_EQ(SleeveUndo(state_, files_, kUndoRecord), 0);
   s.capHeight = 2;
-  ASSERT_EQ(SleeveUndo(files_, kUndoRecord), 0);
+  ASSERT_EQ(SleeveUndo(state_, files_, kUndoRecord), 0);
   EXPECT_EQ(EntryHeight(1), 2) << "a recorded step is entry 1 of the list as well";
-  EXPECT_EQ(SleeveUndo(files_, kUndoBack), 0);
+  EXPECT_EQ(SleeveUndo(state_, files_, kUndoBack), 0);
   EXPECT_EQ(s.capHeight, 1);
-  EXPECT_EQ(SleeveUndo(files_, kUndoBack), 1);
+  EXPECT_EQ(SleeveUndo(state_, files_, kUndoBack), 1);
   EXPECT_EQ(s.capHeight, 1);
   EXPECT_EQ(files_.undoCurrent, 1);
   EXPECT_EQ(boxes_, std::vector<std::string>{"Undo: Cannot go back any further."});
-  EXPECT_EQ(SleeveUndo(files_, kUndoForward), 0);
+  EXPECT_EQ(SleeveUndo(state_, files_, kUndoForward), 0);
   EXPECT_EQ(s.capHeight, 2);
-  EXPECT_EQ(SleeveUndo(files_, kUndoForward), 1);
+  EXPECT_EQ(SleeveUndo(state_, files_, kUndoForward), 1);
   EXPECT_EQ(files_.undoCurrent, 2);
   // A record after a back drops the redo branch.
-  ASSERT_EQ(SleeveUndo(files_, kUndoBack), 0);
+  ASSERT_EQ(SleeveUndo(state_, files_, kUndoBack), 0);
   s.capHeight = 3;
-  ASSERT_EQ(SleeveUndo(files_, kUndoRecord), 0);
+  ASSERT_EQ(SleeveUndo(state_, files_, kUndoRecord), 0);
   EXPECT_EQ(files_.undoTop, 2);
   boxes_.clear();
-  EXPECT_EQ(SleeveUndo(files_, kUndoForward), 1);
+  EXPECT_EQ(SleeveUndo(state_, files_, kUndoForward), 1);
   EXPECT_EQ(boxes_, std::vector<std::string>{"Undo: Cannot go forward any further."});
   EXPECT_EQ(s.capHeight, 3);
-  ASSERT_EQ(SleeveUndo(files_, kUndoBack), 0);
+  ASSERT_EQ(SleeveUndo(state_, files_, kUndoBack), 0);
   EXPECT_EQ(s.capHeight, 1);
 }
 
@@ -83,11 +83,11 @@ TEST_F(SleeveSettingsTest, EntriesAreStoredAndDeleted) {
   EXPECT_EQ(files_.list.count, 1);
   EXPECT_EQ(Note(1), "Current settings");
   for (int16_t k = 2; k <= 5; ++k) {
-    SleeveState().capHeight = 10.0f * k;
-    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsStore, k), k);
+    state_.capHeight = 10.0f * k;
+    ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsStore, k), k);
     std::strcpy(files_.list.notes[k - 1], ("note " + std::to_string(k)).c_str());
   }
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsWrite, 0), 0);
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsWrite, 0), 0);
   const struct {
     int16_t mode, n, result, count;
   } steps[] = {
@@ -99,9 +99,10 @@ TEST_F(SleeveSettingsTest, EntriesAreStoredAndDeleted) {
       {kSettingsDelete, 9, 1, 4},  // beyond the list
       {kSettingsStore, 51, 0, 4},  // beyond the 50 notes
   };
-  SleeveState().capHeight = 99;
+  state_.capHeight = 99;
   for (const auto& st : steps) {
-    EXPECT_EQ(SleeveSettingsFile(files_, st.mode, st.n), st.result) << st.mode << " " << st.n;
+    EXPECT_EQ(SleeveSettingsFile(state_, files_, st.mode, st.n), st.result)
+        << st.mode << " " << st.n;
     EXPECT_EQ(files_.list.count, st.count) << st.mode << " " << st.n;
   }
   EXPECT_EQ(EntryHeight(2), 99) << "entry 3, overwritten, moved down";
@@ -204,10 +205,10 @@ TEST_F(SleeveSettingsTest, FilesOfEveryLayoutLoadAndAreWrittenInTheCurrentOne) {
   };
   for (const auto& c : cases) {
     DialogAnswer(Chosen(c.file));
-    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsLoad, 0), 0) << c.file;
+    ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsLoad, 0), 0) << c.file;
     EXPECT_EQ(files_.list.count, c.count) << c.file;
     EXPECT_EQ(Note(c.count), c.lastNote) << c.file;
-    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsRead, c.count), 0);
+    ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsRead, c.count), 0);
     EXPECT_EQ(files_.loaded.toolStage, c.lastStage) << c.file;
     EXPECT_EQ(files_.current, 1);
     EXPECT_EQ(std::string(files_.item.name),
@@ -219,13 +220,13 @@ TEST_F(SleeveSettingsTest, FilesOfEveryLayoutLoadAndAreWrittenInTheCurrentOne) {
   // Each of the three old entries from its own offset (k x 6,344), written
   // back at k x 6,460.
   DialogAnswer(Chosen("three.ahs"));
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsLoad, 0), 0);
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsLoad, 0), 0);
   for (int16_t k = 1; k <= 3; ++k) {
-    ASSERT_EQ(SleeveSettingsFile(files_, kSettingsRead, k), 0);
+    ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsRead, k), 0);
     EXPECT_EQ(files_.loaded.toolStage, k);
   }
   DialogAnswer(Chosen("three10002.ahs"));
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsRegister, 0), 0);
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsRegister, 0), 0);
   const std::vector<uint8_t> three = FileBytes(Chosen("three10002.ahs"));
   ASSERT_EQ(three.size(), static_cast<size_t>(4 * kStateBytes));
   EXPECT_EQ(store::LeShortGet(&three[0]), kSettingsVersion);
@@ -239,9 +240,9 @@ TEST_F(SleeveSettingsTest, FilesOfEveryLayoutLoadAndAreWrittenInTheCurrentOne) {
   // Loaded from the oldest layout, written as 10002: slot 0's rest zero,
   // the actual ease as the designated ease.
   DialogAnswer(Chosen("oldest.ahs"));
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsLoad, 0), 0);
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsLoad, 0), 0);
   DialogAnswer(Chosen("saved.ahs"));
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsRegister, 0), 0);
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsRegister, 0), 0);
   const std::vector<uint8_t> saved = FileBytes(Chosen("saved.ahs"));
   ASSERT_EQ(saved.size(), static_cast<size_t>(2 * kStateBytes));
   EXPECT_EQ(store::LeShortGet(&saved[0]), kSettingsVersion);
@@ -253,17 +254,17 @@ TEST_F(SleeveSettingsTest, FilesOfEveryLayoutLoadAndAreWrittenInTheCurrentOne) {
   EXPECT_EQ(store::LeFloatGet(e + 6212), 0.0f);
   EXPECT_EQ(store::LeFloatGet(e + 6232), 0.0f) << "no zone length, no percentage";
   // The working list keeps its designated ease.
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsRead, 1), 0);
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsRead, 1), 0);
   EXPECT_EQ(files_.loaded.item.easeAmount[0][0], 0.0f);
 }
 
 TEST_F(SleeveSettingsTest, TheEaseOfAWrittenEntryIsItsActualEase) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   s.actualEase[1][2] = 0.5f;
   s.armholeZoneLength[1][2] = 4.0f;
   s.item.easeAmount[1][2] = 9.0f;
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsWrite, 1), 0);
-  ASSERT_EQ(SleeveSettingsFile(files_, kSettingsKeep, 0), 0);
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsWrite, 1), 0);
+  ASSERT_EQ(SleeveSettingsFile(state_, files_, kSettingsKeep, 0), 0);
   const std::vector<uint8_t> kept = FileBytes("$$TEMP.ahs");
   ASSERT_EQ(kept.size(), static_cast<size_t>(2 * kStateBytes));
   EXPECT_EQ(store::LeFloatGet(&kept[kStateBytes + 6208 + 12 + 8]), 0.5f);
@@ -291,7 +292,7 @@ TEST_F(SleeveSettingsTest, DamagedFilesAreRefusedAndTheListStays) {
     FileWrite(Chosen(c.file), c.bytes);
     boxes_.clear();
     DialogAnswer(Chosen(c.file));
-    EXPECT_EQ(SleeveSettingsFile(files_, kSettingsLoad, 0), 1) << c.file;
+    EXPECT_EQ(SleeveSettingsFile(state_, files_, kSettingsLoad, 0), 1) << c.file;
     EXPECT_EQ(boxes_.size(), 1u) << c.file;
     EXPECT_EQ(files_.list.count, 1) << c.file;
     EXPECT_EQ(Note(1), "Current settings") << c.file;
@@ -299,7 +300,7 @@ TEST_F(SleeveSettingsTest, DamagedFilesAreRefusedAndTheListStays) {
   // A cancelled dialog changes nothing and says nothing.
   boxes_.clear();
   DialogAnswer("cancel");
-  EXPECT_EQ(SleeveSettingsFile(files_, kSettingsLoad, 0), 1);
+  EXPECT_EQ(SleeveSettingsFile(state_, files_, kSettingsLoad, 0), 1);
   EXPECT_TRUE(boxes_.empty());
 }
 
@@ -310,14 +311,14 @@ TEST_F(SleeveSettingsTest, RegisteringOverAFileAsksFirst) {
   answers_ = {platform::ui::IDNO};
   DialogAnswer(Chosen("taken.ahs"));
   DialogAnswer("cancel");
-  EXPECT_EQ(SleeveSettingsFile(files_, kSettingsRegister, 0), 1);
+  EXPECT_EQ(SleeveSettingsFile(state_, files_, kSettingsRegister, 0), 1);
   EXPECT_EQ(FileBytes(Chosen("taken.ahs")), before);
   EXPECT_EQ(boxes_, std::vector<std::string>{
                         "Register settings: This is already registered. Overwrite it?"});
   // Yes overwrites.
   answers_ = {platform::ui::IDYES};
   DialogAnswer(Chosen("taken.ahs"));
-  EXPECT_EQ(SleeveSettingsFile(files_, kSettingsRegister, 0), 0);
+  EXPECT_EQ(SleeveSettingsFile(state_, files_, kSettingsRegister, 0), 0);
   EXPECT_EQ(FileBytes(Chosen("taken.ahs")).size(), static_cast<size_t>(2 * kStateBytes));
 }
 
@@ -355,30 +356,38 @@ TEST_F(SleeveSettingsTest, AWriteThatFailsIsToldAndChangesNothing) {
   // A settings file in a folder that is not there.
   const std::string missing = Chosen("gone/settings.ahs");
   DialogAnswer(missing);
-  EXPECT_EQ(SleeveSettingsFile(files_, kSettingsRegister, 0), 1);
+  EXPECT_EQ(SleeveSettingsFile(state_, files_, kSettingsRegister, 0), 1);
   EXPECT_EQ(boxes_, std::vector<std::string>{told + missing});
   // The undo file and the working list closed under the tool: a step is
   // not recorded, an entry not stored.
-  ASSERT_EQ(SleeveUndo(files_, kUndoRecord), 0);
-  SleeveUndo(files_, kUndoClose);
-  SleeveSettingsFile(files_, kSettingsClose, 0);
+  ASSERT_EQ(SleeveUndo(state_, files_, kUndoRecord), 0);
+  SleeveUndo(state_, files_, kUndoClose);
+  SleeveSettingsFile(state_, files_, kSettingsClose, 0);
   // (The work folder of the tests is the current one.)
   const std::string undo = "$$ahstemp2.tmp", list = "$$ahstemp1.tmp";
   const struct {
     const char* what;
-    int16_t (*run)(SleeveSettingsFiles&);
+    int16_t (*run)(SleeveToolState&, SleeveSettingsFiles&);
     int16_t result;
     std::string box;
   } cases[] = {
-      {"record", [](SleeveSettingsFiles& f) { return SleeveUndo(f, kUndoRecord); }, 1, told + undo},
-      {"store", [](SleeveSettingsFiles& f) { return SleeveSettingsFile(f, kSettingsStore, 2); }, 0,
-       told + list},
-      {"write", [](SleeveSettingsFiles& f) { return SleeveSettingsFile(f, kSettingsWrite, 1); }, 1,
-       told + list},
+      {"record",
+       [](SleeveToolState& s, SleeveSettingsFiles& f) { return SleeveUndo(s, f, kUndoRecord); }, 1,
+       told + undo},
+      {"store",
+       [](SleeveToolState& s, SleeveSettingsFiles& f) {
+         return SleeveSettingsFile(s, f, kSettingsStore, 2);
+       },
+       0, told + list},
+      {"write",
+       [](SleeveToolState& s, SleeveSettingsFiles& f) {
+         return SleeveSettingsFile(s, f, kSettingsWrite, 1);
+       },
+       1, told + list},
   };
   for (const auto& c : cases) {
     boxes_.clear();
-    EXPECT_EQ(c.run(files_), c.result) << c.what;
+    EXPECT_EQ(c.run(state_, files_), c.result) << c.what;
     EXPECT_EQ(boxes_, std::vector<std::string>{c.box}) << c.what;
   }
   EXPECT_EQ(files_.undoCurrent, 1);

@@ -38,16 +38,16 @@ class SleeveStageTest : public sleevetest::PlacedArmholeTest {
   void SetUp() override {
     PlacedArmholeTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(SleeveEyeCompute(kEyeBuild), 0);
-    SleeveToolState& s = SleeveState();
-    SleeveStageEnter(frame_, kEnterFresh);
+    ASSERT_EQ(SleeveEyeCompute(state_, kEyeBuild), 0);
+    SleeveToolState& s = state_;
+    SleeveStageEnter(state_, frame_, kEnterFresh);
     s.item.sleeveKind = 1;
     s.item.frontSeamKind = s.item.backSeamKind = 1;
-    ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+    ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   }
   static PointF At(const float* xy) { return PointF{xy[0], xy[1]}; }
-  static float WidthNow() {
-    const SleeveToolState& s = SleeveState();
+  float WidthNow() {
+    const SleeveToolState& s = state_;
     return Dist(At(s.widthPoints[0]), At(s.widthPoints[1]));
   }
   int16_t index_ = 0;
@@ -55,15 +55,17 @@ class SleeveStageTest : public sleevetest::PlacedArmholeTest {
 };
 
 TEST_F(SleeveStageTest, ATypedSleeveWidthIsReachedByTurningTheBackSidePoint) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   const float frontSide = s.capSidePoint[0][0];
   for (const float change : {1.0f, -0.8f}) {
     const float target = s.sleeveWidth + change;
     s.sleeveWidth = target;
-    ASSERT_EQ(SleeveSeamCurveEdit(frame_, overlay_, kSeamBack, kSeamSleeveWidth, index_, point_), 0)
+    ASSERT_EQ(
+        SleeveSeamCurveEdit(state_, frame_, overlay_, kSeamBack, kSeamSleeveWidth, index_, point_),
+        0)
         << change;
-    SleeveStageEnter(frame_, kEnterAfterWidth);
-    ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+    SleeveStageEnter(state_, frame_, kEnterAfterWidth);
+    ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
     // The two width points lie the typed width apart; the front is where
     // it was.
     EXPECT_NEAR(WidthNow(), target, 0.0005) << change;
@@ -75,35 +77,35 @@ TEST_F(SleeveStageTest, ATypedSleeveWidthIsReachedByTurningTheBackSidePoint) {
 }
 
 TEST_F(SleeveStageTest, ATypedElbowWidthMovesTheBackElbowAlongTheElbowLine) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   const float shape = s.item.elbowShape[1];
   const float before = s.elbowWidth;
   s.elbowWidth = before + 0.5f;
-  SleeveSeamCurveEdit(frame_, overlay_, kSeamBack, kSeamElbowWidth, index_, point_);
+  SleeveSeamCurveEdit(state_, frame_, overlay_, kSeamBack, kSeamElbowWidth, index_, point_);
   EXPECT_NEAR(s.item.elbowShape[1], shape + 0.5f, 1e-4);
   // The curve reset lets the seams follow the frame again.
-  ASSERT_EQ(SideCurveReplace(frame_, overlay_, kResetCurves), 0);
+  ASSERT_EQ(SideCurveReplace(state_, frame_, overlay_, kResetCurves), 0);
   EXPECT_EQ(s.seamStored[0] + s.seamStored[1], 0);
-  ASSERT_EQ(SleeveBuild(frame_, overlay_, kBuildNoDraw), 0);
+  ASSERT_EQ(SleeveBuild(state_, frame_, overlay_, kBuildNoDraw), 0);
   EXPECT_NEAR(s.elbowWidth, before + 0.5f, 1e-3);
 }
 
 TEST_F(SleeveStageTest, ASetSeamPointRemakesTheSeamAndTakesItsElbowAndWidthPoints) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   const SleeveConstruction& c = frame_;
   const int n = s.seamCurveCounts[0];
   ASSERT_GE(n, 5);
   // The inner point nearest a click beside it; the ends are not taken.
   PointF click = At(s.seamCurvePoints[0][0]);
-  ASSERT_EQ(SleeveSeamCurveEdit(frame_, overlay_, kSeamFront, kSeamFind, index_, click), 2);
+  ASSERT_EQ(SleeveSeamCurveEdit(state_, frame_, overlay_, kSeamFront, kSeamFind, index_, click), 2);
   PointF elbowSide = At(s.seamCurvePoints[0][n / 2]);
   const int16_t middle =
-      SleeveSeamCurveEdit(frame_, overlay_, kSeamFront, kSeamFind, index_, elbowSide);
+      SleeveSeamCurveEdit(state_, frame_, overlay_, kSeamFront, kSeamFind, index_, elbowSide);
   ASSERT_EQ(middle, n / 2 + 1);
   // Moved 0.4 towards the sleeve's middle (the front lies to the right).
   PointF to{elbowSide.x - 0.4f, elbowSide.y};
   int16_t index = middle;
-  ASSERT_EQ(SleeveSeamCurveEdit(frame_, overlay_, kSeamFront, kSeamSetPoint, index, to), 0);
+  ASSERT_EQ(SleeveSeamCurveEdit(state_, frame_, overlay_, kSeamFront, kSeamSetPoint, index, to), 0);
   EXPECT_EQ(s.seamStored[0], 1);
   EXPECT_NEAR(s.seamCurvePoints[0][middle - 1][0], to.x, 1e-6);
   const Points dense = CurveDense(SlotPoints(s.seamCurvePoints[0], s.seamCurveCounts[0]));
@@ -118,50 +120,50 @@ TEST_F(SleeveStageTest, ASetSeamPointRemakesTheSeamAndTakesItsElbowAndWidthPoint
 }
 
 TEST_F(SleeveStageTest, APickedCurveReplacesTheSeamAndAChainIsTakenAsNineEvenPoints) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   std::vector<PointF> through = {{80, 30}, {81, 20}, {82, 10}, {83, 0}};
   const store::ValueHandle curve =
       geometry::CurveValueMake(PointsValue(through.data(), static_cast<int>(through.size())));
   s.item.frontSeamKind = 2;
-  ASSERT_EQ(SideCurveTake(kSeamFront, store::ValueListCombine(curve)), 0);
+  ASSERT_EQ(SideCurveTake(state_, kSeamFront, store::ValueListCombine(curve)), 0);
   EXPECT_EQ(s.seamStored[0], 2);
   EXPECT_EQ(s.item.frontSeamKind, 1);
   ASSERT_EQ(s.seamCurveCounts[0], 4);
   EXPECT_FLOAT_EQ(s.seamCurvePoints[0][3][1], 0);
   // Two lines: one chain divided into nine even points.
-  ASSERT_EQ(SideCurveTake(kSeamBack,
+  ASSERT_EQ(SideCurveTake(state_, kSeamBack,
                           store::ValueListCombine(geometry::LineValueFromCoords(60, 30, 60, 20),
                                                   geometry::LineValueFromCoords(60, 20, 60, 10))),
             0);
   ASSERT_EQ(s.seamCurveCounts[1], 9);
   for (int k = 0; k < 9; ++k) EXPECT_NEAR(s.seamCurvePoints[1][k][1], 30 - 2.5f * k, 1e-3) << k;
   // Nothing picked: abandoned, nothing changed.
-  EXPECT_EQ(SideCurveTake(kSeamBack, store::ValueEmpty()), 1);
+  EXPECT_EQ(SideCurveTake(state_, kSeamBack, store::ValueEmpty()), 1);
   EXPECT_EQ(s.seamCurveCounts[1], 9);
 }
 
 TEST_F(SleeveStageTest, TheRotationIsFittedToATurnHeightInsideItsLimits) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   const float centre = s.eyeCentreLevel;
   const float upper = s.capTopPoint[1] - centre - kTurnHeightMargin;
-  const float now = TurnHeight(frame_, kSeamFront);
+  const float now = TurnHeight(state_, frame_, kSeamFront);
   // A target beyond the upper limit is refused, the rotation untouched.
   s.item.eyeRotation = 0;
-  EXPECT_EQ(TurnHeightFit(frame_, overlay_, kSeamFront, upper + 0.0001f), kFitOutOfRange);
+  EXPECT_EQ(TurnHeightFit(state_, frame_, overlay_, kSeamFront, upper + 0.0001f), kFitOutOfRange);
   EXPECT_EQ(s.item.eyeRotation, 0);
   for (const int side : {kSeamFront, kSeamBack}) {
-    const float from = TurnHeight(frame_, side);
+    const float from = TurnHeight(state_, frame_, side);
     const float target = from + 0.3f;
     int passes = 0;
-    ASSERT_EQ(TurnHeightFit(frame_, overlay_, side, target, &passes), kFitReached) << side;
-    EXPECT_NEAR(TurnHeight(frame_, side), target, 0.0005) << side;
+    ASSERT_EQ(TurnHeightFit(state_, frame_, overlay_, side, target, &passes), kFitReached) << side;
+    EXPECT_NEAR(TurnHeight(state_, frame_, side), target, 0.0005) << side;
     EXPECT_GT(passes, 0);
     EXPECT_LT(passes, kRotationFitPasses);
     EXPECT_NE(s.item.eyeRotation, 0) << side;
     s.item.eyeRotation = 0;
-    SleeveBuild(frame_, overlay_, kBuildNoDraw);
+    SleeveBuild(state_, frame_, overlay_, kBuildNoDraw);
   }
-  EXPECT_NEAR(TurnHeight(frame_, kSeamFront), now, 1e-3) << "back at rotation 0";
+  EXPECT_NEAR(TurnHeight(state_, frame_, kSeamFront), now, 1e-3) << "back at rotation 0";
 }
 
 // The laid-over setting's seam in a logged window of one view at one unit
@@ -205,7 +207,7 @@ class LoggedView {
 TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
   const LoggedView view;
   ASSERT_TRUE(view.open());
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   OverlayOutlines& overlay = overlay_;
   const float laid[3][2] = {{300, 150}, {310, 100}, {320, 50}};
   std::copy(&laid[0][0], &laid[0][0] + 6, &overlay.sleeve[0][0][0]);
@@ -249,7 +251,7 @@ TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
     platform::ui::DrawLogStart();
     int16_t index = 0;
     PointF none{};
-    ASSERT_EQ(SleeveSeamCurveEdit(frame_, overlay_, kSeamFront, k.mode, index, none), 0);
+    ASSERT_EQ(SleeveSeamCurveEdit(state_, frame_, overlay_, kSeamFront, k.mode, index, none), 0);
     const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
     platform::ui::DrawLogStop();
     size_t atOverlay = 0, elsewhere = 0;
@@ -277,7 +279,7 @@ TEST_F(SleeveStageTest, TheOverlaySeamIsDrawnOnlyWhenTheOverlayShows) {
 TEST_F(SleeveStageTest, ThePointMoveMarksEachPickablePointOnce) {
   const LoggedView view;
   ASSERT_TRUE(view.open());
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   auto at = [](int side, int curve, int i) {
     return PointF{50.0f + 80.0f * static_cast<float>(2 * side + curve), 20.0f + 30.0f * i};
   };
@@ -290,7 +292,7 @@ TEST_F(SleeveStageTest, ThePointMoveMarksEachPickablePointOnce) {
       }
     }
   platform::ui::DrawLogStart();
-  ArmholeDraw(kDrawPickable, false);
+  ArmholeDraw(state_, kDrawPickable, false);
   const std::vector<platform::ui::DrawRecord> drawn = platform::ui::DrawLogTake();
   platform::ui::DrawLogStop();
   int marked = 0;

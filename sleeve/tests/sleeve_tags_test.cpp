@@ -23,10 +23,9 @@ using store::ValueHandle;
 
 class SleeveTagsTest : public storetest::WorkValueTest {
  protected:
-  void SetUp() override {
-    WorkValueTest::SetUp();
-    SleeveState() = SleeveToolState{};
-  }
+  void SetUp() override { WorkValueTest::SetUp(); }
+  // The tool run's working record, fresh for each test.
+  SleeveToolState state_;
   // A stored element of the kind in the grading size (the current one when
   // 0); its number.
   static int16_t Stored(int16_t kind, int16_t size = 0) {
@@ -76,14 +75,14 @@ TEST_F(SleeveTagsTest, TheOuterPieceNamesItsVentOnlyWhenThereIsOne) {
     const char* sixth;
   } cases[] = {{0.001f, "oskuch", ""}, {0.0011f, "obaki", "oskuch"}};
   for (const auto& c : cases) {
-    SleeveState().item.ventLength = c.vent;
+    state_.item.ventLength = c.vent;
     const std::vector<int16_t> n = Lines(6);
-    SleeveElementTags(kTagsTwoPiece, 1, ListOf(n));
+    SleeveElementTags(state_, kTagsTwoPiece, 1, ListOf(n));
     EXPECT_EQ(Name(n[0]), Tag("ofslb"));
     EXPECT_EQ(Name(n[3]), Tag("obwaki"));
     EXPECT_EQ(Name(n[4]), Tag(c.fifth)) << c.vent;
     EXPECT_EQ(Name(n[5]), Tag(c.sixth)) << c.vent;
-    SleeveElementTags(kTagsClear, 0, store::ValueEmpty());
+    SleeveElementTags(state_, kTagsClear, 0, store::ValueEmpty());
     for (int16_t k : n) EXPECT_EQ(Name(k), Tag("")) << "cleared";
   }
 }
@@ -92,51 +91,52 @@ TEST_F(SleeveTagsTest, NotchRowsNameNotchMarksByPosition) {
   // Row 6 has blank names at its third and sixth places.
   std::vector<int16_t> marks;
   for (int i = 0; i < 7; ++i) marks.push_back(Stored(store::kKindNotchMark));
-  SleeveElementTags(kTagsTwoPiece, 6, ListOf(marks));
+  SleeveElementTags(state_, kTagsTwoPiece, 6, ListOf(marks));
   const char* row6[7] = {"owaij1", "owaij2", "      ", "owaij3", "owaij4", "   ", ""};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(Name(marks[i]), Tag(row6[i])) << i;
   // A line in a notch list keeps its place but gets no name.
   const std::vector<int16_t> mixed = {Stored(store::kKindNotchMark), Stored(store::kKindLine),
                                       Stored(store::kKindNotchMark)};
-  SleeveElementTags(kTagsTwoPiece, 4, ListOf(mixed));
+  SleeveElementTags(state_, kTagsTwoPiece, 4, ListOf(mixed));
   EXPECT_EQ(Name(mixed[0]), Tag("osaij1"));
   EXPECT_EQ(Name(mixed[1]), Tag(""));
   EXPECT_EQ(Name(mixed[2]), Tag("osaij3"));
 }
 
 TEST_F(SleeveTagsTest, TheOnePieceOutlineFollowsItsDarts) {
-  SleeveState().item.onePieceDarts = 1;
+  state_.item.onePieceDarts = 1;
   const std::vector<int16_t> n = Lines(14);
-  SleeveElementTags(kTagsOnePiece, 1, ListOf(n));
+  SleeveElementTags(state_, kTagsOnePiece, 1, ListOf(n));
   EXPECT_EQ(Name(n[3]), Tag("obuwki"));
   EXPECT_EQ(Name(n[7]), Tag("")) << "position 8 is not named with one dart";
   EXPECT_EQ(Name(n[10]), Tag("ovlin"));
   EXPECT_EQ(Name(n[13]), Tag("oelbo"));
-  SleeveState().item.onePieceDarts = 4;
+  state_.item.onePieceDarts = 4;
   const std::vector<int16_t> none = Lines(2);
-  SleeveElementTags(kTagsOnePiece, 1, ListOf(none));
+  SleeveElementTags(state_, kTagsOnePiece, 1, ListOf(none));
   EXPECT_EQ(Name(none[0]), Tag(""));
 }
 
 TEST_F(SleeveTagsTest, ArmholeTablesAreCollectedFrontThenBack) {
   const std::vector<int16_t> front = Lines(3), back = Lines(1);
-  SleeveElementTags(kTagsArmholeElements, 1, ListOf(front));
-  SleeveElementTags(kTagsArmholeElements, 2, ListOf(back));
-  EXPECT_EQ(Numbers(SleeveElementTags(kTagsElementsCollect, 0, store::ValueEmpty())),
+  SleeveElementTags(state_, kTagsArmholeElements, 1, ListOf(front));
+  SleeveElementTags(state_, kTagsArmholeElements, 2, ListOf(back));
+  EXPECT_EQ(Numbers(SleeveElementTags(state_, kTagsElementsCollect, 0, store::ValueEmpty())),
             (std::vector<int16_t>{front[0], front[1], front[2], back[0]}));
-  EXPECT_EQ(Numbers(SleeveElementTags(kTagsElementsCollect, 2, store::ValueEmpty())),
+  EXPECT_EQ(Numbers(SleeveElementTags(state_, kTagsElementsCollect, 2, store::ValueEmpty())),
             (std::vector<int16_t>{back[0]}));
   // Only "fah1" and "fah3" left: two elements.
   char blank[6] = {};
   store::ElementInfoIo(1, store::kInfoWrite, front[1], store::kInfoName, blank);
-  EXPECT_EQ(Numbers(SleeveElementTags(kTagsElementsCollect, 1, store::ValueEmpty())),
+  EXPECT_EQ(Numbers(SleeveElementTags(state_, kTagsElementsCollect, 1, store::ValueEmpty())),
             (std::vector<int16_t>{front[0], front[2]}));
   // Notch marks of both sides, then the front's tags cleared.
   const std::vector<int16_t> notches = {Stored(store::kKindNotchMark),
                                         Stored(store::kKindNotchMark)};
-  SleeveElementTags(kTagsArmholeNotches, 2, ListOf(notches));
-  EXPECT_EQ(Numbers(SleeveElementTags(kTagsNotchesCollect, 0, store::ValueEmpty())), notches);
-  SleeveElementTags(kTagsArmholeClear, 1, store::ValueEmpty());
+  SleeveElementTags(state_, kTagsArmholeNotches, 2, ListOf(notches));
+  EXPECT_EQ(Numbers(SleeveElementTags(state_, kTagsNotchesCollect, 0, store::ValueEmpty())),
+            notches);
+  SleeveElementTags(state_, kTagsArmholeClear, 1, store::ValueEmpty());
   EXPECT_EQ(Name(front[0]), Tag(""));
   EXPECT_EQ(Name(back[0]), Tag("bah1"));
   EXPECT_EQ(Name(notches[0]), Tag("barmu"));

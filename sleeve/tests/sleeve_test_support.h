@@ -33,7 +33,6 @@ class SleeveFolderTest : public ::testing::Test {
     files::WorkFolder().clear();
     store::EnvironmentSettingsReset();
     store::EnvironmentDerivedUpdate();
-    sleeve::SleeveState() = sleeve::SleeveToolState{};
     input_ = &storetest::TestInputFresh();
     input_->messageBox = [this](const char* text, const char* title, unsigned) {
       boxes_.push_back(std::string(title) + ": " + text);
@@ -76,6 +75,8 @@ class SleeveFolderTest : public ::testing::Test {
   storetest::InputDouble* input_ = nullptr;
   std::vector<std::string> boxes_;
   std::vector<int> answers_;
+  // The tool run's working record, fresh for each test.
+  sleeve::SleeveToolState state_;
 };
 
 }  // namespace sleevetest

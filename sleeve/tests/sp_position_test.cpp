@@ -28,7 +28,7 @@ class SpPosition : public sleevetest::PanelPlayTest {
  protected:
   void SetUp() override {
     PanelPlayTest::SetUp();
-    SleeveToolState& s = SleeveState();
+    SleeveToolState& s = state_;
     s.bodyOrientation = 1;
     s.armholeBottomPoint[0] = 100;
     s.armholeBottomPoint[1] = 20;
@@ -51,8 +51,8 @@ class SpPosition : public sleevetest::PanelPlayTest {
     input_->Uninstall();
     PanelPlayTest::TearDown();
   }
-  static void Expect(float spx, float spy) {
-    const SleeveToolState& s = SleeveState();
+  void Expect(float spx, float spy) {
+    const SleeveToolState& s = state_;
     EXPECT_FLOAT_EQ(s.shoulderPoint[0], spx);
     EXPECT_FLOAT_EQ(s.shoulderPoint[1], spy);
     EXPECT_FLOAT_EQ(s.item.bottomToSp[0], spx - 100);
@@ -69,29 +69,29 @@ class SpPosition : public sleevetest::PanelPlayTest {
 TEST_F(SpPosition, TypedOffsetsPlaceTheShoulderPointFromTheirRowsBase) {
   // The bottom row typed 5, 19; then the provisional row typed -1, 4.
   Play({"m6 3 1 5", "m6 3 2 19", kFromBottom, "m6 4 1 -1", "m6 4 2 4", kFromProvisional, kDone});
-  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
+  ASSERT_EQ(SpPositionRun(state_, files_.loaded), 0);
   Expect(103, 42);
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(SpPosition, OriginalDataTakesTheLoadedEntrysOffsets) {
   Play({kBottomOriginal, kDone});
-  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
+  ASSERT_EQ(SpPositionRun(state_, files_.loaded), 0);
   Expect(107, 42);
   Play({kProvisionalOriginal, kDone});
-  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
+  ASSERT_EQ(SpPositionRun(state_, files_.loaded), 0);
   Expect(105.5f, 40.5f);
 }
 
 TEST_F(SpPosition, DoneAndJpgSettingEndTheScreenWithTheShoulderPointKept) {
   Play({"m6 3 1 9", kDone});
-  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
-  EXPECT_FLOAT_EQ(SleeveState().shoulderPoint[0], 106);
+  ASSERT_EQ(SpPositionRun(state_, files_.loaded), 0);
+  EXPECT_FLOAT_EQ(state_.shoulderPoint[0], 106);
   // "JPG setting" opens the picture's file dialog (cancelled here).
   platform::ui::ScriptAppend("dialog cancel\n");
   Play({kJpg});
-  ASSERT_EQ(SpPositionRun(files_.loaded), 0);
-  EXPECT_FLOAT_EQ(SleeveState().shoulderPoint[0], 106);
+  ASSERT_EQ(SpPositionRun(state_, files_.loaded), 0);
+  EXPECT_FLOAT_EQ(state_.shoulderPoint[0], 106);
   EXPECT_TRUE(boxes_.empty());
 }
 

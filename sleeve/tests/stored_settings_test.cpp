@@ -65,16 +65,16 @@ class StoredApply : public sleevetest::PanelPlayTest {
 };
 
 TEST_F(StoredApply, NothingOutsideAnApplication) {
-  SleeveState().item.sleeveLength = 58;
+  state_.item.sleeveLength = 58;
   files_.loaded.item.sleeveLength = 60;
   for (int16_t stage : {kStageArmhole, kStageEye, kStageSleeve})
-    EXPECT_EQ(StoredSettingsApply(stage, creation_, armhole_, frame_, overlay_, files_), 0);
-  EXPECT_FLOAT_EQ(SleeveState().item.sleeveLength, 58);
+    EXPECT_EQ(StoredSettingsApply(state_, stage, creation_, armhole_, frame_, overlay_, files_), 0);
+  EXPECT_FLOAT_EQ(state_.item.sleeveLength, 58);
   EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(StoredApply, AnEntryOfABodyFacingTheOtherWayIsRefused) {
-  SleeveToolState& s = SleeveState();
+  SleeveToolState& s = state_;
   SleeveToolState& e = files_.loaded;
   e = SleeveToolState{};
   e.bodyOrientation = 1;
@@ -87,14 +87,16 @@ TEST_F(StoredApply, AnEntryOfABodyFacingTheOtherWayIsRefused) {
   s.armholeBottomPoint[0] = 15;
   s.armholeBottomPoint[1] = 18;
   creation_.mode = kCreationWithSettings;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_, files_), 1);
+  EXPECT_EQ(
+      StoredSettingsApply(state_, kStageArmhole, creation_, armhole_, frame_, overlay_, files_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 58);
   EXPECT_EQ(s.armholeDone, 0);
   EXPECT_EQ(creation_.mode, kCreationOrdinary) << "nothing more of the entry is applied";
   // Size expansion: the loaded record stays in place, moved onto the
   // current bottom.
   creation_.mode = kCreationSizeExpansion;
-  EXPECT_EQ(StoredSettingsApply(kStageArmhole, creation_, armhole_, frame_, overlay_, files_), 1);
+  EXPECT_EQ(
+      StoredSettingsApply(state_, kStageArmhole, creation_, armhole_, frame_, overlay_, files_), 1);
   EXPECT_FLOAT_EQ(s.item.sleeveLength, 60);
   EXPECT_EQ(s.bodyOrientation, 1);
   EXPECT_EQ(creation_.mode, kCreationOrdinary);
