@@ -266,7 +266,8 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
   } else {
     return 1;
   }
-  notches::EditSnapshotTake(notches::kSnapshotList, 0, elements);
+  notches::EditSnapshot snapshot;
+  notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, elements);
   const int16_t colour = store::DrawAttrsCurrent().colour;
   const int16_t count = store::ValueCount(elements);
   char answer[8] = {};
@@ -301,7 +302,7 @@ int16_t ElementsBoxScaleRun(int16_t variant, ValueHandle elements, ValueHandle p
   }
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
   store::DrawColourSet(colour);
-  notches::EditFollowUpRun(notches::kFollowUpRerun, elements);
+  notches::EditFollowUpRun(snapshot, notches::kFollowUpRerun, elements);
   return 0;
 }
 

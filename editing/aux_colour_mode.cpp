@@ -59,7 +59,8 @@ int16_t DeleteAll() {
     list = store::ValueIsEmpty(list) ? store::ValueListCombine(ref)
                                      : store::ValueListAppend(list, ref);
   }
-  notches::EditFollowUpRun(notches::kFollowUpDelete, list);
+  notches::EditSnapshot none;  // a delete follows the listed elements, not a snapshot
+  notches::EditFollowUpRun(none, notches::kFollowUpDelete, list);
   for (int16_t n : numbers) store::ElementDelete(1, n);
   RedrawAll();
   return 0;

@@ -3,6 +3,7 @@
 // announcements and questions, the screen sides of the files and the
 // display, what the operations ask of the user: shell/input/operation_input.cpp),
 // registered before the modules' start-up resets, and its end.
+#include <any>
 #include <cstring>
 #include <algorithm>
 #include <string>
@@ -314,10 +315,15 @@ store::ValueHandle ElementList(const int16_t* elements, int count) {
 
 macros::VarServices VariableServices() {
   macros::VarServices s;
-  s.beforeMove = [](const int16_t* elements, int count) {
-    notches::EditSnapshotTake(2, 0, ElementList(elements, count));
+  s.beforeMove = [](std::any& snapshot, const int16_t* elements, int count) {
+    notches::EditSnapshotTake(snapshot.emplace<notches::EditSnapshot>(), 2, 0,
+                              ElementList(elements, count));
   };
-  s.afterMove = [](const int16_t*, int) { notches::EditFollowUpRun(0, store::ValueEmpty()); };
+  s.afterMove = [](std::any& snapshot, const int16_t*, int) {
+    auto* taken = std::any_cast<notches::EditSnapshot>(&snapshot);
+    notches::EditSnapshot none;
+    notches::EditFollowUpRun(taken != nullptr ? *taken : none, 0, store::ValueEmpty());
+  };
   // A variable clicked while a number is asked for (or the entry box is
   // open) answers it: into the open box, else typed to the window.
   s.inputWaiting = [] { return InputStepKind() == 3 || EntryBoxMode() != 0; };

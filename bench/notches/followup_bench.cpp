@@ -72,13 +72,14 @@ void BM_FollowReshape(benchmark::State& state) {
     const PieceMade& piece = pieces[size_t(k % kPieces)];
     const int16_t edge = piece.edges[5];
     const store::ValueHandle list = store::ValueListCombine(Ref(edge));
-    notches::EditSnapshotTake(2, 0, list);
+    notches::EditSnapshot snapshot;
+    notches::EditSnapshotTake(snapshot, 2, 0, list);
     const float d = (k / kPieces) % 2 == 0 ? 1.01f : 1.0f;
     const PointF c{24.0f * float((k % kPieces) % 5) + 12, 20.0f * float((k % kPieces) / 5) + 10};
     const PointF a = piece.corners[5], b = piece.corners[6];
     LineSet(edge, PointF{c.x + d * (a.x - c.x), c.y + d * (a.y - c.y)},
             PointF{c.x + d * (b.x - c.x), c.y + d * (b.y - c.y)});
-    notches::EditFollowUpRun(3, list);
+    notches::EditFollowUpRun(snapshot, 3, list);
     ++k;
   }
 }
@@ -97,12 +98,13 @@ void BM_FollowSplit(benchmark::State& state) {
     const int16_t edge = piece.edges[15];
     const PointF a = piece.corners[15], b = piece.corners[16];
     const PointF m{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    notches::EditSnapshotTake(2, 0, store::ValueListCombine(Ref(edge)));
+    notches::EditSnapshot snapshot;
+    notches::EditSnapshotTake(snapshot, 2, 0, store::ValueListCombine(Ref(edge)));
     LineSet(edge, a, m);
     state.PauseTiming();
     const int16_t rest = Line(m, b, 1, 0);
     state.ResumeTiming();
-    notches::EditFollowUpRun(1, store::ValueListCombine(Ref(edge), Ref(rest)));
+    notches::EditFollowUpRun(snapshot, 1, store::ValueListCombine(Ref(edge), Ref(rest)));
   }
   seams::SeamAllowanceRecord r;
   seams::SeamRecordRead(pieces[0].record, r);
@@ -121,13 +123,14 @@ void BM_FollowMerge(benchmark::State& state) {
     const PieceMade& piece = pieces[size_t(k++ % kPieces)];
     const store::ValueHandle both =
         store::ValueListCombine(Ref(piece.edges[18]), Ref(piece.edges[19]));
-    notches::EditSnapshotTake(2, 0, both);
+    notches::EditSnapshot snapshot;
+    notches::EditSnapshotTake(snapshot, 2, 0, both);
     const PointF a = piece.corners[18], b = piece.corners[20];
     geometry::ElementGeometryReplace(
         0, both,
         geometry::LineValueFromPoints(geometry::PointValueMake(a.x, a.y),
                                       geometry::PointValueMake(b.x, b.y)));
-    notches::EditFollowUpRun(2, store::ValueListCombine(Ref(piece.edges[18])));
+    notches::EditFollowUpRun(snapshot, 2, store::ValueListCombine(Ref(piece.edges[18])));
   }
 }
 BENCHMARK(BM_FollowMerge)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -141,7 +144,8 @@ void BM_FollowDelete(benchmark::State& state) {
   for (auto _ : state) {
     store::ValueHeapSlot(2, kSlotRun);
     const int16_t edge = pieces[size_t(k++ % kPieces)].edges[22];
-    notches::EditFollowUpRun(4, store::ValueListCombine(Ref(edge)));
+    notches::EditSnapshot none;  // a delete follows the listed elements, not a snapshot
+    notches::EditFollowUpRun(none, 4, store::ValueListCombine(Ref(edge)));
     state.PauseTiming();
     store::ElementDelete(1, edge);
     state.ResumeTiming();

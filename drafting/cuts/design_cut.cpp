@@ -673,7 +673,8 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
     }
   }
   if (!Read(number, e)) return;
-  notches::EditSnapshotTake(notches::kSnapshotElement, number, store::ValueEmpty());
+  notches::EditSnapshot snapshot;
+  notches::EditSnapshotTake(snapshot, notches::kSnapshotElement, number, store::ValueEmpty());
   std::vector<int16_t> follow;
 
   // The cut parameters, when the element is cut at all.
@@ -758,19 +759,20 @@ void CutElement(CutRun& run, int16_t number, ElementRead& e) {
         store::ElementInfoIo(1, store::kInfoWrite, stored, store::kInfoOwner, &owner[1]);
       }
       const ValueHandle pair = RefList({number, stored});
-      notches::EditFollowUpRun(notches::kFollowUpCopy, pair, run.notes);
+      notches::EditFollowUpRun(snapshot, notches::kFollowUpCopy, pair, run.notes);
       if (e.kind == store::kKindNotchMark) notches::CutNotchRefNote(pair, run.notes);
     }
     run.Sort(stored, side, moves);
   }
   if (cut)
-    notches::EditFollowUpRun(notches::kFollowUpDivide,
+    notches::EditFollowUpRun(snapshot, notches::kFollowUpDivide,
                              RefList(follow.size() >= 2 ? follow : std::vector<int16_t>{}),
                              run.notes);
 }
 
 // The moved copy of every cut-line element closes the moving part.
 void CutLineCopies(CutRun& run, ElementRead& e) {
+  notches::EditSnapshot snapshot;
   for (int16_t i = 0; i < run.cutUsed; ++i) {
     const int16_t number = run.cutNumbers[static_cast<size_t>(i)];
     if (!Read(number, e)) continue;
@@ -785,13 +787,14 @@ void CutLineCopies(CutRun& run, ElementRead& e) {
       default: place.count = 1; break;
     }
     if (run.mode == kCutSeparate)
-      notches::EditSnapshotTake(notches::kSnapshotElement, number, store::ValueEmpty());
+      notches::EditSnapshotTake(snapshot, notches::kSnapshotElement, number, store::ValueEmpty());
     Carry(e, place, run.a, run.b, run.angle);
     const int16_t stored = StoreNew(e);
     if (stored == 0) continue;
     run.Made(stored);
     if (run.mode == kCutSeparate)
-      notches::EditFollowUpRun(notches::kFollowUpCopy, RefList({number, stored}), run.notes);
+      notches::EditFollowUpRun(snapshot, notches::kFollowUpCopy, RefList({number, stored}),
+                               run.notes);
     notches::CutSeamElementNote(i, stored, run.notes);
     CutRun::Take(run.moving, stored);
   }

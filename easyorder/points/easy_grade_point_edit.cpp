@@ -168,8 +168,9 @@ void RecordsRerun(const std::vector<Follower>& moved) {
     for (size_t i = first; i < n && i < first + notches::kSnapshotRowsMax; ++i)
       list =
           store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, moved[i].element, 0, 0));
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
-    notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
+    notches::EditSnapshot snapshot;
+    notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, list);
+    notches::EditFollowUpRun(snapshot, notches::kFollowUpRerun, store::ValueEmpty());
   }
 }
 

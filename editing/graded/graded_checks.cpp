@@ -175,7 +175,8 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
       if (na != (type == 1 ? 2 : 1) || nb < 1) return 1;
       for (int i = 1; i <= nb; ++i) {
         const ValueHandle t = Item(b, i);
-        notches::EditSnapshotTake(notches::kSnapshotList, 0, t);
+        notches::EditSnapshot snapshot;
+        notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, t);
         ValueHandle kept;
         if (type == 1) {
           const ValueHandle c1 = Item(a, 1), c2 = Item(a, 2);
@@ -193,16 +194,17 @@ int16_t CornerTrimFollowRun(int16_t type, ValueHandle a, ValueHandle b) {
           kept = two ? Item(parts, 2) : Item(parts, 1);
         }
         if (store::ValueIsEmpty(kept) || store::ValueIsEmpty(GeometryStore(0, t, kept))) continue;
-        notches::EditFollowUpRun(notches::kFollowUpReplace, t);
+        notches::EditFollowUpRun(snapshot, notches::kFollowUpReplace, t);
       }
       return 0;
     case 3: {
       if (na < 1 || nb < 1) return 1;
       const ValueHandle both = store::ValueListCombine(a, b);
-      notches::EditSnapshotTake(notches::kSnapshotList, 0, both);
+      notches::EditSnapshot snapshot;
+      notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, both);
       seams::ElementPairTrimToCorner(Item(a, 1), Item(b, 1));
       if (gCurrentListSet != nullptr) gCurrentListSet(both);
-      notches::EditFollowUpRun(notches::kFollowUpReplace, both);
+      notches::EditFollowUpRun(snapshot, notches::kFollowUpReplace, both);
       return 0;
     }
     default: return 0;

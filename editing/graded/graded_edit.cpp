@@ -166,8 +166,9 @@ void RecordsRerun(const std::vector<int16_t>& models) {
     ValueHandle list = store::ValueEmpty();
     for (size_t i = first; i < n && i < first + notches::kSnapshotRowsMax; ++i)
       list = store::ValueListAppend(list, geometry::ElementRefValueMake(1, 0, models[i], 0, 0));
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
-    notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
+    notches::EditSnapshot snapshot;
+    notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, list);
+    notches::EditFollowUpRun(snapshot, notches::kFollowUpRerun, store::ValueEmpty());
   }
 }
 
@@ -219,18 +220,20 @@ int16_t GradedDartFoldRun(const ValueHandle* values) {
                                                         static_cast<int16_t>(l), reference);
     shown.Mark();
     int16_t count = 0;
+    notches::EditSnapshot snapshot;
     for (int s = 1; m > 0 && s <= kSizes; ++s) {
       if (!AllRows(picks, 0, l + m, s)) continue;
       shown.Show(s);
       const ValueHandle seam = RowsList(picks, 0, l, s);
       const ValueHandle legs = RowsList(picks, l, m, s);
       if (s == reference)
-        notches::EditSnapshotTake(notches::kSnapshotList, 0, RowsList(picks, 0, l + m, s));
+        notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0,
+                                  RowsList(picks, 0, l + m, s));
       const int16_t status = drafting::DartFoldRun(1, seam, legs, values[2], &count);
       if (status == 2) break;
       if (status == 0) geometry::CurveElementsRefresh(RowsList(picks, 0, l + m, s));
     }
-    notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
+    notches::EditFollowUpRun(snapshot, notches::kFollowUpRerun, store::ValueEmpty());
   }
   return 1;
 }
@@ -266,18 +269,19 @@ int16_t GradedIntersectionRun(grading::GradedPicks& picks, ValueHandle element,
     grading::GradedPickSet(picks, 3, s, store::ValueEmpty());
   }
   int16_t followed = 0;
+  notches::EditSnapshot snapshot;
   for (const int s : SizesReferenceLast(reference)) {
     if (!Has(picks, 0, s) || !Has(picks, 1, s)) continue;
     picks.followUpSize = static_cast<int16_t>(s);
     const ValueHandle copy = GradedPickAt(picks, 0, s);
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, copy);
+    notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, copy);
     const ValueHandle parts =
         ElementSplitAtCrossing(copy, GradedPickAt(picks, 1, s), geometry::ValuePickPoint(copy));
     if (store::ValueCount(parts) < 2) continue;
     grading::GradedPickSet(picks, 2, s, parts);
     geometry::CurveElementsRefresh(parts);
     // The last size run, the reference size, decides.
-    followed = notches::GradedSplitFollowUp(picks, notches::kGradedFollowSplit, parts);
+    followed = notches::GradedSplitFollowUp(picks, snapshot, notches::kGradedFollowSplit, parts);
   }
   // The parts of the element and of the seam lines that followed it are
   // tied as copies of the reference size's.
@@ -300,17 +304,18 @@ int16_t GradedCurveRun(ValueHandle list, int16_t n) {
   int16_t& reference = picks.referenceSize;
   const int k = grading::GradedPointsCollect(picks, &list, grading::kCollectList, 0, reference);
   if (k == 0) return 0;
+  notches::EditSnapshot snapshot;
   for (const int s : SizesReferenceLast(reference)) {
     if (!AllRows(picks, 0, k, s)) continue;
     picks.followUpSize = static_cast<int16_t>(s);
     const ValueHandle copies = RowsList(picks, 0, k, s);
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, copies);
+    notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, copies);
     ValueHandle curve = store::ValueEmpty();
     if (geometry::ChainEqualDivide(copies, n, curve) != 0) continue;
     const ValueHandle made = geometry::ElementGeometryReplace(1, copies, curve);
     if (store::ValueIsEmpty(made)) continue;
     grading::GradedPickSet(picks, k, s, made);
-    notches::GradedSplitFollowUp(picks, notches::kGradedFollowCurve, made);
+    notches::GradedSplitFollowUp(picks, snapshot, notches::kGradedFollowCurve, made);
   }
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 1.0f);
   return 0;
@@ -396,10 +401,11 @@ int16_t GradedLengthRun(ValueHandle list, ValueHandle target) {
     grading::GradedPointsCollect(picks, &target, kOneValue, static_cast<int16_t>(n),
                                  targetReference);
   }
+  notches::EditSnapshot snapshot;
   for (int j = 0; j < n; ++j) {
     const ValueHandle model = Has(picks, j, reference) ? GradedPickAt(picks, j, reference)
                                                        : store::ValueListItems(list, j + 1, j + 1);
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, model);
+    notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, model);
     for (int s = 1; s <= kSizes; ++s) {
       if (!Has(picks, j, s) || !Has(picks, n, s)) continue;
       const ValueHandle copy = GradedPickAt(picks, j, s);
@@ -416,7 +422,7 @@ int16_t GradedLengthRun(ValueHandle list, ValueHandle target) {
                                                 c.points(), count) == 0;
       });
     }
-    notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
+    notches::EditFollowUpRun(snapshot, notches::kFollowUpRerun, store::ValueEmpty());
   }
   return 0;
 }

@@ -526,8 +526,9 @@ std::vector<int16_t> DragEnds(PointF from, PointF to) {
   }
   std::vector<int16_t> elements;
   for (const Move& m : moves) elements.push_back(m.element);
+  std::any snapshot;
   if (!elements.empty() && gDef.services.beforeMove)
-    gDef.services.beforeMove(elements.data(), static_cast<int>(elements.size()));
+    gDef.services.beforeMove(snapshot, elements.data(), static_cast<int>(elements.size()));
   std::vector<int16_t> moved;
   for (Move& m : moves) {
     int16_t number = m.element;
@@ -536,7 +537,7 @@ std::vector<int16_t> DragEnds(PointF from, PointF to) {
       moved.push_back(number);
   }
   if (!moved.empty() && gDef.services.afterMove)
-    gDef.services.afterMove(moved.data(), static_cast<int>(moved.size()));
+    gDef.services.afterMove(snapshot, moved.data(), static_cast<int>(moved.size()));
   return moved;
 }
 

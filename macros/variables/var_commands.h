@@ -4,6 +4,7 @@
 // geometry.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <functional>
 
@@ -78,10 +79,13 @@ int16_t VarNamePick(char name[store::kVarNameBytes]);
 
 // What the variables need of the operations above them, registered by the
 // shell at start-up: the follow-up of the elements a changed value moves
-// (their notches and seam allowances), told before and after the move.
+// (their notches and seam allowances), told before and after the move. The
+// move makes one `snapshot` and hands it to both: before the move the
+// services put what the follow-up needs into it, after it they read it
+// back; the variables never look inside.
 struct VarServices {
-  std::function<void(const int16_t* elements, int count)> beforeMove;
-  std::function<void(const int16_t* elements, int count)> afterMove;
+  std::function<void(std::any& snapshot, const int16_t* elements, int count)> beforeMove;
+  std::function<void(std::any& snapshot, const int16_t* elements, int count)> afterMove;
   // A number or text is being typed (the prompt line waits, the entry box
   // is open): a variable clicked in the panel is typed into it, followed by
   // Enter.

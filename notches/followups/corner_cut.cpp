@@ -123,7 +123,8 @@ int16_t CornerCutRun(const ValueHandle* values) {
     crossings = Reversed(crossings);
 
   RefIndexRebuild();
-  EditSnapshotTake(kSnapshotList, 0, chain);
+  EditSnapshot snapshot;
+  EditSnapshotTake(snapshot, kSnapshotList, 0, chain);
 
   ValueHandle divided;
   if (geometry::ChainEqualDivide(chain, m, divided) != 0 || store::ValueIsEmpty(divided)) return 1;
@@ -165,7 +166,7 @@ int16_t CornerCutRun(const ValueHandle* values) {
   }
   if (store::MacroState().mode == 1 && store::MacroState().runState == 0)
     macros::MacroRecordPick(&result, -2);
-  EditFollowUpRun(kFollowUpRerun, store::ValueEmpty());
+  EditFollowUpRun(snapshot, kFollowUpRerun, store::ValueEmpty());
   display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
   attrs.colour = colour;
   return 0;

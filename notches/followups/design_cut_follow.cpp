@@ -47,12 +47,12 @@ int16_t FollowRows(int32_t count, const ElementRefEntry* rows, ValueHandle list,
 
 }  // namespace
 
-int16_t DivideFollowRun(int32_t count, const ElementRefEntry* rows, ValueHandle list,
-                        DesignCutNotes& notes) {
+int16_t DivideFollowRun(const EditSnapshot& snapshot, int32_t count, const ElementRefEntry* rows,
+                        ValueHandle list, DesignCutNotes& notes) {
   return FollowRows(
       count, rows, list, notes,
-      [](const ElementRefEntry& row, ValueHandle parts, DesignCutNotes&) {
-        return DivideFollowNotch(row, parts);
+      [&snapshot](const ElementRefEntry& row, ValueHandle parts, DesignCutNotes&) {
+        return DivideFollowNotch(snapshot, row, parts);
       },
       DivideFollowSeamListA);
 }
@@ -62,7 +62,7 @@ int16_t CopyFollowRun(int32_t count, const ElementRefEntry* rows, ValueHandle li
   return FollowRows(count, rows, list, notes, CopyFollowNotch, CopyFollowSeamListA);
 }
 
-int16_t DivideFollowNotch(const ElementRefEntry& row, ValueHandle list) {
+int16_t DivideFollowNotch(const EditSnapshot& s, const ElementRefEntry& row, ValueHandle list) {
   NotchRecord rec;
   if (!NotchRecordRead(row.record, rec)) return 0;
   const int n = store::ValueCount(list);
@@ -102,8 +102,7 @@ int16_t DivideFollowNotch(const ElementRefEntry& row, ValueHandle list) {
   NotchMarkBody mark;
   if (blk.forward[0] == 0 || !NotchMarkRead(blk.forward[0], mark)) return 1;
   if (blk.ReferenceElement() == row.element && n >= 2) {
-    const EditSnapshotRow* before = SnapshotRowOf(row.element);
-    const EditSnapshot& s = EditSnapshotTable();
+    const EditSnapshotRow* before = SnapshotRowOf(s, row.element);
     if (before == nullptr && s.count > 0) before = &s.rows[0];
     const PointF a = before != nullptr ? before->start : PointF{};
     const PointF e = before != nullptr ? before->end : PointF{};

@@ -77,13 +77,7 @@ void NotchPass(int32_t count, const ElementRefEntry* rows, RerunPasses& passes) 
 
 }  // namespace
 
-EditSnapshot& EditSnapshotTable() {
-  static EditSnapshot table;
-  return table;
-}
-
-const EditSnapshotRow* SnapshotRowOf(int16_t element) {
-  const EditSnapshot& s = EditSnapshotTable();
+const EditSnapshotRow* SnapshotRowOf(const EditSnapshot& s, int16_t element) {
   for (int i = 0; i < s.count; ++i)
     if (s.rows[i].element == element) return &s.rows[i];
   return nullptr;
@@ -94,12 +88,11 @@ void UsersCollect(int16_t element, ElementRefEntry* rows, int32_t capacity, int3
   RefIndexUsersFind(kRefByNumber, element, store::ValueEmpty(), rows, capacity, count);
 }
 
-int16_t EditSnapshotTake(int16_t mode, int16_t element, store::ValueHandle list) {
+int16_t EditSnapshotTake(EditSnapshot& s, int16_t mode, int16_t element, store::ValueHandle list) {
   std::vector<int> args{mode, element};
   for (int n : FollowListNumbers(list)) args.push_back(n);
   FollowCallRecord("EditSnapshotTake", std::move(args));
 
-  EditSnapshot& s = EditSnapshotTable();
   s.count = 0;
   if (mode == 1) {
     if (element > 0) RowFill(element, s.rows[s.count++]);
@@ -145,7 +138,7 @@ RerunPasses FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows) {
 
 namespace {
 
-int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut,
+int16_t FollowUpRun(EditSnapshot& s, int16_t mode, store::ValueHandle list, DesignCutNotes* cut,
                     RerunPasses& passes) {
   std::vector<int> args{mode};
   for (int n : FollowListNumbers(list)) args.push_back(n);
@@ -154,7 +147,6 @@ int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut,
   const DepthKept depth;
   ElementRefEntry* users = UserList(gDepth - 1).data();
   int32_t n = 0;
-  const EditSnapshot& s = EditSnapshotTable();
   const int items = store::ValueCount(list);
   auto allRows = [&] {
     for (int i = 0; i < s.count; ++i) UsersCollect(s.rows[i].element, users, kFollowUsersMax, n);
@@ -176,11 +168,11 @@ int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut,
     case 1:
       if (items < 2 || s.count < 1) break;
       UsersCollect(s.rows[0].element, users, kFollowUsersMax, n);
-      if (n > 0) SplitFollowRun(n, users, list);
+      if (n > 0) SplitFollowRun(s, n, users, list);
       break;
     case 2:
       allRows();
-      if (n > 0) GroupFollowRun(n, users, list);
+      if (n > 0) GroupFollowRun(s, n, users, list);
       break;
     case 3:
       // Each row on its own, with the matching item; a list shorter than
@@ -209,7 +201,7 @@ int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut,
       // Outside a cut the notes are made and dropped here: nothing rebuilds from them.
       std::optional<DesignCutNotes> unnoted;
       DesignCutNotes& notes = cut != nullptr ? *cut : unnoted.emplace();
-      if (mode == 5) DivideFollowRun(n, users, list, notes);
+      if (mode == 5) DivideFollowRun(s, n, users, list, notes);
       if (mode == 6) CopyFollowRun(n, users, list, notes);
       break;
     }
@@ -220,18 +212,20 @@ int16_t FollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes* cut,
 
 }  // namespace
 
-int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list) {
+int16_t EditFollowUpRun(EditSnapshot& snapshot, int16_t mode, store::ValueHandle list) {
   RerunPasses passes;
-  return FollowUpRun(mode, list, nullptr, passes);
+  return FollowUpRun(snapshot, mode, list, nullptr, passes);
 }
 
-int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, RerunPasses& passes) {
-  return FollowUpRun(mode, list, nullptr, passes);
+int16_t EditFollowUpRun(EditSnapshot& snapshot, int16_t mode, store::ValueHandle list,
+                        RerunPasses& passes) {
+  return FollowUpRun(snapshot, mode, list, nullptr, passes);
 }
 
-int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes& notes) {
+int16_t EditFollowUpRun(EditSnapshot& snapshot, int16_t mode, store::ValueHandle list,
+                        DesignCutNotes& notes) {
   RerunPasses passes;
-  return FollowUpRun(mode, list, &notes, passes);
+  return FollowUpRun(snapshot, mode, list, &notes, passes);
 }
 
 std::vector<EditRepairCall> EditRepairCalls() {

@@ -38,19 +38,23 @@ inline constexpr int kSnapshotRowsMax = 500;
 // Rows one follow-up collects from the index.
 inline constexpr int kFollowUsersMax = 10000;
 
+// The command's own: it makes one, takes it before the change and hands it
+// to the follow-up after it. The merge and graded workers take it again in
+// the middle of a follow-up (the edges they join), so the follow-up gets it
+// to change.
 struct EditSnapshot {
   EditSnapshotRow rows[kSnapshotRowsMax];
   int16_t count = 0;
 };
-EditSnapshot& EditSnapshotTable();
 
 // Mode 1: the element; mode 2: every item of the list (at most 500); any
 // other mode leaves the snapshot empty. 0.
-int16_t EditSnapshotTake(int16_t mode, int16_t element, store::ValueHandle list);
+int16_t EditSnapshotTake(EditSnapshot& snapshot, int16_t mode, int16_t element,
+                         store::ValueHandle list);
 
 // Brings the records that used the snapshot's (or, mode 4, the listed)
 // elements in step with the change. 0.
-int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list);
+int16_t EditFollowUpRun(EditSnapshot& snapshot, int16_t mode, store::ValueHandle list);
 // How many notch and seam passes a re-run made.
 struct RerunPasses {
   int notch = 0;
@@ -58,11 +62,13 @@ struct RerunPasses {
 };
 // The same, telling the passes of the last re-run of mode 0 or a negative
 // mode (left as they were when nothing was re-run).
-int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, RerunPasses& passes);
+int16_t EditFollowUpRun(EditSnapshot& snapshot, int16_t mode, store::ValueHandle list,
+                        RerunPasses& passes);
 // The same inside a design cut: the divide and copy follow-ups note what
 // the cut's rebuild needs in the cut's notes.
 struct DesignCutNotes;
-int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes& notes);
+int16_t EditFollowUpRun(EditSnapshot& snapshot, int16_t mode, store::ValueHandle list,
+                        DesignCutNotes& notes);
 
 // Mode 0 and the negative modes: regenerates the notch groups of the rows'
 // notch definitions (type 1) and the rows' seam-allowance records (each
@@ -71,7 +77,7 @@ int16_t EditFollowUpRun(int16_t mode, store::ValueHandle list, DesignCutNotes& n
 RerunPasses FollowUpUsersRerun(int32_t count, const ElementRefEntry* rows);
 
 // The snapshot row of an element; null when the snapshot does not hold it.
-const EditSnapshotRow* SnapshotRowOf(int16_t element);
+const EditSnapshotRow* SnapshotRowOf(const EditSnapshot& snapshot, int16_t element);
 
 // Appends the users of an element (by number) to rows[count..capacity).
 void UsersCollect(int16_t element, ElementRefEntry* rows, int32_t capacity, int32_t& count);

@@ -98,7 +98,8 @@ void SeamLineAlongMergedEdge(const seams::SeamAllowanceRecord& r, const std::vec
   if (!store::ValueIsEmpty(part)) geometry::ElementGeometryReplace(1, SeamRef(line), part);
 }
 
-int16_t GroupFollowNotch(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged) {
+int16_t GroupFollowNotch(const EditSnapshot& s, int32_t count, const ElementRefEntry* rows,
+                         store::ValueHandle merged) {
   if (count <= 0) return 0;
   NotchRecord rec;
   const int16_t record = rows[0].record;
@@ -115,7 +116,6 @@ int16_t GroupFollowNotch(int32_t count, const ElementRefEntry* rows, store::Valu
     NotchGroupRegenerate(1, SeamRef(blk.forward[0]));
     return 0;
   }
-  const EditSnapshot& s = EditSnapshotTable();
   int16_t mark = 0;
   bool changed = false;
   for (int b = 0; b < rec.blockCount && !changed; ++b) {
@@ -128,7 +128,7 @@ int16_t GroupFollowNotch(int32_t count, const ElementRefEntry* rows, store::Valu
       p2 = c;
     }
     if (p3 < 0) continue;
-    const EditSnapshotRow* at = SnapshotRowOf(blk.chain[p3]);
+    const EditSnapshotRow* at = SnapshotRowOf(s, blk.chain[p3]);
     PointF a{}, bEnd{};
     if (at != nullptr) {
       a = blk.direction[p3] == 1 ? at->start : at->end;
@@ -226,7 +226,7 @@ int16_t GroupFollowSeamListA(int32_t count, const ElementRefEntry* rows,
   return 0;
 }
 
-int16_t GroupFollowSeamListB(int32_t count, const ElementRefEntry* rows,
+int16_t GroupFollowSeamListB(EditSnapshot& snapshot, int32_t count, const ElementRefEntry* rows,
                              store::ValueHandle merged) {
   if (count <= 0) return 0;
   const int16_t record = rows[0].record;
@@ -261,7 +261,7 @@ int16_t GroupFollowSeamListB(int32_t count, const ElementRefEntry* rows,
   // The notch groups on these edges follow the merged edge afterwards.
   store::ValueHandle list = store::ValueEmpty();
   for (int16_t e : edges) list = store::ValueListAppend(list, SeamRef(e));
-  EditSnapshotTake(kSnapshotList, 0, list);
+  EditSnapshotTake(snapshot, kSnapshotList, 0, list);
   std::array<ElementRefEntry, kMergeUsersMax> users;
   int32_t nUsers = 0;
   for (int16_t e : edges) UsersCollect(e, users.data(), kMergeUsersMax, nUsers);
@@ -279,7 +279,7 @@ int16_t GroupFollowSeamListB(int32_t count, const ElementRefEntry* rows,
     if (seen) continue;
     const int32_t m = RowsOfType(nUsers, users.data(), kRefNotchChain, group,
                                  users[static_cast<size_t>(u)].record);
-    GroupFollowNotch(m, group.data(), SeamRef(edge));
+    GroupFollowNotch(snapshot, m, group.data(), SeamRef(edge));
   }
   return 0;
 }
@@ -362,7 +362,8 @@ int16_t GroupFollowMarkItem(int32_t count, const ElementRefEntry* rows, store::V
   return 0;
 }
 
-int16_t GroupFollowRun(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged) {
+int16_t GroupFollowRun(EditSnapshot& snapshot, int32_t count, const ElementRefEntry* rows,
+                       store::ValueHandle merged) {
   int16_t records[kMergeRecordsMax] = {};
   int nRecords = 0;
   for (int32_t i = 0; i < count && nRecords < kMergeRecordsMax; ++i) {
@@ -373,7 +374,7 @@ int16_t GroupFollowRun(int32_t count, const ElementRefEntry* rows, store::ValueH
   std::array<ElementRefEntry, kMergeRowsMax> list;
   for (int k = 0; k < nRecords; ++k) {
     const int32_t m = RowsOfType(count, rows, kRefNotchChain, list, records[k]);
-    if (m > 0) GroupFollowNotch(m, list.data(), merged);
+    if (m > 0) GroupFollowNotch(snapshot, m, list.data(), merged);
   }
   int32_t m = RowsOfType(count, rows, kRefSeamEdge, list);
   if (m > 0) {
@@ -382,7 +383,7 @@ int16_t GroupFollowRun(int32_t count, const ElementRefEntry* rows, store::ValueH
   }
   m = RowsOfType(count, rows, kRefSeamLine, list);
   if (m > 0) {
-    GroupFollowSeamListB(m, list.data(), merged);
+    GroupFollowSeamListB(snapshot, m, list.data(), merged);
     return 0;
   }
   m = RowsOfType(count, rows, kRefSeamCornerLine, list);

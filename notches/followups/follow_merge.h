@@ -19,14 +19,20 @@ inline constexpr int kMergeRecordsMax = 10;
 inline constexpr int kMergeRowsMax = 200;
 inline constexpr int kMergeUsersMax = 100;
 
+struct EditSnapshot;
+
 // The users of the merged elements (the snapshot holds them) sorted to
-// their workers; `merged` names the new element. 0.
-int16_t GroupFollowRun(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged);
+// their workers; `merged` names the new element. The seam-line worker takes
+// the snapshot again (the edges it joins) for the notch groups on them. 0.
+int16_t GroupFollowRun(EditSnapshot& snapshot, int32_t count, const ElementRefEntry* rows,
+                       store::ValueHandle merged);
 
 // Workers. 0; 1 where stated in the source.
-int16_t GroupFollowNotch(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged);
+int16_t GroupFollowNotch(const EditSnapshot& snapshot, int32_t count, const ElementRefEntry* rows,
+                         store::ValueHandle merged);
 int16_t GroupFollowSeamListA(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged);
-int16_t GroupFollowSeamListB(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged);
+int16_t GroupFollowSeamListB(EditSnapshot& snapshot, int32_t count, const ElementRefEntry* rows,
+                             store::ValueHandle merged);
 int16_t GroupFollowSeamList(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged);
 int16_t GroupFollowMarkItem(int32_t count, const ElementRefEntry* rows, store::ValueHandle merged);
 

@@ -33,9 +33,8 @@ using seams::SeamAllowanceRecord;
 using seams::SeamRef;
 using seams::SeamWork;
 
-PointF SnapshotStart(int16_t element, bool atEnd) {
-  const EditSnapshot& s = EditSnapshotTable();
-  const EditSnapshotRow* row = SnapshotRowOf(element);
+PointF SnapshotStart(const EditSnapshot& s, int16_t element, bool atEnd) {
+  const EditSnapshotRow* row = SnapshotRowOf(s, element);
   if (row == nullptr && s.count > 0) row = &s.rows[0];
   if (row == nullptr) return PointF{};
   return atEnd ? row->end : row->start;
@@ -59,7 +58,8 @@ void Rewrite(int16_t element, store::ValueHandle v) {
 
 }  // namespace
 
-int16_t SplitFollowNotch(const ElementRefEntry& row, store::ValueHandle parts) {
+int16_t SplitFollowNotch(const EditSnapshot& snapshot, const ElementRefEntry& row,
+                         store::ValueHandle parts) {
   NotchRecord rec;
   if (!NotchRecordRead(row.record, rec)) return 0;
   const int16_t p1 = FollowItem(parts, 1), p2 = FollowItem(parts, 2);
@@ -79,7 +79,7 @@ int16_t SplitFollowNotch(const ElementRefEntry& row, store::ValueHandle parts) {
         NotchDefinitionGiveUp(row.record, rec);
         return 1;
       }
-      const PointF a = SnapshotStart(row.element, blk.direction[k] != 1);
+      const PointF a = SnapshotStart(snapshot, row.element, blk.direction[k] != 1);
       const bool oneFirst = FollowTouches(p1, a);
       const int16_t first = oneFirst ? p1 : p2, second = oneFirst ? p2 : p1;
       PointF fs, fe;
@@ -109,7 +109,8 @@ int16_t SplitFollowNotch(const ElementRefEntry& row, store::ValueHandle parts) {
   return 0;
 }
 
-int16_t SplitFollowSeamListA(const ElementRefEntry& row, store::ValueHandle parts) {
+int16_t SplitFollowSeamListA(const EditSnapshot& snapshot, const ElementRefEntry& row,
+                             store::ValueHandle parts) {
   if (!seams::SeamRecordLoad(row.record)) return 0;
   SeamAllowanceRecord& r = SeamWork().record;
   int e = -1;
@@ -136,7 +137,7 @@ int16_t SplitFollowSeamListA(const ElementRefEntry& row, store::ValueHandle part
       if (half > 0) seams::EntryOwnerWrite(half, -1, -1, 0);
     }
   }
-  const PointF a = SnapshotStart(row.element, r.direction[e] == -1);
+  const PointF a = SnapshotStart(snapshot, row.element, r.direction[e] == -1);
   const int16_t record = row.record;
   if (!FollowTouches(p1, a)) {
     SeamRecordRebuild(SeamRef(p2), SeamRef(half), record, 0);
@@ -189,12 +190,13 @@ int16_t SplitFollowSeamListB(const ElementRefEntry& row, store::ValueHandle part
   return 0;
 }
 
-int16_t SplitFollowSeamListC(const ElementRefEntry& row, store::ValueHandle parts) {
+int16_t SplitFollowSeamListC(const EditSnapshot& snapshot, const ElementRefEntry& row,
+                             store::ValueHandle parts) {
   if (!seams::SeamRecordLoad(row.record)) return 0;
   SeamAllowanceRecord& r = SeamWork().record;
   const int16_t p1 = FollowItem(parts, 1), p2 = FollowItem(parts, 2);
   if (p1 == 0 || p2 == 0) return 0;
-  const PointF a = SnapshotStart(row.element, false);
+  const PointF a = SnapshotStart(snapshot, row.element, false);
   const bool oneFirst = FollowTouches(p1, a);
   const int16_t first = oneFirst ? p1 : p2, second = oneFirst ? p2 : p1;
   bool changed = false;
@@ -250,7 +252,8 @@ int16_t SplitFollowMarkItem(const ElementRefEntry& row, store::ValueHandle parts
   return 0;
 }
 
-int16_t SplitFollowRun(int32_t count, const ElementRefEntry* rows, store::ValueHandle parts) {
+int16_t SplitFollowRun(const EditSnapshot& snapshot, int32_t count, const ElementRefEntry* rows,
+                       store::ValueHandle parts) {
   // A definition is worked on once, all its blocks at a time: it has a row
   // per block that holds the element.
   for (int32_t i = 0; i < count; ++i) {
@@ -258,14 +261,14 @@ int16_t SplitFollowRun(int32_t count, const ElementRefEntry* rows, store::ValueH
     if (t != kRefNotchChain && t != kRefNotchCrossing && t != kRefNotchCorner) continue;
     bool seen = false;
     for (int32_t j = 0; j < i && !seen; ++j) seen = rows[j].record == rows[i].record;
-    if (!seen) SplitFollowNotch(rows[i], parts);
+    if (!seen) SplitFollowNotch(snapshot, rows[i], parts);
   }
   for (int32_t i = 0; i < count; ++i)
-    if (rows[i].type == kRefSeamEdge) SplitFollowSeamListA(rows[i], parts);
+    if (rows[i].type == kRefSeamEdge) SplitFollowSeamListA(snapshot, rows[i], parts);
   for (int32_t i = 0; i < count; ++i)
     if (rows[i].type == kRefSeamLine) SplitFollowSeamListB(rows[i], parts);
   for (int32_t i = 0; i < count; ++i)
-    if (rows[i].type == kRefSeamCornerLine) SplitFollowSeamListC(rows[i], parts);
+    if (rows[i].type == kRefSeamCornerLine) SplitFollowSeamListC(snapshot, rows[i], parts);
   for (int32_t i = 0; i < count; ++i) {
     if (rows[i].type != kRefSeamNotchElement) continue;
     SplitFollowMarkItem(rows[i], parts);

@@ -10,17 +10,24 @@
 
 namespace notches {
 
+struct EditSnapshot;
+
 // The users of the split element, by reference type, to their workers;
-// `parts` is [first part, new rest]. 0.
-int16_t SplitFollowRun(int32_t count, const ElementRefEntry* rows, store::ValueHandle parts);
+// `parts` is [first part, new rest]; `snapshot` holds the element as it
+// was. 0.
+int16_t SplitFollowRun(const EditSnapshot& snapshot, int32_t count, const ElementRefEntry* rows,
+                       store::ValueHandle parts);
 
 // Workers (one row each). 0; 1 where a notch definition is left unchanged
 // (reference element without a proper first mark) or was given up (no
 // room for another chain element).
-int16_t SplitFollowNotch(const ElementRefEntry& row, store::ValueHandle parts);
-int16_t SplitFollowSeamListA(const ElementRefEntry& row, store::ValueHandle parts);
+int16_t SplitFollowNotch(const EditSnapshot& snapshot, const ElementRefEntry& row,
+                         store::ValueHandle parts);
+int16_t SplitFollowSeamListA(const EditSnapshot& snapshot, const ElementRefEntry& row,
+                             store::ValueHandle parts);
 int16_t SplitFollowSeamListB(const ElementRefEntry& row, store::ValueHandle parts);
-int16_t SplitFollowSeamListC(const ElementRefEntry& row, store::ValueHandle parts);
+int16_t SplitFollowSeamListC(const EditSnapshot& snapshot, const ElementRefEntry& row,
+                             store::ValueHandle parts);
 int16_t SplitFollowMarkItem(const ElementRefEntry& row, store::ValueHandle parts);
 
 }  // namespace notches

@@ -93,8 +93,7 @@ std::vector<int16_t> CopiesInSize(const grading::GradedPicks& picks, const int16
 }
 
 // The first point of the snapshot's first element in a direction.
-PointF SnapshotFirstEnd(bool atEnd) {
-  const EditSnapshot& s = EditSnapshotTable();
+PointF SnapshotFirstEnd(const EditSnapshot& s, bool atEnd) {
   if (s.count < 1) return PointF{};
   return atEnd ? s.rows[0].end : s.rows[0].start;
 }
@@ -123,8 +122,8 @@ ValueHandle ListOf(const std::vector<int16_t>& elements) {
 
 }  // namespace
 
-int16_t GradedSeamEdgeSplit(grading::GradedPicks& picks, const ElementRefEntry& row,
-                            ValueHandle parts) {
+int16_t GradedSeamEdgeSplit(grading::GradedPicks& picks, const EditSnapshot& snapshot,
+                            const ElementRefEntry& row, ValueHandle parts) {
   if (!seams::SeamRecordLoad(row.record)) return 0;
   const SeamAllowanceRecord r = SeamWork().record;
   const int n = r.Entries();
@@ -161,7 +160,7 @@ int16_t GradedSeamEdgeSplit(grading::GradedPicks& picks, const ElementRefEntry& 
   }
   if (!ReferencePass(picks)) return 1;
   if (!seams::SeamRecordLoad(row.record)) return 1;
-  const PointF a = SnapshotFirstEnd(r.direction[e] == -1);
+  const PointF a = SnapshotFirstEnd(snapshot, r.direction[e] == -1);
   if (!FollowTouches(p1, a)) {
     SeamRecordRebuild(SeamRef(p2), SeamRef(half), row.record, kPartsAfter);
     SeamRecordRebuild(SeamRef(p1), SeamRef(line), row.record, kPartsAfter);
@@ -173,8 +172,8 @@ int16_t GradedSeamEdgeSplit(grading::GradedPicks& picks, const ElementRefEntry& 
   return 1;
 }
 
-int16_t GradedSplitFollowDispatch(grading::GradedPicks& picks, int32_t count,
-                                  const ElementRefEntry* rows, ValueHandle parts) {
+int16_t GradedSplitFollowDispatch(grading::GradedPicks& picks, const EditSnapshot& snapshot,
+                                  int32_t count, const ElementRefEntry* rows, ValueHandle parts) {
   const bool reference = ReferencePass(picks);
   int16_t followed = 0;
   if (reference) {
@@ -183,17 +182,17 @@ int16_t GradedSplitFollowDispatch(grading::GradedPicks& picks, int32_t count,
       if (!IsNotchType(rows[i].type)) continue;
       bool seen = false;
       for (int32_t j = 0; j < i && !seen; ++j) seen = rows[j].record == rows[i].record;
-      if (!seen) SplitFollowNotch(rows[i], parts);
+      if (!seen) SplitFollowNotch(snapshot, rows[i], parts);
     }
   }
   for (int32_t i = 0; i < count; ++i)
-    if (rows[i].type == kRefSeamEdge && GradedSeamEdgeSplit(picks, rows[i], parts) != 0)
+    if (rows[i].type == kRefSeamEdge && GradedSeamEdgeSplit(picks, snapshot, rows[i], parts) != 0)
       followed = 1;
   if (!reference) return followed;
   for (int32_t i = 0; i < count; ++i)
     if (rows[i].type == kRefSeamLine) SplitFollowSeamListB(rows[i], parts);
   for (int32_t i = 0; i < count; ++i)
-    if (rows[i].type == kRefSeamCornerLine) SplitFollowSeamListC(rows[i], parts);
+    if (rows[i].type == kRefSeamCornerLine) SplitFollowSeamListC(snapshot, rows[i], parts);
   return followed;
 }
 
@@ -232,8 +231,8 @@ int16_t GradedSeamEdgeReplace(const grading::GradedPicks& picks, int32_t count,
   return 1;
 }
 
-int16_t GradedSeamListBReplace(const grading::GradedPicks& picks, int32_t count,
-                               const ElementRefEntry* rows, ValueHandle value) {
+int16_t GradedSeamListBReplace(const grading::GradedPicks& picks, EditSnapshot& snapshot,
+                               int32_t count, const ElementRefEntry* rows, ValueHandle value) {
   if (count <= 0) return 0;
   const int16_t record = rows[0].record;
   const int16_t fresh = FollowItem(value, 1);
@@ -287,7 +286,7 @@ int16_t GradedSeamListBReplace(const grading::GradedPicks& picks, int32_t count,
     if (e != 0 && std::find(chain.begin(), chain.end(), e) == chain.end()) chain.push_back(e);
   }
   if (chain.empty()) return 1;
-  EditSnapshotTake(kSnapshotList, 0, ListOf(chain));
+  EditSnapshotTake(snapshot, kSnapshotList, 0, ListOf(chain));
   std::vector<ElementRefEntry> users;
   for (int16_t e : chain) GroupUsersCollect(e, users);
   const int16_t edge = FollowChainJoined(chain, fresh);
@@ -304,13 +303,13 @@ int16_t GradedSeamListBReplace(const grading::GradedPicks& picks, int32_t count,
     if (seen) continue;
     const std::vector<ElementRefEntry> group =
         RowsOf(nUsers, users.data(), kRefNotchChain, users[static_cast<size_t>(u)].record);
-    GroupFollowNotch(static_cast<int32_t>(group.size()), group.data(), SeamRef(edge));
+    GroupFollowNotch(snapshot, static_cast<int32_t>(group.size()), group.data(), SeamRef(edge));
   }
   return 1;
 }
 
-int16_t GradedGroupFollowDispatch(const grading::GradedPicks& picks, int32_t count,
-                                  const ElementRefEntry* rows, ValueHandle value) {
+int16_t GradedGroupFollowDispatch(const grading::GradedPicks& picks, EditSnapshot& snapshot,
+                                  int32_t count, const ElementRefEntry* rows, ValueHandle value) {
   int16_t answer = 0;
   if (ReferencePass(picks)) {
     std::vector<int16_t> records;
@@ -320,7 +319,8 @@ int16_t GradedGroupFollowDispatch(const grading::GradedPicks& picks, int32_t cou
     for (int16_t record : records) {
       const std::vector<ElementRefEntry> notch = RowsOf(count, rows, kRefNotchChain, record);
       if (!notch.empty())
-        answer = GroupFollowNotch(static_cast<int32_t>(notch.size()), notch.data(), value);
+        answer =
+            GroupFollowNotch(snapshot, static_cast<int32_t>(notch.size()), notch.data(), value);
     }
   }
   std::vector<ElementRefEntry> list = RowsOf(count, rows, kRefSeamEdge);
@@ -330,7 +330,7 @@ int16_t GradedGroupFollowDispatch(const grading::GradedPicks& picks, int32_t cou
   }
   list = RowsOf(count, rows, kRefSeamLine);
   if (!list.empty()) {
-    GradedSeamListBReplace(picks, static_cast<int32_t>(list.size()), list.data(), value);
+    GradedSeamListBReplace(picks, snapshot, static_cast<int32_t>(list.size()), list.data(), value);
     return 1;
   }
   list = RowsOf(count, rows, kRefSeamCornerLine);
@@ -341,20 +341,21 @@ int16_t GradedGroupFollowDispatch(const grading::GradedPicks& picks, int32_t cou
   return answer;
 }
 
-int16_t GradedSplitFollowUp(grading::GradedPicks& picks, int16_t mode, ValueHandle value) {
-  const EditSnapshot& s = EditSnapshotTable();
+int16_t GradedSplitFollowUp(grading::GradedPicks& picks, EditSnapshot& s, int16_t mode,
+                            ValueHandle value) {
   std::vector<ElementRefEntry> users;
   if (mode == kGradedFollowSplit) {
     if (store::ValueCount(value) < 2 || s.count < 1) return 0;
     GroupUsersCollect(s.rows[0].element, users);
     if (users.empty()) return 0;
-    return GradedSplitFollowDispatch(picks, static_cast<int32_t>(users.size()), users.data(),
+    return GradedSplitFollowDispatch(picks, s, static_cast<int32_t>(users.size()), users.data(),
                                      value);
   }
   if (mode != kGradedFollowCurve) return 0;
   for (int i = 0; i < s.count; ++i) GroupUsersCollect(s.rows[i].element, users);
   if (users.empty()) return 0;
-  return GradedGroupFollowDispatch(picks, static_cast<int32_t>(users.size()), users.data(), value);
+  return GradedGroupFollowDispatch(picks, s, static_cast<int32_t>(users.size()), users.data(),
+                                   value);
 }
 
 }  // namespace notches

@@ -14,8 +14,9 @@ void SeamFollowUpsRegister() {
   seams::SeamFollowUps f;
   f.notchGroupFollow = [](store::ValueHandle mark) { NotchGroupRegenerate(kRegenFollow, mark); };
   f.edgeFollow = [](int16_t edge) {
-    EditSnapshotTake(kSnapshotElement, edge, store::ValueEmpty());
-    EditFollowUpRun(kFollowUpNotchesOnly, store::ValueEmpty());
+    EditSnapshot snapshot;
+    EditSnapshotTake(snapshot, kSnapshotElement, edge, store::ValueEmpty());
+    EditFollowUpRun(snapshot, kFollowUpNotchesOnly, store::ValueEmpty());
   };
   f.edgesLeave = [](const ElementRefEntry* rows, int32_t count) {
     DeleteFollowSeamListA(rows, count);

@@ -74,6 +74,8 @@ class DesignCutRefsTest : public notchtest::NotchTest {
   storetest::InputDouble input_;
   // The notes of the cut a test runs, as the cut core hands them on.
   notches::DesignCutNotes notes_;
+  // The snapshot of the element a test divides or copies.
+  notches::EditSnapshot snapshot_;
 
   static ValueHandle List(const std::vector<int16_t>& elements) {
     ValueHandle out = store::ValueEmpty();
@@ -313,8 +315,8 @@ TEST_F(DesignCutRefsTest, ADividedChainElementTakesItsPartsOrGivesTheDefinitionU
     std::vector<int16_t> parts{divided};
     for (int k = 1; k < c.parts; ++k) parts.push_back(Line({4.5f, 0}, {5, 0}));
     gWarnings.clear();
-    notches::EditSnapshotTake(1, divided, store::ValueEmpty());
-    notches::EditFollowUpRun(5, List(parts), notes_);
+    notches::EditSnapshotTake(snapshot_, 1, divided, store::ValueEmpty());
+    notches::EditFollowUpRun(snapshot_, 5, List(parts), notes_);
     if (c.kept) {
       notches::NotchRecord r;
       ASSERT_TRUE(notches::NotchRecordRead(def, r));
@@ -342,8 +344,8 @@ TEST_F(DesignCutRefsTest, AThirdDividedEdgeOfOneRecordGivesThePendingSeamFollowU
   const std::vector<int16_t>& e = piece.edges.at(1);
   for (int k = 0; k < 3; ++k) {
     const int16_t part = Line({0, 0}, {1, 1});
-    notches::EditSnapshotTake(1, e[size_t(k)], store::ValueEmpty());
-    notches::EditFollowUpRun(5, List({e[size_t(k)], part}), notes_);
+    notches::EditSnapshotTake(snapshot_, 1, e[size_t(k)], store::ValueEmpty());
+    notches::EditFollowUpRun(snapshot_, 5, List({e[size_t(k)], part}), notes_);
     const notches::CutSeamNoteType& n = notes_.seam;
     if (k == 0) {
       EXPECT_EQ((std::vector<int16_t>{n[23], n[24], n[25], n[26]}),
@@ -376,8 +378,8 @@ TEST_F(DesignCutRefsTest, ASeparationNotesTwentyNotchBlocksAtMost) {
   }
   for (int16_t l : lines) {
     const int16_t copy = Line({20, 0}, {25, 0});
-    notches::EditSnapshotTake(1, l, store::ValueEmpty());
-    notches::EditFollowUpRun(6, List({l, copy}), notes_);
+    notches::EditSnapshotTake(snapshot_, 1, l, store::ValueEmpty());
+    notches::EditFollowUpRun(snapshot_, 6, List({l, copy}), notes_);
   }
   int used = 0;
   for (const notches::CutNotchRow& row : notes_.notchBlocks) used += row[0] == 1;
@@ -529,8 +531,8 @@ TEST_F(DesignCutRefsTest, ASeparatedPartGetsARecordOverTheCopiesAndTheOldStaysAs
                 c2 = Line({30, 6}, {25, 6}), c3 = Line({20, 6}, {20, 0});
   const int16_t copies[4] = {c0, c1, c2, c3};
   for (int k = 0; k < 4; ++k) {
-    notches::EditSnapshotTake(1, e[size_t(k)], store::ValueEmpty());
-    notches::EditFollowUpRun(6, List({e[size_t(k)], copies[k]}), notes_);
+    notches::EditSnapshotTake(snapshot_, 1, e[size_t(k)], store::ValueEmpty());
+    notches::EditFollowUpRun(snapshot_, 6, List({e[size_t(k)], copies[k]}), notes_);
   }
   const int16_t cutCopy = Line({25, -2}, {25, 8});
   notches::CutSeamElementNote(0, cutCopy, notes_);
@@ -581,8 +583,8 @@ TEST_F(DesignCutRefsTest, ACrossingNotchDefinitionKeepsItsReferenceAsTheNotedCop
   moved.seam = {25, 0};
   const int16_t markCopy = notches::NotchMarkStore(moved);
   for (auto [old, copy] : {std::pair{seam, seamCopy}, std::pair{crossing, crossingCopy}}) {
-    notches::EditSnapshotTake(1, old, store::ValueEmpty());
-    notches::EditFollowUpRun(6, List({old, copy}), notes_);
+    notches::EditSnapshotTake(snapshot_, 1, old, store::ValueEmpty());
+    notches::EditFollowUpRun(snapshot_, 6, List({old, copy}), notes_);
   }
   EXPECT_EQ(notches::CutNotchRefNote(List({mark, markCopy}), notes_), 0);
   // A mark of no notch definition is not noted.

@@ -126,6 +126,9 @@ class EditFollowUpTest : public notchtest::NotchTest {
     for (int16_t size : {1, 2, 3}) piece.seamLines[size] = SeamLinesIn(size);
     return piece;
   }
+
+  // The snapshot a test's edits take and their follow-ups read.
+  notches::EditSnapshot snapshot_;
 };
 
 // The on-element test the follow-ups use reads a line by its two ends (a
@@ -148,17 +151,17 @@ TEST_F(EditFollowUpTest, PointOnALineIsFoundBetweenItsEnds) {
 
 TEST_F(EditFollowUpTest, SnapshotRowsByMode) {
   const int16_t a = Line({0, 0}, {3, 4}), b = Line({1, 1}, {1, 3});
-  notches::EditSnapshotTake(1, a, store::ValueEmpty());
-  const notches::EditSnapshot& s = notches::EditSnapshotTable();
+  notches::EditSnapshotTake(snapshot_, 1, a, store::ValueEmpty());
+  const notches::EditSnapshot& s = snapshot_;
   ASSERT_EQ(s.count, 1);
   EXPECT_EQ(s.rows[0].element, a);
   EXPECT_NEAR(s.rows[0].length, 5.0f, 1e-4f);
   EXPECT_TRUE(Near(s.rows[0].end, PointF{3, 4}));
-  notches::EditSnapshotTake(2, 0, List({b, a}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({b, a}));
   ASSERT_EQ(s.count, 2);
   EXPECT_EQ(s.rows[0].element, b);
   EXPECT_TRUE(Near(s.rows[0].start, PointF{1, 1}));
-  notches::EditSnapshotTake(7, a, List({a}));
+  notches::EditSnapshotTake(snapshot_, 7, a, List({a}));
   EXPECT_EQ(s.count, 0);
 }
 
@@ -173,9 +176,9 @@ TEST_F(EditFollowUpTest, RerunPassesByUsers) {
 
   // Only notch definitions: one notch pass, no seam pass.
   notches::FollowCallsReset();
-  notches::EditSnapshotTake(2, 0, List({loose}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({loose}));
   notches::RerunPasses passes;
-  notches::EditFollowUpRun(0, store::ValueEmpty(), passes);
+  notches::EditFollowUpRun(snapshot_, 0, store::ValueEmpty(), passes);
   EXPECT_EQ(passes.notch, 1);
   EXPECT_EQ(passes.seam, 0);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 1u);
@@ -183,9 +186,9 @@ TEST_F(EditFollowUpTest, RerunPassesByUsers) {
   // Two edges of one record that also carry a group: the record once, the
   // group before and after it.
   notches::FollowCallsReset();
-  notches::EditSnapshotTake(2, 0, List({e0, e1}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({e0, e1}));
   passes = {};
-  notches::EditFollowUpRun(0, store::ValueEmpty(), passes);
+  notches::EditFollowUpRun(snapshot_, 0, store::ValueEmpty(), passes);
   EXPECT_EQ(passes.seam, 1);
   EXPECT_EQ(passes.notch, 2);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 2u);
@@ -194,12 +197,12 @@ TEST_F(EditFollowUpTest, RerunPassesByUsers) {
   notches::FollowCallsReset();
   // (each of the group's two rows on its own).
   passes = {};
-  notches::EditFollowUpRun(-1, store::ValueEmpty(), passes);
+  notches::EditFollowUpRun(snapshot_, -1, store::ValueEmpty(), passes);
   EXPECT_EQ(passes.seam, 0);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 2u);
   notches::FollowCallsReset();
   passes = {};
-  notches::EditFollowUpRun(-2, store::ValueEmpty(), passes);
+  notches::EditFollowUpRun(snapshot_, -2, store::ValueEmpty(), passes);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls().size(), 0u);
   EXPECT_EQ(passes.seam, 1);
 }
@@ -210,11 +213,11 @@ TEST_F(EditFollowUpTest, ModeZeroRegeneratesTheRecordInEverySize) {
   // follows.
   for (int16_t size : {1, 2, 3}) {
     const auto [a, b] = LineEnds(piece.edges.at(size)[0]);
-    notches::EditSnapshotTake(1, piece.edges.at(size)[0], store::ValueEmpty());
+    notches::EditSnapshotTake(snapshot_, 1, piece.edges.at(size)[0], store::ValueEmpty());
     LineSet(piece.edges.at(size)[0], PointF{a.x, a.y - 1}, PointF{b.x, b.y - 1});
   }
-  notches::EditSnapshotTake(2, 0, List({piece.edges.at(1)[0]}));
-  notches::EditFollowUpRun(0, store::ValueEmpty());
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({piece.edges.at(1)[0]}));
+  notches::EditFollowUpRun(snapshot_, 0, store::ValueEmpty());
   ASSERT_TRUE(seams::SeamRecordLoad(piece.record));
   for (int16_t size : {1, 2, 3}) {
     const int16_t line = SeamLinesIn(size)[0];
@@ -228,13 +231,13 @@ TEST_F(EditFollowUpTest, ModeZeroRegeneratesTheRecordInEverySize) {
 TEST_F(EditFollowUpTest, ModeThreePairsEachRowWithItsItem) {
   const Piece piece = Generated();
   const std::vector<int16_t>& lines = piece.seamLines.at(1);
-  notches::EditSnapshotTake(2, 0, List({lines[0], lines[1], lines[2]}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({lines[0], lines[1], lines[2]}));
   // Line 0: its start moves; line 1: its end moves; line 2 stays.
   auto [a0, b0] = LineEnds(lines[0]);
   LineSet(lines[0], PointF{a0.x - 0.5f, a0.y}, b0);
   auto [a1, b1] = LineEnds(lines[1]);
   LineSet(lines[1], a1, PointF{b1.x, b1.y + 0.5f});
-  notches::EditFollowUpRun(3, List({lines[0], lines[1], lines[2]}));
+  notches::EditFollowUpRun(snapshot_, 3, List({lines[0], lines[1], lines[2]}));
   const seams::SeamAllowanceRecord r = Record(piece.record);
   EXPECT_EQ(r.corner[0].hold, 1);
   EXPECT_EQ(r.corner[1].hold, 0);
@@ -246,14 +249,14 @@ TEST_F(EditFollowUpTest, ModeThreePairsEachRowWithItsItem) {
   ASSERT_TRUE(seams::SeamRecordLoad(piece.record));
   seams::SeamWork().record.corner[0].hold = seams::SeamWork().record.corner[2].hold = 0;
   ASSERT_TRUE(seams::SeamRecordWrite(piece.record, seams::SeamWork().record));
-  notches::EditSnapshotTake(2, 0, List({lines[0]}));
-  notches::EditFollowUpRun(3, List({lines[0]}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({lines[0]}));
+  notches::EditFollowUpRun(snapshot_, 3, List({lines[0]}));
   EXPECT_EQ(Record(piece.record).corner[0].hold, 0);
   EXPECT_EQ(Record(piece.record).corner[1].hold, 0);
 
   // A list shorter than the snapshot stops at its last item.
-  notches::EditSnapshotTake(2, 0, List({lines[0], lines[1]}));
-  EXPECT_EQ(notches::EditFollowUpRun(3, List({lines[0]})), 0);
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({lines[0], lines[1]}));
+  EXPECT_EQ(notches::EditFollowUpRun(snapshot_, 3, List({lines[0]})), 0);
 }
 
 // ---- the record rebuild ------------------------------------------------------
@@ -414,7 +417,7 @@ TEST_F(EditFollowUpTest, SplitChainElementTakesBothPartsInChainOrder) {
     const int16_t e1 = Line({0, 0}, {5, 0}), e2 = Line({5, 0}, {10, 0}),
                   e3 = Line({10, 0}, {15, 0});
     const int16_t def = Definition({e1, e2, e3}, {1, c.direction, 1}, Mark({2, 0}), 0);
-    notches::EditSnapshotTake(2, 0, List({e2}));
+    notches::EditSnapshotTake(snapshot_, 2, 0, List({e2}));
     // e2 keeps one part, the new element the other.
     const PointF mid{7, 0};
     const PointF oneFar = c.partOneAtStart ? PointF{5, 0} : PointF{10, 0};
@@ -424,7 +427,7 @@ TEST_F(EditFollowUpTest, SplitChainElementTakesBothPartsInChainOrder) {
       LineSet(e2, mid, oneFar);
     const PointF twoFar = c.partOneAtStart ? PointF{10, 0} : PointF{5, 0};
     const int16_t n = Line(mid, twoFar);
-    notches::EditFollowUpRun(1, List({e2, n}));
+    notches::EditFollowUpRun(snapshot_, 1, List({e2, n}));
     const std::vector<int16_t> chain = ChainOf(def);
     ASSERT_EQ(chain.size(), 4u);
     EXPECT_EQ(chain[0], e1);
@@ -448,10 +451,10 @@ TEST_F(EditFollowUpTest, SplitInAFullChainGivesTheDefinitionUp) {
   const int16_t mark = Mark({0.5f, 0});
   const int16_t def = Definition(chain, dirs, mark, 0);
   ASSERT_EQ(Keys(mark).owner, def);
-  notches::EditSnapshotTake(2, 0, List({chain[4]}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({chain[4]}));
   LineSet(chain[4], {4, 0}, {4.5f, 0});
   const int16_t n = Line({4.5f, 0}, {5, 0});
-  notches::EditFollowUpRun(1, List({chain[4], n}));
+  notches::EditFollowUpRun(snapshot_, 1, List({chain[4], n}));
   EXPECT_FALSE(Live(def));
   EXPECT_TRUE(Live(mark));
   EXPECT_EQ(Keys(mark).owner, 0);
@@ -462,10 +465,10 @@ TEST_F(EditFollowUpTest, SplitInAFullChainGivesTheDefinitionUp) {
 TEST_F(EditFollowUpTest, SplitEdgeGivesTheRecordTwoEntriesInEverySize) {
   const Piece piece = Generated();
   const int16_t bottom = piece.edges.at(1)[0];
-  notches::EditSnapshotTake(2, 0, List({bottom}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({bottom}));
   LineSet(bottom, {0, 0}, {4, 0});
   const int16_t rest = Line({4, 0}, {10, 0});
-  notches::EditFollowUpRun(1, List({bottom, rest}));
+  notches::EditFollowUpRun(snapshot_, 1, List({bottom, rest}));
   const seams::SeamAllowanceRecord r = Record(piece.record);
   ASSERT_EQ(r.count, 5);
   EXPECT_EQ(r.edge[0], bottom);
@@ -484,11 +487,11 @@ TEST_F(EditFollowUpTest, SplitSeamLineKeepsTheLongerPart) {
   const Piece piece = Generated();
   const int16_t line = piece.seamLines.at(1)[0];
   const auto [a, b] = LineEnds(line);
-  notches::EditSnapshotTake(2, 0, List({line}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({line}));
   const PointF cut{a.x + 0.8f * (b.x - a.x), a.y};
   LineSet(line, a, cut);
   const int16_t shorter = Line(cut, b);
-  notches::EditFollowUpRun(1, List({line, shorter}));
+  notches::EditFollowUpRun(snapshot_, 1, List({line, shorter}));
   const seams::SeamAllowanceRecord r = Record(piece.record);
   EXPECT_EQ(r.seamLine[0], line);
   EXPECT_EQ(Keys(shorter).ownerCode, 0);
@@ -514,9 +517,9 @@ TEST_F(EditFollowUpTest, MergedChainElementsBecomeOneWithPositionsKept) {
                   e4 = Line({10, 0}, {15, 0});
     const int16_t x = c.meetsX ? Line({3, 0}, {5, 0}) : Line({3, 5}, {5, 5});
     const int16_t def = Definition({e1, e2, e3, e4}, {1, 1, 1, 1}, Mark({2, 0}), Mark({12, 0}));
-    notches::EditSnapshotTake(2, 0, c.withX ? List({x, e2, e3}) : List({e2, e3}));
+    notches::EditSnapshotTake(snapshot_, 2, 0, c.withX ? List({x, e2, e3}) : List({e2, e3}));
     const int16_t n = Line(c.meetsX ? PointF{3, 0} : PointF{5, 0}, {10, 0});
-    notches::EditFollowUpRun(2, List({n}));
+    notches::EditFollowUpRun(snapshot_, 2, List({n}));
     EXPECT_EQ(ChainOf(def), (std::vector<int16_t>{e1, n, e4}));
     EXPECT_FLOAT_EQ(Block(def).forwardSpacing[0], c.forward) << c.withX << c.meetsX;
     EXPECT_FLOAT_EQ(Block(def).backwardSpacing[0], c.backward) << c.withX << c.meetsX;
@@ -530,12 +533,12 @@ TEST_F(EditFollowUpTest, MergedEdgesGetOneSeamLine) {
   const std::vector<int16_t>& edges = piece.edges.at(1);
   // Bottom and right edges refitted as one element under the bottom's
   // number (the way the curve re-fit merges a chain).
-  notches::EditSnapshotTake(2, 0, List({edges[0], edges[1]}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({edges[0], edges[1]}));
   const store::ValueHandle path = store::ValueListCombine(Ref(edges[0]), Ref(edges[1]));
   store::ValueHandle curve;
   ASSERT_EQ(geometry::ChainEqualDivide(path, 5, curve), 0);
   geometry::ElementGeometryReplace(0, path, curve);
-  notches::EditFollowUpRun(2, List({edges[0]}));
+  notches::EditFollowUpRun(snapshot_, 2, List({edges[0]}));
   const seams::SeamAllowanceRecord r = Record(piece.record);
   ASSERT_EQ(r.count, 3);
   EXPECT_EQ(r.edge[0], edges[0]);
@@ -548,7 +551,7 @@ TEST_F(EditFollowUpTest, MergedEdgesGetOneSeamLine) {
 TEST_F(EditFollowUpTest, DeletedEdgeLeavesItsEntryWithTheSeamLine) {
   const Piece piece = Generated();
   const int16_t edge = piece.edges.at(1)[3];
-  notches::EditFollowUpRun(4, List({edge}));
+  notches::EditFollowUpRun(snapshot_, 4, List({edge}));
   const seams::SeamAllowanceRecord r = Record(piece.record);
   ASSERT_EQ(r.count, 4);
   EXPECT_EQ(r.edge[3], 0);
@@ -558,18 +561,18 @@ TEST_F(EditFollowUpTest, DeletedEdgeLeavesItsEntryWithTheSeamLine) {
 TEST_F(EditFollowUpTest, DeletingEverySeamLineLeavesTheRecordToTheDeletion) {
   const Piece piece = Generated();
   const seams::SeamAllowanceRecord before = Record(piece.record);
-  notches::EditFollowUpRun(4, List(piece.seamLines.at(1)));
+  notches::EditFollowUpRun(snapshot_, 4, List(piece.seamLines.at(1)));
   const seams::SeamAllowanceRecord r = Record(piece.record);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(r.seamLine[i], before.seamLine[i]);
   // One of them alone leaves its entry.
-  notches::EditFollowUpRun(4, List({piece.seamLines.at(1)[2]}));
+  notches::EditFollowUpRun(snapshot_, 4, List({piece.seamLines.at(1)[2]}));
   EXPECT_EQ(Record(piece.record).seamLine[2], 0);
 }
 
 TEST_F(EditFollowUpTest, DeletedChainElementLeavesTheChain) {
   const int16_t e1 = Line({0, 0}, {5, 0}), e2 = Line({5, 0}, {10, 0}), e3 = Line({10, 0}, {15, 0});
   const int16_t def = Definition({e1, e2, e3}, {1, 1, -1}, Mark({2, 0}), 0);
-  notches::EditFollowUpRun(4, List({e2}));
+  notches::EditFollowUpRun(snapshot_, 4, List({e2}));
   EXPECT_EQ(ChainOf(def), (std::vector<int16_t>{e1, e3}));
   EXPECT_EQ(DirsOf(def), (std::vector<int16_t>{1, -1}));
 }
@@ -578,9 +581,9 @@ TEST_F(EditFollowUpTest, ReshapedChainRegeneratesItsGroup) {
   const int16_t e1 = Line({0, 0}, {5, 0}), e2 = Line({5, 0}, {10, 0});
   const int16_t mark = Mark({7, 0});
   Definition({e1, e2}, {1, 1}, mark, 0);
-  notches::EditSnapshotTake(2, 0, List({e2}));
+  notches::EditSnapshotTake(snapshot_, 2, 0, List({e2}));
   LineSet(e2, {5, 0}, {10, 3});
-  notches::EditFollowUpRun(3, List({e2}));
+  notches::EditFollowUpRun(snapshot_, 3, List({e2}));
   ASSERT_EQ(notches::NotchGroupRegenerateCalls().size(), 1u);
   EXPECT_EQ(notches::NotchGroupRegenerateCalls()[0], mark);
 }
@@ -613,10 +616,11 @@ class SplitRoundTripTest : public EditFollowUpTest {
   static SplitOutcome Split() {
     const int16_t bottom = LineAt(0, 0, 10, 0);
     EXPECT_GT(bottom, 0);
-    notches::EditSnapshotTake(2, 0, List({bottom}));
+    notches::EditSnapshot snapshot;
+    notches::EditSnapshotTake(snapshot, 2, 0, List({bottom}));
     LineSet(bottom, {0, 0}, {4, 0});
     const int16_t rest = Line({4, 0}, {10, 0});
-    notches::EditFollowUpRun(1, List({bottom, rest}));
+    notches::EditFollowUpRun(snapshot, 1, List({bottom, rest}));
     SplitOutcome out;
     for (int16_t n = 1; n <= seams::ElementCountOf(1); ++n) {
       if (Keys(n).kind == seams::kSeamRecordKind) {

@@ -87,10 +87,10 @@ class FollowPartialTest : public notchtest::NotchTest {
     const int16_t edge = piece_.edges.at(1)[static_cast<size_t>(k)];
     const PointF a = Corner(k), b = Corner((k + 1) % kSides);
     const PointF m{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    notches::EditSnapshotTake(2, 0, List({edge}));
+    notches::EditSnapshotTake(snapshot_, 2, 0, List({edge}));
     LineSet(edge, a, m);
     const int16_t rest = Line(m, b);
-    notches::EditFollowUpRun(1, List({edge, rest}));
+    notches::EditFollowUpRun(snapshot_, 1, List({edge, rest}));
   }
   // Edges k and k + 1 refitted as one line under edge k's number, with the
   // follow-up.
@@ -98,16 +98,18 @@ class FollowPartialTest : public notchtest::NotchTest {
     const int16_t e1 = piece_.edges.at(1)[static_cast<size_t>(k)];
     const int16_t e2 = piece_.edges.at(1)[static_cast<size_t>((k + 1) % kSides)];
     const store::ValueHandle both = store::ValueListCombine(Ref(e1), Ref(e2));
-    notches::EditSnapshotTake(2, 0, both);
+    notches::EditSnapshotTake(snapshot_, 2, 0, both);
     const PointF a = Corner(k), c = Corner((k + 2) % kSides);
     geometry::ElementGeometryReplace(
         0, both,
         geometry::LineValueFromPoints(geometry::PointValueMake(a.x, a.y),
                                       geometry::PointValueMake(c.x, c.y)));
-    notches::EditFollowUpRun(2, List({e1}));
+    notches::EditFollowUpRun(snapshot_, 2, List({e1}));
   }
 
   seamtest::Piece piece_;
+  // The snapshot the edits take and their follow-ups read.
+  notches::EditSnapshot snapshot_;
 };
 
 struct Case {

@@ -31,6 +31,8 @@ class GradedFollowTest : public notchtest::NotchTest {
   Piece piece;
   // The graded command's picks the follow-up works with, reference size 1.
   grading::GradedPicks picks;
+  // The command's snapshot, taken before each size's change.
+  notches::EditSnapshot snapshot;
   void SetUp() override {
     NotchTest::SetUp();
     picks.referenceSize = 1;
@@ -54,10 +56,11 @@ class GradedFollowTest : public notchtest::NotchTest {
     picks.followUpSize = size;
     const float f = F(size);
     const int16_t edge = piece.edges.at(size)[0];
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, List({edge}));
+    notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, List({edge}));
     LineSet(edge, {0, 0}, {(at - gap) * f, 0});
     const int16_t rest = Line({(at + gap) * f, 0}, {10 * f, 0}, size, 0);
-    return notches::GradedSplitFollowUp(picks, notches::kGradedFollowSplit, List({edge, rest}));
+    return notches::GradedSplitFollowUp(picks, snapshot, notches::kGradedFollowSplit,
+                                        List({edge, rest}));
   }
 };
 
@@ -112,11 +115,12 @@ TEST_F(GradedFollowTest, CurveOverTwoEdgesMergesEachSizesSeamLines) {
   for (const int16_t size : {int16_t{2}, int16_t{3}, int16_t{1}}) {
     picks.followUpSize = size;
     const store::ValueHandle list = List({piece.edges.at(size)[0], piece.edges.at(size)[1]});
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
+    notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, list);
     store::ValueHandle curve;
     ASSERT_EQ(geometry::ChainEqualDivide(list, 5, curve), 0);
     const store::ValueHandle made = geometry::ElementGeometryReplace(1, list, curve);
-    EXPECT_EQ(notches::GradedSplitFollowUp(picks, notches::kGradedFollowCurve, made), 1) << size;
+    EXPECT_EQ(notches::GradedSplitFollowUp(picks, snapshot, notches::kGradedFollowCurve, made), 1)
+        << size;
     EXPECT_TRUE(Live(piece.seamLines.at(size)[0])) << size;
     EXPECT_FALSE(Live(piece.seamLines.at(size)[1])) << size;
     EXPECT_TRUE(Live(piece.seamLines.at(size)[2])) << size;
@@ -138,7 +142,7 @@ TEST_F(GradedFollowTest, SeamLinesMergedForwardPastTheLastEntryWrapRound) {
                                   {notches::kRefSeamLine, lines[3], record},
                                   {notches::kRefSeamLine, lines[0], record}};
   const int16_t fresh = Line({-1, 7.6f}, {-1, -1}, 2, 0);
-  EXPECT_EQ(notches::GradedSeamListBReplace(picks, 3, rows, List({fresh})), 1);
+  EXPECT_EQ(notches::GradedSeamListBReplace(picks, snapshot, 3, rows, List({fresh})), 1);
   const std::vector<int16_t>& edges = piece.edges.at(2);
   EXPECT_TRUE(Live(edges[2]));
   EXPECT_FALSE(Live(edges[3]));
@@ -155,14 +159,14 @@ TEST_F(GradedFollowTest, SeamEdgesFollowedBeforeGeneratedLines) {
   const std::vector<int16_t>& edges = piece.edges.at(1);
   const int16_t extra = Line({20, 0}, {21, 0});
   const store::ValueHandle list = List({edges[0], edges[1]});
-  notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
+  notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, list);
   store::ValueHandle curve;
   ASSERT_EQ(geometry::ChainEqualDivide(list, 5, curve), 0);
   const store::ValueHandle made = geometry::ElementGeometryReplace(1, list, curve);
   const ElementRefEntry rows[] = {{notches::kRefSeamEdge, edges[0], record},
                                   {notches::kRefSeamCornerLine, extra, record},
                                   {notches::kRefSeamEdge, edges[1], record}};
-  EXPECT_EQ(notches::GradedGroupFollowDispatch(picks, 3, rows, made), 1);
+  EXPECT_EQ(notches::GradedGroupFollowDispatch(picks, snapshot, 3, rows, made), 1);
   const seams::SeamAllowanceRecord r = Record(record);
   EXPECT_EQ(r.count, 3);
   for (int i = 0; i < r.count; ++i) {

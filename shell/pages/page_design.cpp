@@ -55,14 +55,15 @@ bool Splittable(ValueHandle e) {
 bool SplitOne(ValueHandle e, ValueHandle cutter) {
   const ValueHandle pick = geometry::ValuePickPoint(e);
   if (Empty(geometry::ElementIntersection(e, cutter, pick))) return true;
-  notches::EditSnapshotTake(notches::kSnapshotList, 0, e);
+  notches::EditSnapshot snapshot;
+  notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, e);
   bool missed = false;
   const ValueHandle parts = editing::ElementSplitAtCrossing(e, cutter, pick, &missed);
   if (Empty(parts)) return missed;
   // In a macro being recorded the new part is what was stored last.
   if (macros::MacroState().mode == 1 && macros::MacroState().runState != -1)
     LastStoredListSet(store::ValueListCombine(Item(parts, 2)));
-  notches::EditFollowUpRun(notches::kFollowUpSplit, parts);
+  notches::EditFollowUpRun(snapshot, notches::kFollowUpSplit, parts);
   return true;
 }
 

@@ -109,7 +109,8 @@ int16_t DeleteGroup(EditPass& p) {
         list = Empty(list) ? store::ValueListCombine(item) : store::ValueListAppend(list, item);
       }
       if (Empty(list)) return kEnd;
-      notches::EditFollowUpRun(notches::kFollowUpDelete, list);
+      notches::EditSnapshot none;  // a delete follows the listed elements, not a snapshot
+      notches::EditFollowUpRun(none, notches::kFollowUpDelete, list);
       for (int16_t i = 1; i <= Count(list); ++i) {
         const int16_t element = ElementOf(Item(list, i));
         if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
@@ -123,8 +124,9 @@ int16_t DeleteGroup(EditPass& p) {
 }
 
 // Writes the decoded geometry of a value back over the element E refers to
-// and repairs what uses it; false when the value has no kind.
-bool WriteBack(ValueHandle e, ValueHandle part) {
+// and repairs what uses it (as the snapshot holds E before the change);
+// false when the value has no kind.
+bool WriteBack(notches::EditSnapshot& snapshot, ValueHandle e, ValueHandle part) {
   if (Empty(part)) return false;
   geometry::ValueGeom g = geometry::ValueGeomGet(part);
   if (g.kind <= 0) return false;
@@ -133,7 +135,7 @@ bool WriteBack(ValueHandle e, ValueHandle part) {
   geometry::ValueGeometryStore(geometry::kStoreOverReference, e, g.kind, g.info.data(),
                                g.coords.data());
   if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, -1);
-  notches::EditFollowUpRun(notches::kFollowUpReplace, e);
+  notches::EditFollowUpRun(snapshot, notches::kFollowUpReplace, e);
   return true;
 }
 
@@ -144,10 +146,11 @@ int16_t TrimOrCut(EditPass& p) {
   if (Count(p.v[0]) != (between ? 2 : 1) || Empty(p.v[1])) return kEnd;
   const ValueHandle cut1 = Item(p.v[0], 1);
   const ValueHandle cut2 = between ? Item(p.v[0], 2) : store::ValueEmpty();
+  notches::EditSnapshot snapshot;
   for (int16_t i = 1; i <= Count(p.v[1]); ++i) {
     const ValueHandle e = Item(p.v[1], i);
     if (Empty(e)) continue;
-    notches::EditSnapshotTake(notches::kSnapshotList, 0, e);
+    notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, e);
     const ValueHandle free = geometry::ValueResolve(e);
     if (Empty(free)) continue;
     ValueHandle part;
@@ -168,7 +171,7 @@ int16_t TrimOrCut(EditPass& p) {
       else
         part = parts.kind == store::kValueList ? store::ValueEmpty() : parts;
     }
-    WriteBack(e, part);
+    WriteBack(snapshot, e, part);
   }
   return kDone;
 }
@@ -200,7 +203,12 @@ int16_t CornerQuestion(ValueHandle joint, ValueHandle e1, ValueHandle e2, ValueH
     const bool both = geometry::ValuePointGet(farEnd, a) && geometry::ValuePointGet(touches[k], b);
     if (both && geometry::PointDistance(a, b) >= kFarEndTolerance) {
       const ValueHandle free = geometry::ValueResolve(e);
-      WriteBack(e, geometry::ValuePartBetween(free, farEnd, farEnd, touches[k], touches[k]));
+      // Taken here, in this command: the follow-up must not read the
+      // elements of an earlier one.
+      notches::EditSnapshot snapshot;
+      notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, e);
+      WriteBack(snapshot, e,
+                geometry::ValuePartBetween(free, farEnd, farEnd, touches[k], touches[k]));
     } else {
       const int16_t element = ElementOf(e);
       if (element > 0) display::ViewDrawElements(display::kDrawElement, 0, element, 0);
@@ -268,9 +276,10 @@ int16_t TrimGroup(EditPass& p) {
       return editing::GapCutRun(p.v[1], p.v[0], picks);
     }
     case 7: {
-      notches::EditSnapshotTake(notches::kSnapshotList, 0, p.v[0]);
+      notches::EditSnapshot snapshot;
+      notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, p.v[0]);
       const int16_t flag = editing::ElementsTransformRun(7, p.triple.item, p.v);
-      notches::EditFollowUpRun(notches::kFollowUpRerun, store::ValueEmpty());
+      notches::EditFollowUpRun(snapshot, notches::kFollowUpRerun, store::ValueEmpty());
       return flag;
     }
     case 10: return geometry::CurveElementsRefresh(p.v[0]);
@@ -302,9 +311,10 @@ int16_t ReshapeGroup(EditPass& p) {
         5, store::ValueListAppend(store::ValueListCombine(start), Item(p.v[1], 1)), d);
     target = p.v[3];
   }
-  notches::EditSnapshotTake(notches::kSnapshotList, 0, p.v[0]);
+  notches::EditSnapshot snapshot;
+  notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, p.v[0]);
   const int16_t flag = editing::CurveThroughPointReshape(1, p.v[0], start, target, move);
-  notches::EditFollowUpRun(notches::kFollowUpNotchesOnly, store::ValueEmpty());
+  notches::EditFollowUpRun(snapshot, notches::kFollowUpNotchesOnly, store::ValueEmpty());
   return flag;
 }
 
@@ -389,9 +399,10 @@ int16_t GroupRun(EditPass& p) {
     case 5:
     case 6: {
       const bool bracket = group == 5 && item == 2;
-      if (bracket) notches::EditSnapshotTake(notches::kSnapshotList, 0, p.v[0]);
+      notches::EditSnapshot snapshot;
+      if (bracket) notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, p.v[0]);
       const int16_t flag = editing::ElementsTransformRun(group, item, p.v);
-      if (bracket) notches::EditFollowUpRun(notches::kFollowUpReplace, p.v[0]);
+      if (bracket) notches::EditFollowUpRun(snapshot, notches::kFollowUpReplace, p.v[0]);
       return flag;
     }
     case 7: return TrimGroup(p);

@@ -78,9 +78,10 @@ int16_t EditingTools(int16_t item, ValueHandle* v) {
     case 16: return editing::MoveRotateRun(v);
     case 17: {
       if (Count(v[0]) != 2) return kRefused;
-      notches::EditSnapshotTake(notches::kSnapshotList, 0, v[0]);
+      notches::EditSnapshot snapshot;
+      notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, v[0]);
       const int16_t r = seams::ElementPairTrimToCorner(Item(v[0], 1), Item(v[0], 2));
-      notches::EditFollowUpRun(notches::kFollowUpReplace, v[0]);
+      notches::EditFollowUpRun(snapshot, notches::kFollowUpReplace, v[0]);
       return r;
     }
     case 18: return 0;
@@ -126,10 +127,11 @@ int16_t ShapeTools(int16_t item, ValueHandle* v) {
     case 14:
     case 17: {
       if (!IsNumber(v[0]) || Number(v[0]) == 0.0f || !El(v[1])) return kRefused;
-      notches::EditSnapshotTake(notches::kSnapshotList, 0, v[1]);
+      notches::EditSnapshot snapshot;
+      notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, v[1]);
       ValueHandle changed = store::ValueEmpty();
       const int16_t r = editing::ElementLengthSet(item == 14 ? 1 : 2, v[1], Number(v[0]), &changed);
-      notches::EditFollowUpRun(notches::kFollowUpReplace, v[1]);
+      notches::EditFollowUpRun(snapshot, notches::kFollowUpReplace, v[1]);
       return r;
     }
     case 16:
@@ -190,10 +192,11 @@ int16_t DraftingTools(int16_t item, ValueHandle* v) {
     case 9: return El(v[2]) ? drafting::SleeveDraftRun(v) : kRefused;
     case 11: {
       const ValueHandle list = store::ValueListCombine(v[0], v[1]);
-      notches::EditSnapshotTake(notches::kSnapshotList, 0, list);
+      notches::EditSnapshot snapshot;
+      notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, list);
       int16_t count = 0;
       if (drafting::DartFoldRun(0, v[0], v[1], v[2], &count) != 0) return kRefused;
-      notches::EditFollowUpRun(notches::kFollowUpRerun, list);
+      notches::EditFollowUpRun(snapshot, notches::kFollowUpRerun, list);
       return 0;
     }
     case 13: return editing::DimensionSetRun();

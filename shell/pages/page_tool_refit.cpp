@@ -70,13 +70,13 @@ void ChainRedraw(ValueHandle chain, int16_t colour) {
 
 // The first element of the chain replaced by the curve; the other elements
 // of the chain go, so that the chain becomes one curve under the first
-// element's number and name.
-void ChainReplace(ValueHandle chain, ValueHandle curve) {
+// element's number and name. The snapshot holds the chain as it was.
+void ChainReplace(notches::EditSnapshot& snapshot, ValueHandle chain, ValueHandle curve) {
   const ValueHandle first = Item(chain, 1);
   ChainRedraw(chain, 0);
   const ValueHandle replaced = geometry::ElementGeometryReplace(0, chain, curve);
   if (Empty(replaced)) return;
-  notches::EditFollowUpRun(notches::kFollowUpGroup, first);
+  notches::EditFollowUpRun(snapshot, notches::kFollowUpGroup, first);
   const int16_t element = ElementOf(first);
   if (element > 0 && macros::MacroState().mode == 1) {
     char name[7] = {};
@@ -87,7 +87,7 @@ void ChainReplace(ValueHandle chain, ValueHandle curve) {
 }
 
 // "s": the user drags the points, then they make the curve.
-void ChainDragReplace(ValueHandle chain, ValueHandle fitted) {
+void ChainDragReplace(notches::EditSnapshot& snapshot, ValueHandle chain, ValueHandle fitted) {
   geometry::ValueGeom g = geometry::ValueGeomGet(fitted);
   int16_t count = static_cast<int16_t>(g.count());
   if (g.kind != store::kValueCurve || count < 2) return;
@@ -98,8 +98,8 @@ void ChainDragReplace(ValueHandle chain, ValueHandle fitted) {
   if (drafting::PointListDragEdit(1, store::kValueCurve, points.data(), count) != 0) return;
   const ValueHandle curve = geometry::ValueFromArrays(store::kValueCurve, count, points.data());
   if (Empty(curve)) return;
-  ChainReplace(chain, curve);
-  notches::EditFollowUpRun(notches::kFollowUpRerun, Item(chain, 1));
+  ChainReplace(snapshot, chain, curve);
+  notches::EditFollowUpRun(snapshot, notches::kFollowUpRerun, Item(chain, 1));
 }
 
 }  // namespace
@@ -162,7 +162,8 @@ int16_t CurveRefit(int16_t item, ValueHandle chainOrWindow, ValueHandle points) 
         editing::GradedCopiesPointCheck(3, 0, element) != 0)
       return 1;
   }
-  notches::EditSnapshotTake(notches::kSnapshotList, 0, chain);
+  notches::EditSnapshot snapshot;
+  notches::EditSnapshotTake(snapshot, notches::kSnapshotList, 0, chain);
   ValueHandle fitted;
   if (geometry::ChainEqualDivide(chain, n, fitted) != 0 || Empty(fitted)) return 1;
   const int16_t element = ElementOf(first);
@@ -182,9 +183,9 @@ int16_t CurveRefit(int16_t item, ValueHandle chainOrWindow, ValueHandle points) 
     if (asked != 0) return 0;
     switch (answer) {
       case 'y':
-      case 'Y': ChainReplace(chain, fitted); return 0;
+      case 'Y': ChainReplace(snapshot, chain, fitted); return 0;
       case 's':
-      case 'S': ChainDragReplace(chain, fitted); return 0;
+      case 'S': ChainDragReplace(snapshot, chain, fitted); return 0;
       case 'n':
       case 'N':
         if (element > 0) ChainRedraw(chain, -1);

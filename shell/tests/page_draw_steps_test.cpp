@@ -1,7 +1,8 @@
 // Drawing commands that take input of their own while they run, driven by
 // scripted clicks and keys in a real main window: the curve loop, the
 // orthogonal polyline, the offset width asked once, and texts and lines
-// whose values the input steps collect through the dispatcher.
+// whose values the input steps collect through the dispatcher; the editing
+// page's corner arc with its corner question.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,8 @@
 #include "display/views/view.h"
 #include "files/device_settings.h"
 #include "macros/variables/pattern_variables.h"
+#include "notches/followups/edit_followup.h"
+#include "notches/followups/follow_log.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 #include "shell/commands/command_reader.h"
@@ -27,6 +30,7 @@
 #include "shell/main_window.h"
 #include "shell/pages/page_draw.h"
 #include "shell/pages/page_draw_internal.h"
+#include "shell/pages/page_edit_internal.h"
 #include "shell/input/popup_menu.h"
 #include "shell/input/prompt_line.h"
 #include "shell/screens/size_bar.h"
@@ -35,6 +39,7 @@
 #include "store/environment/environment_blocks.h"
 #include "store/files/undo_journal.h"
 #include "geometry/values/value_constructors.h"
+#include "geometry/values/value_measure.h"
 #include "store/values/value_lists.h"
 #include "store/files/work_file.h"
 
@@ -251,6 +256,32 @@ TEST_F(PageDrawSteps, AreaSavedAsABitmapAndPastedBackFromTheClipboard) {
   EXPECT_EQ(made[0].kind, store::kKindPictureBmp);
   files::DeviceSettingsReset();
   files::DeviceFolderSet(files::kSystemFolder, "");
+}
+
+// The corner question of the editing page's corner arc, answered "y": the
+// follow-up of each element written back reads a snapshot of that element
+// taken just before it.
+TEST_F(PageDrawSteps, ACornerArcSnapshotsEachElementBeforeItsFollowUp) {
+  const int16_t a = LineStore(0, 0, 200, 0), b = LineStore(100, -100, 100, 100);
+  notches::FollowCallsReset();
+  Script("chars y\nkey ENTER\n");
+  page_edit::EditPass p;
+  p.triple = {3, 7, 3};
+  p.v[0] = store::ValueListCombine(geometry::ElementRefValueMake(1, 0, a, 150, 0),
+                                   geometry::ElementRefValueMake(1, 0, b, 100, 50));
+  p.v[1] = store::ValueListCombine(geometry::PointValueMake(140, 40));
+  RunningCommand().resultMode = 1;
+  page_edit::EditPassRun(p);
+  std::vector<std::string> calls;
+  for (const notches::EditRepairCall& c : notches::EditRepairCalls())
+    calls.push_back(c.name + " " + std::to_string(c.mode) + " " + std::to_string(c.count));
+  const std::vector<std::string> bracketed = {"EditSnapshotTake 2 1", "EditFollowUpRun 3 1",
+                                              "EditSnapshotTake 2 1", "EditFollowUpRun 3 1"};
+  EXPECT_EQ(calls, bracketed);
+  std::vector<int> taken;
+  for (const notches::FollowCall& c : notches::FollowCalls())
+    if (c.name == "EditSnapshotTake" && c.args.size() == 3) taken.push_back(c.args[2]);
+  EXPECT_EQ(taken, (std::vector<int>{a, b}));
 }
 
 }  // namespace
