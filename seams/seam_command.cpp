@@ -259,19 +259,19 @@ int16_t SeamCreationLoop(int16_t code) {
     // are stored and rewritten, nor the corners' feedback pictures where
     // that redraw covers every window.
     std::optional<display::ChangeDrawsDeferred> deferred;
-    std::optional<SeamCornerFeedbackOff> feedbackOff;
+    SeamRunContext run;
     if (code != 13) {
       deferred.emplace();
-      if (OnlyDrawingViews()) feedbackOff.emplace();
+      run.feedbackOff = OnlyDrawingViews();
     }
     {
       const SeamCopyIndexScope copies;
       display::DrawAttrsCurrent().colour = r.colour;
-      SeamLinesGenerate(kGenerateCreate, r.size, 0);
+      SeamLinesGenerate(kGenerateCreate, r.size, 0, run);
       for (int i = 0; i < m; ++i) {
         if (sizes[i] == r.size || sizes[i] == 0) continue;
         store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
-        SeamLinesGenerate(kGenerateCreate, sizes[i], 0);
+        SeamLinesGenerate(kGenerateCreate, sizes[i], 0, run);
       }
       for (int i = 0; i < r.Entries(); ++i) {
         if (r.corner[i].markState != kMarkStateMade) continue;
@@ -286,7 +286,6 @@ int16_t SeamCreationLoop(int16_t code) {
     }
     SeamEdgesTakeOver(w);
     const int16_t made = SeamRecordStore(kSeamStoreNew, 0, r);
-    feedbackOff.reset();
     deferred.reset();
     for (SeamMarkBlock& b : w.markTable) b = SeamMarkBlock{};
     display::DrawAttrsCurrent().size = savedSize;

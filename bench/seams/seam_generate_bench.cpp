@@ -132,9 +132,9 @@ void CreateSetUp(benchmark::State& state) {
 
 // The record's seam lines and corners made in all 20 sizes, the temporary
 // values of each size given back.
-void AllSizesCreate() {
+void AllSizesCreate(const seams::SeamRunContext& run = {}) {
   for (int16_t size = 1; size <= kSizes; ++size) {
-    seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0, run);
     store::ValueHeapSlot(2, 90);
   }
 }
@@ -158,9 +158,8 @@ void BM_SeamLinesCreateAsCommand(benchmark::State& state) {
     CreateSetUp(state);
     {
       const display::ChangeDrawsDeferred deferred;
-      const seams::SeamCornerFeedbackOff feedbackOff;
       const seams::SeamCopyIndexScope copies;
-      AllSizesCreate();
+      AllSizesCreate(seams::SeamRunContext{.feedbackOff = true});
     }
     display::ViewRedraw(display::kRedrawAsIs, 1, nullptr, 0.0f);
   }
@@ -231,10 +230,9 @@ void BM_SeamLinesGeometry(benchmark::State& state) {
       ValueHandle c;
       seams::SeamCornerBuild(r.corner[j].cornerCode, geometry::PointValueMake(p.x, p.y),
                              e[previous], e[j], lines[previous], lines[j], c,
-                             static_cast<int16_t>(j));
+                             static_cast<int16_t>(j), true);
     }
   };
-  const seams::SeamCornerFeedbackOff feedbackOff;
   int differing = 0;
   for (int16_t size = 1; size <= kSizes; ++size) {
     store::ValueHeapSlot(1, 90);

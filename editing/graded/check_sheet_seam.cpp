@@ -302,7 +302,7 @@ int16_t CheckSheetSeamCornersSet(const grading::CheckSheetNameMap& map, int16_t 
     r.corner[o - 1] = corner;
     const ValueHandle p = geometry::PointValueMake(t.p[o].x, t.p[o].y);
     if (seams::SeamCornerBuild(corner.cornerCode, p, t.e[previous], t.e[o], t.s[previous], t.s[o],
-                               t.c[o], static_cast<int16_t>(o - 1)) == 1)
+                               t.c[o], static_cast<int16_t>(o - 1), false) == 1)
       break;
   }
   return 0;

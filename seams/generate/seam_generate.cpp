@@ -584,7 +584,7 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
   store::ValueHandle s1 = nb.previousSeamLineValue, s2 = nb.seamLineValue, c;
   if (item.cornerCode < kCornerChordMirror) {
     SeamCornerBuild(item.cornerCode, p, nb.previousEdgeValue, nb.edgeValue, s1, s2, c,
-                    static_cast<int16_t>(j));
+                    static_cast<int16_t>(j), run.On());
   } else {
     const SeamCornerParams params{item.param1, item.param2, item.param3, item.angle, item.param5};
     SeamCornerCompute(item.cornerCode, p, nb.previousEdgeValue, nb.edgeValue, s1, s2, c,
@@ -735,7 +735,7 @@ bool RewriteOwner(int16_t& owner) {
 
 }  // namespace
 
-int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
+int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry, const SeamRunContext& ctx) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   if (n == 0) return 0;
@@ -750,7 +750,7 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
 
   const bool one = mode == kGenerateRewrite && entry >= 0 && entry < n;
   const DartRoles darts(size);
-  SeamSizeRun run(SeamCornerFeedbackIsOff());
+  SeamSizeRun run(ctx.feedbackOff);
   std::vector<store::ValueHandle> created(n);
   // One entry takes along the bridge of a dart it borders.
   for (int i = 0; i < n; ++i)
@@ -771,7 +771,8 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
   return 0;
 }
 
-int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines) {
+int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines,
+                                const SeamRunContext& ctx) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   if (n == 0 || lines.size() != static_cast<size_t>(n)) return 1;
@@ -792,7 +793,7 @@ int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines) {
     for (int e = 0; e < n; ++e)
       if (lines[static_cast<size_t>(e)] && darts.Follows(i, e))
         flagged[static_cast<size_t>(i)] = true;
-  SeamSizeRun run(SeamCornerFeedbackIsOff());
+  SeamSizeRun run(ctx.feedbackOff);
   std::vector<store::ValueHandle> created(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     if (flagged[static_cast<size_t>(i)])
@@ -825,7 +826,7 @@ int16_t SeamEntryOffsetRewrite(int16_t size, int16_t entry) {
   const DartRoles darts(size);
   std::vector<store::ValueHandle> created(static_cast<size_t>(r.Entries()));
   {
-    SeamSizeRun run(SeamCornerFeedbackIsOff());
+    SeamSizeRun run(false);
     for (int i = 0; i < r.Entries(); ++i)
       if (i == entry || darts.Follows(i, entry))
         OffsetEntry(kGenerateRewrite, size, i, 0, created, darts, run);
@@ -842,7 +843,7 @@ int16_t SeamCornerRebuild(int16_t size, int16_t joint, int16_t mode) {
   store::ValueHandle output;
   bool done = false;
   {
-    SeamSizeRun run(SeamCornerFeedbackIsOff());
+    SeamSizeRun run(false);
     done = CornerJoint(mode, size, joint, output, DartRoles(size), run);
   }
   Leave(saved);

@@ -20,6 +20,7 @@
 
 #include "geometry/records.h"
 #include "notch_records/cut_notes.h"
+#include "seams/records/seam_run_context.h"
 #include "store/values/value_heap.h"
 
 namespace seams {
@@ -36,16 +37,19 @@ enum SeamGenerateMode : int16_t {
 // `size` keep their numbers; an `entry` of 0 or more limits the run to that
 // entry's seam line and the joints at its two ends, a negative one runs all
 // entries. The stored elements of a run are given by SeamGeneratedLast().
-// Always 0.
-int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry);
+// `run`: what the opener of the run hands on (none outside a command or
+// update that redraws when it is done). Always 0.
+int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry,
+                          const SeamRunContext& run = {});
 
 // Mode rewrite limited to the entries flagged in `lines` (one flag an
 // entry): their seam lines offset and trimmed anew, and the corners at
 // both ends of each rebuilt, in the order a whole run takes them. The rest
 // of the record is left as it stands, so the caller flags an entry's
 // neighbours too and keeps to joints that are plain crossings. 0; 1 when
-// the flags do not fit the record.
-int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines);
+// the flags do not fit the record. `run` as for SeamLinesGenerate.
+int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines,
+                                const SeamRunContext& run);
 
 // The list (seam line, corner, seam line, ...) the last SeamLinesGenerate
 // stored or rewrote; empty before the first run.

@@ -35,15 +35,22 @@ using geometry::PointF;
 using store::ValueHandle;
 
 // Shape numbers without a builder build nothing.
-int16_t NotBuilt(int16_t, int16_t, int16_t, int16_t) { return 1; }
+int16_t NotBuilt(int16_t, int16_t, int16_t, int16_t, const SeamRunContext&) { return 1; }
 
-int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t CutShiftBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t RunOutMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t CurveMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t SmoothJoinBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t CutCopyBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t HalfwayBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
+int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                    const SeamRunContext&);
+int16_t CutShiftBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                      const SeamRunContext&);
+int16_t RunOutMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                         const SeamRunContext&);
+int16_t CurveMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                        const SeamRunContext&);
+int16_t SmoothJoinBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                        const SeamRunContext&);
+int16_t CutCopyBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                     const SeamRunContext&);
+int16_t HalfwayBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                     const SeamRunContext&);
 
 std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
   static std::array<SeamShapeBuilder, kSeamShapesMax> builders = [] {
@@ -85,7 +92,8 @@ void SeamShapeBuildersReset() {
   Builders()[6] = &CurveMatchBuild;
 }
 
-int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t record) {
+int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                             const SeamRunContext& run) {
   SeamAllowanceRecord& work = SeamWork().record;
   if (work.EntryOf(entry) < 0 || work.corner[entry].shapeFlag != kShapeJoined) return 1;
   const SeamAllowanceRecord saved = work;
@@ -136,7 +144,7 @@ int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t 
       continue;
     }
     const int16_t partnerRecord = item.partnerRecord, partnerEntry = item.partnerEntry;
-    result = (*build)(mode, size, leadEntry, leadRecord);
+    result = (*build)(mode, size, leadEntry, leadRecord, run);
     if (!follows && result == 0 && SeamRecordLoad(partnerRecord))
       SeamEntryWrite(kEntryRefresh, size, partnerEntry);
   }
@@ -300,7 +308,7 @@ int PointCount(ValueHandle v) {
   return g.kind == store::kValueCurve ? g.count() : 2;
 }
 
-int16_t RunOutBuild(int16_t, int16_t size, int16_t entry, int16_t) {
+int16_t RunOutBuild(int16_t, int16_t size, int16_t entry, int16_t, const SeamRunContext&) {
   Frame frame(size);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
@@ -376,7 +384,7 @@ bool WidthPoint(const Side& side, float referenceLength, PointF& i) {
          geometry::PointDistance(i, side.c) > 0.0f;
 }
 
-int16_t CutShiftBuild(int16_t, int16_t size, int16_t entry, int16_t) {
+int16_t CutShiftBuild(int16_t, int16_t size, int16_t entry, int16_t, const SeamRunContext&) {
   Frame frame(size);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
@@ -495,7 +503,8 @@ int16_t TurningSensesOf(int16_t record, int16_t entry) {
   return static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
 }
 
-int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record,
+                         const SeamRunContext&) {
   Frame frame(size);
   const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
@@ -547,7 +556,8 @@ int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   return 0;
 }
 
-int16_t CurveMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+int16_t CurveMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record,
+                        const SeamRunContext&) {
   Frame frame(size);
   const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
@@ -624,7 +634,8 @@ float TurnAt(PointF c, PointF from, PointF to) {
   return geometry::ValueAngleMeasure(1, Point(c), Point(from), Point(to), 0.0f);
 }
 
-int16_t SmoothJoinBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+int16_t SmoothJoinBuild(int16_t, int16_t size, int16_t entry, int16_t record,
+                        const SeamRunContext&) {
   Frame frame(size);
   const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
@@ -705,7 +716,7 @@ int16_t SmoothJoinBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   return 0;
 }
 
-int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record, const SeamRunContext&) {
   // Allowances of the two corners must be of one width, each even along
   // its edge.
   constexpr float kWidthTolerance = 0.1f;
@@ -783,7 +794,7 @@ int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
 
 // The corner of `entry` of the work record rebuilt in `size` by its base
 // corner code, its two seam lines and its corner line rewritten in place.
-void CornerRebuild(int16_t size, int16_t entry) {
+void CornerRebuild(int16_t size, int16_t entry, bool feedbackOff) {
   const SeamAllowanceRecord& w = SeamWork().record;
   SeamNeighbours nb;
   if (w.EntryOf(entry) < 0 || SeamEntryNeighbours(size, entry, kNeighboursFind, nb) != 0) return;
@@ -794,7 +805,7 @@ void CornerRebuild(int16_t size, int16_t entry) {
   ValueHandle s2 = geometry::ValueResolve(nb.seamLineValue);
   ValueHandle k;
   SeamCornerBuild(w.corner[entry].cornerCode, Point(c), nb.previousEdgeValue, nb.edgeValue, s1, s2,
-                  k, entry);
+                  k, entry, feedbackOff);
   Rewrite(nb.previousSeamLineValue, s1);
   Rewrite(nb.seamLineValue, s2);
   if (!Empty(nb.cornerLineValue)) Rewrite(nb.cornerLineValue, k);
@@ -855,7 +866,8 @@ bool HalfwayMove(const Side& side, float shift, bool side0) {
   return true;
 }
 
-int16_t HalfwayBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+int16_t HalfwayBuild(int16_t, int16_t size, int16_t entry, int16_t record,
+                     const SeamRunContext& run) {
   // The two allowances that meet at each corner must be as wide as those
   // of the other corner they are sewn to.
   constexpr float kWidthTolerance = 0.1f;
@@ -867,7 +879,7 @@ int16_t HalfwayBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   const float ownWidths[2] = {w.width[w.Previous(entry)][0], w.width[entry][0]};
   // The own corner is rebuilt by its code before the partner is looked at:
   // that rebuild stays even when the partner does not fit.
-  CornerRebuild(size, entry);
+  CornerRebuild(size, entry, run.feedbackOff);
   if (!frame.Open(size, entry)) return 1;
   const SeamCornerItem& item = frame.Item();
   const int16_t partnerEntry = item.partnerEntry;
@@ -877,7 +889,7 @@ int16_t HalfwayBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   if (std::fabs(ownWidths[0] - partnerWidths[crossed ? 1 : 0]) > kWidthTolerance ||
       std::fabs(ownWidths[1] - partnerWidths[crossed ? 0 : 1]) > kWidthTolerance)
     return 1;
-  CornerRebuild(size, partnerEntry);
+  CornerRebuild(size, partnerEntry, run.feedbackOff);
   Side& own = frame.Own();
   Side& partner = frame.Partner();
   if (!SideRead(size, partnerEntry, item.partnerSide, partner)) return 1;

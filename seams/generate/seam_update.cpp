@@ -160,7 +160,8 @@ std::vector<bool> EntriesAround(const std::vector<int16_t>& lines) {
 // the entry after it (wrapping to 0), the labels the picked entry alone;
 // with flagged entries (`some` not empty) the first two cover the joints at
 // their ends, the labels the flagged entries; otherwise every entry.
-void Passes(int16_t record, int16_t size, int picked, const std::vector<bool>& some = {}) {
+void Passes(int16_t record, int16_t size, int picked, const SeamRunContext& run,
+            const std::vector<bool>& some = {}) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   std::vector<int> range;
@@ -179,7 +180,7 @@ void Passes(int16_t record, int16_t size, int picked, const std::vector<bool>& s
     if (c.shapeFlag != kShapeJoined || c.hold == 1) continue;
     // The shape builder reads the records from the store.
     if (size == r.size) SeamRecordWrite(record, r);
-    SeamCornerShapeApply(0, size, static_cast<int16_t>(i), record);
+    SeamCornerShapeApply(0, size, static_cast<int16_t>(i), record, run);
   }
   for (int i : range)
     if (r.corner[i].hold != 1) SeamEntryWrite(kEntryRefresh, size, static_cast<int16_t>(i));
@@ -214,8 +215,8 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   // drawn and erased one by one as it is written; nor are the corners'
   // feedback pictures drawn when that redraw is this update's own (a
   // caller's deferral may close with a partial one).
-  std::optional<SeamCornerFeedbackOff> feedbackOff;
-  if (!display::ChangeDrawsDeferredOpen()) feedbackOff.emplace();
+  SeamRunContext run;
+  run.feedbackOff = !display::ChangeDrawsDeferredOpen();
   std::optional<display::ChangeDrawsDeferred> deferred(std::in_place);
   for (int16_t record : records) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
@@ -255,9 +256,9 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
         mode == kUpdateEntries ? EntriesAround(listed) : std::vector<bool>{};
     auto generate = [&](int16_t size) {
       if (some.empty())
-        SeamLinesGenerate(kGenerateRewrite, size, entryArg);
+        SeamLinesGenerate(kGenerateRewrite, size, entryArg, run);
       else
-        SeamLinesRegenerateSome(size, some);
+        SeamLinesRegenerateSome(size, some, run);
     };
     generate(own);
     for (int s = 0; s < m; ++s) {
@@ -266,11 +267,11 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
       generate(sizes[s]);
     }
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
-    Passes(record, own, picked, some);
+    Passes(record, own, picked, run, some);
     for (int s = 0; s < m; ++s) {
       if (sizes[s] == own) continue;
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
-      Passes(record, sizes[s], picked, some);
+      Passes(record, sizes[s], picked, run, some);
     }
     SeamRecordWrite(record, SeamWork().record);
   }
@@ -278,7 +279,6 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   attrs.size = savedSize;
   attrs.colour = savedColour;
   deferred.reset();
-  feedbackOff.reset();
   // Inside a caller's deferral (several updates in one operation) the
   // caller's redraw shows them all.
   if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);
