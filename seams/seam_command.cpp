@@ -265,7 +265,8 @@ int16_t SeamCreationLoop(int16_t code) {
       run.feedbackOff = OnlyDrawingViews();
     }
     {
-      const SeamCopyIndexScope copies;
+      SeamCopyIndex copies;
+      run.copies = &copies;
       display::DrawAttrsCurrent().colour = r.colour;
       SeamLinesGenerate(kGenerateCreate, r.size, 0, run);
       for (int i = 0; i < m; ++i) {
@@ -276,11 +277,11 @@ int16_t SeamCreationLoop(int16_t code) {
       for (int i = 0; i < r.Entries(); ++i) {
         if (r.corner[i].markState != kMarkStateMade) continue;
         w.currentMark = w.markTable[i];
-        SeamEntryWrite(kEntryMake, r.size, static_cast<int16_t>(i));
+        SeamEntryWrite(kEntryMake, r.size, static_cast<int16_t>(i), &copies);
         for (int s = 0; s < m; ++s) {
           if (sizes[s] == r.size || sizes[s] == 0) continue;
           w.currentMark = w.markTable[i];
-          SeamEntryWrite(kEntryMake, sizes[s], static_cast<int16_t>(i));
+          SeamEntryWrite(kEntryMake, sizes[s], static_cast<int16_t>(i), &copies);
         }
       }
     }

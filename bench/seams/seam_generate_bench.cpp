@@ -152,14 +152,14 @@ BENCHMARK(BM_SeamLinesCreate)->Unit(benchmark::kMillisecond);
 // BM_SeamLinesCreate as the seam-allowance command runs it: the drawing of
 // each stored and rewritten element and the corners' feedback pictures left
 // to the redraw of the window that ends the command's pass, which is timed
-// with it, and one copy-index scope over all the sizes.
+// with it, and one copy index over all the sizes.
 void BM_SeamLinesCreateAsCommand(benchmark::State& state) {
   for (auto _ : state) {
     CreateSetUp(state);
     {
       const display::ChangeDrawsDeferred deferred;
-      const seams::SeamCopyIndexScope copies;
-      AllSizesCreate(seams::SeamRunContext{.feedbackOff = true});
+      seams::SeamCopyIndex copies;
+      AllSizesCreate(seams::SeamRunContext{.feedbackOff = true, .copies = &copies});
     }
     display::ViewRedraw(display::kRedrawAsIs, 1, nullptr, 0.0f);
   }

@@ -205,10 +205,11 @@ int16_t ItemRun(const grading::CheckSheetNameMap& map, int row, const grading::S
   if (sizes.size() >= 2)
     seams::SeamEdgesMapToSizes(r.edge, r.count, sizes.data(), static_cast<int16_t>(sizes.size()));
   {
-    const seams::SeamCopyIndexScope copies;
+    seams::SeamCopyIndex copies;
     for (size_t i = 1; i < sizes.size(); ++i) {
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotSizes);
-      seams::SeamLinesGenerate(seams::kGenerateCreate, sizes[i], 0);
+      seams::SeamLinesGenerate(seams::kGenerateCreate, sizes[i], 0,
+                               seams::SeamRunContext{.copies = &copies});
     }
   }
   seams::SeamEdgesTakeOver(w);

@@ -25,6 +25,7 @@
 
 namespace seams {
 
+class SeamCopyIndex;
 class SeamSizeRun;
 
 enum SeamGenerateMode : int16_t {
@@ -62,8 +63,8 @@ store::ValueHandle SeamGeneratedLast();
 int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16_t* edges,
                                 int16_t* seamLines, int16_t* cornerLines,
                                 store::ValueHandle* edgeValues, store::ValueHandle* seamValues,
-                                store::ValueHandle* cornerValues,
-                                const SeamSizeRun* held = nullptr);
+                                store::ValueHandle* cornerValues, const SeamSizeRun* held = nullptr,
+                                SeamCopyIndex* copies = nullptr);
 
 // The turning sense of the work record's chain (+1, -1; 0 none), worked out
 // when the work record does not hold it yet (set it to 0 after loading
@@ -90,7 +91,8 @@ int16_t SeamCornerRebuild(int16_t size, int16_t joint, int16_t mode = kGenerateC
 // or, without corner lines, the two seam lines cut to their crossing.
 // `list` gets the size's corner lines. 1 when the joint's neighbours have
 // no copy in the size, else 0.
-int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::ValueHandle& list);
+int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::ValueHandle& list,
+                          SeamCopyIndex* copies = nullptr);
 
 // Moves, turns and scales the listed elements (arcs and polylines stay) so
 // that A1 lands on B1 and A2 on B2; nothing moves when either pair is

@@ -183,7 +183,8 @@ void Passes(int16_t record, int16_t size, int picked, const SeamRunContext& run,
     SeamCornerShapeApply(0, size, static_cast<int16_t>(i), record, run);
   }
   for (int i : range)
-    if (r.corner[i].hold != 1) SeamEntryWrite(kEntryRefresh, size, static_cast<int16_t>(i));
+    if (r.corner[i].hold != 1)
+      SeamEntryWrite(kEntryRefresh, size, static_cast<int16_t>(i), run.copies);
   for (int i = 0; i < n; ++i) {
     if (picked >= 0 && i != picked) continue;
     if (!some.empty() && !some[static_cast<size_t>(i)]) continue;
@@ -210,13 +211,14 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
       listed.push_back(ElementOf(store::ValueListItems(elements, i, i)));
 
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotUpdate);
-  const SeamCopyIndexScope copies;
+  SeamCopyIndex copies;
   // Every rewritten line is shown by the redraw that closes the update, not
   // drawn and erased one by one as it is written; nor are the corners'
   // feedback pictures drawn when that redraw is this update's own (a
   // caller's deferral may close with a partial one).
   SeamRunContext run;
   run.feedbackOff = !display::ChangeDrawsDeferredOpen();
+  run.copies = &copies;
   std::optional<display::ChangeDrawsDeferred> deferred(std::in_place);
   for (int16_t record : records) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
@@ -246,8 +248,9 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
         store::ValueIsEmpty(chain) ? 0 : geometry::ChainOrientationGet(chain, start);
     // The sizes come from the last entry whose edge still lives.
     int16_t sizes[kSizesMax];
-    const int16_t m =
-        lastEdge != 0 ? SeamGradedSizesList(kSizesAll, lastEdge, sizes, kSizesMax) : int16_t{0};
+    const int16_t m = lastEdge != 0
+                          ? SeamGradedSizesList(kSizesAll, lastEdge, sizes, kSizesMax, &copies)
+                          : int16_t{0};
     const int16_t own = r.size;
     const auto entryArg = static_cast<int16_t>(picked);
     // Only the entries around the listed lines, where the rest of the record
