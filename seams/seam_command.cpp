@@ -259,34 +259,34 @@ int16_t SeamCreationLoop(int16_t code) {
     // are stored and rewritten, nor the corners' feedback pictures where
     // that redraw covers every window.
     std::optional<display::ChangeDrawsDeferred> deferred;
-    std::optional<SeamCornerFeedbackOff> feedbackOff;
+    SeamRunContext run;
     if (code != 13) {
       deferred.emplace();
-      if (OnlyDrawingViews()) feedbackOff.emplace();
+      run.feedbackOff = OnlyDrawingViews();
     }
     {
-      const SeamCopyIndexScope copies;
+      SeamCopyIndex copies;
+      run.copies = &copies;
       display::DrawAttrsCurrent().colour = r.colour;
-      SeamLinesGenerate(kGenerateCreate, r.size, 0);
+      SeamLinesGenerate(kGenerateCreate, r.size, 0, run);
       for (int i = 0; i < m; ++i) {
         if (sizes[i] == r.size || sizes[i] == 0) continue;
         store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotCommand);
-        SeamLinesGenerate(kGenerateCreate, sizes[i], 0);
+        SeamLinesGenerate(kGenerateCreate, sizes[i], 0, run);
       }
       for (int i = 0; i < r.Entries(); ++i) {
         if (r.corner[i].markState != kMarkStateMade) continue;
         w.currentMark = w.markTable[i];
-        SeamEntryWrite(kEntryMake, r.size, static_cast<int16_t>(i));
+        SeamEntryWrite(kEntryMake, r.size, static_cast<int16_t>(i), &copies);
         for (int s = 0; s < m; ++s) {
           if (sizes[s] == r.size || sizes[s] == 0) continue;
           w.currentMark = w.markTable[i];
-          SeamEntryWrite(kEntryMake, sizes[s], static_cast<int16_t>(i));
+          SeamEntryWrite(kEntryMake, sizes[s], static_cast<int16_t>(i), &copies);
         }
       }
     }
     SeamEdgesTakeOver(w);
     const int16_t made = SeamRecordStore(kSeamStoreNew, 0, r);
-    feedbackOff.reset();
     deferred.reset();
     for (SeamMarkBlock& b : w.markTable) b = SeamMarkBlock{};
     display::DrawAttrsCurrent().size = savedSize;

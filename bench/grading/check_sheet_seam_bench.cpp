@@ -189,12 +189,13 @@ void BM_SeamLinesGenerate(benchmark::State& state) {
   store::ValueHeapSlot(store::kHeapSlotSave, kSlot);
   const int before = store::WorkFileSlot(1).elementCount;
   for (auto _ : state) {
-    const seams::SeamCopyIndexScope copies;
-    seams::SeamLinesGenerate(seams::kGenerateCreate, base, 0);
+    seams::SeamCopyIndex copies;
+    const seams::SeamRunContext run{.copies = &copies};
+    seams::SeamLinesGenerate(seams::kGenerateCreate, base, 0, run);
     store::ValueHeapSlot(store::kHeapSlotRestore, kSlot);
     for (int16_t k = 1; k <= kSizes; ++k) {
       if (k == base) continue;
-      seams::SeamLinesGenerate(seams::kGenerateCreate, k, 0);
+      seams::SeamLinesGenerate(seams::kGenerateCreate, k, 0, run);
       store::ValueHeapSlot(store::kHeapSlotRestore, kSlot);
     }
   }

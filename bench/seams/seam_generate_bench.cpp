@@ -132,9 +132,9 @@ void CreateSetUp(benchmark::State& state) {
 
 // The record's seam lines and corners made in all 20 sizes, the temporary
 // values of each size given back.
-void AllSizesCreate() {
+void AllSizesCreate(const seams::SeamRunContext& run = {}) {
   for (int16_t size = 1; size <= kSizes; ++size) {
-    seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0, run);
     store::ValueHeapSlot(2, 90);
   }
 }
@@ -152,15 +152,14 @@ BENCHMARK(BM_SeamLinesCreate)->Unit(benchmark::kMillisecond);
 // BM_SeamLinesCreate as the seam-allowance command runs it: the drawing of
 // each stored and rewritten element and the corners' feedback pictures left
 // to the redraw of the window that ends the command's pass, which is timed
-// with it, and one copy-index scope over all the sizes.
+// with it, and one copy index over all the sizes.
 void BM_SeamLinesCreateAsCommand(benchmark::State& state) {
   for (auto _ : state) {
     CreateSetUp(state);
     {
       const display::ChangeDrawsDeferred deferred;
-      const seams::SeamCornerFeedbackOff feedbackOff;
-      const seams::SeamCopyIndexScope copies;
-      AllSizesCreate();
+      seams::SeamCopyIndex copies;
+      AllSizesCreate(seams::SeamRunContext{.feedbackOff = true, .copies = &copies});
     }
     display::ViewRedraw(display::kRedrawAsIs, 1, nullptr, 0.0f);
   }
@@ -231,10 +230,9 @@ void BM_SeamLinesGeometry(benchmark::State& state) {
       ValueHandle c;
       seams::SeamCornerBuild(r.corner[j].cornerCode, geometry::PointValueMake(p.x, p.y),
                              e[previous], e[j], lines[previous], lines[j], c,
-                             static_cast<int16_t>(j));
+                             static_cast<int16_t>(j), true);
     }
   };
-  const seams::SeamCornerFeedbackOff feedbackOff;
   int differing = 0;
   for (int16_t size = 1; size <= kSizes; ++size) {
     store::ValueHeapSlot(1, 90);

@@ -205,10 +205,11 @@ int16_t ItemRun(const grading::CheckSheetNameMap& map, int row, const grading::S
   if (sizes.size() >= 2)
     seams::SeamEdgesMapToSizes(r.edge, r.count, sizes.data(), static_cast<int16_t>(sizes.size()));
   {
-    const seams::SeamCopyIndexScope copies;
+    seams::SeamCopyIndex copies;
     for (size_t i = 1; i < sizes.size(); ++i) {
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotSizes);
-      seams::SeamLinesGenerate(seams::kGenerateCreate, sizes[i], 0);
+      seams::SeamLinesGenerate(seams::kGenerateCreate, sizes[i], 0,
+                               seams::SeamRunContext{.copies = &copies});
     }
   }
   seams::SeamEdgesTakeOver(w);
@@ -302,7 +303,7 @@ int16_t CheckSheetSeamCornersSet(const grading::CheckSheetNameMap& map, int16_t 
     r.corner[o - 1] = corner;
     const ValueHandle p = geometry::PointValueMake(t.p[o].x, t.p[o].y);
     if (seams::SeamCornerBuild(corner.cornerCode, p, t.e[previous], t.e[o], t.s[previous], t.s[o],
-                               t.c[o], static_cast<int16_t>(o - 1)) == 1)
+                               t.c[o], static_cast<int16_t>(o - 1), false) == 1)
       break;
   }
   return 0;

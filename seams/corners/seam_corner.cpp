@@ -366,16 +366,7 @@ void PickedForget(store::ValueHandle v) {
   }
 }
 
-int& FeedbackOffDepth() {
-  static int depth = 0;
-  return depth;
-}
-
 }  // namespace
-
-SeamCornerFeedbackOff::SeamCornerFeedbackOff() { ++FeedbackOffDepth(); }
-SeamCornerFeedbackOff::~SeamCornerFeedbackOff() { --FeedbackOffDepth(); }
-bool SeamCornerFeedbackIsOff() { return FeedbackOffDepth() > 0; }
 
 void SeamMessageHandlerSet(SeamMessageHandler handler) { Handler() = handler; }
 
@@ -388,7 +379,7 @@ bool SeamCornerCrossingLines(PointF p, store::ValueHandle e1, store::ValueHandle
                              store::ValueHandle s1, store::ValueHandle s2, int16_t j,
                              const SeamSizeRun& held, geometry::LineEnds& l1, bool& kept1,
                              geometry::LineEnds& l2, bool& kept2) {
-  if (FeedbackOffDepth() == 0) return false;
+  if (!held.On()) return false;
   const bool itemKnown = j >= 0 && j < kSeamEntriesMax;
   const bool side2 = itemKnown && SeamWork().record.corner[j].side == 1;
   // The builder measures along the reference edge first: a line does that
@@ -409,8 +400,8 @@ bool SeamCornerCrossingLines(PointF p, store::ValueHandle e1, store::ValueHandle
 
 int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e1,
                         store::ValueHandle e2, store::ValueHandle& s1, store::ValueHandle& s2,
-                        store::ValueHandle& c, int16_t j) {
-  const bool feedback = code != kCornerSquareQuiet && FeedbackOffDepth() == 0;
+                        store::ValueHandle& c, int16_t j, bool feedbackOff) {
+  const bool feedback = code != kCornerSquareQuiet && !feedbackOff;
   if (feedback) {
     // Wipe the old pictures.
     Show(s1, 0);

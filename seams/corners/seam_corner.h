@@ -50,35 +50,21 @@ struct SeamCornerParams {
   float p4 = 0, p8 = 0, p12 = 0, p16 = 0, p20 = 0;
 };
 
-// While one is open, SeamCornerBuild draws no feedback (neither the wipe
-// of the old pictures nor the new corner): opened by a run whose opener
-// redraws every window when it is done, which paints over that drawing.
-// Scopes nest.
-class SeamCornerFeedbackOff {
- public:
-  SeamCornerFeedbackOff();
-  ~SeamCornerFeedbackOff();
-  SeamCornerFeedbackOff(const SeamCornerFeedbackOff&) = delete;
-  SeamCornerFeedbackOff& operator=(const SeamCornerFeedbackOff&) = delete;
-};
-// Whether a SeamCornerFeedbackOff is open: nothing a run writes needs to be
-// drawn before its opener's redraw.
-bool SeamCornerFeedbackIsOff();
-
 // Builds the corner of codes 0 to 12 and 17 between S1 (the previous
 // entry's seam line) and S2 (this entry's), reading corner item J of the
 // work record; S1 and S2 come back cut, C is the corner line or empty.
-// Draws the result when the current size is shown (not for code 0). 0, or
-// 1 from the failures of code 17 mode 4; other codes change nothing.
+// Draws the result when the current size is shown (not for code 0), unless
+// `feedbackOff` (SeamRunContext). 0, or 1 from the failures of code 17 mode
+// 4; other codes change nothing.
 int16_t SeamCornerBuild(int16_t code, store::ValueHandle p, store::ValueHandle e1,
                         store::ValueHandle e2, store::ValueHandle& s1, store::ValueHandle& s2,
-                        store::ValueHandle& c, int16_t j);
+                        store::ValueHandle& c, int16_t j, bool feedbackOff);
 
 // SeamCornerBuild's crossing corner (code 1) between two line seam lines
 // in plain points, for a run with the feedback off: s1 and s2 are read
 // into l1 and l2 and cut at their crossing nearest p as the builder cuts
 // them (no corner line); kept1 / kept2 false for a line its cut emptied.
-// false, with nothing done, where it does not apply (feedback drawn, a
+// false, with nothing done, where it does not apply (the run holds no lines, a
 // seam line or the reference edge no line): the builder does it then.
 // `held`: the seam lines the run holds, read where they are held.
 bool SeamCornerCrossingLines(geometry::PointF p, store::ValueHandle e1, store::ValueHandle e2,

@@ -232,7 +232,7 @@ int16_t SeamCornerApply(SeamCreationTables& t, SeamWorkRecord& work, int16_t cod
   work.record.corner[corner - 1] = item;
   const int prev = corner == 1 ? t.n : corner - 1;
   SeamCornerBuild(code, PointValue(t.p[corner]), t.e[prev], t.e[corner], t.s[prev], t.s[corner],
-                  t.c[corner], static_cast<int16_t>(corner - 1));
+                  t.c[corner], static_cast<int16_t>(corner - 1), false);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "display/draw_attrs.h"
@@ -111,8 +112,8 @@ int16_t StoreLine(const geometry::LineEnds& line, store::ValueHandle& list) {
 // Marks generated element n: in the record's own size it is its own master
 // (owner record `owner`, 0 while the record is not stored); in another
 // size it is a copy of `base`, whose group it takes.
-void MarkGenerated(int16_t n, bool baseSize, int16_t owner, int16_t base) {
-  SeamCopyIndexNote(n, baseSize ? n : base);
+void MarkGenerated(int16_t n, bool baseSize, int16_t owner, int16_t base, SeamCopyIndex* copies) {
+  SeamCopyIndexNote(copies, n, baseSize ? n : base);
   if (baseSize) {
     EntryOwnerWrite(n, kOwnerCodeSeam, owner, n);
     return;
@@ -139,16 +140,16 @@ store::ValueHandle Point(PointF p) { return geometry::PointValueMake(p.x, p.y); 
 
 // The direction of entry i's edge copy `copy` along the chain: the entry's
 // direction, turned round when the copy was drawn against its base edge.
-int16_t CopyDirection(int i, int16_t copy) {
+int16_t CopyDirection(int i, int16_t copy, SeamCopyIndex* copies) {
   const SeamAllowanceRecord& r = SeamWork().record;
   const int16_t direction = r.direction[i] < 0 ? -1 : 1;
   if (copy == 0 || copy == r.edge[i]) return direction;
   PointF ends[2];
-  SeamEdgeEndsOf(r.edge[i], ends);
+  SeamEdgeEndsOf(r.edge[i], ends, copies);
   float angle = 0.0f;
   grading::GradingEdgeAngle(grading::kEdgeAngleKeep, grading::kEdgeFromPoints, store::ValueEmpty(),
                             ends, angle);
-  SeamEdgeEndsOf(copy, ends);
+  SeamEdgeEndsOf(copy, ends, copies);
   const int16_t same = grading::GradingEdgeAngle(
       grading::kEdgeAngleCompare, grading::kEdgeFromPoints, store::ValueEmpty(), ends, angle);
   return static_cast<int16_t>(same < 0 ? -direction : direction);
@@ -208,13 +209,13 @@ void Leave(const Saved& saved) {
 
 // Every element whose master is `from` (other than itself) takes `to` as
 // its master.
-void CopiesRemaster(int16_t from, int16_t to) {
+void CopiesRemaster(int16_t from, int16_t to, SeamCopyIndex* copies) {
   const int count = ElementCountOf(1);
   for (int16_t n = 1; n <= count; ++n) {
     EntryKeys k;
     if (n == from || !EntryKeysRead(n, k) || !k.Live() || k.master != from) continue;
     EntryOwnerWrite(n, -1, -1, to);
-    SeamCopyIndexNote(n, to);
+    SeamCopyIndexNote(copies, n, to);
   }
 }
 
@@ -232,12 +233,12 @@ void EntryWidths(int i, float& w0, float& w1) {
   }
 }
 
-store::ValueHandle EntryOffset(int i, int16_t e, store::ValueHandle ev) {
+store::ValueHandle EntryOffset(int i, int16_t e, store::ValueHandle ev, SeamCopyIndex* copies) {
   const SeamAllowanceRecord& r = SeamWork().record;
   store::ValueHandle v = ev;
   if (std::fabs(r.width[i][0]) > kZeroWidth || std::fabs(r.width[i][1]) > kZeroWidth)
     v = SeamEdgeTrimApply(v);
-  v = SeamEdgeReverse(CopyDirection(i, e), v);
+  v = SeamEdgeReverse(CopyDirection(i, e, copies), v);
   float w0, w1;
   EntryWidths(i, w0, w1);
   store::ValueHandle o;
@@ -247,10 +248,11 @@ store::ValueHandle EntryOffset(int i, int16_t e, store::ValueHandle ev) {
 
 // EntryOffset of a line edge in plain points; false, with nothing done,
 // for an edge that is no line.
-bool EntryOffsetLine(int i, int16_t e, store::ValueHandle ev, geometry::LineEnds& out) {
+bool EntryOffsetLine(int i, int16_t e, store::ValueHandle ev, geometry::LineEnds& out,
+                     SeamCopyIndex* copies) {
   geometry::LineEnds edge;
   if (!SeamLineRead(ev, edge)) return false;
-  const int16_t direction = CopyDirection(i, e);
+  const int16_t direction = CopyDirection(i, e, copies);
   float w0, w1;
   EntryWidths(i, w0, w1);
   SeamLineOffset(edge, direction, w0, w1, out);
@@ -274,7 +276,7 @@ class DartRoles {
   enum Role : int8_t { kNone = 0, kFirstLeg = 1, kSecondLeg = 2 };
 
   // The darts of the work record's chain in `size`.
-  explicit DartRoles(int16_t size) {
+  DartRoles(int16_t size, SeamCopyIndex* copies) : copies_(copies) {
     const SeamAllowanceRecord& r = SeamWork().record;
     const int n = r.Entries();
     role_.assign(static_cast<size_t>(n), kNone);
@@ -285,12 +287,13 @@ class DartRoles {
     std::vector<store::ValueHandle> lineValues(static_cast<size_t>(n)),
         cornerValues(static_cast<size_t>(n));
     SeamEntryElementsInSize(size, 0, static_cast<int16_t>(n - 1), edges_.data(), lines.data(),
-                            corners.data(), values_.data(), lineValues.data(), cornerValues.data());
+                            corners.data(), values_.data(), lineValues.data(), cornerValues.data(),
+                            nullptr, copies);
     std::vector<PointF> from(static_cast<size_t>(n)), to(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       if (edges_[At(i)] == 0) continue;
       EndPoints(values_[At(i)], from[At(i)], to[At(i)]);
-      if (CopyDirection(i, edges_[At(i)]) < 0) std::swap(from[At(i)], to[At(i)]);
+      if (CopyDirection(i, edges_[At(i)], copies) < 0) std::swap(from[At(i)], to[At(i)]);
     }
     // The turning sense of the chain in this size, when the work record
     // does not hold it (worked out here without clearing any edge).
@@ -354,8 +357,10 @@ class DartRoles {
     const SeamAllowanceRecord& r = SeamWork().record;
     const int first = role_[At(i)] == kFirstLeg ? i : r.Previous(i);
     const int before = r.Previous(first), after = NextOf(r, NextOf(r, first));
-    const store::ValueHandle in = EntryOffset(before, edges_[At(before)], values_[At(before)]);
-    const store::ValueHandle out = EntryOffset(after, edges_[At(after)], values_[At(after)]);
+    const store::ValueHandle in =
+        EntryOffset(before, edges_[At(before)], values_[At(before)], copies_);
+    const store::ValueHandle out =
+        EntryOffset(after, edges_[At(after)], values_[At(after)], copies_);
     if (store::ValueIsEmpty(in) || store::ValueIsEmpty(out)) return store::ValueEmpty();
     PointF unused, m1, m2;
     EndPoints(in, unused, m1);
@@ -377,6 +382,7 @@ class DartRoles {
   std::vector<int8_t> role_;
   std::vector<int16_t> edges_;              // the entries' edge copies in the size
   std::vector<store::ValueHandle> values_;  // references to them
+  SeamCopyIndex* copies_;                   // the run's, or none
 };
 
 // The offset of entry i's edge copy in the size, stored as a new seam line
@@ -392,7 +398,7 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
   int16_t e = 0, l = 0, c = 0;
   store::ValueHandle ev, lv, cv;
   int16_t missing = SeamEntryElementsInSize(size, static_cast<int16_t>(i), static_cast<int16_t>(i),
-                                            &e, &l, &c, &ev, &lv, &cv, &run);
+                                            &e, &l, &c, &ev, &lv, &cv, &run, run.Copies());
   if (e == 0) return;
   if (mode == kGenerateRewrite) {
     if (l == 0) return;
@@ -406,10 +412,10 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
   // A line edge is offset in plain points (a held corner below takes the
   // offset as a value).
   geometry::LineEnds line;
-  const bool plain = !darts.Leg(i) && EntryOffsetLine(i, e, ev, line);
+  const bool plain = !darts.Leg(i) && EntryOffsetLine(i, e, ev, line, run.Copies());
   store::ValueHandle o;
   if (!plain) {
-    o = darts.Leg(i) ? darts.Bridge(i) : EntryOffset(i, e, ev);
+    o = darts.Leg(i) ? darts.Bridge(i) : EntryOffset(i, e, ev, run.Copies());
     if (store::ValueIsEmpty(o)) return;
   }
 
@@ -424,11 +430,11 @@ void OffsetEntry(int16_t mode, int16_t size, int i, int16_t owner,
     EntryKeys mk;
     EntryKeysRead(made, mk);
     const bool baseSize = mk.size == r.size;
-    MarkGenerated(made, baseSize, owner, r.seamLine[i]);
+    MarkGenerated(made, baseSize, owner, r.seamLine[i], run.Copies());
     if (missing == 1 && l != 0) {
       // A base seam line made anew hands its copies in the other sizes to
       // the new line, so that they are rewritten there rather than lost.
-      if (baseSize) CopiesRemaster(l, made);
+      if (baseSize) CopiesRemaster(l, made, run.Copies());
       SeamElementUnlink(kUnlinkElement, l);
     }
     if (baseSize) r.seamLine[i] = made;
@@ -479,7 +485,8 @@ void PreTrim(int16_t mode, int16_t size, const DartRoles& darts, SeamSizeRun& ru
         darts.Leg(i))
       continue;
     SeamNeighbours here, after;
-    if (SeamEntryNeighbours(size, static_cast<int16_t>(i), mode, here, &run) != 0) continue;
+    if (SeamEntryNeighbours(size, static_cast<int16_t>(i), mode, here, &run, run.Copies()) != 0)
+      continue;
     PointF start, end, x, y;
     const bool dartStart = darts.StartsAtDart(i), dartEnd = darts.EndsAtDart(i);
     if (dartStart || dartEnd) {
@@ -490,7 +497,8 @@ void PreTrim(int16_t mode, int16_t size, const DartRoles& darts, SeamSizeRun& ru
       x = start;
     else if (!CrossingAtStart(here.previousSeamLineValue, here.seamLineValue, x, run))
       continue;
-    if (SeamEntryNeighbours(size, static_cast<int16_t>(next), mode, after, &run) != 0) continue;
+    if (SeamEntryNeighbours(size, static_cast<int16_t>(next), mode, after, &run, run.Copies()) != 0)
+      continue;
     if (dartEnd)
       y = end;
     else if (!CrossingAtStart(after.previousSeamLineValue, after.seamLineValue, y, run))
@@ -555,19 +563,21 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
   if (item.hold == 1) {
     run.WriteAll();
     store::ValueHandle held;
-    const int16_t missing = SeamHeldCornerFit(mode, size, static_cast<int16_t>(j), held);
+    const int16_t missing =
+        SeamHeldCornerFit(mode, size, static_cast<int16_t>(j), held, run.Copies());
     output = store::ValueListAppend(output, held);
     return missing == 0;
   }
   SeamNeighbours nb;
-  if (SeamEntryNeighbours(size, static_cast<int16_t>(j), mode, nb, &run) != 0) return false;
+  if (SeamEntryNeighbours(size, static_cast<int16_t>(j), mode, nb, &run, run.Copies()) != 0)
+    return false;
   const bool baseSize = size == r.size;
   if (mode == kGenerateCreate && baseSize) {
     // Their elements went with the neighbours' lookup.
     r.cornerLine[j] = r.cornerLine2[j] = r.cornerLine3[j] = 0;
   }
   if (darts.Joint(j)) return true;
-  const PointF at = ChainStart(nb.edgeValue, CopyDirection(j, nb.edge));
+  const PointF at = ChainStart(nb.edgeValue, CopyDirection(j, nb.edge, run.Copies()));
   geometry::LineEnds l1, l2;
   bool kept1 = false, kept2 = false;
   if (item.cornerCode == kCornerCrossing &&
@@ -584,7 +594,7 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
   store::ValueHandle s1 = nb.previousSeamLineValue, s2 = nb.seamLineValue, c;
   if (item.cornerCode < kCornerChordMirror) {
     SeamCornerBuild(item.cornerCode, p, nb.previousEdgeValue, nb.edgeValue, s1, s2, c,
-                    static_cast<int16_t>(j));
+                    static_cast<int16_t>(j), run.On());
   } else {
     const SeamCornerParams params{item.param1, item.param2, item.param3, item.angle, item.param5};
     SeamCornerCompute(item.cornerCode, p, nb.previousEdgeValue, nb.edgeValue, s1, s2, c,
@@ -617,7 +627,7 @@ bool CornerJoint(int16_t mode, int16_t size, int j, store::ValueHandle& output,
   attrs.colour = colourBefore;
   output = store::ValueListAppend(output, stored);
   if (made == 0) return true;
-  MarkGenerated(made, baseSize, 0, r.cornerLine[j]);
+  MarkGenerated(made, baseSize, 0, r.cornerLine[j], run.Copies());
   if (baseSize) {
     r.cornerLine[j] = made;
     EntryOwnerWrite(made, kOwnerCodeSeam, -1, made);
@@ -662,7 +672,8 @@ store::ValueHandle SeamGeneratedLast() { return generatedLast; }
 int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16_t* edges,
                                 int16_t* seamLines, int16_t* cornerLines,
                                 store::ValueHandle* edgeValues, store::ValueHandle* seamValues,
-                                store::ValueHandle* cornerValues, const SeamSizeRun* held) {
+                                store::ValueHandle* cornerValues, const SeamSizeRun* held,
+                                SeamCopyIndex* copies) {
   const SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   if (n == 0 || first > last || first < 0 || last >= n) return 1;
@@ -682,12 +693,13 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
     wanted[3 * k + 1].base = r.seamLine[first + k];
     wanted[3 * k + 2].base = r.cornerLine[first + k];
     for (int t = 0; t < 3; ++t)
-      wanted[3 * k + t].mid = SeamMidPointOf(wanted[3 * k + t].base, held);
+      wanted[3 * k + t].mid = SeamMidPointOf(wanted[3 * k + t].base, held, copies);
   }
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotElementsInSize);
   std::vector<int16_t> candidates;
   bool indexed = true;
-  for (const Wanted& w : wanted) indexed = SeamCopiesCollect(w.base, candidates, size) && indexed;
+  for (const Wanted& w : wanted)
+    indexed = SeamCopiesCollect(copies, w.base, candidates, size) && indexed;
   const int count = indexed ? static_cast<int>(candidates.size()) : ElementCountOf(1);
   for (int j = 1; j <= count; ++j) {
     const int16_t e = indexed ? candidates[j - 1] : static_cast<int16_t>(j);
@@ -696,7 +708,7 @@ int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16
       continue;
     for (Wanted& w : wanted) {
       if (w.base == 0 || w.base != k.master) continue;
-      const float d = SeamMidDistance(SeamMidPointOf(e, held), w.mid);
+      const float d = SeamMidDistance(SeamMidPointOf(e, held, copies), w.mid);
       if (d < w.best) {
         w.best = d;
         w.found = e;
@@ -735,12 +747,13 @@ bool RewriteOwner(int16_t& owner) {
 
 }  // namespace
 
-int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
+int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry, const SeamRunContext& ctx) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   if (n == 0) return 0;
   const Saved saved = Enter(size);
-  const SeamCopyIndexScope copies;
+  std::optional<SeamCopyIndex> own;
+  SeamCopyIndex* const copies = ctx.copies != nullptr ? ctx.copies : &own.emplace();
   int16_t owner = 0;
   if (mode == kGenerateRewrite && !RewriteOwner(owner)) {
     Leave(saved);
@@ -749,8 +762,8 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
   if (SeamWork().turningSense == 0) TurningSenseCompute();
 
   const bool one = mode == kGenerateRewrite && entry >= 0 && entry < n;
-  const DartRoles darts(size);
-  SeamSizeRun run(SeamCornerFeedbackIsOff());
+  const DartRoles darts(size, copies);
+  SeamSizeRun run(ctx.feedbackOff, copies);
   std::vector<store::ValueHandle> created(n);
   // One entry takes along the bridge of a dart it borders.
   for (int i = 0; i < n; ++i)
@@ -771,12 +784,14 @@ int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry) {
   return 0;
 }
 
-int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines) {
+int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines,
+                                const SeamRunContext& ctx) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   if (n == 0 || lines.size() != static_cast<size_t>(n)) return 1;
   const Saved saved = Enter(size);
-  const SeamCopyIndexScope copies;
+  std::optional<SeamCopyIndex> own;
+  SeamCopyIndex* const copies = ctx.copies != nullptr ? ctx.copies : &own.emplace();
   int16_t owner = 0;
   if (!RewriteOwner(owner)) {
     Leave(saved);
@@ -786,13 +801,13 @@ int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines) {
   // The same steps as a whole run, in its order, on the flagged lines and
   // the joints at their ends; a flagged line takes along the bridge of a
   // dart it borders.
-  const DartRoles darts(size);
+  const DartRoles darts(size, copies);
   std::vector<bool> flagged = lines;
   for (int i = 0; i < n; ++i)
     for (int e = 0; e < n; ++e)
       if (lines[static_cast<size_t>(e)] && darts.Follows(i, e))
         flagged[static_cast<size_t>(i)] = true;
-  SeamSizeRun run(SeamCornerFeedbackIsOff());
+  SeamSizeRun run(ctx.feedbackOff, copies);
   std::vector<store::ValueHandle> created(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i)
     if (flagged[static_cast<size_t>(i)])
@@ -820,12 +835,13 @@ int16_t SeamEntryOffsetRewrite(int16_t size, int16_t entry) {
   SeamAllowanceRecord& r = SeamWork().record;
   if (entry < 0 || entry >= r.Entries()) return 1;
   const Saved saved = Enter(size);
-  const SeamCopyIndexScope copies;
+  SeamCopyIndex copiesOwn;
+  SeamCopyIndex* const copies = &copiesOwn;
   if (SeamWork().turningSense == 0) TurningSenseCompute();
-  const DartRoles darts(size);
+  const DartRoles darts(size, copies);
   std::vector<store::ValueHandle> created(static_cast<size_t>(r.Entries()));
   {
-    SeamSizeRun run(SeamCornerFeedbackIsOff());
+    SeamSizeRun run(false, copies);
     for (int i = 0; i < r.Entries(); ++i)
       if (i == entry || darts.Follows(i, entry))
         OffsetEntry(kGenerateRewrite, size, i, 0, created, darts, run);
@@ -838,22 +854,24 @@ int16_t SeamCornerRebuild(int16_t size, int16_t joint, int16_t mode) {
   SeamAllowanceRecord& r = SeamWork().record;
   if (joint < 0 || joint >= r.Entries()) return 1;
   const Saved saved = Enter(size);
-  const SeamCopyIndexScope copies;
+  SeamCopyIndex copiesOwn;
+  SeamCopyIndex* const copies = &copiesOwn;
   store::ValueHandle output;
   bool done = false;
   {
-    SeamSizeRun run(SeamCornerFeedbackIsOff());
-    done = CornerJoint(mode, size, joint, output, DartRoles(size), run);
+    SeamSizeRun run(false, copies);
+    done = CornerJoint(mode, size, joint, output, DartRoles(size, copies), run);
   }
   Leave(saved);
   return done ? 0 : 1;
 }
 
-int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::ValueHandle& list) {
+int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::ValueHandle& list,
+                          SeamCopyIndex* copies) {
   list = store::ValueEmpty();
   const SeamAllowanceRecord& r = SeamWork().record;
   SeamNeighbours nb;
-  if (SeamEntryNeighbours(size, joint, kNeighboursFind, nb) != 0) return 1;
+  if (SeamEntryNeighbours(size, joint, kNeighboursFind, nb, nullptr, copies) != 0) return 1;
   const int16_t corners[3] = {r.cornerLine[joint], r.cornerLine2[joint], r.cornerLine3[joint]};
   if (corners[0] == 0 && corners[1] == 0 && corners[2] == 0) {
     PointF first, last;
@@ -875,7 +893,7 @@ int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::Valu
     const int previous = r.Previous(joint);
     const store::ValueHandle baseCorner = Point(ChainStart(Ref(r.edge[joint]), r.direction[joint]));
     const store::ValueHandle sizeCorner =
-        Point(ChainStart(nb.edgeValue, CopyDirection(joint, nb.edge)));
+        Point(ChainStart(nb.edgeValue, CopyDirection(joint, nb.edge, copies)));
     const store::ValueHandle base1 = Ref(r.seamLine[previous]);
     const float over1 = geometry::ValueLength(base1) - LengthToFoot(base1, baseCorner);
     // Entry J's seam line is measured from its second end.
@@ -898,7 +916,7 @@ int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::Valu
       int16_t made = 0;
       if (store::ElementStore(1, kind, attrs, rec.data(), aux.data(), &made) != 0 || made == 0)
         continue;
-      MarkGenerated(made, false, 0, c);
+      MarkGenerated(made, false, 0, c, copies);
     }
   }
   PointF b1, b2, unused, a1, a2;

@@ -20,10 +20,12 @@
 
 #include "geometry/records.h"
 #include "notch_records/cut_notes.h"
+#include "seams/records/seam_run_context.h"
 #include "store/values/value_heap.h"
 
 namespace seams {
 
+class SeamCopyIndex;
 class SeamSizeRun;
 
 enum SeamGenerateMode : int16_t {
@@ -36,16 +38,19 @@ enum SeamGenerateMode : int16_t {
 // `size` keep their numbers; an `entry` of 0 or more limits the run to that
 // entry's seam line and the joints at its two ends, a negative one runs all
 // entries. The stored elements of a run are given by SeamGeneratedLast().
-// Always 0.
-int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry);
+// `run`: what the opener of the run hands on (none outside a command or
+// update that redraws when it is done). Always 0.
+int16_t SeamLinesGenerate(int16_t mode, int16_t size, int16_t entry,
+                          const SeamRunContext& run = {});
 
 // Mode rewrite limited to the entries flagged in `lines` (one flag an
 // entry): their seam lines offset and trimmed anew, and the corners at
 // both ends of each rebuilt, in the order a whole run takes them. The rest
 // of the record is left as it stands, so the caller flags an entry's
 // neighbours too and keeps to joints that are plain crossings. 0; 1 when
-// the flags do not fit the record.
-int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines);
+// the flags do not fit the record. `run` as for SeamLinesGenerate.
+int16_t SeamLinesRegenerateSome(int16_t size, const std::vector<bool>& lines,
+                                const SeamRunContext& run);
 
 // The list (seam line, corner, seam line, ...) the last SeamLinesGenerate
 // stored or rewrote; empty before the first run.
@@ -58,8 +63,8 @@ store::ValueHandle SeamGeneratedLast();
 int16_t SeamEntryElementsInSize(int16_t size, int16_t first, int16_t last, int16_t* edges,
                                 int16_t* seamLines, int16_t* cornerLines,
                                 store::ValueHandle* edgeValues, store::ValueHandle* seamValues,
-                                store::ValueHandle* cornerValues,
-                                const SeamSizeRun* held = nullptr);
+                                store::ValueHandle* cornerValues, const SeamSizeRun* held = nullptr,
+                                SeamCopyIndex* copies = nullptr);
 
 // The turning sense of the work record's chain (+1, -1; 0 none), worked out
 // when the work record does not hold it yet (set it to 0 after loading
@@ -86,7 +91,8 @@ int16_t SeamCornerRebuild(int16_t size, int16_t joint, int16_t mode = kGenerateC
 // or, without corner lines, the two seam lines cut to their crossing.
 // `list` gets the size's corner lines. 1 when the joint's neighbours have
 // no copy in the size, else 0.
-int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::ValueHandle& list);
+int16_t SeamHeldCornerFit(int16_t mode, int16_t size, int16_t joint, store::ValueHandle& list,
+                          SeamCopyIndex* copies = nullptr);
 
 // Moves, turns and scales the listed elements (arcs and polylines stay) so
 // that A1 lands on B1 and A2 on B2; nothing moves when either pair is

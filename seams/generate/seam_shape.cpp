@@ -35,15 +35,22 @@ using geometry::PointF;
 using store::ValueHandle;
 
 // Shape numbers without a builder build nothing.
-int16_t NotBuilt(int16_t, int16_t, int16_t, int16_t) { return 1; }
+int16_t NotBuilt(int16_t, int16_t, int16_t, int16_t, const SeamRunContext&) { return 1; }
 
-int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t CutShiftBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t RunOutMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t CurveMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t SmoothJoinBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t CutCopyBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
-int16_t HalfwayBuild(int16_t mode, int16_t size, int16_t entry, int16_t record);
+int16_t RunOutBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                    const SeamRunContext&);
+int16_t CutShiftBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                      const SeamRunContext&);
+int16_t RunOutMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                         const SeamRunContext&);
+int16_t CurveMatchBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                        const SeamRunContext&);
+int16_t SmoothJoinBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                        const SeamRunContext&);
+int16_t CutCopyBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                     const SeamRunContext&);
+int16_t HalfwayBuild(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                     const SeamRunContext&);
 
 std::array<SeamShapeBuilder, kSeamShapesMax>& Builders() {
   static std::array<SeamShapeBuilder, kSeamShapesMax> builders = [] {
@@ -85,7 +92,8 @@ void SeamShapeBuildersReset() {
   Builders()[6] = &CurveMatchBuild;
 }
 
-int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t record) {
+int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                             const SeamRunContext& run) {
   SeamAllowanceRecord& work = SeamWork().record;
   if (work.EntryOf(entry) < 0 || work.corner[entry].shapeFlag != kShapeJoined) return 1;
   const SeamAllowanceRecord saved = work;
@@ -136,9 +144,9 @@ int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t 
       continue;
     }
     const int16_t partnerRecord = item.partnerRecord, partnerEntry = item.partnerEntry;
-    result = (*build)(mode, size, leadEntry, leadRecord);
+    result = (*build)(mode, size, leadEntry, leadRecord, run);
     if (!follows && result == 0 && SeamRecordLoad(partnerRecord))
-      SeamEntryWrite(kEntryRefresh, size, partnerEntry);
+      SeamEntryWrite(kEntryRefresh, size, partnerEntry, run.copies);
   }
   return result;
 }
@@ -178,11 +186,11 @@ struct Side {
   PointF c{}, s{};
 };
 
-bool SideRead(int16_t size, int16_t entry, int16_t selector, Side& out) {
+bool SideRead(int16_t size, int16_t entry, int16_t selector, Side& out, SeamCopyIndex* copies) {
   const SeamAllowanceRecord& w = SeamWork().record;
   if (w.EntryOf(entry) < 0) return false;
   SeamNeighbours nb;
-  if (SeamEntryNeighbours(size, entry, kNeighboursFind, nb) != 0) return false;
+  if (SeamEntryNeighbours(size, entry, kNeighboursFind, nb, nullptr, copies) != 0) return false;
   const int previous = w.Previous(entry);
   bool cAtEnd = false;
   if (selector == 0) {
@@ -218,8 +226,11 @@ bool SideRead(int16_t size, int16_t entry, int16_t selector, Side& out) {
 // put back on every way out, the own and the partner corner read.
 class Frame {
  public:
-  Frame(int16_t size)
-      : savedSize_(display::DrawAttrsCurrent().size), savedWork_(SeamWork().record) {
+  // `copies`: the run's copy index, or none.
+  Frame(int16_t size, SeamCopyIndex* copies)
+      : copies_(copies),
+        savedSize_(display::DrawAttrsCurrent().size),
+        savedWork_(SeamWork().record) {
     display::DrawAttrsCurrent().size = size;
   }
   ~Frame() {
@@ -235,20 +246,21 @@ class Frame {
     if (w.EntryOf(entry) < 0) return false;
     item_ = w.corner[entry];
     if (item_.shapeFlag == 0) return false;
-    if (!SideRead(size, entry, item_.ownSide, own_)) return false;
+    if (!SideRead(size, entry, item_.ownSide, own_, copies_)) return false;
     SeamAllowanceRecord partner;
     if (!SeamRecordRead(item_.partnerRecord, partner) || partner.EntryOf(item_.partnerEntry) < 0)
       return false;
     const SeamCornerItem& other = partner.corner[item_.partnerEntry];
     if (other.shapeFlag == 0 || other.hold == 1) return false;
     w = partner;
-    return SideRead(size, item_.partnerEntry, item_.partnerSide, partner_);
+    return SideRead(size, item_.partnerEntry, item_.partnerSide, partner_, copies_);
   }
   const SeamCornerItem& Item() const { return item_; }
   Side& Own() { return own_; }
   Side& Partner() { return partner_; }
 
  private:
+  SeamCopyIndex* copies_;
   int16_t savedSize_;
   SeamAllowanceRecord savedWork_;
   SeamCornerItem item_;
@@ -300,8 +312,8 @@ int PointCount(ValueHandle v) {
   return g.kind == store::kValueCurve ? g.count() : 2;
 }
 
-int16_t RunOutBuild(int16_t, int16_t size, int16_t entry, int16_t) {
-  Frame frame(size);
+int16_t RunOutBuild(int16_t, int16_t size, int16_t entry, int16_t, const SeamRunContext& run) {
+  Frame frame(size, run.copies);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
   Side& partner = frame.Partner();
@@ -376,8 +388,8 @@ bool WidthPoint(const Side& side, float referenceLength, PointF& i) {
          geometry::PointDistance(i, side.c) > 0.0f;
 }
 
-int16_t CutShiftBuild(int16_t, int16_t size, int16_t entry, int16_t) {
-  Frame frame(size);
+int16_t CutShiftBuild(int16_t, int16_t size, int16_t entry, int16_t, const SeamRunContext& run) {
+  Frame frame(size, run.copies);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
   Side& partner = frame.Partner();
@@ -495,8 +507,9 @@ int16_t TurningSensesOf(int16_t record, int16_t entry) {
   return static_cast<int16_t>(SeamRecordOrientation(record) * SeamRecordOrientation(partnerRecord));
 }
 
-int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
-  Frame frame(size);
+int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record,
+                         const SeamRunContext& run) {
+  Frame frame(size, run.copies);
   const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
@@ -547,8 +560,9 @@ int16_t RunOutMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   return 0;
 }
 
-int16_t CurveMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
-  Frame frame(size);
+int16_t CurveMatchBuild(int16_t, int16_t size, int16_t entry, int16_t record,
+                        const SeamRunContext& run) {
+  Frame frame(size, run.copies);
   const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
@@ -624,8 +638,9 @@ float TurnAt(PointF c, PointF from, PointF to) {
   return geometry::ValueAngleMeasure(1, Point(c), Point(from), Point(to), 0.0f);
 }
 
-int16_t SmoothJoinBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
-  Frame frame(size);
+int16_t SmoothJoinBuild(int16_t, int16_t size, int16_t entry, int16_t record,
+                        const SeamRunContext& run) {
+  Frame frame(size, run.copies);
   const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
   Side& own = frame.Own();
@@ -705,11 +720,12 @@ int16_t SmoothJoinBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   return 0;
 }
 
-int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record,
+                     const SeamRunContext& run) {
   // Allowances of the two corners must be of one width, each even along
   // its edge.
   constexpr float kWidthTolerance = 0.1f;
-  Frame frame(size);
+  Frame frame(size, run.copies);
   const int16_t partnerRecord = SeamWork().record.corner[entry].partnerRecord;
   const int16_t senses = TurningSensesOf(record, entry);
   if (!frame.Open(size, entry)) return 1;
@@ -783,10 +799,12 @@ int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
 
 // The corner of `entry` of the work record rebuilt in `size` by its base
 // corner code, its two seam lines and its corner line rewritten in place.
-void CornerRebuild(int16_t size, int16_t entry) {
+void CornerRebuild(int16_t size, int16_t entry, const SeamRunContext& run) {
   const SeamAllowanceRecord& w = SeamWork().record;
   SeamNeighbours nb;
-  if (w.EntryOf(entry) < 0 || SeamEntryNeighbours(size, entry, kNeighboursFind, nb) != 0) return;
+  if (w.EntryOf(entry) < 0 ||
+      SeamEntryNeighbours(size, entry, kNeighboursFind, nb, nullptr, run.copies) != 0)
+    return;
   PointF a{}, b{};
   if (!Ends(geometry::ValueResolve(nb.edgeValue), a, b)) return;
   const PointF c = w.direction[entry] == -1 ? b : a;
@@ -794,7 +812,7 @@ void CornerRebuild(int16_t size, int16_t entry) {
   ValueHandle s2 = geometry::ValueResolve(nb.seamLineValue);
   ValueHandle k;
   SeamCornerBuild(w.corner[entry].cornerCode, Point(c), nb.previousEdgeValue, nb.edgeValue, s1, s2,
-                  k, entry);
+                  k, entry, run.feedbackOff);
   Rewrite(nb.previousSeamLineValue, s1);
   Rewrite(nb.seamLineValue, s2);
   if (!Empty(nb.cornerLineValue)) Rewrite(nb.cornerLineValue, k);
@@ -855,11 +873,12 @@ bool HalfwayMove(const Side& side, float shift, bool side0) {
   return true;
 }
 
-int16_t HalfwayBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
+int16_t HalfwayBuild(int16_t, int16_t size, int16_t entry, int16_t record,
+                     const SeamRunContext& run) {
   // The two allowances that meet at each corner must be as wide as those
   // of the other corner they are sewn to.
   constexpr float kWidthTolerance = 0.1f;
-  Frame frame(size);
+  Frame frame(size, run.copies);
   SeamAllowanceRecord& w = SeamWork().record;
   if (w.EntryOf(entry) < 0 || w.corner[entry].shapeFlag == 0) return 1;
   const int16_t senses = TurningSensesOf(record, entry);
@@ -867,7 +886,7 @@ int16_t HalfwayBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   const float ownWidths[2] = {w.width[w.Previous(entry)][0], w.width[entry][0]};
   // The own corner is rebuilt by its code before the partner is looked at:
   // that rebuild stays even when the partner does not fit.
-  CornerRebuild(size, entry);
+  CornerRebuild(size, entry, run);
   if (!frame.Open(size, entry)) return 1;
   const SeamCornerItem& item = frame.Item();
   const int16_t partnerEntry = item.partnerEntry;
@@ -877,10 +896,10 @@ int16_t HalfwayBuild(int16_t, int16_t size, int16_t entry, int16_t record) {
   if (std::fabs(ownWidths[0] - partnerWidths[crossed ? 1 : 0]) > kWidthTolerance ||
       std::fabs(ownWidths[1] - partnerWidths[crossed ? 0 : 1]) > kWidthTolerance)
     return 1;
-  CornerRebuild(size, partnerEntry);
+  CornerRebuild(size, partnerEntry, run);
   Side& own = frame.Own();
   Side& partner = frame.Partner();
-  if (!SideRead(size, partnerEntry, item.partnerSide, partner)) return 1;
+  if (!SideRead(size, partnerEntry, item.partnerSide, partner, run.copies)) return 1;
   if (Empty(own.corner) || Empty(partner.corner)) return 1;
   PointF q0{}, q1{};
   if (!EdgePoint(own, item.referenceLength, q0) || !EdgePoint(partner, item.referenceLength, q1))

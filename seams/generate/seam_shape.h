@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "seams/records/seam_run_context.h"
 #include "store/values/value_heap.h"
 
 namespace seams {
 
 // A builder: (mode, size, entry of the work record, the work record's
-// stored number) → 0 built, 1 not built.
-using SeamShapeBuilder =
-    std::function<int16_t(int16_t mode, int16_t size, int16_t entry, int16_t record)>;
+// stored number, what the run's opener hands on) → 0 built, 1 not built.
+using SeamShapeBuilder = std::function<int16_t(int16_t mode, int16_t size, int16_t entry,
+                                               int16_t record, const SeamRunContext& run)>;
 
 inline constexpr int16_t kSeamShapesMax = 7;
 
@@ -35,7 +36,8 @@ store::ValueHandle ValueEndMoveToPoint(store::ValueHandle value, store::ValueHan
 // following corner rebuilds itself from its leading corner (mode 0 only).
 // The work record is left as it was. 0 when the last builder that ran
 // built, 1 otherwise (no shape, no leading record, no follower, a partner
-// link that names no live record or entry).
-int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t record);
+// link that names no live record or entry). `run` as for SeamLinesGenerate.
+int16_t SeamCornerShapeApply(int16_t mode, int16_t size, int16_t entry, int16_t record,
+                             const SeamRunContext& run = {});
 
 }  // namespace seams

@@ -160,7 +160,8 @@ std::vector<bool> EntriesAround(const std::vector<int16_t>& lines) {
 // the entry after it (wrapping to 0), the labels the picked entry alone;
 // with flagged entries (`some` not empty) the first two cover the joints at
 // their ends, the labels the flagged entries; otherwise every entry.
-void Passes(int16_t record, int16_t size, int picked, const std::vector<bool>& some = {}) {
+void Passes(int16_t record, int16_t size, int picked, const SeamRunContext& run,
+            const std::vector<bool>& some = {}) {
   SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
   std::vector<int> range;
@@ -179,10 +180,11 @@ void Passes(int16_t record, int16_t size, int picked, const std::vector<bool>& s
     if (c.shapeFlag != kShapeJoined || c.hold == 1) continue;
     // The shape builder reads the records from the store.
     if (size == r.size) SeamRecordWrite(record, r);
-    SeamCornerShapeApply(0, size, static_cast<int16_t>(i), record);
+    SeamCornerShapeApply(0, size, static_cast<int16_t>(i), record, run);
   }
   for (int i : range)
-    if (r.corner[i].hold != 1) SeamEntryWrite(kEntryRefresh, size, static_cast<int16_t>(i));
+    if (r.corner[i].hold != 1)
+      SeamEntryWrite(kEntryRefresh, size, static_cast<int16_t>(i), run.copies);
   for (int i = 0; i < n; ++i) {
     if (picked >= 0 && i != picked) continue;
     if (!some.empty() && !some[static_cast<size_t>(i)]) continue;
@@ -209,13 +211,14 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
       listed.push_back(ElementOf(store::ValueListItems(elements, i, i)));
 
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotUpdate);
-  const SeamCopyIndexScope copies;
+  SeamCopyIndex copies;
   // Every rewritten line is shown by the redraw that closes the update, not
   // drawn and erased one by one as it is written; nor are the corners'
   // feedback pictures drawn when that redraw is this update's own (a
   // caller's deferral may close with a partial one).
-  std::optional<SeamCornerFeedbackOff> feedbackOff;
-  if (!display::ChangeDrawsDeferredOpen()) feedbackOff.emplace();
+  SeamRunContext run;
+  run.feedbackOff = !display::ChangeDrawsDeferredOpen();
+  run.copies = &copies;
   std::optional<display::ChangeDrawsDeferred> deferred(std::in_place);
   for (int16_t record : records) {
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
@@ -245,8 +248,9 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
         store::ValueIsEmpty(chain) ? 0 : geometry::ChainOrientationGet(chain, start);
     // The sizes come from the last entry whose edge still lives.
     int16_t sizes[kSizesMax];
-    const int16_t m =
-        lastEdge != 0 ? SeamGradedSizesList(kSizesAll, lastEdge, sizes, kSizesMax) : int16_t{0};
+    const int16_t m = lastEdge != 0
+                          ? SeamGradedSizesList(kSizesAll, lastEdge, sizes, kSizesMax, &copies)
+                          : int16_t{0};
     const int16_t own = r.size;
     const auto entryArg = static_cast<int16_t>(picked);
     // Only the entries around the listed lines, where the rest of the record
@@ -255,9 +259,9 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
         mode == kUpdateEntries ? EntriesAround(listed) : std::vector<bool>{};
     auto generate = [&](int16_t size) {
       if (some.empty())
-        SeamLinesGenerate(kGenerateRewrite, size, entryArg);
+        SeamLinesGenerate(kGenerateRewrite, size, entryArg, run);
       else
-        SeamLinesRegenerateSome(size, some);
+        SeamLinesRegenerateSome(size, some, run);
     };
     generate(own);
     for (int s = 0; s < m; ++s) {
@@ -266,11 +270,11 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
       generate(sizes[s]);
     }
     store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
-    Passes(record, own, picked, some);
+    Passes(record, own, picked, run, some);
     for (int s = 0; s < m; ++s) {
       if (sizes[s] == own) continue;
       store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlotUpdate);
-      Passes(record, sizes[s], picked, some);
+      Passes(record, sizes[s], picked, run, some);
     }
     SeamRecordWrite(record, SeamWork().record);
   }
@@ -278,7 +282,6 @@ int16_t SeamAllowanceUpdate(int16_t mode, store::ValueHandle elements) {
   attrs.size = savedSize;
   attrs.colour = savedColour;
   deferred.reset();
-  feedbackOff.reset();
   // Inside a caller's deferral (several updates in one operation) the
   // caller's redraw shows them all.
   if (!display::ChangeDrawsDeferredOpen()) display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0);

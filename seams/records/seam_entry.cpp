@@ -149,10 +149,10 @@ int16_t MarkRead(int16_t n) {
 // Recomputes mark element `base` of the entry in `size`: rewrites it, or
 // deletes it with its copies when no stroke results. Returns true when the
 // base mark itself was deleted (its number must leave the record).
-bool MarkRefresh(int16_t size, int16_t entry, int16_t base) {
+bool MarkRefresh(int16_t size, int16_t entry, int16_t base, SeamCopyIndex* copies) {
   const int16_t n = MarkInSize(size, base);
   if (n == 0 || MarkRead(n) != kSeamMarkKind) return false;
-  if (SeamEntryMarkCompute(size, entry) == 0) {
+  if (SeamEntryMarkCompute(size, entry, copies) == 0) {
     float body[kSeamMarkBlockBytes / 4];
     SeamMarkBlockToFloats(SeamWork().currentMark, body);
     std::vector<float> rec(store::kElementRecFloats);
@@ -180,7 +180,7 @@ int16_t RecordNumberOfWork() {
   return 0;
 }
 
-void MarkMake(int16_t size, int16_t entry) {
+void MarkMake(int16_t size, int16_t entry, SeamCopyIndex* copies) {
   SeamWorkRecord& w = SeamWork();
   SeamAllowanceRecord& r = w.record;
   const bool own = size == r.size;
@@ -202,7 +202,7 @@ void MarkMake(int16_t size, int16_t entry) {
     // A copy without a base mark would belong to nothing.
     if (master == 0) return;
   }
-  if (SeamEntryMarkCompute(size, entry) != 0) return;
+  if (SeamEntryMarkCompute(size, entry, copies) != 0) return;
 
   const display::DrawAttrs& now = display::DrawAttrsCurrent();
   const int16_t attrs[store::kAttrCount] = {size,          now.colour, now.penKind,
@@ -229,17 +229,17 @@ void MarkMake(int16_t size, int16_t entry) {
   EntryOwnerWrite(n, kOwnerCodeSeam, 0, master);
 }
 
-void MarksRefresh(int16_t size, int16_t entry) {
+void MarksRefresh(int16_t size, int16_t entry, SeamCopyIndex* copies) {
   SeamWorkRecord& w = SeamWork();
   SeamAllowanceRecord& r = w.record;
-  if (r.cornerMark[entry] != 0 && MarkRefresh(size, entry, r.cornerMark[entry]))
+  if (r.cornerMark[entry] != 0 && MarkRefresh(size, entry, r.cornerMark[entry], copies))
     r.cornerMark[entry] = 0;
   for (int k = 0; k < kSeamNotchSlots; ++k) {
     const int16_t base = r.notchMark[k];
     if (base == 0 || MarkRead(base) != kSeamMarkKind) continue;
     const SeamMarkBlock& b = w.currentMark;
     if (b.markType != kMarkTypeNotch || b.entry != entry) continue;
-    if (MarkRefresh(size, entry, base)) r.notchMark[k] = 0;
+    if (MarkRefresh(size, entry, base, copies)) r.notchMark[k] = 0;
   }
 }
 
@@ -284,7 +284,7 @@ int16_t SeamMarkStroke(int16_t type, ValueHandle guide, ValueHandle target, Valu
   return 0;
 }
 
-int16_t SeamEntryMarkCompute(int16_t size, int16_t entry) {
+int16_t SeamEntryMarkCompute(int16_t size, int16_t entry, SeamCopyIndex* copies) {
   SeamWorkRecord& w = SeamWork();
   SeamMarkBlock& block = w.currentMark;
   const SeamAllowanceRecord& r = w.record;
@@ -297,7 +297,7 @@ int16_t SeamEntryMarkCompute(int16_t size, int16_t entry) {
   HeapDrop drop;
 
   SeamNeighbours nb;
-  SeamEntryNeighbours(size, entry, kNeighboursFind, nb);
+  SeamEntryNeighbours(size, entry, kNeighboursFind, nb, nullptr, copies);
   const ValueHandle e0 = nb.previousEdgeValue, e1 = nb.edgeValue;
   const ValueHandle s0 = nb.previousSeamLineValue, s1 = nb.seamLineValue;
   const ValueHandle c = nb.cornerLineValue;
@@ -386,7 +386,7 @@ int16_t SeamEntryMarkCompute(int16_t size, int16_t entry) {
   return 0;
 }
 
-int16_t SeamEntryWrite(int16_t mode, int16_t size, int16_t entry) {
+int16_t SeamEntryWrite(int16_t mode, int16_t size, int16_t entry, SeamCopyIndex* copies) {
   SeamAllowanceRecord& r = SeamWork().record;
   if (r.EntryOf(entry) < 0) return 0;
   // The caller sets the record's colour; whatever runs here leaves the
@@ -394,9 +394,9 @@ int16_t SeamEntryWrite(int16_t mode, int16_t size, int16_t entry) {
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t colour = attrs.colour;
   if (mode == kEntryMake)
-    MarkMake(size, entry);
+    MarkMake(size, entry, copies);
   else
-    MarksRefresh(size, entry);
+    MarksRefresh(size, entry, copies);
   attrs.colour = colour;
   return 0;
 }

@@ -17,6 +17,8 @@
 
 namespace seams {
 
+class SeamCopyIndex;
+
 // Modes of SeamEntryWrite.
 enum SeamEntryWriteMode : int16_t {
   kEntryRefresh = 0,  // recompute the entry's existing marks in the size
@@ -30,13 +32,14 @@ enum SeamEntryWriteMode : int16_t {
 // to follow. Refresh: recomputes in `size` the entry's corner mark and every
 // notch mark standing at the entry, rewriting each, or deleting it with its
 // copies (and clearing it from the work record) when it yields no stroke.
-// The caller stores the work record afterwards. 0.
-int16_t SeamEntryWrite(int16_t mode, int16_t size, int16_t entry);
+// The caller stores the work record afterwards. `copies`: the copy index of
+// the caller's run, or none. 0.
+int16_t SeamEntryWrite(int16_t mode, int16_t size, int16_t entry, SeamCopyIndex* copies = nullptr);
 
 // Fills the strokes of the current mark block for the entry in `size`. 0
 // when it now holds a stroke of at least the minimum length, 1 when no mark
-// results.
-int16_t SeamEntryMarkCompute(int16_t size, int16_t entry);
+// results. `copies` as for SeamEntryWrite.
+int16_t SeamEntryMarkCompute(int16_t size, int16_t entry, SeamCopyIndex* copies = nullptr);
 
 // Strokes shorter than this make no mark.
 inline constexpr float kMarkStrokeMin = 0.01f;

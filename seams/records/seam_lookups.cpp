@@ -59,8 +59,9 @@ struct LookupCandidates {
   int16_t cornerSize = 0;
   std::vector<int16_t> elements;
 };
-struct CopyIndex {
-  int depth = 0;
+}  // namespace
+
+struct SeamCopyIndex::Impl {
   // Counts the changes of the tables below, so that what was gathered from
   // them is known to be current.
   uint32_t version = 0;
@@ -76,50 +77,45 @@ struct CopyIndex {
   // numbers), by master, ascending by element; an element in both tables
   // takes its size from here.
   std::unordered_map<int16_t, std::vector<IndexedCopy>> noted;
+  // The mid points of lines and notch marks read while the index lives, by
+  // element number: a lookup reads the same bases and copies for
+  // every entry and size, and each read is a trip through the work file's
+  // index and records. Such a point depends on the element's record alone
+  // and is dropped whenever the store announces a change of the element.
+  // The ends of lines as the graded copies' edge direction reads them are
+  // kept the same way: a run compares each edge copy with its base edge
+  // twice a size.
+  struct MidPoints {
+    std::vector<geometry::PointF> at;
+    std::vector<uint8_t> known;
+    std::vector<std::array<geometry::PointF, 2>> ends;
+    std::vector<uint8_t> endsKnown;
+  } mids;
 };
-CopyIndex& Copies() {
-  static CopyIndex index;
-  return index;
-}
 
-// The mid points of lines and notch marks read while a copy-index scope is
-// open, by element number: a lookup reads the same bases and copies for
-// every entry and size, and each read is a trip through the work file's
-// index and records. Such a point depends on the element's record alone
-// and is dropped whenever the store announces a change of the element.
-// The ends of lines as the graded copies' edge direction reads them are
-// kept the same way: a run compares each edge copy with its base edge
-// twice a size.
-struct MidPoints {
-  std::vector<geometry::PointF> at;
-  std::vector<uint8_t> known;
-  std::vector<std::array<geometry::PointF, 2>> ends;
-  std::vector<uint8_t> endsKnown;
-};
-MidPoints& Mids() {
-  static MidPoints mids;
-  return mids;
-}
+namespace {
 
-void MidForget(int16_t n) {
+using CopyIndex = SeamCopyIndex::Impl;
+
+void MidForget(CopyIndex& index, int16_t n) {
   geometry::ElementGeomKeepForget(n);
-  MidPoints& m = Mids();
+  CopyIndex::MidPoints& m = index.mids;
   if (n >= 1 && static_cast<size_t>(n) < m.known.size()) m.known[static_cast<size_t>(n)] = 0;
   if (n >= 1 && static_cast<size_t>(n) < m.endsKnown.size())
     m.endsKnown[static_cast<size_t>(n)] = 0;
 }
 
-void MidsForgetAll() {
+void MidsForgetAll(CopyIndex& index) {
   geometry::ElementGeomKeepForget(0);
-  MidPoints& m = Mids();
+  CopyIndex::MidPoints& m = index.mids;
   std::fill(m.known.begin(), m.known.end(), uint8_t{0});
   std::fill(m.endsKnown.begin(), m.endsKnown.end(), uint8_t{0});
 }
 
-void MidEventHear(const store::ElementEvent& event) {
+void MidEventHear(CopyIndex& index, const store::ElementEvent& event) {
   using Kind = store::ElementEventKind;
   if (event.slot != 1) return;
-  ++Copies().changes;
+  ++index.changes;
   switch (event.kind) {
     case Kind::Stored:
     case Kind::Deleting:
@@ -127,29 +123,28 @@ void MidEventHear(const store::ElementEvent& event) {
     case Kind::Retired:
     case Kind::Revived:
     case Kind::Updating:
-    case Kind::Updated: MidForget(event.number); break;
+    case Kind::Updated: MidForget(index, event.number); break;
     case Kind::UpdatingMany:
     case Kind::UpdatedMany:
-      for (int i = 0; i < event.count && event.numbers != nullptr; ++i) MidForget(event.numbers[i]);
+      for (int i = 0; i < event.count && event.numbers != nullptr; ++i)
+        MidForget(index, event.numbers[i]);
       break;
     // Undo steps and new drawings change elements without naming them.
-    default: MidsForgetAll(); break;
+    default: MidsForgetAll(index); break;
   }
 }
 
 }  // namespace
 
-SeamCopyIndexScope::SeamCopyIndexScope() {
-  CopyIndex& index = Copies();
-  if (index.depth++ > 0) return;
+SeamCopyIndex::SeamCopyIndex() : impl_(std::make_unique<Impl>()) {
+  CopyIndex& index = *impl_;
   ++index.version;
-  index.lookups.clear();
-  index.noted.clear();
   // The decoded geometry of the elements read follows the same
   // announcements as the mid points.
   geometry::ElementGeomKeepOpen();
-  MidsForgetAll();
-  store::ElementEventHandlerSet(store::ElementListener::Seams, MidEventHear);
+  MidsForgetAll(index);
+  store::ElementEventHandlerSet(store::ElementListener::Seams,
+                                [&index](const store::ElementEvent& e) { MidEventHear(index, e); });
   const int count = ElementCountOf(1);
   std::vector<std::pair<int16_t, IndexedCopy>> walked;
   EntryKeysEach([&](int16_t n, const EntryKeys& k) {
@@ -172,22 +167,15 @@ SeamCopyIndexScope::SeamCopyIndexScope() {
   }
 }
 
-SeamCopyIndexScope::~SeamCopyIndexScope() {
-  CopyIndex& index = Copies();
-  if (--index.depth == 0) {
-    index.start.clear();
-    index.copies.clear();
-    index.noted.clear();
-    index.lookups.clear();
-    store::ElementEventHandlerSet(store::ElementListener::Seams, nullptr);
-    MidsForgetAll();
-    geometry::ElementGeomKeepClose();
-  }
+SeamCopyIndex::~SeamCopyIndex() {
+  store::ElementEventHandlerSet(store::ElementListener::Seams, nullptr);
+  MidsForgetAll(*impl_);
+  geometry::ElementGeomKeepClose();
 }
 
-void SeamCopyIndexNote(int16_t element, int16_t master) {
-  CopyIndex& index = Copies();
-  if (index.depth == 0 || element <= 0 || master == 0) return;
+void SeamCopyIndexNote(SeamCopyIndex* copies, int16_t element, int16_t master) {
+  if (copies == nullptr || element <= 0 || master == 0) return;
+  CopyIndex& index = *copies->impl_;
   EntryKeys k;
   EntryKeysRead(element, k);
   ++index.version;
@@ -200,15 +188,16 @@ void SeamCopyIndexNote(int16_t element, int16_t master) {
     list.insert(at, {element, k.size});
 }
 
-uint64_t SeamCopyIndexStamp() {
-  const CopyIndex& index = Copies();
-  if (index.depth == 0) return 0;
+uint64_t SeamCopyIndexStamp(const SeamCopyIndex* copies) {
+  if (copies == nullptr) return 0;
+  const CopyIndex& index = *copies->impl_;
   return (uint64_t{index.version} << 32) | index.changes;
 }
 
-bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size) {
-  CopyIndex& index = Copies();
-  if (index.depth == 0) return false;
+bool SeamCopiesCollect(const SeamCopyIndex* table, int16_t master, std::vector<int16_t>& out,
+                       int16_t size) {
+  if (table == nullptr) return false;
+  const CopyIndex& index = *table->impl_;
   if (master == 0) return true;
   auto first = index.copies.cend(), last = index.copies.cend();
   if (master >= 1 && static_cast<size_t>(master) + 1 < index.start.size()) {
@@ -248,19 +237,25 @@ bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size) 
   return true;
 }
 
-SeamMidPoint SeamMidPointOf(int16_t element) {
+namespace {
+
+SeamMidPoint MidPointRead(int16_t element, SeamCopyIndex::Impl* index) {
   SeamMidPoint m;
-  const bool keep = Copies().depth > 0 && element >= 1;
-  MidPoints& mids = Mids();
   const auto at = static_cast<size_t>(element);
-  if (keep && at < mids.known.size() && mids.known[at] != 0) {
+  if (index == nullptr || element < 1) {
+    bool fromRecord = false;
+    m.has = grading::GradingElementMidPointGet(element, m.at, fromRecord);
+    return m;
+  }
+  CopyIndex::MidPoints& mids = index->mids;
+  if (at < mids.known.size() && mids.known[at] != 0) {
     m.has = true;
     m.at = mids.at[at];
     return m;
   }
   bool fromRecord = false;
   m.has = grading::GradingElementMidPointGet(element, m.at, fromRecord);
-  if (keep && m.has && fromRecord) {
+  if (m.has && fromRecord) {
     if (at >= mids.known.size()) {
       mids.known.resize(at + 1, 0);
       mids.at.resize(at + 1);
@@ -271,29 +266,34 @@ SeamMidPoint SeamMidPointOf(int16_t element) {
   return m;
 }
 
-SeamMidPoint SeamMidPointOf(int16_t element, const SeamSizeRun* held) {
+}  // namespace
+
+SeamMidPoint SeamMidPointOf(int16_t element, const SeamSizeRun* held, SeamCopyIndex* copies) {
   SeamMidPoint m;
   if (held != nullptr && held->Any() && held->MidPoint(element, m.at)) {
     m.has = true;
     return m;
   }
-  return SeamMidPointOf(element);
+  return MidPointRead(element, copies != nullptr ? copies->impl_.get() : nullptr);
 }
 
-void SeamEdgeEndsOf(int16_t element, geometry::PointF ends[2]) {
-  const bool keep = Copies().depth > 0 && element >= 1;
-  MidPoints& mids = Mids();
+void SeamEdgeEndsOf(int16_t element, geometry::PointF ends[2], SeamCopyIndex* copies) {
+  bool line = false;
+  if (copies == nullptr || element < 1) {
+    grading::GradingEdgeEnds(Ref(element), ends, line);
+    return;
+  }
+  CopyIndex::MidPoints& mids = copies->impl_->mids;
   const auto at = static_cast<size_t>(element);
-  if (keep && at < mids.endsKnown.size() && mids.endsKnown[at] != 0) {
+  if (at < mids.endsKnown.size() && mids.endsKnown[at] != 0) {
     // What reading a line's ends sets besides them.
     geometry::CurveSmoothLevelSet(3);
     ends[0] = mids.ends[at][0];
     ends[1] = mids.ends[at][1];
     return;
   }
-  bool line = false;
   grading::GradingEdgeEnds(Ref(element), ends, line);
-  if (!keep || !line) return;
+  if (!line) return;
   if (at >= mids.endsKnown.size()) {
     mids.endsKnown.resize(at + 1, 0);
     mids.ends.resize(at + 1);
@@ -314,9 +314,10 @@ namespace {
 // them, into `out`; false when no scope is open. Gathered once for an
 // entry while the index stays as it is.
 bool NeighbourCandidates(int16_t entry, const int16_t base[4], const int16_t corners[3],
-                         int16_t size, int16_t cornerSize, std::vector<int16_t>& out) {
-  CopyIndex& index = Copies();
-  if (index.depth == 0) return false;
+                         int16_t size, int16_t cornerSize, std::vector<int16_t>& out,
+                         SeamCopyIndex* copies) {
+  if (copies == nullptr) return false;
+  CopyIndex& index = *copies->impl_;
   const int16_t masters[7] = {base[0],    base[1],    base[2],   base[3],
                               corners[0], corners[1], corners[2]};
   if (static_cast<size_t>(entry) >= index.lookups.size())
@@ -325,8 +326,8 @@ bool NeighbourCandidates(int16_t entry, const int16_t base[4], const int16_t cor
   if (!last.valid || last.version != index.version || last.size != size ||
       last.cornerSize != cornerSize || !std::equal(masters, masters + 7, last.masters)) {
     last.elements.clear();
-    for (int b = 0; b < 4; ++b) SeamCopiesCollect(masters[b], last.elements, size);
-    for (int c = 4; c < 7; ++c) SeamCopiesCollect(masters[c], last.elements, cornerSize);
+    for (int b = 0; b < 4; ++b) SeamCopiesCollect(copies, masters[b], last.elements, size);
+    for (int c = 4; c < 7; ++c) SeamCopiesCollect(copies, masters[c], last.elements, cornerSize);
     std::copy(masters, masters + 7, last.masters);
     last.size = size;
     last.cornerSize = cornerSize;
@@ -362,16 +363,16 @@ int16_t NeighboursGive(const int16_t found[4], bool dropCorners, int16_t cornerC
 // again as the walk measures them; false when it is not current.
 bool NeighboursFromKept(const SeamSizeRun& run, int16_t size, int16_t entry, int16_t mode,
                         const int16_t base[4], const int16_t corners[3], SeamNeighbours& out,
-                        int16_t& result) {
+                        int16_t& result, SeamCopyIndex* copies) {
   const SeamSizeRun::KeptNeighbours* kept = run.Kept(size, entry, mode);
-  if (kept == nullptr || kept->stamp != SeamCopyIndexStamp() ||
+  if (kept == nullptr || kept->stamp != SeamCopyIndexStamp(copies) ||
       !std::equal(base, base + 4, kept->base) || !std::equal(corners, corners + 3, kept->corners))
     return false;
   int16_t found[4] = {0, 0, 0, 0};
   for (int b = 0; b < 4; ++b) {
     if (base[b] == 0 || kept->copy[b] == 0) continue;
-    const float d =
-        SeamMidDistance(SeamMidPointOf(kept->copy[b], &run), SeamMidPointOf(base[b], &run));
+    const float d = SeamMidDistance(SeamMidPointOf(kept->copy[b], &run, copies),
+                                    SeamMidPointOf(base[b], &run, copies));
     if (d < kFarthest) found[b] = kept->copy[b];
   }
   const bool dropCorners = mode == kNeighboursDropCornerLines && size == SeamWork().record.size;
@@ -382,7 +383,7 @@ bool NeighboursFromKept(const SeamSizeRun& run, int16_t size, int16_t entry, int
 }  // namespace
 
 int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out,
-                            SeamSizeRun* run) {
+                            SeamSizeRun* run, SeamCopyIndex* copies) {
   out = SeamNeighbours{};
   const SeamAllowanceRecord& r = SeamWork().record;
   const int n = r.Entries();
@@ -392,21 +393,21 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
                            r.seamLine[entry]};
   const int16_t corners[3] = {r.cornerLine[entry], r.cornerLine2[entry], r.cornerLine3[entry]};
   const bool dropCorners = mode == kNeighboursDropCornerLines && size == r.size;
-  const bool keep = run != nullptr && run->On() && Copies().depth > 0;
+  const bool keep = run != nullptr && run->On() && copies != nullptr;
   int16_t keptResult = 0;
-  if (keep && NeighboursFromKept(*run, size, entry, mode, base, corners, out, keptResult))
+  if (keep && NeighboursFromKept(*run, size, entry, mode, base, corners, out, keptResult, copies))
     return keptResult;
   // Whether this walk may be kept: lines alone, one copy a base at most.
   SeamSizeRun::KeptNeighbours kept;
   bool keepable = keep;
-  int copies[4] = {0, 0, 0, 0};
+  int seen[4] = {0, 0, 0, 0};
   for (int b = 0; b < 4 && keepable; ++b) {
     EntryKeys bk;
     keepable = base[b] == 0 || (EntryKeysRead(base[b], bk) && bk.kind == store::kKindLine);
   }
 
   SeamMidPoint baseMid[4];
-  for (int b = 0; b < 4; ++b) baseMid[b] = SeamMidPointOf(base[b], run);
+  for (int b = 0; b < 4; ++b) baseMid[b] = SeamMidPointOf(base[b], run, copies);
   float best[4] = {kFarthest, kFarthest, kFarthest, kFarthest};
   int16_t found[4] = {0, 0, 0, 0};
   int16_t cornerCopy = 0;
@@ -415,8 +416,8 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
   // The candidates: every element, or those the copy index names.
   // Corner-line copies in every size go when they are dropped.
   std::vector<int16_t> candidates;
-  const bool indexed =
-      NeighbourCandidates(entry, base, corners, size, dropCorners ? int16_t{0} : size, candidates);
+  const bool indexed = NeighbourCandidates(entry, base, corners, size,
+                                           dropCorners ? int16_t{0} : size, candidates, copies);
   const int count = indexed ? static_cast<int>(candidates.size()) : ElementCountOf(1);
   for (int j = 1; j <= count; ++j) {
     const int16_t e = indexed ? candidates[j - 1] : static_cast<int16_t>(j);
@@ -425,9 +426,9 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
     if (k.size == size && k.master != 0) {
       for (int b = 0; b < 4; ++b) {
         if (base[b] == 0 || k.master != base[b]) continue;
-        if (++copies[b] > 1 || k.kind != store::kKindLine) keepable = false;
+        if (++seen[b] > 1 || k.kind != store::kKindLine) keepable = false;
         kept.copy[b] = e;
-        const float d = SeamMidDistance(SeamMidPointOf(e, run), baseMid[b]);
+        const float d = SeamMidDistance(SeamMidPointOf(e, run, copies), baseMid[b]);
         if (d < best[b]) {
           best[b] = d;
           found[b] = e;
@@ -449,7 +450,7 @@ int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeigh
     kept.entry = entry;
     kept.mode = mode;
     // Taken after the walk: the corner lines it dropped are changes.
-    kept.stamp = SeamCopyIndexStamp();
+    kept.stamp = SeamCopyIndexStamp(copies);
     std::copy(base, base + 4, kept.base);
     std::copy(corners, corners + 3, kept.corners);
     kept.cornerCopy = cornerCopy;
@@ -492,17 +493,18 @@ int16_t SeamLineOfEdge(store::ValueHandle edge, store::ValueHandle point, store:
   return 1;
 }
 
-int16_t SeamGradedSizesList(int16_t mode, int16_t element, int16_t* sizes, int16_t capacity) {
+int16_t SeamGradedSizesList(int16_t mode, int16_t element, int16_t* sizes, int16_t capacity,
+                            const SeamCopyIndex* copies) {
   EntryKeys own;
   if (sizes == nullptr || capacity < 1 || !EntryKeysRead(element, own)) return 0;
   if (own.master < 1) {
     sizes[0] = own.size;
     return 1;
   }
-  // Inside a copy-index scope only the indexed elements of this master are
-  // read (in element order, like the walk), not the whole work file.
+  // With a copy index only the indexed elements of this master are read (in
+  // element order, like the walk), not the whole work file.
   std::vector<int16_t> indexed;
-  const bool useIndex = SeamCopiesCollect(own.master, indexed, 0);
+  const bool useIndex = SeamCopiesCollect(copies, own.master, indexed, 0);
   int16_t n = 0;
   const int count = useIndex ? static_cast<int>(indexed.size()) : ElementCountOf(1);
   for (int j = 1; j <= count && n < capacity; ++j) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "geometry/primitives.h"
@@ -22,19 +23,44 @@ namespace seams {
 
 class SeamSizeRun;
 
+// A table of the work file's elements by master, made in one walk by a run
+// (a command's generation of a record in all its sizes, an update) and
+// handed to the copy lookups it calls (SeamEntryNeighbours,
+// SeamEntryElementsInSize, SeamGradedSizesList), which then read it instead
+// of walking the work file for every entry; a lookup given none walks the
+// work file. Elements given a master meanwhile are added with
+// SeamCopyIndexNote; every candidate's entry is read again, so deleted and
+// changed elements drop out. The table also keeps each element's size, so
+// that a lookup in one size reads only the copies in that size (neither the
+// generation nor the update changes the size of an element). The answers,
+// ties included, are those of the walk. While it lives it listens to the
+// store's announcements (one index at a time).
+class SeamCopyIndex {
+ public:
+  SeamCopyIndex();
+  ~SeamCopyIndex();
+  SeamCopyIndex(const SeamCopyIndex&) = delete;
+  SeamCopyIndex& operator=(const SeamCopyIndex&) = delete;
+
+  // The table and the mid points kept with it, read by the lookups alone.
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // An element's mid point, read without making a value: the lookups ask for
-// the mid points of every candidate copy, many times over.
+// the mid points of every candidate copy, many times over. In a run that
+// may hold its seam lines (`held`), a held line's own; with a copy index,
+// kept in it.
 struct SeamMidPoint {
   bool has = false;
   geometry::PointF at;
 };
-SeamMidPoint SeamMidPointOf(int16_t element);
-// The same in a run that may hold its seam lines: a held line's own.
-SeamMidPoint SeamMidPointOf(int16_t element, const SeamSizeRun* held);
+SeamMidPoint SeamMidPointOf(int16_t element, const SeamSizeRun* held = nullptr,
+                            SeamCopyIndex* copies = nullptr);
 // The ends of element `element` (work file 1) as the graded copies' edge
 // direction reads them (grading::GradingEdgeEnds of a reference to it).
-// While a copy-index scope is open a line's are kept like its mid point.
-void SeamEdgeEndsOf(int16_t element, geometry::PointF ends[2]);
+// With a copy index a line's are kept like its mid point.
+void SeamEdgeEndsOf(int16_t element, geometry::PointF ends[2], SeamCopyIndex* copies = nullptr);
 // The distance of two mid points; 9999 (no match) when either is missing.
 float SeamMidDistance(const SeamMidPoint& a, const SeamMidPoint& b);
 
@@ -60,39 +86,24 @@ enum SeamNeighboursMode : int16_t {
   kNeighboursDropCornerLines = 1,
 };
 
-// While a scope lives, the copy lookups of entries (SeamEntryNeighbours,
-// SeamEntryElementsInSize) read a table of the work file's elements by
-// master, made in one walk when the outermost scope opens, instead of
-// walking the work file for every entry. Elements given a master meanwhile
-// are added with SeamCopyIndexNote; every candidate's entry is read again,
-// so deleted and changed elements drop out. The table also keeps each
-// element's size, so that a lookup in one size reads only the copies in
-// that size (neither the generation nor the update changes the size of an
-// element). The answers, ties included, are those of the walk.
-class SeamCopyIndexScope {
- public:
-  SeamCopyIndexScope();
-  ~SeamCopyIndexScope();
-  SeamCopyIndexScope(const SeamCopyIndexScope&) = delete;
-  SeamCopyIndexScope& operator=(const SeamCopyIndexScope&) = delete;
-};
-// Element `element` now has master `master`.
-void SeamCopyIndexNote(int16_t element, int16_t master);
+// Element `element` now has master `master` (nothing without an index).
+void SeamCopyIndexNote(SeamCopyIndex* copies, int16_t element, int16_t master);
 // Changes whenever a copy is noted or the store announces any change of an
-// element of work file 1 while a scope is open; 0 while none is.
-uint64_t SeamCopyIndexStamp();
+// element of work file 1 while the index lives; 0 without an index.
+uint64_t SeamCopyIndexStamp(const SeamCopyIndex* copies);
 // Adds to `out` (kept ascending, without repeats) the elements that had
-// `master` as master, in `size` only unless it is 0. false when no scope is
-// open.
-bool SeamCopiesCollect(int16_t master, std::vector<int16_t>& out, int16_t size = 0);
+// `master` as master, in `size` only unless it is 0. false without an index.
+bool SeamCopiesCollect(const SeamCopyIndex* copies, int16_t master, std::vector<int16_t>& out,
+                       int16_t size = 0);
 
 // For entry `entry` of the work record (the previous entry of entry 0 is
 // the last): the previous and this entry's edge and seam line in `size`.
 // 0 when all four were found, 1 when any is missing (the found ones are
 // given all the same). `run`: the run of a size asking, whose held lines
-// are measured where they are held and which keeps what it may keep.
+// are measured where they are held and which keeps what it may keep (with a
+// copy index only). `copies`: the run's copy index, or none.
 int16_t SeamEntryNeighbours(int16_t size, int16_t entry, int16_t mode, SeamNeighbours& out,
-                            SeamSizeRun* run = nullptr);
+                            SeamSizeRun* run = nullptr, SeamCopyIndex* copies = nullptr);
 
 // The seam line of a pattern edge (or of any of its graded copies: the
 // master is looked up): the first record in element order with an entry on
@@ -109,8 +120,9 @@ enum SeamSizesMode : int16_t {
 // The grading sizes that hold a copy of `element` (those whose master is
 // the element's master, in element order, not sorted or made unique); an
 // element without master gives its own size alone. At most `capacity`
-// sizes are written. The count.
-int16_t SeamGradedSizesList(int16_t mode, int16_t element, int16_t* sizes, int16_t capacity);
+// sizes are written. The count. `copies`: the run's copy index, or none.
+int16_t SeamGradedSizesList(int16_t mode, int16_t element, int16_t* sizes, int16_t capacity,
+                            const SeamCopyIndex* copies = nullptr);
 
 // Makes the graded copies of the edges (n base-size edges, sizes the m
 // sizes of the record, the first edge's own size among them) run the same

@@ -34,7 +34,8 @@ namespace seams {
 class SeamSizeRun {
  public:
   // on false: nothing is held, every write goes to its element at once.
-  explicit SeamSizeRun(bool on) : on_(on) {}
+  // `copies`: the copy index the run's lookups read, or none.
+  explicit SeamSizeRun(bool on, SeamCopyIndex* copies = nullptr) : on_(on), copies_(copies) {}
   // Whatever is still held is written.
   ~SeamSizeRun() { WriteAll(); }
   SeamSizeRun(const SeamSizeRun&) = delete;
@@ -43,6 +44,7 @@ class SeamSizeRun {
   // Whether the run holds lines at all, and whether it holds any now.
   bool On() const { return on_; }
   bool Any() const { return !held_.empty(); }
+  SeamCopyIndex* Copies() const { return copies_; }
   // Holds `line` as the geometry of line element `element` (work file 1)
   // in place of writing it; false, with nothing held, when the run holds
   // no lines.
@@ -66,7 +68,7 @@ class SeamSizeRun {
   // A neighbour lookup of the run (SeamEntryNeighbours), as kept.
   struct KeptNeighbours {
     int16_t size = 0, entry = 0, mode = 0;
-    uint64_t stamp = 0;  // SeamCopyIndexStamp when it was made
+    uint64_t stamp = 0;  // SeamCopyIndexStamp of the run's index when it was made
     int16_t base[4] = {}, corners[3] = {};
     int16_t copy[4] = {};  // the one copy of each base in the size, or 0
     int16_t cornerCopy = 0;
@@ -89,6 +91,7 @@ class SeamSizeRun {
   void WriteOne(const Held& h);
 
   bool on_;
+  SeamCopyIndex* copies_;
   std::vector<Held> held_;
   // held_'s index + 1 by element number (0 none).
   std::vector<int16_t> at_;

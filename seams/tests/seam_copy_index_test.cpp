@@ -21,16 +21,16 @@ TEST_F(SeamCopyIndexTest, CopiesByMasterAndSizeWithNotedOnesMergedIn) {
   const int16_t b = Line({0, 5}, {11, 5}, 2, other);
   const int16_t c = Line({0, 0}, {12, 0}, 3, master);
   Numbers none;
-  EXPECT_FALSE(seams::SeamCopiesCollect(master, none)) << "no scope open";
+  EXPECT_FALSE(seams::SeamCopiesCollect(nullptr, master, none)) << "no index";
 
-  const seams::SeamCopyIndexScope scope;
+  seams::SeamCopyIndex index;
   // Stored after the walk: found only once noted.
   const int16_t later = Line({0, 0}, {13, 0}, 4, master);
   const int16_t unnoted = Line({0, 0}, {14, 0}, 5, master);
-  seams::SeamCopyIndexNote(later, master);
+  seams::SeamCopyIndexNote(&index, later, master);
   // A master numbered past the walk's elements.
   const int16_t beyond = static_cast<int16_t>(unnoted + 40);
-  seams::SeamCopyIndexNote(b, beyond);
+  seams::SeamCopyIndexNote(&index, b, beyond);
   const struct {
     const char* what;
     int16_t master, size;
@@ -47,7 +47,7 @@ TEST_F(SeamCopyIndexTest, CopiesByMasterAndSizeWithNotedOnesMergedIn) {
   for (const auto& t : cases) {
     SCOPED_TRACE(t.what);
     Numbers out = t.start;
-    EXPECT_TRUE(seams::SeamCopiesCollect(t.master, out, t.size));
+    EXPECT_TRUE(seams::SeamCopiesCollect(&index, t.master, out, t.size));
     EXPECT_EQ(out, t.expected);
   }
   (void)unnoted;

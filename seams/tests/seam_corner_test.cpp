@@ -107,7 +107,7 @@ class SeamCornerTest : public seamtest::SeamTest {
       const seams::SeamCornerParams params{c.p4, c.p8, c.p12, 0, c.p20};
       o.result = seams::SeamCornerCompute(c.code, p, L(j.e1), L(j.e2), s1, s2, corner, 1, params);
     } else {
-      o.result = seams::SeamCornerBuild(c.code, p, L(j.e1), L(j.e2), s1, s2, corner, 1);
+      o.result = seams::SeamCornerBuild(c.code, p, L(j.e1), L(j.e2), s1, s2, corner, 1, false);
     }
     o.s1 = Ends(s1);
     o.s2 = Ends(s2);
@@ -441,7 +441,7 @@ TEST_F(SeamCornerTest, DirectionChordOfACurvedReferenceEdge) {
     r.corner[1] = seams::SeamCornerItem::Fresh();
     r.corner[1].cornerCode = 3;
     store::ValueHandle c;
-    seams::SeamCornerBuild(3, geometry::PointValueMake(0, 0), e1, e2, s1, s2, c, 1);
+    seams::SeamCornerBuild(3, geometry::PointValueMake(0, 0), e1, e2, s1, s2, c, 1, false);
     // The chord's far end T and where its line meets x = -1.
     const double tx = kRadius * std::sin(chord / kRadius);
     const double ty = -kRadius + kRadius * std::cos(chord / kRadius);

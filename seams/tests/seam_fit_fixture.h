@@ -66,7 +66,7 @@ class FitTest : public SeamTest {
     display::PanelDialogScriptReset();
     for (int16_t shape = 1; shape <= seams::kSeamShapesMax; ++shape)
       *seams::SeamShapeBuilderOf(shape) = [this](int16_t, int16_t size, int16_t entry,
-                                                 int16_t record) {
+                                                 int16_t record, const seams::SeamRunContext&) {
         built_.push_back({size, entry, record});
         return int16_t{0};
       };

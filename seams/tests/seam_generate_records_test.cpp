@@ -140,14 +140,15 @@ class SeamGenerateRecordsTest : public seamtest::SeamTest {
 
   // The record generated in sizes 1 to 3, stored, rewritten whole and
   // rewritten for entry 2, with the listing after each step.
-  static std::string GeneratedListings(const std::string& name) {
+  static std::string GeneratedListings(const std::string& name,
+                                       const seams::SeamRunContext& run = {}) {
     std::string all;
-    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0);
+    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateCreate, size, 0, run);
     all += Listing(name + ": created");
     seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
-    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, -1);
+    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, -1, run);
     all += Listing(name + ": rewritten");
-    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, 2);
+    for (int16_t size : {1, 2, 3}) seams::SeamLinesGenerate(seams::kGenerateRewrite, size, 2, run);
     all += Listing(name + ": entry 2 rewritten");
     return all;
   }
@@ -267,12 +268,12 @@ TEST_P(SeamGenerateRecordsSet, DrawnOrLeftToTheClosingRedrawTheSameRecordsAndPix
     std::string all;
     {
       std::optional<display::ChangeDrawsDeferred> drawsDeferred;
-      std::optional<seams::SeamCornerFeedbackOff> feedbackOff;
+      seams::SeamRunContext run;
       if (deferred) {
         drawsDeferred.emplace();
-        feedbackOff.emplace();
+        run.feedbackOff = true;
       }
-      all = GeneratedListings(set.name);
+      all = GeneratedListings(set.name, run);
       const std::string during = disptest::WindowPicture(window, "seam-generate-during");
       if (deferred)
         EXPECT_EQ(during, before) << "drawn while the drawing was deferred";

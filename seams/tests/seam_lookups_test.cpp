@@ -345,9 +345,10 @@ TEST_F(SeamLookupsTest, KeptMidPointsFollowEveryChangeOfTheElement) {
     line.rec[2] = x2;
     line.rec[3] = y2;
   };
+  seams::SeamCopyIndex scope;
   auto expectMid = [&](PointF want, const char* step) {
     SCOPED_TRACE(step);
-    const seams::SeamMidPoint kept = seams::SeamMidPointOf(edge);
+    const seams::SeamMidPoint kept = seams::SeamMidPointOf(edge, nullptr, &scope);
     PointF read{};
     ASSERT_TRUE(grading::GradingElementMidPointGet(edge, read));
     ASSERT_TRUE(kept.has);
@@ -363,7 +364,6 @@ TEST_F(SeamLookupsTest, KeptMidPointsFollowEveryChangeOfTheElement) {
       EXPECT_TRUE(Near(mid, want)) << "decoded, pass " << pass << ": " << mid.x << "," << mid.y;
     }
   };
-  const seams::SeamCopyIndexScope scope;
   expectMid({5, 0}, "the rectangle's first edge, (0, 0) to (10, 0)");
   expectMid({5, 0}, "read again from what was kept");
 
@@ -386,7 +386,7 @@ TEST_F(SeamLookupsTest, KeptMidPointsFollowEveryChangeOfTheElement) {
   expectMid({6, 3}, "exchanged for a new copy, undo on");
 
   store::ElementDelete(1, edge);
-  const seams::SeamMidPoint gone = seams::SeamMidPointOf(edge);
+  const seams::SeamMidPoint gone = seams::SeamMidPointOf(edge, nullptr, &scope);
   PointF read{};
   EXPECT_EQ(gone.has, grading::GradingElementMidPointGet(edge, read)) << "deleted";
   if (gone.has) {
@@ -398,17 +398,17 @@ TEST_F(SeamLookupsTest, KeptMidPointsFollowEveryChangeOfTheElement) {
 // a lookup scope, follow a change of the line at once.
 TEST_F(SeamLookupsTest, KeptEdgeEndsFollowAChangeOfTheLine) {
   const int16_t edge = rect_.edges.at(1)[0];  // (0,0)-(10,0)
+  seams::SeamCopyIndex scope;
   auto expectEnds = [&](PointF first, PointF second, const char* step) {
     SCOPED_TRACE(step);
     // Read twice: the second time from what was kept.
     for (int pass = 0; pass < 2; ++pass) {
       PointF ends[2];
-      seams::SeamEdgeEndsOf(edge, ends);
+      seams::SeamEdgeEndsOf(edge, ends, &scope);
       EXPECT_TRUE(Near(ends[0], first)) << pass << ": " << ends[0].x << "," << ends[0].y;
       EXPECT_TRUE(Near(ends[1], second)) << pass << ": " << ends[1].x << "," << ends[1].y;
     }
   };
-  const seams::SeamCopyIndexScope scope;
   expectEnds({0, 0}, {10, 0}, "as drawn");
   store::ElementScratchBuffers line;
   line.rec[0] = 4;
@@ -424,24 +424,24 @@ TEST_F(SeamLookupsTest, KeptEdgeEndsFollowAChangeOfTheLine) {
 // copy noted in the index and a change of the record's elements.
 TEST_F(SeamLookupsTest, NeighboursInOneScopeFollowTheIndexAndTheRecord) {
   ASSERT_TRUE(seams::SeamRecordLoad(rect_.record));
-  const seams::SeamCopyIndexScope scope;
+  seams::SeamCopyIndex scope;
   seams::SeamNeighbours nb;
-  ASSERT_EQ(seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb), 0);
+  ASSERT_EQ(seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb, nullptr, &scope), 0);
   EXPECT_EQ(nb.edge, rect_.edges.at(2)[0]);
 
   // A nearer copy of the first edge, stored and noted after the first
   // lookup, wins the next one.
   const int16_t nearer = Line({0, 0}, {10.2f, 0}, 2, rect_.edges.at(1)[0]);
-  seams::SeamCopyIndexNote(nearer, rect_.edges.at(1)[0]);
-  ASSERT_EQ(seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb), 0);
+  seams::SeamCopyIndexNote(&scope, nearer, rect_.edges.at(1)[0]);
+  ASSERT_EQ(seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb, nullptr, &scope), 0);
   EXPECT_EQ(nb.edge, nearer);
-  ASSERT_EQ(seams::SeamEntryNeighbours(3, 0, seams::kNeighboursFind, nb), 0);
+  ASSERT_EQ(seams::SeamEntryNeighbours(3, 0, seams::kNeighboursFind, nb, nullptr, &scope), 0);
   EXPECT_EQ(nb.edge, rect_.edges.at(3)[0]) << "another size";
 
   // The record names another seam line before entry 0: its copies are the
   // candidates now.
   seams::SeamWork().record.seamLine[3] = rect_.seamLines.at(1)[1];
-  ASSERT_EQ(seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb), 0);
+  ASSERT_EQ(seams::SeamEntryNeighbours(2, 0, seams::kNeighboursFind, nb, nullptr, &scope), 0);
   EXPECT_EQ(nb.previousSeamLine, rect_.seamLines.at(2)[1]);
 }
 

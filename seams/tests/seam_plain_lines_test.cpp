@@ -185,13 +185,13 @@ TEST_F(SeamPlainLinesTest, WrittenLinesAreTheRecordsTheValuesWrite) {
 // for bit; the one write at the end leaves the record the writes at every
 // step left, and a run that holds nothing writes at once.
 TEST_F(SeamPlainLinesTest, HeldLinesReadAndWriteAsTheElementsWrittenAtEveryStep) {
-  const seams::SeamCopyIndexScope copies;
+  seams::SeamCopyIndex copies;
   for (int round = 0; round < 60; ++round) {
     const int16_t eager = Line(RandomPoint(), RandomPoint());
     const int16_t held = Line(PointF{}, PointF{1, 1});
     const ValueHandle eagerRef = geometry::ElementRefValueMake(1, 0, eager, 0.0f, 0.0f);
     const ValueHandle heldRef = geometry::ElementRefValueMake(1, 0, held, 0.0f, 0.0f);
-    seams::SeamSizeRun run(true);
+    seams::SeamSizeRun run(true, &copies);
     geometry::LineEnds line;
     ASSERT_TRUE(seams::SeamLineRead(eagerRef, line));
     for (int step = 0; step < 3; ++step) {
@@ -212,8 +212,8 @@ TEST_F(SeamPlainLinesTest, HeldLinesReadAndWriteAsTheElementsWrittenAtEveryStep)
       EXPECT_TRUE(Same(a.x, b.x) && Same(a.y, b.y) && Same(a.ux, b.ux) && Same(a.uy, b.uy) &&
                   Same(a.length, b.length))
           << round << " " << step;
-      const seams::SeamMidPoint mid = seams::SeamMidPointOf(held, &run);
-      const seams::SeamMidPoint written = seams::SeamMidPointOf(eager);
+      const seams::SeamMidPoint mid = seams::SeamMidPointOf(held, &run, &copies);
+      const seams::SeamMidPoint written = seams::SeamMidPointOf(eager, nullptr, &copies);
       ASSERT_TRUE(mid.has && written.has);
       EXPECT_TRUE(Same(mid.at, written.at)) << round << " " << step;
       line = fromElement;
@@ -243,7 +243,7 @@ TEST_F(SeamPlainLinesTest, HeldLinesReadAndWriteAsTheElementsWrittenAtEveryStep)
     int16_t kind = 0;
     ASSERT_EQ(store::ElementGet(1, stored, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     const std::vector<float> before(sc.rec, sc.rec + 4);
-    seams::SeamSizeRun knows(true);
+    seams::SeamSizeRun knows(true, &copies);
     knows.Know(stored, line);
     geometry::LineEnds fromElement, fromRun;
     ASSERT_TRUE(seams::SeamLineRead(storedRef, fromElement));
@@ -253,7 +253,8 @@ TEST_F(SeamPlainLinesTest, HeldLinesReadAndWriteAsTheElementsWrittenAtEveryStep)
         Same(fromRun.rec.length, fromElement.rec.length) &&
         Same(fromRun.rec.ux, fromElement.rec.ux) && Same(fromRun.rec.uy, fromElement.rec.uy))
         << round;
-    EXPECT_TRUE(Same(seams::SeamMidPointOf(stored, &knows).at, seams::SeamMidPointOf(stored).at));
+    EXPECT_TRUE(Same(seams::SeamMidPointOf(stored, &knows, &copies).at,
+                     seams::SeamMidPointOf(stored, nullptr, &copies).at));
     knows.WriteAll();
     EXPECT_FALSE(knows.Any());
     ASSERT_EQ(store::ElementGet(1, stored, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);

@@ -39,7 +39,7 @@ class SeamShape : public seamtest::SeamTest {
     SeamTest::SetUp();
     for (int16_t shape = 1; shape <= seams::kSeamShapesMax; ++shape)
       *seams::SeamShapeBuilderOf(shape) = [this](int16_t mode, int16_t size, int16_t entry,
-                                                 int16_t record) {
+                                                 int16_t record, const seams::SeamRunContext&) {
         seams::SeamAllowanceRecord& w = seams::SeamWork().record;
         const seams::SeamCornerItem& item = w.corner[entry];
         calls_.push_back({mode, size, entry, record, item.partnerRecord, item.partnerEntry,
