@@ -91,6 +91,11 @@ struct SeamCopyIndex::Impl {
     std::vector<std::array<geometry::PointF, 2>> ends;
     std::vector<uint8_t> endsKnown;
   } mids;
+  // The listener this index took the store's announcements from: another
+  // index still open (a generation made its own inside its caller's run).
+  // Each announcement goes on to it, and it gets its listener back when this
+  // index closes, so the outer index's kept points never miss a change.
+  store::ElementEventHandler outer;
 };
 
 namespace {
@@ -143,8 +148,11 @@ SeamCopyIndex::SeamCopyIndex() : impl_(std::make_unique<Impl>()) {
   // announcements as the mid points.
   geometry::ElementGeomKeepOpen();
   MidsForgetAll(index);
-  store::ElementEventHandlerSet(store::ElementListener::Seams,
-                                [&index](const store::ElementEvent& e) { MidEventHear(index, e); });
+  index.outer = store::ElementEventHandlerSet(store::ElementListener::Seams,
+                                              [&index](const store::ElementEvent& e) {
+                                                MidEventHear(index, e);
+                                                if (index.outer) index.outer(e);
+                                              });
   const int count = ElementCountOf(1);
   std::vector<std::pair<int16_t, IndexedCopy>> walked;
   EntryKeysEach([&](int16_t n, const EntryKeys& k) {
@@ -168,7 +176,7 @@ SeamCopyIndex::SeamCopyIndex() : impl_(std::make_unique<Impl>()) {
 }
 
 SeamCopyIndex::~SeamCopyIndex() {
-  store::ElementEventHandlerSet(store::ElementListener::Seams, nullptr);
+  store::ElementEventHandlerSet(store::ElementListener::Seams, std::move(impl_->outer));
   MidsForgetAll(*impl_);
   geometry::ElementGeomKeepClose();
 }

@@ -420,6 +420,40 @@ TEST_F(SeamLookupsTest, KeptEdgeEndsFollowAChangeOfTheLine) {
   expectEnds({4, 2}, {0, 2}, "turned round and moved");
 }
 
+// An index opened while another is open (a generation that makes its own
+// inside its caller's run): both hear a change made while both are open,
+// and the outer one still hears changes after the inner one has closed.
+TEST_F(SeamLookupsTest, AnIndexOpenedInsideAnotherLeavesTheOuterOneHearing) {
+  const int16_t edge = rect_.edges.at(1)[0];  // (0,0)-(10,0)
+  store::ElementScratchBuffers line;
+  auto move = [&](float x1, float y1, float x2, float y2) {
+    line.rec[0] = x1;
+    line.rec[1] = y1;
+    line.rec[2] = x2;
+    line.rec[3] = y2;
+    int16_t n = edge;
+    ASSERT_EQ(store::ElementUpdate(store::kUpdateGeometry, 1, 1, &n, 0, line.rec, line.aux), 0);
+  };
+  auto expectMid = [&](seams::SeamCopyIndex& index, PointF want, const char* step) {
+    SCOPED_TRACE(step);
+    const seams::SeamMidPoint kept = seams::SeamMidPointOf(edge, nullptr, &index);
+    ASSERT_TRUE(kept.has);
+    EXPECT_TRUE(Near(kept.at, want)) << kept.at.x << "," << kept.at.y;
+  };
+  seams::SeamCopyIndex outer;
+  expectMid(outer, {5, 0}, "outer, as drawn");
+  {
+    seams::SeamCopyIndex inner;
+    expectMid(inner, {5, 0}, "inner, as drawn");
+    move(0, 2, 4, 2);
+    expectMid(inner, {2, 2}, "inner, moved while both are open");
+    expectMid(outer, {2, 2}, "outer, moved while both are open");
+  }
+  expectMid(outer, {2, 2}, "outer, kept after the inner one closed");
+  move(20, 4, 20, 8);
+  expectMid(outer, {20, 6}, "outer, moved after the inner one closed");
+}
+
 // The candidates of an entry's lookup, gathered once in a scope, follow a
 // copy noted in the index and a change of the record's elements.
 TEST_F(SeamLookupsTest, NeighboursInOneScopeFollowTheIndexAndTheRecord) {

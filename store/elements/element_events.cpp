@@ -15,9 +15,10 @@ std::array<ElementEventHandler, static_cast<size_t>(ElementListener::Count)>& Ha
 
 }  // namespace
 
-void ElementEventHandlerSet(ElementListener listener, ElementEventHandler handler) {
+ElementEventHandler ElementEventHandlerSet(ElementListener listener, ElementEventHandler handler) {
   const auto at = static_cast<size_t>(listener);
-  if (at < Handlers().size()) Handlers()[at] = std::move(handler);
+  if (at >= Handlers().size()) return nullptr;
+  return std::exchange(Handlers()[at], std::move(handler));
 }
 
 void ElementEventAnnounce(const ElementEvent& event) {

@@ -91,8 +91,9 @@ enum class ElementListener : int16_t {
 
 using ElementEventHandler = std::function<void(const ElementEvent&)>;
 
-// Registers the listener's handler; an empty one removes it.
-void ElementEventHandlerSet(ElementListener listener, ElementEventHandler handler);
+// Registers the listener's handler; an empty one removes it. The handler it
+// replaces, so that a nested user can put it back.
+ElementEventHandler ElementEventHandlerSet(ElementListener listener, ElementEventHandler handler);
 // Runs every registered handler on the event, in listener order.
 void ElementEventAnnounce(const ElementEvent& event);
 // Removes every handler (tests).
