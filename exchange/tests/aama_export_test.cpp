@@ -716,10 +716,10 @@ TEST_F(AamaExportTest, TheParameterRecord) {
   // The scale: millimetres 0.1, inches 2.541, times the unit factor.
   p.unitCode = kExportInch;
   DxfExportParamsApply(run.work, p);
-  EXPECT_FLOAT_EQ(Exchange().scale, 2.541f * u);
+  EXPECT_FLOAT_EQ(run.work.scale, 2.541f * u);
   p.unitCode = kExportCentimetre;
   DxfExportParamsApply(run.work, p);
-  EXPECT_FLOAT_EQ(Exchange().scale, 0.1f * u);
+  EXPECT_FLOAT_EQ(run.work.scale, 0.1f * u);
 }
 
 }  // namespace
