@@ -134,7 +134,6 @@ int16_t DxfExchangeReset(int16_t mode) {
     s.scale = 1.0f;
     for (DxfPieceFrame& f : s.frames) f = DxfPieceFrame{};
     s.frameCount = 0;
-    s.currentFrame = 0;
     for (DxfBlockRecord& b : s.blocks) b = DxfBlockRecord{};
     s.blockCount = 0;
     s.currentBlock = 0;

@@ -124,7 +124,6 @@ struct ExchangeState {
   int16_t currentBlock = 0;
   std::array<DxfPieceFrame, kDxfFrameMax + 1> frames{};  // used from 1
   int16_t frameCount = 0;
-  int16_t currentFrame = 0;
   int16_t currentSize = 0;  // the size number of the block being made
   DxfImportParams options;  // the working copy
   // The cross lines of drill marks and circles read since the last pair
