@@ -147,7 +147,6 @@ int16_t DxfExchangeReset(int16_t mode) {
   s.options.notchLengthMode = 2;
   s.unitCode = kUnitMetric;
   s.currentSize = 0;
-  s.pairCounter = 0;
   return 0;
 }
 

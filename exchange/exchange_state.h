@@ -126,10 +126,6 @@ struct ExchangeState {
   int16_t frameCount = 0;
   int16_t currentSize = 0;  // the size number of the block being made
   DxfImportParams options;  // the working copy
-  // The cross lines of drill marks and circles read since the last pair
-  // was completed: a pair may span two blocks, so every DXF reader that
-  // makes marks from line pairs counts on this one counter.
-  int16_t pairCounter = 0;
 };
 ExchangeState& Exchange();
 

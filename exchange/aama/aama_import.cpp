@@ -99,7 +99,7 @@ void BlockText(DxfBlockRecord& b, const Entity& e) {
 }
 
 // The entities of one block in the reading phase, up to its ENDBLK.
-int16_t BlockBodyRead(int16_t n) {
+int16_t BlockBodyRead(ImportRun&, int16_t n) {
   ExchangeState& s = Exchange();
   DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
   std::vector<PointF> vertices;
@@ -278,7 +278,7 @@ int16_t AttributeRecord(int16_t n) {
 
 // Makes the elements of block n in the pass: false when the file is
 // malformed there.
-bool BlockMake(int16_t n, int16_t pass) {
+bool BlockMake(ImportRun&, int16_t n, int16_t pass) {
   const DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
   if (!DxfBlockMakeBegin(n, AttributeRecord(n))) return false;
   for (;;) {
@@ -305,7 +305,7 @@ bool BlockMake(int16_t n, int16_t pass) {
 }
 
 // A TEXT of the ENTITIES section.
-void HeaderText(char* key, char* value) {
+void HeaderText(ImportRun&, char* key, char* value) {
   ExchangeState& s = Exchange();
   switch (DxfKeywordMatch(4, key, {"SAMP", "UNIT", "STYL", "AUTH", "GRAD", "CREA"})) {
     case 1:
@@ -344,8 +344,8 @@ const DxfImportRoad kRoad = {
 
 }  // namespace
 
-int16_t AamaBlocksRead() { return DxfBlocksRead(kRoad); }
-void AamaEntitiesRead() { DxfEntitiesRead(kRoad); }
+int16_t AamaBlocksRead(ImportRun& run) { return DxfBlocksRead(kRoad, run); }
+void AamaEntitiesRead(ImportRun& run) { DxfEntitiesRead(kRoad, run); }
 
 int16_t DxfImportInfoPanel(const char* key, int16_t first, const char* const values[6]) {
   for (;;) {
@@ -391,12 +391,12 @@ int16_t AamaImportInfoShow() {
   return DxfImportInfoPanel("ai_info1", 1, values);
 }
 
-int16_t AamaImportRead(const char* path) {
+int16_t AamaImportRead(ImportRun& run, const char* path) {
   g_attributes = AttributeState{};
-  return DxfImportFileRead(kRoad, path);
+  return DxfImportFileRead(kRoad, run, path);
 }
 
-int16_t AamaImportMake() { return DxfImportBlocksMake(kRoad, true); }
+int16_t AamaImportMake(ImportRun& run) { return DxfImportBlocksMake(kRoad, run, true); }
 
 int16_t AamaImportRun() {
   DxfExchangeReset(kResetAll);
@@ -408,13 +408,14 @@ int16_t AamaImportRun() {
   if (!ExchangePointAsk(ExchangeLine("ai_inp2", 1), &placement)) return 1;
   Exchange().placement[0] = placement.x;
   Exchange().placement[1] = placement.y;
-  if (AamaImportRead(path.c_str()) != 0) return 1;
+  ImportRun run;
+  if (AamaImportRead(run, path.c_str()) != 0) return 1;
   if (AamaImportInfoShow() == 2) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     DxfImportFilesClose();
     return 1;
   }
-  AamaImportMake();
+  AamaImportMake(run);
   return 1;
 }
 

@@ -310,8 +310,9 @@ TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
   ExchangeHooksSet(hooks);
   storetest::TestInputRemove();
   platform::ui::ScriptAppend("box OK");
-  ASSERT_EQ(AamaImportRead("out.dxf"), 0);
-  ASSERT_EQ(AamaImportMake(), 0);
+  ImportRun run;
+  ASSERT_EQ(AamaImportRead(run, "out.dxf"), 0);
+  ASSERT_EQ(AamaImportMake(run), 0);
   platform::ui::ScriptLogTake();
   const ExchangeState& s = Exchange();
   ASSERT_EQ(s.blockCount, 9);

@@ -121,8 +121,9 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
 
   // Reads and makes the file: 0 imported.
   static int16_t Import(const std::string& path) {
-    if (AamaImportRead(path.c_str()) != 0) return 1;
-    return AamaImportMake();
+    ImportRun run;
+    if (AamaImportRead(run, path.c_str()) != 0) return 1;
+    return AamaImportMake(run);
   }
 
   // A file point of a block as the import places it.

@@ -292,8 +292,9 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   ExchangeHooksSet(hooks);
   storetest::TestInputRemove();
   platform::ui::ScriptAppend("box OK");
-  ASSERT_EQ(AamaImportRead("out.dxf"), 0);
-  ASSERT_EQ(AamaImportMake(), 0);
+  ImportRun run;
+  ASSERT_EQ(AamaImportRead(run, "out.dxf"), 0);
+  ASSERT_EQ(AamaImportMake(run), 0);
   platform::ui::ScriptLogTake();
   const ExchangeState& st = Exchange();
   ASSERT_EQ(st.blockCount, 9);

@@ -97,7 +97,7 @@ void BlockText(DxfBlockRecord& b, const Entity& e) {
 }
 
 // The entities of one block in the reading phase, up to its ENDBLK.
-int16_t BlockBodyRead(int16_t n) {
+int16_t BlockBodyRead(ImportRun&, int16_t n) {
   DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
   std::vector<Vertex> vertices;
   for (;;) {
@@ -195,7 +195,7 @@ void PolylineMake(int16_t pass) {
     DxfCurveSplit(points.data(), static_cast<int>(points.size()), head.lineType);
 }
 
-void LineMake(int16_t pass) {
+void LineMake(ImportRun& run, int16_t pass) {
   ExchangeState& s = Exchange();
   Entity e;
   DxfEntityRead(&e);
@@ -216,21 +216,21 @@ void LineMake(int16_t pass) {
       return;
     }
     case kRoleDrill:
-      if (s.pairCounter == 0) {
-        s.pairCounter = 1;
+      if (run.pairCounter == 0) {
+        run.pairCounter = 1;
         return;
       }
       DrillMake(middle);
-      s.pairCounter = 0;
+      run.pairCounter = 0;
       return;
     case kRoleCircle: {
-      ++s.pairCounter;
+      ++run.pairCounter;
       Listed(LineMakeStored(ends[0], ends[1], 0, kRoleCircle, kRolePart));
-      if (s.pairCounter < 2) return;
+      if (run.pairCounter < 2) return;
       const float radius = std::hypot(ends[1].x - ends[0].x, ends[1].y - ends[0].y) / 2;
       float rec[store::kElementRecFloats] = {middle.x, middle.y, radius, 0, 0};
       Listed(ElementMake(store::kKindArc, rec, 0, kRoleCircle, 0));
-      s.pairCounter = 0;
+      run.pairCounter = 0;
       return;
     }
     case kRoleMarked: Listed(LineMakeStored(ends[0], ends[1], 0, kRoleMarked, kRolePart)); return;
@@ -477,7 +477,7 @@ void GrainLineStretch(int16_t pass, const DxfBlockRecord& b) {
 
 // Makes the elements of block n in the pass: false when the file is
 // malformed there.
-bool BlockMake(int16_t n, int16_t pass) {
+bool BlockMake(ImportRun& run, int16_t n, int16_t pass) {
   const DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
   if (!DxfBlockMakeBegin(n, n)) return false;
   for (;;) {
@@ -488,7 +488,7 @@ bool BlockMake(int16_t n, int16_t pass) {
     } else if (std::strcmp(name, "TEXT") == 0) {
       TextMake(pass);
     } else if (std::strcmp(name, "LINE") == 0) {
-      LineMake(pass);
+      LineMake(run, pass);
     } else if (std::strcmp(name, "POINT") == 0) {
       PointMake(pass);
     } else if (std::strcmp(name, "ENDBLK") == 0) {
@@ -506,7 +506,7 @@ bool BlockMake(int16_t n, int16_t pass) {
 }
 
 // A TEXT of the ENTITIES section.
-void HeaderText(char* key, char* value) {
+void HeaderText(ImportRun&, char* key, char* value) {
   ExchangeState& s = Exchange();
   switch (DxfKeywordMatch(4, key, {"MASTER", "UNITS", "DESI", "DATE", "AUTH", "VERS"})) {
     case 1:
@@ -563,8 +563,8 @@ void TiipAttributesRead(const char* text, int16_t out[4]) {
   }
 }
 
-int16_t TiipBlocksRead() { return DxfBlocksRead(kRoad); }
-void TiipEntitiesRead() { DxfEntitiesRead(kRoad); }
+int16_t TiipBlocksRead(ImportRun& run) { return DxfBlocksRead(kRoad, run); }
+void TiipEntitiesRead(ImportRun& run) { DxfEntitiesRead(kRoad, run); }
 
 int16_t TiipImportInfoShow() {
   const ExchangeState& s = Exchange();
@@ -577,8 +577,10 @@ int16_t TiipImportInfoShow() {
   return button;
 }
 
-int16_t TiipImportRead(const char* path) { return DxfImportFileRead(kRoad, path); }
-int16_t TiipImportMake(bool tell) { return DxfImportBlocksMake(kRoad, tell); }
+int16_t TiipImportRead(ImportRun& run, const char* path) {
+  return DxfImportFileRead(kRoad, run, path);
+}
+int16_t TiipImportMake(ImportRun& run, bool tell) { return DxfImportBlocksMake(kRoad, run, tell); }
 
 std::string TiipConverterOutputPath(const DxfImportParams& p) {
   const std::string name = FieldWord(p.converter3), folder = FieldWord(p.folder);
@@ -608,13 +610,14 @@ int16_t TiipImportRun(int16_t mode) {
   if (!ExchangePointAsk(ExchangeLine("ti_inp3", 1), &placement)) return 1;
   Exchange().placement[0] = placement.x;
   Exchange().placement[1] = placement.y;
-  if (TiipImportRead(path.c_str()) != 0) return 1;
+  ImportRun run;
+  if (TiipImportRead(run, path.c_str()) != 0) return 1;
   if (dialog && TiipImportInfoShow() == 2) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     DxfImportFilesClose();
     return 1;
   }
-  TiipImportMake(dialog);
+  TiipImportMake(run, dialog);
   return 1;
 }
 
