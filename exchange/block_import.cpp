@@ -177,10 +177,10 @@ bool DxfEntityNameRead(char* name) {
   }
 }
 
-bool DxfBlockMakeBegin(int16_t n, int16_t record) {
+bool DxfBlockMakeBegin(ImportRun& run, int16_t n, int16_t record) {
   ExchangeState& s = Exchange();
   DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
-  s.currentBlock = n;
+  run.block = n;
   if (DxfFilePosition(kDxfPositionRestore, &b.bodyPosition) != 0) return false;
   s.currentSize =
       b.sizeName[0] == 0 ? DxfUnnamedSize() : DxfFileSizeList(kSizeListFind, b.sizeName);

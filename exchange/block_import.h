@@ -58,7 +58,7 @@ bool DxfEntityNameRead(char* name);
 // Block n made current for a creation pass: the file back at its body, its
 // size current, the created list emptied, point-table record `record`
 // loaded and the block header read again. False when that fails.
-bool DxfBlockMakeBegin(int16_t n, int16_t record);
+bool DxfBlockMakeBegin(ImportRun& run, int16_t n, int16_t record);
 // The key of a "KEY: value" text without blanks and its value (each
 // kDxfLineMax + 1 bytes); false without a colon.
 bool DxfKeyValue(const char* text, char* key, char* value);
@@ -90,6 +90,8 @@ struct ImportRun {
   // The cross lines of drill marks and circles read since the last pair
   // was completed: a pair may span two blocks.
   int16_t pairCounter = 0;
+  // The block being made (from 1; 0 before the first).
+  int16_t block = 0;
 };
 
 // A variant's import road.

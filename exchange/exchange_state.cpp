@@ -136,7 +136,6 @@ int16_t DxfExchangeReset(int16_t mode) {
     s.frameCount = 0;
     for (DxfBlockRecord& b : s.blocks) b = DxfBlockRecord{};
     s.blockCount = 0;
-    s.currentBlock = 0;
     DxfFileSizeList(kSizeListEmpty, nullptr);
     std::memset(s.header, 0, sizeof s.header);
   }

@@ -121,7 +121,6 @@ struct ExchangeState {
   char header[kDxfHeaderTextCount][kDxfLongText + 1] = {};
   std::array<DxfBlockRecord, kDxfBlockMax + 1> blocks{};  // used from 1
   int16_t blockCount = 0;
-  int16_t currentBlock = 0;
   std::array<DxfPieceFrame, kDxfFrameMax + 1> frames{};  // used from 1
   int16_t frameCount = 0;
   int16_t currentSize = 0;  // the size number of the block being made

@@ -165,18 +165,18 @@ int16_t BlockBodyRead(ImportRun&, int16_t n) {
 
 // ---- creation --------------------------------------------------------------
 
-void PolylineMake(int16_t pass, bool lw) {
+void PolylineMake(const ImportRun& run, int16_t pass, bool lw) {
   Entity head;
   std::vector<PointF> vertices;
   if (PolylineFetch(&head, &vertices, lw) != kReadDone) return;
-  DxfPointsToPiece(vertices.data(), static_cast<int>(vertices.size()));
+  DxfPointsToPiece(run, vertices.data(), static_cast<int>(vertices.size()));
   if (pass == 1)
     DxfPolylineStore(vertices.data(), static_cast<int>(vertices.size()), 0);
   else
     DxfCurveSplit(vertices.data(), static_cast<int>(vertices.size()), 0);
 }
 
-void LineMake(int16_t pass) {
+void LineMake(const ImportRun& run, int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   DxfPointRecord skipped;
@@ -184,7 +184,7 @@ void LineMake(int16_t pass) {
   DxfPointNext(&skipped);
   if (pass == 1) return;
   PointF ends[2] = {{e.x, e.y}, {e.x2, e.y2}};
-  DxfPointsToPiece(ends, 2);
+  DxfPointsToPiece(run, ends, 2);
   if (e.layer == kLayerGrain) {
     const ExchangeHooks& hooks = ExchangeHooksGet();
     if (!hooks.grainLine) return;
@@ -195,7 +195,7 @@ void LineMake(int16_t pass) {
   }
 }
 
-void PointMake(int16_t pass) {
+void PointMake(const ImportRun& run, int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   // Only the drill points took a place in the point table when it was read.
@@ -204,19 +204,19 @@ void PointMake(int16_t pass) {
   DxfPointNext(&skipped);
   if (pass == 1) return;
   PointF centre{e.x, e.y};
-  DxfPointsToPiece(&centre, 1);
+  DxfPointsToPiece(run, &centre, 1);
   const ExchangeHooks& hooks = ExchangeHooksGet();
   if (!hooks.drillMark) return;
   for (const int16_t made : hooks.drillMark(centre, Exchange().options.drillSize))
     DxfCreatedElements(kCreatedAdd, made);
 }
 
-void CircleMake(int16_t pass) {
+void CircleMake(const ImportRun& run, int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   if (pass == 1) return;
   PointF centre{e.x, e.y};
-  DxfPointsToPiece(&centre, 1);
+  DxfPointsToPiece(run, &centre, 1);
   float rec[store::kElementRecFloats] = {centre.x, centre.y, e.radius * Exchange().scale, 0, 0};
   int16_t aux[store::kElementAuxShorts] = {};
   int16_t attrs[store::kAttrCount] = {};
@@ -226,12 +226,12 @@ void CircleMake(int16_t pass) {
     DxfCreatedElements(kCreatedAdd, made);
 }
 
-void PieceTextsMake(int16_t pass, const DxfBlockRecord& b) {
+void PieceTextsMake(const ImportRun& run, int16_t pass, const DxfBlockRecord& b) {
   if (pass == 1 || Exchange().options.pieceTexts != 1) return;
   const float h = std::min(b.textHeight, kPieceTextHeightMax * store::UnitScale());
   const float pitch = kPieceTextPitch * h;
   PointF at{(b.box[0] + b.box[2]) / 2, (b.box[1] + b.box[3]) / 2};
-  DxfPointsToPiece(&at, 1);
+  DxfPointsToPiece(run, &at, 1);
   at.x -= kPieceTextIndent * h;
   const struct {
     const char* label;
@@ -278,25 +278,25 @@ int16_t AttributeRecord(int16_t n) {
 
 // Makes the elements of block n in the pass: false when the file is
 // malformed there.
-bool BlockMake(ImportRun&, int16_t n, int16_t pass) {
+bool BlockMake(ImportRun& run, int16_t n, int16_t pass) {
   const DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
-  if (!DxfBlockMakeBegin(n, AttributeRecord(n))) return false;
+  if (!DxfBlockMakeBegin(run, n, AttributeRecord(n))) return false;
   for (;;) {
     char name[kDxfLineMax + 1] = {};
     if (!DxfEntityNameRead(name)) return false;
     if (std::strcmp(name, "POLYLINE") == 0 || std::strcmp(name, "LWPOLYLINE") == 0) {
-      PolylineMake(pass, name[0] == 'L');
+      PolylineMake(run, pass, name[0] == 'L');
     } else if (std::strcmp(name, "TEXT") == 0) {
       Entity dropped;
       DxfEntityRead(&dropped);
     } else if (std::strcmp(name, "LINE") == 0) {
-      LineMake(pass);
+      LineMake(run, pass);
     } else if (std::strcmp(name, "POINT") == 0) {
-      PointMake(pass);
+      PointMake(run, pass);
     } else if (std::strcmp(name, "CIRCLE") == 0) {
-      CircleMake(pass);
+      CircleMake(run, pass);
     } else if (std::strcmp(name, "ENDBLK") == 0) {
-      PieceTextsMake(pass, b);
+      PieceTextsMake(run, pass, b);
       return true;
     } else if (DxfForeignPass() != kReadDone) {
       return false;
