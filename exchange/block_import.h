@@ -92,6 +92,8 @@ struct ImportRun {
   int16_t pairCounter = 0;
   // The block being made (from 1; 0 before the first).
   int16_t block = 0;
+  // Where the layout starts in the drawing.
+  float placement[2] = {};
 };
 
 // A variant's import road.

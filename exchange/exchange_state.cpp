@@ -141,7 +141,6 @@ int16_t DxfExchangeReset(int16_t mode) {
   }
   DxfCreatedElements(kCreatedEmpty, 0);
   DxfImportPointTable(kPointsEmpty, 0, 0.0f, 0.0f, 0, 0, 0.0f, 0.0f, 0);
-  s.placement[0] = s.placement[1] = 0.0f;
   s.options.notchLength = 0.5f;
   s.options.notchLengthMode = 2;
   s.unitCode = kUnitMetric;

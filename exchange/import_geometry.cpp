@@ -456,8 +456,8 @@ void DxfPointsToPiece(const ImportRun& run, PointF* points, int n) {
   if (run.block < 1 || run.block > s.blockCount) return;
   const DxfBlockRecord& b = s.blocks[static_cast<size_t>(run.block)];
   for (int i = 0; i < n; ++i) {
-    points[i].x = (points[i].x + b.insertion[0] - b.box[0]) * s.scale + s.placement[0];
-    points[i].y = (points[i].y + b.insertion[1] - b.box[1]) * s.scale + s.placement[1];
+    points[i].x = (points[i].x + b.insertion[0] - b.box[0]) * s.scale + run.placement[0];
+    points[i].y = (points[i].y + b.insertion[1] - b.box[1]) * s.scale + run.placement[1];
   }
 }
 

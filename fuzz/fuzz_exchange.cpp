@@ -38,8 +38,6 @@ void ExchangeRoundStart() {
   exchange::DxfReaderReset();
   exchange::DxfImportGeometryReset();
   exchange::DxfExchangeReset(exchange::kResetAll);
-  exchange::Exchange().placement[0] = 10;
-  exchange::Exchange().placement[1] = 20;
 }
 
 void ExchangeRoundEnd() {
@@ -55,6 +53,8 @@ void LayoutImportRound(const uint8_t* data, size_t size,
   BoxesAnswer();
   ExchangeRoundStart();
   exchange::ImportRun run;
+  run.placement[0] = 10;
+  run.placement[1] = 20;
   if (read(run, path.c_str()) == 0) make(run);
   ExchangeRoundEnd();
 }

@@ -406,9 +406,9 @@ int16_t AamaImportRun() {
   if (DxfFileDialog(kVariantAama, &path) != 0) return 1;
   PointF placement;
   if (!ExchangePointAsk(ExchangeLine("ai_inp2", 1), &placement)) return 1;
-  Exchange().placement[0] = placement.x;
-  Exchange().placement[1] = placement.y;
   ImportRun run;
+  run.placement[0] = placement.x;
+  run.placement[1] = placement.y;
   if (AamaImportRead(run, path.c_str()) != 0) return 1;
   if (AamaImportInfoShow() == 2) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);

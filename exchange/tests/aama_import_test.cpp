@@ -90,8 +90,6 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
     ExchangeStoreTest::SetUp();
     files::SizeSettingsReset();
     Exchange().options = DxfImportParams{};
-    Exchange().placement[0] = 10;
-    Exchange().placement[1] = 20;
     grains_.clear();
     drills_.clear();
     ExchangeHooks hooks;
@@ -119,9 +117,11 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
     return status == 0;
   }
 
-  // Reads and makes the file: 0 imported.
+  // Reads and makes the file, laid out from (10, 20): 0 imported.
   static int16_t Import(const std::string& path) {
     ImportRun run;
+    run.placement[0] = 10;
+    run.placement[1] = 20;
     if (AamaImportRead(run, path.c_str()) != 0) return 1;
     return AamaImportMake(run);
   }
@@ -129,8 +129,8 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
   // A file point of a block as the import places it.
   static PointF Placed(const DxfBlockRecord& b, PointF p) {
     const ExchangeState& s = Exchange();
-    return {(p.x + b.insertion[0] - b.box[0]) * s.scale + s.placement[0],
-            (p.y + b.insertion[1] - b.box[1]) * s.scale + s.placement[1]};
+    return {(p.x + b.insertion[0] - b.box[0]) * s.scale + 10,
+            (p.y + b.insertion[1] - b.box[1]) * s.scale + 20};
   }
 
   static bool Inside(const DxfBlockRecord& b, PointF p) {

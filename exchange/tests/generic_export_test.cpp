@@ -281,8 +281,6 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   ExportPieceTableFree(run);
   DxfExchangeReset(kResetAll);
   ASSERT_EQ(DxfImportParamScreen(variant_, kParamsApply, nullptr), 0);
-  Exchange().placement[0] = 0;
-  Exchange().placement[1] = 200 * u;
   std::vector<std::pair<PointF, PointF>> grains;
   ExchangeHooks hooks;
   hooks.grainLine = [&](PointF a, PointF b) {
@@ -293,6 +291,7 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   storetest::TestInputRemove();
   platform::ui::ScriptAppend("box OK");
   ImportRun run;
+  run.placement[1] = 200 * u;
   ASSERT_EQ(AamaImportRead(run, "out.dxf"), 0);
   ASSERT_EQ(AamaImportMake(run), 0);
   platform::ui::ScriptLogTake();

@@ -84,11 +84,12 @@ class TiipImportTest : public exporttest::ExportPatternTest {
     TiipVersionNumber() = 0;
   }
 
-  // Reads and makes the file, its one box answered: 0 imported.
+  // Reads and makes the file laid out from (10, 20), its one box answered:
+  // 0 imported.
   static int16_t Import(ImportRun& run, const std::string& path, const char* answers = "box OK") {
     platform::ui::ScriptAppend(answers);
-    Exchange().placement[0] = 10;
-    Exchange().placement[1] = 20;
+    run.placement[0] = 10;
+    run.placement[1] = 20;
     if (TiipImportRead(run, path.c_str()) != 0) return 1;
     return TiipImportMake(run, true);
   }
@@ -104,8 +105,8 @@ class TiipImportTest : public exporttest::ExportPatternTest {
     const ExchangeState& s = Exchange();
     const PointF file{(drawn.x - (kPieceStep * static_cast<float>(k) - 1)) / 0.1f,
                       (drawn.y + 1) / 0.1f};
-    return {(file.x + b.insertion[0] - b.box[0]) * s.scale + s.placement[0],
-            (file.y + b.insertion[1] - b.box[1]) * s.scale + s.placement[1]};
+    return {(file.x + b.insertion[0] - b.box[0]) * s.scale + 10,
+            (file.y + b.insertion[1] - b.box[1]) * s.scale + 20};
   }
 
   // The texts of the boxes shown since the last call.

@@ -608,9 +608,9 @@ int16_t TiipImportRun(int16_t mode) {
   }
   PointF placement;
   if (!ExchangePointAsk(ExchangeLine("ti_inp3", 1), &placement)) return 1;
-  Exchange().placement[0] = placement.x;
-  Exchange().placement[1] = placement.y;
   ImportRun run;
+  run.placement[0] = placement.x;
+  run.placement[1] = placement.y;
   if (TiipImportRead(run, path.c_str()) != 0) return 1;
   if (dialog && TiipImportInfoShow() == 2) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
