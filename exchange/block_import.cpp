@@ -348,7 +348,7 @@ int16_t DxfImportFileRead(const DxfImportRoad& road, ImportRun& run, const char*
 
 int16_t DxfImportBlocksMake(const DxfImportRoad& road, ImportRun& run, bool tell) {
   ExchangeState& s = Exchange();
-  if (DxfUnitScaleSet() < 0) return DxfImportFailed(road);
+  if (DxfUnitScaleSet(run) < 0) return DxfImportFailed(road);
   // Coordinates that fit a float as read can outgrow it in the drawing's
   // unit (each is moved to its block's corner first: twice its size at
   // most): refused before anything is stored.

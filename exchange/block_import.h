@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exchange/dxf/dxf_reader.h"
+#include "exchange/exchange_state.h"
 #include "exchange/import_geometry.h"
 #include "geometry/records.h"
 
@@ -94,6 +95,8 @@ struct ImportRun {
   int16_t block = 0;
   // Where the layout starts in the drawing.
   float placement[2] = {};
+  // The unit code of the file's units text.
+  int16_t unitCode = kUnitMetric;
 };
 
 // A variant's import road.

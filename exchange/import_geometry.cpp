@@ -352,7 +352,7 @@ int16_t DxfLineStore(PointF a, PointF b, int16_t lineType) {
   return made;
 }
 
-int16_t DxfUnitScaleSet() {
+int16_t DxfUnitScaleSet(const ImportRun& run) {
   ExchangeState& s = Exchange();
   // 1. Sizes: an empty size name is the sample size's. A file that names
   // neither keeps the size table as it is: its blocks go to one size of the
@@ -370,7 +370,7 @@ int16_t DxfUnitScaleSet() {
   DxfFileSizeList(kSizeListBase, nullptr);
   if (unnamed) DxfUnnamedSizeTell(DxfUnnamedSizeChoose());
   // 2. Scale: file units are millimetres, or inches for INCH and ENGLISH.
-  const float unit = s.unitCode == kUnitInch || s.unitCode == kUnitEnglish ? 2.541f : 0.1f;
+  const float unit = run.unitCode == kUnitInch || run.unitCode == kUnitEnglish ? 2.541f : 0.1f;
   s.scale = unit * store::UnitScale();
   // 3. Mirrored halves take the room of the whole piece.
   for (int16_t n = 1; n <= s.blockCount; ++n) {

@@ -95,7 +95,7 @@ int16_t DxfCreatedAt(int i);  // 0-based
 
 // Sizes numbered, scale set, blocks grouped into piece frames and laid out.
 // 1; -1 when the size table could not be written.
-int16_t DxfUnitScaleSet();
+int16_t DxfUnitScaleSet(const ImportRun& run);
 // Points of the current block moved into the drawing in place.
 void DxfPointsToPiece(const ImportRun& run, geometry::PointF* points, int n);
 // Reference polylines (kind 8, runs of 15 points); cursor moved on by n.

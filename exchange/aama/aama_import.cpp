@@ -305,7 +305,7 @@ bool BlockMake(ImportRun& run, int16_t n, int16_t pass) {
 }
 
 // A TEXT of the ENTITIES section.
-void HeaderText(ImportRun&, char* key, char* value) {
+void HeaderText(ImportRun& run, char* key, char* value) {
   ExchangeState& s = Exchange();
   switch (DxfKeywordMatch(4, key, {"SAMP", "UNIT", "STYL", "AUTH", "GRAD", "CREA"})) {
     case 1:
@@ -316,7 +316,7 @@ void HeaderText(ImportRun&, char* key, char* value) {
     case 2: {
       DxfBlanksRemove(value);
       const int16_t unit = DxfKeywordMatch(4, value, {"METRIC", "INCH", "ENGLISH"});
-      s.unitCode = unit;
+      run.unitCode = unit;
       DxfTextCopy(s.header[kHeaderUnits], value);
       break;
     }

@@ -506,7 +506,7 @@ bool BlockMake(ImportRun& run, int16_t n, int16_t pass) {
 }
 
 // A TEXT of the ENTITIES section.
-void HeaderText(ImportRun&, char* key, char* value) {
+void HeaderText(ImportRun& run, char* key, char* value) {
   ExchangeState& s = Exchange();
   switch (DxfKeywordMatch(4, key, {"MASTER", "UNITS", "DESI", "DATE", "AUTH", "VERS"})) {
     case 1:
@@ -517,7 +517,7 @@ void HeaderText(ImportRun&, char* key, char* value) {
       break;
     case 2:
       DxfBlanksRemove(value);
-      s.unitCode = DxfKeywordMatch(4, value, {"METRIC", "INCH"});
+      run.unitCode = DxfKeywordMatch(4, value, {"METRIC", "INCH"});
       DxfTextCopy(s.header[kHeaderUnits], value);
       break;
     case 3: DxfTextCopy(s.header[kHeaderStyle], value); break;
