@@ -47,7 +47,7 @@ enum ScanEnd : int16_t {
   kScanFailed = 1,  // a malformed or refused section, or the file ended early
 };
 
-int16_t SectionScan(const DxfImportRoad& road) {
+int16_t SectionScan(const DxfImportRoad& road, ImportRun& run) {
   for (;;) {
     char text[kDxfLineMax + 1] = {};
     const int16_t code = DxfGroupRead(nullptr, nullptr, text);
@@ -62,9 +62,9 @@ int16_t SectionScan(const DxfImportRoad& road) {
         if (DxfSectionSkip() != 0) return kScanFailed;
         break;
       case 3:
-        if (DxfBlocksRead(road) != 0) return kScanFailed;
+        if (DxfBlocksRead(road, run) != 0) return kScanFailed;
         break;
-      case 4: DxfEntitiesRead(road); break;
+      case 4: DxfEntitiesRead(road, run); break;
       default:
         // Sections of later releases (CLASSES, OBJECTS, ...) are passed
         // over whole, so that the scan stays in step with the groups.
@@ -177,10 +177,10 @@ bool DxfEntityNameRead(char* name) {
   }
 }
 
-bool DxfBlockMakeBegin(int16_t n, int16_t record) {
+bool DxfBlockMakeBegin(ImportRun& run, int16_t n, int16_t record) {
   ExchangeState& s = Exchange();
   DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
-  s.currentBlock = n;
+  run.block = n;
   if (DxfFilePosition(kDxfPositionRestore, &b.bodyPosition) != 0) return false;
   s.currentSize =
       b.sizeName[0] == 0 ? DxfUnnamedSize() : DxfFileSizeList(kSizeListFind, b.sizeName);
@@ -254,7 +254,7 @@ int16_t DxfLwPolylineRead(DxfEntity* head, std::vector<DxfVertex>* vertices) {
   return PolylineClose(head->flag, vertices);
 }
 
-int16_t DxfBlocksRead(const DxfImportRoad& road) {
+int16_t DxfBlocksRead(const DxfImportRoad& road, ImportRun& run) {
   ExchangeState& s = Exchange();
   const std::string label = ExchangeLine(road.readingKey, 1);
   const std::string after = ExchangeLine(road.readingKey, 2);
@@ -276,7 +276,7 @@ int16_t DxfBlocksRead(const DxfImportRoad& road) {
     DxfFilePosition(kDxfPositionSave, &b.bodyPosition);
     DxfProgressShow(label.c_str(), n, -999, after.c_str());
     if (DxfBlockHeaderRead(b.blockName) != kReadDone) return 1;
-    if (road.bodyRead(n) != 0) return 1;
+    if (road.bodyRead(run, n) != 0) return 1;
     // The ENDBLK's own groups (handle, owner, subclass markers of later
     // releases) up to the next BLOCK or ENDSEC, where the variant passes
     // over the layers between blocks.
@@ -284,7 +284,7 @@ int16_t DxfBlocksRead(const DxfImportRoad& road) {
   }
 }
 
-void DxfEntitiesRead(const DxfImportRoad& road) {
+void DxfEntitiesRead(const DxfImportRoad& road, ImportRun& run) {
   ExchangeState& s = Exchange();
   for (;;) {
     char name[kDxfLineMax + 1] = {};
@@ -316,7 +316,7 @@ void DxfEntitiesRead(const DxfImportRoad& road) {
     }
     if (DxfEntityRead(&e) != kReadDone) return;
     char key[kDxfLineMax + 1] = {}, value[kDxfLineMax + 1] = {};
-    if (DxfKeyValue(e.text, key, value)) road.headerText(key, value);
+    if (DxfKeyValue(e.text, key, value)) road.headerText(run, key, value);
   }
 }
 
@@ -336,18 +336,19 @@ int16_t DxfImportFailed(const DxfImportRoad& road) {
   return 1;
 }
 
-int16_t DxfImportFileRead(const DxfImportRoad& road, const char* path) {
+int16_t DxfImportFileRead(const DxfImportRoad& road, ImportRun& run, const char* path) {
   if (DxfFileOpenClose(kDxfRead, path) != kDxfOpened) return 1;
   store::WorkFileOpenClose(1, store::kWorkFileClose, "   ", store::kSystemWorkStem);
   store::WorkFileOpenClose(1, store::kWorkFileOpen, "   ", store::kSystemWorkStem);
   if (PointTable(kPointsCreate) != 0) return DxfImportFailed(road);
-  if (SectionScan(road) != kScanDone || Exchange().blockCount == 0) return DxfImportFailed(road);
+  if (SectionScan(road, run) != kScanDone || Exchange().blockCount == 0)
+    return DxfImportFailed(road);
   return 0;
 }
 
-int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell) {
+int16_t DxfImportBlocksMake(const DxfImportRoad& road, ImportRun& run, bool tell) {
   ExchangeState& s = Exchange();
-  if (DxfUnitScaleSet() < 0) return DxfImportFailed(road);
+  if (DxfUnitScaleSet(run) < 0) return DxfImportFailed(road);
   // Coordinates that fit a float as read can outgrow it in the drawing's
   // unit (each is moved to its block's corner first: twice its size at
   // most): refused before anything is stored.
@@ -371,7 +372,7 @@ int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell) {
     for (int16_t n = 1; n <= s.blockCount; ++n) {
       DxfProgressShow(titles[pass - 1].c_str(), n, s.blockCount, made.c_str());
       const int32_t before = store::WorkFileSlot(1).elementCount;
-      if (!road.blockMake(n, pass)) {
+      if (!road.blockMake(run, n, pass)) {
         store::ValueHeapSlot(store::kHeapSlotRestore, kHeapSlot);
         return DxfImportFailed(road);
       }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exchange/dxf/dxf_reader.h"
+#include "exchange/exchange_state.h"
 #include "exchange/import_geometry.h"
 #include "geometry/records.h"
 
@@ -58,7 +59,7 @@ bool DxfEntityNameRead(char* name);
 // Block n made current for a creation pass: the file back at its body, its
 // size current, the created list emptied, point-table record `record`
 // loaded and the block header read again. False when that fails.
-bool DxfBlockMakeBegin(int16_t n, int16_t record);
+bool DxfBlockMakeBegin(ImportRun& run, int16_t n, int16_t record);
 // The key of a "KEY: value" text without blanks and its value (each
 // kDxfLineMax + 1 bytes); false without a colon.
 bool DxfKeyValue(const char* text, char* key, char* value);
@@ -84,34 +85,48 @@ int16_t DxfPolylineRead(DxfEntity* head, std::vector<DxfVertex>* vertices);
 // (put back), closed as a POLYLINE is.
 int16_t DxfLwPolylineRead(DxfEntity* head, std::vector<DxfVertex>* vertices);
 
+// One AAMA or TIIP import, made by the command's entry and handed to the
+// readers, the road's steps and the makers they call.
+struct ImportRun {
+  // The cross lines of drill marks and circles read since the last pair
+  // was completed: a pair may span two blocks.
+  int16_t pairCounter = 0;
+  // The block being made (from 1; 0 before the first).
+  int16_t block = 0;
+  // Where the layout starts in the drawing.
+  float placement[2] = {};
+  // The unit code of the file's units text.
+  int16_t unitCode = kUnitMetric;
+};
+
 // A variant's import road.
 struct DxfImportRoad {
-  const char* title;                           // of every box
-  const char* failedKey;                       // the text of a failure
-  const char* readingKey;                      // the two lines of the reading progress
-  const char* passesKey;                       // the title line of each pass
-  const char* madeKey;                         // the text of the creation progress
-  bool commentsPassed;                         // 999 groups passed over between sections
-  bool layersPassed;                           // group 8 (any ENDBLK group) passed between blocks
-  int16_t (*bodyRead)(int16_t block);          // a block's entities; 0 read
-  void (*headerText)(char* key, char* value);  // a TEXT of the ENTITIES section
+  const char* title;       // of every box
+  const char* failedKey;   // the text of a failure
+  const char* readingKey;  // the two lines of the reading progress
+  const char* passesKey;   // the title line of each pass
+  const char* madeKey;     // the text of the creation progress
+  bool commentsPassed;     // 999 groups passed over between sections
+  bool layersPassed;       // group 8 (any ENDBLK group) passed between blocks
+  int16_t (*bodyRead)(ImportRun& run, int16_t block);          // a block's entities; 0 read
+  void (*headerText)(ImportRun& run, char* key, char* value);  // a TEXT of the ENTITIES section
   // A block's elements made in creation pass 1 (the outlines as stored
   // polylines) or 2 (the pieces): false when malformed.
-  bool (*blockMake)(int16_t block, int16_t pass);
+  bool (*blockMake)(ImportRun& run, int16_t block, int16_t pass);
 };
 
 // The BLOCKS section (the file positioned after its name): 0 at ENDSEC, 1
 // when malformed or refused.
-int16_t DxfBlocksRead(const DxfImportRoad& road);
+int16_t DxfBlocksRead(const DxfImportRoad& road, ImportRun& run);
 // The header texts and inserts of the ENTITIES section.
-void DxfEntitiesRead(const DxfImportRoad& road);
+void DxfEntitiesRead(const DxfImportRoad& road, ImportRun& run);
 // The file opened, work file 1 reopened, "INPORT.TMP" made and the sections
 // read: 0, or 1 when the import ended (told, the files closed).
-int16_t DxfImportFileRead(const DxfImportRoad& road, const char* path);
+int16_t DxfImportFileRead(const DxfImportRoad& road, ImportRun& run, const char* path);
 // The blocks laid out and made in the passes of the import parameters, the
 // views fitted and, with tell, the count shown: 0, or 1 when the import
 // failed (told).
-int16_t DxfImportBlocksMake(const DxfImportRoad& road, bool tell);
+int16_t DxfImportBlocksMake(const DxfImportRoad& road, ImportRun& run, bool tell);
 // The failure told, the views redrawn, the files closed: 1.
 int16_t DxfImportFailed(const DxfImportRoad& road);
 // "INPORT.TMP" and the exchange file closed.

@@ -134,21 +134,16 @@ int16_t DxfExchangeReset(int16_t mode) {
     s.scale = 1.0f;
     for (DxfPieceFrame& f : s.frames) f = DxfPieceFrame{};
     s.frameCount = 0;
-    s.currentFrame = 0;
     for (DxfBlockRecord& b : s.blocks) b = DxfBlockRecord{};
     s.blockCount = 0;
-    s.currentBlock = 0;
     DxfFileSizeList(kSizeListEmpty, nullptr);
     std::memset(s.header, 0, sizeof s.header);
   }
   DxfCreatedElements(kCreatedEmpty, 0);
   DxfImportPointTable(kPointsEmpty, 0, 0.0f, 0.0f, 0, 0, 0.0f, 0.0f, 0);
-  s.placement[0] = s.placement[1] = 0.0f;
   s.options.notchLength = 0.5f;
   s.options.notchLengthMode = 2;
-  s.unitCode = kUnitMetric;
   s.currentSize = 0;
-  s.pairCounter = 0;
   return 0;
 }
 

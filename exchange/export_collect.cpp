@@ -689,13 +689,13 @@ void DxfBlocksSectionWrite(ExportRun& run, const char* progressKey,
   const std::string label = ExchangeLine(progressKey, 1), text = ExchangeLine(progressKey, 2);
   const std::vector<int16_t> sizes = DxfExportSizes(run.work);
   for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
-    s.currentFrame = piece;
+    run.frame = piece;
     DxfPieceShow(kPieceShowBox, piece, run.work);
     DxfProgressShow(label.c_str(), piece, s.frameCount, text.c_str());
     if (DxfPieceExportPrepare(run, piece) != 0) continue;
     for (const int16_t size : sizes) {
       store::DrawSizeSet(size);
-      s.currentFrame = piece;
+      run.frame = piece;
       if (DxfExportWorkFile(run, kWorkRead, size) != 0) run.elements.clear();
       blockWrite(run, piece, size);
       DxfPieceFrameDraw(piece, kFrameWrittenColour);
@@ -726,23 +726,22 @@ void DxfBlockBegin(const std::string& name) {
   DxfRealGroupWrite(20, 0.0);
 }
 
-void DxfInsertWrite(const char* name, float x, float y) {
+void DxfInsertWrite(const ExportRun& run, const char* name, float x, float y) {
   DxfTextGroupWrite(0, "INSERT");
   DxfLayerWrite(kHeaderLayer);
   DxfTextGroupWrite(2, name);
   DxfRealGroupWrite(50, 0.0);
-  DxfRealGroupWrite(10, DxfLengthScale(x));
-  DxfRealGroupWrite(20, DxfLengthScale(y));
+  DxfRealGroupWrite(10, DxfLengthScale(run, x));
+  DxfRealGroupWrite(20, DxfLengthScale(run, y));
 }
 
-void DxfHeaderTextsWrite(const std::vector<std::string>& texts) {
-  ExchangeState& s = Exchange();
-  s.currentFrame = 1;
-  const DxfPieceFrame& f = s.frames[1];
+void DxfHeaderTextsWrite(ExportRun& run, const std::vector<std::string>& texts) {
+  run.frame = 1;
+  const DxfPieceFrame& f = Exchange().frames[1];
   DxfTextGroupWrite(0, "SECTION");
   DxfTextGroupWrite(2, "ENTITIES");
   for (size_t k = 0; k < texts.size(); ++k)
-    DxfTextEntityWrite(kHeaderLayer, f.box[0], f.box[1] + kHeaderPitch * static_cast<float>(k),
+    DxfTextEntityWrite(run, kHeaderLayer, f.box[0], f.box[1] + kHeaderPitch * static_cast<float>(k),
                        kHeaderHeight, 0.0, texts[k].c_str(), "STANDARD");
 }
 
@@ -771,8 +770,8 @@ void DxfPieceFrameDraw(int16_t piece, int16_t colour) {
 
 void DxfErrorTextMake(ExportRun& run, const std::string& message) {
   const ExchangeState& s = Exchange();
-  if (s.currentFrame < 1 || s.currentFrame > s.frameCount) return;
-  const DxfPieceFrame& f = s.frames[static_cast<size_t>(s.currentFrame)];
+  if (run.frame < 1 || run.frame > s.frameCount) return;
+  const DxfPieceFrame& f = s.frames[static_cast<size_t>(run.frame)];
   std::string word = message.substr(0, message.find(' '));
   if (word.size() > kErrTextMax) word.resize(kErrTextMax);
   const std::string text = "Err:" + word;
@@ -1056,7 +1055,7 @@ int16_t ContourStore(ExportRun& run, int16_t size, int16_t cls, size_t elements)
 int16_t DxfPieceSizeCollect(ExportRun& run, int16_t piece, int16_t size) {
   ExchangeState& s = Exchange();
   if (piece < 1 || piece > s.frameCount) return 1;
-  s.currentFrame = piece;
+  run.frame = piece;
   const DxfPieceFrame& frame = s.frames[static_cast<size_t>(piece)];
   store::DrawSizeSet(size);
   run.notches.clear();

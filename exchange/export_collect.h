@@ -180,12 +180,12 @@ DxfBlockRecord* DxfBlockAppend(const std::string& block, int16_t piece, const st
 // 0 BLOCK, 8 0, 2 name, 70 64, 10 0.0000, 20 0.0000.
 void DxfBlockBegin(const std::string& name);
 // One INSERT on layer 1 at angle 0 and (x, y) (drawing units, divided by
-// the exchange scale).
-void DxfInsertWrite(const char* name, float x, float y);
+// the run's scale).
+void DxfInsertWrite(const ExportRun& run, const char* name, float x, float y);
 // Starts the ENTITIES section with the header texts at piece 1's origin,
-// 0.3 apart, height 0.28, on layer 1.
-void DxfHeaderTextsWrite(const std::vector<std::string>& texts);
-// An "Err:" text element at the current piece frame's corner. It marks the
+// 0.3 apart, height 0.28, on layer 1; piece 1 becomes the run's frame.
+void DxfHeaderTextsWrite(ExportRun& run, const std::vector<std::string>& texts);
+// An "Err:" text element at the corner of the run's piece frame. It marks the
 // piece while the export runs: DxfErrorTextsRemove takes the texts made
 // since the last removal out of the drawing again, so that none of them
 // stays in the pattern and goes out with the next export.

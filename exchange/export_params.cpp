@@ -476,10 +476,9 @@ int16_t DxfExportParamsSave(int16_t variant, const DxfExportParams& p) {
 
 void DxfExportParamsApply(DxfExportWork& w, const DxfExportParams& p) {
   w.params = p;
-  ExchangeState& s = Exchange();
   const float base =
       p.unitCode == kExportInch || p.unitCode == kExportEnglish ? kScaleInch : kScaleMillimetre;
-  s.scale = base * store::UnitScale();
+  w.scale = base * store::UnitScale();
 }
 
 bool DxfStyleNamePlain(const char* name) {

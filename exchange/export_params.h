@@ -80,6 +80,8 @@ struct DxfExportWork {
   int16_t baseSize = 0;
   int16_t nameCounter = 0;
   char pieceTexts[4][kDxfLongText + 1] = {};  // the piece panel's last answers
+  // The export scale: the writers divide drawing lengths by it.
+  float scale = 1.0f;
 };
 
 // The record for the variant: its file, else "$$dxfexp.par", else the
@@ -87,7 +89,7 @@ struct DxfExportWork {
 DxfExportParams DxfExportParamsLoad(int16_t variant);
 // Writes the record to the variant's file: 0, 1 when it failed.
 int16_t DxfExportParamsSave(int16_t variant, const DxfExportParams& p);
-// The record into the working options w and the exchange scale (0.1 for
+// The record into the working options w, with their scale (0.1 for
 // millimetres, 2.541 for inches, times the unit factor).
 void DxfExportParamsApply(DxfExportWork& w, const DxfExportParams& p);
 // The message key that refuses the form's values ("de_param10" contradicting

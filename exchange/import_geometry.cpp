@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "exchange/block_import.h"
 #include "exchange/exchange_state.h"
 #include "geometry/line_eq.h"
 #include "geometry/transform_kinds.h"
@@ -351,7 +352,7 @@ int16_t DxfLineStore(PointF a, PointF b, int16_t lineType) {
   return made;
 }
 
-int16_t DxfUnitScaleSet() {
+int16_t DxfUnitScaleSet(const ImportRun& run) {
   ExchangeState& s = Exchange();
   // 1. Sizes: an empty size name is the sample size's. A file that names
   // neither keeps the size table as it is: its blocks go to one size of the
@@ -369,7 +370,7 @@ int16_t DxfUnitScaleSet() {
   DxfFileSizeList(kSizeListBase, nullptr);
   if (unnamed) DxfUnnamedSizeTell(DxfUnnamedSizeChoose());
   // 2. Scale: file units are millimetres, or inches for INCH and ENGLISH.
-  const float unit = s.unitCode == kUnitInch || s.unitCode == kUnitEnglish ? 2.541f : 0.1f;
+  const float unit = run.unitCode == kUnitInch || run.unitCode == kUnitEnglish ? 2.541f : 0.1f;
   s.scale = unit * store::UnitScale();
   // 3. Mirrored halves take the room of the whole piece.
   for (int16_t n = 1; n <= s.blockCount; ++n) {
@@ -450,13 +451,13 @@ int16_t DxfUnitScaleSet() {
   return numbered < 0 ? int16_t{-1} : int16_t{1};
 }
 
-void DxfPointsToPiece(PointF* points, int n) {
+void DxfPointsToPiece(const ImportRun& run, PointF* points, int n) {
   const ExchangeState& s = Exchange();
-  if (s.currentBlock < 1 || s.currentBlock > s.blockCount) return;
-  const DxfBlockRecord& b = s.blocks[static_cast<size_t>(s.currentBlock)];
+  if (run.block < 1 || run.block > s.blockCount) return;
+  const DxfBlockRecord& b = s.blocks[static_cast<size_t>(run.block)];
   for (int i = 0; i < n; ++i) {
-    points[i].x = (points[i].x + b.insertion[0] - b.box[0]) * s.scale + s.placement[0];
-    points[i].y = (points[i].y + b.insertion[1] - b.box[1]) * s.scale + s.placement[1];
+    points[i].x = (points[i].x + b.insertion[0] - b.box[0]) * s.scale + run.placement[0];
+    points[i].y = (points[i].y + b.insertion[1] - b.box[1]) * s.scale + run.placement[1];
   }
 }
 
@@ -633,12 +634,12 @@ void DxfImportGeometryReset() {
 
 namespace exchange {
 
-int16_t DxfCreatedTransform() {
+int16_t DxfCreatedTransform(const ImportRun& run) {
   ExchangeState& s = Exchange();
-  const DxfBlockRecord& b = s.blocks[static_cast<size_t>(s.currentBlock)];
+  const DxfBlockRecord& b = s.blocks[static_cast<size_t>(run.block)];
   if (s.options.mirrorOption == 2 || b.mirrorFlag != 1) return 0;
   PointF line[2] = {{b.mirrorLine[0], b.mirrorLine[1]}, {b.mirrorLine[2], b.mirrorLine[3]}};
-  DxfPointsToPiece(line, 2);
+  DxfPointsToPiece(run, line, 2);
   const int count = DxfCreatedCount();
   for (int i = 0; i < count; ++i) {
     const int16_t n = DxfCreatedAt(i);

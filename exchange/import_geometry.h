@@ -13,6 +13,8 @@
 
 namespace exchange {
 
+struct ImportRun;
+
 inline constexpr int kDxfPointMax = 5000;
 inline constexpr int kDxfPointRecordBytes = 30;
 inline constexpr int64_t kDxfPointTableBytes = int64_t{kDxfPointMax} * kDxfPointRecordBytes;
@@ -93,9 +95,9 @@ int16_t DxfCreatedAt(int i);  // 0-based
 
 // Sizes numbered, scale set, blocks grouped into piece frames and laid out.
 // 1; -1 when the size table could not be written.
-int16_t DxfUnitScaleSet();
+int16_t DxfUnitScaleSet(const ImportRun& run);
 // Points of the current block moved into the drawing in place.
-void DxfPointsToPiece(geometry::PointF* points, int n);
+void DxfPointsToPiece(const ImportRun& run, geometry::PointF* points, int n);
 // Reference polylines (kind 8, runs of 15 points); cursor moved on by n.
 int16_t DxfPolylineStore(const geometry::PointF* points, int n, int16_t lineType);
 // Lines, curves and notch marks of an outline; cursor moved on by n.
@@ -119,7 +121,7 @@ int16_t DxfLineStore(geometry::PointF a, geometry::PointF b, int16_t lineType);
 // of every listed element mirrored about that line (moved into the
 // drawing), with the links of the element it copies; the copies are not
 // listed. 0.
-int16_t DxfCreatedTransform();
+int16_t DxfCreatedTransform(const ImportRun& run);
 
 // Forgets the point table, the created list and closes "INPORT.TMP" (tests).
 void DxfImportGeometryReset();

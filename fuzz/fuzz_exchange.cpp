@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/block_import.h"
 #include "exchange/dxf/dxf_reader.h"
 #include "exchange/exchange_command.h"
 #include "exchange/exchange_state.h"
@@ -37,8 +38,6 @@ void ExchangeRoundStart() {
   exchange::DxfReaderReset();
   exchange::DxfImportGeometryReset();
   exchange::DxfExchangeReset(exchange::kResetAll);
-  exchange::Exchange().placement[0] = 10;
-  exchange::Exchange().placement[1] = 20;
 }
 
 void ExchangeRoundEnd() {
@@ -46,13 +45,17 @@ void ExchangeRoundEnd() {
   WorkFileFresh();
 }
 
-void LayoutImportRound(const uint8_t* data, size_t size, int16_t (*read)(const char* path),
-                       void (*make)()) {
+void LayoutImportRound(const uint8_t* data, size_t size,
+                       int16_t (*read)(exchange::ImportRun& run, const char* path),
+                       void (*make)(exchange::ImportRun& run)) {
   const std::string path = RunPath("hostile.dxf");
   FileWrite(path, data, size);
   BoxesAnswer();
   ExchangeRoundStart();
-  if (read(path.c_str()) == 0) make();
+  exchange::ImportRun run;
+  run.placement[0] = 10;
+  run.placement[1] = 20;
+  if (read(run, path.c_str()) == 0) make(run);
   ExchangeRoundEnd();
 }
 

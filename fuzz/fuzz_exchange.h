@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace exchange {
+struct ImportRun;
+}  // namespace exchange
+
 namespace fuzz {
 
 void ExchangeStart();
@@ -16,7 +20,8 @@ void ExchangeRoundEnd();
 
 // One file of a layout import (AAMA, TIIP): written as "hostile.dxf", read
 // into the block table, and made into elements when the read took it.
-void LayoutImportRound(const uint8_t* data, size_t size, int16_t (*read)(const char* path),
-                       void (*make)());
+void LayoutImportRound(const uint8_t* data, size_t size,
+                       int16_t (*read)(exchange::ImportRun& run, const char* path),
+                       void (*make)(exchange::ImportRun& run));
 
 }  // namespace fuzz

@@ -59,7 +59,9 @@ bool JacketReady() {
   // The second pass alone: no reference polylines.
   exchange::Exchange().options.passes = 2;
   platform::ui::ScriptAppend("box OK");
-  if (exchange::AamaImportRead(kJacket) != 0 || exchange::AamaImportMake() != 0) return false;
+  exchange::ImportRun run;
+  if (exchange::AamaImportRead(run, kJacket) != 0 || exchange::AamaImportMake(run) != 0)
+    return false;
   platform::ui::ScriptLogTake();
   if (shell::AreaAutoBuild(0) != 0) return false;
   g_ready = true;
@@ -160,7 +162,9 @@ void BM_TiipImport(benchmark::State& state) {
     exchange::DxfImportParamScreen(exchange::kVariantTiip, exchange::kParamsApply, nullptr);
     platform::ui::ScriptAppend("box OK");
     state.ResumeTiming();
-    if (exchange::TiipImportRead(kTiipExported) != 0 || exchange::TiipImportMake(true) != 0)
+    exchange::ImportRun run;
+    if (exchange::TiipImportRead(run, kTiipExported) != 0 ||
+        exchange::TiipImportMake(run, true) != 0)
       state.SkipWithError("the TIIP file was not imported");
     state.PauseTiming();
     platform::ui::ScriptLogTake();

@@ -53,7 +53,8 @@ void AamaImportTimed(benchmark::State& state, const char* file) {
     exchange::DxfImportParamScreen(exchange::kVariantAama, exchange::kParamsApply, nullptr);
     platform::ui::ScriptAppend("box OK");
     state.ResumeTiming();
-    if (exchange::AamaImportRead(file) != 0 || exchange::AamaImportMake() != 0)
+    exchange::ImportRun run;
+    if (exchange::AamaImportRead(run, file) != 0 || exchange::AamaImportMake(run) != 0)
       state.SkipWithError("the jacket was not imported");
     state.PauseTiming();
     platform::ui::ScriptLogTake();

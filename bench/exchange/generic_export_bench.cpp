@@ -117,7 +117,7 @@ void Prepare(exchange::ExportRun& run, int16_t flavour) {
 void Write(exchange::ExportRun& run, int16_t flavour) {
   std::strcpy(run.style, "jacket");
   exchange::DxfWriterOpen(kOut[flavour]);
-  exchange::Exchange().scale = run.options.outputDivisor;
+  run.work.scale = run.options.outputDivisor;
   exchange::ExportRuleNumbersReset(run);
   if (flavour == exchange::kFlavourAama) {
     exchange::AamaHeaderWrite();

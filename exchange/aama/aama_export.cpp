@@ -315,8 +315,8 @@ void GradePointWrite(ExportRun& run, int layer, PointF at, bool notch, float ang
   if (notch) {
     DxfTextGroupWrite(0, "POINT");
     DxfLayerWrite(kLayerNotch);
-    DxfPointWrite(at.x, at.y);
-    const double length = DxfLengthScale(run.work.params.notchLength);
+    DxfPointWrite(run, at.x, at.y);
+    const double length = DxfLengthScale(run, run.work.params.notchLength);
     if (Form(run) == kAamaForm2) {
       DxfRealGroupWrite(30, length);
       DxfRealGroupWrite(39, 0.0);
@@ -324,21 +324,21 @@ void GradePointWrite(ExportRun& run, int layer, PointF at, bool notch, float ang
       DxfRealGroupWrite(38, length);
     }
     DxfRealGroupWrite(50, angle);
-    DxfTextEntityWrite(kLayerNotch, at.x, at.y, kRuleTextHeight, 0.0, rule.c_str(), "");
+    DxfTextEntityWrite(run, kLayerNotch, at.x, at.y, kRuleTextHeight, 0.0, rule.c_str(), "");
     if (Form(run) == kAamaForm2) layer = kLayerTurn;
   }
   DxfTextGroupWrite(0, "POINT");
   DxfLayerWrite(layer);
-  DxfPointWrite(at.x, at.y);
+  DxfPointWrite(run, at.x, at.y);
   if (layer == kLayerDrill) return;
-  if (numbered) DxfTextEntityWrite(layer, at.x, at.y, kRuleTextHeight, 0.0, rule.c_str(), "");
+  if (numbered) DxfTextEntityWrite(run, layer, at.x, at.y, kRuleTextHeight, 0.0, rule.c_str(), "");
 }
 
 void LineWrite(ExportRun& run, int layer, PointF a, PointF b) {
   DxfTextGroupWrite(0, "LINE");
   DxfLayerWrite(layer);
-  DxfPointWrite(a.x, a.y);
-  DxfPointWrite(b.x, b.y, 11);
+  DxfPointWrite(run, a.x, a.y);
+  DxfPointWrite(run, b.x, b.y, 11);
   if (BaseSize(run) && layer != kLayerGrainCopy) {
     GradePointWrite(run, kLayerTurn, a, false, 0.0f);
     GradePointWrite(run, kLayerTurn, b, false, 0.0f);
@@ -370,7 +370,7 @@ void PolylineWrite(ExportRun& run, int16_t cls) {
   for (size_t k = 0; k < count && h + 1 + k < t.size(); ++k) {
     DxfTextGroupWrite(0, "VERTEX");
     DxfLayerWrite(layer);
-    DxfPointWrite(t[h + 1 + k].x, t[h + 1 + k].y);
+    DxfPointWrite(run, t[h + 1 + k].x, t[h + 1 + k].y);
   }
   DxfTextGroupWrite(0, "SEQEND");
   if (!run.gradeAll) return;
@@ -450,7 +450,7 @@ void InnerLinesWrite(ExportRun& run) {
 
 void ReferenceLineWrite(ExportRun& run) {
   if (Form(run) != kAamaForm2) return;
-  const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(Exchange().currentFrame)];
+  const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(run.frame)];
   PointF a, b;
   if (AamaReferenceLine(f, &a, &b)) LineWrite(run, kLayerReference, a, b);
 }
@@ -465,16 +465,16 @@ void BlockStart(const ExportRun& run, int16_t piece) {
   const std::string name = "BLK_" + std::to_string(piece) + "_" + size;
   DxfBlockBegin(name);
   const float h = kTextHeight;
-  DxfTextEntityWrite(kLayerCut, x, y + 4 * h, h, 0.0,
+  DxfTextEntityWrite(run, kLayerCut, x, y + 4 * h, h, 0.0,
                      ("PIECE NAME: " + std::string(f.texts[0])).c_str(), kStyle);
-  DxfTextEntityWrite(kLayerCut, x, y + 3 * h, h, 0.0, ("SIZE: " + size).c_str(), kStyle);
+  DxfTextEntityWrite(run, kLayerCut, x, y + 3 * h, h, 0.0, ("SIZE: " + size).c_str(), kStyle);
   if (run.gradeAll) {
-    DxfTextEntityWrite(kLayerCut, x, y + 2 * h, h, 0.0,
+    DxfTextEntityWrite(run, kLayerCut, x, y + 2 * h, h, 0.0,
                        ("ANNOTATION: " + std::string(f.texts[3])).c_str(), kStyle);
-    DxfTextEntityWrite(kLayerCut, x, y + h, h, 0.0,
+    DxfTextEntityWrite(run, kLayerCut, x, y + h, h, 0.0,
                        ("CATEGORY: " + std::string(f.texts[1])).c_str(), kStyle);
-    DxfTextEntityWrite(kLayerCut, x, y, h, 0.0, ("QUANTITY: " + std::string(f.texts[2])).c_str(),
-                       kStyle);
+    DxfTextEntityWrite(run, kLayerCut, x, y, h, 0.0,
+                       ("QUANTITY: " + std::string(f.texts[2])).c_str(), kStyle);
   }
   if (DxfBlockRecord* b = DxfBlockAppend(name, piece, size)) {
     b->insertion[0] = f.offset[0];
@@ -495,23 +495,24 @@ void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
   DxfTextGroupWrite(0, "ENDBLK");
 }
 
-void EntitiesWrite(const ExportRun& run) {
+void EntitiesWrite(ExportRun& run) {
   ExchangeState& s = Exchange();
   const std::tm t = DxfLocalTime();
   const DxfExportParams& p = run.work.params;
-  DxfHeaderTextsWrite({
-      "STYLE NAME: " + std::string(s.header[kHeaderStyle]),
-      "CREATION DATE: " + std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) +
-          "/" + std::to_string(t.tm_mday),
-      "CREATION TIME: " + std::to_string(t.tm_hour) + ":" + std::to_string(t.tm_min),
-      "AUTHOR: Orin&Tavik INC.",
-      "SAMPLE SIZE: " + DxfBlockSizeName(run.work.baseSize),
-      "GRADE RULE TABLE:",
-      std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
-      "TOLERANCE: 0.001",
-  });
+  DxfHeaderTextsWrite(
+      run, {
+               "STYLE NAME: " + std::string(s.header[kHeaderStyle]),
+               "CREATION DATE: " + std::to_string(t.tm_year + 1900) + "/" +
+                   std::to_string(t.tm_mon + 1) + "/" + std::to_string(t.tm_mday),
+               "CREATION TIME: " + std::to_string(t.tm_hour) + ":" + std::to_string(t.tm_min),
+               "AUTHOR: Orin&Tavik INC.",
+               "SAMPLE SIZE: " + DxfBlockSizeName(run.work.baseSize),
+               "GRADE RULE TABLE:",
+               std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
+               "TOLERANCE: 0.001",
+           });
   for (int16_t b = 1; b <= s.blockCount; ++b)
-    DxfInsertWrite(s.blocks[static_cast<size_t>(b)].blockName, 0.0f, 0.0f);
+    DxfInsertWrite(run, s.blocks[static_cast<size_t>(b)].blockName, 0.0f, 0.0f);
   DxfTextGroupWrite(0, "ENDSEC");
 }
 
@@ -521,7 +522,6 @@ int16_t PieceInfoRun(const PieceInfoKind& kind, DxfExportWork& w) {
   if (p.nameMode == kNameFromTexts) TextsRead(kind, w);
   for (int16_t piece = 1; piece <= s.frameCount; ++piece) {
     DxfPieceFrame& f = s.frames[static_cast<size_t>(piece)];
-    s.currentFrame = piece;
     DxfPieceShow(kPieceShowTaller, piece, w);
     char texts[4][kDxfLongText + 1] = {};
     if (p.nameMode == kNamePrefixNumber) {

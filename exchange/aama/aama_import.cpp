@@ -99,7 +99,7 @@ void BlockText(DxfBlockRecord& b, const Entity& e) {
 }
 
 // The entities of one block in the reading phase, up to its ENDBLK.
-int16_t BlockBodyRead(int16_t n) {
+int16_t BlockBodyRead(ImportRun&, int16_t n) {
   ExchangeState& s = Exchange();
   DxfBlockRecord& b = s.blocks[static_cast<size_t>(n)];
   std::vector<PointF> vertices;
@@ -165,18 +165,18 @@ int16_t BlockBodyRead(int16_t n) {
 
 // ---- creation --------------------------------------------------------------
 
-void PolylineMake(int16_t pass, bool lw) {
+void PolylineMake(const ImportRun& run, int16_t pass, bool lw) {
   Entity head;
   std::vector<PointF> vertices;
   if (PolylineFetch(&head, &vertices, lw) != kReadDone) return;
-  DxfPointsToPiece(vertices.data(), static_cast<int>(vertices.size()));
+  DxfPointsToPiece(run, vertices.data(), static_cast<int>(vertices.size()));
   if (pass == 1)
     DxfPolylineStore(vertices.data(), static_cast<int>(vertices.size()), 0);
   else
     DxfCurveSplit(vertices.data(), static_cast<int>(vertices.size()), 0);
 }
 
-void LineMake(int16_t pass) {
+void LineMake(const ImportRun& run, int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   DxfPointRecord skipped;
@@ -184,7 +184,7 @@ void LineMake(int16_t pass) {
   DxfPointNext(&skipped);
   if (pass == 1) return;
   PointF ends[2] = {{e.x, e.y}, {e.x2, e.y2}};
-  DxfPointsToPiece(ends, 2);
+  DxfPointsToPiece(run, ends, 2);
   if (e.layer == kLayerGrain) {
     const ExchangeHooks& hooks = ExchangeHooksGet();
     if (!hooks.grainLine) return;
@@ -195,7 +195,7 @@ void LineMake(int16_t pass) {
   }
 }
 
-void PointMake(int16_t pass) {
+void PointMake(const ImportRun& run, int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   // Only the drill points took a place in the point table when it was read.
@@ -204,19 +204,19 @@ void PointMake(int16_t pass) {
   DxfPointNext(&skipped);
   if (pass == 1) return;
   PointF centre{e.x, e.y};
-  DxfPointsToPiece(&centre, 1);
+  DxfPointsToPiece(run, &centre, 1);
   const ExchangeHooks& hooks = ExchangeHooksGet();
   if (!hooks.drillMark) return;
   for (const int16_t made : hooks.drillMark(centre, Exchange().options.drillSize))
     DxfCreatedElements(kCreatedAdd, made);
 }
 
-void CircleMake(int16_t pass) {
+void CircleMake(const ImportRun& run, int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   if (pass == 1) return;
   PointF centre{e.x, e.y};
-  DxfPointsToPiece(&centre, 1);
+  DxfPointsToPiece(run, &centre, 1);
   float rec[store::kElementRecFloats] = {centre.x, centre.y, e.radius * Exchange().scale, 0, 0};
   int16_t aux[store::kElementAuxShorts] = {};
   int16_t attrs[store::kAttrCount] = {};
@@ -226,12 +226,12 @@ void CircleMake(int16_t pass) {
     DxfCreatedElements(kCreatedAdd, made);
 }
 
-void PieceTextsMake(int16_t pass, const DxfBlockRecord& b) {
+void PieceTextsMake(const ImportRun& run, int16_t pass, const DxfBlockRecord& b) {
   if (pass == 1 || Exchange().options.pieceTexts != 1) return;
   const float h = std::min(b.textHeight, kPieceTextHeightMax * store::UnitScale());
   const float pitch = kPieceTextPitch * h;
   PointF at{(b.box[0] + b.box[2]) / 2, (b.box[1] + b.box[3]) / 2};
-  DxfPointsToPiece(&at, 1);
+  DxfPointsToPiece(run, &at, 1);
   at.x -= kPieceTextIndent * h;
   const struct {
     const char* label;
@@ -278,25 +278,25 @@ int16_t AttributeRecord(int16_t n) {
 
 // Makes the elements of block n in the pass: false when the file is
 // malformed there.
-bool BlockMake(int16_t n, int16_t pass) {
+bool BlockMake(ImportRun& run, int16_t n, int16_t pass) {
   const DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
-  if (!DxfBlockMakeBegin(n, AttributeRecord(n))) return false;
+  if (!DxfBlockMakeBegin(run, n, AttributeRecord(n))) return false;
   for (;;) {
     char name[kDxfLineMax + 1] = {};
     if (!DxfEntityNameRead(name)) return false;
     if (std::strcmp(name, "POLYLINE") == 0 || std::strcmp(name, "LWPOLYLINE") == 0) {
-      PolylineMake(pass, name[0] == 'L');
+      PolylineMake(run, pass, name[0] == 'L');
     } else if (std::strcmp(name, "TEXT") == 0) {
       Entity dropped;
       DxfEntityRead(&dropped);
     } else if (std::strcmp(name, "LINE") == 0) {
-      LineMake(pass);
+      LineMake(run, pass);
     } else if (std::strcmp(name, "POINT") == 0) {
-      PointMake(pass);
+      PointMake(run, pass);
     } else if (std::strcmp(name, "CIRCLE") == 0) {
-      CircleMake(pass);
+      CircleMake(run, pass);
     } else if (std::strcmp(name, "ENDBLK") == 0) {
-      PieceTextsMake(pass, b);
+      PieceTextsMake(run, pass, b);
       return true;
     } else if (DxfForeignPass() != kReadDone) {
       return false;
@@ -305,7 +305,7 @@ bool BlockMake(int16_t n, int16_t pass) {
 }
 
 // A TEXT of the ENTITIES section.
-void HeaderText(char* key, char* value) {
+void HeaderText(ImportRun& run, char* key, char* value) {
   ExchangeState& s = Exchange();
   switch (DxfKeywordMatch(4, key, {"SAMP", "UNIT", "STYL", "AUTH", "GRAD", "CREA"})) {
     case 1:
@@ -316,7 +316,7 @@ void HeaderText(char* key, char* value) {
     case 2: {
       DxfBlanksRemove(value);
       const int16_t unit = DxfKeywordMatch(4, value, {"METRIC", "INCH", "ENGLISH"});
-      s.unitCode = unit;
+      run.unitCode = unit;
       DxfTextCopy(s.header[kHeaderUnits], value);
       break;
     }
@@ -344,8 +344,8 @@ const DxfImportRoad kRoad = {
 
 }  // namespace
 
-int16_t AamaBlocksRead() { return DxfBlocksRead(kRoad); }
-void AamaEntitiesRead() { DxfEntitiesRead(kRoad); }
+int16_t AamaBlocksRead(ImportRun& run) { return DxfBlocksRead(kRoad, run); }
+void AamaEntitiesRead(ImportRun& run) { DxfEntitiesRead(kRoad, run); }
 
 int16_t DxfImportInfoPanel(const char* key, int16_t first, const char* const values[6]) {
   for (;;) {
@@ -391,12 +391,12 @@ int16_t AamaImportInfoShow() {
   return DxfImportInfoPanel("ai_info1", 1, values);
 }
 
-int16_t AamaImportRead(const char* path) {
+int16_t AamaImportRead(ImportRun& run, const char* path) {
   g_attributes = AttributeState{};
-  return DxfImportFileRead(kRoad, path);
+  return DxfImportFileRead(kRoad, run, path);
 }
 
-int16_t AamaImportMake() { return DxfImportBlocksMake(kRoad, true); }
+int16_t AamaImportMake(ImportRun& run) { return DxfImportBlocksMake(kRoad, run, true); }
 
 int16_t AamaImportRun() {
   DxfExchangeReset(kResetAll);
@@ -406,15 +406,16 @@ int16_t AamaImportRun() {
   if (DxfFileDialog(kVariantAama, &path) != 0) return 1;
   PointF placement;
   if (!ExchangePointAsk(ExchangeLine("ai_inp2", 1), &placement)) return 1;
-  Exchange().placement[0] = placement.x;
-  Exchange().placement[1] = placement.y;
-  if (AamaImportRead(path.c_str()) != 0) return 1;
+  ImportRun run;
+  run.placement[0] = placement.x;
+  run.placement[1] = placement.y;
+  if (AamaImportRead(run, path.c_str()) != 0) return 1;
   if (AamaImportInfoShow() == 2) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     DxfImportFilesClose();
     return 1;
   }
-  AamaImportMake();
+  AamaImportMake(run);
   return 1;
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "exchange/block_import.h"
+
 namespace exchange {
 
 // The exchange item 21. 1 when the command ends (after a cancel or a
@@ -19,14 +21,14 @@ int16_t AamaImportRun();
 // the block table; making: the pieces laid out and made in the passes of the
 // import parameters, the views fitted and the count told. Each 0, or 1 when
 // the import ended (told, the files closed).
-int16_t AamaImportRead(const char* path);
-int16_t AamaImportMake();
+int16_t AamaImportRead(ImportRun& run, const char* path);
+int16_t AamaImportMake(ImportRun& run);
 
 // The reading phase of the BLOCKS section (the file positioned after its
 // name): 0 at ENDSEC, 1 when the section is malformed or refused.
-int16_t AamaBlocksRead();
+int16_t AamaBlocksRead(ImportRun& run);
 // The header texts and inserts of the ENTITIES section.
-void AamaEntitiesRead();
+void AamaEntitiesRead(ImportRun& run);
 // The information panel: the button chosen (1 import, 2 cancel).
 int16_t AamaImportInfoShow();
 // The information panel of an import (the AAMA and TIIP ones): titled by

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "exchange/exchange_state.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export_params.h"
 #include "files/device_settings.h"
 #include "files/file_ops.h"
@@ -150,28 +151,28 @@ void DxfLayerWrite(int layer) { DxfIntGroupWrite(8, static_cast<int16_t>(layer))
 
 void DxfEofWrite() { DxfTextGroupWrite(0, "EOF"); }
 
-double DxfLengthScale(double x) {
-  const double scale = Exchange().scale;
+double DxfLengthScale(const ExportRun& run, double x) {
+  const double scale = run.work.scale;
   return scale != 0.0 ? x / scale : x;
 }
 
-void DxfPointWrite(double x, double y, int codeX) {
-  const ExchangeState& s = Exchange();
+void DxfPointWrite(const ExportRun& run, double x, double y, int codeX) {
   double ox = 0.0, oy = 0.0;
-  if (s.currentFrame >= 1 && s.currentFrame <= kDxfFrameMax) {
-    ox = s.frames[static_cast<size_t>(s.currentFrame)].box[0];
-    oy = s.frames[static_cast<size_t>(s.currentFrame)].box[1];
+  if (run.frame >= 1 && run.frame <= kDxfFrameMax) {
+    const DxfPieceFrame& f = Exchange().frames[static_cast<size_t>(run.frame)];
+    ox = f.box[0];
+    oy = f.box[1];
   }
-  DxfRealGroupWrite(codeX, DxfLengthScale(x - ox));
-  DxfRealGroupWrite(codeX + 10, DxfLengthScale(y - oy));
+  DxfRealGroupWrite(codeX, DxfLengthScale(run, x - ox));
+  DxfRealGroupWrite(codeX + 10, DxfLengthScale(run, y - oy));
 }
 
-void DxfTextEntityWrite(int layer, double x, double y, double height, double angle,
-                        const char* text, const char* style) {
+void DxfTextEntityWrite(const ExportRun& run, int layer, double x, double y, double height,
+                        double angle, const char* text, const char* style) {
   DxfTextGroupWrite(0, "TEXT");
   DxfLayerWrite(layer);
-  DxfPointWrite(x, y);
-  DxfRealGroupWrite(40, DxfLengthScale(height));
+  DxfPointWrite(run, x, y);
+  DxfRealGroupWrite(40, DxfLengthScale(run, height));
   DxfRealGroupWrite(50, angle);
   DxfTextGroupWrite(1, text);
   if (style != nullptr && style[0] != 0) DxfTextGroupWrite(7, style);

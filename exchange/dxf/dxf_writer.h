@@ -16,6 +16,8 @@
 
 namespace exchange {
 
+struct ExportRun;
+
 // Characters a written line holds before its line end.
 inline constexpr int kDxfWriteLineMax = 118;
 // The work file every export writes first, in the current folder.
@@ -38,15 +40,15 @@ void DxfIntGroupWrite(int code, int16_t value);
 void DxfRealGroupWrite(int code, double x);
 void DxfLayerWrite(int layer);
 void DxfEofWrite();
-// x divided by the exchange scale.
-double DxfLengthScale(double x);
+// x divided by the export run's scale.
+double DxfLengthScale(const ExportRun& run, double x);
 // Groups 10 and 20 (or codeX and codeX + 10): (x, y) relative to the
-// current export piece's origin (its box's first corner), divided by the
+// origin of the run's piece frame (its box's first corner), divided by the
 // scale.
-void DxfPointWrite(double x, double y, int codeX = 10);
+void DxfPointWrite(const ExportRun& run, double x, double y, int codeX = 10);
 // A TEXT entity; group 7 only when style is not empty.
-void DxfTextEntityWrite(int layer, double x, double y, double height, double angle,
-                        const char* text, const char* style);
+void DxfTextEntityWrite(const ExportRun& run, int layer, double x, double y, double height,
+                        double angle, const char* text, const char* style);
 
 // The value line of a real and of an integer as the group functions write
 // them (tests, and writers that assemble their own lines).

@@ -866,7 +866,7 @@ int16_t DxfExportRun() {
     FramesDraw(kColourNormal);
     return kExportAbandoned;
   }
-  Exchange().scale = run.options.outputDivisor;
+  run.work.scale = run.options.outputDivisor;
   if (flavour == kFlavourAama) {
     AamaHeaderWrite();
     AamaTablesWrite();

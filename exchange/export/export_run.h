@@ -74,6 +74,9 @@ struct ExportRun {
   // sizes, the base size, the piece panel's answers); the generic export's
   // TIIP attributes take the record's fourth attribute.
   DxfExportWork work;
+  // The piece frame (1-based) whose box corner the writers' points are
+  // relative to; 0 for none.
+  int16_t frame = 0;
 };
 
 // The sizes that have elements in work file 1 (entry n-1 for size n).

@@ -69,9 +69,9 @@ float Unit() { return store::UnitScale(); }
 
 float Distance(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-void PairWrite(int code, PointF p, PointF origin) {
-  DxfRealGroupWrite(code, DxfLengthScale(p.x - origin.x));
-  DxfRealGroupWrite(code + 10, DxfLengthScale(p.y - origin.y));
+void PairWrite(const ExportRun& run, int code, PointF p, PointF origin) {
+  DxfRealGroupWrite(code, DxfLengthScale(run, p.x - origin.x));
+  DxfRealGroupWrite(code + 10, DxfLengthScale(run, p.y - origin.y));
 }
 
 void AttributesWrite(int kind, int pointKind, int notch, int value) {
@@ -100,8 +100,8 @@ const DxfPieceFrame& FrameOf(int piece) {
 
 PointF Corner(const DxfPieceFrame& f) { return PointF{f.box[0], f.box[1]}; }
 
-void LabelText(int16_t layer, PointF at, const char* label) {
-  DxfTextEntityWrite(layer, at.x, at.y, kLabelHeight, 0.0, label, "");
+void LabelText(const ExportRun& run, int16_t layer, PointF at, const char* label) {
+  DxfTextEntityWrite(run, layer, at.x, at.y, kLabelHeight, 0.0, label, "");
 }
 
 bool LabelIsDrillName(const char* label) {
@@ -158,22 +158,22 @@ void AamaGradePointWrite(ExportRun& run, int16_t pointKind, PointF p, int16_t no
   if (notch != 0) {
     DxfTextGroupWrite(0, "POINT");
     DxfLayerWrite(kAamaNotchLayer);
-    DxfPointWrite(p.x, p.y);
+    DxfPointWrite(run, p.x, p.y);
     if (O(run).targetMaker == kTargetGerber) {
-      DxfRealGroupWrite(30, DxfLengthScale(depth));
+      DxfRealGroupWrite(30, DxfLengthScale(run, depth));
       DxfRealGroupWrite(39, 0.0);
     } else {
-      DxfRealGroupWrite(38, DxfLengthScale(depth));
-      if (width > kSame) DxfRealGroupWrite(39, DxfLengthScale(width));
+      DxfRealGroupWrite(38, DxfLengthScale(run, depth));
+      if (width > kSame) DxfRealGroupWrite(39, DxfLengthScale(run, width));
     }
     if (O(run).notchAngleOut == 1) DxfRealGroupWrite(50, angle);
-    if (!rule.empty()) LabelText(kAamaNotchLayer, p, rule.c_str());
+    if (!rule.empty()) LabelText(run, kAamaNotchLayer, p, rule.c_str());
   }
   DxfTextGroupWrite(0, "POINT");
   DxfLayerWrite(pointKind);
-  DxfPointWrite(p.x, p.y);
+  DxfPointWrite(run, p.x, p.y);
   if (pointKind == kAamaDrill) return;
-  if (!rule.empty()) LabelText(pointKind, p, rule.c_str());
+  if (!rule.empty()) LabelText(run, pointKind, p, rule.c_str());
 }
 
 int16_t ExportLineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF origin, PointF a,
@@ -192,8 +192,8 @@ int16_t ExportLineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF or
   } else {
     DxfLayerWrite(kind);
   }
-  PairWrite(10, a, origin);
-  PairWrite(11, b, origin);
+  PairWrite(run, 10, a, origin);
+  PairWrite(run, 11, b, origin);
   if (gerber) {
     run.written.push_back(a);
     run.written.push_back(b);
@@ -201,7 +201,7 @@ int16_t ExportLineWrite(ExportRun& run, int16_t flavour, int16_t kind, PointF or
   if (!Aama(flavour) || !BaseBlock(run)) return 1;
   if (gerber && (kind == kAamaInnerLine || kind == kAamaInnerPurple) && label != nullptr &&
       label[0] != 0)
-    LabelText(kind, a, label);
+    LabelText(run, kind, a, label);
   if (kind == kAamaGrainCopy) return 1;
   const ExportVertex r0 = run.points.empty() ? ExportVertex{} : run.points[0];
   const ExportVertex r1 = run.points.size() < 2 ? ExportVertex{} : run.points[1];
@@ -245,19 +245,19 @@ int16_t ExportPolylineWrite(ExportRun& run, int16_t flavour, int16_t kind, Point
       const int16_t first = O(run).gradePointNumber;
       AttributesWrite(kind, v.kind, v.notch, first < 1 || v.kind == kVertexCurve ? 0 : first);
       DxfLayerWrite(kTiipLayer);
-      PairWrite(10, v.point, origin);
+      PairWrite(run, 10, v.point, origin);
       if (v.notch != 0) {
         if (O(run).notchShape == 1) {
-          DxfRealGroupWrite(38, DxfLengthScale(v.depth));
-          if (v.width > kSame) DxfRealGroupWrite(39, DxfLengthScale(v.width));
+          DxfRealGroupWrite(38, DxfLengthScale(run, v.depth));
+          if (v.width > kSame) DxfRealGroupWrite(39, DxfLengthScale(run, v.width));
         } else {
-          DxfRealGroupWrite(38, DxfLengthScale(O(run).notchLength));
+          DxfRealGroupWrite(38, DxfLengthScale(run, O(run).notchLength));
         }
         DxfRealGroupWrite(50, v.angle);
       }
     } else {
       DxfLayerWrite(layer);
-      PairWrite(10, v.point, origin);
+      PairWrite(run, 10, v.point, origin);
     }
   }
   if (gerber)
@@ -270,7 +270,7 @@ int16_t ExportPolylineWrite(ExportRun& run, int16_t flavour, int16_t kind, Point
     const int16_t pointKind = v.kind == kVertexCurve && r != 0 && r != n - 1 ? 3 : 2;
     if (r == 0 && gerber && (layer == kAamaInnerLine || layer == kAamaInnerPurple) &&
         first.label[0] != 0)
-      LabelText(layer, v.point, first.label);
+      LabelText(run, layer, v.point, first.label);
     run.numbering = kNumberTurns;
     if (r == 0) run.numbering = kNumberNext;
     if (r == n - 1 && r != 0 && gerber && v.notch == 0 && Distance(v.point, first.point) <= kSame)
@@ -476,7 +476,7 @@ PointF AnnotationPoint(float angle, float h, const float* extent) {
 // One annotation text per line of memo element n: the comment label, ": "
 // and the line with the size name put in for "&", at the memo's height and
 // angle (-90 written upright).
-void AnnotationTextsWrite(int16_t n, const char* label) {
+void AnnotationTextsWrite(const ExportRun& run, int16_t n, const char* label) {
   int16_t kind = 0, attrs[store::kAttrCount] = {};
   store::ElementScratchBuffers& sc = store::ElementScratch();
   float extent[4] = {};
@@ -497,7 +497,7 @@ void AnnotationTextsWrite(int16_t n, const char* label) {
     std::replace(line.begin(), line.end(), '\n', ' ');
     std::snprintf(text, sizeof text, "%s: %s", label, line.c_str());
     const PointF at = AnnotationPoint(angle, h, extent);
-    DxfTextEntityWrite(1, at.x, at.y, h, angle, text, kStyle);
+    DxfTextEntityWrite(run, 1, at.x, at.y, h, angle, text, kStyle);
     return;
   }
   // The memo's own record stays in the scratch buffers while its lines are
@@ -518,7 +518,7 @@ void AnnotationTextsWrite(int16_t n, const char* label) {
     geometry::ElementExtentFloats(store::kKindText, lineFloats, lineShorts, lineExtent);
     std::snprintf(text, sizeof text, "%s: %.*s", label, static_cast<int>(outLength), expanded);
     const PointF at = AnnotationPoint(angle, h, lineExtent);
-    DxfTextEntityWrite(1, at.x, at.y, h, angle, text, kStyle);
+    DxfTextEntityWrite(run, 1, at.x, at.y, h, angle, text, kStyle);
   }
 }
 
@@ -540,7 +540,7 @@ void ExportBlockHeaderWrite(ExportRun& run, int16_t flavour, int piece, int reco
   ExportTextDirection(b, d, &angle, &h);
   const bool aama = Aama(flavour);
   char text[kPieceCommentBytes + 64] = {};
-  auto write = [&](float y) { DxfTextEntityWrite(1, b.x, y, h, angle, text, kStyle); };
+  auto write = [&](float y) { DxfTextEntityWrite(run, 1, b.x, y, h, angle, text, kStyle); };
   std::snprintf(text, sizeof text, "%s: %s", aama ? "PIECE NAME" : "PIECE", p.name);
   write(b.y + 4 * h);
   std::snprintf(text, sizeof text, "SIZE: %s", size.c_str());
@@ -573,7 +573,7 @@ void ExportBlockHeaderWrite(ExportRun& run, int16_t flavour, int piece, int reco
     rec.frame = static_cast<int16_t>(piece + 1);
   }
   if (O(run).textOut == 1)
-    for (const int16_t n : r.texts) AnnotationTextsWrite(n, commentLabel);
+    for (const int16_t n : r.texts) AnnotationTextsWrite(run, n, commentLabel);
 }
 
 void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int record) {
@@ -624,7 +624,7 @@ void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int recor
       DxfTextGroupWrite(0, "POINT");
       DxfLayerWrite(kTiipLayer);
       AttributesWrite(kTiipDrill, 1, 0, run.work.params.fourthAttribute);
-      PairWrite(10, c, origin);
+      PairWrite(run, 10, c, origin);
       continue;
     }
     const char* label = ExportColourLabel(run.labels, attrs[store::kAttrColour]);
@@ -635,7 +635,7 @@ void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int recor
     run.numbering = kNumberTurns;
     if (gerber && LabelIsDrillName(label)) {
       AamaGradePointWrite(run, kAamaLabelled, c, 0, 0, 0, 0);
-      LabelText(kAamaLabelled, c, label);
+      LabelText(run, kAamaLabelled, c, label);
     } else {
       AamaGradePointWrite(run, kAamaDrill, c, 0, 0, 0, 0);
     }
@@ -858,7 +858,7 @@ void ExportBlocksWrite(ExportRun& run, int16_t flavour) {
     DxfExportPiece& p = table[k];
     if (p.duplicate != 0) continue;
     const int piece = static_cast<int>(k);
-    s.currentFrame = static_cast<int16_t>(k + 1);
+    run.frame = static_cast<int16_t>(k + 1);
     const char* key = Aama(flavour) ? "ae_block1" : "te_block1";
     DxfProgressShow(ExchangeLine(key, 1).c_str(), piece + 1, static_cast<int>(table.size()),
                     ExchangeLine(key, 2).c_str());
@@ -896,8 +896,8 @@ void ExportBlocksWrite(ExportRun& run, int16_t flavour) {
             AamaReferenceLine(f, &a, &b)) {
           DxfTextGroupWrite(0, "LINE");
           DxfLayerWrite(kGerberReference);
-          PairWrite(10, a, origin);
-          PairWrite(11, b, origin);
+          PairWrite(run, 10, a, origin);
+          PairWrite(run, 11, b, origin);
         }
       }
       DxfTextGroupWrite(0, "ENDBLK");
@@ -909,9 +909,9 @@ void ExportBlocksWrite(ExportRun& run, int16_t flavour) {
   store::DrawAttrsCurrent().size = kept;
 }
 
-void ExportEntitiesWrite(const ExportRun& run, int16_t flavour) {
-  ExchangeState& s = Exchange();
-  s.currentFrame = 1;
+void ExportEntitiesWrite(ExportRun& run, int16_t flavour) {
+  run.frame = 1;
+  const ExchangeState& s = Exchange();
   const DxfPieceFrame& first = s.frames[1];
   DxfTextGroupWrite(0, "SECTION");
   DxfTextGroupWrite(2, "ENTITIES");
@@ -954,7 +954,7 @@ void ExportEntitiesWrite(const ExportRun& run, int16_t flavour) {
     texts.emplace_back("TOLERANCE: 0.001");
   }
   for (size_t k = 0; k < texts.size(); ++k)
-    DxfTextEntityWrite(1, first.box[0], first.box[1] + kHeaderStep * static_cast<float>(k),
+    DxfTextEntityWrite(run, 1, first.box[0], first.box[1] + kHeaderStep * static_cast<float>(k),
                        kTextHeight, 0.0, texts[k].c_str(), kStyle);
   const bool tiip = !Aama(flavour);
   const bool rows = tiip && O(run).gradePlacement != 1;
@@ -985,8 +985,8 @@ void ExportEntitiesWrite(const ExportRun& run, int16_t flavour) {
         px = x;
         py = y;
       }
-      DxfRealGroupWrite(10, DxfLengthScale(px));
-      DxfRealGroupWrite(20, DxfLengthScale(py));
+      DxfRealGroupWrite(10, DxfLengthScale(run, px));
+      DxfRealGroupWrite(20, DxfLengthScale(run, py));
       if (rows) {
         x += (b.box[2] - b.box[0]) + gap;
         rowHeight = std::max(rowHeight, b.box[3] - b.box[1]);

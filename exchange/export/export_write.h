@@ -83,6 +83,6 @@ void ExportBlocksWrite(ExportRun& run, int16_t flavour);
 void ExportBlockHeaderWrite(ExportRun& run, int16_t flavour, int piece, int record);
 void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int record);
 void ExportInnerLinesWrite(ExportRun& run, int16_t flavour, int piece, int record);
-void ExportEntitiesWrite(const ExportRun& run, int16_t flavour);
+void ExportEntitiesWrite(ExportRun& run, int16_t flavour);
 
 }  // namespace exchange

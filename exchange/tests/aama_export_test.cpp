@@ -299,8 +299,6 @@ TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
   // Imported at (0, 200), far above the pattern.
   DxfExchangeReset(kResetAll);
   ASSERT_EQ(DxfImportParamScreen(variant_, kParamsApply, nullptr), 0);
-  Exchange().placement[0] = 0;
-  Exchange().placement[1] = 200 * u;
   std::vector<std::pair<PointF, PointF>> grains;
   ExchangeHooks hooks;
   hooks.grainLine = [&](PointF a, PointF b) {
@@ -310,8 +308,10 @@ TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
   ExchangeHooksSet(hooks);
   storetest::TestInputRemove();
   platform::ui::ScriptAppend("box OK");
-  ASSERT_EQ(AamaImportRead("out.dxf"), 0);
-  ASSERT_EQ(AamaImportMake(), 0);
+  ImportRun run;
+  run.placement[1] = 200 * u;
+  ASSERT_EQ(AamaImportRead(run, "out.dxf"), 0);
+  ASSERT_EQ(AamaImportMake(run), 0);
   platform::ui::ScriptLogTake();
   const ExchangeState& s = Exchange();
   ASSERT_EQ(s.blockCount, 9);
@@ -327,8 +327,8 @@ TEST_F(AamaExportTest, TheAamaImportReadsThePiecesBack) {
     const float w = 20.0f + 2.0f * (size - 1), h = 30.0f + 2.0f * (size - 1);
     // The block's box placed as the import places it.
     auto placed = [&](float x, float y) {
-      return PointF{(x + b.insertion[0] - b.box[0]) * s.scale + s.placement[0],
-                    (y + b.insertion[1] - b.box[1]) * s.scale + s.placement[1]};
+      return PointF{(x + b.insertion[0] - b.box[0]) * s.scale + run.placement[0],
+                    (y + b.insertion[1] - b.box[1]) * s.scale + run.placement[1]};
     };
     const PointF lo = placed(b.box[0], b.box[1]), hi = placed(b.box[2], b.box[3]);
     float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
@@ -716,10 +716,10 @@ TEST_F(AamaExportTest, TheParameterRecord) {
   // The scale: millimetres 0.1, inches 2.541, times the unit factor.
   p.unitCode = kExportInch;
   DxfExportParamsApply(run.work, p);
-  EXPECT_FLOAT_EQ(Exchange().scale, 2.541f * u);
+  EXPECT_FLOAT_EQ(run.work.scale, 2.541f * u);
   p.unitCode = kExportCentimetre;
   DxfExportParamsApply(run.work, p);
-  EXPECT_FLOAT_EQ(Exchange().scale, 0.1f * u);
+  EXPECT_FLOAT_EQ(run.work.scale, 0.1f * u);
 }
 
 }  // namespace

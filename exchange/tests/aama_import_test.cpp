@@ -90,8 +90,6 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
     ExchangeStoreTest::SetUp();
     files::SizeSettingsReset();
     Exchange().options = DxfImportParams{};
-    Exchange().placement[0] = 10;
-    Exchange().placement[1] = 20;
     grains_.clear();
     drills_.clear();
     ExchangeHooks hooks;
@@ -119,17 +117,23 @@ class AamaImportTest : public exchangetest::ExchangeStoreTest {
     return status == 0;
   }
 
-  // Reads and makes the file: 0 imported.
+  // Reads and makes the file, laid out from (10, 20): 0 imported.
   static int16_t Import(const std::string& path) {
-    if (AamaImportRead(path.c_str()) != 0) return 1;
-    return AamaImportMake();
+    ImportRun run;
+    return Import(run, path);
+  }
+  static int16_t Import(ImportRun& run, const std::string& path) {
+    run.placement[0] = 10;
+    run.placement[1] = 20;
+    if (AamaImportRead(run, path.c_str()) != 0) return 1;
+    return AamaImportMake(run);
   }
 
   // A file point of a block as the import places it.
   static PointF Placed(const DxfBlockRecord& b, PointF p) {
     const ExchangeState& s = Exchange();
-    return {(p.x + b.insertion[0] - b.box[0]) * s.scale + s.placement[0],
-            (p.y + b.insertion[1] - b.box[1]) * s.scale + s.placement[1]};
+    return {(p.x + b.insertion[0] - b.box[0]) * s.scale + 10,
+            (p.y + b.insertion[1] - b.box[1]) * s.scale + 20};
   }
 
   static bool Inside(const DxfBlockRecord& b, PointF p) {
@@ -157,7 +161,8 @@ TEST_F(AamaImportTest, EveryPieceInEverySizeComesInAsWritten) {
   const std::vector<Written> written = RecordRead("garment.txt");
   ASSERT_EQ(written.size(), 6u);
   platform::ui::ScriptAppend("box OK");
-  ASSERT_EQ(Import("garment.dxf"), 0);
+  ImportRun run;
+  ASSERT_EQ(Import(run, "garment.dxf"), 0);
   const ExchangeState& s = Exchange();
   EXPECT_EQ(s.blockCount, 8) << "the two empty blocks of the writer and six pieces";
   // These texts keep their blanks, the one after the colon too.
@@ -165,7 +170,7 @@ TEST_F(AamaImportTest, EveryPieceInEverySizeComesInAsWritten) {
   EXPECT_STREQ(s.header[kHeaderSampleSize], "M");
   EXPECT_STREQ(s.header[kHeaderGradeRule], " JKT RULES");
   EXPECT_STREQ(s.header[kHeaderCreation], " 2026-12-15");
-  EXPECT_EQ(s.unitCode, kUnitMetric);
+  EXPECT_EQ(run.unitCode, kUnitMetric);
   EXPECT_FLOAT_EQ(s.scale, 0.1f);
   // S, M and L are no sizes of an empty table: numbered from 1, set 20.
   EXPECT_EQ(files::SizeTableNumber(), 20);

@@ -76,7 +76,8 @@ TEST_F(DxfFuzzTest, DamagedFilesEndEveryReadAndEveryImport) {
         // The whole import.
         DxfExchangeReset(kResetAll);
         Answers();
-        if (AamaImportRead("fuzz.dxf") == 0) AamaImportMake();
+        ImportRun run;
+        if (AamaImportRead(run, "fuzz.dxf") == 0) AamaImportMake(run);
         EXPECT_FALSE(DxfFileIsOpen());
         platform::ui::ScriptLogTake();
       },

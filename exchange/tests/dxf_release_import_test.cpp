@@ -291,8 +291,9 @@ TEST_F(DxfReleaseImportTest, AamaFilesOfEveryReleaseComeInThroughTheAamaImport) 
     Exchange().options = DxfImportParams{};
     const Record want = RecordRead(Folder() + "/" + name + ".txt");
     platform::ui::ScriptAppend("box OK");
-    ASSERT_EQ(AamaImportRead((Folder() + "/" + name + ".dxf").c_str()), 0);
-    ASSERT_EQ(AamaImportMake(), 0);
+    ImportRun run;
+    ASSERT_EQ(AamaImportRead(run, (Folder() + "/" + name + ".dxf").c_str()), 0);
+    ASSERT_EQ(AamaImportMake(run), 0);
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Pieces imported: " + std::to_string(want.pieces.size()) + ".");
@@ -319,8 +320,9 @@ TEST_F(DxfReleaseImportTest, ADamagedHeaderCodeLineShowsNoKeyError) {
     file.replace(at + 1, 3, "1e308");
     exchangetest::TextWrite("damaged.dxf", file);
     platform::ui::ScriptAppend("box OK\nbox OK");
-    ASSERT_EQ(AamaImportRead("damaged.dxf"), 0);
-    ASSERT_EQ(AamaImportMake(), 0);
+    ImportRun run;
+    ASSERT_EQ(AamaImportRead(run, "damaged.dxf"), 0);
+    ASSERT_EQ(AamaImportMake(run), 0);
     const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Pieces imported: 2.");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchange/dxf/dxf_writer.h"
+#include "exchange/export/export_run.h"
 #include "exchange/export_params.h"
 #include "exchange/tests/exchange_test_support.h"
 #include "platform/paths.h"
@@ -81,19 +82,21 @@ TEST_F(DxfWriterTest, GroupsAsTheyAreWritten) {
 
 TEST_F(DxfWriterTest, PointsAreRelativeToThePieceAndScaled) {
   ExchangeState& s = Exchange();
-  s.scale = 0.1f;
+  ExportRun run;
+  run.work.scale = 0.1f;
   s.frameCount = 1;
-  s.currentFrame = 1;
+  run.frame = 1;
   s.frames[1].box[0] = 10.0f;
   s.frames[1].box[1] = 20.0f;
-  EXPECT_EQ(Written([] { DxfPointWrite(12.0, 25.0); }), " 10\r\n20.0000\r\n 20\r\n50.0000\r\n");
+  EXPECT_EQ(Written([&] { DxfPointWrite(run, 12.0, 25.0); }),
+            " 10\r\n20.0000\r\n 20\r\n50.0000\r\n");
   // A TEXT entity: layer, point, height over the scale, angle as it is,
   // group 7 only with a style; an empty text gives an empty value line.
-  EXPECT_EQ(Written([] { DxfTextEntityWrite(1, 10.0, 20.0, 0.28, 90.0, "", ""); }),
+  EXPECT_EQ(Written([&] { DxfTextEntityWrite(run, 1, 10.0, 20.0, 0.28, 90.0, "", ""); }),
             "  0\r\nTEXT\r\n  8\r\n1\r\n 10\r\n0.0000\r\n 20\r\n0.0000\r\n 40\r\n2.8000\r\n"
             " 50\r\n90.0000\r\n  1\r\n\r\n");
   const std::string styled =
-      Written([] { DxfTextEntityWrite(4, 10.0, 20.0, 0.01, 0.0, "# 1", "STANDARD"); });
+      Written([&] { DxfTextEntityWrite(run, 4, 10.0, 20.0, 0.01, 0.0, "# 1", "STANDARD"); });
   EXPECT_NE(styled.find("  1\r\n# 1\r\n  7\r\nSTANDARD\r\n"), std::string::npos) << styled;
 }
 

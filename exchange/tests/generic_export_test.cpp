@@ -105,7 +105,7 @@ class GenericExportTest : public exporttest::ExportPatternTest {
     });
     geometry::PieceJoinToleranceRefresh();
     DxfClockSet([] { return At(2024, 3, 2, 9, 5); });
-    Exchange().scale = 1.0f;
+    run.work.scale = 1.0f;
   }
   void TearDown() override {
     ExportPieceTableFree(run);
@@ -148,7 +148,7 @@ class GenericExportTest : public exporttest::ExportPatternTest {
   std::string Write(int16_t flavour) {
     std::strcpy(run.style, "coat");
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    Exchange().scale = run.options.outputDivisor;
+    run.work.scale = run.options.outputDivisor;
     ExportRuleNumbersReset(run);
     if (flavour == kFlavourAama) {
       AamaHeaderWrite();
@@ -281,8 +281,6 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   ExportPieceTableFree(run);
   DxfExchangeReset(kResetAll);
   ASSERT_EQ(DxfImportParamScreen(variant_, kParamsApply, nullptr), 0);
-  Exchange().placement[0] = 0;
-  Exchange().placement[1] = 200 * u;
   std::vector<std::pair<PointF, PointF>> grains;
   ExchangeHooks hooks;
   hooks.grainLine = [&](PointF a, PointF b) {
@@ -292,8 +290,10 @@ TEST_F(GenericExportTest, TheAamaImportReadsThePiecesBack) {
   ExchangeHooksSet(hooks);
   storetest::TestInputRemove();
   platform::ui::ScriptAppend("box OK");
-  ASSERT_EQ(AamaImportRead("out.dxf"), 0);
-  ASSERT_EQ(AamaImportMake(), 0);
+  ImportRun run;
+  run.placement[1] = 200 * u;
+  ASSERT_EQ(AamaImportRead(run, "out.dxf"), 0);
+  ASSERT_EQ(AamaImportMake(run), 0);
   platform::ui::ScriptLogTake();
   const ExchangeState& st = Exchange();
   ASSERT_EQ(st.blockCount, 9);
@@ -523,7 +523,7 @@ TEST_F(GenericExportTest, InsertPlacement) {
     }
     st.blockCount = 3;
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    Exchange().scale = 1.0f;
+    run.work.scale = 1.0f;
     ExportEntitiesWrite(run, flavour);
     EXPECT_EQ(DxfWriterClose(), 0);
     const auto g = Groups(exchangetest::TextRead("out.dxf"));
@@ -747,8 +747,8 @@ TEST_F(GenericExportTest, PolylineWriters) {
     t[1].angle = 90;
     t[2].point = {1 + c.lastGap, 1};
     EXPECT_EQ(DxfWriterOpen("out.dxf"), 0);
-    Exchange().scale = 1.0f;
-    Exchange().currentFrame = 0;
+    run.work.scale = 1.0f;
+    run.frame = 0;
     EXPECT_EQ(ExportPolylineWrite(run, c.flavour, 1, {0, 0}, 3), 1);
     EXPECT_EQ(DxfWriterClose(), 0);
     const auto g = Groups(exchangetest::TextRead("out.dxf"));
@@ -842,7 +842,7 @@ TEST_F(GenericExportTest, GerberReferenceLine) {
     for (const auto& l : lines) {
       ASSERT_EQ(l.size(), 4u);
       // The file's lengths are in the export's output unit.
-      const double unit = DxfLengthScale(1.0);
+      const double unit = DxfLengthScale(run, 1.0);
       for (int k = 0; k < 4; ++k) EXPECT_NEAR(l[k], c.line[k] * unit, 1e-3) << k;
     }
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/block_import.h"
 #include "exchange/exchange_state.h"
 #include "exchange/import_geometry.h"
 #include "exchange/tests/exchange_test_support.h"
@@ -84,14 +85,16 @@ TEST_F(ImportGeometryTest, TheScaleFollowsTheUnitsText) {
       {kUnitMetric, 0.1f}, {kUnitInch, 2.541f}, {kUnitEnglish, 2.541f}, {kUnitUnknown, 0.1f}};
   for (const Case& c : cases) {
     Exchange().blockCount = 0;
-    Exchange().unitCode = c.unit;
-    DxfUnitScaleSet();
+    ImportRun run;
+    run.unitCode = c.unit;
+    DxfUnitScaleSet(run);
     EXPECT_FLOAT_EQ(Exchange().scale, c.scale * store::UnitScale()) << c.unit;
   }
 }
 
 TEST_F(ImportGeometryTest, SizesOfAPieceShareAFrameAndFramesFillRows) {
-  Exchange().unitCode = kUnitMetric;
+  ImportRun run;
+  run.unitCode = kUnitMetric;
   // 100 drawing units are 1,000 file units.
   Block("A", "S", 0, 0, 1000, 500);
   Block("A", "M", 0, 0, 1000, 600);
@@ -100,7 +103,7 @@ TEST_F(ImportGeometryTest, SizesOfAPieceShareAFrameAndFramesFillRows) {
   Block("C", "S", 0, 0, 1000, 300);
   Block("$MODEL_SPACE", "", kDxfBoxEmpty, kDxfBoxEmpty, -kDxfBoxEmpty, -kDxfBoxEmpty);
   Block("D", "S", 0, 0, 1000, 300);
-  ASSERT_EQ(DxfUnitScaleSet(), 1);
+  ASSERT_EQ(DxfUnitScaleSet(run), 1);
   const ExchangeState& s = Exchange();
   ASSERT_EQ(s.frameCount, 6);
   const int16_t frameOf[] = {0, 1, 1, 2, 3, 4, 5, 6};
@@ -359,7 +362,7 @@ TEST_F(ImportGeometryTest, AFileWithoutSizeNamesGoesToASizeOfTheTable) {
     Block("FRONT", "", 0, 0, 1000, 500);
     Block("BACK", "", 0, 0, 800, 500);
     prompts.clear();
-    ASSERT_GE(DxfUnitScaleSet(), 0);
+    ASSERT_GE(DxfUnitScaleSet(ImportRun{}), 0);
     EXPECT_EQ(DxfUnnamedSize(), c.size);
     EXPECT_EQ(DxfFileSizeCount(), 0) << "no empty name is added";
     EXPECT_FALSE(std::filesystem::exists("$$sizeK.par")) << "the table stays";
@@ -372,7 +375,7 @@ TEST_F(ImportGeometryTest, AFileWithoutSizeNamesGoesToASizeOfTheTable) {
   DxfExchangeReset(kResetAll);
   Block("FRONT", "M", 0, 0, 1000, 500);
   prompts.clear();
-  ASSERT_GE(DxfUnitScaleSet(), 0);
+  ASSERT_GE(DxfUnitScaleSet(ImportRun{}), 0);
   EXPECT_TRUE(prompts.empty());
   storetest::TestInputRemove();
 }

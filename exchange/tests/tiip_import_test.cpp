@@ -84,13 +84,18 @@ class TiipImportTest : public exporttest::ExportPatternTest {
     TiipVersionNumber() = 0;
   }
 
-  // Reads and makes the file, its one box answered: 0 imported.
-  static int16_t Import(const std::string& path, const char* answers = "box OK") {
+  // Reads and makes the file laid out from (10, 20), its one box answered:
+  // 0 imported.
+  static int16_t Import(ImportRun& run, const std::string& path, const char* answers = "box OK") {
     platform::ui::ScriptAppend(answers);
-    Exchange().placement[0] = 10;
-    Exchange().placement[1] = 20;
-    if (TiipImportRead(path.c_str()) != 0) return 1;
-    return TiipImportMake(true);
+    run.placement[0] = 10;
+    run.placement[1] = 20;
+    if (TiipImportRead(run, path.c_str()) != 0) return 1;
+    return TiipImportMake(run, true);
+  }
+  static int16_t Import(const std::string& path, const char* answers = "box OK") {
+    ImportRun run;
+    return Import(run, path, answers);
   }
 
   // A point drawn in piece k (drawing units) as the import places it: the
@@ -100,8 +105,8 @@ class TiipImportTest : public exporttest::ExportPatternTest {
     const ExchangeState& s = Exchange();
     const PointF file{(drawn.x - (kPieceStep * static_cast<float>(k) - 1)) / 0.1f,
                       (drawn.y + 1) / 0.1f};
-    return {(file.x + b.insertion[0] - b.box[0]) * s.scale + s.placement[0],
-            (file.y + b.insertion[1] - b.box[1]) * s.scale + s.placement[1]};
+    return {(file.x + b.insertion[0] - b.box[0]) * s.scale + 10,
+            (file.y + b.insertion[1] - b.box[1]) * s.scale + 20};
   }
 
   // The texts of the boxes shown since the last call.
@@ -352,16 +357,18 @@ TEST_F(TiipImportTest, LineRolesPairsAndMirrorLines) {
       {"a drill line, then a circle line",
        SmallFile(FileLine(9, 1, 1, 2, 2) + FileLine(10, 500, 300, 500, 700)), 2, 1.0f, 1, 1},
   };
+  ImportRun run;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DxfExchangeReset(kResetAll);
+    run = ImportRun{};
     Exchange().options = DxfImportParams{};
     Exchange().options.mirrorOption = c.mirror;
     Exchange().options.passes = 2;
     TiipVersionNumber() = c.version;
     TextWrite("small.dxf", c.file);
     const size_t before = Elements().size();
-    ASSERT_EQ(Import("small.dxf"), 0);
+    ASSERT_EQ(Import(run, "small.dxf"), 0);
     const float scale = Exchange().scale;
     int lines = 0, circles = 0;
     const std::vector<Element> all = Elements();
@@ -383,12 +390,13 @@ TEST_F(TiipImportTest, LineRolesPairsAndMirrorLines) {
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(circles, c.circles);
   }
-  EXPECT_EQ(Exchange().pairCounter, 0);
+  EXPECT_EQ(run.pairCounter, 0);
   // A drill line alone leaves the counter at 1 for the next file line.
   DxfExchangeReset(kResetAll);
+  run = ImportRun{};
   TextWrite("odd.dxf", SmallFile(FileLine(9, 1, 1, 2, 2)));
-  ASSERT_EQ(Import("odd.dxf"), 0);
-  EXPECT_EQ(Exchange().pairCounter, 1);
+  ASSERT_EQ(Import(run, "odd.dxf"), 0);
+  EXPECT_EQ(run.pairCounter, 1);
   EXPECT_TRUE(drills_.empty());
 }
 
@@ -430,7 +438,8 @@ TEST_F(TiipImportTest, VertexAttributesEnterThePointTable) {
   f.replace(f.find("999\n1,1\n  8\n1\n 10\n1000\n 20\n1000"), 8, "999\n1,2,,1\n");
   TextWrite("kinds.dxf", f);
   Exchange().options = DxfImportParams{};
-  ASSERT_EQ(TiipImportRead("kinds.dxf"), 0);
+  ImportRun run;
+  ASSERT_EQ(TiipImportRead(run, "kinds.dxf"), 0);
   const DxfBlockRecord& b = Exchange().blocks[1];
   EXPECT_EQ(b.firstPoint, 1);
   EXPECT_EQ(b.lastPoint, 5);

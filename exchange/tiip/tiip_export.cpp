@@ -77,20 +77,22 @@ void LineTypeWrite(const DxfExportParams& p, int16_t type) {
   if (NewVersion(p)) DxfTextGroupWrite(6, std::to_string(type).c_str());
 }
 
-void LineWrite(const DxfExportParams& p, int role, PointF a, PointF b, int16_t type) {
+void LineWrite(const ExportRun& run, int role, PointF a, PointF b, int16_t type) {
+  const DxfExportParams& p = run.work.params;
   DxfTextGroupWrite(0, "LINE");
   DxfLayerWrite(kLayer);
   LineTypeWrite(p, type);
   AttributesWrite(role, kKindTurn, 0, p.fourthAttribute);
-  DxfPointWrite(a.x, a.y);
-  DxfPointWrite(b.x, b.y, 11);
+  DxfPointWrite(run, a.x, a.y);
+  DxfPointWrite(run, b.x, b.y, 11);
 }
 
-void PointWrite(const DxfExportParams& p, int role, PointF at) {
+void PointWrite(const ExportRun& run, int role, PointF at) {
+  const DxfExportParams& p = run.work.params;
   DxfTextGroupWrite(0, "POINT");
   DxfLayerWrite(kLayer);
   AttributesWrite(role, kKindTurn, 0, p.fourthAttribute);
-  DxfPointWrite(at.x, at.y);
+  DxfPointWrite(run, at.x, at.y);
 }
 
 std::vector<DxfPointRecord>& Table(ExportRun& run) { return DxfSizePoints(run, run.blockSize); }
@@ -123,9 +125,9 @@ void PolylineWrite(ExportRun& run, int16_t cls) {
     DxfTextGroupWrite(0, "VERTEX");
     AttributesWrite(role, kind, notch ? 1 : 0, p.fourthAttribute);
     DxfLayerWrite(kLayer);
-    DxfPointWrite(r.x, r.y);
+    DxfPointWrite(run, r.x, r.y);
     if (notch) {
-      DxfRealGroupWrite(38, DxfLengthScale(p.notchLength));
+      DxfRealGroupWrite(38, DxfLengthScale(run, p.notchLength));
       DxfRealGroupWrite(50, r.angle);
     }
   }
@@ -175,7 +177,7 @@ void MarkedLineWrite(const ExportRun& run, const Mark& main) {
   }
   const int16_t type = DxfLineStyleCode(main.attrs[store::kAttrLineKind]);
   auto write = [&](const DxfExportElement* e) {
-    LineWrite(run.work.params, kTiipMarked, First(*e), Second(*e), type);
+    LineWrite(run, kTiipMarked, First(*e), Second(*e), type);
   };
   if (inside != nullptr) {
     const PointF c = First(*inside);
@@ -204,7 +206,8 @@ PointF CommentLineAnchor(const Mark& m, int l, int lines) {
           static_cast<float>(m.rec[1] + uy * s - uy * (l - 1) * pitch)};
 }
 
-void CommentWrite(const DxfExportParams& p, const Mark& m) {
+void CommentWrite(const ExportRun& run, const Mark& m) {
+  const DxfExportParams& p = run.work.params;
   display::draw::TextLines expanded;
   display::draw::TextLinesOf(m.aux.data(), &expanded);
   std::vector<std::string> lines;
@@ -249,7 +252,7 @@ void CommentWrite(const DxfExportParams& p, const Mark& m) {
         at = {box.xmin, static_cast<float>(box.ymax - std::sin(t) * height)};
     }
     const double written = m.aux[0] == kVertical ? kVerticalAngle : angle;
-    DxfTextEntityWrite(kLayer, at.x, at.y, height, written, ("COMMENT:" + lines[l]).c_str(),
+    DxfTextEntityWrite(run, kLayer, at.x, at.y, height, written, ("COMMENT:" + lines[l]).c_str(),
                        kStyle);
   }
 }
@@ -269,21 +272,21 @@ void MarksWrite(ExportRun& run) {
         if (cls == kClassGrain) {
           float line[4] = {m.rec[0], m.rec[1], m.rec[2], m.rec[3]};
           if (m.kind != store::kKindLine) std::copy(e.summary, e.summary + 4, line);
-          LineWrite(p, kTiipGrain, {line[0], line[1]}, {line[2], line[3]},
+          LineWrite(run, kTiipGrain, {line[0], line[1]}, {line[2], line[3]},
                     DxfLineStyleCode(m.attrs[store::kAttrLineKind]));
           grain = true;
         } else if (cls == kClassDrill) {
-          PointWrite(p, kTiipDrill, First(e));
+          PointWrite(run, kTiipDrill, First(e));
         } else if (cls == kClassCircle) {
           if (m.kind != store::kKindArc) continue;
           const float cx = m.rec[0], cy = m.rec[1], r = m.rec[2];
           const int16_t type = DxfLineStyleCode(m.attrs[store::kAttrLineKind]);
-          LineWrite(p, kTiipCircle, {cx, cy + r}, {cx, cy - r}, type);
-          LineWrite(p, kTiipCircle, {cx - r, cy}, {cx + r, cy}, type);
+          LineWrite(run, kTiipCircle, {cx, cy + r}, {cx, cy - r}, type);
+          LineWrite(run, kTiipCircle, {cx - r, cy}, {cx + r, cy}, type);
         } else if (cls == kClassMarked) {
           if (e.cls / 1000 == 0) MarkedLineWrite(run, m);
         } else if (m.kind == store::kKindText) {
-          CommentWrite(p, m);
+          CommentWrite(run, m);
         }
       }
     }
@@ -299,7 +302,7 @@ void InnerLinesWrite(ExportRun& run) {
          t[run.cursor].kind / 100 == kContourInternal) {
     const size_t h = run.cursor;
     if (t[h].notch == 2 && h + 2 < t.size()) {
-      LineWrite(p, kTiipInternal, {t[h + 1].x, t[h + 1].y}, {t[h + 2].x, t[h + 2].y}, t[h].fifth);
+      LineWrite(run, kTiipInternal, {t[h + 1].x, t[h + 1].y}, {t[h + 2].x, t[h + 2].y}, t[h].fifth);
       run.cursor = h + 3;
     } else {
       PolylineWrite(run, kContourInternal);
@@ -316,15 +319,15 @@ void BlockStart(const ExportRun& run, int16_t piece) {
   const std::string name = "BLK_" + std::to_string(piece) + "_" + size;
   DxfBlockBegin(name);
   const float h = kTextHeight;
-  DxfTextEntityWrite(kLayer, x, y + 4 * h, h, 0.0, ("PIECE: " + std::string(f.texts[0])).c_str(),
-                     kStyle);
-  DxfTextEntityWrite(kLayer, x, y + 3 * h, h, 0.0, ("SIZE: " + size).c_str(), kStyle);
+  DxfTextEntityWrite(run, kLayer, x, y + 4 * h, h, 0.0,
+                     ("PIECE: " + std::string(f.texts[0])).c_str(), kStyle);
+  DxfTextEntityWrite(run, kLayer, x, y + 3 * h, h, 0.0, ("SIZE: " + size).c_str(), kStyle);
   if (f.texts[3][0] != 0)
-    DxfTextEntityWrite(kLayer, x, y + 2 * h, h, 0.0,
+    DxfTextEntityWrite(run, kLayer, x, y + 2 * h, h, 0.0,
                        ("COMMENT: " + std::string(f.texts[3])).c_str(), kStyle);
-  DxfTextEntityWrite(kLayer, x, y + h, h, 0.0, ("FABRIC: " + std::string(f.texts[1])).c_str(),
+  DxfTextEntityWrite(run, kLayer, x, y + h, h, 0.0, ("FABRIC: " + std::string(f.texts[1])).c_str(),
                      kStyle);
-  DxfTextEntityWrite(kLayer, x, y, h, 0.0, ("QUANTITY: " + std::string(f.texts[2])).c_str(),
+  DxfTextEntityWrite(run, kLayer, x, y, h, 0.0, ("QUANTITY: " + std::string(f.texts[2])).c_str(),
                      kStyle);
   if (DxfBlockRecord* b = DxfBlockAppend(name, piece, size)) {
     b->insertion[0] = f.box[0];
@@ -344,20 +347,21 @@ void BlockWrite(ExportRun& run, int16_t piece, int16_t size) {
   DxfTextGroupWrite(0, "ENDBLK");
 }
 
-void EntitiesWrite(const ExportRun& run) {
+void EntitiesWrite(ExportRun& run) {
   ExchangeState& s = Exchange();
   const DxfExportParams& p = run.work.params;
   const std::tm t = DxfLocalTime();
-  DxfHeaderTextsWrite({
-      "DESIGN: " + std::string(s.header[kHeaderStyle]),
-      "DATE: " + std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) + "/" +
-          std::to_string(t.tm_mday) + " " + std::to_string(t.tm_hour) + ":" +
-          std::to_string(t.tm_min),
-      "AUTHOR: Orin&Tavik INC.",
-      "MASTER SIZE: " + DxfBlockSizeName(run.work.baseSize),
-      std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
-      NewVersion(p) ? "VERSION: 1.10" : "VERSION: 1.00",
-  });
+  DxfHeaderTextsWrite(
+      run, {
+               "DESIGN: " + std::string(s.header[kHeaderStyle]),
+               "DATE: " + std::to_string(t.tm_year + 1900) + "/" + std::to_string(t.tm_mon + 1) +
+                   "/" + std::to_string(t.tm_mday) + " " + std::to_string(t.tm_hour) + ":" +
+                   std::to_string(t.tm_min),
+               "AUTHOR: Orin&Tavik INC.",
+               "MASTER SIZE: " + DxfBlockSizeName(run.work.baseSize),
+               std::string("UNITS: ") + kUnitNames[std::clamp<int>(p.unitCode, 1, 4) - 1],
+               NewVersion(p) ? "VERSION: 1.10" : "VERSION: 1.00",
+           });
   const float u = store::UnitScale();
   if (p.insertAtCorners == 1) {
     float x0 = kDxfBoxEmpty, y0 = kDxfBoxEmpty;
@@ -367,13 +371,13 @@ void EntitiesWrite(const ExportRun& run) {
     }
     for (int16_t b = 1; b <= s.blockCount; ++b) {
       const DxfBlockRecord& r = s.blocks[static_cast<size_t>(b)];
-      DxfInsertWrite(r.blockName, r.insertion[0] - x0, r.insertion[1] - y0);
+      DxfInsertWrite(run, r.blockName, r.insertion[0] - x0, r.insertion[1] - y0);
     }
   } else {
     float x = 0.0f, y = 0.0f, tallest = 0.0f;
     for (int16_t b = 1; b <= s.blockCount; ++b) {
       const DxfBlockRecord& r = s.blocks[static_cast<size_t>(b)];
-      DxfInsertWrite(r.blockName, x, y);
+      DxfInsertWrite(run, r.blockName, x, y);
       x += (r.box[2] - r.box[0]) + kInsertGap * u;
       tallest = std::max(tallest, r.box[3] - r.box[1]);
       if (x > kInsertRow * u) {

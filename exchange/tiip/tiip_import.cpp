@@ -97,7 +97,7 @@ void BlockText(DxfBlockRecord& b, const Entity& e) {
 }
 
 // The entities of one block in the reading phase, up to its ENDBLK.
-int16_t BlockBodyRead(int16_t n) {
+int16_t BlockBodyRead(ImportRun&, int16_t n) {
   DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
   std::vector<Vertex> vertices;
   for (;;) {
@@ -181,21 +181,21 @@ void DrillMake(PointF centre) {
   for (const int16_t made : hooks.drillMark(centre, Exchange().options.drillSize)) Listed(made);
 }
 
-void PolylineMake(int16_t pass) {
+void PolylineMake(const ImportRun& run, int16_t pass) {
   Entity head;
   std::vector<Vertex> vertices;
   if (DxfPolylineRead(&head, &vertices) != kReadDone) return;
   std::vector<PointF> points;
   points.reserve(vertices.size());
   for (const Vertex& v : vertices) points.push_back(v.at);
-  DxfPointsToPiece(points.data(), static_cast<int>(points.size()));
+  DxfPointsToPiece(run, points.data(), static_cast<int>(points.size()));
   if (pass == 1)
     DxfPolylineStore(points.data(), static_cast<int>(points.size()), head.lineType);
   else
     DxfCurveSplit(points.data(), static_cast<int>(points.size()), head.lineType);
 }
 
-void LineMake(int16_t pass) {
+void LineMake(ImportRun& run, int16_t pass) {
   ExchangeState& s = Exchange();
   Entity e;
   DxfEntityRead(&e);
@@ -204,7 +204,7 @@ void LineMake(int16_t pass) {
   DxfPointNext(&skipped);
   if (pass == 1) return;
   PointF ends[2] = {{e.x, e.y}, {e.x2, e.y2}};
-  DxfPointsToPiece(ends, 2);
+  DxfPointsToPiece(run, ends, 2);
   const PointF middle{(ends[0].x + ends[1].x) / 2, (ends[0].y + ends[1].y) / 2};
   const int16_t role = e.attrs[0];
   switch (role) {
@@ -212,25 +212,25 @@ void LineMake(int16_t pass) {
       const ExchangeHooks& hooks = ExchangeHooksGet();
       if (!hooks.grainLine) return;
       const std::vector<int16_t> made = hooks.grainLine(ends[0], ends[1]);
-      if (!made.empty()) s.blocks[static_cast<size_t>(s.currentBlock)].grainLine = made.back();
+      if (!made.empty()) s.blocks[static_cast<size_t>(run.block)].grainLine = made.back();
       return;
     }
     case kRoleDrill:
-      if (s.pairCounter == 0) {
-        s.pairCounter = 1;
+      if (run.pairCounter == 0) {
+        run.pairCounter = 1;
         return;
       }
       DrillMake(middle);
-      s.pairCounter = 0;
+      run.pairCounter = 0;
       return;
     case kRoleCircle: {
-      ++s.pairCounter;
+      ++run.pairCounter;
       Listed(LineMakeStored(ends[0], ends[1], 0, kRoleCircle, kRolePart));
-      if (s.pairCounter < 2) return;
+      if (run.pairCounter < 2) return;
       const float radius = std::hypot(ends[1].x - ends[0].x, ends[1].y - ends[0].y) / 2;
       float rec[store::kElementRecFloats] = {middle.x, middle.y, radius, 0, 0};
       Listed(ElementMake(store::kKindArc, rec, 0, kRoleCircle, 0));
-      s.pairCounter = 0;
+      run.pairCounter = 0;
       return;
     }
     case kRoleMarked: Listed(LineMakeStored(ends[0], ends[1], 0, kRoleMarked, kRolePart)); return;
@@ -242,14 +242,14 @@ void LineMake(int16_t pass) {
   }
 }
 
-void PointMake(int16_t pass) {
+void PointMake(const ImportRun& run, int16_t pass) {
   Entity e;
   DxfEntityRead(&e);
   DxfPointRecord skipped;
   DxfPointNext(&skipped);
   if (pass == 1 || e.attrs[0] != kRoleDrill) return;
   PointF centre{e.x, e.y};
-  DxfPointsToPiece(&centre, 1);
+  DxfPointsToPiece(run, &centre, 1);
   DrillMake(centre);
 }
 
@@ -269,7 +269,7 @@ int16_t TextMakeAt(PointF at, float h, float angle, const std::string& text,
   return made;
 }
 
-void TextMake(int16_t pass) {
+void TextMake(const ImportRun& run, int16_t pass) {
   const ExchangeState& s = Exchange();
   Entity e;
   e.angle = 0;
@@ -280,13 +280,13 @@ void TextMake(int16_t pass) {
   DxfBlanksRemove(value);
   if (DxfKeywordMatch(4, key, {"COMM"}) != 1 || value[0] == 0) return;
   PointF at{e.x, e.y};
-  DxfPointsToPiece(&at, 1);
+  DxfPointsToPiece(run, &at, 1);
   const int16_t settings[4] = {0, 1, 1, 1};
   TextMakeAt(at, e.height * s.scale * s.options.fileTextFactor, e.angle, value, settings);
 }
 
 // The points of the block's first polyline, moved into the drawing.
-std::vector<PointF> OutlineOf(const DxfBlockRecord& b) {
+std::vector<PointF> OutlineOf(const ImportRun& run, const DxfBlockRecord& b) {
   std::vector<PointF> out;
   if (b.firstPoint <= 0 || b.lastPoint < b.firstPoint) return out;
   const int16_t cursor = PointTable(kPointsCursor);
@@ -297,7 +297,7 @@ std::vector<PointF> OutlineOf(const DxfBlockRecord& b) {
     out.push_back({r.x, r.y});
   }
   PointTable(kPointsSeek, cursor);
-  DxfPointsToPiece(out.data(), static_cast<int>(out.size()));
+  DxfPointsToPiece(run, out.data(), static_cast<int>(out.size()));
   return out;
 }
 
@@ -322,8 +322,8 @@ void SortFrom(PointF from, std::vector<PointF>* points) {
 
 // Where the piece texts stand: the middle of the shortest vertical span
 // through the middle of the shortest horizontal span of the outline.
-PointF TiipTextAnchorFind(const DxfBlockRecord& b) {
-  const std::vector<PointF> outline = OutlineOf(b);
+PointF TiipTextAnchorFind(const ImportRun& run, const DxfBlockRecord& b) {
+  const std::vector<PointF> outline = OutlineOf(run, b);
   float box[4] = {kFar, kFar, -kFar, -kFar};
   for (const PointF p : outline) {
     box[0] = std::min(box[0], p.x);
@@ -366,11 +366,11 @@ PointF TiipTextAnchorFind(const DxfBlockRecord& b) {
   return {(base[0].x + base[1].x) / 2, (base[0].y + base[1].y) / 2};
 }
 
-void PieceTextsMake(int16_t pass, const DxfBlockRecord& b) {
+void PieceTextsMake(const ImportRun& run, int16_t pass, const DxfBlockRecord& b) {
   const ExchangeState& s = Exchange();
   const DxfImportParams& o = s.options;
   if (pass == 1 || o.pieceTexts != 1) return;
-  PointF at = TiipTextAnchorFind(b);
+  PointF at = TiipTextAnchorFind(run, b);
   const float h = o.pieceTextHeight * store::UnitScale();
   const float pitch = kPieceTextPitch * h;
   // A block text to its first blank, at most 30 characters.
@@ -438,7 +438,7 @@ void MarkedLinesSort(int16_t pass) {
   }
 }
 
-void GrainLineStretch(int16_t pass, const DxfBlockRecord& b) {
+void GrainLineStretch(const ImportRun& run, int16_t pass, const DxfBlockRecord& b) {
   const ExchangeState& s = Exchange();
   if (pass == 1 || s.options.tiipOption == 2 || b.grainLine == 0) return;
   store::ElementScratchBuffers& sc = store::ElementScratch();
@@ -447,12 +447,12 @@ void GrainLineStretch(int16_t pass, const DxfBlockRecord& b) {
       kind != store::kKindLine)
     return;
   const PointF a{sc.rec[0], sc.rec[1]}, c{sc.rec[2], sc.rec[3]};
-  std::vector<PointF> outline = OutlineOf(b);
+  std::vector<PointF> outline = OutlineOf(run, b);
   std::vector<PointF> crossings;
   Crossings(a, c, outline, &crossings);
   if (s.options.mirrorOption != 2 && b.mirrorFlag == 1 && !outline.empty()) {
     PointF line[2] = {{b.mirrorLine[0], b.mirrorLine[1]}, {b.mirrorLine[2], b.mirrorLine[3]}};
-    DxfPointsToPiece(line, 2);
+    DxfPointsToPiece(run, line, 2);
     if (geometry::ElementPointsTransform(geometry::kTransformMirror, geometry::kMirrorAcrossLine,
                                          line[0], line[1], line[0], line[1], store::kKindPolyline,
                                          outline.data(), static_cast<int>(outline.size())) == 0)
@@ -477,26 +477,26 @@ void GrainLineStretch(int16_t pass, const DxfBlockRecord& b) {
 
 // Makes the elements of block n in the pass: false when the file is
 // malformed there.
-bool BlockMake(int16_t n, int16_t pass) {
+bool BlockMake(ImportRun& run, int16_t n, int16_t pass) {
   const DxfBlockRecord& b = Exchange().blocks[static_cast<size_t>(n)];
-  if (!DxfBlockMakeBegin(n, n)) return false;
+  if (!DxfBlockMakeBegin(run, n, n)) return false;
   for (;;) {
     char name[kDxfLineMax + 1] = {};
     if (!DxfEntityNameRead(name)) return false;
     if (std::strcmp(name, "POLYLINE") == 0) {
-      PolylineMake(pass);
+      PolylineMake(run, pass);
     } else if (std::strcmp(name, "TEXT") == 0) {
-      TextMake(pass);
+      TextMake(run, pass);
     } else if (std::strcmp(name, "LINE") == 0) {
-      LineMake(pass);
+      LineMake(run, pass);
     } else if (std::strcmp(name, "POINT") == 0) {
-      PointMake(pass);
+      PointMake(run, pass);
     } else if (std::strcmp(name, "ENDBLK") == 0) {
       if (pass == 2) {
-        PieceTextsMake(pass, b);
+        PieceTextsMake(run, pass, b);
         MarkedLinesSort(pass);
-        DxfCreatedTransform();
-        GrainLineStretch(pass, b);
+        DxfCreatedTransform(run);
+        GrainLineStretch(run, pass, b);
       }
       return true;
     } else if (DxfForeignPass() != kReadDone) {
@@ -506,7 +506,7 @@ bool BlockMake(int16_t n, int16_t pass) {
 }
 
 // A TEXT of the ENTITIES section.
-void HeaderText(char* key, char* value) {
+void HeaderText(ImportRun& run, char* key, char* value) {
   ExchangeState& s = Exchange();
   switch (DxfKeywordMatch(4, key, {"MASTER", "UNITS", "DESI", "DATE", "AUTH", "VERS"})) {
     case 1:
@@ -517,7 +517,7 @@ void HeaderText(char* key, char* value) {
       break;
     case 2:
       DxfBlanksRemove(value);
-      s.unitCode = DxfKeywordMatch(4, value, {"METRIC", "INCH"});
+      run.unitCode = DxfKeywordMatch(4, value, {"METRIC", "INCH"});
       DxfTextCopy(s.header[kHeaderUnits], value);
       break;
     case 3: DxfTextCopy(s.header[kHeaderStyle], value); break;
@@ -563,8 +563,8 @@ void TiipAttributesRead(const char* text, int16_t out[4]) {
   }
 }
 
-int16_t TiipBlocksRead() { return DxfBlocksRead(kRoad); }
-void TiipEntitiesRead() { DxfEntitiesRead(kRoad); }
+int16_t TiipBlocksRead(ImportRun& run) { return DxfBlocksRead(kRoad, run); }
+void TiipEntitiesRead(ImportRun& run) { DxfEntitiesRead(kRoad, run); }
 
 int16_t TiipImportInfoShow() {
   const ExchangeState& s = Exchange();
@@ -577,8 +577,10 @@ int16_t TiipImportInfoShow() {
   return button;
 }
 
-int16_t TiipImportRead(const char* path) { return DxfImportFileRead(kRoad, path); }
-int16_t TiipImportMake(bool tell) { return DxfImportBlocksMake(kRoad, tell); }
+int16_t TiipImportRead(ImportRun& run, const char* path) {
+  return DxfImportFileRead(kRoad, run, path);
+}
+int16_t TiipImportMake(ImportRun& run, bool tell) { return DxfImportBlocksMake(kRoad, run, tell); }
 
 std::string TiipConverterOutputPath(const DxfImportParams& p) {
   const std::string name = FieldWord(p.converter3), folder = FieldWord(p.folder);
@@ -606,15 +608,16 @@ int16_t TiipImportRun(int16_t mode) {
   }
   PointF placement;
   if (!ExchangePointAsk(ExchangeLine("ti_inp3", 1), &placement)) return 1;
-  Exchange().placement[0] = placement.x;
-  Exchange().placement[1] = placement.y;
-  if (TiipImportRead(path.c_str()) != 0) return 1;
+  ImportRun run;
+  run.placement[0] = placement.x;
+  run.placement[1] = placement.y;
+  if (TiipImportRead(run, path.c_str()) != 0) return 1;
   if (dialog && TiipImportInfoShow() == 2) {
     display::ViewRedraw(display::kRedrawAsIs, 0, nullptr, 0.0f);
     DxfImportFilesClose();
     return 1;
   }
-  TiipImportMake(dialog);
+  TiipImportMake(run, dialog);
   return 1;
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "exchange/block_import.h"
+
 namespace exchange {
 
 // How the import is started.
@@ -27,13 +29,13 @@ int16_t TiipImportRun(int16_t mode);
 // The two halves of the command around its information panel, for a file
 // chosen and a placement point set; as the AAMA import's. Each 0, or 1 when
 // the import ended (told, the files closed). tell: show the count at the end.
-int16_t TiipImportRead(const char* path);
-int16_t TiipImportMake(bool tell);
+int16_t TiipImportRead(ImportRun& run, const char* path);
+int16_t TiipImportMake(ImportRun& run, bool tell);
 
 // The reading phase of the BLOCKS section: 0 at ENDSEC, 1 when malformed.
-int16_t TiipBlocksRead();
+int16_t TiipBlocksRead(ImportRun& run);
 // The header texts and inserts of the ENTITIES section.
-void TiipEntitiesRead();
+void TiipEntitiesRead(ImportRun& run);
 // The information panel: the button chosen (1 import, 2 cancel); the
 // version text becomes the version number.
 int16_t TiipImportInfoShow();

@@ -8,7 +8,8 @@
 namespace {
 
 int One(const uint8_t* data, size_t size) {
-  fuzz::LayoutImportRound(data, size, exchange::AamaImportRead, [] { exchange::AamaImportMake(); });
+  fuzz::LayoutImportRound(data, size, exchange::AamaImportRead,
+                          [](exchange::ImportRun& run) { exchange::AamaImportMake(run); });
   return 0;
 }
 

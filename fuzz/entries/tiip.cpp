@@ -9,7 +9,7 @@ namespace {
 
 int One(const uint8_t* data, size_t size) {
   fuzz::LayoutImportRound(data, size, exchange::TiipImportRead,
-                          [] { exchange::TiipImportMake(false); });
+                          [](exchange::ImportRun& run) { exchange::TiipImportMake(run, false); });
   return 0;
 }
 
