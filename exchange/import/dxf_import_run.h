@@ -9,6 +9,8 @@
 
 namespace exchange {
 
+struct DxfInTables;
+
 // 0 when the import ran to its end, 1 when cancelled or the file was not
 // readable (nothing stored).
 int16_t DxfImportRun();
@@ -30,7 +32,6 @@ struct DxfInBox {
 // the drawing box, or the pieces of a TIIP or AAMA file resolved. 0.
 int16_t DxfInPiecesResolve(DxfInTables& t, DxfInBox* drawing);
 
-struct DxfInTables;
 struct DxfInOptions;
 // The exchange scale of the run: the file's unit, the system unit factor
 // and the scale option.
