@@ -211,7 +211,7 @@ int16_t OrderGradingTableRead() {
 int16_t OrderGradingPointsCollect() {
   g.points.clear();
   const int16_t count = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : 0;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;

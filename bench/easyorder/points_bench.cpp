@@ -53,8 +53,8 @@ void PatternMake() {
       return std::pair<float, float>{static_cast<float>(cx + 25 * std::cos(a)),
                                      static_cast<float>(cy + 25 * std::sin(a))};
     };
+    store::ElementScratchBuffers sc;
     for (int i = 0; i < kRingLines; ++i) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       const auto [x1, y1] = at(i);
       const auto [x2, y2] = at(i + 1);
       sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
@@ -83,7 +83,7 @@ bool RegistrationAsPlainlyWorkedOut() {
   const float join = 0.05f * store::UnitScale();
   std::vector<geometry::PointF> points;
   std::vector<std::pair<int, int>> links;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n : elements) {
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
@@ -134,8 +134,8 @@ void BM_RegisterElements(benchmark::State& state) {
 
 void BM_ReadEndPoints(benchmark::State& state) {
   std::vector<geometry::PointF> ends(2 * elements.size());
+  store::ElementScratchBuffers sc;
   for (auto _ : state) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     for (size_t k = 0; k < elements.size(); ++k) {
       int16_t kind = 0;
       store::ElementGet(1, elements[k], &kind, sc.attrs, sc.extent, sc.rec, sc.aux);

@@ -42,7 +42,7 @@ void Name(char out[8], int n) {
 }
 
 void PatternMake() {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int s = 1; s <= kSizes; ++s) {
     for (int i = 0; i < kPerSize; ++i) {
       const float x = static_cast<float>(i % 20) * 6.0f, y = static_cast<float>(i / 20) * 8.0f;

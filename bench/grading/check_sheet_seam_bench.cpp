@@ -56,7 +56,7 @@ void Name(int16_t n, int e) {
 // A 40-gon of radius 30 about (50, 40), scaled by 1 + 0.01 (k - 1) in size
 // k; size 1 holds the masters.
 void PieceMake() {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t masters[kEdges] = {};
   for (int16_t k = 1; k <= kSizes; ++k) {
     const float r = 30.0f * (1.0f + 0.01f * static_cast<float>(k - 1));
@@ -147,8 +147,8 @@ void Teardown() {
 }
 
 int16_t RecordFind() {
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 &&
         kind == store::kKindSeamRecord)

@@ -39,7 +39,7 @@ void BM_CoordRegister(benchmark::State& state) {
   Build();
   std::vector<int16_t> all;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) all.push_back(n);
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   for (auto _ : state) {
     if (state.range(0) == 0) {
       int16_t index = 0, number = 0;

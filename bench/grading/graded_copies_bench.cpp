@@ -51,13 +51,13 @@ std::vector<int16_t> Build() {
 // edits all over the drawing.
 void EveryDataPageWritten(int16_t count) {
   int16_t lastPage = 0;
+  store::ElementScratchBuffers sc;
   for (int i = 1; i <= count; ++i) {
     const int16_t n = static_cast<int16_t>(i);
     int16_t kind = 0, attrs[store::kAttrCount] = {}, page = 0, offset = 0, size = 0, number = n;
     store::ElementEntryLocate(1, store::kEntryRead, &kind, attrs, &page, &offset, &size, &number);
     if (page == lastPage) continue;
     lastPage = page;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);
   }

@@ -43,7 +43,7 @@ void FilesMake() {
   files::SizeCodeTableCurrent().first = 1;
   files::SizeCodeTableCurrent().last = 10;
   grading::GradingFileSet w;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int g = 0; g < kGroups; ++g) {
     const float x0 = static_cast<float>(g) * 40.0f;
     for (int i = 0; i < kOutline; ++i) {

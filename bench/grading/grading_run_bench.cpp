@@ -93,7 +93,7 @@ std::vector<CopyRecord> CopiesOfRun(int pieces, int lastSize) {
   grading::GradingAreaTable t = benchgrading::GradedPiecesBuild(base, lastSize, pieces);
   grading::GradingCompute(t);
   std::vector<CopyRecord> copies;
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   for (int n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
     CopyRecord c;
     if (store::ElementGet(1, static_cast<int16_t>(n), &c.kind, c.attrs, s.extent, s.rec, s.aux) !=
@@ -130,7 +130,7 @@ void BM_GradingPieces(benchmark::State& state) {
     const int16_t before = store::WorkFileSlot(1).elementCount;
     state.ResumeTiming();
     if (storesAlone) {
-      store::ElementScratchBuffers& s = store::ElementScratch();
+      store::ElementScratchBuffers s;
       std::fill(s.rec, s.rec + store::kElementRecFloats, 0.0f);
       std::fill(s.aux, s.aux + store::kElementAuxShorts, int16_t{0});
       for (CopyRecord& c : copies) {

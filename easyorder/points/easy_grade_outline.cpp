@@ -617,7 +617,7 @@ void CurveWriteBack(int16_t element, const std::vector<PointF>& through) {
     same = g.point(static_cast<int>(k)).x == through[k].x &&
            g.point(static_cast<int>(k)).y == through[k].y;
   if (same) return;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (store::ElementGet(1, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return;
   if (kind != store::kKindCurve) return;
@@ -699,7 +699,7 @@ int16_t EasyGradeLinkElementBuild(int16_t mode, int16_t link, EasyGradeShape& sh
   }
   element = 0;
   if (mode == kBuildStore) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     if (store::ElementGet(1, l.element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0)
       return kBuildRefused;

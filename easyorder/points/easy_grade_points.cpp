@@ -245,7 +245,7 @@ int16_t Register(EasyGradePointArgs& a) {
   EasyGradeState& s = EasyGradeStateGet();
   int16_t file = 0, element = 0;
   if (store::ValueElementRef(a.handle, file, element) != 0 || element <= 0) return 1;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (store::ElementGet(file, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return 1;
   if (kind < 1 || kind > 40) return 1;

@@ -444,7 +444,7 @@ void CheckSheetItemsTo(RuleFileContent& c) {
 
 RuleFileElement ElementOfWork(int16_t number) {
   RuleFileElement e;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (!store::WorkFileIsOpen(1) ||
       store::ElementGet(1, number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0)

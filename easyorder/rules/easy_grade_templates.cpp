@@ -139,7 +139,7 @@ void AllRedraw() { display::ViewRedraw(kRedrawAll, 0, nullptr, 0.0f); }
 // two points, arcs and curves by their extent, texts by their first point.
 Box PieceBox(int16_t piece) {
   Box box;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (const EasyGradeLink& link : EasyGradeStateGet().links) {
     if (link.piece != piece) continue;
     int16_t kind = 0;

@@ -34,7 +34,7 @@ constexpr int kEaseFloats = 20;
 // false unless it is a composite mark.
 bool MarkLoad(int16_t element) {
   if (element <= 0) return false;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (store::ElementGet(1, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       kind != seams::kSeamMarkKind)

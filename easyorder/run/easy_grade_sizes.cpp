@@ -18,6 +18,7 @@ int16_t EasyGradePointsRebind(int16_t size) {
   EasyGradeState& s = EasyGradeStateGet();
   if (s.links.empty() || size == s.reboundSize) return 1;
   const int16_t last = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers sc;
   for (EasyGradeLink& link : s.links) {
     int16_t kind = 0, was = 0, group = 0;
     if (store::ElementKindOf(link.element, &kind, &was, &group) != 0 || group == 0) continue;
@@ -25,7 +26,6 @@ int16_t EasyGradePointsRebind(int16_t size) {
       int16_t size2 = 0, group2 = 0;
       if (store::ElementKindOf(n, &kind, &size2, &group2) != 0) continue;
       if (size2 != size || group2 != group) continue;
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0)
         continue;
       geometry::PointF ends[2];

@@ -386,14 +386,14 @@ TEST_F(Commands, TenKeyCommandsLeaveNoMarkInTheHighlightColour) {
 
 // The element of number n as it is stored now: its kind and first floats.
 std::vector<float> Stored(int16_t n, int16_t* kind) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   if (store::ElementGet(1, n, kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return {};
   return std::vector<float>(sc.rec, sc.rec + 5);
 }
 
 int16_t StoreArc(float cx, float cy, float r, float start, float end) {
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = cx, sc.rec[1] = cy, sc.rec[2] = r, sc.rec[3] = start, sc.rec[4] = end;
   int16_t n = 0;
   EXPECT_EQ(store::ElementStore(1, store::kKindArc, attrs, sc.rec, sc.aux, &n), 0);
@@ -402,7 +402,7 @@ int16_t StoreArc(float cx, float cy, float r, float start, float end) {
 
 int16_t StorePoint(float x, float y) {
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = x, sc.rec[1] = y;
   int16_t n = 0;
   EXPECT_EQ(store::ElementStore(1, store::kKindPoint, attrs, sc.rec, sc.aux, &n), 0);

@@ -33,7 +33,7 @@ class Outlines : public EasyGradeTest {
   }
   static int16_t Curve(const std::vector<PointF>& through) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (size_t k = 0; k < through.size(); ++k) {
       sc.rec[2 * k] = through[k].x;
       sc.rec[2 * k + 1] = through[k].y;

@@ -35,7 +35,7 @@ class PointEdit : public easyordertest::EasyGradeTest {
   // A line of the size; with a master, a graded copy of it.
   static int16_t LineIn(int16_t size, float x1, float y1, float x2, float y2, int16_t master) {
     int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
@@ -43,7 +43,7 @@ class PointEdit : public easyordertest::EasyGradeTest {
     return n;
   }
   static std::vector<float> Geometry(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     return {sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};

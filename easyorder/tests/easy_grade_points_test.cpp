@@ -205,7 +205,7 @@ TEST_F(PointTable, StoredPointsAppendedAfterAuxiliaryPointsKeepThemApart) {
 }
 
 TEST_F(PointTable, KindsWithoutDefinedEndsArePassedOverAndAPointGivesItsPosition) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   sc.rec[0] = 2;
   sc.rec[1] = 3;

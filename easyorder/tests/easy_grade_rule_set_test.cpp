@@ -275,7 +275,7 @@ TEST_F(RuleSet, ThePrintOutStoresEachTemplateMovedFramedNamedAndItsNumberedPoint
     std::vector<float> first;
   };
   std::vector<Made> made;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= 40; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind == 0)

@@ -278,7 +278,7 @@ TEST_F(RuleRun, TheUndoTakesBackOnlyWhatTheRunsMade) {
   Pattern();
   // A graded size the pattern had before easy-order grading.
   int16_t attrs[store::kAttrCount] = {44, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = 0, sc.rec[1] = 20, sc.rec[2] = 5, sc.rec[3] = 20;
   int16_t earlier = 0;
   ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &earlier), 0);

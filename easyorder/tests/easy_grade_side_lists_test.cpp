@@ -41,7 +41,7 @@ class SideLists : public storetest::WorkValueTest {
   }
 
   static int16_t Line(PointF a, PointF b) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
     const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
     int16_t n = 0;
@@ -68,7 +68,7 @@ class SideLists : public storetest::WorkValueTest {
     picked = store::ValueEmpty();
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0;
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
       if (kind == store::kKindLine || kind == notches::kNotchMarkKind)
         picked = store::ValueListAppend(picked, geometry::ElementRefValueMake(1, 0, n, 0, 0));
@@ -83,7 +83,7 @@ class SideLists : public storetest::WorkValueTest {
     const int16_t record = PieceMake(picked);
     ASSERT_GT(record, 0);
     int16_t kind = 0;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     ASSERT_EQ(store::ElementGet(1, record, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     ASSERT_EQ(kind, notches::kNotchDefKind);
     EXPECT_TRUE(EasyGradeSideListsAppend(picked, field));

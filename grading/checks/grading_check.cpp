@@ -82,8 +82,7 @@ bool ShapePoints(Shape& s, PointF from) {
 }
 
 // Element n read as a shape whose points run from the end nearer `from`.
-bool ShapeRead(int16_t element, PointF from, Shape& s) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+bool ShapeRead(int16_t element, PointF from, Shape& s, store::ElementScratchBuffers& b) {
   int16_t kind = 0;
   if (store::ElementGet(1, element, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) return false;
   s.kind = kind;
@@ -175,7 +174,8 @@ GradedVariantEntry FindingMake(const FindingParts& p) {
 // The overlap group of a new type-1 finding: that of the first earlier one
 // in the size whose stretch overlaps the new stretch by more than the
 // tolerance, else one above the largest.
-int16_t OverlapGroup(const GradedVariantEntry& fresh, float tolerance) {
+int16_t OverlapGroup(const GradedVariantEntry& fresh, float tolerance,
+                     store::ElementScratchBuffers& sc) {
   int16_t largest = 0;
   const int32_t count = GradedVariantTablesGet().count[kFindingsSection];
   Shape mine;
@@ -188,13 +188,13 @@ int16_t OverlapGroup(const GradedVariantEntry& fresh, float tolerance) {
     if (f.style != fresh.style) continue;
     if (!mineRead) {
       const PointF stretch[2] = {fresh.start, fresh.end};
-      mineRead = ShapeRead(fresh.element, {geometry::kNoOrientX, 0.0f}, mine) &&
+      mineRead = ShapeRead(fresh.element, {geometry::kNoOrientX, 0.0f}, mine, sc) &&
                  ShapeToStretch(mine, stretch);
       if (!mineRead) continue;
     }
     Shape other;
     const PointF stretch[2] = {f.start, f.end};
-    if (!ShapeRead(f.element, {geometry::kNoOrientX, 0.0f}, other) ||
+    if (!ShapeRead(f.element, {geometry::kNoOrientX, 0.0f}, other, sc) ||
         !ShapeToStretch(other, stretch))
       continue;
     OverlapResult r;
@@ -211,10 +211,11 @@ void PairsOfSize(int16_t size, float tolerance) {
   // Each element turned into points once, from its start.
   std::vector<Shape> shapes(entries.size());
   std::vector<int8_t> read(entries.size(), 0);
+  store::ElementScratchBuffers sc;
   auto shapeOf = [&](int32_t k) -> const Shape* {
     const size_t at = static_cast<size_t>(k);
     if (read[at] == 0)
-      read[at] = ShapeRead(entries[at].element, entries[at].start, shapes[at]) ? 1 : -1;
+      read[at] = ShapeRead(entries[at].element, entries[at].start, shapes[at], sc) ? 1 : -1;
     return read[at] == 1 ? &shapes[at] : nullptr;
   };
   for (int32_t i = 1; i < count && !gCounts.full; ++i) {
@@ -243,7 +244,7 @@ void PairsOfSize(int16_t size, float tolerance) {
             FindingMake({kFindingOverlap, a.kind, size, a.element, b.element, r.endFlags[0],
                          static_cast<int16_t>(opposite ? -r.endFlags[1] : r.endFlags[1]),
                          r.stretch[0], r.stretch[1], BoxUnion(a.box, b.box)});
-        f.group2 = OverlapGroup(f, tolerance);
+        f.group2 = OverlapGroup(f, tolerance, sc);
         Append(f);
         continue;
       }
@@ -292,7 +293,8 @@ float DistanceToPoints(const std::vector<PointF>& points, PointF p) {
 // nearest its first point must lie on both. The chain entries it meets
 // grow the box.
 bool MarkCrossesChain(const GradedVariantEntry& mark, int16_t size,
-                      const std::vector<int32_t>& chain, BoundBox& box) {
+                      const std::vector<int32_t>& chain, BoundBox& box,
+                      store::ElementScratchBuffers& sc) {
   const PointF d = {mark.end.x - mark.start.x, mark.end.y - mark.start.y};
   const float len = std::sqrt(d.x * d.x + d.y * d.y);
   if (len <= 0.0f) return false;
@@ -316,7 +318,7 @@ bool MarkCrossesChain(const GradedVariantEntry& mark, int16_t size,
       continue;
     box = BoxUnion(box, c.box);
     Shape shape;
-    if (!ShapeRead(c.element, c.start, shape)) continue;
+    if (!ShapeRead(c.element, c.start, shape, sc)) continue;
     // The mark is measured by its distance, not through the segment's box:
     // a mark that stops short of its chain by less than the tolerance is
     // placed as meant.
@@ -331,6 +333,7 @@ bool MarkCrossesChain(const GradedVariantEntry& mark, int16_t size,
 
 void NotchMarksCheck(const std::vector<int16_t>& sizes) {
   if (!gSources.notchBlocks) return;
+  store::ElementScratchBuffers sc;
   for (const CheckNotchBlock& b : gSources.notchBlocks()) {
     if (b.chainCount < 0 || b.chainCount > kNotchListMax || b.forwardCount < 0 ||
         b.forwardCount > kNotchListMax || b.backwardCount < 0 || b.backwardCount > kNotchListMax)
@@ -344,7 +347,7 @@ void NotchMarksCheck(const std::vector<int16_t>& sizes) {
         const GradedVariantEntry m = EntryAt(size, at);
         if (m.kind != store::kKindNotchMark || GradingCheckAreaExcluded(m.box) != 0) continue;
         BoundBox box = BoxOfPoints(m.start, m.end);
-        if (MarkCrossesChain(m, size, chain, box)) continue;
+        if (MarkCrossesChain(m, size, chain, box, sc)) continue;
         Append(FindingMake({kFindingNotch, m.kind, size, m.element, 0, b.definition, b.block,
                             m.start, m.end, box}));
       }
@@ -365,7 +368,7 @@ void SeamFinding(int16_t size, const CheckSeamRecord& r, int entry, int32_t at,
       {kFindingSeam, e.kind, size, e.element, r.element, number, number, e.start, e.end, box}));
 }
 
-void SeamRecordInSize(const CheckSeamRecord& r, int16_t size) {
+void SeamRecordInSize(const CheckSeamRecord& r, int16_t size, store::ElementScratchBuffers& sc) {
   const int n = static_cast<int>(r.entries.size());
   std::vector<int16_t> edges, seams;
   for (const CheckSeamEntry& e : r.entries) {
@@ -422,7 +425,7 @@ void SeamRecordInSize(const CheckSeamRecord& r, int16_t size) {
     }
     const float w = std::max({entry.width[0], entry.width[1], kSeamWidthLeast});
     Shape seam;
-    if (ShapeRead(seamE.element, seamE.start, seam) &&
+    if (ShapeRead(seamE.element, seamE.start, seam, sc) &&
         DistanceToPoints(seam.points, edgeE.start) < 1.5f * w &&
         DistanceToPoints(seam.points, edgeE.end) < 1.5f * w)
       continue;
@@ -436,15 +439,15 @@ void SeamRecordsCheck(const std::vector<int16_t>& sizes) {
   if (!gSources.seamRecords) return;
   std::vector<CheckSeamRecord> records = gSources.seamRecords();
   GradingSeamRecordsDedupe(records, gAreas);
+  store::ElementScratchBuffers sc;
   for (const CheckSeamRecord& r : records)
-    for (int16_t size : sizes) SeamRecordInSize(r, size);
+    for (int16_t size : sizes) SeamRecordInSize(r, size, sc);
 }
 
 // The extent of a record's edges and seam lines as stored; empty (min
 // above max) when none can be read.
-BoundBox RecordBox(const CheckSeamRecord& r) {
+BoundBox RecordBox(const CheckSeamRecord& r, store::ElementScratchBuffers& b) {
   BoundBox box{1e30f, 1e30f, -1e30f, -1e30f};
-  store::ElementScratchBuffers& b = store::ElementScratch();
   for (const CheckSeamEntry& e : r.entries)
     for (int16_t element : {e.edge, e.seamLine}) {
       int16_t kind = 0;
@@ -565,8 +568,9 @@ void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
     }
     return false;
   };
+  store::ElementScratchBuffers sc;
   auto areaOf = [&](const CheckSeamRecord& r) {
-    const BoundBox box = RecordBox(r);
+    const BoundBox box = RecordBox(r, sc);
     for (size_t a = 0; a < areas.size(); ++a)
       if (BoxHolds(areas[a], box)) return static_cast<int>(a) + 1;
     return 0;
@@ -611,7 +615,8 @@ double GradingContourOverlap(const geometry::ContourSegment& candidate,
                              const geometry::ContourSegment& last) {
   if (candidate.workFile != 1 || candidatePoints.empty() || last.points.empty()) return -1.0;
   Shape a;
-  if (!ShapeRead(candidate.element, candidatePoints.front(), a)) return -1.0;
+  store::ElementScratchBuffers sc;
+  if (!ShapeRead(candidate.element, candidatePoints.front(), a, sc)) return -1.0;
   // The last segment's kind only tells a bent element from a straight one.
   int16_t kindB = store::kKindCurve, size = 0, master = 0;
   if (last.workFile == 1) store::ElementKindOf(last.element, &kindB, &size, &master);
@@ -623,17 +628,19 @@ double GradingContourOverlap(const geometry::ContourSegment& candidate,
   return r.length;
 }
 
-bool GradingElementPoints(int16_t element, std::vector<PointF>& points) {
+bool GradingElementPoints(int16_t element, std::vector<PointF>& points,
+                          store::ElementScratchBuffers& buffers) {
   Shape s;
   points.clear();
-  if (!ShapeRead(element, {geometry::kNoOrientX, 0.0f}, s)) return false;
+  if (!ShapeRead(element, {geometry::kNoOrientX, 0.0f}, s, buffers)) return false;
   points = std::move(s.points);
   return true;
 }
 
 float GradingElementLength(int16_t element) {
   Shape s;
-  if (!ShapeRead(element, {geometry::kNoOrientX, 0.0f}, s)) return 0.0f;
+  store::ElementScratchBuffers sc;
+  if (!ShapeRead(element, {geometry::kNoOrientX, 0.0f}, s, sc)) return 0.0f;
   float length = 0.0f;
   for (size_t i = 0; i + 1 < s.points.size(); ++i)
     length += geometry::PointDistanceF(s.points[i], s.points[i + 1]);

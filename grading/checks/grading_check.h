@@ -13,6 +13,7 @@
 #include "geometry/outlines/contour.h"
 #include "geometry/records.h"
 #include "grading/run/grading_correction.h"
+#include "store/elements/element_ops.h"
 
 namespace grading {
 
@@ -108,8 +109,10 @@ double GradingContourOverlap(const geometry::ContourSegment& candidate,
                              const geometry::ContourSegment& last);
 
 // The point list of a line, arc or curve of work file 1 in its stored
-// order; false for any other element or one that cannot be read.
-bool GradingElementPoints(int16_t element, std::vector<geometry::PointF>& points);
+// order; false for any other element or one that cannot be read. Read
+// through the caller's element buffers.
+bool GradingElementPoints(int16_t element, std::vector<geometry::PointF>& points,
+                          store::ElementScratchBuffers& buffers);
 
 // The length of a line, arc or curve of work file 1 (0 for any other).
 float GradingElementLength(int16_t element);

@@ -45,10 +45,9 @@ bool Usable(int16_t kind) {
   return kind == store::kKindLine || kind == store::kKindArc || kind == store::kKindCurve;
 }
 
-Elem ElemRead(int16_t n) {
+Elem ElemRead(store::ElementScratchBuffers& b, int16_t n) {
   Elem e;
   if (n <= 0) return e;
-  store::ElementScratchBuffers& b = store::ElementScratch();
   if (store::ElementGet(1, n, &e.kind, b.attrs, b.extent, b.rec, b.aux) != 0 || e.kind <= 0 ||
       e.kind >= store::kKindRetired)
     return e;
@@ -60,7 +59,7 @@ Elem ElemRead(int16_t n) {
   if (store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &owner) == 0)
     e.owner = owner;
   e.ok = true;
-  if (Usable(e.kind)) e.ok = GradingElementPoints(n, e.points) && e.points.size() >= 2;
+  if (Usable(e.kind)) e.ok = GradingElementPoints(n, e.points, b) && e.points.size() >= 2;
   return e;
 }
 
@@ -162,14 +161,15 @@ int16_t& GeneratedAt(CheckSeamEntry& e, int k) { return e.generated[k]; }
 // The first pass over one record: clean the entries, repair directions,
 // grade them, find the piece and drop what strays. True when the record
 // changed.
-bool FirstPass(Work& w, const std::vector<NormalPiece>& pieces, float g) {
+bool FirstPass(Work& w, const std::vector<NormalPiece>& pieces, float g,
+               store::ElementScratchBuffers& b) {
   std::vector<CheckSeamEntry>& en = w.rec.entries;
   const int n = static_cast<int>(en.size());
   bool changed = false;
   // Unsuitable elements out, owner codes right.
   for (CheckSeamEntry& e : en) {
     if (e.edge != 0) {
-      const Elem edge = ElemRead(e.edge);
+      const Elem edge = ElemRead(b, e.edge);
       if (!edge.ok || !Usable(edge.kind)) {
         e.edge = 0;
         changed = true;
@@ -178,7 +178,7 @@ bool FirstPass(Work& w, const std::vector<NormalPiece>& pieces, float g) {
       }
     }
     if (e.seamLine != 0) {
-      const Elem seam = ElemRead(e.seamLine);
+      const Elem seam = ElemRead(b, e.seamLine);
       if (!seam.ok || !Usable(seam.kind)) {
         e.seamLine = 0;
         changed = true;
@@ -189,8 +189,8 @@ bool FirstPass(Work& w, const std::vector<NormalPiece>& pieces, float g) {
   }
   std::vector<Elem> edges(static_cast<size_t>(n)), seams(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    edges[static_cast<size_t>(i)] = ElemRead(en[static_cast<size_t>(i)].edge);
-    seams[static_cast<size_t>(i)] = ElemRead(en[static_cast<size_t>(i)].seamLine);
+    edges[static_cast<size_t>(i)] = ElemRead(b, en[static_cast<size_t>(i)].edge);
+    seams[static_cast<size_t>(i)] = ElemRead(b, en[static_cast<size_t>(i)].seamLine);
   }
   std::vector<bool> suspect(static_cast<size_t>(n), false);
   for (int i = 0; i < n; ++i) {
@@ -277,7 +277,7 @@ bool FirstPass(Work& w, const std::vector<NormalPiece>& pieces, float g) {
     for (int k = 0; k < kGenerated; ++k) {
       int16_t& piece = GeneratedAt(e, k);
       if (piece == 0) continue;
-      const Elem p = ElemRead(piece);
+      const Elem p = ElemRead(b, piece);
       if (!p.ok || p.owner != kOwnerSeam) {
         piece = 0;
         changed = true;
@@ -285,7 +285,7 @@ bool FirstPass(Work& w, const std::vector<NormalPiece>& pieces, float g) {
       }
       if (p.points.empty()) continue;
       const float m = std::max(e.width[0], pe.width[1]);
-      const Elem seam = ElemRead(e.seamLine), edge = ElemRead(e.edge);
+      const Elem seam = ElemRead(b, e.seamLine), edge = ElemRead(b, e.edge);
       const Elem* ref = e.seamLine != 0 && seam.ok && !seam.points.empty() ? &seam
                         : e.edge != 0 && edge.ok && !edge.points.empty()   ? &edge
                                                                            : nullptr;
@@ -322,13 +322,14 @@ bool UsedBy(const CheckSeamRecord& r, int16_t n) {
 
 // A target moved along the corner lines it meets: each one that passes
 // within g of it carries it to its far end, and is used once.
-PointF AlongGenerated(PointF target, const CheckSeamEntry& e, float g) {
+PointF AlongGenerated(PointF target, const CheckSeamEntry& e, float g,
+                      store::ElementScratchBuffers& b) {
   bool used[kGenerated] = {};
   for (bool moved = true; moved;) {
     moved = false;
     for (int k = 0; k < kGenerated; ++k) {
       if (used[k] || e.generated[k] == 0) continue;
-      const Elem p = ElemRead(e.generated[k]);
+      const Elem p = ElemRead(b, e.generated[k]);
       if (!p.ok || p.points.empty() || Distance(p.points, target) > g) continue;
       used[k] = true;
       moved = true;
@@ -343,7 +344,8 @@ PointF AlongGenerated(PointF target, const CheckSeamEntry& e, float g) {
 // The third pass over one record: entries lacking their edge or their seam
 // line take the piece's element that joins their neighbours. True when the
 // record changed.
-bool Fill(Work& w, const std::vector<int16_t>& candidates, float g) {
+bool Fill(Work& w, const std::vector<int16_t>& candidates, float g,
+          store::ElementScratchBuffers& b) {
   std::vector<CheckSeamEntry>& en = w.rec.entries;
   const int n = static_cast<int>(en.size());
   bool changed = false;
@@ -355,28 +357,28 @@ bool Fill(Work& w, const std::vector<int16_t>& candidates, float g) {
     if (!lacksSeam && !lacksEdge) continue;
     const CheckSeamEntry& pe = en[static_cast<size_t>((i + n - 1) % n)];
     const CheckSeamEntry& ne = en[static_cast<size_t>((i + 1) % n)];
-    const Elem own = ElemRead(lacksSeam ? e.edge : e.seamLine);
+    const Elem own = ElemRead(b, lacksSeam ? e.edge : e.seamLine);
     if (!own.ok || own.points.empty()) continue;
     PointF s = own.Start(), t = own.End();
     if (lacksSeam) EdgeEnds(own, e.direction, s, t);
     const PointF mid = MidPoint(own.points);
     bool hasStart = false, hasEnd = false;
     PointF startTarget{}, endTarget{};
-    const Elem prevRef = ElemRead(lacksSeam ? pe.seamLine : pe.edge);
-    const Elem nextRef = ElemRead(lacksSeam ? ne.seamLine : ne.edge);
+    const Elem prevRef = ElemRead(b, lacksSeam ? pe.seamLine : pe.edge);
+    const Elem nextRef = ElemRead(b, lacksSeam ? ne.seamLine : ne.edge);
     if (prevRef.ok && !prevRef.points.empty()) {
       startTarget = Nearest(prevRef.points, mid);
-      if (lacksSeam) startTarget = AlongGenerated(startTarget, e, g);
+      if (lacksSeam) startTarget = AlongGenerated(startTarget, e, g, b);
       hasStart = true;
     }
     if (nextRef.ok && !nextRef.points.empty()) {
       endTarget = Nearest(nextRef.points, mid);
-      if (lacksSeam) endTarget = AlongGenerated(endTarget, ne, g);
+      if (lacksSeam) endTarget = AlongGenerated(endTarget, ne, g, b);
       hasEnd = true;
     }
     for (int16_t c : candidates) {
       if (UsedBy(w.rec, c)) continue;
-      const Elem cand = ElemRead(c);
+      const Elem cand = ElemRead(b, c);
       if (!cand.ok || !Usable(cand.kind) || cand.points.empty() ||
           (cand.lineKind != 0 && cand.lineKind != 1))
         continue;
@@ -448,10 +450,12 @@ void GradingNormalise() {
   if (records.empty()) return;
   const float g = 0.05f * geometry::UnitFactor();
   std::vector<Work> works;
+  // One element buffer for every element read of the run.
+  store::ElementScratchBuffers sc;
   for (CheckSeamRecord& r : records) {
     Work w;
     w.rec = std::move(r);
-    if (FirstPass(w, pieces, g)) Store(w);
+    if (FirstPass(w, pieces, g, sc)) Store(w);
     works.push_back(std::move(w));
   }
   // Of the records of one piece the best is kept; the others go when they
@@ -470,7 +474,7 @@ void GradingNormalise() {
   }
   for (Work& w : works) {
     if (w.deleted || w.firstGood == 0 || w.rec.entries.empty()) continue;
-    if (Fill(w, PieceElements(w, bySize), g)) Store(w);
+    if (Fill(w, PieceElements(w, bySize), g, sc)) Store(w);
   }
 }
 

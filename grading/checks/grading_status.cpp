@@ -349,7 +349,7 @@ void FindingDraw(const GradedVariantEntry& f, bool selected) {
   auto widen = [&](int16_t factor) {
     display::RubberLineWidthSet(static_cast<int16_t>(width * factor));
   };
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   auto element = [&](int16_t n, int32_t rgb) {
     int16_t kind = 0;
     if (n <= 0 || store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
@@ -615,7 +615,8 @@ bool CutBetween(int16_t element, PointF pick, PointF from, PointF to) {
 bool EndsOf(int16_t element, PointF& start, PointF& end) {
   GradedVariantEntry e;
   int16_t size = 0;
-  if (GradedVariantEntryMake(0, element, e, size) != 0) return false;
+  store::ElementScratchBuffers sc;
+  if (GradedVariantEntryMake(0, element, e, size, sc) != 0) return false;
   start = e.start, end = e.end;
   return true;
 }
@@ -693,7 +694,7 @@ store::ValueHandle PickOne(const char* key) {
 void RepairResultDraw(const GradedVariantEntry& f) {
   store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   const store::DrawAttrs kept = attrs;
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   auto colour = [](int32_t rgb) {
     display::PaletteCustomSet(static_cast<int16_t>(rgb & 0xFF),
                               static_cast<int16_t>((rgb >> 8) & 0xFF),

@@ -82,7 +82,7 @@ void OwnerEndMove(int16_t owner, PointF d) {
   if (geometry::ValueEndPoints(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f), sv, ev, start,
                                end) != 0)
     return;
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   int16_t kind = 0;
   if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 1 ||
       kind >= 90)
@@ -361,6 +361,7 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
   // set again only when the heap's top has moved.
   bool marked = false;
   uint16_t heapTop = 0;
+  store::ElementScratchBuffers sc;  // the walk's, for the arcs and curves read whole
   for (const int16_t n : elements) {
     if (n < 1 || n > count) continue;
     const uint8_t* entry = one;
@@ -398,11 +399,11 @@ void CoordEndsRegister(const std::vector<int16_t>& elements, CoordSizeBoxes& box
     } else {
       if (!points || !geometry::ElementRecordGeom(recKind, rec, aux, g)) {
         // Arcs and curves: their whole record from the entry already read.
-        store::ElementScratchBuffers& b = store::ElementScratch();
-        b.aux[0] = 0;
+        sc.aux[0] = 0;
         recKind = -1;
-        if (store::ElementGetByEntry(1, entry, &recKind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
-            !geometry::ElementRecordGeom(recKind, b.rec, b.aux, g))
+        if (store::ElementGetByEntry(1, entry, &recKind, sc.attrs, sc.extent, sc.rec, sc.aux) !=
+                0 ||
+            !geometry::ElementRecordGeom(recKind, sc.rec, sc.aux, g))
           geometry::ElementGeomGet(n, g);
       }
       // An untrimmed curve's ends are its first and last kept

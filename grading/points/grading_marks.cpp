@@ -49,17 +49,17 @@ bool OnePoint(const char* key, int16_t inputMode, PointF& p) {
   return PointOf(store::Input().Point(Prompt(key).c_str(), kOneOrNone), p);
 }
 
-// Reads a live element's attributes and record into the scratch buffers.
-bool Read(int16_t element, int16_t& kind) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+// Reads a live element's attributes and record into the caller's buffers.
+bool Read(int16_t element, int16_t& kind, store::ElementScratchBuffers& b) {
   return store::ElementGet(1, element, &kind, b.attrs, b.extent, b.rec, b.aux) == 0 && kind > 0 &&
          kind < store::kKindRetired;
 }
 
 bool PitchBasePoint(int16_t element) {
   int16_t kind = 0;
-  return Read(element, kind) && kind == store::kKindPoint &&
-         store::ElementScratch().attrs[store::kAttrPenKind] == kPitchBasePen;
+  store::ElementScratchBuffers b;
+  return Read(element, kind, b) && kind == store::kKindPoint &&
+         b.attrs[store::kAttrPenKind] == kPitchBasePen;
 }
 
 bool PointTypeGradingPoint(int16_t element) {
@@ -145,7 +145,8 @@ int16_t GradingPointCommand(int16_t mode, int16_t subMode, store::ValueHandle gi
     }
     const int16_t element = ElementOf(item);
     int16_t kind = 0;
-    if (element == 0 || !Read(element, kind)) {
+    store::ElementScratchBuffers sc;
+    if (element == 0 || !Read(element, kind, sc)) {
       if (mode == kPointApplyOne) return 0;
       continue;
     }
@@ -232,8 +233,8 @@ int16_t PitchBaseRun(int16_t mode, const store::ValueHandle* values) {
       if (!OnePoint("grpbase2", mode == 2 ? 1 : 2, to)) continue;
       if (mode == 2) {
         int16_t kind = 0;
-        if (!Read(element, kind)) continue;
-        store::ElementScratchBuffers& b = store::ElementScratch();
+        store::ElementScratchBuffers b;
+        if (!Read(element, kind, b)) continue;
         b.rec[0] = to.x;
         b.rec[1] = to.y;
         int16_t number = element;
@@ -283,8 +284,8 @@ int16_t GradingDeleteRun(int16_t mode, const store::ValueHandle* values) {
       display::ViewBoxAccess(display::kBoxRead, 1, box, &scale);
       const float x0 = std::min(box[0], box[2]), x1 = std::max(box[0], box[2]);
       const float y0 = std::min(box[1], box[3]), y1 = std::max(box[1], box[3]);
+      store::ElementScratchBuffers b;
       for (int16_t e = 1; e <= store::WorkFileSlot(1).elementCount; ++e) {
-        store::ElementScratchBuffers& b = store::ElementScratch();
         int16_t kind = 0;
         if (store::ElementGet(1, e, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0 ||
             kind >= store::kKindRetired)

@@ -173,15 +173,18 @@ int16_t GradingRecordAccess(GradingPointRecord& r, int16_t mode, int16_t* k, flo
   }
 }
 
-int16_t ElementKindRead(int16_t element) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+int16_t ElementKindRead(int16_t element, store::ElementScratchBuffers& b) {
   int16_t kind = -1;
   if (store::ElementGet(1, element, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) return -1;
   return kind;
 }
 
 int16_t GradingPointLoad(int16_t element, GradingPointRecord& r) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
+  return GradingPointLoad(element, r, b);
+}
+
+int16_t GradingPointLoad(int16_t element, GradingPointRecord& r, store::ElementScratchBuffers& b) {
   int16_t kind = -1;
   if (store::ElementGet(1, element, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
       kind != store::kKindValueLabel)

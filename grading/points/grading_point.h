@@ -15,6 +15,7 @@
 
 #include "display/draw/element_draw.h"
 #include "geometry/records.h"
+#include "store/elements/element_ops.h"
 
 namespace grading {
 
@@ -80,12 +81,17 @@ enum GradingPointRead : int16_t {
 };
 // Reads element `element` of work file 1 into `record` (GradingPointRead).
 int16_t GradingPointLoad(int16_t element, GradingPointRecord& record);
+// As above, reading the element through the caller's buffers (a walk's),
+// which keep its attributes and record afterwards.
+int16_t GradingPointLoad(int16_t element, GradingPointRecord& record,
+                         store::ElementScratchBuffers& buffers);
 // Rewrites element `element` whole from `record`; 0, 1 refused.
 int16_t GradingPointSave(int16_t element, const GradingPointRecord& record);
 // Stores `record` as a new kind-4 element of the grading mark size with
 // colour 1; its number (0 when refused).
 int16_t GradingPointStoreNew(const GradingPointRecord& record);
-// The kind of element `element` (work file 1), -1 when it cannot be read.
-int16_t ElementKindRead(int16_t element);
+// The kind of element `element` (work file 1), -1 when it cannot be read;
+// read through the caller's buffers.
+int16_t ElementKindRead(int16_t element, store::ElementScratchBuffers& buffers);
 
 }  // namespace grading

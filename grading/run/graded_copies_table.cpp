@@ -55,7 +55,7 @@ int16_t SeamRecordGradedCopiesFind(int16_t record, int16_t index, int16_t& refer
                                    std::vector<LinkedCopiesRow>& rows) {
   rows.clear();
   referenceSize = 0;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (record < 1 || store::ElementGet(1, record, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       kind != store::kKindSeamRecord)

@@ -98,7 +98,7 @@ void ElementBoxes::Reread(int16_t number) {
   int16_t kind = 0;
   if (store::ElementEntryRawIo(1, store::kEntryRead, number, &kind, entry) != 0) return;
   if (kind <= 0 || kind >= store::kKindRetired) return;
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers& s = buffers_;
   if (store::ElementGetByEntry(1, entry, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return;
   if (kind <= 0 || kind >= store::kKindRetired) return;
   e.live = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "store/elements/element_ops.h"
 #include "store/values/value_heap.h"
 
 namespace grading {
@@ -64,6 +65,7 @@ class ElementBoxes {
   void ReadAll();
   std::vector<Entry> entries_;  // entries_[n - 1]: element n
   bool read_ = false;
+  store::ElementScratchBuffers buffers_;  // every read's element buffers
 };
 
 // The live elements of work file 1 in `size` whose box lies inside the box

@@ -29,7 +29,7 @@ constexpr int kSeamEntriesMax = 100;
 int16_t KindOf(int16_t n, int16_t* size = nullptr) {
   int16_t kind = 0, attrs[store::kAttrCount] = {};
   float extent[4];
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   if (store::ElementGet(1, n, &kind, attrs, extent, sc.rec, sc.aux) != 0) return 0;
   if (size != nullptr) *size = attrs[store::kAttrSize];
   return kind;
@@ -39,7 +39,7 @@ int16_t KindOf(int16_t n, int16_t* size = nullptr) {
 int16_t RecordEdge(int16_t record, int16_t index) {
   int16_t kind = 0, attrs[store::kAttrCount] = {};
   float extent[4];
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   if (store::ElementGet(1, record, &kind, attrs, extent, sc.rec, sc.aux) != 0 ||
       kind != kSeamRecordKind)
     return 0;

@@ -278,10 +278,9 @@ bool GradedVariantFindingAppend(const GradedVariantEntry& entry) {
 void GradedVariantFindingsClear() { gTables.count[kFindingsSection] = 0; }
 
 int16_t GradedVariantEntryMake(int16_t headerOnly, int16_t element, GradedVariantEntry& entry,
-                               int16_t& size) {
+                               int16_t& size, store::ElementScratchBuffers& b) {
   entry = GradedVariantEntry{};
   size = 0;
-  store::ElementScratchBuffers& b = store::ElementScratch();
   int16_t kind = 0;
   if (store::ElementGet(1, element, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 1 ||
       kind >= store::kKindRetired)
@@ -378,12 +377,13 @@ int16_t GradedVariantsBuild(int16_t purpose, float tolerance) {
   gTables.start[kFindingsSection] = running;
   GradedVariantBlockIo(kBlockMake, 0, capacity, nullptr);
   std::array<int32_t, kFindingsSection + 1> filled{};
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n >= 1 && n <= count; ++n) {
     int16_t kind = 0, size = 0, master = 0;
     if (!EntryOf(n, kind, size, master) || !Accepted(purpose, n, kind, size)) continue;
     GradedVariantEntry e;
     int16_t s = 0;
-    if (GradedVariantEntryMake(0, n, e, s) != 0 || s != size) continue;
+    if (GradedVariantEntryMake(0, n, e, s, sc) != 0 || s != size) continue;
     if (purpose == kPurposeCheck) {
       e.box.xmin -= tolerance;
       e.box.ymin -= tolerance;
@@ -410,11 +410,12 @@ int16_t GradingModifyApply(int16_t operation, store::ValueHandle value) {
   if (operation == kModifyBuild) return GradedVariantsBuild(kPurposeCorrection);
   if (gMode != kCorrectionOn || gTables.sizes.empty()) return 1;
   const std::vector<int16_t> elements = ListedElements(value);
+  store::ElementScratchBuffers sc;
   if (operation == kModifyCutLoose) {
     for (int16_t element : elements) {
       GradedVariantEntry h;
       int16_t size = 0;
-      if (GradedVariantEntryMake(1, element, h, size) != 0) continue;
+      if (GradedVariantEntryMake(1, element, h, size, sc) != 0) continue;
       const int32_t at = EntryFind(element, size, false);
       if (at == 0) continue;
       At(size, at)->group = 0;
@@ -427,7 +428,7 @@ int16_t GradingModifyApply(int16_t operation, store::ValueHandle value) {
   for (int16_t element : elements) {
     GradedVariantEntry h;
     int16_t size = 0;
-    if (GradedVariantEntryMake(1, element, h, size) != 0) continue;
+    if (GradedVariantEntryMake(1, element, h, size, sc) != 0) continue;
     const int32_t at = EntryFind(element, size, operation == kModifyTieLoose);
     if (at == 0) continue;
     GradedVariantEntry* e = At(size, at);
@@ -540,7 +541,7 @@ int16_t GradedVariantOverlayDraw() {
   }
   attrs.lineStyle = style;
   attrs.penKind = pen;
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   for (int16_t s : gTables.sizes)
     for (int32_t i = 1; i <= gTables.count[static_cast<size_t>(s)]; ++i) {
       const GradedVariantEntry* e = At(s, i);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "store/elements/element_ops.h"
 #include "store/values/value_heap.h"
 
 namespace grading {
@@ -85,9 +86,10 @@ void GradedVariantFindingsClear();
 
 // Fills an entry from element n of work file 1 (header only: state, kind,
 // style, element and group; otherwise also the box and the end points);
-// its size into size. 0; 1 when the element cannot be read.
+// its size into size. 0; 1 when the element cannot be read. The element
+// is read through the caller's buffers.
 int16_t GradedVariantEntryMake(int16_t headerOnly, int16_t element, GradedVariantEntry& entry,
-                               int16_t& size);
+                               int16_t& size, store::ElementScratchBuffers& buffers);
 
 enum VariantPurpose : int16_t { kPurposeCorrection = 1, kPurposeCheck = 2 };
 // Builds the block from every element of work file 1 and sets the mode to

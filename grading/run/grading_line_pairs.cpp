@@ -46,8 +46,7 @@ void AngleNote(LinePairRow& r, const LinePairRow& partner, PointF meet) {
   r.angleAgainst = AngleAt(meet, end, r.farEnd == 0 ? r.p1 : r.p2);
 }
 
-bool LineRead(int16_t n, PointF& a, PointF& b) {
-  store::ElementScratchBuffers& s = store::ElementScratch();
+bool LineRead(int16_t n, PointF& a, PointF& b, store::ElementScratchBuffers& s) {
   int16_t kind = 0;
   if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 ||
       kind != store::kKindLine)
@@ -57,10 +56,9 @@ bool LineRead(int16_t n, PointF& a, PointF& b) {
   return true;
 }
 
-bool LineWrite(int16_t n, PointF a, PointF b) {
+bool LineWrite(int16_t n, PointF a, PointF b, store::ElementScratchBuffers& s) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
     return true;  // nothing sound to write: the copy stays as graded
-  store::ElementScratchBuffers& s = store::ElementScratch();
   int16_t kind = 0;
   if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return false;
   s.rec[0] = a.x;
@@ -153,22 +151,23 @@ void LinePairTable::Pair() {
 
 int16_t LinePairTable::Place(int16_t size) {
   if (size < 1 || size > kGradingSizes) return 0;
+  store::ElementScratchBuffers s;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const LinePairRow& r = rows_[i];
     if (r.flag == 1 || r.copies[size] == 0) continue;
     PointF a, b;
-    if (!LineRead(r.copies[size], a, b)) continue;
+    if (!LineRead(r.copies[size], a, b, s)) continue;
     // The partner runs as in the base size, turned about its mid point.
     const PointF mid = Along(a, b, 0.5f);
     const double turn = static_cast<double>(r.angle) - geometry::PointAngleRad(a, b);
     a = Turned(a, mid, turn);
     b = Turned(b, mid, turn);
-    if (!LineWrite(r.copies[size], a, b)) return 1;
+    if (!LineWrite(r.copies[size], a, b, s)) return 1;
     for (size_t j = 0; j < rows_.size(); ++j) {
       const LinePairRow& t = rows_[j];
       if (t.partner != static_cast<int>(i) || t.copies[size] == 0) continue;
       PointF c1, c2;
-      if (!LineRead(t.copies[size], c1, c2)) continue;
+      if (!LineRead(t.copies[size], c1, c2, s)) continue;
       const PointF target = Along(a, b, t.alongPartner);
       const PointF own = Along(c1, c2, t.alongSelf);
       const PointF shift{target.x - own.x, target.y - own.y};
@@ -193,7 +192,7 @@ int16_t LinePairTable::Place(int16_t size) {
           far = {near.x + (far.x - near.x) / d * t.length,
                  near.y + (far.y - near.y) / d * t.length};
       }
-      if (!LineWrite(t.copies[size], c1, c2)) return 1;
+      if (!LineWrite(t.copies[size], c1, c2, s)) return 1;
     }
   }
   return 0;

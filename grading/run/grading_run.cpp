@@ -69,7 +69,7 @@ std::vector<int16_t> MarkElements() {
   std::vector<int16_t> out;
   if (!store::WorkFileIsOpen(1)) return out;
   const int16_t count = store::WorkFileSlot(1).elementCount;
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   for (int n = 1; n <= count; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, static_cast<int16_t>(n), &kind, s.attrs, s.extent, s.rec, s.aux) != 0)
@@ -82,7 +82,7 @@ std::vector<int16_t> MarkElements() {
 
 // The position of a base-point marker inside the box (or on its band).
 bool MarkerIn(PointF a, PointF b, PointF& found) {
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   for (int16_t n : MarkElements()) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) continue;
@@ -303,11 +303,11 @@ bool ArcToCurve(int16_t number, const int16_t* attrs, const float* arc, int16_t&
 
 // Prepares the base elements: arcs become curves, trimmed curves are laid
 // out afresh; the geometry of each is kept. false when a store is refused.
-// boxes follows the arcs made curves and the curves laid out afresh.
+// boxes follows the arcs made curves and the curves laid out afresh; s is
+// the run's element buffer.
 bool ElementsPrepare(const std::vector<int16_t>& list, std::vector<PreparedElement>& out,
-                     ElementBoxes& boxes) {
+                     ElementBoxes& boxes, store::ElementScratchBuffers& s) {
   geometry::CurveSmoothLevelSet(kSmoothLevel);
-  store::ElementScratchBuffers& s = store::ElementScratch();
   for (int16_t n : list) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 || !Live(kind))
@@ -523,14 +523,13 @@ struct BaseLinks {
 };
 
 // Stores the moved copy in size s tied to its base element, made over the
-// base element's record just read into the scratch buffers (of that kind),
+// base element's record just read into s (of that kind),
 // with the base's links; 0 its number. The copy's entry gets its links in
 // the store's own write: the base's, with the owner record dropped for seam
 // lines and notch marks and the grading group set to the base element.
 int16_t CopyStoreOverRead(int16_t base, int16_t kind, BaseLinks& links, const PreparedElement& e,
-                          int16_t size) {
+                          int16_t size, store::ElementScratchBuffers& s) {
   if (!Live(kind)) return 0;
-  store::ElementScratchBuffers& s = store::ElementScratch();
   float* rec = s.rec;
   int16_t* aux = s.aux;
   int16_t attrs[store::kAttrCount];
@@ -571,13 +570,13 @@ int16_t CopyStoreOverRead(int16_t base, int16_t kind, BaseLinks& links, const Pr
 }
 
 // CopyStoreOverRead with the base element and its links read first.
-int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size) {
-  store::ElementScratchBuffers& s = store::ElementScratch();
+int16_t CopyStore(int16_t base, const PreparedElement& e, int16_t size,
+                  store::ElementScratchBuffers& s) {
   int16_t kind = 0;
   if (store::ElementGet(1, base, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return 0;
   BaseLinks links;
   links.Read(base);
-  return CopyStoreOverRead(base, kind, links, e, size);
+  return CopyStoreOverRead(base, kind, links, e, size, s);
 }
 
 bool IsControlLine(const GradingControlEntry& e) { return e.type >= 1 && e.type <= 3; }
@@ -587,7 +586,7 @@ bool IsControlLine(const GradingControlEntry& e) { return e.type >= 1 && e.type 
 constexpr int kNotchKeptAt = 250;
 constexpr int16_t kNotchPlacedAfresh = 2;
 int16_t NotchKept(int16_t definition) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (store::ElementGet(1, definition, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       kind != store::kKindNotchDef)
@@ -602,9 +601,10 @@ const GradingFollowUps& GradingFollowUpsGet() { return FollowUps(); }
 
 void GradingSizesPremark(int16_t* marks) {
   const CheckSheetTable& sheet = CheckSheet(kGradingSheet);
+  store::ElementScratchBuffers sc;
   for (int16_t n : MarkElements()) {
     GradingPointRecord r;
-    if (GradingPointLoad(n, r) != kPointRead) continue;
+    if (GradingPointLoad(n, r, sc) != kPointRead) continue;
     for (int k = 0; k < std::min<int>(r.rowCount, kGradingRowsMax); ++k) {
       for (int s = 1; s <= std::min<int>(r.valuesPerRow, kGradingSizes); ++s) {
         if (r.rowFlag[k] == 0) {
@@ -667,19 +667,20 @@ namespace {
 
 bool ControlTableBuild(const GradingArea& area, const std::vector<PreparedElement>& prepared,
                        std::vector<GradingControlEntry>& table,
-                       std::vector<GradingPointRecord>& records, ElementBoxes& boxes) {
+                       std::vector<GradingPointRecord>& records, ElementBoxes& boxes,
+                       store::ElementScratchBuffers& sc) {
   table.clear();
   records.clear();
   const std::vector<int16_t> marks =
       boxes.InBox(area.corner1, area.corner2, [](int16_t s) { return s == kGradingMarkSize; });
   for (int16_t n : marks) {
-    if (ElementKindRead(n) != store::kKindValueLabel) continue;
+    if (ElementKindRead(n, sc) != store::kKindValueLabel) continue;
     if (static_cast<int>(table.size()) >= kControlEntriesMax) {
       GradingBox("grctbl1");
       break;
     }
     GradingPointRecord r;
-    if (GradingPointLoad(n, r) != kPointRead) continue;
+    if (GradingPointLoad(n, r, sc) != kPointRead) continue;
     GradingControlEntry t;
     t.type = r.kind;
     t.positionCount = std::clamp<int16_t>(r.pointCount, 1, kGradingPositionsMax);
@@ -704,7 +705,8 @@ bool GradingControlTableBuild(const GradingArea& area, const std::vector<Prepare
                               std::vector<GradingControlEntry>& table,
                               std::vector<GradingPointRecord>& records) {
   ElementBoxes boxes;
-  return ControlTableBuild(area, prepared, table, records, boxes);
+  store::ElementScratchBuffers sc;
+  return ControlTableBuild(area, prepared, table, records, boxes, sc);
 }
 
 void GradingElementMove(std::vector<GradingControlEntry>& table, const std::vector<int>& order,
@@ -774,6 +776,8 @@ int16_t GradingCompute(GradingAreaTable& t) {
   // records likewise, listed by the first seam query.
   ElementBoxes boxes;
   SeamRecordsKnown seamKnown;
+  // The run's element buffer, for every element read of every area and size.
+  store::ElementScratchBuffers sc;
   for (const GradingArea& area : t.areas) {
     store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlotArea);
     // The old copies of the sizes to grade go first.
@@ -795,10 +799,10 @@ int16_t GradingCompute(GradingAreaTable& t) {
     if (ExtentOf(list, extent)) namedHeld = NamedAreasHolding(extent);
     std::vector<int16_t> made = list;
     std::vector<PreparedElement> prepared;
-    if (!ElementsPrepare(list, prepared, boxes)) return 1;
+    if (!ElementsPrepare(list, prepared, boxes, sc)) return 1;
     std::vector<GradingControlEntry> table;
     std::vector<GradingPointRecord> records;
-    if (!ControlTableBuild(area, prepared, table, records, boxes)) continue;
+    if (!ControlTableBuild(area, prepared, table, records, boxes, sc)) continue;
     const std::vector<int> order = GradingLinesOrder(table, area.base);
     std::vector<int16_t> listed;
     for (const PreparedElement& e : prepared) listed.push_back(e.number);
@@ -824,7 +828,6 @@ int16_t GradingCompute(GradingAreaTable& t) {
       for (size_t i = 0; i < prepared.size(); ++i) {
         const PreparedElement& source = prepared[i];
         TableRestore(table);
-        store::ElementScratchBuffers& sc = store::ElementScratch();
         int16_t kind = 0;
         if (store::ElementGet(1, source.number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
             sc.attrs[store::kAttrSize] != base)
@@ -847,9 +850,9 @@ int16_t GradingCompute(GradingAreaTable& t) {
         PreparedElement moved = source;
         GradingElementMove(table, order, linesMoveEnds, moved);
         if (!Finite(moved)) continue;
-        // The scratch buffers still hold the base element: the move works
-        // on its prepared geometry alone.
-        const int16_t copy = CopyStoreOverRead(source.number, kind, links, moved, s);
+        // sc still holds the base element: the move works on its prepared
+        // geometry alone.
+        const int16_t copy = CopyStoreOverRead(source.number, kind, links, moved, s, sc);
         if (copy == 0) return 1;
         boxes.Reread(copy);
         if (kind == store::kKindSeamRecord) seamKnown = {};
@@ -858,15 +861,14 @@ int16_t GradingCompute(GradingAreaTable& t) {
           pairs.CopyNote(source.number, owner, baseStart, baseEnd, s, copy);
       }
       for (int16_t n : area.unchanged) {
-        store::ElementScratchBuffers& sc = store::ElementScratch();
         int16_t kind = 0;
         if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
             !Live(kind) || sc.attrs[store::kAttrSize] >= kGradingMarkSize)
           continue;
         std::vector<PreparedElement> one;
-        ElementsPrepare({n}, one, boxes);
+        ElementsPrepare({n}, one, boxes, sc);
         if (one.empty()) continue;
-        const int16_t copy = CopyStore(n, one[0], s);
+        const int16_t copy = CopyStore(n, one[0], s, sc);
         if (copy == 0) return 1;
         boxes.Reread(copy);
         if (kind == store::kKindSeamRecord) seamKnown = {};

@@ -8,7 +8,7 @@ namespace grading {
 
 SizeElementCounts CheckSheetSizeElementCounts() {
   SizeElementCounts counts;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t total = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : int16_t{0};
   for (int16_t n = 1; n >= 1 && n <= total; ++n) {
     int16_t kind = -1;

@@ -327,7 +327,7 @@ int16_t GradingGuidePointFind(int16_t cx, int16_t cy, GuideCandidates& c,
   if (cx == 0 && cy == 0) {
     c.points.clear();
     geometry::BoxExtend(geometry::kBoxEmpty, nullptr, 0, &c.box);
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    store::ElementScratchBuffers b;
     const auto add = [&](PointF p) {
       for (const PointF& q : c.points)
         if (Length(p, q) < kSameCandidate) return;

@@ -66,7 +66,7 @@ class TaggingTest : public storetest::WorkValueTest {
 
   static store::ValueHandle Ref(int16_t n) { return gradingtest::ElementRef(n); }
   static int16_t Line(int16_t size, const char* name = nullptr) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 64, 0.0f);
     sc.rec[2] = 10.0f;
     sc.rec[3] = 10.0f;

@@ -64,7 +64,7 @@ class CheckSheetRowsTest : public storetest::WorkValueTest {
 
   static int16_t Stored(int16_t kind, const std::vector<float>& rec, int16_t size,
                         const char* name = nullptr) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 64, 0.0f);
     std::copy(rec.begin(), rec.end(), sc.rec);
     const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};

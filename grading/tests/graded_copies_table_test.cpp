@@ -170,7 +170,7 @@ TEST_F(GradedCopiesTableTest, ASearchSeesWhatMovedSinceTheLastOne) {
   const int16_t nearer = LineIn(5, 2, master);
   const int16_t farther = LineIn(5, 5, master);
   auto moveTo = [](int16_t n, float y) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = 0;
     sc.rec[1] = y;
     sc.rec[2] = 10;

@@ -18,7 +18,7 @@ using geometry::PointF;
 class LinePairsTest : public storetest::WorkValueTest {
  protected:
   static std::vector<float> LineOf(int16_t n) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux);
     return {s.rec[0], s.rec[1], s.rec[2], s.rec[3]};

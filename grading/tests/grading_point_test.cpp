@@ -230,8 +230,9 @@ TEST_F(GradingPointStoreTest, ANewGradingPointIsAKind4ElementOfTheMarkSize) {
   EXPECT_EQ(kind, store::kKindValueLabel);
   EXPECT_EQ(size, grading::kGradingMarkSize);
   gradingtest::PointRecord() = GradingPointRecord{};
-  ASSERT_EQ(grading::GradingPointLoad(n, gradingtest::PointRecord()), grading::kPointRead);
-  EXPECT_EQ(store::ElementScratch().attrs[store::kAttrColour], 1);
+  store::ElementScratchBuffers sc;
+  ASSERT_EQ(grading::GradingPointLoad(n, gradingtest::PointRecord(), sc), grading::kPointRead);
+  EXPECT_EQ(sc.attrs[store::kAttrColour], 1);
   EXPECT_EQ(gradingtest::PointRecord().kind, grading::kGradingSlantLine);
   EXPECT_EQ(Keys(), (std::vector<int16_t>{2}));
   EXPECT_EQ(gradingtest::PointRecord().values[0][0], 1.25f);

@@ -150,7 +150,7 @@ class GradingRunTest : public storetest::WorkValueTest {
     return out;
   }
   static std::vector<float> Geometry(int16_t n, int16_t& kind, int16_t& count) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux);
     count = s.aux[0];
     const int floats = kind == store::kKindLine    ? 4
@@ -703,7 +703,7 @@ TEST_F(GradedRecordsTest, ElementBoxesFollowWhatTheyAreTold) {
   // the box in place is gone once the boxes forget what they read.
   const int16_t c = gradingtest::Line(3, 3, 4, 4);
   EXPECT_EQ(boxes.InBox({-1, -1}, {6, 6}, size3), (std::vector<int16_t>{b, c}));
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   int16_t kind = 0, number = b;
   ASSERT_EQ(store::ElementGet(1, b, &kind, s.attrs, s.extent, s.rec, s.aux), 0);
   s.rec[0] = s.rec[1] = 40;

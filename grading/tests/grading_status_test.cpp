@@ -182,7 +182,7 @@ TEST_F(GradingStatusTest, RefusedOrEmptyStarts) {
 std::vector<std::pair<float, float>> LinesOfSizeOne() {
   std::vector<std::pair<float, float>> out;
   const int16_t count = store::WorkFileSlot(1).elementCount;
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   for (int16_t n = 1; n >= 1 && n <= count; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
@@ -334,7 +334,7 @@ TEST_F(GradingStatusTest, OpenJointRepairs) {
   } handed;
   auto endMove = [&handed](store::ValueHandle element, store::ValueHandle target) {
     handed = {ElementOf(element), 0, PointOf(geometry::ValuePickPoint(element)), PointOf(target)};
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    store::ElementScratchBuffers b;
     int16_t kind = 0, n = handed.element;
     store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux);
     const geometry::PointF t = handed.target;

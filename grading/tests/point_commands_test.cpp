@@ -272,7 +272,7 @@ TEST_F(PointCommandsTest, DeletingCopiesKeepsTheCurrentSizeAndTheMarks) {
   int16_t attrs[store::kAttrCount] = {3, 7, 1, 1, 0, 0};
   auto line = [&](int16_t size) {
     attrs[0] = size;
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    store::ElementScratchBuffers b;
     b.rec[0] = 0, b.rec[1] = 0, b.rec[2] = 1, b.rec[3] = 1;
     int16_t n = 0;
     store::ElementStore(1, store::kKindLine, attrs, b.rec, b.aux, &n);

@@ -62,8 +62,9 @@ struct Stored {
 
 std::vector<Stored> StoredLines() {
   std::vector<Stored> out;
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-    if (grading::ElementKindRead(n) != store::kKindValueLabel) continue;
+    if (grading::ElementKindRead(n, sc) != store::kKindValueLabel) continue;
     if (grading::GradingPointLoad(n, gradingtest::PointRecord()) != grading::kPointRead) continue;
     const grading::GradingPointRecord& r = gradingtest::PointRecord();
     Stored s;

@@ -93,7 +93,7 @@ geometry::PointF PositionOf(long n) {
 // Stores an element of work file 1 through the points and registers it.
 std::string ElementAdd(int16_t kind, const std::vector<geometry::PointF>& through) {
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const size_t n = through.size();
   if (kind == store::kKindCurve && (n < 2 || n > 255)) return "a curve has 2 to 255 points";
   for (size_t k = 0; k < n; ++k) {
