@@ -221,7 +221,7 @@ int16_t OrderGradingPointsCollect() {
     if (numbers[0] == 0) continue;
     EasyGradePointArgs a;
     a.handle = geometry::ElementRefValueMake(1, 0, n, 0, 0);
-    if (EasyGradePointSet(kPointRegister, a) != 0) return 1;
+    if (EasyGradePointRegister(a, sc) != 0) return 1;
     Point p{n, numbers[0], numbers[1]};
     for (const EasyGradeLink& l : EasyGradeStateGet().links)
       if (l.element == n) p.start = l.start, p.end = l.end;

@@ -74,11 +74,12 @@ void PatternMake() {
 bool RegistrationAsPlainlyWorkedOut() {
   easyorder::EasyGradeReset(easyorder::kResetAll);
   easyorder::EasyGradeStateGet().active = 0;
+  store::ElementScratchBuffers walk;
   for (size_t k = 0; k < refs.size(); ++k) {
     easyorder::EasyGradePointArgs a;
     a.handle = refs[k];
     a.piece = static_cast<int16_t>(1 + k / kRingLines);
-    if (easyorder::EasyGradePointSet(easyorder::kPointRegister, a) != 0) return false;
+    if (easyorder::EasyGradePointRegister(a, walk) != 0) return false;
   }
   const float join = 0.05f * store::UnitScale();
   std::vector<geometry::PointF> points;
@@ -119,11 +120,12 @@ void BM_RegisterElements(benchmark::State& state) {
     easyorder::EasyGradeStateGet().active = state.range(0) != 0 ? 1 : 0;
     std::optional<easyorder::EasyGradeMarksHeld> held;
     if (state.range(0) == 2) held.emplace();
+    store::ElementScratchBuffers sc;
     for (size_t k = 0; k < refs.size(); ++k) {
       easyorder::EasyGradePointArgs a;
       a.handle = refs[k];
       a.piece = static_cast<int16_t>(1 + k / kRingLines);
-      easyorder::EasyGradePointSet(easyorder::kPointRegister, a);
+      easyorder::EasyGradePointRegister(a, sc);
     }
     benchmark::DoNotOptimize(easyorder::EasyGradeStateGet().storedCount);
   }

@@ -132,11 +132,12 @@ void ListsFullTell() {
 }
 
 int16_t RegisterAll(store::ValueHandle elements, int16_t piece) {
+  store::ElementScratchBuffers sc;
   for (const store::ValueHandle& e : store::ValueListHandles(elements)) {
     EasyGradePointArgs a;
     a.handle = e;
     a.piece = piece;
-    if (EasyGradePointSet(kPointRegister, a) != 0) return 1;
+    if (EasyGradePointRegister(a, sc) != 0) return 1;
   }
   return 0;
 }

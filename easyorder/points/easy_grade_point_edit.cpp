@@ -254,6 +254,7 @@ int16_t EasyGradePointMoveTo(int16_t index, PointF to) {
   const EasyGradeTableImage before = EasyGradeTableImageTake();
   EasyGradePointMove(index, to);
   std::vector<Follower> moved;
+  store::ElementScratchBuffers sc;
   for (Follower& f : followers) {
     if (f.movable) {
       int16_t number = f.element;
@@ -265,7 +266,7 @@ int16_t EasyGradePointMoveTo(int16_t index, PointF to) {
     EasyGradePointArgs a;
     a.handle = geometry::ElementRefValueMake(1, 0, f.element, 0, 0);
     a.piece = f.piece;
-    EasyGradePointSet(kPointRegister, a);
+    EasyGradePointRegister(a, sc);
     if (f.movable) moved.push_back(std::move(f));
   }
   for (Follower& c : copies) {

@@ -241,11 +241,10 @@ int16_t MainOf(int16_t n, int last, bool makeMain) {
   return lastMain != 0 ? lastMain : int16_t{-1};
 }
 
-int16_t Register(EasyGradePointArgs& a) {
+int16_t Register(EasyGradePointArgs& a, store::ElementScratchBuffers& sc) {
   EasyGradeState& s = EasyGradeStateGet();
   int16_t file = 0, element = 0;
   if (store::ValueElementRef(a.handle, file, element) != 0 || element <= 0) return 1;
-  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (store::ElementGet(file, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return 1;
   if (kind < 1 || kind > 40) return 1;
@@ -571,6 +570,10 @@ bool EasyGradeElementEnds(int16_t kind, const float* rec, const int16_t* aux,
   }
 }
 
+int16_t EasyGradePointRegister(EasyGradePointArgs& a, store::ElementScratchBuffers& buffers) {
+  return Register(a, buffers);
+}
+
 int16_t EasyGradePointSet(int16_t op, EasyGradePointArgs& a) {
   EasyGradeState& s = EasyGradeStateGet();
   const float nearLimit = kNearFactor * store::UnitScale();
@@ -590,7 +593,10 @@ int16_t EasyGradePointSet(int16_t op, EasyGradePointArgs& a) {
       s.highlighted = 0;
       GridForget();
       return 0;
-    case kPointRegister: return Register(a);
+    case kPointRegister: {
+      store::ElementScratchBuffers sc;
+      return Register(a, sc);
+    }
     case kPointNearest:
     case kPointNear: {
       const int16_t i =

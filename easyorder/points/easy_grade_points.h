@@ -11,6 +11,7 @@
 
 #include "easyorder/easy_grade_state.h"
 #include "geometry/records.h"
+#include "store/elements/element_ops.h"
 #include "store/values/value_heap.h"
 
 namespace easyorder {
@@ -55,6 +56,9 @@ struct EasyGradePointArgs {
 // 0 done, 1 refused, full or not found. Each operation reads and writes the
 // arguments its row names; the others are untouched.
 int16_t EasyGradePointSet(int16_t op, EasyGradePointArgs& a);
+// kPointRegister with the element read through the caller's buffers: a
+// caller registering a list hands the same buffers for every element.
+int16_t EasyGradePointRegister(EasyGradePointArgs& a, store::ElementScratchBuffers& buffers);
 
 // While one is alive, registering (kPointRegister) draws no mark for the
 // points it adds: a caller that registers a whole list redraws every mark

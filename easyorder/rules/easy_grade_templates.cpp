@@ -198,11 +198,12 @@ int16_t BoxAndFit(int16_t command, int16_t t, const std::string& prompt) {
   piece.pick = piece.frame = box;
   s.pieces.push_back(piece);
   const int16_t number = static_cast<int16_t>(s.pieces.size());
+  store::ElementScratchBuffers sc;
   for (const store::ValueHandle& e : store::ValueListHandles(list)) {
     EasyGradePointArgs a;
     a.handle = e;
     a.piece = number;
-    if (EasyGradePointSet(kPointRegister, a) != 0) return 1;
+    if (EasyGradePointRegister(a, sc) != 0) return 1;
   }
   EasyGradeTemplateFit(number, t);
   return 0;
@@ -321,6 +322,7 @@ int16_t EasyGradeTemplatesLayOut() {
   store::ValueHeapSlot(store::kHeapSlotSave, kHeapSlot);
   const store::DrawAttrs& attrs = store::DrawAttrsCurrent();
   int16_t status = 0;
+  store::ElementScratchBuffers sc;
   for (size_t t = 0; t < s.templatePieces.size() && status == 0; ++t) {
     const EasyGradeState::TemplateRange& range = s.templateRanges[t];
     if (t > 0 && range.ruleFile != s.templateRanges[t - 1].ruleFile)
@@ -352,7 +354,7 @@ int16_t EasyGradeTemplatesLayOut() {
       EasyGradePointArgs a;
       a.handle = geometry::ElementRefValueMake(1, 0, element, 0, 0);
       a.piece = number;
-      if (EasyGradePointSet(kPointRegister, a) != 0) {
+      if (EasyGradePointRegister(a, sc) != 0) {
         status = 1;
         break;
       }
