@@ -174,7 +174,7 @@ void BM_GradingCheckRun(benchmark::State& state) {
   shell::GradingCheckHooksRegister(true);
   for (auto _ : state) {
     if (state.range(0) == 0)
-      grading::GradingCheckRun(0.2f);
+      grading::GradingCheckRun(0.2f, {});
     else
       display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   }

@@ -33,7 +33,6 @@ constexpr float kCircle = 0.001f;
 constexpr int kPointsMax = 4096;
 
 GradingCheckCounts gCounts;
-GradingCheckArea gArea;
 GradingCheckSources gSources;
 std::vector<BoundBox> gAreas;
 
@@ -203,7 +202,7 @@ int16_t OverlapGroup(const GradedVariantEntry& fresh, float tolerance,
   return static_cast<int16_t>(largest + 1);
 }
 
-void PairsOfSize(int16_t size, float tolerance) {
+void PairsOfSize(int16_t size, float tolerance, const GradingCheckArea& area) {
   const int32_t count = GradedVariantTablesGet().count[static_cast<size_t>(size)];
   std::vector<GradedVariantEntry> entries(static_cast<size_t>(std::max(count, 0)) + 1);
   for (int32_t i = 1; i <= count; ++i)
@@ -220,14 +219,14 @@ void PairsOfSize(int16_t size, float tolerance) {
   };
   for (int32_t i = 1; i < count && !gCounts.full; ++i) {
     const GradedVariantEntry& a = entries[static_cast<size_t>(i)];
-    if (a.kind == store::kKindNotchMark || GradingCheckAreaExcluded(a.box) != 0) continue;
+    if (a.kind == store::kKindNotchMark || GradingCheckAreaExcluded(area, a.box) != 0) continue;
     if (shapeOf(i) == nullptr) continue;
     Shape sa = *shapeOf(i);
     const PointF ref[2] = {a.start, a.end};
     for (int32_t j = i + 1; j <= count && !gCounts.full; ++j) {
       const GradedVariantEntry& b = entries[static_cast<size_t>(j)];
       if (b.kind == store::kKindNotchMark || !BoxesMeet(a.box, b.box) ||
-          GradingCheckAreaExcluded(b.box) != 0)
+          GradingCheckAreaExcluded(area, b.box) != 0)
         continue;
       float angle = 0.0f;
       GradingEdgeAngle(kEdgeAngleKeep, kEdgeFromPoints, {}, ref, angle);
@@ -293,8 +292,8 @@ float DistanceToPoints(const std::vector<PointF>& points, PointF p) {
 // nearest its first point must lie on both. The chain entries it meets
 // grow the box.
 bool MarkCrossesChain(const GradedVariantEntry& mark, int16_t size,
-                      const std::vector<int32_t>& chain, BoundBox& box,
-                      store::ElementScratchBuffers& sc) {
+                      const std::vector<int32_t>& chain, const GradingCheckArea& area,
+                      BoundBox& box, store::ElementScratchBuffers& sc) {
   const PointF d = {mark.end.x - mark.start.x, mark.end.y - mark.start.y};
   const float len = std::sqrt(d.x * d.x + d.y * d.y);
   if (len <= 0.0f) return false;
@@ -311,7 +310,7 @@ bool MarkCrossesChain(const GradedVariantEntry& mark, int16_t size,
   for (int32_t at : chain) {
     if (at == 0) continue;
     const GradedVariantEntry c = EntryAt(size, at);
-    if (GradingCheckAreaExcluded(c.box) != 0) continue;
+    if (GradingCheckAreaExcluded(area, c.box) != 0) continue;
     const geometry::ValueGeom g = geometry::ElementGeomGet(c.element);
     PointF p{};
     if (geometry::ElementCrossingDecoded(line, g, mark.start, p) != geometry::kCrossingPoint)
@@ -331,7 +330,7 @@ bool MarkCrossesChain(const GradedVariantEntry& mark, int16_t size,
   return good;
 }
 
-void NotchMarksCheck(const std::vector<int16_t>& sizes) {
+void NotchMarksCheck(const std::vector<int16_t>& sizes, const GradingCheckArea& area) {
   if (!gSources.notchBlocks) return;
   store::ElementScratchBuffers sc;
   for (const CheckNotchBlock& b : gSources.notchBlocks()) {
@@ -345,9 +344,9 @@ void NotchMarksCheck(const std::vector<int16_t>& sizes) {
       for (int32_t at : marks) {
         if (at == 0 || gCounts.full) continue;
         const GradedVariantEntry m = EntryAt(size, at);
-        if (m.kind != store::kKindNotchMark || GradingCheckAreaExcluded(m.box) != 0) continue;
+        if (m.kind != store::kKindNotchMark || GradingCheckAreaExcluded(area, m.box) != 0) continue;
         BoundBox box = BoxOfPoints(m.start, m.end);
-        if (MarkCrossesChain(m, size, chain, box, sc)) continue;
+        if (MarkCrossesChain(m, size, chain, area, box, sc)) continue;
         Append(FindingMake({kFindingNotch, m.kind, size, m.element, 0, b.definition, b.block,
                             m.start, m.end, box}));
       }
@@ -368,7 +367,8 @@ void SeamFinding(int16_t size, const CheckSeamRecord& r, int entry, int32_t at,
       {kFindingSeam, e.kind, size, e.element, r.element, number, number, e.start, e.end, box}));
 }
 
-void SeamRecordInSize(const CheckSeamRecord& r, int16_t size, store::ElementScratchBuffers& sc) {
+void SeamRecordInSize(const CheckSeamRecord& r, int16_t size, const GradingCheckArea& area,
+                      store::ElementScratchBuffers& sc) {
   const int n = static_cast<int>(r.entries.size());
   std::vector<int16_t> edges, seams;
   for (const CheckSeamEntry& e : r.entries) {
@@ -418,7 +418,7 @@ void SeamRecordInSize(const CheckSeamRecord& r, int16_t size, store::ElementScra
     if (edgeAt == 0 && seamAt == 0) continue;
     const GradedVariantEntry edgeE = edgeAt != 0 ? EntryAt(size, edgeAt) : GradedVariantEntry{};
     const GradedVariantEntry seamE = seamAt != 0 ? EntryAt(size, seamAt) : GradedVariantEntry{};
-    if (GradingCheckAreaExcluded(edgeAt != 0 ? edgeE.box : seamE.box) != 0) continue;
+    if (GradingCheckAreaExcluded(area, edgeAt != 0 ? edgeE.box : seamE.box) != 0) continue;
     if (edgeAt == 0 || seamAt == 0) {
       SeamFinding(size, r, i, edgeAt != 0 ? edgeAt : seamAt, box);
       continue;
@@ -435,13 +435,13 @@ void SeamRecordInSize(const CheckSeamRecord& r, int16_t size, store::ElementScra
   }
 }
 
-void SeamRecordsCheck(const std::vector<int16_t>& sizes) {
+void SeamRecordsCheck(const std::vector<int16_t>& sizes, const GradingCheckArea& area) {
   if (!gSources.seamRecords) return;
   std::vector<CheckSeamRecord> records = gSources.seamRecords();
   GradingSeamRecordsDedupe(records, gAreas);
   store::ElementScratchBuffers sc;
   for (const CheckSeamRecord& r : records)
-    for (int16_t size : sizes) SeamRecordInSize(r, size, sc);
+    for (int16_t size : sizes) SeamRecordInSize(r, size, area, sc);
 }
 
 // The extent of a record's edges and seam lines as stored; empty (min
@@ -485,10 +485,8 @@ void Count() {
 
 const GradingCheckCounts& GradingCheckCountsGet() { return gCounts; }
 
-GradingCheckArea& GradingCheckAreaFilter() { return gArea; }
-
-int16_t GradingCheckAreaExcluded(const BoundBox& box) {
-  return gArea.on && !BoxesMeet(box, gArea.box) ? 1 : 0;
+int16_t GradingCheckAreaExcluded(const GradingCheckArea& area, const BoundBox& box) {
+  return area.on && !BoxesMeet(box, area.box) ? 1 : 0;
 }
 
 void GradingCheckSourcesSet(GradingCheckSources sources) { gSources = std::move(sources); }
@@ -599,13 +597,13 @@ void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
   records = std::move(kept);
 }
 
-int16_t GradingCheckRun(float tolerance) {
+int16_t GradingCheckRun(float tolerance, const GradingCheckArea& area) {
   gCounts = GradingCheckCounts{};
   if (GradedVariantsBuild(kPurposeCheck, tolerance) != 0) return 1;
   const std::vector<int16_t> sizes = GradedVariantTablesGet().sizes;
-  for (int16_t s : sizes) PairsOfSize(s, tolerance);
-  NotchMarksCheck(sizes);
-  SeamRecordsCheck(sizes);
+  for (int16_t s : sizes) PairsOfSize(s, tolerance, area);
+  NotchMarksCheck(sizes, area);
+  SeamRecordsCheck(sizes, area);
   Count();
   return 0;
 }

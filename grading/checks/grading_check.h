@@ -38,9 +38,8 @@ struct GradingCheckArea {
   bool on = false;
   geometry::BoundBox box;
 };
-GradingCheckArea& GradingCheckAreaFilter();
 // 1 when the filter is on and the box lies outside its box, else 0.
-int16_t GradingCheckAreaExcluded(const geometry::BoundBox& box);
+int16_t GradingCheckAreaExcluded(const GradingCheckArea& area, const geometry::BoundBox& box);
 
 // What the check reads of the records kept by the notch and seam code,
 // which sit above grading: one block of a notch definition (its seam chain
@@ -96,9 +95,10 @@ int16_t GradedVariantEntriesFind(const std::vector<int16_t>& elements, int16_t s
 void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
                               const std::vector<geometry::BoundBox>& areas);
 
-// Runs the check with the tolerance (drawing unit): builds the block for
-// the check and lists the findings. 1 when no size is present, else 0.
-int16_t GradingCheckRun(float tolerance);
+// Runs the check with the tolerance (drawing unit) and the area filter:
+// builds the block for the check and lists the findings. 1 when no size is
+// present, else 0.
+int16_t GradingCheckRun(float tolerance, const GradingCheckArea& area);
 
 // The contour tracer's overlap measure (see geometry/outlines/contour.h): the
 // candidate, a line, arc or curve of work file 1 read as itself, against

@@ -52,6 +52,9 @@ using geometry::PointF;
 
 GradingCheckParams gParams;
 GradingCheckPanelState gPanel;
+// The area the panel's area buttons chose, kept for every later check run
+// until turned off.
+GradingCheckArea gAreaFilter;
 std::vector<GradingStatusCell> gCells;
 bool gDrawn = false;
 bool gHiddenDrawn = false;  // the panel was up when it was hidden
@@ -131,7 +134,7 @@ void StateFromCheck() {
 }
 
 void CheckRun() {
-  GradingCheckRun(gParams.tolerance);
+  GradingCheckRun(gParams.tolerance, gAreaFilter);
   StateFromCheck();
 }
 
@@ -233,10 +236,8 @@ void Draw(int16_t mode) {
     Cell(kCellButton, kButtonAgain, false, 5, 1, 10, Line("gmstatgmndisp2", 6));
     Cell(kCellButton, kButtonSettings, false, 5, 11, 10, Line("gmstatgmndisp2", 7));
     Cell(kCellButton, kButtonEnd, false, 5, 21, 9, Line("gmstatgmndisp2", 8));
-    Cell(kCellButton, kButtonAreaOff, GradingCheckAreaFilter().on == false, 6, 1, 10,
-         Line("gmstatgmndisp7", 1));
-    Cell(kCellButton, kButtonAreaOn, GradingCheckAreaFilter().on, 6, 11, 10,
-         Line("gmstatgmndisp7", 2));
+    Cell(kCellButton, kButtonAreaOff, gAreaFilter.on == false, 6, 1, 10, Line("gmstatgmndisp7", 1));
+    Cell(kCellButton, kButtonAreaOn, gAreaFilter.on, 6, 11, 10, Line("gmstatgmndisp7", 2));
     return;
   }
   char header[80] = {};
@@ -881,7 +882,7 @@ int16_t GradingStatusCommand(int16_t command, int16_t argument) {
       GradingCheckParamsRun(kCheckParamsLoad);
       GradingPieceAreasBuild();
       gPanel = GradingCheckPanelState{};
-      if (GradingCheckRun(gParams.tolerance) != 0) {
+      if (GradingCheckRun(gParams.tolerance, gAreaFilter) != 0) {
         NoticeThree("gmstatproc2");
         VarPanel(kVarPanelShow);
         return 1;
@@ -921,7 +922,7 @@ int16_t GradingStatusCommand(int16_t command, int16_t argument) {
       return 0;
     case kStatusArea: {
       if (argument == 0) {
-        GradingCheckAreaFilter().on = false;
+        gAreaFilter.on = false;
         CheckRun();
         display::ViewRedraw(display::kRedrawWholeDrawing, kViewOne, nullptr, 0.0f);
         return 0;
@@ -939,7 +940,7 @@ int16_t GradingStatusCommand(int16_t command, int16_t argument) {
           break;
         for (const geometry::BoundBox& a : GradingPieceAreas()) {
           if (at.x < a.xmin || at.x > a.xmax || at.y < a.ymin || at.y > a.ymax) continue;
-          GradingCheckAreaFilter() = {true, a};
+          gAreaFilter = {true, a};
           CheckRun();
           ZoomOnto(a, 0.5f);
           ViewsRedraw();

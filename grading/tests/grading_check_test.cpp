@@ -31,7 +31,6 @@ class GradingCheckTest : public storetest::WorkValueTest {
   }
   void TearDown() override {
     input_.Uninstall();
-    grading::GradingCheckAreaFilter() = {};
     grading::GradingModifyStateReset();
     WorkValueTest::TearDown();
   }
@@ -72,7 +71,7 @@ TEST_F(GradingCheckTest, OverlapsAndOpenJoints) {
   Line(0, 0, 10, 0, 2);
   Line(20, 0, 30, 0, 2);
 
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}), 0);
   EXPECT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionCheck);
   const std::vector<GradedVariantEntry> overlaps = Findings(grading::kFindingOverlap);
   ASSERT_EQ(overlaps.size(), 4u);
@@ -109,8 +108,7 @@ TEST_F(GradingCheckTest, OverlapsAndOpenJoints) {
   EXPECT_EQ(boxes_, 0);
 
   // The area filter round the gap: only its joint is left.
-  grading::GradingCheckAreaFilter() = {true, {19, -1, 41, 1}};
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {true, {19, -1, 41, 1}}), 0);
   EXPECT_TRUE(Findings(grading::kFindingOverlap).empty());
   EXPECT_EQ(Findings(grading::kFindingOpenJoint).size(), 1u);
 }
@@ -153,7 +151,7 @@ TEST_F(GradingCheckTest, NotchMarksAgainstTheirChain) {
     return std::vector<grading::CheckNotchBlock>{b, tooLong};
   };
   grading::GradingCheckSourcesSet(sources);
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}), 0);
   const std::vector<GradedVariantEntry> notches = Findings(grading::kFindingNotch);
   ASSERT_EQ(notches.size(), 2u) << "the far mark in size 1 and the moved copy in size 2";
   EXPECT_EQ(notches[0].element, farOff);
@@ -198,7 +196,7 @@ TEST_F(GradingCheckTest, SeamEntriesThatStrayOrAreMissing) {
   grading::GradingCheckSources sources;
   sources.seamRecords = [=] { return std::vector<grading::CheckSeamRecord>{record}; };
   grading::GradingCheckSourcesSet(sources);
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}), 0);
   const std::vector<GradedVariantEntry> seams = Findings(grading::kFindingSeam);
   // Size 2: the right entry's seam line (its edge joins its neighbours) and
   // the top entry's edge, which has no seam line there.
@@ -294,11 +292,11 @@ TEST_F(GradingCheckTest, PieceAreasGrowAcrossSizes) {
 }
 
 TEST_F(GradingCheckTest, NoSizeAndAFullList) {
-  EXPECT_EQ(grading::GradingCheckRun(kTolerance), 1);
+  EXPECT_EQ(grading::GradingCheckRun(kTolerance, {}), 1);
   EXPECT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionOff);
   gradingtest::Line(0, 0, 10, 0, 1);
   gradingtest::Line(0, 5, 10, 5, 1);
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}), 0);
   // The findings fill the block up to its capacity and no further.
   GradedVariantEntry f;
   f.state = grading::kFindingOpenJoint;

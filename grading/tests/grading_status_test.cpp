@@ -66,7 +66,6 @@ class GradingStatusTest : public storetest::WorkValueTest {
     input_.Uninstall();
     display::SkinFree();
     display::SkinReset();
-    grading::GradingCheckAreaFilter() = {};
     grading::GradingModifyStateReset();
     WorkValueTest::TearDown();
   }
