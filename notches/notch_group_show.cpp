@@ -82,7 +82,7 @@ bool LineLike(int16_t kind) {
 // Draws stored element n in the colour, in the line style when it is above
 // 0 and its own otherwise.
 void ElementShow(int16_t n, int16_t colour, int16_t style) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   int16_t kind = -1;
   if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0) return;
   display::DrawAttrsRestore(b.attrs);
@@ -260,8 +260,8 @@ struct Shown {
   std::vector<int16_t> aux;
 };
 
-bool ShownRead(int16_t n, Shown& out) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+// `b` is the walk's read buffer, made once for all the elements it reads.
+bool ShownRead(int16_t n, Shown& out, store::ElementScratchBuffers& b) {
   int16_t kind = -1;
   if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0)
     return false;
@@ -379,11 +379,12 @@ BlockShown BlockShownBuild(const CopyTable& table, const NotchDefBlock& b, int16
   out.withReference = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
   out.reference = b.ReferenceElement();
   std::vector<Crossable> crossables;
+  store::ElementScratchBuffers sc;
   auto lines = [&](int16_t master, bool withPoints) {
     std::vector<int> ids;
     for (int16_t c : CopiesIn(table, master, size, LineLike)) {
       BlockShown::Line line;
-      if (!ShownRead(c, line.element)) continue;
+      if (!ShownRead(c, line.element, sc)) continue;
       crossables.push_back(CrossableOf(c));
       if (withPoints) line.points = crossables.back().points;
       ids.push_back(static_cast<int>(out.lines.size()));
@@ -410,7 +411,7 @@ BlockShown BlockShownBuild(const CopyTable& table, const NotchDefBlock& b, int16
            CopiesIn(table, m, size, [](int16_t kind) { return kind == kNotchMarkKind; })) {
         NotchMarkBody body;
         BlockShown::Mark mark;
-        if (!NotchMarkRead(c, body) || !ShownRead(c, mark.element)) continue;
+        if (!NotchMarkRead(c, body) || !ShownRead(c, mark.element, sc)) continue;
         mark.master = m;
         mark.colour = colour;
         for (size_t j = 0; j < crossables.size(); ++j)

@@ -457,7 +457,7 @@ int16_t SeamArcEdgesToCurves(const SeamAllowanceRecord& r) {
     }
     int16_t kind = 0, attrs[store::kAttrCount] = {};
     float extent[4];
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     if (store::ElementGet(1, edge, &kind, attrs, extent, sc.rec, sc.aux) != 0) continue;
     display::DrawAttrs& current = display::DrawAttrsCurrent();
     const display::DrawAttrs saved = current;
