@@ -63,16 +63,14 @@ NotchShowObserver& Observer() {
   return observer;
 }
 
-// While a group's drawing is kept, who was told what was drawn, so that the
-// drawing from the kept segments tells the same.
-std::vector<std::pair<int16_t, int16_t>>*& ObservedSink() {
-  static std::vector<std::pair<int16_t, int16_t>>* sink = nullptr;
-  return sink;
-}
+// What a drawing pass told the observer, (element, colour) in order.
+using Observed = std::vector<std::pair<int16_t, int16_t>>;
 
-void Observe(int16_t n, int16_t colour) {
+// `kept`: while a group's drawing is kept, the pass's list of what it drew,
+// so that the drawing from the kept segments tells the same; else null.
+void Observe(int16_t n, int16_t colour, Observed* kept) {
   if (Observer() != nullptr) Observer()(n, colour);
-  if (ObservedSink() != nullptr) ObservedSink()->push_back({n, colour});
+  if (kept != nullptr) kept->push_back({n, colour});
 }
 
 bool LineLike(int16_t kind) {
@@ -89,7 +87,7 @@ void ElementShow(int16_t n, int16_t colour, int16_t style) {
   display::DrawColourSet(colour);
   if (style > 0) display::DrawAttrsCurrent().lineStyle = style;
   display::ElementDraw(kind, b.rec, b.aux);
-  Observe(n, colour);
+  Observe(n, colour, nullptr);
 }
 
 // An element as the crossing test needs it: its points and their box, read
@@ -280,12 +278,12 @@ bool ShownRead(int16_t n, Shown& out, store::ElementScratchBuffers& b) {
 
 // Draws the element in the colour, in the line style when it is above 0 and
 // its own otherwise.
-void ShownDraw(const Shown& e, int16_t colour, int16_t style) {
+void ShownDraw(const Shown& e, int16_t colour, int16_t style, Observed* kept) {
   display::DrawAttrsRestore(e.attrs);
   display::DrawColourSet(colour);
   if (style > 0) display::DrawAttrsCurrent().lineStyle = style;
   display::ElementDraw(e.kind, e.rec.data(), e.aux.data());
-  Observe(e.number, colour);
+  Observe(e.number, colour, kept);
 }
 
 // What one block of a group shows in one size, worked out from the stored
@@ -488,7 +486,7 @@ struct Overlay {
 // seam. Mode 0 draws all, mode 1 only the marks off their seams. The lines
 // are drawn here, the arrows and marks go to `later`.
 void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zoomed,
-               Overlay& later) {
+               Overlay& later, Observed* kept) {
   static std::vector<char> drawn;
   drawn.assign(b.lines.size(), 0);
   const display::ViewTable& t = display::ViewTableCurrent();
@@ -504,7 +502,7 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
       const BlockShown::Line& line = b.lines[static_cast<size_t>(id)];
       drawn[static_cast<size_t>(id)] = 1;
       if (mode != 0) continue;
-      ShownDraw(line.element, b.chainColour, b.chainStyle);
+      ShownDraw(line.element, b.chainColour, b.chainStyle, kept);
       if (!b.withReference && line.points.size() >= 2) {
         if (line.arrowScale != scale) {
           line.arrow = NotchChainArrowOf(chain.position, chain.direction, line.points.data(),
@@ -520,7 +518,7 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
     for (int id : b.referenceLines) {
       drawn[static_cast<size_t>(id)] = 1;
       if (mode == 0)
-        ShownDraw(b.lines[static_cast<size_t>(id)].element, b.chainColour, b.chainStyle);
+        ShownDraw(b.lines[static_cast<size_t>(id)].element, b.chainColour, b.chainStyle, kept);
     }
   }
   for (const BlockShown::Mark& mark : b.marks) {
@@ -610,15 +608,13 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
       for (const auto& [n, colour] : device.observed) Observer()(n, colour);
   } else {
     display::SegmentRecording recording;
-    std::vector<std::pair<int16_t, int16_t>> observed;
-    if (keep) {
-      display::SegmentRecordingSet(&recording);
-      ObservedSink() = &observed;
-    }
+    Observed observed;
+    Observed* kept = keep ? &observed : nullptr;
+    if (keep) display::SegmentRecordingSet(&recording);
     Overlay later;
     for (const SizeShown& s : group.sizes) {
       if (display::ViewSizeVisible(display::kSizeShownInView, 0, s.size) == 0) continue;
-      for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later);
+      for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later, kept);
     }
     for (const Overlay::Arrow& a : later.arrows) {
       display::DrawAttrsRestore(a.line->attrs);
@@ -630,10 +626,9 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
       return std::pair(a.second == kErrorColour, a.second) <
              std::pair(b.second == kErrorColour, b.second);
     });
-    for (const auto& [mark, colour] : later.marks) ShownDraw(*mark, colour, 0);
+    for (const auto& [mark, colour] : later.marks) ShownDraw(*mark, colour, 0, kept);
     display::WideSegmentsGather(false);
     display::SegmentRecordingSet(nullptr);
-    ObservedSink() = nullptr;
     device = DeviceShown{};
     if (keep && !recording.spoilt) {
       display::SegmentRunsJoin(recording.runs);
