@@ -56,9 +56,10 @@ void Start() {
   store::Input().ToolbarShow(kToolbarEasyOrder);
   SideListsClear();
   // The seam lines and their marks are hidden while points are marked.
-  seams::SeamLinesDisplaySet(seams::kColoursRemember, store::ValueEmpty(), kHidden);
-  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kHidden);
-  seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kHidden);
+  std::vector<seams::SeamColourRow>& colours = EasyGradeStateGet().savedSeamColours;
+  seams::SeamLinesDisplaySet(seams::kColoursRemember, store::ValueEmpty(), kHidden, colours);
+  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kHidden, colours);
+  seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kHidden, colours);
   EasyGradeStateGet().savedMarkMode = notches::MarkDisplayMode();
   notches::MarkDisplayModeSet(kMarkModeOff);
 }
@@ -99,11 +100,14 @@ void End() {
   EasyGradeWindowsShow(kWindowsShow);
   AllRedraw();
   display::ViewSizesShow(kSizesRange, 0, kSizeFirst, kSizeLast);
-  MacroPaneQuiet(
-      [] { seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kRemembered); });
+  std::vector<seams::SeamColourRow>& colours = EasyGradeStateGet().savedSeamColours;
+  MacroPaneQuiet([&colours] {
+    seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), kRemembered, colours);
+  });
   notches::MarkDisplayModeSet(savedMarkMode);
-  MacroPaneQuiet(
-      [] { seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kRemembered); });
+  MacroPaneQuiet([&colours] {
+    seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), kRemembered, colours);
+  });
   const int16_t size = store::DrawAttrsCurrent().size;
   display::ViewSizesShow(kSizesAll, 0, size, size);
   AllRedraw();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/records.h"
+#include "seams/records/seam_colours.h"
 #include "store/values/value_heap.h"
 
 namespace easyorder {
@@ -129,6 +130,8 @@ struct EasyGradeState {
   int16_t resume = 0;
   int16_t savedColour = 0;
   int16_t savedMarkMode = 0;
+  // The seam elements' colours from before the start, put back at the end.
+  std::vector<seams::SeamColourRow> savedSeamColours;
   int16_t baseSize = kDefaultSize;
   int16_t fileBaseSize = 0;
   int16_t tableSize = kDefaultSize;

@@ -149,7 +149,7 @@ void DrawnDraw(std::vector<NotchCheckDrawn>& drawn, const KeptElements& kept,
   int16_t width = -1;
   std::vector<NotchCheckDrawn> sorted;
   sorted.reserve(drawn.size());
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (size_t i : order) {
     const NotchCheckDrawn& d = drawn[i];
     sorted.push_back(d);
@@ -225,7 +225,7 @@ NotchCheckCounts NotchCheckScan(int16_t filter, float errorBox[4],
                                 std::vector<NotchCheckDrawn>* drawn) {
   NotchCheckCounts c;
   Noted noted;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const bool all = filter == 0;
   std::vector<NotchCheckDrawn> shown;
   KeptElements kept;

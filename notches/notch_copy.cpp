@@ -43,9 +43,10 @@ int16_t ElementOf(ValueHandle item) {
   return element;
 }
 
-// Stores the element moved by the vector; its number, 0 when refused.
-int16_t MovedCopy(int16_t n, PointF from, PointF to, int16_t& kind) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+// Stores the element moved by the vector; its number, 0 when refused. `sc`
+// is the copy's read buffer, made once for every element it copies.
+int16_t MovedCopy(int16_t n, PointF from, PointF to, int16_t& kind,
+                  store::ElementScratchBuffers& sc) {
   kind = -1;
   if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1 ||
       kind > 100)
@@ -108,6 +109,7 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
   std::vector<Pair> pairs;
   std::vector<int16_t> records;
   NotchCopyIndexScope index;
+  store::ElementScratchBuffers sc;
   for (ValueHandle item : store::ValueListHandles(picked)) {
     const int16_t n = ElementOf(item);
     NotchEntry k;
@@ -118,7 +120,7 @@ int16_t ElementsCopyWithNotchesOf(ValueHandle picked, PointF from, PointF to) {
       return 1;
     }
     int16_t kind = 0;
-    const int16_t copy = MovedCopy(n, from, to, kind);
+    const int16_t copy = MovedCopy(n, from, to, kind, sc);
     if (copy < 0) continue;
     // A refused store ends the copy as the limit does: no copy without a
     // number ever takes links.

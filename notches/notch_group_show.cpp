@@ -63,16 +63,14 @@ NotchShowObserver& Observer() {
   return observer;
 }
 
-// While a group's drawing is kept, who was told what was drawn, so that the
-// drawing from the kept segments tells the same.
-std::vector<std::pair<int16_t, int16_t>>*& ObservedSink() {
-  static std::vector<std::pair<int16_t, int16_t>>* sink = nullptr;
-  return sink;
-}
+// What a drawing pass told the observer, (element, colour) in order.
+using Observed = std::vector<std::pair<int16_t, int16_t>>;
 
-void Observe(int16_t n, int16_t colour) {
+// `kept`: while a group's drawing is kept, the pass's list of what it drew,
+// so that the drawing from the kept segments tells the same; else null.
+void Observe(int16_t n, int16_t colour, Observed* kept) {
   if (Observer() != nullptr) Observer()(n, colour);
-  if (ObservedSink() != nullptr) ObservedSink()->push_back({n, colour});
+  if (kept != nullptr) kept->push_back({n, colour});
 }
 
 bool LineLike(int16_t kind) {
@@ -82,14 +80,14 @@ bool LineLike(int16_t kind) {
 // Draws stored element n in the colour, in the line style when it is above
 // 0 and its own otherwise.
 void ElementShow(int16_t n, int16_t colour, int16_t style) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   int16_t kind = -1;
   if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0) return;
   display::DrawAttrsRestore(b.attrs);
   display::DrawColourSet(colour);
   if (style > 0) display::DrawAttrsCurrent().lineStyle = style;
   display::ElementDraw(kind, b.rec, b.aux);
-  Observe(n, colour);
+  Observe(n, colour, nullptr);
 }
 
 // An element as the crossing test needs it: its points and their box, read
@@ -260,8 +258,8 @@ struct Shown {
   std::vector<int16_t> aux;
 };
 
-bool ShownRead(int16_t n, Shown& out) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+// `b` is the walk's read buffer, made once for all the elements it reads.
+bool ShownRead(int16_t n, Shown& out, store::ElementScratchBuffers& b) {
   int16_t kind = -1;
   if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0)
     return false;
@@ -280,12 +278,12 @@ bool ShownRead(int16_t n, Shown& out) {
 
 // Draws the element in the colour, in the line style when it is above 0 and
 // its own otherwise.
-void ShownDraw(const Shown& e, int16_t colour, int16_t style) {
+void ShownDraw(const Shown& e, int16_t colour, int16_t style, Observed* kept) {
   display::DrawAttrsRestore(e.attrs);
   display::DrawColourSet(colour);
   if (style > 0) display::DrawAttrsCurrent().lineStyle = style;
   display::ElementDraw(e.kind, e.rec.data(), e.aux.data());
-  Observe(e.number, colour);
+  Observe(e.number, colour, kept);
 }
 
 // What one block of a group shows in one size, worked out from the stored
@@ -379,11 +377,12 @@ BlockShown BlockShownBuild(const CopyTable& table, const NotchDefBlock& b, int16
   out.withReference = subtype == kNotchSubtypeCrossing || subtype == kNotchSubtypeCorner;
   out.reference = b.ReferenceElement();
   std::vector<Crossable> crossables;
+  store::ElementScratchBuffers sc;
   auto lines = [&](int16_t master, bool withPoints) {
     std::vector<int> ids;
     for (int16_t c : CopiesIn(table, master, size, LineLike)) {
       BlockShown::Line line;
-      if (!ShownRead(c, line.element)) continue;
+      if (!ShownRead(c, line.element, sc)) continue;
       crossables.push_back(CrossableOf(c));
       if (withPoints) line.points = crossables.back().points;
       ids.push_back(static_cast<int>(out.lines.size()));
@@ -410,7 +409,7 @@ BlockShown BlockShownBuild(const CopyTable& table, const NotchDefBlock& b, int16
            CopiesIn(table, m, size, [](int16_t kind) { return kind == kNotchMarkKind; })) {
         NotchMarkBody body;
         BlockShown::Mark mark;
-        if (!NotchMarkRead(c, body) || !ShownRead(c, mark.element)) continue;
+        if (!NotchMarkRead(c, body) || !ShownRead(c, mark.element, sc)) continue;
         mark.master = m;
         mark.colour = colour;
         for (size_t j = 0; j < crossables.size(); ++j)
@@ -487,7 +486,7 @@ struct Overlay {
 // seam. Mode 0 draws all, mode 1 only the marks off their seams. The lines
 // are drawn here, the arrows and marks go to `later`.
 void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zoomed,
-               Overlay& later) {
+               Overlay& later, Observed* kept) {
   static std::vector<char> drawn;
   drawn.assign(b.lines.size(), 0);
   const display::ViewTable& t = display::ViewTableCurrent();
@@ -503,7 +502,7 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
       const BlockShown::Line& line = b.lines[static_cast<size_t>(id)];
       drawn[static_cast<size_t>(id)] = 1;
       if (mode != 0) continue;
-      ShownDraw(line.element, b.chainColour, b.chainStyle);
+      ShownDraw(line.element, b.chainColour, b.chainStyle, kept);
       if (!b.withReference && line.points.size() >= 2) {
         if (line.arrowScale != scale) {
           line.arrow = NotchChainArrowOf(chain.position, chain.direction, line.points.data(),
@@ -519,7 +518,7 @@ void BlockDraw(const BlockShown& b, int16_t mode, const int16_t grid[2], bool zo
     for (int id : b.referenceLines) {
       drawn[static_cast<size_t>(id)] = 1;
       if (mode == 0)
-        ShownDraw(b.lines[static_cast<size_t>(id)].element, b.chainColour, b.chainStyle);
+        ShownDraw(b.lines[static_cast<size_t>(id)].element, b.chainColour, b.chainStyle, kept);
     }
   }
   for (const BlockShown::Mark& mark : b.marks) {
@@ -609,15 +608,13 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
       for (const auto& [n, colour] : device.observed) Observer()(n, colour);
   } else {
     display::SegmentRecording recording;
-    std::vector<std::pair<int16_t, int16_t>> observed;
-    if (keep) {
-      display::SegmentRecordingSet(&recording);
-      ObservedSink() = &observed;
-    }
+    Observed observed;
+    Observed* kept = keep ? &observed : nullptr;
+    if (keep) display::SegmentRecordingSet(&recording);
     Overlay later;
     for (const SizeShown& s : group.sizes) {
       if (display::ViewSizeVisible(display::kSizeShownInView, 0, s.size) == 0) continue;
-      for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later);
+      for (const BlockShown& b : s.blocks) BlockDraw(b, mode, grid, zoom, later, kept);
     }
     for (const Overlay::Arrow& a : later.arrows) {
       display::DrawAttrsRestore(a.line->attrs);
@@ -629,10 +626,9 @@ int16_t NotchGroupShow(int16_t mode, int16_t element, int16_t noZoom) {
       return std::pair(a.second == kErrorColour, a.second) <
              std::pair(b.second == kErrorColour, b.second);
     });
-    for (const auto& [mark, colour] : later.marks) ShownDraw(*mark, colour, 0);
+    for (const auto& [mark, colour] : later.marks) ShownDraw(*mark, colour, 0, kept);
     display::WideSegmentsGather(false);
     display::SegmentRecordingSet(nullptr);
-    ObservedSink() = nullptr;
     device = DeviceShown{};
     if (keep && !recording.spoilt) {
       display::SegmentRunsJoin(recording.runs);

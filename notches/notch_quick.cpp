@@ -74,9 +74,10 @@ NotchMarkBody MarkAcross(PointF p0, PointF p1, const float strokes[2], const int
   return b;
 }
 
-// The first two points and the attributes of a line or notch mark.
-bool TwoPoints(int16_t n, PointF& p0, PointF& p1, int16_t* attrs, int16_t& kind) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+// The first two points and the attributes of a line or notch mark, read
+// through the caller's buffer.
+bool TwoPoints(int16_t n, PointF& p0, PointF& p1, int16_t* attrs, int16_t& kind,
+               store::ElementScratchBuffers& sc) {
   kind = -1;
   if (n < 1 || store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0)
     return false;
@@ -152,12 +153,13 @@ ValueHandle NotchMarksFromLines(ValueHandle items, std::vector<int16_t>& sources
                                 std::vector<int16_t>& made, const float strokes[2],
                                 const int16_t quick[7]) {
   ValueHandle out = store::ValueEmpty();
+  store::ElementScratchBuffers sc;
   for (ValueHandle item : store::ValueListHandles(items)) {
     const int16_t source = MasterOf(ElementOf(item));
     if (std::find(sources.begin(), sources.end(), source) != sources.end()) continue;
     PointF p0, p1;
     int16_t attrs[store::kAttrCount], kind = 0;
-    if (!TwoPoints(source, p0, p1, attrs, kind)) continue;
+    if (!TwoPoints(source, p0, p1, attrs, kind, sc)) continue;
     const int16_t mark = NotchMarkStoreWith(MarkAcross(p0, p1, strokes, quick), attrs);
     if (mark == 0) continue;
     NotchEntryLinksWrite(mark, 0, 0, mark);
@@ -167,7 +169,7 @@ ValueHandle NotchMarksFromLines(ValueHandle items, std::vector<int16_t>& sources
     for (int16_t copy : NotchCopiesOf(source, 0)) {
       NotchEntry k;
       if (copy == source || !NotchEntryRead(copy, k) || k.kind > 90) continue;
-      if (!TwoPoints(copy, p0, p1, attrs, kind)) continue;
+      if (!TwoPoints(copy, p0, p1, attrs, kind, sc)) continue;
       const int16_t c = NotchMarkStoreWith(MarkAcross(p0, p1, strokes, quick), attrs);
       if (c == 0) continue;
       NotchEntryLinksWrite(c, 0, 0, mark);

@@ -36,8 +36,8 @@ struct Element {
   double radius = 0;  // arcs
 };
 
-bool ElementRead(int16_t n, Element& e) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+// `sc` is the caller's read buffer, made once for all the elements it reads.
+bool ElementRead(int16_t n, Element& e, store::ElementScratchBuffers& sc) {
   int16_t kind = -1;
   if (n < 1 || store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       kind < 1 || kind > 100)
@@ -52,8 +52,7 @@ bool ElementRead(int16_t n, Element& e) {
 }
 
 // Stores the line a-b with the attributes; its number, 0 when refused.
-int16_t LineStore(PointF a, PointF b, const int16_t* attrs) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+int16_t LineStore(PointF a, PointF b, const int16_t* attrs, store::ElementScratchBuffers& sc) {
   sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
   int16_t n = 0;
   if (store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n) != 0) return 0;
@@ -170,12 +169,13 @@ int16_t SymbolsSet(int16_t filter, ValueHandle selection) {
   std::vector<int16_t> picked;
   for (ValueHandle item : store::ValueListHandles(selection)) picked.push_back(ElementOfItem(item));
   const grading::SizeElementCounts counts = grading::CheckSheetSizeElementCounts();
+  store::ElementScratchBuffers sc;
   for (int16_t s = 1; s <= 100; ++s) {
     if (counts.In(s) == 0) continue;
     std::vector<Element> lines, arcs;
     for (int16_t n : picked) {
       Element e;
-      if (!ElementRead(n, e) || e.attrs[store::kAttrSize] != s) continue;
+      if (!ElementRead(n, e, sc) || e.attrs[store::kAttrSize] != s) continue;
       if (e.kind == store::kKindLine) {
         Ordered(lines, e, &Element::length);
       } else if (e.kind == store::kKindArc) {
@@ -183,11 +183,11 @@ int16_t SymbolsSet(int16_t filter, ValueHandle selection) {
       } else if (e.kind == store::kKindCurve && filter == 1) {
         // The curve gives way to the line between its ends, stored so that
         // the curve is never lost without its replacement.
-        const int16_t line = LineStore(e.ends[0], e.ends[1], e.attrs);
+        const int16_t line = LineStore(e.ends[0], e.ends[1], e.attrs, sc);
         if (line == 0) continue;
         store::ElementDelete(1, e.number);
         Element l;
-        if (ElementRead(line, l)) lines.push_back(l);
+        if (ElementRead(line, l, sc)) lines.push_back(l);
         display::ViewDrawElements(display::kDrawElement, 0, line, 7);
       }
     }
@@ -207,8 +207,9 @@ int16_t NotchMarkStoreWith(const NotchMarkBody& body, const int16_t* attrs) {
 int16_t NotchMarkToLine(int16_t element) {
   NotchMarkBody body;
   Element e;
-  if (!NotchMarkRead(element, body) || !ElementRead(element, e)) return 0;
-  return LineStore(body.endA, body.endB, e.attrs);
+  store::ElementScratchBuffers sc;
+  if (!NotchMarkRead(element, body) || !ElementRead(element, e, sc)) return 0;
+  return LineStore(body.endA, body.endB, e.attrs, sc);
 }
 
 std::vector<int16_t> NotchMarksRelease(int16_t /*mode*/, int16_t element) {

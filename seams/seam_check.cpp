@@ -129,9 +129,9 @@ class OverlayScope {
   int16_t width_;
 };
 
-// Draws element n of work file 1 in `colour`, solid and one pixel wide.
-void ElementInColour(int16_t n, int16_t colour) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+// Draws element n of work file 1 in `colour`, solid and one pixel wide,
+// read through the drawing's buffer `sc`.
+void ElementInColour(int16_t n, int16_t colour, store::ElementScratchBuffers& sc) {
   int16_t kind = -1;
   if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1) return;
   display::DrawAttrsRestore(sc.attrs);
@@ -209,7 +209,7 @@ int16_t FirstPlacedEdge(const SeamAllowanceRecord& r) {
 
 // The marks of entry i of `r` in `size`.
 void EntryMarksDraw(int16_t mode, const SeamAllowanceRecord& r, int i, int16_t size,
-                    const CopyTable& table) {
+                    const CopyTable& table, store::ElementScratchBuffers& sc) {
   const bool edgeLost = Lost(r.edge[i]);
   const bool lineLost = Lost(r.seamLine[i]);
   const std::vector<int16_t> edges = table.Copies(r.edge[i], size, false);
@@ -220,7 +220,7 @@ void EntryMarksDraw(int16_t mode, const SeamAllowanceRecord& r, int i, int16_t s
       const bool flagged = allFlagged || c > 0;
       anyFlagged = anyFlagged || flagged;
       if (mode == kCheckMarksAll || flagged)
-        ElementInColour(list[c], flagged ? kColourFlagged : firstColour);
+        ElementInColour(list[c], flagged ? kColourFlagged : firstColour, sc);
     }
   };
   drawList(edges, kColourEdge, lineLost);
@@ -350,6 +350,7 @@ int16_t SeamCheckMarkDraw(int16_t mode, int16_t record, int16_t element) {
   int16_t viewCells[2] = {0, 0};
   display::PickGridTest(display::kGridMaskOfBox, viewCells, 0);
   const CopyTable table;
+  store::ElementScratchBuffers sc;
   for (int16_t size : shown) {
     for (int i = 0; i < r.Entries(); ++i) {
       const bool inView =
@@ -357,7 +358,7 @@ int16_t SeamCheckMarkDraw(int16_t mode, int16_t record, int16_t element) {
           (r.seamLine[i] > 0 &&
            display::PickGridTest(display::kGridMaskMeets, viewCells, r.seamLine[i]));
       if (!inView) continue;
-      EntryMarksDraw(mode, r, i, size, table);
+      EntryMarksDraw(mode, r, i, size, table, sc);
     }
   }
   return 0;

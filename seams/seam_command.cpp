@@ -457,7 +457,7 @@ int16_t SeamArcEdgesToCurves(const SeamAllowanceRecord& r) {
     }
     int16_t kind = 0, attrs[store::kAttrCount] = {};
     float extent[4];
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     if (store::ElementGet(1, edge, &kind, attrs, extent, sc.rec, sc.aux) != 0) continue;
     display::DrawAttrs& current = display::DrawAttrsCurrent();
     const display::DrawAttrs saved = current;
@@ -658,6 +658,8 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
   const int16_t size = display::DrawAttrsCurrent().size;
   const ValueHandle first = values ? values[0] : ValueHandle{};
   int16_t result = 1;
+  // The codes give colours 0 to 7: nothing remembered is read.
+  std::vector<SeamColourRow> remembered;
   switch (SeamCodeOperation(code)) {
     case kOpCreate: result = SeamCreationLoop(code); break;
     case kOpLabelsStored:
@@ -701,13 +703,17 @@ int16_t SeamCommandRun(int16_t code, const ValueHandle* values) {
       result = SeamCornerFitRelease(0, first);
       RedrawAll();
       break;
-    case kOpDisplayAll: result = SeamLinesDisplaySet(kColoursLines, first, code - 17); break;
-    case kOpDisplay2All: result = SeamLinesDisplaySet(kColoursMarks, first, code - 37); break;
+    case kOpDisplayAll:
+      result = SeamLinesDisplaySet(kColoursLines, first, code - 17, remembered);
+      break;
+    case kOpDisplay2All:
+      result = SeamLinesDisplaySet(kColoursMarks, first, code - 37, remembered);
+      break;
     case kOpDisplayPicked:
-      if (!Empty(first)) result = SeamLinesDisplaySet(kColoursLines, first, code - 27);
+      if (!Empty(first)) result = SeamLinesDisplaySet(kColoursLines, first, code - 27, remembered);
       break;
     case kOpDisplay2Picked:
-      if (!Empty(first)) result = SeamLinesDisplaySet(kColoursMarks, first, code - 47);
+      if (!Empty(first)) result = SeamLinesDisplaySet(kColoursMarks, first, code - 47, remembered);
       break;
     case kOpNone: break;
     default:

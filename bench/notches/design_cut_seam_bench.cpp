@@ -51,7 +51,7 @@ std::vector<CutPiece> cutPieces;
 // records).
 std::vector<int16_t> ShownInSizeOne(int16_t first) {
   std::vector<int16_t> out;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = first; n <= store::WorkFileSlot(1).elementCount; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;

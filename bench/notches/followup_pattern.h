@@ -48,7 +48,7 @@ struct PieceMade {
 inline std::vector<PieceMade> pieces;
 
 inline int16_t Line(PointF a, PointF b, int16_t size, int16_t master) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
   const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
   int16_t n = 0;
@@ -57,7 +57,7 @@ inline int16_t Line(PointF a, PointF b, int16_t size, int16_t master) {
   return n;
 }
 inline void LineSet(int16_t n, PointF a, PointF b) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
   int16_t number = n;
   store::ElementUpdate(store::kUpdateGeometry, 1, 0, &number, 0, sc.rec, sc.aux);

@@ -36,7 +36,7 @@ constexpr int kEdges = 25;
 constexpr int kSizes = 20;
 
 int16_t Line(PointF a, PointF b, int16_t size, int16_t master) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
   const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
   int16_t n = 0;

@@ -47,7 +47,7 @@ constexpr int kSizes = 20;
 std::vector<std::vector<std::pair<int16_t, geometry::PointF>>> chains;
 
 int16_t Line(float x1, float y1, float x2, float y2, int16_t size, int16_t master) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
   const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
   int16_t n = 0;

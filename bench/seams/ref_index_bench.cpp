@@ -29,8 +29,7 @@ constexpr int kNotches = 2;
 
 std::vector<int16_t> records;
 
-int16_t Stored(int16_t kind, int16_t size, int16_t master) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+int16_t Stored(int16_t kind, int16_t size, int16_t master, store::ElementScratchBuffers& sc) {
   const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
   int16_t n = 0;
   store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n);
@@ -39,12 +38,12 @@ int16_t Stored(int16_t kind, int16_t size, int16_t master) {
 }
 
 int16_t Line(float x1, float y1, float x2, float y2, int16_t size, int16_t master) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = x1;
   sc.rec[1] = y1;
   sc.rec[2] = x2;
   sc.rec[3] = y2;
-  return Stored(store::kKindLine, size, master);
+  return Stored(store::kKindLine, size, master, sc);
 }
 
 // Pieces of 40 sides around circles, graded by scaling about their centres,
@@ -93,8 +92,9 @@ void PatternMake() {
       b.form1 = 1;
       b.entry = static_cast<int16_t>(10 * k);
       b.element = Line(x1, y1, x2, y2, 1, -1);
-      seams::SeamMarkBlockToFloats(b, store::ElementScratch().rec);
-      r.notchMark[k] = Stored(seams::kSeamMarkKind, 1, -1);
+      store::ElementScratchBuffers sc;
+      seams::SeamMarkBlockToFloats(b, sc.rec);
+      r.notchMark[k] = Stored(seams::kSeamMarkKind, 1, -1, sc);
     }
     records.push_back(seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record));
   }

@@ -52,7 +52,7 @@ struct Pattern {
 Pattern pattern;
 
 int16_t Line(double x1, double y1, double x2, double y2, int16_t size, int16_t master) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = static_cast<float>(x1);
   sc.rec[1] = static_cast<float>(y1);
   sc.rec[2] = static_cast<float>(x2);
@@ -462,7 +462,7 @@ void BM_SeamAllowanceUpdate(benchmark::State& state) {
       int16_t n = pattern.edges[piece][size - 1][edge];
       const auto [x1, y1] = Corner(piece, edge, kEntries, size);
       const auto [x2, y2] = Corner(piece, edge + 1, kEntries, size);
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       sc.rec[0] = static_cast<float>(x1 + shift);
       sc.rec[1] = static_cast<float>(y1);
       sc.rec[2] = static_cast<float>(x2 + shift);

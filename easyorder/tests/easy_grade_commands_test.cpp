@@ -13,6 +13,11 @@
 #include "easyorder/windows/easy_grade_panel.h"
 #include "easyorder/rules/easy_grade_rule_file.h"
 #include "easyorder/tests/easy_grade_fixture.h"
+#include "display/draw_attrs.h"
+#include "display/views/view.h"
+#include "seams/records/seam_entry_keys.h"
+#include "seams/records/seam_record.h"
+#include "store/elements/element_ops.h"
 #include "store/environment/macro_state.h"
 
 namespace easyorder {
@@ -500,6 +505,54 @@ TEST_F(Commands, PointEditRefusesAPointWithoutNumberAndAMoveThatShrinksAnElement
     EXPECT_EQ(std::vector<float>(line.begin(), line.begin() + 4),
               (std::vector<float>{0, 0, 10, 0}));
   }
+}
+
+// The seam lines are greyed while easy-order grading runs: the first command
+// remembers their colours and the end puts them back, though other commands
+// ran in between.
+TEST_F(Commands, TheSeamColoursGreyedAtTheStartComeBackAtTheEnd) {
+  display::ViewTableReset();
+  display::ViewLayoutArrange(1);
+  display::ViewSizesShow(1, 1, 1, 1);
+  const int16_t edge = Line(0, 0, 10, 0);
+  const int16_t seamLine = Line(0, -1, 10, -1);
+  seams::SeamAllowanceRecord r;
+  r.Clear();
+  r.size = 1;
+  r.colour = 3;
+  r.count = 1;
+  r.edge[0] = edge;
+  r.seamLine[0] = seamLine;
+  r.direction[0] = 1;
+  seams::EntryOwnerWrite(seamLine, seams::kOwnerCodeSeam, 0, seamLine);
+  const int16_t record = seams::SeamRecordStore(seams::kSeamStoreNew, 0, r);
+  ASSERT_GT(record, 0);
+  int16_t line = seamLine;
+  store::ElementUpdate(store::kUpdateColour, 1, 0, &line, 3, nullptr, nullptr);
+  auto recordColour = [record] {
+    seams::SeamAllowanceRecord stored;
+    EXPECT_TRUE(seams::SeamRecordRead(record, stored));
+    return stored.colour;
+  };
+  auto lineColour = [seamLine] {
+    seams::EntryKeys k;
+    EXPECT_TRUE(seams::EntryKeysRead(seamLine, k));
+    return k.colour;
+  };
+  ASSERT_EQ(lineColour(), 3);
+
+  EasyGradeReset(kResetInactive);
+  EasyGradeCommand(12, 1);  // started: the marks shown
+  EXPECT_EQ(recordColour(), 0) << "greyed while easy-order grading runs";
+  EXPECT_EQ(lineColour(), 0);
+  EasyGradeCommand(12, 2);
+  EXPECT_EQ(lineColour(), 0) << "a later command remembers nothing anew";
+  EasyGradeEndScreenRunnerSet(+[]() -> int16_t { return kEndFinish; });
+  EasyGradeCommand(13, 1);
+  EasyGradeEndScreenRunnerSet(nullptr);
+  EXPECT_EQ(EasyGradeStateGet().active, 0);
+  EXPECT_EQ(recordColour(), 3) << "the colour from before the start";
+  EXPECT_EQ(lineColour(), 3);
 }
 
 int gPaneRedraws = 0;

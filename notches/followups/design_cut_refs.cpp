@@ -363,7 +363,7 @@ int16_t ChainStart(const SeamAllowanceRecord& r, const PointF* points, int16_t p
 // side of a mark lying on the path.
 void MarksNote(const SeamAllowanceRecord& r, const PointF* points, int16_t pointCount, int16_t s0,
                int16_t side, bool separation, CutElementTableType& t) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int q = 0; q < seams::kSeamNotchSlots; ++q) {
     const int16_t mark = r.notchMark[q];
     int16_t kind = 0;

@@ -58,7 +58,7 @@ int16_t RecordDuplicate(int16_t record) { return ElementCopy(record); }
 
 // A type-4 mark element made to refer to another element.
 void MarkElementSet(int16_t mark, int16_t element) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (store::ElementGet(1, mark, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       kind != seams::kSeamMarkKind)

@@ -230,13 +230,13 @@ int16_t DeleteFollowSeamListC(const ElementRefEntry* rows, int32_t count) {
 }
 
 int16_t DeleteFollowMarkItem(const ElementRefEntry* rows, int32_t count) {
+  store::ElementScratchBuffers sc;
   for (int32_t q = 0; q < count; ++q) {
     SeamAllowanceRecord r;
     if (!seams::SeamRecordRead(rows[q].record, r) || r.Entries() == 0) continue;
     for (int16_t m : r.notchMark) {
       int16_t kind = 0, attrs[store::kAttrCount];
       float extent[4];
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       if (m <= 0 || store::ElementGet(1, m, &kind, attrs, extent, sc.rec, sc.aux) != 0 ||
           kind != seams::kSeamMarkKind)
         continue;

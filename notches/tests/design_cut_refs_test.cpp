@@ -123,8 +123,9 @@ class DesignCutRefsTest : public notchtest::NotchTest {
     m.markType = seams::kMarkTypeNotch;
     m.element = element;
     m.entry = entry;
-    seams::SeamMarkBlockToFloats(m, store::ElementScratch().rec);
-    const int16_t mark = Stored(seams::kSeamMarkKind, 1, -1);
+    store::ElementScratchBuffers sc;
+    seams::SeamMarkBlockToFloats(m, sc.rec);
+    const int16_t mark = Stored(seams::kSeamMarkKind, 1, -1, sc);
     seams::EntryOwnerWrite(mark, seams::kOwnerCodeSeam, record, mark);
     seams::SeamAllowanceRecord r = Record(record);
     r.notchMark[slot] = mark;
@@ -132,7 +133,7 @@ class DesignCutRefsTest : public notchtest::NotchTest {
     return mark;
   }
   static int16_t MarkElement(int16_t mark) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, mark, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     seams::SeamMarkBlock m;
@@ -468,7 +469,7 @@ TEST_F(DesignCutRefsTest, TheWindowAfterACutShowsWhatAFullRedrawShows) {
   ASSERT_EQ(Check(piece, {cut}, {{0, 0}, {10, 6}}, 1, false), 0);
   // The cut core moves elements and draws each as it changes.
   {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0, n = moved;
     ASSERT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     sc.rec[0] += 25, sc.rec[2] += 25;

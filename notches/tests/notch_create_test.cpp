@@ -150,7 +150,7 @@ TEST_F(NotchCreateTest, AGroupGetsItsRecordMarksAndCopiesInEveryGradedSize) {
   // The seam copy of size 4 lengthened at its end: re-placing with an ease
   // puts each copy at its nominal spacing plus that ease.
   const int16_t last = seam.lines.at(4)[2];
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, last, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
   const std::vector<PointF> p4 = Scaled(corners_, Scale(4));

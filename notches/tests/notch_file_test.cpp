@@ -36,7 +36,7 @@ class NotchFileTest : public NotchTest {
   }
   // An element's identity: its first point.
   static std::pair<float, float> Key(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return {-1, -1};
     if (kind == notches::kNotchMarkKind) return {sc.rec[4], sc.rec[5]};

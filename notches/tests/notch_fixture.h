@@ -96,7 +96,7 @@ class NotchTest : public seamtest::SeamTest {
   }
   // Rewrites a stored line.
   static void LineSet(int16_t n, PointF a, PointF b) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = a.x;
     sc.rec[1] = a.y;
     sc.rec[2] = b.x;

@@ -56,7 +56,7 @@ class NotchGradingTest : public NotchTest {
   }
   // The bytes of the record's first block.
   static std::vector<uint8_t> RecordBytes(int16_t record) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, record, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     const auto* p = reinterpret_cast<const uint8_t*>(sc.rec);
@@ -475,7 +475,7 @@ TEST_F(NotchGradingTest, AChainCopyRunningBackwardsIsTurnedAndStillMeasured) {
     return rows;
   }();
   const int16_t line = before[0].copy[4];
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, line, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
   std::swap(sc.rec[0], sc.rec[2]);

@@ -19,13 +19,13 @@ namespace {
 class NotchRatesTest : public NotchTest {
  protected:
   static int16_t Curve(const std::vector<PointF>& points, int16_t size) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     size_t i = 0;
     for (const PointF& p : points) sc.rec[i++] = p.x, sc.rec[i++] = p.y;
     sc.rec[i++] = 0;
     sc.rec[i++] = 0;
     sc.aux[0] = static_cast<int16_t>(points.size());
-    return Stored(store::kKindCurve, size, -1);
+    return Stored(store::kKindCurve, size, -1, sc);
   }
   // A single-stroke notch: a line with owner code 3 naming its companion.
   static int16_t StrokeNotch(PointF a, PointF b, int16_t size, int16_t companion) {
@@ -34,7 +34,7 @@ class NotchRatesTest : public NotchTest {
     return n;
   }
   static std::vector<PointF> Points(int16_t n, int count) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     std::vector<PointF> out;

@@ -476,7 +476,7 @@ TEST_F(NotchExtendTest, AnExtensionLandingOnEndAMovesItOutward) {
   // on the edge (within the side test's 0.001) and 0.0007 from the line.
   const seamtest::Piece piece = Rectangle(0, 0, {1});
   int16_t bottom = piece.seamLines.at(1)[0];
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, bottom, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
   sc.rec[1] = sc.rec[3] = -0.0015f;

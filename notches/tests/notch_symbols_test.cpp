@@ -80,7 +80,7 @@ class NotchSymbolsTest : public NotchTest {
   }
   static int16_t Stored(int16_t kind, const std::vector<PointF>& points, int16_t size = 1,
                         int16_t aux0 = 0) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 2 * (store::kCurveMaxPoints + 1), 0.0f);
     for (size_t i = 0; i < points.size(); ++i) {
       sc.rec[2 * i] = points[i].x;
@@ -95,7 +95,7 @@ class NotchSymbolsTest : public NotchTest {
   }
   // An arc about (cx, cy): radius, start and end angle.
   static int16_t Arc(float cx, float cy, float r, int16_t size = 1) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = cx, sc.rec[1] = cy, sc.rec[2] = r, sc.rec[3] = 0, sc.rec[4] = 90;
     const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
     int16_t n = 0;

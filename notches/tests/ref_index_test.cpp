@@ -74,9 +74,9 @@ class RefIndexTest : public seamtest::SeamTest {
     b.markType = type;
     b.element = element;
     b.form1 = 1;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     seams::SeamMarkBlockToFloats(b, sc.rec);
-    return Stored(seams::kSeamMarkKind, 1, -1);
+    return Stored(seams::kSeamMarkKind, 1, -1, sc);
   }
 };
 

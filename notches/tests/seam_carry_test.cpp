@@ -26,7 +26,7 @@ class SeamCarryTest : public seamtest::SeamTest {
  protected:
   // A copy of element n as the copy commands make it; `mirror` flips x.
   static int16_t CopyOf(int16_t n, bool mirror = false) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     EXPECT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     if (mirror && kind == store::kKindLine) {

@@ -765,7 +765,7 @@ int16_t CutCopyBuild(int16_t, int16_t size, int16_t entry, int16_t record,
   // The corner line takes the colour of the seam line before the entry.
   display::DrawAttrs& attrs = display::DrawAttrsCurrent();
   const int16_t colour = attrs.colour;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (partner.previousSeamLine > 0 &&
       store::ElementGet(1, partner.previousSeamLine, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) ==

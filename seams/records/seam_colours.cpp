@@ -19,11 +19,6 @@ namespace seams {
 
 namespace {
 
-std::vector<SeamColourRow>& Memory() {
-  static std::vector<SeamColourRow> rows;
-  return rows;
-}
-
 // The element numbers of the element references of a list, with the work
 // file of the last one (1 when there is none).
 std::vector<int16_t> ListElements(store::ValueHandle elements, int16_t& workFile) {
@@ -87,8 +82,7 @@ void NamedElements(const SeamAllowanceRecord& r, int16_t kind, std::vector<int16
       if (x != 0) out.push_back(x);
 }
 
-void Remember(const std::vector<int16_t>& records) {
-  std::vector<SeamColourRow>& rows = Memory();
+void Remember(const std::vector<int16_t>& records, std::vector<SeamColourRow>& rows) {
   rows.clear();
   for (int16_t record : records) {
     SeamColourRow row;
@@ -109,8 +103,8 @@ void Remember(const std::vector<int16_t>& records) {
 }
 
 // Colours the records' elements in the sizes the current view shows.
-void Colour(const std::vector<int16_t>& records, int16_t kind, int16_t colour) {
-  const std::vector<SeamColourRow>& rows = Memory();
+void Colour(const std::vector<int16_t>& records, int16_t kind, int16_t colour,
+            const std::vector<SeamColourRow>& rows) {
   // The colour each generated element's master takes; a later record wins
   // where two name the same element.
   std::unordered_map<int16_t, int16_t> colourOf;
@@ -146,11 +140,8 @@ void Colour(const std::vector<int16_t>& records, int16_t kind, int16_t colour) {
 
 }  // namespace
 
-const std::vector<SeamColourRow>& SeamColourMemory() { return Memory(); }
-
-void SeamColourMemoryReset() { Memory().clear(); }
-
-int16_t SeamLinesDisplaySet(int16_t kind, store::ValueHandle elements, int16_t colour) {
+int16_t SeamLinesDisplaySet(int16_t kind, store::ValueHandle elements, int16_t colour,
+                            std::vector<SeamColourRow>& remembered) {
   int16_t saved[6];
   display::DrawAttrsSave(saved);
   const int16_t view = display::ViewWindowOfCurrentSlot();
@@ -160,11 +151,11 @@ int16_t SeamLinesDisplaySet(int16_t kind, store::ValueHandle elements, int16_t c
     if (store::ViewModeFlagIo(store::kRowFileGet, 0, q) == 2) continue;
     const std::vector<int16_t> records = RecordList(elements);
     if (kind == kColoursRemember) {
-      Remember(records);
+      Remember(records, remembered);
       break;
     }
     display::ViewSelect(q);
-    Colour(records, kind, colour);
+    Colour(records, kind, colour, remembered);
     display::ViewRedraw(display::kRedrawAsIs, q, nullptr, 0.0f);
   }
   if (view != 0) display::ViewSelect(view);

@@ -3,9 +3,10 @@
 //
 // The colours can be remembered for a list of records and put back later in
 // the same list order: easy grading greys every seam element while it runs
-// and restores the colours when it ends; the seam command's colour codes set
-// one colour on the seam lines and corner lines (kind 1) or on the corner and
-// notch marks (kind 2) of picked records.
+// and restores the colours when it ends (its state keeps the rows between
+// the two); the seam command's colour codes set one colour on the seam lines
+// and corner lines (kind 1) or on the corner and notch marks (kind 2) of
+// picked records.
 #pragma once
 
 #include <cstdint>
@@ -22,15 +23,6 @@ enum SeamColourKind : int16_t {
   kColoursMarks = 2,  // corner marks and notch marks
 };
 
-// Kind 0 remembers the colours of the records (clearing what was
-// remembered); kinds 1 and 2 give their elements `colour` in every view
-// window that shows work file 1 and in every size such a window shows, or,
-// for a negative colour, each record's remembered colour (the row of the
-// same position in the list remembered last). `elements` are picked seam
-// elements or pattern edges standing for their seam lines; empty means
-// every record of work file 1. Each handled window is redrawn. 0.
-int16_t SeamLinesDisplaySet(int16_t kind, store::ValueHandle elements, int16_t colour);
-
 // One row of the colour memory: the record's colour, the colour of its
 // first corner mark (0 when it has none) and the record.
 struct SeamColourRow {
@@ -38,10 +30,16 @@ struct SeamColourRow {
   int16_t markColour = 0;
   int16_t record = 0;
 };
-// What the last remembering call kept (tests and the easy-order workspace).
-const std::vector<SeamColourRow>& SeamColourMemory();
-// The colour memory cleared (tests).
-void SeamColourMemoryReset();
+
+// Kind 0 remembers the colours of the records in `remembered` (replacing
+// what it held); kinds 1 and 2 give their elements `colour` in every view
+// window that shows work file 1 and in every size such a window shows, or,
+// for a negative colour, each record's colour in `remembered` (the row of
+// the same position in the list). `elements` are picked seam elements or
+// pattern edges standing for their seam lines; empty means every record of
+// work file 1. Each handled window is redrawn. 0.
+int16_t SeamLinesDisplaySet(int16_t kind, store::ValueHandle elements, int16_t colour,
+                            std::vector<SeamColourRow>& remembered);
 
 // The seam line of pattern edge `edge` (of its master for a graded copy):
 // the first record in element order with an entry on it; 0 when none (or

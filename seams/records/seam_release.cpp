@@ -60,7 +60,7 @@ void Release(int16_t element) {
 int16_t ColourOf(int16_t element) {
   int16_t kind = 0, attrs[store::kAttrCount] = {};
   float extent[4];
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   if (store::ElementGet(1, element, &kind, attrs, extent, sc.rec, sc.aux) != 0) return 7;
   return attrs[store::kAttrColour];
 }

@@ -24,7 +24,7 @@ class GradedCopiesTest : public seamtest::SeamTest {
   }
   // A stored curve through the points with the trim pair.
   static int16_t CurveElement(const std::vector<PointF>& points, PointF trim) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (size_t i = 0; i < points.size(); ++i) {
       sc.rec[2 * i] = points[i].x;
       sc.rec[2 * i + 1] = points[i].y;
@@ -32,7 +32,7 @@ class GradedCopiesTest : public seamtest::SeamTest {
     sc.rec[2 * points.size()] = trim.x;
     sc.rec[2 * points.size() + 1] = trim.y;
     sc.aux[0] = static_cast<int16_t>(points.size());
-    return Stored(store::kKindCurve, 1, -1);
+    return Stored(store::kKindCurve, 1, -1, sc);
   }
 };
 
@@ -48,14 +48,14 @@ TEST_F(GradedCopiesTest, MidPoint) {
 TEST_F(GradedCopiesTest, MidPointAsCoordinatesIsTheSamePoint) {
   // The plain coordinates are the very floats of the point value, whatever
   // the kind and direction.
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const float markBody[10] = {3.25f, 7, 3.25f, 3, 3.25f, 5, 0, 0, 0, 0};
   std::copy(markBody, markBody + 10, sc.rec);
-  const int16_t mark = Stored(store::kKindNotchMark, 1, -1);
+  const int16_t mark = Stored(store::kKindNotchMark, 1, -1, sc);
   const float zigzag[8] = {1, 1, 4, 2, 6, -1, 9, 3};
   std::copy(zigzag, zigzag + 8, sc.rec);
   sc.aux[0] = 4;
-  const int16_t polyline = Stored(store::kKindPolyline, 1, -1);
+  const int16_t polyline = Stored(store::kKindPolyline, 1, -1, sc);
   const struct {
     const char* name;
     int16_t element;
@@ -122,18 +122,17 @@ TEST_F(GradedCopiesTest, Reverse) {
   const int16_t curve = CurveElement({{0, 0}, {5, 1}, {10, 0}}, {0, 0});
   const PointF before = At(grading::GradingElementMidPoint(curve));
   EXPECT_EQ(grading::GradingElementReverse(curve), 0);
-  const store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0, attrs[store::kAttrCount];
   float extent[4];
-  store::ElementGet(1, curve, &kind, attrs, extent, store::ElementScratch().rec,
-                    store::ElementScratch().aux);
+  store::ElementGet(1, curve, &kind, attrs, extent, sc.rec, sc.aux);
   EXPECT_TRUE(Near({sc.rec[0], sc.rec[1]}, {10, 0}));
   EXPECT_TRUE(Near({sc.rec[4], sc.rec[5]}, {0, 0}));
   EXPECT_TRUE(Near(At(grading::GradingElementMidPoint(curve)), before, 0.01f));
 
   const float arc[5] = {0, 0, 5, 0, 90};
-  std::copy(arc, arc + 5, store::ElementScratch().rec);
-  const int16_t arcElement = Stored(store::kKindArc, 1, -1);
+  std::copy(arc, arc + 5, sc.rec);
+  const int16_t arcElement = Stored(store::kKindArc, 1, -1, sc);
   EXPECT_EQ(grading::GradingElementReverse(arcElement), 1) << "an arc keeps its sense";
   EXPECT_EQ(grading::GradingElementReverse(0), 1);
 }

@@ -28,7 +28,6 @@ class SeamColoursTest : public seamtest::SeamTest {
     display::ViewTableReset();
     display::ViewLayoutArrange(1);
     display::ViewSizesShow(1, 1, 1, 2);
-    seams::SeamColourMemoryReset();
     rect_ = Rectangle(0, 0, {1, 2, 3});
     l_ = LShape(30, 0, {1});
     for (Piece* p : {&rect_, &l_}) {
@@ -62,10 +61,13 @@ class SeamColoursTest : public seamtest::SeamTest {
 
   Piece rect_, l_;
   int16_t mark_ = 0;
+  // The colours a remembering call kept, as easy grading keeps them.
+  std::vector<seams::SeamColourRow> remembered_;
 };
 
 TEST_F(SeamColoursTest, LinesOfEveryRecordInTheShownSizes) {
-  EXPECT_EQ(seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), 5), 0);
+  EXPECT_EQ(seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), 5, remembered_),
+            0);
   for (const Piece* p : {&rect_, &l_}) {
     EXPECT_EQ(RecordColour(p->record), 5);
     for (int16_t line : p->seamLines.at(1)) EXPECT_EQ(ColourOf(line), 5) << line;
@@ -78,33 +80,35 @@ TEST_F(SeamColoursTest, LinesOfEveryRecordInTheShownSizes) {
 
 TEST_F(SeamColoursTest, PicksStandForTheirRecords) {
   // An edge of the L stands for its seam line; the rectangle is not picked.
-  seams::SeamLinesDisplaySet(seams::kColoursLines, List({l_.edges.at(1)[2]}), 4);
+  seams::SeamLinesDisplaySet(seams::kColoursLines, List({l_.edges.at(1)[2]}), 4, remembered_);
   EXPECT_EQ(RecordColour(l_.record), 4);
   EXPECT_EQ(RecordColour(rect_.record), 3);
   EXPECT_EQ(ColourOf(rect_.seamLines.at(1)[0]), 7);
   // A graded copy of a seam line has no owner record: its master's counts.
-  seams::SeamLinesDisplaySet(seams::kColoursLines, List({rect_.seamLines.at(2)[1]}), 6);
+  seams::SeamLinesDisplaySet(seams::kColoursLines, List({rect_.seamLines.at(2)[1]}), 6,
+                             remembered_);
   EXPECT_EQ(RecordColour(rect_.record), 6);
   EXPECT_EQ(ColourOf(rect_.seamLines.at(1)[3]), 6);
   // Kind 2 colours the corner mark only.
-  seams::SeamLinesDisplaySet(seams::kColoursMarks, List({rect_.seamLines.at(1)[0]}), 1);
+  seams::SeamLinesDisplaySet(seams::kColoursMarks, List({rect_.seamLines.at(1)[0]}), 1,
+                             remembered_);
   EXPECT_EQ(ColourOf(mark_), 1);
   EXPECT_EQ(RecordColour(rect_.record), 6);
 }
 
 TEST_F(SeamColoursTest, RememberedColoursComeBack) {
-  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), 3);
-  seams::SeamLinesDisplaySet(seams::kColoursRemember, store::ValueEmpty(), 0);
-  ASSERT_EQ(seams::SeamColourMemory().size(), 2u);
-  EXPECT_EQ(seams::SeamColourMemory()[0].record, rect_.record);
-  EXPECT_EQ(seams::SeamColourMemory()[0].markColour, 2);
-  EXPECT_EQ(seams::SeamColourMemory()[1].markColour, 0) << "no corner mark";
-  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), 0);
-  seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), 0);
+  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), 3, remembered_);
+  seams::SeamLinesDisplaySet(seams::kColoursRemember, store::ValueEmpty(), 0, remembered_);
+  ASSERT_EQ(remembered_.size(), 2u);
+  EXPECT_EQ(remembered_[0].record, rect_.record);
+  EXPECT_EQ(remembered_[0].markColour, 2);
+  EXPECT_EQ(remembered_[1].markColour, 0) << "no corner mark";
+  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), 0, remembered_);
+  seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), 0, remembered_);
   EXPECT_EQ(ColourOf(rect_.seamLines.at(2)[0]), 0);
   EXPECT_EQ(ColourOf(mark_), 0);
-  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), -1);
-  seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), -1);
+  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), -1, remembered_);
+  seams::SeamLinesDisplaySet(seams::kColoursMarks, store::ValueEmpty(), -1, remembered_);
   for (const Piece* p : {&rect_, &l_}) {
     EXPECT_EQ(RecordColour(p->record), 3);
     for (int16_t size : {int16_t{1}, int16_t{2}}) {
@@ -119,12 +123,12 @@ TEST_F(SeamColoursTest, RememberedColoursComeBack) {
 TEST_F(SeamColoursTest, WindowsOfTheReferencePatternAreLeftAlone) {
   store::ViewWorkFileAccessorSet(
       [](int16_t mode, int16_t, int16_t) -> int16_t { return mode == 4 ? 2 : 1; });
-  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), 5);
-  seams::SeamLinesDisplaySet(seams::kColoursRemember, store::ValueEmpty(), 0);
+  seams::SeamLinesDisplaySet(seams::kColoursLines, store::ValueEmpty(), 5, remembered_);
+  seams::SeamLinesDisplaySet(seams::kColoursRemember, store::ValueEmpty(), 0, remembered_);
   store::ViewWorkFileAccessorSet(nullptr);
   EXPECT_EQ(RecordColour(rect_.record), 3);
   EXPECT_EQ(ColourOf(rect_.seamLines.at(1)[0]), 7);
-  EXPECT_TRUE(seams::SeamColourMemory().empty());
+  EXPECT_TRUE(remembered_.empty());
 }
 
 TEST_F(SeamColoursTest, SeamLineOfAnEdgeAndRecordsOfEdges) {

@@ -211,10 +211,10 @@ TEST_F(SeamCommandTest, LabelTextsAndArcCurvePoints) {
 
 // An arc edge becomes a curve under the same number, its owner fields kept.
 TEST_F(SeamCommandTest, ArcEdgeBecomesCurveUnderItsNumber) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const geometry::ArcRec arc{0, 0, 5, 0, 75};
   geometry::ArcRecToGeom(arc, reinterpret_cast<PointF*>(sc.rec));
-  const int16_t e = Stored(store::kKindArc, 1, -1);
+  const int16_t e = Stored(store::kKindArc, 1, -1, sc);
   ASSERT_EQ(Keys(e).kind, store::kKindArc);
   seams::SeamAllowanceRecord& r = seams::SeamWork().record;
   r.Clear();

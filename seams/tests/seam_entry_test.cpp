@@ -69,7 +69,7 @@ class SeamEntryTest : public seamtest::SeamTest {
   static SeamMarkBlock MarkOf(int16_t n) {
     int16_t kind = 0, attrs[store::kAttrCount];
     float extent[4];
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     store::ElementGet(1, n, &kind, attrs, extent, sc.rec, sc.aux);
     SeamMarkBlock b;
     seams::SeamMarkBlockFromFloats(sc.rec, b);
@@ -235,7 +235,7 @@ TEST_F(SeamEntryTest, MadeInTheBaseSizeAndItsCopies) {
   EXPECT_EQ(k.group, 5) << "the base mark's group";
   int16_t kind = 0, attrs[store::kAttrCount];
   float extent[4];
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   store::ElementGet(1, copy, &kind, attrs, extent, sc.rec, sc.aux);
   EXPECT_EQ(attrs[store::kAttrColour], 6) << "the current colour";
 
@@ -279,7 +279,7 @@ TEST_F(SeamEntryTest, RefreshRewritesOrRemoves) {
 
   // A notch copy out of place is put back when its entry is written, not
   // when another is.
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0, attrs[store::kAttrCount];
   float extent[4];
   store::ElementGet(1, notchCopy, &kind, attrs, extent, sc.rec, sc.aux);

@@ -51,17 +51,17 @@ class SeamTest : public storetest::WorkValueTest {
 
   // Stores a line in `size`; master -1 makes it its own master.
   static int16_t Line(PointF a, PointF b, int16_t size = 1, int16_t master = -1) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = a.x;
     sc.rec[1] = a.y;
     sc.rec[2] = b.x;
     sc.rec[3] = b.y;
-    return Stored(store::kKindLine, size, master);
+    return Stored(store::kKindLine, size, master, sc);
   }
 
-  // Stores the element in the scratch buffers; master -1: its own number.
-  static int16_t Stored(int16_t kind, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+  // Stores the element held in `sc`; master -1: its own number.
+  static int16_t Stored(int16_t kind, int16_t size, int16_t master,
+                        store::ElementScratchBuffers& sc) {
     const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n), 0);
@@ -228,7 +228,7 @@ class SeamTest : public storetest::WorkValueTest {
   static std::pair<PointF, PointF> LineEnds(int16_t n) {
     int16_t kind = 0, attrs[store::kAttrCount];
     float extent[4];
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     store::ElementGet(1, n, &kind, attrs, extent, sc.rec, sc.aux);
     return {PointF{sc.rec[0], sc.rec[1]}, PointF{sc.rec[2], sc.rec[3]}};
   }

@@ -105,8 +105,8 @@ class SeamGenerateRecordsTest : public seamtest::SeamTest {
     std::ostringstream out;
     out << "# " << step << "\n";
     const int count = seams::ElementCountOf(1);
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= count; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
       std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
       int16_t kind = 0;

@@ -26,7 +26,7 @@ class SeamLabelsTest : public seamtest::SeamTest {
     Label out;
     int16_t kind = 0, attrs[store::kAttrCount];
     float extent[4];
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     EXPECT_EQ(store::ElementGet(1, n, &kind, attrs, extent, sc.rec, sc.aux), 0);
     EXPECT_EQ(kind, store::kKindText);
     out.anchor = {sc.rec[0], sc.rec[1]};
@@ -154,7 +154,7 @@ TEST_F(SeamLabelsTest, MoveAndGradedCopies) {
   // The bottom edge and its seam line move down by 2.
   auto move = [](int16_t n, float dy) {
     auto [a, b] = LineEnds(n);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = a.x;
     sc.rec[1] = a.y + dy;
     sc.rec[2] = b.x;

@@ -42,7 +42,7 @@ class SeamPairPickTest : public disptest::DrawingTest {
     DrawingTest::TearDown();
   }
   static int16_t Line(float x1, float y1, float x2, float y2) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     s.rec[0] = x1, s.rec[1] = y1, s.rec[2] = x2, s.rec[3] = y2;
     const int16_t attrs[6] = {1, 7, 1, 1, 0, 0};
     int16_t n = 0;

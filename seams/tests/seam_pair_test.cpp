@@ -202,10 +202,10 @@ class SeamSizeSetTest : public seamtest::SeamTest {
   // A notch definition on `edge` whose first forward mark is a point
   // element owned by it (owner code 33).
   static std::pair<int16_t, int16_t> NotchOn(int16_t edge) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = 1;
     sc.rec[1] = 1;
-    const int16_t mark = Stored(store::kKindPoint, 1, -1);
+    const int16_t mark = Stored(store::kKindPoint, 1, -1, sc);
     std::vector<uint8_t> data(store::kElementRecBytes);
     std::vector<int16_t> aux(store::kElementAuxShorts);
     notches::NotchDefBlock b;

@@ -166,7 +166,7 @@ TEST_F(SeamPlainLinesTest, WrittenLinesAreTheRecordsTheValuesWrite) {
                                    g.info.data(), g.coords.data());
       std::vector<float> written[2];
       for (int k = 0; k < 2; ++k) {
-        store::ElementScratchBuffers& sc = store::ElementScratch();
+        store::ElementScratchBuffers sc;
         int16_t kind = 0;
         ASSERT_EQ(store::ElementGet(1, k == 0 ? byPlain : byValue, &kind, sc.attrs, sc.extent,
                                     sc.rec, sc.aux),
@@ -222,7 +222,7 @@ TEST_F(SeamPlainLinesTest, HeldLinesReadAndWriteAsTheElementsWrittenAtEveryStep)
     EXPECT_FALSE(run.Any());
     std::vector<float> records[2];
     for (int k = 0; k < 2; ++k) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       int16_t kind = 0;
       ASSERT_EQ(
           store::ElementGet(1, k == 0 ? eager : held, &kind, sc.attrs, sc.extent, sc.rec, sc.aux),
@@ -239,7 +239,7 @@ TEST_F(SeamPlainLinesTest, HeldLinesReadAndWriteAsTheElementsWrittenAtEveryStep)
         geometry::kStoreAsNew, store::ValueEmpty(), store::kValueLine, nullptr, &coords[0].x);
     const int16_t stored = seams::SeamElementOf(storedRef);
     ASSERT_GT(stored, 0);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     ASSERT_EQ(store::ElementGet(1, stored, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     const std::vector<float> before(sc.rec, sc.rec + 4);
@@ -267,7 +267,7 @@ TEST_F(SeamPlainLinesTest, HeldLinesReadAndWriteAsTheElementsWrittenAtEveryStep)
   ASSERT_TRUE(seams::SeamLineRead(LineValue(PointF{2, 3}, PointF{5, 7}, false), line));
   seams::SeamLineWrite(geometry::ElementRefValueMake(1, 0, element, 0.0f, 0.0f), line, off);
   EXPECT_FALSE(off.Any());
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
   EXPECT_FLOAT_EQ(sc.rec[0], 2.0f);

@@ -286,9 +286,9 @@ class SeamRecordStoreTest : public SeamRecordTest {
  protected:
   // A mark element (kind 22) of the base size.
   static int16_t Mark() {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 16, 0.0f);
-    return Stored(seams::kSeamMarkKind, 1, 0);
+    return Stored(seams::kSeamMarkKind, 1, 0, sc);
   }
   static int32_t RowsOf(int16_t record) {
     int32_t rows = 0;
@@ -371,7 +371,7 @@ TEST_F(SeamRecordStoreTest, OwnerFieldsOfEdgesAndGeneratedElements) {
   }
   int16_t kind = 0, attrs[store::kAttrCount];
   float extent[4];
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   store::ElementGet(1, record, &kind, attrs, extent, sc.rec, sc.aux);
   EXPECT_EQ(attrs[store::kAttrSize], 4) << "the current size";
   EXPECT_EQ(attrs[store::kAttrColour], w.record.colour) << "the record's colour";

@@ -102,7 +102,7 @@ inline void JointFinderInstall() {
           if (n == self || k.kind != store::kKindLine) continue;
           int16_t kind = 0, attrs[store::kAttrCount];
           float extent[4];
-          store::ElementScratchBuffers& sc = store::ElementScratch();
+          store::ElementScratchBuffers sc;
           store::ElementGet(1, n, &kind, attrs, extent, sc.rec, sc.aux);
           const geometry::PointF p{sc.rec[0], sc.rec[1]}, q{sc.rec[2], sc.rec[3]};
           if (Near(p, end, 0.05f) || Near(q, end, 0.05f))

@@ -212,7 +212,7 @@ class SeamShapeBuild : public seamtest::SeamTest {
     SeamTest::TearDown();
   }
   static void LineSet(int16_t n, PointF a, PointF b) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     sc.rec[0] = a.x;
@@ -287,7 +287,7 @@ class SeamShapeBuild : public seamtest::SeamTest {
     std::vector<PointF> points;
   };
   static Curve Read(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     Curve c;
     store::ElementGet(1, n, &c.kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     const int count = c.kind == store::kKindCurve ? sc.aux[0] : 2;
@@ -546,7 +546,7 @@ TEST_F(SeamShapeBuild, SmoothJoinAndRunOutAsDrawnInAView) {
   ASSERT_TRUE(seams::SeamRecordLoad(a.record));
   ASSERT_EQ(seams::SeamCornerShapeApply(1, 1, 1, a.record), 0);
   auto colour = [](int16_t n, int16_t c) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     EXPECT_EQ(store::ElementUpdate(store::kUpdateColour, 1, 0, &n, c, sc.rec, sc.aux), 0) << n;
   };
   for (const Piece* p : std::initializer_list<const Piece*>{&j.a, &j.b, &a, &b}) {

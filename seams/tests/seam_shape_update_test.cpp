@@ -41,7 +41,7 @@ class SeamShapeUpdate : public seamtest::SeamTest {
   static int16_t KindOf(int16_t n) {
     int16_t kind = 0, attrs[store::kAttrCount];
     float extent[4];
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     store::ElementGet(1, n, &kind, attrs, extent, sc.rec, sc.aux);
     return kind;
   }
@@ -75,7 +75,7 @@ TEST_F(SeamShapeUpdate, MovingTheLeadersEdgeRebuildsTheFollowerInEverySize) {
       auto [p, q] = LineEnds(e);
       for (PointF* end : {&p, &q})
         if (std::fabs(end->x - 10 * f) < 1e-3f) end->x = 12 * f;
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       sc.rec[0] = p.x;
       sc.rec[1] = p.y;
       sc.rec[2] = q.x;

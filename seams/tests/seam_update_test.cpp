@@ -52,7 +52,7 @@ class SeamUpdateTest : public seamtest::SeamTest {
     auto [a, b] = LineEnds(n);
     if (std::fabs(a.x - from) < 1e-3f) a.x = to;
     if (std::fabs(b.x - from) < 1e-3f) b.x = to;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = a.x;
     sc.rec[1] = a.y;
     sc.rec[2] = b.x;
@@ -78,7 +78,7 @@ class SeamUpdateTest : public seamtest::SeamTest {
   static PointF LabelAnchor(int16_t n) {
     int16_t kind = 0, attrs[store::kAttrCount];
     float extent[4];
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     store::ElementGet(1, n, &kind, attrs, extent, sc.rec, sc.aux);
     return {sc.rec[0], sc.rec[1]};
   }
