@@ -195,8 +195,8 @@ class DimensionStore : public storetest::WorkStoreTest {
   }
   static std::vector<int16_t> Kinds() {
     std::vector<int16_t> out;
+    store::ElementScratchBuffers s;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& s = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) == 0 && kind > 0 &&
           kind < store::kKindRetired)
@@ -217,7 +217,7 @@ TEST_F(DimensionStore, TextRecordAndPanelFileMode) {
   const store::ValueHandle at = geometry::PointValueMake(5, 4);
   ASSERT_EQ(editing::DimensionMake(1, ends, 2, at), 0);
   ASSERT_EQ(Texts(), 1);
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, 1, &kind, s.attrs, s.extent, s.rec, s.aux), 0);
   ASSERT_EQ(kind, store::kKindText);
