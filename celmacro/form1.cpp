@@ -27,16 +27,6 @@ constexpr int kBoxHeight = 26;
 constexpr int kRowTop[] = {18, 60};
 constexpr int kFontHeight = -14;
 
-struct Form1State {
-  ui::Hwnd hwnd = 0;
-  std::string texts[2];
-  bool registered = false;
-};
-Form1State& State() {
-  static Form1State s;
-  return s;
-}
-
 int IndexOf(Form1Box box) { return box == Form1Box::Workbook ? 0 : 1; }
 
 void TextDraw(ui::Hdc dc, int x, int y, const std::string& utf8) {
@@ -45,8 +35,7 @@ void TextDraw(ui::Hdc dc, int x, int y, const std::string& utf8) {
   ui::TextOut(dc, x, y, cp932);
 }
 
-void Paint() {
-  Form1State& s = State();
+void Paint(const Form1& s) {
   if (s.hwnd == 0) return;
   const ui::Hdc dc = ui::WindowDcGet(s.hwnd);
   const ui::Rect client = ui::WindowClientRect(s.hwnd);
@@ -96,11 +85,9 @@ void Paint() {
   ui::WindowInvalidate(s.hwnd, nullptr);
 }
 
+// The class's procedure; each window takes FormProc over once it is made.
 std::intptr_t Proc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t wp, std::intptr_t lp) {
   switch (msg) {
-    case ui::WM_SIZE:
-      if (wp != ui::SIZE_MINIMIZED) Paint();
-      return 0;
     case ui::WM_PAINT: {
       ui::Rect area;
       ui::PaintEnd(hwnd, ui::PaintBegin(hwnd, &area));
@@ -113,6 +100,17 @@ std::intptr_t Proc(ui::Hwnd hwnd, unsigned msg, std::uintptr_t wp, std::intptr_t
   }
 }
 
+// The procedure of one window, drawing from its record.
+ui::WndProc FormProc(const Form1& form) {
+  return [&form](ui::Hwnd hwnd, unsigned msg, std::uintptr_t wp, std::intptr_t lp) {
+    if (msg == ui::WM_SIZE) {
+      if (wp != ui::SIZE_MINIMIZED) Paint(form);
+      return std::intptr_t{0};
+    }
+    return Proc(hwnd, msg, wp, lp);
+  };
+}
+
 // Hands the window system what is queued (paints), without taking input.
 void Drain() {
   while (ui::MessagePumpOne()) {}
@@ -120,49 +118,47 @@ void Drain() {
 
 }  // namespace
 
-ui::Hwnd Form1Load() {
-  Form1State& s = State();
-  if (s.hwnd != 0) return s.hwnd;
-  if (!s.registered) s.registered = ui::WindowClassRegister(kClassName, Proc) == 1;
+ui::Hwnd Form1Load(Form1& form) {
+  if (form.hwnd != 0) return form.hwnd;
+  // A class registered by an earlier window is taken as it is.
+  ui::WindowClassRegister(kClassName, Proc);
   const ui::Size screen = ui::ScreenSize();
   const int left = std::max(0, (screen.cx - kForm1Width) / 2);
   const int top = std::max(0, (screen.cy - kForm1Height) / 2);
-  s.hwnd = ui::WindowCreate(kClassName, kFormCaption,
-                            ui::Rect{left, top, left + kForm1Width, top + kForm1Height});
-  if (s.hwnd == 0) return 0;
-  ui::WindowShow(s.hwnd, ui::SW_SHOWNORMAL);
-  Paint();
+  form.hwnd = ui::WindowCreate(kClassName, kFormCaption,
+                               ui::Rect{left, top, left + kForm1Width, top + kForm1Height});
+  if (form.hwnd == 0) return 0;
+  ui::WindowProcReplace(form.hwnd, FormProc(form));
+  ui::WindowShow(form.hwnd, ui::SW_SHOWNORMAL);
+  Paint(form);
   Drain();
-  return s.hwnd;
+  return form.hwnd;
 }
 
-ui::Hwnd Form1Handle() { return State().hwnd; }
-
-void Form1TextSet(Form1Box box, const std::string& utf8) {
-  State().texts[IndexOf(box)] = utf8;
-  Paint();
+void Form1TextSet(Form1& form, Form1Box box, const std::string& utf8) {
+  form.texts[IndexOf(box)] = utf8;
+  Paint(form);
   Drain();
 }
 
-std::string Form1TextGet(Form1Box box) { return State().texts[IndexOf(box)]; }
+std::string Form1TextGet(const Form1& form, Form1Box box) { return form.texts[IndexOf(box)]; }
 
 ui::Rect Form1BoxRect(Form1Box box) {
   const int top = kRowTop[IndexOf(box)];
   return ui::Rect{kBoxLeft + 1, top + 1, kBoxRight - 1, top + kBoxHeight - 1};
 }
 
-void Form1Settle(int ms) {
-  if (State().hwnd == 0) return;
+void Form1Settle(const Form1& form, int ms) {
+  if (form.hwnd == 0) return;
   Drain();
   ui::MessagePumpFor(ms);
 }
 
-void Form1Unload() {
-  Form1State& s = State();
-  if (s.hwnd != 0) ui::WindowDestroy(s.hwnd);
-  s.hwnd = 0;
-  s.texts[0].clear();
-  s.texts[1].clear();
+void Form1Unload(Form1& form) {
+  if (form.hwnd != 0) ui::WindowDestroy(form.hwnd);
+  form.hwnd = 0;
+  form.texts[0].clear();
+  form.texts[1].clear();
 }
 
 }  // namespace celmacro

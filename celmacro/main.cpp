@@ -38,10 +38,10 @@ std::string Setting(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
-void Box(const std::string& utf8) {
+void Box(ui::Hwnd owner, const std::string& utf8) {
   std::string cp932;
   platform::Utf8ToCp932(utf8, &cp932);
-  ui::MessageBoxShow(celmacro::Form1Handle(), cp932, celmacro::kProgramTitle, ui::MB_OK);
+  ui::MessageBoxShow(owner, cp932, celmacro::kProgramTitle, ui::MB_OK);
 }
 
 }  // namespace
@@ -69,23 +69,24 @@ int main(int argc, char** argv) {
     }
   }
 
-  celmacro::Form1Load();
+  celmacro::Form1 form;
+  celmacro::Form1Load(form);
   celmacro::ConversionView view;
-  view.workbookShow = [](const std::string& t) {
-    celmacro::Form1TextSet(celmacro::Form1Box::Workbook, t);
+  view.workbookShow = [&form](const std::string& t) {
+    celmacro::Form1TextSet(form, celmacro::Form1Box::Workbook, t);
   };
-  view.worksheetShow = [](const std::string& t) {
-    celmacro::Form1TextSet(celmacro::Form1Box::Worksheet, t);
+  view.worksheetShow = [&form](const std::string& t) {
+    celmacro::Form1TextSet(form, celmacro::Form1Box::Worksheet, t);
   };
-  view.messageShow = Box;
+  view.messageShow = [&form](const std::string& t) { Box(form.hwnd, t); };
   const celmacro::ConversionResult result = celmacro::ConversionRun(folder, view);
-  celmacro::Form1Settle(kLastStateMs);
-  celmacro::Form1Unload();
+  celmacro::Form1Settle(form, kLastStateMs);
+  celmacro::Form1Unload(form);
 
   if (!result.workbookPath.empty() && platform::ShellOpen(result.workbookPath) != 0) {
     std::string text = celmacro::MessageText(celmacro::MessageId::NoOpener);
     text.replace(text.find("%s"), 2, result.workbookPath);
-    Box(text);
+    Box(form.hwnd, text);
   }
   ui::UiShutdown();
   return result.outcome == celmacro::ConversionOutcome::Done ? 0 : 1;

@@ -43,7 +43,7 @@ int16_t Recolour(ValueHandle list, int16_t colour) {
 // allowances use go through the deletion follow-up first, as a deletion
 // from the page does, so that no record names a deleted element.
 int16_t DeleteAll() {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   std::vector<int16_t> numbers;
   for (int16_t n = 1; n > 0 && n <= count; ++n) {

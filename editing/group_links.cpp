@@ -136,7 +136,7 @@ store::ValueHandle Item(store::ValueHandle v, int i) { return store::ValueListIt
 
 int16_t GroupOf(int16_t file, int16_t element) {
   int16_t kind = 0;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   if (store::ElementGet(file, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       kind < 1 || kind > kAnchorKindLast)
     return 0;
@@ -259,7 +259,7 @@ int16_t GroupFileAccess(int16_t mode, int16_t record, int16_t* group, int16_t* e
 bool GroupLinkApplyOne(const GroupTableRecord& link) {
   if (link.group == 0 || link.anchor < 1) return false;
   int16_t kind = 0;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   if (store::ElementGet(1, link.anchor, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       kind < 1 || kind > kAnchorKindLast)
     return false;

@@ -36,7 +36,7 @@ Drawing DrawingMake() {
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
   store::ValueHeapControl(store::kHeapCreate);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   for (int i = 0; i < kPiece; ++i) {
     const double a0 = 2 * M_PI * i / kPiece, a1 = 2 * M_PI * (i + 1) / kPiece;
@@ -86,11 +86,11 @@ BENCHMARK(BM_DesignCutApply)
     ->ReportAggregatesOnly(true);
 
 void BM_ReadRewriteUnchanged(benchmark::State& state) {
+  store::ElementScratchBuffers sc;
   for (auto _ : state) {
     state.PauseTiming();
     const Drawing d = DrawingMake();
     state.ResumeTiming();
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     for (int16_t n : d.piece) {
       int16_t kind = 0, number = n;
       store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);

@@ -34,8 +34,7 @@ using geometry::PointF;
 constexpr int kElements = 2000;
 constexpr int kCurvePoints = 15;
 
-int16_t Stored(int16_t kind, int16_t count) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+int16_t Stored(store::ElementScratchBuffers& sc, int16_t kind, int16_t count) {
   sc.aux[0] = count;
   const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   int16_t n = 0;
@@ -52,18 +51,18 @@ store::ValueHandle Pattern() {
   store::ValueHeapControl(store::kHeapCreate);
   store::ValueListsReset();
   std::vector<store::ValueHandle> refs;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int i = 0; i < kElements; ++i) {
     const float x = 2.0f + (i % 50) * 2.3f, y = 2.0f + (i / 50) * 1.9f;
     int16_t n = 0;
     switch (i % 3) {
       case 0:
         sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = x + 2, sc.rec[3] = y + 1;
-        n = Stored(store::kKindLine, 0);
+        n = Stored(sc, store::kKindLine, 0);
         break;
       case 1:
         sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = 0.8f, sc.rec[3] = 10, sc.rec[4] = 200;
-        n = Stored(store::kKindArc, 0);
+        n = Stored(sc, store::kKindArc, 0);
         break;
       default:
         for (int k = 0; k < kCurvePoints; ++k) {
@@ -71,7 +70,7 @@ store::ValueHandle Pattern() {
           sc.rec[2 * k + 1] = y + 0.5f * std::sin(k * 0.7f);
         }
         sc.rec[2 * kCurvePoints] = sc.rec[2 * kCurvePoints + 1] = 0;
-        n = Stored(store::kKindCurve, kCurvePoints);
+        n = Stored(sc, store::kKindCurve, kCurvePoints);
         break;
     }
     refs.push_back(geometry::ElementRefValueMake(1, 0, n, 0.0f, 0.0f));

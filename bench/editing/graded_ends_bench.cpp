@@ -27,7 +27,7 @@ constexpr int kPicked = 5;
 constexpr int kSizes = 100;
 
 int16_t Line(float x1, float y1, float x2, float y2, int16_t size) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = x1;
   sc.rec[1] = y1;
   sc.rec[2] = x2;

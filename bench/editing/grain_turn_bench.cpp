@@ -26,7 +26,7 @@ constexpr int kGrainLines = 5000;
 constexpr int kTotal = 30000;
 
 int16_t Line(float x1, float y1, float x2, float y2, int16_t owner = 0, int16_t record = 0) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   sc.rec[0] = x1;
   sc.rec[1] = y1;
@@ -100,7 +100,7 @@ BENCHMARK(BM_EntriesReadSequential)->Unit(benchmark::kMillisecond);
 // rewritten unchanged through the store.
 void BM_GrainPartsReadRewrite(benchmark::State& state) {
   PatternMake();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (auto _ : state) {
     for (int16_t n = 1; n <= 3 * kGrainLines; ++n) {
       int16_t kind = 0;

@@ -25,7 +25,7 @@ void PatternMake() {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   for (int i = 0; i < kElements; ++i) {
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
@@ -66,7 +66,7 @@ BENCHMARK(BM_TextReplaceThroughout)->Unit(benchmark::kMillisecond);
 // The floor: every element read once, in order, through the store.
 void BM_SequentialRead(benchmark::State& state) {
   PatternMake();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (auto _ : state) {
     double sum = 0;
     for (int16_t n = 1; n <= kElements; ++n) {

@@ -31,21 +31,19 @@ constexpr int kListed = 10000;
 // A copy takes at most 8,000 elements (its copy tables).
 constexpr int kCopied = 8000;
 
-int16_t Stored(int16_t kind) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+int16_t Stored(store::ElementScratchBuffers& sc, int16_t kind) {
   const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   int16_t n = 0;
   store::ElementStore(1, kind, attrs, sc.rec, sc.aux, &n);
   return n;
 }
 
-int16_t Line(float x1, float y1, float x2, float y2) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+int16_t Line(store::ElementScratchBuffers& sc, float x1, float y1, float x2, float y2) {
   sc.rec[0] = x1;
   sc.rec[1] = y1;
   sc.rec[2] = x2;
   sc.rec[3] = y2;
-  return Stored(store::kKindLine);
+  return Stored(sc, store::kKindLine);
 }
 
 // Pieces of 40 sides with their seam lines and one notch mark each, then
@@ -59,6 +57,7 @@ void PatternMake(int total) {
   store::ValueListsReset();
   seams::SeamWorkReset();
   display::DrawAttrsCurrent().size = 1;
+  store::ElementScratchBuffers sc;
   for (int p = 0; p < kPieces; ++p) {
     const float cx = 50.0f * (p % 10), cy = 50.0f * (p / 10);
     auto corner = [&](int i, float r) {
@@ -74,10 +73,10 @@ void PatternMake(int total) {
     for (int i = 0; i < kEntries; ++i) {
       const auto [x1, y1] = corner(i, 10);
       const auto [x2, y2] = corner(i + 1, 10);
-      r.edge[i] = Line(x1, y1, x2, y2);
+      r.edge[i] = Line(sc, x1, y1, x2, y2);
       const auto [s1, t1] = corner(i, 11);
       const auto [s2, t2] = corner(i + 1, 11);
-      r.seamLine[i] = Line(s1, t1, s2, t2);
+      r.seamLine[i] = Line(sc, s1, t1, s2, t2);
       r.direction[i] = 1;
       r.width[i][0] = r.width[i][1] = 1;
     }
@@ -87,13 +86,13 @@ void PatternMake(int total) {
     b.markType = seams::kMarkTypeNotch;
     b.form1 = 1;
     b.entry = 0;
-    b.element = Line(x1, y1, x2, y2);
-    seams::SeamMarkBlockToFloats(b, store::ElementScratch().rec);
-    r.notchMark[0] = Stored(seams::kSeamMarkKind);
+    b.element = Line(sc, x1, y1, x2, y2);
+    seams::SeamMarkBlockToFloats(b, sc.rec);
+    r.notchMark[0] = Stored(sc, seams::kSeamMarkKind);
     seams::SeamRecordStore(seams::kSeamStoreNew, 0, seams::SeamWork().record);
   }
   for (int i = store::WorkFileSlot(1).elementCount; i < total; ++i)
-    Line(static_cast<float>(i % 500), 600.0f + i / 500, static_cast<float>(i % 500) + 0.5f,
+    Line(sc, static_cast<float>(i % 500), 600.0f + i / 500, static_cast<float>(i % 500) + 0.5f,
          600.0f + i / 500);
 }
 
@@ -135,7 +134,7 @@ BENCHMARK(BM_TransformCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_ReadRewrite(benchmark::State& state) {
   PatternMake(30000);
   const int count = static_cast<int>(state.range(0));
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (auto _ : state) {
     for (int16_t n = 1; n <= count; ++n) {
       int16_t kind = 0;

@@ -38,18 +38,19 @@ std::vector<ui::ColorRef> Pixels(const std::string& path, ui::Size* size) {
 
 class Form1Test : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(Form1Load(), 0u); }
-  void TearDown() override { Form1Unload(); }
+  void SetUp() override { ASSERT_NE(Form1Load(form_), 0u); }
+  void TearDown() override { Form1Unload(form_); }
+  Form1 form_;
   testing::TempFolder folder_;
 };
 
 TEST_F(Form1Test, ShowsTheWorkbookPathAndTheSheetName) {
-  Form1TextSet(Form1Box::Workbook, "/home/pattern/work/ZORDAL3.xlsx");
-  Form1TextSet(Form1Box::Worksheet, "寸法表 Size list");
-  EXPECT_EQ(Form1TextGet(Form1Box::Workbook), "/home/pattern/work/ZORDAL3.xlsx");
-  EXPECT_EQ(Form1TextGet(Form1Box::Worksheet), "寸法表 Size list");
+  Form1TextSet(form_, Form1Box::Workbook, "/home/pattern/work/ZORDAL3.xlsx");
+  Form1TextSet(form_, Form1Box::Worksheet, "寸法表 Size list");
+  EXPECT_EQ(Form1TextGet(form_, Form1Box::Workbook), "/home/pattern/work/ZORDAL3.xlsx");
+  EXPECT_EQ(Form1TextGet(form_, Form1Box::Worksheet), "寸法表 Size list");
   const std::string shot = folder_ / "form1.png";
-  ASSERT_EQ(ui::WindowBufferSave(Form1Handle(), shot), 0);
+  ASSERT_EQ(ui::WindowBufferSave(form_.hwnd, shot), 0);
   const std::filesystem::path reference = std::filesystem::path(QUELMAR_TEST_DATA) / "form1.png";
   if (std::getenv("QUELMAR_UPDATE_REFERENCE") != nullptr) {
     std::filesystem::create_directories(reference.parent_path());
@@ -69,8 +70,8 @@ TEST_F(Form1Test, ShowsTheWorkbookPathAndTheSheetName) {
 
 TEST_F(Form1Test, LongTextsStayInsideTheirBoxes) {
   const ui::Rect box = Form1BoxRect(Form1Box::Workbook);
-  Form1TextSet(Form1Box::Workbook, std::string(400, 'W'));
-  const ui::Hdc dc = ui::WindowDcGet(Form1Handle());
+  Form1TextSet(form_, Form1Box::Workbook, std::string(400, 'W'));
+  const ui::Hdc dc = ui::WindowDcGet(form_.hwnd);
   // Right of the box the window's face colour is untouched by the text.
   int dark = 0;
   for (int y = box.top; y < box.bottom; ++y)
@@ -79,7 +80,7 @@ TEST_F(Form1Test, LongTextsStayInsideTheirBoxes) {
   int inked = 0;
   for (int y = box.top; y < box.bottom; ++y)
     for (int x = box.left; x < box.right; ++x) inked += ui::PixelGet(dc, x, y) == 0;
-  ui::WindowDcRelease(Form1Handle(), dc);
+  ui::WindowDcRelease(form_.hwnd, dc);
   EXPECT_EQ(dark, 0);
   EXPECT_GT(inked, 100);
 }

@@ -64,8 +64,7 @@ PointF Placed(BlockKit& kit, PointF p) {
 int16_t Store(BlockKit& kit, int16_t kind, const float* rec, int floats, int16_t count) {
   int16_t attrs[6] = {};
   store::DrawAttrsSave(attrs);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
+  store::ElementScratchBuffers sc;
   std::copy(rec, rec + floats, std::begin(sc.rec));
   sc.aux[0] = count;
   int16_t number = 0;

@@ -89,7 +89,7 @@ class BlockKit : public disptest::DrawingTest {
     disptest::DrawingTest::TearDown();
   }
   std::vector<float> Rec(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     EXPECT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     kind_ = kind;
@@ -139,8 +139,8 @@ TEST_F(BlockKit, AnAbandonedBlockLeavesNothingHoweverManyElementsItMade) {
   EXPECT_EQ(kit.elements.size(), 65u);
   drafting::BlockElementList(kit, 3, {});
   int live = 0;
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= 65; ++n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 && kind > 0 &&
         kind < store::kKindRetired)

@@ -65,8 +65,8 @@ class SkirtPants : public disptest::DrawingTest {
   }
   std::vector<Stored> Elements() const {
     std::vector<Stored> out;
+    store::ElementScratchBuffers sc;
     for (int16_t n : kit.elements) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
       out.push_back({kind, std::vector<float>(sc.rec, sc.rec + 8)});

@@ -68,7 +68,7 @@ class CornerShape : public storetest::WorkValueTest {
     WorkValueTest::TearDown();
   }
   static int16_t Line(float x1, float y1, float x2, float y2) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
     int16_t n = 0;
@@ -82,7 +82,7 @@ class CornerShape : public storetest::WorkValueTest {
   static int16_t Ends(ValueHandle ref, PointF& first, PointF& last) {
     int16_t file = 0, n = 0;
     store::ValueElementRef(ref, file, n);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return 0;
     const int count = kind == store::kKindCurve ? sc.aux[0] : 2;
@@ -100,8 +100,8 @@ class CornerShape : public storetest::WorkValueTest {
   }
   static int16_t LiveCount() {
     int16_t live = 0;
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 && kind > 0 &&
           kind < store::kKindRetired)

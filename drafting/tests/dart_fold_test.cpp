@@ -65,7 +65,7 @@ class DartFold : public storetest::WorkValueTest {
     WorkValueTest::TearDown();
   }
   static ValueHandle Line(float x1, float y1, float x2, float y2, float px, float py) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
     int16_t n = 0;
@@ -106,7 +106,7 @@ class DartFold : public storetest::WorkValueTest {
   static int16_t Kind(ValueHandle ref) {
     int16_t file = 0, n = 0;
     store::ValueElementRef(ref, file, n);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     return kind;

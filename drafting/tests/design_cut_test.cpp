@@ -50,7 +50,7 @@ class DesignCutTest : public storetest::WorkValueTest {
   }
 
   static int16_t Store(int16_t kind, const std::vector<float>& rec, int16_t count = 0) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::copy(rec.begin(), rec.end(), sc.rec);
     sc.aux[0] = count;
     const int16_t attrs[store::kAttrCount] = {store::DrawAttrsCurrent().size, 7, 1, 1, 0, 0};
@@ -85,7 +85,7 @@ class DesignCutTest : public storetest::WorkValueTest {
   }
   static Stored Get(int16_t n) {
     Stored s;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     store::ElementGet(1, n, &s.kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     s.rec.assign(sc.rec, sc.rec + 8);
     store::ElementInfoFieldIo(1, store::kInfoRead, n, store::kInfoMaster, &s.master);
@@ -516,8 +516,8 @@ TEST_F(DesignCutTest, ACutThatFindsNoSeamRecordHandsOnTheLinksRecords) {
 // The closed outline the segments of the listed lines form, in chain order.
 std::vector<PointF> Outline(const std::vector<int16_t>& numbers) {
   std::vector<std::pair<PointF, PointF>> segs;
+  store::ElementScratchBuffers sc;
   for (int16_t n : numbers) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     if (kind == store::kKindLine) segs.push_back({{sc.rec[0], sc.rec[1]}, {sc.rec[2], sc.rec[3]}});

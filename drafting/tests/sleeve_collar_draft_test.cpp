@@ -72,8 +72,8 @@ class DraftTool : public disptest::DrawingTest {
   // The lines among the live elements numbered from `first` on.
   static std::vector<Line> LinesFrom(int16_t first, int* others = nullptr) {
     std::vector<Line> out;
+    store::ElementScratchBuffers sc;
     for (int16_t n = first; n < first + 200; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
           kind >= store::kKindRetired)

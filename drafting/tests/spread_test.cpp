@@ -148,7 +148,7 @@ TEST_F(DesignInputTest, APieceOfMoreThan512ElementsIsRefusedUnchanged) {
   EXPECT_EQ(PieceCutOpenRun(1, 5, v), 1);
   EXPECT_FALSE(told.empty());
   EXPECT_EQ(store::WorkFileSlot(1).elementCount, count);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   store::ElementGet(1, 1, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
   EXPECT_EQ(sc.rec[2], 10.0f);
@@ -167,8 +167,8 @@ TEST_F(DesignInputTest, EachCutOpensThePartThatTheOneBeforeMoved) {
   store::UndoControl(store::kUndoNoReuseSet, 1);
   ASSERT_EQ(PieceCutOpenRun(3, 5, v), 0);
   std::vector<std::pair<float, float>> bottomParts;
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
         kind != store::kKindLine)

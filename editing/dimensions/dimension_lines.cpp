@@ -229,7 +229,8 @@ int16_t DimensionBuild(int16_t type, const PointF* points, PointF position, cons
   }
 }
 
-int16_t DimensionMake(int16_t type, const store::ValueHandle* points, int16_t pointCount,
+int16_t DimensionMake(const DimensionSettings& settings, int16_t type,
+                      const store::ValueHandle* points, int16_t pointCount,
                       store::ValueHandle position, store::ValueHandle text, int16_t panelFileMode) {
   if (type < 1 || type > 5) return 0;
   const int needed = type == 5 ? 3 : 2;
@@ -248,7 +249,7 @@ int16_t DimensionMake(int16_t type, const store::ValueHandle* points, int16_t po
       typed.assign(buffer, static_cast<size_t>(std::clamp<int16_t>(length, 0, kDimensionTextMax)));
   }
   DimensionBuilt built;
-  if (DimensionBuild(type, p, at, typed, DimensionSettingsCurrent(), built) != 0) return 1;
+  if (DimensionBuild(type, p, at, typed, settings, built) != 0) return 1;
 
   int16_t attrs[store::kAttrCount] = {};
   store::DrawAttrsSave(attrs);

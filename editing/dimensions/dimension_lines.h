@@ -53,7 +53,7 @@ std::string DimensionValueFormat(float value, float decimals);
 int16_t DimensionBuild(int16_t type, const geometry::PointF* points, geometry::PointF position,
                        const std::string& text, const DimensionSettings& s, DimensionBuilt& out);
 
-// Builds the dimension with the current settings and stores it in work
+// Builds the dimension with the settings and stores it in work
 // file 1: its text element (kind 32), then its segments combined into one
 // outline (kind 40), shown highlighted. When no outline can be combined the
 // segments stay as line elements. points: point values (two, or three for
@@ -61,7 +61,8 @@ int16_t DimensionBuild(int16_t type, const geometry::PointF* points, geometry::P
 // unknown type, which makes nothing), 1 when degenerate. panelFileMode: 1
 // while the in-window panels are read from ".dlg" definition files; radius
 // and length dimensions then store no text.
-int16_t DimensionMake(int16_t type, const store::ValueHandle* points, int16_t pointCount,
+int16_t DimensionMake(const DimensionSettings& settings, int16_t type,
+                      const store::ValueHandle* points, int16_t pointCount,
                       store::ValueHandle position, store::ValueHandle text = {},
                       int16_t panelFileMode = 0);
 

@@ -13,8 +13,6 @@ namespace editing {
 
 namespace {
 
-DimensionSettings g_current;
-
 void SettingsPath(char* path) { store::SettingsPathBuild("$$dimen", ".par", path); }
 
 float Finite(float v, float otherwise) { return std::isfinite(v) ? v : otherwise; }
@@ -70,28 +68,26 @@ DimensionSettings DimensionSettingsDecode(const uint8_t in[kDimensionSettingsByt
   return s;
 }
 
-int16_t DimensionSettingsRead() {
+int16_t DimensionSettingsRead(DimensionSettings& s) {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   uint8_t bytes[kDimensionSettingsBytes] = {};
   if (store::ParFileReadWrite(store::kParRead, path, nullptr, 0, bytes, kDimensionSettingsBytes, 1,
                               nullptr, 0) != 0) {
-    g_current = DimensionSettingsDefaults();
+    s = DimensionSettingsDefaults();
     return 1;
   }
-  g_current = DimensionSettingsDecode(bytes);
+  s = DimensionSettingsDecode(bytes);
   return 0;
 }
 
-int16_t DimensionSettingsWrite() {
+int16_t DimensionSettingsWrite(const DimensionSettings& s) {
   char path[store::kPathMax] = {};
   SettingsPath(path);
   uint8_t bytes[kDimensionSettingsBytes] = {};
-  DimensionSettingsEncode(g_current, bytes);
+  DimensionSettingsEncode(s, bytes);
   return store::ParFileReadWrite(store::kParWrite, path, nullptr, 0, bytes, kDimensionSettingsBytes,
                                  1, nullptr, 0);
 }
-
-DimensionSettings& DimensionSettingsCurrent() { return g_current; }
 
 }  // namespace editing

@@ -15,9 +15,9 @@
 // | 24     | float | decimals of the value text (0 to 3)        |
 // | 28     | short | flag                                       |
 //
-// The menu page reads the file at every pass of a dimension command and
-// writes it from the settings form; the dimension builder uses the current
-// settings.
+// The menu page reads the file at every pass of a dimension command into
+// the pass's own settings, hands them to the dimension builder and to the
+// settings form, which writes them back.
 #pragma once
 
 #include <cstdint>
@@ -44,11 +44,10 @@ void DimensionSettingsEncode(const DimensionSettings& s, uint8_t out[kDimensionS
 // kept to 0..3.
 DimensionSettings DimensionSettingsDecode(const uint8_t in[kDimensionSettingsBytes]);
 
-// Reads "$$dimen.par" into the current settings: 0 when read, 1 when the
-// file could not be read (the defaults are then current; nothing is written).
-int16_t DimensionSettingsRead();
-// Writes the current settings to "$$dimen.par": 0, or 1 when it failed.
-int16_t DimensionSettingsWrite();
-DimensionSettings& DimensionSettingsCurrent();
+// Reads "$$dimen.par" into s: 0 when read, 1 when the file could not be
+// read (s then holds the defaults; nothing is written).
+int16_t DimensionSettingsRead(DimensionSettings& s);
+// Writes s to "$$dimen.par": 0, or 1 when it failed.
+int16_t DimensionSettingsWrite(const DimensionSettings& s);
 
 }  // namespace editing

@@ -52,8 +52,7 @@ int Signature(int16_t kind, const int16_t* aux) {
   }
 }
 
-bool Read(int16_t n, int16_t& kind, int& signature) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+bool Read(store::ElementScratchBuffers& sc, int16_t n, int16_t& kind, int& signature) {
   kind = 0;
   if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return false;
   signature = Signature(kind, sc.aux);
@@ -84,15 +83,16 @@ int16_t GradedCopiesPointCheck(int16_t type, int16_t, int16_t element) {
     table[static_cast<size_t>(size)] = element;
   const int16_t own =
       size >= 1 && size <= grading::kGradedSizes ? table[static_cast<size_t>(size)] : element;
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   int signature = 0;
-  if (!Read(own, kind, signature)) return 0;
+  if (!Read(sc, own, kind, signature)) return 0;
   for (int s = 1; s <= grading::kGradedSizes; ++s) {
     const int16_t copy = table[static_cast<size_t>(s)];
     if (s == size || copy == 0) continue;
     int16_t copyKind = 0;
     int copySignature = 0;
-    if (!Read(copy, copyKind, copySignature)) continue;
+    if (!Read(sc, copy, copyKind, copySignature)) continue;
     if (copyKind < 1 || copyKind > kCheckedKinds || copySignature == signature) continue;
     EditMessageBox(messages::kCategoryExchange, "qglnchk1", 0, 2);
     return 1;

@@ -189,7 +189,7 @@ int16_t CrossingSpacingRun(ValueHandle chain, ValueHandle crossings) {
   }
 
   bool followChanged = false;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (const Crossing& c : table) {
     const int k = static_cast<int>(&c - table.data());
     PointF n{}, nAhead{};

@@ -79,7 +79,7 @@ class CheckSheetModify : public storetest::WorkValueTest {
 
   static int16_t Arc(PointF c, float r, float start, float end, int16_t size) {
     const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     sc.rec[0] = c.x;
     sc.rec[1] = c.y;

@@ -65,7 +65,7 @@ struct Element {
 
 Element Read(int16_t n) {
   Element e;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   if (store::ElementGet(1, n, &e.kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return Element{};
   store::ElementKindOf(n, &e.kind, &e.size, &e.master);
   store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &e.owner);

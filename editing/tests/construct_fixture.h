@@ -62,7 +62,7 @@ class Construct : public storetest::WorkValueTest {
   static int16_t Store(int16_t kind, std::vector<float> rec, int16_t points = 0,
                        int16_t colour = 7) {
     int16_t attrs[store::kAttrCount] = {1, colour, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::copy(rec.begin(), rec.end(), sc.rec);
     sc.aux[0] = points;
     int16_t n = 0;
@@ -100,7 +100,7 @@ class Construct : public storetest::WorkValueTest {
   };
   static std::vector<Got> Live() {
     std::vector<Got> all;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       Got g;
       if (store::ElementGet(1, n, &g.kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||

@@ -170,7 +170,7 @@ TEST_F(CrossingSpacing, MovedNotchMarksStopTheirGroupFollowing) {
   const int16_t seam = Line(0, 0, 10, 0);
   const auto mark = [](float x) {
     const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     const float points[6] = {x, -1, x, 1, x, 0};
     std::copy(points, points + 6, sc.rec);

@@ -75,7 +75,7 @@ class DartInsert : public storetest::WorkValueTest {
   }
   static ValueHandle Line(float x1, float y1, float x2, float y2, float px, float py) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     const float rec[4] = {x1, y1, x2, y2};
     std::copy(rec, rec + 4, sc.rec);
     sc.aux[0] = 0;
@@ -86,8 +86,8 @@ class DartInsert : public storetest::WorkValueTest {
   // The live lines of work file 1 in store order.
   static std::vector<Segment> Lines() {
     std::vector<Segment> out;
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
           kind != store::kKindLine)
@@ -143,8 +143,8 @@ class DartFinish : public DartInsert {
  protected:
   static std::vector<Element> Live() {
     std::vector<Element> out;
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
           kind >= store::kKindRetired)

@@ -187,7 +187,6 @@ class DimensionStore : public storetest::WorkStoreTest {
     WorkStoreTest::SetUp();
     ASSERT_EQ(store::DrawingStateInit(0), 0);
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
-    editing::DimensionSettingsCurrent() = Settings();
   }
   void TearDown() override {
     store::ValueHeapControl(store::kHeapClose);
@@ -195,8 +194,8 @@ class DimensionStore : public storetest::WorkStoreTest {
   }
   static std::vector<int16_t> Kinds() {
     std::vector<int16_t> out;
+    store::ElementScratchBuffers s;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& s = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) == 0 && kind > 0 &&
           kind < store::kKindRetired)
@@ -215,9 +214,9 @@ TEST_F(DimensionStore, TextRecordAndPanelFileMode) {
   const store::ValueHandle ends[2] = {geometry::PointValueMake(0, 0),
                                       geometry::PointValueMake(10, 0)};
   const store::ValueHandle at = geometry::PointValueMake(5, 4);
-  ASSERT_EQ(editing::DimensionMake(1, ends, 2, at), 0);
+  ASSERT_EQ(editing::DimensionMake(Settings(), 1, ends, 2, at), 0);
   ASSERT_EQ(Texts(), 1);
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, 1, &kind, s.attrs, s.extent, s.rec, s.aux), 0);
   ASSERT_EQ(kind, store::kKindText);
@@ -229,13 +228,15 @@ TEST_F(DimensionStore, TextRecordAndPanelFileMode) {
   for (int16_t type = 1; type <= 4; ++type) {
     const store::ValueHandle radius[2] = {geometry::PointValueMake(0, 0),
                                           geometry::PointValueMake(3, 4)};
-    ASSERT_EQ(editing::DimensionMake(type, radius, 2, at, {}, 1), 0) << type;
+    ASSERT_EQ(editing::DimensionMake(Settings(), type, radius, 2, at, {}, 1), 0) << type;
   }
   EXPECT_EQ(Texts(), 1) << "types 1 to 4 store no text in panel-file mode 1";
   const store::ValueHandle three[3] = {geometry::PointValueMake(0, 0),
                                        geometry::PointValueMake(5, 5),
                                        geometry::PointValueMake(9, 5)};
-  ASSERT_EQ(editing::DimensionMake(5, three, 3, {}, store::ValueStringMake("Pocket", 6), 1), 0);
+  ASSERT_EQ(
+      editing::DimensionMake(Settings(), 5, three, 3, {}, store::ValueStringMake("Pocket", 6), 1),
+      0);
   EXPECT_EQ(Texts(), 2) << "the leader keeps its text";
 }
 

@@ -62,7 +62,7 @@ class ElementTransform : public storetest::WorkValueTest {
   static int16_t Line(float x1, float y1, float x2, float y2, int16_t size = 1,
                       int16_t lineKind = 1, int16_t width = 0) {
     int16_t attrs[store::kAttrCount] = {size, 7, 1, lineKind, width, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1;
     sc.rec[1] = y1;
     sc.rec[2] = x2;
@@ -82,7 +82,7 @@ class ElementTransform : public storetest::WorkValueTest {
   static ValueHandle N(float x) { return store::ValueNumberMake(x); }
   static Stored Read(int16_t n) {
     Stored s;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     store::ElementGet(1, n, &s.kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     s.rec.assign(sc.rec, sc.rec + 8);
     for (int i = 0; i < store::kAttrCount; ++i) s.attrs[i] = sc.attrs[i];

@@ -33,7 +33,7 @@ class GradedChecks : public storetest::WorkValueTest {
   static int16_t Store(int16_t kind, const std::vector<float>& rec, int16_t points, int16_t size,
                        int16_t colour = 7) {
     int16_t attrs[store::kAttrCount] = {size, colour, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::copy(rec.begin(), rec.end(), sc.rec);
     sc.aux[0] = points;
     int16_t n = 0;
@@ -64,7 +64,7 @@ class GradedChecks : public storetest::WorkValueTest {
     return geometry::ElementRefValueMake(1, 0, n, x, y);
   }
   static std::vector<float> Rec(int16_t n, int16_t* attrs = nullptr) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     if (attrs != nullptr)

@@ -283,7 +283,7 @@ TEST_F(GradedEdit, TransformCarriesACurvesShapeOntoACopyOfOtherPoints) {
   const int16_t two = gradedtest::CurveStore({{10, 42}, {20, 41}, {30, 42}}, 2, one);
   ASSERT_EQ(editing::GradedTransformRun(editing::kGradedScaleTurn, ListOf({Picked(one, {20, 25})})),
             0);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, two, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
   EXPECT_EQ(kind, store::kKindCurve);

@@ -25,7 +25,7 @@ struct Seg {
 // master: 0 none, -1 the line is its own master, else the master's number.
 inline int16_t LineStore(Seg s, int16_t size = 1, int16_t master = 0) {
   const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(sc.rec, sc.rec + 10, 0.0f);
   sc.rec[0] = s.x1;
   sc.rec[1] = s.y1;
@@ -42,7 +42,7 @@ inline int16_t LineStore(Seg s, int16_t size = 1, int16_t master = 0) {
 // A curve through the points in a grading size, linked as LineStore does.
 inline int16_t CurveStore(const std::vector<geometry::PointF>& through, int16_t size = 1,
                           int16_t master = 0) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(sc.rec, sc.rec + 2 * through.size() + 2, 0.0f);
   for (size_t i = 0; i < through.size(); ++i) {
     sc.rec[2 * i] = through[i].x;
@@ -58,7 +58,7 @@ inline int16_t CurveStore(const std::vector<geometry::PointF>& through, int16_t 
 }
 
 inline Seg LineRead(int16_t n) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
   return Seg{sc.rec[0], sc.rec[1], sc.rec[2], sc.rec[3]};

@@ -31,7 +31,7 @@ class GrainTurn : public Grain {
  protected:
   static int16_t Store(const Seg& s, int16_t record) {
     int16_t attrs[store::kAttrCount] = {s.size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     const float rec[4] = {s.a.x, s.a.y, s.b.x, s.b.y};
     std::copy(rec, rec + 4, sc.rec);
     int16_t n = 0;
@@ -160,7 +160,7 @@ TEST_F(GrainTurn, PackedAndFarFlungGrainLinesEachTurnWithTheirOwnArms) {
     const Seg left{{p.x, p.y}, {p.x + 0.3f, p.y + 2}}, right{{p.x, p.y}, {p.x - 0.3f, p.y + 2}};
     // Far out a float holds a few decimals: ends are compared to 0.01.
     auto same = [](int16_t n, const Seg& want) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return false;
       return std::fabs(sc.rec[0] - want.a.x) < 0.01f && std::fabs(sc.rec[1] - want.a.y) < 0.01f &&
@@ -210,7 +210,7 @@ TEST_F(GrainTurn, ManyTurnedShowWhatAFullRedrawShows) {
   auto crossing = [&](float x1, float y1, float x2, float y2) {
     const int16_t attrs[store::kAttrCount] = {1, colour, 1, 1, 0, 0};
     colour = static_cast<int16_t>(colour % 7 + 1);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);

@@ -55,7 +55,7 @@ class Grain : public storetest::WorkValueTest {
   static ValueHandle Pt(float x, float y) { return geometry::PointValueMake(x, y); }
   static ValueHandle Line(float x1, float y1, float x2, float y2) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     const float rec[4] = {x1, y1, x2, y2};
     std::copy(rec, rec + 4, sc.rec);
     int16_t n = 0;
@@ -66,7 +66,7 @@ class Grain : public storetest::WorkValueTest {
   // radius).
   static std::vector<Part> Parts(int16_t from = 1) {
     std::vector<Part> out;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = from; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||

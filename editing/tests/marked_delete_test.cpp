@@ -22,7 +22,7 @@ class MarkedDelete : public storetest::WorkValueTest {
   }
 
   static int16_t KindOf(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = -2;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     return kind;
@@ -33,7 +33,7 @@ TEST_F(MarkedDelete, ShownSizesGoAndTheIndexIsRebuiltOnce) {
   const int16_t a = StoreLine(1, 0, 0, 10, 0);
   const int16_t b = StoreLine(1, 0, 5, 1, 5);
   int16_t attrs[store::kAttrCount] = {7, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = 0;
   sc.rec[1] = 0;
   sc.rec[2] = 3;

@@ -144,7 +144,7 @@ TEST_F(MemoStore, AMemoFillsItsBoxAndLeavesTheTextSettingsAsTheyWere) {
 
 TEST_F(MemoStore, AMemoOfTwoLinesIsStoredAgainAsTwoTexts) {
   const Memo memo(3, "front\nback");
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
   std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
   std::copy(memo.floats, memo.floats + editing::kTextFloats, sc.rec);

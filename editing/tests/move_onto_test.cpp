@@ -59,7 +59,7 @@ class MoveOnto : public storetest::WorkValueTest {
   }
   static int16_t Store(int16_t kind, const std::vector<PointF>& points) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 2 * (store::kCurveMaxPoints + 1), 0.0f);
     for (size_t i = 0; i < points.size(); ++i) {
       sc.rec[2 * i] = points[i].x;
@@ -103,7 +103,7 @@ class MoveOnto : public storetest::WorkValueTest {
     return count;
   }
   static std::vector<float> Geometry(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     return std::vector<float>(sc.rec, sc.rec + 6);

@@ -45,7 +45,7 @@ class NotchRescue : public storetest::WorkValueTest {
   // A notch mark: stroke ends A and B, seam point S.
   static int16_t Mark(PointF a, PointF b, PointF s) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     const float body[6] = {a.x, a.y, b.x, b.y, s.x, s.y};
     std::copy(body, body + 6, sc.rec);
@@ -59,7 +59,7 @@ class NotchRescue : public storetest::WorkValueTest {
     int16_t colour;
   };
   static Read Get(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     return Read{{sc.rec[0], sc.rec[1]},

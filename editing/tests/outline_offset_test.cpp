@@ -50,7 +50,7 @@ class OutlineOffset : public disptest::DrawingTest {
   }
   static int16_t Line(PointF a, PointF b) {
     const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
@@ -88,7 +88,7 @@ class OutlineOffset : public disptest::DrawingTest {
   }
   static int Live(int16_t kind) {
     int count = 0;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t k = 0;
       if (store::ElementGet(1, n, &k, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 && k == kind)

@@ -34,7 +34,7 @@ class PieceTools : public Grain {
       geometry::ValuePointGet(a, lo);
       geometry::ValuePointGet(b, hi);
       std::vector<ValueHandle> refs;
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
         int16_t kind = 0;
         if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1 ||
@@ -58,7 +58,7 @@ class PieceTools : public Grain {
   static int16_t Store(int16_t kind, const std::vector<float>& rec, int16_t size, int16_t owner = 0,
                        int16_t record = 0) {
     int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     std::copy(rec.begin(), rec.end(), sc.rec);
     sc.aux[0] = 0;
@@ -92,13 +92,13 @@ class PieceTools : public Grain {
     return g;
   }
   static Seg Get(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     return {{sc.rec[0], sc.rec[1]}, {sc.rec[2], sc.rec[3]}};
   }
   static PointF Third(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     return {sc.rec[4], sc.rec[5]};

@@ -44,7 +44,7 @@ class PointEdit : public storetest::WorkValueTest {
   static int16_t Store(int16_t kind, const std::vector<float>& rec, int16_t points = 0,
                        int16_t size = 1) {
     int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::copy(rec.begin(), rec.end(), sc.rec);
     sc.aux[0] = points;
     int16_t n = 0;
@@ -68,7 +68,7 @@ class PointEdit : public storetest::WorkValueTest {
     std::vector<PointF> points;
   };
   static Got Read(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     Got g;
     store::ElementGet(1, n, &g.kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     g.count = g.kind == store::kKindCurve ? sc.aux[0] : 2;

@@ -50,7 +50,7 @@ class ReshapeCourse : public storetest::WorkValueTest {
   }
   static int16_t Line(float x1, float y1, float x2, float y2) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     const float rec[4] = {x1, y1, x2, y2};
     std::copy(rec, rec + 4, sc.rec);
     int16_t n = 0;
@@ -74,7 +74,7 @@ class ReshapeCourse : public storetest::WorkValueTest {
   // The live line elements as (x1, y1, x2, y2), each ordered by x then y.
   static std::vector<std::vector<float>> Lines() {
     std::vector<std::vector<float>> lines;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0;
       store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
@@ -189,7 +189,7 @@ TEST_F(ReshapeCourse, MoveAlongOneCrossCutMovesFourSlices) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0;
       store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);

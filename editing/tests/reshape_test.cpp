@@ -49,7 +49,7 @@ class Reshape : public storetest::WorkValueTest {
 
   static int16_t Store(int16_t kind, const std::vector<float>& rec, int16_t points = 0) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::copy(rec.begin(), rec.end(), sc.rec);
     sc.aux[0] = points;
     int16_t n = 0;
@@ -89,7 +89,7 @@ class Reshape : public storetest::WorkValueTest {
     int16_t count = 0;
   };
   static Got Read(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     Got g;
     store::ElementGet(1, n, &g.kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     g.count = sc.aux[0];

@@ -96,7 +96,7 @@ class TextCommands : public storetest::WorkStoreTest {
   }
 
   int16_t Store(const TextSpec& t) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     const float floats[9] = {t.x, t.y, 1, 1, 1.2f, 2, 0, 0, 0};

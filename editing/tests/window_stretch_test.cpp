@@ -30,7 +30,7 @@ class WindowStretch : public storetest::WorkValueTest {
   }
   static int16_t Store(int16_t kind, const std::vector<PointF>& points) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 2 * (store::kCurveMaxPoints + 1), 0.0f);
     for (size_t i = 0; i < points.size(); ++i) {
       sc.rec[2 * i] = points[i].x;
@@ -55,7 +55,7 @@ class WindowStretch : public storetest::WorkValueTest {
   }
   // The stored points of an element (a curve's through-points).
   static std::vector<PointF> Points(int16_t n, int count) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     std::vector<PointF> out;

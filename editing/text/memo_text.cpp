@@ -43,7 +43,7 @@ std::string SizeNameExpanded(const char* text, int length) {
 }  // namespace
 
 int16_t MemoElementLinesStore(int16_t n) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   int16_t attrs[store::kAttrCount] = {};
   if (store::ElementGet(1, n, &kind, attrs, sc.extent, sc.rec, sc.aux) != 0 ||

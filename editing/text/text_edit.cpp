@@ -106,7 +106,7 @@ int16_t Replace(const ValueHandle* values) {
   if (find.empty() || by.empty() || find.size() > kReplaceMax || by.size() > kReplaceMax) return 1;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   if (count < 1) return 1;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||

@@ -256,10 +256,10 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
       geometry::ValueGeom g;
       if (item.kind == store::kValueElementRef && store::ValueElementRef(item, file, number) == 0 &&
           file == 1) {
-        store::ElementScratchBuffers& sc = store::ElementScratch();
-        // The read fills only what the element holds; what an earlier, larger
-        // element left behind must not count against the slot.
-        sc = store::ElementScratchBuffers{};
+        // A fresh buffer per element: the read fills only what the element
+        // holds, and what an earlier, larger element left behind must not
+        // count against the slot.
+        store::ElementScratchBuffers sc;
         int16_t kind = 0;
         if (store::ElementGet(1, number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
             kind < 1 || kind >= store::kKindNotchDef)
@@ -325,9 +325,9 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
   const int16_t record[store::kAttrCount] = {attrs.size,      attrs.colour, attrs.penKind,
                                              attrs.lineStyle, attrs.width,  attrs.group};
   ValueHandle made = store::ValueEmpty();
+  store::ElementScratchBuffers sc;
   for (ShapeSlot s : gShape.slots) {
     ShapeTransform(s, target, angle, scale);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     std::copy(s.geometry.begin(), s.geometry.end(), sc.rec);

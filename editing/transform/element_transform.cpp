@@ -297,10 +297,10 @@ int16_t Transform(const Params& p, int16_t kind, float* rec, const int16_t* aux)
                                           reinterpret_cast<PointF*>(rec), aux[0]);
 }
 
-// Rewrites an element of work file 1 from the scratch buffers; the width of
-// a decorative line follows a scale.
-void Rewrite(int16_t number, int16_t group, const Params& p, const int16_t* attrs) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+// Rewrites an element of work file 1 from the buffers it was read into and
+// transformed in; the width of a decorative line follows a scale.
+void Rewrite(store::ElementScratchBuffers& sc, int16_t number, int16_t group, const Params& p,
+             const int16_t* attrs) {
   int16_t n = number;
   store::ElementUpdate(store::kUpdateGeometry, 1, 1, &n, 0, sc.rec, sc.aux);
   if (group != 7 || attrs[store::kAttrLineKind] < store::kDecorStyleFirst ||
@@ -316,10 +316,11 @@ void Rewrite(int16_t number, int16_t group, const Params& p, const int16_t* attr
                        nullptr);
 }
 
-// Moves every graded copy of the master by the joint stretch's displacement.
-void JointCopiesStretch(int16_t master, int orientation, PointF d) {
+// Moves every graded copy of the master by the joint stretch's displacement;
+// sc is the walk's buffer, its contents are overwritten.
+void JointCopiesStretch(store::ElementScratchBuffers& sc, int16_t master, int orientation,
+                        PointF d) {
   const int16_t count = store::WorkFileSlot(1).elementCount;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
   for (int16_t n = 1; n >= 1 && n <= count; ++n) {
     if (n == master) continue;
     int16_t link = 0;
@@ -393,10 +394,10 @@ struct CopyRules {
   int16_t chosenSize = 0;  // the size copied into
 };
 
-// Stores the copy of the element read into the scratch buffers; its number,
-// 0 when the store refused it, -1 when the element is not copied.
-int16_t CopyStore(int16_t file, int16_t number, int16_t kind, const CopyRules& rules) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+// Stores the copy of the element read into sc; its number, 0 when the store
+// refused it, -1 when the element is not copied.
+int16_t CopyStore(store::ElementScratchBuffers& sc, int16_t file, int16_t number, int16_t kind,
+                  const CopyRules& rules) {
   int16_t ownerCode = 0, owner = 0;
   store::ElementInfoIo(file, store::kInfoRead, number, store::kInfoOwnerCode, &ownerCode);
   store::ElementInfoIo(file, store::kInfoRead, number, store::kInfoOwner, &owner);
@@ -518,6 +519,7 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
   if (rules.intoSize && !copy) return 1;
 
   std::vector<int16_t> oldNumbers, newNumbers;
+  store::ElementScratchBuffers sc;
   for (;;) {
     if (rules.intoSize) {
       for (;;) {
@@ -565,7 +567,6 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
         p.p4 = farEnd;
         if (joint) p.p3 = PointF{nearEnd.x + displacement.x, nearEnd.y + displacement.y};
       }
-      store::ElementScratchBuffers& sc = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(file, number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
           kind < 1 || kind >= kRecordKinds)
@@ -580,15 +581,15 @@ int16_t ElementsTransformRun(int16_t group, int16_t item, const ValueHandle* val
         if (file != 1) continue;
         int16_t elementAttrs[store::kAttrCount];
         for (int i = 0; i < store::kAttrCount; ++i) elementAttrs[i] = sc.attrs[i];
-        Rewrite(number, group, p, elementAttrs);
+        Rewrite(sc, number, group, p, elementAttrs);
         if (joint) {
           int16_t link = 0;
           store::ElementInfoFieldIo(1, store::kInfoRead, number, store::kInfoMaster, &link);
-          if (link == number) JointCopiesStretch(number, orientation, displacement);
+          if (link == number) JointCopiesStretch(sc, number, orientation, displacement);
         }
         continue;
       }
-      const int16_t made1 = CopyStore(file, number, kind, rules);
+      const int16_t made1 = CopyStore(sc, file, number, kind, rules);
       if (made1 < 0) continue;
       if (made1 == 0) {
         stopped = true;
@@ -646,8 +647,9 @@ int16_t BoxPickDeleteListed(ValueHandle cornerA, ValueHandle cornerB, ValueHandl
 
 namespace editing {
 
-int16_t ElementCopyStore(int16_t file, int16_t number, int16_t kind) {
-  return CopyStore(file, number, kind, CopyRules{});
+int16_t ElementCopyStore(store::ElementScratchBuffers& sc, int16_t file, int16_t number,
+                         int16_t kind) {
+  return CopyStore(sc, file, number, kind, CopyRules{});
 }
 
 }  // namespace editing

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "store/elements/element_ops.h"
 #include "store/values/value_heap.h"
 
 namespace editing {
@@ -33,11 +34,12 @@ int16_t BoxPickDeleteListed(store::ValueHandle cornerA, store::ValueHandle corne
 
 namespace editing {
 
-// Stores a copy of the element read into the store's scratch buffers with
-// the copy rules of the transforms: a fresh group number, grading group 0,
+// Stores a copy of the element read into sc (and changed there) with the
+// copy rules of the transforms: a fresh group number, grading group 0,
 // the owner code kept, the owner record dropped for seam lines and notch
 // marks; a single-stroke notch line of work file 2 comes over as a notch
 // mark. Its number, 0 when the store refused it, -1 when it is not copied.
-int16_t ElementCopyStore(int16_t file, int16_t number, int16_t kind);
+int16_t ElementCopyStore(store::ElementScratchBuffers& sc, int16_t file, int16_t number,
+                         int16_t kind);
 
 }  // namespace editing

@@ -158,8 +158,8 @@ void OwnersAppend(const ValueHandle* handles, std::vector<int16_t>& out) {
 }
 
 // Draws one transformed element as part of the drag image.
-void ImageDraw(int16_t kind, int16_t colour, const int16_t* attrs) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+void ImageDraw(const store::ElementScratchBuffers& sc, int16_t kind, int16_t colour,
+               const int16_t* attrs) {
   display::DrawColourSet(colour == -1 ? attrs[store::kAttrColour] : colour);
   if (kind >= store::kKindPictureBmp && kind <= store::kKindPictureWmf) {
     const PointF* g = reinterpret_cast<const PointF*>(sc.rec);
@@ -261,9 +261,9 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
   const bool recording = store::MacroState().mode == 1;
   ValueHandle made = store::ValueEmpty();
   int16_t answer = 0;
+  store::ElementScratchBuffers sc;
   for (size_t k = 0; k < numbers.size(); ++k) {
     const auto [file, number] = numbers[k];
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t kind = 0;
     if (store::ElementGet(file, number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
         kind < 1 || kind >= store::kKindNotchDef)
@@ -273,12 +273,12 @@ int16_t DragListApply(int16_t op, int16_t action, ValueHandle list, PointF p1, P
     if (action == 0) {
       int16_t attrs[store::kAttrCount];
       std::memcpy(attrs, sc.attrs, sizeof attrs);
-      ImageDraw(kind, colour, attrs);
+      ImageDraw(sc, kind, colour, attrs);
     } else if (action == 1) {
       int16_t n = number;
       store::ElementUpdate(store::kUpdateGeometry, file, 1, &n, 0, sc.rec, sc.aux);
     } else {
-      const int16_t copy = ElementCopyStore(file, number, kind);
+      const int16_t copy = ElementCopyStore(sc, file, number, kind);
       if (copy < 0) continue;
       if (copy == 0) {
         answer = 1;

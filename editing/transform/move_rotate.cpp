@@ -131,7 +131,7 @@ void ShownDraw(const std::vector<Shown>& shown, int16_t colour) {
 // file.
 bool Preview(const std::vector<Picked>& picked, const Match& m, std::vector<Shown>& shown) {
   shown.clear();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (const Picked& p : picked) {
     if (p.file == 2) return false;
     int16_t kind = 0;
@@ -148,7 +148,7 @@ bool Preview(const std::vector<Picked>& picked, const Match& m, std::vector<Show
 }
 
 void Move(const std::vector<Picked>& picked, const Match& m) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (const Picked& p : picked) {
     int16_t kind = 0;
     if (p.file != 1 ||
@@ -182,14 +182,14 @@ void Copy(ValueHandle list, const std::vector<Picked>& picked, const Match& m) {
   display::ElementGroupRemap(0, list, 0);
   std::vector<int16_t> oldNumbers, newNumbers;
   ValueHandle made = store::ValueEmpty();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (const Picked& p : picked) {
     int16_t kind = 0;
     if (p.file != 1 ||
         store::ElementGet(1, p.number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
         kind < 1 || kind >= kRecordKinds || !m.Apply(kind, sc.rec, sc.aux))
       continue;
-    const int16_t copy = ElementCopyStore(1, p.number, kind);
+    const int16_t copy = ElementCopyStore(sc, 1, p.number, kind);
     if (copy == 0) break;
     if (copy < 0) continue;
     store::ElementLinkRenumber(0, 1, p.number, 1, copy);

@@ -123,15 +123,14 @@ class CheckFile {
   platform::FileHandle handle_ = platform::kNoFileHandle;
 };
 
-// A listed element of work file 1 read into the scratch buffers, with its
+// A listed element of work file 1 read into the walk's buffers, with its
 // reference pair; false for other items and kinds without a pair.
 struct Listed {
   int16_t element = 0;
   int16_t kind = 0;
   PointF a{}, b{};
 };
-bool ListedRead(ValueHandle item, Listed& out) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+bool ListedRead(store::ElementScratchBuffers& sc, ValueHandle item, Listed& out) {
   int16_t slot = 0;
   if (store::ValueElementRef(item, slot, out.element) != 0 || slot != 1) return false;
   if (store::ElementGet(1, out.element, &out.kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0)
@@ -143,10 +142,10 @@ int16_t Restore(ValueHandle list) {
   if (store::ValueCount(list) < 1 || gCount <= 0) return 1;
   CheckFile file;
   if (!file.Open(platform::FileDisposition::OpenExisting)) return 1;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int i = 1; i <= store::ValueCount(list); ++i) {
     Listed it;
-    if (!ListedRead(Item(list, i), it)) continue;
+    if (!ListedRead(sc, Item(list, i), it)) continue;
     const int16_t element = it.element, kind = it.kind;
     const PointF c1 = it.a, c2 = it.b;
     PlacementCheckRecord r;
@@ -199,10 +198,10 @@ int16_t Place(int16_t mode, ValueHandle list, ValueHandle first, ValueHandle sec
   }
   CheckFile file;
   if (!file.Open(platform::FileDisposition::OpenAlways)) return 1;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int i = 1; i <= store::ValueCount(list); ++i) {
     Listed it;
-    if (!ListedRead(Item(list, i), it)) continue;
+    if (!ListedRead(sc, Item(list, i), it)) continue;
     const int16_t element = it.element, kind = it.kind;
     const PointF a = it.a, b = it.b;
     // The first free record, or this element's own record met before one,

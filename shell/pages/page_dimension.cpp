@@ -56,18 +56,19 @@ bool OnePoint(ValueHandle v) { return Count(v) == 1 && GeomKind(v) == store::kVa
 void Refuse(const char* text) { PromptNoticeSet(text); }
 
 // Type 4 from the arc's centre to the foot of `near` on it.
-int16_t RadiusDimension(ValueHandle arc, ValueHandle near, ValueHandle position) {
+int16_t RadiusDimension(const editing::DimensionSettings& settings, ValueHandle arc,
+                        ValueHandle near, ValueHandle position) {
   const geometry::ValueGeom g = geometry::ValueGeomGet(arc);
   if (g.kind != store::kValueArc) return 1;
   const ValueHandle foot = geometry::ElementFootPoint(arc, near, near);
   if (Empty(foot)) return 1;
   const geometry::ArcRec a = g.arc();
   const ValueHandle points[2] = {geometry::PointValueMake(a.cx, a.cy), foot};
-  return editing::DimensionMake(4, points, 2, position);
+  return editing::DimensionMake(settings, 4, points, 2, position);
 }
 
 // Item 9/5: three points on an arc and a position, asked again and again.
-int16_t ArcDimensionLoop() {
+int16_t ArcDimensionLoop(const editing::DimensionSettings& settings) {
   char lines[2][40] = {};
   MessageLinesGet(messages::kCategoryExchange, "qex7001", lines, 40);
   const std::string first(lines[0], strnlen(lines[0], 40));
@@ -82,12 +83,11 @@ int16_t ArcDimensionLoop() {
     const ValueHandle position = InputStepPoint(0, 1, second.c_str());
     if (!OnePoint(position)) return 1;
     const ValueHandle arc = geometry::ArcValueThrough3Points(p[0], p[1], p[2]);
-    if (RadiusDimension(arc, p[1], Item(position, 1)) != 0) return 1;
+    if (RadiusDimension(settings, arc, p[1], Item(position, 1)) != 0) return 1;
   }
 }
 
-int16_t SettingsForm() {
-  editing::DimensionSettings& s = editing::DimensionSettingsCurrent();
+int16_t SettingsForm(editing::DimensionSettings& s) {
   float numbers[7] = {s.arrowSize,    s.firstGap,   s.secondGap, s.textHeight,
                       s.outsideLimit, s.type4Limit, s.decimals};
   int16_t choices[2] = {s.flag, 0};
@@ -103,7 +103,7 @@ int16_t SettingsForm() {
   uint8_t bytes[editing::kDimensionSettingsBytes] = {};
   editing::DimensionSettingsEncode(edited, bytes);
   s = editing::DimensionSettingsDecode(bytes);
-  if (editing::DimensionSettingsWrite() != 0) Refuse("The dimension settings cannot be saved.");
+  if (editing::DimensionSettingsWrite(s) != 0) Refuse("The dimension settings cannot be saved.");
   return 0;
 }
 
@@ -181,31 +181,36 @@ int16_t GuideCopiesMake(ValueHandle step, ValueHandle count, ValueHandle list, V
 }
 
 int16_t DimensionPassRun(const CommandTriple& t, ValueHandle* v) {
+  // Every pass of a dimension command reads the settings anew.
+  editing::DimensionSettings settings;
+  if (t.group == 9 || t.group == 10) editing::DimensionSettingsRead(settings);
   switch (t.group) {
     case 9: {
       if (t.item >= 1 && t.item <= 3) {
         ValueHandle ends[2];
         if (!PointsOf(v[0], 2, ends) || !OnePoint(v[1])) return 1;
-        return editing::DimensionMake(t.item, ends, 2, Item(v[1], 1)) == 0 ? 0 : 1;
+        return editing::DimensionMake(settings, t.item, ends, 2, Item(v[1], 1)) == 0 ? 0 : 1;
       }
       if (t.item == 4) {
         if (Count(v[0]) != 1 || GeomKind(v[0]) != store::kValueArc || !OnePoint(v[1])) return 1;
         const ValueHandle arc = Item(v[0], 1);
-        return RadiusDimension(arc, geometry::ValuePickPoint(arc), Item(v[1], 1)) == 0 ? 0 : 1;
+        return RadiusDimension(settings, arc, geometry::ValuePickPoint(arc), Item(v[1], 1)) == 0
+                   ? 0
+                   : 1;
       }
-      if (t.item == 5) return ArcDimensionLoop();
+      if (t.item == 5) return ArcDimensionLoop(settings);
       if (t.item == 6) {
         // The leader: its text, then the arrow tip, the bend and the end.
         ValueHandle points[3];
         const ValueHandle text = Item(v[0], 1);
         if (Count(v[0]) != 1 || text.kind != store::kValueString || !PointsOf(v[1], 3, points))
           return 1;
-        return editing::DimensionMake(5, points, 3, ValueHandle{}, text) == 0 ? 0 : 1;
+        return editing::DimensionMake(settings, 5, points, 3, ValueHandle{}, text) == 0 ? 0 : 1;
       }
       return 0;
     }
     case 10:
-      if (t.item == 1) return SettingsForm();
+      if (t.item == 1) return SettingsForm(settings);
       if (t.item == 2) return Empty(v[0]) ? 1 : DimensionsDelete(v[0]);
       if (t.item == 3) return GuideCopiesMake(v[0], v[1], v[2], v[3]);
       return 0;
@@ -229,7 +234,6 @@ int16_t PageDimensionRun() {
   if (t.group >= 9 && t.group <= 12) {
     if (InputStepsRun(values) == -1) return 1;
   }
-  if (t.group == 9 || t.group == 10) editing::DimensionSettingsRead();
   const int16_t answer = page_dimension::DimensionPassRun(t, values);
   RunningCommand().stepValueList = store::ValueEmpty();
   return answer;

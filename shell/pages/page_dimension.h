@@ -18,7 +18,7 @@ int16_t PageToolRun();       // page_tool*.cpp
 namespace page_dimension {
 
 // One pass of a page-7 command with the values its input steps collected
-// (five), after the settings file was read.
+// (five); a dimension pass (groups 9 and 10) reads the settings file first.
 int16_t DimensionPassRun(const CommandTriple& t, store::ValueHandle* v);
 // Copies lying count × elements beyond this are refused: the result list
 // holds no more.

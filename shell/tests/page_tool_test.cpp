@@ -120,8 +120,8 @@ TEST_F(PageTool, MissingSettingsFileGivesDefaultsScaledByTheUnit) {
   for (const Case& c : cases) {
     store::Environment().unitSystem = c.units;
     store::EnvironmentDerivedUpdate();
-    EXPECT_EQ(editing::DimensionSettingsRead(), 1);
-    const editing::DimensionSettings& s = editing::DimensionSettingsCurrent();
+    editing::DimensionSettings s;
+    EXPECT_EQ(editing::DimensionSettingsRead(s), 1);
     EXPECT_FLOAT_EQ(s.arrowSize, c.arrow) << c.units;
     EXPECT_FLOAT_EQ(s.outsideLimit, c.outside) << c.units;
     EXPECT_FLOAT_EQ(s.decimals, 2.0f);
@@ -137,7 +137,6 @@ TEST_F(PageTool, SettingsFormWritesThirtyBytesThatTheNextCommandReads) {
        2,
        {{0, 0}},
        {{0, 0.8f}, {1, 0.25f}, {2, 0.3f}, {3, 1.5f}, {4, 6}, {5, 40}, {6, 1}}});
-  editing::DimensionSettingsRead();
   EXPECT_EQ(DimensionPass(10, 1, {}), 0);
   char path[store::kPathMax] = {};
   store::SettingsPathBuild("$$dimen", ".par", path);
@@ -154,11 +153,11 @@ TEST_F(PageTool, SettingsFormWritesThirtyBytesThatTheNextCommandReads) {
   EXPECT_EQ(bytes[29], 0);
 
   // The next dimension command reads the file before it builds.
-  editing::DimensionSettingsCurrent() = editing::DimensionSettingsDefaults();
-  editing::DimensionSettingsRead();
-  EXPECT_FLOAT_EQ(editing::DimensionSettingsCurrent().arrowSize, 0.8f);
-  EXPECT_FLOAT_EQ(editing::DimensionSettingsCurrent().type4Limit, 40.0f);
-  EXPECT_EQ(editing::DimensionSettingsCurrent().flag, 0);
+  editing::DimensionSettings next = editing::DimensionSettingsDefaults();
+  editing::DimensionSettingsRead(next);
+  EXPECT_FLOAT_EQ(next.arrowSize, 0.8f);
+  EXPECT_FLOAT_EQ(next.type4Limit, 40.0f);
+  EXPECT_EQ(next.flag, 0);
   EXPECT_EQ(DimensionPass(9, 1, {L(P(0, 0), P(10, 0)), L(P(5, 3))}), 0);
   int texts = 0;
   for (const Stored& e : LiveElements()) {

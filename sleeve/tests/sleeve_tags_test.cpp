@@ -31,7 +31,7 @@ class SleeveTagsTest : public storetest::WorkValueTest {
   static int16_t Stored(int16_t kind, int16_t size = 0) {
     int16_t attrs[store::kAttrCount] = {
         size != 0 ? size : store::DrawAttrsCurrent().size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     const float rec[10] = {0, 0, 10, 0, 5, 1, 5, -1, 5, 0};
     std::memcpy(sc.rec, rec, sizeof rec);
     int16_t n = 0;
