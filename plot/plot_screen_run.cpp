@@ -436,7 +436,7 @@ void PlotPageItemDraw(int16_t page, int16_t item, int16_t colour, int16_t view) 
   const store::DrawAttrs kept = store::DrawAttrsCurrent();
   display::ViewSelect(view);
   display::DrawModeSet(display::kDrawIntoView);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t from = item == 0 ? 1 : item, to = item == 0 ? count : item;
   for (int16_t i = from; i <= to; ++i) {
     int16_t at = i;

@@ -66,10 +66,10 @@ BENCHMARK(BM_PlotItemsRegister)->Unit(benchmark::kMillisecond);
 void BM_ExtentsSorted(benchmark::State& state) {
   PatternMake();
   const int16_t count = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers sc;
   for (auto _ : state) {
     std::vector<std::array<float, 5>> boxes;
     boxes.reserve(static_cast<size_t>(count));
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     for (int16_t n = 1; n >= 1 && n <= count; ++n) {
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;

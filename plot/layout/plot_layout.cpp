@@ -129,7 +129,7 @@ int16_t Rebuild() {
   }
   f.image.assign(static_cast<size_t>(base + 1) * kLayoutRecordBytes, 0);
   // Record pass.
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const bool auxHidden = store::AuxColourHidden();
   for (int16_t n = 1; n >= 1 && n <= elements; ++n) {
     int16_t kind = 0;
