@@ -102,14 +102,14 @@ void FramesMake() {
 void AutoLayoutBench(benchmark::State& state, int16_t model) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
-  plot::PlotFabricState& fabrics = plot::PlotFabrics();
+  plot::PlotFabricState fabrics;
   std::fill(std::begin(fabrics.chosen), std::end(fabrics.chosen), int16_t{1});
   const float world[4] = {0, 0, 160, 110};
   for (auto _ : state) {
     state.PauseTiming();
     FramesMake();
     state.ResumeTiming();
-    plot::AutoLayoutRun(1, world, model);
+    plot::AutoLayoutRun(1, world, model, fabrics);
   }
   state.counters["pages"] = plot::PlotPages().currentPage;
 }
