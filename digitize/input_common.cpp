@@ -71,8 +71,8 @@ void ViewBoxShow(int16_t view, PointF a, PointF b) {
 
 int LinesStore(const PointF* points, int m, const int16_t attrs[6], int16_t* numbers) {
   int stored = 0;
+  store::ElementScratchBuffers sc;
   for (int i = 0; i + 1 < m; ++i) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     sc.rec[0] = points[i].x;
     sc.rec[1] = points[i].y;
@@ -92,7 +92,7 @@ int LinesStore(const PointF* points, int m, const int16_t attrs[6], int16_t* num
 
 int16_t CurveStore(const PointF* points, int m, const int16_t attrs[6]) {
   if (m < 2 || m > store::kCurveMaxPoints) return 0;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(sc.rec, sc.rec + 2 * (m + 1), 0.0f);
   for (int i = 0; i < m; ++i) {
     sc.rec[2 * i] = points[i].x;

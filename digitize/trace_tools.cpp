@@ -108,7 +108,7 @@ bool Live(int16_t kind) { return kind >= 1 && kind <= kKindLiveMax; }
 std::vector<int16_t> OfSize(int16_t size, bool records) {
   std::vector<int16_t> out;
   const int16_t count = store::WorkFileSlot(1).elementCount;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
@@ -277,7 +277,7 @@ void TraceGrainLineTool() {
       ++c.traced[picture];
       const int32_t n = ++c.grainLines[picture];
       const int16_t pen = run.penKind;
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       for (int16_t e : ElementsOfSize(PictureSize())) {
         int16_t kind = 0;
         if (store::ElementGet(1, e, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
@@ -359,7 +359,7 @@ void TracePieceAssign() {
   if (!picked.empty()) {
     const std::string second = LineOf(messages::kCategoryExchange, "dgtrc17", 0);
     const std::vector<int16_t> reference = ElementsOf(input.Pick(second.c_str(), 1));
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     if (!reference.empty() &&
         store::ElementGet(1, reference[0], &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 &&
@@ -467,7 +467,7 @@ void TraceWorkLoad() {
 int16_t TracePieceMove(int16_t size, int k, geometry::PointF origin, geometry::BoundBox* box) {
   const std::vector<int16_t> all = ElementsOfSize(size);
   if (all.empty()) return 0;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::vector<int16_t> listed;
   bool later = false;
   for (int16_t n : all) {

@@ -88,7 +88,7 @@ int16_t PolylineClose(int16_t flag, std::vector<DxfVertex>* vertices) {
 // Whether elements from + 1 to to hold more than piece texts: the block
 // came in as a piece.
 bool ShapesMade(int32_t from, int32_t to) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   for (int32_t n = from + 1; n <= to; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, static_cast<int16_t>(n), &kind, b.attrs, b.extent, b.rec, b.aux) ==

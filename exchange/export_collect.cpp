@@ -423,8 +423,7 @@ struct ElementRead {
   int16_t aux0 = 0;
 };
 
-bool Read(int16_t element, ElementRead* out) {
-  store::ElementScratchBuffers& s = store::ElementScratch();
+bool Read(store::ElementScratchBuffers& s, int16_t element, ElementRead* out) {
   if (store::ElementGet(1, element, &out->kind, out->attrs, out->extent, s.rec, s.aux) != 0)
     return false;
   if (out->kind <= 0 || out->kind >= store::kKindRetired) return false;
@@ -476,9 +475,10 @@ DxfChain DxfChainPoints(const std::vector<int16_t>& elements, PointF start) {
   DxfChain c;
   PointF current = start;
   bool first = true;
+  store::ElementScratchBuffers sc;
   for (const int16_t signedElement : elements) {
     ElementRead e;
-    if (!Read(static_cast<int16_t>(std::abs(signedElement)), &e)) continue;
+    if (!Read(sc, static_cast<int16_t>(std::abs(signedElement)), &e)) continue;
     if (e.kind != store::kKindLine && e.kind != store::kKindArc && e.kind != store::kKindCurve)
       continue;
     std::vector<PointF> pts = ElementPoints(e);
@@ -838,6 +838,7 @@ int16_t ElementsCollect(ExportRun& run, const DxfPieceFrame& frame, int16_t size
   elements.clear();
   const float small = kSmallElement * Unit();
   const int16_t count = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0, elementSize = 0, master = 0;
     if (store::ElementKindOf(n, &kind, &elementSize, &master) != 0 || elementSize != size) continue;
@@ -846,7 +847,7 @@ int16_t ElementsCollect(ExportRun& run, const DxfPieceFrame& frame, int16_t size
         kind != store::kKindCompositeMark)
       continue;
     ElementRead e;
-    if (!Read(n, &e) || !Inside(e, frame.box)) continue;
+    if (!Read(sc, n, &e) || !Inside(e, frame.box)) continue;
     const auto* g = reinterpret_cast<const PointF*>(e.rec.data());
     DxfExportElement r;
     r.element = n;

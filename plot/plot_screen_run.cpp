@@ -155,13 +155,11 @@ void CounterDraw() {
 
 // The chosen flag of the k-th toggle: the letters in use, then the entry of
 // the frames in no fabric area, which is kept last.
-int16_t& FabricChosen(int16_t k) {
-  PlotFabricState& f = PlotFabrics();
+int16_t& FabricChosen(PlotFabricState& f, int16_t k) {
   return f.chosen[k == f.used - 1 ? kFabricEntries - 1 : k];
 }
 
-void FabricPanel(int16_t row) {
-  const PlotFabricState& f = PlotFabrics();
+void FabricPanel(int16_t row, PlotFabricState& f) {
   Label(row, 1, Line("plfabric1", 1, 10));
   if (f.used <= 1) return;
   for (int16_t k = 0; k < f.used && k < kFabricEntries; ++k) {
@@ -171,7 +169,7 @@ void FabricPanel(int16_t row) {
     Item(kPFabric, r, c, label, 3);
   }
   int16_t chosen[kFabricEntries] = {};
-  for (int16_t k = 0; k < f.used && k < kFabricEntries; ++k) chosen[k] = FabricChosen(k);
+  for (int16_t k = 0; k < f.used && k < kFabricEntries; ++k) chosen[k] = FabricChosen(f, k);
   display::PanelChoicesDefine(kPFabric, display::kPanelToggle, -1, 0, nullptr, chosen);
   Item(kPFabricAll, static_cast<int16_t>(row + 3), 1, Line("plfabric1", 2, 10), 10);
   int16_t none = 0;
@@ -179,7 +177,7 @@ void FabricPanel(int16_t row) {
 }
 
 // Builds the panel; the sheet and scale fields show the settings in effect.
-void PanelBuild() {
+void PanelBuild(PlotFabricState& fabrics) {
   const PlotPageState& pages = PlotPages();
   const int16_t model = PlotterModel();
   display::PanelsReset(kDialogStart);
@@ -245,21 +243,20 @@ void PanelBuild() {
     int16_t orientation[1] = {PlotOrientation()};
     display::PanelChoicesDefine(kPOrientation, display::kPanelRadio, -1, 0, nullptr, orientation);
   }
-  FabricPanel(18);
+  FabricPanel(18, fabrics);
   display::PanelChoicesDefine(kPLabels, display::kPanelStatic, -1, 0, nullptr, nullptr);
 }
 
 // Reads back the fabric choice, the sheet, the scale and the options. False
 // when the scale is refused (the panel is shown again).
-bool ValuesRead() {
+bool ValuesRead(PlotFabricState& f) {
   PlotSettingsBlock& b = PlotSettings().block;
   int16_t count = 0, changed = 0;
-  PlotFabricState& f = PlotFabrics();
   if (f.used > 1) {
     int16_t chosen[kFabricEntries] = {};
     display::PanelValuesGet(kPFabric, chosen, &count, &changed);
     for (int16_t k = 0; k < count && k < f.used && k < kFabricEntries; ++k)
-      FabricChosen(k) = chosen[k] != 0 ? 1 : 0;
+      FabricChosen(f, k) = chosen[k] != 0 ? 1 : 0;
   }
   int16_t frames[1] = {screen.frameDisplay};
   display::PanelValuesGet(kPFrames, frames, &count, &changed);
@@ -290,10 +287,9 @@ bool ValuesRead() {
   return true;
 }
 
-bool AnyFabricChosen() {
-  const PlotFabricState& f = PlotFabrics();
+bool AnyFabricChosen(PlotFabricState& f) {
   for (int16_t k = 0; k < f.used && k < kFabricEntries; ++k)
-    if (FabricChosen(k) != 0) return true;
+    if (FabricChosen(f, k) != 0) return true;
   return false;
 }
 
@@ -304,8 +300,8 @@ void MessageHand(const char* key) {
 }
 
 // One user action on the panel; the code of the screen (or kAskAgain).
-int16_t ScreenPanel() {
-  PanelBuild();
+int16_t ScreenPanel(PlotFabricState& fabrics) {
+  PanelBuild(fabrics);
   CounterDraw();
   PlotPageItemDraw(PlotPages().currentPage, 0, -1, 1);
   for (;;) {
@@ -328,7 +324,7 @@ int16_t ScreenPanel() {
       return kScreenRedraw;
     }
     if (panel == 0 && item == 0) return kScreenLeave;  // Escape or the right button
-    if (!ValuesRead()) return kAskAgain;
+    if (!ValuesRead(fabrics)) return kAskAgain;
     PlotPageState& pages = PlotPages();
     const bool sheetItems =
         panel == kPKind || panel == kPOrientation || (panel == kPButtons && item == 10);
@@ -343,7 +339,8 @@ int16_t ScreenPanel() {
       case kPPageAdd: PlotPageAdd(); return kScreenRedraw;
       case kPPageRemove: PlotPageRemove(); return kScreenRedraw;
       case kPFabricAll: {
-        for (int16_t k = 0; k < PlotFabrics().used && k < kFabricEntries; ++k) FabricChosen(k) = 1;
+        for (int16_t k = 0; k < fabrics.used && k < kFabricEntries; ++k)
+          FabricChosen(fabrics, k) = 1;
         return kScreenRedraw;
       }
       case kPFrames: screen.frameDisplay = screen.frameDisplay != 0 ? 0 : 1; return kScreenRedraw;
@@ -358,7 +355,7 @@ int16_t ScreenPanel() {
             kScreenMovePages, kScreenDelete, kScreenSettings,     kScreenClear, kScreenRedrawAgain};
         if (item < 1 || item > 10) return kScreenRedraw;
         const int16_t c = kByButton[item - 1];
-        if (c == kScreenAutoLayout && !AnyFabricChosen()) {
+        if (c == kScreenAutoLayout && !AnyFabricChosen(fabrics)) {
           MessageHand("plgamn12");
           continue;
         }
@@ -436,7 +433,7 @@ void PlotPageItemDraw(int16_t page, int16_t item, int16_t colour, int16_t view) 
   const store::DrawAttrs kept = store::DrawAttrsCurrent();
   display::ViewSelect(view);
   display::DrawModeSet(display::kDrawIntoView);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t from = item == 0 ? 1 : item, to = item == 0 ? count : item;
   for (int16_t i = from; i <= to; ++i) {
     int16_t at = i;
@@ -480,10 +477,11 @@ int16_t PlotScreenRun() {
   const store::DrawAttrs kept = store::DrawAttrsCurrent();
   int16_t on = 1;
   store::TextSettingsAccess(store::kTextDisplayRestore, &on);
-  PlotFabricFilter(kFabricCollect);
+  PlotFabricState fabrics;
+  PlotFabricFilter(fabrics, kFabricCollect);
   // Every fabric starts chosen: without fabric areas there is no toggle to
   // choose the frames in no fabric area with, and nothing could be laid out.
-  for (int16_t k = 0; k < PlotFabrics().used && k < kFabricEntries; ++k) FabricChosen(k) = 1;
+  for (int16_t k = 0; k < fabrics.used && k < kFabricEntries; ++k) FabricChosen(fabrics, k) = 1;
   PlotSettingsRun(kPlotSettingsLoad);
   store::Input().ToolbarShow(2);
   std::vector<uint8_t> viewState(store::kViewStateBytes);
@@ -495,7 +493,7 @@ int16_t PlotScreenRun() {
     PlotScreenViews(kViewsPageAndWork);
     int16_t code = kAskAgain;
     while (code == kAskAgain) {
-      code = ScreenPanel();
+      code = ScreenPanel(fabrics);
       switch (code) {
         case kScreenRedraw:
         case kScreenRedrawAgain: break;
@@ -520,7 +518,7 @@ int16_t PlotScreenRun() {
           PageWorld(world);
           // The frames of the sizes the work view shows.
           display::ViewSelect(2);
-          AutoLayoutRun(kAutoLayoutFromScreen, world, PlotterModel());
+          AutoLayoutRun(kAutoLayoutFromScreen, world, PlotterModel(), fabrics);
           if (current < PlotPages().currentPage) PlotPages().currentPage = current;
           break;
         }

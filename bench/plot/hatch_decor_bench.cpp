@@ -52,7 +52,7 @@ void PatternBuild(bool decorated) {
   hatch.xAngle = 30;
   int16_t extra[plot::kHatchParamsShorts];
   plot::HatchParamsToShorts(hatch, extra);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int i = 0; i < 200; ++i) {
     const float x = static_cast<float>(i % 20) * 6, y = static_cast<float>(i / 20) * 8;
     const float corners[5][2] = {{x, y}, {x + 4, y}, {x + 4, y + 4}, {x, y + 4}, {x, y}};

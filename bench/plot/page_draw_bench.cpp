@@ -82,7 +82,7 @@ BENCHMARK(BM_PageRedraw)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 void BM_ElementsUntransformed(benchmark::State& state) {
   benchsupport::BenchViewWindow w("PlotPageBench");
   LayoutMake();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (auto _ : state)
     for (int16_t n = 1; n <= count; ++n) {

@@ -66,10 +66,10 @@ BENCHMARK(BM_PlotItemsRegister)->Unit(benchmark::kMillisecond);
 void BM_ExtentsSorted(benchmark::State& state) {
   PatternMake();
   const int16_t count = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers sc;
   for (auto _ : state) {
     std::vector<std::array<float, 5>> boxes;
     boxes.reserve(static_cast<size_t>(count));
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     for (int16_t n = 1; n >= 1 && n <= count; ++n) {
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
@@ -102,14 +102,14 @@ void FramesMake() {
 void AutoLayoutBench(benchmark::State& state, int16_t model) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
-  plot::PlotFabricState& fabrics = plot::PlotFabrics();
+  plot::PlotFabricState fabrics;
   std::fill(std::begin(fabrics.chosen), std::end(fabrics.chosen), int16_t{1});
   const float world[4] = {0, 0, 160, 110};
   for (auto _ : state) {
     state.PauseTiming();
     FramesMake();
     state.ResumeTiming();
-    plot::AutoLayoutRun(1, world, model);
+    plot::AutoLayoutRun(1, world, model, fabrics);
   }
   state.counters["pages"] = plot::PlotPages().currentPage;
 }

@@ -36,10 +36,10 @@ struct Stored {
 
 inline std::vector<Stored> StoredElements() {
   std::vector<Stored> out;
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n < 400; ++n) {
     int16_t kind = 0, attrs[store::kAttrCount] = {};
     float extent[4] = {};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     if (store::ElementGet(1, n, &kind, attrs, extent, sc.rec, sc.aux) != 0 || kind < 0) break;
     if (kind == store::kKindLine) {
       out.push_back({kind, {{sc.rec[0], sc.rec[1]}, {sc.rec[2], sc.rec[3]}}});

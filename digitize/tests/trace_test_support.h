@@ -27,10 +27,10 @@ struct Element {
 
 inline std::vector<Element> Elements() {
   std::vector<Element> out;
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n < 400; ++n) {
     Element e;
     float extent[4] = {};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     if (store::ElementGet(1, n, &e.kind, e.attrs, extent, sc.rec, sc.aux) != 0 || e.kind < 0) break;
     if (e.kind == store::kKindLine) {
       e.points = {{sc.rec[0], sc.rec[1]}, {sc.rec[2], sc.rec[3]}};

@@ -31,7 +31,7 @@ using tracetest::Elements;
 int16_t GrainPartStore(PointF a, PointF b, int16_t part) {
   const store::DrawAttrs& d = store::DrawAttrsCurrent();
   int16_t attrs[store::kAttrCount] = {d.size, d.colour, d.penKind, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(sc.rec, sc.rec + 10, 0.0f);
   sc.rec[0] = a.x;
   sc.rec[1] = a.y;

@@ -112,12 +112,12 @@ void TextsRead(const PieceInfoKind& layout, const DxfExportWork& w) {
   ExchangeState& s = Exchange();
   const int16_t base = w.baseSize;
   const int16_t count = store::WorkFileSlot(1).elementCount;
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0, size = 0, master = 0;
     if (store::ElementKindOf(n, &kind, &size, &master) != 0 || kind != store::kKindText ||
         size != base)
       continue;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t attrs[store::kAttrCount] = {};
     if (store::ElementGet(1, n, &kind, attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
     const float x = sc.rec[0], y = sc.rec[1];
@@ -385,12 +385,12 @@ void MarkLinesWrite(ExportRun& run) {
   AamaElementsOrder(run);
   const auto& list = run.elements;
   bool grain = false;
+  store::ElementScratchBuffers sc;
   for (const int16_t cls : {kClassGrain, kClassDrill}) {
     for (int16_t order = 1; order <= static_cast<int16_t>(list.size()); ++order) {
       for (const DxfExportElement& e : list) {
         if (e.cls % 1000 != cls || e.order != order) continue;
         int16_t kind = 0;
-        store::ElementScratchBuffers& sc = store::ElementScratch();
         int16_t attrs[store::kAttrCount] = {};
         if (store::ElementGet(1, e.element, &kind, attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
         if (cls == kClassGrain) {

@@ -45,8 +45,7 @@ struct ElementData {
   int16_t count = 0;  // through-points of a curve
 };
 
-bool ElementRead(int16_t number, ElementData* out) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+bool ElementRead(store::ElementScratchBuffers& sc, int16_t number, ElementData* out) {
   float extent[4] = {};
   if (number <= 0 ||
       store::ElementGet(1, number, &out->kind, out->attrs, extent, sc.rec, sc.aux) != 0)
@@ -223,11 +222,12 @@ PointListSettings PointListSettingsCurrent(int16_t flavour, const ExportLabels& 
 
 void ElementsToPointLists(const PointListSettings& s, ContourPoints& c) {
   c.entries.assign(c.elements.size(), DxfContourEntry{});
+  store::ElementScratchBuffers sc;
   for (size_t i = 0; i < c.elements.size(); ++i) {
     DxfContourEntry& entry = c.entries[i];
     int16_t number = c.elements[i];
     ElementData e;
-    if (!ElementRead(static_cast<int16_t>(std::abs(number)), &e)) continue;
+    if (!ElementRead(sc, static_cast<int16_t>(std::abs(number)), &e)) continue;
     entry.lineType = DxfLineStyleCode(e.attrs[store::kAttrLineKind]);
     std::memcpy(entry.label, ExportColourLabel(s.labels, e.attrs[store::kAttrColour]), 3);
     std::vector<PointF> pts, dense;
@@ -251,7 +251,7 @@ void ElementsToPointLists(const PointListSettings& s, ContourPoints& c) {
     std::copy_n(pts.begin(), entry.count, entry.points);
     if (i > 0) {
       const int earlier = EntryWithPoints(c, static_cast<int>(i) - 1);
-      if (earlier >= 0) OutlineCornerJoin(s, c, static_cast<int>(i), earlier);
+      if (earlier >= 0) OutlineCornerJoin(s, c, static_cast<int>(i), earlier, sc);
     }
   }
   const int last = EntryWithPoints(c, static_cast<int>(c.entries.size()) - 1);
@@ -263,11 +263,12 @@ void ElementsToPointLists(const PointListSettings& s, ContourPoints& c) {
     const DxfContourEntry& l = c.entries[static_cast<size_t>(last)];
     const DxfContourEntry& f = c.entries[static_cast<size_t>(first)];
     if (Dist(l.points[l.count - 1], f.points[0]) <= s.joinTolerance)
-      OutlineCornerJoin(s, c, first, last);
+      OutlineCornerJoin(s, c, first, last, sc);
   }
 }
 
-void OutlineCornerJoin(const PointListSettings& s, ContourPoints& c, int later, int earlier) {
+void OutlineCornerJoin(const PointListSettings& s, ContourPoints& c, int later, int earlier,
+                       store::ElementScratchBuffers& sc) {
   const int size = static_cast<int>(c.entries.size());
   if (later < 0 || later >= size || earlier < 0 || earlier >= size) return;
   DxfContourEntry& n = c.entries[static_cast<size_t>(later)];
@@ -290,9 +291,9 @@ void OutlineCornerJoin(const PointListSettings& s, ContourPoints& c, int later, 
     geometry::LineEqFromPoints(nFirst, nNext, nLine);
     std::vector<PointF> own;
     PointF pCross, nCross;
-    ElementPointsBetween(c.elements[static_cast<size_t>(earlier)], pLast, pPrev, own);
+    ElementPointsBetween(c.elements[static_cast<size_t>(earlier)], pLast, pPrev, own, sc);
     pFound = PointsCross(own, nLine, &pCross);
-    ElementPointsBetween(c.elements[static_cast<size_t>(later)], nFirst, nNext, own);
+    ElementPointsBetween(c.elements[static_cast<size_t>(later)], nFirst, nNext, own, sc);
     nFound = PointsCross(own, pLine, &nCross);
     if (pFound && nFound) {
       if (Dist(pCross, nCross) <= 0.0001 * s.unit ||
@@ -313,14 +314,15 @@ void OutlineCornerJoin(const PointListSettings& s, ContourPoints& c, int later, 
   n.points[0] = corner;
 }
 
-int ElementPointsBetween(int16_t element, PointF a, PointF b, std::vector<PointF>& out) {
+int ElementPointsBetween(int16_t element, PointF a, PointF b, std::vector<PointF>& out,
+                         store::ElementScratchBuffers& sc) {
   out.clear();
   if (element == 0) {
     out = {a, b};
     return 2;
   }
   ElementData e;
-  if (!ElementRead(static_cast<int16_t>(std::abs(element)), &e)) return 0;
+  if (!ElementRead(sc, static_cast<int16_t>(std::abs(element)), &e)) return 0;
   std::vector<PointF> own;
   if (e.kind == store::kKindLine) {
     out = {a, b};
@@ -429,6 +431,7 @@ bool NearestCrossing(const PointListSettings& s, const DxfNotchMark& m, const Ma
   bool found = false;
   double bestDistance = 0;
   const int count = static_cast<int>(c.entries.size());
+  store::ElementScratchBuffers sc;
   for (int e = 0; e < count; ++e) {
     const DxfContourEntry& entry = c.entries[static_cast<size_t>(e)];
     if (entry.count < 2) continue;
@@ -444,7 +447,7 @@ bool NearestCrossing(const PointListSettings& s, const DxfNotchMark& m, const Ma
       if (!counts) {
         std::vector<PointF> own;
         ElementPointsBetween(c.elements[static_cast<size_t>(e)], entry.points[i],
-                             entry.points[i + 1], own);
+                             entry.points[i + 1], own, sc);
         PointF y;
         if (PointsCross(own, ml.eq, &y) && SegmentPointLocate(y, ml.a, ml.b) != 0) {
           x = y;

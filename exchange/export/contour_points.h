@@ -12,6 +12,10 @@
 #include "exchange/export/export_settings.h"
 #include "geometry/records.h"
 
+namespace store {
+struct ElementScratchBuffers;
+}
+
 namespace exchange {
 
 inline constexpr int kEntryPointMax = 128;
@@ -95,11 +99,13 @@ PointListSettings PointListSettingsCurrent(int16_t flavour, const ExportLabels& 
 void ElementsToPointLists(const PointListSettings& s, ContourPoints& c);
 // Moves the last point of the earlier entry and the first of the later one
 // to one corner; entries without points are passed over.
-void OutlineCornerJoin(const PointListSettings& s, ContourPoints& c, int later, int earlier);
+// sc: the buffers the elements are read into.
+void OutlineCornerJoin(const PointListSettings& s, ContourPoints& c, int later, int earlier,
+                       store::ElementScratchBuffers& sc);
 // The element's own points (element 0: the straight line A-B) from the one
 // nearest A to the one nearest B.
 int ElementPointsBetween(int16_t element, geometry::PointF a, geometry::PointF b,
-                         std::vector<geometry::PointF>& out);
+                         std::vector<geometry::PointF>& out, store::ElementScratchBuffers& sc);
 // The key points refined against the dense points between the places they
 // match. The fitted list is made of dense points, so it never holds more of
 // them than the dense list: it replaces the keys when it holds at least as

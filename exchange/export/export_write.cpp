@@ -478,7 +478,7 @@ PointF AnnotationPoint(float angle, float h, const float* extent) {
 // angle (-90 written upright).
 void AnnotationTextsWrite(const ExportRun& run, int16_t n, const char* label) {
   int16_t kind = 0, attrs[store::kAttrCount] = {};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   float extent[4] = {};
   if (!ElementRead(n, &kind, attrs, extent, sc.rec, sc.aux) || kind != store::kKindText) return;
   const float h = sc.rec[2] > 0 ? sc.rec[2] : kTextHeight;
@@ -581,7 +581,7 @@ void ExportPieceMarksWrite(ExportRun& run, int16_t flavour, int piece, int recor
   DxfExportSizeRecord& r = p.sizes[static_cast<size_t>(record)];
   const PointF origin = Corner(FrameOf(piece));
   const bool aama = Aama(flavour), gerber = Gerber(run, flavour);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   auto load = [&](size_t i, int16_t* attrs) {
     int16_t kind = 0;
     float extent[4] = {};
@@ -743,6 +743,7 @@ void ExportInnerLinesWrite(ExportRun& run, int16_t flavour, int piece, int recor
   const bool aama = Aama(flavour), gerber = Gerber(run, flavour);
   const float u = Unit();
   const PointListSettings settings = PointListSettingsCurrent(flavour, run.labels, run.options);
+  store::ElementScratchBuffers sc;
   for (const Chain& chain : ChainsOf(run.options, r)) {
     if (ChainPointCount(r, chain) + static_cast<int>(r.contours.freeMarks.size()) >
         kExportVertexMax)
@@ -752,7 +753,6 @@ void ExportInnerLinesWrite(ExportRun& run, int16_t flavour, int piece, int recor
         static_cast<int16_t>(std::abs(r.innerLines.elements[static_cast<size_t>(first)]));
     int16_t kind = 0, attrs[store::kAttrCount] = {};
     float extent[4] = {};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     const bool read = ElementRead(element, &kind, attrs, extent, sc.rec, sc.aux);
     const bool purple =
         read && attrs[store::kAttrColour] == kColourPurple && O(run).purpleConversion == 2;

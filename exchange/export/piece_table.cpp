@@ -90,8 +90,7 @@ struct Element {
   int16_t partner = 0;
 };
 
-bool ElementLoad(int16_t n, Element* e) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+bool ElementLoad(store::ElementScratchBuffers& sc, int16_t n, Element* e) {
   if (n <= 0 || store::ElementGet(1, n, &e->kind, e->attrs, e->extent, sc.rec, sc.aux) != 0)
     return false;
   if (e->kind <= 0 || e->kind >= store::kKindRetired) return false;
@@ -239,16 +238,18 @@ PointF LineEnd(const Element& e) { return PointF{e.rec[2], e.rec[3]}; }
 // Pairs the TIIP marker lines with their partners; the unpaired ones become
 // inner lines of their own.
 void MarkerLinesPair(int16_t flavour, const PointListSettings& s, DxfExportSizeRecord& r) {
+  store::ElementScratchBuffers sc;
   for (size_t i = 0; i < r.specialLines.size(); ++i) {
     if (r.specialCodes[i] != kSpecialMarker) continue;
     Element marker;
-    if (!ElementLoad(r.specialLines[i], &marker) || marker.kind != store::kKindLine) continue;
+    if (!ElementLoad(sc, r.specialLines[i], &marker) || marker.kind != store::kKindLine) continue;
     const PointF p0 = LineStart(marker), p1 = LineEnd(marker);
     int found[4] = {-1, -1, -1, -1};  // by position code: 1 middle, 2 start, 3 end
     for (size_t j = 0; j < r.specialLines.size(); ++j) {
       if (r.specialCodes[j] != kSpecialPartner) continue;
       Element partner;
-      if (!ElementLoad(r.specialLines[j], &partner) || partner.kind != store::kKindLine) continue;
+      if (!ElementLoad(sc, r.specialLines[j], &partner) || partner.kind != store::kKindLine)
+        continue;
       PointF x;
       if (Crossing(p0, p1, LineStart(partner), LineEnd(partner), &x) == 0 ||
           SegmentPointLocate(x, LineStart(partner), LineEnd(partner)) != 1)
@@ -285,9 +286,10 @@ std::vector<int16_t> FrameElements(const DxfPieceFrame& frame) {
   constexpr float kSlack = 0.001f;
   std::vector<int16_t> out;
   const float* box = frame.box;
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
     Element e;
-    if (!ElementLoad(n, &e) || e.kind == store::kKindOutlineHatched || e.kind >= 90) continue;
+    if (!ElementLoad(sc, n, &e) || e.kind == store::kKindOutlineHatched || e.kind >= 90) continue;
     std::vector<PointF> pts;
     if (e.kind == store::kKindArc) {
       pts.resize(13);
@@ -332,6 +334,7 @@ void DxfInnerLineChainsBuild(const DxfExportOptions& o, int16_t size,
   std::vector<int16_t> pool = innerLines;
   innerLines.clear();
   const int16_t purpleMode = o.purpleConversion;
+  store::ElementScratchBuffers sc;
   // Appends a traced chain, split where the line type or the purple state
   // changes; true when it was not split.
   auto append = [&](const std::vector<int16_t>& traced, bool negateArcs) {
@@ -342,7 +345,7 @@ void DxfInnerLineChainsBuild(const DxfExportOptions& o, int16_t size,
     for (size_t k = 0; k < traced.size(); ++k) {
       Element e;
       const int16_t n = static_cast<int16_t>(std::abs(traced[k]));
-      ElementLoad(n, &e);
+      ElementLoad(sc, n, &e);
       const int16_t type = e.attrs[store::kAttrLineKind];
       const bool purple = purpleMode == 2 && e.attrs[store::kAttrColour] == 3;
       if (k > 0 && (type != lastType || purple != lastPurple)) {
@@ -398,6 +401,7 @@ bool DxfSizeRecordBuild(ExportRun& run, int16_t flavour, const PointListSettings
   }
   DxfExportSizeRecord& r = piece.sizes.back();
   r.size = size;
+  store::ElementScratchBuffers sc;
   const DxfExportOptions& o = run.options;
   SizeContours& c = r.contours;
 
@@ -414,8 +418,8 @@ bool DxfSizeRecordBuild(ExportRun& run, int16_t flavour, const PointListSettings
     c.innerStatus = Trace(0, size, kTraceInner, elements, &traced);
     if (c.innerStatus == 0 && traced.size() == 1) {
       Element e;
-      if (ElementLoad(static_cast<int16_t>(std::abs(traced[0])), &e) && e.kind == store::kKindArc &&
-          (e.owner == kOwnerDrill || e.owner == kOwnerCross))
+      if (ElementLoad(sc, static_cast<int16_t>(std::abs(traced[0])), &e) &&
+          e.kind == store::kKindArc && (e.owner == kOwnerDrill || e.owner == kOwnerCross))
         c.innerStatus = 1;
     }
   }
@@ -435,7 +439,7 @@ bool DxfSizeRecordBuild(ExportRun& run, int16_t flavour, const PointListSettings
   std::vector<int16_t> lines;
   for (const int16_t n : elements) {
     Element e;
-    if (n == 0 || !ElementLoad(n, &e)) continue;
+    if (n == 0 || !ElementLoad(sc, n, &e)) continue;
     switch (e.kind) {
       case store::kKindPoint:
         if (e.attrs[store::kAttrPenKind] == kPointStyleGrade) {

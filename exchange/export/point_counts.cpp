@@ -9,6 +9,7 @@
 #include "exchange/export/size_correspond.h"
 #include "exchange/export_collect.h"
 #include "geometry/vectors.h"
+#include "store/elements/element_ops.h"
 
 namespace exchange {
 
@@ -68,7 +69,8 @@ bool SideEligible(const DxfExportSizeRecord& r, int16_t side) {
 PointF PathMidpointNearest(int16_t element, PointF p, PointF q) {
   const PointF mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
   std::vector<PointF> path;
-  if (ElementPointsBetween(element, p, q, path) <= 0 || path.empty()) return mid;
+  store::ElementScratchBuffers sc;
+  if (ElementPointsBetween(element, p, q, path, sc) <= 0 || path.empty()) return mid;
   PointF best = path[0];
   float bestDistance = geometry::VecLength(path[0], mid);
   auto consider = [&](PointF c) {

@@ -220,7 +220,8 @@ TEST_F(ContourPointsTest, AFullEntryGainsNoPointAndMarksTheOverflow) {
   c.entries[1].count = 2;
   c.entries[1].points[0] = PointF{10.5f, 0.5f};
   c.entries[1].points[1] = PointF{10.5f, 10};
-  OutlineCornerJoin(settings, c, 1, 0);
+  store::ElementScratchBuffers sc;
+  OutlineCornerJoin(settings, c, 1, 0, sc);
   EXPECT_EQ(c.entries[0].count, kEntryPointMax);
   EXPECT_TRUE(c.overflow);
   ExpectAt(c.entries[0].points[kEntryPointMax - 1], 10.25f, 0.25f);

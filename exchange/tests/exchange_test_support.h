@@ -55,8 +55,8 @@ struct Element {
 // The live elements of work file 1.
 inline std::vector<Element> Elements() {
   std::vector<Element> out;
+  store::ElementScratchBuffers s;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
     Element e;
     if (store::ElementGet(1, n, &e.kind, e.attrs, s.extent, s.rec, s.aux) != 0 || e.kind <= 0 ||
         e.kind >= store::kKindRetired)

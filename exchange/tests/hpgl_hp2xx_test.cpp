@@ -50,9 +50,9 @@ void Chain(const std::vector<PointF>& p, std::vector<Segment>* out) {
 // The elements of work file 1 after `before` as strokes.
 Drawing Imported(int16_t before) {
   Drawing d;
+  store::ElementScratchBuffers b;
   for (const exchangetest::Element& e : exchangetest::Elements()) {
     if (e.number <= before) continue;
-    store::ElementScratchBuffers& b = store::ElementScratch();
     int16_t kind = 0;
     if (store::ElementGet(1, e.number, &kind, b.attrs, b.extent, b.rec, b.aux) != 0) continue;
     const auto* g = reinterpret_cast<const PointF*>(b.rec);

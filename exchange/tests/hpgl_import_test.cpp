@@ -413,7 +413,7 @@ TEST_F(HpglImportTest, CircleOfStrokesIsOneCurve) {
   const std::vector<Element> made = Elements();
   ASSERT_EQ(made.size(), 1u);
   EXPECT_EQ(made[0].kind, store::kKindCurve);
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, made[0].number, &kind, b.attrs, b.extent, b.rec, b.aux), 0);
   const int n = b.aux[0];

@@ -264,7 +264,7 @@ TEST_F(TiipImportTest, ExportedPiecesComeBackInEverySize) {
         for (size_t g = 0; g < grains_.size(); ++g) {
           if (grains_[g].size != size || Distance(grains_[g].a, at(grainX, 5)) > 0.01f) continue;
           ++grains;
-          store::ElementScratchBuffers& sc = store::ElementScratch();
+          store::ElementScratchBuffers sc;
           int16_t kind = 0;
           ASSERT_EQ(
               store::ElementGet(1, grainElements_[g], &kind, sc.attrs, sc.extent, sc.rec, sc.aux),
@@ -494,7 +494,7 @@ TEST_F(TiipImportTest, PieceTextsStandInsideTheOutline) {
     const float lowered = static_cast<float>(c.texts.size() / 2) * pitch;
     for (size_t i = 0; i < texts.size(); ++i) {
       const Element& e = texts[i];
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       int16_t kind = 0;
       ASSERT_EQ(store::ElementGet(1, e.number, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
       EXPECT_EQ(

@@ -142,8 +142,7 @@ struct Mark {
   std::vector<int16_t> aux;
 };
 
-bool MarkRead(const DxfExportElement& e, Mark* m) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+bool MarkRead(store::ElementScratchBuffers& sc, const DxfExportElement& e, Mark* m) {
   m->entry = &e;
   if (store::ElementGet(1, e.element, &m->kind, m->attrs, sc.extent, sc.rec, sc.aux) != 0)
     return false;
@@ -262,13 +261,14 @@ void MarksWrite(ExportRun& run) {
   AamaElementsOrder(run);
   const auto& list = run.elements;
   bool grain = false;
+  store::ElementScratchBuffers sc;
   for (const int16_t cls : {kClassGrain, kClassDrill, kClassCircle, kClassMarked, kClassText}) {
     if (cls == kClassText && p.commentTexts != 1) continue;
     for (int16_t order = 1; order <= static_cast<int16_t>(list.size()); ++order) {
       for (const DxfExportElement& e : list) {
         if (e.element == 0 || e.cls % 1000 != cls || e.order != order) continue;
         Mark m;
-        if (!MarkRead(e, &m)) continue;
+        if (!MarkRead(sc, e, &m)) continue;
         if (cls == kClassGrain) {
           float line[4] = {m.rec[0], m.rec[1], m.rec[2], m.rec[3]};
           if (m.kind != store::kKindLine) std::copy(e.summary, e.summary + 4, line);

@@ -408,13 +408,13 @@ struct RoleLine {
 void MarkedLinesSort(int16_t pass) {
   if (pass == 1) return;
   std::vector<RoleLine> marked;
+  store::ElementScratchBuffers sc;
   for (int i = 0; i < DxfCreatedCount(); ++i) {
     const int16_t n = DxfCreatedAt(i);
     int16_t role = 0, part = 0;
     store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwnerCode, &role);
     if (role != kRoleMarked) continue;
     store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoOwner, &part);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
         kind != store::kKindLine)
@@ -441,7 +441,7 @@ void MarkedLinesSort(int16_t pass) {
 void GrainLineStretch(const ImportRun& run, int16_t pass, const DxfBlockRecord& b) {
   const ExchangeState& s = Exchange();
   if (pass == 1 || s.options.tiipOption == 2 || b.grainLine == 0) return;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (store::ElementGet(1, b.grainLine, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       kind != store::kKindLine)

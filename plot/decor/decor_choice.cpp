@@ -56,7 +56,7 @@ float DecorIdOf(store::ValueHandle v) {
   if (first.kind != store::kValueElementRef) return -1;
   int16_t file = 0, element = 0;
   if (store::ValueElementRef(first, file, element) != 0 || element == 0) return -1;
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   int16_t kind = 0;
   if (store::ElementGet(file, element, &kind, s.attrs, s.extent, s.rec, s.aux) != 0) return -1;
   return s.attrs[store::kAttrLineKind];

@@ -182,7 +182,7 @@ int16_t GradingGroupOf(int16_t element) {
 }  // namespace
 
 store::ValueHandle OutlineExplode(int16_t element) {
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   int16_t kind = 0;
   if (element < 1 || store::ElementGet(1, element, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 ||
       (kind != store::kKindOutline && kind != store::kKindOutlineMerged))

@@ -82,11 +82,11 @@ void Coalesce(Skyline& sky) {
   sky = std::move(out);
 }
 
-bool PassesFilter(const Pending& p) {
+bool PassesFilter(const Pending& p, PlotFabricState& fabrics) {
   int16_t group = p.group, item = p.item;
   PlotWorkItem f;
   if (PlotWorkFileAccess(kWorkRead, group, item, f) != 0) return false;
-  return PlotFabricFilter(kFabricTest, f.box) == 1;
+  return PlotFabricFilter(fabrics, kFabricTest, f.box) == 1;
 }
 
 // Visits every entry of the page: visit(entry) may change the entry
@@ -162,13 +162,13 @@ void PendingRefresh() {
 
 // The pending frames with a side in [lo, hi] (their width first), in the
 // pending order, up to the list's room.
-void CandidatesInWindow(float lo, float hi) {
+void CandidatesInWindow(float lo, float hi, PlotFabricState& fabrics) {
   LayoutState& s = State();
   s.candidates.clear();
   for (size_t i = 0; i < s.pending.size(); ++i) {
     if (s.candidates.size() >= static_cast<size_t>(kLayoutCandidatesMax)) break;
     const Pending& p = s.pending[i];
-    if (p.placed || !PassesFilter(p)) continue;
+    if (p.placed || !PassesFilter(p, fabrics)) continue;
     if (p.w >= lo && p.w <= hi)
       s.candidates.push_back(Candidate{static_cast<int>(i), p.w, p.h, false});
     else if (p.h >= lo && p.h <= hi)
@@ -214,7 +214,7 @@ void FitAndKeep(float target, float allowance, int form) {
 }
 
 // The largest single frame that fits a pit w wide and d deep.
-int LargestSingle(float width, float depth) {
+int LargestSingle(float width, float depth, PlotFabricState& fabrics) {
   LayoutState& s = State();
   bool anyPassed = false, longRule = false;
   float bestArea = 0.0f;
@@ -222,7 +222,7 @@ int LargestSingle(float width, float depth) {
   bool bestPlain = false;
   for (size_t i = 0; i < s.pending.size(); ++i) {
     const Pending& p = s.pending[i];
-    if (p.placed || !PassesFilter(p)) continue;
+    if (p.placed || !PassesFilter(p, fabrics)) continue;
     anyPassed = true;
     const bool plain = p.w <= width && p.h <= depth;
     const bool turned = p.h <= width && p.w <= depth;
@@ -256,7 +256,7 @@ int LargestSingle(float width, float depth) {
   return longRule ? kPitLong : kPitPlaced;
 }
 
-int PitFill(const SkylineSegment& seg, float wallLeft, float wallRight) {
+int PitFill(const SkylineSegment& seg, float wallLeft, float wallRight, PlotFabricState& fabrics) {
   LayoutState& s = State();
   const float u = s.u, top = s.area.box[3];
   const float width = seg.x1 - seg.x0, h = seg.h;
@@ -280,14 +280,14 @@ int PitFill(const SkylineSegment& seg, float wallLeft, float wallRight) {
       for (int step = 1; step <= 6; ++step) {
         const float e = 2.0f * step * u;
         const float aL = std::min(top - (h + left), e), aR = std::min(top - (h + right), e);
-        CandidatesInWindow(left - e, left + aL);
+        CandidatesInWindow(left - e, left + aL, fabrics);
         FitAndKeep(width, 0.0f, kFormRow);
         if (multi || e <= 4.0f * u) {
-          CandidatesInWindow(right - e, right + aR);
+          CandidatesInWindow(right - e, right + aR, fabrics);
           FitAndKeep(width, 0.0f, kFormRow);
         }
         if (multi) {
-          CandidatesInWindow(width - e, width);
+          CandidatesInWindow(width - e, width, fabrics);
           FitAndKeep(left, aL, kFormStack);
           FitAndKeep(right, aR, kFormStack);
         }
@@ -295,7 +295,7 @@ int PitFill(const SkylineSegment& seg, float wallLeft, float wallRight) {
       // On the second look the single frame stays unless a set beat it.
       if (s.kept || secondTime) return kPitPlaced;
     }
-    const int answer = LargestSingle(width, depth);
+    const int answer = LargestSingle(width, depth, fabrics);
     if (answer == kPitNothing || answer == kPitFiltered) return answer;
     if (answer == kPitLong || multi) return kPitPlaced;
     // First time on a flat skyline: a row or stack as high as the single
@@ -463,7 +463,7 @@ std::vector<int> AutoLayoutSubsetFit(const std::vector<float>& sizes, float targ
   return best;
 }
 
-void AutoLayoutRun(int16_t, const float* world, int16_t plotterModel) {
+void AutoLayoutRun(int16_t, const float* world, int16_t plotterModel, PlotFabricState& fabrics) {
   LayoutState& s = State();
   s.u = store::UnitScale();
   s.area = AutoLayoutArea(world, plotterModel);
@@ -507,7 +507,7 @@ void AutoLayoutRun(int16_t, const float* world, int16_t plotterModel) {
       const float wallRight = low + 1 == s.sky.size() ? top : s.sky[low + 1].h;
       const float u3 = 3.0f * s.u;
       if (wallLeft - seg.h >= u3 && wallRight - seg.h >= u3 && seg.x1 - seg.x0 >= u3) {
-        const int answer = PitFill(seg, wallLeft, wallRight);
+        const int answer = PitFill(seg, wallLeft, wallRight, fabrics);
         if (answer == kPitFiltered) return finish();
         // A full page takes nothing more: the pit is then given up.
         if (answer == kPitPlaced && Place(page, seg) > 0) {

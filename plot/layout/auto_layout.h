@@ -12,6 +12,8 @@
 
 namespace plot {
 
+struct PlotFabricState;
+
 inline constexpr int kLayoutSkylineMax = 100;
 inline constexpr int kLayoutPendingMax = 3000;
 inline constexpr int kLayoutCandidatesMax = 1500;
@@ -23,8 +25,10 @@ bool AutoLayoutFrameExchanged(int16_t plotterModel);
 // Lays out every free frame of the groups shown (group 100 always) from the
 // current page on. world: the page view's world box (x0, y0, x1, y1) that
 // gives the usable area; the plotter model decides the frame. The current
-// page and the page count move on as pages fill.
-void AutoLayoutRun(int16_t mode, const float* world, int16_t plotterModel);
+// page and the page count move on as pages fill. Only the frames the fabric
+// choice passes are laid out.
+void AutoLayoutRun(int16_t mode, const float* world, int16_t plotterModel,
+                   PlotFabricState& fabrics);
 
 // Empties the work tables (the frame building does before each size).
 void AutoLayoutReset();

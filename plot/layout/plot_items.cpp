@@ -172,7 +172,7 @@ int16_t ByCorners(const store::ValueHandle* values) {
   std::vector<int16_t> numbers;
   int16_t group = 0;
   const bool auxHidden = store::AuxColourHidden();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (store::ValueHandle v : picked) {
     int16_t slot = 0, number = 0, kind = 0;
     if (store::ValueElementRef(v, slot, number) != 0 || number == 0) continue;

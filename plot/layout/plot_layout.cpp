@@ -129,7 +129,7 @@ int16_t Rebuild() {
   }
   f.image.assign(static_cast<size_t>(base + 1) * kLayoutRecordBytes, 0);
   // Record pass.
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const bool auxHidden = store::AuxColourHidden();
   for (int16_t n = 1; n >= 1 && n <= elements; ++n) {
     int16_t kind = 0;
@@ -224,16 +224,6 @@ int16_t RectOverlapTest(const float* a, const float* b, float tolerance) {
   return kRectInside;
 }
 
-PlotFabricState& PlotFabrics() {
-  static PlotFabricState s = [] {
-    // Until the fabrics are collected every frame is plotted.
-    PlotFabricState f;
-    std::fill(std::begin(f.chosen), std::end(f.chosen), int16_t{1});
-    return f;
-  }();
-  return s;
-}
-
 namespace {
 
 // The fabric letter of an area name ('A'..'J'), or 0 without a fabric suffix.
@@ -259,13 +249,13 @@ bool AllChosen(const PlotFabricState& s) {
 
 }  // namespace
 
-int16_t PlotFabricFilter(int16_t mode, const float* frame) {
-  PlotFabricState& s = PlotFabrics();
+int16_t PlotFabricFilter(PlotFabricState& s, int16_t mode, const float* frame) {
   const store::AreaTable& areas = store::AreaTableMain();
   const int count = std::clamp<int>(areas.count, 0, display::kAreaMax);
   switch (mode) {
     case kFabricCollect: {
       s = PlotFabricState{};
+      std::fill(std::begin(s.chosen), std::end(s.chosen), int16_t{0});
       bool used[10] = {};
       for (int a = 0; a < count; ++a) {
         if (display::AreaIsPrevious(areas.names[a])) continue;

@@ -58,14 +58,16 @@ inline constexpr int kFabricEntries = 11;  // A to J and "in no fabric area"
 
 // The fabric filter's state: the letters in use in letter order, each with
 // its label " %c ", the entry for no fabric last, and a chosen flag each.
+// The plot screen's run owns one and hands it to the automatic layout.
+// Until the fabrics are collected every frame is plotted.
 struct PlotFabricState {
   int16_t used = 0;  // entries listed (used letters + 1 once collected)
   char letters[kFabricEntries] = {};
   char labels[kFabricEntries][4] = {};
-  int16_t chosen[kFabricEntries] = {};
+  int16_t chosen[kFabricEntries] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 };
-PlotFabricState& PlotFabrics();
 
-int16_t PlotFabricFilter(int16_t mode, const float* frame = nullptr);
+// Collect fills s; Test reads it.
+int16_t PlotFabricFilter(PlotFabricState& s, int16_t mode, const float* frame = nullptr);
 
 }  // namespace plot

@@ -468,7 +468,7 @@ void PlotDragDraw(int16_t show, int16_t view, PointF centre, PointF cursor, int1
   }
   const store::DrawAttrs kept = store::DrawAttrsCurrent();
   display::DragFeedback(display::kDragOutlineStart, nullptr);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const PointF turn{static_cast<float>(angle), 0};
   if (frame.count > kDragElementsMax) {
     PointF p[4];

@@ -104,13 +104,13 @@ bool PieceByPiece(int16_t m, int16_t v) {
   return (m == 17 && v == 2) || (m == 21 && v == 4) || (m == 29 && v == 4) || m == 33;
 }
 
-// Calls f(element number, kind, attrs) for every element of the entry's
-// frame, read into the scratch buffers.
+// Calls f(element number, kind) for every element of the entry's frame,
+// read into sc.
 template <typename F>
-void FrameElements(const PlotPageEntry& entry, PlotWorkItem& frame, F f) {
+void FrameElements(const PlotPageEntry& entry, PlotWorkItem& frame,
+                   store::ElementScratchBuffers& sc, F f) {
   int16_t size = entry.size, index = entry.item;
   if (PlotWorkFileAccess(kWorkRead, size, index, frame) != 0) return;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
   const int16_t slot = PlotSourceFile();
   for (int16_t k = 1; k <= frame.count; ++k) {
     int16_t element = 0, first = frame.first;
@@ -196,9 +196,9 @@ void Transform(const PieceTransform& t, int16_t kind, float* rec, int16_t* aux) 
                                    reinterpret_cast<geometry::PointF*>(rec), aux[0]);
 }
 
-// The two ends of the element in the scratch buffers, on the page.
-PlotElementEnds EndsOf(int16_t element, int16_t kind, const PieceTransform& t) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+// The two ends of the element read into sc, on the page.
+PlotElementEnds EndsOf(store::ElementScratchBuffers& sc, int16_t element, int16_t kind,
+                       const PieceTransform& t) {
   Transform(t, kind, sc.rec, sc.aux);
   PlotElementEnds e;
   e.element = element;
@@ -277,10 +277,9 @@ class HeldLines {
 };
 
 // Draws the ordered elements; true when one was drawn (not wholly outside).
-bool DrawOrdered(const std::vector<int32_t>& order, const PieceTransform& t,
-                 const HeldLines& lines) {
+bool DrawOrdered(const std::vector<int32_t>& order, const PieceTransform& t, const HeldLines& lines,
+                 store::ElementScratchBuffers& sc) {
   bool used = false;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
   geometry::CurveSmoothLevelSet(kCurveLevelDraw);
   for (int32_t signedNumber : order) {
     const int16_t element = static_cast<int16_t>(std::abs(signedNumber));
@@ -316,10 +315,10 @@ bool PiecePass(int16_t page, int16_t at, const Pass& pass) {
   ends.reserve(static_cast<size_t>(std::max<int16_t>(frame.count, 0)));
   HeldLines lines(ends.capacity());
   bool used = false;
-  FrameElements(entry, frame, [&](int16_t element, int16_t kind) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
+  FrameElements(entry, frame, sc, [&](int16_t element, int16_t kind) {
     if (!PassTakes(pass, sc.attrs[store::kAttrColour])) return;
-    ends.push_back(EndsOf(element, kind, t));
+    ends.push_back(EndsOf(sc, element, kind, t));
     if (kind == store::kKindLine) lines.Keep(element, sc.attrs, sc.rec);
   });
   lines.Index();
@@ -331,7 +330,7 @@ bool PiecePass(int16_t page, int16_t at, const Pass& pass) {
         whole ? PlotElementOrder(ends)
               : PlotElementOrder(std::vector<PlotElementEnds>(
                     ends.begin() + static_cast<long>(from), ends.begin() + static_cast<long>(to)));
-    if (DrawOrdered(order, t, lines)) used = true;
+    if (DrawOrdered(order, t, lines, sc)) used = true;
     geometry::CurveSmoothLevelSet(kCurveLevelCollect);
   }
   return used;

@@ -37,8 +37,7 @@ class AutoLayoutTest : public disptest::DrawingTest {
     ui::ScriptReset();
     plot::PlotWorkReset();
     plot::AutoLayoutReset();
-    plot::PlotFabricState& f = plot::PlotFabrics();
-    std::fill(std::begin(f.chosen), std::end(f.chosen), int16_t{1});
+    std::fill(std::begin(fabrics_.chosen), std::end(fabrics_.chosen), int16_t{1});
   }
   void TearDown() override {
     plot::PlotWorkReset();
@@ -128,12 +127,15 @@ class AutoLayoutTest : public disptest::DrawingTest {
     ui::ObjectDelete(bitmap);
     ui::DcDelete(dc);
   }
+
+  // The screen's fabric choice: every fabric chosen unless a test says not.
+  plot::PlotFabricState fabrics_;
 };
 
 TEST_F(AutoLayoutTest, ALoneFrameTallerThanWideLandsLaidDownInTheBottomLeftCorner) {
   FramesAdd(1, {{10, 30}});
   const float world[4] = {0, 0, 100, 60};
-  plot::AutoLayoutRun(1, world, kSheetModel);
+  plot::AutoLayoutRun(1, world, kSheetModel, fabrics_);
   const std::vector<plot::PlotPageEntry> e = Entries(1);
   ASSERT_EQ(e.size(), 1u);
   // The usable area: 0.1 in from the sides, the bottom raised by
@@ -165,7 +167,7 @@ TEST_F(AutoLayoutTest, APitNarrowerThanThreeUnitsIsMergedAwayNotFilled) {
   }
   FramesAdd(1, {{1, 1}});
   const float world[4] = {0, 0, 100, 60};
-  plot::AutoLayoutRun(1, world, kSheetModel);
+  plot::AutoLayoutRun(1, world, kSheetModel, fabrics_);
   const std::vector<plot::PlotPageEntry> e = Entries(1);
   ASSERT_EQ(e.size(), 3u);
   EXPECT_GE(e[2].box[1], bottom + 20 - 1e-3f) << "on top, not in the gap";
@@ -176,7 +178,7 @@ TEST_F(AutoLayoutTest, ALongStripSwitchesToLongFramesAlone) {
   // Without the rule the 40 x 40 frame, the larger, would go first.
   FramesAdd(1, {{40, 40}, {120, 10}, {30, 30}});
   const float world[4] = {0, 0, 200, 150};
-  plot::AutoLayoutRun(1, world, kSheetModel);
+  plot::AutoLayoutRun(1, world, kSheetModel, fabrics_);
   const std::vector<plot::PlotPageEntry> e = Entries(1);
   ASSERT_FALSE(e.empty());
   EXPECT_EQ(e[0].item, 2) << "the strip first";
@@ -235,7 +237,7 @@ TEST(AutoLayoutSkyline, RaisingAndMergingSegments) {
 TEST_F(AutoLayoutTest, OnARollFramesEndTurnedMinusNinetyOrNotAtAll) {
   FramesAdd(1, {{30, 10}, {10, 30}, {20, 20}, {25, 12}, {8, 40}});
   const float world[4] = {0, 0, 200, 80};  // the roll runs along x
-  plot::AutoLayoutRun(1, world, kRollModel);
+  plot::AutoLayoutRun(1, world, kRollModel, fabrics_);
   const std::vector<plot::PlotPageEntry> e = Entries(1);
   ASSERT_EQ(e.size(), 5u);
   for (const plot::PlotPageEntry& p : e) EXPECT_TRUE(p.angle == -90 || p.angle == 0) << p.angle;
@@ -248,7 +250,7 @@ TEST_F(AutoLayoutTest, NeedingPageHundredStopsWithTheMessage) {
   plot::PlotPages().currentPage = 98;
   ui::ScriptAppend("box OK");
   const float world[4] = {0, 0, 60, 60};
-  plot::AutoLayoutRun(1, world, kSheetModel);
+  plot::AutoLayoutRun(1, world, kSheetModel, fabrics_);
   EXPECT_EQ(Entries(98).size(), 1u);
   EXPECT_EQ(Entries(99).size(), 1u);
   EXPECT_EQ(FreeFrames(1), 1);
@@ -260,7 +262,7 @@ TEST_F(AutoLayoutTest, AFrameLargerThanAnEmptyPageStopsWithTheMessage) {
   FramesAdd(1, {{20, 20}, {500, 500}});
   ui::ScriptAppend("box OK");
   const float world[4] = {0, 0, 100, 60};
-  plot::AutoLayoutRun(1, world, kSheetModel);
+  plot::AutoLayoutRun(1, world, kSheetModel, fabrics_);
   EXPECT_EQ(Entries(1).size(), 1u);
   EXPECT_EQ(Entries(2).size(), 0u);
   EXPECT_EQ(plot::PlotPages().currentPage, 2);
@@ -269,9 +271,9 @@ TEST_F(AutoLayoutTest, AFrameLargerThanAnEmptyPageStopsWithTheMessage) {
 
 TEST_F(AutoLayoutTest, NoFramePassingTheFabricFilterPlacesNothing) {
   FramesAdd(1, {{20, 20}});
-  plot::PlotFabrics().chosen[plot::kFabricEntries - 1] = 0;
+  fabrics_.chosen[plot::kFabricEntries - 1] = 0;
   const float world[4] = {0, 0, 100, 60};
-  plot::AutoLayoutRun(1, world, kSheetModel);
+  plot::AutoLayoutRun(1, world, kSheetModel, fabrics_);
   EXPECT_TRUE(Entries(1).empty());
   EXPECT_EQ(FreeFrames(1), 1);
 }
@@ -310,7 +312,7 @@ TEST_F(AutoLayoutTest, FixtureSetsOnASheetAndOnARollNeverOverlapAndStayInside) {
     FramesAdd(1, std::vector<Size2>(pieces.begin(), pieces.begin() + 8));
     FramesAdd(2, std::vector<Size2>(pieces.begin() + 8, pieces.begin() + 16));
     FramesAdd(3, std::vector<Size2>(pieces.begin() + 16, pieces.end()));
-    plot::AutoLayoutRun(1, c.world, c.model);
+    plot::AutoLayoutRun(1, c.world, c.model, fabrics_);
     size_t placed = 0;
     for (int16_t page = 1; page <= plot::PlotPages().currentPage; ++page) {
       placed += Entries(page).size();

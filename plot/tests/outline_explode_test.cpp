@@ -57,7 +57,7 @@ class OutlineExplodeTest : public disptest::DrawingTest {
   // Stores an outline of kind 40 in the size: counts and points as given.
   static int16_t OutlineStore(int16_t size, const std::vector<int16_t>& counts,
                               const std::vector<PointF>& points, int16_t master = 0) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     std::copy(counts.begin(), counts.end(), s.aux);
     s.aux[counts.size()] = 0;  // no extra data
     for (size_t k = 0; k < points.size(); ++k) {
@@ -73,7 +73,7 @@ class OutlineExplodeTest : public disptest::DrawingTest {
   }
   static ValueHandle Ref(int16_t n) { return geometry::ElementRefValueMake(1, 0, n, 0, 0); }
   static int16_t KindOf(int16_t n) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux);
     return kind;
@@ -111,7 +111,7 @@ TEST_F(OutlineExplodeTest, SegmentsBecomeLinesAndThinnedCurvesInTheOutlinesSize)
   EXPECT_LT(KindOf(outline), 1) << "the outline is deleted";
   EXPECT_EQ(store::DrawAttrsCurrent().size, 43) << "the current size comes back";
 
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, made[0], &kind, s.attrs, s.extent, s.rec, s.aux), 0);
   EXPECT_EQ(kind, store::kKindLine);
@@ -158,8 +158,8 @@ TEST_F(OutlineExplodeTest, PerSizeCopiesOfEachPartStayLinked) {
   // Every live line, by size: the three sizes' k-th parts share the base's
   // k-th part's group field.
   std::vector<std::vector<int16_t>> bySize(4);
+  store::ElementScratchBuffers s;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) != 0 ||
         kind != store::kKindLine)

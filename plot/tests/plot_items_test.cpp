@@ -53,7 +53,7 @@ store::ValueHandle InsideBox(store::ValueHandle first, store::ValueHandle second
   geometry::ValuePointGet(first, a);
   geometry::ValuePointGet(second, b);
   store::ValueHandle all = store::ValueEmpty();
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;

@@ -155,10 +155,10 @@ TEST_F(FabricFilterTest, AreaSuffixesNameTheFabricsAndTheChoiceDecidesAFrame) {
   Area("back:A3F", 20, 0, 30, 10);
   Area("sleeve", 40, 0, 50, 10);
   Area("cuff:K01", 60, 0, 70, 10);  // K is no fabric letter
-  EXPECT_EQ(plot::PlotFabricFilter(plot::kFabricCollect), 1) << "no layer table to load";
+  plot::PlotFabricState s;
+  EXPECT_EQ(plot::PlotFabricFilter(s, plot::kFabricCollect), 1) << "no layer table to load";
   display::LayerFileIo(2);  // the working copy, as start-up leaves it
-  ASSERT_EQ(plot::PlotFabricFilter(plot::kFabricCollect), 0);
-  plot::PlotFabricState& s = plot::PlotFabrics();
+  ASSERT_EQ(plot::PlotFabricFilter(s, plot::kFabricCollect), 0);
   ASSERT_EQ(s.used, 3) << "A, B and the entry for no fabric";
   EXPECT_EQ(s.letters[0], 'A');
   EXPECT_EQ(s.letters[1], 'B');
@@ -181,11 +181,11 @@ TEST_F(FabricFilterTest, AreaSuffixesNameTheFabricsAndTheChoiceDecidesAFrame) {
     std::fill(std::begin(s.chosen), std::end(s.chosen), int16_t{0});
     s.chosen[1] = c.chooseB;
     s.chosen[plot::kFabricEntries - 1] = c.chooseNone;
-    EXPECT_EQ(plot::PlotFabricFilter(plot::kFabricTest, c.frame), c.want) << c.what;
+    EXPECT_EQ(plot::PlotFabricFilter(s, plot::kFabricTest, c.frame), c.want) << c.what;
   }
   std::fill(std::begin(s.chosen), std::end(s.chosen), int16_t{1});
   const float anywhere[4] = {1, 1, 2, 2};
-  EXPECT_EQ(plot::PlotFabricFilter(plot::kFabricTest, anywhere), 1) << "everything chosen";
+  EXPECT_EQ(plot::PlotFabricFilter(s, plot::kFabricTest, anywhere), 1) << "everything chosen";
 }
 
 }  // namespace

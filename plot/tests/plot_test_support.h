@@ -20,7 +20,7 @@ namespace plottest {
 inline int16_t LineStore(float x1, float y1, float x2, float y2, int16_t size, int16_t colour = 7,
                          int16_t slot = 1, int16_t lineKind = 1) {
   const int16_t attrs[store::kAttrCount] = {size, colour, 1, lineKind, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(sc.rec, sc.rec + 10, 0.0f);
   sc.rec[0] = x1;
   sc.rec[1] = y1;
