@@ -27,14 +27,14 @@ class ChangeGatherTest : public disptest::DrawingTest {
 
   static int16_t Line(float x1, float y1, float x2, float y2, int16_t colour, int16_t size = 1) {
     const int16_t attrs[store::kAttrCount] = {size, colour, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
     return n;
   }
   static void Move(int16_t n, float dx, float dy) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     ASSERT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     sc.rec[0] += dx, sc.rec[1] += dy, sc.rec[2] += dx, sc.rec[3] += dy;
@@ -96,7 +96,7 @@ TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
             for (int i = 0; i < 6; ++i) Move(shorts[i], 150.0f - 20 * i, 180);
             break;
           case Change::MoveInRuns: {
-            store::ElementScratchBuffers& sc = store::ElementScratch();
+            store::ElementScratchBuffers sc;
             float recs[6][4];
             store::ElementGeometry items[6];
             for (int i = 0; i < 6; ++i) {

@@ -140,7 +140,7 @@ class SecondFileElements {
   }
   template <typename Visit>
   void Each(Visit visit) const {
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    store::ElementScratchBuffers b;
     const int16_t count = store::WorkFileSlot(2).elementCount;
     for (int16_t n = 1; n <= count && n > 0; ++n) {
       int16_t kind = -1;
@@ -198,9 +198,10 @@ class SavedFileElements {
   template <typename Visit>
   void Each(Visit visit) const {
     const int count = EntryCount();
+    store::ElementScratchBuffers b;
     for (int n = 0; n < count; ++n) {
       PreviewElement el;
-      if (Decode(Entry(n), &el)) visit(el);
+      if (Decode(Entry(n), b, &el)) visit(el);
     }
   }
 
@@ -225,10 +226,10 @@ class SavedFileElements {
   }
   bool OffsetsTransformed() const { return version_ >= 10008; }
 
-  // An entry and its record decoded in full into the scratch buffers: false
-  // for a free or retired entry, or one whose record cannot be read.
-  bool Decode(const uint8_t* entry, PreviewElement* el) const {
-    store::ElementScratchBuffers& b = store::ElementScratch();
+  // An entry and its record decoded in full into the walk's buffers b (el
+  // points into them): false for a free or retired entry, or one whose
+  // record cannot be read.
+  bool Decode(const uint8_t* entry, store::ElementScratchBuffers& b, PreviewElement* el) const {
     int16_t kind = 0, page = 0, offset = 0, size = 0;
     store::ElementEntryDecode(entry, &kind, b.attrs, &page, &offset, &size);
     if (kind <= 0 || kind >= store::kKindRetired) return false;
@@ -889,6 +890,7 @@ void CellElementsDraw(const SavedFileElements& source, int16_t size) {
     // The palette index of the colour met last: runs of one colour are long.
     uint8_t lastColour = 0;
     int16_t palette = 0;
+    store::ElementScratchBuffers b;
     const int count = source.EntryCount();
     for (int n = 0; n < count; ++n) {
       const uint8_t* e = source.Entry(n);
@@ -912,7 +914,7 @@ void CellElementsDraw(const SavedFileElements& source, int16_t size) {
         if (taken != Taken::kViews) continue;
       }
       PreviewElement el;
-      if (!source.Decode(e, &el)) continue;
+      if (!source.Decode(e, b, &el)) continue;
       ViewsDraw(strokes, el);
       // The views' drawing may leave another screen pen.
       plain = strokes.Plain();
