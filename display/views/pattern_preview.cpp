@@ -468,10 +468,9 @@ class PreviewStrokes {
   PreviewStrokes() : transform_(ViewTransformCurrent()), box_(DrawingBox()) {
     const double scale = transform_.scale;
     pixel_ = scale > 0 ? scale : 0;
-    Gather& g = Gathered();
-    points_ = g.points.data();
-    counts_ = g.counts.data();
-    capacity_ = g.points.size();
+    points_ = room_.points.data();
+    counts_ = room_.counts.data();
+    capacity_ = room_.points.size();
     origin_ = Pair{transform_.left, transform_.bottom};
     scale_ = Pair{transform_.scale, -transform_.scale};
     merge_ = kCurveMergeDistance * geometry::UnitFactor();
@@ -625,17 +624,12 @@ class PreviewStrokes {
   }
 
  private:
-  // Room for the points and polylines gathered for one screen call, kept
-  // from one drawing to the next (a page draws many).
+  // Room for the points and polylines gathered for one screen call.
   struct Gather {
     std::vector<platform::ui::Point> points =
         std::vector<platform::ui::Point>(kGatherMaxPoints + kElementMaxPoints);
     std::vector<int> counts = std::vector<int>(kGatherMaxPoints + kElementMaxPoints);
   };
-  static Gather& Gathered() {
-    static Gather gather;
-    return gather;
-  }
 
   static geometry::BoundBox LineBox(const geometry::PointF* g) {
     return geometry::BoundBox{std::min(g[0].x, g[1].x), std::min(g[0].y, g[1].y),
@@ -764,6 +758,7 @@ class PreviewStrokes {
   Pair scale_{1, 1};   // world units a pixel across and down
   double merge_ = 0;   // through-points nearer the one before are left out
   double mergeSquared_ = 0;
+  Gather room_;
   platform::ui::Point* points_ = nullptr;
   int* counts_ = nullptr;
   size_t capacity_ = 0;
