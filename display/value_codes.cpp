@@ -254,11 +254,11 @@ ValueHandle ElementGroupControl(int16_t mode, int16_t& group, ValueHandle v) {
         g = NextFreeGroup();
       }
       CurrentGroupRaise(g);
+      ElementScratchBuffers s;
       for (int i = 1; i <= ValueCount(v); ++i) {
         int16_t workFile = 0, element = 0;
         ValueElementRef(ValueListItems(v, i, i), workFile, element);
         if (element == 0) continue;
-        ElementScratchBuffers& s = ElementScratch();
         ElementUpdate(kUpdateGroup, workFile, 1, &element, g, s.rec, s.aux);
       }
       return ValueEmpty();
@@ -268,7 +268,7 @@ ValueHandle ElementGroupControl(int16_t mode, int16_t& group, ValueHandle v) {
       int16_t workFile = 0, element = 0;
       ValueElementRef(v, workFile, element);
       if (element == 0) return ValueEmpty();
-      ElementScratchBuffers& s = ElementScratch();
+      ElementScratchBuffers s;
       int16_t kind = 0;
       ElementGet(workFile, element, &kind, s.attrs, s.extent, s.rec, s.aux);
       if (kind != 0 && kind != -1) group = s.attrs[kAttrGroup];

@@ -40,7 +40,7 @@ int16_t Column(const uint8_t* rec, int offset, int i) { return LeShortGet(rec + 
 // Reads a seam-allowance record into rec (kSeamRecordBytes); false when the
 // element is not one.
 bool SeamRecordRead(int16_t workFile, int16_t record, std::vector<uint8_t>& rec) {
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   int16_t kind = 0;
   if (ElementGet(workFile, record, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 ||
       kind != kKindSeamRecord)
@@ -76,7 +76,7 @@ bool ListPush(ElementNumberList* l, int16_t n) {
 
 int16_t ElementPointList(int16_t workFile, int16_t element, geometry::PointF* points) {
   if (!SlotOk(workFile) || element < 1 || !points) return 0;
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   int16_t kind = 0;
   if (ElementGet(workFile, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) return 0;
   if (kind == kKindLine) {
@@ -121,7 +121,7 @@ int16_t ElementSetExtent(int16_t workFile, const ElementNumberList* list, geomet
   *box = geometry::kEmptyBox;
   bool any = false;
   const int32_t n = list->capacity > 0 ? std::min(list->count, list->capacity) : list->count;
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   for (int32_t i = 0; i < n; ++i) {
     const int16_t e = list->numbers[i];
     if (e <= 0) continue;

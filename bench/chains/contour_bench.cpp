@@ -30,7 +30,7 @@ std::vector<int16_t> PolygonStore(int n) {
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
   shell::Environment().joinTolerance = 0.2f;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
   std::vector<int16_t> numbers;
   for (int i = 0; i < n; ++i) {

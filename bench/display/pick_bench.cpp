@@ -53,7 +53,7 @@ void PatternBuild(int elements) {
   store::WorkFilesReset();
   store::DrawingStateInit(1);
   store::UndoControl(store::kUndoLevelsSet, -1);
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
   for (int i = 0; i < elements; ++i) {
     const float x = static_cast<float>(i % lattice.columns) * 10 * k,

@@ -21,7 +21,7 @@ inline constexpr int kElements = 10000;
 // Stores one text; its element number.
 inline int16_t TextStore(float x, float y, float height, float angle, const char* text,
                          int16_t colour = 1) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::memset(sc.rec, 0, 9 * sizeof(float));
   std::memset(sc.aux, 0, 64);
   sc.rec[0] = x, sc.rec[1] = y, sc.rec[2] = height, sc.rec[3] = height;
@@ -39,7 +39,7 @@ inline int16_t TextStore(float x, float y, float height, float angle, const char
 // the element numbers in order.
 inline std::vector<int16_t> PatternBuild(float textHeight, int elements = kElements) {
   std::vector<int16_t> numbers;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int columns =
       std::max(1, static_cast<int>(std::lround(100 * std::sqrt(elements / 10000.0))));
   const int rows = (elements + columns - 1) / columns;

@@ -8,6 +8,9 @@
 // cold view keeps nothing between redraws (curve expansions and label
 // strokes built anew, as for a pattern just loaded into a program just
 // started): 30,000 within one frame, 10,000 within half of one.
+// The partial redraw of a small change (a few elements' boxes) in the same
+// window is timed with the 30,000 too: its cost beside the drawing is the
+// window's snapshots.
 // docs/performance.md keeps the medians.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <string>
 
+#include "display/draw/damage_redraw.h"
 #include "display/draw_attrs.h"
 #include "display/draw/element_draw.h"
 #include "display/input/pick.h"
@@ -52,8 +56,9 @@ void PatternBuild(int elements) {
 // How much of the drawing the view shows.
 enum class Zoom { kWhole, kCentre, kFar };
 
-// Whether a redraw finds what the redraws before it kept.
-enum class Kept { kWarm, kCold };
+// Whether a redraw finds what the redraws before it kept; a partial redraw
+// keeps what a full one does.
+enum class Kept { kWarm, kCold, kPartial };
 
 // Redraws the pattern of `elements` in one view; with QUELMAR_BENCH_SHOTS
 // set to a folder, the window's pixels after the last redraw are saved there
@@ -98,6 +103,11 @@ void Redraw(benchmark::State& state, int elements, Zoom zoom, const char* name,
       display::TextLabelsKeptForget();
       state.ResumeTiming();
     }
+    if (kept == Kept::kPartial) {
+      // Two elements' worth of change near the middle of the drawing.
+      display::ViewRedrawDamaged({{58.0f, 39.0f, 59.5f, 40.0f}, {61.0f, 41.0f, 62.5f, 42.0f}});
+      continue;
+    }
     display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   }
   if (const char* shots = std::getenv("QUELMAR_BENCH_SHOTS"))
@@ -129,6 +139,15 @@ void BM_FullRedrawCold(benchmark::State& state) {
   Redraw(state, elements, Zoom::kWhole, ("cold_" + std::to_string(elements)).c_str(), Kept::kCold);
 }
 BENCHMARK(BM_FullRedrawCold)->Apply(Sizes);
+
+// A partial redraw of two small boxes among the 30,000.
+void BM_RedrawDamaged(benchmark::State& state) {
+  Redraw(state, 30000, Zoom::kWhole, "damaged_30000", Kept::kPartial);
+}
+BENCHMARK(BM_RedrawDamaged)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The 30,000 elements zoomed in (many cut at the view's edges) and zoomed out.
 void BM_RedrawZoomedIn(benchmark::State& state) {

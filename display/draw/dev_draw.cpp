@@ -281,16 +281,23 @@ const DevDrawContext& DevOpenContext() { return Device().open; }
 namespace {
 
 // One element of a work file (1 or 2), as a reference names it.
-int16_t ReferencedElementDraw(DevDrawContext& c, int16_t file, int16_t element) {
+// b: the element buffers of the drawing's walk, filled here.
+int16_t ReferencedElementDraw(DevDrawContext& c, store::ElementScratchBuffers& b, int16_t file,
+                              int16_t element) {
   if (element < 1) return 0;
   // The reference names its own work file: an element of the second file is
   // not the element of the same number in the first.
   if (file != 1 && file != 2) file = 1;
-  store::ElementScratchBuffers& b = store::ElementScratch();
   int16_t kind = -1;
   if (store::ElementGet(file, element, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind <= 0)
     return 0;
   return DevDrawElement(c, kind, b.attrs, b.aux, b.rec);
+}
+
+int16_t ValueDraw(DevDrawContext& c, store::ElementScratchBuffers& b, store::ValueHandle value) {
+  int16_t file = 0, element = 0;
+  if (store::ValueElementRef(value, file, element) != 0) return 0;
+  return ReferencedElementDraw(c, b, file, element);
 }
 
 // Items of a list read a run at a time, and the records of the element
@@ -300,7 +307,8 @@ int16_t ReferencedElementDraw(DevDrawContext& c, int16_t file, int16_t element) 
 constexpr int kListRun = 512;
 constexpr int kReferenceSpanMax = 4096;
 
-void ListRunDraw(DevDrawContext& c, store::ValueHandle list, int from, int count) {
+void ListRunDraw(DevDrawContext& c, store::ElementScratchBuffers& b, store::ValueHandle list,
+                 int from, int count) {
   std::vector<uint8_t> records(static_cast<size_t>(count) * store::kValueRecordBytes);
   if (store::ValueRecordRead(list, from, records.data(), count) != 0) return;
   std::vector<store::ValueHandle> items(static_cast<size_t>(count));
@@ -324,9 +332,9 @@ void ListRunDraw(DevDrawContext& c, store::ValueHandle list, int from, int count
     if (item.kind == store::kValueElementRef && !span.empty() && item.first >= lo &&
         item.first <= hi) {
       const uint8_t* rec = span.data() + static_cast<size_t>(item.first - lo) * 8;
-      ReferencedElementDraw(c, item.tag, store::ValueRecordShort(rec, 3));
+      ReferencedElementDraw(c, b, item.tag, store::ValueRecordShort(rec, 3));
     } else {
-      DevDrawValue(c, item);
+      ValueDraw(c, b, item);
     }
   }
 }
@@ -339,20 +347,20 @@ int16_t DevDrawElementList(DevDrawContext& c, store::ValueHandle list) {
   // A pen left from drawing before goes back first: forgetting it would
   // leave it selected and never deleted.
   DevPenRelease(c);
+  store::ElementScratchBuffers b;
   if (list.kind != store::kValueList) {
-    DevDrawValue(c, list);
+    ValueDraw(c, b, list);
   } else {
     for (int from = 1; from <= n; from += kListRun)
-      ListRunDraw(c, list, from, std::min(kListRun, n - from + 1));
+      ListRunDraw(c, b, list, from, std::min(kListRun, n - from + 1));
   }
   DevPenRelease(c);
   return 1;
 }
 
 int16_t DevDrawValue(DevDrawContext& c, store::ValueHandle value) {
-  int16_t file = 0, element = 0;
-  if (store::ValueElementRef(value, file, element) != 0) return 0;
-  return ReferencedElementDraw(c, file, element);
+  store::ElementScratchBuffers b;
+  return ValueDraw(c, b, value);
 }
 
 int16_t DevDrawElement(DevDrawContext& c, int16_t kind, const int16_t* attrs, const int16_t* counts,

@@ -180,7 +180,7 @@ int16_t ElementPick(int16_t mode, int16_t window, const int16_t* points, store::
     DrawModeSet(kDrawIntoView);
   }
 
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   const int16_t elements = store::WorkFileSlot(workFile).elementCount;
   // Every element's cells, read from the table once (nothing is stored
   // while the pick runs).

@@ -27,14 +27,14 @@ class ChangeGatherTest : public disptest::DrawingTest {
 
   static int16_t Line(float x1, float y1, float x2, float y2, int16_t colour, int16_t size = 1) {
     const int16_t attrs[store::kAttrCount] = {size, colour, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
     return n;
   }
   static void Move(int16_t n, float dx, float dy) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     ASSERT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     sc.rec[0] += dx, sc.rec[1] += dy, sc.rec[2] += dx, sc.rec[3] += dy;
@@ -84,9 +84,9 @@ TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
     int16_t redrawn = -1;
     if (c.change == Change::NoScope) {
       Move(shorts[0], 40, 30);
-      redrawn = display::GatheredChangesRedraw();
+      redrawn = display::GatheredChangesRedraw(nullptr);
     } else {
-      const display::ChangeBoxesGathered gathered;
+      display::ChangeBoxesGathered gathered;
       {
         std::optional<display::ChangeDrawsDeferred> deferred;
         if (c.change != Change::MoveDrawnAtOnce) deferred.emplace();
@@ -96,7 +96,7 @@ TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
             for (int i = 0; i < 6; ++i) Move(shorts[i], 150.0f - 20 * i, 180);
             break;
           case Change::MoveInRuns: {
-            store::ElementScratchBuffers& sc = store::ElementScratch();
+            store::ElementScratchBuffers sc;
             float recs[6][4];
             store::ElementGeometry items[6];
             for (int i = 0; i < 6; ++i) {
@@ -123,7 +123,7 @@ TEST_F(ChangeGatherTest, GatheredChangesShowWhatAFullRedrawShows) {
           case Change::NoScope: break;
         }
       }
-      redrawn = display::GatheredChangesRedraw();
+      redrawn = display::GatheredChangesRedraw(&gathered);
     }
     const std::string shown = Picture("shown");
     display::ViewRedraw(1, 0, nullptr, 0);
@@ -141,14 +141,54 @@ TEST_F(ChangeGatherTest, ChangesInSizesNoWindowShowsLeaveTheScreenAlone) {
   display::ViewRedraw(1, 0, nullptr, 0);
   const std::string before = Picture("before");
   {
-    const display::ChangeBoxesGathered gathered;
+    display::ChangeBoxesGathered gathered;
     {
       const display::ChangeDrawsDeferred deferred;
       Move(hidden, 50, 0);
     }
-    EXPECT_EQ(display::GatheredChangesRedraw(), 1);
+    EXPECT_EQ(display::GatheredChangesRedraw(&gathered), 1);
   }
   EXPECT_EQ(Picture("after"), before);
+}
+
+// Gatherings nest: each holds what changed while it was open, and the
+// display's listener is the one before once they close.
+TEST_F(ChangeGatherTest, NestedGatheringsEachHoldWhatChangedWhileOpen) {
+  Line(0, 200, 1096, 210, 4);
+  const int16_t first = Line(100, 100, 160, 150, 2);
+  const int16_t second = Line(600, 300, 660, 350, 3);
+  display::ViewRedraw(1, 0, nullptr, 0);
+  {
+    display::ChangeBoxesGathered outer;
+    {
+      const display::ChangeDrawsDeferred deferred;
+      Move(first, 40, 0);
+    }
+    const size_t outerBoxes = outer.boxes.size();
+    EXPECT_GT(outerBoxes, 0u);
+    {
+      display::ChangeBoxesGathered inner;
+      {
+        const display::ChangeDrawsDeferred deferred;
+        Move(second, 0, 40);
+      }
+      EXPECT_GT(outer.boxes.size(), outerBoxes) << "the outer gathering hears the inner's changes";
+      EXPECT_EQ(inner.boxes.size(), outer.boxes.size() - outerBoxes)
+          << "the inner holds only what changed while it was open";
+      EXPECT_EQ(display::GatheredChangesRedraw(&inner), 1);
+      EXPECT_TRUE(inner.boxes.empty());
+    }
+    // The first line's move is still only on the outer's list.
+    const std::string partial = Picture("partial");
+    display::ViewRedraw(1, 0, nullptr, 0);
+    EXPECT_NE(partial, Picture("full")) << "the first move is not shown yet";
+    display::ViewRedraw(1, 0, nullptr, 0);
+  }
+  // Closed: changes are drawn one by one again, and nothing gathers them.
+  const std::string before = Picture("before");
+  Move(second, 0, -40);
+  const std::string drawn = Picture("drawn");
+  EXPECT_NE(drawn, before) << "the move is drawn as it happens";
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class DamageRedrawTest : public disptest::DrawingTest {
 
   static int16_t Line(float x1, float y1, float x2, float y2, int16_t colour, int16_t width = 0) {
     const int16_t attrs[store::kAttrCount] = {1, colour, 1, 1, width, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
@@ -32,7 +32,7 @@ class DamageRedrawTest : public disptest::DrawingTest {
 
   // Moves a line by (dx, dy), its boxes before and after into changed.
   static void Move(int16_t n, float dx, float dy, std::vector<BoundBox>& changed) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     ASSERT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     float* r = sc.rec;

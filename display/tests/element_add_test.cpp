@@ -32,7 +32,7 @@ class ElementAddTest : public storetest::WorkStoreTest {
 TEST_F(ElementAddTest, TextAndLineTakeTheCurrentAttributesInGroupZero) {
   const int16_t t = display::TextElementAdd(4, 5, 0.55f, 2, 2, "Item name", 4);
   ASSERT_GT(t, 0);
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   int16_t kind = 0;
   int16_t attrs[kAttrCount] = {};
   ASSERT_EQ(ElementGet(1, t, &kind, attrs, sc.extent, sc.rec, sc.aux), 0);

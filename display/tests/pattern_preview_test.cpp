@@ -61,7 +61,7 @@ class PatternPreviewTest : public disptest::DrawingTest {
     store::WorkFileOpenClose(1, store::kWorkFileClose, "", "");
     ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, "", store::kSystemWorkStem), 0);
     int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (const auto& [x, y] : starts) {
       std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
       sc.rec[0] = x;
@@ -91,7 +91,7 @@ class PatternPreviewTest : public disptest::DrawingTest {
   }
   // Stores an element of size 43 in the drawing.
   void Put(int16_t kind, std::vector<float> rec, int16_t aux, int16_t colour, int16_t style = 1) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     std::copy(rec.begin(), rec.end(), sc.rec);
@@ -112,7 +112,7 @@ class PatternPreviewTest : public disptest::DrawingTest {
   // The elements of the second work file drawn into the current view as
   // the views draw them.
   void ViewsDraw() {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     const ViewTable& t = ViewTableCurrent();
     const ViewRect& r = t.rect[t.currentSlot];
     ScreenRectFill(r.left, r.top, r.right, r.bottom, 0);

@@ -29,7 +29,7 @@ class PickTest : public disptest::DrawingTest {
  protected:
   int16_t Store(int16_t kind, std::vector<float> geometry, int16_t size = 43, int16_t group = 0,
                 int16_t count = 0) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     std::copy(geometry.begin(), geometry.end(), s.rec);
     s.aux[0] = count;
     const int16_t attrs[6] = {size, 7, 1, 1, 0, group};

@@ -46,7 +46,7 @@ class StoredLooksTest : public disptest::DrawingTest {
 
   int16_t Store(int16_t kind, const std::vector<float>& geometry, int16_t colour = 7,
                 int16_t group = 0, int16_t count = 0) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     std::copy(geometry.begin(), geometry.end(), s.rec);
     s.aux[0] = count;
     const int16_t attrs[6] = {43, colour, 1, 1, 0, group};
@@ -182,7 +182,7 @@ TEST_F(StoredLooksTest, ADecorativeLineKindTakesTheCurrentDecorativeSubStyle) {
   const int16_t n = Store(8, {100, 100, 200, 100, 300, 100}, 3, 0, 3);
   display::DrawAttrsCurrent().penKind = 12;
   display::DrawDecorSubStyle() = 2;
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   int16_t number = n;
   ASSERT_EQ(store::ElementUpdate(store::kUpdateLineKind, 1, 0, &number, 150, s.rec, s.aux), 0);
   int16_t kind = 0;

@@ -23,7 +23,7 @@ class ValueElements : public WorkValueTest {
 
   static int16_t StoreGrouped(int16_t group) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, group};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = 0;
     sc.rec[1] = 0;
     sc.rec[2] = 1;

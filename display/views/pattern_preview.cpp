@@ -140,7 +140,7 @@ class SecondFileElements {
   }
   template <typename Visit>
   void Each(Visit visit) const {
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    store::ElementScratchBuffers b;
     const int16_t count = store::WorkFileSlot(2).elementCount;
     for (int16_t n = 1; n <= count && n > 0; ++n) {
       int16_t kind = -1;
@@ -198,9 +198,10 @@ class SavedFileElements {
   template <typename Visit>
   void Each(Visit visit) const {
     const int count = EntryCount();
+    store::ElementScratchBuffers b;
     for (int n = 0; n < count; ++n) {
       PreviewElement el;
-      if (Decode(Entry(n), &el)) visit(el);
+      if (Decode(Entry(n), b, &el)) visit(el);
     }
   }
 
@@ -225,10 +226,10 @@ class SavedFileElements {
   }
   bool OffsetsTransformed() const { return version_ >= 10008; }
 
-  // An entry and its record decoded in full into the scratch buffers: false
-  // for a free or retired entry, or one whose record cannot be read.
-  bool Decode(const uint8_t* entry, PreviewElement* el) const {
-    store::ElementScratchBuffers& b = store::ElementScratch();
+  // An entry and its record decoded in full into the walk's buffers b (el
+  // points into them): false for a free or retired entry, or one whose
+  // record cannot be read.
+  bool Decode(const uint8_t* entry, store::ElementScratchBuffers& b, PreviewElement* el) const {
     int16_t kind = 0, page = 0, offset = 0, size = 0;
     store::ElementEntryDecode(entry, &kind, b.attrs, &page, &offset, &size);
     if (kind <= 0 || kind >= store::kKindRetired) return false;
@@ -467,10 +468,9 @@ class PreviewStrokes {
   PreviewStrokes() : transform_(ViewTransformCurrent()), box_(DrawingBox()) {
     const double scale = transform_.scale;
     pixel_ = scale > 0 ? scale : 0;
-    Gather& g = Gathered();
-    points_ = g.points.data();
-    counts_ = g.counts.data();
-    capacity_ = g.points.size();
+    points_ = room_.points.data();
+    counts_ = room_.counts.data();
+    capacity_ = room_.points.size();
     origin_ = Pair{transform_.left, transform_.bottom};
     scale_ = Pair{transform_.scale, -transform_.scale};
     merge_ = kCurveMergeDistance * geometry::UnitFactor();
@@ -624,17 +624,12 @@ class PreviewStrokes {
   }
 
  private:
-  // Room for the points and polylines gathered for one screen call, kept
-  // from one drawing to the next (a page draws many).
+  // Room for the points and polylines gathered for one screen call.
   struct Gather {
     std::vector<platform::ui::Point> points =
         std::vector<platform::ui::Point>(kGatherMaxPoints + kElementMaxPoints);
     std::vector<int> counts = std::vector<int>(kGatherMaxPoints + kElementMaxPoints);
   };
-  static Gather& Gathered() {
-    static Gather gather;
-    return gather;
-  }
 
   static geometry::BoundBox LineBox(const geometry::PointF* g) {
     return geometry::BoundBox{std::min(g[0].x, g[1].x), std::min(g[0].y, g[1].y),
@@ -763,6 +758,7 @@ class PreviewStrokes {
   Pair scale_{1, 1};   // world units a pixel across and down
   double merge_ = 0;   // through-points nearer the one before are left out
   double mergeSquared_ = 0;
+  Gather room_;
   platform::ui::Point* points_ = nullptr;
   int* counts_ = nullptr;
   size_t capacity_ = 0;
@@ -889,6 +885,7 @@ void CellElementsDraw(const SavedFileElements& source, int16_t size) {
     // The palette index of the colour met last: runs of one colour are long.
     uint8_t lastColour = 0;
     int16_t palette = 0;
+    store::ElementScratchBuffers b;
     const int count = source.EntryCount();
     for (int n = 0; n < count; ++n) {
       const uint8_t* e = source.Entry(n);
@@ -912,7 +909,7 @@ void CellElementsDraw(const SavedFileElements& source, int16_t size) {
         if (taken != Taken::kViews) continue;
       }
       PreviewElement el;
-      if (!source.Decode(e, &el)) continue;
+      if (!source.Decode(e, b, &el)) continue;
       ViewsDraw(strokes, el);
       // The views' drawing may leave another screen pen.
       plain = strokes.Plain();

@@ -2,6 +2,7 @@
 #include "display/views/store_listener.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "display/draw/damage_redraw.h"
@@ -37,17 +38,6 @@ void ChangeDraw(int16_t element, int16_t colour) {
   ViewDrawElements(display::kDrawElement, 0, element, colour);
 }
 
-// The changes gathered while a ChangeBoxesGathered scope is open.
-struct Gathering {
-  int depth = 0;
-  // A change without a box was seen: the windows are redrawn whole.
-  bool whole = false;
-  std::vector<geometry::BoundBox> boxes;
-};
-Gathering& Gathered() {
-  static Gathering g;
-  return g;
-}
 // Past this many boxes a redraw of every window costs less than the
 // bookkeeping.
 constexpr size_t kGatheredMost = 20000;
@@ -67,7 +57,7 @@ bool SizeShown(int16_t size) {
 // The box of element n of work file 1 as the redraw culls it (a line by its
 // ends, a point by itself, others by their stored box), gathered when a
 // window can show the element.
-void BoxGather(Gathering& g, int16_t n) {
+void BoxGather(ChangeBoxesGathered& g, int16_t n) {
   uint8_t entry[store::kEntrySize];
   int16_t kind = 0;
   if (n < 1 || n > store::WorkFileSlot(1).elementCount ||
@@ -97,9 +87,8 @@ void BoxGather(Gathering& g, int16_t n) {
   g.boxes.push_back(box);
 }
 
-void ChangeGather(const store::ElementEvent& event) {
+void ChangeGather(ChangeBoxesGathered& g, const store::ElementEvent& event) {
   using Kind = store::ElementEventKind;
-  Gathering& g = Gathered();
   if (g.whole) return;
   switch (event.kind) {
     case Kind::Stored:
@@ -154,7 +143,6 @@ void DrawingCleared(int16_t flag) {
 
 void StoreEventHandle(const store::ElementEvent& event) {
   using Kind = store::ElementEventKind;
-  if (Gathered().depth > 0) ChangeGather(event);
   switch (event.kind) {
     case Kind::Stored: ChangeDraw(event.number, -1); break;
     case Kind::Deleting: ChangeDraw(event.number, 0); break;
@@ -179,26 +167,26 @@ ChangeDrawsDeferred::~ChangeDrawsDeferred() { --DeferredDepth(); }
 bool ChangeDrawsDeferredOpen() { return DeferredDepth() > 0; }
 
 ChangeBoxesGathered::ChangeBoxesGathered() {
-  Gathering& g = Gathered();
-  if (g.depth++ == 0) {
-    g.whole = false;
-    g.boxes.clear();
-  }
+  outer_ = store::ElementEventHandlerSet(store::ElementListener::Display, nullptr);
+  // Without a display listener nothing is drawn and nothing gathered.
+  if (!outer_) return;
+  store::ElementEventHandlerSet(store::ElementListener::Display,
+                                [this](const store::ElementEvent& event) {
+                                  ChangeGather(*this, event);
+                                  outer_(event);
+                                });
 }
 ChangeBoxesGathered::~ChangeBoxesGathered() {
-  Gathering& g = Gathered();
-  if (--g.depth == 0) {
-    g.whole = false;
-    g.boxes.clear();
-  }
+  store::ElementEventHandlerSet(store::ElementListener::Display, std::move(outer_));
 }
 
-int16_t GatheredChangesRedraw() {
-  Gathering& g = Gathered();
-  const bool whole = g.depth == 0 || g.whole || MarkOverlayMode() != 0;
+int16_t GatheredChangesRedraw(ChangeBoxesGathered* gathered) {
+  const bool whole = gathered == nullptr || gathered->whole || MarkOverlayMode() != 0;
   std::vector<geometry::BoundBox> boxes;
-  boxes.swap(g.boxes);
-  g.whole = false;
+  if (gathered != nullptr) {
+    boxes.swap(gathered->boxes);
+    gathered->whole = false;
+  }
   if (whole) {
     ViewRedraw(kRedrawAsIs, 0, nullptr, 0);
     return 0;

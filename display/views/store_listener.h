@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "geometry/records.h"
 
 #include "store/elements/element_events.h"
 
@@ -31,24 +34,33 @@ class ChangeDrawsDeferred {
 bool ChangeDrawsDeferredOpen();
 
 // While one is open, where the store's changes to work file 1 lie is
-// gathered: the box of each element that a window can show, before it is
-// rewritten or deleted and after it is stored, rewritten or revived. The
-// changes are drawn (or deferred) as without it; GatheredChangesRedraw
-// shows them. Scopes nest; the outermost starts with nothing gathered.
+// gathered into it: the box of each element that a window can show, before
+// it is rewritten or deleted and after it is stored, rewritten or revived.
+// It hears the store's announcements through the display's listener, in
+// front of the handler registered there, which it puts back when it closes;
+// the changes are drawn (or deferred) as without it. GatheredChangesRedraw
+// shows them. Scopes nest, each gathering what changes while it is open.
 class ChangeBoxesGathered {
  public:
   ChangeBoxesGathered();
   ~ChangeBoxesGathered();
   ChangeBoxesGathered(const ChangeBoxesGathered&) = delete;
   ChangeBoxesGathered& operator=(const ChangeBoxesGathered&) = delete;
+
+  // A change without a box was seen: the windows are redrawn whole.
+  bool whole = false;
+  std::vector<geometry::BoundBox> boxes;
+
+ private:
+  store::ElementEventHandler outer_;
 };
 // Brings the windows up to date with the changes gathered so far, then
 // forgets them: only the part of the windows the boxes touch is redrawn
-// (ViewRedrawDamaged), or every window when no gathering scope is open, a
-// change gave no box (a retire, an undo step, another drawing, work file
-// 2), the boxes overflowed, or marks are shown over the pattern. 1 after a
-// partial redraw, 0 after a redraw of every window.
-int16_t GatheredChangesRedraw();
+// (ViewRedrawDamaged), or every window when no gathering is given
+// (nullptr), a change gave no box (a retire, an undo step, another drawing,
+// work file 2), the boxes overflowed, or marks are shown over the pattern.
+// 1 after a partial redraw, 0 after a redraw of every window.
+int16_t GatheredChangesRedraw(ChangeBoxesGathered* gathered);
 
 // ViewModeFlagIo's modes 2 (set the work file of a view row), 4 (get it) and
 // 5 (get that of the current view).

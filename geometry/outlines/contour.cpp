@@ -51,18 +51,17 @@ double Fold(double t) {
 }
 
 // The element behind a reference: kind, attributes and geometry in the
-// store's shared buffers.
-bool ContourSegmentRead(store::ValueHandle ref, int16_t& workFile, int16_t& element,
-                        int16_t& kind) {
+// gathering's buffers.
+bool ContourSegmentRead(store::ValueHandle ref, store::ElementScratchBuffers& sc, int16_t& workFile,
+                        int16_t& element, int16_t& kind) {
   if (store::ValueElementRef(ref, workFile, element) != 0 || element < 1) return false;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
   return store::ElementGet(workFile, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 &&
          kind > 0;
 }
 
-// The element's geometry from the store's buffers as ElementPointsMake takes it.
-bool SegmentPoints(int16_t kind, std::vector<PointF>& out) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+// The element's geometry as ContourSegmentRead left it, as ElementPointsMake
+// takes it.
+bool SegmentPoints(int16_t kind, const store::ElementScratchBuffers& sc, std::vector<PointF>& out) {
   const PointF* g = reinterpret_cast<const PointF*>(sc.rec);
   int count = 0;
   if (kind == store::kKindCurve) count = std::clamp<int>(sc.aux[0], 1, store::kCurveMaxPoints);
@@ -79,13 +78,13 @@ bool SegmentPoints(int16_t kind, std::vector<PointF>& out) {
 }
 
 // Gathers one element; false when it is skipped or dropped.
-bool SegmentTake(ContourSegmentTableState& table, store::ValueHandle ref) {
+bool SegmentTake(ContourSegmentTableState& table, store::ElementScratchBuffers& sc,
+                 store::ValueHandle ref) {
   int16_t workFile = 0, element = 0, kind = 0;
-  if (!ContourSegmentRead(ref, workFile, element, kind)) return false;
+  if (!ContourSegmentRead(ref, sc, workFile, element, kind)) return false;
   if (kind != store::kKindLine && kind != store::kKindArc && kind != store::kKindCurve &&
       kind != store::kKindPolyline)
     return false;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
   const int16_t lineKind = sc.attrs[store::kAttrLineKind];
   const ArcRec arc = ArcRecFromGeom(reinterpret_cast<const PointF*>(sc.rec));
   int16_t owner = 0, ownerRecord = 0;
@@ -93,7 +92,7 @@ bool SegmentTake(ContourSegmentTableState& table, store::ValueHandle ref) {
   store::ElementInfoIo(workFile, store::kInfoRead, element, store::kInfoOwner, &ownerRecord);
   const float minLength = kNearJoint * UnitFactor();
   ContourSegment s;
-  if (!SegmentPoints(kind, s.points)) return false;
+  if (!SegmentPoints(kind, sc, s.points)) return false;
   if (kind == store::kKindLine) {
     if (detail::Distance(s.points.front(), s.points.back()) < minLength) return false;
     if (owner == 9 || owner == 10 || owner == 11) return false;
@@ -293,6 +292,7 @@ int16_t ContourSegmentsGather(ContourTrace& trace, int16_t mode, store::ValueHan
   table.joinTolerance = store::JoinTolerance();
   const int entries = mode == kGatherList ? store::ValueCount(list) : (numbers ? count : 0);
   if (entries <= 0) return 1;
+  store::ElementScratchBuffers sc;
   for (int i = 0; i < entries; ++i) {
     if (static_cast<int>(table.segments.size()) >= kContourMaxSegments) {
       ++table.dropped;
@@ -301,7 +301,7 @@ int16_t ContourSegmentsGather(ContourTrace& trace, int16_t mode, store::ValueHan
     const store::ValueHandle ref = mode == kGatherList
                                        ? store::ValueListItems(list, i + 1, i + 1)
                                        : ElementRefValueMake(1, 0, numbers[i], 0.0f, 0.0f);
-    SegmentTake(table, ref);
+    SegmentTake(table, sc, ref);
   }
   return static_cast<int16_t>(table.segments.size());
 }

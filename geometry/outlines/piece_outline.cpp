@@ -441,7 +441,7 @@ int32_t ContourItemsCollect(int16_t size, int16_t workFile, const ElementNumberL
       !items)
     return -1;
   items->clear();
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   const int32_t n =
       numbers->capacity > 0 ? std::min(numbers->count, numbers->capacity) : numbers->count;
   for (int32_t k = 0; k < n; ++k) {

@@ -159,7 +159,7 @@ TEST_F(ContourTest, FailuresKeepThePathWalkedSoFar) {
   ASSERT_EQ(Trace({a, b, c}), 1);
   EXPECT_FALSE(trace_.path.codes.empty());
   // Nothing usable: a point and a line too short to count.
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = 1;
   sc.rec[1] = 1;
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
@@ -178,7 +178,7 @@ TEST_F(ContourTest, FailuresKeepThePathWalkedSoFar) {
 }
 
 TEST_F(ContourTest, StartModeOneTakesAnIsolatedClosedCurve) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const float pts[] = {0, 0, 10, 0, 10, 10, 0, 0, 0, 0};  // closed, then the trim pair
   std::copy(pts, pts + 10, sc.rec);
   sc.aux[0] = 4;

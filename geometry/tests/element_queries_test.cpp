@@ -25,7 +25,7 @@ class ElementQueriesTest : public WorkValueTest {
  protected:
   static int16_t StoreKind(int16_t kind, std::vector<float> rec, int16_t count = 0,
                            int16_t size = 1) {
-    ElementScratchBuffers& sc = ElementScratch();
+    ElementScratchBuffers sc;
     std::copy(rec.begin(), rec.end(), sc.rec);
     sc.aux[0] = count;
     int16_t attrs[kAttrCount] = {size, 7, 1, 1, 0, 0};
@@ -46,7 +46,7 @@ class ElementQueriesTest : public WorkValueTest {
   static int16_t StoreSeamRecord(int16_t size, const std::vector<int16_t>& edges,
                                  const std::vector<int16_t>& seams,
                                  const std::vector<int16_t>& gens) {
-    ElementScratchBuffers& sc = ElementScratch();
+    ElementScratchBuffers sc;
     uint8_t* r = reinterpret_cast<uint8_t*>(sc.rec);
     std::fill(r, r + kSeamRecordBytes, uint8_t{0});
     LeShortPut(r + 0, size);

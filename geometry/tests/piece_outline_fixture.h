@@ -51,7 +51,7 @@ class OutlineStoreTest : public WorkValueTest {
   }
 
   static int16_t Arc(float cx, float cy, float r, float start, float end) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     const float rec[5] = {cx, cy, r, start, end};
     std::copy(rec, rec + 5, sc.rec);
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};

@@ -19,7 +19,7 @@ namespace geometry::testing {
 // Stores an element of the kind (grading size 43, colour 7) with the
 // geometry as the store's record holds it; its number.
 inline int16_t StoredElement(int16_t kind, const std::vector<float>& geometry) {
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   std::copy(geometry.begin(), geometry.end(), s.rec);
   s.aux[0] = 0;
   const int16_t attrs[6] = {43, 7, 1, 1, 0, 0};

@@ -110,12 +110,13 @@ class ValueStore : public storetest::WorkValueTest {
     CurveReset();
   }
   static ValueHandle Ref(int16_t n) { return ElementRefValueMake(1, 0, n, 0, 0); }
-  static int16_t KindOf(int16_t n, int16_t* attrs = nullptr) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+  // Element n read into read_; its kind.
+  int16_t KindOf(int16_t n, int16_t* attrs = nullptr) {
     int16_t kind = -2;
-    store::ElementGet(1, n, &kind, attrs ? attrs : sc.attrs, sc.extent, sc.rec, sc.aux);
+    store::ElementGet(1, n, &kind, attrs ? attrs : read_.attrs, read_.extent, read_.rec, read_.aux);
     return kind;
   }
+  store::ElementScratchBuffers read_;
 };
 
 // A line and a curve read once: their decoded geometry, ends and oriented
@@ -123,7 +124,7 @@ class ValueStore : public storetest::WorkValueTest {
 TEST_F(ValueStore, ElementReadOnceGivesWhatItsReferenceGives) {
   const int16_t line = StoreLine(1, 0.3f, 0.1f, 10.7f, 0.2f);
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 6};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const float through[8] = {10.7f, 0.2f, 14.1f, 3.3f, 19.9f, 1.7f, 0, 0};
   std::copy(through, through + 8, sc.rec);
   sc.aux[0] = 3;
@@ -226,7 +227,7 @@ TEST_F(ValueStore, ElementReadOnceGivesWhatItsReferenceGives) {
 
 TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 6};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = 0;
   sc.rec[1] = 0;
   sc.rec[2] = 10;
@@ -251,8 +252,7 @@ TEST_F(ValueStore, LineReplacedByACurveKeepsNumberNameGroupAndOwner) {
   int16_t got[store::kAttrCount] = {};
   ASSERT_EQ(KindOf(n, got), store::kKindCurve);
   EXPECT_EQ(got[store::kAttrGroup], 6);
-  EXPECT_FLOAT_EQ(store::ElementScratch().rec[0], 0.0f)
-      << "the curve now starts where the line started";
+  EXPECT_FLOAT_EQ(read_.rec[0], 0.0f) << "the curve now starts where the line started";
   char gotName[6] = {};
   store::ElementInfoIo(1, store::kInfoRead, n, store::kInfoName, gotName);
   EXPECT_EQ(std::memcmp(gotName, name, 6), 0);
@@ -304,7 +304,7 @@ TEST_F(ValueStore, ALineReplacedByALineKeepsItsRunningDirection) {
     ASSERT_EQ(store::ValueElementRef(result, wf, element), 0);
     EXPECT_EQ(element, n);
     ASSERT_EQ(KindOf(n), store::kKindLine);
-    const float* rec = store::ElementScratch().rec;
+    const float* rec = read_.rec;
     EXPECT_NEAR(rec[0], c.storedFrom.x, 1e-4);
     EXPECT_NEAR(rec[1], c.storedFrom.y, 1e-4);
     EXPECT_NEAR(rec[2], c.storedTo.x, 1e-4);
@@ -314,7 +314,7 @@ TEST_F(ValueStore, ALineReplacedByALineKeepsItsRunningDirection) {
   // A curve running east becomes a line given against it, and a line is
   // given the geometry of another stored line that runs against it.
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const float through[8] = {0, 0, 5, 2, 10, 0, 0, 0};
   std::copy(through, through + 8, sc.rec);
   sc.aux[0] = 3;
@@ -322,13 +322,13 @@ TEST_F(ValueStore, ALineReplacedByALineKeepsItsRunningDirection) {
   ASSERT_EQ(store::ElementStore(1, store::kKindCurve, attrs, sc.rec, sc.aux, &curve), 0);
   ElementGeometryReplace(0, Ref(curve), geometry::LineValueFromCoords(10, 3, 0, 3));
   ASSERT_EQ(KindOf(curve), store::kKindLine);
-  EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 4), (std::vector<float>{0, 3, 10, 3}));
+  EXPECT_EQ(std::vector<float>(read_.rec, read_.rec + 4), (std::vector<float>{0, 3, 10, 3}));
   const int16_t line = StoreLine(1, 0, 0, 0, 10), against = StoreLine(1, 2, 10, 2, 0);
   ElementGeometryReplace(0, Ref(line), Ref(against));
   ASSERT_EQ(KindOf(line), store::kKindLine);
-  EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 4), (std::vector<float>{2, 0, 2, 10}));
+  EXPECT_EQ(std::vector<float>(read_.rec, read_.rec + 4), (std::vector<float>{2, 0, 2, 10}));
   ASSERT_EQ(KindOf(against), store::kKindLine);
-  EXPECT_EQ(std::vector<float>(sc.rec, sc.rec + 4), (std::vector<float>{2, 10, 2, 0}))
+  EXPECT_EQ(std::vector<float>(read_.rec, read_.rec + 4), (std::vector<float>{2, 10, 2, 0}))
       << "the line whose geometry was taken is left as it was";
 }
 
@@ -338,7 +338,7 @@ TEST_F(ValueStore, GeometryStoreRewritesOrAddsElements) {
   const ValueHandle same = ValueGeometryStore(0, Ref(n), store::kKindLine, nullptr, line);
   EXPECT_TRUE(store::testing::SameHandle(same, Ref(n)) || same.kind == store::kValueElementRef);
   ASSERT_EQ(KindOf(n), store::kKindLine);
-  EXPECT_FLOAT_EQ(store::ElementScratch().rec[2], 5.0f);
+  EXPECT_FLOAT_EQ(read_.rec[2], 5.0f);
 
   store::DrawAttrsCurrent().size = 12;
   const ValueHandle added =
@@ -472,8 +472,8 @@ TEST_F(ValueStore, MovedReferenceIsWrittenBack) {
   const int16_t n = StoreLine(1, 0, 0, 4, 0);
   ValueListMoveRotate(1, Ref(n), geometry::PointValueMake(0, 0), 0, geometry::PointValueMake(0, 2));
   ASSERT_EQ(KindOf(n), store::kKindLine);
-  EXPECT_NEAR(store::ElementScratch().rec[1], 2.0f, 1e-5);
-  EXPECT_NEAR(store::ElementScratch().rec[3], 2.0f, 1e-5);
+  EXPECT_NEAR(read_.rec[1], 2.0f, 1e-5);
+  EXPECT_NEAR(read_.rec[3], 2.0f, 1e-5);
 }
 
 TEST_F(ValueStore, TrimmedReferenceIsRewritten) {
@@ -482,13 +482,13 @@ TEST_F(ValueStore, TrimmedReferenceIsRewritten) {
       Ref(n), geometry::LineValueFromCoords(4, -1, 4, 1), geometry::PointValueMake(1, 0));
   ASSERT_EQ(kept.kind, store::kValueLine);
   ASSERT_EQ(KindOf(n), store::kKindLine);
-  EXPECT_NEAR(store::ElementScratch().rec[0], 4.0f, 1e-4);
-  EXPECT_NEAR(store::ElementScratch().rec[2], 10.0f, 1e-4);
+  EXPECT_NEAR(read_.rec[0], 4.0f, 1e-4);
+  EXPECT_NEAR(read_.rec[2], 10.0f, 1e-4);
 }
 
 TEST_F(ValueStore, RefreshLaysStoredCurvesUntrimmed) {
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const float curve[8] = {0, 0, 5, 0, 10, 0, 2, 8};  // three points, trimmed to 2..8
   std::copy(curve, curve + 8, sc.rec);
   sc.aux[0] = 3;
@@ -497,8 +497,8 @@ TEST_F(ValueStore, RefreshLaysStoredCurvesUntrimmed) {
   const int16_t line = StoreLine(1, 0, 5, 1, 5);
   ASSERT_EQ(CurveElementsRefresh(store::ValueListCombine(Ref(n), Ref(line))), 0);
   ASSERT_EQ(KindOf(n), store::kKindCurve);
-  const int16_t count = store::ElementScratch().aux[0];
-  const float* rec = store::ElementScratch().rec;
+  const int16_t count = read_.aux[0];
+  const float* rec = read_.rec;
   EXPECT_NEAR(rec[0], 2, 1e-3);
   EXPECT_NEAR(rec[2 * (count - 1)], 8, 1e-3);
   EXPECT_EQ(rec[2 * count], 0.0f);

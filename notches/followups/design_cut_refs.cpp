@@ -440,7 +440,7 @@ void CutChangesGatherStart(DesignCutNotes& notes) {
   notes.changes.emplace();
 }
 void CutChangesGatherEnd(DesignCutNotes& notes, bool show) {
-  if (show) display::GatheredChangesRedraw();
+  if (show) display::GatheredChangesRedraw(notes.changes ? &*notes.changes : nullptr);
   notes.changes.reset();
 }
 
