@@ -60,12 +60,11 @@ inline int ProgramDataBenchmarksRun(int argc, char** argv, const std::filesystem
   return 0;
 }
 
-// A line of work file 1 in the size, colour 7, solid, with the store's
-// scratch buffers (the generated patterns of the benchmarks).
+// A line of work file 1 in the size, colour 7, solid (the generated
+// patterns of the benchmarks).
 inline void LineStore(float x1, float y1, float x2, float y2, int16_t size) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-  std::fill(sc.rec, sc.rec + 10, 0.0f);
   sc.rec[0] = x1;
   sc.rec[1] = y1;
   sc.rec[2] = x2;

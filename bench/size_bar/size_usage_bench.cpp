@@ -35,7 +35,7 @@ void StoreAll(benchmark::State& state, bool counted) {
     shell::SizeBarReset();
     shell::ViewSizeBarSet(0);
     state.ResumeTiming();
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
     for (int i = 0; i < kElements; ++i) {
       attrs[store::kAttrSize] = static_cast<int16_t>(i % kSizes + 1);

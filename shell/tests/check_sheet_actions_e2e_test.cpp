@@ -92,7 +92,7 @@ class CheckSheetActionsEndToEnd : public programrun::ProgramRunTest {
 
   // A named line of size k, linked to the master of its name (size 1).
   int16_t Line(float x1, float y1, float x2, float y2, int16_t size, const char* name) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 64, 0.0f);
     sc.rec[0] = x1;
     sc.rec[1] = y1;

@@ -115,7 +115,7 @@ class CheckSheetEndToEnd : public programrun::ProgramRunTest {
 
   static int16_t Stored(int16_t kind, const std::vector<float>& rec, int16_t size, const char* name,
                         int16_t aux0 = 0) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 64, 0.0f);
     std::copy(rec.begin(), rec.end(), sc.rec);
     sc.aux[0] = aux0;

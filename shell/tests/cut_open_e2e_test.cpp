@@ -75,7 +75,7 @@ WorkFile RunScript(const std::string& script) {
   const std::string work = programrun::WorkFolderOf(folders.home);
   if (store::WorkFileOpenClose(1, store::kWorkFileOpen, work.c_str(), "sys$data") == 0) {
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
           kind >= store::kKindRetired)

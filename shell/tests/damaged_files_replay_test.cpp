@@ -140,7 +140,7 @@ class DamagedFiles : public filestest::PatternFileTest {
 
   std::vector<std::vector<float>> Snapshot() const {
     std::vector<std::vector<float>> out;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
       int16_t kind = 0;
       if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
@@ -176,7 +176,7 @@ class DamagedFiles : public filestest::PatternFileTest {
       EXPECT_GE(boxes, 1) << "refused without a word";
       EXPECT_EQ(Snapshot(), before_) << "the drawing worked on has changed";
     } else {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       for (int16_t i = 1; i <= store::WorkFileSlot(1).elementCount; ++i) {
         int16_t kind = 0;
         if (store::ElementGet(1, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;

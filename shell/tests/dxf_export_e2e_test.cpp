@@ -111,7 +111,7 @@ class DxfExportEndToEnd : public programrun::ProgramRunTest {
         });
   }
   void Text(int16_t size, float x, float y, const std::string& text) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 64, 0.0f);
     sc.rec[0] = x * u_;
     sc.rec[1] = y * u_;

@@ -385,7 +385,7 @@ TEST_F(EnvironmentTest, UnitConversionScalesLinesSeamWidthsAndNotchLengths) {
   ASSERT_EQ(store::WorkFileOpenClose(1, store::kWorkFileCreate, " ", "sys$data"), 0);
   ASSERT_EQ(store::DrawingStateInit(0), 0);
   store::UndoControl(store::kUndoLevelsSet, -1);
-  auto& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
 
   std::memset(b.rec, 0, sizeof b.rec);

@@ -155,7 +155,7 @@ TEST_F(ExchangeEndToEnd, DeleteImportedTakesSizes101To199Only) {
   const std::string home = folders_.home;
   ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
   for (const int16_t size : {100, 200}) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     sc.rec[0] = 0;
     sc.rec[1] = static_cast<float>(size) / 10;

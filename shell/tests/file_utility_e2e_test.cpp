@@ -123,7 +123,7 @@ class FileUtilityEndToEnd : public filestest::PatternFileTest {
         0)
       return -1;
     int lines = 0;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 &&

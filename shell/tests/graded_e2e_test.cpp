@@ -58,7 +58,7 @@ class GradedEndToEnd : public programrun::ProgramRunTest {
     const std::string home = folders_.home;
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
     const auto line = [](Line l, int16_t size, int16_t master) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       std::fill(sc.rec, sc.rec + 10, 0.0f);
       sc.rec[0] = l.x1;
       sc.rec[1] = l.y1;
@@ -146,7 +146,7 @@ TEST_F(GradedEndToEnd, NotchRescueRepairsTheMarksOfThePattern) {
   const float marks[3][6] = {
       {10, 10, 10.02f, 10, 10, 10}, {20, 10, 20, 11.5f, 20, 10}, {30, 10, 30, 10.8f, 30, 10}};
   for (const auto& m : marks) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     std::copy(m, m + 6, sc.rec);
     sc.aux[0] = 0;

@@ -82,7 +82,7 @@ class GradedEditEndToEnd : public programrun::ProgramRunTest {
   virtual void Extra() {}
 
   static int16_t LineStore(Seg s, int16_t size, int16_t master) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     sc.rec[0] = s.x1, sc.rec[1] = s.y1, sc.rec[2] = s.x2, sc.rec[3] = s.y2;
     sc.aux[0] = 0;

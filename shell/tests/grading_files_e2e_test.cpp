@@ -60,7 +60,7 @@ class GradingFilesEndToEnd : public programrun::ProgramRunTest {
 
   static int16_t Line(float x1, float y1, float x2, float y2) {
     int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    store::ElementScratchBuffers b;
     b.rec[0] = x1, b.rec[1] = y1, b.rec[2] = x2, b.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, b.rec, b.aux, &n), 0);
@@ -97,7 +97,7 @@ class GradingFilesEndToEnd : public programrun::ProgramRunTest {
     Line(60, 0, 60, 50);
     corner_ = GradingPoint({40, 10}, 0.5f, -0.25f);
     int16_t attrs[store::kAttrCount] = {200, 5, 11, 1, 0, 0};
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    store::ElementScratchBuffers b;
     b.rec[0] = 25, b.rec[1] = 25;
     int16_t n = 0;
     ASSERT_EQ(store::ElementStore(1, store::kKindPoint, attrs, b.rec, b.aux, &n), 0);

@@ -87,7 +87,7 @@ class GradingPointsEndToEnd : public programrun::ProgramRunTest {
     ASSERT_EQ(store::ValueHeapControl(store::kHeapCreate), 0);
     store::DrawAttrsCurrent().size = 43;
     int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    store::ElementScratchBuffers b;
     b.rec[0] = 10, b.rec[1] = 10, b.rec[2] = 40, b.rec[3] = 10;
     int16_t n = 0;
     ASSERT_EQ(store::ElementStore(1, store::kKindLine, attrs, b.rec, b.aux, &n), 0);

@@ -35,7 +35,7 @@ class GradingRunSeamHooksTest : public storetest::WorkValueTest {
   // The seam lines (owner code 21) of a size, by their master.
   static std::vector<std::pair<int16_t, std::vector<float>>> SeamLinesOf(int16_t size) {
     std::vector<std::pair<int16_t, std::vector<float>>> out;
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0, s = 0, master = 0, code = 0;
       if (store::ElementKindOf(n, &kind, &s, &master) != 0 || kind != store::kKindLine || s != size)

@@ -39,11 +39,15 @@ class Highlight : public storetest::WorkValueTest {
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, rec, aux, &n), 0);
     return n;
   }
-  static int16_t KindOf(int16_t n) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+  // The element's kind, its record read into s.
+  static int16_t KindOf(int16_t n, store::ElementScratchBuffers& s) {
     int16_t kind = -1;
     store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux);
     return kind;
+  }
+  static int16_t KindOf(int16_t n) {
+    store::ElementScratchBuffers s;
+    return KindOf(n, s);
   }
   static int16_t ElementOf(ValueHandle ref) {
     int16_t file = 0, element = 0;
@@ -84,9 +88,10 @@ TEST_F(Highlight, StoringMakesReferencesAndKeepsGivenOnes) {
   ASSERT_EQ(store::ValueCount(out), 2);
   const int16_t made = ElementOf(Item(out, 1));
   EXPECT_GT(made, old);
-  EXPECT_EQ(KindOf(made), store::kKindPoint);
-  EXPECT_FLOAT_EQ(store::ElementScratch().rec[0], 7);
-  EXPECT_FLOAT_EQ(store::ElementScratch().rec[1], 8);
+  store::ElementScratchBuffers s;
+  EXPECT_EQ(KindOf(made, s), store::kKindPoint);
+  EXPECT_FLOAT_EQ(s.rec[0], 7);
+  EXPECT_FLOAT_EQ(s.rec[1], 8);
   EXPECT_EQ(Item(out, 2).first, given.first) << "the given reference stays as it is";
   EXPECT_EQ(LastStoredList().first, out.first);
   EXPECT_FLOAT_EQ(LastPoint().x, 7);
@@ -96,8 +101,9 @@ TEST_F(Highlight, StoredLineRunsBetweenItsEnds) {
   HighlightModeSet(kHighlightStore);
   const ValueHandle out = HighlightListDraw(geometry::LineValueFromCoords(1, 1, 4, 5));
   const int16_t n = ElementOf(Item(out, 1));
-  ASSERT_EQ(KindOf(n), store::kKindLine);
-  const float* r = store::ElementScratch().rec;
+  store::ElementScratchBuffers s;
+  ASSERT_EQ(KindOf(n, s), store::kKindLine);
+  const float* r = s.rec;
   EXPECT_NEAR(r[0], 1, 1e-4);
   EXPECT_NEAR(r[1], 1, 1e-4);
   EXPECT_NEAR(r[2], 4, 1e-4);

@@ -193,7 +193,7 @@ class StepTest : public ::testing::Test {
 
   // Stores a line of work file 1; its element number.
   static int16_t LineStore(float x1, float y1, float x2, float y2) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     const float g[4] = {x1, y1, x2, y2};
     std::copy(g, g + 4, s.rec);
     s.aux[0] = 0;

@@ -189,7 +189,7 @@ class SeamPairsEndToEnd : public MacroTextEndToEnd {
     const std::string home = folders_.home;
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
     auto line = [](float x1, float y1, float x2, float y2) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
       const int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
       int16_t n = 0;

@@ -48,7 +48,7 @@ TEST_F(MailEndToEnd, TheSavedPatternIsMailedAfterTheComposeWindow) {
   const std::string home = folders_.home;
   const char* kName = "coat";
   ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(sc.rec, sc.rec + 10, 0.0f);
   sc.rec[2] = 40.0f;
   sc.rec[3] = 20.0f;

@@ -41,7 +41,7 @@ constexpr int16_t kSizes = 3;
 
 int16_t Store(int16_t kind, std::vector<float> rec, int16_t size, int16_t owner = 0,
               int16_t record = 0) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(sc.rec, sc.rec + 10, 0.0f);
   std::copy(rec.begin(), rec.end(), sc.rec);
   sc.aux[0] = 0;

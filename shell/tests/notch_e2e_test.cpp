@@ -76,7 +76,7 @@ class NotchEndToEnd : public programrun::ProgramRunTest {
     ASSERT_TRUE(
         patterntest::InProcessPatternBegin(home_ + (groups ? "/make-groups" : "/make"), home_));
     auto line = [](geometry::PointF a, geometry::PointF b, int16_t size, int16_t master) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
       const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
       int16_t n = 0;

@@ -92,7 +92,7 @@ class NotchGradingEndToEnd : public notchwork::NotchScriptTest {
     PatternSave(-5, -5, 126, 84);
   }
   static int16_t Curve(const std::vector<gradingfix::PointF>& points, int16_t size) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     size_t i = 0;
     for (const gradingfix::PointF& p : points) sc.rec[i++] = p.x, sc.rec[i++] = p.y;
     sc.rec[i++] = 0;

@@ -121,7 +121,7 @@ inline geometry::PointF InSize(geometry::PointF p, int size) {
 
 // Stores a line of the size in work file 1 (colour 7, plain); its number.
 inline int16_t SizeLineStore(geometry::PointF a, geometry::PointF b, int16_t size) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
   const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
   int16_t n = 0;

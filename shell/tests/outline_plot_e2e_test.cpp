@@ -38,7 +38,7 @@ class OutlinePlotRun : public programrun::ProgramRunTest {
 
   static int16_t Store(int16_t kind, int16_t size, const std::vector<float>& rec,
                        const std::vector<int16_t>& aux, int16_t lineKind = 1, int16_t pen = 1) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 64, 0.0f);
     std::fill(sc.aux, sc.aux + 64, int16_t{0});
     std::copy(rec.begin(), rec.end(), sc.rec);

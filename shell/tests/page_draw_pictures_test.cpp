@@ -83,7 +83,7 @@ class PagePictures : public storetest::WorkStoreTest {
 
   static int Stored(int16_t kind) {
     int count = 0;
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     for (int16_t n = 1; n < 100; ++n) {
       int16_t k = 0;
       if (store::ElementGet(1, n, &k, s.attrs, s.extent, s.rec, s.aux) != 0 || k <= 0) break;

@@ -74,7 +74,7 @@ class PageDrawSteps : public testing::StepTest {
 
   static std::vector<Stored> Made() {
     std::vector<Stored> out;
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     for (int16_t n = 1; n < 100; ++n) {
       Stored e;
       if (store::ElementGet(1, n, &e.kind, s.attrs, s.extent, s.rec, s.aux) != 0 || e.kind <= 0)

@@ -79,7 +79,7 @@ class PageDraw : public storetest::WorkStoreTest {
   // The live elements of work file 1, in order.
   static std::vector<Stored> Elements() {
     std::vector<Stored> out;
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     for (int16_t n = 1; n < 200; ++n) {
       Stored e;
       if (store::ElementGet(1, n, &e.kind, e.attrs, s.extent, s.rec, s.aux) != 0 || e.kind <= 0)

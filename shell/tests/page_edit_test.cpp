@@ -72,13 +72,13 @@ class PageEdit : public storetest::WorkStoreTest {
     return n;
   }
   static bool Live(int16_t n) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     int16_t kind = 0;
     return store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) == 0 && kind > 0 &&
            kind < store::kKindRetired;
   }
   static std::vector<float> Coords(int16_t n) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux);
     return std::vector<float>(s.rec, s.rec + 4);

@@ -110,7 +110,7 @@ class FilePageEndToEnd : public ::testing::Test {
       return out;
     }
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 &&
           kind == store::kKindLine)

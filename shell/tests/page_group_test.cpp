@@ -32,7 +32,7 @@ class PageGroupTest : public disptest::DrawingTest {
   }
   static int16_t Line(float y) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = 0, sc.rec[1] = y, sc.rec[2] = 10, sc.rec[3] = y;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
@@ -45,7 +45,7 @@ class PageGroupTest : public disptest::DrawingTest {
     return list;
   }
   static int16_t Attr(int16_t n, int which) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     int16_t kind = 0;
     store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux);
     return s.attrs[which];

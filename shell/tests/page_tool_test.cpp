@@ -90,7 +90,7 @@ class PageTool : public storetest::WorkStoreTest {
   static std::vector<Stored> LiveElements() {
     std::vector<Stored> out;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& s = store::ElementScratch();
+      store::ElementScratchBuffers s;
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux) == 0 && kind > 0 &&
           kind < store::kKindRetired)

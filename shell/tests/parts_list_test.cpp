@@ -190,7 +190,7 @@ TEST_F(PartsList, APictureHasThePixelsOfItsMetafile) {
     c.worldOffsetY = -box[1];
     c.mirrorHeight = h;
     c.clip = c.area = display::DevRect{0, 0, w, h};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0;
       ASSERT_EQ(store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);

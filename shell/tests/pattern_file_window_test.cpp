@@ -44,7 +44,7 @@ struct Element {
 
 std::vector<Element> WorkElements() {
   std::vector<Element> out;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     Element e;

@@ -64,7 +64,7 @@ inline bool InProcessPatternBegin(const std::string& work, const std::string& ho
 // drawn with.
 inline void ElementStoreIn(int16_t kind, int16_t size, const std::vector<float>& rec,
                            int16_t aux0 = 0, int16_t owner = 0) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(sc.rec, sc.rec + 64, 0.0f);
   std::copy(rec.begin(), rec.end(), sc.rec);
   std::fill(sc.aux, sc.aux + 16, int16_t{0});

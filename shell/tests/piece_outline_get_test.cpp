@@ -27,7 +27,7 @@ class PieceOutlineGetTest : public disptest::DrawingTest {
     platform::ui::ScriptLogTake();
   }
   static int16_t Line(float x1, float y1, float x2, float y2, int16_t size = 1) {
-    store::ElementScratchBuffers& s = store::ElementScratch();
+    store::ElementScratchBuffers s;
     const float g[4] = {x1, y1, x2, y2};
     std::copy(g, g + 4, s.rec);
     const int16_t attrs[6] = {size, 7, 1, 1, 0, 0};

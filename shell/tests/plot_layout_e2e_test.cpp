@@ -52,7 +52,7 @@ class PlotLayoutEndToEnd : public programrun::ProgramRunTest {
         const float ends[4][4] = {
             {x1, y1, x2, y1}, {x2, y1, x2, y2}, {x2, y2, x1, y2}, {x1, y2, x1, y1}};
         for (const auto& e : ends) {
-          store::ElementScratchBuffers& sc = store::ElementScratch();
+          store::ElementScratchBuffers sc;
           std::fill(sc.rec, sc.rec + 10, 0.0f);
           std::copy(e, e + 4, sc.rec);
           sc.aux[0] = 0;

@@ -126,7 +126,7 @@ class PlotModelsEndToEnd : public programrun::ProgramRunTest,
 
   static void Line(float x1, float y1, float x2, float y2, int16_t colour = 7,
                    int16_t lineType = 1) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     const float e[4] = {x1, y1, x2, y2};
     std::copy(e, e + 4, sc.rec);
@@ -150,7 +150,7 @@ class PlotModelsEndToEnd : public programrun::ProgramRunTest,
     Line(40, 16, 40, 10);
     Line(40, 10, 48, 10);
     Line(48, 10, 48, 16);
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     std::fill(sc.rec, sc.rec + 10, 0.0f);
     sc.rec[0] = 44;
     sc.rec[1] = 16;

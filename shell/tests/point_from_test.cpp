@@ -64,7 +64,7 @@ TEST_F(PointFromAnchor, ATextTurnsTowardsAStepFromTheLastPoint) {
   ASSERT_EQ(editing::TextElementsEdit(editing::kTextTurn, ValueListSingle(1, n), nullptr, 0,
                                       store::ValueEmpty()),
             0);
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   int16_t kind = 0;
   ASSERT_EQ(store::ElementGet(1, n, &kind, s.attrs, s.extent, s.rec, s.aux), 0);
   EXPECT_NEAR(s.rec[7], 45.0f, 1e-3) << "the angle field";

@@ -336,7 +336,7 @@ template <class Visit>
 void LiveElementsVisit(Visit visit) {
   const int16_t count = store::WorkFileSlot(1).elementCount;
   for (int16_t n = 1; n <= count; ++n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
         kind >= store::kKindRetired)

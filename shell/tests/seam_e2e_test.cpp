@@ -76,7 +76,7 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
   void PatternMake(float moved = 0, float slant = 0, bool crossing = false) {
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home_ + "/make", home_));
     auto line = [](PointF a, PointF b, int16_t size, int16_t master) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       sc.rec[0] = a.x, sc.rec[1] = a.y, sc.rec[2] = b.x, sc.rec[3] = b.y;
       const int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
       int16_t n = 0;
@@ -145,7 +145,7 @@ class SeamEndToEnd : public programrun::ProgramRunTest {
     EXPECT_TRUE(patterntest::InProcessPatternBegin(home_ + "/move", home_));
     EXPECT_EQ(files::PatternFileLoad(1, (home_ + "/patterns").c_str(), "pieces"), 0);
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
       if (kind != store::kKindLine) continue;
@@ -866,7 +866,7 @@ TEST_F(SeamEndToEnd, CheckRelinksAReplacedEdgeAndRegenerates) {
   };
   std::vector<int16_t> doomed;
   int16_t rightSeam = 0;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;

@@ -50,7 +50,7 @@ class SizeBarTest : public disptest::DrawingTest {
   }
   static int16_t StoreLine(int16_t size) {
     int16_t attrs[store::kAttrCount] = {size, 1, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = 0, sc.rec[1] = 0, sc.rec[2] = 10, sc.rec[3] = 0;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
@@ -90,7 +90,7 @@ TEST_F(SizeBarTest, TabsFollowTheFirstAndLastElementOfASize) {
   EXPECT_EQ(Tabs(), std::vector<int16_t>{1});
   // A size change moves the element's count.
   const int16_t c = StoreLine(3);
-  store::ElementScratchBuffers& s = store::ElementScratch();
+  store::ElementScratchBuffers s;
   int16_t n = c;
   store::ElementUpdate(store::kUpdateSize, 1, 0, &n, 5, s.rec, s.aux);
   EXPECT_EQ(SizeUsageGet(1, 3), 0);

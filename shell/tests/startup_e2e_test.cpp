@@ -146,7 +146,7 @@ class EndToEndTest : public ::testing::Test {
     }
     const store::WorkFile& wf = store::WorkFileSlot(1);
     for (int16_t n = 1; n <= wf.elementCount; ++n) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||
           kind >= store::kKindRetired)

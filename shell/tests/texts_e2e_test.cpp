@@ -90,7 +90,7 @@ class TextsEndToEnd : public ::testing::Test {
     services.linesSplit = editing::MemoTextLinesSplit;
     display::TextDrawServicesSet(services);
     for (const TextElement& t : texts) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
       std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
       std::copy(t.g.begin(), t.g.end(), sc.rec);

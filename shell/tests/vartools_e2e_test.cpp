@@ -85,7 +85,7 @@ class VarToolsRun : public programrun::ProgramRunTest {
     std::ofstream(data / "$$size1.par", std::ios::binary) << table;
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
     const auto line = [](float y, float length, int16_t size, int16_t master) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       std::fill(sc.rec, sc.rec + 10, 0.0f);
       sc.rec[1] = y;
       sc.rec[2] = length;
@@ -143,7 +143,7 @@ class VarToolsRun : public programrun::ProgramRunTest {
     const std::string home = folders_.home;
     ASSERT_TRUE(patterntest::InProcessPatternBegin(home + "/make", home));
     const auto line = [](float x1, float y1, float x2, float y2) {
-      store::ElementScratchBuffers& sc = store::ElementScratch();
+      store::ElementScratchBuffers sc;
       std::fill(sc.rec, sc.rec + 10, 0.0f);
       sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
       sc.aux[0] = 0;

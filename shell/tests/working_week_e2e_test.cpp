@@ -218,7 +218,7 @@ class WorkingWeek : public programrun::ReadOnlyProgramTest {
       ADD_FAILURE() << name << " cannot be loaded";
       return out;
     }
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     for (int16_t n = 1; n <= store::WorkFileSlot(1).elementCount; ++n) {
       int16_t kind = 0;
       if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind <= 0 ||

@@ -36,6 +36,15 @@ namespace {
 struct OpsState {
   std::vector<int16_t> cells = std::vector<int16_t>(2 * (kMaxElementNumbers + 1), 0);
   std::vector<int32_t> space = std::vector<int32_t>(kMaxElementNumbers + 1, 0);
+  // How many elements of the reusable-space table offer space: without any,
+  // the search for reusable space, run before every store, has nothing to
+  // find.
+  int32_t spacesOffered = 0;
+  // Entries 1..freeClearUpTo of work file 1 are known to hold no free entry;
+  // -1 when not known. Lowered by any write of a free entry, raised by
+  // appends of elements right after it, and found again by one walk of the
+  // kind bytes when not known.
+  int32_t freeClearUpTo = -1;
   int16_t suppress = 0;
   int16_t refusals = 0;
   int16_t drawnWorkFile = 1;
@@ -269,27 +278,10 @@ int16_t GeometryUpdate(int16_t slot, int16_t n, int16_t redraw, EntryView& e, bo
 int16_t EntryElementGet(int16_t slot, EntryView& e, int16_t* kind, int16_t* attrs, float* extent,
                         void* rec, int16_t* aux);
 
-// How many elements of the reusable-space table offer space: without any,
-// the search for reusable space, run before every store, has nothing to
-// find.
-int32_t& SpacesOffered() {
-  static int32_t offered = 0;
-  return offered;
-}
-
-// Entries 1..clearUpTo of work file 1 are known to hold no free entry; -1
-// when not known. Lowered by any write of a free entry, raised by appends
-// of elements right after it, and found again by one walk of the kind bytes
-// when not known.
-int32_t& FreeEntryClearUpTo() {
-  static int32_t clearUpTo = -1;
-  return clearUpTo;
-}
-
 // Whether the index of work file 1 may hold a free entry: only then can the
 // store's search for one find anything.
 bool FreeEntryMayExist(const WorkFile& wf) {
-  int32_t& clear = FreeEntryClearUpTo();
+  int32_t& clear = Ops().freeClearUpTo;
   // An undo that takes the index back to an earlier count drops entries.
   if (clear > wf.elementCount) clear = wf.elementCount;
   if (clear < 0) {
@@ -314,7 +306,7 @@ bool FreeEntryMayExist(const WorkFile& wf) {
 
 void ElementFreeEntryWritten(int16_t slot, int16_t number, int16_t kind, bool appended) {
   if (slot != 1) return;
-  int32_t& clear = FreeEntryClearUpTo();
+  int32_t& clear = Ops().freeClearUpTo;
   if (clear < 0) return;
   if (kind == 0) {
     if (number <= clear) clear = number - 1;
@@ -325,7 +317,7 @@ void ElementFreeEntryWritten(int16_t slot, int16_t number, int16_t kind, bool ap
   }
 }
 
-void ElementFreeEntriesForget() { FreeEntryClearUpTo() = -1; }
+void ElementFreeEntriesForget() { Ops().freeClearUpTo = -1; }
 
 ElementScratchBuffers& ElementScratch() {
   static ElementScratchBuffers scratch;
@@ -358,8 +350,9 @@ int32_t RetiredSpaceGet(int16_t number) { return InTable(number) ? Ops().space[n
 
 void RetiredSpaceSet(int16_t number, int32_t size) {
   if (!InTable(number)) return;
-  int32_t& space = Ops().space[number];
-  SpacesOffered() += (size > 0 ? 1 : 0) - (space > 0 ? 1 : 0);
+  OpsState& s = Ops();
+  int32_t& space = s.space[number];
+  s.spacesOffered += (size > 0 ? 1 : 0) - (space > 0 ? 1 : 0);
   space = size;
 }
 
@@ -375,7 +368,7 @@ void ElementOpsReset() {
   OpsState& s = Ops();
   ElementPickCellsClear();
   std::fill(s.space.begin(), s.space.end(), 0);
-  SpacesOffered() = 0;
+  s.spacesOffered = 0;
   s.suppress = 0;
   s.refusals = 0;
   s.drawnWorkFile = 1;
@@ -736,7 +729,7 @@ class InPlaceRun {
     records_.clear();
   }
   ~InPlaceRun() {
-    if (&lists_ != &owned_) KeptInUse() = false;
+    if (&lists_ != &owned_) lists_.inUse = false;
   }
   InPlaceRun(const InPlaceRun&) = delete;
   InPlaceRun& operator=(const InPlaceRun&) = delete;
@@ -824,17 +817,14 @@ class InPlaceRun {
     // Read as four floats a box, one after the other.
     static_assert(sizeof(std::array<float, 4>) == 4 * sizeof(float));
     std::vector<std::array<float, 4>> extents;
+    bool inUse = false;  // of the kept lists: a run is using them
   };
-  static bool& KeptInUse() {
-    static bool inUse = false;
-    return inUse;
-  }
   // The kept lists, or (for a run made while another is being made, from a
   // listener) lists of its own.
   Lists& ListsTake() {
     static Lists kept;
-    if (KeptInUse()) return owned_;
-    KeptInUse() = true;
+    if (kept.inUse) return owned_;
+    kept.inUse = true;
     return kept;
   }
 
@@ -1071,7 +1061,7 @@ int16_t RetiredSpaceTable(int16_t mode, int32_t size) {
   OpsState& s = Ops();
   if (mode == 0) {
     std::fill(s.space.begin(), s.space.end(), 0);
-    SpacesOffered() = 0;
+    s.spacesOffered = 0;
     for (int16_t p = 1; p <= wf.elementCount && WorkFileIsOpen(1); ++p) {
       EntryView e;
       if (EntryRead(1, p, e) != 0) break;
@@ -1079,7 +1069,7 @@ int16_t RetiredSpaceTable(int16_t mode, int32_t size) {
     }
     return 0;
   }
-  if (mode != 4 || wf.elementCount < 1 || wf.retiredCount < 1 || SpacesOffered() == 0) return 0;
+  if (mode != 4 || wf.elementCount < 1 || wf.retiredCount < 1 || s.spacesOffered == 0) return 0;
   int32_t best = kMaxElementNumbers;
   int16_t chosen = 0;
   const int32_t limit = static_cast<int32_t>(size * 1.5);

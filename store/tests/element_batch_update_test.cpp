@@ -107,7 +107,7 @@ class ElementBatchUpdate : public WorkStoreTest {
     s.retired = wf.retiredCount;
     s.entries.resize(static_cast<size_t>(s.elements) * kEntrySize);
     EXPECT_EQ(ElementEntriesRead(1, 1, static_cast<int16_t>(s.elements), s.entries.data()), 0);
-    ElementScratchBuffers& sc = ElementScratch();
+    ElementScratchBuffers sc;
     for (int16_t n = 1; n <= s.elements; ++n) {
       int16_t kind = -1;
       // A line's record keeps no box: the buffer would hold the last one read.
@@ -196,7 +196,7 @@ TEST_F(ElementBatchUpdate, LinesTurnedInPlaceReadBackWithTheirNewBoxes) {
                                         Prepare({4, {30, 40, 31, 45}}, b)};
   ASSERT_EQ(ElementsGeometryUpdate(1, 0, batch.data(), 2), 0);
   EXPECT_EQ(WorkFileSlot(1).elementCount, 9) << "in place: no new element";
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   int16_t kind = 0;
   ASSERT_EQ(ElementGet(1, 4, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
   EXPECT_EQ(kind, kKindLine);
@@ -296,7 +296,7 @@ TEST_F(ElementBatchUpdate, UpdatesShownByTheCallerAreAnnouncedOnceARunAndEndAlik
   const int16_t count = WorkFileSlot(1).elementCount;
   std::vector<uint8_t> entries(static_cast<size_t>(count) * kEntrySize);
   ASSERT_EQ(ElementEntriesRead(1, 1, count, entries.data()), 0);
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   int16_t kind = 0;
   ASSERT_EQ(
       ElementGetByEntry(1, &entries[1 * kEntrySize], &kind, sc.attrs, sc.extent, sc.rec, sc.aux),
@@ -330,7 +330,7 @@ TEST_F(ElementBatchUpdate, ElementsReadFromTheirEntriesAsElementGetReadsThem) {
     }
   }
   int16_t kind = 0;
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   EXPECT_EQ(ElementGetByEntry(3, entries.data(), &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 1);
   EXPECT_EQ(kind, -1) << "no such work file";
 }
@@ -416,7 +416,7 @@ TEST_F(ElementBatchUpdate, PointsLinesAndMarksReadStraightFromTheirRecords) {
   int marks = 0;
   for (int16_t n = 1; n <= count; ++n) {
     SCOPED_TRACE(n);
-    ElementScratchBuffers& sc = ElementScratch();
+    ElementScratchBuffers sc;
     int16_t kind = -2;
     ASSERT_EQ(ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     const int floats = kind == kKindPoint       ? 2

@@ -21,11 +21,15 @@ class ElementOpsTest : public WorkStoreTest {
     ASSERT_EQ(DrawingStateInit(0), 0);
   }
 
-  static int16_t Get(int16_t slot, int16_t n) {
-    ElementScratchBuffers& sc = ElementScratch();
+  // The element's kind, its record read into sc.
+  static int16_t Get(int16_t slot, int16_t n, ElementScratchBuffers& sc) {
     int16_t kind = -2;
     EXPECT_EQ(ElementGet(slot, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     return kind;
+  }
+  static int16_t Get(int16_t slot, int16_t n) {
+    ElementScratchBuffers sc;
+    return Get(slot, n, sc);
   }
 
   static int16_t StoreCurve(std::initializer_list<float> xy) {
@@ -59,8 +63,8 @@ TEST_F(ElementOpsTest, StoredLineReadsBackAndRetiredOneReadsAsKindZero) {
   int16_t b = StoreLine(1, 5, 6, 7, 8);
   EXPECT_EQ(a, 1);
   EXPECT_EQ(b, 2);
-  EXPECT_EQ(Get(1, a), kKindLine);
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
+  EXPECT_EQ(Get(1, a, sc), kKindLine);
   EXPECT_EQ(sc.rec[3], 4.0f);
   EXPECT_EQ(sc.attrs[kAttrColour], 5);
   EXPECT_EQ(Announcements(ElementEventKind::Stored), 2);
@@ -101,7 +105,7 @@ TEST_F(ElementOpsTest, TheStoreLimitRefusesOnceAndUpdatesStillSucceed) {
   for (int i = 0; i < kStoreLimit; ++i) ASSERT_GT(StoreLine(1, 0, 0, 1, 1), 0) << i;
   platform::ui::ScriptAppend("box OK");
   int16_t attrs[kAttrCount] = {1, 7, 1, 1, 0, 0};
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   int16_t n = -1;
   EXPECT_EQ(ElementStore(1, kKindLine, attrs, sc.rec, sc.aux, &n), 1);
   EXPECT_EQ(n, 0);
@@ -113,8 +117,9 @@ TEST_F(ElementOpsTest, TheStoreLimitRefusesOnceAndUpdatesStillSucceed) {
   int16_t target = 17;
   ASSERT_EQ(ElementUpdate(kUpdateColour, 1, 0, &target, 3, sc.rec, sc.aux), 0);
   EXPECT_EQ(target, 17);
-  EXPECT_EQ(Get(1, 17), kKindLine);
-  EXPECT_EQ(ElementScratch().attrs[kAttrColour], 3);
+  ElementScratchBuffers got;
+  EXPECT_EQ(Get(1, 17, got), kKindLine);
+  EXPECT_EQ(got.attrs[kAttrColour], 3);
   EXPECT_EQ(WorkFileSlot(1).elementCount, kStoreLimit + 1);
 
   ElementStoreLimitReset();
@@ -126,8 +131,8 @@ TEST_F(ElementOpsTest, TheStoreLimitRefusesOnceAndUpdatesStillSucceed) {
 TEST_F(ElementOpsTest, CurvesAreCompactedAndRefusedPastFifteenPoints) {
   int16_t n = StoreCurve({0, 0, 0.005f, 0, 1, 0});
   ASSERT_GT(n, 0);
-  EXPECT_EQ(Get(1, n), kKindCurve);
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
+  EXPECT_EQ(Get(1, n, sc), kKindCurve);
   EXPECT_EQ(sc.aux[0], 2);
   EXPECT_EQ(sc.rec[2], 1.0f);
   EXPECT_EQ(sc.rec[4], 0.25f);  // the trim pair follows the last point
@@ -149,13 +154,13 @@ TEST_F(ElementOpsTest, CurvesAreCompactedAndRefusedPastFifteenPoints) {
   // Nor may an update turn a stored curve into another one.
   int16_t target = n;
   EXPECT_EQ(ElementUpdate(kUpdateGeometry, 1, 0, &target, 0, rec, aux), 1);
-  EXPECT_EQ(Get(1, n), kKindCurve);
-  EXPECT_EQ(ElementScratch().aux[0], 2);
+  EXPECT_EQ(Get(1, n, sc), kKindCurve);
+  EXPECT_EQ(sc.aux[0], 2);
 }
 
 TEST_F(ElementOpsTest, UpdatesInPlaceOrByExchange) {
   int16_t a = StoreLine(1, 0, 0, 1, 1, 7);
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   // Undo off: the geometry is rewritten at its old place.
   sc.rec[0] = 9;
   sc.rec[1] = 9;
@@ -164,14 +169,14 @@ TEST_F(ElementOpsTest, UpdatesInPlaceOrByExchange) {
   int16_t target = a;
   ASSERT_EQ(ElementUpdate(kUpdateGeometry, 1, 0, &target, 0, sc.rec, sc.aux), 0);
   EXPECT_EQ(WorkFileSlot(1).elementCount, 1);
-  EXPECT_EQ(Get(1, a), kKindLine);
+  EXPECT_EQ(Get(1, a, sc), kKindLine);
   EXPECT_EQ(sc.rec[0], 9.0f);
 
   // Undo on: a colour change keeps the number and retires the old version.
   UndoControl(store::kUndoLevelsSet, 1);
   ASSERT_EQ(ElementUpdate(kUpdateColour, 1, 0, &target, 3, sc.rec, sc.aux), 0);
   EXPECT_EQ(target, a);
-  EXPECT_EQ(Get(1, a), kKindLine);
+  EXPECT_EQ(Get(1, a, sc), kKindLine);
   EXPECT_EQ(sc.attrs[kAttrColour], 3);
   EXPECT_EQ(WorkFileSlot(1).elementCount, 2);
   uint8_t raw[kEntrySize];
@@ -301,7 +306,7 @@ TEST_F(ElementOpsTest, AStoreWithLinksWritesThemIntoTheNewEntry) {
     int16_t master = 0;
     ASSERT_EQ(ElementInfoIo(1, kInfoRead, n, kInfoMaster, &master), 0);
     EXPECT_EQ(master, c.master);
-    ElementScratchBuffers& sc = ElementScratch();
+    ElementScratchBuffers sc;
     ASSERT_EQ(ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     EXPECT_EQ(sc.rec[0], 5.0f);
     EXPECT_EQ(sc.rec[3], 8.0f);
@@ -378,8 +383,9 @@ TEST_F(ElementOpsTest, SavedFilesKeepTheirDataOffsetsTransformed) {
   ASSERT_EQ(ElementEntryRawIo(2, kEntryRead, n, &kind, raw), 0);
   EXPECT_EQ(store::PatternWordTransform(2, LeShortGet(raw + 14)), 1);
   EXPECT_EQ(raw[1], 2);  // the slot that wrote it
-  EXPECT_EQ(Get(2, n), kKindLine);
-  EXPECT_EQ(ElementScratch().rec[3], 4.0f);
+  ElementScratchBuffers sc;
+  EXPECT_EQ(Get(2, n, sc), kKindLine);
+  EXPECT_EQ(sc.rec[3], 4.0f);
 }
 
 TEST_F(ElementOpsTest, ADamagedDataOffsetAsksWhetherToReadOn) {

@@ -244,7 +244,7 @@ TEST_F(EnvironmentTest, ARewriteThatWouldReachTheElementsIsRefused) {
 
   for (int i = 0; i < 10; ++i) EnvironmentRecordFlags()[i] = 1;
   EXPECT_EQ(WorkFileEnvironmentIo(1, kEnvRewrite), 1);
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   int16_t kind = 0;
   ASSERT_EQ(ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
   EXPECT_EQ(kind, kKindLine);

@@ -52,7 +52,7 @@ class UndoJournal : public WorkStoreTest {
 
   // The geometry of a live line, or an empty vector.
   static std::vector<float> LineOf(int16_t n) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     int16_t kind = -1;
     store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux);
     if (kind != store::kKindLine) return {};
@@ -171,7 +171,7 @@ TEST_F(UndoJournal, AnOutlineOfTheMostEntriesComesBackWhole) {
   // 3 points, 266 entries and 4 further bytes (entries and further bytes
   // share 270 places): the count block runs to short 271, past what a
   // 270-short block could hold.
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   std::fill(sc.aux, sc.aux + store::kElementAuxShorts, 0);
   sc.aux[0] = 3;
   sc.aux[1] = 266;
@@ -205,7 +205,7 @@ TEST_F(UndoJournal, AnUndoneExchangeRestoresTheOldGeometryUnderTheSameNumber) {
   int16_t n = 0;
   Command([&] { n = StoreLine(1, 0, 0, 1, 0); });
   Command([&] {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = 3;
     sc.rec[1] = 3;
     sc.rec[2] = 4;
@@ -234,7 +234,7 @@ TEST_F(UndoJournal, OneUndoTakesBackEveryExchangeOfTheStep) {
     b = StoreLine(1, 0, 0, 2, 0);
   });
   auto update = [](int16_t n, float x) {
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x;
     sc.rec[1] = x;
     sc.rec[2] = x + 1;

@@ -61,7 +61,8 @@ TEST_F(WorkFileTest, OneFileSaveOfHundredEntriesReadsBackEqual) {
   // The index was sized for 100 entries: a 101st would run into the data.
   int16_t attrs[kAttrCount] = {1, 7, 1, 1, 0, 0};
   int16_t n = -1;
-  EXPECT_EQ(ElementStore(2, kKindLine, attrs, ElementScratch().rec, ElementScratch().aux, &n), 1);
+  ElementScratchBuffers refused;
+  EXPECT_EQ(ElementStore(2, kKindLine, attrs, refused.rec, refused.aux, &n), 1);
   EXPECT_EQ(n, 0);
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileClose, folder_.c_str(), "saved"), 0);
 
@@ -76,7 +77,7 @@ TEST_F(WorkFileTest, OneFileSaveOfHundredEntriesReadsBackEqual) {
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileOpen, folder_.c_str(), "saved"), 0);
   EXPECT_EQ(WorkFileSlot(2).envStartPage, 2);
   for (int16_t i = 1; i <= 100; ++i) {
-    ElementScratchBuffers& sc = ElementScratch();
+    ElementScratchBuffers sc;
     int16_t kind = 0;
     ASSERT_EQ(ElementGet(2, i, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
     ASSERT_EQ(kind, kKindLine);
@@ -97,7 +98,7 @@ TEST_F(WorkFileTest, UnusedAnnouncedEntriesArePaddedSoTheDataIsFoundAgain) {
   ASSERT_EQ(WorkFileOpenClose(2, kWorkFileOpen, folder_.c_str(), "short"), 0);
   EXPECT_EQ(WorkFileSlot(2).elementCount, 100);
   EXPECT_EQ(WorkFileSlot(2).envStartPage, SingleFileDataStart(100));
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   int16_t kind = -1;
   ASSERT_EQ(ElementGet(2, 60, &kind, sc.attrs, sc.extent, sc.rec, sc.aux), 0);
   EXPECT_EQ(kind, kKindLine);
@@ -114,7 +115,8 @@ TEST_F(WorkFileTest, WithoutAnnouncementTheIndexStopsBeforeTheData) {
   for (int i = 0; i < 64; ++i) ASSERT_GT(StoreLine(2, 0, 0, 1, 1), 0);
   int16_t attrs[kAttrCount] = {1, 7, 1, 1, 0, 0};
   int16_t n = -1;
-  EXPECT_EQ(ElementStore(2, kKindLine, attrs, ElementScratch().rec, ElementScratch().aux, &n), 1);
+  ElementScratchBuffers refused;
+  EXPECT_EQ(ElementStore(2, kKindLine, attrs, refused.rec, refused.aux, &n), 1);
   EXPECT_EQ(n, 0);
 }
 

@@ -185,7 +185,7 @@ class WorkStoreTest : public ::testing::Test {
   static int16_t StoreLine(int16_t slot, float x1, float y1, float x2, float y2,
                            int16_t colour = 7) {
     int16_t attrs[store::kAttrCount] = {1, colour, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1;
     sc.rec[1] = y1;
     sc.rec[2] = x2;

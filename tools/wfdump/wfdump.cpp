@@ -115,7 +115,7 @@ void PrintRecord(int16_t kind, const float* extent, const float* rec, const int1
 
 void PrintEntries(int16_t slot, bool workFile) {
   WorkFile& wf = WorkFileSlot(slot);
-  ElementScratchBuffers& sc = ElementScratch();
+  ElementScratchBuffers sc;
   for (int16_t n = 1; n <= wf.elementCount; ++n) {
     uint8_t e[kEntrySize];
     int16_t kind = 0;
