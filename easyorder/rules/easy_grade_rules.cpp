@@ -80,9 +80,9 @@ struct LineState {
   Stack operands, operators;
   int resultCount = 0;
   std::array<geometry::PointF, kResultPointsMax> results{};
+  EasyGradeLineResult result;  // what the line gave, handed back by its run
 };
 LineState g;
-EasyGradeLineResult gResult;
 
 bool Finite(double v) { return std::isfinite(v) && std::isfinite(static_cast<float>(v)); }
 
@@ -385,8 +385,8 @@ void PointPlace(int32_t t, geometry::PointF at) {
   EasyGradeWorkPointSet(kWorkPlace, a);
   EasyGradePointFollow(static_cast<int16_t>(t));
   EasyGradePointMarkDraw(kMarksMoved, static_cast<int16_t>(t), 1);
-  gResult.kind = kLineResultPoint;
-  gResult.point = at;
+  g.result.kind = kLineResultPoint;
+  g.result.point = at;
 }
 
 int16_t Assign() {
@@ -404,8 +404,8 @@ int16_t Assign() {
     EasyGradeStateGet().ruleValues[static_cast<size_t>(t.index - 1)] = v;
     EasyGradeStateGet().variables[static_cast<size_t>(t.index - 1)].value = v;
     EasyGradeTableRowsShow(static_cast<int16_t>(t.index - 1), 1);
-    gResult.kind = kLineResultNumber;
-    gResult.value = v;
+    g.result.kind = kLineResultNumber;
+    g.result.value = v;
     return 0;
   }
   if (target.tag != kTagPoint || n > 3) return 1;
@@ -532,16 +532,16 @@ finished:
     float v = 0;
     if (EasyGradeOperandNumber(g.operands.entries[static_cast<size_t>(g.operands.top - 1)], v) != 0)
       return 1;
-    gResult.kind = kLineResultNumber;
-    gResult.value = v;
+    g.result.kind = kLineResultNumber;
+    g.result.value = v;
   }
   return 0;
 }
 
 }  // namespace
 
-int16_t EasyGradeRuleLineRun(const char* text, int16_t length) {
-  gResult = EasyGradeLineResult{};
+int16_t EasyGradeRuleLineRun(const char* text, int16_t length, EasyGradeLineResult& result) {
+  result = EasyGradeLineResult{};
   if (text == nullptr || length < 0) return 1;
   const int n = length > kRuleLineMax ? kRuleLineMax : length;
   if (CheckLine(text, n)) {
@@ -553,11 +553,14 @@ int16_t EasyGradeRuleLineRun(const char* text, int16_t length) {
   g.text = text;
   g.length = n;
   const int16_t status = Evaluate();
-  if (status != 0) gResult = EasyGradeLineResult{};
+  if (status == 0) result = g.result;
   return status;
 }
 
-const EasyGradeLineResult& EasyGradeLineResultGet() { return gResult; }
+int16_t EasyGradeRuleLineRun(const char* text, int16_t length) {
+  EasyGradeLineResult unused;
+  return EasyGradeRuleLineRun(text, length, unused);
+}
 
 int16_t EasyGradeTagTest(const char* name) {
   const unsigned char first = static_cast<unsigned char>(name[0]);
