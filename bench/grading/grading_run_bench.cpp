@@ -173,8 +173,9 @@ void BM_GradingCheckRun(benchmark::State& state) {
   // reads them.
   shell::GradingCheckHooksRegister(true);
   for (auto _ : state) {
+    grading::GradingCheckCounts counts;
     if (state.range(0) == 0)
-      grading::GradingCheckRun(0.2f, {});
+      grading::GradingCheckRun(0.2f, {}, {}, counts);
     else
       display::ViewDrawElements(display::kDrawEverything, 1, 0, -1);
   }

@@ -781,24 +781,21 @@ struct Level {
   double turnIn = 0.0;  // the turn onto `via`, when there was a link before it
 };
 
-// The point positions a search reads, recorded while one runs.
+// A point position a search read.
 struct SlotRead {
   int16_t slot = 0;
   PointF at;
 };
-std::vector<SlotRead>* gSlotReads = nullptr;
-struct SlotReadsRecord {
-  explicit SlotReadsRecord(std::vector<SlotRead>* to) { gSlotReads = to; }
-  ~SlotReadsRecord() { gSlotReads = nullptr; }
-  SlotReadsRecord(const SlotReadsRecord&) = delete;
-  SlotReadsRecord& operator=(const SlotReadsRecord&) = delete;
-};
 
 PointF SlotAt(int16_t slot) {
   const EasyGradePoint& p = EasyGradeStateGet().points[static_cast<size_t>(slot - 1)];
-  const PointF at{p.x, p.y};
-  if (gSlotReads != nullptr && (gSlotReads->empty() || gSlotReads->back().slot != slot))
-    gSlotReads->push_back({slot, at});
+  return {p.x, p.y};
+}
+
+// SlotAt for a search, which records what it read in reads.
+PointF SlotRecorded(int16_t slot, std::vector<SlotRead>& reads) {
+  const PointF at = SlotAt(slot);
+  if (reads.empty() || reads.back().slot != slot) reads.push_back({slot, at});
   return at;
 }
 
@@ -876,11 +873,11 @@ bool LinkShape(int16_t link, EasyGradeShape& shape) {
 }
 
 // The turn from the element `in` (arriving at c) to `out` (leaving c).
-bool TurnAt(int16_t in, int16_t out, int16_t c, double& turn) {
+bool TurnAt(int16_t in, int16_t out, int16_t c, double& turn, std::vector<SlotRead>& reads) {
   KnownShape* a = LinkKnown(in);
   KnownShape* b = LinkKnown(out);
   if (a == nullptr || b == nullptr) return false;
-  const PointF at = SlotAt(c);
+  const PointF at = SlotRecorded(c, reads);
   turn = Turn(b->away[KnownLook(*b, at)], a->back[KnownLook(*a, at)]);
   return true;
 }
@@ -935,8 +932,7 @@ void SearchRun(int16_t i1, int16_t i2, Search& m) {
   m.linksVersion = s.linksVersion;
   m.links = s.links.size();
   m.points = s.points.size();
-  SlotReadsRecord record(&m.reads);
-  const PointF baseA = SlotAt(i1), baseB = SlotAt(i2);
+  const PointF baseA = SlotRecorded(i1, m.reads), baseB = SlotRecorded(i2, m.reads);
   KnownShapesCheck();
   std::vector<Level> levels;
   levels.reserve(static_cast<size_t>(kChainMax) + 1);
@@ -974,7 +970,8 @@ void SearchRun(int16_t i1, int16_t i2, Search& m) {
     const Candidate c = level.candidates[static_cast<size_t>(level.next--)];
     double turn = 0;
     if (levels.size() > 1)
-      if (!TurnAt(level.via, c.link, level.at, turn) || std::fabs(turn) >= kTurnMax) continue;
+      if (!TurnAt(level.via, c.link, level.at, turn, m.reads) || std::fabs(turn) >= kTurnMax)
+        continue;
     if (c.to == i2) {
       levels.push_back(Level{c.to, level.at, c.link, {}, 0, -1, turn});
       found = true;
@@ -1011,7 +1008,7 @@ void SearchRun(int16_t i1, int16_t i2, Search& m) {
     const ShapeWalk view(shapeOf(k), false);
     const Polyline& p = view.points();
     if (p.empty()) continue;
-    const PointF from = SlotAt(levels[k].at);
+    const PointF from = SlotRecorded(levels[k].at, m.reads);
     const bool back = Dist(p.back(), from) < Dist(p.front(), from);
     const size_t skip = points.empty() ? 0 : 1;
     points.reserve(points.size() + p.size());

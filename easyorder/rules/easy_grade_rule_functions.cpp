@@ -48,23 +48,25 @@ const char* const kInfo[] = {"X",   "Y",   "DIS", "GDIS", "LEN", "GLEN", "XDS", 
 
 // Pops count numbers into v (first written first); false when one is no
 // number.
-bool PopNumbers(double* v, int count) {
+bool PopNumbers(RuleLine& line, double* v, int count) {
   for (int i = count - 1; i >= 0; --i) {
     RuleOperand e;
     float f = 0;
-    if (!RulePop(e) || EasyGradeOperandNumber(e, f) != 0) return false;
+    if (!RulePop(line, e) || EasyGradeOperandNumber(e, f) != 0) return false;
     v[i] = f;
   }
   return true;
 }
-bool PopPoints(RulePoint* p, int count) {
+bool PopPoints(RuleLine& line, RulePoint* p, int count) {
   for (int i = count - 1; i >= 0; --i) {
     RuleOperand e;
-    if (!RulePop(e) || EasyGradePointRef(e, p[i]) != 0) return false;
+    if (!RulePop(line, e) || EasyGradePointRef(line, e, p[i]) != 0) return false;
   }
   return true;
 }
-int16_t Give(double v) { return RulePopFrame() && RulePushNumber(v) ? 0 : 1; }
+int16_t Give(RuleLine& line, double v) {
+  return RulePopFrame(line) && RulePushNumber(line, v) ? 0 : 1;
+}
 
 // The points where the line through a with direction u meets the circle
 // about c with radius r; how many (0 to 2).
@@ -113,9 +115,9 @@ Xy Turn(Xy p, Xy about, double degrees) {
 // The horizontal (DSH, PLH) or vertical (DSV, PLV) direction.
 Xy Axis(bool horizontal) { return horizontal ? Xy{kLineLength, 0} : Xy{0, kLineLength}; }
 
-int16_t Result(Xy p) {
-  if (!RulePopFrame()) return 1;
-  return RuleResultPush(p.x, p.y);
+int16_t Result(RuleLine& line, Xy p) {
+  if (!RulePopFrame(line)) return 1;
+  return RuleResultPush(line, p.x, p.y);
 }
 
 // Argument codes: tens 1 a point slot, 2 a number slot; units the slot.
@@ -229,79 +231,79 @@ int16_t EasyGradePointNumber(const char name[4]) {
 }
 int16_t EasyGradeInfoNumber(const char name[4]) { return Match(name, kInfo, 16); }
 
-int16_t EasyGradeMathFunction(int16_t number, int16_t count) {
+int16_t EasyGradeMathFunction(RuleLine& line, int16_t number, int16_t count) {
   if (number <= 5 && count != 1) return 1;
   if ((number == 6 || number == 7) && count < 1) return 1;
   if (number >= 8 && count != 2) return 1;
   double v[50] = {};
-  if (count > 50 || !PopNumbers(v, count)) return 1;
+  if (count > 50 || !PopNumbers(line, v, count)) return 1;
   const double a = v[0], b = count > 1 ? v[1] : 0.0;
   switch (number) {
-    case 1: return Give(std::sin(a * kDegree));
-    case 2: return Give(std::cos(a * kDegree));
+    case 1: return Give(line, std::sin(a * kDegree));
+    case 2: return Give(line, std::cos(a * kDegree));
     case 3:
       if (std::fabs(a - 90) < 0.0001 || std::fabs(a - 270) < 0.0001) return 1;
-      return Give(std::tan(a * kDegree));
+      return Give(line, std::tan(a * kDegree));
     case 4:
       if (a < 0) return 1;
-      return Give(std::sqrt(a));
-    case 5: return Give(std::fabs(a));
+      return Give(line, std::sqrt(a));
+    case 5: return Give(line, std::fabs(a));
     case 6:
     case 7: {
       double best = number == 6 ? -99999.0 : 99999.0;
       for (int i = 0; i < count; ++i)
         if (number == 6 ? v[i] > best : v[i] < best) best = v[i];
-      return Give(best);
+      return Give(line, best);
     }
     case 8:
     case 9:
       if (std::fabs(a) > std::fabs(b)) return 1;
-      return Give((number == 8 ? std::asin(a / b) : std::acos(a / b)) / kDegree);
-    case 10: return Give(std::asin(a / std::sqrt(a * a + b * b)) / kDegree);
+      return Give(line, (number == 8 ? std::asin(a / b) : std::acos(a / b)) / kDegree);
+    case 10: return Give(line, std::asin(a / std::sqrt(a * a + b * b)) / kDegree);
     default: return 1;
   }
 }
 
-int16_t EasyGradeInfoFunction(int16_t number, int16_t count) {
+int16_t EasyGradeInfoFunction(RuleLine& line, int16_t number, int16_t count) {
   static constexpr int16_t kCounts[17] = {0, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 5, 1, 3, 3, 2, 2};
   if (number < 1 || number > 16 || count != kCounts[number]) return 1;
   if (number == 14) {  // RAT
     double v[3];
-    if (!PopNumbers(v, 3) || std::fabs(v[0]) < 0.001) return 1;
-    return Give(v[1] * v[2] / v[0]);
+    if (!PopNumbers(line, v, 3) || std::fabs(v[0]) < 0.001) return 1;
+    return Give(line, v[1] * v[2] / v[0]);
   }
   if (number == 12) {  // WIN
     double v[1];
-    if (!PopNumbers(v, 1)) return 1;
+    if (!PopNumbers(line, v, 1)) return 1;
     const double n = std::trunc(v[0]);
     if (!(n >= 1 && n <= static_cast<double>(EasyGradeStateGet().pieces.size()))) return 1;
     EasyGradeBox& f = EasyGradeStateGet().pieces[static_cast<size_t>(n) - 1].frame;
     f = {std::min(f.x1, f.x2), std::min(f.y1, f.y2), std::max(f.x1, f.x2), std::max(f.y1, f.y2)};
-    return RulePopFrame() ? 0 : 1;
+    return RulePopFrame(line) ? 0 : 1;
   }
   if (number == 5 || number == 6) {  // LEN, GLEN: the outline from b to a
     RulePoint ab[2];
     EasyGradeShape path;
-    if (!PopPoints(ab, 2)) return 1;
+    if (!PopPoints(line, ab, 2)) return 1;
     if (!Found(OutlineOf(number == 5 ? kOutlineBase : kOutlineCurrent, ab[1], ab[0], path)))
       return 1;
-    return Give(EasyGradeShapeLength(path));
+    return Give(line, EasyGradeShapeLength(path));
   }
   if (number == 13) {  // NAG
     RulePoint ab[2];
     double n[1];
     EasyGradeShape path;
-    if (!PopNumbers(n, 1) || !PopPoints(ab, 2)) return 1;
+    if (!PopNumbers(line, n, 1) || !PopPoints(line, ab, 2)) return 1;
     if (!Found(OutlineOf(kOutlineBase, ab[0], ab[1], path))) return 1;
     const double l = EasyGradeShapeLength(path), d = Dist(Of(ab[0].base), Of(ab[1].base));
     if (l < 0.001) return 1;
-    return Give((l + n[0]) * d / l - d);
+    return Give(line, (l + n[0]) * d / l - d);
   }
   if (number == 11) {  // ISE
     RulePoint q[4];
     double n[1];
     EasyGradeShape ab, abNow, cd;
-    if (!PopNumbers(n, 1) || !PopPoints(q, 4)) return 1;
+    if (!PopNumbers(line, n, 1) || !PopPoints(line, q, 4)) return 1;
     if (!Found(OutlineOf(kOutlineBase, q[0], q[1], ab)) ||
         !Found(OutlineOf(kOutlineCurrent, q[0], q[1], abNow)) ||
         !Found(OutlineOf(kOutlineBase, q[2], q[3], cd)))
@@ -309,44 +311,44 @@ int16_t EasyGradeInfoFunction(int16_t number, int16_t count) {
     const double lab = EasyGradeShapeLength(ab), labNow = EasyGradeShapeLength(abNow);
     const double lcd = EasyGradeShapeLength(cd), d = Dist(Of(q[2].base), Of(q[3].base));
     if (lab < 0.001) return 1;
-    return Give(d * (lcd - lab + labNow + n[0]) / lcd - d);  // lcd 0 is not finite: fails
+    return Give(line, d * (lcd - lab + labNow + n[0]) / lcd - d);  // lcd 0 is not finite: fails
   }
   if (number == 10) {  // LNP
     RulePoint q[3];
     EasyGradeShape path;
-    if (!PopPoints(q, 3)) return 1;
+    if (!PopPoints(line, q, 3)) return 1;
     geometry::CurveSmoothLevelSet(3);
     if (!Found(OutlineOf(kOutlineCurrent, q[2], q[1], path))) return 1;
     double unused = 0;
     const geometry::PointF foot = EasyGradeFoot(path, q[0].current, &unused);
-    return Give(PartLength(path, foot, q[1].current));
+    return Give(line, PartLength(path, foot, q[1].current));
   }
   RulePoint p[2];
   const int points = number <= 2 ? 1 : 2;
-  if (!PopPoints(p, points)) return 1;
+  if (!PopPoints(line, p, points)) return 1;
   const Xy aA = Of(p[0].base), aB = Of(p[0].current);
   const Xy bA = Of(p[points - 1].base), bB = Of(p[points - 1].current);
   switch (number) {
-    case 1: return Give(aB.x - aA.x);
-    case 2: return Give(aB.y - aA.y);
-    case 3: return Give(Dist(aA, bA));
-    case 4: return Give(Dist(aB, bB));
-    case 7: return Give(std::fabs(bB.x - aB.x));
-    case 8: return Give(std::fabs(bB.y - aB.y));
+    case 1: return Give(line, aB.x - aA.x);
+    case 2: return Give(line, aB.y - aA.y);
+    case 3: return Give(line, Dist(aA, bA));
+    case 4: return Give(line, Dist(aB, bB));
+    case 7: return Give(line, std::fabs(bB.x - aB.x));
+    case 8: return Give(line, std::fabs(bB.y - aB.y));
     case 9: {
       if (aB.x == bB.x && aB.y == bB.y) return 1;
       double a = std::atan2(bB.y - aB.y, bB.x - aB.x) / kDegree;
       if (a < 0) a += 360;
       if (a >= 360) a -= 360;
-      return Give(a);
+      return Give(line, a);
     }
-    case 15: return Give(aB.x - bB.x);
-    case 16: return Give(aB.y - bB.y);
+    case 15: return Give(line, aB.x - bB.x);
+    case 16: return Give(line, aB.y - bB.y);
     default: return 1;
   }
 }
 
-int16_t EasyGradePointFunction(int16_t number, int16_t count) {
+int16_t EasyGradePointFunction(RuleLine& line, int16_t number, int16_t count) {
   if (number < kDsh || number > kDir) return 1;
   const PointSignature& sig = kSignatures[number];
   if (count != sig.count) return 1;
@@ -354,10 +356,10 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
   double num[4] = {};
   for (int i = sig.count - 1; i >= 0; --i) {
     RuleOperand e;
-    if (!RulePop(e)) return 1;
+    if (!RulePop(line, e)) return 1;
     const int code = sig.codes[i];
     if (code / 10 == 1) {
-      if (EasyGradePointRef(e, pt[code % 10]) != 0) return 1;
+      if (EasyGradePointRef(line, e, pt[code % 10]) != 0) return 1;
     } else {
       float f = 0;
       if (EasyGradeOperandNumber(e, f) != 0) return 1;
@@ -375,7 +377,7 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
     case kDsv: {
       const int n = LineCircle(pB, Axis(number == kDsh), qB, Dist(pA, qA) + num[1], found);
       if (!Nearest(found, n, pB, x)) return 1;
-      return Result(x);
+      return Result(line, x);
     }
     case kPlh:
     case kPlv: {
@@ -385,19 +387,20 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
       if (!LineLine(qB, {u.x / l * kLineLength, u.y / l * kLineLength}, pB, Axis(number == kPlh),
                     x))
         return 1;
-      return Result(x);
+      return Result(line, x);
     }
     case kVec:
     case kDir: {
       const double l = Dist(qB, rB);
       if (l < 0.0001) return 1;
-      return Result({pB.x + num[1] * (rB.x - qB.x) / l, pB.y + num[1] * (rB.y - qB.y) / l});
+      return Result(line, {pB.x + num[1] * (rB.x - qB.x) / l, pB.y + num[1] * (rB.y - qB.y) / l});
     }
     case kPer: {
       const Xy turned = Turn(rA, qA, -90);
       const double l = Dist(qA, turned);
       if (l < 0.0001) return 1;
-      return Result({pB.x + num[1] * (turned.x - qA.x) / l, pB.y + num[1] * (turned.y - qA.y) / l});
+      return Result(line,
+                    {pB.x + num[1] * (turned.x - qA.x) / l, pB.y + num[1] * (turned.y - qA.y) / l});
     }
     case kPro: {
       double rx = qB.x, ry = sB.y;
@@ -409,9 +412,9 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
         ry = sB.y + (pA.y - sA.y) * (tB.y - sB.y) / d;
       else if (const double e = tA.x - sA.x; std::fabs(e) > 0.01)
         ry = sB.y + (pA.x - sA.x) * (tB.y - sB.y) / e;
-      return Result({rx, ry});
+      return Result(line, {rx, ry});
     }
-    case kRot: return Result(Turn(pB, qB, num[1]));
+    case kRot: return Result(line, Turn(pB, qB, num[1]));
     case kWdt: {
       const double base = Dist(qA, rA);
       if (base < 0.0001) return 1;  // q on r: no base line to measure from
@@ -432,24 +435,24 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
         t = t * current / base;
       const Xy foot{qB.x + t * v.x, qB.y + t * v.y};
       const double w = t + std::fabs(h) + num[2];
-      return Result(Turn({qB.x + w * v.x, qB.y + w * v.y}, foot, h > 0 ? 90 : -90));
+      return Result(line, Turn({qB.x + w * v.x, qB.y + w * v.y}, foot, h > 0 ? 90 : -90));
     }
     case kPcc: {
       const int n = CircleCircle(qB, Dist(pA, qA) + num[1], rB, Dist(pA, rA) + num[2], found);
       if (!Nearest(found, n, pA, x)) return 1;
-      return Result(x);
+      return Result(line, x);
     }
     case kPtr: {
       const int n = LineCircle(rB, {sB.x - rB.x, sB.y - rB.y}, qB, Dist(pB, qB), found);
       if (!Nearest(found, n, pA, x)) return 1;
-      return Result(x);
+      return Result(line, x);
     }
     case kDse: {
       EasyGradeShape path;
       if (!Found(OutlineOf(kOutlineCurrent, pt[1], pt[3], path))) return 1;
       geometry::PointF at;
       if (!EasyGradeCircleCrossing(path, F(qB), Dist(pA, qA) + num[1], F(pB), at)) return 1;
-      return Result(Of(at));
+      return Result(line, Of(at));
     }
     case kPle: {
       EasyGradeShape path;
@@ -457,11 +460,11 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
       const Xy u{qA.x - pA.x, qA.y - pA.y};
       const double l = std::hypot(u.x, u.y);
       if (!(l > 0)) return 1;
-      const EasyGradeShape line{
+      const EasyGradeShape guide{
           kShapeLine, {F(qB), F({qB.x + u.x / l * kLineLength, qB.y + u.y / l * kLineLength})}, {}};
       geometry::PointF at;
-      if (!EasyGradeCrossing(line, path, F(pB), at)) return 1;
-      return Result(Of(at));
+      if (!EasyGradeCrossing(guide, path, F(pB), at)) return 1;
+      return Result(line, Of(at));
     }
     case kInt: {
       EasyGradeShape first, second;
@@ -473,7 +476,7 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
       const EasyGradeShape b = EasyGradeParallel(second, num[2], secondAtP ? 2 : 1);
       geometry::PointF at;
       if (!EasyGradeCrossing(a, b, F(pB), at)) return 1;
-      return Result(Of(at));
+      return Result(line, Of(at));
     }
     case kPmv:
     case kPhi: {
@@ -490,7 +493,7 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
         if (lb < 0.001) return 1;
         along = lp * (EasyGradeShapeLength(now) / lb) + num[1];
       }
-      return Result(Of(EasyGradePointAlong(now, along, F(qB))));
+      return Result(line, Of(EasyGradePointAlong(now, along, F(qB))));
     }
     case kAij:
     case kAir: {
@@ -522,7 +525,7 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
       const Xy q1 = Turn({X1.x + dq * u.x, X1.y + dq * u.y}, X1, turn + 180);
       if (!std::isfinite(p1.x) || !std::isfinite(p1.y)) return 1;
       if (!PlaceFound(pt[2].number, q1)) return 1;
-      return Result(p1);
+      return Result(line, p1);
     }
     case kNae: {
       EasyGradeShape path;
@@ -533,7 +536,7 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
       geometry::PointF at;
       // A circle that misses the outline fails the call.
       if (!EasyGradeCircleCrossing(path, F(qB), (l + num[1]) * d / l, F(pB), at)) return 1;
-      return Result(Of(at));
+      return Result(line, Of(at));
     }
     case kIll: {
       EasyGradeShape a, b;
@@ -543,19 +546,19 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
                     ((pB.y + qB.y) / 2 + (rB.y + sB.y) / 2) / 2};
       geometry::PointF at;
       if (!EasyGradeCrossing(a, b, F(near), at)) return 1;
-      return Result(Of(at));
+      return Result(line, Of(at));
     }
     case kOnl: {
       EasyGradeShape path;
       if (!FoundOrStraight(OutlineOf(kOutlineCurrent, pt[2], pt[3], path))) return 1;
       if (path.points.empty()) return 1;
       double unused = 0;
-      return Result(Of(EasyGradeFoot(path, F(pB), &unused)));
+      return Result(line, Of(EasyGradeFoot(path, F(pB), &unused)));
     }
     case kEln: {
       EasyGradeShape path;
       if (!Found(OutlineOf(kOutlineCurrent, pt[1], pt[2], path))) return 1;
-      return Result(Of(EasyGradePointAlong(path, num[1], F(pB))));
+      return Result(line, Of(EasyGradePointAlong(path, num[1], F(pB))));
     }
     case kOnc:
     case kOnpl: {
@@ -589,7 +592,7 @@ int16_t EasyGradePointFunction(int16_t number, int16_t count) {
           s.linkWidths[static_cast<size_t>(k - 1)] = offset ? static_cast<float>(num[1]) : 0.0f;
         }
       }
-      return RulePopFrame() ? 0 : 1;
+      return RulePopFrame(line) ? 0 : 1;
     }
     default: return 1;
   }

@@ -72,7 +72,9 @@ struct Stack {
   int top = 0, read = 0;
 };
 
-struct LineState {
+}  // namespace
+
+struct RuleLine {
   const char* text = nullptr;
   int length = 0;
   int position = 1;
@@ -80,19 +82,17 @@ struct LineState {
   Stack operands, operators;
   int resultCount = 0;
   std::array<geometry::PointF, kResultPointsMax> results{};
+  EasyGradeLineResult result;  // what the line gave
 };
-LineState g;
-EasyGradeLineResult gResult;
+
+namespace {
 
 bool Finite(double v) { return std::isfinite(v) && std::isfinite(static_cast<float>(v)); }
 
-// op as EasyGradeStackOp; which 1 the operands, 2 the operators.
+// op as EasyGradeStackOp, on the stack s.
 int16_t StackOp(Stack& s, int16_t op, RuleOperand& entry) {
   switch (op) {
-    case kStackClear:
-      g.operands.top = g.operands.read = 0;
-      g.operators.top = g.operators.read = 0;
-      return 0;
+    case kStackClear: s.top = s.read = 0; return 0;
     case kStackPush:
       if (s.top >= kStackMax) return 2;
       s.entries[static_cast<size_t>(s.top++)] = entry;
@@ -120,17 +120,17 @@ int16_t StackOp(Stack& s, int16_t op, RuleOperand& entry) {
   }
 }
 
-bool Push(const RuleOperand& e) {
+bool Push(RuleLine& line, const RuleOperand& e) {
   RuleOperand copy = e;
-  return StackOp(g.operands, kStackPush, copy) == 0;
+  return StackOp(line.operands, kStackPush, copy) == 0;
 }
-bool Pop(RuleOperand& e) { return StackOp(g.operands, kStackPop, e) == 0; }
-bool PushNumber(double v) {
+bool Pop(RuleLine& line, RuleOperand& e) { return StackOp(line.operands, kStackPop, e) == 0; }
+bool PushNumber(RuleLine& line, double v) {
   if (!Finite(v)) return false;
   RuleOperand e;
   e.kind = kOperandNumber;
   e.number = static_cast<float>(v);
-  return Push(e);
+  return Push(line, e);
 }
 
 // The variable list entry whose tag is name (case-insensitive), or a new
@@ -164,17 +164,17 @@ int VariableOf(const char* name, int length) {
   return 0;
 }
 
-// Reads the next token from g.position (advanced). 0, or 1 on an error.
-int16_t TokenRead(RuleOperand& token) {
+// Reads the next token from line.position (advanced). 0, or 1 on an error.
+int16_t TokenRead(RuleLine& line, RuleOperand& token) {
   char text[kTokenTextMax + 1] = {};
   int collected = 0;
   int16_t kind = 0;
   bool point = false;
   token = RuleOperand{};
-  while (g.position <= g.length && g.text[g.position - 1] != ';') {
-    const char c = g.text[g.position - 1];
+  while (line.position <= line.length && line.text[line.position - 1] != ';') {
+    const char c = line.text[line.position - 1];
     if (c == ' ') {
-      ++g.position;
+      ++line.position;
       continue;
     }
     const unsigned char u = static_cast<unsigned char>(c);
@@ -191,16 +191,16 @@ int16_t TokenRead(RuleOperand& token) {
       }
       if (collected == kTokenTextMax) return 1;
       text[collected++] = static_cast<char>(std::toupper(u));
-      ++g.position;
+      ++line.position;
       continue;
     }
     int16_t code = OperatorOf(c);
     if (code == kOpNone) return 1;
     if (collected > 0) break;
     // The nearest non-blank character before the operator.
-    int back = g.position - 1;
-    while (back >= 1 && g.text[back - 1] == ' ') --back;
-    const char before = back >= 1 ? g.text[back - 1] : '\0';
+    int back = line.position - 1;
+    while (back >= 1 && line.text[back - 1] == ' ') --back;
+    const char before = back >= 1 ? line.text[back - 1] : '\0';
     const int16_t beforeCode = back >= 1 ? OperatorOf(before) : int16_t{kOpNone};
     if (code == kOpAdd || code == kOpSubtract) {
       if (before == '(' || before == ',' || before == '=')
@@ -211,7 +211,7 @@ int16_t TokenRead(RuleOperand& token) {
                           code == kOpComma || code == kOpAssign;
       if (binary && beforeCode != kOpNone && std::strchr("^*/+-,=", before) != nullptr) return 1;
     }
-    ++g.position;
+    ++line.position;
     token.kind = kOperandOperator;
     token.op = code;
     token.priority = kPriority[code];
@@ -233,7 +233,7 @@ int16_t TokenRead(RuleOperand& token) {
     return 0;
   }
   // A name: a function when "(" ended it.
-  if (g.position <= g.length && g.text[g.position - 1] == '(') {
+  if (line.position <= line.length && line.text[line.position - 1] == '(') {
     token.kind = kOperandFunction;
     std::memset(token.name, ' ', sizeof token.name);
     std::memcpy(token.name, text, static_cast<size_t>(collected < 4 ? collected : 4));
@@ -279,14 +279,14 @@ int16_t EasyGradeOperandNumber(const RuleOperand& e, float& out) {
   return 1;
 }
 
-int16_t EasyGradePointRef(const RuleOperand& e, RulePoint& p) {
+int16_t EasyGradePointRef(RuleLine& line, const RuleOperand& e, RulePoint& p) {
   if (e.kind != kOperandVariable || e.tag != kTagPoint) return 1;
   const int32_t t = e.index;
   p.number = t;
   if (t <= 0) {
     // A result point of this line, one the line has made.
-    if (-t < 1 || -t > g.resultCount) return 1;
-    p.base = p.current = g.results[static_cast<size_t>(-t - 1)];
+    if (-t < 1 || -t > line.resultCount) return 1;
+    p.base = p.current = line.results[static_cast<size_t>(-t - 1)];
     return 0;
   }
   // The user's numbers and the auxiliary ones; a larger number would make
@@ -308,32 +308,33 @@ int16_t EasyGradePointRef(const RuleOperand& e, RulePoint& p) {
   return 0;
 }
 
-bool RulePop(RuleOperand& e) { return Pop(e); }
-bool RulePushNumber(double v) { return PushNumber(v); }
-bool RulePopFrame() {
+bool RulePop(RuleLine& line, RuleOperand& e) { return Pop(line, e); }
+bool RulePushNumber(RuleLine& line, double v) { return PushNumber(line, v); }
+bool RulePopFrame(RuleLine& line) {
   RuleOperand marker, name;
-  return Pop(marker) && Pop(name);
+  return Pop(line, marker) && Pop(line, name);
 }
-int16_t RuleResultPush(double x, double y) {
+int16_t RuleResultPush(RuleLine& line, double x, double y) {
   if (!Finite(x) || !Finite(y)) return 1;
-  if (g.resultCount >= kResultPointsMax) return 1;
-  g.results[static_cast<size_t>(g.resultCount++)] = {static_cast<float>(x), static_cast<float>(y)};
+  if (line.resultCount >= kResultPointsMax) return 1;
+  line.results[static_cast<size_t>(line.resultCount++)] = {static_cast<float>(x),
+                                                           static_cast<float>(y)};
   RuleOperand e;
   e.kind = kOperandVariable;
   e.tag = kTagPoint;
-  e.index = -g.resultCount;
-  return Push(e) ? 0 : 1;
+  e.index = -line.resultCount;
+  return Push(line, e) ? 0 : 1;
 }
 
 namespace {
 
-int16_t Arithmetic(int16_t code) {
+int16_t Arithmetic(RuleLine& line, int16_t code) {
   if (code == kOpPlusSign) return 0;
   RuleOperand eb, ea;
   float a = 0, b = 0;
-  if (!Pop(eb) || EasyGradeOperandNumber(eb, b) != 0) return 1;
-  if (code == kOpMinusSign) return PushNumber(-static_cast<double>(b)) ? 0 : 1;
-  if (!Pop(ea) || EasyGradeOperandNumber(ea, a) != 0) return 1;
+  if (!Pop(line, eb) || EasyGradeOperandNumber(eb, b) != 0) return 1;
+  if (code == kOpMinusSign) return PushNumber(line, -static_cast<double>(b)) ? 0 : 1;
+  if (!Pop(line, ea) || EasyGradeOperandNumber(ea, a) != 0) return 1;
   const double x = a, y = b;
   double r = 0;
   switch (code) {
@@ -347,65 +348,67 @@ int16_t Arithmetic(int16_t code) {
     case kOpSubtract: r = x - y; break;
     default: return 1;
   }
-  return PushNumber(r) ? 0 : 1;
+  return PushNumber(line, r) ? 0 : 1;
 }
 
-int AboveMarker() {
+int AboveMarker(RuleLine& line) {
   RuleOperand unused;
-  return StackOp(g.operands, kStackAboveMarker, unused);
+  return StackOp(line.operands, kStackAboveMarker, unused);
 }
 
-int16_t GroupClose() {
-  if (AboveMarker() != 1) return 1;
+int16_t GroupClose(RuleLine& line) {
+  if (AboveMarker(line) != 1) return 1;
   RuleOperand entry, marker;
-  if (!Pop(entry) || !Pop(marker)) return 1;
-  return Push(entry) ? 0 : 1;
+  if (!Pop(line, entry) || !Pop(line, marker)) return 1;
+  return Push(line, entry) ? 0 : 1;
 }
 
-int16_t FunctionCall() {
-  const int count = AboveMarker();
+int16_t FunctionCall(RuleLine& line) {
+  const int count = AboveMarker(line);
   if (count < 0) return 1;
-  const int below = g.operands.top - count - 1;  // entries up to the marker's
+  const int below = line.operands.top - count - 1;  // entries up to the marker's
   if (below < 1) return 1;
-  const RuleOperand& name = g.operands.entries[static_cast<size_t>(below - 1)];
+  const RuleOperand& name = line.operands.entries[static_cast<size_t>(below - 1)];
   if (name.kind != kOperandFunction) return 1;
   const int16_t n = static_cast<int16_t>(count);
-  if (const int16_t k = EasyGradeMathNumber(name.name); k != 0) return EasyGradeMathFunction(k, n);
+  if (const int16_t k = EasyGradeMathNumber(name.name); k != 0)
+    return EasyGradeMathFunction(line, k, n);
   if (const int16_t k = EasyGradePointNumber(name.name); k != 0)
-    return EasyGradePointFunction(k, n);
-  if (const int16_t k = EasyGradeInfoNumber(name.name); k != 0) return EasyGradeInfoFunction(k, n);
+    return EasyGradePointFunction(line, k, n);
+  if (const int16_t k = EasyGradeInfoNumber(name.name); k != 0)
+    return EasyGradeInfoFunction(line, k, n);
   return 1;
 }
 
 // Places point t at `at` in the size being run and carries its sub points.
-void PointPlace(int32_t t, geometry::PointF at) {
+void PointPlace(RuleLine& line, int32_t t, geometry::PointF at) {
   EasyGradePointArgs a;
   a.number[0] = static_cast<int16_t>(t);
   a.points[0] = at;
   EasyGradeWorkPointSet(kWorkPlace, a);
   EasyGradePointFollow(static_cast<int16_t>(t));
   EasyGradePointMarkDraw(kMarksMoved, static_cast<int16_t>(t), 1);
-  gResult.kind = kLineResultPoint;
-  gResult.point = at;
+  line.result.kind = kLineResultPoint;
+  line.result.point = at;
 }
 
-int16_t Assign() {
-  const int n = AboveMarker();
+int16_t Assign(RuleLine& line) {
+  const int n = AboveMarker(line);
   if (n < 1) return 1;
-  const int markerAt = g.operands.top - n;  // 1-based
+  const int markerAt = line.operands.top - n;  // 1-based
   if (markerAt < 2) return 1;
-  const RuleOperand target = g.operands.entries[static_cast<size_t>(markerAt - 2)];
+  const RuleOperand target = line.operands.entries[static_cast<size_t>(markerAt - 2)];
   if (target.kind != kOperandVariable) return 1;
   RuleOperand e, marker, t;
   if (target.tag == kTagValue) {
     float v = 0;
-    if (n != 1 || !Pop(e) || EasyGradeOperandNumber(e, v) != 0) return 1;
-    if (!Pop(marker) || !Pop(t) || t.index < 1 || t.index > kVariablesMax) return 1;
+    if (n != 1 || !Pop(line, e) || EasyGradeOperandNumber(e, v) != 0) return 1;
+    if (!Pop(line, marker) || !Pop(line, t) || t.index < 1 || t.index > kVariablesMax) return 1;
     EasyGradeStateGet().ruleValues[static_cast<size_t>(t.index - 1)] = v;
     EasyGradeStateGet().variables[static_cast<size_t>(t.index - 1)].value = v;
     EasyGradeTableRowsShow(static_cast<int16_t>(t.index - 1), 1);
-    gResult.kind = kLineResultNumber;
-    gResult.value = v;
+    line.result.kind = kLineResultNumber;
+    line.result.value = v;
     return 0;
   }
   if (target.tag != kTagPoint || n > 3) return 1;
@@ -413,20 +416,20 @@ int16_t Assign() {
   float dx = 0, dy = 0;
   if (n >= 2) {
     RuleOperand ex, ey;
-    if (!Pop(ey) || EasyGradeOperandNumber(ey, dy) != 0) return 1;
-    if (!Pop(ex) || EasyGradeOperandNumber(ex, dx) != 0) return 1;
+    if (!Pop(line, ey) || EasyGradeOperandNumber(ey, dy) != 0) return 1;
+    if (!Pop(line, ex) || EasyGradeOperandNumber(ex, dx) != 0) return 1;
   }
   RulePoint source;
   bool sourceFound = true;
   if (n != 2) {
-    if (!Pop(e)) return 1;
-    sourceFound = EasyGradePointRef(e, source) == 0;
+    if (!Pop(line, e)) return 1;
+    sourceFound = EasyGradePointRef(line, e, source) == 0;
     if (!sourceFound && (!check || e.kind != kOperandVariable || e.tag != kTagPoint)) return 1;
   }
-  if (!Pop(marker) || !Pop(t)) return 1;
+  if (!Pop(line, marker) || !Pop(line, t)) return 1;
   if (t.index < 1) return 1;
   RulePoint target2;
-  if (EasyGradePointRef(t, target2) != 0) return check ? 0 : 1;
+  if (EasyGradePointRef(line, t, target2) != 0) return check ? 0 : 1;
   if (!sourceFound) return 1;
   double x = target2.base.x, y = target2.base.y;
   if (n != 2) {
@@ -441,13 +444,13 @@ int16_t Assign() {
   x += dx;
   y += dy;
   if (!Finite(x) || !Finite(y)) return 1;
-  PointPlace(t.index, {static_cast<float>(x), static_cast<float>(y)});
+  PointPlace(line, t.index, {static_cast<float>(x), static_cast<float>(y)});
   return 0;
 }
 
-int16_t OperatorApply(int16_t code) {
+int16_t OperatorApply(RuleLine& line, int16_t code) {
   RuleOperand top;
-  if (StackOp(g.operators, kStackPop, top) != 0) return 1;
+  if (StackOp(line.operators, kStackPop, top) != 0) return 1;
   switch (code) {
     case kOpPower:
     case kOpMultiply:
@@ -455,10 +458,10 @@ int16_t OperatorApply(int16_t code) {
     case kOpAdd:
     case kOpSubtract:
     case kOpPlusSign:
-    case kOpMinusSign: return Arithmetic(code);
-    case kOpGroup: return GroupClose();
-    case kOpCall: return FunctionCall();
-    case kOpAssign: return Assign();
+    case kOpMinusSign: return Arithmetic(line, code);
+    case kOpGroup: return GroupClose(line);
+    case kOpCall: return FunctionCall(line);
+    case kOpAssign: return Assign(line);
     default: return 0;
   }
 }
@@ -467,29 +470,30 @@ bool CheckLine(const char* text, int length) {
   return length == 8 && std::strncmp(text, "check(", 6) == 0 && text[7] == ')';
 }
 
-int16_t Evaluate() {
+int16_t Evaluate(RuleLine& line) {
   RuleOperand dummy;
-  StackOp(g.operands, kStackClear, dummy);
+  StackOp(line.operands, kStackClear, dummy);
+  StackOp(line.operators, kStackClear, dummy);
   int16_t lastKind = 0;
   for (;;) {
-    g.previousKind = lastKind;
+    line.previousKind = lastKind;
     RuleOperand token;
-    if (TokenRead(token) != 0) return 1;
+    if (TokenRead(line, token) != 0) return 1;
     lastKind = token.kind;
     if (token.kind != kOperandOperator) {
-      if (!Push(token)) return 1;
+      if (!Push(line, token)) return 1;
       continue;
     }
     int16_t c = token.op;
     const int16_t pc = token.priority;
     for (;;) {
-      const bool empty = g.operators.top == 0;
+      const bool empty = line.operators.top == 0;
       const RuleOperand* top =
-          empty ? nullptr : &g.operators.entries[static_cast<size_t>(g.operators.top - 1)];
+          empty ? nullptr : &line.operators.entries[static_cast<size_t>(line.operators.top - 1)];
       const int16_t t = empty ? int16_t{kOpNone} : top->op;
       const int16_t pt = empty ? 0 : top->priority;
       if (c == kOpGroup || c == kOpAssign) {
-        if (c == kOpGroup && g.previousKind == kOperandFunction) c = kOpCall;
+        if (c == kOpGroup && line.previousKind == kOperandFunction) c = kOpCall;
         if (c == kOpAssign && !empty) return 1;
         RuleOperand marker;
         marker.kind = kOperandMarker;
@@ -497,13 +501,13 @@ int16_t Evaluate() {
         marker.priority = pc;
         RuleOperand op = token;
         op.op = c;
-        if (!Push(marker) || StackOp(g.operators, kStackPush, op) != 0) return 1;
+        if (!Push(line, marker) || StackOp(line.operators, kStackPush, op) != 0) return 1;
         break;
       }
       if (c == kOpComma) {
         if (empty) return 1;
         if (t == kOpGroup || t == kOpCall || t == kOpAssign) break;
-        if (OperatorApply(t) != 0) return 1;
+        if (OperatorApply(line, t) != 0) return 1;
         continue;
       }
       if (empty) {
@@ -511,37 +515,38 @@ int16_t Evaluate() {
         if (c == kOpClose) return 1;
         RuleOperand op = token;
         op.op = c;
-        if (StackOp(g.operators, kStackPush, op) != 0) return 1;
+        if (StackOp(line.operators, kStackPush, op) != 0) return 1;
         break;
       }
       if ((c == kOpClose && t == kOpAssign) || (c == kOpEnd && (t == kOpGroup || t == kOpCall)))
         return 1;
       if (pc <= pt) {
-        if (OperatorApply(t) != 0) return 1;
+        if (OperatorApply(line, t) != 0) return 1;
         if (c == kOpClose && (t == kOpGroup || t == kOpCall)) break;
         continue;
       }
       RuleOperand op = token;
       op.op = c;
-      if (StackOp(g.operators, kStackPush, op) != 0) return 1;
+      if (StackOp(line.operators, kStackPush, op) != 0) return 1;
       break;
     }
   }
 finished:
-  if (g.operands.top > 0) {
+  if (line.operands.top > 0) {
     float v = 0;
-    if (EasyGradeOperandNumber(g.operands.entries[static_cast<size_t>(g.operands.top - 1)], v) != 0)
+    if (EasyGradeOperandNumber(line.operands.entries[static_cast<size_t>(line.operands.top - 1)],
+                               v) != 0)
       return 1;
-    gResult.kind = kLineResultNumber;
-    gResult.value = v;
+    line.result.kind = kLineResultNumber;
+    line.result.value = v;
   }
   return 0;
 }
 
 }  // namespace
 
-int16_t EasyGradeRuleLineRun(const char* text, int16_t length) {
-  gResult = EasyGradeLineResult{};
+int16_t EasyGradeRuleLineRun(const char* text, int16_t length, EasyGradeLineResult& result) {
+  result = EasyGradeLineResult{};
   if (text == nullptr || length < 0) return 1;
   const int n = length > kRuleLineMax ? kRuleLineMax : length;
   if (CheckLine(text, n)) {
@@ -549,15 +554,18 @@ int16_t EasyGradeRuleLineRun(const char* text, int16_t length) {
     if (text[6] == '1') EasyGradeStateGet().pointCheck = 1;
     return 0;
   }
-  g = LineState{};
-  g.text = text;
-  g.length = n;
-  const int16_t status = Evaluate();
-  if (status != 0) gResult = EasyGradeLineResult{};
+  RuleLine line;
+  line.text = text;
+  line.length = n;
+  const int16_t status = Evaluate(line);
+  if (status == 0) result = line.result;
   return status;
 }
 
-const EasyGradeLineResult& EasyGradeLineResultGet() { return gResult; }
+int16_t EasyGradeRuleLineRun(const char* text, int16_t length) {
+  EasyGradeLineResult unused;
+  return EasyGradeRuleLineRun(text, length, unused);
+}
 
 int16_t EasyGradeTagTest(const char* name) {
   const unsigned char first = static_cast<unsigned char>(name[0]);

@@ -14,12 +14,8 @@ namespace easyorder {
 inline constexpr int kRuleLineMax = 255;
 inline constexpr int kResultPointsMax = 10;
 
-// 0 the line ran, 1 it failed (what it did before the failure stays done).
-// text holds length characters (at most 255 are read).
-int16_t EasyGradeRuleLineRun(const char* text, int16_t length);
-
-// What the last line gave: nothing (a statement, comment or check line), a
-// number (an expression or a rule value assigned) or a point placed.
+// What a line gave: nothing (a statement, comment or check line), a number
+// (an expression or a rule value assigned) or a point placed.
 enum EasyGradeLineResultKind : int16_t {
   kLineResultNone = 0,
   kLineResultNumber = 1,
@@ -30,7 +26,13 @@ struct EasyGradeLineResult {
   float value = 0;
   geometry::PointF point;
 };
-const EasyGradeLineResult& EasyGradeLineResultGet();
+
+// 0 the line ran, 1 it failed (what it did before the failure stays done).
+// text holds length characters (at most 255 are read). result is what the
+// line gave (nothing when it failed).
+int16_t EasyGradeRuleLineRun(const char* text, int16_t length, EasyGradeLineResult& result);
+// The same for a caller that wants no result.
+int16_t EasyGradeRuleLineRun(const char* text, int16_t length);
 
 // Non-zero when an 8-byte, blank-padded name cannot be a value name: its
 // first character is no letter, or it reads as a point reference (P or p, a

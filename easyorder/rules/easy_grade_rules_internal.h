@@ -1,5 +1,6 @@
-// What the rule-line evaluator shares with its functions: the operand
-// entries of the evaluation stack and the resolved point arguments.
+// What the rule-line evaluator shares with its functions: the line being
+// evaluated, the operand entries of its stack and the resolved point
+// arguments.
 #pragma once
 
 #include <cstdint>
@@ -34,23 +35,27 @@ struct RulePoint {
   geometry::PointF base, current;
 };
 
+// One line's evaluation: its text, the two stacks and the result points it
+// has made. The line's run makes it and hands it to every step and function.
+struct RuleLine;
+
 int16_t EasyGradeOperandNumber(const RuleOperand& e, float& out);
-int16_t EasyGradePointRef(const RuleOperand& e, RulePoint& p);
+int16_t EasyGradePointRef(RuleLine& line, const RuleOperand& e, RulePoint& p);
 
 // The operand stack as the functions use it: pop one entry; push a number
 // (false when it is not finite or the stack is full); pop the call marker
 // and the name; push a result point (1 when it is not finite or the line
 // has made ten already).
-bool RulePop(RuleOperand& e);
-bool RulePushNumber(double v);
-bool RulePopFrame();
-int16_t RuleResultPush(double x, double y);
+bool RulePop(RuleLine& line, RuleOperand& e);
+bool RulePushNumber(RuleLine& line, double v);
+bool RulePopFrame(RuleLine& line);
+int16_t RuleResultPush(RuleLine& line, double x, double y);
 
 // Function numbers and argument counts in catalogue order; the three
 // function groups (0 when a name is in none).
-int16_t EasyGradeMathFunction(int16_t number, int16_t count);
-int16_t EasyGradeInfoFunction(int16_t number, int16_t count);
-int16_t EasyGradePointFunction(int16_t number, int16_t count);
+int16_t EasyGradeMathFunction(RuleLine& line, int16_t number, int16_t count);
+int16_t EasyGradeInfoFunction(RuleLine& line, int16_t number, int16_t count);
+int16_t EasyGradePointFunction(RuleLine& line, int16_t number, int16_t count);
 int16_t EasyGradeMathNumber(const char name[4]);
 int16_t EasyGradeInfoNumber(const char name[4]);
 int16_t EasyGradePointNumber(const char name[4]);

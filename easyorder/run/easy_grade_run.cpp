@@ -111,15 +111,10 @@ int16_t FirstChosen() {
   return 0;
 }
 
-// Set when a point check fault kept the run from starting: its boxes said
-// why, and no end of a run is reported.
-bool gChecked = false;
-
-void Report() {
-  if (gChecked) {
-    gChecked = false;
-    return;
-  }
+// checked is set when a point check fault kept the run from starting: its
+// boxes said why, and no end of a run is reported.
+void Report(bool checked) {
+  if (checked) return;
   if (EasyGradeStateGet().run.error == 0 && EasyGradeStateGet().active == kRunIdle) {
     store::Input().MessageBoxShow(EasyGradeLine("egproc6", 1).c_str(), "INFO",
                                   platform::ui::MB_OK | platform::ui::MB_ICONINFORMATION);
@@ -132,9 +127,9 @@ void Report() {
   }
 }
 
-int16_t AllSizes() {
+int16_t AllSizes(bool& checked) {
   if (EasyGradePointCheck() != 0) {
-    gChecked = true;
+    checked = true;
     return 0;
   }
   EasyGradeStateGet().markDisplay = 1;
@@ -197,14 +192,14 @@ int16_t FirstLines() {
   return 0;
 }
 
-int16_t Start() {
+int16_t Start(bool& checked) {
   if (EasyGradeStateGet().active > kRunIdle) return 1;
   const int16_t choice = EasyGradeRunScreen();
   EasyGradeDifferencesSet();
   EasyGradeStateGet().run.outputs.clear();
   int16_t result = 0;
   switch (choice) {
-    case kRunChoiceAll: result = AllSizes(); break;
+    case kRunChoiceAll: result = AllSizes(checked); break;
     case kRunChoiceStep: result = StepStart(); break;
     case kRunChoiceFirstLines: result = FirstLines(); break;
     default: return 1;
@@ -264,13 +259,14 @@ void EasyGradeRunLinesSet(const EasyGradeRunLines* lines) {
 
 int16_t EasyGradeRuleRun(int16_t mode) {
   int16_t result = 1;
+  bool checked = false;
   switch (mode) {
-    case kRuleRunStart: result = Start(); break;
+    case kRuleRunStart: result = Start(checked); break;
     case kRuleRunStep: result = Step(); break;
     case kRuleRunRest: result = Rest(); break;
     default: return 1;
   }
-  Report();
+  Report(checked);
   return result;
 }
 
@@ -310,9 +306,10 @@ int16_t EasyGradePointCheck() {
 
 int16_t EasyGradeSizesBuild() {
   EasyGradeState& s = EasyGradeStateGet();
-  EasyGradeMirrorPointsFollow();
+  EasyGradeTemporaryPoints temporary;
+  EasyGradeMirrorPointsFollow(temporary);
   if (s.links.empty()) {
-    EasyGradeMirrorPointsDrop();
+    EasyGradeMirrorPointsDrop(temporary);
     return 1;
   }
   const int16_t size = store::DrawAttrsCurrent().size;
@@ -347,7 +344,7 @@ int16_t EasyGradeSizesBuild() {
       store::ElementInfoIo(1, store::kInfoWrite, base, store::kInfoFourBytes, ends);
     }
   }
-  EasyGradeMirrorPointsDrop();
+  EasyGradeMirrorPointsDrop(temporary);
   return 0;
 }
 

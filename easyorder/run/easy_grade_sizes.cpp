@@ -45,11 +45,6 @@ int16_t EasyGradePointsRebind(int16_t size) {
 
 namespace {
 
-// The auxiliary count and table length before the temporary on-curve
-// points of the size being built; -1 when there are none.
-int gSavedAux = -1;
-size_t gSavedSlots = 0;
-
 // A mirror number taken back to the number of its main point.
 int MainNumber(int number) {
   const int m = std::abs(number);
@@ -79,13 +74,14 @@ geometry::PointF WorkingAt(int16_t slot) {
 
 // A temporary on-curve point for link f, numbered -number, behind every
 // point of both tables.
-void OnCurvePointAppend(size_t f, int16_t number, geometry::PointF at) {
+void OnCurvePointAppend(EasyGradeTemporaryPoints& temporary, size_t f, int16_t number,
+                        geometry::PointF at) {
   EasyGradeState& s = EasyGradeStateGet();
   if (s.points.size() != s.working.size() || s.points.size() >= static_cast<size_t>(kPointSlotsMax))
     return;
-  if (gSavedAux < 0) {
-    gSavedAux = s.auxCount;
-    gSavedSlots = s.points.size();
+  if (temporary.aux < 0) {
+    temporary.aux = s.auxCount;
+    temporary.slots = s.points.size();
   }
   const EasyGradePoint p{static_cast<int16_t>(-number), at.x, at.y, 0};
   s.points.push_back(p);
@@ -98,7 +94,7 @@ void OnCurvePointAppend(size_t f, int16_t number, geometry::PointF at) {
 
 // Carries the on-curve points and offsets the rules gave a segment to the
 // segments that mirror it (the same main numbers at their ends).
-void MirroredSegmentsCarry() {
+void MirroredSegmentsCarry(EasyGradeTemporaryPoints& temporary) {
   EasyGradeState& s = EasyGradeStateGet();
   const size_t count = s.links.size();
   if (s.linkMarks.size() < count) s.linkMarks.resize(count);
@@ -127,7 +123,7 @@ void MirroredSegmentsCarry() {
                                  WorkingAt(derived).y - WorkingAt(lr.start).y};
         const bool horizontal = number <= kMirrorV;
         const geometry::PointF at = WorkingAt(from);
-        OnCurvePointAppend(f, horizontal ? kOnCurveMirrorH : kOnCurveMirrorV,
+        OnCurvePointAppend(temporary, f, horizontal ? kOnCurveMirrorH : kOnCurveMirrorV,
                            horizontal ? geometry::PointF{at.x - d.x, at.y + d.y}
                                       : geometry::PointF{at.x + d.x, at.y - d.y});
       } else if (marks[kMarkOffset] == 1) {
@@ -142,7 +138,7 @@ void MirroredSegmentsCarry() {
 
 }  // namespace
 
-int16_t EasyGradeMirrorPointsFollow() {
+int16_t EasyGradeMirrorPointsFollow(EasyGradeTemporaryPoints& temporary) {
   EasyGradeState& s = EasyGradeStateGet();
   bool moved = false;
   for (size_t i = 0; i < s.points.size() && i < s.working.size(); ++i) {
@@ -159,19 +155,19 @@ int16_t EasyGradeMirrorPointsFollow() {
     s.working[i].y += m > kMirrorV ? -dy : dy;
     moved = moved || dx != 0 || dy != 0;
   }
-  if (moved) MirroredSegmentsCarry();
+  if (moved) MirroredSegmentsCarry(temporary);
   return 0;
 }
 
-void EasyGradeMirrorPointsDrop() {
-  if (gSavedAux < 0) return;
+void EasyGradeMirrorPointsDrop(EasyGradeTemporaryPoints& temporary) {
+  if (temporary.aux < 0) return;
   EasyGradeState& s = EasyGradeStateGet();
-  if (s.points.size() >= gSavedSlots) s.points.resize(gSavedSlots);
-  if (s.working.size() >= gSavedSlots) s.working.resize(gSavedSlots);
-  s.auxCount = static_cast<int16_t>(gSavedAux);
+  if (s.points.size() >= temporary.slots) s.points.resize(temporary.slots);
+  if (s.working.size() >= temporary.slots) s.working.resize(temporary.slots);
+  s.auxCount = static_cast<int16_t>(temporary.aux);
   ++s.numbersVersion;
   for (auto& m : s.linkMarks) m[kMarkOnCurveSlot] = 0;
-  gSavedAux = -1;
+  temporary.aux = -1;
 }
 
 }  // namespace easyorder

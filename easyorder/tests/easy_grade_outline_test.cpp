@@ -294,7 +294,8 @@ TEST_F(Outlines, MirrorPointsMoveWithTheirMainPointMirrored) {
   PointAdd(20006, 0, 1);
   Start();
   Move(5, 2, 3);
-  ASSERT_EQ(EasyGradeMirrorPointsFollow(), 0);
+  EasyGradeTemporaryPoints temporary;
+  ASSERT_EQ(EasyGradeMirrorPointsFollow(temporary), 0);
   const auto& w = EasyGradeStateGet().working;
   ExpectNear({w[1].x, w[1].y}, {12, -13});
   ExpectNear({w[2].x, w[2].y}, {-12, 13});
@@ -325,7 +326,8 @@ TEST_F(Outlines, MirroredSegmentsTakeTheOnCurvePointAndOffsetOfTheirMainSegment)
   ASSERT_EQ(Run("ONPL(P3, P4, 2)"), 0);  // places 3 and 4 at y = -18
   const size_t slots = s.points.size();
   const int16_t aux = s.auxCount;
-  ASSERT_EQ(EasyGradeMirrorPointsFollow(), 0);
+  EasyGradeTemporaryPoints temporary;
+  ASSERT_EQ(EasyGradeMirrorPointsFollow(temporary), 0);
 
   // The on-curve point lies (0.1, 0.1) from the main segment's first end:
   // mirrored to (-0.1, 0.1) beside 10001, and to (0.1, -0.1) beside 20001,
@@ -361,7 +363,7 @@ TEST_F(Outlines, MirroredSegmentsTakeTheOnCurvePointAndOffsetOfTheirMainSegment)
   ExpectNear(shape.points.back(), {-110, -18});
 
   // The size's copies built, the temporary points are gone again.
-  EasyGradeMirrorPointsDrop();
+  EasyGradeMirrorPointsDrop(temporary);
   EXPECT_EQ(s.points.size(), slots);
   EXPECT_EQ(s.working.size(), slots);
   EXPECT_EQ(s.auxCount, aux);

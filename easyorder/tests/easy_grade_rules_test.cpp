@@ -65,9 +65,10 @@ class RuleLines : public EasyGradeTest {
     EXPECT_FLOAT_EQ(Current(slot).x, expected.x);
     EXPECT_FLOAT_EQ(Current(slot).y, expected.y);
   }
-  static int16_t Run(const std::string& line) {
-    return EasyGradeRuleLineRun(line.data(), static_cast<int16_t>(line.size()));
+  int16_t Run(const std::string& line) {
+    return EasyGradeRuleLineRun(line.data(), static_cast<int16_t>(line.size()), result_);
   }
+  EasyGradeLineResult result_;  // what the last line run gave
   static int VariableCount() {
     int n = 0;
     for (const EasyGradeVariable& v : EasyGradeStateGet().variables) n += v.tag[0] != '\0';
@@ -142,7 +143,7 @@ TEST_F(RuleLines, ExpressionsReadAndWorkOutAsTheLanguageSays) {
     SCOPED_TRACE(c.line);
     ASSERT_EQ(Run(c.line), c.status);
     if (c.status != 0) continue;
-    const EasyGradeLineResult& r = EasyGradeLineResultGet();
+    const EasyGradeLineResult& r = result_;
     if (std::isnan(c.value)) {
       EXPECT_EQ(r.kind, kLineResultNone);
     } else {
@@ -165,7 +166,7 @@ TEST_F(RuleLines, ValueRulesWriteTheRuleValueAndNewNamesBecomeVariables) {
     SCOPED_TRACE(name);
     const int before = VariableCount();
     EXPECT_EQ(Run(name), 0);
-    EXPECT_FLOAT_EQ(EasyGradeLineResultGet().value, 0);
+    EXPECT_FLOAT_EQ(result_.value, 0);
     ASSERT_EQ(VariableCount(), before + 1);
     EXPECT_EQ(Tag(before + 1), name);
     EXPECT_EQ(Run(std::string(name) + "=4"), 0);
@@ -173,7 +174,7 @@ TEST_F(RuleLines, ValueRulesWriteTheRuleValueAndNewNamesBecomeVariables) {
     EXPECT_FLOAT_EQ(EasyGradeStateGet().ruleValues[static_cast<size_t>(before)], 4);
   }
   EXPECT_EQ(Run("px3 + 1"), 0) << "names match in either case";
-  EXPECT_FLOAT_EQ(EasyGradeLineResultGet().value, 5);
+  EXPECT_FLOAT_EQ(result_.value, 5);
 
   // A name of nine characters could never be found again: the line fails
   // and no variable is made.
@@ -191,8 +192,8 @@ TEST_F(RuleLines, PointRulesMoveTheTargetByTheSourcesMoveAndTheSubPointsFollow) 
   Move(3, 1, 2);
   ASSERT_EQ(Run("P4 = P3, 0.5, 0"), 0);
   ExpectAt(7, {21.5f, 2});  // P4's base (20, 0) + P3's move + (0.5, 0)
-  ASSERT_EQ(EasyGradeLineResultGet().kind, kLineResultPoint);
-  EXPECT_FLOAT_EQ(EasyGradeLineResultGet().point.x, 21.5f);
+  ASSERT_EQ(result_.kind, kLineResultPoint);
+  EXPECT_FLOAT_EQ(result_.point.x, 21.5f);
 
   ASSERT_EQ(Run("P4 = 1, -1"), 0);
   ExpectAt(7, {21, -1});  // two numbers move the base position
@@ -321,7 +322,7 @@ TEST_F(RuleLines, OnCurveAndOffsetMarksOfTheLinksBetweenTwoPoints) {
   s.linkMarks.assign(3, {});
   s.linkWidths.assign(3, 0);
   ASSERT_EQ(Run("ONC(P12, P2, P1)"), 0);
-  EXPECT_EQ(EasyGradeLineResultGet().kind, kLineResultNone);
+  EXPECT_EQ(result_.kind, kLineResultNone);
   EXPECT_EQ(s.linkMarks[0][0], 12);
   EXPECT_EQ(s.linkMarks[1][0], 0);
   EXPECT_EQ(s.linkMarks[2][0], 12) << "either direction";

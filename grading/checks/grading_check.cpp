@@ -32,9 +32,7 @@ constexpr float kJoined = 0.001f;
 constexpr float kCircle = 0.001f;
 constexpr int kPointsMax = 4096;
 
-GradingCheckCounts gCounts;
 GradingCheckSources gSources;
-std::vector<BoundBox> gAreas;
 
 // Notch blocks with longer lists than these are passed over.
 constexpr int kNotchListMax = 10;
@@ -138,10 +136,10 @@ int16_t OverlapFind(Shape& a, const Shape& b, OverlapResult& r) {
                              static_cast<int>(b.points.size()), r);
 }
 
-bool Append(const GradedVariantEntry& f) {
-  if (gCounts.full) return false;
+bool Append(const GradedVariantEntry& f, GradingCheckCounts& counts) {
+  if (counts.full) return false;
   if (GradedVariantFindingAppend(f)) return true;
-  gCounts.full = true;
+  counts.full = true;
   char lines[2][256] = {};
   messages::MessageLinesGet(messages::kCategorySizePanel, "gmstatfull", lines, 256);
   store::NoticeBoxShow(lines[0], lines[1]);
@@ -202,7 +200,8 @@ int16_t OverlapGroup(const GradedVariantEntry& fresh, float tolerance,
   return static_cast<int16_t>(largest + 1);
 }
 
-void PairsOfSize(int16_t size, float tolerance, const GradingCheckArea& area) {
+void PairsOfSize(int16_t size, float tolerance, const GradingCheckArea& area,
+                 GradingCheckCounts& counts) {
   const int32_t count = GradedVariantTablesGet().count[static_cast<size_t>(size)];
   std::vector<GradedVariantEntry> entries(static_cast<size_t>(std::max(count, 0)) + 1);
   for (int32_t i = 1; i <= count; ++i)
@@ -217,13 +216,13 @@ void PairsOfSize(int16_t size, float tolerance, const GradingCheckArea& area) {
       read[at] = ShapeRead(entries[at].element, entries[at].start, shapes[at], sc) ? 1 : -1;
     return read[at] == 1 ? &shapes[at] : nullptr;
   };
-  for (int32_t i = 1; i < count && !gCounts.full; ++i) {
+  for (int32_t i = 1; i < count && !counts.full; ++i) {
     const GradedVariantEntry& a = entries[static_cast<size_t>(i)];
     if (a.kind == store::kKindNotchMark || GradingCheckAreaExcluded(area, a.box) != 0) continue;
     if (shapeOf(i) == nullptr) continue;
     Shape sa = *shapeOf(i);
     const PointF ref[2] = {a.start, a.end};
-    for (int32_t j = i + 1; j <= count && !gCounts.full; ++j) {
+    for (int32_t j = i + 1; j <= count && !counts.full; ++j) {
       const GradedVariantEntry& b = entries[static_cast<size_t>(j)];
       if (b.kind == store::kKindNotchMark || !BoxesMeet(a.box, b.box) ||
           GradingCheckAreaExcluded(area, b.box) != 0)
@@ -244,7 +243,7 @@ void PairsOfSize(int16_t size, float tolerance, const GradingCheckArea& area) {
                          static_cast<int16_t>(opposite ? -r.endFlags[1] : r.endFlags[1]),
                          r.stretch[0], r.stretch[1], BoxUnion(a.box, b.box)});
         f.group2 = OverlapGroup(f, tolerance, sc);
-        Append(f);
+        Append(f, counts);
         continue;
       }
       if (IsCircle(a) || (a.kind != store::kKindArc && IsCircle(b))) continue;
@@ -261,7 +260,8 @@ void PairsOfSize(int16_t size, float tolerance, const GradingCheckArea& area) {
         const PointF p = aEnds[k / 2], q = bEnds[k % 2];
         Append(FindingMake({kFindingOpenJoint, a.kind, size, a.element, b.element,
                             static_cast<int16_t>(k / 2 + 1), static_cast<int16_t>(k % 2 + 1), p, q,
-                            BoxOfPoints(p, q)}));
+                            BoxOfPoints(p, q)}),
+               counts);
       }
     }
   }
@@ -330,7 +330,8 @@ bool MarkCrossesChain(const GradedVariantEntry& mark, int16_t size,
   return good;
 }
 
-void NotchMarksCheck(const std::vector<int16_t>& sizes, const GradingCheckArea& area) {
+void NotchMarksCheck(const std::vector<int16_t>& sizes, const GradingCheckArea& area,
+                     GradingCheckCounts& counts) {
   if (!gSources.notchBlocks) return;
   store::ElementScratchBuffers sc;
   for (const CheckNotchBlock& b : gSources.notchBlocks()) {
@@ -342,13 +343,14 @@ void NotchMarksCheck(const std::vector<int16_t>& sizes, const GradingCheckArea& 
       GradedVariantEntriesFind(b.chain, size, chain);
       GradedVariantEntriesFind(b.marks, size, marks);
       for (int32_t at : marks) {
-        if (at == 0 || gCounts.full) continue;
+        if (at == 0 || counts.full) continue;
         const GradedVariantEntry m = EntryAt(size, at);
         if (m.kind != store::kKindNotchMark || GradingCheckAreaExcluded(area, m.box) != 0) continue;
         BoundBox box = BoxOfPoints(m.start, m.end);
         if (MarkCrossesChain(m, size, chain, area, box, sc)) continue;
         Append(FindingMake({kFindingNotch, m.kind, size, m.element, 0, b.definition, b.block,
-                            m.start, m.end, box}));
+                            m.start, m.end, box}),
+               counts);
       }
     }
   }
@@ -359,16 +361,17 @@ struct SeamInSize {
   std::vector<int32_t> edge, seam;
 };
 
-void SeamFinding(int16_t size, const CheckSeamRecord& r, int entry, int32_t at,
-                 const BoundBox& box) {
+void SeamFinding(int16_t size, const CheckSeamRecord& r, int entry, int32_t at, const BoundBox& box,
+                 GradingCheckCounts& counts) {
   const GradedVariantEntry e = EntryAt(size, at);
   const int16_t number = static_cast<int16_t>(entry + 1);
-  Append(FindingMake(
-      {kFindingSeam, e.kind, size, e.element, r.element, number, number, e.start, e.end, box}));
+  Append(FindingMake({kFindingSeam, e.kind, size, e.element, r.element, number, number, e.start,
+                      e.end, box}),
+         counts);
 }
 
 void SeamRecordInSize(const CheckSeamRecord& r, int16_t size, const GradingCheckArea& area,
-                      store::ElementScratchBuffers& sc) {
+                      store::ElementScratchBuffers& sc, GradingCheckCounts& counts) {
   const int n = static_cast<int>(r.entries.size());
   std::vector<int16_t> edges, seams;
   for (const CheckSeamEntry& e : r.entries) {
@@ -411,7 +414,7 @@ void SeamRecordInSize(const CheckSeamRecord& r, int16_t size, const GradingCheck
     if (ends(prev, ps, pe) && geometry::PointDistanceF(s, pe) < reach) return true;
     return ends(next, ns, ne) && geometry::PointDistanceF(e, ns) < reach;
   };
-  for (int i = 0; i < n && !gCounts.full; ++i) {
+  for (int i = 0; i < n && !counts.full; ++i) {
     const CheckSeamEntry& entry = r.entries[static_cast<size_t>(i)];
     const int32_t edgeAt = in.edge[static_cast<size_t>(i)],
                   seamAt = in.seam[static_cast<size_t>(i)];
@@ -420,7 +423,7 @@ void SeamRecordInSize(const CheckSeamRecord& r, int16_t size, const GradingCheck
     const GradedVariantEntry seamE = seamAt != 0 ? EntryAt(size, seamAt) : GradedVariantEntry{};
     if (GradingCheckAreaExcluded(area, edgeAt != 0 ? edgeE.box : seamE.box) != 0) continue;
     if (edgeAt == 0 || seamAt == 0) {
-      SeamFinding(size, r, i, edgeAt != 0 ? edgeAt : seamAt, box);
+      SeamFinding(size, r, i, edgeAt != 0 ? edgeAt : seamAt, box, counts);
       continue;
     }
     const float w = std::max({entry.width[0], entry.width[1], kSeamWidthLeast});
@@ -430,18 +433,19 @@ void SeamRecordInSize(const CheckSeamRecord& r, int16_t size, const GradingCheck
         DistanceToPoints(seam.points, edgeE.end) < 1.5f * w)
       continue;
     const bool edgeJoins = joins(i, w, edgeEnds), seamJoins = joins(i, 2.0f * w, seamEnds);
-    if (!edgeJoins) SeamFinding(size, r, i, edgeAt, box);
-    if (!seamJoins) SeamFinding(size, r, i, seamAt, box);
+    if (!edgeJoins) SeamFinding(size, r, i, edgeAt, box, counts);
+    if (!seamJoins) SeamFinding(size, r, i, seamAt, box, counts);
   }
 }
 
-void SeamRecordsCheck(const std::vector<int16_t>& sizes, const GradingCheckArea& area) {
+void SeamRecordsCheck(const std::vector<int16_t>& sizes, const GradingCheckArea& area,
+                      const std::vector<BoundBox>& pieceAreas, GradingCheckCounts& counts) {
   if (!gSources.seamRecords) return;
   std::vector<CheckSeamRecord> records = gSources.seamRecords();
-  GradingSeamRecordsDedupe(records, gAreas);
+  GradingSeamRecordsDedupe(records, pieceAreas);
   store::ElementScratchBuffers sc;
   for (const CheckSeamRecord& r : records)
-    for (int16_t size : sizes) SeamRecordInSize(r, size, area, sc);
+    for (int16_t size : sizes) SeamRecordInSize(r, size, area, sc, counts);
 }
 
 // The extent of a record's edges and seam lines as stored; empty (min
@@ -467,8 +471,8 @@ bool BoxHolds(const BoundBox& outer, const BoundBox& inner) {
          inner.ymin >= outer.ymin && inner.ymax <= outer.ymax;
 }
 
-void Count() {
-  gCounts.count.fill(0);
+void Count(GradingCheckCounts& counts) {
+  counts.count.fill(0);
   std::set<int16_t> groups;
   const int32_t count = GradedVariantTablesGet().count[kFindingsSection];
   for (int32_t n = 1; n <= count; ++n) {
@@ -476,14 +480,12 @@ void Count() {
     GradedVariantBlockIo(kBlockRead, kFindingsSection, n, &f);
     if (f.state == kFindingOverlap) groups.insert(f.group2);
     if (f.state >= kFindingOpenJoint && f.state <= kFindingSeam)
-      ++gCounts.count[static_cast<size_t>(f.state)];
+      ++counts.count[static_cast<size_t>(f.state)];
   }
-  gCounts.count[kFindingOverlap] = static_cast<int16_t>(groups.size());
+  counts.count[kFindingOverlap] = static_cast<int16_t>(groups.size());
 }
 
 }  // namespace
-
-const GradingCheckCounts& GradingCheckCountsGet() { return gCounts; }
 
 int16_t GradingCheckAreaExcluded(const GradingCheckArea& area, const BoundBox& box) {
   return area.on && !BoxesMeet(box, area.box) ? 1 : 0;
@@ -492,9 +494,9 @@ int16_t GradingCheckAreaExcluded(const GradingCheckArea& area, const BoundBox& b
 void GradingCheckSourcesSet(GradingCheckSources sources) { gSources = std::move(sources); }
 const GradingCheckSources& GradingCheckSourcesGet() { return gSources; }
 
-void GradingPieceAreasBuild() {
-  gAreas.clear();
-  if (!gSources.pieceBoxes) return;
+std::vector<BoundBox> GradingPieceAreasBuild() {
+  std::vector<BoundBox> areas;
+  if (!gSources.pieceBoxes) return areas;
   const std::vector<std::vector<BoundBox>> pieces = gSources.pieceBoxes();
   const int current = store::DrawAttrsCurrent().size;
   auto boxesOf = [&](int s) -> const std::vector<BoundBox>* {
@@ -502,7 +504,7 @@ void GradingPieceAreasBuild() {
                                                             : nullptr;
   };
   const std::vector<BoundBox>* own = boxesOf(current);
-  if (own == nullptr) return;
+  if (own == nullptr) return areas;
   std::vector<int> order;
   for (int s = current - 1; s >= 1; --s) order.push_back(s);
   for (int s = current + 1; s <= kVariantSizes; ++s) order.push_back(s);
@@ -516,11 +518,10 @@ void GradingPieceAreasBuild() {
           break;
         }
     }
-    gAreas.push_back(area);
+    areas.push_back(area);
   }
+  return areas;
 }
-
-const std::vector<BoundBox>& GradingPieceAreas() { return gAreas; }
 
 int16_t GradedVariantEntriesFind(const std::vector<int16_t>& elements, int16_t size,
                                  std::vector<int32_t>& entries) {
@@ -597,14 +598,15 @@ void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
   records = std::move(kept);
 }
 
-int16_t GradingCheckRun(float tolerance, const GradingCheckArea& area) {
-  gCounts = GradingCheckCounts{};
+int16_t GradingCheckRun(float tolerance, const GradingCheckArea& area,
+                        const std::vector<BoundBox>& pieceAreas, GradingCheckCounts& counts) {
+  counts = GradingCheckCounts{};
   if (GradedVariantsBuild(kPurposeCheck, tolerance) != 0) return 1;
   const std::vector<int16_t> sizes = GradedVariantTablesGet().sizes;
-  for (int16_t s : sizes) PairsOfSize(s, tolerance, area);
-  NotchMarksCheck(sizes, area);
-  SeamRecordsCheck(sizes, area);
-  Count();
+  for (int16_t s : sizes) PairsOfSize(s, tolerance, area, counts);
+  NotchMarksCheck(sizes, area, counts);
+  SeamRecordsCheck(sizes, area, pieceAreas, counts);
+  Count(counts);
   return 0;
 }
 

@@ -25,12 +25,11 @@ enum FindingType : int16_t {
 };
 
 // Counts per finding type 1 to 4 (type 1: the overlap groups) and whether
-// the last run stopped at the block's capacity.
+// a run stopped at the block's capacity.
 struct GradingCheckCounts {
   std::array<int16_t, 5> count{};
   bool full = false;
 };
-const GradingCheckCounts& GradingCheckCountsGet();
 
 // The area filter: while on, entries whose box does not meet the box are
 // left out of every test.
@@ -78,8 +77,7 @@ const GradingCheckSources& GradingCheckSourcesGet();
 // The piece areas: one box per piece of the current size, grown by the
 // first overlapping piece of each other size (the sizes below it from the
 // nearest down, then those above it).
-void GradingPieceAreasBuild();
-const std::vector<geometry::BoundBox>& GradingPieceAreas();
+std::vector<geometry::BoundBox> GradingPieceAreasBuild();
 
 // For each element the entry number (from 1) in the size's section of the
 // entry whose grading group is that element or, for an entry of no group,
@@ -96,9 +94,12 @@ void GradingSeamRecordsDedupe(std::vector<CheckSeamRecord>& records,
                               const std::vector<geometry::BoundBox>& areas);
 
 // Runs the check with the tolerance (drawing unit) and the area filter:
-// builds the block for the check and lists the findings. 1 when no size is
-// present, else 0.
-int16_t GradingCheckRun(float tolerance, const GradingCheckArea& area);
+// builds the block for the check and lists the findings, counted into
+// counts. pieceAreas are the piece areas that decide between two complete
+// seam records sharing an element. 1 when no size is present, else 0.
+int16_t GradingCheckRun(float tolerance, const GradingCheckArea& area,
+                        const std::vector<geometry::BoundBox>& pieceAreas,
+                        GradingCheckCounts& counts);
 
 // The contour tracer's overlap measure (see geometry/outlines/contour.h): the
 // candidate, a line, arc or curve of work file 1 read as itself, against

@@ -55,6 +55,9 @@ GradingCheckPanelState gPanel;
 // The area the panel's area buttons chose, kept for every later check run
 // until turned off.
 GradingCheckArea gAreaFilter;
+// The piece areas built when the check started: the area buttons choose
+// among them and every run of the check weighs seam records by them.
+std::vector<geometry::BoundBox> gPieceAreas;
 std::vector<GradingStatusCell> gCells;
 bool gDrawn = false;
 bool gHiddenDrawn = false;  // the panel was up when it was hidden
@@ -125,8 +128,8 @@ void VarPanel(int16_t mode) {
 }
 
 // The panel's counts and positions cleared, its counts taken from the check.
-void StateFromCheck() {
-  gPanel.count = GradingCheckCountsGet().count;
+void StateFromCheck(const GradingCheckCounts& counts) {
+  gPanel.count = counts.count;
   gPanel.position.fill(0);
   gPanel.selection.clear();
   gPanel.elements.clear();
@@ -134,8 +137,9 @@ void StateFromCheck() {
 }
 
 void CheckRun() {
-  GradingCheckRun(gParams.tolerance, gAreaFilter);
-  StateFromCheck();
+  GradingCheckCounts counts;
+  GradingCheckRun(gParams.tolerance, gAreaFilter, gPieceAreas, counts);
+  StateFromCheck(counts);
 }
 
 void ZoomOnto(geometry::BoundBox box, float margin) {
@@ -872,7 +876,7 @@ int16_t GradingStatusCommand(int16_t command, int16_t argument) {
       ViewsRedraw();
       VarPanel(kVarPanelShow);
       return 0;
-    case kStatusStart:
+    case kStatusStart: {
       if (GradingCorrectionMode() == kCorrectionOn) {
         Notice("gmstatproc1");
         return 1;
@@ -880,17 +884,19 @@ int16_t GradingStatusCommand(int16_t command, int16_t argument) {
       if (GradingCorrectionMode() == kCorrectionCheck) return 0;
       VarPanel(kVarPanelHide);
       GradingCheckParamsRun(kCheckParamsLoad);
-      GradingPieceAreasBuild();
+      gPieceAreas = GradingPieceAreasBuild();
       gPanel = GradingCheckPanelState{};
-      if (GradingCheckRun(gParams.tolerance, gAreaFilter) != 0) {
+      GradingCheckCounts counts;
+      if (GradingCheckRun(gParams.tolerance, gAreaFilter, gPieceAreas, counts) != 0) {
         NoticeThree("gmstatproc2");
         VarPanel(kVarPanelShow);
         return 1;
       }
-      StateFromCheck();
+      StateFromCheck(counts);
       ViewsRedraw();
       GradingStatusDisplay(kStatusPlace);
       return 0;
+    }
     default: break;
   }
   if (GradingCorrectionMode() != kCorrectionCheck) return 1;
@@ -938,7 +944,7 @@ int16_t GradingStatusCommand(int16_t command, int16_t argument) {
         if (store::ValueCount(p) < 1 ||
             !geometry::ValuePointGet(store::ValueListItems(p, 1, 1), at))
           break;
-        for (const geometry::BoundBox& a : GradingPieceAreas()) {
+        for (const geometry::BoundBox& a : gPieceAreas) {
           if (at.x < a.xmin || at.x > a.xmax || at.y < a.ymin || at.y > a.ymax) continue;
           gAreaFilter = {true, a};
           CheckRun();

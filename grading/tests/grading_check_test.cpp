@@ -43,6 +43,7 @@ class GradingCheckTest : public storetest::WorkValueTest {
   }
   storetest::InputDouble input_;
   int boxes_ = 0;
+  grading::GradingCheckCounts counts_;  // what the last check run counted
 };
 
 constexpr float kTolerance = 0.25f;
@@ -71,7 +72,7 @@ TEST_F(GradingCheckTest, OverlapsAndOpenJoints) {
   Line(0, 0, 10, 0, 2);
   Line(20, 0, 30, 0, 2);
 
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}, {}, counts_), 0);
   EXPECT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionCheck);
   const std::vector<GradedVariantEntry> overlaps = Findings(grading::kFindingOverlap);
   ASSERT_EQ(overlaps.size(), 4u);
@@ -101,14 +102,14 @@ TEST_F(GradingCheckTest, OverlapsAndOpenJoints) {
   EXPECT_FLOAT_EQ(joints[0].start.x, 30.0f);
   EXPECT_FLOAT_EQ(joints[0].end.x, 30.25f);
 
-  const grading::GradingCheckCounts& c = grading::GradingCheckCountsGet();
+  const grading::GradingCheckCounts& c = counts_;
   EXPECT_EQ(c.count[1], 2) << "overlap groups";
   EXPECT_EQ(c.count[2], 1);
   EXPECT_FALSE(c.full);
   EXPECT_EQ(boxes_, 0);
 
   // The area filter round the gap: only its joint is left.
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {true, {19, -1, 41, 1}}), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {true, {19, -1, 41, 1}}, {}, counts_), 0);
   EXPECT_TRUE(Findings(grading::kFindingOverlap).empty());
   EXPECT_EQ(Findings(grading::kFindingOpenJoint).size(), 1u);
 }
@@ -151,7 +152,7 @@ TEST_F(GradingCheckTest, NotchMarksAgainstTheirChain) {
     return std::vector<grading::CheckNotchBlock>{b, tooLong};
   };
   grading::GradingCheckSourcesSet(sources);
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}, {}, counts_), 0);
   const std::vector<GradedVariantEntry> notches = Findings(grading::kFindingNotch);
   ASSERT_EQ(notches.size(), 2u) << "the far mark in size 1 and the moved copy in size 2";
   EXPECT_EQ(notches[0].element, farOff);
@@ -161,7 +162,7 @@ TEST_F(GradingCheckTest, NotchMarksAgainstTheirChain) {
   EXPECT_FLOAT_EQ(notches[0].start.y, 3.0f);
   EXPECT_EQ(notches[1].element, moved);
   EXPECT_EQ(notches[1].style, 2);
-  EXPECT_EQ(grading::GradingCheckCountsGet().count[3], 2);
+  EXPECT_EQ(counts_.count[3], 2);
   grading::GradingCheckSourcesSet({});
 }
 
@@ -196,7 +197,7 @@ TEST_F(GradingCheckTest, SeamEntriesThatStrayOrAreMissing) {
   grading::GradingCheckSources sources;
   sources.seamRecords = [=] { return std::vector<grading::CheckSeamRecord>{record}; };
   grading::GradingCheckSourcesSet(sources);
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}, {}, counts_), 0);
   const std::vector<GradedVariantEntry> seams = Findings(grading::kFindingSeam);
   // Size 2: the right entry's seam line (its edge joins its neighbours) and
   // the top entry's edge, which has no seam line there.
@@ -280,8 +281,7 @@ TEST_F(GradingCheckTest, PieceAreasGrowAcrossSizes) {
     return p;
   };
   grading::GradingCheckSourcesSet(sources);
-  grading::GradingPieceAreasBuild();
-  const std::vector<geometry::BoundBox>& a = grading::GradingPieceAreas();
+  const std::vector<geometry::BoundBox> a = grading::GradingPieceAreasBuild();
   ASSERT_EQ(a.size(), 2u);
   EXPECT_FLOAT_EQ(a[0].xmin, -1.0f);
   EXPECT_FLOAT_EQ(a[0].xmax, 12.0f);
@@ -292,11 +292,11 @@ TEST_F(GradingCheckTest, PieceAreasGrowAcrossSizes) {
 }
 
 TEST_F(GradingCheckTest, NoSizeAndAFullList) {
-  EXPECT_EQ(grading::GradingCheckRun(kTolerance, {}), 1);
+  EXPECT_EQ(grading::GradingCheckRun(kTolerance, {}, {}, counts_), 1);
   EXPECT_EQ(grading::GradingCorrectionMode(), grading::kCorrectionOff);
   gradingtest::Line(0, 0, 10, 0, 1);
   gradingtest::Line(0, 5, 10, 5, 1);
-  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}), 0);
+  ASSERT_EQ(grading::GradingCheckRun(kTolerance, {}, {}, counts_), 0);
   // The findings fill the block up to its capacity and no further.
   GradedVariantEntry f;
   f.state = grading::kFindingOpenJoint;

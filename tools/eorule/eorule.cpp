@@ -307,9 +307,9 @@ int main(int argc, char** argv) {
   while (code == 0 && load.empty() && save.empty() && std::getline(std::cin, line)) {
     const int16_t length = static_cast<int16_t>(
         line.size() > easyorder::kRuleLineMax ? easyorder::kRuleLineMax : line.size());
-    const int16_t status = easyorder::EasyGradeRuleLineRun(line.data(), length);
+    easyorder::EasyGradeLineResult r;
+    const int16_t status = easyorder::EasyGradeRuleLineRun(line.data(), length, r);
     BoxesReport();
-    const easyorder::EasyGradeLineResult& r = easyorder::EasyGradeLineResultGet();
     if (status != 0)
       std::printf("1\n");
     else if (r.kind == easyorder::kLineResultNumber)
