@@ -194,7 +194,7 @@ int16_t BoxToDig(const std::string& name, const Values& elements) {
 
 // The grading size of a work-file-1 element, or -1.
 int16_t ElementSizeOf(int16_t wf, int16_t element) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (store::ElementGet(wf, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1)
     return -1;

@@ -704,7 +704,7 @@ class MacroSizeAndAreaCommands : public MacroCommands {
  protected:
   static int16_t SizedLine(int16_t size, float x1, float y1, float x2, float y2) {
     int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
@@ -830,7 +830,7 @@ std::pair<geometry::PointF, geometry::PointF> EndsFrom(ValueHandle line, geometr
 }
 
 bool Live(int16_t element) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   return store::ElementGet(1, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 && kind > 0;
 }
