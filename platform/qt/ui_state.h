@@ -91,6 +91,8 @@ struct Surface {
 
 // ---- Windows ----
 
+struct DialogState;  // template_dialog.cpp
+
 struct WindowRec {
   Hwnd id = 0;
   Hwnd parent = 0;
@@ -114,9 +116,15 @@ struct WindowRec {
   Size lastClient;
   CursorShape cursor = CursorShape::Arrow;
   int dcCount = 0;
+  // A template dialog's controls and handlers, from its building until its
+  // WM_DESTROY.
+  std::shared_ptr<DialogState> dialog;
 };
 
 WindowRec* WindowFind(Hwnd hwnd);
+// The template dialog opened last of those still open (window numbers only
+// grow); 0 when none is.
+Hwnd DialogWindowLast();
 Hwnd MainWindow();  // the first top-level window alive
 void WindowBufferEnsure(WindowRec& w, int width, int height);
 void EditWindowRegister(WindowRec& rec);  // edit.cpp: hooks the line edit
