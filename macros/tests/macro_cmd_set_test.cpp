@@ -401,7 +401,7 @@ TEST_F(MacroCommands, TheSizeDialogKeepsTogglesAcrossPagesAndCountsTheChoice) {
   const files::SizeCodeTable before = sizes;
   sizes.first = 1;
   sizes.last = 20;
-  MacroSizeChoiceFirst() = 0;
+  MacroSizeChoice().first = 0;
   Start();
   display::PanelDialogScriptReset();
   // Page 1 (sizes 1 to 9): 2 and 4 on; the next page (10 to 18): 12 on; OK.
@@ -410,7 +410,7 @@ TEST_F(MacroCommands, TheSizeDialogKeepsTogglesAcrossPagesAndCountsTheChoice) {
   typed_ = {"n"};
   ASSERT_EQ(MacroSymbolCommands(11, nullptr, 0), 0);
   EXPECT_FLOAT_EQ(Scalar("@n"), 3);
-  EXPECT_EQ(MacroSizeChoiceFirst(), 10) << "the page is remembered";
+  EXPECT_EQ(MacroSizeChoice().first, 10) << "the page is remembered";
   const ValueHandle k = Num(3);
   typed_ = {"third"};
   ASSERT_EQ(MacroSymbolCommands(12, &k, 1), 0);
@@ -421,7 +421,7 @@ TEST_F(MacroCommands, TheSizeDialogKeepsTogglesAcrossPagesAndCountsTheChoice) {
   typed_ = {"n"};
   ASSERT_EQ(MacroSymbolCommands(11, nullptr, 0), 0);
   EXPECT_FLOAT_EQ(Scalar("@n"), 0);
-  EXPECT_EQ(MacroSizeChoiceFirst(), 9);
+  EXPECT_EQ(MacroSizeChoice().first, 9);
   EXPECT_EQ(store::MacroState().runState, store::kMacroRecording) << "the run state is restored";
   sizes = before;
   display::PanelDialogScriptReset();
