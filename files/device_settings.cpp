@@ -302,8 +302,6 @@ int16_t ListEdit() {
 void SettingsServicesSet(const SettingsServices& services) { g_device.services = services; }
 const SettingsServices& SettingsServicesGet() { return g_device.services; }
 
-DeviceSettingsRecord& DeviceSettings() { return g_device.record; }
-
 std::string DeviceFolder(int n) {
   if (n < 1 || n > kDeviceFolderCount) return {};
   std::string folder = Cut(g_device.record.entries[n - 1], kDeviceEntryBytes, ',');

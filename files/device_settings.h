@@ -27,7 +27,6 @@ struct DeviceSettingsRecord {
   char labels[kDeviceLabelCount][kDeviceLabelBytes] = {};
   char entries[kDeviceFolderCount][kDeviceEntryBytes] = {};
 };
-DeviceSettingsRecord& DeviceSettings();
 
 // Entry n (1..20) taken as a folder: up to its end, cut at the first comma;
 // empty when unset or n is out of range.

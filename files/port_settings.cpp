@@ -15,17 +15,19 @@ namespace {
 constexpr int kSlot = 80;
 constexpr int16_t kDefaults[kPortShorts] = {2, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1};
 
-struct PortState {
-  PortFileRecord file;
-  PortSettingsRecord applied;
+// The file's content, read and written by each run.
+struct PortFileRecord {
+  char program[kPortTextBytes] = {};  // folder of the communication program
+  char output[kPortTextBytes] = {};   // device or file the plot output writes
+  int16_t s[kPortShorts] = {};
 };
-PortState g_port;
 
-int16_t PortFileIo(int16_t mode) {
+PortSettingsRecord g_port;
+
+int16_t PortFileIo(int16_t mode, PortFileRecord& r) {
   WorkFolderReturn();
   char path[store::kPathMax] = {};
   store::SettingsPathBuild("$$port", ".par", path);
-  PortFileRecord& r = g_port.file;
   // Block 2 is the two texts as two 42-byte records; they lie one after the
   // other in the record.
   static_assert(offsetof(PortFileRecord, output) == kPortTextBytes);
@@ -47,17 +49,16 @@ void SwitchesCheck(int16_t* s) {
 
 }  // namespace
 
-PortFileRecord& PortFile() { return g_port.file; }
-PortSettingsRecord& PortSettings() { return g_port.applied; }
+PortSettingsRecord& PortSettings() { return g_port; }
 
 int16_t PortSettingsRun(int16_t mode) {
-  PortFileRecord& r = g_port.file;
-  if (PortFileIo(1) != 0) {
+  PortFileRecord r;
+  if (PortFileIo(1, r) != 0) {
     r = PortFileRecord{};
     std::memset(r.program, ' ', kPortTextBytes);
     std::memset(r.output, ' ', kPortTextBytes);
     std::memcpy(r.s, kDefaults, sizeof r.s);
-    PortFileIo(2);
+    PortFileIo(2, r);
   }
   int16_t* s = r.s;
   s[0] = InRange(s[0], 1, 9, 2);
@@ -81,10 +82,12 @@ int16_t PortSettingsRun(int16_t mode) {
     std::memcpy(r.output, texts + kSlot, kPortTextBytes);
     std::memcpy(s, choices, sizeof r.s);
     SwitchesCheck(s);
-    PortFileIo(2);
+    PortFileIo(2, r);
   }
   SwitchesCheck(s);
-  PortSettingsRecord& a = g_port.applied;
+  PortSettingsRecord& a = g_port;
+  std::memcpy(a.program, r.program, kPortTextBytes);
+  std::memcpy(a.output, r.output, kPortTextBytes);
   std::memcpy(a.serialLine, s, sizeof a.serialLine);
   a.plotOutputMode = s[7];
   a.digitizerMode = s[8];
@@ -96,6 +99,6 @@ int16_t PortSettingsRun(int16_t mode) {
   return 0;
 }
 
-void PortSettingsReset() { g_port = PortState{}; }
+void PortSettingsReset() { g_port = PortSettingsRecord{}; }
 
 }  // namespace files

@@ -10,24 +10,18 @@ namespace files {
 inline constexpr int kPortTextBytes = 42;
 inline constexpr int kPortShorts = 11;
 
-// The file's content.
-struct PortFileRecord {
-  char program[kPortTextBytes] = {};  // folder of the communication program
-  char output[kPortTextBytes] = {};   // device or file the plot output writes
-  int16_t s[kPortShorts] = {};
-};
-PortFileRecord& PortFile();
-
 // The settings as applied (0 until the file was read).
 struct PortSettingsRecord {
-  int16_t plotOutputMode = 0;   // s7: 1 to 3
-  int16_t digitizerMode = 0;    // s8: 1 or 2
-  int16_t serialLine[7] = {};   // s0 to s6
-  int16_t plotterPort = 0;      // s3, 1 to 9
-  int16_t digitizerPort = 0;    // s0, 1 to 9
-  int16_t digitizerThird = 0;   // s2
-  int16_t serialSwitch = 0;     // s9
-  int16_t digitizerSwitch = 0;  // s10
+  int16_t plotOutputMode = 0;         // s7: 1 to 3
+  int16_t digitizerMode = 0;          // s8: 1 or 2
+  int16_t serialLine[7] = {};         // s0 to s6
+  int16_t plotterPort = 0;            // s3, 1 to 9
+  int16_t digitizerPort = 0;          // s0, 1 to 9
+  int16_t digitizerThird = 0;         // s2
+  int16_t serialSwitch = 0;           // s9
+  int16_t digitizerSwitch = 0;        // s10
+  char program[kPortTextBytes] = {};  // folder of the communication program
+  char output[kPortTextBytes] = {};   // device or file the plot output writes
 };
 PortSettingsRecord& PortSettings();
 

@@ -49,9 +49,7 @@ fs::path g_folder;
 void StoreOne(int16_t kind, const std::vector<float>& rec, const std::vector<int16_t>& aux,
               const char* text = nullptr, size_t textAt = 0) {
   int16_t attrs[store::kAttrCount] = {43, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
-  std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
-  std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
+  store::ElementScratchBuffers sc;
   std::copy(rec.begin(), rec.end(), sc.rec);
   std::copy(aux.begin(), aux.end(), sc.aux);
   if (text != nullptr)

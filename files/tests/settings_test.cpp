@@ -460,13 +460,25 @@ TEST_F(Settings, PortDefaultsAreWrittenAtOnceAndBadValuesAreBroughtIntoRange) {
     int16_t stored, read;
   } cases[] = {{0, 0, 2}, {0, 10, 2}, {0, 7, 7}, {2, 0, 3}, {3, 10, 1}, {7, 4, 1},
                {7, 3, 3}, {8, 3, 1},  {8, 2, 2}, {9, 5, 1}, {10, 2, 2}, {5, 40, 40}};
+  // Short s<k> as applied: s0 to s6 the serial line, s7 to s10 the modes and
+  // switches.
+  const auto applied = [](int k) -> int16_t {
+    const files::PortSettingsRecord& a = files::PortSettings();
+    switch (k) {
+      case 7: return a.plotOutputMode;
+      case 8: return a.digitizerMode;
+      case 9: return a.serialSwitch;
+      case 10: return a.digitizerSwitch;
+      default: return a.serialLine[k];
+    }
+  };
   for (const auto& c : cases) {
     std::vector<uint8_t> bytes = file;
     bytes[84 + 2 * c.shortIndex] = static_cast<uint8_t>(c.stored);
     Write(Setting("$$port.par"), bytes);
     files::PortSettingsReset();
     files::PortSettingsRun(0);
-    EXPECT_EQ(files::PortFile().s[c.shortIndex], c.read) << "s" << c.shortIndex << " " << c.stored;
+    EXPECT_EQ(applied(c.shortIndex), c.read) << "s" << c.shortIndex << " " << c.stored;
   }
   EXPECT_EQ(files::PortSettings().plotOutputMode, 1);
   EXPECT_EQ(files::PortSettings().digitizerMode, 1);

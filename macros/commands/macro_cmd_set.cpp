@@ -194,7 +194,7 @@ int16_t BoxToDig(const std::string& name, const Values& elements) {
 
 // The grading size of a work-file-1 element, or -1.
 int16_t ElementSizeOf(int16_t wf, int16_t element) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   if (store::ElementGet(wf, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0 || kind < 1)
     return -1;
@@ -211,12 +211,6 @@ constexpr int16_t kRedrawToBox = 2;
 // ElementNameQuery: the name of one element, and naming one.
 constexpr int16_t kNameRead = 1;
 constexpr int16_t kNameWrite = 2;
-
-// The remembered size choice of the size dialog.
-std::vector<int16_t>& SizeChoice() {
-  static std::vector<int16_t> sizes;
-  return sizes;
-}
 
 }  // namespace
 
@@ -404,15 +398,15 @@ int16_t MacroSymbolCommands(int16_t item, const store::ValueHandle* values, int1
     }
     case 11: {
       if (!NameArg(kAskScalar, name)) return 1;
-      std::vector<int16_t>& sizes = SizeChoice();
-      MacroSizeChoose(sizes);
+      MacroSizeChoiceRecord& choice = MacroSizeChoice();
+      MacroSizeChoose(choice);
       return MacroScalarSet(name.c_str(), static_cast<int16_t>(name.size()),
-                            static_cast<float>(sizes.size()));
+                            static_cast<float>(choice.sizes.size()));
     }
     case 12: {
       double k = 0;
       if (!NumberOf(At(v, 0), &k) || !NameArg(kAskScalar, name)) return 1;
-      const std::vector<int16_t>& sizes = SizeChoice();
+      const std::vector<int16_t>& sizes = MacroSizeChoice().sizes;
       const int i = static_cast<int>(k);
       const float size =
           i >= 1 && i <= static_cast<int>(sizes.size()) ? sizes[static_cast<size_t>(i - 1)] : 0;

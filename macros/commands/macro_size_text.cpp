@@ -170,16 +170,17 @@ int16_t MacroTextElementStore(float x, float y, float h, bool vertical, int16_t 
   return 0;
 }
 
-int16_t& MacroSizeChoiceFirst() {
-  static int16_t first = 0;
-  return first;
+MacroSizeChoiceRecord& MacroSizeChoice() {
+  static MacroSizeChoiceRecord choice;
+  return choice;
 }
 
-int16_t MacroSizeChoose(std::vector<int16_t>& chosen) {
+int16_t MacroSizeChoose(MacroSizeChoiceRecord& choice) {
+  std::vector<int16_t>& chosen = choice.sizes;
   const files::SizeCodeTable& table = files::SizeCodeTableCurrent();
   const int16_t low = std::max<int16_t>(table.first, 1);
   const int16_t high = std::min<int16_t>(std::max(table.last, low), files::kSizeCount);
-  int16_t& first = MacroSizeChoiceFirst();
+  int16_t& first = choice.first;
   first = std::clamp(first, low, high);
   std::vector<bool> on(files::kSizeCount + 1, false);
   for (int16_t s : chosen)

@@ -34,11 +34,17 @@ int16_t MacroTextWrite(const store::ValueHandle* values, int16_t count);
 int16_t MacroTextElementStore(float x, float y, float h, bool vertical, int16_t hAlign,
                               const std::string& text);
 
-// Item 11's dialog: nine sizes a page from the remembered first size;
-// `chosen` in and out (in size order, at most 100). 0 confirmed, 1
-// cancelled (`chosen` emptied).
-int16_t MacroSizeChoose(std::vector<int16_t>& chosen);
-// The first size the dialog showed last (kept between calls).
-int16_t& MacroSizeChoiceFirst();
+// Item 11's choice of sizes, kept from one macro command to the next: the
+// sizes chosen (in size order, at most 100; item 12 reads them) and the
+// first size the dialog showed last.
+struct MacroSizeChoiceRecord {
+  std::vector<int16_t> sizes;
+  int16_t first = 0;
+};
+MacroSizeChoiceRecord& MacroSizeChoice();
+
+// Item 11's dialog: nine sizes a page from the choice's first size; the
+// choice in and out. 0 confirmed, 1 cancelled (the sizes emptied).
+int16_t MacroSizeChoose(MacroSizeChoiceRecord& choice);
 
 }  // namespace macros

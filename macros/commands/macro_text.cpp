@@ -50,9 +50,17 @@ struct Slot {
   int16_t length = 0;
 };
 
-std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(kTextSlots);
-  return slots;
+// The slots, kept for the program's run and empty at its start, and whether
+// item 6 has made a text element from them yet: the first turns the display
+// of texts in brackets on.
+struct SlotTable {
+  std::vector<Slot> slots = std::vector<Slot>(kTextSlots);
+  bool textMade = false;
+};
+
+SlotTable& Slots() {
+  static SlotTable table;
+  return table;
 }
 
 int16_t& DisplaySwitch() {
@@ -74,7 +82,7 @@ constexpr int16_t kTextAcross = 1, kTextUpright = 2, kTextCentred = 3;
 constexpr int16_t kAlignStart = 1, kAlignCentre = 2;
 
 bool InRange(int16_t n) { return n >= 1 && n <= kTextSlots; }
-Slot& At(int16_t n) { return Slots()[static_cast<size_t>(n - 1)]; }
+Slot& At(int16_t n) { return Slots().slots[static_cast<size_t>(n - 1)]; }
 std::string TextOf(const Slot& s) {
   return std::string(s.text, static_cast<size_t>(std::clamp<int16_t>(s.length, 0, kTextSlotBytes)));
 }
@@ -298,13 +306,6 @@ bool QuestionAsked(const char* defaultKey, std::string& answer) {
   return true;
 }
 
-// Whether item 6 has made a text element in this run: the first turns the
-// display of texts in brackets on.
-bool& SlotTextMade() {
-  static bool made = false;
-  return made;
-}
-
 // The menu of slots: panel 1 the choices (buttons), panel 2 the second
 // column and the title (labels).
 constexpr int16_t kMenuChoices = 1, kMenuLabels = 2;
@@ -388,10 +389,7 @@ void MacroSeamPairSet(MacroSeamPairHook hook) { SeamPairHook() = std::move(hook)
 
 std::string MacroTextSlot(int16_t n) { return InRange(n) ? TextOf(At(n)) : std::string(); }
 
-void MacroTextSlotsReset() {
-  std::fill(Slots().begin(), Slots().end(), Slot{});
-  SlotTextMade() = false;
-}
+void MacroTextSlotsReset() { Slots() = SlotTable{}; }
 
 std::string MacroSlotFileName(const std::string& prefix, int16_t number) {
   const std::string three = prefix.substr(0, 3);
@@ -645,8 +643,8 @@ int16_t MacroTextSlotCommands(int16_t item, const store::ValueHandle* values, in
       if (MacroTextElementStore(at.x, at.y, h, d == kTextUpright,
                                 d == kTextCentred ? kAlignCentre : kAlignStart, text) != 0)
         return 1;
-      if (!SlotTextMade()) {
-        SlotTextMade() = true;
+      if (!Slots().textMade) {
+        Slots().textMade = true;
         DisplaySwitch() = 1;
         SwitchWrite();
       }

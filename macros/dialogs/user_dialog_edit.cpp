@@ -600,12 +600,10 @@ int16_t UserDialogItemModify() {
     if (number == 0) return 0;
     int16_t attrs[6];
     MenuScreenItem m;
-    if (!ScreenItemRead(number, attrs, m)) continue;
+    store::ElementScratchBuffers b;
+    if (!ScreenItemRead(number, attrs, m, b)) continue;
     float rec[store::kElementRecFloats] = {};
-    {
-      store::ElementScratchBuffers& b = store::ElementScratch();
-      std::copy(b.rec, b.rec + store::kElementRecFloats, rec);
-    }
+    std::copy(b.rec, b.rec + store::kElementRecFloats, rec);
     if (!ModifyThroughForm(m)) continue;
     if (m.group != kGroupSkinFrame && m.group != kGroupBitmap) {
       float placed[store::kElementRecFloats] = {};
@@ -617,7 +615,6 @@ int16_t UserDialogItemModify() {
     }
     int16_t aux[store::kElementAuxShorts] = {};
     {
-      store::ElementScratchBuffers& b = store::ElementScratch();
       int16_t kind = 0;
       if (store::ElementGet(1, number, &kind, b.attrs, b.extent, b.rec, b.aux) == 0)
         std::copy(b.aux, b.aux + store::kElementAuxShorts, aux);

@@ -251,7 +251,7 @@ UserDialogSymbols UserDialogSymbolsBuild() {
   for (auto& s : t.numbers) std::memset(s, ' ', kSymbolBytes);
   for (auto& s : t.flags) std::memset(s, ' ', kSymbolBytes);
   const int16_t count = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : int16_t{0};
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
@@ -301,7 +301,7 @@ int16_t SymbolFind(int16_t mode, int16_t kind, char* symbol, int16_t& flag, int1
   const std::string wanted = Trimmed(symbol, kSymbolBytes);
   if (wanted.empty()) return -3;
   const int16_t count = store::WorkFileIsOpen(1) ? store::WorkFileSlot(1).elementCount : int16_t{0};
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   const int valueMagnitude = std::abs(static_cast<int>(number));
   for (int16_t n = 1; n <= count; ++n) {
     int16_t k = 0;

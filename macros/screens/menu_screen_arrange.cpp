@@ -62,11 +62,12 @@ int16_t ArrangeFormRun(MenuScreenArrangeSettings& s) {
 
 std::vector<Selected> Describe(const std::vector<int16_t>& numbers) {
   std::vector<Selected> out;
+  store::ElementScratchBuffers b;
   for (int16_t n : numbers) {
     Selected s;
     s.number = n;
     int16_t attrs[6];
-    if (ScreenItemRead(n, attrs, s.item)) {
+    if (ScreenItemRead(n, attrs, s.item, b)) {
       s.kind = store::kKindMenuItem;
     } else {
       int16_t size = 0, master = 0;
@@ -126,7 +127,7 @@ struct Copy {
 };
 
 bool Read(int16_t number, Copy& c) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   if (store::ElementGet(1, number, &c.kind, b.attrs, b.extent, b.rec, b.aux) != 0 || c.kind <= 0 ||
       c.kind >= store::kKindRetired)
     return false;

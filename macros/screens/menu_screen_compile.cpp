@@ -431,7 +431,7 @@ bool Compiled(int16_t kind) {
 // The elements up to the first that cannot be read.
 std::vector<Element> ElementsRead(int16_t count) {
   std::vector<Element> out;
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0;
     if (store::ElementGet(1, n, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 || kind < 0) break;

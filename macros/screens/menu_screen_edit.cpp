@@ -123,10 +123,10 @@ int16_t LengthSet(const ValueHandle* v, int16_t count) {
   const int16_t number = count >= 2 ? ScreenElementOf(v[1]) : 0;
   int16_t attrs[6];
   MenuScreenItem item;
-  if (!ScreenNumberOf(v[0], n) || number == 0 || !ScreenItemRead(number, attrs, item))
+  store::ElementScratchBuffers b;
+  if (!ScreenNumberOf(v[0], n) || number == 0 || !ScreenItemRead(number, attrs, item, b))
     return ScreenFail();
   if (n < item.textLength || n >= kLengthMax) return ScreenFail();
-  store::ElementScratchBuffers& b = store::ElementScratch();
   item.length = static_cast<int16_t>(n);
   item.style = 1;
   std::memset(item.text + item.textLength, ' ', static_cast<size_t>(item.length - item.textLength));
@@ -266,7 +266,7 @@ int16_t FillMark() {
   int16_t kind = 0, size = 0, master = 0;
   if (boundary == 0 || store::ElementKindOf(boundary, &kind, &size, &master) != 0)
     return ScreenFail();
-  store::ElementScratchBuffers& b = store::ElementScratch();
+  store::ElementScratchBuffers b;
   if (store::ElementGet(1, boundary, &kind, b.attrs, b.extent, b.rec, b.aux) != 0)
     return ScreenFail();
   const int16_t boundaryColour = b.attrs[store::kAttrColour];
@@ -289,11 +289,11 @@ int16_t FillMark() {
 // Item 11: the read-out of picked items until none or a non-item.
 int16_t Show(const ValueHandle* v, int16_t count) {
   int16_t number = count >= 1 ? ScreenElementOf(v[0]) : 0;
+  store::ElementScratchBuffers b;
   while (number != 0) {
     int16_t attrs[6];
     MenuScreenItem item;
-    store::ElementScratchBuffers& b = store::ElementScratch();
-    if (!ScreenItemRead(number, attrs, item)) break;
+    if (!ScreenItemRead(number, attrs, item, b)) break;
     char text[120] = {};
     MenuScreenItemDescribe(attrs, b.aux, text);
     store::Input().PromptShow(text, static_cast<int16_t>(std::strlen(text)), 6);
@@ -315,7 +315,7 @@ int16_t MenuScreenPanelsChange() {
     std::vector<int16_t> aux(store::kElementAuxShorts);
     int16_t kind = 0, attrs[6] = {};
     {
-      store::ElementScratchBuffers& b = store::ElementScratch();
+      store::ElementScratchBuffers b;
       if (store::ElementGet(1, number, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
           kind != store::kKindPolyline)
         continue;

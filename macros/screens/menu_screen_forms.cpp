@@ -315,12 +315,12 @@ bool ChangesApply(int16_t answer, const MenuScreenGenSettings& s,
   std::vector<float> rec(store::kElementRecFloats);
   std::vector<int16_t> aux(store::kElementAuxShorts);
   bool go = true;
+  store::ElementScratchBuffers b;
   for (size_t k = 0; k < picked.size() && go; ++k) {
     if (firstOnly && k > 0) break;
     int16_t attrs[6];
     MenuScreenItem m;
-    if (!ScreenItemRead(picked[k], attrs, m)) continue;
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    if (!ScreenItemRead(picked[k], attrs, m, b)) continue;
     std::copy(b.rec, b.rec + 10, rec.begin());
     std::copy(b.aux, b.aux + kMenuItemBytes / 2, aux.begin());
     Outcome outcome = Outcome::kRewrite;
@@ -402,7 +402,8 @@ int16_t MenuScreenItemModify() {
     if (picked.empty()) return 1;
     int16_t attrs[6];
     MenuScreenItem first;
-    if (!ScreenItemRead(picked[0], attrs, first)) {
+    store::ElementScratchBuffers b;
+    if (!ScreenItemRead(picked[0], attrs, first, b)) {
       ScreenFormBox("Not COM Data_ERRROR ");
       continue;
     }

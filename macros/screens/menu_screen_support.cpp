@@ -84,8 +84,8 @@ int16_t ScreenElementStore(int16_t kind, const int16_t attrs[6], float* rec, int
   return number;
 }
 
-bool ScreenItemRead(int16_t number, int16_t attrs[6], MenuScreenItem& item) {
-  store::ElementScratchBuffers& b = store::ElementScratch();
+bool ScreenItemRead(int16_t number, int16_t attrs[6], MenuScreenItem& item,
+                    store::ElementScratchBuffers& b) {
   int16_t kind = 0;
   if (store::ElementGet(1, number, &kind, b.attrs, b.extent, b.rec, b.aux) != 0 ||
       kind != store::kKindMenuItem)

@@ -10,6 +10,7 @@
 
 #include "geometry/records.h"
 #include "macros/screens/menu_screen_items.h"
+#include "store/elements/element_ops.h"
 #include "store/values/value_heap.h"
 
 namespace macros {
@@ -35,9 +36,11 @@ std::vector<int16_t> ScreenElementsOf(store::ValueHandle list);
 void ScreenAttrsCurrent(int16_t attrs[6]);
 // Stores an element of work file 1 and draws it: its number, 0 when refused.
 int16_t ScreenElementStore(int16_t kind, const int16_t attrs[6], float* rec, int16_t* aux);
-// Reads a menu-screen item of work file 1 (its record stays in the store's
-// scratch buffers); false when it is no item.
-bool ScreenItemRead(int16_t number, int16_t attrs[6], MenuScreenItem& item);
+// Reads a menu-screen item of work file 1 into the caller's buffers `b`
+// (its record and aux for a caller that rewrites it); false when it is no
+// item.
+bool ScreenItemRead(int16_t number, int16_t attrs[6], MenuScreenItem& item,
+                    store::ElementScratchBuffers& b);
 
 // Line `line` (from 1) of a message key of the general texts.
 // Every line of a key of the general texts, trailing blanks dropped (one

@@ -401,7 +401,7 @@ TEST_F(MacroCommands, TheSizeDialogKeepsTogglesAcrossPagesAndCountsTheChoice) {
   const files::SizeCodeTable before = sizes;
   sizes.first = 1;
   sizes.last = 20;
-  MacroSizeChoiceFirst() = 0;
+  MacroSizeChoice().first = 0;
   Start();
   display::PanelDialogScriptReset();
   // Page 1 (sizes 1 to 9): 2 and 4 on; the next page (10 to 18): 12 on; OK.
@@ -410,7 +410,7 @@ TEST_F(MacroCommands, TheSizeDialogKeepsTogglesAcrossPagesAndCountsTheChoice) {
   typed_ = {"n"};
   ASSERT_EQ(MacroSymbolCommands(11, nullptr, 0), 0);
   EXPECT_FLOAT_EQ(Scalar("@n"), 3);
-  EXPECT_EQ(MacroSizeChoiceFirst(), 10) << "the page is remembered";
+  EXPECT_EQ(MacroSizeChoice().first, 10) << "the page is remembered";
   const ValueHandle k = Num(3);
   typed_ = {"third"};
   ASSERT_EQ(MacroSymbolCommands(12, &k, 1), 0);
@@ -421,7 +421,7 @@ TEST_F(MacroCommands, TheSizeDialogKeepsTogglesAcrossPagesAndCountsTheChoice) {
   typed_ = {"n"};
   ASSERT_EQ(MacroSymbolCommands(11, nullptr, 0), 0);
   EXPECT_FLOAT_EQ(Scalar("@n"), 0);
-  EXPECT_EQ(MacroSizeChoiceFirst(), 9);
+  EXPECT_EQ(MacroSizeChoice().first, 9);
   EXPECT_EQ(store::MacroState().runState, store::kMacroRecording) << "the run state is restored";
   sizes = before;
   display::PanelDialogScriptReset();
@@ -704,7 +704,7 @@ class MacroSizeAndAreaCommands : public MacroCommands {
  protected:
   static int16_t SizedLine(int16_t size, float x1, float y1, float x2, float y2) {
     int16_t attrs[store::kAttrCount] = {size, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);
@@ -830,7 +830,7 @@ std::pair<geometry::PointF, geometry::PointF> EndsFrom(ValueHandle line, geometr
 }
 
 bool Live(int16_t element) {
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   int16_t kind = 0;
   return store::ElementGet(1, element, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) == 0 && kind > 0;
 }

@@ -52,7 +52,7 @@ class MacroElementNames : public MacroTest {
   }
   static int16_t SizeTwoLine() {
     int16_t attrs[store::kAttrCount] = {2, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = 0, sc.rec[1] = 20, sc.rec[2] = 10, sc.rec[3] = 20;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);

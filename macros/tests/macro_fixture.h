@@ -83,7 +83,7 @@ class MacroTest : public disptest::DrawingTest {
   }
   static int16_t Line(float x1, float y1, float x2, float y2) {
     int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-    store::ElementScratchBuffers& sc = store::ElementScratch();
+    store::ElementScratchBuffers sc;
     sc.rec[0] = x1, sc.rec[1] = y1, sc.rec[2] = x2, sc.rec[3] = y2;
     int16_t n = 0;
     EXPECT_EQ(store::ElementStore(1, store::kKindLine, attrs, sc.rec, sc.aux, &n), 0);

@@ -104,7 +104,11 @@ TEST_F(MenuScreenEditTest, LengthMustHoldTheTextAndStayBelow80) {
   const Read r = Get(n);
   EXPECT_EQ(r.item.length, 9);
   EXPECT_EQ(r.item.style, 1);
-  EXPECT_EQ(std::string(r.item.text, 9), "Hello    ");
+  // The record keeps the text's own characters and one byte more: the blanks
+  // up to the length are not stored (the compiled screen pads to the length
+  // itself).
+  EXPECT_EQ(r.item.textLength, 5);
+  EXPECT_EQ(std::string(r.item.text, 6), "Hello ");
 }
 
 TEST_F(MenuScreenEditTest, RegisteredScreensGetFilesOfTheirOwn) {

@@ -110,7 +110,7 @@ class MenuScreenFixture : public disptest::DrawingTest {
   };
   Read Get(int16_t n) {
     Read r;
-    store::ElementScratchBuffers& b = store::ElementScratch();
+    store::ElementScratchBuffers b;
     EXPECT_EQ(store::ElementGet(1, n, &r.kind, r.attrs, b.extent, b.rec, b.aux), 0);
     r.rec.assign(b.rec, b.rec + 10);
     if (r.kind == store::kKindMenuItem)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/device_settings.h"
+#include "files/settings_services.h"
 #include "macros/screens/menu_screen_items.h"
 #include "macros/tests/menu_screen_fixture.h"
 #include "macros/dialogs/user_dialog_files.h"
@@ -166,15 +167,29 @@ std::vector<uint8_t> Bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The device list editor's form: entry 19 (text slot 19) typed whole, all
+// 30 characters, and the form left with answer 1, which keeps the entries in
+// memory without writing the file; with no entry given, the form is left as
+// it came.
+const char* g_entry19 = nullptr;
+int16_t DeviceListForm(const char*, char* texts, int16_t, int16_t, int16_t*, int16_t) {
+  if (g_entry19 != nullptr) std::memcpy(texts + 18 * 80, g_entry19, files::kDeviceEntryBytes);
+  return 1;
+}
+
 TEST_F(UserDialogSymbolsTest, DialogFolderAndValueFilesByteForByte) {
   // Without the file, the folder is device folder 19.
-  char kept[files::kDeviceEntryBytes];
-  char* entry = files::DeviceSettings().entries[18];
-  std::memcpy(kept, entry, sizeof kept);
-  std::memcpy(entry, "/dialogs/of/the/pattern/room/a", files::kDeviceEntryBytes);
+  const files::SettingsServices services = files::SettingsServicesGet();
+  files::SettingsServices lister = services;
+  lister.formRun = DeviceListForm;
+  files::SettingsServicesSet(lister);
+  g_entry19 = "/dialogs/of/the/pattern/room/a";
+  ASSERT_EQ(files::DeviceSettingsRun(3, nullptr, nullptr), 1);
   DialogFolderSettings s;
   EXPECT_EQ(DialogFolderRead(s), 1);
-  std::memcpy(entry, kept, sizeof kept);
+  g_entry19 = nullptr;
+  files::DeviceSettingsRun(3, nullptr, nullptr);
+  files::SettingsServicesSet(services);
   EXPECT_EQ(s.folder, "/dialogs/of/the/pattern/room/a");
   EXPECT_EQ(s.columns, 6);
   EXPECT_EQ(s.rows, 3);

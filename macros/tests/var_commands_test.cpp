@@ -104,7 +104,7 @@ TEST_F(VarTest, ADistanceChangedAlongItsLineMovesTheNearerEndAndWhatEndsThere) {
 TEST_F(VarTest, ArcsAndCurvesEndingAtTheMovedPointFollowIt) {
   const int16_t base = SizedLine(1, 0, 0, 10, 0);
   int16_t attrs[store::kAttrCount] = {1, 7, 1, 1, 0, 0};
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   // The arc about (10, 5) of radius 5 from 270 to 360 degrees: (10,0) to (15,5).
   const float arcRec[5] = {10, 5, 5, 270, 360};
   std::copy(arcRec, arcRec + 5, sc.rec);

@@ -494,28 +494,17 @@ std::vector<int16_t> DragEnds(PointF from, PointF to) {
     std::vector<int16_t> aux;
   };
   std::vector<Move> moves;
-  store::ElementScratchBuffers& sc = store::ElementScratch();
+  store::ElementScratchBuffers sc;
   for (int16_t n = 1; n <= count; ++n) {
     int16_t kind = 0;
-    float extent[4] = {};
-    if (store::ElementGet(1, n, &kind, sc.attrs, extent, sc.rec, sc.aux) != 0) continue;
+    if (store::ElementGet(1, n, &kind, sc.attrs, sc.extent, sc.rec, sc.aux) != 0) continue;
     if (kind != store::kKindLine && kind != store::kKindArc && kind != store::kKindCurve) continue;
-    std::vector<float> rec;
-    std::vector<int16_t> aux;
-    auto copy = [&] {
-      rec.assign(sc.rec, sc.rec + store::kElementRecFloats);
-      aux.assign(sc.aux, sc.aux + store::kElementAuxShorts);
-    };
-    // A curve's ends are read through the scratch buffers: its record is
-    // copied first.
-    const bool curve = kind == store::kKindCurve;
-    if (curve) copy();
     PointF s, e;
-    if (!ElementEnds(n, kind, curve ? rec.data() : sc.rec, s, e)) continue;
+    if (!ElementEnds(n, kind, sc.rec, s, e)) continue;
     const float ds = Dist(s, from), de = Dist(e, from);
     if (std::min(ds, de) > tolerance) continue;
-    if (!curve) copy();
-    Move m{n, std::move(rec), std::move(aux)};
+    Move m{n, std::vector<float>(sc.rec, sc.rec + store::kElementRecFloats),
+           std::vector<int16_t>(sc.aux, sc.aux + store::kElementAuxShorts)};
     const PointF near = ds <= de ? s : e, far = ds <= de ? e : s;
     const int points = kind == store::kKindCurve ? m.aux[0] : 0;
     if (geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleOntoSegment,

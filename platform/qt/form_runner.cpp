@@ -51,12 +51,6 @@ struct RunningForm {
   bool refreshing = false;
 };
 
-std::vector<RunningForm*>& Running() {
-  // Never destroyed: a form may still run while statics go at exit.
-  static auto& v = *new std::vector<RunningForm*>;
-  return v;
-}
-
 void Refresh(RunningForm& rf);
 
 // After every action: the widgets follow the table again.
@@ -551,6 +545,13 @@ void RecordApply(RunningForm& rf, const DialogRecord& r) {
   if (!ok) OutOfStep(r, "control " + name + " cannot take \"" + action + " " + rest + "\"");
 }
 
+// Saves the running form as a PNG; 0 ok.
+int Shot(const RunningForm& rf, const std::string& path) {
+  if (!rf.top) return 1;
+  while (MessagePumpOne()) {}
+  return rf.top->grab().save(QString::fromStdString(path), "PNG") ? 0 : 1;
+}
+
 void ScriptDrive(RunningForm& rf) {
   for (;;) {
     while (MessagePumpOne()) {}
@@ -564,7 +565,7 @@ void ScriptDrive(RunningForm& rf) {
       RecordApply(rf, r);
       Refresh(rf);
     } else if (r.verb == "shot") {
-      ScriptShotLog(r.arg, FormShot(r.arg) == 0);
+      ScriptShotLog(r.arg, Shot(rf, r.arg) == 0);
     } else {
       WaitUntil([] { return false; }, r.id, true);
     }
@@ -582,7 +583,6 @@ int FormRun(Hwnd owner, Form& form) {
   if (WindowRec* w = WindowFind(owner); w != nullptr)
     parent = w->top ? w->top.data() : (w->canvas ? w->canvas->window() : nullptr);
   Build(rf, parent);
-  Running().push_back(&rf);
   ScriptLogAdd(ScriptLogEntry{"form", form.name, "open", ""});
   rf.top->setModal(true);
   rf.top->show();
@@ -594,17 +594,10 @@ int FormRun(Hwnd owner, Form& form) {
       WaitUntil([&form] { return form.modalResult != kModalNone; }, -1, true);
   }
   ScriptLogAdd(ScriptLogEntry{"form", form.name, "closed", std::to_string(form.modalResult)});
-  Running().pop_back();
   rf.top->hide();
   delete rf.top.data();
   while (MessagePumpOne()) {}
   return form.modalResult;
-}
-
-int FormShot(const std::string& path) {
-  if (Running().empty() || !Running().back()->top) return 1;
-  while (MessagePumpOne()) {}
-  return Running().back()->top->grab().save(QString::fromStdString(path), "PNG") ? 0 : 1;
 }
 
 int SoundFilePlay(const std::string& path) {

@@ -13,36 +13,6 @@
 
 namespace platform::ui::detail {
 
-namespace {
-
-// A stamp a pixel of the largest surface inverted so far: a polyline that
-// crosses itself or runs back over its own pixels inverts each of them
-// once, as the painter's mask did. Each polyline takes the next stamp, so
-// nothing needs clearing between polylines.
-struct PixelStamps {
-  std::vector<uint16_t> stamp;
-  uint16_t now = 0;
-  // The stamp for the next polyline on a surface of that many pixels.
-  uint16_t* Next(size_t pixels) {
-    if (stamp.size() < pixels) {
-      stamp.assign(pixels, 0);
-      now = 0;
-    }
-    if (++now == 0) {
-      std::fill(stamp.begin(), stamp.end(), uint16_t{0});
-      now = 1;
-    }
-    return stamp.data();
-  }
-};
-
-PixelStamps& Stamps() {
-  static PixelStamps stamps;
-  return stamps;
-}
-
-}  // namespace
-
 LineSurface LineSurfaceOf(DcRec& dc) {
   LineSurface out;
   const Target t = TargetOf(dc);
@@ -93,7 +63,7 @@ __attribute__((flatten)) bool InvertedPolylinesDraw(DcRec& dc, const Point* pts,
   // surface keeps it: black or white on a monochrome one).
   const QRgb flip =
       dc.rop == Rop2::Not ? 0x00FFFFFFu : (MonoColour(pen->colour, t.mono).rgb() & 0x00FFFFFFu);
-  PixelStamps& stamps = Stamps();
+  PixelStamps& stamps = t.surface->invertStamps;
   const size_t count = pitch * static_cast<size_t>(image.height());
   for (int p = 0; p < polylines; ++p) {
     uint16_t* seen = stamps.Next(count);

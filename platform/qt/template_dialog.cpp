@@ -59,20 +59,9 @@ bool gMouseShift = false;
 
 namespace {
 
-struct TemplateState {
-  std::map<Hwnd, std::shared_ptr<DialogState>> dialogs;
-  std::vector<Hwnd> order;  // opening order; the last one takes script records
-};
-TemplateState& TS() {
-  // Never destroyed: the exit hook's UiShutdown empties it, and it may run
-  // after the destructors of statics made later than the hook.
-  static TemplateState& s = *new TemplateState;
-  return s;
-}
-
 std::shared_ptr<DialogState> Find(Hwnd hwnd) {
-  auto it = TS().dialogs.find(hwnd);
-  return it == TS().dialogs.end() ? nullptr : it->second;
+  WindowRec* w = WindowFind(hwnd);
+  return w == nullptr ? nullptr : w->dialog;
 }
 
 QWidget* Item(Hwnd dialog, int id) {
@@ -488,11 +477,8 @@ Hwnd TemplateDialogBuild(QWidget* parent, QWidget* host, const DialogTemplate& t
   WindowRec* w = rec.get();
   const Hwnd hwnd = NewWindowRecord(std::move(rec));
   w->proc = [](Hwnd h, unsigned msg, std::uintptr_t wp, std::intptr_t lp) -> std::intptr_t {
-    if (msg == WM_DESTROY) {
-      TemplateState& s = TS();
-      s.order.erase(std::remove(s.order.begin(), s.order.end(), h), s.order.end());
-      s.dialogs.erase(h);
-    }
+    if (msg == WM_DESTROY)
+      if (WindowRec* gone = WindowFind(h); gone != nullptr) gone->dialog.reset();
     return WindowProcDefault(h, msg, wp, lp);
   };
   auto d = std::make_shared<DialogState>();
@@ -515,8 +501,7 @@ Hwnd TemplateDialogBuild(QWidget* parent, QWidget* host, const DialogTemplate& t
     d->body = body;
     w->canvas = body;
   }
-  TS().dialogs[hwnd] = d;
-  TS().order.push_back(hwnd);
+  w->dialog = d;
   ControlsBuild(d, tmpl);
   w->visible = true;
   if (handlers.init) handlers.init(hwnd);
@@ -605,8 +590,8 @@ void DialogEnd(Hwnd dialog, int code) {
 
 void DialogMessagesPump() {
   PumpPending();
-  if (!ScriptActive() || TS().order.empty()) return;
-  auto d = Find(TS().order.back());
+  if (!ScriptActive()) return;
+  auto d = Find(DialogWindowLast());
   if (!d || d->modal) return;
   while (RecordStep(d, false)) PumpPending();
 }
@@ -812,7 +797,7 @@ int DialogShot(Hwnd dialog, const std::string& path) {
   return d->top->grab().save(QString::fromStdString(path), "PNG") ? 0 : 1;
 }
 
-Hwnd DialogTopGet() { return TS().order.empty() ? 0 : TS().order.back(); }
+Hwnd DialogTopGet() { return DialogWindowLast(); }
 
 bool DialogMouseShift() { return detail::gMouseShift; }
 

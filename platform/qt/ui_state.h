@@ -18,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -52,11 +53,34 @@ ColorRef FromQColor(const QColor& c);
 
 // ---- Drawing surfaces ----
 
+// A stamp a pixel of a surface that lines are inverted on: a polyline that
+// crosses itself or runs back over its own pixels inverts each of them
+// once, as the painter's mask did. Each polyline takes the next stamp, so
+// nothing needs clearing between polylines (the rubber bands are drawn and
+// erased on every mouse move).
+struct PixelStamps {
+  std::vector<uint16_t> stamp;
+  uint16_t now = 0;
+  // The stamp for the next polyline on a surface of that many pixels.
+  uint16_t* Next(size_t pixels) {
+    if (stamp.size() < pixels) {
+      stamp.assign(pixels, 0);
+      now = 0;
+    }
+    if (++now == 0) {
+      std::fill(stamp.begin(), stamp.end(), uint16_t{0});
+      now = 1;
+    }
+    return stamp.data();
+  }
+};
+
 // A pixel surface: the window's back buffer or a bitmap.  The painter stays
 // open across calls (opening one per line costs more than the line).
 struct Surface {
-  QImage image;       // Format_RGB32 always
-  bool mono = false;  // monochrome bitmap: colours become black or white
+  QImage image;              // Format_RGB32 always
+  bool mono = false;         // monochrome bitmap: colours become black or white
+  PixelStamps invertStamps;  // made on the first inverted line
   std::unique_ptr<QPainter> painter;
   Hdc painterDc = 0;  // whose state the painter carries
   unsigned painterSerial = 0;
@@ -66,6 +90,8 @@ struct Surface {
 };
 
 // ---- Windows ----
+
+struct DialogState;  // template_dialog.cpp
 
 struct WindowRec {
   Hwnd id = 0;
@@ -90,9 +116,15 @@ struct WindowRec {
   Size lastClient;
   CursorShape cursor = CursorShape::Arrow;
   int dcCount = 0;
+  // A template dialog's controls and handlers, from its building until its
+  // WM_DESTROY.
+  std::shared_ptr<DialogState> dialog;
 };
 
 WindowRec* WindowFind(Hwnd hwnd);
+// The template dialog opened last of those still open (window numbers only
+// grow); 0 when none is.
+Hwnd DialogWindowLast();
 Hwnd MainWindow();  // the first top-level window alive
 void WindowBufferEnsure(WindowRec& w, int width, int height);
 void EditWindowRegister(WindowRec& rec);  // edit.cpp: hooks the line edit

@@ -347,6 +347,13 @@ WindowRec* WindowFind(Hwnd hwnd) {
   return it == ws.end() ? nullptr : it->second.get();
 }
 
+Hwnd DialogWindowLast() {
+  const auto& ws = WS().windows;
+  for (auto it = ws.rbegin(); it != ws.rend(); ++it)
+    if (it->second->dialog) return it->first;
+  return 0;
+}
+
 Hwnd MainWindow() {
   for (auto& [id, w] : WS().windows) {
     if (w->parent == 0 && !w->destroying) return id;

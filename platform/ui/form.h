@@ -158,8 +158,6 @@ void FormKey(Form& form, bool escape);
 // Shows the form modally over `owner` (0: the main window, if any) until a
 // handler or a button gives it a modal result, and returns that result.
 int FormRun(Hwnd owner, Form& form);
-// Saves the form opened last and still running as a PNG; 0 ok.
-int FormShot(const std::string& path);
 // The sound of a picture, played from the file without waiting; skipped
 // where no sound can be played.  0 played, 1 skipped.
 int SoundFilePlay(const std::string& path);

@@ -629,7 +629,7 @@ int16_t PlotOutputChannel(int16_t op) {
       if (!device && !NameSafe(OutputName())) return 1;
       return ChannelOpenPath(ChannelPath(), !device, device);
     case kChannelOutput: {
-      const char* o = files::PortFile().output;
+      const char* o = files::PortSettings().output;
       std::string path(o, strnlen(o, files::kPortTextBytes));
       while (!path.empty() && path.back() == ' ') path.pop_back();
       if (path.empty()) return 1;

@@ -167,7 +167,7 @@ TavikComState& TavikCom() {
 }
 
 std::string TavikComFolder() {
-  const char* t = files::PortFile().program;
+  const char* t = files::PortSettings().program;
   std::string text(t, strnlen(t, files::kPortTextBytes));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text.empty() ? std::string() : platform::NativePath(text);

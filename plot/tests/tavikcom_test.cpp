@@ -49,8 +49,8 @@ class TavikComTest : public disptest::DrawingTest {
     DrawingTest::TearDown();
   }
   static void Folder(const std::string& f) {
-    std::memset(files::PortFile().program, ' ', files::kPortTextBytes);
-    std::memcpy(files::PortFile().program, f.data(), f.size());
+    std::memset(files::PortSettings().program, ' ', files::kPortTextBytes);
+    std::memcpy(files::PortSettings().program, f.data(), f.size());
   }
   // The stand-in program: records its arguments; with -p writes the list
   // (or nothing, when told so); without arguments stays a moment, as the
