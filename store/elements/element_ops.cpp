@@ -319,11 +319,6 @@ void ElementFreeEntryWritten(int16_t slot, int16_t number, int16_t kind, bool ap
 
 void ElementFreeEntriesForget() { Ops().freeClearUpTo = -1; }
 
-ElementScratchBuffers& ElementScratch() {
-  static ElementScratchBuffers scratch;
-  return scratch;
-}
-
 void ElementPickCellsGet(int16_t number, int16_t cells[2]) {
   if (!InTable(number)) {
     cells[0] = cells[1] = 0;

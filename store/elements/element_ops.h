@@ -12,15 +12,15 @@
 
 namespace store {
 
-// The shared buffers most callers hand to ElementGet; a second ElementGet
-// overwrites what the first returned.
+// One read's worth of the buffers ElementGet fills (about 16 KB): the caller
+// that reads an element makes them (once per walk where it reads many) and
+// hands them on to whatever uses what it read.
 struct ElementScratchBuffers {
   int16_t attrs[kAttrCount] = {};
   float extent[4] = {};
   float rec[kElementRecFloats] = {};
   int16_t aux[kElementAuxShorts] = {};
 };
-ElementScratchBuffers& ElementScratch();
 
 inline constexpr int16_t kStoreLimit = 30000;        // numbers for new elements
 inline constexpr int16_t kStoreLimitUpdate = 32700;  // while an update stores the new copy
