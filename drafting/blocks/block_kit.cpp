@@ -295,7 +295,9 @@ int16_t BlockTemplateCurvePlace(BlockKit& kit, int16_t mode, const char* name10,
   TemplateFolderRead(1, folder);
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1];
-  const int16_t status = CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n);
+  CurveTemplateFile open;
+  const int16_t status =
+      CurveTemplateFileIo(open, kTemplateOpen, folder, name.c_str(), count, head, n);
   if (status != 0) return status;
   if (mode == 0) {
     record = 1;
@@ -303,7 +305,8 @@ int16_t BlockTemplateCurvePlace(BlockKit& kit, int16_t mode, const char* name10,
     PointF out[kTemplatePointsMax + 1];
     float x = 0;
     int16_t points = 0;
-    CurveTemplatePlace(-2, Placed(kit, p), Placed(kit, q), {}, {}, x, length, out, points, record);
+    CurveTemplatePlace(open, -2, Placed(kit, p), Placed(kit, q), {}, {}, x, length, out, points,
+                       record);
     if (record > 0)
       kit.elements.push_back(record);
     else {
@@ -311,7 +314,7 @@ int16_t BlockTemplateCurvePlace(BlockKit& kit, int16_t mode, const char* name10,
     }
   }
   int16_t none = 0;
-  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none);
   return 0;
 }
 
@@ -462,7 +465,9 @@ void CurveTemplateKeep(const std::string& name, const PointF* curve) {
   PointF head[kTemplatePointsMax + 1] = {curve[0], curve[6], curve[3]};
   int16_t count = 1, n = 7;
   const std::string folder = files::DataFolder();
-  if (CurveTemplateFileIo(kTemplateCreate, folder.c_str(), name.c_str(), count, head, n) != 0) {
+  CurveTemplateFile open;
+  if (CurveTemplateFileIo(open, kTemplateCreate, folder.c_str(), name.c_str(), count, head, n) !=
+      0) {
     MessageShow("kncurv3");
     return;
   }
@@ -470,9 +475,10 @@ void CurveTemplateKeep(const std::string& name, const PointF* curve) {
   std::copy(curve, curve + 7, points);
   int16_t number = 1;
   const int16_t written =
-      CurveTemplateFileIo(kTemplateCurveWrite, nullptr, nullptr, number, points, n);
+      CurveTemplateFileIo(open, kTemplateCurveWrite, nullptr, nullptr, number, points, n);
   int16_t none = 0;
-  if (CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none) != 0 || written != 0)
+  if (CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none) != 0 ||
+      written != 0)
     MessageShow("kncurv3");
 }
 

@@ -54,9 +54,11 @@ bool TemplateFound(const std::string& name) {
   TemplateFolderRead(1, folder);
   int16_t count = 0, n = 0;
   geometry::PointF head[3];
-  if (CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n) != 0) return false;
+  CurveTemplateFile open;
+  if (CurveTemplateFileIo(open, kTemplateOpen, folder, name.c_str(), count, head, n) != 0)
+    return false;
   int16_t none = 0;
-  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none);
   return true;
 }
 

@@ -296,13 +296,14 @@ TEST_F(BlockCurve, TakenCapIsStoredAndKeptAsATemplate) {
   EXPECT_FLOAT_EQ(s.e[1], 10 * 2.0f / 3);
   int16_t count = 0, n = 0;
   PointF head[16];
-  ASSERT_EQ(drafting::CurveTemplateFileIo(0, folder_.c_str(), "tmpcrvf", count, head, n), 0);
+  drafting::CurveTemplateFile open;
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open, 0, folder_.c_str(), "tmpcrvf", count, head, n), 0);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(n, 7);
   EXPECT_NEAR(head[0].y, 100, 1e-4);
   EXPECT_NEAR(head[1].x, 80, 1e-4);
   int16_t none = 0;
-  drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  drafting::CurveTemplateFileIo(open, -2, nullptr, nullptr, none, head, none);
 }
 
 // Weights below 0.01 are refused (the form comes back with the old ones);

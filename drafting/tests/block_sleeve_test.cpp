@@ -61,12 +61,13 @@ class Sleeve : public blocktest::BlockTest {
     // One curve from (0, 0) to (10, -5), bulging up.
     PointF head[drafting::kTemplatePointsMax + 1] = {{0, 0}, {10, -5}, {6, -1}};
     int16_t count = 1, n = 3;
-    ASSERT_EQ(drafting::CurveTemplateFileIo(-1, folder_.c_str(), "cap", count, head, n), 0);
+    drafting::CurveTemplateFile open;
+    ASSERT_EQ(drafting::CurveTemplateFileIo(open, -1, folder_.c_str(), "cap", count, head, n), 0);
     PointF curve[drafting::kTemplatePointsMax + 1] = {{0, 0}, {6, -1}, {10, -5}};
     int16_t number = 1;
-    ASSERT_EQ(drafting::CurveTemplateFileIo(2, nullptr, nullptr, number, curve, n), 0);
+    ASSERT_EQ(drafting::CurveTemplateFileIo(open, 2, nullptr, nullptr, number, curve, n), 0);
     int16_t none = 0;
-    drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+    drafting::CurveTemplateFileIo(open, -2, nullptr, nullptr, none, head, none);
     ASSERT_EQ(drafting::TemplateFolderWrite(1, folder_.c_str()), 0);
     drafting::BlockTemplateParams& p = drafting::BlockParams();
     std::memcpy(p.t + 4 * drafting::kBlockNameBytes, "cap       ", 10);
