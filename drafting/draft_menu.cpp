@@ -318,8 +318,9 @@ namespace {
 
 int16_t BlockRun(int16_t family, int16_t variant) {
   BlockKit kit;
+  BlockArmholesTake(kit.params);
   ValueHandle point, picked;
-  int16_t result = BlockMeasureForm(family, variant, point, picked);
+  int16_t result = BlockMeasureForm(kit.params, family, variant, point, picked);
   if (result == 0) {
     switch (family) {
       case 1:
@@ -339,6 +340,7 @@ int16_t BlockRun(int16_t family, int16_t variant) {
     // An abandoned block leaves nothing behind.
     if (result != 0) BlockElementList(kit, 3, {});
   }
+  BlockArmholesGive(kit.params);
   store::PieceExtent(1);
   display::ViewLayoutArrange(1);
   display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);

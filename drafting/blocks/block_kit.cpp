@@ -111,7 +111,7 @@ void BoxAdd(float box[4], bool& any, PointF p) {
 // of style 1, built before their lines are stored.
 void UnderarmBuild(BlockKit& kit, int16_t* records) {
   PointF* t = kit.points;
-  const BlockTemplateParams& p = BlockParams();
+  const BlockTemplateParams& p = kit.params;
   geometry::LineEq side, level;
   if (Defined(t[13]) && Defined(t[15]) && Defined(t[18]) &&
       geometry::LineEqFromPoints(t[11], t[19], side) == 0 &&
@@ -414,7 +414,7 @@ namespace {
 void CurveOffsetsFromGeometry(BlockKit& kit, int16_t mode, int16_t side, float top, bool first) {
   float* e = kit.curve.e;
   PointF* t = kit.points;
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   if (mode == 1) {
     const float inset = p.f[28 + std::clamp<int16_t>(side, 1, 2)];
     e[5] = p.f[28];
@@ -530,9 +530,9 @@ void BlockCurveEdit(BlockKit& kit, int16_t mode, int16_t side, const int16_t (*p
       }
       if (answer == 0 || answer == 1) {
         BlockCurveDraw(curve, 0);
-        BlockParams().f[28] = e[5];
-        BlockParams().f[29] = e[6];
-        BlockParams().f[30] = e[7];
+        kit.params.f[28] = e[5];
+        kit.params.f[29] = e[6];
+        kit.params.f[30] = e[7];
         bool typed = false;
         for (int k = 1; k <= 4; ++k) typed |= std::fabs(e[k] - settings.copy[k]) > 0.01f;
         if (!typed) CurveOffsetsFromGeometry(kit, mode, side, top, false);

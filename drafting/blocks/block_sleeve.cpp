@@ -99,10 +99,10 @@ void CapFit(BlockKit& kit, CurveTemplateFile& open, int16_t mode, int16_t capMod
 // 1 abandoned.
 int16_t CapHalfDraft(BlockKit& kit, int16_t side, int16_t capMode, const int16_t (*pairs)[2],
                      int count, CapHalf& half) {
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   PointF* t = kit.points;
   half = CapHalf{};
-  half.name = BlockTemplateName(side + 3);
+  half.name = BlockTemplateName(p, side + 3);
   TemplateFolderRead(1, half.folder);
   if (p.s[13] == 2) {
     float length = 0;
@@ -177,7 +177,7 @@ float CapHalfAt(BlockKit& kit, int16_t mode, int16_t side, const CapHalf& half, 
 // as long as wanted; at most kCapBalancePasses passes, then the last fit is
 // kept and the user told.
 void CapBalance(BlockKit& kit, const CapHalf* halves, float ox, float oy) {
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   const float top = p.f[13];
   const float total = halves[1].wanted + halves[2].wanted;
   float h = (halves[1].end.y + halves[2].end.y) / 2;
@@ -204,8 +204,7 @@ void CapBalance(BlockKit& kit, const CapHalf* halves, float ox, float oy) {
 
 }  // namespace
 
-void SleeveCapSize() {
-  BlockTemplateParams& p = BlockParams();
+void SleeveCapSize(BlockTemplateParams& p) {
   float* f = p.f;
   const float a = (f[24] + f[25]) / 2 - 1;
   if (p.s[3] == 2) {
@@ -219,7 +218,7 @@ void SleeveCapSize() {
 }
 
 void SleeveBlockPointsSet(BlockKit& kit, int16_t side, float ox, float oy) {
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   float* f = p.f;
   PointF* t = kit.points;
   if (f[20] < 0.001f) f[19] = f[18];
@@ -245,13 +244,13 @@ void SleeveBlockPointsSet(BlockKit& kit, int16_t side, float ox, float oy) {
 int16_t SleeveBlockBuild(BlockKit& kit, store::ValueHandle point) {
   PointF origin;
   if (!geometry::ValuePointGet(point, origin)) return 1;
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   const int16_t capMode = p.s[3];
   const bool style2 = p.s[4] == 2;
   const int16_t(*pairs)[2] = style2 ? kPairsStyle2 : kPairsStyle1;
   const int count = style2 ? 7 : 8;
   BlockPointsReset(kit);
-  SleeveCapSize();
+  SleeveCapSize(p);
   CapHalf halves[3];
   for (int16_t side = 1; side <= 2; ++side) {
     SleeveBlockPointsSet(kit, side, origin.x, origin.y);
