@@ -59,10 +59,11 @@ int16_t BlockParamsWrite(BlockTemplateParams& p, int index);
 // Template name k (0..7) of the record, cut at its first blank.
 std::string BlockTemplateName(const BlockTemplateParams& p, int k);
 
-// Runs the block's measurement form on the run's record p: 0 when the block may be built, 1 when
-// the user cancelled or input is missing. point receives the placement
-// point of the sleeve and collar blocks, neckline the picked armholes
-// (sleeve) or neckline (collar). The file is written back on every way out.
+// Runs the block's measurement form on the run's record p: 0 when the
+// block may be built, 1 when the user cancelled or input is missing. point
+// receives the placement point of the sleeve and collar blocks, neckline
+// the picked armholes (sleeve) or neckline (collar). The file is written
+// back on every way out.
 int16_t BlockMeasureForm(BlockTemplateParams& p, int16_t family, int16_t variant,
                          store::ValueHandle& point, store::ValueHandle& neckline);
 

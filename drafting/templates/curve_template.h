@@ -46,11 +46,12 @@ struct CurveTemplateFile {
   ~CurveTemplateFile();
 };
 
-// Mode 0 opens the template "name" of the folder into `open` (99 for an empty name; 1
-// when it cannot be opened or its header read, the header holds other than
-// 1 to 5 curves or 2 to 15 points a curve, or the file is shorter than its
-// curves); an open template is closed first. count and n receive
-// its counts and points[0..2] its base points and reference point. Mode -1
+// Mode 0 opens the template "name" of the folder into `open` (99 for an
+// empty name; 1 when it cannot be opened or its header read, the header
+// holds other than 1 to 5 curves or 2 to 15 points a curve, or the file is
+// shorter than its curves); a template `open` holds is closed first. count
+// and n receive its counts and points[0..2] its base points and reference
+// point. Mode -1
 // creates it with count, n and points[0..2] as its header. Mode -2 closes
 // it. Mode 1 reads curve number `count` (1..count) into points, n receiving
 // its points per curve; mode 2 writes it from points. Mode 3 deletes the
