@@ -142,7 +142,8 @@ int16_t TemplatePlace(int16_t variant) {
   }
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1];
-  if (CurveTemplateFileIo(kTemplateOpen, folder, name, count, head, n) != 0) {
+  CurveTemplateFile open;
+  if (CurveTemplateFileIo(open, kTemplateOpen, folder, name, count, head, n) != 0) {
     char text[400];
     std::snprintf(text, sizeof text, "%s [ %s ] [ %s ]", DraftText("knproc11", 1).c_str(), folder,
                   name);
@@ -151,7 +152,7 @@ int16_t TemplatePlace(int16_t variant) {
   }
   int16_t none = 0;
   auto close = [&](int16_t result) {
-    CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
+    CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none);
     return result;
   };
   const ValueHandle ends = store::Input().Point(DraftText("knproc13", 2).c_str(), 2);
@@ -171,7 +172,7 @@ int16_t TemplatePlace(int16_t variant) {
   }
   PointF out[kTemplatePointsMax + 1];
   int16_t points = 0, record = 0;
-  CurveTemplatePlace(variant == 3 ? -3 : -2, p1, p2, p3, p4, x, length, out, points, record);
+  CurveTemplatePlace(open, variant == 3 ? -3 : -2, p1, p2, p3, p4, x, length, out, points, record);
   return close(record > 0 ? 0 : 1);
 }
 
@@ -184,7 +185,8 @@ int16_t TemplatesDelete() {
     if (CurveTemplateChoose(2, 1, folder, name, length) != 0 || name[0] == 0) return 0;
     int16_t none = 0;
     PointF unused[3];
-    if (CurveTemplateFileIo(kTemplateDelete, folder, name, none, unused, none) != 1)
+    CurveTemplateFile unopened;
+    if (CurveTemplateFileIo(unopened, kTemplateDelete, folder, name, none, unused, none) != 1)
       Box(DraftText("knproc11", 1) + " [ " + folder + " ] [ " + name + " ]", "CURVE");
   }
 }
@@ -316,8 +318,9 @@ namespace {
 
 int16_t BlockRun(int16_t family, int16_t variant) {
   BlockKit kit;
+  BlockArmholesTake(kit.params);
   ValueHandle point, picked;
-  int16_t result = BlockMeasureForm(family, variant, point, picked);
+  int16_t result = BlockMeasureForm(kit.params, family, variant, point, picked);
   if (result == 0) {
     switch (family) {
       case 1:
@@ -337,6 +340,7 @@ int16_t BlockRun(int16_t family, int16_t variant) {
     // An abandoned block leaves nothing behind.
     if (result != 0) BlockElementList(kit, 3, {});
   }
+  BlockArmholesGive(kit.params);
   store::PieceExtent(1);
   display::ViewLayoutArrange(1);
   display::ViewRedraw(display::kRedrawWholeDrawing, 0, nullptr, 0.0f);

@@ -34,14 +34,6 @@ namespace {
 constexpr int kLinksFlag = 3;  // ".gbk" among the side-file flags
 constexpr int16_t kAnchorKindLast = 99;
 
-struct LinkFile {
-  int16_t handle = store::kNoFile;
-  int16_t count = 0;
-  int32_t size = 0;  // bytes when opened
-  uint8_t buffer[kGroupRecordBytes] = {};
-};
-LinkFile gFile;
-
 // The 20-byte group table record: anchor, group, the segment's four floats.
 template <typename Io, typename R>
 void RecordFields(Io&& io, R& r) {
@@ -58,72 +50,72 @@ GroupTableRecord Decode(const uint8_t* b) {
   return r;
 }
 
-bool Read(int16_t record, GroupTableRecord& r) {
+bool Read(const GroupLinkFile& f, int16_t record, GroupTableRecord& r) {
   int16_t status = 1;
-  if (gFile.handle == store::kNoFile || record < 0) return false;
-  store::FileReadRecord(gFile.handle, record, 0, kGroupRecordBytes, kGroupRecordBytes, gFile.buffer,
-                        &status);
+  if (f.handle == store::kNoFile || record < 0) return false;
+  uint8_t bytes[kGroupRecordBytes] = {};
+  store::FileReadRecord(f.handle, record, 0, kGroupRecordBytes, kGroupRecordBytes, bytes, &status);
   if (status != 0) return false;
-  r = Decode(gFile.buffer);
+  r = Decode(bytes);
   return true;
 }
 
-bool Write(int16_t record, const GroupTableRecord& r) {
+bool Write(const GroupLinkFile& f, int16_t record, const GroupTableRecord& r) {
   int16_t status = 1;
-  if (gFile.handle == store::kNoFile || record < 0) return false;
-  Encode(r, gFile.buffer);
-  store::FileWriteRecord(gFile.handle, record, 0, kGroupRecordBytes, kGroupRecordBytes,
-                         gFile.buffer, &status);
+  if (f.handle == store::kNoFile || record < 0) return false;
+  uint8_t bytes[kGroupRecordBytes] = {};
+  Encode(r, bytes);
+  store::FileWriteRecord(f.handle, record, 0, kGroupRecordBytes, kGroupRecordBytes, bytes, &status);
   return status == 0;
 }
 
-void Close() {
-  if (gFile.handle == store::kNoFile) return;
+void Close(GroupLinkFile& f) {
+  if (f.handle == store::kNoFile) return;
   GroupTableRecord header;
-  header.anchor = gFile.count;
-  Write(0, header);
+  header.anchor = f.count;
+  Write(f, 0, header);
   int16_t status = 0;
-  store::FileClose(gFile.handle, &status);
-  gFile.handle = store::kNoFile;
+  store::FileClose(f.handle, &status);
+  f.handle = store::kNoFile;
 }
 
-void Create() {
+void Create(GroupLinkFile& f) {
   int16_t error = 0;
-  store::FileCreate(GroupLinkFilePath().c_str(), 0, &gFile.handle, &error);
-  gFile.count = 0;
-  gFile.size = 0;
+  store::FileCreate(GroupLinkFilePath().c_str(), 0, &f.handle, &error);
+  f.count = 0;
+  f.size = 0;
 }
 
 void DamagedTell() { EditMessageBox(messages::kCategorySizeCheck, "drggbk1", 0, 1); }
 
 // Opens the file as the links-present flag says; the count is bounded by
 // the file's size, so that a short or garbled file counts as empty.
-void Open() {
-  Close();
-  gFile.count = 0;
+void Open(GroupLinkFile& f) {
+  Close(f);
+  f.count = 0;
   if (!GroupLinksPresent()) {
-    Create();
+    Create(f);
     return;
   }
   const std::string path = GroupLinkFilePath();
   // Measured before the open: an open file cannot be measured.
   const int32_t size = store::FileSizeGet(path.c_str());
-  gFile.size = size;
+  f.size = size;
   int16_t error = 0;
-  store::FileOpen(path.c_str(), store::kOpenReadWrite, &gFile.handle, &error);
-  if (gFile.handle == store::kNoFile) {
-    Create();
+  store::FileOpen(path.c_str(), store::kOpenReadWrite, &f.handle, &error);
+  if (f.handle == store::kNoFile) {
+    Create(f);
     return;
   }
   GroupTableRecord header;
   const int32_t room = size / kGroupRecordBytes - 1;
-  if (size < kGroupRecordBytes || !Read(0, header) || header.anchor < 0 || header.anchor > room ||
-      header.group != 0) {
+  if (size < kGroupRecordBytes || !Read(f, 0, header) || header.anchor < 0 ||
+      header.anchor > room || header.group != 0) {
     DamagedTell();
-    gFile.count = 0;
+    f.count = 0;
     return;
   }
-  gFile.count = header.anchor;
+  f.count = header.anchor;
 }
 
 int16_t Renumbered(int16_t anchor, const int16_t* map, int16_t mapCount) {
@@ -160,18 +152,21 @@ std::string GroupLinkFilePath() {
 
 bool GroupLinksPresent() { return files::SideFileFlags()[kLinksFlag] != 0; }
 
-void GroupLinkFileReset() {
-  Close();
-  gFile.count = 0;
-}
+GroupLinkFile::~GroupLinkFile() { Close(*this); }
 
 int16_t GroupFileAccess(int16_t mode, int16_t record, int16_t* group, int16_t* element,
                         float* segment, int16_t mapCount) {
+  GroupLinkFile file;
+  return GroupFileAccess(file, mode, record, group, element, segment, mapCount);
+}
+
+int16_t GroupFileAccess(GroupLinkFile& file, int16_t mode, int16_t record, int16_t* group,
+                        int16_t* element, float* segment, int16_t mapCount) {
   switch (mode) {
-    case 0: Open(); return gFile.count;
+    case 0: Open(file); return file.count;
     case 1: {
       GroupTableRecord r;
-      if (!Read(record, r)) return 1;
+      if (!Read(file, record, r)) return 1;
       if (element != nullptr) *element = r.anchor;
       if (group != nullptr) *group = r.group;
       if (segment != nullptr) std::memcpy(segment, r.segment, sizeof r.segment);
@@ -182,63 +177,63 @@ int16_t GroupFileAccess(int16_t mode, int16_t record, int16_t* group, int16_t* e
       if (element != nullptr) r.anchor = *element;
       if (group != nullptr) r.group = *group;
       if (segment != nullptr) std::memcpy(r.segment, segment, sizeof r.segment);
-      return Write(record, r) ? 0 : 1;
+      return Write(file, record, r) ? 0 : 1;
     }
     case 3: {
-      Open();
+      Open(file);
       bool known = false;
       GroupTableRecord r;
-      for (int16_t i = 1; i <= gFile.count && !known; ++i)
-        known = Read(i, r) && group != nullptr && r.group == *group;
-      if (!known && group != nullptr && element != nullptr && gFile.count < INT16_MAX) {
+      for (int16_t i = 1; i <= file.count && !known; ++i)
+        known = Read(file, i, r) && group != nullptr && r.group == *group;
+      if (!known && group != nullptr && element != nullptr && file.count < INT16_MAX) {
         r = GroupTableRecord{};
         r.anchor = *element;
         r.group = *group;
         if (segment != nullptr) std::memcpy(r.segment, segment, sizeof r.segment);
-        if (Write(static_cast<int16_t>(gFile.count + 1), r)) {
-          ++gFile.count;
+        if (Write(file, static_cast<int16_t>(file.count + 1), r)) {
+          ++file.count;
           files::SideFileFlags()[kLinksFlag] = 1;
         }
       }
-      Close();
+      Close(file);
       return 0;
     }
     case 4: {
-      Open();
-      const int16_t n = gFile.count;
+      Open(file);
+      const int16_t n = file.count;
       if (n > INT16_MAX / 2) {
-        Close();
+        Close(file);
         return 0;
       }
       for (int16_t i = 1; i <= n; ++i) {
         GroupTableRecord r;
-        if (!Read(i, r)) break;
-        Write(static_cast<int16_t>(n + i), r);
+        if (!Read(file, i, r)) break;
+        Write(file, static_cast<int16_t>(n + i), r);
         // An anchor deleted before the save has no saved number: the saved
         // link names no element rather than another one.
         r.anchor = element != nullptr ? Renumbered(r.anchor, element, mapCount) : 0;
-        Write(i, r);
+        Write(file, i, r);
       }
-      Close();
+      Close(file);
       return 0;
     }
     case 5: {
-      Open();
-      const int16_t n = gFile.count;
+      Open(file);
+      const int16_t n = file.count;
       // Only a copy the file really holds is put back.
       if (n <= INT16_MAX / 2 &&
-          gFile.size >= (2 * static_cast<int32_t>(n) + 1) * kGroupRecordBytes) {
+          file.size >= (2 * static_cast<int32_t>(n) + 1) * kGroupRecordBytes) {
         for (int16_t i = 1; i <= n; ++i) {
           GroupTableRecord r;
-          if (Read(static_cast<int16_t>(n + i), r)) Write(i, r);
+          if (Read(file, static_cast<int16_t>(n + i), r)) Write(file, i, r);
         }
       }
-      Close();
+      Close(file);
       return 0;
     }
     case -1:
-      if (gFile.handle == store::kNoFile && !GroupLinksPresent()) Create();
-      Close();
+      if (file.handle == store::kNoFile && !GroupLinksPresent()) Create(file);
+      Close(file);
       return 0;
     case -2: {
       namespace ui = platform::ui;
@@ -247,9 +242,9 @@ int16_t GroupFileAccess(int16_t mode, int16_t record, int16_t* group, int16_t* e
           EditMessageLine(messages::kCategorySizeCheck, "drggrpio1", 1),
           ui::MB_YESNO | ui::MB_ICONQUESTION);
       if (answer != ui::IDYES) return 1;
-      Close();
-      Create();
-      Close();
+      Close(file);
+      Create(file);
+      Close(file);
       return 0;
     }
     default: return 0;
@@ -297,13 +292,14 @@ bool GroupLinkApplyOne(const GroupTableRecord& link) {
 int16_t GroupLinksApply(int16_t mode, store::ValueHandle elements) {
   if (!GroupLinksPresent()) return 1;
   if (mode == 2 && store::ValueCount(elements) < 1) return 1;
-  const int16_t n = GroupFileAccess(0, 0, nullptr, nullptr, nullptr);
+  GroupLinkFile file;
+  const int16_t n = GroupFileAccess(file, 0, 0, nullptr, nullptr, nullptr);
   std::vector<GroupTableRecord> links;
   for (int16_t i = 1; i <= n; ++i) {
     GroupTableRecord r;
-    if (Read(i, r)) links.push_back(r);
+    if (Read(file, i, r)) links.push_back(r);
   }
-  GroupFileAccess(-1, 0, nullptr, nullptr, nullptr);
+  GroupFileAccess(file, -1, 0, nullptr, nullptr, nullptr);
   if (links.empty()) return 1;
   if (mode == 1) {
     for (const GroupTableRecord& r : links) ApplyMarked(r);

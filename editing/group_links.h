@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "store/files/file_io.h"
 #include "store/values/value_heap.h"
 
 namespace editing {
@@ -27,8 +28,21 @@ std::string GroupLinkFilePath();
 // The links-present flag (".gbk" of the side-file flags).
 bool GroupLinksPresent();
 
+// The link file as one run holds it open: its handle, the count of links
+// and its size in bytes when opened. Closed, with the count written, at the
+// latest when the record goes.
+struct GroupLinkFile {
+  int16_t handle = store::kNoFile;
+  int16_t count = 0;
+  int32_t size = 0;
+  GroupLinkFile() = default;
+  GroupLinkFile(const GroupLinkFile&) = delete;
+  GroupLinkFile& operator=(const GroupLinkFile&) = delete;
+  ~GroupLinkFile();
+};
+
 // The link file, by mode:
-//   0 open and return the count n (the file stays open);
+//   0 open and return the count n (the file stays open in `file`);
 //   1 read record `record` of the open file into *element, *group, segment;
 //   2 write record `record` of the open file from them;
 //   3 append a link unless the group has one, set the links-present flag;
@@ -38,8 +52,11 @@ bool GroupLinksPresent();
 //   5 put the copy back;
 //  -1 close (n written into record 0);
 //  -2 ask whether to start a fresh, empty file: 1 when answered No.
-// Modes 3, 4, 5 and -2 open and close the file themselves. A file whose
-// count does not fit its size counts as empty, with a plain message.
+// Modes 3, 4, 5 and -2 open and close the file themselves; the form
+// without `file` serves them. A file whose count does not fit its size
+// counts as empty, with a plain message.
+int16_t GroupFileAccess(GroupLinkFile& file, int16_t mode, int16_t record, int16_t* group,
+                        int16_t* element, float* segment, int16_t mapCount = 0);
 int16_t GroupFileAccess(int16_t mode, int16_t record, int16_t* group, int16_t* element,
                         float* segment, int16_t mapCount = 0);
 
@@ -51,8 +68,5 @@ int16_t GroupLinksApply(int16_t mode, store::ValueHandle elements);
 // Applies one link to the work file; false when it was skipped (group 0,
 // anchor not a live element).
 bool GroupLinkApplyOne(const GroupTableRecord& link);
-
-// Forgets the open file and the count (tests and a new pattern).
-void GroupLinkFileReset();
 
 }  // namespace editing

@@ -64,8 +64,7 @@ PointF Foot(PointF p, PointF a, PointF b) {
 }
 
 // The shoulder drop: f6, or with s2 = 2 from f6 as a slope in degrees.
-float ShoulderDrop() {
-  const BlockTemplateParams& p = BlockParams();
+float ShoulderDrop(const BlockTemplateParams& p) {
   if (p.s[2] == 2) return std::tan(p.f[6] * kPi / 180) * (p.f[5] - p.f[2]) / 2;
   return p.f[6];
 }
@@ -73,8 +72,8 @@ float ShoulderDrop() {
 // The underarm point's height: the shoulder level less the drop that makes
 // the distance from the shoulder point f7; 0.5 below the shoulder level when
 // f7 cannot reach across.
-float UnderarmHeight(float top, float drop) {
-  const float* f = BlockParams().f;
+float UnderarmHeight(const BlockTemplateParams& p, float top, float drop) {
+  const float* f = p.f;
   const float across = (f[0] - f[5]) / 2;
   const float square = f[7] * f[7] - across * across;
   return (top - drop) - (square < 0.001f ? 0.5f : std::sqrt(square));
@@ -97,7 +96,7 @@ bool PointAsk(BlockKit& kit, const char* key, PointF& out) {
   return true;
 }
 
-const char* TemplateOf(int k) { return BlockParams().t + k * kBlockNameBytes; }
+const char* TemplateOf(const BlockTemplateParams& p, int k) { return p.t + k * kBlockNameBytes; }
 
 // A template placed from Pi to Pj after a preview with the detail on them:
 // false when the user left the placement.
@@ -107,7 +106,7 @@ bool TemplatePlaced(BlockKit& kit, int16_t side, const int16_t (*pairs)[2], int 
   BlockPreviewShow(kit, 1, side, pairs, count, t[i], t[j]);
   if (guide > 0) BlockGuideDraw(kit, guide, i, j);
   length = 0;
-  BlockTemplateCurvePlace(kit, 1, TemplateOf(k), t[i], t[j], length, record);
+  BlockTemplateCurvePlace(kit, 1, TemplateOf(kit.params, k), t[i], t[j], length, record);
   if (record == -1) return false;
   record = std::max<int16_t>(record, 0);
   return true;
@@ -262,27 +261,26 @@ void AreaBoxStore(float x0, float y0, float x1, float y1, int line) {
 
 }  // namespace
 
-float BodiceTopHeight() {
-  const BlockTemplateParams& p = BlockParams();
+float BodiceTopHeight(const BlockTemplateParams& p) {
   return p.s[11] == 2 ? p.f[1] + p.f[4] : p.f[1];
 }
 
 void BodicePointsSet(BlockKit& kit, int16_t type, int16_t side) {
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   float* f = p.f;
   PointF* t = kit.points;
   const bool front = side == 1;
   const float nd = front ? f[3] : f[4], hy = front ? f[9] : f[10];
   float dx = front ? f[26] : -f[26], dy = front ? f[27] : -f[27];
   if (type == 2 || type == 3) dx = dy = 0;
-  const float top = BodiceTopHeight();
+  const float top = BodiceTopHeight(p);
   if (f[20] < 0.001f) f[19] = f[18];
   t[1] = {0, 0};
   t[2] = {0, top - nd};
   t[3] = {f[2] / 2, top + dy};
-  const float drop = ShoulderDrop();
+  const float drop = ShoulderDrop(p);
   t[4] = {f[5] / 2, top - drop + dy};
-  t[5] = {f[0] / 2 + dx, type == 3 ? f[11] : UnderarmHeight(top, drop)};
+  t[5] = {f[0] / 2 + dx, type == 3 ? f[11] : UnderarmHeight(p, top, drop)};
   const float w = type == 3 ? f[8] : f[0];
   t[6] = {w / 2 + dx, hy};
   t[7] = {f[8] / 2 + dx, hy};
@@ -333,7 +331,7 @@ void BodicePointsSet(BlockKit& kit, int16_t type, int16_t side) {
 
 int16_t BodiceBlockBuild(BlockKit& kit, int16_t type) {
   if (type < 1 || type > 3) return 1;
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   PointF* t = kit.points;
   const int16_t(*pairs)[2] = type == 1 ? kPairs1 : type == 2 ? kPairs2 : kPairs3;
   const int count = type == 1 ? 6 : 12;
@@ -366,8 +364,8 @@ int16_t BodiceBlockBuild(BlockKit& kit, int16_t type) {
       }
       int16_t record = 0;
       if (p.s[12] == 2) {
-        std::string name = BlockTemplateName(side - 1);
-        BlockCurveEdit(kit, 1, side, pairs, count, name, 1, BodiceTopHeight(), length, record);
+        std::string name = BlockTemplateName(p, side - 1);
+        BlockCurveEdit(kit, 1, side, pairs, count, name, 1, BodiceTopHeight(p), length, record);
       } else {
         TemplatePlaced(kit, side, pairs, count, side - 1, 20, 5, type == 1 ? 2 : 0, length, record);
       }
@@ -382,7 +380,7 @@ int16_t BodiceBlockBuild(BlockKit& kit, int16_t type) {
     BlockLinesStore(kit, type, pairs, count, r.lines);
   }
   if (type >= 2 && p.s[5] == 2) BlockDartRotate(kit, records);
-  BodiceAreasRegister(type);
+  BodiceAreasRegister(p, type);
   return 0;
 }
 
@@ -415,8 +413,7 @@ void BlockDartRotate(BlockKit& kit, const BodiceSideRecords* records) {
   PartTransform(PartElements(records[2], true), &shoulder, p11, 90 - theta, sleeveEnd);
 }
 
-void BodiceAreasRegister(int16_t type) {
-  const BlockTemplateParams& p = BlockParams();
+void BodiceAreasRegister(const BlockTemplateParams& p, int16_t type) {
   if (p.s[5] != 2) return;
   const float* f = p.f;
   // The areas frame the parts where the layout moved them: 100 and 150
@@ -430,20 +427,20 @@ void BodiceAreasRegister(int16_t type) {
 }
 
 void BodiceBlock4PointsSet(BlockKit& kit, int16_t side) {
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   const float* f = p.f;
   PointF* t = kit.points;
   const bool front = side == 1;
   BlockPointsReset(kit);
   const float nd = front ? f[3] : f[4];
   const float dx = front ? f[26] : -f[26], dy = front ? f[27] : -f[27];
-  const float top = BodiceTopHeight();
+  const float top = BodiceTopHeight(p);
   t[1] = {0, front ? -(f[8] - top + f[9]) : -(f[8] - top)};
   t[2] = {0, top - nd};
   t[3] = {f[2] / 2, top + dy};
-  const float drop = ShoulderDrop();
+  const float drop = ShoulderDrop(p);
   t[4] = {f[5] / 2, top - drop + dy};
-  t[5] = {f[0] / 2 + dx, UnderarmHeight(top, drop)};
+  t[5] = {f[0] / 2 + dx, UnderarmHeight(p, top, drop)};
   if (front) {
     // The side dart, its point 10 units inside the side line.
     t[6] = {t[5].x, top - f[10] + f[9] / 2};
@@ -467,7 +464,7 @@ void BodiceBlock4PointsSet(BlockKit& kit, int16_t side) {
 }
 
 int16_t BodiceBlock4Build(BlockKit& kit, int16_t /*type*/) {
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   for (int16_t side = 1; side <= 2; ++side) {
     BodiceBlock4PointsSet(kit, side);
     // A front without a dart is drafted like the back.

@@ -26,7 +26,7 @@ struct BodiceSideRecords {
 };
 
 // The top height: f1, with f4 added when s11 = 2.
-float BodiceTopHeight();
+float BodiceTopHeight(const BlockTemplateParams& p);
 // The construction points of one side of type 1 to 3 and its placement
 // (the back of type 1 mirrored at x = 100 when the parts are laid out).
 void BodicePointsSet(BlockKit& kit, int16_t type, int16_t side);
@@ -51,6 +51,6 @@ void BlockCurveTrim(BlockKit& kit, int16_t type, int16_t side, geometry::PointF 
 void BlockDartRotate(BlockKit& kit, const BodiceSideRecords* records);
 // The named areas of the laid-out parts (front, back and for types 2 and 3
 // the sleeve), when the parts are laid out.
-void BodiceAreasRegister(int16_t type);
+void BodiceAreasRegister(const BlockTemplateParams& p, int16_t type);
 
 }  // namespace drafting

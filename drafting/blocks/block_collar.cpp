@@ -59,8 +59,8 @@ ValueHandle Copy(ValueHandle group) {
 
 }  // namespace
 
-int16_t CollarGroupsBuild(ValueHandle neckline, CollarGroups& out) {
-  const float* f = BlockParams().f;
+int16_t CollarGroupsBuild(const BlockTemplateParams& p, ValueHandle neckline, CollarGroups& out) {
+  const float* f = p.f;
   const ValueHandle n = geometry::ValueResolve(store::ValueListItems(neckline, 1, 1));
   if (store::ValueIsEmpty(n)) return 1;
   PointF s, e;
@@ -115,14 +115,14 @@ int16_t CollarBlockBuild(BlockKit& kit, ValueHandle point, ValueHandle neckline)
   PointF p;
   if (!geometry::ValuePointGet(point, p) || store::ValueIsEmpty(neckline)) return 1;
   CollarGroups g;
-  const int16_t built = CollarGroupsBuild(neckline, g);
+  const int16_t built = CollarGroupsBuild(kit.params, neckline, g);
   if (built == 2) {
     store::Beep(1);
     platform::ui::MessageBoxShow(platform::ui::ActiveWindowGet(), DraftText("kncoll1", 1).c_str(),
                                  DraftText("kncoll1", 2).c_str(), platform::ui::MB_OK);
   }
   if (built != 0) return 1;
-  const float f0 = BlockParams().f[0];
+  const float f0 = kit.params.f[0];
   const PointF a2{g.a2x, g.a2y};
   const PointF shifted{p.x - g.d * f0, p.y}, far{p.x - 2 * g.d * f0, p.y}, beside{p.x + 30, p.y};
   GroupMove(g.g1, a2, p);

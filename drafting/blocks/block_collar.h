@@ -21,7 +21,8 @@ struct CollarGroups {
   float d = 1;
   float a2x = 0, a2y = 0;
 };
-int16_t CollarGroupsBuild(store::ValueHandle neckline, CollarGroups& out);
+int16_t CollarGroupsBuild(const BlockTemplateParams& p, store::ValueHandle neckline,
+                          CollarGroups& out);
 
 // 0 when the collar was stored; 1 when the neckline or the point is empty
 // or the neckline gives no direction (the user told; nothing stored).

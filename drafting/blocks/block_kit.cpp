@@ -111,7 +111,7 @@ void BoxAdd(float box[4], bool& any, PointF p) {
 // of style 1, built before their lines are stored.
 void UnderarmBuild(BlockKit& kit, int16_t* records) {
   PointF* t = kit.points;
-  const BlockTemplateParams& p = BlockParams();
+  const BlockTemplateParams& p = kit.params;
   geometry::LineEq side, level;
   if (Defined(t[13]) && Defined(t[15]) && Defined(t[18]) &&
       geometry::LineEqFromPoints(t[11], t[19], side) == 0 &&
@@ -295,7 +295,9 @@ int16_t BlockTemplateCurvePlace(BlockKit& kit, int16_t mode, const char* name10,
   TemplateFolderRead(1, folder);
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1];
-  const int16_t status = CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n);
+  CurveTemplateFile open;
+  const int16_t status =
+      CurveTemplateFileIo(open, kTemplateOpen, folder, name.c_str(), count, head, n);
   if (status != 0) return status;
   if (mode == 0) {
     record = 1;
@@ -303,7 +305,8 @@ int16_t BlockTemplateCurvePlace(BlockKit& kit, int16_t mode, const char* name10,
     PointF out[kTemplatePointsMax + 1];
     float x = 0;
     int16_t points = 0;
-    CurveTemplatePlace(-2, Placed(kit, p), Placed(kit, q), {}, {}, x, length, out, points, record);
+    CurveTemplatePlace(open, -2, Placed(kit, p), Placed(kit, q), {}, {}, x, length, out, points,
+                       record);
     if (record > 0)
       kit.elements.push_back(record);
     else {
@@ -311,7 +314,7 @@ int16_t BlockTemplateCurvePlace(BlockKit& kit, int16_t mode, const char* name10,
     }
   }
   int16_t none = 0;
-  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none);
   return 0;
 }
 
@@ -411,7 +414,7 @@ namespace {
 void CurveOffsetsFromGeometry(BlockKit& kit, int16_t mode, int16_t side, float top, bool first) {
   float* e = kit.curve.e;
   PointF* t = kit.points;
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   if (mode == 1) {
     const float inset = p.f[28 + std::clamp<int16_t>(side, 1, 2)];
     e[5] = p.f[28];
@@ -462,7 +465,9 @@ void CurveTemplateKeep(const std::string& name, const PointF* curve) {
   PointF head[kTemplatePointsMax + 1] = {curve[0], curve[6], curve[3]};
   int16_t count = 1, n = 7;
   const std::string folder = files::DataFolder();
-  if (CurveTemplateFileIo(kTemplateCreate, folder.c_str(), name.c_str(), count, head, n) != 0) {
+  CurveTemplateFile open;
+  if (CurveTemplateFileIo(open, kTemplateCreate, folder.c_str(), name.c_str(), count, head, n) !=
+      0) {
     MessageShow("kncurv3");
     return;
   }
@@ -470,9 +475,10 @@ void CurveTemplateKeep(const std::string& name, const PointF* curve) {
   std::copy(curve, curve + 7, points);
   int16_t number = 1;
   const int16_t written =
-      CurveTemplateFileIo(kTemplateCurveWrite, nullptr, nullptr, number, points, n);
+      CurveTemplateFileIo(open, kTemplateCurveWrite, nullptr, nullptr, number, points, n);
   int16_t none = 0;
-  if (CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none) != 0 || written != 0)
+  if (CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none) != 0 ||
+      written != 0)
     MessageShow("kncurv3");
 }
 
@@ -524,9 +530,9 @@ void BlockCurveEdit(BlockKit& kit, int16_t mode, int16_t side, const int16_t (*p
       }
       if (answer == 0 || answer == 1) {
         BlockCurveDraw(curve, 0);
-        BlockParams().f[28] = e[5];
-        BlockParams().f[29] = e[6];
-        BlockParams().f[30] = e[7];
+        kit.params.f[28] = e[5];
+        kit.params.f[29] = e[6];
+        kit.params.f[30] = e[7];
         bool typed = false;
         for (int k = 1; k <= 4; ++k) typed |= std::fabs(e[k] - settings.copy[k]) > 0.01f;
         if (!typed) CurveOffsetsFromGeometry(kit, mode, side, top, false);

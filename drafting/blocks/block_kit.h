@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drafting/blocks/block_params.h"
 #include "geometry/records.h"
 #include "store/values/value_heap.h"
 
@@ -37,6 +38,7 @@ struct BlockKit {
   geometry::PointF points[kBlockPoints + 1] = {};  // P1..P25 (index 0 unused)
   std::vector<int16_t> elements;                   // every element the run made
   BlockCurveSettings curve;
+  BlockTemplateParams params;  // the run's measurements, read and edited by its form
 };
 
 // The box (x min, y min, x max, y max) the drawing of work file 1 takes,

@@ -33,7 +33,7 @@ void Curve(BlockKit& kit, PointF a, PointF towards, PointF b) {
 }
 
 void PantsSide(BlockKit& kit, int16_t side) {
-  const BlockTemplateParams& p = BlockParams();
+  const BlockTemplateParams& p = kit.params;
   PointF* t = kit.points;
   const bool front = side == 1;
   const float h0 = p.f[0] / 2, h1 = p.f[1] / 2;
@@ -137,13 +137,13 @@ void PantsSide(BlockKit& kit, int16_t side) {
 }  // namespace
 
 int16_t PantsBlockBuild(BlockKit& kit) {
-  const float h0 = BlockParams().f[0] / 2;
+  const float h0 = kit.params.f[0] / 2;
   for (int16_t side = 1; side <= 2; ++side) {
     BlockPointsReset(kit);
     kit.placement = side == 1 ? BlockPlacement{1, 0, 0} : BlockPlacement{-1, 100, 0};
     PantsSide(kit, side);
-    BlockSideFinish(kit, "knpant1", side, 21, -h0 / 2, kit.points[10].y + 30, h0,
-                    BlockParams().f[11], BlockParams().f[12]);
+    BlockSideFinish(kit, "knpant1", side, 21, -h0 / 2, kit.points[10].y + 30, h0, kit.params.f[11],
+                    kit.params.f[12]);
   }
   return 0;
 }

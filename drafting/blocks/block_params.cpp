@@ -54,9 +54,11 @@ bool TemplateFound(const std::string& name) {
   TemplateFolderRead(1, folder);
   int16_t count = 0, n = 0;
   geometry::PointF head[3];
-  if (CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n) != 0) return false;
+  CurveTemplateFile open;
+  if (CurveTemplateFileIo(open, kTemplateOpen, folder, name.c_str(), count, head, n) != 0)
+    return false;
   int16_t none = 0;
-  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none);
   return true;
 }
 
@@ -68,9 +70,18 @@ bool NameSkipped(const BlockTemplateParams& p, int k) {
 
 }  // namespace
 
-BlockTemplateParams& BlockParams() {
-  static BlockTemplateParams p;
-  return p;
+BlockArmholes& BlockArmholesKept() {
+  static BlockArmholes kept;
+  return kept;
+}
+
+void BlockArmholesTake(BlockTemplateParams& p) {
+  p.f[24] = BlockArmholesKept().front;
+  p.f[25] = BlockArmholesKept().back;
+}
+
+void BlockArmholesGive(const BlockTemplateParams& p) {
+  BlockArmholesKept() = BlockArmholes{p.f[24], p.f[25]};
 }
 
 int BlockIndex(int16_t family, int16_t variant) {
@@ -93,8 +104,7 @@ void BlockParamsDefaults(BlockTemplateParams& p) {
   std::memcpy(p.s, kSwitches, sizeof p.s);
 }
 
-int16_t BlockParamsRead(int index) {
-  BlockTemplateParams& p = BlockParams();
+int16_t BlockParamsRead(BlockTemplateParams& p, int index) {
   const float f24 = p.f[24], f25 = p.f[25];
   char path[store::kPathMax] = {};
   PathOf(index, path);
@@ -112,35 +122,33 @@ int16_t BlockParamsRead(int index) {
   return status == 0 ? 0 : 1;
 }
 
-int16_t BlockParamsWrite(int index) {
-  BlockTemplateParams& p = BlockParams();
+int16_t BlockParamsWrite(BlockTemplateParams& p, int index) {
   char path[store::kPathMax] = {};
   PathOf(index, path);
   return store::ParFileReadWrite(store::kParWrite, path, p.f, kBlockFloats, p.t, kBlockNames,
                                  kBlockNameBytes, p.s, kBlockShorts);
 }
 
-std::string BlockTemplateName(int k) {
-  const char* t = BlockParams().t + k * kBlockNameBytes;
+std::string BlockTemplateName(const BlockTemplateParams& p, int k) {
+  const char* t = p.t + k * kBlockNameBytes;
   std::string s(t, strnlen(t, kBlockNameBytes));
   const size_t blank = s.find(' ');
   if (blank != std::string::npos) s.resize(blank);
   return s;
 }
 
-int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& point,
-                         store::ValueHandle& neckline) {
+int16_t BlockMeasureForm(BlockTemplateParams& p, int16_t family, int16_t variant,
+                         store::ValueHandle& point, store::ValueHandle& neckline) {
   point = store::ValueEmpty();
   neckline = store::ValueEmpty();
   const int index = BlockIndex(family, variant);
   if (index == 0) return 1;
-  BlockTemplateParams& p = BlockParams();
-  BlockParamsRead(index);
+  BlockParamsRead(p, index);
   const int16_t size = store::DrawAttrsCurrent().size;
   p.s[0] = static_cast<int16_t>(size / 10);
   p.s[1] = static_cast<int16_t>(size % 10);
   auto finish = [&](int16_t result) {
-    if (BlockParamsWrite(index) != 0) {
+    if (BlockParamsWrite(p, index) != 0) {
       store::Beep(1);
       platform::ui::MessageBoxShow(
           platform::ui::ActiveWindowGet(),
@@ -198,7 +206,7 @@ int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& po
     }
     bool missing = false;
     for (int k = 1; k <= kBlockNames; ++k) {
-      const std::string name = BlockTemplateName(k - 1);
+      const std::string name = BlockTemplateName(p, k - 1);
       if (NameSkipped(p, k) || name.empty()) continue;
       if (TemplateFound(name)) continue;
       missing = true;

@@ -1,6 +1,6 @@
-// The basic blocks' measurements: one parameter record shared by every
-// block, kept per block in a parameter file of its own so that the next
-// run starts from the last values, and the measurement form that edits it.
+// The basic blocks' measurements: the parameter record of one block run,
+// kept per block in a parameter file of its own so that the next run starts
+// from the last values, and the measurement form that edits it.
 //
 // Block file (238 bytes, no header): 32 floats f0..f31 (128 bytes), 8
 // curve-template names t0..t7 of 10 characters each, blank-padded (80
@@ -28,8 +28,17 @@ struct BlockTemplateParams {
   char t[kBlockNames * kBlockNameBytes] = {};
   int16_t s[kBlockShorts] = {};
 };
-// The one record of the running program.
-BlockTemplateParams& BlockParams();
+// The armhole lengths f24 (front) and f25 (back): measured by the bodice
+// block or picked by the sleeve form, they carry from one block run to the
+// next and are never taken from a file.
+struct BlockArmholes {
+  float front = 0, back = 0;
+};
+BlockArmholes& BlockArmholesKept();
+// A run's record takes the kept pair before its form reads the file, and
+// gives the pair back when the run ends.
+void BlockArmholesTake(BlockTemplateParams& p);
+void BlockArmholesGive(const BlockTemplateParams& p);
 
 // The block's index 1..8 (bodice types 1 to 4 by variant, then sleeve,
 // collar, skirt, pants by family); 0 for no block.
@@ -41,19 +50,21 @@ const char* BlockFormName(int index);
 // The defaults of a block whose file cannot be read: floats 0, names blank,
 // the switches as a fresh block starts.
 void BlockParamsDefaults(BlockTemplateParams& p);
-// Reads the block's file into the record, f24 and f25 kept from memory: 0;
-// 1 (the defaults in place, f24 and f25 still kept) when it cannot be read.
-int16_t BlockParamsRead(int index);
+// Reads the block's file into the record, its f24 and f25 kept as they
+// are: 0; 1 (the defaults in place, f24 and f25 still kept) when it cannot
+// be read.
+int16_t BlockParamsRead(BlockTemplateParams& p, int index);
 // Writes the record whole: 0; 1 when the file cannot be written.
-int16_t BlockParamsWrite(int index);
-// Template name k (0..7), cut at its first blank.
-std::string BlockTemplateName(int k);
+int16_t BlockParamsWrite(BlockTemplateParams& p, int index);
+// Template name k (0..7) of the record, cut at its first blank.
+std::string BlockTemplateName(const BlockTemplateParams& p, int k);
 
-// Runs the block's measurement form: 0 when the block may be built, 1 when
-// the user cancelled or input is missing. point receives the placement
-// point of the sleeve and collar blocks, neckline the picked armholes
-// (sleeve) or neckline (collar). The file is written back on every way out.
-int16_t BlockMeasureForm(int16_t family, int16_t variant, store::ValueHandle& point,
-                         store::ValueHandle& neckline);
+// Runs the block's measurement form on the run's record p: 0 when the
+// block may be built, 1 when the user cancelled or input is missing. point
+// receives the placement point of the sleeve and collar blocks, neckline
+// the picked armholes (sleeve) or neckline (collar). The file is written
+// back on every way out.
+int16_t BlockMeasureForm(BlockTemplateParams& p, int16_t family, int16_t variant,
+                         store::ValueHandle& point, store::ValueHandle& neckline);
 
 }  // namespace drafting

@@ -27,8 +27,7 @@ struct SkirtValues {
   int16_t style, darts;
 };
 
-SkirtValues SkirtValuesRead() {
-  const BlockTemplateParams& p = BlockParams();
+SkirtValues SkirtValuesRead(const BlockTemplateParams& p) {
   SkirtValues v{};
   v.h0 = p.f[0] / 2;
   v.h1 = p.f[1] / 2;
@@ -247,7 +246,7 @@ void BlockSideFinish(BlockKit& kit, const char* key, int16_t side, int n, float 
 }
 
 int16_t SkirtBlockBuild(BlockKit& kit) {
-  const SkirtValues v = SkirtValuesRead();
+  const SkirtValues v = SkirtValuesRead(kit.params);
   const bool circular = v.style == 3;
   if (circular && !(v.f9 >= 0.01f)) {
     // The radius is the waist over the angle: no angle, no skirt.

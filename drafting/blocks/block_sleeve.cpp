@@ -55,34 +55,37 @@ PointF Block(BlockKit& kit, PointF w) {
   return {(w.x - pl.ox) * pl.mirror, w.y - pl.oy};
 }
 
-bool TemplateOpen(const CapHalf& half) {
+bool TemplateOpen(CurveTemplateFile& open, const CapHalf& half) {
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1];
-  return CurveTemplateFileIo(kTemplateOpen, half.folder, half.name.c_str(), count, head, n) == 0;
+  return CurveTemplateFileIo(open, kTemplateOpen, half.folder, half.name.c_str(), count, head, n) ==
+         0;
 }
 
-void TemplateClose() {
+void TemplateClose(CurveTemplateFile& open) {
   int16_t none = 0;
   PointF head[kTemplatePointsMax + 1];
-  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none);
 }
 
 // The user left the step-by-step choice of the open template's offset for
 // another command (a one-curve template asks nothing).
-bool StepsLeft() { return CurveTemplateOpen().count > 1 && store::Input().EndState() == 3; }
+bool StepsLeft(const CurveTemplateFile& open) {
+  return open.header.count > 1 && store::Input().EndState() == 3;
+}
 
 // The open template fitted from P12 to the wanted length with P13 sliding
 // across (mode 2) or up (mode 3); P13 takes the fitted point. A negative
 // mode stores the curve (record).
-void CapFit(BlockKit& kit, int16_t mode, int16_t capMode, const CapHalf& half, float& x,
-            int16_t& record) {
+void CapFit(BlockKit& kit, CurveTemplateFile& open, int16_t mode, int16_t capMode,
+            const CapHalf& half, float& x, int16_t& record) {
   PointF* t = kit.points;
   const PointF slide = capMode == 2 ? PointF{t[13].x + 1, t[13].y} : PointF{t[13].x, t[13].y + 1};
   PointF out[kTemplatePointsMax + 1];
   int16_t n = 0;
   float length = half.wanted;
   const PointF top = World(kit, t[12]);
-  CurveTemplatePlace(mode, top, World(kit, t[13]), top, World(kit, slide), x, length, out, n,
+  CurveTemplatePlace(open, mode, top, World(kit, t[13]), top, World(kit, slide), x, length, out, n,
                      record);
   if (n < 2) return;
   const PointF fitted = Block(kit, out[n - 1]);
@@ -96,10 +99,10 @@ void CapFit(BlockKit& kit, int16_t mode, int16_t capMode, const CapHalf& half, f
 // 1 abandoned.
 int16_t CapHalfDraft(BlockKit& kit, int16_t side, int16_t capMode, const int16_t (*pairs)[2],
                      int count, CapHalf& half) {
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   PointF* t = kit.points;
   half = CapHalf{};
-  half.name = BlockTemplateName(side + 3);
+  half.name = BlockTemplateName(p, side + 3);
   TemplateFolderRead(1, half.folder);
   if (p.s[13] == 2) {
     float length = 0;
@@ -114,7 +117,8 @@ int16_t CapHalfDraft(BlockKit& kit, int16_t side, int16_t capMode, const int16_t
   } else {
     BlockPreviewShow(kit, 2, side, pairs, count, t[12], t[13]);
   }
-  if (half.name.empty() || !TemplateOpen(half)) return 0;
+  CurveTemplateFile open;
+  if (half.name.empty() || !TemplateOpen(open, half)) return 0;
   half.open = true;
   int16_t record = 0;
   if (capMode != 2 && capMode != 3) {
@@ -122,31 +126,32 @@ int16_t CapHalfDraft(BlockKit& kit, int16_t side, int16_t capMode, const int16_t
     PointF out[kTemplatePointsMax + 1];
     int16_t n = 0;
     float x = 0, length = 0;
-    CurveTemplatePlace(-2, World(kit, t[12]), World(kit, t[13]), {}, {}, x, length, out, n, record);
-    const bool left = record <= 0 && StepsLeft();
+    CurveTemplatePlace(open, -2, World(kit, t[12]), World(kit, t[13]), {}, {}, x, length, out, n,
+                       record);
+    const bool left = record <= 0 && StepsLeft(open);
     if (record > 0) BlockElementList(kit, 1, store::ValueNumberMake(record));
-    TemplateClose();
+    TemplateClose(open);
     return left ? 1 : 0;
   }
   half.wanted = p.f[23 + side] + p.f[22] / 2;
   half.x = 0;
-  CapFit(kit, 3, capMode, half, half.x, record);
+  CapFit(kit, open, 3, capMode, half, half.x, record);
   BlockGuideDraw(kit, 3, 12, 13);
   PointF out[kTemplatePointsMax + 1];
   int16_t n = 0;
   float length = 0;
-  CurveTemplatePlace(2, World(kit, t[12]), World(kit, t[13]), {}, {}, half.x, length, out, n,
+  CurveTemplatePlace(open, 2, World(kit, t[12]), World(kit, t[13]), {}, {}, half.x, length, out, n,
                      record);
-  if (StepsLeft()) {
-    TemplateClose();
+  if (StepsLeft(open)) {
+    TemplateClose(open);
     return 1;
   }
   // Mode 3 stores the halves once both stand at one height.
-  CapFit(kit, capMode == 2 ? -3 : 3, capMode, half, half.x, record);
+  CapFit(kit, open, capMode == 2 ? -3 : 3, capMode, half, half.x, record);
   if (record > 0) BlockElementList(kit, 1, store::ValueNumberMake(record));
   if (capMode == 2) p.f[14 + side] = std::fabs(t[13].x - t[12].x);
   half.end = t[13];
-  TemplateClose();
+  TemplateClose(open);
   return 0;
 }
 
@@ -155,15 +160,16 @@ int16_t CapHalfDraft(BlockKit& kit, int16_t side, int16_t capMode, const int16_t
 float CapHalfAt(BlockKit& kit, int16_t mode, int16_t side, const CapHalf& half, float h, float ox,
                 float oy) {
   SleeveBlockPointsSet(kit, side, ox, oy);
-  if (!TemplateOpen(half)) return 0;
+  CurveTemplateFile open;
+  if (!TemplateOpen(open, half)) return 0;
   const PointF* t = kit.points;
   PointF out[kTemplatePointsMax + 1];
   int16_t n = 0, record = 0;
   float x = half.x, length = 0;
-  CurveTemplatePlace(mode, World(kit, t[12]), World(kit, {half.end.x, h}), {}, {}, x, length, out,
-                     n, record);
+  CurveTemplatePlace(open, mode, World(kit, t[12]), World(kit, {half.end.x, h}), {}, {}, x, length,
+                     out, n, record);
   if (record > 0) BlockElementList(kit, 1, store::ValueNumberMake(record));
-  TemplateClose();
+  TemplateClose(open);
   return length;
 }
 
@@ -171,7 +177,7 @@ float CapHalfAt(BlockKit& kit, int16_t mode, int16_t side, const CapHalf& half, 
 // as long as wanted; at most kCapBalancePasses passes, then the last fit is
 // kept and the user told.
 void CapBalance(BlockKit& kit, const CapHalf* halves, float ox, float oy) {
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   const float top = p.f[13];
   const float total = halves[1].wanted + halves[2].wanted;
   float h = (halves[1].end.y + halves[2].end.y) / 2;
@@ -198,8 +204,7 @@ void CapBalance(BlockKit& kit, const CapHalf* halves, float ox, float oy) {
 
 }  // namespace
 
-void SleeveCapSize() {
-  BlockTemplateParams& p = BlockParams();
+void SleeveCapSize(BlockTemplateParams& p) {
   float* f = p.f;
   const float a = (f[24] + f[25]) / 2 - 1;
   if (p.s[3] == 2) {
@@ -213,7 +218,7 @@ void SleeveCapSize() {
 }
 
 void SleeveBlockPointsSet(BlockKit& kit, int16_t side, float ox, float oy) {
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   float* f = p.f;
   PointF* t = kit.points;
   if (f[20] < 0.001f) f[19] = f[18];
@@ -239,13 +244,13 @@ void SleeveBlockPointsSet(BlockKit& kit, int16_t side, float ox, float oy) {
 int16_t SleeveBlockBuild(BlockKit& kit, store::ValueHandle point) {
   PointF origin;
   if (!geometry::ValuePointGet(point, origin)) return 1;
-  BlockTemplateParams& p = BlockParams();
+  BlockTemplateParams& p = kit.params;
   const int16_t capMode = p.s[3];
   const bool style2 = p.s[4] == 2;
   const int16_t(*pairs)[2] = style2 ? kPairsStyle2 : kPairsStyle1;
   const int count = style2 ? 7 : 8;
   BlockPointsReset(kit);
-  SleeveCapSize();
+  SleeveCapSize(p);
   CapHalf halves[3];
   for (int16_t side = 1; side <= 2; ++side) {
     SleeveBlockPointsSet(kit, side, origin.x, origin.y);

@@ -19,7 +19,7 @@ inline constexpr int kCapBalancePasses = 50;
 
 // Cap mode 2 (s3) sets the half widths f15 = f16 from the armholes, mode 3
 // the cap height f17, before the halves are drafted.
-void SleeveCapSize();
+void SleeveCapSize(BlockTemplateParams& p);
 // The construction points of a side (1 front, 2 back) and its placement at
 // the origin (the front mirrored).
 void SleeveBlockPointsSet(BlockKit& kit, int16_t side, float ox, float oy);

@@ -24,12 +24,6 @@ using geometry::PointF;
 constexpr float kAxisMin = 0.01f;
 constexpr float kSameOffset = 0.001f;
 
-struct OpenTemplate {
-  int16_t file = store::kNoFile;
-  CurveTemplateHeader header;
-};
-OpenTemplate gOpen;
-
 void HeaderEncode(const CurveTemplateHeader& h, uint8_t* b) {
   store::LeShortPut(b, h.count);
   store::LeShortPut(b + 2, h.points);
@@ -52,12 +46,13 @@ CurveTemplateHeader HeaderDecode(const uint8_t* b) {
 
 // A template opened or created while another is open closes the other
 // first, so that no handle is lost.
-void OpenReplace(int16_t handle, const CurveTemplateHeader& h) {
-  if (gOpen.file != store::kNoFile && gOpen.file != handle) {
+void OpenReplace(CurveTemplateFile& open, int16_t handle, const CurveTemplateHeader& h) {
+  if (open.file != store::kNoFile && open.file != handle) {
     int16_t status = 0;
-    store::FileClose(gOpen.file, &status);
+    store::FileClose(open.file, &status);
   }
-  gOpen = {handle, h};
+  open.file = handle;
+  open.header = h;
 }
 
 // A header beyond what a template can hold, or one that promises more
@@ -74,14 +69,14 @@ bool Path(const char* folder, const char* name, char* path) {
   return store::PathBuild(name, folder, ".crv", path) == 0;
 }
 
-int16_t CurveTransfer(int16_t mode, int16_t number, PointF* points) {
-  const CurveTemplateHeader& h = gOpen.header;
-  if (gOpen.file == store::kNoFile || number < 1 || number > h.count || h.points < 1) return 1;
+int16_t CurveTransfer(const CurveTemplateFile& open, int16_t mode, int16_t number, PointF* points) {
+  const CurveTemplateHeader& h = open.header;
+  if (open.file == store::kNoFile || number < 1 || number > h.count || h.points < 1) return 1;
   uint8_t bytes[kTemplatePointsMax * 8] = {};
   const int32_t at = kTemplateHeaderBytes + int32_t{number - 1} * h.points * 8;
   int16_t status = 0;
   if (mode == 1) {
-    store::FileReadRecord(gOpen.file, 0, static_cast<int16_t>(at), 0,
+    store::FileReadRecord(open.file, 0, static_cast<int16_t>(at), 0,
                           static_cast<int16_t>(h.points * 8), bytes, &status);
     if (status != 0) return 1;
     for (int j = 0; j < h.points; ++j)
@@ -92,17 +87,21 @@ int16_t CurveTransfer(int16_t mode, int16_t number, PointF* points) {
     store::LeFloatPut(bytes + 8 * j, points[j].x);
     store::LeFloatPut(bytes + 8 * j + 4, points[j].y);
   }
-  store::FileWriteRecord(gOpen.file, 0, static_cast<int16_t>(at), 0,
+  store::FileWriteRecord(open.file, 0, static_cast<int16_t>(at), 0,
                          static_cast<int16_t>(h.points * 8), bytes, &status);
   return status == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-const CurveTemplateHeader& CurveTemplateOpen() { return gOpen.header; }
+CurveTemplateFile::~CurveTemplateFile() {
+  if (file == store::kNoFile) return;
+  int16_t status = 0;
+  store::FileClose(file, &status);
+}
 
-int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, int16_t& count,
-                            PointF* points, int16_t& n) {
+int16_t CurveTemplateFileIo(CurveTemplateFile& open, int16_t mode, const char* folder,
+                            const char* name, int16_t& count, PointF* points, int16_t& n) {
   char path[store::kPathMax] = {};
   switch (mode) {
     case 0: {
@@ -121,7 +120,7 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
         store::FileClose(handle, &status);
         return 1;
       }
-      OpenReplace(handle, h);
+      OpenReplace(open, handle, h);
       count = h.count;
       n = h.points;
       points[0] = h.base1;
@@ -139,7 +138,7 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
       store::FileOpen(path, store::kOpenReadWrite, &handle, &error);
       if (handle == store::kNoFile) return 1;
       CurveTemplateHeader h{count, n, points[0], points[1], points[2]};
-      OpenReplace(handle, h);
+      OpenReplace(open, handle, h);
       uint8_t bytes[kTemplateHeaderBytes] = {};
       HeaderEncode(h, bytes);
       store::FileWriteRecord(handle, 0, 0, 0, kTemplateHeaderBytes, bytes, &status);
@@ -147,12 +146,12 @@ int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, 
     }
     case -2: {
       int16_t status = 0;
-      store::FileClose(gOpen.file, &status);
-      gOpen.file = store::kNoFile;
+      store::FileClose(open.file, &status);
+      open.file = store::kNoFile;
       return status;
     }
-    case 1: n = gOpen.header.points; return CurveTransfer(1, count, points);
-    case 2: return CurveTransfer(2, count, points);
+    case 1: n = open.header.points; return CurveTransfer(open, 1, count, points);
+    case 2: return CurveTransfer(open, 2, count, points);
     case 3: {
       if (name == nullptr || name[0] == 0 || !Path(folder, name, path)) return 1;
       int16_t status = 0;
@@ -228,9 +227,10 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
   // failed save leaves neither a partial file nor a damaged old template.
   const std::string temporary = std::string("~$") + name;
   int16_t c = count;
-  if (CurveTemplateFileIo(kTemplateCreate, folder, temporary.c_str(), c, head, n) != 0) {
+  CurveTemplateFile open;
+  if (CurveTemplateFileIo(open, kTemplateCreate, folder, temporary.c_str(), c, head, n) != 0) {
     int16_t none = 0;
-    CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
+    CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none);
     return 4;
   }
   int16_t status = 0;
@@ -254,10 +254,11 @@ int16_t CurveTemplateSave(const char* folder, const char* name, store::ValueHand
       break;
     }
     int16_t number = k;
-    status = CurveTemplateFileIo(kTemplateCurveWrite, nullptr, nullptr, number, points, n);
+    status = CurveTemplateFileIo(open, kTemplateCurveWrite, nullptr, nullptr, number, points, n);
   }
   int16_t none = 0;
-  if (CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none) != 0 && status == 0)
+  if (CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none) != 0 &&
+      status == 0)
     status = 4;
   char from[store::kPathMax] = {}, to[store::kPathMax] = {};
   Path(folder, temporary.c_str(), from);

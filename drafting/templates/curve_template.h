@@ -14,12 +14,13 @@
 // | 28     | count x n x 8 | curve k at 28 + (k - 1) n 8: n points, no    |
 // |        |               | trim pair                                    |
 //
-// One template is open at a time; its header is the module's state.
+// An open template is held by the run that opened it.
 #pragma once
 
 #include <cstdint>
 
 #include "geometry/records.h"
+#include "store/files/file_io.h"
 #include "store/values/value_heap.h"
 
 namespace drafting {
@@ -34,19 +35,29 @@ struct CurveTemplateHeader {
   geometry::PointF base1, base2, reference;
 };
 
-// Mode 0 opens the template "name" of the folder (99 for an empty name; 1
-// when it cannot be opened or its header read, the header holds other than
-// 1 to 5 curves or 2 to 15 points a curve, or the file is shorter than its
-// curves); an open template is closed first. count and n receive
-// its counts and points[0..2] its base points and reference point. Mode -1
+// A template as one run holds it open: its file and header. Closed at the
+// latest when the record goes.
+struct CurveTemplateFile {
+  int16_t file = store::kNoFile;
+  CurveTemplateHeader header;
+  CurveTemplateFile() = default;
+  CurveTemplateFile(const CurveTemplateFile&) = delete;
+  CurveTemplateFile& operator=(const CurveTemplateFile&) = delete;
+  ~CurveTemplateFile();
+};
+
+// Mode 0 opens the template "name" of the folder into `open` (99 for an
+// empty name; 1 when it cannot be opened or its header read, the header
+// holds other than 1 to 5 curves or 2 to 15 points a curve, or the file is
+// shorter than its curves); a template `open` holds is closed first. count
+// and n receive its counts and points[0..2] its base points and reference
+// point. Mode -1
 // creates it with count, n and points[0..2] as its header. Mode -2 closes
 // it. Mode 1 reads curve number `count` (1..count) into points, n receiving
 // its points per curve; mode 2 writes it from points. Mode 3 deletes the
 // file. 0 on success.
-int16_t CurveTemplateFileIo(int16_t mode, const char* folder, const char* name, int16_t& count,
-                            geometry::PointF* points, int16_t& n);
-// The header of the open template.
-const CurveTemplateHeader& CurveTemplateOpen();
+int16_t CurveTemplateFileIo(CurveTemplateFile& open, int16_t mode, const char* folder,
+                            const char* name, int16_t& count, geometry::PointF* points, int16_t& n);
 // True when the template "name" of the folder would open with mode 0 (its
 // header within bounds and the file as long as its curves); the open
 // template is left as it is.

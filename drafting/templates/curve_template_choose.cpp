@@ -62,7 +62,8 @@ void CopyText(const std::string& s, char* out, size_t size) {
 void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4]) {
   int16_t count = 0, n = 0;
   PointF head[kTemplatePointsMax + 1] = {};
-  if (CurveTemplateFileIo(kTemplateOpen, folder, name.c_str(), count, head, n) != 0) return;
+  CurveTemplateFile open;
+  if (CurveTemplateFileIo(open, kTemplateOpen, folder, name.c_str(), count, head, n) != 0) return;
   display::ViewTable& t = display::ViewTableCurrent();
   const display::ViewTable saved = t;
   t.viewCount = 0;
@@ -74,7 +75,8 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
     for (int16_t k = 1; k <= count; ++k) {
       PointF points[kTemplatePointsMax + 1] = {};
       int16_t number = k, read = 0;
-      if (CurveTemplateFileIo(kTemplateCurveRead, nullptr, nullptr, number, points, read) != 0)
+      if (CurveTemplateFileIo(open, kTemplateCurveRead, nullptr, nullptr, number, points, read) !=
+          0)
         break;
       curves.emplace_back(points, points + read);
     }
@@ -107,7 +109,7 @@ void ThumbnailDraw(const char* folder, const std::string& name, int16_t rect[4])
   }
   t = saved;
   int16_t none = 0;
-  CurveTemplateFileIo(kTemplateClose, nullptr, nullptr, none, head, none);
+  CurveTemplateFileIo(open, kTemplateClose, nullptr, nullptr, none, head, none);
 }
 
 // The thumbnails of the page drawn into the shown form, whose cell (0, 0)

@@ -109,15 +109,15 @@ void CurveStoreRecorded(const PointF* points, int16_t n, int16_t& record) {
   }
 }
 
-int16_t CurveTemplateInterpolate(int16_t mode, PointF p1, PointF p2, float x, TemplateFamily& f,
-                                 PointF* out, int16_t& n) {
+int16_t CurveTemplateInterpolate(CurveTemplateFile& open, int16_t mode, PointF p1, PointF p2,
+                                 float x, TemplateFamily& f, PointF* out, int16_t& n) {
   if (mode == 1) {
     n = f.n;
     CurveTemplateAtOffset(f.curves, f.count, f.offsets, f.n, x, out);
     out[f.n] = {0, 0};
     return 0;
   }
-  const CurveTemplateHeader& h = CurveTemplateOpen();
+  const CurveTemplateHeader& h = open.header;
   if (h.points <= 0) return 1;
   f.count = h.count;
   f.n = h.points;
@@ -133,7 +133,7 @@ int16_t CurveTemplateInterpolate(int16_t mode, PointF p1, PointF p2, float x, Te
   for (int16_t k = 1; k <= f.count; ++k) {
     PointF read[kTemplatePointsMax + 1] = {};
     int16_t number = k, got = 0;
-    CurveTemplateFileIo(kTemplateCurveRead, nullptr, nullptr, number, read, got);
+    CurveTemplateFileIo(open, kTemplateCurveRead, nullptr, nullptr, number, read, got);
     for (int j = 0; j < f.n; ++j)
       f.curves[k - 1][j] = CurveTemplateMapPoint(read[j], h.base1, h.base2, p1, p2);
     f.curves[k - 1][f.n] = {0, 0};
@@ -160,25 +160,26 @@ void CurveLengthMeasure(const PointF* points, int16_t n, float& length) {
   for (int i = 0; i + 1 < count; ++i) length += geometry::PointDistanceF(dense[i], dense[i + 1]);
 }
 
-int16_t CurveTemplatePlace(int16_t mode, PointF p1, PointF p2, PointF p3, PointF p4, float& x,
-                           float& length, PointF* out, int16_t& n, int16_t& record) {
+int16_t CurveTemplatePlace(CurveTemplateFile& open, int16_t mode, PointF p1, PointF p2, PointF p3,
+                           PointF p4, float& x, float& length, PointF* out, int16_t& n,
+                           int16_t& record) {
   record = 0;
   TemplateFamily f;
   PointF ends[3];
   const int16_t kind = static_cast<int16_t>(mode < 0 ? -mode : mode);
   if (kind == 1) {
-    if (CurveTemplateInterpolate(0, p1, p2, 0, f, ends, n) != 0) return 0;
-    CurveTemplateInterpolate(1, p1, p2, x, f, out, n);
+    if (CurveTemplateInterpolate(open, 0, p1, p2, 0, f, ends, n) != 0) return 0;
+    CurveTemplateInterpolate(open, 1, p1, p2, x, f, out, n);
     CurveLengthMeasure(out, n, length);
   } else if (kind == 2) {
     x = 0;
     const int16_t colour = store::DrawAttrsCurrent().colour;
     for (bool again = true; again;) {
       again = false;
-      if (CurveTemplateInterpolate(0, p1, p2, 0, f, ends, n) != 0) return 0;
+      if (CurveTemplateInterpolate(open, 0, p1, p2, 0, f, ends, n) != 0) return 0;
       FamilyShow(f);
       for (;;) {
-        CurveTemplateInterpolate(1, p1, p2, x, f, out, n);
+        CurveTemplateInterpolate(open, 1, p1, p2, x, f, out, n);
         CurveShow(out, n, colour);
         float step = 0;
         if (f.count > 1) {
@@ -214,12 +215,12 @@ int16_t CurveTemplatePlace(int16_t mode, PointF p1, PointF p2, PointF p3, PointF
       fixed = &w1;
     }
     auto remake = [&](float& measured) {
-      CurveTemplateInterpolate(0, w1, w2, 0, f, ends, n);
-      CurveTemplateInterpolate(1, w1, w2, x, f, out, n);
+      CurveTemplateInterpolate(open, 0, w1, w2, 0, f, ends, n);
+      CurveTemplateInterpolate(open, 1, w1, w2, x, f, out, n);
       CurveLengthMeasure(out, n, measured);
     };
     float l = 0;
-    if (CurveTemplateInterpolate(0, w1, w2, 0, f, ends, n) != 0) return 0;
+    if (CurveTemplateInterpolate(open, 0, w1, w2, 0, f, ends, n) != 0) return 0;
     remake(l);
     float d = geometry::PointDistanceF(w1, w2), dPrev = d, lPrev = l;
     bool fitted = false;
@@ -247,7 +248,7 @@ int16_t CurveTemplatePlace(int16_t mode, PointF p1, PointF p2, PointF p3, PointF
         d = geometry::PointDistanceF(w1, w2);
       } else {
         x += (wanted - l) / 2;
-        CurveTemplateInterpolate(1, w1, w2, x, f, out, n);
+        CurveTemplateInterpolate(open, 1, w1, w2, x, f, out, n);
         CurveLengthMeasure(out, n, l);
       }
     }

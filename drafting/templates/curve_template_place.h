@@ -22,13 +22,14 @@ struct TemplateFamily {
   geometry::PointF reference;  // the mapped reference point
 };
 
-// Mode 0 maps the open template onto P1 and P2 and measures the offsets
+// Mode 0 maps the open template `open` onto P1 and P2 and measures the offsets
 // into family (out[0..2]: P1, P2 and the mapped reference point): 1 when
 // the open template has no points per curve, else 0. Mode 1 makes the curve
 // at offset x from the family of the last mode 0 into out (n points and the
 // trim pair (0, 0)); n receives its point count.
-int16_t CurveTemplateInterpolate(int16_t mode, geometry::PointF p1, geometry::PointF p2, float x,
-                                 TemplateFamily& family, geometry::PointF* out, int16_t& n);
+int16_t CurveTemplateInterpolate(CurveTemplateFile& open, int16_t mode, geometry::PointF p1,
+                                 geometry::PointF p2, float x, TemplateFamily& family,
+                                 geometry::PointF* out, int16_t& n);
 
 // Length of the curve through n points (expanded at smoothing level 3,
 // which stays set).
@@ -46,8 +47,8 @@ void CurveStoreRecorded(const geometry::PointF* points, int16_t n, int16_t& reco
 // mode also stores the curve as an element: its number in record (0 when
 // none). x receives the offset used; length the curve's length in modes 1
 // and 2; out and n the curve. Always 0.
-int16_t CurveTemplatePlace(int16_t mode, geometry::PointF p1, geometry::PointF p2,
-                           geometry::PointF p3, geometry::PointF p4, float& x, float& length,
-                           geometry::PointF* out, int16_t& n, int16_t& record);
+int16_t CurveTemplatePlace(CurveTemplateFile& open, int16_t mode, geometry::PointF p1,
+                           geometry::PointF p2, geometry::PointF p3, geometry::PointF p4, float& x,
+                           float& length, geometry::PointF* out, int16_t& n, int16_t& record);
 
 }  // namespace drafting

@@ -29,7 +29,7 @@ class Bodice : public BlockTest {
  protected:
   void SetUp() override {
     BlockTest::SetUp();
-    float* f = drafting::BlockParams().f;
+    float* f = kit.params.f;
     // Bust 92 (half 46 across), top 42, neck 16, shoulders 36, drop 4.
     f[0] = 46;
     f[1] = 42;
@@ -43,8 +43,8 @@ class Bodice : public BlockTest {
     f[9] = 12;
     f[10] = 12;
     // A drop in units, the parts drafted in place.
-    drafting::BlockParams().s[2] = 1;
-    drafting::BlockParams().s[5] = 1;
+    kit.params.s[2] = 1;
+    kit.params.s[5] = 1;
   }
   const PointF* T() const { return kit.points; }
 };
@@ -86,7 +86,7 @@ TEST_F(Bodice, ShoulderUnderarmAndSideLevelCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    drafting::BlockTemplateParams& p = drafting::BlockParams();
+    drafting::BlockTemplateParams& p = kit.params;
     if (c.f >= 0) p.f[c.f] = c.fv;
     if (c.s >= 0) p.s[c.s] = c.sv;
     drafting::BlockPointsReset(kit);
@@ -100,8 +100,8 @@ TEST_F(Bodice, ShoulderUnderarmAndSideLevelCases) {
   }
   // A slope of 20 degrees over the half shoulder beyond the neck.
   SetUp();
-  drafting::BlockParams().s[2] = 2;
-  drafting::BlockParams().f[6] = 20;
+  kit.params.s[2] = 2;
+  kit.params.f[6] = 20;
   drafting::BodicePointsSet(kit, 1, 1);
   EXPECT_NEAR(T()[4].y, level - std::tan(20 * 3.141592f / 180) * 10, 1e-4);
 }
@@ -110,7 +110,7 @@ TEST_F(Bodice, ShoulderUnderarmAndSideLevelCases) {
 // named areas frame the parts where they lie, 100 drawing units apart
 // whatever the unit (millimetres here: margins of 8 mm are 80 units).
 TEST_F(Bodice, Type1LaidOutWithItsAreas) {
-  drafting::BlockParams().s[5] = 2;
+  kit.params.s[5] = 2;
   store::Environment().unitSystem = 2;
   store::EnvironmentDerivedUpdate();
   const int16_t built = drafting::BodiceBlockBuild(kit, 1);
@@ -135,7 +135,7 @@ TEST_F(Bodice, Type1LaidOutWithItsAreas) {
 // Type 4: the front's dart from P5 down the side to the waist; a front
 // dart narrower than 0.01 drafts the front like the back.
 TEST_F(Bodice, Type4FrontDartOrLikeTheBack) {
-  float* f = drafting::BlockParams().f;
+  float* f = kit.params.f;
   f[8] = 60;   // top to hem
   f[9] = 2;    // dart width
   f[10] = 14;  // dart point below the top
@@ -170,7 +170,7 @@ TEST_F(Bodice, Type4FrontDartOrLikeTheBack) {
 // Type 2 with straight underarm lines and f21 = 0: the lower underarm line
 // ends at P15, where the line from the underarm comes in.
 TEST_F(Bodice, Type2StraightUnderarmJoinsAtP15) {
-  drafting::BlockTemplateParams& p = drafting::BlockParams();
+  drafting::BlockTemplateParams& p = kit.params;
   p.f[12] = 60;  // the extended shoulder's reach
   p.f[14] = 10;  // its drop
   p.f[18] = 14;  // sleeve end width
@@ -188,7 +188,7 @@ TEST_F(Bodice, Type2StraightUnderarmJoinsAtP15) {
 }
 
 TEST_F(Bodice, AMissingPointAbandonsType2) {
-  drafting::BlockParams().f[12] = 60;
+  kit.params.f[12] = 60;
   points_ = {{6, 40}};
   EXPECT_EQ(drafting::BodiceBlockBuild(kit, 2), 1) << "no K";
 }

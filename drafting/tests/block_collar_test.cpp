@@ -20,7 +20,7 @@ class Collar : public blocktest::BlockTest {
  protected:
   void SetUp() override {
     BlockTest::SetUp();
-    float* f = drafting::BlockParams().f;
+    float* f = kit.params.f;
     f[0] = 2;
     f[1] = 4;
     f[2] = 6;

@@ -76,7 +76,7 @@ class BlockKit : public disptest::DrawingTest {
     disptest::DrawingTest::SetUp();
     kit = {};
     drafting::BlockPointsReset(kit);
-    drafting::BlockParamsDefaults(drafting::BlockParams());
+    drafting::BlockParamsDefaults(kit.params);
     // Curves go to the work file as the design operations store them.
     input_.Clear();
     input_.elementsStore = drafting::StoreValuesAsElements;
@@ -175,8 +175,8 @@ TEST_F(BlockKit, UnderarmOfTypes2And4) {
     t[18] = {5, 8};
     t[13] = {0, 2};
     t[15] = {10, 2};
-    drafting::BlockParams().s[8] = c.s8;
-    drafting::BlockParams().f[21] = c.f21;
+    kit.params.s[8] = c.s8;
+    kit.params.f[21] = c.f21;
     const int16_t pairs[2][2] = {{18, 17}, {15, 13}};
     int16_t records[15] = {};
     ASSERT_EQ(drafting::BlockLinesStore(kit, 2, pairs, 2, records), 0);
@@ -296,13 +296,14 @@ TEST_F(BlockCurve, TakenCapIsStoredAndKeptAsATemplate) {
   EXPECT_FLOAT_EQ(s.e[1], 10 * 2.0f / 3);
   int16_t count = 0, n = 0;
   PointF head[16];
-  ASSERT_EQ(drafting::CurveTemplateFileIo(0, folder_.c_str(), "tmpcrvf", count, head, n), 0);
+  drafting::CurveTemplateFile open;
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open, 0, folder_.c_str(), "tmpcrvf", count, head, n), 0);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(n, 7);
   EXPECT_NEAR(head[0].y, 100, 1e-4);
   EXPECT_NEAR(head[1].x, 80, 1e-4);
   int16_t none = 0;
-  drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  drafting::CurveTemplateFileIo(open, -2, nullptr, nullptr, none, head, none);
 }
 
 // Weights below 0.01 are refused (the form comes back with the old ones);
@@ -334,7 +335,7 @@ TEST_F(BlockCurve, ApplyRemakesFromTypedOffsetsOrFromTheWeights) {
   const drafting::BlockCurveSettings& s = kit.curve;
   EXPECT_FLOAT_EQ(s.e[1], 3) << "the typed offset kept";
   EXPECT_FLOAT_EQ(s.e[3], 5) << "equal weights: a quarter of 40 shared in halves";
-  EXPECT_FLOAT_EQ(drafting::BlockParams().f[30], 1) << "e7 written back";
+  EXPECT_FLOAT_EQ(kit.params.f[30], 1) << "e7 written back";
 }
 
 TEST(PointPolar, OffsetByAngleAndDistance) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-using drafting::BlockParams;
-
 class BlockFile : public storetest::WorkStoreTest {
  protected:
   std::vector<uint8_t> Bytes(int index) {
@@ -55,11 +53,12 @@ TEST(BlockIndex, ByFamilyAndVariant) {
 }
 
 TEST_F(BlockFile, DefaultsWrittenAs238BytesAndF24F25NeverRead) {
-  BlockParams().f[24] = 12.5f;
-  BlockParams().f[25] = 13.5f;
-  EXPECT_EQ(drafting::BlockParamsRead(2), 1) << "no file yet: the defaults";
-  EXPECT_EQ(BlockParams().f[24], 12.5f) << "kept from memory";
-  ASSERT_EQ(drafting::BlockParamsWrite(2), 0);
+  drafting::BlockTemplateParams run;
+  run.f[24] = 12.5f;
+  run.f[25] = 13.5f;
+  EXPECT_EQ(drafting::BlockParamsRead(run, 2), 1) << "no file yet: the defaults";
+  EXPECT_EQ(run.f[24], 12.5f) << "kept from memory";
+  ASSERT_EQ(drafting::BlockParamsWrite(run, 2), 0);
   std::vector<uint8_t> b = Bytes(2);
   ASSERT_EQ(b.size(), 238u);
   EXPECT_EQ(b[128], ' ') << "names blank-padded";
@@ -68,18 +67,45 @@ TEST_F(BlockFile, DefaultsWrittenAs238BytesAndF24F25NeverRead) {
     EXPECT_EQ(store::LeShortGet(b.data() + 208 + 2 * i), expected[i]) << "s" << i;
   EXPECT_EQ(store::LeFloatGet(b.data() + 24 * 4), 12.5f);
   // Another run with other values in memory: the file's f24 is not taken.
-  BlockParams().f[24] = 1;
-  BlockParams().f[3] = 99;
-  EXPECT_EQ(drafting::BlockParamsRead(2), 0);
-  EXPECT_EQ(BlockParams().f[24], 1.0f);
-  EXPECT_EQ(BlockParams().f[3], 0.0f) << "the rest comes from the file";
+  drafting::BlockTemplateParams next;
+  next.f[24] = 1;
+  next.f[3] = 99;
+  EXPECT_EQ(drafting::BlockParamsRead(next, 2), 0);
+  EXPECT_EQ(next.f[24], 1.0f);
+  EXPECT_EQ(next.f[3], 0.0f) << "the rest comes from the file";
+}
+
+// The armhole lengths one block run ends with are where the next run's
+// record starts, whatever the block file of that run holds.
+TEST_F(BlockFile, TheArmholePairCarriesFromOneRunToTheNext) {
+  drafting::BlockTemplateParams bodice;
+  drafting::BlockArmholesTake(bodice);
+  drafting::BlockParamsDefaults(bodice);
+  bodice.f[3] = 7;
+  bodice.f[24] = 5;
+  ASSERT_EQ(drafting::BlockParamsWrite(bodice, 2), 0);
+  // The bodice measures its armholes after its form wrote the file.
+  bodice.f[24] = 21.5f;
+  bodice.f[25] = 23.0f;
+  drafting::BlockArmholesGive(bodice);
+
+  drafting::BlockTemplateParams sleeve;
+  drafting::BlockArmholesTake(sleeve);
+  EXPECT_EQ(sleeve.f[3], 0.0f) << "nothing else carries";
+  bodice.f[24] = 1;  // the ended run's record no longer counts
+  EXPECT_EQ(drafting::BlockParamsRead(sleeve, 2), 0);
+  EXPECT_EQ(sleeve.f[24], 21.5f);
+  EXPECT_EQ(sleeve.f[25], 23.0f);
+  EXPECT_EQ(sleeve.f[3], 7.0f) << "read from the file";
+  drafting::BlockArmholesGive(drafting::BlockTemplateParams{});
 }
 
 TEST_F(BlockFile, FormCancelledStillWritesTheFile) {
   store::DrawAttrsCurrent().size = 43;
   display::PanelDialogScriptPush({"", 2, {}, {{0, 40.0f}}});
   store::ValueHandle point, picked;
-  EXPECT_EQ(drafting::BlockMeasureForm(4, 1, point, picked), 1);
+  drafting::BlockTemplateParams run;
+  EXPECT_EQ(drafting::BlockMeasureForm(run, 4, 1, point, picked), 1);
   const std::vector<uint8_t> b = Bytes(7);
   ASSERT_EQ(b.size(), 238u);
   EXPECT_EQ(store::LeShortGet(b.data() + 208), 4) << "s0 from the current size 43";
@@ -92,7 +118,8 @@ TEST_F(BlockFile, FormTakenSetsTheSizeChosenAndKeepsTheValues) {
   // Size digits 2 and 8 (choices 3 and 9), f0 = 40; item 1 drafts.
   display::PanelDialogScriptPush({"", 1, {{0, 3}, {1, 9}}, {{0, 40.0f}}});
   store::ValueHandle point, picked;
-  EXPECT_EQ(drafting::BlockMeasureForm(5, 1, point, picked), 0);
+  drafting::BlockTemplateParams run;
+  EXPECT_EQ(drafting::BlockMeasureForm(run, 5, 1, point, picked), 0);
   EXPECT_EQ(store::DrawAttrsCurrent().size, 28);
   const std::vector<uint8_t> b = Bytes(8);
   ASSERT_EQ(b.size(), 238u);

@@ -39,7 +39,7 @@ class SkirtPants : public disptest::DrawingTest {
   void SetUp() override {
     disptest::DrawingTest::SetUp();
     kit = {};
-    drafting::BlockParamsDefaults(drafting::BlockParams());
+    drafting::BlockParamsDefaults(kit.params);
     input_.Clear();
     input_.elementsStore = drafting::StoreValuesAsElements;
     input_.Install();
@@ -51,15 +51,15 @@ class SkirtPants : public disptest::DrawingTest {
   // A straight skirt: waist 70, base 96, hem 100, length 60, top 18 above
   // the base, side rise 1, back drop 1, ease 2, darts 8, band 3 high with 4
   // overlap.
-  static void Skirt(int16_t style, int16_t darts) {
-    drafting::BlockTemplateParams& p = drafting::BlockParams();
+  void Skirt(int16_t style, int16_t darts) {
+    drafting::BlockTemplateParams& p = kit.params;
     const float f[12] = {70, 96, 100, 60, 18, 1, 1, 2, 8, 90, 3, 4};
     for (int i = 0; i < 12; ++i) p.f[i] = f[i];
     p.s[6] = style;
     p.s[9] = darts;
   }
-  static void Pants() {
-    drafting::BlockTemplateParams& p = drafting::BlockParams();
+  void Pants() {
+    drafting::BlockTemplateParams& p = kit.params;
     const float f[13] = {68, 96, 40, 44, 100, 24, 6, 4, 50, 1, 2, 3, 4};
     for (int i = 0; i < 13; ++i) p.f[i] = f[i];
   }
@@ -107,8 +107,8 @@ TEST_F(SkirtPants, SkirtDartsAndFrameByStyle) {
     SCOPED_TRACE(c.what);
     drafting::BlockElementList(kit, 0, {});
     Skirt(c.style, c.darts);
-    drafting::BlockParams().f[0] = c.waist;
-    drafting::BlockParams().f[10] = c.band;
+    kit.params.f[0] = c.waist;
+    kit.params.f[10] = c.band;
     EXPECT_EQ(drafting::SkirtBlockBuild(kit), 0);
     EXPECT_EQ(Elements().size(), c.elements);
   }
@@ -138,7 +138,7 @@ TEST_F(SkirtPants, StraightSkirtPointsByHand) {
 // are arcs of radii r + f3 and r + f4 about it.
 TEST_F(SkirtPants, CircularSkirtNeedsAnAngle) {
   Skirt(3, 1);
-  drafting::BlockParams().f[9] = 0;
+  kit.params.f[9] = 0;
   ui::ScriptAppend("box OK\n");
   EXPECT_EQ(drafting::SkirtBlockBuild(kit), 1);
   EXPECT_TRUE(Elements().empty());
@@ -147,7 +147,7 @@ TEST_F(SkirtPants, CircularSkirtNeedsAnAngle) {
   EXPECT_EQ(boxes, 1);
 
   drafting::BlockElementList(kit, 0, {});
-  drafting::BlockParams().f[9] = 90;
+  kit.params.f[9] = 90;
   ASSERT_EQ(drafting::SkirtBlockBuild(kit), 0);
   const std::vector<Stored> all = Elements();
   EXPECT_EQ(all.size(), 5u * 2 + 5);
@@ -173,7 +173,7 @@ TEST_F(SkirtPants, PantsDartOnlyForAWidthAbove0001) {
     SCOPED_TRACE(c.dart);
     drafting::BlockElementList(kit, 0, {});
     Pants();
-    drafting::BlockParams().f[10] = c.dart;
+    kit.params.f[10] = c.dart;
     EXPECT_EQ(drafting::PantsBlockBuild(kit), 0);
     EXPECT_EQ(Elements().size(), c.elements);
   }

@@ -38,14 +38,14 @@ TEST(SleeveCap, SizeFromTheArmholes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    drafting::BlockTemplateParams& p = drafting::BlockParams();
+    drafting::BlockTemplateParams p;
     drafting::BlockParamsDefaults(p);
     p.s[3] = c.mode;
     p.f[24] = c.f24;
     p.f[25] = c.f25;
     p.f[15] = c.f15;
     p.f[17] = c.f17;
-    drafting::SleeveCapSize();
+    drafting::SleeveCapSize(p);
     EXPECT_NEAR(p.f[15], c.wantF15, 1e-4);
     EXPECT_NEAR(p.f[17], c.wantF17, 1e-4);
     if (c.mode == 2) {
@@ -61,14 +61,15 @@ class Sleeve : public blocktest::BlockTest {
     // One curve from (0, 0) to (10, -5), bulging up.
     PointF head[drafting::kTemplatePointsMax + 1] = {{0, 0}, {10, -5}, {6, -1}};
     int16_t count = 1, n = 3;
-    ASSERT_EQ(drafting::CurveTemplateFileIo(-1, folder_.c_str(), "cap", count, head, n), 0);
+    drafting::CurveTemplateFile open;
+    ASSERT_EQ(drafting::CurveTemplateFileIo(open, -1, folder_.c_str(), "cap", count, head, n), 0);
     PointF curve[drafting::kTemplatePointsMax + 1] = {{0, 0}, {6, -1}, {10, -5}};
     int16_t number = 1;
-    ASSERT_EQ(drafting::CurveTemplateFileIo(2, nullptr, nullptr, number, curve, n), 0);
+    ASSERT_EQ(drafting::CurveTemplateFileIo(open, 2, nullptr, nullptr, number, curve, n), 0);
     int16_t none = 0;
-    drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+    drafting::CurveTemplateFileIo(open, -2, nullptr, nullptr, none, head, none);
     ASSERT_EQ(drafting::TemplateFolderWrite(1, folder_.c_str()), 0);
-    drafting::BlockTemplateParams& p = drafting::BlockParams();
+    drafting::BlockTemplateParams& p = kit.params;
     std::memcpy(p.t + 4 * drafting::kBlockNameBytes, "cap       ", 10);
     std::memcpy(p.t + 5 * drafting::kBlockNameBytes, "cap       ", 10);
     p.s[3] = 3;
@@ -96,8 +97,8 @@ class Sleeve : public blocktest::BlockTest {
 };
 
 TEST_F(Sleeve, HalvesAtOneHeightStoredInOnePass) {
-  drafting::BlockParams().f[24] = drafting::BlockParams().f[25] = 20;
-  drafting::BlockParams().f[22] = 2;
+  kit.params.f[24] = kit.params.f[25] = 20;
+  kit.params.f[22] = 2;
   ASSERT_EQ(Build(), 0);
   const std::vector<Cap> caps = Caps();
   ASSERT_EQ(caps.size(), 2u);
@@ -105,13 +106,13 @@ TEST_F(Sleeve, HalvesAtOneHeightStoredInOnePass) {
   EXPECT_NEAR(caps[0].end.x, 85, 1e-3) << "front half left of the centre";
   EXPECT_NEAR(caps[1].end.x, 115, 1e-3);
   EXPECT_NEAR(caps[0].end.y, caps[1].end.y, 0.01);
-  EXPECT_NEAR(drafting::BlockParams().f[17], 50 - caps[0].end.y, 1e-3) << "height written back";
+  EXPECT_NEAR(kit.params.f[17], 50 - caps[0].end.y, 1e-3) << "height written back";
   EXPECT_EQ(notices_, 0);
 }
 
 TEST_F(Sleeve, HalvesBalancedToOneHeight) {
-  drafting::BlockParams().f[24] = 18;
-  drafting::BlockParams().f[25] = 22;
+  kit.params.f[24] = 18;
+  kit.params.f[25] = 22;
   ASSERT_EQ(Build(), 0);
   const std::vector<Cap> caps = Caps();
   ASSERT_EQ(caps.size(), 2u);
@@ -123,8 +124,8 @@ TEST_F(Sleeve, HalvesBalancedToOneHeight) {
 // Armholes that the halves cannot match together: the balancing stops
 // after its passes, says so, and keeps the last fit.
 TEST_F(Sleeve, BalancingStopsAfterItsPasses) {
-  drafting::BlockParams().f[24] = 5;
-  drafting::BlockParams().f[25] = 20;
+  kit.params.f[24] = 5;
+  kit.params.f[25] = 20;
   ASSERT_EQ(Build(), 0);
   EXPECT_EQ(notices_, 1);
   const std::vector<Cap> caps = Caps();
@@ -135,7 +136,7 @@ TEST_F(Sleeve, BalancingStopsAfterItsPasses) {
 // Cap mode 2: each half keeps the cap height and is fitted by its width;
 // the widths found are written back.
 TEST_F(Sleeve, HalvesFittedByWidth) {
-  drafting::BlockTemplateParams& p = drafting::BlockParams();
+  drafting::BlockTemplateParams& p = kit.params;
   p.s[3] = 2;
   p.f[17] = 12;
   p.f[24] = 20;
@@ -154,8 +155,8 @@ TEST_F(Sleeve, HalvesFittedByWidth) {
 // A missing cap template leaves that half without a cap; the lines are
 // drawn.
 TEST_F(Sleeve, MissingTemplateLeavesTheHalfWithoutACap) {
-  std::memcpy(drafting::BlockParams().t + 4 * drafting::kBlockNameBytes, "none      ", 10);
-  drafting::BlockParams().s[3] = 1;
+  std::memcpy(kit.params.t + 4 * drafting::kBlockNameBytes, "none      ", 10);
+  kit.params.s[3] = 1;
   ASSERT_EQ(Build(), 0);
   EXPECT_EQ(Caps().size(), 1u);
   EXPECT_TRUE(Has(Lines(), {100, 0, 100, 50})) << "the centre line";

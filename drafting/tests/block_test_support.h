@@ -46,7 +46,7 @@ class BlockTest : public disptest::DrawingTest {
     up_ = true;
     kit = {};
     drafting::BlockPointsReset(kit);
-    drafting::BlockParamsDefaults(drafting::BlockParams());
+    drafting::BlockParamsDefaults(kit.params);
     points_.clear();
     notices_ = 0;
     storetest::InputDouble& hooks = input_;

@@ -25,7 +25,7 @@ class Placement : public ::testing::Test {
   void TearDown() override {
     int16_t none = 0;
     PointF unused[3];
-    drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, unused, none);
+    drafting::CurveTemplateFileIo(open_, -2, nullptr, nullptr, none, unused, none);
     std::filesystem::remove_all(folder_);
   }
   // Curves (0,0)-(5,k)-(10,0) for k = 1..count, reference point (5, 1):
@@ -33,28 +33,30 @@ class Placement : public ::testing::Test {
   void Bulges(int16_t count) {
     PointF head[3] = {{0, 0}, {10, 0}, {5, 1}};
     int16_t c = count, n = 3;
-    ASSERT_EQ(drafting::CurveTemplateFileIo(-1, folder_.c_str(), "bulge", c, head, n), 0);
+    ASSERT_EQ(drafting::CurveTemplateFileIo(open_, -1, folder_.c_str(), "bulge", c, head, n), 0);
     for (int16_t k = 1; k <= count; ++k) {
       PointF curve[3] = {{0, 0}, {5, float(k)}, {10, 0}};
       int16_t number = k;
-      ASSERT_EQ(drafting::CurveTemplateFileIo(2, nullptr, nullptr, number, curve, n), 0);
+      ASSERT_EQ(drafting::CurveTemplateFileIo(open_, 2, nullptr, nullptr, number, curve, n), 0);
     }
     int16_t none = 0;
-    drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
-    ASSERT_EQ(drafting::CurveTemplateFileIo(0, folder_.c_str(), "bulge", c, head, n), 0);
+    drafting::CurveTemplateFileIo(open_, -2, nullptr, nullptr, none, head, none);
+    ASSERT_EQ(drafting::CurveTemplateFileIo(open_, 0, folder_.c_str(), "bulge", c, head, n), 0);
   }
   // The placed member at x between (0,0) and (20,0): its middle point.
   PointF MiddleAt(float x, float* length = nullptr) {
     PointF out[drafting::kTemplatePointsMax + 1];
     int16_t n = 0, record = 0;
     float len = 0;
-    drafting::CurveTemplatePlace(1, {0, 0}, {20, 0}, {0, 0}, {20, 0}, x, len, out, n, record);
+    drafting::CurveTemplatePlace(open_, 1, {0, 0}, {20, 0}, {0, 0}, {20, 0}, x, len, out, n,
+                                 record);
     EXPECT_EQ(n, 3);
     EXPECT_EQ(record, 0) << "a positive mode stores nothing";
     if (length != nullptr) *length = len;
     return out[1];
   }
   std::filesystem::path folder_;
+  drafting::CurveTemplateFile open_;
 };
 
 TEST_F(Placement, OffsetsAcrossTheMiddleCurveWithExtrapolationBeyondTheOuterOnes) {
@@ -62,7 +64,7 @@ TEST_F(Placement, OffsetsAcrossTheMiddleCurveWithExtrapolationBeyondTheOuterOnes
   drafting::TemplateFamily f;
   PointF ends[3];
   int16_t n = 0;
-  ASSERT_EQ(drafting::CurveTemplateInterpolate(0, {0, 0}, {20, 0}, 0, f, ends, n), 0);
+  ASSERT_EQ(drafting::CurveTemplateInterpolate(open_, 0, {0, 0}, {20, 0}, 0, f, ends, n), 0);
   EXPECT_EQ(f.count, 3);
   EXPECT_NEAR(ends[2].x, 10, 1e-4) << "the reference point mapped: x scaled by 2";
   EXPECT_NEAR(ends[2].y, 1, 1e-4) << "y only shifted: the base points share their y";
@@ -84,7 +86,8 @@ TEST_F(Placement, FitWithoutSlidingPointsMovesOnlyTheOffset) {
   PointF out[drafting::kTemplatePointsMax + 1];
   int16_t n = 0, record = 0;
   float x = 0, length = wanted;
-  drafting::CurveTemplatePlace(3, {0, 0}, {20, 0}, {0, 0}, {20, 0}, x, length, out, n, record);
+  drafting::CurveTemplatePlace(open_, 3, {0, 0}, {20, 0}, {0, 0}, {20, 0}, x, length, out, n,
+                               record);
   float got = 0;
   drafting::CurveLengthMeasure(out, n, got);
   EXPECT_NEAR(got, wanted, 0.05f);
@@ -100,7 +103,8 @@ TEST_F(Placement, FitSlidesBasePoint1TowardsP3) {
   PointF out[drafting::kTemplatePointsMax + 1];
   int16_t n = 0, record = 0;
   float x = 0, length = middle + 3;
-  drafting::CurveTemplatePlace(3, {0, 0}, {20, 0}, {-10, 0}, {20, 0}, x, length, out, n, record);
+  drafting::CurveTemplatePlace(open_, 3, {0, 0}, {20, 0}, {-10, 0}, {20, 0}, x, length, out, n,
+                               record);
   float got = 0;
   drafting::CurveLengthMeasure(out, n, got);
   EXPECT_NEAR(got, middle + 3, 0.05f);
@@ -117,7 +121,7 @@ TEST_F(Placement, AOneCurveTemplateGivesItsCurveAtEveryOffsetAndInteractively) {
   PointF out[drafting::kTemplatePointsMax + 1];
   int16_t n = 0, record = 0;
   float x = 3, length = 0;
-  drafting::CurveTemplatePlace(2, {0, 0}, {20, 0}, {}, {}, x, length, out, n, record);
+  drafting::CurveTemplatePlace(open_, 2, {0, 0}, {20, 0}, {}, {}, x, length, out, n, record);
   EXPECT_EQ(x, 0);
   EXPECT_GT(length, 20);
   EXPECT_NEAR(out[1].y, 1, 1e-4);

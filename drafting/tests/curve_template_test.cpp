@@ -35,19 +35,20 @@ class CurveTemplate : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string Folder() const { return folder_.string() + "/"; }
   std::filesystem::path folder_;
+  drafting::CurveTemplateFile open_;
 };
 
 TEST_F(CurveTemplate, FileByteForByte) {
   PointF head[3] = {{0, 0}, {10, 0}, {5, 1}};
   int16_t count = 3, n = 2;
-  ASSERT_EQ(drafting::CurveTemplateFileIo(-1, Folder().c_str(), "arm", count, head, n), 0);
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open_, -1, Folder().c_str(), "arm", count, head, n), 0);
   for (int16_t k = 1; k <= 3; ++k) {
     PointF curve[2] = {{0, 0}, {10, float(k)}};
     int16_t number = k;
-    ASSERT_EQ(drafting::CurveTemplateFileIo(2, nullptr, nullptr, number, curve, n), 0);
+    ASSERT_EQ(drafting::CurveTemplateFileIo(open_, 2, nullptr, nullptr, number, curve, n), 0);
   }
   int16_t none = 0;
-  ASSERT_EQ(drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none), 0);
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open_, -2, nullptr, nullptr, none, head, none), 0);
   std::ifstream in(folder_ / "arm.crv", std::ios::binary);
   const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(b.size(), 28u + 3 * 2 * 8);
@@ -58,23 +59,23 @@ TEST_F(CurveTemplate, FileByteForByte) {
 
   PointF back[3];
   int16_t c = 0, m = 0;
-  ASSERT_EQ(drafting::CurveTemplateFileIo(0, Folder().c_str(), "arm", c, back, m), 0);
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open_, 0, Folder().c_str(), "arm", c, back, m), 0);
   EXPECT_EQ(c, 3);
   EXPECT_EQ(m, 2);
   EXPECT_EQ(back[2].y, 1.0f);
   PointF curve[drafting::kTemplatePointsMax];
   int16_t number = 2;
-  ASSERT_EQ(drafting::CurveTemplateFileIo(1, nullptr, nullptr, number, curve, m), 0);
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open_, 1, nullptr, nullptr, number, curve, m), 0);
   EXPECT_EQ(curve[1].y, 2.0f);
   number = 4;
-  EXPECT_EQ(drafting::CurveTemplateFileIo(1, nullptr, nullptr, number, curve, m), 1)
+  EXPECT_EQ(drafting::CurveTemplateFileIo(open_, 1, nullptr, nullptr, number, curve, m), 1)
       << "no fourth curve";
-  drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
-  EXPECT_EQ(drafting::CurveTemplateFileIo(0, Folder().c_str(), "", c, back, m), 99);
-  EXPECT_EQ(drafting::CurveTemplateFileIo(3, Folder().c_str(), "arm", c, back, m), 1)
+  drafting::CurveTemplateFileIo(open_, -2, nullptr, nullptr, none, head, none);
+  EXPECT_EQ(drafting::CurveTemplateFileIo(open_, 0, Folder().c_str(), "", c, back, m), 99);
+  EXPECT_EQ(drafting::CurveTemplateFileIo(open_, 3, Folder().c_str(), "arm", c, back, m), 1)
       << "deleted (the file delete answers 1)";
   EXPECT_FALSE(std::filesystem::exists(folder_ / "arm.crv"));
-  EXPECT_EQ(drafting::CurveTemplateFileIo(0, Folder().c_str(), "arm", c, back, m), 1);
+  EXPECT_EQ(drafting::CurveTemplateFileIo(open_, 0, Folder().c_str(), "arm", c, back, m), 1);
 }
 
 TEST_F(CurveTemplate, HeadersNoTemplateHoldsAreRefused) {
@@ -89,7 +90,7 @@ TEST_F(CurveTemplate, HeadersNoTemplateHoldsAreRefused) {
         .write(b.data(), static_cast<std::streamsize>(b.size()));
     PointF back[3];
     int16_t c = 0, m = 0;
-    EXPECT_EQ(drafting::CurveTemplateFileIo(0, Folder().c_str(), "bad", c, back, m), 1)
+    EXPECT_EQ(drafting::CurveTemplateFileIo(open_, 0, Folder().c_str(), "bad", c, back, m), 1)
         << count << " " << points << " " << missing;
   }
 }
@@ -110,7 +111,7 @@ TEST_F(CurveTemplate, AHeaderClaimingMoreThanTheFileHoldsIsListedAsDamaged) {
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     PointF back[3];
     int16_t c = 0, m = 0;
-    EXPECT_EQ(drafting::CurveTemplateFileIo(0, Folder().c_str(), "huge", c, back, m), 1)
+    EXPECT_EQ(drafting::CurveTemplateFileIo(open_, 0, Folder().c_str(), "huge", c, back, m), 1)
         << count << " " << points;
     EXPECT_FALSE(drafting::CurveTemplateIntact(Folder().c_str(), "huge"));
     EXPECT_EQ(drafting::CurveTemplateListedName(Folder().c_str(), "huge"), "huge (damaged)");
@@ -131,14 +132,14 @@ TEST_F(CurveTemplate, AHeaderClaimingMoreThanTheFileHoldsIsListedAsDamaged) {
 TEST_F(CurveTemplate, DamagedTemplatesAreRefusedOrReadWithinBounds) {
   PointF head[3] = {{0, 0}, {10, 0}, {5, 1}};
   int16_t count = 3, n = 4;
-  ASSERT_EQ(drafting::CurveTemplateFileIo(-1, Folder().c_str(), "good", count, head, n), 0);
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open_, -1, Folder().c_str(), "good", count, head, n), 0);
   for (int16_t k = 1; k <= 3; ++k) {
     PointF curve[4] = {{0, 0}, {3, float(k)}, {7, float(k)}, {10, 0}};
     int16_t number = k;
-    ASSERT_EQ(drafting::CurveTemplateFileIo(2, nullptr, nullptr, number, curve, n), 0);
+    ASSERT_EQ(drafting::CurveTemplateFileIo(open_, 2, nullptr, nullptr, number, curve, n), 0);
   }
   int16_t none = 0;
-  ASSERT_EQ(drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none), 0);
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open_, -2, nullptr, nullptr, none, head, none), 0);
   const std::string path = (folder_ / "good.crv").string();
   const mutationtest::Bytes good = mutationtest::FileRead(path);
   const uint64_t seed = mutationtest::Seed();
@@ -151,7 +152,7 @@ TEST_F(CurveTemplate, DamagedTemplatesAreRefusedOrReadWithinBounds) {
         PointF back[drafting::kTemplatePointsMax + 1] = {};
         int16_t c = 0, m = 0;
         const int16_t opened =
-            drafting::CurveTemplateFileIo(0, Folder().c_str(), "hostile", c, back, m);
+            drafting::CurveTemplateFileIo(open_, 0, Folder().c_str(), "hostile", c, back, m);
         EXPECT_EQ(opened == 0, intact);
         if (opened != 0) return;
         EXPECT_GE(c, 1);
@@ -160,11 +161,12 @@ TEST_F(CurveTemplate, DamagedTemplatesAreRefusedOrReadWithinBounds) {
         EXPECT_LE(m, drafting::kTemplatePointsMax);
         for (int16_t k = 1; k <= c; ++k) {
           int16_t number = k, read = 0;
-          EXPECT_EQ(drafting::CurveTemplateFileIo(1, nullptr, nullptr, number, back, read), 0);
+          EXPECT_EQ(drafting::CurveTemplateFileIo(open_, 1, nullptr, nullptr, number, back, read),
+                    0);
           EXPECT_EQ(read, m);
         }
         int16_t closed = 0;
-        drafting::CurveTemplateFileIo(-2, nullptr, nullptr, closed, back, closed);
+        drafting::CurveTemplateFileIo(open_, -2, nullptr, nullptr, closed, back, closed);
       },
       [this] { return HasFailure(); });
   EXPECT_GT(rounds, 0);
@@ -226,6 +228,7 @@ class CurveTemplateSave : public storetest::WorkStoreTest {
     return list;
   }
   std::filesystem::path folder_;
+  drafting::CurveTemplateFile open_;
 };
 
 TEST_F(CurveTemplateSave, StatusesAndTheWrittenFile) {
@@ -250,13 +253,13 @@ TEST_F(CurveTemplateSave, StatusesAndTheWrittenFile) {
   EXPECT_EQ(std::filesystem::file_size(folder_ / "t.crv"), 28u + 3 * 3 * 8);
   PointF head[3];
   int16_t count = 0, n = 0;
-  ASSERT_EQ(drafting::CurveTemplateFileIo(0, folder.c_str(), "t", count, head, n), 0);
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open_, 0, folder.c_str(), "t", count, head, n), 0);
   PointF curve[drafting::kTemplatePointsMax];
   int16_t number = 3;
-  ASSERT_EQ(drafting::CurveTemplateFileIo(1, nullptr, nullptr, number, curve, n), 0);
+  ASSERT_EQ(drafting::CurveTemplateFileIo(open_, 1, nullptr, nullptr, number, curve, n), 0);
   EXPECT_FLOAT_EQ(curve[1].y, 4) << "stored in pick order";
   int16_t none = 0;
-  drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, head, none);
+  drafting::CurveTemplateFileIo(open_, -2, nullptr, nullptr, none, head, none);
 }
 
 }  // namespace

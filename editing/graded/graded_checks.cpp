@@ -37,7 +37,6 @@ constexpr int16_t kLastGeometryKind = 31;
 
 ValueHandle Item(ValueHandle v, int i) { return store::ValueListItems(v, i, i); }
 
-int gNoticeTime = 0;
 CurrentListSetter gCurrentListSet = nullptr;
 
 // The shape of an element as the check compares it.
@@ -101,9 +100,7 @@ int16_t GradedCopiesPointCheck(int16_t type, int16_t, int16_t element) {
 }
 
 int16_t GradedCheckNotice(int16_t mode, int16_t) {
-  if (mode == 0) {
-    gNoticeTime = 0;
-  } else if (mode == -1) {
+  if (mode == -1) {
     display::ScreenButtonFaceDraw(1, 2, 10, "  ", 2, 2);
     platform::ui::TimerKill(store::ScreenWindow(), kNoticeTimer);
   }

@@ -17,8 +17,8 @@ namespace editing {
 // nothing (0).
 int16_t GradedCopiesPointCheck(int16_t type, int16_t unused, int16_t element);
 
-// Mode 0 (start-up) clears the notice's time; mode -1 (timer 11) blanks the
-// notice field and stops the timer. 0.
+// Mode -1 (timer 11) blanks the notice field and stops the timer; mode 0
+// (start-up) has nothing to clear. 0.
 int16_t GradedCheckNotice(int16_t mode, int16_t unused);
 
 // Splits the line, arc or curve e where `crossing` crosses it nearest the

@@ -175,7 +175,9 @@ TEST_F(DragStamp, AnElementLongerThanItsSlotRefusesTheShape) {
   const ValueHandle polyline = geometry::PolylineValueMake(list);
   ASSERT_FALSE(store::ValueIsEmpty(polyline));
   geometry::PointF target{};
-  EXPECT_EQ(DragShapeImage(-1, store::ValueListAppend(store::ValueEmpty(), polyline), target, 0, 1),
+  ShapeTable shape;
+  EXPECT_EQ(DragShapeImage(shape, -1, store::ValueListAppend(store::ValueEmpty(), polyline), target,
+                           0, 1),
             2);
   ui::ScriptLogTake();
   ui::ScriptAppend("box OK");
@@ -187,11 +189,11 @@ TEST_F(DragStamp, AnElementLongerThanItsSlotRefusesTheShape) {
   ValueHandle short20 = store::ValueEmpty();
   for (int i = 0; i < 20; ++i)
     short20 = store::ValueListAppend(short20, geometry::PointValueMake(i, i % 2));
-  EXPECT_EQ(
-      DragShapeImage(
-          -1, store::ValueListAppend(store::ValueEmpty(), geometry::PolylineValueMake(short20)),
-          target, 0, 1),
-      0);
+  EXPECT_EQ(DragShapeImage(
+                shape, -1,
+                store::ValueListAppend(store::ValueEmpty(), geometry::PolylineValueMake(short20)),
+                target, 0, 1),
+            0);
 }
 
 }  // namespace

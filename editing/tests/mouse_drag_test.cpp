@@ -38,7 +38,6 @@ class MouseDrag : public disptest::DrawingTest {
     WindowOpen();
     filestest::DeviceFolderPoint(files::kSystemFolder, folder_);
     files::SideFileFlags()[3] = 0;
-    GroupLinkFileReset();
     storetest::InputDouble& input = storetest::TestInputFresh();
     input.pick = [this](const char*, int16_t) {
       return picks_.empty() ? store::ValueEmpty() : Next(picks_);
@@ -68,7 +67,6 @@ class MouseDrag : public disptest::DrawingTest {
     storetest::TestInputRemove();
     DragInputSourceSet(nullptr);
     DragPanelSet(nullptr);
-    GroupLinkFileReset();
     files::SideFileFlags()[3] = 0;
     filestest::DeviceFolderPoint(files::kSystemFolder, "");
     DrawingTest::TearDown();
@@ -332,12 +330,14 @@ TEST_F(MouseDrag, AFreshFileAnsweredNoKeepsEveryLink) {
   GroupFileAccess(3, 0, &group, &element, seg);
   ui::ScriptAppend("box NO");
   EXPECT_EQ(GroupFileAccess(-2, 0, nullptr, nullptr, nullptr), 1);
-  EXPECT_EQ(GroupFileAccess(0, 0, nullptr, nullptr, nullptr), 1);
-  GroupFileAccess(-1, 0, nullptr, nullptr, nullptr);
+  GroupLinkFile kept;
+  EXPECT_EQ(GroupFileAccess(kept, 0, 0, nullptr, nullptr, nullptr), 1);
+  GroupFileAccess(kept, -1, 0, nullptr, nullptr, nullptr);
   ui::ScriptAppend("box YES");
   EXPECT_EQ(GroupFileAccess(-2, 0, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(GroupFileAccess(0, 0, nullptr, nullptr, nullptr), 0);
-  GroupFileAccess(-1, 0, nullptr, nullptr, nullptr);
+  GroupLinkFile fresh;
+  EXPECT_EQ(GroupFileAccess(fresh, 0, 0, nullptr, nullptr, nullptr), 0);
+  GroupFileAccess(fresh, -1, 0, nullptr, nullptr, nullptr);
 }
 
 TEST_F(MouseDrag, AShortOrGarbledFileCountsAsEmpty) {
@@ -358,8 +358,9 @@ TEST_F(MouseDrag, AShortOrGarbledFileCountsAsEmpty) {
     }
     ui::ScriptLogTake();
     ui::ScriptAppend("box OK");
-    EXPECT_EQ(GroupFileAccess(0, 0, nullptr, nullptr, nullptr), 0) << c.name;
-    GroupFileAccess(-1, 0, nullptr, nullptr, nullptr);
+    GroupLinkFile file;
+    EXPECT_EQ(GroupFileAccess(file, 0, 0, nullptr, nullptr, nullptr), 0) << c.name;
+    GroupFileAccess(file, -1, 0, nullptr, nullptr, nullptr);
     bool told = false;
     for (const auto& r : ui::ScriptLogTake()) told = told || r.kind == "box";
     EXPECT_TRUE(told) << c.name;
@@ -407,11 +408,12 @@ TEST_F(MouseDrag, GroupDragSnapsOntoAnEndAndRecordsItsFirstLink) {
   Line(100, 100, 100, 140);
   ASSERT_EQ(DragGroupRun(2), 0);
   ExpectLine(a, 100, 100, 100, 110, "turned onto the direction of the clicked line");
-  ASSERT_EQ(GroupFileAccess(0, 0, nullptr, nullptr, nullptr), 1);
+  GroupLinkFile file;
+  ASSERT_EQ(GroupFileAccess(file, 0, 0, nullptr, nullptr, nullptr), 1);
   int16_t group = 0, anchor = 0;
   float segment[4] = {};
-  GroupFileAccess(1, 1, &group, &anchor, segment);
-  GroupFileAccess(-1, 0, nullptr, nullptr, nullptr);
+  GroupFileAccess(file, 1, 1, &group, &anchor, segment);
+  GroupFileAccess(file, -1, 0, nullptr, nullptr, nullptr);
   EXPECT_EQ(group, 3);
   EXPECT_EQ(anchor, a);
   EXPECT_EQ(std::vector<float>(segment, segment + 4), (std::vector<float>{0, 0, 10, 0}));

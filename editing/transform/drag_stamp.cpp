@@ -96,19 +96,6 @@ struct StampScope {
   }
 };
 
-// The shape table.
-struct ShapeSlot {
-  int16_t kind = 0;
-  std::array<int16_t, kShapeCountShorts> counts{};
-  std::array<float, kShapeGeometryFloats> geometry{};
-  int16_t number = 0;  // the stored element it came from, 0 for a value
-};
-struct ShapeTable {
-  std::vector<ShapeSlot> slots;
-  PointF centre{};
-};
-ShapeTable gShape;
-
 // True when nothing beyond n items of v is in use.
 template <typename T>
 bool FitsIn(const std::vector<T>& v, size_t n) {
@@ -116,9 +103,8 @@ bool FitsIn(const std::vector<T>& v, size_t n) {
                      [](T x) { return x == T{}; });
 }
 
-void ShapeTransform(ShapeSlot& s, PointF target, float angle, float scale) {
+void ShapeTransform(ShapeSlot& s, PointF c, PointF target, float angle, float scale) {
   PointF* g = reinterpret_cast<PointF*>(s.geometry.data());
-  const PointF c = gShape.centre;
   geometry::ElementPointsTransform(geometry::kTransformScale, geometry::kScaleByFactor, c,
                                    PointF{scale, 0}, {}, {}, s.kind, g, s.counts[0]);
   geometry::ElementPointsTransform(geometry::kTransformTurnMove, geometry::kTurnMoveByAngle, c,
@@ -236,14 +222,13 @@ int16_t DragTextStampRun(ValueHandle text) {
   }
 }
 
-PointF DragShapeCentre() { return gShape.centre; }
-
 float ShapeAngleToggle(float angle) { return std::fabs(angle) >= 0.01f ? 0.0f : 90.0f; }
 
-int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float angle, float scale) {
+int16_t DragShapeImage(ShapeTable& shape, int16_t mode, ValueHandle list, PointF& target,
+                       float angle, float scale) {
   const int16_t savedColour = store::DrawAttrsCurrent().colour;
   if (mode == -1) {
-    gShape.slots.clear();
+    shape.slots.clear();
     const std::vector<ValueHandle> items = store::ValueListHandles(list);
     if (items.empty()) return 1;
     if (items.size() > static_cast<size_t>(kShapeElementsMax)) return 2;
@@ -294,9 +279,9 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
       slots.push_back(s);
     }
     if (slots.empty()) return 1;
-    gShape.slots = std::move(slots);
-    gShape.centre = PointF{(all.xmin + all.xmax) / 2.0f, (all.ymin + all.ymax) / 2.0f};
-    target = gShape.centre;
+    shape.slots = std::move(slots);
+    shape.centre = PointF{(all.xmin + all.xmax) / 2.0f, (all.ymin + all.ymax) / 2.0f};
+    target = shape.centre;
     return 0;
   }
   if (mode == 0 || mode == 1) {
@@ -308,8 +293,8 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
     display::DragFeedback(display::kDragOutlineEmpty, nullptr);
     display::DragFeedback(display::kDragOutlineStart, nullptr);
     display::DrawColourSet(7);
-    for (ShapeSlot s : gShape.slots) {
-      ShapeTransform(s, target, angle, scale);
+    for (ShapeSlot s : shape.slots) {
+      ShapeTransform(s, shape.centre, target, angle, scale);
       if (s.kind == store::kKindText)
         display::TextElementDraw(s.geometry.data(), s.counts.data());
       else
@@ -326,8 +311,8 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
                                              attrs.lineStyle, attrs.width,  attrs.group};
   ValueHandle made = store::ValueEmpty();
   store::ElementScratchBuffers sc;
-  for (ShapeSlot s : gShape.slots) {
-    ShapeTransform(s, target, angle, scale);
+  for (ShapeSlot s : shape.slots) {
+    ShapeTransform(s, shape.centre, target, angle, scale);
     std::fill(std::begin(sc.rec), std::end(sc.rec), 0.0f);
     std::fill(std::begin(sc.aux), std::end(sc.aux), int16_t{0});
     std::copy(s.geometry.begin(), s.geometry.end(), sc.rec);
@@ -354,7 +339,9 @@ int16_t DragShapeImage(int16_t mode, ValueHandle list, PointF& target, float ang
 int16_t DragShapePlaceRun(ValueHandle list) {
   PointF target{};
   float angle = 0.0f, scale = 1.0f;
-  const int16_t captured = DragShapeImage(-1, list, target, angle, scale);
+  // The lifted shape belongs to this placing alone.
+  ShapeTable shape;
+  const int16_t captured = DragShapeImage(shape, -1, list, target, angle, scale);
   if (captured == 2) EditMessageBox(kCategory, "drggeom2", 0, 1);
   if (captured != 0) return 1;
   StampScope scope;
@@ -368,12 +355,12 @@ int16_t DragShapePlaceRun(ValueHandle list) {
   bool rotating = false, shown = false;
   PointF handle{};
   auto hide = [&] {
-    if (shown) DragShapeImage(0, list, target, angle, scale);
+    if (shown) DragShapeImage(shape, 0, list, target, angle, scale);
     shown = false;
   };
   auto show = [&] {
     hide();
-    DragShapeImage(1, list, target, angle, scale);
+    DragShapeImage(shape, 1, list, target, angle, scale);
     shown = true;
   };
   show();
@@ -440,7 +427,7 @@ int16_t DragShapePlaceRun(ValueHandle list) {
   }
   hide();
   if (end.kind != DragInput::kLeft) return 1;
-  DragShapeImage(2, list, target, angle, scale);
+  DragShapeImage(shape, 2, list, target, angle, scale);
   display::ViewSelect(window);
   return 0;
 }

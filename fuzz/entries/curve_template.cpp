@@ -19,7 +19,9 @@ int One(const uint8_t* data, size_t size) {
   drafting::CurveTemplateListedName(folder, "hostile");
   PointF points[drafting::kTemplatePointsMax + 1] = {};
   int16_t count = 0, n = 0;
-  const int16_t opened = drafting::CurveTemplateFileIo(0, folder, "hostile", count, points, n);
+  drafting::CurveTemplateFile open;
+  const int16_t opened =
+      drafting::CurveTemplateFileIo(open, 0, folder, "hostile", count, points, n);
   if ((opened == 0) != intact) fuzz::Broken("curve_template", "the open and the check disagree");
   if (opened != 0) return 0;
   if (count < 1 || count > drafting::kTemplateCurvesMax || n < 2 ||
@@ -27,10 +29,10 @@ int One(const uint8_t* data, size_t size) {
     fuzz::Broken("curve_template", "an open template beyond its bounds");
   for (int16_t k = 1; k <= count; ++k) {
     int16_t number = k, read = 0;
-    drafting::CurveTemplateFileIo(1, nullptr, nullptr, number, points, read);
+    drafting::CurveTemplateFileIo(open, 1, nullptr, nullptr, number, points, read);
   }
   int16_t none = 0;
-  drafting::CurveTemplateFileIo(-2, nullptr, nullptr, none, points, none);
+  drafting::CurveTemplateFileIo(open, -2, nullptr, nullptr, none, points, none);
   return 0;
 }
 
